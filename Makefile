@@ -1,0 +1,34 @@
+# The two commands a new user runs: `make run` and `make test`.
+# Both install what is missing (scripts/install-deps) and build with CMake.
+
+JOBS    ?= $(shell nproc)
+BUILD   ?= build
+
+.PHONY: all deps build test run bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+# Optimised build, used by `make run`.
+build: deps
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
+	cmake --build $(BUILD)/release -j $(JOBS)
+
+# Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test: deps
+	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
+	cmake --build $(BUILD)/test -j $(JOBS)
+	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@bash scripts/run $(BUILD)/release
+
+bench: deps
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=ON
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	@set -e; for b in $(BUILD)/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD)
