@@ -39,23 +39,19 @@
 #include <cstdint>
 
 // List flags.
-enum : uint32_t {
-  BK_LIST_SORTED = 1,        // AddTo inserts in order; positional adds refused
-  BK_LIST_NODATA = 2,        // elements carry no data (set when data size is 0)
-  BK_LIST_NODUPS = 4,        // adding a present id fails with 0x15001
-  BK_LIST_PLAIN = 8,         // kept, tested by nothing
-  BK_LIST_MOVETOFRONT = 16,  // BK_ListGet moves the found element to the front
-  BK_LIST_TEXTID = 32,       // ids are NUL-terminated texts
-  BK_LIST_TEXTDATA = 64,     // data are NUL-terminated texts
-  BK_LIST_IGNOREDUPS = 128,  // adding a present id does nothing and succeeds
-};
+constexpr uint32_t BK_LIST_SORTED = 1;        // AddTo inserts in order; positional adds refused
+constexpr uint32_t BK_LIST_NODATA = 2;        // elements carry no data (set when data size is 0)
+constexpr uint32_t BK_LIST_NODUPS = 4;        // adding a present id fails with 0x15001
+constexpr uint32_t BK_LIST_PLAIN = 8;         // kept, tested by nothing
+constexpr uint32_t BK_LIST_MOVETOFRONT = 16;  // BK_ListGet moves the found element to the front
+constexpr uint32_t BK_LIST_TEXTID = 32;       // ids are NUL-terminated texts
+constexpr uint32_t BK_LIST_TEXTDATA = 64;     // data are NUL-terminated texts
+constexpr uint32_t BK_LIST_IGNOREDUPS = 128;  // adding a present id does nothing and succeeds
 
-enum : uint32_t {
-  BK_LIST_DUPLICATE = 0x15001,
-  BK_LIST_EOL = 0x15020,
-  BK_LIST_NOTFOUND = 0x15090,
-  BK_BAD_NUMBER_TEXT = 0x15043,
-};
+constexpr uint32_t BK_LIST_DUPLICATE = 0x15001;
+constexpr uint32_t BK_LIST_EOL = 0x15020;
+constexpr uint32_t BK_LIST_NOTFOUND = 0x15090;
+constexpr uint32_t BK_BAD_NUMBER_TEXT = 0x15043;
 
 // A compare function: negative, 0 or positive, over at most n bytes.
 typedef int (*BK_CMPFUNC)(const void* a, const void* b, uint32_t n);
@@ -134,7 +130,8 @@ uint32_t BK_ListGetVersion(uint32_t* letter, uint32_t* major, uint32_t* minor,
                            char* comment, char* text);
 
 // Kinds for BK_ListCreateFromText.
-enum : uint32_t { BK_KIND_TEXT = 1, BK_KIND_NUMBER = 2 };
+constexpr uint32_t BK_KIND_TEXT = 1;
+constexpr uint32_t BK_KIND_NUMBER = 2;
 // Cuts `text` in place (NULs over the separators).
 uint32_t BK_ListCreateFromText(BK_LIST* out, uint32_t id_kind,
                                uint32_t id_size, uint32_t data_kind,

@@ -29,7 +29,7 @@ struct KDR_Extstr {
   uint32_t length;    // characters in use
   uint32_t capacity;  // bytes allocated
 };
-enum : uint32_t { KDR_EXTSTR_NOMEM = 0x19201 };
+constexpr uint32_t KDR_EXTSTR_NOMEM = 0x19201;
 uint32_t KDR_ExtstrInit(KDR_Extstr* buffer, uint32_t size);  // 0 means 256
 uint32_t KDR_ExtstrAdd(KDR_Extstr* buffer, const char* text);
 uint32_t KDR_ExtstrAddN(KDR_Extstr* buffer, const char* text, uint32_t n);

@@ -24,24 +24,20 @@
 
 #include <cstdint>
 
-enum : uint32_t {
-  ERRLOG_CONSOLE = 0,
-  ERRLOG_TTY = 1,
-  ERRLOG_MASTER = 2,
-  ERRLOG_SPARE3 = 3,
-  ERRLOG_SPARE4 = 4,
-  ERRLOG_SELF = 256,  // the logging system's own failures
-};
+constexpr uint32_t ERRLOG_CONSOLE = 0;
+constexpr uint32_t ERRLOG_TTY = 1;
+constexpr uint32_t ERRLOG_MASTER = 2;
+constexpr uint32_t ERRLOG_SPARE3 = 3;
+constexpr uint32_t ERRLOG_SPARE4 = 4;
+constexpr uint32_t ERRLOG_SELF = 256;  // the logging system's own failures
 
-enum : uint32_t {
-  ERRLOG_NOT_ENABLED = 0x10101,
-  ERRLOG_ALREADY_ENABLED = 0x10102,
-  ERRLOG_BAD_ID = 0x10103,
-  ERRLOG_DUPLICATE_ID = 0x10104,
-  ERRLOG_NO_MEMORY = 0x10105,
-  ERRLOG_NO_FILE_NAME = 0x10106,
-  ERRLOG_NOT_BOOLEAN = 0x10107,
-};
+constexpr uint32_t ERRLOG_NOT_ENABLED = 0x10101;
+constexpr uint32_t ERRLOG_ALREADY_ENABLED = 0x10102;
+constexpr uint32_t ERRLOG_BAD_ID = 0x10103;
+constexpr uint32_t ERRLOG_DUPLICATE_ID = 0x10104;
+constexpr uint32_t ERRLOG_NO_MEMORY = 0x10105;
+constexpr uint32_t ERRLOG_NO_FILE_NAME = 0x10106;
+constexpr uint32_t ERRLOG_NOT_BOOLEAN = 0x10107;
 
 // Supplies the application logs: arrays of ids, enabled flags (0 or 1) and
 // file names, and their number. The arrays stay owned by the callback's
