@@ -1,0 +1,392 @@
+// Structure language: checker, aligner, measuring pass, packer and the
+// element copiers.
+#include "lib/transport/tr_struct.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/base/errlog.h"
+#include "lib/transport/tr_logids.h"
+
+namespace {
+
+constexpr int kMaxDepth = 20;
+constexpr uint32_t kMaxGroups = 50;
+
+uint32_t Fail(uint32_t code, const char* message) {
+  WriteErrLog(TR_LOG_PACKER, code, message);
+  return code;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+uint32_t Width(char c) {
+  switch (c) {
+    case 'B': return 1;
+    case 'S': return 2;
+    case 'L': return 4;
+    default: return 0;
+  }
+}
+
+char Letter(uint32_t alignment) {
+  return alignment >= 4 ? 'L' : (alignment == 2 ? 'S' : 'B');
+}
+
+uint32_t AlignUp(uint32_t offset, uint32_t alignment) {
+  return (offset + alignment - 1) / alignment * alignment;
+}
+
+const char* SkipBlanks(const char* p) {
+  while (IsBlank(*p)) ++p;
+  return p;
+}
+
+// Reads "[ n ]" starting just after the '['; returns the position of the ']'
+// or null when the count is incomplete. Counts beyond 24 bits are refused so
+// that the size arithmetic below cannot wrap.
+const char* ReadCount(const char* p, uint32_t* count) {
+  p = SkipBlanks(p);
+  if (*p < '0' || *p > '9') return nullptr;
+  uint32_t n = 0;
+  while (*p >= '0' && *p <= '9') {
+    n = n * 10 + static_cast<uint32_t>(*p - '0');
+    if (n > 0xFFFFFF) return nullptr;
+    ++p;
+  }
+  p = SkipBlanks(p);
+  if (*p != ']' || n == 0) return nullptr;
+  *count = n;
+  return p;
+}
+
+}  // namespace
+
+uint32_t Checker(const char* d) {
+  if (d == nullptr) return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+  int depth = 0;
+  int top = 0;
+  bool repeat = false;
+  bool mark = false;
+  for (const char* p = d; *p != '\0'; ++p) {
+    char c = *p;
+    if (IsBlank(c)) continue;
+    switch (c) {
+      case '*':
+        if (mark) return Fail(SD_BAD_AFTER_MARK, "Checker: bad char after *");
+        mark = true;
+        break;
+      case 'B':
+      case 'S':
+      case 'L':
+        if (depth == 0 && ++top >= 2)
+          return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+        repeat = mark = false;
+        break;
+      case '[': {
+        if (mark) return Fail(SD_BAD_AFTER_MARK, "Checker: bad char after *");
+        if (repeat)
+          return Fail(SD_BAD_AFTER_REPEAT, "Checker: bad char after [#]");
+        uint32_t n = 0;
+        const char* end = ReadCount(p + 1, &n);
+        if (end == nullptr)
+          return Fail(SD_INCOMPLETE_REPEAT, "Checker: incomplete [#]");
+        p = end;
+        repeat = true;
+        break;
+      }
+      case '{':
+        ++depth;
+        if (depth == 1 && ++top >= 2)
+          return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+        repeat = mark = false;
+        break;
+      case '}':
+        if (mark) return Fail(SD_BAD_AFTER_MARK, "Checker: bad char after *");
+        if (repeat)
+          return Fail(SD_BAD_AFTER_REPEAT, "Checker: bad char after [#]");
+        if (depth == 0) return Fail(SD_MISSING_OPEN, "Checker: missing {");
+        --depth;
+        break;
+      default:
+        return Fail(SD_UNEXPECTED_CHAR, "Checker: unexpected character");
+    }
+  }
+  if (depth != 0) return Fail(SD_MISSING_CLOSE, "Checker: missing }");
+  if (mark) return Fail(SD_BAD_AFTER_MARK, "Checker: bad char after *");
+  if (repeat) return Fail(SD_BAD_AFTER_REPEAT, "Checker: bad char after [#]");
+  return 0;
+}
+
+uint32_t Aligner(const char* d, char** aligned) {
+  if (aligned == nullptr) return Fail(SD_NO_MEMORY, "Aligner: malloc");
+  *aligned = nullptr;
+  if (d == nullptr) return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+  struct Frame {
+    uint32_t alignment;
+    uint32_t group;
+  };
+  Frame stack[kMaxDepth];
+  uint32_t table[kMaxGroups];
+  int sp = 0;
+  uint32_t groups = 0;
+  size_t chars = 0;
+  for (const char* p = d; *p != '\0'; ++p) {
+    char c = *p;
+    if (IsBlank(c)) continue;
+    ++chars;
+    if (c == '{') {
+      if (sp == kMaxDepth) return Fail(SD_STACK_OVERFLOW, "Aligner: stack overflow");
+      stack[sp++] = Frame{1, groups++};
+    } else if (c == '}') {
+      if (sp == 0) return Fail(SD_STACK_OVERFLOW, "Aligner: stack overflow");
+      Frame f = stack[--sp];
+      if (f.group >= kMaxGroups)
+        return Fail(SD_ARRAY_OVERFLOW, "Aligner: array overflow");
+      table[f.group] = f.alignment;
+      if (sp > 0 && stack[sp - 1].alignment < f.alignment)
+        stack[sp - 1].alignment = f.alignment;
+    } else if (Width(c) != 0 && sp > 0) {
+      if (stack[sp - 1].alignment < Width(c)) stack[sp - 1].alignment = Width(c);
+    }
+  }
+  if (groups > kMaxGroups) return Fail(SD_ARRAY_OVERFLOW, "Aligner: array overflow");
+  char* out = static_cast<char*>(malloc(chars + 3 * groups + 1));
+  if (out == nullptr) return Fail(SD_NO_MEMORY, "Aligner: malloc");
+  char* w = out;
+  uint32_t next = 0;
+  for (const char* p = d; *p != '\0'; ++p) {
+    if (IsBlank(*p)) continue;
+    if (*p == '{') {
+      *w++ = '(';
+      *w++ = Letter(table[next++]);
+      *w++ = ')';
+    }
+    *w++ = *p;
+  }
+  *w = '\0';
+  *aligned = out;
+  return 0;
+}
+
+uint32_t Spaceof(const char* a, uint32_t* alignment, uint32_t* packed_size,
+                 uint32_t* memory_size) {
+  if (alignment) *alignment = 0;
+  if (packed_size) *packed_size = 0;
+  if (memory_size) *memory_size = 0;
+  if (a == nullptr) return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+  struct Frame {
+    uint32_t mem, packed, align, count;
+    bool memonly;
+  };
+  Frame stack[kMaxDepth];
+  int sp = 0;
+  uint32_t mem = 0, packed = 0, align = 1, pending = 0;
+  bool memonly = false, mark = false;
+  for (const char* p = a; *p != '\0'; ++p) {
+    char c = *p;
+    if (IsBlank(c)) continue;
+    if (c == '(') {
+      while (*p != '\0' && *p != ')') ++p;
+      if (*p == '\0') break;
+      continue;
+    }
+    if (c == '*') {
+      mark = true;
+    } else if (c == '[') {
+      uint32_t n = 0;
+      const char* end = ReadCount(p + 1, &n);
+      if (end == nullptr) return Fail(SD_INCOMPLETE_REPEAT, "Checker: incomplete [#]");
+      p = end;
+      pending = n;
+    } else if (Width(c) != 0) {
+      uint32_t w = Width(c);
+      if (align < w) align = w;
+      bool mo = mark || memonly;
+      mark = false;
+      uint32_t n = pending ? pending : 1;
+      pending = 0;
+      mem = AlignUp(mem, w) + n * w;
+      if (!mo) packed += n * w;
+    } else if (c == '{') {
+      if (sp == kMaxDepth) return Fail(SD_STACK_OVERFLOW, "Spaceof: stack overflow");
+      stack[sp++] = Frame{mem, packed, align, pending ? pending : 1, memonly};
+      memonly = memonly || mark;
+      mark = false;
+      pending = 0;
+      mem = packed = 0;
+      align = 1;
+    } else if (c == '}') {
+      if (sp == 0) return Fail(SD_MISSING_OPEN, "Checker: missing {");
+      Frame f = stack[--sp];
+      uint32_t size = AlignUp(mem, align);
+      mem = AlignUp(f.mem, align) + size * f.count;
+      packed = memonly ? f.packed : f.packed + packed * f.count;
+      if (align < f.align) align = f.align;
+      memonly = f.memonly;
+    } else {
+      return Fail(SD_UNEXPECTED_CHAR, "Checker: unexpected character");
+    }
+  }
+  if (alignment) *alignment = align;
+  if (packed_size) *packed_size = packed;
+  if (memory_size) *memory_size = mem;
+  return 0;
+}
+
+uint32_t Pack(uint32_t count, uint32_t unit, uint32_t align, const void* memory,
+              void* wire) {
+  if (unit != 1 && unit != 2 && unit != 4)
+    return Fail(SD_BAD_ARGUMENT, "Pack: bad unit argument");
+  if (align != 1 && align != 2 && align != 4)
+    return Fail(SD_BAD_ARGUMENT, "Pack: bad align argument");
+  if (reinterpret_cast<uintptr_t>(memory) % align != 0)
+    return Fail(SD_BAD_ALIGNMENT, "Pack: bad alignment");
+  const uint8_t* m = static_cast<const uint8_t*>(memory);
+  uint8_t* w = static_cast<uint8_t*>(wire);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (unit == 1) {
+      w[i] = m[i];
+    } else if (unit == 2) {
+      uint16_t v;
+      memcpy(&v, m + 2 * i, 2);
+      w[2 * i] = static_cast<uint8_t>(v >> 8);
+      w[2 * i + 1] = static_cast<uint8_t>(v);
+    } else {
+      uint32_t v;
+      memcpy(&v, m + 4 * i, 4);
+      w[4 * i] = static_cast<uint8_t>(v >> 24);
+      w[4 * i + 1] = static_cast<uint8_t>(v >> 16);
+      w[4 * i + 2] = static_cast<uint8_t>(v >> 8);
+      w[4 * i + 3] = static_cast<uint8_t>(v);
+    }
+  }
+  return 0;
+}
+
+uint32_t Unpack(uint32_t count, uint32_t unit, uint32_t align, void* memory,
+                const void* wire) {
+  if (unit != 1 && unit != 2 && unit != 4)
+    return Fail(SD_BAD_ARGUMENT, "Unpack: bad unit argument");
+  if (align != 1 && align != 2 && align != 4)
+    return Fail(SD_BAD_ARGUMENT, "Unpack: bad align argument");
+  if (reinterpret_cast<uintptr_t>(memory) % align != 0)
+    return Fail(SD_BAD_ALIGNMENT, "Unpack: bad alignment");
+  uint8_t* m = static_cast<uint8_t*>(memory);
+  const uint8_t* w = static_cast<const uint8_t*>(wire);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (unit == 1) {
+      m[i] = w[i];
+    } else if (unit == 2) {
+      uint16_t v = static_cast<uint16_t>((w[2 * i] << 8) | w[2 * i + 1]);
+      memcpy(m + 2 * i, &v, 2);
+    } else {
+      uint32_t v = (static_cast<uint32_t>(w[4 * i]) << 24) |
+                   (static_cast<uint32_t>(w[4 * i + 1]) << 16) |
+                   (static_cast<uint32_t>(w[4 * i + 2]) << 8) | w[4 * i + 3];
+      memcpy(m + 4 * i, &v, 4);
+    }
+  }
+  return 0;
+}
+
+uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
+  if (mode != SD_PACK && mode != SD_UNPACK)
+    return Fail(SD_BAD_MODE, "Packer: bad packit argument");
+  if (a == nullptr) return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+
+  // The alignment of the first element must divide the record's address.
+  uint32_t first = 1;
+  for (const char* p = a; *p != '\0'; ++p) {
+    if (*p == '(' && p[1] != '\0') {
+      first = Width(p[1]);
+      break;
+    }
+    if (Width(*p) != 0) {
+      first = Width(*p);
+      break;
+    }
+    if (*p == '{') break;
+  }
+  if (first == 0) first = 1;
+  if (reinterpret_cast<uintptr_t>(memory) % first != 0)
+    return Fail(SD_BAD_ALIGNMENT, "Packer: bad alignment");
+
+  struct Frame {
+    const char* open;  // the character after the group's '{'
+    uint32_t left;     // repetitions still to walk, this one included
+    uint32_t outer_align;
+    bool outer_memonly;
+  };
+  Frame stack[kMaxDepth];
+  int sp = 0;
+  uint8_t* m = static_cast<uint8_t*>(memory);
+  uint8_t* w = static_cast<uint8_t*>(wire);
+  uint32_t moff = 0, woff = 0, galign = 1, next_align = 1, pending = 0;
+  bool memonly = false, mark = false;
+  for (const char* p = a; *p != '\0'; ++p) {
+    char c = *p;
+    if (IsBlank(c)) continue;
+    if (c == '(') {
+      if (p[1] != '\0' && Width(p[1]) != 0) next_align = Width(p[1]);
+      while (*p != '\0' && *p != ')') ++p;
+      if (*p == '\0') break;
+    } else if (c == '*') {
+      mark = true;
+    } else if (c == '[') {
+      uint32_t n = 0;
+      const char* end = ReadCount(p + 1, &n);
+      if (end == nullptr) return Fail(SD_INCOMPLETE_REPEAT, "Checker: incomplete [#]");
+      p = end;
+      pending = n;
+    } else if (c == '{') {
+      if (sp == kMaxDepth) return Fail(SD_STACK_OVERFLOW, "Packer: stack overflow");
+      stack[sp++] = Frame{p + 1, pending ? pending : 1, galign, memonly};
+      galign = next_align;
+      next_align = 1;
+      memonly = memonly || mark;
+      mark = false;
+      pending = 0;
+      moff = AlignUp(moff, galign);
+    } else if (c == '}') {
+      if (sp == 0) return Fail(SD_MISSING_OPEN, "Checker: missing {");
+      Frame& f = stack[sp - 1];
+      moff = AlignUp(moff, galign);
+      if (--f.left > 0) {
+        p = f.open - 1;  // walk the group again for its next element
+        continue;
+      }
+      galign = f.outer_align;
+      memonly = f.outer_memonly;
+      --sp;
+    } else if (Width(c) != 0) {
+      uint32_t width = Width(c);
+      bool mo = mark || memonly;
+      mark = false;
+      uint32_t n = pending ? pending : 1;
+      pending = 0;
+      moff = AlignUp(moff, width);
+      if (!mo) {
+        if (mode == SD_PACK) {
+          uint32_t rc = Pack(n, width, width, m + moff, w + woff);
+          if (rc != 0) return Fail(rc, "Packer: Pack");
+        } else {
+          uint32_t rc = Unpack(n, width, width, m + moff, w + woff);
+          if (rc != 0) return Fail(rc, "Packer: Unpack");
+        }
+        woff += n * width;
+      }
+      moff += n * width;
+    } else {
+      return Fail(SD_UNEXPECTED_CHAR, "Checker: unexpected character");
+    }
+  }
+  return 0;
+}
+
+uint32_t U32InCountedList(uint32_t value, const uint32_t* list) {
+  if (list == nullptr) return 0;
+  for (uint32_t i = 1; i <= list[0]; ++i)
+    if (list[i] == value) return 1;
+  return 0;
+}
