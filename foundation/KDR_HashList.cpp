@@ -1,0 +1,149 @@
+#include "foundation/KDR_HashList.h"
+
+#include "foundation/KDR_AppServices.h"
+
+KDR_HashList::KDR_HashList()
+    : m_flags(BK_LIST_PLAIN), m_idSize(0), m_dataSize(0),
+      m_idCompare(nullptr), m_dataCompare(nullptr), m_current(kBuckets),
+      m_restartBucket(false), m_count(0) {
+  for (BK_LIST& b : m_buckets) b = nullptr;
+}
+
+KDR_HashList::~KDR_HashList() {
+  for (BK_LIST& b : m_buckets)
+    if (b != nullptr) BK_ListDestroy(&b);
+}
+
+uint32_t KDR_HashList::Report(uint32_t code, int location) {
+  if (code != 0) ReportError("KDR_HashList", location, code);
+  return code;
+}
+
+uint32_t KDR_HashList::SetParameters(uint32_t idSize, uint32_t dataSize,
+                                     uint32_t flags, BK_CMPFUNC idCompare,
+                                     BK_CMPFUNC dataCompare) {
+  m_idSize = idSize;
+  m_dataSize = dataSize;
+  m_flags = flags;
+  m_idCompare = idCompare;
+  m_dataCompare = dataCompare;
+  return 0;
+}
+
+void KDR_HashList::DropIfEmpty(uint32_t bucket) {
+  uint32_t n = 0;
+  if (BK_ListGetElemNum(m_buckets[bucket], &n) == 0 && n == 0)
+    BK_ListDestroy(&m_buckets[bucket]);
+}
+
+uint32_t KDR_HashList::Add(uint32_t hash, const void* id, const void* data) {
+  uint32_t b = hash % kBuckets;
+  if (m_buckets[b] == nullptr) {
+    uint32_t code = BK_ListCreate(&m_buckets[b], m_idSize, m_dataSize, m_flags,
+                                  m_idCompare, m_dataCompare);
+    if (code != 0) return Report(code, 6000);
+  }
+  uint32_t code = BK_ListAddTo(m_buckets[b], id, data);
+  if (code == 0) ++m_count;
+  return Report(code, 6000);
+}
+
+uint32_t KDR_HashList::Get(uint32_t hash, const void* id, void* data) {
+  BK_LIST list = m_buckets[hash % kBuckets];
+  if (list == nullptr) return BK_LIST_NOTFOUND;
+  uint32_t code = BK_ListGet(list, id, data);
+  if (code == BK_LIST_NOTFOUND) return code;
+  return Report(code, 6005);
+}
+
+uint32_t KDR_HashList::Delete(uint32_t hash, const void* id,
+                              const void* data) {
+  uint32_t b = hash % kBuckets;
+  if (m_buckets[b] == nullptr) return Report(BK_LIST_NOTFOUND, 6010);
+  uint32_t code = BK_ListDeleteFrom(m_buckets[b], id, data);
+  if (code != 0) return Report(code, 6010);
+  DropIfEmpty(b);
+  --m_count;
+  return 0;
+}
+
+uint32_t KDR_HashList::DeleteAll() {
+  for (BK_LIST& b : m_buckets) {
+    if (b == nullptr) continue;
+    uint32_t code = BK_ListDestroy(&b);
+    if (code != 0) return code;
+    b = nullptr;
+  }
+  m_count = 0;
+  return 0;
+}
+
+uint32_t KDR_HashList::FirstFrom(uint32_t bucket, void* id, void* data) {
+  for (m_current = bucket; m_current < kBuckets; ++m_current) {
+    if (m_buckets[m_current] == nullptr) continue;
+    m_restartBucket = false;
+    return BK_ListGetFirst(m_buckets[m_current], id, data);
+  }
+  return BK_LIST_EOL;
+}
+
+uint32_t KDR_HashList::IterStart(void* id, void* data) {
+  uint32_t code = FirstFrom(0, id, data);
+  return code == BK_LIST_EOL ? code : Report(code, 6020);
+}
+
+uint32_t KDR_HashList::IterContinue(void* id, void* data) {
+  if (m_current >= kBuckets) return BK_LIST_EOL;
+  uint32_t code;
+  if (m_buckets[m_current] == nullptr) {
+    // The current bucket was emptied by IterDelete.
+    code = FirstFrom(m_current + 1, id, data);
+  } else if (m_restartBucket) {
+    m_restartBucket = false;
+    code = BK_ListGetFirst(m_buckets[m_current], id, data);
+  } else {
+    code = BK_ListGetNext(m_buckets[m_current], id, data);
+    if (code == BK_LIST_EOL) code = FirstFrom(m_current + 1, id, data);
+  }
+  return code == BK_LIST_EOL ? code : Report(code, 6025);
+}
+
+uint32_t KDR_HashList::IterDelete() {
+  if (m_current >= kBuckets || m_buckets[m_current] == nullptr)
+    return Report(BK_LIST_EOL, 6015);
+  // The library's cursor moves back to the predecessor (none after the
+  // first element, and then the next step starts the bucket again).
+  uint32_t code = BK_ListDeleteCurrent(m_buckets[m_current]);
+  if (code != 0) return Report(code, 6015);
+  --m_count;
+  DropIfEmpty(m_current);
+  return 0;
+}
+
+uint32_t KDR_HashList::IterStartBucket(uint32_t hash, void* id, void* data) {
+  m_current = hash % kBuckets;
+  m_restartBucket = false;
+  if (m_buckets[m_current] == nullptr) return BK_LIST_EOL;
+  uint32_t code = BK_ListGetFirst(m_buckets[m_current], id, data);
+  return code == BK_LIST_EOL ? code : Report(code, 6030);
+}
+
+uint32_t KDR_HashList::IterContinueBucket(uint32_t hash, void* id,
+                                          void* data) {
+  m_current = hash % kBuckets;
+  if (m_buckets[m_current] == nullptr) return BK_LIST_EOL;
+  uint32_t code = BK_ListGetNext(m_buckets[m_current], id, data);
+  return code == BK_LIST_EOL ? code : Report(code, 6035);
+}
+
+uint32_t KDR_HashList::IterLastBucket(uint32_t hash, void* id, void* data) {
+  m_current = hash % kBuckets;
+  if (m_buckets[m_current] == nullptr) return BK_LIST_EOL;
+  uint32_t code = BK_ListGetLast(m_buckets[m_current], id, data);
+  return code == BK_LIST_EOL ? code : Report(code, 6040);
+}
+
+uint32_t KDR_HashList::GetCount(uint32_t* count) const {
+  *count = m_count;
+  return 0;
+}

@@ -1,0 +1,58 @@
+// KDR_HashList: 50 buckets, each a client-library keyed list created on
+// first use and destroyed when it empties; the caller supplies each id's
+// hash value. Every operation returns the library code (0 = success);
+// failures other than a missing id on Get (0x15090) and the end of an
+// iteration (0x15020) are also shown through ReportError("KDR_HashList",
+// location, code). Ids are unique by the callers' use: add only what Get
+// does not find.
+#ifndef QV_FOUNDATION_KDR_HASHLIST_H
+#define QV_FOUNDATION_KDR_HASHLIST_H
+
+#include <cstdint>
+
+#include "lib/base/bk_list.h"
+
+class KDR_HashList {
+ public:
+  enum : uint32_t { kBuckets = 50 };
+
+  KDR_HashList();
+  ~KDR_HashList();
+  KDR_HashList(const KDR_HashList&) = delete;
+  KDR_HashList& operator=(const KDR_HashList&) = delete;
+
+  // Parameters of bucket lists created afterwards.
+  uint32_t SetParameters(uint32_t idSize, uint32_t dataSize, uint32_t flags,
+                         BK_CMPFUNC idCompare, BK_CMPFUNC dataCompare);
+  uint32_t Add(uint32_t hash, const void* id, const void* data);
+  uint32_t Get(uint32_t hash, const void* id, void* data);
+  uint32_t Delete(uint32_t hash, const void* id, const void* data);
+  uint32_t DeleteAll();
+
+  uint32_t IterStart(void* id, void* data);
+  uint32_t IterContinue(void* id, void* data);
+  // Removes the element of the last successful step.
+  uint32_t IterDelete();
+  uint32_t IterStartBucket(uint32_t hash, void* id, void* data);
+  uint32_t IterContinueBucket(uint32_t hash, void* id, void* data);
+  uint32_t IterLastBucket(uint32_t hash, void* id, void* data);
+
+  uint32_t GetCount(uint32_t* count) const;
+
+ private:
+  uint32_t Report(uint32_t code, int location);
+  uint32_t FirstFrom(uint32_t bucket, void* id, void* data);
+  void DropIfEmpty(uint32_t bucket);
+
+  BK_LIST m_buckets[kBuckets];
+  uint32_t m_flags;
+  uint32_t m_idSize;
+  uint32_t m_dataSize;
+  BK_CMPFUNC m_idCompare;
+  BK_CMPFUNC m_dataCompare;
+  uint32_t m_current;
+  bool m_restartBucket;
+  uint32_t m_count;
+};
+
+#endif

@@ -1,0 +1,49 @@
+#include "foundation/KDR_Rect.h"
+
+KDR_Rect::KDR_Rect(const XRectangle& r)
+    : m_left(r.x), m_top(r.y), m_right(int32_t(r.x) + r.width),
+      m_bottom(int32_t(r.y) + r.height) {}
+
+void KDR_Rect::Inflate(int32_t h, int32_t v) {
+  m_left -= h;
+  m_top -= v;
+  m_right += h;
+  m_bottom += v;
+}
+
+void KDR_Rect::Offset(int32_t h, int32_t v) {
+  m_left += h;
+  m_right += h;
+  m_top += v;
+  m_bottom += v;
+}
+
+KDR_Rect& KDR_Rect::Intersect(const KDR_Rect& o) {
+  if (o.m_left > m_left) m_left = o.m_left;
+  if (o.m_top > m_top) m_top = o.m_top;
+  if (o.m_right < m_right) m_right = o.m_right;
+  if (o.m_bottom < m_bottom) m_bottom = o.m_bottom;
+  return *this;
+}
+
+KDR_Rect& KDR_Rect::Union(const KDR_Rect& o) {
+  if (o.m_left < m_left) m_left = o.m_left;
+  if (o.m_top < m_top) m_top = o.m_top;
+  if (o.m_right > m_right) m_right = o.m_right;
+  if (o.m_bottom > m_bottom) m_bottom = o.m_bottom;
+  return *this;
+}
+
+bool KDR_Rect::operator==(const KDR_Rect& o) const {
+  return m_left == o.m_left && m_top == o.m_top && m_right == o.m_right &&
+         m_bottom == o.m_bottom;
+}
+
+bool operator!=(const KDR_Rect& a, const KDR_Rect& b) { return !(a == b); }
+
+void KDR_Rect::ToXRectangle(XRectangle& out) const {
+  out.x = static_cast<short>(m_left);
+  out.y = static_cast<short>(m_top);
+  out.width = static_cast<unsigned short>(m_right - m_left);
+  out.height = static_cast<unsigned short>(m_bottom - m_top);
+}
