@@ -1,0 +1,77 @@
+// Runtime of the generated Motif classes: the component base class, the
+// per-class resource defaults, compound-string converters, pixmaps from XPM
+// data and widget lookup by name.
+#ifndef QV_PLATFORM_BX_BX_H
+#define QV_PLATFORM_BX_BX_H
+
+#include <Xm/Xm.h>
+
+// Base of every generated Motif class: an instance name and a base widget.
+// The virtual operations keep this order; generated classes add `create`
+// and their callbacks after them.
+class BxUIComponent {
+ public:
+  explicit BxUIComponent(const char* name);
+  // The base widget was destroyed (by Xt, through the destroy callback).
+  virtual void widgetDestroyed();
+  // Destroys the base widget when it is still held, and frees the name.
+  virtual ~BxUIComponent();
+  virtual void manage();
+  virtual void unmanage();
+  // The class name, which also selects the class's resource defaults.
+  virtual const char* className();
+
+  BxUIComponent(const BxUIComponent&) = delete;
+  BxUIComponent& operator=(const BxUIComponent&) = delete;
+
+  Widget baseWidget() const { return _w; }
+  const char* name() const { return _name; }
+
+ protected:
+  // Hangs the widget-destroyed notice on the base widget (_w).
+  void installDestroyHandler();
+  // The default-resource step run before the widgets are built: the
+  // resource lines anchored at className() ("CSignIn.s_user.labelString")
+  // are put into the database again below the instance to be created,
+  // named `instance` (this component's name when NULL) under `parent`.
+  void setDefaultResources(Widget parent, const char* instance = nullptr);
+
+  char* _name;
+  Widget _w;
+
+ private:
+  static void widgetDestroyedCallback(Widget, XtPointer, XtPointer);
+};
+
+// One (widget, resource) pair of a class-defaults table; the empty widget
+// name stands for the component's own widget.
+struct BxResourcePair {
+  const char* widget;
+  const char* resource;
+};
+
+// The class-defaults step for any widget tree: every line of the screen
+// database of `parent` whose first component is `class_name` (bound
+// tightly) is entered again as "<parent's full name>.<instance>*<rest>".
+// The lines of a class are read once per process; the entries for one
+// instance path are made once. With a table, only lines whose rest is one
+// of its pairs ("grid.fontList", or "background" for the empty widget) are
+// taken, and the pairs keep tight bindings.
+void BxApplyClassResources(Widget parent, const char* class_name, const char* instance,
+                           const BxResourcePair* table = nullptr, int table_size = 0);
+
+// String to XmString (a line feed starts a new line; default tag) and
+// String to XmString table (items separated by commas), registered on the
+// application context in place of Motif's.
+void BxRegisterConverters(XtAppContext app);
+
+// Pixmap and mask from XPM data, with the widget's colormap and depth and a
+// colour closeness of 35000. On failure both are XmUNSPECIFIED_PIXMAP.
+// Returns whether the pixmap was made. The caller frees what it gets.
+Boolean BxCreatePixmapsFromXpm(Widget w, char** xpm, Pixmap* pixmap, Pixmap* mask);
+
+// The first widget named `name` at or below `root` (depth first, popup
+// children included), or NULL.
+Widget BxFindWidget(Widget root, const char* name);
+
+#endif

@@ -1,0 +1,117 @@
+// Enhancement widgets used by the windows: tab stack, paned window, button
+// box, icon button, tool bar, stretch frame, porthole and combination box.
+//
+// The tab stack, paned window, button box and icon button are thin Xt
+// subclasses of the Motif 2.3 widgets of the same family; they exist so that
+// resource lines naming the classes "XiTabStack", "XiPaned", "XiButtonBox"
+// and "XiIconButton" apply, and so that the few values that differ from
+// Motif's are mapped in one place. The tool bar and the stretch frame are
+// widgets of our own; the porthole and the combination box are thin layers
+// over XmScrolledWindow and XmComboBox.
+//
+// Resource names are the plain strings ("tabLabelString", "equalSize", ...);
+// the ones Motif's headers do not define are in namespace xi below.
+#ifndef QV_PLATFORM_EPAK_EPAK_H
+#define QV_PLATFORM_EPAK_EPAK_H
+
+#include <Xm/Xm.h>
+
+extern "C" {
+extern WidgetClass xiTabStackWidgetClass;
+extern WidgetClass xiPanedWidgetClass;
+extern WidgetClass xiButtonBoxWidgetClass;
+extern WidgetClass xiIconButtonWidgetClass;
+extern WidgetClass xiToolbarWidgetClass;
+extern WidgetClass xiStretchWidgetClass;
+}
+
+namespace xi {
+
+// Resources of the tool bar and its children (constraints).
+constexpr const char* NgroupSpacing = "groupSpacing";          // Dimension
+constexpr const char* NpopupLabelEnabled = "popupLabelEnabled"; // Boolean
+constexpr const char* NpopupLabelDelay = "popupLabelDelay";     // int, ms; 0 = shell default
+constexpr const char* NverticalMargin = "verticalMargin";       // Dimension
+constexpr const char* NtoolbarGroup = "toolbarGroup";           // int (constraint)
+constexpr const char* NgroupPosition = "groupPosition";         // int (constraint)
+
+// Paned window: the window-wide "allowResize" (Boolean) is handed to every
+// pane as its constraint of the same name.
+constexpr const char* NallowResize = "allowResize";
+
+// "tabStyle" values as the windows give them in code. Resource files use
+// Motif's names ("beveled", "XmTABS_BEVELED") and are not mapped.
+enum TabStyle : unsigned char { TabsSquared = 0, TabsBeveled = 1, TabsRounded = 2 };
+
+// "iconPlacement" of the icon button.
+enum IconPlacement : unsigned char {
+  IconTop = 0,     // picture above the label
+  IconLeft = 1,    // picture beside the label
+  IconRight = 2,
+  IconBottom = 3,
+  IconOnly = 4,    // picture only
+  IconNone = 5     // label only
+};
+
+// "fillOption" of the button box.
+enum FillOption : unsigned char {
+  FillNone = 0,
+  FillMajor = 1,   // along the orientation
+  FillMinor = 2,   // across the orientation
+  FillAll = 3
+};
+
+}  // namespace xi
+
+// Create functions (Xt argument lists; the widgets are created unmanaged).
+Widget XiCreateTabStack(Widget parent, const char* name, ArgList args, Cardinal n);
+Widget XiCreatePaned(Widget parent, const char* name, ArgList args, Cardinal n);
+Widget XiCreateButtonBox(Widget parent, const char* name, ArgList args, Cardinal n);
+Widget XiCreateIconButton(Widget parent, const char* name, ArgList args, Cardinal n);
+Widget XiCreateToolbar(Widget parent, const char* name, ArgList args, Cardinal n);
+Widget XiCreateStretch(Widget parent, const char* name, ArgList args, Cardinal n);
+
+// Tab stack.
+// Shows `page` (a managed child of `tab_stack`) and, with `notify`, calls the
+// "tabSelectedCallback" with an XmTabStackCallbackStruct whose third word is
+// the page. Before the tab stack is realized the choice is remembered and
+// shown (and reported) at realization. A page that is not a managed child
+// has no tab: the call does nothing and returns False.
+//
+// Reports: the first selection is reported once, when the tab stack is
+// realized, so that every page exists by then; afterwards every change of
+// page (by the user, by this call with `notify`, or because the shown page
+// was unmanaged) is reported.
+Boolean XiTabStackSelectTab(Widget tab_stack, Widget page, Boolean notify);
+// The page shown (or to be shown at realization), or NULL.
+Widget XiTabStackGetCurrentTab(Widget tab_stack);
+
+// Porthole: a scrolled window with automatic scrolling whose work area is
+// kept at least as large as the viewport.
+Widget XiCreatePorthole(Widget parent, const char* name, ArgList args, Cardinal n);
+// The scroll position of the porthole's work area (how far it is moved up and
+// to the left).
+void XiPortholeGetScroll(Widget porthole, int* x, int* y);
+
+// Combination box: an XmComboBox, editable with a text field, or a
+// drop-down list without one ("useTextField" False in the arguments).
+Widget XiCreateCombinationBox(Widget parent, const char* name, ArgList args, Cardinal n);
+Widget XiCombinationBoxGetText(Widget combo);   // the text field, or NULL
+Widget XiCombinationBoxGetList(Widget combo);   // the list of items
+// Items: position 1 is the first; 0 appends.
+void XiCombinationBoxAddItem(Widget combo, const char* text, int position);
+void XiCombinationBoxDeletePos(Widget combo, int position);
+void XiCombinationBoxDeleteAllItems(Widget combo);
+int XiCombinationBoxItemCount(Widget combo);
+// Selects the item at `position` without calling any callback and shows its
+// text. 0 clears the selection (and the text).
+void XiCombinationBoxSelectPos(Widget combo, int position);
+int XiCombinationBoxSelectedPos(Widget combo);   // 0 when none
+// The text shown (a new string the caller frees with XtFree).
+char* XiCombinationBoxGetString(Widget combo);
+void XiCombinationBoxSetString(Widget combo, const char* text);
+void XiCombinationBoxSetEditable(Widget combo, Boolean editable);
+// Hides the arrow (read-only look) or shows it again.
+void XiCombinationBoxShowArrow(Widget combo, Boolean show);
+
+#endif
