@@ -57,6 +57,10 @@ class KDR_String {
   // --- Searching: true and the position when found -------------------------
   bool Find(const char* text, uint32_t& pos) const;
   bool Find(const char* text, uint32_t start, uint32_t& pos) const;
+  // Resolves Find(text, 3, pos) against the static Find(text, char, pos).
+  bool Find(const char* text, int start, uint32_t& pos) const {
+    return Find(text, static_cast<uint32_t>(start), pos);
+  }
   bool Find(char c, uint32_t& pos) const;
   bool Find(char c, uint32_t start, uint32_t& pos) const;
   bool ReverseFind(char c, uint32_t& pos) const;

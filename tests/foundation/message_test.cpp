@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_MessageIndex.h"
+#include "foundation/KDR_MessageTable.h"
+#include "foundation/KDR_String.h"
+#include "foundation/KDR_StringMotif.h"
+
+namespace {
+
+KDR_String Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  KDR_String out;
+  out.FormatMessageV(KDR_String(format), args);
+  va_end(args);
+  return out;
+}
+
+}  // namespace
+
+TEST(MessageFormat, CatalogueMessages) {
+  KDR_String s;
+  EXPECT_EQ("1-25/130 Found:",
+            s.FormatMessage(20005, 1UL, 25UL, 130UL));
+  EXPECT_EQ("Module: <KDR_StringMotif>, Label: 12",
+            s.FormatMessage(1142, "KDR_StringMotif", 12));
+  // %2 and %3 are quotes and take no argument; %1 takes the first.
+  EXPECT_EQ("Save the layout \"Week\" ?", s.FormatMessage(21078, "Week"));
+}
+
+TEST(MessageFormat, PlaceholderTable) {
+  EXPECT_EQ("b and a", Format("%2 and %1", "a", "b"));
+  EXPECT_EQ("a %3", Format("%1 %3", "a", "b"));         // %2 missing: stop
+  EXPECT_EQ("a %1", Format("%1 %1", "a"));              // first one only
+  EXPECT_EQ("x0 %1", Format("%10 %1", "x"));            // %1 inside %10
+  EXPECT_EQ("%2 b", Format("%1 %2", "%2", "b"));        // inserted text kept
+  EXPECT_EQ("plain 100%", Format("plain 100%"));
+  EXPECT_EQ("%0 stays", Format("%0 stays"));
+  EXPECT_EQ("\"x\"", Format("%1!<!x%2!>!"));
+  EXPECT_EQ("[  42] [-7] [2a] [A]", Format("[%1!4d!] [%2!d!] [%3!x!] [%4!c!]",
+                                           42, -7, 42, 'A'));
+  EXPECT_EQ("1.50 2.25", Format("%1!.2f! %2!.2Lf!", 1.5, 2.25L));
+  EXPECT_EQ("12345678901 7", Format("%1!ld! %2!hu!", 12345678901L, 7));
+  EXPECT_EQ("[ab   ]", Format("[%1!-5s!]", "ab"));
+}
+
+// Specifications outside the accepted grammar are left as literal text
+// and take no argument, so they can neither write nor read wild memory.
+TEST(MessageFormat, RefusedSpecificationsStayLiteral) {
+  struct Case {
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {"%1!n! %2", "%1!n! A"},
+      {"%1!*d! %2", "%1!*d! A"},
+      {"%1!1$d! %2", "%1!1$d! A"},
+      {"%1!ls! %2", "%1!ls! A"},
+      {"%1!Ld! %2", "%1!Ld! A"},
+      {"%1!q! %2", "%1!q! A"},
+      {"%1!d %2", "%1!d A"},                            // no closing mark
+      {"%1!0123456789012345678d! %2", "%1!0123456789012345678d! A"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, Format(c.format, "A")) << c.format;
+  // The bounded work buffer cuts an over-wide conversion.
+  EXPECT_EQ(255u, Format("%1!300d!", 5).GetLength());
+}
+
+TEST(MessageTable, EveryCatalogueIdIsFound) {
+  const uint32_t* ids;
+  const char* const* texts;
+  uint32_t n = KDR_MessageCatalogue(&ids, &texts);
+  ASSERT_GT(n, 1000u);
+  std::set<uint32_t> seen;
+  for (uint32_t i = 0; i < n; ++i) {
+    EXPECT_TRUE(seen.insert(ids[i]).second) << "duplicate id " << ids[i];
+    EXPECT_GE(ids[i], 1129u);
+    EXPECT_LE(ids[i], 25075u);
+    EXPECT_LE(strlen(texts[i]), 246u) << ids[i];
+    KDR_String s;
+    EXPECT_STREQ(texts[i], s.LoadString(uint16_t(ids[i])).GetBuffer());
+  }
+  EXPECT_EQ(2048u, kdr_messages::SlotCount());
+  EXPECT_EQ("", KDR_String("x").LoadString(1));  // unknown id: empty
+}
+
+TEST(MessageTable, FoundationMessagesAreInTheCatalogue) {
+  for (uint32_t i = 0; i < kKDR_FoundationMessageIdCount; ++i)
+    EXPECT_NE(nullptr, KDR_MessageBuiltIn(kKDR_FoundationMessageIds[i]))
+        << kKDR_FoundationMessageIds[i];
+}
+
+TEST(MessageTable, DayAndMonthNames) {
+  KDR_String s;
+  EXPECT_EQ("Sun", s.LoadString(20037));
+  EXPECT_EQ("Saturday", s.LoadString(20050));
+  EXPECT_EQ("Saturday", s.LoadString(20057));
+  EXPECT_EQ("Dec", s.LoadString(20069));
+  EXPECT_EQ("January", s.LoadString(20070));
+  EXPECT_EQ("December", s.LoadString(20093));
+  EXPECT_EQ("pm", s.LoadString(20095));
+}
+
+TEST(MessageTable, ProbeLandsOnFirstFreeSlotOfItsSequence) {
+  std::vector<kdr_messages::Slot> table(2048);
+  ASSERT_EQ(0u, kdr_messages::Add(table.data(), 2048, 0, 1129));
+  // 1129 + 2048 has home slot 1129 too; its step is odd and it lands on the
+  // first free slot of its sequence.
+  uint32_t other = 1129 + 2048;
+  uint32_t step = ((other >> 1) + 77777) % 2048;
+  if (step % 2 == 0) ++step;
+  ASSERT_EQ(0u, kdr_messages::Add(table.data(), 2048, 1, other));
+  EXPECT_EQ(other, table[(1129 + step) % 2048].key);
+  EXPECT_EQ(kdr_messages::kDuplicate,
+            kdr_messages::Add(table.data(), 2048, 2, 1129));
+  EXPECT_EQ(0u, table[1129].value);  // the first entry keeps its slot
+}
+
+TEST(StringMotif, CompoundStringsRoundTrip) {
+  XmString xm;
+  KDR_StringMotif::ToXmString(KDR_String("Agenda"), xm);
+  KDR_String back("old");
+  EXPECT_EQ("Agenda", KDR_StringMotif::FromXmString(back, xm));
+  XmStringFree(xm);
+  KDR_StringMotif::ToXmString(KDR_String(""), xm);
+  EXPECT_EQ("", KDR_StringMotif::FromXmString(back, xm));
+  XmStringFree(xm);
+}
