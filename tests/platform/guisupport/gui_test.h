@@ -1,0 +1,90 @@
+// Ground for the GUI tests: one Xt application context and display per
+// process (the test runner gives each program a private X server), a
+// GoogleTest fixture that gives each test its own top-level shell,
+// synthetic events dispatched through XtDispatchEvent, an xdotool helper
+// and a screenshot of the test's window when a test fails.
+//
+// A GUI test folder links `qv_guitest` and is declared with
+//   qv_test(<target> DEPS qv_guitest <kits...> GUI)
+// Its tests derive from qv::GuiTest (or use TEST_F(qv::GuiTest, ...)).
+#ifndef QV_TESTS_PLATFORM_GUISUPPORT_GUI_TEST_H
+#define QV_TESTS_PLATFORM_GUISUPPORT_GUI_TEST_H
+
+// GoogleTest first: X11's macros (None, Bool, Status) would break it.
+#include <gtest/gtest.h>
+#include <Xm/Xm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The process-wide application context and display (opened on first use
+// from $DISPLAY with the application class "QvGuiTest"). Fails the test
+// (fatally) when no display can be opened.
+XtAppContext TestAppContext();
+Display* TestDisplay();
+
+// Adds resource lines ("*foo.labelString: Foo") to the screen database, as
+// a resource file or the fallback table would.
+void AddResourceLines(const std::vector<std::string>& lines);
+
+// Processes every event and due timer now pending (after a round trip to
+// the server).
+void ProcessPending();
+
+// Processes events until `done` answers true or `timeout_ms` passes;
+// returns the last answer. Waits on the display connection between events
+// rather than sleeping.
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+
+// Realizes the shell of `w` (popping it up when it is a popup shell) and
+// waits until `w`'s window is viewable.
+bool ShowAndWait(Widget w, int timeout_ms = 5000);
+
+// Synthetic input, dispatched through XtDispatchEvent. Event times come
+// from a counter that advances a second per event, so no two clicks ever
+// count as a double click; positions are relative to `w`'s window.
+Time NextEventTime();
+void SendButton(Widget w, int x, int y, unsigned button = 1, unsigned state = 0);  // press+release
+void SendButtonPress(Widget w, int x, int y, unsigned button = 1, unsigned state = 0);
+void SendButtonRelease(Widget w, int x, int y, unsigned button = 1, unsigned state = 0);
+void SendKey(Widget w, KeySym key, unsigned state = 0);  // press+release
+void SendEnter(Widget w, int x, int y);
+void SendLeave(Widget w, int x, int y);
+
+// Runs xdotool with these arguments (no shell involved); true on exit
+// status 0. The pointer helpers move to a point of `w`'s window.
+bool Xdotool(const std::vector<std::string>& args);
+bool PointerTo(Widget w, int x, int y);
+bool ClickAt(Widget w, int x, int y, unsigned button = 1);
+
+// Saves a picture of `window` (the whole screen for None) as
+// <build folder>/gui-screenshots/<name>.xwd (with xwd when installed, else
+// a PPM image written here) and, when ImageMagick's `convert` is
+// installed, as <name>.png too. Returns the path of the picture written
+// last, or "" on failure.
+std::string SaveScreenshot(Window window, const std::string& name);
+
+// Fixture: an application shell (named after the application, "qvguitest")
+// for each test, destroyed after it;
+// a failed test leaves a screenshot of that shell's window.
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  XtAppContext app() const { return app_; }
+  Display* display() const { return display_; }
+  Widget shell() const { return shell_; }
+
+ private:
+  XtAppContext app_ = nullptr;
+  Display* display_ = nullptr;
+  Widget shell_ = nullptr;
+};
+
+}  // namespace qv
+
+#endif
