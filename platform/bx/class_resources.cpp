@@ -27,7 +27,7 @@ struct Collect {
   std::vector<Line>* lines;
 };
 
-extern "C" Bool CollectLine(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks,
+Bool CollectLine(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks,
                             XrmRepresentation* type, XrmValue* value, XPointer closure) {
   Collect* c = reinterpret_cast<Collect*>(closure);
   if (quarks[0] != c->cls || bindings[0] != XrmBindTightly || quarks[1] == NULLQUARK)

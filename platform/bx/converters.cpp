@@ -8,7 +8,7 @@
 #include <vector>
 
 // Motif's own registration (exported, not declared in its headers).
-extern "C" void XmRegisterConverters(void);
+void XmRegisterConverters(void);
 
 namespace {
 
@@ -60,13 +60,13 @@ void FreeTable(XmStringTable table) {
   XtFree(reinterpret_cast<char*>(table));
 }
 
-extern "C" Boolean CvtStringToXmString(Display*, XrmValue*, Cardinal*, XrmValue* from,
+Boolean CvtStringToXmString(Display*, XrmValue*, Cardinal*, XrmValue* from,
                                        XrmValue* to, XtPointer*) {
   const char* text = reinterpret_cast<const char*>(from->addr);
   return Done<XmString>(to, MakeXmString(text != nullptr ? text : ""), FreeString);
 }
 
-extern "C" Boolean CvtStringToXmStringTable(Display*, XrmValue*, Cardinal*, XrmValue* from,
+Boolean CvtStringToXmStringTable(Display*, XrmValue*, Cardinal*, XrmValue* from,
                                             XrmValue* to, XtPointer*) {
   const char* text = reinterpret_cast<const char*>(from->addr);
   std::string all = text != nullptr ? text : "";
@@ -86,11 +86,11 @@ extern "C" Boolean CvtStringToXmStringTable(Display*, XrmValue*, Cardinal*, XrmV
   return Done<XmStringTable>(to, table, FreeTable);
 }
 
-extern "C" void DestroyXmString(XtAppContext, XrmValue* to, XtPointer, XrmValue*, Cardinal*) {
+void DestroyXmString(XtAppContext, XrmValue* to, XtPointer, XrmValue*, Cardinal*) {
   XmStringFree(*reinterpret_cast<XmString*>(to->addr));
 }
 
-extern "C" void DestroyXmStringTable(XtAppContext, XrmValue* to, XtPointer, XrmValue*,
+void DestroyXmStringTable(XtAppContext, XrmValue* to, XtPointer, XrmValue*,
                                      Cardinal*) {
   FreeTable(*reinterpret_cast<XmStringTable*>(to->addr));
 }

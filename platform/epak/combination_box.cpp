@@ -117,7 +117,7 @@ std::map<Widget, Dimension>& HiddenArrows() {
   return sizes;
 }
 
-extern "C" void ForgetArrow(Widget combo, XtPointer, XtPointer) { HiddenArrows().erase(combo); }
+void ForgetArrow(Widget combo, XtPointer, XtPointer) { HiddenArrows().erase(combo); }
 
 void XiCombinationBoxShowArrow(Widget combo, Boolean show) {
   auto& hidden = HiddenArrows();

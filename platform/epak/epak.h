@@ -27,17 +27,19 @@ extern WidgetClass xiStretchWidgetClass;
 
 namespace xi {
 
+// Resource names as modifiable arrays, so they go into XtSetArg as Motif's
+// own names do.
 // Resources of the tool bar and its children (constraints).
-constexpr const char* NgroupSpacing = "groupSpacing";          // Dimension
-constexpr const char* NpopupLabelEnabled = "popupLabelEnabled"; // Boolean
-constexpr const char* NpopupLabelDelay = "popupLabelDelay";     // int, ms; 0 = shell default
-constexpr const char* NverticalMargin = "verticalMargin";       // Dimension
-constexpr const char* NtoolbarGroup = "toolbarGroup";           // int (constraint)
-constexpr const char* NgroupPosition = "groupPosition";         // int (constraint)
+inline char NgroupSpacing[] = "groupSpacing";          // Dimension
+inline char NpopupLabelEnabled[] = "popupLabelEnabled"; // Boolean
+inline char NpopupLabelDelay[] = "popupLabelDelay";     // int, ms; 0 = shell default
+inline char NverticalMargin[] = "verticalMargin";       // Dimension
+inline char NtoolbarGroup[] = "toolbarGroup";           // int (constraint)
+inline char NgroupPosition[] = "groupPosition";         // int (constraint)
 
 // Paned window: the window-wide "allowResize" (Boolean) is handed to every
 // pane as its constraint of the same name.
-constexpr const char* NallowResize = "allowResize";
+inline char NallowResize[] = "allowResize";
 
 // "tabStyle" values as the windows give them in code. Resource files use
 // Motif's names ("beveled", "XmTABS_BEVELED") and are not mapped.

@@ -45,12 +45,12 @@ XtResource resources[] = {
      const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(False)},
 };
 
-extern "C" void ConstraintInitialize(Widget, Widget child, ArgList args, Cardinal* n) {
+void ConstraintInitialize(Widget, Widget child, ArgList args, Cardinal* n) {
   if (Rec(XtParent(child))->xi.allow_resize && !NamesAllowResize(args, *n))
     Pane(child)->paned.allow_resize = True;
 }
 
-extern "C" Boolean SetValues(Widget old_w, Widget, Widget w, ArgList, Cardinal*) {
+Boolean SetValues(Widget old_w, Widget, Widget w, ArgList, Cardinal*) {
   if (Rec(old_w)->xi.allow_resize != Rec(w)->xi.allow_resize) {
     CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
     for (Cardinal i = 0; i < c->composite.num_children; ++i)

@@ -21,7 +21,7 @@ void GrowWorkArea(Widget porthole) {
   XtVaSetValues(work, XmNwidth, ww < cw ? cw : ww, XmNheight, wh < ch ? ch : wh, nullptr);
 }
 
-extern "C" void OnClipConfigure(Widget, XtPointer porthole, XEvent* event, Boolean*) {
+void OnClipConfigure(Widget, XtPointer porthole, XEvent* event, Boolean*) {
   if (event->type == ConfigureNotify) GrowWorkArea(static_cast<Widget>(porthole));
 }
 

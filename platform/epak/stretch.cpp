@@ -37,7 +37,7 @@ Dimension Inner(Dimension outer, Dimension border) {
   return outer > 2 * border ? static_cast<Dimension>(outer - 2 * border) : 1;
 }
 
-extern "C" void Resize(Widget w) {
+void Resize(Widget w) {
   CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
   for (Cardinal i = 0; i < c->composite.num_children; ++i) {
     Widget child = c->composite.children[i];
@@ -47,7 +47,7 @@ extern "C" void Resize(Widget w) {
   }
 }
 
-extern "C" void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   Dimension width, height;
   Largest(w, &width, &height);
   if (w->core.width <= 1 || w->core.height <= 1) {
@@ -58,14 +58,14 @@ extern "C" void ChangeManaged(Widget w) {
   Resize(w);
 }
 
-extern "C" XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry*, XtWidgetGeometry* reply) {
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry*, XtWidgetGeometry* reply) {
   Largest(w, &reply->width, &reply->height);
   reply->request_mode = CWWidth | CWHeight;
   return XtGeometryAlmost;
 }
 
 // A child's size is the frame's; it may only ask for that.
-extern "C" XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
                                             XtWidgetGeometry* reply) {
   Widget w = XtParent(child);
   Dimension bw = (request->request_mode & CWBorderWidth) ? request->border_width
@@ -83,7 +83,7 @@ extern "C" XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* requ
   return same ? XtGeometryYes : XtGeometryAlmost;
 }
 
-extern "C" void Initialize(Widget, Widget w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget w, ArgList, Cardinal*) {
   if (w->core.width == 0) w->core.width = 1;
   if (w->core.height == 0) w->core.height = 1;
 }

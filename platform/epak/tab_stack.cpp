@@ -56,14 +56,14 @@ void ApplyTabStyle(Widget w, XtArgVal value) {
     XtVaSetValues(ts->tab_stack.tab_box, XmNtabStyle, ts->tab_stack.tab_style, nullptr);
 }
 
-extern "C" void Initialize(Widget, Widget w, ArgList args, Cardinal* n) {
+void Initialize(Widget, Widget w, ArgList args, Cardinal* n) {
   Rec(w)->xi.pending = nullptr;
   Rec(w)->xi.pending_notify = False;
   XtArgVal style;
   if (FindTabStyle(args, *n, &style)) ApplyTabStyle(w, style);
 }
 
-extern "C" Boolean SetValues(Widget, Widget, Widget w, ArgList args, Cardinal* n) {
+Boolean SetValues(Widget, Widget, Widget w, ArgList args, Cardinal* n) {
   XtArgVal style;
   if (!FindTabStyle(args, *n, &style)) return False;
   ApplyTabStyle(w, style);
@@ -73,7 +73,7 @@ extern "C" Boolean SetValues(Widget, Widget, Widget w, ArgList args, Cardinal* n
 // Until the tab stack is realized the pages are still being built: Motif
 // would report its choice of a first page as soon as one is managed, so the
 // callbacks are held back here and the first report is made in Realize.
-extern "C" void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   XtWidgetProc super = reinterpret_cast<CompositeWidgetClass>(Super())
                            ->composite_class.change_managed;
   if (XtIsRealized(w)) {
@@ -100,7 +100,7 @@ void Report(Widget w, Widget page) {
   XtCallCallbackList(w, Rec(w)->tab_stack.tab_select_callback, &data);
 }
 
-extern "C" void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attrs) {
+void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attrs) {
   (*Super()->core_class.realize)(w, mask, attrs);
   XiTabStackPart* xi = &Rec(w)->xi;
   Widget pending = xi->pending;
@@ -111,7 +111,7 @@ extern "C" void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attrs
   if (current != nullptr) Report(w, current);
 }
 
-extern "C" void ConstraintDestroy(Widget child) {
+void ConstraintDestroy(Widget child) {
   Widget ts = XtParent(child);
   if (Rec(ts)->xi.pending == child) Rec(ts)->xi.pending = nullptr;
 }

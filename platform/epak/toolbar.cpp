@@ -173,12 +173,12 @@ void UpdateTips(Widget w) {
   }
 }
 
-extern "C" void Initialize(Widget, Widget w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget w, ArgList, Cardinal*) {
   if (w->core.width == 0) w->core.width = 1;
   if (w->core.height == 0) w->core.height = 1;
 }
 
-extern "C" void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   Dimension pw, ph;
   std::vector<Slot> slots = Plan(w, nullptr, nullptr, &pw, &ph);
   AskForSize(w, pw, ph);
@@ -186,12 +186,12 @@ extern "C" void ChangeManaged(Widget w) {
   UpdateTips(w);
 }
 
-extern "C" void Resize(Widget w) {
+void Resize(Widget w) {
   Dimension pw, ph;
   Place(Plan(w, nullptr, nullptr, &pw, &ph));
 }
 
-extern "C" XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
                                           XtWidgetGeometry* reply) {
   Dimension pw, ph;
   Plan(w, nullptr, nullptr, &pw, &ph);
@@ -207,7 +207,7 @@ extern "C" XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
 
 // Tools may change their size; where they sit is the bar's business: a
 // request for another place is answered with the planned one.
-extern "C" XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
                                             XtWidgetGeometry* reply) {
   Widget w = XtParent(child);
   Dimension pw, ph;
@@ -237,7 +237,7 @@ extern "C" XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* requ
   return XtGeometryYes;
 }
 
-extern "C" Boolean SetValues(Widget old_w, Widget, Widget w, ArgList, Cardinal*) {
+Boolean SetValues(Widget old_w, Widget, Widget w, ArgList, Cardinal*) {
   XiToolbarPart* o = &Rec(old_w)->toolbar;
   XiToolbarPart* n = &Rec(w)->toolbar;
   if (o->group_spacing != n->group_spacing || o->vertical_margin != n->vertical_margin) {
@@ -253,7 +253,7 @@ extern "C" Boolean SetValues(Widget old_w, Widget, Widget w, ArgList, Cardinal*)
   return False;
 }
 
-extern "C" Boolean ConstraintSetValues(Widget old_c, Widget, Widget child, ArgList, Cardinal*) {
+Boolean ConstraintSetValues(Widget old_c, Widget, Widget child, ArgList, Cardinal*) {
   if (Cons(old_c)->group != Cons(child)->group ||
       Cons(old_c)->position != Cons(child)->position) {
     Widget w = XtParent(child);

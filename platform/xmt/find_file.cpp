@@ -66,7 +66,7 @@ std::string Expand(const std::string& tmpl, const Names& n) {
   return out;
 }
 
-extern "C" Boolean ReadableFilePredicate(String path) { return IsReadableFile(path); }
+Boolean ReadableFilePredicate(String path) { return IsReadableFile(path); }
 
 }  // namespace
 
