@@ -8,7 +8,7 @@
 #include <vector>
 
 // Motif's own registration (exported, not declared in its headers).
-void XmRegisterConverters(void);
+extern "C" void XmRegisterConverters(void);
 
 namespace {
 
