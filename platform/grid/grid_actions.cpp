@@ -197,10 +197,6 @@ void TextFocusCB(Widget text, XtPointer client, XtPointer call) {
   auto *cbs = static_cast<XmAnyCallbackStruct *>(call);
   XmLGridPart &g = G(grid);
   g.hasFocus = cbs->reason == XmCR_FOCUS;
-  if (g.focusRow < 0 && g.hasFocus && RowCount(grid, xml::Content) > 0) {
-    int first;
-    g.focusRow = XmLGridGetSelectedRows(grid, &first, 1) == 1 ? first : 0;
-  }
   DrawAll(grid);
 }
 
