@@ -206,8 +206,8 @@ int HexValue(char c) {
 
 // Converts a number text (changed in place: blanks after the number become
 // NULs). Signed results lie in the 32-bit signed range, unsigned ones in the
-// unsigned range; anything beyond is 0x15206 with *range_high telling which
-// limit was passed.
+// unsigned range; anything beyond is 0x15206 with *value at the limit passed,
+// never a wrapped value.
 uint32_t ConvertNumber(char* text, bool is_signed, int64_t* value,
                        bool* negative_out) {
   *value = 0;
