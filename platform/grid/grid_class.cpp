@@ -124,7 +124,7 @@ XmFontList CopyOrDefault(Widget w, XmFontList given, unsigned char type) {
   return XmFontListCopy(XmeGetDefaultRenderTable(w, type));
 }
 
-extern "C" void Initialize(Widget req, Widget nw, ArgList args, Cardinal *nargs) {
+void Initialize(Widget req, Widget nw, ArgList args, Cardinal *nargs) {
   (void)req;
   XmLGridPart &g = G(nw);
   g.model = new GridModel();
@@ -181,7 +181,7 @@ extern "C" void Initialize(Widget req, Widget nw, ArgList args, Cardinal *nargs)
   }
 }
 
-extern "C" void Destroy(Widget w) {
+void Destroy(Widget w) {
   XmLGridPart &g = G(w);
   FreeGCs(w);
   delete g.model;
@@ -190,7 +190,7 @@ extern "C" void Destroy(Widget w) {
   if (g.cellFontList) XmFontListFree(g.cellFontList);
 }
 
-extern "C" void Realize(Widget w, XtValueMask *mask, XSetWindowAttributes *attrs) {
+void Realize(Widget w, XtValueMask *mask, XSetWindowAttributes *attrs) {
   *mask |= CWBitGravity;
   attrs->bit_gravity = ForgetGravity;
   XtCreateWindow(w, InputOutput, CopyFromParent, *mask, attrs);
@@ -198,12 +198,12 @@ extern "C" void Realize(Widget w, XtValueMask *mask, XSetWindowAttributes *attrs
   Relayout(w);
 }
 
-extern "C" void Resize(Widget w) {
+void Resize(Widget w) {
   Relayout(w);
   DrawAll(w);
 }
 
-extern "C" void Redisplay(Widget w, XEvent *event, Region region) {
+void Redisplay(Widget w, XEvent *event, Region region) {
   (void)region;
   if (!event) {
     DrawAll(w);
@@ -223,7 +223,7 @@ bool HasArg(ArgList args, Cardinal n, const char *name) {
   return false;
 }
 
-extern "C" Boolean SetValues(Widget old, Widget req, Widget nw, ArgList args,
+Boolean SetValues(Widget old, Widget req, Widget nw, ArgList args,
                              Cardinal *nargs) {
   (void)req;
   XmLGridPart &o = G(old);
@@ -307,12 +307,12 @@ extern "C" Boolean SetValues(Widget old, Widget req, Widget nw, ArgList args,
   return False;
 }
 
-extern "C" void GetValuesHook(Widget w, ArgList args, Cardinal *nargs) {
+void GetValuesHook(Widget w, ArgList args, Cardinal *nargs) {
   G(w).rows = RowCount(w, xml::Content);
   ReadArgs(w, args, *nargs);
 }
 
-extern "C" XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry *request,
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry *request,
                                             XtWidgetGeometry *reply) {
   (void)reply;
   if (request->request_mode & XtCWQueryOnly) return XtGeometryYes;
@@ -330,11 +330,11 @@ extern "C" XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry *requ
   return XtGeometryYes;
 }
 
-extern "C" void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   if (!G(w).inLayout) Relayout(w);
 }
 
-extern "C" XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry *intended,
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry *intended,
                                           XtWidgetGeometry *preferred) {
   (void)intended;
   Dimension pw, ph;

@@ -91,7 +91,8 @@ void Draw(Widget w) {
   XmString s = XmStringCreateLocalized(text);
   int th = XmStringHeight(p.fontList, s);
   Position ty = static_cast<Position>(y + (height - th) / 2);
-  // The text takes the opposite colour over the done part of the bar.
+  // The text takes the opposite colour over the done part of the bar.  The
+  // GC gets the clip first: XmStringDraw leaves an unclipped GC unclipped.
   XRectangle doneClip = {static_cast<short>(x), static_cast<short>(y),
                          static_cast<unsigned short>(done), static_cast<unsigned short>(height)};
   XRectangle restClip = {static_cast<short>(x + done), static_cast<short>(y),
@@ -99,12 +100,14 @@ void Draw(Widget w) {
                          static_cast<unsigned short>(height)};
   if (done < width) {
     XSetForeground(dpy, p.gc, pr.foreground);
+    XSetClipRectangles(dpy, p.gc, 0, 0, &restClip, 1, Unsorted);
     XmStringDraw(dpy, win, p.fontList, s, p.gc, static_cast<Position>(x), ty,
                  static_cast<Dimension>(width), XmALIGNMENT_CENTER, XmSTRING_DIRECTION_L_TO_R,
                  &restClip);
   }
   if (done > 0) {
     XSetForeground(dpy, p.gc, w->core.background_pixel);
+    XSetClipRectangles(dpy, p.gc, 0, 0, &doneClip, 1, Unsorted);
     XmStringDraw(dpy, win, p.fontList, s, p.gc, static_cast<Position>(x), ty,
                  static_cast<Dimension>(width), XmALIGNMENT_CENTER, XmSTRING_DIRECTION_L_TO_R,
                  &doneClip);
@@ -113,7 +116,7 @@ void Draw(Widget w) {
   XmStringFree(s);
 }
 
-extern "C" void Initialize(Widget req, Widget nw, ArgList args, Cardinal *nargs) {
+void Initialize(Widget req, Widget nw, ArgList args, Cardinal *nargs) {
   (void)req;
   (void)args;
   (void)nargs;
@@ -125,21 +128,21 @@ extern "C" void Initialize(Widget req, Widget nw, ArgList args, Cardinal *nargs)
   if (nw->core.height == 0) nw->core.height = 20;
 }
 
-extern "C" void Destroy(Widget w) {
+void Destroy(Widget w) {
   ProgressPart &p = P(w);
   if (p.gc) XFreeGC(XtDisplay(w), p.gc);
   XmFontListFree(p.fontList);
 }
 
-extern "C" void Redisplay(Widget w, XEvent *event, Region region) {
+void Redisplay(Widget w, XEvent *event, Region region) {
   (void)event;
   (void)region;
   Draw(w);
 }
 
-extern "C" void Resize(Widget w) { Draw(w); }
+void Resize(Widget w) { Draw(w); }
 
-extern "C" Boolean SetValues(Widget old, Widget req, Widget nw, ArgList args, Cardinal *nargs) {
+Boolean SetValues(Widget old, Widget req, Widget nw, ArgList args, Cardinal *nargs) {
   (void)req;
   (void)args;
   (void)nargs;

@@ -28,7 +28,7 @@ XtResource kResources[] = {
 };
 #undef OFF
 
-extern "C" Boolean TreeSetValues(Widget old, Widget req, Widget nw, ArgList args,
+Boolean TreeSetValues(Widget old, Widget req, Widget nw, ArgList args,
                                  Cardinal *nargs) {
   (void)req;
   (void)args;
