@@ -1,13 +1,8 @@
-// Read access to a hash file of texts keyed by 32-bit ids, as used by the
-// external strings file of the message table.
+// Read access to the external strings file: a hash file of texts keyed by
+// message id (see lib/base/bk_hashfile.h for the layout), opened once and
+// read many times by the message table.
 //
-// Layout (all numbers u32 little-endian): a 12-byte header {slot-table
-// offset, slot count n, item count}; entries anywhere after it, each a flag
-// byte (0 = absent) and the text without terminator; the slot table of n
-// 12-byte slots {entry offset, id (0 = free), text length}. Ids are found by
-// open addressing: home id mod n, odd step ((id >> 1) + 77777) mod n.
-//
-// Codes (those of the library's hash files):
+// Codes are those of the library's hash files, among them:
 //   0x15101 cannot open for reading      0x15105 header unreadable
 //   0x1510B seek to the slot table       0x15106 slot table unreadable
 //   0x15114 close failed                 0x15117 close after a failed open
@@ -19,22 +14,21 @@
 #define QV_FOUNDATION_KDR_STRINGSFILE_H
 
 #include <cstdint>
-#include <cstdio>
 
-enum : uint32_t {
-  KDR_HF_OPEN_READ = 0x15101,
-  KDR_HF_HEADER = 0x15105,
-  KDR_HF_SEEK_TABLE = 0x1510B,
-  KDR_HF_TABLE = 0x15106,
-  KDR_HF_CLOSE = 0x15114,
-  KDR_HF_CLOSE_ERROR = 0x15117,
-  KDR_HF_ABSENT = 0x15128,
-  KDR_HF_READ_ERROR = 0x15129,
-  KDR_HF_SEEK_ENTRY = 0x1512A,
-  KDR_HF_EOF_FLAG = 0x1512B,
-  KDR_HF_SHORT = 0x1512C,
-  KDR_HF_NO_BUFFER = 0x1512E,
-};
+#include "lib/base/bk_hashfile.h"
+
+constexpr uint32_t KDR_HF_OPEN_READ = BK_HF_OPEN_READ;
+constexpr uint32_t KDR_HF_HEADER = BK_HF_READ_HEADER;
+constexpr uint32_t KDR_HF_SEEK_TABLE = BK_HF_SEEK_TABLE;
+constexpr uint32_t KDR_HF_TABLE = BK_HF_READ_TABLE;
+constexpr uint32_t KDR_HF_CLOSE = BK_HF_CLOSE;
+constexpr uint32_t KDR_HF_CLOSE_ERROR = BK_HF_CLOSE_ERROR;
+constexpr uint32_t KDR_HF_ABSENT = BK_HF_NOT_FOUND;
+constexpr uint32_t KDR_HF_READ_ERROR = BK_HF_READ_ERROR_SET;
+constexpr uint32_t KDR_HF_SEEK_ENTRY = BK_HF_SEEK_ENTRY;
+constexpr uint32_t KDR_HF_EOF_FLAG = BK_HF_EOF_FLAG;
+constexpr uint32_t KDR_HF_SHORT = BK_HF_SHORT_TEXT;
+constexpr uint32_t KDR_HF_NO_BUFFER = BK_HF_NO_DEST;
 
 class KDR_StringsFile {
  public:
@@ -48,18 +42,11 @@ class KDR_StringsFile {
   // terminates it.
   uint32_t Read(uint32_t id, char* buffer, uint32_t size);
   uint32_t Close();
-  bool IsOpen() const { return m_file != nullptr; }
+  bool IsOpen() const { return m_open; }
 
  private:
-  struct Slot {
-    uint32_t value, id, length;
-  };
-  const Slot* FindSlot(uint32_t id) const;
-
-  FILE* m_file;
-  Slot* m_slots;
-  uint32_t m_count;
-  bool m_error;
+  BK_HASHFILE m_file;
+  bool m_open;
 };
 
 #endif
