@@ -12,6 +12,9 @@
 #include <Xm/IconButtonP.h>
 #include <Xm/LabelG.h>
 #include <Xm/Label.h>
+#include <Xm/SlideC.h>
+#include <Xm/ToolTipCT.h>
+#include <Xm/TraitP.h>
 #include <Xm/VendorS.h>
 
 #include <algorithm>
@@ -173,9 +176,31 @@ void UpdateTips(Widget w) {
   }
 }
 
+// Motif slides a tip in with a slide context that hangs a destroy callback
+// on the tip's shell, a popup of the top-level shell. When the top-level
+// shell is destroyed while a tip is still sliding in, Xt frees the tip's
+// shell first and the slide context, destroyed after it, then removes its
+// callback from freed memory. So while our top-level shell is going, the
+// slide still under way is ended here, in the destroy-callback pass, when
+// every widget of the tree is still allocated: the slide context is pointed
+// at its own parent (the display object, which outlives it), which moves
+// its callback off the tip's shell, and is destroyed.
+void EndTipSlide(Widget w, XtPointer, XtPointer) {
+  Widget top = w;
+  while (XtParent(top) != nullptr) top = XtParent(top);
+  if (!top->core.being_destroyed) return;
+  auto* config = static_cast<XmToolTipConfigTrait>(XmeTraitGet(top, XmQTtoolTipConfig));
+  if (config == nullptr || config->slider == nullptr) return;
+  Widget slider = config->slider;
+  config->slider = nullptr;
+  XtVaSetValues(slider, XmNslideWidget, XtParent(slider), nullptr);
+  XtDestroyWidget(slider);
+}
+
 void Initialize(Widget, Widget w, ArgList, Cardinal*) {
   if (w->core.width == 0) w->core.width = 1;
   if (w->core.height == 0) w->core.height = 1;
+  XtAddCallback(w, XmNdestroyCallback, EndTipSlide, nullptr);
 }
 
 void ChangeManaged(Widget w) {
