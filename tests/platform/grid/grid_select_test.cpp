@@ -229,6 +229,22 @@ TEST_F(SelectTest, DeletingRowsKeepsSelectionInStep) {
   EXPECT_EQ(rows, 0);
 }
 
+TEST_F(SelectTest, SelectActionsBoundToButton3ActLikeAButton1Click) {
+  Build(xml::SelectMultipleRow);
+  XtOverrideTranslations(
+      grid_, XtParseTranslationTable("~Ctrl <Btn3Down>: XmLGridSelect(BEGIN) XmLGridSelect(END)"));
+  XmLGridSelectRow(grid_, 0, False);
+  calls_.clear();
+  int x = ColX(grid_, 0), y = RowY(grid_, 2);
+  Press(grid_, x, y, 1000, 0, Button3);
+  EXPECT_EQ(Selected(grid_), std::vector<int>{2});
+  EXPECT_EQ(Calls(calls_), "928:0 925:2");
+  // Two quick right clicks are no double click.
+  Release(grid_, x, y, 1001, 0, Button3);
+  Press(grid_, x, y, 1100, 0, Button3);
+  for (auto &c : calls_) EXPECT_NE(c.list, "activateCallback");
+}
+
 TEST_F(SelectTest, AutoSelectPicksTheFirstRowInBrowseMode) {
   grid_ = MakeGrid(xmlGridWidgetClass, 300, 200);
   XtVaSetValues(grid_, xml::res::columns, 1, xml::res::autoSelect, True,
