@@ -28,7 +28,8 @@ run: build
 bench: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
-	@set -e; for b in $(BUILD)/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@set -e; for b in $(BUILD)/bench/bench/bench_*; do \
+	  [ -x "$$b" ] && tests/support/with-xvfb "$$b"; done; true
 
 clean:
 	rm -rf $(BUILD)
