@@ -95,6 +95,33 @@ TEST(Socket, ReadAndWriteTimeOutsAndEndOfFile) {
   TrnDescDestroy(&d);
 }
 
+TEST(Socket, SelectKeepsOnlyTheReadyDescriptors) {
+  int c1, s1, c2, s2;
+  TcpPair(&c1, &s1);
+  TcpPair(&c2, &s2);
+  TRN_DESC* d1 = nullptr;
+  TRN_DESC* d2 = nullptr;
+  ASSERT_EQ(0u, TrnDescFromFileDescriptor(&d1, DESC_ISOCKET, c1));
+  ASSERT_EQ(0u, TrnDescFromFileDescriptor(&d2, DESC_ISOCKET, c2));
+  ASSERT_TRUE(WriteAll(s2, Bytes{1}));
+  TRN_DESCLIST reads;
+  reads.count = 2;
+  reads.desc[0] = d1;
+  reads.desc[1] = d2;
+  timeval t = {1, 0};
+  uint32_t ready = 0;
+  ASSERT_EQ(0u, TrnDescSelect(&ready, &reads, nullptr, nullptr, &t));
+  EXPECT_EQ(1u, ready);
+  ASSERT_EQ(1u, reads.count);
+  EXPECT_EQ(d2, reads.desc[0]);
+  EXPECT_EQ(1u, d2->ready);
+  EXPECT_EQ(0u, d1->ready);
+  TrnDescDestroy(&d1);
+  TrnDescDestroy(&d2);
+  close(s1);
+  close(s2);
+}
+
 TEST(ClientConnect, RetryCountGivesTheNumberOfAttempts) {
   // A bound socket that does not listen: every connect is refused.
   int blocker = socket(AF_INET, SOCK_STREAM, 0);

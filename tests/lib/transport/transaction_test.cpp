@@ -523,6 +523,49 @@ TEST_P(TrMaster, EndOfFileAndReadTimeOutGiveTheirCodes) {
   }
 }
 
+TEST_P(TrMaster, AbortSendsCode1OnlyAfterABlockLeftAndStopsAResponse) {
+  PeerSetup s(GetParam(), 1024);
+  RawPeer peer(s, [&](int fd) {
+    RawHandshake(fd, 1024);
+    Bytes data, h;
+    // a: one block left, then the abort header.
+    ExpectBlock(fd, 1000, 3000, 1024, &data);
+    ASSERT_TRUE(WriteAll(fd, Ack(TRACK_CONTINUE)));
+    ASSERT_TRUE(ReadExact(fd, &h, 12));
+    EXPECT_EQ(Hex(Header(TRCODE_ABORT, 0, 0)), Hex(h));
+    // b sends nothing at all: the next bytes are request c's header.
+    ASSERT_TRUE(ReadExact(fd, &h, 12));
+    EXPECT_EQ(Hex(Header(1002, 0, 0)), Hex(h));
+    // c: the client aborts while waiting; it reads our first block and
+    // answers with acknowledgement 1.
+    Bytes b1 = Header(TRCODE_RESPONSE, 0, 3000);
+    Bytes body = Pattern(1024);
+    b1.insert(b1.end(), body.begin(), body.end());
+    ASSERT_TRUE(WriteAll(fd, b1));
+    Bytes ack;
+    ASSERT_TRUE(ReadExact(fd, &ack, 4));
+    EXPECT_EQ("00 00 00 01", Hex(ack));
+    ExpectClose(fd);
+  });
+  TRH h = nullptr;
+  ASSERT_EQ(0u, TrSysClientOpen(&h, &s.settings, nullptr));
+  Bytes part = Pattern(1100);
+  TR_HEADER hdr = {1000, 0, 3000};
+  ASSERT_EQ(0u, PutTrRequest(h, &hdr));
+  uint32_t n = 1100;
+  ASSERT_EQ(0u, PutTrData(h, part.data(), &n));
+  EXPECT_EQ(0x11603u, AbortTr(h));
+  hdr = {1001, 0, 3000};
+  ASSERT_EQ(0u, PutTrRequest(h, &hdr));
+  n = 500;
+  ASSERT_EQ(0u, PutTrData(h, part.data(), &n));
+  EXPECT_EQ(0x11603u, AbortTr(h));
+  hdr = {1002, 0, 0};
+  ASSERT_EQ(0u, PutTrRequest(h, &hdr));
+  EXPECT_EQ(0x11603u, AbortTr(h));
+  EXPECT_EQ(0u, TrSysClientClose(&h));
+}
+
 INSTANTIATE_TEST_SUITE_P(Wires, TrMaster, ::testing::Values(Wire::kTcp, Wire::kLocal),
                          [](const ::testing::TestParamInfo<Wire>& i) { return WireName(i.param); });
 
