@@ -1,0 +1,37 @@
+// calserver: a calendar server for the client's development and tests.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "server/srv_knobs.h"
+#include "server/srv_password.h"
+#include "server/srv_server.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--hash-password") {
+    std::string password;
+    if (!std::getline(std::cin, password) || password.empty()) {
+      fprintf(stderr, "calserver: no password on standard input\n");
+      return 2;
+    }
+    std::string hash = calserver::HashPassword(password);
+    if (hash.empty()) {
+      fprintf(stderr, "calserver: cannot hash the password\n");
+      return 1;
+    }
+    printf("%s\n", hash.c_str());
+    return 0;
+  }
+  calserver::Knobs knobs;
+  std::string error;
+  if (!calserver::ParseKnobs(argc, argv, &knobs, &error)) {
+    fprintf(stderr, "calserver: %s\n%s", error.c_str(), calserver::KnobsUsage());
+    return 2;
+  }
+  calserver::Server server(knobs);
+  if (!server.Start(&error)) {
+    fprintf(stderr, "calserver: %s\n", error.c_str());
+    return 1;
+  }
+  return server.Run();
+}

@@ -1,0 +1,136 @@
+// The calendar server's data: nodes, items (people and resources), groups,
+// meetings, rights and designates, the server-held profile files, time
+// zones, mail messages and synchronisation keys. Kept in memory, loaded from
+// a data file and saved back, atomically, after every change.
+#ifndef QV_SERVER_SRV_DATA_H
+#define QV_SERVER_SRV_DATA_H
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace calserver {
+
+struct ItemId {
+  uint16_t number = 0;
+  uint16_t node = 0;
+  bool operator<(const ItemId& o) const {
+    return node != o.node ? node < o.node : number < o.number;
+  }
+  bool operator==(const ItemId& o) const { return number == o.number && node == o.node; }
+  bool IsNull() const { return number == 0 && node == 0; }
+};
+
+struct Node {
+  uint16_t id = 0;
+  std::string name;
+};
+
+struct Item {
+  ItemId id;
+  uint16_t item_class = 2;  // 1 resource, 2 person
+  std::string surname, given, initials;
+  std::string org_unit1, organisation, country;
+  std::string address, employee, phone, fax, extension, job_title;
+  std::string resource_name, resource_number;
+  std::string password_hash;  // crypt(3) text; empty: no password required
+  std::string zone, zone2;    // time-zone ids
+  uint8_t zone_index = 0;
+};
+
+struct Group {
+  uint32_t number = 0;
+  uint16_t node = 0;
+  std::string name;
+  ItemId owner;
+  std::vector<ItemId> members;
+};
+
+struct Meeting {
+  uint32_t number = 0;
+  uint16_t node = 0;
+  ItemId owner;
+  uint32_t start = 0;     // minutes since 1 January 1991, UTC
+  uint32_t duration = 0;  // minutes
+  std::string title;
+  std::vector<ItemId> attendees;
+};
+
+// Rights an item grants another (bits as the rights records carry them).
+struct Right {
+  ItemId grantor, grantee;
+  uint32_t access_type = 0;
+  uint32_t bits = 0;
+};
+
+struct Designate {
+  ItemId item, designate;
+};
+
+struct ProfileSection {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> keys;
+};
+struct ProfileFile {
+  std::vector<ProfileSection> sections;
+  const ProfileSection* Find(const std::string& section) const;
+};
+
+struct ZoneRule {
+  uint16_t from_day = 0, to_day = 0, switch_time = 0, weekday = 0;
+  int16_t offset = 0;
+};
+struct Zone {
+  std::string id, name, country;
+  std::vector<ZoneRule> begin, end;
+};
+
+struct Mail {
+  uint32_t request_id = 0;
+  ItemId sender;
+  std::string text1, text2;
+  std::vector<ItemId> recipients;
+  std::string message;
+};
+
+class Data {
+ public:
+  std::vector<Node> nodes;
+  std::vector<Item> items;
+  std::vector<Group> groups;
+  std::vector<Meeting> meetings;
+  std::vector<Right> rights;
+  std::vector<Designate> designates;
+  std::map<std::string, ProfileFile> profiles;  // by server path
+  std::vector<Zone> zones;                      // table order
+  std::vector<Mail> mails;
+  std::map<std::string, ItemId> sync_keys;      // key text -> item
+  uint32_t next_request_id = 1;
+
+  const Item* FindItem(ItemId id) const;
+  const Node* FindNode(uint16_t id) const;
+  const Zone* FindZone(const std::string& id) const;
+  const Mail* FindMail(uint32_t request_id) const;
+
+  // Reads a data file; false with a message on a syntax error or when the
+  // file cannot be read.
+  bool Load(const std::string& path, std::string* error);
+  // Writes the whole data set to a temporary file in the same directory,
+  // flushes it to disk and renames it over path. The file is private (0600).
+  bool Save(const std::string& path, std::string* error) const;
+};
+
+// One lock guards the data; handlers hold it while they read or change it,
+// never while they wait on a socket.
+std::mutex& DataLock();
+
+// Text form of an item id, "number:node", and back.
+std::string ItemIdText(ItemId id);
+bool ParseItemId(const std::string& text, ItemId* id);
+
+}  // namespace calserver
+
+#endif

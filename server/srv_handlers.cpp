@@ -1,0 +1,42 @@
+// The handler table and the helpers the handlers share.
+#include "server/srv_handlers.h"
+
+namespace calserver {
+
+const HandlerTable& Handlers() {
+  static const HandlerTable table = [] {
+    HandlerTable t;
+    RegisterSessionHandlers(&t);
+    RegisterInfoHandlers(&t);
+    RegisterProfileHandlers(&t);
+    RegisterSyncKeyHandlers(&t);
+    RegisterZoneMailHandlers(&t);
+    RegisterItemHandlers(&t);
+    return t;
+  }();
+  return table;
+}
+
+std::string Ctx::Version(uint32_t product) const {
+  auto it = knobs.versions.find(product);
+  if (it != knobs.versions.end()) return it->second;
+  switch (product) {
+    case 2: case 4: case 10: case 18: case 19: case 20:
+      return "A.02.60";
+    case 21:
+      return "A.02.60 Calendar Engine";
+    default:
+      return "X.00.00 Unavailable";
+  }
+}
+
+bool Ctx::MayActFor(ItemId item) const {
+  if (!session.signed_on) return false;
+  if (session.item == item) return true;
+  if (session.item.number == 1 && session.item.node == item.node) return true;
+  for (const Designate& d : data.designates)
+    if (d.item == item && d.designate == session.item) return true;
+  return false;
+}
+
+}  // namespace calserver

@@ -1,0 +1,117 @@
+// Request handlers of the calendar server and their table.
+//
+// A handler is written from its request's table: it decodes the request's
+// runs, does the work on the data (the data lock is held for it), and writes
+// the complete reply shape after the result code, whatever that code is:
+// zero values and counts, and real strings ("" is length 1 and a NUL).
+// Only a request whose own rules say so departs from that (261 sends its
+// record only on success; 325 echoes raw bytes without a result code).
+#ifndef QV_SERVER_SRV_HANDLERS_H
+#define QV_SERVER_SRV_HANDLERS_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/srv_data.h"
+#include "server/srv_knobs.h"
+#include "server/srv_wire.h"
+
+namespace calserver {
+
+// Result codes the server answers.
+enum : uint32_t {
+  R_OK = 0,
+  R_NO_PROFILE_FILE = 0x13203,  // the server serves no such profile file
+  R_BAD_REQUEST = 0x13204,      // a request whose runs do not decode
+  R_NO_SUCH_ITEM = 0x13205,
+  R_NOT_ALLOWED = 0x13209,
+  R_BAD_PASSWORD = 0x1320A,
+  R_NO_SUCH_SET = 0x13210,
+  R_NOT_SIGNED_ON = 0x1321E,
+  R_OTHER_NODE = 0x13228,       // an id of a node other than the open base's
+  R_UNSUPPORTED = 0x13271,
+  R_NO_SECTION = 0x15202,
+  R_NO_KEY = 0x15203,
+  R_NOT_BOOL = 0x15207,
+  R_NO_ZONE = 0x15710,
+};
+
+// A server-side result set: the packed records selected, and how far the
+// enumeration has got.
+struct ResultSet {
+  uint32_t kind = 0;  // the request code that selected it
+  std::vector<std::vector<uint8_t>> records;
+  size_t next = 0;
+};
+
+// What the server knows of one connection.
+struct Session {
+  uint32_t id = 0;          // session id handed out by request 483
+  bool id_given = false;
+  bool base_open = false;
+  uint16_t node = 0;
+  bool signed_on = false;
+  ItemId item;
+  std::string client_texts[4];  // request 472
+  std::map<uint32_t, ResultSet> sets;
+  uint32_t next_set = 1;
+};
+
+class Server;
+
+struct Ctx {
+  Server& server;
+  Data& data;
+  const Knobs& knobs;
+  Session& session;
+  uint32_t result = R_OK;
+  bool raw = false;       // the reply has no result code
+  uint32_t refuse = 0;    // when set: do no work, answer this code
+  bool changed = false;   // the data changed: save it
+
+  // True when the request decoded and may be served; otherwise sets the
+  // result (the refusal, or R_BAD_REQUEST) and the handler only writes the
+  // reply shape.
+  bool Go(const Reader& in) {
+    if (refuse != 0) {
+      result = refuse;
+      return false;
+    }
+    if (!in.ok() || in.left() != 0) {
+      result = R_BAD_REQUEST;
+      return false;
+    }
+    return true;
+  }
+  // The version text the server gives for a product.
+  std::string Version(uint32_t product) const;
+  // The node of an id is the open base's node.
+  bool SameNode(ItemId id) const { return id.node == session.node; }
+  // May the signed-on item act for item (itself, its designate, or the
+  // node's system item)?
+  bool MayActFor(ItemId item) const;
+};
+
+typedef void (*Handler)(Ctx& ctx, Reader& in, Writer& out);
+
+struct HandlerEntry {
+  Handler handler;
+  bool before_sign_on;  // part of the connect sequence
+};
+typedef std::map<uint32_t, HandlerEntry> HandlerTable;
+
+// Each request family registers its handlers.
+void RegisterSessionHandlers(HandlerTable* table);
+void RegisterInfoHandlers(HandlerTable* table);
+void RegisterProfileHandlers(HandlerTable* table);
+void RegisterSyncKeyHandlers(HandlerTable* table);
+void RegisterZoneMailHandlers(HandlerTable* table);
+void RegisterItemHandlers(HandlerTable* table);
+
+const HandlerTable& Handlers();
+
+}  // namespace calserver
+
+#endif

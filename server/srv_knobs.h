@@ -1,0 +1,49 @@
+// The server's settings, from its command line.
+#ifndef QV_SERVER_SRV_KNOBS_H
+#define QV_SERVER_SRV_KNOBS_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace calserver {
+
+// Faults the server can be told to make, for tests of the client's error
+// paths. Each applies to one request code.
+enum class Fault {
+  kNone,
+  kErrorResponse,  // answer with a response header of code 4
+  kAbort,          // answer with an abort header (code 1) and close
+  kCloseMidBlock,  // send part of the response, then close the connection
+  kDelay,          // wait delay_seconds before answering
+  kEchoWrongLength // the echo answers one byte more than it was sent
+};
+
+struct Knobs {
+  std::string listen_address = "127.0.0.1";
+  uint16_t port = 5730;           // 0: any free port
+  std::string port_file;          // where the port in use is written
+  std::string socket_dir;         // private directory of the socket file
+  std::string socket_name = "veleng.sck";
+  std::string data_file;          // the server's own data file
+  std::string sample_file;        // loaded when the data file does not exist
+  uint32_t block_size = 16384;
+  std::map<uint32_t, std::string> versions;  // product -> version text
+  uint32_t fixed_clock = 0;       // minutes since 1991; 0: the real clock
+  uint32_t min_batch = 0;         // smallest enumeration batch accepted
+  uint32_t busy_count = 0;        // remote-node calls answered "busy"
+  std::map<uint32_t, Fault> faults;  // request code -> fault
+  uint32_t delay_seconds = 0;
+  std::string record_dir;         // raw request bytes are written here
+  std::string host_name = "calserver";
+  uint32_t max_request = 8u << 20;  // largest request accepted, in bytes
+};
+
+// Parses the command line; false with a message on a bad option.
+bool ParseKnobs(int argc, char** argv, Knobs* knobs, std::string* error);
+// The usage text.
+const char* KnobsUsage();
+
+}  // namespace calserver
+
+#endif

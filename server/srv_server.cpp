@@ -1,0 +1,314 @@
+// Listeners, connection threads and the SLAVE request loop.
+#include "server/srv_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "lib/transport/transaction.h"
+
+namespace calserver {
+namespace {
+
+int g_signal_pipe[2] = {-1, -1};
+
+extern "C" void OnStopSignal(int) {
+  // Only async-signal-safe work: wake the main loop.
+  int saved = errno;
+  char b = 1;
+  ssize_t ignored = write(g_signal_pipe[1], &b, 1);
+  (void)ignored;
+  errno = saved;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".tmp";
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = close(fd) == 0 && ok;
+  return ok && rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+Server::~Server() {
+  Reap(true);
+  if (tcp_fd_ >= 0) close(tcp_fd_);
+  if (local_fd_ >= 0) close(local_fd_);
+}
+
+bool Server::Start(std::string* error) {
+  if (access(knobs_.data_file.c_str(), F_OK) == 0) {
+    if (!data_.Load(knobs_.data_file, error)) return false;
+  } else {
+    if (!knobs_.sample_file.empty() && !data_.Load(knobs_.sample_file, error)) return false;
+    if (!data_.Save(knobs_.data_file, error)) return false;
+  }
+  if (!OpenTcp(error)) return false;
+  if (!knobs_.socket_dir.empty() && !OpenLocal(error)) return false;
+  if (!knobs_.port_file.empty() &&
+      !WriteFileAtomic(knobs_.port_file, std::to_string(port_) + "\n")) {
+    *error = "cannot write " + knobs_.port_file;
+    return false;
+  }
+  return true;
+}
+
+bool Server::OpenTcp(std::string* error) {
+  tcp_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (tcp_fd_ < 0) return *error = "socket: " + std::string(strerror(errno)), false;
+  int one = 1;
+  setsockopt(tcp_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(knobs_.port);
+  if (inet_pton(AF_INET, knobs_.listen_address.c_str(), &a.sin_addr) != 1)
+    return *error = "bad listen address " + knobs_.listen_address, false;
+  if (bind(tcp_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      listen(tcp_fd_, 128) != 0)
+    return *error = "cannot listen on port " + std::to_string(knobs_.port) + ": " +
+                    strerror(errno),
+           false;
+  socklen_t len = sizeof a;
+  getsockname(tcp_fd_, reinterpret_cast<sockaddr*>(&a), &len);
+  port_ = ntohs(a.sin_port);
+  return true;
+}
+
+bool Server::OpenLocal(std::string* error) {
+  const std::string& dir = knobs_.socket_dir;
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return *error = "cannot create " + dir + ": " + strerror(errno), false;
+  struct stat st;
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+    return *error = dir + " is not a directory of this user", false;
+  if ((st.st_mode & 0077) != 0 && chmod(dir.c_str(), 0700) != 0)
+    return *error = "cannot make " + dir + " private", false;
+  socket_path_ = dir + "/" + knobs_.socket_name;
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  if (socket_path_.size() >= sizeof a.sun_path)
+    return *error = "socket path too long: " + socket_path_, false;
+  memcpy(a.sun_path, socket_path_.c_str(), socket_path_.size() + 1);
+  // A socket left behind by an earlier run is replaced; anything else is not
+  // touched.
+  if (lstat(socket_path_.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) return *error = socket_path_ + " exists", false;
+    unlink(socket_path_.c_str());
+  }
+  local_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (local_fd_ < 0 || bind(local_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      listen(local_fd_, 128) != 0)
+    return *error = "cannot listen on " + socket_path_ + ": " + strerror(errno), false;
+  return true;
+}
+
+int Server::Run() {
+  if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return 1;
+  struct sigaction sa{};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  for (;;) {
+    pollfd fds[3] = {{g_signal_pipe[0], POLLIN, 0}, {tcp_fd_, POLLIN, 0}, {local_fd_, POLLIN, 0}};
+    int n = poll(fds, local_fd_ >= 0 ? 3 : 2, 1000);
+    if (n < 0 && errno != EINTR) break;
+    if (n > 0 && (fds[0].revents & POLLIN)) break;
+    if (n > 0 && (fds[1].revents & POLLIN)) Accept(tcp_fd_, 2);
+    if (n > 0 && local_fd_ >= 0 && (fds[2].revents & POLLIN)) Accept(local_fd_, 1);
+    Reap(false);
+  }
+  close(tcp_fd_);
+  tcp_fd_ = -1;
+  if (local_fd_ >= 0) {
+    close(local_fd_);
+    local_fd_ = -1;
+    unlink(socket_path_.c_str());
+  }
+  for (auto& c : conns_) {
+    std::lock_guard<std::mutex> lock(c->lock);
+    if (!c->closed) shutdown(c->fd, SHUT_RDWR);
+  }
+  Reap(true);
+  close(g_signal_pipe[0]);
+  close(g_signal_pipe[1]);
+  return 0;
+}
+
+void Server::Accept(int listener, uint32_t kind) {
+  int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return;
+  auto conn = std::make_unique<Conn>();
+  conn->fd = fd;
+  conn->kind = kind;
+  Conn* raw = conn.get();
+  conns_.push_back(std::move(conn));
+  raw->thread = std::thread([this, raw] { Serve(raw); });
+}
+
+void Server::Reap(bool all) {
+  for (auto it = conns_.begin(); it != conns_.end();) {
+    if (all || (*it)->done) {
+      if ((*it)->thread.joinable()) (*it)->thread.join();
+      it = conns_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+uint32_t Server::NewSessionId() {
+  uint32_t id = 0;
+  while (id == 0)
+    if (getrandom(&id, sizeof id, 0) != sizeof id) id = static_cast<uint32_t>(rand());
+  return id;
+}
+
+void Server::Record(uint32_t code, const std::vector<uint8_t>& data) {
+  char name[64];
+  snprintf(name, sizeof name, "/%06u-%u.req", ++record_seq_, code);
+  std::string path = knobs_.record_dir + name;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  if (!data.empty()) {
+    ssize_t ignored = write(fd, data.data(), data.size());
+    (void)ignored;
+  }
+  close(fd);
+}
+
+void Server::SaveData() {
+  std::string error;
+  if (!data_.Save(knobs_.data_file, &error)) fprintf(stderr, "calserver: %s\n", error.c_str());
+}
+
+Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_t>& data) {
+  Reply reply;
+  const HandlerTable& table = Handlers();
+  auto it = table.find(code);
+  if (it == table.end()) {
+    reply.result = R_UNSUPPORTED;
+    return reply;
+  }
+  Reader in(data);
+  Writer out;
+  std::lock_guard<std::mutex> lock(DataLock());
+  Ctx c{*this, data_, knobs_, session};
+  if (!it->second.before_sign_on && !session.signed_on) c.refuse = R_NOT_SIGNED_ON;
+  it->second.handler(c, in, out);
+  if (c.changed) SaveData();
+  reply.result = c.result;
+  reply.raw = c.raw;
+  reply.bytes = std::move(out.data());
+  return reply;
+}
+
+void Server::Serve(Conn* conn) {
+  TRN_DESC* desc = nullptr;
+  TRH h = nullptr;
+  uint32_t kind = conn->kind;
+  if (TrnDescFromFileDescriptor(&desc, kind == 1 ? DESC_USOCKET : DESC_ISOCKET, conn->fd) != 0) {
+    std::lock_guard<std::mutex> lock(conn->lock);
+    close(conn->fd);
+    conn->closed = true;
+    conn->done = true;
+    return;
+  }
+  TR_SETTINGS settings;
+  TrSettingsDefaults(&settings);
+  settings.block_requested = knobs_.block_size;
+  // A client that stops in the middle of a message is given up on; the wait
+  // for the next request has no limit.
+  settings.send_timeout = 30;
+  settings.recv_timeout = 30;
+  Session session;
+  session.id = NewSessionId();
+  if (OpenTr(&h, AppStructsGet, desc, kind, &settings, TR_SLAVE) == 0) {
+    for (;;) {
+      TR_HEADER header{};
+      uint32_t rc = GetTrRequest(h, &header);
+      if (rc == TR_ABORTED) continue;
+      if (rc != 0) break;  // closed by the client, end of file, or broken
+      std::vector<uint8_t> data;
+      bool too_big = header.size > knobs_.max_request;
+      if (too_big) {
+        rc = FlushTrData(h, 0);
+      } else if (header.size > 0) {
+        data.resize(header.size);
+        uint32_t count = header.size;
+        rc = GetTrData(h, data.data(), &count);
+      }
+      if (rc == TR_ABORTED) continue;
+      if (rc != 0) break;
+      if (!knobs_.record_dir.empty()) Record(header.code, data);
+
+      Fault fault = Fault::kNone;
+      auto f = knobs_.faults.find(header.code);
+      if (f != knobs_.faults.end()) fault = f->second;
+      if (fault == Fault::kDelay)
+        std::this_thread::sleep_for(std::chrono::seconds(knobs_.delay_seconds));
+
+      Reply reply;
+      if (too_big)
+        reply.result = R_BAD_REQUEST;
+      else
+        reply = Dispatch(session, header.code, data);
+      std::vector<uint8_t> bytes;
+      if (!reply.raw) {
+        Writer w;
+        w.U32(reply.result);
+        bytes = std::move(w.data());
+      }
+      bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
+      if (fault == Fault::kEchoWrongLength) bytes.push_back(0x5A);
+
+      if (fault == Fault::kErrorResponse) {
+        TR_HEADER error{TRCODE_ERROR, 0, 0};
+        PutTrResponse(h, &error);
+        continue;
+      }
+      if (fault == Fault::kAbort || fault == Fault::kCloseMidBlock) {
+        // Written straight to the socket: the transport would never send a
+        // message cut short.
+        Writer w;
+        w.U32(fault == Fault::kAbort ? TRCODE_ABORT : TRCODE_RESPONSE);
+        w.U32(0);
+        w.U32(fault == Fault::kAbort ? 0 : static_cast<uint32_t>(bytes.size()));
+        if (fault == Fault::kCloseMidBlock) w.Bytes(bytes.data(), bytes.size() / 2);
+        uint32_t n = static_cast<uint32_t>(w.size());
+        TrnDescWrite(desc, w.data().data(), &n, 5, 0);
+        break;
+      }
+      TR_HEADER response{TRCODE_RESPONSE, 0, static_cast<uint32_t>(bytes.size())};
+      rc = PutTrResponse(h, &response);
+      if (rc == 0 && !bytes.empty()) {
+        uint32_t count = static_cast<uint32_t>(bytes.size());
+        rc = PutTrData(h, bytes.data(), &count);
+      }
+      if (rc == TR_ABORTED) continue;
+      if (rc != 0) break;
+    }
+    CloseTr(&h);
+  }
+  std::lock_guard<std::mutex> lock(conn->lock);
+  TrnDescDestroy(&desc);  // closes the socket
+  conn->closed = true;
+  conn->done = true;
+}
+
+}  // namespace calserver

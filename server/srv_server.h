@@ -1,0 +1,77 @@
+// The calendar server: listeners on loopback TCP and on a local socket file
+// in a private directory, one thread per connection running the SLAVE end
+// of the transport, the dispatch to the request handlers, and saving the
+// data after every change.
+#ifndef QV_SERVER_SRV_SERVER_H
+#define QV_SERVER_SRV_SERVER_H
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/srv_data.h"
+#include "server/srv_handlers.h"
+#include "server/srv_knobs.h"
+
+namespace calserver {
+
+struct Reply {
+  uint32_t result = 0;
+  bool raw = false;            // no result code in front of the bytes
+  std::vector<uint8_t> bytes;  // the runs after the result code
+};
+
+class Server {
+ public:
+  explicit Server(const Knobs& knobs) : knobs_(knobs) {}
+  ~Server();
+
+  // Loads the data, opens the listeners. False with a message on failure.
+  bool Start(std::string* error);
+  // Serves until SIGTERM or SIGINT; then closes every connection, waits for
+  // their threads and returns 0.
+  int Run();
+
+  // Runs one request against a session (the data lock is taken here).
+  Reply Dispatch(Session& session, uint32_t code, const std::vector<uint8_t>& data);
+
+  const Knobs& knobs() const { return knobs_; }
+  uint16_t port() const { return port_; }
+
+ private:
+  struct Conn {
+    int fd = -1;
+    uint32_t kind = 0;  // 1 local socket, 2 TCP
+    std::mutex lock;
+    bool closed = false;
+    std::atomic<bool> done{false};
+    std::thread thread;
+  };
+
+  bool OpenTcp(std::string* error);
+  bool OpenLocal(std::string* error);
+  void Accept(int listener, uint32_t kind);
+  void Serve(Conn* conn);
+  void Record(uint32_t code, const std::vector<uint8_t>& data);
+  uint32_t NewSessionId();
+  void SaveData();
+  void Reap(bool all);
+
+  Knobs knobs_;
+  Data data_;
+  int tcp_fd_ = -1;
+  int local_fd_ = -1;
+  std::string socket_path_;
+  uint16_t port_ = 0;
+  std::list<std::unique_ptr<Conn>> conns_;
+  std::atomic<uint32_t> record_seq_{0};
+};
+
+}  // namespace calserver
+
+#endif
