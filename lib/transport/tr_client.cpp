@@ -18,11 +18,15 @@ uint32_t TrSysClientOpen(TRH* handle, const TR_SETTINGS* s, const TR_HOOKS* hook
     return rc;
   }
   free(probe.aligned);
-  // Socket buffers of 0 hold one block with its header.
+  // Socket buffers of 0 hold one block with its header, as far as the
+  // buffer limit allows: the largest block (32768) with its header is more
+  // than the default limit, and that must not make the connect fail.
   TRN_SOCKOPT options = s->options;
   uint32_t block = s->block_requested != 0 ? s->block_requested : s->block_default;
-  if (options.rcvbuf == 0) options.rcvbuf = probe.packsize + block;
-  if (options.sndbuf == 0) options.sndbuf = probe.packsize + block;
+  uint32_t wanted = probe.packsize + block;
+  if (wanted > options.maxbuf) wanted = options.maxbuf;
+  if (options.rcvbuf == 0) options.rcvbuf = wanted;
+  if (options.sndbuf == 0) options.sndbuf = wanted;
 
   if (hooks != nullptr && hooks->shutdown != nullptr) ClientShutdownHook(hooks->shutdown);
   TRN_DESC* socket = nullptr;

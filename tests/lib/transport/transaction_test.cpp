@@ -107,6 +107,22 @@ TEST_P(TrMaster, HandshakeProposes16384AndUsesTheServersAnswer) {
   EXPECT_EQ(nullptr, h);
 }
 
+TEST_P(TrMaster, LargestBlockSizeConnectsWithDefaultBuffers) {
+  PeerSetup s(GetParam());
+  s.settings.block_requested = 32768;  // 12 + 32768 exceeds the 32767 limit
+  RawPeer peer(s, [&](int fd) {
+    Bytes p;
+    ASSERT_TRUE(ReadExact(fd, &p, 4));
+    EXPECT_EQ("00 00 80 00", Hex(p));
+    ASSERT_TRUE(WriteAll(fd, Ack(32768)));
+    ExpectClose(fd);
+  });
+  TRH h = nullptr;
+  ASSERT_EQ(0u, TrSysClientOpen(&h, &s.settings, nullptr));
+  EXPECT_EQ(32768u, GetTrBlockSize(h));
+  EXPECT_EQ(0u, TrSysClientClose(&h));
+}
+
 TEST_P(TrMaster, A2500ByteRequestGoesOutAsThreeBlocksOf1024) {
   PeerSetup s(GetParam(), 1024);
   Bytes payload = Pattern(2496);
