@@ -23,6 +23,7 @@ extern WidgetClass xiButtonBoxWidgetClass;
 extern WidgetClass xiIconButtonWidgetClass;
 extern WidgetClass xiToolbarWidgetClass;
 extern WidgetClass xiStretchWidgetClass;
+extern WidgetClass xiPannerWidgetClass;
 }
 
 namespace xi {
@@ -36,6 +37,16 @@ inline char NpopupLabelDelay[] = "popupLabelDelay";     // int, ms; 0 = shell de
 inline char NverticalMargin[] = "verticalMargin";       // Dimension
 inline char NtoolbarGroup[] = "toolbarGroup";           // int (constraint)
 inline char NgroupPosition[] = "groupPosition";         // int (constraint)
+
+// Panner: the canvas (the whole scrolled area) and the slider (the visible
+// part of it), all in the canvas's pixels (int). The slider is kept inside
+// the canvas.
+inline char NcanvasWidth[] = "canvasWidth";
+inline char NcanvasHeight[] = "canvasHeight";
+inline char NsliderX[] = "sliderX";
+inline char NsliderY[] = "sliderY";
+inline char NsliderWidth[] = "sliderWidth";
+inline char NsliderHeight[] = "sliderHeight";
 
 // Paned window: the window-wide "allowResize" (Boolean) is handed to every
 // pane as its constraint of the same name.
@@ -94,6 +105,26 @@ Widget XiCreatePorthole(Widget parent, const char* name, ArgList args, Cardinal 
 // The scroll position of the porthole's work area (how far it is moved up and
 // to the left).
 void XiPortholeGetScroll(Widget porthole, int* x, int* y);
+// Scrolls the work area to (x, y), kept within the scroll bars' range, as
+// if the user had moved the scroll bars (their callbacks are called).
+void XiPortholeSetScroll(Widget porthole, int x, int y);
+
+// Panner: a picture of a canvas with the visible part as a rectangle the
+// user drags with the first button. Each move of the rectangle by the user
+// calls the "valueChangedCallback" with an XiPannerCallbackStruct
+// (XmCR_VALUE_CHANGED); setting the slider's resources calls nothing.
+struct XiPannerCallbackStruct {
+  int reason;
+  XEvent* event;
+  int slider_x;  // the rectangle's new place on the canvas
+  int slider_y;
+};
+Widget XiCreatePanner(Widget parent, const char* name, ArgList args, Cardinal n);
+// Links a panner with a porthole so that each follows the other: dragging
+// in the panner scrolls the porthole, and the panner shows the porthole's
+// work area, viewport and scroll whenever they change (also when the work
+// area is created or moved later). The link ends when either is destroyed.
+void XiPannerLinkPorthole(Widget panner, Widget porthole);
 
 // Combination box: an XmComboBox, editable with a text field, or a
 // drop-down list without one ("useTextField" False in the arguments).
