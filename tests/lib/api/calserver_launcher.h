@@ -1,0 +1,131 @@
+// Starts the stand-in calendar server as a separate process for a test: its
+// own short temporary directory (data file, port file, socket directory), a
+// free loopback port picked by the server, ended by its pid with SIGTERM.
+#ifndef QV_TESTS_LIB_API_CALSERVER_LAUNCHER_H
+#define QV_TESTS_LIB_API_CALSERVER_LAUNCHER_H
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CalServer {
+ public:
+  explicit CalServer(std::vector<std::string> extra = {}) : extra_(std::move(extra)) {
+    char dir[] = "/tmp/qvcsXXXXXX";
+    if (mkdtemp(dir) != nullptr) dir_ = dir;
+  }
+  ~CalServer() {
+    Stop();
+    if (!dir_.empty()) {
+      std::string cmd = "rm -rf '" + dir_ + "'";
+      int ignored = system(cmd.c_str());
+      (void)ignored;
+    }
+  }
+  CalServer(const CalServer&) = delete;
+  CalServer& operator=(const CalServer&) = delete;
+
+  // Starts the server (again: the data file of an earlier run is kept).
+  bool Start() {
+    if (dir_.empty()) return false;
+    unlink(PortFile().c_str());
+    std::vector<std::string> args = {CALSERVER_PATH,
+                                     "--data", dir_ + "/calendar.data",
+                                     "--sample", std::string(QV_SOURCE_DIR) +
+                                                     "/server/sample/calendar.data",
+                                     "--port", "0",
+                                     "--port-file", PortFile(),
+                                     "--socket-dir", SocketDir(),
+                                     "--socket-name", "c.sck"};
+    args.insert(args.end(), extra_.begin(), extra_.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(&a[0]);
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    if (pid_ < 0) return false;
+    for (int i = 0; i < 400; ++i) {
+      std::ifstream in(PortFile());
+      if (in >> port_ && port_ > 0) return true;
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
+  // Sends SIGTERM and waits; the exit status (0 when the server ended
+  // cleanly, sanitizers included), or -1 when it was not running.
+  int Stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    last_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return last_status_;
+  }
+
+  // A client profile with section "BKSCHED": over TCP to 127.0.0.1, or,
+  // local, to this machine's own name with the server's socket file.
+  std::string Profile(bool local = false, const std::string& extra_lines = "",
+                      const std::string& name = "client.ini") const {
+    std::string path = dir_ + "/" + name;
+    std::ofstream out(path);
+    out << "[BKSCHED]\n";
+    if (local) {
+      char host[256] = {0};
+      gethostname(host, sizeof host - 1);
+      out << "host = " << host << "\n";
+      out << "so_force_af_inet = FALSE\n";
+    } else {
+      out << "host = 127.0.0.1\n";
+      out << "so_force_af_inet = TRUE\n";
+    }
+    out << "service = " << port_ << "\n";
+    out << "tmp_dir = " << SocketDir() << "\n";
+    out << "socketfile = c.sck\n";
+    out << "errlog = FALSE\n";
+    out << "tr_timeout = 20\n";
+    out << extra_lines;
+    return path;
+  }
+
+  std::string dir() const { return dir_; }
+  std::string SocketDir() const { return dir_ + "/s"; }
+  std::string DataFile() const { return dir_ + "/calendar.data"; }
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  std::string PortFile() const { return dir_ + "/port"; }
+  std::vector<std::string> extra_;
+  std::string dir_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+  int last_status_ = -1;
+};
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+#endif
