@@ -54,7 +54,7 @@ TEST(VObjectWriter, SmallCardExactText) {
   vProperty* tel = AddProperty(c, "TEL", "555", -1);
   AddBareParameter(tel, "WORK");
   AddBareParameter(tel, "VOICE");
-  AddProperty(c, "X-EMPTY", nullptr, 0)->values = nullptr;
+  VLIB_setPropertyValues(AddProperty(c, "X-EMPTY", nullptr, 0), nullptr);
 
   std::string text = Write(c, VLIB_GEN_BASE64_BLANK | VLIB_GEN_NO_FOLD_NAMES);
   EXPECT_EQ(text,
