@@ -84,6 +84,7 @@ TEST_F(VCardCards, ImportAnswers) {
             VCARD_UNKNOWN_PROPERTY);
   context_->flags = 0;
 
+  VLIB_destroy_vComponentList(&card_);
   const char* rest = reinterpret_cast<const char*>(1);
   uint32_t remaining = 5;
   EXPECT_EQ(VCARD_importObjectFromBuffer(context_, &card_, "", 0, &rest,
@@ -96,6 +97,7 @@ TEST_F(VCardCards, ImportAnswers) {
 
   std::string two = "BEGIN:VCARD\r\nFN:a\r\nEND:VCARD\r\nBEGIN:VCARD\r\n"
                     "FN:b\r\nEND:VCARD\r\n";
+  VLIB_destroy_vComponentList(&card_);
   ASSERT_EQ(VCARD_importObjectFromBuffer(context_, &card_, two.c_str(),
                                          static_cast<uint32_t>(two.size()),
                                          &rest, &remaining),
@@ -103,6 +105,7 @@ TEST_F(VCardCards, ImportAnswers) {
   EXPECT_EQ(remaining, 30u);
   EXPECT_EQ(std::string(rest), two.substr(30));
 
+  VLIB_destroy_vComponentList(&card_);
   EXPECT_EQ(VCARD_importObjectFromFile(context_, &card_, stdin),
             VCARD_NOT_AVAILABLE);
   EXPECT_EQ(card_, nullptr);
