@@ -128,8 +128,15 @@ void XiPannerLinkPorthole(Widget panner, Widget porthole);
 
 // Combination box: an XmComboBox, editable with a text field, or a
 // drop-down list without one ("useTextField" False in the arguments).
+// The user's pick from the list, and text typed and ended with Return, call
+// the box's "selectionCallback" (XmComboBoxCallbackStruct). Its
+// item_position counts from 0 in Motif 2.3 and is 0 for typed text too, so
+// ask XiCombinationBoxSelectedPos instead (1 for the first item, 0 for
+// typed text).
 Widget XiCreateCombinationBox(Widget parent, const char* name, ArgList args, Cardinal n);
-Widget XiCombinationBoxGetText(Widget combo);   // the text field, or NULL
+// The text field (Motif's "Text", an XmTextField; read-only in a drop-down
+// list), or NULL.
+Widget XiCombinationBoxGetText(Widget combo);
 Widget XiCombinationBoxGetList(Widget combo);   // the list of items
 // Items: position 1 is the first; 0 appends.
 void XiCombinationBoxAddItem(Widget combo, const char* text, int position);
