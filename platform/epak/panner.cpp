@@ -225,6 +225,7 @@ void Initialize(Widget request, Widget w, ArgList, Cardinal*) {
   Clamp(p);
   p->dragging = False;
   p->grab_x = p->grab_y = 0;
+  // Without a size of its own it takes the print preview's.
   if (request->core.width == 0) w->core.width = 75;
   if (request->core.height == 0) w->core.height = 75;
   GetSliderGC(w);
