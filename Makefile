@@ -4,7 +4,11 @@
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
 
-.PHONY: all deps build test run bench clean
+.PHONY: all deps build test run bench fuzz fuzz-build clean
+
+# The libFuzzer build: clang, separate from the gcc builds.
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
 
 all: build
 
@@ -21,6 +25,18 @@ test: deps
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-build
+	cd $(BUILD)/fuzz && ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets and their tests (seed and crasher replay, short runs).
+fuzz-build: deps
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF -DQV_BUILD_FUZZ=ON
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target qv_fuzzers
+
+# Every fuzz target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS each.
+fuzz: fuzz-build
+	bash fuzz/run-fuzzers $(BUILD)/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 run: build
 	@bash scripts/run $(BUILD)/release

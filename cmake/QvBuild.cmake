@@ -60,3 +60,11 @@ function(qv_test target)
       PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
+
+# The libFuzzer build (clang): every library carries the fuzzer's coverage
+# instrumentation and the sanitizers; the fuzz targets add the fuzzer's main.
+if(QV_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                      -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()

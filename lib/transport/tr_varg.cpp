@@ -20,6 +20,7 @@ enum : uint32_t {
 };
 
 constexpr uint32_t kMaxString = 65535;  // with its NUL; the length is a u16
+constexpr uint32_t kFirstChunk = 65536;  // first allocation of a received block
 
 // Reads a length sent by the peer and checks it against the message.
 uint32_t PeerLength(TRH h, uint32_t id, uint32_t* length) {
@@ -273,12 +274,23 @@ uint32_t ReadTrDataFVarg(TRH h, va_list runs) {
       if ((rc = PeerLength(h, TR_S_BINLEN, &length)) != 0) break;
       *out_length = 0;
       if (length == 0) continue;
-      void* block = malloc(length);
-      if (block == nullptr) {
-        rc = TrFail(h, TR_NO_MEMORY, "ReadTrDataFVarg: malloc(I_BINARYALLOC)");
-        break;
+      // The length is only the peer's claim (the message size bounds it at
+      // 4 GB): the block grows with the bytes that arrive.
+      uint8_t* block = nullptr;
+      uint32_t have = 0;
+      while (rc == 0 && have < length) {
+        uint32_t room = have < kFirstChunk ? kFirstChunk : have;
+        uint32_t next = length - have < room ? length : have + room;
+        void* grown = realloc(block, next);
+        if (grown == nullptr) {
+          rc = TrFail(h, TR_NO_MEMORY, "ReadTrDataFVarg: malloc(I_BINARYALLOC)");
+          break;
+        }
+        block = static_cast<uint8_t*>(grown);
+        rc = ReadBytes(h, block + have, next - have);
+        have = next;
       }
-      if ((rc = ReadBytes(h, block, length)) != 0) {
+      if (rc != 0) {
         free(block);
         break;
       }
