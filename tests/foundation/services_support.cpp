@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 RecordingServices::RecordingServices() { KDR_SetAppServices(this); }
 
@@ -34,6 +35,11 @@ void RecordingServices::ReportError(const char* file, int label,
   char text[128];
   snprintf(text, sizeof text, "report|%s %d 0x%x", file, label, code);
   alerts.push_back(text);
+}
+
+void RecordingServices::ReportInternalError(const char* module, int label) {
+  alerts.push_back(std::string("internal|") + module + " " +
+                   std::to_string(label));
 }
 
 void RecordingServices::BusyBegin() { ++busyDepth; }
