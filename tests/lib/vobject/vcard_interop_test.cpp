@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "lib/vobject/vcard.h"
+#include "lib/vobject/vcimpexp.h"
 #include "tests/lib/vobject/vobject_test_util.h"
 
 namespace {
@@ -252,6 +254,55 @@ TEST_F(VCardInterop, CardsWrittenThereReadHere) {
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(cards[0].find("PHOTO")->second.value, picture);
   EXPECT_EQ(cards[0].find("FN")->second.value, "Given Family");
+}
+
+TEST_F(VCardInterop, AddressBookEntriesReadThere) {
+  VELAPI_AddressBookEntry e;
+  memset(&e, 0, sizeof e);
+  auto set = [](char* field, const char* text) { strcpy(field, text); };
+  set(e.first_name, "Given");
+  set(e.last_name, "Family");
+  set(e.company.company, "Acme");
+  set(e.company.department, "Dept");
+  set(e.company.job_title, "Boss\r\nEMAIL:evil@example.com");
+  set(e.business.street, "1 Main St");
+  set(e.business.city, "Town");
+  set(e.phones.business1.area, "20");
+  set(e.phones.business1.number, "1234567");
+  set(e.phones.home1.number, "555");
+  set(e.email_addr[0], "given@example.com");
+  set(e.web_pages[0], "http://example.com/");
+  e.personal.birthday = VELAPI_Date{29, 5, 1970};
+  char* text = nullptr;
+  uint32_t length = 0;
+  ASSERT_EQ(ABEntryToVCardText(nullptr, context_, &e, &text, &length), 0u);
+  std::string written(text, length);
+  free(text);
+
+  auto cards = ReadBack(written);
+  ASSERT_EQ(cards.size(), 1u) << written;
+  auto& card = cards[0];
+  auto value = [&](const std::string& name, const std::string& params) {
+    for (auto it = card.lower_bound(name); it != card.upper_bound(name); ++it) {
+      if (it->second.params == params) return it->second.value;
+    }
+    ADD_FAILURE() << name << " " << params << "\n" << written;
+    return std::string();
+  };
+  EXPECT_EQ(value("FN", ""), "Given Family");
+  EXPECT_EQ(value("N", ""), "Family;Given;;;");
+  EXPECT_EQ(value("ORG", ""), "Acme;Dept");  // it drops the empty office
+  EXPECT_EQ(value("TITLE", ""), "Boss\r\nEMAIL\\:evil@example.com");
+  EXPECT_EQ(card.count("EMAIL"), 1u);
+  EXPECT_EQ(value("EMAIL", "INTERNET"), "given@example.com");
+  EXPECT_EQ(value("ADR", "WORK"), ";;1 Main St;Town;;;");
+  EXPECT_EQ(value("TEL", "VOICE;PREF;WORK"), "201234567");
+  EXPECT_EQ(value("TEL", "VOICE;PREF;HOME"), "555");
+  EXPECT_EQ(value("BDAY", ""), "19700629");
+  EXPECT_EQ(value("URL", ""), "http://example.com/");
+  // The extension names, read there with "-" for "_".
+  EXPECT_EQ(value("X-KDR-AB-SECURITY", ""), "0");
+  EXPECT_EQ(value("X-KDR-AB-TEL-BUSINESS", ""), ";20;1234567;");
 }
 
 }  // namespace
