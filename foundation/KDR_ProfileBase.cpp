@@ -66,10 +66,15 @@ bool KDR_ProfileBase::GetBinary(const char* key, uint8_t* data, uint16_t size,
   if (value.IsEmpty()) return false;
   uint32_t n = value.GetLength() / 2;
   if (n > size) n = size;
-  const char* p = value.GetBuffer();
-  for (uint32_t i = 0; i < n; ++i)
-    data[i] = static_cast<uint8_t>((p[2 * i] - 'A') |
-                                   ((p[2 * i + 1] - 'A') << 4));
+  const unsigned char* p =
+      reinterpret_cast<const unsigned char*>(value.GetBuffer());
+  for (uint32_t i = 0; i < n; ++i) {
+    // Letters 'A' to 'P' carry four bits each; anything else keeps only
+    // its low four bits of difference.
+    unsigned low = (p[2 * i] - 'A') & 0x0Fu;
+    unsigned high = (p[2 * i + 1] - 'A') & 0x0Fu;
+    data[i] = static_cast<uint8_t>(low | (high << 4));
+  }
   count = static_cast<uint16_t>(n);
   return true;
 }

@@ -62,6 +62,9 @@ TEST_F(ProfileTest, BinaryValuesAsLetterPairs) {
   count = 99;
   EXPECT_FALSE(fresh.GetBinary("absent", out, 2, count));
   EXPECT_EQ(99, count);
+  fresh.SetString("odd", "0z!");  // not letter pairs: no fault, one byte
+  ASSERT_TRUE(fresh.GetBinary("odd", out, 2, count));
+  EXPECT_EQ(1, count);
 }
 
 TEST_F(ProfileTest, TypedReads) {

@@ -108,6 +108,8 @@ TEST_F(TimeZonesTest, ZoneListIsReadOnce) {
   KDR_List& list = zones.GetTimeZoneList();
   EXPECT_EQ(5u, list.DoGetSize());
   EXPECT_EQ(5, data.profile.reads - before);
+  EXPECT_EQ(5, app.busyPolls);  // under a busy cursor, polled per zone
+  EXPECT_EQ(0, app.busyDepth);
   zones.GetTimeZoneList();
   EXPECT_EQ(5, data.profile.reads - before);
   EXPECT_EQ(nullptr, data.profile.GetSection());  // left as it was
