@@ -91,6 +91,20 @@ TEST(VObjectWriter, FoldingOfPlainQuotedPrintableAndBase64Values) {
                 "\r\nEND:A\r\n");
   VLIB_destroy_vComponentList(&qp);
 
+  // An encoded byte that ends at column 74: the soft break that follows is
+  // not broken again by the writer.
+  vComponent* edge = Component("A");
+  std::string x40 = std::string(40, 'x') + "\r\nend";
+  AddNamedParameter(AddProperty(edge, "NOTE", x40.c_str(), -1), "ENCODING",
+                    "QUOTED-PRINTABLE");
+  EXPECT_EQ(Write(edge, 12),
+            "BEGIN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE:" + std::string(40, 'x') +
+                "=0D=\r\n =0Aend\r\nEND:A\r\n");
+  Parsed back(Write(edge, 12), 0);
+  ASSERT_NE(back.component, nullptr);
+  EXPECT_EQ(std::string(back.component->properties->values->text), x40);
+  VLIB_destroy_vComponentList(&edge);
+
   std::string bytes(60, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
   vComponent* b64 = Component("A");
