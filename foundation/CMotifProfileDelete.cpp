@@ -78,8 +78,15 @@ uint32_t Delete(FILE* f, const char* section) {
     if (fflush(f) != 0) return BK_PROF_WRITE;
     cut = header + static_cast<long>(rest.size());
   } else {
-    // The last section: the line end before its header goes too.
-    cut = header > 0 ? header - 1 : 0;
+    // The last section: the line end before its header goes too (only a
+    // line end: a header can also follow a piece of an over-long line).
+    cut = header;
+    if (header > 0) {
+      if (fseek(f, header - 1, SEEK_SET) != 0) return BK_PROF_SEEK;
+      int before = fgetc(f);
+      if (before == EOF && ferror(f)) return kReadError;
+      if (before == '\n') cut = header - 1;
+    }
     if (fflush(f) != 0) return BK_PROF_WRITE;
   }
   if (ftruncate(fileno(f), cut) != 0) return kCutError;

@@ -148,6 +148,7 @@ TEST_F(ProfileTest, ReadOnlyProfileKeepsWritesInTheCacheOnly) {
 }
 
 TEST_F(ProfileTest, DeleteSection) {
+  const std::string longLine = "[A]\nk=" + std::string(212, 'x') + "[B]\nb=2\n";
   struct Case {
     const char* before;
     const char* section;
@@ -163,13 +164,20 @@ TEST_F(ProfileTest, DeleteSection) {
        "x=0\n[Gamma]\nc=3\n"},
       {"[Alpha]\na=1\n[Beta]\nb=2\n", "Al", "[Alpha]\na=1\n[Beta]\nb=2\n"},
       {"[Only]\nk=v\n", "Only", ""},
+      // A bracket that starts a piece of an over-long line counts as a
+      // header, as the profile reader takes it; nothing before it is lost.
+      {longLine.c_str(), "B", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section);
     WriteFile(File("d.ini"), c.before);
     TestProfile p(File("d.ini"));
     p.DeleteSection(c.section);
-    EXPECT_EQ(c.after, ReadFile(File("d.ini")));
+    if (c.after != nullptr) {
+      EXPECT_EQ(c.after, ReadFile(File("d.ini")));
+    } else {
+      EXPECT_EQ("[A]\nk=" + std::string(212, 'x'), ReadFile(File("d.ini")));
+    }
   }
   TestProfile missing(File("nofile.ini"));
   try {
