@@ -17,10 +17,9 @@ bool IsWhite(char c) {
 }
 int Two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
-// snprintf that refuses (1) a text that does not fit.
-template <typename... Args>
-uint32_t Put(char* buffer, uint32_t size, const char* format, Args... args) {
-  int n = snprintf(buffer, size, format, args...);
+// The answer to a snprintf of n characters: 1 for a text that did not fit
+// (the buffer is then emptied).
+uint32_t Fits(char* buffer, uint32_t size, int n) {
   if (n < 0 || static_cast<uint32_t>(n) >= size) {
     if (size > 0) buffer[0] = '\0';
     return VLIB_BAD_FORM;
@@ -106,7 +105,8 @@ uint32_t ParseDateTimeN(const char* text, size_t n, VLIB_DateTime* out) {
   const char* t = static_cast<const char*>(memchr(text, 'T', n));
   if (t == nullptr) t = static_cast<const char*>(memchr(text, 't', n));
   if (t == nullptr) return VLIB_BAD_FORM;
-  uint32_t dateStatus = ParseDateN(text, static_cast<size_t>(t - text), &out->date);
+  uint32_t dateStatus =
+      ParseDateN(text, static_cast<size_t>(t - text), &out->date);
   uint32_t timeStatus =
       ParseTimeN(t + 1, n - static_cast<size_t>(t - text) - 1, &out->time);
   return timeStatus != 0 ? timeStatus : dateStatus;
@@ -125,7 +125,9 @@ uint32_t ParseDurationN(const char* text, size_t n, VLIB_Duration* out) {
       continue;
     }
     switch (c) {
-      case 'Y': out->years = number; break;
+      case 'Y':
+        out->years = number;
+        break;
       case 'M':
         if (timePart) {
           out->minutes = number;
@@ -133,13 +135,26 @@ uint32_t ParseDurationN(const char* text, size_t n, VLIB_Duration* out) {
           out->months = number;
         }
         break;
-      case 'W': out->weeks = number; break;
-      case 'D': out->days = number; break;
-      case 'H': out->hours = number; break;
-      case 'S': out->seconds = number; break;
-      case 'T': timePart = true; continue;
-      case 'P': continue;
-      default: status = VLIB_BAD_FORM; continue;
+      case 'W':
+        out->weeks = number;
+        break;
+      case 'D':
+        out->days = number;
+        break;
+      case 'H':
+        out->hours = number;
+        break;
+      case 'S':
+        out->seconds = number;
+        break;
+      case 'T':
+        timePart = true;
+        continue;
+      case 'P':
+        continue;
+      default:
+        status = VLIB_BAD_FORM;
+        continue;
     }
     number = 0;
   }
@@ -318,10 +333,10 @@ uint32_t VLIB_formatBoolean(char* buffer, uint32_t size,
   if (buffer == nullptr || in == nullptr) return VLIB_MISSING_ARG;
   if (in->value) {
     if (size < 5) return VLIB_BAD_FORM;
-    return Put(buffer, size, "TRUE");
+    return Fits(buffer, size, snprintf(buffer, size, "TRUE"));
   }
   if (size < 6) return VLIB_BAD_FORM;
-  return Put(buffer, size, "FALSE");
+  return Fits(buffer, size, snprintf(buffer, size, "FALSE"));
 }
 
 uint32_t VLIB_formatDate(char* buffer, uint32_t size, const VLIB_Date* in) {
@@ -330,7 +345,9 @@ uint32_t VLIB_formatDate(char* buffer, uint32_t size, const VLIB_Date* in) {
       in->year < 1 || size < 9) {
     return VLIB_BAD_FORM;
   }
-  return Put(buffer, size, "%04d%02d%02d", in->year, in->month, in->day);
+  return Fits(
+      buffer, size,
+      snprintf(buffer, size, "%04d%02d%02d", in->year, in->month, in->day));
 }
 
 uint32_t VLIB_formatTime(char* buffer, uint32_t size, const VLIB_Time* in) {
@@ -341,20 +358,27 @@ uint32_t VLIB_formatTime(char* buffer, uint32_t size, const VLIB_Time* in) {
   }
   if (in->floating) {
     if (size < 7) return VLIB_BAD_FORM;
-    return Put(buffer, size, "%02d%02d%02d", in->hour, in->minute, in->second);
+    return Fits(buffer, size,
+                snprintf(buffer, size, "%02d%02d%02d", in->hour, in->minute,
+                         in->second));
   }
   if (in->utc) {
     if (size < 8) return VLIB_BAD_FORM;
-    return Put(buffer, size, "%02d%02d%02dZ", in->hour, in->minute,
-               in->second);
+    return Fits(buffer, size,
+                snprintf(buffer, size, "%02d%02d%02dZ", in->hour, in->minute,
+                         in->second));
   }
   if (size < 12) return VLIB_BAD_FORM;
   if (in->offsetHours < 0) {
-    return Put(buffer, size, "%02d%02d%02d-%02d%02d", in->hour, in->minute,
-               in->second, -in->offsetHours, -in->offsetMinutes);
+    return Fits(
+        buffer, size,
+        snprintf(buffer, size, "%02d%02d%02d-%02d%02d", in->hour, in->minute,
+                 in->second, -in->offsetHours, -in->offsetMinutes));
   }
-  return Put(buffer, size, "%02d%02d%02d+%02d%02d", in->hour, in->minute,
-             in->second, in->offsetHours, in->offsetMinutes);
+  return Fits(
+      buffer, size,
+      snprintf(buffer, size, "%02d%02d%02d+%02d%02d", in->hour, in->minute,
+               in->second, in->offsetHours, in->offsetMinutes));
 }
 
 uint32_t VLIB_formatDateTime(char* buffer, uint32_t size,
@@ -378,24 +402,26 @@ uint32_t VLIB_formatDuration(char* buffer, uint32_t size,
   if (buffer == nullptr || in == nullptr) return VLIB_MISSING_ARG;
   if (in->weeks != 0) {
     if (size < 8) return VLIB_BAD_FORM;
-    return Put(buffer, size, "P%dW", in->weeks);
+    return Fits(buffer, size, snprintf(buffer, size, "P%dW", in->weeks));
   }
   if (size < 35) return VLIB_BAD_FORM;
-  return Put(buffer, size, "P%dY%dM%dDT%dH%dM%dS", in->years, in->months,
-             in->days, in->hours, in->minutes, in->seconds);
+  return Fits(
+      buffer, size,
+      snprintf(buffer, size, "P%dY%dM%dDT%dH%dM%dS", in->years, in->months,
+               in->days, in->hours, in->minutes, in->seconds));
 }
 
 uint32_t VLIB_formatFloat(char* buffer, uint32_t size, const VLIB_Float* in) {
   if (buffer == nullptr || in == nullptr) return VLIB_MISSING_ARG;
   if (size < 20) return VLIB_BAD_FORM;
-  return Put(buffer, size, "%f", in->value);
+  return Fits(buffer, size, snprintf(buffer, size, "%f", in->value));
 }
 
 uint32_t VLIB_formatInteger(char* buffer, uint32_t size,
                             const VLIB_Integer* in) {
   if (buffer == nullptr || in == nullptr) return VLIB_MISSING_ARG;
   if (size < 20) return VLIB_BAD_FORM;
-  return Put(buffer, size, "%d", in->value);
+  return Fits(buffer, size, snprintf(buffer, size, "%d", in->value));
 }
 
 uint32_t VLIB_formatPeriod(char* buffer, uint32_t size, const VLIB_Period* in) {
@@ -427,9 +453,11 @@ uint32_t VLIB_formatUtcOffset(char* buffer, uint32_t size,
   if (buffer == nullptr || in == nullptr) return VLIB_MISSING_ARG;
   if (size < 6) return VLIB_BAD_FORM;
   if (in->hours < 0) {
-    return Put(buffer, size, "-%02d%02d", -in->hours, -in->minutes);
+    return Fits(buffer, size,
+                snprintf(buffer, size, "-%02d%02d", -in->hours, -in->minutes));
   }
-  return Put(buffer, size, "+%02d%02d", in->hours, in->minutes);
+  return Fits(buffer, size,
+              snprintf(buffer, size, "+%02d%02d", in->hours, in->minutes));
 }
 
 uint32_t VLIB_formatCalAddress(char* buffer, uint32_t size,
@@ -441,7 +469,7 @@ uint32_t VLIB_formatCalAddress(char* buffer, uint32_t size,
   char address[sizeof in->address + 1];
   CopyCut(address, sizeof address, in->address,
           strnlen(in->address, sizeof in->address));
-  return Put(buffer, size, "MAILTO:%s", address);
+  return Fits(buffer, size, snprintf(buffer, size, "MAILTO:%s", address));
 }
 
 uint32_t VLIB_formatText(char* buffer, uint32_t size, const VLIB_Text* in) {
@@ -456,19 +484,44 @@ uint32_t VLIB_parseValue(uint32_t type, const char* text, void** record) {
   *record = nullptr;
   size_t size;
   switch (type) {
-    case VLIB_TYPE_DATE: size = sizeof(VLIB_Date); break;
-    case VLIB_TYPE_TIME: size = sizeof(VLIB_Time); break;
-    case VLIB_TYPE_DATE_TIME: size = sizeof(VLIB_DateTime); break;
-    case VLIB_TYPE_DURATION: size = sizeof(VLIB_Duration); break;
-    case VLIB_TYPE_FLOAT: size = sizeof(VLIB_Float); break;
-    case VLIB_TYPE_INTEGER: size = sizeof(VLIB_Integer); break;
-    case VLIB_TYPE_PERIOD: size = sizeof(VLIB_Period); break;
-    case VLIB_TYPE_URL: size = sizeof(VLIB_Url); break;
-    case VLIB_TYPE_UTC_OFFSET: size = sizeof(VLIB_UtcOffset); break;
-    case VLIB_TYPE_BOOLEAN: size = sizeof(VLIB_Boolean); break;
-    case VLIB_TYPE_CAL_ADDRESS: size = sizeof(VLIB_CalAddress); break;
-    case VLIB_TYPE_TEXT: size = sizeof(VLIB_Text); break;
-    default: return VLIB_UNKNOWN_TYPE;
+    case VLIB_TYPE_DATE:
+      size = sizeof(VLIB_Date);
+      break;
+    case VLIB_TYPE_TIME:
+      size = sizeof(VLIB_Time);
+      break;
+    case VLIB_TYPE_DATE_TIME:
+      size = sizeof(VLIB_DateTime);
+      break;
+    case VLIB_TYPE_DURATION:
+      size = sizeof(VLIB_Duration);
+      break;
+    case VLIB_TYPE_FLOAT:
+      size = sizeof(VLIB_Float);
+      break;
+    case VLIB_TYPE_INTEGER:
+      size = sizeof(VLIB_Integer);
+      break;
+    case VLIB_TYPE_PERIOD:
+      size = sizeof(VLIB_Period);
+      break;
+    case VLIB_TYPE_URL:
+      size = sizeof(VLIB_Url);
+      break;
+    case VLIB_TYPE_UTC_OFFSET:
+      size = sizeof(VLIB_UtcOffset);
+      break;
+    case VLIB_TYPE_BOOLEAN:
+      size = sizeof(VLIB_Boolean);
+      break;
+    case VLIB_TYPE_CAL_ADDRESS:
+      size = sizeof(VLIB_CalAddress);
+      break;
+    case VLIB_TYPE_TEXT:
+      size = sizeof(VLIB_Text);
+      break;
+    default:
+      return VLIB_UNKNOWN_TYPE;
   }
   void* r = calloc(1, size);
   if (r == nullptr) {
@@ -477,24 +530,29 @@ uint32_t VLIB_parseValue(uint32_t type, const char* text, void** record) {
   }
   *record = r;
   switch (type) {
-    case VLIB_TYPE_DATE: return VLIB_parseAsDate(text, static_cast<VLIB_Date*>(r));
-    case VLIB_TYPE_TIME: return VLIB_parseAsTime(text, static_cast<VLIB_Time*>(r));
+    case VLIB_TYPE_DATE:
+      return VLIB_parseAsDate(text, static_cast<VLIB_Date*>(r));
+    case VLIB_TYPE_TIME:
+      return VLIB_parseAsTime(text, static_cast<VLIB_Time*>(r));
     case VLIB_TYPE_DATE_TIME:
       return VLIB_parseAsDateTime(text, static_cast<VLIB_DateTime*>(r));
     case VLIB_TYPE_DURATION:
       return VLIB_parseAsDuration(text, static_cast<VLIB_Duration*>(r));
-    case VLIB_TYPE_FLOAT: return VLIB_parseAsFloat(text, static_cast<VLIB_Float*>(r));
+    case VLIB_TYPE_FLOAT:
+      return VLIB_parseAsFloat(text, static_cast<VLIB_Float*>(r));
     case VLIB_TYPE_INTEGER:
       return VLIB_parseAsInteger(text, static_cast<VLIB_Integer*>(r));
     case VLIB_TYPE_PERIOD:
       return VLIB_parseAsPeriod(text, static_cast<VLIB_Period*>(r));
-    case VLIB_TYPE_URL: return VLIB_parseAsUrl(text, static_cast<VLIB_Url*>(r));
+    case VLIB_TYPE_URL:
+      return VLIB_parseAsUrl(text, static_cast<VLIB_Url*>(r));
     case VLIB_TYPE_UTC_OFFSET:
       return VLIB_parseAsUtcOffset(text, static_cast<VLIB_UtcOffset*>(r));
     case VLIB_TYPE_BOOLEAN:
       return VLIB_parseAsBoolean(text, static_cast<VLIB_Boolean*>(r));
     case VLIB_TYPE_CAL_ADDRESS:
       return VLIB_parseAsCalAddress(text, static_cast<VLIB_CalAddress*>(r));
-    default: return VLIB_parseAsText(text, static_cast<VLIB_Text*>(r));
+    default:
+      return VLIB_parseAsText(text, static_cast<VLIB_Text*>(r));
   }
 }
