@@ -232,7 +232,7 @@ uint32_t MailMessageByRequestIdGet(BA_PTR session, uint32_t mode, uint32_t reque
     BK_ListDestroy(&result_list);
     return rc;
   }
-  if (list != nullptr)
+  if (list != nullptr && result == 0)
     *list = result_list;
   else
     BK_ListDestroy(&result_list);
