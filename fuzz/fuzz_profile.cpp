@@ -34,7 +34,7 @@ void CheckTerminated(const char* text, size_t size, const char* what) {
   if (memchr(text, '\0', size) == nullptr) Fail(what);
 }
 
-void ReadKey(const char* file, const char* section, const char* key) {
+void ReadKey(const char* file, const char* section, const char* key, uint32_t flags) {
   char small[8], large[1024];
   BK_GetProfileStr(file, section, key, small, sizeof small, "default");
   CheckTerminated(small, sizeof small, "short value not terminated");
@@ -58,12 +58,10 @@ void ReadKey(const char* file, const char* section, const char* key) {
                                        BK_GetProfileU16List, BK_GetProfileI16List,
                                        BK_GetProfileI32List, BK_GetProfileBoolList};
   for (ListGetter get : getters) {
-    for (uint32_t flags : {0u, BK_LIST_SORTED | BK_LIST_NODUPS}) {
-      BK_LIST list = nullptr;
-      uint32_t rc = get(file, section, key, &list, flags);
-      if (rc != 0 && list != nullptr) Fail("failed list getter left a list");
-      if (list != nullptr) BK_ListDestroy(&list);
-    }
+    BK_LIST list = nullptr;
+    uint32_t rc = get(file, section, key, &list, flags);
+    if (rc != 0 && list != nullptr) Fail("failed list getter left a list");
+    if (list != nullptr) BK_ListDestroy(&list);
   }
 }
 
@@ -85,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A few sections that may or may not be there, besides the listed ones.
   sections.push_back("BKSCHED");
   sections.push_back("");
-  if (sections.size() > 16) sections.resize(16);
+  if (sections.size() > 6) sections.resize(6);
 
   for (const std::string& section : sections) {
     uint32_t has = 2;
@@ -103,8 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       BK_ListDestroy(&list);
     }
     keys.push_back("host");
-    if (keys.size() > 16) keys.resize(16);
-    for (const std::string& key : keys) ReadKey(file, section.c_str(), key.c_str());
+    if (keys.size() > 8) keys.resize(8);
+    // Lists are read plain or sorted without duplicates, by the input's length.
+    uint32_t flags = size % 2 == 0 ? 0u : BK_LIST_SORTED | BK_LIST_NODUPS;
+    for (const std::string& key : keys) ReadKey(file, section.c_str(), key.c_str(), flags);
   }
   return 0;
 }

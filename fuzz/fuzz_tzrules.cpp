@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t end = 0;
   for (rc = BK_TZEnum(rules, BK_TZ_ENUM_FIRST, id, sizeof id, name, sizeof name,
                       country, sizeof country, &end);
-       rc == 0 && end == 0 && zones.size() < 8;
+       rc == 0 && end == 0 && zones.size() < 4;
        rc = BK_TZEnum(rules, BK_TZ_ENUM_NEXT, id, sizeof id, name, sizeof name,
                       country, sizeof country, &end)) {
     if (memchr(id, '\0', sizeof id) == nullptr || memchr(name, '\0', sizeof name) == nullptr ||

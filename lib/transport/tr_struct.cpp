@@ -37,6 +37,41 @@ uint32_t AlignUp(uint32_t offset, uint32_t alignment) {
   return (offset + alignment - 1) / alignment * alignment;
 }
 
+uint64_t AlignUp64(uint64_t offset, uint32_t alignment) {
+  return (offset + alignment - 1) / alignment * alignment;
+}
+
+// The largest record: its sizes must fit the 32-bit fields that carry them.
+constexpr uint64_t kMaxRecord = 0xFFFFFFFFu;
+
+uint32_t TooLarge(uint32_t* alignment, uint32_t* packed_size, uint32_t* memory_size) {
+  if (alignment) *alignment = 0;
+  if (packed_size) *packed_size = 0;
+  if (memory_size) *memory_size = 0;
+  return Fail(SD_ARRAY_OVERFLOW, "Spaceof: record too large");
+}
+
+// For a group (at its '{') that holds no element at all, however deeply
+// nested: its matching '}'. Such a group has no size and nothing to convert,
+// so the packer steps over it instead of walking every repetition. Null for
+// a group with elements.
+const char* EmptyGroupEnd(const char* open) {
+  int depth = 0;
+  for (const char* q = open; *q != '\0'; ++q) {
+    if (*q == '(') {  // an alignment prefix "(B)" is not an element
+      while (*q != '\0' && *q != ')') ++q;
+      if (*q == '\0') return nullptr;
+    } else if (Width(*q) != 0) {
+      return nullptr;
+    } else if (*q == '{') {
+      ++depth;
+    } else if (*q == '}' && --depth == 0) {
+      return q;
+    }
+  }
+  return nullptr;
+}
+
 const char* SkipBlanks(const char* p) {
   while (IsBlank(*p)) ++p;
   return p;
@@ -175,13 +210,17 @@ uint32_t Spaceof(const char* a, uint32_t* alignment, uint32_t* packed_size,
   if (packed_size) *packed_size = 0;
   if (memory_size) *memory_size = 0;
   if (a == nullptr) return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+  // Sizes are kept in 64 bits: nested counts of up to 24 bits each can
+  // multiply past 32, and such a record is refused rather than wrapped.
   struct Frame {
-    uint32_t mem, packed, align, count;
+    uint64_t mem, packed;
+    uint32_t align, count;
     bool memonly;
   };
   Frame stack[kMaxDepth];
   int sp = 0;
-  uint32_t mem = 0, packed = 0, align = 1, pending = 0;
+  uint64_t mem = 0, packed = 0;
+  uint32_t align = 1, pending = 0;
   bool memonly = false, mark = false;
   for (const char* p = a; *p != '\0'; ++p) {
     char c = *p;
@@ -206,8 +245,9 @@ uint32_t Spaceof(const char* a, uint32_t* alignment, uint32_t* packed_size,
       mark = false;
       uint32_t n = pending ? pending : 1;
       pending = 0;
-      mem = AlignUp(mem, w) + n * w;
-      if (!mo) packed += n * w;
+      mem = AlignUp64(mem, w) + static_cast<uint64_t>(n) * w;
+      if (!mo) packed += static_cast<uint64_t>(n) * w;
+      if (mem > kMaxRecord) return TooLarge(alignment, packed_size, memory_size);
     } else if (c == '{') {
       if (sp == kMaxDepth) return Fail(SD_STACK_OVERFLOW, "Spaceof: stack overflow");
       stack[sp++] = Frame{mem, packed, align, pending ? pending : 1, memonly};
@@ -219,9 +259,10 @@ uint32_t Spaceof(const char* a, uint32_t* alignment, uint32_t* packed_size,
     } else if (c == '}') {
       if (sp == 0) return Fail(SD_MISSING_OPEN, "Checker: missing {");
       Frame f = stack[--sp];
-      uint32_t size = AlignUp(mem, align);
-      mem = AlignUp(f.mem, align) + size * f.count;
+      uint64_t size = AlignUp64(mem, align);
+      mem = AlignUp64(f.mem, align) + size * f.count;
       packed = memonly ? f.packed : f.packed + packed * f.count;
+      if (mem > kMaxRecord) return TooLarge(alignment, packed_size, memory_size);
       if (align < f.align) align = f.align;
       memonly = f.memonly;
     } else {
@@ -229,8 +270,8 @@ uint32_t Spaceof(const char* a, uint32_t* alignment, uint32_t* packed_size,
     }
   }
   if (alignment) *alignment = align;
-  if (packed_size) *packed_size = packed;
-  if (memory_size) *memory_size = mem;
+  if (packed_size) *packed_size = static_cast<uint32_t>(packed);
+  if (memory_size) *memory_size = static_cast<uint32_t>(mem);
   return 0;
 }
 
@@ -340,6 +381,13 @@ uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
       p = end;
       pending = n;
     } else if (c == '{') {
+      if (const char* close = EmptyGroupEnd(p)) {
+        p = close;
+        next_align = 1;
+        mark = false;
+        pending = 0;
+        continue;
+      }
       if (sp == kMaxDepth) return Fail(SD_STACK_OVERFLOW, "Packer: stack overflow");
       stack[sp++] = Frame{p + 1, pending ? pending : 1, galign, memonly};
       galign = next_align;

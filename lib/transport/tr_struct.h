@@ -34,7 +34,8 @@
 //   0x11508  "Aligner: malloc"
 //   0x11509  "Aligner: stack overflow", "Spaceof: stack overflow",
 //            "Packer: stack overflow"
-//   0x1150A  "Aligner: array overflow"
+//   0x1150A  "Aligner: array overflow", "Spaceof: record too large" (4 GB
+//            or more in memory)
 //   0x1150B  "Packer: bad alignment", "Pack: bad alignment",
 //            "Unpack: bad alignment"
 //   0x1150C  "Packer: bad packit argument"
@@ -74,7 +75,7 @@ uint32_t Checker(const char* description);
 uint32_t Aligner(const char* description, char** aligned);
 
 // Measures an aligned (or raw) description: alignment 1, 2 or 4, bytes on
-// the wire and bytes in memory. Codes: 0x11509.
+// the wire and bytes in memory. Codes: 0x11509, 0x1150A.
 uint32_t Spaceof(const char* aligned, uint32_t* alignment, uint32_t* packed_size,
                  uint32_t* memory_size);
 
