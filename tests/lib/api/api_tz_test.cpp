@@ -1,0 +1,228 @@
+// Server time zones, the zone table, the copy of a server-held profile file
+// and mail messages, against a running calserver.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "lib/api/api_srvprofile.h"
+#include "lib/api/api_tz.h"
+#include "lib/base/bk_profile.h"
+#include "tests/lib/api/api_test_util.h"
+#include "tests/lib/api/calserver_launcher.h"
+
+namespace {
+
+class TzTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    ASSERT_EQ(ConnectAndSignOn(&s_, server_.Profile(), kMaren, kMarenPassword), 0u);
+  }
+  void TearDown() override {
+    EXPECT_EQ(SessionDisconnect(&s_), 0u);
+    EXPECT_EQ(server_.Stop(), 0) << "calserver did not end cleanly";
+  }
+  CalServer server_;
+  BA_PTR s_ = nullptr;
+};
+
+TEST_F(TzTest, ZoneRulesFromTheServer) {
+  BK_LIST zones = nullptr;
+  ASSERT_EQ(TimeZoneRulesGet(s_, 0, &zones, nullptr), 0u);
+  uint32_t count = 0;
+  BK_ListGetElemNum(zones, &count);
+  EXPECT_EQ(count, 3u);
+  BK_TZZONE zone;
+  ASSERT_EQ(BK_ListGet(zones, "MET-1METDST", &zone), 0u);
+  EXPECT_STREQ(zone.name, "Central Europe");
+  BK_TZRULE rule;
+  ASSERT_EQ(BK_ListGetFirst(zone.begin, &rule, nullptr), 0u);
+  // Day numbers count from 1 January 1991.
+  EXPECT_EQ(rule.from.day, 25u);
+  EXPECT_EQ(rule.from.month, 2u);
+  EXPECT_EQ(rule.from.year, 1996u);
+  EXPECT_EQ(rule.to.year, 2075u);
+  EXPECT_EQ(rule.time, 120u);
+  EXPECT_EQ(rule.offset, -120);
+  // The list serves as zone rules: noon UTC on 1 July 2026 is 14:00 local.
+  const uint32_t july1 = 12965u * 1440u;  // 2026-07-01
+  uint32_t local = 0, type = 0;
+  EXPECT_EQ(TimeFromUTCToLocal(&zones, "MET-1METDST", &local, &type, july1 + 720), 0u);
+  EXPECT_EQ(local, july1 + 840);
+  EXPECT_EQ(type, 11u);
+  uint32_t utc = 0;
+  EXPECT_EQ(TimeFromLocalToUTC(&zones, "MET-1METDST", &utc, july1 + 840, 0), 0u);
+  EXPECT_EQ(utc, july1 + 720);
+  BK_TZZoneListFree(&zones);
+
+  ASSERT_EQ(TimeZoneRulesGet(s_, 0, &zones, "GMT0BST"), 0u);
+  BK_ListGetElemNum(zones, &count);
+  EXPECT_EQ(count, 1u);
+  BK_TZZoneListFree(&zones);
+  EXPECT_EQ(TimeZoneRulesGet(s_, 0, &zones, "NOWHERE"), 0x15710u);
+  EXPECT_EQ(zones, nullptr);
+}
+
+TEST_F(TzTest, ZoneTableAndZoneOfAnItem) {
+  BK_LIST table = nullptr;
+  ASSERT_EQ(TimeZoneTableGet(s_, 0, &table), 0u);
+  uint32_t index = 9;
+  char name[BK_TZ_ID_SIZE];
+  ASSERT_EQ(BK_ListGetFirst(table, &index, name), 0u);
+  EXPECT_EQ(index, 0u);
+  EXPECT_STREQ(name, "MET-1METDST");
+  ASSERT_EQ(BK_ListGetLast(table, &index, name), 0u);
+  EXPECT_EQ(index, 2u);
+  EXPECT_STREQ(name, "EST5EDT");
+  BK_ListDestroy(&table);
+
+  char zone[BK_TZ_ID_SIZE] = "x", second[BK_TZ_ID_SIZE] = "x";
+  EXPECT_EQ(TimeZoneForItemGet(s_, 0, &kMaren, zone), 0u);
+  EXPECT_STREQ(zone, "MET-1METDST");
+  EXPECT_EQ(TimeZoneForItemGetExt(s_, 0, &kMaren, zone, second), 0u);
+  EXPECT_STREQ(second, "MET-1METDST");
+  VELAPI_xItemId nobody = {999, 1};
+  strcpy(zone, "kept");
+  EXPECT_EQ(TimeZoneForItemGet(s_, 0, &nobody, zone), 0x13205u);
+  EXPECT_STREQ(zone, "kept");
+}
+
+TEST(Tz, OlderServerIsAskedTheOldZoneRequest) {
+  char rec[] = "/tmp/qvtzrXXXXXX";
+  ASSERT_NE(mkdtemp(rec), nullptr);
+  CalServer server({"--version", "10=A.02.52", "--record", rec});
+  ASSERT_TRUE(server.Start());
+  BA_PTR s = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&s, server.Profile(), kMaren, kMarenPassword), 0u);
+  char zone[BK_TZ_ID_SIZE], second[BK_TZ_ID_SIZE];
+  EXPECT_EQ(TimeZoneForItemGetExt(s, 0, &kMaren, zone, second), 0u);
+  EXPECT_STREQ(zone, "MET-1METDST");
+  EXPECT_STREQ(second, "MET-1METDST");
+  EXPECT_EQ(SessionDisconnect(&s), 0u);
+  EXPECT_EQ(server.Stop(), 0);
+  bool saw395 = false, saw481 = false;
+  if (DIR* d = opendir(rec)) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      saw395 = saw395 || n.find("-395.req") != std::string::npos;
+      saw481 = saw481 || n.find("-481.req") != std::string::npos;
+    }
+    closedir(d);
+  }
+  EXPECT_TRUE(saw395);
+  EXPECT_FALSE(saw481);
+  std::string cmd = std::string("rm -rf '") + rec + "'";
+  EXPECT_EQ(system(cmd.c_str()), 0);
+}
+
+TEST_F(TzTest, ProfileDownload) {
+  std::string local = server_.dir() + "/timezone.ini";
+  EXPECT_EQ(Server_ProfileDownload(s_, 3, nullptr, SERVER_TZ_FILE, local.c_str()), 0x1362Fu);
+  // Leaving out a section ignores the case of its name.
+  ASSERT_EQ(Server_ProfileDownload(s_, 2, "gmt0bst", SERVER_TZ_FILE, local.c_str()), 0u);
+  struct stat st;
+  ASSERT_EQ(stat(local.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::string text = ReadWholeFile(local);
+  EXPECT_NE(text.find("[MET-1METDST]\n"), std::string::npos);
+  EXPECT_EQ(text.find("GMT0BST"), std::string::npos);
+  char value[128];
+  ASSERT_EQ(BK_GetProfileStr(local.c_str(), "MET-1METDST", "begin1", value, sizeof value, ""),
+            0u);
+  EXPECT_STREQ(value, "0 2 25-31 3 1996-2075 0 METDST-2");
+  // The copy is a time-zone file the zone rules load.
+  BK_TZRULES rules = nullptr;
+  EXPECT_EQ(BK_TZRulesCreate(&rules, local.c_str(), nullptr), 0u);
+  BK_TZRulesFree(&rules);
+
+  // Mode 1 appends to what the file holds.
+  ASSERT_EQ(Server_ProfileDownload(s_, 1, "MET-1METDST", SERVER_TZ_FILE, local.c_str()), 0u);
+  text = ReadWholeFile(local);
+  EXPECT_NE(text.find("[MET-1METDST]"), std::string::npos);
+  EXPECT_NE(text.find("[GMT0BST]"), std::string::npos);
+}
+
+TEST(Tz, DownloadRefusesNamesAProfileCannotHoldAndQuotesValues) {
+  char dir[] = "/tmp/qvdlXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string sample = std::string(dir) + "/sample.data";
+  {
+    std::ofstream out(sample);
+    out << ReadWholeFile(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+    out << "profile\tfile=/odd.ini\tsection=Odd\tkey=note\tvalue=a # not a comment\n";
+    out << "profile\tfile=/odd.ini\tsection=Odd\tkey=quoted\tvalue=say \"hi\"\n";
+    out << "profile\tfile=/evil.ini\tsection=Good\tkey=k\tvalue=v\n";
+    out << "profile\tfile=/evil.ini\tsection=x]%0A[injected\tkey=k\tvalue=v\n";
+  }
+  CalServer server({"--sample", sample});
+  ASSERT_TRUE(server.Start());
+  BA_PTR s = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&s, server.Profile(), kMaren, kMarenPassword), 0u);
+
+  std::string local = std::string(dir) + "/odd.ini";
+  ASSERT_EQ(Server_ProfileDownload(s, 2, nullptr, "/odd.ini", local.c_str()), 0u);
+  char value[64];
+  ASSERT_EQ(BK_GetProfileStr(local.c_str(), "Odd", "note", value, sizeof value, ""), 0u);
+  EXPECT_STREQ(value, "a # not a comment");
+  ASSERT_EQ(BK_GetProfileStr(local.c_str(), "Odd", "quoted", value, sizeof value, ""), 0u);
+  EXPECT_STREQ(value, "say \"hi\"");
+
+  // A section name that would break the file refuses the whole copy and
+  // leaves the old file as it was.
+  std::string before = ReadWholeFile(local);
+  EXPECT_EQ(Server_ProfileDownload(s, 2, nullptr, "/evil.ini", local.c_str()), 0x1320Bu);
+  EXPECT_EQ(ReadWholeFile(local), before);
+  // No temporary file is left behind.
+  int files = 0;
+  if (DIR* d = opendir(dir)) {
+    while (dirent* e = readdir(d)) files += e->d_name[0] != '.';
+    closedir(d);
+  }
+  EXPECT_EQ(files, 2);
+
+  EXPECT_EQ(SessionDisconnect(&s), 0u);
+  EXPECT_EQ(server.Stop(), 0);
+  std::string cmd = std::string("rm -rf '") + dir + "'";
+  EXPECT_EQ(system(cmd.c_str()), 0);
+}
+
+TEST_F(TzTest, MailToSeveralRecipientsAndNone) {
+  BK_LIST ids = nullptr;
+  ASSERT_EQ(BK_ListCreate(&ids, sizeof(VELAPI_xItemId), 0, BK_LIST_PLAIN, nullptr, nullptr), 0u);
+  uint32_t request_id = 0;
+  // No recipients: a count of 0 and no ids.
+  ASSERT_EQ(MailMessagePost(s_, 0, "velden", "velden", ids, "nobody", &request_id), 0u);
+  VELAPI_xItemId a = {301, 1}, b = {302, 1};
+  BK_ListAddLast(ids, &a, nullptr);
+  BK_ListAddLast(ids, &b, nullptr);
+  std::string message(70000, 'm');  // more than one block and one I/O piece
+  ASSERT_EQ(MailMessagePost(s_, 0, "velden", "velden", ids, message.c_str(), &request_id), 0u);
+  BK_ListDestroy(&ids);
+
+  std::string out_path = server_.dir() + "/mail.out";
+  FILE* f = fopen(out_path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  BK_LIST items = nullptr;
+  char t1[16], t2[16];
+  EXPECT_EQ(MailMessageByRequestIdGet(s_, 0, request_id, &items, t1, sizeof t1, t2, sizeof t2,
+                                      fileno(f)),
+            0u);
+  fclose(f);
+  EXPECT_EQ(ReadWholeFile(out_path), message);
+  uint32_t count = 0;
+  BK_ListGetElemNum(items, &count);
+  EXPECT_EQ(count, 2u);
+  VELAPI_Item item;
+  ASSERT_EQ(BK_ListGet(items, &b, &item), 0u);
+  EXPECT_STREQ(item.x400_name, "Varga");
+  BK_ListDestroy(&items);
+
+  EXPECT_EQ(MailMessageByRequestIdGet(s_, 0, 4040, &items, t1, sizeof t1, t2, sizeof t2, -1),
+            0x13205u);
+}
+
+}  // namespace
