@@ -239,6 +239,7 @@ void Server::Serve(Conn* conn) {
   Session session;
   session.id = NewSessionId();
   if (OpenTr(&h, AppStructsGet, desc, kind, &settings, TR_SLAVE) == 0) {
+    bool cut_short = false;  // the socket carries a message the handle did not write
     for (;;) {
       TR_HEADER header{};
       uint32_t rc = GetTrRequest(h, &header);
@@ -292,6 +293,7 @@ void Server::Serve(Conn* conn) {
         if (fault == Fault::kCloseMidBlock) w.Bytes(bytes.data(), bytes.size() / 2);
         uint32_t n = static_cast<uint32_t>(w.size());
         TrnDescWrite(desc, w.data().data(), &n, 5, 0);
+        cut_short = true;
         break;
       }
       TR_HEADER response{TRCODE_RESPONSE, 0, static_cast<uint32_t>(bytes.size())};
@@ -303,7 +305,11 @@ void Server::Serve(Conn* conn) {
       if (rc == TR_ABORTED) continue;
       if (rc != 0) break;
     }
-    CloseTr(&h);
+    // After a message cut short nothing more may follow on the socket.
+    if (cut_short)
+      CloseTrLite(&h);
+    else
+      CloseTr(&h);
   }
   std::lock_guard<std::mutex> lock(conn->lock);
   TrnDescDestroy(&desc);  // closes the socket
