@@ -1,0 +1,265 @@
+// Data file: cells. Allocation (free-cell reuse or append), new records,
+// checked reads, rewrites in place and freeing.
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "lib/base/bk_crc.h"
+#include "lib/base/errlog.h"
+#include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_datafile.h"
+#include "lib/localstore/ls_store.h"
+#include "lib/localstore/ndx_file.h"
+
+namespace {
+
+constexpr uint8_t kScramble = 0x5A;
+
+bool seek_to(LS_FILE* h, uint32_t offset) {
+  return lseek(h->fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+// Runs `step` with LSFREECELL current and makes the previous index current
+// again afterwards.
+template <typename F>
+uint32_t with_free_index(LS_FILE* h, F step) {
+  uint32_t previous = 0, internal = 0;
+  KDR_NdxCurrentGet(h->index, &previous);
+  uint32_t rc = IndexGet(h->index, LSFREECELL, &internal);
+  if (rc == 0) rc = KDR_NdxOpen(h->index, internal);
+  if (rc == 0) rc = step();
+  if (previous != 0) {
+    uint32_t rc2 = KDR_NdxOpen(h->index, previous);
+    if (rc == 0) rc = rc2;
+  }
+  return rc;
+}
+
+}  // namespace
+
+void LsDataScramble(void* buffer, uint32_t length) {
+  uint8_t* p = static_cast<uint8_t*>(buffer);
+  for (uint32_t i = 0; i < length; i++) p[i] ^= kScramble;
+}
+
+void LsFreeCellKey(uint32_t size, uint32_t offset, uint8_t* key) {
+  key[0] = static_cast<uint8_t>(size >> 8);
+  key[1] = static_cast<uint8_t>(size);
+  key[2] = static_cast<uint8_t>(size >> 24);
+  key[3] = static_cast<uint8_t>(size >> 16);
+  memcpy(key + 4, &offset, 4);
+}
+
+uint32_t LsEleVerifyHeader(LS_FILE* h, const LS_CELLHDR* header, uint32_t* same) {
+  *same = 0;
+  if (header->magic != LS_CELL_MAGIC) {
+    WriteErrLog(2, LS_E_NOT_A_CELL, "LsEleVerifyHeader: Not a cell");
+    return LS_E_NOT_A_CELL;
+  }
+  if (!seek_to(h, header->offset)) {
+    WriteErrLog(2, LS_E_VERIFY_SEEK, "LsEleVerifyHeader: seek");
+    return LS_E_VERIFY_SEEK;
+  }
+  LS_CELLHDR disk;
+  if (LsEleRead(h, &disk, sizeof disk) != 0) {
+    WriteErrLog(2, LS_E_VERIFY_READ, "LsEleVerifyHeader: LsEleRead");
+    return LS_E_VERIFY_READ;
+  }
+  *same = memcmp(&disk, header, sizeof disk) == 0 ? 1 : 0;
+  return 0;
+}
+
+uint32_t LsCellIsFree(LS_FILE* h, const LS_CELLHDR* header) {
+  if (h->index == nullptr) return 0;
+  return with_free_index(h, [&]() {
+    uint8_t key[8];
+    LsFreeCellKey(header->size, header->offset, key);
+    return KDR_NdxAdd(h->index, key, header);
+  });
+}
+
+uint32_t LsCellAlloc(LS_FILE* h, uint32_t length, LS_CELLHDR* out) {
+  if (length > LS_MAX_DATA) return LS_E_TOO_BIG;
+  uint32_t need = length + LS_CELL_HEADER;
+  LS_CELLHDR found;
+  bool reuse = false;
+  if (h->index != nullptr) {
+    uint32_t rc = with_free_index(h, [&]() {
+      uint8_t key[8];
+      LsFreeCellKey(need, 0, key);
+      uint32_t hit = 0, end = 0;
+      uint32_t r = KDR_NdxGet(h->index, key, &found, sizeof found, &hit, &end);
+      if (r != 0 || end) return r;
+      if (found.magic != LS_CELL_MAGIC || found.size < need || found.size >= 2 * need)
+        return 0u;  // best fit wastes half or more: append instead
+      uint32_t deleted = 0;
+      LsFreeCellKey(found.size, found.offset, key);
+      r = KDR_NdxDelete(h->index, key, &found, &deleted);
+      if (r != 0) return r;
+      if (!deleted) return LS_E_FREE_KEY;
+      reuse = true;
+      return 0u;
+    });
+    if (rc != 0) return rc;
+    if (reuse) {
+      // A free-cell entry that no longer describes a free cell on disk is
+      // dropped rather than trusted: writing there could destroy a record.
+      uint32_t same = 0;
+      if (LsEleVerifyHeader(h, &found, &same) != 0 || !same || found.free_flag != 1)
+        reuse = false;
+    }
+  }
+  memset(out, 0, sizeof *out);
+  out->magic = LS_CELL_MAGIC;
+  out->length = 0;
+  out->free_flag = 1;
+  if (reuse) {
+    out->size = found.size;
+    out->offset = found.offset;
+    return 0;
+  }
+  off_t end = lseek(h->fd, 0, SEEK_END);
+  if (end < 0 || end > static_cast<off_t>(UINT32_MAX - need)) return LS_E_APPEND;
+  out->size = need;
+  out->offset = static_cast<uint32_t>(end);
+  uint8_t* cell = static_cast<uint8_t*>(calloc(1, need));
+  if (cell == nullptr) return LS_NO_MEMORY;
+  memcpy(cell, out, sizeof *out);
+  uint32_t rc = LsEleWrite(h, cell, need);
+  free(cell);
+  if (rc == LS_E_TOO_BIG) return rc;
+  return rc == 0 ? 0 : LS_E_APPEND;
+}
+
+uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t length,
+                    LS_CELLHDR* out) {
+  if (length > LS_MAX_DATA) {
+    WriteErrLog(2, LS_E_TOO_BIG, "LsEleWrite: Data size exceeds capacity");
+    return LS_E_TOO_BIG;
+  }
+  LS_CELLHDR header;
+  uint32_t rc = LsCellAlloc(h, length, &header);
+  if (rc != 0) return rc;
+  if (!seek_to(h, header.offset)) return LS_E_ADD_SEEK;
+  memcpy(header.key, key, LS_KEY_SIZE);
+  header.length = length;
+  header.free_flag = 0;
+  header.crc = BK_Crc16(0xFFFF, data, length);
+  if (out != nullptr) *out = header;
+  if (LsEleWrite(h, &header, sizeof header) != 0) return LS_E_ADD_HEADER;
+  if (length == 0) return 0;
+  // Scramble a copy, so that the caller's buffer is never changed.
+  uint8_t* copy = static_cast<uint8_t*>(malloc(length));
+  if (copy == nullptr) return LS_NO_MEMORY;
+  memcpy(copy, data, length);
+  LsDataScramble(copy, length);
+  rc = LsEleWrite(h, copy, length);
+  free(copy);
+  return rc == 0 ? 0 : LS_E_ADD_DATA;
+}
+
+uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
+                         uint32_t length, void* buffer) {
+  uint32_t same = 0;
+  uint32_t rc = LsEleVerifyHeader(h, header, &same);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LsEleReadByAddr: LsEleVerifyHeader");
+    return rc;
+  }
+  if (!same || header->free_flag != 0) {
+    WriteErrLog(2, LS_E_HEADER_INVALID, "LsEleReadByAddr: Header not valid");
+    return LS_E_HEADER_INVALID;
+  }
+  if (offset > header->length || length > header->length - offset) {
+    WriteErrLog(2, LS_E_CRC, "LsEleReadByAddr: Invalid checksum for data");
+    return LS_E_CRC;
+  }
+  if (!seek_to(h, header->offset + LS_CELL_HEADER + offset)) {
+    WriteErrLog(2, LS_E_DATA_SEEK, "LsEleReadByAddr: Seek to cell header address");
+    return LS_E_DATA_SEEK;
+  }
+  rc = LsEleRead(h, buffer, length);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LsEleReadByAddr: While reading");
+    return rc;
+  }
+  LsDataScramble(buffer, length);
+  if (BK_Crc16(0xFFFF, buffer, length) != header->crc) {
+    WriteErrLog(2, LS_E_CRC, "LsEleReadByAddr: Invalid checksum for data");
+    return LS_E_CRC;
+  }
+  return 0;
+}
+
+uint32_t LsEleWriteByAddr(LS_FILE* h, const LS_CELLHDR* header, const void* data,
+                          uint32_t length, LS_CELLHDR* out) {
+  uint32_t same = 0;
+  uint32_t rc = LsEleVerifyHeader(h, header, &same);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LsEleWriteByAddr: LsEleVerifyHeader");
+    return rc;
+  }
+  if (!same || header->free_flag != 0) {
+    WriteErrLog(2, LS_E_HEADER_INVALID, "LsEleWriteByAddr: Invalid header on file");
+    return LS_E_HEADER_INVALID;
+  }
+  if (length != header->length) {
+    WriteErrLog(2, LS_E_FATAL, "LsEleWriteByAddr: Invalid header on file");
+    return LS_E_FATAL;
+  }
+  if (!seek_to(h, header->offset)) {
+    WriteErrLog(2, LS_E_DATA_SEEK, "LsEleWriteByAddr: Can't seek to data ");
+    return LS_E_DATA_SEEK;
+  }
+  LS_CELLHDR next = *header;
+  next.crc = BK_Crc16(0xFFFF, data, length);
+  if (out != nullptr) *out = next;
+  rc = LsEleWrite(h, &next, sizeof next);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LsEleWriteByAddr: Can't write header");
+    return rc;
+  }
+  uint8_t* copy = static_cast<uint8_t*>(malloc(length > 0 ? length : 1));
+  if (copy == nullptr) return LS_NO_MEMORY;
+  memcpy(copy, data, length);
+  LsDataScramble(copy, length);
+  rc = LsEleWrite(h, copy, length);
+  free(copy);
+  if (rc != 0) WriteErrLog(2, rc, "LsEleWriteByAddr: Can't write data");
+  return rc;
+}
+
+uint32_t LsEleDelete(LS_FILE* h, uint32_t, const LS_CELLHDR* given) {
+  LS_CELLHDR header = *given;
+  uint32_t same = 0;
+  uint32_t rc = LsEleVerifyHeader(h, &header, &same);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LsEleDelete: LsEleVerifyHeader");
+    return rc;
+  }
+  if (!same || header.free_flag != 0) {
+    WriteErrLog(2, LS_E_HEADER_INVALID, "LsEleReadByAddr: Header is not valid");
+    return LS_E_HEADER_INVALID;
+  }
+  if (!seek_to(h, header.offset)) {
+    WriteErrLog(2, LS_E_SEEK, "LsEleVerifyHeader: seek");
+    return LS_E_SEEK;
+  }
+  // The cell is marked free on disk before it can be handed out again: a
+  // cell in the free list whose header still says "record" could be reused
+  // while its keys still point at it.
+  header.length = 0;
+  header.free_flag = 1;
+  memset(header.key, 0xFF, LS_KEY_SIZE);
+  LST_KeySet(header.key, LSTKEY_FREE, nullptr);
+  if (LsEleWrite(h, &header, sizeof header) != 0) {
+    WriteErrLog(2, LS_E_FREE_WRITE, "LsEleDelete: LsEleWrite of header");
+    return LS_E_FREE_WRITE;
+  }
+  rc = LsCellIsFree(h, &header);
+  if (rc != 0) {
+    WriteErrLog(2, LS_E_FREE_REGISTER, "LsEleDelete: LsCellIsFree");
+    return LS_E_FREE_REGISTER;
+  }
+  return 0;
+}

@@ -1,0 +1,204 @@
+// Data file: creation, the file header, handles, plain reads and writes,
+// versions and the valid stamp.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lib/base/bk_version.h"
+#include "lib/base/errlog.h"
+#include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_datafile.h"
+#include "lib/localstore/ndx_file.h"
+
+void LsFileHeaderBuild(uint8_t* header, uint32_t state) {
+  memset(header, 0, LS_HEADER_SIZE);
+  strncpy(reinterpret_cast<char*>(header), LS_FILE_NAME, 24);
+  uint32_t magic = LS_FILE_MAGIC, size = LS_HEADER_SIZE;
+  memcpy(header + 32, &magic, 4);
+  memcpy(header + 36, &size, 4);
+  memcpy(header + 40, &state, 4);
+  memcpy(header + 44, LS_VERSION, strlen(LS_VERSION) + 1);
+}
+
+uint32_t LsFileHeaderUpdate(int fd, uint32_t state) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return LS_E_SEEK;
+  uint8_t header[LS_HEADER_SIZE];
+  LsFileHeaderBuild(header, state);
+  if (write(fd, header, sizeof header) != static_cast<ssize_t>(sizeof header)) {
+    WriteErrLog(2, LS_E_HEADER_WRITE, "LsFileHeaderUpdate: Header Write Error.");
+    return LS_E_HEADER_WRITE;
+  }
+  return 0;
+}
+
+uint32_t LsDataFileCreate(const char* path, uint32_t) {
+  int fd = path != nullptr ? open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  if (fd < 0) {
+    switch (path != nullptr ? errno : EINVAL) {
+      case EACCES: return LS_E_CREATE_ACCES;
+      case ENOENT: return LS_E_CREATE_NOENT;
+      case EINVAL: return LS_E_CREATE_INVAL;
+      case EMFILE: return LS_E_CREATE_MFILE;
+      default: return LS_E_CREATE_OTHER;
+    }
+  }
+  fchmod(fd, 0600);  // an older file keeps its mode through O_TRUNC
+  uint32_t rc = LsFileHeaderUpdate(fd, 0);
+  if (rc != 0) WriteErrLog(2, rc, "LsDataFileCreate: Header Write Error.");
+  if (close(fd) != 0 && rc == 0) rc = LS_E_CLOSE;
+  return rc;
+}
+
+uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP) {
+  if (handle == nullptr) return LS_E_NO_HANDLE;
+  *handle = nullptr;
+  LS_FILE* h = static_cast<LS_FILE*>(calloc(1, sizeof(LS_FILE)));
+  if (h == nullptr) return LS_NO_MEMORY;
+  h->magic = LS_HANDLE_MAGIC;
+  h->fd = -1;
+  *handle = h;
+  if (path != nullptr) h->fd = open(path, O_RDWR | O_CLOEXEC);
+  return h->fd < 0 ? LS_E_OPEN : 0;
+}
+
+uint32_t LsFileClose(void** handle) {
+  if (handle == nullptr || *handle == nullptr) return LS_E_NO_HANDLE;
+  LS_FILE* h = static_cast<LS_FILE*>(*handle);
+  uint32_t rc = 0;
+  if (h->fd != -1 && close(h->fd) != 0) rc = LS_E_CLOSE;
+  h->magic = 0;
+  free(h);
+  *handle = nullptr;
+  return rc;
+}
+
+uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle) {
+  if (data_handle != nullptr) static_cast<LS_FILE*>(data_handle)->index = index_handle;
+  return 0;
+}
+
+uint32_t LsFileSync(LS_FILE* h) {
+  if (h == nullptr || h->fd < 0) return LS_E_NO_HANDLE;
+  return fsync(h->fd) == 0 ? 0 : LS_E_SHORT_WRITE;
+}
+
+int LsCellKeyCompare(const void* a, const void* b, uint32_t) {
+  uint16_t ta, tb;
+  memcpy(&ta, a, 2);
+  memcpy(&tb, b, 2);
+  if (ta != tb) return ta < tb ? -1 : 1;
+  if (ta != 12) return 0;
+  uint32_t va, vb;
+  memcpy(&va, static_cast<const uint8_t*>(a) + 4, 4);
+  memcpy(&vb, static_cast<const uint8_t*>(b) + 4, 4);
+  return va < vb ? -1 : (va > vb ? 1 : 0);
+}
+
+uint32_t LsEleWrite(LS_FILE* h, const void* buffer, uint32_t length) {
+  if (length >= LS_RUN_LIMIT) {
+    WriteErrLog(2, LS_E_TOO_BIG, "LsEleWrite: Data size exceeds capacity");
+    return LS_E_TOO_BIG;
+  }
+  const uint8_t* p = static_cast<const uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < length) {
+    ssize_t w = write(h->fd, p + done, length - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      WriteErrLog(2, LS_E_SHORT_WRITE,
+                  "LsEleWrite: Not enough space to write. Probable:Out of disk space");
+      return LS_E_SHORT_WRITE;
+    }
+    done += static_cast<uint32_t>(w);
+  }
+  return 0;
+}
+
+uint32_t LsEleRead(LS_FILE* h, void* buffer, uint32_t length) {
+  if (length >= LS_RUN_LIMIT) {
+    WriteErrLog(2, LS_E_TOO_BIG, "LsEleRead: Data size exceeds capacity");
+    return LS_E_TOO_BIG;
+  }
+  uint8_t* p = static_cast<uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < length) {
+    ssize_t r = read(h->fd, p + done, length - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      WriteErrLog(2, LS_E_SHORT_READ, "LsEleRead: wrong read count");
+      return LS_E_SHORT_READ;
+    }
+    done += static_cast<uint32_t>(r);
+  }
+  return 0;
+}
+
+uint32_t LsVersionIsCurrent(const char* version, uint32_t* current) {
+  int32_t diff = 1;
+  uint32_t rc = BK_VersionCompare(nullptr, version, LS_VERSION, &diff);
+  if (current != nullptr) *current = (rc == 0 && diff == 0) ? 1 : 0;
+  return rc;
+}
+
+uint32_t LsVersionNotNewer(const char* version) {
+  int32_t diff = 0;
+  uint32_t rc = BK_VersionCompare(nullptr, version, LS_VERSION, &diff);
+  if (rc != 0) return rc;
+  return diff > 0 ? LS_NEWER_FILE : 0;
+}
+
+uint32_t LST_FileVersionGet(const char* path, uint32_t, char* text, uint32_t size) {
+  if (path == nullptr) {
+    WriteErrLog(2, LS_FILE_ERROR, "LST_FileVersionGet: Data File NULL");
+    return LS_FILE_ERROR;
+  }
+  void* handle = nullptr;
+  uint32_t rc = LsFileOpen(path, &handle, nullptr);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LST_FileVersionGet: LsFileOpen");
+    LsFileClose(&handle);
+    return rc;
+  }
+  LS_FILE* h = static_cast<LS_FILE*>(handle);
+  ssize_t got = read(h->fd, h->header, LS_HEADER_SIZE);
+  if (got != static_cast<ssize_t>(LS_HEADER_SIZE)) {
+    rc = LS_E_HEADER_READ;
+    WriteErrLog(2, rc, "LST_FileVersionGet: Header Read Error.");
+  } else if (text != nullptr && size > 0) {
+    char version[9];
+    memcpy(version, h->header + 44, 8);
+    version[8] = '\0';
+    strncpy(text, version, size);
+  }
+  LsFileClose(&handle);
+  return rc;
+}
+
+uint32_t LST_FileStampValid(BA_PTR session) {
+  if (session == nullptr) return 0;
+  if (!session->local) {
+    WriteErrLog(2, LS_NOT_LOCAL, "LST_FileStampValid: Not Connected to LST.");
+    return LS_NOT_LOCAL;
+  }
+  LS_FILE* h = static_cast<LS_FILE*>(session->lst_data);
+  if (h == nullptr) {
+    WriteErrLog(2, LS_E_NO_HANDLE, "LST_FileStampValid: Invalid File Handle.");
+    return LS_E_NO_HANDLE;
+  }
+  if (h->fd == -1) {
+    WriteErrLog(2, LS_E_FATAL, "LST_FileHeader: Fatal Error.");
+    return LS_E_FATAL;
+  }
+  // The stamp says the store is complete: the records and their keys must
+  // be on disk before it is.
+  uint32_t rc = 0;
+  if (session->lst_index != nullptr) rc = KDR_NdxFileSync(session->lst_index);
+  if (rc == 0) rc = LsFileSync(h);
+  if (rc == 0) rc = LsFileHeaderUpdate(h->fd, LS_STATE_VALID);
+  if (rc == 0) rc = LsFileSync(h);
+  if (rc != 0) WriteErrLog(2, rc, "LST_FileStampValid: LsFileHeaderUpdate.");
+  return rc;
+}

@@ -1,0 +1,144 @@
+// Password hashes of the store's items.
+#include "lib/localstore/ls_password.h"
+
+#include <crypt.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/base/errlog.h"
+#include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_sets.h"
+#include "lib/localstore/ls_store.h"
+#include "lib/localstore/ndx_file.h"
+
+namespace {
+
+constexpr uint32_t kMaxPassword = 256;
+
+void fold(const char* in, char* out) {
+  uint32_t i = 0;
+  for (; in != nullptr && in[i] != '\0' && i + 1 < kMaxPassword; i++)
+    out[i] = static_cast<char>(toupper(static_cast<unsigned char>(in[i])));
+  out[i] = '\0';
+}
+
+// True when `password` hashes to `hash`.
+bool verify(const char* password, const char* hash) {
+  crypt_data* d = static_cast<crypt_data*>(calloc(1, sizeof(crypt_data)));
+  if (d == nullptr) return false;
+  char folded[kMaxPassword];
+  fold(password, folded);
+  const char* got = crypt_r(folded, hash, d);
+  bool ok = got != nullptr && got[0] != '*' && strlen(got) == strlen(hash) &&
+            memcmp(got, hash, strlen(hash)) == 0;
+  explicit_bzero(folded, sizeof folded);
+  explicit_bzero(d, sizeof(crypt_data));
+  free(d);
+  return ok;
+}
+
+bool make_hash(const char* password, char* out) {
+  char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+  if (crypt_gensalt_rn("$y$", 0, nullptr, 0, salt, sizeof salt) == nullptr &&
+      crypt_gensalt_rn("$6$", 0, nullptr, 0, salt, sizeof salt) == nullptr)
+    return false;
+  crypt_data* d = static_cast<crypt_data*>(calloc(1, sizeof(crypt_data)));
+  if (d == nullptr) return false;
+  char folded[kMaxPassword];
+  fold(password, folded);
+  const char* got = crypt_r(folded, salt, d);
+  bool ok = got != nullptr && got[0] != '*' && strlen(got) < LS_HASH_SIZE;
+  memset(out, 0, LS_HASH_SIZE);
+  if (ok) memcpy(out, got, strlen(got));
+  explicit_bzero(folded, sizeof folded);
+  explicit_bzero(d, sizeof(crypt_data));
+  free(d);
+  return ok;
+}
+
+// Finds the hash record of an item: its cell header and contents.
+uint32_t find_record(LS_FILE* data, const VELAPI_xItemId* item, uint8_t* record,
+                     LS_CELLHDR* header, uint32_t* found) {
+  *found = 0;
+  uint32_t internal = 0;
+  uint32_t rc = IndexGet(data->index, NDX_MISC_KEY, &internal);
+  if (rc != 0) return rc;
+  uint16_t key = LS_MISC_PASSWORD;
+  uint32_t more = 0;
+  rc = ls_KeyPositionFirst(data->index, internal, &key, &more, header, 0);
+  while (rc == 0 && more) {
+    if (header->length == LS_PASSWORD_RECORD) {
+      rc = LsEleReadByAddr(data, header, 0, LS_PASSWORD_RECORD, record);
+      if (rc != 0) return rc;
+      uint16_t id;
+      memcpy(&id, record, 2);
+      if (id != LS_MISC_PASSWORD) return 0;
+      if (memcmp(record + 2, item, 4) == 0) {
+        *found = 1;
+        return 0;
+      }
+    } else {
+      return 0;  // a misc record of another id: past the hashes
+    }
+    rc = ls_KeyPositionNext(data->index, internal, &more, header);
+  }
+  return rc;
+}
+
+}  // namespace
+
+uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* password) {
+  uint8_t record[LS_PASSWORD_RECORD];
+  LS_CELLHDR header;
+  uint32_t found = 0;
+  uint32_t rc = find_record(data, item, record, &header, &found);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LsPasswordStore: find");
+    return rc;
+  }
+  if (found) {
+    char stored[LS_HASH_SIZE + 1];
+    memcpy(stored, record + 6, LS_HASH_SIZE);
+    stored[LS_HASH_SIZE] = '\0';
+    if (verify(password, stored)) return 0;
+  }
+  uint8_t next[LS_PASSWORD_RECORD];
+  uint16_t id = LS_MISC_PASSWORD;
+  memcpy(next, &id, 2);
+  memcpy(next + 2, item, 4);
+  if (!make_hash(password, reinterpret_cast<char*>(next + 6))) {
+    WriteErrLog(2, LS_NO_MEMORY, "LsPasswordStore: crypt_r");
+    return LS_NO_MEMORY;
+  }
+  if (!found) {
+    rc = LsWriteMiscData(data, LS_MISC_PASSWORD, next + 2, LS_PASSWORD_RECORD - 2);
+    if (rc != 0) WriteErrLog(2, rc, "LsPasswordStore: LsWriteMiscData");
+    return rc;
+  }
+  LS_CELLHDR renewed;
+  rc = LsEleWriteByAddr(data, &header, next, LS_PASSWORD_RECORD, &renewed);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LsPasswordStore: LsEleWriteByAddr");
+    return rc;
+  }
+  uint16_t old_key = LS_MISC_PASSWORD, new_key = LS_MISC_PASSWORD;
+  rc = KeysUpdate(data->index, NDX_MISC_KEY, &old_key, &header, &new_key, &renewed);
+  if (rc != 0) WriteErrLog(2, rc, "LsPasswordStore: KeysUpdate");
+  return rc;
+}
+
+uint32_t LsPasswordCheck(LS_FILE* data, const VELAPI_xItemId* item, const char* password,
+                         uint32_t* found, uint32_t* match) {
+  uint8_t record[LS_PASSWORD_RECORD];
+  LS_CELLHDR header;
+  *match = 0;
+  uint32_t rc = find_record(data, item, record, &header, found);
+  if (rc != 0 || !*found) return rc;
+  char stored[LS_HASH_SIZE + 1];
+  memcpy(stored, record + 6, LS_HASH_SIZE);
+  stored[LS_HASH_SIZE] = '\0';
+  *match = verify(password, stored) ? 1 : 0;
+  return 0;
+}

@@ -1,0 +1,197 @@
+// Result sets of a local session, key positioning and the node list.
+#include <cstring>
+
+#include "lib/base/errlog.h"
+#include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_sets.h"
+#include "lib/localstore/ls_store.h"
+#include "lib/localstore/ndx_file.h"
+
+namespace {
+
+// The element list of a set; 0x1322D when the id is not in the table.
+uint32_t find_set(BK_LIST table, uint32_t set_id, BK_LIST* elements) {
+  if (table == nullptr) return LS_NO_SET;
+  uint32_t rc = BK_ListGet(table, &set_id, elements);
+  return rc == BK_LIST_NOTFOUND ? LS_NO_SET : rc;
+}
+
+}  // namespace
+
+uint32_t ls_SetListCreate(BK_LIST* table) {
+  return BK_ListCreate(table, 4, sizeof(BK_LIST), BK_LIST_NODUPS, nullptr, nullptr);
+}
+
+uint32_t ls_SetListDestroy(BK_LIST* table) {
+  if (table == nullptr || *table == nullptr) return 0;
+  uint32_t id = 0;
+  BK_LIST elements = nullptr;
+  uint32_t rc = BK_ListGetFirst(*table, &id, &elements);
+  while (rc == 0) {
+    rc = BK_ListDestroy(&elements);
+    if (rc != 0) break;
+    rc = BK_ListGetNext(*table, &id, &elements);
+  }
+  return BK_ListDestroy(table);
+}
+
+uint32_t LsSetListCreate(BK_LIST* table) { return ls_SetListCreate(table); }
+uint32_t LsSetListDelete(BK_LIST* table) { return ls_SetListDestroy(table); }
+
+uint32_t ls_SetCreate(BK_LIST table, uint32_t* set_id, const uint16_t*) {
+  BK_LIST elements = nullptr;
+  uint32_t rc = BK_ListCreate(&elements, LS_CELL_HEADER, 0, BK_LIST_PLAIN, nullptr, nullptr);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "ls_SetCreate: BK_ListCreate(Set)");
+    return rc;
+  }
+  uint32_t id = LS_FIRST_SET_ID;
+  for (;; id++) {
+    BK_LIST other = nullptr;
+    rc = BK_ListGet(table, &id, &other);
+    if (rc == BK_LIST_NOTFOUND) break;
+    if (rc != 0 || id == UINT32_MAX) {
+      if (rc == 0) rc = LS_NO_SET;
+      WriteErrLog(2, rc, "ls_SetCreate: BK_ListGet");
+      BK_ListDestroy(&elements);
+      return rc;
+    }
+  }
+  rc = BK_ListAddTo(table, &id, &elements);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "ls_SetCreate: BK_ListAddTo");
+    BK_ListDestroy(&elements);
+    return rc;
+  }
+  *set_id = id;
+  return 0;
+}
+
+uint32_t SetAddTo(BK_LIST table, uint32_t set_id, const LS_CELLHDR* element) {
+  BK_LIST elements = nullptr;
+  uint32_t rc = find_set(table, set_id, &elements);
+  if (rc != 0) return rc;
+  return BK_ListAddLast(elements, element, nullptr);
+}
+
+uint32_t SetEleGetFirst(BK_LIST table, uint32_t set_id, LS_CELLHDR* element) {
+  BK_LIST elements = nullptr;
+  uint32_t rc = find_set(table, set_id, &elements);
+  if (rc == LS_NO_SET) return rc;
+  if (rc != 0) {
+    WriteErrLog(2, rc, "SetEleGetFirst: BK_ListGet(SetId)");
+    return rc;
+  }
+  return BK_ListGetFirst(elements, element, nullptr);
+}
+
+uint32_t SetEleGetNext(BK_LIST table, uint32_t set_id, LS_CELLHDR* element) {
+  BK_LIST elements = nullptr;
+  uint32_t rc = find_set(table, set_id, &elements);
+  if (rc == LS_NO_SET) return rc;
+  if (rc != 0) {
+    WriteErrLog(2, rc, "SetEleGetNext: BK_ListGet(SetId)");
+    return rc;
+  }
+  return BK_ListGetNext(elements, element, nullptr);
+}
+
+uint32_t SetEleGetPrev(BK_LIST table, uint32_t set_id, LS_CELLHDR* element) {
+  BK_LIST elements = nullptr;
+  uint32_t rc = find_set(table, set_id, &elements);
+  if (rc != 0) return rc;
+  return BK_ListGetPrev(elements, element, nullptr);
+}
+
+uint32_t SetListGet(BK_LIST table, uint32_t set_id, BK_LIST* elements) {
+  return find_set(table, set_id, elements);
+}
+
+uint32_t ls_SetDelete(BK_LIST table, uint32_t set_id) {
+  BK_LIST elements = nullptr;
+  uint32_t rc = find_set(table, set_id, &elements);
+  if (rc != 0) return rc;
+  rc = BK_ListDestroy(&elements);
+  if (rc != 0) return rc;
+  return BK_ListDeleteFrom(table, &set_id, nullptr);
+}
+
+uint32_t LST_SetDeleteById(BA_PTR session, uint32_t, uint32_t set_id) {
+  if (session == nullptr || !session->local) return LS_NOT_LOCAL;
+  BK_LIST elements = nullptr;
+  uint32_t rc = SetListGet(session->lst_sets, set_id, &elements);
+  if (rc == LS_NO_SET) return rc;
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LST_SetDeleteById: SetListGet");
+    return rc;
+  }
+  rc = ls_SetDelete(session->lst_sets, set_id);
+  if (rc != 0) WriteErrLog(2, rc, "LST_SetDeleteById: ls_SetDelete");
+  return rc;
+}
+
+uint32_t ls_KeyPositionFirst(void* index, uint32_t internal, void* key, uint32_t* more,
+                             LS_CELLHDR* header, uint32_t key_type) {
+  *more = 0;
+  uint32_t rc = KDR_NdxOpen(index, internal);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "ls_KeyPositionFirst: KDR_NdxOpen");
+    return rc;
+  }
+  if (key_type != 0) FillPaddingWithZero(key_type, key);
+  uint32_t found = 0, end = 0;
+  LS_CELLHDR cell;
+  rc = KDR_NdxGet(index, key, &cell, sizeof cell, &found, &end);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "ls_KeyPositionFirst: KDR_NdxGet");
+    return rc;
+  }
+  // The end flag is set only when the entry reached lacks the key; an entry
+  // past every real one (the high sentinel) is "no more" either way.
+  bool beyond = end || cell.magic == 0xFFFFFFFF;
+  *more = beyond ? 0 : 1;
+  if (!beyond && header != nullptr) *header = cell;
+  return 0;
+}
+
+uint32_t ls_KeyPositionNext(void* index, uint32_t internal, uint32_t* more,
+                            LS_CELLHDR* header) {
+  uint32_t rc = KDR_NdxOpen(index, internal);
+  if (rc != 0) {
+    WriteErrLog(314, rc, "ls_KeyPositionNext: KDR_NdxOpen");
+    return rc;
+  }
+  uint32_t end = 0;
+  LS_CELLHDR cell;
+  rc = KDR_NdxNext(index, nullptr, 0, &cell, sizeof cell, &end);
+  if (rc != 0) {
+    WriteErrLog(314, rc, "ls_KeyPositionNext: KDR_NdxNext");
+    return rc;
+  }
+  *more = end ? 0 : 1;
+  if (!end && header != nullptr) *header = cell;
+  return 0;
+}
+
+uint32_t NodeIdListCreate(BK_LIST* list, uint16_t node) {
+  uint32_t rc = BK_ListCreate(list, 2, 0, BK_LIST_NODUPS, nullptr, nullptr);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "NodeIdListCreate: BK_ListCreate");
+    return rc;
+  }
+  if (node == 0) return 0;
+  rc = BK_ListAddTo(*list, &node, nullptr);
+  if (rc != 0) WriteErrLog(2, rc, "NodeIdListCreate: BK_ListAddto(Node)");
+  return rc;
+}
+
+uint32_t EventEnumMinVolGet(BA_PTR session, uint32_t* count) {
+  if (session != nullptr && count != nullptr) *count = session->min_volume;
+  return 0;
+}
+
+uint32_t ls_db_TrBegin(const char*) { return 0; }
+uint32_t ls_SetLock(uint32_t) { return 0; }
+uint32_t ls_SetMakeCurrent(BA_PTR, uint32_t) { return 0; }
+uint32_t ls_db_TrEnd(void) { return 0; }
+uint32_t ls_db_TrAbort(void) { return 0; }

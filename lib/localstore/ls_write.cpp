@@ -1,0 +1,201 @@
+// Record writes and deletes through the common engine.
+#include <cstdio>
+#include <cstring>
+
+#include "lib/base/errlog.h"
+#include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_recio.h"
+#include "lib/localstore/ls_records.h"
+#include "lib/localstore/ndx_file.h"
+
+namespace {
+
+void log_step(uint32_t code, const char* op, const char* step) {
+  char text[160];
+  snprintf(text, sizeof text, "%s: %s", op, step);
+  WriteErrLog(2, code, text);
+}
+
+}  // namespace
+
+uint32_t ls_RecFind(void* index, uint32_t store_number, const void* id, uint32_t id_length,
+                    LS_CELLHDR* header, uint32_t* found) {
+  *found = 0;
+  uint32_t internal = 0;
+  uint32_t rc = IndexGet(index, store_number, &internal);
+  if (rc == 0) rc = KDR_NdxOpen(index, internal);
+  if (rc != 0) return rc;
+  uint8_t key[80] = {0};
+  memcpy(key, id, id_length);
+  FillPaddingWithZero(store_number, key);
+  uint32_t end = 0;
+  return KDR_NdxGet(index, key, header, sizeof *header, found, &end);
+}
+
+uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RECTYPE* t) {
+  LS_FILE* data = nullptr;
+  void* index = nullptr;
+  if (session == nullptr || !session->local) {
+    WriteErrLog(2, LS_NOT_LOCAL, t->op);
+    return LS_NOT_LOCAL;
+  }
+  if (mode > 2) return LS_BAD_MODE;
+  uint32_t rc = LsSessionFiles(session, &data, &index);
+  if (rc != 0) return rc;
+  uint8_t* rec = static_cast<uint8_t*>(record);
+  char step[128];
+  uint32_t internal = 0;
+  rc = IndexGet(index, t->index, &internal);
+  if (rc != 0) {
+    snprintf(step, sizeof step, "IndexGet( %s )", t->index_name);
+    log_step(rc, t->op, step);
+    return rc;
+  }
+  rc = KDR_NdxOpen(index, internal);
+  if (rc != 0) {
+    if (t->empty_parens) {
+      snprintf(step, sizeof step, "KDR_NdxOpen()");
+    } else {
+      snprintf(step, sizeof step, "KDR_NdxOpen( %s )", t->index_name);
+    }
+    log_step(rc, t->op, step);
+    return rc;
+  }
+  FillPaddingWithZero(t->index, rec + t->id_offset);
+  uint32_t found = 0, end = 0;
+  LS_CELLHDR old_header;
+  rc = KDR_NdxGet(index, rec + t->id_offset, &old_header, sizeof old_header, &found, &end);
+  if (rc != 0) {
+    if (t->empty_parens) {
+      snprintf(step, sizeof step, "KDR_NdxGet()");
+    } else {
+      snprintf(step, sizeof step, "KDR_NdxGet( %s )", t->index_name);
+    }
+    log_step(rc, t->op, step);
+    return rc;
+  }
+  if (!found) {
+    if (mode == 1) return t->missing;
+    uint8_t key[LS_KEY_SIZE] = {0};
+    LST_KeySet(key, t->type, nullptr);
+    LS_CELLHDR header;
+    rc = LsEleAddTo(data, key, rec, t->length, &header);
+    if (rc != 0) {
+      snprintf(step, sizeof step, "LsEleAddTo(%s)", t->cell_kind);
+      log_step(rc, t->op, step);
+      return rc;
+    }
+    rc = t->keys(index, nullptr, nullptr, rec, &header);
+    if (rc != 0) {
+      snprintf(step, sizeof step, "%s (New)", t->keys_name);
+      log_step(rc, t->op, step);
+    }
+    return rc;
+  }
+  if (mode == 2) return t->present;
+  uint8_t stored[3164];
+  rc = LsEleReadByAddr(data, &old_header, 0, t->length, stored);
+  if (rc != 0) {
+    log_step(rc, t->op, "LsEleReadByAddr");
+    return rc;
+  }
+  if (t->compare && memcmp(stored, rec, t->length) == 0) return 0;
+  if (t->wrong != 0 && memcmp(stored + t->id_offset, rec + t->id_offset, t->id_length) != 0) {
+    WriteErrLog(2, t->wrong, t->wrong_text);
+    return t->wrong;
+  }
+  LS_CELLHDR header;
+  rc = LsEleWriteByAddr(data, &old_header, rec, t->length, &header);
+  if (rc != 0) {
+    log_step(rc, t->op, "LsEleWriteByAddr");
+    return rc;
+  }
+  rc = t->keys(index, stored, &old_header, rec, &header);
+  if (rc != 0) {
+    snprintf(step, sizeof step, "%s(Old)", t->keys_name);
+    log_step(rc, t->op, step);
+  }
+  return rc;
+}
+
+uint32_t ls_RecDel(BA_PTR session, uint32_t mode, const void* id, const LS_DELTYPE* t) {
+  if (session == nullptr || !session->base_open) return LS_NOT_OPEN;
+  if (!session->local) return LS_NOT_LOCAL;
+  if (mode != 0) return LS_BAD_MODE;
+  if (id == nullptr) return t->missing;
+  LS_FILE* data = nullptr;
+  void* index = nullptr;
+  uint32_t rc = LsSessionFiles(session, &data, &index);
+  if (rc != 0) return rc;
+  uint32_t internal = 0;
+  rc = IndexGet(index, t->index, &internal);
+  if (rc != 0) {
+    log_step(rc, t->op, "IndexGet");
+    return rc;
+  }
+  rc = KDR_NdxOpen(index, internal);
+  if (rc != 0) {
+    log_step(rc, t->op, "KDR_NdxOpen");
+    return rc;
+  }
+  uint8_t key[80] = {0};
+  memcpy(key, id, t->id_length);
+  FillPaddingWithZero(t->index, key);
+  uint32_t found = 0, end = 0;
+  LS_CELLHDR header;
+  rc = KDR_NdxGet(index, key, &header, sizeof header, &found, &end);
+  if (rc != 0) {
+    log_step(rc, t->op, "KDR_NdxGet");
+    return rc;
+  }
+  if (!found) return t->missing;
+  uint8_t stored[3164];
+  rc = LsEleReadByAddr(data, &header, 0, t->length, stored);
+  if (rc != 0) {
+    log_step(rc, t->op, "LseleReadByAddr");
+    return rc;
+  }
+  if (t->check_id && memcmp(stored + t->id_offset, key, t->id_length) != 0) {
+    log_step(LS_E_FATAL, t->op, "Wrong record");
+    return LS_E_FATAL;
+  }
+  rc = LsEleDelete(data, 0, &header);
+  if (rc != 0) {
+    log_step(rc, t->op, "LsEleDelete");
+    return rc;
+  }
+  rc = t->keys(index, stored, &header, nullptr, nullptr);
+  if (rc != 0) log_step(rc, t->op, t->keys_name);
+  return rc;
+}
+
+uint32_t ReadRecById(void* index, LS_FILE* data, uint32_t store_number, const void* id,
+                     void* record, uint32_t length, uint32_t* found) {
+  *found = 0;
+  uint32_t internal = 0;
+  uint32_t rc = IndexGet(index, store_number, &internal);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "ReadRecById: indexget");
+    return rc;
+  }
+  rc = KDR_NdxOpen(index, internal);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "ReadRecById: KDR_NdxOpen");
+    return rc;
+  }
+  const LS_INDEXDEF* def = LsIndexDef(store_number);
+  uint8_t key[80] = {0};
+  memcpy(key, id, def != nullptr ? def->key_length : 0);
+  FillPaddingWithZero(store_number, key);
+  uint32_t end = 0;
+  LS_CELLHDR header;
+  rc = KDR_NdxGet(index, key, &header, sizeof header, found, &end);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "ReadRecById: KDR_NdxGet");
+    return rc;
+  }
+  if (!*found || record == nullptr) return 0;
+  rc = LsEleReadByAddr(data, &header, 0, length, record);
+  if (rc != 0) WriteErrLog(2, rc, "ReadRecById: LsEleReadByAddr");
+  return rc;
+}

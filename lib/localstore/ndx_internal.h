@@ -1,0 +1,129 @@
+// Internals of the index file shared by its source files: the handle, the
+// stored layouts of block 0, index headers and nodes, block and header I/O.
+#ifndef QV_LIB_LOCALSTORE_NDX_INTERNAL_H
+#define QV_LIB_LOCALSTORE_NDX_INTERNAL_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "lib/localstore/ndx_file.h"
+
+constexpr uint32_t NDX_MAGIC = 0xA1B2C3D4;
+constexpr uint32_t NDX_HANDLE_MAGIC = 0x4E445846;
+constexpr uint32_t NDX_FHDR_SIZE = 76;
+constexpr uint32_t NDX_MAX_ENTRY = 1 + NDX_MAX_KEY + NDX_MAX_DATA;  // 131
+constexpr uint32_t NDX_MAX_DEPTH = 48;
+// Block 0 fields.
+constexpr uint32_t FH_FREE = 24;
+constexpr uint32_t FH_MAGIC = 28;
+constexpr uint32_t FH_DIR = 32;
+constexpr uint32_t FH_MAX = 68;
+constexpr uint32_t FH_COUNT = 72;
+// Node fields.
+constexpr uint32_t N_NEXT = 0;
+constexpr uint32_t N_PREV = 4;
+constexpr uint32_t N_RIGHT = 8;
+constexpr uint32_t N_LEFT = 12;
+constexpr uint32_t N_CHILD0 = 16;
+constexpr uint32_t N_KIND = 20;
+constexpr uint32_t N_COUNT = 22;
+constexpr uint32_t N_SLOTS = 24;
+
+// Index header as stored (36 bytes, machine order).
+struct NDX_HDR {
+  uint32_t reserved;
+  uint16_t number;
+  uint16_t elen;
+  uint16_t klen;
+  uint16_t dlen;
+  uint16_t kdlen;
+  uint16_t leafcap;
+  uint16_t branchcap;
+  uint16_t underflow;
+  uint8_t kcmp;
+  uint8_t opt1;
+  uint8_t dcmp;
+  uint8_t opt2;
+  uint32_t root;
+  uint32_t first;
+  uint32_t last;
+};
+static_assert(sizeof(NDX_HDR) == 36, "index header is 36 bytes");
+
+struct NDX_SLOT {
+  uint32_t key;     // block offset or index number
+  uint32_t stamp;   // recency: larger is more recent
+  uint8_t used;
+  uint8_t dirty;
+  uint8_t* buf;
+};
+
+struct NDX_CACHE {
+  uint32_t nslots;
+  uint32_t size;
+  uint32_t clock;
+  NDX_SLOT* slots;
+};
+
+struct NDX_FILE {
+  uint32_t magic;
+  int fd;
+  uint32_t writeback;
+  uint32_t file_size;
+  uint32_t current;
+  uint8_t fhdr[NDX_FHDR_SIZE];
+  NDX_CACHE hcache;
+  NDX_CACHE bcache;
+  uint8_t** positions;  // per index number, NDX_MAX_ENTRY bytes, lazily
+};
+
+inline uint32_t rd32(const uint8_t* p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+inline uint16_t rd16(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return v;
+}
+inline void wr32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
+inline void wr16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
+
+// Caches (ndx_io.cpp).
+uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size);
+void ndx_cache_free(NDX_CACHE* c);
+void ndx_cache_drop(NDX_CACHE* c, uint32_t key);
+
+// Blocks (ndx_io.cpp). Reads copy the block out of the cache; writes go
+// through the cache to the file (or mark the slot dirty in write-back mode).
+uint32_t ndx_block_read(NDX_FILE* h, uint32_t off, uint8_t* buf);
+uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf);
+uint32_t ndx_block0_write(NDX_FILE* h);
+uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off);
+uint32_t ndx_block_free(NDX_FILE* h, uint32_t off);
+uint32_t ndx_flush(NDX_FILE* h);
+// Sets a 32-bit field of a block on disk.
+uint32_t ndx_patch32(NDX_FILE* h, uint32_t off, uint32_t field, uint32_t value);
+
+// Headers (ndx_io.cpp). Number 8176 is the directory, kept in block 0.
+uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr);
+uint32_t ndx_header_put(NDX_FILE* h, const NDX_HDR* hdr);
+void ndx_header_fill(NDX_HDR* hdr, uint32_t number, uint32_t klen,
+                     uint32_t kcmp, uint32_t opt1, uint32_t dlen, uint32_t dcmp,
+                     uint32_t opt2);
+
+// Trees (ndx_tree.cpp). Entries are elen bytes: flag, key, data.
+int ndx_entry_compare(const NDX_HDR* hdr, const uint8_t* a, const uint8_t* b);
+uint32_t ndx_node_init_root(NDX_FILE* h, NDX_HDR* hdr, uint32_t off);
+// Copies the first entry not less than x into out.
+uint32_t ndx_search(NDX_FILE* h, const NDX_HDR* hdr, const uint8_t* x,
+                    uint8_t* out);
+// Insert / delete; the header may change (root, chain ends) and is then
+// written back by these calls.
+uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entry);
+uint32_t ndx_remove(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entry,
+                    uint32_t* deleted);
+uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hdr, uint32_t* count);
+
+#endif

@@ -1,0 +1,289 @@
+// Index file: caches, block I/O, the free-block list and index headers.
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "lib/localstore/ndx_internal.h"
+
+uint32_t ndx_patch_data(NDX_FILE* h, const NDX_HDR* hdr, const uint8_t* entry);
+
+uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
+  c->nslots = nslots;
+  c->size = size;
+  c->clock = 0;
+  c->slots = nullptr;
+  if (nslots == 0) return 0;
+  c->slots = static_cast<NDX_SLOT*>(calloc(nslots, sizeof(NDX_SLOT)));
+  if (c->slots == nullptr) return NDX_E_MEMORY;
+  for (uint32_t i = 0; i < nslots; i++) {
+    c->slots[i].buf = static_cast<uint8_t*>(calloc(1, size));
+    if (c->slots[i].buf == nullptr) {
+      ndx_cache_free(c);
+      return NDX_E_MEMORY;
+    }
+  }
+  return 0;
+}
+
+void ndx_cache_free(NDX_CACHE* c) {
+  if (c->slots != nullptr) {
+    for (uint32_t i = 0; i < c->nslots; i++) free(c->slots[i].buf);
+    free(c->slots);
+  }
+  c->slots = nullptr;
+  c->nslots = 0;
+}
+
+static NDX_SLOT* cache_find(NDX_CACHE* c, uint32_t key) {
+  for (uint32_t i = 0; i < c->nslots; i++)
+    if (c->slots[i].used && c->slots[i].key == key) {
+      c->slots[i].stamp = ++c->clock;
+      return &c->slots[i];
+    }
+  return nullptr;
+}
+
+void ndx_cache_drop(NDX_CACHE* c, uint32_t key) {
+  for (uint32_t i = 0; i < c->nslots; i++)
+    if (c->slots[i].used && c->slots[i].key == key) c->slots[i].used = 0;
+}
+
+static uint32_t write_at(int fd, uint32_t off, const uint8_t* buf, uint32_t n) {
+  uint32_t done = 0;
+  while (done < n) {
+    ssize_t w = pwrite(fd, buf + done, n - done, static_cast<off_t>(off) + done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return NDX_E_SHORT_WRITE;
+    done += static_cast<uint32_t>(w);
+  }
+  return 0;
+}
+
+static uint32_t read_at(int fd, uint32_t off, uint8_t* buf, uint32_t n) {
+  uint32_t done = 0;
+  while (done < n) {
+    ssize_t r = pread(fd, buf + done, n - done, static_cast<off_t>(off) + done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return NDX_E_BLOCK_READ;
+    done += static_cast<uint32_t>(r);
+  }
+  return 0;
+}
+
+// A slot for a new block: a free one, else the least recently used, written
+// first when it is dirty.
+static uint32_t cache_slot(NDX_FILE* h, NDX_CACHE* c, NDX_SLOT** out) {
+  NDX_SLOT* pick = nullptr;
+  for (uint32_t i = 0; i < c->nslots; i++) {
+    NDX_SLOT* s = &c->slots[i];
+    if (!s->used) {
+      pick = s;
+      break;
+    }
+    if (pick == nullptr || s->stamp < pick->stamp) pick = s;
+  }
+  if (pick->used && pick->dirty && c == &h->bcache) {
+    uint32_t rc = write_at(h->fd, pick->key, pick->buf, c->size);
+    if (rc != 0) return NDX_E_BLOCK_WRITE;
+  }
+  pick->used = 0;
+  pick->dirty = 0;
+  *out = pick;
+  return 0;
+}
+
+static bool block_address_ok(const NDX_FILE* h, uint32_t off) {
+  return off != 0 && off % NDX_BLOCK == 0 && off <= h->file_size - NDX_BLOCK;
+}
+
+uint32_t ndx_block_read(NDX_FILE* h, uint32_t off, uint8_t* buf) {
+  if (h->bcache.nslots == 0) return NDX_E_NO_BCACHE;
+  if (!block_address_ok(h, off)) return NDX_E_BLOCK_SEEK;
+  NDX_SLOT* s = cache_find(&h->bcache, off);
+  if (s != nullptr) {
+    memcpy(buf, s->buf, NDX_BLOCK);
+    return 0;
+  }
+  uint32_t rc = cache_slot(h, &h->bcache, &s);
+  if (rc != 0) return rc;
+  rc = read_at(h->fd, off, s->buf, NDX_BLOCK);
+  if (rc != 0) return rc;
+  s->key = off;
+  s->used = 1;
+  s->stamp = ++h->bcache.clock;
+  memcpy(buf, s->buf, NDX_BLOCK);
+  return 0;
+}
+
+uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
+  if (h->bcache.nslots == 0) return NDX_E_NO_BCACHE;
+  if (!block_address_ok(h, off)) return NDX_E_BLOCK_SEEK;
+  NDX_SLOT* s = cache_find(&h->bcache, off);
+  if (s == nullptr) {
+    uint32_t rc = cache_slot(h, &h->bcache, &s);
+    if (rc != 0) return rc;
+    s->key = off;
+    s->used = 1;
+    s->stamp = ++h->bcache.clock;
+  }
+  memcpy(s->buf, buf, NDX_BLOCK);
+  if (h->writeback) {
+    s->dirty = 1;
+    return 0;
+  }
+  if (write_at(h->fd, off, buf, NDX_BLOCK) != 0) {
+    s->used = 0;  // the cache must not hold what the file does not
+    return NDX_E_SHORT_WRITE;
+  }
+  return 0;
+}
+
+uint32_t ndx_block0_write(NDX_FILE* h) {
+  uint8_t block[NDX_BLOCK];
+  memset(block, 0, sizeof block);
+  memcpy(block, h->fhdr, NDX_FHDR_SIZE);
+  return write_at(h->fd, 0, block, NDX_BLOCK) == 0 ? 0 : NDX_E_BLOCK0_WRITE;
+}
+
+uint32_t ndx_flush(NDX_FILE* h) {
+  uint32_t first = 0;
+  for (uint32_t i = 0; i < h->bcache.nslots; i++) {
+    NDX_SLOT* s = &h->bcache.slots[i];
+    if (!s->used || !s->dirty) continue;
+    if (write_at(h->fd, s->key, s->buf, NDX_BLOCK) != 0) {
+      if (first == 0) first = NDX_E_BLOCK_WRITE;
+      continue;
+    }
+    s->dirty = 0;
+  }
+  return first;
+}
+
+uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off) {
+  uint8_t buf[NDX_BLOCK];
+  uint32_t head = rd32(h->fhdr + FH_FREE);
+  if (head != 0) {
+    uint32_t rc = ndx_block_read(h, head, buf);
+    if (rc != 0) return rc;
+    uint32_t next = rd32(buf + N_NEXT);
+    if (next != 0 && !block_address_ok(h, next)) return NDX_E_DAMAGED;
+    memset(buf, 0, sizeof buf);
+    rc = ndx_block_write(h, head, buf);
+    if (rc != 0) return rc;
+    wr32(h->fhdr + FH_FREE, next);
+    rc = ndx_block0_write(h);
+    if (rc != 0) return rc;
+    *off = head;
+    return 0;
+  }
+  memset(buf, 0, sizeof buf);
+  uint32_t at = h->file_size;
+  if (at > UINT32_MAX - 2 * NDX_BLOCK) return NDX_E_SHORT_WRITE;
+  if (write_at(h->fd, at, buf, NDX_BLOCK) != 0) return NDX_E_SHORT_WRITE;
+  h->file_size = at + NDX_BLOCK;
+  *off = at;
+  return 0;
+}
+
+// The block is written before block 0 names it as the list head, so that a
+// failure in between never leaves the list pointing at a live block.
+uint32_t ndx_block_free(NDX_FILE* h, uint32_t off) {
+  uint8_t buf[NDX_BLOCK];
+  memset(buf, 0, sizeof buf);
+  wr32(buf + N_NEXT, rd32(h->fhdr + FH_FREE));
+  uint32_t rc = ndx_block_write(h, off, buf);
+  if (rc != 0) return NDX_E_BLOCK_WRITE;
+  wr32(h->fhdr + FH_FREE, off);
+  return ndx_block0_write(h);
+}
+
+uint32_t ndx_patch32(NDX_FILE* h, uint32_t off, uint32_t field, uint32_t value) {
+  uint8_t buf[NDX_BLOCK];
+  uint32_t rc = ndx_block_read(h, off, buf);
+  if (rc != 0) return rc;
+  wr32(buf + field, value);
+  return ndx_block_write(h, off, buf);
+}
+
+void ndx_header_fill(NDX_HDR* hdr, uint32_t number, uint32_t klen, uint32_t kcmp,
+                     uint32_t opt1, uint32_t dlen, uint32_t dcmp, uint32_t opt2) {
+  memset(hdr, 0, sizeof *hdr);
+  uint32_t e = 1 + klen + dlen;
+  hdr->number = static_cast<uint16_t>(number);
+  hdr->elen = static_cast<uint16_t>(e);
+  hdr->klen = static_cast<uint16_t>(klen);
+  hdr->dlen = static_cast<uint16_t>(dlen);
+  hdr->kdlen = static_cast<uint16_t>(klen + dlen);
+  hdr->leafcap = static_cast<uint16_t>(2024 / (e + 2));
+  hdr->branchcap = static_cast<uint16_t>(2024 / (e + 6));
+  hdr->underflow = static_cast<uint16_t>((hdr->leafcap + hdr->branchcap) / 8);
+  hdr->kcmp = static_cast<uint8_t>(kcmp);
+  hdr->opt1 = static_cast<uint8_t>(opt1);
+  hdr->dcmp = static_cast<uint8_t>(dcmp);
+  hdr->opt2 = static_cast<uint8_t>(opt2);
+}
+
+// A header read from the file is trusted only when its lengths agree.
+static bool header_sane(const NDX_HDR* hdr, uint32_t number) {
+  NDX_HDR ref;
+  ndx_header_fill(&ref, number, hdr->klen, hdr->kcmp, hdr->opt1, hdr->dlen,
+                  hdr->dcmp, hdr->opt2);
+  return hdr->number == number && hdr->klen >= 1 && hdr->klen <= NDX_MAX_KEY &&
+         hdr->dlen <= NDX_MAX_DATA && hdr->elen == ref.elen &&
+         hdr->leafcap == ref.leafcap && hdr->branchcap == ref.branchcap &&
+         hdr->underflow == ref.underflow && hdr->root != 0;
+}
+
+static void dir_key(uint8_t* key, uint16_t state, uint16_t number) {
+  wr16(key, state);
+  wr16(key + 2, number);
+}
+
+uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
+  if (number == NDX_DIRECTORY) {
+    memcpy(hdr, h->fhdr + FH_DIR, sizeof *hdr);
+    return header_sane(hdr, NDX_DIRECTORY) ? 0 : NDX_E_DAMAGED;
+  }
+  if (h->hcache.nslots == 0) return NDX_E_NO_HCACHE;
+  NDX_SLOT* s = cache_find(&h->hcache, number);
+  if (s != nullptr) {
+    memcpy(hdr, s->buf, sizeof *hdr);
+    return 0;
+  }
+  NDX_HDR dir;
+  uint32_t rc = ndx_header_get(h, NDX_DIRECTORY, &dir);
+  if (rc != 0) return rc;
+  uint8_t x[1 + 4 + 36] = {1};
+  uint8_t got[1 + 4 + 36];
+  dir_key(x + 1, 1, static_cast<uint16_t>(number));
+  rc = ndx_search(h, &dir, x, got);
+  if (rc != 0) return rc;
+  if (memcmp(got, x, 5) != 0) return NDX_E_ABSENT;
+  memcpy(hdr, got + 5, sizeof *hdr);
+  if (!header_sane(hdr, number)) return NDX_E_DAMAGED;
+  rc = cache_slot(h, &h->hcache, &s);
+  if (rc != 0) return rc;
+  memcpy(s->buf, hdr, sizeof *hdr);
+  s->key = number;
+  s->used = 1;
+  s->stamp = ++h->hcache.clock;
+  return 0;
+}
+
+uint32_t ndx_header_put(NDX_FILE* h, const NDX_HDR* hdr) {
+  if (hdr->number == NDX_DIRECTORY) {
+    memcpy(h->fhdr + FH_DIR, hdr, sizeof *hdr);
+    return ndx_block0_write(h);
+  }
+  NDX_HDR dir;
+  uint32_t rc = ndx_header_get(h, NDX_DIRECTORY, &dir);
+  if (rc != 0) return rc;
+  uint8_t entry[1 + 4 + 36] = {1};
+  dir_key(entry + 1, 1, hdr->number);
+  memcpy(entry + 5, hdr, sizeof *hdr);
+  rc = ndx_patch_data(h, &dir, entry);
+  if (rc != 0) return rc;
+  NDX_SLOT* s = cache_find(&h->hcache, hdr->number);
+  if (s != nullptr) memcpy(s->buf, hdr, sizeof *hdr);
+  return 0;
+}
