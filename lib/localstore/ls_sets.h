@@ -1,4 +1,5 @@
-// Result sets of a local session and index positioning by key.
+// The session's tables (result sets, in-memory key lists) and index
+// positioning by key.
 //
 // The set table is a BK list of (set id, element-list handle); a new set takes
 // the smallest id from 1024 up that the table does not hold. An element is
@@ -31,6 +32,9 @@ uint32_t SetEleGetNext(BK_LIST table, uint32_t set_id, LS_CELLHDR* element);
 uint32_t SetEleGetPrev(BK_LIST table, uint32_t set_id, LS_CELLHDR* element);
 uint32_t SetListGet(BK_LIST table, uint32_t set_id, BK_LIST* elements);
 uint32_t ls_SetDelete(BK_LIST table, uint32_t set_id);
+// The in-memory key lists of a session (also declared in ls_store.h).
+uint32_t LST_IndexesCreate(BA_PTR session);
+uint32_t LST_IndexesDestroy(BA_PTR session);
 // Local twin of the call that frees a result set.
 uint32_t LST_SetDeleteById(BA_PTR session, uint32_t mode, uint32_t set_id);
 
