@@ -12,6 +12,7 @@ const HandlerTable& Handlers() {
     RegisterSyncKeyHandlers(&t);
     RegisterZoneMailHandlers(&t);
     RegisterItemHandlers(&t);
+    RegisterSessionInfoHandlers(&t);
     return t;
   }();
   return table;

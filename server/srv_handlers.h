@@ -57,6 +57,7 @@ struct Session {
   std::string client_texts[4];  // request 472
   std::map<uint32_t, ResultSet> sets;
   uint32_t next_set = 1;
+  uint32_t kind = 0;  // connection: 1 local socket, 2 TCP
 };
 
 class Server;
@@ -66,6 +67,9 @@ struct Ctx {
   Data& data;
   const Knobs& knobs;
   Session& session;
+  // Every connection's session (the data lock guards them as it guards the
+  // data: sessions change only inside handlers).
+  const std::vector<const Session*>& sessions;
   uint32_t result = R_OK;
   bool raw = false;       // the reply has no result code
   uint32_t refuse = 0;    // when set: do no work, answer this code
@@ -109,6 +113,7 @@ void RegisterProfileHandlers(HandlerTable* table);
 void RegisterSyncKeyHandlers(HandlerTable* table);
 void RegisterZoneMailHandlers(HandlerTable* table);
 void RegisterItemHandlers(HandlerTable* table);
+void RegisterSessionInfoHandlers(HandlerTable* table);
 
 const HandlerTable& Handlers();
 

@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -208,7 +209,7 @@ Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_
   Reader in(data);
   Writer out;
   std::lock_guard<std::mutex> lock(DataLock());
-  Ctx c{*this, data_, knobs_, session};
+  Ctx c{*this, data_, knobs_, session, sessions_};
   if (!it->second.before_sign_on && !session.signed_on) c.refuse = R_NOT_SIGNED_ON;
   it->second.handler(c, in, out);
   if (c.changed) SaveData();
@@ -238,6 +239,11 @@ void Server::Serve(Conn* conn) {
   settings.recv_timeout = 30;
   Session session;
   session.id = NewSessionId();
+  session.kind = kind;
+  {
+    std::lock_guard<std::mutex> lock(DataLock());
+    sessions_.push_back(&session);
+  }
   if (OpenTr(&h, AppStructsGet, desc, kind, &settings, TR_SLAVE) == 0) {
     bool cut_short = false;  // the socket carries a message the handle did not write
     for (;;) {
@@ -310,6 +316,10 @@ void Server::Serve(Conn* conn) {
       CloseTrLite(&h);
     else
       CloseTr(&h);
+  }
+  {
+    std::lock_guard<std::mutex> lock(DataLock());
+    sessions_.erase(std::find(sessions_.begin(), sessions_.end(), &session));
   }
   std::lock_guard<std::mutex> lock(conn->lock);
   TrnDescDestroy(&desc);  // closes the socket

@@ -70,6 +70,7 @@ class Server {
   uint16_t port_ = 0;
   std::list<std::unique_ptr<Conn>> conns_;
   std::atomic<uint32_t> record_seq_{0};
+  std::vector<const Session*> sessions_;  // guarded by the data lock
 };
 
 }  // namespace calserver

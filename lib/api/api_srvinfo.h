@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "lib/api/api_session.h"
+#include "lib/api/velapi_types.h"
+#include "lib/base/bk_list.h"
 
 #define LOCAL_HOST_NAME "Local Storage"
 
@@ -26,5 +28,20 @@ uint32_t ServiceEcho(BA_PTR session, const void* data, void* echo, uint32_t size
 // text, text3. Local session: 0x13663.
 uint32_t ClientIdentifyToServer(BA_PTR session, uint32_t mode, const char* text1,
                                 const char* text2, const char* text3);
+
+// One connection of the server (structure 308): four words (session id,
+// connection kind 1 local or 2 TCP, base node, 1 when signed on), the
+// client's identification text and the signed-on item's record.
+struct VELAPI_SessionInfo {
+  uint32_t words[4];
+  char text[65];
+  VELAPI_Item item;
+};
+static_assert(sizeof(VELAPI_SessionInfo) == 864, "session record is 864 bytes");
+
+// Request 333: the server's connections into a new list whose ids are
+// VELAPI_SessionInfo records (no data), in the server's order. On failure
+// the list is destroyed and null.
+uint32_t SessionsInfoGet(BA_PTR session, uint32_t mode, BK_LIST* list);
 
 #endif

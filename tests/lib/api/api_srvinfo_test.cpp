@@ -179,3 +179,45 @@ TEST_F(SrvInfoTest, SynchronisationKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SrvInfo, ConnectionsOfTheServer) {
+  CalServer server;
+  ASSERT_TRUE(server.Start());
+  BA_PTR maren = nullptr, idle = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&maren, server.Profile(), kMaren, kMarenPassword), 0u);
+  ASSERT_EQ(ConnectToService(&idle, 1, server.Profile(true).c_str(), "BKSCHED", nullptr), 0u);
+  uint8_t virgin = 9;
+  EXPECT_EQ(VirginOnOpenGet(idle, 0, &virgin), 0u);
+  EXPECT_EQ(virgin, 0u);
+  // Not before sign-on.
+  BK_LIST list = nullptr;
+  EXPECT_EQ(SessionsInfoGet(idle, 0, &list), 0x1321Eu);
+  BK_ListDestroy(&list);
+
+  ASSERT_EQ(SessionsInfoGet(maren, 0, &list), 0u);
+  uint32_t count = 0;
+  BK_ListGetElemNum(list, &count);
+  EXPECT_EQ(count, 2u);
+  int signed_on = 0, local = 0;
+  VELAPI_SessionInfo info;
+  for (uint32_t w = BK_ListGetFirst(list, &info, nullptr); w == 0;
+       w = BK_ListGetNext(list, &info, nullptr)) {
+    local += info.words[1] == 1;
+    if (info.words[3] == 1) {
+      ++signed_on;
+      EXPECT_STREQ(info.item.x400_name, "Lindqvist");
+      EXPECT_STREQ(info.text, "tests");
+      EXPECT_EQ(info.words[2], 1u);
+    }
+  }
+  EXPECT_EQ(signed_on, 1);
+  EXPECT_EQ(local, 1);
+  BK_ListDestroy(&list);
+  EXPECT_EQ(SessionDisconnect(&idle), 0u);
+  EXPECT_EQ(SessionDisconnect(&maren), 0u);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace
