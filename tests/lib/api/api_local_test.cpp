@@ -222,12 +222,21 @@ TEST(Frame, LocalSessionRouting) {
   // Calls with a local answer.
   EXPECT_EQ(HostNameServerGet(s, buf, sizeof buf), 0u);
   EXPECT_STREQ(buf, "Local Storage");
-  // Calls with a local twin reach it; without the local store it refuses.
+  // Calls with a local twin reach it, never the transport (which would
+  // answer 0x13660 for the missing handle); the files of this hand-made
+  // session do not exist, so the twins fail.
   VELAPI_xItemId item = {300, 1};
-  EXPECT_EQ(SchedBaseOpenForItem(s, &item, "pw", 1), 0x13271u);
-  EXPECT_EQ(SetDeleteById(s, 0, 1024), 0x13271u);
+  uint32_t rc = SchedBaseOpenForItem(s, &item, "pw", 1);
+  EXPECT_NE(rc, 0u);
+  EXPECT_NE(rc, 0x13660u);
+  rc = SetDeleteById(s, 0, 1024);
+  EXPECT_NE(rc, 0u);
+  EXPECT_NE(rc, 0x13660u);
   uint16_t node = 1;
-  EXPECT_EQ(BaseOpen(s, 1, &node), 0x13271u);
+  rc = BaseOpen(s, 1, &node);
+  EXPECT_NE(rc, 0u);
+  EXPECT_NE(rc, 0x13660u);
+  EXPECT_EQ(s->base_open, 0u);
   s->base_open = 1;
   EXPECT_EQ(BaseClose(s), 0u);  // no file access
   EXPECT_EQ(s->base_open, 0u);

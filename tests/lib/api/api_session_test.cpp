@@ -1,5 +1,5 @@
 // Logging switched by the connect, the one-call base open and close, host
-// validation and the local-store connect while the local store is absent.
+// validation and a failing local-store connect.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,10 +65,10 @@ TEST_F(SessionTest, OneCallBaseOpenAndClose) {
   EXPECT_EQ(ValidateHostName(server_.Profile().c_str(), "BKSCHED", ""), 0x13639u);
 }
 
-TEST(LocalSession, ConnectWithoutTheLocalStoreFailsCleanly) {
+TEST(LocalSession, ConnectOnMissingFilesFailsCleanly) {
   BA_PTR s = nullptr;
-  EXPECT_EQ(ConnectToLst(&s, -1, nullptr, nullptr, "/tmp/none.dat", "/tmp/none.ndx"),
-            0x13271u);
+  EXPECT_NE(ConnectToLst(&s, -1, nullptr, nullptr, "/tmp/qv-none.dat", "/tmp/qv-none.ndx"),
+            0u);
   EXPECT_EQ(s, nullptr);  // taken down again
   BA_PTR other = nullptr;
   ASSERT_EQ(BaseAccessAlloc(&other), 0u);

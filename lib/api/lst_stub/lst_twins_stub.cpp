@@ -1,11 +1,10 @@
-// Stand-ins for the local store's operations while the local store is not
-// part of the build. They are weak symbols: the local store's own
-// definitions take their place when it is linked. Each refuses the call with
-// 0x13271, so a local session fails cleanly instead of touching files.
+// Stand-ins for the local store's operations in a tree without the local
+// store. Each refuses the call with 0x13271, so a local session fails
+// cleanly instead of touching files.
 #include "lib/api/api_item_read.h"
 #include "lib/api/lst_twins.h"
 
-#define QV_WEAK __attribute__((weak))
+#define QV_WEAK
 
 QV_WEAK uint32_t LsFileOpen(const char*, void** handle, LS_CELLCMP) {
   *handle = nullptr;
