@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "lib/transport/transaction.h"
 
@@ -158,8 +159,13 @@ void Server::Accept(int listener, uint32_t kind) {
   conn->fd = fd;
   conn->kind = kind;
   Conn* raw = conn.get();
+  try {
+    raw->thread = std::thread([this, raw] { Serve(raw); });
+  } catch (const std::system_error&) {
+    close(fd);  // no thread to serve it: refuse this connection only
+    return;
+  }
   conns_.push_back(std::move(conn));
-  raw->thread = std::thread([this, raw] { Serve(raw); });
 }
 
 void Server::Reap(bool all) {

@@ -9,6 +9,11 @@
 // the key of an item id, 389 item id for a key, 390 to 393 get, add, change
 // and delete the item record of a key. None has a local form: on a local
 // session they go to the transport, which refuses them (0x11606).
+//
+// Codes of the requests: 0x13203 null session, transport codes, and the
+// server's result: 0x13205 no such key or item, 0x13209 not allowed (only
+// the item itself, its designate or the node's system item may change its
+// key; a key already in use), 0x1321E not signed on.
 #ifndef QV_LIB_API_API_SYNCKEY_H
 #define QV_LIB_API_API_SYNCKEY_H
 
