@@ -253,3 +253,26 @@ TEST_F(CalServerTest, MailIsReadOnlyBySenderAndRecipients) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CalServerKnobs, BlockSizeIsTheSmallerOfBothEnds) {
+  CalServer server({"--block-size", "1024"});
+  ASSERT_TRUE(server.Start());
+  BA_PTR s = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&s, server.Profile(), kMaren, kMarenPassword), 0u);
+  EXPECT_EQ(GetTrBlockSize(s->trh), 1024u);  // the client proposed 16384
+  // Requests and answers of many blocks go through.
+  std::string message(5000, 'b');
+  uint32_t request_id = 0;
+  VELAPI_xItemId tobin = {301, 1};
+  ASSERT_EQ(MailMessagePostOne(s, 0, "velden", "velden", &tobin, message.c_str(), &request_id),
+            0u);
+  std::string data(3000, 'e'), echo(3000, '\0');
+  EXPECT_EQ(ServiceEcho(s, data.data(), &echo[0], 3000), 0u);
+  EXPECT_EQ(echo, data);
+  EXPECT_EQ(SessionDisconnect(&s), 0u);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace
