@@ -35,7 +35,7 @@ uint32_t UpdateCache(TRH h, uint32_t id, TR_STRUCTENTRY* out) {
     *out = e;
     return 0;
   }
-  TR_STRUCTENTRY e;
+  TR_STRUCTENTRY e{};
   uint32_t rc = GetStruct(h->structs, id, &e);
   if (rc != 0) return rc;
   if (h->dcache_cap == 0) {
@@ -57,7 +57,7 @@ uint32_t GetTrStructInfo(TRH h, uint32_t id, TR_STRUCTENTRY* entry) {
     WriteErrLog(TR_LOG_TRANS, TR_NULL, "GetTrStructInfo: trh is NULL");
     return TR_NULL;
   }
-  TR_STRUCTENTRY e;
+  TR_STRUCTENTRY e{};
   uint32_t rc = UpdateCache(h, id, &e);
   if (rc != 0) {
     // GetStruct has logged an unknown id already.
@@ -73,7 +73,7 @@ uint32_t GetTrStructInfo(TRH h, uint32_t id, TR_STRUCTENTRY* entry) {
 }
 
 uint32_t GetTrStructSiz(TRH h, uint32_t id, uint32_t* packed) {
-  TR_STRUCTENTRY e;
+  TR_STRUCTENTRY e{};
   uint32_t rc = GetTrStructInfo(h, id, &e);
   if (rc != 0) return rc;
   if (packed) *packed = e.packsize;
@@ -82,7 +82,7 @@ uint32_t GetTrStructSiz(TRH h, uint32_t id, uint32_t* packed) {
 
 uint32_t GetTrStructData(TRH h, uint32_t id, uint32_t* packed, uint32_t* memory,
                          const char** aligned) {
-  TR_STRUCTENTRY e;
+  TR_STRUCTENTRY e{};
   uint32_t rc = GetTrStructInfo(h, id, &e);
   if (rc != 0) return rc;
   if (packed) *packed = e.packsize;
@@ -117,7 +117,7 @@ uint32_t GetTrArraySiz(TRH h, uint32_t id, uint32_t count, uint32_t* size) {
 }
 
 uint32_t FullStructSizeGet(TRH h, uint32_t id, uint32_t* size) {
-  TR_STRUCTENTRY e;
+  TR_STRUCTENTRY e{};
   uint32_t rc = GetTrStructInfo(h, id, &e);
   if (rc != 0) {
     WriteErrLog(ERRLOG_MASTER, rc, "FullStructSizeGet: Cant get struct.");
@@ -128,7 +128,7 @@ uint32_t FullStructSizeGet(TRH h, uint32_t id, uint32_t* size) {
 }
 
 uint32_t PackStructSizeGet(TRH h, uint32_t id, uint32_t* size) {
-  TR_STRUCTENTRY e;
+  TR_STRUCTENTRY e{};
   uint32_t rc = GetTrStructInfo(h, id, &e);
   if (rc != 0) {
     WriteErrLog(ERRLOG_MASTER, rc, "PackStructSizeGet: Cant get struct.");
