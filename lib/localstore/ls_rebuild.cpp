@@ -76,9 +76,9 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
       WriteErrLog(2, rc, "LST_IndexesRebuild: Index Rebuild Cancelled");
       break;
     }
-    // A cell whose record is not complete (not free, not written) is
-    // passed over like an unknown type.
-    if (cell.free_flag != 0 && type != LSTKEY_FREE) continue;
+    // A cell allocated and never written (its record write failed) holds
+    // no record: it is free space like a freed cell.
+    if (cell.free_flag != 0) type = LSTKEY_FREE;
     rc = RebuildLSTKey(data, &cell, type);
     if (rc != 0) WriteErrLog(2, rc, "LST_IndexesRebuild: RebuildLSTKey");
   }
