@@ -241,3 +241,8 @@ uint32_t LST_OwnerCheck(BA_PTR session, const VELAPI_xItemId* item, const char* 
   return TextCompareNoCase(text, password != nullptr ? password : "") == 0 ? 0
                                                                             : LS_BAD_PASSWORD;
 }
+
+uint32_t LST_SchedBaseOpenForItem(BA_PTR session, const VELAPI_xItemId* item,
+                                  const char* password) {
+  return LST_OwnerCheck(session, item, password);
+}

@@ -214,6 +214,9 @@ uint32_t LST_OwnerGetA256(const char* data_path, VELAPI_xItemId* owner, char* ho
 // stored hash (compared ignoring case). Codes: 0x13667, 0x13668, 0x13205,
 // 0x1320A.
 uint32_t LST_OwnerCheck(BA_PTR session, const VELAPI_xItemId* item, const char* password);
+// The sign-on of an item to the open local base: LST_OwnerCheck.
+uint32_t LST_SchedBaseOpenForItem(BA_PTR session, const VELAPI_xItemId* item,
+                                  const char* password);
 
 // Session helpers: the data and index handles of an open local session.
 uint32_t LsSessionFiles(BA_PTR session, LS_FILE** data, void** index);

@@ -6,6 +6,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "lib/api/api_signon.h"
 #include "lib/base/bk_text.h"
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_items.h"
@@ -102,6 +103,11 @@ TEST_F(StoreFiles, OwnerCheckWithHashedPassword) {
     VELAPI_xItemId id{c.item, 1};
     EXPECT_EQ(c.code, LST_OwnerCheck(session, &id, c.password)) << c.password;
   }
+  // The client library's sign-on of a local session runs the same check.
+  VELAPI_xItemId me_id{300, 1};
+  EXPECT_EQ(0x1320Au, SchedBaseOpenForItem(session, &me_id, "wrong", 0));
+  ASSERT_EQ(0u, SchedBaseOpenForItem(session, &me_id, "SECRET77", 0));
+  EXPECT_EQ(300u, session->item_number);
   // Writing the same password again keeps the stored hash; a new one
   // replaces it.
   auto before = ReadAll(data_path);
@@ -332,6 +338,16 @@ TEST_F(StoreFiles, RebuildRestoresEveryKey) {
   EXPECT_EQ(0x16341u,
             LST_IndexFileRebuild(session, 0x40000000, data_path.c_str(), index_path.c_str(),
                                  nullptr));
+}
+
+TEST_F(StoreFiles, StampThroughTheSession) {
+  EXPECT_EQ(0x16327u, LST_Validate(data_path.c_str(), index_path.c_str(), 0));
+  ASSERT_EQ(0u, LST_FileStampValid(session));
+  EXPECT_EQ(0u, LST_Validate(data_path.c_str(), index_path.c_str(), 0));
+  EXPECT_EQ(0u, LST_FileStampValid(nullptr));
+  session->local = 0;
+  EXPECT_EQ(0x13667u, LST_FileStampValid(session));
+  session->local = 1;
 }
 
 // A store whose filling was never completed is not rebuilt from: its state
