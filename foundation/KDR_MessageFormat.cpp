@@ -2,7 +2,7 @@
 //
 // "%n" takes the n-th argument as a text; "%n!spec!" prints it with the
 // conversion "%spec". Message texts may come from the external strings file,
-// which the user's environment can replace, so every specification is
+// which the user's environment can replace, so every conversion is
 // checked before it reaches snprintf: flags "-+ #0", digits for width and
 // precision, one length letter that matches the conversion, and a final
 // character from "<>EGefgXdiouxcps". Anything else ("n", "*", "$", ...) is
@@ -37,7 +37,7 @@ struct Descriptor {
   bool quote;  // value is a quote text, no argument taken
 };
 
-// Checks one specification (the text between the exclamation marks) and
+// Checks one conversion (the text between the exclamation marks) and
 // decides its kind. False for anything outside the accepted grammar.
 bool ParseSpec(const char* spec, uint32_t n, Kind& kind, bool& quote) {
   if (n == 0 || n > kMaxSpec) return false;
