@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 namespace calserver {
@@ -45,6 +46,60 @@ const Mail* Data::FindMail(uint32_t request_id) const {
   for (const Mail& m : mails)
     if (m.request_id == request_id) return &m;
   return nullptr;
+}
+
+Attendance* Instance::FindAttendance(ItemId attendee) {
+  for (Attendance& a : attendances)
+    if (a.attendee == attendee) return &a;
+  return nullptr;
+}
+Instance* Event::FindInstance(uint16_t number) {
+  for (Instance& i : instances)
+    if (i.number == number) return &i;
+  return nullptr;
+}
+uint16_t Event::NextInstanceNumber() const {
+  uint16_t n = 0;
+  for (const Instance& i : instances)
+    if (i.number > n) n = i.number;
+  return static_cast<uint16_t>(n + 1);
+}
+Event* Data::FindEvent(EventId id) {
+  for (Event& e : events)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+const Event* Data::FindEvent(EventId id) const {
+  for (const Event& e : events)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+uint16_t Data::FreeItemNumber(uint16_t node) const {
+  for (uint32_t n = 256; n <= 65535; ++n)
+    if (FindItem(ItemId{static_cast<uint16_t>(n), node}) == nullptr) return static_cast<uint16_t>(n);
+  return 0;
+}
+
+uint32_t WeekStart(uint32_t t) {
+  // Day 0, 1 January 1991, was a Tuesday: (day + 1) % 7 days since Monday.
+  uint32_t day = t / 1440;
+  uint32_t back = (day + 1) % 7;
+  return day < back ? 0 : (day - back) * 1440;
+}
+
+void Data::ShiftToWeekOf(uint32_t now) {
+  if (sample_week == 0) return;
+  int64_t delta = static_cast<int64_t>(WeekStart(now)) - static_cast<int64_t>(sample_week);
+  auto move = [delta](uint32_t t) {
+    int64_t v = static_cast<int64_t>(t) + delta;
+    return static_cast<uint32_t>(v < 0 ? 0 : v > 0xFFFFFFFFll ? 0xFFFFFFFFll : v);
+  };
+  for (Event& e : events)
+    for (Instance& i : e.instances) {
+      i.start = move(i.start);
+      for (Attendance& a : i.attendances) a.start = move(a.start);
+    }
+  sample_week = WeekStart(now);
 }
 
 std::string ItemIdText(ItemId id) {
@@ -136,6 +191,40 @@ bool ParseIdList(const std::string& text, std::vector<ItemId>* out) {
   return true;
 }
 
+bool ParseEventId(const std::string& text, EventId* id) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  uint32_t number, node;
+  if (!ParseU32(text.substr(0, colon), 0xFFFFFFFFu, &number) ||
+      !ParseU32(text.substr(colon + 1), 65535, &node))
+    return false;
+  id->number = number;
+  id->node = static_cast<uint16_t>(node);
+  return true;
+}
+
+std::string EventIdText(EventId id) {
+  return std::to_string(id.number) + ":" + std::to_string(id.node);
+}
+
+// A comma-separated list of n numbers, each at most max.
+bool ParseNumbers(const std::string& text, size_t n, uint32_t max, uint32_t* out) {
+  std::vector<std::string> parts = Split(text, ',');
+  if (parts.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!ParseU32(parts[i], max, &out[i])) return false;
+  return true;
+}
+
+std::string NumbersText(std::initializer_list<uint32_t> values) {
+  std::string out;
+  for (uint32_t v : values) {
+    if (!out.empty()) out += ",";
+    out += std::to_string(v);
+  }
+  return out;
+}
+
 std::string IdListText(const std::vector<ItemId>& ids) {
   std::string out;
   for (size_t i = 0; i < ids.size(); ++i) {
@@ -212,6 +301,19 @@ class Record {
     if (!ParseItemId(it->second, out)) return Fail(std::string("bad item id in ") + key);
     return true;
   }
+  bool Event(const char* key, EventId* out) {
+    auto it = f_.find(key);
+    if (it == f_.end()) return Fail(std::string("missing ") + key);
+    if (!ParseEventId(it->second, out)) return Fail(std::string("bad event id in ") + key);
+    return true;
+  }
+  // n comma-separated numbers; absent: left as they are.
+  bool Numbers(const char* key, size_t n, uint32_t max, uint32_t* out) {
+    auto it = f_.find(key);
+    if (it == f_.end()) return true;
+    if (!ParseNumbers(it->second, n, max, out)) return Fail(std::string("bad numbers in ") + key);
+    return true;
+  }
   bool Ids(const char* key, std::vector<ItemId>* out) {
     auto it = f_.find(key);
     if (it == f_.end()) return true;
@@ -268,15 +370,84 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
     if (ok) d->groups.push_back(g);
     return ok;
   }
-  if (kind == "meeting") {
-    Meeting m;
-    bool ok = r.U32("number", 0xFFFFFFFFu, &m.number, true) && r.U32("node", 65535, &v, true) &&
-              r.Id("owner", &m.owner) && r.U32("start", 0xFFFFFFFFu, &m.start, true) &&
-              r.U32("duration", 0xFFFFFFFFu, &m.duration, true) && r.Text("title", &m.title) &&
-              r.Ids("attendees", &m.attendees);
-    m.node = static_cast<uint16_t>(v);
-    if (ok) d->meetings.push_back(m);
-    return ok;
+  if (kind == "event") {
+    calserver::Event e;
+    uint32_t cls = 0, pri = 2, lvl = 0;
+    uint32_t w[9] = {0, 0, 0, 0, 0, 0, 0, 1, 0};
+    bool ok = r.Event("id", &e.id) && r.Id("owner", &e.owner) &&
+              r.Id("creator", &e.creator, false) && r.Id("last_writer", &e.last_writer, false) &&
+              r.U32("class", 4, &cls) && r.U32("level", 4, &lvl) && r.U32("priority", 4, &pri) &&
+              r.Text("title", &e.title) && r.Numbers("words", 9, 0xFFFFFFFFu, w);
+    if (ok && d->FindEvent(e.id) != nullptr) ok = r.Fail("duplicate event");
+    if (ok && (w[4] > 65535 || w[5] > 65535 || w[7] > 255 || w[8] > 255))
+      ok = r.Fail("bad words");
+    if (!ok) return false;
+    if (e.creator.IsNull()) e.creator = e.owner;
+    e.event_class = static_cast<uint16_t>(cls);
+    e.security_level = lvl;
+    e.priority = static_cast<uint16_t>(pri);
+    e.comment_size = w[0];
+    e.word5 = w[1];
+    e.word6 = w[2];
+    e.word8 = w[3];
+    e.pair10[0] = static_cast<uint16_t>(w[4]);
+    e.pair10[1] = static_cast<uint16_t>(w[5]);
+    e.word12 = w[6];
+    e.byte14 = static_cast<uint8_t>(w[7]);
+    e.byte15 = static_cast<uint8_t>(w[8]);
+    d->events.push_back(e);
+    return true;
+  }
+  if (kind == "instance") {
+    EventId eid;
+    Instance i;
+    uint32_t w[5] = {0, 0, 0, 0, 0};
+    bool ok = r.Event("event", &eid) && r.U32("number", 65535, &v, true) &&
+              r.U32("start", 0xFFFFFFFFu, &i.start, true) &&
+              r.U32("duration", 0xFFFFFFFFu, &i.duration, true) &&
+              r.Text("location", &i.location) && r.Text("title", &i.title) &&
+              r.Numbers("words", 5, 0xFFFFFFFFu, w);
+    i.number = static_cast<uint16_t>(v);
+    calserver::Event* e = ok ? d->FindEvent(eid) : nullptr;
+    if (ok && e == nullptr) ok = r.Fail("instance of an unknown event");
+    if (ok && (i.number == 0 || e->FindInstance(i.number) != nullptr)) ok = r.Fail("bad instance number");
+    if (ok && (w[1] > 65535 || w[2] > 255 || w[3] > 255)) ok = r.Fail("bad words");
+    if (!ok) return false;
+    i.word1 = w[0];
+    i.word3 = static_cast<uint16_t>(w[1]);
+    i.status_flags = static_cast<uint8_t>(w[2]);
+    i.byte5 = static_cast<uint8_t>(w[3]);
+    i.word6_4 = w[4];
+    e->instances.push_back(i);
+    return true;
+  }
+  if (kind == "attendance") {
+    EventId eid;
+    Attendance a;
+    uint32_t reminder[2] = {0, 0}, reply[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    uint32_t w[3] = {0, 0, 0};
+    uint32_t inst = 0;
+    bool ok = r.Event("event", &eid) && r.U32("instance", 65535, &inst, true) &&
+              r.Id("attendee", &a.attendee) && r.U32("start", 0xFFFFFFFFu, &a.start, true) &&
+              r.U32("duration", 0xFFFFFFFFu, &a.duration, true) &&
+              r.Numbers("reminder", 2, 0xFFFFFFFFu, reminder) &&
+              r.U32("flags", 0xFFFFFFFFu, &a.flags9) && r.Numbers("reply", 8, 255, reply) &&
+              r.Numbers("words", 3, 0xFFFFFFFFu, w) && r.Id("item4a", &a.items4[0], false) &&
+              r.Id("item4b", &a.items4[1], false);
+    calserver::Event* e = ok ? d->FindEvent(eid) : nullptr;
+    Instance* i = e != nullptr ? e->FindInstance(static_cast<uint16_t>(inst)) : nullptr;
+    if (ok && i == nullptr) ok = r.Fail("attendance of an unknown instance");
+    if (ok && i->FindAttendance(a.attendee) != nullptr) ok = r.Fail("duplicate attendance");
+    if (ok && reminder[0] > 255) ok = r.Fail("bad reminder");
+    if (!ok) return false;
+    a.reminder_flags = static_cast<uint8_t>(reminder[0]);
+    a.reminder_lead = reminder[1];
+    for (int k = 0; k < 8; ++k) a.reply[k] = static_cast<uint8_t>(reply[k]);
+    a.word2 = w[0];
+    a.word3 = w[1];
+    a.word8 = w[2];
+    i->attendances.push_back(a);
+    return true;
   }
   if (kind == "right") {
     Right g;
@@ -333,7 +504,9 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
     return ok;
   }
   if (kind == "counter") {
-    bool ok = r.U32("next_request_id", 0xFFFFFFFFu, &d->next_request_id, true);
+    bool ok = r.U32("next_request_id", 0xFFFFFFFFu, &d->next_request_id, true) &&
+              r.U32("next_event_number", 0xFFFFFFFFu, &d->next_event_number) &&
+              r.U32("sampleweek", 0xFFFFFFFFu, &d->sample_week);
     return ok;
   }
   *err = "unknown record kind " + kind;
@@ -401,6 +574,8 @@ bool Data::Save(const std::string& path, std::string* error) const {
   o << "# calserver data file\n";
   o << "counter";
   Put(o, "next_request_id", std::to_string(next_request_id));
+  Put(o, "next_event_number", std::to_string(next_event_number));
+  if (sample_week != 0) Put(o, "sampleweek", std::to_string(sample_week));
   o << '\n';
   for (const Node& n : nodes) {
     o << "node";
@@ -435,16 +610,52 @@ bool Data::Save(const std::string& path, std::string* error) const {
     Put(o, "members", IdListText(g.members));
     o << '\n';
   }
-  for (const Meeting& m : meetings) {
-    o << "meeting";
-    Put(o, "number", std::to_string(m.number));
-    Put(o, "node", std::to_string(m.node));
-    Put(o, "owner", ItemIdText(m.owner));
-    Put(o, "start", std::to_string(m.start));
-    Put(o, "duration", std::to_string(m.duration));
-    Put(o, "title", m.title);
-    Put(o, "attendees", IdListText(m.attendees));
+  for (const calserver::Event& e : events) {
+    o << "event";
+    Put(o, "id", EventIdText(e.id));
+    Put(o, "owner", ItemIdText(e.owner));
+    Put(o, "creator", ItemIdText(e.creator));
+    Put(o, "last_writer", ItemIdText(e.last_writer));
+    Put(o, "class", std::to_string(e.event_class));
+    Put(o, "level", std::to_string(e.security_level));
+    Put(o, "priority", std::to_string(e.priority));
+    Put(o, "title", e.title);
+    Put(o, "words", NumbersText({e.comment_size, e.word5, e.word6, e.word8, e.pair10[0],
+                                 e.pair10[1], e.word12, e.byte14, e.byte15}));
     o << '\n';
+  }
+  for (const calserver::Event& e : events) {
+    for (const Instance& i : e.instances) {
+      o << "instance";
+      Put(o, "event", EventIdText(e.id));
+      Put(o, "number", std::to_string(i.number));
+      Put(o, "start", std::to_string(i.start));
+      Put(o, "duration", std::to_string(i.duration));
+      Put(o, "location", i.location);
+      Put(o, "title", i.title);
+      Put(o, "words", NumbersText({i.word1, i.word3, i.status_flags, i.byte5, i.word6_4}));
+      o << '\n';
+    }
+  }
+  for (const calserver::Event& e : events) {
+    for (const Instance& i : e.instances) {
+      for (const Attendance& a : i.attendances) {
+        o << "attendance";
+        Put(o, "event", EventIdText(e.id));
+        Put(o, "instance", std::to_string(i.number));
+        Put(o, "attendee", ItemIdText(a.attendee));
+        Put(o, "start", std::to_string(a.start));
+        Put(o, "duration", std::to_string(a.duration));
+        Put(o, "reminder", NumbersText({a.reminder_flags, a.reminder_lead}));
+        Put(o, "flags", std::to_string(a.flags9));
+        Put(o, "reply", NumbersText({a.reply[0], a.reply[1], a.reply[2], a.reply[3], a.reply[4],
+                                     a.reply[5], a.reply[6], a.reply[7]}));
+        Put(o, "words", NumbersText({a.word2, a.word3, a.word8}));
+        if (!a.items4[0].IsNull()) Put(o, "item4a", ItemIdText(a.items4[0]));
+        if (!a.items4[1].IsNull()) Put(o, "item4b", ItemIdText(a.items4[1]));
+        o << '\n';
+      }
+    }
   }
   for (const Right& g : rights) {
     o << "right";

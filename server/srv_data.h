@@ -49,14 +49,60 @@ struct Group {
   std::vector<ItemId> members;
 };
 
-struct Meeting {
+// Events, instances and attendances. An event holds what every occurrence
+// shares; each instance is one occurrence; each attendance is one
+// attendee's part in one instance (an owner's personal entry has one
+// attendance, the owner's). Numbers are kept unique per node by the data's
+// counters; an instance number is unique within its event.
+struct EventId {
   uint32_t number = 0;
   uint16_t node = 0;
-  ItemId owner;
-  uint32_t start = 0;     // minutes since 1 January 1991, UTC
+  bool operator==(const EventId& o) const { return number == o.number && node == o.node; }
+  bool IsNull() const { return number == 0 && node == 0; }
+};
+
+struct Attendance {
+  ItemId attendee;
+  uint32_t word2 = 0, word3 = 0;
+  ItemId items4[2];
+  uint32_t start = 0;     // this attendee's start, minutes since 1991 (UTC)
   uint32_t duration = 0;  // minutes
+  uint8_t reminder_flags = 0;  // 0: no reminder
+  uint32_t reminder_lead = 0;  // minutes before start
+  uint32_t word8 = 0;
+  uint32_t flags9 = 0;    // bit 0: new (not yet seen by the attendee)
+  uint8_t reply[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  bool HasReminder() const { return reminder_flags != 0; }
+};
+
+struct Instance {
+  uint16_t number = 0;
+  uint32_t word1 = 0;
+  uint16_t word3 = 0;
+  uint8_t status_flags = 0;  // bit 0: tentative
+  uint8_t byte5 = 0;
+  uint32_t start = 0, duration = 0;
+  uint32_t word6_4 = 0;
+  std::string location, title;
+  std::vector<Attendance> attendances;
+  Attendance* FindAttendance(ItemId attendee);
+};
+
+struct Event {
+  EventId id;
+  ItemId owner, creator, last_writer;
+  uint32_t comment_size = 0, word5 = 0, word6 = 0, word8 = 0;
+  uint32_t security_level = 0;  // 0 normal .. 4 secret
+  uint16_t pair10[2] = {0, 0};
+  uint16_t event_class = 0;     // 0 normal, 1/2 holidays, 3 daily note, 4 day event
+  uint32_t word12 = 0;
+  uint16_t priority = 2;
+  uint8_t byte14 = 1, byte15 = 0;
   std::string title;
-  std::vector<ItemId> attendees;
+  std::vector<Instance> instances;
+  Instance* FindInstance(uint16_t number);
+  // The next free instance number of this event.
+  uint16_t NextInstanceNumber() const;
 };
 
 // Rights an item grants another (bits as the rights records carry them).
@@ -101,7 +147,8 @@ class Data {
   std::vector<Node> nodes;
   std::vector<Item> items;
   std::vector<Group> groups;
-  std::vector<Meeting> meetings;
+  std::vector<Event> events;
+  uint32_t next_event_number = 1;               // of events made on any node
   std::vector<Right> rights;
   std::vector<Designate> designates;
   std::map<std::string, ProfileFile> profiles;  // by server path
@@ -114,6 +161,17 @@ class Data {
   const Node* FindNode(uint16_t id) const;
   const Zone* FindZone(const std::string& id) const;
   const Mail* FindMail(uint32_t request_id) const;
+  Event* FindEvent(EventId id);
+  const Event* FindEvent(EventId id) const;
+  // A free item number on the node (from 256 on); 0 when the node is full.
+  uint16_t FreeItemNumber(uint16_t node) const;
+
+  // Moves every instance and attendance by whole weeks so that the week
+  // (Monday to Sunday, UTC) that began at minute week_start now holds them
+  // in the week of minute now. Sample data names its week with
+  // "sampleweek"; the server calls this when it starts from sample data.
+  void ShiftToWeekOf(uint32_t now);
+  uint32_t sample_week = 0;  // minute of the Monday of the sample's week
 
   // Reads a data file; false with a message on a syntax error or when the
   // file cannot be read.
@@ -126,6 +184,9 @@ class Data {
 // One lock guards the data; handlers hold it while they read or change it,
 // never while they wait on a socket.
 std::mutex& DataLock();
+
+// The first minute of the Monday (UTC) of the week holding minute t.
+uint32_t WeekStart(uint32_t t);
 
 // Text form of an item id, "number:node", and back.
 std::string ItemIdText(ItemId id);

@@ -12,6 +12,7 @@ const HandlerTable& Handlers() {
     RegisterSyncKeyHandlers(&t);
     RegisterZoneMailHandlers(&t);
     RegisterItemHandlers(&t);
+    RegisterAttendHandlers(&t);
     RegisterSessionInfoHandlers(&t);
     return t;
   }();

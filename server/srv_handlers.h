@@ -28,9 +28,11 @@ enum : uint32_t {
   R_NO_SUCH_ITEM = 0x13205,
   R_NOT_ALLOWED = 0x13209,
   R_BAD_PASSWORD = 0x1320A,
+  R_BAD_ENUM_MODE = 0x1320F,
   R_NO_SUCH_SET = 0x13210,
   R_NOT_SIGNED_ON = 0x1321E,
   R_OTHER_NODE = 0x13228,       // an id of a node other than the open base's
+  R_BATCH_TOO_SMALL = 0x1323A,  // an enumeration batch below the server's minimum
   R_UNSUPPORTED = 0x13271,
   R_NO_SECTION = 0x15202,
   R_NO_KEY = 0x15203,
@@ -38,11 +40,22 @@ enum : uint32_t {
   R_NO_ZONE = 0x15710,
 };
 
+// One entry of an entry set: an event with the instances and attendances
+// that the select took of it, packed when the select ran.
+struct EntryRecords {
+  EventId event_id;
+  std::vector<uint8_t> event;
+  std::vector<std::pair<uint16_t, std::vector<uint8_t>>> instances;  // by number
+  std::vector<std::vector<uint8_t>> attendances;
+};
+
 // A server-side result set: the packed records selected, and how far the
-// enumeration has got.
+// enumeration has got. Item sets hold records; entry sets (attendance,
+// event and instance selects) hold entries.
 struct ResultSet {
   uint32_t kind = 0;  // the request code that selected it
   std::vector<std::vector<uint8_t>> records;
+  std::vector<EntryRecords> entries;
   size_t next = 0;
 };
 
@@ -96,6 +109,12 @@ struct Ctx {
   // May the signed-on item act for item (itself, its designate, or the
   // node's system item)?
   bool MayActFor(ItemId item) const;
+  // Keeps a result set for this connection; its id.
+  uint32_t AddSet(ResultSet set) {
+    uint32_t id = session.next_set++;
+    session.sets[id] = std::move(set);
+    return id;
+  }
 };
 
 typedef void (*Handler)(Ctx& ctx, Reader& in, Writer& out);
@@ -113,6 +132,7 @@ void RegisterProfileHandlers(HandlerTable* table);
 void RegisterSyncKeyHandlers(HandlerTable* table);
 void RegisterZoneMailHandlers(HandlerTable* table);
 void RegisterItemHandlers(HandlerTable* table);
+void RegisterAttendHandlers(HandlerTable* table);
 void RegisterSessionInfoHandlers(HandlerTable* table);
 
 const HandlerTable& Handlers();

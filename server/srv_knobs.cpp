@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace calserver {
 
@@ -25,6 +26,12 @@ const char* KnobsUsage() {
          "  --record DIR         write each request's raw bytes to DIR\n"
          "  --host-name NAME     host name the server reports\n"
          "  --hash-password      read a password on standard input, print its hash\n";
+}
+
+uint32_t ClockMinutes(const Knobs& knobs) {
+  if (knobs.fixed_clock != 0) return knobs.fixed_clock;
+  time_t now = time(nullptr);
+  return now <= 662688000 ? 0 : static_cast<uint32_t>((now - 662688000) / 60);
 }
 
 namespace {

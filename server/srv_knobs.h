@@ -39,6 +39,10 @@ struct Knobs {
   uint32_t max_request = 8u << 20;  // largest request accepted, in bytes
 };
 
+// The server's clock in minutes since 1 January 1991 (UTC): the fixed
+// clock when one is set.
+uint32_t ClockMinutes(const Knobs& knobs);
+
 // Parses the command line; false with a message on a bad option.
 bool ParseKnobs(int argc, char** argv, Knobs* knobs, std::string* error);
 // The usage text.

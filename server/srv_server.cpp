@@ -57,6 +57,8 @@ bool Server::Start(std::string* error) {
     if (!data_.Load(knobs_.data_file, error)) return false;
   } else {
     if (!knobs_.sample_file.empty() && !data_.Load(knobs_.sample_file, error)) return false;
+    // Sample entries are kept in the current week, whenever the server starts.
+    data_.ShiftToWeekOf(ClockMinutes(knobs_));
     if (!data_.Save(knobs_.data_file, error)) return false;
   }
   if (!OpenTcp(error)) return false;

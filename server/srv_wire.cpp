@@ -34,6 +34,13 @@ uint32_t Reader::U32() {
   return v;
 }
 
+EventId Reader::EvId() {
+  EventId id;
+  id.number = U32();
+  id.node = U16();
+  return id;
+}
+
 ItemId Reader::Id() {
   ItemId id;
   id.number = U16();
@@ -152,6 +159,59 @@ void WriteItemRecord(Writer* w, const Item& item) {
   w->U8(item.zone_index);    // 17 time zone
   w->Zeros(6);               // 18
   (void)start;
+}
+
+void WriteEventRecord(Writer* w, const Event& e) {
+  w->EvId(e.id);
+  w->Id(e.owner);
+  w->Id(e.creator);
+  w->U32(e.comment_size);
+  w->U32(e.word5);
+  w->U32(e.word6);
+  w->Id(e.last_writer);
+  w->U32(e.word8);
+  w->U32(e.security_level);
+  w->U16(e.pair10[0]);
+  w->U16(e.pair10[1]);
+  w->U16(e.event_class);
+  w->U32(e.word12);
+  w->U16(e.priority);
+  w->U8(e.byte14);
+  w->U8(e.byte15);
+  w->Zeros(275);  // no attachment (the attachment calls fill it in)
+  w->Field(e.title, 65);
+}
+
+void WriteInstanceRecord(Writer* w, const Event& e, const Instance& i) {
+  w->U32(i.word1);
+  w->EvId(e.id);
+  w->U16(i.number);
+  w->U16(i.word3);
+  w->U8(i.status_flags);
+  w->U8(i.byte5);
+  w->U32(i.start);
+  w->U32(i.duration);
+  w->U32(static_cast<uint32_t>(i.attendances.size()));
+  w->U32(i.word6_4);
+  w->Field(i.location, 33);
+  w->Field(i.title, 65);
+}
+
+void WriteAttendanceRecord(Writer* w, const Event& e, const Instance& i, const Attendance& a) {
+  w->EvId(e.id);
+  w->U16(i.number);
+  w->Id(a.attendee);
+  w->U32(a.word2);
+  w->U32(a.word3);
+  w->Id(a.items4[0]);
+  w->Id(a.items4[1]);
+  w->U32(a.start);
+  w->U32(a.duration);
+  w->U8(a.reminder_flags);
+  w->U32(a.reminder_lead);
+  w->U32(a.word8);
+  w->U32(a.flags9);
+  w->Bytes(a.reply, 8);
 }
 
 }  // namespace calserver

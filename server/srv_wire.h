@@ -24,6 +24,7 @@ class Reader {
   uint16_t U16();
   uint32_t U32();
   ItemId Id();  // structure 258
+  EventId EvId();  // structure 268 (u32 number, u16 node)
   // A string of at most max characters; a null string (length 0) reads as
   // "". A longer one marks the reader bad.
   std::string Str(size_t max = 65534);
@@ -49,6 +50,10 @@ class Writer {
     U16(id.number);
     U16(id.node);
   }
+  void EvId(EventId id) {
+    U32(id.number);
+    U16(id.node);
+  }
   // A real string: "" is length 1 and a NUL.
   void Str(const std::string& s);
   // A fixed field of n bytes: the text cut to n - 1 and zero-filled.
@@ -65,6 +70,13 @@ class Writer {
 // The 762 wire bytes of an item record. The password field is always sent
 // empty; only the "password required" flag tells whether one is set.
 void WriteItemRecord(Writer* w, const Item& item);
+
+// The wire bytes of an event (392), an instance (130) and an attendance
+// (57) of the event model.
+void WriteEventRecord(Writer* w, const Event& event);
+void WriteInstanceRecord(Writer* w, const Event& event, const Instance& instance);
+void WriteAttendanceRecord(Writer* w, const Event& event, const Instance& instance,
+                           const Attendance& attendance);
 
 }  // namespace calserver
 
