@@ -1,0 +1,24 @@
+// Helpers shared by the vCalendar units; not for callers.
+#ifndef QV_LIB_VOBJECT_VCAL_INTERNAL_H
+#define QV_LIB_VOBJECT_VCAL_INTERNAL_H
+
+#include <cstdint>
+
+#include "lib/vobject/vcal.h"
+
+// vCal_AppendErrMesg that also counts the findings that went to the errors
+// in *errors (also when the text is full and the finding is not written).
+uint32_t vCal_AppendFinding(char** errorText, char** warningText,
+                            uint32_t code, const char* message,
+                            uint32_t* errors);
+// vCal_VerifyAllProperty with the same count.
+uint32_t vCal_VerifyAllPropertyCounted(PresenceBlock* present,
+                                       char** errorText, char** warningText,
+                                       uint32_t lineNumber, uint32_t kind,
+                                       uint32_t* errors);
+// Formats one finding into the message buffer.
+void vCal_Finding(char* message, uint32_t number, uint32_t lineNumber);
+void vCal_FindingAt(char* message, uint32_t number, uint32_t lineNumber,
+                    int32_t position);
+
+#endif

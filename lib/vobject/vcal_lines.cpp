@@ -1,0 +1,218 @@
+// Logical lines of vCalendar text: line ends, folding, quoted-printable soft
+// breaks, and the small line tests of the reader.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "lib/base/errlog.h"
+#include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_reader.h"
+#include "lib/vobject/vcal_text.h"
+
+namespace {
+
+constexpr int kEnd = -1;
+
+struct Source {
+  void* stream;
+  vCalStreamNextByteGet next;
+  uint32_t* lookahead;
+  uint32_t code;  // a failure of the byte source
+};
+
+// The next byte, kEnd at the end of the source, or -2 on a failure.
+int Get(Source* s) {
+  if (*s->lookahead == VCAL_LOOKAHEAD_END) return kEnd;
+  if (*s->lookahead & 0x100) {
+    int b = static_cast<int>(*s->lookahead & 0xFF);
+    *s->lookahead = 0;
+    return b;
+  }
+  uint8_t b = 0;
+  uint32_t code = s->next(s->stream, &b);
+  if (code == VCAL_END_OF_STREAM) {
+    *s->lookahead = VCAL_LOOKAHEAD_END;
+    return kEnd;
+  }
+  if (code != 0) {
+    s->code = code;
+    return -2;
+  }
+  return b;
+}
+
+// The encoding named in the parameters, i.e. before the first ':'.
+uint32_t EncodingOf(const std::string& text) {
+  std::string params = text.substr(0, text.find(':'));
+  uint32_t encoding = 0;
+  vCal_GetEncoding(&encoding, params.c_str());
+  return encoding;
+}
+
+uint32_t Hand(std::string* buf, bool lineEnd, char** line) {
+  if (lineEnd) {
+    size_t n = buf->size();
+    while (n > 0 && ((*buf)[n - 1] == ' ' || (*buf)[n - 1] == '\t'))
+      (*buf)[--n] = '\r';
+    *buf += "\r\n";
+  }
+  char* out = static_cast<char*>(malloc(buf->size() + 1));
+  if (out == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
+    return VCAL_NO_MEMORY;
+  }
+  memcpy(out, buf->c_str(), buf->size() + 1);
+  *line = out;
+  return 0;
+}
+
+uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
+  std::string buf;
+  buf.reserve(76);  // grows geometrically from here
+  int c = Get(src);
+  if (c == -2) return src->code;
+  if (c == kEnd) return VCAL_END_OF_STREAM;
+  if (c == 0) {
+    *src->lookahead = VCAL_LOOKAHEAD_END;
+    return VCAL_END_OF_STREAM;
+  }
+  int encoding = -1;  // known once the parameters have ended at a ':'
+  bool colon = false;
+  for (;;) {
+    if (c == '\r' || c == '\n') {
+      int n;
+      if (c == '\n') {
+        ++*lineNumber;
+        n = Get(src);
+      } else {
+        n = Get(src);
+        if (n == '\n') {
+          ++*lineNumber;
+          n = Get(src);
+        }
+      }
+      if (n == '\n') {  // an empty line written as a lone LF
+        ++*lineNumber;
+        n = Get(src);
+      }
+      if (n == -2) return src->code;
+      if (n == kEnd) return Hand(&buf, true, line);
+      if (!buf.empty() && buf.back() == '=') {
+        int now = encoding;
+        if (now < 0) now = static_cast<int>(EncodingOf(buf));
+        if (colon) encoding = now;
+        if (now == 1) {
+          buf.pop_back();
+          c = n;
+          continue;
+        }
+      }
+      if (n == ' ' || n == '\t') {
+        c = n;
+        continue;
+      }
+      *src->lookahead = n == 0 ? VCAL_LOOKAHEAD_END : 0x100u | static_cast<uint32_t>(n);
+      return Hand(&buf, true, line);
+    }
+    if (c == 0) return Hand(&buf, false, line);
+    if (c == ':') colon = true;
+    buf += static_cast<char>(c);
+    c = Get(src);
+    if (c == -2) return src->code;
+    if (c == kEnd) {
+      uint32_t code = Hand(&buf, false, line);
+      return code != 0 ? code : VCAL_END_OF_STREAM;
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
+                                 char** line, uint32_t* lookahead,
+                                 uint32_t* lineNumber) {
+  *line = nullptr;
+  Source src{stream, next, lookahead, 0};
+  try {
+    uint32_t code = ReadLine(&src, line, lineNumber);
+    if (code != 0 && code != VCAL_END_OF_STREAM)
+      WriteErrLog(2, code, "vCal_GetALineFromStream (next byte)");
+    return code;
+  } catch (const std::bad_alloc&) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
+    return VCAL_NO_MEMORY;
+  }
+}
+
+bool vCal_IsBlankLine(const char* line) {
+  if (line == nullptr) return false;
+  while (*line == ' ' || *line == '\t') ++line;
+  if (*line == '\n') return true;
+  if (*line == '\r') return line[1] == '\n' || line[1] == '\0';
+  return false;
+}
+
+bool vCal_CheckBeginEndLine(const char* line, char* message,
+                            uint32_t lineNumber) {
+  const char* s = line;
+  while (*s == ' ' || *s == '\t') ++s;
+  while (vCal_IsAlpha(*s)) ++s;  // BEGIN or END
+  while (*s == ' ' || *s == '\t') ++s;
+  if (*s != ':') {
+    vCal_FormatMessage(message, VCAL_M_COLON, &lineNumber, nullptr);
+    return false;
+  }
+  ++s;
+  while (*s == ' ' || *s == '\t') ++s;
+  char word[15];
+  int n = 0;
+  while (n < 14 && vCal_IsAlpha(s[n])) {
+    word[n] = vCal_Upper(s[n]);
+    ++n;
+  }
+  word[n] = '\0';
+  if (strcmp(word, "VCALENDAR") != 0 && strcmp(word, "VEVENT") != 0 &&
+      strcmp(word, "VTODO") != 0) {
+    vCal_FormatMessage(message, VCAL_M_BAD_VALUE, &lineNumber, nullptr);
+    return false;
+  }
+  return true;
+}
+
+uint32_t vCal_GetEncoding(uint32_t* encoding, const char* line) {
+  *encoding = 0;
+  if (line == nullptr) return 0;
+  const char* end = strchr(line, ':');
+  if (end == nullptr) end = line + strlen(line);
+  for (const char* s = strchr(line, ';'); s != nullptr && s < end;
+       s = strchr(s + 1, ';')) {
+    const char* p = s + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!vCal_MatchKeyword(p, "ENCODING", nullptr)) continue;
+    const char* eq = strchr(p, '=');
+    if (eq == nullptr || eq > end) return 0;
+    const char* v = eq + 1;
+    while (*v == ' ' || *v == '\t') ++v;
+    if (vCal_MatchKeyword(v, "QUOTED-PRINTABLE", nullptr)) *encoding = 1;
+    else if (vCal_MatchKeyword(v, "BASE64", nullptr)) *encoding = 2;
+    else if (vCal_MatchKeyword(v, "8-bit", nullptr)) *encoding = 3;
+    return 0;
+  }
+  return 0;
+}
+
+uint32_t vCal_GetPropertyFromLine(PropertyNode** node, char* line,
+                                  const char* const* table) {
+  *node = nullptr;
+  uint16_t id = vCal_FindPropertyId(table, line);
+  if (id == 0) return 0;
+  uint32_t code = vCal_CreatePropertyNode(node);
+  if (code != 0) {
+    WriteErrLog(2, code, "vCal_GetPropertyFromLine (vCal_CreatePropertyNode)");
+    return code;
+  }
+  (*node)->id = id;
+  (*node)->text = line;
+  return 0;
+}

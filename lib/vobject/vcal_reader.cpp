@@ -1,0 +1,360 @@
+// The vCalendar reader: calendars, their properties and their VEVENT and
+// VTODO items from a byte source into a parse tree.
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/base/errlog.h"
+#include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_internal.h"
+#include "lib/vobject/vcal_reader.h"
+#include "lib/vobject/vcal_text.h"
+#include "lib/vobject/vcal_validate.h"
+
+namespace {
+
+struct Reader {
+  void* stream;
+  vCalStreamNextByteGet next;
+  uint32_t lookahead;
+  uint32_t lineNumber;
+  char* errors;
+  char* warnings;
+  uint32_t errorCount;
+  vCalProgressNotify progress;
+  float step;
+  float value;
+  char message[VCAL_MSG_SIZE];
+};
+
+void Bump(uint16_t* counter) {
+  if (*counter < 0xFFFF) ++*counter;
+}
+
+// The next logical line; 0x1760B when there is none. A line cut off by the
+// end of the source is handed out first; the end comes with the next call.
+uint32_t Read(Reader* r, char** line) {
+  uint32_t code = vCal_GetALineFromStream(r->stream, r->next, line,
+                                          &r->lookahead, &r->lineNumber);
+  if (code == VCAL_END_OF_STREAM && *line != nullptr) return 0;
+  if (code == 0 && *line == nullptr) {
+    WriteErrLog(2, VCAL_NO_LINE, "vCal_ParseTreeFromStreamGet: vCal_GetALineFromStream 1");
+    return VCAL_NO_LINE;
+  }
+  return code;
+}
+
+uint32_t Note(Reader* r, uint32_t code, const char* message) {
+  return vCal_AppendFinding(&r->errors, &r->warnings, code, message,
+                            &r->errorCount);
+}
+
+uint32_t NoteNumber(Reader* r, uint32_t code, uint32_t number) {
+  char message[VCAL_MSG_SIZE];
+  vCal_Finding(message, number, r->lineNumber);
+  return Note(r, code, message);
+}
+
+uint32_t Report(Reader* r) {
+  if (r->progress == nullptr) return 0;
+  uint32_t code = r->progress(0, 3, 1, static_cast<uint32_t>(r->value));
+  if (code != 0) WriteErrLog(2, code, "vCal_ParseTreeFromStreamGet");
+  return code;
+}
+
+uint32_t CheckForm(Reader* r, const char* line, uint32_t code) {
+  if (vCal_CheckBeginEndLine(line, r->message, r->lineNumber)) return 0;
+  return Note(r, code, r->message);
+}
+
+// Reads one item after its BEGIN line. todo: VTODO instead of VEVENT.
+uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
+  const char* kind = todo ? "VTODO" : "VEVENT";
+  uint32_t form = todo ? VCAL_F_VTODO : VCAL_F_VEVENT;
+  *out = nullptr;
+  VEventNode* item = nullptr;
+  char* line = nullptr;
+  uint32_t code = Read(r, &line);
+  if (code == 0)
+    code = todo ? vCal_CreateVTodoNode(&item) : vCal_CreateVEventNode(&item);
+  PropertyNode** link = item != nullptr ? &item->properties : nullptr;
+  while (code == 0) {
+    if (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
+        vCal_MatchKeyword(line, "END", nullptr)) {
+      if (vCal_MatchKeyword(line, "END", kind)) {
+        code = CheckForm(r, line, form);
+        free(line);
+        if (code != 0) break;
+        *out = item;
+        return 0;
+      }
+      free(line);
+      code = NoteNumber(r, VCAL_F_NO_RECOVERY,
+                        todo ? VCAL_M_END_VTODO : VCAL_M_END_VEVENT);
+      if (code == 0) code = NoteNumber(r, VCAL_F_NO_RECOVERY, VCAL_M_NO_RECOVERY);
+      if (code == 0) code = VCAL_CANNOT_RECOVER;
+      line = nullptr;
+      break;
+    }
+    Bump(&item->lineCount);
+    PropertyNode* node = nullptr;
+    code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+    if (code != 0) break;
+    if (node != nullptr) {
+      if (!vCal_ValidateProperty(node, &item->present, r->message,
+                                 r->lineNumber))
+        code = Note(r, node->id, r->message);
+      *link = node;
+      link = &node->next;
+    } else {
+      if (!vCal_IsBlankLine(line))
+        code = NoteNumber(r, VCAL_F_UNKNOWN_PROP, VCAL_M_UNKNOWN_PROP);
+      free(line);
+    }
+    line = nullptr;
+    if (code == 0) code = Read(r, &line);
+  }
+  free(line);
+  if (item != nullptr) {
+    vCal_DestroyPropertyList(&item->properties);
+    free(item);
+  }
+  return code;
+}
+
+// Calendar properties up to the first BEGIN or END line, handed back in
+// *term.
+uint32_t ReadCalendarProperties(Reader* r, VCalendarNode* calendar,
+                                uint32_t* versionFound, char* version,
+                                char** term) {
+  PropertyNode** link = &calendar->properties;
+  for (;;) {
+    char* line = nullptr;
+    uint32_t code = Read(r, &line);
+    if (code != 0) return code;
+    if (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
+        vCal_MatchKeyword(line, "END", nullptr)) {
+      *term = line;
+      return 0;
+    }
+    PropertyNode* node = nullptr;
+    code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+    if (code != 0) {
+      free(line);
+      return code;
+    }
+    if (node == nullptr) {
+      if (!vCal_IsBlankLine(line))
+        code = NoteNumber(r, VCAL_F_UNKNOWN_PROP, VCAL_M_UNKNOWN_PROP);
+      free(line);
+      if (code != 0) return code;
+      continue;
+    }
+    *link = node;
+    link = &node->next;
+    r->message[0] = '\0';
+    if (node->id == VCAL_P_VERSION) {
+      calendar->present.slot[VCAL_S_VERSION] = 1;
+      char value[VCAL_VERSION_SIZE] = "";
+      uint32_t check = vCal_CheckVersion(node->text, r->message, r->lineNumber,
+                                         value);
+      if (check != 0) {
+        Note(r, VCAL_P_VERSION, r->message);
+        memcpy(version, value, VCAL_VERSION_SIZE);
+        *versionFound = 0;
+        return check;
+      }
+      if (r->message[0] != '\0') {
+        calendar->present.slot[VCAL_S_VERSION] = 0;
+        *versionFound = 0;
+        code = Note(r, VCAL_P_VERSION, r->message);
+      } else {
+        memcpy(version, value, VCAL_VERSION_SIZE);
+        *versionFound = 1;
+      }
+    } else {
+      vCal_ValidateProperty(node, &calendar->present, r->message,
+                            r->lineNumber);
+      if (r->message[0] != '\0') code = Note(r, node->id, r->message);
+    }
+    if (code != 0) return code;
+  }
+}
+
+// The items of a calendar, starting with the line that ended its
+// properties, up to END:VCALENDAR.
+uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
+                   char* line) {
+  VEventNode** events = &calendar->firstEvent;
+  VEventNode** todos = &calendar->firstTodo;
+  for (;;) {
+    uint32_t code = 0;
+    bool event = vCal_MatchKeyword(line, "BEGIN", "VEVENT");
+    bool todo = !event && vCal_MatchKeyword(line, "BEGIN", "VTODO");
+    if (vCal_MatchKeyword(line, "END", "VCALENDAR")) {
+      code = CheckForm(r, line, VCAL_F_CALENDAR);
+      free(line);
+      if (code == 0) Bump(&handle->calendarsEnded);
+      return code;
+    }
+    if (event || todo) {
+      code = CheckForm(r, line, event ? VCAL_F_VEVENT : VCAL_F_VTODO);
+      free(line);
+      line = nullptr;
+      uint32_t begin = r->lineNumber;
+      uint32_t before = r->errorCount;
+      VEventNode* item = nullptr;
+      if (code == 0) code = ReadItem(r, todo, &item);
+      if (code != 0) return code;
+      if (r->progress != nullptr) {
+        r->value += static_cast<float>(item->lineCount) * r->step;
+        code = Report(r);
+      }
+      Bump(event ? &handle->eventsRead : &handle->todosRead);
+      if (code == 0)
+        code = vCal_VerifyAllPropertyCounted(
+            &item->present, &r->errors, &r->warnings, begin,
+            event ? VCAL_ITEM_EVENT : VCAL_ITEM_TODO, &r->errorCount);
+      if (code != 0 || r->errorCount != before) {
+        vCal_DestroyPropertyList(&item->properties);
+        free(item);
+        if (code != 0) return code;
+      } else if (event) {
+        while (*events != nullptr) events = &(*events)->next;
+        *events = item;
+        Bump(&calendar->eventCount);
+        Bump(&handle->eventsKept);
+      } else {
+        while (*todos != nullptr) todos = &(*todos)->next;
+        *todos = item;
+        Bump(&calendar->todoCount);
+        Bump(&handle->todosKept);
+      }
+    } else if (vCal_IsBlankLine(line)) {
+      free(line);
+    } else {
+      free(line);
+      code = NoteNumber(r, VCAL_F_UNKNOWN_BEGIN, VCAL_M_UNKNOWN_BEGIN);
+      if (code == 0) code = NoteNumber(r, VCAL_F_NO_RECOVERY, VCAL_M_NO_RECOVERY);
+      return code != 0 ? code : VCAL_CANNOT_RECOVER;
+    }
+    line = nullptr;
+    code = Read(r, &line);
+    if (code != 0) return code;
+  }
+}
+
+uint32_t ReadCalendars(Reader* r, ParseTreeHandle* handle,
+                       uint32_t* versionFound, char* version) {
+  VCalendarNode** link = &handle->firstCalendar;
+  for (;;) {
+    char* line = nullptr;
+    uint32_t code = 0;
+    for (;;) {
+      code = Read(r, &line);
+      if (code == VCAL_END_OF_STREAM) return 0;
+      if (code != 0) return code;
+      if (vCal_MatchKeyword(line, "BEGIN", "VCALENDAR")) break;
+      free(line);
+      line = nullptr;
+      if (r->progress != nullptr) {
+        code = Report(r);
+        if (code != 0) return code;
+        r->value += r->step;
+      }
+    }
+    VCalendarNode* calendar = nullptr;
+    code = vCal_CreateVCalendarNode(&calendar);
+    if (code != 0) {
+      free(line);
+      return code;
+    }
+    *link = calendar;
+    link = &calendar->next;
+    Bump(&handle->calendarsBegun);
+    code = CheckForm(r, line, VCAL_F_CALENDAR);
+    free(line);
+    line = nullptr;
+    if (code == 0)
+      code = ReadCalendarProperties(r, calendar, versionFound, version, &line);
+    if (code == 0)
+      code = vCal_VerifyAllPropertyCounted(&calendar->present, &r->errors,
+                                           &r->warnings, r->lineNumber,
+                                           VCAL_ITEM_CALENDAR, &r->errorCount);
+    if (code == 0 && vCal_MatchKeyword(line, "END", nullptr))
+      code = NoteNumber(r, VCAL_F_CALENDAR, VCAL_M_NO_ITEM);
+    if (code == 0) {
+      code = ReadItems(r, handle, calendar, line);
+      line = nullptr;
+    }
+    free(line);
+    if (code == VCAL_END_OF_STREAM) return VCAL_ENDED_INSIDE;
+    if (code != 0) return code;
+  }
+}
+
+}  // namespace
+
+uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
+                                     vCalStreamNextByteGet next,
+                                     char** errorText, char** warningText,
+                                     vCalProgressNotify progress,
+                                     uint32_t* progressCount,
+                                     uint32_t* versionFound, char* version) {
+  struct Arg {
+    bool bad;
+    uint32_t code;
+    const char* text;
+  };
+  const Arg args[] = {
+      {handle == nullptr, VCAL_NO_HANDLE, "vCal_ParseTreeFromStreamGet (phandle)"},
+      {stream == nullptr, VCAL_NO_STREAM, "vCal_ParseTreeFromStreamGet (stream)"},
+      {next == nullptr, VCAL_NO_GETFUNC, "vCal_ParseTreeFromStreamGet (getfunc)"},
+      {errorText == nullptr, VCAL_NO_ERRTEXT, "vCal_ParseTreeFromStreamGet (errstr)"},
+      {warningText == nullptr, VCAL_NO_WARNTEXT,
+       "vCal_ParseTreeFromStreamGet (warnstr)"},
+      {progress != nullptr && progressCount == nullptr, VCAL_NO_COUNT,
+       "vCal_ParseTreeFromStreamGet (progress)"},
+      {versionFound == nullptr || version == nullptr, VCAL_BAD_VERSION_ARG,
+       "vCal_ParseTreeFromStreamGet (version)"}};
+  for (const Arg& a : args) {
+    if (a.bad) {
+      WriteErrLog(2, a.code, a.text);
+      return a.code;
+    }
+  }
+  *handle = nullptr;
+  *versionFound = 0;
+  memset(version, 0, VCAL_VERSION_SIZE);
+  ParseTreeHandle* tree = nullptr;
+  uint32_t code = vCal_CreateParseTreeHandle(&tree);
+  if (code != 0) return code;
+  Reader r{};
+  r.stream = stream;
+  r.next = next;
+  r.progress = progress;
+  if (progress != nullptr) {
+    if (*progressCount == 0) *progressCount = 1;
+    r.step = 30.0f / static_cast<float>(*progressCount);
+    r.value = r.step;
+  }
+  code = ReadCalendars(&r, tree, versionFound, version);
+  if (code == 0) {
+    if (tree->calendarsBegun == 0)
+      code = VCAL_NOT_BEGUN;
+    else if (tree->calendarsEnded == 0)
+      code = VCAL_NOT_ENDED;
+    else if (r.errorCount != 0)
+      code = VCAL_HAS_ERRORS;
+  }
+  if (code != 0 && code != VCAL_HAS_ERRORS)
+    WriteErrLog(2, code, "vCal_ParseTreeFromStreamGet: (read)");
+  if (code == 0 || code == VCAL_HAS_ERRORS || code == VCAL_CANNOT_RECOVER ||
+      code == VCAL_ENDED_INSIDE)
+    *handle = tree;
+  else
+    DestroyParseTree(&tree);
+  if (r.errors != nullptr) *errorText = r.errors;
+  if (r.warnings != nullptr)
+    *warningText = r.warnings;
+  return code;
+}

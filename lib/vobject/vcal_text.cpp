@@ -1,0 +1,156 @@
+// Matching, lookup, token cutting and owned-text growth of the vCalendar
+// code.
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/base/errlog.h"
+#include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_text.h"
+
+bool vCal_IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool vCal_IsAlpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool vCal_IsAlnum(char c) { return vCal_IsDigit(c) || vCal_IsAlpha(c); }
+char vCal_Upper(char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+bool vCal_IsLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+
+// Matches word at s as a case-insensitive prefix; the position after it.
+static const char* MatchWord(const char* s, const char* word) {
+  for (; *word != '\0'; ++word, ++s)
+    if (vCal_Upper(*s) != vCal_Upper(*word)) return nullptr;
+  return s;
+}
+
+bool vCal_MatchKeyword(const char* line, const char* first,
+                       const char* second) {
+  if (line == nullptr || first == nullptr) return false;
+  const char* s = line;
+  while (*s == ' ' || *s == '\t') ++s;
+  s = MatchWord(s, first);
+  if (s == nullptr) return false;
+  if (second == nullptr) return true;
+  while (*s != '\0' && *s != '\r' && !vCal_IsAlpha(*s)) ++s;
+  return MatchWord(s, second) != nullptr;
+}
+
+uint16_t vCal_FindPropertyId(const char* const* table, const char* line) {
+  if (table == nullptr || line == nullptr) return 0;
+  for (uint16_t i = 0; i < VCAL_P_COUNT; ++i)
+    if (vCal_MatchKeyword(line, table[i], nullptr))
+      return static_cast<uint16_t>(i + 1);
+  return 0;
+}
+
+bool vCal_IsWordInList(const char* const* list, const char* word,
+                       uint32_t max) {
+  if (list == nullptr || word == nullptr) return false;
+  for (uint32_t i = 0; i < max && list[i] != nullptr; ++i)
+    if (strcmp(list[i], word) == 0) return true;
+  return false;
+}
+
+bool vCal_CopyToken(char* dest, const char* line, uint32_t* pos) {
+  uint32_t p = *pos;
+  while (line[p] == ' ' || line[p] == '\t') ++p;
+  uint32_t n = 0;
+  while (n < VCAL_TOKEN_SIZE - 1 && vCal_IsAlnum(line[p])) dest[n++] = line[p++];
+  dest[n] = '\0';
+  *pos = p;
+  return line[p] == '\r';
+}
+
+bool vCal_CopyWord(char* dest, uint32_t size, const char* line,
+                   uint32_t* pos) {
+  uint32_t p = *pos;
+  while (line[p] == ' ' || line[p] == '\t') ++p;
+  uint32_t n = 0;
+  while (line[p] != ';' && !vCal_IsLineEnd(line[p])) {
+    char c = vCal_Upper(line[p++]);
+    if (c == ' ' && n > 0 && dest[n - 1] == ' ') continue;
+    if (n + 1 < size) dest[n++] = c;
+  }
+  if (size > 0) dest[n < size ? n : size - 1] = '\0';
+  *pos = p;
+  return line[p] != ';';
+}
+
+uint32_t vCal_mallocCopy2ndStrValueInFirst(char** owned, const char* line) {
+  if (owned == nullptr || line == nullptr) {
+    WriteErrLog(2, VCAL_NULL_ARG, "vCal_mallocCopy2ndStrValueInFirst (args)");
+    return VCAL_NULL_ARG;
+  }
+  const char* s = line;
+  while (*s != '\0' && *s != '\n' && *s != ':') ++s;
+  if (*s != ':') {
+    WriteErrLog(2, VCAL_BAD_PROPERTY,
+                "vCal_mallocCopy2ndStrValueInFirst (no colon)");
+    return VCAL_BAD_PROPERTY;
+  }
+  ++s;
+  while (*s == ' ' || *s == '\t') ++s;
+  size_t n = 0;
+  while (!vCal_IsLineEnd(s[n])) ++n;
+  size_t old = *owned != nullptr ? strlen(*owned) : 0;
+  size_t total = old + (*owned != nullptr ? 1 : 0) + n;
+  if (total > VCAL_TEXT_MAX) {
+    WriteErrLog(2, VCAL_TOO_LONG, "vCal_mallocCopy2ndStrValueInFirst (size)");
+    return VCAL_TOO_LONG;
+  }
+  char* text = static_cast<char*>(malloc(total + 1));
+  if (text == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_mallocCopy2ndStrValueInFirst (malloc)");
+    return VCAL_NO_MEMORY;
+  }
+  size_t at = 0;
+  if (*owned != nullptr) {
+    memcpy(text, *owned, old);
+    at = old;
+    text[at++] = '\n';
+  }
+  memcpy(text + at, s, n);
+  text[at + n] = '\0';
+  free(*owned);
+  *owned = text;
+  return 0;
+}
+
+uint32_t vCal_mallocAppend2ndStrInFirst(char** owned, const char* text,
+                                        uint32_t reserve) {
+  if (owned == nullptr || text == nullptr) {
+    WriteErrLog(2, VCAL_NULL_ARG, "vCal_mallocAppend2ndStrInFirst (args)");
+    return VCAL_NULL_ARG;
+  }
+  size_t n = strlen(text);
+  if (n + reserve == 0) return 0;
+  size_t old = *owned != nullptr ? strlen(*owned) : 0;
+  char* out = static_cast<char*>(malloc(reserve + old + n + 2));
+  if (out == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_mallocAppend2ndStrInFirst (malloc)");
+    return VCAL_NO_MEMORY;
+  }
+  if (old > 0) memcpy(out, *owned, old);
+  memcpy(out + old, text, n);
+  out[old + n] = '\0';
+  free(*owned);
+  *owned = out;
+  return 0;
+}
+
+uint32_t vCal_ConvertToVCalString(char* text, char** copy) {
+  if (text == nullptr || copy == nullptr) {
+    WriteErrLog(2, VCAL_NO_TEXT, "vCal_ConvertToVCalString (string)");
+    return VCAL_NO_TEXT;
+  }
+  size_t n = strcspn(text, "\r\n");
+  text[n] = '\0';
+  char* out = static_cast<char*>(malloc(n + 3));
+  if (out == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_ConvertToVCalString (malloc)");
+    return VCAL_NO_MEMORY;
+  }
+  memcpy(out, text, n);
+  memcpy(out + n, "\r\n", 3);
+  *copy = out;
+  return 0;
+}
