@@ -1,0 +1,255 @@
+// Parse-tree items to flat item records: time zones, value maps, texts,
+// range checks, walkers and occurrence lists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "lib/api/velapi_ids.h"
+#include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_convert.h"
+#include "tests/lib/vobject/vcal_test_util.h"
+
+using vcaltest::Minute;
+using vcaltest::Read;
+
+namespace {
+
+// The first event of a calendar read from text, converted by the walker.
+struct First {
+  Read read;
+  PropertyParam p{};
+  uint32_t code = 0;
+  First(const std::string& calendarLines, const std::string& eventLines,
+        const int32_t* fallback = nullptr, bool todo = false)
+      : read("BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + calendarLines +
+             (todo ? "BEGIN:VTODO\r\n" : "BEGIN:VEVENT\r\n") + eventLines +
+             (todo ? "END:VTODO\r\n" : "END:VEVENT\r\n") + "END:VCALENDAR\r\n") {
+    VEventNode* item = nullptr;
+    code = read.tree == nullptr ? 0xDEAD
+           : todo ? vCal_GetFirstTodo(read.tree->firstCalendar, &p, fallback, &item)
+                  : vCal_GetFirstEvent(read.tree->firstCalendar, &p, fallback, &item);
+  }
+  ~First() { vCal_ReleasePropertyParam(&p); }
+};
+
+const char kTimes[] = "DTSTART:19990315T140000\r\nDTEND:19990315T150000\r\n";
+
+TEST(VcalConvert, TimeZones) {
+  const uint32_t day = Minute(1999, 3, 15);
+  {
+    First f("TZ:-05:00\r\n", kTimes);
+    ASSERT_EQ(f.code, 0u);
+    EXPECT_EQ(f.p.DtStart, day + 19 * 60);
+  }
+  {
+    First f("TZ:-05:00\r\n",
+            "DTSTART:19990315T140000Z\r\nDTEND:19990315T150000Z\r\n");
+    EXPECT_EQ(f.p.DtStart, day + 14 * 60);
+  }
+  {
+    const int32_t fallback = 60;
+    First f("TZ:+13:00\r\n", kTimes, &fallback);  // out of range: the default
+    EXPECT_EQ(f.p.DtStart, day + 13 * 60);
+    const int32_t huge = 800;
+    First g("", kTimes, &huge);  // neither usable: UTC
+    EXPECT_EQ(g.p.DtStart, day + 14 * 60);
+  }
+  char* daylight = nullptr;
+  int32_t offset = 0;
+  PropertyNode dl{VCAL_P_DAYLIGHT,
+                  const_cast<char*>("DAYLIGHT:TRUE;-04;19990404T020000;"
+                                    "19991031T020000;EST;EDT\r\n"),
+                  nullptr};
+  PropertyNode tz{VCAL_P_TZ, const_cast<char*>("TZ:-05:30\r\n"), &dl};
+  ASSERT_EQ(GetDayLightTZ(&tz, &daylight, &offset), 0u);
+  EXPECT_EQ(offset, -330);
+  EXPECT_STREQ(daylight, "EST-4EDT");
+  free(daylight);
+}
+
+TEST(VcalConvert, ValueMaps) {
+  struct Cat {
+    const char* line;
+    uint16_t category;
+  };
+  for (const Cat& c : {Cat{"CATEGORIES:MEETING;HOLIDAY", 1},
+                       Cat{"CATEGORIES:TRAVEL;MISCELLANEOUS", 4},
+                       Cat{"CATEGORIES:MISCELLANEOUS;HOLIDAY", 3},
+                       Cat{"CATEGORIES:BUSINESS", 0},
+                       Cat{"CATEGORIES:sick  day", 4}}) {
+    uint16_t category = 99;
+    ASSERT_EQ(GetCategories(&category, c.line), 0u) << c.line;
+    EXPECT_EQ(category, c.category) << c.line;
+  }
+  struct Level {
+    const char* line;
+    uint32_t code, event, todo;
+  };
+  for (const Level& c : {Level{"CLASS:PUBLIC", 0, 3, 1},
+                         Level{"CLASS:private", 0, 2, 2},
+                         Level{"CLASS:CONFIDENTIAL", 0, 1, 3},
+                         Level{"CLASS:X-", VCAL_BAD_CLASS, 0, 0},
+                         Level{"CLASS;X=Y:PUBLIC", VCAL_BAD_CLASS, 0, 0},
+                         Level{"CLASS PUBLIC", VCAL_BAD_PROPERTY, 0, 0}}) {
+    uint32_t e = 0, t = 0;
+    EXPECT_EQ(GetClass(&e, c.line, VCAL_ITEM_EVENT), c.code) << c.line;
+    EXPECT_EQ(GetClass(&t, c.line, VCAL_ITEM_TODO), c.code) << c.line;
+    if (c.code == 0) {
+      EXPECT_EQ(e, c.event) << c.line;
+      EXPECT_EQ(t, c.todo) << c.line;
+    }
+  }
+  struct Prio {
+    const char* line;
+    uint32_t event, todo;
+  };
+  for (const Prio& c : {Prio{"PRIORITY:1", 0, 1}, Prio{"PRIORITY:0", 0, 0},
+                        Prio{"PRIORITY:A", 9, 10}, Prio{"PRIORITY: 50", 49, 50}}) {
+    uint32_t e = 0, t = 0;
+    ASSERT_EQ(GetPriorityFromStr(&e, c.line, VCAL_ITEM_EVENT), 0u);
+    ASSERT_EQ(GetPriorityFromStr(&t, c.line, VCAL_ITEM_TODO), 0u);
+    EXPECT_EQ(e, c.event) << c.line;
+    EXPECT_EQ(t, c.todo) << c.line;
+  }
+  uint32_t p = 0;
+  EXPECT_EQ(GetPriorityFromStr(&p, "PRIORITY:;", VCAL_ITEM_EVENT),
+            VCAL_BAD_PROPERTY);
+  char status[VCAL_STATUS_SIZE];
+  ASSERT_EQ(GetStatus(status, "STATUS:needs   action;x\r\n"), 0u);
+  EXPECT_STREQ(status, "NEEDS ACTION");
+  ASSERT_EQ(GetStatus(status, "STATUS:ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n"), 0u);
+  EXPECT_STREQ(status, "ABCDEFGHIJKLMNO");  // 15 characters and the NUL
+}
+
+TEST(VcalConvert, TextsAndQuotedPrintable) {
+  First f("",
+          std::string(kTimes) +
+              "SUMMARY;ENCODING=QUOTED-PRINTABLE:caf=C3=A9=0D=0Anext=3Dx=7F=01=4\r\n"
+              "ATTENDEE:Ann\r\nATTENDEE:Bob\r\n"
+              "RESOURCES:PROJECTOR;EASEL\r\n"
+              "CLASS:PRIVATE\r\nPRIORITY:1\r\nCATEGORIES:HOLIDAY\r\n"
+              "EXDATE:19990322T140000;19990329T140000Z\r\n");
+  ASSERT_EQ(f.code, 0u);
+  // Bytes of 0x80 and above are kept; control codes and DEL give '^'.
+  EXPECT_STREQ(f.p.Summary, "caf\xc3\xa9\nnext=x^^4");
+  EXPECT_STREQ(f.p.Attendee, "Ann\nBob");
+  EXPECT_STREQ(f.p.Resources, "PROJECTOR\nEASEL");
+  EXPECT_EQ(f.p.Class, 2u);
+  EXPECT_EQ(f.p.Priority, 0u);
+  EXPECT_EQ(f.p.Category, 1u);
+  ASSERT_NE(f.p.ExDate.next, nullptr);
+  EXPECT_EQ(f.p.ExDate.next->minutes, Minute(1999, 3, 22, 14));
+  EXPECT_EQ(f.p.ExDate.next->next->minutes, Minute(1999, 3, 29, 14));
+  EXPECT_EQ(f.p.ItemType, VCAL_ITEM_EVENT);
+}
+
+TEST(VcalConvert, RangeChecks) {
+  // An event that does not end after it starts is passed over by the walker.
+  {
+    First f("", "DTSTART:19990315T140000Z\r\nDTEND:19990315T140000Z\r\n");
+    EXPECT_EQ(f.code, VCAL_NO_MORE);
+  }
+  {
+    First f("", std::string(kTimes) + "AALARM:19990315T140100\r\n"
+                "DALARM:19990315T135900\r\n");
+    ASSERT_EQ(f.code, 0u);
+    EXPECT_EQ(f.p.Present.slot[VCAL_S_AALARM], 0u);
+    EXPECT_EQ(f.p.Present.slot[VCAL_S_DALARM], 1u);
+  }
+  {
+    First f("", "DTSTART:19990315T140000Z\r\nDUE:19990314T000000Z\r\n",
+            nullptr, true);
+    ASSERT_EQ(f.code, 0u);
+    EXPECT_EQ(f.p.Present.slot[VCAL_S_DUE], 0u);
+    EXPECT_EQ(f.p.Present.slot[VCAL_S_DTSTART], 1u);
+  }
+  // A conversion failure ends the walk with its code.
+  {
+    First f("", std::string(kTimes) + "CLASS:X-\r\n");
+    EXPECT_EQ(f.code, VCAL_BAD_CLASS);
+  }
+  uint16_t counter = 3;
+  PropertyParam p{};
+  p.Present.slot[VCAL_S_DTSTART] = 1;
+  p.DtStart = p.DtEnd = 100;
+  EXPECT_EQ(vCal_IsItemInRange(&p, &counter, VCAL_ITEM_EVENT), 0u);
+  EXPECT_EQ(counter, 2u);
+}
+
+TEST(VcalConvert, RecurrenceAndOccurrenceLists) {
+  {
+    First f("", "DTSTART:19990104T090000Z\r\nDTEND:19990106T090000Z\r\n"
+                "RRULE:W1 MO TH #2\r\nEXDATE:19990107T090000Z\r\n");
+    ASSERT_EQ(f.code, 0u);
+    BK_LIST times = nullptr;
+    uint32_t flag = 0;
+    ASSERT_EQ(vCal_GetRecurDateList(&f.p, &flag, &times), 0u);
+    EXPECT_EQ(flag, 1u);
+    VELAPI_TimeAndMisc k;
+    uint32_t n = 0;
+    for (uint32_t c = BK_ListGetFirst(times, &k, nullptr); c == 0;
+         c = BK_ListGetNext(times, &k, nullptr), ++n)
+      EXPECT_EQ(k.duration, 60u);  // two days long: 60 minutes per occurrence
+    EXPECT_EQ(n, 3u);  // 4, 11 and 14 January
+    BK_ListDestroy(&times);
+  }
+  {
+    First f("", std::string(kTimes) + "RRULE:W1 MON\r\n");
+    // The reader refused the rule (an error drops the event).
+    EXPECT_EQ(f.code, VCAL_NO_MORE);
+  }
+  // A rule that validates but cannot be expanded drops RRULE and EXRULE.
+  PropertyNode rule{VCAL_P_RRULE, const_cast<char*>("RRULE:Q1\r\n"), nullptr};
+  PropertyNode start{VCAL_P_DTSTART,
+                     const_cast<char*>("DTSTART:19990104T090000Z\r\n"), &rule};
+  VEventNode item{};
+  item.usable = 1;
+  item.properties = &start;
+  item.present.slot[VCAL_S_RRULE] = 1;
+  item.present.slot[VCAL_S_EXRULE] = 1;
+  item.present.slot[VCAL_S_DTSTART] = 1;
+  PropertyParam p{};
+  ASSERT_EQ(ChangeFormatPTreeToOmbrel(&item, VCAL_ITEM_EVENT, &p, nullptr, 0), 0u);
+  EXPECT_EQ(p.Present.slot[VCAL_S_RRULE], 0u);
+  EXPECT_EQ(p.Present.slot[VCAL_S_EXRULE], 0u);
+  vCal_ReleasePropertyParam(&p);
+  EXPECT_EQ(ChangeFormatPTreeToOmbrel(&item, 4, &p, nullptr, 0), VCAL_BAD_KIND);
+}
+
+TEST(VcalConvert, ListBuilders) {
+  std::string events;
+  for (int i = 0; i < 30; ++i)
+    events += "BEGIN:VEVENT\r\nDTSTART:19990101T100000Z\r\n"
+              "DTEND:19990101T110000Z\r\nSUMMARY:e" + std::to_string(i) +
+              "\r\nEND:VEVENT\r\n";
+  Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + events + "END:VCALENDAR\r\n");
+  ASSERT_EQ(r.code, 0u);
+  BK_LIST list = nullptr;
+  uint32_t count = 0;
+  ASSERT_EQ(vCal_CreateEventPropertyParamHList(r.tree->firstCalendar, &list,
+                                               nullptr, 40, &count),
+            0u);
+  EXPECT_EQ(count, 25u);
+  uint16_t id = 0;
+  PropertyParam p;
+  uint16_t expected = 0;
+  for (uint32_t c = BK_ListGetFirst(list, &id, &p); c == 0;
+       c = BK_ListGetNext(list, &id, &p), ++expected) {
+    EXPECT_EQ(id, expected);
+    EXPECT_EQ(std::string(p.Summary), "e" + std::to_string(expected));
+    vCal_ReleasePropertyParam(&p);
+  }
+  BK_ListDestroy(&list);
+  ASSERT_EQ(vCal_CreateTodoPropertyParamHList(r.tree->firstCalendar, &list,
+                                              nullptr, 5, &count),
+            0u);
+  EXPECT_EQ(count, 0u);
+  if (list != nullptr) BK_ListDestroy(&list);
+  EXPECT_EQ(vCal_CreateTodoPropertyParamHList(nullptr, &list, nullptr, 5,
+                                              &count),
+            VCAL_NO_CALENDAR);
+}
+
+}  // namespace
