@@ -1,6 +1,8 @@
 // The hash-file reader (the strings file is one) on arbitrary files: open
 // for reading, then read every id the slot table names and a few others,
 // into buffers of several sizes, with and without a suffix, and appending.
+// Then the file is opened for update and given one more entry: when that
+// reports success, the entry must read back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,5 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   BK_HashFileClose(&h);
+
+  static const char kAdded[] = "added entry";
+  const uint32_t added_id = 0x7FFFFFF1u;
+  BK_HASHFILE u;
+  bool added = BK_HashFileOpen(&u, path.c_str(), nullptr, BK_HF_MODE_UPDATE) == 0 &&
+               BK_HashFileAdd(&u, added_id, kAdded, sizeof kAdded - 1) == 0;
+  if (BK_HashFileClose(&u) != 0) added = false;
+  if (added) {
+    BK_HASHFILE r;
+    if (BK_HashFileOpen(&r, path.c_str(), nullptr, BK_HF_MODE_READ) != 0)
+      Fail("file unreadable after a successful update");
+    char text[64];
+    if (BK_HashFileRead(&r, added_id, text, sizeof text, nullptr, 0) != 0 ||
+        strcmp(text, kAdded) != 0)
+      Fail("added entry lost");
+    BK_HashFileClose(&r);
+  }
   return 0;
 }

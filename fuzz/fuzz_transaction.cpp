@@ -4,9 +4,12 @@
 // so the library, reading the other end, always meets the end of the bytes
 // and never waits for more; time-outs are short in case it would.
 //
-// Input: byte 0 chooses the end (bit 0: 0 MASTER, 1 SLAVE); bytes 1 to 8
-// choose the argument runs read after each header (0 ends the list); the
-// rest is what the peer sends, handshake first.
+// Input: byte 0 chooses the end (bit 0: 0 MASTER, 1 SLAVE) and, in its
+// other bits, the size of a byte block that each request (MASTER) or
+// response (SLAVE) carries, in steps of 128 bytes: a message of more than
+// one block makes the library read the peer's acknowledgements too. Bytes
+// 1 to 8 choose the argument runs read after each header (0 ends the list);
+// the rest is what the peer sends, handshake first.
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -100,10 +103,16 @@ void ReadRuns(TRH h, const uint8_t* runs) {
   }
 }
 
-void RunMaster(TRH h, const uint8_t* runs) {
+const std::vector<uint8_t>& Payload() {
+  static const std::vector<uint8_t> bytes(255u * 128u, 0xA5);
+  return bytes;
+}
+
+void RunMaster(TRH h, const uint8_t* runs, uint32_t outgoing) {
   for (int m = 0; m < kMaxMessages; ++m) {
     TR_HEADER header = {256u + static_cast<uint32_t>(m), 0, 0};
-    if (PutTrRequestVarg(h, &header, 1u, "fuzz", 0u) != 0) return;
+    if (PutTrRequestVarg(h, &header, 1u, "fuzz", 3u, Payload().data(), outgoing, 0u) != 0)
+      return;
     uint32_t apicode = 0;
     if (GetTrResponseVarg(h, &header, TR_S_APICODE, &apicode, 0u) != 0) return;
     ReadRuns(h, runs);
@@ -111,7 +120,7 @@ void RunMaster(TRH h, const uint8_t* runs) {
   }
 }
 
-void RunSlave(TRH h, const uint8_t* runs) {
+void RunSlave(TRH h, const uint8_t* runs, uint32_t outgoing) {
   for (int m = 0; m < kMaxMessages; ++m) {
     TR_HEADER header = {0, 0, 0};
     if (GetTrRequest(h, &header) != 0) return;
@@ -121,7 +130,9 @@ void RunSlave(TRH h, const uint8_t* runs) {
     header.modifier = 0;
     header.size = 0;
     uint32_t apicode = 0;
-    if (PutTrResponseVarg(h, &header, TR_S_APICODE, &apicode, 0u) != 0) return;
+    if (PutTrResponseVarg(h, &header, TR_S_APICODE, &apicode, 3u, Payload().data(),
+                          outgoing, 0u) != 0)
+      return;
   }
 }
 
@@ -135,6 +146,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 + kRuns) return 0;
   bool slave = (data[0] & 1u) != 0;
+  uint32_t outgoing = (data[0] >> 1) * 128u;
   uint8_t runs[kRuns];
   memcpy(runs, data + 1, kRuns);
   const uint8_t* peer = data + 1 + kRuns;
@@ -165,9 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetTrRecvTimeOut(h, 0, 200000);
     SetTrSendTimeOut(h, 0, 200000);
     if (slave)
-      RunSlave(h, runs);
+      RunSlave(h, runs, outgoing);
     else
-      RunMaster(h, runs);
+      RunMaster(h, runs, outgoing);
     CloseTr(&h);
   }
   if (h != nullptr) Fail("handle left open");
