@@ -48,6 +48,72 @@ QV_WEAK uint32_t LST_SetDeleteById(BA_PTR, uint32_t, uint32_t) { return API_UNSU
 QV_WEAK uint32_t LST_ItemGetById(BA_PTR, const VELAPI_xItemId*, VELAPI_Item*) {
   return API_UNSUPPORTED;
 }
+QV_WEAK uint32_t LST_AddressBookCreate(BA_PTR, uint32_t, VELAPI_xAddressBookId*,
+                                       VELAPI_AddressBook*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_AddressBookGetById(BA_PTR, uint32_t, const VELAPI_xAddressBookId*,
+                                        VELAPI_AddressBook*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_AddressBookUpdate(BA_PTR, uint32_t, VELAPI_AddressBook*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_AddressBookSelect(BA_PTR, uint32_t, uint16_t, const char*, uint32_t,
+                                       uint32_t, uint32_t, uint32_t*, uint32_t*, uint8_t*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_AddressBookEnum(BA_PTR, uint32_t, uint32_t, uint32_t, uint32_t, BK_LIST*,
+                                     uint8_t*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_AddressBookDeleteById(BA_PTR, uint32_t, const VELAPI_xAddressBookId*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryCreate(BA_PTR, uint32_t, VELAPI_AddressBookEntry*, VELAPI_xFHId*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryGetById(BA_PTR, uint32_t, const VELAPI_xFHId*,
+                                    VELAPI_AddressBookEntry*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryUpdate(BA_PTR, uint32_t, VELAPI_AddressBookEntry*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryUpdatePartial(BA_PTR, uint32_t, VELAPI_AddressBookEntry*, BK_LIST) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryDeleteById(BA_PTR, uint32_t, const VELAPI_xFHId*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryEnum(BA_PTR, uint32_t, uint32_t, uint32_t, uint32_t, BK_LIST*,
+                                 uint8_t*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryCopy(BA_PTR, uint32_t, const VELAPI_xFHId*, VELAPI_xFHId*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryStreamSizeGet(BA_PTR, uint32_t, uint32_t, const VELAPI_xFHId*,
+                                          uint32_t*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryStreamGet(BA_PTR, uint32_t, uint32_t, const VELAPI_xFHId*, char*,
+                                      uint32_t, uint32_t*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryStreamReplace(BA_PTR, uint32_t, uint32_t, const VELAPI_xFHId*,
+                                          const char*, uint32_t*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t LST_ABEntryStreamRemove(BA_PTR, uint32_t, uint32_t, const VELAPI_xFHId*) {
+  return API_UNSUPPORTED;
+}
+QV_WEAK uint32_t NewLST_ABEntrySelect(BA_PTR, uint32_t, VELAPI_xAddressBookId, uint32_t,
+                                      const char*, BK_LIST, uint32_t, uint32_t,
+                                      const VELAPI_xFHId*, VELAPI_xFHId*, uint32_t*, uint32_t*,
+                                      uint8_t*) {
+  return API_UNSUPPORTED;
+}
 
 // Groups and tasks on a local session.
 #include "lib/api/api_gt_twins.h"
