@@ -1,0 +1,84 @@
+// Record templates: names of people and resources, and texts of instances,
+// events and attendances, formatted from templates such as "%gn %sn",
+// "%sn, %gn", "%re, %rn" or "%id:%no".
+//
+// A template is text with directives: a percent sign, an optional sign
+// ("-" left-aligns), an optional width (a number, or "*" and a code for
+// that field's standard width) and a two-character code. A code is known
+// by the product of its two character codes (d1 and 1d are the same
+// directive). "\n" is a newline, "\t" a tab, a backslash before any other
+// character writes that character. Some directives take parameters in
+// braces after the code (at most 79 characters each; braces nest).
+//
+// Items on the session's node are local; on nodes 60000 to 60015 foreign,
+// marked " (F)"; on any other node remote, marked " (R)". For a resource
+// (class 1) NA, NO and X4 print the resource name with the marker.
+//
+// The output is bounded by its size: every character and every template
+// step uses one unit of size - 1; when a step finds no unit left the
+// result is 0x13646. On any failure the output is an empty text.
+//
+// Codes: 0x13645 a code not in the set, a template ending inside a
+// directive or with a lone backslash; 0x13646 output size 0 or output full
+// (or a converted template longer than its output); 0x13601 no memory for
+// a work buffer; 0x1367A null template or output (converter); 0x13271 an
+// event directive whose related records cannot be read (no readers
+// installed); the codes of the reads of related records.
+#ifndef QV_LIB_API_API_TEMPLATE_H
+#define QV_LIB_API_API_TEMPLATE_H
+
+#include <cstdint>
+
+#include "lib/api/api_session.h"
+#include "lib/api/velapi_event.h"
+#include "lib/api/velapi_types.h"
+#include "lib/base/bk_list.h"
+
+// Reads of the event records that instance directives descend into. The
+// event requests install them; until then EV, AT and co answer 0x13271.
+struct FMT_EventReaders {
+  uint32_t (*eventGet)(BA_PTR session, const VELAPI_xEvendId* id, VELAPI_Event* event);
+  // The comment text of an instance into buffer (at most size bytes);
+  // *length the bytes written. No comment: 0x13236.
+  uint32_t (*commentGet)(BA_PTR session, const VELAPI_xInstanceId* id, char* buffer,
+                         uint32_t size, uint32_t* length);
+  // The attendances of an instance, in order, into a new attendance list.
+  uint32_t (*attendancesGet)(BA_PTR session, const VELAPI_xInstanceId* id, BK_LIST* list);
+};
+// The table is copied; null removes it.
+void FmtSetEventReaders(const FMT_EventReaders* readers);
+
+uint32_t FmtItem(BA_PTR session, char* output, uint32_t size, const char* tmpl,
+                 const VELAPI_Item* item);
+uint32_t FmtItemAppend(BA_PTR session, char* output, uint32_t size, const char* tmpl,
+                       const VELAPI_Item* item);
+uint32_t FmtInstance(BA_PTR session, char* output, uint32_t size, const char* tmpl,
+                     const VELAPI_EventInstance* instance);
+uint32_t FmtInstanceAppend(BA_PTR session, char* output, uint32_t size, const char* tmpl,
+                           const VELAPI_EventInstance* instance);
+uint32_t FmtEvent(BA_PTR session, char* output, uint32_t size, const char* tmpl,
+                  const VELAPI_Event* event);
+uint32_t FmtEventAppend(BA_PTR session, char* output, uint32_t size, const char* tmpl,
+                        const VELAPI_Event* event);
+uint32_t FmtAttend(BA_PTR session, char* output, uint32_t size, const char* tmpl,
+                   const VELAPI_EventAttendance* attendance);
+uint32_t FmtAttendAppend(BA_PTR session, char* output, uint32_t size, const char* tmpl,
+                         const VELAPI_EventAttendance* attendance);
+
+// Composite names (the NA, OU, OR, NO and X4 directives) into a buffer of
+// at least the standard width plus one (67, 131, 102, 203, 306).
+void FmtItemName(const VELAPI_Item* item, char* buffer);
+void FmtItemOU(const VELAPI_Item* item, char* buffer);
+void FmtItemOR(const VELAPI_Item* item, char* buffer);
+void FmtItemNameOU(BA_PTR session, const VELAPI_Item* item, char* buffer);
+void FmtItemX400(BA_PTR session, const VELAPI_Item* item, char* buffer);
+
+// The long directive names of older templates ("%PHONE", "%OU1", "%S") in
+// the two-letter form. *size: the converted length plus 2.
+uint32_t FmtTemplateSize(BA_PTR session, const char* tmpl, uint32_t* size);
+uint32_t FmtTemplateConvert(BA_PTR session, const char* tmpl, char* output, uint32_t size);
+
+// The decimal digits of a value (0 for 0).
+uint32_t FmtDigitCount(uint32_t value);
+
+#endif
