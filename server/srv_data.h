@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/srv_data_addrbook.h"
+
 namespace calserver {
 
 struct ItemId {
@@ -156,6 +158,7 @@ class Data {
   std::vector<Mail> mails;
   std::map<std::string, ItemId> sync_keys;      // key text -> item
   uint32_t next_request_id = 1;
+  AddrBookData abook;  // address books, field holders, directory
 
   const Item* FindItem(ItemId id) const;
   const Node* FindNode(uint16_t id) const;
