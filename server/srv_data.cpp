@@ -509,6 +509,9 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
               r.U32("sampleweek", 0xFFFFFFFFu, &d->sample_week);
     return ok;
   }
+  bool abook_kind = false;
+  bool abook_ok = LoadAddrBookRecord(&d->abook, kind, f, err, &abook_kind);
+  if (abook_kind) return abook_ok;
   *err = "unknown record kind " + kind;
   return false;
 }
@@ -714,6 +717,7 @@ bool Data::Save(const std::string& path, std::string* error) const {
     Put(o, "item", ItemIdText(k.second));
     o << '\n';
   }
+  SaveAddrBook(abook, o);
   const std::string text = o.str();
 
   std::string tmp = path + ".tmpXXXXXX";
