@@ -294,6 +294,41 @@ uint32_t ReadCalendars(Reader* r, ParseTreeHandle* handle,
 
 }  // namespace
 
+static uint32_t ReadOneItem(void* stream, vCalStreamNextByteGet next,
+                            VEventNode** item, uint32_t* lookahead,
+                            uint32_t* lineNumber, char** errorText,
+                            char** warningText, bool todo) {
+  Reader r{};
+  r.stream = stream;
+  r.next = next;
+  r.lookahead = *lookahead;
+  r.lineNumber = *lineNumber;
+  r.errors = *errorText;
+  r.warnings = warningText != nullptr ? *warningText : nullptr;
+  uint32_t code = ReadItem(&r, todo, item);
+  *lookahead = r.lookahead;
+  *lineNumber = r.lineNumber;
+  *errorText = r.errors;
+  if (warningText != nullptr) *warningText = r.warnings;
+  return code;
+}
+
+uint32_t vCal_GetVEventFromStream(void* stream, vCalStreamNextByteGet next,
+                                  VEventNode** item, uint32_t* lookahead,
+                                  uint32_t* lineNumber, char** errorText,
+                                  char** warningText) {
+  return ReadOneItem(stream, next, item, lookahead, lineNumber, errorText,
+                     warningText, false);
+}
+
+uint32_t vCal_GetVTodoFromStream(void* stream, vCalStreamNextByteGet next,
+                                 VEventNode** item, uint32_t* lookahead,
+                                 uint32_t* lineNumber, char** errorText,
+                                 char** warningText) {
+  return ReadOneItem(stream, next, item, lookahead, lineNumber, errorText,
+                     warningText, true);
+}
+
 uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
                                      vCalStreamNextByteGet next,
                                      char** errorText, char** warningText,

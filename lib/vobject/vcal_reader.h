@@ -72,6 +72,19 @@ uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
                                  char** line, uint32_t* lookahead,
                                  uint32_t* lineNumber);
 
+// One VEVENT (VTODO) after its BEGIN line, up to its END line; findings go
+// to the texts (growing them). The item is handed out only on success.
+// Codes: 0x17603 another BEGIN or END inside, 0x1760B end of the source,
+// 0x17618, source codes.
+uint32_t vCal_GetVEventFromStream(void* stream, vCalStreamNextByteGet next,
+                                  VEventNode** item, uint32_t* lookahead,
+                                  uint32_t* lineNumber, char** errorText,
+                                  char** warningText);
+uint32_t vCal_GetVTodoFromStream(void* stream, vCalStreamNextByteGet next,
+                                 VEventNode** item, uint32_t* lookahead,
+                                 uint32_t* lineNumber, char** errorText,
+                                 char** warningText);
+
 // Finding accumulation: the error or warning text (by the code and whether
 // a warning text is given), each growing by a copy. Codes: 0x17618.
 uint32_t vCal_AppendErrMesg(char** errorText, char** warningText,

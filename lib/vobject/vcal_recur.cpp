@@ -339,6 +339,19 @@ static uint32_t MonthlyDates(BK_LIST* dates, BK_LIST starts,
   return 0;
 }
 
+uint32_t GenvCalMonthlyDate(BK_LIST* dates, BK_LIST starts,
+                            const BK_RECUR* params, const uint32_t* fromStart,
+                            const uint32_t* fromEnd, uint32_t lastDay) {
+  return MonthlyDates(dates, starts, params, fromStart, fromEnd, lastDay, false);
+}
+
+uint32_t GenvCalMonthlyWeekDay(BK_LIST* dates, BK_LIST starts,
+                               const BK_RECUR* params,
+                               const uint32_t* fromStart,
+                               const uint32_t* fromEnd) {
+  return MonthlyDates(dates, starts, params, fromStart, fromEnd, 0, true);
+}
+
 uint32_t GenerateDateFromMonthlybyday(BK_LIST* dates, const char* rule,
                                       const char* start, uint32_t* valid) {
   BK_RECUR params{};
@@ -352,8 +365,7 @@ uint32_t GenerateDateFromMonthlybyday(BK_LIST* dates, const char* rule,
   BK_LIST starts = nullptr;
   uint32_t code = MonthStarts(&params, count, &starts);
   if (code == 0)
-    code = MonthlyDates(dates, starts, &params, fromStart, fromEnd, lastDay,
-                        false);
+    code = GenvCalMonthlyDate(dates, starts, &params, fromStart, fromEnd, lastDay);
   if (starts != nullptr) BK_ListDestroy(&starts);
   if (code != 0) Log(code, "GenerateDateFromMonthlybyday (GenvCalMonthlyDate)");
   return code;
@@ -416,7 +428,7 @@ uint32_t GenerateDateFromMonthlybypos(BK_LIST* dates, const char* rule,
   BK_LIST starts = nullptr;
   uint32_t code = MonthStarts(&params, count, &starts);
   if (code == 0)
-    code = MonthlyDates(dates, starts, &params, fromStart, fromEnd, 0, true);
+    code = GenvCalMonthlyWeekDay(dates, starts, &params, fromStart, fromEnd);
   if (starts != nullptr) BK_ListDestroy(&starts);
   if (code != 0)
     Log(code, "GenerateDateFromMonthlybypos (GenvCalMonthlyWeekDay)");

@@ -85,5 +85,15 @@ bool ParseMonthlyDayList(uint32_t* fromStart, uint32_t* fromEnd,
 bool ParseMonthlyPosList(const char* rule, uint32_t* fromStart,
                          uint32_t* fromEnd);
 bool ParseYearlyNumberList(uint32_t* table, uint32_t size, const char* rule);
+// The dates of each month start (a date list) from the day tables, between
+// the rule's start and end dates: by day of the month (with the last-day
+// mark) and by weekday position.
+uint32_t GenvCalMonthlyDate(BK_LIST* dates, BK_LIST starts,
+                            const BK_RECUR* params, const uint32_t* fromStart,
+                            const uint32_t* fromEnd, uint32_t lastDay);
+uint32_t GenvCalMonthlyWeekDay(BK_LIST* dates, BK_LIST starts,
+                               const BK_RECUR* params,
+                               const uint32_t* fromStart,
+                               const uint32_t* fromEnd);
 
 #endif

@@ -253,3 +253,65 @@ TEST(VcalConvert, ListBuilders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start written in local time whose UTC time falls on the day before
+// repeats on the written dates, at the start's own UTC time.
+TEST(VcalConvert, LocalStartRepeatsOnItsWrittenDays) {
+  First f("TZ:+03:00\r\n",
+          "DTSTART:19990105T010000\r\nDTEND:19990105T020000\r\n"
+          "RRULE:D1 #3\r\n");
+  ASSERT_EQ(f.code, 0u);
+  EXPECT_EQ(f.p.DtStart, Minute(1999, 1, 4, 22));
+  BK_LIST times = nullptr;
+  uint32_t flag = 0;
+  ASSERT_EQ(vCal_GetRecurDateList(&f.p, &flag, &times), 0u);
+  std::vector<uint32_t> starts;
+  VELAPI_TimeAndMisc k;
+  for (uint32_t c = BK_ListGetLast(times, &k, nullptr); c == 0;
+       c = BK_ListGetPrev(times, &k, nullptr))
+    starts.push_back(k.start);
+  BK_ListDestroy(&times);
+  EXPECT_EQ(starts, (std::vector<uint32_t>{Minute(1999, 1, 4, 22),
+                                           Minute(1999, 1, 5, 22),
+                                           Minute(1999, 1, 6, 22)}));
+}
+
+TEST(VcalConvert, OriginalDateStringFitsItsBuffer) {
+  Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\n"
+         "DTSTART:19990101T100000Z\r\nDTEND:19990101T110000Z\r\n"
+         "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  ASSERT_EQ(r.code, 0u);
+  VEventNode* item = r.tree->firstCalendar->firstEvent;
+  char buffer[17];
+  memset(buffer, '#', sizeof(buffer));
+  uint32_t found = 0;
+  ASSERT_EQ(vCal_GetOriginalDateString(item, VCAL_ITEM_EVENT, VCAL_P_DTSTART,
+                                       buffer, 17, &found),
+            0u);
+  EXPECT_EQ(found, 1u);
+  EXPECT_STREQ(buffer, "19990101T100000Z");
+  // A 16-byte buffer holds what is written into it with its terminator.
+  char small[17];
+  memset(small, '#', sizeof(small));
+  ASSERT_EQ(vCal_GetOriginalDateString(item, VCAL_ITEM_EVENT, VCAL_P_DTSTART,
+                                       small, 16, &found),
+            0u);
+  EXPECT_STREQ(small, "19990101T100000");
+  EXPECT_EQ(small[16], '#');
+  EXPECT_EQ(vCal_GetOriginalDateString(item, VCAL_ITEM_EVENT, VCAL_P_SUMMARY,
+                                       buffer, 17, &found),
+            VCAL_NOT_DATE_PROPERTY);
+  EXPECT_EQ(vCal_GetOriginalDateString(item, VCAL_ITEM_EVENT, VCAL_P_DTSTART,
+                                       buffer, 15, &found),
+            VCAL_SMALL_BUFFER);
+  char version[8];
+  ASSERT_EQ(vCal_GetThisCalendarVersion(r.tree->firstCalendar, version,
+                                        sizeof(version), &found),
+            0u);
+  EXPECT_EQ(found, 1u);
+  EXPECT_STREQ(version, "1.0");
+}
+
+}  // namespace

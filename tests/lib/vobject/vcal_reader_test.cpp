@@ -238,3 +238,24 @@ TEST(VcalReader, ArgumentsAndProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The error text stays within the 65,535 bytes its users keep lengths in,
+// and the items with errors are still dropped once it is full.
+TEST(VcalReader, ErrorTextIsBounded) {
+  std::string body;
+  for (int i = 0; i < 1500; ++i)
+    body += "BEGIN:VEVENT\r\nDTSTART:19990101T100000Z\r\nEND:VEVENT\r\n";
+  body += kEvent + std::string("END:VEVENT\r\n");
+  body += "BEGIN:VEVENT\r\nSUMMARY:late\r\nEND:VEVENT\r\n";
+  Read r(Cal(body));
+  EXPECT_EQ(r.code, VCAL_HAS_ERRORS);
+  EXPECT_LE(r.Errors().size(), 65535u);
+  EXPECT_GT(r.Errors().size(), 60000u);
+  EXPECT_EQ(r.Errors().back(), '\n');
+  EXPECT_EQ(Items(r.tree->firstCalendar->firstEvent).size(), 1u);
+  EXPECT_EQ(r.tree->eventsRead, 1502u);
+}
+
+}  // namespace
