@@ -512,6 +512,7 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
   bool abook_kind = false;
   bool abook_ok = LoadAddrBookRecord(&d->abook, kind, f, err, &abook_kind);
   if (abook_kind) return abook_ok;
+  if (IsGtKind(kind)) return LoadGtRecord(&d->gt, kind, f, err);
   *err = "unknown record kind " + kind;
   return false;
 }
@@ -660,6 +661,7 @@ bool Data::Save(const std::string& path, std::string* error) const {
       }
     }
   }
+  SaveGt(gt, o);
   for (const Right& g : rights) {
     o << "right";
     Put(o, "grantor", ItemIdText(g.grantor));

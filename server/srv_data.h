@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/srv_data_gt.h"
+
 #include "server/srv_data_addrbook.h"
 
 namespace calserver {
@@ -149,6 +151,7 @@ class Data {
   std::vector<Node> nodes;
   std::vector<Item> items;
   std::vector<Group> groups;
+  GtStore gt;  // group details, tasks, projects, time stamps, requests, nodes
   std::vector<Event> events;
   uint32_t next_event_number = 1;               // of events made on any node
   std::vector<Right> rights;

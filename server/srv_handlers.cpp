@@ -14,6 +14,7 @@ const HandlerTable& Handlers() {
     RegisterItemHandlers(&t);
     RegisterAttendHandlers(&t);
     RegisterSessionInfoHandlers(&t);
+    RegisterGroupsTasksHandlers(&t);
     RegisterAddrBookHandlers(&t);
     return t;
   }();

@@ -134,6 +134,7 @@ void RegisterZoneMailHandlers(HandlerTable* table);
 void RegisterItemHandlers(HandlerTable* table);
 void RegisterAttendHandlers(HandlerTable* table);
 void RegisterSessionInfoHandlers(HandlerTable* table);
+void RegisterGroupsTasksHandlers(HandlerTable* table);
 void RegisterAddrBookHandlers(HandlerTable* table);
 
 const HandlerTable& Handlers();

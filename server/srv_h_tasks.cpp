@@ -1,0 +1,638 @@
+// Tasks with their comments and attachments, and projects.
+//
+// A task (or project) is read by its owner, whoever may act for the owner
+// and whoever the owner granted a right; it is changed only by the owner and
+// whoever may act for the owner. The task record is kept in its wire form;
+// the server acts on the id (offset 0), the owner (6), the status character
+// (517, 'd' done), the due time (507) and the linked attendance (523).
+#include <algorithm>
+
+#include "server/srv_h_gt.h"
+
+namespace calserver {
+namespace {
+
+constexpr size_t kTaskWire = 535;
+constexpr size_t kProjectWire = 87;
+constexpr size_t kAttachWire = 275;
+constexpr size_t kOwner = 6, kDue = 507, kStatus = 517, kLinked = 523;
+constexpr size_t kMaxComment = 1u << 20;
+constexpr size_t kMaxAttachment = 4u << 20;
+
+struct TaskId {
+  uint32_t number = 0;
+  uint16_t node = 0;
+  bool IsNull() const { return number == 0 && node == 0; }
+};
+
+TaskId ReadTaskId(Reader& in) {
+  TaskId id;
+  id.number = in.U32();
+  id.node = in.U16();
+  return id;
+}
+
+void WriteTaskId(Writer& out, TaskId id) {
+  out.U32(id.number);
+  out.U16(id.node);
+}
+
+ItemId Owner(const GtTask& t) { return WireItem(t.wire, kOwner); }
+
+// The task named by id, after the rights check (read or change); sets the
+// result when there is none or it may not be used.
+GtTask* Use(Ctx& c, TaskId id, bool change) {
+  GtTask* t = c.data.gt.FindTask(id.number, id.node);
+  if (t == nullptr) {
+    c.result = R_NO_SUCH_TASK;
+    return nullptr;
+  }
+  if (change ? !MayChange(c, Owner(*t)) : !MayRead(c, Owner(*t))) {
+    c.result = R_NOT_ALLOWED;
+    return nullptr;
+  }
+  return t;
+}
+
+// 357: mode, task record -> new task id.
+void TaskCreate(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  std::vector<uint8_t> r = in.Bytes(kTaskWire);
+  TaskId id;
+  if (c.Go(in)) {
+    if (!MayChange(c, WireItem(r, kOwner))) {
+      c.result = R_NOT_ALLOWED;
+    } else {
+      id.number = c.data.gt.next_task++;
+      id.node = c.session.node;
+      PutU32(&r, 0, id.number);
+      PutU16(&r, 4, id.node);
+      GtTask t;
+      t.wire = r;
+      c.data.gt.tasks.push_back(t);
+      c.changed = true;
+    }
+  }
+  WriteTaskId(out, id);
+}
+
+// 360: mode, task id -> the task record (zeros when failing).
+void TaskGet(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  std::vector<uint8_t> r(kTaskWire, 0);
+  if (c.Go(in)) {
+    GtTask* t = Use(c, id, false);
+    if (t != nullptr) r = t->wire;
+  }
+  out.Bytes(r.data(), r.size());
+}
+
+// 358: mode, task record: rewrites the task of the record's id. Handing it
+// to another owner needs the right to act for that owner too.
+void TaskUpdate(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  std::vector<uint8_t> r = in.Bytes(kTaskWire);
+  if (!c.Go(in)) return;
+  TaskId id;
+  id.number = GetU32(r, 0);
+  id.node = GetU16(r, 4);
+  GtTask* t = Use(c, id, true);
+  if (t == nullptr) return;
+  if (!MayChange(c, WireItem(r, kOwner))) {
+    c.result = R_NOT_ALLOWED;
+    return;
+  }
+  t->wire = r;
+  c.changed = true;
+}
+
+// 359: mode, task id.
+void TaskDelete(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  if (!c.Go(in)) return;
+  GtTask* t = Use(c, id, true);
+  if (t == nullptr) return;
+  c.data.gt.tasks.erase(c.data.gt.tasks.begin() + (t - c.data.gt.tasks.data()));
+  c.changed = true;
+}
+
+// 411: mode, task id -> the id of a copy (with its comment and attachment).
+void TaskCopy(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  TaskId copy;
+  if (c.Go(in)) {
+    GtTask* t = Use(c, id, true);
+    if (t != nullptr) {
+      GtTask n = *t;
+      copy.number = c.data.gt.next_task++;
+      copy.node = c.session.node;
+      PutU32(&n.wire, 0, copy.number);
+      PutU16(&n.wire, 4, copy.node);
+      c.data.gt.tasks.push_back(n);
+      c.changed = true;
+    }
+  }
+  WriteTaskId(out, copy);
+}
+
+// 405 (delegate) and 408 (assign): mode, task id, the new owner. The new
+// owner must be a known item.
+void TaskNewOwner(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  ItemId owner = in.Id();
+  if (!c.Go(in)) return;
+  GtTask* t = Use(c, id, true);
+  if (t == nullptr) return;
+  if (c.data.FindItem(owner) == nullptr) {
+    c.result = R_NO_SUCH_ITEM;
+    return;
+  }
+  PutU16(&t->wire, kOwner, owner.number);
+  PutU16(&t->wire, kOwner + 2, owner.node);
+  c.changed = true;
+}
+
+// 406: mode, task id, task id: nothing kept beyond the rights check.
+void TaskAssignTask(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  TaskId other = ReadTaskId(in);
+  if (!c.Go(in)) return;
+  if (Use(c, id, true) != nullptr) Use(c, other, false);
+}
+
+// 407: mode, task id: the task is no longer linked to an attendance.
+void TaskDetach(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  if (!c.Go(in)) return;
+  GtTask* t = Use(c, id, true);
+  if (t == nullptr) return;
+  std::fill(t->wire.begin() + kLinked, t->wire.begin() + kLinked + 12, 0);
+  c.changed = true;
+}
+
+// 410: mode, task id, value: the low byte becomes the status character.
+void TaskOwnerStatus(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  uint32_t value = in.U32();
+  if (!c.Go(in)) return;
+  GtTask* t = Use(c, id, true);
+  if (t == nullptr) return;
+  t->wire[kStatus] = static_cast<uint8_t>(value);
+  c.changed = true;
+}
+
+// 412: mode, task id -> type (u16): 1 for a task linked to an
+// attendance, else 0.
+void TaskType(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  uint16_t type = 0;
+  if (c.Go(in)) {
+    GtTask* t = Use(c, id, false);
+    if (t != nullptr)
+      type = std::any_of(t->wire.begin() + kLinked, t->wire.begin() + kLinked + 12,
+                         [](uint8_t b) { return b != 0; })
+                 ? 1
+                 : 0;
+  }
+  out.U16(type);
+}
+
+// 409: mode, task id, attendance id (12 bytes).
+void TaskLinkToEvent(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  std::vector<uint8_t> att = in.Bytes(12);
+  if (!c.Go(in)) return;
+  GtTask* t = Use(c, id, true);
+  if (t == nullptr) return;
+  std::copy(att.begin(), att.end(), t->wire.begin() + kLinked);
+  c.changed = true;
+}
+
+std::vector<uint8_t>* FindProject(Ctx& c, TaskId id) {
+  for (auto& p : c.data.gt.projects)
+    if (GetU32(p, 0) == id.number && GetU16(p, 4) == id.node) return &p;
+  return nullptr;
+}
+
+// 473: mode, task id, project id: the project id is kept in the task's
+// member 15 (offset 57).
+void TaskLinkToProject(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  TaskId project = ReadTaskId(in);
+  if (!c.Go(in)) return;
+  GtTask* t = Use(c, id, true);
+  if (t == nullptr) return;
+  if (!project.IsNull() && FindProject(c, project) == nullptr) {
+    c.result = R_NO_SUCH_PROJECT;
+    return;
+  }
+  PutU32(&t->wire, 57, project.number);
+  PutU16(&t->wire, 61, project.node);
+  c.changed = true;
+}
+
+struct TaskFilter {
+  ItemId owner;
+  TaskId task_a, task_b;
+  std::vector<uint8_t> attendance;  // 12 bytes
+};
+
+// Selects the tasks matching the filter that the caller may read; an owner
+// the caller may not read is refused.
+bool SelectTasks(Ctx& c, const TaskFilter& f, ResultSet* set, uint32_t most, uint8_t* cut) {
+  if (!f.owner.IsNull() && !MayRead(c, f.owner)) {
+    c.result = R_NOT_ALLOWED;
+    return false;
+  }
+  bool any_attendance = std::any_of(f.attendance.begin(), f.attendance.end(),
+                                    [](uint8_t b) { return b != 0; });
+  for (const GtTask& t : c.data.gt.tasks) {
+    if (!f.owner.IsNull() && !(Owner(t) == f.owner)) continue;
+    uint32_t number = GetU32(t.wire, 0);
+    uint16_t node = GetU16(t.wire, 4);
+    bool a = !f.task_a.IsNull() && f.task_a.number == number && f.task_a.node == node;
+    bool b = !f.task_b.IsNull() && f.task_b.number == number && f.task_b.node == node;
+    if ((!f.task_a.IsNull() || !f.task_b.IsNull()) && !a && !b) continue;
+    if (any_attendance && !std::equal(f.attendance.begin(), f.attendance.end(),
+                                      t.wire.begin() + kLinked))
+      continue;
+    if (!MayRead(c, Owner(t))) continue;
+    if (most != 0 && set->records.size() >= most) {
+      if (cut != nullptr) *cut = 1;
+      break;
+    }
+    set->records.push_back(t.wire);
+  }
+  return true;
+}
+
+// 361: mode, w1, w2, owner, task id, attendance id, project id, further id
+// -> set id, count.
+void TaskSelect(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  in.U32();
+  TaskFilter f;
+  f.owner = in.Id();
+  f.task_a = ReadTaskId(in);
+  f.attendance = in.Bytes(12);
+  in.Bytes(6);
+  in.Bytes(6);
+  uint32_t set_id = 0, count = 0;
+  if (c.Go(in)) {
+    ResultSet set;
+    set.kind = 361;
+    if (SelectTasks(c, f, &set, 0, nullptr)) {
+      count = static_cast<uint32_t>(set.records.size());
+      set_id = c.AddSet(std::move(set));
+    }
+  }
+  out.U32(set_id);
+  out.U32(count);
+}
+
+// 470: mode, w1, w2, owner, task id A, task id B, attendance id, project
+// id, further id, ten times, four flags, w3 (the most to select) -> set id,
+// count, cut flag.
+void TaskSelectExt(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  in.U32();
+  TaskFilter f;
+  f.owner = in.Id();
+  f.task_a = ReadTaskId(in);
+  f.task_b = ReadTaskId(in);
+  f.attendance = in.Bytes(12);
+  in.Bytes(6);
+  in.Bytes(6);
+  for (int i = 0; i < 10; ++i) in.U32();
+  for (int i = 0; i < 4; ++i) in.U8();
+  uint32_t most = in.U32();
+  uint32_t set_id = 0, count = 0;
+  uint8_t cut = 0;
+  if (c.Go(in)) {
+    ResultSet set;
+    set.kind = 470;
+    if (SelectTasks(c, f, &set, most == 0xFFFFFFFFu ? 0 : most, &cut)) {
+      count = static_cast<uint32_t>(set.records.size());
+      set_id = c.AddSet(std::move(set));
+    }
+  }
+  out.U32(set_id);
+  out.U32(count);
+  out.U8(cut);
+}
+
+// 479: mode, w1, w2 (289), owner, from, to (273), start task id, w3 (130,
+// the page) -> set id, count, cut flag, next task id. Active: not done and
+// due by the end of the range; in task-number order from the start id.
+void TaskSelectActive(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  in.U32();
+  ItemId owner = in.Id();
+  uint32_t from = in.U32();
+  uint32_t to = in.U32();
+  TaskId start = ReadTaskId(in);
+  uint32_t page = in.U32();
+  uint32_t set_id = 0, count = 0;
+  uint8_t cut = 0;
+  TaskId next;
+  if (c.Go(in)) {
+    if (!MayRead(c, owner)) {
+      c.result = R_NOT_ALLOWED;
+    } else {
+      std::vector<const GtTask*> found;
+      for (const GtTask& t : c.data.gt.tasks) {
+        if (!(Owner(t) == owner) || t.wire[kStatus] == 'd') continue;
+        uint32_t due = GetU32(t.wire, kDue);
+        if (to != 0 && due > to) continue;
+        (void)from;
+        if (GetU32(t.wire, 0) < start.number) continue;
+        found.push_back(&t);
+      }
+      std::sort(found.begin(), found.end(), [](const GtTask* a, const GtTask* b) {
+        return GetU32(a->wire, 0) < GetU32(b->wire, 0);
+      });
+      ResultSet set;
+      set.kind = 479;
+      for (const GtTask* t : found) {
+        if (page != 0 && page != 0xFFFFFFFFu && set.records.size() >= page) {
+          cut = 1;
+          next.number = GetU32(t->wire, 0);
+          next.node = GetU16(t->wire, 4);
+          break;
+        }
+        set.records.push_back(t->wire);
+      }
+      count = static_cast<uint32_t>(set.records.size());
+      set_id = c.AddSet(std::move(set));
+    }
+  }
+  out.U32(set_id);
+  out.U32(count);
+  out.U8(cut);
+  WriteTaskId(out, next);
+}
+
+void TaskEnum(Ctx& c, Reader& in, Writer& out) {
+  EnumRecords(c, in, out, {361, 470, 479}, kTaskWire);
+}
+
+// 401: mode, task id -> length, and (bit 0 of the mode clear) the text.
+void TaskCommentGet(Ctx& c, Reader& in, Writer& out) {
+  uint32_t mode = in.U32();
+  TaskId id = ReadTaskId(in);
+  const std::string* text = nullptr;
+  if (c.Go(in)) {
+    GtTask* t = Use(c, id, false);
+    if (t != nullptr && t->has_comment) text = &t->comment;
+  }
+  out.U32(text != nullptr ? static_cast<uint32_t>(text->size()) : 0);
+  if ((mode & 1) == 0 && text != nullptr) out.Bytes(text->data(), text->size());
+}
+
+// 402: mode, task id, and (bit 0 clear) length and text; bit 0 set removes
+// the comment -> a word (the stored length, 0 after a removal).
+void TaskCommentPut(Ctx& c, Reader& in, Writer& out) {
+  uint32_t mode = in.U32();
+  TaskId id = ReadTaskId(in);
+  std::vector<uint8_t> text;
+  if ((mode & 1) == 0) {
+    uint32_t length = in.U32();
+    if (length > kMaxComment || length > in.left()) {
+      in.Bytes(in.left() + 1);  // marks the request bad
+    } else {
+      text = in.Bytes(length);
+    }
+  }
+  uint32_t word = 0;
+  if (c.Go(in)) {
+    GtTask* t = Use(c, id, true);
+    if (t != nullptr) {
+      t->has_comment = (mode & 1) == 0;
+      t->comment.assign(text.begin(), text.end());
+      word = static_cast<uint32_t>(t->comment.size());
+      c.changed = true;
+    }
+  }
+  out.U32(word);
+}
+
+// 403: mode, task id -> size (bit 0 set), or the descriptor, the size and
+// the file's bytes.
+void TaskAttachGet(Ctx& c, Reader& in, Writer& out) {
+  uint32_t mode = in.U32();
+  TaskId id = ReadTaskId(in);
+  GtTask* t = nullptr;
+  if (c.Go(in)) {
+    t = Use(c, id, false);
+    if (t != nullptr && t->attach_desc.empty()) {
+      c.result = R_NO_ATTACHMENT;
+      t = nullptr;
+    }
+  }
+  if ((mode & 1) != 0) {
+    out.U32(t != nullptr ? static_cast<uint32_t>(t->attach_data.size()) : 0);
+    return;
+  }
+  if (t == nullptr) {
+    out.Zeros(kAttachWire);
+    out.U32(0);
+    return;
+  }
+  out.Bytes(t->attach_desc.data(), t->attach_desc.size());
+  out.U32(static_cast<uint32_t>(t->attach_data.size()));
+  out.Bytes(t->attach_data.data(), t->attach_data.size());
+}
+
+// 404: mode, task id, and (bit 0 clear) descriptor, size and the bytes ->
+// a word (the size kept); bit 0 set removes the attachment (result only).
+void TaskAttachPut(Ctx& c, Reader& in, Writer& out) {
+  uint32_t mode = in.U32();
+  TaskId id = ReadTaskId(in);
+  std::vector<uint8_t> desc, data;
+  if ((mode & 1) == 0) {
+    desc = in.Bytes(kAttachWire);
+    uint32_t size = in.U32();
+    if (size > kMaxAttachment || size > in.left())
+      in.Bytes(in.left() + 1);  // marks the request bad
+    else
+      data = in.Bytes(size);
+  }
+  uint32_t word = 0;
+  if (c.Go(in)) {
+    GtTask* t = Use(c, id, true);
+    if (t != nullptr) {
+      t->attach_desc = desc;
+      t->attach_data = data;
+      word = static_cast<uint32_t>(data.size());
+      c.changed = true;
+    }
+  }
+  if ((mode & 1) == 0) out.U32(word);
+}
+
+// Projects: the owner is the record's item id (offset 18).
+ItemId ProjectOwner(const std::vector<uint8_t>& p) { return WireItem(p, 18); }
+
+// 419: mode, project record -> new project id.
+void ProjectCreate(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  std::vector<uint8_t> r = in.Bytes(kProjectWire);
+  TaskId id;
+  if (c.Go(in)) {
+    if (!MayChange(c, ProjectOwner(r))) {
+      c.result = R_NOT_ALLOWED;
+    } else {
+      id.number = c.data.gt.next_project++;
+      id.node = c.session.node;
+      PutU32(&r, 0, id.number);
+      PutU16(&r, 4, id.node);
+      c.data.gt.projects.push_back(r);
+      c.changed = true;
+    }
+  }
+  WriteTaskId(out, id);
+}
+
+std::vector<uint8_t>* UseProject(Ctx& c, TaskId id, bool change) {
+  std::vector<uint8_t>* p = FindProject(c, id);
+  if (p == nullptr) {
+    c.result = R_NO_SUCH_PROJECT;
+    return nullptr;
+  }
+  if (change ? !MayChange(c, ProjectOwner(*p)) : !MayRead(c, ProjectOwner(*p))) {
+    c.result = R_NOT_ALLOWED;
+    return nullptr;
+  }
+  return p;
+}
+
+// 422: mode, project id -> the project record.
+void ProjectGet(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  std::vector<uint8_t> r(kProjectWire, 0);
+  if (c.Go(in)) {
+    std::vector<uint8_t>* p = UseProject(c, id, false);
+    if (p != nullptr) r = *p;
+  }
+  out.Bytes(r.data(), r.size());
+}
+
+// 420: mode, project record.
+void ProjectUpdate(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  std::vector<uint8_t> r = in.Bytes(kProjectWire);
+  if (!c.Go(in)) return;
+  TaskId id;
+  id.number = GetU32(r, 0);
+  id.node = GetU16(r, 4);
+  std::vector<uint8_t>* p = UseProject(c, id, true);
+  if (p == nullptr) return;
+  if (!MayChange(c, ProjectOwner(r))) {
+    c.result = R_NOT_ALLOWED;
+    return;
+  }
+  *p = r;
+  c.changed = true;
+}
+
+// 421: mode, project id.
+void ProjectDelete(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  TaskId id = ReadTaskId(in);
+  if (!c.Go(in)) return;
+  std::vector<uint8_t>* p = UseProject(c, id, true);
+  if (p == nullptr) return;
+  c.data.gt.projects.erase(c.data.gt.projects.begin() + (p - c.data.gt.projects.data()));
+  c.changed = true;
+}
+
+// 423: mode, w1, w2 (289), owner (null: every readable project), start
+// project id, w3 (130, the page) -> set id, count, cut, next project id.
+void ProjectSelect(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  in.U32();
+  ItemId owner = in.Id();
+  TaskId start = ReadTaskId(in);
+  uint32_t page = in.U32();
+  uint32_t set_id = 0, count = 0;
+  uint8_t cut = 0;
+  TaskId next;
+  if (c.Go(in)) {
+    if (!owner.IsNull() && !MayRead(c, owner)) {
+      c.result = R_NOT_ALLOWED;
+    } else {
+      ResultSet set;
+      set.kind = 423;
+      for (const auto& p : c.data.gt.projects) {
+        if (!owner.IsNull() && !(ProjectOwner(p) == owner)) continue;
+        if (!MayRead(c, ProjectOwner(p)) || GetU32(p, 0) < start.number) continue;
+        if (page != 0 && page != 0xFFFFFFFFu && set.records.size() >= page) {
+          cut = 1;
+          next.number = GetU32(p, 0);
+          next.node = GetU16(p, 4);
+          break;
+        }
+        set.records.push_back(p);
+      }
+      count = static_cast<uint32_t>(set.records.size());
+      set_id = c.AddSet(std::move(set));
+    }
+  }
+  out.U32(set_id);
+  out.U32(count);
+  out.U8(cut);
+  WriteTaskId(out, next);
+}
+
+void ProjectEnum(Ctx& c, Reader& in, Writer& out) {
+  EnumRecords(c, in, out, {423}, kProjectWire, true);
+}
+
+}  // namespace
+
+void RegisterTaskHandlersGt(HandlerTable* t) {
+  (*t)[357] = {TaskCreate, false};
+  (*t)[360] = {TaskGet, false};
+  (*t)[358] = {TaskUpdate, false};
+  (*t)[359] = {TaskDelete, false};
+  (*t)[411] = {TaskCopy, false};
+  (*t)[405] = {TaskNewOwner, false};
+  (*t)[408] = {TaskNewOwner, false};
+  (*t)[406] = {TaskAssignTask, false};
+  (*t)[407] = {TaskDetach, false};
+  (*t)[410] = {TaskOwnerStatus, false};
+  (*t)[412] = {TaskType, false};
+  (*t)[409] = {TaskLinkToEvent, false};
+  (*t)[473] = {TaskLinkToProject, false};
+  (*t)[361] = {TaskSelect, false};
+  (*t)[470] = {TaskSelectExt, false};
+  (*t)[479] = {TaskSelectActive, false};
+  (*t)[362] = {TaskEnum, false};
+  (*t)[401] = {TaskCommentGet, false};
+  (*t)[402] = {TaskCommentPut, false};
+  (*t)[403] = {TaskAttachGet, false};
+  (*t)[404] = {TaskAttachPut, false};
+  (*t)[419] = {ProjectCreate, false};
+  (*t)[422] = {ProjectGet, false};
+  (*t)[420] = {ProjectUpdate, false};
+  (*t)[421] = {ProjectDelete, false};
+  (*t)[423] = {ProjectSelect, false};
+  (*t)[424] = {ProjectEnum, false};
+}
+
+}  // namespace calserver
