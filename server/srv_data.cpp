@@ -191,6 +191,28 @@ bool ParseIdList(const std::string& text, std::vector<ItemId>* out) {
   return true;
 }
 
+bool ParseHex(const std::string& text, size_t n, std::vector<uint8_t>* out) {
+  if (text.size() != 2 * n) return false;
+  out->assign(n, 0);
+  for (size_t k = 0; k < 2 * n; ++k) {
+    char c = text[k];
+    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (v < 0) return false;
+    (*out)[k / 2] = static_cast<uint8_t>((*out)[k / 2] * 16 + v);
+  }
+  return true;
+}
+
+std::string HexText(const std::vector<uint8_t>& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
 bool ParseEventId(const std::string& text, EventId* id) {
   size_t colon = text.find(':');
   if (colon == std::string::npos) return false;
@@ -342,6 +364,7 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
   }
   if (kind == "item") {
     Item i;
+    std::string prefs;
     uint32_t cls = 2, zi = 0;
     bool ok = r.Id("id", &i.id) && r.U32("class", 2, &cls) && r.Text("surname", &i.surname) &&
               r.Text("given", &i.given) && r.Text("initials", &i.initials) &&
@@ -351,11 +374,18 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
               r.Text("fax", &i.fax) && r.Text("extension", &i.extension) &&
               r.Text("job_title", &i.job_title) && r.Text("resource_name", &i.resource_name) &&
               r.Text("resource_number", &i.resource_number) &&
+              r.Text("generation", &i.generation) && r.Text("unit2", &i.org_unit2) &&
+              r.Text("unit3", &i.org_unit3) && r.Text("unit4", &i.org_unit4) &&
+              r.Text("admin_domain", &i.admin_domain) &&
+              r.Text("private_domain", &i.private_domain) && r.Text("further", &i.further) &&
+              r.Text("prefs", &prefs) &&
               r.Text("password", &i.password_hash) && r.Text("zone", &i.zone) &&
               r.Text("zone2", &i.zone2) && r.U32("zone_index", 255, &zi);
     if (ok && cls == 0) ok = r.Fail("bad class");
     i.item_class = static_cast<uint16_t>(cls);
     i.zone_index = static_cast<uint8_t>(zi);
+    if (ok && !prefs.empty() && !ParseHex(prefs, ITEM_PREFS_SIZE, &i.prefs))
+      ok = r.Fail("bad prefs");
     // A clear-text password never enters the data set.
     if (ok && !i.password_hash.empty() && i.password_hash[0] != '$')
       ok = r.Fail("password is not a hash");
@@ -599,10 +629,14 @@ bool Data::Save(const std::string& path, std::string* error) const {
         {"phone", &i.phone},         {"fax", &i.fax},
         {"extension", &i.extension}, {"job_title", &i.job_title},
         {"resource_name", &i.resource_name}, {"resource_number", &i.resource_number},
-        {"password", &i.password_hash}, {"zone", &i.zone}, {"zone2", &i.zone2}};
+        {"password", &i.password_hash}, {"zone", &i.zone}, {"zone2", &i.zone2},
+        {"generation", &i.generation}, {"unit2", &i.org_unit2}, {"unit3", &i.org_unit3},
+        {"unit4", &i.org_unit4}, {"admin_domain", &i.admin_domain},
+        {"private_domain", &i.private_domain}, {"further", &i.further}};
     for (const auto& t : texts)
       if (!t.second->empty()) Put(o, t.first, *t.second);
     Put(o, "zone_index", std::to_string(i.zone_index));
+    if (!i.prefs.empty()) Put(o, "prefs", HexText(i.prefs));
     o << '\n';
   }
   for (const Group& g : groups) {

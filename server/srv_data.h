@@ -33,13 +33,20 @@ struct Node {
   std::string name;
 };
 
+enum : size_t { ITEM_PREFS_SIZE = 149 };
+
 struct Item {
   ItemId id;
   uint16_t item_class = 2;  // 1 resource, 2 person
-  std::string surname, given, initials;
-  std::string org_unit1, organisation, country;
+  std::string surname, given, initials, generation;
+  std::string org_unit1, org_unit2, org_unit3, org_unit4, organisation, country;
+  std::string admin_domain, private_domain;
   std::string address, employee, phone, fax, extension, job_title;
-  std::string resource_name, resource_number;
+  std::string resource_name, resource_number, further;
+  // The wire bytes of the record's settings and carried members (members 2,
+  // 4 to 8, 11, 13, 15, 16 and 18, ITEM_PREFS_SIZE bytes) as the item last
+  // wrote them; empty: the server's defaults.
+  std::vector<uint8_t> prefs;
   std::string password_hash;  // crypt(3) text; empty: no password required
   std::string zone, zone2;    // time-zone ids
   uint8_t zone_index = 0;

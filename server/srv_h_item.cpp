@@ -1,31 +1,373 @@
-// Reading item records: the plain selection and the two reads by id.
+// Item requests: selections and their enumeration, reading, writing,
+// allocating and deleting items, and the item passwords.
+//
+// Item records leave the server with an empty password field; a record
+// written back never changes the password, which only the password
+// requests set, by the caller's rights: the item itself with its current
+// password, or the system item of the item's node.
+#include <cctype>
+
 #include "server/srv_handlers.h"
+#include "server/srv_password.h"
 
 namespace calserver {
 namespace {
 
-// 293: mode, w1 (130), w2 (130) -> set id (264), count (130). Selects the
-// items of the open base's node.
+enum : uint32_t {
+  MODE_EXTENDED = 0x80000000u,
+  R_BAD_PATTERN_NAME = 0x13671,
+  R_BAD_PATTERN_NUMBER = 0x13672,
+};
+
+// Letter, major, minor of an "A.02.53" text as one number.
+uint32_t VersionValue(const std::string& v) {
+  if (v.size() < 7) return 0;
+  return static_cast<uint32_t>((toupper(static_cast<unsigned char>(v[0])) - 'A') * 10000 +
+                               ((v[2] - '0') * 10 + (v[3] - '0')) * 100 + (v[5] - '0') * 10 +
+                               (v[6] - '0'));
+}
+
+// Only servers of "A.02.53" and later know the extended mode of the item
+// selections; older ones answer 0x13204.
+bool ExtendedModeRefused(const Ctx& c, uint32_t mode) {
+  return (mode & MODE_EXTENDED) != 0 && VersionValue(c.Version(2)) < VersionValue("A.02.53");
+}
+
+bool IsSysopFor(const Ctx& c, ItemId item) {
+  return c.session.signed_on && c.session.item.number == 1 && c.session.item.node == item.node;
+}
+
+uint32_t ItemSet(Ctx& c, const std::vector<const Item*>& items) {
+  ResultSet set;
+  set.kind = 293;
+  for (const Item* item : items) {
+    Writer w;
+    WriteItemRecord(&w, *item);
+    set.records.push_back(std::move(w.data()));
+  }
+  return c.AddSet(std::move(set));
+}
+
+void AnswerSet(Ctx& c, const std::vector<const Item*>& items, Writer& out) {
+  uint32_t set_id = 0, count = 0;
+  if (c.result == R_OK) {
+    set_id = ItemSet(c, items);
+    count = static_cast<uint32_t>(items.size());
+  }
+  out.U32(set_id);
+  out.U32(count);
+}
+
+std::vector<const Item*> ItemsOfNode(const Data& d, uint16_t node) {
+  std::vector<const Item*> out;
+  for (const Item& item : d.items)
+    if (item.id.node == node) out.push_back(&item);
+  return out;
+}
+
+// 293: mode, w1, w2 (130) -> set id (264), count (130). The items of the
+// open base's node.
 void ItemSelect(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   in.U32();
   in.U32();
-  uint32_t set_id = 0, count = 0;
+  std::vector<const Item*> items;
+  if (c.Go(in)) items = ItemsOfNode(c.data, c.session.node);
+  AnswerSet(c, items, out);
+}
+
+// 394: as 293 (the items of the open base's node).
+void ItemSelectLocals(Ctx& c, Reader& in, Writer& out) { ItemSelect(c, in, out); }
+
+// 346: mode, node (263), w1, w2 -> set, count.
+void ItemSelectByNodeId(Ctx& c, Reader& in, Writer& out) {
+  uint32_t mode = in.U32();
+  uint16_t node = in.U16();
+  in.U32();
+  in.U32();
+  std::vector<const Item*> items;
   if (c.Go(in)) {
-    ResultSet set;
-    set.kind = 293;
-    for (const Item& item : c.data.items) {
-      if (item.id.node != c.session.node) continue;
-      Writer w;
-      WriteItemRecord(&w, item);
-      set.records.push_back(std::move(w.data()));
-    }
-    set_id = c.session.next_set++;
-    count = static_cast<uint32_t>(set.records.size());
-    c.session.sets[set_id] = std::move(set);
+    if (ExtendedModeRefused(c, mode))
+      c.result = R_BAD_REQUEST;
+    else if (c.data.FindNode(node) == nullptr)
+      c.result = R_OTHER_NODE;
+    else
+      items = ItemsOfNode(c.data, node);
   }
-  out.U32(set_id);
-  out.U32(count);
+  AnswerSet(c, items, out);
+}
+
+// 300: mode, group id (292), w1, w2 -> set, count. The group's members.
+void ItemSelectByGroupId(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  uint32_t number = in.U32();
+  uint16_t node = in.U16();
+  in.U32();
+  in.U32();
+  std::vector<const Item*> items;
+  if (c.Go(in)) {
+    const Group* group = nullptr;
+    for (const Group& g : c.data.groups)
+      if (g.number == number && g.node == node) group = &g;
+    if (group == nullptr) {
+      c.result = R_NO_SUCH_ITEM;
+    } else {
+      for (ItemId id : group->members)
+        if (const Item* item = c.data.FindItem(id)) items.push_back(item);
+    }
+  }
+  AnswerSet(c, items, out);
+}
+
+// 480: mode, n x item id -> set, count. The listed items that exist.
+void ItemSelectByIdList(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  uint32_t n = in.U32();
+  std::vector<ItemId> ids;
+  for (uint32_t k = 0; k < n && in.ok(); ++k) ids.push_back(in.Id());
+  std::vector<const Item*> items;
+  if (c.Go(in))
+    for (ItemId id : ids)
+      if (const Item* item = c.data.FindItem(id)) items.push_back(item);
+  AnswerSet(c, items, out);
+}
+
+// 426 and 474: mode, item id (258), w1 to w4 (289) -> set, count. The
+// items that granted rights to the item, or that it granted rights to.
+void SelectByRights(Ctx& c, Reader& in, Writer& out, bool grantors) {
+  in.U32();
+  ItemId id = in.Id();
+  for (int k = 0; k < 4; ++k) in.U32();
+  std::vector<const Item*> items;
+  if (c.Go(in)) {
+    for (const Right& r : c.data.rights) {
+      ItemId other = grantors ? r.grantor : r.grantee;
+      if (!((grantors ? r.grantee : r.grantor) == id)) continue;
+      const Item* item = c.data.FindItem(other);
+      bool seen = false;
+      for (const Item* i : items) seen = seen || i == item;
+      if (item != nullptr && !seen) items.push_back(item);
+    }
+  }
+  AnswerSet(c, items, out);
+}
+void ItemSelectForGrantee(Ctx& c, Reader& in, Writer& out) { SelectByRights(c, in, out, true); }
+void ItemSelectForGrantor(Ctx& c, Reader& in, Writer& out) { SelectByRights(c, in, out, false); }
+
+// A pattern of the searches: case-blind, a final "*" matches any
+// continuation, an absent or empty pattern matches everything.
+bool PatternMatches(const std::string& pattern, const std::string& text) {
+  if (pattern.empty() || pattern == "*") return true;
+  bool prefix = pattern.back() == '*';
+  std::string p = prefix ? pattern.substr(0, pattern.size() - 1) : pattern;
+  if (prefix ? text.size() < p.size() : text.size() != p.size()) return false;
+  for (size_t k = 0; k < p.size(); ++k)
+    if (tolower(static_cast<unsigned char>(p[k])) != tolower(static_cast<unsigned char>(text[k])))
+      return false;
+  return true;
+}
+
+// The parts of an X.400 search text ("S=Oka*/G=Lena"); false when a key is
+// unknown or a value longer than its field.
+struct X400Query {
+  std::vector<std::pair<std::string, std::string>> parts;
+  bool Parse(const std::string& text) {
+    std::string part;
+    std::vector<std::string> pieces;
+    for (size_t k = 0; k < text.size(); ++k) {
+      if (text[k] == '\\' && k + 1 < text.size()) {
+        part += text[++k];
+      } else if (text[k] == '/') {
+        pieces.push_back(part);
+        part.clear();
+      } else {
+        part += text[k];
+      }
+    }
+    pieces.push_back(part);
+    for (const std::string& p : pieces) {
+      if (p.empty()) continue;
+      size_t eq = p.find('=');
+      if (eq == std::string::npos) return false;
+      std::string key = p.substr(0, eq), value = p.substr(eq + 1);
+      size_t longest = key == "S" ? 40 : key == "G" ? 16 : key == "I" ? 5 : key == "X" ? 3
+                     : key == "O" ? 64 : key == "C" ? 3 : key == "A" || key == "P" ? 16
+                     : key.size() == 3 && key.compare(0, 2, "OU") == 0 && key[2] >= '1' &&
+                               key[2] <= '4' ? 32 : 0;
+      if (longest == 0) return false;
+      size_t len = value.size() - (!value.empty() && value.back() == '*' ? 1 : 0);
+      if (len > longest) return false;
+      parts.emplace_back(key, value);
+    }
+    return true;
+  }
+  bool Matches(const Item& i) const {
+    for (const auto& p : parts) {
+      const std::string& k = p.first;
+      const std::string& field = k == "S" ? i.surname : k == "G" ? i.given : k == "I" ? i.initials
+                               : k == "X" ? i.generation : k == "OU1" ? i.org_unit1
+                               : k == "OU2" ? i.org_unit2 : k == "OU3" ? i.org_unit3
+                               : k == "OU4" ? i.org_unit4 : k == "O" ? i.organisation
+                               : k == "C" ? i.country : k == "A" ? i.admin_domain
+                               : i.private_domain;
+      if (!PatternMatches(p.second, field)) return false;
+    }
+    return true;
+  }
+};
+
+// 375: mode, X.400 text, w1, maximum (130) -> set, count, cut (128). The
+// people of the open base's node whose names match, at most maximum of them
+// (0: no limit); cut when more matched.
+void ItemSelectByX400(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  std::string text = in.Str(1024);
+  in.U32();
+  uint32_t maximum = in.U32();
+  std::vector<const Item*> items;
+  uint8_t cut = 0;
+  X400Query q;
+  if (c.Go(in)) {
+    if (!q.Parse(text)) {
+      c.result = R_BAD_REQUEST;
+    } else {
+      for (const Item& item : c.data.items) {
+        if (item.id.node != c.session.node || item.item_class != 2 || !q.Matches(item)) continue;
+        if (maximum != 0 && items.size() >= maximum) {
+          cut = 1;
+          break;
+        }
+        items.push_back(&item);
+      }
+    }
+  }
+  AnswerSet(c, items, out);
+  out.U8(cut);
+}
+
+// 468: mode, X.400 text, w1, w2 (page size), w3, start item id -> set,
+// count, cut, next item id (where the next page starts; null at the end).
+void ItemSelectByX400Ext(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  std::string text = in.Str(1024);
+  in.U32();
+  uint32_t page = in.U32();
+  in.U32();
+  ItemId start = in.Id();
+  std::vector<const Item*> items;
+  uint8_t cut = 0;
+  ItemId next;
+  X400Query q;
+  if (c.Go(in)) {
+    if (!q.Parse(text)) {
+      c.result = R_BAD_REQUEST;
+    } else {
+      bool taking = start.IsNull();
+      for (const Item& item : c.data.items) {
+        if (item.id.node != c.session.node || item.item_class != 2 || !q.Matches(item)) continue;
+        if (!taking && item.id == start) taking = true;
+        if (!taking) continue;
+        if (page != 0 && items.size() >= page) {
+          cut = 1;
+          next = item.id;
+          break;
+        }
+        items.push_back(&item);
+      }
+    }
+  }
+  AnswerSet(c, items, out);
+  out.U8(cut);
+  out.Id(next);
+}
+
+// The resources of the listed nodes whose names and numbers match.
+void SelectResources(Ctx& c, const std::vector<uint16_t>& nodes, const std::string& name,
+                     const std::string& number, ItemId start, Writer& out) {
+  std::vector<const Item*> items;
+  if (c.result == R_OK) {
+    if (name.size() > 32)
+      c.result = R_BAD_PATTERN_NAME;
+    else if (number.size() > 10)
+      c.result = R_BAD_PATTERN_NUMBER;
+  }
+  if (c.result == R_OK) {
+    bool taking = start.IsNull();
+    for (const Item& item : c.data.items) {
+      if (!taking && item.id == start) taking = true;
+      bool on_node = false;
+      for (uint16_t n : nodes) on_node = on_node || n == item.id.node;
+      if (taking && on_node && item.item_class == 1 && PatternMatches(name, item.resource_name) &&
+          PatternMatches(number, item.resource_number))
+        items.push_back(&item);
+    }
+  }
+  AnswerSet(c, items, out);
+  out.U8(0);
+}
+
+// 466: mode, node (263), w1, w2 (289), w3 (130), name, number -> set,
+// count, cut.
+void ResourceSelect(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  uint16_t node = in.U16();
+  in.U32();
+  in.U32();
+  in.U32();
+  std::string name = in.Str(1024);
+  std::string number = in.Str(1024);
+  c.Go(in);
+  SelectResources(c, {node}, name, number, ItemId(), out);
+}
+
+// 471: mode, w1, w2 (289), w3, w4 (130), start item id, n x node (263),
+// name, number -> set, count, cut.
+void ResourceSelectExt(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  in.U32();
+  in.U32();
+  in.U32();
+  ItemId start = in.Id();
+  uint32_t n = in.U32();
+  std::vector<uint16_t> nodes;
+  for (uint32_t k = 0; k < n && in.ok(); ++k) nodes.push_back(in.U16());
+  std::string name = in.Str(1024);
+  std::string number = in.Str(1024);
+  c.Go(in);
+  SelectResources(c, nodes, name, number, start, out);
+}
+
+// 294 and 264: step (262), mode, set id, maximum -> count, records, end.
+void ItemEnum(Ctx& c, Reader& in, Writer& out) {
+  uint32_t step = in.U32();
+  in.U32();
+  uint32_t set_id = in.U32();
+  uint32_t maximum = in.U32();
+  ResultSet* set = nullptr;
+  if (c.Go(in)) {
+    auto it = c.session.sets.find(set_id);
+    if (it == c.session.sets.end() || it->second.kind != 293)
+      c.result = R_NO_SUCH_SET;
+    else if (step != 1 && step != 2)
+      c.result = R_BAD_ENUM_MODE;
+    else
+      set = &it->second;
+  }
+  if (set == nullptr) {
+    out.U32(0);
+    out.U8(1);
+    return;
+  }
+  if (step == 1) set->next = 0;
+  size_t end = set->records.size();
+  if (maximum != 0 && set->next + maximum < end) end = set->next + maximum;
+  out.U32(static_cast<uint32_t>(end - set->next));
+  for (; set->next < end; ++set->next) {
+    const std::vector<uint8_t>& r = set->records[set->next];
+    out.Bytes(r.data(), r.size());
+  }
+  out.U8(set->next >= set->records.size() ? 1 : 0);
 }
 
 uint32_t ReadItem(Ctx& c, ItemId id, const Item** item) {
@@ -33,6 +375,12 @@ uint32_t ReadItem(Ctx& c, ItemId id, const Item** item) {
   if (!c.SameNode(id)) return R_OTHER_NODE;
   *item = c.data.FindItem(id);
   return *item == nullptr ? static_cast<uint32_t>(R_NO_SUCH_ITEM) : R_OK;
+}
+
+Item* WritableItem(Ctx& c, ItemId id) {
+  for (Item& item : c.data.items)
+    if (item.id == id) return &item;
+  return nullptr;
 }
 
 // 261: item id (258, no mode word) -> the item record (256) on success
@@ -57,12 +405,210 @@ void ItemGetExt(Ctx& c, Reader& in, Writer& out) {
     out.Zeros(762);
 }
 
+// 263: the item record (256) -> nothing. The signed-on item writes its own
+// record, or one it may act for; the password stays as it is.
+void ItemUpdate(Ctx& c, Reader& in, Writer&) {
+  Item written;
+  bool read = ReadItemRecord(in, &written);
+  if (!c.Go(in) || !read) return;
+  Item* item = nullptr;
+  if (!c.SameNode(written.id))
+    c.result = R_OTHER_NODE;
+  else if ((item = WritableItem(c, written.id)) == nullptr)
+    c.result = R_NO_SUCH_ITEM;
+  else if (!c.MayActFor(written.id))
+    c.result = R_NOT_ALLOWED;
+  else if (written.item_class != item->item_class)
+    c.result = R_BAD_REQUEST;
+  if (c.result != R_OK) return;
+  written.password_hash = item->password_hash;
+  written.zone = item->zone;
+  written.zone2 = item->zone2;
+  *item = written;
+  c.changed = true;
+}
+
+// 260: class (261, no mode word) -> the new item id (258). Only the
+// node's system item allocates items.
+void ItemAllocate(Ctx& c, Reader& in, Writer& out) {
+  uint16_t cls = in.U16();
+  ItemId id;
+  if (c.Go(in)) {
+    if (cls != 1 && cls != 2) {
+      c.result = R_BAD_REQUEST;
+    } else if (!IsSysopFor(c, ItemId{0, c.session.node})) {
+      c.result = R_NOT_ALLOWED;
+    } else {
+      id.node = c.session.node;
+      id.number = c.data.FreeItemNumber(c.session.node);
+      if (id.number == 0) {
+        c.result = R_UNSUPPORTED;
+        id.node = 0;
+      } else {
+        Item item;
+        item.id = id;
+        item.item_class = cls;
+        c.data.items.push_back(item);
+        c.changed = true;
+      }
+    }
+  }
+  out.Id(id);
+}
+
+// 262: item id, new owner (258), flags (259, no mode word) -> events handed
+// over, attendances handed over, a third count (130 each). Only the node's
+// system item deletes items. Without a new owner the item's events and
+// attendances go with it.
+void ItemDelete(Ctx& c, Reader& in, Writer& out) {
+  ItemId id = in.Id();
+  ItemId heir = in.Id();
+  in.U32();
+  uint32_t events = 0, attendances = 0;
+  if (c.Go(in)) {
+    if (!c.SameNode(id))
+      c.result = R_OTHER_NODE;
+    else if (c.data.FindItem(id) == nullptr || (!heir.IsNull() && c.data.FindItem(heir) == nullptr))
+      c.result = R_NO_SUCH_ITEM;
+    else if (!IsSysopFor(c, id) || id.number <= 254 || heir == id)
+      c.result = R_NOT_ALLOWED;
+  }
+  if (c.result == R_OK) {
+    std::vector<Event> kept;
+    for (Event& e : c.data.events) {
+      if (e.owner == id) {
+        if (heir.IsNull()) continue;
+        e.owner = heir;
+        ++events;
+      }
+      for (Instance& i : e.instances) {
+        std::vector<Attendance> left;
+        for (Attendance& a : i.attendances) {
+          if (a.attendee == id) {
+            if (heir.IsNull() || i.FindAttendance(heir) != nullptr) continue;
+            a.attendee = heir;
+            ++attendances;
+          }
+          left.push_back(a);
+        }
+        i.attendances = left;
+      }
+      kept.push_back(e);
+    }
+    c.data.events = kept;
+    for (size_t k = 0; k < c.data.items.size(); ++k)
+      if (c.data.items[k].id == id) c.data.items.erase(c.data.items.begin() + static_cast<long>(k));
+    for (Group& g : c.data.groups) {
+      std::vector<ItemId> members;
+      for (ItemId m : g.members)
+        if (!(m == id)) members.push_back(m);
+      g.members = members;
+    }
+    c.changed = true;
+  }
+  out.U32(events);
+  out.U32(attendances);
+  out.U32(0);
+}
+
+// 288: mode, item id -> required (286).
+void PasswordRequired(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  ItemId id = in.Id();
+  const Item* item = nullptr;
+  if (c.Go(in)) c.result = ReadItem(c, id, &item);
+  out.U8(item != nullptr && !item->password_hash.empty() ? 1 : 0);
+}
+
+// Who may change an item's password: the node's system item for any item
+// of its node, the item itself when the old password matches (or none is
+// set).
+uint32_t MayChangePassword(Ctx& c, ItemId id, const std::string& old_password, Item** item) {
+  *item = nullptr;
+  if (!c.SameNode(id)) return R_OTHER_NODE;
+  *item = WritableItem(c, id);
+  if (*item == nullptr) return R_NO_SUCH_ITEM;
+  if (IsSysopFor(c, id) && !(c.session.item == id)) return R_OK;
+  if (!(c.session.item == id)) return R_NOT_ALLOWED;
+  if (!(*item)->password_hash.empty() && !CheckPassword(old_password, (*item)->password_hash))
+    return R_BAD_PASSWORD;
+  return R_OK;
+}
+
+// 289: mode, item id, current password -> nothing. Removes the password.
+void PasswordSetNotRequired(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  ItemId id = in.Id();
+  std::string current = in.Str(512);
+  if (!c.Go(in)) return;
+  Item* item = nullptr;
+  c.result = MayChangePassword(c, id, current, &item);
+  if (c.result != R_OK) return;
+  item->password_hash.clear();
+  c.changed = true;
+}
+
+// 286: mode, item id, old password, new password -> nothing.
+void PasswordChange(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  ItemId id = in.Id();
+  std::string old_password = in.Str(512);
+  std::string new_password = in.Str(512);
+  if (!c.Go(in)) return;
+  Item* item = nullptr;
+  c.result = MayChangePassword(c, id, old_password, &item);
+  if (c.result != R_OK) return;
+  if (new_password.empty()) {
+    item->password_hash.clear();
+  } else {
+    std::string hash = HashPassword(new_password);
+    if (hash.empty()) {
+      c.result = R_UNSUPPORTED;
+      return;
+    }
+    item->password_hash = hash;
+  }
+  c.changed = true;
+}
+
+// 290: mode, item id [, flag (286)] -> [flag (286)]. Without the flag:
+// may the system item change this item's password (always, on its node).
+// With it: the setting is the server's own and is refused.
+void PasswordSysop(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  ItemId id = in.Id();
+  bool set = in.left() == 1;
+  if (set) in.U8();
+  const Item* item = nullptr;
+  if (c.Go(in)) c.result = set ? R_NOT_ALLOWED : ReadItem(c, id, &item);
+  if (!set) out.U8(item != nullptr ? 1 : 0);
+}
+
 }  // namespace
 
 void RegisterItemHandlers(HandlerTable* t) {
   (*t)[293] = {ItemSelect, false};
+  (*t)[394] = {ItemSelectLocals, false};
+  (*t)[346] = {ItemSelectByNodeId, false};
+  (*t)[300] = {ItemSelectByGroupId, false};
+  (*t)[480] = {ItemSelectByIdList, false};
+  (*t)[375] = {ItemSelectByX400, false};
+  (*t)[468] = {ItemSelectByX400Ext, false};
+  (*t)[426] = {ItemSelectForGrantee, false};
+  (*t)[474] = {ItemSelectForGrantor, false};
+  (*t)[466] = {ResourceSelect, false};
+  (*t)[471] = {ResourceSelectExt, false};
+  (*t)[294] = {ItemEnum, false};
+  (*t)[264] = {ItemEnum, false};
   (*t)[261] = {ItemGet, false};
   (*t)[499] = {ItemGetExt, false};
+  (*t)[263] = {ItemUpdate, false};
+  (*t)[260] = {ItemAllocate, false};
+  (*t)[262] = {ItemDelete, false};
+  (*t)[288] = {PasswordRequired, false};
+  (*t)[289] = {PasswordSetNotRequired, false};
+  (*t)[286] = {PasswordChange, false};
+  (*t)[290] = {PasswordSysop, false};
 }
 
 }  // namespace calserver

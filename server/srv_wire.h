@@ -70,6 +70,11 @@ class Writer {
 // The 762 wire bytes of an item record. The password field is always sent
 // empty; only the "password required" flag tells whether one is set.
 void WriteItemRecord(Writer* w, const Item& item);
+// Reads the 762 bytes of an item record into the item's id, class, names,
+// texts and settings. The password field and the "password required" flag
+// are not read: a password changes only through the password requests.
+// False when the request is too short.
+bool ReadItemRecord(Reader& in, Item* item);
 
 // The wire bytes of an event (392), an instance (130) and an attendance
 // (57) of the event model.
