@@ -142,10 +142,12 @@ uint32_t Log(uint32_t rc, const char* step) {
   return rc;
 }
 
+// Case-blind in the order of the table: letters compare as lower case, so
+// that "XATTIDDATE[" sorts before "XATTIDDATEINFO".
 int CaseBlind(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    int x = toupper(static_cast<unsigned char>(*a));
-    int y = toupper(static_cast<unsigned char>(*b));
+    int x = tolower(static_cast<unsigned char>(*a));
+    int y = tolower(static_cast<unsigned char>(*b));
     if (x != y || x == 0) return x - y;
   }
 }

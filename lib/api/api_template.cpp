@@ -218,9 +218,10 @@ bool Width(const char** p, Kind kind, int32_t* width) {
   int32_t w = 0;
   if (**p == '*') {
     ++*p;
+    // The code after the asterisk is the directive's own: the cursor stays
+    // on it.
     if ((*p)[0] == '\0' || (*p)[1] == '\0') return false;
     uint32_t code = P((*p)[0], (*p)[1]);
-    *p += 2;
     w = kind == K_ITEM ? ItemStdWidth(code)
         : kind == K_INSTANCE ? InstanceStdWidth(code)
         : kind == K_EVENT ? EventStdWidth(code)
