@@ -438,12 +438,18 @@ uint32_t GetDayLightTZ(const PropertyNode* first, char** daylight,
     bool minus = false;
     for (const char* s = offsetField; s < standard; ++s) minus |= *s == '-';
     if (minus) text += '-';
-    std::string digits;
+    // The offset's hours without leading zeros ("0" for none), then its
+    // colons and minutes.
+    std::string hours, rest;
+    bool colon = false;
     for (const char* s = offsetField; *s != ';' && !vCal_IsLineEnd(*s); ++s) {
-      if (digits.empty() && *s == '0') continue;
-      if (vCal_IsDigit(*s) || (*s == ':' && !digits.empty())) digits += *s;
+      if (*s == ':') colon = true;
+      if (!vCal_IsDigit(*s) && *s != ':') continue;
+      if (colon) rest += *s;
+      else if (!(hours.empty() && *s == '0')) hours += *s;
     }
-    text += digits.empty() ? "0" : digits;
+    text += hours.empty() ? "0" : hours;
+    text += rest;
     text += Letters(summer);
     if (text.size() < 3) return VCAL_BAD_PROPERTY;
     if (text.size() > 80) text.resize(80);

@@ -315,3 +315,36 @@ TEST(VcalConvert, OriginalDateStringFitsItsBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VcalConvert, DaylightTexts) {
+  struct Case {
+    const char* line;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{"DAYLIGHT:TRUE;-04;19990404T020000;19991031T020000;EST;EDT\r\n",
+             "EST-4EDT"},
+        Case{"DAYLIGHT:TRUE;+00:30;19990404T020000;19991031T020000;AB;CD\r\n",
+             "AB0:30CD"},
+        Case{"DAYLIGHT:FALSE\r\n", nullptr}}) {
+    PropertyNode node{VCAL_P_DAYLIGHT, const_cast<char*>(c.line), nullptr};
+    char* daylight = nullptr;
+    int32_t offset = 1;
+    ASSERT_EQ(GetDayLightTZ(&node, &daylight, &offset), 0u) << c.line;
+    EXPECT_EQ(offset, 0);
+    if (c.text == nullptr) {
+      EXPECT_EQ(daylight, nullptr);
+    } else {
+      EXPECT_STREQ(daylight, c.text);
+    }
+    free(daylight);
+  }
+  PropertyNode bad{VCAL_P_TZ, const_cast<char*>("TZ:+\r\n"), nullptr};
+  char* daylight = nullptr;
+  int32_t offset = 0;
+  EXPECT_EQ(GetDayLightTZ(&bad, &daylight, &offset), VCAL_BAD_PROPERTY);
+}
+
+}  // namespace
