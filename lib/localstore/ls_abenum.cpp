@@ -1,0 +1,48 @@
+// Entry enumeration of a result set, and the entry calls that a local
+// store does not offer (0x13271).
+#include "lib/api/velapi_abcompare.h"
+#include "lib/base/errlog.h"
+#include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_ops.h"
+#include "lib/localstore/ls_oputil.h"
+#include "lib/localstore/ls_sets.h"
+
+uint32_t LST_ABEntryEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
+                         uint32_t maximum, BK_LIST* list, uint8_t* end) {
+  const char* op = "LST_ABEntryEnum";
+  if (end != nullptr) *end = 0;
+  uint32_t rc = 0;
+  if (list != nullptr && *list == nullptr && (rc = ABEntryListCreate(list)) != 0) return rc;
+  if ((rc = LsOpCheck(session)) != 0) return rc;
+  if (step != 1 && step != 2) return LS_BAD_BIT;
+  if (mode != 0) return LS_BAD_MODE;
+  if (maximum == 0) return LS_BATCH_ZERO;
+  bool first = step == 1;
+  for (uint32_t n = 0; n < maximum; n++) {
+    LS_CELLHDR cell;
+    rc = first ? SetEleGetFirst(session->lst_sets, set_id, &cell)
+               : SetEleGetNext(session->lst_sets, set_id, &cell);
+    first = false;
+    if (rc == BK_LIST_EOL) {
+      if (end != nullptr) *end = 1;
+      return 0;
+    }
+    static const uint32_t quiet[] = {LS_NO_SET, 0};
+    if (rc != 0) return LsFail(rc, quiet, op, step == 1 ? "SetEleGetFirst" : "SetEleGetNext");
+    VELAPI_AddressBookEntry e;
+    if ((rc = LsEleReadByAddr(static_cast<LS_FILE*>(session->lst_data), &cell, 0, sizeof e,
+                              &e)) != 0)
+      return LsFail(rc, nullptr, op, "LseleReadByAddr");
+    if (list != nullptr && (rc = BK_ListAddLast(*list, &e.xABEntryId, &e)) != 0)
+      return LsFail(rc, nullptr, op, "BK_ListAddTo");
+  }
+  return 0;
+}
+
+// Partial rewrites and copies of entries are server requests only.
+uint32_t LST_ABEntryUpdatePartial(BA_PTR, uint32_t, VELAPI_AddressBookEntry*, BK_LIST) {
+  return LS_UNSUPPORTED;
+}
+uint32_t LST_ABEntryCopy(BA_PTR, uint32_t, const VELAPI_xFHId*, VELAPI_xFHId*) {
+  return LS_UNSUPPORTED;
+}

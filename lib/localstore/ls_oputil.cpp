@@ -1,0 +1,133 @@
+// Helpers shared by the local operations.
+#include "lib/localstore/ls_oputil.h"
+
+#include <cstdio>
+
+#include "lib/base/errlog.h"
+#include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_ops.h"
+#include "lib/localstore/ls_records.h"
+#include "lib/localstore/ls_sets.h"
+#include "lib/localstore/ls_store.h"
+#include "lib/localstore/ndx_file.h"
+
+uint32_t LsOpCheck(BA_PTR session) {
+  if (session == nullptr) return LS_NOT_OPEN;
+  if (!session->local) return LS_NOT_LOCAL;
+  if (!session->base_open || session->lst_data == nullptr || session->lst_index == nullptr)
+    return LS_NOT_OPEN;
+  return 0;
+}
+
+VELAPI_xItemId LsMe(BA_PTR session) {
+  VELAPI_xItemId me{0, 0};
+  if (session != nullptr) {
+    me.number = session->item_number;
+    me.node = session->item_number != 0 ? session->node_id : 0;
+  }
+  return me;
+}
+
+uint32_t LsSignedOnCheck(BA_PTR session) {
+  VELAPI_xItemId me = LsMe(session);
+  if (me.number == 0 && me.node == 0) return LS_NO_SIGNON;
+  if (me.number <= 255) return LS_RESERVED_ITEM;
+  return 0;
+}
+
+void LsLog(uint32_t log_id, uint32_t code, const char* op, const char* step) {
+  char text[200];
+  if (step == nullptr || step[0] == '\0') {
+    snprintf(text, sizeof text, "%s", op);
+  } else {
+    snprintf(text, sizeof text, "%s: %s", op, step);
+  }
+  WriteErrLog(log_id, code, text);
+}
+
+uint32_t LsFail(uint32_t code, const uint32_t* quiet, const char* op, const char* step,
+                uint32_t log_id) {
+  if (code == 0) return 0;
+  for (const uint32_t* q = quiet; q != nullptr && *q != 0; q++)
+    if (*q == code) return code;
+  LsLog(log_id, code, op, step);
+  return code;
+}
+
+uint32_t LsWalk::Open(BA_PTR session, uint32_t store_number) {
+  uint32_t rc = LsSessionFiles(session, &data, &index);
+  if (rc != 0) return rc;
+  return IndexGet(index, store_number, &internal);
+}
+
+uint32_t LsWalk::First(const void* key, uint32_t store_number) {
+  uint8_t k[80] = {0};
+  const LS_INDEXDEF* def = LsIndexDef(store_number);
+  memcpy(k, key, def != nullptr ? def->key_length : 0);
+  return ls_KeyPositionFirst(index, internal, k, &more, &cell, store_number);
+}
+
+uint32_t LsWalk::Next() { return ls_KeyPositionNext(index, internal, &more, &cell); }
+
+uint32_t LsWalk::Key(void* key, uint32_t size) {
+  uint32_t rc = KDR_NdxOpen(index, internal);
+  if (rc != 0) return rc;
+  return KDR_NdxGetCurrent(index, internal, key, size, nullptr, 0);
+}
+
+uint32_t LsWalk::Read(void* record, uint32_t length) {
+  return LsEleReadByAddr(data, &cell, 0, length, record);
+}
+
+uint32_t LsFind(BA_PTR session, uint32_t store_number, const void* key, LS_CELLHDR* cell,
+                uint32_t* found) {
+  LS_FILE* data = nullptr;
+  void* index = nullptr;
+  uint32_t rc = LsSessionFiles(session, &data, &index);
+  if (rc != 0) return rc;
+  const LS_INDEXDEF* def = LsIndexDef(store_number);
+  return ls_RecFind(index, store_number, key, def != nullptr ? def->key_length : 0, cell,
+                    found);
+}
+
+uint32_t LsStreamCell(BA_PTR session, uint32_t stream_id, LS_CELLHDR* cell, const char* op,
+                      bool check_id) {
+  LS_FILE* data = nullptr;
+  void* index = nullptr;
+  uint32_t rc = LsSessionFiles(session, &data, &index);
+  if (rc != 0) return rc;
+  uint32_t internal = 0;
+  rc = IndexGet(index, NDX_STREAM_KEY, &internal);
+  if (rc != 0) {
+    LsLog(2, rc, op, "IndexGet( NDX_STREAM_KEY )");
+    return rc;
+  }
+  rc = KDR_NdxOpen(index, internal);
+  if (rc != 0) {
+    LsLog(2, rc, op, "KDR_NdxOpen( NDX_STREAM_KEY )");
+    return rc;
+  }
+  uint32_t found = 0, end = 0;
+  rc = KDR_NdxGet(index, &stream_id, cell, sizeof *cell, &found, &end);
+  if (rc != 0) {
+    LsLog(2, rc, op, "KDR_NdxGet( NDX_STREAM_KEY )");
+    return rc;
+  }
+  if (!found) return LS_NO_STREAM;
+  uint16_t type = 0;
+  uint32_t id = 0;
+  LST_KeyGet(cell->key, &type, &id);
+  if (type != LSTKEY_STREAM) {
+    LsLog(2, LS_E_FATAL, op, "Wrong type");
+    return LS_E_FATAL;
+  }
+  if (check_id && id != stream_id) {
+    LsLog(2, LS_E_FATAL, op, "wrong id");
+    return LS_E_FATAL;
+  }
+  if (cell->length > LS_MAX_STREAM) {
+    LsLog(2, LS_E_FATAL, op, "overflow");
+    return LS_E_FATAL;
+  }
+  return 0;
+}

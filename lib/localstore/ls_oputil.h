@@ -1,0 +1,72 @@
+// Helpers shared by the local operations: session checks, the signed-on
+// item, step logging and index walks.
+#ifndef QV_LIB_LOCALSTORE_LS_OPUTIL_H
+#define QV_LIB_LOCALSTORE_LS_OPUTIL_H
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "lib/api/api_session.h"
+#include "lib/api/velapi_ids.h"
+#include "lib/localstore/ls_datafile.h"
+
+// 0x13203 without a session or an open store, 0x13667 when not local.
+uint32_t LsOpCheck(BA_PTR session);
+// The signed-on item: the session's item number on the session's node.
+VELAPI_xItemId LsMe(BA_PTR session);
+// 0x1321E when nobody is signed on, 0x13214 for a reserved number.
+uint32_t LsSignedOnCheck(BA_PTR session);
+// Writes "op: step" with the code to the log id.
+void LsLog(uint32_t log_id, uint32_t code, const char* op, const char* step);
+// Logs unless the code is one of the quiet ones (a zero-terminated list).
+uint32_t LsFail(uint32_t code, const uint32_t* quiet, const char* op, const char* step,
+                uint32_t log_id = 2);
+
+// A walk over one store index from a key.
+struct LsWalk {
+  void* index = nullptr;
+  LS_FILE* data = nullptr;
+  uint32_t internal = 0;
+  uint32_t more = 0;
+  LS_CELLHDR cell{};
+  // Opens the index of the store number.
+  uint32_t Open(BA_PTR session, uint32_t store_number);
+  // Positions at the first key not less than key.
+  uint32_t First(const void* key, uint32_t store_number);
+  uint32_t Next();
+  // The current key (cut to size).
+  uint32_t Key(void* key, uint32_t size);
+  uint32_t Read(void* record, uint32_t length);
+};
+
+// Exact look-up of a key: *found, the cell header.
+uint32_t LsFind(BA_PTR session, uint32_t store_number, const void* key, LS_CELLHDR* cell,
+                uint32_t* found);
+// A stream's cell by its id: 0x13226 missing, 0x16338 wrong type, id or
+// length.
+uint32_t LsStreamCell(BA_PTR session, uint32_t stream_id, LS_CELLHDR* cell, const char* op,
+                      bool check_id);
+
+// Bytes of a record at an offset.
+template <typename T>
+inline T LsAt(const void* record, uint32_t offset) {
+  T v;
+  memcpy(&v, static_cast<const uint8_t*>(record) + offset, sizeof v);
+  return v;
+}
+template <typename T>
+inline void LsPut(void* record, uint32_t offset, T v) {
+  memcpy(static_cast<uint8_t*>(record) + offset, &v, sizeof v);
+}
+
+// Cell headers of a result set's elements are added with SetAddTo; a
+// selection collects them here first when it must finish its walk.
+typedef std::vector<LS_CELLHDR> LsCells;
+
+// The task rewrite of LST_TaskUpdate; the owner check is skipped for the
+// unlinking that a deletion of the linked attendance makes.
+struct VELAPI_Task;
+uint32_t LsTaskUpdate(BA_PTR session, VELAPI_Task* task, bool check_right);
+
+#endif
