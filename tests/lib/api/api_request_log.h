@@ -1,0 +1,42 @@
+// Reading the requests that calserver recorded (--record DIR): one file per
+// request, named by its sequence number and request code, holding the
+// request's data bytes.
+#ifndef QV_TESTS_LIB_API_API_REQUEST_LOG_H
+#define QV_TESTS_LIB_API_API_REQUEST_LOG_H
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/lib/api/calserver_launcher.h"
+
+// The data of every recorded request of one code, in the order received.
+inline std::vector<std::string> RecordedRequests(const std::string& dir, uint32_t code) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    std::string suffix = "-" + std::to_string(code) + ".req";
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+        names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> out;
+  for (const std::string& n : names) out.push_back(ReadWholeFile(dir + "/" + n));
+  return out;
+}
+
+inline uint32_t BigEndian32(const std::string& data, size_t at) {
+  if (at + 4 > data.size()) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) << 24 |
+         static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(data[at + 2])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(data[at + 3]));
+}
+
+#endif
