@@ -256,7 +256,14 @@ bool SelectTasks(Ctx& c, const TaskFilter& f, ResultSet* set, uint32_t most, uin
   }
   bool any_attendance = std::any_of(f.attendance.begin(), f.attendance.end(),
                                     [](uint8_t b) { return b != 0; });
-  for (const GtTask& t : c.data.gt.tasks) {
+  // Selections list the tasks by due time, earliest first.
+  std::vector<const GtTask*> order;
+  for (const GtTask& t : c.data.gt.tasks) order.push_back(&t);
+  std::stable_sort(order.begin(), order.end(), [](const GtTask* x, const GtTask* y) {
+    return GetU32(x->wire, kDue) < GetU32(y->wire, kDue);
+  });
+  for (const GtTask* tp : order) {
+    const GtTask& t = *tp;
     if (!f.owner.IsNull() && !(Owner(t) == f.owner)) continue;
     uint32_t number = GetU32(t.wire, 0);
     uint16_t node = GetU16(t.wire, 4);
