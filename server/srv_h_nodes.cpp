@@ -489,9 +489,98 @@ void SncConnectionLife(Ctx& c, Reader& in, Writer&) {
   if (!c.Go(in) || Refuse(c)) return;
 }
 
+// Node notifications (433 to 453): access mode, second word, node and the
+// request's own values -> one u32 value. Only the system item may send them;
+// the server notes nothing and answers the value 0.
+template <int Ids, int ItemIds, int Words, int Keys, int Instances, int Texts>
+void Notification(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  uint16_t node = in.U16();
+  for (int i = 0; i < Ids; ++i) in.Bytes(Ids == 1 ? 6 : 0);
+  for (int i = 0; i < Instances; ++i) in.Bytes(2);
+  for (int i = 0; i < ItemIds; ++i) in.Id();
+  for (int i = 0; i < Keys; ++i) in.Bytes(12);
+  for (int i = 0; i < Texts; ++i) in.Bytes(33);
+  for (int i = 0; i < Words; ++i) in.U32();
+  if (c.Go(in) && !Refuse(c) && c.data.FindNode(node) == nullptr) c.result = R_NO_SUCH_NODE;
+  out.U32(0);
+}
+
+// The notifications whose value is an instance id (8 bytes) or an
+// attendance id (12 bytes).
+template <size_t IdBytes>
+void IdNotification(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  uint16_t node = in.U16();
+  in.Bytes(IdBytes);
+  if (c.Go(in) && !Refuse(c) && c.data.FindNode(node) == nullptr) c.result = R_NO_SUCH_NODE;
+  out.U32(0);
+}
+
+// 443: access mode, second, node, item id, count, count security keys.
+void ItemModified(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  uint16_t node = in.U16();
+  in.Id();
+  uint32_t count = in.U32();
+  if (in.ok() && count <= in.left() / 12)
+    in.Bytes(static_cast<size_t>(count) * 12);
+  else
+    in.Bytes(in.left() + 1);  // marks the request bad
+  if (c.Go(in) && !Refuse(c) && c.data.FindNode(node) == nullptr) c.result = R_NO_SUCH_NODE;
+  out.U32(0);
+}
+
+// 432: access mode, second, node, a byte block -> value, the block echoed.
+void ServerEcho(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  in.U32();
+  in.U16();
+  uint32_t length = in.U32();
+  std::vector<uint8_t> data;
+  if (in.ok() && length <= in.left())
+    data = in.Bytes(length);
+  else
+    in.Bytes(in.left() + 1);
+  if (!c.Go(in) || Refuse(c)) data.clear();
+  out.U32(0);
+  out.U32(static_cast<uint32_t>(data.size()));
+  out.Bytes(data.data(), data.size());
+}
+
+// 475 and 454: selector -> two values and the statistics records: this
+// server keeps none.
+void StatsGet(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  if (c.Go(in)) Refuse(c);
+  out.U32(0);
+  out.U32(0);
+  out.U32(0);
+}
+
 }  // namespace
 
 void RegisterNodeHandlersGt(HandlerTable* t) {
+  (*t)[432] = {ServerEcho, false};
+  (*t)[433] = {Notification<0, 0, 0, 0, 0, 0>, false};
+  (*t)[434] = {Notification<1, 0, 0, 0, 0, 0>, false};
+  (*t)[437] = {Notification<1, 0, 0, 0, 0, 0>, false};
+  (*t)[438] = {IdNotification<12>, false};
+  (*t)[439] = {IdNotification<8>, false};
+  (*t)[440] = {IdNotification<8>, false};
+  (*t)[441] = {IdNotification<12>, false};
+  (*t)[442] = {Notification<1, 1, 1, 0, 1, 0>, false};
+  (*t)[443] = {ItemModified, false};
+  (*t)[444] = {Notification<0, 2, 1, 0, 0, 0>, false};
+  (*t)[450] = {Notification<0, 0, 0, 0, 0, 0>, false};
+  (*t)[451] = {Notification<0, 0, 0, 1, 0, 0>, false};
+  (*t)[452] = {Notification<0, 0, 1, 1, 0, 0>, false};
+  (*t)[453] = {Notification<0, 1, 1, 0, 0, 1>, false};
+  (*t)[475] = {StatsGet, false};
+  (*t)[454] = {StatsGet, false};
   (*t)[353] = {TimeStampGetCurrent, false};
   (*t)[349] = {TimeStampGet, false};
   (*t)[347] = {TimeStampAdd, false};

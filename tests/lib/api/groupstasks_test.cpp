@@ -398,6 +398,50 @@ TEST_F(GtTest, RecordWithoutWireStructureIsRefusedBeforeSending) {
   BK_ListDestroy(&values);
 }
 
+TEST_F(GtTest, NodeNotificationsAreSentAndOnlyTheSystemItemMaySendThem) {
+  Start();
+  BA_PTR admin = SignOn(kAdmin);
+  BA_PTR maren = SignOn(kMaren);
+  VELAPI_xEvendId event = {5, 2};
+  uint32_t value = 99;
+  EXPECT_EQ(RNC_EventCreated(admin, 1, 0, 2, &event, &value), 0u);
+  EXPECT_EQ(value, 0u);
+  EXPECT_EQ(RNC_EventCreated(maren, 1, 0, 2, &event, &value), API_NOT_ALLOWED);
+  VELAPI_xItemId item = {300, 2};
+  EXPECT_EQ(RNC_EventDeleted(admin, 1, 0, 2, &event, 3, &item, 0, &value), 0u);
+  // The security keys follow their count, in list order.
+  BK_LIST keys = nullptr;
+  ASSERT_EQ(BK_ListCreate(&keys, 4, sizeof(VELAPI_SecurityKey), BK_LIST_PLAIN, nullptr, nullptr),
+            0u);
+  for (uint32_t n : {1u, 2u}) {
+    VELAPI_SecurityKey k = {kMaren, kTobin, n};
+    ASSERT_EQ(BK_ListAddLast(keys, &n, &k), 0u);
+  }
+  value = 99;
+  EXPECT_EQ(RNC_ItemModified(admin, 1, 0, 2, &item, keys, &value), 0u);
+  EXPECT_EQ(value, 0u);
+  EXPECT_EQ(LastRequest(record_, 443).size(), 4u + 4 + 2 + 4 + 4 + 2 * 12);
+  BK_ListDestroy(&keys);
+  // The echo comes back as long as it went.
+  const char data[6] = {'a', 'b', 'c', 0, 'e', 'f'};
+  char back[6] = {0};
+  uint32_t length = sizeof data;
+  EXPECT_EQ(RNC_ServerEcho(admin, 1, 0, 2, data, back, &length, &value), 0u);
+  EXPECT_EQ(length, sizeof data);
+  EXPECT_EQ(memcmp(back, data, sizeof data), 0);
+  // Statistics: this server keeps none; the list is empty, not missing.
+  BK_LIST stats = nullptr;
+  uint32_t v1 = 1, v2 = 1;
+  ASSERT_EQ(SNC_StatsGet(admin, 0x80000005u, &v1, &v2, &stats), 0u);
+  ASSERT_NE(stats, nullptr);
+  uint32_t n = 9;
+  BK_ListGetElemNum(stats, &n);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(StatsListDestroy(&stats), 0u);
+  std::string sent = LastRequest(record_, 475);
+  EXPECT_EQ(sent, std::string("\0\0\0\5", 4)) << "bit 31 is cleared before sending";
+}
+
 TEST(GtSmall, U16FromDecimal) {
   struct Case {
     const char* text;
