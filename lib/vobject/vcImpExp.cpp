@@ -5,14 +5,19 @@
 #include <cstring>
 #include <string>
 
+#include "lib/api/api_abentry.h"
 #include "lib/base/errlog.h"
 #include "lib/vobject/vencoding.h"
 #include "lib/vobject/vlib_internal.h"
 
 namespace {
 
-VCARD_ABEntryServices gServices;
-bool gHaveServices = false;
+// The client API's own entry calls, in use unless a table is installed.
+const VCARD_ABEntryServices kEntryCalls = {ABEntryCreate, ABEntryUpdate, ABEntryStreamSizeGet,
+                                           ABEntryStreamGet, ABEntryStreamReplace};
+
+VCARD_ABEntryServices gServices = kEntryCalls;
+bool gHaveServices = true;
 
 const char* const kExtensionNames[] = {
     "X-KDR-AB_Version",        "X-KDR-AB_Security",
@@ -104,12 +109,7 @@ uint32_t NextCard(const char* text, uint32_t length, uint32_t offset) {
 }  // namespace
 
 void ABSetVCardEntryServices(const VCARD_ABEntryServices* services) {
-  if (services == nullptr) {
-    gHaveServices = false;
-    memset(&gServices, 0, sizeof gServices);
-    return;
-  }
-  gServices = *services;
+  gServices = services != nullptr ? *services : kEntryCalls;
   gHaveServices = true;
 }
 

@@ -7,9 +7,11 @@
 // any number of cards becomes new entries of an address book.
 //
 // The entry's streams (picture, general and personal notes) and the creation
-// of entries go through the client API's entry calls, reached through the
-// table set by ABSetVCardEntryServices; without a table a stream is not read
-// and no entry can be created.
+// of entries go through the client API's entry calls (ABEntryCreate,
+// ABEntryUpdate, ABEntryStreamSizeGet, ABEntryStreamGet,
+// ABEntryStreamReplace); ABSetVCardEntryServices puts another table in their
+// place. A call missing from the table is not made: without it a stream is
+// not read and no entry can be created.
 //
 // Codes: those of vcard.h, and
 //   0x18D11  missing arguments or a count of 0 (ABEntriesFromVCardText)
@@ -94,7 +96,8 @@ struct VCARD_ABEntryServices {
                             uint32_t* reference);
 };
 
-// Installs the entry calls (the table is copied; null removes it).
+// Installs the entry calls (the table is copied; null puts the client API's
+// own calls back).
 void ABSetVCardEntryServices(const VCARD_ABEntryServices* services);
 
 // Registers the extension tokens once (when 0x3264 has no name yet).
