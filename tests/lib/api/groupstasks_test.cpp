@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -168,6 +169,28 @@ TEST_F(GtTest, ServerClockIsSecondsSince1991FromTheFixedClock) {
   ASSERT_EQ(TimeStampGetCurrent(s, 0, &seconds), 0u);
   EXPECT_EQ(seconds, kClock * 60u);
   EXPECT_EQ(TimeStampGetCurrent(nullptr, 0, &seconds), API_NULL_SESSION);
+  // A local session reads the machine's clock.
+  FakeLocalSession local;
+  uint32_t before = static_cast<uint32_t>(time(nullptr) - 662688000);
+  ASSERT_EQ(TimeStampGetCurrent(local.s, 0, &seconds), 0u);
+  EXPECT_GE(seconds, before);
+  EXPECT_LE(seconds, before + 5);
+}
+
+TEST_F(GtTest, TextsLongerThanTheirSixteenBitLengthAreRefusedBeforeSending) {
+  Start();
+  BA_PTR s = SignOn(kMaren);
+  std::string pattern(70000, 'a');
+  size_t before = Codes().size();
+  uint32_t set = 0, count = 0;
+  uint8_t cut = 0;
+  EXPECT_EQ(GroupSelectByName(s, 0, 1, pattern.c_str(), 0, 0, 100, &set, &count, &cut),
+            0x1161Bu);
+  char buffer[8];
+  EXPECT_EQ(ServerTextGet(s, pattern.c_str(), "", buffer, sizeof buffer), 0x1161Bu);
+  EXPECT_TRUE(CodesAfter(before).empty());
+  uint32_t seconds = 0;
+  EXPECT_EQ(TimeStampGetCurrent(s, 0, &seconds), 0u) << "the session goes on";
 }
 
 TEST_F(GtTest, StampsAreAddedReadSelectedAndEnumerated) {
