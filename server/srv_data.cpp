@@ -539,10 +539,10 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
               r.U32("sampleweek", 0xFFFFFFFFu, &d->sample_week);
     return ok;
   }
+  if (IsGtKind(kind)) return LoadGtRecord(&d->gt, kind, f, err);
   bool abook_kind = false;
   bool abook_ok = LoadAddrBookRecord(&d->abook, kind, f, err, &abook_kind);
   if (abook_kind) return abook_ok;
-  if (IsGtKind(kind)) return LoadGtRecord(&d->gt, kind, f, err);
   *err = "unknown record kind " + kind;
   return false;
 }

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "server/srv_data_gt.h"
-
 #include "server/srv_data_addrbook.h"
+
+#include "server/srv_data_gt.h"
 
 namespace calserver {
 

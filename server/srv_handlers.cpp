@@ -14,8 +14,8 @@ const HandlerTable& Handlers() {
     RegisterItemHandlers(&t);
     RegisterAttendHandlers(&t);
     RegisterSessionInfoHandlers(&t);
-    RegisterGroupsTasksHandlers(&t);
     RegisterAddrBookHandlers(&t);
+    RegisterGroupsTasksHandlers(&t);
     return t;
   }();
   return table;

@@ -134,8 +134,8 @@ void RegisterZoneMailHandlers(HandlerTable* table);
 void RegisterItemHandlers(HandlerTable* table);
 void RegisterAttendHandlers(HandlerTable* table);
 void RegisterSessionInfoHandlers(HandlerTable* table);
-void RegisterGroupsTasksHandlers(HandlerTable* table);
 void RegisterAddrBookHandlers(HandlerTable* table);
+void RegisterGroupsTasksHandlers(HandlerTable* table);
 
 const HandlerTable& Handlers();
 
