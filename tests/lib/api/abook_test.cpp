@@ -15,6 +15,8 @@
 #include "lib/api/api_dir.h"
 #include "lib/api/api_fholder.h"
 #include "lib/api/api_frame.h"
+#include "lib/api/api_item_read.h"
+#include "lib/api/api_template.h"
 #include "lib/api/velapi_abcompare.h"
 #include "lib/api/velapi_compare.h"
 #include "lib/api/velapi_lists.h"
@@ -558,6 +560,37 @@ TEST_F(AddrBookTest, DirectoryItemsAndChanges) {
   ASSERT_EQ(om_DirectoryEntryGetByXItemId(s_, 0, kMaren, nullptr, 0, none, "", &entry), 0u);
   EXPECT_STREQ(entry.text1, "Maren Lindqvist");
   DirectoryEntryContentsFree(&entry);
+}
+
+// ---- templates that read related records ------------------------------------
+
+TEST_F(AddrBookTest, TemplatesReadRelatedRecords) {
+  VELAPI_Item maren;
+  ASSERT_EQ(ItemGetById(s_, &kMaren, &maren), 0u);
+  char out[128];
+  // The synchronisation key splits at its run of 0x16 bytes.
+  ASSERT_EQ(FmtItem(s_, out, sizeof out, "%SN|%SM|%-4rl|", &maren), 0u);
+  EXPECT_STREQ(out, "HR-0300|MAREN|local|");
+  const VELAPI_xItemId tobin_id = {301, 1};
+
+  VELAPI_Event event;
+  memset(&event, 0, sizeof event);
+  event.xEventId = {42, 1};
+  event.owner = kMaren;
+  event.creator = tobin_id;
+  strcpy(event.title, "Review");
+  ASSERT_EQ(FmtEvent(s_, out, sizeof out, "%ti: %OW{%gn %sn}, made by %CR", &event), 0u);
+  EXPECT_STREQ(out, "Review: Maren Lindqvist, made by Okafor,Tobin,TO");
+  // A related record that cannot be read fails the whole text.
+  event.last_writer = {999, 1};
+  EXPECT_EQ(FmtEvent(s_, out, sizeof out, "%ti %LW", &event), 0x13205u);
+  EXPECT_STREQ(out, "");
+
+  VELAPI_EventAttendance a;
+  memset(&a, 0, sizeof a);
+  a.xEvInstAttId.xItemId = tobin_id;
+  ASSERT_EQ(FmtAttend(s_, out, sizeof out, "%rc %AT{%gn}", &a), 0u);
+  EXPECT_STREQ(out, "[??] Tobin");
 }
 
 }  // namespace
