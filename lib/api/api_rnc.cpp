@@ -308,11 +308,14 @@ uint32_t SNC_StatsGet(BA_PTR s, uint32_t selector, uint32_t* value1, uint32_t* v
     if (rc == 0) {
       if (numeric) {
         uint16_t key = 0;
-        const char* comma = static_cast<const char*>(memchr(elem.stats.text2, ',', 65));
+        // The text field need not end in a NUL: read at most its 65 bytes.
+        const char* text = elem.stats.text2;
+        size_t size = strnlen(text, sizeof elem.stats.text2);
+        const char* comma = static_cast<const char*>(memchr(text, ',', size));
         if (comma != nullptr) {
           char digits[65] = {0};
-          size_t left = 64 - static_cast<size_t>(comma + 1 - elem.stats.text2);
-          memcpy(digits, comma + 1, left);
+          size_t from = static_cast<size_t>(comma - text) + 1;
+          memcpy(digits, text + from, size - from);
           U16FromDecimal(digits, &key);
         }
         rc = BK_ListAddLast(list, &key, &elem);
