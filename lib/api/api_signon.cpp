@@ -154,7 +154,10 @@ uint32_t SchedBaseOpenForItem(BA_PTR session, const VELAPI_xItemId* item,
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
     uint32_t rc = LST_SchedBaseOpenForItem(session, item, password);
-    if (rc == 0) session->item_number = item->number;
+    if (rc == 0) {
+      session->item_number = item->number;
+      session->node_id = item->node;
+    }
     return rc;
   }
   return do_SchedBaseOpenForItem(session->trh, &session->item_number, item, password, flags);
