@@ -1,6 +1,6 @@
-// The local store operations that the session and server-information calls
-// hand a local session to. The local store implements them; until it is
-// linked in, each answers 0x13271 (not supported on a local session).
+// The local store operations that the client API hands a local session to.
+// The local store implements them, and answers 0x13271 (not supported on a
+// local session) itself for those it does not offer.
 #ifndef QV_LIB_API_LST_TWINS_H
 #define QV_LIB_API_LST_TWINS_H
 
@@ -8,7 +8,10 @@
 
 #include "lib/api/api_session.h"
 #include "lib/api/velapi_addrbook.h"
+#include "lib/api/velapi_event.h"
+#include "lib/api/velapi_security.h"
 #include "lib/api/velapi_types.h"
+#include "lib/base/bk_list.h"
 
 typedef int (*LS_CELLCMP)(const void* a, const void* b, uint32_t n);
 
@@ -74,5 +77,49 @@ uint32_t NewLST_ABEntrySelect(BA_PTR session, uint32_t mode, VELAPI_xAddressBook
                               uint32_t maximum, uint32_t sort_key, const VELAPI_xFHId* start,
                               VELAPI_xFHId* last, uint32_t* set_id, uint32_t* count,
                               uint8_t* more);
+
+// Events, instances, attendances and their comments. Attendee lists hold
+// 4-byte item ids; time lists hold VELAPI_TimeAndMisc ids.
+uint32_t LST_EventGetById(BA_PTR session, const VELAPI_xEvendId* id, VELAPI_Event* event,
+                          BK_LIST* instances, BK_LIST* attendances);
+uint32_t LST_EvInstGetById(BA_PTR session, const VELAPI_xInstanceId* id, VELAPI_Event* event,
+                           VELAPI_EventInstance* instance, BK_LIST* attendances);
+uint32_t LST_EvInstAttGetById(BA_PTR session, const VELAPI_xEvInstAttId* id,
+                              VELAPI_Event* event, VELAPI_EventInstance* instance,
+                              VELAPI_EventAttendance* attendance);
+uint32_t LST_EventNumInstGet(BA_PTR session, uint32_t ignored, const VELAPI_xEvendId* id,
+                             uint16_t limit, uint16_t* count);
+uint32_t LST_EventIsMultiInst(BA_PTR session, uint32_t ignored, const VELAPI_xEvendId* id,
+                              uint8_t* flag);
+uint32_t LST_EventCreate(BA_PTR session, uint32_t mode, uint32_t notification,
+                         VELAPI_Event* event, BK_LIST attendees, BK_LIST times,
+                         const char* comment, const char* attachment_path,
+                         VELAPI_xEvendId* new_id);
+uint32_t LST_EvInstAdd(BA_PTR session, uint32_t mode, uint32_t event_number,
+                       uint16_t event_node, VELAPI_EventInstance instance,
+                       BK_LIST attendees, VELAPI_xInstanceId* new_id);
+uint32_t LST_EventWrite(BA_PTR session, uint32_t mode, VELAPI_Event* event);
+uint32_t LST_EvInstWrite(BA_PTR session, uint32_t mode, VELAPI_EventInstance* instance);
+uint32_t LST_EvInstAttWrite(BA_PTR session, uint32_t mode, VELAPI_EventAttendance* attendance);
+uint32_t LST_EvInstAttAdd(BA_PTR session, int32_t mode, const VELAPI_xInstanceId* instance,
+                          const VELAPI_xItemId* attendee);
+uint32_t LST_EvInstSimpleTimeChg(BA_PTR session, uint32_t mode,
+                                 const VELAPI_xInstanceId* instance, uint32_t start,
+                                 uint32_t duration);
+uint32_t LST_EvInstCommentSizeGet(BA_PTR session, uint32_t mode,
+                                  const VELAPI_xInstanceId* instance, uint32_t* size);
+uint32_t LST_EvInstCommentGet(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* instance,
+                              char* buffer, uint32_t size, uint32_t* length);
+uint32_t LST_EvInstCommentRemove(BA_PTR session, uint32_t mode,
+                                 const VELAPI_xInstanceId* instance);
+uint32_t LST_EvInstCommentReplace(BA_PTR session, uint32_t mode,
+                                  const VELAPI_xInstanceId* instance, const char* text,
+                                  uint32_t* stream_id);
+uint32_t LST_EvInstCreateCopy(BA_PTR session, uint32_t mode, VELAPI_xInstanceId* new_id,
+                              const VELAPI_xInstanceId* source, uint32_t start);
+uint32_t LST_EventDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xEvendId* id,
+                             uint16_t instance, const VELAPI_xItemId* item);
+// Access rights are not changed off-line: 0x13271 after the checks.
+uint32_t LST_SecurityCreate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record);
 
 #endif
