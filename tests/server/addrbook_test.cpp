@@ -1,0 +1,149 @@
+// calserver's address books, field holders and directory: malformed
+// requests get the whole reply shape, and damaged data-file lines are
+// refused.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "lib/api/api_abook.h"
+#include "lib/api/api_frame.h"
+#include "server/srv_data.h"
+#include "tests/lib/api/api_test_util.h"
+#include "tests/lib/api/calserver_launcher.h"
+
+namespace {
+
+uint32_t Raw(BA_PTR s, uint32_t code, const std::string& data, std::string* rest) {
+  TR_HEADER header = {code, 0, static_cast<uint32_t>(data.size())};
+  uint32_t rc = PutTrRequest(s->trh, &header);
+  uint32_t n = static_cast<uint32_t>(data.size());
+  if (rc == 0 && n > 0) rc = PutTrData(s->trh, data.data(), &n);
+  if (rc == 0) rc = GetTrResponse(s->trh, &header);
+  if (rc != 0) return rc;
+  std::string bytes(header.size, '\0');
+  n = header.size;
+  if (n > 0 && (rc = GetTrData(s->trh, &bytes[0], &n)) != 0) return rc;
+  if (bytes.size() < 4) return 0xFFFFFFFFu;
+  *rest = bytes.substr(4);
+  return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[0])) << 24) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(bytes[1])) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(bytes[2])) << 8) |
+         static_cast<uint8_t>(bytes[3]);
+}
+
+std::string U32(uint32_t v) {
+  char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+               static_cast<char>(v)};
+  return std::string(b, 4);
+}
+std::string U16(uint16_t v) {
+  char b[2] = {static_cast<char>(v >> 8), static_cast<char>(v)};
+  return std::string(b, 2);
+}
+std::string Str(const std::string& s) { return U16(static_cast<uint16_t>(s.size() + 1)) + s + '\0'; }
+
+TEST(AddrBookServer, MalformedRequestsGetTheirWholeReplyShape) {
+  CalServer server;
+  ASSERT_TRUE(server.Start());
+  BA_PTR s = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&s, server.Profile(), kMaren, kMarenPassword), 0u);
+  const std::string mode = U32(0), book = U32(1) + U16(1), none = U32(0);
+  const std::string fh = U16(1) + U32(1) + U32(0);
+  struct Case {
+    const char* what;
+    uint32_t code;
+    std::string data;
+    uint32_t result;
+    size_t rest;  // bytes of the reply after the result code
+  } cases[] = {
+      {"book create cut short", 493, mode + std::string(100, '\0'), 0x13204, 18},
+      {"book without a terminated name", 493, mode + std::string(26, '\0') +
+                                                   std::string(65, 'x') + std::string(389, '\0'),
+       0x13204, 18},
+      {"book select with a long pattern", 501,
+       mode + U16(1) + U32(0) + U32(0) + U32(0) + Str(std::string(65, 'a')), 0x13204, 9},
+      {"book select with an empty pattern", 501, mode + U16(1) + U32(0) + U32(0) + U32(0) + Str(""),
+       0x13208, 9},
+      {"book enum of an unknown set", 502, U32(1) + mode + U32(99) + U32(10), 0x13210, 5},
+      {"book read of an unknown book", 503, mode + U32(99) + U16(1), 0x132E6, 480},
+      {"holder of record type 2", 504, mode + U16(2) + book + U16(1), 0x132E4, 10},
+      {"holder read cut short", 506, mode + U32(0) + U16(1) + U16(1), 0x13204, 48},
+      {"holder read of an unknown holder", 506, mode + U32(0) + U16(1) + U16(1) + U32(99) + U32(0),
+       0x132E7, 48},
+      {"holder enum of an unknown set", 507, U32(1) + mode + U32(99) + U32(0) + U32(10), 0x13210, 5},
+      {"holder select with values beyond the data", 505,
+       mode + U32(0) + U32(0) + U16(1) + book + U16(1) + Str("") + U32(0) + U32(0xFFFFFFFF),
+       0x13204, 9},
+      {"holder update with an unknown structure", 509,
+       mode + U16(1) + fh + Str("BOOKMARK=$b ") + U32(1) + U32(7777) + U16(1), 0x13204, 0},
+      {"holder update with more values than placeholders", 509,
+       mode + U16(1) + fh + Str("") + U32(1) + U32(325) + U16(1), 0x13204, 0},
+      {"view of an unknown name", 513, mode + U32(0) + U32(0) + Str("LASTNAME NOSUCH"), 0x13204, 4},
+      {"directory search cut short", 491, mode + U16(0), 0x13204, 9},
+      {"directory entry of an unknown item", 492,
+       mode + none + U32(0) + U16(999) + U16(1) + Str(""), 0x13205, 14},
+      {"directory write with a block beyond the data", 490, mode + U32(0) + none +
+                                                                U32(0x7FFFFFFF),
+       0x13204, 4},
+      {"directory enum of an unknown set", 497, U32(1) + mode + U32(99) + U32(10), 0x13210, 9},
+      {"directory select cut short", 498, mode + U16(1), 0x13204, 13},
+      {"unknown user id", 530, mode + Str("nobody"), 0x13205, 4},
+  };
+  for (const Case& c : cases) {
+    std::string rest;
+    EXPECT_EQ(Raw(s, c.code, c.data, &rest), c.result) << c.what;
+    EXPECT_EQ(rest.size(), c.rest) << c.what;
+  }
+  VELAPI_AddressBook b;
+  const VELAPI_xAddressBookId planning = {1, 1};
+  EXPECT_EQ(AddressBookGetById(s, 0, &planning, &b), 0u) << "the connection lives";
+  SessionDisconnect(&s);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(AddrBookServer, NothingBeforeSignOn) {
+  CalServer server;
+  ASSERT_TRUE(server.Start());
+  BA_PTR s = nullptr;
+  ASSERT_EQ(ConnectToService(&s, 1, server.Profile().c_str(), "BKSCHED", nullptr), 0u);
+  std::string rest;
+  EXPECT_EQ(Raw(s, 503, U32(0) + U32(1) + U16(1), &rest), 0x1321Eu);
+  EXPECT_EQ(rest.size(), 480u);
+  EXPECT_EQ(Raw(s, 491, U32(0) + U32(0) + U32(0) + Str("") + U32(0) + Str("") + U32(0) + U32(0) +
+                            U32(0) + U32(0) + Str(""),
+                &rest),
+            0x1321Eu);
+  EXPECT_EQ(rest, U32(0) + std::string(1, '\0') + U32(0)) << "no entry leaks out";
+  SessionDisconnect(&s);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(AddrBookServer, DataFileRefusesDamagedLines) {
+  const char* lines[] = {
+      "addrbook\tid=1:1\ttype=4\tword=0\titem=1:1\towner=1:1\tcreated=0\tname=x\n",
+      "addrbook\tid=1:1\ttype=0\tword=0\titem=1:1\towner=1:1\tcreated=0\tname=\n",
+      "fholder\tid=1:1\tbook=1:1\tword=1\ttime=0\tvalues=\n",
+      "fholder\tid=1:1:0\tbook=1:1\tword=1\ttime=0\tvalues=LASTNAME,1,4g;\n",
+      "fholder\tid=1:1:0\tbook=1:1\tword=1\ttime=0\tvalues=LASTNAME;\n",
+      "direntry\titem=1\tclass=2\tdirid=00\n",
+      "direntry\titem=1:1\tclass=2\tdirid=0\n",
+      "abcounter\tnext_book=x\tnext_holder=1\n",
+  };
+  for (const char* line : lines) {
+    char path[] = "/tmp/qvabdataXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, line, strlen(line)), static_cast<ssize_t>(strlen(line)));
+    close(fd);
+    calserver::Data data;
+    std::string error;
+    EXPECT_FALSE(data.Load(path, &error)) << line;
+    EXPECT_FALSE(error.empty()) << line;
+    unlink(path);
+  }
+}
+
+}  // namespace
