@@ -5,6 +5,7 @@
 // table; only the node's system item (item number 1) changes them.
 #include <algorithm>
 #include <ctime>
+#include <string>
 
 #include "server/srv_h_gt.h"
 
@@ -551,15 +552,34 @@ void ServerEcho(Ctx& c, Reader& in, Writer& out) {
   out.Bytes(data.data(), data.size());
 }
 
-// 475 and 454: selector -> two values and the statistics records: this
-// server keeps none.
-void StatsGet(Ctx& c, Reader& in, Writer& out) {
+// 475 and 454: selector -> two values (the number of nodes, the
+// reconfigurations asked for) and one statistics record per node other
+// than the open base's: the node number as the first counter, its name as
+// the first text and "node,<number>" as the second, with one request pair
+// {node, 0} and no response pairs. 475 sends the longer record.
+void StatsGet(Ctx& c, Reader& in, Writer& out, bool longer) {
   in.U32();
-  if (c.Go(in)) Refuse(c);
-  out.U32(0);
-  out.U32(0);
-  out.U32(0);
+  std::vector<const Node*> nodes;
+  if (c.Go(in) && !Refuse(c))
+    for (const Node& n : c.data.nodes)
+      if (n.id != c.session.node) nodes.push_back(&n);
+  out.U32(static_cast<uint32_t>(c.data.nodes.size()));
+  out.U32(c.data.gt.snc_configured);
+  out.U32(static_cast<uint32_t>(nodes.size()));
+  for (const Node* n : nodes) {
+    out.U32(n->id);
+    out.Zeros(12 * 4);
+    out.Field(n->name, 65);
+    out.Field("node," + std::to_string(n->id), 65);
+    if (longer) out.U32(0);
+    out.U32(1);
+    out.U32(0);
+    out.U32(n->id);
+    out.U32(0);
+  }
 }
+void StatsGetExt(Ctx& c, Reader& in, Writer& out) { StatsGet(c, in, out, true); }
+void StatsGetOld(Ctx& c, Reader& in, Writer& out) { StatsGet(c, in, out, false); }
 
 }  // namespace
 
@@ -579,8 +599,8 @@ void RegisterNodeHandlersGt(HandlerTable* t) {
   (*t)[451] = {Notification<0, 0, 0, 1, 0, 0>, false};
   (*t)[452] = {Notification<0, 0, 1, 1, 0, 0>, false};
   (*t)[453] = {Notification<0, 1, 1, 0, 0, 1>, false};
-  (*t)[475] = {StatsGet, false};
-  (*t)[454] = {StatsGet, false};
+  (*t)[475] = {StatsGetExt, false};
+  (*t)[454] = {StatsGetOld, false};
   (*t)[353] = {TimeStampGetCurrent, false};
   (*t)[349] = {TimeStampGet, false};
   (*t)[347] = {TimeStampAdd, false};

@@ -331,7 +331,9 @@ uint32_t SNC_StatsGet(BA_PTR s, uint32_t selector, uint32_t* value1, uint32_t* v
       if (elem.pairs2 != nullptr) BK_ListDestroy(&elem.pairs2);
     }
   }
-  if (rc != 0) {
+  // A refusal by the server is a failure too: the caller gets no list to
+  // free.
+  if (rc != 0 || result != 0) {
     v1 = v2 = 0;
     StatsListDestroy(&list);
   } else if (stats == nullptr) {

@@ -452,17 +452,62 @@ TEST_F(GtTest, NodeNotificationsAreSentAndOnlyTheSystemItemMaySendThem) {
   EXPECT_EQ(RNC_ServerEcho(admin, 1, 0, 2, data, back, &length, &value), 0u);
   EXPECT_EQ(length, sizeof data);
   EXPECT_EQ(memcmp(back, data, sizeof data), 0);
-  // Statistics: this server keeps none; the list is empty, not missing.
+}
+
+// The statistics of the node service: one record per other node, its
+// second text "node,<number>".
+void CheckStats(BA_PTR admin, uint32_t selector, bool numeric) {
   BK_LIST stats = nullptr;
-  uint32_t v1 = 1, v2 = 1;
-  ASSERT_EQ(SNC_StatsGet(admin, 0x80000005u, &v1, &v2, &stats), 0u);
+  uint32_t v1 = 0, v2 = 9;
+  ASSERT_EQ(SNC_StatsGet(admin, selector, &v1, &v2, &stats), 0u);
+  EXPECT_EQ(v1, 2u);
+  EXPECT_EQ(v2, 0u);
   ASSERT_NE(stats, nullptr);
-  uint32_t n = 9;
+  uint32_t n = 0;
   BK_ListGetElemNum(stats, &n);
-  EXPECT_EQ(n, 0u);
+  ASSERT_EQ(n, 1u);
+  char key[65] = {0};
+  SNC_StatsElem elem;
+  ASSERT_EQ(BK_ListGetFirst(stats, key, &elem), 0u);
+  if (numeric) {
+    uint16_t node = 0;
+    memcpy(&node, key, sizeof node);
+    EXPECT_EQ(node, 2) << "keyed by the number after the comma";
+  } else {
+    EXPECT_STREQ(key, "Harbour") << "keyed by the first text";
+  }
+  EXPECT_EQ(elem.stats.counters[0], 2u);
+  ASSERT_NE(elem.pairs1, nullptr);
+  EXPECT_EQ(elem.pairs2, nullptr);
+  uint32_t pair[2] = {0, 0};
+  ASSERT_EQ(BK_ListGetFirst(elem.pairs1, pair, nullptr), 0u);
+  EXPECT_EQ(pair[0], 2u);
   EXPECT_EQ(StatsListDestroy(&stats), 0u);
-  std::string sent = LastRequest(record_, 475);
-  EXPECT_EQ(sent, std::string("\0\0\0\5", 4)) << "bit 31 is cleared before sending";
+  EXPECT_EQ(stats, nullptr);
+}
+
+TEST_F(GtTest, NodeStatisticsAreKeyedAsTheSelectorAsks) {
+  Start();
+  BA_PTR admin = SignOn(kAdmin);
+  CheckStats(admin, 0x80000005u, true);
+  EXPECT_EQ(LastRequest(record_, 475), std::string("\0\0\0\5", 4))
+      << "bit 31 is cleared before sending";
+  CheckStats(admin, 5, false);
+  BA_PTR maren = SignOn(kMaren);
+  BK_LIST stats = nullptr;
+  uint32_t v1 = 7, v2 = 7;
+  EXPECT_EQ(SNC_StatsGet(maren, 5, &v1, &v2, &stats), API_NOT_ALLOWED);
+  EXPECT_EQ(stats, nullptr) << "a failing call leaves no list";
+}
+
+TEST_F(GtTest, NodeStatisticsOfAnOlderServerUseTheShorterRecord) {
+  Start({"--version", "10=A.02.40"});
+  BA_PTR admin = SignOn(kAdmin);
+  size_t before = Codes().size();
+  CheckStats(admin, 0x80000001u, true);
+  std::vector<uint32_t> sent = CodesAfter(before);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), 454u), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), 475u), 0);
 }
 
 TEST(GtSmall, U16FromDecimal) {
