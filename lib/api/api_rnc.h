@@ -102,7 +102,9 @@ uint32_t SNC_Configure(BA_PTR session, uint32_t mode, uint16_t node, const char*
 uint32_t SNC_ConnectionLifeSet(BA_PTR session, uint32_t mode, uint32_t value);        // 456
 // 475 (454 for servers older than A.02.53). Bit 31 of the selector keys the
 // list by the number after the first comma of each record's second text
-// (and is cleared before sending); otherwise by the first text.
+// (and is cleared before sending); otherwise by the first text. On any
+// failure, the server's refusal included, both values are 0 and no list is
+// handed out.
 uint32_t SNC_StatsGet(BA_PTR session, uint32_t selector, uint32_t* value1, uint32_t* value2,
                       BK_LIST* stats);
 // Destroys a statistics list with the pair lists of its elements.
