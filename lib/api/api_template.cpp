@@ -7,6 +7,8 @@
 #include <string>
 
 #include "lib/api/api_abook_codes.h"
+#include "lib/api/api_attend.h"
+#include "lib/api/api_frame.h"
 #include "lib/api/api_codes.h"
 #include "lib/api/api_item_read.h"
 #include "lib/api/api_synckey.h"
@@ -14,7 +16,7 @@
 
 namespace {
 
-FMT_EventReaders gReaders = {nullptr, nullptr, nullptr};
+FMT_EventReaders gReaders = {nullptr, nullptr};
 
 constexpr uint32_t P(char a, char b) {
   return static_cast<uint32_t>(static_cast<unsigned char>(a)) *
@@ -365,39 +367,65 @@ uint32_t Comment(BA_PTR s, Out* o, const VELAPI_EventInstance* in) {
   return rc == NO_COMMENT ? 0 : rc;
 }
 
-uint32_t Attendees(BA_PTR s, Out* o, int32_t width, const char** p,
-                   const VELAPI_EventInstance* in) {
-  std::string each = Group(p, "[%*rc] %AT");
-  std::string separator = Group(p, "/");
-  if (gReaders.attendancesGet == nullptr) return API_UNSUPPORTED;
-  BK_LIST list = nullptr;
-  uint32_t rc = gReaders.attendancesGet(s, &in->xInstanceId, &list);
-  if (rc != 0) {
-    if (list != nullptr) BK_ListDestroy(&list);
-    return rc;
+// The attendances of one instance, read in batches into one list.
+uint32_t ReadAttendances(BA_PTR s, const VELAPI_EventInstance* in, BK_LIST* list) {
+  BK_LIST instances = nullptr;
+  uint32_t rc = EventInstanceListCreate(&instances);
+  if (rc != 0) return rc;
+  rc = BK_ListAddLast(instances, &in->xInstanceId, in);
+  uint32_t set = 0, count = 0;
+  if (rc == 0) rc = AttendSelectForEvInst(s, 0, instances, 0, 0, &set, &count);
+  BK_ListDestroy(&instances);
+  if (rc != 0) return rc;
+  rc = EventAttendListCreate(list);
+  uint32_t done = 0, step = 1, batch = 50;
+  while (rc == 0 && done == 0) {
+    BK_LIST part = nullptr;
+    rc = AttendEnum(s, step, 0, set, batch, nullptr, nullptr, &part, &done);
+    if (rc == API_BATCH_TOO_SMALL) {
+      batch += 50;
+      rc = 0;
+      continue;
+    }
+    VELAPI_EventAttendance a;
+    for (uint32_t w = rc == 0 ? BK_ListGetFirst(part, nullptr, &a) : BK_LIST_EOL; w == 0;
+         w = BK_ListGetNext(part, nullptr, &a))
+      rc = BK_ListAddLast(*list, &a.xEvInstAttId, &a);
+    if (part != nullptr) BK_ListDestroy(&part);
+    step = 2;
   }
+  uint32_t freed = SetDeleteById(s, 0, set);
+  if (rc == 0) rc = freed;
+  if (rc != 0 && *list != nullptr) BK_ListDestroy(list);
+  return rc;
+}
+
+std::string Attendees(BA_PTR s, const VELAPI_EventInstance* in, const std::string& each,
+                      const std::string& separator, uint32_t room, uint32_t* rc) {
+  BK_LIST list = nullptr;
+  *rc = ReadAttendances(s, in, &list);
+  if (*rc != 0) return std::string();
   std::string all;
-  char* work = static_cast<char*>(malloc(static_cast<size_t>(o->count) + 1));
+  char* work = static_cast<char*>(malloc(static_cast<size_t>(room) + 1));
   if (work == nullptr) {
     BK_ListDestroy(&list);
-    return FMT_NO_MEMORY;
+    *rc = FMT_NO_MEMORY;
+    return std::string();
   }
   VELAPI_EventAttendance a;
   bool first = true;
   uint32_t w = BK_ListGetFirst(list, nullptr, &a);
   for (; w == 0; w = BK_ListGetNext(list, nullptr, &a)) {
-    rc = Run(s, work, o->count + 1, each.c_str(), K_ATTEND, &a);
-    if (rc != 0) break;
+    *rc = Run(s, work, room + 1, each.c_str(), K_ATTEND, &a);
+    if (*rc != 0) break;
     if (!first) all += separator;
     first = false;
     all += work;
   }
   free(work);
   BK_ListDestroy(&list);
-  if (rc != 0) return rc;
-  if (w != 0 && w != BK_LIST_EOL) return w;
-  Text(o, all, width);
-  return 0;
+  if (*rc == 0 && w != 0 && w != BK_LIST_EOL) *rc = w;
+  return all;
 }
 
 uint32_t InstanceDirective(BA_PTR s, Out* o, const char** p, const VELAPI_EventInstance* in,
@@ -421,7 +449,14 @@ uint32_t InstanceDirective(BA_PTR s, Out* o, const char** p, const VELAPI_EventI
       if (rc != 0) return rc;
       return Related(s, o, width, tmpl, K_EVENT, &event);
     }
-    case P('A', 'T'): return Attendees(s, o, width, p, in);
+    case P('A', 'T'): {
+      std::string each = Group(p, "[%*rc] %AT");
+      std::string separator = Group(p, "/");
+      uint32_t rc = 0;
+      std::string all = Attendees(s, in, each, separator, o->count, &rc);
+      if (rc == 0) Text(o, all, width);
+      return rc;
+    }
     default: return FMT_BAD_CODE;
   }
 }
@@ -617,7 +652,7 @@ std::string Convert(const char* t) {
 
 void FmtSetEventReaders(const FMT_EventReaders* readers) {
   if (readers == nullptr)
-    gReaders = {nullptr, nullptr, nullptr};
+    gReaders = {nullptr, nullptr};
   else
     gReaders = *readers;
 }
@@ -653,6 +688,19 @@ uint32_t FmtAttend(BA_PTR s, char* output, uint32_t size, const char* tmpl,
 uint32_t FmtAttendAppend(BA_PTR s, char* output, uint32_t size, const char* tmpl,
                          const VELAPI_EventAttendance* attendance) {
   return Append(s, output, size, tmpl, K_ATTEND, attendance);
+}
+
+uint32_t FmtInstanceAttendees(BA_PTR s, const VELAPI_EventInstance* instance, const char* each,
+                              const char* separator, char* output, uint32_t size) {
+  if (instance == nullptr || output == nullptr || size == 0) return FMT_NULL;
+  output[0] = '\0';
+  uint32_t rc = 0;
+  std::string all = Attendees(s, instance, each != nullptr ? each : "[%*rc] %AT",
+                              separator != nullptr ? separator : "/", size - 1, &rc);
+  if (rc != 0) return rc;
+  if (all.size() >= size) return FMT_NO_SPACE;
+  memcpy(output, all.c_str(), all.size() + 1);
+  return 0;
 }
 
 void FmtItemName(const VELAPI_Item* item, char* buffer) { strcpy(buffer, NameOf(item).c_str()); }

@@ -34,16 +34,15 @@
 #include "lib/api/velapi_types.h"
 #include "lib/base/bk_list.h"
 
-// Reads of the event records that instance directives descend into. The
-// event requests install them; until then EV, AT and co answer 0x13271.
+// Reads of the event records that the instance directives EV and co
+// descend into. The event requests install them; until then EV and co
+// answer 0x13271.
 struct FMT_EventReaders {
   uint32_t (*eventGet)(BA_PTR session, const VELAPI_xEvendId* id, VELAPI_Event* event);
   // The comment text of an instance into buffer (at most size bytes);
   // *length the bytes written. No comment: 0x13236.
   uint32_t (*commentGet)(BA_PTR session, const VELAPI_xInstanceId* id, char* buffer,
                          uint32_t size, uint32_t* length);
-  // The attendances of an instance, in order, into a new attendance list.
-  uint32_t (*attendancesGet)(BA_PTR session, const VELAPI_xInstanceId* id, BK_LIST* list);
 };
 // The table is copied; null removes it.
 void FmtSetEventReaders(const FMT_EventReaders* readers);
@@ -64,6 +63,13 @@ uint32_t FmtAttend(BA_PTR session, char* output, uint32_t size, const char* tmpl
                    const VELAPI_EventAttendance* attendance);
 uint32_t FmtAttendAppend(BA_PTR session, char* output, uint32_t size, const char* tmpl,
                          const VELAPI_EventAttendance* attendance);
+
+// The attendances of an instance (the AT directive): selected, enumerated
+// in batches of 50 (grown by 50 while the answer is 0x1323A), each
+// formatted with the per-attendance template, separated by the separator.
+uint32_t FmtInstanceAttendees(BA_PTR session, const VELAPI_EventInstance* instance,
+                              const char* each, const char* separator, char* output,
+                              uint32_t size);
 
 // Composite names (the NA, OU, OR, NO and X4 directives) into a buffer of
 // at least the standard width plus one (67, 131, 102, 203, 306).

@@ -468,7 +468,7 @@ TEST(Templates, CommentDirectiveWritesNoZeroByte) {
   Session s;
   VELAPI_EventInstance in;
   memset(&in, 0, sizeof in);
-  FMT_EventReaders readers = {nullptr, CommentWithZero, nullptr};
+  FMT_EventReaders readers = {nullptr, CommentWithZero};
   FmtSetEventReaders(&readers);
   char out[64];
   memset(out, 'z', sizeof out);

@@ -591,6 +591,17 @@ TEST_F(AddrBookTest, TemplatesReadRelatedRecords) {
   a.xEvInstAttId.xItemId = tobin_id;
   ASSERT_EQ(FmtAttend(s_, out, sizeof out, "%rc %AT{%gn}", &a), 0u);
   EXPECT_STREQ(out, "[??] Tobin");
+
+  // An instance's attendances in the order the server gives them, each
+  // with its own template.
+  VELAPI_EventInstance in;
+  memset(&in, 0, sizeof in);
+  in.xInstanceId = {{6, 1}, 1};
+  strcpy(in.title, "Sync");
+  ASSERT_EQ(FmtInstance(s_, out, sizeof out, "%ti: %AT{%ai=%AT{%gn}}{, }", &in), 0u);
+  EXPECT_STREQ(out, "Sync: 301=Tobin, 300=Maren");
+  ASSERT_EQ(FmtInstanceAttendees(s_, &in, "%rc", nullptr, out, sizeof out), 0u);
+  EXPECT_STREQ(out, "[.+]/[.+]");
 }
 
 }  // namespace
