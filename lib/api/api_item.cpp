@@ -110,14 +110,18 @@ void Append(char* buffer, uint16_t size, const std::string& text) {
   buffer[used + n] = '\0';
 }
 
-// The password check of a local session: the store keeps only a hash of
-// an item's password (when it has one), so the given text is checked
-// against that hash; an item without a stored hash has the empty password.
-uint32_t LocalPasswordMatches(BA_PTR session, const VELAPI_xItemId* id, const char* given,
+// The password check of a local session: the store keeps no password
+// text, only a hash of an item's password, so the given text is checked
+// against that hash. An item that requires no password has the empty one.
+uint32_t LocalPasswordMatches(BA_PTR session, const VELAPI_Item& record, const char* given,
                               bool* match) {
+  if (record.password_required == 0) {
+    *match = given[0] == '\0';
+    return 0;
+  }
   uint32_t found = 0, matched = 0;
-  uint32_t rc = LsPasswordCheck(static_cast<LS_FILE*>(session->lst_data), id, given, &found,
-                                &matched);
+  uint32_t rc = LsPasswordCheck(static_cast<LS_FILE*>(session->lst_data), &record.ItemKey, given,
+                                &found, &matched);
   if (rc != 0) return rc;
   *match = found != 0 ? matched != 0 : given[0] == '\0';
   return 0;
@@ -603,7 +607,7 @@ uint32_t ItemPassWordSetNotRequired(BA_PTR session, uint32_t mode, VELAPI_xItemI
       return rc;
     }
     bool match = false;
-    rc = LocalPasswordMatches(session, &item, given, &match);
+    rc = LocalPasswordMatches(session, record, given, &match);
     if (rc != 0) return Fail(rc, "ItemPassWordSetNotRequired: LsPasswordCheck");
     if (!match) return API_NOT_ALLOWED;
     record.password_required = 0;
@@ -630,7 +634,8 @@ uint32_t ItemPassWordChange(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
       return rc;
     }
     bool match = false;
-    rc = LocalPasswordMatches(session, &item, old_password != nullptr ? old_password : "", &match);
+    rc = LocalPasswordMatches(session, record, old_password != nullptr ? old_password : "",
+                              &match);
     if (rc != 0) return Fail(rc, "ItemPassWordChange: LsPasswordCheck");
     if (!match) {
       WriteErrLog(2, API_NOT_ALLOWED, nullptr);

@@ -1,7 +1,7 @@
 // The local store operations that the item calls and the attendance,
-// event and instance selections hand a local session to. Where the local
-// store lacks one, a stand-in refuses the call with 0x13271. The local
-// resource select of one node is the several-node select over that node.
+// event and instance selections hand a local session to (the store answers
+// 0x13271 for one it does not offer). The local resource select of one node
+// is the several-node select over that node.
 #ifndef QV_LIB_API_LST_TWINS_ITEMS_H
 #define QV_LIB_API_LST_TWINS_ITEMS_H
 
