@@ -1,5 +1,4 @@
-// Entry enumeration of a result set, and the entry calls that a local
-// store does not offer (0x13271).
+// Entry enumeration of a result set.
 #include "lib/api/velapi_abcompare.h"
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
@@ -37,12 +36,4 @@ uint32_t LST_ABEntryEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t 
       return LsFail(rc, nullptr, op, "BK_ListAddTo");
   }
   return 0;
-}
-
-// Partial rewrites and copies of entries are server requests only.
-uint32_t LST_ABEntryUpdatePartial(BA_PTR, uint32_t, VELAPI_AddressBookEntry*, BK_LIST) {
-  return LS_UNSUPPORTED;
-}
-uint32_t LST_ABEntryCopy(BA_PTR, uint32_t, const VELAPI_xFHId*, VELAPI_xFHId*) {
-  return LS_UNSUPPORTED;
 }

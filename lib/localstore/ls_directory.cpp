@@ -344,7 +344,7 @@ uint32_t LST_ResourceSelectExt(BA_PTR session, uint32_t mode, BK_LIST nodes, con
     size_t n = strlen(walked);
     prefix = n > 0 && walked[n - 1] == '*';
     if (prefix) walked[n - 1] = '\0';
-    strncpy(reinterpret_cast<char*>(key), walked, 33);
+    memcpy(key, walked, strnlen(walked, 32));
   }
   uint16_t type_node = node_list.size() == 1 ? node_list[0] : 0;
   uint16_t local = session->node_id;
