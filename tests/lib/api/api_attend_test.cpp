@@ -214,6 +214,23 @@ TEST_F(AttendTest, BatchesStartAt75AndDoubleWhileTooSmall) {
   BK_ListDestroy(&tobin);
 }
 
+TEST_F(AttendTest, DoublingEndsBeforeTheBatchSizeWraps) {
+  // A server that never finds a batch big enough: the loop gives up once
+  // another doubling would pass 2^32 (and wrap to a size of 0).
+  Start({"--min-batch", "4294967295"});
+  ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
+  BK_LIST maren = Agendas({kMaren});
+  uint32_t set = 0, count = 0;
+  ASSERT_EQ(AttendSelect(s_, 0, 0, 0, 0, 0, 0, maren, &set, &count), 0u);
+  Collected got;
+  EXPECT_EQ(AttendFetchInBatches(s_, set, Collect, &got), 0x1323Au);
+  std::vector<std::string> sent = Requests(270);
+  ASSERT_EQ(sent.size(), 26u);  // 75, 150, ... 75 * 2^25
+  EXPECT_EQ(BigEndian32(sent.back(), 15), 75u << 25);
+  EXPECT_TRUE(got.events.empty());
+  BK_ListDestroy(&maren);
+}
+
 TEST_F(AttendTest, TooSmallBatchNullsTheListsAndKeepsTheMinimum) {
   Start({"--min-batch", "300"});
   ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
