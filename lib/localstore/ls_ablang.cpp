@@ -550,6 +550,70 @@ uint32_t LST_AB_SyntaxConditionListBuild(BK_LIST* list, LS_ABLEX* context) {
   return rc;
 }
 
+uint32_t LST_AB_SyntaxAssignListBuild(BK_LIST* list, LS_ABLEX* context) {
+  if (list == nullptr || context == nullptr || !context->has_expression) return 0x20102;
+  uint32_t rc = BK_ListCreate(list, sizeof(uint32_t), sizeof(LS_ABASSIGN), BK_LIST_PLAIN,
+                              nullptr, nullptr);
+  if (rc != 0) return rc;
+  Syntax sx{context, 0, static_cast<uint16_t>(context->tokens.size())};
+  for (uint32_t n = 0; rc == 0 && !sx.AtEnd(); n++) {
+    LS_ABASSIGN a{};
+    uint16_t start = sx.pos;
+    a.field = IdentifierGet(sx);
+    if (a.field == 0 || sx.Kind() != T_ASSIGN) {
+      sx.pos = start;
+      rc = LS_AB_SYNTAX;
+      break;
+    }
+    sx.pos++;
+    if (sx.Kind() != T_STRING && sx.Kind() != T_BINARY) {
+      sx.pos = start;
+      rc = LS_AB_SYNTAX;
+      break;
+    }
+    const Token& v = sx.Cur();
+    a.value_kind = v.value_kind;
+    a.value = v.text;
+    a.length = v.length;
+    a.wildcard = v.wildcard;
+    if (context->trace) {
+      if (v.kind == T_STRING) {
+        WriteErrLogF(2, "Find Value: %s", v.text);
+      } else {
+        WriteErrLogF(2, "Find Value: Binary");
+      }
+    }
+    sx.pos++;
+    rc = BK_ListAddLast(*list, &n, &a);
+  }
+  if (rc != 0) {
+    if (rc == LS_AB_SYNTAX)
+      ReportSyntaxError(context, sx.AtEnd() ? static_cast<uint32_t>(context->expression.size())
+                                            : sx.Cur().offset);
+    BK_ListDestroy(list);
+  }
+  return rc;
+}
+
+uint32_t LST_AB_SyntaxIdentifierListBuild(BK_LIST* list, LS_ABLEX* context) {
+  if (list == nullptr || context == nullptr || !context->has_expression) return 0x20102;
+  uint32_t rc = BK_ListCreate(list, sizeof(uint32_t), sizeof(uint16_t), BK_LIST_PLAIN, nullptr,
+                              nullptr);
+  if (rc != 0) return rc;
+  Syntax sx{context, 0, static_cast<uint16_t>(context->tokens.size())};
+  for (uint32_t n = 0; rc == 0 && !sx.AtEnd(); n++) {
+    uint16_t field = IdentifierGet(sx);
+    if (field == 0) {
+      rc = LS_AB_SYNTAX;
+      ReportSyntaxError(context, sx.Cur().offset);
+      break;
+    }
+    rc = BK_ListAddLast(*list, &n, &field);
+  }
+  if (rc != 0) BK_ListDestroy(list);
+  return rc;
+}
+
 int AB_ConditionListEvaluate(BK_LIST conditions, const VELAPI_AddressBookEntry* entry,
                              uint32_t* go_on, uint32_t) {
   if (go_on != nullptr) *go_on = 1;

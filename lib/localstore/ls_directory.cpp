@@ -351,11 +351,18 @@ uint32_t LST_ResourceSelectExt(BA_PTR session, uint32_t mode, BK_LIST nodes, con
   LsWalk w;
   if (rc == 0 && (rc = w.Open(session, index)) != 0) LsLog(314, rc, "ResourceSearchKeyCheck", "");
   if (rc == 0 && (rc = w.First(key, index)) != 0) LsLog(2, rc, op, "ls_KeyPositionFirst");
+  // A continued selection starts after the item it ended with.
+  bool skip_to_after = after != nullptr && !xItemIdIsNull(after);
   while (rc == 0 && w.more) {
     VELAPI_Item item;
     if ((rc = w.Read(&item, sizeof item)) != 0) {
       LsLog(2, rc, op, "LsEleReadByAddr");
       break;
+    }
+    if (skip_to_after) {
+      if (xItemIdIsEqual(&item.ItemKey, after)) skip_to_after = false;
+      rc = w.Next();
+      continue;
     }
     if (index == NDX_ITEMTYPE_KEY) {
       if (item.item_class != ITEM_CLASS_RESOURCE) break;

@@ -369,6 +369,18 @@ uint32_t LST_AB_LexicalTokenListBuild(LS_ABLEX* context, const char* expression)
 uint32_t LST_AB_LexicalContextDestroy(LS_ABLEX** context);
 // The condition list: a BK list of LS_ABCOND records, in expression order.
 uint32_t LST_AB_SyntaxConditionListBuild(BK_LIST* list, LS_ABLEX* context);
+// An assignment of an assignment list: field = value.
+struct LS_ABASSIGN {
+  uint16_t field;
+  uint32_t value_kind;
+  const void* value;
+  uint32_t length;
+  uint32_t wildcard;
+};
+// { identifier = value } and { identifier }: BK lists of LS_ABASSIGN and of
+// u16 field ids.
+uint32_t LST_AB_SyntaxAssignListBuild(BK_LIST* list, LS_ABLEX* context);
+uint32_t LST_AB_SyntaxIdentifierListBuild(BK_LIST* list, LS_ABLEX* context);
 // Evaluates the conditions against an entry record: 1 when all hold. cut:
 // values came from index keys and text is compared over at most that many
 // characters (0: whole values). *go_on is 0 when a stop-flagged condition

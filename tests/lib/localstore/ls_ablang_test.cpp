@@ -164,4 +164,36 @@ TEST(ABLanguage, GrammarAndBinaryValues) {
   LST_AB_LexicalContextDestroy(&cx);
 }
 
+TEST(ABLanguage, AssignmentAndIdentifierLists) {
+  LS_ABLEX* cx = nullptr;
+  ASSERT_EQ(0u, LST_AB_LexicalContextCreate(&cx, 0));
+  ASSERT_EQ(0u, LST_AB_LexicalTokenListBuild(cx, "LASTNAME = 'Okafor' USER#2 = 'x*'"));
+  BK_LIST list = nullptr;
+  ASSERT_EQ(0u, LST_AB_SyntaxAssignListBuild(&list, cx));
+  uint32_t id;
+  LS_ABASSIGN a;
+  ASSERT_EQ(0u, BK_ListGetFirst(list, &id, &a));
+  EXPECT_EQ(9479, a.field);
+  EXPECT_EQ("Okafor", std::string(static_cast<const char*>(a.value), a.length));
+  ASSERT_EQ(0u, BK_ListGetNext(list, &id, &a));
+  EXPECT_EQ(9504, a.field);
+  EXPECT_EQ(1u, a.wildcard);
+  BK_ListDestroy(&list);
+  EXPECT_NE(0u, LST_AB_SyntaxIdentifierListBuild(&list, cx));  // values are no identifiers
+  LST_AB_LexicalContextDestroy(&cx);
+  ASSERT_EQ(0u, LST_AB_LexicalContextCreate(&cx, 0));
+  ASSERT_EQ(0u, LST_AB_LexicalTokenListBuild(cx, "COMPANY STATE[QUAL_ADDRESS_HOME] USER#1"));
+  ASSERT_EQ(0u, LST_AB_SyntaxIdentifierListBuild(&list, cx));
+  uint16_t f[3];
+  ASSERT_EQ(0u, BK_ListGetFirst(list, &id, &f[0]));
+  ASSERT_EQ(0u, BK_ListGetNext(list, &id, &f[1]));
+  ASSERT_EQ(0u, BK_ListGetNext(list, &id, &f[2]));
+  EXPECT_EQ(9519, f[0]);
+  EXPECT_EQ(9510, f[1]);
+  EXPECT_EQ(9503, f[2]);
+  BK_ListDestroy(&list);
+  EXPECT_EQ(0x132E9u, LST_AB_SyntaxAssignListBuild(&list, cx));
+  LST_AB_LexicalContextDestroy(&cx);
+}
+
 }  // namespace
