@@ -109,13 +109,15 @@ uint32_t CreateEventFromInstance(BA_PTR session, VELAPI_xInstanceId* new_id,
   }
   if (rc == 0) {
     step = "BK_ListCreate";
-    rc = BK_ListCreate(&instances, sizeof inst, sizeof inst, BK_LIST_PLAIN, nullptr, nullptr);
+    rc = BK_ListCreate(&instances, sizeof(uint32_t), sizeof inst, BK_LIST_PLAIN, nullptr,
+                       nullptr);
   }
   if (rc == 0) {
     InstanceRecPrepare(&inst, 5);
     inst.start = start;
     step = "BK_ListAddTo";
-    rc = BK_ListAddLast(instances, &inst, &inst);
+    uint32_t position = 0;
+    rc = BK_ListAddLast(instances, &position, &inst);
   }
   if (rc == 0 && event.comment_size != 0) {
     step = "LST_StreamCopy";

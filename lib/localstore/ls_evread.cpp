@@ -370,7 +370,8 @@ uint32_t LST_EventCreate(BA_PTR session, uint32_t mode, uint32_t, VELAPI_Event* 
   uint32_t rc = LsAttendeeListBuild(attendee_ids, &attendees, &attendee_count);
   const char* step = "BK_ListAddTo(attendee)";
   if (rc == 0) {
-    rc = BK_ListCreate(&instances, sizeof(VELAPI_EventInstance), sizeof(VELAPI_EventInstance),
+    // Keyed by position: two equal times make two instances.
+    rc = BK_ListCreate(&instances, sizeof(uint32_t), sizeof(VELAPI_EventInstance),
                        BK_LIST_PLAIN, nullptr, nullptr);
     step = "BK_ListCreate(instance)";
   }
@@ -389,7 +390,7 @@ uint32_t LST_EventCreate(BA_PTR session, uint32_t mode, uint32_t, VELAPI_Event* 
       } else if (inst.duration > 0xFFFFFFFFu - inst.start) {
         rc = LS_TIME_OVERFLOW;
       } else {
-        rc = BK_ListAddLast(instances, &inst, &inst);
+        rc = BK_ListAddLast(instances, &instance_count, &inst);
         step = "BK_ListAddLast(instance)";
         instance_count++;
       }
@@ -418,10 +419,10 @@ uint32_t LST_EventCreate(BA_PTR session, uint32_t mode, uint32_t, VELAPI_Event* 
     event->xEventId = id;
     if (new_id != nullptr) *new_id = id;
     VELAPI_EventInstance inst;
-    uint8_t key[136];
+    uint32_t key = 0;
     if (instance_count == 0) rc = LS_NO_INSTANCES;
-    for (uint32_t r = BK_ListGetFirst(instances, key, &inst); rc == 0 && r == 0;
-         r = BK_ListGetNext(instances, key, &inst))
+    for (uint32_t r = BK_ListGetFirst(instances, &key, &inst); rc == 0 && r == 0;
+         r = BK_ListGetNext(instances, &key, &inst))
       if (!InstanceRecIsValid(&inst, 1)) rc = LS_BAD_INSTANCE;
     step = "InstanceListCheck";
   }

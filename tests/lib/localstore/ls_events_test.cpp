@@ -86,6 +86,12 @@ TEST_F(EventOpsTest, NotesAndDayEventsGetOneMinuteInstances) {
   }
 }
 
+TEST_F(EventOpsTest, EqualTimesMakeEqualInstances) {
+  VELAPI_xEvendId id{};
+  ASSERT_EQ(0u, Create({300}, {{1000, 60}, {1000, 60}}, &id));
+  EXPECT_EQ(2u, Instances(id).size());
+}
+
 TEST_F(EventOpsTest, CreationRefusedToAResourceOrNobody) {
   VELAPI_xEvendId id{};
   SignOn(400);
