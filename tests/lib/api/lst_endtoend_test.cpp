@@ -264,6 +264,14 @@ std::string ReadPerson(BA_PTR s) {
          std::to_string(item.item_class);
 }
 
+TEST_F(EndToEnd, SignedOnItemCarriesItsNodeOnBothSessions) {
+  for (BA_PTR s : {remote_, local_}) {
+    VELAPI_xItemId me{0, 0};
+    ASSERT_EQ(0u, SessionItemIdGet(s, &me));
+    EXPECT_TRUE(xItemIdIsEqual(&me, &kMaren)) << me.number << ":" << me.node;
+  }
+}
+
 TEST_F(EndToEnd, SameRecordsFromServerAndLocalStore) {
   const Case cases[] = {
       {"task create, read, comment", TaskRoundTrip},
