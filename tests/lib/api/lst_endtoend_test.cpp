@@ -15,6 +15,7 @@
 
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_abook.h"
+#include "lib/api/api_attend.h"
 #include "lib/api/api_group.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
@@ -44,6 +45,7 @@ class EndToEnd : public ::testing::Test {
     ASSERT_EQ(0u, LST_OwnerSet(local_, &kMaren, "calhost"));
     CopyPeople();
     CopyTasks();
+    CopyAgenda();
     uint16_t node = 1;
     ASSERT_EQ(0u, BaseOpen(local_, 1, &node));
     ASSERT_EQ(0u, SchedBaseOpenForItem(local_, &kMaren, kMarenPassword, 0));
@@ -94,6 +96,40 @@ class EndToEnd : public ::testing::Test {
       ASSERT_EQ(0u, LST_TaskAddOrUpdate(local_, 0, &task));
     }
     BK_ListDestroy(&list);
+  }
+
+  // Maren's attendances with their instances and events, likewise.
+  void CopyAgenda() {
+    BK_LIST items = nullptr;
+    ASSERT_EQ(0u, BK_ListCreate(&items, 4, 0, BK_LIST_PLAIN, nullptr, nullptr));
+    ASSERT_EQ(0u, BK_ListAddLast(items, &kMaren, nullptr));
+    uint32_t set = 0, count = 0, done = 0;
+    ASSERT_EQ(0u, AttendSelect(remote_, 0, 0, 0, 0, 0, 0, items, &set, &count));
+    BK_ListDestroy(&items);
+    ASSERT_GT(count, 0u);
+    BK_LIST events = nullptr, instances = nullptr, atts = nullptr;
+    ASSERT_EQ(0u, AttendEnum(remote_, 1, 0, set, 500, &events, &instances, &atts, &done));
+    VELAPI_xEvendId eid;
+    VELAPI_Event e;
+    for (uint32_t r = BK_ListGetFirst(events, &eid, &e); r == 0;
+         r = BK_ListGetNext(events, &eid, &e)) {
+      ASSERT_EQ(0u, LST_EventAddOrUpdate(local_, 0, &e));
+    }
+    VELAPI_xInstanceId iid;
+    VELAPI_EventInstance i;
+    for (uint32_t r = BK_ListGetFirst(instances, &iid, &i); r == 0;
+         r = BK_ListGetNext(instances, &iid, &i)) {
+      ASSERT_EQ(0u, LST_InstanceAddOrUpdate(local_, 0, &i));
+    }
+    VELAPI_xEvInstAttId aid;
+    VELAPI_EventAttendance a;
+    for (uint32_t r = BK_ListGetFirst(atts, &aid, &a); r == 0;
+         r = BK_ListGetNext(atts, &aid, &a)) {
+      ASSERT_EQ(0u, LST_AttendAddOrUpdate(local_, 0, &a));
+    }
+    BK_ListDestroy(&events);
+    BK_ListDestroy(&instances);
+    BK_ListDestroy(&atts);
   }
 
   std::unique_ptr<CalServer> server_;
@@ -264,6 +300,58 @@ std::string ReadPerson(BA_PTR s) {
          std::to_string(item.item_class);
 }
 
+// Maren's attendances of a minute range that pass the masks, as
+// "event:instance" texts, with the titles of their events.
+std::string Agenda(BA_PTR s, uint32_t start, uint32_t end, uint32_t include) {
+  BK_LIST items = nullptr;
+  BK_ListCreate(&items, 4, 0, BK_LIST_PLAIN, nullptr, nullptr);
+  BK_ListAddLast(items, &kMaren, nullptr);
+  uint32_t set = 0, count = 0, done = 0;
+  uint32_t rc = AttendSelect(s, 0, 0, include, 0, start, end, items, &set, &count);
+  BK_ListDestroy(&items);
+  if (rc != 0) return Code(rc);
+  std::string out = "count " + std::to_string(count) + ":";
+  if (count == 0) return out;
+  BK_LIST events = nullptr, instances = nullptr, atts = nullptr;
+  if ((rc = AttendEnum(s, 1, 0, set, 75, &events, &instances, &atts, &done)) != 0)
+    return Code(rc);
+  std::set<std::string> seen;
+  VELAPI_xEvInstAttId aid;
+  VELAPI_EventAttendance a;
+  for (uint32_t r = BK_ListGetFirst(atts, &aid, &a); r == 0; r = BK_ListGetNext(atts, &aid, &a)) {
+    VELAPI_Event e;
+    memset(&e, 0, sizeof e);
+    BK_ListGet(events, &aid.xInstanceId.xEventId, &e);
+    seen.insert(std::to_string(aid.xInstanceId.xEventId.number) + ":" +
+                std::to_string(aid.xInstanceId.instance) + " " + e.title);
+  }
+  for (const std::string& x : seen) out += " " + x;
+  BK_ListDestroy(&events);
+  BK_ListDestroy(&instances);
+  BK_ListDestroy(&atts);
+  return out;
+}
+
+std::string OwnEvents(BA_PTR s) {
+  uint32_t set = 0, count = 0, done = 0;
+  uint32_t rc = EventSelectForOwner(s, 0, 0, 0, kMaren, &set, &count);
+  if (rc != 0) return Code(rc);
+  BK_LIST events = nullptr;
+  if ((rc = EventEnum(s, 1, 0, set, 100, &events, nullptr, nullptr, &done)) != 0)
+    return Code(rc);
+  std::set<std::string> titles;
+  VELAPI_xEvendId id;
+  VELAPI_Event e;
+  for (uint32_t r = BK_ListGetFirst(events, &id, &e); r == 0; r = BK_ListGetNext(events, &id, &e))
+    titles.insert(e.title);
+  BK_ListDestroy(&events);
+  std::string out = "count " + std::to_string(count) + ":";
+  for (const std::string& t : titles) out += " " + t;
+  return out;
+}
+
+constexpr uint32_t kSampleDay = 18909180 / 1440 * 1440;  // the day of the first meeting
+
 TEST_F(EndToEnd, SignedOnItemCarriesItsNodeOnBothSessions) {
   for (BA_PTR s : {remote_, local_}) {
     VELAPI_xItemId me{0, 0};
@@ -275,11 +363,18 @@ TEST_F(EndToEnd, SignedOnItemCarriesItsNodeOnBothSessions) {
 TEST_F(EndToEnd, SameRecordsFromServerAndLocalStore) {
   const Case cases[] = {
       {"task create, read, comment", TaskRoundTrip},
-      {"task select by priority, enumerate", TaskSelection},
+      {"task select by owner, enumerate", TaskSelection},
       {"group create, select by name, enumerate", GroupRoundTrip},
       {"address book and entry", BookAndEntry},
       {"X.400 directory searches", X400People},
       {"person read", ReadPerson},
+      {"agenda of one day",
+       [](BA_PTR s) { return Agenda(s, kSampleDay, kSampleDay + 1439, 0); }},
+      {"agenda of three days",
+       [](BA_PTR s) { return Agenda(s, kSampleDay, kSampleDay + 3 * 1440 - 1, 0); }},
+      {"whole agenda", [](BA_PTR s) { return Agenda(s, 0, 0, 0); }},
+      {"confirmed and attending", [](BA_PTR s) { return Agenda(s, 0, 0, 0x8); }},
+      {"own events", OwnEvents},
   };
   for (const Case& c : cases) {
     std::string server = c.run(remote_);
