@@ -244,7 +244,7 @@ uint32_t LST_GroupSelectByName(BA_PTR session, uint32_t mode, uint16_t node, con
   char cut[34] = {0};
   strncpy(cut, pattern != nullptr ? pattern : "", 33);
   char* star = strchr(cut, '*');
-  bool prefix = star != nullptr;
+  bool prefix = star != nullptr || cut[0] == '\0';  // an empty pattern matches all
   if (star != nullptr) *star = '\0';
   uint8_t key[32];
   LsGroupNameKey(cut, key);

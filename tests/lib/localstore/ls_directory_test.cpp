@@ -172,6 +172,16 @@ TEST_F(DirectoryTest, ItemsGroupsAndMembers) {
   ASSERT_EQ(0u, LST_GroupEnum(session, 2, 0, set, 10, &groups, &end));
   EXPECT_EQ(1, end);
   BK_ListDestroy(&groups);
+  struct Pattern {
+    const char* pattern;
+    uint32_t count;
+  } patterns[] = {{"", 2}, {"*x", 2}, {"te*", 1}, {"TEAM", 1}, {"Tea", 0}};
+  for (const Pattern& p : patterns) {
+    uint8_t more = 0;
+    ASSERT_EQ(0u, LST_GroupSelectByName(session, 0, 1, p.pattern, 0, 0, 10, &set, &count, &more));
+    EXPECT_EQ(p.count, count) << p.pattern;
+    LST_SetDeleteById(session, 0, set);
+  }
 }
 
 TEST_F(DirectoryTest, AllocateDeleteAndRights) {
