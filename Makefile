@@ -41,7 +41,8 @@ fuzz: fuzz-build
 run: build
 	@bash scripts/run $(BUILD)/release
 
-bench: deps
+bench:
+	@bash scripts/install-deps --bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	@set -e; for b in $(BUILD)/bench/bench/bench_*; do \
