@@ -497,6 +497,12 @@ uint32_t LST_AB_LexicalTokenListBuild(LS_ABLEX* context, const char* expression)
       return rc;
     }
     if (t.kind == T_END) return 0;
+    if (context->tokens.size() >= 0xFFFF) {
+      // Positions in the token list are 16 bits wide.
+      context->tokens.clear();
+      ReportSyntaxError(context, s.pos);
+      return LS_AB_SYNTAX;
+    }
     context->tokens.push_back(t);
   }
 }

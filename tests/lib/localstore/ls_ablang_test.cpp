@@ -164,6 +164,14 @@ TEST(ABLanguage, GrammarAndBinaryValues) {
   LST_AB_LexicalContextDestroy(&cx);
 }
 
+TEST(ABLanguage, OverlongTokenListsAreRefused) {
+  std::string many;
+  for (int i = 0; i < 33000; i++) many += "FIRSTNAME && ";
+  VELAPI_AddressBookEntry e = Entry("Smith", "Ann");
+  EXPECT_EQ(1, Eval(many.substr(0, 13 * 1000).c_str(), e));
+  EXPECT_EQ(-1, Eval(many.c_str(), e));
+}
+
 TEST(ABLanguage, AssignmentAndIdentifierLists) {
   LS_ABLEX* cx = nullptr;
   ASSERT_EQ(0u, LST_AB_LexicalContextCreate(&cx, 0));
