@@ -160,7 +160,7 @@ TEST_F(NdxFixture, TextKeysIgnoringCase) {
   uint8_t tag = 1;
   for (const char* name : names) {
     char k[8] = {0};
-    strncpy(k, name, sizeof k);
+    memcpy(k, name, strlen(name));  // every name is shorter than the key
     ASSERT_EQ(0u, KDR_NdxAdd(h, k, &tag));
     tag++;
   }
