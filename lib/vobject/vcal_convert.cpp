@@ -515,6 +515,7 @@ uint32_t Walk(VCalendarNode* calendar, PropertyParam* param,
     uint32_t code = GetDayLightTZ(calendar->properties, &daylight, &zone);
     if (code != 0) {
       WriteErrLog(2, code, "vCal_GetFirstEvent: GetDayLightTZ");
+      free(daylight);  // an earlier DAYLIGHT line may have made one
       return code;
     }
   }

@@ -439,7 +439,9 @@ uint32_t vCal_CheckRule(const char* line, char* message, uint32_t lineNumber) {
   };
   while (Blank(line[pos])) ++pos;
   char f = vCal_Upper(line[pos]);
-  char g = vCal_Upper(line[pos + 1]);
+  // A value that ends the line (the last line of a source without a break)
+  // has no second letter to look at.
+  char g = f != '\0' ? vCal_Upper(line[pos + 1]) : '\0';
   enum { D, W, MP, MD, YM, YD } kind;
   if (f == 'D') kind = D, pos += 1;
   else if (f == 'W') kind = W, pos += 1;

@@ -69,6 +69,28 @@ TEST(VcalConvert, TimeZones) {
   free(daylight);
 }
 
+// A calendar whose DAYLIGHT line is read before a TZ line that cannot be:
+// the walkers and the list builder refuse, and nothing is left allocated.
+TEST(VcalConvert, BadZoneAfterDaylightRefusesWithoutLeak) {
+  PropertyNode tz{VCAL_P_TZ, const_cast<char*>("TZ:none\r\n"), nullptr};
+  PropertyNode dl{VCAL_P_DAYLIGHT,
+                  const_cast<char*>("DAYLIGHT:TRUE;-04;19990404T020000;"
+                                    "19991031T020000;EST;EDT\r\n"),
+                  &tz};
+  VCalendarNode calendar{};
+  calendar.properties = &dl;
+  PropertyParam p{};
+  VEventNode* item = nullptr;
+  EXPECT_EQ(vCal_GetFirstEvent(&calendar, &p, nullptr, &item), VCAL_BAD_PROPERTY);
+  EXPECT_EQ(vCal_GetNextTodo(&calendar, &p, nullptr, &item), VCAL_BAD_PROPERTY);
+  BK_LIST list = nullptr;
+  uint32_t count = 0;
+  EXPECT_EQ(vCal_CreateEventPropertyParamHList(&calendar, &list, nullptr, 3, &count),
+            VCAL_BAD_PROPERTY);
+  if (list != nullptr) BK_ListDestroy(&list);
+  EXPECT_EQ(count, 0u);
+}
+
 TEST(VcalConvert, ValueMaps) {
   struct Cat {
     const char* line;

@@ -1,6 +1,8 @@
 // vCalendar property validation: the value checks and the presence rules.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "lib/vobject/vcal.h"
@@ -150,6 +152,21 @@ TEST(VcalValidate, Version) {
   EXPECT_EQ(vCal_CheckVersion("VERSION:1.0123456789\r\n", message, 2, version),
             VCAL_BAD_VERSION);
   EXPECT_STREQ(version, "1.01234");  // cut to its buffer
+}
+
+// The last line of a source that ends without a line break: a rule whose
+// value is missing or cut short is refused without reading past the line.
+TEST(VcalValidate, RuleAtTheEndOfTheSource) {
+  for (const char* text : {"RRULE:", "RRULE: ", "RRULE:M", "EXRULE:Y", "RRULE:W1 MO #"}) {
+    vcaltest::Read read(std::string("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\n") + text);
+    EXPECT_NE(read.code, 0u) << text;
+  }
+  for (const char* line : {"RRULE:", "RRULE:  ", "RRULE:Y"}) {
+    char* copy = strdup(line);  // exactly as long as the line
+    char message[VCAL_MSG_SIZE];
+    EXPECT_EQ(vCal_CheckRule(copy, message, 1), 0u) << line;
+    free(copy);
+  }
 }
 
 }  // namespace
