@@ -121,5 +121,9 @@ uint32_t LST_EventDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xEvendI
                              uint16_t instance, const VELAPI_xItemId* item);
 // Access rights are not changed off-line: 0x13271 after the checks.
 uint32_t LST_SecurityCreate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record);
+uint32_t LST_SecurityGet(BA_PTR session, uint32_t mode, const VELAPI_xItemId* grantor,
+                         const VELAPI_xItemId* grantee, uint32_t kind,
+                         VELAPI_ItemSecurity* record);
+uint32_t LST_SecurityUpdate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record);
 
 #endif
