@@ -255,14 +255,24 @@ std::string BookAndEntry(BA_PTR s) {
   VELAPI_AddressBookEntry e;
   memset(&e, 0, sizeof e);
   e.xAddressBookId = book;
+  e.xItemId = kMaren;  // the creator, as the local store records it
   strcpy(e.last_name, "Okafor");
   strcpy(e.first_name, "Lena");
   strcpy(e.home.city, "Lagos");
   VELAPI_xFHId entry{};
   if ((rc = ABEntryCreate(s, 0, &e, nullptr, &entry)) != 0) return out + "|" + Code(rc);
+  // The server keeps an entry as a field holder without its header: a read
+  // keeps the ids the caller names, as a list view passes its row's ids.
   VELAPI_AddressBookEntry back;
+  memset(&back, 0, sizeof back);
+  back.xABEntryId = entry;
+  back.xAddressBookId = e.xAddressBookId;
+  back.xItemId = e.xItemId;
   if ((rc = ABEntryGetById(s, 0, 0, &entry, &back)) != 0) return out + "|" + Code(rc);
   out += std::string("|") + back.last_name + "," + back.first_name + "," + back.home.city;
+  bool same_book = xAddressBookIdIsEqual(&back.xAddressBookId, &book);
+  out += std::string(" in ") + (same_book ? "its" : "another") + " book, item " +
+         std::to_string(back.xItemId.number) + ":" + std::to_string(back.xItemId.node);
   return out;
 }
 
