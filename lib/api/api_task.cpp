@@ -101,16 +101,12 @@ uint32_t TaskLinkToProject(BA_PTR s, uint32_t mode, VELAPI_xTaskId id,
                 S_PROJECT_ID, &project_id);
 }
 
-uint32_t TaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
-                    const VELAPI_xItemId* owner, const VELAPI_xTaskId* task_id,
-                    const VELAPI_xEvInstAttId* attend_id, const VELAPI_xProjectId* project_id,
-                    const VELAPI_xAuxId* further, uint32_t* set_id, uint32_t* count) {
-  if (ApiIsLocal(s)) {
-    uint32_t times[10] = {0};
-    uint8_t flags[4] = {0};
-    return LST_TaskSelectExt(s, mode, w1, w2, owner, task_id, nullptr, attend_id, project_id,
-                             further, times, flags, 0, set_id, count, nullptr);
-  }
+// Request 361 over the session's transaction handle, whatever the session.
+static uint32_t SendTaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
+                               const VELAPI_xItemId* owner, const VELAPI_xTaskId* task_id,
+                               const VELAPI_xEvInstAttId* attend_id,
+                               const VELAPI_xProjectId* project_id, const VELAPI_xAuxId* further,
+                               uint32_t* set_id, uint32_t* count) {
   const char* fn = "TaskSelect";
   VELAPI_xItemId o = {0, 0};
   VELAPI_xTaskId t = kNullTask;
@@ -138,16 +134,26 @@ uint32_t TaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
   return result;
 }
 
+uint32_t TaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
+                    const VELAPI_xItemId* owner, const VELAPI_xTaskId* task_id,
+                    const VELAPI_xEvInstAttId* attend_id, const VELAPI_xProjectId* project_id,
+                    const VELAPI_xAuxId* further, uint32_t* set_id, uint32_t* count) {
+  if (ApiIsLocal(s)) {
+    uint32_t times[10] = {0};
+    uint8_t flags[4] = {0};
+    return LST_TaskSelectExt(s, mode, w1, w2, owner, task_id, nullptr, attend_id, project_id,
+                             further, times, flags, 0, set_id, count, nullptr);
+  }
+  return SendTaskSelect(s, mode, w1, w2, owner, task_id, attend_id, project_id, further, set_id,
+                        count);
+}
+
 uint32_t TaskSelectForOwner(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
                             const VELAPI_xItemId* owner, uint32_t* set_id, uint32_t* count) {
-  // No local form: the server request also on a local session.
-  BASE_ACCESS copy;
-  if (ApiIsLocal(s)) {
-    copy = *s;
-    copy.local = 0;
-    s = &copy;
-  }
-  return TaskSelect(s, mode, w1, w2, owner, nullptr, nullptr, nullptr, nullptr, set_id, count);
+  // No local form, like the other calls without one: the request goes to
+  // the session's transaction handle, which a local session does not have,
+  // so the transport refuses it and nothing is sent anywhere.
+  return SendTaskSelect(s, mode, w1, w2, owner, nullptr, nullptr, nullptr, nullptr, set_id, count);
 }
 
 uint32_t TaskSelectExt(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,

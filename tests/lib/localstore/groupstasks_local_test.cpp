@@ -7,6 +7,7 @@
 #include "lib/api/api_task.h"
 #include "lib/api/api_tstamp.h"
 #include "lib/localstore/ls_items.h"
+#include "lib/localstore/ls_records.h"
 #include "tests/lib/localstore/ls_ops_fixture.h"
 
 namespace {
@@ -48,6 +49,31 @@ TEST_F(GroupsTasksLocal, GroupEnumChecksTheListBeforeTheStore) {
   EXPECT_EQ(GroupEnum(session, 1, 0, 1, 10, &wrong, &end), GROUP_LIST_WRONG_SIZES);
   BK_ListDestroy(&wrong);
   EXPECT_EQ(TaskUpdate(session, 0, nullptr), TASK_NULL_RECORD);
+}
+
+// TaskSelect has the local store as its twin; TaskSelectForOwner has none
+// and is refused by the transport, since a local session has no
+// connection: nothing is selected and the outputs stay as they were.
+TEST_F(GroupsTasksLocal, OwnerSelectionWithoutTwinIsRefusedOnALocalSession) {
+  for (uint32_t n : {1u, 2u}) {
+    VELAPI_Task t = MakeTask(n, 300);
+    ASSERT_EQ(LST_TaskAddOrUpdate(session, 2, &t), 0u);
+  }
+  VELAPI_xItemId me = {300, 1};
+  uint32_t set = 77, count = 77;
+  ASSERT_EQ(TaskSelect(session, 0, 0, 0, &me, nullptr, nullptr, nullptr, nullptr, &set, &count),
+            0u);
+  EXPECT_EQ(count, 2u);
+
+  set = 77;
+  count = 77;
+  EXPECT_EQ(TaskSelectForOwner(session, 0, 0, 0, &me, &set, &count), 0x11606u);
+  EXPECT_EQ(set, 77u);
+  EXPECT_EQ(count, 77u);
+  EXPECT_EQ(session->local, 1u);
+  ASSERT_EQ(TaskSelect(session, 0, 0, 0, &me, nullptr, nullptr, nullptr, nullptr, &set, &count),
+            0u);
+  EXPECT_EQ(count, 2u);
 }
 
 }  // namespace
