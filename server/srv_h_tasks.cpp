@@ -4,7 +4,9 @@
 // and whoever the owner granted a right; it is changed only by the owner and
 // whoever may act for the owner. The task record is kept in its wire form;
 // the server acts on the id (offset 0), the owner (6), the status character
-// (517, 'd' done), the due time (507) and the linked attendance (523).
+// (517, 'd' done), the due time (507) and the linked attendance (523); the
+// extended selection also on the priority (493), the completion and
+// must-start times (494, 498) and the two reminders (502, 511).
 #include <algorithm>
 
 #include "server/srv_h_gt.h"
@@ -16,6 +18,8 @@ constexpr size_t kTaskWire = 535;
 constexpr size_t kProjectWire = 87;
 constexpr size_t kAttachWire = 275;
 constexpr size_t kOwner = 6, kDue = 507, kStatus = 517, kLinked = 523;
+constexpr size_t kPriority = 493, kCompleted = 494, kMustStart = 498;
+constexpr size_t kStartReminder = 502, kDueReminder = 511;  // flags byte, then the lead
 constexpr size_t kMaxComment = 1u << 20;
 constexpr size_t kMaxAttachment = 4u << 20;
 
@@ -241,10 +245,68 @@ void TaskLinkToProject(Ctx& c, Reader& in, Writer&) {
   c.changed = true;
 }
 
+// The bounds of an extended selection: five time ranges (completion,
+// must-start, due, due-reminder time, start-reminder time), the priority
+// and the percent complete (the status byte; 100, 'd', is done). A high
+// bound of 0 sets no upper limit.
+struct TaskBounds {
+  uint32_t range[5][2];
+  uint8_t priority[2], percent[2];
+  bool any_reminder;  // include-mask bit 0x1000000: a reminder must fall in range
+};
+
+enum : uint32_t {
+  R_TASK_BAD_RANGE = 0x1322E,     // a time range whose high bound is below its low bound
+  R_TASK_BAD_REMINDER = 0x1329B,  // likewise a reminder-time range
+  R_TASK_BAD_PRIORITY = 0x132C7,  // priority bounds reversed
+  R_TASK_BAD_PERCENT = 0x132C8,   // percent bounds above 100 or reversed
+};
+
+// Reads the ten times and four bytes; fills in the open high bounds and
+// returns the code for bounds that cannot be met.
+uint32_t ReadBounds(Reader& in, uint32_t include, TaskBounds* b) {
+  for (auto& r : b->range) {
+    r[0] = in.U32();
+    r[1] = in.U32();
+    if (r[1] == 0) r[1] = 0xFFFFFFFFu;
+  }
+  for (uint8_t* pair : {b->priority, b->percent}) {
+    pair[0] = in.U8();
+    pair[1] = in.U8();
+  }
+  if (b->priority[1] == 0) b->priority[1] = 255;
+  if (b->percent[1] == 0) b->percent[1] = 100;
+  b->any_reminder = (include & 0x1000000u) != 0;
+  for (int i = 0; i < 5; ++i)
+    if (b->range[i][1] < b->range[i][0]) return i < 3 ? R_TASK_BAD_RANGE : R_TASK_BAD_REMINDER;
+  if (b->priority[0] > b->priority[1]) return R_TASK_BAD_PRIORITY;
+  if (b->percent[1] > 100 || b->percent[0] > b->percent[1]) return R_TASK_BAD_PERCENT;
+  return R_OK;
+}
+
+bool Within(uint32_t v, const uint32_t r[2]) { return v >= r[0] && v <= r[1]; }
+
+// A time of 0 (none) counts as the value 0. A reminder's time is its
+// task time less its lead; only reminders that are set take part.
+bool InBounds(const std::vector<uint8_t>& w, const TaskBounds& b) {
+  if (w[kPriority] < b.priority[0] || w[kPriority] > b.priority[1]) return false;
+  if (w[kStatus] < b.percent[0] || w[kStatus] > b.percent[1]) return false;
+  uint32_t due = GetU32(w, kDue), start = GetU32(w, kMustStart);
+  bool due_set = w[kDueReminder] != 0, start_set = w[kStartReminder] != 0;
+  bool due_in = Within(due - GetU32(w, kDueReminder + 1), b.range[3]);
+  bool start_in = Within(start - GetU32(w, kStartReminder + 1), b.range[4]);
+  if (b.any_reminder ? !((due_set && due_in) || (start_set && start_in))
+                     : (due_set && !due_in) || (start_set && !start_in))
+    return false;
+  return Within(GetU32(w, kCompleted), b.range[0]) && Within(start, b.range[1]) &&
+         Within(due, b.range[2]);
+}
+
 struct TaskFilter {
   ItemId owner;
   TaskId task_a, task_b;
   std::vector<uint8_t> attendance;  // 12 bytes
+  const TaskBounds* bounds = nullptr;
 };
 
 // Selects the tasks matching the filter that the caller may read; an owner
@@ -273,6 +335,7 @@ bool SelectTasks(Ctx& c, const TaskFilter& f, ResultSet* set, uint32_t most, uin
     if (any_attendance && !std::equal(f.attendance.begin(), f.attendance.end(),
                                       t.wire.begin() + kLinked))
       continue;
+    if (f.bounds != nullptr && !InBounds(t.wire, *f.bounds)) continue;
     if (!MayRead(c, Owner(t))) continue;
     if (most != 0 && set->records.size() >= most) {
       if (cut != nullptr) *cut = 1;
@@ -308,12 +371,13 @@ void TaskSelect(Ctx& c, Reader& in, Writer& out) {
   out.U32(count);
 }
 
-// 470: mode, w1, w2, owner, task id A, task id B, attendance id, project
-// id, further id, ten times, four flags, w3 (the most to select) -> set id,
-// count, cut flag.
+// 470: mode, w1 (the include mask), w2, owner, task id A, task id B,
+// attendance id, project id, further id, ten times (TaskBounds' ranges, low
+// then high), four bytes (priority low, high, percent low, high), w3 (the
+// most to select) -> set id, count, cut flag.
 void TaskSelectExt(Ctx& c, Reader& in, Writer& out) {
   in.U32();
-  in.U32();
+  uint32_t include = in.U32();
   in.U32();
   TaskFilter f;
   f.owner = in.Id();
@@ -322,15 +386,18 @@ void TaskSelectExt(Ctx& c, Reader& in, Writer& out) {
   f.attendance = in.Bytes(12);
   in.Bytes(6);
   in.Bytes(6);
-  for (int i = 0; i < 10; ++i) in.U32();
-  for (int i = 0; i < 4; ++i) in.U8();
+  TaskBounds bounds;
+  uint32_t bad = ReadBounds(in, include, &bounds);
+  f.bounds = &bounds;
   uint32_t most = in.U32();
   uint32_t set_id = 0, count = 0;
   uint8_t cut = 0;
   if (c.Go(in)) {
     ResultSet set;
     set.kind = 470;
-    if (SelectTasks(c, f, &set, most == 0xFFFFFFFFu ? 0 : most, &cut)) {
+    if (bad != R_OK) {
+      c.result = bad;
+    } else if (SelectTasks(c, f, &set, most == 0xFFFFFFFFu ? 0 : most, &cut)) {
       count = static_cast<uint32_t>(set.records.size());
       set_id = c.AddSet(std::move(set));
     }
