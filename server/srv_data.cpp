@@ -432,7 +432,10 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
     EventId eid;
     Instance i;
     uint32_t w[5] = {0, 0, 0, 0, 0};
-    bool ok = r.Event("event", &eid) && r.U32("number", 65535, &v, true) &&
+    std::string comment, desc, contents;
+    bool ok = r.Text("comment", &comment) && r.Text("attdesc", &desc) &&
+              r.Text("attdata", &contents) && r.Event("event", &eid) &&
+              r.U32("number", 65535, &v, true) &&
               r.U32("start", 0xFFFFFFFFu, &i.start, true) &&
               r.U32("duration", 0xFFFFFFFFu, &i.duration, true) &&
               r.Text("location", &i.location) && r.Text("title", &i.title) &&
@@ -442,7 +445,14 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
     if (ok && e == nullptr) ok = r.Fail("instance of an unknown event");
     if (ok && (i.number == 0 || e->FindInstance(i.number) != nullptr)) ok = r.Fail("bad instance number");
     if (ok && (w[1] > 65535 || w[2] > 255 || w[3] > 255)) ok = r.Fail("bad words");
+    std::vector<uint8_t> text;
+    if (ok && (!ParseHex(comment, comment.size() / 2, &text) ||
+               !ParseHex(desc, desc.size() / 2, &i.attach_desc) ||
+               !ParseHex(contents, contents.size() / 2, &i.attach_data) ||
+               (!desc.empty() && i.attach_desc.size() != 275)))
+      ok = r.Fail("bad comment or attachment");
     if (!ok) return false;
+    i.comment.assign(text.begin(), text.end());
     i.word1 = w[0];
     i.word3 = static_cast<uint16_t>(w[1]);
     i.status_flags = static_cast<uint8_t>(w[2]);
@@ -482,7 +492,8 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
   if (kind == "right") {
     Right g;
     bool ok = r.Id("grantor", &g.grantor) && r.Id("grantee", &g.grantee) &&
-              r.U32("type", 0xFFFFFFFFu, &g.access_type) && r.U32("bits", 0xFFFFFFFFu, &g.bits);
+              r.U32("type", 0xFFFFFFFFu, &g.access_type) && r.U32("bits", 0xFFFFFFFFu, &g.bits) &&
+              r.Numbers("more", 3, 0xFFFFFFFFu, g.more);
     if (ok) d->rights.push_back(g);
     return ok;
   }
@@ -672,6 +683,12 @@ bool Data::Save(const std::string& path, std::string* error) const {
       Put(o, "location", i.location);
       Put(o, "title", i.title);
       Put(o, "words", NumbersText({i.word1, i.word3, i.status_flags, i.byte5, i.word6_4}));
+      if (!i.comment.empty())
+        Put(o, "comment", HexText(std::vector<uint8_t>(i.comment.begin(), i.comment.end())));
+      if (!i.attach_desc.empty()) {
+        Put(o, "attdesc", HexText(i.attach_desc));
+        Put(o, "attdata", HexText(i.attach_data));
+      }
       o << '\n';
     }
   }
@@ -702,6 +719,8 @@ bool Data::Save(const std::string& path, std::string* error) const {
     Put(o, "grantee", ItemIdText(g.grantee));
     Put(o, "type", std::to_string(g.access_type));
     Put(o, "bits", std::to_string(g.bits));
+    if (g.more[0] != 0 || g.more[1] != 0 || g.more[2] != 0)
+      Put(o, "more", NumbersText({g.more[0], g.more[1], g.more[2]}));
     o << '\n';
   }
   for (const Designate& g : designates) {

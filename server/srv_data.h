@@ -96,6 +96,11 @@ struct Instance {
   uint32_t word6_4 = 0;
   std::string location, title;
   std::vector<Attendance> attendances;
+  // The comment as it was sent, its terminating zero included; empty: none.
+  std::string comment;
+  // The attachment: its description (the 275 wire bytes) and contents; an
+  // empty description: none.
+  std::vector<uint8_t> attach_desc, attach_data;
   Attendance* FindAttendance(ItemId attendee);
 };
 
@@ -120,7 +125,8 @@ struct Event {
 struct Right {
   ItemId grantor, grantee;
   uint32_t access_type = 0;
-  uint32_t bits = 0;
+  uint32_t bits = 0;                // rights word 1
+  uint32_t more[3] = {0, 0, 0};     // rights words 2 to 4
 };
 
 struct Designate {
