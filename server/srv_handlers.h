@@ -71,6 +71,11 @@ struct Session {
   std::map<uint32_t, ResultSet> sets;
   uint32_t next_set = 1;
   uint32_t kind = 0;  // connection: 1 local socket, 2 TCP
+  // Working as a designate: item is the grantor acted for, self the item
+  // that signed on.
+  bool designate = false;
+  ItemId self;
+  uint32_t remote_set = 0;  // the set of the last remote attendance select
 };
 
 class Server;
@@ -136,6 +141,9 @@ void RegisterAttendHandlers(HandlerTable* table);
 void RegisterSessionInfoHandlers(HandlerTable* table);
 void RegisterAddrBookHandlers(HandlerTable* table);
 void RegisterGroupsTasksHandlers(HandlerTable* table);
+void RegisterEventHandlers(HandlerTable* table);
+void RegisterSecurityHandlers(HandlerTable* table);
+void RegisterRemoteHandlers(HandlerTable* table);
 
 const HandlerTable& Handlers();
 
