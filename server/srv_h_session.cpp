@@ -94,6 +94,7 @@ void SignOn(Ctx& c, Reader& in, Writer&) {
   }
   c.session.signed_on = true;
   c.session.item = id;
+  c.session.designate = false;  // a new sign-on works as itself
 }
 
 // 483: mode -> session id (130).
