@@ -254,7 +254,14 @@ void WriteEventRecord(Writer* w, const Event& e) {
   w->U16(e.priority);
   w->U8(e.byte14);
   w->U8(e.byte15);
-  w->Zeros(275);  // no attachment (the attachment calls fill it in)
+  // The description of the first instance's attachment that has one.
+  const Instance* with = nullptr;
+  for (const Instance& i : e.instances)
+    if (with == nullptr && i.attach_desc.size() == 275) with = &i;
+  if (with != nullptr)
+    w->Bytes(with->attach_desc.data(), 275);
+  else
+    w->Zeros(275);
   w->Field(e.title, 65);
 }
 
