@@ -1,0 +1,215 @@
+// Records, rights and model changes shared by the event families.
+#include "server/srv_data_events.h"
+
+#include <algorithm>
+
+namespace calserver {
+namespace {
+
+std::string Text(const std::vector<uint8_t>& b) {
+  size_t n = 0;
+  while (n < b.size() && b[n] != 0) ++n;
+  return std::string(b.begin(), b.begin() + static_cast<long>(n));
+}
+
+// The two-bit access level that an access-type-1 rights word gives for an
+// entry security level (3, public, is always 3).
+uint32_t GrantedLevel(uint32_t word, uint32_t level) {
+  switch (level) {
+    case 0: return word & 3;
+    case 1: return (word >> 2) & 3;
+    case 2: return (word >> 4) & 3;
+    case 3: return 3;
+    case 4: return (word >> 6) & 3;
+    default: return 0;
+  }
+}
+
+// The designate's rights word on the grantor's entries: the access-type-2
+// record of the pair; a designate named without one has every right the
+// rules allow (word 0).
+uint32_t DesignateWord(const Ctx& c) {
+  for (const Right& r : c.data.rights)
+    if (r.access_type == 2 && r.grantor == c.session.item && r.grantee == c.session.self)
+      return r.bits;
+  return 0;
+}
+
+Sight DesignateSight(uint32_t word, uint32_t level) {
+  static const uint32_t whole_unless[3] = {0x20, 0x80, 0x40};
+  static const uint32_t time_unless[3] = {0x4, 0x10, 0x8};
+  if (level == 3) return Sight::kWhole;
+  if (level > 3) return Sight::kNothing;
+  if ((word & whole_unless[level]) == 0) return Sight::kWhole;
+  return (word & time_unless[level]) == 0 ? Sight::kTime : Sight::kNothing;
+}
+
+bool DesignateMayChange(uint32_t word, uint32_t level) {
+  static const uint32_t change_unless[4] = {0x100, 0x400, 0x200, 0x800};
+  return level < 4 && (word & change_unless[level]) == 0;
+}
+
+bool Attends(const Event& e, ItemId item) {
+  for (const Instance& i : e.instances)
+    for (const Attendance& a : i.attendances)
+      if (a.attendee == item) return true;
+  return false;
+}
+
+}  // namespace
+
+ItemId SelfOf(const Ctx& c) { return c.session.designate ? c.session.self : c.session.item; }
+
+void ReadEvent(Reader& in, EventIn* out) {
+  Event& e = out->event;
+  e.id = in.EvId();
+  e.owner = in.Id();
+  e.creator = in.Id();
+  e.comment_size = in.U32();
+  e.word5 = in.U32();
+  e.word6 = in.U32();
+  e.last_writer = in.Id();
+  e.word8 = in.U32();
+  e.security_level = in.U32();
+  e.pair10[0] = in.U16();
+  e.pair10[1] = in.U16();
+  e.event_class = in.U16();
+  e.word12 = in.U32();
+  e.priority = in.U16();
+  e.byte14 = in.U8();
+  e.byte15 = in.U8();
+  out->attachment = in.Bytes(ATTACHMENT_WIRE);
+  e.title = Text(in.Bytes(65));
+}
+
+void ReadInstance(Reader& in, InstanceIn* out) {
+  Instance& i = out->instance;
+  i.word1 = in.U32();
+  out->event = in.EvId();
+  i.number = in.U16();
+  i.word3 = in.U16();
+  i.status_flags = in.U8();
+  i.byte5 = in.U8();
+  i.start = in.U32();
+  i.duration = in.U32();
+  in.U32();  // the attendee count is the server's own
+  i.word6_4 = in.U32();
+  i.location = Text(in.Bytes(33));
+  i.title = Text(in.Bytes(65));
+}
+
+void ReadAttendance(Reader& in, AttendanceIn* out) {
+  Attendance& a = out->attendance;
+  out->event = in.EvId();
+  out->instance = in.U16();
+  a.attendee = in.Id();
+  a.word2 = in.U32();
+  a.word3 = in.U32();
+  a.items4[0] = in.Id();
+  a.items4[1] = in.Id();
+  a.start = in.U32();
+  a.duration = in.U32();
+  a.reminder_flags = in.U8();
+  a.reminder_lead = in.U32();
+  a.word8 = in.U32();
+  a.flags9 = in.U32();
+  std::vector<uint8_t> reply = in.Bytes(8);
+  for (size_t k = 0; k < reply.size() && k < 8; ++k) a.reply[k] = reply[k];
+}
+
+Right* FindRight(Data& d, ItemId grantor, ItemId grantee, uint32_t type) {
+  for (Right& r : d.rights)
+    if (r.grantor == grantor && r.grantee == grantee && r.access_type == type) return &r;
+  return nullptr;
+}
+
+Sight EventSight(const Ctx& c, const Event& e) {
+  if (!c.session.signed_on) return Sight::kNothing;
+  if (c.MayActFor(e.owner)) {
+    if (c.session.designate && e.owner == c.session.item)
+      return DesignateSight(DesignateWord(c), e.security_level);
+    return Sight::kWhole;
+  }
+  if (Attends(e, c.session.item) || e.security_level == 3) return Sight::kWhole;
+  Right* r = FindRight(c.data, e.owner, c.session.item, 1);
+  if (r == nullptr) r = FindRight(c.data, e.owner, ItemId(), 1);
+  uint32_t level = r != nullptr ? GrantedLevel(r->bits, e.security_level) : 0;
+  return level == 3 ? Sight::kWhole : level == 1 ? Sight::kTime : Sight::kNothing;
+}
+
+bool EventMayChange(const Ctx& c, const Event& e) {
+  if (!c.session.signed_on) return false;
+  if (c.MayActFor(e.owner)) {
+    if (c.session.designate && e.owner == c.session.item)
+      return DesignateMayChange(DesignateWord(c), e.security_level);
+    return true;
+  }
+  return e.creator == c.session.item;
+}
+
+bool AttendanceMayChange(const Ctx& c, const Event& e, ItemId attendee) {
+  return EventMayChange(c, e) || (c.MayActFor(attendee) && EventSight(c, e) != Sight::kNothing);
+}
+
+void PutEvent(Writer& w, const Event& e, Sight sight) {
+  if (sight == Sight::kWhole) {
+    WriteEventRecord(&w, e);
+    return;
+  }
+  Event blank = e;
+  blank.title.clear();
+  blank.comment_size = 0;
+  for (Instance& i : blank.instances) i.attach_desc.clear();
+  WriteEventRecord(&w, blank);
+}
+
+void PutInstance(Writer& w, const Event& e, const Instance& i, Sight sight) {
+  if (sight == Sight::kWhole) {
+    WriteInstanceRecord(&w, e, i);
+    return;
+  }
+  Instance blank = i;
+  blank.title.clear();
+  blank.location.clear();
+  WriteInstanceRecord(&w, e, blank);
+}
+
+Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee) {
+  Attendance a;
+  a.attendee = attendee;
+  a.start = i.start;
+  a.duration = i.duration;
+  a.reply[5] = 1;  // the time is accepted
+  if (attendee == e.owner) {
+    a.reply[2] = a.reply[3] = 1;  // the owner has answered, and attends
+    a.flags9 = 0;
+  } else {
+    a.flags9 = 1;  // new to the attendee
+  }
+  return a;
+}
+
+void RefreshCommentSize(Event* e) {
+  uint32_t n = 0;
+  for (const Instance& i : e->instances)
+    n = std::max<uint32_t>(n, static_cast<uint32_t>(i.comment.size()));
+  e->comment_size = n;
+}
+
+void RemoveEvent(Data& d, EventId id) {
+  d.events.erase(std::remove_if(d.events.begin(), d.events.end(),
+                                [&](const Event& e) { return e.id == id; }),
+                 d.events.end());
+}
+
+void RemoveInstance(Data& d, EventId id, uint16_t number) {
+  Event* e = d.FindEvent(id);
+  if (e == nullptr) return;
+  e->instances.erase(std::remove_if(e->instances.begin(), e->instances.end(),
+                                    [&](const Instance& i) { return i.number == number; }),
+                     e->instances.end());
+  if (e->instances.empty()) RemoveEvent(d, id);
+  else RefreshCommentSize(e);
+}
+
+}  // namespace calserver

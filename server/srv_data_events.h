@@ -1,0 +1,89 @@
+// What the event, comment, attachment, rights and remote-node handlers
+// share: the records as they arrive, the rules of who may see or change an
+// entry, and the changes made to the event model.
+#ifndef QV_SERVER_SRV_DATA_EVENTS_H
+#define QV_SERVER_SRV_DATA_EVENTS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/srv_handlers.h"
+
+namespace calserver {
+
+// Result codes of these families.
+enum : uint32_t {
+  R_NO_EVENT = 0x1321A,       // no such event, or one held on another node
+  R_NO_INSTANCE = 0x1321B,    // likewise an instance
+  R_NO_ATTENDANCE = 0x1321C,  // likewise an attendance
+  R_BAD_END = 0x1322B,        // start plus duration past the last minute
+  R_BAD_START = 0x1322C,      // a start of 0
+  R_NO_STREAM = 0x13236,      // no comment or attachment
+  R_NO_MAIL_STREAM = 0x13226, // no stream under that request id
+  R_NO_GROUP = 0x1323C,
+  R_ALREADY = 0x1323F,        // the attendee or record is there already
+  R_NO_SECURITY = 0x1324B,    // no security record for the key
+  R_REMOTE_BUSY = 0x132A5,    // the remote node is busy
+};
+
+// The wire sizes of the records.
+enum : size_t {
+  EVENT_WIRE = 392,
+  INSTANCE_WIRE = 130,
+  ATTENDANCE_WIRE = 57,
+  ATTACHMENT_WIRE = 275,
+  SECURITY_WIRE = 28,
+};
+
+// An event record as a client sends it.
+struct EventIn {
+  Event event;  // id, owner, creator, words, texts (no instances)
+  std::vector<uint8_t> attachment;  // the 275 bytes of member 16
+};
+void ReadEvent(Reader& in, EventIn* out);
+
+struct InstanceIn {
+  EventId event;
+  Instance instance;  // number, words, times, texts (no attendances)
+};
+void ReadInstance(Reader& in, InstanceIn* out);
+
+struct AttendanceIn {
+  EventId event;
+  uint16_t instance = 0;
+  Attendance attendance;
+};
+void ReadAttendance(Reader& in, AttendanceIn* out);
+
+// What an item may see of an entry.
+enum class Sight { kNothing, kTime, kWhole };
+Sight EventSight(const Ctx& c, const Event& e);
+bool EventMayChange(const Ctx& c, const Event& e);
+// The event's change rule, or the attendee acting on his own attendance.
+bool AttendanceMayChange(const Ctx& c, const Event& e, ItemId attendee);
+// The item that signed on (the designate while working as one).
+ItemId SelfOf(const Ctx& c);
+
+// The rights record of a key, or null.
+Right* FindRight(Data& d, ItemId grantor, ItemId grantee, uint32_t type);
+
+// Records as the replies carry them; time-only sight blanks the texts.
+void PutEvent(Writer& w, const Event& e, Sight sight);
+void PutInstance(Writer& w, const Event& e, const Instance& i, Sight sight);
+
+// A new attendance of attendee to the instance, as a new one is filled.
+Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee);
+// The event's comment size: the longest comment of its instances.
+void RefreshCommentSize(Event* e);
+// Removes one instance; the event goes with its last instance.
+void RemoveInstance(Data& d, EventId id, uint16_t number);
+void RemoveEvent(Data& d, EventId id);
+// A new event of one instance copied from si at start (handlers of the
+// event and remote-node families). 0 or the code of a bad time.
+uint32_t CopyInstance(Ctx& c, const Event& src, const Instance& si, uint32_t start,
+                      EventId* new_id);
+
+}  // namespace calserver
+
+#endif
