@@ -16,6 +16,9 @@ const HandlerTable& Handlers() {
     RegisterSessionInfoHandlers(&t);
     RegisterAddrBookHandlers(&t);
     RegisterGroupsTasksHandlers(&t);
+    RegisterEventHandlers(&t);
+    RegisterSecurityHandlers(&t);
+    RegisterRemoteHandlers(&t);
     return t;
   }();
   return table;
@@ -38,8 +41,14 @@ bool Ctx::MayActFor(ItemId item) const {
   if (!session.signed_on) return false;
   if (session.item == item) return true;
   if (session.item.number == 1 && session.item.node == item.node) return true;
+  ItemId self = session.designate ? session.self : session.item;
   for (const Designate& d : data.designates)
-    if (d.item == item && d.designate == session.item) return true;
+    if (d.item == item && d.designate == self) return true;
+  // A designate record (access type 2) names the grantee who may act for
+  // the grantor.
+  for (const Right& r : data.rights)
+    if (r.access_type == 2 && r.grantor == item && r.grantee == self && !r.grantee.IsNull())
+      return true;
   return false;
 }
 
