@@ -15,6 +15,9 @@ std::string ReadKey(Reader& in) {
   return std::string(p, static_cast<const char*>(nul) - p);
 }
 
+// An item that exists but has no key; readers take it as "print nothing".
+constexpr uint32_t R_NO_SYNC_KEY = 0x13277;
+
 bool KeyOk(const std::string& key) { return !key.empty() && key.size() <= 32; }
 
 const std::string* KeyOf(const Data& d, ItemId id) {
@@ -23,17 +26,19 @@ const std::string* KeyOf(const Data& d, ItemId id) {
   return nullptr;
 }
 
-// 385: mode, item id -> key (312).
+// 385: mode, item id -> key (312). An unknown item is 0x13205, a known one
+// without a key 0x13277.
 void KeyForItem(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   ItemId id = in.Id();
   std::string key;
   if (c.Go(in)) {
     const std::string* k = KeyOf(c.data, id);
-    if (k == nullptr)
-      c.result = R_NO_SUCH_ITEM;
-    else
+    if (k != nullptr)
       key = *k;
+    else
+      c.result = c.data.FindItem(id) == nullptr ? static_cast<uint32_t>(R_NO_SUCH_ITEM)
+                                                : R_NO_SYNC_KEY;
   }
   out.Field(key, 33);
 }

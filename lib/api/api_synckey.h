@@ -11,7 +11,8 @@
 // session they go to the transport, which refuses them (0x11606).
 //
 // Codes of the requests: 0x13203 null session, transport codes, and the
-// server's result: 0x13205 no such key or item, 0x13209 not allowed (only
+// server's result: 0x13205 no such key or item, 0x13277 the item has no key
+// (385; a template prints nothing for it), 0x13209 not allowed (only
 // the item itself, its designate or the node's system item may change its
 // key; a key already in use), 0x1321E not signed on.
 #ifndef QV_LIB_API_API_SYNCKEY_H
