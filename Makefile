@@ -45,8 +45,12 @@ bench:
 	@bash scripts/install-deps --bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
+	@mkdir -p $(BUILD)/bench/results && rm -f $(BUILD)/bench/results/*.json
 	@set -e; for b in $(BUILD)/bench/bench/bench_*; do \
-	  [ -x "$$b" ] && tests/support/with-xvfb "$$b"; done; true
+	  [ -x "$$b" ] && tests/support/with-xvfb "$$b" \
+	    --benchmark_out=$(BUILD)/bench/results/$$(basename "$$b").json \
+	    --benchmark_out_format=json; done; true
+	python3 scripts/bench-report docs/benchmarks.md $(BUILD)/bench/results/*.json
 
 clean:
 	rm -rf $(BUILD)
