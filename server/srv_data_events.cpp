@@ -28,11 +28,18 @@ uint32_t GrantedLevel(uint32_t word, uint32_t level) {
 // The designate's rights word on the grantor's entries: the access-type-2
 // record of the pair; a designate named without one has every right the
 // rules allow (word 0).
-uint32_t DesignateWord(const Ctx& c) {
+uint32_t DesignateWord(const Ctx& c, ItemId grantor) {
+  ItemId self = SelfOf(c);
   for (const Right& r : c.data.rights)
-    if (r.access_type == 2 && r.grantor == c.session.item && r.grantee == c.session.self)
-      return r.bits;
+    if (r.access_type == 2 && r.grantor == grantor && r.grantee == self) return r.bits;
   return 0;
+}
+
+// The owner himself (working as himself) or the node's administrator.
+bool OwnerOrAdmin(const Ctx& c, ItemId owner) {
+  if (!c.session.designate && c.session.item == owner) return true;
+  ItemId self = SelfOf(c);
+  return self.number == 1 && self.node == owner.node;
 }
 
 Sight DesignateSight(uint32_t word, uint32_t level) {
@@ -125,10 +132,11 @@ Right* FindRight(Data& d, ItemId grantor, ItemId grantee, uint32_t type) {
 
 Sight EventSight(const Ctx& c, const Event& e) {
   if (!c.session.signed_on) return Sight::kNothing;
+  if (OwnerOrAdmin(c, e.owner)) return Sight::kWhole;
+  // A designate, working as one or not, sees by the designate's rights.
   if (c.MayActFor(e.owner)) {
-    if (c.session.designate && e.owner == c.session.item)
-      return DesignateSight(DesignateWord(c), e.security_level);
-    return Sight::kWhole;
+    Sight s = DesignateSight(DesignateWord(c, e.owner), e.security_level);
+    if (s != Sight::kNothing) return s;
   }
   if (Attends(e, c.session.item) || e.security_level == 3) return Sight::kWhole;
   Right* r = FindRight(c.data, e.owner, c.session.item, 1);
@@ -139,12 +147,10 @@ Sight EventSight(const Ctx& c, const Event& e) {
 
 bool EventMayChange(const Ctx& c, const Event& e) {
   if (!c.session.signed_on) return false;
-  if (c.MayActFor(e.owner)) {
-    if (c.session.designate && e.owner == c.session.item)
-      return DesignateMayChange(DesignateWord(c), e.security_level);
+  if (OwnerOrAdmin(c, e.owner)) return true;
+  if (c.MayActFor(e.owner) && DesignateMayChange(DesignateWord(c, e.owner), e.security_level))
     return true;
-  }
-  return e.creator == c.session.item;
+  return e.creator == SelfOf(c) && EventSight(c, e) != Sight::kNothing;
 }
 
 bool AttendanceMayChange(const Ctx& c, const Event& e, ItemId attendee) {
