@@ -7,7 +7,9 @@
 #include <string>
 
 #include "lib/api/api_abook_codes.h"
+#include "lib/api/api_attach.h"
 #include "lib/api/api_attend.h"
+#include "lib/api/api_event.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/api_codes.h"
 #include "lib/api/api_item_read.h"
@@ -16,7 +18,16 @@
 
 namespace {
 
-FMT_EventReaders gReaders = {nullptr, nullptr};
+// The event requests, as the related-record directives read them.
+uint32_t ReadEventOnly(BA_PTR s, const VELAPI_xEvendId* id, VELAPI_Event* event) {
+  return EventGetById(s, id, event, nullptr, nullptr);
+}
+uint32_t ReadComment(BA_PTR s, const VELAPI_xInstanceId* id, char* buffer, uint32_t size,
+                     uint32_t* length) {
+  return EvInstCommentGet(s, 0, id, buffer, size, length);
+}
+const FMT_EventReaders kDefaultReaders = {ReadEventOnly, ReadComment};
+FMT_EventReaders gReaders = kDefaultReaders;
 
 constexpr uint32_t P(char a, char b) {
   return static_cast<uint32_t>(static_cast<unsigned char>(a)) *
@@ -652,7 +663,7 @@ std::string Convert(const char* t) {
 
 void FmtSetEventReaders(const FMT_EventReaders* readers) {
   if (readers == nullptr)
-    gReaders = {nullptr, nullptr};
+    gReaders = kDefaultReaders;
   else
     gReaders = *readers;
 }

@@ -22,8 +22,8 @@
 // directive or with a lone backslash; 0x13646 output size 0 or output full
 // (or a converted template longer than its output); 0x13601 no memory for
 // a work buffer; 0x1367A null template or output (converter); 0x13271 an
-// event directive whose related records cannot be read (no readers
-// installed); the codes of the reads of related records.
+// event directive whose related records cannot be read (a table without
+// that reader put in place); the codes of the reads of related records.
 #ifndef QV_LIB_API_API_TEMPLATE_H
 #define QV_LIB_API_API_TEMPLATE_H
 
@@ -35,8 +35,8 @@
 #include "lib/base/bk_list.h"
 
 // Reads of the event records that the instance directives EV and co
-// descend into. The event requests install them; until then EV and co
-// answer 0x13271.
+// descend into: by default the event requests (EventGetById, and
+// EvInstCommentGet with mode 0); a table put in place replaces them.
 struct FMT_EventReaders {
   uint32_t (*eventGet)(BA_PTR session, const VELAPI_xEvendId* id, VELAPI_Event* event);
   // The comment text of an instance into buffer (at most size bytes);
@@ -44,7 +44,7 @@ struct FMT_EventReaders {
   uint32_t (*commentGet)(BA_PTR session, const VELAPI_xInstanceId* id, char* buffer,
                          uint32_t size, uint32_t* length);
 };
-// The table is copied; null removes it.
+// The table is copied; null puts the event requests back.
 void FmtSetEventReaders(const FMT_EventReaders* readers);
 
 uint32_t FmtItem(BA_PTR session, char* output, uint32_t size, const char* tmpl,
