@@ -446,8 +446,11 @@ TEST(Templates, AttendanceAndInstanceFields) {
   EXPECT_EQ(FmtInstance(&s.ba, out, sizeof out, "%ti @ %lo (%du)", &in), 0u);
   EXPECT_STREQ(out, "Planning @ Room Birch (30)");
   // Without the event readers the related directives cannot be served.
+  FMT_EventReaders none = {nullptr, nullptr};
+  FmtSetEventReaders(&none);
   EXPECT_EQ(FmtInstance(&s.ba, out, sizeof out, "%ti %EV", &in), API_UNSUPPORTED);
   EXPECT_STREQ(out, "");
+  FmtSetEventReaders(nullptr);
 }
 
 // A comment reader that, like a careless one, counts the terminating zero
