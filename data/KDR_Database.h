@@ -1,0 +1,323 @@
+// KDR_Database: the one object through which the class-based code reaches
+// calendar data. It owns the calendar session (a server, or off-line the
+// local store), the server-held profiles, the limits the server imposes,
+// the node list, the time-zone object and the agenda cache. Each member that
+// calls the client API turns a failing result code into
+// KDR_Except::ServiceException("KDR_Database", location, code), so callers
+// never test codes.
+//
+// The object is abstract: every user interaction the data layer needs (a
+// question, a warning, the node choice, the password dialog) is a virtual
+// operation that the user-interface subclass fills, so the data layer makes
+// no toolkit call itself.
+#ifndef QV_DATA_KDR_DATABASE_H
+#define QV_DATA_KDR_DATABASE_H
+
+#include <cstdint>
+
+#include "data/KDR_ClientIds.h"
+#include "foundation/KDR_DataServices.h"
+#include "foundation/KDR_List.h"
+#include "foundation/KDR_String.h"
+#include "lib/api/api_group.h"
+#include "lib/api/api_session.h"
+#include "lib/api/api_tstamp.h"
+#include "lib/api/velapi_group.h"
+#include "lib/api/velapi_security.h"
+#include "lib/api/velapi_task.h"
+#include "lib/api/velapi_types.h"
+
+class KDR_AutoSet;
+class KDR_Profile;
+class KDR_ProfileBase;
+class KDR_SharedData;
+class KDR_TimeZones;
+
+typedef KDR_TSimpleMap<VELAPI_xItemId, VELAPI_Item> KDR_ItemMap;
+typedef KDR_TSimpleSet<VELAPI_xItemId> KDR_ItemSet;
+typedef KDR_TSimpleMap<VELAPI_xGroupId, VELAPI_Group> KDR_GroupMap;
+
+// Own result codes of the directory searches.
+enum : uint32_t {
+  KDR_SEARCH_TOO_MANY = 0x31001,
+  KDR_SEARCH_NONE = 0x31002,
+  KDR_GROUP_SEARCH_TOO_MANY = 0x31003,
+  KDR_GROUP_SEARCH_NONE = 0x31004,
+};
+
+// Session states.
+enum : int32_t {
+  KDR_STATE_NONE = 0,
+  KDR_STATE_CONNECTED = 1,
+  KDR_STATE_BASE_OPEN = 2,
+  KDR_STATE_SIGNED_ON = 3,
+};
+
+class KDR_Database : public KDR_DataServices {
+ public:
+  KDR_Database(const char* clientVersionText, const char* clientPlatformText,
+               KDR_Profile* applicationProfile);
+  ~KDR_Database() override;
+  KDR_Database(const KDR_Database&) = delete;
+  KDR_Database& operator=(const KDR_Database&) = delete;
+
+  // --- The single instance ----------------------------------------------------
+  static KDR_Database* GetDatabase();
+  static bool IsDatabaseCreated();
+  // At application exit: time zones, node list, session, cache, the object.
+  static void Shutdown();
+
+  // --- Session -----------------------------------------------------------------
+  void ConnectToService(const KDR_String& host, const KDR_String& nodeText,
+                        bool openBase);
+  void BaseOpen(const KDR_String& nodeText);
+  void SchedBaseOpenForItem(const VELAPI_xItemId& itemId, const KDR_String& password);
+  void Disconnect();
+
+  void GetHostAndNode(KDR_String& host, KDR_String& nodeText) const;
+  void SetUserName(const KDR_String& name) { m_userName = name; }
+  void GetUserName(KDR_String& name) const { name = m_userName; }
+
+  int32_t GetSessionState() const { return m_state; }
+  bool IsSignedOn() const { return m_state > KDR_STATE_BASE_OPEN; }
+  bool IsOnline() const { return IsSignedOn() && m_online != 0; }
+  bool IsOffline() const { return IsSignedOn() && m_online == 0; }
+  bool IsSignedOnAsPerson() const;
+  bool IsOnlineAsPerson() const { return IsSignedOnAsPerson() && m_online != 0; }
+  bool IsServerVersionCurrent() const { return m_serverVersionAccepted != 0; }
+  bool GetFeatureFlagA0290() const { return m_featureA0290 != 0; }
+
+  // --- Accessors -----------------------------------------------------------------
+  const VELAPI_xItemId& GetItemId() const { return m_itemId; }
+  const VELAPI_Item& GetItemRecord() const { return m_itemRecord; }
+  const KDR_String& GetHost() const { return m_host; }
+  const KDR_String& GetServerVersion() const { return m_serverVersion; }
+  KDR_Profile* GetProfile() const { return m_appProfile; }
+  KDR_ProfileBase* GetServerProfile() const { return m_serverProfile; }
+  KDR_ProfileBase* GetTimeZoneProfile() override { return m_tzProfile; }
+  KDR_SharedData* GetSharedData() const { return m_sharedData; }
+  KDR_TimeZones* GetTimeZones() override { return m_timeZones; }
+  BA_PTR GetSession() const { return m_session; }
+  BA_PTR GetABSession() const { return m_abSession; }
+  uint16_t GetNodeId() const { return m_nodeId; }
+  bool HasNodeWideRightFlag() const { return m_nodeWideRight != 0; }
+  // Copies the calendar password, NUL-terminated, cut to the buffer.
+  virtual void GetPassword(char* buffer, uint32_t size) const;
+  uint32_t GetServerTimeDiv60() override;
+  static bool IsSpecialItemId(const VELAPI_xItemId& itemId);
+
+  // --- Limits ---------------------------------------------------------------------
+  uint32_t GetMaxRecur() const { return m_maxRecur; }
+  uint32_t GetMaxMailDistr() const { return m_maxMailDistr; }
+  uint32_t GetMaxRemLeadTime() const { return m_maxRemLeadTime; }
+  uint32_t GetMaxSearchResult() const { return m_maxSearchResult; }
+  uint32_t GetResourceConflicts() const { return m_resourceConflicts; }
+  uint32_t GetMinCharSearch() const { return m_minCharSearch; }
+  uint32_t GetAutoControl() const { return m_autoControl; }
+  uint32_t GetMailEnabled() const { return m_mail; }
+  uint32_t GetPubGroups() const { return m_pubGroups; }
+  uint32_t GetMaxWinOpen() const { return m_maxWinOpen; }
+  uint32_t GetAllowAttachments() const { return m_allowAttachments; }
+  uint32_t GetMaxAttachmentSize() const { return m_maxAttachmentSize; }
+  uint32_t GetSetTimeZone() const { return m_setTimeZone; }
+  uint32_t GetGroupViewMax() const { return m_groupViewMax; }
+  uint32_t GetPageForward() const { return m_pageForward; }
+  uint32_t GetPageBackward() const { return m_pageBackward; }
+  uint32_t GetMaxPersonalABEntries() const { return m_maxPersABEntries; }
+  uint32_t GetMaxPublicABEntries() const { return m_maxPublicABEntries; }
+  uint16_t GetAgendaView() const { return m_agendaView; }
+  uint16_t GetRefreshDiv() const { return m_refreshDiv; }
+  uint16_t GetLckUsers() const { return m_lckUsers; }
+  // The flag; the age in minutes goes to `age`.
+  uint32_t GetPasswordAge(uint32_t& age) const;
+  // Copies the text; true when it is not empty.
+  bool GetForeign(KDR_String& text) const;
+  uint16_t GetRefreshInterval() const { return m_refreshInterval; }
+  uint32_t GetABEnumBatchSize() const { return m_abBatchSize; }
+  // Section "LIMITS": "remotemaxretry" and "remotewait" for the remote-node
+  // retries, read at every connect.
+  void ReadRemoteSettings(KDR_ProfileBase* profile);
+
+  // --- Holds -------------------------------------------------------------------------
+  // 0 takes a hold, any other value releases one; holds nest.
+  void HoldRefresh(int release);
+  void HoldReminders(int release);
+  bool IsRefreshAllowed() const { return m_refreshHold == 0; }
+  bool AreRemindersAllowed() const { return m_reminderHold == 0; }
+
+  // --- Server versions ---------------------------------------------------------------
+  // Raises location 510 with 0x15401-0x15405 for a malformed text.
+  static void ParseVersion(const char* text, uint32_t& letter, uint32_t& major,
+                           uint32_t& minor);
+  // 1 when `text` is older than the server's version, -1 when newer, 0 equal.
+  int CompareServerVersion(const char* text) const;
+  bool IsServerVersionAtLeast(const char* text) const;
+  bool IsServerOlderThan(const char* text) const;
+  bool IsServerA0253OrLater() const { return IsServerVersionAtLeast("A.02.53"); }
+  bool IsServerA0254OrLater() const { return IsServerVersionAtLeast("A.02.54"); }
+  bool IsServerA0258OrLater() const { return IsServerVersionAtLeast("A.02.58"); }
+  bool IsServerA0260OrLater() const { return IsServerVersionAtLeast("A.02.60"); }
+  bool IsServerA0290OrLater() const { return IsServerVersionAtLeast("A.02.90"); }
+  bool IsServerOlderThanA0253() const { return IsServerOlderThan("A.02.53"); }
+  bool IsServerOlderThanA0254() const { return IsServerOlderThan("A.02.54"); }
+  bool IsServerOlderThanA0258() const { return IsServerOlderThan("A.02.58"); }
+  bool IsServerOlderThanA0260() const { return IsServerOlderThan("A.02.60"); }
+  bool IsServerOlderThanA0290() const { return IsServerOlderThan("A.02.90"); }
+
+  // 1 unless the password has expired and the change dialog was not
+  // completed.
+  uint32_t CheckPasswordAge();
+
+  // --- Directory: items ----------------------------------------------------------------
+  void ItemGetById(const VELAPI_xItemId& itemId, VELAPI_Item& record);
+  void ItemTypeGet(const VELAPI_xItemId& itemId, uint16_t& type);
+  bool ItemExists(const VELAPI_xItemId& itemId);
+  bool IsRemoteItem(const VELAPI_xItemId& itemId);
+  bool IsLocalNodeRange(const VELAPI_xItemId& itemId) const;
+  bool IsOtherNodeItem(const VELAPI_xItemId& itemId) const;
+  bool IsRemoteItemWithNode(const VELAPI_xItemId& itemId, bool& inList, VELAPI_Node& node);
+  void ItemNameGet(const VELAPI_Item& record, char* buffer, uint32_t kind);
+  void SessionItemIdGet(VELAPI_xItemId& itemId);
+  void NodeSystemItemIdGet(VELAPI_xItemId& itemId);
+  uint16_t SessionNodeIdGet();
+  void ItemIdGetByUserId(uint32_t mode, const KDR_String& userName, VELAPI_xItemId& itemId);
+  bool ItemPassWordReqired(const VELAPI_xItemId& itemId);
+  void ItemPassWordSetNotRequired(const VELAPI_xItemId& itemId, const KDR_String& password);
+  void ItemPassWordChange(const VELAPI_xItemId& itemId, const KDR_String& oldPassword,
+                          const KDR_String& newPassword);
+  // Writes the record with the kept password; the password never stays in
+  // the caller's record or in the cache.
+  void ItemUpdateById(const VELAPI_Item& record);
+
+  // --- Directory: selections -------------------------------------------------------------
+  void ItemSelectLocals(uint32_t a, uint32_t b, KDR_AutoSet& set, uint32_t& count);
+  void ItemSelectByX400(const char* criteria, uint32_t a, KDR_AutoSet& set, uint32_t& count,
+                        uint8_t& more);
+  void ItemSelectByGroupId(const VELAPI_xGroupId& group, KDR_AutoSet& set, uint32_t& count);
+  void GroupSelect(uint32_t a, uint32_t b, KDR_AutoSet& set, uint32_t& count);
+  // Enumerates a batch (mode 1 when first) into the map and the cache.
+  void ItemEnum(uint32_t set, bool first, KDR_ItemMap& map, uint32_t& end, uint32_t maximum);
+  void GroupEnum(uint32_t set, bool first, uint32_t maximum, KDR_GroupMap& map, uint32_t& end);
+  void ItemSelectByX400All(const char* criteria, uint32_t maximum, KDR_ItemMap& map,
+                           uint32_t batchSize);
+  void GroupSelectByName(const char* name, uint32_t maximum, KDR_GroupMap& map);
+
+  // --- Directory: groups ---------------------------------------------------------------------
+  void GroupGetById(const VELAPI_xGroupId& id, VELAPI_Group& record);
+  void GroupDelete(const VELAPI_xGroupId& id);
+  VELAPI_xGroupId GroupCreate(const VELAPI_Group& record);
+  void GroupWrite(const VELAPI_Group& record);
+  void GroupAddMembers(const VELAPI_xGroupId& id, KDR_ItemMap& items);
+  void GroupSetMembers(const VELAPI_xGroupId& id, KDR_ItemMap& items);
+  void GroupRemoveMembers(const VELAPI_xGroupId& id, KDR_ItemSet& items);
+  void SetDeleteById(uint32_t set);
+
+  // --- Directory: nodes and time ---------------------------------------------------------------
+  void NodeListLoad();
+  bool FindNode(uint16_t node, VELAPI_Node& record) const;
+  uint32_t ServerNodeIdsGet(uint16_t node);
+  bool ChooseServerNode(const KDR_String& nodeText, uint16_t& node);
+  bool FindServerNodeId(const KDR_String& nodeText, uint16_t& node);
+  void TimeZonesLoad();
+  void TimeZoneForItemGet(const VELAPI_Item& record, KDR_String& zone);
+  void TimeZoneRulesGet(const KDR_String& zoneName, BK_TZRULES* out) override;
+  uint32_t TimeStampGetCurrent() override;
+  void UserTimeZoneIndexUpdate(uint8_t index) override;
+
+  // --- Rights ------------------------------------------------------------------------------------
+  // Node-wide right of the item (access type 7 from the node's system item).
+  bool HasNodeWideRight(const VELAPI_xItemId& itemId);
+  // False on 0x1324B (no record for that grantee), true on success.
+  bool SecurityGet(const VELAPI_xItemId& grantor, const VELAPI_xItemId& grantee,
+                   uint32_t accessType, VELAPI_ItemSecurity& record);
+
+  // --- Tasks ---------------------------------------------------------------------------------------
+  VELAPI_xTaskId TaskCreate(const VELAPI_Task& task);
+  void TaskUpdate(const VELAPI_Task& task);
+  void TaskDeleteById(const VELAPI_xTaskId& id);
+  void TaskGetById(const VELAPI_xTaskId& id, VELAPI_Task& task);
+  uint32_t TaskCommentSizeGet(const VELAPI_xTaskId& id);
+  void TaskCommentGet(const VELAPI_xTaskId& id, KDR_String& text);
+  void TaskCommentReplace(const VELAPI_xTaskId& id, const KDR_String& text);
+  void TaskCommentRemove(const VELAPI_xTaskId& id);
+  void TaskCopyFull(const VELAPI_xTaskId& id, VELAPI_xTaskId& newId);
+  uint32_t TaskSetNull(VELAPI_Task& task);
+
+  // --- Virtual operations filled by the user-interface subclass ------------------------------------
+  virtual bool GetDefaultPageForward() = 0;
+  virtual bool GetDefaultPageBackward() = 0;
+  // Asks whether to go on although the moved or copied instance conflicts.
+  virtual bool AskConflicts(const VELAPI_xInstanceId& instance, BK_LIST items,
+                            uint32_t start, uint32_t duration) = 0;
+  // The password-change dialog; true when it ended with OK.
+  virtual bool RunChangePassword(uint32_t argument) = 0;
+  // Lets the user pick a node of the list; false when cancelled.
+  virtual bool ChooseNode(const KDR_String& nodeText, BK_LIST nodes, uint16_t& node) = 0;
+  // Error box: 0 message 3001, 1 message 3002, 2 message 3022, 3 message 3023.
+  virtual void ShowDataError(int kind) = 0;
+  virtual bool AskYesNo(uint16_t messageId) = 0;
+  virtual void ShowWarningText(const KDR_String& text) = 0;
+  virtual void ShowWarning(uint16_t messageId) = 0;
+  // The people-list dialog over the active window (title and text ids).
+  virtual void ShowUsers(KDR_ItemSet& items, uint16_t titleId, uint16_t textId) = 0;
+  // Reads the section "LIMITS" (and "LCK") of a profile.
+  virtual void ReadLimits(KDR_ProfileBase* profile);
+
+ protected:
+  void ComputeRefreshInterval();
+
+ private:
+  bool ServerProfileProbe();
+  bool BaseOpenNoNode(bool oldServer, uint16_t& node);
+  bool BaseOpenDefaultLoginNode(uint16_t& node);
+  void BaseOpenChosenNode(uint16_t& node);
+  void ReadNodeIds(BK_LIST* list);
+  void ItemSelectRaw(uint32_t code, int location);
+
+  int32_t m_state;
+  BA_PTR m_session;
+  BA_PTR m_transferSession;
+  int32_t m_abState;
+  BA_PTR m_abSession;
+  uint32_t m_serverVersionAccepted;
+  KDR_String m_host;
+  KDR_String m_nodeText;
+  uint16_t m_nodeId;
+  VELAPI_xItemId m_itemId;
+  VELAPI_Item m_itemRecord;
+  KDR_String m_password;
+  KDR_String m_abPassword;
+  KDR_Profile* m_appProfile;
+  KDR_ProfileBase* m_serverProfile;
+  KDR_ProfileBase* m_tzProfile;
+  KDR_String m_serverVersion;
+  KDR_String m_userName;
+  KDR_String m_reSignInServerText;
+  const char* m_clientVersionText;
+  const char* m_clientPlatformText;
+  uint32_t m_maxRecur, m_maxMailDistr, m_maxRemLeadTime, m_maxSearchResult;
+  uint32_t m_minCharSearch, m_autoControl, m_maxWinOpen, m_mail, m_pubGroups;
+  uint32_t m_resourceConflicts, m_allowAttachments, m_maxAttachmentSize;
+  uint32_t m_groupViewMax, m_setTimeZone, m_passwordAgeFlag;
+  KDR_String m_foreign;
+  uint32_t m_maxPasswordAge;
+  KDR_List* m_nodeList;
+  uint32_t m_online;
+  KDR_TimeZones* m_timeZones;
+  KDR_SharedData* m_sharedData;
+  uint16_t m_refreshHold;
+  uint16_t m_reminderHold;
+  uint32_t m_nodeWideRight;
+  uint32_t m_pageForward, m_pageBackward;
+  uint16_t m_refreshInterval;
+  uint16_t m_lckUsers;
+  uint16_t m_refreshDiv;
+  uint32_t m_abBatchSize;
+  uint32_t m_maxPersABEntries, m_maxPublicABEntries;
+  uint16_t m_agendaView;
+  uint32_t m_featureA0290;
+
+  static KDR_Database* s_database;
+};
+
+#endif

@@ -1,0 +1,235 @@
+// KDR_SharedData: the agenda cache. Every event, instance, attendance and
+// task read through the data-access object is kept here once, reference
+// counted, and shared by the views; changes are put on change lists and
+// broadcast to the views as a mask of kinds. Three bounded look-up caches
+// keep rights records, item records and item summaries in front of the
+// server requests that every drawn entry would otherwise make.
+//
+// Every operation returns the client library's code (0 success). Failures
+// other than "not found" (0x15090) and "end of list" (0x15020) are shown at
+// once with ReportError("KDR_SharedData.cpp", location, code); broken
+// invariants of the cache itself with ReportInternalError, and the work
+// goes on.
+#ifndef QV_DATA_KDR_SHAREDDATA_H
+#define QV_DATA_KDR_SHAREDDATA_H
+
+#include <cstdint>
+
+#include "data/KDR_ClientIds.h"
+#include "data/KDR_Event.h"
+#include "data/KDR_Task.h"
+#include "data/KDR_ViewNotifier.h"
+#include "foundation/KDR_HashList.h"
+#include "lib/api/api_session.h"
+#include "lib/api/velapi_security.h"
+
+class KDR_Database;
+typedef KDR_TSimpleMap<VELAPI_xItemId, VELAPI_Item> KDR_ItemMap;
+typedef KDR_TSimpleMap<VELAPI_xEvInstAttId, KDR_Event*> KDR_EventMap;
+typedef KDR_TSimpleMap<VELAPI_xTaskId, KDR_Task*> KDR_TaskMap;
+
+// Bounds of the look-up caches.
+enum : uint32_t {
+  KDR_SECURITY_CACHE_MAX = 100,
+  KDR_SUMMARY_CACHE_MAX = 200,
+  KDR_ITEM_CACHE_MAX = 100,
+};
+
+// The saved agenda of a KDR_SharedDataScope.
+struct KDR_AgendaState {
+  VELAPI_xItemId owner;
+  uint32_t mode;
+  uint32_t viewKind;
+  BK_LIST members;  // owned; only for a group view
+};
+
+class KDR_SharedData {
+ public:
+  // The cache keeps the addresses of the session handles, so it always
+  // uses the session the database holds at the moment.
+  KDR_SharedData(KDR_Database* database, BA_PTR* agendaSession, BA_PTR* abSession);
+  ~KDR_SharedData();
+  KDR_SharedData(const KDR_SharedData&) = delete;
+  KDR_SharedData& operator=(const KDR_SharedData&) = delete;
+
+  uint32_t Init();
+
+  // --- Look-ups ----------------------------------------------------------------------
+  uint32_t FindEventByAttId(const VELAPI_xEvInstAttId& id, KDR_Event*& out);
+  uint32_t FindEventByInstId(const VELAPI_xInstanceId& id, KDR_Event*& out);
+  uint32_t FindTask(const VELAPI_xTaskId& id, KDR_Task*& out);
+
+  // --- Bounded caches ------------------------------------------------------------------
+  // The record is always the item as the server keeps it; the session's
+  // password is never copied into it (the writes that need it add it).
+  uint32_t ItemGetById(const VELAPI_xItemId& id, VELAPI_Item& out);
+  uint32_t PutItem(const VELAPI_Item& record);
+  uint32_t PutItems(KDR_ItemMap& items);
+  uint32_t GetItemSummary(const VELAPI_xItemId& id, KDR_ItemSummary& out);
+  void ClearItemLists();
+  uint32_t ClearSecurityCache();
+  // Counts of the caches and lists, for the layers that report on them.
+  uint32_t GetItemCacheCount() const;
+  uint32_t GetSummaryCacheCount() const;
+  uint32_t GetSecurityCacheCount() const;
+  uint32_t GetEventCount() const;
+  uint32_t GetTaskCount() const;
+  // A rights record; on a miss the server's, or the grantor's record for
+  // everybody when the grantee has none. Cached under the key asked for.
+  uint32_t SecurityGet(const VELAPI_SecurityKey& key, VELAPI_ItemSecurity& out);
+  // Grantor and grantee the same: cleared rights, nothing read.
+  uint32_t GetSecurityRecord(const VELAPI_xItemId& grantor, const VELAPI_xItemId& grantee,
+                             VELAPI_ItemSecurity& out, uint32_t accessType);
+  // Puts a rights record into the security cache under its key (the
+  // library's rights read fills it on a miss).
+  uint32_t PutSecurity(const VELAPI_ItemSecurity& record);
+  // True and the record when the key is cached (a hit counts as a use).
+  bool FindSecurity(const VELAPI_SecurityKey& key, VELAPI_ItemSecurity& out);
+
+  // --- Change flags ----------------------------------------------------------------------
+  // mode 0 merge, 1 set, 2 clear.
+  uint32_t FlagEvent(KDR_Event* handle, uint32_t mode, uint32_t mask);
+  uint32_t FlagTask(KDR_Task* task, uint32_t mode, uint32_t mask);
+  uint32_t FlagEventHandles(const VELAPI_xEvendId& id, uint32_t mode, uint32_t mask);
+  uint32_t FlagInstanceHandles(const VELAPI_xInstanceId& id, uint32_t mode, uint32_t mask);
+
+  // --- Event loading -----------------------------------------------------------------------
+  // Day n covers the local minutes (n - 1) * 1440 to n * 1440 - 1. Option
+  // bit 0 adds later entries whose reminders fall in the range; bit 1 drops
+  // refused entries. `out` is created when null; the caller owns it.
+  uint32_t GetEventsForDays(BK_LIST items, uint16_t firstDay, uint16_t lastDay, BK_LIST* out,
+                            uint32_t options);
+  uint32_t GetEventsOfItem(const VELAPI_xItemId& item, uint16_t firstDay, uint16_t lastDay,
+                           BK_LIST* out, uint32_t options);
+  uint32_t GetEvents(const VELAPI_xItemId& owner, uint16_t firstDay, uint16_t lastDay,
+                     KDR_EventMap& map, uint32_t options);
+  uint32_t GetEventsAfterDay(BK_LIST items, uint16_t day, BK_LIST* out);
+  uint32_t GetEventsBefore(const VELAPI_xItemId& item, uint32_t time, uint32_t window,
+                           BK_LIST* out);
+  uint32_t GetEventsInRange(BK_LIST items, uint32_t start, uint32_t end, BK_LIST* out);
+  uint32_t GetNewEntries(const VELAPI_xItemId& item, uint32_t start, uint32_t end, BK_LIST* out);
+  uint32_t GetAcceptedEntries(const VELAPI_xItemId& item, uint32_t start, uint32_t end,
+                              BK_LIST* out);
+  uint32_t GetRefusedEntries(const VELAPI_xItemId& item, uint32_t start, uint32_t end,
+                             BK_LIST* out);
+  uint32_t GetSentEntries(const VELAPI_xItemId& item, uint32_t start, uint32_t end,
+                          BK_LIST* out);
+  uint32_t LoadEventsFromList(BK_LIST items, uint32_t start, uint32_t end, uint32_t from,
+                              uint32_t to, uint32_t status, uint32_t include, uint32_t exclude,
+                              BK_LIST* out);
+  uint32_t GetEventsOfOwner(const VELAPI_xItemId& owner, uint32_t start, uint32_t end,
+                            uint32_t selection, uint32_t options, BK_LIST* out);
+  // compareMode 0 compares all three records, 1 only the attendance;
+  // createMode 0 creates what is missing, 1 only updates cached objects.
+  uint32_t PutEvent(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                    const VELAPI_EventAttendance& attendance, KDR_Event** out,
+                    uint32_t compareMode, uint32_t createMode);
+  uint32_t PutTask(const VELAPI_Task& task, KDR_Task** out, uint32_t createMode);
+  // The window of a load: a bound below the first supported minute is
+  // raised to it, one beyond the last lowered to it; 0 (open) stays.
+  static void ClampWindow(uint32_t& start, uint32_t& end);
+  // The request size that the last attendance load ended with.
+  uint32_t GetLastBatchSize() const { return m_lastBatchSize; }
+
+  // --- Refresh ---------------------------------------------------------------------------------
+  // mode 0 re-read and create, 1 re-read cached only, 2 re-read and mark
+  // deleted.
+  uint32_t RefreshTask(const VELAPI_xTaskId& id, uint32_t mode);
+
+  // --- Change lists and notification ---------------------------------------------------------
+  uint32_t GetChangedKinds() const;
+  // mode 1 reports each instance once.
+  uint32_t ChangedEventFirst(uint32_t& flags, KDR_Event*& handle, uint32_t mode);
+  uint32_t ChangedEventNext(uint32_t& flags, KDR_Event*& handle, uint32_t mode);
+  uint32_t ChangedTaskFirst(uint32_t& flags, KDR_Task*& task);
+  uint32_t ChangedTaskNext(uint32_t& flags, KDR_Task*& task);
+  uint32_t NotifyChanges(KDR_ViewIdentity* sender, bool purgeOff);
+  uint32_t NotifyChangesToFrame(KDR_FrameIdentity* frame, bool purgeOff);
+  uint32_t ClearChangeLists(uint32_t mask);
+  uint32_t DiscardChanges();
+  uint32_t PurgeEvents();
+  uint32_t PurgeTasks();
+  uint32_t PurgeABEntries();
+  uint32_t PurgeAddressBooks();
+  uint32_t ReloadAll();
+  bool IsNotifying() const { return m_notifying != 0; }
+
+  // --- Current agenda ----------------------------------------------------------------------------
+  uint32_t SetCurrentAgenda(const VELAPI_xItemId& owner, uint32_t mode, uint32_t viewKind);
+  uint32_t SetCurrentAgendaWithItems(BK_LIST members, const VELAPI_xItemId& owner,
+                                     uint32_t mode, uint32_t viewKind);
+  uint32_t WorkAsDesignate(const VELAPI_xItemId& owner, uint32_t mode, uint32_t viewKind);
+  uint32_t WorkAsDesignateWithItems(BK_LIST members, const VELAPI_xItemId& owner,
+                                    uint32_t mode, uint32_t viewKind);
+  uint32_t EndCurrentAgenda();
+  uint32_t GetCurrentAgenda(VELAPI_xItemId* owner, uint32_t* mode, uint32_t* viewKind);
+  uint32_t GetCurrentAgendaState(BK_LIST* members, VELAPI_xItemId* owner, uint32_t* mode,
+                                 uint32_t* viewKind);
+  // 1 when nothing was switched, 0 when a switch was made.
+  uint32_t SwitchAgenda(const VELAPI_xItemId& owner, uint32_t mode, uint32_t viewKind,
+                        KDR_AgendaState& saved);
+  uint32_t RestoreAgenda(KDR_AgendaState& saved);
+  uint32_t GetActingItemId(VELAPI_xItemId& item, uint32_t* mode);
+  uint32_t GetSessionItemId(VELAPI_xItemId& item);
+  bool IsCurrentAgendaSet() const { return m_agendaSet != 0; }
+
+  static uint32_t GetLastValidTime() { return 24676139; }
+  static int CompareSecurityKeys(const void* a, const void* b, uint32_t size);
+  static int CompareItemsByName(const void* a, const void* b, uint32_t size);
+  static int CompareNothing(const void* a, const void* b, uint32_t size);
+
+ private:
+  enum { kEventParts, kInstanceParts, kAttendanceParts, kHandles, kChangedHandles, kTasks,
+         kChangedTasks, kABEntries, kChangedABEntries, kBooks, kChangedBooks, kListCount };
+
+  BA_PTR Session() const { return *m_agendaSession; }
+  uint32_t Fail(int location, uint32_t code);
+  uint32_t AddBounded(BK_LIST cache, const void* key, const void* data, uint32_t max);
+  uint32_t CreateEvent(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                       const VELAPI_EventAttendance& attendance, KDR_Event** out,
+                       uint32_t compareMode);
+  uint32_t UpdateEvent(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                       const VELAPI_EventAttendance& attendance, KDR_Event* handle,
+                       uint32_t compareMode);
+  uint32_t MergeEventPart(const VELAPI_Event& event, KDR_EventPart** part);
+  uint32_t MergeInstancePart(const VELAPI_EventInstance& instance, KDR_InstancePart** part);
+  uint32_t MergeAttendances(BK_LIST events, BK_LIST instances, BK_LIST attendances,
+                            BK_LIST out, uint32_t include, uint32_t exclude);
+  uint32_t MergeInstances(BK_LIST events, BK_LIST instances, BK_LIST out,
+                          const VELAPI_xItemId* attendee, uint32_t start, uint32_t end);
+  uint32_t LoadLocal(BK_LIST items, uint32_t start, uint32_t end, uint32_t from, uint32_t to,
+                     uint32_t status, uint32_t include, uint32_t exclude, BK_LIST out);
+  bool IsMultiDayInstance(const VELAPI_EventInstance& instance) const;
+  uint32_t RemoveEvent(KDR_Event* handle);
+  uint32_t RemoveTask(KDR_Task* task);
+  uint32_t RunNotify(KDR_ViewIdentity* sender, KDR_FrameIdentity* frame, bool toFrame,
+                     bool purgeOff);
+
+  static uint32_t HashEvent(const VELAPI_xEvendId& id) { return id.number; }
+  static uint32_t HashInstance(const VELAPI_xInstanceId& id) {
+    return id.xEventId.number + id.instance;
+  }
+  static uint32_t HashAttendance(const VELAPI_xEvInstAttId& id) {
+    return HashInstance(id.xInstanceId) + id.xItemId.number;
+  }
+
+  KDR_Database* m_database;
+  BA_PTR* m_agendaSession;
+  BA_PTR* m_abSession;
+  KDR_HashList m_lists[kListCount];
+  BK_LIST m_reportedInstances;
+  BK_LIST m_securityCache;
+  BK_LIST m_summaryCache;
+  BK_LIST m_itemCache;
+  VELAPI_xItemId m_agendaOwner;
+  BK_LIST m_agendaMembers;
+  uint32_t m_agendaMode;
+  uint32_t m_agendaViewKind;
+  uint32_t m_agendaSessionStarted;
+  uint32_t m_agendaSet;
+  uint32_t m_purgeSuppressed;
+  uint32_t m_notifying;
+  uint32_t m_lastBatchSize;
+};
+
+#endif

@@ -1,0 +1,143 @@
+// The data-layer tests' data-access object and fixture: a real calserver,
+// a real profile file, and a database whose user-interface operations
+// record what they were asked and answer as scripted.
+#ifndef QV_TESTS_DATA_DATA_FIXTURE_H
+#define QV_TESTS_DATA_DATA_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/CMotifProfile.h"
+#include "foundation/KDR_Except.h"
+#include "tests/data/report_recorder.h"
+#include "tests/lib/api/calserver_launcher.h"
+
+constexpr VELAPI_xItemId kMarenId = {300, 1};
+constexpr VELAPI_xItemId kTobinId = {301, 1};
+constexpr VELAPI_xItemId kIlseId = {302, 1};
+constexpr VELAPI_xItemId kRubenId = {300, 2};
+constexpr VELAPI_xItemId kRoomId = {310, 1};
+// The sample week starts Monday 14 December 2026 (minutes since 1991); the
+// fixed clock keeps the sample entries where the data file puts them.
+constexpr uint32_t kSampleWeek = 18908640;
+constexpr uint32_t kClock = kSampleWeek + 600;
+
+class TestDatabase : public KDR_Database {
+ public:
+  explicit TestDatabase(KDR_Profile* profile)
+      : KDR_Database("Quorvane Calendar test", "Linux x86_64", profile) {}
+
+  bool GetDefaultPageForward() override { return false; }
+  bool GetDefaultPageBackward() override { return false; }
+  bool AskConflicts(const VELAPI_xInstanceId&, BK_LIST, uint32_t, uint32_t) override {
+    ++conflictQuestions;
+    return conflictAnswer;
+  }
+  bool RunChangePassword(uint32_t) override {
+    ++passwordDialogs;
+    return passwordDialogAnswer;
+  }
+  // Each call takes the next scripted node; 0 (or none left) cancels.
+  bool ChooseNode(const KDR_String& text, BK_LIST, uint16_t& node) override {
+    chooseTexts.push_back(text.GetBuffer());
+    if (nodeChoices.empty()) return false;
+    uint16_t next = nodeChoices.front();
+    nodeChoices.pop_front();
+    if (next == 0) return false;
+    node = next;
+    return true;
+  }
+  void ShowDataError(int kind) override { dataErrors.push_back(kind); }
+  bool AskYesNo(uint16_t id) override {
+    questions.push_back(id);
+    return true;
+  }
+  void ShowWarningText(const KDR_String& text) override { warningTexts.push_back(text.GetBuffer()); }
+  void ShowWarning(uint16_t id) override { warnings.push_back(id); }
+  void ShowUsers(KDR_ItemSet& items, uint16_t title, uint16_t text) override {
+    VELAPI_xItemId id;
+    for (bool more = items.IterStart(id); more; more = items.IterContinue(id)) shownUsers.push_back(id);
+    shownTitle = title;
+    shownText = text;
+  }
+
+  bool conflictAnswer = true;
+  int conflictQuestions = 0;
+  bool passwordDialogAnswer = true;
+  int passwordDialogs = 0;
+  std::deque<uint16_t> nodeChoices;
+  std::vector<std::string> chooseTexts;
+  std::vector<int> dataErrors;
+  std::vector<uint16_t> questions;
+  std::vector<std::string> warningTexts;
+  std::vector<uint16_t> warnings;
+  std::vector<VELAPI_xItemId> shownUsers;
+  uint16_t shownTitle = 0xFFFF;
+  uint16_t shownText = 0;
+};
+
+// The code of a service failure thrown by `f`, or 0 when none was thrown.
+template <class F>
+uint32_t ServiceCode(F f, int* line = nullptr) {
+  try {
+    f();
+  } catch (int kind) {
+    EXPECT_EQ(kind, KDR_EXCEPT_SERVICE);
+    if (line != nullptr) *line = KDR_Except::s_line;
+    return KDR_Except::s_code;
+  }
+  return 0;
+}
+
+class DataTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (db_ != nullptr) {
+      try {
+        db_->Disconnect();
+      } catch (int) {
+      }
+    }
+    db_.reset();
+    profile_.reset();
+    server_.reset();
+  }
+
+  // Starts calserver (fixed clock unless the arguments set one) and makes
+  // the database over a fresh client profile.
+  void Start(std::vector<std::string> extra = {}, const std::string& profileLines = "") {
+    bool hasClock = false;
+    for (const std::string& a : extra) hasClock = hasClock || a == "--clock";
+    if (!hasClock) {
+      extra.push_back("--clock");
+      extra.push_back(std::to_string(kClock));
+    }
+    server_.reset(new CalServer(extra));
+    ASSERT_TRUE(server_->Start());
+    profile_.reset(new CMotifProfile(KDR_String(server_->Profile(false, profileLines).c_str())));
+    db_.reset(new TestDatabase(profile_.get()));
+  }
+
+  // Connects, opens the base on node 1 and signs on as the given person.
+  void SignOn(const VELAPI_xItemId& item = kMarenId, const char* password = "maren-sample",
+              const char* node = "1") {
+    db_->ConnectToService(KDR_String("127.0.0.1"), KDR_String(node), true);
+    db_->SchedBaseOpenForItem(item, KDR_String(password));
+    db_->TimeZonesLoad();
+  }
+
+  KDR_SharedData* Cache() { return db_->GetSharedData(); }
+
+  ReportRecorder recorder_;
+  std::unique_ptr<CalServer> server_;
+  std::unique_ptr<CMotifProfile> profile_;
+  std::unique_ptr<TestDatabase> db_;
+};
+
+#endif

@@ -1,0 +1,36 @@
+#include "tests/data/report_recorder.h"
+
+#include <cstdio>
+
+#include "data/KDR_ErrorCodes.h"
+#include "foundation/KDR_Except.h"
+
+ReportRecorder::ReportRecorder() { KDR_SetAppServices(this); }
+ReportRecorder::~ReportRecorder() { KDR_SetAppServices(nullptr); }
+
+void ReportRecorder::ReportInternalError(const char* module, int label) {
+  char text[256];
+  std::snprintf(text, sizeof text, "Module: <%s>, Label: %d", module, label);
+  reports.push_back({module, label, 0, text, true});
+}
+
+void ReportRecorder::ReportError(const char* file, int label, uint32_t code) {
+  char text[256];
+  std::snprintf(text, sizeof text, "Module: <%s>, Label: %d, Service error #(0x%lx)", file, label,
+                static_cast<unsigned long>(code));
+  reports.push_back({file, label, code, text, false});
+  if (code != 0x11405 && IsConnectionLostError(code))
+    KDR_Except::ServiceException("KDR_ExceptMotif", 0, code);
+}
+
+bool ReportRecorder::HasInternal(const std::string& file, int label) const {
+  for (const RecordedReport& r : reports)
+    if (r.internal && r.file == file && r.label == label) return true;
+  return false;
+}
+
+bool ReportRecorder::HasError(const std::string& file, int label) const {
+  for (const RecordedReport& r : reports)
+    if (!r.internal && r.file == file && r.label == label) return true;
+  return false;
+}

@@ -1,0 +1,61 @@
+// KDR_DataView: a view of a frame's data that the agenda cache tells of
+// changes. A view declares which kinds it cares for (events, tasks,
+// address-book entries, address books); the cache's notices reach only the
+// views whose interest meets the changed kinds. Live views are kept in a
+// process-wide list.
+#ifndef QV_VIEWS_KDR_DATAVIEW_H
+#define QV_VIEWS_KDR_DATAVIEW_H
+
+#include <cstdint>
+#include <vector>
+
+#include "data/KDR_ViewNotifier.h"
+#include "views/KDR_DataFrame.h"
+
+class KDR_DataView : public KDR_ViewIdentity {
+ public:
+  explicit KDR_DataView(KDR_DataFrame* frame);
+  ~KDR_DataView() override;
+  KDR_DataView(const KDR_DataView&) = delete;
+  KDR_DataView& operator=(const KDR_DataView&) = delete;
+
+  KDR_DataFrame* GetFrame() const { return m_frame; }
+  KDR_FrameIdentity* GetFrameIdentity() const override { return m_frame; }
+
+  // The four interest flags.
+  void SetEventsInterest(bool on) { m_wantsEvents = on; }
+  void SetTasksInterest(bool on) { m_wantsTasks = on; }
+  void SetABEntriesInterest(bool on) { m_wantsABEntries = on; }
+  void SetAddressBooksInterest(bool on) { m_wantsAddressBooks = on; }
+  // Bits 1 events, 2 tasks, 4 address-book entries, 8 address books.
+  static uint32_t GetInterestMask(const KDR_DataView* view);
+
+  // The notices; the sender is the view that caused the change, or null.
+  virtual void EventsChanged(KDR_DataView* sender) { (void)sender; }
+  virtual void TasksChanged(KDR_DataView* sender) { (void)sender; }
+  virtual void ABEntriesChanged(KDR_DataView* sender) { (void)sender; }
+  virtual void AddressBooksChanged(KDR_DataView* sender) { (void)sender; }
+  virtual void Rebuild() {}
+
+  // Every interested view but the sender, each inside a scope of its frame.
+  static void NotifyAllViews(KDR_DataView* sender, uint32_t mask);
+  // The same, skipping the views of the frame and naming no sender.
+  static void NotifyOtherFrames(KDR_DataFrame* frame, uint32_t mask);
+  static void ReloadAllFrames();
+  static void RebuildAllViews();
+
+  static const std::vector<KDR_DataView*>& GetViewList();
+  // Makes the agenda cache's notices reach the data views.
+  static void InstallNotifier();
+
+ private:
+  static void Tell(KDR_DataView* view, KDR_DataView* sender, uint32_t mask);
+
+  KDR_DataFrame* m_frame;
+  bool m_wantsEvents;
+  bool m_wantsTasks;
+  bool m_wantsABEntries;
+  bool m_wantsAddressBooks;
+};
+
+#endif
