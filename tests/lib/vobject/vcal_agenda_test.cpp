@@ -1,0 +1,224 @@
+// vCalendar import into an agenda and export out of it, against calserver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/api/api_event.h"
+#include "lib/api/api_task.h"
+#include "lib/api/velapi_lists.h"
+#include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_export.h"
+#include "lib/vobject/vcal_import.h"
+#include "lib/vobject/vcal_writer.h"
+#include "tests/lib/api/api_test_util.h"
+#include "tests/lib/api/calserver_launcher.h"
+#include "tests/lib/vobject/vcal_test_util.h"
+
+using vcaltest::Minute;
+
+namespace {
+
+class VcalAgenda : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    ASSERT_EQ(ConnectAndSignOn(&session_, server_.Profile(), kMaren,
+                               kMarenPassword),
+              0u);
+  }
+  void TearDown() override {
+    if (result_.taskIds != nullptr) BK_ListDestroy(&result_.taskIds);
+    if (result_.instances != nullptr) BK_ListDestroy(&result_.instances);
+    if (result_.attendees != nullptr) BK_ListDestroy(&result_.attendees);
+    if (session_ != nullptr) SessionDisconnect(&session_);
+  }
+  uint32_t Import(const std::string& body, const int16_t* offset = nullptr) {
+    vcaltest::Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + body +
+                     "END:VCALENDAR\r\n");
+    EXPECT_TRUE(r.code == 0 || r.code == VCAL_HAS_ERRORS) << r.Errors();
+    return vCal_AgendaFromParseTreeForXItemIdAddExt(
+        r.tree, session_, kMaren, 0, offset, "1.0", nullptr, 0, &result_);
+  }
+  std::vector<VELAPI_EventInstance> Instances() {
+    std::vector<VELAPI_EventInstance> out;
+    VELAPI_EventInstance i;
+    for (uint32_t c = BK_ListGetFirst(result_.instances, nullptr, &i); c == 0;
+         c = BK_ListGetNext(result_.instances, nullptr, &i))
+      out.push_back(i);
+    std::sort(out.begin(), out.end(),
+              [](const VELAPI_EventInstance& a, const VELAPI_EventInstance& b) {
+                return a.start < b.start;
+              });
+    return out;
+  }
+  CalServer server_;
+  BA_PTR session_ = nullptr;
+  AgendaAddResult result_{};
+};
+
+TEST_F(VcalAgenda, LongEventIsCutIntoDays) {
+  ASSERT_EQ(Import("BEGIN:VEVENT\r\nDTSTART:20260105T080000Z\r\n"
+                   "DTEND:20260107T100000Z\r\nSUMMARY:Offsite\r\n"
+                   "AALARM:20260105T074500Z\r\nSTATUS:TENTATIVE\r\n"
+                   "LOCATION:" + std::string(32, 'L') + "\r\nEND:VEVENT\r\n"),
+            0u);
+  std::vector<VELAPI_EventInstance> got = Instances();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].duration, 1440u);
+  EXPECT_EQ(got[2].duration, 120u);
+  for (const auto& i : got) {
+    EXPECT_TRUE(i.status_flags & EVINST_TENTATIVE);
+    EXPECT_EQ(std::string(i.location), std::string(27, 'L') + "...");
+  }
+  // Only the first piece rings, 15 minutes before.
+  for (size_t n = 0; n < got.size(); ++n) {
+    BK_LIST atts = nullptr;
+    ASSERT_EQ(EvInstGetById(session_, &got[n].xInstanceId, nullptr, nullptr, &atts), 0u);
+    VELAPI_EventAttendance a;
+    ASSERT_EQ(BK_ListGetFirst(atts, nullptr, &a), 0u);
+    EXPECT_EQ(a.reminder.flags != 0, n == 0);
+    if (n == 0) {
+      EXPECT_EQ(a.reminder.value, 15u);
+    }
+    BK_ListDestroy(&atts);
+  }
+}
+
+TEST_F(VcalAgenda, BadAndEmptyEventsAreSkipped) {
+  uint32_t code = Import(
+      "BEGIN:VEVENT\r\nDTSTART:20260105T080000Z\r\nDTEND:20260105T090000Z\r\n"
+      "CLASS:X-\r\nSUMMARY:bad\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260106T080000Z\r\nDTEND:20260106T090000Z\r\n"
+      "RRULE:D1 #2\r\nEXDATE:20260106T080000Z;20260107T080000Z\r\n"
+      "SUMMARY:all excluded\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260108T080000Z\r\nDTEND:20260108T090000Z\r\n"
+      "CATEGORIES:HOLIDAY\r\nSUMMARY:New Year\r\nEND:VEVENT\r\n");
+  EXPECT_EQ(code, VCAL_BAD_CLASS);  // reported at the end
+  std::vector<VELAPI_EventInstance> got = Instances();
+  ASSERT_EQ(got.size(), 1u);
+  VELAPI_Event event;
+  ASSERT_EQ(EventGetById(session_, &got[0].xInstanceId.xEventId, &event, nullptr,
+                         nullptr),
+            0u);
+  EXPECT_STREQ(event.title, "(Holiday) New Year");
+  EXPECT_EQ(event.event_class, EVENT_CLASS_DAY_EVENT);
+}
+
+TEST_F(VcalAgenda, ExportByRangeAndById) {
+  ASSERT_EQ(Import("BEGIN:VEVENT\r\nDTSTART:20260105T080000Z\r\n"
+                   "DTEND:20260105T090000Z\r\nSUMMARY:Standup\r\n"
+                   "RRULE:D1 #3\r\nEND:VEVENT\r\n"
+                   "BEGIN:VTODO\r\nSUMMARY:Report\r\nDUE:20260106T170000Z\r\n"
+                   "END:VTODO\r\n"),
+            0u);
+  ParseTreeHandle* tree = nullptr;
+  uint32_t count = 4;
+  static std::vector<uint32_t> reports;
+  reports.clear();
+  auto progress = [](uint32_t, uint32_t, uint32_t stage, uint32_t p) -> uint32_t {
+    EXPECT_EQ(stage, 3u);
+    reports.push_back(p);
+    return 0;
+  };
+  ASSERT_EQ(vCal_ExportAllEventTodoCB(&tree, session_, &kMaren,
+                                      Minute(2026, 1, 1), Minute(2026, 1, 31),
+                                      nullptr, VCAL_EXPORT_ALL, progress, &count,
+                                      "1.0", nullptr),
+            0u);
+  EXPECT_EQ(reports, (std::vector<uint32_t>{35, 52, 70, 87}));
+  EXPECT_EQ(vcaltest::Items(tree->firstCalendar->firstEvent).size(), 3u);
+  EXPECT_EQ(vcaltest::Items(tree->firstCalendar->firstTodo).size(), 1u);
+  DestroyParseTree(&tree);
+  // Nothing in another range.
+  EXPECT_EQ(vCal_ExportAllEventTodoCB(&tree, session_, &kMaren,
+                                      Minute(2027, 1, 1), Minute(2027, 1, 31),
+                                      nullptr, VCAL_EXPORT_ALL, nullptr, nullptr,
+                                      "1.0", nullptr),
+            VCAL_NOT_ENDED);
+  EXPECT_EQ(tree, nullptr);
+  // By id: two occurrences of the event at most, and the task.
+  std::vector<VELAPI_EventInstance> got = Instances();
+  VELAPI_xTaskId task;
+  ASSERT_EQ(BK_ListGetFirst(result_.taskIds, &task, nullptr), 0u);
+  uint32_t two = 2;
+  ASSERT_EQ(vCal_ExportThisEventTodoCB(&tree, session_, &kMaren,
+                                       &got[0].xInstanceId.xEventId, &two,
+                                       &task, nullptr, nullptr, "1.0", nullptr),
+            0u);
+  uint32_t wc = 0;
+  std::string text = vcaltest::Write(tree, &wc);
+  ASSERT_EQ(wc, 0u);
+  EXPECT_NE(text.find("SUMMARY:Standup"), std::string::npos);
+  EXPECT_NE(text.find("BEGIN:VTODO\r\nDUE:20260106T170000Z\r\nSUMMARY:Report"),
+            std::string::npos);
+  EXPECT_EQ(vcaltest::Items(tree->firstCalendar->firstEvent).size(), 2u);
+  DestroyParseTree(&tree);
+  EXPECT_EQ(vCal_ExportThisEventTodoCB(&tree, session_, &kMaren, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr,
+                                       "1.0", nullptr),
+            VCAL_NO_ID);
+}
+
+// Repeating to-dos give one task per occurrence; only the first keeps the
+// completion and the due time. The range export also takes the task that
+// comes back with the end of the set.
+TEST_F(VcalAgenda, TasksImportedAndExported) {
+  ASSERT_EQ(Import("BEGIN:VTODO\r\nSUMMARY:Write report\r\n"
+                   "DTSTART:20260105T090000Z\r\nDUE:20260110T170000Z\r\n"
+                   "PRIORITY:50\r\nSTATUS:COMPLETED\r\n"
+                   "DESCRIPTION:long text " + std::string(70, 'x') + "\r\n"
+                   "END:VTODO\r\n"
+                   "BEGIN:VTODO\r\nSUMMARY:Daily\r\nDTSTART:20260105T080000Z\r\n"
+                   "DUE:20260107T090000Z\r\nRRULE:D1 #3\r\nEND:VTODO\r\n"),
+            0u);
+  std::vector<VELAPI_Task> tasks;
+  VELAPI_xTaskId id;
+  for (uint32_t c = BK_ListGetLast(result_.taskIds, &id, nullptr); c == 0;
+       c = BK_ListGetPrev(result_.taskIds, &id, nullptr)) {
+    VELAPI_Task t;
+    ASSERT_EQ(TaskGetById(session_, 0, &id, &t), 0u);
+    tasks.push_back(t);
+  }
+  ASSERT_EQ(tasks.size(), 4u);
+  EXPECT_STREQ(tasks[0].title, "Write report");
+  EXPECT_EQ(tasks[0].priority, 35u);
+  EXPECT_EQ(tasks[0].status, 100u);
+  EXPECT_EQ(tasks[1].must_start_time, Minute(2026, 1, 7, 8));
+  EXPECT_EQ(tasks[1].due_time, Minute(2026, 1, 7, 9));
+  EXPECT_EQ(tasks[2].must_start_time, Minute(2026, 1, 6, 8));
+  EXPECT_EQ(tasks[2].due_time, 0u);
+  EXPECT_EQ(tasks[3].must_start_time, Minute(2026, 1, 5, 8));
+  char* comment = nullptr;
+  ASSERT_EQ(BK_ListGetLast(result_.taskIds, &id, nullptr), 0u);
+  ASSERT_EQ(vCal_GetTaskComment(&comment, session_, &id), 0u);
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(std::string(comment), "long text " + std::string(70, 'x') + "\n");
+  free(comment);
+
+  ParseTreeHandle* tree = nullptr;
+  ASSERT_EQ(vCal_ExportAllEventTodoCB(&tree, session_, &kMaren,
+                                      Minute(2026, 1, 1), Minute(2026, 1, 31),
+                                      nullptr, VCAL_EXPORT_TASKS, nullptr,
+                                      nullptr, "1.0", nullptr),
+            0u);
+  std::vector<VEventNode*> todos = vcaltest::Items(tree->firstCalendar->firstTodo);
+  EXPECT_EQ(todos.size(), 4u);
+  EXPECT_EQ(tree->firstCalendar->firstEvent, nullptr);
+  uint32_t wc = 0;
+  std::string text = vcaltest::Write(tree, &wc);
+  ASSERT_EQ(wc, 0u);
+  EXPECT_NE(text.find("BEGIN:VTODO\r\nDTSTART:20260105T090000Z\r\n"
+                      "DUE:20260110T170000Z\r\nSUMMARY:Write report\r\n"
+                      "DESCRIPTION;ENCODING=QUOTED-PRINTABLE:long text "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("PRIORITY:35\r\nSTATUS:COMPLETED\r\nUID:300-1-"),
+            std::string::npos);
+  DestroyParseTree(&tree);
+}
+
+}  // namespace
