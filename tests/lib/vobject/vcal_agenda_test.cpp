@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "lib/api/api_event.h"
+#include "lib/api/api_item_read.h"
 #include "lib/api/api_task.h"
 #include "lib/api/velapi_lists.h"
 #include "lib/vobject/vcal.h"
@@ -219,6 +221,117 @@ TEST_F(VcalAgenda, TasksImportedAndExported) {
   EXPECT_NE(text.find("PRIORITY:35\r\nSTATUS:COMPLETED\r\nUID:300-1-"),
             std::string::npos);
   DestroyParseTree(&tree);
+}
+
+TEST_F(VcalAgenda, ProgressVersionAndRangeChecks) {
+  vcaltest::Read r(
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260105T080000Z\r\nDTEND:20260105T090000Z\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260105T080000Z\r\nDTEND:20260105T070000Z\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260106T080000Z\r\nDTEND:20260106T090000Z\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VTODO\r\nSUMMARY:t\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+  ASSERT_EQ(r.code, 0u);
+  ASSERT_EQ(r.tree->eventsKept, 3u);
+  // Another version imports nothing and is no error.
+  EXPECT_EQ(vCal_AgendaFromParseTreeForXItemIdAddExt(
+                r.tree, session_, kMaren, 0, nullptr, "2.0", nullptr, 0, &result_),
+            0u);
+  EXPECT_EQ(result_.instances, nullptr);
+  EXPECT_EQ(vCal_AgendaFromParseTreeForXItemIdAddExt(
+                r.tree, session_, kMaren, 0, nullptr, "", nullptr, 0, &result_),
+            VCAL_BAD_VERSION_ARG);
+  EXPECT_EQ(vCal_AgendaFromParseTreeForXItemIdAddExt(
+                r.tree, nullptr, kMaren, 0, nullptr, "1.0", nullptr, 0, &result_),
+            VCAL_NO_SESSION);
+  static std::vector<uint32_t> reports;
+  reports.clear();
+  auto progress = [](uint32_t a, uint32_t b, uint32_t stage, uint32_t p) -> uint32_t {
+    EXPECT_EQ(a, 0u);
+    EXPECT_EQ(b, 3u);
+    EXPECT_EQ(stage, 2u);
+    reports.push_back(p);
+    return 0;
+  };
+  // Four items kept: a step of 17.5 from 47.5; the event that ends before it
+  // starts is skipped and lowers the count.
+  ASSERT_EQ(vCal_AgendaFromParseTreeForXItemIdAddExt(
+                r.tree, session_, kMaren, 0, nullptr, "1.0", progress, 0, &result_),
+            0u);
+  EXPECT_EQ(reports, (std::vector<uint32_t>{47, 65, 82}));
+  EXPECT_EQ(r.tree->eventsKept, 2u);
+  EXPECT_EQ(Instances().size(), 2u);
+}
+
+// Comments, reminders and attendees of an imported event come back out.
+TEST_F(VcalAgenda, ExportedEventLines) {
+  ASSERT_EQ(Import("BEGIN:VEVENT\r\nDTSTART:20260105T080000Z\r\n"
+                   "DTEND:20260105T093000Z\r\nSUMMARY:Review\r\n"
+                   "DESCRIPTION:Agenda=first\r\nDALARM:20260105T073000Z\r\n"
+                   "PRIORITY:2\r\nCLASS:PUBLIC\r\nEND:VEVENT\r\n"),
+            0u);
+  std::vector<VELAPI_EventInstance> got = Instances();
+  ASSERT_EQ(got.size(), 1u);
+  ParseTreeHandle* tree = nullptr;
+  ASSERT_EQ(vCal_PutInstanceIntoPtreeCB(&tree, session_, 0, nullptr, got[0],
+                                        nullptr, "1.0", 0, nullptr),
+            0u);
+  EXPECT_EQ(vCal_PutInstanceIntoPtreeCB(&tree, session_, 0, nullptr, got[0],
+                                        nullptr, "2.0", 0, nullptr),
+            VCAL_BAD_VERSION);
+  uint32_t wc = 0;
+  std::string text = vcaltest::Write(tree, &wc);
+  DestroyParseTree(&tree);
+  ASSERT_EQ(wc, 0u);
+  VELAPI_Item me;
+  ASSERT_EQ(ItemGetById(session_, &kMaren, &me), 0u);
+  std::string surname(me.x400_name, strnlen(me.x400_name, 41));
+  std::string given(me.x400_name + 41, strnlen(me.x400_name + 41, 17));
+  char uid[64];
+  snprintf(uid, sizeof(uid), "UID:300-1-%u-%u",
+           static_cast<unsigned>(got[0].xInstanceId.xEventId.number),
+           static_cast<unsigned>(got[0].xInstanceId.instance));
+  const std::string expected =
+      "BEGIN:VEVENT\r\n"
+      "ATTENDEE;ROLE=OWNER;STATUS=CONFIRMED:" + given + " " + surname + "\r\n"
+      "AALARM:20260105T073000Z\r\n"
+      "CATEGORIES:APPOINTMENT\r\n"
+      "CLASS:PUBLIC\r\n"
+      "DALARM:20260105T073000Z\r\n"
+      "DTSTART:20260105T080000Z\r\n"
+      "DTEND:20260105T093000Z\r\n"
+      "SUMMARY:Review\r\n"
+      "DESCRIPTION;ENCODING=QUOTED-PRINTABLE:Agenda=3Dfirst\r\n"
+      "PRIORITY:2\r\n" + std::string(uid) + "\r\n"
+      "END:VEVENT\r\n";
+  EXPECT_NE(text.find(expected), std::string::npos) << text << expected;
+}
+
+// Without a TZ in the file, each entry takes the local offset of its own
+// date.
+TEST_F(VcalAgenda, LocalOffsetOfEachEntrysDate) {
+  vcaltest::Read r(
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260115T090000\r\nDTEND:20260115T100000\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20260715T090000\r\nDTEND:20260715T100000\r\n"
+      "END:VEVENT\r\nEND:VCALENDAR\r\n");
+  ASSERT_EQ(r.code, 0u);
+  // Five hours west in winter, four in summer.
+  auto offset = [](void*, uint32_t local, int32_t* out) -> uint32_t {
+    *out = local >= Minute(2026, 4, 1) && local < Minute(2026, 11, 1) ? -240 : -300;
+    return 0;
+  };
+  ASSERT_EQ(vCal_AgendaFromParseTreeForXItemIdAddZone(
+                r.tree, session_, kMaren, offset, nullptr, "1.0", nullptr,
+                &result_),
+            0u);
+  std::vector<VELAPI_EventInstance> got = Instances();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].start, Minute(2026, 1, 15, 14));
+  EXPECT_EQ(got[1].start, Minute(2026, 7, 15, 13));
 }
 
 }  // namespace
