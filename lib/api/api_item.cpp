@@ -730,10 +730,12 @@ uint32_t ItemIsForeign(BA_PTR, const VELAPI_xItemId* item, uint32_t* flag) {
   return 0;
 }
 
+// Without a session the own node is 0, as for the templates' markers.
 uint32_t ItemIsRemote(BA_PTR session, const VELAPI_xItemId* item, uint32_t* flag) {
   uint32_t foreign = 0;
   ItemIsForeign(session, item, &foreign);
-  *flag = foreign == 0 && item->node != session->node_id ? 1 : 0;
+  uint16_t own = session != nullptr ? session->node_id : 0;
+  *flag = foreign == 0 && item->node != own ? 1 : 0;
   return 0;
 }
 

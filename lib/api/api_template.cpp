@@ -12,6 +12,7 @@
 #include "lib/api/api_event.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/api_codes.h"
+#include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
 #include "lib/api/api_synckey.h"
 #include "lib/api/velapi_lists.h"
@@ -92,12 +93,14 @@ std::string Country(const VELAPI_Item* i) { return Field(i->x400_org + 197, 4); 
 std::string Admin(const VELAPI_Item* i) { return Field(i->x400_org + 201, 17); }
 std::string Private(const VELAPI_Item* i) { return Field(i->x400_org + 218, 17); }
 
+// Where an item lives, by the same tests as the item calls (and so as
+// ItemNameGet's remote marker).
 enum Where { LOCAL, REMOTE, FOREIGN };
 Where WhereOf(BA_PTR session, const VELAPI_Item* item) {
-  uint16_t node = item->ItemKey.node;
-  if (node >= 60000 && node <= 60015) return FOREIGN;
-  uint16_t own = session != nullptr ? session->node_id : 0;
-  return node == own ? LOCAL : REMOTE;
+  uint32_t foreign = 0, remote = 0;
+  ItemIsForeign(session, &item->ItemKey, &foreign);
+  ItemIsRemote(session, &item->ItemKey, &remote);
+  return foreign != 0 ? FOREIGN : remote != 0 ? REMOTE : LOCAL;
 }
 const char* Marker(BA_PTR s, const VELAPI_Item* i) {
   Where w = WhereOf(s, i);
