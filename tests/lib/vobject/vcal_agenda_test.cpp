@@ -334,4 +334,36 @@ TEST_F(VcalAgenda, LocalOffsetOfEachEntrysDate) {
   EXPECT_EQ(got[1].start, Minute(2026, 7, 15, 13));
 }
 
+TEST_F(VcalAgenda, ExportArgumentChecks) {
+  ParseTreeHandle* tree = nullptr;
+  uint32_t count = 0;
+  auto progress = [](uint32_t, uint32_t, uint32_t, uint32_t) -> uint32_t { return 0; };
+  struct Case {
+    ParseTreeHandle** handle;
+    BA_PTR session;
+    const VELAPI_xItemId* owner;
+    uint32_t start, end, kind;
+    vCalProgressNotify progress;
+    uint32_t* count;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {nullptr, session_, &kMaren, 0, 1, 1, nullptr, nullptr, VCAL_NO_HANDLE},
+      {&tree, nullptr, &kMaren, 0, 1, 1, nullptr, nullptr, VCAL_NO_SESSION},
+      {&tree, session_, nullptr, 0, 1, 1, nullptr, nullptr, VCAL_NO_OWNER},
+      {&tree, session_, &kMaren, 2, 1, 1, nullptr, nullptr, VCAL_BAD_RANGE},
+      {&tree, session_, &kMaren, 0, 1, 4, nullptr, nullptr, VCAL_BAD_EXPORT_KIND},
+      {&tree, session_, &kMaren, 0, 1, 1, progress, nullptr, VCAL_NO_COUNT},
+      {&tree, session_, &kMaren, 1, 2, 1, progress, &count, VCAL_NOT_ENDED},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vCal_ExportAllEventTodoCB(c.handle, c.session, c.owner, c.start,
+                                        c.end, nullptr, c.kind, c.progress,
+                                        c.count, "1.0", nullptr),
+              c.code);
+    EXPECT_EQ(tree, nullptr);
+  }
+  EXPECT_EQ(count, 1u);  // a count of 0 is taken as 1
+}
+
 }  // namespace
