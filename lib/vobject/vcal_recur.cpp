@@ -546,7 +546,7 @@ uint32_t vCal_GenerateDateFromRrule(BK_LIST* dates, const char* rule,
   ++s;
   while (*s == ' ' || *s == '\t') ++s;
   char f = vCal_Upper(s[0]);
-  char g = vCal_Upper(s[1]);
+  char g = f != '\0' ? vCal_Upper(s[1]) : '\0';  // nothing after an empty value
   uint32_t code = 0;
   if (f == 'M' && g == 'P')
     code = GenerateDateFromMonthlybypos(dates, s + 2, token, valid);

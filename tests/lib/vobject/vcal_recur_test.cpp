@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,14 @@ TEST(VcalRecur, LimitsAndInvalidRules) {
   EXPECT_EQ(vCal_GenerateDateFromRrule(&list, "RRULE:D1", "DTSTART 1999", &valid),
             0u);
   EXPECT_EQ(valid, 0u);
+  // A rule that ends right after its ':' (exactly sized, so a read past the
+  // end shows under the address checker).
+  std::string start = "DTSTART:19990105T090000";
+  char* rule = static_cast<char*>(malloc(7));
+  memcpy(rule, "RRULE:", 7);
+  EXPECT_EQ(vCal_GenerateDateFromRrule(&list, rule, start.c_str(), &valid), 0u);
+  EXPECT_EQ(valid, 0u);
+  free(rule);
 }
 
 std::vector<VELAPI_TimeAndMisc> Keys(BK_LIST list) {
