@@ -75,7 +75,10 @@ uint32_t FileSizeGet(const char* path, uint32_t* size) {
 uint32_t KDR_TransmitFile(BA_PTR s, const char* path, uint32_t total, API_PROGRESS progress) {
   const char* fn = "KDR_TransmitFile";
   uint32_t area = Area(s);
-  char* buffer = static_cast<char*>(malloc(area));
+  // One byte beyond the area: the last chunk is read with one byte more
+  // than is still declared, so a file that grew is caught before the
+  // request is complete.
+  char* buffer = static_cast<char*>(malloc(static_cast<size_t>(area) + 1));
   if (buffer == nullptr) return Fail(API_AREA_ALLOC, std::string(fn) + ": malloc failure");
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -87,23 +90,21 @@ uint32_t KDR_TransmitFile(BA_PTR s, const char* path, uint32_t total, API_PROGRE
   if (progress != nullptr) progress(s, PROGRESS_START, total, 0);
   uint32_t sent = 0, rc = 0;
   for (;;) {
-    // Never more than the bytes still declared: a file that grew is caught
-    // below instead of overrunning the request.
-    uint32_t want = total - sent < area ? total - sent : area;
-    ssize_t got = want > 0 ? read(fd, buffer, want) : 0;
+    uint32_t left = total - sent;
+    uint32_t want = left < area ? left : area;
+    bool last = want == left;
+    ssize_t got = read(fd, buffer, last ? want + 1 : want);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       rc = Fail(API_FILE_READ, std::string(fn) + ": Error while reading to transmit");
       break;
     }
+    if (static_cast<uint32_t>(got) > want) {
+      rc = Fail(API_FILE_READ, std::string(fn) + ": file longer than declared");
+      break;
+    }
     if (got == 0) {
-      if (sent < total) {
-        rc = Fail(API_FILE_READ, std::string(fn) + ": file shorter than declared");
-      } else {
-        char extra = 0;
-        if (read(fd, &extra, 1) > 0)
-          rc = Fail(API_FILE_READ, std::string(fn) + ": file longer than declared");
-      }
+      if (sent < total) rc = Fail(API_FILE_READ, std::string(fn) + ": file shorter than declared");
       break;
     }
     uint32_t count = static_cast<uint32_t>(got);
@@ -114,6 +115,12 @@ uint32_t KDR_TransmitFile(BA_PTR s, const char* path, uint32_t total, API_PROGRE
     }
     sent += count;
     if (progress != nullptr) progress(s, PROGRESS_CHUNK, total, sent);
+    if (sent == total) {
+      // Everything declared went out; a file that grew since is caught here.
+      char extra = 0;
+      if (read(fd, &extra, 1) > 0) rc = Fail(API_FILE_READ, std::string(fn) + ": file longer than declared");
+      break;
+    }
   }
   if (close(fd) != 0 && rc == 0) rc = Fail(API_FILE_CLOSE, std::string(fn) + ": close");
   free(buffer);
