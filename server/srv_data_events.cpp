@@ -138,8 +138,11 @@ Sight EventSight(const Ctx& c, const Event& e) {
     Sight s = DesignateSight(DesignateWord(c, e.owner), e.security_level);
     if (s != Sight::kNothing) return s;
   }
-  if (Attends(e, c.session.item) || e.security_level == 3) return Sight::kWhole;
-  Right* r = FindRight(c.data, e.owner, c.session.item, 1);
+  // The signed-on item's own standing: a designate does not borrow the
+  // grantor's invitations or grants.
+  ItemId self = SelfOf(c);
+  if (Attends(e, self) || e.security_level == 3) return Sight::kWhole;
+  Right* r = FindRight(c.data, e.owner, self, 1);
   if (r == nullptr) r = FindRight(c.data, e.owner, ItemId(), 1);
   uint32_t level = r != nullptr ? GrantedLevel(r->bits, e.security_level) : 0;
   return level == 3 ? Sight::kWhole : level == 1 ? Sight::kTime : Sight::kNothing;

@@ -15,6 +15,13 @@ namespace {
 
 bool SameNode(const Ctx& c, EventId id) { return id.node == c.session.node; }
 
+// A number no event of the node has yet.
+EventId NewEventId(Ctx& c) {
+  EventId id{c.data.next_event_number++, c.session.node};
+  while (id.number == 0 || c.data.FindEvent(id) != nullptr) id.number = c.data.next_event_number++;
+  return id;
+}
+
 // The event of an id the caller may see, or null with the result set.
 Event* SeenEvent(Ctx& c, EventId id, uint32_t missing, Sight* sight) {
   Event* e = SameNode(c, id) ? c.data.FindEvent(id) : nullptr;
@@ -116,7 +123,7 @@ void Create(Ctx& c, Reader& in, Writer& out) {
     for (size_t k = 0; c.result == R_OK && k < times.size(); ++k)
       c.result = CheckTimes(times[k].start, e.event_class >= 1 ? 1 : times[k].duration);
     if (c.result == R_OK) {
-      e.id = EventId{c.data.next_event_number++, c.session.node};
+      e.id = NewEventId(c);
       e.owner = owner;
       e.creator = e.last_writer = SelfOf(c);
       bool attached = file_length > 0 ||
@@ -452,7 +459,7 @@ uint32_t CopyInstance(Ctx& c, const Event& src, const Instance& si, uint32_t sta
   if (rc != R_OK) return rc;
   Event e = src;
   e.instances.clear();
-  e.id = EventId{c.data.next_event_number++, c.session.node};
+  e.id = NewEventId(c);
   if (!c.MayActFor(e.owner)) e.owner = c.session.item;
   e.creator = e.last_writer = SelfOf(c);
   Instance i = si;
