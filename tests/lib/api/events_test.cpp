@@ -66,6 +66,7 @@ class EventsTest : public ::testing::Test {
   void TearDown() override {
     for (BA_PTR& s : sessions_)
       if (s != nullptr) SessionDisconnect(&s);
+    EXPECT_EQ(server_->Stop(), 0) << "the server ended cleanly";
   }
   BA_PTR SignOn(VELAPI_xItemId item, const char* password) {
     BA_PTR s = nullptr;
@@ -701,7 +702,7 @@ TEST_F(EventsTest, AUserWithoutRightsIsRefusedEverywhere) {
 
 class RemoteTest : public EventsTest {
  protected:
-  RemoteTest() : EventsTest({"--busy", "0"}) {}
+  RemoteTest() : EventsTest({"--min-batch", "100"}) {}
   // Ruben's meeting on node 2 with Maren invited, with a comment.
   VELAPI_xEvendId HarbourMeeting() {
     BA_PTR ruben = SignOn(kRuben, "ruben-sample");
@@ -773,6 +774,15 @@ TEST_F(RemoteTest, OtherNodeEntriesAreReadThroughTheRemoteRequests) {
   uint32_t size = 0;
   EXPECT_EQ(RNC_EvInstCommentSizeGet(s, 5, 0, &in, &size, nullptr), 0u);
   EXPECT_EQ(size, 7u);
+  // No comment: the node's answer, the length untouched, nothing read.
+  VELAPI_xInstanceId first = Inst(id, 1);
+  BA_PTR ruben = sessions_[0];
+  ASSERT_EQ(EvInstCommentRemove(ruben, 0, &first), 0u);
+  length = 77;
+  EXPECT_EQ(RNC_EvInstCommentGet(s, 5, 0, &first, buffer, sizeof buffer, &length, nullptr),
+            0x13236u);
+  EXPECT_EQ(length, 77u);
+  EXPECT_EQ(RNC_EvInstCommentSizeGet(s, 5, 0, &in, &size, nullptr), 0u) << "the session lives";
   std::string down = files_.path + "/down";
   g_calls.clear();
   EXPECT_EQ(RNC_EvInstAttachGet(s, 5, 0, &in, nullptr, &size, down.c_str(),
@@ -793,14 +803,19 @@ TEST_F(RemoteTest, OtherNodeEntriesAreReadThroughTheRemoteRequests) {
   uint32_t n = 0;
   ASSERT_EQ(RNC_AttendSelectByXItemId(s, 5, 0, &kMaren, 0, 0, 0, kDay, kDay + 3000, nullptr, &n), 0u);
   EXPECT_GE(n, 2u);
-  BK_LIST attendances = nullptr;
+  BK_LIST events = nullptr, attendances = nullptr;
   uint32_t done = 0;
-  ASSERT_EQ(RNC_AttendEnum(s, 1, 0, 75, nullptr, nullptr, &attendances, &done), 0u);
+  // Too small a batch: every list passed is gone, the size needed is kept.
+  EXPECT_EQ(RNC_AttendEnum(s, 1, 0, 75, &events, nullptr, &attendances, &done), 0x1323Au);
+  EXPECT_EQ(events, nullptr);
+  EXPECT_EQ(attendances, nullptr);
+  EXPECT_EQ(s->min_volume, 100u);
+  ASSERT_EQ(RNC_AttendEnum(s, 1, 0, 150, nullptr, nullptr, &attendances, &done), 0u);
   EXPECT_EQ(Count(attendances), n);
   EXPECT_EQ(done, 1u);
   BK_ListDestroy(&attendances);
   EXPECT_EQ(RNC_AttendEnum(s, 3, 0, 0, nullptr, nullptr, nullptr, nullptr), 0u);
-  EXPECT_EQ(RNC_AttendEnum(s, 2, 0, 75, nullptr, nullptr, &attendances, &done), 0x13210u);
+  EXPECT_EQ(RNC_AttendEnum(s, 2, 0, 150, nullptr, nullptr, &attendances, &done), 0x13210u);
   EXPECT_EQ(done, 1u);
   if (attendances != nullptr) BK_ListDestroy(&attendances);
   // No outputs and an ordinary access mode: nothing sent.
