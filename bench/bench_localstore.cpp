@@ -200,7 +200,7 @@ class Ours {
     return true;
   }
   bool Open() {
-    if (ConnectToLst(&s_, static_cast<int32_t>(0x80000001u), nullptr, nullptr, data_.c_str(),
+    if (ConnectToLst(&s_, static_cast<int32_t>(0x81000001u), nullptr, nullptr, data_.c_str(),
                      index_.c_str()) != 0)
       return false;
     s_->item_number = kPerson;

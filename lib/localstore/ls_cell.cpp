@@ -160,6 +160,21 @@ uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t l
 
 uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
                          uint32_t length, void* buffer) {
+  // A small record read whole from its cell: the cell header on disk and the
+  // data in one read. Whatever does not go through cleanly (a short read, a
+  // header that differs, a bad checksum) is done again by the checked steps
+  // below, which report it.
+  uint8_t cell[LS_CELL_HEADER + 1024];
+  if (offset == 0 && length <= sizeof cell - LS_CELL_HEADER && length <= header->length &&
+      header->magic == LS_CELL_MAGIC && header->free_flag == 0) {
+    ssize_t got = pread(h->fd, cell, LS_CELL_HEADER + length, static_cast<off_t>(header->offset));
+    if (got == static_cast<ssize_t>(LS_CELL_HEADER + length) &&
+        memcmp(cell, header, LS_CELL_HEADER) == 0) {
+      memcpy(buffer, cell + LS_CELL_HEADER, length);
+      LsDataScramble(buffer, length);
+      if (BK_Crc16(0xFFFF, buffer, length) == header->crc) return 0;
+    }
+  }
   uint32_t same = 0;
   uint32_t rc = LsEleVerifyHeader(h, header, &same);
   if (rc != 0) {

@@ -55,6 +55,7 @@ struct NDX_SLOT {
   uint32_t stamp;   // recency: larger is more recent
   uint8_t used;
   uint8_t dirty;
+  uint16_t checked; // entry length the cached node was checked for, 0 none
   uint8_t* buf;
 };
 
@@ -98,6 +99,11 @@ void ndx_cache_drop(NDX_CACHE* c, uint32_t key);
 // Blocks (ndx_io.cpp). Reads copy the block out of the cache; writes go
 // through the cache to the file (or mark the slot dirty in write-back mode).
 uint32_t ndx_block_read(NDX_FILE* h, uint32_t off, uint8_t* buf);
+// The same, with *checked the mark that ndx_block_mark_checked left on the
+// cached copy (0 when none; every write of the block clears it).
+uint32_t ndx_block_read_checked(NDX_FILE* h, uint32_t off, uint8_t* buf,
+                                uint16_t* checked);
+void ndx_block_mark_checked(NDX_FILE* h, uint32_t off, uint16_t checked);
 uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf);
 uint32_t ndx_block0_write(NDX_FILE* h);
 uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off);

@@ -88,6 +88,7 @@ static uint32_t cache_slot(NDX_FILE* h, NDX_CACHE* c, NDX_SLOT** out) {
   }
   pick->used = 0;
   pick->dirty = 0;
+  pick->checked = 0;
   *out = pick;
   return 0;
 }
@@ -97,11 +98,19 @@ static bool block_address_ok(const NDX_FILE* h, uint32_t off) {
 }
 
 uint32_t ndx_block_read(NDX_FILE* h, uint32_t off, uint8_t* buf) {
+  uint16_t checked = 0;
+  return ndx_block_read_checked(h, off, buf, &checked);
+}
+
+uint32_t ndx_block_read_checked(NDX_FILE* h, uint32_t off, uint8_t* buf,
+                                uint16_t* checked) {
+  *checked = 0;
   if (h->bcache.nslots == 0) return NDX_E_NO_BCACHE;
   if (!block_address_ok(h, off)) return NDX_E_BLOCK_SEEK;
   NDX_SLOT* s = cache_find(&h->bcache, off);
   if (s != nullptr) {
     memcpy(buf, s->buf, NDX_BLOCK);
+    *checked = s->checked;
     return 0;
   }
   uint32_t rc = cache_slot(h, &h->bcache, &s);
@@ -127,6 +136,7 @@ uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
     s->stamp = ++h->bcache.clock;
   }
   memcpy(s->buf, buf, NDX_BLOCK);
+  s->checked = 0;
   if (h->writeback) {
     s->dirty = 1;
     return 0;
@@ -136,6 +146,13 @@ uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
     return NDX_E_SHORT_WRITE;
   }
   return 0;
+}
+
+void ndx_block_mark_checked(NDX_FILE* h, uint32_t off, uint16_t checked) {
+  for (uint32_t i = 0; i < h->bcache.nslots; i++) {
+    NDX_SLOT* s = &h->bcache.slots[i];
+    if (s->used && s->key == off) s->checked = checked;
+  }
 }
 
 uint32_t ndx_block0_write(NDX_FILE* h) {

@@ -68,10 +68,17 @@ uint32_t node_check(const NDX_HDR* hd, const uint8_t* b) {
   return 0;
 }
 
+// The check depends only on the block and on the capacities the entry
+// length gives, so a cached block checked once for that length is not
+// checked again until it is rewritten.
 uint32_t read_node(NDX_FILE* h, const NDX_HDR* hd, uint32_t off, uint8_t* b) {
-  uint32_t rc = ndx_block_read(h, off, b);
+  uint16_t checked = 0;
+  uint32_t rc = ndx_block_read_checked(h, off, b, &checked);
   if (rc != 0) return rc;
-  return node_check(hd, b);
+  if (checked != 0 && checked == hd->elen) return 0;
+  rc = node_check(hd, b);
+  if (rc == 0) ndx_block_mark_checked(h, off, hd->elen);
+  return rc;
 }
 
 void node_init(const NDX_HDR* hd, uint8_t* b, uint32_t kind) {
