@@ -153,6 +153,16 @@ uint32_t LsNdxCreate(void* index, uint32_t key_length, uint32_t data_length, uin
   return 0;
 }
 
+// Entries are built from as many key and data bytes as the index says; a
+// damaged index file that gives an index other lengths than the store's
+// would have them read past the caller's key or record.
+static bool index_lengths_are(void* index, uint32_t internal, uint32_t key_length,
+                              uint32_t data_length) {
+  uint32_t klen = 0, kcmp = 0, opt1 = 0, dlen = 0, dcmp = 0, opt2 = 0;
+  return KDR_NdxInfoGet(index, internal, &klen, &kcmp, &opt1, &dlen, &dcmp, &opt2) == 0 &&
+         klen == key_length && dlen == data_length;
+}
+
 uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
   if (index == nullptr) {
     WriteErrLog(2, LS_E_NO_INDEX, "IndexGet: can't open master index 0");
@@ -162,6 +172,10 @@ uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
   if (rc != 0) {
     WriteErrLog(2, rc, "IndexGet: can't open master index 0");
     return rc;
+  }
+  if (!index_lengths_are(index, 1, 2, 2)) {
+    WriteErrLog(2, NDX_E_DAMAGED, "IndexGet: master index damaged");
+    return NDX_E_DAMAGED;
   }
   uint16_t key = static_cast<uint16_t>(store_number), data = 0;
   uint32_t found = 0, end = 0;
@@ -173,6 +187,11 @@ uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
   if (!found || store_number > 0xFFFF) {
     WriteErrLog(2, LS_E_NO_INDEX, "IndexGet: Index doesnt exists");
     return LS_E_NO_INDEX;
+  }
+  const LS_INDEXDEF* def = LsIndexDef(store_number);
+  if (def != nullptr && !index_lengths_are(index, data, def->key_length, sizeof(LS_CELLHDR))) {
+    WriteErrLog(2, NDX_E_DAMAGED, "IndexGet: index damaged");
+    return NDX_E_DAMAGED;
   }
   *internal = data;
   return 0;
@@ -246,8 +265,22 @@ uint32_t KeysUpdate(void* index, uint32_t store_number, void* old_key,
     WriteErrLog(2, rc, "KeysUpdate: open (Index)");
     return rc;
   }
-  if (old_key != nullptr) {
-    FillPaddingWithZero(store_number, old_key);
+  // The new entry is added before the old one is removed, so that a failed
+  // write on the way leaves the record reachable through one of them.
+  const LS_INDEXDEF* def = LsIndexDef(store_number);
+  if (old_key != nullptr) FillPaddingWithZero(store_number, old_key);
+  if (new_key != nullptr) FillPaddingWithZero(store_number, new_key);
+  bool same = old_key != nullptr && new_key != nullptr && def != nullptr &&
+              memcmp(old_key, new_key, def->key_length) == 0 && old_header != nullptr &&
+              new_header != nullptr && memcmp(old_header, new_header, sizeof *old_header) == 0;
+  if (new_key != nullptr) {
+    rc = KDR_NdxAdd(index, new_key, new_header);
+    if (rc != 0) {
+      WriteErrLog(2, rc, "KeysUpdate: KDR_NdxAdd");
+      return rc;
+    }
+  }
+  if (old_key != nullptr && !same) {
     uint32_t deleted = 0;
     rc = KDR_NdxDelete(index, old_key, old_header, &deleted);
     if (rc != 0) {
@@ -255,16 +288,10 @@ uint32_t KeysUpdate(void* index, uint32_t store_number, void* old_key,
       return rc;
     }
     if (!deleted) {
+      // Nothing to replace: the index is left as it was.
+      if (new_key != nullptr) KDR_NdxDelete(index, new_key, new_header, &deleted);
       WriteErrLog(2, LS_E_NO_INDEX, "KeysUpdate: Cant delete (OldKey )");
       return LS_E_NO_INDEX;
-    }
-  }
-  if (new_key != nullptr) {
-    FillPaddingWithZero(store_number, new_key);
-    rc = KDR_NdxAdd(index, new_key, new_header);
-    if (rc != 0) {
-      WriteErrLog(2, rc, "KeysUpdate: KDR_NdxAdd");
-      return rc;
     }
   }
   return 0;

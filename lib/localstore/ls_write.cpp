@@ -104,17 +104,26 @@ uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RE
     WriteErrLog(2, t->wrong, t->wrong_text);
     return t->wrong;
   }
+  // The new version goes to a cell of its own and is keyed before the old
+  // cell is freed: the keys hold a copy of the cell header, so a rewrite in
+  // place that failed half-way would leave neither version readable.
+  uint8_t key[LS_KEY_SIZE] = {0};
+  LST_KeySet(key, t->type, nullptr);
   LS_CELLHDR header;
-  rc = LsEleWriteByAddr(data, &old_header, rec, t->length, &header);
+  rc = LsEleAddTo(data, key, rec, t->length, &header);
   if (rc != 0) {
-    log_step(rc, t->op, "LsEleWriteByAddr");
+    snprintf(step, sizeof step, "LsEleAddTo(%s)", t->cell_kind);
+    log_step(rc, t->op, step);
     return rc;
   }
   rc = t->keys(index, stored, &old_header, rec, &header);
   if (rc != 0) {
     snprintf(step, sizeof step, "%s(Old)", t->keys_name);
     log_step(rc, t->op, step);
+    return rc;
   }
+  rc = LsEleDelete(data, 0, &old_header);
+  if (rc != 0) log_step(rc, t->op, "LsEleDelete");
   return rc;
 }
 

@@ -90,10 +90,14 @@ TEST_F(Records, IdenticalWriteChangesNothingAndKeysFollowChanges) {
 
   LS_CELLHDR before, after;
   ASSERT_TRUE(Lookup(NDX_ITEM_KEY, &a.ItemKey, &before));
+  uint32_t free_before = KeyCount(LSFREECELL);
   strcpy(a.x400_name, "Jones");
   ASSERT_EQ(0u, LST_ItemAddOrUpdate(session, 0, &a));
   ASSERT_TRUE(Lookup(NDX_ITEM_KEY, &a.ItemKey, &after));
-  EXPECT_EQ(before.offset, after.offset) << "rewritten in place";
+  // The new version has a cell of its own (a failed write cannot take the
+  // old one with it); the old cell is freed for the next record.
+  EXPECT_NE(before.offset, after.offset);
+  EXPECT_EQ(free_before + 1, KeyCount(LSFREECELL));
   char smith[41] = "smith", jones[41] = "JONES";
   EXPECT_FALSE(Lookup(NDX_NAME_KEY, smith, nullptr));
   EXPECT_TRUE(Lookup(NDX_NAME_KEY, jones, nullptr));
