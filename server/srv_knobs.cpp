@@ -21,7 +21,8 @@ const char* KnobsUsage() {
          "  --clock MINUTES      fixed clock, minutes since 1 January 1991\n"
          "  --min-batch N        smallest enumeration batch accepted\n"
          "  --busy N             answer the first N remote-node calls busy\n"
-         "  --fault CODE=KIND    KIND: error, abort, close, delay, echo-length\n"
+         "  --fault CODE=KIND    KIND: error, abort, close, delay, echo-length,\n"
+         "                       truncate\n"
          "  --delay SECONDS      wait of the delay fault\n"
          "  --record DIR         write each request's raw bytes to DIR\n"
          "  --host-name NAME     host name the server reports\n"
@@ -112,6 +113,7 @@ bool ParseKnobs(int argc, char** argv, Knobs* k, std::string* error) {
       else if (kind == "close") f = Fault::kCloseMidBlock;
       else if (kind == "delay") f = Fault::kDelay;
       else if (kind == "echo-length") f = Fault::kEchoWrongLength;
+      else if (kind == "truncate") f = Fault::kTruncate;
       else return *error = "bad --fault kind", false;
       k->faults[n] = f;
     } else if (opt == "--delay") {

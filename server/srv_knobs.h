@@ -16,7 +16,8 @@ enum class Fault {
   kAbort,          // answer with an abort header (code 1) and close
   kCloseMidBlock,  // send part of the response, then close the connection
   kDelay,          // wait delay_seconds before answering
-  kEchoWrongLength // the echo answers one byte more than it was sent
+  kEchoWrongLength, // the echo answers one byte more than it was sent
+  kTruncate         // the response's last record lacks its last two bytes
 };
 
 struct Knobs {

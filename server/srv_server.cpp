@@ -291,6 +291,9 @@ void Server::Serve(Conn* conn) {
       }
       bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
       if (fault == Fault::kEchoWrongLength) bytes.push_back(0x5A);
+      // A well-framed message whose last record ends early (the result
+      // code stays whole).
+      if (fault == Fault::kTruncate && bytes.size() >= 6) bytes.resize(bytes.size() - 2);
 
       if (fault == Fault::kErrorResponse) {
         TR_HEADER error{TRCODE_ERROR, 0, 0};
