@@ -570,62 +570,65 @@ uint32_t EvInstAttReminderForItemGet(BA_PTR s, const VELAPI_xInstanceId* id,
 }
 
 uint32_t EventAttendInfosSet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
-                             const EVENT_ATTEND_INFOS* v) {
+                             const VELAPI_xItemId* item4, const uint32_t* start,
+                             const uint32_t* duration, const uint8_t* reply4,
+                             const uint8_t* reply6, const uint8_t* reply3, const uint32_t* flags9,
+                             const void* ignored, const uint8_t* reply1, const uint8_t* reply2,
+                             const uint8_t* reminder_flags, const uint32_t* reminder_lead) {
   const char* fn = "EventAttendInfosSet";
+  (void)ignored;
   VELAPI_EventAttendance a;
   uint32_t rc = ReadAttendance(s, id, item, &a, fn);
   if (rc != 0) return rc;
-  if (v->item4 != nullptr) a.items4[0] = *v->item4;
-  if (v->start != nullptr) a.start = *v->start;
-  if (v->duration != nullptr) a.duration = *v->duration;
-  if (v->reply4 != nullptr) a.reply[3] = *v->reply4;
-  if (v->reply6 != nullptr) a.reply[5] = *v->reply6;
-  if (v->reply3 != nullptr) a.reply[2] = *v->reply3;
-  if (v->flags9 != nullptr) a.flags9 = *v->flags9;
-  if (v->reply1 != nullptr) a.reply[0] = *v->reply1;
-  if (v->reply2 != nullptr) a.reply[1] = *v->reply2;
-  if (v->reminder_flags != nullptr) a.reminder.flags = *v->reminder_flags;
-  if (v->reminder_lead != nullptr) a.reminder.value = *v->reminder_lead;
+  if (item4 != nullptr) a.items4[0] = *item4;
+  if (start != nullptr) a.start = *start;
+  if (duration != nullptr) a.duration = *duration;
+  if (reply4 != nullptr) a.reply[3] = *reply4;
+  if (reply6 != nullptr) a.reply[5] = *reply6;
+  if (reply3 != nullptr) a.reply[2] = *reply3;
+  if (flags9 != nullptr) a.flags9 = *flags9;
+  if (reply1 != nullptr) a.reply[0] = *reply1;
+  if (reply2 != nullptr) a.reply[1] = *reply2;
+  if (reminder_flags != nullptr) a.reminder.flags = *reminder_flags;
+  if (reminder_lead != nullptr) a.reminder.value = *reminder_lead;
   rc = EvInstAttWrite(s, 0, &a);
   if (rc != 0) Fail(rc, std::string(fn) + ": EvInstAttWrite");
   return rc;
 }
 
 uint32_t EventAttendInfosGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
-                             const EVENT_ATTEND_INFOS* v) {
+                             VELAPI_xItemId* item4, uint32_t* start, uint32_t* duration,
+                             uint8_t* reply4, uint8_t* reply6, uint8_t* reply3, uint32_t* flags9,
+                             void* ignored, uint8_t* reply1, uint8_t* reply2,
+                             uint8_t* reminder_flags, uint32_t* reminder_lead) {
+  (void)ignored;
   VELAPI_EventAttendance a;
   uint32_t rc = ReadAttendance(s, id, item, &a, "EventAttendInfosGet");
   if (rc != 0) return rc;
-  if (v->item4 != nullptr) *v->item4 = a.items4[0];
-  if (v->start != nullptr) *v->start = a.start;
-  if (v->duration != nullptr) *v->duration = a.duration;
-  if (v->reply4 != nullptr) *v->reply4 = a.reply[3];
-  if (v->reply6 != nullptr) *v->reply6 = a.reply[5];
-  if (v->reply3 != nullptr) *v->reply3 = a.reply[2];
-  if (v->flags9 != nullptr) *v->flags9 = a.flags9;
-  if (v->reply1 != nullptr) *v->reply1 = a.reply[0];
-  if (v->reply2 != nullptr) *v->reply2 = a.reply[1];
-  if (v->reminder_flags != nullptr) *v->reminder_flags = a.reminder.flags;
-  if (v->reminder_lead != nullptr) *v->reminder_lead = a.reminder.value;
+  if (item4 != nullptr) *item4 = a.items4[0];
+  if (start != nullptr) *start = a.start;
+  if (duration != nullptr) *duration = a.duration;
+  if (reply4 != nullptr) *reply4 = a.reply[3];
+  if (reply6 != nullptr) *reply6 = a.reply[5];
+  if (reply3 != nullptr) *reply3 = a.reply[2];
+  if (flags9 != nullptr) *flags9 = a.flags9;
+  if (reply1 != nullptr) *reply1 = a.reply[0];
+  if (reply2 != nullptr) *reply2 = a.reply[1];
+  if (reminder_flags != nullptr) *reminder_flags = a.reminder.flags;
+  if (reminder_lead != nullptr) *reminder_lead = a.reminder.value;
   return 0;
 }
 
 uint32_t EventAttendTimesSet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
                              uint32_t start, uint32_t duration) {
-  EVENT_ATTEND_INFOS v;
-  memset(&v, 0, sizeof v);
-  v.start = &start;
-  v.duration = &duration;
-  return EventAttendInfosSet(s, id, item, &v);
+  return EventAttendInfosSet(s, id, item, nullptr, &start, &duration, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 uint32_t EventAttendTimesGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
                              uint32_t* start, uint32_t* duration) {
-  EVENT_ATTEND_INFOS v;
-  memset(&v, 0, sizeof v);
-  v.start = start;
-  v.duration = duration;
-  return EventAttendInfosGet(s, id, item, &v);
+  return EventAttendInfosGet(s, id, item, nullptr, start, duration, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 uint32_t EvInstAttTimesGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,

@@ -122,25 +122,24 @@ uint32_t EvInstAttReminderForItemSet(BA_PTR session, const VELAPI_xInstanceId* i
 uint32_t EvInstAttReminderForItemGet(BA_PTR session, const VELAPI_xInstanceId* id,
                                      const VELAPI_xItemId* item, uint8_t* flags,
                                      uint32_t* lead);
-// The twelve members of EventAttendInfosSet/Get, each optional.
-struct EVENT_ATTEND_INFOS {
-  VELAPI_xItemId* item4;  // first item id of member 4
-  uint32_t* start;        // member 5
-  uint32_t* duration;     // member 6
-  uint8_t* reply4;        // attending
-  uint8_t* reply6;        // time accepted
-  uint8_t* reply3;        // confirmed
-  uint32_t* flags9;       // member 9
-  void* ignored;
-  uint8_t* reply1;
-  uint8_t* reply2;
-  uint8_t* reminder_flags;
-  uint32_t* reminder_lead;
-};
+// The attendance's members, each replaced (Set) or copied out (Get) only
+// when its pointer is given, in this order: the first item id of member 4,
+// member 5 (start), member 6 (duration), reply byte 4 (attending), reply
+// byte 6 (time accepted), reply byte 3 (confirmed), member 9, an argument
+// that is not used, reply byte 1, reply byte 2, the reminder flag byte,
+// the reminder lead time. Set writes the attendance back with mode 0.
 uint32_t EventAttendInfosSet(BA_PTR session, const VELAPI_xInstanceId* id,
-                             const VELAPI_xItemId* item, const EVENT_ATTEND_INFOS* infos);
+                             const VELAPI_xItemId* item, const VELAPI_xItemId* item4,
+                             const uint32_t* start, const uint32_t* duration,
+                             const uint8_t* reply4, const uint8_t* reply6, const uint8_t* reply3,
+                             const uint32_t* flags9, const void* ignored, const uint8_t* reply1,
+                             const uint8_t* reply2, const uint8_t* reminder_flags,
+                             const uint32_t* reminder_lead);
 uint32_t EventAttendInfosGet(BA_PTR session, const VELAPI_xInstanceId* id,
-                             const VELAPI_xItemId* item, const EVENT_ATTEND_INFOS* infos);
+                             const VELAPI_xItemId* item, VELAPI_xItemId* item4, uint32_t* start,
+                             uint32_t* duration, uint8_t* reply4, uint8_t* reply6,
+                             uint8_t* reply3, uint32_t* flags9, void* ignored, uint8_t* reply1,
+                             uint8_t* reply2, uint8_t* reminder_flags, uint32_t* reminder_lead);
 uint32_t EventAttendTimesSet(BA_PTR session, const VELAPI_xInstanceId* id,
                              const VELAPI_xItemId* item, uint32_t start, uint32_t duration);
 uint32_t EventAttendTimesGet(BA_PTR session, const VELAPI_xInstanceId* id,

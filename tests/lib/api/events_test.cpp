@@ -288,6 +288,24 @@ TEST_F(EventsTest, WritesInstancesAttendancesAndComposedCalls) {
   EXPECT_EQ(EvInstAttTimesGet(s, &first, &kIlse, &start, &end, &duration), 0u);
   EXPECT_EQ(start, kDay + 700);
   EXPECT_EQ(end, kDay + 745);
+  // The members given are replaced, the others kept.
+  uint8_t attending = 1, confirmed = 1;
+  uint32_t flags9 = 0;
+  EXPECT_EQ(EventAttendInfosSet(s, &first, &kIlse, nullptr, nullptr, nullptr, &attending, nullptr,
+                                &confirmed, &flags9, nullptr, nullptr, nullptr, nullptr, nullptr),
+            0u);
+  uint8_t got_attending = 0, got_confirmed = 0, got_accepted = 0;
+  uint32_t got_flags9 = 7;
+  EXPECT_EQ(EventAttendInfosGet(s, &first, &kIlse, nullptr, nullptr, nullptr, &got_attending,
+                                &got_accepted, &got_confirmed, &got_flags9, nullptr, nullptr,
+                                nullptr, &got_flags, &got_lead),
+            0u);
+  EXPECT_EQ(got_attending + got_confirmed + got_accepted, 3u);
+  EXPECT_EQ(got_flags9, 0u);
+  EXPECT_EQ(got_lead, 15u);
+  EXPECT_EQ(EventAttendTimesSet(s, &first, &kIlse, kDay + 710, 20), 0u);
+  EXPECT_EQ(EventAttendTimesGet(s, &first, &kIlse, &start, &duration), 0u);
+  EXPECT_EQ(start + duration, kDay + 730);
   EXPECT_EQ(EvInstAttTimesGet(s, &first, &kTobin, &start, &end, &duration), 0x1321Cu);
   EXPECT_EQ(start + end + duration, 0u);
   char title[EVENT_TITLE_SIZE];
