@@ -25,6 +25,7 @@
 #include "lib/api/velapi_group.h"
 #include "lib/api/velapi_security.h"
 #include "lib/api/velapi_task.h"
+#include "lib/api/velapi_event.h"
 #include "lib/api/velapi_types.h"
 
 class KDR_AutoSet;
@@ -230,6 +231,60 @@ class KDR_Database : public KDR_DataServices {
   // False on 0x1324B (no record for that grantee), true on success.
   bool SecurityGet(const VELAPI_xItemId& grantor, const VELAPI_xItemId& grantee,
                    uint32_t accessType, VELAPI_ItemSecurity& record);
+
+  // --- Entries -----------------------------------------------------------------------------
+  // Creates the event with one instance per element of the time list and
+  // an attendance of each listed item in each; the new event id.
+  VELAPI_xEvendId EventCreate(uint32_t flags, const VELAPI_Event& event, BK_LIST attendees,
+                              BK_LIST times, const char* comment);
+  void EventWrite(const VELAPI_Event& event);
+  void EvInstWrite(const VELAPI_EventInstance& instance);
+  void EvInstAttWrite(const VELAPI_EventAttendance& attendance);
+  void EvInstAttReminderForItemSet(const VELAPI_xInstanceId& id, const VELAPI_xItemId& item,
+                                   uint8_t flags, uint32_t lead);
+  void EventDeleteById(const VELAPI_xEvendId& id);
+  void EventDeleteInstance(const VELAPI_xEvendId& id, uint16_t instance);
+  void EventDeleteAttendance(const VELAPI_xEvendId& id, uint16_t instance,
+                             const VELAPI_xItemId& attendee);
+  void EvInstAttAdd(uint32_t flags, const VELAPI_xInstanceId& id, const VELAPI_xItemId& item);
+  void EventSetNull(VELAPI_Event& event);
+  void MailMessagePost(BK_LIST recipients, const KDR_String& text);
+  // 1 when the event has more than one instance.
+  uint32_t EventNumInstGet(const VELAPI_xEvendId& id);
+  void EvInstSimpleTimeChg(const VELAPI_xInstanceId& id, uint32_t start, uint32_t duration);
+  // Own node only.
+  void EvInstGetById(const VELAPI_xInstanceId& id, VELAPI_Event* event,
+                     VELAPI_EventInstance* instance, BK_LIST* attendances);
+  uint32_t EvInstGetByIdNoThrow(const VELAPI_xInstanceId& id, VELAPI_Event* event,
+                                VELAPI_EventInstance* instance, BK_LIST* attendances);
+  // Any node.
+  void EventGetByIdRaw(const VELAPI_xEvendId& id, VELAPI_Event* event, BK_LIST* instances,
+                       BK_LIST* attendances);
+  void EvInstGetByIdAnyNodeRaw(const VELAPI_xInstanceId& id, VELAPI_Event* event,
+                               VELAPI_EventInstance* instance, BK_LIST* attendances);
+  void EvInstAttGetById(const VELAPI_xEvInstAttId& id, VELAPI_Event* event,
+                        VELAPI_EventInstance* instance, VELAPI_EventAttendance* attendance);
+  // 0 without a comment.
+  uint32_t EvInstCommentSizeGet(const VELAPI_xInstanceId& id);
+  void EvInstCommentGet(const VELAPI_xInstanceId& id, KDR_String& text);
+  void EvInstCommentReplace(const VELAPI_xInstanceId& id, const KDR_String& text);
+  void EvInstCommentRemove(const VELAPI_xInstanceId& id);
+  VELAPI_xInstanceId EvInstCreateCopy(const VELAPI_xInstanceId& source, uint32_t start);
+  VELAPI_xInstanceId EvInstAdd(const VELAPI_xEvendId& event, const VELAPI_EventInstance& instance,
+                               BK_LIST attendees);
+  void SecurityCreate(const VELAPI_ItemSecurity& record);
+  void SecurityUpdate(const VELAPI_ItemSecurity& record);
+  void SecurityDeleteByKey(const VELAPI_xItemId& grantor, const VELAPI_xItemId& grantee,
+                           uint32_t accessType);
+  void TaskLinkToEvent(const VELAPI_xTaskId& task, const VELAPI_xEvInstAttId& attendance);
+
+  // --- Conflicts before a move or copy (they report and never raise) ------------------------
+  bool HasAgendaConflicts(const VELAPI_xInstanceId& instance, BK_LIST attendees, uint32_t start,
+                          uint32_t duration);
+  bool HasResourceConflicts(const VELAPI_xInstanceId& instance, BK_LIST attendees,
+                            uint32_t start, uint32_t duration);
+  bool CheckMoveConflicts(const VELAPI_xInstanceId& instance, uint32_t start, uint32_t duration,
+                          bool copying);
 
   // --- Tasks ---------------------------------------------------------------------------------------
   VELAPI_xTaskId TaskCreate(const VELAPI_Task& task);

@@ -142,6 +142,26 @@ class KDR_Event {
   // The own attendee's reply: attending only when confirmed.
   void GetOwnReply(uint8_t& confirmed, uint8_t& attending) const;
 
+  // --- With the server ---------------------------------------------------------------
+  // A new list of all attendances of the instance (the caller destroys
+  // it); null after a failure, which is shown.
+  BK_LIST ReadAttendances(KDR_SharedData* cache) const;
+  // Writes the reply of the own attendee or of `other`; refreshes the cache
+  // and, with notify, broadcasts the change.
+  void Reply(KDR_SharedData* cache, uint8_t confirmed, uint8_t attending, bool notify,
+             const VELAPI_xItemId* other);
+  void GetReply(uint8_t& confirmed, uint8_t& attending, const VELAPI_xItemId* other) const;
+  // A new text the caller frees (delete[]): empty without a comment or
+  // when it is longer than maxLength; size receives the true size.
+  char* GetComment(KDR_SharedData* cache, uint32_t maxLength, uint32_t& size) const;
+  // mode 1: the acting user's levels; mode 2: the signed-on user's as a
+  // designate of the acting item.
+  void GetAccessLevels(KDR_SharedData* cache, uint32_t mode, uint32_t& view,
+                       uint32_t& owner) const;
+  void GetAccessLevel(KDR_SharedData* cache, uint32_t& view, uint32_t& owner) const;
+  uint32_t GetPerms(KDR_SharedData* cache, const VELAPI_xItemId& user,
+                    const VELAPI_xItemId& agendaOwner, bool mayEditHolidays) const;
+
   // Sort comparators over KDR_Event pointers (the list's data).
   static int CompareByClassAndTitle(const void* a, const void* b, uint32_t size);
   static int CompareByStart(const void* a, const void* b, uint32_t size);

@@ -135,6 +135,23 @@ class KDR_SharedData {
   // mode 0 re-read and create, 1 re-read cached only, 2 re-read and mark
   // deleted.
   uint32_t RefreshTask(const VELAPI_xTaskId& id, uint32_t mode);
+  uint32_t RefreshAttendance(const VELAPI_xEvInstAttId& id, uint32_t mode);
+  uint32_t RefreshInstance(const VELAPI_xInstanceId& id, uint32_t mode);
+  uint32_t RefreshEvent(const VELAPI_xEvendId& id, uint32_t mode);
+
+  // --- Single entries, on any node --------------------------------------------------------
+  uint32_t LoadInstance(const VELAPI_xEvInstAttId& id, BK_LIST* out);
+  uint32_t LoadEvent(const VELAPI_xEvendId& id, const VELAPI_xItemId& attendee, BK_LIST* out);
+  uint32_t LoadEventForAttendee(const VELAPI_xEvendId& id, const VELAPI_xItemId& attendee,
+                                BK_LIST* out);
+  uint32_t LoadInstanceForAttendee(const VELAPI_xInstanceId& id, const VELAPI_xItemId& attendee,
+                                   KDR_Event** out);
+
+  // --- Permission tests of the current agenda -----------------------------------------------
+  bool CanViewCurrentAgenda();
+  bool CanDesignateManageEvents(uint32_t kind);
+  bool CanDesignateManageTasks(uint32_t kind);
+  bool CanDesignateManageAnyTasks();
 
   // --- Change lists and notification ---------------------------------------------------------
   uint32_t GetChangedKinds() const;
@@ -197,6 +214,9 @@ class KDR_SharedData {
                             BK_LIST out, uint32_t include, uint32_t exclude);
   uint32_t MergeInstances(BK_LIST events, BK_LIST instances, BK_LIST out,
                           const VELAPI_xItemId* attendee, uint32_t start, uint32_t end);
+  uint32_t LoadRemote(BK_LIST items, uint32_t start, uint32_t end, uint32_t status,
+                      uint32_t include, uint32_t exclude, BK_LIST out, BK_LIST failed,
+                      uint32_t* remoteError);
   uint32_t LoadLocal(BK_LIST items, uint32_t start, uint32_t end, uint32_t from, uint32_t to,
                      uint32_t status, uint32_t include, uint32_t exclude, BK_LIST out);
   bool IsMultiDayInstance(const VELAPI_EventInstance& instance) const;

@@ -4,6 +4,7 @@
 #include "data/CBusyCursor.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_LocalOrRemote.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
@@ -222,6 +223,39 @@ uint32_t KDR_SharedData::LoadEventsFromList(BK_LIST items, uint32_t start, uint3
   if (code != 0) return Fail(1000, code);
   uint32_t n = 0;
   if (items == nullptr || BK_ListGetElemNum(items, &n) != 0 || n == 0) return 0;
-  return LoadLocal(items, start, end, from, to, status, include, exclude,
-                   out != nullptr ? *out : nullptr);
+  // Items on other connected nodes are read there; the rest here.
+  BK_LIST local = nullptr, remote = nullptr, failed = nullptr;
+  KDR_AutoList h1(local), h2(remote), h3(failed);
+  code = ItemListCreate(&local);
+  if (code == 0) code = ItemListCreate(&remote);
+  if (code == 0)
+    code = BK_ListCreate(&failed, sizeof(VELAPI_xItemId), 0, BK_LIST_SORTED | BK_LIST_IGNOREDUPS,
+                         xItemIdCompare, nullptr);
+  if (code != 0) return Fail(1000, code);
+  VELAPI_xItemId item;
+  VELAPI_Item record;
+  uint32_t step = BK_ListGetFirst(items, &item, &record);
+  while (step == 0) {
+    BK_LIST target = LocalOrRemote_IsHandledLocally(Session(), item.node) != 0 ? local : remote;
+    BK_ListAddTo(target, &item, &record);
+    step = BK_ListGetNext(items, &item, &record);
+  }
+  BK_LIST target = out != nullptr ? *out : nullptr;
+  uint32_t count = 0;
+  BK_ListGetElemNum(local, &count);
+  if (count != 0) {
+    code = LoadLocal(local, start, end, from, to, status, include, exclude, target);
+    if (code != 0) return code;
+  }
+  BK_ListGetElemNum(remote, &count);
+  if (count == 0 || from != 0 || to != 0) return 0;
+  uint32_t remoteError = 0;
+  code = LoadRemote(remote, start, end, status, include, exclude, target, failed, &remoteError);
+  if (code != 0) return code;
+  BK_ListGetElemNum(failed, &count);
+  if (count == 0) return 0;
+  KDR_ItemSet unreachable(failed, true);
+  failed = nullptr;
+  m_database->ShowUsers(unreachable, 0, 22838);
+  return remoteError;
 }

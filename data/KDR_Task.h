@@ -64,6 +64,12 @@ class KDR_Task {
   // or it is longer than maxLength; null after a failure, which is shown.
   char* GetComment(KDR_SharedData* cache, uint32_t maxLength, uint32_t& size) const;
 
+  void GetAccessLevels(KDR_SharedData* cache, uint32_t mode, uint32_t& view,
+                       uint32_t& owner) const;
+  void GetAccessLevel(KDR_SharedData* cache, uint32_t& view, uint32_t& owner) const;
+  // KDD_TASKPERMS of the user on the task.
+  uint32_t GetPerms(KDR_SharedData* cache, const VELAPI_xItemId& user) const;
+
   // Due time ascending, then the higher priority value first, then status.
   static int CompareByDue(const void* a, const void* b, uint32_t size);
 

@@ -17,6 +17,10 @@
 #include "foundation/KDR_Except.h"
 #include "tests/data/report_recorder.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "lib/api/api_connect.h"
+#include "lib/api/api_signon.h"
+#include "lib/api/api_tstamp.h"
+#include "lib/api/velapi_lists.h"
 
 constexpr VELAPI_xItemId kMarenId = {300, 1};
 constexpr VELAPI_xItemId kTobinId = {301, 1};
@@ -133,6 +137,58 @@ class DataTest : public ::testing::Test {
   }
 
   KDR_SharedData* Cache() { return db_->GetSharedData(); }
+
+  // Marks a node reachable (state 2), as the administrator.
+  void MarkNodeConnected(uint16_t node) {
+    BA_PTR admin = nullptr;
+    ASSERT_EQ(ConnectToService(&admin, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    ASSERT_EQ(BaseOpen(admin, 1, &base), 0u);
+    VELAPI_xItemId adminId = {1, 1};
+    ASSERT_EQ(SchedBaseOpenForItem(admin, &adminId, "admin-sample", 1), 0u);
+    VELAPI_Node record;
+    ASSERT_EQ(NodeGetById(admin, 0, node, &record), 0u);
+    record.node_type = 2;
+    ASSERT_EQ(NodeUpdate(admin, 0, &record), 0u);
+    DisconnectFromSerice(&admin);
+  }
+
+  // A list of item ids, as the loads take them; the caller destroys it.
+  static BK_LIST Items(std::initializer_list<VELAPI_xItemId> ids) {
+    BK_LIST list = nullptr;
+    ItemListCreate(&list);
+    for (const VELAPI_xItemId& id : ids) {
+      VELAPI_Item record = {};
+      record.ItemKey = id;
+      BK_ListAddLast(list, &id, &record);
+    }
+    return list;
+  }
+
+  // Creates an entry in the signed-on user's agenda with the attendees.
+  VELAPI_xEvendId CreateEntry(std::initializer_list<VELAPI_xItemId> attendees, uint32_t start,
+                              uint32_t duration, const char* title, uint16_t cls = 0) {
+    VELAPI_Event event;
+    db_->EventSetNull(event);
+    event.event_class = cls;
+    event.priority = 2;
+    std::snprintf(event.title, sizeof event.title, "%s", title);
+    BK_LIST items = Items(attendees);
+    BK_LIST times = nullptr;
+    TimeAndMiscListCreate(&times);
+    VELAPI_TimeAndMisc t = {start, duration, 0, 0};
+    BK_ListAddTo(times, &t, nullptr);
+    VELAPI_xEvendId id = db_->EventCreate(0, event, items, times, nullptr);
+    BK_ListDestroy(&items);
+    BK_ListDestroy(&times);
+    return id;
+  }
+
+  static uint32_t Count(BK_LIST list) {
+    uint32_t n = 0;
+    if (list != nullptr) BK_ListGetElemNum(list, &n);
+    return n;
+  }
 
   ReportRecorder recorder_;
   std::unique_ptr<CalServer> server_;
