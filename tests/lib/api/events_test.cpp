@@ -616,6 +616,42 @@ TEST_F(EventsTest, DesignatesWorkForTheirGrantorUntilTheyEnd) {
   EXPECT_EQ(WorkAsDesignate(tobin, 0, &kMaren), 0x13209u);
 }
 
+// The designate record's rights word 1 decides what the designate sees and
+// may change of each kind of the grantor's entries.
+TEST_F(EventsTest, DesignateRightsWordPerEntryLevel) {
+  BA_PTR maren = SignOn(kMaren, kMarenPassword);
+  BA_PTR tobin = SignOn(kTobin, "tobin-sample");
+  VELAPI_ItemSecurity r;
+  memset(&r, 0, sizeof r);
+  r.key = {kMaren, kTobin, SECURITY_ACCESS_DESIGNATE};
+  ASSERT_EQ(SecurityCreate(maren, 0, &r), 0u);
+  ASSERT_EQ(WorkAsDesignate(tobin, 0, &kMaren), 0u);
+  struct Case {
+    uint32_t word, level;
+    uint32_t read;       // EventGetById
+    const char* title;   // "" when only the time is shown
+    uint32_t write;      // EventWrite
+  } cases[] = {
+      {0, 0, 0, "Planning", 0},         {0, 3, 0, "Planning", 0},
+      {0, 4, 0x13209, "", 0x13209},     {0x20, 0, 0, "", 0},
+      {0x48, 2, 0x13209, "", 0},        {0x100, 0, 0, "Planning", 0x13209},
+      {0x80, 1, 0, "", 0},              {0x800, 3, 0, "Planning", 0x13209},
+  };
+  for (const Case& c : cases) {
+    r.rights[0] = c.word;
+    ASSERT_EQ(SecurityUpdate(maren, 0, &r), 0u);
+    VELAPI_xEvendId id = Create(maren, kMaren, {kMaren}, {kDay + 600}, c.level);
+    VELAPI_Event e;
+    memset(&e, 0, sizeof e);
+    EXPECT_EQ(EventGetById(tobin, &id, &e, nullptr, nullptr), c.read) << c.word << "/" << c.level;
+    if (c.read == 0) {
+      EXPECT_STREQ(e.title, c.title) << c.word << "/" << c.level;
+    }
+    ASSERT_EQ(EventGetById(maren, &id, &e, nullptr, nullptr), 0u);
+    EXPECT_EQ(EventWrite(tobin, 0, &e), c.write) << c.word << "/" << c.level;
+  }
+}
+
 // Tobin holds no right on Maren's personal entries, her rights records or
 // her agenda as a designate: every request of these families is refused.
 TEST_F(EventsTest, AUserWithoutRightsIsRefusedEverywhere) {
