@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -237,6 +238,15 @@ void Session(const std::string& data, const std::string& index) {
 }
 
 }  // namespace
+
+// The store forces its files to disk (rebuild, stamp); in memory that costs
+// nothing, so the files go to /dev/shm unless TMPDIR names a place.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const char* tmp = getenv("TMPDIR");
+  if ((tmp == nullptr || *tmp == '\0') && access("/dev/shm", W_OK | X_OK) == 0)
+    setenv("TMPDIR", "/dev/shm", 1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const Seed& seed = MakeSeed();
