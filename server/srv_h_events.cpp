@@ -436,7 +436,8 @@ void SimpleTimeChange(Ctx& c, Reader& in, Writer&) {
   c.changed = true;
 }
 
-// 363: mode, event id, limit (u16; 0: none) -> count (u16).
+// 363: mode, event id, limit (u16) -> count (u16): the instances, counted
+// up to the limit, as the local store counts them.
 void NumInstances(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   EventId id = in.EvId();
@@ -444,8 +445,7 @@ void NumInstances(Ctx& c, Reader& in, Writer& out) {
   Sight sight;
   const Event* e = c.Go(in) ? SeenEvent(c, id, R_NO_EVENT, &sight) : nullptr;
   size_t n = e != nullptr ? e->instances.size() : 0;
-  if (limit != 0 && n > limit) n = limit;
-  out.U16(static_cast<uint16_t>(std::min<size_t>(n, 65535)));
+  out.U16(static_cast<uint16_t>(std::min<size_t>(n, limit)));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ uint32_t EvInstAttAdd(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* i
                       const VELAPI_xItemId* item);
 uint32_t EvInstSimpleTimeChg(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* id,
                              uint32_t start, uint32_t duration);
-// 363: the number of instances (up to limit when it is not 0).
+// 363: the number of instances, counted up to limit.
 uint32_t EventNumInstGet(BA_PTR session, uint32_t mode, const VELAPI_xEvendId* id,
                          uint16_t limit, uint16_t* count);
 // 382: a new event of one instance with the source's duration at start.
