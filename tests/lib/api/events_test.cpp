@@ -220,8 +220,10 @@ TEST_F(EventsTest, TimeListOf65536IsRefusedBeforeSending) {
   ASSERT_EQ(EventCreate(s, 0, 0, &e, nullptr, times, nullptr, nullptr, &id, nullptr), 0u);
   BK_ListDestroy(&times);
   uint16_t count = 0;
-  EXPECT_EQ(EventNumInstGet(s, 0, &id, 0, &count), 0u);
+  EXPECT_EQ(EventNumInstGet(s, 0, &id, 65535, &count), 0u);
   EXPECT_EQ(count, 65535u);
+  EXPECT_EQ(EventNumInstGet(s, 0, &id, 3, &count), 0u);
+  EXPECT_EQ(count, 3u);
   uint8_t repeating = 0;
   EXPECT_EQ(EventIsRepeating(s, 0, &id, &repeating), 0u);
   EXPECT_EQ(repeating, 1u);
@@ -252,7 +254,7 @@ TEST_F(EventsTest, DeletesWholeEventsInstancesAndAttendances) {
   EXPECT_EQ(EvInstAttGetById(s, &att, nullptr, nullptr, &a), 0x1321Cu);
   EXPECT_EQ(EventDeleteById(s, 0, &id, 2, nullptr), 0u);
   uint16_t count = 0;
-  EXPECT_EQ(EventNumInstGet(s, 0, &id, 0, &count), 0u);
+  EXPECT_EQ(EventNumInstGet(s, 0, &id, 10, &count), 0u);
   EXPECT_EQ(count, 2u);
   EXPECT_EQ(EventDeleteById(s, 0, &id, 0, nullptr), 0u);
   VELAPI_Event e;
