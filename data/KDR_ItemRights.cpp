@@ -13,6 +13,11 @@ bool ReadRecord(const VELAPI_xItemId& grantor, const VELAPI_xItemId& grantee, ui
                 VELAPI_ItemSecurity& record, KDR_SharedData* cache, int location) {
   if (xItemIdIsEqual(&grantor, &grantee)) return true;
   uint32_t code = cache->GetSecurityRecord(grantor, grantee, record, type);
+  if (code == 0x1324B) {
+    // Neither the grantee nor everybody has a record: nothing is granted.
+    record = VELAPI_ItemSecurity{{grantor, grantee, type}, {0, 0, 0, 0}};
+    return true;
+  }
   if (code != 0) {
     ReportError(kFile, location, code);
     return false;
@@ -101,7 +106,9 @@ void KDR_ItemRights::GetEventLevel(BA_PTR session, const VELAPI_xItemId* agendaO
   if (*view < 3) {
     // An invited user sees the entry fully.
     VELAPI_xEvInstAttId id = {instance, user};
-    if (LocalOrRemote_EvInstAttGetById(session, &id, nullptr, nullptr, nullptr) == 0) *view = 3;
+    VELAPI_EventAttendance attendance;  // a read without outputs asks nothing
+    if (LocalOrRemote_EvInstAttGetById(session, &id, nullptr, nullptr, &attendance) == 0)
+      *view = 3;
   }
 }
 

@@ -14,6 +14,7 @@ bool KDR_SharedData::CanViewCurrentAgenda() {
   VELAPI_ItemSecurity record = {};
   uint32_t code = GetSecurityRecord(m_agendaOwner, m_database->GetItemId(), record,
                                     KDR_ACCESS_VIEW_AGENDA);
+  if (code == 0x1324B) return false;  // no record: no right, and no failure
   if (code != 0) {
     ReportError(kFile, 5040, code);
     return false;
@@ -28,6 +29,7 @@ bool KDR_SharedData::CanDesignateManageEvents(uint32_t kind) {
   VELAPI_ItemSecurity record = {};
   uint32_t code = GetSecurityRecord(m_agendaOwner, m_database->GetItemId(), record,
                                     KDR_ACCESS_DESIGNATE);
+  if (code == 0x1324B) return false;
   if (code != 0) {
     ReportError(kFile, 5045, code);
     return false;
@@ -52,6 +54,7 @@ bool KDR_SharedData::CanDesignateManageTasks(uint32_t kind) {
   if (m_agendaMode != 2 || kind > 3) return false;
   VELAPI_ItemSecurity record = {};
   code = GetSecurityRecord(m_agendaOwner, m_database->GetItemId(), record, KDR_ACCESS_DESIGNATE);
+  if (code == 0x1324B) return false;
   if (code != 0) {
     ReportError(kFile, 5055, code);
     return false;

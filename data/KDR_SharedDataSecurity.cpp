@@ -18,6 +18,8 @@ uint32_t KDR_SharedData::SecurityGet(const VELAPI_SecurityKey& key, VELAPI_ItemS
     xItemIdSetNull(&everybody);
     code = ::SecurityGet(Session(), 0, &key.grantor, &everybody, key.access_type, &out);
   }
+  // No record at all is no failure: nothing was granted.
+  if (code == kNoRecord) return code;
   if (code != 0) return Fail(3020, code);
   out.key = key;
   return Fail(3020, PutSecurity(out));
