@@ -500,6 +500,17 @@ TEST_F(EventsTest, AttachmentsTravelThroughTheIoAreaWithProgress) {
   EXPECT_EQ(FileSizeGet(missing.c_str(), &size), 0x13801u);
   EXPECT_EQ(size, 5u);
   EXPECT_EQ(EvInstAttachReplace(s, 0, &in, &d, missing.c_str(), nullptr, nullptr), 0x13610u);
+  // A file beyond what the u32 length carries is refused, not cut.
+  std::string huge = files_.path + "/huge";
+  int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 0x100000010ll), 0);  // sparse
+  close(fd);
+  size = 5;
+  EXPECT_EQ(FileSizeGet(huge.c_str(), &size), 0x13803u);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(EvInstAttachReplace(s, 0, &in, &d, huge.c_str(), nullptr, nullptr), 0x13803u);
+  EXPECT_EQ(EvInstAttachSizeGet(s, 0, &in, nullptr), 0x13236u) << "the session lives";
 }
 
 // A file that is not the size declared for it ends the request with an
