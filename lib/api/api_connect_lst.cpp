@@ -59,7 +59,7 @@ uint32_t ConnectToLst(BA_PTR* session, int32_t log_switch, const char* profile_f
     step = "ConnectToLst: Can't create indexes";
   if (step == nullptr &&
       (rc = KDR_NdxFileOpen(&s->lst_index, (static_cast<uint32_t>(log_switch) >> 24) & 0x7F,
-                            index_file, 20, 150)) != 0)
+                            index_file, 64, 1024)) != 0)
     step = "ConnectToLst: KDR_NdxFileOpen";
   if (step == nullptr && (rc = LsFreeCellHandlingInit(s->lst_data, s->lst_index)) != 0)
     step = "ConnectToLst:LsFreeCellHandlingInit";

@@ -56,14 +56,18 @@ struct NDX_SLOT {
   uint8_t used;
   uint8_t dirty;
   uint16_t checked; // entry length the cached node was checked for, 0 none
+  int32_t next;     // next slot of the same hash bucket, -1 none
   uint8_t* buf;
 };
 
+// Slots found by key through a hash of chained buckets (used slots only).
 struct NDX_CACHE {
   uint32_t nslots;
   uint32_t size;
   uint32_t clock;
   NDX_SLOT* slots;
+  uint32_t shift;    // 32 - log2(bucket count)
+  int32_t* buckets;  // first slot of each bucket, -1 none
 };
 
 struct NDX_FILE {

@@ -12,10 +12,20 @@ uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
   c->size = size;
   c->clock = 0;
   c->slots = nullptr;
+  c->buckets = nullptr;
   if (nslots == 0) return 0;
+  uint32_t bits = 1;
+  while (bits < 24 && (1u << bits) < 2 * nslots) bits++;
+  c->shift = 32 - bits;
+  c->buckets = static_cast<int32_t*>(malloc(sizeof(int32_t) << bits));
   c->slots = static_cast<NDX_SLOT*>(calloc(nslots, sizeof(NDX_SLOT)));
-  if (c->slots == nullptr) return NDX_E_MEMORY;
+  if (c->slots == nullptr || c->buckets == nullptr) {
+    ndx_cache_free(c);
+    return NDX_E_MEMORY;
+  }
+  for (uint32_t b = 0; b < (1u << bits); b++) c->buckets[b] = -1;
   for (uint32_t i = 0; i < nslots; i++) {
+    c->slots[i].next = -1;
     c->slots[i].buf = static_cast<uint8_t*>(calloc(1, size));
     if (c->slots[i].buf == nullptr) {
       ndx_cache_free(c);
@@ -30,22 +40,57 @@ void ndx_cache_free(NDX_CACHE* c) {
     for (uint32_t i = 0; i < c->nslots; i++) free(c->slots[i].buf);
     free(c->slots);
   }
+  free(c->buckets);
+  c->buckets = nullptr;
   c->slots = nullptr;
   c->nslots = 0;
 }
 
-static NDX_SLOT* cache_find(NDX_CACHE* c, uint32_t key) {
-  for (uint32_t i = 0; i < c->nslots; i++)
-    if (c->slots[i].used && c->slots[i].key == key) {
-      c->slots[i].stamp = ++c->clock;
-      return &c->slots[i];
-    }
+static uint32_t cache_bucket(const NDX_CACHE* c, uint32_t key) {
+  return ((key ^ (key >> 11)) * 2654435761u) >> c->shift;
+}
+
+// The used slot holding key, without touching its recency; null when none.
+static NDX_SLOT* cache_lookup(NDX_CACHE* c, uint32_t key) {
+  if (c->buckets == nullptr) return nullptr;
+  for (int32_t i = c->buckets[cache_bucket(c, key)]; i >= 0; i = c->slots[i].next)
+    if (c->slots[i].used && c->slots[i].key == key) return &c->slots[i];
   return nullptr;
 }
 
+static NDX_SLOT* cache_find(NDX_CACHE* c, uint32_t key) {
+  NDX_SLOT* s = cache_lookup(c, key);
+  if (s != nullptr) s->stamp = ++c->clock;
+  return s;
+}
+
+// Makes a free slot hold key (most recently used).
+static void cache_bind(NDX_CACHE* c, NDX_SLOT* s, uint32_t key) {
+  uint32_t b = cache_bucket(c, key);
+  s->key = key;
+  s->used = 1;
+  s->stamp = ++c->clock;
+  s->next = c->buckets[b];
+  c->buckets[b] = static_cast<int32_t>(s - c->slots);
+}
+
+// Frees a slot: it no longer holds its key.
+static void cache_unbind(NDX_CACHE* c, NDX_SLOT* s) {
+  if (!s->used) return;
+  int32_t me = static_cast<int32_t>(s - c->slots);
+  for (int32_t* link = &c->buckets[cache_bucket(c, s->key)]; *link >= 0;
+       link = &c->slots[*link].next)
+    if (*link == me) {
+      *link = s->next;
+      break;
+    }
+  s->next = -1;
+  s->used = 0;
+}
+
 void ndx_cache_drop(NDX_CACHE* c, uint32_t key) {
-  for (uint32_t i = 0; i < c->nslots; i++)
-    if (c->slots[i].used && c->slots[i].key == key) c->slots[i].used = 0;
+  NDX_SLOT* s = cache_lookup(c, key);
+  if (s != nullptr) cache_unbind(c, s);
 }
 
 static uint32_t write_at(int fd, uint32_t off, const uint8_t* buf, uint32_t n) {
@@ -86,7 +131,7 @@ static uint32_t cache_slot(NDX_FILE* h, NDX_CACHE* c, NDX_SLOT** out) {
     uint32_t rc = write_at(h->fd, pick->key, pick->buf, c->size);
     if (rc != 0) return NDX_E_BLOCK_WRITE;
   }
-  pick->used = 0;
+  cache_unbind(c, pick);
   pick->dirty = 0;
   pick->checked = 0;
   *out = pick;
@@ -117,9 +162,7 @@ uint32_t ndx_block_read_checked(NDX_FILE* h, uint32_t off, uint8_t* buf,
   if (rc != 0) return rc;
   rc = read_at(h->fd, off, s->buf, NDX_BLOCK);
   if (rc != 0) return rc;
-  s->key = off;
-  s->used = 1;
-  s->stamp = ++h->bcache.clock;
+  cache_bind(&h->bcache, s, off);
   memcpy(buf, s->buf, NDX_BLOCK);
   return 0;
 }
@@ -131,9 +174,7 @@ uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
   if (s == nullptr) {
     uint32_t rc = cache_slot(h, &h->bcache, &s);
     if (rc != 0) return rc;
-    s->key = off;
-    s->used = 1;
-    s->stamp = ++h->bcache.clock;
+    cache_bind(&h->bcache, s, off);
   }
   memcpy(s->buf, buf, NDX_BLOCK);
   s->checked = 0;
@@ -142,17 +183,15 @@ uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
     return 0;
   }
   if (write_at(h->fd, off, buf, NDX_BLOCK) != 0) {
-    s->used = 0;  // the cache must not hold what the file does not
+    cache_unbind(&h->bcache, s);  // the cache must not hold what the file does not
     return NDX_E_SHORT_WRITE;
   }
   return 0;
 }
 
 void ndx_block_mark_checked(NDX_FILE* h, uint32_t off, uint16_t checked) {
-  for (uint32_t i = 0; i < h->bcache.nslots; i++) {
-    NDX_SLOT* s = &h->bcache.slots[i];
-    if (s->used && s->key == off) s->checked = checked;
-  }
+  NDX_SLOT* s = cache_lookup(&h->bcache, off);
+  if (s != nullptr) s->checked = checked;
 }
 
 uint32_t ndx_block0_write(NDX_FILE* h) {
@@ -281,9 +320,7 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   rc = cache_slot(h, &h->hcache, &s);
   if (rc != 0) return rc;
   memcpy(s->buf, hdr, sizeof *hdr);
-  s->key = number;
-  s->used = 1;
-  s->stamp = ++h->hcache.clock;
+  cache_bind(&h->hcache, s, number);
   return 0;
 }
 
