@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -488,6 +489,17 @@ TEST_F(EventsTest, AttachmentsTravelThroughTheIoAreaWithProgress) {
     EXPECT_EQ(g_calls, c.down) << c.size;
     EXPECT_STREQ(got.name, "notes.txt");
     EXPECT_EQ(ReadWholeFile(down), ReadWholeFile(up));
+  }
+  // A file that cannot take the bytes: the rest of the stream is dropped
+  // and the session takes the next request.
+  if (access("/dev/full", W_OK) == 0) {
+    int error = 0;
+    EXPECT_EQ(EvInstAttachGet(s, 0, &in, nullptr, nullptr, "/dev/full", O_WRONLY, &error, nullptr),
+              0x13626u);
+    EXPECT_EQ(error, ENOSPC);
+    uint32_t size = 0;
+    EXPECT_EQ(EvInstAttachSizeGet(s, 0, &in, &size), 0u);
+    EXPECT_EQ(size, kArea * 5 / 2);
   }
   // Without a local file nothing is sent.
   size_t asked = Requests(283).size();
