@@ -74,7 +74,10 @@ void KDR_Database::GroupRemoveMembers(const VELAPI_xGroupId& id, KDR_ItemSet& it
     for (bool first = true; end == 0; first = false) {
       KDR_ItemMap batch(false);
       ItemEnum(set.Get(), first, batch, end, 20);
-      current.Merge(batch);
+      VELAPI_xItemId id;
+      VELAPI_Item record;
+      for (bool more = batch.IterStart(id, record); more; more = batch.IterContinue(id, record))
+        current.Add(id, record);
     }
   }
   VELAPI_xItemId itemId;

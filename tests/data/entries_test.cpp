@@ -1,0 +1,250 @@
+// Saving entries, tasks, comments and groups through the data-access
+// object, re-read into the cache; the conflict checks; the remote retry.
+#include <fstream>
+#include <string>
+
+#include "data/KDR_AutoSet.h"
+#include "data/KDR_ItemRights.h"
+#include "data/KDR_LocalOrRemote.h"
+#include "data/KDR_LocalOrRemoteCalls.h"
+#include "foundation/KDR_AutoList.h"
+#include "lib/api/api_event.h"
+#include "lib/api/api_remote.h"
+#include "tests/data/data_fixture.h"
+
+namespace {
+
+TEST_F(DataTest, CreateChangeReplyAndDeleteAMeeting) {
+  Start();
+  SignOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId, kTobinId}, kSampleWeek + 2000, 45, "Budget");
+  ASSERT_EQ(Cache()->RefreshEvent(id, 0), 0u);
+  KDR_Event* mine = nullptr;
+  KDR_Event* tobin = nullptr;
+  ASSERT_EQ(Cache()->FindEventByAttId({{id, 1}, kMarenId}, mine), 0u);
+  ASSERT_EQ(Cache()->FindEventByAttId({{id, 1}, kTobinId}, tobin), 0u);
+  EXPECT_TRUE(mine->IsMultiAttendee());
+  Cache()->NotifyChanges(nullptr, true);
+  EXPECT_EQ(db_->EventNumInstGet(id), 0u);
+
+  VELAPI_Event event = mine->GetEvent();
+  std::snprintf(event.title, sizeof event.title, "Budget 2027");
+  db_->EventWrite(event);
+  ASSERT_EQ(Cache()->RefreshEvent(id, 1), 0u);
+  EXPECT_STREQ(mine->GetEvent().title, "Budget 2027");
+  EXPECT_NE(mine->GetFlags() & KDR_CHANGE_EVENT_TITLE, 0u);
+  EXPECT_NE(tobin->GetFlags() & KDR_CHANGE_EVENT_TITLE, 0u);  // one shared event part
+  Cache()->NotifyChanges(nullptr, true);
+
+  mine->AddRef(KDR_HOLDER_SELECTION);
+  mine->Reply(Cache(), 1, 0, false, nullptr);
+  uint8_t confirmed = 0, attending = 9;
+  mine->GetReply(confirmed, attending, nullptr);
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(attending, 0);
+  EXPECT_NE(mine->GetFlags() & KDR_CHANGE_REPLY, 0u);
+  mine->GetReply(confirmed, attending, &kTobinId);
+  EXPECT_EQ(confirmed, 0);
+  mine->Release(KDR_HOLDER_SELECTION);
+
+  ASSERT_EQ(Cache()->RefreshEvent(id, 2), 0u);
+  db_->EventDeleteById(id);
+  Cache()->NotifyChanges(nullptr, false);
+  KDR_Event* gone = nullptr;
+  EXPECT_EQ(Cache()->FindEventByAttId({{id, 1}, kMarenId}, gone), 0x15090u);
+  int line = 0;
+  EXPECT_EQ(ServiceCode([&] { db_->EventDeleteById(id); }, &line), 0x1321Au);
+  EXPECT_EQ(line, 610);
+}
+
+TEST_F(DataTest, CommentsEmptyExactAndTooLong) {
+  Start();
+  SignOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 2100, 30, "Notes");
+  VELAPI_xInstanceId instance = {id, 1};
+  KDR_String text;
+  db_->EvInstCommentGet(instance, text);
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_EQ(db_->EvInstCommentSizeGet(instance), 0u);
+  std::string exact(1024, 'c');
+  db_->EvInstCommentReplace(instance, KDR_String(exact.c_str()));
+  db_->EvInstCommentGet(instance, text);
+  EXPECT_EQ(std::string(text.GetBuffer()), exact);
+  ASSERT_EQ(Cache()->RefreshInstance(instance, 0), 0u);
+  KDR_Event* handle = nullptr;
+  ASSERT_EQ(Cache()->FindEventByAttId({instance, kMarenId}, handle), 0u);
+  uint32_t size = 0;
+  char* shortText = handle->GetComment(Cache(), 100, size);
+  EXPECT_STREQ(shortText, "");
+  EXPECT_EQ(size, 1025u);  // the size counts the terminator
+  delete[] shortText;
+  char* whole = handle->GetComment(Cache(), 4096, size);
+  EXPECT_EQ(std::string(whole), exact);
+  delete[] whole;
+}
+
+TEST_F(DataTest, TasksWithCommentsCopiesAndDeletion) {
+  Start();
+  SignOn();
+  VELAPI_Task task;
+  ASSERT_EQ(db_->TaskSetNull(task), 0u);
+  task.owner = kMarenId;
+  std::snprintf(task.title, sizeof task.title, "Order paper");
+  task.due_time = kClock + 1440;
+  VELAPI_xTaskId id = db_->TaskCreate(task);
+  db_->TaskCommentReplace(id, KDR_String("A4, 80 g"));
+  KDR_String comment;
+  db_->TaskCommentGet(id, comment);
+  EXPECT_STREQ(comment.GetBuffer(), "A4, 80 g");
+  VELAPI_xTaskId copy = {0, 0};
+  db_->TaskCopyFull(id, copy);
+  EXPECT_FALSE(copy == id);
+  ASSERT_EQ(Cache()->RefreshTask(id, 0), 0u);
+  KDR_Task* cached = nullptr;
+  ASSERT_EQ(Cache()->FindTask(id, cached), 0u);
+  uint32_t size = 0;
+  char* text = cached->GetComment(Cache(), 100, size);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "A4, 80 g");
+  delete[] text;
+  EXPECT_EQ(cached->GetPerms(Cache(), kMarenId), KDD_TASK_EDIT);
+  Cache()->NotifyChanges(nullptr, true);
+  ASSERT_EQ(Cache()->RefreshTask(id, 2), 0u);
+  db_->TaskDeleteById(id);
+  Cache()->NotifyChanges(nullptr, false);
+  EXPECT_EQ(Cache()->FindTask(id, cached), 0x15090u);
+  int line = 0;
+  VELAPI_Task read;
+  EXPECT_NE(ServiceCode([&] { db_->TaskGetById(id, read); }, &line), 0u);
+  EXPECT_EQ(line, 800);
+}
+
+TEST_F(DataTest, GroupsAndTheirMembers) {
+  Start();
+  SignOn();
+  VELAPI_Group group = {};
+  std::snprintf(group.name, sizeof group.name, "Harbour team");
+  group.item1 = kMarenId;
+  group.item2 = kMarenId;
+  VELAPI_xGroupId id = db_->GroupCreate(group);
+  KDR_ItemMap members(false);
+  VELAPI_Item record = {};
+  for (VELAPI_xItemId m : {kMarenId, kTobinId, kIlseId}) {
+    record.ItemKey = m;
+    members.Add(m, record);
+  }
+  db_->GroupAddMembers(id, members);
+  auto count = [&] {
+    KDR_AutoSet set(db_.get());
+    uint32_t n = 0;
+    db_->ItemSelectByGroupId(id, set, n);
+    return n;
+  };
+  EXPECT_EQ(count(), 3u);
+  KDR_ItemSet strangers;
+  strangers.Add(kRoomId);
+  db_->GroupRemoveMembers(id, strangers);
+  EXPECT_EQ(count(), 3u);
+  KDR_ItemSet leaving;
+  leaving.Add(kIlseId);
+  db_->GroupRemoveMembers(id, leaving);
+  EXPECT_EQ(count(), 2u);
+  KDR_GroupMap found;
+  db_->GroupSelectByName("Harbour team", 1, found);
+  EXPECT_EQ(found.GetSize(), 1u);
+  KDR_GroupMap none;
+  EXPECT_EQ(ServiceCode([&] { db_->GroupSelectByName("No such group", 5, none); }),
+            KDR_GROUP_SEARCH_NONE);
+  db_->GroupDelete(id);
+}
+
+TEST_F(DataTest, MoveConflictsAskOrRefuse) {
+  Start();
+  SignOn();
+  // Maren and the room are busy with "Weekly planning" (Monday 09:00 UTC).
+  const uint32_t release = 18909180;
+  VELAPI_xEvendId meeting = CreateEntry({kMarenId, kTobinId, kRoomId}, kSampleWeek + 4000, 30,
+                                        "Room talk");
+  VELAPI_xInstanceId instance = {meeting, 1};
+  // Resources may be double-booked (the sample's default): only the
+  // question about the attendees' agendas.
+  db_->conflictAnswer = false;
+  EXPECT_FALSE(db_->CheckMoveConflicts(instance, release + 10, 30, false));
+  EXPECT_EQ(db_->conflictQuestions, 1);
+  EXPECT_TRUE(db_->warnings.empty());
+  // A free time asks nothing.
+  EXPECT_TRUE(db_->CheckMoveConflicts(instance, kSampleWeek + 5 * 1440 + 600, 0, false));
+  EXPECT_EQ(db_->conflictQuestions, 1);
+  // With double-booked resources refused, the room stops the move.
+  std::string limits = server_->dir() + "/limits.ini";
+  std::ofstream(limits) << "[LIMITS]\nresourceconflicts = FALSE\n";
+  CMotifProfile profile(KDR_String(limits.c_str()));
+  db_->ReadLimits(&profile);
+  EXPECT_FALSE(db_->CheckMoveConflicts(instance, release + 10, 30, true));
+  ASSERT_EQ(db_->warnings.size(), 1u);
+  EXPECT_EQ(db_->warnings[0], 22829);
+}
+
+// A node that stays busy: one plain call, then modes 5, 6, 6, 6, 6 and a
+// closing 7; the caller sees the busy code.
+TEST_F(DataTest, RemoteRetryAgainstANodeThatStaysBusy) {
+  Start({"--busy", "1000"});
+  MarkNodeConnected(2);
+  SignOn();
+  LocalOrRemote_SetWait(0);
+  BA_PTR session = db_->GetSession();
+  VELAPI_xInstanceId remote = {{4, 2}, 1};
+  int plainCalls = 0;
+  std::vector<uint32_t> modes;
+  VELAPI_Event event;
+  VELAPI_EventInstance instance;
+  const uint16_t nodes[1] = {2};
+  uint32_t code = LocalOrRemote_Run(
+      session, nodes, 1,
+      [&] {
+        ++plainCalls;
+        return EvInstGetById(session, &remote, &event, &instance, nullptr);
+      },
+      [&](uint32_t mode) {
+        modes.push_back(mode);
+        return RNC_EvInstGetById(session, mode, 0, &remote, &event, &instance, nullptr, nullptr);
+      },
+      11);
+  EXPECT_EQ(code, 0x132A5u);
+  EXPECT_EQ(plainCalls, 1);
+  EXPECT_EQ(modes, (std::vector<uint32_t>{5, 6, 6, 6, 6, 7}));
+  EXPECT_TRUE(recorder_.reports.empty());  // the closing call answered 0
+  // The wrapper does the same; an entry of the own node is never retried.
+  EXPECT_EQ(LocalOrRemote_EvInstGetById(session, &remote, &event, &instance, nullptr), 0x132A5u);
+  VELAPI_xInstanceId local = {{9999, 1}, 1};
+  EXPECT_EQ(LocalOrRemote_EvInstGetById(session, &local, &event, &instance, nullptr), 0x1321Bu);
+  LocalOrRemote_SetWait(2);
+}
+
+TEST_F(DataTest, ChangedEntriesAreRetriedOnlyAsOftenAsAllowed) {
+  Start();
+  LocalOrRemote_SetWait(0);
+  struct Case {
+    int32_t tries;
+    std::vector<uint32_t> answers;
+    uint32_t result;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {5, {0x132BF, 0x132BF, 0}, 0, 3},
+      {3, {0x132BF, 0x132BF, 0x132BF, 0}, 0x132BF, 3},
+      {0, {0}, 0x132BF, 0},
+      {5, {0x13209}, 0x13209, 1},
+  };
+  for (const Case& c : cases) {
+    LocalOrRemote_SetMaxRetry(c.tries);
+    size_t calls = 0;
+    uint32_t code = LocalOrRemote_RetryWhileChanged([&] { return c.answers[calls++]; });
+    EXPECT_EQ(code, c.result);
+    EXPECT_EQ(calls, c.calls);
+  }
+  LocalOrRemote_SetMaxRetry(5);
+  LocalOrRemote_SetWait(2);
+}
+
+}  // namespace
