@@ -146,16 +146,22 @@ uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t l
   header.free_flag = 0;
   header.crc = BK_Crc16(0xFFFF, data, length);
   if (out != nullptr) *out = header;
-  if (LsEleWrite(h, &header, sizeof header) != 0) return LS_E_ADD_HEADER;
-  if (length == 0) return 0;
-  // Scramble a copy, so that the caller's buffer is never changed.
-  uint8_t* copy = static_cast<uint8_t*>(malloc(length));
-  if (copy == nullptr) return LS_NO_MEMORY;
-  memcpy(copy, data, length);
-  LsDataScramble(copy, length);
-  rc = LsEleWrite(h, copy, length);
-  free(copy);
-  return rc == 0 ? 0 : LS_E_ADD_DATA;
+  // The data goes in before the header: until the header is on disk the
+  // cell still reads as free, so a write that fails half-way leaves no cell
+  // claiming a record it does not hold (a rebuild would key it).
+  if (length > 0) {
+    if (!seek_to(h, header.offset + LS_CELL_HEADER)) return LS_E_ADD_SEEK;
+    // Scramble a copy, so that the caller's buffer is never changed.
+    uint8_t* copy = static_cast<uint8_t*>(malloc(length));
+    if (copy == nullptr) return LS_NO_MEMORY;
+    memcpy(copy, data, length);
+    LsDataScramble(copy, length);
+    rc = LsEleWrite(h, copy, length);
+    free(copy);
+    if (rc != 0) return LS_E_ADD_DATA;
+    if (!seek_to(h, header.offset)) return LS_E_ADD_SEEK;
+  }
+  return LsEleWrite(h, &header, sizeof header) == 0 ? 0 : LS_E_ADD_HEADER;
 }
 
 uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,

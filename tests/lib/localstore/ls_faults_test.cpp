@@ -161,20 +161,32 @@ class Model {
     if (reported) may.clear();
     may.push_back(written);
   }
-  // The store is closed. Counts the outcome in *refused / *held.
+  // The store is closed. Counts the outcome in *refused / *held. A store
+  // that validates is also rebuilt from its data file and checked again.
   void CheckReopen(const std::string& data, const std::string& index, const std::string& where,
                    int* refused, int* held) const {
     if (LST_Validate(data.c_str(), index.c_str(), 0) != 0) {
       ++*refused;
       return;
     }
-    BA_PTR s = nullptr;
-    if (ConnectToLst(&s, kQuiet, nullptr, nullptr, data.c_str(), index.c_str()) != 0) {
-      EXPECT_EQ(nullptr, s) << where;
+    if (!Holds(data, index, where)) {
       ++*refused;
       return;
     }
     ++*held;
+    if (IndexFileRebuild(data.c_str(), index.c_str(), 0, 0, nullptr) == 0) {
+      EXPECT_TRUE(Holds(data, index, where + ", rebuilt")) << where << ": the rebuilt store";
+    }
+  }
+
+ private:
+  // Opens the store and reads every record; false when it does not open.
+  bool Holds(const std::string& data, const std::string& index, const std::string& where) const {
+    BA_PTR s = nullptr;
+    if (ConnectToLst(&s, kQuiet, nullptr, nullptr, data.c_str(), index.c_str()) != 0) {
+      EXPECT_EQ(nullptr, s) << where;
+      return false;
+    }
     for (const auto& entry : may_) {
       Bytes got;
       uint32_t rc = Fetch(s, static_cast<Kind>(entry.first.first), entry.first.second, &got);
@@ -185,9 +197,9 @@ class Model {
                         << " (code 0x" << std::hex << rc << ")";
     }
     DisconnectFromLst(&s);
+    return true;
   }
 
- private:
   std::map<std::pair<int, uint32_t>, std::vector<Bytes>> may_;
 };
 
@@ -231,7 +243,8 @@ class StoreFaults : public ::testing::Test {
     }
   }
 
-  void SweepWrites(const char* name, bool preload, const std::vector<Op>& ops);
+  void SweepWrites(const char* name, bool preload, const std::vector<Op>& ops,
+                   iofault::Mode mode);
 
   void Close() {
     iofault::Stop();
@@ -247,8 +260,9 @@ class StoreFaults : public ::testing::Test {
 };
 
 // Every write of the sequence in turn fails (after the preamble ran
-// cleanly), in both fault modes.
-void StoreFaults::SweepWrites(const char* name, bool preload, const std::vector<Op>& ops) {
+// cleanly).
+void StoreFaults::SweepWrites(const char* name, bool preload, const std::vector<Op>& ops,
+                              iofault::Mode mode) {
   Fresh();
   if (preload) Run(kBulk);
   iofault::Watch({data, index});
@@ -257,31 +271,39 @@ void StoreFaults::SweepWrites(const char* name, bool preload, const std::vector<
   const uint32_t total = iofault::Writes();
   Close();
   ASSERT_GT(total, 10u) << name << ": the writes are not seen";
-  for (iofault::Mode mode : {iofault::kOnce, iofault::kDiskFull}) {
-    int refused = 0, held = 0;
-    for (uint32_t n = 1; n <= total; n++) {
-      Fresh();
-      if (preload) Run(kBulk);
-      iofault::Watch({data, index});
-      iofault::FailWrite(n, mode);
-      Run(ops);
-      LST_FileStampValid(session);
-      EXPECT_TRUE(iofault::Fired()) << name << " write " << n;
-      Close();
-      std::string where = std::string(name) +
-                          (mode == iofault::kOnce ? ", failed write " : ", disk full at write ") +
-                          std::to_string(n);
-      model.CheckReopen(data, index, where, &refused, &held);
-    }
-    EXPECT_GT(held, 0) << name << ": no store opened again";
+  int refused = 0, held = 0;
+  for (uint32_t n = 1; n <= total; n++) {
+    Fresh();
+    if (preload) Run(kBulk);
+    iofault::Watch({data, index});
+    iofault::FailWrite(n, mode);
+    Run(ops);
+    LST_FileStampValid(session);
+    EXPECT_TRUE(iofault::Fired()) << name << " write " << n;
+    Close();
+    std::string where = std::string(name) +
+                        (mode == iofault::kOnce ? ", failed write " : ", disk full at write ") +
+                        std::to_string(n);
+    model.CheckReopen(data, index, where, &refused, &held);
   }
+  EXPECT_GT(held, 0) << name << ": no store opened again";
 }
 
-TEST_F(StoreFaults, EveryWriteOfABulkLoadFailsInTurn) { SweepWrites("bulk load", false, kBulk); }
+TEST_F(StoreFaults, EveryWriteOfABulkLoadFailsInTurn) {
+  SweepWrites("bulk load", false, kBulk, iofault::kOnce);
+}
+
+TEST_F(StoreFaults, DiskFillsUpAtEveryWriteOfABulkLoad) {
+  SweepWrites("bulk load", false, kBulk, iofault::kDiskFull);
+}
 
 // Updates in place, renames, deletes and longer texts.
 TEST_F(StoreFaults, EveryWriteOfAnUpdateSequenceFailsInTurn) {
-  SweepWrites("updates", true, kUpdates);
+  SweepWrites("updates", true, kUpdates, iofault::kOnce);
+}
+
+TEST_F(StoreFaults, DiskFillsUpAtEveryWriteOfAnUpdateSequence) {
+  SweepWrites("updates", true, kUpdates, iofault::kDiskFull);
 }
 
 // Every fsync in turn fails: the call that made it reports a failure, and
