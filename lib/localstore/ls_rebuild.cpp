@@ -39,7 +39,8 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
   }
   void* index = nullptr;
   if (rc == 0) {
-    rc = KDR_NdxFileOpen(&index, 0, index_path, LS_SMALL_HSLOTS, LS_SMALL_BSLOTS);
+    // Write-back: the new file is written out by the sync at the end.
+    rc = KDR_NdxFileOpen(&index, 1, index_path, LS_SESSION_HSLOTS, LS_SESSION_BSLOTS);
     if (rc != 0) WriteErrLog(2, rc, "IndexFileRebuild: KDR_NdxFileOpen");
     LsFreeCellHandlingInit(data, index);
   }

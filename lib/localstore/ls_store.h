@@ -113,7 +113,7 @@ constexpr uint16_t LS_MISC_PASSWORD = 3;  // owner's password hash
 constexpr uint32_t LS_HOST_SIZE = 65;
 
 // Index files are opened with 64 header and 1,024 block slots (2 MB) for a
-// session, 5 and 15 for creation, validation, rebuilding and conversion.
+// session and a rebuild, 5 and 15 for creation, validation and conversion.
 constexpr uint32_t LS_SESSION_HSLOTS = 64;
 constexpr uint32_t LS_SESSION_BSLOTS = 1024;
 constexpr uint32_t LS_SMALL_HSLOTS = 5;
