@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "lib/api/api_attend.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_frame.h"
+#include "lib/api/lst_twins_items.h"
 #include "lib/api/velapi_event.h"
 #include "lib/api/velapi_group.h"
 #include "lib/api/velapi_task.h"
@@ -195,7 +198,48 @@ void WalkIndexes(BA_PTR s) {
   }
 }
 
+void DestroyAll(BK_LIST* a, BK_LIST* b, BK_LIST* c) {
+  for (BK_LIST* l : {a, b, c})
+    if (*l != nullptr) BK_ListDestroy(l);
+}
+
+// The selections and their enumerations, which read records in runs.
+void Selections(BA_PTR s) {
+  const VELAPI_xItemId owner{300, 1};
+  uint32_t set = 0, count = 0, done = 0;
+  if (EventSelectForOwner(s, 0, 0, 0, owner, &set, &count) == 0) {
+    for (uint32_t step = 1, n = 0; !done && n < 8; step = 2, n++) {
+      BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
+      uint32_t rc = EventEnum(s, step, 0, set, 2, &events, &instances, &attendances, &done);
+      DestroyAll(&events, &instances, &attendances);
+      if (rc != 0) break;
+    }
+    SetDeleteById(s, 0, set);
+  }
+  uint8_t more = 0;
+  VELAPI_xInstanceId next{};
+  if (EvInstSelectForOwner(s, 0, 0, 0, owner, 0, 0xFFFFFFFFu, nullptr, 10, &set, &count, &more,
+                           &next) == 0) {
+    BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
+    uint32_t value = 0;
+    EvInstEnum(s, 1, 0, set, 10, &events, &instances, &attendances, &value, &done);
+    DestroyAll(&events, &instances, &attendances);
+    SetDeleteById(s, 0, set);
+  }
+  if (LST_ItemSelect(s, 0, 0, 0, &set, &count) == 0) {
+    uint8_t end = 0;
+    for (uint32_t step = 1, n = 0; !end && n < 8; step = 2, n++) {
+      BK_LIST items = nullptr;
+      uint32_t rc = LST_ItemEnum(s, step, 0, set, 2, &items, &end);
+      if (items != nullptr) BK_ListDestroy(&items);
+      if (rc != 0) break;
+    }
+    SetDeleteById(s, 0, set);
+  }
+}
+
 void ReadAll(BA_PTR s) {
+  Selections(s);
   for (uint16_t n = 299; n < 305; n++) {
     VELAPI_xItemId id{n, 1};
     VELAPI_Item item;
