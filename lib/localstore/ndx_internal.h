@@ -52,7 +52,7 @@ static_assert(sizeof(NDX_HDR) == 36, "index header is 36 bytes");
 
 struct NDX_SLOT {
   uint32_t key;     // block offset or index number
-  uint32_t stamp;   // recency: larger is more recent
+  int32_t newer, older;  // recency list (free slots at the old end), -1 ends
   uint8_t used;
   uint8_t dirty;
   uint16_t checked; // entry length the cached node was checked for, 0 none
@@ -64,7 +64,7 @@ struct NDX_SLOT {
 struct NDX_CACHE {
   uint32_t nslots;
   uint32_t size;
-  uint32_t clock;
+  int32_t newest, oldest;  // ends of the recency list
   NDX_SLOT* slots;
   uint32_t shift;    // 32 - log2(bucket count)
   int32_t* buckets;  // first slot of each bucket, -1 none

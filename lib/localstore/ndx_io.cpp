@@ -10,7 +10,7 @@ uint32_t ndx_patch_data(NDX_FILE* h, const NDX_HDR* hdr, const uint8_t* entry);
 uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
   c->nslots = nslots;
   c->size = size;
-  c->clock = 0;
+  c->newest = c->oldest = -1;
   c->slots = nullptr;
   c->buckets = nullptr;
   if (nslots == 0) return 0;
@@ -24,8 +24,12 @@ uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
     return NDX_E_MEMORY;
   }
   for (uint32_t b = 0; b < (1u << bits); b++) c->buckets[b] = -1;
+  c->oldest = 0;
+  c->newest = static_cast<int32_t>(nslots) - 1;
   for (uint32_t i = 0; i < nslots; i++) {
     c->slots[i].next = -1;
+    c->slots[i].newer = i + 1 < nslots ? static_cast<int32_t>(i + 1) : -1;
+    c->slots[i].older = static_cast<int32_t>(i) - 1;
     c->slots[i].buf = static_cast<uint8_t*>(calloc(1, size));
     if (c->slots[i].buf == nullptr) {
       ndx_cache_free(c);
@@ -58,9 +62,44 @@ static NDX_SLOT* cache_lookup(NDX_CACHE* c, uint32_t key) {
   return nullptr;
 }
 
+// Moves a slot to the newest (or the oldest) end of the recency list.
+static void cache_move(NDX_CACHE* c, NDX_SLOT* s, bool newest) {
+  int32_t me = static_cast<int32_t>(s - c->slots);
+  if (newest ? c->newest == me : c->oldest == me) return;
+  if (s->older >= 0) {
+    c->slots[s->older].newer = s->newer;
+  } else {
+    c->oldest = s->newer;
+  }
+  if (s->newer >= 0) {
+    c->slots[s->newer].older = s->older;
+  } else {
+    c->newest = s->older;
+  }
+  if (newest) {
+    s->older = c->newest;
+    s->newer = -1;
+    if (c->newest >= 0) {
+      c->slots[c->newest].newer = me;
+    } else {
+      c->oldest = me;
+    }
+    c->newest = me;
+  } else {
+    s->newer = c->oldest;
+    s->older = -1;
+    if (c->oldest >= 0) {
+      c->slots[c->oldest].older = me;
+    } else {
+      c->newest = me;
+    }
+    c->oldest = me;
+  }
+}
+
 static NDX_SLOT* cache_find(NDX_CACHE* c, uint32_t key) {
   NDX_SLOT* s = cache_lookup(c, key);
-  if (s != nullptr) s->stamp = ++c->clock;
+  if (s != nullptr) cache_move(c, s, true);
   return s;
 }
 
@@ -69,7 +108,7 @@ static void cache_bind(NDX_CACHE* c, NDX_SLOT* s, uint32_t key) {
   uint32_t b = cache_bucket(c, key);
   s->key = key;
   s->used = 1;
-  s->stamp = ++c->clock;
+  cache_move(c, s, true);
   s->next = c->buckets[b];
   c->buckets[b] = static_cast<int32_t>(s - c->slots);
 }
@@ -86,6 +125,7 @@ static void cache_unbind(NDX_CACHE* c, NDX_SLOT* s) {
     }
   s->next = -1;
   s->used = 0;
+  cache_move(c, s, false);
 }
 
 void ndx_cache_drop(NDX_CACHE* c, uint32_t key) {
@@ -118,15 +158,7 @@ static uint32_t read_at(int fd, uint32_t off, uint8_t* buf, uint32_t n) {
 // A slot for a new block: a free one, else the least recently used, written
 // first when it is dirty.
 static uint32_t cache_slot(NDX_FILE* h, NDX_CACHE* c, NDX_SLOT** out) {
-  NDX_SLOT* pick = nullptr;
-  for (uint32_t i = 0; i < c->nslots; i++) {
-    NDX_SLOT* s = &c->slots[i];
-    if (!s->used) {
-      pick = s;
-      break;
-    }
-    if (pick == nullptr || s->stamp < pick->stamp) pick = s;
-  }
+  NDX_SLOT* pick = &c->slots[c->oldest];
   if (pick->used && pick->dirty && c == &h->bcache) {
     uint32_t rc = write_at(h->fd, pick->key, pick->buf, c->size);
     if (rc != 0) return NDX_E_BLOCK_WRITE;
