@@ -26,7 +26,11 @@
 // events by owner, attendances by attendee and day (the start's day when the
 // attendance begins and ends on one day, else 0).
 //
-// Names: Store/<case>/<ours|sqlite|lmdb>[/<events>].
+// The store's session keeps its index file write-back (bit 24 of the
+// connection's log switch), flushed where the store flushes
+// (LST_FileStampValid), as the peers keep a transaction's pages until commit.
+//
+// Names: Store/<case>/<ours|sqlite|lmdb>[/<events or days>].
 #include <benchmark/benchmark.h>
 
 #include <lmdb.h>
@@ -900,19 +904,24 @@ void Register() {
       ->Arg(50000)
       ->Iterations(2)
       ->Unit(benchmark::kMillisecond);
+  // Short runs, repeated: the median of three is reported.
   benchmark::RegisterBenchmark((p + "lookup_warm_100" + s).c_str(), BM_LookupWarm<Store>)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark((p + "lookup_cold_100" + s).c_str(), BM_LookupCold<Store>)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark((p + "select_day" + s).c_str(), BM_Select<Store>)
-      ->Arg(1)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark((p + "select_week" + s).c_str(), BM_Select<Store>)
-      ->Arg(7)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark((p + "select_month" + s).c_str(), BM_Select<Store>)
-      ->Arg(30)
-      ->Unit(benchmark::kMicrosecond);
+  for (uint32_t days : {1u, 7u, 30u})
+    benchmark::RegisterBenchmark(
+        (p + (days == 1 ? "select_day" : days == 7 ? "select_week" : "select_month") + s)
+            .c_str(),
+        BM_Select<Store>)
+        ->Arg(days)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark((p + "churn" + s).c_str(), BM_Churn<Store>)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark((p + "rebuild" + s).c_str(), BM_Rebuild<Store>)

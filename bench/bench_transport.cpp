@@ -240,7 +240,7 @@ void BM_RawCopy(benchmark::State& state) {
 
 void Blocks(benchmark::internal::Benchmark* b) {
   for (int block : {1024, 16384, 32768}) b->Arg(block);
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_Enumerate)->Name("Transport/enumerate_10000/ours")->Apply(Blocks);

@@ -191,9 +191,14 @@ void BM_LibicalWrite(benchmark::State& state) {
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_OurRead)->Name("Vcal/read/ours")->Arg(450)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibicalRead)->Name("Vcal/read/libical")->Arg(450)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurWrite)->Name("Vcal/write/ours")->Arg(450)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibicalWrite)->Name("Vcal/write/libical")->Arg(450)->Unit(benchmark::kMillisecond);
+// Short runs, repeated: the median of three is reported.
+void Shape(benchmark::internal::Benchmark* b) {
+  b->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_OurRead)->Name("Vcal/read/ours")->Arg(450)->Arg(20000)->Apply(Shape);
+BENCHMARK(BM_LibicalRead)->Name("Vcal/read/libical")->Arg(450)->Apply(Shape);
+BENCHMARK(BM_OurWrite)->Name("Vcal/write/ours")->Arg(450)->Arg(20000)->Apply(Shape);
+BENCHMARK(BM_LibicalWrite)->Name("Vcal/write/libical")->Arg(450)->Apply(Shape);
 
 }  // namespace
