@@ -20,13 +20,17 @@
 #include "data/KDR_Task.h"
 #include "data/KDR_ViewNotifier.h"
 #include "foundation/KDR_HashList.h"
+#include "lib/api/api_abentry.h"
 #include "lib/api/api_session.h"
 #include "lib/api/velapi_security.h"
 
+class KDR_ABSubRec;
+class KDR_AddressBook;
 class KDR_Database;
 typedef KDR_TSimpleMap<VELAPI_xItemId, VELAPI_Item> KDR_ItemMap;
 typedef KDR_TSimpleMap<VELAPI_xEvInstAttId, KDR_Event*> KDR_EventMap;
 typedef KDR_TSimpleMap<VELAPI_xTaskId, KDR_Task*> KDR_TaskMap;
+typedef KDR_TSimpleMap<VELAPI_xFHId, KDR_ABSubRec*> KDR_ABEntryMap;
 
 // Bounds of the look-up caches.
 enum : uint32_t {
@@ -125,6 +129,23 @@ class KDR_SharedData {
                     const VELAPI_EventAttendance& attendance, KDR_Event** out,
                     uint32_t compareMode, uint32_t createMode);
   uint32_t PutTask(const VELAPI_Task& task, KDR_Task** out, uint32_t createMode);
+
+  // --- Address books and entry summaries -----------------------------------------------
+  // The cache holds one reference to each; the change lists point at them.
+  uint32_t GetAddressBook(const VELAPI_xAddressBookId& id, KDR_AddressBook** out);
+  uint32_t PutAddressBook(const VELAPI_AddressBook& record, KDR_AddressBook** out,
+                          uint32_t createMode);
+  // An entry already cached is always flagged updated.
+  uint32_t PutABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out,
+                      uint32_t createMode);
+  // mode 0 create, 1 cached only, 2 mark deleted.
+  uint32_t RefreshABEntryRecord(const VELAPI_AddressBookEntry& record, uint32_t mode);
+  // Enumerates the set into the cache and the map (make it non-unique);
+  // a failure is thrown as a service exception.
+  void LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map);
+  uint32_t FindABEntry(const VELAPI_xFHId& id, KDR_ABSubRec*& out);
+  uint32_t FindAddressBook(const VELAPI_xAddressBookId& id, KDR_AddressBook*& out);
+  static void ConvertABEntry(const VELAPI_AddressBookEntry& full, VELAPI_ABEntryShort& out);
   // The window of a load: a bound below the first supported minute is
   // raised to it, one beyond the last lowered to it; 0 (open) stays.
   static void ClampWindow(uint32_t& start, uint32_t& end);
