@@ -19,6 +19,7 @@
 #include "foundation/KDR_DataServices.h"
 #include "foundation/KDR_List.h"
 #include "foundation/KDR_String.h"
+#include "lib/api/api_abentry.h"
 #include "lib/api/api_group.h"
 #include "lib/api/api_session.h"
 #include "lib/api/api_tstamp.h"
@@ -28,6 +29,7 @@
 #include "lib/api/velapi_event.h"
 #include "lib/api/velapi_types.h"
 
+class KDR_ABAutoSet;
 class KDR_AutoSet;
 class KDR_Profile;
 class KDR_ProfileBase;
@@ -298,6 +300,78 @@ class KDR_Database : public KDR_DataServices {
   void TaskCopyFull(const VELAPI_xTaskId& id, VELAPI_xTaskId& newId);
   uint32_t TaskSetNull(VELAPI_Task& task);
 
+  // --- Address-book session (always on the local store) -----------------------------------------
+  void ABConnectToLST();
+  void ABSignOn(const VELAPI_xItemId& user, const KDR_String& password);
+  void ABDisconnect();
+  void ABUseCalendarSession();
+  int32_t GetABSessionState() const { return m_abState; }
+  bool ABIsPasswordRequired(const VELAPI_xItemId& item);
+  // Copies the local-store password this run signed on with.
+  virtual void GetABPassword(char* buffer, uint32_t size) const;
+
+  // --- Address books and entries -------------------------------------------------------------------
+  void AddressBookGetById(uint32_t mode, const VELAPI_xAddressBookId& id, VELAPI_AddressBook& record);
+  void AddressBookCreate(uint32_t mode, VELAPI_xAddressBookId& id, VELAPI_AddressBook& record);
+  void AddressBookUpdate(uint32_t mode, const VELAPI_AddressBook& record);
+  void AddressBookDeleteById(uint32_t mode, const VELAPI_xAddressBookId& id);
+  void AddressBookSelect(uint32_t mode, uint16_t node, const KDR_String& name, uint32_t include,
+                         uint32_t exclude, uint32_t maximum, KDR_ABAutoSet& set, uint32_t& count,
+                         uint8_t& more);
+  void AddressBookEnumRaw(uint32_t set, bool first, BK_LIST* list, uint8_t& end, uint32_t count);
+  // An empty Last Name or First Name is stored as a single blank.
+  void ABEntryCreate(uint32_t mode, VELAPI_AddressBookEntry& record, VELAPI_xFHId& id,
+                     uint32_t option);
+  void ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record, uint32_t option);
+  // Copies the entry with its streams; a stream the source claims but
+  // which is empty is removed from the source.
+  void ABEntryCreateFull(uint32_t mode, VELAPI_AddressBookEntry& source,
+                         VELAPI_AddressBookEntry& buffer, VELAPI_xFHId& id);
+  void ABEntryDeleteById(uint32_t mode, const VELAPI_xFHId& id);
+  void ABEntrySelect(uint32_t mode, const VELAPI_xAddressBookId& book, uint32_t word,
+                     const KDR_String& expression, uint32_t maximum, uint32_t sortKey,
+                     KDR_ABAutoSet& set, uint32_t& count, uint8_t& more);
+  void ABEntryEnum(uint32_t set, bool first, uint32_t maximum, BK_LIST* list, uint8_t& end);
+  void ABEntryGetById(const VELAPI_xFHId& id, VELAPI_AddressBookEntry& record);
+  // 0 for a stream that does not exist.
+  uint32_t ABEntryStreamSizeGet(uint32_t kind, const VELAPI_xFHId& id);
+  void ABEntryStreamRead(uint32_t kind, const VELAPI_AddressBookEntry& record, KDR_String& text);
+  void ABEntryStreamReadById(uint32_t kind, const VELAPI_xFHId& id, uint32_t value,
+                             KDR_String& text);
+  void ABEntryStreamReplace(uint32_t kind, const VELAPI_xFHId& id, const KDR_String& text);
+  void ABEntryStreamRemove(uint32_t kind, const VELAPI_xFHId& id);
+  uint32_t ABCountTotalPersonalEntries();
+  // `left` is 0 when the count is at or above the limit.
+  bool ABPersonalEntriesLeft(uint32_t& left);
+
+  // --- Local store ------------------------------------------------------------------------------------
+  void ConnectToLST();
+  // The 68-byte name block (surname 41, given name 17, middle name 6, 4 zero).
+  void CreateOfflineStore(const char* nameBlock);
+  static void BuildOfflineOwner(const char* nameBlock, VELAPI_Item& record);
+  void GetLocalStoreFileNames(KDR_String& data, KDR_String& index, KDR_String& parameters,
+                              KDR_String& timeZones);
+  // The store directory of the off-line settings, ending with its separator.
+  void SetOfflinePath(const KDR_String& path) { m_offlinePath = path; }
+  KDR_String GetOfflinePath() const;
+  virtual KDR_String GetParametersFilePath(bool temporary);
+  virtual KDR_String GetTimeZonesFilePath(bool temporary);
+  virtual KDR_String GetDataFilePath(bool temporary);
+  virtual KDR_String GetIndexFilePath(bool temporary);
+  virtual bool DataFileExists();
+  virtual bool IndexFileExists();
+  virtual bool ParametersFileExists();
+  virtual bool TimeZonesFileExists();
+  virtual KDR_String GetDataFileName();
+  virtual KDR_String GetIndexFileName();
+  virtual KDR_String GetParametersFileName();
+  virtual KDR_String GetTimeZonesFileName();
+  virtual KDR_String GetDefaultStoreDirectory();
+  virtual KDR_ProfileBase* CreateProfile(const KDR_String& path);
+  virtual KDR_ProfileBase* CreateTextProfile(const KDR_String& path);
+  // kind 0 data file, 1 index file, 3 time-zone file; 0 or a code.
+  virtual uint32_t PrepareStoreFile(const KDR_String& path, uint32_t kind);
+
   // --- Virtual operations filled by the user-interface subclass ------------------------------------
   virtual bool GetDefaultPageForward() = 0;
   virtual bool GetDefaultPageBackward() = 0;
@@ -328,6 +402,7 @@ class KDR_Database : public KDR_DataServices {
   void BaseOpenChosenNode(uint16_t& node);
   void ReadNodeIds(BK_LIST* list);
   void ItemSelectRaw(uint32_t code, int location);
+  KDR_String StoreDirectory(bool temporary);
 
   int32_t m_state;
   BA_PTR m_session;
@@ -371,6 +446,7 @@ class KDR_Database : public KDR_DataServices {
   uint32_t m_maxPersABEntries, m_maxPublicABEntries;
   uint16_t m_agendaView;
   uint32_t m_featureA0290;
+  KDR_String m_offlinePath;
 
   static KDR_Database* s_database;
 };
