@@ -259,8 +259,6 @@ uint32_t KDR_SharedData::PurgeTasks() {
 
 // Address-book entries and books are cached by the address-book loads; until
 // one is loaded there is nothing to purge.
-uint32_t KDR_SharedData::PurgeABEntries() { return 0; }
-uint32_t KDR_SharedData::PurgeAddressBooks() { return 0; }
 
 uint32_t KDR_SharedData::DiscardChanges() {
   KDR_HashList& changed = m_lists[kChangedHandles];

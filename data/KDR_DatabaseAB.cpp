@@ -1,0 +1,272 @@
+// Address-book members of the data-access object. The personal address
+// book lives in the local store in every mode of work: on-line the
+// address-book session is a second, local session on the store's files,
+// off-line it is the calendar session itself.
+#include <cstring>
+#include <vector>
+
+#include "data/CBusyCursor.h"
+#include "data/KDR_AutoSet.h"
+#include "data/KDR_Database.h"
+#include "data/KDR_ErrorCodes.h"
+#include "foundation/KDR_Except.h"
+#include "foundation/KDR_Profile.h"
+#include "lib/api/api_abentry.h"
+#include "lib/api/api_abook.h"
+#include "lib/api/api_connect.h"
+#include "lib/api/api_item.h"
+#include "lib/api/api_signon.h"
+#include "lib/localstore/ls_ops.h"
+
+namespace {
+const char kFile[] = "KDR_DatabaseAB.cpp";
+void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
+void Check(int location, uint32_t code) {
+  if (code != 0) Raise(location, code);
+}
+
+// Where the record keeps the value of each stream kind.
+uint32_t* StreamValue(VELAPI_AddressBookEntry& entry, uint32_t kind) {
+  switch (kind) {
+    case AB_STREAM_GENERAL: return &entry.general_notes;
+    case AB_STREAM_HISTORY: return &entry.history;
+    case AB_STREAM_BITMAP: return &entry.bitmap;
+    case AB_STREAM_NOTE: return &entry.personal.note;
+    case AB_STREAM_OTHER_ADDRESSES: return &entry.formatted_address;
+    case AB_STREAM_OTHER_PHONES: return &entry.phones.other;
+    default: return nullptr;
+  }
+}
+
+void BlankEmptyNames(VELAPI_AddressBookEntry& entry) {
+  if (entry.last_name[0] == '\0') std::strcpy(entry.last_name, " ");
+  if (entry.first_name[0] == '\0') std::strcpy(entry.first_name, " ");
+}
+}  // namespace
+
+// --- Session -------------------------------------------------------------------
+
+void KDR_Database::ABConnectToLST() {
+  CBusyCursor busy;
+  const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
+  KDR_String data = GetDataFilePath(false);
+  KDR_String index = GetIndexFilePath(false);
+  Check(100, ::ConnectToLst(&m_abSession, 0, profileFile, "BKSCHED", data.GetBuffer(),
+                            index.GetBuffer()));
+  m_abState = KDR_STATE_CONNECTED;
+  uint16_t node = m_nodeId;
+  VELAPI_xItemId owner = {0, 0};
+  char host[65] = {};
+  if (::LST_OwnerGet(m_abSession, &owner, host, sizeof host) == 0) node = owner.node;
+  Check(104, ::BaseOpen(m_abSession, 1, &node));
+  m_abState = KDR_STATE_BASE_OPEN;
+}
+
+void KDR_Database::ABSignOn(const VELAPI_xItemId& user, const KDR_String& password) {
+  if (ABIsPasswordRequired(user)) {
+    Check(300, ::SchedBaseOpenForItem(m_abSession, &user, password.GetBuffer(), 0));
+    m_abPassword = password;
+  } else {
+    Check(300, ::SchedBaseOpenForItem(m_abSession, &user, "", 0));
+  }
+  m_abState = KDR_STATE_SIGNED_ON;
+}
+
+void KDR_Database::ABDisconnect() {
+  if (m_abSession == m_session) {
+    // Off-line the address book shares the calendar session.
+    m_abSession = nullptr;
+    m_abState = KDR_STATE_NONE;
+    return;
+  }
+  if (m_abState == KDR_STATE_SIGNED_ON) m_abState = KDR_STATE_BASE_OPEN;
+  uint32_t closeCode = 0;
+  if (m_abState == KDR_STATE_BASE_OPEN) {
+    closeCode = ::BaseClose(m_abSession);
+    if (closeCode != 0 && !IsNetworkError(closeCode)) Raise(200, closeCode);
+    m_abState = KDR_STATE_CONNECTED;
+  }
+  if (m_abState == KDR_STATE_CONNECTED) {
+    uint32_t code = ::DisconnectFromLst(&m_abSession);
+    m_abSession = nullptr;
+    m_abState = KDR_STATE_NONE;
+    if (code != 0) Raise(201, code);
+  }
+  m_abState = KDR_STATE_NONE;
+}
+
+void KDR_Database::ABUseCalendarSession() {
+  m_abSession = m_session;
+  m_abState = m_state;
+}
+
+bool KDR_Database::ABIsPasswordRequired(const VELAPI_xItemId& item) {
+  uint8_t required = 0;
+  Check(502, ::ItemPassWordReqired(m_abSession, 0, item, &required));
+  return required != 0;
+}
+
+void KDR_Database::GetABPassword(char* buffer, uint32_t size) const {
+  m_abPassword.CopyToBuffer(buffer, size);
+}
+
+// --- Address books -----------------------------------------------------------------
+
+void KDR_Database::AddressBookGetById(uint32_t mode, const VELAPI_xAddressBookId& id,
+                                      VELAPI_AddressBook& record) {
+  Check(1050, ::AddressBookGetById(m_abSession, mode, &id, &record));
+}
+
+void KDR_Database::AddressBookCreate(uint32_t mode, VELAPI_xAddressBookId& id,
+                                     VELAPI_AddressBook& record) {
+  Check(1060, ::AddressBookCreate(m_abSession, mode, &id, &record));
+}
+
+void KDR_Database::AddressBookUpdate(uint32_t mode, const VELAPI_AddressBook& record) {
+  Check(1070, ::AddressBookUpdate(m_abSession, mode, &record));
+}
+
+void KDR_Database::AddressBookDeleteById(uint32_t mode, const VELAPI_xAddressBookId& id) {
+  Check(1070, ::AddressBookDeleteById(m_abSession, mode, &id));
+}
+
+void KDR_Database::AddressBookSelect(uint32_t mode, uint16_t node, const KDR_String& name,
+                                     uint32_t include, uint32_t exclude, uint32_t maximum,
+                                     KDR_ABAutoSet& set, uint32_t& count, uint8_t& more) {
+  char pattern[64];
+  name.CopyToBuffer(pattern, sizeof pattern);
+  uint32_t id = 0;
+  uint8_t cut = 0;
+  Check(1080, ::AddressBookSelect(m_abSession, mode, node, pattern, include, exclude, maximum,
+                                  &id, &count, &cut));
+  set.Reset(id);
+  more = cut;
+}
+
+void KDR_Database::AddressBookEnumRaw(uint32_t set, bool first, BK_LIST* list, uint8_t& end,
+                                      uint32_t count) {
+  Check(1090, ::AddressBookEnum(m_abSession, first ? 1 : 2, 0, set, count, list, &end));
+}
+
+// --- Entries ----------------------------------------------------------------------------
+
+void KDR_Database::ABEntryCreate(uint32_t mode, VELAPI_AddressBookEntry& record,
+                                 VELAPI_xFHId& id, uint32_t /*option*/) {
+  BlankEmptyNames(record);
+  Check(1100, ::ABEntryCreate(m_abSession, mode, &record, nullptr, &id));
+  record.xABEntryId = id;
+}
+
+void KDR_Database::ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record,
+                                 uint32_t /*option*/) {
+  BlankEmptyNames(record);
+  Check(1110, ::ABEntryUpdate(m_abSession, mode, &record, nullptr));
+}
+
+void KDR_Database::ABEntryCreateFull(uint32_t mode, VELAPI_AddressBookEntry& source,
+                                     VELAPI_AddressBookEntry& buffer, VELAPI_xFHId& id) {
+  static const uint32_t kOrder[6] = {AB_STREAM_GENERAL, AB_STREAM_NOTE,
+                                     AB_STREAM_BITMAP,  AB_STREAM_OTHER_ADDRESSES,
+                                     AB_STREAM_OTHER_PHONES, AB_STREAM_HISTORY};
+  buffer = source;
+  for (uint32_t kind : kOrder) *StreamValue(buffer, kind) = 0;
+  BlankEmptyNames(buffer);
+  uint32_t code = ::ABEntryCreate(m_abSession, mode, &buffer, nullptr, &id);
+  if (code != 0) Raise(1250, code);
+  buffer.xABEntryId = id;
+  for (uint32_t kind : kOrder) {
+    uint32_t* value = StreamValue(source, kind);
+    if (*value == 0) continue;
+    if (ABEntryStreamSizeGet(kind, source.xABEntryId) != 0) {
+      KDR_String text;
+      ABEntryStreamReadById(kind, source.xABEntryId, *value, text);
+      ABEntryStreamReplace(kind, id, text);
+    } else {
+      // The record claims a stream that is empty: the claim goes.
+      ABEntryStreamRemove(kind, source.xABEntryId);
+      *value = 0;
+    }
+  }
+}
+
+void KDR_Database::ABEntryDeleteById(uint32_t mode, const VELAPI_xFHId& id) {
+  Check(1120, ::ABEntryDeleteById(m_abSession, mode, &id));
+}
+
+void KDR_Database::ABEntrySelect(uint32_t mode, const VELAPI_xAddressBookId& book,
+                                 uint32_t word, const KDR_String& expression, uint32_t maximum,
+                                 uint32_t sortKey, KDR_ABAutoSet& set, uint32_t& count,
+                                 uint8_t& more) {
+  std::vector<char> text(expression.GetLength() + 1);
+  std::memcpy(text.data(), expression.GetBuffer(), expression.GetLength() + 1);
+  uint32_t id = 0;
+  uint8_t cut = 0;
+  VELAPI_xFHId last = {};
+  Check(1210, ::NewABEntrySelect(m_abSession, mode, book, word, text.data(), nullptr, maximum,
+                                 sortKey, nullptr, &last, &id, &count, &cut));
+  set.Reset(id);
+  more = cut;
+}
+
+void KDR_Database::ABEntryEnum(uint32_t set, bool first, uint32_t maximum, BK_LIST* list,
+                               uint8_t& end) {
+  Check(1140, ::ABEntryEnum(m_abSession, first ? 1 : 2, 0, set, maximum, list, &end));
+}
+
+void KDR_Database::ABEntryGetById(const VELAPI_xFHId& id, VELAPI_AddressBookEntry& record) {
+  Check(1190, ::ABEntryGetById(m_abSession, 0, 0, &id, &record));
+}
+
+uint32_t KDR_Database::ABEntryStreamSizeGet(uint32_t kind, const VELAPI_xFHId& id) {
+  uint32_t size = 0;
+  uint32_t code = ::ABEntryStreamSizeGet(m_abSession, 0, kind, &id, &size);
+  if (code == 0x13209 || code == 0x13236) return 0;
+  Check(1150, code);
+  return size;
+}
+
+void KDR_Database::ABEntryStreamRead(uint32_t kind, const VELAPI_AddressBookEntry& record,
+                                     KDR_String& text) {
+  VELAPI_AddressBookEntry copy = record;
+  uint32_t* value = StreamValue(copy, kind);
+  ABEntryStreamReadById(kind, record.xABEntryId, value != nullptr ? *value : 0, text);
+}
+
+void KDR_Database::ABEntryStreamReadById(uint32_t kind, const VELAPI_xFHId& id, uint32_t value,
+                                         KDR_String& text) {
+  text = "";
+  if (value == 0) return;
+  uint32_t size = ABEntryStreamSizeGet(kind, id);
+  if (size == 0) return;
+  std::vector<char> buffer(size + 1, '\0');
+  uint32_t length = 0;
+  uint32_t code = ::ABEntryStreamGet(m_abSession, 0, kind, &id, buffer.data(), size, &length);
+  if (code == 0x13209 || code == 0x13236) return;
+  Check(1165, code);
+  text = KDR_String(buffer.data(), static_cast<uint32_t>(strnlen(buffer.data(), size)));
+}
+
+void KDR_Database::ABEntryStreamReplace(uint32_t kind, const VELAPI_xFHId& id,
+                                        const KDR_String& text) {
+  uint32_t reference = 0;
+  Check(1170, ::ABEntryStreamReplace(m_abSession, 0, kind, &id, text.GetBuffer(), &reference));
+}
+
+void KDR_Database::ABEntryStreamRemove(uint32_t kind, const VELAPI_xFHId& id) {
+  Check(510, ::ABEntryStreamRemove(m_abSession, 0, kind, &id));
+}
+
+uint32_t KDR_Database::ABCountTotalPersonalEntries() {
+  KDR_ABAutoSet holder(this);
+  uint32_t count = 0;
+  Check(1180, ::LST_ABCountTotalPersonalEntries(m_abSession, nullptr, nullptr, &count));
+  return count;
+}
+
+bool KDR_Database::ABPersonalEntriesLeft(uint32_t& left) {
+  uint32_t count = ABCountTotalPersonalEntries();
+  uint32_t limit = GetMaxPersonalABEntries();
+  // A count at or above the limit leaves nothing (never an unsigned wrap).
+  left = count >= limit ? 0 : limit - count;
+  return left != 0;
+}

@@ -1,0 +1,182 @@
+// Address books and address-book entry summaries in the agenda cache.
+#include <cstring>
+
+#include "data/CBusyCursor.h"
+#include "data/KDR_ABSubRec.h"
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_AutoList.h"
+#include "foundation/KDR_Except.h"
+#include "lib/api/api_abentry.h"
+
+namespace {
+const char kFile[] = "KDR_SharedData.cpp";
+
+uint32_t HashEntry(const VELAPI_xFHId& id) { return id.number + id.third; }
+uint32_t HashBook(const VELAPI_xAddressBookId& id) { return id.number; }
+}  // namespace
+
+void KDR_SharedData::ConvertABEntry(const VELAPI_AddressBookEntry& full,
+                                    VELAPI_ABEntryShort& out) {
+  KDR_ABSubRec::Convert(full, out);
+}
+
+uint32_t KDR_SharedData::GetAddressBook(const VELAPI_xAddressBookId& id, KDR_AddressBook** out) {
+  if (out != nullptr) *out = nullptr;
+  VELAPI_AddressBook record;
+  try {
+    m_database->AddressBookGetById(0, id, record);
+  } catch (int kind) {
+    if (kind != KDR_EXCEPT_SERVICE) throw;
+    return Fail(2610, KDR_Except::s_code);
+  }
+  return PutAddressBook(record, out, 0);
+}
+
+uint32_t KDR_SharedData::PutAddressBook(const VELAPI_AddressBook& record, KDR_AddressBook** out,
+                                        uint32_t createMode) {
+  if (out != nullptr) *out = nullptr;
+  KDR_AddressBook* book = nullptr;
+  const VELAPI_xAddressBookId& id = record.xAddressBookId;
+  uint32_t code = m_lists[kBooks].Get(HashBook(id), &id, &book);
+  if (code == 0) {
+    VELAPI_AddressBook cached;
+    book->GetRecord(cached);
+    if (std::memcmp(&cached, &record, sizeof record) != 0) {
+      book->SetRecord(record);
+      book->SetFlags(book->GetFlags() | KDR_CHANGE_UPDATED);
+      KDR_AddressBook* listed = nullptr;
+      if (m_lists[kChangedBooks].Get(HashBook(id), &id, &listed) != 0) {
+        code = m_lists[kChangedBooks].Add(HashBook(id), &id, &book);
+        if (code != 0) return Fail(2620, code);
+      }
+    }
+  } else if (code != BK_LIST_NOTFOUND) {
+    return Fail(2630, code);
+  } else {
+    if (createMode == 1) return 0;
+    book = new KDR_AddressBook(record);
+    book->SetFlags(KDR_CHANGE_ADDED);
+    book->AddRef();
+    code = m_lists[kBooks].Add(HashBook(id), &id, &book);
+    if (code == 0) code = m_lists[kChangedBooks].Add(HashBook(id), &id, &book);
+    if (code != 0) return Fail(2640, code);
+  }
+  if (out != nullptr) *out = book;
+  return 0;
+}
+
+uint32_t KDR_SharedData::PutABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out,
+                                    uint32_t createMode) {
+  if (out != nullptr) *out = nullptr;
+  KDR_ABSubRec* entry = nullptr;
+  const VELAPI_xFHId& id = record.xABEntryId;
+  uint32_t code = m_lists[kABEntries].Get(HashEntry(id), &id, &entry);
+  if (code == 0) {
+    // A refreshed entry always reaches the address-book views.
+    entry->SetRecord(record);
+    entry->SetFlags(entry->GetFlags() | KDR_CHANGE_UPDATED);
+  } else if (code != BK_LIST_NOTFOUND) {
+    return Fail(2650, code);
+  } else {
+    if (createMode == 1) return 0;
+    entry = new KDR_ABSubRec(record);
+    entry->SetFlags(KDR_CHANGE_ADDED);
+    entry->AddRef();
+    code = m_lists[kABEntries].Add(HashEntry(id), &id, &entry);
+    if (code != 0) {
+      entry->Release();
+      return Fail(2660, code);
+    }
+  }
+  KDR_ABSubRec* listed = nullptr;
+  if (m_lists[kChangedABEntries].Get(HashEntry(id), &id, &listed) != 0) {
+    code = m_lists[kChangedABEntries].Add(HashEntry(id), &id, &entry);
+    if (code != 0) return Fail(2670, code);
+  }
+  if (out != nullptr) *out = entry;
+  return 0;
+}
+
+uint32_t KDR_SharedData::RefreshABEntryRecord(const VELAPI_AddressBookEntry& record,
+                                              uint32_t mode) {
+  VELAPI_ABEntryShort brief;
+  ConvertABEntry(record, brief);
+  KDR_ABSubRec* entry = nullptr;
+  uint32_t code = PutABEntry(brief, &entry, mode == 1 ? 1 : 0);
+  if (code == 0 && mode == 2 && entry != nullptr)
+    entry->SetFlags(entry->GetFlags() | KDR_CHANGE_DELETED);
+  return code;
+}
+
+void KDR_SharedData::LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map) {
+  CBusyCursor busy;
+  busy.Begin();
+  uint32_t request = 20;
+  bool first = true;
+  uint8_t end = 0;
+  while (end == 0) {
+    BK_LIST list = nullptr;
+    KDR_AutoList holder(list);
+    uint32_t code = ::ABEntryEnum(Session(), first ? 1 : 2, 0, set, request, &list, &end);
+    if (code == 0x1323A) {
+      request *= 2;
+      continue;
+    }
+    if (code != 0) KDR_Except::ServiceException(kFile, 2030, code);
+    first = false;
+    VELAPI_xFHId id;
+    VELAPI_AddressBookEntry full;
+    for (code = BK_ListGetFirst(list, &id, &full); code == 0;
+         code = BK_ListGetNext(list, &id, &full)) {
+      VELAPI_ABEntryShort brief;
+      ConvertABEntry(full, brief);
+      KDR_ABSubRec* entry = nullptr;
+      uint32_t put = PutABEntry(brief, &entry, 0);
+      if (put != 0) KDR_Except::ServiceException(kFile, 2031, put);
+      map.SetValueAt(id, entry);
+    }
+    if (code != BK_LIST_EOL) KDR_Except::ServiceException(kFile, 2032, code);
+  }
+}
+
+uint32_t KDR_SharedData::PurgeABEntries() {
+  m_lists[kChangedABEntries].DeleteAll();
+  VELAPI_xFHId id;
+  KDR_ABSubRec* entry = nullptr;
+  uint32_t code = m_lists[kABEntries].IterStart(&id, &entry);
+  while (code == 0) {
+    if (entry->GetRefCount() <= 1) {
+      m_lists[kABEntries].IterDelete();
+      entry->Release();
+    }
+    code = m_lists[kABEntries].IterContinue(&id, &entry);
+  }
+  return code == BK_LIST_EOL ? 0 : Fail(600, code);
+}
+
+uint32_t KDR_SharedData::PurgeAddressBooks() {
+  m_lists[kChangedBooks].DeleteAll();
+  VELAPI_xAddressBookId id;
+  KDR_AddressBook* book = nullptr;
+  uint32_t code = m_lists[kBooks].IterStart(&id, &book);
+  while (code == 0) {
+    if (book->GetRefCount() <= 1) {
+      m_lists[kBooks].IterDelete();
+      book->Release();
+    }
+    code = m_lists[kBooks].IterContinue(&id, &book);
+  }
+  return code == BK_LIST_EOL ? 0 : Fail(600, code);
+}
+
+uint32_t KDR_SharedData::FindABEntry(const VELAPI_xFHId& id, KDR_ABSubRec*& out) {
+  out = nullptr;
+  return Fail(2680, m_lists[kABEntries].Get(HashEntry(id), &id, &out));
+}
+
+uint32_t KDR_SharedData::FindAddressBook(const VELAPI_xAddressBookId& id, KDR_AddressBook*& out) {
+  out = nullptr;
+  return Fail(2690, m_lists[kBooks].Get(HashBook(id), &id, &out));
+}
