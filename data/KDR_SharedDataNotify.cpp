@@ -257,9 +257,6 @@ uint32_t KDR_SharedData::PurgeTasks() {
   return code == BK_LIST_EOL ? 0 : Fail(2055, code);
 }
 
-// Address-book entries and books are cached by the address-book loads; until
-// one is loaded there is nothing to purge.
-
 uint32_t KDR_SharedData::DiscardChanges() {
   KDR_HashList& changed = m_lists[kChangedHandles];
   VELAPI_xEvInstAttId id;
