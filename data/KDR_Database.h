@@ -22,6 +22,8 @@
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_group.h"
 #include "lib/api/api_session.h"
+#include "lib/api/api_attach.h"
+#include "lib/api/api_task.h"
 #include "lib/api/api_tstamp.h"
 #include "lib/api/velapi_group.h"
 #include "lib/api/velapi_security.h"
@@ -205,6 +207,17 @@ class KDR_Database : public KDR_DataServices {
                            uint32_t batchSize);
   void GroupSelectByName(const char* name, uint32_t maximum, KDR_GroupMap& map);
 
+  void ResourceSelect(uint16_t node, const char* name, const char* number, KDR_AutoSet& set,
+                      uint32_t& count, uint8_t& more);
+  // Every resource found, up to the maximum, into the map and the cache.
+  void ResourceSelectAll(uint16_t node, const char* name, const char* number, uint32_t maximum,
+                         KDR_ItemMap& map, uint32_t batchSize);
+  void ItemSelectForGrantee(const VELAPI_xItemId& item, KDR_AutoSet& set, uint32_t& count);
+  // The grantees of a resource (servers "A.02.53" and later).
+  void ItemSelectForGrantor(const VELAPI_xItemId& item, KDR_ItemMap& map);
+  void ItemNameFormat(uint32_t format, const VELAPI_xItemId& item, char* buffer, uint16_t size);
+  void GroupEnumRaw(uint32_t set, bool first, uint32_t maximum, BK_LIST* list, uint32_t& end);
+
   // --- Directory: groups ---------------------------------------------------------------------
   void GroupGetById(const VELAPI_xGroupId& id, VELAPI_Group& record);
   void GroupDelete(const VELAPI_xGroupId& id);
@@ -279,6 +292,35 @@ class KDR_Database : public KDR_DataServices {
   void SecurityDeleteByKey(const VELAPI_xItemId& grantor, const VELAPI_xItemId& grantee,
                            uint32_t accessType);
   void TaskLinkToEvent(const VELAPI_xTaskId& task, const VELAPI_xEvInstAttId& attendance);
+
+  // Selections and their batches; the lists go to the caller.
+  void AttendSelect(BK_LIST items, uint32_t status, uint32_t include, uint32_t exclude,
+                    uint32_t start, uint32_t end, KDR_AutoSet& set, uint32_t& count);
+  void AttendEnumRaw(uint32_t set, bool first, uint32_t size, BK_LIST* events, BK_LIST* instances,
+                     BK_LIST* attendances, uint32_t& end);
+  void AttendSelectForEvInst(BK_LIST instances, KDR_AutoSet& set, uint32_t& count);
+  void EventSelectForOwner(uint32_t a, uint32_t b, const VELAPI_xItemId& owner, KDR_AutoSet& set,
+                           uint32_t& count);
+  void EventEnum(uint32_t set, bool first, uint32_t size, BK_LIST* events, BK_LIST* instances,
+                 BK_LIST* attendances, uint32_t& end);
+  void SecuritySelect(const VELAPI_xItemId& grantor, KDR_AutoSet& set, uint32_t& count);
+  void SecurityEnum(uint32_t set, bool first, uint32_t size, BK_LIST* list, uint32_t& end);
+  void TaskSelect(const VELAPI_xItemId& owner, KDR_AutoSet& set, uint32_t& count);
+  void TaskEnum(uint32_t set, bool first, uint32_t size, BK_LIST* list, uint8_t& end);
+
+  // Attachments; `progress` sees the transfer of the file.
+  void EvInstAttachReplace(const VELAPI_xInstanceId& id, const VELAPI_Attachment& description,
+                           const char* path, API_PROGRESS progress);
+  void EvInstAttachRemove(const VELAPI_xInstanceId& id);
+  void EvInstAttachGet(const VELAPI_xInstanceId& id, VELAPI_Attachment& description,
+                       const char* path, API_PROGRESS progress);
+  uint32_t EvInstAttachSizeGet(const VELAPI_xInstanceId& id);
+  void TaskAttachReplace(const VELAPI_xTaskId& id, const VELAPI_Attachment& description,
+                         const char* path, TASK_PROGRESS progress);
+  void TaskAttachRemove(const VELAPI_xTaskId& id);
+  void TaskAttachGet(const VELAPI_xTaskId& id, VELAPI_Attachment& description, const char* path,
+                     TASK_PROGRESS progress);
+  uint32_t TaskAttachSizeGet(const VELAPI_xTaskId& id);
 
   // --- Conflicts before a move or copy (they report and never raise) ------------------------
   bool HasAgendaConflicts(const VELAPI_xInstanceId& instance, BK_LIST attendees, uint32_t start,

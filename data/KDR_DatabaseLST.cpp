@@ -1,5 +1,8 @@
 // The calendar session on the local store: opening it, creating a fresh
 // store for a user who works only off-line, and the paths of its files.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <new>
 
@@ -100,11 +103,20 @@ bool KDR_Database::IndexFileExists() { return false; }
 bool KDR_Database::ParametersFileExists() { return false; }
 bool KDR_Database::TimeZonesFileExists() { return false; }
 
+// A profile file that is not there yet is created empty (mode 0600); an
+// existing one is left as it is.
+static void EnsureProfileFile(const KDR_String& path) {
+  int fd = ::open(path.GetBuffer(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
 KDR_ProfileBase* KDR_Database::CreateProfile(const KDR_String& path) {
+  EnsureProfileFile(path);
   return new (std::nothrow) CMotifProfile(path);
 }
 
 KDR_ProfileBase* KDR_Database::CreateTextProfile(const KDR_String& path) {
+  EnsureProfileFile(path);
   return new (std::nothrow) CMotifTextProfile(path);
 }
 

@@ -248,3 +248,40 @@ TEST_F(DataTest, ChangedEntriesAreRetriedOnlyAsOftenAsAllowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataTest, AttachmentsTravelBothWays) {
+  Start();
+  SignOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 2200, 30, "With agenda");
+  VELAPI_xInstanceId instance = {id, 1};
+  std::string source = server_->dir() + "/agenda.txt";
+  std::string copy = server_->dir() + "/agenda-copy.txt";
+  const std::string content(5000, 'a');
+  std::ofstream(source) << content;
+  VELAPI_Attachment description = {};
+  std::snprintf(description.name, sizeof description.name, "agenda.txt");
+  db_->EvInstAttachReplace(instance, description, source.c_str(), nullptr);
+  EXPECT_EQ(db_->EvInstAttachSizeGet(instance), content.size());
+  VELAPI_Attachment read = {};
+  db_->EvInstAttachGet(instance, read, copy.c_str(), nullptr);
+  EXPECT_STREQ(read.name, "agenda.txt");
+  EXPECT_EQ(ReadWholeFile(copy), content);
+  db_->EvInstAttachRemove(instance);
+  EXPECT_NE(ServiceCode([&] { db_->EvInstAttachSizeGet(instance); }), 0u);
+}
+
+TEST_F(DataTest, ResourceSearchFillsTheMapAndTheCache) {
+  Start();
+  SignOn();
+  KDR_ItemMap resources;
+  db_->ResourceSelectAll(1, nullptr, nullptr, 10, resources, 1);
+  EXPECT_EQ(resources.GetSize(), 2u);
+  EXPECT_TRUE(resources.Contains(kRoomId));
+  KDR_ItemSummary summary;
+  ASSERT_EQ(Cache()->GetItemSummary(kRoomId, summary), 0u);
+  EXPECT_EQ(summary.kind, ITEM_CLASS_RESOURCE);
+}
+
+}  // namespace
