@@ -104,6 +104,21 @@ TEST_F(NotifyTest, MasksReachInterestedViewsInKindOrderButNotTheSender) {
   EXPECT_EQ(Cache()->GetTaskCount(), 0u);
 }
 
+TEST_F(NotifyTest, AFramesNoticeSkipsItsOwnViews) {
+  Start();
+  SignOn();
+  std::vector<std::string> log;
+  ReloadingFrame own(&log, 3);
+  ReloadingFrame other(&log, 4);
+  RecordingView ownView(&own, &log, "own");
+  ownView.SetEventsInterest(true);
+  RecordingView otherView(&other, &log, "other");
+  otherView.SetEventsInterest(true);
+  LoadMondayToSunday();
+  Cache()->NotifyChangesToFrame(&own, true);
+  EXPECT_EQ(log, std::vector<std::string>{"other:events"});
+}
+
 TEST_F(NotifyTest, ANoticeFromInsideANoticeIsNotBroadcastAgain) {
   Start();
   SignOn();
