@@ -135,7 +135,7 @@ void KDR_SharedData::LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map) {
       KDR_ABSubRec* entry = nullptr;
       uint32_t put = PutABEntry(brief, &entry, 0);
       if (put != 0) KDR_Except::ServiceException(kFile, 2031, put);
-      map.SetValueAt(id, entry);
+      map.AddTail(id, entry);
     }
     if (code != BK_LIST_EOL) KDR_Except::ServiceException(kFile, 2032, code);
   }
