@@ -217,6 +217,16 @@ TEST_F(CFileTest, DirectoryPathsAreMadeParentsFirstAndPrivate) {
     EXPECT_EQ(boxes_.messages[0], "Error creating directory:\n\"" + deep + "/z\"");
     EXPECT_EQ(boxes_.titles[0], 1129);
   }
+  // A plain file where the directory should be is refused with the message.
+  std::ofstream(dir_ + "/plain") << "x";
+  boxes_.messages.clear();
+  boxes_.titles.clear();
+  EXPECT_FALSE(CFile::EnsureDirectory(KDR_String((dir_ + "/plain").c_str())));
+  ASSERT_EQ(boxes_.messages.size(), 1u);
+  EXPECT_EQ(boxes_.messages[0], "Error creating directory:\n\"" + dir_ + "/plain\"");
+  EXPECT_EQ(boxes_.titles[0], 1129);
+  CFile underFile((dir_ + "/plain/sub").c_str());
+  EXPECT_FALSE(underFile.CreateDirectoryPath(created));
   EXPECT_TRUE(CFile::EnsureDirectory(KDR_String((dir_ + "/new").c_str())));
   EXPECT_EQ(Mode(dir_ + "/new"), 0700u);
 }
