@@ -37,6 +37,8 @@ class KDR_Profile;
 class KDR_ProfileBase;
 class KDR_SharedData;
 class KDR_TimeZones;
+struct AgendaAddResult;
+struct ParseTreeHandle;
 
 typedef KDR_TSimpleMap<VELAPI_xItemId, VELAPI_Item> KDR_ItemMap;
 typedef KDR_TSimpleSet<VELAPI_xItemId> KDR_ItemSet;
@@ -341,6 +343,24 @@ class KDR_Database : public KDR_DataServices {
   void TaskCommentRemove(const VELAPI_xTaskId& id);
   void TaskCopyFull(const VELAPI_xTaskId& id, VELAPI_xTaskId& newId);
   uint32_t TaskSetNull(VELAPI_Task& task);
+
+  // --- Resources of the server's local nodes, vCalendar trees, transfer area -----------------
+  // The resources of the nodes the server serves as local that match the
+  // patterns; flags go to the server as the exclude mask.
+  void ResourceSelectExt(KDR_AutoSet& set, const char* name, const char* number, uint32_t flags,
+                         uint32_t maximum, uint32_t& count, uint8_t& more);
+  // Add a task or one occurrence to a vCalendar tree (made on first use);
+  // `unused` has no effect.
+  void TaskToParseTree(ParseTreeHandle** tree, uint32_t unused, const VELAPI_Task& task,
+                       const char* version);
+  void InstanceToParseTree(ParseTreeHandle** tree, uint32_t unused, const VELAPI_Event& event,
+                           const VELAPI_EventInstance& instance, const char* version);
+  // Creates the usable events and to-dos of the tree in the owner's agenda;
+  // offset: local time minus UTC in minutes.
+  void ParseTreeToAgenda(ParseTreeHandle** tree, uint32_t unused, const VELAPI_xItemId& owner,
+                         int16_t offset, AgendaAddResult& result, const char* version);
+  // The client API's transfer-area size.
+  uint32_t IoAreaSizeGet();
 
   // --- Address-book session (always on the local store) -----------------------------------------
   void ABConnectToLST();
