@@ -4,10 +4,15 @@
 // the attendance selects, an entry per event or instance for the owner
 // selects); the enumerations hand the entries out in batches. A batch
 // smaller than the server's minimum is answered 0x1323A with the minimum.
+//
+// A select takes only the entries the caller may see, by the rules of the
+// event requests (EventSight): an entry the caller may not see is not
+// selected, nor counted; one he may see only the time of is packed with its
+// texts blanked. The enumerations hand out what the select packed.
 #include <set>
 #include <tuple>
 
-#include "server/srv_handlers.h"
+#include "server/srv_data_events.h"
 #include "server/srv_select.h"
 
 namespace calserver {
@@ -15,14 +20,14 @@ namespace {
 
 enum : uint32_t { R_EMPTY_INSTANCE_LIST = 0x13633 };
 
-std::vector<uint8_t> Pack(const Event& e) {
+std::vector<uint8_t> Pack(const Event& e, Sight sight) {
   Writer w;
-  WriteEventRecord(&w, e);
+  PutEvent(w, e, sight);
   return std::move(w.data());
 }
-std::vector<uint8_t> Pack(const Event& e, const Instance& i) {
+std::vector<uint8_t> Pack(const Event& e, const Instance& i, Sight sight) {
   Writer w;
-  WriteInstanceRecord(&w, e, i);
+  PutInstance(w, e, i, sight);
   return std::move(w.data());
 }
 std::vector<uint8_t> Pack(const Event& e, const Instance& i, const Attendance& a) {
@@ -31,17 +36,18 @@ std::vector<uint8_t> Pack(const Event& e, const Instance& i, const Attendance& a
   return std::move(w.data());
 }
 
-EntryRecords AttendanceEntry(const Event& e, const Instance& i, const Attendance& a) {
+EntryRecords AttendanceEntry(const Event& e, Sight sight, const Instance& i,
+                             const Attendance& a) {
   EntryRecords r;
   r.event_id = e.id;
-  r.event = Pack(e);
-  r.instances.emplace_back(i.number, Pack(e, i));
+  r.event = Pack(e, sight);
+  r.instances.emplace_back(i.number, Pack(e, i, sight));
   r.attendances.push_back(Pack(e, i, a));
   return r;
 }
 
-// The selected attendances of the listed agendas, in agenda order and then
-// in the order of the data.
+// The selected attendances of the listed agendas that the caller may see, in
+// agenda order and then in the order of the data.
 void SelectAttendances(Ctx& c, uint32_t mode, const AttendFilter& f,
                        const std::vector<ItemId>& items, uint32_t* set_id, uint32_t* count) {
   if (mode > 1) {
@@ -54,13 +60,16 @@ void SelectAttendances(Ctx& c, uint32_t mode, const AttendFilter& f,
   set.kind = 269;
   uint32_t n = 0;
   for (ItemId item : items)
-    for (const Event& e : c.data.events)
+    for (const Event& e : c.data.events) {
+      Sight sight = EventSight(c, e);
+      if (sight == Sight::kNothing) continue;
       for (const Instance& i : e.instances)
         for (const Attendance& a : i.attendances) {
           if (!(a.attendee == item) || !AttendanceSelected(f, e, i, a)) continue;
           ++n;
-          if (mode == 0) set.entries.push_back(AttendanceEntry(e, i, a));
+          if (mode == 0) set.entries.push_back(AttendanceEntry(e, sight, i, a));
         }
+    }
   *count = n;
   if (mode == 0) *set_id = c.AddSet(std::move(set));
 }
@@ -180,10 +189,11 @@ void AttendSelectForEvInst(Ctx& c, Reader& in, Writer& out) {
       for (const auto& id : ids) {
         Event* e = c.data.FindEvent(id.first);
         Instance* i = e != nullptr ? e->FindInstance(id.second) : nullptr;
-        if (i == nullptr) continue;
+        Sight sight = e != nullptr ? EventSight(c, *e) : Sight::kNothing;
+        if (i == nullptr || sight == Sight::kNothing) continue;
         for (const Attendance& a : i->attendances) {
           ++count;
-          if (mode == 0) set.entries.push_back(AttendanceEntry(*e, *i, a));
+          if (mode == 0) set.entries.push_back(AttendanceEntry(*e, sight, *i, a));
         }
       }
       if (mode == 0) set_id = c.AddSet(std::move(set));
@@ -204,10 +214,13 @@ void AttendSelectForOwner(Ctx& c, Reader& in, Writer& out) {
   if (c.Go(in)) {
     ResultSet set;
     set.kind = 269;
-    for (const Event& e : c.data.events)
+    for (const Event& e : c.data.events) {
+      Sight sight = EventSight(c, e);
+      if (sight == Sight::kNothing) continue;
       for (const Instance& i : e.instances)
         for (const Attendance& a : i.attendances)
-          if (a.attendee == owner) set.entries.push_back(AttendanceEntry(e, i, a));
+          if (a.attendee == owner) set.entries.push_back(AttendanceEntry(e, sight, i, a));
+    }
     count = static_cast<uint32_t>(set.entries.size());
     set_id = c.AddSet(std::move(set));
   }
@@ -230,11 +243,13 @@ void EventSelectForOwner(Ctx& c, Reader& in, Writer& out) {
       uint32_t bit = EventClassBit(e);
       if (!(e.owner == owner) || (include != 0 && (bit & include) == 0) || (bit & exclude) != 0)
         continue;
+      Sight sight = EventSight(c, e);
+      if (sight == Sight::kNothing) continue;
       EntryRecords r;
       r.event_id = e.id;
-      r.event = Pack(e);
+      r.event = Pack(e, sight);
       for (const Instance& i : e.instances) {
-        r.instances.emplace_back(i.number, Pack(e, i));
+        r.instances.emplace_back(i.number, Pack(e, i, sight));
         for (const Attendance& a : i.attendances) r.attendances.push_back(Pack(e, i, a));
       }
       set.entries.push_back(std::move(r));
@@ -248,8 +263,8 @@ void EventSelectForOwner(Ctx& c, Reader& in, Writer& out) {
 
 // 477: mode, include, exclude (289), owner (258), start, end (273), resume
 // instance id (284; null: from the first), max (130) -> set, count, more
-// (128), next instance id (284). The owner's instances in the range, in the
-// order of the data, at most max of them per select.
+// (128), next instance id (284). The owner's instances in the range that the
+// caller may see, in the order of the data, at most max of them per select.
 void EvInstSelectForOwner(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   uint32_t include = in.U32();
@@ -276,9 +291,11 @@ void EvInstSelectForOwner(Ctx& c, Reader& in, Writer& out) {
     bool taking = resume_event.IsNull();
     for (const Event& e : c.data.events) {
       if (!(e.owner == owner)) continue;
+      Sight sight = EventSight(c, e);
       for (const Instance& i : e.instances) {
         if (!taking && e.id == resume_event && i.number == resume_number) taking = true;
-        if (!taking || !TimeRangeMeets(i.start, i.duration, start, end) ||
+        if (!taking || sight == Sight::kNothing ||
+            !TimeRangeMeets(i.start, i.duration, start, end) ||
             !InstanceSelectedForOwner(include, exclude, e, i))
           continue;
         if (max != 0 && set.entries.size() >= max) {
@@ -291,8 +308,8 @@ void EvInstSelectForOwner(Ctx& c, Reader& in, Writer& out) {
         }
         EntryRecords r;
         r.event_id = e.id;
-        r.event = Pack(e);
-        r.instances.emplace_back(i.number, Pack(e, i));
+        r.event = Pack(e, sight);
+        r.instances.emplace_back(i.number, Pack(e, i, sight));
         for (const Attendance& a : i.attendances) r.attendances.push_back(Pack(e, i, a));
         set.entries.push_back(std::move(r));
       }

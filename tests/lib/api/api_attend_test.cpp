@@ -28,7 +28,8 @@ constexpr VELAPI_xItemId kTobin = {301, 1};
 //   100  minute 600, 60 minutes, accepted, no reminder
 //   101  minute 2000, 30 minutes, reminder 15 minutes before (due 1985)
 //   102  minute 3000, 30 minutes, declined, new
-// and Tobin's event 200 with 700 instances, one a day.
+// and Tobin's event 200 with 700 instances, one a day, which Tobin lets
+// Maren read whole (a rights record on every security level).
 std::string TestData() {
   std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
   std::ostringstream out;
@@ -53,6 +54,7 @@ std::string TestData() {
         << e.start << "\tduration=" << e.duration << "\treminder=" << e.reminder
         << "\tflags=" << e.flags << "\treply=" << e.reply << "\n";
   }
+  out << "right\tgrantor=301:1\tgrantee=300:1\ttype=1\tbits=255\n";
   out << "event\tid=200:1\towner=301:1\ttitle=Daily\n";
   for (int k = 1; k <= 700; ++k) {
     int start = 100000 + k * 1440;
