@@ -68,6 +68,7 @@ struct NDX_CACHE {
   NDX_SLOT* slots;
   uint32_t shift;    // 32 - log2(bucket count)
   int32_t* buckets;  // first slot of each bucket, -1 none
+  uint8_t* arena;    // the slots' buffers, one allocation
 };
 
 struct NDX_FILE {
@@ -108,6 +109,10 @@ uint32_t ndx_block_read(NDX_FILE* h, uint32_t off, uint8_t* buf);
 uint32_t ndx_block_read_checked(NDX_FILE* h, uint32_t off, uint8_t* buf,
                                 uint16_t* checked);
 void ndx_block_mark_checked(NDX_FILE* h, uint32_t off, uint16_t checked);
+// The cached copy itself, for reading only: valid until the next block read
+// or write of the handle.
+uint32_t ndx_block_peek(NDX_FILE* h, uint32_t off, const uint8_t** block,
+                        uint16_t* checked);
 uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf);
 uint32_t ndx_block0_write(NDX_FILE* h);
 uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off);

@@ -13,13 +13,16 @@ uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
   c->newest = c->oldest = -1;
   c->slots = nullptr;
   c->buckets = nullptr;
+  c->arena = nullptr;
   if (nslots == 0) return 0;
   uint32_t bits = 1;
   while (bits < 24 && (1u << bits) < 2 * nslots) bits++;
   c->shift = 32 - bits;
   c->buckets = static_cast<int32_t*>(malloc(sizeof(int32_t) << bits));
   c->slots = static_cast<NDX_SLOT*>(calloc(nslots, sizeof(NDX_SLOT)));
-  if (c->slots == nullptr || c->buckets == nullptr) {
+  // Not cleared: a slot's buffer is filled whole before the slot is used.
+  c->arena = static_cast<uint8_t*>(malloc(static_cast<size_t>(nslots) * size));
+  if (c->slots == nullptr || c->buckets == nullptr || c->arena == nullptr) {
     ndx_cache_free(c);
     return NDX_E_MEMORY;
   }
@@ -30,21 +33,16 @@ uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
     c->slots[i].next = -1;
     c->slots[i].newer = i + 1 < nslots ? static_cast<int32_t>(i + 1) : -1;
     c->slots[i].older = static_cast<int32_t>(i) - 1;
-    c->slots[i].buf = static_cast<uint8_t*>(calloc(1, size));
-    if (c->slots[i].buf == nullptr) {
-      ndx_cache_free(c);
-      return NDX_E_MEMORY;
-    }
+    c->slots[i].buf = c->arena + static_cast<size_t>(i) * size;
   }
   return 0;
 }
 
 void ndx_cache_free(NDX_CACHE* c) {
-  if (c->slots != nullptr) {
-    for (uint32_t i = 0; i < c->nslots; i++) free(c->slots[i].buf);
-    free(c->slots);
-  }
+  free(c->slots);
+  free(c->arena);
   free(c->buckets);
+  c->arena = nullptr;
   c->buckets = nullptr;
   c->slots = nullptr;
   c->nslots = 0;
@@ -181,21 +179,29 @@ uint32_t ndx_block_read(NDX_FILE* h, uint32_t off, uint8_t* buf) {
 
 uint32_t ndx_block_read_checked(NDX_FILE* h, uint32_t off, uint8_t* buf,
                                 uint16_t* checked) {
+  const uint8_t* block = nullptr;
+  uint32_t rc = ndx_block_peek(h, off, &block, checked);
+  if (rc != 0) return rc;
+  memcpy(buf, block, NDX_BLOCK);
+  return 0;
+}
+
+uint32_t ndx_block_peek(NDX_FILE* h, uint32_t off, const uint8_t** block,
+                        uint16_t* checked) {
+  *block = nullptr;
   *checked = 0;
   if (h->bcache.nslots == 0) return NDX_E_NO_BCACHE;
   if (!block_address_ok(h, off)) return NDX_E_BLOCK_SEEK;
   NDX_SLOT* s = cache_find(&h->bcache, off);
-  if (s != nullptr) {
-    memcpy(buf, s->buf, NDX_BLOCK);
-    *checked = s->checked;
-    return 0;
+  if (s == nullptr) {
+    uint32_t rc = cache_slot(h, &h->bcache, &s);
+    if (rc != 0) return rc;
+    rc = read_at(h->fd, off, s->buf, NDX_BLOCK);
+    if (rc != 0) return rc;
+    cache_bind(&h->bcache, s, off);
   }
-  uint32_t rc = cache_slot(h, &h->bcache, &s);
-  if (rc != 0) return rc;
-  rc = read_at(h->fd, off, s->buf, NDX_BLOCK);
-  if (rc != 0) return rc;
-  cache_bind(&h->bcache, s, off);
-  memcpy(buf, s->buf, NDX_BLOCK);
+  *block = s->buf;
+  *checked = s->checked;
   return 0;
 }
 

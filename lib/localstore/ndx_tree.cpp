@@ -81,6 +81,17 @@ uint32_t read_node(NDX_FILE* h, const NDX_HDR* hd, uint32_t off, uint8_t* b) {
   return rc;
 }
 
+// read_node without the copy: *b is the cached block (see ndx_block_peek).
+uint32_t peek_node(NDX_FILE* h, const NDX_HDR* hd, uint32_t off, const uint8_t** b) {
+  uint16_t checked = 0;
+  uint32_t rc = ndx_block_peek(h, off, b, &checked);
+  if (rc != 0) return rc;
+  if (checked != 0 && checked == hd->elen) return 0;
+  rc = node_check(hd, *b);
+  if (rc == 0) ndx_block_mark_checked(h, off, hd->elen);
+  return rc;
+}
+
 void node_init(const NDX_HDR* hd, uint8_t* b, uint32_t kind) {
   memset(b, 0, NDX_BLOCK);
   b[N_KIND] = static_cast<uint8_t>(kind);
@@ -372,12 +383,13 @@ uint32_t ndx_node_init_root(NDX_FILE* h, NDX_HDR* hd, uint32_t off) {
   return ndx_block_write(h, off, b);
 }
 
+// A search only reads: it looks at the cached blocks in place, one at a time.
 uint32_t ndx_search(NDX_FILE* h, const NDX_HDR* hd, const uint8_t* x, uint8_t* out) {
-  uint8_t b[NDX_BLOCK];
+  const uint8_t* b = nullptr;
   uint32_t off = hd->root;
   for (uint32_t depth = 0;; depth++) {
     if (depth > NDX_MAX_DEPTH) return NDX_E_DAMAGED;
-    uint32_t rc = read_node(h, hd, off, b);
+    uint32_t rc = peek_node(h, hd, off, &b);
     if (rc != 0) return rc;
     if (kind_of(b) == 0) break;
     int32_t pos;
@@ -389,7 +401,7 @@ uint32_t ndx_search(NDX_FILE* h, const NDX_HDR* hd, const uint8_t* x, uint8_t* o
   while (i >= count_of(b)) {
     uint32_t right = rd32(b + N_RIGHT);
     if (right == 0 || steps-- == 0) return NDX_E_DAMAGED;
-    uint32_t rc = read_node(h, hd, right, b);
+    uint32_t rc = peek_node(h, hd, right, &b);
     if (rc != 0) return rc;
     if (kind_of(b) != 0) return NDX_E_DAMAGED;
     i = 0;
