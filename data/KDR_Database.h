@@ -52,6 +52,19 @@ enum : uint32_t {
   KDR_GROUP_SEARCH_NONE = 0x31004,
 };
 
+// Results of the local-store validation.
+enum : uint32_t {
+  KDR_STORE_DAMAGED = 0x6002,
+  KDR_STORE_OLDER = 0x6003,
+  KDR_STORE_MISSING = 0x6007,
+  KDR_STORE_DATA_READONLY = 0x6018,
+  KDR_STORE_INDEX_READONLY = 0x6019,
+  KDR_STORE_NEWER = 0x601c,
+};
+
+// Progress of a store rebuild or conversion: (0, phase, 0, percent).
+typedef int (*KDR_StoreProgress)(uint32_t, uint32_t, uint32_t, uint32_t);
+
 // Session states.
 enum : int32_t {
   KDR_STATE_NONE = 0,
@@ -434,6 +447,41 @@ class KDR_Database : public KDR_DataServices {
   // kind 0 data file, 1 index file, 3 time-zone file; 0 or a code.
   virtual uint32_t PrepareStoreFile(const KDR_String& path, uint32_t kind);
 
+  // --- Local-store checks, repair, creation and move ----------------------------------------------
+  virtual bool PrepareLocalStore(bool create);
+  int DoPrepareLocalStore(bool create);
+  bool CheckLocalStore(bool create);
+  bool CheckLocalStoreAtSignIn(bool create, int* declined);
+  bool CheckLocalStoreForUpload();
+  uint32_t ValidateLocalStore(bool silent);
+  void RebuildLocalStoreIndex();
+  void ConvertLocalStore(const char* dataPath, const char* indexPath);
+  // The store of the signed-on user; its password only as the store's hash.
+  virtual void CreateLocalStore(const KDR_String& directory);
+  // 1 when moved or nothing to do; the sessions are open on the store again
+  // afterwards, also when the move failed.
+  virtual int MoveLocalStore(KDR_String& directory, bool create);
+  virtual bool LocalStoreExists();
+  bool LocalStoreFilesExist();
+  static bool IsLocalStoreHeaderError(uint32_t code);
+  static bool IsLocalStoreVersionError(uint32_t code);
+  static bool IsLocalStoreIndexError(uint32_t code);
+  static bool IsLocalStoreDataError(uint32_t code);
+  // 0 unusable, 1 no store files, 2 a usable store, 4 any other mixture.
+  int GetDirectoryStoreState(const KDR_String& directory);
+  virtual bool CheckStoreDirectory(KDR_String& directory, bool create);
+  // Copies the files that exist; the originals are removed only after every
+  // copy is complete.
+  virtual bool CopyStoreFiles(const KDR_String& from, const KDR_String& to);
+  virtual bool AskStoreQuestion(uint16_t messageId);
+  // kind 1 information, 2 error.
+  virtual void ShowStoreMessage(uint16_t messageId, int kind);
+  virtual bool RunDownload();
+  virtual KDR_StoreProgress GetProgressCallback();
+  virtual void HideProgress();
+  virtual uint32_t RemoveFile(const KDR_String& path);
+  virtual bool IsFileReadOnly(const KDR_String& path);
+
   // --- Virtual operations filled by the user-interface subclass ------------------------------------
   virtual bool GetDefaultPageForward() = 0;
   virtual bool GetDefaultPageBackward() = 0;
@@ -465,6 +513,11 @@ class KDR_Database : public KDR_DataServices {
   void ReadNodeIds(BK_LIST* list);
   void ItemSelectRaw(uint32_t code, int location);
   KDR_String StoreDirectory(bool temporary);
+  bool ValidateAndRepair(bool askBeforeRebuild);
+  void CopyServerSections();
+  void WriteDefaultSections();
+  void ReopenStoreSessions(const VELAPI_xItemId& item, const KDR_String& password,
+                          const KDR_String& abPassword, bool calendar, bool ab);
 
   int32_t m_state;
   BA_PTR m_session;
