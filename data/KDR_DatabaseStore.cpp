@@ -1,0 +1,463 @@
+// Checks of the local store before it is used: its files, version and
+// damage; repairs (index rebuild, conversion); a new store for the
+// signed-on user; the default sections of its profile files; and the move
+// of the store to another directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
+#include "foundation/KDR_Profile.h"
+#include "foundation/KDR_ServerProfile.h"
+#include "lib/api/api_connect.h"
+#include "lib/localstore/ls_datafile.h"
+#include "lib/localstore/ls_items.h"
+#include "lib/localstore/ls_records.h"
+#include "lib/localstore/ls_store.h"
+#include "lib/localstore/ls_upgrade.h"
+
+namespace {
+const char kFile[] = "KDR_DatabaseLST";
+void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
+void Check(int location, uint32_t code) {
+  if (code != 0) Raise(location, code);
+}
+
+enum : uint16_t {
+  kMsgNoStoreDownload = 22395,
+  kMsgRebuild = 22408,
+  kMsgNoStoreUpload = 22409,
+  kMsgReadOnly = 22410,
+  kMsgDamaged = 22411,
+  kMsgConvert = 22412,
+  kMsgCreateNow = 22460,
+  kMsgNewerVersion = 22842,
+};
+
+// Closes a temporary store session whatever happens in between.
+struct TempSession {
+  BA_PTR session = nullptr;
+  ~TempSession() {
+    if (session != nullptr) DisconnectFromLst(&session);
+  }
+};
+
+bool Exists(const KDR_String& path) { return access(path.GetBuffer(), F_OK) == 0; }
+
+bool IsDirectory(const KDR_String& path) {
+  struct stat st;
+  return stat(path.GetBuffer(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SameFile(const char* a, const char* b) {
+  struct stat sa, sb;
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Copies one file (the target made 0600); 0 or the copy's result number
+// (121 open, 122 read, 123 write, 124 close).
+int CopyOne(const char* source, const char* target) {
+  if (SameFile(source, target)) return 0;
+  int in = open(source, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return 121;
+  int out = open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) {
+    close(in);
+    return 121;
+  }
+  int result = 0;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0) {
+      result = 122;
+      break;
+    }
+    if (got == 0) break;
+    if (write(out, buffer, static_cast<size_t>(got)) != got) {
+      result = 123;
+      break;
+    }
+  }
+  if (close(in) != 0 && result == 0) result = 124;
+  if (close(out) != 0 && result == 0) result = 124;
+  return result;
+}
+}  // namespace
+
+// --- Classification ------------------------------------------------------------
+
+bool KDR_Database::IsLocalStoreVersionError(uint32_t code) {
+  return code == 0x13678 || code == KDR_STORE_NEWER;
+}
+
+bool KDR_Database::IsLocalStoreHeaderError(uint32_t code) {
+  return (code >= 0x15401 && code <= 0x15405) || code == 0x13270 ||
+         IsLocalStoreVersionError(code);
+}
+
+bool KDR_Database::IsLocalStoreIndexError(uint32_t code) {
+  return (code & 0x16700) == 0x16700 || code == 0x16332;
+}
+
+bool KDR_Database::IsLocalStoreDataError(uint32_t code) { return (code & 0x16300) == 0x16300; }
+
+// --- Default virtual operations ---------------------------------------------------
+
+bool KDR_Database::AskStoreQuestion(uint16_t messageId) { return AskYesNo(messageId); }
+void KDR_Database::ShowStoreMessage(uint16_t messageId, int) { ShowWarning(messageId); }
+bool KDR_Database::RunDownload() { return false; }
+KDR_StoreProgress KDR_Database::GetProgressCallback() { return nullptr; }
+void KDR_Database::HideProgress() {}
+uint32_t KDR_Database::RemoveFile(const KDR_String& path) {
+  return std::remove(path.GetBuffer()) == 0 ? 0 : 116;
+}
+bool KDR_Database::IsFileReadOnly(const KDR_String& path) {
+  return access(path.GetBuffer(), W_OK) != 0;
+}
+
+bool KDR_Database::LocalStoreFilesExist() {
+  return Exists(GetDataFilePath(false)) && Exists(GetIndexFilePath(false));
+}
+
+bool KDR_Database::LocalStoreExists() { return LocalStoreFilesExist(); }
+
+// --- Validation and repair -----------------------------------------------------------
+
+uint32_t KDR_Database::ValidateLocalStore(bool silent) {
+  KDR_String data = GetDataFilePath(false);
+  KDR_String index = GetIndexFilePath(false);
+  if (!Exists(data) || !Exists(index)) return KDR_STORE_MISSING;
+  if (IsFileReadOnly(data) || IsFileReadOnly(index)) {
+    uint32_t result = IsFileReadOnly(data) ? KDR_STORE_DATA_READONLY : KDR_STORE_INDEX_READONLY;
+    ShowWarning(kMsgReadOnly);
+    return result;
+  }
+  uint32_t code = ::LST_Validate(data.GetBuffer(), index.GetBuffer(), 0);
+  uint32_t result = 0;
+  if (code != 0) {
+    if (IsLocalStoreHeaderError(code)) {
+      result = IsLocalStoreVersionError(code) ? KDR_STORE_NEWER : KDR_STORE_OLDER;
+    } else if (IsLocalStoreIndexError(code)) {
+      RemoveFile(index);
+      result = KDR_STORE_MISSING;
+    } else if (IsLocalStoreDataError(code)) {
+      result = KDR_STORE_DAMAGED;
+    } else {
+      ReportError(kFile, 700, code);
+      return code;
+    }
+  }
+  if (result == KDR_STORE_DAMAGED && !silent) {
+    ShowWarning(kMsgDamaged);
+    RemoveFile(data);
+  }
+  return result;
+}
+
+void KDR_Database::RebuildLocalStoreIndex() {
+  KDR_String data = GetDataFilePath(false);
+  KDR_String index = GetIndexFilePath(false);
+  KDR_StoreProgress callback = GetProgressCallback();
+  uint32_t code = ::LST_IndexFileRebuild(nullptr, 0, data.GetBuffer(), index.GetBuffer(), callback);
+  HideProgress();
+  Check(605, code);
+  Check(606, PrepareStoreFile(index, 1));
+}
+
+void KDR_Database::ConvertLocalStore(const char* dataPath, const char* indexPath) {
+  KDR_String data = dataPath != nullptr ? KDR_String(dataPath) : GetDataFilePath(false);
+  KDR_String index = indexPath != nullptr ? KDR_String(indexPath) : GetIndexFilePath(false);
+  ShowStoreMessage(kMsgConvert, 1);
+  KDR_StoreProgress callback = GetProgressCallback();
+  uint32_t code = ::LST_FileUpgrade(data.GetBuffer(), index.GetBuffer(), 0, callback);
+  HideProgress();
+  Check(980820001, code);
+}
+
+bool KDR_Database::ValidateAndRepair(bool askBeforeRebuild) {
+  uint32_t result = ValidateLocalStore(false);
+  switch (result) {
+    case 0:
+      return true;
+    case KDR_STORE_OLDER:
+      ConvertLocalStore(nullptr, nullptr);
+      return true;
+    case KDR_STORE_MISSING:
+      if (askBeforeRebuild && !AskStoreQuestion(kMsgRebuild)) return false;
+      RebuildLocalStoreIndex();
+      return true;
+    case KDR_STORE_NEWER:
+      ShowStoreMessage(kMsgNewerVersion, 2);
+      return false;
+    default:
+      return false;
+  }
+}
+
+// --- Checks ---------------------------------------------------------------------------------
+
+bool KDR_Database::PrepareLocalStore(bool create) { return DoPrepareLocalStore(create) != 0; }
+
+int KDR_Database::DoPrepareLocalStore(bool create) {
+  bool answer = true;
+  if (!DataFileExists()) {
+    if (AskStoreQuestion(kMsgNoStoreDownload)) {
+      if (create) {
+        CreateLocalStore(GetOfflinePath());
+        RunDownload();
+      } else {
+        answer = RunDownload();
+      }
+    } else {
+      answer = create;
+      if (create) CreateLocalStore(GetOfflinePath());
+    }
+  }
+  if (answer && !ParametersFileExists()) CopyServerSections();
+  // The time-zone file comes with the download.
+  if (answer) answer = ValidateAndRepair(true);
+  return answer ? 1 : 0;
+}
+
+bool KDR_Database::CheckLocalStore(bool create) {
+  if (!DataFileExists()) {
+    if (!create) return false;
+    CreateLocalStore(GetOfflinePath());
+  }
+  if (!IndexFileExists()) {
+    if (!AskStoreQuestion(kMsgRebuild)) return false;
+    RebuildLocalStoreIndex();
+  }
+  return ValidateAndRepair(false);
+}
+
+bool KDR_Database::CheckLocalStoreAtSignIn(bool create, int* declined) {
+  if (declined != nullptr) *declined = 0;
+  if (!DataFileExists()) {
+    if (create) {
+      CreateLocalStore(GetOfflinePath());
+    } else {
+      if (IndexFileExists() && !AskStoreQuestion(kMsgCreateNow) && declined != nullptr)
+        *declined = 1;
+      return false;
+    }
+  }
+  if (!IndexFileExists()) {
+    if (!AskStoreQuestion(kMsgRebuild)) {
+      if (declined != nullptr) *declined = 1;
+      return false;
+    }
+    RebuildLocalStoreIndex();
+  }
+  WriteDefaultSections();
+  return ValidateAndRepair(false);
+}
+
+bool KDR_Database::CheckLocalStoreForUpload() {
+  if (!DataFileExists()) {
+    ShowWarning(kMsgNoStoreUpload);
+    return false;
+  }
+  if (!IndexFileExists()) {
+    if (!AskStoreQuestion(kMsgRebuild)) return false;
+    RebuildLocalStoreIndex();
+  }
+  return ValidateAndRepair(false);
+}
+
+// --- Default sections ----------------------------------------------------------------------
+
+void KDR_Database::CopyServerSections() {
+  KDR_ServerProfile* server = dynamic_cast<KDR_ServerProfile*>(m_serverProfile);
+  std::unique_ptr<KDR_ProfileBase> created(CreateProfile(GetParametersFilePath(false)));
+  KDR_Profile* target = dynamic_cast<KDR_Profile*>(created.get());
+  if (server == nullptr || target == nullptr) return;
+  server->CopySectionTo("LIMITS", *target);
+  server->CopySectionTo("TIMEZONE", *target);
+  server->CopySectionTo("LCK", *target);
+  char node[16];
+  std::snprintf(node, sizeof node, "%d", SessionNodeIdGet());
+  server->CopySectionTo(node, *target);
+}
+
+void KDR_Database::WriteDefaultSections() {
+  if (!ParametersFileExists()) {
+    std::unique_ptr<KDR_ProfileBase> created(CreateProfile(GetParametersFilePath(false)));
+    KDR_Profile* profile = dynamic_cast<KDR_Profile*>(created.get());
+    if (profile == nullptr) KDR_Except::MemoryException();
+    profile->SetSection("TIMEZONE");
+    profile->WriteString("default", "EST5EDT");
+  }
+  if (!TimeZonesFileExists()) {
+    std::unique_ptr<KDR_ProfileBase> created(CreateTextProfile(GetTimeZonesFilePath(false)));
+    KDR_Profile* profile = dynamic_cast<KDR_Profile*>(created.get());
+    if (profile == nullptr) KDR_Except::MemoryException();
+    profile->SetSection("EST5EDT");
+    profile->WriteString("end1", "0 1 25-31 10 1991-2075 0   EST5");
+    profile->WriteString("begin1", "0 3 1-7   4  1991-2075 0   EDT4");
+    profile->WriteString("country",
+                         "U.S.A. (Eastern), Canada (Eastern), Bahamas, Haiti, Turks & Caicos");
+    profile->WriteString("name", "Eastern Standard Time, Eastern Daylight Time");
+    profile->SetULong("index", 29);
+  }
+}
+
+// --- Creation -------------------------------------------------------------------------------
+
+void KDR_Database::CreateLocalStore(const KDR_String& directory) {
+  KDR_String data = directory;
+  data += GetDataFileName();
+  KDR_String index = directory;
+  index += GetIndexFileName();
+  Check(1340, ::LST_Create(data.GetBuffer(), index.GetBuffer()));
+  TempSession temp;
+  const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
+  ::ConnectToLst(&temp.session, static_cast<int32_t>(0x80000001u), profileFile, "BKSCHED",
+                 data.GetBuffer(), index.GetBuffer());
+  Check(1341, PrepareStoreFile(data, 0));
+  Check(1342, PrepareStoreFile(index, 1));
+  // The store keeps only a salted hash of the password: the record carries
+  // the text of this run's sign-on into the write, which hashes it and
+  // never stores the text.
+  VELAPI_Item owner = m_itemRecord;
+  std::memset(owner.texts, 0, ITEM_T_PASSWORD);
+  m_password.CopyToBuffer(owner.texts, ITEM_T_PASSWORD);
+  uint32_t code = ::LST_ItemAddOrUpdate(temp.session, 0, &owner);
+  explicit_bzero(owner.texts, ITEM_T_PASSWORD);
+  Check(1343, code);
+  KDR_String host = m_host;
+  host.TruncateToSize(64);
+  m_host = host;
+  Check(1344, ::LST_OwnerSet(temp.session, &m_itemId, host.GetBuffer()));
+  const uint16_t numbers[4] = {1, 2, 3, 6};
+  const int locations[4] = {1350, 1370, 1380, 1390};
+  for (int i = 0; i < 4; ++i) {
+    VELAPI_xItemId id = {numbers[i], m_itemId.node};
+    VELAPI_Item record;
+    ItemGetById(id, record);
+    std::memset(record.texts, 0, ITEM_T_PASSWORD);
+    Check(locations[i], ::LST_ItemAddOrUpdate(temp.session, 0, &record));
+    if (numbers[i] == 1) {
+      VELAPI_SecurityKey key = {id, m_itemId, 7};
+      VELAPI_ItemSecurity rights;
+      std::memset(&rights, 0, sizeof rights);
+      if (m_sharedData->SecurityGet(key, rights) == 0) {
+        rights.key = key;
+        Check(1360, ::LST_SecurityAddOrUpdate(temp.session, 0, &rights));
+      }
+    }
+  }
+  Check(1400, ::LST_FileStampValid(temp.session));
+  code = ::DisconnectFromLst(&temp.session);
+  temp.session = nullptr;
+  Check(1410, code);
+}
+
+// --- Move -------------------------------------------------------------------------------------
+
+int KDR_Database::GetDirectoryStoreState(const KDR_String& directory) {
+  if (!IsDirectory(directory) || access(directory.GetBuffer(), R_OK | W_OK) != 0) return 0;
+  KDR_String paths[4];
+  const KDR_String names[4] = {GetDataFileName(), GetIndexFileName(), GetParametersFileName(),
+                               GetTimeZonesFileName()};
+  int present = 0;
+  bool usable[4];
+  for (int i = 0; i < 4; ++i) {
+    paths[i] = directory;
+    paths[i] += names[i];
+    bool exists = Exists(paths[i]);
+    present += exists ? 1 : 0;
+    usable[i] = exists && access(paths[i].GetBuffer(), R_OK | W_OK) == 0;
+  }
+  if (present == 0) return 1;
+  bool optionalOk = (!Exists(paths[2]) || usable[2]) && (!Exists(paths[3]) || usable[3]);
+  return usable[0] && usable[1] && optionalOk ? 2 : 4;
+}
+
+bool KDR_Database::CheckStoreDirectory(KDR_String& directory, bool create) {
+  if (!Exists(directory)) return create && KDR_GetAppServices().EnsureDirectory(directory);
+  int state = GetDirectoryStoreState(directory);
+  // A directory holding a store is taken only as it is: its files are
+  // replaced by the moved ones.
+  return state == 1 || state == 2;
+}
+
+bool KDR_Database::CopyStoreFiles(const KDR_String& from, const KDR_String& to) {
+  if (GetDirectoryStoreState(from) == 0 || !IsDirectory(to) ||
+      access(to.GetBuffer(), W_OK) != 0)
+    return false;
+  const KDR_String names[4] = {GetDataFileName(), GetIndexFileName(), GetParametersFileName(),
+                               GetTimeZonesFileName()};
+  bool copied[4] = {false, false, false, false};
+  for (int i = 0; i < 4; ++i) {
+    KDR_String source = from;
+    source += names[i];
+    // Only the files that are there are copied.
+    if (!Exists(source)) continue;
+    KDR_String target = to;
+    target += names[i];
+    int code = CopyOne(source.GetBuffer(), target.GetBuffer());
+    if (code != 0) KDR_Except::ServiceException("CDatabase", 100, static_cast<uint32_t>(code));
+    copied[i] = true;
+  }
+  // The originals go only once every copy is complete.
+  for (int i = 0; i < 4; ++i) {
+    if (!copied[i]) continue;
+    KDR_String source = from;
+    source += names[i];
+    RemoveFile(source);
+  }
+  return true;
+}
+
+int KDR_Database::MoveLocalStore(KDR_String& directory, bool create) {
+  VELAPI_xItemId item = m_itemId;
+  KDR_String present = GetOfflinePath();
+  if (directory.Compare(present) == 0) return 1;
+  if (!CheckStoreDirectory(directory, create)) return 0;
+  bool reopenCalendar = IsOffline();
+  bool reopenAB = !reopenCalendar && m_abState == KDR_STATE_SIGNED_ON;
+  KDR_String password = m_password;
+  KDR_String abPassword = m_abPassword;
+  if (reopenCalendar) {
+    ABDisconnect();
+    Disconnect();
+  } else if (reopenAB) {
+    ABDisconnect();
+  }
+  bool moved = false;
+  try {
+    if (LocalStoreFilesExist()) CopyStoreFiles(present, directory);
+    KDR_String stored = directory;
+    stored.TruncateToSize(1024);
+    SetOfflinePath(stored);
+    moved = true;
+  } catch (int) {
+    // The store stays where it was; the sessions are opened on it again.
+    ReopenStoreSessions(item, password, abPassword, reopenCalendar, reopenAB);
+    throw;
+  }
+  ReopenStoreSessions(item, password, abPassword, reopenCalendar, reopenAB);
+  return moved ? 1 : 0;
+}
+
+void KDR_Database::ReopenStoreSessions(const VELAPI_xItemId& item, const KDR_String& password,
+                                       const KDR_String& abPassword, bool calendar, bool ab) {
+  if (calendar) {
+    ConnectToLST();
+    SchedBaseOpenForItem(item, password);
+    ABUseCalendarSession();
+  } else if (ab) {
+    ABConnectToLST();
+    ABSignOn(item, abPassword);
+  }
+}
