@@ -7,6 +7,12 @@
 namespace calserver {
 namespace {
 
+// A base open without a node on a server of several nodes that has no
+// default login node: the client must choose one.
+constexpr uint32_t kSeveralNodes = 0x1324A;
+
+// The node a base open without a node opens: the configured default login
+// node, else the only node; 0 when the server has several and no default.
 uint16_t DefaultNode(const Data& data) {
   auto pf = data.profiles.find("/users/velden/misc/velden.ini");
   if (pf != data.profiles.end()) {
@@ -19,7 +25,7 @@ uint16_t DefaultNode(const Data& data) {
       }
     }
   }
-  return data.nodes.empty() ? 0 : data.nodes.front().id;
+  return data.nodes.size() == 1 ? data.nodes.front().id : 0;
 }
 
 // 256: mode, node (263) -> node (263).
@@ -28,7 +34,9 @@ void BaseOpen(Ctx& c, Reader& in, Writer& out) {
   uint16_t node = in.U16();
   if (c.Go(in)) {
     uint16_t wanted = node == 0 ? DefaultNode(c.data) : node;
-    if (c.data.FindNode(wanted) == nullptr) {
+    if (node == 0 && wanted == 0 && c.data.nodes.size() > 1) {
+      c.result = kSeveralNodes;
+    } else if (c.data.FindNode(wanted) == nullptr) {
       c.result = R_OTHER_NODE;
     } else {
       c.session.base_open = true;
