@@ -343,7 +343,10 @@ void KDR_Database::CreateLocalStore(const KDR_String& directory) {
   for (int i = 0; i < 4; ++i) {
     VELAPI_xItemId id = {numbers[i], m_itemId.node};
     VELAPI_Item record;
-    ItemGetById(id, record);
+    uint32_t read = m_sharedData->ItemGetById(id, record);
+    // A server that does not keep one of the reserved items has none to copy.
+    if (read == 0x13205) continue;
+    Check(locations[i], read);
     std::memset(record.texts, 0, ITEM_T_PASSWORD);
     Check(locations[i], ::LST_ItemAddOrUpdate(temp.session, 0, &record));
     if (numbers[i] == 1) {

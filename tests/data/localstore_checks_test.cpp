@@ -1,0 +1,272 @@
+// Checks of the local store before use, against real store files: the
+// validation codes, repairs, a new store for a user signed on to calserver,
+// the default sections of its profile files, and the move to another
+// directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/data/data_fixture.h"
+
+namespace {
+
+// The user-interface side of the store checks: it looks at the real files,
+// answers questions as scripted and records what it showed.
+class CheckDatabase : public TestDatabase {
+ public:
+  using TestDatabase::TestDatabase;
+  bool DataFileExists() override { return Has(GetDataFilePath(false)); }
+  bool IndexFileExists() override { return Has(GetIndexFilePath(false)); }
+  bool ParametersFileExists() override { return Has(GetParametersFilePath(false)); }
+  bool TimeZonesFileExists() override { return Has(GetTimeZonesFilePath(false)); }
+  bool AskStoreQuestion(uint16_t id) override {
+    asked.push_back(id);
+    if (answers.empty()) return true;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void ShowStoreMessage(uint16_t id, int kind) override {
+    messages.push_back(id);
+    kinds.push_back(kind);
+  }
+  bool IsFileReadOnly(const KDR_String& path) override {
+    return readOnly.count(path.GetBuffer()) != 0;
+  }
+  static bool Has(const KDR_String& path) { return access(path.GetBuffer(), F_OK) == 0; }
+
+  std::deque<bool> answers;
+  std::vector<uint16_t> asked;
+  std::vector<uint16_t> messages;
+  std::vector<int> kinds;
+  std::set<std::string> readOnly;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Overwrite(const std::string& path, size_t offset, const std::string& bytes) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class StoreCheckTest : public DataTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv-chk-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = std::string(pattern) + "/";
+  }
+  void TearDown() override {
+    DataTest::TearDown();
+    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+  }
+  // calserver, a database that checks real files, signed on as Maren.
+  void StartSignedOn() {
+    Start();
+    check_ = new CheckDatabase(profile_.get());
+    db_.reset(check_);
+    db_->SetOfflinePath(KDR_String(dir_.c_str()));
+    SignOn();
+  }
+  std::string Data() const { return dir_ + "OfflineData"; }
+  std::string Index() const { return dir_ + "OfflineIndex"; }
+
+  std::string dir_;
+  CheckDatabase* check_ = nullptr;
+};
+
+TEST_F(StoreCheckTest, NewStoreKeepsTheUserAndOnlyAHashOfThePassword) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  std::string data = Slurp(Data());
+  ASSERT_FALSE(data.empty());
+  EXPECT_EQ(data.find("maren-sample"), std::string::npos);
+  EXPECT_EQ(data.find("MAREN-SAMPLE"), std::string::npos);
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+  db_->Disconnect();
+
+  // Off-line the user signs on with the password, and only with it.
+  db_->ConnectToLST();
+  EXPECT_TRUE(db_->GetItemId() == kMarenId);
+  int location = 0;
+  EXPECT_NE(ServiceCode([&] { db_->SchedBaseOpenForItem(kMarenId, KDR_String("wrong")); },
+                        &location), 0u);
+  EXPECT_EQ(location, 300);
+  db_->SchedBaseOpenForItem(kMarenId, KDR_String("maren-sample"));
+  EXPECT_TRUE(db_->IsOffline());
+  // The node's reserved items that the server keeps came along.
+  VELAPI_Item record;
+  VELAPI_xItemId first = {1, 1};
+  EXPECT_NO_THROW(db_->ItemGetById(first, record));
+}
+
+TEST_F(StoreCheckTest, ValidationAnswersItsCodes) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  std::string pristineData = Slurp(Data()), pristineIndex = Slurp(Index());
+  auto restore = [&] {
+    std::ofstream(Data(), std::ios::binary) << pristineData;
+    std::ofstream(Index(), std::ios::binary) << pristineIndex;
+    check_->messages.clear();
+    db_->warnings.clear();
+    check_->readOnly.clear();
+  };
+  size_t version = pristineData.find("A.03.51");
+  ASSERT_NE(version, std::string::npos);
+
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+  // Read-only files answer and warn even when silent.
+  check_->readOnly.insert(Data());
+  EXPECT_EQ(db_->ValidateLocalStore(true), uint32_t(KDR_STORE_DATA_READONLY));
+  EXPECT_EQ(db_->warnings, std::vector<uint16_t>{22410});
+  restore();
+  check_->readOnly.insert(Index());
+  EXPECT_EQ(db_->ValidateLocalStore(true), uint32_t(KDR_STORE_INDEX_READONLY));
+  restore();
+  // A newer store is refused, never converted.
+  Overwrite(Data(), version, "A.09.99");
+  EXPECT_EQ(db_->ValidateLocalStore(false), uint32_t(KDR_STORE_NEWER));
+  EXPECT_FALSE(db_->CheckLocalStore(false));
+  EXPECT_EQ(check_->messages, std::vector<uint16_t>{22842});
+  EXPECT_EQ(Slurp(Data()).substr(version, 7), "A.09.99");
+  restore();
+  // A damaged data file: silent only answers, otherwise it is removed.
+  Overwrite(Data(), 184, std::string(32, '\x5a'));
+  EXPECT_EQ(db_->ValidateLocalStore(true), uint32_t(KDR_STORE_DAMAGED));
+  EXPECT_TRUE(CheckDatabase::Has(KDR_String(Data().c_str())));
+  EXPECT_EQ(db_->ValidateLocalStore(false), uint32_t(KDR_STORE_DAMAGED));
+  EXPECT_EQ(db_->warnings, std::vector<uint16_t>{22411});
+  EXPECT_FALSE(CheckDatabase::Has(KDR_String(Data().c_str())));
+  restore();
+  // A missing index: 0x6007 without a question; the check asks first.
+  ASSERT_EQ(unlink(Index().c_str()), 0);
+  EXPECT_EQ(db_->ValidateLocalStore(false), uint32_t(KDR_STORE_MISSING));
+  EXPECT_TRUE(check_->asked.empty());
+  check_->answers = {false};
+  EXPECT_FALSE(db_->CheckLocalStore(false));
+  EXPECT_EQ(check_->asked, std::vector<uint16_t>{22408});
+  check_->answers = {true};
+  EXPECT_TRUE(db_->CheckLocalStore(false));
+  EXPECT_TRUE(CheckDatabase::Has(KDR_String(Index().c_str())));
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+}
+
+TEST_F(StoreCheckTest, SignInChecksWriteTheDefaultsOnlyIntoMissingFiles) {
+  StartSignedOn();
+  // Neither file: no question, false, not declined.
+  int declined = 7;
+  EXPECT_FALSE(db_->CheckLocalStoreAtSignIn(false, &declined));
+  EXPECT_EQ(declined, 0);
+  EXPECT_TRUE(check_->asked.empty());
+  // Only the index: the question whether to make one.
+  std::ofstream(Index()) << "x";
+  check_->answers = {false};
+  EXPECT_FALSE(db_->CheckLocalStoreAtSignIn(false, &declined));
+  EXPECT_EQ(check_->asked, std::vector<uint16_t>{22460});
+  EXPECT_EQ(declined, 1);
+  ASSERT_EQ(unlink(Index().c_str()), 0);
+
+  // With create: a new store and the built-in zone.
+  EXPECT_TRUE(db_->CheckLocalStoreAtSignIn(true, &declined));
+  std::string parameters = Slurp(dir_ + "OfflineParameters");
+  std::string zones = Slurp(dir_ + "OfflineTimeZones");
+  EXPECT_NE(parameters.find("[TIMEZONE]"), std::string::npos);
+  EXPECT_NE(parameters.find("EST5EDT"), std::string::npos);
+  EXPECT_NE(zones.find("[EST5EDT]"), std::string::npos);
+  EXPECT_NE(zones.find("0 1 25-31 10 1991-2075 0   EST5"), std::string::npos);
+  EXPECT_NE(zones.find("0 3 1-7   4  1991-2075 0   EDT4"), std::string::npos);
+  EXPECT_NE(zones.find("Turks & Caicos"), std::string::npos);
+  EXPECT_NE(zones.find("29"), std::string::npos);
+
+  // An existing parameters file without the section is never completed.
+  std::ofstream(dir_ + "OfflineParameters") << "[LIMITS]\nmaxrecur = 5\n";
+  EXPECT_TRUE(db_->CheckLocalStoreAtSignIn(false, &declined));
+  EXPECT_EQ(Slurp(dir_ + "OfflineParameters").find("TIMEZONE"), std::string::npos);
+  // For an upload a missing store is a warning.
+  ASSERT_EQ(unlink(Data().c_str()), 0);
+  EXPECT_FALSE(db_->CheckLocalStoreForUpload());
+  EXPECT_EQ(db_->warnings.back(), 22409);
+}
+
+TEST_F(StoreCheckTest, ErrorCodesAreClassified) {
+  struct Case {
+    uint32_t code;
+    bool header, version, index, data;
+  } cases[] = {
+      {0x15401, true, false, false, false}, {0x15405, true, false, false, false},
+      {0x13270, true, false, false, false}, {0x13678, true, true, false, false},
+      {0x601c, true, true, false, false},   {0x16332, false, false, true, true},
+      {0x16701, false, false, true, true},  {0x16305, false, false, false, true},
+      {0x15406, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KDR_Database::IsLocalStoreHeaderError(c.code), c.header) << std::hex << c.code;
+    EXPECT_EQ(KDR_Database::IsLocalStoreVersionError(c.code), c.version) << std::hex << c.code;
+    EXPECT_EQ(KDR_Database::IsLocalStoreIndexError(c.code), c.index) << std::hex << c.code;
+    EXPECT_EQ(KDR_Database::IsLocalStoreDataError(c.code), c.data) << std::hex << c.code;
+  }
+}
+
+TEST_F(StoreCheckTest, MoveCopiesWhatIsThereAndReopensTheStore) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  db_->Disconnect();
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kMarenId, KDR_String("maren-sample"));
+  db_->ABUseCalendarSession();
+  std::string data = Slurp(Data());
+
+  // The present directory: nothing to do.
+  KDR_String same(dir_.c_str());
+  EXPECT_EQ(db_->MoveLocalStore(same, false), 1);
+
+  // No parameters and no time-zone file: the two that exist are moved.
+  std::string target = dir_ + "moved/";
+  KDR_String to(target.c_str());
+  EXPECT_EQ(db_->MoveLocalStore(to, true), 1);
+  EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), target);
+  EXPECT_EQ(Slurp(target + "OfflineData").size(), data.size());
+  EXPECT_FALSE(CheckDatabase::Has(KDR_String(Data().c_str())));
+  EXPECT_FALSE(CheckDatabase::Has(KDR_String(Index().c_str())));
+  // The sessions are open on the moved store.
+  EXPECT_TRUE(db_->IsOffline());
+  EXPECT_EQ(db_->GetABSession(), db_->GetSession());
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+
+  // A target that cannot take the files leaves the store where it was,
+  // and the sessions open on it.
+  std::string mixed = dir_ + "mixed/";
+  ASSERT_EQ(mkdir(mixed.c_str(), 0700), 0);
+  std::ofstream(mixed + "OfflineIndex") << "only an index";
+  KDR_String other(mixed.c_str());
+  EXPECT_EQ(db_->MoveLocalStore(other, false), 0);  // a directory of foreign files
+  EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), target);
+  std::string blocked = dir_ + "blocked/";
+  ASSERT_EQ(mkdir(blocked.c_str(), 0700), 0);
+  // The index cannot be written there: its name leads nowhere.
+  ASSERT_EQ(symlink("/nonexistent-qv-dir/x", (blocked + "OfflineIndex").c_str()), 0);
+  KDR_String bad(blocked.c_str());
+  int location = 0;
+  EXPECT_EQ(ServiceCode([&] { db_->MoveLocalStore(bad, false); }, &location), 121u);
+  EXPECT_EQ(location, 100);
+  EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), target);
+  EXPECT_TRUE(CheckDatabase::Has(KDR_String((target + "OfflineData").c_str())));
+  EXPECT_TRUE(CheckDatabase::Has(KDR_String((target + "OfflineIndex").c_str())));
+  EXPECT_TRUE(db_->IsOffline());
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+}
+
+}  // namespace
