@@ -482,6 +482,36 @@ class KDR_Database : public KDR_DataServices {
   virtual uint32_t RemoveFile(const KDR_String& path);
   virtual bool IsFileReadOnly(const KDR_String& path);
 
+  // --- Transfer session (a second session on the local store) ----------------------------------------
+  void TransferStoreConnect(bool temporary);
+  void TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, bool temporary);
+  // Signs on with the password of this run's sign-on.
+  void TransferStoreSignOn(const VELAPI_xItemId& item);
+  void TransferStoreStampValid();
+  void TransferStoreClearQueues();
+  void TransferStoreDisconnect();
+  bool IsTransferOpen() const { return m_transferOpen != 0; }
+  BA_PTR GetTransferSession() const { return m_transferSession; }
+  bool IsNodeReservedItem(const VELAPI_xItemId& id) const;
+  // Writes the item and, for other people, the rights they grant the user
+  // (access types 1, 6, 2, 5 and 3).
+  void TransferStoreItemAdd(const VELAPI_Item& record);
+  virtual void TransferStoreSecurityCopy(const VELAPI_Item& grantor, const VELAPI_xItemId& grantee,
+                                         uint32_t accessType);
+  uint32_t TransferStoreItemGetById(const VELAPI_xItemId& id, VELAPI_Item& record);
+  void TransferStoreEventAdd(const VELAPI_Event& record);
+  void TransferStoreInstanceAdd(const VELAPI_EventInstance& record, uint32_t commentReference);
+  void TransferStoreAttendAdd(const VELAPI_EventAttendance& record);
+  void TransferStoreTaskAdd(const VELAPI_Task& record);
+  void TransferStoreStreamPut(uint32_t streamId, const KDR_String& text);
+  uint32_t TransferStoreEvInstGetById(const VELAPI_xInstanceId& id, VELAPI_Event* event,
+                                      VELAPI_EventInstance* instance, BK_LIST* attendances);
+  void TransferStoreInstanceDelete(const VELAPI_xEvendId& id, uint16_t instance);
+  void TransferStoreAttendanceDelete(const VELAPI_xEvendId& id, uint16_t instance,
+                                     const VELAPI_xItemId& attendee);
+  void TransferStoreItemGet(const VELAPI_xItemId& id, VELAPI_Item& record);
+  void TimeZoneFileDownload(bool temporary);
+
   // --- Virtual operations filled by the user-interface subclass ------------------------------------
   virtual bool GetDefaultPageForward() = 0;
   virtual bool GetDefaultPageBackward() = 0;
@@ -562,6 +592,7 @@ class KDR_Database : public KDR_DataServices {
   uint16_t m_agendaView;
   uint32_t m_featureA0290;
   KDR_String m_offlinePath;
+  uint32_t m_transferOpen = 0;
 
   static KDR_Database* s_database;
 };
