@@ -48,10 +48,14 @@ void KDR_Database::TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, 
   TransferStoreConnect(temporary);
   Check(1222, PrepareStoreFile(data, 0));
   Check(1224, PrepareStoreFile(index, 1));
+  // The store keeps only a hash of the password: the signed-on owner's
+  // record carries this run's password into the write, which hashes it.
   VELAPI_Item record = owner;
-  // The record's password field never reaches the store as text.
   std::memset(record.texts, 0, ITEM_T_PASSWORD);
-  Check(1226, ::LST_ItemAddOrUpdate(m_transferSession, 0, &record));
+  if (record.ItemKey == m_itemId) m_password.CopyToBuffer(record.texts, ITEM_T_PASSWORD);
+  uint32_t written = ::LST_ItemAddOrUpdate(m_transferSession, 0, &record);
+  explicit_bzero(record.texts, ITEM_T_PASSWORD);
+  Check(1226, written);
   m_host.TruncateToSize(64);
   Check(1228, ::LST_OwnerSet(m_transferSession, &record.ItemKey, m_host.GetBuffer()));
   if (!keepOpen) {
@@ -140,6 +144,8 @@ void KDR_Database::TransferStoreSecurityCopy(const VELAPI_Item& grantor,
   if (code == kNoSecurityRecord) {
     VELAPI_xItemId everybody = {0, 0};
     code = ::SecurityGet(m_session, 0, &grantor.ItemKey, &everybody, accessType, &rights);
+    // Rights granted to nobody at all leave nothing to copy.
+    if (code == kNoSecurityRecord) return;
   }
   Check(138, code);
   Check(139, ::LST_SecurityAddOrUpdate(m_transferSession, 0, &rights));

@@ -1,0 +1,201 @@
+// The transfer session against calserver and a real store: a user's agenda
+// is copied into a new store with the rights others grant him, the store is
+// stamped valid, and off-line the user finds his entries there.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/KDR_AutoList.h"
+#include "tests/data/data_fixture.h"
+#include "lib/api/api_event.h"
+#include "lib/api/api_connect.h"
+#include "lib/api/api_security.h"
+#include "lib/api/api_signon.h"
+#include "lib/localstore/ls_store.h"
+
+namespace {
+
+class TransferDatabase : public TestDatabase {
+ public:
+  using TestDatabase::TestDatabase;
+  void TransferStoreSecurityCopy(const VELAPI_Item& grantor, const VELAPI_xItemId& grantee,
+                                 uint32_t type) override {
+    copied.push_back({grantor.ItemKey.number, type});
+    KDR_Database::TransferStoreSecurityCopy(grantor, grantee, type);
+  }
+  std::vector<std::pair<uint16_t, uint32_t>> copied;
+};
+
+class TransferTest : public DataTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv-xfer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = std::string(pattern) + "/";
+  }
+  void TearDown() override {
+    if (db_ != nullptr && db_->IsTransferOpen()) {
+      try {
+        db_->TransferStoreDisconnect();
+      } catch (int) {
+      }
+    }
+    DataTest::TearDown();
+    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+  }
+  void StartSignedOn() {
+    Start();
+    xfer_ = new TransferDatabase(profile_.get());
+    db_.reset(xfer_);
+    db_->SetOfflinePath(KDR_String(dir_.c_str()));
+    SignOn();
+  }
+  std::string dir_;
+  TransferDatabase* xfer_ = nullptr;
+};
+
+TEST_F(TransferTest, AgendaIsCopiedWithTheRightsOthersGrant) {
+  StartSignedOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId, kTobinId}, kSampleWeek + 14 * 60, 45, "Planning");
+  VELAPI_xInstanceId instance = {id, 1};
+  db_->EvInstCommentReplace(instance, KDR_String("Bring the figures"));
+  // Tobin lets Maren see his agenda, and lets everybody schedule with him.
+  {
+    BA_PTR tobin = nullptr;
+    ASSERT_EQ(ConnectToService(&tobin, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    ASSERT_EQ(BaseOpen(tobin, 1, &base), 0u);
+    ASSERT_EQ(SchedBaseOpenForItem(tobin, &kTobinId, "tobin-sample", 1), 0u);
+    VELAPI_ItemSecurity view = {{kTobinId, kMarenId, 1}, {0x55, 0, 0, 0}};
+    VELAPI_ItemSecurity schedule = {{kTobinId, {0, 0}, 6}, {0x7, 0, 0, 0}};
+    SecurityDeleteByKey(tobin, 0, &kTobinId, &kMarenId, 1);
+    ASSERT_EQ(SecurityCreate(tobin, 0, &view), 0u);
+    VELAPI_xItemId none = {0, 0};
+    SecurityDeleteByKey(tobin, 0, &kTobinId, &none, 6);
+    ASSERT_EQ(SecurityCreate(tobin, 0, &schedule), 0u);
+    DisconnectFromSerice(&tobin);
+  }
+
+  db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
+  ASSERT_TRUE(db_->IsTransferOpen());
+  db_->TransferStoreSignOn(kMarenId);
+
+  // The user's own record and a reserved item of the node copy no rights;
+  // another person's copy the five access types in their order.
+  VELAPI_Item record;
+  db_->ItemGetById(kMarenId, record);
+  db_->TransferStoreItemAdd(record);
+  VELAPI_xItemId reserved = {3, 1};
+  VELAPI_Item reservedRecord = {};
+  reservedRecord.ItemKey = reserved;
+  db_->TransferStoreItemAdd(reservedRecord);
+  EXPECT_TRUE(xfer_->copied.empty());
+  db_->ItemGetById(kTobinId, record);
+  db_->TransferStoreItemAdd(record);
+  std::vector<std::pair<uint16_t, uint32_t>> expected = {
+      {301, 1}, {301, 6}, {301, 2}, {301, 5}, {301, 3}};
+  EXPECT_EQ(xfer_->copied, expected);
+  VELAPI_Item stored;
+  EXPECT_EQ(db_->TransferStoreItemGetById(kTobinId, stored), 0u);
+  EXPECT_EQ(stored.texts[0], '\0');  // no password travels into the store
+  // Every copied rights record is in the store, as the server answered it.
+  int checked = 0;
+  for (uint32_t type : {1u, 6u, 2u, 5u, 3u}) {
+    VELAPI_ItemSecurity server = {}, local = {};
+    uint32_t code = ::SecurityGet(db_->GetSession(), 0, &kTobinId, &kMarenId, type, &server);
+    VELAPI_xItemId who = kMarenId;
+    if (code == 0x1324B) {
+      VELAPI_xItemId everybody = {0, 0};
+      who = everybody;
+      code = ::SecurityGet(db_->GetSession(), 0, &kTobinId, &everybody, type, &server);
+    }
+    if (code == 0x1324B) {  // granted to nobody: nothing stored
+      EXPECT_EQ(::SecurityGet(db_->GetTransferSession(), 0, &kTobinId, &who, type, &local),
+                0x1324Bu) << type;
+      continue;
+    }
+    ++checked;
+    ASSERT_EQ(::SecurityGet(db_->GetTransferSession(), 0, &kTobinId, &who, type, &local), 0u)
+        << type;
+    EXPECT_EQ(std::memcmp(&local.rights, &server.rights, sizeof local.rights), 0) << type;
+  }
+
+  EXPECT_GE(checked, 2);
+
+  // The entry with its comment.
+  VELAPI_Event event;
+  VELAPI_EventInstance inst;
+  BK_LIST attendances = nullptr;
+  KDR_AutoList holder(attendances);
+  db_->EvInstGetById(instance, &event, &inst, &attendances);
+  db_->TransferStoreEventAdd(event);
+  db_->TransferStoreInstanceAdd(inst, 77);
+  VELAPI_EventAttendance att;
+  uint32_t n = 0;
+  for (uint32_t c = BK_ListGetFirst(attendances, nullptr, &att); c == 0;
+       c = BK_ListGetNext(attendances, nullptr, &att)) {
+    db_->TransferStoreAttendAdd(att);
+    ++n;
+  }
+  EXPECT_EQ(n, 2u);
+  db_->TransferStoreStreamPut(78, KDR_String(""));  // an empty stream is still written
+  db_->TimeZoneFileDownload(false);
+  std::ifstream zones(dir_ + "OfflineTimeZones");
+  std::stringstream text;
+  text << zones.rdbuf();
+  EXPECT_NE(text.str().find("["), std::string::npos);
+
+  db_->TransferStoreClearQueues();
+  db_->TransferStoreStampValid();
+  VELAPI_Event copied;
+  VELAPI_EventInstance copiedInst;
+  EXPECT_EQ(db_->TransferStoreEvInstGetById(instance, &copied, &copiedInst, nullptr), 0u);
+  EXPECT_STREQ(copied.title, "Planning");
+  db_->TransferStoreDisconnect();
+  EXPECT_FALSE(db_->IsTransferOpen());
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+
+  // Off-line the user finds the entry in his store.
+  db_->Disconnect();
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kMarenId, KDR_String("maren-sample"));
+  ASSERT_TRUE(db_->IsOffline());
+  VELAPI_Event offline;
+  VELAPI_EventInstance offlineInst;
+  db_->EvInstGetById(instance, &offline, &offlineInst, nullptr);
+  EXPECT_STREQ(offline.title, "Planning");
+  EXPECT_EQ(offlineInst.start, inst.start);
+}
+
+TEST_F(TransferTest, ClearingEmptyQueuesAndReservedItems) {
+  StartSignedOn();
+  db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
+  db_->TransferStoreClearQueues();  // nothing queued: nothing to delete
+  EXPECT_TRUE(db_->IsNodeReservedItem(VELAPI_xItemId{0, 1}));
+  EXPECT_TRUE(db_->IsNodeReservedItem(VELAPI_xItemId{6, 1}));
+  EXPECT_FALSE(db_->IsNodeReservedItem(VELAPI_xItemId{7, 1}));
+  EXPECT_FALSE(db_->IsNodeReservedItem(VELAPI_xItemId{3, 2}));
+  db_->TransferStoreDisconnect();
+  // Without keep-open the new store is closed again.
+  ASSERT_EQ(unlink((dir_ + "OfflineData").c_str()), 0);
+  ASSERT_EQ(unlink((dir_ + "OfflineIndex").c_str()), 0);
+  db_->TransferStoreCreate(db_->GetItemRecord(), false, false);
+  EXPECT_FALSE(db_->IsTransferOpen());
+  VELAPI_xItemId owner;
+  char host[65] = {};
+  BA_PTR check = nullptr;
+  ASSERT_EQ(ConnectToLst(&check, static_cast<int32_t>(0x80000001u), profile_->GetFileName(),
+                         "BKSCHED", (dir_ + "OfflineData").c_str(),
+                         (dir_ + "OfflineIndex").c_str()),
+            0u);
+  EXPECT_EQ(LST_OwnerGet(check, &owner, host, sizeof host), 0u);
+  EXPECT_TRUE(owner == kMarenId);
+  EXPECT_STREQ(host, "127.0.0.1");
+  DisconnectFromLst(&check);
+}
+
+}  // namespace
