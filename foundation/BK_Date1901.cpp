@@ -1,6 +1,6 @@
 #include "foundation/BK_Date1901.h"
 
-#include <cstring>
+#include "lib/base/bk_date_epoch.h"
 
 namespace {
 
@@ -9,18 +9,8 @@ namespace {
 // month lengths are the same there.
 const uint16_t kShiftYears = 112;
 
-bool IsLeap(uint32_t year) { return year % 4 == 0; }
-
-uint16_t Length(uint32_t month, uint32_t year) {
-  static const uint16_t kLength[12] = {31, 28, 31, 30, 31, 30,
-                                       31, 31, 30, 31, 30, 31};
-  if (month == 1 && IsLeap(year)) return 29;
-  return kLength[month];
-}
-
-uint16_t Weekday(uint16_t day_id) {
-  return static_cast<uint16_t>(static_cast<uint16_t>(day_id + 1) % 7);
-}
+// Day 1 of this family is 1 January 1901.
+const uint16_t kBaseYear = 1901;
 
 }  // namespace
 
@@ -99,17 +89,7 @@ uint32_t BK_Date1901SetToLastDayOfMonth(BK_DATE* date) {
 }
 
 uint32_t BK_Date1901CalcDayId(const BK_DATE* date, uint16_t* day_id) {
-  if (date == nullptr) {
-    if (day_id) *day_id = 0;
-    return BK_DATE_NO_DATE;
-  }
-  if (date->month > 11) return BK_DATE_BAD_MONTH_LENGTH;
-  uint32_t sum = 0;
-  for (uint32_t y = 1901; y < date->year; ++y) sum += IsLeap(y) ? 366 : 365;
-  for (uint32_t m = 0; m < date->month; ++m) sum += Length(m, date->year);
-  sum += date->day;
-  if (day_id) *day_id = static_cast<uint16_t>(sum);
-  return 0;
+  return BK_DateEpochCalcDayId(kBaseYear, date, day_id);
 }
 
 uint32_t BK_Date1901CacheDayId(BK_DATE* date, uint16_t day_id) {
@@ -121,83 +101,23 @@ uint32_t BK_Date1901CacheDayOfWeek(BK_DATE* date, uint16_t weekday) {
 }
 
 uint32_t BK_Date1901GetDayId(BK_DATE* date, uint16_t* day_id) {
-  if (date == nullptr) return BK_DATE_NO_DATE;
-  uint16_t id = 0;
-  if (date->flags & BK_DATE_DAYID_CACHED) {
-    id = date->day_id;
-  } else {
-    uint32_t code = BK_Date1901CalcDayId(date, &id);
-    if (code != 0) return code;
-    BK_Date1901CacheDayId(date, id);
-  }
-  if (id != 0 && day_id) *day_id = id;
-  return 0;
+  return BK_DateEpochGetDayId(kBaseYear, date, day_id);
 }
 
 uint32_t BK_Date1901GetDayOfWeek(BK_DATE* date, uint16_t* weekday) {
-  if (date == nullptr) return BK_DATE_NO_DATE;
-  if (date->flags & BK_DATE_WEEKDAY_CACHED) {
-    if (weekday) *weekday = date->weekday;
-    return 0;
-  }
-  uint16_t id = 0;
-  uint32_t code = BK_Date1901GetDayId(date, &id);
-  if (code != 0) return code;
-  if (weekday) *weekday = Weekday(id);
-  return 0;
+  return BK_DateEpochGetDayOfWeek(kBaseYear, date, weekday);
 }
 
 uint32_t BK_Date1901DayIdToWeekday(uint16_t day_id, uint16_t* weekday) {
-  if (weekday) *weekday = Weekday(day_id);
-  return 0;
+  return BK_DateDayIdToWeekday(day_id, weekday);
 }
 
 uint32_t BK_Date1901GetWeekOfMonth(BK_DATE* date, uint16_t* row) {
-  if (date == nullptr) return BK_DATE_NO_DATE;
-  BK_DATE first;
-  memset(&first, 0, sizeof first);
-  uint32_t code = BK_Date1901Set(&first, 1, date->month, date->year);
-  if (code != 0) return code;
-  uint16_t w1 = 0;
-  code = BK_Date1901GetDayOfWeek(&first, &w1);
-  if (code != 0) return code;
-  if (row) *row = static_cast<uint16_t>((date->day - 1 + w1) / 7);
-  return 0;
+  return BK_DateEpochGetWeekOfMonth(kBaseYear, date, row);
 }
 
 uint32_t BK_Date1901GetWeekOfYear(BK_DATE* date, uint16_t* week) {
-  if (date == nullptr) return BK_DATE_NO_DATE;
-  BK_DATE jan1;
-  memset(&jan1, 0, sizeof jan1);
-  uint32_t code = BK_Date1901Set(&jan1, 1, 0, date->year);
-  uint16_t d_j = 0, d = 0;
-  if (code == 0) code = BK_Date1901GetDayId(&jan1, &d_j);
-  if (code == 0) code = BK_Date1901GetDayId(date, &d);
-  if (code != 0) return code;
-  uint16_t w_j = Weekday(d_j);
-  uint16_t w = Weekday(d);
-
-  int32_t s = (w_j >= 1 && w_j <= 4) ? 1 : 0;
-  s += (static_cast<int32_t>(d) + 1) / 7 - (static_cast<int32_t>(d_j) + 1) / 7;
-  if (w == 0 && w_j != 0)
-    s -= 1;
-  else if (w != 0 && w_j == 0)
-    s += 1;
-
-  if (s == 53) {
-    BK_DATE next;
-    memset(&next, 0, sizeof next);
-    uint16_t w_n = 0;
-    code = BK_Date1901Set(&next, 1, 0, static_cast<uint16_t>(date->year + 1));
-    if (code == 0) code = BK_Date1901GetDayOfWeek(&next, &w_n);
-    if (code != 0) return code;
-    if (!(w_n == 5 || w_n == 6 || w_n == 0)) s = 1;
-  } else if (s == 0) {
-    s = 53;
-  }
-  date->week = static_cast<uint16_t>(s);
-  if (week) *week = static_cast<uint16_t>(s);
-  return 0;
+  return BK_DateEpochGetWeekOfYear(kBaseYear, date, week);
 }
 
 namespace {

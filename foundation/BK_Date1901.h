@@ -7,8 +7,9 @@
 // There are no time-of-day operations in this family.
 //
 // The calls that do not depend on the day numbering are the library's own;
-// the day numbers, weekdays, week numbers and the generator are computed
-// here.
+// the day numbers, weekdays and week numbers are the library's routines of
+// lib/base/bk_date_epoch.h with 1901 as the base year; the generator is
+// computed here.
 #ifndef QV_FOUNDATION_BK_DATE1901_H
 #define QV_FOUNDATION_BK_DATE1901_H
 

@@ -1,8 +1,12 @@
 #include "lib/base/bk_date.h"
+#include "lib/base/bk_date_epoch.h"
 
 #include <cstring>
 
 namespace {
+
+// Day 1 of this family is 1 January 1991.
+const uint16_t kBaseYear = 1991;
 
 const uint16_t kMonthLength[12] = {31, 28, 31, 30, 31, 30,
                                    31, 31, 30, 31, 30, 31};
@@ -223,18 +227,24 @@ uint32_t BK_DateAdd(const BK_DATE* source, uint32_t count, uint16_t unit,
   }
 }
 
-uint32_t BK_DateCalcDayId(const BK_DATE* date, uint16_t* day_id) {
+uint32_t BK_DateEpochCalcDayId(uint16_t base_year, const BK_DATE* date,
+                               uint16_t* day_id) {
   if (date == nullptr) {
     if (day_id) *day_id = 0;
     return BK_DATE_NO_DATE;
   }
   if (date->month > 11) return BK_DATE_BAD_MONTH_LENGTH;
   uint32_t sum = 0;
-  for (uint32_t y = 1991; y < date->year; ++y) sum += IsLeap(y) ? 366 : 365;
+  for (uint32_t y = base_year; y < date->year; ++y)
+    sum += IsLeap(y) ? 366 : 365;
   for (uint32_t m = 0; m < date->month; ++m) sum += Length(m, date->year);
   sum += date->day;
   if (day_id) *day_id = static_cast<uint16_t>(sum);
   return 0;
+}
+
+uint32_t BK_DateCalcDayId(const BK_DATE* date, uint16_t* day_id) {
+  return BK_DateEpochCalcDayId(kBaseYear, date, day_id);
 }
 
 uint32_t BK_DateCacheDayId(BK_DATE* date, uint16_t day_id) {
@@ -249,13 +259,14 @@ uint32_t BK_DateCacheDayOfWeek(BK_DATE* date, uint16_t weekday) {
   return 0;
 }
 
-uint32_t BK_DateGetDayId(BK_DATE* date, uint16_t* day_id) {
+uint32_t BK_DateEpochGetDayId(uint16_t base_year, BK_DATE* date,
+                              uint16_t* day_id) {
   if (date == nullptr) return BK_DATE_NO_DATE;
   uint16_t id = 0;
   if (date->flags & BK_DATE_DAYID_CACHED) {
     id = date->day_id;
   } else {
-    uint32_t code = BK_DateCalcDayId(date, &id);
+    uint32_t code = BK_DateEpochCalcDayId(base_year, date, &id);
     if (code != 0) return code;
     BK_DateCacheDayId(date, id);
   }
@@ -263,17 +274,26 @@ uint32_t BK_DateGetDayId(BK_DATE* date, uint16_t* day_id) {
   return 0;
 }
 
-uint32_t BK_DateGetDayOfWeek(BK_DATE* date, uint16_t* weekday) {
+uint32_t BK_DateGetDayId(BK_DATE* date, uint16_t* day_id) {
+  return BK_DateEpochGetDayId(kBaseYear, date, day_id);
+}
+
+uint32_t BK_DateEpochGetDayOfWeek(uint16_t base_year, BK_DATE* date,
+                                  uint16_t* weekday) {
   if (date == nullptr) return BK_DATE_NO_DATE;
   if (date->flags & BK_DATE_WEEKDAY_CACHED) {
     if (weekday) *weekday = date->weekday;
     return 0;
   }
   uint16_t id = 0;
-  uint32_t code = BK_DateGetDayId(date, &id);
+  uint32_t code = BK_DateEpochGetDayId(base_year, date, &id);
   if (code != 0) return code;
   if (weekday) *weekday = DayIdToWeekday(id);
   return 0;
+}
+
+uint32_t BK_DateGetDayOfWeek(BK_DATE* date, uint16_t* weekday) {
+  return BK_DateEpochGetDayOfWeek(kBaseYear, date, weekday);
 }
 
 uint32_t BK_DateDayIdToWeekday(uint16_t day_id, uint16_t* weekday) {
@@ -281,27 +301,33 @@ uint32_t BK_DateDayIdToWeekday(uint16_t day_id, uint16_t* weekday) {
   return 0;
 }
 
-uint32_t BK_DateGetWeekOfMonth(BK_DATE* date, uint16_t* row) {
+uint32_t BK_DateEpochGetWeekOfMonth(uint16_t base_year, BK_DATE* date,
+                                    uint16_t* row) {
   if (date == nullptr) return BK_DATE_NO_DATE;
   BK_DATE first;
   memset(&first, 0, sizeof first);
   uint32_t code = BK_DateSet(&first, 1, date->month, date->year);
   if (code != 0) return code;
   uint16_t w1 = 0;
-  code = BK_DateGetDayOfWeek(&first, &w1);
+  code = BK_DateEpochGetDayOfWeek(base_year, &first, &w1);
   if (code != 0) return code;
   if (row) *row = static_cast<uint16_t>((date->day - 1 + w1) / 7);
   return 0;
 }
 
-uint32_t BK_DateGetWeekOfYear(BK_DATE* date, uint16_t* week) {
+uint32_t BK_DateGetWeekOfMonth(BK_DATE* date, uint16_t* row) {
+  return BK_DateEpochGetWeekOfMonth(kBaseYear, date, row);
+}
+
+uint32_t BK_DateEpochGetWeekOfYear(uint16_t base_year, BK_DATE* date,
+                                   uint16_t* week) {
   if (date == nullptr) return BK_DATE_NO_DATE;
   BK_DATE jan1;
   memset(&jan1, 0, sizeof jan1);
   uint32_t code = BK_DateSet(&jan1, 1, 0, date->year);
   uint16_t d_j = 0, d = 0, w_j = 0, w = 0;
-  if (code == 0) code = BK_DateGetDayId(&jan1, &d_j);
-  if (code == 0) code = BK_DateGetDayId(date, &d);
+  if (code == 0) code = BK_DateEpochGetDayId(base_year, &jan1, &d_j);
+  if (code == 0) code = BK_DateEpochGetDayId(base_year, date, &d);
   if (code != 0) return code;
   w_j = DayIdToWeekday(d_j);
   w = DayIdToWeekday(d);
@@ -320,7 +346,7 @@ uint32_t BK_DateGetWeekOfYear(BK_DATE* date, uint16_t* week) {
     memset(&next, 0, sizeof next);
     uint16_t w_n = 0;
     code = BK_DateSet(&next, 1, 0, static_cast<uint16_t>(date->year + 1));
-    if (code == 0) code = BK_DateGetDayOfWeek(&next, &w_n);
+    if (code == 0) code = BK_DateEpochGetDayOfWeek(base_year, &next, &w_n);
     if (code != 0) return code;
     if (!(w_n == 5 || w_n == 6 || w_n == 0)) s = 1;
   } else if (s == 0) {
@@ -331,6 +357,10 @@ uint32_t BK_DateGetWeekOfYear(BK_DATE* date, uint16_t* week) {
   date->week = static_cast<uint16_t>(s);
   if (week) *week = static_cast<uint16_t>(s);
   return 0;
+}
+
+uint32_t BK_DateGetWeekOfYear(BK_DATE* date, uint16_t* week) {
+  return BK_DateEpochGetWeekOfYear(kBaseYear, date, week);
 }
 
 uint32_t BK_TimeSet(BK_TIME* time, const BK_DATE* date, uint16_t hour,
