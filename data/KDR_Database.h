@@ -14,6 +14,8 @@
 #define QV_DATA_KDR_DATABASE_H
 
 #include <cstdint>
+#include <map>
+#include <set>
 
 #include "data/KDR_ClientIds.h"
 #include "foundation/KDR_DataServices.h"
@@ -33,6 +35,10 @@
 
 class KDR_ABAutoSet;
 class KDR_AutoSet;
+class KDR_Upload;
+struct LS_QEVENT;
+struct LS_QEVINST;
+struct LS_QTASK;
 class KDR_Profile;
 class KDR_ProfileBase;
 class KDR_SharedData;
@@ -64,6 +70,9 @@ enum : uint32_t {
 
 // Progress of a store rebuild or conversion: (0, phase, 0, percent).
 typedef int (*KDR_StoreProgress)(uint32_t, uint32_t, uint32_t, uint32_t);
+
+// Kinds of the reconciliation questions.
+enum : uint32_t { KDR_RECONCILE_EVENT = 1, KDR_RECONCILE_INSTANCE = 2, KDR_RECONCILE_TASK = 3 };
 
 // Session states.
 enum : int32_t {
@@ -512,6 +521,23 @@ class KDR_Database : public KDR_DataServices {
   void TransferStoreItemGet(const VELAPI_xItemId& id, VELAPI_Item& record);
   void TimeZoneFileDownload(bool temporary);
 
+  // --- Upload of off-line changes --------------------------------------------------------------------
+  // The off-line settings' reconcile choices.
+  void SetReconcileChoices(bool askOnDelete, bool askOnModify, bool ignoreConflicts);
+  // Opens the transfer session (left open) and checks the store; true to
+  // go on with UploadRun.
+  bool UploadPrepare();
+  // Replays the queues: deletions first within each queue, events before
+  // instances before tasks. An entry leaves its queue when it was applied
+  // or declined; one whose replay failed stays for the next upload.
+  void UploadRun(KDR_Upload& driver);
+  bool IsStoreMadeOffline() const { return m_storeMadeOffline != 0; }
+  static bool IsItemRecordChanged(const VELAPI_Item& a, const VELAPI_Item& b);
+  // The reconciliation question (kind 1 event, 2 instance, 3 task); true
+  // to apply.
+  virtual bool AskReconcile(uint32_t kind, const void* id, uint16_t offlineState,
+                            uint16_t hostState, uint16_t question);
+
   // --- Virtual operations filled by the user-interface subclass ------------------------------------
   virtual bool GetDefaultPageForward() = 0;
   virtual bool GetDefaultPageBackward() = 0;
@@ -543,6 +569,32 @@ class KDR_Database : public KDR_DataServices {
   void ReadNodeIds(BK_LIST* list);
   void ItemSelectRaw(uint32_t code, int location);
   KDR_String StoreDirectory(bool temporary);
+  void UploadNextEventChange(LS_QEVENT& entry, bool& end);
+  void UploadNextInstanceChange(LS_QEVINST& entry, BK_LIST* attendances, bool& end);
+  void UploadNextTaskChange(LS_QTASK& entry, bool& end);
+  // Replays answer false when the change failed and must stay queued.
+  bool ReplayEventChange(const LS_QEVENT& entry);
+  bool ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attendances);
+  bool ReplayTaskChange(const LS_QTASK& entry);
+  bool ReplayAttendanceChanges(const LS_QEVINST& entry, BK_LIST list);
+  bool CreateHostEvent(const VELAPI_xEvendId& id);
+  bool WriteHostEvent(const VELAPI_xEvendId& id);
+  bool ReplayEventComment(const VELAPI_xEvendId& id);
+  bool WriteHostInstance(const VELAPI_xInstanceId& id);
+  bool ChangeHostInstanceTime(const VELAPI_xInstanceId& id);
+  bool RecreateHostInstance(const VELAPI_xInstanceId& id);
+  bool CreateHostTask(const VELAPI_xTaskId& id);
+  bool WriteHostTask(const VELAPI_xTaskId& id);
+  bool ReplayTaskComment(const VELAPI_xTaskId& id);
+  bool IsEventMissingOnHost(const VELAPI_xEvendId& id);
+  bool IsEventChangedOnHost(const VELAPI_xEvendId& id, uint32_t checksum);
+  bool IsInstanceMissingOnHost(const VELAPI_xInstanceId& id);
+  bool IsInstanceChangedOnHost(const VELAPI_xInstanceId& id, uint32_t checksum);
+  bool IsTaskMissingOnHost(const VELAPI_xTaskId& id);
+  bool IsTaskChangedOnHost(const VELAPI_xTaskId& id, uint32_t checksum);
+  bool ConfirmHostDeletion(uint32_t kind, const void* id, bool changedOnHost);
+  bool ConfirmHostUpdate(uint32_t kind, const void* id);
+  static uint64_t InstanceKey(const VELAPI_xInstanceId& id);
   bool ValidateAndRepair(bool askBeforeRebuild);
   void CopyServerSections();
   void WriteDefaultSections();
@@ -593,6 +645,11 @@ class KDR_Database : public KDR_DataServices {
   uint32_t m_featureA0290;
   KDR_String m_offlinePath;
   uint32_t m_transferOpen = 0;
+  uint32_t m_storeMadeOffline = 0;
+  uint32_t m_queuedEvents = 0, m_queuedTasks = 0, m_queuedInstances = 0;
+  uint32_t m_askOnDelete = 1, m_askOnModify = 1, m_ignoreConflicts = 0;
+  std::map<uint64_t, VELAPI_xInstanceId> m_instanceMap;  // off-line id -> server id
+  std::set<uint64_t> m_skippedEvents, m_skippedInstances, m_skippedTasks;
 
   static KDR_Database* s_database;
 };
