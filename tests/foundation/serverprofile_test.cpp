@@ -103,7 +103,7 @@ TEST_F(ServerProfileTest, ReadsWithDefaults) {
 
   KDR_List sections;
   p.GetSectionList(sections);
-  EXPECT_EQ(4u, sections.DoGetSize());
+  EXPECT_EQ(5u, sections.DoGetSize());  // IPC, TOPOLOGY, CLIENTLOGIN, 1, 2
 
   KDR_ServerProfile unknown("/users/velden/misc/none.ini", session);
   unknown.SetSection("1");
