@@ -1,6 +1,7 @@
 // The local store operations that the client API hands a local session to.
 // The local store implements them, and answers 0x13271 (not supported on a
-// local session) itself for those it does not offer.
+// local session) itself for those it does not offer. This is their only
+// declaration: the local store's headers include it.
 #ifndef QV_LIB_API_LST_TWINS_H
 #define QV_LIB_API_LST_TWINS_H
 
@@ -15,25 +16,36 @@
 
 typedef int (*LS_CELLCMP)(const void* a, const void* b, uint32_t n);
 
+// Opens a data file read-write (never creates it). On a failed open the
+// handle stays allocated with descriptor -1 for the caller to close.
+// Codes: 0x1367B, 0x16400.
 uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP compare);
+// Closes and frees the handle and nulls the variable. Codes: 0x16316, 0x16308.
 uint32_t LsFileClose(void** handle);
+// Compares two record keys (type, then the stream id of stream keys).
 int LsCellKeyCompare(const void* a, const void* b, uint32_t n);
 uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
                          uint32_t header_cache, uint32_t block_cache);
 uint32_t KDR_NdxFileClose(void** handle, uint32_t flags);
+// Attaches an index file (turns free-cell reuse on); always 0.
 uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle);
+// A session's table of result sets.
 uint32_t LsSetListCreate(BK_LIST* list);
 uint32_t LsSetListDelete(BK_LIST* list);
+// The in-memory key lists of a session.
 uint32_t LST_IndexesCreate(BA_PTR session);
 uint32_t LST_IndexesDestroy(BA_PTR session);
 
 uint32_t LST_OwnerGet(BA_PTR session, VELAPI_xItemId* owner, char* host,
                       uint32_t host_size);
+// The sign-on of an item to the open local base: LST_OwnerCheck
+// (lib/localstore/ls_store.h).
 uint32_t LST_SchedBaseOpenForItem(BA_PTR session, const VELAPI_xItemId* item,
                                   const char* password);
 uint32_t LST_VelVersionGet(BA_PTR session, uint32_t mode, uint32_t product,
                            uint32_t* letter, uint32_t* first, uint32_t* second,
                            char* comment, char* text);
+// Frees a result set.
 uint32_t LST_SetDeleteById(BA_PTR session, uint32_t mode, uint32_t set_id);
 
 // Address books and entries.
@@ -57,11 +69,14 @@ uint32_t LST_ABEntryGetById(BA_PTR session, uint32_t ignored, const VELAPI_xFHId
 uint32_t LST_ABEntryUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntry* record);
 uint32_t LST_ABEntryUpdatePartial(BA_PTR session, uint32_t mode,
                                   VELAPI_AddressBookEntry* record, BK_LIST names);
+// Only the entry's owner, and items 1 and 2, may delete it (0x13209).
 uint32_t LST_ABEntryDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id);
 uint32_t LST_ABEntryEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
                          uint32_t maximum, BK_LIST* list, uint8_t* end);
 uint32_t LST_ABEntryCopy(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id,
                          VELAPI_xFHId* copy);
+// Stream kinds: 1 history, 2 bitmap, 3 personal notes, 4 other addresses,
+// 5 other phone numbers, anything else general notes.
 uint32_t LST_ABEntryStreamSizeGet(BA_PTR session, uint32_t mode, uint32_t kind,
                                   const VELAPI_xFHId* id, uint32_t* size);
 uint32_t LST_ABEntryStreamGet(BA_PTR session, uint32_t mode, uint32_t kind,
@@ -80,6 +95,8 @@ uint32_t NewLST_ABEntrySelect(BA_PTR session, uint32_t mode, VELAPI_xAddressBook
 
 // Events, instances, attendances and their comments. Attendee lists hold
 // 4-byte item ids; time lists hold VELAPI_TimeAndMisc ids.
+// Lists given with a null handle are created (instances keyed by instance id,
+// attendances by attendance id).
 uint32_t LST_EventGetById(BA_PTR session, const VELAPI_xEvendId* id, VELAPI_Event* event,
                           BK_LIST* instances, BK_LIST* attendances);
 uint32_t LST_EvInstGetById(BA_PTR session, const VELAPI_xInstanceId* id, VELAPI_Event* event,
@@ -91,6 +108,8 @@ uint32_t LST_EventNumInstGet(BA_PTR session, uint32_t ignored, const VELAPI_xEve
                              uint16_t limit, uint16_t* count);
 uint32_t LST_EventIsMultiInst(BA_PTR session, uint32_t ignored, const VELAPI_xEvendId* id,
                               uint8_t* flag);
+// times: 12-byte VELAPI_TimeAndMisc ids (bit 0 of misc1: tentative). Bit 31
+// of the mode is ignored.
 uint32_t LST_EventCreate(BA_PTR session, uint32_t mode, uint32_t notification,
                          VELAPI_Event* event, BK_LIST attendees, BK_LIST times,
                          const char* comment, const char* attachment_path,
@@ -117,9 +136,13 @@ uint32_t LST_EvInstCommentReplace(BA_PTR session, uint32_t mode,
                                   uint32_t* stream_id);
 uint32_t LST_EvInstCreateCopy(BA_PTR session, uint32_t mode, VELAPI_xInstanceId* new_id,
                               const VELAPI_xInstanceId* source, uint32_t start);
+// Instance number 0 and a null item: the whole event; an instance number and
+// a null item: the instance; both: one attendance. Mode 3 skips the right
+// check (filling the store from the server).
 uint32_t LST_EventDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xEvendId* id,
                              uint16_t instance, const VELAPI_xItemId* item);
-// Access rights are not changed off-line: 0x13271 after the checks.
+// Access rights are not changed off-line: 0x13271 after the checks (for the
+// creation, 0x13209 for a grantor equal to the grantee).
 uint32_t LST_SecurityCreate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record);
 uint32_t LST_SecurityGet(BA_PTR session, uint32_t mode, const VELAPI_xItemId* grantor,
                          const VELAPI_xItemId* grantee, uint32_t kind,

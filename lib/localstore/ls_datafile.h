@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "lib/api/api_session.h"
+#include "lib/api/lst_twins.h"
 #include "lib/base/bk_list.h"
 
 constexpr uint32_t LS_FILE_MAGIC = 0xB0B0B0B0;
@@ -63,7 +64,7 @@ struct LS_FILE {
   void* index;  // attached index file, or null
 };
 
-typedef int (*LS_CELLCMP)(const void* a, const void* b, uint32_t n);
+// LS_CELLCMP, the key compare of a data file, is lib/api/lst_twins.h's.
 
 // Creates or truncates the file with mode 0600 and an unstamped header.
 uint32_t LsDataFileCreate(const char* path, uint32_t ignored);
@@ -73,18 +74,10 @@ uint32_t LsFileHeaderUpdate(int fd, uint32_t state);
 // Builds the 184 header bytes (zeroed, then the fields).
 void LsFileHeaderBuild(uint8_t* header, uint32_t state);
 
-// Opens a data file read-write (never creates it). On a failed open the
-// handle stays allocated with descriptor -1 for the caller to close.
-// Codes: 0x1367B, 0x16400.
-uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP compare);
-// Closes and frees the handle and nulls the variable. Codes: 0x16316, 0x16308.
-uint32_t LsFileClose(void** handle);
-// Attaches an index file (turns free-cell reuse on); always 0.
-uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle);
+// LsFileOpen, LsFileClose, LsFreeCellHandlingInit and LsCellKeyCompare are
+// declared in lib/api/lst_twins.h.
 // Writes what is buffered and forces the file to disk. Codes: 0x16316, 0x16301.
 uint32_t LsFileSync(LS_FILE* handle);
-// Compares two record keys (type, then the stream id of stream keys).
-int LsCellKeyCompare(const void* a, const void* b, uint32_t n);
 
 // Exactly `length` bytes at the current position. Codes: 0x16331, 0x16301
 // (write), 0x16319 (read).

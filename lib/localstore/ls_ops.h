@@ -3,6 +3,10 @@
 // and directory selections with their enumerations; address books and
 // entries. Each takes the session record first, returns 0 or a code, and
 // records every change in the change queues (lib/localstore/ls_queue.h).
+// The operations the client library routes a local session to (reads,
+// changes, copies and deletions of events, instances and attendances, their
+// comments, address books and entries, access rights) are declared once, in
+// lib/api/lst_twins.h, which this header includes; it declares the rest.
 //
 // Common codes: 0x13667 session not local, 0x13203 store not open, 0x13204
 // mode or reserved word not allowed, 0x1320F enumeration mode not 1 or 2,
@@ -106,51 +110,8 @@ int AttendRecFixedSame(const VELAPI_EventAttendance* a, const VELAPI_EventAttend
                        uint32_t mode);
 int StrFieldTerminated(const char* field, uint32_t size);
 
-// ---- Changes to existing entries -----------------------------------------
-
-uint32_t LST_EventWrite(BA_PTR session, uint32_t mode, VELAPI_Event* event);
-uint32_t LST_EvInstWrite(BA_PTR session, uint32_t mode, VELAPI_EventInstance* instance);
-uint32_t LST_EvInstAttWrite(BA_PTR session, uint32_t mode, VELAPI_EventAttendance* attendance);
-uint32_t LST_EvInstAttAdd(BA_PTR session, int32_t mode, const VELAPI_xInstanceId* instance,
-                          const VELAPI_xItemId* attendee);
-uint32_t LST_EvInstSimpleTimeChg(BA_PTR session, uint32_t mode,
-                                 const VELAPI_xInstanceId* instance, uint32_t start,
-                                 uint32_t duration);
-uint32_t LST_EvInstCommentSizeGet(BA_PTR session, uint32_t mode,
-                                  const VELAPI_xInstanceId* instance, uint32_t* size);
-uint32_t LST_EvInstCommentGet(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* instance,
-                              char* buffer, uint32_t size, uint32_t* length);
-uint32_t LST_EvInstCommentRemove(BA_PTR session, uint32_t mode,
-                                 const VELAPI_xInstanceId* instance);
-uint32_t LST_EvInstCommentReplace(BA_PTR session, uint32_t mode,
-                                  const VELAPI_xInstanceId* instance, const char* text,
-                                  uint32_t* stream_id);
-
 // ---- Event reads and creation --------------------------------------------
 
-// Lists given with a null handle are created (instances keyed by instance id,
-// attendances by attendance id).
-uint32_t LST_EventGetById(BA_PTR session, const VELAPI_xEvendId* id, VELAPI_Event* event,
-                          BK_LIST* instances, BK_LIST* attendances);
-uint32_t LST_EvInstGetById(BA_PTR session, const VELAPI_xInstanceId* id, VELAPI_Event* event,
-                           VELAPI_EventInstance* instance, BK_LIST* attendances);
-uint32_t LST_EvInstAttGetById(BA_PTR session, const VELAPI_xEvInstAttId* id,
-                              VELAPI_Event* event, VELAPI_EventInstance* instance,
-                              VELAPI_EventAttendance* attendance);
-uint32_t LST_EventNumInstGet(BA_PTR session, uint32_t ignored, const VELAPI_xEvendId* id,
-                             uint16_t limit, uint16_t* count);
-uint32_t LST_EventIsMultiInst(BA_PTR session, uint32_t ignored, const VELAPI_xEvendId* id,
-                              uint8_t* flag);
-// attendees: BK list of 4-byte item ids; times: BK list of 12-byte
-// VELAPI_TimeAndMisc ids (bit 0 of misc1: tentative). Bit 31 of the mode is
-// ignored.
-uint32_t LST_EventCreate(BA_PTR session, uint32_t mode, uint32_t notification,
-                         VELAPI_Event* event, BK_LIST attendees, BK_LIST times,
-                         const char* comment, const char* attachment_path,
-                         VELAPI_xEvendId* new_id);
-uint32_t LST_EvInstAdd(BA_PTR session, uint32_t mode, uint32_t event_number,
-                       uint16_t event_node, VELAPI_EventInstance instance,
-                       BK_LIST attendees, VELAPI_xInstanceId* new_id);
 // Internal steps shared by creation and copies.
 uint32_t EventConstruct(BA_PTR session, VELAPI_Event* event, uint32_t attendee_count,
                         BK_LIST attendees, uint32_t instance_count, BK_LIST instances);
@@ -164,13 +125,6 @@ uint32_t LsAttendeeListBuild(BK_LIST source, BK_LIST* out, uint32_t* count);
 
 // ---- Instance copies and deletions ---------------------------------------
 
-uint32_t LST_EvInstCreateCopy(BA_PTR session, uint32_t mode, VELAPI_xInstanceId* new_id,
-                              const VELAPI_xInstanceId* source, uint32_t start);
-// Instance number 0 and a null item: the whole event; an instance number and
-// a null item: the instance; both: one attendance. Mode 3 skips the right
-// check (filling the store from the server).
-uint32_t LST_EventDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xEvendId* id,
-                             uint16_t instance, const VELAPI_xItemId* item);
 // Cascade steps; *op is lowered to 2 when an instance and to 1 when the
 // event went with the attendance.
 uint32_t LST_AllInstAllAtndDel(BA_PTR session, const VELAPI_xEvendId* id, uint32_t* op);
@@ -300,44 +254,11 @@ uint32_t LST_ItemDeleteById(BA_PTR session, const VELAPI_xItemId* item,
 uint32_t LST_GroupCreate(BA_PTR session, uint32_t mode, VELAPI_Group* group,
                          VELAPI_xGroupId* id);
 uint32_t LST_GroupIdGetNext(BA_PTR session, uint16_t node, VELAPI_xGroupId* id);
-// Access rights are not changed off-line: after its checks (0x13209 for a
-// grantor equal to the grantee) the call answers 0x13271.
-uint32_t LST_SecurityCreate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record);
 
 // ---- Address books and entries -------------------------------------------
 
-uint32_t LST_AddressBookCreate(BA_PTR session, uint32_t mode, VELAPI_xAddressBookId* id,
-                               VELAPI_AddressBook* record);
 uint32_t LST_AddressBookIdGetNext(BA_PTR session, uint16_t node, VELAPI_xAddressBookId* id);
-uint32_t LST_AddressBookGetById(BA_PTR session, uint32_t mode, const VELAPI_xAddressBookId* id,
-                                VELAPI_AddressBook* record);
 uint32_t LST_AddressBookAddOrUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBook* record);
-uint32_t LST_AddressBookUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBook* record);
-uint32_t LST_AddressBookSelect(BA_PTR session, uint32_t mode, uint16_t node,
-                               const char* pattern, uint32_t include, uint32_t exclude,
-                               uint32_t maximum, uint32_t* set_id, uint32_t* count,
-                               uint8_t* more);
-uint32_t LST_AddressBookEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_id,
-                             uint32_t maximum, BK_LIST* list, uint8_t* end);
-uint32_t LST_AddressBookDeleteById(BA_PTR session, uint32_t mode,
-                                   const VELAPI_xAddressBookId* id);
-uint32_t LST_ABEntryCreate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntry* record,
-                           VELAPI_xFHId* id);
-uint32_t LST_ABEntryUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntry* record);
-// Only the entry's owner, and items 1 and 2, may delete it (0x13209).
-uint32_t LST_ABEntryDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id);
-// Stream kinds: 1 history, 2 bitmap, 3 personal notes, 4 other addresses,
-// 5 other phone numbers, anything else general notes.
-uint32_t LST_ABEntryStreamSizeGet(BA_PTR session, uint32_t mode, uint32_t kind,
-                                  const VELAPI_xFHId* id, uint32_t* size);
-uint32_t LST_ABEntryStreamGet(BA_PTR session, uint32_t mode, uint32_t kind,
-                              const VELAPI_xFHId* id, char* buffer, uint32_t size,
-                              uint32_t* length);
-uint32_t LST_ABEntryStreamReplace(BA_PTR session, uint32_t mode, uint32_t kind,
-                                  const VELAPI_xFHId* id, const char* text,
-                                  uint32_t* stream_id);
-uint32_t LST_ABEntryStreamRemove(BA_PTR session, uint32_t mode, uint32_t kind,
-                                 const VELAPI_xFHId* id);
 int ABEntryIsValid(const VELAPI_AddressBookEntry* record, uint32_t mode);
 
 // ---- Address-book search language and entry selection --------------------
@@ -389,11 +310,6 @@ int AB_ConditionListEvaluate(BK_LIST conditions, const VELAPI_AddressBookEntry* 
                              uint32_t* go_on, uint32_t cut = 0);
 uint32_t ABEntryPassesSearchString(const char* expression, BK_LIST binaries,
                                    const VELAPI_AddressBookEntry* entry, uint32_t* passes);
-uint32_t NewLST_ABEntrySelect(BA_PTR session, uint32_t mode, VELAPI_xAddressBookId book,
-                              uint32_t word, const char* expression, BK_LIST binaries,
-                              uint32_t maximum, uint32_t sort_key, const VELAPI_xFHId* start,
-                              VELAPI_xFHId* last, uint32_t* set_id, uint32_t* count,
-                              uint8_t* more);
 uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* owner,
                                          const VELAPI_xAddressBookId* book, uint32_t* count);
 

@@ -85,8 +85,8 @@ uint32_t LST_QAPI_EvInstAttAddOrUpdate(BA_PTR session, uint32_t mode, LS_QEVINST
 uint32_t LST_QAPI_TaskAddOrUpdate(BA_PTR session, uint32_t mode, LS_QTASK* record);
 uint32_t LST_QAPI_ABEntryAddOrUpdate(BA_PTR session, uint32_t mode, LS_QABENTRY* record);
 uint32_t LST_QAPI_ABookAddOrUpdate(BA_PTR session, uint32_t mode, LS_QADDBOOK* record);
-// Not available locally: 0x13271.
-uint32_t LST_SecurityUpdate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record);
+// LST_SecurityUpdate (not available locally: 0x13271) is declared in
+// lib/api/lst_twins.h.
 
 // The common read: *found = 0 when the id is not stored (no failure).
 uint32_t ReadRecById(void* index, LS_FILE* data, uint32_t store_number, const void* id,
@@ -94,9 +94,7 @@ uint32_t ReadRecById(void* index, LS_FILE* data, uint32_t store_number, const vo
 // The cell header of a record by its id; *found as above.
 uint32_t ls_RecFind(void* index, uint32_t store_number, const void* id, uint32_t id_length,
                     LS_CELLHDR* header, uint32_t* found);
-uint32_t LST_SecurityGet(BA_PTR session, uint32_t mode, const VELAPI_xItemId* grantor,
-                         const VELAPI_xItemId* grantee, uint32_t kind,
-                         VELAPI_ItemSecurity* record);
+// LST_SecurityGet and LST_ABEntryGetById are declared in lib/api/lst_twins.h.
 uint32_t LST_EventRecGetById(BA_PTR session, const VELAPI_xEvendId* id, VELAPI_Event* record);
 uint32_t LST_EventInstanceRecGetById(BA_PTR session, const VELAPI_xInstanceId* id,
                                      VELAPI_EventInstance* record);
@@ -104,8 +102,6 @@ uint32_t ls_AttendGetById(BA_PTR session, const VELAPI_xEvInstAttId* id,
                               VELAPI_EventAttendance* record);
 uint32_t LST_TaskGetById(BA_PTR session, uint32_t ignored, const VELAPI_xTaskId* id,
                          VELAPI_Task* record);
-uint32_t LST_ABEntryGetById(BA_PTR session, uint32_t ignored, const VELAPI_xFHId* id,
-                            VELAPI_AddressBookEntry* record);
 
 // Deletes (mode must be 0).
 uint32_t LST_EvInstAttRecDel(BA_PTR session, uint32_t mode, const VELAPI_xEvInstAttId* id);

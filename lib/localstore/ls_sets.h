@@ -20,9 +20,8 @@ constexpr uint32_t LS_FIRST_SET_ID = 1024;
 
 uint32_t ls_SetListCreate(BK_LIST* table);
 uint32_t ls_SetListDestroy(BK_LIST* table);
-// The names the client library's session calls use.
-uint32_t LsSetListCreate(BK_LIST* table);
-uint32_t LsSetListDelete(BK_LIST* table);
+// LsSetListCreate and LsSetListDelete, the names the client library's
+// session calls use, are declared in lib/api/lst_twins.h.
 
 // The descriptor (three equal u16 kinds) is ignored.
 uint32_t ls_SetCreate(BK_LIST table, uint32_t* set_id, const uint16_t* descriptor);
@@ -32,11 +31,9 @@ uint32_t SetEleGetNext(BK_LIST table, uint32_t set_id, LS_CELLHDR* element);
 uint32_t SetEleGetPrev(BK_LIST table, uint32_t set_id, LS_CELLHDR* element);
 uint32_t SetListGet(BK_LIST table, uint32_t set_id, BK_LIST* elements);
 uint32_t ls_SetDelete(BK_LIST table, uint32_t set_id);
-// The in-memory key lists of a session (also declared in ls_store.h).
-uint32_t LST_IndexesCreate(BA_PTR session);
-uint32_t LST_IndexesDestroy(BA_PTR session);
-// Local twin of the call that frees a result set.
-uint32_t LST_SetDeleteById(BA_PTR session, uint32_t mode, uint32_t set_id);
+// LST_IndexesCreate, LST_IndexesDestroy (the in-memory key lists of a
+// session) and LST_SetDeleteById (frees a result set) are declared in
+// lib/api/lst_twins.h.
 
 // Positions index `internal` on the first entry not less than key (gaps of
 // index `key_type` zeroed in key first, when key_type is not 0); *more = 1

@@ -189,10 +189,6 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
 uint32_t LST_IndexFileRebuild(BA_PTR session, uint32_t flags, const char* data_path,
                               const char* index_path, LS_PROGRESS progress);
 
-// In-memory key lists of a session.
-uint32_t LST_IndexesCreate(BA_PTR session);
-uint32_t LST_IndexesDestroy(BA_PTR session);
-
 // Misc data.
 uint32_t LsWriteMiscData(LS_FILE* data, uint16_t misc_id, const void* payload,
                          uint32_t length);
@@ -204,9 +200,10 @@ uint32_t LsReadMiscDataA256(LS_FILE* data, uint16_t misc_id, void* payload,
 uint32_t LsReadMiscDataOld(LS_FILE* data, uint32_t nth, void* payload, uint32_t length,
                            LS_CELLHDR* header);
 
-// Owner and host name of the store.
+// Owner and host name of the store. LST_OwnerGet, the key lists of a session
+// (LST_IndexesCreate, LST_IndexesDestroy) and the sign-on
+// LST_SchedBaseOpenForItem are declared in lib/api/lst_twins.h.
 uint32_t LST_OwnerSet(BA_PTR session, const VELAPI_xItemId* owner, const char* host);
-uint32_t LST_OwnerGet(BA_PTR session, VELAPI_xItemId* owner, char* host, uint32_t host_size);
 uint32_t LST_OwnerGetA256(const char* data_path, VELAPI_xItemId* owner, char* host,
                           uint32_t host_size);
 // Checks that an item may sign on to the open store: it must be the owner,
@@ -214,9 +211,6 @@ uint32_t LST_OwnerGetA256(const char* data_path, VELAPI_xItemId* owner, char* ho
 // stored hash (compared ignoring case). Codes: 0x13667, 0x13668, 0x13205,
 // 0x1320A.
 uint32_t LST_OwnerCheck(BA_PTR session, const VELAPI_xItemId* item, const char* password);
-// The sign-on of an item to the open local base: LST_OwnerCheck.
-uint32_t LST_SchedBaseOpenForItem(BA_PTR session, const VELAPI_xItemId* item,
-                                  const char* password);
 
 // Session helpers: the data and index handles of an open local session.
 uint32_t LsSessionFiles(BA_PTR session, LS_FILE** data, void** index);
