@@ -1,0 +1,278 @@
+// The off-line round trip against calserver and a real store: a user's
+// agenda is downloaded, changed off-line while others change the same
+// entries on the server, and uploaded; every change lands or is asked
+// about, and nothing is lost. A replay the server fails stays queued until
+// the next upload.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <tuple>
+
+#include "data/KDR_Upload.h"
+#include "foundation/KDR_AutoList.h"
+#include "tests/data/data_fixture.h"
+#include "lib/api/api_event.h"
+#include "lib/localstore/ls_queue.h"
+
+namespace {
+
+class UploadDatabase : public TestDatabase {
+ public:
+  using TestDatabase::TestDatabase;
+  bool AskReconcile(uint32_t kind, const void* id, uint16_t off, uint16_t host,
+                    uint16_t question) override {
+    VELAPI_xEvendId event = {0, 0};
+    if (kind != KDR_RECONCILE_TASK) std::memcpy(&event, id, sizeof event);
+    asked.emplace_back(event.number, off, host, question);
+    bool answer = answers.empty() ? true : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return answer;
+  }
+  std::vector<std::tuple<uint32_t, uint16_t, uint16_t, uint16_t>> asked;
+  std::deque<bool> answers;
+};
+
+class RecordingUpload : public KDR_Upload {
+ public:
+  void ShowStep() override { stages.push_back(m_stage); }
+  std::vector<uint32_t> stages;
+};
+
+class UploadTest : public DataTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qv-upl-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = std::string(pattern) + "/";
+  }
+  void TearDown() override {
+    if (db_ != nullptr && db_->IsTransferOpen()) {
+      try {
+        db_->TransferStoreDisconnect();
+      } catch (int) {
+      }
+    }
+    DataTest::TearDown();
+    second_.reset();
+    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+  }
+  void MakeDatabase() {
+    up_ = new UploadDatabase(profile_.get());
+    db_.reset(up_);
+    db_->SetOfflinePath(KDR_String(dir_.c_str()));
+    db_->SetReconcileChoices(false, true, true);
+  }
+
+  // Copies the signed-on user's entries into a new store.
+  void Download(std::initializer_list<VELAPI_xEvendId> events) {
+    db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
+    db_->TransferStoreSignOn(kMarenId);
+    VELAPI_Item record;
+    db_->ItemGetById(kMarenId, record);
+    db_->TransferStoreItemAdd(record);
+    for (const VELAPI_xEvendId& id : events) {
+      VELAPI_xInstanceId instance = {id, 1};
+      VELAPI_Event event;
+      VELAPI_EventInstance inst;
+      BK_LIST atts = nullptr;
+      KDR_AutoList holder(atts);
+      db_->EvInstGetById(instance, &event, &inst, &atts);
+      db_->TransferStoreEventAdd(event);
+      db_->TransferStoreInstanceAdd(inst, 0);
+      VELAPI_EventAttendance att;
+      for (uint32_t c = BK_ListGetFirst(atts, nullptr, &att); c == 0;
+           c = BK_ListGetNext(atts, nullptr, &att))
+        db_->TransferStoreAttendAdd(att);
+    }
+    db_->TransferStoreClearQueues();
+    db_->TransferStoreStampValid();
+    db_->TransferStoreDisconnect();
+  }
+
+  void GoOffline() {
+    db_->Disconnect();
+    db_->ConnectToLST();
+    db_->SchedBaseOpenForItem(kMarenId, KDR_String("maren-sample"));
+    ASSERT_TRUE(db_->IsOffline());
+  }
+
+  void GoOnline() {
+    db_->Disconnect();
+    db_.reset();
+    profile_.reset(new CMotifProfile(KDR_String(Server().Profile(false, "").c_str())));
+    MakeDatabase();
+    SignOn();
+  }
+
+  CalServer& Server() { return second_ != nullptr ? *second_ : *server_; }
+
+  // The server's copy of an instance; false when it is gone.
+  bool ServerInstance(const VELAPI_xEvendId& id, VELAPI_Event& event,
+                      VELAPI_EventInstance& inst) {
+    VELAPI_xInstanceId instance = {id, 1};
+    return ::EvInstGetById(db_->GetSession(), &instance, &event, &inst, nullptr) == 0;
+  }
+
+  void RetitleOnServer(const VELAPI_xEvendId& id, const char* title) {
+    BA_PTR other = nullptr;
+    ASSERT_EQ(ConnectToService(&other, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    ASSERT_EQ(BaseOpen(other, 1, &base), 0u);
+    ASSERT_EQ(SchedBaseOpenForItem(other, &kMarenId, "maren-sample", 1), 0u);
+    VELAPI_Event event;
+    ASSERT_EQ(::EventGetById(other, &id, &event, nullptr, nullptr), 0u);
+    std::snprintf(event.title, sizeof event.title, "%s", title);
+    ASSERT_EQ(::EventWrite(other, 0, &event), 0u);
+    DisconnectFromSerice(&other);
+  }
+
+  uint32_t Queued() {
+    uint32_t e = 0, i = 0, t = 0;
+    ::LST_QAPI_EventQueueSizeGet(db_->GetTransferSession(), &e);
+    ::LST_QAPI_EvInstQueueSizeGet(db_->GetTransferSession(), &i);
+    ::LST_QAPI_TaskQueueSizeGet(db_->GetTransferSession(), &t);
+    return e + i + t;
+  }
+
+  std::string dir_;
+  UploadDatabase* up_ = nullptr;
+  std::unique_ptr<CalServer> second_;
+};
+
+TEST_F(UploadTest, OfflineChangesLandOrAreAskedAbout) {
+  Start();
+  MakeDatabase();
+  SignOn();
+  const uint32_t day = kSampleWeek + 2 * 1440;
+  VELAPI_xEvendId moved = CreateEntry({kMarenId}, day + 8 * 60, 30, "Moved");
+  VELAPI_xEvendId gone = CreateEntry({kMarenId}, day + 9 * 60, 30, "Gone");
+  VELAPI_xEvendId disputed = CreateEntry({kMarenId}, day + 10 * 60, 30, "Disputed");
+  VELAPI_xEvendId both = CreateEntry({kMarenId}, day + 11 * 60, 30, "Both");
+  Download({moved, gone, disputed, both});
+
+  GoOffline();
+  VELAPI_xEvendId fresh = CreateEntry({kMarenId}, day + 13 * 60, 60, "Fresh");
+  db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{moved, 1}, day + 15 * 60, 30);
+  db_->EventDeleteById(gone);
+  db_->EventDeleteById(disputed);
+  VELAPI_Event local;
+  VELAPI_EventInstance localInst;
+  db_->EvInstGetById(VELAPI_xInstanceId{both, 1}, &local, &localInst, nullptr);
+  std::strcpy(local.title, "Both (off-line)");
+  db_->EventWrite(local);
+
+  // Meanwhile on the server.
+  GoOnline();
+  RetitleOnServer(disputed, "Disputed (server)");
+  RetitleOnServer(both, "Both (server)");
+
+  up_->answers = {false, true};  // keep the disputed entry; take the off-line title
+  ASSERT_TRUE(db_->UploadPrepare());
+  EXPECT_EQ(Queued(), 5u);
+  RecordingUpload driver;
+  db_->UploadRun(driver);
+  EXPECT_EQ(driver.m_done, 5u);
+  // Events before instances; deletions first among the events.
+  ASSERT_FALSE(driver.stages.empty());
+  EXPECT_EQ(driver.stages.back(), 1u);
+  ASSERT_EQ(up_->asked.size(), 2u);
+  // The deletion of an entry others changed is asked with "modified".
+  EXPECT_EQ(up_->asked[0], std::make_tuple(disputed.number, uint16_t(22372), uint16_t(22374),
+                                           uint16_t(22369)));
+  EXPECT_EQ(up_->asked[1], std::make_tuple(both.number, uint16_t(22371), uint16_t(22374),
+                                           uint16_t(22370)));
+  EXPECT_EQ(Queued(), 0u);
+  db_->TransferStoreDisconnect();
+
+  VELAPI_Event event;
+  VELAPI_EventInstance inst;
+  ASSERT_TRUE(ServerInstance(moved, event, inst));
+  EXPECT_EQ(inst.start, day + 15 * 60);
+  EXPECT_FALSE(ServerInstance(gone, event, inst));
+  ASSERT_TRUE(ServerInstance(disputed, event, inst));
+  EXPECT_STREQ(event.title, "Disputed (server)");
+  ASSERT_TRUE(ServerInstance(both, event, inst));
+  EXPECT_STREQ(event.title, "Both (off-line)");
+  // The entry made off-line is on the server under a new id.
+  BK_LIST found = nullptr;
+  BK_LIST items = Items({kMarenId});
+  ASSERT_EQ(Cache()->GetEventsInRange(items, day + 13 * 60, day + 14 * 60, &found), 0u);
+  bool freshThere = false;
+  KDR_Event* handle = nullptr;
+  for (uint32_t c = BK_ListGetFirst(found, nullptr, &handle); c == 0;
+       c = BK_ListGetNext(found, nullptr, &handle)) {
+    VELAPI_Event e;
+    handle->GetData(&e, nullptr, nullptr);
+    if (std::strcmp(e.title, "Fresh") == 0) freshThere = true;
+  }
+  EXPECT_TRUE(freshThere);
+  (void)fresh;
+  BK_ListDestroy(&found);
+  BK_ListDestroy(&items);
+}
+
+TEST_F(UploadTest, PreparationRefusesOtherOwnersAndEmptyQueues) {
+  Start();
+  MakeDatabase();
+  SignOn();
+  Download({});
+  // Nothing changed off-line.
+  EXPECT_FALSE(db_->UploadPrepare());
+  EXPECT_EQ(db_->warnings, std::vector<uint16_t>{22393});
+  db_->TransferStoreDisconnect();
+  // Another user signed on to the server is refused with the owner named.
+  db_->Disconnect();
+  SignOn(kTobinId, "tobin-sample");
+  EXPECT_FALSE(db_->UploadPrepare());
+  ASSERT_EQ(db_->warningTexts.size(), 1u);
+  EXPECT_NE(db_->warningTexts[0].find("belongs to"), std::string::npos);
+  EXPECT_NE(db_->warningTexts[0].find("127.0.0.1"), std::string::npos);
+}
+
+TEST_F(UploadTest, AFailedReplayStaysQueuedForTheNextUpload) {
+  // The server refuses every time change.
+  Start({"--fault", "292=error"});
+  MakeDatabase();
+  SignOn();
+  const uint32_t day = kSampleWeek + 3 * 1440;
+  VELAPI_xEvendId moved = CreateEntry({kMarenId}, day + 8 * 60, 30, "Moved");
+  Download({moved});
+  GoOffline();
+  db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{moved, 1}, day + 16 * 60, 30);
+  GoOnline();
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload driver;
+  // The server's failure is reported and, as a lost connection, ends the run.
+  EXPECT_NE(ServiceCode([&] { db_->UploadRun(driver); }), 0u);
+  EXPECT_FALSE(recorder_.reports.empty());
+  EXPECT_EQ(Queued(), 1u);
+  db_->TransferStoreDisconnect();
+  try {
+    db_->Disconnect();
+  } catch (int) {
+  }
+
+  // The same data on a server without the fault: the next upload applies it.
+  ASSERT_EQ(server_->Stop(), 0);
+  second_.reset(new CalServer({"--data", server_->dir() + "/calendar.data", "--clock",
+                               std::to_string(kClock)}));
+  ASSERT_TRUE(second_->Start());
+  db_.reset();
+  profile_.reset(new CMotifProfile(KDR_String(Server().Profile(false, "").c_str())));
+  MakeDatabase();
+  SignOn();
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload again;
+  db_->UploadRun(again);
+  EXPECT_EQ(Queued(), 0u);
+  db_->TransferStoreDisconnect();
+  VELAPI_Event event;
+  VELAPI_EventInstance inst;
+  ASSERT_TRUE(ServerInstance(moved, event, inst));
+  EXPECT_EQ(inst.start, day + 16 * 60);
+}
+
+}  // namespace
