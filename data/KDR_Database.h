@@ -538,6 +538,20 @@ class KDR_Database : public KDR_DataServices {
   virtual bool AskReconcile(uint32_t kind, const void* id, uint16_t offlineState,
                             uint16_t hostState, uint16_t question);
 
+  // --- On-line and off-line switch -----------------------------------------------------------------
+  // Going on-line signs on again to the server and node that going
+  // off-line left, as the same user; when that server cannot be reached
+  // the store session is opened again.
+  void SwitchOnlineOffline(bool toOffline);
+  void LocalStoreOwnerGet(VELAPI_xItemId& itemId, KDR_String& host, KDR_String& name);
+  bool IsLocalStoreOfUser(const VELAPI_xItemId& itemId, const KDR_String& host,
+                          bool acceptMadeOffline);
+  bool HasPendingUpload();
+  bool DownloadAgain();
+  const KDR_String& GetReSignInServerText() const { return m_reSignInServerText; }
+  // The re-sign-in dialog; true when the user signed in to a server.
+  virtual bool RunReSignIn(bool argument);
+
   // --- Virtual operations filled by the user-interface subclass ------------------------------------
   virtual bool GetDefaultPageForward() = 0;
   virtual bool GetDefaultPageBackward() = 0;
@@ -595,6 +609,7 @@ class KDR_Database : public KDR_DataServices {
   bool ConfirmHostDeletion(uint32_t kind, const void* id, bool changedOnHost);
   bool ConfirmHostUpdate(uint32_t kind, const void* id);
   static uint64_t InstanceKey(const VELAPI_xInstanceId& id);
+  void ChooseSessionTimeZone();
   bool ValidateAndRepair(bool askBeforeRebuild);
   void CopyServerSections();
   void WriteDefaultSections();
@@ -645,6 +660,7 @@ class KDR_Database : public KDR_DataServices {
   uint32_t m_featureA0290;
   KDR_String m_offlinePath;
   uint32_t m_transferOpen = 0;
+  KDR_String m_leftHost, m_leftNode;  // the server that going off-line left
   uint32_t m_storeMadeOffline = 0;
   uint32_t m_queuedEvents = 0, m_queuedTasks = 0, m_queuedInstances = 0;
   uint32_t m_askOnDelete = 1, m_askOnModify = 1, m_ignoreConflicts = 0;
