@@ -1,0 +1,194 @@
+// The switch of a signed-on session between the server and the local
+// store, and whose store lies in the off-line directory.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
+#include "foundation/KDR_Profile.h"
+#include "foundation/KDR_TimeZones.h"
+#include "lib/api/api_connect.h"
+#include "lib/api/api_item_read.h"
+#include "lib/localstore/ls_queue.h"
+#include "lib/localstore/ls_store.h"
+
+namespace {
+const char kFile[] = "KDR_DatabaseLST";
+void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
+void Check(int location, uint32_t code) {
+  if (code != 0) Raise(location, code);
+}
+constexpr uint32_t kNotOwner = 0x13668;
+
+KDR_String OfflineText() {
+  KDR_String s;
+  s.LoadString(20003);
+  return s;
+}
+
+KDR_String NodeText(uint16_t node) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", node);
+  return KDR_String(text);
+}
+}  // namespace
+
+bool KDR_Database::RunReSignIn(bool) { return false; }
+
+void KDR_Database::LocalStoreOwnerGet(VELAPI_xItemId& itemId, KDR_String& host,
+                                      KDR_String& name) {
+  BA_PTR session = nullptr;
+  bool opened = false;
+  if (m_host.Compare(OfflineText()) == 0) {
+    session = m_session;
+  } else {
+    if (m_transferSession != nullptr) return;
+    const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
+    KDR_String data = GetDataFilePath(false);
+    KDR_String index = GetIndexFilePath(false);
+    Check(510, ::ConnectToLst(&m_transferSession, static_cast<int32_t>(0x80000001u), profileFile,
+                              "BKSCHED", data.GetBuffer(), index.GetBuffer()));
+    m_transferOpen = 1;
+    session = m_transferSession;
+    opened = true;
+  }
+  try {
+    VELAPI_xItemId owner = {0, 0};
+    char buffer[129] = {};
+    Check(515, ::LST_OwnerGet(session, &owner, buffer, sizeof buffer));
+    VELAPI_Item record;
+    Check(511, ::ItemGetById(session, &owner, &record));
+    itemId = owner;
+    host = buffer;
+    char surname[42] = {}, given[18] = {};
+    std::memcpy(surname, record.x400_name, 41);
+    std::memcpy(given, record.x400_name + 41, 17);
+    name = given;
+    if (!name.IsEmpty() && surname[0] != '\0') name += ' ';
+    name += surname;
+  } catch (int) {
+    if (opened) TransferStoreDisconnect();
+    throw;
+  }
+  if (opened) TransferStoreDisconnect();
+}
+
+bool KDR_Database::IsLocalStoreOfUser(const VELAPI_xItemId& itemId, const KDR_String& host,
+                                      bool acceptMadeOffline) {
+  VELAPI_xItemId owner = {0, 0};
+  KDR_String ownerHost, name;
+  LocalStoreOwnerGet(owner, ownerHost, name);
+  KDR_String offline = OfflineText();
+  if (!(owner == itemId)) return acceptMadeOffline && ownerHost.Compare(offline) == 0;
+  if (host.Compare(offline) == 0) return true;
+  return ownerHost.Compare(host) == 0;
+}
+
+bool KDR_Database::HasPendingUpload() {
+  m_transferSession = nullptr;
+  VELAPI_xItemId me = {0, 0};
+  SessionItemIdGet(me);
+  if (!IsLocalStoreOfUser(me, m_host, true)) return false;
+  const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
+  KDR_String data = GetDataFilePath(false);
+  KDR_String index = GetIndexFilePath(false);
+  Check(350, ::ConnectToLst(&m_transferSession, static_cast<int32_t>(0x80000001u), profileFile,
+                            "BKSCHED", data.GetBuffer(), index.GetBuffer()));
+  m_transferOpen = 1;
+  uint32_t events = 0, tasks = 0, instances = 0;
+  uint32_t code = ::LST_QAPI_EventQueueSizeGet(m_transferSession, &events);
+  if (code == 0) code = ::LST_QAPI_TaskQueueSizeGet(m_transferSession, &tasks);
+  if (code == 0) code = ::LST_QAPI_EvInstQueueSizeGet(m_transferSession, &instances);
+  int location = events == 0 && tasks == 0 ? 355 : 365;
+  TransferStoreDisconnect();
+  Check(location, code);
+  return events + tasks + instances != 0;
+}
+
+bool KDR_Database::DownloadAgain() { return RunDownload(); }
+
+void KDR_Database::SwitchOnlineOffline(bool toOffline) {
+  KDR_String password = m_password;
+  VELAPI_xItemId item = m_itemId;
+  m_sharedData->ClearItemLists();
+  if (toOffline) {
+    if (!PrepareLocalStore(false)) return;
+    KDR_String host = m_host;
+    KDR_String node = m_nodeText;
+    m_reSignInServerText = host;
+    m_reSignInServerText += ", ";
+    m_reSignInServerText += node;
+    Disconnect();
+    bool mine = false;
+    try {
+      ConnectToLST();
+      mine = IsLocalStoreOfUser(item, host, true);
+      if (mine) SchedBaseOpenForItem(item, password);
+    } catch (int) {
+      mine = false;
+    }
+    if (!mine) {
+      // Back to the server the session left, signed on as before.
+      try {
+        Disconnect();
+      } catch (int) {
+      }
+      ConnectToService(host, node, true);
+      SchedBaseOpenForItem(item, password);
+      Raise(509, kNotOwner);
+    }
+    m_leftHost = host;
+    m_leftNode = node;
+    ChooseSessionTimeZone();
+    return;
+  }
+  VELAPI_xItemId owner = {0, 0};
+  char ownerHost[65] = {};
+  Check(515, ::LST_OwnerGet(m_session, &owner, ownerHost, sizeof ownerHost));
+  KDR_String offline = OfflineText();
+  bool madeOffline = offline.CompareNoCase(ownerHost) == 0;
+  // Only the server this run left is signed on to again, as the user who
+  // left it; a host read from the store file is never used.
+  if (madeOffline || m_leftHost.IsEmpty()) {
+    Disconnect();
+    if (!RunReSignIn(false)) {
+      m_reSignInServerText = "";
+      ConnectToLST();
+      SchedBaseOpenForItem(item, password);
+    }
+    return;
+  }
+  if (!(owner == item)) Raise(509, kNotOwner);
+  Disconnect();
+  try {
+    ConnectToService(m_leftHost, m_leftNode, true);
+    SchedBaseOpenForItem(item, password);
+  } catch (int) {
+    // The server cannot be reached: the store session is opened again, so
+    // that the user is never left without a session.
+    try {
+      Disconnect();
+    } catch (int) {
+    }
+    ConnectToLST();
+    SchedBaseOpenForItem(item, password);
+    throw;
+  }
+  m_abPassword = password;
+}
+
+void KDR_Database::ChooseSessionTimeZone() {
+  std::unique_ptr<KDR_ProfileBase> profile(CreateProfile(GetParametersFilePath(false)));
+  if (profile == nullptr || m_timeZones == nullptr) return;
+  char zone[20] = {};
+  profile->SetSection(NodeText(m_itemRecord.ItemKey.node).GetBuffer());
+  profile->ReadString("timezone", zone, sizeof zone, "");
+  if (zone[0] == '\0') {
+    profile->SetSection("TIMEZONE");
+    profile->ReadString("default", zone, sizeof zone, "");
+  }
+  m_timeZones->SetSessionTimeZone(KDR_String(zone));
+}
