@@ -153,14 +153,15 @@ uint32_t LsNdxCreate(void* index, uint32_t key_length, uint32_t data_length, uin
   return 0;
 }
 
-// Entries are built from as many key and data bytes as the index says; a
-// damaged index file that gives an index other lengths than the store's
-// would have them read past the caller's key or record.
-static bool index_lengths_are(void* index, uint32_t internal, uint32_t key_length,
-                              uint32_t data_length) {
+// Entries are built from as many key and data bytes as the index says, and
+// ordered by its compare kinds: a damaged index file that gives an index
+// other lengths than the store's would have them read past the caller's key
+// or record, and other compare kinds could hold a walk on one entry.
+static bool index_shape_is(void* index, uint32_t internal, uint32_t key_length,
+                           uint32_t key_compare, uint32_t data_length) {
   uint32_t klen = 0, kcmp = 0, opt1 = 0, dlen = 0, dcmp = 0, opt2 = 0;
   return KDR_NdxInfoGet(index, internal, &klen, &kcmp, &opt1, &dlen, &dcmp, &opt2) == 0 &&
-         klen == key_length && dlen == data_length;
+         klen == key_length && kcmp == key_compare && dlen == data_length && dcmp == 1;
 }
 
 uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
@@ -173,7 +174,7 @@ uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
     WriteErrLog(2, rc, "IndexGet: can't open master index 0");
     return rc;
   }
-  if (!index_lengths_are(index, 1, 2, 2)) {
+  if (!index_shape_is(index, 1, 2, 1, 2)) {
     WriteErrLog(2, NDX_E_DAMAGED, "IndexGet: master index damaged");
     return NDX_E_DAMAGED;
   }
@@ -189,7 +190,8 @@ uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
     return LS_E_NO_INDEX;
   }
   const LS_INDEXDEF* def = LsIndexDef(store_number);
-  if (def != nullptr && !index_lengths_are(index, data, def->key_length, sizeof(LS_CELLHDR))) {
+  if (def != nullptr &&
+      !index_shape_is(index, data, def->key_length, def->compare, sizeof(LS_CELLHDR))) {
     WriteErrLog(2, NDX_E_DAMAGED, "IndexGet: index damaged");
     return NDX_E_DAMAGED;
   }

@@ -367,7 +367,14 @@ uint32_t KDR_NdxNext(void* handle, void* key, uint32_t key_size, void* data,
   if (x[0] < 1) x[0] = 1;
   rc = ndx_search(h, &hd, x, got);
   if (rc != 0) return rc;
+  // A sound tree answers with a real entry at or after the position, or
+  // with the high sentinel. Anything else (an entry below the position, a
+  // flag of neither) is damage, and would hold the position where it is or
+  // move it back: the walk would go round for ever.
+  if (ndx_entry_compare(&hd, got, x) < 0 || (got[0] != 1 && !is_high(&hd, got)))
+    return NDX_E_DAMAGED;
   position_after(h, &hd, got);
+  if (!is_high(&hd, got) && memcmp(p, x, hd.elen) == 0) return NDX_E_DAMAGED;  // no step
   if (end != nullptr) *end = is_high(&hd, got) ? 1 : 0;
   if (key != nullptr) memcpy(key, got + 1, hd.klen);
   if (data != nullptr) memcpy(data, got + 1 + hd.klen, hd.dlen);
