@@ -2,6 +2,7 @@
 // by tabs. Values escape '%', tab, CR and LF as %XX. Lines starting with '#'
 // and empty lines are comments.
 #include "server/srv_data.h"
+#include "server/srv_fields.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -109,13 +110,8 @@ std::string ItemIdText(ItemId id) {
 namespace {
 
 bool ParseU32(const std::string& text, uint32_t max, uint32_t* out) {
-  if (text.empty() || text.size() > 10) return false;
   uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > max) return false;
+  if (!FieldNumber(text, max, &v)) return false;
   *out = static_cast<uint32_t>(v);
   return true;
 }
@@ -127,20 +123,6 @@ bool ParseI16(const std::string& text, int16_t* out) {
   if (!neg && v > 32767) return false;
   *out = static_cast<int16_t>(neg ? -static_cast<int32_t>(v) : static_cast<int32_t>(v));
   return true;
-}
-
-std::string Escape(const std::string& v) {
-  std::string out;
-  for (char c : v) {
-    if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
-      char buf[4];
-      snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 bool Unescape(const std::string& v, std::string* out) {
@@ -201,16 +183,6 @@ bool ParseHex(const std::string& text, size_t n, std::vector<uint8_t>* out) {
     (*out)[k / 2] = static_cast<uint8_t>((*out)[k / 2] * 16 + v);
   }
   return true;
-}
-
-std::string HexText(const std::vector<uint8_t>& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
 }
 
 bool ParseEventId(const std::string& text, EventId* id) {
@@ -610,7 +582,7 @@ bool Data::Load(const std::string& path, std::string* error) {
 
 namespace {
 void Put(std::ostringstream& o, const char* key, const std::string& value) {
-  o << '\t' << key << '=' << Escape(value);
+  o << '\t' << key << '=' << FieldEscape(value);
 }
 }  // namespace
 
@@ -647,7 +619,7 @@ bool Data::Save(const std::string& path, std::string* error) const {
     for (const auto& t : texts)
       if (!t.second->empty()) Put(o, t.first, *t.second);
     Put(o, "zone_index", std::to_string(i.zone_index));
-    if (!i.prefs.empty()) Put(o, "prefs", HexText(i.prefs));
+    if (!i.prefs.empty()) Put(o, "prefs", FieldHex(i.prefs));
     o << '\n';
   }
   for (const Group& g : groups) {
@@ -684,10 +656,10 @@ bool Data::Save(const std::string& path, std::string* error) const {
       Put(o, "title", i.title);
       Put(o, "words", NumbersText({i.word1, i.word3, i.status_flags, i.byte5, i.word6_4}));
       if (!i.comment.empty())
-        Put(o, "comment", HexText(std::vector<uint8_t>(i.comment.begin(), i.comment.end())));
+        Put(o, "comment", FieldHex(std::vector<uint8_t>(i.comment.begin(), i.comment.end())));
       if (!i.attach_desc.empty()) {
-        Put(o, "attdesc", HexText(i.attach_desc));
-        Put(o, "attdata", HexText(i.attach_data));
+        Put(o, "attdesc", FieldHex(i.attach_desc));
+        Put(o, "attdata", FieldHex(i.attach_data));
       }
       o << '\n';
     }

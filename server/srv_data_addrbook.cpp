@@ -6,6 +6,7 @@
 //   direntry   item class user dirid(hex) surname given initials unit1
 //              organisation country phone resource_name resource_number
 #include "server/srv_data_addrbook.h"
+#include "server/srv_fields.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -45,18 +46,6 @@ namespace {
 
 typedef std::map<std::string, std::string> Fields;
 
-bool Num(const std::string& t, uint64_t max, uint64_t* out) {
-  if (t.empty() || t.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > max) return false;
-  *out = v;
-  return true;
-}
-
 // "a:b" or "a:b:c" of numbers.
 bool Parts(const std::string& t, size_t n, const uint64_t* max, uint64_t* out) {
   size_t start = 0;
@@ -65,7 +54,7 @@ bool Parts(const std::string& t, size_t n, const uint64_t* max, uint64_t* out) {
     bool last = i + 1 == n;
     if (last != (colon == std::string::npos)) return false;
     std::string piece = t.substr(start, last ? std::string::npos : colon - start);
-    if (!Num(piece, max[i], &out[i])) return false;
+    if (!FieldNumber(piece, max[i], &out[i])) return false;
     start = colon + 1;
   }
   return true;
@@ -84,42 +73,13 @@ bool Hex(const std::string& t, std::vector<uint8_t>* out) {
   return true;
 }
 
-std::string ToHex(const std::vector<uint8_t>& b) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string s;
-  for (uint8_t c : b) {
-    s += kDigits[c >> 4];
-    s += kDigits[c & 15];
-  }
-  return s;
-}
-
-std::string Escape(const std::string& v) {
-  std::string out;
-  for (char c : v) {
-    if (c == '%' || c == '\t' || c == '\r' || c == '\n') {
-      char buf[4];
-      snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 void Put(std::ostream& o, const char* key, const std::string& value) {
-  o << '\t' << key << '=' << Escape(value);
-}
-
-std::string Get(const Fields& f, const char* key) {
-  auto it = f.find(key);
-  return it == f.end() ? std::string() : it->second;
+  o << '\t' << key << '=' << FieldEscape(value);
 }
 
 bool Id2(const Fields& f, const char* key, uint64_t max0, uint64_t max1, uint64_t* out) {
   const uint64_t max[2] = {max0, max1};
-  return Parts(Get(f, key), 2, max, out);
+  return Parts(FieldText(f, key), 2, max, out);
 }
 
 bool LoadValues(const std::string& text, std::vector<FhValue>* values) {
@@ -132,7 +92,7 @@ bool LoadValues(const std::string& text, std::vector<FhValue>* values) {
     FhValue v;
     v.name = piece.substr(0, a);
     uint64_t sid = 0;
-    if (v.name.empty() || !Num(piece.substr(a + 1, b - a - 1), 0xFFFFFFFFu, &sid) ||
+    if (v.name.empty() || !FieldNumber(piece.substr(a + 1, b - a - 1), 0xFFFFFFFFu, &sid) ||
         !Hex(piece.substr(b + 1), &v.bytes))
       return false;
     v.structure = static_cast<uint32_t>(sid);
@@ -149,7 +109,8 @@ bool LoadAddrBookRecord(AddrBookData* d, const std::string& kind, const Fields& 
   uint64_t n[3] = {0, 0, 0};
   if (kind == "abcounter") {
     uint64_t a = 0, b = 0;
-    if (!Num(Get(f, "next_book"), 0xFFFFFFFFu, &a) || !Num(Get(f, "next_holder"), 0xFFFFFFFFu, &b)) {
+    if (!FieldNumber(FieldText(f, "next_book"), 0xFFFFFFFFu, &a) ||
+        !FieldNumber(FieldText(f, "next_holder"), 0xFFFFFFFFu, &b)) {
       *error = "bad abcounter";
       return false;
     }
@@ -161,10 +122,10 @@ bool LoadAddrBookRecord(AddrBookData* d, const std::string& kind, const Fields& 
     AddrBook b;
     uint64_t item[2], owner[2], type = 0, word = 0, created = 0;
     if (!Id2(f, "id", 0xFFFFFFFFu, 65535, n) || !Id2(f, "item", 65535, 65535, item) ||
-        !Id2(f, "owner", 65535, 65535, owner) || !Num(Get(f, "type"), 3, &type) ||
-        !Num(Get(f, "word"), 0xFFFFFFFFu, &word) ||
-        !Num(Get(f, "created"), 0xFFFFFFFFu, &created) || Get(f, "name").empty() ||
-        Get(f, "name").size() > 64) {
+        !Id2(f, "owner", 65535, 65535, owner) || !FieldNumber(FieldText(f, "type"), 3, &type) ||
+        !FieldNumber(FieldText(f, "word"), 0xFFFFFFFFu, &word) ||
+        !FieldNumber(FieldText(f, "created"), 0xFFFFFFFFu, &created) ||
+        FieldText(f, "name").empty() || FieldText(f, "name").size() > 64) {
       *error = "bad addrbook";
       return false;
     }
@@ -177,9 +138,9 @@ bool LoadAddrBookRecord(AddrBookData* d, const std::string& kind, const Fields& 
     b.type = static_cast<uint32_t>(type);
     b.word = static_cast<uint32_t>(word);
     b.created = static_cast<uint32_t>(created);
-    b.name = Get(f, "name");
-    b.text8 = Get(f, "text8");
-    for (int i = 0; i < 4; ++i) b.texts9[i] = Get(f, ("t" + std::to_string(9 + i)).c_str());
+    b.name = FieldText(f, "name");
+    b.text8 = FieldText(f, "text8");
+    for (int i = 0; i < 4; ++i) b.texts9[i] = FieldText(f, ("t" + std::to_string(9 + i)).c_str());
     d->books.push_back(b);
     if (b.id.number >= d->next_book) d->next_book = b.id.number + 1;
     return true;
@@ -188,9 +149,10 @@ bool LoadAddrBookRecord(AddrBookData* d, const std::string& kind, const Fields& 
     FieldHolder h;
     const uint64_t max[3] = {65535, 0xFFFFFFFFu, 0xFFFFFFFFu};
     uint64_t book[2], word = 0, time = 0;
-    if (!Parts(Get(f, "id"), 3, max, n) || !Id2(f, "book", 0xFFFFFFFFu, 65535, book) ||
-        !Num(Get(f, "word"), 65535, &word) || !Num(Get(f, "time"), 0xFFFFFFFFu, &time) ||
-        !LoadValues(Get(f, "values"), &h.values)) {
+    if (!Parts(FieldText(f, "id"), 3, max, n) || !Id2(f, "book", 0xFFFFFFFFu, 65535, book) ||
+        !FieldNumber(FieldText(f, "word"), 65535, &word) ||
+        !FieldNumber(FieldText(f, "time"), 0xFFFFFFFFu, &time) ||
+        !LoadValues(FieldText(f, "values"), &h.values)) {
       *error = "bad fholder";
       return false;
     }
@@ -208,24 +170,24 @@ bool LoadAddrBookRecord(AddrBookData* d, const std::string& kind, const Fields& 
   if (kind == "direntry") {
     DirEntry e;
     uint64_t cls = 2;
-    if (!Id2(f, "item", 65535, 65535, n) || !Num(Get(f, "class"), 2, &cls) ||
-        !Hex(Get(f, "dirid"), &e.dir_id)) {
+    if (!Id2(f, "item", 65535, 65535, n) || !FieldNumber(FieldText(f, "class"), 2, &cls) ||
+        !Hex(FieldText(f, "dirid"), &e.dir_id)) {
       *error = "bad direntry";
       return false;
     }
     e.item_number = static_cast<uint16_t>(n[0]);
     e.item_node = static_cast<uint16_t>(n[1]);
     e.item_class = static_cast<uint16_t>(cls);
-    e.user_id = Get(f, "user");
-    e.surname = Get(f, "surname");
-    e.given = Get(f, "given");
-    e.initials = Get(f, "initials");
-    e.unit1 = Get(f, "unit1");
-    e.organisation = Get(f, "organisation");
-    e.country = Get(f, "country");
-    e.phone = Get(f, "phone");
-    e.resource_name = Get(f, "resource_name");
-    e.resource_number = Get(f, "resource_number");
+    e.user_id = FieldText(f, "user");
+    e.surname = FieldText(f, "surname");
+    e.given = FieldText(f, "given");
+    e.initials = FieldText(f, "initials");
+    e.unit1 = FieldText(f, "unit1");
+    e.organisation = FieldText(f, "organisation");
+    e.country = FieldText(f, "country");
+    e.phone = FieldText(f, "phone");
+    e.resource_name = FieldText(f, "resource_name");
+    e.resource_number = FieldText(f, "resource_number");
     d->directory.push_back(e);
     return true;
   }
@@ -260,7 +222,7 @@ void SaveAddrBook(const AddrBookData& d, std::ostream& o) {
     Put(o, "time", std::to_string(h.time));
     std::string values;
     for (const FhValue& v : h.values)
-      values += v.name + "," + std::to_string(v.structure) + "," + ToHex(v.bytes) + ";";
+      values += v.name + "," + std::to_string(v.structure) + "," + FieldHex(v.bytes) + ";";
     Put(o, "values", values);
     o << '\n';
   }
@@ -269,7 +231,7 @@ void SaveAddrBook(const AddrBookData& d, std::ostream& o) {
     Put(o, "item", std::to_string(e.item_number) + ":" + std::to_string(e.item_node));
     Put(o, "class", std::to_string(e.item_class));
     Put(o, "user", e.user_id);
-    Put(o, "dirid", ToHex(e.dir_id));
+    Put(o, "dirid", FieldHex(e.dir_id));
     const std::pair<const char*, const std::string*> texts[] = {
         {"surname", &e.surname},     {"given", &e.given},
         {"initials", &e.initials},   {"unit1", &e.unit1},

@@ -3,8 +3,7 @@
 // texts are escaped as the other lines escape them (%XX for '%', tab, CR
 // and LF).
 #include "server/srv_data_gt.h"
-
-#include <cstdio>
+#include "server/srv_fields.h"
 
 namespace calserver {
 
@@ -37,16 +36,6 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
-std::string Hex(const std::vector<uint8_t>& b) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t c : b) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 bool FromHex(const std::string& s, size_t size, std::vector<uint8_t>* out) {
   if (s.size() != size * 2) return false;
   out->assign(size, 0);
@@ -64,31 +53,11 @@ bool FromHex(const std::string& s, size_t size, std::vector<uint8_t>* out) {
   return true;
 }
 
-std::string Escape(const std::string& v) {
-  std::string out;
-  for (char c : v) {
-    if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
-      char buf[4];
-      snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 bool Number(const Fields& f, const char* key, uint32_t max, uint32_t* out, bool required) {
   auto it = f.find(key);
   if (it == f.end()) return !required;
-  const std::string& t = it->second;
-  if (t.empty() || t.size() > 10) return false;
   uint64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > max) return false;
+  if (!FieldNumber(it->second, max, &v)) return false;
   *out = static_cast<uint32_t>(v);
   return true;
 }
@@ -96,11 +65,6 @@ bool Number(const Fields& f, const char* key, uint32_t max, uint32_t* out, bool 
 bool Wire(const Fields& f, const char* key, size_t size, std::vector<uint8_t>* out) {
   auto it = f.find(key);
   return it != f.end() && FromHex(it->second, size, out);
-}
-
-std::string Text(const Fields& f, const char* key) {
-  auto it = f.find(key);
-  return it == f.end() ? std::string() : it->second;
 }
 
 }  // namespace
@@ -121,7 +85,7 @@ bool LoadGtRecord(GtStore* s, const std::string& kind, const Fields& f, std::str
          Number(f, "admin_node", 65535, &ad, false);
     g.admin_number = static_cast<uint16_t>(an);
     g.admin_node = static_cast<uint16_t>(ad);
-    g.text = Text(f, "text");
+    g.text = FieldText(f, "text");
     if (ok) s->group_info[{number, static_cast<uint16_t>(node)}] = g;
   } else if (kind == "task") {
     GtTask t;
@@ -135,7 +99,7 @@ bool LoadGtRecord(GtStore* s, const std::string& kind, const Fields& f, std::str
     auto d = f.find("attach");
     if (ok && d != f.end()) {
       ok = FromHex(d->second, 275, &t.attach_desc);
-      std::string data = Text(f, "attach_data");
+      std::string data = FieldText(f, "attach_data");
       ok = ok && FromHex(data, data.size() / 2, &t.attach_data);
     }
     if (ok) s->tasks.push_back(t);
@@ -172,24 +136,24 @@ void SaveGt(const GtStore& s, std::ostringstream& o) {
     o << "groupinfo\tnumber=" << g.first.first << "\tnode=" << g.first.second
       << "\tkind=" << g.second.kind << "\tword=" << g.second.word
       << "\tadmin_number=" << g.second.admin_number << "\tadmin_node=" << g.second.admin_node;
-    if (!g.second.text.empty()) o << "\ttext=" << Escape(g.second.text);
+    if (!g.second.text.empty()) o << "\ttext=" << FieldEscape(g.second.text);
     o << '\n';
   }
   for (const GtTask& t : s.tasks) {
-    o << "task\trecord=" << Hex(t.wire);
+    o << "task\trecord=" << FieldHex(t.wire);
     if (t.has_comment) {
       std::string c = t.comment;
       if (!c.empty() && c.back() == '\0') c.pop_back();
-      o << "\tcomment=" << Escape(c);
+      o << "\tcomment=" << FieldEscape(c);
     }
     if (!t.attach_desc.empty())
-      o << "\tattach=" << Hex(t.attach_desc) << "\tattach_data=" << Hex(t.attach_data);
+      o << "\tattach=" << FieldHex(t.attach_desc) << "\tattach_data=" << FieldHex(t.attach_data);
     o << '\n';
   }
-  for (const auto& p : s.projects) o << "project\trecord=" << Hex(p) << '\n';
-  for (const auto& p : s.stamps) o << "stamp\trecord=" << Hex(p) << '\n';
-  for (const auto& p : s.requests) o << "srvrequest\trecord=" << Hex(p) << '\n';
-  for (const auto& p : s.node_records) o << "noderec\trecord=" << Hex(p.second) << '\n';
+  for (const auto& p : s.projects) o << "project\trecord=" << FieldHex(p) << '\n';
+  for (const auto& p : s.stamps) o << "stamp\trecord=" << FieldHex(p) << '\n';
+  for (const auto& p : s.requests) o << "srvrequest\trecord=" << FieldHex(p) << '\n';
+  for (const auto& p : s.node_records) o << "noderec\trecord=" << FieldHex(p.second) << '\n';
 }
 
 }  // namespace calserver
