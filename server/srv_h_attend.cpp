@@ -81,60 +81,65 @@ std::vector<ItemId> ReadItemIds(Reader& in) {
   return ids;
 }
 
-// 269: mode, a, b, c (130), start, end (273), n x item id -> set, count.
-void AttendSelect(Ctx& c, Reader& in, Writer& out) {
-  uint32_t mode = in.U32();
+// The filter words of an attendance select as the request carries them: a,
+// b, c, then (with nodes) the node to keep and the node to drop, start, end,
+// then (with reminders) the reminder window d, e.
+AttendFilter ReadAttendFilter(Reader& in, bool nodes, bool reminders) {
   AttendFilter f;
   f.a = in.U32();
   f.b = in.U32();
   f.c = in.U32();
+  if (nodes) {
+    f.keep_node = in.U16();
+    f.drop_node = in.U16();
+  }
   f.start = in.U32();
   f.end = in.U32();
+  if (reminders) {
+    f.d = in.U32();
+    f.e = in.U32();
+  }
+  return f;
+}
+
+// The item ids that end an attendance select, the selection and the answer:
+// set, count. With acting_for, the caller must be allowed to act for that
+// item (else R_NOT_ALLOWED).
+void SelectAndAnswer(Ctx& c, Reader& in, Writer& out, uint32_t mode, const AttendFilter& f,
+                     const ItemId* acting_for = nullptr) {
   std::vector<ItemId> items = ReadItemIds(in);
   uint32_t set_id = 0, count = 0;
-  if (c.Go(in)) SelectAttendances(c, mode, f, items, &set_id, &count);
+  if (c.Go(in)) {
+    if (acting_for != nullptr && !c.MayActFor(*acting_for))
+      c.result = R_NOT_ALLOWED;
+    else
+      SelectAttendances(c, mode, f, items, &set_id, &count);
+  }
   out.U32(set_id);
   out.U32(count);
+}
+
+// 269: mode, a, b, c (130), start, end (273), n x item id -> set, count.
+void AttendSelect(Ctx& c, Reader& in, Writer& out) {
+  uint32_t mode = in.U32();
+  AttendFilter f = ReadAttendFilter(in, false, false);
+  SelectAndAnswer(c, in, out, mode, f);
 }
 
 // 425: as 269 with the reminder window d, e after the range.
 void AttendSelectByReminders(Ctx& c, Reader& in, Writer& out) {
   uint32_t mode = in.U32();
-  AttendFilter f;
-  f.a = in.U32();
-  f.b = in.U32();
-  f.c = in.U32();
-  f.start = in.U32();
-  f.end = in.U32();
-  f.d = in.U32();
-  f.e = in.U32();
-  std::vector<ItemId> items = ReadItemIds(in);
-  uint32_t set_id = 0, count = 0;
-  if (c.Go(in)) SelectAttendances(c, mode, f, items, &set_id, &count);
-  out.U32(set_id);
-  out.U32(count);
+  AttendFilter f = ReadAttendFilter(in, false, true);
+  SelectAndAnswer(c, in, out, mode, f);
 }
 
 // 469: mode, a, b, c (289), node to keep, node to drop (263), start, end,
 // d, e (273), x (130), n x item id -> set, count, flag (128).
 void AttendSelectExt(Ctx& c, Reader& in, Writer& out) {
   uint32_t mode = in.U32();
-  AttendFilter f;
-  f.a = in.U32();
-  f.b = in.U32();
-  f.c = in.U32();
-  f.keep_node = in.U16();
-  f.drop_node = in.U16();
-  f.start = in.U32();
-  f.end = in.U32();
-  f.d = in.U32();
-  f.e = in.U32();
+  AttendFilter f = ReadAttendFilter(in, true, true);
   in.U32();
-  std::vector<ItemId> items = ReadItemIds(in);
-  uint32_t set_id = 0, count = 0;
-  if (c.Go(in)) SelectAttendances(c, mode, f, items, &set_id, &count);
-  out.U32(set_id);
-  out.U32(count);
+  SelectAndAnswer(c, in, out, mode, f);
   out.U8(0);
 }
 
@@ -143,26 +148,8 @@ void AttendSelectExt(Ctx& c, Reader& in, Writer& out) {
 void AttendSelectOnBehalf(Ctx& c, Reader& in, Writer& out) {
   uint32_t mode = in.U32();
   ItemId item = in.Id();
-  AttendFilter f;
-  f.a = in.U32();
-  f.b = in.U32();
-  f.c = in.U32();
-  f.keep_node = in.U16();
-  f.drop_node = in.U16();
-  f.start = in.U32();
-  f.end = in.U32();
-  f.d = in.U32();
-  f.e = in.U32();
-  std::vector<ItemId> items = ReadItemIds(in);
-  uint32_t set_id = 0, count = 0;
-  if (c.Go(in)) {
-    if (!c.MayActFor(item))
-      c.result = R_NOT_ALLOWED;
-    else
-      SelectAttendances(c, mode, f, items, &set_id, &count);
-  }
-  out.U32(set_id);
-  out.U32(count);
+  AttendFilter f = ReadAttendFilter(in, true, true);
+  SelectAndAnswer(c, in, out, mode, f, &item);
 }
 
 // 271: mode, a, b (130), n x instance id (284) -> set, count. Every
