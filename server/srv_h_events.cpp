@@ -570,11 +570,18 @@ Instance* Find(Ctx& c, const Target& t, bool change, Event** event) {
   return i;
 }
 
+// The instance of a request that carries nothing after its target: the
+// target read, then found as Find finds it once the request is whole.
+Instance* FindRequested(Ctx& c, Reader& in, bool change, Event** event) {
+  Target t = ReadTarget(in);
+  *event = nullptr;
+  return c.Go(in) ? Find(c, t, change, event) : nullptr;
+}
+
 // 280: mode, instance id -> length (130), the comment's bytes.
 void CommentGet(Ctx& c, Reader& in, Writer& out) {
-  Target t = ReadTarget(in);
   Event* e;
-  Instance* i = c.Go(in) ? Find(c, t, false, &e) : nullptr;
+  Instance* i = FindRequested(c, in, false, &e);
   if (i != nullptr && i->comment.empty()) c.result = R_NO_STREAM;
   if (c.result != R_OK) i = nullptr;
   out.U32(i != nullptr ? static_cast<uint32_t>(i->comment.size()) : 0);
@@ -601,9 +608,8 @@ void CommentReplace(Ctx& c, Reader& in, Writer& out) {
 
 // 282: mode, instance id -> nothing.
 void CommentRemove(Ctx& c, Reader& in, Writer&) {
-  Target t = ReadTarget(in);
   Event* e;
-  Instance* i = c.Go(in) ? Find(c, t, true, &e) : nullptr;
+  Instance* i = FindRequested(c, in, true, &e);
   if (i != nullptr) {
     i->comment.clear();
     RefreshCommentSize(e);
@@ -613,18 +619,16 @@ void CommentRemove(Ctx& c, Reader& in, Writer&) {
 
 // 308: mode, instance id -> size (130).
 void CommentSize(Ctx& c, Reader& in, Writer& out) {
-  Target t = ReadTarget(in);
   Event* e;
-  Instance* i = c.Go(in) ? Find(c, t, false, &e) : nullptr;
+  Instance* i = FindRequested(c, in, false, &e);
   if (i != nullptr && i->comment.empty()) c.result = R_NO_STREAM;
   out.U32(c.result == R_OK ? static_cast<uint32_t>(i->comment.size()) : 0);
 }
 
 // 283: mode, instance id -> description (287), size (130), the bytes.
 void AttachGet(Ctx& c, Reader& in, Writer& out) {
-  Target t = ReadTarget(in);
   Event* e;
-  Instance* i = c.Go(in) ? Find(c, t, false, &e) : nullptr;
+  Instance* i = FindRequested(c, in, false, &e);
   if (i != nullptr && i->attach_desc.empty()) c.result = R_NO_STREAM;
   if (c.result != R_OK) {
     out.Zeros(ATTACHMENT_WIRE);
@@ -657,9 +661,8 @@ void AttachReplace(Ctx& c, Reader& in, Writer& out) {
 
 // 285: mode, instance id -> nothing.
 void AttachRemove(Ctx& c, Reader& in, Writer&) {
-  Target t = ReadTarget(in);
   Event* e;
-  Instance* i = c.Go(in) ? Find(c, t, true, &e) : nullptr;
+  Instance* i = FindRequested(c, in, true, &e);
   if (i != nullptr) {
     i->attach_desc.clear();
     i->attach_data.clear();
@@ -669,9 +672,8 @@ void AttachRemove(Ctx& c, Reader& in, Writer&) {
 
 // 309: mode, instance id -> size (130).
 void AttachSize(Ctx& c, Reader& in, Writer& out) {
-  Target t = ReadTarget(in);
   Event* e;
-  Instance* i = c.Go(in) ? Find(c, t, false, &e) : nullptr;
+  Instance* i = FindRequested(c, in, false, &e);
   if (i != nullptr && i->attach_desc.empty()) c.result = R_NO_STREAM;
   out.U32(c.result == R_OK ? static_cast<uint32_t>(i->attach_data.size()) : 0);
 }
