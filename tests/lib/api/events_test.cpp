@@ -16,6 +16,7 @@
 
 #include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
+#include "lib/api/api_evinst_time.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/api_remote.h"
 #include "lib/api/api_security.h"
@@ -265,6 +266,37 @@ TEST_F(EventsTest, DeletesWholeEventsInstancesAndAttendances) {
   // mode, event id, instance 0, the null item id.
   EXPECT_EQ(sent[2].substr(10), std::string(6, '\0'));
   EXPECT_EQ(EventDeleteById(s, 0, nullptr, 0, nullptr), 0x13611u);
+}
+
+TEST_F(EventsTest, UpdateTimeDurationMovesForEverybodyOrOneAttendee) {
+  BA_PTR s = SignOn(kMaren, kMarenPassword);
+  VELAPI_xEvendId id = Create(s, kMaren, {kMaren, kIlse}, {kDay + 600});
+  VELAPI_xInstanceId first = Inst(id, 1);
+  uint32_t start = 0, end = 0, duration = 0;
+
+  // One attendee only: the other keeps the occurrence's time.
+  ASSERT_EQ(EvInstUpdateTimeDuration(s, &first, &kIlse, kDay + 660, 20), 0u);
+  ASSERT_EQ(EvInstAttTimesGet(s, &first, &kIlse, &start, &end, &duration), 0u);
+  EXPECT_EQ(start, kDay + 660);
+  EXPECT_EQ(duration, 20u);
+  ASSERT_EQ(EvInstAttTimesGet(s, &first, &kMaren, &start, &end, &duration), 0u);
+  EXPECT_EQ(start, kDay + 600);
+  EXPECT_EQ(duration, 30u);
+
+  // A null item id moves the occurrence itself.
+  const VELAPI_xItemId none = {0, 0};
+  ASSERT_EQ(EvInstUpdateTimeDuration(s, &first, &none, kDay + 720, 45), 0u);
+  VELAPI_EventInstance instance;
+  VELAPI_xEvInstAttId att;
+  memset(&att, 0, sizeof att);
+  att.xInstanceId = first;
+  att.xItemId = kMaren;
+  ASSERT_EQ(EvInstAttGetById(s, &att, nullptr, &instance, nullptr), 0u);
+  EXPECT_EQ(instance.start, kDay + 720);
+  EXPECT_EQ(instance.duration, 45u);
+
+  // Somebody who does not attend.
+  EXPECT_EQ(EvInstUpdateTimeDuration(s, &first, &kTobin, kDay + 800, 10), 0x1321Cu);
 }
 
 TEST_F(EventsTest, WritesInstancesAttendancesAndComposedCalls) {
