@@ -223,7 +223,7 @@ int KDR_Database::DoPrepareLocalStore(bool create) {
     }
   }
   if (answer && !ParametersFileExists()) CopyServerSections();
-  // The time-zone file comes with the download.
+  if (answer && !TimeZonesFileExists()) TimeZoneFileDownload(false);
   if (answer) answer = ValidateAndRepair(true);
   return answer ? 1 : 0;
 }
@@ -281,12 +281,17 @@ void KDR_Database::CopyServerSections() {
   std::unique_ptr<KDR_ProfileBase> created(CreateProfile(GetParametersFilePath(false)));
   KDR_Profile* target = dynamic_cast<KDR_Profile*>(created.get());
   if (server == nullptr || target == nullptr) return;
-  server->CopySectionTo("LIMITS", *target);
-  server->CopySectionTo("TIMEZONE", *target);
-  server->CopySectionTo("LCK", *target);
   char node[16];
   std::snprintf(node, sizeof node, "%d", SessionNodeIdGet());
-  server->CopySectionTo(node, *target);
+  const char* sections[4] = {"LIMITS", "TIMEZONE", "LCK", node};
+  for (const char* section : sections) {
+    try {
+      server->CopySectionTo(section, *target);
+    } catch (int kind) {
+      // A section the server does not have is not copied.
+      if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code != 0x15202) throw;
+    }
+  }
 }
 
 void KDR_Database::WriteDefaultSections() {

@@ -184,7 +184,9 @@ void KDR_Database::ChooseSessionTimeZone() {
   std::unique_ptr<KDR_ProfileBase> profile(CreateProfile(GetParametersFilePath(false)));
   if (profile == nullptr || m_timeZones == nullptr) return;
   char zone[20] = {};
-  profile->SetSection(NodeText(m_itemRecord.ItemKey.node).GetBuffer());
+  // The profile keeps the section text: it must outlive the reads.
+  KDR_String node = NodeText(m_itemRecord.ItemKey.node);
+  profile->SetSection(node.GetBuffer());
   profile->ReadString("timezone", zone, sizeof zone, "");
   if (zone[0] == '\0') {
     profile->SetSection("TIMEZONE");
