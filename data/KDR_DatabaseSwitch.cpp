@@ -169,13 +169,19 @@ void KDR_Database::SwitchOnlineOffline(bool toOffline) {
   } catch (int) {
     // The server cannot be reached: the store session is opened again, so
     // that the user is never left without a session.
+    uint32_t failed = KDR_Except::s_code;
+    int32_t line = KDR_Except::s_line;
+    const char* file = KDR_Except::s_file;
     try {
       Disconnect();
     } catch (int) {
     }
+    // A connect that failed past its allocation leaves the session to free.
+    if (m_state == KDR_STATE_NONE && m_session != nullptr) ::SessionDisconnect(&m_session);
+    m_session = nullptr;
     ConnectToLST();
     SchedBaseOpenForItem(item, password);
-    throw;
+    KDR_Except::ServiceException(file, line, failed);
   }
   m_abPassword = password;
 }
@@ -192,5 +198,6 @@ void KDR_Database::ChooseSessionTimeZone() {
     profile->SetSection("TIMEZONE");
     profile->ReadString("default", zone, sizeof zone, "");
   }
-  m_timeZones->SetSessionTimeZone(KDR_String(zone));
+  // No zone named in the store: the session keeps the zone it has.
+  if (zone[0] != '\0') m_timeZones->SetSessionTimeZone(KDR_String(zone));
 }

@@ -1,6 +1,8 @@
-// The switch between calserver and the local store: a store of another
-// user refused, no store leaving the session alone, and a store made
-// off-line going on-line only through the sign-in.
+// The switch between calserver and the local store: off-line and back to
+// the server that was left, a server that cannot be reached leaving the
+// user on the store, a store of another user refused, no store leaving the
+// session alone, and a store made off-line going on-line only through the
+// sign-in.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -61,6 +63,50 @@ class SwitchTest : public DataTest {
   std::string dir_;
   SwitchDatabase* sw_ = nullptr;
 };
+
+TEST_F(SwitchTest, OfflineAndBackToTheServerThatWasLeft) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  db_->SwitchOnlineOffline(true);
+  ASSERT_TRUE(db_->IsOffline());
+  EXPECT_TRUE(db_->GetItemId() == kMarenId);
+  EXPECT_STREQ(db_->GetHost().GetBuffer(), "Off-line");
+  EXPECT_STREQ(db_->GetReSignInServerText().GetBuffer(), "127.0.0.1, 1");
+  // The server's node section was copied into the missing parameters
+  // file, its time-zone file into the missing time-zone file.
+  EXPECT_NE(Slurp("OfflineParameters").find("[1]"), std::string::npos);
+  EXPECT_FALSE(Slurp("OfflineTimeZones").empty());
+  EXPECT_FALSE(db_->HasPendingUpload());
+  CreateEntry({kMarenId}, kSampleWeek + 4 * 1440 + 600, 30, "Off-line note");
+  EXPECT_TRUE(db_->HasPendingUpload());
+
+  db_->SwitchOnlineOffline(false);
+  ASSERT_TRUE(db_->IsOnline());
+  EXPECT_TRUE(db_->GetItemId() == kMarenId);
+  EXPECT_STREQ(db_->GetHost().GetBuffer(), "127.0.0.1");
+  EXPECT_EQ(db_->GetNodeId(), 1);
+  EXPECT_TRUE(db_->HasPendingUpload());
+  VELAPI_xItemId owner;
+  KDR_String host, name;
+  db_->LocalStoreOwnerGet(owner, host, name);
+  EXPECT_TRUE(owner == kMarenId);
+  EXPECT_STREQ(host.GetBuffer(), "127.0.0.1");
+  EXPECT_TRUE(db_->IsLocalStoreOfUser(kMarenId, KDR_String("127.0.0.1"), false));
+  EXPECT_FALSE(db_->IsLocalStoreOfUser(kMarenId, KDR_String("elsewhere"), false));
+  EXPECT_TRUE(db_->IsLocalStoreOfUser(kMarenId, KDR_String("Off-line"), false));
+  EXPECT_FALSE(db_->IsLocalStoreOfUser(kTobinId, KDR_String("127.0.0.1"), true));
+}
+
+TEST_F(SwitchTest, AnUnreachableServerLeavesTheUserOnTheStore) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  db_->SwitchOnlineOffline(true);
+  ASSERT_TRUE(db_->IsOffline());
+  ASSERT_EQ(server_->Stop(), 0);
+  EXPECT_NE(ServiceCode([&] { db_->SwitchOnlineOffline(false); }), 0u);
+  EXPECT_TRUE(db_->IsOffline());
+  EXPECT_TRUE(db_->GetItemId() == kMarenId);
+}
 
 TEST_F(SwitchTest, AnotherUsersStoreIsRefusedAndTheUserStaysOnTheServer) {
   StartSignedOn();
