@@ -1,0 +1,25 @@
+// Texts of the reconciliation descriptions: reminder lines in the largest
+// unit that divides the lead time, the task priority character and the
+// names of priorities, access levels and replies.
+#ifndef QV_DATA_KDR_RECONCILETEXT_H
+#define QV_DATA_KDR_RECONCILETEXT_H
+
+#include <cstdint>
+
+#include "foundation/KDR_String.h"
+
+// The count and unit message of a lead time in minutes: years of 336
+// days, months of 28 days, weeks, days, hours, else minutes.
+void KDR_ReminderLead(uint32_t minutes, uint32_t& count, uint16_t& unitMessage);
+// The heading, "\n\t", then "<type> for <count> <unit>".
+KDR_String KDR_ReminderLine(uint16_t headingMessage, uint32_t type, uint32_t lead);
+// The event reminder heading by event class.
+uint16_t KDR_EventReminderHeading(uint16_t eventClass);
+// One base-36 digit; 36 and above are shown as "0".
+char KDR_TaskPriorityChar(uint32_t priority);
+uint16_t KDR_EventPriorityName(uint32_t priority);
+uint16_t KDR_EventSecurityName(uint32_t level);
+uint16_t KDR_TaskSecurityName(uint32_t level);
+uint16_t KDR_ReplyName(uint8_t replied, uint8_t accepted);
+
+#endif
