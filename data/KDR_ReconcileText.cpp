@@ -1,6 +1,9 @@
 // Texts of the reconciliation descriptions.
 #include "data/KDR_ReconcileText.h"
 
+#include <cstring>
+#include <string>
+
 void KDR_ReminderLead(uint32_t minutes, uint32_t& count, uint16_t& unitMessage) {
   static const struct {
     uint32_t minutes;
@@ -65,4 +68,89 @@ uint16_t KDR_TaskSecurityName(uint32_t level) {
 uint16_t KDR_ReplyName(uint8_t replied, uint8_t accepted) {
   if (replied == 0) return 22350;
   return accepted == 0 ? 22351 : 22349;
+}
+
+uint16_t KDR_EventIcon(uint16_t eventClass) {
+  switch (eventClass) {
+    case 1:
+    case 2: return 1082;
+    case 3: return 1083;
+    case 4: return 1081;
+    default: return 1080;
+  }
+}
+
+namespace {
+KDR_String Text(uint16_t id) {
+  KDR_String s;
+  s.LoadString(id);
+  return s;
+}
+
+// " - " for a time of 0, else the local date and time.
+KDR_String TimeOrDash(uint32_t utc, const KDR_LocalTimeText& when) {
+  return utc == 0 ? KDR_String(" - ") : when(utc);
+}
+}  // namespace
+
+KDR_String KDR_TaskCompletionText(const VELAPI_Task& task, const KDR_LocalTimeText& when) {
+  if (task.status == 100) {
+    if (task.completion_time == 0) return KDR_String(" - ");
+    KDR_String text = Text(21123);
+    text += ": ";
+    text += when(task.completion_time);
+    return text;
+  }
+  KDR_String text(std::to_string(static_cast<unsigned>(task.status)).c_str());
+  text += Text(21407);
+  return text;
+}
+
+KDR_String KDR_TaskDescription(const VELAPI_Task& task, const KDR_String& comment,
+                               const KDR_LocalTimeText& when) {
+  char title[TASK_TITLE_SIZE];
+  std::memcpy(title, task.title, sizeof(title));
+  title[sizeof(title) - 1] = 0;
+  KDR_String text(title);
+  text += "\n";
+  text += Text(22381);
+  text += ", ";
+  text += TimeOrDash(task.must_start_time, when);
+  text += "\n";
+  text += Text(22382);
+  text += ", ";
+  text += TimeOrDash(task.due_time, when);
+  text += "\n";
+  text += KDR_TaskCompletionText(task, when);
+  text += "\n";
+  text += Text(21097);
+  text += ": ";
+  const char priority[2] = {KDR_TaskPriorityChar(task.priority), 0};
+  text += priority;
+  text += ", ";
+  text += Text(22338);
+  text += ": ";
+  text += Text(KDR_TaskSecurityName(task.security_level));
+  text += "\n";
+  char attachment[sizeof(task.attachment.name)];
+  std::memcpy(attachment, task.attachment.name, sizeof(attachment));
+  attachment[sizeof(attachment) - 1] = 0;
+  if (attachment[0] != 0) {
+    text += Text(22820);
+    text += attachment;
+    text += "\n";
+  }
+  if (task.start_reminder.flags != 0) {
+    text += KDR_ReminderLine(22359, task.start_reminder.flags, task.start_reminder.value);
+    text += "\n";
+  }
+  if (task.due_reminder.flags != 0) {
+    text += KDR_ReminderLine(22360, task.due_reminder.flags, task.due_reminder.value);
+    text += "\n";
+  }
+  if (!comment.IsEmpty()) {
+    text += comment;
+    text += "\n";
+  }
+  return text;
 }
