@@ -130,6 +130,24 @@ class KDR_SharedData {
                     uint32_t compareMode, uint32_t createMode);
   uint32_t PutTask(const VELAPI_Task& task, KDR_Task** out, uint32_t createMode);
 
+  // --- Task loading ---------------------------------------------------------------
+  // Each fills the optional output list (task ids to cached tasks) and
+  // returns the library's code. With a server older than "A.02.53" the
+  // extended selections leave the list empty and succeed.
+  uint32_t LoadTaskSet(uint32_t set, BK_LIST* out);
+  uint32_t TaskSelectExt(uint32_t flags1, uint32_t flags2, const VELAPI_xItemId& owner,
+                         const VELAPI_xTaskId* task, const VELAPI_xTaskId* secondTask,
+                         const VELAPI_xEvInstAttId* attendance, const VELAPI_xProjectId* project,
+                         const VELAPI_xAuxId* further, const uint32_t ranges[10],
+                         const uint8_t bytes[4], BK_LIST* out);
+  uint32_t TaskSelect(const VELAPI_xItemId& owner, const VELAPI_xTaskId* task,
+                      const VELAPI_xEvInstAttId* attendance, const VELAPI_xProjectId* project,
+                      const VELAPI_xAuxId* further, BK_LIST* out);
+  uint32_t GetAllTasks(const VELAPI_xItemId& owner, BK_LIST* out);
+  uint32_t GetCompletedTasks(const VELAPI_xItemId& owner, BK_LIST* out);
+  uint32_t GetOpenTasks(const VELAPI_xItemId& owner, BK_LIST* out);
+  uint32_t GetTasksOfItem(const VELAPI_xItemId& owner, BK_LIST* out);
+
   // --- Address books and entry summaries -----------------------------------------------
   // The cache holds one reference to each; the change lists point at them.
   uint32_t GetAddressBook(const VELAPI_xAddressBookId& id, KDR_AddressBook** out);

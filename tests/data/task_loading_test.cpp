@@ -1,0 +1,95 @@
+// Loading tasks into the cache against calserver: the whole agenda, the
+// completed and the open tasks, by owner, and a set larger than a batch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "tests/data/data_fixture.h"
+
+namespace {
+
+// The titles starting with "L:" in an output list, with the prefix cut,
+// after checking that each key names the cached task it points to.
+std::set<std::string> Titles(KDR_SharedData* cache, BK_LIST list) {
+  std::set<std::string> titles;
+  VELAPI_xTaskId id;
+  KDR_Task* task = nullptr;
+  for (uint32_t r = BK_ListGetFirst(list, &id, &task); r == 0;
+       r = BK_ListGetNext(list, &id, &task)) {
+    const VELAPI_Task& record = *task;
+    EXPECT_TRUE(record.xTaskId == id);
+    KDR_Task* cached = nullptr;
+    EXPECT_EQ(cache->FindTask(id, cached), 0u);
+    EXPECT_EQ(cached, task);
+    if (std::strncmp(record.title, "L:", 2) == 0) titles.insert(record.title + 2);
+  }
+  return titles;
+}
+
+TEST_F(DataTest, TaskQueriesSelectByCompletionAndOwner) {
+  Start();
+  SignOn();
+  const struct {
+    const char* title;
+    uint8_t status;
+  } tasks[] = {{"new", 0}, {"half", 45}, {"almost", 99}, {"done", 100}};
+  for (const auto& t : tasks) {
+    VELAPI_Task task;
+    ASSERT_EQ(db_->TaskSetNull(task), 0u);
+    task.owner = kMarenId;
+    std::snprintf(task.title, sizeof task.title, "L:%s", t.title);
+    task.status = t.status;
+    task.due_time = kClock + 1440;
+    db_->TaskCreate(task);
+  }
+  using Query = uint32_t (KDR_SharedData::*)(const VELAPI_xItemId&, BK_LIST*);
+  const struct {
+    const char* name;
+    Query query;
+    std::set<std::string> titles;
+  } cases[] = {
+      {"all", &KDR_SharedData::GetAllTasks, {"new", "half", "almost", "done"}},
+      {"completed", &KDR_SharedData::GetCompletedTasks, {"done"}},
+      {"open", &KDR_SharedData::GetOpenTasks, {"new", "half", "almost"}},
+      {"of item", &KDR_SharedData::GetTasksOfItem, {"new", "half", "almost", "done"}},
+  };
+  for (const auto& c : cases) {
+    BK_LIST out = nullptr;
+    ASSERT_EQ((Cache()->*c.query)(kMarenId, &out), 0u) << c.name;
+    ASSERT_NE(out, nullptr) << c.name;
+    EXPECT_EQ(Titles(Cache(), out), c.titles) << c.name;
+    BK_ListDestroy(&out);
+  }
+  // Tobin's agenda grants Maren no task access: the server's refusal is
+  // returned, and the output list is the caller's, empty.
+  BK_LIST other = nullptr;
+  EXPECT_NE(Cache()->GetAllTasks(kTobinId, &other), 0u);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(Titles(Cache(), other).empty());
+  BK_ListDestroy(&other);
+}
+
+TEST_F(DataTest, ATaskSetLargerThanABatchIsLoadedWhole) {
+  Start();
+  SignOn();
+  std::set<std::string> made;
+  for (int i = 0; i < 160; ++i) {
+    VELAPI_Task task;
+    ASSERT_EQ(db_->TaskSetNull(task), 0u);
+    task.owner = kMarenId;
+    std::snprintf(task.title, sizeof task.title, "L:%03d", i);
+    made.insert(task.title + 2);
+    db_->TaskCreate(task);
+  }
+  BK_LIST out = nullptr;
+  ASSERT_EQ(Cache()->GetAllTasks(kMarenId, &out), 0u);
+  EXPECT_EQ(Titles(Cache(), out), made);
+  BK_ListDestroy(&out);
+  // Without an output list the tasks still reach the cache.
+  ASSERT_EQ(Cache()->GetOpenTasks(kMarenId, nullptr), 0u);
+}
+
+}  // namespace
