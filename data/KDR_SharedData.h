@@ -147,6 +147,15 @@ class KDR_SharedData {
   uint32_t GetCompletedTasks(const VELAPI_xItemId& owner, BK_LIST* out);
   uint32_t GetOpenTasks(const VELAPI_xItemId& owner, BK_LIST* out);
   uint32_t GetTasksOfItem(const VELAPI_xItemId& owner, BK_LIST* out);
+  uint32_t TaskSelectActive(const VELAPI_xItemId& owner, uint32_t from, uint32_t to, BK_LIST* out);
+  // Days are local day numbers; option 1 adds the tasks due after the last day.
+  uint32_t GetTasksForDays(const VELAPI_xItemId& owner, uint16_t firstDay, uint16_t lastDay,
+                           uint16_t extraDay, BK_LIST* out, uint32_t options);
+  uint32_t GetTasksForDay(const VELAPI_xItemId& owner, uint16_t day, uint16_t extraDay,
+                          BK_LIST* out, uint32_t options);
+  uint32_t GetTasksDueAfter(const VELAPI_xItemId& owner, uint32_t day, BK_LIST* out);
+  uint32_t GetTasksWithReminders(const VELAPI_xItemId& owner, uint32_t time, uint32_t window,
+                                 BK_LIST* out);
 
   // --- Address books and entry summaries -----------------------------------------------
   // The cache holds one reference to each; the change lists point at them.

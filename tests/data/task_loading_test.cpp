@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/KDR_DateAndTime.h"
 #include "tests/data/data_fixture.h"
 
 namespace {
@@ -90,6 +91,69 @@ TEST_F(DataTest, ATaskSetLargerThanABatchIsLoadedWhole) {
   BK_ListDestroy(&out);
   // Without an output list the tasks still reach the cache.
   ASSERT_EQ(Cache()->GetOpenTasks(kMarenId, nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataTest, TasksOfADayAndThoseDueAfterIt) {
+  Start();
+  SignOn();
+  ASSERT_TRUE(db_->IsServerVersionCurrent());
+  const uint32_t kDay = 1440;
+  const struct {
+    const char* title;
+    uint32_t mustStart, due;
+    uint8_t reminder;
+    uint32_t lead;
+  } tasks[] = {
+      {"today", kClock, kClock + 60, 0, 0},
+      {"later", kClock + 4 * kDay, kClock + 5 * kDay, 0, 0},
+      {"reminded", kClock + 4 * kDay, kClock + 5 * kDay, 1, 5 * kDay},
+  };
+  for (const auto& t : tasks) {
+    VELAPI_Task task;
+    ASSERT_EQ(db_->TaskSetNull(task), 0u);
+    task.owner = kMarenId;
+    std::snprintf(task.title, sizeof task.title, "L:%s", t.title);
+    task.must_start_time = t.mustStart;
+    task.due_time = t.due;
+    task.due_reminder.flags = t.reminder;
+    task.due_reminder.value = t.lead;
+    db_->TaskCreate(task);
+  }
+  // Day numbers count from 1: day d runs from minute (d - 1) * 1440.
+  const uint16_t today = static_cast<uint16_t>(KDR_DateAndTime::UtcToLocal(kClock) / kDay + 1);
+  const struct {
+    uint32_t options;
+    std::set<std::string> titles;
+  } cases[] = {
+      {0, {"today"}},
+      {1, {"today", "reminded"}},
+  };
+  for (const auto& c : cases) {
+    BK_LIST out = nullptr;
+    ASSERT_EQ(Cache()->GetTasksForDay(kMarenId, today, today, &out, c.options), 0u);
+    EXPECT_EQ(Titles(Cache(), out), c.titles) << c.options;
+    BK_ListDestroy(&out);
+  }
+  // The reminders due by a time: only tasks with a reminder, and only
+  // once its time (due less lead) has come.
+  const struct {
+    uint32_t time, window;
+    std::set<std::string> titles;
+  } reminders[] = {
+      {kClock + 1, 0, {"reminded"}},
+      {kClock + 1, 30, {"reminded"}},
+      {kClock - 1, 0, {}},
+  };
+  for (const auto& r : reminders) {
+    BK_LIST out = nullptr;
+    ASSERT_EQ(Cache()->GetTasksWithReminders(kMarenId, r.time, r.window, &out), 0u);
+    EXPECT_EQ(Titles(Cache(), out), r.titles) << r.time << " " << r.window;
+    BK_ListDestroy(&out);
+  }
 }
 
 }  // namespace
