@@ -157,6 +157,12 @@ class KDR_SharedData {
   uint32_t GetTasksWithReminders(const VELAPI_xItemId& owner, uint32_t time, uint32_t window,
                                  BK_LIST* out);
 
+  // --- The new-entries poll ----------------------------------------------------------
+  // The count of the user's unconfirmed attendances from a week before
+  // today onwards; and whether one of them was stamped at or after a time.
+  uint32_t SelectNewEntries(uint32_t& count);
+  uint32_t HasNewEntriesSince(uint32_t& found, uint32_t since);
+
   // --- Address books and entry summaries -----------------------------------------------
   // The cache holds one reference to each; the change lists point at them.
   uint32_t GetAddressBook(const VELAPI_xAddressBookId& id, KDR_AddressBook** out);
@@ -249,6 +255,7 @@ class KDR_SharedData {
 
   BA_PTR Session() const { return *m_agendaSession; }
   uint32_t Fail(int location, uint32_t code);
+  uint32_t SelectNewEntriesInto(uint32_t mode, uint32_t* set, uint32_t& count);
   uint32_t AddBounded(BK_LIST cache, const void* key, const void* data, uint32_t max);
   uint32_t CreateEvent(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
                        const VELAPI_EventAttendance& attendance, KDR_Event** out,
