@@ -520,6 +520,14 @@ class KDR_Database : public KDR_DataServices {
                                      const VELAPI_xItemId& attendee);
   void TransferStoreItemGet(const VELAPI_xItemId& id, VELAPI_Item& record);
   void TimeZoneFileDownload(bool temporary);
+  // Set the flag to 1 when the user sees the entry of the agenda whole,
+  // as a reader or as its owner's designate; a flag already 1 stays 1.
+  // The answer is always 0.
+  uint32_t HasFullEventAccess(const VELAPI_xItemId& agendaOwner, const VELAPI_xItemId& user,
+                              const VELAPI_xInstanceId& instance, const VELAPI_Event* event,
+                              uint32_t& flag);
+  uint32_t HasFullTaskAccess(const VELAPI_xItemId& agendaOwner, const VELAPI_xItemId& user,
+                             const VELAPI_Task& task, uint32_t& flag);
 
   // --- Upload of off-line changes --------------------------------------------------------------------
   // The off-line settings' reconcile choices.
