@@ -520,6 +520,17 @@ class KDR_Database : public KDR_DataServices {
                                      const VELAPI_xItemId& attendee);
   void TransferStoreItemGet(const VELAPI_xItemId& id, VELAPI_Item& record);
   void TimeZoneFileDownload(bool temporary);
+  // Groups written into the store; the members replace the group's list.
+  void TransferStoreGroupPut(const VELAPI_Group& record, uint32_t mode);
+  void TransferStoreGroupUpdate(const VELAPI_Group& record);
+  void TransferStoreGroupAddMembers(const VELAPI_xGroupId& group, KDR_ItemMap& items);
+  // The reads answer the library's code, so that an empty answer and a
+  // failure can be told apart.
+  uint32_t TransferStoreGroupGet(const VELAPI_xGroupId& group, VELAPI_Group& record);
+  uint32_t TransferStoreTaskSelect(const VELAPI_xItemId& owner, uint32_t& set, uint32_t& count);
+  uint32_t TransferStoreTaskEnum(uint32_t set, bool first, uint32_t maximum, BK_LIST* list,
+                                 uint8_t& end);
+  void TransferStoreTaskDelete(const VELAPI_xTaskId& id);
   // Set the flag to 1 when the user sees the entry of the agenda whole,
   // as a reader or as its owner's designate; a flag already 1 stays 1.
   // The answer is always 0.

@@ -3,11 +3,13 @@
 // stamped valid, and off-line the user finds his entries there.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/KDR_AutoList.h"
 #include "tests/data/data_fixture.h"
@@ -196,6 +198,69 @@ TEST_F(TransferTest, ClearingEmptyQueuesAndReservedItems) {
   EXPECT_TRUE(owner == kMarenId);
   EXPECT_STREQ(host, "127.0.0.1");
   DisconnectFromLst(&check);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TransferTest, GroupsAndTasksInTheStore) {
+  StartSignedOn();
+  db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
+  db_->TransferStoreSignOn(kMarenId);
+  KDR_ItemMap items(false);
+  for (const VELAPI_xItemId& id : {kMarenId, kTobinId}) {
+    VELAPI_Item record;
+    db_->ItemGetById(id, record);
+    db_->TransferStoreItemAdd(record);
+    items.AddTail(id, record);
+  }
+  // A group written, read back, renamed and given its members.
+  VELAPI_Group group = {};
+  group.xGroupId = {40, 1};
+  group.item1 = kMarenId;
+  group.item2 = kMarenId;
+  std::snprintf(group.name, sizeof group.name, "Harbour team");
+  db_->TransferStoreGroupPut(group, 0);
+  VELAPI_Group read = {};
+  ASSERT_EQ(db_->TransferStoreGroupGet(group.xGroupId, read), 0u);
+  EXPECT_STREQ(read.name, "Harbour team");
+  std::snprintf(group.name, sizeof group.name, "Quay team");
+  db_->TransferStoreGroupUpdate(group);
+  ASSERT_EQ(db_->TransferStoreGroupGet(group.xGroupId, read), 0u);
+  EXPECT_STREQ(read.name, "Quay team");
+  db_->TransferStoreGroupAddMembers(group.xGroupId, items);
+  // A group the store does not hold: the read answers its code.
+  EXPECT_NE(db_->TransferStoreGroupGet({41, 1}, read), 0u);
+
+  // Tasks: copied, selected and enumerated, then deleted.
+  VELAPI_Task task;
+  ASSERT_EQ(db_->TaskSetNull(task), 0u);
+  task.owner = kMarenId;
+  std::snprintf(task.title, sizeof task.title, "Paint the boat");
+  task.xTaskId = db_->TaskCreate(task);
+  db_->TaskGetById(task.xTaskId, task);
+  db_->TransferStoreTaskAdd(task);
+  auto titles = [&]() {
+    std::vector<std::string> found;
+    uint32_t set = 0, count = 0;
+    EXPECT_EQ(db_->TransferStoreTaskSelect(kMarenId, set, count), 0u);
+    if (count == 0) return found;
+    BK_LIST list = nullptr;
+    uint8_t end = 0;
+    EXPECT_EQ(db_->TransferStoreTaskEnum(set, true, 10, &list, end), 0u);
+    VELAPI_xTaskId id;
+    VELAPI_Task rec;
+    for (uint32_t r = BK_ListGetFirst(list, &id, &rec); r == 0;
+         r = BK_ListGetNext(list, &id, &rec))
+      found.push_back(rec.title);
+    BK_ListDestroy(&list);
+    return found;
+  };
+  EXPECT_EQ(titles(), std::vector<std::string>{"Paint the boat"});
+  db_->TransferStoreTaskDelete(task.xTaskId);
+  EXPECT_TRUE(titles().empty());
+  db_->TransferStoreDisconnect();
 }
 
 }  // namespace
