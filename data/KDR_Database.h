@@ -531,6 +531,16 @@ class KDR_Database : public KDR_DataServices {
   uint32_t TransferStoreTaskEnum(uint32_t set, bool first, uint32_t maximum, BK_LIST* list,
                                  uint8_t& end);
   void TransferStoreTaskDelete(const VELAPI_xTaskId& id);
+  // The store's attendances: selection and batches (1 the first, 2 the
+  // next) answer their codes; the selection of valid instances raises.
+  uint32_t TransferStoreAttendSelect(uint32_t a, uint32_t b, uint32_t c, uint32_t start,
+                                     uint32_t end, const KDR_List& items, uint32_t& set,
+                                     uint32_t& count);
+  uint32_t TransferStoreAttendEnum(bool first, const uint32_t* set, uint32_t maximum,
+                                   BK_LIST* events, BK_LIST* instances, BK_LIST* attendances,
+                                   uint32_t& done);
+  void TransferStoreAttendSelectValid(BK_LIST instances, uint32_t a, uint32_t b, uint32_t c,
+                                      uint32_t& set, uint32_t& count);
   // Set the flag to 1 when the user sees the entry of the agenda whole,
   // as a reader or as its owner's designate; a flag already 1 stays 1.
   // The answer is always 0.

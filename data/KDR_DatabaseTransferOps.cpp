@@ -3,6 +3,8 @@
 #include "data/KDR_Database.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
+#include "foundation/KDR_List.h"
+#include "lib/api/api_attend.h"
 #include "lib/api/api_group.h"
 #include "lib/api/api_task.h"
 #include "lib/api/velapi_lists.h"
@@ -58,4 +60,24 @@ uint32_t KDR_Database::TransferStoreTaskEnum(uint32_t set, bool first, uint32_t 
 
 void KDR_Database::TransferStoreTaskDelete(const VELAPI_xTaskId& id) {
   Check(806, ::TaskDeleteById(m_transferSession, 0, &id));
+}
+
+uint32_t KDR_Database::TransferStoreAttendSelect(uint32_t a, uint32_t b, uint32_t c,
+                                                 uint32_t start, uint32_t end,
+                                                 const KDR_List& items, uint32_t& set,
+                                                 uint32_t& count) {
+  return ::AttendSelect(m_transferSession, 0, a, b, c, start, end, items.GetList(), &set, &count);
+}
+
+uint32_t KDR_Database::TransferStoreAttendEnum(bool first, const uint32_t* set, uint32_t maximum,
+                                               BK_LIST* events, BK_LIST* instances,
+                                               BK_LIST* attendances, uint32_t& done) {
+  return ::AttendEnum(m_transferSession, first ? 1 : 2, 0, *set, maximum, events, instances,
+                      attendances, &done);
+}
+
+void KDR_Database::TransferStoreAttendSelectValid(BK_LIST instances, uint32_t a, uint32_t b,
+                                                  uint32_t c, uint32_t& set, uint32_t& count) {
+  Check(1200,
+        ::AttendSelectForValidEvInsts(m_transferSession, 0, instances, a, b, c, &set, &count));
 }

@@ -264,3 +264,57 @@ TEST_F(TransferTest, GroupsAndTasksInTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransferTest, AttendancesOfTheStoreAreSelectedInBatches) {
+  StartSignedOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId}, kClock + 60, 30, "Rowing");
+  db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
+  db_->TransferStoreSignOn(kMarenId);
+  VELAPI_Item me;
+  db_->ItemGetById(kMarenId, me);
+  db_->TransferStoreItemAdd(me);
+  VELAPI_Event event;
+  VELAPI_EventInstance inst;
+  BK_LIST atts = nullptr;
+  KDR_AutoList holder(atts);
+  db_->EvInstGetById({id, 1}, &event, &inst, &atts);
+  db_->TransferStoreEventAdd(event);
+  db_->TransferStoreInstanceAdd(inst, 0);
+  VELAPI_EventAttendance att;
+  for (uint32_t c = BK_ListGetFirst(atts, nullptr, &att); c == 0;
+       c = BK_ListGetNext(atts, nullptr, &att))
+    db_->TransferStoreAttendAdd(att);
+
+  BK_LIST raw = Items({kMarenId});
+  KDR_List items(raw);
+  uint32_t set = 0, count = 0;
+  ASSERT_EQ(db_->TransferStoreAttendSelect(0, 0, 0, kClock - 1440, kClock + 1440, items, set,
+                                           count),
+            0u);
+  ASSERT_EQ(count, 1u);
+  BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
+  KDR_AutoList h1(events), h2(instances), h3(attendances);
+  uint32_t done = 0;
+  ASSERT_EQ(db_->TransferStoreAttendEnum(true, &set, 10, &events, &instances, &attendances, done),
+            0u);
+  VELAPI_xEvendId key;
+  VELAPI_Event read;
+  ASSERT_EQ(BK_ListGetFirst(events, &key, &read), 0u);
+  EXPECT_STREQ(read.title, "Rowing");
+  EXPECT_NE(done, 0u);
+  // The attendances of instances the store holds.
+  BK_LIST wanted = nullptr;
+  KDR_AutoList h4(wanted);
+  ASSERT_EQ(BK_ListCreate(&wanted, sizeof(VELAPI_xInstanceId), 0, BK_LIST_PLAIN, nullptr, nullptr),
+            0u);
+  VELAPI_xInstanceId instance = {id, 1};
+  ASSERT_EQ(BK_ListAddTo(wanted, &instance, nullptr), 0u);
+  uint32_t validSet = 0, validCount = 0;
+  db_->TransferStoreAttendSelectValid(wanted, 0, 0, 0, validSet, validCount);
+  EXPECT_EQ(validCount, 1u);
+  db_->TransferStoreDisconnect();
+}
+
+}  // namespace
