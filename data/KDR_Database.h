@@ -566,6 +566,12 @@ class KDR_Database : public KDR_DataServices {
   // to apply.
   virtual bool AskReconcile(uint32_t kind, const void* id, uint16_t offlineState,
                             uint16_t hostState, uint16_t question);
+  // After an uploaded write of a meeting: its attendees' other entries
+  // that overlap it (touching ones do not count) go to RunUploadConflict.
+  void CheckUploadConflicts(const VELAPI_xInstanceId& id);
+  // The upload conflict dialog; the base shows nothing.
+  virtual void RunUploadConflict(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                                 BK_LIST conflicts, BK_LIST attendees);
 
   // --- On-line and off-line switch -----------------------------------------------------------------
   // Going on-line signs on again to the server and node that going

@@ -58,6 +58,14 @@ class TestDatabase : public KDR_Database {
     return true;
   }
   void ShowDataError(int kind) override { dataErrors.push_back(kind); }
+  // The upload conflict dialog records how many entries it was shown.
+  void RunUploadConflict(const VELAPI_Event&, const VELAPI_EventInstance&, BK_LIST conflicts,
+                         BK_LIST) override {
+    uint32_t n = 0;
+    BK_ListGetElemNum(conflicts, &n);
+    uploadConflicts.push_back(n);
+  }
+  std::vector<uint32_t> uploadConflicts;
   bool AskYesNo(uint16_t id) override {
     questions.push_back(id);
     return true;
