@@ -509,6 +509,7 @@ bool KDR_Database::CreateHostEvent(const VELAPI_xEvendId& id) {
     EvInstWrite(fresh);
     m_sharedData->RefreshInstance(fresh.xInstanceId, 0);
     m_sharedData->NotifyChanges(nullptr, false);
+    CheckUploadConflicts(fresh.xInstanceId);
   }
   return true;
 }
@@ -621,6 +622,7 @@ bool KDR_Database::ChangeHostInstanceTime(const VELAPI_xInstanceId& id) {
   EvInstSimpleTimeChg(id, local.start, local.duration);
   m_sharedData->RefreshInstance(id, 1);
   m_sharedData->NotifyChanges(nullptr, false);
+  CheckUploadConflicts(id);
   return true;
 }
 
@@ -677,6 +679,7 @@ bool KDR_Database::RecreateHostInstance(const VELAPI_xInstanceId& id) {
   if (local.title[0] != '\0') std::memcpy(server.title, local.title, sizeof server.title);
   EvInstWrite(server);
   m_sharedData->RefreshInstance(server.xInstanceId, 0);
+  CheckUploadConflicts(server.xInstanceId);
   m_sharedData->NotifyChanges(nullptr, false);
   return true;
 }
@@ -697,6 +700,7 @@ bool KDR_Database::ReplayAttendanceChanges(const LS_QEVINST& entry, BK_LIST list
     if ((change.changes & 0x4000) != 0 || ((change.changes & 0x2000) != 0 && missing)) {
       if (missing) EvInstAttAdd(0x80000000u, id, att.xItemId);
       m_sharedData->RefreshAttendance(att, 1);
+      if (missing) CheckUploadConflicts(id);
     } else if ((change.changes & 0x1000) != 0) {
       if (missing) continue;
       m_sharedData->RefreshAttendance(att, 2);
@@ -712,6 +716,7 @@ bool KDR_Database::ReplayAttendanceChanges(const LS_QEVINST& entry, BK_LIST list
       }
       EvInstAttWrite(local);
       m_sharedData->RefreshAttendance(att, 1);
+      CheckUploadConflicts(id);
     } else {
       ReportInternalError(kFile, 80);
       return false;

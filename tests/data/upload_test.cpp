@@ -276,3 +276,27 @@ TEST_F(UploadTest, AFailedReplayStaysQueuedForTheNextUpload) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UploadTest, AMoveOntoAnotherEntryOpensTheConflictDialog) {
+  Start();
+  MakeDatabase();
+  SignOn();
+  const uint32_t day = kSampleWeek + 3 * 1440;
+  VELAPI_xEvendId moved = CreateEntry({kMarenId}, day + 8 * 60, 30, "Moved");
+  CreateEntry({kMarenId}, day + 16 * 60, 60, "Fixed");
+  Download({moved});
+  GoOffline();
+  db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{moved, 1}, day + 16 * 60 + 15, 30);
+  GoOnline();
+  db_->SetReconcileChoices(false, true, false);  // check for conflicts
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload driver;
+  db_->UploadRun(driver);
+  db_->TransferStoreDisconnect();
+  EXPECT_EQ(Queued(), 0u);
+  EXPECT_EQ(up_->uploadConflicts, std::vector<uint32_t>{1});
+}
+
+}  // namespace
