@@ -157,3 +157,35 @@ TEST_F(DataTest, TasksOfADayAndThoseDueAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server older than "A.02.53" has no extended selection: those queries
+// answer an empty list; the selection by owner still works.
+TEST_F(DataTest, AnOlderServerAnswersEmptyExtendedTaskSelections) {
+  Start({"--version", "10=A.02.52"});
+  SignOn();
+  VELAPI_Task task;
+  ASSERT_EQ(db_->TaskSetNull(task), 0u);
+  task.owner = kMarenId;
+  std::snprintf(task.title, sizeof task.title, "L:old");
+  db_->TaskCreate(task);
+  const struct {
+    const char* name;
+    uint32_t (KDR_SharedData::*query)(const VELAPI_xItemId&, BK_LIST*);
+    std::set<std::string> titles;
+  } cases[] = {
+      {"all", &KDR_SharedData::GetAllTasks, {}},
+      {"open", &KDR_SharedData::GetOpenTasks, {}},
+      {"of item", &KDR_SharedData::GetTasksOfItem, {"old"}},
+  };
+  for (const auto& c : cases) {
+    BK_LIST out = nullptr;
+    ASSERT_EQ((Cache()->*c.query)(kMarenId, &out), 0u) << c.name;
+    ASSERT_NE(out, nullptr) << c.name;
+    EXPECT_EQ(Titles(Cache(), out), c.titles) << c.name;
+    BK_ListDestroy(&out);
+  }
+}
+
+}  // namespace
