@@ -86,6 +86,31 @@ void release(NDX_FILE* h) {
   free(h);
 }
 
+// The index file behind a handle and the header of its current index.
+uint32_t open_current(void* handle, NDX_FILE** h, NDX_HDR* hd) {
+  *h = handle_of(handle);
+  if (*h == nullptr) return NDX_E_HANDLE;
+  return current_header(*h, hd);
+}
+
+// open_current, then optional key and data buffers must hold a whole key and data part.
+uint32_t open_for_reading(void* handle, const void* key, uint32_t key_size, const void* data,
+                          uint32_t data_size, uint32_t key_error, uint32_t data_error,
+                          NDX_FILE** h, NDX_HDR* hd) {
+  uint32_t rc = open_current(handle, h, hd);
+  if (rc != 0) return rc;
+  if (key != nullptr && key_size < hd->klen) return key_error;
+  if (data != nullptr && data_size < hd->dlen) return data_error;
+  return 0;
+}
+
+// Hands back the entry a walk reached: whether it is the end, its key and data part.
+void report_reached(const NDX_HDR& hd, const uint8_t* got, void* key, void* data, uint32_t* end) {
+  if (end != nullptr) *end = is_high(&hd, got) ? 1 : 0;
+  if (key != nullptr) memcpy(key, got + 1, hd.klen);
+  if (data != nullptr) memcpy(data, got + 1 + hd.klen, hd.dlen);
+}
+
 }  // namespace
 
 uint32_t KDR_NdxFileCreate(const char* path) {
@@ -257,10 +282,9 @@ uint32_t KDR_NdxCurrentGet(void* handle, uint32_t* number) {
 }
 
 uint32_t KDR_NdxAdd(void* handle, const void* key, const void* data) {
-  NDX_FILE* h = handle_of(handle);
-  if (h == nullptr) return NDX_E_HANDLE;
+  NDX_FILE* h = nullptr;
   NDX_HDR hd;
-  uint32_t rc = current_header(h, &hd);
+  uint32_t rc = open_current(handle, &h, &hd);
   if (rc != 0) return rc;
   uint8_t e[NDX_MAX_ENTRY];
   build(&hd, e, key, data);
@@ -271,10 +295,9 @@ uint32_t KDR_NdxDelete(void* handle, const void* key, const void* data, uint32_t
   uint32_t dummy = 0;
   if (deleted == nullptr) deleted = &dummy;
   *deleted = 0;
-  NDX_FILE* h = handle_of(handle);
-  if (h == nullptr) return NDX_E_HANDLE;
+  NDX_FILE* h = nullptr;
   NDX_HDR hd;
-  uint32_t rc = current_header(h, &hd);
+  uint32_t rc = open_current(handle, &h, &hd);
   if (rc != 0) return rc;
   uint8_t e[NDX_MAX_ENTRY];
   build(&hd, e, key, data);
@@ -285,10 +308,9 @@ uint32_t KDR_NdxGet(void* handle, const void* key, void* data, uint32_t data_siz
                     uint32_t* found, uint32_t* end) {
   if (found != nullptr) *found = 0;
   if (end != nullptr) *end = 0;
-  NDX_FILE* h = handle_of(handle);
-  if (h == nullptr) return NDX_E_HANDLE;
+  NDX_FILE* h = nullptr;
   NDX_HDR hd;
-  uint32_t rc = current_header(h, &hd);
+  uint32_t rc = open_current(handle, &h, &hd);
   if (rc != 0) return rc;
   if (data != nullptr && data_size < hd.dlen) return NDX_E_NEXT_DATA_BUF;
   uint8_t x[NDX_MAX_ENTRY], got[NDX_MAX_ENTRY];
@@ -309,10 +331,9 @@ uint32_t KDR_NdxGet(void* handle, const void* key, void* data, uint32_t data_siz
 uint32_t KDR_NdxFind(void* handle, void* key, uint32_t key_size, void* data,
                      uint32_t data_size, uint32_t* found) {
   if (found != nullptr) *found = 0;
-  NDX_FILE* h = handle_of(handle);
-  if (h == nullptr) return NDX_E_HANDLE;
+  NDX_FILE* h = nullptr;
   NDX_HDR hd;
-  uint32_t rc = current_header(h, &hd);
+  uint32_t rc = open_current(handle, &h, &hd);
   if (rc != 0) return rc;
   if (key == nullptr || key_size < hd.klen) return NDX_E_KEY_BUF;
   if (data != nullptr && data_size < hd.dlen) return NDX_E_DATA_BUF;
@@ -332,34 +353,28 @@ uint32_t KDR_NdxFind(void* handle, void* key, uint32_t key_size, void* data,
 uint32_t KDR_NdxFindFirstKey(void* handle, void* key, uint32_t key_size, void* data,
                              uint32_t data_size, uint32_t* end) {
   if (end != nullptr) *end = 0;
-  NDX_FILE* h = handle_of(handle);
-  if (h == nullptr) return NDX_E_HANDLE;
+  NDX_FILE* h = nullptr;
   NDX_HDR hd;
-  uint32_t rc = current_header(h, &hd);
+  uint32_t rc = open_for_reading(handle, key, key_size, data, data_size, NDX_E_KEY_BUF,
+                                 NDX_E_DATA_BUF, &h, &hd);
   if (rc != 0) return rc;
-  if (key != nullptr && key_size < hd.klen) return NDX_E_KEY_BUF;
-  if (data != nullptr && data_size < hd.dlen) return NDX_E_DATA_BUF;
   uint8_t x[NDX_MAX_ENTRY], got[NDX_MAX_ENTRY];
   build(&hd, x, nullptr, nullptr);
   rc = ndx_search(h, &hd, x, got);
   if (rc != 0) return rc;
   position_after(h, &hd, got);
-  if (end != nullptr) *end = is_high(&hd, got) ? 1 : 0;
-  if (key != nullptr) memcpy(key, got + 1, hd.klen);
-  if (data != nullptr) memcpy(data, got + 1 + hd.klen, hd.dlen);
+  report_reached(hd, got, key, data, end);
   return 0;
 }
 
 uint32_t KDR_NdxNext(void* handle, void* key, uint32_t key_size, void* data,
                      uint32_t data_size, uint32_t* end) {
   if (end != nullptr) *end = 0;
-  NDX_FILE* h = handle_of(handle);
-  if (h == nullptr) return NDX_E_HANDLE;
+  NDX_FILE* h = nullptr;
   NDX_HDR hd;
-  uint32_t rc = current_header(h, &hd);
+  uint32_t rc = open_for_reading(handle, key, key_size, data, data_size, NDX_E_NEXT_KEY_BUF,
+                                 NDX_E_NEXT_DATA_BUF, &h, &hd);
   if (rc != 0) return rc;
-  if (key != nullptr && key_size < hd.klen) return NDX_E_NEXT_KEY_BUF;
-  if (data != nullptr && data_size < hd.dlen) return NDX_E_NEXT_DATA_BUF;
   uint8_t* p = position_of(h, hd.number);
   if (p == nullptr) return NDX_E_MEMORY;
   uint8_t x[NDX_MAX_ENTRY], got[NDX_MAX_ENTRY];
@@ -375,9 +390,7 @@ uint32_t KDR_NdxNext(void* handle, void* key, uint32_t key_size, void* data,
     return NDX_E_DAMAGED;
   position_after(h, &hd, got);
   if (!is_high(&hd, got) && memcmp(p, x, hd.elen) == 0) return NDX_E_DAMAGED;  // no step
-  if (end != nullptr) *end = is_high(&hd, got) ? 1 : 0;
-  if (key != nullptr) memcpy(key, got + 1, hd.klen);
-  if (data != nullptr) memcpy(data, got + 1 + hd.klen, hd.dlen);
+  report_reached(hd, got, key, data, end);
   return 0;
 }
 
@@ -407,10 +420,9 @@ uint32_t KDR_NdxGetCurrent(void* handle, uint32_t number, void* key, uint32_t ke
 }
 
 uint32_t KDR_NdxGetNumKeys(void* handle, uint32_t* count) {
-  NDX_FILE* h = handle_of(handle);
-  if (h == nullptr) return NDX_E_HANDLE;
+  NDX_FILE* h = nullptr;
   NDX_HDR hd;
-  uint32_t rc = current_header(h, &hd);
+  uint32_t rc = open_current(handle, &h, &hd);
   if (rc != 0) return rc;
   uint32_t n = 0;
   rc = ndx_count(h, &hd, &n);
