@@ -139,6 +139,28 @@ uint32_t CreateMissing(BK_LIST* events, BK_LIST* instances, BK_LIST* attendances
 const uint32_t kEnumQuiet[] = {LS_NOT_OPEN, LS_BAD_BIT, LS_BAD_MODE, LS_BATCH_ZERO, 0x1323A,
                                LS_NO_SET,   0x1322F,    0x13210,     0};
 
+// One more element of a selection: counted, and added to its set when there is one.
+uint32_t CountAndAdd(BA_PTR session, uint32_t mode, uint32_t set, const LS_CELLHDR& cell,
+                     uint32_t* n, const char* op) {
+  (*n)++;
+  if (mode != 0) return 0;
+  uint32_t rc = SetAddTo(session->lst_sets, set, &cell);
+  if (rc != 0) LsLog(2, rc, op, "SetAddTo");
+  return rc;
+}
+
+// The end of a selection: its set dropped on a failure, else set and count handed back.
+uint32_t SelectionDone(BA_PTR session, uint32_t rc, uint32_t set, uint32_t n, uint32_t* set_id,
+                       uint32_t* count) {
+  if (rc != 0) {
+    if (set != 0) ls_SetDelete(session->lst_sets, set);
+    return rc;
+  }
+  if (set_id != nullptr) *set_id = set;
+  if (count != nullptr) *count = n;
+  return 0;
+}
+
 }  // namespace
 
 uint32_t LST_AttendSelect(BA_PTR session, uint32_t mode, uint32_t flag_mask, uint32_t include,
@@ -206,11 +228,7 @@ uint32_t LST_AttendSelect(BA_PTR session, uint32_t mode, uint32_t flag_mask, uin
         bool pass_test = false;
         if ((rc = AttendSelectFilter(f, a, &pass_test)) != 0) break;
         if (pass_test) {
-          n++;
-          if (mode == 0 && (rc = SetAddTo(session->lst_sets, set, &w.cell)) != 0) {
-            LsLog(2, rc, op, "SetAddTo");
-            break;
-          }
+          if ((rc = CountAndAdd(session, mode, set, w.cell, &n, op)) != 0) break;
         }
         if ((rc = w.Next()) != 0) {
           LsLog(2, rc, op, "ls_KeyPositionNext");
@@ -220,13 +238,7 @@ uint32_t LST_AttendSelect(BA_PTR session, uint32_t mode, uint32_t flag_mask, uin
     }
   }
   if (rc == 0 && r != BK_LIST_EOL) rc = LsFail(r, quiet, op, "BK_ListGetNext");
-  if (rc != 0) {
-    if (set != 0) ls_SetDelete(session->lst_sets, set);
-    return rc;
-  }
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return 0;
+  return SelectionDone(session, rc, set, n, set_id, count);
 }
 
 uint32_t LST_AttendSelectForEvInst(BA_PTR session, uint32_t mode, BK_LIST instances, uint32_t,
@@ -263,24 +275,14 @@ uint32_t LST_AttendSelectForEvInst(BA_PTR session, uint32_t mode, BK_LIST instan
         break;
       }
       if (memcmp(got, want, 12) != 0) break;
-      n++;
-      if (mode == 0 && (rc = SetAddTo(session->lst_sets, set, &w.cell)) != 0) {
-        LsLog(2, rc, op, "SetAddTo");
-        break;
-      }
+      if ((rc = CountAndAdd(session, mode, set, w.cell, &n, op)) != 0) break;
       if ((rc = w.Next()) != 0) {
         LsLog(2, rc, op, "ls_KeyPositionNext");
         break;
       }
     }
   }
-  if (rc != 0) {
-    if (set != 0) ls_SetDelete(session->lst_sets, set);
-    return rc;
-  }
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return 0;
+  return SelectionDone(session, rc, set, n, set_id, count);
 }
 
 uint32_t LST_AttendSelectForValidEvInsts(BA_PTR session, uint32_t mode, BK_LIST instances,
@@ -396,11 +398,7 @@ uint32_t LST_EvInstSelectForOwner(BA_PTR session, uint32_t mode, uint32_t includ
         if (xItemIdIsEqual(&events[i].owner, owner) && inst.attendees == 1) holds |= 0x40;
         if (inst.status_flags & EVINST_TENTATIVE) holds |= 0x80;
         if (MasksPass(holds, include, exclude)) {
-          n++;
-          if (mode == 0 && (rc = SetAddTo(session->lst_sets, set, &w.cell)) != 0) {
-            LsLog(2, rc, op, "SetAddTo");
-            break;
-          }
+          if ((rc = CountAndAdd(session, mode, set, w.cell, &n, op)) != 0) break;
         }
       }
       if ((rc = w.Next()) != 0) {
@@ -409,13 +407,7 @@ uint32_t LST_EvInstSelectForOwner(BA_PTR session, uint32_t mode, uint32_t includ
       }
     }
   }
-  if (rc != 0) {
-    if (set != 0) ls_SetDelete(session->lst_sets, set);
-    return rc;
-  }
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return 0;
+  return SelectionDone(session, rc, set, n, set_id, count);
 }
 
 uint32_t LST_AttendEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_t set_id,
