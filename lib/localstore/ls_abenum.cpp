@@ -19,9 +19,7 @@ uint32_t LST_ABEntryEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t 
   bool first = step == 1;
   for (uint32_t n = 0; n < maximum; n++) {
     LS_CELLHDR cell;
-    rc = first ? SetEleGetFirst(session->lst_sets, set_id, &cell)
-               : SetEleGetNext(session->lst_sets, set_id, &cell);
-    first = false;
+    rc = LsNextCell(session, set_id, &first, &cell);
     if (rc == BK_LIST_EOL) {
       if (end != nullptr) *end = 1;
       return 0;

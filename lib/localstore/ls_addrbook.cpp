@@ -234,9 +234,7 @@ uint32_t LST_AddressBookEnum(BA_PTR session, uint32_t mode, uint32_t word, uint3
   bool first = mode == 1;
   for (uint32_t n = 0; n < maximum; n++) {
     LS_CELLHDR cell;
-    rc = first ? SetEleGetFirst(session->lst_sets, set_id, &cell)
-               : SetEleGetNext(session->lst_sets, set_id, &cell);
-    first = false;
+    rc = LsNextCell(session, set_id, &first, &cell);
     if (rc == BK_LIST_EOL) {
       if (end != nullptr) *end = 1;
       return 0;
@@ -408,11 +406,7 @@ uint32_t LST_ABEntryStreamGet(BA_PTR session, uint32_t mode, uint32_t kind,
   LS_CELLHDR cell;
   uint32_t rc = EntryStreamCell(session, mode, kind, id, op, &cell);
   if (rc != 0) return rc;
-  if (cell.length > size || buffer == nullptr) return LS_SMALL_BUFFER;
-  rc = LsEleReadByAddr(static_cast<LS_FILE*>(session->lst_data), &cell, 0, cell.length, buffer);
-  if (rc != 0) return LsFail(rc, nullptr, op, "LsEleReadByAddr");
-  if (length != nullptr) *length = cell.length;
-  return 0;
+  return LsCellTextGet(session, cell, buffer, size, length, op);
 }
 
 uint32_t LST_ABEntryStreamReplace(BA_PTR session, uint32_t mode, uint32_t kind,

@@ -96,15 +96,6 @@ uint32_t AttendSelectFilter(AttendFilter& f, const VELAPI_EventAttendance& a, bo
 
 uint16_t KeyDay(const uint8_t* key) { return static_cast<uint16_t>((key[4] << 8) | key[5]); }
 
-// Enumeration frame: the next cell of a set (first for mode 1 the first
-// time). 0x15020 at the end.
-uint32_t NextCell(BA_PTR session, uint32_t set_id, bool* first, LS_CELLHDR* cell) {
-  uint32_t rc = *first ? SetEleGetFirst(session->lst_sets, set_id, cell)
-                       : SetEleGetNext(session->lst_sets, set_id, cell);
-  *first = false;
-  return rc;
-}
-
 uint32_t EnumCheck(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_t batch) {
   uint32_t rc = LsOpCheck(session);
   if (rc != 0) return rc;
@@ -429,7 +420,7 @@ uint32_t LST_AttendEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32
   uint8_t at_end = 0;
   for (;;) {
     LS_CELLHDR cell;
-    rc = NextCell(session, set_id, &first, &cell);
+    rc = LsNextCell(session, set_id, &first, &cell);
     if (rc == BK_LIST_EOL) {
       at_end = 1;
       rc = 0;
@@ -508,7 +499,7 @@ uint32_t LST_EventEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_
   bool first = mode == 1;
   for (;;) {
     LS_CELLHDR cell;
-    rc = NextCell(session, set_id, &first, &cell);
+    rc = LsNextCell(session, set_id, &first, &cell);
     if (rc == BK_LIST_EOL) {
       if (end != nullptr) *end = 1;
       return 0;
@@ -539,7 +530,7 @@ uint32_t LST_EvInstEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32
   VELAPI_xEvendId prev{0, 0};
   for (;;) {
     LS_CELLHDR cell;
-    rc = NextCell(session, set_id, &first, &cell);
+    rc = LsNextCell(session, set_id, &first, &cell);
     if (rc == BK_LIST_EOL) {
       if (end != nullptr) *end = 1;
       return 0;
@@ -582,7 +573,7 @@ uint32_t LST_GroupEnum(BA_PTR session, uint32_t mode, uint32_t, uint32_t set_id,
   bool first = mode == 1;
   for (uint32_t n = 0; n < batch; n++) {
     LS_CELLHDR cell;
-    rc = NextCell(session, set_id, &first, &cell);
+    rc = LsNextCell(session, set_id, &first, &cell);
     if (rc == BK_LIST_EOL) {
       if (end != nullptr) *end = 1;
       return 0;
@@ -622,7 +613,7 @@ uint32_t LST_ItemEnum(BA_PTR session, uint32_t mode, uint32_t, uint32_t set_id, 
   uint8_t at_end = 0;
   for (uint32_t n = 0; rc == 0 && n < batch; n++) {
     LS_CELLHDR cell;
-    rc = NextCell(session, set_id, &first, &cell);
+    rc = LsNextCell(session, set_id, &first, &cell);
     if (rc == BK_LIST_EOL) {
       rc = 0;
       at_end = 1;

@@ -131,3 +131,20 @@ uint32_t LsStreamCell(BA_PTR session, uint32_t stream_id, LS_CELLHDR* cell, cons
   }
   return 0;
 }
+
+uint32_t LsNextCell(BA_PTR session, uint32_t set_id, bool* first, LS_CELLHDR* cell) {
+  uint32_t rc = *first ? SetEleGetFirst(session->lst_sets, set_id, cell)
+                       : SetEleGetNext(session->lst_sets, set_id, cell);
+  *first = false;
+  return rc;
+}
+
+uint32_t LsCellTextGet(BA_PTR session, const LS_CELLHDR& cell, char* buffer, uint32_t size,
+                       uint32_t* length, const char* op) {
+  if (cell.length > size || buffer == nullptr) return LS_SMALL_BUFFER;
+  uint32_t rc =
+      LsEleReadByAddr(static_cast<LS_FILE*>(session->lst_data), &cell, 0, cell.length, buffer);
+  if (rc != 0) return LsFail(rc, nullptr, op, "LsEleReadByAddr");
+  if (length != nullptr) *length = cell.length;
+  return 0;
+}

@@ -47,6 +47,12 @@ uint32_t LsFind(BA_PTR session, uint32_t store_number, const void* key, LS_CELLH
 // length.
 uint32_t LsStreamCell(BA_PTR session, uint32_t stream_id, LS_CELLHDR* cell, const char* op,
                       bool check_id);
+// The next cell of a set: the first while *first is set, which it then clears.
+// 0x15020 at the end.
+uint32_t LsNextCell(BA_PTR session, uint32_t set_id, bool* first, LS_CELLHDR* cell);
+// A text cell's bytes into a caller's buffer: LS_SMALL_BUFFER when it does not fit.
+uint32_t LsCellTextGet(BA_PTR session, const LS_CELLHDR& cell, char* buffer, uint32_t size,
+                       uint32_t* length, const char* op);
 
 // Bytes of a record at an offset.
 template <typename T>

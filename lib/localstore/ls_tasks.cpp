@@ -307,9 +307,7 @@ uint32_t LST_TaskEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_t
   bool first = mode == 1;
   while (n < maximum) {
     LS_CELLHDR cell;
-    rc = first ? SetEleGetFirst(session->lst_sets, set_id, &cell)
-               : SetEleGetNext(session->lst_sets, set_id, &cell);
-    first = false;
+    rc = LsNextCell(session, set_id, &first, &cell);
     if (rc == BK_LIST_EOL) {
       if (end != nullptr) *end = 1;
       return 0;
@@ -509,11 +507,7 @@ uint32_t LST_TaskCommentGet(BA_PTR session, uint32_t mode, const VELAPI_xTaskId*
   LS_CELLHDR cell;
   uint32_t rc = TaskCommentCell(session, mode, id, op, true, &cell);
   if (rc != 0) return rc;
-  if (cell.length > size || buffer == nullptr) return LS_SMALL_BUFFER;
-  rc = LsEleReadByAddr(static_cast<LS_FILE*>(session->lst_data), &cell, 0, cell.length, buffer);
-  if (rc != 0) return LsFail(rc, nullptr, op, "LsEleReadByAddr");
-  if (length != nullptr) *length = cell.length;
-  return 0;
+  return LsCellTextGet(session, cell, buffer, size, length, op);
 }
 
 uint32_t LST_TaskCommentReplace(BA_PTR session, uint32_t mode, const VELAPI_xTaskId* id,
