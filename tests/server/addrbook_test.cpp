@@ -13,37 +13,10 @@
 #include "server/srv_data.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/server/raw_request.h"
 
 namespace {
 
-uint32_t Raw(BA_PTR s, uint32_t code, const std::string& data, std::string* rest) {
-  TR_HEADER header = {code, 0, static_cast<uint32_t>(data.size())};
-  uint32_t rc = PutTrRequest(s->trh, &header);
-  uint32_t n = static_cast<uint32_t>(data.size());
-  if (rc == 0 && n > 0) rc = PutTrData(s->trh, data.data(), &n);
-  if (rc == 0) rc = GetTrResponse(s->trh, &header);
-  if (rc != 0) return rc;
-  std::string bytes(header.size, '\0');
-  n = header.size;
-  if (n > 0 && (rc = GetTrData(s->trh, &bytes[0], &n)) != 0) return rc;
-  if (bytes.size() < 4) return 0xFFFFFFFFu;
-  *rest = bytes.substr(4);
-  return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[0])) << 24) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(bytes[1])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(bytes[2])) << 8) |
-         static_cast<uint8_t>(bytes[3]);
-}
-
-std::string U32(uint32_t v) {
-  char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-               static_cast<char>(v)};
-  return std::string(b, 4);
-}
-std::string U16(uint16_t v) {
-  char b[2] = {static_cast<char>(v >> 8), static_cast<char>(v)};
-  return std::string(b, 2);
-}
-std::string Str(const std::string& s) { return U16(static_cast<uint16_t>(s.size() + 1)) + s + '\0'; }
 
 TEST(AddrBookServer, MalformedRequestsGetTheirWholeReplyShape) {
   CalServer server;
@@ -94,7 +67,7 @@ TEST(AddrBookServer, MalformedRequestsGetTheirWholeReplyShape) {
   };
   for (const Case& c : cases) {
     std::string rest;
-    EXPECT_EQ(Raw(s, c.code, c.data, &rest), c.result) << c.what;
+    EXPECT_EQ(RawRequest(s, c.code, c.data, &rest), c.result) << c.what;
     EXPECT_EQ(rest.size(), c.rest) << c.what;
   }
   VELAPI_AddressBook b;
@@ -110,9 +83,9 @@ TEST(AddrBookServer, NothingBeforeSignOn) {
   BA_PTR s = nullptr;
   ASSERT_EQ(ConnectToService(&s, 1, server.Profile().c_str(), "BKSCHED", nullptr), 0u);
   std::string rest;
-  EXPECT_EQ(Raw(s, 503, U32(0) + U32(1) + U16(1), &rest), 0x1321Eu);
+  EXPECT_EQ(RawRequest(s, 503, U32(0) + U32(1) + U16(1), &rest), 0x1321Eu);
   EXPECT_EQ(rest.size(), 480u);
-  EXPECT_EQ(Raw(s, 491, U32(0) + U32(0) + U32(0) + Str("") + U32(0) + Str("") + U32(0) + U32(0) +
+  EXPECT_EQ(RawRequest(s, 491, U32(0) + U32(0) + U32(0) + Str("") + U32(0) + Str("") + U32(0) + U32(0) +
                             U32(0) + U32(0) + Str(""),
                 &rest),
             0x1321Eu);

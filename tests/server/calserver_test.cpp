@@ -18,6 +18,7 @@
 #include "server/srv_password.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/server/raw_request.h"
 
 namespace {
 
@@ -134,25 +135,6 @@ TEST(CalServerUnit, DataFileRefusesClearPasswords) {
   rmdir(dir);
 }
 
-// Sends one request with raw data on the session's transaction and reads
-// the whole response: result code and the bytes after it.
-uint32_t RawRequest(BA_PTR s, uint32_t code, const std::string& data, std::string* rest) {
-  TR_HEADER header = {code, 0, static_cast<uint32_t>(data.size())};
-  uint32_t rc = PutTrRequest(s->trh, &header);
-  uint32_t n = static_cast<uint32_t>(data.size());
-  if (rc == 0 && n > 0) rc = PutTrData(s->trh, data.data(), &n);
-  if (rc == 0) rc = GetTrResponse(s->trh, &header);
-  if (rc != 0) return rc;
-  std::string bytes(header.size, '\0');
-  n = header.size;
-  if (n > 0 && (rc = GetTrData(s->trh, &bytes[0], &n)) != 0) return rc;
-  if (bytes.size() < 4) return 0xFFFFFFFFu;
-  *rest = bytes.substr(4);
-  return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[0])) << 24) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(bytes[1])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(bytes[2])) << 8) |
-         static_cast<uint8_t>(bytes[3]);
-}
 
 TEST_F(CalServerTest, BadRequestsGetErrorAnswersAndTheConnectionLives) {
   BA_PTR s = nullptr;
