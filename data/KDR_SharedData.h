@@ -39,6 +39,21 @@ enum : uint32_t {
   KDR_ITEM_CACHE_MAX = 100,
 };
 
+// Field groups of a cached task that an update changed; they come on top
+// of KDR_CHANGE_UPDATED, one bit per group in the order of the record.
+enum : uint32_t {
+  KDR_CHANGE_TASK_TITLE = 0x100000,
+  KDR_CHANGE_TASK_PRIORITY = 0x200000,
+  KDR_CHANGE_TASK_COMPLETION_TIME = 0x400000,
+  KDR_CHANGE_TASK_MUST_START = 0x800000,
+  KDR_CHANGE_TASK_START_REMINDER = 0x1000000,
+  KDR_CHANGE_TASK_DUE = 0x2000000,
+  KDR_CHANGE_TASK_DUE_REMINDER = 0x4000000,
+  KDR_CHANGE_TASK_BYTE30 = 0x8000000,
+  KDR_CHANGE_TASK_STATUS = 0x10000000,
+  KDR_CHANGE_TASK_BYTE32 = 0x20000000,
+};
+
 // The saved agenda of a KDR_SharedDataScope.
 struct KDR_AgendaState {
   VELAPI_xItemId owner;
@@ -153,6 +168,10 @@ class KDR_SharedData {
                            uint16_t extraDay, BK_LIST* out, uint32_t options);
   uint32_t GetTasksForDay(const VELAPI_xItemId& owner, uint16_t day, uint16_t extraDay,
                           BK_LIST* out, uint32_t options);
+  // The same tasks as GetTasksForDays, in a map of task ids to cached tasks
+  // (what the map held before is replaced).
+  uint32_t GetTasksForDays(const VELAPI_xItemId& owner, uint16_t firstDay, uint16_t lastDay,
+                           uint16_t extraDay, KDR_TaskMap& map, uint32_t options);
   uint32_t GetTasksDueAfter(const VELAPI_xItemId& owner, uint32_t day, BK_LIST* out);
   uint32_t GetTasksWithReminders(const VELAPI_xItemId& owner, uint32_t time, uint32_t window,
                                  BK_LIST* out);
@@ -275,6 +294,18 @@ class KDR_SharedData {
   uint32_t LoadLocal(BK_LIST items, uint32_t start, uint32_t end, uint32_t from, uint32_t to,
                      uint32_t status, uint32_t include, uint32_t exclude, BK_LIST out);
   bool IsMultiDayInstance(const VELAPI_EventInstance& instance) const;
+  // --- Putting tasks, address books and entry summaries into the cache ---
+  // A new object is flagged added and put on its list and its change list;
+  // an update copies the record and flags what changed (an entry always).
+  uint32_t CreateTask(const VELAPI_Task& record, KDR_Task** out);
+  uint32_t UpdateTask(const VELAPI_Task& record, KDR_Task* task);
+  uint32_t CreateAddressBook(const VELAPI_AddressBook& record, KDR_AddressBook** out);
+  uint32_t UpdateAddressBook(const VELAPI_AddressBook& record, KDR_AddressBook* book);
+  uint32_t CreateABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out);
+  uint32_t UpdateABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec* entry);
+  uint32_t ListChangedBook(KDR_AddressBook* book);
+  uint32_t ListChangedABEntry(KDR_ABSubRec* entry);
+  // --- end of the put block ---
   uint32_t RemoveEvent(KDR_Event* handle);
   uint32_t RemoveTask(KDR_Task* task);
   uint32_t RunNotify(KDR_ViewIdentity* sender, KDR_FrameIdentity* frame, bool toFrame,

@@ -9,6 +9,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_abentry.h"
+#include "lib/api/velapi_compare.h"
 
 namespace {
 const char kFile[] = "KDR_SharedData.cpp";
@@ -41,30 +42,53 @@ uint32_t KDR_SharedData::PutAddressBook(const VELAPI_AddressBook& record, KDR_Ad
   const VELAPI_xAddressBookId& id = record.xAddressBookId;
   uint32_t code = m_lists[kBooks].Get(HashBook(id), &id, &book);
   if (code == 0) {
-    VELAPI_AddressBook cached;
-    book->GetRecord(cached);
-    if (std::memcmp(&cached, &record, sizeof record) != 0) {
-      book->SetRecord(record);
-      book->SetFlags(book->GetFlags() | KDR_CHANGE_UPDATED);
-      KDR_AddressBook* listed = nullptr;
-      if (m_lists[kChangedBooks].Get(HashBook(id), &id, &listed) != 0) {
-        code = m_lists[kChangedBooks].Add(HashBook(id), &id, &book);
-        if (code != 0) return Fail(2620, code);
-      }
-    }
+    code = UpdateAddressBook(record, book);
   } else if (code != BK_LIST_NOTFOUND) {
     return Fail(2630, code);
   } else {
+    // Only the books already cached are refreshed in this mode.
     if (createMode == 1) return 0;
-    book = new KDR_AddressBook(record);
-    book->SetFlags(KDR_CHANGE_ADDED);
-    book->AddRef();
-    code = m_lists[kBooks].Add(HashBook(id), &id, &book);
-    if (code == 0) code = m_lists[kChangedBooks].Add(HashBook(id), &id, &book);
-    if (code != 0) return Fail(2640, code);
+    code = CreateAddressBook(record, &book);
   }
-  if (out != nullptr) *out = book;
-  return 0;
+  if (code == 0 && out != nullptr) *out = book;
+  return code;
+}
+
+uint32_t KDR_SharedData::CreateAddressBook(const VELAPI_AddressBook& record,
+                                           KDR_AddressBook** out) {
+  *out = nullptr;
+  const VELAPI_xAddressBookId& id = record.xAddressBookId;
+  KDR_AddressBook* book = new KDR_AddressBook(record);
+  book->SetFlags(KDR_CHANGE_ADDED);
+  book->AddRef();
+  uint32_t code = m_lists[kBooks].Add(HashBook(id), &id, &book);
+  if (code != 0) {
+    book->Release();
+    return Fail(2640, code);
+  }
+  code = ListChangedBook(book);
+  if (code == 0) *out = book;
+  return code;
+}
+
+uint32_t KDR_SharedData::UpdateAddressBook(const VELAPI_AddressBook& record,
+                                           KDR_AddressBook* book) {
+  VELAPI_AddressBook cached;
+  book->GetRecord(cached);
+  // What the client library holds equal (a new time stamp alone) is no change.
+  if (AddressBookCompare(&cached, &record) == 0) return 0;
+  book->SetRecord(record);
+  book->SetFlags(book->GetFlags() | KDR_CHANGE_UPDATED);
+  return ListChangedBook(book);
+}
+
+uint32_t KDR_SharedData::ListChangedBook(KDR_AddressBook* book) {
+  VELAPI_xAddressBookId id;
+  book->GetAddressBookId(id);
+  KDR_AddressBook* listed = nullptr;
+  if (m_lists[kChangedBooks].Get(HashBook(id), &id, &listed) == 0) return 0;
+  uint32_t code = m_lists[kChangedBooks].Add(HashBook(id), &id, &book);
+  return code == 0 ? 0 : Fail(2620, code);
 }
 
 uint32_t KDR_SharedData::PutABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out,
@@ -74,29 +98,47 @@ uint32_t KDR_SharedData::PutABEntry(const VELAPI_ABEntryShort& record, KDR_ABSub
   const VELAPI_xFHId& id = record.xABEntryId;
   uint32_t code = m_lists[kABEntries].Get(HashEntry(id), &id, &entry);
   if (code == 0) {
-    // A refreshed entry always reaches the address-book views.
-    entry->SetRecord(record);
-    entry->SetFlags(entry->GetFlags() | KDR_CHANGE_UPDATED);
+    code = UpdateABEntry(record, entry);
   } else if (code != BK_LIST_NOTFOUND) {
     return Fail(2650, code);
   } else {
     if (createMode == 1) return 0;
-    entry = new KDR_ABSubRec(record);
-    entry->SetFlags(KDR_CHANGE_ADDED);
-    entry->AddRef();
-    code = m_lists[kABEntries].Add(HashEntry(id), &id, &entry);
-    if (code != 0) {
-      entry->Release();
-      return Fail(2660, code);
-    }
+    code = CreateABEntry(record, &entry);
   }
+  if (code == 0 && out != nullptr) *out = entry;
+  return code;
+}
+
+uint32_t KDR_SharedData::CreateABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out) {
+  *out = nullptr;
+  const VELAPI_xFHId& id = record.xABEntryId;
+  KDR_ABSubRec* entry = new KDR_ABSubRec(record);
+  entry->SetFlags(KDR_CHANGE_ADDED);
+  entry->AddRef();
+  uint32_t code = m_lists[kABEntries].Add(HashEntry(id), &id, &entry);
+  if (code != 0) {
+    entry->Release();
+    return Fail(2660, code);
+  }
+  code = ListChangedABEntry(entry);
+  if (code == 0) *out = entry;
+  return code;
+}
+
+uint32_t KDR_SharedData::UpdateABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec* entry) {
+  // A refreshed entry always reaches the address-book views, changed or not.
+  entry->SetRecord(record);
+  entry->SetFlags(entry->GetFlags() | KDR_CHANGE_UPDATED);
+  return ListChangedABEntry(entry);
+}
+
+uint32_t KDR_SharedData::ListChangedABEntry(KDR_ABSubRec* entry) {
+  VELAPI_xFHId id;
+  entry->GetEntryId(id);
   KDR_ABSubRec* listed = nullptr;
-  if (m_lists[kChangedABEntries].Get(HashEntry(id), &id, &listed) != 0) {
-    code = m_lists[kChangedABEntries].Add(HashEntry(id), &id, &entry);
-    if (code != 0) return Fail(2670, code);
-  }
-  if (out != nullptr) *out = entry;
-  return 0;
+  if (m_lists[kChangedABEntries].Get(HashEntry(id), &id, &listed) == 0) return 0;
+  uint32_t code = m_lists[kChangedABEntries].Add(HashEntry(id), &id, &entry);
+  return code == 0 ? 0 : Fail(2670, code);
 }
 
 uint32_t KDR_SharedData::RefreshABEntryRecord(const VELAPI_AddressBookEntry& record,
@@ -113,6 +155,8 @@ uint32_t KDR_SharedData::RefreshABEntryRecord(const VELAPI_AddressBookEntry& rec
 void KDR_SharedData::LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map) {
   CBusyCursor busy;
   busy.Begin();
+  // An entry met twice is not an error of the load.
+  map.SetAttribute(BK_LIST_NODUPS, 0);
   uint32_t request = 20;
   bool first = true;
   uint8_t end = 0;

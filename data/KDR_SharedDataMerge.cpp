@@ -1,6 +1,6 @@
 // Merging server records into the cache: one event, instance and
 // attendance triple at a time, reusing shared parts and flagging what
-// changed; and tasks.
+// changed.
 #include <cstring>
 #include <new>
 
@@ -203,32 +203,4 @@ uint32_t KDR_SharedData::UpdateEvent(const VELAPI_Event& event,
     code = FlagEvent(handle, 0, bits);
   }
   return Fail(1042, code);
-}
-
-uint32_t KDR_SharedData::PutTask(const VELAPI_Task& task, KDR_Task** out, uint32_t createMode) {
-  if (out != nullptr) *out = nullptr;
-  KDR_Task* cached = nullptr;
-  uint32_t code = FindTask(task.xTaskId, cached);
-  if (code == 0) {
-    VELAPI_Task current;
-    cached->GetTask(current);
-    if (TaskCompare(&current, &task) != 0) {
-      cached->SetTask(task);
-      code = FlagTask(cached, 0, KDR_CHANGE_UPDATED);
-    }
-    if (out != nullptr) *out = cached;
-    return code;
-  }
-  if (code != BK_LIST_NOTFOUND || createMode == 1) return code == BK_LIST_NOTFOUND ? 0 : code;
-  KDR_Task* created = new (std::nothrow) KDR_Task(task);
-  if (created == nullptr) KDR_Except::MemoryException();
-  code = m_lists[kTasks].Add(task.xTaskId.number, &task.xTaskId, &created);
-  if (code != 0) {
-    delete created;
-    return code;
-  }
-  created->AddRef();
-  code = FlagTask(created, 1, KDR_CHANGE_ADDED);
-  if (code == 0 && out != nullptr) *out = created;
-  return code;
 }

@@ -178,6 +178,15 @@ uint32_t KDR_SharedData::GetTasksForDays(const VELAPI_xItemId& owner, uint16_t f
   return code;
 }
 
+uint32_t KDR_SharedData::GetTasksForDays(const VELAPI_xItemId& owner, uint16_t firstDay,
+                                         uint16_t lastDay, uint16_t extraDay, KDR_TaskMap& map,
+                                         uint32_t options) {
+  BK_LIST out = nullptr;
+  uint32_t code = GetTasksForDays(owner, firstDay, lastDay, extraDay, &out, options);
+  if (out != nullptr) map.Attach(out, true);
+  return code;
+}
+
 uint32_t KDR_SharedData::GetTasksForDay(const VELAPI_xItemId& owner, uint16_t day,
                                         uint16_t extraDay, BK_LIST* out, uint32_t options) {
   return GetTasksForDays(owner, day, day, extraDay, out, options);
