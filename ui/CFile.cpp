@@ -1,6 +1,7 @@
 // Files, paths and temporary files.
 #include "ui/CFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -20,6 +22,31 @@ const char* HomeOfUid(uid_t uid) {
 }
 
 bool Writable(const char* path) { return access(path, W_OK) == 0; }
+
+// A chunk of a copy: the system moves at most about 2 GiB per call and may
+// move less, so a short transfer is only a failure at the end of the file
+// or on an error.
+bool ReadAll(int fd, char* buffer, size_t size) {
+  while (size > 0) {
+    ssize_t n = read(fd, buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buffer += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* buffer, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buffer += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool IsDir(const char* path) {
   struct stat st;
@@ -44,7 +71,9 @@ void CFile::SetPath(const KDR_String& path) {
 }
 
 CFile::~CFile() {
-  if (m_closed == 0) Close();
+  // A file opened again after a close is closed here too, so that what was
+  // written to it reaches the disk and the stream is not lost.
+  if (m_closed == 0 || m_stream != nullptr) Close();
 }
 
 int CFile::Open(const char* mode) {
@@ -191,12 +220,11 @@ int CFile::CopyFile(const char* source, const char* destination, bool removeSour
   uint64_t left = size;
   while (result == CFILE_OK && left > 0) {
     size_t chunk = static_cast<size_t>(left < kChunk ? left : kChunk);
-    ssize_t got = read(in, buffer, chunk);
-    if (got != static_cast<ssize_t>(chunk)) {
+    if (!ReadAll(in, buffer, chunk)) {
       result = CFILE_COPY_READ;
       break;
     }
-    if (write(out, buffer, chunk) != static_cast<ssize_t>(chunk)) {
+    if (!WriteAll(out, buffer, chunk)) {
       result = CFILE_COPY_WRITE;
       break;
     }
@@ -293,6 +321,42 @@ bool CFile::FindExistingAncestor(KDR_String& found) {
   return false;
 }
 
+int CFile::ListDirectory(std::vector<CFileDirEntry>& entries) const {
+  entries.clear();
+  DIR* dir = m_path[0] != '\0' ? opendir(m_path) : nullptr;
+  if (dir == nullptr) return CFILE_DIR_OPEN;
+  int result = CFILE_OK;
+  for (;;) {
+    errno = 0;
+    struct dirent* d = readdir(dir);
+    if (d == nullptr) {
+      if (errno != 0) result = CFILE_DIR_READ;
+      break;
+    }
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    struct stat st;
+    uint8_t kind = CFILE_KIND_OTHER;
+    if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISLNK(st.st_mode))
+        kind = CFILE_KIND_LINK;
+      else if (S_ISDIR(st.st_mode))
+        kind = CFILE_KIND_DIRECTORY;
+      else if (S_ISREG(st.st_mode))
+        kind = CFILE_KIND_FILE;
+    }
+    entries.push_back(CFileDirEntry{KDR_String(d->d_name), kind});
+  }
+  if (closedir(dir) != 0 && result == CFILE_OK) result = CFILE_DIR_CLOSE;
+  if (result == CFILE_DIR_READ) {
+    entries.clear();
+    return result;
+  }
+  std::sort(entries.begin(), entries.end(), [](const CFileDirEntry& a, const CFileDirEntry& b) {
+    return std::strcmp(a.name.GetBuffer(), b.name.GetBuffer()) < 0;
+  });
+  return result;
+}
+
 bool CFile::CreateDirectoryPath(KDR_String& created) {
   if (Exists() && IsWritable()) return true;
   KDR_String ancestor;
@@ -339,6 +403,6 @@ int CTempFile::Open(const char* mode) {
 }
 
 CTempFile::~CTempFile() {
-  if (m_closed == 0) Close();
+  if (m_closed == 0 || m_stream != nullptr) Close();
   if (m_path[0] != '\0') Remove();
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "foundation/KDR_String.h"
 
@@ -41,6 +42,20 @@ enum : int {
   CFILE_DIR_OPEN = 125,
   CFILE_DIR_CLOSE = 126,
   CFILE_DIR_READ = 127,
+};
+
+// One name of a directory listing and what it names; a symbolic link is
+// reported as a link, not followed.
+enum : uint8_t {
+  CFILE_KIND_OTHER = 0,
+  CFILE_KIND_FILE = 1,
+  CFILE_KIND_DIRECTORY = 2,
+  CFILE_KIND_LINK = 3,
+};
+
+struct CFileDirEntry {
+  KDR_String name;
+  uint8_t kind;
 };
 
 class CFile {
@@ -86,6 +101,11 @@ class CFile {
   int SetMode(uint16_t mode);
   int Rename(const char* newPath);
   bool FindExistingAncestor(KDR_String& found);
+  // The names in the directory of this path, "." and ".." left out, in
+  // byte order of the names. 125 when the directory cannot be opened, 127
+  // when reading it fails, 126 when closing it fails; `entries` is empty
+  // after 125 and 127.
+  int ListDirectory(std::vector<CFileDirEntry>& entries) const;
 
   static bool Exists(const KDR_String& path);
   static int RemoveFile(const char* path);

@@ -3,12 +3,15 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/KDR_AppServices.h"
 #include "ui/CFile.h"
@@ -255,6 +258,97 @@ TEST_F(CFileTest, TemporaryFilesArePrivateAndGoAway) {
   CTempFile refused;
   EXPECT_STREQ(refused.GetPath(), "");
   EXPECT_EQ(refused.Open("w"), CFILE_OPEN);
+}
+
+// The listing of a directory as the user "nobody" would get it: a test run
+// as root could read any directory.
+int ListAsOtherUser(const std::string& path) {
+  if (geteuid() != 0) {
+    std::vector<CFileDirEntry> entries;
+    return CFile(path.c_str()).ListDirectory(entries);
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    std::vector<CFileDirEntry> entries;
+    _exit(CFile(path.c_str()).ListDirectory(entries));
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(CFileTest, DirectoryListingsNameEachEntryAndWhatItIs) {
+  std::string list = dir_ + "/list";
+  ASSERT_EQ(mkdir(list.c_str(), 0700), 0);
+  std::ofstream(list + "/b.txt") << "b";
+  ASSERT_EQ(mkdir((list + "/a").c_str(), 0700), 0);
+  std::ofstream(list + "/a/inner") << "not listed";
+  ASSERT_EQ(symlink("b.txt", (list + "/c-link").c_str()), 0);
+  ASSERT_EQ(symlink("a", (list + "/d-dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (list + "/e-dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo((list + "/f-fifo").c_str(), 0600), 0);
+
+  std::vector<CFileDirEntry> entries;
+  // The path goes through the same expansion as every other (HOME is dir_).
+  ASSERT_EQ(CFile("~/list").ListDirectory(entries), CFILE_OK);
+  std::vector<std::pair<std::string, int>> got;
+  for (const CFileDirEntry& e : entries) got.emplace_back(Text(e.name), e.kind);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"a", CFILE_KIND_DIRECTORY}, {"b.txt", CFILE_KIND_FILE},
+      {"c-link", CFILE_KIND_LINK}, {"d-dirlink", CFILE_KIND_LINK},
+      {"e-dangling", CFILE_KIND_LINK}, {"f-fifo", CFILE_KIND_OTHER},
+  };
+  EXPECT_EQ(got, expected);
+  ASSERT_EQ(CFile((list + "/a").c_str()).ListDirectory(entries), CFILE_OK);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(Text(entries[0].name), "inner");
+  ASSERT_EQ(mkdir((list + "/empty").c_str(), 0700), 0);
+  EXPECT_EQ(CFile((list + "/empty").c_str()).ListDirectory(entries), CFILE_OK);
+  EXPECT_TRUE(entries.empty());
+
+  // Paths that name no directory that can be opened; the list is emptied.
+  const struct {
+    std::string path;
+    int result;
+  } refused[] = {
+      {list + "/missing", CFILE_DIR_OPEN},
+      {list + "/b.txt", CFILE_DIR_OPEN},
+      {list + "/e-dangling", CFILE_DIR_OPEN},
+      {"", CFILE_DIR_OPEN},
+  };
+  for (const auto& r : refused) {
+    entries.assign(1, CFileDirEntry{KDR_String("stale"), CFILE_KIND_FILE});
+    EXPECT_EQ(CFile(r.path.c_str()).ListDirectory(entries), r.result) << r.path;
+    EXPECT_TRUE(entries.empty()) << r.path;
+  }
+  // A link to a directory lists the directory.
+  EXPECT_EQ(CFile((list + "/d-dirlink").c_str()).ListDirectory(entries), CFILE_OK);
+  EXPECT_EQ(entries.size(), 1u);
+
+  // A directory the user may enter but not read cannot be listed.
+  ASSERT_EQ(chmod(dir_.c_str(), 0711), 0);
+  ASSERT_EQ(chmod(list.c_str(), 0711), 0);
+  std::string secret = list + "/secret";
+  ASSERT_EQ(mkdir(secret.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(secret.c_str(), geteuid() == 0 ? 0711 : 0311), 0);
+  EXPECT_EQ(ListAsOtherUser(secret), CFILE_DIR_OPEN);
+  ASSERT_EQ(chmod(secret.c_str(), 0755), 0);
+  EXPECT_EQ(ListAsOtherUser(secret), CFILE_OK);
+}
+
+TEST_F(CFileTest, AFileOpenedAgainAfterACloseIsClosedByTheDestructor) {
+  std::string path = dir_ + "/again.txt";
+  {
+    CFile f(path.c_str());
+    ASSERT_EQ(f.Open("w"), CFILE_OK);
+    EXPECT_EQ(f.PutString("first\n"), CFILE_OK);
+    EXPECT_EQ(f.Close(), CFILE_OK);
+    ASSERT_EQ(f.Open("a"), CFILE_OK);
+    EXPECT_EQ(f.PutString("second\n"), CFILE_OK);
+  }
+  // What was written after the reopening reached the file.
+  EXPECT_EQ(Slurp(path), "first\nsecond\n");
 }
 
 }  // namespace
