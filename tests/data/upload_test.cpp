@@ -8,13 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 
 #include "data/KDR_Upload.h"
 #include "foundation/KDR_AutoList.h"
+#include "foundation/KDR_TimeZones.h"
 #include "tests/data/data_fixture.h"
 #include "lib/api/api_event.h"
+#include "lib/api/api_item_read.h"
 #include "lib/localstore/ls_queue.h"
 
 namespace {
@@ -31,8 +35,16 @@ class UploadDatabase : public TestDatabase {
     if (!answers.empty()) answers.pop_front();
     return answer;
   }
+  // Scripted Yes/No answers; Yes when none is left.
+  bool AskYesNo(uint16_t id) override {
+    questions.push_back(id);
+    bool answer = yesNo.empty() ? true : yesNo.front();
+    if (!yesNo.empty()) yesNo.pop_front();
+    return answer;
+  }
   std::vector<std::tuple<uint32_t, uint16_t, uint16_t, uint16_t>> asked;
   std::deque<bool> answers;
+  std::deque<bool> yesNo;
 };
 
 class RecordingUpload : public KDR_Upload {
@@ -67,11 +79,14 @@ class UploadTest : public DataTest {
   }
 
   // Copies the signed-on user's entries into a new store.
-  void Download(std::initializer_list<VELAPI_xEvendId> events) {
+  // `edit` changes the store's copy of the user's record.
+  void Download(std::initializer_list<VELAPI_xEvendId> events,
+                const std::function<void(VELAPI_Item&)>& edit = nullptr) {
     db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
     db_->TransferStoreSignOn(kMarenId);
     VELAPI_Item record;
     db_->ItemGetById(kMarenId, record);
+    if (edit) edit(record);
     db_->TransferStoreItemAdd(record);
     for (const VELAPI_xEvendId& id : events) {
       VELAPI_xInstanceId instance = {id, 1};
@@ -297,6 +312,114 @@ TEST_F(UploadTest, AMoveOntoAnotherEntryOpensTheConflictDialog) {
   db_->TransferStoreDisconnect();
   EXPECT_EQ(Queued(), 0u);
   EXPECT_EQ(up_->uploadConflicts, std::vector<uint32_t>{1});
+}
+
+}  // namespace
+
+namespace {
+
+// Stops the run once the first step is done, as the user's Stop button does.
+class StoppingUpload : public KDR_Upload {
+ public:
+  void StepDone() override { Cancel(); }
+};
+
+class UploadZoneTest : public UploadTest {
+ protected:
+  // The store's copy of the user's record has another phone and another
+  // time zone; the upload takes the phone and asks about the zone.
+  void UploadChangedRecord(bool yes) {
+    // The sample zones get the indexes that item records refer to them by.
+    Start();
+    db_.reset();
+    ASSERT_EQ(server_->Stop(), 0);
+    {
+      std::ofstream out(server_->DataFile(), std::ios::app);
+      const char* line = "profile\tfile=/users/velden/misc/timezone.ini\tsection=";
+      out << line << "MET-1METDST\tkey=index\tvalue=1\n" << line << "GMT0BST\tkey=index\tvalue=2\n";
+    }
+    ASSERT_TRUE(server_->Start());
+    profile_.reset(new CMotifProfile(KDR_String(server_->Profile(false, "").c_str())));
+    MakeDatabase();
+    SignOn();
+    const uint8_t serverZone = db_->GetItemRecord().time_zone;
+    uint8_t otherZone = 0;
+    KDR_String otherName;
+    KDR_List& zones = db_->GetTimeZones()->GetTimeZoneList();
+    char key[KDR_TZ_KEY_SIZE];
+    uint32_t index = 0;
+    for (bool more = zones.DoIterStart(key, &index); more && otherZone == 0;
+         more = zones.DoIterContinue(key, &index)) {
+      if (index != serverZone && index < 256) {
+        otherZone = static_cast<uint8_t>(index);
+        otherName = key;
+      }
+    }
+    ASSERT_NE(otherZone, 0);
+    const uint32_t phone = ITEM_T_PASSWORD + ITEM_T_ADDRESS + ITEM_T_EMPLOYEE;
+    const uint32_t day = kSampleWeek + 2 * 1440;
+    VELAPI_xEvendId moved = CreateEntry({kMarenId}, day + 8 * 60, 30, "Moved");
+    Download({moved}, [&](VELAPI_Item& r) {
+      r.time_zone = otherZone;
+      std::snprintf(r.texts + phone, ITEM_T_PHONE, "555-0199");
+    });
+    GoOffline();
+    db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{moved, 1}, day + 15 * 60, 30);
+    GoOnline();
+    up_->yesNo = {yes};
+    ASSERT_TRUE(db_->UploadPrepare());
+    EXPECT_EQ(up_->questions, std::vector<uint16_t>{22391});
+    db_->TransferStoreDisconnect();
+
+    VELAPI_Item now;
+    ASSERT_EQ(::ItemGetById(db_->GetSession(), &kMarenId, &now), 0u);
+    EXPECT_STREQ(now.texts + phone, "555-0199");
+    EXPECT_EQ(now.time_zone, yes ? otherZone : serverZone);
+    if (yes) {
+      EXPECT_STREQ(db_->GetTimeZones()->GetTimeZone().GetBuffer(), otherName.GetBuffer());
+    }
+    // The user's password is the server's still: signing on again works.
+    GoOnline();
+    EXPECT_TRUE(db_->IsOnline());
+  }
+};
+
+TEST_F(UploadZoneTest, AnsweringNoKeepsTheServersZone) { UploadChangedRecord(false); }
+
+TEST_F(UploadZoneTest, AnsweringYesMakesTheStoresZoneTheUsers) { UploadChangedRecord(true); }
+
+TEST_F(UploadTest, AStoppedUploadLeavesTheRestQueuedForTheNextOne) {
+  Start();
+  MakeDatabase();
+  SignOn();
+  const uint32_t day = kSampleWeek + 4 * 1440;
+  VELAPI_xEvendId first = CreateEntry({kMarenId}, day + 8 * 60, 30, "First");
+  VELAPI_xEvendId second = CreateEntry({kMarenId}, day + 9 * 60, 30, "Second");
+  Download({first, second});
+  GoOffline();
+  db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{first, 1}, day + 14 * 60, 30);
+  db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{second, 1}, day + 15 * 60, 30);
+  GoOnline();
+
+  ASSERT_TRUE(db_->UploadPrepare());
+  StoppingUpload stopped;
+  db_->UploadRun(stopped);
+  EXPECT_EQ(stopped.m_done, 1u);
+  EXPECT_EQ(Queued(), 1u);
+  db_->TransferStoreDisconnect();
+
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload again;
+  db_->UploadRun(again);
+  EXPECT_EQ(again.m_done, 1u);
+  EXPECT_EQ(Queued(), 0u);
+  db_->TransferStoreDisconnect();
+  VELAPI_Event event;
+  VELAPI_EventInstance inst;
+  ASSERT_TRUE(ServerInstance(first, event, inst));
+  EXPECT_EQ(inst.start, day + 14 * 60);
+  ASSERT_TRUE(ServerInstance(second, event, inst));
+  EXPECT_EQ(inst.start, day + 15 * 60);
 }
 
 }  // namespace
