@@ -71,6 +71,8 @@ uint32_t KDR_SharedData::Init() {
 
 KDR_SharedData::~KDR_SharedData() {
   Fail(500, DiscardChanges());
+  // Books keep their change list through DiscardChanges; it goes now.
+  Fail(500, ClearChangedBooks());
   Fail(505, PurgeEvents());
   Fail(510, PurgeTasks());
   Fail(600, PurgeABEntries());

@@ -233,6 +233,13 @@ class KDR_SharedData {
   uint32_t ChangedEventNext(uint32_t& flags, KDR_Event*& handle, uint32_t mode);
   uint32_t ChangedTaskFirst(uint32_t& flags, KDR_Task*& task);
   uint32_t ChangedTaskNext(uint32_t& flags, KDR_Task*& task);
+  uint32_t ChangedABEntryFirst(uint32_t& flags, KDR_ABSubRec*& entry);
+  uint32_t ChangedABEntryNext(uint32_t& flags, KDR_ABSubRec*& entry);
+  uint32_t ChangedBookFirst(uint32_t& flags, KDR_AddressBook*& book);
+  uint32_t ChangedBookNext(uint32_t& flags, KDR_AddressBook*& book);
+  // Take an entry or a book out of the cache when only the cache holds it.
+  uint32_t RemoveABEntry(KDR_ABSubRec* entry);
+  uint32_t RemoveAddressBook(KDR_AddressBook* book);
   uint32_t NotifyChanges(KDR_ViewIdentity* sender, bool purgeOff);
   uint32_t NotifyChangesToFrame(KDR_FrameIdentity* frame, bool purgeOff);
   uint32_t ClearChangeLists(uint32_t mask);
@@ -305,6 +312,8 @@ class KDR_SharedData {
   uint32_t UpdateABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec* entry);
   uint32_t ListChangedBook(KDR_AddressBook* book);
   uint32_t ListChangedABEntry(KDR_ABSubRec* entry);
+  uint32_t ClearChangedABEntries();
+  uint32_t ClearChangedBooks();
   // --- end of the put block ---
   uint32_t RemoveEvent(KDR_Event* handle);
   uint32_t RemoveTask(KDR_Task* task);

@@ -88,7 +88,9 @@ uint32_t KDR_SharedData::ListChangedBook(KDR_AddressBook* book) {
   KDR_AddressBook* listed = nullptr;
   if (m_lists[kChangedBooks].Get(HashBook(id), &id, &listed) == 0) return 0;
   uint32_t code = m_lists[kChangedBooks].Add(HashBook(id), &id, &book);
-  return code == 0 ? 0 : Fail(2620, code);
+  if (code != 0) return Fail(2620, code);
+  book->AddRef();  // the change list's own reference
+  return 0;
 }
 
 uint32_t KDR_SharedData::PutABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out,
@@ -138,7 +140,9 @@ uint32_t KDR_SharedData::ListChangedABEntry(KDR_ABSubRec* entry) {
   KDR_ABSubRec* listed = nullptr;
   if (m_lists[kChangedABEntries].Get(HashEntry(id), &id, &listed) == 0) return 0;
   uint32_t code = m_lists[kChangedABEntries].Add(HashEntry(id), &id, &entry);
-  return code == 0 ? 0 : Fail(2670, code);
+  if (code != 0) return Fail(2670, code);
+  entry->AddRef();  // the change list's own reference
+  return 0;
 }
 
 uint32_t KDR_SharedData::RefreshABEntryRecord(const VELAPI_AddressBookEntry& record,
@@ -147,8 +151,7 @@ uint32_t KDR_SharedData::RefreshABEntryRecord(const VELAPI_AddressBookEntry& rec
   ConvertABEntry(record, brief);
   KDR_ABSubRec* entry = nullptr;
   uint32_t code = PutABEntry(brief, &entry, mode == 1 ? 1 : 0);
-  if (code == 0 && mode == 2 && entry != nullptr)
-    entry->SetFlags(entry->GetFlags() | KDR_CHANGE_DELETED);
+  if (code == 0 && mode == 2 && entry != nullptr) entry->SetFlags(KDR_CHANGE_DELETED);
   return code;
 }
 
@@ -185,8 +188,8 @@ void KDR_SharedData::LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map) {
   }
 }
 
+// The objects on a change list are held by it and stay until the notice.
 uint32_t KDR_SharedData::PurgeABEntries() {
-  m_lists[kChangedABEntries].DeleteAll();
   VELAPI_xFHId id;
   KDR_ABSubRec* entry = nullptr;
   uint32_t code = m_lists[kABEntries].IterStart(&id, &entry);
@@ -201,7 +204,6 @@ uint32_t KDR_SharedData::PurgeABEntries() {
 }
 
 uint32_t KDR_SharedData::PurgeAddressBooks() {
-  m_lists[kChangedBooks].DeleteAll();
   VELAPI_xAddressBookId id;
   KDR_AddressBook* book = nullptr;
   uint32_t code = m_lists[kBooks].IterStart(&id, &book);
@@ -223,4 +225,93 @@ uint32_t KDR_SharedData::FindABEntry(const VELAPI_xFHId& id, KDR_ABSubRec*& out)
 uint32_t KDR_SharedData::FindAddressBook(const VELAPI_xAddressBookId& id, KDR_AddressBook*& out) {
   out = nullptr;
   return Fail(2690, m_lists[kBooks].Get(HashBook(id), &id, &out));
+}
+
+uint32_t KDR_SharedData::RemoveABEntry(KDR_ABSubRec* entry) {
+  if (entry->GetRefCount() != 1) return 0;
+  VELAPI_xFHId id;
+  entry->GetEntryId(id);
+  uint32_t code = m_lists[kABEntries].Delete(HashEntry(id), &id, nullptr);
+  if (code != 0) return Fail(2065, code);
+  entry->Release();
+  return 0;
+}
+
+uint32_t KDR_SharedData::RemoveAddressBook(KDR_AddressBook* book) {
+  if (book->GetRefCount() != 1) return 0;
+  VELAPI_xAddressBookId id;
+  book->GetAddressBookId(id);
+  uint32_t code = m_lists[kBooks].Delete(HashBook(id), &id, nullptr);
+  if (code != 0) return Fail(2065, code);
+  book->Release();
+  return 0;
+}
+
+// Walks a change list of entries or books as the notice ends: a deleted
+// object that only the cache holds leaves it, every other one is cleared;
+// the change list's reference is released either way.
+template <class T>
+static uint32_t ClearChanged(KDR_HashList& changed, uint32_t (KDR_SharedData::*remove)(T*),
+                             KDR_SharedData* cache) {
+  uint8_t key[16];
+  T* object = nullptr;
+  uint32_t code = changed.IterStart(key, &object);
+  while (code == 0) {
+    if ((object->GetFlags() & KDR_CHANGE_DELETED) != 0 && object->GetRefCount() == 2) {
+      object->Release();
+      code = (cache->*remove)(object);
+      if (code != 0) return code;
+    } else {
+      if ((object->GetFlags() & KDR_CHANGE_DELETED) != 0)
+        ReportInternalError(kFile, 4005);
+      else
+        object->SetFlags(0);
+      object->Release();
+    }
+    code = changed.IterContinue(key, &object);
+  }
+  if (code != BK_LIST_EOL) return code;
+  return changed.DeleteAll();
+}
+
+uint32_t KDR_SharedData::ClearChangedABEntries() {
+  return ClearChanged<KDR_ABSubRec>(m_lists[kChangedABEntries], &KDR_SharedData::RemoveABEntry,
+                                    this);
+}
+
+uint32_t KDR_SharedData::ClearChangedBooks() {
+  return ClearChanged<KDR_AddressBook>(m_lists[kChangedBooks],
+                                       &KDR_SharedData::RemoveAddressBook, this);
+}
+
+uint32_t KDR_SharedData::ChangedABEntryFirst(uint32_t& flags, KDR_ABSubRec*& entry) {
+  VELAPI_xFHId id;
+  entry = nullptr;
+  uint32_t code = m_lists[kChangedABEntries].IterStart(&id, &entry);
+  if (code == 0) flags = entry->GetFlags();
+  return code;
+}
+
+uint32_t KDR_SharedData::ChangedABEntryNext(uint32_t& flags, KDR_ABSubRec*& entry) {
+  VELAPI_xFHId id;
+  entry = nullptr;
+  uint32_t code = m_lists[kChangedABEntries].IterContinue(&id, &entry);
+  if (code == 0) flags = entry->GetFlags();
+  return code;
+}
+
+uint32_t KDR_SharedData::ChangedBookFirst(uint32_t& flags, KDR_AddressBook*& book) {
+  VELAPI_xAddressBookId id;
+  book = nullptr;
+  uint32_t code = m_lists[kChangedBooks].IterStart(&id, &book);
+  if (code == 0) flags = book->GetFlags();
+  return code;
+}
+
+uint32_t KDR_SharedData::ChangedBookNext(uint32_t& flags, KDR_AddressBook*& book) {
+  VELAPI_xAddressBookId id;
+  book = nullptr;
+  uint32_t code = m_lists[kChangedBooks].IterContinue(&id, &book);
+  if (code == 0) flags = book->GetFlags();
+  return code;
 }

@@ -1,6 +1,7 @@
 // Change lists, their broadcast to the views, and the purge of objects that
 // nobody holds any more.
 #include "data/CBusyCursor.h"
+#include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
@@ -152,8 +153,11 @@ uint32_t KDR_SharedData::ClearChangeLists(uint32_t mask) {
     code = changed.DeleteAll();
     if (code != 0) return code;
   }
-  if ((mask & KDR_KIND_ABENTRIES) != 0) m_lists[kChangedABEntries].DeleteAll();
-  if ((mask & KDR_KIND_ADDRESSBOOKS) != 0) m_lists[kChangedBooks].DeleteAll();
+  if ((mask & KDR_KIND_ABENTRIES) != 0) {
+    uint32_t code = ClearChangedABEntries();
+    if (code != 0) return code;
+  }
+  if ((mask & KDR_KIND_ADDRESSBOOKS) != 0) return ClearChangedBooks();
   return 0;
 }
 
@@ -282,7 +286,17 @@ uint32_t KDR_SharedData::DiscardChanges() {
   }
   if (code != BK_LIST_EOL) return Fail(4020, code);
   changedTasks.DeleteAll();
-  m_lists[kChangedABEntries].DeleteAll();
+  KDR_HashList& changedEntries = m_lists[kChangedABEntries];
+  VELAPI_xFHId entryId;
+  KDR_ABSubRec* entry = nullptr;
+  code = changedEntries.IterStart(&entryId, &entry);
+  while (code == 0) {
+    entry->SetFlags(0);
+    entry->Release();
+    code = changedEntries.IterContinue(&entryId, &entry);
+  }
+  if (code != BK_LIST_EOL) return Fail(4020, code);
+  changedEntries.DeleteAll();
   return 0;
 }
 
