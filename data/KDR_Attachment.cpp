@@ -75,11 +75,17 @@ KDR_Attachment::KDR_Attachment()
 
 KDR_Attachment::~KDR_Attachment() {
   if (s_current == this) s_current = nullptr;
-  // An opened copy lives in its own private directory; both go with us.
-  if (!m_downloadDirectory.IsEmpty()) {
-    if (!m_path.IsEmpty()) unlink(m_path.GetBuffer());
-    rmdir(m_downloadDirectory.GetBuffer());
-  }
+  RemoveDownload();
+}
+
+// An opened copy lives in its own private directory; both go, and only
+// they: the file path may since name a copy the user saved elsewhere.
+void KDR_Attachment::RemoveDownload() {
+  if (m_downloadDirectory.IsEmpty()) return;
+  if (!m_downloadPath.IsEmpty()) unlink(m_downloadPath.GetBuffer());
+  rmdir(m_downloadDirectory.GetBuffer());
+  m_downloadDirectory = "";
+  m_downloadPath = "";
 }
 
 void KDR_Attachment::ReadRecord(const VELAPI_Attachment& record) {
@@ -284,10 +290,16 @@ bool KDR_Attachment::Open() {
       return false;
     }
     m_downloadDirectory = pattern.data();
-    m_path = m_downloadDirectory;
-    m_path += '/';
-    m_path += fileName;
-    if (!Fetch()) return false;
+    m_downloadPath = m_downloadDirectory;
+    m_downloadPath += '/';
+    m_downloadPath += fileName;
+    m_path = m_downloadPath;
+    if (!Fetch()) {
+      // Nothing half-fetched stays behind, and the next Open fetches again.
+      RemoveDownload();
+      m_path = "";
+      return false;
+    }
   }
   uint32_t code = OpenFile(m_path);
   if (code != 0) ShowError(code, 0, 0);

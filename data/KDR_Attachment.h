@@ -93,6 +93,7 @@ class KDR_Attachment {
   static void Progress(BA_PTR session, uint32_t phase, uint32_t total, uint32_t done);
   void ReadRecord(const VELAPI_Attachment& record);
   void PutNameAndType();
+  void RemoveDownload();
 
   KDR_AttachType m_type;
   uint32_t m_size;
@@ -105,6 +106,7 @@ class KDR_Attachment {
   VELAPI_xTaskId m_task;
   uint32_t m_ownerKind;
   KDR_String m_downloadDirectory;  // the private directory of an opened copy
+  KDR_String m_downloadPath;       // the opened copy in it
 
   static KDR_Attachment* s_current;
 };

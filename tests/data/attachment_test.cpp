@@ -1,6 +1,7 @@
 // The attachment model against calserver: choosing a file within the
 // limits, sending it, reading it back into a new model, fetching it into a
 // private directory under its own name, and removing it.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +53,7 @@ class TestAttachment : public KDR_Attachment {
   }
   uint32_t CheckSpace(uint32_t, const KDR_String&, uint32_t& space) override {
     space = 1u << 30;
-    return 0;
+    return spaceError;
   }
   uint32_t GetTempDirectory(KDR_String& directory) override {
     directory = tempDirectory.c_str();
@@ -74,7 +75,7 @@ class TestAttachment : public KDR_Attachment {
   void EndProgress(void*) override { ++progressEnds; }
 
   std::string openPath, openName, savePath, saveName, tempDirectory, opened;
-  uint32_t openSize = 0, openError = 0;
+  uint32_t openSize = 0, openError = 0, spaceError = 0;
   bool stopLarge = true;
   std::vector<uint32_t> largeAsked;
   std::vector<std::vector<uint32_t>> errors;
@@ -87,6 +88,17 @@ std::string Slurp(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::vector<std::string> Names(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (struct dirent* d = readdir(dir))
+    if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+      names.push_back(d->d_name);
+  closedir(dir);
+  return names;
 }
 
 class AttachmentTest : public DataTest {
@@ -274,6 +286,55 @@ TEST_F(AttachmentTest, RemovingANewEntrysAttachmentOnlyClearsTheModel) {
   EXPECT_TRUE(a.GetName().IsEmpty());
   EXPECT_EQ(a.GetFileSize(), 0u);
   EXPECT_EQ(a.GetAttachType().kind, 0);
+}
+
+// The opened copy and its private directory go with the model, and only
+// they; a failed fetch leaves nothing behind and is tried again.
+TEST_F(AttachmentTest, OnlyTheOpenedCopyIsRemovedAndAFailedFetchIsRetried) {
+  Start();
+  SignOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 11 * 60, 30, "Budget");
+  VELAPI_xInstanceId instance = {id, 1};
+  std::string source = dir_ + "/budget.txt";
+  std::ofstream(source) << "figures\n";
+  TestAttachment sender;
+  sender.openPath = source;
+  sender.openName = "budget.txt";
+  sender.openSize = 8;
+  sender.SetInstance(instance, true);
+  ASSERT_TRUE(sender.SelectFile(0));
+  sender.Save();
+  ASSERT_TRUE(sender.IsSent());
+
+  std::string privateDir;
+  {
+    TestAttachment reader;
+    reader.tempDirectory = dir_;
+    reader.SetInstance(instance, false);
+    reader.spaceError = 0x4712;
+    EXPECT_FALSE(reader.Open());
+    EXPECT_TRUE(reader.GetFilePath().IsEmpty());
+    EXPECT_TRUE(reader.opened.empty());
+    // Nothing but the test's own file is left in the temporary directory.
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"budget.txt"});
+
+    reader.spaceError = 0;
+    ASSERT_TRUE(reader.Open());
+    std::string fetched = reader.GetFilePath().GetBuffer();
+    EXPECT_EQ(reader.opened, fetched);
+    EXPECT_EQ(Slurp(fetched), "figures\n");
+    privateDir = fetched.substr(0, fetched.size() - std::strlen("/budget.txt"));
+
+    // The user saves a copy elsewhere; the model now names that one.
+    reader.savePath = dir_ + "/kept.txt";
+    reader.saveName = "kept.txt";
+    reader.SaveAs();
+    ASSERT_TRUE(reader.Fetch());
+    EXPECT_EQ(Slurp(dir_ + "/kept.txt"), "figures\n");
+  }
+  struct stat st;
+  EXPECT_NE(stat(privateDir.c_str(), &st), 0);
+  EXPECT_EQ(Slurp(dir_ + "/kept.txt"), "figures\n");
 }
 
 }  // namespace
