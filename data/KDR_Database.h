@@ -36,6 +36,7 @@
 class KDR_ABAutoSet;
 class KDR_AutoSet;
 class KDR_Upload;
+struct KDR_DownloadFlags;
 struct LS_QEVENT;
 struct LS_QEVINST;
 struct LS_QTASK;
@@ -49,6 +50,7 @@ struct ParseTreeHandle;
 typedef KDR_TSimpleMap<VELAPI_xItemId, VELAPI_Item> KDR_ItemMap;
 typedef KDR_TSimpleSet<VELAPI_xItemId> KDR_ItemSet;
 typedef KDR_TSimpleMap<VELAPI_xGroupId, VELAPI_Group> KDR_GroupMap;
+typedef KDR_TSimpleMap<VELAPI_xEvInstAttId, VELAPI_EventAttendance> KDR_AttendanceMap;
 
 // Own result codes of the directory searches.
 enum : uint32_t {
@@ -484,8 +486,19 @@ class KDR_Database : public KDR_DataServices {
   virtual bool CopyStoreFiles(const KDR_String& from, const KDR_String& to);
   virtual bool AskStoreQuestion(uint16_t messageId);
   // kind 1 information, 2 error.
-  virtual void ShowStoreMessage(uint16_t messageId, int kind);
-  virtual bool RunDownload();
+  virtual void ShowMessageBox(uint16_t messageId, int kind);
+  // The download dialog with the request; true when the download finished.
+  // The base runs none.
+  virtual bool RunDownload(const KDR_DownloadFlags& flags);
+  // The off-line file alert over a directory: mode 0 offers to replace the
+  // store found there, mode 1 asks for another directory. Answers 0
+  // cancel, 1 go on (replace), 2 another directory chosen (written into
+  // `directory`). The base answers 0.
+  virtual int RunOfflineFileAlert(KDR_String& directory, const KDR_String& message, int mode);
+  // Makes the changed off-line settings (here their store directory) the
+  // process-wide ones; the user-interface side also writes them to the
+  // profile. The base keeps the path.
+  virtual void StoreOfflinePrefs(const KDR_String& offlinePath);
   virtual KDR_StoreProgress GetProgressCallback();
   virtual void HideProgress();
   virtual uint32_t RemoveFile(const KDR_String& path);
@@ -519,6 +532,24 @@ class KDR_Database : public KDR_DataServices {
   void TransferStoreAttendanceDelete(const VELAPI_xEvendId& id, uint16_t instance,
                                      const VELAPI_xItemId& attendee);
   void TransferStoreItemGet(const VELAPI_xItemId& id, VELAPI_Item& record);
+  // Passwords of the store's items. The store keeps only its salted hash;
+  // a change of the signed-on user's password is held in memory only.
+  bool TransferStoreIsPasswordRequired(const VELAPI_xItemId& id);
+  void TransferStoreSetNoPassword(const VELAPI_xItemId& id, const KDR_String& password);
+  void TransferStorePasswordChange(const VELAPI_xItemId& id, const KDR_String& oldPassword,
+                                   const KDR_String& newPassword, bool keep);
+  // Single copies and removals on the transfer session.
+  void TransferStoreItemDelete(const VELAPI_xItemId& id);
+  // The rights record of the key as the agenda cache knows it.
+  void TransferStoreSecurityFromCache(const VELAPI_SecurityKey& key);
+  uint32_t TransferStoreGroupAddTo(uint32_t mode, const VELAPI_xGroupId& group, BK_LIST members);
+  // The event, instance (with its comment) and attendances of the
+  // attendance; nothing when the store already has that attendance.
+  void TransferStoreInstanceCopy(const VELAPI_xEvInstAttId& attendance);
+  // The task with its comment.
+  void TransferStoreTaskCopy(const VELAPI_xTaskId& id);
+  // Keeps in the map only the attendances of the items of the set.
+  static void FilterAttendancesByItems(KDR_AttendanceMap& attendances, const KDR_ItemSet& items);
   void TimeZoneFileDownload(bool temporary);
   // Groups written into the store; the members replace the group's list.
   void TransferStoreGroupPut(const VELAPI_Group& record, uint32_t mode);
@@ -586,6 +617,15 @@ class KDR_Database : public KDR_DataServices {
   const KDR_String& GetReSignInServerText() const { return m_reSignInServerText; }
   // The re-sign-in dialog; true when the user signed in to a server.
   virtual bool RunReSignIn(bool argument);
+  // Owner of the store in any directory (an empty name for an older
+  // store); true when it is the signed-on user's or was made off-line.
+  // False with empty texts when it cannot be read.
+  virtual bool LocalStoreOwnerNamesGet(const KDR_String& directory, KDR_String& name,
+                                       KDR_String& host);
+  // The off-line settings' choices of a download at exit (all off until
+  // set).
+  void SetDownloadAtExitChoices(bool downloadOnExit, bool promptOnDownload, bool neverDownload);
+  void DownloadOnExit();
 
   // --- Virtual operations filled by the user-interface subclass ------------------------------------
   virtual bool GetDefaultPageForward() = 0;
@@ -699,6 +739,7 @@ class KDR_Database : public KDR_DataServices {
   uint32_t m_storeMadeOffline = 0;
   uint32_t m_queuedEvents = 0, m_queuedTasks = 0, m_queuedInstances = 0;
   uint32_t m_askOnDelete = 1, m_askOnModify = 1, m_ignoreConflicts = 0;
+  uint32_t m_downloadOnExit = 0, m_promptOnDownload = 0, m_neverDownload = 0;
   std::map<uint64_t, VELAPI_xInstanceId> m_instanceMap;  // off-line id -> server id
   std::set<uint64_t> m_skippedEvents, m_skippedInstances, m_skippedTasks;
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DownloadFlags.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
@@ -37,8 +38,10 @@ enum : uint16_t {
   kMsgReadOnly = 22410,
   kMsgDamaged = 22411,
   kMsgConvert = 22412,
+  kMsgReplaceStore = 22414,
   kMsgCreateNow = 22460,
   kMsgNewerVersion = 22842,
+  kMsgUnusableDirectory = 4820,
 };
 
 // Closes a temporary store session whatever happens in between.
@@ -113,8 +116,10 @@ bool KDR_Database::IsLocalStoreDataError(uint32_t code) { return (code & 0x16300
 // --- Default virtual operations ---------------------------------------------------
 
 bool KDR_Database::AskStoreQuestion(uint16_t messageId) { return AskYesNo(messageId); }
-void KDR_Database::ShowStoreMessage(uint16_t messageId, int) { ShowWarning(messageId); }
-bool KDR_Database::RunDownload() { return false; }
+void KDR_Database::ShowMessageBox(uint16_t messageId, int) { ShowWarning(messageId); }
+bool KDR_Database::RunDownload(const KDR_DownloadFlags&) { return false; }
+int KDR_Database::RunOfflineFileAlert(KDR_String&, const KDR_String&, int) { return 0; }
+void KDR_Database::StoreOfflinePrefs(const KDR_String& offlinePath) { SetOfflinePath(offlinePath); }
 KDR_StoreProgress KDR_Database::GetProgressCallback() { return nullptr; }
 void KDR_Database::HideProgress() {}
 uint32_t KDR_Database::RemoveFile(const KDR_String& path) {
@@ -176,9 +181,9 @@ void KDR_Database::RebuildLocalStoreIndex() {
 void KDR_Database::ConvertLocalStore(const char* dataPath, const char* indexPath) {
   KDR_String data = dataPath != nullptr ? KDR_String(dataPath) : GetDataFilePath(false);
   KDR_String index = indexPath != nullptr ? KDR_String(indexPath) : GetIndexFilePath(false);
-  ShowStoreMessage(kMsgConvert, 1);
+  ShowMessageBox(kMsgConvert, 1);
   KDR_StoreProgress callback = GetProgressCallback();
-  uint32_t code = ::LST_FileUpgrade(data.GetBuffer(), index.GetBuffer(), 0, callback);
+  uint32_t code = ::LST_FileConvert(data.GetBuffer(), index.GetBuffer(), 0, callback);
   HideProgress();
   Check(980820001, code);
 }
@@ -196,7 +201,7 @@ bool KDR_Database::ValidateAndRepair(bool askBeforeRebuild) {
       RebuildLocalStoreIndex();
       return true;
     case KDR_STORE_NEWER:
-      ShowStoreMessage(kMsgNewerVersion, 2);
+      ShowMessageBox(kMsgNewerVersion, 2);
       return false;
     default:
       return false;
@@ -211,11 +216,13 @@ int KDR_Database::DoPrepareLocalStore(bool create) {
   bool answer = true;
   if (!DataFileExists()) {
     if (AskStoreQuestion(kMsgNoStoreDownload)) {
+      KDR_DownloadFlags flags;
+      flags.Clear();
       if (create) {
         CreateLocalStore(GetOfflinePath());
-        RunDownload();
+        RunDownload(flags);
       } else {
-        answer = RunDownload();
+        answer = RunDownload(flags);
       }
     } else {
       answer = create;
@@ -392,11 +399,43 @@ int KDR_Database::GetDirectoryStoreState(const KDR_String& directory) {
 }
 
 bool KDR_Database::CheckStoreDirectory(KDR_String& directory, bool create) {
-  if (!Exists(directory)) return create && KDR_GetAppServices().EnsureDirectory(directory);
-  int state = GetDirectoryStoreState(directory);
-  // A directory holding a store is taken only as it is: its files are
-  // replaced by the moved ones.
-  return state == 1 || state == 2;
+  KDR_String candidate = directory;
+  for (;;) {
+    bool usable = false;
+    if (!Exists(candidate)) {
+      usable = create && KDR_GetAppServices().EnsureDirectory(candidate);
+      if (usable) break;
+    } else {
+      int state = GetDirectoryStoreState(candidate);
+      if (state == 1) break;
+      if (state == 2) {
+        KDR_String name, host;
+        if (LocalStoreOwnerNamesGet(candidate, name, host)) break;
+        KDR_String text;
+        text.FormatMessage(kMsgReplaceStore, name.GetBuffer(), host.GetBuffer());
+        int answer = RunOfflineFileAlert(candidate, text, 0);
+        if (answer == 0) return false;
+        if (answer == 1) {
+          // Replacing the other store: its four files go, then the
+          // directory is looked at again.
+          const KDR_String names[4] = {GetDataFileName(), GetIndexFileName(),
+                                       GetParametersFileName(), GetTimeZonesFileName()};
+          for (const KDR_String& fileName : names) {
+            KDR_String path = candidate;
+            path += fileName;
+            if (Exists(path)) RemoveFile(path);
+          }
+        }
+        continue;
+      }
+    }
+    // Not usable: the user must choose another directory.
+    KDR_String text;
+    text.FormatMessage(kMsgUnusableDirectory, candidate.GetBuffer());
+    if (RunOfflineFileAlert(candidate, text, 1) == 0) return false;
+  }
+  directory = candidate;
+  return true;
 }
 
 bool KDR_Database::CopyStoreFiles(const KDR_String& from, const KDR_String& to) {
@@ -447,7 +486,7 @@ int KDR_Database::MoveLocalStore(KDR_String& directory, bool create) {
     if (LocalStoreFilesExist()) CopyStoreFiles(present, directory);
     KDR_String stored = directory;
     stored.TruncateToSize(1024);
-    SetOfflinePath(stored);
+    StoreOfflinePrefs(stored);
     moved = true;
   } catch (int) {
     // The store stays where it was; the sessions are opened on it again.

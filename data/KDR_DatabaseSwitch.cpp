@@ -5,13 +5,16 @@
 #include <memory>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DownloadFlags.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_connect.h"
+#include "lib/base/errlog.h"
 #include "lib/api/api_item_read.h"
+#include "lib/localstore/ls_datafile.h"
 #include "lib/localstore/ls_queue.h"
 #include "lib/localstore/ls_store.h"
 
@@ -22,6 +25,47 @@ void Check(int location, uint32_t code) {
   if (code != 0) Raise(location, code);
 }
 constexpr uint32_t kNotOwner = 0x13668;
+constexpr uint32_t kOwnerUnreadable = 0x13677;
+constexpr uint16_t kMsgDownloadAtExit = 22394;
+// The store version whose owner is read straight from the data file.
+const char kVersionA0256[] = "A.02.56";
+constexpr uint32_t kVersionSize = 128;
+constexpr uint32_t kHostSize = 129;
+
+bool IsMadeOfflineId(const VELAPI_xItemId& id) { return id.number == 256 && id.node == 1; }
+
+// The owner's name as the store's record gives it: given name, then
+// surname.
+KDR_String OwnerName(const VELAPI_Item& record) {
+  char surname[42] = {}, given[18] = {};
+  std::memcpy(surname, record.x400_name, 41);
+  std::memcpy(given, record.x400_name + 41, 17);
+  KDR_String name(given);
+  if (!name.IsEmpty() && surname[0] != '\0') name += ' ';
+  name += surname;
+  return name;
+}
+
+// The version text of a data file; a failure is reported at `location`
+// and answers the empty text.
+KDR_String StoreVersion(const KDR_String& dataPath, int location) {
+  char version[kVersionSize] = {};
+  uint32_t code = ::LST_FileVersionGet(dataPath.GetBuffer(), 0, version, sizeof version);
+  if (code != 0) {
+    ReportError(kFile, location, code);
+    return KDR_String();
+  }
+  version[kVersionSize - 1] = '\0';
+  return KDR_String(version);
+}
+
+// A read-only session on two store files, closed whatever happens.
+struct ReadSession {
+  BA_PTR session = nullptr;
+  ~ReadSession() {
+    if (session != nullptr) ::DisconnectFromLst(&session);
+  }
+};
 
 KDR_String OfflineText() {
   KDR_String s;
@@ -46,6 +90,19 @@ void KDR_Database::LocalStoreOwnerGet(VELAPI_xItemId& itemId, KDR_String& host,
     session = m_session;
   } else {
     if (m_transferSession != nullptr) return;
+    KDR_String version = StoreVersion(GetDataFilePath(false), 980819001);
+    if (version.CompareNoCase(kVersionA0256) == 0) {
+      VELAPI_xItemId owner = {0, 0};
+      char buffer[kHostSize] = {};
+      if (::LST_OwnerGetA256(GetDataFilePath(false).GetBuffer(), &owner, buffer, sizeof buffer) !=
+          0)
+        return;
+      buffer[kHostSize - 1] = '\0';
+      itemId = owner;
+      host = buffer;
+      name = "";
+      return;
+    }
     const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
     KDR_String data = GetDataFilePath(false);
     KDR_String index = GetIndexFilePath(false);
@@ -57,18 +114,13 @@ void KDR_Database::LocalStoreOwnerGet(VELAPI_xItemId& itemId, KDR_String& host,
   }
   try {
     VELAPI_xItemId owner = {0, 0};
-    char buffer[129] = {};
+    char buffer[kHostSize] = {};
     Check(515, ::LST_OwnerGet(session, &owner, buffer, sizeof buffer));
     VELAPI_Item record;
     Check(511, ::ItemGetById(session, &owner, &record));
     itemId = owner;
     host = buffer;
-    char surname[42] = {}, given[18] = {};
-    std::memcpy(surname, record.x400_name, 41);
-    std::memcpy(given, record.x400_name + 41, 17);
-    name = given;
-    if (!name.IsEmpty() && surname[0] != '\0') name += ' ';
-    name += surname;
+    name = OwnerName(record);
   } catch (int) {
     if (opened) TransferStoreDisconnect();
     throw;
@@ -108,7 +160,65 @@ bool KDR_Database::HasPendingUpload() {
   return events + tasks + instances != 0;
 }
 
-bool KDR_Database::DownloadAgain() { return RunDownload(); }
+bool KDR_Database::LocalStoreOwnerNamesGet(const KDR_String& directory, KDR_String& name,
+                                           KDR_String& host) {
+  KDR_String data = directory;
+  data += GetDataFileName();
+  KDR_String index = directory;
+  index += GetIndexFileName();
+  name = "";
+  host = "";
+  VELAPI_xItemId owner = {0, 0};
+  char buffer[kHostSize] = {};
+  bool madeOffline = false;
+  KDR_String version = StoreVersion(data, 980818001);
+  if (version.CompareNoCase(kVersionA0256) == 0) {
+    if (::LST_OwnerGetA256(data.GetBuffer(), &owner, buffer, sizeof buffer) != 0) return false;
+    buffer[kHostSize - 1] = '\0';
+    host = buffer;
+    madeOffline = IsMadeOfflineId(owner);
+  } else {
+    ReadSession temp;
+    const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
+    if (::ConnectToLst(&temp.session, static_cast<int32_t>(0x80000001u), profileFile, "BKSCHED",
+                       data.GetBuffer(), index.GetBuffer()) != 0)
+      return false;
+    if (::LST_OwnerGet(temp.session, &owner, buffer, sizeof buffer) != 0) {
+      WriteErrLog(2, kOwnerUnreadable, "KDR_Database::LocalStoreOwnerNamesGet: LST_OwnerGet");
+      return false;
+    }
+    buffer[kHostSize - 1] = '\0';
+    VELAPI_Item record;
+    std::memset(&record, 0, sizeof record);
+    ::ItemGetById(temp.session, &owner, &record);
+    madeOffline = IsMadeOfflineId(record.ItemKey);
+    host = buffer;
+    name = OwnerName(record);
+    std::memset(&record, 0, sizeof record);
+  }
+  return owner == m_itemId || madeOffline;
+}
+
+void KDR_Database::SetDownloadAtExitChoices(bool downloadOnExit, bool promptOnDownload,
+                                            bool neverDownload) {
+  m_downloadOnExit = downloadOnExit ? 1 : 0;
+  m_promptOnDownload = promptOnDownload ? 1 : 0;
+  m_neverDownload = neverDownload ? 1 : 0;
+}
+
+void KDR_Database::DownloadOnExit() {
+  bool wanted = m_downloadOnExit != 0;
+  // The question is put whenever the settings ask for it, even when the
+  // other choices already decide.
+  if (m_promptOnDownload != 0 && AskStoreQuestion(kMsgDownloadAtExit)) wanted = true;
+  if (!wanted || m_neverDownload != 0) return;
+  if (ValidateLocalStore(false) != 0) return;
+  KDR_DownloadFlags flags;
+  flags.reserved = 0;
+  RunDownload(flags);
+}
+
+bool KDR_Database::DownloadAgain() { return RunDownload(KDR_DownloadFlags()); }
 
 void KDR_Database::SwitchOnlineOffline(bool toOffline) {
   KDR_String password = m_password;

@@ -195,28 +195,28 @@ uint32_t LsFileUpgrade(const char* data_path, const char* index_path, uint32_t,
   return rc != 0 ? rc : crc;
 }
 
-uint32_t LST_FileUpgrade(const char* data_path, const char* index_path, uint32_t,
+uint32_t LST_FileConvert(const char* data_path, const char* index_path, uint32_t,
                          LS_PROGRESS progress) {
   char version[138] = {0};
   uint32_t rc = LST_FileVersionGet(data_path, 0, version, 137);
   if (rc != 0) {
-    WriteErrLog(2, rc, "LST_FileUpgrade: LST_FileVersionGet");
+    WriteErrLog(2, rc, "LST_FileConvert: LST_FileVersionGet");
     return rc;
   }
   int32_t diff = 0;
   rc = BK_VersionCompare(nullptr, version, LS_VERSION, &diff);
   if (rc == 0 && diff > 0) rc = LS_NEWER_FILE;
   if (rc != 0) {
-    WriteErrLog(2, rc, "LST_FileUpgrade: BK_VersionCompare");
+    WriteErrLog(2, rc, "LST_FileConvert: BK_VersionCompare");
     return rc;
   }
   rc = BK_VersionCompare(nullptr, version, LS_FIRST_ID_VERSION, &diff);
   if (rc == 0 && diff < 0) rc = LsFileConvertOld(data_path, index_path, 0, progress);
   if (rc != 0) {
-    WriteErrLog(2, rc, "LST_FileUpgrade: LsFileConvertOld");
+    WriteErrLog(2, rc, "LST_FileConvert: LsFileConvertOld");
     return rc;
   }
   rc = LsFileUpgrade(data_path, index_path, 0, progress);
-  if (rc != 0) WriteErrLog(2, rc, "LST_FileUpgrade: LsFileUpgrade");
+  if (rc != 0) WriteErrLog(2, rc, "LST_FileConvert: LsFileUpgrade");
   return rc;
 }

@@ -33,15 +33,27 @@ class CheckDatabase : public TestDatabase {
     answers.pop_front();
     return a;
   }
-  void ShowStoreMessage(uint16_t id, int kind) override {
+  void ShowMessageBox(uint16_t id, int kind) override {
     messages.push_back(id);
     kinds.push_back(kind);
   }
   bool IsFileReadOnly(const KDR_String& path) override {
     return readOnly.count(path.GetBuffer()) != 0;
   }
+  // Each alert takes the next scripted answer and, for 2, the directory
+  // the user chose; none left cancels.
+  int RunOfflineFileAlert(KDR_String& directory, const KDR_String& message, int mode) override {
+    alerts.push_back({mode, message.GetBuffer()});
+    if (alertAnswers.empty()) return 0;
+    std::pair<int, std::string> next = alertAnswers.front();
+    alertAnswers.pop_front();
+    if (next.first == 2) directory = next.second.c_str();
+    return next.first;
+  }
   static bool Has(const KDR_String& path) { return access(path.GetBuffer(), F_OK) == 0; }
 
+  std::deque<std::pair<int, std::string>> alertAnswers;
+  std::vector<std::pair<int, std::string>> alerts;
   std::deque<bool> answers;
   std::vector<uint16_t> asked;
   std::vector<uint16_t> messages;
@@ -267,6 +279,86 @@ TEST_F(StoreCheckTest, MoveCopiesWhatIsThereAndReopensTheStore) {
   EXPECT_TRUE(CheckDatabase::Has(KDR_String((target + "OfflineIndex").c_str())));
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoreCheckTest, DirectoryCheckAsksUntilADirectoryIsUsable) {
+  StartSignedOn();
+  // Tobin's store in one directory, Maren's own in another.
+  std::string tobins = dir_ + "tobin/", own = dir_ + "own/", fresh = dir_ + "fresh/";
+  ASSERT_EQ(mkdir(tobins.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(fresh.c_str(), 0700), 0);
+  db_->CreateLocalStore(KDR_String(own.c_str()));
+  db_->Disconnect();
+  SignOn(kTobinId, "tobin-sample");
+  db_->CreateLocalStore(KDR_String(tobins.c_str()));
+  std::ofstream(tobins + "OfflineParameters") << "[LCK]\n";
+  db_->Disconnect();
+  SignOn();
+
+  const std::string replace =
+      "The current off-line database belongs to Tobin Okafor, on 127.0.0.1.\n"
+      "Would you like to continue and replace it?";
+  auto unusable = [](const std::string& d) {
+    return "The directory \"" + d +
+           "\" is not writeable or contains unwriteable offline files. Please choose another "
+           "directory.";
+  };
+  std::string missing = dir_ + "missing/";
+  std::string mixed = dir_ + "mixed/";
+  ASSERT_EQ(mkdir(mixed.c_str(), 0700), 0);
+  std::ofstream(mixed + "OfflineIndex") << "only an index";
+
+  struct Case {
+    std::string directory;
+    bool create;
+    std::deque<std::pair<int, std::string>> answers;
+    bool accepted;
+    std::string result;  // the directory text afterwards
+    std::vector<std::pair<int, std::string>> alerts;
+  } cases[] = {
+      // Usable at once: empty, the user's own store.
+      {fresh, false, {}, true, fresh, {}},
+      {own, false, {}, true, own, {}},
+      // Missing: made with create, otherwise another one is asked for.
+      {missing, false, {}, false, missing, {{1, unusable(missing)}}},
+      {missing, false, {{2, fresh}}, true, fresh, {{1, unusable(missing)}}},
+      // Only some store files: another directory.
+      {mixed, false, {{2, own}}, true, own, {{1, unusable(mixed)}}},
+      // Someone else's store: cancel, or choose another directory.
+      {tobins, false, {}, false, tobins, {{0, replace}}},
+      {tobins, false, {{2, fresh}}, true, fresh, {{0, replace}}},
+      {tobins, false, {{2, mixed}, {0, ""}}, false, tobins, {{0, replace}, {1, unusable(mixed)}}},
+  };
+  for (const Case& c : cases) {
+    check_->alerts.clear();
+    check_->alertAnswers = c.answers;
+    KDR_String directory(c.directory.c_str());
+    EXPECT_EQ(db_->CheckStoreDirectory(directory, c.create), c.accepted) << c.directory;
+    EXPECT_EQ(std::string(directory.GetBuffer()), c.result) << c.directory;
+    EXPECT_EQ(check_->alerts, c.alerts) << c.directory;
+  }
+  EXPECT_TRUE(CheckDatabase::Has(KDR_String((tobins + "OfflineData").c_str())));
+
+  // Replacing someone else's store removes its files, then takes the
+  // directory.
+  check_->alerts.clear();
+  check_->alertAnswers = {{1, ""}};
+  KDR_String directory(tobins.c_str());
+  EXPECT_TRUE(db_->CheckStoreDirectory(directory, false));
+  EXPECT_EQ(std::string(directory.GetBuffer()), tobins);
+  for (const char* name : {"OfflineData", "OfflineIndex", "OfflineParameters"})
+    EXPECT_FALSE(CheckDatabase::Has(KDR_String((tobins + name).c_str()))) << name;
+  // With create a missing directory is made, private to the user.
+  KDR_String made(missing.c_str());
+  EXPECT_TRUE(db_->CheckStoreDirectory(made, true));
+  struct stat st;
+  ASSERT_EQ(stat(missing.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 }  // namespace

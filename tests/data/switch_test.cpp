@@ -3,14 +3,17 @@
 // user on the store, a store of another user refused, no store leaving the
 // session alone, and a store made off-line going on-line only through the
 // sign-in.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "data/KDR_DownloadFlags.h"
 #include "tests/data/data_fixture.h"
 
 namespace {
@@ -30,11 +33,22 @@ class SwitchDatabase : public TestDatabase {
     ++reSignIns;
     return false;
   }
+  bool RunDownload(const KDR_DownloadFlags& flags) override {
+    downloads.push_back(flags);
+    return downloadResult;
+  }
   static bool Has(const KDR_String& path) { return access(path.GetBuffer(), F_OK) == 0; }
   std::vector<uint16_t> asked;
   bool answer = false;
   int reSignIns = 0;
+  std::vector<KDR_DownloadFlags> downloads;
+  bool downloadResult = true;
 };
+
+// The four flags of a download request, in their order.
+std::vector<uint32_t> Flags(const KDR_DownloadFlags& f) {
+  return {f.reserved, f.askAboutChanges, f.uploadFirst, f.askOtherOwner};
+}
 
 class SwitchTest : public DataTest {
  protected:
@@ -144,6 +158,151 @@ TEST_F(SwitchTest, AStoreMadeOfflineGoesOnlineOnlyThroughTheSignIn) {
   EXPECT_EQ(sw_->reSignIns, 1);
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_TRUE(db_->GetReSignInServerText().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+void OverwriteBytes(const std::string& path, size_t offset, const std::string& bytes) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A store written by the older version "A.02.56": the same cells, the
+// older version text in the header (bytes 44-51).
+void MakeOlderVersion(const std::string& dataPath) {
+  OverwriteBytes(dataPath, 44, std::string("A.02.56\0", 8));
+}
+
+TEST_F(SwitchTest, OwnerOfAnOlderStoreIsReadFromItsDataFile) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  MakeOlderVersion(dir_ + "OfflineData");
+
+  VELAPI_xItemId owner = {9, 9};
+  KDR_String host("before"), name("before");
+  db_->LocalStoreOwnerGet(owner, host, name);
+  EXPECT_TRUE(owner == kMarenId);
+  EXPECT_STREQ(host.GetBuffer(), "127.0.0.1");
+  EXPECT_STREQ(name.GetBuffer(), "");
+  EXPECT_FALSE(db_->IsTransferOpen());
+
+  // Any directory: the signed-on user's own store, then someone else's.
+  KDR_String names, hosts;
+  EXPECT_TRUE(db_->LocalStoreOwnerNamesGet(KDR_String(dir_.c_str()), names, hosts));
+  EXPECT_STREQ(hosts.GetBuffer(), "127.0.0.1");
+  EXPECT_STREQ(names.GetBuffer(), "");
+  db_->Disconnect();
+  SignOn(kTobinId, "tobin-sample");
+  EXPECT_FALSE(db_->LocalStoreOwnerNamesGet(KDR_String(dir_.c_str()), names, hosts));
+  EXPECT_STREQ(hosts.GetBuffer(), "127.0.0.1");
+
+  // An owner that cannot be read leaves the outputs as they were, and the
+  // directory check gets empty texts.
+  OverwriteBytes(dir_ + "OfflineData", 184, std::string(64, '\x5a'));
+  owner = {9, 9};
+  host = "before";
+  name = "before";
+  db_->LocalStoreOwnerGet(owner, host, name);
+  EXPECT_EQ(owner.number, 9);
+  EXPECT_STREQ(host.GetBuffer(), "before");
+  EXPECT_STREQ(name.GetBuffer(), "before");
+  EXPECT_FALSE(db_->LocalStoreOwnerNamesGet(KDR_String(dir_.c_str()), names, hosts));
+  EXPECT_TRUE(names.IsEmpty());
+  EXPECT_TRUE(hosts.IsEmpty());
+}
+
+TEST_F(SwitchTest, OwnerNamesOfAnyDirectory) {
+  // A store made off-line, before anyone signs on to the server.
+  Start();
+  sw_ = new SwitchDatabase(profile_.get());
+  db_.reset(sw_);
+  std::string made = dir_ + "made/";
+  ASSERT_EQ(mkdir(made.c_str(), 0700), 0);
+  db_->SetOfflinePath(KDR_String(made.c_str()));
+  char block[68] = "Lovelace";
+  std::memcpy(block + 41, "Ada", 4);
+  db_->CreateOfflineStore(block);
+  db_->SetOfflinePath(KDR_String(dir_.c_str()));
+  SignOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+
+  KDR_String name, host;
+  EXPECT_TRUE(db_->LocalStoreOwnerNamesGet(KDR_String(dir_.c_str()), name, host));
+  EXPECT_STREQ(name.GetBuffer(), "Maren Lindqvist");
+  EXPECT_STREQ(host.GetBuffer(), "127.0.0.1");
+  EXPECT_TRUE(recorder_.reports.empty());
+  // A store made off-line belongs to whoever works with it; Maren's store
+  // is not Tobin's.
+  db_->Disconnect();
+  SignOn(kTobinId, "tobin-sample");
+  EXPECT_TRUE(db_->LocalStoreOwnerNamesGet(KDR_String(made.c_str()), name, host));
+  EXPECT_STREQ(name.GetBuffer(), "Ada Lovelace");
+  EXPECT_STREQ(host.GetBuffer(), "Off-line");
+  EXPECT_FALSE(db_->LocalStoreOwnerNamesGet(KDR_String(dir_.c_str()), name, host));
+  EXPECT_STREQ(name.GetBuffer(), "Maren Lindqvist");
+
+  // No store at all: the failed version read is reported, the texts are
+  // empty.
+  std::string empty = dir_ + "empty/";
+  ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+  EXPECT_FALSE(db_->LocalStoreOwnerNamesGet(KDR_String(empty.c_str()), name, host));
+  EXPECT_TRUE(name.IsEmpty());
+  EXPECT_TRUE(host.IsEmpty());
+  EXPECT_TRUE(recorder_.HasError("KDR_DatabaseLST", 980818001));
+}
+
+TEST_F(SwitchTest, DownloadAtExitFollowsTheSettings) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  struct Case {
+    bool onExit, prompt, never, yes;
+    bool asked, downloaded;
+  } cases[] = {
+      {false, false, false, true, false, false},
+      {true, false, false, false, false, true},
+      {false, true, false, true, true, true},
+      {false, true, false, false, true, false},
+      {true, true, false, false, true, true},   // asked although decided
+      {false, true, true, true, true, false},   // never wins over the answer
+      {true, false, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    sw_->asked.clear();
+    sw_->downloads.clear();
+    sw_->answer = c.yes;
+    db_->SetDownloadAtExitChoices(c.onExit, c.prompt, c.never);
+    db_->DownloadOnExit();
+    EXPECT_EQ(sw_->asked == std::vector<uint16_t>{22394}, c.asked)
+        << c.onExit << c.prompt << c.never << c.yes;
+    ASSERT_EQ(sw_->downloads.size(), c.downloaded ? 1u : 0u)
+        << c.onExit << c.prompt << c.never << c.yes;
+    if (c.downloaded) {
+      EXPECT_EQ(Flags(sw_->downloads[0]), (std::vector<uint32_t>{0, 1, 0, 1}));
+    }
+  }
+  // Without a usable store there is nothing to download at exit.
+  ASSERT_EQ(unlink((dir_ + "OfflineIndex").c_str()), 0);
+  sw_->downloads.clear();
+  db_->SetDownloadAtExitChoices(true, false, false);
+  db_->DownloadOnExit();
+  EXPECT_TRUE(sw_->downloads.empty());
+
+  // After an upload: the default request; for a missing store the user
+  // agreed to download: every flag cleared.
+  EXPECT_TRUE(db_->DownloadAgain());
+  ASSERT_EQ(sw_->downloads.size(), 1u);
+  EXPECT_EQ(Flags(sw_->downloads[0]), (std::vector<uint32_t>{1, 1, 0, 1}));
+  ASSERT_EQ(unlink((dir_ + "OfflineData").c_str()), 0);
+  sw_->answer = true;
+  sw_->asked.clear();
+  sw_->downloadResult = false;
+  EXPECT_FALSE(db_->PrepareLocalStore(false));
+  EXPECT_EQ(sw_->asked, std::vector<uint16_t>{22395});
+  ASSERT_EQ(sw_->downloads.size(), 2u);
+  EXPECT_EQ(Flags(sw_->downloads[1]), (std::vector<uint32_t>{0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include "foundation/KDR_AutoList.h"
 #include "tests/data/data_fixture.h"
+#include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
+#include "lib/api/api_task.h"
 #include "lib/api/api_connect.h"
 #include "lib/api/api_security.h"
 #include "lib/api/api_signon.h"
@@ -315,6 +317,194 @@ TEST_F(TransferTest, AttendancesOfTheStoreAreSelectedInBatches) {
   db_->TransferStoreAttendSelectValid(wanted, 0, 0, 0, validSet, validCount);
   EXPECT_EQ(validCount, 1u);
   db_->TransferStoreDisconnect();
+}
+
+}  // namespace
+
+namespace {
+
+std::string StoreBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The download's password steps on a real store: the store only ever holds
+// a hash, and a change of the user's own password is what this run signs
+// on with afterwards.
+TEST_F(TransferTest, StorePasswordIsSetChangedAndRemovedAsAHash) {
+  StartSignedOn();
+  db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
+  db_->TransferStoreSignOn(kMarenId);
+  EXPECT_TRUE(db_->TransferStoreIsPasswordRequired(kMarenId));
+
+  int location = 0;
+  EXPECT_EQ(ServiceCode([&] {
+              db_->TransferStorePasswordChange(kMarenId, KDR_String("wrong"),
+                                               KDR_String("Harbour-Light-7"), false);
+            }, &location),
+            0x13209u);
+  EXPECT_EQ(location, 1210);
+  // Kept: the store changes, this run's password does not.
+  db_->TransferStorePasswordChange(kMarenId, KDR_String("maren-sample"),
+                                   KDR_String("Quay-Lantern-3"), true);
+  char held[32] = {};
+  db_->GetPassword(held, sizeof held);
+  EXPECT_STREQ(held, "maren-sample");
+  // Not kept: the new password is held in memory and the cached record
+  // carries no password text.
+  db_->TransferStorePasswordChange(kMarenId, KDR_String("Quay-Lantern-3"),
+                                   KDR_String("Harbour-Light-7"), false);
+  db_->GetPassword(held, sizeof held);
+  EXPECT_STREQ(held, "Harbour-Light-7");
+  EXPECT_EQ(db_->GetItemRecord().texts[0], '\0');
+  VELAPI_Item cached;
+  db_->ItemGetById(kMarenId, cached);
+  EXPECT_EQ(cached.texts[0], '\0');
+  db_->TransferStoreDisconnect();
+
+  std::string bytes = StoreBytes(dir_ + "OfflineData");
+  ASSERT_FALSE(bytes.empty());
+  for (const char* secret : {"maren-sample", "MAREN-SAMPLE", "Quay-Lantern-3", "QUAY-LANTERN-3",
+                             "Harbour-Light-7", "HARBOUR-LIGHT-7"})
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+
+  // The next transfer session signs on with the changed password.
+  db_->TransferStoreConnect(false);
+  EXPECT_NO_THROW(db_->TransferStoreSignOn(kMarenId));
+  EXPECT_EQ(ServiceCode([&] { db_->TransferStoreSetNoPassword(kMarenId, KDR_String("wrong")); },
+                        &location),
+            0x13209u);
+  EXPECT_EQ(location, 503);
+  db_->TransferStoreSetNoPassword(kMarenId, KDR_String("Harbour-Light-7"));
+  EXPECT_FALSE(db_->TransferStoreIsPasswordRequired(kMarenId));
+  EXPECT_NE(ServiceCode([&] { db_->TransferStoreIsPasswordRequired(VELAPI_xItemId{999, 1}); },
+                        &location),
+            0u);
+  EXPECT_EQ(location, 502);
+  db_->TransferStoreDisconnect();
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t StoreAttendances(BA_PTR store, const VELAPI_xInstanceId& id) {
+  BK_LIST list = nullptr;
+  KDR_AutoList holder(list);
+  if (::EvInstGetById(store, &id, nullptr, nullptr, &list) != 0) return 0;
+  uint32_t n = 0;
+  BK_ListGetElemNum(list, &n);
+  return n;
+}
+
+TEST_F(TransferTest, SingleCopiesAndRemovals) {
+  StartSignedOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId, kTobinId}, kSampleWeek + 16 * 60, 30, "Regatta");
+  VELAPI_xInstanceId instance = {id, 1};
+  db_->EvInstCommentReplace(instance, KDR_String("Life jackets"));
+  VELAPI_Task task;
+  ASSERT_EQ(db_->TaskSetNull(task), 0u);
+  task.owner = kMarenId;
+  std::snprintf(task.title, sizeof task.title, "Caulk the hull");
+  task.word18 = 91;  // the record names its comment
+  task.xTaskId = db_->TaskCreate(task);
+  db_->TaskCommentReplace(task.xTaskId, KDR_String("Two coats"));
+
+  db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
+  db_->TransferStoreSignOn(kMarenId);
+  BA_PTR store = db_->GetTransferSession();
+
+  // One attendance brings its entry, comment and every attendance along.
+  db_->TransferStoreInstanceCopy({instance, kMarenId});
+  VELAPI_Event event;
+  ASSERT_EQ(::EvInstGetById(store, &instance, &event, nullptr, nullptr), 0u);
+  EXPECT_STREQ(event.title, "Regatta");
+  char comment[64] = {};
+  uint32_t length = 0;
+  ASSERT_EQ(::EvInstCommentGet(store, 0, &instance, comment, sizeof comment, &length), 0u);
+  EXPECT_EQ(std::string(comment, length).substr(0, 12), "Life jackets");
+  EXPECT_EQ(StoreAttendances(store, instance), 2u);
+  // An attendance the store has is not copied again; a missing one is.
+  db_->TransferStoreAttendanceDelete(id, 1, kTobinId);
+  db_->TransferStoreInstanceCopy({instance, kMarenId});
+  EXPECT_EQ(StoreAttendances(store, instance), 1u);
+  db_->TransferStoreInstanceCopy({instance, kTobinId});
+  EXPECT_EQ(StoreAttendances(store, instance), 2u);
+
+  // A task with its comment.
+  db_->TransferStoreTaskCopy(task.xTaskId);
+  VELAPI_Task stored;
+  ASSERT_EQ(::TaskGetById(store, 0, &task.xTaskId, &stored), 0u);
+  EXPECT_STREQ(stored.title, "Caulk the hull");
+  ASSERT_EQ(::TaskCommentGet(store, 0, &task.xTaskId, comment, sizeof comment, &length), 0u);
+  EXPECT_EQ(std::string(comment, length).substr(0, 9), "Two coats");
+
+  // An item written and removed again; a second removal fails.
+  VELAPI_Item tobin;
+  db_->ItemGetById(kTobinId, tobin);
+  db_->TransferStoreItemAdd(tobin);
+  ASSERT_EQ(db_->TransferStoreItemGetById(kTobinId, tobin), 0u);
+  db_->TransferStoreItemDelete(kTobinId);
+  EXPECT_NE(db_->TransferStoreItemGetById(kTobinId, tobin), 0u);
+  int location = 0;
+  EXPECT_NE(ServiceCode([&] { db_->TransferStoreItemDelete(kTobinId); }, &location), 0u);
+  EXPECT_EQ(location, 2000);
+
+  // A rights record as the agenda cache answers it; none at all fails.
+  VELAPI_xItemId nobody = {0, 0};
+  VELAPI_ItemSecurity granted = {{kIlseId, nobody, 6}, {0x3, 0, 0, 0}};
+  {
+    BA_PTR ilse = nullptr;
+    ASSERT_EQ(ConnectToService(&ilse, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    ASSERT_EQ(BaseOpen(ilse, 1, &base), 0u);
+    ASSERT_EQ(SchedBaseOpenForItem(ilse, &kIlseId, "ilse-sample", 1), 0u);
+    SecurityDeleteByKey(ilse, 0, &kIlseId, &nobody, 6);
+    ASSERT_EQ(SecurityCreate(ilse, 0, &granted), 0u);
+    SecurityDeleteByKey(ilse, 0, &kIlseId, &kMarenId, 4);
+    SecurityDeleteByKey(ilse, 0, &kIlseId, &nobody, 4);
+    DisconnectFromSerice(&ilse);
+  }
+  db_->TransferStoreSecurityFromCache({kIlseId, kMarenId, 6});
+  VELAPI_ItemSecurity local = {};
+  ASSERT_EQ(::SecurityGet(store, 0, &kIlseId, &kMarenId, 6, &local), 0u);
+  EXPECT_EQ(local.rights[0], 0x3u);
+  EXPECT_EQ(ServiceCode([&] { db_->TransferStoreSecurityFromCache({kIlseId, kMarenId, 4}); },
+                        &location),
+            0x1324Bu);
+  EXPECT_EQ(location, 136);
+  db_->TransferStoreDisconnect();
+}
+
+TEST(AttendanceFilter, KeepsOnlyTheAttendancesOfTheItems) {
+  const VELAPI_xInstanceId a = {{1, 70}, 1}, b = {{1, 71}, 2};
+  struct Case {
+    std::vector<VELAPI_xItemId> keep;
+    size_t left;
+  } cases[] = {
+      {{}, 0},
+      {{kMarenId}, 2},
+      {{kTobinId, kIlseId}, 2},
+      {{kMarenId, kTobinId, kIlseId}, 4},
+      {{kRubenId}, 0},  // the same number on another node is another item
+  };
+  for (const Case& c : cases) {
+    KDR_AttendanceMap map;
+    for (const VELAPI_xInstanceId& inst : {a, b}) {
+      map.AddTail({inst, kMarenId}, VELAPI_EventAttendance{});
+      map.AddTail({inst, inst.instance == 1 ? kTobinId : kIlseId}, VELAPI_EventAttendance{});
+    }
+    KDR_ItemSet items;
+    for (const VELAPI_xItemId& id : c.keep) items.Add(id);
+    KDR_Database::FilterAttendancesByItems(map, items);
+    EXPECT_EQ(map.GetSize(), c.left) << c.keep.size();
+    VELAPI_xEvInstAttId key;
+    VELAPI_EventAttendance value;
+    for (bool more = map.IterStart(key, value); more; more = map.IterContinue(key, value))
+      EXPECT_TRUE(items.Contains(key.xItemId));
+  }
 }
 
 }  // namespace

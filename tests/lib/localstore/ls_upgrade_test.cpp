@@ -70,7 +70,7 @@ TEST(Upgrade, NewerFileRefused) {
   auto f = ReadAll(d);
   memcpy(f.data() + 44, "A.03.52", 8);
   WriteAll(d, f);
-  EXPECT_EQ(0x13678u, LST_FileUpgrade(d.c_str(), i.c_str(), 0, nullptr));
+  EXPECT_EQ(0x13678u, LST_FileConvert(d.c_str(), i.c_str(), 0, nullptr));
   EXPECT_EQ(f, ReadAll(d));
 }
 
@@ -86,7 +86,7 @@ TEST_F(UpgradeStore, FromA0256WithoutConversion) {
   WriteAll(data_path, f);
   EXPECT_EQ(0x13270u, LST_Validate(data_path.c_str(), index_path.c_str(), 0));
   unlink(index_path.c_str());
-  ASSERT_EQ(0u, LST_FileUpgrade(data_path.c_str(), index_path.c_str(), 0, nullptr));
+  ASSERT_EQ(0u, LST_FileConvert(data_path.c_str(), index_path.c_str(), 0, nullptr));
   auto g = ReadAll(data_path);
   ASSERT_EQ(f.size(), g.size());
   EXPECT_EQ(0, memcmp(f.data() + 184, g.data() + 184, f.size() - 184)) << "cells untouched";
@@ -104,7 +104,7 @@ TEST(Upgrade, OlderFileConvertedThroughNewFile) {
   std::string d = dir.File("OfflineData"), i = dir.File("OfflineIndex");
   VELAPI_Event e = MakeEvent(45, 321);
   WriteAll(d, OldFile(e));
-  ASSERT_EQ(0u, LST_FileUpgrade(d.c_str(), i.c_str(), 0, nullptr));
+  ASSERT_EQ(0u, LST_FileConvert(d.c_str(), i.c_str(), 0, nullptr));
   EXPECT_EQ((std::vector<std::string>{"OfflineData", "OfflineIndex"}), Names(dir.Path()))
       << "no temporary file left";
   EXPECT_EQ(0600u, FileMode(d));
@@ -135,7 +135,7 @@ TEST(Upgrade, DamagedOlderFileLeftAsItWas) {
   auto old = OldFile(e);
   old.resize(old.size() - 10);  // the host-name cell is cut off
   WriteAll(d, old);
-  EXPECT_NE(0u, LST_FileUpgrade(d.c_str(), i.c_str(), 0, nullptr));
+  EXPECT_NE(0u, LST_FileConvert(d.c_str(), i.c_str(), 0, nullptr));
   EXPECT_EQ(old, ReadAll(d));
   EXPECT_EQ((std::vector<std::string>{"OfflineData"}), Names(dir.Path()));
   EXPECT_EQ(0x16341u, LsFileConvertOld(d.c_str(), i.c_str(), 0x20000000, nullptr));

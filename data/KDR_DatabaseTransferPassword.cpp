@@ -1,0 +1,44 @@
+// Passwords of the items in the store the download fills. The store keeps
+// only a salted hash of a password (its engine hashes what it is given);
+// the text the user typed stays in memory for this run.
+#include <cstring>
+
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_Except.h"
+#include "lib/api/api_item.h"
+#include "lib/api/api_item_read.h"
+
+namespace {
+const char kFile[] = "KDR_DatabaseLST";
+void Check(int location, uint32_t code) {
+  if (code != 0) KDR_Except::ServiceException(kFile, location, code);
+}
+}  // namespace
+
+bool KDR_Database::TransferStoreIsPasswordRequired(const VELAPI_xItemId& id) {
+  uint8_t required = 0;
+  Check(502, ::ItemPassWordReqired(m_transferSession, 0, id, &required));
+  return required != 0;
+}
+
+void KDR_Database::TransferStoreSetNoPassword(const VELAPI_xItemId& id,
+                                              const KDR_String& password) {
+  Check(503, ::ItemPassWordSetNotRequired(m_transferSession, 0, id, password.GetBuffer()));
+}
+
+void KDR_Database::TransferStorePasswordChange(const VELAPI_xItemId& id,
+                                               const KDR_String& oldPassword,
+                                               const KDR_String& newPassword, bool keep) {
+  Check(1210, ::ItemPassWordChange(m_transferSession, 0, id, oldPassword.GetBuffer(),
+                                   newPassword.GetBuffer()));
+  if (!(id == m_itemId) || keep) return;
+  VELAPI_Item record;
+  Check(1220, ::ItemGetById(m_transferSession, &id, &record));
+  // The record goes into the cache without any password text; the new
+  // password is the one this run signs on with from now on.
+  std::memset(record.texts, 0, ITEM_T_PASSWORD);
+  m_password = newPassword;
+  m_itemRecord = record;
+  m_sharedData->PutItem(record);
+}
