@@ -294,8 +294,16 @@ bool KDR_Attachment::Open() {
     m_downloadPath += '/';
     m_downloadPath += fileName;
     m_path = m_downloadPath;
-    if (!Fetch()) {
-      // Nothing half-fetched stays behind, and the next Open fetches again.
+    // Nothing half-fetched stays behind, and the next Open fetches again.
+    bool fetched = false;
+    try {
+      fetched = Fetch();
+    } catch (...) {
+      RemoveDownload();
+      m_path = "";
+      throw;
+    }
+    if (!fetched) {
       RemoveDownload();
       m_path = "";
       return false;

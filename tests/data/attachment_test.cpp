@@ -337,4 +337,29 @@ TEST_F(AttachmentTest, OnlyTheOpenedCopyIsRemovedAndAFailedFetchIsRetried) {
   EXPECT_EQ(Slurp(dir_ + "/kept.txt"), "figures\n");
 }
 
+TEST_F(AttachmentTest, AFetchTheServerRefusesLeavesNothingBehind) {
+  Start({"--fault", "283=error"});
+  SignOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 12 * 60, 30, "Lunch");
+  VELAPI_xInstanceId instance = {id, 1};
+  std::string source = dir_ + "/menu.txt";
+  std::ofstream(source) << "soup\n";
+  TestAttachment sender;
+  sender.openPath = source;
+  sender.openName = "menu.txt";
+  sender.openSize = 5;
+  sender.SetInstance(instance, true);
+  ASSERT_TRUE(sender.SelectFile(0));
+  sender.Save();
+  ASSERT_TRUE(sender.IsSent());
+
+  TestAttachment reader;
+  reader.tempDirectory = dir_;
+  reader.SetInstance(instance, false);
+  EXPECT_NE(ServiceCode([&] { reader.Open(); }), 0u);
+  EXPECT_TRUE(reader.GetFilePath().IsEmpty());
+  EXPECT_TRUE(reader.opened.empty());
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"menu.txt"});
+}
+
 }  // namespace
