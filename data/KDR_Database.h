@@ -33,6 +33,7 @@
 #include "lib/api/velapi_event.h"
 #include "lib/api/velapi_types.h"
 
+struct BK_DATE;
 class KDR_ABAutoSet;
 class KDR_AutoSet;
 class KDR_Upload;
@@ -75,6 +76,8 @@ typedef int (*KDR_StoreProgress)(uint32_t, uint32_t, uint32_t, uint32_t);
 
 // Kinds of the reconciliation questions.
 enum : uint32_t { KDR_RECONCILE_EVENT = 1, KDR_RECONCILE_INSTANCE = 2, KDR_RECONCILE_TASK = 3 };
+// The address-book kinds: the id is an entry id or an address-book id.
+enum : uint32_t { KDR_RECONCILE_ABENTRY = 4, KDR_RECONCILE_ADDRESSBOOK = 5 };
 
 // Session states.
 enum : int32_t {
@@ -604,6 +607,43 @@ class KDR_Database : public KDR_DataServices {
   virtual void RunUploadConflict(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
                                  BK_LIST conflicts, BK_LIST attendees);
 
+  // --- Reconciliation questions and entry descriptions (reconcile) ----------------------------------
+  // Each question shows the two states joined by ", ", the off-line copy
+  // (read on the transfer session) and the server's copy (calendar
+  // session) described, or message 22377 for a copy that was deleted, the
+  // question and the entry's icon; true to apply.
+  bool AskReconcileEvent(const VELAPI_xEvendId& id, uint16_t offlineState, uint16_t hostState,
+                         uint16_t question);
+  bool AskReconcileInstance(const VELAPI_xInstanceId& id, uint16_t offlineState,
+                            uint16_t hostState, uint16_t question);
+  bool AskReconcileTask(const VELAPI_xTaskId& id, uint16_t offlineState, uint16_t hostState,
+                        uint16_t question);
+  bool AskReconcileABEntry(const VELAPI_xFHId& id, uint16_t offlineState, uint16_t hostState,
+                           uint16_t question);
+  bool AskReconcileAddressBook(const VELAPI_xAddressBookId& id, uint16_t offlineState,
+                               uint16_t hostState, uint16_t question);
+  // The reconciliation dialog; true when the user chose to apply. The base
+  // asks the question's yes/no box.
+  virtual bool RunUploadReconcile(const KDR_String& states, const KDR_String& offline,
+                                  const KDR_String& host, const KDR_String& question,
+                                  uint32_t icon);
+  // Descriptions of one copy, read on `session`. A read that fails is
+  // reported and leaves the text empty or partial; `icon` is written once
+  // the record was read.
+  void DescribeEvent(BA_PTR session, const VELAPI_xEvendId& id, KDR_String& text, uint32_t& icon);
+  void DescribeInstance(BA_PTR session, const VELAPI_xInstanceId& id, KDR_String& text,
+                        uint32_t& icon);
+  void DescribeTask(BA_PTR session, const VELAPI_xTaskId& id, KDR_String& text, uint32_t& icon);
+  void DescribeABEntry(BA_PTR session, const VELAPI_xFHId& id, KDR_String& text);
+  void DescribeAddressBook(BA_PTR session, const VELAPI_xAddressBookId& id, KDR_String& text);
+  // The user's long date and time of day (local values). The bases use
+  // the formats of a user who chose none: "%A, %h %1d, %Y" and "%I:%M %p".
+  virtual void FormatLongDate(const BK_DATE& date, KDR_String& text);
+  virtual void FormatTime(uint32_t minutes, KDR_String& text);
+  // An address-book entry's display name. The base puts the last name
+  // first: "last, first", either part alone when the other is empty.
+  virtual void FormatEntryName(const KDR_String& first, const KDR_String& last, KDR_String& text);
+
   // --- On-line and off-line switch -----------------------------------------------------------------
   // Going on-line signs on again to the server and node that going
   // off-line left, as the same user; when that server cannot be reached
@@ -742,6 +782,10 @@ class KDR_Database : public KDR_DataServices {
   uint32_t m_downloadOnExit = 0, m_promptOnDownload = 0, m_neverDownload = 0;
   std::map<uint64_t, VELAPI_xInstanceId> m_instanceMap;  // off-line id -> server id
   std::set<uint64_t> m_skippedEvents, m_skippedInstances, m_skippedTasks;
+  // The state line and question around the two descriptions, to RunUploadReconcile.
+  bool AskReconcileWith(const KDR_String& offline, const KDR_String& host, uint16_t offlineState,
+                        uint16_t hostState, uint16_t question, uint32_t icon);
+  uint16_t m_reconcileQuestion = 0;  // the question of the reconciliation dialog being shown
 
   static KDR_Database* s_database;
 };

@@ -80,11 +80,26 @@ void KDR_Database::SetReconcileChoices(bool askOnDelete, bool askOnModify, bool 
 
 bool KDR_Database::AskReconcile(uint32_t kind, const void* id, uint16_t offlineState,
                                 uint16_t hostState, uint16_t question) {
-  (void)kind;
-  (void)id;
-  (void)offlineState;
-  (void)hostState;
-  return AskYesNo(question);
+  switch (kind) {
+    case KDR_RECONCILE_EVENT:
+      return AskReconcileEvent(*static_cast<const VELAPI_xEvendId*>(id), offlineState, hostState,
+                               question);
+    case KDR_RECONCILE_INSTANCE:
+      return AskReconcileInstance(*static_cast<const VELAPI_xInstanceId*>(id), offlineState,
+                                  hostState, question);
+    case KDR_RECONCILE_TASK:
+      return AskReconcileTask(*static_cast<const VELAPI_xTaskId*>(id), offlineState, hostState,
+                              question);
+    case KDR_RECONCILE_ABENTRY:
+      return AskReconcileABEntry(*static_cast<const VELAPI_xFHId*>(id), offlineState, hostState,
+                                 question);
+    case KDR_RECONCILE_ADDRESSBOOK:
+      return AskReconcileAddressBook(*static_cast<const VELAPI_xAddressBookId*>(id), offlineState,
+                                     hostState, question);
+    default:
+      // A kind without a description is still asked, so the user decides.
+      return AskReconcileWith(KDR_String(), KDR_String(), offlineState, hostState, question, 0);
+  }
 }
 
 // --- Preparation -------------------------------------------------------------------------

@@ -66,6 +66,21 @@ class TestDatabase : public KDR_Database {
     uploadConflicts.push_back(n);
   }
   std::vector<uint32_t> uploadConflicts;
+  // The reconciliation dialog records its texts and icon and answers
+  // `reconcileAnswer`.
+  struct Reconcile {
+    std::string states, offline, host, question;
+    uint32_t icon;
+  };
+  bool RunUploadReconcile(const KDR_String& states, const KDR_String& offline,
+                          const KDR_String& host, const KDR_String& question,
+                          uint32_t icon) override {
+    reconciles.push_back({states.GetBuffer(), offline.GetBuffer(), host.GetBuffer(),
+                          question.GetBuffer(), icon});
+    return reconcileAnswer;
+  }
+  std::vector<Reconcile> reconciles;
+  bool reconcileAnswer = true;
   bool AskYesNo(uint16_t id) override {
     questions.push_back(id);
     return true;
