@@ -20,6 +20,7 @@ constexpr size_t kAttachWire = 275;
 constexpr size_t kOwner = 6, kDue = 507, kStatus = 517, kLinked = 523;
 constexpr size_t kPriority = 493, kCompleted = 494, kMustStart = 498;
 constexpr size_t kStartReminder = 502, kDueReminder = 511;  // flags byte, then the lead
+constexpr size_t kAttachment = 69;  // the task record's copy of the attachment description
 constexpr size_t kMaxComment = 1u << 20;
 constexpr size_t kMaxAttachment = 4u << 20;
 
@@ -548,8 +549,20 @@ void TaskAttachPut(Ctx& c, Reader& in, Writer& out) {
   if (c.Go(in)) {
     GtTask* t = Use(c, id, true);
     if (t != nullptr) {
+      // A kept description says that there is an attachment (its third
+      // word), as an instance's does.
+      if (desc.size() == kAttachWire && desc[8] == 0 && desc[9] == 0 && desc[10] == 0 &&
+          desc[11] == 0)
+        desc[11] = 1;
       t->attach_desc = desc;
       t->attach_data = data;
+      // The task record names its attachment too (zeros once removed).
+      if (t->wire.size() >= kAttachment + kAttachWire) {
+        if (desc.size() == kAttachWire)
+          std::copy(desc.begin(), desc.end(), t->wire.begin() + kAttachment);
+        else
+          std::fill(t->wire.begin() + kAttachment, t->wire.begin() + kAttachment + kAttachWire, 0);
+      }
       word = static_cast<uint32_t>(data.size());
       c.changed = true;
     }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -360,6 +361,47 @@ TEST_F(AttachmentTest, AFetchTheServerRefusesLeavesNothingBehind) {
   EXPECT_TRUE(reader.GetFilePath().IsEmpty());
   EXPECT_TRUE(reader.opened.empty());
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"menu.txt"});
+}
+
+TEST_F(AttachmentTest, ATasksFileMakesTheSameRoundTrip) {
+  Start();
+  SignOn();
+  VELAPI_Task record;
+  ASSERT_EQ(db_->TaskSetNull(record), 0u);
+  record.owner = kMarenId;
+  std::snprintf(record.title, sizeof record.title, "Collect receipts");
+  VELAPI_xTaskId task = db_->TaskCreate(record);
+  std::string source = dir_ + "/receipts.csv";
+  std::ofstream(source) << "a;1\nb;2\n";
+
+  TestAttachment sender;
+  sender.openPath = source;
+  sender.openName = "receipts.csv";
+  sender.openSize = 8;
+  sender.SetTask(task, false);
+  EXPECT_EQ(sender.GetOwnerKind(), uint32_t(KDR_ATTACH_TASK));
+  EXPECT_FALSE(sender.IsAttached());
+  ASSERT_TRUE(sender.SelectFile(0));
+  sender.Save();
+  EXPECT_TRUE(sender.IsSent());
+  EXPECT_EQ(sender.GetFileSize(), 8u);
+
+  {
+    TestAttachment reader;
+    reader.tempDirectory = dir_;
+    reader.SetTask(task, false);
+    EXPECT_TRUE(reader.IsAttached());
+    EXPECT_EQ(reader.GetFileSize(), 8u);
+    EXPECT_STREQ(reader.GetName().GetBuffer(), "receipts.csv");
+    ASSERT_TRUE(reader.Open());
+    EXPECT_EQ(Slurp(reader.opened), "a;1\nb;2\n");
+  }
+  sender.Remove();
+  TestAttachment after;
+  after.SetTask(task, false);
+  EXPECT_FALSE(after.IsAttached());
+  // Only the test's own file is left behind.
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"receipts.csv"});
 }
 
 }  // namespace
