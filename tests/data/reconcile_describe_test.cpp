@@ -439,4 +439,26 @@ TEST_F(ReconcileTest, AddressBookQuestionsCarryTheirOwnIcons) {
   for (const auto& r : recorder_.reports) ADD_FAILURE() << r.file << " " << r.label << " " << r.code;
 }
 
+// Without a dialog of its own the question is the plain yes/no box of the
+// question's message.
+class PlainQuestionDatabase : public TestDatabase {
+ public:
+  using TestDatabase::TestDatabase;
+  bool RunUploadReconcile(const KDR_String& states, const KDR_String& offline,
+                          const KDR_String& host, const KDR_String& question,
+                          uint32_t icon) override {
+    return KDR_Database::RunUploadReconcile(states, offline, host, question, icon);
+  }
+};
+
+TEST_F(ReconcileTest, WithoutADialogTheQuestionIsAYesNoBox) {
+  Start();
+  db_.reset(new PlainQuestionDatabase(profile_.get()));
+  SignOn();
+  VELAPI_xEvendId id = CreateEvent("Planning", 0, {kWednesday + 9 * 60}, 30);
+  EXPECT_TRUE(db_->AskReconcile(KDR_RECONCILE_EVENT, &id, 22372, 22376, 22369));
+  EXPECT_EQ(db_->questions, std::vector<uint16_t>{22369});
+  EXPECT_TRUE(db_->reconciles.empty());
+}
+
 }  // namespace
