@@ -362,3 +362,37 @@ TEST_F(StoreCheckTest, DirectoryCheckAsksUntilADirectoryIsUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the server only the address-book session lives on the store; a move
+// closes and reopens just that one, and the present files go over the
+// user's own older store found in the new place.
+TEST_F(StoreCheckTest, MoveOnTheServerOverTheUsersOwnStore) {
+  StartSignedOn();
+  std::string own = dir_ + "own/";
+  ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+  db_->CreateLocalStore(KDR_String(own.c_str()));
+  std::ofstream(own + "OfflineParameters") << "[LCK]\nmarker = found\n";
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  std::ofstream(dir_ + "OfflineParameters") << "[LCK]\nmarker = present\n";
+  db_->ABConnectToLST();
+  db_->ABSignOn(kMarenId, KDR_String("maren-sample"));
+  ASSERT_EQ(db_->GetABSessionState(), KDR_STATE_SIGNED_ON);
+  BA_PTR calendar = db_->GetSession();
+
+  KDR_String to(own.c_str());
+  EXPECT_EQ(db_->MoveLocalStore(to, false), 1);
+  EXPECT_TRUE(check_->alerts.empty());  // the user's own store: no question
+  EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), own);
+  EXPECT_NE(Slurp(own + "OfflineParameters").find("present"), std::string::npos);
+  EXPECT_FALSE(CheckDatabase::Has(KDR_String((dir_ + "OfflineData").c_str())));
+  EXPECT_TRUE(db_->IsOnline());
+  EXPECT_EQ(db_->GetSession(), calendar);
+  EXPECT_EQ(db_->GetABSessionState(), KDR_STATE_SIGNED_ON);
+  EXPECT_NE(db_->GetABSession(), db_->GetSession());
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+  db_->ABDisconnect();
+}
+
+}  // namespace

@@ -306,3 +306,36 @@ TEST_F(SwitchTest, DownloadAtExitFollowsTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SwitchTest, OwnerOfTheOfflineDirectoryStore) {
+  StartSignedOn();
+  // No store: the failed version read is reported, then opening it fails.
+  VELAPI_xItemId owner = {9, 9};
+  KDR_String host("before"), name("before");
+  int location = 0;
+  EXPECT_NE(ServiceCode([&] { db_->LocalStoreOwnerGet(owner, host, name); }, &location), 0u);
+  EXPECT_EQ(location, 510);
+  EXPECT_TRUE(recorder_.HasError("KDR_DatabaseLST", 980819001));
+  EXPECT_FALSE(db_->IsTransferOpen());
+
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  db_->LocalStoreOwnerGet(owner, host, name);
+  EXPECT_TRUE(owner == kMarenId);
+  EXPECT_STREQ(host.GetBuffer(), "127.0.0.1");
+  EXPECT_STREQ(name.GetBuffer(), "Maren Lindqvist");
+  EXPECT_FALSE(db_->IsTransferOpen());
+  // During a download the open transfer session is left alone, and so are
+  // the outputs.
+  db_->TransferStoreConnect(false);
+  owner = {9, 9};
+  host = "before";
+  db_->LocalStoreOwnerGet(owner, host, name);
+  EXPECT_EQ(owner.number, 9);
+  EXPECT_STREQ(host.GetBuffer(), "before");
+  EXPECT_TRUE(db_->IsTransferOpen());
+  db_->TransferStoreDisconnect();
+}
+
+}  // namespace
