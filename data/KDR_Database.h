@@ -41,6 +41,8 @@ struct KDR_DownloadFlags;
 struct LS_QEVENT;
 struct LS_QEVINST;
 struct LS_QTASK;
+struct LS_QABENTRY;
+struct LS_QADDBOOK;
 class KDR_Profile;
 class KDR_ProfileBase;
 class KDR_SharedData;
@@ -433,6 +435,35 @@ class KDR_Database : public KDR_DataServices {
   // `left` is 0 when the count is at or above the limit.
   bool ABPersonalEntriesLeft(uint32_t& left);
 
+  // --- Address books off-line: vCards, store copies, replays (abreplay) ----------------------------
+  // vCard text over the agenda cache's vCard context, on the address-book
+  // session. The count of the cards in a text.
+  uint32_t ABCountVCards(const char* text, uint32_t length);
+  // One new entry of the book for each card; the new ids go to `ids`
+  // (made when null, emptied otherwise), the cards that gave no entry to
+  // `failed`.
+  void ABEntriesFromVCards(const char* text, uint32_t length, const VELAPI_xAddressBookId& book,
+                           BK_LIST* ids, uint16_t& failed);
+  // The entries as one vCard text, a card for each with its streams.
+  void ABEntriesToVCards(const VELAPI_AddressBookEntry* entries, uint32_t count,
+                         KDR_String& text);
+  // Copies of the server's address books and entries into the store; only
+  // what the store does not have yet is written. An entry's streams that
+  // the server serves go with it; a claim on a stream the server cannot
+  // give is dropped from the copy.
+  void TransferStoreAddressBookAdd(const VELAPI_AddressBook& record);
+  void TransferStoreABEntryAdd(const VELAPI_AddressBookEntry& record);
+  // The next queued change (deletions first); `end` when the queue is
+  // empty.
+  void UploadNextABEntryChange(LS_QABENTRY& entry, bool& end);
+  void UploadNextAddressBookChange(LS_QADDBOOK& entry, bool& end);
+  // Replays one queued change of the store on the server. The entry leaves
+  // its queue when the change was applied or the user declined it; false
+  // when the replay failed (reported), and the entry stays queued.
+  bool ReplayABEntryChange(const LS_QABENTRY& entry);
+  bool ReplayAddressBookChange(const LS_QADDBOOK& entry);
+
+
   // --- Local store ------------------------------------------------------------------------------------
   void ConnectToLST();
   // The 68-byte name block (surname 41, given name 17, middle name 6, 4 zero).
@@ -721,6 +752,25 @@ class KDR_Database : public KDR_DataServices {
   bool IsInstanceChangedOnHost(const VELAPI_xInstanceId& id, uint32_t checksum);
   bool IsTaskMissingOnHost(const VELAPI_xTaskId& id);
   bool IsTaskChangedOnHost(const VELAPI_xTaskId& id, uint32_t checksum);
+  // Attendance writes and tests of the server's attendance.
+  bool AddHostAttendance(const VELAPI_xEvInstAttId& id);
+  bool DeleteHostAttendance(const VELAPI_xEvInstAttId& id);
+  bool WriteHostAttendance(const VELAPI_xEvInstAttId& id);
+  bool IsAttendanceMissingOnHost(const VELAPI_xEvInstAttId& id);
+  bool IsAttendanceChangedOnHost(const VELAPI_xEvInstAttId& id, uint32_t checksum);
+  // Address-book replays on the server (abreplay).
+  bool CreateHostABEntry(const VELAPI_xFHId& id);
+  bool WriteHostABEntry(const VELAPI_xFHId& id);
+  bool ReplayABEntryStreams(const VELAPI_xFHId& localId, const VELAPI_xFHId& hostId,
+                            uint32_t bits);
+  bool CreateHostAddressBook(const VELAPI_xAddressBookId& id);
+  bool WriteHostAddressBook(const VELAPI_xAddressBookId& id);
+  bool IsABEntryMissingOnHost(const VELAPI_xFHId& id);
+  bool IsABEntryChangedOnHost(const VELAPI_xFHId& id, uint32_t checksum);
+  bool IsAddressBookMissingOnHost(const VELAPI_xAddressBookId& id);
+  bool IsAddressBookChangedOnHost(const VELAPI_xAddressBookId& id, uint32_t checksum);
+  bool RemoveABEntryFromQueue(const LS_QABENTRY& entry);
+  bool RemoveAddressBookFromQueue(const LS_QADDBOOK& entry);
   bool ConfirmHostDeletion(uint32_t kind, const void* id, bool changedOnHost);
   bool ConfirmHostUpdate(uint32_t kind, const void* id);
   static uint64_t InstanceKey(const VELAPI_xInstanceId& id);

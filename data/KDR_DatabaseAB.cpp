@@ -9,6 +9,7 @@
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_ErrorCodes.h"
+#include "data/KDR_LocalOrRemoteCalls.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_Profile.h"
 #include "lib/api/api_abentry.h"
@@ -240,7 +241,8 @@ void KDR_Database::ABEntryStreamReadById(uint32_t kind, const VELAPI_xFHId& id, 
   if (size == 0) return;
   std::vector<char> buffer(size + 1, '\0');
   uint32_t length = 0;
-  uint32_t code = ::ABEntryStreamGet(m_abSession, 0, kind, &id, buffer.data(), size, &length);
+  uint32_t code =
+      LocalOrRemote_ABEntryStreamGet(m_abSession, 0, kind, &id, buffer.data(), size, &length);
   if (code == 0x13209 || code == 0x13236) return;
   Check(1165, code);
   text = KDR_String(buffer.data(), static_cast<uint32_t>(strnlen(buffer.data(), size)));

@@ -707,41 +707,91 @@ bool KDR_Database::ReplayAttendanceChanges(const LS_QEVINST& entry, BK_LIST list
   for (uint32_t c = BK_ListGetFirst(list, nullptr, &change); c == 0;
        c = BK_ListGetNext(list, nullptr, &change)) {
     const VELAPI_xEvInstAttId& att = change.xEvInstAttId;
-    VELAPI_EventAttendance server;
-    uint32_t read = ::EvInstAttGetById(m_session, &att, nullptr, nullptr, &server);
-    bool missing = read == kNoAttendance;
-    if (read != 0 && !missing && !Reported(81, read)) return false;
     if (change.changes == 0) continue;
-    if ((change.changes & 0x4000) != 0 || ((change.changes & 0x2000) != 0 && missing)) {
-      if (missing) EvInstAttAdd(0x80000000u, id, att.xItemId);
-      m_sharedData->RefreshAttendance(att, 1);
-      if (missing) CheckUploadConflicts(id);
+    if ((change.changes & 0x4000) != 0) {
+      if (!AddHostAttendance(att)) return false;
     } else if ((change.changes & 0x1000) != 0) {
-      if (missing) continue;
-      m_sharedData->RefreshAttendance(att, 2);
-      m_sharedData->NotifyChanges(nullptr, false);
-      EventDeleteAttendance(id.xEventId, id.instance, att.xItemId);
+      if (IsAttendanceMissingOnHost(att)) continue;
+      // A reply or setting that others changed since the download is not
+      // removed without asking.
+      if (IsAttendanceChangedOnHost(att, change.checksum) &&
+          !AskReconcile(KDR_RECONCILE_INSTANCE, &id, kStateOfflineDeleted, kStateHostModified,
+                        kQuestionDelete))
+        continue;
+      if (!DeleteHostAttendance(att)) return false;
     } else if ((change.changes & 0x2000) != 0) {
-      VELAPI_EventAttendance local;
-      if (!Reported(87, ::EvInstAttGetById(m_transferSession, &att, nullptr, nullptr, &local)))
-        return false;
-      if (LsRecordCheckSum(LSTKEY_ATTEND, &server) != change.checksum) {
+      if (IsAttendanceMissingOnHost(att)) {
+        if (!AddHostAttendance(att)) return false;
+        continue;
+      }
+      if (IsAttendanceChangedOnHost(att, change.checksum)) {
+        VELAPI_EventAttendance server, local;
+        if (!Reported(980610001, ::EvInstAttGetById(m_session, &att, nullptr, nullptr, &server)) ||
+            !Reported(980610002,
+                      ::EvInstAttGetById(m_transferSession, &att, nullptr, nullptr, &local)))
+          return false;
         if (EventAttendCompare(&server, &local) == 0) continue;
         if (!ConfirmHostUpdate(KDR_RECONCILE_INSTANCE, &id)) continue;
       }
-      EvInstAttWrite(local);
-      m_sharedData->RefreshAttendance(att, 1);
-      CheckUploadConflicts(id);
+      if (!WriteHostAttendance(att)) return false;
     } else {
       ReportInternalError(kFile, 80);
       return false;
     }
-    m_sharedData->NotifyChanges(nullptr, false);
   }
   if (!IsInstanceMissingOnHost(id)) {
     m_sharedData->RefreshInstance(id, 1);
     m_sharedData->NotifyChanges(nullptr, false);
   }
+  return true;
+}
+
+bool KDR_Database::IsAttendanceMissingOnHost(const VELAPI_xEvInstAttId& id) {
+  VELAPI_EventAttendance attendance;
+  uint32_t code = ::EvInstAttGetById(m_session, &id, nullptr, nullptr, &attendance);
+  if (code == kNoAttendance) return true;
+  return !Reported(84, code);
+}
+
+bool KDR_Database::IsAttendanceChangedOnHost(const VELAPI_xEvInstAttId& id, uint32_t checksum) {
+  VELAPI_EventAttendance attendance;
+  uint32_t code = ::EvInstAttGetById(m_session, &id, nullptr, nullptr, &attendance);
+  if (!Reported(83, code)) return false;
+  return LsRecordCheckSum(LSTKEY_ATTEND, &attendance) != checksum;
+}
+
+bool KDR_Database::AddHostAttendance(const VELAPI_xEvInstAttId& id) {
+  VELAPI_EventAttendance server;
+  uint32_t code = ::EvInstAttGetById(m_session, &id, nullptr, nullptr, &server);
+  if (code != 0 && code != kNoAttendance) return Reported(81, code);
+  if (code == kNoAttendance) {
+    EvInstAttAdd(0x80000000u, id.xInstanceId, id.xItemId);
+    m_sharedData->RefreshAttendance(id, 1);
+    CheckUploadConflicts(id.xInstanceId);
+  } else {
+    m_sharedData->RefreshAttendance(id, 1);
+  }
+  m_sharedData->NotifyChanges(nullptr, false);
+  return true;
+}
+
+bool KDR_Database::DeleteHostAttendance(const VELAPI_xEvInstAttId& id) {
+  VELAPI_EventAttendance server;
+  if (!Reported(85, ::EvInstAttGetById(m_session, &id, nullptr, nullptr, &server))) return false;
+  m_sharedData->RefreshAttendance(id, 2);
+  m_sharedData->NotifyChanges(nullptr, false);
+  EventDeleteAttendance(id.xInstanceId.xEventId, id.xInstanceId.instance, id.xItemId);
+  return true;
+}
+
+bool KDR_Database::WriteHostAttendance(const VELAPI_xEvInstAttId& id) {
+  VELAPI_EventAttendance local;
+  if (!Reported(87, ::EvInstAttGetById(m_transferSession, &id, nullptr, nullptr, &local)))
+    return false;
+  EvInstAttWrite(local);
+  m_sharedData->RefreshAttendance(id, 1);
+  CheckUploadConflicts(id.xInstanceId);
+  m_sharedData->NotifyChanges(nullptr, false);
   return true;
 }
 

@@ -48,5 +48,9 @@ uint32_t LocalOrRemote_EvInstCommentGetRetry(BA_PTR session, const VELAPI_xInsta
 uint32_t LocalOrRemote_RNCEvInstCommentGetRetry(BA_PTR session, uint32_t mode,
                                                 const VELAPI_xInstanceId* id, char* buffer,
                                                 uint32_t size, uint32_t* length);
+// An address-book entry's stream, repeated the same way.
+uint32_t LocalOrRemote_ABEntryStreamGet(BA_PTR session, uint32_t mode, uint32_t kind,
+                                        const VELAPI_xFHId* id, char* buffer, uint32_t size,
+                                        uint32_t* length);
 
 #endif

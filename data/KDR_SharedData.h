@@ -14,6 +14,7 @@
 #define QV_DATA_KDR_SHAREDDATA_H
 
 #include <cstdint>
+#include <memory>
 
 #include "data/KDR_ClientIds.h"
 #include "data/KDR_Event.h"
@@ -25,6 +26,11 @@
 #include "lib/api/velapi_security.h"
 
 class KDR_ABSubRec;
+struct VCARD_Context;
+// Frees a vCard context.
+struct KDR_VCardContextFree {
+  void operator()(VCARD_Context* context) const;
+};
 class KDR_AddressBook;
 class KDR_Database;
 typedef KDR_TSimpleMap<VELAPI_xItemId, VELAPI_Item> KDR_ItemMap;
@@ -198,6 +204,10 @@ class KDR_SharedData {
   uint32_t FindABEntry(const VELAPI_xFHId& id, KDR_ABSubRec*& out);
   uint32_t FindAddressBook(const VELAPI_xAddressBookId& id, KDR_AddressBook*& out);
   static void ConvertABEntry(const VELAPI_AddressBookEntry& full, VELAPI_ABEntryShort& out);
+  // The vCard conversion context with the program's extension properties,
+  // made on first use and kept with the cache; null when it cannot be
+  // made (the failure is reported).
+  VCARD_Context* GetVCardContext();
   // The window of a load: a bound below the first supported minute is
   // raised to it, one beyond the last lowered to it; 0 (open) stays.
   static void ClampWindow(uint32_t& start, uint32_t& end);
@@ -345,6 +355,7 @@ class KDR_SharedData {
   uint32_t m_purgeSuppressed;
   uint32_t m_notifying;
   uint32_t m_lastBatchSize;
+  std::unique_ptr<VCARD_Context, KDR_VCardContextFree> m_vcardContext;
 };
 
 #endif
