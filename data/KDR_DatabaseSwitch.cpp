@@ -151,10 +151,16 @@ bool KDR_Database::HasPendingUpload() {
                             "BKSCHED", data.GetBuffer(), index.GetBuffer()));
   m_transferOpen = 1;
   uint32_t events = 0, tasks = 0, instances = 0;
+  int location = 355;
   uint32_t code = ::LST_QAPI_EventQueueSizeGet(m_transferSession, &events);
-  if (code == 0) code = ::LST_QAPI_TaskQueueSizeGet(m_transferSession, &tasks);
-  if (code == 0) code = ::LST_QAPI_EvInstQueueSizeGet(m_transferSession, &instances);
-  int location = events == 0 && tasks == 0 ? 355 : 365;
+  if (code == 0) {
+    location = 360;
+    code = ::LST_QAPI_TaskQueueSizeGet(m_transferSession, &tasks);
+  }
+  if (code == 0) {
+    location = 365;
+    code = ::LST_QAPI_EvInstQueueSizeGet(m_transferSession, &instances);
+  }
   TransferStoreDisconnect();
   Check(location, code);
   return events + tasks + instances != 0;

@@ -396,3 +396,25 @@ TEST_F(StoreCheckTest, MoveOnTheServerOverTheUsersOwnStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreCheckTest, AnOlderStoreIsConvertedAndThenUsed) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  // The version before the current one, its header not yet stamped valid.
+  Overwrite(Data(), 44, std::string("A.02.56\0", 8));
+  Overwrite(Data(), 40, std::string(4, '\0'));
+  EXPECT_EQ(db_->ValidateLocalStore(true), uint32_t(KDR_STORE_OLDER));
+  EXPECT_TRUE(db_->CheckLocalStore(false));
+  EXPECT_EQ(check_->messages, std::vector<uint16_t>{22412});
+  EXPECT_EQ(check_->kinds, std::vector<int>{1});
+  EXPECT_EQ(Slurp(Data()).substr(44, 7), "A.03.51");
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+  db_->Disconnect();
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kMarenId, KDR_String("maren-sample"));
+  EXPECT_TRUE(db_->IsOffline());
+}
+
+}  // namespace
