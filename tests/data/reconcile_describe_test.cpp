@@ -351,6 +351,29 @@ TEST(ABEntryText, FieldsAreJoinedAndPlacedUnderTheirPages) {
   EXPECT_EQ(EntryText({{25069, "42"}}), "Smith, Anna\nNotes: \n\tUser1: 42\n\n");
 }
 
+TEST(ABEntryText, PlainTextFollowsTheWordRules) {
+  KDR_PlainTextSink sink;
+  // Separators at the start of a text stay with the word before.
+  sink.AddStyledText(KDR_TEXT_ITALIC, KDR_String("Home Address"), 0);
+  sink.AddStyledText(KDR_TEXT_ITALIC, KDR_String(":"), 0);
+  sink.AddLineBreak();
+  sink.Indent();
+  sink.Indent();
+  // Tabs become eight blanks; a line break inside a text starts a line at
+  // the same depth; the one-line flag folds breaks and blank runs.
+  sink.AddStyledText(KDR_TEXT_REGULAR, KDR_String("a\tb\r\nc"), 0);
+  sink.AddLineBreak();
+  sink.Unindent();
+  sink.AddStyledText(KDR_TEXT_REGULAR, KDR_String("one\n\n  two\tthree"), KDR_TEXT_ONE_LINE);
+  sink.AddStyledText(KDR_TEXT_REGULAR, KDR_String(", four"), KDR_TEXT_OWN_START);
+  sink.AddLineBreak();
+  sink.AddLineBreak();
+  sink.ResetIndent();
+  sink.AddStyledText(KDR_TEXT_BOLD, KDR_String("end"), 0);
+  EXPECT_STREQ(sink.GetText().GetBuffer(),
+               "Home Address:\n\t\ta        b\n\t\tc\n\tone two three, four\n\nend");
+}
+
 // --- The questions -------------------------------------------------------------------
 
 TEST_F(ReconcileTest, QuestionsShowStatesBothCopiesAndTheIcon) {
