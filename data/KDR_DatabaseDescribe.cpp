@@ -18,6 +18,7 @@
 #include "lib/api/api_abook.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
+#include "lib/api/api_fholder.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_task.h"
 #include "lib/base/bk_list.h"
@@ -262,12 +263,21 @@ void KDR_Database::DescribeTask(BA_PTR session, const VELAPI_xTaskId& id, KDR_St
 
 void KDR_Database::DescribeABEntry(BA_PTR session, const VELAPI_xFHId& id, KDR_String& text) {
   text = "";
-  // A server read fills the fields only and keeps the ids it was given, so
-  // the book of an entry read there is not known.
+  // A server read fills the fields only and keeps the ids it was given;
+  // the entry's book is then the parent named in its field holder.
   VELAPI_AddressBookEntry record;
   std::memset(&record, 0, sizeof record);
   record.xABEntryId = id;
   if (!Reported(1210, ::ABEntryGetById(session, 0, 0, &id, &record))) return;
+  if (record.xAddressBookId.number == 0) {
+    FH_STRUCT holder;
+    std::memset(&holder, 0, sizeof holder);
+    if (::FieldHolderGetById(session, 0, 0, FH_REC_ENTRY, &id, &holder) == 0) {
+      record.xAddressBookId.number = holder.header.words[0];
+      record.xAddressBookId.node = static_cast<uint16_t>(holder.header.words[1]);
+    }
+    if (holder.values != nullptr) ::FieldHolderValListDestroy(&holder.values);
+  }
   // The entry is only read: no data-access object, so that its notes are
   // read here, on the session of this copy.
   KDR_ABEntry entry(record.xAddressBookId, nullptr, record);

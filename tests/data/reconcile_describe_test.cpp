@@ -440,6 +440,7 @@ TEST_F(ReconcileTest, AddressBookQuestionsCarryTheirOwnIcons) {
   VELAPI_AddressBook book = {};
   book.owner = kMarenId;
   std::strcpy(book.name, "Suppliers");
+  std::strcpy(book.texts9[0], "Shoe size");
   VELAPI_xAddressBookId bookId = {0, 0};
   ASSERT_EQ(::AddressBookCreate(s, 0, &bookId, &book), 0u);
   VELAPI_AddressBookEntry entry = {};
@@ -447,6 +448,7 @@ TEST_F(ReconcileTest, AddressBookQuestionsCarryTheirOwnIcons) {
   entry.xItemId = kMarenId;
   std::strcpy(entry.last_name, "Jones");
   std::strcpy(entry.first_name, " ");
+  std::strcpy(entry.user[0], "42");
   VELAPI_xFHId entryId;
   ASSERT_EQ(::ABEntryCreate(s, 0, &entry, nullptr, &entryId), 0u);
 
@@ -455,7 +457,8 @@ TEST_F(ReconcileTest, AddressBookQuestionsCarryTheirOwnIcons) {
   EXPECT_TRUE(db_->AskReconcile(KDR_RECONCILE_ADDRESSBOOK, &bookId, 22372, 22376, 22369));
   ASSERT_EQ(db_->reconciles.size(), 2u);
   EXPECT_EQ(db_->reconciles[0].offline, "The Agenda Entry has been deleted.");
-  EXPECT_EQ(db_->reconciles[0].host, "Jones\n");
+  // The server's copy knows its book, which names the user field.
+  EXPECT_EQ(db_->reconciles[0].host, "Jones\nNotes: \n\tShoe size: 42\n\n");
   EXPECT_EQ(db_->reconciles[0].icon, 2068u);
   EXPECT_EQ(db_->reconciles[1].host, "Suppliers\n\tAccess level: Personal\n");
   EXPECT_EQ(db_->reconciles[1].icon, 1146u);
