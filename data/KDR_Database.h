@@ -693,6 +693,10 @@ class KDR_Database : public KDR_DataServices {
   // False with empty texts when it cannot be read.
   virtual bool LocalStoreOwnerNamesGet(const KDR_String& directory, KDR_String& name,
                                        KDR_String& host);
+  // The display name of a person or resource with all its organisation
+  // parts. The base uses the client library's display name with the
+  // units.
+  virtual void FormatFullOrgName(const VELAPI_Item& record, KDR_String& name);
   // The off-line settings' choices of a download at exit (all off until
   // set).
   void SetDownloadAtExitChoices(bool downloadOnExit, bool promptOnDownload, bool neverDownload);

@@ -13,6 +13,7 @@
 #include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_connect.h"
 #include "lib/base/errlog.h"
+#include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
 #include "lib/localstore/ls_datafile.h"
 #include "lib/localstore/ls_queue.h"
@@ -33,18 +34,6 @@ constexpr uint32_t kVersionSize = 128;
 constexpr uint32_t kHostSize = 129;
 
 bool IsMadeOfflineId(const VELAPI_xItemId& id) { return id.number == 256 && id.node == 1; }
-
-// The owner's name as the store's record gives it: given name, then
-// surname.
-KDR_String OwnerName(const VELAPI_Item& record) {
-  char surname[42] = {}, given[18] = {};
-  std::memcpy(surname, record.x400_name, 41);
-  std::memcpy(given, record.x400_name + 41, 17);
-  KDR_String name(given);
-  if (!name.IsEmpty() && surname[0] != '\0') name += ' ';
-  name += surname;
-  return name;
-}
 
 // The version text of a data file; a failure is reported at `location`
 // and answers the empty text.
@@ -81,6 +70,16 @@ KDR_String NodeText(uint16_t node) {
 }  // namespace
 
 bool KDR_Database::RunReSignIn(bool) { return false; }
+
+void KDR_Database::FormatFullOrgName(const VELAPI_Item& record, KDR_String& name) {
+  char text[256] = {};
+  // Only the remote-item format needs a session.
+  if (::ItemNameGet(nullptr, &record, text, sizeof text, 2) != 0) text[0] = '\0';
+  // A person without initials leaves a blank at the end.
+  size_t end = std::strlen(text);
+  while (end > 0 && text[end - 1] == ' ') text[--end] = '\0';
+  name = text;
+}
 
 void KDR_Database::LocalStoreOwnerGet(VELAPI_xItemId& itemId, KDR_String& host,
                                       KDR_String& name) {
@@ -120,7 +119,7 @@ void KDR_Database::LocalStoreOwnerGet(VELAPI_xItemId& itemId, KDR_String& host,
     Check(511, ::ItemGetById(session, &owner, &record));
     itemId = owner;
     host = buffer;
-    name = OwnerName(record);
+    FormatFullOrgName(record, name);
   } catch (int) {
     if (opened) TransferStoreDisconnect();
     throw;
@@ -199,7 +198,7 @@ bool KDR_Database::LocalStoreOwnerNamesGet(const KDR_String& directory, KDR_Stri
     ::ItemGetById(temp.session, &owner, &record);
     madeOffline = IsMadeOfflineId(record.ItemKey);
     host = buffer;
-    name = OwnerName(record);
+    FormatFullOrgName(record, name);
     std::memset(&record, 0, sizeof record);
   }
   return owner == m_itemId || madeOffline;

@@ -301,7 +301,7 @@ TEST_F(StoreCheckTest, DirectoryCheckAsksUntilADirectoryIsUsable) {
   SignOn();
 
   const std::string replace =
-      "The current off-line database belongs to Tobin Okafor, on 127.0.0.1.\n"
+      "The current off-line database belongs to Okafor, Tobin TO(Planning), on 127.0.0.1.\n"
       "Would you like to continue and replace it?";
   auto unusable = [](const std::string& d) {
     return "The directory \"" + d +

@@ -231,7 +231,7 @@ TEST_F(SwitchTest, OwnerNamesOfAnyDirectory) {
 
   KDR_String name, host;
   EXPECT_TRUE(db_->LocalStoreOwnerNamesGet(KDR_String(dir_.c_str()), name, host));
-  EXPECT_STREQ(name.GetBuffer(), "Maren Lindqvist");
+  EXPECT_STREQ(name.GetBuffer(), "Lindqvist, Maren ML(Planning)");
   EXPECT_STREQ(host.GetBuffer(), "127.0.0.1");
   EXPECT_TRUE(recorder_.reports.empty());
   // A store made off-line belongs to whoever works with it; Maren's store
@@ -239,10 +239,10 @@ TEST_F(SwitchTest, OwnerNamesOfAnyDirectory) {
   db_->Disconnect();
   SignOn(kTobinId, "tobin-sample");
   EXPECT_TRUE(db_->LocalStoreOwnerNamesGet(KDR_String(made.c_str()), name, host));
-  EXPECT_STREQ(name.GetBuffer(), "Ada Lovelace");
+  EXPECT_STREQ(name.GetBuffer(), "Lovelace, Ada");
   EXPECT_STREQ(host.GetBuffer(), "Off-line");
   EXPECT_FALSE(db_->LocalStoreOwnerNamesGet(KDR_String(dir_.c_str()), name, host));
-  EXPECT_STREQ(name.GetBuffer(), "Maren Lindqvist");
+  EXPECT_STREQ(name.GetBuffer(), "Lindqvist, Maren ML(Planning)");
 
   // No store at all: the failed version read is reported, the texts are
   // empty.
@@ -324,7 +324,7 @@ TEST_F(SwitchTest, OwnerOfTheOfflineDirectoryStore) {
   db_->LocalStoreOwnerGet(owner, host, name);
   EXPECT_TRUE(owner == kMarenId);
   EXPECT_STREQ(host.GetBuffer(), "127.0.0.1");
-  EXPECT_STREQ(name.GetBuffer(), "Maren Lindqvist");
+  EXPECT_STREQ(name.GetBuffer(), "Lindqvist, Maren ML(Planning)");
   EXPECT_FALSE(db_->IsTransferOpen());
   // During a download the open transfer session is left alone, and so are
   // the outputs.
