@@ -215,6 +215,40 @@ class ABReplayTest : public DataTest {
   ReplayDatabase* rd_ = nullptr;
 };
 
+TEST_F(ABReplayTest, TheStoreTakesWhatItLacksAndNoStreamItCannotGet) {
+  Begin();
+  VELAPI_xAddressBookId book = ServerBook("Team");
+  VELAPI_xFHId id = ServerEntry(book, "Noted");
+  // The server keeps a notes reference but no notes text.
+  VELAPI_AddressBookEntry entry;
+  ASSERT_EQ(ReadServerEntry(Server(), id, book, entry), 0u);
+  entry.general_notes = 1234;
+  ASSERT_EQ(::ABEntryUpdate(Server(), 0, &entry, nullptr), 0u);
+  Download(book, {id});
+
+  VELAPI_AddressBookEntry stored;
+  ASSERT_EQ(::ABEntryGetById(Store(), 0, 0, &id, &stored), 0u);
+  EXPECT_STREQ(stored.last_name, "Noted");
+  EXPECT_EQ(stored.general_notes, 0u);
+  uint32_t size = 0;
+  EXPECT_NE(::ABEntryStreamSizeGet(Store(), 0, AB_STREAM_GENERAL, &id, &size), 0u);
+
+  // A second copy leaves the store's records as they are.
+  Rename(Server(), id, book, "Renamed");
+  ASSERT_EQ(ReadServerEntry(Server(), id, book, entry), 0u);
+  db_->TransferStoreABEntryAdd(entry);
+  VELAPI_AddressBook record;
+  ASSERT_EQ(::AddressBookGetById(Server(), 0, &book, &record), 0u);
+  std::strcpy(record.name, "Other");
+  db_->TransferStoreAddressBookAdd(record);
+  ASSERT_EQ(::ABEntryGetById(Store(), 0, 0, &id, &stored), 0u);
+  EXPECT_STREQ(stored.last_name, "Noted");
+  ASSERT_EQ(::AddressBookGetById(Store(), 0, &book, &record), 0u);
+  EXPECT_STREQ(record.name, "Team");
+  EXPECT_EQ(EntriesQueued(), 0u);
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
 // Each row: how the entry is changed off-line and on the server, the answer
 // to a question, what the server holds afterwards and what was asked.
 struct EntryCase {
