@@ -463,7 +463,6 @@ class KDR_Database : public KDR_DataServices {
   bool ReplayABEntryChange(const LS_QABENTRY& entry);
   bool ReplayAddressBookChange(const LS_QADDBOOK& entry);
 
-
   // --- Local store ------------------------------------------------------------------------------------
   void ConnectToLST();
   // The 68-byte name block (surname 41, given name 17, middle name 6, 4 zero).
