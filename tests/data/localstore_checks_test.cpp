@@ -418,3 +418,33 @@ TEST_F(StoreCheckTest, AnOlderStoreIsConvertedAndThenUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreCheckTest, DirectoryStatesFollowTheStoreFilesInThem) {
+  StartSignedOn();
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;
+    int state;
+  } cases[] = {
+      {"empty", {}, 1},
+      {"pair", {"OfflineData", "OfflineIndex"}, 2},
+      {"whole", {"OfflineData", "OfflineIndex", "OfflineParameters", "OfflineTimeZones"}, 2},
+      {"dataonly", {"OfflineData"}, 4},
+      {"profiles", {"OfflineParameters", "OfflineTimeZones"}, 4},
+      {"unrelated", {"notes.txt"}, 1},
+  };
+  for (const Case& c : cases) {
+    std::string d = dir_ + c.name + "/";
+    ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    for (const char* f : c.files) std::ofstream(d + f) << "x";
+    EXPECT_EQ(db_->GetDirectoryStoreState(KDR_String(d.c_str())), c.state) << c.name;
+  }
+  // Not a directory at all.
+  EXPECT_EQ(db_->GetDirectoryStoreState(KDR_String((dir_ + "missing/").c_str())), 0);
+  std::ofstream(dir_ + "plain") << "x";
+  EXPECT_EQ(db_->GetDirectoryStoreState(KDR_String((dir_ + "plain").c_str())), 0);
+}
+
+}  // namespace
