@@ -457,6 +457,36 @@ TEST_F(ABReplayTest, AReplayTheServerFailsStaysQueued) {
   LS_QABENTRY still;
   EXPECT_EQ(::LST_QAPI_ABEntryGet(Store(), 0, &id, &still), 0u);
   EXPECT_EQ(still.changes, 0x200000u);
+  db_->TransferStoreDisconnect();
+  try {
+    db_->Disconnect();
+  } catch (int) {
+  }
+
+  // The same data on a server without the fault. The first server had
+  // carried the deletion out before it answered with the error, so the
+  // kept change finds the entry gone and leaves the queue quietly.
+  ASSERT_EQ(server_->Stop(), 0);
+  std::unique_ptr<CalServer> second(new CalServer(
+      {"--data", server_->dir() + "/calendar.data", "--clock", std::to_string(kClock)}));
+  ASSERT_TRUE(second->Start());
+  db_.reset();
+  profile_.reset(new CMotifProfile(KDR_String(second->Profile(false, "").c_str())));
+  rd_ = new ReplayDatabase(profile_.get());
+  db_.reset(rd_);
+  db_->SetOfflinePath(KDR_String(dir_.c_str()));
+  db_->SetReconcileChoices(false, true, true);
+  SignOn();
+  db_->TransferStoreConnect(false);
+  db_->TransferStoreSignOn(kMarenId);
+  recorder_.reports.clear();
+  ASSERT_EQ(ServerName(id, book), "");
+  EXPECT_EQ(ReplayEntries(), 1);
+  EXPECT_TRUE(recorder_.reports.empty());
+  EXPECT_EQ(EntriesQueued(), 0u);
+  db_->TransferStoreDisconnect();
+  db_->Disconnect();
+  db_.reset();
 }
 
 // The streams of an entry go to a host that keeps streams (here another
