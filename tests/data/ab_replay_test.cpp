@@ -309,6 +309,12 @@ TEST_F(ABReplayTest, EntryChangesLandAreAskedAboutOrAreDeclined) {
   });
 
   EXPECT_EQ(EntriesQueued(), 9u);
+  // Deletions come first.
+  LS_QABENTRY next;
+  bool end = true;
+  db_->UploadNextABEntryChange(next, end);
+  ASSERT_FALSE(end);
+  EXPECT_EQ(next.changes, 0x200000u);
   EXPECT_EQ(ReplayEntries(), 9);
   EXPECT_EQ(EntriesQueued(), 0u);
   EXPECT_TRUE(recorder_.reports.empty());
@@ -487,6 +493,18 @@ TEST_F(ABReplayTest, AReplayTheServerFailsStaysQueued) {
   db_->TransferStoreDisconnect();
   db_->Disconnect();
   db_.reset();
+}
+
+TEST_F(ABReplayTest, BitsOfNoKnownChangeAreAnInternalErrorAndStayQueued) {
+  Begin();
+  db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
+  db_->TransferStoreSignOn(kMarenId);
+  LS_QABENTRY entry{{1, 77, 0}, 0x10, 0};
+  EXPECT_FALSE(db_->ReplayABEntryChange(entry));
+  LS_QADDBOOK book{{77, 1}, 0x4, 0};
+  EXPECT_FALSE(db_->ReplayAddressBookChange(book));
+  EXPECT_EQ(recorder_.reports.size(), 2u);
+  EXPECT_TRUE(recorder_.HasInternal("KDR_DatabaseLST", 1170));
 }
 
 // The streams of an entry go to a host that keeps streams (here another
