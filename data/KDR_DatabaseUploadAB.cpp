@@ -279,7 +279,11 @@ bool KDR_Database::CreateHostABEntry(const VELAPI_xFHId& id) {
   copy.xABEntryId = created;
   m_sharedData->RefreshABEntryRecord(copy, 0);
   m_sharedData->NotifyChanges(nullptr, false);
-  return streams == 0 || ReplayABEntryStreams(id, created, streams);
+  // The entry exists on the server now: replaying the creation again would
+  // make a second one, so a stream that fails is reported and the creation
+  // counts as done.
+  if (streams != 0) ReplayABEntryStreams(id, created, streams);
+  return true;
 }
 
 bool KDR_Database::WriteHostABEntry(const VELAPI_xFHId& id) {
@@ -317,6 +321,11 @@ bool KDR_Database::ReplayABEntryStreams(const VELAPI_xFHId& localId, const VELAP
     if (text[0] != '\0') {
       uint32_t reference = 0;
       code = ::ABEntryStreamReplace(m_session, 0, step.kind, &hostId, text.data(), &reference);
+      // A stream taken along only because the record was rewritten is not
+      // known to have changed: a host that keeps no streams just goes
+      // without it. A stream changed off-line is reported and stays queued.
+      bool implied = (bits & step.bits & ~kEntryRewritten) == 0;
+      if (implied && code == API_UNSUPPORTED) continue;
       if (!Reported(step.location, code)) return false;
     } else {
       // Removed off-line (or empty): it goes on the server too.

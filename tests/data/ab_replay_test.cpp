@@ -614,4 +614,41 @@ TEST_F(ABReplayTest, AStreamTheServerCannotKeepIsReportedAndStaysQueued) {
   EXPECT_EQ(EntriesQueued(), 1u);
 }
 
+TEST_F(ABReplayTest, AnEntryCreatedWithNotesIsCreatedOnceThoughTheNotesCannotGo) {
+  Begin();
+  VELAPI_xAddressBookId book = ServerBook("Team");
+  Download(book, {});
+  VELAPI_AddressBookEntry entry;
+  ::ABEntryClear(&entry);
+  entry.xAddressBookId = book;
+  std::strcpy(entry.last_name, "Fresh");
+  VELAPI_xFHId local = {};
+  ASSERT_EQ(::ABEntryCreate(Store(), 0, &entry, nullptr, &local), 0u);
+  uint32_t reference = 0;
+  ASSERT_EQ(::ABEntryStreamReplace(Store(), 0, AB_STREAM_GENERAL, &local, "notes", &reference),
+            0u);
+  EXPECT_EQ(ReplayEntries(), 1);
+  ASSERT_EQ(recorder_.reports.size(), 1u);
+  EXPECT_EQ(recorder_.reports[0].label, 1182);
+  EXPECT_EQ(EntriesQueued(), 0u);
+  EXPECT_EQ(ServerNames(book), std::vector<std::string>{"Fresh"});
+}
+
+TEST_F(ABReplayTest, ARewriteGoesToTheServerWithoutTheStreamsItCannotKeep) {
+  Begin();
+  VELAPI_xAddressBookId book = ServerBook("Team");
+  VELAPI_xFHId id = ServerEntry(book, "Moved");
+  Download(book, {id});
+  // The store queues a change of the other addresses as a rewrite.
+  uint32_t reference = 0;
+  ASSERT_EQ(::ABEntryStreamReplace(Store(), 0, AB_STREAM_OTHER_ADDRESSES, &id, "Old Town 1",
+                                   &reference),
+            0u);
+  Rename(Store(), id, book, "Moved (off-line)");
+  EXPECT_EQ(ReplayEntries(), 1);
+  EXPECT_TRUE(recorder_.reports.empty());
+  EXPECT_EQ(EntriesQueued(), 0u);
+  EXPECT_EQ(ServerName(id, book), "Moved (off-line)");
+}
+
 }  // namespace
