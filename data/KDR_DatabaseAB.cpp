@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CBusyCursor.h"
+#include "data/KDR_ABStreams.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_ErrorCodes.h"
@@ -26,23 +27,6 @@ void Check(int location, uint32_t code) {
   if (code != 0) Raise(location, code);
 }
 
-// Where the record keeps the value of each stream kind.
-uint32_t* StreamValue(VELAPI_AddressBookEntry& entry, uint32_t kind) {
-  switch (kind) {
-    case AB_STREAM_GENERAL: return &entry.general_notes;
-    case AB_STREAM_HISTORY: return &entry.history;
-    case AB_STREAM_BITMAP: return &entry.bitmap;
-    case AB_STREAM_NOTE: return &entry.personal.note;
-    case AB_STREAM_OTHER_ADDRESSES: return &entry.formatted_address;
-    case AB_STREAM_OTHER_PHONES: return &entry.phones.other;
-    default: return nullptr;
-  }
-}
-
-void BlankEmptyNames(VELAPI_AddressBookEntry& entry) {
-  if (entry.last_name[0] == '\0') std::strcpy(entry.last_name, " ");
-  if (entry.first_name[0] == '\0') std::strcpy(entry.first_name, " ");
-}
 }  // namespace
 
 // --- Session -------------------------------------------------------------------
@@ -153,14 +137,14 @@ void KDR_Database::AddressBookEnumRaw(uint32_t set, bool first, BK_LIST* list, u
 
 void KDR_Database::ABEntryCreate(uint32_t mode, VELAPI_AddressBookEntry& record,
                                  VELAPI_xFHId& id, uint32_t /*option*/) {
-  BlankEmptyNames(record);
+  KDR_ABBlankEmptyNames(record);
   Check(1100, ::ABEntryCreate(m_abSession, mode, &record, nullptr, &id));
   record.xABEntryId = id;
 }
 
 void KDR_Database::ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record,
                                  uint32_t /*option*/) {
-  BlankEmptyNames(record);
+  KDR_ABBlankEmptyNames(record);
   Check(1110, ::ABEntryUpdate(m_abSession, mode, &record, nullptr));
 }
 
@@ -170,13 +154,13 @@ void KDR_Database::ABEntryCreateFull(uint32_t mode, VELAPI_AddressBookEntry& sou
                                      AB_STREAM_BITMAP,  AB_STREAM_OTHER_ADDRESSES,
                                      AB_STREAM_OTHER_PHONES, AB_STREAM_HISTORY};
   buffer = source;
-  for (uint32_t kind : kOrder) *StreamValue(buffer, kind) = 0;
-  BlankEmptyNames(buffer);
+  for (uint32_t kind : kOrder) *KDR_ABStreamReference(buffer, kind) = 0;
+  KDR_ABBlankEmptyNames(buffer);
   uint32_t code = ::ABEntryCreate(m_abSession, mode, &buffer, nullptr, &id);
   if (code != 0) Raise(1250, code);
   buffer.xABEntryId = id;
   for (uint32_t kind : kOrder) {
-    uint32_t* value = StreamValue(source, kind);
+    uint32_t* value = KDR_ABStreamReference(source, kind);
     if (*value == 0) continue;
     if (ABEntryStreamSizeGet(kind, source.xABEntryId) != 0) {
       KDR_String text;
@@ -229,7 +213,7 @@ uint32_t KDR_Database::ABEntryStreamSizeGet(uint32_t kind, const VELAPI_xFHId& i
 void KDR_Database::ABEntryStreamRead(uint32_t kind, const VELAPI_AddressBookEntry& record,
                                      KDR_String& text) {
   VELAPI_AddressBookEntry copy = record;
-  uint32_t* value = StreamValue(copy, kind);
+  uint32_t* value = KDR_ABStreamReference(copy, kind);
   ABEntryStreamReadById(kind, record.xABEntryId, value != nullptr ? *value : 0, text);
 }
 

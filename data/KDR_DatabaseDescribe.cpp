@@ -9,6 +9,7 @@
 #include "data/KDR_ABEntry.h"
 #include "data/KDR_ABEntryText.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_LocalOrRemoteCalls.h"
 #include "data/KDR_ReconcileText.h"
 #include "foundation/KDR_AppServices.h"
@@ -24,7 +25,8 @@
 #include "lib/base/bk_list.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
+using kdr_lst::kFile;
+using kdr_lst::Reported;
 constexpr uint32_t kCommentSize = 32768;
 constexpr uint32_t kNoComment = 0x13236;
 
@@ -41,12 +43,6 @@ enum : uint16_t {
   kMsgPublic = 20128,
   kMsgPersonal = 20125,
 };
-
-bool Reported(int location, uint32_t code) {
-  if (code == 0) return true;
-  ReportError(kFile, location, code);
-  return false;
-}
 
 KDR_String Message(uint16_t id) {
   KDR_String s;

@@ -8,6 +8,7 @@
 
 #include "data/CBusyCursor.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_ErrorCodes.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_Except.h"
@@ -23,11 +24,8 @@
 #include "lib/localstore/ls_store.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
-void Check(int location, uint32_t code) {
-  if (code != 0) Raise(location, code);
-}
+using kdr_lst::Check;
+using kdr_lst::Raise;
 
 template <class T>
 void Put(unsigned char* record, size_t offset, T value) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_DownloadFlags.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
@@ -25,11 +26,8 @@
 #include "lib/localstore/ls_upgrade.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
-void Check(int location, uint32_t code) {
-  if (code != 0) Raise(location, code);
-}
+using kdr_lst::Check;
+using kdr_lst::kFile;
 
 enum : uint16_t {
   kMsgNoStoreDownload = 22395,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_DownloadFlags.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
@@ -20,11 +21,10 @@
 #include "lib/localstore/ls_store.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
-void Check(int location, uint32_t code) {
-  if (code != 0) Raise(location, code);
-}
+using kdr_lst::Check;
+using kdr_lst::kFile;
+using kdr_lst::Raise;
+
 constexpr uint32_t kNotOwner = 0x13668;
 constexpr uint32_t kOwnerUnreadable = 0x13677;
 constexpr uint16_t kMsgDownloadAtExit = 22394;

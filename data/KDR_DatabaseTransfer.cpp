@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_Profile.h"
@@ -23,11 +24,7 @@
 #include "lib/localstore/ls_store.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
-void Check(int location, uint32_t code) {
-  if (code != 0) Raise(location, code);
-}
+using kdr_lst::Check;
 constexpr uint32_t kCommentBuffer = 32769;
 constexpr uint32_t kNoSecurityRecord = 0x1324B;
 }  // namespace

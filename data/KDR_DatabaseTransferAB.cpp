@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "data/KDR_ABStreams.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_abentry.h"
@@ -14,20 +16,8 @@
 #include "lib/localstore/ls_records.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
-
-// Where the entry keeps the reference of each stream kind.
-uint32_t& StreamReference(VELAPI_AddressBookEntry& entry, uint32_t kind) {
-  switch (kind) {
-    case AB_STREAM_HISTORY: return entry.history;
-    case AB_STREAM_BITMAP: return entry.bitmap;
-    case AB_STREAM_NOTE: return entry.personal.note;
-    case AB_STREAM_OTHER_ADDRESSES: return entry.formatted_address;
-    case AB_STREAM_OTHER_PHONES: return entry.phones.other;
-    default: return entry.general_notes;
-  }
-}
+using kdr_lst::kFile;
+using kdr_lst::Raise;
 
 // The book with zero padding: the store's change check sums the whole
 // record, so bytes between the fields must not differ from a fresh read.
@@ -75,7 +65,7 @@ void KDR_Database::TransferStoreABEntryAdd(const VELAPI_AddressBookEntry& record
   VELAPI_AddressBookEntry copy = record;
   std::vector<std::pair<uint32_t, KDR_String>> streams;
   for (uint32_t kind = AB_STREAM_GENERAL; kind <= AB_STREAM_OTHER_PHONES; ++kind) {
-    uint32_t& reference = StreamReference(copy, kind);
+    uint32_t& reference = *KDR_ABStreamReference(copy, kind);
     if (reference == 0) continue;
     uint32_t size = 0;
     code = ::ABEntryStreamSizeGet(m_session, 0, kind, &record.xABEntryId, &size);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
@@ -15,10 +16,7 @@
 #include "lib/localstore/ls_records.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Check(int location, uint32_t code) {
-  if (code != 0) KDR_Except::ServiceException(kFile, location, code);
-}
+using kdr_lst::Check;
 }  // namespace
 
 void KDR_Database::TransferStoreItemDelete(const VELAPI_xItemId& id) {

@@ -1,6 +1,7 @@
 // Transfer-session operations of the download: groups and their members,
 // and the tasks the store already holds.
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_List.h"
@@ -11,10 +12,7 @@
 #include "lib/localstore/ls_items.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Check(int location, uint32_t code) {
-  if (code != 0) KDR_Except::ServiceException(kFile, location, code);
-}
+using kdr_lst::Check;
 }  // namespace
 
 void KDR_Database::TransferStoreGroupPut(const VELAPI_Group& record, uint32_t mode) {

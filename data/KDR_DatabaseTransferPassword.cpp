@@ -4,16 +4,14 @@
 #include <cstring>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Check(int location, uint32_t code) {
-  if (code != 0) KDR_Except::ServiceException(kFile, location, code);
-}
+using kdr_lst::Check;
 }  // namespace
 
 bool KDR_Database::TransferStoreIsPasswordRequired(const VELAPI_xItemId& id) {

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_Upload.h"
+#include "data/KDR_UploadQueueChoice.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
@@ -27,11 +29,10 @@
 #include "lib/localstore/ls_store.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
-void Check(int location, uint32_t code) {
-  if (code != 0) Raise(location, code);
-}
+using kdr_lst::Check;
+using kdr_lst::kFile;
+using kdr_lst::Raise;
+using kdr_lst::Reported;
 
 enum : uint16_t {
   kMsgOffline = 20003,
@@ -55,13 +56,6 @@ constexpr uint32_t kNoAttendance = 0x1321C;
 constexpr uint32_t kNoTask = 0x1325D;
 constexpr uint32_t kNoComment = 0x13236;
 constexpr uint32_t kCommentSize = 32768;
-
-// A read that reports its failure; true on success.
-bool Reported(int location, uint32_t code) {
-  if (code == 0) return true;
-  ReportError(kFile, location, code);
-  return false;
-}
 
 KDR_String Message(uint16_t id) {
   KDR_String s;
@@ -182,24 +176,10 @@ bool KDR_Database::UploadPrepare() {
 // --- Choice of the next entry --------------------------------------------------------------
 
 void KDR_Database::UploadNextEventChange(LS_QEVENT& entry, bool& end) {
-  end = true;
-  bool haveFirst = false;
-  LS_QEVENT first = {};
-  LS_QEVENT e;
-  uint8_t last = 0;
-  uint32_t code = ::LST_QAPI_EventEnum(m_transferSession, 0, 1, &e, nullptr, &last);
-  for (; code == 0 && last == 0;
-       code = ::LST_QAPI_EventEnum(m_transferSession, 0, 2, &e, nullptr, &last)) {
-    if (m_skippedEvents.count(e.xEventId.number) != 0) continue;
-    if ((e.changes & 0x2) != 0) {
-      entry = e;
-      end = false;
-      return;
-    }
-    if (!haveFirst) first = e, haveFirst = true;
-  }
-  if (code != 0) ReportError(kFile, 210, code);
-  if (haveFirst) entry = first, end = false;
+  kdr_lst::NextQueuedChange(
+      ::LST_QAPI_EventEnum, m_transferSession, 0x2, 210,
+      [this](const LS_QEVENT& e) { return m_skippedEvents.count(e.xEventId.number) != 0; },
+      entry, end);
 }
 
 void KDR_Database::UploadNextInstanceChange(LS_QEVINST& entry, BK_LIST* attendances, bool& end) {
@@ -251,24 +231,10 @@ void KDR_Database::UploadNextInstanceChange(LS_QEVINST& entry, BK_LIST* attendan
 }
 
 void KDR_Database::UploadNextTaskChange(LS_QTASK& entry, bool& end) {
-  end = true;
-  bool haveFirst = false;
-  LS_QTASK first = {};
-  LS_QTASK e;
-  uint8_t last = 0;
-  uint32_t code = ::LST_QAPI_TaskEnum(m_transferSession, 0, 1, &e, nullptr, &last);
-  for (; code == 0 && last == 0;
-       code = ::LST_QAPI_TaskEnum(m_transferSession, 0, 2, &e, nullptr, &last)) {
-    if (m_skippedTasks.count(e.xTaskId.number) != 0) continue;
-    if ((e.changes & 0x20000) != 0) {
-      entry = e;
-      end = false;
-      return;
-    }
-    if (!haveFirst) first = e, haveFirst = true;
-  }
-  if (code != 0) ReportError(kFile, 215, code);
-  if (haveFirst) entry = first, end = false;
+  kdr_lst::NextQueuedChange(
+      ::LST_QAPI_TaskEnum, m_transferSession, 0x20000, 215,
+      [this](const LS_QTASK& e) { return m_skippedTasks.count(e.xTaskId.number) != 0; }, entry,
+      end);
 }
 
 // --- Run ----------------------------------------------------------------------------------------

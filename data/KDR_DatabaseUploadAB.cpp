@@ -8,8 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "data/KDR_ABStreams.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_SharedData.h"
+#include "data/KDR_UploadQueueChoice.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_abentry.h"
@@ -26,18 +29,9 @@
 #include "lib/localstore/ls_store.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
-void Check(int location, uint32_t code) {
-  if (code != 0) Raise(location, code);
-}
-
-// A call that reports its failure; true on success.
-bool Reported(int location, uint32_t code) {
-  if (code == 0) return true;
-  ReportError(kFile, location, code);
-  return false;
-}
+using kdr_lst::Check;
+using kdr_lst::kFile;
+using kdr_lst::Reported;
 
 // Change bits of the entry queue.
 constexpr uint32_t kEntryCreated = 0x100000;
@@ -68,22 +62,6 @@ const StreamStep kStreamSteps[6] = {
 constexpr uint32_t kStreamBits = 0x800000 | 0x1000000 | 0x2000000 | 0x4000000 | 0x40000000 |
                                  0x80000000;
 constexpr uint32_t kStreamSize = 32768;
-
-uint32_t& StreamReference(VELAPI_AddressBookEntry& entry, uint32_t kind) {
-  switch (kind) {
-    case AB_STREAM_HISTORY: return entry.history;
-    case AB_STREAM_BITMAP: return entry.bitmap;
-    case AB_STREAM_NOTE: return entry.personal.note;
-    case AB_STREAM_OTHER_ADDRESSES: return entry.formatted_address;
-    case AB_STREAM_OTHER_PHONES: return entry.phones.other;
-    default: return entry.general_notes;
-  }
-}
-
-void BlankEmptyNames(VELAPI_AddressBookEntry& entry) {
-  if (entry.last_name[0] == '\0') std::strcpy(entry.last_name, " ");
-  if (entry.first_name[0] == '\0') std::strcpy(entry.first_name, " ");
-}
 
 // "No such entry" or "no such book" from the server or from a store.
 bool IsMissingEntry(uint32_t code) {
@@ -136,43 +114,13 @@ uint32_t HostBookGet(BA_PTR host, const VELAPI_xAddressBookId& id, VELAPI_Addres
 // --- Choice of the next entry ------------------------------------------------------------------
 
 void KDR_Database::UploadNextABEntryChange(LS_QABENTRY& entry, bool& end) {
-  end = true;
-  bool haveFirst = false;
-  LS_QABENTRY first = {};
-  LS_QABENTRY e;
-  uint8_t last = 0;
-  uint32_t code = ::LST_QAPI_ABEntryEnum(m_transferSession, 0, 1, &e, nullptr, &last);
-  for (; code == 0 && last == 0;
-       code = ::LST_QAPI_ABEntryEnum(m_transferSession, 0, 2, &e, nullptr, &last)) {
-    if ((e.changes & kEntryDeleted) != 0) {
-      entry = e;
-      end = false;
-      return;
-    }
-    if (!haveFirst) first = e, haveFirst = true;
-  }
-  if (code != 0) ReportError(kFile, 1140, code);
-  if (haveFirst) entry = first, end = false;
+  kdr_lst::NextQueuedChange(::LST_QAPI_ABEntryEnum, m_transferSession, kEntryDeleted, 1140,
+                            kdr_lst::SkipNone(), entry, end);
 }
 
 void KDR_Database::UploadNextAddressBookChange(LS_QADDBOOK& entry, bool& end) {
-  end = true;
-  bool haveFirst = false;
-  LS_QADDBOOK first = {};
-  LS_QADDBOOK e;
-  uint8_t last = 0;
-  uint32_t code = ::LST_QAPI_AddressBookEnum(m_transferSession, 0, 1, &e, nullptr, &last);
-  for (; code == 0 && last == 0;
-       code = ::LST_QAPI_AddressBookEnum(m_transferSession, 0, 2, &e, nullptr, &last)) {
-    if ((e.changes & kBookDeleted) != 0) {
-      entry = e;
-      end = false;
-      return;
-    }
-    if (!haveFirst) first = e, haveFirst = true;
-  }
-  if (code != 0) ReportError(kFile, 1150, code);
-  if (haveFirst) entry = first, end = false;
+  kdr_lst::NextQueuedChange(::LST_QAPI_AddressBookEnum, m_transferSession, kBookDeleted, 1150,
+                            kdr_lst::SkipNone(), entry, end);
 }
 
 // --- Tests of the server's records ---------------------------------------------------------------
@@ -269,11 +217,11 @@ bool KDR_Database::CreateHostABEntry(const VELAPI_xFHId& id) {
   VELAPI_AddressBookEntry copy = local;
   uint32_t streams = 0;
   for (const StreamStep& step : kStreamSteps) {
-    uint32_t& reference = StreamReference(copy, step.kind);
+    uint32_t& reference = *KDR_ABStreamReference(copy, step.kind);
     if (reference != 0) streams |= step.bits & kStreamBits;
     reference = 0;
   }
-  BlankEmptyNames(copy);
+  KDR_ABBlankEmptyNames(copy);
   VELAPI_xFHId created = {};
   if (!Reported(1172, ::ABEntryCreate(m_session, 0, &copy, nullptr, &created))) return false;
   copy.xABEntryId = created;
@@ -294,8 +242,8 @@ bool KDR_Database::WriteHostABEntry(const VELAPI_xFHId& id) {
   // The streams travel on their own: the server's references stay.
   VELAPI_AddressBookEntry merged = local;
   for (const StreamStep& step : kStreamSteps)
-    StreamReference(merged, step.kind) = StreamReference(host, step.kind);
-  BlankEmptyNames(merged);
+    *KDR_ABStreamReference(merged, step.kind) = *KDR_ABStreamReference(host, step.kind);
+  KDR_ABBlankEmptyNames(merged);
   if (!Reported(1175, ::ABEntryUpdate(m_session, 0, &merged, nullptr))) return false;
   m_sharedData->RefreshABEntryRecord(merged, 1);
   m_sharedData->NotifyChanges(nullptr, false);
@@ -311,7 +259,7 @@ bool KDR_Database::ReplayABEntryStreams(const VELAPI_xFHId& localId, const VELAP
     if ((bits & step.bits) == 0) continue;
     uint32_t code = 0;
     std::memset(text.data(), 0, text.size());
-    if (StreamReference(local, step.kind) != 0) {
+    if (*KDR_ABStreamReference(local, step.kind) != 0) {
       uint32_t length = 0;
       code = ::ABEntryStreamGet(m_transferSession, 0, step.kind, &localId, text.data(),
                                 kStreamSize, &length);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
@@ -12,12 +13,8 @@
 #include "lib/api/velapi_lists.h"
 
 namespace {
-const char kFile[] = "KDR_DatabaseLST";
-bool Reported(int location, uint32_t code) {
-  if (code == 0) return true;
-  ReportError(kFile, location, code);
-  return false;
-}
+using kdr_lst::kFile;
+using kdr_lst::Reported;
 }  // namespace
 
 void KDR_Database::RunUploadConflict(const VELAPI_Event&, const VELAPI_EventInstance&, BK_LIST,

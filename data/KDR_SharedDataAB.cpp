@@ -5,6 +5,7 @@
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
+#include "data/KDR_SharedDataChanges.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
@@ -247,71 +248,31 @@ uint32_t KDR_SharedData::RemoveAddressBook(KDR_AddressBook* book) {
   return 0;
 }
 
-// Walks a change list of entries or books as the notice ends: a deleted
-// object that only the cache holds leaves it, every other one is cleared;
-// the change list's reference is released either way.
-template <class T>
-static uint32_t ClearChanged(KDR_HashList& changed, uint32_t (KDR_SharedData::*remove)(T*),
-                             KDR_SharedData* cache) {
-  uint8_t key[16];
-  T* object = nullptr;
-  uint32_t code = changed.IterStart(key, &object);
-  while (code == 0) {
-    if ((object->GetFlags() & KDR_CHANGE_DELETED) != 0 && object->GetRefCount() == 2) {
-      object->Release();
-      code = (cache->*remove)(object);
-      if (code != 0) return code;
-    } else {
-      if ((object->GetFlags() & KDR_CHANGE_DELETED) != 0)
-        ReportInternalError(kFile, 4005);
-      else
-        object->SetFlags(0);
-      object->Release();
-    }
-    code = changed.IterContinue(key, &object);
-  }
-  if (code != BK_LIST_EOL) return code;
-  return changed.DeleteAll();
-}
-
 uint32_t KDR_SharedData::ClearChangedABEntries() {
-  return ClearChanged<KDR_ABSubRec>(m_lists[kChangedABEntries], &KDR_SharedData::RemoveABEntry,
-                                    this);
+  return kdr_cache::ClearChanged<VELAPI_xFHId, KDR_ABSubRec>(
+      m_lists[kChangedABEntries], kFile,
+      [this](KDR_ABSubRec* entry) { return RemoveABEntry(entry); });
 }
 
 uint32_t KDR_SharedData::ClearChangedBooks() {
-  return ClearChanged<KDR_AddressBook>(m_lists[kChangedBooks],
-                                       &KDR_SharedData::RemoveAddressBook, this);
+  return kdr_cache::ClearChanged<VELAPI_xAddressBookId, KDR_AddressBook>(
+      m_lists[kChangedBooks], kFile,
+      [this](KDR_AddressBook* book) { return RemoveAddressBook(book); });
 }
 
 uint32_t KDR_SharedData::ChangedABEntryFirst(uint32_t& flags, KDR_ABSubRec*& entry) {
-  VELAPI_xFHId id;
-  entry = nullptr;
-  uint32_t code = m_lists[kChangedABEntries].IterStart(&id, &entry);
-  if (code == 0) flags = entry->GetFlags();
-  return code;
+  return kdr_cache::ChangedStep<VELAPI_xFHId>(m_lists[kChangedABEntries], true, flags, entry);
 }
 
 uint32_t KDR_SharedData::ChangedABEntryNext(uint32_t& flags, KDR_ABSubRec*& entry) {
-  VELAPI_xFHId id;
-  entry = nullptr;
-  uint32_t code = m_lists[kChangedABEntries].IterContinue(&id, &entry);
-  if (code == 0) flags = entry->GetFlags();
-  return code;
+  return kdr_cache::ChangedStep<VELAPI_xFHId>(m_lists[kChangedABEntries], false, flags, entry);
 }
 
 uint32_t KDR_SharedData::ChangedBookFirst(uint32_t& flags, KDR_AddressBook*& book) {
-  VELAPI_xAddressBookId id;
-  book = nullptr;
-  uint32_t code = m_lists[kChangedBooks].IterStart(&id, &book);
-  if (code == 0) flags = book->GetFlags();
-  return code;
+  return kdr_cache::ChangedStep<VELAPI_xAddressBookId>(m_lists[kChangedBooks], true, flags, book);
 }
 
 uint32_t KDR_SharedData::ChangedBookNext(uint32_t& flags, KDR_AddressBook*& book) {
-  VELAPI_xAddressBookId id;
-  book = nullptr;
-  uint32_t code = m_lists[kChangedBooks].IterContinue(&id, &book);
-  if (code == 0) flags = book->GetFlags();
-  return code;
+  return kdr_cache::ChangedStep<VELAPI_xAddressBookId>(m_lists[kChangedBooks], false, flags,
+                                                       book);
 }

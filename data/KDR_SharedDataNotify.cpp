@@ -4,6 +4,7 @@
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
+#include "data/KDR_SharedDataChanges.h"
 #include "foundation/KDR_AppServices.h"
 #include "lib/api/api_task.h"
 
@@ -53,19 +54,11 @@ uint32_t KDR_SharedData::ChangedEventNext(uint32_t& flags, KDR_Event*& handle, u
 }
 
 uint32_t KDR_SharedData::ChangedTaskFirst(uint32_t& flags, KDR_Task*& task) {
-  VELAPI_xTaskId id;
-  task = nullptr;
-  uint32_t code = m_lists[kChangedTasks].IterStart(&id, &task);
-  if (code == 0) flags = task->GetFlags();
-  return code;
+  return kdr_cache::ChangedStep<VELAPI_xTaskId>(m_lists[kChangedTasks], true, flags, task);
 }
 
 uint32_t KDR_SharedData::ChangedTaskNext(uint32_t& flags, KDR_Task*& task) {
-  VELAPI_xTaskId id;
-  task = nullptr;
-  uint32_t code = m_lists[kChangedTasks].IterContinue(&id, &task);
-  if (code == 0) flags = task->GetFlags();
-  return code;
+  return kdr_cache::ChangedStep<VELAPI_xTaskId>(m_lists[kChangedTasks], false, flags, task);
 }
 
 uint32_t KDR_SharedData::RunNotify(KDR_ViewIdentity* sender, KDR_FrameIdentity* frame,
@@ -131,26 +124,8 @@ uint32_t KDR_SharedData::ClearChangeLists(uint32_t mask) {
     if (code != 0) return code;
   }
   if ((mask & KDR_KIND_TASKS) != 0) {
-    KDR_HashList& changed = m_lists[kChangedTasks];
-    VELAPI_xTaskId id;
-    KDR_Task* task = nullptr;
-    uint32_t code = changed.IterStart(&id, &task);
-    while (code == 0) {
-      if (IsEventDeleted(task->GetFlags()) && task->GetRefCount() == 2) {
-        task->Release();
-        code = RemoveTask(task);
-        if (code != 0) return code;
-      } else {
-        if (IsEventDeleted(task->GetFlags()))
-          ReportInternalError(kFile, 4005);
-        else
-          task->SetFlags(0);
-        task->Release();
-      }
-      code = changed.IterContinue(&id, &task);
-    }
-    if (code != BK_LIST_EOL) return code;
-    code = changed.DeleteAll();
+    uint32_t code = kdr_cache::ClearChanged<VELAPI_xTaskId, KDR_Task>(
+        m_lists[kChangedTasks], kFile, [this](KDR_Task* task) { return RemoveTask(task); });
     if (code != 0) return code;
   }
   if ((mask & KDR_KIND_ABENTRIES) != 0) {
@@ -275,29 +250,10 @@ uint32_t KDR_SharedData::DiscardChanges() {
   }
   if (code != BK_LIST_EOL) return Fail(4020, code);
   changed.DeleteAll();
-  KDR_HashList& changedTasks = m_lists[kChangedTasks];
-  VELAPI_xTaskId taskId;
-  KDR_Task* task = nullptr;
-  code = changedTasks.IterStart(&taskId, &task);
-  while (code == 0) {
-    task->SetFlags(0);
-    task->Release();
-    code = changedTasks.IterContinue(&taskId, &task);
-  }
-  if (code != BK_LIST_EOL) return Fail(4020, code);
-  changedTasks.DeleteAll();
-  KDR_HashList& changedEntries = m_lists[kChangedABEntries];
-  VELAPI_xFHId entryId;
-  KDR_ABSubRec* entry = nullptr;
-  code = changedEntries.IterStart(&entryId, &entry);
-  while (code == 0) {
-    entry->SetFlags(0);
-    entry->Release();
-    code = changedEntries.IterContinue(&entryId, &entry);
-  }
-  if (code != BK_LIST_EOL) return Fail(4020, code);
-  changedEntries.DeleteAll();
-  return 0;
+  code = kdr_cache::DiscardChanged<VELAPI_xTaskId, KDR_Task>(m_lists[kChangedTasks]);
+  if (code == 0)
+    code = kdr_cache::DiscardChanged<VELAPI_xFHId, KDR_ABSubRec>(m_lists[kChangedABEntries]);
+  return Fail(4020, code);
 }
 
 uint32_t KDR_SharedData::ReloadAll() {

@@ -25,10 +25,11 @@ bool Writable(const char* path) { return access(path, W_OK) == 0; }
 
 // A chunk of a copy: the system moves at most about 2 GiB per call and may
 // move less, so a short transfer is only a failure at the end of the file
-// or on an error.
-bool ReadAll(int fd, char* buffer, size_t size) {
+// or on an error. `move` is the read or the write.
+template <class Buffer, class Move>
+bool MoveAll(int fd, Buffer buffer, size_t size, Move move) {
   while (size > 0) {
-    ssize_t n = read(fd, buffer, size);
+    ssize_t n = move(fd, buffer, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     buffer += n;
@@ -37,15 +38,12 @@ bool ReadAll(int fd, char* buffer, size_t size) {
   return true;
 }
 
+bool ReadAll(int fd, char* buffer, size_t size) {
+  return MoveAll(fd, buffer, size, [](int f, char* b, size_t n) { return read(f, b, n); });
+}
+
 bool WriteAll(int fd, const char* buffer, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, buffer, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buffer += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return MoveAll(fd, buffer, size, [](int f, const char* b, size_t n) { return write(f, b, n); });
 }
 
 bool IsDir(const char* path) {
