@@ -1,5 +1,6 @@
 // The full text of an address-book entry and its plain-text sink.
 #include "data/KDR_ABEntryText.h"
+#include "data/KDR_MessageText.h"
 
 #include <cstring>
 
@@ -81,12 +82,6 @@ bool FindPhonePart(uint32_t id, const Phone*& phone, PartKind& kind) {
 bool IsCityPart(uint32_t id) { return (id >= 25041 && id <= 25043) || (id >= 25046 && id <= 25048); }
 bool IsPostalCode(uint32_t id) { return id == 25043 || id == 25048; }
 
-KDR_String Message(uint16_t id) {
-  KDR_String s;
-  s.LoadString(id);
-  return s;
-}
-
 KDR_String Label(uint32_t fieldId) {
   KDR_String s;
   KDR_ABEntry::GetFieldLabel(fieldId, s, true);
@@ -155,7 +150,7 @@ class Walk {
   uint32_t Heading(uint32_t page) {
     uint32_t code = m_sink.AddLineBreak();
     if (code == 0 && m_headings > 0) code = m_sink.Unindent();
-    if (code == 0) code = AddLabel(m_sink, Message(static_cast<uint16_t>(page)));
+    if (code == 0) code = AddLabel(m_sink, KDR_MessageText(static_cast<uint16_t>(page)));
     if (code == 0) code = m_sink.AddLineBreak();
     if (code == 0) code = m_sink.Indent();
     ++m_headings;
@@ -188,7 +183,7 @@ class Walk {
             break;
           case kExtension:
             m_phoneText += " ";
-            m_phoneText += Message(kMsgExtension);
+            m_phoneText += KDR_MessageText(kMsgExtension);
             m_phoneText += ": ";
             m_phoneText += text;
             break;
@@ -254,7 +249,7 @@ class Walk {
       bool& shown = home ? m_homeHeading : m_businessHeading;
       if (!shown) {
         shown = true;
-        KDR_String heading = Message(home ? kMsgHomeAddress : kMsgBusinessAddress);
+        KDR_String heading = KDR_MessageText(home ? kMsgHomeAddress : kMsgBusinessAddress);
         heading += ":";
         code = m_sink.AddStyledText(KDR_TEXT_ITALIC, heading, 0);
         if (code == 0) code = m_sink.AddLineBreak();

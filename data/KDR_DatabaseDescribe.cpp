@@ -11,6 +11,7 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_LocalOrRemoteCalls.h"
+#include "data/KDR_MessageText.h"
 #include "data/KDR_ReconcileText.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_AutoList.h"
@@ -44,12 +45,6 @@ enum : uint16_t {
   kMsgPersonal = 20125,
 };
 
-KDR_String Message(uint16_t id) {
-  KDR_String s;
-  s.LoadString(id);
-  return s;
-}
-
 // A text field that may fill its bytes without a terminator.
 KDR_String Field(const char* text, size_t size) {
   return KDR_String(text, static_cast<uint32_t>(strnlen(text, size - 1)));
@@ -71,17 +66,17 @@ bool ReadComment(int location, KDR_String& comment, Read read) {
 
 // "Importance level: <name>, " of a normal event.
 KDR_String ImportancePart(const VELAPI_Event& event) {
-  KDR_String text = Message(kMsgImportance);
+  KDR_String text = KDR_MessageText(kMsgImportance);
   text += ": ";
-  text += Message(KDR_EventPriorityName(event.priority));
+  text += KDR_MessageText(KDR_EventPriorityName(event.priority));
   text += ", ";
   return text;
 }
 
 // "Access Level: <name>" of an event.
 KDR_String AccessPart(const VELAPI_Event& event) {
-  KDR_String text = Message(kMsgAccessLevel);
-  text += Message(KDR_EventSecurityName(event.security_level));
+  KDR_String text = KDR_MessageText(kMsgAccessLevel);
+  text += KDR_MessageText(KDR_EventSecurityName(event.security_level));
   return text;
 }
 
@@ -89,7 +84,7 @@ KDR_String AccessPart(const VELAPI_Event& event) {
 KDR_String AttachmentLine(const char* name, size_t size) {
   KDR_String file = Field(name, size);
   if (file.IsEmpty()) return file;
-  KDR_String text = Message(kMsgAttached);
+  KDR_String text = KDR_MessageText(kMsgAttached);
   text += file;
   text += "\n";
   return text;
@@ -139,7 +134,7 @@ void KDR_Database::DescribeInstance(BA_PTR session, const VELAPI_xInstanceId& id
   KDR_String title = Field(instance.title, sizeof instance.title);
   if (title.IsEmpty()) title = Field(event.title, sizeof event.title);
   text += title;
-  if ((instance.status_flags & EVINST_TENTATIVE) != 0) text += Message(kMsgTentative);
+  if ((instance.status_flags & EVINST_TENTATIVE) != 0) text += KDR_MessageText(kMsgTentative);
   text += "\n";
 
   BK_DATE date;
@@ -158,9 +153,9 @@ void KDR_Database::DescribeInstance(BA_PTR session, const VELAPI_xInstanceId& id
     text += "  \n";
   }
 
-  text += Message(kMsgReply);
+  text += KDR_MessageText(kMsgReply);
   text += ": ";
-  text += Message(KDR_ReplyName(attendance.reply[EVATT_REPLY_CONFIRMED],
+  text += KDR_MessageText(KDR_ReplyName(attendance.reply[EVATT_REPLY_CONFIRMED],
                                 attendance.reply[EVATT_REPLY_ATTENDING]));
   text += "\n";
   if (normal) text += ImportancePart(event);
@@ -168,7 +163,7 @@ void KDR_Database::DescribeInstance(BA_PTR session, const VELAPI_xInstanceId& id
   text += "\n";
   KDR_String location = Field(instance.location, sizeof instance.location);
   if (normal && !location.IsEmpty()) {
-    text += Message(kMsgLocation);
+    text += KDR_MessageText(kMsgLocation);
     text += ": ";
     text += location;
     text += "\n";
@@ -212,10 +207,10 @@ void KDR_Database::DescribeEvent(BA_PTR session, const VELAPI_xEvendId& id, KDR_
   icon = KDR_EventIcon(event.event_class);
   text += Field(event.title, sizeof event.title);
   text += "\n";
-  text += Message(kMsgRecurringDates);
+  text += KDR_MessageText(kMsgRecurringDates);
   text += "\n";
   if (event.event_class == EVENT_CLASS_NORMAL) {
-    text += Message(kMsgRecurringTimes);
+    text += KDR_MessageText(kMsgRecurringTimes);
     text += "\n";
     text += ImportancePart(event);
   }
@@ -322,9 +317,9 @@ void KDR_Database::DescribeAddressBook(BA_PTR session, const VELAPI_xAddressBook
   if (!Reported(1210, ::AddressBookGetById(session, 0, &id, &book))) return;
   text = Field(book.name, sizeof book.name);
   text += "\n\t";
-  text += Message(kMsgBookAccess);
+  text += KDR_MessageText(kMsgBookAccess);
   text += ": ";
   // Bit 0 of the book's type marks a public book.
-  text += Message((book.type & 1u) != 0 ? kMsgPublic : kMsgPersonal);
+  text += KDR_MessageText((book.type & 1u) != 0 ? kMsgPublic : kMsgPersonal);
   text += "\n";
 }

@@ -2,6 +2,7 @@
 // what the off-line copy and the server's copy hold, the question and the
 // entry's icon, and decides whether the off-line change is applied.
 #include "data/KDR_Database.h"
+#include "data/KDR_MessageText.h"
 #include "data/KDR_ReconcileText.h"
 
 namespace {
@@ -13,23 +14,17 @@ enum : uint16_t {
   kIconAddressBook = 1146,
 };
 
-KDR_String Message(uint16_t id) {
-  KDR_String s;
-  s.LoadString(id);
-  return s;
-}
-
 // The descriptions of both copies; a copy that was deleted is said to be.
 template <class Describe>
 void DescribeCopies(uint16_t offlineState, uint16_t hostState, BA_PTR offlineSession,
                     BA_PTR hostSession, KDR_String& offline, KDR_String& host, Describe describe) {
   if (offlineState == kStateOfflineDeleted) {
-    offline = Message(kMsgEntryDeleted);
+    offline = KDR_MessageText(kMsgEntryDeleted);
   } else {
     describe(offlineSession, offline);
   }
   if (hostState == kStateHostDeleted) {
-    host = Message(kMsgEntryDeleted);
+    host = KDR_MessageText(kMsgEntryDeleted);
   } else {
     describe(hostSession, host);
   }
@@ -92,9 +87,9 @@ bool KDR_Database::AskReconcileAddressBook(const VELAPI_xAddressBookId& id, uint
 bool KDR_Database::AskReconcileWith(const KDR_String& offline, const KDR_String& host,
                                     uint16_t offlineState, uint16_t hostState, uint16_t question,
                                     uint32_t icon) {
-  KDR_String states = Message(offlineState);
+  KDR_String states = KDR_MessageText(offlineState);
   states += ", ";
-  states += Message(hostState);
+  states += KDR_MessageText(hostState);
   m_reconcileQuestion = question;
-  return RunUploadReconcile(states, offline, host, Message(question), icon);
+  return RunUploadReconcile(states, offline, host, KDR_MessageText(question), icon);
 }

@@ -9,6 +9,7 @@
 
 #include "data/KDR_Database.h"
 #include "data/KDR_DatabaseLSTFailures.h"
+#include "data/KDR_MessageText.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_Upload.h"
 #include "data/KDR_UploadQueueChoice.h"
@@ -56,12 +57,6 @@ constexpr uint32_t kNoAttendance = 0x1321C;
 constexpr uint32_t kNoTask = 0x1325D;
 constexpr uint32_t kNoComment = 0x13236;
 constexpr uint32_t kCommentSize = 32768;
-
-KDR_String Message(uint16_t id) {
-  KDR_String s;
-  s.LoadString(id);
-  return s;
-}
 }  // namespace
 
 // --- Reconcile settings and questions ----------------------------------------------
@@ -116,7 +111,7 @@ bool KDR_Database::UploadPrepare() {
   Check(201, ::LST_OwnerGet(m_transferSession, &owner, host, sizeof host));
   VELAPI_Item stored;
   Check(202, ::ItemGetById(m_transferSession, &owner, &stored));
-  if (KDR_String::CompareNoCase(host, Message(kMsgOffline).GetBuffer()) != 0) {
+  if (KDR_String::CompareNoCase(host, KDR_MessageText(kMsgOffline).GetBuffer()) != 0) {
     m_storeMadeOffline = 0;
     VELAPI_xItemId me = {0, 0};
     SessionItemIdGet(me);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/KDR_MessageText.h"
+
 void KDR_ReminderLead(uint32_t minutes, uint32_t& count, uint16_t& unitMessage) {
   static const struct {
     uint32_t minutes;
@@ -81,12 +83,6 @@ uint16_t KDR_EventIcon(uint16_t eventClass) {
 }
 
 namespace {
-KDR_String Text(uint16_t id) {
-  KDR_String s;
-  s.LoadString(id);
-  return s;
-}
-
 // " - " for a time of 0, else the local date and time.
 KDR_String TimeOrDash(uint32_t utc, const KDR_LocalTimeText& when) {
   return utc == 0 ? KDR_String(" - ") : when(utc);
@@ -96,13 +92,13 @@ KDR_String TimeOrDash(uint32_t utc, const KDR_LocalTimeText& when) {
 KDR_String KDR_TaskCompletionText(const VELAPI_Task& task, const KDR_LocalTimeText& when) {
   if (task.status == 100) {
     if (task.completion_time == 0) return KDR_String(" - ");
-    KDR_String text = Text(21123);
+    KDR_String text = KDR_MessageText(21123);
     text += ": ";
     text += when(task.completion_time);
     return text;
   }
   KDR_String text(std::to_string(static_cast<unsigned>(task.status)).c_str());
-  text += Text(21407);
+  text += KDR_MessageText(21407);
   return text;
 }
 
@@ -113,30 +109,30 @@ KDR_String KDR_TaskDescription(const VELAPI_Task& task, const KDR_String& commen
   title[sizeof(title) - 1] = 0;
   KDR_String text(title);
   text += "\n";
-  text += Text(22381);
+  text += KDR_MessageText(22381);
   text += ", ";
   text += TimeOrDash(task.must_start_time, when);
   text += "\n";
-  text += Text(22382);
+  text += KDR_MessageText(22382);
   text += ", ";
   text += TimeOrDash(task.due_time, when);
   text += "\n";
   text += KDR_TaskCompletionText(task, when);
   text += "\n";
-  text += Text(21097);
+  text += KDR_MessageText(21097);
   text += ": ";
   const char priority[2] = {KDR_TaskPriorityChar(task.priority), 0};
   text += priority;
   text += ", ";
-  text += Text(22338);
+  text += KDR_MessageText(22338);
   text += ": ";
-  text += Text(KDR_TaskSecurityName(task.security_level));
+  text += KDR_MessageText(KDR_TaskSecurityName(task.security_level));
   text += "\n";
   char attachment[sizeof(task.attachment.name)];
   std::memcpy(attachment, task.attachment.name, sizeof(attachment));
   attachment[sizeof(attachment) - 1] = 0;
   if (attachment[0] != 0) {
-    text += Text(22820);
+    text += KDR_MessageText(22820);
     text += attachment;
     text += "\n";
   }

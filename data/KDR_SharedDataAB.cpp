@@ -86,12 +86,7 @@ uint32_t KDR_SharedData::UpdateAddressBook(const VELAPI_AddressBook& record,
 uint32_t KDR_SharedData::ListChangedBook(KDR_AddressBook* book) {
   VELAPI_xAddressBookId id;
   book->GetAddressBookId(id);
-  KDR_AddressBook* listed = nullptr;
-  if (m_lists[kChangedBooks].Get(HashBook(id), &id, &listed) == 0) return 0;
-  uint32_t code = m_lists[kChangedBooks].Add(HashBook(id), &id, &book);
-  if (code != 0) return Fail(2620, code);
-  book->AddRef();  // the change list's own reference
-  return 0;
+  return Fail(2620, kdr_cache::ListChanged(m_lists[kChangedBooks], HashBook(id), id, book));
 }
 
 uint32_t KDR_SharedData::PutABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out,
@@ -138,12 +133,7 @@ uint32_t KDR_SharedData::UpdateABEntry(const VELAPI_ABEntryShort& record, KDR_AB
 uint32_t KDR_SharedData::ListChangedABEntry(KDR_ABSubRec* entry) {
   VELAPI_xFHId id;
   entry->GetEntryId(id);
-  KDR_ABSubRec* listed = nullptr;
-  if (m_lists[kChangedABEntries].Get(HashEntry(id), &id, &listed) == 0) return 0;
-  uint32_t code = m_lists[kChangedABEntries].Add(HashEntry(id), &id, &entry);
-  if (code != 0) return Fail(2670, code);
-  entry->AddRef();  // the change list's own reference
-  return 0;
+  return Fail(2670, kdr_cache::ListChanged(m_lists[kChangedABEntries], HashEntry(id), id, entry));
 }
 
 uint32_t KDR_SharedData::RefreshABEntryRecord(const VELAPI_AddressBookEntry& record,

@@ -13,6 +13,18 @@
 
 namespace kdr_cache {
 
+// Puts `object` on a change list under `hash` and `id` unless it is listed
+// already; the list takes its own reference. 0, or the list's failure.
+template <class Id, class T>
+uint32_t ListChanged(KDR_HashList& changed, uint32_t hash, const Id& id, T* object) {
+  T* listed = nullptr;
+  if (changed.Get(hash, &id, &listed) == 0) return 0;
+  uint32_t code = changed.Add(hash, &id, &object);
+  if (code != 0) return code;
+  object->AddRef();  // the change list's own reference
+  return 0;
+}
+
 // One step of a walk over a change list keyed by `Id`: the first object
 // when `first`, else the next, with its change flags. 0, BK_LIST_EOL after
 // the last, or the list's failure.
