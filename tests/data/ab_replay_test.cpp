@@ -4,10 +4,8 @@
 // lands, is asked about or is declined; a record others changed is never
 // overwritten or deleted without a question; a failed replay stays queued.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -19,7 +17,7 @@
 #include "lib/api/api_fholder.h"
 #include "lib/localstore/ls_queue.h"
 #include "lib/localstore/ls_records.h"
-#include "tests/data/data_fixture.h"
+#include "tests/data/store_fixture.h"
 
 namespace {
 
@@ -54,33 +52,13 @@ const Question kEntryDeleteChanged{KDR_RECONCILE_ABENTRY, 22372, 22374, 22369};
 const Question kBookUpdate{KDR_RECONCILE_ADDRESSBOOK, 22371, 22374, 22370};
 const Question kBookDeleteChanged{KDR_RECONCILE_ADDRESSBOOK, 22372, 22374, 22369};
 
-class ABReplayTest : public DataTest {
+class ABReplayTest : public StoreTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-abr-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-  }
-  void TearDown() override {
-    if (db_ != nullptr && db_->IsTransferOpen()) {
-      try {
-        db_->TransferStoreDisconnect();
-      } catch (int) {
-      }
-    }
-    DataTest::TearDown();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
-
-  void Begin(std::vector<std::string> knobs = {}) {
-    Start(knobs);
-    rd_ = new ReplayDatabase(profile_.get());
-    db_.reset(rd_);
-    db_->SetOfflinePath(KDR_String(dir_.c_str()));
+  void MakeDatabase() override {
+    rd_ = UseDatabase<ReplayDatabase>();
     // Deletions of unchanged records go without a question, changes on
     // both sides are asked about.
     db_->SetReconcileChoices(false, true, true);
-    SignOn();
   }
 
   BA_PTR Server() { return db_->GetSession(); }
@@ -119,11 +97,7 @@ class ABReplayTest : public DataTest {
   // A new store holding the book and the entries, with empty queues; the
   // transfer session stays open and signed on for the off-line changes.
   void Download(const VELAPI_xAddressBookId& book, std::initializer_list<VELAPI_xFHId> entries) {
-    db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
-    db_->TransferStoreSignOn(kMarenId);
-    VELAPI_Item me;
-    db_->ItemGetById(kMarenId, me);
-    db_->TransferStoreItemAdd(me);
+    BeginStore({kMarenId});
     VELAPI_AddressBook record;
     ASSERT_EQ(::AddressBookGetById(Server(), 0, &book, &record), 0u);
     db_->TransferStoreAddressBookAdd(record);
@@ -136,13 +110,7 @@ class ABReplayTest : public DataTest {
 
   // Runs `change` on a second server session, as another client would.
   void OnServer(const std::function<void(BA_PTR)>& change) {
-    BA_PTR other = nullptr;
-    ASSERT_EQ(ConnectToService(&other, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(other, 1, &base), 0u);
-    ASSERT_EQ(SchedBaseOpenForItem(other, &kMarenId, "maren-sample", 1), 0u);
-    change(other);
-    DisconnectFromSerice(&other);
+    OnServerAs(kMarenId, "maren-sample", change);
   }
 
   void Rename(BA_PTR session, const VELAPI_xFHId& id, const VELAPI_xAddressBookId& book,
@@ -211,12 +179,11 @@ class ABReplayTest : public DataTest {
     return n;
   }
 
-  std::string dir_;
   ReplayDatabase* rd_ = nullptr;
 };
 
 TEST_F(ABReplayTest, TheStoreTakesWhatItLacksAndNoStreamItCannotGet) {
-  Begin();
+  StartSignedOn();
   VELAPI_xAddressBookId book = ServerBook("Team");
   VELAPI_xFHId id = ServerEntry(book, "Noted");
   // The server keeps a notes reference but no notes text.
@@ -260,7 +227,7 @@ struct EntryCase {
 };
 
 TEST_F(ABReplayTest, EntryChangesLandAreAskedAboutOrAreDeclined) {
-  Begin();
+  StartSignedOn();
   const EntryCase cases[] = {
       {"Edited", EntryCase::kRename, EntryCase::kKeep, true, "Edited (off-line)", kNoQuestion},
       {"Disputed", EntryCase::kRename, EntryCase::kRename, true, "Disputed (off-line)",
@@ -337,7 +304,7 @@ TEST_F(ABReplayTest, EntryChangesLandAreAskedAboutOrAreDeclined) {
 }
 
 TEST_F(ABReplayTest, AskingOnDeletionAsksAboutUnchangedEntriesWithTheUnmodifiedText) {
-  Begin();
+  StartSignedOn();
   db_->SetReconcileChoices(true, true, true);
   VELAPI_xAddressBookId book = ServerBook("Team");
   VELAPI_xFHId kept = ServerEntry(book, "Kept");
@@ -362,7 +329,7 @@ struct BookCase {
 };
 
 TEST_F(ABReplayTest, BookChangesLandAreAskedAboutOrAreDeclined) {
-  Begin();
+  StartSignedOn();
   const BookCase cases[] = {
       {"Renamed", 0x20000000, BookCase::kKeep, true, "Renamed (off-line)", kNoQuestion},
       {"Contested", 0x20000000, BookCase::kRename, true, "Contested (off-line)", kBookUpdate},
@@ -448,7 +415,7 @@ TEST_F(ABReplayTest, BookChangesLandAreAskedAboutOrAreDeclined) {
 
 TEST_F(ABReplayTest, AReplayTheServerFailsStaysQueued) {
   // The server refuses every deletion of an entry.
-  Begin({"--fault", "510=error"});
+  StartSignedOn({"--fault", "510=error"});
   VELAPI_xAddressBookId book = ServerBook("Team");
   VELAPI_xFHId id = ServerEntry(book, "Dropped");
   Download(book, {id});
@@ -496,7 +463,7 @@ TEST_F(ABReplayTest, AReplayTheServerFailsStaysQueued) {
 }
 
 TEST_F(ABReplayTest, BitsOfNoKnownChangeAreAnInternalErrorAndStayQueued) {
-  Begin();
+  StartSignedOn();
   db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
   db_->TransferStoreSignOn(kMarenId);
   LS_QABENTRY entry{{1, 77, 0}, 0x10, 0};
@@ -513,13 +480,10 @@ TEST_F(ABReplayTest, BitsOfNoKnownChangeAreAnInternalErrorAndStayQueued) {
 class ABStreamReplayTest : public ABReplayTest {
  protected:
   void BeginOnStore() {
-    Begin();
+    StartSignedOn();
     // The host: a store signed on as the user.
     db_->TransferStoreCreate(db_->GetItemRecord(), false, false);
-    db_->Disconnect();
-    db_->ConnectToLST();
-    db_->SchedBaseOpenForItem(kMarenId, KDR_String("maren-sample"));
-    ASSERT_TRUE(db_->IsOffline());
+    ASSERT_NO_FATAL_FAILURE(GoOffline());
     // The local side: a second store.
     std::string second = dir_ + "local/";
     ASSERT_EQ(mkdir(second.c_str(), 0700), 0);
@@ -593,7 +557,7 @@ TEST_F(ABStreamReplayTest, ARewriteCopiesOnlyTheStreamsThatChanged) {
 }
 
 TEST_F(ABReplayTest, AStreamTheServerCannotKeepIsReportedAndStaysQueued) {
-  Begin();
+  StartSignedOn();
   VELAPI_xAddressBookId book = ServerBook("Team");
   VELAPI_xFHId id = ServerEntry(book, "Noted");
   Download(book, {id});
@@ -615,7 +579,7 @@ TEST_F(ABReplayTest, AStreamTheServerCannotKeepIsReportedAndStaysQueued) {
 }
 
 TEST_F(ABReplayTest, AnEntryCreatedWithNotesIsCreatedOnceThoughTheNotesCannotGo) {
-  Begin();
+  StartSignedOn();
   VELAPI_xAddressBookId book = ServerBook("Team");
   Download(book, {});
   VELAPI_AddressBookEntry entry;
@@ -635,7 +599,7 @@ TEST_F(ABReplayTest, AnEntryCreatedWithNotesIsCreatedOnceThoughTheNotesCannotGo)
 }
 
 TEST_F(ABReplayTest, ARewriteGoesToTheServerWithoutTheStreamsItCannotKeep) {
-  Begin();
+  StartSignedOn();
   VELAPI_xAddressBookId book = ServerBook("Team");
   VELAPI_xFHId id = ServerEntry(book, "Moved");
   Download(book, {id});

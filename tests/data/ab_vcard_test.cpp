@@ -3,20 +3,16 @@
 // importing them as entries of a book (their notes as streams), and the
 // exact text an entry is exported as.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 
-#include "tests/data/data_fixture.h"
+#include "tests/data/store_fixture.h"
 #include "lib/api/api_abentry.h"
 
 namespace {
-
-constexpr VELAPI_xItemId kPlaceholder = {256, 1};
 
 const char kTwoCards[] =
     "BEGIN:VCARD\r\n"
@@ -35,48 +31,17 @@ const char kTwoCards[] =
     "FN:Charles Babbage\r\n"
     "END:VCARD\r\n";
 
-class StoreDatabase : public TestDatabase {
- public:
-  using TestDatabase::TestDatabase;
-  KDR_String GetDefaultStoreDirectory() override { return cacheDirectory; }
-  KDR_String cacheDirectory;
-};
-
-class ABVCardTest : public DataTest {
+class ABVCardTest : public OfflineStoreTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qv-vcf-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-    std::ofstream(dir_ + "app.ini") << "[BKSCHED]\n";
-    profile_.reset(new CMotifProfile(KDR_String((dir_ + "app.ini").c_str())));
-    db_.reset(new StoreDatabase(profile_.get()));
-    db_->SetOfflinePath(KDR_String(dir_.c_str()));
-    char block[68] = {};
-    std::strcpy(block, "Lovelace");
-    std::strcpy(block + 41, "Ada");
-    db_->CreateOfflineStore(block);
-    db_->ConnectToLST();
-    db_->SchedBaseOpenForItem(kPlaceholder, KDR_String(""));
-    db_->ABConnectToLST();
-    db_->ABSignOn(kPlaceholder, KDR_String(""));
+    ASSERT_NO_FATAL_FAILURE(OfflineStoreTest::SetUp());
+    OpenStore();
     VELAPI_AddressBook book = {};
     book.owner = kPlaceholder;
     std::strcpy(book.name, "Friends");
     db_->AddressBookCreate(0, book_, book);
   }
-  void TearDown() override {
-    if (db_ != nullptr) {
-      try {
-        db_->ABDisconnect();
-      } catch (int) {
-      }
-    }
-    DataTest::TearDown();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
 
-  std::string dir_;
   VELAPI_xAddressBookId book_ = {0, 0};
 };
 

@@ -3,17 +3,14 @@
 // private directory under its own name, and removing it.
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "data/KDR_Attachment.h"
-#include "tests/data/data_fixture.h"
+#include "tests/data/store_fixture.h"
 
 namespace {
 
@@ -84,13 +81,6 @@ class TestAttachment : public KDR_Attachment {
   int progressEnds = 0;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::vector<std::string> Names(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = opendir(directory.c_str());
@@ -102,18 +92,24 @@ std::vector<std::string> Names(const std::string& directory) {
   return names;
 }
 
-class AttachmentTest : public DataTest {
+class AttachmentTest : public StoreTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-att-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+  // The temporary directory as the platform names it, without a final '/'.
+  std::string TempDir() const { return dir_.substr(0, dir_.size() - 1); }
+
+  // Writes `text` into `file` of the test's directory and sends it, named
+  // `name`, as the attachment of the instance.
+  void Send(TestAttachment& sender, const VELAPI_xInstanceId& instance, const char* file,
+            const char* name, const std::string& text) {
+    std::string source = dir_ + file;
+    std::ofstream(source) << text;
+    sender.openPath = source;
+    sender.openName = name;
+    sender.openSize = static_cast<uint32_t>(text.size());
+    sender.SetInstance(instance, true);
+    ASSERT_TRUE(sender.SelectFile(0));
+    sender.Save();
   }
-  void TearDown() override {
-    DataTest::TearDown();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
-  std::string dir_;
 };
 
 TEST_F(AttachmentTest, ChoosingAFileChecksItsSizeAndKeepsItsType) {
@@ -184,7 +180,7 @@ TEST_F(AttachmentTest, ASentFileIsFetchedIntoAPrivateDirectoryUnderItsOwnName) {
   SignOn();
   VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 9 * 60, 60, "Review");
   VELAPI_xInstanceId instance = {id, 1};
-  std::string source = dir_ + "/minutes.txt";
+  std::string source = dir_ + "minutes.txt";
   std::ofstream(source) << "minutes of the review\n";
 
   TestAttachment sender;
@@ -201,19 +197,19 @@ TEST_F(AttachmentTest, ASentFileIsFetchedIntoAPrivateDirectoryUnderItsOwnName) {
   EXPECT_FALSE(sender.phases.empty());
 
   TestAttachment reader;
-  reader.tempDirectory = dir_;
+  reader.tempDirectory = TempDir();
   reader.SetInstance(instance, false);
   EXPECT_TRUE(reader.IsAttached());
   EXPECT_EQ(reader.GetFileSize(), 22u);
   EXPECT_STREQ(reader.GetName().GetBuffer(), "minutes.txt");
   EXPECT_EQ(reader.GetAttachType().code1, 0x54455854u);
   // A file of that name already in the temporary directory is not touched.
-  std::ofstream(dir_ + "/minutes.txt.keep") << "keep";
+  std::ofstream(dir_ + "minutes.txt.keep") << "keep";
   ASSERT_TRUE(reader.Open());
   std::string fetched = reader.GetFilePath().GetBuffer();
   EXPECT_EQ(reader.opened, fetched);
-  EXPECT_EQ(fetched.compare(0, dir_.size() + 1, dir_ + "/"), 0);
-  EXPECT_NE(fetched, dir_ + "/minutes.txt");
+  EXPECT_EQ(fetched.compare(0, dir_.size(), dir_), 0);
+  EXPECT_NE(fetched, dir_ + "minutes.txt");
   EXPECT_EQ(fetched.substr(fetched.size() - 12), "/minutes.txt");
   EXPECT_EQ(Slurp(fetched), "minutes of the review\n");
   struct stat st;
@@ -253,17 +249,10 @@ TEST_F(AttachmentTest, NamesFromTheServerKeepOnlyTheirLastComponent) {
   SignOn();
   VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 10 * 60, 30, "Dots");
   VELAPI_xInstanceId instance = {id, 1};
-  std::string source = dir_ + "/dots";
-  std::ofstream(source) << "x";
   TestAttachment sender;
-  sender.openPath = source;
-  sender.openName = "..";
-  sender.openSize = 1;
-  sender.SetInstance(instance, true);
-  ASSERT_TRUE(sender.SelectFile(0));
-  sender.Save();
+  ASSERT_NO_FATAL_FAILURE(Send(sender, instance, "dots", "..", "x"));
   TestAttachment reader;
-  reader.tempDirectory = dir_;
+  reader.tempDirectory = TempDir();
   reader.SetInstance(instance, false);
   ASSERT_TRUE(reader.IsAttached());
   EXPECT_FALSE(reader.Open());
@@ -296,21 +285,14 @@ TEST_F(AttachmentTest, OnlyTheOpenedCopyIsRemovedAndAFailedFetchIsRetried) {
   SignOn();
   VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 11 * 60, 30, "Budget");
   VELAPI_xInstanceId instance = {id, 1};
-  std::string source = dir_ + "/budget.txt";
-  std::ofstream(source) << "figures\n";
   TestAttachment sender;
-  sender.openPath = source;
-  sender.openName = "budget.txt";
-  sender.openSize = 8;
-  sender.SetInstance(instance, true);
-  ASSERT_TRUE(sender.SelectFile(0));
-  sender.Save();
+  ASSERT_NO_FATAL_FAILURE(Send(sender, instance, "budget.txt", "budget.txt", "figures\n"));
   ASSERT_TRUE(sender.IsSent());
 
   std::string privateDir;
   {
     TestAttachment reader;
-    reader.tempDirectory = dir_;
+    reader.tempDirectory = TempDir();
     reader.SetInstance(instance, false);
     reader.spaceError = 0x4712;
     EXPECT_FALSE(reader.Open());
@@ -327,15 +309,15 @@ TEST_F(AttachmentTest, OnlyTheOpenedCopyIsRemovedAndAFailedFetchIsRetried) {
     privateDir = fetched.substr(0, fetched.size() - std::strlen("/budget.txt"));
 
     // The user saves a copy elsewhere; the model now names that one.
-    reader.savePath = dir_ + "/kept.txt";
+    reader.savePath = dir_ + "kept.txt";
     reader.saveName = "kept.txt";
     reader.SaveAs();
     ASSERT_TRUE(reader.Fetch());
-    EXPECT_EQ(Slurp(dir_ + "/kept.txt"), "figures\n");
+    EXPECT_EQ(Slurp(dir_ + "kept.txt"), "figures\n");
   }
   struct stat st;
   EXPECT_NE(stat(privateDir.c_str(), &st), 0);
-  EXPECT_EQ(Slurp(dir_ + "/kept.txt"), "figures\n");
+  EXPECT_EQ(Slurp(dir_ + "kept.txt"), "figures\n");
 }
 
 TEST_F(AttachmentTest, AFetchTheServerRefusesLeavesNothingBehind) {
@@ -343,19 +325,12 @@ TEST_F(AttachmentTest, AFetchTheServerRefusesLeavesNothingBehind) {
   SignOn();
   VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 12 * 60, 30, "Lunch");
   VELAPI_xInstanceId instance = {id, 1};
-  std::string source = dir_ + "/menu.txt";
-  std::ofstream(source) << "soup\n";
   TestAttachment sender;
-  sender.openPath = source;
-  sender.openName = "menu.txt";
-  sender.openSize = 5;
-  sender.SetInstance(instance, true);
-  ASSERT_TRUE(sender.SelectFile(0));
-  sender.Save();
+  ASSERT_NO_FATAL_FAILURE(Send(sender, instance, "menu.txt", "menu.txt", "soup\n"));
   ASSERT_TRUE(sender.IsSent());
 
   TestAttachment reader;
-  reader.tempDirectory = dir_;
+  reader.tempDirectory = TempDir();
   reader.SetInstance(instance, false);
   EXPECT_NE(ServiceCode([&] { reader.Open(); }), 0u);
   EXPECT_TRUE(reader.GetFilePath().IsEmpty());
@@ -371,7 +346,7 @@ TEST_F(AttachmentTest, ATasksFileMakesTheSameRoundTrip) {
   record.owner = kMarenId;
   std::snprintf(record.title, sizeof record.title, "Collect receipts");
   VELAPI_xTaskId task = db_->TaskCreate(record);
-  std::string source = dir_ + "/receipts.csv";
+  std::string source = dir_ + "receipts.csv";
   std::ofstream(source) << "a;1\nb;2\n";
 
   TestAttachment sender;
@@ -388,7 +363,7 @@ TEST_F(AttachmentTest, ATasksFileMakesTheSameRoundTrip) {
 
   {
     TestAttachment reader;
-    reader.tempDirectory = dir_;
+    reader.tempDirectory = TempDir();
     reader.SetTask(task, false);
     EXPECT_TRUE(reader.IsAttached());
     EXPECT_EQ(reader.GetFileSize(), 8u);

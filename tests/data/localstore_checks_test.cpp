@@ -5,15 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
-#include "tests/data/data_fixture.h"
+#include "tests/data/store_fixture.h"
 
 namespace {
 
@@ -61,42 +59,19 @@ class CheckDatabase : public TestDatabase {
   std::set<std::string> readOnly;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void Overwrite(const std::string& path, size_t offset, const std::string& bytes) {
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(static_cast<std::streamoff>(offset));
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-class StoreCheckTest : public DataTest {
+class StoreCheckTest : public StoreTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-chk-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-  }
-  void TearDown() override {
-    DataTest::TearDown();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
-  // calserver, a database that checks real files, signed on as Maren.
-  void StartSignedOn() {
-    Start();
-    check_ = new CheckDatabase(profile_.get());
-    db_.reset(check_);
-    db_->SetOfflinePath(KDR_String(dir_.c_str()));
-    SignOn();
-  }
+  // A database that checks the real files.
+  void MakeDatabase() override { check_ = UseDatabase<CheckDatabase>(); }
   std::string Data() const { return dir_ + "OfflineData"; }
   std::string Index() const { return dir_ + "OfflineIndex"; }
 
-  std::string dir_;
   CheckDatabase* check_ = nullptr;
 };
 

@@ -2,9 +2,7 @@
 // files: a store created off-line, its owner record, the address books and
 // entries with their streams, searches, copies and the personal limit.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -13,66 +11,15 @@
 #include "data/KDR_ABSearchChoice.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_AutoSet.h"
-#include "tests/data/data_fixture.h"
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_item_read.h"
 #include "lib/localstore/ls_store.h"
+#include "tests/data/store_fixture.h"
 
 namespace {
 
-constexpr VELAPI_xItemId kPlaceholder = {256, 1};
-
-class StoreDatabase : public TestDatabase {
- public:
-  using TestDatabase::TestDatabase;
-  KDR_String GetDefaultStoreDirectory() override { return cacheDirectory; }
-  KDR_String cacheDirectory;
-};
-
-class LocalStoreTest : public DataTest {
+class LocalStoreTest : public OfflineStoreTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-lst-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    dir_ += "/";
-    std::ofstream(dir_ + "app.ini") << "[BKSCHED]\n";
-    profile_.reset(new CMotifProfile(KDR_String((dir_ + "app.ini").c_str())));
-    store_ = new StoreDatabase(profile_.get());
-    db_.reset(store_);
-    db_->SetOfflinePath(KDR_String(dir_.c_str()));
-  }
-  void TearDown() override {
-    if (db_ != nullptr) {
-      try {
-        db_->ABDisconnect();
-      } catch (int) {
-      }
-    }
-    DataTest::TearDown();
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-
-  static void NameBlock(char* block, const char* surname, const char* given) {
-    std::memset(block, 0, 68);
-    std::strncpy(block, surname, 40);
-    std::strncpy(block + 41, given, 16);
-  }
-
-  // A store made off-line, opened and signed on, with the address-book
-  // session on the same files.
-  void OpenStore(const std::string& limits = "") {
-    char block[68];
-    NameBlock(block, "Lovelace", "Ada");
-    db_->CreateOfflineStore(block);
-    if (!limits.empty()) std::ofstream(dir_ + "OfflineParameters") << limits;
-    db_->ConnectToLST();
-    db_->SchedBaseOpenForItem(kPlaceholder, KDR_String(""));
-    db_->ABConnectToLST();
-    db_->ABSignOn(kPlaceholder, KDR_String(""));
-  }
-
   VELAPI_xAddressBookId MakeBook(const char* name) {
     VELAPI_AddressBook book = {};
     book.type = 0;
@@ -87,9 +34,6 @@ class LocalStoreTest : public DataTest {
     struct stat st;
     return stat((dir_ + name).c_str(), &st) == 0;
   }
-
-  std::string dir_;
-  StoreDatabase* store_ = nullptr;
 };
 
 TEST_F(LocalStoreTest, StoreMadeOfflineHasThePlaceholderOwnerByteByByte) {

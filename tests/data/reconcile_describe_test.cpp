@@ -2,9 +2,7 @@
 // tasks, address books and their entries described from calserver and
 // from a real store opened on the transfer session, and the plain full
 // text of an address-book entry.
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -12,8 +10,7 @@
 
 #include "data/KDR_ABEntry.h"
 #include "data/KDR_ABEntryText.h"
-#include "foundation/KDR_AutoList.h"
-#include "tests/data/data_fixture.h"
+#include "tests/data/store_fixture.h"
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_abook.h"
 #include "lib/api/api_event.h"
@@ -23,54 +20,15 @@ namespace {
 // Wednesday 16 December 2026 in the sample week.
 constexpr uint32_t kWednesday = kSampleWeek + 2 * 1440;
 
-class ReconcileTest : public DataTest {
+class ReconcileTest : public StoreTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-rec-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-  }
-  void TearDown() override {
-    if (db_ != nullptr && db_->IsTransferOpen()) {
-      try {
-        db_->TransferStoreDisconnect();
-      } catch (int) {
-      }
-    }
-    DataTest::TearDown();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
-
-  void StartSignedOn() {
-    Start();
-    db_->SetOfflinePath(KDR_String(dir_.c_str()));
-    SignOn();
-  }
-
   // A new store, left open on the transfer session, holding the user and
   // copies of the given entries (their first instance, with its comment);
   // `edit` changes the event records copied.
   void OpenStoreWith(std::initializer_list<VELAPI_xEvendId> events,
                      const std::function<void(VELAPI_Event&)>& edit = nullptr) {
-    db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
-    db_->TransferStoreSignOn(kMarenId);
-    VELAPI_Item record;
-    db_->ItemGetById(kMarenId, record);
-    db_->TransferStoreItemAdd(record);
-    for (const VELAPI_xEvendId& id : events) {
-      VELAPI_Event event;
-      VELAPI_EventInstance inst;
-      BK_LIST atts = nullptr;
-      KDR_AutoList holder(atts);
-      db_->EvInstGetById({id, 1}, &event, &inst, &atts);
-      if (edit) edit(event);
-      db_->TransferStoreEventAdd(event);
-      db_->TransferStoreInstanceAdd(inst, event.comment_size);
-      VELAPI_EventAttendance att;
-      for (uint32_t c = BK_ListGetFirst(atts, nullptr, &att); c == 0;
-           c = BK_ListGetNext(atts, nullptr, &att))
-        db_->TransferStoreAttendAdd(att);
-    }
+    BeginStore({kMarenId});
+    for (const VELAPI_xEvendId& id : events) StoreEntry(id, true, edit);
   }
 
   // An entry of the user's with one instance per start.
@@ -103,7 +61,23 @@ class ReconcileTest : public DataTest {
     return text.GetBuffer();
   }
 
-  std::string dir_;
+  // A book of Maren's whose first user field is "Shoe size", holding an
+  // entry of hers with that field "42".
+  void BookWithEntry(BA_PTR session, const char* name, const char* last, const char* first,
+                     VELAPI_xAddressBookId& bookId, VELAPI_xFHId& entryId) {
+    VELAPI_AddressBook book = {};
+    book.owner = kMarenId;
+    std::strcpy(book.name, name);
+    std::strcpy(book.texts9[0], "Shoe size");
+    ASSERT_EQ(::AddressBookCreate(session, 0, &bookId, &book), 0u);
+    VELAPI_AddressBookEntry entry = {};
+    entry.xAddressBookId = bookId;
+    entry.xItemId = kMarenId;
+    std::strcpy(entry.last_name, last);
+    std::strcpy(entry.first_name, first);
+    std::strcpy(entry.user[0], "42");
+    ASSERT_EQ(::ABEntryCreate(session, 0, &entry, nullptr, &entryId), 0u);
+  }
 };
 
 TEST_F(ReconcileTest, ASingleMeetingIsDescribedThroughItsInstance) {
@@ -259,19 +233,8 @@ TEST_F(ReconcileTest, AddressBooksAndEntriesAreDescribed) {
   // notes come from their stream on the same session.
   OpenStoreWith({});
   BA_PTR store = db_->GetTransferSession();
-  VELAPI_AddressBook book = {};
-  book.owner = kMarenId;
-  std::strcpy(book.name, "Friends");
-  std::strcpy(book.texts9[0], "Shoe size");
-  ASSERT_EQ(::AddressBookCreate(store, 0, &bookId, &book), 0u);
-  VELAPI_AddressBookEntry entry = {};
-  entry.xAddressBookId = bookId;
-  entry.xItemId = kMarenId;
-  std::strcpy(entry.last_name, "Smith");
-  std::strcpy(entry.first_name, "Anna");
-  std::strcpy(entry.user[0], "42");
   VELAPI_xFHId id;
-  ASSERT_EQ(::ABEntryCreate(store, 0, &entry, nullptr, &id), 0u);
+  ASSERT_NO_FATAL_FAILURE(BookWithEntry(store, "Friends", "Smith", "Anna", bookId, id));
   uint32_t reference = 0;
   ASSERT_EQ(::ABEntryStreamReplace(store, 0, AB_STREAM_GENERAL, &id, "Met at the fair", &reference),
             0u);
@@ -437,20 +400,9 @@ TEST_F(ReconcileTest, QuestionsShowStatesBothCopiesAndTheIcon) {
 TEST_F(ReconcileTest, AddressBookQuestionsCarryTheirOwnIcons) {
   StartSignedOn();
   BA_PTR s = db_->GetSession();
-  VELAPI_AddressBook book = {};
-  book.owner = kMarenId;
-  std::strcpy(book.name, "Suppliers");
-  std::strcpy(book.texts9[0], "Shoe size");
   VELAPI_xAddressBookId bookId = {0, 0};
-  ASSERT_EQ(::AddressBookCreate(s, 0, &bookId, &book), 0u);
-  VELAPI_AddressBookEntry entry = {};
-  entry.xAddressBookId = bookId;
-  entry.xItemId = kMarenId;
-  std::strcpy(entry.last_name, "Jones");
-  std::strcpy(entry.first_name, " ");
-  std::strcpy(entry.user[0], "42");
   VELAPI_xFHId entryId;
-  ASSERT_EQ(::ABEntryCreate(s, 0, &entry, nullptr, &entryId), 0u);
+  ASSERT_NO_FATAL_FAILURE(BookWithEntry(s, "Suppliers", "Jones", " ", bookId, entryId));
 
   // Deleted off-line: only the server's copy is read.
   EXPECT_TRUE(db_->AskReconcile(KDR_RECONCILE_ABENTRY, &entryId, 22372, 22376, 22369));

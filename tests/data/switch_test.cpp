@@ -6,15 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "data/KDR_DownloadFlags.h"
-#include "tests/data/data_fixture.h"
+#include "tests/data/store_fixture.h"
 
 namespace {
 
@@ -50,31 +48,9 @@ std::vector<uint32_t> Flags(const KDR_DownloadFlags& f) {
   return {f.reserved, f.askAboutChanges, f.uploadFirst, f.askOtherOwner};
 }
 
-class SwitchTest : public DataTest {
+class SwitchTest : public StoreTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-sw-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-  }
-  void TearDown() override {
-    DataTest::TearDown();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
-  void StartSignedOn(const VELAPI_xItemId& who = kMarenId, const char* password = "maren-sample") {
-    Start();
-    sw_ = new SwitchDatabase(profile_.get());
-    db_.reset(sw_);
-    db_->SetOfflinePath(KDR_String(dir_.c_str()));
-    SignOn(who, password);
-  }
-  std::string Slurp(const std::string& name) {
-    std::ifstream in(dir_ + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string dir_;
+  void MakeDatabase() override { sw_ = UseDatabase<SwitchDatabase>(); }
   SwitchDatabase* sw_ = nullptr;
 };
 
@@ -88,8 +64,8 @@ TEST_F(SwitchTest, OfflineAndBackToTheServerThatWasLeft) {
   EXPECT_STREQ(db_->GetReSignInServerText().GetBuffer(), "127.0.0.1, 1");
   // The server's node section was copied into the missing parameters
   // file, its time-zone file into the missing time-zone file.
-  EXPECT_NE(Slurp("OfflineParameters").find("[1]"), std::string::npos);
-  EXPECT_FALSE(Slurp("OfflineTimeZones").empty());
+  EXPECT_NE(Slurp(dir_ + "OfflineParameters").find("[1]"), std::string::npos);
+  EXPECT_FALSE(Slurp(dir_ + "OfflineTimeZones").empty());
   EXPECT_FALSE(db_->HasPendingUpload());
   CreateEntry({kMarenId}, kSampleWeek + 4 * 1440 + 600, 30, "Off-line note");
   EXPECT_TRUE(db_->HasPendingUpload());
@@ -146,14 +122,11 @@ TEST_F(SwitchTest, NoStoreLeavesTheSessionAlone) {
 
 TEST_F(SwitchTest, AStoreMadeOfflineGoesOnlineOnlyThroughTheSignIn) {
   Start();
-  sw_ = new SwitchDatabase(profile_.get());
-  db_.reset(sw_);
-  db_->SetOfflinePath(KDR_String(dir_.c_str()));
+  MakeDatabase();
   char block[68] = "Lovelace";
   db_->CreateOfflineStore(block);
   db_->ConnectToLST();
-  VELAPI_xItemId placeholder = {256, 1};
-  db_->SchedBaseOpenForItem(placeholder, KDR_String(""));
+  db_->SchedBaseOpenForItem(kPlaceholder, KDR_String(""));
   db_->SwitchOnlineOffline(false);
   EXPECT_EQ(sw_->reSignIns, 1);
   EXPECT_TRUE(db_->IsOffline());
@@ -217,8 +190,7 @@ TEST_F(SwitchTest, OwnerOfAnOlderStoreIsReadFromItsDataFile) {
 TEST_F(SwitchTest, OwnerNamesOfAnyDirectory) {
   // A store made off-line, before anyone signs on to the server.
   Start();
-  sw_ = new SwitchDatabase(profile_.get());
-  db_.reset(sw_);
+  MakeDatabase();
   std::string made = dir_ + "made/";
   ASSERT_EQ(mkdir(made.c_str(), 0700), 0);
   db_->SetOfflinePath(KDR_String(made.c_str()));

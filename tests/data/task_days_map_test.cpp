@@ -9,22 +9,19 @@
 #include <string>
 
 #include "foundation/KDR_DateAndTime.h"
+#include "tests/data/cached_tasks.h"
 #include "tests/data/data_fixture.h"
 
 namespace {
 
+// The titles starting with "M:" in a map, with the prefix cut, after
+// checking that each key names the cached task it points to.
 std::set<std::string> MapTitles(KDR_SharedData* cache, KDR_TaskMap& map) {
   std::set<std::string> titles;
   VELAPI_xTaskId id;
   KDR_Task* task = nullptr;
-  for (bool more = map.IterStart(id, task); more; more = map.IterContinue(id, task)) {
-    const VELAPI_Task& record = *task;
-    EXPECT_TRUE(record.xTaskId == id);
-    KDR_Task* cached = nullptr;
-    EXPECT_EQ(cache->FindTask(id, cached), 0u);
-    EXPECT_EQ(cached, task);
-    if (std::strncmp(record.title, "M:", 2) == 0) titles.insert(record.title + 2);
-  }
+  for (bool more = map.IterStart(id, task); more; more = map.IterContinue(id, task))
+    AddCachedTaskTitle(cache, id, task, "M:", titles);
   return titles;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/KDR_DateAndTime.h"
+#include "tests/data/cached_tasks.h"
 #include "tests/data/data_fixture.h"
 
 namespace {
@@ -19,14 +20,8 @@ std::set<std::string> Titles(KDR_SharedData* cache, BK_LIST list) {
   VELAPI_xTaskId id;
   KDR_Task* task = nullptr;
   for (uint32_t r = BK_ListGetFirst(list, &id, &task); r == 0;
-       r = BK_ListGetNext(list, &id, &task)) {
-    const VELAPI_Task& record = *task;
-    EXPECT_TRUE(record.xTaskId == id);
-    KDR_Task* cached = nullptr;
-    EXPECT_EQ(cache->FindTask(id, cached), 0u);
-    EXPECT_EQ(cached, task);
-    if (std::strncmp(record.title, "L:", 2) == 0) titles.insert(record.title + 2);
-  }
+       r = BK_ListGetNext(list, &id, &task))
+    AddCachedTaskTitle(cache, id, task, "L:", titles);
   return titles;
 }
 

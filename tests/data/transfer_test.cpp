@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "foundation/KDR_AutoList.h"
-#include "tests/data/data_fixture.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_task.h"
@@ -20,6 +18,7 @@
 #include "lib/api/api_security.h"
 #include "lib/api/api_signon.h"
 #include "lib/localstore/ls_store.h"
+#include "tests/data/store_fixture.h"
 
 namespace {
 
@@ -34,31 +33,9 @@ class TransferDatabase : public TestDatabase {
   std::vector<std::pair<uint16_t, uint32_t>> copied;
 };
 
-class TransferTest : public DataTest {
+class TransferTest : public StoreTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-xfer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-  }
-  void TearDown() override {
-    if (db_ != nullptr && db_->IsTransferOpen()) {
-      try {
-        db_->TransferStoreDisconnect();
-      } catch (int) {
-      }
-    }
-    DataTest::TearDown();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
-  void StartSignedOn() {
-    Start();
-    xfer_ = new TransferDatabase(profile_.get());
-    db_.reset(xfer_);
-    db_->SetOfflinePath(KDR_String(dir_.c_str()));
-    SignOn();
-  }
-  std::string dir_;
+  void MakeDatabase() override { xfer_ = UseDatabase<TransferDatabase>(); }
   TransferDatabase* xfer_ = nullptr;
 };
 
@@ -68,12 +45,7 @@ TEST_F(TransferTest, AgendaIsCopiedWithTheRightsOthersGrant) {
   VELAPI_xInstanceId instance = {id, 1};
   db_->EvInstCommentReplace(instance, KDR_String("Bring the figures"));
   // Tobin lets Maren see his agenda, and lets everybody schedule with him.
-  {
-    BA_PTR tobin = nullptr;
-    ASSERT_EQ(ConnectToService(&tobin, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(tobin, 1, &base), 0u);
-    ASSERT_EQ(SchedBaseOpenForItem(tobin, &kTobinId, "tobin-sample", 1), 0u);
+  OnServerAs(kTobinId, "tobin-sample", [&](BA_PTR tobin) {
     VELAPI_ItemSecurity view = {{kTobinId, kMarenId, 1}, {0x55, 0, 0, 0}};
     VELAPI_ItemSecurity schedule = {{kTobinId, {0, 0}, 6}, {0x7, 0, 0, 0}};
     SecurityDeleteByKey(tobin, 0, &kTobinId, &kMarenId, 1);
@@ -81,8 +53,7 @@ TEST_F(TransferTest, AgendaIsCopiedWithTheRightsOthersGrant) {
     VELAPI_xItemId none = {0, 0};
     SecurityDeleteByKey(tobin, 0, &kTobinId, &none, 6);
     ASSERT_EQ(SecurityCreate(tobin, 0, &schedule), 0u);
-    DisconnectFromSerice(&tobin);
-  }
+  });
 
   db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
   ASSERT_TRUE(db_->IsTransferOpen());
@@ -164,10 +135,7 @@ TEST_F(TransferTest, AgendaIsCopiedWithTheRightsOthersGrant) {
   EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
 
   // Off-line the user finds the entry in his store.
-  db_->Disconnect();
-  db_->ConnectToLST();
-  db_->SchedBaseOpenForItem(kMarenId, KDR_String("maren-sample"));
-  ASSERT_TRUE(db_->IsOffline());
+  ASSERT_NO_FATAL_FAILURE(GoOffline());
   VELAPI_Event offline;
   VELAPI_EventInstance offlineInst;
   db_->EvInstGetById(instance, &offline, &offlineInst, nullptr);
@@ -272,22 +240,8 @@ namespace {
 TEST_F(TransferTest, AttendancesOfTheStoreAreSelectedInBatches) {
   StartSignedOn();
   VELAPI_xEvendId id = CreateEntry({kMarenId}, kClock + 60, 30, "Rowing");
-  db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
-  db_->TransferStoreSignOn(kMarenId);
-  VELAPI_Item me;
-  db_->ItemGetById(kMarenId, me);
-  db_->TransferStoreItemAdd(me);
-  VELAPI_Event event;
-  VELAPI_EventInstance inst;
-  BK_LIST atts = nullptr;
-  KDR_AutoList holder(atts);
-  db_->EvInstGetById({id, 1}, &event, &inst, &atts);
-  db_->TransferStoreEventAdd(event);
-  db_->TransferStoreInstanceAdd(inst, 0);
-  VELAPI_EventAttendance att;
-  for (uint32_t c = BK_ListGetFirst(atts, nullptr, &att); c == 0;
-       c = BK_ListGetNext(atts, nullptr, &att))
-    db_->TransferStoreAttendAdd(att);
+  BeginStore({kMarenId});
+  StoreEntry(id);
 
   BK_LIST raw = Items({kMarenId});
   KDR_List items(raw);
@@ -323,13 +277,6 @@ TEST_F(TransferTest, AttendancesOfTheStoreAreSelectedInBatches) {
 
 namespace {
 
-std::string StoreBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // The download's password steps on a real store: the store only ever holds
 // a hash, and a change of the user's own password is what this run signs
 // on with afterwards.
@@ -364,7 +311,7 @@ TEST_F(TransferTest, StorePasswordIsSetChangedAndRemovedAsAHash) {
   EXPECT_EQ(cached.texts[0], '\0');
   db_->TransferStoreDisconnect();
 
-  std::string bytes = StoreBytes(dir_ + "OfflineData");
+  std::string bytes = Slurp(dir_ + "OfflineData");
   ASSERT_FALSE(bytes.empty());
   for (const char* secret : {"maren-sample", "MAREN-SAMPLE", "Quay-Lantern-3", "QUAY-LANTERN-3",
                              "Harbour-Light-7", "HARBOUR-LIGHT-7"})
@@ -455,18 +402,12 @@ TEST_F(TransferTest, SingleCopiesAndRemovals) {
   // A rights record as the agenda cache answers it; none at all fails.
   VELAPI_xItemId nobody = {0, 0};
   VELAPI_ItemSecurity granted = {{kIlseId, nobody, 6}, {0x3, 0, 0, 0}};
-  {
-    BA_PTR ilse = nullptr;
-    ASSERT_EQ(ConnectToService(&ilse, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(ilse, 1, &base), 0u);
-    ASSERT_EQ(SchedBaseOpenForItem(ilse, &kIlseId, "ilse-sample", 1), 0u);
+  OnServerAs(kIlseId, "ilse-sample", [&](BA_PTR ilse) {
     SecurityDeleteByKey(ilse, 0, &kIlseId, &nobody, 6);
     ASSERT_EQ(SecurityCreate(ilse, 0, &granted), 0u);
     SecurityDeleteByKey(ilse, 0, &kIlseId, &kMarenId, 4);
     SecurityDeleteByKey(ilse, 0, &kIlseId, &nobody, 4);
-    DisconnectFromSerice(&ilse);
-  }
+  });
   db_->TransferStoreSecurityFromCache({kIlseId, kMarenId, 6});
   VELAPI_ItemSecurity local = {};
   ASSERT_EQ(::SecurityGet(store, 0, &kIlseId, &kMarenId, 6, &local), 0u);

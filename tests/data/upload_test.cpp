@@ -3,9 +3,7 @@
 // entries on the server, and uploaded; every change lands or is asked
 // about, and nothing is lost. A replay the server fails stays queued until
 // the next upload.
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -14,12 +12,11 @@
 #include <tuple>
 
 #include "data/KDR_Upload.h"
-#include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_TimeZones.h"
-#include "tests/data/data_fixture.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_item_read.h"
 #include "lib/localstore/ls_queue.h"
+#include "tests/data/store_fixture.h"
 
 namespace {
 
@@ -53,28 +50,14 @@ class RecordingUpload : public KDR_Upload {
   std::vector<uint32_t> stages;
 };
 
-class UploadTest : public DataTest {
+class UploadTest : public StoreTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qv-upl-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
-  }
   void TearDown() override {
-    if (db_ != nullptr && db_->IsTransferOpen()) {
-      try {
-        db_->TransferStoreDisconnect();
-      } catch (int) {
-      }
-    }
-    DataTest::TearDown();
+    StoreTest::TearDown();
     second_.reset();
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
-  void MakeDatabase() {
-    up_ = new UploadDatabase(profile_.get());
-    db_.reset(up_);
-    db_->SetOfflinePath(KDR_String(dir_.c_str()));
+  void MakeDatabase() override {
+    up_ = UseDatabase<UploadDatabase>();
     db_->SetReconcileChoices(false, true, true);
   }
 
@@ -82,45 +65,12 @@ class UploadTest : public DataTest {
   // `edit` changes the store's copy of the user's record.
   void Download(std::initializer_list<VELAPI_xEvendId> events,
                 const std::function<void(VELAPI_Item&)>& edit = nullptr) {
-    db_->TransferStoreCreate(db_->GetItemRecord(), true, false);
-    db_->TransferStoreSignOn(kMarenId);
-    VELAPI_Item record;
-    db_->ItemGetById(kMarenId, record);
-    if (edit) edit(record);
-    db_->TransferStoreItemAdd(record);
-    for (const VELAPI_xEvendId& id : events) {
-      VELAPI_xInstanceId instance = {id, 1};
-      VELAPI_Event event;
-      VELAPI_EventInstance inst;
-      BK_LIST atts = nullptr;
-      KDR_AutoList holder(atts);
-      db_->EvInstGetById(instance, &event, &inst, &atts);
-      db_->TransferStoreEventAdd(event);
-      db_->TransferStoreInstanceAdd(inst, 0);
-      VELAPI_EventAttendance att;
-      for (uint32_t c = BK_ListGetFirst(atts, nullptr, &att); c == 0;
-           c = BK_ListGetNext(atts, nullptr, &att))
-        db_->TransferStoreAttendAdd(att);
-    }
-    db_->TransferStoreClearQueues();
-    db_->TransferStoreStampValid();
-    db_->TransferStoreDisconnect();
+    BeginStore({kMarenId}, edit);
+    for (const VELAPI_xEvendId& id : events) StoreEntry(id);
+    FinishStore();
   }
 
-  void GoOffline() {
-    db_->Disconnect();
-    db_->ConnectToLST();
-    db_->SchedBaseOpenForItem(kMarenId, KDR_String("maren-sample"));
-    ASSERT_TRUE(db_->IsOffline());
-  }
-
-  void GoOnline() {
-    db_->Disconnect();
-    db_.reset();
-    profile_.reset(new CMotifProfile(KDR_String(Server().Profile(false, "").c_str())));
-    MakeDatabase();
-    SignOn();
-  }
+  void GoOnline() { StoreTest::GoOnline(Server()); }
 
   CalServer& Server() { return second_ != nullptr ? *second_ : *server_; }
 
@@ -132,16 +82,12 @@ class UploadTest : public DataTest {
   }
 
   void RetitleOnServer(const VELAPI_xEvendId& id, const char* title) {
-    BA_PTR other = nullptr;
-    ASSERT_EQ(ConnectToService(&other, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(other, 1, &base), 0u);
-    ASSERT_EQ(SchedBaseOpenForItem(other, &kMarenId, "maren-sample", 1), 0u);
-    VELAPI_Event event;
-    ASSERT_EQ(::EventGetById(other, &id, &event, nullptr, nullptr), 0u);
-    std::snprintf(event.title, sizeof event.title, "%s", title);
-    ASSERT_EQ(::EventWrite(other, 0, &event), 0u);
-    DisconnectFromSerice(&other);
+    OnServerAs(kMarenId, "maren-sample", [&](BA_PTR other) {
+      VELAPI_Event event;
+      ASSERT_EQ(::EventGetById(other, &id, &event, nullptr, nullptr), 0u);
+      std::snprintf(event.title, sizeof event.title, "%s", title);
+      ASSERT_EQ(::EventWrite(other, 0, &event), 0u);
+    });
   }
 
   uint32_t Queued() {
@@ -152,15 +98,12 @@ class UploadTest : public DataTest {
     return e + i + t;
   }
 
-  std::string dir_;
   UploadDatabase* up_ = nullptr;
   std::unique_ptr<CalServer> second_;
 };
 
 TEST_F(UploadTest, OfflineChangesLandOrAreAskedAbout) {
-  Start();
-  MakeDatabase();
-  SignOn();
+  StartSignedOn();
   const uint32_t day = kSampleWeek + 2 * 1440;
   VELAPI_xEvendId moved = CreateEntry({kMarenId}, day + 8 * 60, 30, "Moved");
   VELAPI_xEvendId gone = CreateEntry({kMarenId}, day + 9 * 60, 30, "Gone");
@@ -230,9 +173,7 @@ TEST_F(UploadTest, OfflineChangesLandOrAreAskedAbout) {
 }
 
 TEST_F(UploadTest, PreparationRefusesOtherOwnersAndEmptyQueues) {
-  Start();
-  MakeDatabase();
-  SignOn();
+  StartSignedOn();
   Download({});
   // Nothing changed off-line.
   EXPECT_FALSE(db_->UploadPrepare());
@@ -249,9 +190,7 @@ TEST_F(UploadTest, PreparationRefusesOtherOwnersAndEmptyQueues) {
 
 TEST_F(UploadTest, AFailedReplayStaysQueuedForTheNextUpload) {
   // The server refuses every time change.
-  Start({"--fault", "292=error"});
-  MakeDatabase();
-  SignOn();
+  StartSignedOn({"--fault", "292=error"});
   const uint32_t day = kSampleWeek + 3 * 1440;
   VELAPI_xEvendId moved = CreateEntry({kMarenId}, day + 8 * 60, 30, "Moved");
   Download({moved});
@@ -275,10 +214,7 @@ TEST_F(UploadTest, AFailedReplayStaysQueuedForTheNextUpload) {
   second_.reset(new CalServer({"--data", server_->dir() + "/calendar.data", "--clock",
                                std::to_string(kClock)}));
   ASSERT_TRUE(second_->Start());
-  db_.reset();
-  profile_.reset(new CMotifProfile(KDR_String(Server().Profile(false, "").c_str())));
-  MakeDatabase();
-  SignOn();
+  Restart(Server());
   ASSERT_TRUE(db_->UploadPrepare());
   RecordingUpload again;
   db_->UploadRun(again);
@@ -295,9 +231,7 @@ TEST_F(UploadTest, AFailedReplayStaysQueuedForTheNextUpload) {
 namespace {
 
 TEST_F(UploadTest, AMoveOntoAnotherEntryOpensTheConflictDialog) {
-  Start();
-  MakeDatabase();
-  SignOn();
+  StartSignedOn();
   const uint32_t day = kSampleWeek + 3 * 1440;
   VELAPI_xEvendId moved = CreateEntry({kMarenId}, day + 8 * 60, 30, "Moved");
   CreateEntry({kMarenId}, day + 16 * 60, 60, "Fixed");
@@ -339,9 +273,7 @@ class UploadZoneTest : public UploadTest {
       out << line << "MET-1METDST\tkey=index\tvalue=1\n" << line << "GMT0BST\tkey=index\tvalue=2\n";
     }
     ASSERT_TRUE(server_->Start());
-    profile_.reset(new CMotifProfile(KDR_String(server_->Profile(false, "").c_str())));
-    MakeDatabase();
-    SignOn();
+    Restart(*server_);
     const uint8_t serverZone = db_->GetItemRecord().time_zone;
     uint8_t otherZone = 0;
     KDR_String otherName;
@@ -389,9 +321,7 @@ TEST_F(UploadZoneTest, AnsweringNoKeepsTheServersZone) { UploadChangedRecord(fal
 TEST_F(UploadZoneTest, AnsweringYesMakesTheStoresZoneTheUsers) { UploadChangedRecord(true); }
 
 TEST_F(UploadTest, AStoppedUploadLeavesTheRestQueuedForTheNextOne) {
-  Start();
-  MakeDatabase();
-  SignOn();
+  StartSignedOn();
   const uint32_t day = kSampleWeek + 4 * 1440;
   VELAPI_xEvendId first = CreateEntry({kMarenId}, day + 8 * 60, 30, "First");
   VELAPI_xEvendId second = CreateEntry({kMarenId}, day + 9 * 60, 30, "Second");
