@@ -109,6 +109,60 @@ uint32_t HostBookGet(BA_PTR host, const VELAPI_xAddressBookId& id, VELAPI_Addres
   std::memset(&out, 0, sizeof out);
   return ::AddressBookGetById(host, 0, &id, &out);
 }
+
+// The change bits of one queue.
+struct QueueBits {
+  uint32_t created;
+  uint32_t deleted;
+  uint32_t rewritten;
+};
+
+// The replay of one queued change, the same for entries and books; `replay`
+// gives the steps of its kind. A creation creates the record. A deletion of
+// a record still on the server is asked about (with the "modified" state
+// when others changed it) before it goes. A rewrite of a record gone from
+// the server creates it again; of one others changed, it is asked about
+// unless the server's copy already equals the store's (SameAsStore: 1
+// equal, 0 not, -1 reported read failure). A service exception is reported
+// where it was raised. The change leaves its queue only when it was applied
+// or the user declined it.
+template <class Replay>
+bool ReplayQueued(uint32_t bits, const QueueBits& kinds, Replay& replay) {
+  bool done = false;
+  try {
+    if (bits == 0) {
+      done = true;
+    } else if ((bits & kinds.created) != 0) {
+      done = replay.Create();
+    } else if ((bits & kinds.deleted) != 0) {
+      done = true;
+      if (!replay.IsMissing() && replay.ConfirmDeletion(replay.IsChanged()))
+        done = replay.Delete();
+    } else if ((bits & kinds.rewritten) != 0) {
+      if (replay.IsMissing()) {
+        done = replay.Create();
+      } else {
+        bool write = true;
+        if (replay.IsChanged()) {
+          int same = replay.SameAsStore();
+          if (same < 0) return false;
+          if (same == 1)
+            write = false;
+          else if (!replay.ConfirmUpdate())
+            return replay.Dequeue();
+        }
+        done = replay.Rewrite(write);
+      }
+    } else {
+      ReportInternalError(kFile, 1170);
+    }
+  } catch (int kind) {
+    if (kind != KDR_EXCEPT_SERVICE) throw;
+    ReportError(kFile, KDR_Except::s_line, KDR_Except::s_code);
+    done = false;
+  }
+  return done && replay.Dequeue();
+}
 }  // namespace
 
 // --- Choice of the next entry ------------------------------------------------------------------
@@ -156,54 +210,44 @@ bool KDR_Database::IsAddressBookChangedOnHost(const VELAPI_xAddressBookId& id,
 // --- Entries ---------------------------------------------------------------------------------------
 
 bool KDR_Database::ReplayABEntryChange(const LS_QABENTRY& entry) {
-  const VELAPI_xFHId& id = entry.xFHId;
-  uint32_t bits = entry.changes;
-  bool done = false;
-  try {
-    if (bits == 0) {
-      done = true;
-    } else if ((bits & kEntryCreated) != 0) {
-      done = CreateHostABEntry(id);
-    } else if ((bits & kEntryDeleted) != 0) {
-      done = true;
-      if (!IsABEntryMissingOnHost(id) &&
-          ConfirmHostDeletion(KDR_RECONCILE_ABENTRY, &id,
-                              IsABEntryChangedOnHost(id, entry.checksum))) {
-        VELAPI_AddressBookEntry host;
-        if (HostEntryGet(m_session, m_transferSession, id, m_itemId, host) == 0)
-          m_sharedData->RefreshABEntryRecord(host, 2);
-        uint32_t code = ::ABEntryDeleteById(m_session, 0, &id);
-        done = IsMissingEntry(code) || Reported(1176, code);
-        m_sharedData->NotifyChanges(nullptr, false);
-      }
-    } else if ((bits & (kEntryRewritten | kStreamBits)) != 0) {
-      if (IsABEntryMissingOnHost(id)) {
-        done = CreateHostABEntry(id);
-      } else {
-        bool write = true;
-        if (IsABEntryChangedOnHost(id, entry.checksum)) {
-          VELAPI_AddressBookEntry host, local;
-          if (!Reported(1179, HostEntryGet(m_session, m_transferSession, id, m_itemId, host)) ||
-              !Reported(1180, ::ABEntryGetById(m_transferSession, 0, 0, &id, &local)))
-            return false;
-          // Others made the server's record what the store holds: nothing
-          // to ask and no fields to write.
-          if (ABEntryCompare(&host, &local) == 0)
-            write = false;
-          else if (!ConfirmHostUpdate(KDR_RECONCILE_ABENTRY, &id))
-            return RemoveABEntryFromQueue(entry);
-        }
-        done = (!write || WriteHostABEntry(id)) && ReplayABEntryStreams(id, id, bits);
-      }
-    } else {
-      ReportInternalError(kFile, 1170);
+  struct Replay {
+    KDR_Database& db;
+    const LS_QABENTRY& entry;
+    const VELAPI_xFHId& id;
+
+    bool Create() { return db.CreateHostABEntry(id); }
+    bool IsMissing() { return db.IsABEntryMissingOnHost(id); }
+    bool IsChanged() { return db.IsABEntryChangedOnHost(id, entry.checksum); }
+    bool ConfirmDeletion(bool changed) {
+      return db.ConfirmHostDeletion(KDR_RECONCILE_ABENTRY, &id, changed);
     }
-  } catch (int kind) {
-    if (kind != KDR_EXCEPT_SERVICE) throw;
-    ReportError(kFile, KDR_Except::s_line, KDR_Except::s_code);
-    done = false;
-  }
-  return done && RemoveABEntryFromQueue(entry);
+    bool ConfirmUpdate() { return db.ConfirmHostUpdate(KDR_RECONCILE_ABENTRY, &id); }
+    bool Delete() {
+      VELAPI_AddressBookEntry host;
+      if (HostEntryGet(db.m_session, db.m_transferSession, id, db.m_itemId, host) == 0)
+        db.m_sharedData->RefreshABEntryRecord(host, 2);
+      uint32_t code = ::ABEntryDeleteById(db.m_session, 0, &id);
+      bool deleted = IsMissingEntry(code) || Reported(1176, code);
+      db.m_sharedData->NotifyChanges(nullptr, false);
+      return deleted;
+    }
+    int SameAsStore() {
+      VELAPI_AddressBookEntry host, local;
+      uint32_t code = HostEntryGet(db.m_session, db.m_transferSession, id, db.m_itemId, host);
+      if (!Reported(1179, code) ||
+          !Reported(1180, ::ABEntryGetById(db.m_transferSession, 0, 0, &id, &local)))
+        return -1;
+      return ABEntryCompare(&host, &local) == 0 ? 1 : 0;
+    }
+    // Others made the server's record what the store holds: no fields to
+    // write, but the streams still go.
+    bool Rewrite(bool write) {
+      return (!write || db.WriteHostABEntry(id)) && db.ReplayABEntryStreams(id, id, entry.changes);
+    }
+    bool Dequeue() { return db.RemoveABEntryFromQueue(entry); }
+  } replay{*this, entry, entry.xFHId};
+  return ReplayQueued(entry.changes, {kEntryCreated, kEntryDeleted, kEntryRewritten | kStreamBits},
+                      replay);
 }
 
 bool KDR_Database::RemoveABEntryFromQueue(const LS_QABENTRY& entry) {
@@ -287,49 +331,35 @@ bool KDR_Database::ReplayABEntryStreams(const VELAPI_xFHId& localId, const VELAP
 // --- Address books -----------------------------------------------------------------------------------
 
 bool KDR_Database::ReplayAddressBookChange(const LS_QADDBOOK& entry) {
-  const VELAPI_xAddressBookId& id = entry.xAddressBookId;
-  uint32_t bits = entry.changes;
-  bool done = false;
-  try {
-    if (bits == 0) {
-      done = true;
-    } else if ((bits & kBookCreated) != 0) {
-      done = CreateHostAddressBook(id);
-    } else if ((bits & kBookDeleted) != 0) {
-      done = true;
-      if (!IsAddressBookMissingOnHost(id) &&
-          ConfirmHostDeletion(KDR_RECONCILE_ADDRESSBOOK, &id,
-                              IsAddressBookChangedOnHost(id, entry.checksum))) {
-        uint32_t code = ::AddressBookDeleteById(m_session, 0, &id);
-        done = IsMissingBook(code) || Reported(1196, code);
-        m_sharedData->NotifyChanges(nullptr, false);
-      }
-    } else if ((bits & kBookRewritten) != 0) {
-      if (IsAddressBookMissingOnHost(id)) {
-        done = CreateHostAddressBook(id);
-      } else {
-        bool write = true;
-        if (IsAddressBookChangedOnHost(id, entry.checksum)) {
-          VELAPI_AddressBook host, local;
-          if (!Reported(1199, HostBookGet(m_session, id, host)) ||
-              !Reported(1200, ::AddressBookGetById(m_transferSession, 0, &id, &local)))
-            return false;
-          if (AddressBookCompare(&host, &local) == 0)
-            write = false;
-          else if (!ConfirmHostUpdate(KDR_RECONCILE_ADDRESSBOOK, &id))
-            return RemoveAddressBookFromQueue(entry);
-        }
-        done = !write || WriteHostAddressBook(id);
-      }
-    } else {
-      ReportInternalError(kFile, 1170);
+  struct Replay {
+    KDR_Database& db;
+    const LS_QADDBOOK& entry;
+    const VELAPI_xAddressBookId& id;
+
+    bool Create() { return db.CreateHostAddressBook(id); }
+    bool IsMissing() { return db.IsAddressBookMissingOnHost(id); }
+    bool IsChanged() { return db.IsAddressBookChangedOnHost(id, entry.checksum); }
+    bool ConfirmDeletion(bool changed) {
+      return db.ConfirmHostDeletion(KDR_RECONCILE_ADDRESSBOOK, &id, changed);
     }
-  } catch (int kind) {
-    if (kind != KDR_EXCEPT_SERVICE) throw;
-    ReportError(kFile, KDR_Except::s_line, KDR_Except::s_code);
-    done = false;
-  }
-  return done && RemoveAddressBookFromQueue(entry);
+    bool ConfirmUpdate() { return db.ConfirmHostUpdate(KDR_RECONCILE_ADDRESSBOOK, &id); }
+    bool Delete() {
+      uint32_t code = ::AddressBookDeleteById(db.m_session, 0, &id);
+      bool deleted = IsMissingBook(code) || Reported(1196, code);
+      db.m_sharedData->NotifyChanges(nullptr, false);
+      return deleted;
+    }
+    int SameAsStore() {
+      VELAPI_AddressBook host, local;
+      if (!Reported(1199, HostBookGet(db.m_session, id, host)) ||
+          !Reported(1200, ::AddressBookGetById(db.m_transferSession, 0, &id, &local)))
+        return -1;
+      return AddressBookCompare(&host, &local) == 0 ? 1 : 0;
+    }
+    bool Rewrite(bool write) { return !write || db.WriteHostAddressBook(id); }
+    bool Dequeue() { return db.RemoveAddressBookFromQueue(entry); }
+  } replay{*this, entry, entry.xAddressBookId};
+  return ReplayQueued(entry.changes, {kBookCreated, kBookDeleted, kBookRewritten}, replay);
 }
 
 bool KDR_Database::RemoveAddressBookFromQueue(const LS_QADDBOOK& entry) {
