@@ -3,6 +3,7 @@
 // data views then get.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,18 @@ class QuietFrame : public KDR_DataFrame {
 
 class CachePutTest : public DataTest {
  protected:
-  void SetUp() override { KDR_DataView::InstallNotifier(); }
+  // Signed on, with a data view of Maren's agenda that logs its notices.
+  void SetUp() override {
+    KDR_DataView::InstallNotifier();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SignOn();
+    frame_.reset(new QuietFrame);
+    view_.reset(new LoggingView(frame_.get(), &log_));
+  }
+  // The view goes before its frame, and both before the cache they watch.
   void TearDown() override {
+    view_.reset();
+    frame_.reset();
     DataTest::TearDown();
     KDR_SetViewNotifier(nullptr);
   }
@@ -51,6 +62,8 @@ class CachePutTest : public DataTest {
     return log_;
   }
   std::vector<std::string> log_;
+  std::unique_ptr<QuietFrame> frame_;
+  std::unique_ptr<LoggingView> view_;
 };
 
 // The flags of the changed-task list's entries, by task.
@@ -63,10 +76,6 @@ bool OnChangedList(KDR_SharedData* cache, KDR_Task* wanted, uint32_t& flags) {
 }
 
 TEST_F(CachePutTest, ATaskUpdateFlagsEachFieldGroupThatChanged) {
-  Start();
-  SignOn();
-  QuietFrame frame;
-  LoggingView view(&frame, &log_);
   VELAPI_Task base;
   ASSERT_EQ(db_->TaskSetNull(base), 0u);
   base.owner = kMarenId;
@@ -177,10 +186,6 @@ VELAPI_ABEntryShort Entry(uint32_t number, const char* lastName) {
 }
 
 TEST_F(CachePutTest, BooksAreFlaggedOnlyWhenChangedAndEntriesOnEveryPut) {
-  Start();
-  SignOn();
-  QuietFrame frame;
-  LoggingView view(&frame, &log_);
 
   KDR_AddressBook* book = nullptr;
   KDR_ABSubRec* entry = nullptr;
