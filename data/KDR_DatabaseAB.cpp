@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/CBusyCursor.h"
-#include "data/KDR_ABStreams.h"
+#include "data/KDR_ABEntryRecord.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_ErrorCodes.h"

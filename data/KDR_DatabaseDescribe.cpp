@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/KDR_ABEntry.h"
+#include "data/KDR_ABEntryRecord.h"
 #include "data/KDR_ABEntryText.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_DatabaseLSTFailures.h"
@@ -20,7 +21,6 @@
 #include "lib/api/api_abook.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
-#include "lib/api/api_fholder.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_task.h"
 #include "lib/base/bk_list.h"
@@ -260,15 +260,8 @@ void KDR_Database::DescribeABEntry(BA_PTR session, const VELAPI_xFHId& id, KDR_S
   std::memset(&record, 0, sizeof record);
   record.xABEntryId = id;
   if (!Reported(1210, ::ABEntryGetById(session, 0, 0, &id, &record))) return;
-  if (record.xAddressBookId.number == 0) {
-    FH_STRUCT holder;
-    std::memset(&holder, 0, sizeof holder);
-    if (::FieldHolderGetById(session, 0, 0, FH_REC_ENTRY, &id, &holder) == 0) {
-      record.xAddressBookId.number = holder.header.words[0];
-      record.xAddressBookId.node = static_cast<uint16_t>(holder.header.words[1]);
-    }
-    if (holder.values != nullptr) ::FieldHolderValListDestroy(&holder.values);
-  }
+  if (record.xAddressBookId.number == 0)
+    KDR_ABEntryBookFromHolder(session, id, record.xAddressBookId);
   // The entry is only read: no data-access object, so that its notes are
   // read here, on the session of this copy.
   KDR_ABEntry entry(record.xAddressBookId, nullptr, record);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/KDR_ABStreams.h"
+#include "data/KDR_ABEntryRecord.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_DatabaseLSTFailures.h"
 #include "foundation/KDR_AppServices.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/KDR_ABStreams.h"
+#include "data/KDR_ABEntryRecord.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_SharedData.h"
@@ -91,13 +91,7 @@ uint32_t HostEntryGet(BA_PTR host, BA_PTR store, const VELAPI_xFHId& id,
     out.header3 = local.header3;
   } else {
     out.xItemId = me;
-    FH_STRUCT holder;
-    std::memset(&holder, 0, sizeof holder);
-    if (::FieldHolderGetById(host, 0, 0, FH_REC_ENTRY, &id, &holder) == 0) {
-      out.xAddressBookId.number = holder.header.words[0];
-      out.xAddressBookId.node = static_cast<uint16_t>(holder.header.words[1]);
-    }
-    if (holder.values != nullptr) FieldHolderValListDestroy(&holder.values);
+    KDR_ABEntryBookFromHolder(host, id, out.xAddressBookId);
   }
   out.xABEntryId = id;
   return ::ABEntryGetById(host, 0, 0, &id, &out);
