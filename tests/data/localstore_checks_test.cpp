@@ -17,13 +17,9 @@ namespace {
 
 // The user-interface side of the store checks: it looks at the real files,
 // answers questions as scripted and records what it showed.
-class CheckDatabase : public TestDatabase {
+class CheckDatabase : public FileCheckingDatabase {
  public:
-  using TestDatabase::TestDatabase;
-  bool DataFileExists() override { return Has(GetDataFilePath(false)); }
-  bool IndexFileExists() override { return Has(GetIndexFilePath(false)); }
-  bool ParametersFileExists() override { return Has(GetParametersFilePath(false)); }
-  bool TimeZonesFileExists() override { return Has(GetTimeZonesFilePath(false)); }
+  using FileCheckingDatabase::FileCheckingDatabase;
   bool AskStoreQuestion(uint16_t id) override {
     asked.push_back(id);
     if (answers.empty()) return true;
@@ -48,7 +44,6 @@ class CheckDatabase : public TestDatabase {
     if (next.first == 2) directory = next.second.c_str();
     return next.first;
   }
-  static bool Has(const KDR_String& path) { return access(path.GetBuffer(), F_OK) == 0; }
 
   std::deque<std::pair<int, std::string>> alertAnswers;
   std::vector<std::pair<int, std::string>> alerts;

@@ -71,6 +71,18 @@ class StoreTest : public DataTest {
   std::string dir_;
 };
 
+// A database that answers whether the store files exist by looking at the
+// real files.
+class FileCheckingDatabase : public TestDatabase {
+ public:
+  using TestDatabase::TestDatabase;
+  bool DataFileExists() override { return Has(GetDataFilePath(false)); }
+  bool IndexFileExists() override { return Has(GetIndexFilePath(false)); }
+  bool ParametersFileExists() override { return Has(GetParametersFilePath(false)); }
+  bool TimeZonesFileExists() override { return Has(GetTimeZonesFilePath(false)); }
+  static bool Has(const KDR_String& path);
+};
+
 // A database whose default store directory is the test's to set.
 class StoreDatabase : public TestDatabase {
  public:

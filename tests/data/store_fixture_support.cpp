@@ -16,6 +16,10 @@ std::string Slurp(const std::string& path) {
   return ss.str();
 }
 
+bool FileCheckingDatabase::Has(const KDR_String& path) {
+  return access(path.GetBuffer(), F_OK) == 0;
+}
+
 void StoreTest::SetUp() {
   char pattern[] = "/tmp/qv-store-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -16,13 +16,9 @@
 
 namespace {
 
-class SwitchDatabase : public TestDatabase {
+class SwitchDatabase : public FileCheckingDatabase {
  public:
-  using TestDatabase::TestDatabase;
-  bool DataFileExists() override { return Has(GetDataFilePath(false)); }
-  bool IndexFileExists() override { return Has(GetIndexFilePath(false)); }
-  bool ParametersFileExists() override { return Has(GetParametersFilePath(false)); }
-  bool TimeZonesFileExists() override { return Has(GetTimeZonesFilePath(false)); }
+  using FileCheckingDatabase::FileCheckingDatabase;
   bool AskStoreQuestion(uint16_t id) override {
     asked.push_back(id);
     return answer;
@@ -35,7 +31,6 @@ class SwitchDatabase : public TestDatabase {
     downloads.push_back(flags);
     return downloadResult;
   }
-  static bool Has(const KDR_String& path) { return access(path.GetBuffer(), F_OK) == 0; }
   std::vector<uint16_t> asked;
   bool answer = false;
   int reSignIns = 0;
