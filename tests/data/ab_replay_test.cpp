@@ -121,29 +121,27 @@ class ABReplayTest : public StoreTest {
     ASSERT_EQ(::ABEntryUpdate(session, 0, &entry, nullptr), 0u);
   }
 
-  // Replays the entry queue, deletions first; how many were replayed.
-  int ReplayEntries() {
+  // Replays a queue to its end, deletions first, each change applied;
+  // how many were replayed (a queue that never ends stops after 21).
+  template <class Change>
+  int ReplayQueue(void (KDR_Database::*next)(Change&, bool&),
+                  bool (KDR_Database::*replay)(const Change&)) {
     int n = 0;
     for (;;) {
-      LS_QABENTRY entry;
+      Change change;
       bool end = true;
-      db_->UploadNextABEntryChange(entry, end);
+      ((*db_).*next)(change, end);
       if (end || n > 20) return n;
-      EXPECT_TRUE(db_->ReplayABEntryChange(entry));
+      EXPECT_TRUE(((*db_).*replay)(change));
       ++n;
     }
   }
-
+  int ReplayEntries() {
+    return ReplayQueue(&KDR_Database::UploadNextABEntryChange, &KDR_Database::ReplayABEntryChange);
+  }
   int ReplayBooks() {
-    int n = 0;
-    for (;;) {
-      LS_QADDBOOK entry;
-      bool end = true;
-      db_->UploadNextAddressBookChange(entry, end);
-      if (end || n > 20) return n;
-      EXPECT_TRUE(db_->ReplayAddressBookChange(entry));
-      ++n;
-    }
+    return ReplayQueue(&KDR_Database::UploadNextAddressBookChange,
+                       &KDR_Database::ReplayAddressBookChange);
   }
 
   // The server's last name of an entry; "" when it is gone.
