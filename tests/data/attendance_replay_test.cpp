@@ -1,7 +1,6 @@
 // Attendances changed off-line, uploaded to calserver: an attendee removed
 // off-line is removed on the server without a question, unless the attendee
 // changed the attendance there meanwhile, which is asked about first.
-
 #include <cstring>
 #include <map>
 #include <string>

@@ -2,7 +2,6 @@
 // tasks, address books and their entries described from calserver and
 // from a real store opened on the transfer session, and the plain full
 // text of an address-book entry.
-
 #include <cstring>
 #include <functional>
 #include <map>

@@ -3,7 +3,6 @@
 // entries on the server, and uploaded; every change lands or is asked
 // about, and nothing is lost. A replay the server fails stays queued until
 // the next upload.
-
 #include <cstring>
 #include <deque>
 #include <fstream>
