@@ -186,7 +186,6 @@ VELAPI_ABEntryShort Entry(uint32_t number, const char* lastName) {
 }
 
 TEST_F(CachePutTest, BooksAreFlaggedOnlyWhenChangedAndEntriesOnEveryPut) {
-
   KDR_AddressBook* book = nullptr;
   KDR_ABSubRec* entry = nullptr;
   ASSERT_EQ(Cache()->PutAddressBook(Book(7, "Clients"), &book, 0), 0u);
