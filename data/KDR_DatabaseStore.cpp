@@ -450,6 +450,9 @@ bool KDR_Database::CopyStoreFiles(const KDR_String& from, const KDR_String& to) 
     if (!Exists(source)) continue;
     KDR_String target = to;
     target += names[i];
+    // The same file under another directory name: nothing to copy, and the
+    // original is the store itself, so it must stay.
+    if (SameFile(source.GetBuffer(), target.GetBuffer())) continue;
     int code = CopyOne(source.GetBuffer(), target.GetBuffer());
     if (code != 0) KDR_Except::ServiceException("CDatabase", 100, static_cast<uint32_t>(code));
     copied[i] = true;
@@ -469,6 +472,9 @@ int KDR_Database::MoveLocalStore(KDR_String& directory, bool create) {
   KDR_String present = GetOfflinePath();
   if (directory.Compare(present) == 0) return 1;
   if (!CheckStoreDirectory(directory, create)) return 0;
+  // The settings hold at most 1023 characters: a longer name would be
+  // stored cut, and the moved store would lie where nothing names it.
+  if (directory.GetLength() > 1023) return 0;
   bool reopenCalendar = IsOffline();
   bool reopenAB = !reopenCalendar && m_abState == KDR_STATE_SIGNED_ON;
   KDR_String password = m_password;

@@ -418,3 +418,43 @@ TEST_F(StoreCheckTest, DirectoryStatesFollowTheStoreFilesInThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The present directory under another name is the same place: the files
+// are neither copied over themselves nor removed.
+TEST_F(StoreCheckTest, MoveToThePresentDirectoryUnderAnotherNameKeepsTheStore) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  std::string data = Slurp(Data());
+  std::string link = dir_ + "alias";
+  ASSERT_EQ(symlink(dir_.c_str(), link.c_str()), 0);
+  for (std::string other : {dir_ + "./", link + "/"}) {
+    KDR_String to(other.c_str());
+    EXPECT_EQ(db_->MoveLocalStore(to, false), 1) << other;
+    EXPECT_TRUE(Slurp(Data()) == data) << other;
+    EXPECT_TRUE(CheckDatabase::Has(KDR_String(Index().c_str()))) << other;
+    EXPECT_EQ(db_->ValidateLocalStore(false), 0u) << other;
+  }
+}
+
+// A directory whose name the off-line settings cannot hold is refused
+// before anything is copied: the store would otherwise be moved to a place
+// that nothing names.
+TEST_F(StoreCheckTest, MoveToADirectoryTooLongToStoreLeavesTheStore) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  std::string target = dir_;
+  while (target.size() <= 1100) {
+    target += std::string(100, 'd') + "/";
+    ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+  }
+  KDR_String to(target.c_str());
+  EXPECT_EQ(db_->MoveLocalStore(to, false), 0);
+  EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), dir_);
+  EXPECT_TRUE(CheckDatabase::Has(KDR_String(Data().c_str())));
+  EXPECT_FALSE(CheckDatabase::Has(KDR_String((target + "OfflineData").c_str())));
+  EXPECT_EQ(db_->ValidateLocalStore(false), 0u);
+}
+
+}  // namespace
