@@ -238,12 +238,20 @@ void KDR_Database::SwitchOnlineOffline(bool toOffline) {
     m_reSignInServerText += node;
     Disconnect();
     bool mine = false;
+    int failure = 0;
+    const char* failedFile = nullptr;
+    int32_t failedLine = 0;
+    uint32_t failedCode = 0;
     try {
       ConnectToLST();
       mine = IsLocalStoreOfUser(item, host, true);
       if (mine) SchedBaseOpenForItem(item, password);
-    } catch (int) {
+    } catch (int kind) {
       mine = false;
+      failure = kind;
+      failedFile = KDR_Except::s_file;
+      failedLine = KDR_Except::s_line;
+      failedCode = KDR_Except::s_code;
     }
     if (!mine) {
       // Back to the server the session left, signed on as before.
@@ -253,6 +261,11 @@ void KDR_Database::SwitchOnlineOffline(bool toOffline) {
       }
       ConnectToService(host, node, true);
       SchedBaseOpenForItem(item, password);
+      // A store that failed to open or to sign on is reported as what it
+      // was, not as another user's store.
+      if (failure == KDR_EXCEPT_SERVICE)
+        KDR_Except::ServiceException(failedFile, failedLine, failedCode);
+      if (failure != 0) throw failure;
       Raise(509, kNotOwner);
     }
     m_leftHost = host;

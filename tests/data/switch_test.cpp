@@ -106,6 +106,25 @@ TEST_F(SwitchTest, AnotherUsersStoreIsRefusedAndTheUserStaysOnTheServer) {
   EXPECT_FALSE(db_->HasPendingUpload());
 }
 
+// The user's own store that refuses the sign-on (its password was changed
+// since): the user is back on the server and told why, not that the store
+// is someone else's.
+TEST_F(SwitchTest, AStoreThatRefusesTheSignOnReportsItsOwnFailure) {
+  StartSignedOn();
+  db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  db_->TransferStoreConnect(false);
+  db_->TransferStorePasswordChange(kMarenId, KDR_String("maren-sample"),
+                                   KDR_String("Quay-Lantern-3"), true);
+  db_->TransferStoreDisconnect();
+  int location = 0;
+  // The store's answer to a wrong password, at the sign-on's location.
+  EXPECT_EQ(ServiceCode([&] { db_->SwitchOnlineOffline(true); }, &location), 0x1320Au);
+  EXPECT_EQ(location, 300);
+  EXPECT_TRUE(db_->IsOnline());
+  EXPECT_TRUE(db_->GetItemId() == kMarenId);
+  EXPECT_STREQ(db_->GetHost().GetBuffer(), "127.0.0.1");
+}
+
 TEST_F(SwitchTest, NoStoreLeavesTheSessionAlone) {
   StartSignedOn();
   sw_->answer = false;  // no download
