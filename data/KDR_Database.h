@@ -835,6 +835,10 @@ class KDR_Database : public KDR_DataServices {
   uint32_t m_downloadOnExit = 0, m_promptOnDownload = 0, m_neverDownload = 0;
   std::map<uint64_t, VELAPI_xInstanceId> m_instanceMap;  // off-line id -> server id
   std::set<uint64_t> m_skippedEvents, m_skippedInstances, m_skippedTasks;
+  // Set by a replay once the server holds the record it created: the
+  // change then leaves its queue even when a later step fails, so that
+  // the next upload does not create the record a second time.
+  bool m_createdOnHost = false;
   // The state line and question around the two descriptions, to RunUploadReconcile.
   bool AskReconcileWith(const KDR_String& offline, const KDR_String& host, uint16_t offlineState,
                         uint16_t hostState, uint16_t question, uint32_t icon);

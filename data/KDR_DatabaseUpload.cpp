@@ -57,6 +57,38 @@ constexpr uint32_t kNoAttendance = 0x1321C;
 constexpr uint32_t kNoTask = 0x1325D;
 constexpr uint32_t kNoComment = 0x13236;
 constexpr uint32_t kCommentSize = 32768;
+
+// Runs a server write of a replay: its failure is raised at the replay's
+// own location, not at the one of the member that made the call.
+template <class Write>
+void At(int location, Write write) {
+  try {
+    write();
+  } catch (int kind) {
+    if (kind != KDR_EXCEPT_SERVICE) throw;
+    Raise(location, KDR_Except::s_code);
+  }
+}
+
+// Replays one queued change and removes it from its queue when it was
+// applied or declined, or when the server already holds the record the
+// replay created (`created`): replaying that creation again would make a
+// second record, so it goes from the queue even when a later step failed,
+// also when that failure ends the run. True when the change was removed.
+template <class Replay, class Remove>
+bool ReplayThenRemove(bool& created, Replay replay, Remove remove) {
+  created = false;
+  bool done = false;
+  try {
+    done = replay();
+  } catch (...) {
+    if (created) remove();
+    throw;
+  }
+  if (!done && !created) return false;
+  remove();
+  return true;
+}
 }  // namespace
 
 // --- Reconcile settings and questions ----------------------------------------------
@@ -116,12 +148,8 @@ bool KDR_Database::UploadPrepare() {
     VELAPI_xItemId me = {0, 0};
     SessionItemIdGet(me);
     if (!(owner == me) || m_host.CompareNoCase(host) != 0) {
-      char surname[42] = {}, given[18] = {};
-      std::memcpy(surname, stored.x400_name, 41);
-      std::memcpy(given, stored.x400_name + 41, 17);
-      KDR_String name(given);
-      if (!name.IsEmpty() && surname[0] != '\0') name += ' ';
-      name += surname;
+      KDR_String name;
+      FormatFullOrgName(stored, name);
       KDR_String text;
       text.FormatMessage(kMsgOtherOwner, name.GetBuffer(), host);
       ShowWarningText(text);
@@ -252,12 +280,11 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
       LS_QEVENT entry;
       bool end = false;
       UploadNextEventChange(entry, end);
-      if (!end) {
-        if (ReplayEventChange(entry))
-          Check(250, ::LST_QAPI_EventDeleteFrom(m_transferSession, 0, &entry));
-        else
-          m_skippedEvents.insert(entry.xEventId.number);
-      }
+      if (!end &&
+          !ReplayThenRemove(
+              m_createdOnHost, [&] { return ReplayEventChange(entry); },
+              [&] { Check(250, ::LST_QAPI_EventDeleteFrom(m_transferSession, 0, &entry)); }))
+        m_skippedEvents.insert(entry.xEventId.number);
       --m_queuedEvents;
     } else if (m_queuedInstances != 0) {
       driver.m_text.LoadString(kMsgMeetings);
@@ -266,13 +293,12 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
       LS_QEVINST entry;
       bool end = false;
       UploadNextInstanceChange(entry, &attendances, end);
-      if (!end) {
-        if (ReplayInstanceChange(entry, attendances)) {
-          Check(251, ::LST_QAPI_EvInstDeleteFrom(m_transferSession, 0, &entry));
-        } else {
-          m_skippedInstances.insert((uint64_t(entry.xInstanceId.xEventId.number) << 16) |
-                                    entry.xInstanceId.instance);
-        }
+      if (!end &&
+          !ReplayThenRemove(
+              m_createdOnHost, [&] { return ReplayInstanceChange(entry, attendances); },
+              [&] { Check(251, ::LST_QAPI_EvInstDeleteFrom(m_transferSession, 0, &entry)); })) {
+        m_skippedInstances.insert((uint64_t(entry.xInstanceId.xEventId.number) << 16) |
+                                  entry.xInstanceId.instance);
       }
       --m_queuedInstances;
     } else {
@@ -282,12 +308,11 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
       LS_QTASK entry;
       bool end = false;
       UploadNextTaskChange(entry, end);
-      if (!end) {
-        if (ReplayTaskChange(entry))
-          Check(252, ::LST_QAPI_TaskDeleteFrom(m_transferSession, 0, &entry));
-        else
-          m_skippedTasks.insert(entry.xTaskId.number);
-      }
+      if (!end &&
+          !ReplayThenRemove(
+              m_createdOnHost, [&] { return ReplayTaskChange(entry); },
+              [&] { Check(252, ::LST_QAPI_TaskDeleteFrom(m_transferSession, 0, &entry)); }))
+        m_skippedTasks.insert(entry.xTaskId.number);
       --m_queuedTasks;
     }
     ++driver.m_done;
@@ -432,8 +457,12 @@ bool KDR_Database::CreateHostEvent(const VELAPI_xEvendId& id) {
     if (!comment.empty()) comment[kCommentSize - 1] = '\0';
   }
   VELAPI_Event copy = local;
-  VELAPI_xEvendId newId = EventCreate(0x80000000u, copy, items, times,
-                                      comment.empty() ? nullptr : comment.data());
+  VELAPI_xEvendId newId = {0, 0};
+  At(401, [&] {
+    newId = EventCreate(0x80000000u, copy, items, times,
+                        comment.empty() ? nullptr : comment.data());
+  });
+  m_createdOnHost = true;
   m_sharedData->RefreshEvent(newId, 0);
   m_sharedData->NotifyChanges(nullptr, false);
   BK_LIST serverInstances = nullptr;
@@ -464,9 +493,9 @@ bool KDR_Database::CreateHostEvent(const VELAPI_xEvendId& id) {
         att.xEvInstAttId.xItemId = m_itemId;
       if (att.xEvInstAttId.xItemId == m_itemId) {
         mineThere = true;
-        EvInstAttWrite(att);
+        At(405, [&] { EvInstAttWrite(att); });
       } else {
-        EvInstAttAdd(0x80000000u, server.xInstanceId, att.xEvInstAttId.xItemId);
+        At(406, [&] { EvInstAttAdd(0x80000000u, server.xInstanceId, att.xEvInstAttId.xItemId); });
       }
       m_sharedData->RefreshAttendance(att.xEvInstAttId, 0);
       m_sharedData->NotifyChanges(nullptr, false);
@@ -475,14 +504,14 @@ bool KDR_Database::CreateHostEvent(const VELAPI_xEvendId& id) {
       VELAPI_xEvInstAttId own = {server.xInstanceId, m_itemId};
       m_sharedData->RefreshAttendance(own, 2);
       m_sharedData->NotifyChanges(nullptr, false);
-      EventDeleteAttendance(newId, server.xInstanceId.instance, m_itemId);
+      At(407, [&] { EventDeleteAttendance(newId, server.xInstanceId.instance, m_itemId); });
     }
     VELAPI_EventInstance fresh;
     if (!Reported(408, ::EvInstGetById(m_session, &server.xInstanceId, nullptr, &fresh, nullptr)))
       continue;
     std::memcpy(fresh.location, mine.location, sizeof fresh.location);
     if (mine.title[0] != '\0') std::memcpy(fresh.title, mine.title, sizeof fresh.title);
-    EvInstWrite(fresh);
+    At(409, [&] { EvInstWrite(fresh); });
     m_sharedData->RefreshInstance(fresh.xInstanceId, 0);
     m_sharedData->NotifyChanges(nullptr, false);
     CheckUploadConflicts(fresh.xInstanceId);
@@ -498,7 +527,7 @@ bool KDR_Database::WriteHostEvent(const VELAPI_xEvendId& id) {
   VELAPI_Event merged = local;
   merged.comment_size = server.comment_size;
   merged.attachment = server.attachment;
-  EventWrite(merged);
+  At(28, [&] { EventWrite(merged); });
   m_sharedData->RefreshEvent(id, 0);
   m_sharedData->NotifyChanges(nullptr, false);
   return true;
@@ -519,7 +548,7 @@ bool KDR_Database::ReplayEventComment(const VELAPI_xEvendId& id) {
                                          kCommentSize, &length)))
       return false;
     text[kCommentSize - 1] = '\0';
-    EvInstCommentReplace(first.xInstanceId, KDR_String(text.data()));
+    At(33, [&] { EvInstCommentReplace(first.xInstanceId, KDR_String(text.data())); });
   } else {
     uint32_t code = ::EvInstCommentRemove(m_session, 0, &first.xInstanceId);
     if (code != 0 && code != kNoComment && !Reported(31, code)) return false;
@@ -583,9 +612,9 @@ bool KDR_Database::WriteHostInstance(const VELAPI_xInstanceId& id) {
   VELAPI_EventInstance merged = local;
   merged.attendees = server.attendees;
   merged.word6_4 = server.word6_4;
-  EvInstWrite(merged);
+  At(47, [&] { EvInstWrite(merged); });
   if (local.start != server.start || local.duration != server.duration)
-    EvInstSimpleTimeChg(id, local.start, local.duration);
+    At(48, [&] { EvInstSimpleTimeChg(id, local.start, local.duration); });
   m_sharedData->RefreshInstance(id, 1);
   m_sharedData->NotifyChanges(nullptr, false);
   return true;
@@ -595,7 +624,7 @@ bool KDR_Database::ChangeHostInstanceTime(const VELAPI_xInstanceId& id) {
   VELAPI_EventInstance local;
   if (!Reported(49, ::EvInstGetById(m_transferSession, &id, nullptr, &local, nullptr)))
     return false;
-  EvInstSimpleTimeChg(id, local.start, local.duration);
+  At(50, [&] { EvInstSimpleTimeChg(id, local.start, local.duration); });
   m_sharedData->RefreshInstance(id, 1);
   m_sharedData->NotifyChanges(nullptr, false);
   CheckUploadConflicts(id);
@@ -637,8 +666,12 @@ bool KDR_Database::RecreateHostInstance(const VELAPI_xInstanceId& id) {
       comment[kCommentSize - 1] = '\0';
     }
   }
-  VELAPI_xEvendId newId =
-      EventCreate(0x80000000u, event, items, times, comment.empty() ? nullptr : comment.data());
+  VELAPI_xEvendId newId = {0, 0};
+  At(57, [&] {
+    newId = EventCreate(0x80000000u, event, items, times,
+                        comment.empty() ? nullptr : comment.data());
+  });
+  m_createdOnHost = true;
   m_sharedData->RefreshEvent(newId, 0);
   m_sharedData->NotifyChanges(nullptr, false);
   BK_LIST serverInstances = nullptr;
@@ -653,7 +686,7 @@ bool KDR_Database::RecreateHostInstance(const VELAPI_xInstanceId& id) {
   }
   std::memcpy(server.location, local.location, sizeof server.location);
   if (local.title[0] != '\0') std::memcpy(server.title, local.title, sizeof server.title);
-  EvInstWrite(server);
+  At(60, [&] { EvInstWrite(server); });
   m_sharedData->RefreshInstance(server.xInstanceId, 0);
   CheckUploadConflicts(server.xInstanceId);
   m_sharedData->NotifyChanges(nullptr, false);
@@ -726,7 +759,7 @@ bool KDR_Database::AddHostAttendance(const VELAPI_xEvInstAttId& id) {
   uint32_t code = ::EvInstAttGetById(m_session, &id, nullptr, nullptr, &server);
   if (code != 0 && code != kNoAttendance) return Reported(81, code);
   if (code == kNoAttendance) {
-    EvInstAttAdd(0x80000000u, id.xInstanceId, id.xItemId);
+    At(82, [&] { EvInstAttAdd(0x80000000u, id.xInstanceId, id.xItemId); });
     m_sharedData->RefreshAttendance(id, 1);
     CheckUploadConflicts(id.xInstanceId);
   } else {
@@ -741,7 +774,9 @@ bool KDR_Database::DeleteHostAttendance(const VELAPI_xEvInstAttId& id) {
   if (!Reported(85, ::EvInstAttGetById(m_session, &id, nullptr, nullptr, &server))) return false;
   m_sharedData->RefreshAttendance(id, 2);
   m_sharedData->NotifyChanges(nullptr, false);
-  EventDeleteAttendance(id.xInstanceId.xEventId, id.xInstanceId.instance, id.xItemId);
+  At(86, [&] {
+    EventDeleteAttendance(id.xInstanceId.xEventId, id.xInstanceId.instance, id.xItemId);
+  });
   return true;
 }
 
@@ -749,7 +784,7 @@ bool KDR_Database::WriteHostAttendance(const VELAPI_xEvInstAttId& id) {
   VELAPI_EventAttendance local;
   if (!Reported(87, ::EvInstAttGetById(m_transferSession, &id, nullptr, nullptr, &local)))
     return false;
-  EvInstAttWrite(local);
+  At(88, [&] { EvInstAttWrite(local); });
   m_sharedData->RefreshAttendance(id, 1);
   CheckUploadConflicts(id.xInstanceId);
   m_sharedData->NotifyChanges(nullptr, false);
@@ -801,7 +836,9 @@ bool KDR_Database::CreateHostTask(const VELAPI_xTaskId& id) {
     auto found = m_instanceMap.find(InstanceKey(link.xInstanceId));
     if (found != m_instanceMap.end()) link.xInstanceId = found->second;
   }
-  VELAPI_xTaskId newId = TaskCreate(copy);
+  VELAPI_xTaskId newId = {0, 0};
+  At(92, [&] { newId = TaskCreate(copy); });
+  m_createdOnHost = true;
   if (linked) TaskLinkToEvent(newId, link);
   if (local.word18 != 0) {
     std::vector<char> text(kCommentSize, '\0');
@@ -809,7 +846,7 @@ bool KDR_Database::CreateHostTask(const VELAPI_xTaskId& id) {
     if (Reported(93, ::TaskCommentGet(m_transferSession, 0, &id, text.data(), kCommentSize,
                                       &length))) {
       text[kCommentSize - 1] = '\0';
-      TaskCommentReplace(newId, KDR_String(text.data()));
+      At(94, [&] { TaskCommentReplace(newId, KDR_String(text.data())); });
     }
   }
   m_sharedData->RefreshTask(newId, 0);
@@ -832,7 +869,7 @@ bool KDR_Database::WriteHostTask(const VELAPI_xTaskId& id) {
     else if (!Reported(502, code))
       return false;
   }
-  TaskUpdate(merged);
+  At(503, [&] { TaskUpdate(merged); });
   m_sharedData->RefreshTask(id, 1);
   m_sharedData->NotifyChanges(nullptr, false);
   return true;
@@ -848,9 +885,9 @@ bool KDR_Database::ReplayTaskComment(const VELAPI_xTaskId& id) {
                                         &length)))
       return false;
     text[kCommentSize - 1] = '\0';
-    TaskCommentReplace(id, KDR_String(text.data()));
+    At(506, [&] { TaskCommentReplace(id, KDR_String(text.data())); });
   } else {
-    TaskCommentRemove(id);
+    At(504, [&] { TaskCommentRemove(id); });
   }
   m_sharedData->RefreshTask(id, 1);
   m_sharedData->NotifyChanges(nullptr, false);

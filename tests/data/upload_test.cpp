@@ -352,3 +352,66 @@ TEST_F(UploadTest, AStoppedUploadLeavesTheRestQueuedForTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record made off-line that the server created before a later step of
+// its replay failed: the change leaves its queue, so that the next upload
+// does not create the record a second time.
+class UploadCreationTest : public UploadTest {
+ protected:
+  void UploadFailingAfterCreation(const std::string& fault,
+                                  const std::function<void(uint32_t, const VELAPI_xEvendId&)>& madeOffline,
+                                  int location) {
+    StartSignedOn({"--fault", fault});
+    const uint32_t day = kSampleWeek + 2 * 1440;
+    VELAPI_xEvendId meeting = CreateEntry({kMarenId}, day + 8 * 60, 30, "Meeting");
+    Download({meeting});
+    GoOffline();
+    madeOffline(day, meeting);
+    GoOnline();
+    ASSERT_TRUE(db_->UploadPrepare());
+    RecordingUpload driver;
+    EXPECT_NE(ServiceCode([&] { db_->UploadRun(driver); }), 0u);
+    EXPECT_TRUE(recorder_.HasError("KDR_DatabaseLST", location));
+    EXPECT_EQ(Queued(), 0u);
+    db_->TransferStoreDisconnect();
+    try {
+      db_->Disconnect();
+    } catch (int) {
+    }
+  }
+};
+
+TEST_F(UploadCreationTest, AMeetingWhoseAttendanceFailsIsNotCreatedAgain) {
+  // The server refuses every attendance write.
+  UploadFailingAfterCreation("278=error", [&](uint32_t day, const VELAPI_xEvendId&) {
+    CreateEntry({kMarenId}, day + 13 * 60, 60, "Made off-line");
+  }, 405);
+}
+
+TEST_F(UploadCreationTest, ALinkedTaskWhoseLinkFailsIsNotCreatedAgain) {
+  // The server refuses every link of a task to an attendance.
+  UploadFailingAfterCreation("409=error", [&](uint32_t day, const VELAPI_xEvendId& meeting) {
+    VELAPI_Task task;
+    ASSERT_EQ(db_->TaskSetNull(task), 0u);
+    task.owner = kMarenId;
+    std::snprintf(task.title, sizeof task.title, "Minutes");
+    task.due_time = day + 1440;
+    VELAPI_xTaskId id = db_->TaskCreate(task);
+    db_->TaskLinkToEvent(id, VELAPI_xEvInstAttId{{meeting, 1}, kMarenId});
+  }, 805);
+}
+
+TEST_F(UploadTest, AnotherOwnersStoreIsRefusedWithTheOwnersFullName) {
+  StartSignedOn();
+  Download({});
+  db_->Disconnect();
+  SignOn(kTobinId, "tobin-sample");
+  EXPECT_FALSE(db_->UploadPrepare());
+  EXPECT_EQ(db_->warningTexts, std::vector<std::string>{"The current off-line Agenda belongs to\n"
+                                                        "Lindqvist, Maren ML(Planning), on "
+                                                        "127.0.0.1."});
+}
+
+}  // namespace
