@@ -449,3 +449,28 @@ TEST(AttendanceFilter, KeepsOnlyTheAttendancesOfTheItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// Changes made off-line fill the queues; the end of a download empties all
+// of them, so the fresh store owes the server nothing.
+TEST_F(TransferTest, ClearingTheQueuesEmptiesEveryQueue) {
+  StartSignedOn();
+  std::vector<VELAPI_xEvendId> ids;
+  for (int i = 0; i < 3; ++i)
+    ids.push_back(CreateEntry({kMarenId, kTobinId}, kSampleWeek + (8 + i) * 60, 30, "Queued"));
+  BeginStore({kMarenId, kTobinId});
+  for (const VELAPI_xEvendId& id : ids) StoreEntry(id);
+  FinishStore();
+  GoOffline();
+  for (const VELAPI_xEvendId& id : ids) db_->EventDeleteAttendance(id, 1, kTobinId);
+  db_->EventDeleteById(ids[0]);
+  GoOnline();
+  ASSERT_TRUE(db_->HasPendingUpload());
+  db_->TransferStoreConnect(false);
+  db_->TransferStoreClearQueues();
+  db_->TransferStoreDisconnect();
+  EXPECT_FALSE(db_->HasPendingUpload());
+}
+
+}  // namespace
