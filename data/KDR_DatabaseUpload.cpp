@@ -589,7 +589,10 @@ bool KDR_Database::ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attenda
             !Reported(980610006,
                       ::EvInstGetById(m_transferSession, &id, nullptr, &local, nullptr)))
           return false;
-        if (EventInstanceCompare(&server, &local) == 0) return true;
+        // The server already holds the instance as the store does; the
+        // attendance changes queued with it are still to be made.
+        if (EventInstanceCompare(&server, &local) == 0)
+          return ReplayAttendanceChanges(entry, attendances);
         if (!ConfirmHostUpdate(KDR_RECONCILE_INSTANCE, &id)) return true;
       }
       if (attendances != nullptr && !ReplayAttendanceChanges(entry, attendances)) return false;

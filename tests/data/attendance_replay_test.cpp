@@ -95,4 +95,31 @@ TEST_F(AttendanceReplayTest, ARemovedAttendeeWhoChangedTheAttendanceIsAskedAbout
   EXPECT_TRUE(TobinAttends(guarded));
 }
 
+TEST_F(AttendanceReplayTest, AnAttendeeAddedWithAMoveIsAddedThoughTheServerMadeTheSameMove) {
+  StartSignedOn();
+  const uint32_t day = kSampleWeek + 2 * 1440;
+  VELAPI_xEvendId id = CreateEntry({kMarenId}, day + 8 * 60, 30, "Moved twice");
+  const VELAPI_xInstanceId instance = {id, 1};
+  Download({id});
+
+  GoOffline();
+  db_->EvInstSimpleTimeChg(instance, day + 15 * 60, 30);
+  db_->EvInstAttAdd(0x80000000u, instance, kTobinId);
+  GoOnline();
+  // Meanwhile the same move on the server, and another attendee, so the
+  // server's instance now equals the store's.
+  OnServerAs(kMarenId, "maren-sample", [&](BA_PTR other) {
+    ASSERT_EQ(::EvInstSimpleTimeChg(other, 0, &instance, day + 15 * 60, 30), 0u);
+    ASSERT_EQ(::EvInstAttAdd(other, 0x80000000u, &instance, &kIlseId), 0u);
+  });
+
+  ASSERT_TRUE(db_->UploadPrepare());
+  QuietUpload driver;
+  db_->UploadRun(driver);
+  db_->TransferStoreDisconnect();
+  EXPECT_TRUE(recorder_.reports.empty());
+  EXPECT_TRUE(ask_->asked.empty());
+  EXPECT_TRUE(TobinAttends(id));
+}
+
 }  // namespace
