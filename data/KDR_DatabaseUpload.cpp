@@ -564,6 +564,10 @@ bool KDR_Database::ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attenda
   const VELAPI_xInstanceId& id = entry.xInstanceId;
   uint32_t bits = entry.changes;
   try {
+    // An instance of an event this run created on the server went there
+    // with its local times, texts and attendances: a replay of its own
+    // would make a second event.
+    if (m_instanceMap.count(InstanceKey(id)) != 0) return true;
     if ((bits & ~0x7000u) == 0) return ReplayAttendanceChanges(entry, attendances);
     if ((bits & 0x40) != 0) {
       // An instance added off-line needs the event editor, which this

@@ -415,3 +415,49 @@ TEST_F(UploadTest, AnotherOwnersStoreIsRefusedWithTheOwnersFullName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The number of the server's entries titled `title` that start at `start`.
+uint32_t CountTitled(BA_PTR session, uint32_t start, const char* title) {
+  uint32_t n = 0;
+  for (uint32_t number = 1; number < 2000; ++number) {
+    VELAPI_xEvendId id = {number, 1};
+    VELAPI_Event event;
+    BK_LIST instances = nullptr;
+    if (::EventGetById(session, &id, &event, &instances, nullptr) != 0) continue;
+    VELAPI_EventInstance inst;
+    if (BK_ListGetFirst(instances, nullptr, &inst) == 0 && inst.start == start &&
+        std::strcmp(event.title, title) == 0)
+      ++n;
+    BK_ListDestroy(&instances);
+  }
+  return n;
+}
+
+TEST_F(UploadTest, AnEntryTheServerLostIsCreatedOnceWithItsMovedInstance) {
+  StartSignedOn();
+  const uint32_t day = kSampleWeek + 2 * 1440;
+  VELAPI_xEvendId lost = CreateEntry({kMarenId}, day + 8 * 60, 30, "Lost");
+  Download({lost});
+  GoOffline();
+  VELAPI_Event local;
+  VELAPI_EventInstance localInst;
+  db_->EvInstGetById(VELAPI_xInstanceId{lost, 1}, &local, &localInst, nullptr);
+  std::strcpy(local.title, "Lost (off-line)");
+  db_->EventWrite(local);
+  db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{lost, 1}, day + 15 * 60, 30);
+  GoOnline();
+  OnServerAs(kMarenId, "maren-sample", [&](BA_PTR other) {
+    ASSERT_EQ(::EventDeleteById(other, 0, &lost, 0, nullptr), 0u);
+  });
+
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload driver;
+  db_->UploadRun(driver);
+  EXPECT_EQ(Queued(), 0u);
+  db_->TransferStoreDisconnect();
+  EXPECT_EQ(CountTitled(db_->GetSession(), day + 15 * 60, "Lost (off-line)"), 1u);
+}
+
+}  // namespace
