@@ -404,7 +404,9 @@ bool KDR_Database::ReplayEventChange(const LS_QEVENT& entry) {
         if (!Reported(980610003, ::EventGetById(m_session, &id, &server, nullptr, nullptr)) ||
             !Reported(980610004, ::EventGetById(m_transferSession, &id, &local, nullptr, nullptr)))
           return false;
-        if (EventCompare(&server, &local) == 0) return true;
+        // The server already holds the record as the store does; a
+        // comment changed off-line is still to go.
+        if (EventCompare(&server, &local) == 0) return (bits & 0x8) == 0 || ReplayEventComment(id);
         if (!ConfirmHostUpdate(KDR_RECONCILE_EVENT, &id)) return true;
       }
       if (!WriteHostEvent(id)) return false;

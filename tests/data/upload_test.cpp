@@ -360,8 +360,9 @@ namespace {
 // does not create the record a second time.
 class UploadCreationTest : public UploadTest {
  protected:
-  void UploadFailingAfterCreation(const std::string& fault,
-                                  const std::function<void(uint32_t, const VELAPI_xEvendId&)>& madeOffline,
+  // `madeOffline` is given the day and the downloaded meeting.
+  using OfflineChange = std::function<void(uint32_t, const VELAPI_xEvendId&)>;
+  void UploadFailingAfterCreation(const std::string& fault, const OfflineChange& madeOffline,
                                   int location) {
     StartSignedOn({"--fault", fault});
     const uint32_t day = kSampleWeek + 2 * 1440;
@@ -458,6 +459,42 @@ TEST_F(UploadTest, AnEntryTheServerLostIsCreatedOnceWithItsMovedInstance) {
   EXPECT_EQ(Queued(), 0u);
   db_->TransferStoreDisconnect();
   EXPECT_EQ(CountTitled(db_->GetSession(), day + 15 * 60, "Lost (off-line)"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UploadTest, ACommentChangedWithAnEqualRewriteStillGoes) {
+  StartSignedOn();
+  const uint32_t day = kSampleWeek + 2 * 1440;
+  VELAPI_xEvendId id = CreateEntry({kMarenId}, day + 8 * 60, 30, "Noted");
+  const VELAPI_xInstanceId instance = {id, 1};
+  db_->EvInstCommentReplace(instance, KDR_String("agenda v1"));
+  BeginStore({kMarenId});
+  StoreEntry(id, true);
+  FinishStore();
+  GoOffline();
+  VELAPI_Event local;
+  VELAPI_EventInstance localInst;
+  db_->EvInstGetById(instance, &local, &localInst, nullptr);
+  std::strcpy(local.title, "Noted (renamed)");
+  db_->EventWrite(local);
+  db_->EvInstCommentReplace(instance, KDR_String("agenda v2"));
+  GoOnline();
+  // The same rename on the server: its record equals the store's again.
+  RetitleOnServer(id, "Noted (renamed)");
+
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload driver;
+  db_->UploadRun(driver);
+  EXPECT_EQ(Queued(), 0u);
+  db_->TransferStoreDisconnect();
+  EXPECT_TRUE(up_->asked.empty());
+  char text[64] = {};
+  uint32_t length = 0;
+  ASSERT_EQ(::EvInstCommentGet(db_->GetSession(), 0, &instance, text, sizeof text, &length), 0u);
+  EXPECT_STREQ(text, "agenda v2");
 }
 
 }  // namespace
