@@ -179,15 +179,24 @@ uint32_t ParseValue(const ProfileText& t, size_t index, size_t from,
   return 0;
 }
 
-uint32_t ReadValue(const char* file, const char* section, const char* key,
-                   std::string* value) {
+// Loads the file and finds the section's line.
+uint32_t LoadSection(const char* file, const char* section, ProfileText* t,
+                     long* s) {
   if (file == nullptr) return BK_PROF_NO_FILE;
   if (section == nullptr) return BK_PROF_NO_SECTION_NAME;
-  ProfileText t;
-  uint32_t code = Load(file, &t);
+  uint32_t code = Load(file, t);
   if (code != 0) return code;
-  long s = FindSection(t, section);
-  if (s < 0) return BK_PROF_NO_SECTION;
+  *s = FindSection(*t, section);
+  if (*s < 0) return BK_PROF_NO_SECTION;
+  return 0;
+}
+
+uint32_t ReadValue(const char* file, const char* section, const char* key,
+                   std::string* value) {
+  ProfileText t;
+  long s = -1;
+  uint32_t code = LoadSection(file, section, &t, &s);
+  if (code != 0) return code;
   size_t after_eq = 0;
   long k = key ? FindKey(t, s, key, &after_eq) : -1;
   if (k < 0) return BK_PROF_NO_KEY;
@@ -657,13 +666,10 @@ uint32_t BK_GetProfileSection(const char* file, const char* section,
                               BK_LIST* out) {
   if (out == nullptr) return BK_PROF_SYNTAX;
   *out = nullptr;
-  if (file == nullptr) return BK_PROF_NO_FILE;
-  if (section == nullptr) return BK_PROF_NO_SECTION_NAME;
   ProfileText t;
-  uint32_t code = Load(file, &t);
+  long s = -1;
+  uint32_t code = LoadSection(file, section, &t, &s);
   if (code != 0) return code;
-  long s = FindSection(t, section);
-  if (s < 0) return BK_PROF_NO_SECTION;
   BK_LIST list = nullptr;
   code = BK_ListCreate(&list, 32, 800,
                        BK_LIST_NODUPS | BK_LIST_TEXTID | BK_LIST_TEXTDATA,
