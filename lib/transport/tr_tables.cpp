@@ -112,11 +112,13 @@ int CmpId(const void* a, const void* b, uint32_t) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-// Frees every aligned text of the list and destroys it; logs under `who`.
-void FreeAll(BK_LIST* list, const char* first, const char* next,
-             const char* destroy) {
+// Frees every aligned text of the list and destroys it, logging a failing
+// step with the text given for it; returns the first failure.
+uint32_t FreeAll(BK_LIST* list, const char* first, const char* next,
+                 const char* destroy) {
   uint32_t id = 0;
   TR_STRUCTENTRY e;
+  uint32_t failed = 0;
   uint32_t rc = BK_ListGetFirst(*list, &id, &e);
   bool at_first = true;
   while (rc == 0) {
@@ -124,10 +126,17 @@ void FreeAll(BK_LIST* list, const char* first, const char* next,
     at_first = false;
     rc = BK_ListGetNext(*list, &id, &e);
   }
-  if (rc != BK_LIST_EOL) WriteErrLog(TR_LOG_STRUCTS, rc, at_first ? first : next);
+  if (rc != BK_LIST_EOL) {
+    WriteErrLog(TR_LOG_STRUCTS, rc, at_first ? first : next);
+    failed = rc;
+  }
   rc = BK_ListDestroy(list);
-  if (rc != 0) WriteErrLog(TR_LOG_STRUCTS, rc, destroy);
+  if (rc != 0) {
+    WriteErrLog(TR_LOG_STRUCTS, rc, destroy);
+    if (failed == 0) failed = rc;
+  }
   *list = nullptr;
+  return failed;
 }
 
 // Checks, aligns and measures one description into an entry.
@@ -247,28 +256,8 @@ uint32_t DisableStruct(BK_LIST* list) {
     WriteErrLog(TR_LOG_STRUCTS, ST_LIST_NULL, "DisableStruct: list is NULL");
     return ST_LIST_NULL;
   }
-  uint32_t id = 0;
-  TR_STRUCTENTRY e;
-  uint32_t first = 0;
-  uint32_t rc = BK_ListGetFirst(*list, &id, &e);
-  bool at_first = true;
-  while (rc == 0) {
-    free(e.aligned);
-    at_first = false;
-    rc = BK_ListGetNext(*list, &id, &e);
-  }
-  if (rc != BK_LIST_EOL) {
-    WriteErrLog(TR_LOG_STRUCTS, rc,
-                at_first ? "DisableStruct: BK_ListGetFirst" : "DisableStruct: BK_ListGetNext");
-    first = rc;
-  }
-  rc = BK_ListDestroy(list);
-  if (rc != 0) {
-    WriteErrLog(TR_LOG_STRUCTS, rc, "DisableStruct: BK_ListDestroy");
-    if (first == 0) first = rc;
-  }
-  *list = nullptr;
-  return first;
+  return FreeAll(list, "DisableStruct: BK_ListGetFirst", "DisableStruct: BK_ListGetNext",
+                 "DisableStruct: BK_ListDestroy");
 }
 
 uint32_t GetStruct(BK_LIST list, uint32_t id, TR_STRUCTENTRY* entry) {

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "lib/base/errlog.h"
 #include "lib/transport/tr_internal.h"
@@ -304,55 +305,55 @@ uint32_t ReadTrDataFVarg(TRH h, va_list runs) {
   return rc != 0 ? rc : noted;
 }
 
-uint32_t PutTrRequestVarg(TRH h, TR_HEADER* hdr, ...) {
-  if (h == nullptr) return TrFail(nullptr, TR_NULL, "PutTrRequestVarg: trh is NULL");
-  if (hdr == nullptr) return TrFail(h, TR_PTR_NULL, "PutTrRequestVarg: pointer is null");
-  va_list ap, again;
-  va_start(ap, hdr);
+namespace {
+
+// Sizes the run into the header, sends the header with `put` and then the
+// run; a failing step is logged under `function`.
+uint32_t PutVarg(TRH h, TR_HEADER* hdr, bool response, va_list ap,
+                 const char* function, const char* put_name,
+                 uint32_t (*put)(TRH, TR_HEADER*)) {
+  auto log = [function](uint32_t rc, const char* step) {
+    WriteErrLog(TR_LOG_TRANS, rc, (std::string(function) + ": " + step).c_str());
+  };
+  va_list again;
   va_copy(again, ap);
   uint32_t size = 0;
   uint32_t rc = SizeofTrDataFVarg(h, &size, 0, ap);
-  va_end(ap);
   if (rc == 0) {
+    if (response) hdr->code = TRCODE_RESPONSE;
     hdr->size = size;
-    rc = PutTrRequest(h, hdr);
-    if (rc != 0 && rc != TR_ABORTED) WriteErrLog(TR_LOG_TRANS, rc, "PutTrRequestVarg: PutTrRequest");
+    rc = put(h, hdr);
+    if (rc != 0 && rc != TR_ABORTED) log(rc, put_name);
   } else {
-    WriteErrLog(TR_LOG_TRANS, rc, "PutTrRequestVarg: SizeofTrDataFVarg");
+    log(rc, "SizeofTrDataFVarg");
   }
   if (rc == 0) {
     rc = WriteTrDataFVarg(h, again);
-    if (rc != 0 && rc != TR_ABORTED)
-      WriteErrLog(TR_LOG_TRANS, rc, "PutTrRequestVarg: WriteTrDataFVarg");
+    if (rc != 0 && rc != TR_ABORTED) log(rc, "WriteTrDataFVarg");
   }
   va_end(again);
+  return rc;
+}
+
+}  // namespace
+
+uint32_t PutTrRequestVarg(TRH h, TR_HEADER* hdr, ...) {
+  if (h == nullptr) return TrFail(nullptr, TR_NULL, "PutTrRequestVarg: trh is NULL");
+  if (hdr == nullptr) return TrFail(h, TR_PTR_NULL, "PutTrRequestVarg: pointer is null");
+  va_list ap;
+  va_start(ap, hdr);
+  uint32_t rc = PutVarg(h, hdr, false, ap, "PutTrRequestVarg", "PutTrRequest", PutTrRequest);
+  va_end(ap);
   return rc;
 }
 
 uint32_t PutTrResponseVarg(TRH h, TR_HEADER* hdr, ...) {
   if (h == nullptr) return TrFail(nullptr, TR_NULL, "PutTrResponseVarg: trh is NULL");
   if (hdr == nullptr) return TrFail(h, TR_PTR_NULL, "PutTrResponseVarg: pointer is null");
-  va_list ap, again;
+  va_list ap;
   va_start(ap, hdr);
-  va_copy(again, ap);
-  uint32_t size = 0;
-  uint32_t rc = SizeofTrDataFVarg(h, &size, 0, ap);
+  uint32_t rc = PutVarg(h, hdr, true, ap, "PutTrResponseVarg", "PutTrResponse", PutTrResponse);
   va_end(ap);
-  if (rc == 0) {
-    hdr->code = TRCODE_RESPONSE;
-    hdr->size = size;
-    rc = PutTrResponse(h, hdr);
-    if (rc != 0 && rc != TR_ABORTED)
-      WriteErrLog(TR_LOG_TRANS, rc, "PutTrResponseVarg: PutTrResponse");
-  } else {
-    WriteErrLog(TR_LOG_TRANS, rc, "PutTrResponseVarg: SizeofTrDataFVarg");
-  }
-  if (rc == 0) {
-    rc = WriteTrDataFVarg(h, again);
-    if (rc != 0 && rc != TR_ABORTED)
-      WriteErrLog(TR_LOG_TRANS, rc, "PutTrResponseVarg: WriteTrDataFVarg");
-  }
-  va_end(again);
   return rc;
 }
 
