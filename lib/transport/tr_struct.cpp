@@ -95,6 +95,15 @@ const char* ReadCount(const char* p, uint32_t* count) {
   return p;
 }
 
+// Moves *p from a '[' to its ']', reading the count, or fails as the
+// checker does for an incomplete count.
+uint32_t TakeCount(const char** p, uint32_t* count) {
+  const char* end = ReadCount(*p + 1, count);
+  if (end == nullptr) return Fail(SD_INCOMPLETE_REPEAT, "Checker: incomplete [#]");
+  *p = end;
+  return 0;
+}
+
 }  // namespace
 
 uint32_t Checker(const char* d) {
@@ -123,10 +132,7 @@ uint32_t Checker(const char* d) {
         if (repeat)
           return Fail(SD_BAD_AFTER_REPEAT, "Checker: bad char after [#]");
         uint32_t n = 0;
-        const char* end = ReadCount(p + 1, &n);
-        if (end == nullptr)
-          return Fail(SD_INCOMPLETE_REPEAT, "Checker: incomplete [#]");
-        p = end;
+        if (uint32_t rc = TakeCount(&p, &n)) return rc;
         repeat = true;
         break;
       }
@@ -233,11 +239,7 @@ uint32_t Spaceof(const char* a, uint32_t* alignment, uint32_t* packed_size,
     if (c == '*') {
       mark = true;
     } else if (c == '[') {
-      uint32_t n = 0;
-      const char* end = ReadCount(p + 1, &n);
-      if (end == nullptr) return Fail(SD_INCOMPLETE_REPEAT, "Checker: incomplete [#]");
-      p = end;
-      pending = n;
+      if (uint32_t rc = TakeCount(&p, &pending)) return rc;
     } else if (Width(c) != 0) {
       uint32_t w = Width(c);
       if (align < w) align = w;
@@ -375,11 +377,7 @@ uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
     } else if (c == '*') {
       mark = true;
     } else if (c == '[') {
-      uint32_t n = 0;
-      const char* end = ReadCount(p + 1, &n);
-      if (end == nullptr) return Fail(SD_INCOMPLETE_REPEAT, "Checker: incomplete [#]");
-      p = end;
-      pending = n;
+      if (uint32_t rc = TakeCount(&p, &pending)) return rc;
     } else if (c == '{') {
       if (const char* close = EmptyGroupEnd(p)) {
         p = close;
