@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/api/api_attend.h"
+#include "lib/api/api_event_util.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/api_item.h"
 #include "lib/api/lst_twins.h"
@@ -73,26 +74,6 @@ uint32_t PutItemIds(TRH trh, BK_LIST list, const std::string& fn) {
   return w == BK_LIST_EOL ? 0 : Fail(w, fn + ": item list error on get next");
 }
 
-// An output list: a null handle is filled with a new list, remembered so
-// that a failure destroys only what this call made.
-struct Out {
-  BK_LIST* handle;
-  bool created;
-};
-
-uint32_t Prepare(Out* o, uint32_t (*create)(BK_LIST*), uint32_t code, const std::string& step) {
-  o->created = false;
-  if (o->handle == nullptr || *o->handle != nullptr) return 0;
-  if (create(o->handle) != 0) return Fail(code, step);
-  o->created = true;
-  return 0;
-}
-
-void DropCreated(Out* o) {
-  if (o->created && *o->handle != nullptr) BK_ListDestroy(o->handle);
-  if (o->created) *o->handle = nullptr;
-}
-
 // Reads n records of structure sid, adding each to the list under the id
 // found at id_offset.
 uint32_t ReadInto(TRH trh, BK_LIST list, uint32_t sid, size_t record_size, size_t id_offset,
@@ -108,6 +89,15 @@ uint32_t ReadInto(TRH trh, BK_LIST list, uint32_t sid, size_t record_size, size_
     }
   }
   return 0;
+}
+
+// The attendance count of a reply and the records that follow it.
+uint32_t ReadAttendanceRun(TRH trh, BK_LIST list, const std::string& fn) {
+  uint32_t na = 0;
+  uint32_t rc = GetTrDataF(trh, kLong, &na);
+  if (rc != 0) return Fail(rc, fn + ": GetTrDataF( NumAttend )");
+  return ReadInto(trh, list, kAttendance, sizeof(VELAPI_EventAttendance), 0, na,
+                  fn + ": GetTrDataF( EvAttend )");
 }
 
 uint32_t Simple(TRH trh, uint32_t code, const std::string& fn, uint32_t mode, uint32_t sid1,
@@ -129,14 +119,6 @@ uint32_t Simple(TRH trh, uint32_t code, const std::string& fn, uint32_t mode, ui
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, 0u);
   if (rc != 0) return Fail(rc, fn + ": GetTrResponseVarg");
   return result;
-}
-
-VELAPI_xEvInstAttId AttId(const VELAPI_xInstanceId* id, const VELAPI_xItemId* item) {
-  VELAPI_xEvInstAttId a;
-  memset(&a, 0, sizeof a);
-  if (id != nullptr) a.xInstanceId = *id;
-  if (item != nullptr) a.xItemId = *item;
-  return a;
 }
 
 }  // namespace
@@ -222,13 +204,13 @@ uint32_t do_EventGetById(TRH trh, const VELAPI_xEvendId* id, VELAPI_Event* event
                          BK_LIST* instances, BK_LIST* attendances) {
   const std::string fn = "do_EventGetById";
   if (trh == nullptr) return Fail(API_NULL_TRANSACTION, fn + ": transaction handle NULL");
-  Out in = {instances, false}, at = {attendances, false};
-  uint32_t rc = Prepare(&in, EventInstanceListCreate, API_EVLIST_CREATE,
+  EvOutList in = {instances, false}, at = {attendances, false};
+  uint32_t rc = EvOutPrepare(&in, EventInstanceListCreate, API_EVLIST_CREATE,
                         fn + ": Can't Create Instance list");
-  if (rc == 0) rc = Prepare(&at, EventAttendListCreate, API_ATTLIST_CREATE,
+  if (rc == 0) rc = EvOutPrepare(&at, EventAttendListCreate, API_ATTLIST_CREATE,
                             fn + ": Can't Create Attendance list");
   if (rc != 0) {
-    DropCreated(&in);
+    EvOutDrop(&in);
     return rc;
   }
   uint8_t want[3] = {static_cast<uint8_t>(event != nullptr), static_cast<uint8_t>(instances != nullptr),
@@ -249,19 +231,13 @@ uint32_t do_EventGetById(TRH trh, const VELAPI_xEvendId* id, VELAPI_Event* event
         rc = ReadInto(trh, *instances, kInstance, sizeof(VELAPI_EventInstance),
                       offsetof(VELAPI_EventInstance, xInstanceId), ni, fn + ": GetTrDataF( EvInst )");
     }
-    uint32_t na = 0;
-    if (rc == 0 && want[2]) {
-      if ((rc = GetTrDataF(trh, kLong, &na)) != 0) Fail(rc, fn + ": GetTrDataF( NumAttend )");
-      if (rc == 0)
-        rc = ReadInto(trh, *attendances, kAttendance, sizeof(VELAPI_EventAttendance), 0, na,
-                      fn + ": GetTrDataF( EvAttend )");
-    }
+    if (rc == 0 && want[2]) rc = ReadAttendanceRun(trh, *attendances, fn);
   } else if (rc == 0) {
     FlushTrData(trh, 0);
   }
   if (rc != 0 || result != 0) {
-    DropCreated(&in);
-    DropCreated(&at);
+    EvOutDrop(&in);
+    EvOutDrop(&at);
   }
   return rc != 0 ? rc : result;
 }
@@ -279,8 +255,8 @@ uint32_t EvInstGetById(BA_PTR s, const VELAPI_xInstanceId* id, VELAPI_Event* eve
   if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_EvInstGetById(s, id, event, instance, attendances);
   TRH trh = s->trh;
-  Out at = {attendances, false};
-  uint32_t rc = Prepare(&at, EventAttendListCreate, API_ATTLIST_CREATE,
+  EvOutList at = {attendances, false};
+  uint32_t rc = EvOutPrepare(&at, EventAttendListCreate, API_ATTLIST_CREATE,
                         fn + ": Can't Create Attendance list");
   if (rc != 0) return rc;
   uint8_t want[3] = {static_cast<uint8_t>(event != nullptr), static_cast<uint8_t>(instance != nullptr),
@@ -296,17 +272,11 @@ uint32_t EvInstGetById(BA_PTR s, const VELAPI_xInstanceId* id, VELAPI_Event* eve
     if (want[0] && (rc = GetTrDataF(trh, kEvent, event)) != 0) Fail(rc, fn + ": GetTrDataF( Event )");
     if (rc == 0 && want[1] && (rc = GetTrDataF(trh, kInstance, instance)) != 0)
       Fail(rc, fn + ": GetTrDataF( EvInst )");
-    uint32_t na = 0;
-    if (rc == 0 && want[2]) {
-      if ((rc = GetTrDataF(trh, kLong, &na)) != 0) Fail(rc, fn + ": GetTrDataF( NumAttend )");
-      if (rc == 0)
-        rc = ReadInto(trh, *attendances, kAttendance, sizeof(VELAPI_EventAttendance), 0, na,
-                      fn + ": GetTrDataF( EvAttend )");
-    }
+    if (rc == 0 && want[2]) rc = ReadAttendanceRun(trh, *attendances, fn);
   } else if (rc == 0) {
     FlushTrData(trh, 0);
   }
-  if (rc != 0 || result != 0) DropCreated(&at);
+  if (rc != 0 || result != 0) EvOutDrop(&at);
   return rc != 0 ? rc : result;
 }
 
@@ -498,7 +468,7 @@ uint32_t EventResidueDeleteById(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* 
 
 uint32_t ItemIdxIsInvited(BA_PTR s, const VELAPI_xItemId* item, const VELAPI_xInstanceId* id,
                           uint8_t* flag) {
-  VELAPI_xEvInstAttId att = AttId(id, item);
+  VELAPI_xEvInstAttId att = EvAttId(id, item);
   VELAPI_EventAttendance a;
   uint32_t rc = EvInstAttGetById(s, &att, nullptr, nullptr, &a);
   // Only an attendance that was read makes the item invited: a failed read
@@ -536,7 +506,7 @@ uint32_t EventRightsGet(BA_PTR s, const VELAPI_xItemId* item, const VELAPI_xInst
 namespace {
 uint32_t ReadAttendance(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
                         VELAPI_EventAttendance* a, const char* fn) {
-  VELAPI_xEvInstAttId att = AttId(id, item);
+  VELAPI_xEvInstAttId att = EvAttId(id, item);
   memset(a, 0, sizeof *a);
   uint32_t rc = EvInstAttGetById(s, &att, nullptr, nullptr, a);
   if (rc != 0) Fail(rc, std::string(fn) + ": EvInstAttGetById");
@@ -659,20 +629,8 @@ uint32_t EvInstInfosGet(BA_PTR s, const VELAPI_xInstanceId* id, char* title, uin
   memset(&instance, 0, sizeof instance);
   uint32_t rc = EvInstGetById(s, id, &event, &instance, nullptr);
   if (rc != 0) return Fail(rc, "EvInstInfosGet: EvInstGetById");
-  if (title != nullptr) {
-    memcpy(title, event.title, EVENT_TITLE_SIZE);
-    title[EVENT_TITLE_SIZE - 1] = '\0';
-  }
-  if (start != nullptr) *start = instance.start;
-  if (duration != nullptr) *duration = instance.duration;
-  if (creator != nullptr) memcpy(creator, &event.creator, sizeof *creator);
-  if (priority != nullptr) *priority = event.priority;
-  if (name != nullptr && name_size > 0) {
-    uint16_t size = name_size > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(name_size);
-    rc = ItemNameFormat(s, &event.creator, name, size, 0);
-    if (rc != 0) return Fail(rc, "EvInstInfosGet: ItemNameFormat");
-  }
-  return 0;
+  return EvInstInfosFill(s, event, instance, title, start, duration, name, name_size, creator,
+                         priority, "EvInstInfosGet");
 }
 
 uint32_t EventIsRepeating(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* id, uint8_t* flag) {

@@ -15,6 +15,7 @@
 
 #include "lib/api/api_attend.h"
 #include "lib/api/api_event.h"
+#include "lib/api/api_event_util.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/api_item.h"
 #include "lib/api/velapi_lists.h"
@@ -43,22 +44,16 @@ bool IsOtherNode(uint32_t rc) {
   return rc == API_NO_EVENT || rc == API_NO_INSTANCE || rc == API_NO_ATTENDANCE;
 }
 
-struct Out {
-  BK_LIST* handle;
-  bool created;
-};
-
-uint32_t Prepare(Out* o, uint32_t (*create)(BK_LIST*), uint32_t code, const std::string& step) {
-  o->created = false;
-  if (o->handle == nullptr || *o->handle != nullptr) return 0;
-  if (create(o->handle) != 0) return Fail(code, step);
-  o->created = true;
-  return 0;
-}
-
-void DropCreated(Out* o) {
-  if (o->created && *o->handle != nullptr) BK_ListDestroy(o->handle);
-  if (o->created) *o->handle = nullptr;
+// The instance and attendance lists of an entry reply; when one cannot be
+// made, neither stays.
+uint32_t PrepareInstAtt(EvOutList* in, EvOutList* at, const std::string& fn) {
+  uint32_t rc = EvOutPrepare(in, EventInstanceListCreate, API_EVLIST_CREATE,
+                             fn + ": Can't create instance list");
+  if (rc == 0)
+    rc = EvOutPrepare(at, EventAttendListCreate, API_ATTLIST_CREATE,
+                      fn + ": Can't create attendance list");
+  if (rc != 0) EvOutDrop(in);
+  return rc;
 }
 
 // Reads n records of structure sid; each is added to the list when one is
@@ -113,14 +108,6 @@ uint32_t PositionValue(BA_PTR s, uint32_t code, const char* fn, uint32_t mode, u
   return result;
 }
 
-VELAPI_xEvInstAttId AttId(const VELAPI_xInstanceId* id, const VELAPI_xItemId* item) {
-  VELAPI_xEvInstAttId a;
-  memset(&a, 0, sizeof a);
-  if (id != nullptr) a.xInstanceId = *id;
-  if (item != nullptr) a.xItemId = *item;
-  return a;
-}
-
 }  // namespace
 
 uint32_t do_RNC_AttendSelectByXItemId(TRH trh, uint32_t mode, uint32_t second,
@@ -157,15 +144,10 @@ uint32_t do_RNC_AttendEnum(BA_PTR s, uint32_t mode, uint32_t second, uint32_t ma
   const std::string fn = "do_RNC_AttendEnum";
   TRH trh = s->trh;
   if (trh == nullptr) return Fail(API_NULL_TRANSACTION, fn + ": transaction handle NULL");
-  Out ev = {events, false}, in = {instances, false}, at = {attendances, false};
-  uint32_t rc = Prepare(&ev, EventListCreate, API_EVLIST_CREATE, fn + ": Can't create event list");
-  if (rc == 0) rc = Prepare(&in, EventInstanceListCreate, API_EVLIST_CREATE, fn + ": Can't create instance list");
-  if (rc == 0) rc = Prepare(&at, EventAttendListCreate, API_ATTLIST_CREATE, fn + ": Can't create attendance list");
-  if (rc != 0) {
-    DropCreated(&ev);
-    DropCreated(&in);
-    return rc;
-  }
+  EvOutList ev = {events, false}, in = {instances, false}, at = {attendances, false};
+  uint32_t rc = EvOutPrepare(&ev, EventListCreate, API_EVLIST_CREATE, fn + ": Can't create event list");
+  if (rc == 0 && (rc = PrepareInstAtt(&in, &at, fn)) != 0) EvOutDrop(&ev);
+  if (rc != 0) return rc;
   uint8_t want[3] = {static_cast<uint8_t>(events != nullptr), static_cast<uint8_t>(instances != nullptr),
                      static_cast<uint8_t>(attendances != nullptr)};
   TR_HEADER header = {430, 0, 0};
@@ -187,9 +169,9 @@ uint32_t do_RNC_AttendEnum(BA_PTR s, uint32_t mode, uint32_t second, uint32_t ma
                    fn + ": GetTrDataF( EvAttend )");
   }
   if (rc != 0) {
-    DropCreated(&ev);
-    DropCreated(&in);
-    DropCreated(&at);
+    EvOutDrop(&ev);
+    EvOutDrop(&in);
+    EvOutDrop(&at);
     if (done != nullptr) *done = 1;
     return rc;
   }
@@ -224,13 +206,9 @@ uint32_t RNC_EventGetById(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI
   const std::string fn = "RNC_EventGetById";
   if (s == nullptr) return API_NULL_SESSION;
   TRH trh = s->trh;
-  Out in = {instances, false}, at = {attendances, false};
-  uint32_t rc = Prepare(&in, EventInstanceListCreate, API_EVLIST_CREATE, fn + ": Can't create instance list");
-  if (rc == 0) rc = Prepare(&at, EventAttendListCreate, API_ATTLIST_CREATE, fn + ": Can't create attendance list");
-  if (rc != 0) {
-    DropCreated(&in);
-    return rc;
-  }
+  EvOutList in = {instances, false}, at = {attendances, false};
+  uint32_t rc = PrepareInstAtt(&in, &at, fn);
+  if (rc != 0) return rc;
   uint8_t want[3] = {static_cast<uint8_t>(event != nullptr), static_cast<uint8_t>(instances != nullptr),
                      static_cast<uint8_t>(attendances != nullptr)};
   TR_HEADER header = {457, 0, 0};
@@ -243,8 +221,8 @@ uint32_t RNC_EventGetById(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI
     Fail(rc, fn + ": GetTrResponseVarg");
   if (rc == 0) rc = ReadEntries(trh, present, ni, na, event, instances, attendances, fn);
   if (rc != 0 || result != 0) {
-    DropCreated(&in);
-    DropCreated(&at);
+    EvOutDrop(&in);
+    EvOutDrop(&at);
   }
   if (rc == 0 && position != nullptr) *position = pos;
   return rc != 0 ? rc : result;
@@ -255,13 +233,9 @@ uint32_t do_EventGetByIdOnBehalf(TRH trh, uint32_t mode, const VELAPI_xEvendId* 
                                  BK_LIST* instances, BK_LIST* attendances) {
   const std::string fn = "do_EventGetByIdOnBehalf";
   if (trh == nullptr) return Fail(API_NULL_TRANSACTION, fn + ": transaction handle NULL");
-  Out in = {instances, false}, at = {attendances, false};
-  uint32_t rc = Prepare(&in, EventInstanceListCreate, API_EVLIST_CREATE, fn + ": Can't create instance list");
-  if (rc == 0) rc = Prepare(&at, EventAttendListCreate, API_ATTLIST_CREATE, fn + ": Can't create attendance list");
-  if (rc != 0) {
-    DropCreated(&in);
-    return rc;
-  }
+  EvOutList in = {instances, false}, at = {attendances, false};
+  uint32_t rc = PrepareInstAtt(&in, &at, fn);
+  if (rc != 0) return rc;
   uint8_t want[3] = {static_cast<uint8_t>(event != nullptr), static_cast<uint8_t>(instances != nullptr),
                      static_cast<uint8_t>(attendances != nullptr)};
   TR_HEADER header = {458, 0, 0};
@@ -274,8 +248,8 @@ uint32_t do_EventGetByIdOnBehalf(TRH trh, uint32_t mode, const VELAPI_xEvendId* 
     Fail(rc, fn + ": GetTrResponseVarg");
   if (rc == 0) rc = ReadEntries(trh, present, ni, na, event, instances, attendances, fn);
   if (rc != 0 || result != 0) {
-    DropCreated(&in);
-    DropCreated(&at);
+    EvOutDrop(&in);
+    EvOutDrop(&at);
   }
   return rc != 0 ? rc : result;
 }
@@ -288,13 +262,9 @@ uint32_t do_EventGetByXEvInstAttId(TRH trh, uint32_t second, uint32_t mode,
   const std::string fn = "do_EventGetByXEvInstAttId";
   (void)position;  // the reply's sixth word is not passed on
   if (trh == nullptr) return Fail(API_NULL_TRANSACTION, fn + ": transaction handle NULL");
-  Out in = {instances, false}, at = {attendances, false};
-  uint32_t rc = Prepare(&in, EventInstanceListCreate, API_EVLIST_CREATE, fn + ": Can't create instance list");
-  if (rc == 0) rc = Prepare(&at, EventAttendListCreate, API_ATTLIST_CREATE, fn + ": Can't create attendance list");
-  if (rc != 0) {
-    DropCreated(&in);
-    return rc;
-  }
+  EvOutList in = {instances, false}, at = {attendances, false};
+  uint32_t rc = PrepareInstAtt(&in, &at, fn);
+  if (rc != 0) return rc;
   uint8_t want[5] = {static_cast<uint8_t>(event != nullptr), static_cast<uint8_t>(instances != nullptr),
                      static_cast<uint8_t>(attendances != nullptr),
                      static_cast<uint8_t>(value_a != nullptr), static_cast<uint8_t>(value_b != nullptr)};
@@ -310,8 +280,8 @@ uint32_t do_EventGetByXEvInstAttId(TRH trh, uint32_t second, uint32_t mode,
     Fail(rc, fn + ": GetTrResponseVarg");
   if (rc == 0) rc = ReadEntries(trh, present, ni, na, event, instances, attendances, fn);
   if (rc != 0 || result != 0) {
-    DropCreated(&in);
-    DropCreated(&at);
+    EvOutDrop(&in);
+    EvOutDrop(&at);
   }
   if (rc == 0) {
     if (value_a != nullptr) *value_a = a;
@@ -497,7 +467,7 @@ uint32_t RNC_EvInstGetById(BA_PTR s, uint32_t mode, uint32_t second, const VELAP
                            VELAPI_Event* event, VELAPI_EventInstance* instance,
                            BK_LIST* attendances, uint32_t* position) {
   (void)position;
-  VELAPI_xEvInstAttId att = AttId(id, nullptr);
+  VELAPI_xEvInstAttId att = EvAttId(id, nullptr);
   BK_LIST instances = nullptr;
   uint32_t rc = EventGetByXEvInstAttId(s, second, mode, &att, nullptr, event, &instances,
                                        attendances, nullptr, nullptr, nullptr);
@@ -540,7 +510,7 @@ uint32_t RNC_EvInstAttGetById(BA_PTR s, uint32_t mode, uint32_t second,
 
 uint32_t RNC_EvInstAttExists(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI_xItemId* item,
                              const VELAPI_xInstanceId* id, uint8_t* exists, uint32_t* position) {
-  VELAPI_xEvInstAttId att = AttId(id, item);
+  VELAPI_xEvInstAttId att = EvAttId(id, item);
   VELAPI_EventAttendance a;
   if (position != nullptr) *position = 0;
   uint32_t rc = RNC_EvInstAttGetById(s, mode, second, &att, nullptr, nullptr, &a, nullptr);
@@ -565,20 +535,8 @@ uint32_t RNC_EvInstInfosGet(BA_PTR s, uint32_t mode, uint32_t second,
   uint32_t rc = RNC_EvInstGetById(s, mode, second, id, &event, &instance, nullptr, nullptr);
   if (rc != 0) return Fail(rc, "RNC_EvInstInfosGet: RNC_EvInstGetById");
   if (mode == RNC_CLOSING) return 0;
-  if (title != nullptr) {
-    memcpy(title, event.title, EVENT_TITLE_SIZE);
-    title[EVENT_TITLE_SIZE - 1] = '\0';
-  }
-  if (start != nullptr) *start = instance.start;
-  if (duration != nullptr) *duration = instance.duration;
-  if (creator != nullptr) memcpy(creator, &event.creator, sizeof *creator);
-  if (priority != nullptr) *priority = event.priority;
-  if (name != nullptr && name_size > 0) {
-    uint16_t n = name_size > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(name_size);
-    rc = ItemNameFormat(s, &event.creator, name, n, 0);
-    if (rc != 0) return Fail(rc, "RNC_EvInstInfosGet: ItemNameFormat");
-  }
-  return 0;
+  return EvInstInfosFill(s, event, instance, title, start, duration, name, name_size, creator,
+                         priority, "RNC_EvInstInfosGet");
 }
 
 uint32_t RNC_EventRightsGet(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI_xItemId* item,
@@ -600,7 +558,7 @@ uint32_t RNC_EventRightsGet(BA_PTR s, uint32_t mode, uint32_t second, const VELA
     } else if (event.security_level == 3) {
       if (view != nullptr) *view = 1;
     } else {
-      VELAPI_xEvInstAttId att = AttId(id, item);
+      VELAPI_xEvInstAttId att = EvAttId(id, item);
       VELAPI_EventAttendance a;
       if (view != nullptr) *view = BK_ListGet(attendances, &att, &a) == 0 ? 1 : 0;
     }
@@ -613,7 +571,7 @@ uint32_t RNC_EvInstAttTimesGet(BA_PTR s, uint32_t mode, uint32_t second,
                                const VELAPI_xItemId* item, const VELAPI_xInstanceId* id,
                                uint32_t* start, uint32_t* end, uint32_t* duration,
                                uint32_t* position) {
-  VELAPI_xEvInstAttId att = AttId(id, item);
+  VELAPI_xEvInstAttId att = EvAttId(id, item);
   VELAPI_EventAttendance a;
   memset(&a, 0, sizeof a);
   uint32_t rc = RNC_EvInstAttGetById(s, mode, second, &att, nullptr, nullptr, &a, nullptr);
