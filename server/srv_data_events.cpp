@@ -160,6 +160,25 @@ bool AttendanceMayChange(const Ctx& c, const Event& e, ItemId attendee) {
   return EventMayChange(c, e) || (c.MayActFor(attendee) && EventSight(c, e) != Sight::kNothing);
 }
 
+Event* SeenOrRefused(Ctx& c, Event* e, uint32_t missing, Sight* sight) {
+  if (e == nullptr) {
+    c.result = missing;
+    return nullptr;
+  }
+  *sight = EventSight(c, *e);
+  if (*sight == Sight::kNothing) {
+    c.result = R_NOT_ALLOWED;
+    return nullptr;
+  }
+  return e;
+}
+
+Instance* InstanceOf(Ctx& c, Event* e, uint16_t number) {
+  Instance* i = e != nullptr ? e->FindInstance(number) : nullptr;
+  if (e != nullptr && i == nullptr) c.result = R_NO_INSTANCE;
+  return i;
+}
+
 void PutEvent(Writer& w, const Event& e, Sight sight) {
   if (sight == Sight::kWhole) {
     WriteEventRecord(&w, e);
@@ -181,6 +200,17 @@ void PutInstance(Writer& w, const Event& e, const Instance& i, Sight sight) {
   blank.title.clear();
   blank.location.clear();
   WriteInstanceRecord(&w, e, blank);
+}
+
+void PutAttachment(const Ctx& c, Writer& w, const Instance* i) {
+  if (c.result != R_OK || i == nullptr) {
+    w.Zeros(ATTACHMENT_WIRE);
+    w.U32(0);
+    return;
+  }
+  w.Bytes(i->attach_desc.data(), ATTACHMENT_WIRE);
+  w.U32(static_cast<uint32_t>(i->attach_data.size()));
+  w.Bytes(i->attach_data.data(), i->attach_data.size());
 }
 
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee) {

@@ -60,6 +60,13 @@ void ReadAttendance(Reader& in, AttendanceIn* out);
 enum class Sight { kNothing, kTime, kWhole };
 Sight EventSight(const Ctx& c, const Event& e);
 bool EventMayChange(const Ctx& c, const Event& e);
+// e (as found, or null) when the caller may see something of it, with what
+// he may see; else null with the result set: missing when there is no
+// event, R_NOT_ALLOWED when he may see nothing of it.
+Event* SeenOrRefused(Ctx& c, Event* e, uint32_t missing, Sight* sight);
+// The instance number of e, or null: null too when e is, and R_NO_INSTANCE
+// set when e has no such instance.
+Instance* InstanceOf(Ctx& c, Event* e, uint16_t number);
 // The event's change rule, or the attendee acting on his own attendance.
 bool AttendanceMayChange(const Ctx& c, const Event& e, ItemId attendee);
 // The item that signed on (the designate while working as one).
@@ -71,6 +78,9 @@ Right* FindRight(Data& d, ItemId grantor, ItemId grantee, uint32_t type);
 // Records as the replies carry them; time-only sight blanks the texts.
 void PutEvent(Writer& w, const Event& e, Sight sight);
 void PutInstance(Writer& w, const Event& e, const Instance& i, Sight sight);
+// The attachment of an instance as the replies carry it: description
+// (287), size, the bytes; zeros and a size of 0 when the request failed.
+void PutAttachment(const Ctx& c, Writer& w, const Instance* i);
 
 // A new attendance of attendee to the instance, as a new one is filled.
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee);

@@ -24,17 +24,7 @@ EventId NewEventId(Ctx& c) {
 
 // The event of an id the caller may see, or null with the result set.
 Event* SeenEvent(Ctx& c, EventId id, uint32_t missing, Sight* sight) {
-  Event* e = SameNode(c, id) ? c.data.FindEvent(id) : nullptr;
-  if (e == nullptr) {
-    c.result = missing;
-    return nullptr;
-  }
-  *sight = EventSight(c, *e);
-  if (*sight == Sight::kNothing) {
-    c.result = R_NOT_ALLOWED;
-    return nullptr;
-  }
-  return e;
+  return SeenOrRefused(c, SameNode(c, id) ? c.data.FindEvent(id) : nullptr, missing, sight);
 }
 
 Event* ChangedEvent(Ctx& c, EventId id, uint32_t missing) {
@@ -83,6 +73,17 @@ std::vector<uint8_t> KeptDescription(std::vector<uint8_t> d) {
 }
 
 uint32_t StringId(const Event& e, uint16_t number) { return e.id.number << 16 | number; }
+
+// The event and instance parts of a get reply: the records, or zeros where
+// the entry was not found.
+void PutEventPart(Writer& out, const Event* e, Sight sight) {
+  if (e != nullptr) PutEvent(out, *e, sight);
+  else out.Zeros(EVENT_WIRE);
+}
+void PutInstancePart(Writer& out, const Event* e, const Instance* i, Sight sight) {
+  if (e != nullptr) PutInstance(out, *e, *i, sight);
+  else out.Zeros(INSTANCE_WIRE);
+}
 
 // 265: mode (259), notification (129), event (269), n x item id, u16 n x
 // time entry (316), comment length + bytes, file length + bytes -> event id.
@@ -162,10 +163,7 @@ void GetEvent(Ctx& c, Reader& in, Writer& out) {
   for (uint8_t& w : want) w = in.U8();
   Sight sight = Sight::kNothing;
   const Event* e = c.Go(in) ? SeenEvent(c, id, R_NO_EVENT, &sight) : nullptr;
-  if (want[0]) {
-    if (e != nullptr) PutEvent(out, *e, sight);
-    else out.Zeros(EVENT_WIRE);
-  }
+  if (want[0]) PutEventPart(out, e, sight);
   if (want[1]) {
     out.U16(e != nullptr ? static_cast<uint16_t>(e->instances.size()) : 0);
     if (e != nullptr)
@@ -190,20 +188,11 @@ void GetInstance(Ctx& c, Reader& in, Writer& out) {
   uint8_t want[3];
   for (uint8_t& w : want) w = in.U8();
   Sight sight = Sight::kNothing;
-  const Event* e = c.Go(in) ? SeenEvent(c, id, R_NO_INSTANCE, &sight) : nullptr;
-  const Instance* i = e != nullptr ? const_cast<Event*>(e)->FindInstance(number) : nullptr;
-  if (e != nullptr && i == nullptr) {
-    c.result = R_NO_INSTANCE;
-    e = nullptr;
-  }
-  if (want[0]) {
-    if (e != nullptr) PutEvent(out, *e, sight);
-    else out.Zeros(EVENT_WIRE);
-  }
-  if (want[1]) {
-    if (e != nullptr) PutInstance(out, *e, *i, sight);
-    else out.Zeros(INSTANCE_WIRE);
-  }
+  Event* e = c.Go(in) ? SeenEvent(c, id, R_NO_INSTANCE, &sight) : nullptr;
+  const Instance* i = InstanceOf(c, e, number);
+  if (i == nullptr) e = nullptr;
+  if (want[0]) PutEventPart(out, e, sight);
+  if (want[1]) PutInstancePart(out, e, i, sight);
   if (want[2]) {
     out.U32(e != nullptr ? static_cast<uint32_t>(i->attendances.size()) : 0);
     if (e != nullptr)
@@ -226,14 +215,8 @@ void GetAttendance(Ctx& c, Reader& in, Writer& out) {
     c.result = R_NO_ATTENDANCE;
     e = nullptr;
   }
-  if (want[0]) {
-    if (e != nullptr) PutEvent(out, *e, sight);
-    else out.Zeros(EVENT_WIRE);
-  }
-  if (want[1]) {
-    if (e != nullptr) PutInstance(out, *e, *i, sight);
-    else out.Zeros(INSTANCE_WIRE);
-  }
+  if (want[0]) PutEventPart(out, e, sight);
+  if (want[1]) PutInstancePart(out, e, i, sight);
   if (want[2]) {
     if (e != nullptr) WriteAttendanceRecord(&out, *e, *i, *a);
     else out.Zeros(ATTENDANCE_WIRE);
@@ -332,8 +315,7 @@ void InstanceIsPersonal(Ctx& c, Reader& in, Writer& out) {
   ItemId item = in.Id();
   Sight sight;
   Event* e = c.Go(in) ? SeenEvent(c, id, R_NO_INSTANCE, &sight) : nullptr;
-  Instance* i = e != nullptr ? e->FindInstance(number) : nullptr;
-  if (e != nullptr && i == nullptr) c.result = R_NO_INSTANCE;
+  Instance* i = InstanceOf(c, e, number);
   out.U8(i != nullptr && Personal(*e, *i, item) ? 1 : 0);
 }
 
@@ -344,8 +326,7 @@ void InstanceWrite(Ctx& c, Reader& in, Writer&) {
   ReadInstance(in, &rec);
   if (!c.Go(in)) return;
   Event* e = ChangedEvent(c, rec.event, R_NO_INSTANCE);
-  Instance* i = e != nullptr ? e->FindInstance(rec.instance.number) : nullptr;
-  if (e != nullptr && i == nullptr) c.result = R_NO_INSTANCE;
+  Instance* i = InstanceOf(c, e, rec.instance.number);
   if (i == nullptr) return;
   const Instance& n = rec.instance;
   if ((c.result = CheckTimes(n.start, n.duration)) != R_OK) return;
@@ -401,8 +382,7 @@ void AttendanceAdd(Ctx& c, Reader& in, Writer&) {
   ItemId item = in.Id();
   if (!c.Go(in)) return;
   Event* e = ChangedEvent(c, id, R_NO_INSTANCE);
-  Instance* i = e != nullptr ? e->FindInstance(number) : nullptr;
-  if (e != nullptr && i == nullptr) c.result = R_NO_INSTANCE;
+  Instance* i = InstanceOf(c, e, number);
   if (i == nullptr) return;
   if (c.data.FindItem(item) == nullptr) {
     c.result = R_NO_SUCH_ITEM;
@@ -423,8 +403,7 @@ void SimpleTimeChange(Ctx& c, Reader& in, Writer&) {
   uint32_t duration = in.U32();
   if (!c.Go(in)) return;
   Event* e = ChangedEvent(c, id, R_NO_INSTANCE);
-  Instance* i = e != nullptr ? e->FindInstance(number) : nullptr;
-  if (e != nullptr && i == nullptr) c.result = R_NO_INSTANCE;
+  Instance* i = InstanceOf(c, e, number);
   if (i == nullptr || (c.result = CheckTimes(start, duration)) != R_OK) return;
   i->start = start;
   i->duration = duration;
@@ -488,8 +467,7 @@ void CreateCopy(Ctx& c, Reader& in, Writer& out) {
   Sight sight;
   EventId new_id;
   Event* e = c.Go(in) ? SeenEvent(c, id, R_NO_INSTANCE, &sight) : nullptr;
-  Instance* i = e != nullptr ? e->FindInstance(number) : nullptr;
-  if (e != nullptr && i == nullptr) c.result = R_NO_INSTANCE;
+  Instance* i = InstanceOf(c, e, number);
   if (i != nullptr) {
     if (sight != Sight::kWhole) c.result = R_NOT_ALLOWED;
     else c.result = CopyInstance(c, *e, *i, start, &new_id);
@@ -564,8 +542,7 @@ Instance* Find(Ctx& c, const Target& t, bool change, Event** event) {
       e = nullptr;
     }
   }
-  Instance* i = e != nullptr ? e->FindInstance(t.number) : nullptr;
-  if (e != nullptr && i == nullptr) c.result = R_NO_INSTANCE;
+  Instance* i = InstanceOf(c, e, t.number);
   *event = e;
   return i;
 }
@@ -630,14 +607,7 @@ void AttachGet(Ctx& c, Reader& in, Writer& out) {
   Event* e;
   Instance* i = FindRequested(c, in, false, &e);
   if (i != nullptr && i->attach_desc.empty()) c.result = R_NO_STREAM;
-  if (c.result != R_OK) {
-    out.Zeros(ATTACHMENT_WIRE);
-    out.U32(0);
-    return;
-  }
-  out.Bytes(i->attach_desc.data(), ATTACHMENT_WIRE);
-  out.U32(static_cast<uint32_t>(i->attach_data.size()));
-  out.Bytes(i->attach_data.data(), i->attach_data.size());
+  PutAttachment(c, out, i);
 }
 
 // 284: mode, instance id, description (287), length (130), bytes -> string

@@ -34,18 +34,8 @@ bool Proceed(Ctx& c, uint32_t mode) {
   return true;
 }
 
-const Event* Seen(Ctx& c, EventId id, uint32_t missing, Sight* sight) {
-  const Event* e = c.data.FindEvent(id);
-  if (e == nullptr) {
-    c.result = missing;
-    return nullptr;
-  }
-  *sight = EventSight(c, *e);
-  if (*sight == Sight::kNothing) {
-    c.result = R_NOT_ALLOWED;
-    return nullptr;
-  }
-  return e;
+Event* Seen(Ctx& c, EventId id, uint32_t missing, Sight* sight) {
+  return SeenOrRefused(c, c.data.FindEvent(id), missing, sight);
 }
 
 // The counts and records of an entry reply: the event when present and
@@ -154,15 +144,13 @@ const Instance* StreamInstance(Ctx& c, Reader& in, uint32_t* mode_out) {
   *mode_out = mode;
   if (!c.Go(in) || !Proceed(c, mode)) return nullptr;
   Sight sight;
-  const Event* e = Seen(c, id, R_NO_INSTANCE, &sight);
+  Event* e = Seen(c, id, R_NO_INSTANCE, &sight);
   if (e == nullptr) return nullptr;
   if (sight != Sight::kWhole) {
     c.result = R_NOT_ALLOWED;
     return nullptr;
   }
-  const Instance* i = const_cast<Event*>(e)->FindInstance(number);
-  if (i == nullptr) c.result = R_NO_INSTANCE;
-  return i;
+  return InstanceOf(c, e, number);
 }
 
 // 459: -> position, length, bytes.
@@ -185,14 +173,7 @@ void AttachGet(Ctx& c, Reader& in, Writer& out) {
   const Instance* i = StreamInstance(c, in, &mode);
   if (i != nullptr && i->attach_desc.empty()) c.result = R_NO_STREAM;
   out.U32(0);
-  if (c.result != R_OK || i == nullptr) {
-    out.Zeros(ATTACHMENT_WIRE);
-    out.U32(0);
-    return;
-  }
-  out.Bytes(i->attach_desc.data(), ATTACHMENT_WIRE);
-  out.U32(static_cast<uint32_t>(i->attach_data.size()));
-  out.Bytes(i->attach_data.data(), i->attach_data.size());
+  PutAttachment(c, out, i);
 }
 
 // 461, 462: -> position, size.
@@ -222,9 +203,8 @@ void CreateCopy(Ctx& c, Reader& in, Writer& out) {
   EventId new_id;
   if (c.Go(in) && Proceed(c, mode)) {
     Sight sight;
-    const Event* e = Seen(c, id, R_NO_INSTANCE, &sight);
-    const Instance* i = e != nullptr ? const_cast<Event*>(e)->FindInstance(number) : nullptr;
-    if (e != nullptr && i == nullptr) c.result = R_NO_INSTANCE;
+    Event* e = Seen(c, id, R_NO_INSTANCE, &sight);
+    const Instance* i = InstanceOf(c, e, number);
     if (i != nullptr) {
       if (sight != Sight::kWhole) {
         c.result = R_NOT_ALLOWED;
