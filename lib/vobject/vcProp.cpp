@@ -15,6 +15,22 @@ bool CheckPropertyCode(VCARD_Context* context, uint32_t code,
   return false;
 }
 
+// The card's properties of the code in a new array of size + 1 slots that
+// the caller frees, and the search's code; with no memory for the array,
+// reported under `function`, *found stays null.
+uint32_t FindAll(VCARD_Context* context, vComponent* card, uint32_t code,
+                 uint32_t size, const char* function, vProperty*** found,
+                 uint32_t* n) {
+  vProperty** array =
+      static_cast<vProperty**>(calloc(size + 1, sizeof(vProperty*)));
+  if (array == nullptr) {
+    VLIB_reportError(function, VCARD_NO_MEMORY, "Out of memory");
+    return VCARD_NO_MEMORY;
+  }
+  *found = array;
+  return VCARD_getProperty(context, card, code, array, size, n);
+}
+
 }  // namespace
 
 uint32_t VCARD_countProperty(VCARD_Context* context, vComponent* card,
@@ -72,15 +88,10 @@ uint32_t VCARD_getPropertyValue(VCARD_Context* context, vComponent* card,
   }
   VCARD_traceEntry(context, "VCARD_getPropertyValue");
   *count = 0;
-  vProperty** found =
-      static_cast<vProperty**>(calloc(size + 1, sizeof(vProperty*)));
-  if (found == nullptr) {
-    VLIB_reportError("VCARD_getPropertyValue", VCARD_NO_MEMORY,
-                     "Out of memory");
-    return VCARD_NO_MEMORY;
-  }
+  vProperty** found = nullptr;
   uint32_t n = 0;
-  uint32_t rc = VCARD_getProperty(context, card, code, found, size, &n);
+  uint32_t rc = FindAll(context, card, code, size, "VCARD_getPropertyValue", &found, &n);
+  if (found == nullptr) return rc;
   for (uint32_t i = 0; i < n; ++i) {
     vValue* v = found[i]->values;
     texts[i] = v ? v->text : nullptr;
@@ -105,15 +116,10 @@ uint32_t VCARD_getPropertyValueCopy(VCARD_Context* context, vComponent* card,
   }
   VCARD_traceEntry(context, "VCARD_getPropertyValueCopy");
   *count = 0;
-  vProperty** found =
-      static_cast<vProperty**>(calloc(size + 1, sizeof(vProperty*)));
-  if (found == nullptr) {
-    VLIB_reportError("VCARD_getPropertyValueCopy", VCARD_NO_MEMORY,
-                     "Out of memory");
-    return VCARD_NO_MEMORY;
-  }
+  vProperty** found = nullptr;
   uint32_t n = 0;
-  uint32_t rc = VCARD_getProperty(context, card, code, found, size, &n);
+  uint32_t rc = FindAll(context, card, code, size, "VCARD_getPropertyValueCopy", &found, &n);
+  if (found == nullptr) return rc;
   for (uint32_t i = 0; i < n; ++i) {
     vValue* v = found[i]->values;
     uint32_t length = v ? v->length : 0;

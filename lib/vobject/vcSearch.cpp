@@ -48,6 +48,34 @@ void ReportSearch(VCARD_Context* context, const char* function,
   if (context->flags != 0) VLIB_reportError(function, status, "");
 }
 
+// The chosen properties in a new array of size + 1 slots that the caller
+// frees. On failure the step is reported under `function`, *found stays null
+// and the code is returned; a full array is no failure.
+uint32_t FindChosen(VCARD_Context* context, vComponent* card,
+                    uint32_t propertyCode, uint32_t parameterCode,
+                    uint32_t mode, const uint32_t* wanted,
+                    uint32_t wantedCount, uint32_t size, const char* function,
+                    vProperty*** found, uint32_t* n) {
+  vProperty** array =
+      static_cast<vProperty**>(calloc(size + 1, sizeof(vProperty*)));
+  if (array == nullptr) {
+    if (context->flags & VCARD_FLAG_TRACE) {
+      VLIB_reportError(function, VCARD_NO_MEMORY, "Out of memory");
+    }
+    return VCARD_NO_MEMORY;
+  }
+  uint32_t rc =
+      VCARD_getPropertyByType(context, card, propertyCode, parameterCode, mode,
+                              wanted, wantedCount, array, size, n);
+  if (rc != 0 && rc != VCARD_ARRAY_FULL) {
+    free(array);
+    ReportSearch(context, function, rc);
+    return rc;
+  }
+  *found = array;
+  return rc;
+}
+
 }  // namespace
 
 uint32_t VCARD_getPropertyByType(VCARD_Context* context, vComponent* card,
@@ -109,24 +137,12 @@ uint32_t VCARD_getPropertyValueByType(VCARD_Context* context, vComponent* card,
   if (context == nullptr) return VCARD_NO_CONTEXT;
   if (texts == nullptr || count == nullptr) return VCARD_MISSING_ARG;
   *count = 0;
-  vProperty** found =
-      static_cast<vProperty**>(calloc(size + 1, sizeof(vProperty*)));
-  if (found == nullptr) {
-    if (context->flags & VCARD_FLAG_TRACE) {
-      VLIB_reportError("VCARD_getPropertyValueByType", VCARD_NO_MEMORY,
-                       "Out of memory");
-    }
-    return VCARD_NO_MEMORY;
-  }
+  vProperty** found = nullptr;
   uint32_t n = 0;
-  uint32_t rc =
-      VCARD_getPropertyByType(context, card, propertyCode, parameterCode, mode,
-                              wanted, wantedCount, found, size, &n);
-  if (rc != 0 && rc != VCARD_ARRAY_FULL) {
-    free(found);
-    ReportSearch(context, "VCARD_getPropertyValueByType", rc);
-    return rc;
-  }
+  uint32_t rc = FindChosen(context, card, propertyCode, parameterCode, mode,
+                           wanted, wantedCount, size,
+                           "VCARD_getPropertyValueByType", &found, &n);
+  if (found == nullptr) return rc;
   for (uint32_t i = 0; i < n; ++i) {
     vValue* v = found[i]->values;
     texts[i] = v ? v->text : nullptr;
@@ -154,24 +170,12 @@ uint32_t VCARD_getPropertyValueCopyByType(
   if (context == nullptr) return VCARD_NO_CONTEXT;
   if (texts == nullptr || count == nullptr) return VCARD_MISSING_ARG;
   *count = 0;
-  vProperty** found =
-      static_cast<vProperty**>(calloc(size + 1, sizeof(vProperty*)));
-  if (found == nullptr) {
-    if (context->flags & VCARD_FLAG_TRACE) {
-      VLIB_reportError("VCARD_getPropertyValueCopyByType", VCARD_NO_MEMORY,
-                       "Out of memory");
-    }
-    return VCARD_NO_MEMORY;
-  }
+  vProperty** found = nullptr;
   uint32_t n = 0;
-  uint32_t rc =
-      VCARD_getPropertyByType(context, card, propertyCode, parameterCode, mode,
-                              wanted, wantedCount, found, size, &n);
-  if (rc != 0 && rc != VCARD_ARRAY_FULL) {
-    free(found);
-    ReportSearch(context, "VCARD_getPropertyValueCopyByType", rc);
-    return rc;
-  }
+  uint32_t rc = FindChosen(context, card, propertyCode, parameterCode, mode,
+                           wanted, wantedCount, size,
+                           "VCARD_getPropertyValueCopyByType", &found, &n);
+  if (found == nullptr) return rc;
   for (uint32_t i = 0; i < n; ++i) {
     vValue* v = found[i]->values;
     texts[i] = nullptr;
