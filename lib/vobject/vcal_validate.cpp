@@ -47,23 +47,34 @@ bool DateToken(const char* line, uint32_t* pos, char* message,
   return vCal_CheckDateValue(token, message, lineNumber) != 0;
 }
 
+// A word of the list after *pos: finding 11 when empty, the bad-value
+// finding when not listed. *ended tells whether the value ends after it.
+bool ListedWord(const char* line, uint32_t* pos, char* message,
+                uint32_t lineNumber, const char* const* list, uint32_t count,
+                bool* ended) {
+  char word[kWordSize];
+  while (Blank(line[*pos])) ++*pos;
+  uint32_t at = *pos;
+  *ended = vCal_CopyWord(word, sizeof(word), line, pos);
+  if (word[0] == '\0') {
+    vCal_FindingAt(message, VCAL_M_MISSING_VALUE, lineNumber,
+                   static_cast<int32_t>(at));
+    return false;
+  }
+  if (!vCal_IsWordInList(list, word, count)) {
+    vCal_Finding(message, VCAL_M_BAD_VALUE, lineNumber);
+    return false;
+  }
+  return true;
+}
+
 uint32_t WordCheck(const char* line, char* message, uint32_t lineNumber,
                    const char* const* list, uint32_t count) {
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
-  char word[kWordSize];
-  while (Blank(line[pos])) ++pos;
-  uint32_t at = pos;
-  bool ended = vCal_CopyWord(word, sizeof(word), line, &pos);
-  if (word[0] == '\0') {
-    vCal_FindingAt(message, VCAL_M_MISSING_VALUE, lineNumber,
-                   static_cast<int32_t>(at));
+  bool ended = false;
+  if (!ListedWord(line, &pos, message, lineNumber, list, count, &ended))
     return 0;
-  }
-  if (!vCal_IsWordInList(list, word, count)) {
-    vCal_Finding(message, VCAL_M_BAD_VALUE, lineNumber);
-    return 0;
-  }
   if (!ended) {
     vCal_FindingAt(message, VCAL_M_ILLEGAL_CHAR, lineNumber,
                    static_cast<int32_t>(pos));
@@ -181,19 +192,10 @@ uint32_t vCal_CheckCategories(const char* line, char* message,
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
   for (;;) {
-    char word[kWordSize];
-    while (Blank(line[pos])) ++pos;
-    uint32_t at = pos;
-    bool ended = vCal_CopyWord(word, sizeof(word), line, &pos);
-    if (word[0] == '\0') {
-      vCal_FindingAt(message, VCAL_M_MISSING_VALUE, lineNumber,
-                     static_cast<int32_t>(at));
+    bool ended = false;
+    if (!ListedWord(line, &pos, message, lineNumber, kCategoryWords, 12,
+                    &ended))
       return 0;
-    }
-    if (!vCal_IsWordInList(kCategoryWords, word, 12)) {
-      vCal_Finding(message, VCAL_M_BAD_VALUE, lineNumber);
-      return 0;
-    }
     if (ended) return 1;
     ++pos;
   }
