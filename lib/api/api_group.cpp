@@ -22,18 +22,7 @@ uint32_t AddGroup(TRH, BK_LIST list, void* record) {
 uint32_t GroupSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2, uint32_t* set_id,
                      uint32_t* count) {
   if (ApiIsLocal(s)) return LST_GroupSelect(s, mode, w1, w2, set_id, count);
-  const char* fn = "GroupSelect";
-  TR_HEADER header = {301, 0, 0};
-  uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, TR_S_BINLEN, &w1, TR_S_BINLEN,
-                                 &w2, 0);
-  if (rc != 0) return GtFail(fn, "PutTrRequestVarg", rc);
-  uint32_t result = 0, set = 0, n = 0;
-  rc = GetTrResponseVarg(Trh(s), &header, TR_S_APICODE, &result, S_SET_ID, &set, TR_S_BINLEN,
-                         &n, 0);
-  if (rc != 0) return GtFail(fn, "GetTrResponseVarg", rc);
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return result;
+  return GtSelectPlain(Trh(s), "GroupSelect", 301, mode, w1, w2, set_id, count);
 }
 
 uint32_t GroupSelectByName(BA_PTR s, uint32_t mode, uint16_t node, const char* pattern,

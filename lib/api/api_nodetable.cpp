@@ -65,18 +65,7 @@ uint32_t ItemDeleteOne(TRH trh, VELAPI_xItemId item) {
 
 uint32_t NodeSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2, uint32_t* set_id,
                     uint32_t* count) {
-  const char* fn = "NodeSelect";
-  TR_HEADER header = {338, 0, 0};
-  uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, TR_S_BINLEN, &w1, TR_S_BINLEN,
-                                 &w2, 0);
-  if (rc != 0) return GtFail(fn, "PutTrRequestVarg", rc);
-  uint32_t result = 0, set = 0, n = 0;
-  rc = GetTrResponseVarg(Trh(s), &header, TR_S_APICODE, &result, S_SET_ID, &set, TR_S_BINLEN,
-                         &n, 0);
-  if (rc != 0) return GtFail(fn, "GetTrResponseVarg", rc);
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return result;
+  return GtSelectPlain(Trh(s), "NodeSelect", 338, mode, w1, w2, set_id, count);
 }
 
 uint32_t NodeEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint32_t maximum,
