@@ -253,54 +253,53 @@ uint32_t RecordDayId(const BK_DATE& date, uint16_t& id) {
   return BK_DateGetDayId(&copy, &id);
 }
 
+// The date's day formatted by message or format; an unreadable date leaves
+// the text empty and gives its code.
+template <typename Format>
+uint32_t FormatRecordDate(const BK_DATE& date, Format format, char* buffer,
+                          uint32_t size) {
+  uint16_t id = 0;
+  uint32_t code = RecordDayId(date, id);
+  if (code != 0) {
+    if (size > 0) buffer[0] = '\0';
+    return code;
+  }
+  KDR_DateAndTime::FormatDayId(id, format, buffer, size);
+  return 0;
+}
+
+template <typename Format>
+uint32_t FormatRecordDate(const BK_DATE& date, Format format, KDR_String& out) {
+  uint16_t id = 0;
+  uint32_t code = RecordDayId(date, id);
+  if (code != 0) {
+    out = "";
+    return code;
+  }
+  KDR_DateAndTime::FormatDayId(id, format, out);
+  return 0;
+}
+
 }  // namespace
 
 uint32_t KDR_DateAndTime::FormatDate(const BK_DATE& date, uint16_t messageId,
                                      char* buffer, uint32_t size) {
-  uint16_t id = 0;
-  uint32_t code = RecordDayId(date, id);
-  if (code != 0) {
-    if (size > 0) buffer[0] = '\0';
-    return code;
-  }
-  FormatDayId(id, messageId, buffer, size);
-  return 0;
+  return FormatRecordDate(date, messageId, buffer, size);
 }
 
 uint32_t KDR_DateAndTime::FormatDate(const BK_DATE& date, const char* format,
                                      char* buffer, uint32_t size) {
-  uint16_t id = 0;
-  uint32_t code = RecordDayId(date, id);
-  if (code != 0) {
-    if (size > 0) buffer[0] = '\0';
-    return code;
-  }
-  FormatDayId(id, format, buffer, size);
-  return 0;
+  return FormatRecordDate(date, format, buffer, size);
 }
 
 uint32_t KDR_DateAndTime::FormatDate(const BK_DATE& date, uint16_t messageId,
                                      KDR_String& out) {
-  uint16_t id = 0;
-  uint32_t code = RecordDayId(date, id);
-  if (code != 0) {
-    out = "";
-    return code;
-  }
-  FormatDayId(id, messageId, out);
-  return 0;
+  return FormatRecordDate(date, messageId, out);
 }
 
 uint32_t KDR_DateAndTime::FormatDate(const BK_DATE& date, const char* format,
                                      KDR_String& out) {
-  uint16_t id = 0;
-  uint32_t code = RecordDayId(date, id);
-  if (code != 0) {
-    out = "";
-    return code;
-  }
-  FormatDayId(id, format, out);
-  return 0;
+  return FormatRecordDate(date, format, out);
 }
 
 uint32_t KDR_DateAndTime::AppendDate(const BK_DATE& date, uint16_t messageId,
