@@ -6,20 +6,6 @@
 
 #include "foundation/KDR_Except.h"
 
-namespace {
-
-// Copies at most size - 1 characters of text and a terminator.
-void CopyCut(char* buffer, uint32_t size, const char* text) {
-  if (size == 0) return;
-  if (text == nullptr) text = "";
-  size_t n = strlen(text);
-  if (n > size - 1) n = size - 1;
-  memcpy(buffer, text, n);
-  buffer[n] = '\0';
-}
-
-}  // namespace
-
 KDR_Profile::KDR_Profile(const char* fileName)
     : KDR_ProfileBase(fileName), m_cache(nullptr) {
   uint32_t code = BK_ListCreate(&m_cache, KDR_PROFILE_CACHE_ID,
@@ -27,6 +13,15 @@ KDR_Profile::KDR_Profile(const char* fileName)
                                 BK_LIST_TEXTID | BK_LIST_TEXTDATA, BK_CmpText,
                                 BK_CmpText);
   if (code != 0) KDR_Except::MemoryException();
+}
+
+void KDR_Profile::CopyCut(char* buffer, uint32_t size, const char* text) {
+  if (size == 0) return;
+  if (text == nullptr) text = "";
+  size_t n = strlen(text);
+  if (n > size - 1) n = size - 1;
+  memcpy(buffer, text, n);
+  buffer[n] = '\0';
 }
 
 KDR_Profile::~KDR_Profile() {

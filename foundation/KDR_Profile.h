@@ -49,6 +49,10 @@ class KDR_Profile : public KDR_ProfileBase {
   virtual void WriteRaw(const char* key, const char* value) = 0;
   virtual void DeleteSection(const char* section) = 0;
 
+ protected:
+  // Copies at most size - 1 characters of text (null: "") and a terminator.
+  static void CopyCut(char* buffer, uint32_t size, const char* text);
+
  private:
   // The cache id of key in the current section; false when it is too long
   // to be cached.

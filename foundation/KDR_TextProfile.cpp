@@ -13,15 +13,6 @@ namespace {
 
 const char kFile[] = "KDR_TextProfile";
 
-void CopyCut(char* buffer, uint32_t size, const char* text) {
-  if (size == 0) return;
-  if (text == nullptr) text = "";
-  size_t n = strlen(text);
-  if (n > size - 1) n = size - 1;
-  memcpy(buffer, text, n);
-  buffer[n] = '\0';
-}
-
 }  // namespace
 
 KDR_TextProfile::KDR_TextProfile(const char* fileName)
