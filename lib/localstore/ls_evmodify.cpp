@@ -318,16 +318,34 @@ uint32_t LST_EvInstSimpleTimeChg(BA_PTR session, uint32_t mode,
 
 namespace {
 
-uint32_t CommentCell(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* id,
-                     const char* op, bool check_id, LS_CELLHDR* cell) {
+// The event whose comment an instance shows; with `checksum`, also the
+// event's checksum as it stands before a change, for the change queue.
+uint32_t CommentEvent(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* id,
+                      VELAPI_Event* event, uint32_t* checksum) {
   uint32_t rc = LsOpCheck(session);
   if (rc != 0) return rc;
   if (mode != 0) return LS_BAD_MODE;
+  rc = LST_EvInstGetById(session, id, event, nullptr, nullptr);
+  if (rc != 0 || checksum == nullptr) return rc;
+  return LST_QAPI_EventCheckSumGet(session, 0, &event->xEventId, checksum);
+}
+
+uint32_t CommentCell(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* id,
+                     const char* op, bool check_id, LS_CELLHDR* cell) {
   VELAPI_Event event;
-  rc = LST_EvInstGetById(session, id, &event, nullptr, nullptr);
+  uint32_t rc = CommentEvent(session, mode, id, &event, nullptr);
   if (rc != 0) return rc;
   if (event.comment_size == 0) return LS_NO_COMMENT;
   return LsStreamCell(session, event.comment_size, cell, op, check_id);
+}
+
+// Queues the comment change of the event.
+uint32_t CommentQueued(BA_PTR session, const char* op, const VELAPI_Event& event,
+                       uint32_t checksum) {
+  LS_QEVENT q{event.xEventId, 8, checksum};
+  uint32_t rc = LST_QAPI_EventModified(session, 0, &q);
+  if (rc != 0) LsLog(2, rc, op, "LST_QAPI_EventModified");
+  return rc;
 }
 
 }  // namespace
@@ -363,14 +381,9 @@ uint32_t LST_EvInstCommentGet(BA_PTR session, uint32_t mode, const VELAPI_xInsta
 
 uint32_t LST_EvInstCommentRemove(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* id) {
   const char* op = "LST_EvInstCommentRemove";
-  uint32_t rc = LsOpCheck(session);
-  if (rc != 0) return rc;
-  if (mode != 0) return LS_BAD_MODE;
   VELAPI_Event event;
-  rc = LST_EvInstGetById(session, id, &event, nullptr, nullptr);
-  if (rc != 0) return rc;
   uint32_t checksum = 0;
-  rc = LST_QAPI_EventCheckSumGet(session, 0, &event.xEventId, &checksum);
+  uint32_t rc = CommentEvent(session, mode, id, &event, &checksum);
   if (rc != 0) return rc;
   if (event.comment_size != 0) {
     rc = LST_StreamDel(session, 0, event.comment_size);
@@ -382,23 +395,15 @@ uint32_t LST_EvInstCommentRemove(BA_PTR session, uint32_t mode, const VELAPI_xIn
     rc = LST_EventAddOrUpdate(session, 1, &event);
     if (rc != 0) return rc;
   }
-  LS_QEVENT q{event.xEventId, 8, checksum};
-  rc = LST_QAPI_EventModified(session, 0, &q);
-  if (rc != 0) LsLog(2, rc, op, "LST_QAPI_EventModified");
-  return rc;
+  return CommentQueued(session, op, event, checksum);
 }
 
 uint32_t LST_EvInstCommentReplace(BA_PTR session, uint32_t mode, const VELAPI_xInstanceId* id,
                                   const char* text, uint32_t* stream_id) {
   const char* op = "LST_EvInstCommentReplace";
-  uint32_t rc = LsOpCheck(session);
-  if (rc != 0) return rc;
-  if (mode != 0) return LS_BAD_MODE;
   VELAPI_Event event;
-  rc = LST_EvInstGetById(session, id, &event, nullptr, nullptr);
-  if (rc != 0) return rc;
   uint32_t checksum = 0;
-  rc = LST_QAPI_EventCheckSumGet(session, 0, &event.xEventId, &checksum);
+  uint32_t rc = CommentEvent(session, mode, id, &event, &checksum);
   if (rc != 0) return rc;
   uint32_t sid = event.comment_size;
   bool fresh = sid == 0;
@@ -423,8 +428,5 @@ uint32_t LST_EvInstCommentReplace(BA_PTR session, uint32_t mode, const VELAPI_xI
     }
   }
   if (stream_id != nullptr) *stream_id = sid;
-  LS_QEVENT q{event.xEventId, 8, checksum};
-  rc = LST_QAPI_EventModified(session, 0, &q);
-  if (rc != 0) LsLog(2, rc, op, "LST_QAPI_EventModified");
-  return rc;
+  return CommentQueued(session, op, event, checksum);
 }
