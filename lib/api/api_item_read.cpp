@@ -56,12 +56,16 @@ uint32_t om_ItemGetById(BA_PTR session, uint32_t mode, VELAPI_xItemId item_id,
     WriteErrLog(2, rc, "om_ItemGetById: PutTrRequestVarg");
     return rc;
   }
+  return ItemReplyRead(session->trh, &header, item, "om_ItemGetById: GetTrResponseVarg");
+}
+
+uint32_t ItemReplyRead(TRH trh, TR_HEADER* header, VELAPI_Item* item, const char* step) {
   uint32_t result = 0;
   VELAPI_Item record;
   memset(&record, 0, sizeof record);
-  rc = GetTrResponseVarg(session->trh, &header, TR_S_APICODE, &result, S_ITEM, &record, 0);
+  uint32_t rc = GetTrResponseVarg(trh, header, TR_S_APICODE, &result, S_ITEM, &record, 0);
   if (rc != 0) {
-    WriteErrLog(2, rc, "om_ItemGetById: GetTrResponseVarg");
+    WriteErrLog(2, rc, step);
     return rc;
   }
   if (result == 0 && item != nullptr) *item = record;

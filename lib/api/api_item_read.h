@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "lib/api/api_frame.h"
 #include "lib/api/api_session.h"
 #include "lib/api/velapi_types.h"
 
@@ -21,6 +22,11 @@ uint32_t do_ItemGetById(TRH trh, const VELAPI_xItemId* item_id, VELAPI_Item* ite
 // local form.
 uint32_t om_ItemGetById(BA_PTR session, uint32_t mode, VELAPI_xItemId item_id,
                         VELAPI_Item* item);
+
+// The reply of a request for one item: the result code and the record,
+// handed out only when the result is 0. A transport failure is logged as
+// step and returned.
+uint32_t ItemReplyRead(TRH trh, TR_HEADER* header, VELAPI_Item* item, const char* step);
 
 uint32_t LST_ItemGetById(BA_PTR session, const VELAPI_xItemId* item_id, VELAPI_Item* item);
 

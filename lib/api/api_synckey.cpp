@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lib/api/api_frame.h"
+#include "lib/api/api_item_read.h"
 #include "lib/api/api_synckey.h"
 #include "lib/base/errlog.h"
 
@@ -39,16 +40,8 @@ uint32_t SynchronizeItemGet(BA_PTR session, uint32_t mode, const char* key, VELA
     WriteErrLog(2, rc, "SynchronizeItemGet: PutTrRequesVarg(...)");
     return rc;
   }
-  uint32_t result = 0;
-  VELAPI_Item record;
-  memset(&record, 0, sizeof record);
-  rc = GetTrResponseVarg(session->trh, &header, TR_S_APICODE, &result, S_ITEM, &record, 0);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "SynchronizeItemGet: GetTrResponseVarg(...)");
-    return rc;
-  }
-  if (result == 0 && item != nullptr) *item = record;
-  return result;
+  return ItemReplyRead(session->trh, &header, item,
+                       "SynchronizeItemGet: GetTrResponseVarg(...)");
 }
 
 uint32_t SyncKeyForxItemIdGet(BA_PTR session, uint32_t mode, const VELAPI_xItemId* item_id,
