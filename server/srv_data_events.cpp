@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "server/srv_select.h"
+
 namespace calserver {
 namespace {
 
@@ -211,6 +213,36 @@ void PutAttachment(const Ctx& c, Writer& w, const Instance* i) {
   w.Bytes(i->attach_desc.data(), ATTACHMENT_WIRE);
   w.U32(static_cast<uint32_t>(i->attach_data.size()));
   w.Bytes(i->attach_data.data(), i->attach_data.size());
+}
+
+EntryRecords AttendanceEntry(const Event& e, Sight sight, const Instance& i,
+                             const Attendance& a) {
+  EntryRecords r;
+  r.event_id = e.id;
+  Writer we, wi, wa;
+  PutEvent(we, e, sight);
+  PutInstance(wi, e, i, sight);
+  WriteAttendanceRecord(&wa, e, i, a);
+  r.event = std::move(we.data());
+  r.instances.emplace_back(i.number, std::move(wi.data()));
+  r.attendances.push_back(std::move(wa.data()));
+  return r;
+}
+
+uint32_t SelectAttendancesOf(const Ctx& c, const AttendFilter& f, ItemId item,
+                             std::vector<EntryRecords>* entries) {
+  uint32_t n = 0;
+  for (const Event& e : c.data.events) {
+    Sight sight = EventSight(c, e);
+    if (sight == Sight::kNothing) continue;
+    for (const Instance& i : e.instances)
+      for (const Attendance& a : i.attendances) {
+        if (!(a.attendee == item) || !AttendanceSelected(f, e, i, a)) continue;
+        ++n;
+        if (entries != nullptr) entries->push_back(AttendanceEntry(e, sight, i, a));
+      }
+  }
+  return n;
 }
 
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee) {

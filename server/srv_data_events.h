@@ -12,6 +12,8 @@
 
 namespace calserver {
 
+struct AttendFilter;
+
 // Result codes of these families.
 enum : uint32_t {
   R_NO_EVENT = 0x1321A,       // no such event, or one held on another node
@@ -81,6 +83,16 @@ void PutInstance(Writer& w, const Event& e, const Instance& i, Sight sight);
 // The attachment of an instance as the replies carry it: description
 // (287), size, the bytes; zeros and a size of 0 when the request failed.
 void PutAttachment(const Ctx& c, Writer& w, const Instance* i);
+
+// The entry of one selected attendance: its event, its instance and itself,
+// packed as the caller may see them.
+EntryRecords AttendanceEntry(const Event& e, Sight sight, const Instance& i,
+                             const Attendance& a);
+// The attendances of item's agenda that f selects and the caller may see,
+// in the order of the data: their count, and each packed as an entry onto
+// entries unless entries is null.
+uint32_t SelectAttendancesOf(const Ctx& c, const AttendFilter& f, ItemId item,
+                             std::vector<EntryRecords>* entries);
 
 // A new attendance of attendee to the instance, as a new one is filled.
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee);

@@ -36,14 +36,17 @@ std::vector<uint8_t> Pack(const Event& e, const Instance& i, const Attendance& a
   return std::move(w.data());
 }
 
-EntryRecords AttendanceEntry(const Event& e, Sight sight, const Instance& i,
-                             const Attendance& a) {
+// An entry of the event alone, and an instance added to it with its
+// attendances, as the owner selects pack them.
+EntryRecords EventEntry(const Event& e, Sight sight) {
   EntryRecords r;
   r.event_id = e.id;
   r.event = Pack(e, sight);
-  r.instances.emplace_back(i.number, Pack(e, i, sight));
-  r.attendances.push_back(Pack(e, i, a));
   return r;
+}
+void AddInstance(EntryRecords* r, const Event& e, const Instance& i, Sight sight) {
+  r->instances.emplace_back(i.number, Pack(e, i, sight));
+  for (const Attendance& a : i.attendances) r->attendances.push_back(Pack(e, i, a));
 }
 
 // The selected attendances of the listed agendas that the caller may see, in
@@ -60,16 +63,7 @@ void SelectAttendances(Ctx& c, uint32_t mode, const AttendFilter& f,
   set.kind = 269;
   uint32_t n = 0;
   for (ItemId item : items)
-    for (const Event& e : c.data.events) {
-      Sight sight = EventSight(c, e);
-      if (sight == Sight::kNothing) continue;
-      for (const Instance& i : e.instances)
-        for (const Attendance& a : i.attendances) {
-          if (!(a.attendee == item) || !AttendanceSelected(f, e, i, a)) continue;
-          ++n;
-          if (mode == 0) set.entries.push_back(AttendanceEntry(e, sight, i, a));
-        }
-    }
+    n += SelectAttendancesOf(c, f, item, mode == 0 ? &set.entries : nullptr);
   *count = n;
   if (mode == 0) *set_id = c.AddSet(std::move(set));
 }
@@ -232,13 +226,8 @@ void EventSelectForOwner(Ctx& c, Reader& in, Writer& out) {
         continue;
       Sight sight = EventSight(c, e);
       if (sight == Sight::kNothing) continue;
-      EntryRecords r;
-      r.event_id = e.id;
-      r.event = Pack(e, sight);
-      for (const Instance& i : e.instances) {
-        r.instances.emplace_back(i.number, Pack(e, i, sight));
-        for (const Attendance& a : i.attendances) r.attendances.push_back(Pack(e, i, a));
-      }
+      EntryRecords r = EventEntry(e, sight);
+      for (const Instance& i : e.instances) AddInstance(&r, e, i, sight);
       set.entries.push_back(std::move(r));
     }
     count = static_cast<uint32_t>(set.entries.size());
@@ -293,11 +282,8 @@ void EvInstSelectForOwner(Ctx& c, Reader& in, Writer& out) {
           }
           continue;
         }
-        EntryRecords r;
-        r.event_id = e.id;
-        r.event = Pack(e, sight);
-        r.instances.emplace_back(i.number, Pack(e, i, sight));
-        for (const Attendance& a : i.attendances) r.attendances.push_back(Pack(e, i, a));
+        EntryRecords r = EventEntry(e, sight);
+        AddInstance(&r, e, i, sight);
         set.entries.push_back(std::move(r));
       }
     }

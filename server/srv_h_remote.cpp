@@ -236,25 +236,7 @@ void AttendSelect(Ctx& c, Reader& in, Writer& out) {
   if (c.Go(in) && Proceed(c, mode) && (c.result = CheckAttendFilter(f)) == R_OK) {
     ResultSet set;
     set.kind = 429;
-    for (const Event& e : c.data.events) {
-      Sight sight = EventSight(c, e);
-      if (sight == Sight::kNothing) continue;
-      for (const Instance& i : e.instances)
-        for (const Attendance& a : i.attendances) {
-          if (!(a.attendee == item) || !AttendanceSelected(f, e, i, a)) continue;
-          EntryRecords r;
-          r.event_id = e.id;
-          Writer we, wi, wa;
-          PutEvent(we, e, sight);
-          PutInstance(wi, e, i, sight);
-          WriteAttendanceRecord(&wa, e, i, a);
-          r.event = std::move(we.data());
-          r.instances.emplace_back(i.number, std::move(wi.data()));
-          r.attendances.push_back(std::move(wa.data()));
-          set.entries.push_back(std::move(r));
-        }
-    }
-    count = static_cast<uint32_t>(set.entries.size());
+    count = SelectAttendancesOf(c, f, item, &set.entries);
     if (c.session.remote_set != 0) c.session.sets.erase(c.session.remote_set);
     c.session.remote_set = c.AddSet(std::move(set));
   }
