@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/vobject/vcab_phones.h"
 #include "lib/vobject/vcimpexp.h"
 
 namespace {
@@ -226,26 +227,11 @@ struct Reader {
       PutUnescaped(e->email_mac_server, f[2].c_str());
     }
 #undef QV_EXT
-    VELAPI_ABPhones& ph = e->phones;
-    const struct {
-      VELAPI_ABPhone* phone;
-      char* extension;
-      uint32_t code;
-    } phones[] = {
-        {&ph.business1, ph.business1_ext, VCARD_AB_TEL_BUSINESS},
-        {&ph.business2, ph.business2_ext, VCARD_AB_TEL_BUSINESS2},
-        {&ph.fax1, nullptr, VCARD_AB_TEL_FAX},
-        {&ph.fax2, nullptr, VCARD_AB_TEL_FAX2},
-        {&ph.home1, nullptr, VCARD_AB_TEL_HOME},
-        {&ph.home2, nullptr, VCARD_AB_TEL_HOME2},
-        {&ph.mobile1, nullptr, VCARD_AB_TEL_MOBILE},
-        {&ph.mobile2, nullptr, VCARD_AB_TEL_MOBILE2},
-        {&ph.pager1, nullptr, VCARD_AB_TEL_PAGER},
-        {&ph.assistant1, ph.assistant1_ext, VCARD_AB_TEL_ASSISTANT},
-    };
-    for (const auto& p : phones) {
-      if ((rc = Phone(p.phone, p.extension, p.code)) != 0) return rc;
-    }
+    rc = VCARD_forEachABPhone(
+        e->phones, [this](VELAPI_ABPhone* phone, char* extension, uint32_t code) {
+          return Phone(phone, extension, code);
+        });
+    if (rc != 0) return rc;
     const struct {
       uint32_t code;
       char* field;

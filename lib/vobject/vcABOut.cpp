@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/vobject/vcab_phones.h"
 #include "lib/vobject/vcimpexp.h"
 #include "lib/vobject/vencoding.h"
 
@@ -281,39 +282,24 @@ uint32_t Extensions(Writer& w, const VELAPI_AddressBookEntry& e) {
     if (rc != 0) return rc;
     any = true;
   }
-  const VELAPI_ABPhones& ph = e.phones;
-  const struct {
-    const VELAPI_ABPhone* phone;
-    const char* extension;  // null: the group has none
-    uint32_t code;
-  } phones[] = {
-      {&ph.business1, ph.business1_ext, VCARD_AB_TEL_BUSINESS},
-      {&ph.business2, ph.business2_ext, VCARD_AB_TEL_BUSINESS2},
-      {&ph.fax1, nullptr, VCARD_AB_TEL_FAX},
-      {&ph.fax2, nullptr, VCARD_AB_TEL_FAX2},
-      {&ph.home1, nullptr, VCARD_AB_TEL_HOME},
-      {&ph.home2, nullptr, VCARD_AB_TEL_HOME2},
-      {&ph.mobile1, nullptr, VCARD_AB_TEL_MOBILE},
-      {&ph.mobile2, nullptr, VCARD_AB_TEL_MOBILE2},
-      {&ph.pager1, nullptr, VCARD_AB_TEL_PAGER},
-      {&ph.assistant1, ph.assistant1_ext, VCARD_AB_TEL_ASSISTANT},
-  };
-  for (const auto& p : phones) {
-    std::string ext = p.extension
-                          ? Escaped(std::string(p.extension,
-                                                strnlen(p.extension, 6))
-                                        .c_str())
-                          : std::string();
-    if (Empty(p.phone->country) && Empty(p.phone->area) &&
-        Empty(p.phone->number) && ext.empty()) {
-      continue;
-    }
-    std::string value = Esc(p.phone->country) + ";" + Esc(p.phone->area) +
-                        ";" + Esc(p.phone->number) + ";" + ext;
-    uint32_t rc = w.Add(p.code, value, nullptr);
-    if (rc != 0) return rc;
-    any = true;
-  }
+  uint32_t rc = VCARD_forEachABPhone(
+      e.phones, [&](const VELAPI_ABPhone* phone, const char* extension,
+                    uint32_t code) -> uint32_t {
+        std::string ext =
+            extension
+                ? Escaped(std::string(extension, strnlen(extension, 6)).c_str())
+                : std::string();
+        if (Empty(phone->country) && Empty(phone->area) &&
+            Empty(phone->number) && ext.empty()) {
+          return 0;
+        }
+        std::string value = Esc(phone->country) + ";" + Esc(phone->area) +
+                            ";" + Esc(phone->number) + ";" + ext;
+        uint32_t added = w.Add(code, value, nullptr);
+        if (added == 0) any = true;
+        return added;
+      });
+  if (rc != 0) return rc;
   if (any) return w.Add(VCARD_AB_VERSION, "1", nullptr);
   return 0;
 }
