@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/api/api_abentry_names.h"
+#include "lib/api/api_ab_trail.h"
 #include "lib/api/api_abook_codes.h"
 #include "lib/api/api_fholder.h"
 #include "lib/api/api_frame.h"
@@ -14,11 +15,6 @@
 #include "lib/base/errlog.h"
 
 namespace {
-
-uint32_t Log(uint32_t rc, const char* step) {
-  WriteErrLog(2, rc, step);
-  return rc;
-}
 
 // Keeps the ids and header words of the entry, clears every other field.
 void KeepHeader(VELAPI_AddressBookEntry* entry) {
@@ -40,9 +36,9 @@ uint32_t StoreValues(BK_LIST values, VELAPI_AddressBookEntry* entry, const char*
   uint32_t w = FieldHolderValListGetFirst(values, &name, &v);
   for (; w == 0; w = FieldHolderValListGetNext(values, &name, &v)) {
     uint32_t rc = valStructToAbEntryField(&v, entry);
-    if (rc != 0) return Log(rc, step);
+    if (rc != 0) return AbLog(rc, step);
   }
-  return w == BK_LIST_EOL ? 0 : Log(w, step);
+  return w == BK_LIST_EOL ? 0 : AbLog(w, step);
 }
 
 }  // namespace
@@ -52,12 +48,12 @@ uint32_t do_ABEntryUpdate(TRH trh, uint32_t mode, const VELAPI_AddressBookEntry*
   if (entry == nullptr) return ABE_NULL_ENTRY;
   BK_LIST values = nullptr;
   uint32_t rc = FieldHolderValListCreate(&values);
-  if (rc != 0) return Log(rc, "do_ABEntryUpdate: FieldHolderValListCreate");
+  if (rc != 0) return AbLog(rc, "do_ABEntryUpdate: FieldHolderValListCreate");
   KDR_Extstr text;
   rc = KDR_ExtstrInit(&text, 4096);
   if (rc != 0) {
     FieldHolderValListDestroy(&values);
-    return Log(rc, "do_ABEntryUpdate: KDR_ExtstrInit");
+    return AbLog(rc, "do_ABEntryUpdate: KDR_ExtstrInit");
   }
   rc = abEntryStructToStr(entry, names, &text, values);
   if (rc == 0) rc = do_FieldHolderUpdate(trh, mode, FH_REC_ENTRY, &entry->xABEntryId,
@@ -140,7 +136,7 @@ uint32_t do_ABEntryEnum(TRH trh, uint32_t step, uint32_t mode, uint32_t maximum,
     rc = ABEntryListCreate(list);
     if (rc != 0) {
       FieldHolderListDestroy(&holders);
-      return Log(API_LIST_CREATE, "do_ABEntryEnum: ABEntryListCreate");
+      return AbLog(API_LIST_CREATE, "do_ABEntryEnum: ABEntryListCreate");
     }
     created = true;
   }
@@ -186,12 +182,12 @@ uint32_t ABEntrySelectOnServer(BA_PTR session, uint32_t mode,
   if (book == nullptr) return FH_NULL_PARENT;
   BK_LIST values = nullptr;
   uint32_t rc = FieldHolderValListCreate(&values);
-  if (rc != 0) return Log(rc, "ABEntrySelectOnServer: FieldHolderValListCreate");
+  if (rc != 0) return AbLog(rc, "ABEntrySelectOnServer: FieldHolderValListCreate");
   KDR_Extstr text;
   rc = KDR_ExtstrInit(&text, 256);
   if (rc != 0) {
     FieldHolderValListDestroy(&values);
-    return Log(rc, "ABEntrySelectOnServer: KDR_ExtstrInit");
+    return AbLog(rc, "ABEntrySelectOnServer: KDR_ExtstrInit");
   }
   static const VELAPI_Date kZero = {0, 0, 0};
   if (birthday != nullptr && xDateCompare(birthday, &kZero) != 0) {
@@ -216,11 +212,11 @@ uint32_t ABEntrySelectOnServer(BA_PTR session, uint32_t mode,
 
 uint32_t ABEntryStreamReplace(BA_PTR session, uint32_t mode, uint32_t kind,
                               const VELAPI_xFHId* id, const char* text, uint32_t* reference) {
-  if (session == nullptr) return Log(DIR_NULL_SESSION, "ABEntryStreamReplace: BaPtr is null");
-  if (id == nullptr) return Log(FH_NULL_ARG, "ABEntryStreamReplace: xABEntryIdPtr is null");
-  if (text == nullptr) return Log(FH_NULL_ARG, "ABEntryStreamReplace: newStreamPtr is null");
+  if (session == nullptr) return AbLog(DIR_NULL_SESSION, "ABEntryStreamReplace: BaPtr is null");
+  if (id == nullptr) return AbLog(FH_NULL_ARG, "ABEntryStreamReplace: xABEntryIdPtr is null");
+  if (text == nullptr) return AbLog(FH_NULL_ARG, "ABEntryStreamReplace: newStreamPtr is null");
   if (text[0] == '\0')
-    return Log(ABE_EMPTY_STREAM, "ABEntryStreamReplace: newStream has length 0");
+    return AbLog(ABE_EMPTY_STREAM, "ABEntryStreamReplace: newStream has length 0");
   if (!ApiIsLocal(session)) return API_UNSUPPORTED;
   return LST_ABEntryStreamReplace(session, mode, kind, id, text, reference);
 }
@@ -248,15 +244,15 @@ uint32_t ABEntryStreamRemove(BA_PTR session, uint32_t mode, uint32_t kind,
 
 uint32_t ABEntryCopy(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id, VELAPI_xFHId* copy) {
   if (session == nullptr) return DIR_NULL_SESSION;
-  if (id == nullptr) return Log(FH_NULL_ARG, "ABEntryCopy: NULL xABEntryIdPtr");
-  if (copy == nullptr) return Log(FH_NULL_ARG, "ABEntryCopy: NULL copyABEntryIdPtr");
+  if (id == nullptr) return AbLog(FH_NULL_ARG, "ABEntryCopy: NULL xABEntryIdPtr");
+  if (copy == nullptr) return AbLog(FH_NULL_ARG, "ABEntryCopy: NULL copyABEntryIdPtr");
   if (mode != 0) return API_BAD_MODE;
   if (!ApiIsLocal(session)) return API_UNSUPPORTED;
   return LST_ABEntryCopy(session, mode, id, copy);
 }
 
 uint32_t ABEntrySelectFromSet(BA_PTR) {
-  return Log(API_UNSUPPORTED, "ABEntrySelectFromSet: call not supported.");
+  return AbLog(API_UNSUPPORTED, "ABEntrySelectFromSet: call not supported.");
 }
 
 uint32_t ABEntryNotSupported(BA_PTR) { return API_UNSUPPORTED; }
@@ -267,23 +263,23 @@ uint32_t ABEntryViewCreate(BA_PTR session, uint32_t mode, uint16_t type, uint32_
   if (names == nullptr) return ABE_NULL_NAMES;
   KDR_Extstr text;
   uint32_t rc = KDR_ExtstrInit(&text, 1024);
-  if (rc != 0) return Log(rc, "ABEntryViewCreate: KDR_ExtstrInit");
+  if (rc != 0) return AbLog(rc, "ABEntryViewCreate: KDR_ExtstrInit");
   char name[VELAPI_FIELD_NAME_SIZE];
   uint32_t w = BK_ListGetFirst(names, name, nullptr);
   if (w != 0 && w != BK_LIST_EOL) {
     KDR_ExtstrFree(&text);
-    return Log(w, "ABEntryViewCreate: BK_ListGetFirst");
+    return AbLog(w, "ABEntryViewCreate: BK_ListGetFirst");
   }
   for (; w == 0; w = BK_ListGetNext(names, name, nullptr)) {
     rc = KDR_ExtstrAdd(&text, name);
     if (rc != 0) {
       KDR_ExtstrFree(&text);
-      return Log(rc, "ABEntryViewCreate: KDR_ExtstrAdd(fieldName)");
+      return AbLog(rc, "ABEntryViewCreate: KDR_ExtstrAdd(fieldName)");
     }
     rc = KDR_ExtstrAdd(&text, " ");
     if (rc != 0) {
       KDR_ExtstrFree(&text);
-      return Log(rc, "ABEntryViewCreate: KDR_ExtstrAdd");
+      return AbLog(rc, "ABEntryViewCreate: KDR_ExtstrAdd");
     }
   }
   rc = FieldHolderViewCreate(session, mode, type, w1, w2, view, text.text);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/api/api_ab_trail.h"
 #include "lib/api/api_abook_codes.h"
 #include "lib/api/velapi_ids.h"
 #include "lib/api/velapi_lists.h"
@@ -137,11 +138,6 @@ const AB_FIELD_INFO kTable[AB_FIELD_COUNT] = {
 #undef TXT
 #undef BIN
 
-uint32_t Log(uint32_t rc, const char* step) {
-  WriteErrLog(2, rc, step);
-  return rc;
-}
-
 // Case-blind in the order of the table: letters compare as lower case, so
 // that "XATTIDDATE[" sorts before "XATTIDDATEINFO".
 int CaseBlind(const char* a, const char* b) {
@@ -246,21 +242,21 @@ uint32_t valStructToAbEntryField(const FH_VALSTRUCT* value, VELAPI_AddressBookEn
   if (value == nullptr || entry == nullptr) return FH_NULL_ARG;
   uint32_t index = 0;
   uint32_t rc = GetIndexOfAddressBookEntryTag(value->name != nullptr ? value->name : "", &index);
-  if (rc != 0) return Log(rc, "valStructToAbEntryField: GetIndexOfAddressBookEntryTag");
+  if (rc != 0) return AbLog(rc, "valStructToAbEntryField: GetIndexOfAddressBookEntryTag");
   const AB_FIELD_INFO& f = kTable[index];
   uint8_t* p = reinterpret_cast<uint8_t*>(entry) + f.offset;
   // The peer chose the structure and the length: both must fit the field.
   if (value->structure != f.structure || (value->length != 0 && value->value == nullptr))
-    return Log(FH_VALUE_MISFIT, "valStructToAbEntryField: structure of field");
+    return AbLog(FH_VALUE_MISFIT, "valStructToAbEntryField: structure of field");
   if (f.structure == FH_STRUCT_TEXT) {
     if (value->length >= f.size)
-      return Log(FH_VALUE_MISFIT, "valStructToAbEntryField: text longer than field");
+      return AbLog(FH_VALUE_MISFIT, "valStructToAbEntryField: text longer than field");
     memset(p, 0, f.size);
     if (value->length != 0) memcpy(p, value->value, value->length);
     return 0;
   }
   if (value->length != f.size)
-    return Log(FH_VALUE_MISFIT, "valStructToAbEntryField: size of field");
+    return AbLog(FH_VALUE_MISFIT, "valStructToAbEntryField: size of field");
   memcpy(p, value->value, f.size);
   return 0;
 }
@@ -298,19 +294,19 @@ uint32_t AppendField(const VELAPI_AddressBookEntry* entry, uint32_t index, KDR_E
   uint32_t rc;
   if (f.structure == FH_STRUCT_TEXT) {
     const char* s = reinterpret_cast<const char*>(p);
-    if (memchr(s, '\0', f.size) == nullptr) return Log(FH_TEXT_UNWRITABLE, "abStructToString: text not terminated");
+    if (memchr(s, '\0', f.size) == nullptr) return AbLog(FH_TEXT_UNWRITABLE, "abStructToString: text not terminated");
     rc = ABFieldTextAppend(text, f.name, s);
-    if (rc == FH_TEXT_UNWRITABLE) return Log(rc, "abStructToString: text cannot be written");
-    if (rc != 0) return Log(rc, "abStructToString: KDR_ExtstrAdd(String#1)");
+    if (rc == FH_TEXT_UNWRITABLE) return AbLog(rc, "abStructToString: text cannot be written");
+    if (rc != 0) return AbLog(rc, "abStructToString: KDR_ExtstrAdd(String#1)");
     return 0;
   }
   rc = KDR_ExtstrAdd(text, f.name);
-  if (rc != 0) return Log(rc, "abStructToString: KDR_ExtstrAdd(Binary#1)");
+  if (rc != 0) return AbLog(rc, "abStructToString: KDR_ExtstrAdd(Binary#1)");
   rc = KDR_ExtstrAdd(text, "=$b ");
-  if (rc != 0) return Log(rc, "abStructToString: KDR_ExtstrAdd(Binary#2)");
+  if (rc != 0) return AbLog(rc, "abStructToString: KDR_ExtstrAdd(Binary#2)");
   if (values != nullptr) {
     rc = FieldHolderValListAddVal(values, f.name, f.structure, p, f.size);
-    if (rc != 0) return Log(rc, "abStructToString: FieldHolderListAddVal");
+    if (rc != 0) return AbLog(rc, "abStructToString: FieldHolderListAddVal");
   }
   return 0;
 }
@@ -330,14 +326,14 @@ uint32_t abEntryStructToStr(const VELAPI_AddressBookEntry* entry, BK_LIST names,
   }
   char name[VELAPI_FIELD_NAME_SIZE];
   uint32_t w = BK_ListGetFirst(names, name, nullptr);
-  if (w != 0 && w != BK_LIST_EOL) return Log(w, "abEntryStructToStr: BK_ListGetFirst");
+  if (w != 0 && w != BK_LIST_EOL) return AbLog(w, "abEntryStructToStr: BK_ListGetFirst");
   for (; w == 0; w = BK_ListGetNext(names, name, nullptr)) {
     uint32_t index = 0;
     if (GetIndexOfAddressBookEntryTag(name, &index) != 0) return ABE_BAD_FIELD;
     uint32_t rc = AppendField(entry, index, text, values);
     if (rc != 0) return rc;
   }
-  return w == BK_LIST_EOL ? 0 : Log(w, "abEntryStructToStr: BK_ListGetNext");
+  return w == BK_LIST_EOL ? 0 : AbLog(w, "abEntryStructToStr: BK_ListGetNext");
 }
 
 uint32_t ABEntryFieldNamesGet(BK_LIST* list, const VELAPI_AddressBookEntry* entry) {
@@ -398,9 +394,9 @@ uint32_t x400FmtToSearchStr(const char* filter, KDR_Extstr* text) {
     if (piece.empty()) continue;
     size_t eq = piece.find('=');
     if (eq == std::string::npos)
-      return Log(ABE_BAD_FILTER, "x400FmtToSearchStr: invalid X400 selection filter");
+      return AbLog(ABE_BAD_FILTER, "x400FmtToSearchStr: invalid X400 selection filter");
     uint32_t rc = X400KeyToSearchStr(piece.substr(0, eq).c_str(), piece.c_str() + eq + 1, text);
-    if (rc != 0) return Log(rc, "x400FmtToSearchStr: addToSearchStr");
+    if (rc != 0) return AbLog(rc, "x400FmtToSearchStr: addToSearchStr");
   }
   return 0;
 }

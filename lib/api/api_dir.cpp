@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/api/api_ab_trail.h"
 #include "lib/api/api_abook_codes.h"
 #include "lib/api/api_fholder.h"
 #include "lib/api/api_frame.h"
@@ -11,17 +12,6 @@
 #include "lib/base/errlog.h"
 
 namespace {
-
-uint32_t Log(uint32_t rc, const char* step) {
-  WriteErrLog(2, rc, step);
-  return rc;
-}
-
-bool NullTrh(TRH trh, const char* step) {
-  if (trh != nullptr) return false;
-  WriteErrLog(2, API_NULL_TRANSACTION, step);
-  return true;
-}
 
 // An empty block still travels as a byte block (length 0).
 const void* Block(const void* p) { return p != nullptr ? p : ""; }
@@ -62,7 +52,8 @@ uint32_t om_do_DirectorySearch(TRH trh, uint32_t mode, VELAPI_xItemId item,
                                VELAPI_xItemId item2, uint32_t w2, uint32_t w3, uint32_t w4,
                                const char* text3, uint32_t* count, uint8_t* cut,
                                BK_LIST* entries) {
-  if (NullTrh(trh, "om_do_DirectorySearch: transaction handle NULL")) return API_NULL_TRANSACTION;
+  if (AbNullTrh(trh, "om_do_DirectorySearch: transaction handle NULL"))
+    return API_NULL_TRANSACTION;
   if (credentials == nullptr && credentials_length != 0) return DIR_CREDENTIALS;
   TR_HEADER header = {RQ_DIR_SEARCH, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ITEM_ID, &item, 3u,
@@ -71,14 +62,14 @@ uint32_t om_do_DirectorySearch(TRH trh, uint32_t mode, VELAPI_xItemId item,
                                  text2 != nullptr ? text2 : "", S_ITEM_ID, &item2, S_COUNT, &w2,
                                  S_COUNT, &w3, S_COUNT, &w4, 1u, text3 != nullptr ? text3 : "",
                                  0);
-  if (rc != 0) return Log(rc, "om_do_DirectorySearch: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "om_do_DirectorySearch: PutTrRequestVarg");
   rc = GetTrResponse(trh, &header);
-  if (rc != 0) return Log(rc, "om_do_DirectorySearch: GetTrResponse");
+  if (rc != 0) return AbLog(rc, "om_do_DirectorySearch: GetTrResponse");
   BK_LIST list = nullptr;
   rc = BK_ListCreate(&list, sizeof(DIR_ENTRY), 0, BK_LIST_PLAIN, nullptr, nullptr);
   if (rc != 0) {
     AbortTr(trh);
-    return Log(rc, "om_do_DirectorySearch: BK_ListCreate");
+    return AbLog(rc, "om_do_DirectorySearch: BK_ListCreate");
   }
   uint32_t result = 0, total = 0, n = 0;
   uint8_t flag = 0;
@@ -92,7 +83,7 @@ uint32_t om_do_DirectorySearch(TRH trh, uint32_t mode, VELAPI_xItemId item,
   if (rc != 0) {
     AbortTr(trh);
     DirectoryEntryListDestroy(&list);
-    return Log(rc, "om_do_DirectorySearch: GetTrDataFVarg");
+    return AbLog(rc, "om_do_DirectorySearch: GetTrDataFVarg");
   }
   if (result != 0) {
     DirectoryEntryListDestroy(&list);
@@ -121,16 +112,16 @@ uint32_t om_do_DirectoryEntryGetByXItemId(TRH trh, uint32_t mode, VELAPI_xItemId
                                           const void* credentials,
                                           uint32_t credentials_length, VELAPI_xItemId item2,
                                           const char* text, DIR_ENTRY* entry) {
-  if (NullTrh(trh, "om_do_DirectoryEntryGetByXItemId: transaction handle NULL"))
+  if (AbNullTrh(trh, "om_do_DirectoryEntryGetByXItemId: transaction handle NULL"))
     return API_NULL_TRANSACTION;
   if (credentials == nullptr && credentials_length != 0) return DIR_CREDENTIALS;
   TR_HEADER header = {RQ_DIR_ENTRY_GET, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ITEM_ID, &item, 3u,
                                  Block(credentials), credentials_length, S_ITEM_ID, &item2, 1u,
                                  text != nullptr ? text : "", 0);
-  if (rc != 0) return Log(rc, "om_do_DirectoryEntryGetByXItemId: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "om_do_DirectoryEntryGetByXItemId: PutTrRequestVarg");
   rc = GetTrResponse(trh, &header);
-  if (rc != 0) return Log(rc, "om_do_DirectoryEntryGetByXItemId: GetTrResponse");
+  if (rc != 0) return AbLog(rc, "om_do_DirectoryEntryGetByXItemId: GetTrResponse");
   uint32_t result = 0;
   rc = GetTrDataF(trh, TR_S_APICODE, &result);
   DIR_ENTRY own;
@@ -139,7 +130,7 @@ uint32_t om_do_DirectoryEntryGetByXItemId(TRH trh, uint32_t mode, VELAPI_xItemId
   if (rc != 0) {
     AbortTr(trh);
     DirectoryEntryContentsFree(e);
-    return Log(rc, "om_do_DirectoryEntryGetByXItemId: GetTrDataFVarg");
+    return AbLog(rc, "om_do_DirectoryEntryGetByXItemId: GetTrDataFVarg");
   }
   if (entry == nullptr || result != 0) DirectoryEntryContentsFree(e);
   return result;
@@ -157,7 +148,7 @@ uint32_t om_do_xItemIdModifyForDirectoryId(TRH trh, uint32_t mode, uint32_t word
                                            VELAPI_xItemId item, const void* credentials,
                                            uint32_t credentials_length, const void* dir_id,
                                            uint32_t dir_id_length, VELAPI_xItemId item2) {
-  if (NullTrh(trh, "om_do_xItemIdModifyForDirectoryId: transaction handle NULL"))
+  if (AbNullTrh(trh, "om_do_xItemIdModifyForDirectoryId: transaction handle NULL"))
     return API_NULL_TRANSACTION;
   if (credentials == nullptr && credentials_length != 0) return DIR_CREDENTIALS;
   if (dir_id == nullptr && dir_id_length != 0) return DIR_NULL_DIRID;
@@ -165,10 +156,10 @@ uint32_t om_do_xItemIdModifyForDirectoryId(TRH trh, uint32_t mode, uint32_t word
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ENUM_MODE, &word, S_ITEM_ID,
                                  &item, 3u, Block(credentials), credentials_length, 3u,
                                  Block(dir_id), dir_id_length, S_ITEM_ID, &item2, 0);
-  if (rc != 0) return Log(rc, "om_do_xItemIdModifyForDirectoryId: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "om_do_xItemIdModifyForDirectoryId: PutTrRequestVarg");
   uint32_t result = 0;
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, 0);
-  if (rc != 0) return Log(rc, "om_do_xItemIdModifyForDirectoryId: GetTrResponseVarg");
+  if (rc != 0) return AbLog(rc, "om_do_xItemIdModifyForDirectoryId: GetTrResponseVarg");
   return result;
 }
 
@@ -177,7 +168,7 @@ uint32_t om_do_ItemModifyInDirectory(TRH trh, uint32_t mode, uint32_t word,
                                      uint32_t credentials_length, const VELAPI_Item* record,
                                      const void* dir_id, uint32_t dir_id_length,
                                      void** new_id, uint32_t* new_length) {
-  if (NullTrh(trh, "om_do_ItemModifyInDirectory: transaction handle NULL"))
+  if (AbNullTrh(trh, "om_do_ItemModifyInDirectory: transaction handle NULL"))
     return API_NULL_TRANSACTION;
   if (credentials == nullptr && credentials_length != 0) return DIR_CREDENTIALS;
   if (dir_id == nullptr && dir_id_length != 0) return DIR_NULL_DIRID;
@@ -185,13 +176,13 @@ uint32_t om_do_ItemModifyInDirectory(TRH trh, uint32_t mode, uint32_t word,
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ENUM_MODE, &word, S_ITEM_ID,
                                  &item, 3u, Block(credentials), credentials_length, S_ITEM,
                                  record, 3u, Block(dir_id), dir_id_length, 0);
-  if (rc != 0) return Log(rc, "om_do_ItemModifyInDirectory: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "om_do_ItemModifyInDirectory: PutTrRequestVarg");
   uint32_t result = 0, length = 0;
   void* block = nullptr;
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, 5u, &block, &length, 0);
   if (rc != 0) {
     free(block);
-    return Log(rc, "om_do_ItemModifyInDirectory: GetTrResponseVarg");
+    return AbLog(rc, "om_do_ItemModifyInDirectory: GetTrResponseVarg");
   }
   if (result == 0 && new_id != nullptr)
     *new_id = block;
@@ -214,14 +205,14 @@ uint32_t om_ItemModifyInDirectory(BA_PTR session, uint32_t mode, uint32_t word,
 uint32_t om_do_ItemSelectByNodeId(TRH trh, uint32_t mode, uint16_t node, uint32_t w1,
                                   uint32_t w2, uint32_t w3, uint32_t* set_id, uint32_t* count,
                                   uint8_t* cut, BK_LIST* ids) {
-  if (NullTrh(trh, "om_do_ItemSelectByNodeId: transaction handle NULL"))
+  if (AbNullTrh(trh, "om_do_ItemSelectByNodeId: transaction handle NULL"))
     return API_NULL_TRANSACTION;
   TR_HEADER header = {RQ_DIR_ITEM_SELECT, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_NODE_ID, &node, S_MASK, &w1,
                                  S_MASK, &w2, S_COUNT, &w3, 0);
-  if (rc != 0) return Log(rc, "om_do_ItemSelectByNodeId: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "om_do_ItemSelectByNodeId: PutTrRequestVarg");
   rc = GetTrResponse(trh, &header);
-  if (rc != 0) return Log(rc, "om_do_ItemSelectByNodeId: GetTrResponse");
+  if (rc != 0) return AbLog(rc, "om_do_ItemSelectByNodeId: GetTrResponse");
   uint32_t result = 0, set = 0, total = 0, n = 0;
   uint8_t flag = 0;
   rc = GetTrDataFVarg(trh, TR_S_APICODE, &result, S_SET_ID, &set, S_COUNT, &total, S_FLAG, &flag,
@@ -229,7 +220,7 @@ uint32_t om_do_ItemSelectByNodeId(TRH trh, uint32_t mode, uint16_t node, uint32_
   BK_LIST list = nullptr;
   if (rc == 0 && n != 0 && (rc = IdListCreate(&list)) != 0) {
     AbortTr(trh);
-    return Log(rc, "om_do_ItemSelectByNodeId: BK_ListCreate");
+    return AbLog(rc, "om_do_ItemSelectByNodeId: BK_ListCreate");
   }
   for (uint32_t i = 0; i < n && rc == 0; ++i) {
     VELAPI_xItemId id = {0, 0};
@@ -239,7 +230,7 @@ uint32_t om_do_ItemSelectByNodeId(TRH trh, uint32_t mode, uint16_t node, uint32_
   if (rc != 0) {
     AbortTr(trh);
     if (list != nullptr) BK_ListDestroy(&list);
-    return Log(rc, "om_do_ItemSelectByNodeId: GetTrDataF");
+    return AbLog(rc, "om_do_ItemSelectByNodeId: GetTrDataF");
   }
   if (result != 0) {
     if (list != nullptr) BK_ListDestroy(&list);
@@ -265,13 +256,13 @@ uint32_t om_ItemSelectByNodeId(BA_PTR session, uint32_t mode, uint16_t node, uin
 
 uint32_t om_do_ItemEnum(TRH trh, uint32_t step, uint32_t mode, uint32_t set_id,
                         uint32_t maximum, BK_LIST* items, BK_LIST* ids, uint8_t* end) {
-  if (NullTrh(trh, "om_do_ItemEnum: transaction handle NULL")) return API_NULL_TRANSACTION;
+  if (AbNullTrh(trh, "om_do_ItemEnum: transaction handle NULL")) return API_NULL_TRANSACTION;
   TR_HEADER header = {RQ_DIR_ITEM_ENUM, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_ENUM_MODE, &step, S_MODE, &mode, S_SET_ID,
                                  &set_id, S_COUNT, &maximum, 0);
-  if (rc != 0) return Log(rc, "om_do_ItemEnum: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "om_do_ItemEnum: PutTrRequestVarg");
   rc = GetTrResponse(trh, &header);
-  if (rc != 0) return Log(rc, "om_do_ItemEnum: GetTrResponse");
+  if (rc != 0) return AbLog(rc, "om_do_ItemEnum: GetTrResponse");
   uint32_t result = 0, n1 = 0, n2 = 0;
   uint8_t flag = 1;
   rc = GetTrDataFVarg(trh, TR_S_APICODE, &result, S_FLAG, &flag, S_COUNT, &n1, S_COUNT, &n2, 0);
@@ -321,13 +312,13 @@ uint32_t om_ItemEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_
 }
 
 uint32_t om_do_ItemUpdateById(TRH trh, uint32_t mode, const VELAPI_Item* record) {
-  if (NullTrh(trh, "om_do_ItemUpdateById: transaction handle NULL")) return API_NULL_TRANSACTION;
+  if (AbNullTrh(trh, "om_do_ItemUpdateById: transaction handle NULL")) return API_NULL_TRANSACTION;
   TR_HEADER header = {RQ_DIR_ITEM_UPDATE, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ITEM, record, 0);
-  if (rc != 0) return Log(rc, "om_do_ItemUpdateById: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "om_do_ItemUpdateById: PutTrRequestVarg");
   uint32_t result = 0;
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, 0);
-  if (rc != 0) return Log(rc, "om_do_ItemUpdateById: GetTrResponseVarg");
+  if (rc != 0) return AbLog(rc, "om_do_ItemUpdateById: GetTrResponseVarg");
   return result;
 }
 uint32_t om_ItemUpdateById(BA_PTR session, uint32_t mode, VELAPI_Item record) {
@@ -339,16 +330,16 @@ uint32_t xItemIdGetByUserId(BA_PTR session, uint32_t mode, const char* user_id,
                             VELAPI_xItemId* item) {
   if (session == nullptr) return DIR_NULL_SESSION;
   if (ApiIsLocal(session)) return API_UNSUPPORTED;
-  if (NullTrh(session->trh, "xItemIdGetByUserId: transaction handle NULL"))
+  if (AbNullTrh(session->trh, "xItemIdGetByUserId: transaction handle NULL"))
     return API_NULL_TRANSACTION;
   TR_HEADER header = {RQ_DIR_USER_ID, 0, 0};
   uint32_t rc = PutTrRequestVarg(session->trh, &header, S_MODE, &mode, 1u,
                                  user_id != nullptr ? user_id : "", 0);
-  if (rc != 0) return Log(rc, "xItemIdGetByUserId: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "xItemIdGetByUserId: PutTrRequestVarg");
   uint32_t result = 0;
   VELAPI_xItemId id = {0, 0};
   rc = GetTrResponseVarg(session->trh, &header, TR_S_APICODE, &result, S_ITEM_ID, &id, 0);
-  if (rc != 0) return Log(rc, "xItemIdGetByUserId: GetTrResponseVarg");
+  if (rc != 0) return AbLog(rc, "xItemIdGetByUserId: GetTrResponseVarg");
   if (result == 0 && item != nullptr) *item = id;
   return result;
 }

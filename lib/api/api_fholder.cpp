@@ -4,23 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/api/api_ab_trail.h"
 #include "lib/api/api_abook_codes.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/velapi_ids.h"
 #include "lib/base/errlog.h"
 
 namespace {
-
-uint32_t Log(uint32_t rc, const char* step) {
-  WriteErrLog(2, rc, step);
-  return rc;
-}
-
-bool NullTrh(TRH trh, const char* step) {
-  if (trh != nullptr) return false;
-  WriteErrLog(2, API_NULL_TRANSACTION, step);
-  return true;
-}
 
 // The parent id travels by the record type's structure.
 uint32_t ParentStruct(uint16_t type, const char* step, uint32_t* sid) {
@@ -35,12 +25,12 @@ uint32_t ReadValue(TRH trh, BK_LIST values, const char* who, const char* size_st
                    const char* add_step) {
   char* name = nullptr;
   uint32_t rc = GetTrDataFVarg(trh, 4, &name, 0);
-  if (rc != 0) return Log(rc, who);
+  if (rc != 0) return AbLog(rc, who);
   uint32_t sid = 0;
   rc = GetTrDataF(trh, S_FH_STRUCT, &sid);
   if (rc != 0) {
     free(name);
-    return Log(rc, who);
+    return AbLog(rc, who);
   }
   void* value = nullptr;
   uint32_t length = 0;
@@ -54,12 +44,12 @@ uint32_t ReadValue(TRH trh, BK_LIST values, const char* who, const char* size_st
     rc = FullStructSizeGet(trh, sid, &size);
     if (rc != 0) {
       free(name);
-      return Log(rc, size_step);
+      return AbLog(rc, size_step);
     }
     value = calloc(size != 0 ? size : 1, 1);
     if (value == nullptr) {
       free(name);
-      return Log(ABE_NO_MEMORY, who);
+      return AbLog(ABE_NO_MEMORY, who);
     }
     length = size;
     rc = GetTrDataF(trh, sid, value);
@@ -67,13 +57,13 @@ uint32_t ReadValue(TRH trh, BK_LIST values, const char* who, const char* size_st
   if (rc != 0) {
     free(name);
     free(value);
-    return Log(rc, who);
+    return AbLog(rc, who);
   }
   rc = FieldHolderValListAddVal(values, name != nullptr ? name : "", sid,
                                 value != nullptr ? value : "", length);
   free(name);
   free(value);
-  if (rc != 0) return Log(API_LIST_ADD, add_step);
+  if (rc != 0) return AbLog(API_LIST_ADD, add_step);
   return 0;
 }
 
@@ -88,18 +78,18 @@ uint32_t ValuesSize(TRH trh, BK_LIST values, uint32_t* size, uint32_t* count,
   for (; w == 0; w = BK_ListGetNext(values, nullptr, &v)) {
     uint32_t n = 0;
     uint32_t rc = GetTrSizeOfDataFVarg(trh, &n, S_FH_STRUCT, 1u, 0);
-    if (rc != 0) return Log(rc, step);
+    if (rc != 0) return AbLog(rc, step);
     *size += n;
     if (v.structure == FH_STRUCT_TEXT) {
       rc = GetTrSizeOfDataFVarg(trh, &n, 1u, static_cast<const char*>(v.value), 0);
     } else {
       rc = PackStructSizeGet(trh, v.structure, &n);
     }
-    if (rc != 0) return Log(rc, step);
+    if (rc != 0) return AbLog(rc, step);
     *size += n;
     ++*count;
   }
-  return w == BK_LIST_EOL ? 0 : Log(w, step);
+  return w == BK_LIST_EOL ? 0 : AbLog(w, step);
 }
 
 uint32_t PutValues(TRH trh, BK_LIST values, const char* step) {
@@ -114,9 +104,9 @@ uint32_t PutValues(TRH trh, BK_LIST values, const char* step) {
       else
         rc = PutTrDataF(trh, v.structure, v.value);
     }
-    if (rc != 0) return Log(rc, step);
+    if (rc != 0) return AbLog(rc, step);
   }
-  return w == BK_LIST_EOL ? 0 : Log(w, step);
+  return w == BK_LIST_EOL ? 0 : AbLog(w, step);
 }
 
 }  // namespace
@@ -165,12 +155,12 @@ uint32_t FieldHolderValListAddVal(BK_LIST list, const char* name, uint32_t struc
     if (strlen(name) >= FH_NAME_SIZE) return ABE_BAD_FIELD;
     strcpy(key, name);
     v.name = strdup(name);
-    if (v.name == nullptr) return Log(ABE_NO_MEMORY, "FieldHolderValListAddVal: (FieldName)malloc error");
+    if (v.name == nullptr) return AbLog(ABE_NO_MEMORY, "FieldHolderValListAddVal: (FieldName)malloc error");
   }
   v.value = malloc(static_cast<size_t>(length) + 1);
   if (v.value == nullptr) {
     free(v.name);
-    return Log(ABE_NO_MEMORY, "FieldHolderValListAddVal: (Val)malloc error");
+    return AbLog(ABE_NO_MEMORY, "FieldHolderValListAddVal: (Val)malloc error");
   }
   if (length != 0 && value != nullptr) memcpy(v.value, value, length);
   static_cast<char*>(v.value)[length] = '\0';
@@ -258,10 +248,10 @@ uint32_t GetDXListElem(BK_LIST list, void* id, void* data, int* first, int* end)
   if (*first != 0) {
     *first = 0;
     rc = BK_ListGetFirst(list, id, data);
-    if (rc != 0 && rc != BK_LIST_EOL) return Log(rc, "GetDXListElem: BK_ListGetFirst");
+    if (rc != 0 && rc != BK_LIST_EOL) return AbLog(rc, "GetDXListElem: BK_ListGetFirst");
   } else {
     rc = BK_ListGetNext(list, id, data);
-    if (rc != 0 && rc != BK_LIST_EOL) return Log(rc, "GetDXListElem: BK_ListGetNext");
+    if (rc != 0 && rc != BK_LIST_EOL) return AbLog(rc, "GetDXListElem: BK_ListGetNext");
   }
   if (rc == BK_LIST_EOL) *end = 1;
   return 0;
@@ -271,7 +261,7 @@ uint32_t GetDXListElem(BK_LIST list, void* id, void* data, int* first, int* end)
 
 uint32_t do_FieldHolderCreate(TRH trh, uint32_t mode, uint16_t type, const void* parent,
                               uint16_t word, VELAPI_xFHId* id) {
-  if (NullTrh(trh, "do_FieldHolderCreate: transaction handle NULL")) return API_NULL_TRANSACTION;
+  if (AbNullTrh(trh, "do_FieldHolderCreate: transaction handle NULL")) return API_NULL_TRANSACTION;
   uint32_t sid = 0;
   uint32_t rc = ParentStruct(type, "do_FieldHolderCreate: RecTypeToStructId", &sid);
   if (rc != 0) return rc;
@@ -280,11 +270,11 @@ uint32_t do_FieldHolderCreate(TRH trh, uint32_t mode, uint16_t type, const void*
   TR_HEADER header = {RQ_FH_CREATE, 0, 0};
   rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_FH_RECTYPE, &type, sid, parent,
                         S_FH_WORD, &word, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderCreate: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderCreate: PutTrRequestVarg");
   uint32_t result = 0;
   VELAPI_xFHId fresh = {0, 0, 0};
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, S_FH_ID, &fresh, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderCreate: GetTrResponseVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderCreate: GetTrResponseVarg");
   if (result == 0) *id = fresh;
   return result;
 }
@@ -301,17 +291,17 @@ namespace {
 uint32_t ById(TRH trh, uint32_t code, uint32_t mode, uint16_t type, const VELAPI_xFHId* id,
               const char* null_step, const char* type_step, const char* put_step,
               const char* get_step) {
-  if (NullTrh(trh, null_step)) return API_NULL_TRANSACTION;
+  if (AbNullTrh(trh, null_step)) return API_NULL_TRANSACTION;
   uint32_t sid = 0;
   uint32_t rc = ParentStruct(type, type_step, &sid);
   if (rc != 0) return rc;
   if (id == nullptr) return FH_NULL_OUT;
   TR_HEADER header = {code, 0, 0};
   rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_FH_RECTYPE, &type, S_FH_ID, id, 0);
-  if (rc != 0) return Log(rc, put_step);
+  if (rc != 0) return AbLog(rc, put_step);
   uint32_t result = 0;
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, 0);
-  if (rc != 0) return Log(rc, get_step);
+  if (rc != 0) return AbLog(rc, get_step);
   return result;
 }
 
@@ -350,7 +340,7 @@ uint32_t FieldHolderLinkToParent(BA_PTR session, uint32_t, uint16_t, const VELAP
 
 uint32_t do_FieldHolderDeleteByParentId(TRH trh, uint32_t mode, uint16_t type,
                                         const void* parent) {
-  if (NullTrh(trh, "do_FieldHolderDeleteByParentId: transaction handle NULL"))
+  if (AbNullTrh(trh, "do_FieldHolderDeleteByParentId: transaction handle NULL"))
     return API_NULL_TRANSACTION;
   uint32_t sid = 0;
   uint32_t rc = ParentStruct(type, "do_FieldHolderDeleteByParentId: RecTypeToStructId", &sid);
@@ -358,10 +348,10 @@ uint32_t do_FieldHolderDeleteByParentId(TRH trh, uint32_t mode, uint16_t type,
   if (parent == nullptr) return FH_NULL_PARENT;
   TR_HEADER header = {RQ_FH_DELETE_BY_PARENT, 0, 0};
   rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_FH_RECTYPE, &type, sid, parent, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderDeleteByParentId: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderDeleteByParentId: PutTrRequestVarg");
   uint32_t result = 0;
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderDeleteByParentId: GetTrResponseVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderDeleteByParentId: GetTrResponseVarg");
   return result;
 }
 uint32_t FieldHolderDeleteByParentId(BA_PTR session, uint32_t mode, uint16_t type,
@@ -372,20 +362,21 @@ uint32_t FieldHolderDeleteByParentId(BA_PTR session, uint32_t mode, uint16_t typ
 
 uint32_t do_FieldHolderGetById(TRH trh, uint32_t mode, uint32_t view, uint16_t type,
                                const VELAPI_xFHId* id, FH_STRUCT* fh) {
-  if (NullTrh(trh, "do_FieldHolderGetById: transaction handle NULL")) return API_NULL_TRANSACTION;
+  if (AbNullTrh(trh, "do_FieldHolderGetById: transaction handle NULL"))
+    return API_NULL_TRANSACTION;
   uint32_t sid = 0;
   uint32_t rc = ParentStruct(type, "do_FieldHolderGetById: RecTypeToStructId", &sid);
   if (rc != 0) return rc;
   if (id == nullptr || fh == nullptr) return FH_NULL_OUT;
   BK_LIST values = nullptr;
   rc = FieldHolderValListCreate(&values);
-  if (rc != 0) return Log(rc, "do_FieldHolderGetById: FieldHolderValListCreate");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderGetById: FieldHolderValListCreate");
   TR_HEADER header = {RQ_FH_GET, 0, 0};
   rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_FH_VIEW, &view, S_FH_RECTYPE, &type,
                         S_FH_ID, id, 0);
   if (rc != 0) {
     FieldHolderValListDestroy(&values);
-    return Log(rc, "do_FieldHolderGetById: PutTrRequestVarg");
+    return AbLog(rc, "do_FieldHolderGetById: PutTrRequestVarg");
   }
   uint32_t result = 0, count = 0;
   FH_HEADER head;
@@ -395,7 +386,7 @@ uint32_t do_FieldHolderGetById(TRH trh, uint32_t mode, uint32_t view, uint16_t t
                          &time, S_COUNT, &count, 0);
   if (rc != 0) {
     FieldHolderValListDestroy(&values);
-    return Log(rc, "do_FieldHolderGetById: GetTrResponseVarg");
+    return AbLog(rc, "do_FieldHolderGetById: GetTrResponseVarg");
   }
   for (uint32_t i = 0; i < count && rc == 0; ++i)
     rc = ReadValue(trh, values, "do_FieldHolderGetById: GetTrDataFVarg",
@@ -425,7 +416,7 @@ uint32_t FieldHolderGetById(BA_PTR session, uint32_t mode, uint32_t view, uint16
 uint32_t do_FieldHolderEnum(TRH trh, uint32_t step, uint32_t mode, uint16_t type, uint16_t,
                             uint32_t maximum, uint32_t set_id, uint32_t view, BK_LIST* list,
                             uint8_t* end) {
-  if (NullTrh(trh, "do_FieldHolderEnum: transaction handle NULL")) return API_NULL_TRANSACTION;
+  if (AbNullTrh(trh, "do_FieldHolderEnum: transaction handle NULL")) return API_NULL_TRANSACTION;
   uint32_t sid = 0;
   uint32_t rc = ParentStruct(type, "do_FieldHolderEnum: RecTypeToStructId", &sid);
   if (rc != 0) return rc;
@@ -443,12 +434,12 @@ uint32_t do_FieldHolderEnum(TRH trh, uint32_t step, uint32_t mode, uint16_t type
   TR_HEADER header = {RQ_FH_ENUM, 0, 0};
   rc = PutTrRequestVarg(trh, &header, S_ENUM_MODE, &step, S_MODE, &mode, S_SET_ID, &set_id,
                         S_FH_VIEW, &view, S_COUNT, &maximum, 0);
-  if (rc != 0) return fail(Log(rc, "do_FieldHolderEnum: PutTrRequestVarg"));
+  if (rc != 0) return fail(AbLog(rc, "do_FieldHolderEnum: PutTrRequestVarg"));
   rc = GetTrResponse(trh, &header);
-  if (rc != 0) return fail(Log(rc, "do_FieldHolderEnum: GetTrResponse"));
+  if (rc != 0) return fail(AbLog(rc, "do_FieldHolderEnum: GetTrResponse"));
   uint32_t result = 0, count = 0;
   rc = GetTrDataF(trh, TR_S_APICODE, &result);
-  if (rc != 0) return fail(Log(rc, "do_FieldHolderEnum: GetTrDataF(apicode)"));
+  if (rc != 0) return fail(AbLog(rc, "do_FieldHolderEnum: GetTrDataF(apicode)"));
   rc = GetTrDataF(trh, S_COUNT, &count);
   if (rc != 0) {
     AbortTr(trh);
@@ -463,12 +454,12 @@ uint32_t do_FieldHolderEnum(TRH trh, uint32_t step, uint32_t mode, uint16_t type
     if (rc == 0) rc = GetTrDataF(trh, S_COUNT, &values);
     if (rc != 0) {
       AbortTr(trh);
-      return fail(Log(rc, "do_FieldHolderEnum: GetTrDataF(fh)"));
+      return fail(AbLog(rc, "do_FieldHolderEnum: GetTrDataF(fh)"));
     }
     rc = FieldHolderValListCreate(&fh.values);
     if (rc != 0) {
       AbortTr(trh);
-      return fail(Log(rc, "do_FieldHolderEnum: FieldHolderValListCreate"));
+      return fail(AbLog(rc, "do_FieldHolderEnum: FieldHolderValListCreate"));
     }
     for (uint32_t k = 0; k < values && rc == 0; ++k)
       rc = ReadValue(trh, fh.values, "do_FieldHolderEnum: GetTrDataFVarg",
@@ -488,7 +479,7 @@ uint32_t do_FieldHolderEnum(TRH trh, uint32_t step, uint32_t mode, uint16_t type
   rc = GetTrDataF(trh, S_FLAG, &flag);
   if (rc != 0) {
     AbortTr(trh);
-    return fail(Log(rc, "do_FieldHolderEnum: GetTrDataF(endEnum)"));
+    return fail(AbLog(rc, "do_FieldHolderEnum: GetTrDataF(endEnum)"));
   }
   if (end != nullptr) *end = flag;
   if (result != 0) return fail(result);
@@ -504,7 +495,7 @@ uint32_t FieldHolderEnum(BA_PTR session, uint32_t step, uint32_t mode, uint16_t 
 
 uint32_t do_FieldHolderUpdate(TRH trh, uint32_t mode, uint16_t type, const VELAPI_xFHId* id,
                               const char* text, BK_LIST values) {
-  if (NullTrh(trh, "do_FieldHolderUpdate: transaction handle NULL")) return API_NULL_TRANSACTION;
+  if (AbNullTrh(trh, "do_FieldHolderUpdate: transaction handle NULL")) return API_NULL_TRANSACTION;
   uint32_t sid = 0;
   uint32_t rc = ParentStruct(type, "do_FieldHolderUpdate: RecTypeToStructId", &sid);
   if (rc != 0) return rc;
@@ -513,20 +504,20 @@ uint32_t do_FieldHolderUpdate(TRH trh, uint32_t mode, uint16_t type, const VELAP
   uint32_t fixed = 0, extra = 0, count = 0;
   rc = GetTrSizeOfDataFVarg(trh, &fixed, S_MODE, 1u, S_FH_RECTYPE, 1u, S_FH_ID, 1u, 1u, text,
                             S_COUNT, 1u, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderUpdate: GetTrSizeOfDataFVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderUpdate: GetTrSizeOfDataFVarg");
   rc = ValuesSize(trh, values, &extra, &count, "do_FieldHolderUpdate: PackStructSizeGet");
   if (rc != 0) return rc;
   TR_HEADER header = {RQ_FH_UPDATE, 0, fixed + extra};
   rc = PutTrRequest(trh, &header);
-  if (rc != 0) return Log(rc, "do_FieldHolderUpdate: PutTrRequest");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderUpdate: PutTrRequest");
   rc = PutTrDataFVarg(trh, S_MODE, &mode, S_FH_RECTYPE, &type, S_FH_ID, id, 1u, text, S_COUNT,
                       &count, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderUpdate: PutTrDataFVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderUpdate: PutTrDataFVarg");
   rc = PutValues(trh, values, "do_FieldHolderUpdate: PutTrDataF (ValStruct.Val)");
   if (rc != 0) return rc;
   uint32_t result = 0;
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderUpdate: GetTrResponseVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderUpdate: GetTrResponseVarg");
   return result;
 }
 uint32_t FieldHolderUpdate(BA_PTR session, uint32_t mode, uint16_t type,
@@ -537,16 +528,16 @@ uint32_t FieldHolderUpdate(BA_PTR session, uint32_t mode, uint16_t type,
 
 uint32_t do_FieldHolderViewCreate(TRH trh, uint32_t mode, uint16_t, uint32_t w1, uint32_t w2,
                                   uint32_t* view, const char* names) {
-  if (NullTrh(trh, "do_FieldHolderViewCreate: transaction handle NULL"))
+  if (AbNullTrh(trh, "do_FieldHolderViewCreate: transaction handle NULL"))
     return API_NULL_TRANSACTION;
   if (view == nullptr) return FH_NULL_VIEW_OUT;
   TR_HEADER header = {RQ_FH_VIEW_CREATE, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_MASK, &w1, S_MASK, &w2, 1u,
                                  names != nullptr ? names : "", 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderViewCreate: PutTrRequestVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderViewCreate: PutTrRequestVarg");
   uint32_t result = 0, fresh = 0;
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, S_FH_VIEW, &fresh, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderViewCreate: GetTrResponseVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderViewCreate: GetTrResponseVarg");
   if (result == 0) *view = fresh;
   return result;
 }
@@ -561,7 +552,7 @@ uint32_t do_FieldHolderSelectByParentId(TRH trh, uint32_t mode, uint32_t w1, uin
                                         const char* search, BK_LIST values,
                                         uint32_t maximum, uint32_t, uint32_t,
                                         uint32_t* set_id, uint32_t* count, uint8_t* cut) {
-  if (NullTrh(trh, "do_FieldHolderSelectByParentId: transaction handle NULL"))
+  if (AbNullTrh(trh, "do_FieldHolderSelectByParentId: transaction handle NULL"))
     return API_NULL_TRANSACTION;
   uint32_t sid = 0;
   uint32_t rc = ParentStruct(type, "do_FieldHolderSelectByParentId: RecTypeToStructId", &sid);
@@ -572,22 +563,22 @@ uint32_t do_FieldHolderSelectByParentId(TRH trh, uint32_t mode, uint32_t w1, uin
   uint32_t fixed = 0, extra = 0, n = 0;
   rc = GetTrSizeOfDataFVarg(trh, &fixed, S_MODE, 1u, S_MASK, 1u, S_MASK, 1u, S_FH_RECTYPE, 1u,
                             sid, 1u, S_FH_WORD, 1u, 1u, search, S_COUNT, 1u, S_COUNT, 1u, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderSelectByParentId: GetTrSizeOfDataFVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderSelectByParentId: GetTrSizeOfDataFVarg");
   rc = ValuesSize(trh, values, &extra, &n, "do_FieldHolderSelectByParentId: PackStructSizeGet");
   if (rc != 0) return rc;
   TR_HEADER header = {RQ_FH_SELECT, 0, fixed + extra};
   rc = PutTrRequest(trh, &header);
-  if (rc != 0) return Log(rc, "do_FieldHolderSelectByParentId: PutTrRequest");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderSelectByParentId: PutTrRequest");
   rc = PutTrDataFVarg(trh, S_MODE, &mode, S_MASK, &w1, S_MASK, &w2, S_FH_RECTYPE, &type, sid,
                       parent, S_FH_WORD, &word, 1u, search, S_COUNT, &maximum, S_COUNT, &n, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderSelectByParentId: PutTrDataFVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderSelectByParentId: PutTrDataFVarg");
   rc = PutValues(trh, values, "do_FieldHolderSelectByParentId: PutTrDataF (ValStruct.Val)");
   if (rc != 0) return rc;
   uint32_t result = 0, set = 0, number = 0;
   uint8_t flag = 0;
   rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, S_SET_ID, &set, S_COUNT, &number,
                          S_FLAG, &flag, 0);
-  if (rc != 0) return Log(rc, "do_FieldHolderSelectByParentId: GetTrResponseVarg");
+  if (rc != 0) return AbLog(rc, "do_FieldHolderSelectByParentId: GetTrResponseVarg");
   if (result == 0) {
     *set_id = set;
     if (count != nullptr) *count = number;
