@@ -122,8 +122,8 @@ void KDR_Event::GetAccessLevels(KDR_SharedData* cache, uint32_t mode, uint32_t& 
                                 &grantorView, nullptr, cache);
   KDR_ItemRights::GetEventLevel(Session(), nullptr, acting, GetInstId(), &GetEvent(), nullptr,
                                 &grantorOwner, cache);
-  view = designateView == 0 ? 0 : (grantorView < designateView ? grantorView : designateView);
-  owner = designateEdit == 0 ? 0 : (grantorOwner < designateEdit ? grantorOwner : designateEdit);
+  KDR_ItemRights::CapByDesignate(designateView, designateEdit, grantorView, grantorOwner, view,
+                                 owner);
 }
 
 void KDR_Event::GetAccessLevel(KDR_SharedData* cache, uint32_t& view, uint32_t& owner) const {

@@ -31,6 +31,40 @@ bool NewServer() {
 }
 
 bool Clear(uint32_t mask, uint32_t bit) { return (mask & bit) == 0; }
+
+// The event given, or else the instance's event read into `read`; null when
+// the read fails, which is reported.
+const VELAPI_Event* EventOrRead(BA_PTR session, const VELAPI_xInstanceId& instance,
+                                const VELAPI_Event* event, VELAPI_Event& read) {
+  if (event != nullptr) return event;
+  uint32_t code = EvInstGetById(session, &instance, &read, nullptr, nullptr);
+  if (code != 0) {
+    ReportError(kFile, 100, code);
+    return nullptr;
+  }
+  return &read;
+}
+
+// A designate record's four manage rights, each granted while its bit is
+// clear; an older server grants all four with bit 2. A record of another
+// kind is reported at `location` and grants none.
+void ManageRights(const VELAPI_ItemSecurity& record, int location, const uint32_t (&bits)[4],
+                  bool& a, bool& b, bool& c, bool& d) {
+  a = b = c = d = false;
+  if (record.key.access_type != KDR_ACCESS_DESIGNATE) {
+    ReportInternalError(kFile, location);
+    return;
+  }
+  uint32_t mask = record.rights[0];
+  if (!NewServer()) {
+    a = b = c = d = (mask & 2) != 0;
+    return;
+  }
+  a = Clear(mask, bits[0]);
+  b = Clear(mask, bits[1]);
+  c = Clear(mask, bits[2]);
+  d = Clear(mask, bits[3]);
+}
 }  // namespace
 
 bool KDR_ItemRights::GetViewRights(const VELAPI_xItemId& grantor, const VELAPI_xItemId& grantee,
@@ -80,14 +114,8 @@ void KDR_ItemRights::GetEventLevel(BA_PTR session, const VELAPI_xItemId* agendaO
   if (view != nullptr) *view = 0;
   if (owner != nullptr) *owner = 0;
   VELAPI_Event read;
-  if (event == nullptr) {
-    uint32_t code = EvInstGetById(session, &instance, &read, nullptr, nullptr);
-    if (code != 0) {
-      ReportError(kFile, 100, code);
-      return;
-    }
-    event = &read;
-  }
+  event = EventOrRead(session, instance, event, read);
+  if (event == nullptr) return;
   VELAPI_xItemId agenda = agendaOwner != nullptr ? *agendaOwner : event->owner;
   bool isOwner = xItemIdIsEqual(&user, &event->owner);
   if (isOwner || xItemIdIsEqual(&user, &agenda)) {
@@ -194,14 +222,8 @@ void KDR_ItemRights::GetDesignateEventLevel(BA_PTR session, const VELAPI_xItemId
   if (view != nullptr) *view = 0;
   if (edit != nullptr) *edit = 0;
   VELAPI_Event read;
-  if (event == nullptr) {
-    uint32_t code = EvInstGetById(session, &instance, &read, nullptr, nullptr);
-    if (code != 0) {
-      ReportError(kFile, 100, code);
-      return;
-    }
-    event = &read;
-  }
+  event = EventOrRead(session, instance, event, read);
+  if (event == nullptr) return;
   VELAPI_ItemSecurity record = {};
   if (!GetDesignateRights(grantor, designate, record, cache)) return;
   if (record.key.access_type != KDR_ACCESS_DESIGNATE) return;
@@ -222,36 +244,17 @@ void KDR_ItemRights::GetDesignateTaskLevel(const VELAPI_xItemId& grantor,
 
 void KDR_ItemRights::GetDesignateEventManageRights(const VELAPI_ItemSecurity& record, bool& a,
                                                    bool& b, bool& c, bool& d) {
-  a = b = c = d = false;
-  if (record.key.access_type != KDR_ACCESS_DESIGNATE) {
-    ReportInternalError(kFile, 190);
-    return;
-  }
-  uint32_t mask = record.rights[0];
-  if (!NewServer()) {
-    a = b = c = d = (mask & 2) != 0;
-    return;
-  }
-  a = Clear(mask, 0x200);
-  b = Clear(mask, 0x100);
-  c = Clear(mask, 0x400);
-  d = Clear(mask, 0x800);
+  ManageRights(record, 190, {0x200, 0x100, 0x400, 0x800}, a, b, c, d);
 }
 
 void KDR_ItemRights::GetDesignateTaskManageRights(const VELAPI_ItemSecurity& record, bool& a,
                                                   bool& b, bool& c, bool& d) {
-  a = b = c = d = false;
-  if (record.key.access_type != KDR_ACCESS_DESIGNATE) {
-    ReportInternalError(kFile, 210);
-    return;
-  }
-  uint32_t mask = record.rights[0];
-  if (!NewServer()) {
-    a = b = c = d = (mask & 2) != 0;
-    return;
-  }
-  a = Clear(mask, 0x80000);
-  b = Clear(mask, 0x40000);
-  c = Clear(mask, 0x100000);
-  d = Clear(mask, 0x200000);
+  ManageRights(record, 210, {0x80000, 0x40000, 0x100000, 0x200000}, a, b, c, d);
+}
+
+void KDR_ItemRights::CapByDesignate(uint32_t designateView, uint32_t designateEdit,
+                                    uint32_t grantorView, uint32_t grantorOwner, uint32_t& view,
+                                    uint32_t& owner) {
+  view = designateView == 0 ? 0 : (grantorView < designateView ? grantorView : designateView);
+  owner = designateEdit == 0 ? 0 : (grantorOwner < designateEdit ? grantorOwner : designateEdit);
 }

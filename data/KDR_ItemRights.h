@@ -89,6 +89,11 @@ class KDR_ItemRights {
                                    uint32_t* view, uint32_t* edit);
   static void DesignateTaskLevels(uint32_t mask, uint32_t securityLevel, bool newServer,
                                   uint32_t* view, uint32_t* edit);
+  // What a designate may do on the grantor's item: each designate level caps
+  // the grantor's, and a designate level of 0 allows nothing.
+  static void CapByDesignate(uint32_t designateView, uint32_t designateEdit,
+                             uint32_t grantorView, uint32_t grantorOwner, uint32_t& view,
+                             uint32_t& owner);
 };
 
 #endif

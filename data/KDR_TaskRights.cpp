@@ -29,8 +29,8 @@ void KDR_Task::GetAccessLevels(KDR_SharedData* cache, uint32_t mode, uint32_t& v
   if (designateView == 0 && designateEdit == 0) return;
   uint32_t grantorView = 0, grantorOwner = 0;
   KDR_ItemRights::GetTaskLevel(acting, m_task, &grantorView, &grantorOwner, cache);
-  view = designateView == 0 ? 0 : (grantorView < designateView ? grantorView : designateView);
-  owner = designateEdit == 0 ? 0 : (grantorOwner < designateEdit ? grantorOwner : designateEdit);
+  KDR_ItemRights::CapByDesignate(designateView, designateEdit, grantorView, grantorOwner, view,
+                                 owner);
 }
 
 void KDR_Task::GetAccessLevel(KDR_SharedData* cache, uint32_t& view, uint32_t& owner) const {
