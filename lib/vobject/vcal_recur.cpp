@@ -352,6 +352,22 @@ uint32_t GenvCalMonthlyWeekDay(BK_LIST* dates, BK_LIST starts,
   return MonthlyDates(dates, starts, params, fromStart, fromEnd, 0, true);
 }
 
+// The dates of a monthly rule from the start of each month of the run, by
+// day numbers or by weekday positions; a failure is logged as `step`.
+static uint32_t MonthlyFromStarts(BK_LIST* dates, BK_RECUR* params, uint32_t count,
+                                  const uint32_t* fromStart, const uint32_t* fromEnd,
+                                  uint32_t lastDay, bool byPosition, const char* step) {
+  BK_LIST starts = nullptr;
+  uint32_t code = MonthStarts(params, count, &starts);
+  if (code == 0) {
+    code = byPosition ? GenvCalMonthlyWeekDay(dates, starts, params, fromStart, fromEnd)
+                      : GenvCalMonthlyDate(dates, starts, params, fromStart, fromEnd, lastDay);
+  }
+  if (starts != nullptr) BK_ListDestroy(&starts);
+  if (code != 0) Log(code, step);
+  return code;
+}
+
 uint32_t GenerateDateFromMonthlybyday(BK_LIST* dates, const char* rule,
                                       const char* start, uint32_t* valid) {
   BK_RECUR params{};
@@ -362,13 +378,8 @@ uint32_t GenerateDateFromMonthlybyday(BK_LIST* dates, const char* rule,
   uint32_t fromStart[31] = {0}, fromEnd[31] = {0}, lastDay = 0;
   if (!ParseMonthlyDayList(fromStart, fromEnd, &lastDay, rule))
     fromStart[params.start.day - 1] = 1;
-  BK_LIST starts = nullptr;
-  uint32_t code = MonthStarts(&params, count, &starts);
-  if (code == 0)
-    code = GenvCalMonthlyDate(dates, starts, &params, fromStart, fromEnd, lastDay);
-  if (starts != nullptr) BK_ListDestroy(&starts);
-  if (code != 0) Log(code, "GenerateDateFromMonthlybyday (GenvCalMonthlyDate)");
-  return code;
+  return MonthlyFromStarts(dates, &params, count, fromStart, fromEnd, lastDay, false,
+                           "GenerateDateFromMonthlybyday (GenvCalMonthlyDate)");
 }
 
 bool ParseMonthlyPosList(const char* rule, uint32_t* fromStart,
@@ -425,14 +436,8 @@ uint32_t GenerateDateFromMonthlybypos(BK_LIST* dates, const char* rule,
     BK_DateGetDayOfWeek(&params.start, &w);
     fromStart[7 * ((params.start.day - 1) / 7) + w] = 1;
   }
-  BK_LIST starts = nullptr;
-  uint32_t code = MonthStarts(&params, count, &starts);
-  if (code == 0)
-    code = GenvCalMonthlyWeekDay(dates, starts, &params, fromStart, fromEnd);
-  if (starts != nullptr) BK_ListDestroy(&starts);
-  if (code != 0)
-    Log(code, "GenerateDateFromMonthlybypos (GenvCalMonthlyWeekDay)");
-  return code;
+  return MonthlyFromStarts(dates, &params, count, fromStart, fromEnd, 0, true,
+                           "GenerateDateFromMonthlybypos (GenvCalMonthlyWeekDay)");
 }
 
 bool ParseYearlyNumberList(uint32_t* table, uint32_t size, const char* rule) {
