@@ -7,6 +7,20 @@
 #include "lib/base/bk_text.h"
 #include "lib/base/errlog.h"
 
+namespace {
+
+// A list reply that failed at step: logged, the rest of the reply dropped
+// and the list destroyed.
+uint32_t DropList(TRH trh, BK_LIST* list, uint32_t rc, const char* step) {
+  WriteErrLog(2, rc, step);
+  AbortTr(trh);
+  BK_ListDestroy(list);
+  *list = nullptr;
+  return rc;
+}
+
+}  // namespace
+
 uint32_t Server_GetProfileStr(BA_PTR session, uint32_t mode, const char* file,
                               const char* section, const char* key, char* text,
                               uint32_t size, const char* def) {
@@ -116,13 +130,7 @@ uint32_t Server_GetProfileSection(BA_PTR session, uint32_t mode, const char* fil
       rc = API_LIST_ADD;
     }
   }
-  if (step != nullptr) {
-    WriteErrLog(2, rc, step);
-    AbortTr(trh);
-    BK_ListDestroy(list);
-    *list = nullptr;
-    return rc;
-  }
+  if (step != nullptr) return DropList(trh, list, rc, step);
   return result;
 }
 
@@ -160,12 +168,6 @@ uint32_t Server_GetProfileSections(BA_PTR session, uint32_t mode, const char* fi
       rc = API_LIST_ADD;
     }
   }
-  if (step != nullptr) {
-    WriteErrLog(2, rc, step);
-    AbortTr(trh);
-    BK_ListDestroy(list);
-    *list = nullptr;
-    return rc;
-  }
+  if (step != nullptr) return DropList(trh, list, rc, step);
   return result;
 }
