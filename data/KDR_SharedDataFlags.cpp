@@ -19,6 +19,23 @@ uint32_t Combine(uint32_t flags, uint32_t mode, uint32_t mask) {
       return flags & (0xFFFFu - (mask & 0xFFFFu));
   }
 }
+
+// Calls flag on each handle of the hash bucket whose key matches; the first
+// failing code, or the bucket's own failure; 0 at the bucket's end.
+template <typename Match, typename Flag>
+uint32_t FlagMatchingHandles(KDR_HashList& handles, uint32_t hash, Match match, Flag flag) {
+  VELAPI_xEvInstAttId key;
+  KDR_Event* handle = nullptr;
+  uint32_t code = handles.IterStartBucket(hash, &key, &handle);
+  while (code == 0) {
+    if (match(key)) {
+      code = flag(handle);
+      if (code != 0) return code;
+    }
+    code = handles.IterContinueBucket(hash, &key, &handle);
+  }
+  return code == BK_LIST_EOL ? 0 : code;
+}
 }  // namespace
 
 uint32_t KDR_SharedData::FlagEvent(KDR_Event* handle, uint32_t mode, uint32_t mask) {
@@ -49,34 +66,20 @@ uint32_t KDR_SharedData::FlagTask(KDR_Task* task, uint32_t mode, uint32_t mask) 
 
 uint32_t KDR_SharedData::FlagEventHandles(const VELAPI_xEvendId& id, uint32_t mode,
                                           uint32_t mask) {
-  KDR_HashList& handles = m_lists[kHandles];
-  uint32_t hash = HashEvent(id);
-  VELAPI_xEvInstAttId key;
-  KDR_Event* handle = nullptr;
-  uint32_t code = handles.IterStartBucket(hash, &key, &handle);
-  while (code == 0) {
-    if (xEventIdIsEqual(&key.xInstanceId.xEventId, &id)) {
-      code = FlagEvent(handle, mode, mask);
-      if (code != 0) return Fail(1017, code);
-    }
-    code = handles.IterContinueBucket(hash, &key, &handle);
-  }
-  return code == BK_LIST_EOL ? 0 : Fail(1017, code);
+  uint32_t code = FlagMatchingHandles(
+      m_lists[kHandles], HashEvent(id),
+      [&](const VELAPI_xEvInstAttId& key) {
+        return xEventIdIsEqual(&key.xInstanceId.xEventId, &id);
+      },
+      [&](KDR_Event* handle) { return FlagEvent(handle, mode, mask); });
+  return Fail(1017, code);
 }
 
 uint32_t KDR_SharedData::FlagInstanceHandles(const VELAPI_xInstanceId& id, uint32_t mode,
                                              uint32_t mask) {
-  KDR_HashList& handles = m_lists[kHandles];
-  uint32_t hash = HashEvent(id.xEventId);
-  VELAPI_xEvInstAttId key;
-  KDR_Event* handle = nullptr;
-  uint32_t code = handles.IterStartBucket(hash, &key, &handle);
-  while (code == 0) {
-    if (xInstanceIdIsEqual(&key.xInstanceId, &id)) {
-      code = FlagEvent(handle, mode, mask);
-      if (code != 0) return Fail(1020, code);
-    }
-    code = handles.IterContinueBucket(hash, &key, &handle);
-  }
-  return code == BK_LIST_EOL ? 0 : Fail(1020, code);
+  uint32_t code = FlagMatchingHandles(
+      m_lists[kHandles], HashEvent(id.xEventId),
+      [&](const VELAPI_xEvInstAttId& key) { return xInstanceIdIsEqual(&key.xInstanceId, &id); },
+      [&](KDR_Event* handle) { return FlagEvent(handle, mode, mask); });
+  return Fail(1020, code);
 }
