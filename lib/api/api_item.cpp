@@ -127,6 +127,19 @@ uint32_t LocalPasswordMatches(BA_PTR session, const VELAPI_Item& record, const c
   return 0;
 }
 
+// Reads the item's local record and tells whether given opens it. A failed
+// read is logged without a step, a failed check as step.
+uint32_t LocalPasswordRead(BA_PTR session, VELAPI_xItemId item, const char* given,
+                           const char* step, VELAPI_Item* record, bool* match) {
+  uint32_t rc = LST_ItemGetById(session, &item, record);
+  if (rc != 0) {
+    WriteErrLog(2, rc, nullptr);
+    return rc;
+  }
+  rc = LocalPasswordMatches(session, *record, given, match);
+  return rc != 0 ? Fail(rc, step) : 0;
+}
+
 }  // namespace
 
 // ---- selections -------------------------------------------------------------
@@ -601,14 +614,11 @@ uint32_t ItemPassWordSetNotRequired(BA_PTR session, uint32_t mode, VELAPI_xItemI
   const char* given = current != nullptr ? current : "";
   if (ApiIsLocal(session)) {
     VELAPI_Item record;
-    uint32_t rc = LST_ItemGetById(session, &item, &record);
-    if (rc != 0) {
-      WriteErrLog(2, rc, nullptr);
-      return rc;
-    }
     bool match = false;
-    rc = LocalPasswordMatches(session, record, given, &match);
-    if (rc != 0) return Fail(rc, "ItemPassWordSetNotRequired: LsPasswordCheck");
+    uint32_t rc = LocalPasswordRead(session, item, given,
+                                    "ItemPassWordSetNotRequired: LsPasswordCheck", &record,
+                                    &match);
+    if (rc != 0) return rc;
     if (!match) return API_NOT_ALLOWED;
     record.password_required = 0;
     memset(record.texts, 0, ITEM_T_PASSWORD);
@@ -628,15 +638,10 @@ uint32_t ItemPassWordChange(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
     return ItemPassWordSetNotRequired(session, mode, item, old_password);
   if (ApiIsLocal(session)) {
     VELAPI_Item record;
-    uint32_t rc = LST_ItemGetById(session, &item, &record);
-    if (rc != 0) {
-      WriteErrLog(2, rc, nullptr);
-      return rc;
-    }
     bool match = false;
-    rc = LocalPasswordMatches(session, record, old_password != nullptr ? old_password : "",
-                              &match);
-    if (rc != 0) return Fail(rc, "ItemPassWordChange: LsPasswordCheck");
+    uint32_t rc = LocalPasswordRead(session, item, old_password != nullptr ? old_password : "",
+                                    "ItemPassWordChange: LsPasswordCheck", &record, &match);
+    if (rc != 0) return rc;
     if (!match) {
       WriteErrLog(2, API_NOT_ALLOWED, nullptr);
       return API_NOT_ALLOWED;
