@@ -239,12 +239,22 @@ bool Matches(const std::string& pattern, const std::string& text) {
   return strcasecmp(pattern.c_str(), text.c_str()) == 0;
 }
 
-// Hands out the next batch of a set: at most maximum records; a batch of 0
-// while records are left is refused with 0x1323A. Writes the count and the
-// records; returns the end flag.
-uint8_t Batch(Ctx& c, ResultSet* set, uint32_t step, uint32_t maximum, Writer& out,
-              uint32_t* count) {
+ResultSet* FindSet(Ctx& c, uint32_t id, uint32_t kind) {
+  auto it = c.session.sets.find(id);
+  if (it == c.session.sets.end() || it->second.kind != kind) return nullptr;
+  return &it->second;
+}
+
+// Hands out the next batch of the set set_id selected by the request kind
+// (0x13210 when the session holds none): at most maximum records; a batch
+// of 0 while records are left is refused with 0x1323A. Gives the set (null
+// when none) and the batch's count; returns the end flag.
+uint8_t Batch(Ctx& c, uint32_t set_id, uint32_t kind, uint32_t step, uint32_t maximum,
+              ResultSet** found, uint32_t* count) {
+  ResultSet* set = FindSet(c, set_id, kind);
+  *found = set;
   if (set == nullptr) {
+    c.result = R_NO_SUCH_SET;
     *count = 0;
     return 1;
   }
@@ -257,14 +267,24 @@ uint8_t Batch(Ctx& c, ResultSet* set, uint32_t step, uint32_t maximum, Writer& o
   }
   size_t n = std::min<size_t>(left, maximum);
   *count = static_cast<uint32_t>(n);
-  (void)out;
   return set->next + n >= set->records.size() ? 1 : 0;
 }
 
-ResultSet* FindSet(Ctx& c, uint32_t id, uint32_t kind) {
-  auto it = c.session.sets.find(id);
-  if (it == c.session.sets.end() || it->second.kind != kind) return nullptr;
-  return &it->second;
+// True, with cut set, when a selection holds maximum records already (0:
+// no limit), so the record at hand is left out.
+bool Full(const ResultSet& set, uint32_t maximum, uint8_t* cut) {
+  if (maximum == 0 || set.records.size() != maximum) return false;
+  *cut = 1;
+  return true;
+}
+
+// Writes the count records of a batch as they were packed, moving the set
+// on past them.
+void PutBatch(Writer& out, ResultSet* set, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const std::vector<uint8_t>& r = set->records[set->next++];
+    out.Bytes(r.data(), r.size());
+  }
 }
 
 // ---- address books -------------------------------------------------------
@@ -375,17 +395,13 @@ void BookSelect(Ctx& c, Reader& in, Writer& out) {
         if ((node != 0 && b.id.node != node) || (include != 0 && (include & bit) == 0) ||
             (exclude & bit) != 0 || !Matches(pattern, b.name) || !c.MayActFor(Owner(b)))
           continue;
-        if (maximum != 0 && set.records.size() == maximum) {
-          cut = 1;
-          break;
-        }
+        if (Full(set, maximum, &cut)) break;
         Writer w;
         WriteBook(w, b);
         set.records.push_back(std::move(w.data()));
       }
-      set_id = c.session.next_set++;
       count = static_cast<uint32_t>(set.records.size());
-      c.session.sets[set_id] = std::move(set);
+      set_id = c.AddSet(std::move(set));
     }
   }
   out.U32(set_id);
@@ -402,16 +418,9 @@ void BookEnum(Ctx& c, Reader& in, Writer& out) {
   uint32_t count = 0;
   uint8_t end = 1;
   ResultSet* set = nullptr;
-  if (c.Go(in)) {
-    set = FindSet(c, set_id, 501);
-    if (set == nullptr) c.result = R_NO_SUCH_SET;
-    end = Batch(c, set, step, maximum, out, &count);
-  }
+  if (c.Go(in)) end = Batch(c, set_id, 501, step, maximum, &set, &count);
   out.U32(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const std::vector<uint8_t>& r = set->records[set->next++];
-    out.Bytes(r.data(), r.size());
-  }
+  PutBatch(out, set, count);
   out.U8(end);
 }
 
@@ -575,6 +584,15 @@ bool RecType(Ctx& c, Reader& in) {
   return false;
 }
 
+// The mode and record type of a request without a reply; false when the
+// request is answered already (a type other than 1).
+bool ModeAndRecType(Ctx& c, Reader& in) {
+  in.U32();
+  if (RecType(c, in)) return true;
+  c.Go(in);
+  return false;
+}
+
 // 504: mode, type (327), parent (319), word (322) -> new id (321).
 void HolderCreate(Ctx& c, Reader& in, Writer& out) {
   in.U32();
@@ -605,11 +623,7 @@ void HolderCreate(Ctx& c, Reader& in, Writer& out) {
 
 // 510 delete, 512 clear: mode, type (327), id (321) -> nothing.
 void HolderDeleteOrClear(Ctx& c, Reader& in, bool remove) {
-  in.U32();
-  if (!RecType(c, in)) {
-    c.Go(in);
-    return;
-  }
+  if (!ModeAndRecType(c, in)) return;
   FhId id = ReadFhId(in);
   if (!c.Go(in)) return;
   FieldHolder* h = nullptr;
@@ -630,11 +644,7 @@ void HolderClear(Ctx& c, Reader& in, Writer&) { HolderDeleteOrClear(c, in, false
 
 // 511: mode, type (327), parent (319) -> nothing.
 void HolderDeleteByParent(Ctx& c, Reader& in, Writer&) {
-  in.U32();
-  if (!RecType(c, in)) {
-    c.Go(in);
-    return;
-  }
+  if (!ModeAndRecType(c, in)) return;
   BookId book = ReadBookId(in);
   if (!c.Go(in)) return;
   AddrBook* b = nullptr;
@@ -676,11 +686,7 @@ void HolderGet(Ctx& c, Reader& in, Writer& out) {
 // nothing. The fields named in the text are set; the others keep their
 // values.
 void HolderUpdate(Ctx& c, Reader& in, Writer&) {
-  in.U32();
-  if (!RecType(c, in)) {
-    c.Go(in);
-    return;
-  }
+  if (!ModeAndRecType(c, in)) return;
   FhId id = ReadFhId(in);
   std::string text = in.Str();
   std::vector<FhValue> values;
@@ -784,17 +790,13 @@ void HolderSelect(Ctx& c, Reader& in, Writer& out) {
         set.kind = 505;
         for (FieldHolder& h : c.data.abook.holders) {
           if (!(h.book == book) || !HolderMatches(h, conditions)) continue;
-          if (maximum != 0 && set.records.size() == maximum) {
-            cut = 1;
-            break;
-          }
+          if (Full(set, maximum, &cut)) break;
           Writer w;
           WriteFhId(w, h.id);
           set.records.push_back(std::move(w.data()));
         }
-        set_id = c.session.next_set++;
         count = static_cast<uint32_t>(set.records.size());
-        c.session.sets[set_id] = std::move(set);
+        set_id = c.AddSet(std::move(set));
       }
     }
   } else {
@@ -816,11 +818,7 @@ void HolderEnum(Ctx& c, Reader& in, Writer& out) {
   uint32_t count = 0;
   uint8_t end = 1;
   ResultSet* set = nullptr;
-  if (c.Go(in)) {
-    set = FindSet(c, set_id, 505);
-    if (set == nullptr) c.result = R_NO_SUCH_SET;
-    end = Batch(c, set, step, maximum, out, &count);
-  }
+  if (c.Go(in)) end = Batch(c, set_id, 505, step, maximum, &set, &count);
   std::vector<FieldHolder*> batch;
   for (uint32_t i = 0; i < count; ++i) {
     Reader r(set->records[set->next++]);
@@ -1049,8 +1047,7 @@ void DirItemSelect(Ctx& c, Reader& in, Writer& out) {
       WriteItemRecord(&w, AsItem(e));
       set.records.push_back(std::move(w.data()));
     }
-    set_id = c.session.next_set++;
-    c.session.sets[set_id] = std::move(set);
+    set_id = c.AddSet(std::move(set));
   }
   out.U32(set_id);
   out.U32(static_cast<uint32_t>(ids.size()));
@@ -1068,18 +1065,11 @@ void DirItemEnum(Ctx& c, Reader& in, Writer& out) {
   uint32_t count = 0;
   uint8_t end = 1;
   ResultSet* set = nullptr;
-  if (c.Go(in)) {
-    set = FindSet(c, set_id, 498);
-    if (set == nullptr) c.result = R_NO_SUCH_SET;
-    end = Batch(c, set, step, maximum, out, &count);
-  }
+  if (c.Go(in)) end = Batch(c, set_id, 498, step, maximum, &set, &count);
   out.U8(end);
   out.U32(count);
   out.U32(0);
-  for (uint32_t i = 0; i < count; ++i) {
-    const std::vector<uint8_t>& r = set->records[set->next++];
-    out.Bytes(r.data(), r.size());
-  }
+  PutBatch(out, set, count);
 }
 
 // 500: mode, item record (256) -> nothing. Updates the item's entry.
