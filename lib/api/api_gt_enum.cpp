@@ -58,3 +58,11 @@ uint32_t GtSelectPlain(TRH trh, const char* fn, uint32_t request, uint32_t mode,
   if (count != nullptr) *count = n;
   return result;
 }
+
+void GtEnumDrop(bool created, BK_LIST* list, uint8_t* end) {
+  if (created) {
+    BK_ListDestroy(list);
+    *list = nullptr;
+  }
+  if (end != nullptr) *end = 1;
+}

@@ -49,6 +49,10 @@ struct GtEnumSpec {
 uint32_t GtEnumRun(TRH trh, const GtEnumSpec& spec, uint32_t step, uint32_t mode,
                    uint32_t set_id, uint32_t maximum, BK_LIST list, uint8_t* end);
 
+// After a failed enumeration: sets *end (when given) and destroys the list
+// when the call created it.
+void GtEnumDrop(bool created, BK_LIST* list, uint8_t* end);
+
 // The plain selection request (259 mode, two u32 words) and its reply
 // (result code, set id, count). Returns the result code or a transport
 // code, logged as "<fn>: PutTrRequestVarg" / "<fn>: GetTrResponseVarg".

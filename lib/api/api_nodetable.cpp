@@ -87,13 +87,7 @@ uint32_t NodeEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint3
   }
   static const GtEnumSpec spec = {"NodeEnum", 339, S_NODE_REC, AddNode, API_LIST_ADD, true};
   uint32_t rc = GtEnumRun(Trh(s), spec, step, mode, set_id, maximum, *list, end);
-  if (rc != 0) {
-    if (created) {
-      BK_ListDestroy(list);
-      *list = nullptr;
-    }
-    if (end != nullptr) *end = 1;
-  }
+  if (rc != 0) GtEnumDrop(created, list, end);
   return rc;
 }
 

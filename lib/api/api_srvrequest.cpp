@@ -293,13 +293,7 @@ uint32_t RequestEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_
   static const GtEnumSpec spec = {"RequestEnum", 345, S_SRV_REQUEST_REC, AddRequest,
                                   API_LIST_ADD, true};
   uint32_t rc = GtEnumRun(Trh(session), spec, step, mode, set_id, maximum, *list, end);
-  if (rc != 0) {
-    if (created) {
-      BK_ListDestroy(list);
-      *list = nullptr;
-    }
-    if (end != nullptr) *end = 1;
-  }
+  if (rc != 0) GtEnumDrop(created, list, end);
   return rc;
 }
 

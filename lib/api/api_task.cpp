@@ -244,13 +244,7 @@ uint32_t TaskEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint3
   }
   static const GtEnumSpec spec = {"TaskEnum", 362, S_TASK, AddTaskLast, 0, true};
   uint32_t rc = GtEnumRun(Trh(s), spec, step, mode, set_id, maximum, *list, end);
-  if (rc != 0) {
-    if (end != nullptr) *end = 1;
-    if (created) {
-      BK_ListDestroy(list);
-      *list = nullptr;
-    }
-  }
+  if (rc != 0) GtEnumDrop(created, list, end);
   return rc;
 }
 

@@ -307,12 +307,6 @@ uint32_t ProjectEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id,
   }
   if (end != nullptr) *end = flag;
   if (rc == 0) rc = result;
-  if (rc != 0) {
-    if (end != nullptr) *end = 1;
-    if (created) {
-      BK_ListDestroy(list);
-      *list = nullptr;
-    }
-  }
+  if (rc != 0) GtEnumDrop(created, list, end);
   return rc;
 }

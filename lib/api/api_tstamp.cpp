@@ -162,13 +162,7 @@ uint32_t TimeStampEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t se
                                   API_LIST_ADD, true};
   uint32_t rc = GtEnumRun(session != nullptr ? session->trh : nullptr, spec, step, mode,
                           set_id, maximum, *list, end);
-  if (rc != 0) {
-    if (created) {
-      BK_ListDestroy(list);
-      *list = nullptr;
-    }
-    if (end != nullptr) *end = 1;
-  }
+  if (rc != 0) GtEnumDrop(created, list, end);
   return rc;
 }
 
