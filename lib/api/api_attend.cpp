@@ -166,10 +166,14 @@ uint32_t ReadRecords(TRH trh, OutList* l, uint32_t sid, size_t id_offset, uint32
 
 struct EnumLists {
   OutList ev, in, at;
+  // The want flags of the request: 1 for each kind the caller gave a place.
+  uint8_t want[3];
   EnumLists(BK_LIST* e, BK_LIST* i, BK_LIST* a)
       : ev{e, false, sizeof(VELAPI_xEvendId), sizeof(VELAPI_Event)},
         in{i, false, sizeof(VELAPI_xInstanceId), sizeof(VELAPI_EventInstance)},
-        at{a, false, sizeof(VELAPI_xEvInstAttId), sizeof(VELAPI_EventAttendance)} {}
+        at{a, false, sizeof(VELAPI_xEvInstAttId), sizeof(VELAPI_EventAttendance)},
+        want{static_cast<uint8_t>(e != nullptr), static_cast<uint8_t>(i != nullptr),
+             static_cast<uint8_t>(a != nullptr)} {}
   uint32_t Prepare(const std::string& name) {
     uint32_t rc = PrepareList(&ev, EventListCreate, API_EVLIST_CREATE, name);
     if (rc == 0) rc = PrepareList(&in, EventInstanceListCreate, API_EVLIST_CREATE, name);
@@ -197,12 +201,10 @@ uint32_t EntryEnum(BA_PTR session, uint32_t code, const char* name, bool attend,
   EnumLists lists(events, instances, attendances);
   uint32_t rc = lists.Prepare(fn);
   if (rc != 0) return rc;
-  uint8_t want[3] = {static_cast<uint8_t>(events != nullptr),
-                     static_cast<uint8_t>(instances != nullptr),
-                     static_cast<uint8_t>(attendances != nullptr)};
   TR_HEADER header = {code, 0, 0};
   rc = PutTrRequestVarg(trh, &header, S_ENUM_MODE, &mode, S_MODE, &word, S_SET_ID, &set_id,
-                        kFlag, &want[0], kFlag, &want[1], kFlag, &want[2], kCount, &max, 0u);
+                        kFlag, &lists.want[0], kFlag, &lists.want[1], kFlag, &lists.want[2],
+                        kCount, &max, 0u);
   if (rc != 0) {
     lists.DestroyCreated();
     return Fail(rc, fn + ": PutTrRequestVarg");
@@ -224,7 +226,7 @@ uint32_t EntryEnum(BA_PTR session, uint32_t code, const char* name, bool attend,
                {&lists.at, kAttendance, offsetof(VELAPI_EventAttendance, xEvInstAttId),
                 "NumAtt"}};
   for (int k = 0; k < 3 && rc == 0; ++k) {
-    if (want[k] == 0) continue;
+    if (lists.want[k] == 0) continue;
     if ((rc = GetTrDataF(trh, kCount, &n)) != 0) {
       Fail(rc, fn + ": GetTrDataF( " + runs[k].what + " )");
       break;
@@ -463,12 +465,10 @@ uint32_t EvInstEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_i
   EnumLists lists(events, instances, attendances);
   uint32_t rc = lists.Prepare(fn);
   if (rc != 0) return rc;
-  uint8_t want[3] = {static_cast<uint8_t>(events != nullptr),
-                     static_cast<uint8_t>(instances != nullptr),
-                     static_cast<uint8_t>(attendances != nullptr)};
   TR_HEADER header = {478, 0, 0};
   rc = PutTrRequestVarg(trh, &header, S_ENUM_MODE, &mode, S_MODE, &word, S_SET_ID, &set_id,
-                        kCount, &max, kFlag, &want[0], kFlag, &want[1], kFlag, &want[2], 0u);
+                        kCount, &max, kFlag, &lists.want[0], kFlag, &lists.want[1], kFlag,
+                        &lists.want[2], 0u);
   if (rc != 0) {
     lists.DestroyCreated();
     return Fail(rc, fn + ": PutTrRequestVarg");
@@ -488,7 +488,8 @@ uint32_t EvInstEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_i
                              offsetof(VELAPI_EventAttendance, xEvInstAttId)};
   OutList* outs[3] = {&lists.ev, &lists.in, &lists.at};
   for (int k = 0; k < 3 && rc == 0; ++k)
-    if (want[k] != 0) rc = ReadRecords(trh, outs[k], sids[k], offsets[k], n[k], fn, k + 1);
+    if (lists.want[k] != 0)
+      rc = ReadRecords(trh, outs[k], sids[k], offsets[k], n[k], fn, k + 1);
   if (rc == 0) rc = result;
   if (rc != 0) {
     lists.DestroyCreated();
