@@ -57,6 +57,18 @@ uint32_t find_stream(void* index, const char* op, uint32_t stream_id, LS_CELLHDR
   return 0;
 }
 
+// The session's files and the checked cell of a stream that must exist:
+// LS_NO_STREAM when there is none.
+uint32_t existing_stream(BA_PTR session, const char* op, uint32_t stream_id, LS_FILE** data,
+                         void** index, LS_CELLHDR* header) {
+  uint32_t rc = LsSessionFiles(session, data, index);
+  if (rc != 0) return rc;
+  uint32_t found = 0;
+  rc = find_stream(*index, op, stream_id, header, &found);
+  if (rc != 0) return rc;
+  return found ? 0 : LS_NO_STREAM;
+}
+
 // Reads a stream's text into a new buffer (freed by the caller).
 uint32_t read_text(LS_FILE* data, const char* op, const LS_CELLHDR* header, char** text) {
   *text = static_cast<char*>(malloc(header->length + 1));
@@ -150,13 +162,9 @@ uint32_t LST_StreamCopy(BA_PTR session, uint32_t mode, uint32_t source, uint32_t
   if (mode != 0) return LS_BAD_MODE;
   LS_FILE* data = nullptr;
   void* index = nullptr;
-  uint32_t rc = LsSessionFiles(session, &data, &index);
-  if (rc != 0) return rc;
   LS_CELLHDR header;
-  uint32_t found = 0;
-  rc = find_stream(index, op, source, &header, &found);
+  uint32_t rc = existing_stream(session, op, source, &data, &index, &header);
   if (rc != 0) return rc;
-  if (!found) return LS_NO_STREAM;
   char* text = nullptr;
   rc = read_text(data, op, &header, &text);
   if (rc != 0) return rc;
@@ -177,13 +185,9 @@ uint32_t LST_StreamDel(BA_PTR session, uint32_t, uint32_t stream_id) {
   const char* op = "LST_StreamDel";
   LS_FILE* data = nullptr;
   void* index = nullptr;
-  uint32_t rc = LsSessionFiles(session, &data, &index);
-  if (rc != 0) return rc;
   LS_CELLHDR header;
-  uint32_t found = 0;
-  rc = find_stream(index, op, stream_id, &header, &found);
+  uint32_t rc = existing_stream(session, op, stream_id, &data, &index, &header);
   if (rc != 0) return rc;
-  if (!found) return LS_NO_STREAM;
   rc = LsEleDelete(data, 0, &header);
   if (rc != 0) {
     log_op(rc, op, "LsEleDelete");
@@ -200,13 +204,9 @@ uint32_t LsStreamRead(BA_PTR session, uint32_t stream_id, char* text, uint32_t s
   const char* op = "LsStreamRead";
   LS_FILE* data = nullptr;
   void* index = nullptr;
-  uint32_t rc = LsSessionFiles(session, &data, &index);
-  if (rc != 0) return rc;
   LS_CELLHDR header;
-  uint32_t found = 0;
-  rc = find_stream(index, op, stream_id, &header, &found);
+  uint32_t rc = existing_stream(session, op, stream_id, &data, &index, &header);
   if (rc != 0) return rc;
-  if (!found) return LS_NO_STREAM;
   char* stored = nullptr;
   rc = read_text(data, op, &header, &stored);
   if (rc != 0) return rc;
