@@ -16,6 +16,7 @@
 #include "lib/localstore/ls_abfield.h"
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_ops.h"
+#include "lib/localstore/ls_oputil.h"
 
 namespace {
 
@@ -451,6 +452,18 @@ bool ConditionGet(Syntax& sx, LS_ABCOND* c) {
   return false;
 }
 
+// The end of a list build: after a failure a syntax error is reported where
+// the walk stopped and the list destroyed.
+uint32_t ListBuildDone(uint32_t rc, const Syntax& sx, BK_LIST* list) {
+  if (rc != 0) {
+    if (rc == LS_AB_SYNTAX)
+      ReportSyntaxError(sx.cx, sx.AtEnd() ? static_cast<uint32_t>(sx.cx->expression.size())
+                                          : sx.Cur().offset);
+    BK_ListDestroy(list);
+  }
+  return rc;
+}
+
 }  // namespace
 
 uint32_t LST_AB_LexicalContextCreate(LS_ABLEX** context, uint32_t trace) {
@@ -547,13 +560,7 @@ uint32_t LST_AB_SyntaxConditionListBuild(BK_LIST* list, LS_ABLEX* context) {
     }
     sx.pos++;
   }
-  if (rc != 0) {
-    if (rc == LS_AB_SYNTAX)
-      ReportSyntaxError(context, sx.AtEnd() ? static_cast<uint32_t>(context->expression.size())
-                                            : sx.Cur().offset);
-    BK_ListDestroy(list);
-  }
-  return rc;
+  return ListBuildDone(rc, sx, list);
 }
 
 uint32_t LST_AB_SyntaxAssignListBuild(BK_LIST* list, LS_ABLEX* context) {
@@ -592,13 +599,7 @@ uint32_t LST_AB_SyntaxAssignListBuild(BK_LIST* list, LS_ABLEX* context) {
     sx.pos++;
     rc = BK_ListAddLast(*list, &n, &a);
   }
-  if (rc != 0) {
-    if (rc == LS_AB_SYNTAX)
-      ReportSyntaxError(context, sx.AtEnd() ? static_cast<uint32_t>(context->expression.size())
-                                            : sx.Cur().offset);
-    BK_ListDestroy(list);
-  }
-  return rc;
+  return ListBuildDone(rc, sx, list);
 }
 
 uint32_t LST_AB_SyntaxIdentifierListBuild(BK_LIST* list, LS_ABLEX* context) {
@@ -681,37 +682,46 @@ uint32_t ABEntryPassesSearchString(const char* expression, BK_LIST binaries,
     return 0;
   }
   LS_ABLEX* cx = nullptr;
-  uint32_t rc = LST_AB_LexicalContextCreate(&cx, 1);
-  const char* step = "AB_LexicalContextCreate";
-  if (rc == 0 && binaries != nullptr) {
-    LS_ABBINARY b;
-    for (uint32_t r = BK_ListGetFirst(binaries, nullptr, &b); r == 0 && rc == 0;
-         r = BK_ListGetNext(binaries, nullptr, &b))
-      rc = LST_AB_LexicalContextBinaryAdd(cx, b.kind, b.bytes, b.length);
-    step = (rc & 0x15000) == 0x15000 ? "BK_List error" : "AB_LexicalContextBinaryAdd";
-  }
-  if (rc == 0) {
-    rc = LST_AB_LexicalTokenListBuild(cx, expression);
-    step = "AB_LexicalTokenListBuild";
-  }
   BK_LIST conditions = nullptr;
-  if (rc == 0) {
-    rc = LST_AB_SyntaxConditionListBuild(&conditions, cx);
-    step = "AB_SyntaxConditionListBuild";
-  }
+  const char* step = nullptr;
+  uint32_t rc = LsABConditionsParse(expression, binaries, &cx, &conditions, &step);
   if (rc == 0) {
     uint32_t n = 0;
     BK_ListGetElemNum(conditions, &n);
     // An expression without conditions restricts nothing.
     *passes = n == 0 ? 1 : static_cast<uint32_t>(AB_ConditionListEvaluate(conditions, entry, nullptr));
   }
-  BK_ListDestroy(&conditions);
-  if (cx != nullptr) LST_AB_LexicalContextDestroy(&cx);
-  if (rc != 0 && rc != LS_NOT_OPEN && rc != LS_BAD_MODE && rc != LS_NO_ITEM &&
-      rc != LS_NOT_LOCAL) {
-    char text[120];
-    snprintf(text, sizeof text, "%s: %s", op, step);
-    WriteErrLog(309, rc, text);
+  return LsABConditionsDone(rc, op, step, &cx, &conditions);
+}
+
+uint32_t LsABConditionsParse(const char* expression, BK_LIST binaries, LS_ABLEX** cx,
+                             BK_LIST* conditions, const char** step) {
+  *step = "AB_LexicalContextCreate";
+  uint32_t rc = LST_AB_LexicalContextCreate(cx, 1);
+  if (rc == 0 && binaries != nullptr) {
+    LS_ABBINARY b;
+    for (uint32_t r = BK_ListGetFirst(binaries, nullptr, &b); r == 0 && rc == 0;
+         r = BK_ListGetNext(binaries, nullptr, &b))
+      rc = LST_AB_LexicalContextBinaryAdd(*cx, b.kind, b.bytes, b.length);
+    *step = (rc & 0x15000) == 0x15000 ? "BK_List error" : "AB_LexicalContextBinaryAdd";
   }
+  if (rc == 0) {
+    *step = "AB_LexicalTokenListBuild";
+    rc = LST_AB_LexicalTokenListBuild(*cx, expression);
+  }
+  if (rc == 0) {
+    *step = "AB_SyntaxConditionListBuild";
+    rc = LST_AB_SyntaxConditionListBuild(conditions, *cx);
+  }
+  return rc;
+}
+
+uint32_t LsABConditionsDone(uint32_t rc, const char* op, const char* step, LS_ABLEX** cx,
+                            BK_LIST* conditions) {
+  BK_ListDestroy(conditions);
+  if (*cx != nullptr) LST_AB_LexicalContextDestroy(cx);
+  if (rc != 0 && rc != LS_NOT_OPEN && rc != LS_BAD_MODE && rc != LS_NO_ITEM &&
+      rc != LS_NOT_LOCAL)
+    LsLog(309, rc, op, step);
   return rc;
 }

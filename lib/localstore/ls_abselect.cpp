@@ -260,35 +260,15 @@ uint32_t NewLST_ABEntrySelect(BA_PTR session, uint32_t mode, VELAPI_xAddressBook
   bool select_all = expression != nullptr && strcmp(expression, "*") == 0;
   LS_ABLEX* cx = nullptr;
   BK_LIST conditions = nullptr;
-  const char* step = "AB_LexicalContextCreate";
-  uint32_t rc = LST_AB_LexicalContextCreate(&cx, 1);
-  if (rc == 0 && binaries != nullptr) {
-    LS_ABBINARY b;
-    for (uint32_t r = BK_ListGetFirst(binaries, nullptr, &b); r == 0 && rc == 0;
-         r = BK_ListGetNext(binaries, nullptr, &b))
-      rc = LST_AB_LexicalContextBinaryAdd(cx, b.kind, b.bytes, b.length);
-    step = (rc & 0x15000) == 0x15000 ? "BK_List error" : "AB_LexicalContextBinaryAdd";
-  }
-  if (rc == 0) {
-    step = "AB_LexicalTokenListBuild";
-    rc = LST_AB_LexicalTokenListBuild(cx, expression);
-  }
-  if (rc == 0) {
-    step = "AB_SyntaxConditionListBuild";
-    rc = LST_AB_SyntaxConditionListBuild(&conditions, cx);
-  }
+  const char* step = nullptr;
+  uint32_t rc = LsABConditionsParse(expression, binaries, &cx, &conditions, &step);
   if (select_all) rc = 0;
   if (rc == 0) {
     step = "LST_ABEntrySelectByConditions";
     rc = SelectByConditions(session, mode, book, select_all, conditions, maximum, sort_key, start,
                             last, set_id, count, more);
   }
-  BK_ListDestroy(&conditions);
-  if (cx != nullptr) LST_AB_LexicalContextDestroy(&cx);
-  if (rc != 0 && rc != LS_NOT_OPEN && rc != LS_BAD_MODE && rc != LS_NO_ITEM &&
-      rc != LS_NOT_LOCAL)
-    LsLog(309, rc, op, step);
-  return rc;
+  return LsABConditionsDone(rc, op, step, &cx, &conditions);
 }
 
 uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* owner,

@@ -310,6 +310,15 @@ int AB_ConditionListEvaluate(BK_LIST conditions, const VELAPI_AddressBookEntry* 
                              uint32_t* go_on, uint32_t cut = 0);
 uint32_t ABEntryPassesSearchString(const char* expression, BK_LIST binaries,
                                    const VELAPI_AddressBookEntry* entry, uint32_t* passes);
+// A search expression with its binaries (a list of LS_ABBINARY, or none)
+// parsed into a new lexical context and condition list; *step names the last
+// step taken. LsABConditionsDone destroys both, also after a failure, and
+// logs a failure "op: step" to log 309 unless it is LS_NOT_OPEN, LS_BAD_MODE,
+// LS_NO_ITEM or LS_NOT_LOCAL; it returns rc.
+uint32_t LsABConditionsParse(const char* expression, BK_LIST binaries, LS_ABLEX** cx,
+                             BK_LIST* conditions, const char** step);
+uint32_t LsABConditionsDone(uint32_t rc, const char* op, const char* step, LS_ABLEX** cx,
+                            BK_LIST* conditions);
 uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* owner,
                                          const VELAPI_xAddressBookId* book, uint32_t* count);
 
