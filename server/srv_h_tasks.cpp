@@ -42,6 +42,39 @@ void WriteTaskId(Writer& out, TaskId id) {
   out.U16(id.node);
 }
 
+// The id at the head of a task or project record.
+TaskId RecordId(const std::vector<uint8_t>& r) {
+  TaskId id;
+  id.number = GetU32(r, 0);
+  id.node = GetU16(r, 4);
+  return id;
+}
+
+// Numbers a new task or project record from the counter next, on the
+// caller's node; returns its id.
+TaskId NumberRecord(Ctx& c, uint32_t* next, std::vector<uint8_t>* r) {
+  TaskId id;
+  id.number = (*next)++;
+  id.node = c.session.node;
+  PutU32(r, 0, id.number);
+  PutU16(r, 4, id.node);
+  return id;
+}
+
+// Whether the caller may read (or change) a record of owner; sets
+// R_NOT_ALLOWED when not.
+bool MayUse(Ctx& c, ItemId owner, bool change) {
+  if (change ? MayChange(c, owner) : MayRead(c, owner)) return true;
+  c.result = R_NOT_ALLOWED;
+  return false;
+}
+
+// True when a paged selection holds a page already (0 or 0xFFFFFFFF: no
+// paging).
+bool PageFull(const ResultSet& set, uint32_t page) {
+  return page != 0 && page != 0xFFFFFFFFu && set.records.size() >= page;
+}
+
 ItemId Owner(const GtTask& t) { return WireItem(t.wire, kOwner); }
 
 // The task named by id, after the rights check (read or change); sets the
@@ -52,11 +85,7 @@ GtTask* Use(Ctx& c, TaskId id, bool change) {
     c.result = R_NO_SUCH_TASK;
     return nullptr;
   }
-  if (change ? !MayChange(c, Owner(*t)) : !MayRead(c, Owner(*t))) {
-    c.result = R_NOT_ALLOWED;
-    return nullptr;
-  }
-  return t;
+  return MayUse(c, Owner(*t), change) ? t : nullptr;
 }
 
 // 357: mode, task record -> new task id.
@@ -68,10 +97,7 @@ void TaskCreate(Ctx& c, Reader& in, Writer& out) {
     if (!MayChange(c, WireItem(r, kOwner))) {
       c.result = R_NOT_ALLOWED;
     } else {
-      id.number = c.data.gt.next_task++;
-      id.node = c.session.node;
-      PutU32(&r, 0, id.number);
-      PutU16(&r, 4, id.node);
+      id = NumberRecord(c, &c.data.gt.next_task, &r);
       GtTask t;
       t.wire = r;
       c.data.gt.tasks.push_back(t);
@@ -99,10 +125,7 @@ void TaskUpdate(Ctx& c, Reader& in, Writer&) {
   in.U32();
   std::vector<uint8_t> r = in.Bytes(kTaskWire);
   if (!c.Go(in)) return;
-  TaskId id;
-  id.number = GetU32(r, 0);
-  id.node = GetU16(r, 4);
-  GtTask* t = Use(c, id, true);
+  GtTask* t = Use(c, RecordId(r), true);
   if (t == nullptr) return;
   if (!MayChange(c, WireItem(r, kOwner))) {
     c.result = R_NOT_ALLOWED;
@@ -132,10 +155,7 @@ void TaskCopy(Ctx& c, Reader& in, Writer& out) {
     GtTask* t = Use(c, id, true);
     if (t != nullptr) {
       GtTask n = *t;
-      copy.number = c.data.gt.next_task++;
-      copy.node = c.session.node;
-      PutU32(&n.wire, 0, copy.number);
-      PutU16(&n.wire, 4, copy.node);
+      copy = NumberRecord(c, &c.data.gt.next_task, &n.wire);
       c.data.gt.tasks.push_back(n);
       c.changed = true;
     }
@@ -442,10 +462,9 @@ void TaskSelectActive(Ctx& c, Reader& in, Writer& out) {
       ResultSet set;
       set.kind = 479;
       for (const GtTask* t : found) {
-        if (page != 0 && page != 0xFFFFFFFFu && set.records.size() >= page) {
+        if (PageFull(set, page)) {
           cut = 1;
-          next.number = GetU32(t->wire, 0);
-          next.node = GetU16(t->wire, 4);
+          next = RecordId(t->wire);
           break;
         }
         set.records.push_back(t->wire);
@@ -582,10 +601,7 @@ void ProjectCreate(Ctx& c, Reader& in, Writer& out) {
     if (!MayChange(c, ProjectOwner(r))) {
       c.result = R_NOT_ALLOWED;
     } else {
-      id.number = c.data.gt.next_project++;
-      id.node = c.session.node;
-      PutU32(&r, 0, id.number);
-      PutU16(&r, 4, id.node);
+      id = NumberRecord(c, &c.data.gt.next_project, &r);
       c.data.gt.projects.push_back(r);
       c.changed = true;
     }
@@ -599,11 +615,7 @@ std::vector<uint8_t>* UseProject(Ctx& c, TaskId id, bool change) {
     c.result = R_NO_SUCH_PROJECT;
     return nullptr;
   }
-  if (change ? !MayChange(c, ProjectOwner(*p)) : !MayRead(c, ProjectOwner(*p))) {
-    c.result = R_NOT_ALLOWED;
-    return nullptr;
-  }
-  return p;
+  return MayUse(c, ProjectOwner(*p), change) ? p : nullptr;
 }
 
 // 422: mode, project id -> the project record.
@@ -623,10 +635,7 @@ void ProjectUpdate(Ctx& c, Reader& in, Writer&) {
   in.U32();
   std::vector<uint8_t> r = in.Bytes(kProjectWire);
   if (!c.Go(in)) return;
-  TaskId id;
-  id.number = GetU32(r, 0);
-  id.node = GetU16(r, 4);
-  std::vector<uint8_t>* p = UseProject(c, id, true);
+  std::vector<uint8_t>* p = UseProject(c, RecordId(r), true);
   if (p == nullptr) return;
   if (!MayChange(c, ProjectOwner(r))) {
     c.result = R_NOT_ALLOWED;
@@ -668,10 +677,9 @@ void ProjectSelect(Ctx& c, Reader& in, Writer& out) {
       for (const auto& p : c.data.gt.projects) {
         if (!owner.IsNull() && !(ProjectOwner(p) == owner)) continue;
         if (!MayRead(c, ProjectOwner(p)) || GetU32(p, 0) < start.number) continue;
-        if (page != 0 && page != 0xFFFFFFFFu && set.records.size() >= page) {
+        if (PageFull(set, page)) {
           cut = 1;
-          next.number = GetU32(p, 0);
-          next.node = GetU16(p, 4);
+          next = RecordId(p);
           break;
         }
         set.records.push_back(p);
