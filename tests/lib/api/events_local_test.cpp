@@ -20,6 +20,7 @@
 #include "lib/localstore/ls_store.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/lib/api/lst_test_util.h"
 
 namespace {
 
@@ -33,13 +34,7 @@ class LocalEvents : public ::testing::Test {
     BA_PTR remote = nullptr;
     ASSERT_EQ(0u, ConnectAndSignOn(&remote, server_->Profile(), kMaren, kMarenPassword));
     char dir[] = "/tmp/qvleXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir));
-    dir_ = dir;
-    std::string data = dir_ + "/OfflineData", index = dir_ + "/OfflineIndex";
-    ASSERT_EQ(0u, LST_Create(data.c_str(), index.c_str()));
-    ASSERT_EQ(0u, ConnectToLst(&local_, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
-                               data.c_str(), index.c_str()));
-    ASSERT_EQ(0u, LST_OwnerSet(local_, &kMaren, "calhost"));
+    ASSERT_NO_FATAL_FAILURE(CreateLocalStore(dir, &dir_, &local_));
     for (VELAPI_xItemId id : {kMaren, kTobin}) {
       VELAPI_Item item;
       ASSERT_EQ(0u, ItemGetById(remote, &id, &item));
@@ -47,9 +42,7 @@ class LocalEvents : public ::testing::Test {
       ASSERT_EQ(0u, LST_ItemAddOrUpdate(local_, 0, &item));
     }
     SessionDisconnect(&remote);
-    uint16_t node = 1;
-    ASSERT_EQ(0u, BaseOpen(local_, 1, &node));
-    ASSERT_EQ(0u, SchedBaseOpenForItem(local_, &kMaren, kMarenPassword, 0));
+    ASSERT_NO_FATAL_FAILURE(OpenLocalCalendar(local_));
   }
   void TearDown() override {
     if (local_ != nullptr) DisconnectFromLst(&local_);

@@ -26,6 +26,7 @@
 #include "lib/localstore/ls_store.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/lib/api/lst_test_util.h"
 
 namespace {
 
@@ -36,19 +37,11 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(server_->Start());
     ASSERT_EQ(0u, ConnectAndSignOn(&remote_, server_->Profile(), kMaren, kMarenPassword));
     char dir[] = "/tmp/qvlsXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir));
-    dir_ = dir;
-    std::string data = dir_ + "/OfflineData", index = dir_ + "/OfflineIndex";
-    ASSERT_EQ(0u, LST_Create(data.c_str(), index.c_str()));
-    ASSERT_EQ(0u, ConnectToLst(&local_, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
-                               data.c_str(), index.c_str()));
-    ASSERT_EQ(0u, LST_OwnerSet(local_, &kMaren, "calhost"));
+    ASSERT_NO_FATAL_FAILURE(CreateLocalStore(dir, &dir_, &local_));
     CopyPeople();
     CopyTasks();
     CopyAgenda();
-    uint16_t node = 1;
-    ASSERT_EQ(0u, BaseOpen(local_, 1, &node));
-    ASSERT_EQ(0u, SchedBaseOpenForItem(local_, &kMaren, kMarenPassword, 0));
+    ASSERT_NO_FATAL_FAILURE(OpenLocalCalendar(local_));
   }
   void TearDown() override {
     if (remote_ != nullptr) {
