@@ -22,6 +22,7 @@
 #include "lib/api/velapi_lists.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/lib/api/signed_on_fixture.h"
 
 namespace {
 
@@ -29,16 +30,8 @@ constexpr VELAPI_xAddressBookId kPlanning = {1, 1};   // Maren's sample book
 constexpr VELAPI_xAddressBookId kSuppliers = {2, 1};  // Tobin's
 constexpr VELAPI_xFHId kLena = {1, 1, 0};             // an entry of kPlanning
 
-class AddrBookTest : public ::testing::Test {
+class AddrBookTest : public SignedOnTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Start());
-    ASSERT_EQ(ConnectAndSignOn(&s_, server_.Profile(), kMaren, kMarenPassword), 0u);
-  }
-  void TearDown() override {
-    EXPECT_EQ(SessionDisconnect(&s_), 0u);
-    EXPECT_EQ(server_.Stop(), 0) << "calserver did not end cleanly";
-  }
   VELAPI_AddressBook NewBook(const char* name, uint32_t type = 0) {
     VELAPI_AddressBook b;
     memset(&b, 0, sizeof b);
@@ -72,8 +65,6 @@ class AddrBookTest : public ::testing::Test {
     EXPECT_EQ(SetDeleteById(s_, 0, set), 0u);
     return names;
   }
-  CalServer server_;
-  BA_PTR s_ = nullptr;
 };
 
 TEST_F(AddrBookTest, CreateReadUpdateDelete) {

@@ -13,22 +13,11 @@
 #include "lib/base/bk_profile.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/lib/api/signed_on_fixture.h"
 
 namespace {
 
-class TzTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Start());
-    ASSERT_EQ(ConnectAndSignOn(&s_, server_.Profile(), kMaren, kMarenPassword), 0u);
-  }
-  void TearDown() override {
-    EXPECT_EQ(SessionDisconnect(&s_), 0u);
-    EXPECT_EQ(server_.Stop(), 0) << "calserver did not end cleanly";
-  }
-  CalServer server_;
-  BA_PTR s_ = nullptr;
-};
+class TzTest : public SignedOnTest {};
 
 TEST_F(TzTest, ZoneRulesFromTheServer) {
   BK_LIST zones = nullptr;
