@@ -68,12 +68,7 @@ std::string TestData() {
 class AttendTest : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> extra = {}, bool own_data = true) {
-    char d[] = "/tmp/qvrecXXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    record_ = d;
-    extra.push_back("--record");
-    extra.push_back(record_);
-    server_.reset(new CalServer(extra));
+    ASSERT_NO_FATAL_FAILURE(MakeRecordingServer(extra, &record_, &server_));
     if (own_data) {
       std::ofstream(server_->DataFile()) << TestData();
     }

@@ -152,12 +152,7 @@ TEST(ItemRequests, ResourcePatternsAreCheckedBeforeAnyRequest) {
 class ItemServerTest : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> extra = {}) {
-    char d[] = "/tmp/qvrecXXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    record_ = d;
-    extra.push_back("--record");
-    extra.push_back(record_);
-    server_.reset(new CalServer(extra));
+    ASSERT_NO_FATAL_FAILURE(MakeRecordingServer(extra, &record_, &server_));
     ASSERT_TRUE(server_->Start());
   }
   uint32_t SignOn(BA_PTR* s, VELAPI_xItemId item, const char* password,

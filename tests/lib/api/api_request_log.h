@@ -5,13 +5,29 @@
 #define QV_TESTS_LIB_API_API_REQUEST_LOG_H
 
 #include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/lib/api/calserver_launcher.h"
+
+// Makes a new record directory (named in *record) and a server, not yet
+// started, that records into it, given the further arguments extra.
+// Callers wrap the call in ASSERT_NO_FATAL_FAILURE.
+inline void MakeRecordingServer(std::vector<std::string> extra, std::string* record,
+                                std::unique_ptr<CalServer>* server) {
+  char d[] = "/tmp/qvrecXXXXXX";
+  ASSERT_NE(mkdtemp(d), nullptr);
+  *record = d;
+  extra.push_back("--record");
+  extra.push_back(*record);
+  server->reset(new CalServer(extra));
+}
 
 // The data of every recorded request of one code, in the order received.
 inline std::vector<std::string> RecordedRequests(const std::string& dir, uint32_t code) {
