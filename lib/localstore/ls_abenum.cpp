@@ -12,20 +12,13 @@ uint32_t LST_ABEntryEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t 
   if (end != nullptr) *end = 0;
   uint32_t rc = 0;
   if (list != nullptr && *list == nullptr && (rc = ABEntryListCreate(list)) != 0) return rc;
-  if ((rc = LsOpCheck(session)) != 0) return rc;
-  if (step != 1 && step != 2) return LS_BAD_BIT;
-  if (mode != 0) return LS_BAD_MODE;
-  if (maximum == 0) return LS_BATCH_ZERO;
+  if ((rc = LsEnumCheck(session, step, mode, maximum)) != 0) return rc;
   bool first = step == 1;
   for (uint32_t n = 0; n < maximum; n++) {
     LS_CELLHDR cell;
-    rc = LsNextCell(session, set_id, &first, &cell);
-    if (rc == BK_LIST_EOL) {
-      if (end != nullptr) *end = 1;
-      return 0;
-    }
     static const uint32_t quiet[] = {LS_NO_SET, 0};
-    if (rc != 0) return LsFail(rc, quiet, op, step == 1 ? "SetEleGetFirst" : "SetEleGetNext");
+    rc = LsEnumNext(session, set_id, step, &first, &cell, end, quiet, op);
+    if (rc != 0) return rc == BK_LIST_EOL ? 0 : rc;
     VELAPI_AddressBookEntry e;
     if ((rc = LsEleReadByAddr(static_cast<LS_FILE*>(session->lst_data), &cell, 0, sizeof e,
                               &e)) != 0)

@@ -227,19 +227,12 @@ uint32_t LST_AddressBookEnum(BA_PTR session, uint32_t mode, uint32_t word, uint3
   if (end != nullptr) *end = 0;
   uint32_t rc = 0;
   if (list != nullptr && *list == nullptr && (rc = AddressBookListCreate(list)) != 0) return rc;
-  if ((rc = LsOpCheck(session)) != 0) return rc;
-  if (mode != 1 && mode != 2) return LS_BAD_BIT;
-  if (word != 0) return LS_BAD_MODE;
-  if (maximum == 0) return LS_BATCH_ZERO;
+  if ((rc = LsEnumCheck(session, mode, word, maximum)) != 0) return rc;
   bool first = mode == 1;
   for (uint32_t n = 0; n < maximum; n++) {
     LS_CELLHDR cell;
-    rc = LsNextCell(session, set_id, &first, &cell);
-    if (rc == BK_LIST_EOL) {
-      if (end != nullptr) *end = 1;
-      return 0;
-    }
-    if (rc != 0) return LsFail(rc, quiet, op, mode == 1 ? "SetEleGetFirst" : "SetEleGetNext");
+    rc = LsEnumNext(session, set_id, mode, &first, &cell, end, quiet, op);
+    if (rc != 0) return rc == BK_LIST_EOL ? 0 : rc;
     VELAPI_AddressBook b;
     if ((rc = LsEleReadByAddr(static_cast<LS_FILE*>(session->lst_data), &cell, 0, sizeof b,
                               &b)) != 0)

@@ -96,15 +96,6 @@ uint32_t AttendSelectFilter(AttendFilter& f, const VELAPI_EventAttendance& a, bo
 
 uint16_t KeyDay(const uint8_t* key) { return static_cast<uint16_t>((key[4] << 8) | key[5]); }
 
-uint32_t EnumCheck(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_t batch) {
-  uint32_t rc = LsOpCheck(session);
-  if (rc != 0) return rc;
-  if (mode != 1 && mode != 2) return LS_BAD_BIT;
-  if (reserved != 0) return LS_BAD_MODE;
-  if (batch == 0) return LS_BATCH_ZERO;
-  return 0;
-}
-
 uint32_t ListCount(BK_LIST* events, BK_LIST* instances, BK_LIST* attendances) {
   uint32_t n = 0;
   if (attendances != nullptr) {
@@ -409,7 +400,7 @@ uint32_t LST_AttendEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32
   BK_LIST temp = nullptr;
   BK_LIST* atts = attendances != nullptr ? attendances : &temp;
   uint32_t rc = CreateMissing(events, instances, atts);
-  if (rc == 0) rc = EnumCheck(session, mode, reserved, batch);
+  if (rc == 0) rc = LsEnumCheck(session, mode, reserved, batch);
   if (rc != 0) {
     BK_ListDestroy(&temp);
     return LsFail(rc, kEnumQuiet, op, "");
@@ -493,18 +484,14 @@ uint32_t LST_EventEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_
   const char* op = "LST_EventEnum";
   if (end != nullptr) *end = 0;
   uint32_t rc = CreateMissing(events, instances, attendances);
-  if (rc == 0) rc = EnumCheck(session, mode, reserved, batch);
+  if (rc == 0) rc = LsEnumCheck(session, mode, reserved, batch);
   if (rc != 0) return LsFail(rc, kEnumQuiet, op, "");
   LS_FILE* data = static_cast<LS_FILE*>(session->lst_data);
   bool first = mode == 1;
   for (;;) {
     LS_CELLHDR cell;
-    rc = LsNextCell(session, set_id, &first, &cell);
-    if (rc == BK_LIST_EOL) {
-      if (end != nullptr) *end = 1;
-      return 0;
-    }
-    if (rc != 0) return LsFail(rc, kEnumQuiet, op, mode == 1 ? "SetEleGetFirst" : "SetEleGetNext");
+    rc = LsEnumNext(session, set_id, mode, &first, &cell, end, kEnumQuiet, op);
+    if (rc != 0) return rc == BK_LIST_EOL ? 0 : rc;
     VELAPI_Event e;
     if ((rc = LsEleReadByAddr(data, &cell, 0, sizeof e, &e)) != 0)
       return LsFail(rc, nullptr, op, "LseleReadByAddr");
@@ -523,19 +510,15 @@ uint32_t LST_EvInstEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32
   const char* op = "LST_EvInstEnum";
   if (end != nullptr) *end = 0;
   uint32_t rc = CreateMissing(events, instances, attendances);
-  if (rc == 0) rc = EnumCheck(session, mode, reserved, batch);
+  if (rc == 0) rc = LsEnumCheck(session, mode, reserved, batch);
   if (rc != 0) return LsFail(rc, kEnumQuiet, op, "");
   LS_FILE* data = static_cast<LS_FILE*>(session->lst_data);
   bool first = mode == 1, any = false;
   VELAPI_xEvendId prev{0, 0};
   for (;;) {
     LS_CELLHDR cell;
-    rc = LsNextCell(session, set_id, &first, &cell);
-    if (rc == BK_LIST_EOL) {
-      if (end != nullptr) *end = 1;
-      return 0;
-    }
-    if (rc != 0) return LsFail(rc, kEnumQuiet, op, mode == 1 ? "SetEleGetFirst" : "SetEleGetNext");
+    rc = LsEnumNext(session, set_id, mode, &first, &cell, end, kEnumQuiet, op);
+    if (rc != 0) return rc == BK_LIST_EOL ? 0 : rc;
     VELAPI_EventInstance inst;
     if ((rc = LsEleReadByAddr(data, &cell, 0, sizeof inst, &inst)) != 0)
       return LsFail(rc, nullptr, op, "LseleReadByAddr");
@@ -573,12 +556,8 @@ uint32_t LST_GroupEnum(BA_PTR session, uint32_t mode, uint32_t, uint32_t set_id,
   bool first = mode == 1;
   for (uint32_t n = 0; n < batch; n++) {
     LS_CELLHDR cell;
-    rc = LsNextCell(session, set_id, &first, &cell);
-    if (rc == BK_LIST_EOL) {
-      if (end != nullptr) *end = 1;
-      return 0;
-    }
-    if (rc != 0) return LsFail(rc, nullptr, op, mode == 1 ? "SetEleGetFirst" : "SetEleGetNext");
+    rc = LsEnumNext(session, set_id, mode, &first, &cell, end, nullptr, op);
+    if (rc != 0) return rc == BK_LIST_EOL ? 0 : rc;
     VELAPI_Group g;
     if ((rc = LsEleReadByAddr(data, &cell, 0, sizeof g, &g)) != 0)
       return LsFail(rc, nullptr, op, "LseleReadByAddr");

@@ -139,6 +139,26 @@ uint32_t LsNextCell(BA_PTR session, uint32_t set_id, bool* first, LS_CELLHDR* ce
   return rc;
 }
 
+uint32_t LsEnumCheck(BA_PTR session, uint32_t step, uint32_t reserved, uint32_t batch) {
+  uint32_t rc = LsOpCheck(session);
+  if (rc != 0) return rc;
+  if (step != 1 && step != 2) return LS_BAD_BIT;
+  if (reserved != 0) return LS_BAD_MODE;
+  if (batch == 0) return LS_BATCH_ZERO;
+  return 0;
+}
+
+uint32_t LsEnumNext(BA_PTR session, uint32_t set_id, uint32_t step, bool* first,
+                    LS_CELLHDR* cell, uint8_t* end, const uint32_t* quiet, const char* op) {
+  uint32_t rc = LsNextCell(session, set_id, first, cell);
+  if (rc == BK_LIST_EOL) {
+    if (end != nullptr) *end = 1;
+    return rc;
+  }
+  if (rc != 0) return LsFail(rc, quiet, op, step == 1 ? "SetEleGetFirst" : "SetEleGetNext");
+  return 0;
+}
+
 uint32_t LsCellTextGet(BA_PTR session, const LS_CELLHDR& cell, char* buffer, uint32_t size,
                        uint32_t* length, const char* op) {
   if (cell.length > size || buffer == nullptr) return LS_SMALL_BUFFER;

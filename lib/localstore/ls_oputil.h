@@ -50,6 +50,17 @@ uint32_t LsStreamCell(BA_PTR session, uint32_t stream_id, LS_CELLHDR* cell, cons
 // The next cell of a set: the first while *first is set, which it then clears.
 // 0x15020 at the end.
 uint32_t LsNextCell(BA_PTR session, uint32_t set_id, bool* first, LS_CELLHDR* cell);
+// The arguments every set enumeration checks, in this order: the store,
+// 0x13203/0x13667 (see LsOpCheck); the step, 1 from the set's start or 2 to
+// go on, else LS_BAD_BIT; the reserved word, else LS_BAD_MODE; a batch,
+// else LS_BATCH_ZERO.
+uint32_t LsEnumCheck(BA_PTR session, uint32_t step, uint32_t reserved, uint32_t batch);
+// The next cell of an enumeration that began at the set's start when `step`
+// is 1 (see LsNextCell). At the set's end *end (when given) is set and
+// BK_LIST_EOL returned; another failure is logged as "op: SetEleGetFirst"
+// for step 1 or "op: SetEleGetNext" otherwise, unless quiet.
+uint32_t LsEnumNext(BA_PTR session, uint32_t set_id, uint32_t step, bool* first,
+                    LS_CELLHDR* cell, uint8_t* end, const uint32_t* quiet, const char* op);
 // A text cell's bytes into a caller's buffer: LS_SMALL_BUFFER when it does not fit.
 uint32_t LsCellTextGet(BA_PTR session, const LS_CELLHDR& cell, char* buffer, uint32_t size,
                        uint32_t* length, const char* op);

@@ -298,24 +298,15 @@ uint32_t LST_TaskEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_t
     LsLog(2, rc, op, "TaskListCreate");
     return rc;
   }
-  if ((rc = LsOpCheck(session)) != 0) return rc;
-  if (mode != 1 && mode != 2) return LS_BAD_BIT;
-  if (reserved != 0) return LS_BAD_MODE;
-  if (maximum == 0) return LS_BATCH_ZERO;
+  if ((rc = LsEnumCheck(session, mode, reserved, maximum)) != 0) return rc;
   LS_FILE* data = static_cast<LS_FILE*>(session->lst_data);
   uint32_t n = 0;
   bool first = mode == 1;
   while (n < maximum) {
     LS_CELLHDR cell;
-    rc = LsNextCell(session, set_id, &first, &cell);
-    if (rc == BK_LIST_EOL) {
-      if (end != nullptr) *end = 1;
-      return 0;
-    }
-    if (rc != 0) {
-      static const uint32_t quiet[] = {LS_NO_SET, 0};
-      return LsFail(rc, quiet, op, mode == 1 ? "SetEleGetFirst" : "SetEleGetNext");
-    }
+    static const uint32_t quiet[] = {LS_NO_SET, 0};
+    rc = LsEnumNext(session, set_id, mode, &first, &cell, end, quiet, op);
+    if (rc != 0) return rc == BK_LIST_EOL ? 0 : rc;
     VELAPI_Task t;
     if (LsEleReadByAddr(data, &cell, 0, sizeof t, &t) != 0) continue;
     if (list != nullptr && BK_ListAddLast(*list, &t.xTaskId, &t) != 0) continue;
