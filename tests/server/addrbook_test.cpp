@@ -2,18 +2,14 @@
 // requests get the whole reply shape, and damaged data-file lines are
 // refused.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "lib/api/api_abook.h"
 #include "lib/api/api_frame.h"
-#include "server/srv_data.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
-#include "tests/server/raw_request.h"
+#include "tests/server/reply_checks.h"
 
 namespace {
 
@@ -25,13 +21,7 @@ TEST(AddrBookServer, MalformedRequestsGetTheirWholeReplyShape) {
   ASSERT_EQ(ConnectAndSignOn(&s, server.Profile(), kMaren, kMarenPassword), 0u);
   const std::string mode = U32(0), book = U32(1) + U16(1), none = U32(0);
   const std::string fh = U16(1) + U32(1) + U32(0);
-  struct Case {
-    const char* what;
-    uint32_t code;
-    std::string data;
-    uint32_t result;
-    size_t rest;  // bytes of the reply after the result code
-  } cases[] = {
+  const std::vector<ReplyCase> cases = {
       {"book create cut short", 493, mode + std::string(100, '\0'), 0x13204, 18},
       {"book without a terminated name", 493, mode + std::string(26, '\0') +
                                                    std::string(65, 'x') + std::string(389, '\0'),
@@ -65,11 +55,7 @@ TEST(AddrBookServer, MalformedRequestsGetTheirWholeReplyShape) {
       {"directory select cut short", 498, mode + U16(1), 0x13204, 13},
       {"unknown user id", 530, mode + Str("nobody"), 0x13205, 4},
   };
-  for (const Case& c : cases) {
-    std::string rest;
-    EXPECT_EQ(RawRequest(s, c.code, c.data, &rest), c.result) << c.what;
-    EXPECT_EQ(rest.size(), c.rest) << c.what;
-  }
+  ExpectWholeReplies(s, cases);
   VELAPI_AddressBook b;
   const VELAPI_xAddressBookId planning = {1, 1};
   EXPECT_EQ(AddressBookGetById(s, 0, &planning, &b), 0u) << "the connection lives";
@@ -95,7 +81,7 @@ TEST(AddrBookServer, NothingBeforeSignOn) {
 }
 
 TEST(AddrBookServer, DataFileRefusesDamagedLines) {
-  const char* lines[] = {
+  const std::vector<const char*> lines = {
       "addrbook\tid=1:1\ttype=4\tword=0\titem=1:1\towner=1:1\tcreated=0\tname=x\n",
       "addrbook\tid=1:1\ttype=0\tword=0\titem=1:1\towner=1:1\tcreated=0\tname=\n",
       "fholder\tid=1:1\tbook=1:1\tword=1\ttime=0\tvalues=\n",
@@ -105,18 +91,7 @@ TEST(AddrBookServer, DataFileRefusesDamagedLines) {
       "direntry\titem=1:1\tclass=2\tdirid=0\n",
       "abcounter\tnext_book=x\tnext_holder=1\n",
   };
-  for (const char* line : lines) {
-    char path[] = "/tmp/qvabdataXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, line, strlen(line)), static_cast<ssize_t>(strlen(line)));
-    close(fd);
-    calserver::Data data;
-    std::string error;
-    EXPECT_FALSE(data.Load(path, &error)) << line;
-    EXPECT_FALSE(error.empty()) << line;
-    unlink(path);
-  }
+  ExpectEachLineRefused(lines);
 }
 
 }  // namespace

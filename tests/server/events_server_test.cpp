@@ -19,7 +19,7 @@
 #include "server/srv_data.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
-#include "tests/server/raw_request.h"
+#include "tests/server/reply_checks.h"
 
 namespace {
 
@@ -33,13 +33,7 @@ TEST(EventsServer, RequestsKeepTheirWholeReplyShape) {
   const std::string mode = U32(0), all = std::string("\1\1\1", 3);
   const std::string unknown = U32(999) + U16(1), harbour = U32(1) + U16(2);
   const std::string unknown_inst = unknown + U16(1), maren = U16(300) + U16(1);
-  struct Case {
-    const char* what;
-    uint32_t code;
-    std::string data;
-    uint32_t result;
-    size_t rest;
-  } cases[] = {
+  const std::vector<ReplyCase> cases = {
       {"create cut short", 265, mode, 0x13204, 6},
       {"event of no one", 266, unknown + all, 0x1321A, 392 + 2 + 4},
       {"event of another node", 266, harbour + all, 0x1321A, 392 + 2 + 4},
@@ -77,11 +71,7 @@ TEST(EventsServer, RequestsKeepTheirWholeReplyShape) {
       {"remote copy cut short", 465, U32(5) + mode + U32(100), 0x13204, 12},
       {"remote zone of no one", 482, U32(5) + mode + U16(999) + U16(1), 0x13205, 10},
   };
-  for (const Case& c : cases) {
-    std::string rest;
-    EXPECT_EQ(RawRequest(s, c.code, c.data, &rest), c.result) << c.what;
-    EXPECT_EQ(rest.size(), c.rest) << c.what;
-  }
+  ExpectWholeReplies(s, cases);
   VELAPI_xEvendId first = {1, 1};
   VELAPI_Event e;
   EXPECT_EQ(EventGetById(s, &first, &e, nullptr, nullptr), 0u) << "the connection lives";

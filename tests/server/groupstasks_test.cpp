@@ -1,8 +1,6 @@
 // calserver's groups, tasks, time stamps, requests and nodes: kept across a
 // restart, and malformed requests answered with the complete reply shape.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -12,10 +10,9 @@
 #include "lib/api/api_group.h"
 #include "lib/api/api_task.h"
 #include "lib/api/api_tstamp.h"
-#include "server/srv_data.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
-#include "tests/server/raw_request.h"
+#include "tests/server/reply_checks.h"
 
 namespace {
 
@@ -103,13 +100,7 @@ TEST(GroupsTasksServer, MalformedRequestsGetTheirWholeReplyShape) {
   ASSERT_EQ(ConnectAndSignOn(&s, server.Profile(), kMaren, kMarenPassword), 0u);
   const std::string mode("\0\0\0\0", 4);
   const std::string group_id("\0\0\0\1\0\1", 6), task_id("\0\0\0\1\0\1", 6);
-  struct Case {
-    const char* what;
-    uint32_t code;
-    std::string data;
-    uint32_t result;
-    size_t rest;  // bytes of the reply after the result code
-  } cases[] = {
+  const std::vector<ReplyCase> cases = {
       {"member count beyond the data", 296,
        std::string("\0\0\0\1", 4) + group_id + std::string("\xFF\xFF\xFF\xFF", 4), 0x13204, 0},
       {"comment length beyond the data", 402,
@@ -125,11 +116,7 @@ TEST(GroupsTasksServer, MalformedRequestsGetTheirWholeReplyShape) {
        0x13210, 5},
       {"time stamp write by a user", 347, mode + std::string(28, '\0'), 0x13209, 0},
   };
-  for (const Case& c : cases) {
-    std::string rest;
-    EXPECT_EQ(RawRequest(s, c.code, c.data, &rest), c.result) << c.what;
-    EXPECT_EQ(rest.size(), c.rest) << c.what;
-  }
+  ExpectWholeReplies(s, cases);
   uint32_t seconds = 0;
   EXPECT_EQ(TimeStampGetCurrent(s, 0, &seconds), 0u) << "the connection lives";
   SessionDisconnect(&s);
@@ -137,24 +124,13 @@ TEST(GroupsTasksServer, MalformedRequestsGetTheirWholeReplyShape) {
 }
 
 TEST(GroupsTasksServer, DataFileRefusesDamagedLines) {
-  const char* lines[] = {
+  const std::vector<const char*> lines = {
       "task\trecord=00ff\n",
       "groupinfo\tnumber=1\tnode=1\tkind=7\n",
       "stamp\trecord=zz\n",
       "noderec\trecord=\n",
   };
-  for (const char* line : lines) {
-    char path[] = "/tmp/qvgtdataXXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, line, strlen(line)), static_cast<ssize_t>(strlen(line)));
-    close(fd);
-    calserver::Data data;
-    std::string error;
-    EXPECT_FALSE(data.Load(path, &error)) << line;
-    EXPECT_FALSE(error.empty()) << line;
-    unlink(path);
-  }
+  ExpectEachLineRefused(lines);
 }
 
 }  // namespace
