@@ -382,6 +382,27 @@ uint32_t EntryStreamCell(BA_PTR session, uint32_t mode, uint32_t kind, const VEL
   return LsStreamCell(session, sid, cell, op, true);
 }
 
+// The entry whose stream changes and the entry's checksum before the change.
+uint32_t EntryForStreamChange(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id,
+                              const char* op, VELAPI_AddressBookEntry* e, uint32_t* checksum) {
+  uint32_t rc = LsOpCheck(session);
+  if (rc != 0) return rc;
+  if (mode != 0) return LS_BAD_MODE;
+  if ((rc = LST_ABEntryGetById(session, 0, id, e)) != 0)
+    return LsFail(rc, nullptr, op, "LST_ABEntryGetById");
+  if ((rc = LST_QAPI_ABEntryCheckSumGet(session, 0, id, checksum)) != 0)
+    return LsFail(rc, nullptr, op, "LST_QAPI_ABEntryCheckSumGet");
+  return 0;
+}
+
+// Queues the change of the entry's stream.
+uint32_t EntryStreamQueued(BA_PTR session, const VELAPI_xFHId* id, uint32_t code,
+                           uint32_t checksum, const char* op) {
+  LS_QABENTRY q{*id, code, checksum};
+  uint32_t rc = LST_QAPI_ABEntryModified(session, 0, &q);
+  return LsFail(rc, nullptr, op, "LST_QAPI_ABEntryModified");
+}
+
 }  // namespace
 
 uint32_t LST_ABEntryStreamSizeGet(BA_PTR session, uint32_t mode, uint32_t kind,
@@ -406,15 +427,10 @@ uint32_t LST_ABEntryStreamReplace(BA_PTR session, uint32_t mode, uint32_t kind,
                                   const VELAPI_xFHId* id, const char* text,
                                   uint32_t* stream_id) {
   const char* op = "LST_ABEntryStreamReplace";
-  uint32_t rc = LsOpCheck(session);
-  if (rc != 0) return rc;
-  if (mode != 0) return LS_BAD_MODE;
   VELAPI_AddressBookEntry e;
-  if ((rc = LST_ABEntryGetById(session, 0, id, &e)) != 0)
-    return LsFail(rc, nullptr, op, "LST_ABEntryGetById");
   uint32_t checksum = 0;
-  if ((rc = LST_QAPI_ABEntryCheckSumGet(session, 0, id, &checksum)) != 0)
-    return LsFail(rc, nullptr, op, "LST_QAPI_ABEntryCheckSumGet");
+  uint32_t rc = EntryForStreamChange(session, mode, id, op, &e, &checksum);
+  if (rc != 0) return rc;
   StreamKind k = KindOf(kind);
   uint32_t sid = LsAt<uint32_t>(&e, k.offset);
   bool fresh = sid == 0;
@@ -428,23 +444,16 @@ uint32_t LST_ABEntryStreamReplace(BA_PTR session, uint32_t mode, uint32_t kind,
       return LsFail(rc, nullptr, op, "LST_ABEntryAddOrUpdate");
   }
   if (stream_id != nullptr) *stream_id = sid;
-  LS_QABENTRY q{*id, k.code, checksum};
-  rc = LST_QAPI_ABEntryModified(session, 0, &q);
-  return LsFail(rc, nullptr, op, "LST_QAPI_ABEntryModified");
+  return EntryStreamQueued(session, id, k.code, checksum, op);
 }
 
 uint32_t LST_ABEntryStreamRemove(BA_PTR session, uint32_t mode, uint32_t kind,
                                  const VELAPI_xFHId* id) {
   const char* op = "LST_ABEntryStreamRemove";
-  uint32_t rc = LsOpCheck(session);
-  if (rc != 0) return rc;
-  if (mode != 0) return LS_BAD_MODE;
   VELAPI_AddressBookEntry e;
-  if ((rc = LST_ABEntryGetById(session, 0, id, &e)) != 0)
-    return LsFail(rc, nullptr, op, "LST_ABEntryGetById");
   uint32_t checksum = 0;
-  if ((rc = LST_QAPI_ABEntryCheckSumGet(session, 0, id, &checksum)) != 0)
-    return LsFail(rc, nullptr, op, "LST_QAPI_ABEntryCheckSumGet");
+  uint32_t rc = EntryForStreamChange(session, mode, id, op, &e, &checksum);
+  if (rc != 0) return rc;
   StreamKind k = KindOf(kind);
   uint32_t sid = LsAt<uint32_t>(&e, k.offset);
   if (sid != 0) {
@@ -453,7 +462,5 @@ uint32_t LST_ABEntryStreamRemove(BA_PTR session, uint32_t mode, uint32_t kind,
     if ((rc = LST_ABEntryAddOrUpdate(session, 1, &e)) != 0)
       return LsFail(rc, nullptr, op, "LST_ABEntryAddOrUpdate");
   }
-  LS_QABENTRY q{*id, k.code, checksum};
-  rc = LST_QAPI_ABEntryModified(session, 0, &q);
-  return LsFail(rc, nullptr, op, "LST_QAPI_ABEntryModified");
+  return EntryStreamQueued(session, id, k.code, checksum, op);
 }
