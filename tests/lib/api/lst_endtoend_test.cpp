@@ -30,32 +30,15 @@
 
 namespace {
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public RemoteAndLocalTest {
  protected:
   void SetUp() override {
-    server_.reset(new CalServer());
-    ASSERT_TRUE(server_->Start());
-    ASSERT_EQ(0u, ConnectAndSignOn(&remote_, server_->Profile(), kMaren, kMarenPassword));
     char dir[] = "/tmp/qvlsXXXXXX";
-    ASSERT_NO_FATAL_FAILURE(CreateLocalStore(dir, &dir_, &local_));
+    ASSERT_NO_FATAL_FAILURE(StartRemoteAndLocal(dir));
     CopyPeople();
     CopyTasks();
     CopyAgenda();
     ASSERT_NO_FATAL_FAILURE(OpenLocalCalendar(local_));
-  }
-  void TearDown() override {
-    if (remote_ != nullptr) {
-      BaseClose(remote_);
-      SessionDisconnect(&remote_);
-    }
-    if (local_ != nullptr) DisconnectFromLst(&local_);
-    if (server_) {
-      EXPECT_EQ(0, server_->Stop());
-    }
-    if (!dir_.empty()) {
-      std::string cmd = "rm -rf '" + dir_ + "'";
-      EXPECT_EQ(0, system(cmd.c_str()));
-    }
   }
   // The server's people, written into the store as a download would.
   void CopyPeople() {
@@ -124,11 +107,6 @@ class EndToEnd : public ::testing::Test {
     BK_ListDestroy(&instances);
     BK_ListDestroy(&atts);
   }
-
-  std::unique_ptr<CalServer> server_;
-  BA_PTR remote_ = nullptr;
-  BA_PTR local_ = nullptr;
-  std::string dir_;
 };
 
 // Each case: what it does on one session, as a text of the records read

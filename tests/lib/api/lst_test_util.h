@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <memory>
 #include <string>
 
 #include "lib/api/api_connect.h"
 #include "lib/localstore/ls_store.h"
 #include "tests/lib/api/api_test_util.h"
+#include "tests/lib/api/calserver_launcher.h"
 
 // Makes a new directory from pattern (a mkdtemp pattern, rewritten in
 // place), names it in *dir, creates an empty local store in it and
@@ -32,5 +34,39 @@ inline void OpenLocalCalendar(BA_PTR local) {
   ASSERT_EQ(0u, BaseOpen(local, 1, &node));
   ASSERT_EQ(0u, SchedBaseOpenForItem(local, &kMaren, kMarenPassword, 0));
 }
+
+// A fixture with calserver on the sample data, the sample user signed on
+// in remote_ and a new local store connected in local_ (its directory in
+// dir_); everything is ended and removed after each test.
+class RemoteAndLocalTest : public ::testing::Test {
+ protected:
+  // Starts the server, signs on and creates the store from pattern (a
+  // mkdtemp pattern). Callers wrap the call in ASSERT_NO_FATAL_FAILURE.
+  void StartRemoteAndLocal(char* pattern) {
+    server_.reset(new CalServer());
+    ASSERT_TRUE(server_->Start());
+    ASSERT_EQ(0u, ConnectAndSignOn(&remote_, server_->Profile(), kMaren, kMarenPassword));
+    ASSERT_NO_FATAL_FAILURE(CreateLocalStore(pattern, &dir_, &local_));
+  }
+  void TearDown() override {
+    if (remote_ != nullptr) {
+      BaseClose(remote_);
+      SessionDisconnect(&remote_);
+    }
+    if (local_ != nullptr) DisconnectFromLst(&local_);
+    if (server_) {
+      EXPECT_EQ(0, server_->Stop());
+    }
+    if (!dir_.empty()) {
+      std::string cmd = "rm -rf '" + dir_ + "'";
+      EXPECT_EQ(0, system(cmd.c_str()));
+    }
+  }
+
+  std::unique_ptr<CalServer> server_;
+  BA_PTR remote_ = nullptr;
+  BA_PTR local_ = nullptr;
+  std::string dir_;
+};
 
 #endif

@@ -23,39 +23,17 @@
 
 namespace {
 
-class TaskBoundsTest : public ::testing::Test {
+class TaskBoundsTest : public RemoteAndLocalTest {
  protected:
   void SetUp() override {
-    server_.reset(new CalServer());
-    ASSERT_TRUE(server_->Start());
-    ASSERT_EQ(0u, ConnectAndSignOn(&remote_, server_->Profile(), kMaren, kMarenPassword));
     char dir[] = "/tmp/qvtbXXXXXX";
-    ASSERT_NO_FATAL_FAILURE(CreateLocalStore(dir, &dir_, &local_));
+    ASSERT_NO_FATAL_FAILURE(StartRemoteAndLocal(dir));
     VELAPI_Item me;
     ASSERT_EQ(0u, ItemGetById(remote_, &kMaren, &me));
     me.password_required = 0;
     ASSERT_EQ(0u, LST_ItemAddOrUpdate(local_, 0, &me));
     ASSERT_NO_FATAL_FAILURE(OpenLocalCalendar(local_));
   }
-  void TearDown() override {
-    if (remote_ != nullptr) {
-      BaseClose(remote_);
-      SessionDisconnect(&remote_);
-    }
-    if (local_ != nullptr) DisconnectFromLst(&local_);
-    if (server_) {
-      EXPECT_EQ(0, server_->Stop());
-    }
-    if (!dir_.empty()) {
-      std::string cmd = "rm -rf '" + dir_ + "'";
-      EXPECT_EQ(0, system(cmd.c_str()));
-    }
-  }
-
-  std::unique_ptr<CalServer> server_;
-  BA_PTR remote_ = nullptr;
-  BA_PTR local_ = nullptr;
-  std::string dir_;
 };
 
 struct TaskSpec {
