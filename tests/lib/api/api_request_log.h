@@ -29,22 +29,31 @@ inline void MakeRecordingServer(std::vector<std::string> extra, std::string* rec
   server->reset(new CalServer(extra));
 }
 
-// The data of every recorded request of one code, in the order received.
-inline std::vector<std::string> RecordedRequests(const std::string& dir, uint32_t code) {
+// The names of the recorded request files, in the order received.
+inline std::vector<std::string> RecordedFileNames(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
-    std::string suffix = "-" + std::to_string(code) + ".req";
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
-        names.push_back(n);
-    }
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
     closedir(d);
   }
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The data of every recorded request of one code, in the order received.
+inline std::vector<std::string> RecordedRequests(const std::string& dir, uint32_t code) {
+  std::string suffix = "-" + std::to_string(code) + ".req";
   std::vector<std::string> out;
-  for (const std::string& n : names) out.push_back(ReadWholeFile(dir + "/" + n));
+  for (const std::string& n : RecordedFileNames(dir))
+    if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+      out.push_back(ReadWholeFile(dir + "/" + n));
   return out;
+}
+
+// The request code a recorded file's name carries.
+inline uint32_t RecordedCode(const std::string& name) {
+  return static_cast<uint32_t>(std::stoul(name.substr(name.find('-') + 1)));
 }
 
 inline uint32_t BigEndian32(const std::string& data, size_t at) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/lib/api/api_request_log.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
 
@@ -51,18 +52,9 @@ TEST(ServerVersions, UnsplittableVersionText) {
 
 // The recorded requests, in order: (code, bytes).
 std::vector<std::pair<uint32_t, std::string>> Recorded(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
   std::vector<std::pair<uint32_t, std::string>> out;
-  for (const std::string& n : names) {
-    uint32_t code = static_cast<uint32_t>(std::stoul(n.substr(n.find('-') + 1)));
-    out.emplace_back(code, ReadWholeFile(dir + "/" + n));
-  }
+  for (const std::string& n : RecordedFileNames(dir))
+    out.emplace_back(RecordedCode(n), ReadWholeFile(dir + "/" + n));
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include "lib/api/api_task.h"
 #include "lib/api/api_tstamp.h"
 #include "lib/api/velapi_lists.h"
+#include "tests/lib/api/api_request_log.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
 
@@ -40,15 +41,8 @@ const char* PasswordOf(VELAPI_xItemId item) {
 
 // The request codes a recording server saw, in order.
 std::vector<uint32_t> Recorded(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') names.push_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
   std::vector<uint32_t> codes;
-  for (const std::string& n : names) codes.push_back(std::stoul(n.substr(n.find('-') + 1)));
+  for (const std::string& n : RecordedFileNames(dir)) codes.push_back(RecordedCode(n));
   return codes;
 }
 
