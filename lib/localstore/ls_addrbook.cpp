@@ -209,14 +209,7 @@ uint32_t LST_AddressBookSelect(BA_PTR session, uint32_t mode, uint16_t node,
     }
     if ((rc = w.Next()) != 0) LsLog(309, rc, op, "ls_KeyPositionNext");
   }
-  if (rc != 0) {
-    ls_SetDelete(session->lst_sets, set);
-    return rc;
-  }
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  if (more != nullptr) *more = over;
-  return 0;
+  return LsSelectionDone(session, rc, set, n, set_id, count, more, over);
 }
 
 uint32_t LST_AddressBookEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_id,

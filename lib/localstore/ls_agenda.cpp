@@ -131,18 +131,6 @@ uint32_t CountAndAdd(BA_PTR session, uint32_t mode, uint32_t set, const LS_CELLH
   return rc;
 }
 
-// The end of a selection: its set dropped on a failure, else set and count handed back.
-uint32_t SelectionDone(BA_PTR session, uint32_t rc, uint32_t set, uint32_t n, uint32_t* set_id,
-                       uint32_t* count) {
-  if (rc != 0) {
-    if (set != 0) ls_SetDelete(session->lst_sets, set);
-    return rc;
-  }
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return 0;
-}
-
 }  // namespace
 
 uint32_t LST_AttendSelect(BA_PTR session, uint32_t mode, uint32_t flag_mask, uint32_t include,
@@ -220,7 +208,7 @@ uint32_t LST_AttendSelect(BA_PTR session, uint32_t mode, uint32_t flag_mask, uin
     }
   }
   if (rc == 0 && r != BK_LIST_EOL) rc = LsFail(r, quiet, op, "BK_ListGetNext");
-  return SelectionDone(session, rc, set, n, set_id, count);
+  return LsSelectionDone(session, rc, set, n, set_id, count);
 }
 
 uint32_t LST_AttendSelectForEvInst(BA_PTR session, uint32_t mode, BK_LIST instances, uint32_t,
@@ -264,7 +252,7 @@ uint32_t LST_AttendSelectForEvInst(BA_PTR session, uint32_t mode, BK_LIST instan
       }
     }
   }
-  return SelectionDone(session, rc, set, n, set_id, count);
+  return LsSelectionDone(session, rc, set, n, set_id, count);
 }
 
 uint32_t LST_AttendSelectForValidEvInsts(BA_PTR session, uint32_t mode, BK_LIST instances,
@@ -321,13 +309,7 @@ uint32_t LST_EventSelectForOwner(BA_PTR session, uint32_t mode, uint32_t include
     rc = SetAddTo(session->lst_sets, set, &cells[i]);
     if (rc != 0) LsLog(2, rc, op, "");
   }
-  if (rc != 0) {
-    ls_SetDelete(session->lst_sets, set);
-    return rc;
-  }
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return 0;
+  return LsSelectionDone(session, rc, set, n, set_id, count);
 }
 
 uint32_t LST_EvInstSelectForOwner(BA_PTR session, uint32_t mode, uint32_t include,
@@ -389,7 +371,7 @@ uint32_t LST_EvInstSelectForOwner(BA_PTR session, uint32_t mode, uint32_t includ
       }
     }
   }
-  return SelectionDone(session, rc, set, n, set_id, count);
+  return LsSelectionDone(session, rc, set, n, set_id, count);
 }
 
 uint32_t LST_AttendEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_t set_id,

@@ -159,6 +159,18 @@ uint32_t LsEnumNext(BA_PTR session, uint32_t set_id, uint32_t step, bool* first,
   return 0;
 }
 
+uint32_t LsSelectionDone(BA_PTR session, uint32_t rc, uint32_t set, uint32_t n, uint32_t* set_id,
+                         uint32_t* count, uint8_t* more, uint8_t over) {
+  if (rc != 0) {
+    if (set != 0) ls_SetDelete(session->lst_sets, set);
+    return rc;
+  }
+  if (set_id != nullptr) *set_id = set;
+  if (count != nullptr) *count = n;
+  if (more != nullptr) *more = over;
+  return 0;
+}
+
 uint32_t LsCellTextGet(BA_PTR session, const LS_CELLHDR& cell, char* buffer, uint32_t size,
                        uint32_t* length, const char* op) {
   if (cell.length > size || buffer == nullptr) return LS_SMALL_BUFFER;

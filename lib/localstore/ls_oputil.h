@@ -61,6 +61,11 @@ uint32_t LsEnumCheck(BA_PTR session, uint32_t step, uint32_t reserved, uint32_t 
 // for step 1 or "op: SetEleGetNext" otherwise, unless quiet.
 uint32_t LsEnumNext(BA_PTR session, uint32_t set_id, uint32_t step, bool* first,
                     LS_CELLHDR* cell, uint8_t* end, const uint32_t* quiet, const char* op);
+// The end of a selection: its set (0 for none) dropped after a failure, which
+// is returned; else the set, the count and, when asked, whether more matched
+// handed back.
+uint32_t LsSelectionDone(BA_PTR session, uint32_t rc, uint32_t set, uint32_t n, uint32_t* set_id,
+                         uint32_t* count, uint8_t* more = nullptr, uint8_t over = 0);
 // A text cell's bytes into a caller's buffer: LS_SMALL_BUFFER when it does not fit.
 uint32_t LsCellTextGet(BA_PTR session, const LS_CELLHDR& cell, char* buffer, uint32_t size,
                        uint32_t* length, const char* op);

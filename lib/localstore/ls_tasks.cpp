@@ -209,14 +209,7 @@ uint32_t LST_TaskSelectExt(BA_PTR session, uint32_t mode, uint32_t include, uint
     }
     if ((rc = w.Next()) != 0) LsLog(2, rc, op, "ls_KeyPositionNext");
   }
-  if (rc != 0) {
-    if (set != 0) ls_SetDelete(session->lst_sets, set);
-    return rc;
-  }
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  if (more != nullptr) *more = over;
-  return 0;
+  return LsSelectionDone(session, rc, set, n, set_id, count, more, over);
 }
 
 uint32_t LST_TaskSelectActive(BA_PTR session, uint32_t mode, uint32_t include, uint32_t exclude,
@@ -278,15 +271,9 @@ uint32_t LST_TaskSelectActive(BA_PTR session, uint32_t mode, uint32_t include, u
     }
     if ((rc = w.Next()) != 0) LsLog(2, rc, op, "ls_KeyPositionNext(2)");
   }
-  if (rc != 0) {
-    if (set != 0) ls_SetDelete(session->lst_sets, set);
-    return rc;
-  }
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  if (more != nullptr) *more = over;
-  if (last_out != nullptr) *last_out = last_id;
-  return 0;
+  rc = LsSelectionDone(session, rc, set, n, set_id, count, more, over);
+  if (rc == 0 && last_out != nullptr) *last_out = last_id;
+  return rc;
 }
 
 uint32_t LST_TaskEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32_t set_id,
