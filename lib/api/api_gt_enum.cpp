@@ -50,10 +50,15 @@ uint32_t GtSelectPlain(TRH trh, const char* fn, uint32_t request, uint32_t mode,
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, TR_S_BINLEN, &w1, TR_S_BINLEN,
                                  &w2, 0);
   if (rc != 0) return GtFail(fn, "PutTrRequestVarg", rc);
+  return GtSelectReply(trh, &header, fn, "GetTrResponseVarg", set_id, count);
+}
+
+uint32_t GtSelectReply(TRH trh, TR_HEADER* header, const char* fn, const char* step,
+                       uint32_t* set_id, uint32_t* count) {
   uint32_t result = 0, set = 0, n = 0;
-  rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, S_SET_ID, &set, TR_S_BINLEN, &n,
-                         0);
-  if (rc != 0) return GtFail(fn, "GetTrResponseVarg", rc);
+  uint32_t rc = GetTrResponseVarg(trh, header, TR_S_APICODE, &result, S_SET_ID, &set,
+                                  TR_S_BINLEN, &n, 0);
+  if (rc != 0) return GtFail(fn, step, rc);
   if (set_id != nullptr) *set_id = set;
   if (count != nullptr) *count = n;
   return result;

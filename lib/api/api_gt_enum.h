@@ -53,9 +53,15 @@ uint32_t GtEnumRun(TRH trh, const GtEnumSpec& spec, uint32_t step, uint32_t mode
 // when the call created it.
 void GtEnumDrop(bool created, BK_LIST* list, uint8_t* end);
 
-// The plain selection request (259 mode, two u32 words) and its reply
-// (result code, set id, count). Returns the result code or a transport
-// code, logged as "<fn>: PutTrRequestVarg" / "<fn>: GetTrResponseVarg".
+// The reply of a selection request: result code, set id and count, handed
+// to the outputs given. Returns the result code, or the transport code
+// logged as "<fn>: <step>".
+uint32_t GtSelectReply(TRH trh, TR_HEADER* header, const char* fn, const char* step,
+                       uint32_t* set_id, uint32_t* count);
+
+// The plain selection request (259 mode, two u32 words) and its reply.
+// Returns the result code or a transport code, logged as
+// "<fn>: PutTrRequestVarg" / "<fn>: GetTrResponseVarg".
 uint32_t GtSelectPlain(TRH trh, const char* fn, uint32_t request, uint32_t mode, uint32_t w1,
                        uint32_t w2, uint32_t* set_id, uint32_t* count);
 

@@ -196,13 +196,7 @@ uint32_t RequestSelect(BA_PTR session, uint32_t mode, VELAPI_xItemId item_id, ui
                                  TR_S_BINLEN, &w1, TR_S_BINLEN, &w2, S_NODE_ID, &node,
                                  TR_S_BINLEN, &w3, 0);
   if (rc != 0) return GtFail(fn, "error in PutTrRequesVarg(...)", rc);
-  uint32_t result = 0, set = 0, n = 0;
-  rc = GetTrResponseVarg(Trh(session), &header, TR_S_APICODE, &result, S_SET_ID, &set,
-                         TR_S_BINLEN, &n, 0);
-  if (rc != 0) return GtFail(fn, "GetTrResponseVarg()", rc);
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return result;
+  return GtSelectReply(Trh(session), &header, fn, "GetTrResponseVarg()", set_id, count);
 }
 
 uint32_t RequestSelectByKey(BA_PTR session, uint32_t mode, uint32_t key, uint16_t node,
@@ -218,13 +212,7 @@ uint32_t RequestSelectByKey(BA_PTR session, uint32_t mode, uint32_t key, uint16_
                                  S_TIME, &t2, S_ITEM_ID, &item_id, TR_S_BINLEN, &w4,
                                  TR_S_BINLEN, &w5, 0);
   if (rc != 0) return GtFail(fn, "PutTrRequestVarg", rc);
-  uint32_t result = 0, set = 0, n = 0;
-  rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, S_SET_ID, &set, TR_S_BINLEN, &n,
-                         0);
-  if (rc != 0) return GtFail(fn, "GetTrResponseVarg", rc);
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return result;
+  return GtSelectReply(trh, &header, fn, "GetTrResponseVarg", set_id, count);
 }
 
 uint32_t RequestSelectExt(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w2,
@@ -263,13 +251,7 @@ uint32_t RequestSelectAgendaOfItem(BA_PTR session, uint32_t mode, uint32_t w1, u
   uint32_t rc = PutTrRequestVarg(Trh(session), &header, S_MODE, &mode, TR_S_BINLEN, &w1,
                                  TR_S_BINLEN, &w2, S_ITEM_ID, &item_id, 0);
   if (rc != 0) return GtFail(fn, "PutTrRequestVarg", rc);
-  uint32_t result = 0, set = 0, n = 0;
-  rc = GetTrResponseVarg(Trh(session), &header, TR_S_APICODE, &result, S_SET_ID, &set,
-                         TR_S_BINLEN, &n, 0);
-  if (rc != 0) return GtFail(fn, "GetTrResponseVarg", rc);
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return result;
+  return GtSelectReply(Trh(session), &header, fn, "GetTrResponseVarg", set_id, count);
 }
 
 uint32_t RequestEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,

@@ -125,13 +125,7 @@ static uint32_t SendTaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2
                                  &w2, S_ITEM_ID, &o, S_TASK_ID, &t, S_ATTEND_ID, &a,
                                  S_PROJECT_ID, &p, S_AUX_ID, &f, 0);
   if (rc != 0) return GtFail(fn, "PutTrRequestVarg(...)", rc);
-  uint32_t result = 0, set = 0, n = 0;
-  rc = GetTrResponseVarg(Trh(s), &header, TR_S_APICODE, &result, S_SET_ID, &set, TR_S_BINLEN,
-                         &n, 0);
-  if (rc != 0) return GtFail(fn, "GetTrResponseVarg( apicode )", rc);
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return result;
+  return GtSelectReply(Trh(s), &header, fn, "GetTrResponseVarg( apicode )", set_id, count);
 }
 
 uint32_t TaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,

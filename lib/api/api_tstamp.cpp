@@ -133,12 +133,7 @@ uint32_t TimeStampSelect(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w2
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, TR_S_BINLEN, &w1, TR_S_BINLEN,
                                  &w2, S_STAMP_KIND, &kind, S_NODE_ID, &node, 0);
   if (rc != 0) return GtFail(fn, "PutTrRequestVarg", rc);
-  uint32_t result = 0, set = 0, n = 0;
-  rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, S_SET_ID, &set, TR_S_BINLEN, &n, 0);
-  if (rc != 0) return GtFail(fn, "GetTrResponseVarg", rc);
-  if (set_id != nullptr) *set_id = set;
-  if (count != nullptr) *count = n;
-  return result;
+  return GtSelectReply(trh, &header, fn, "GetTrResponseVarg", set_id, count);
 }
 
 uint32_t TimeStampEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
