@@ -88,6 +88,17 @@ void Outputs(const SetOut& o, uint32_t* set_id, uint32_t* count, uint8_t* more) 
   if (more != nullptr) *more = o.more;
 }
 
+// The end of a selection: the set dropped after a failure, which is
+// returned; else the outputs handed back.
+uint32_t Done(SetOut& o, uint32_t rc, uint32_t* set_id, uint32_t* count, uint8_t* more) {
+  if (rc != 0) {
+    o.Drop();
+    return rc;
+  }
+  Outputs(o, set_id, count, more);
+  return 0;
+}
+
 const uint32_t kX400Offsets[12] = {132, 173, 190, 196, 200, 233, 266, 299, 332, 397, 401, 418};
 const uint32_t kX400Sizes[12] = {41, 17, 6, 4, 33, 33, 33, 33, 65, 4, 17, 17};
 const uint32_t kX400Limits[12] = {40, 16, 5, 3, 32, 32, 32, 32, 64, 3, 16, 16};
@@ -129,12 +140,7 @@ uint32_t LST_ItemSelect(BA_PTR session, uint32_t mode, uint32_t include, uint32_
     }
     if ((rc = w.Next()) != 0) LsLog(2, rc, op, "ls_KeyPositionNext");
   }
-  if (rc != 0) {
-    o.Drop();
-    return rc;
-  }
-  Outputs(o, set_id, count, nullptr);
-  return 0;
+  return Done(o, rc, set_id, count, nullptr);
 }
 
 uint32_t LST_ItemSelectByXItemIdList(BA_PTR session, uint32_t mode, BK_LIST ids,
@@ -162,12 +168,7 @@ uint32_t LST_ItemSelectByXItemIdList(BA_PTR session, uint32_t mode, BK_LIST ids,
       if ((rc = o.Add(cell)) != 0) LsLog(2, rc, op, "SetAddTo");
     }
   }
-  if (rc != 0) {
-    o.Drop();
-    return rc;
-  }
-  Outputs(o, set_id, count, nullptr);
-  return 0;
+  return Done(o, rc, set_id, count, nullptr);
 }
 
 uint32_t LST_ItemSelectByGroupId(BA_PTR session, uint32_t, const VELAPI_xGroupId* group,
@@ -219,13 +220,7 @@ uint32_t LST_ItemSelectByGroupId(BA_PTR session, uint32_t, const VELAPI_xGroupId
     }
     if (rc != 0) LsLog(309, rc, op, "SetAddTo");
   }
-  if (rc != 0) {
-    o.Drop();
-    o.count = 0;
-    return rc;
-  }
-  Outputs(o, set_id, count, nullptr);
-  return 0;
+  return Done(o, rc, set_id, count, nullptr);
 }
 
 uint32_t LST_GroupSelectByName(BA_PTR session, uint32_t mode, uint16_t node, const char* pattern,
@@ -273,13 +268,8 @@ uint32_t LST_GroupSelectByName(BA_PTR session, uint32_t mode, uint16_t node, con
     }
     rc = w.Next();
   }
-  if (rc != 0) {
-    LsLog(309, rc, op, "");
-    o.Drop();
-    return rc;
-  }
-  Outputs(o, set_id, count, more);
-  return 0;
+  if (rc != 0) LsLog(309, rc, op, "");
+  return Done(o, rc, set_id, count, more);
 }
 
 uint32_t LST_GroupSelect(BA_PTR session, uint32_t mode, uint32_t include, uint32_t exclude,
@@ -394,11 +384,8 @@ uint32_t LST_ResourceSelectExt(BA_PTR session, uint32_t mode, BK_LIST nodes, con
     }
     rc = w.Next();
   }
-  if (rc != 0) {
-    o.Drop();
+  if ((rc = Done(o, rc, set_id, count, more)) != 0)
     return LsFail(rc, quiet, "LST_ResourceSelectExt", "db_ResourceSelect");
-  }
-  Outputs(o, set_id, count, more);
   return 0;
 }
 
@@ -551,13 +538,8 @@ uint32_t LST_ItemSelectByX400Ext(BA_PTR session, uint32_t mode, const char* sear
     }
     if ((rc = w.Next()) != 0) LsLog(309, rc, op, "ls_KeyPositionNext");
   }
-  if (rc != 0) {
-    o.Drop();
-    if (last != nullptr) xItemIdSetNull(last);
-    return rc;
-  }
-  Outputs(o, set_id, count, more);
-  return 0;
+  if ((rc = Done(o, rc, set_id, count, more)) != 0 && last != nullptr) xItemIdSetNull(last);
+  return rc;
 }
 
 uint32_t LST_ItemSelectByX400(BA_PTR session, uint32_t mode, const char* search,
