@@ -100,6 +100,19 @@ uint32_t ReadAttendanceRun(TRH trh, BK_LIST list, const std::string& fn) {
                   fn + ": GetTrDataF( EvAttend )");
 }
 
+// A get-by-id request (the id under structure id_sid, then the want flags)
+// and the head of its reply, the result code.
+uint32_t GetByIdHead(TRH trh, uint32_t code, uint32_t id_sid, const void* id,
+                     const uint8_t* want, uint32_t* result, const std::string& fn) {
+  TR_HEADER header = {code, 0, 0};
+  uint32_t rc = PutTrRequestVarg(trh, &header, id_sid, id, 2u, 3u, kByte, want, 0u);
+  if (rc != 0) return Fail(rc, fn + ": PutTrRequestVarg");
+  if ((rc = GetTrResponse(trh, &header)) != 0) return Fail(rc, fn + ": GetTrResponse");
+  if ((rc = GetTrDataF(trh, TR_S_APICODE, result)) != 0)
+    return Fail(rc, fn + ": GetTrDataF( apicode )");
+  return 0;
+}
+
 uint32_t Simple(TRH trh, uint32_t code, const std::string& fn, uint32_t mode, uint32_t sid1,
                 const void* v1, uint32_t sid2 = 0, const void* v2 = nullptr, uint32_t sid3 = 0,
                 const void* v3 = nullptr, uint32_t sid4 = 0, const void* v4 = nullptr) {
@@ -206,22 +219,17 @@ uint32_t do_EventGetById(TRH trh, const VELAPI_xEvendId* id, VELAPI_Event* event
   if (trh == nullptr) return Fail(API_NULL_TRANSACTION, fn + ": transaction handle NULL");
   EvOutList in = {instances, false}, at = {attendances, false};
   uint32_t rc = EvOutPrepare(&in, EventInstanceListCreate, API_EVLIST_CREATE,
-                        fn + ": Can't Create Instance list");
+                             fn + ": Can't Create Instance list");
   if (rc == 0) rc = EvOutPrepare(&at, EventAttendListCreate, API_ATTLIST_CREATE,
-                            fn + ": Can't Create Attendance list");
+                                 fn + ": Can't Create Attendance list");
   if (rc != 0) {
     EvOutDrop(&in);
     return rc;
   }
   uint8_t want[3] = {static_cast<uint8_t>(event != nullptr), static_cast<uint8_t>(instances != nullptr),
                      static_cast<uint8_t>(attendances != nullptr)};
-  TR_HEADER header = {266, 0, 0};
   uint32_t result = 0;
-  rc = PutTrRequestVarg(trh, &header, kEventId, id, 2u, 3u, kByte, want, 0u);
-  if (rc != 0) Fail(rc, fn + ": PutTrRequestVarg");
-  if (rc == 0 && (rc = GetTrResponse(trh, &header)) != 0) Fail(rc, fn + ": GetTrResponse");
-  if (rc == 0 && (rc = GetTrDataF(trh, TR_S_APICODE, &result)) != 0)
-    Fail(rc, fn + ": GetTrDataF( apicode )");
+  rc = GetByIdHead(trh, 266, kEventId, id, want, &result, fn);
   if (rc == 0 && result == 0) {
     if (want[0] && (rc = GetTrDataF(trh, kEvent, event)) != 0) Fail(rc, fn + ": GetTrDataF( Event )");
     uint16_t ni = 0;
@@ -257,17 +265,12 @@ uint32_t EvInstGetById(BA_PTR s, const VELAPI_xInstanceId* id, VELAPI_Event* eve
   TRH trh = s->trh;
   EvOutList at = {attendances, false};
   uint32_t rc = EvOutPrepare(&at, EventAttendListCreate, API_ATTLIST_CREATE,
-                        fn + ": Can't Create Attendance list");
+                             fn + ": Can't Create Attendance list");
   if (rc != 0) return rc;
   uint8_t want[3] = {static_cast<uint8_t>(event != nullptr), static_cast<uint8_t>(instance != nullptr),
                      static_cast<uint8_t>(attendances != nullptr)};
-  TR_HEADER header = {275, 0, 0};
   uint32_t result = 0;
-  rc = PutTrRequestVarg(trh, &header, kInstanceId, id, 2u, 3u, kByte, want, 0u);
-  if (rc != 0) Fail(rc, fn + ": PutTrRequestVarg");
-  if (rc == 0 && (rc = GetTrResponse(trh, &header)) != 0) Fail(rc, fn + ": GetTrResponse");
-  if (rc == 0 && (rc = GetTrDataF(trh, TR_S_APICODE, &result)) != 0)
-    Fail(rc, fn + ": GetTrDataF( apicode )");
+  rc = GetByIdHead(trh, 275, kInstanceId, id, want, &result, fn);
   if (rc == 0 && result == 0) {
     if (want[0] && (rc = GetTrDataF(trh, kEvent, event)) != 0) Fail(rc, fn + ": GetTrDataF( Event )");
     if (rc == 0 && want[1] && (rc = GetTrDataF(trh, kInstance, instance)) != 0)
