@@ -186,34 +186,38 @@ uint32_t ndx_block_read_checked(NDX_FILE* h, uint32_t off, uint8_t* buf,
   return 0;
 }
 
-uint32_t ndx_block_peek(NDX_FILE* h, uint32_t off, const uint8_t** block,
-                        uint16_t* checked) {
-  *block = nullptr;
-  *checked = 0;
+// The cache slot of a block: the one holding it, else a slot taken and bound
+// to it, filled from the file first when `fill` is set.
+static uint32_t block_slot(NDX_FILE* h, uint32_t off, bool fill, NDX_SLOT** out) {
   if (h->bcache.nslots == 0) return NDX_E_NO_BCACHE;
   if (!block_address_ok(h, off)) return NDX_E_BLOCK_SEEK;
   NDX_SLOT* s = cache_find(&h->bcache, off);
   if (s == nullptr) {
     uint32_t rc = cache_slot(h, &h->bcache, &s);
     if (rc != 0) return rc;
-    rc = read_at(h->fd, off, s->buf, NDX_BLOCK);
-    if (rc != 0) return rc;
+    if (fill && (rc = read_at(h->fd, off, s->buf, NDX_BLOCK)) != 0) return rc;
     cache_bind(&h->bcache, s, off);
   }
+  *out = s;
+  return 0;
+}
+
+uint32_t ndx_block_peek(NDX_FILE* h, uint32_t off, const uint8_t** block,
+                        uint16_t* checked) {
+  *block = nullptr;
+  *checked = 0;
+  NDX_SLOT* s = nullptr;
+  uint32_t rc = block_slot(h, off, true, &s);
+  if (rc != 0) return rc;
   *block = s->buf;
   *checked = s->checked;
   return 0;
 }
 
 uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
-  if (h->bcache.nslots == 0) return NDX_E_NO_BCACHE;
-  if (!block_address_ok(h, off)) return NDX_E_BLOCK_SEEK;
-  NDX_SLOT* s = cache_find(&h->bcache, off);
-  if (s == nullptr) {
-    uint32_t rc = cache_slot(h, &h->bcache, &s);
-    if (rc != 0) return rc;
-    cache_bind(&h->bcache, s, off);
-  }
+  NDX_SLOT* s = nullptr;
+  uint32_t rc = block_slot(h, off, false, &s);
+  if (rc != 0) return rc;
   memcpy(s->buf, buf, NDX_BLOCK);
   s->checked = 0;
   if (h->writeback) {
