@@ -440,6 +440,21 @@ uint32_t ndx_patch_data(NDX_FILE* h, const NDX_HDR* hd, const uint8_t* entry) {
   return ndx_block_write(h, off, b);
 }
 
+namespace {
+
+// The end of a change to the tree: the header is written back when the
+// change altered it, also after a failure; the change's own failure is the
+// one returned.
+uint32_t header_settle(NDX_FILE* h, const NDX_HDR& before, const NDX_HDR* hd, uint32_t rc) {
+  if (memcmp(&before, hd, sizeof before) != 0) {
+    uint32_t wrc = ndx_header_put(h, hd);
+    if (rc == 0) rc = wrc;
+  }
+  return rc;
+}
+
+}  // namespace
+
 uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
   NDX_HDR before = *hd;
   Split sp;
@@ -455,11 +470,7 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
     if (rc == 0) rc = ndx_block_write(h, root.off, root.b);
     if (rc == 0) hd->root = root.off;
   }
-  if (memcmp(&before, hd, sizeof before) != 0) {
-    uint32_t wrc = ndx_header_put(h, hd);
-    if (rc == 0) rc = wrc;
-  }
-  return rc;
+  return header_settle(h, before, hd, rc);
 }
 
 uint32_t ndx_remove(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry, uint32_t* deleted) {
@@ -478,11 +489,7 @@ uint32_t ndx_remove(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry, uint32_t* de
       if (rc == 0) hd->root = child;
     }
   }
-  if (memcmp(&before, hd, sizeof before) != 0) {
-    uint32_t wrc = ndx_header_put(h, hd);
-    if (rc == 0) rc = wrc;
-  }
-  return rc;
+  return header_settle(h, before, hd, rc);
 }
 
 uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hd, uint32_t* count) {
