@@ -16,6 +16,15 @@ TRH Trh(BA_PTR session) { return session != nullptr ? session->trh : nullptr; }
 
 const VELAPI_xTaskId kNullTask = {0, 0};
 
+// An optional filter id of the task selections: all zero when not given.
+template <typename Id>
+Id OrZero(const Id* given) {
+  Id id;
+  memset(&id, 0, sizeof id);
+  if (given != nullptr) id = *given;
+  return id;
+}
+
 // A request of fixed runs answered by the result code and, optionally, one
 // value of structure reply_struct into reply.
 uint32_t Simple(BA_PTR s, const char* fn, uint32_t request, uint32_t reply_struct, void* reply,
@@ -108,18 +117,11 @@ static uint32_t SendTaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2
                                const VELAPI_xProjectId* project_id, const VELAPI_xAuxId* further,
                                uint32_t* set_id, uint32_t* count) {
   const char* fn = "TaskSelect";
-  VELAPI_xItemId o = {0, 0};
-  VELAPI_xTaskId t = kNullTask;
-  VELAPI_xEvInstAttId a;
-  memset(&a, 0, sizeof a);
-  VELAPI_xProjectId p = {0, 0};
-  VELAPI_xAuxId f;
-  memset(&f, 0, sizeof f);
-  if (owner != nullptr) o = *owner;
-  if (task_id != nullptr) t = *task_id;
-  if (attend_id != nullptr) a = *attend_id;
-  if (project_id != nullptr) p = *project_id;
-  if (further != nullptr) f = *further;
+  VELAPI_xItemId o = OrZero(owner);
+  VELAPI_xTaskId t = OrZero(task_id);
+  VELAPI_xEvInstAttId a = OrZero(attend_id);
+  VELAPI_xProjectId p = OrZero(project_id);
+  VELAPI_xAuxId f = OrZero(further);
   TR_HEADER header = {361, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, TR_S_BINLEN, &w1, TR_S_BINLEN,
                                  &w2, S_ITEM_ID, &o, S_TASK_ID, &t, S_ATTEND_ID, &a,
@@ -164,19 +166,11 @@ uint32_t TaskSelectExt(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
     return LST_TaskSelectExt(s, mode, w1, w2, owner, task_a, task_b, attend_id, project_id,
                              further, t, f4, w3, set_id, count, cut);
   const char* fn = "TaskSelectExt";
-  VELAPI_xItemId o = {0, 0};
-  VELAPI_xTaskId ta = kNullTask, tb = kNullTask;
-  VELAPI_xEvInstAttId a;
-  memset(&a, 0, sizeof a);
-  VELAPI_xProjectId p = {0, 0};
-  VELAPI_xAuxId f;
-  memset(&f, 0, sizeof f);
-  if (owner != nullptr) o = *owner;
-  if (task_a != nullptr) ta = *task_a;
-  if (task_b != nullptr) tb = *task_b;
-  if (attend_id != nullptr) a = *attend_id;
-  if (project_id != nullptr) p = *project_id;
-  if (further != nullptr) f = *further;
+  VELAPI_xItemId o = OrZero(owner);
+  VELAPI_xTaskId ta = OrZero(task_a), tb = OrZero(task_b);
+  VELAPI_xEvInstAttId a = OrZero(attend_id);
+  VELAPI_xProjectId p = OrZero(project_id);
+  VELAPI_xAuxId f = OrZero(further);
   TR_HEADER header = {470, 0, 0};
   uint32_t rc = PutTrRequestVarg(
       Trh(s), &header, S_MODE, &mode, TR_S_BINLEN, &w1, TR_S_BINLEN, &w2, S_ITEM_ID, &o,
