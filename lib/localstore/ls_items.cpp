@@ -29,24 +29,12 @@ bool group_id_equal(const VELAPI_xGroupId* a, const VELAPI_xGroupId* b) {
   return a->number == b->number && a->node == b->node;
 }
 
-// The store's files for a call on one record by id, checked in this order:
-// LS_NOT_OPEN, LS_NOT_LOCAL, LS_BAD_MODE unless mode is 0, `no_id` without
-// an id.
-uint32_t FilesForId(BA_PTR session, uint32_t mode, const void* id, uint32_t no_id,
-                    LS_FILE** data, void** index) {
-  if (session == nullptr || !session->base_open) return LS_NOT_OPEN;
-  if (!session->local) return LS_NOT_LOCAL;
-  if (mode != 0) return LS_BAD_MODE;
-  if (id == nullptr) return no_id;
-  return LsSessionFiles(session, data, index);
-}
-
 }  // namespace
 
 uint32_t LST_ItemGetById(BA_PTR session, const VELAPI_xItemId* id, VELAPI_Item* record) {
   LS_FILE* data = nullptr;
   void* index = nullptr;
-  uint32_t rc = FilesForId(session, 0, id, LS_NO_ITEM, &data, &index);
+  uint32_t rc = ls_FilesForId(session, 0, id, LS_NO_ITEM, &data, &index);
   if (rc != 0) return rc;
   uint32_t found = 0;
   rc = ReadRecById(index, data, NDX_ITEM_KEY, id, record, sizeof(VELAPI_Item), &found);
@@ -101,7 +89,7 @@ uint32_t LST_GroupGetById(BA_PTR session, uint32_t mode, const VELAPI_xGroupId* 
                           VELAPI_Group* record) {
   LS_FILE* data = nullptr;
   void* index = nullptr;
-  uint32_t rc = FilesForId(session, mode, id, LS_NO_GROUP, &data, &index);
+  uint32_t rc = ls_FilesForId(session, mode, id, LS_NO_GROUP, &data, &index);
   if (rc != 0) return rc;
   uint32_t found = 0;
   rc = ReadRecById(index, data, NDX_GROUP_KEY, id, record, sizeof(VELAPI_Group), &found);
@@ -247,7 +235,7 @@ uint32_t MembersDeleteAll(BA_PTR session, const VELAPI_xGroupId* id) {
 uint32_t LST_GroupDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xGroupId* id) {
   LS_FILE* data = nullptr;
   void* index = nullptr;
-  uint32_t rc = FilesForId(session, mode, id, LS_NO_GROUP, &data, &index);
+  uint32_t rc = ls_FilesForId(session, mode, id, LS_NO_GROUP, &data, &index);
   if (rc != 0) return rc;
   uint32_t found = 0;
   LS_CELLHDR header;

@@ -42,6 +42,11 @@ struct LS_DELTYPE {
   bool check_id;           // queue deletes: the stored id must be the one given
 };
 
+// The store's files for a call on one record by id, checked in this order:
+// LS_NOT_OPEN, LS_NOT_LOCAL, LS_BAD_MODE unless mode is 0, `no_id` without
+// an id.
+uint32_t ls_FilesForId(BA_PTR session, uint32_t mode, const void* id, uint32_t no_id,
+                       LS_FILE** data, void** index);
 uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RECTYPE* t);
 uint32_t ls_RecDel(BA_PTR session, uint32_t mode, const void* id, const LS_DELTYPE* t);
 

@@ -32,6 +32,15 @@ uint32_t ls_RecFind(void* index, uint32_t store_number, const void* id, uint32_t
   return KDR_NdxGet(index, key, header, sizeof *header, found, &end);
 }
 
+uint32_t ls_FilesForId(BA_PTR session, uint32_t mode, const void* id, uint32_t no_id,
+                       LS_FILE** data, void** index) {
+  if (session == nullptr || !session->base_open) return LS_NOT_OPEN;
+  if (!session->local) return LS_NOT_LOCAL;
+  if (mode != 0) return LS_BAD_MODE;
+  if (id == nullptr) return no_id;
+  return LsSessionFiles(session, data, index);
+}
+
 uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RECTYPE* t) {
   LS_FILE* data = nullptr;
   void* index = nullptr;
@@ -128,13 +137,9 @@ uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RE
 }
 
 uint32_t ls_RecDel(BA_PTR session, uint32_t mode, const void* id, const LS_DELTYPE* t) {
-  if (session == nullptr || !session->base_open) return LS_NOT_OPEN;
-  if (!session->local) return LS_NOT_LOCAL;
-  if (mode != 0) return LS_BAD_MODE;
-  if (id == nullptr) return t->missing;
   LS_FILE* data = nullptr;
   void* index = nullptr;
-  uint32_t rc = LsSessionFiles(session, &data, &index);
+  uint32_t rc = ls_FilesForId(session, mode, id, t->missing, &data, &index);
   if (rc != 0) return rc;
   uint32_t internal = 0;
   rc = IndexGet(index, t->index, &internal);
