@@ -16,6 +16,20 @@ void log_step(uint32_t code, const char* op, const char* step) {
   WriteErrLog(2, code, text);
 }
 
+// A new cell holding the record; a failure is logged as the add step of the
+// record's cell kind.
+uint32_t new_cell(LS_FILE* data, const LS_RECTYPE* t, const uint8_t* rec, LS_CELLHDR* header) {
+  uint8_t key[LS_KEY_SIZE] = {0};
+  LST_KeySet(key, t->type, nullptr);
+  uint32_t rc = LsEleAddTo(data, key, rec, t->length, header);
+  if (rc != 0) {
+    char step[128];
+    snprintf(step, sizeof step, "LsEleAddTo(%s)", t->cell_kind);
+    log_step(rc, t->op, step);
+  }
+  return rc;
+}
+
 }  // namespace
 
 uint32_t ls_RecFind(void* index, uint32_t store_number, const void* id, uint32_t id_length,
@@ -85,15 +99,9 @@ uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RE
   }
   if (!found) {
     if (mode == 1) return t->missing;
-    uint8_t key[LS_KEY_SIZE] = {0};
-    LST_KeySet(key, t->type, nullptr);
     LS_CELLHDR header;
-    rc = LsEleAddTo(data, key, rec, t->length, &header);
-    if (rc != 0) {
-      snprintf(step, sizeof step, "LsEleAddTo(%s)", t->cell_kind);
-      log_step(rc, t->op, step);
-      return rc;
-    }
+    rc = new_cell(data, t, rec, &header);
+    if (rc != 0) return rc;
     rc = t->keys(index, nullptr, nullptr, rec, &header);
     if (rc != 0) {
       snprintf(step, sizeof step, "%s (New)", t->keys_name);
@@ -116,15 +124,9 @@ uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RE
   // The new version goes to a cell of its own and is keyed before the old
   // cell is freed: the keys hold a copy of the cell header, so a rewrite in
   // place that failed half-way would leave neither version readable.
-  uint8_t key[LS_KEY_SIZE] = {0};
-  LST_KeySet(key, t->type, nullptr);
   LS_CELLHDR header;
-  rc = LsEleAddTo(data, key, rec, t->length, &header);
-  if (rc != 0) {
-    snprintf(step, sizeof step, "LsEleAddTo(%s)", t->cell_kind);
-    log_step(rc, t->op, step);
-    return rc;
-  }
+  rc = new_cell(data, t, rec, &header);
+  if (rc != 0) return rc;
   rc = t->keys(index, stored, &old_header, rec, &header);
   if (rc != 0) {
     snprintf(step, sizeof step, "%s(Old)", t->keys_name);
