@@ -465,6 +465,27 @@ uint32_t TaskCommentCell(BA_PTR session, uint32_t mode, const VELAPI_xTaskId* id
   return LsStreamCell(session, task.word18, cell, op, check_id);
 }
 
+// The task whose comment changes and the task's checksum before the change.
+uint32_t TaskForCommentChange(BA_PTR session, uint32_t mode, const VELAPI_xTaskId* id,
+                              const char* op, VELAPI_Task* task, uint32_t* checksum) {
+  uint32_t rc = LsOpCheck(session);
+  if (rc != 0) return rc;
+  if (mode != 0) return LS_BAD_MODE;
+  if ((rc = LST_TaskGetById(session, 0, id, task)) != 0)
+    return LsFail(rc, nullptr, op, "LST_TaskGetById");
+  if ((rc = LST_QAPI_TaskCheckSumGet(session, 0, id, checksum)) != 0)
+    return LsFail(rc, nullptr, op, "LST_QAPI_TaskCheckSumGet");
+  return 0;
+}
+
+// Queues the comment change of the task.
+uint32_t TaskCommentQueued(BA_PTR session, const VELAPI_xTaskId* id, uint32_t checksum,
+                           const char* op) {
+  LS_QTASK q{*id, 0x80000, checksum};
+  uint32_t rc = LST_QAPI_TaskModified(session, 0, &q);
+  return LsFail(rc, nullptr, op, "LST_QAPI_TaskModified");
+}
+
 }  // namespace
 
 uint32_t LST_TaskCommentSizeGet(BA_PTR session, uint32_t mode, const VELAPI_xTaskId* id,
@@ -491,15 +512,10 @@ uint32_t LST_TaskCommentGet(BA_PTR session, uint32_t mode, const VELAPI_xTaskId*
 uint32_t LST_TaskCommentReplace(BA_PTR session, uint32_t mode, const VELAPI_xTaskId* id,
                                 const char* text, uint32_t* stream_id) {
   const char* op = "TaskCommentReplace";
-  uint32_t rc = LsOpCheck(session);
-  if (rc != 0) return rc;
-  if (mode != 0) return LS_BAD_MODE;
   VELAPI_Task task;
-  if ((rc = LST_TaskGetById(session, 0, id, &task)) != 0)
-    return LsFail(rc, nullptr, op, "LST_TaskGetById");
   uint32_t checksum = 0;
-  if ((rc = LST_QAPI_TaskCheckSumGet(session, 0, id, &checksum)) != 0)
-    return LsFail(rc, nullptr, op, "LST_QAPI_TaskCheckSumGet");
+  uint32_t rc = TaskForCommentChange(session, mode, id, op, &task, &checksum);
+  if (rc != 0) return rc;
   uint32_t sid = task.word18;
   bool fresh = sid == 0;
   if (fresh && (rc = StreamIdFreeGet(session, &sid)) != 0)
@@ -512,28 +528,19 @@ uint32_t LST_TaskCommentReplace(BA_PTR session, uint32_t mode, const VELAPI_xTas
     if ((rc = LST_TaskAddOrUpdate(session, 1, &task)) != 0)
       return LsFail(rc, nullptr, op, "LST_TaskAddOrUpdate");
   }
-  LS_QTASK q{*id, 0x80000, checksum};
-  rc = LST_QAPI_TaskModified(session, 0, &q);
-  return LsFail(rc, nullptr, op, "LST_QAPI_TaskModified");
+  return TaskCommentQueued(session, id, checksum, op);
 }
 
 uint32_t LST_TaskCommentRemove(BA_PTR session, uint32_t mode, const VELAPI_xTaskId* id) {
   const char* op = "LST_TaskCommentRemove";
-  uint32_t rc = LsOpCheck(session);
-  if (rc != 0) return rc;
-  if (mode != 0) return LS_BAD_MODE;
   VELAPI_Task task;
-  if ((rc = LST_TaskGetById(session, 0, id, &task)) != 0)
-    return LsFail(rc, nullptr, op, "LST_TaskGetById");
   uint32_t checksum = 0;
-  if ((rc = LST_QAPI_TaskCheckSumGet(session, 0, id, &checksum)) != 0)
-    return LsFail(rc, nullptr, op, "LST_QAPI_TaskCheckSumGet");
+  uint32_t rc = TaskForCommentChange(session, mode, id, op, &task, &checksum);
+  if (rc != 0) return rc;
   if (task.word18 != 0) {
     if ((rc = LST_StreamDel(session, 0, task.word18)) != 0) return rc;
     task.word18 = 0;
     if ((rc = LST_TaskAddOrUpdate(session, 1, &task)) != 0) return rc;
   }
-  LS_QTASK q{*id, 0x80000, checksum};
-  rc = LST_QAPI_TaskModified(session, 0, &q);
-  return LsFail(rc, nullptr, op, "LST_QAPI_TaskModified");
+  return TaskCommentQueued(session, id, checksum, op);
 }
