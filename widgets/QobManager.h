@@ -3,7 +3,7 @@
 // its children, asks its parent for it when children come and go and lays
 // its children out through class methods that subclasses fill in.
 //
-// Per child it keeps two constraints: XmNpositionIndex (-1 until a
+// Per child it keeps two constraints: QobNpositionIndex (-1 until a
 // subclass numbers its children) and XmNprivateComponent (children the
 // widget creates for itself during its own initialisation; they are left
 // out of the statistics and of the accept, insert and delete hooks).
@@ -19,111 +19,136 @@
 
 #include <Xm/Xm.h>
 
-// Resource names, classes and representation types of the manager.
-#ifndef XmNbusy
-#define XmNbusy "busy"
+// Resource names and classes of the manager (the shared ones are the same
+// texts as in widgets/QobDefs.h).
+#ifndef QobNbusy
+#define QobNbusy "busy"
 #endif
-#ifndef XmCBusy
-#define XmCBusy "Busy"
+#ifndef QobCBusy
+#define QobCBusy "Busy"
 #endif
-#ifndef XmNbusyCursor
-#define XmNbusyCursor "busyCursor"
+#ifndef QobNbusyCursor
+#define QobNbusyCursor "busyCursor"
 #endif
-#ifndef XmCBusyCursor
-#define XmCBusyCursor "BusyCursor"
+#ifndef QobCBusyCursor
+#define QobCBusyCursor "BusyCursor"
 #endif
-#ifndef XmNbusyCursorOn
-#define XmNbusyCursorOn "busyCursorOn"
+#ifndef QobNbusyCursorOn
+#define QobNbusyCursorOn "busyCursorOn"
 #endif
-#ifndef XmCBusyCursorOn
-#define XmCBusyCursorOn "BusyCursorOn"
+#ifndef QobCBusyCursorOn
+#define QobCBusyCursorOn "BusyCursorOn"
 #endif
-#ifndef XmNchangeManagedCallback
-#define XmNchangeManagedCallback "changeManagedCallback"
+#ifndef QobNchangeManagedCallback
+#define QobNchangeManagedCallback "changeManagedCallback"
 #endif
-#ifndef XmNlayoutCallback
-#define XmNlayoutCallback "layoutCallback"
+#ifndef QobNlayoutCallback
+#define QobNlayoutCallback "layoutCallback"
 #endif
-#ifndef XmNignoreConfigure
-#define XmNignoreConfigure "ignoreConfigure"
+#ifndef QobNignoreConfigure
+#define QobNignoreConfigure "ignoreConfigure"
 #endif
-#ifndef XmCIgnoreConfigure
-#define XmCIgnoreConfigure "IgnoreConfigure"
+#ifndef QobCIgnoreConfigure
+#define QobCIgnoreConfigure "IgnoreConfigure"
 #endif
-#ifndef XmNforceWidth
-#define XmNforceWidth "forceWidth"
+#ifndef QobNforceWidth
+#define QobNforceWidth "forceWidth"
 #endif
-#ifndef XmCForceWidth
-#define XmCForceWidth "ForceWidth"
+#ifndef QobCForceWidth
+#define QobCForceWidth "ForceWidth"
 #endif
-#ifndef XmNforceHeight
-#define XmNforceHeight "forceHeight"
+#ifndef QobNforceHeight
+#define QobNforceHeight "forceHeight"
 #endif
-#ifndef XmCForceHeight
-#define XmCForceHeight "ForceHeight"
+#ifndef QobCForceHeight
+#define QobCForceHeight "ForceHeight"
 #endif
-#ifndef XmNusePreferredWidth
-#define XmNusePreferredWidth "usePreferredWidth"
+#ifndef QobNusePreferredWidth
+#define QobNusePreferredWidth "usePreferredWidth"
 #endif
-#ifndef XmCUsePreferredWidth
-#define XmCUsePreferredWidth "UsePreferredWidth"
+#ifndef QobCUsePreferredWidth
+#define QobCUsePreferredWidth "UsePreferredWidth"
 #endif
-#ifndef XmNusePreferredHeight
-#define XmNusePreferredHeight "usePreferredHeight"
+#ifndef QobNusePreferredHeight
+#define QobNusePreferredHeight "usePreferredHeight"
 #endif
-#ifndef XmCUsePreferredHeight
-#define XmCUsePreferredHeight "UsePreferredHeight"
+#ifndef QobCUsePreferredHeight
+#define QobCUsePreferredHeight "UsePreferredHeight"
 #endif
-#ifndef XmNminWidth
-#define XmNminWidth "minWidth"
+#ifndef QobNminWidth
+#define QobNminWidth "minWidth"
 #endif
-#ifndef XmCMinWidth
-#define XmCMinWidth "MinWidth"
+#ifndef QobCMinWidth
+#define QobCMinWidth "MinWidth"
 #endif
-#ifndef XmNminHeight
-#define XmNminHeight "minHeight"
+#ifndef QobNminHeight
+#define QobNminHeight "minHeight"
 #endif
-#ifndef XmCMinHeight
-#define XmCMinHeight "MinHeight"
+#ifndef QobCMinHeight
+#define QobCMinHeight "MinHeight"
 #endif
-#ifndef XmNpreferredWidth
-#define XmNpreferredWidth "preferredWidth"
+#ifndef QobNpreferredWidth
+#define QobNpreferredWidth "preferredWidth"
 #endif
-#ifndef XmNpreferredHeight
-#define XmNpreferredHeight "preferredHeight"
+#ifndef QobNpreferredHeight
+#define QobNpreferredHeight "preferredHeight"
 #endif
-#ifndef XmNmaxChildWidth
-#define XmNmaxChildWidth "maxChildWidth"
+#ifndef QobNmaxChildWidth
+#define QobNmaxChildWidth "maxChildWidth"
 #endif
-#ifndef XmNmaxChildHeight
-#define XmNmaxChildHeight "maxChildHeight"
+#ifndef QobNmaxChildHeight
+#define QobNmaxChildHeight "maxChildHeight"
 #endif
-#ifndef XmNinstancePointer
-#define XmNinstancePointer "instancePointer"
+#ifndef QobNinstancePointer
+#define QobNinstancePointer "instancePointer"
 #endif
-#ifndef XmCInstancePointer
-#define XmCInstancePointer "InstancePointer"
+#ifndef QobCInstancePointer
+#define QobCInstancePointer "InstancePointer"
 #endif
-#ifndef XmCReadOnly
-#define XmCReadOnly "ReadOnly"
+#ifndef QobCReadOnly
+#define QobCReadOnly "ReadOnly"
+#endif
+#ifndef QobNresizeCallback
+#define QobNresizeCallback "resizeCallback"
+#endif
+#ifndef QobNshadowType
+#define QobNshadowType "shadowType"
+#endif
+#ifndef QobNmarginLeft
+#define QobNmarginLeft "marginLeft"
+#endif
+#ifndef QobNmarginRight
+#define QobNmarginRight "marginRight"
+#endif
+#ifndef QobNmarginTop
+#define QobNmarginTop "marginTop"
+#endif
+#ifndef QobNmarginBottom
+#define QobNmarginBottom "marginBottom"
+#endif
+#ifndef QobNnumPopupChildren
+#define QobNnumPopupChildren "numPopupChildren"
+#endif
+#ifndef QobNpopupChildren
+#define QobNpopupChildren "popupChildren"
 #endif
 // Constraint resources.
-#ifndef XmNpositionIndex
-#define XmNpositionIndex "positionIndex"
+#ifndef QobNpositionIndex
+#define QobNpositionIndex "positionIndex"
 #endif
-#ifndef XmCPositionIndex
-#define XmCPositionIndex "PositionIndex"
+#ifndef QobCPositionIndex
+#define QobCPositionIndex "PositionIndex"
 #endif
-#ifndef XmNprivateComponent
-#define XmNprivateComponent "privateComponent"
+#ifndef QobNprivateComponent
+#define QobNprivateComponent "privateComponent"
 #endif
-#ifndef XmCPrivateComponent
-#define XmCPrivateComponent "PrivateComponent"
+#ifndef QobCPrivateComponent
+#define QobCPrivateComponent "PrivateComponent"
 #endif
 
-// Callback reasons (Motif's plain XmAnyCallbackStruct record). The resize
-// callback uses Motif's XmCR_RESIZE (39).
-#define QobCR_CHANGE_MANAGED 1049
+// Callback reasons: QobNchangeManagedCallback 1049 (QobCR_CHANGE_MANAGED),
+// QobNresizeCallback 39
+// (Motif's plain XmAnyCallbackStruct record).
 
 extern "C" {
 extern WidgetClass qobManagerWidgetClass;
@@ -136,13 +161,13 @@ void QobManagerLayout(Widget w);
 // the caller's data.
 typedef void (*QobManagerApplyProc)(Widget manager, Widget child, XtPointer client_data);
 
-// With XmNignoreConfigure set, calls `proc` for every live non-private
+// With QobNignoreConfigure set, calls `proc` for every live non-private
 // child (only the managed ones when `only_managed`), then clears the flag
 // and re-lays the manager.
 void QobManagerApply(Widget w, QobManagerApplyProc proc, XtPointer client_data,
                      Boolean only_managed);
 
-// With XmNignoreConfigure set, applies the argument list to every live
+// With QobNignoreConfigure set, applies the argument list to every live
 // non-private child (only the managed ones when `only_managed`), then
 // clears the flag. Does not re-lay the manager.
 void QobManagerSetChildrenValues(Widget w, ArgList args, Cardinal count, Boolean only_managed);
