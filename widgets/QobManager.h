@@ -4,7 +4,7 @@
 // its children out through class methods that subclasses fill in.
 //
 // Per child it keeps two constraints: QobNpositionIndex (-1 until a
-// subclass numbers its children) and XmNprivateComponent (children the
+// subclass numbers its children) and QobNprivateComponent (children the
 // widget creates for itself during its own initialisation; they are left
 // out of the statistics and of the accept, insert and delete hooks).
 //
@@ -150,9 +150,7 @@
 // QobNresizeCallback 39
 // (Motif's plain XmAnyCallbackStruct record).
 
-extern "C" {
 extern WidgetClass qobManagerWidgetClass;
-}
 
 // Re-lays the manager by running its class's resize procedure.
 void QobManagerLayout(Widget w);

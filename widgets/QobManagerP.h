@@ -9,13 +9,13 @@
 
 #include <Xm/ManagerP.h>
 
-// Bits of config_flags: the pending work of one set-values pass.
+#include "widgets/QobPrivate.h"
+
+// Bits of config_flags beyond the shared ones of QobPrivate.h
+// (QobCONFIG_PREFERRED 1, QobCONFIG_LAYOUT 2, QobCONFIG_REDRAW 4).
 enum {
-  QobConfigPreferred = 1,   // recompute the preferred size
-  QobConfigLayout = 2,      // lay the components and children out again
-  QobConfigRedraw = 4,      // redraw
-  QobConfigClear = 8,       // clear the window
-  QobConfigStatistics = 16  // recompute the children statistics
+  QobCONFIG_CLEAR = 8,       // clear the window
+  QobCONFIG_STATISTICS = 16  // recompute the children statistics
 };
 
 // Class methods.
@@ -29,17 +29,17 @@ typedef void (*QobManagerDrawProc)(Widget w, XEvent* event, Region region, XRect
 // The inherit markers: class-part initialisation copies the superclass's
 // method into a slot that holds one. prepare_components is not inherited
 // but chained (leave it null when a class prepares nothing).
-#define QobInheritPreferredGeometry ((QobManagerPreferredGeometryProc)_XtInherit)
-#define QobInheritUpdateBoundary ((QobManagerUpdateBoundaryProc)_XtInherit)
-#define QobInheritAcceptChild ((QobManagerChildProc)_XtInherit)
-#define QobInheritInsertChild ((QobManagerChildProc)_XtInherit)
-#define QobInheritDeleteChild ((QobManagerChildProc)_XtInherit)
-#define QobInheritLayoutComponents ((QobManagerLayoutProc)_XtInherit)
-#define QobInheritLayoutChildren ((QobManagerLayoutProc)_XtInherit)
-#define QobInheritDrawBackground ((QobManagerDrawProc)_XtInherit)
-#define QobInheritDrawShadow ((QobManagerDrawProc)_XtInherit)
-#define QobInheritDrawComponents ((QobManagerDrawProc)_XtInherit)
-#define QobInheritBitGravity (-1)
+#define QobManagerInheritPreferredGeometry ((QobManagerPreferredGeometryProc)_XtInherit)
+#define QobManagerInheritUpdateBoundary ((QobManagerUpdateBoundaryProc)_XtInherit)
+#define QobManagerInheritAcceptChild ((QobManagerChildProc)_XtInherit)
+#define QobManagerInheritInsertChild ((QobManagerChildProc)_XtInherit)
+#define QobManagerInheritDeleteChild ((QobManagerChildProc)_XtInherit)
+#define QobManagerInheritLayoutComponents ((QobManagerLayoutProc)_XtInherit)
+#define QobManagerInheritLayoutChildren ((QobManagerLayoutProc)_XtInherit)
+#define QobManagerInheritDrawBackground ((QobManagerDrawProc)_XtInherit)
+#define QobManagerInheritDrawShadow ((QobManagerDrawProc)_XtInherit)
+#define QobManagerInheritDrawComponents ((QobManagerDrawProc)_XtInherit)
+#define QobManagerInheritBitGravity (-1)
 
 struct QobManagerClassPart {
   int bit_gravity;  // window bit gravity set at realize
@@ -65,9 +65,7 @@ struct QobManagerClassRec {
   QobManagerClassPart qob_manager_class;
 };
 
-extern "C" {
 extern QobManagerClassRec qobManagerClassRec;
-}
 
 struct QobManagerPart {
   XtCallbackList resizeCallback;
