@@ -1,0 +1,7 @@
+// The process-wide hooks of the Motif data object.
+#include "ui/CDatabaseHooks.h"
+
+CDatabaseHooks& CDatabaseHooks::Get() {
+  static CDatabaseHooks hooks;
+  return hooks;
+}
