@@ -166,8 +166,8 @@ void QobManagerApply(Widget w, QobManagerApplyProc proc, XtPointer client_data,
                      Boolean only_managed);
 
 // With QobNignoreConfigure set, applies the argument list to every live
-// non-private child (only the managed ones when `only_managed`), then
-// clears the flag. Does not re-lay the manager.
+// child (only the managed ones when `only_managed`), then clears the flag.
+// Does not re-lay the manager.
 void QobManagerSetChildrenValues(Widget w, ArgList args, Cardinal count, Boolean only_managed);
 
 // Statistics over the children: private children are only counted; each
