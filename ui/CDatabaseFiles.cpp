@@ -1,0 +1,60 @@
+// The Motif data object's local-store paths and file tests.
+#include "ui/CDatabase.h"
+
+#include "ui/CFile.h"
+
+namespace {
+constexpr uint16_t kMsgTemporary = 4831;  // ".tmp"
+}  // namespace
+
+KDR_String CDatabase::StorePath(bool temporary, const KDR_String& fileName) {
+  KDR_String path;
+  if (temporary) {
+    path = GetDefaultStoreDirectory();
+    path += fileName;
+    path += KDR_String().LoadString(kMsgTemporary);
+    return path;
+  }
+  path = GetOfflinePath();
+  // A directory typed without its separator still names the directory.
+  if (!path.IsEmpty() && path.GetAt(path.GetLength() - 1) != '/') path += '/';
+  path += fileName;
+  return path;
+}
+
+KDR_String CDatabase::GetParametersFilePath(bool temporary) {
+  return StorePath(temporary, GetParametersFileName());
+}
+
+KDR_String CDatabase::GetTimeZonesFilePath(bool temporary) {
+  return StorePath(temporary, GetTimeZonesFileName());
+}
+
+KDR_String CDatabase::GetDataFilePath(bool temporary) {
+  return StorePath(temporary, GetDataFileName());
+}
+
+KDR_String CDatabase::GetIndexFilePath(bool temporary) {
+  return StorePath(temporary, GetIndexFileName());
+}
+
+KDR_String CDatabase::GetDefaultStoreDirectory() {
+  KDR_String directory;
+  CFile::GetCacheDirectory(directory);
+  return directory;
+}
+
+bool CDatabase::DataFileExists() { return CFile::Exists(GetDataFilePath(false)); }
+bool CDatabase::IndexFileExists() { return CFile::Exists(GetIndexFilePath(false)); }
+bool CDatabase::ParametersFileExists() { return CFile::Exists(GetParametersFilePath(false)); }
+bool CDatabase::TimeZonesFileExists() { return CFile::Exists(GetTimeZonesFilePath(false)); }
+
+uint32_t CDatabase::RemoveFile(const KDR_String& path) {
+  return static_cast<uint32_t>(CFile::RemoveFile(path.GetBuffer()));
+}
+
+bool CDatabase::IsFileReadOnly(const KDR_String& path) { return !CFile(path).IsWritable(); }
+
+bool CDatabase::FileExists(const KDR_String& path) { return CFile::Exists(path); }
+
+bool CDatabase::EnsureDirectory(const KDR_String& path) { return CFile::EnsureDirectory(path); }
