@@ -1,0 +1,146 @@
+// Label, title and text-widget helpers.
+#include "ui/CUtils.h"
+
+#include <Xm/Xm.h>
+#include <Xm/TabStack.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/KDR_StringMotif.h"
+
+namespace {
+
+const uint16_t kEllipsisMessage = 4555;  // "..."
+
+void SetXmString(Widget w, const char* resource, const KDR_String& text) {
+  XmString xms = nullptr;
+  KDR_StringMotif::ToXmString(text, xms);
+  XtVaSetValues(w, resource, xms, nullptr);
+  XmStringFree(xms);
+}
+
+KDR_String NumberText(long number) {
+  char buffer[32];
+  snprintf(buffer, sizeof buffer, "%ld", number);
+  return KDR_String(buffer);
+}
+
+// The width of a text in the widget's font list.
+int TextWidth(XmFontList fonts, const KDR_String& text) {
+  if (text.IsEmpty() || !fonts) return 0;
+  XmString xms = nullptr;
+  KDR_StringMotif::ToXmString(text, xms);
+  int width = XmStringWidth(fonts, xms);
+  XmStringFree(xms);
+  return width;
+}
+
+}  // namespace
+
+void SetLabelString(Widget w, const KDR_String& text) {
+  if (!w) return;
+  SetXmString(w, XmNlabelString, text);
+}
+
+void GetLabelString(Widget w, KDR_String& text) {
+  text = "";
+  if (!w) return;
+  XmString xms = nullptr;
+  XtVaGetValues(w, XmNlabelString, &xms, nullptr);
+  if (!xms) return;
+  KDR_StringMotif::FromXmString(text, xms);
+  XmStringFree(xms);  // the label hands out a copy
+}
+
+void SetLabelStringIfChanged(Widget w, const KDR_String& text) {
+  if (!w) return;
+  KDR_String current;
+  GetLabelString(w, current);
+  if (current.Compare(text) != 0) SetLabelString(w, text);
+}
+
+void SetLabelNumber(Widget w, long number) { SetLabelString(w, NumberText(number)); }
+
+void SetTabLabelString(Widget w, const KDR_String& text) {
+  if (!w) return;
+  SetXmString(w, XmNtabLabelString, text);
+}
+
+void GetLabelNumber(Widget w, long& number) {
+  KDR_String text;
+  GetLabelString(w, text);
+  number = strtol(text.GetBuffer(), nullptr, 10);
+}
+
+bool LabelStringEquals(Widget w, const KDR_String& text) {
+  if (text.IsEmpty()) return false;
+  KDR_String current;
+  GetLabelString(w, current);
+  return current.Compare(text) == 0;
+}
+
+bool LabelNumberEquals(Widget w, long number) { return LabelStringEquals(w, NumberText(number)); }
+
+void SetLabelStringFitted(Widget w, const KDR_String& text, int width) {
+  if (!w) return;
+  KDR_String label(text);
+  label.ReplaceAll("\n", " ");
+  XmFontList fonts = nullptr;
+  XtVaGetValues(w, XmNfontList, &fonts, nullptr);
+  int whole = TextWidth(fonts, label);
+  uint32_t count = label.GetLength();
+  if (count == 0 || whole <= width) {
+    SetLabelString(w, label);
+    return;
+  }
+  int average = whole / static_cast<int>(count);
+  if (average < 1) average = 1;
+  uint32_t n = width > 0 ? static_cast<uint32_t>(width / average) : 0;
+  if (n > count) n = count;
+  while (n > 0 && TextWidth(fonts, label.Left(n)) > width) --n;
+  n = n > 3 ? n - 3 : 0;
+  KDR_String ellipsis;
+  ellipsis.LoadString(kEllipsisMessage);
+  KDR_String fitted = label.Left(n) + ellipsis;
+  while (n > 0 && TextWidth(fonts, fitted) > width) {
+    --n;
+    fitted = label.Left(n) + ellipsis;
+  }
+  SetLabelString(w, fitted);
+}
+
+void SetShellTitle(Widget shell, const KDR_String& text) {
+  if (!shell) return;
+  XtVaSetValues(shell, XmNtitle, text.GetBuffer(), nullptr);
+}
+
+void SetDialogTitle(Widget w, const KDR_String& text) {
+  if (!w) return;
+  SetXmString(w, XmNdialogTitle, text);
+}
+
+void CUtils::GetString(Widget w, char*& text) {
+  text = XmIsTextField(w) ? XmTextFieldGetString(w) : XmTextGetString(w);
+}
+
+void CUtils::GetString(Widget w, KDR_String& text) {
+  char* chars = nullptr;
+  GetString(w, chars);
+  text = chars ? chars : "";
+  XtFree(chars);
+}
+
+void CUtils::SetString(Widget w, const char* text) {
+  if (XmIsTextField(w)) {
+    XmTextFieldSetInsertionPosition(w, 0);
+    XmTextFieldSetString(w, const_cast<char*>(text ? text : ""));
+  } else {
+    XmTextSetInsertionPosition(w, 0);
+    XmTextSetString(w, const_cast<char*>(text ? text : ""));
+  }
+}
+
+void CUtils::SetString(Widget w, const KDR_String& text) { SetString(w, text.GetBuffer()); }
