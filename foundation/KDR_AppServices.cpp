@@ -23,16 +23,18 @@ bool KDR_AppServices::FindFile(const char*, const char*, KDR_String&) {
   return false;
 }
 
-void KDR_AppServices::ReportInternalError(const char* module, int label) {
+bool KDR_AppServices::ReportInternalError(const char* module, int label) {
   KDR_String text;
   text.FormatMessage(1142, module, label);
   fprintf(stderr, "%s\n", text.GetBuffer());
+  return false;
 }
 
-void KDR_AppServices::ReportError(const char* file, int label, uint32_t code) {
+bool KDR_AppServices::ReportError(const char* file, int label, uint32_t code) {
   KDR_String text;
   text.FormatMessage(1177, file, label, static_cast<unsigned long>(code));
   fprintf(stderr, "%s\n", text.GetBuffer());
+  return false;
 }
 
 void KDR_AppServices::Exit(int status) { exit(status); }
@@ -124,10 +126,10 @@ KDR_AppServices& KDR_GetAppServices() {
 
 void KDR_SetAppServices(KDR_AppServices* services) { g_services = services; }
 
-void ReportInternalError(const char* module, int label) {
-  KDR_GetAppServices().ReportInternalError(module, label);
+bool ReportInternalError(const char* module, int label) {
+  return KDR_GetAppServices().ReportInternalError(module, label);
 }
 
-void ReportError(const char* file, int label, uint32_t code) {
-  KDR_GetAppServices().ReportError(file, label, code);
+bool ReportError(const char* file, int label, uint32_t code) {
+  return KDR_GetAppServices().ReportError(file, label, code);
 }

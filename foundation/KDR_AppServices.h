@@ -24,10 +24,16 @@ class KDR_AppServices {
   // top-level shell; true and the file's path when found.
   virtual bool FindFile(const char* name, const char* pathList,
                         KDR_String& found);
-  // An error box with message 1142 filled with module and label.
-  virtual void ReportInternalError(const char* module, int label);
-  // The error box for a service error code (file name, location, code).
-  virtual void ReportError(const char* file, int label, uint32_t code);
+  // An error box with message 1142 filled with module and label, buttons
+  // "OK" and "Ignore": true when the user chose "Ignore" (or closed the
+  // box), false for "OK". The default writes the text and answers false.
+  virtual bool ReportInternalError(const char* module, int label);
+  // The error box for a service error code (file name, location, code),
+  // buttons "OK" and "Retry": true when the user chose "Retry" (or closed
+  // the box), false for "OK". For a lost connection it throws the service
+  // failure instead of returning. The default writes the text and answers
+  // false.
+  virtual bool ReportError(const char* file, int label, uint32_t code);
   // Global clean-up, then the process ends with status.
   [[noreturn]] virtual void Exit(int status);
 
@@ -72,7 +78,8 @@ KDR_AppServices& KDR_GetAppServices();
 void KDR_SetAppServices(KDR_AppServices* services);
 
 // Shorthands through the installed services.
-void ReportInternalError(const char* module, int label);
-void ReportError(const char* file, int label, uint32_t code);
+// Both answer what the installed services answer.
+bool ReportInternalError(const char* module, int label);
+bool ReportError(const char* file, int label, uint32_t code);
 
 #endif

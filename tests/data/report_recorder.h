@@ -23,8 +23,8 @@ class ReportRecorder : public KDR_AppServices {
  public:
   ReportRecorder();
   ~ReportRecorder() override;
-  void ReportInternalError(const char* module, int label) override;
-  void ReportError(const char* file, int label, uint32_t code) override;
+  bool ReportInternalError(const char* module, int label) override;
+  bool ReportError(const char* file, int label, uint32_t code) override;
   void BusyBegin() override { ++busyOn; }
   void BusyEnd() override { ++busyOff; }
   void BusyPoll() override {}

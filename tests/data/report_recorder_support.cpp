@@ -8,19 +8,21 @@
 ReportRecorder::ReportRecorder() { KDR_SetAppServices(this); }
 ReportRecorder::~ReportRecorder() { KDR_SetAppServices(nullptr); }
 
-void ReportRecorder::ReportInternalError(const char* module, int label) {
+bool ReportRecorder::ReportInternalError(const char* module, int label) {
   char text[256];
   std::snprintf(text, sizeof text, "Module: <%s>, Label: %d", module, label);
   reports.push_back({module, label, 0, text, true});
+  return false;
 }
 
-void ReportRecorder::ReportError(const char* file, int label, uint32_t code) {
+bool ReportRecorder::ReportError(const char* file, int label, uint32_t code) {
   char text[256];
   std::snprintf(text, sizeof text, "Module: <%s>, Label: %d, Service error #(0x%lx)", file, label,
                 static_cast<unsigned long>(code));
   reports.push_back({file, label, code, text, false});
   if (code != 0x11405 && IsConnectionLostError(code))
     KDR_Except::ServiceException("KDR_ExceptMotif", 0, code);
+  return false;
 }
 
 bool ReportRecorder::HasInternal(const std::string& file, int label) const {

@@ -13,9 +13,10 @@ namespace {
 
 struct Reports : KDR_AppServices {
   std::vector<std::pair<int, uint32_t>> seen;
-  void ReportError(const char* file, int label, uint32_t code) override {
+  bool ReportError(const char* file, int label, uint32_t code) override {
     EXPECT_STREQ("KDR_HashList", file);
     seen.push_back({label, code});
+    return false;
   }
 };
 

@@ -30,16 +30,18 @@ void RecordingServices::ShowError(const KDR_String& message,
   alerts.push_back(std::string(title.GetBuffer()) + "|" + message.GetBuffer());
 }
 
-void RecordingServices::ReportError(const char* file, int label,
+bool RecordingServices::ReportError(const char* file, int label,
                                     uint32_t code) {
   char text[128];
   snprintf(text, sizeof text, "report|%s %d 0x%x", file, label, code);
   alerts.push_back(text);
+  return false;
 }
 
-void RecordingServices::ReportInternalError(const char* module, int label) {
+bool RecordingServices::ReportInternalError(const char* module, int label) {
   alerts.push_back(std::string("internal|") + module + " " +
                    std::to_string(label));
+  return false;
 }
 
 void RecordingServices::BusyBegin() { ++busyDepth; }

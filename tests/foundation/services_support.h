@@ -23,8 +23,8 @@ class RecordingServices : public KDR_AppServices {
   int AskQuestion(const KDR_String& message, uint16_t titleId,
                   uint32_t defaultButton, bool withCancel) override;
   void ShowError(const KDR_String& message, uint16_t titleId) override;
-  void ReportError(const char* file, int label, uint32_t code) override;
-  void ReportInternalError(const char* module, int label) override;
+  bool ReportError(const char* file, int label, uint32_t code) override;
+  bool ReportInternalError(const char* module, int label) override;
   void BusyBegin() override;
   void BusyPoll() override;
   void BusyEnd() override;

@@ -27,9 +27,10 @@ struct TestServices : KDR_AppServices {
     found = path.c_str();
     return true;
   }
-  void ReportInternalError(const char* module, int label) override {
+  bool ReportInternalError(const char* module, int label) override {
     reportedModule = module;
     reportedLabel = label;
+    return false;
   }
 };
 
