@@ -3,11 +3,96 @@
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 
+#include <cstddef>
+#include <cstdio>
+
 #include "foundation/CMotifProfile.h"
+#include "foundation/KDR_AppServices.h"
+#include "ui/CMotifAppServices.h"
+
+namespace {
+
+#define QV_PREF_OFFSET(field) offsetof(CApplication::Preferences, field)
+#define QV_PREF_TRANSLATIONS(name, index)                                    \
+  {const_cast<char*>(name), const_cast<char*>("Translations"),               \
+   const_cast<char*>(XtRTranslationTable), sizeof(XtTranslations),           \
+   static_cast<Cardinal>(QV_PREF_OFFSET(translations) +                      \
+                         (index) * sizeof(XtTranslations)),                  \
+   const_cast<char*>(XtRImmediate), nullptr}
+
+XtResource g_preferenceResources[] = {
+    {const_cast<char*>("useQuorvaneGUI"), const_cast<char*>("UseQuorvaneGUI"),
+     const_cast<char*>(XtRBoolean), sizeof(Boolean),
+     QV_PREF_OFFSET(useQuorvaneGUI), const_cast<char*>(XtRImmediate),
+     reinterpret_cast<XtPointer>(False)},
+    {const_cast<char*>("lowBandwidth"), const_cast<char*>("LowBandwidth"),
+     const_cast<char*>(XtRBoolean), sizeof(Boolean),
+     QV_PREF_OFFSET(lowBandwidth), const_cast<char*>(XtRImmediate),
+     reinterpret_cast<XtPointer>(False)},
+    {const_cast<char*>("useSmallIcons"), const_cast<char*>("UseSmallIcons"),
+     const_cast<char*>(XtRBoolean), sizeof(Boolean),
+     QV_PREF_OFFSET(useSmallIcons), const_cast<char*>(XtRImmediate),
+     reinterpret_cast<XtPointer>(False)},
+    {const_cast<char*>("useDoubleBuffering"),
+     const_cast<char*>("UseDoubleBuffering"), const_cast<char*>(XtRBoolean),
+     sizeof(Boolean), QV_PREF_OFFSET(useDoubleBuffering),
+     const_cast<char*>(XtRImmediate), reinterpret_cast<XtPointer>(False)},
+    {const_cast<char*>("useExternalStringsFile"),
+     const_cast<char*>("UseExternalStringsFile"),
+     const_cast<char*>(XtRBoolean), sizeof(Boolean),
+     QV_PREF_OFFSET(useExternalStringsFile), const_cast<char*>(XtRImmediate),
+     reinterpret_cast<XtPointer>(False)},
+    {const_cast<char*>("debugPreferences"),
+     const_cast<char*>("DebugPreferences"), const_cast<char*>(XtRBoolean),
+     sizeof(Boolean), QV_PREF_OFFSET(debugPreferences),
+     const_cast<char*>(XtRImmediate), reinterpret_cast<XtPointer>(False)},
+    {const_cast<char*>("smallIconButtonSize"),
+     const_cast<char*>("SmallIconButtonSize"), const_cast<char*>(XtRInt),
+     sizeof(int), QV_PREF_OFFSET(smallIconButtonSize),
+     const_cast<char*>(XtRString), const_cast<char*>("26")},
+    {const_cast<char*>("largeIconButtonSize"),
+     const_cast<char*>("LargeIconButtonSize"), const_cast<char*>(XtRInt),
+     sizeof(int), QV_PREF_OFFSET(largeIconButtonSize),
+     const_cast<char*>(XtRString), const_cast<char*>("42")},
+    QV_PREF_TRANSLATIONS("agendaViewTranslations", 0),
+    QV_PREF_TRANSLATIONS("agendaViewInlineEditingTranslations", 1),
+    QV_PREF_TRANSLATIONS("globalTranslations", 2),
+    QV_PREF_TRANSLATIONS("globalTextFieldTranslations", 3),
+    QV_PREF_TRANSLATIONS("intrayViewTranslations", 4),
+    QV_PREF_TRANSLATIONS("monthViewTranslations", 5),
+    QV_PREF_TRANSLATIONS("noteViewTranslations", 6),
+    QV_PREF_TRANSLATIONS("singleLineEditingTranslations", 7),
+    QV_PREF_TRANSLATIONS("taskViewTranslations", 8),
+    QV_PREF_TRANSLATIONS("winEventInstanceListTranslations", 9),
+    QV_PREF_TRANSLATIONS("addrBookViewTranslations", 10),
+    QV_PREF_TRANSLATIONS("clipboardTextTranslations", 11),
+};
+
+#undef QV_PREF_TRANSLATIONS
+#undef QV_PREF_OFFSET
+
+const char kPreferences[] = "preferences";
+
+}  // namespace
 
 CApplication::CApplication(Widget topLevel, XtAppContext appContext, int,
                            char**)
     : m_topLevel(topLevel), m_appContext(appContext) {
+  XtGetSubresources(m_topLevel, &m_prefs, kPreferences, kPreferences,
+                    g_preferenceResources,
+                    XtNumber(g_preferenceResources), nullptr, 0);
+  if (m_prefs.debugPreferences) {
+    printf("useQuorvaneGUI = %d\nlowBandwidth = %d\nuseSmallIcons = %d\n"
+           "useDoubleBuffering = %d\nuseExternalStringsFile = %d\n"
+           "smallIconButtonSize = %d\nlargeIconButtonSize = %d\n",
+           m_prefs.useQuorvaneGUI, m_prefs.lowBandwidth,
+           m_prefs.useSmallIcons, m_prefs.useDoubleBuffering,
+           m_prefs.useExternalStringsFile, m_prefs.smallIconButtonSize,
+           m_prefs.largeIconButtonSize);
+  }
+  m_prefs.useQuorvaneGUI = True;
+  m_services = new CMotifAppServices();
+  KDR_SetAppServices(m_services);
   CreateTables();
 }
 
@@ -16,6 +101,9 @@ CApplication::~CApplication() {
   m_profile = nullptr;
   DeleteTables();
   DestroyInvisibleShell();
+  if (&KDR_GetAppServices() == m_services) KDR_SetAppServices(nullptr);
+  delete m_services;
+  m_services = nullptr;
 }
 
 CApplication* CApplication::GetApplication() {
@@ -28,13 +116,25 @@ const char* CApplication::GetProfileFileName() {
   return m_profile != nullptr ? m_profile->GetFileName() : "";
 }
 
-XtTranslations CApplication::GetGlobalTranslations() { return nullptr; }
-XtTranslations CApplication::GetGlobalTextFieldTranslations() {
-  return nullptr;
+XtTranslations CApplication::GetGlobalTranslations() {
+  return m_prefs.translations[kGlobalTranslations];
 }
-bool CApplication::IsLowBandwidth() { return false; }
-bool CApplication::UseQuorvaneGUI() { return true; }
-Dimension CApplication::GetSmallIconButtonSize() { return 26; }
+
+XtTranslations CApplication::GetGlobalTextFieldTranslations() {
+  return m_prefs.translations[kGlobalTextFieldTranslations];
+}
+
+bool CApplication::IsLowBandwidth() { return m_prefs.lowBandwidth != 0; }
+
+bool CApplication::UseQuorvaneGUI() { return m_prefs.useQuorvaneGUI != 0; }
+
+Dimension CApplication::GetSmallIconButtonSize() {
+  return static_cast<Dimension>(m_prefs.smallIconButtonSize);
+}
+
+// The session's periodic work (refresh time-out, clock, reminder and
+// new-entries frames, the long timer) belongs to the session layer, which
+// is not part of this application object yet: nothing to stop.
 void CApplication::StopSessionServices() {}
 
 void CApplication::CreateInvisibleShell() {
@@ -49,6 +149,11 @@ void CApplication::DestroyInvisibleShell() {
   if (m_invisibleShell == nullptr) return;
   XtDestroyWidget(m_invisibleShell);
   m_invisibleShell = nullptr;
+}
+
+void CApplication::CreateProfile() {
+  SetProfile(CMotifProfile::CreateUserProfile());
+  if (m_profile != nullptr) m_profile->CheckFile();
 }
 
 void CApplication::SetProfile(CMotifProfile* profile) {

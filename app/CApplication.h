@@ -13,6 +13,7 @@
 #include "ui/CApplicationBase.h"
 
 class CMotifAppServices;
+class CMotifProfile;
 
 class CApplication : public CApplicationBase {
  public:
@@ -43,8 +44,52 @@ class CApplication : public CApplicationBase {
   void CreateInvisibleShell();
   void DestroyInvisibleShell();
 
+  // Creates the user's profile over its usual path and checks its file
+  // (see CMotifProfile::CheckFile).
+  void CreateProfile();
   // Takes ownership of the user's profile (the previous one is deleted).
   void SetProfile(CMotifProfile* profile);
+
+  // The other "preferences" sub-resources.
+  bool UseSmallIcons() const { return m_prefs.useSmallIcons != 0; }
+  bool UseDoubleBuffering() const { return m_prefs.useDoubleBuffering != 0; }
+  bool UseExternalStringsFile() const {
+    return m_prefs.useExternalStringsFile != 0;
+  }
+  int GetLargeIconButtonSize() const { return m_prefs.largeIconButtonSize; }
+  // The translation tables of the "preferences" sub-resources, in this
+  // order (null when the resource is not set).
+  enum TranslationIndex {
+    kAgendaViewTranslations,
+    kAgendaViewInlineEditingTranslations,
+    kGlobalTranslations,
+    kGlobalTextFieldTranslations,
+    kIntrayViewTranslations,
+    kMonthViewTranslations,
+    kNoteViewTranslations,
+    kSingleLineEditingTranslations,
+    kTaskViewTranslations,
+    kWinEventInstanceListTranslations,
+    kAddrBookViewTranslations,
+    kClipboardTextTranslations,
+    kTranslationCount
+  };
+  XtTranslations GetTranslations(TranslationIndex index) const {
+    return m_prefs.translations[index];
+  }
+
+  // The "preferences" sub-resources as read by the constructor.
+  struct Preferences {
+    Boolean useQuorvaneGUI;
+    Boolean lowBandwidth;
+    Boolean useSmallIcons;
+    Boolean useDoubleBuffering;
+    Boolean useExternalStringsFile;
+    Boolean debugPreferences;
+    int smallIconButtonSize;
+    int largeIconButtonSize;
+    XtTranslations translations[kTranslationCount];
+  };
 
  private:
   // Fill and free the three tables, in the order colours, icons, fonts
@@ -60,6 +105,7 @@ class CApplication : public CApplicationBase {
   CFontTable* m_fontTable = nullptr;
   CIconTable* m_iconTable = nullptr;
   CMotifAppServices* m_services = nullptr;
+  Preferences m_prefs{};
 };
 
 #endif
