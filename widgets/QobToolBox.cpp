@@ -648,7 +648,15 @@ Boolean ConstraintSetValues(Widget current, Widget request, Widget new_w, ArgLis
       QobArgWarning(w, "XmNpositionIndex out of range for %s", XtName(new_w));
     }
   }
-  return _QobConstraintChainSetValues(current, request, new_w, qobToolBoxWidgetClass);
+  const Boolean redisplay =
+      _QobConstraintChainSetValues(current, request, new_w, qobToolBoxWidgetClass);
+  // The layout has placed the item already; the toolkit compares the item
+  // with this copy and would otherwise ask for the old place back.
+  current->core.x = new_w->core.x;
+  current->core.y = new_w->core.y;
+  current->core.width = new_w->core.width;
+  current->core.height = new_w->core.height;
+  return redisplay;
 }
 
 // ---- Form layout support ----
