@@ -91,6 +91,21 @@ TEST_F(LabelTest, InsensitiveLabelIsDrawnEtched) {
   EXPECT_EQ(PixelsOf(w, blue_), glyphs);
 }
 
+TEST_F(LabelTest, EtchedLabelInTheDefaultColours) {
+  Widget w = QobCreateLabel(shell(), "Insensitive caption", nullptr, 0);
+  XtManageChild(w);
+  XtSetSensitive(w, False);
+  ASSERT_TRUE(qv::ShowAndWait(w));
+  qv::ProcessPending();
+  Pixel top = 0, bottom = 0;
+  XtVaGetValues(w, XmNtopShadowColor, &top, XmNbottomShadowColor, &bottom, nullptr);
+  // The text shows in both shadow colours and nowhere in the foreground.
+  EXPECT_FALSE(PixelsOf(w, top).empty());
+  EXPECT_FALSE(PixelsOf(w, bottom).empty());
+  EXPECT_TRUE(PixelsOf(w, reinterpret_cast<QobLabelWidget>(w)->primitive.foreground).empty());
+  EXPECT_FALSE(qv::SaveScreenshot(XtWindow(shell()), "label_etched_default_colours").empty());
+}
+
 int truncations = 0;
 Dimension truncation_width = 0;
 
