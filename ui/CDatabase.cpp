@@ -105,12 +105,10 @@ int CDatabase::RunOfflineFileAlert(KDR_String& directory, const KDR_String& mess
 }
 
 void CDatabase::StoreOfflinePrefs(const KDR_String& offlinePath) {
+  KDR_String directory = WithSeparator(offlinePath);
+  KDR_Database::StoreOfflinePrefs(directory);
   auto& hook = CDatabaseHooks::Get().storeOfflinePrefs;
-  if (!hook) {
-    KDR_Database::StoreOfflinePrefs(offlinePath);
-    return;
-  }
-  hook(*this, offlinePath);
+  if (hook) hook(*this, directory);
 }
 
 KDR_Event_Editor* CDatabase::CreateEventEditor() {

@@ -83,7 +83,11 @@ class CDatabase : public KDR_Database {
   bool RunReSignIn(bool argument) override;
   void ShowUsers(KDR_ItemSet& items, uint16_t titleId, uint16_t textId) override;
   int RunOfflineFileAlert(KDR_String& directory, const KDR_String& message, int mode) override;
+  // The store directory, given its "/" when it lacks one, becomes the
+  // process-wide setting.
   void StoreOfflinePrefs(const KDR_String& offlinePath) override;
+  // The base's store in the directory, given its "/" when it lacks one.
+  void CreateLocalStore(const KDR_String& directory) override;
   KDR_StoreProgress GetProgressCallback() override;
   // Hides, deletes and forgets the progress popup when one is shown.
   void HideProgress() override;
@@ -103,6 +107,8 @@ class CDatabase : public KDR_Database {
   static uint16_t ProgressPercent(uint32_t total, uint32_t done);
   // The popup being shown, or null.
   static CProgressPopup* GetProgressPopup();
+  // A non-empty directory with a final "/".
+  static KDR_String WithSeparator(const KDR_String& directory);
 
  private:
   KDR_String StorePath(bool temporary, const KDR_String& fileName);

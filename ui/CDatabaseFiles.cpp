@@ -15,11 +15,20 @@ KDR_String CDatabase::StorePath(bool temporary, const KDR_String& fileName) {
     path += KDR_String().LoadString(kMsgTemporary);
     return path;
   }
-  path = GetOfflinePath();
-  // A directory typed without its separator still names the directory.
-  if (!path.IsEmpty() && path.GetAt(path.GetLength() - 1) != '/') path += '/';
+  path = WithSeparator(GetOfflinePath());
   path += fileName;
   return path;
+}
+
+// A directory typed without its separator still names the directory.
+KDR_String CDatabase::WithSeparator(const KDR_String& directory) {
+  KDR_String path = directory;
+  if (!path.IsEmpty() && path.GetAt(path.GetLength() - 1) != '/') path += '/';
+  return path;
+}
+
+void CDatabase::CreateLocalStore(const KDR_String& directory) {
+  KDR_Database::CreateLocalStore(WithSeparator(directory));
 }
 
 KDR_String CDatabase::GetParametersFilePath(bool temporary) {

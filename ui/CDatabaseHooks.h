@@ -60,8 +60,8 @@ class CDatabaseHooks {
   // (written into `directory`).
   std::function<int(Widget parent, KDR_String& directory, const KDR_String& message, int mode)>
       runOfflineFileAlert;
-  // Makes the store directory the process-wide setting and writes it to
-  // the profile.
+  // Makes the store directory (which the data object keeps already) the
+  // process-wide off-line setting and writes it to the profile.
   std::function<void(KDR_Database& database, const KDR_String& offlinePath)> storeOfflinePrefs;
   // A new Motif event-editor model that the caller owns.
   std::function<KDR_Event_Editor*()> createEventEditor;
