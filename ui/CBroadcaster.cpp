@@ -43,6 +43,10 @@ void CBroadcaster::RemoveListener(CListener* listener) {
     if (m_listeners[i - 1] == listener) {
       m_listeners.RemoveAt(i - 1);
       found = true;
+      // A listener not yet told leaves the walks under way: the entries
+      // above it, already told, move down into the visited range.
+      for (Walk* w = m_walks; w != nullptr; w = w->outer)
+        if (i - 1 < w->untold) --w->untold;
     }
   }
   if (found) listener->RemoveBroadcaster(this);
@@ -50,12 +54,12 @@ void CBroadcaster::RemoveListener(CListener* listener) {
 
 void CBroadcaster::BroadcastMessage(uint32_t message, uintptr_t param) {
   if (!m_broadcasting) return;
-  Walk walk{false, m_walks};
+  Walk walk{false, m_walks, m_listeners.GetSize()};
   m_walks = &walk;
-  for (uint32_t p = m_listeners.GetSize(); p > 0; --p) {
-    // The list may have shrunk while the previous listener was told.
-    if (p - 1 >= m_listeners.GetSize()) continue;
-    CListener* listener = m_listeners[p - 1];
+  while (walk.untold > 0) {
+    uint32_t p = --walk.untold;
+    if (p >= m_listeners.GetSize()) continue;  // never past the current end
+    CListener* listener = m_listeners[p];
     if (listener->IsListening()) listener->ListenToMessage(message, param);
     if (walk.destroyed) return;  // this object is gone
   }

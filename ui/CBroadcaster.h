@@ -9,8 +9,11 @@
 // A broadcast reads the list afresh at each step, from the end to the front,
 // and never reads a position at or beyond the list's current size: listeners
 // may remove or delete themselves, add listeners, or broadcast again from
-// inside ListenToMessage. A broadcaster destroyed inside one of its own
-// broadcasts ends that walk safely (nothing of it is read afterwards).
+// inside ListenToMessage. Listeners added during a broadcast do not get it;
+// listeners removed during it that were not told yet are not told, and
+// removals never make the walk tell a listener twice. A broadcaster
+// destroyed inside one of its own broadcasts ends that walk safely (nothing
+// of it is read afterwards).
 #ifndef QV_UI_CBROADCASTER_H
 #define QV_UI_CBROADCASTER_H
 
@@ -54,6 +57,7 @@ class CBroadcaster {
   struct Walk {
     bool destroyed;
     Walk* outer;
+    uint32_t untold;  // positions 0 .. untold-1 are still to be visited
   };
   Walk* m_walks = nullptr;
 };

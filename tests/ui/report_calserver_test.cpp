@@ -1,0 +1,146 @@
+// End to end: failures of data-layer calls against a real calserver reach
+// the user as alerts through the application's installed services.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <memory>
+#include <string>
+
+#include "data/KDR_Database.h"
+#include "data/KDR_Event.h"
+#include "data/KDR_EventParts.h"
+#include "data/KDR_LocalOrRemote.h"
+#include "foundation/CMotifProfile.h"
+#include "foundation/KDR_Except.h"
+#include "tests/lib/api/calserver_launcher.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/KDR_ErrorMotif.h"
+#include "lib/api/api_connect.h"
+#include "lib/api/api_signon.h"
+
+namespace {
+
+// The data-access object with its dialogs answered plainly: these tests
+// look only at the reports.
+class PlainDatabase : public KDR_Database {
+ public:
+  explicit PlainDatabase(KDR_Profile* profile)
+      : KDR_Database("Quorvane Calendar test", "Linux x86_64", profile) {}
+  bool GetDefaultPageForward() override { return false; }
+  bool GetDefaultPageBackward() override { return false; }
+  bool AskConflicts(const VELAPI_xInstanceId&, BK_LIST, uint32_t, uint32_t) override {
+    return false;
+  }
+  bool RunChangePassword(uint32_t) override { return false; }
+  bool ChooseNode(const KDR_String&, BK_LIST, uint16_t&) override { return false; }
+  void ShowDataError(int) override {}
+  bool AskYesNo(uint16_t) override { return false; }
+  void ShowWarningText(const KDR_String&) override {}
+  void ShowWarning(uint16_t) override {}
+  void ShowUsers(KDR_ItemSet&, uint16_t, uint16_t) override {}
+};
+
+// A handle of one event instance, as the agenda cache would hold it.
+KDR_Event* NewHandle(const VELAPI_xInstanceId& id) {
+  VELAPI_EventInstance instance = {};
+  instance.xInstanceId = id;
+  auto* attendance = new KDR_AttendancePart(VELAPI_EventAttendance{}, nullptr);
+  auto* handle = new KDR_Event(new KDR_EventPart(VELAPI_Event{}),
+                               new KDR_InstancePart(instance), attendance);
+  attendance->m_event = handle;
+  handle->AddRef(KDR_HOLDER_CACHE);
+  return handle;
+}
+
+class ReportAgainstServer : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ResetConnectionLossForTesting();
+  }
+  void TearDown() override {
+    if (db_ != nullptr) {
+      try {
+        db_->Disconnect();
+      } catch (int) {
+      }
+    }
+    db_.reset();
+    profile_.reset();
+    server_.reset();
+    LocalOrRemote_SetWait(2);
+    ResetConnectionLossForTesting();
+    UiTest::TearDown();
+  }
+  void StartAndSignOn(std::vector<std::string> extra) {
+    server_.reset(new CalServer(extra));
+    ASSERT_TRUE(server_->Start());
+    profile_.reset(new CMotifProfile(KDR_String(server_->Profile().c_str())));
+    db_.reset(new PlainDatabase(profile_.get()));
+    db_->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
+    VELAPI_xItemId maren = {300, 1};
+    db_->SchedBaseOpenForItem(maren, KDR_String("maren-sample"));
+  }
+  // Marks node 2 reachable, as the administrator.
+  void MarkNodeConnected(uint16_t node) {
+    BA_PTR admin = nullptr;
+    ASSERT_EQ(ConnectToService(&admin, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    ASSERT_EQ(BaseOpen(admin, 1, &base), 0u);
+    VELAPI_xItemId adminId = {1, 1};
+    ASSERT_EQ(SchedBaseOpenForItem(admin, &adminId, "admin-sample", 1), 0u);
+    VELAPI_Node record;
+    ASSERT_EQ(NodeGetById(admin, 0, node, &record), 0u);
+    record.node_type = 2;
+    ASSERT_EQ(NodeUpdate(admin, 0, &record), 0u);
+    DisconnectFromSerice(&admin);
+  }
+
+  std::unique_ptr<CalServer> server_;
+  std::unique_ptr<CMotifProfile> profile_;
+  std::unique_ptr<PlainDatabase> db_;
+};
+
+TEST_F(ReportAgainstServer, ABusyRemoteNodeShowsTheBusyMessage) {
+  StartAndSignOn({"--busy", "1000"});
+  MarkNodeConnected(2);
+  LocalOrRemote_SetWait(0);
+  KDR_Event* remote = NewHandle({{4, 2}, 1});
+  AlertWatcher watcher(shell());
+  watcher.Then({AlertAnswer::kActivate, 1, "", "ui_report_busy"});
+  EXPECT_EQ(remote->ReadAttendances(nullptr), nullptr);
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].message, "The connection to this remote person is busy. Try again.");
+  EXPECT_EQ(watcher.seen[0].title, "Unexpected Service Error");
+  EXPECT_EQ(watcher.seen[0].buttons, (std::vector<std::string>{"OK", "Retry"}));
+  remote->Release(KDR_HOLDER_CACHE);  // frees handle and parts
+}
+
+TEST_F(ReportAgainstServer, AConnectionLostToAKilledServerIsShownOnce) {
+  StartAndSignOn({});
+  ASSERT_GT(server_->pid(), 0);
+  kill(server_->pid(), SIGKILL);
+  server_->Stop();
+  KDR_Event* local = NewHandle({{1, 1}, 1});
+  AlertWatcher watcher(shell());
+  watcher.ThenPress(1).ThenPress(1);
+  for (int i = 0; i < 2; ++i) {
+    uint32_t thrown = 0;
+    try {
+      local->ReadAttendances(nullptr);
+    } catch (int kind) {
+      EXPECT_EQ(kind, KDR_EXCEPT_SERVICE);
+      thrown = KDR_Except::s_code;
+    }
+    EXPECT_NE(thrown, 0u) << "call " << i;
+  }
+  qv::ProcessPending();
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].message,
+            "The connection to the server has been lost. \nThis session will be terminated!");
+  EXPECT_EQ(application()->stops, 1);
+  local->Release(KDR_HOLDER_CACHE);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The interval timer on the application's context.
+#include <gtest/gtest.h>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/CTimer.h"
+
+namespace {
+
+int g_fired = 0;
+void Count(CTimer*) { ++g_fired; }
+
+// A timer whose interval is set in milliseconds, so tests need not wait
+// minutes.
+class ShortTimer : public CTimer {
+ public:
+  ShortTimer(uint32_t ms, Callback callback) : CTimer(0, callback) { SetIntervalMs(ms); }
+};
+
+class Timer : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    g_fired = 0;
+  }
+};
+
+TEST_F(Timer, IntervalIsMinutesTimesSixtyThousand) {
+  EXPECT_EQ(CTimer(2, Count).GetInterval(), 120000u);
+  EXPECT_EQ(CTimer(65535, Count).GetInterval(), 65535u * 60000u);
+}
+
+TEST_F(Timer, ANeverStartedTimerStaysStoppedOnRestart) {
+  CTimer timer(0, Count);
+  EXPECT_FALSE(timer.RestartIfRunning());
+  EXPECT_FALSE(timer.IsRunning());
+  qv::WaitUntil([] { return g_fired > 0; }, 300);
+  EXPECT_EQ(g_fired, 0);
+}
+
+TEST_F(Timer, ZeroMinutesFiresAtTheNextPassOnceAndForgetsItsId) {
+  CTimer timer(0, Count);
+  ASSERT_TRUE(timer.Start());
+  EXPECT_TRUE(timer.IsRunning());
+  ASSERT_TRUE(qv::WaitUntil([] { return g_fired > 0; }, 2000));
+  // The expired id is dropped before the callback: the timer is stopped,
+  // Stop and RestartIfRunning find nothing to hand back to the toolkit.
+  EXPECT_FALSE(timer.IsRunning());
+  EXPECT_FALSE(timer.Stop());
+  EXPECT_FALSE(timer.RestartIfRunning());
+  qv::WaitUntil([] { return g_fired > 1; }, 300);
+  EXPECT_EQ(g_fired, 1);
+}
+
+TEST_F(Timer, StartOnARunningTimerRestartsTheWholeInterval) {
+  ShortTimer timer(400, Count);
+  ASSERT_TRUE(timer.Start());
+  qv::WaitUntil([] { return false; }, 250);
+  ASSERT_TRUE(timer.Start());  // 250 ms in: the interval begins again
+  qv::WaitUntil([] { return g_fired > 0; }, 300);
+  EXPECT_EQ(g_fired, 0) << "fired at the first interval's end";
+  EXPECT_TRUE(qv::WaitUntil([] { return g_fired > 0; }, 2000));
+}
+
+TEST_F(Timer, StopAndDestructionCancelThePendingTimeOut) {
+  {
+    ShortTimer running(50, Count);
+    ASSERT_TRUE(running.Start());
+  }
+  ShortTimer stopped(50, Count);
+  ASSERT_TRUE(stopped.Start());
+  EXPECT_TRUE(stopped.Stop());
+  EXPECT_FALSE(stopped.Stop());
+  qv::WaitUntil([] { return g_fired > 0; }, 300);
+  EXPECT_EQ(g_fired, 0);
+}
+
+// A periodic user restarts the timer from its callback.
+TEST_F(Timer, ACallbackMayStartItsTimerAgain) {
+  static ShortTimer* periodic = nullptr;
+  ShortTimer timer(20, [](CTimer* t) {
+    ++g_fired;
+    if (g_fired < 3) {
+      EXPECT_TRUE(t->Start());
+    }
+  });
+  periodic = &timer;
+  ASSERT_TRUE(periodic->Start());
+  EXPECT_TRUE(qv::WaitUntil([] { return g_fired == 3; }, 3000));
+  EXPECT_FALSE(timer.IsRunning());
+}
+
+}  // namespace
