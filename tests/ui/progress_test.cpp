@@ -12,6 +12,7 @@
 #include <Xm/Xm.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "data/KDR_Upload.h"
@@ -313,6 +314,37 @@ TEST_F(ProgressTest, DualWindowAsksBeforeItStopsItsOwner) {
   EXPECT_TRUE(upload.IsCancelled());
   EXPECT_TRUE(uidata::IsShown(window.GetForm()));
   window.Hide();
+  EXPECT_EQ(CWindowCore::GetModalLoopCount(), 0);
+}
+
+// A window run modally with no owner: the window manager's close asks,
+// and Yes ends its loop (there is no owner to stop).
+TEST_F(ProgressTest, DualWindowWithoutOwnerEndsItsLoopOnYes) {
+  struct Closer {
+    XtIntervalId id = 0;
+    bool sent = false;
+    static void Tick(XtPointer p, XtIntervalId*) {
+      Closer* c = static_cast<Closer*>(p);
+      c->id = 0;
+      Widget form = nullptr;
+      if (CApplication* app = CApplication::GetApplication())
+        form = XtNameToWidget(app->GetTopLevel(), "*CDualProgressWindow.CDualProgressWindow");
+      if (!c->sent && form != nullptr && uidata::IsShown(form)) {
+        uidata::SendDeleteWindow(XtParent(form));
+        c->sent = true;
+        return;
+      }
+      c->id = XtAppAddTimeOut(qv::TestAppContext(), 20, Tick, p);
+    }
+  } closer;
+  closer.id = XtAppAddTimeOut(app(), 20, Closer::Tick, &closer);
+  AlertAnswerer answerer({1});
+  std::unique_ptr<CDualProgressWindow> window(CDualProgressWindow::Run(shell(), 22396, nullptr));
+  if (closer.id != 0) XtRemoveTimeOut(closer.id);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(closer.sent);
+  EXPECT_EQ(answerer.seen.size(), 1u);
+  EXPECT_EQ(window->GetResult(), 3);
   EXPECT_EQ(CWindowCore::GetModalLoopCount(), 0);
 }
 
