@@ -14,9 +14,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/KDR_Upload.h"
 #include "platform/grid/XmLProgress.h"
+#include "ui/CColorTable.h"
 #include "ui/CDualProgressWindow.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CProgressPopup.h"
@@ -64,6 +66,79 @@ std::string Title(Widget shell) {
 
 CProgressDialog* NewDialog() {
   return dynamic_cast<CProgressDialog*>(KDR_ProgressDlog::CreateProgressDialog());
+}
+
+// The portable side alone: the order in which Setup and Refresh reach the
+// virtual setters (a dialog shows each value as it comes), message ids
+// loaded through the text setters, and the cancel flag.
+class RecordingProgress : public KDR_ProgressDlog {
+ public:
+  using KDR_ProgressDlog::SetCaption;
+  using KDR_ProgressDlog::SetQuestion;
+  using KDR_ProgressDlog::SetTitle;
+  void SetStepCallback(KDR_ProgressStep step, uintptr_t argument) override {
+    calls.push_back("step");
+    KDR_ProgressDlog::SetStepCallback(step, argument);
+  }
+  void SetTotal(uint32_t total) override {
+    calls.push_back("total " + std::to_string(total));
+    KDR_ProgressDlog::SetTotal(total);
+  }
+  void SetPosition(uint32_t position) override {
+    calls.push_back("position " + std::to_string(position));
+    KDR_ProgressDlog::SetPosition(position);
+  }
+  void SetTitle(const KDR_String& text) override {
+    calls.push_back(std::string("title ") + text.GetBuffer());
+    KDR_ProgressDlog::SetTitle(text);
+  }
+  void SetCaption(const KDR_String& text) override {
+    calls.push_back(std::string("caption ") + text.GetBuffer());
+    KDR_ProgressDlog::SetCaption(text);
+  }
+  void SetQuestion(const KDR_String& text) override {
+    calls.push_back(std::string("question ") + text.GetBuffer());
+    KDR_ProgressDlog::SetQuestion(text);
+  }
+  bool ConfirmCancel() override { return confirm; }
+  std::vector<std::string> calls;
+  bool confirm = false;
+};
+
+TEST(ProgressLogic, SetupRefreshAndCancelFlag) {
+  RecordingProgress progress;
+  EXPECT_EQ(progress.GetTotal(), 0u);
+  EXPECT_EQ(progress.GetStepCallback(), nullptr);
+  EXPECT_EQ(progress.DoStep(), 0);
+  Job job;
+  job.length = 2;
+  progress.Setup(JobStep, reinterpret_cast<uintptr_t>(&job), KDR_String("Export"),
+                 KDR_String("Writing"), KDR_String("Stop?"), 40, 5);
+  EXPECT_EQ(progress.calls, (std::vector<std::string>{"step", "title Export", "caption Writing",
+                                                      "question Stop?", "total 40",
+                                                      "position 5"}));
+  progress.calls.clear();
+  progress.Refresh();
+  EXPECT_EQ(progress.calls, (std::vector<std::string>{"title Export", "caption Writing",
+                                                      "total 40", "position 5"}));
+  progress.calls.clear();
+  progress.SetTitle(static_cast<uint16_t>(4824));
+  progress.SetQuestion(static_cast<uint16_t>(4141));
+  EXPECT_EQ(progress.calls,
+            (std::vector<std::string>{"title Conversion in Progress", "question Cancel"}));
+  // The step protocol: the callback gets the object and its argument.
+  EXPECT_EQ(progress.DoStep(), 0);
+  EXPECT_EQ(progress.DoStep(), 2);
+  EXPECT_EQ(job.steps, 2);
+  EXPECT_EQ(progress.GetPosition(), 2u);
+  progress.SetUserValue(9);
+  EXPECT_EQ(progress.GetUserValue(), 9u);
+  // The cancel flag follows the last answer.
+  EXPECT_FALSE(progress.AskCancel());
+  EXPECT_FALSE(progress.IsCancelled());
+  progress.confirm = true;
+  EXPECT_TRUE(progress.AskCancel());
+  EXPECT_TRUE(progress.IsCancelled());
 }
 
 class ProgressTest : public UiDataTest {};
@@ -186,6 +261,13 @@ TEST_F(ProgressTest, SetupShowsTheJobOnTheDialog) {
   EXPECT_EQ(Title(dialog->GetShell()), "Export");
   EXPECT_EQ(Label(dialog->GetCaptionLabel()), "Writing entries");
   EXPECT_EQ(Label(dialog->GetCancelButton()), "Cancel");
+  // The bar in the progress colours of the colour table.
+  Pixel background = 0, foreground = 0;
+  XtVaGetValues(dialog->GetProgress(), XmNbackground, &background, XmNforeground, &foreground,
+                nullptr);
+  ASSERT_NE(app_->GetColorTable(), nullptr);
+  EXPECT_EQ(background, app_->GetColorTable()->GetColorByNumber(23));
+  EXPECT_EQ(foreground, app_->GetColorTable()->GetColorByNumber(24));
   // Message ids are loaded; the question is only kept.
   dialog->SetButtonLabel(static_cast<uint16_t>(4143));
   dialog->SetCaption(static_cast<uint16_t>(4824));
