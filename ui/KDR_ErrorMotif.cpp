@@ -169,8 +169,10 @@ void ReportDirectoryError(uint32_t code) {
       break;
     case 0x30008: {
       KDR_Database* database = KDR_Database::GetDatabase();
-      unsigned long least =
-          database != nullptr ? database->GetMinCharSearch() : 0;
+      // The message prints it with "%d".
+      int least = database != nullptr
+                      ? static_cast<int>(database->GetMinCharSearch())
+                      : 0;
       text.FormatMessage(22807, least);
       break;
     }

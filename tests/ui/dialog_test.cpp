@@ -232,6 +232,7 @@ TEST_F(TabDialog, TheLastTabIsRememberedPerClassName) {
     TestTabDialog dialog(shell());
     EXPECT_EQ(RunAndClose(dialog,
                           [&] {
+                            qv::WaitUntil([] { return false; }, 150);
                             qv::SaveScreenshot(XtWindow(dialog.GetShell()), "ui_tab_dialog");
                             XiTabStackSelectTab(dialog.tabs, dialog.pages[1], True);
                             qv::ProcessPending();

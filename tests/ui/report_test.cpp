@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
+#include "foundation/CMotifProfile.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_String.h"
@@ -144,8 +147,18 @@ TEST_F(Report, DirectoryErrors) {
     uint32_t code;
     std::string message;
   };
+  std::string path = home() + "/server.ini";
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("[LIMITS]\nmincharsearch = 3\n", f);
+  fclose(f);
+  CMotifProfile limits{KDR_String(path.c_str())};
+  PlainDatabase database(&limits);
+  database.ReadLimits(&limits);
   const Case cases[] = {
       {0x30004, "A user name must be specified."},
+      {0x30008, "You must specify a surname of at least 3 character(s)."},
+      {0x13671, "The specified resource name is not valid."},
       {0x30006, "Module: <KDR_ErrorMotif>, Label: 20, Service error #(0x30006)"},
   };
   for (const Case& c : cases) {

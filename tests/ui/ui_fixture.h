@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CApplication.h"
+#include "data/KDR_Database.h"
 
 // The application object with its session work recorded.
 class TestApplication : public CApplication {
@@ -36,6 +37,26 @@ class UiTest : public qv::GuiTest {
   TestApplication* app_ = nullptr;
   std::string home_;
   std::string oldHome_;
+};
+
+// The data-access object with its dialogs answered plainly: these tests
+// look only at the reports.
+class PlainDatabase : public KDR_Database {
+ public:
+  explicit PlainDatabase(KDR_Profile* profile)
+      : KDR_Database("Quorvane Calendar test", "Linux x86_64", profile) {}
+  bool GetDefaultPageForward() override { return false; }
+  bool GetDefaultPageBackward() override { return false; }
+  bool AskConflicts(const VELAPI_xInstanceId&, BK_LIST, uint32_t, uint32_t) override {
+    return false;
+  }
+  bool RunChangePassword(uint32_t) override { return false; }
+  bool ChooseNode(const KDR_String&, BK_LIST, uint16_t&) override { return false; }
+  void ShowDataError(int) override {}
+  bool AskYesNo(uint16_t) override { return false; }
+  void ShowWarningText(const KDR_String&) override {}
+  void ShowWarning(uint16_t) override {}
+  void ShowUsers(KDR_ItemSet&, uint16_t, uint16_t) override {}
 };
 
 // What one alert showed.

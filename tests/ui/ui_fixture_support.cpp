@@ -147,7 +147,10 @@ void AlertWatcher::Poll(XtPointer client, XtIntervalId*) {
   self->answers_.pop_front();
   self->answered_ = message;
   XtAddCallback(message, XmNdestroyCallback, Forget, self);
-  if (!answer.screenshot.empty()) qv::SaveScreenshot(XtWindow(shell), answer.screenshot);
+  if (!answer.screenshot.empty()) {
+    qv::WaitUntil([] { return false; }, 150);  // let the box draw itself
+    qv::SaveScreenshot(XtWindow(shell), answer.screenshot);
+  }
   switch (answer.way) {
     case AlertAnswer::kActivate: {
       Widget b = buttons[answer.button - 1];
