@@ -244,6 +244,7 @@ QobButtonClassRec qobButtonClassRec = {
 WidgetClass qobButtonWidgetClass = reinterpret_cast<WidgetClass>(&qobButtonClassRec);
 
 Widget QobCreateButton(Widget parent, const char* name, ArgList args, Cardinal count) {
+  QOB_REQUIRE(parent != nullptr && !parent->core.being_destroyed && name != nullptr);
   return XtCreateWidget(name, qobButtonWidgetClass, parent, args, count);
 }
 
@@ -704,11 +705,9 @@ void DrawPixmap(Widget w, XEvent*, Region, XRectangle*) {
   XCopyArea(dpy, pixmap, d, b.pixmap_GC, 0, 0, b.pixmap_rect.width, b.pixmap_rect.height, x, y);
   if (masked) XSetClipMask(dpy, b.pixmap_GC, None);
   if (insensitive_look && !QobPixmapGood(b.insensitivePixmap)) {
-    GC background = XtGetGC(w, GCForeground, [&] {
-      static XGCValues values;
-      values.foreground = w->core.background_pixel;
-      return &values;
-    }());
+    XGCValues values;
+    values.foreground = w->core.background_pixel;
+    GC background = XtGetGC(w, GCForeground, &values);
     QobStippleRectangle(dpy, d, background, x, y, b.pixmap_rect.width, b.pixmap_rect.height, 2);
     XtReleaseGC(w, background);
   }

@@ -128,6 +128,7 @@ QobLabelClassRec qobLabelClassRec = {
 WidgetClass qobLabelWidgetClass = reinterpret_cast<WidgetClass>(&qobLabelClassRec);
 
 Widget QobCreateLabel(Widget parent, const char* name, ArgList args, Cardinal count) {
+  QOB_REQUIRE(parent != nullptr && !parent->core.being_destroyed && name != nullptr);
   return XtCreateWidget(name, qobLabelWidgetClass, parent, args, count);
 }
 
