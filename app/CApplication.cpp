@@ -8,6 +8,7 @@
 
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_StringMotif.h"
 #include "ui/CMotifAppServices.h"
 
 namespace {
@@ -92,7 +93,11 @@ CApplication::CApplication(Widget topLevel, XtAppContext appContext, int,
   }
   m_prefs.useQuorvaneGUI = True;
   m_services = new CMotifAppServices();
+  m_services->SetUseExternalStringsFile(m_prefs.useExternalStringsFile != 0);
   KDR_SetAppServices(m_services);
+  // The built-in messages, or the strings file when the resource asks for
+  // it (a missing file ends the process there).
+  KDR_StringMotif::LoadStrings();
   CreateTables();
 }
 
@@ -100,6 +105,7 @@ CApplication::~CApplication() {
   delete m_profile;
   m_profile = nullptr;
   DeleteTables();
+  KDR_StringMotif::UnloadStrings();
   DestroyInvisibleShell();
   if (&KDR_GetAppServices() == m_services) KDR_SetAppServices(nullptr);
   delete m_services;

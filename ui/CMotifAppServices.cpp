@@ -1,6 +1,7 @@
 #include "ui/CMotifAppServices.h"
 
 #include "foundation/KDR_String.h"
+#include "platform/xmt/xmt.h"
 #include "ui/CAlert.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CWindowCore.h"
@@ -9,6 +10,17 @@
 
 CMotifAppServices::CMotifAppServices() = default;
 CMotifAppServices::~CMotifAppServices() = default;
+
+bool CMotifAppServices::FindFile(const char* name, const char* pathList,
+                                 KDR_String& found) {
+  CApplicationBase* app = CApplicationBase::GetApplication();
+  Widget top = app != nullptr ? app->GetTopLevel() : nullptr;
+  String path = XmtFindFile(top, nullptr, name, nullptr, nullptr, pathList, 0);
+  if (path == nullptr) return false;
+  found = path;
+  XtFree(path);
+  return true;
+}
 
 bool CMotifAppServices::ReportInternalError(const char* module, int label) {
   return ShowInternalErrorReport(module, label);

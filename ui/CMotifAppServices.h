@@ -13,6 +13,13 @@ class CMotifAppServices : public KDR_AppServices {
   CMotifAppServices();
   ~CMotifAppServices() override;
 
+  // The application's "useExternalStringsFile" resource, as it read it.
+  bool UseExternalStringsFile() override { return m_useStringsFile; }
+  void SetUseExternalStringsFile(bool on) { m_useStringsFile = on; }
+  // Searches along the path list from the application's top-level shell
+  // (%R the roots, %A the application class, %a its name, %N the name).
+  bool FindFile(const char* name, const char* pathList,
+                KDR_String& found) override;
   bool ReportInternalError(const char* module, int label) override;
   bool ReportError(const char* file, int label, uint32_t code) override;
   // 0 Yes, 1 No, 2 Cancel (or closed).
@@ -26,6 +33,7 @@ class CMotifAppServices : public KDR_AppServices {
 
  private:
   int m_busyDepth = 0;
+  bool m_useStringsFile = false;
 };
 
 #endif

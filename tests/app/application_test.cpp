@@ -5,11 +5,13 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/CApplication.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_String.h"
 #include "ui/CListener.h"
 
 namespace {
@@ -139,6 +141,20 @@ TEST_F(Application, TheUserProfileLivesInThePrivateDirectory) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Application, TheServicesFindFilesAlongThePathListFromTheTopLevelShell) {
+  CApplication app(shell(), this->app(), 0, nullptr);
+  std::string dir = home_ + "/QvGuiTest";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  FILE* f = fopen((dir + "/QuorvaneCalendar.str").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  KDR_String found;
+  EXPECT_FALSE(KDR_GetAppServices().UseExternalStringsFile());
+  ASSERT_TRUE(KDR_GetAppServices().FindFile("QuorvaneCalendar.str", "%R/%A/%N:%R/%a/%N", found));
+  EXPECT_EQ(std::string(found.GetBuffer()), dir + "/QuorvaneCalendar.str");
+  EXPECT_FALSE(KDR_GetAppServices().FindFile("Missing.str", "%R/%A/%N:%R/%a/%N", found));
 }
 
 }  // namespace

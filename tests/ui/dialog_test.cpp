@@ -2,6 +2,7 @@
 // hook, the text-field translations, and the remembered tab.
 #include <gtest/gtest.h>
 
+#include <X11/Shell.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
@@ -294,6 +295,40 @@ TEST_F(TabDialog, ARefusedLeaveShowsThePreviousTabAgain) {
   });
   EXPECT_EQ(dialog.shown, (std::vector<std::string>{"tab_general"}));
   EXPECT_EQ(dialog.GetCurrentTab(), dialog.pages[0]);
+}
+
+// The same tab logic for a tab stack inside a window.
+class TestTabStack : public CTabStack {
+ public:
+  bool CanLeaveTab(Widget) override { return mayLeave; }
+  void OnTabSelected(Widget tab) override { shown.push_back(XtName(tab)); }
+  bool mayLeave = true;
+  std::vector<std::string> shown;
+};
+
+TEST_F(TabDialog, ATabStackInAWindowAsksBeforeLeavingToo) {
+  Widget window = XtVaCreatePopupShell("window", topLevelShellWidgetClass, shell(), nullptr);
+  Widget tabs = XiCreateTabStack(window, "tabs", nullptr, 0);
+  Widget first = XtVaCreateManagedWidget("tab_first", xmFormWidgetClass, tabs, XmNwidth, 200,
+                                         XmNheight, 80, nullptr);
+  Widget second = XtVaCreateManagedWidget("tab_second", xmFormWidgetClass, tabs, XmNwidth, 200,
+                                          XmNheight, 80, nullptr);
+  XtManageChild(tabs);
+  TestTabStack stack;
+  XtAddCallback(tabs, XmNtabSelectedCallback, CTabStack::TabChangedCallback, &stack);
+  ASSERT_TRUE(qv::ShowAndWait(tabs));
+  qv::ProcessPending();
+  EXPECT_EQ(stack.GetCurrentTab(), first);  // reported at realization
+  stack.mayLeave = false;
+  XiTabStackSelectTab(tabs, second, True);
+  qv::ProcessPending();
+  EXPECT_EQ(XiTabStackGetCurrentTab(tabs), first);
+  stack.mayLeave = true;
+  XiTabStackSelectTab(tabs, second, True);
+  qv::ProcessPending();
+  EXPECT_EQ(stack.GetCurrentTab(), second);
+  EXPECT_EQ(stack.shown, (std::vector<std::string>{"tab_first", "tab_second"}));
+  XtDestroyWidget(window);
 }
 
 }  // namespace
