@@ -417,10 +417,15 @@ def hourglass(b):
 
 
 def circle_arrows(b, c='G'):
-    b.cv.fill(b.ring(0.5, 0.5, 0.42, 0.42, 0.3), c)
-    b.cv.fill(b.rect(0.0, 0.42, 1.0, 0.58), '.')
-    b.cv.fill(b.poly([(0.0, 0.42), (0.34, 0.42), (0.17, 0.65)]), c)
-    b.cv.fill(b.poly([(0.66, 0.58), (1.0, 0.58), (0.83, 0.35)]), c)
+    """Two curved arrows chasing each other round a circle: repeat, refresh."""
+    t = max(1.5, b.w / 8)
+    arc1 = [(0.5 + 0.36 * math.cos(a), 0.5 + 0.36 * math.sin(a))
+            for a in [math.pi * (1.05 + 0.1 * k) for k in range(9)]]
+    arc2 = [(1 - u, 1 - v) for u, v in arc1]
+    b.cv.fill(b.line(arc1, t), c)
+    b.cv.fill(b.line(arc2, t), c)
+    b.cv.fill(b.poly([(0.62, 0.0), (0.98, 0.22), (0.6, 0.42)]), c)
+    b.cv.fill(b.poly([(0.38, 1.0), (0.02, 0.78), (0.4, 0.58)]), c)
 
 
 def gear(b, c='l'):
@@ -605,13 +610,13 @@ def full(cv, inset=0):
 def family(ids, w, h, motif):
     raised, normal, armed = ids
     def draw_raised(cv):
-        motif(Box(cv, 2, 1, w - 4, h - 3))
+        motif(Box(cv, 1, 1, w - 3, h - 2))
         bevel(cv, True)
     def draw_normal(cv):
-        motif(Box(cv, 2, 1, w - 4, h - 3))
+        motif(Box(cv, 1, 1, w - 3, h - 2))
     def draw_armed(cv):
         cv.fill(Box(cv, 1, 1, w - 2, h - 2).rect(0, 0, 1, 1), 'e')
-        motif(Box(cv, 3, 2, w - 4, h - 3))
+        motif(Box(cv, 2, 2, w - 3, h - 2))
         bevel(cv, False)
     ICONS[raised] = (w, h, draw_raised)
     ICONS[normal] = (w, h, draw_normal)
@@ -651,14 +656,14 @@ simple(1060, 16, 16, lambda b: calendar(b, head='o', kind='band'))
 simple(1061, 16, 16, lambda b: people(b))
 simple(1062, 16, 16, note)
 simple(1063, 16, 16, flag)
-simple(1067, 16, 16, lambda b: overlap(b, 'r', 'P', '!'))
+simple(1067, 16, 16, lambda b: (overlap(b.sub(0, 0, 0.9, 0.9), 'r', 'P'), exclaim_triangle(b.sub(0.4, 0.38, 1, 1))))
 simple(1068, 16, 16, lock)
 simple(1069, 16, 16, paperclip)
 simple(1070, 16, 16, bubble)
 # 16 x 12 row icons.
 simple(1094, 16, 12, circle_arrows)
 simple(1095, 16, 12, star)
-simple(1096, 16, 12, lambda b: person(b.sub(0.2, 0, 0.8, 1)))
+simple(1096, 16, 12, lambda b: person(b.sub(0.15, 0, 0.85, 1.1)))
 simple(1097, 16, 12, busy_block)
 # 32 x 32 entry kinds.
 simple(1080, 32, 32, lambda b: calendar(b, head='b', kind='blank', mark=lambda s: people(s)), 1)
@@ -675,10 +680,10 @@ simple(106, 16, 16, lambda b: (b.cv.shape(b.rect(0.1, 0.1, 0.8, 0.95), 'S', 'k')
 family((108, 109, 110), 18, 16, lambda b: (envelope(b.sub(0, 0.1, 0.8, 1)), arrow(b.sub(0.45, 0, 1, 0.6), 'right', 'G')))
 family((111, 112, 113), 18, 16, lambda b: calendar(b, head='b', kind='list'))
 simple(114, 16, 16, lambda b: arrow(b, 'up', 'b'))
-simple(115, 16, 16, lambda b: (page(b.sub(0.25, 0, 1, 1), lines=None), arrow(b.sub(0, 0.2, 0.65, 0.8), 'left', 'b', None)))
+simple(115, 16, 16, lambda b: (page(b.sub(0.3, 0, 1, 1), lines='l'), arrow(b.sub(-0.12, 0.0, 0.68, 1.0), 'left', 'b', None)))
 simple(116, 16, 16, lambda b: circle_arrows(b, 'b'))
 simple(117, 16, 16, lambda b: arrow(b, 'down', 'b'))
-simple(118, 16, 16, lambda b: (page(b.sub(0, 0, 0.75, 1), lines=None), arrow(b.sub(0.35, 0.2, 1, 0.8), 'right', 'b', None)))
+simple(118, 16, 16, lambda b: (page(b.sub(0, 0, 0.7, 1), lines='l'), arrow(b.sub(0.32, 0.0, 1.12, 1.0), 'right', 'b', None)))
 simple(119, 16, 16, lambda b: b.cv.shape(b.poly([(0.3, 0.05), (0.7, 0.05), (0.95, 0.3), (0.95, 0.7), (0.7, 0.95), (0.3, 0.95), (0.05, 0.7), (0.05, 0.3)]), 'r', 'R'))
 family((120, 121, 122), 18, 16, lambda b: calendar(b, head='r', kind='day'))
 family((123, 124, 125), 18, 16, trash)
