@@ -5,12 +5,17 @@
 #include <Xm/DrawP.h>
 #include <Xm/RowColumn.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "widgets/QobDraw.h"
 #include "widgets/QobPrivate.h"
 #include "widgets/QobRepType.h"
 #include "widgets/QobUtils.h"
+
+// Motif's own posting of a popup menu for a button event (positions the
+// menu at the event's root point, grabs and maps it).
+extern "C" void _XmPostPopupMenu(Widget menu, XEvent* event);
 
 namespace {
 
@@ -84,10 +89,13 @@ void CallCallbacks(Widget w, XtCallbackList list, int reason, XEvent* event, boo
   XtCallCallbackList(w, list, &cb);
 }
 
+// The title of the shell that a torn-off copy of the menu gets.
 void SetShellTitle(Widget w) {
   QobCascadePart* c = &QobCasOf(w);
-  if (MenuAlive(w) && XtParent(c->subMenuId) != nullptr)
-    XtVaSetValues(XtParent(c->subMenuId), XmNtitle, c->tornShellTitle, nullptr);
+  if (!MenuAlive(w)) return;
+  XmString title = XmStringCreateLocalized(c->tornShellTitle);
+  XtVaSetValues(c->subMenuId, XmNtearOffTitle, title, nullptr);
+  XmStringFree(title);
 }
 
 void CancelTimer(Widget w) {
@@ -115,19 +123,23 @@ void Post(Widget w, XEvent* event) {
     made.xbutton.display = XtDisplay(w);
     made.xbutton.window = XtWindow(w);
     made.xbutton.root = RootWindowOfScreen(XtScreen(w));
-    made.xbutton.time = XtLastTimestampProcessed(XtDisplay(w));
+    made.xbutton.time = CurrentTime;
     made.xbutton.button = Button1;
     made.xbutton.same_screen = True;
     event = &made;
   }
   if (event->type == ButtonPress) event->xbutton.state = 0x8000;
   const Dimension offset = PostOffset(w);
-  QobMenuPositionXY(c->subMenuId, QobRootX(w) + offset,
-                    QobRootY(w) + static_cast<int>(w->core.height) - offset);
+  XButtonPressedEvent at = event->xbutton;
+  at.x_root = QobRootX(w) + offset;
+  at.y_root = QobRootY(w) + static_cast<int>(w->core.height) - offset;
   if (!XtIsRealized(c->subMenuId)) XtRealizeWidget(c->subMenuId);
   XSync(XtDisplay(w), False);
   XmUpdateDisplay(w);
-  XtManageChild(c->subMenuId);
+  XmMenuPosition(c->subMenuId, &at);
+  XEvent post;
+  post.xbutton = at;
+  _XmPostPopupMenu(c->subMenuId, &post);
 }
 
 void DelayExpired(XtPointer client, XtIntervalId*) {
@@ -147,11 +159,11 @@ void Arm(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   if (!MenuHasChildren(w) || c->torn) return;
   CancelTimer(w);
   SetMenuPost(w, kPostNow);
-  if (c->mappingDelay > 0)
-    c->delay_timer = XtAppAddTimeOut(XtWidgetToApplicationContext(w),
-                                     static_cast<unsigned long>(c->mappingDelay), DelayExpired, w);
-  else
-    Post(w, event);
+  // Posted from the event loop: the press that armed the cascade is over by
+  // then and cannot be taken by the menu as its own.
+  c->delay_timer =
+      XtAppAddTimeOut(XtWidgetToApplicationContext(w),
+                      static_cast<unsigned long>(std::max(c->mappingDelay, 0)), DelayExpired, w);
 }
 
 void Activate(Widget w, XEvent* event, String* params, Cardinal* num_params) {
@@ -195,6 +207,13 @@ void MenuShellStructure(Widget, XtPointer client, XEvent* event, Boolean*) {
     c->poppedUp = False;
     CallCallbacks(w, c->popdownCallback, QobCR_POPDOWN, event, false);
   }
+}
+
+void MenuDestroyed(Widget menu, XtPointer client, XtPointer) {
+  QobCasOf(static_cast<Widget>(client)).subMenuId = nullptr;
+  // The menu does not free its tear-off title when it goes; handing it
+  // none first frees the one it holds.
+  XtVaSetValues(menu, XmNtearOffTitle, nullptr, nullptr);
 }
 
 void TearOffActivate(Widget, XtPointer client, XtPointer) {
@@ -295,6 +314,8 @@ void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
   XtInsertEventHandler(new_w, ButtonPressMask, False, UngrabOtherButtons, nullptr, XtListHead);
   XtAddEventHandler(XtParent(menu), StructureNotifyMask, False, MenuShellStructure, new_w);
   XtAddCallback(menu, XmNtearOffMenuActivateCallback, TearOffActivate, new_w);
+  // The menu goes first when the cascade is destroyed.
+  XtAddCallback(menu, XmNdestroyCallback, MenuDestroyed, new_w);
   XtAddCallback(menu, XmNtearOffMenuDeactivateCallback, TearOffDeactivate, new_w);
   SetShellTitle(new_w);
   _QobPrimitiveChainInitialize(request, new_w, qobCascadeWidgetClass);
@@ -303,8 +324,10 @@ void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
 void Destroy(Widget w) {
   CancelTimer(w);
   QobCascadePart* c = &QobCasOf(w);
-  if (MenuAlive(w))
+  if (MenuAlive(w)) {
     XtRemoveEventHandler(XtParent(c->subMenuId), StructureNotifyMask, False, MenuShellStructure, w);
+    XtRemoveCallback(c->subMenuId, XmNdestroyCallback, MenuDestroyed, w);
+  }
   XtFree(c->tornShellTitle);
   c->tornShellTitle = nullptr;
 }
