@@ -73,6 +73,10 @@ XtResource g_preferenceResources[] = {
 #undef QV_PREF_OFFSET
 
 const char kPreferences[] = "preferences";
+const char kVersionText[] = "Version 4.5.2";
+const char kClientText[] = "Linux 2.0 Motif Quorvane Calendar";
+
+const char* TrueFalse(Boolean flag) { return flag ? "True" : "False"; }
 
 }  // namespace
 
@@ -82,15 +86,7 @@ CApplication::CApplication(Widget topLevel, XtAppContext appContext, int,
   XtGetSubresources(m_topLevel, &m_prefs, kPreferences, kPreferences,
                     g_preferenceResources,
                     XtNumber(g_preferenceResources), nullptr, 0);
-  if (m_prefs.debugPreferences) {
-    printf("useQuorvaneGUI = %d\nlowBandwidth = %d\nuseSmallIcons = %d\n"
-           "useDoubleBuffering = %d\nuseExternalStringsFile = %d\n"
-           "smallIconButtonSize = %d\nlargeIconButtonSize = %d\n",
-           m_prefs.useQuorvaneGUI, m_prefs.lowBandwidth,
-           m_prefs.useSmallIcons, m_prefs.useDoubleBuffering,
-           m_prefs.useExternalStringsFile, m_prefs.smallIconButtonSize,
-           m_prefs.largeIconButtonSize);
-  }
+  if (m_prefs.debugPreferences) PrintPreferences();
   m_prefs.useQuorvaneGUI = True;
   m_services = new CMotifAppServices();
   m_services->SetUseExternalStringsFile(m_prefs.useExternalStringsFile != 0);
@@ -110,6 +106,27 @@ CApplication::~CApplication() {
   if (&KDR_GetAppServices() == m_services) KDR_SetAppServices(nullptr);
   delete m_services;
   m_services = nullptr;
+}
+
+const char* CApplication::GetVersionText() { return kVersionText; }
+const char* CApplication::GetClientText() { return kClientText; }
+
+// The settings as read from the resources (useQuorvaneGUI before it is
+// forced on).
+void CApplication::PrintPreferences() const {
+  printf(" Client:   %s\n\n", kClientText);
+  printf(" Version:  %s\n", kVersionText);
+  printf(" Using the following preference settings:\n");
+  printf("    useSmallIcons       = %s\n", TrueFalse(m_prefs.useSmallIcons));
+  printf("    useDoubleBuffering  = %s\n", TrueFalse(m_prefs.useDoubleBuffering));
+  printf("    useExternalStringsFile  = %s\n",
+         TrueFalse(m_prefs.useExternalStringsFile));
+  printf("    debugPreferences    = %s\n", TrueFalse(m_prefs.debugPreferences));
+  printf("    useQuorvaneGUI      = %s\n", TrueFalse(m_prefs.useQuorvaneGUI));
+  printf("    lowBandwidth        = %s\n", TrueFalse(m_prefs.lowBandwidth));
+  printf("    smallIconButtonSize = %d\n", m_prefs.smallIconButtonSize);
+  printf("    largeIconButtonSize = %d\n", m_prefs.largeIconButtonSize);
+  fflush(stdout);
 }
 
 CApplication* CApplication::GetApplication() {
@@ -159,7 +176,11 @@ void CApplication::DestroyInvisibleShell() {
 
 void CApplication::CreateProfile() {
   SetProfile(CMotifProfile::CreateUserProfile());
-  if (m_profile != nullptr) m_profile->CheckFile();
+  if (m_profile == nullptr) return;
+  m_profile->CheckFile();
+  // The switch of the client library's error log.
+  m_profile->SetSection("BKSCHED");
+  m_profile->SetBool("errlog", false);
 }
 
 void CApplication::SetProfile(CMotifProfile* profile) {

@@ -24,6 +24,9 @@ class CApplication : public CApplicationBase {
   ~CApplication() override;
 
   static CApplication* GetApplication();
+  // "Version 4.5.2" and the client identification string.
+  static const char* GetVersionText();
+  static const char* GetClientText();
 
   XtAppContext GetAppContext() override { return m_appContext; }
   Widget GetTopLevel() override { return m_topLevel; }
@@ -44,8 +47,9 @@ class CApplication : public CApplicationBase {
   void CreateInvisibleShell();
   void DestroyInvisibleShell();
 
-  // Creates the user's profile over its usual path and checks its file
-  // (see CMotifProfile::CheckFile).
+  // Creates the user's profile over its usual path, checks its file (see
+  // CMotifProfile::CheckFile) and switches the client library's error log
+  // off ("errlog" of section "BKSCHED").
   void CreateProfile();
   // Takes ownership of the user's profile (the previous one is deleted).
   void SetProfile(CMotifProfile* profile);
@@ -96,6 +100,8 @@ class CApplication : public CApplicationBase {
   // (defined in CApplicationTables.cpp).
   void CreateTables();
   void DeleteTables();
+  // The "debugPreferences" dump on standard output.
+  void PrintPreferences() const;
 
   Widget m_topLevel;
   XtAppContext m_appContext;

@@ -17,7 +17,7 @@
 namespace {
 
 class Application : public qv::GuiTest {
- protected:
+protected:
   void SetUp() override {
     GuiTest::SetUp();
     char dir[] = "/tmp/qvappXXXXXX";
@@ -50,30 +50,54 @@ TEST_F(Application, PreferencesComeFromTheResourcesWithTheirDefaults) {
   {
     CApplication app(shell(), this->app(), 0, nullptr);
     EXPECT_FALSE(app.IsLowBandwidth());
-    EXPECT_TRUE(app.UseQuorvaneGUI());  // forced, whatever the resource says
+    EXPECT_TRUE(app.UseQuorvaneGUI()); // forced, whatever the resource says
     EXPECT_FALSE(app.UseSmallIcons());
     EXPECT_EQ(app.GetSmallIconButtonSize(), 26);
     EXPECT_EQ(app.GetLargeIconButtonSize(), 42);
     EXPECT_EQ(app.GetGlobalTranslations(), nullptr);
     EXPECT_EQ(app.GetGlobalTextFieldTranslations(), nullptr);
   }
-  qv::AddResourceLines({"*preferences.lowBandwidth: True", "*preferences.useQuorvaneGUI: False",
-                        "*preferences.useSmallIcons: True",
-                        "*preferences.smallIconButtonSize: 30",
-                        "*preferences.globalTranslations: Meta<Key>q: ProcessCommand(EXIT)",
-                        "*preferences.clipboardTextTranslations: <Leave>: WindowUpdateMenu()"});
-  CApplication app(shell(), this->app(), 0, nullptr);
-  EXPECT_TRUE(app.IsLowBandwidth());
-  EXPECT_TRUE(app.UseQuorvaneGUI());
-  EXPECT_TRUE(app.UseSmallIcons());
-  EXPECT_EQ(app.GetSmallIconButtonSize(), 30);
-  EXPECT_NE(app.GetGlobalTranslations(), nullptr);
-  EXPECT_EQ(app.GetGlobalTextFieldTranslations(), nullptr);
-  EXPECT_NE(app.GetTranslations(CApplication::kClipboardTextTranslations), nullptr);
+  qv::AddResourceLines(
+      {"*preferences.lowBandwidth: True", "*preferences.useQuorvaneGUI: False",
+       "*preferences.useSmallIcons: True",
+       "*preferences.smallIconButtonSize: 30",
+       "*preferences.globalTranslations: Meta<Key>q: ProcessCommand(EXIT)",
+       "*preferences.clipboardTextTranslations: <Leave>: WindowUpdateMenu()"});
+  {
+    CApplication app(shell(), this->app(), 0, nullptr);
+    EXPECT_TRUE(app.IsLowBandwidth());
+    EXPECT_TRUE(app.UseQuorvaneGUI());
+    EXPECT_TRUE(app.UseSmallIcons());
+    EXPECT_EQ(app.GetSmallIconButtonSize(), 30);
+    EXPECT_NE(app.GetGlobalTranslations(), nullptr);
+    EXPECT_EQ(app.GetGlobalTextFieldTranslations(), nullptr);
+    EXPECT_NE(app.GetTranslations(CApplication::kClipboardTextTranslations),
+              nullptr);
+  }
+
+  // debugPreferences dumps the settings as read, useQuorvaneGUI before it
+  // is forced on.
+  qv::AddResourceLines({"*preferences.debugPreferences: True",
+                        "*preferences.largeIconButtonSize: 48"});
+  testing::internal::CaptureStdout();
+  { CApplication dumping(shell(), this->app(), 0, nullptr); }
+  std::string out = testing::internal::GetCapturedStdout();
+  qv::AddResourceLines({"*preferences.debugPreferences: False"});
+  EXPECT_EQ(out, " Client:   Linux 2.0 Motif Quorvane Calendar\n\n"
+                 " Version:  Version 4.5.2\n"
+                 " Using the following preference settings:\n"
+                 "    useSmallIcons       = True\n"
+                 "    useDoubleBuffering  = False\n"
+                 "    useExternalStringsFile  = False\n"
+                 "    debugPreferences    = True\n"
+                 "    useQuorvaneGUI      = False\n"
+                 "    lowBandwidth        = True\n"
+                 "    smallIconButtonSize = 30\n"
+                 "    largeIconButtonSize = 48\n");
 }
 
 TEST_F(Application, InstallsItselfAndItsServicesForItsLifetime) {
-  KDR_AppServices* before = &KDR_GetAppServices();
+  KDR_AppServices *before = &KDR_GetAppServices();
   EXPECT_EQ(CApplicationBase::GetApplication(), nullptr);
   {
     CApplication app(shell(), this->app(), 0, nullptr);
@@ -111,7 +135,7 @@ TEST_F(Application, BroadcastsBusyAndCloseToItsListeners) {
   KDR_GetAppServices().BusyEnd();
   EXPECT_EQ(counter.count, 2);
   EXPECT_EQ(counter.last, 49u);
-  KDR_GetAppServices().BusyEnd();  // unbalanced: nothing
+  KDR_GetAppServices().BusyEnd(); // unbalanced: nothing
   EXPECT_EQ(counter.count, 2);
 }
 
@@ -121,13 +145,14 @@ TEST_F(Application, TheInvisibleShellIsRealizedButNeverMapped) {
   app.CreateInvisibleShell();
   Widget invisible = app.GetInvisibleShell();
   ASSERT_NE(invisible, nullptr);
-  app.CreateInvisibleShell();  // made once
+  app.CreateInvisibleShell(); // made once
   EXPECT_EQ(app.GetInvisibleShell(), invisible);
   EXPECT_STREQ(XtName(invisible), "invisible");
   ASSERT_TRUE(XtIsRealized(invisible));
   qv::ProcessPending();
   XWindowAttributes attrs;
-  ASSERT_TRUE(XGetWindowAttributes(XtDisplay(invisible), XtWindow(invisible), &attrs));
+  ASSERT_TRUE(
+      XGetWindowAttributes(XtDisplay(invisible), XtWindow(invisible), &attrs));
   EXPECT_EQ(attrs.map_state, IsUnmapped);
 }
 
@@ -141,20 +166,26 @@ TEST_F(Application, TheUserProfileLivesInThePrivateDirectory) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // The client library's error log is switched off in the profile file.
+  CMotifProfile reread{KDR_String(path.c_str())};
+  reread.SetSection("BKSCHED");
+  EXPECT_FALSE(reread.GetBool("errlog", true));
 }
 
 TEST_F(Application, TheServicesFindFilesAlongThePathListFromTheTopLevelShell) {
   CApplication app(shell(), this->app(), 0, nullptr);
   std::string dir = home_ + "/QvGuiTest";
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-  FILE* f = fopen((dir + "/QuorvaneCalendar.str").c_str(), "w");
+  FILE *f = fopen((dir + "/QuorvaneCalendar.str").c_str(), "w");
   ASSERT_NE(f, nullptr);
   fclose(f);
   KDR_String found;
   EXPECT_FALSE(KDR_GetAppServices().UseExternalStringsFile());
-  ASSERT_TRUE(KDR_GetAppServices().FindFile("QuorvaneCalendar.str", "%R/%A/%N:%R/%a/%N", found));
+  ASSERT_TRUE(KDR_GetAppServices().FindFile("QuorvaneCalendar.str",
+                                            "%R/%A/%N:%R/%a/%N", found));
   EXPECT_EQ(std::string(found.GetBuffer()), dir + "/QuorvaneCalendar.str");
-  EXPECT_FALSE(KDR_GetAppServices().FindFile("Missing.str", "%R/%A/%N:%R/%a/%N", found));
+  EXPECT_FALSE(
+      KDR_GetAppServices().FindFile("Missing.str", "%R/%A/%N:%R/%a/%N", found));
 }
 
-}  // namespace
+} // namespace
