@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -216,6 +217,40 @@ TEST(ClosestColor, FullEightBitColormapGivesNearestCellWithinTolerance) {
   }
   XFreeColormap(display, cube);
   XFreeColormap(display, dark);
+}
+
+// At start-up on a full 8-bit default colormap (the server's own shared
+// colours plus dark ones of ours): every palette colour still gets a cell
+// within 35000 of it in each component, and nothing is reported.
+TEST(ClosestColor, PaletteOnAFullDefaultColormap) {
+  EightBitServer server;
+  ASSERT_NE(server.display(), nullptr) << "no 8-bit Xvfb";
+  int argc = 0;
+  Display* display = XtOpenDisplay(qv::TestAppContext(), DisplayString(server.display()),
+                                   "qvguitest", "QvGuiTest", nullptr, 0, &argc, nullptr);
+  ASSERT_NE(display, nullptr);
+  Colormap colormap = DefaultColormap(display, DefaultScreen(display));
+  ASSERT_TRUE(FillColormap(display, colormap, [&](auto alloc) {
+    for (unsigned r = 0; r < 16; ++r)
+      for (unsigned g = 0; g < 16; ++g) alloc(r, g, 0);
+  }));
+  Widget top = XtVaAppCreateShell(nullptr, "QvGuiTest", applicationShellWidgetClass, display,
+                                  nullptr);
+  CColorTable table;
+  qv::StreamCapture err(2);
+  table.AllocateColors(top);
+  EXPECT_EQ(err.Take(), "");
+  for (uint32_t i = 0; i < CColorTable::kColorCount; ++i) {
+    XColor wanted, got;
+    ASSERT_TRUE(XParseColor(display, colormap, CColorTable::GetColorSpec(i), &wanted));
+    got.pixel = table.GetPixel(static_cast<int>(i));
+    XQueryColor(display, colormap, &got);
+    EXPECT_LE(std::abs(got.red - wanted.red), 35000) << CColorTable::GetColorSpec(i);
+    EXPECT_LE(std::abs(got.green - wanted.green), 35000) << CColorTable::GetColorSpec(i);
+    EXPECT_LE(std::abs(got.blue - wanted.blue), 35000) << CColorTable::GetColorSpec(i);
+  }
+  XtDestroyWidget(top);
+  XtCloseDisplay(display);
 }
 
 TEST_F(GuiTest, PixelConverterAllocatesNamesAndWarnsOfBadOnes) {
