@@ -52,6 +52,7 @@ TEST_F(ToolBarTest, ThreeTwentyPixelButtonsPreferSixtyThreeAndSitInARow) {
     EXPECT_EQ(b[i]->core.y, 0);
     EXPECT_EQ(b[i]->core.width, 20);
   }
+  qv::ProcessPending();
   qv::SaveScreenshot(XtWindow(shell()), "toolbar_three_buttons");
 }
 
