@@ -434,7 +434,8 @@ Boolean InsertChild(Widget child) {
   XtAddCallback(tab, QobNarmCallback, TabArm, w);
   XtAddCallback(tab, QobNdisarmCallback, TabDisarm, w);
 
-  XtAddEventHandler(child, kDragEvents, False, DragHandler, w);
+  // Windowless items (gadgets) have no events of their own to drag with.
+  if (XtIsWidget(child)) XtAddEventHandler(child, kDragEvents, False, DragHandler, w);
   CheckSwapThreshold(w);
   RenumberPositions(w);
   CallBoxCallbacks(w, tb->newItemCallback, QobCR_NEW_ITEM, static_cast<int>(index));
@@ -851,7 +852,7 @@ void QobToolBoxSetItemPosition(Widget w, Widget item, int position) {
 
 void QobToolBoxAddDragDescendant(Widget w, Widget descendant) {
   QobToolBoxPart* tb = Box(w);
-  QOB_REQUIRE(QobIsAlive(descendant));
+  QOB_REQUIRE(QobIsAlive(descendant) && XtIsWidget(descendant));
   tb->drag_descendants = reinterpret_cast<WidgetList>(XtRealloc(
       reinterpret_cast<char*>(tb->drag_descendants), (tb->num_drag_descendants + 1) * sizeof(Widget)));
   tb->drag_descendants[tb->num_drag_descendants++] = descendant;

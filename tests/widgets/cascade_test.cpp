@@ -167,6 +167,13 @@ TEST_F(CascadeTest, TornOffMenuIsNotPostedAgain) {
   EXPECT_TRUE(QobCascadeDisarmAndUnpost(c, nullptr));
   qv::WaitUntil([&] { return !Posted(c); });
   ASSERT_TRUE(qv::Xdotool({"mouseup", "1"}));
+  qv::ProcessPending();
+  // Posting from the program works the same way, and only once.
+  EXPECT_TRUE(QobCascadeArmAndPost(c, nullptr));
+  EXPECT_TRUE(qv::WaitUntil([&] { return Posted(c); }));
+  EXPECT_FALSE(QobCascadeArmAndPost(c, nullptr));
+  EXPECT_TRUE(QobCascadeDisarmAndUnpost(c, nullptr));
+  EXPECT_TRUE(qv::WaitUntil([&] { return !Posted(c); }));
 }
 
 TEST_F(CascadeTest, TornShellTitleDefaultsToTheNameAndNullBecomesASpace) {
