@@ -129,7 +129,7 @@ void AppendNodeSuffix(const VELAPI_Item& r, KDR_Database* database, KDR_String& 
   std::memset(&node, 0, sizeof node);
   if (!database->IsRemoteItemWithNode(r.ItemKey, inList, node)) return;
   pattern += " %is";
-  KDR_String name = Text(node.x400_name + kSurname, kSurnameSize);
+  KDR_String name = Text(node.text, sizeof node.text);
   if (inList && !name.IsEmpty()) {
     pattern += " (";
     pattern += Escaped(name);
