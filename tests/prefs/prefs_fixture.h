@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,20 +146,29 @@ class SignedOnPrefsTest : public DataTest {
   PrefsBlocksReset reset_;
 };
 
-// The value of a key as the profile file holds it ("key = value"), or
-// "(missing)".
+// The value of a key as the profile file holds it ("key = value", blanks
+// around the "=" optional), or "(missing)".
 inline std::string ProfileValue(const std::string& text, const std::string& section,
                                 const std::string& key) {
-  size_t start = text.find("[" + section + "]");
-  if (start == std::string::npos) return "(missing)";
-  size_t end = text.find("\n[", start + 1);
-  std::string body = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  size_t at = body.find("\n" + key + " = ");
-  if (at == std::string::npos) return "(missing)";
-  at += key.size() + 4;
-  std::string value = body.substr(at, body.find('\n', at) - at);
-  while (!value.empty() && value.back() == ' ') value.pop_back();
-  return value;
+  auto trim = [](std::string v) {
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\r')) v.pop_back();
+    size_t i = 0;
+    while (i < v.size() && v[i] == ' ') ++i;
+    return v.substr(i);
+  };
+  std::istringstream in(text);
+  std::string line, current;
+  while (std::getline(in, line)) {
+    std::string t = trim(line);
+    if (!t.empty() && t[0] == '[') {
+      current = t.substr(1, t.find(']') - 1);
+      continue;
+    }
+    size_t eq = t.find('=');
+    if (current == section && eq != std::string::npos && trim(t.substr(0, eq)) == key)
+      return trim(t.substr(eq + 1));
+  }
+  return "(missing)";
 }
 
 // The bytes of two records that differ, outside [from, to).
