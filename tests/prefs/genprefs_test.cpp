@@ -2,6 +2,7 @@
 // applying.
 #include <string>
 
+#include "foundation/KDR_TimeZones.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/prefs/prefs_fixture.h"
 
@@ -219,6 +220,7 @@ class TestGenPrefsDlog : public KDR_GenPrefsDlog {
   using KDR_GenPrefsDlog::KDR_GenPrefsDlog;
   KDR_GenPrefs& Working() { return m_prefs; }
   void SetPermanent() { m_permanent = 1; }
+  void SetZone(const char* zone) { m_zoneName = zone; }
 };
 
 TEST_F(GenPrefsApply, OkAppliesTheWorkingCopyWithoutAZoneSwitch) {
@@ -231,6 +233,37 @@ TEST_F(GenPrefsApply, OkAppliesTheWorkingCopyWithoutAZoneSwitch) {
   EXPECT_EQ(KDR_GenPrefsDlog::GetGenPrefs()->NameFormat, 1u);
   EXPECT_EQ(view_->genChanges.size(), 1u);
   EXPECT_EQ(view_->rebuilds, 0);  // no zone notice, no reload
+}
+
+// A changed zone: the session switches (for good with the permanence
+// flag), every frame rebuilds its views and the cache reload empties the
+// name caches.
+TEST_F(GenPrefsApply, ChangedZoneIsSwitchedAndEveryFrameTold) {
+  StartSignedOn();
+  Load();
+  KDR_GenPrefsDlog::InstallDataFormats();
+  CacheNames();
+  KDR_TimeZones* zones = db_->GetTimeZones();
+  const std::string userZone = zones->GetTimeZone().GetBuffer();
+  TestGenPrefsDlog dialog(db_.get());
+  dialog.SetZone("GMT0BST");
+  dialog.OnOK();
+  EXPECT_STREQ(zones->GetSessionTimeZone().GetBuffer(), "GMT0BST");
+  EXPECT_EQ(zones->GetTimeZone().GetBuffer(), userZone);
+  EXPECT_EQ(view_->rebuilds, 1);
+  EXPECT_FALSE(ShortNameCached());
+  KDR_String suffix;
+  KDR_GenPrefsDlog::GetTimeZoneSuffix(db_.get(), suffix);
+  EXPECT_STREQ(suffix.GetBuffer(), " - GMT0BST");
+
+  TestGenPrefsDlog permanent(db_.get());
+  permanent.SetZone(userZone.c_str());
+  permanent.SetPermanent();
+  permanent.OnOK();
+  EXPECT_EQ(zones->GetSessionTimeZone().GetBuffer(), userZone);
+  EXPECT_EQ(zones->GetTimeZone().GetBuffer(), userZone);
+  EXPECT_EQ(view_->rebuilds, 2);
+  EXPECT_EQ(view_->genChanges.size(), 2u);
 }
 
 }  // namespace
