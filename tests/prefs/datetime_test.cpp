@@ -3,9 +3,13 @@
 #include <string>
 
 #include "data/KDR_SharedDataScope.h"
+#include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/foundation/stringsfile_support.h"
 #include "tests/prefs/prefs_fixture.h"
+// Last: the toolkit's macros must not meet the test framework's headers.
+#include "foundation/KDR_StringMotif.h"
 
 namespace {
 
@@ -36,6 +40,53 @@ TEST_F(DateTimeFormat, Durations) {
     KDR_GenPrefsDlog::FormatDuration(c.minutes, s);
     EXPECT_EQ(Text(s), c.text) << c.minutes;
   }
+}
+
+// The catalogue may come from a strings file the user replaced: its text of
+// message 21230 is a print format only when it takes exactly the two
+// numbers, each as a long integer; anything else gives the built-in text.
+struct ExternalStrings : KDR_AppServices {
+  std::string path;
+  bool UseExternalStringsFile() override { return true; }
+  bool FindFile(const char*, const char*, KDR_String& found) override {
+    found = path.c_str();
+    return true;
+  }
+};
+
+TEST_F(DateTimeFormat, ReplacedDurationFormatsAreChecked) {
+  ExternalStrings strings;
+  strings.path = dir_ + "/QuorvaneCalendar.str";
+  KDR_SetAppServices(&strings);
+  const struct {
+    const char* format;
+    const char* shown;  // for 90 minutes
+  } cases[] = {
+      {"%ld h: %ld", "1 h: 30"},
+      {"%ld Std. %02ld Min.", "1 Std. 30 Min."},
+      {"%%%ld:%-3ld|", "%1:30 |"},
+      {"%s h: %ld", "1 h: 30"},       // a text conversion
+      {"%ld h: %ld %n", "1 h: 30"},   // writes through an argument
+      {"%ld %ld %ld", "1 h: 30"},     // three numbers
+      {"%d h: %d", "1 h: 30"},        // not long
+      {"%*ld %ld", "1 h: 30"},        // a width argument
+      {"%%ld %ld", "1 h: 30"},        // one number only
+      {"%ld h: %ld%", "1 h: 30"},     // a lone percent sign at the end
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteHashFile(strings.path,
+                              {{21217, "min(s)", true}, {21218, "hour(s)", true},
+                               {21230, c.format, true}},
+                              8));
+    KDR_StringMotif::LoadStrings();
+    KDR_String s;
+    KDR_GenPrefsDlog::FormatDuration(90, s);
+    EXPECT_EQ(Text(s), c.shown) << c.format;
+    KDR_GenPrefsDlog::FormatDuration(120, s);
+    EXPECT_EQ(Text(s), "2 hour(s)");
+    KDR_StringMotif::UnloadStrings();
+  }
+  KDR_SetAppServices(&recorder_);
 }
 
 TEST_F(DateTimeFormat, TimesOfDayInBothClocks) {
