@@ -17,6 +17,32 @@ enum : uint8_t { kSaturdayBit = 0x01, kSundayBit = 0x40 };
 uint32_t Flag(KDR_Profile* profile, const char* key, bool def) {
   return profile->GetBool(key, def) ? 1 : 0;
 }
+
+// The flags of what differs between two blocks: DayStart, DayEnd and
+// CheckInterval as 16-bit values, the others as 32-bit values.
+KDR_CalPrefsChanges Compare(const KDR_CalPrefs& a, const KDR_CalPrefs& b) {
+  KDR_CalPrefsChanges c = {};
+  c[KDR_CPC_DAY_START] = a.DayStart != b.DayStart;
+  c[KDR_CPC_DAY_END] = a.DayEnd != b.DayEnd;
+  c[KDR_CPC_TIME_SLOT] = a.TimeSlot != b.TimeSlot;
+  c[KDR_CPC_FIRST_DAY_OF_WEEK] = a.FirstDayOfWeek != b.FirstDayOfWeek;
+  c[KDR_CPC_SHOW_SATURDAY] = a.ShowSaturday != b.ShowSaturday;
+  c[KDR_CPC_SHOW_SUNDAY] = a.ShowSunday != b.ShowSunday;
+  c[KDR_CPC_COLOR_CODE] = a.ColorCode != b.ColorCode;
+  c[KDR_CPC_SHOW_DECLINED] = a.ShowDeclined != b.ShowDeclined;
+  c[KDR_CPC_SHOW_UNCONFIRMED] = a.ShowUnconfirmed != b.ShowUnconfirmed;
+  c[KDR_CPC_SHOW_LOCATION] = a.ShowLocation != b.ShowLocation;
+  c[KDR_CPC_SHOW_TIME] = a.ShowTime != b.ShowTime;
+  c[KDR_CPC_SHOW_ICONS] = a.ShowIcons != b.ShowIcons;
+  c[KDR_CPC_SHOW_MULTIPLE_ICONS] = a.ShowMultipleIcons != b.ShowMultipleIcons;
+  c[KDR_CPC_POPUP_WARN] = a.PopupWarn != b.PopupWarn;
+  c[KDR_CPC_SHOW_DETAILS] = a.ShowDetails != b.ShowDetails;
+  c[KDR_CPC_SHOW_TITLE] = a.ShowTitle != b.ShowTitle;
+  c[KDR_CPC_CHECK_INTERVAL] = a.CheckInterval != b.CheckInterval;
+  c[KDR_CPC_SHOW_ENTRY_TIPS] = a.ShowEntryTips != b.ShowEntryTips;
+  c[KDR_CPC_SHOW_TOOL_TIPS] = a.ShowToolTips != b.ShowToolTips;
+  return c;
+}
 }  // namespace
 
 KDR_CalPrefs* KDR_CalPrefsDlog::GetCalPrefs() { return &g_prefs; }
@@ -90,34 +116,10 @@ void KDR_CalPrefsDlog::SaveGenPrefs(KDR_Database* database, const KDR_CalPrefs& 
   database->ItemUpdateById(record);
 }
 
-KDR_CalPrefsChanges KDR_CalPrefsDlog::CompareCalPrefs(const KDR_CalPrefs& a, const KDR_CalPrefs& b) {
-  KDR_CalPrefsChanges c = {};
-  c[KDR_CPC_DAY_START] = a.DayStart != b.DayStart;
-  c[KDR_CPC_DAY_END] = a.DayEnd != b.DayEnd;
-  c[KDR_CPC_TIME_SLOT] = a.TimeSlot != b.TimeSlot;
-  c[KDR_CPC_FIRST_DAY_OF_WEEK] = a.FirstDayOfWeek != b.FirstDayOfWeek;
-  c[KDR_CPC_SHOW_SATURDAY] = a.ShowSaturday != b.ShowSaturday;
-  c[KDR_CPC_SHOW_SUNDAY] = a.ShowSunday != b.ShowSunday;
-  c[KDR_CPC_COLOR_CODE] = a.ColorCode != b.ColorCode;
-  c[KDR_CPC_SHOW_DECLINED] = a.ShowDeclined != b.ShowDeclined;
-  c[KDR_CPC_SHOW_UNCONFIRMED] = a.ShowUnconfirmed != b.ShowUnconfirmed;
-  c[KDR_CPC_SHOW_LOCATION] = a.ShowLocation != b.ShowLocation;
-  c[KDR_CPC_SHOW_TIME] = a.ShowTime != b.ShowTime;
-  c[KDR_CPC_SHOW_ICONS] = a.ShowIcons != b.ShowIcons;
-  c[KDR_CPC_SHOW_MULTIPLE_ICONS] = a.ShowMultipleIcons != b.ShowMultipleIcons;
-  c[KDR_CPC_POPUP_WARN] = a.PopupWarn != b.PopupWarn;
-  c[KDR_CPC_SHOW_DETAILS] = a.ShowDetails != b.ShowDetails;
-  c[KDR_CPC_SHOW_TITLE] = a.ShowTitle != b.ShowTitle;
-  c[KDR_CPC_CHECK_INTERVAL] = a.CheckInterval != b.CheckInterval;
-  c[KDR_CPC_SHOW_ENTRY_TIPS] = a.ShowEntryTips != b.ShowEntryTips;
-  c[KDR_CPC_SHOW_TOOL_TIPS] = a.ShowToolTips != b.ShowToolTips;
-  return c;
-}
-
 void KDR_CalPrefsDlog::ApplyCalPrefs(KDR_Database* database, const KDR_CalPrefs& prefs) {
   KDR_SharedDataScope scope(database, 1, 0);
   KDR_CalPrefs copy = prefs;  // `prefs` may be the process-wide block itself
-  KDR_CalPrefsChanges changes = CompareCalPrefs(g_prefs, copy);
+  KDR_CalPrefsChanges changes = Compare(g_prefs, copy);
   SaveGenPrefs(database, copy);
   g_prefs = copy;
   KDR_DataView::BroadcastCalPrefsChanged(changes);

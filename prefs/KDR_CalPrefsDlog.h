@@ -35,8 +35,6 @@ class KDR_CalPrefsDlog {
   // Stores, replaces the block and tells every view, even when nothing
   // changed.
   static void ApplyCalPrefs(KDR_Database* database, const KDR_CalPrefs& prefs);
-  // The flags of what differs between two blocks.
-  static KDR_CalPrefsChanges CompareCalPrefs(const KDR_CalPrefs& before, const KDR_CalPrefs& after);
   // TimeSlot when it is 5, 10, 15, 20, 30 or 60, else 0.
   static uint32_t GetTimeSlot();
 
