@@ -247,6 +247,11 @@ class KDR_Database : public KDR_DataServices {
   // The grantees of a resource (servers "A.02.53" and later).
   void ItemSelectForGrantor(const VELAPI_xItemId& item, KDR_ItemMap& map);
   void ItemNameFormat(uint32_t format, const VELAPI_xItemId& item, char* buffer, uint16_t size);
+  // Expands a name pattern ("%sn, %gn %in.", codes of api_template.h) for
+  // the record into the buffer. An unknown code (0x13645) or a full buffer
+  // (0x13646) is thrown (location 520); the buffer is then empty.
+  void ItemNameFormat(const VELAPI_Item& record, const char* pattern, char* buffer,
+                      uint16_t size);
   void GroupEnumRaw(uint32_t set, bool first, uint32_t maximum, BK_LIST* list, uint32_t& end);
 
   // --- Directory: groups ---------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "data/KDR_ABEntryText.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_DatabaseLSTFailures.h"
+#include "data/KDR_PrefsFormats.h"
 #include "data/KDR_LocalOrRemoteCalls.h"
 #include "data/KDR_MessageText.h"
 #include "data/KDR_ReconcileText.h"
@@ -94,10 +95,12 @@ KDR_String AttachmentLine(const char* name, size_t size) {
 // --- Formats --------------------------------------------------------------------------
 
 void KDR_Database::FormatLongDate(const BK_DATE& date, KDR_String& text) {
+  if (KDR_PrefsFormats* prefs = KDR_GetPrefsFormats()) return prefs->FormatLongDate(date, text);
   KDR_DateAndTime::FormatDate(date, "%A, %h %1d, %Y", text);
 }
 
 void KDR_Database::FormatTime(uint32_t minutes, KDR_String& text) {
+  if (KDR_PrefsFormats* prefs = KDR_GetPrefsFormats()) return prefs->FormatTime(minutes, text);
   KDR_DateAndTime::FormatMinutes(minutes, "%I:%M %p", text);
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_attend.h"
 #include "lib/api/api_item.h"
+#include "lib/api/api_template.h"
 #include "lib/api/api_security.h"
 #include "lib/api/api_task.h"
 
@@ -69,6 +70,12 @@ void KDR_Database::ItemSelectForGrantor(const VELAPI_xItemId& item, KDR_ItemMap&
 void KDR_Database::ItemNameFormat(uint32_t format, const VELAPI_xItemId& item, char* buffer,
                                   uint16_t size) {
   uint32_t code = ::ItemNameFormat(m_session, &item, buffer, size, format);
+  if (code != 0) Raise(520, code);
+}
+
+void KDR_Database::ItemNameFormat(const VELAPI_Item& record, const char* pattern, char* buffer,
+                                  uint16_t size) {
+  uint32_t code = ::FmtItem(m_session, buffer, size, pattern, &record);
   if (code != 0) Raise(520, code);
 }
 

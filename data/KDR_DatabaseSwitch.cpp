@@ -6,6 +6,7 @@
 
 #include "data/KDR_Database.h"
 #include "data/KDR_DatabaseLSTFailures.h"
+#include "data/KDR_PrefsFormats.h"
 #include "data/KDR_DownloadFlags.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
@@ -72,6 +73,8 @@ KDR_String NodeText(uint16_t node) {
 bool KDR_Database::RunReSignIn(bool) { return false; }
 
 void KDR_Database::FormatFullOrgName(const VELAPI_Item& record, KDR_String& name) {
+  if (KDR_PrefsFormats* prefs = KDR_GetPrefsFormats())
+    return prefs->FormatFullOrgName(this, record, name);
   char text[256] = {};
   // Only the remote-item format needs a session.
   if (::ItemNameGet(nullptr, &record, text, sizeof text, 2) != 0) text[0] = '\0';

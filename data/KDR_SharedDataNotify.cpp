@@ -3,6 +3,7 @@
 #include "data/CBusyCursor.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_PrefsFormats.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_SharedDataChanges.h"
 #include "foundation/KDR_AppServices.h"
@@ -260,6 +261,7 @@ uint32_t KDR_SharedData::ReloadAll() {
   CBusyCursor busy;
   busy.Begin();
   ClearSecurityCache();
+  if (KDR_PrefsFormats* prefs = KDR_GetPrefsFormats()) prefs->FlushNameCaches();
   m_purgeSuppressed = 1;
   m_notifying = 1;
   KDR_ViewNotifier* views = KDR_GetViewNotifier();

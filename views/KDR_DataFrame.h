@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/KDR_ViewNotifier.h"
+#include "foundation/KDR_String.h"
 
 class KDR_DataView;
 
@@ -37,6 +38,12 @@ class KDR_DataFrame : public KDR_FrameIdentity {
   virtual void ReloadBooks() {}
   // After a reload or rebuild of every view.
   virtual void ViewsUpdated() {}
+  // The session time zone changed. The base ignores the zone's name and
+  // rebuilds the frame's views.
+  virtual void OnTimeZoneChanged(const KDR_String& zone);
+  // A view of the frame could not be told of a change because a remote
+  // node is down.
+  virtual void OnRemoteNodeDown() {}
 
   const std::vector<KDR_DataView*>& GetViews() const { return m_views; }
   void AddView(KDR_DataView* view);
@@ -44,6 +51,8 @@ class KDR_DataFrame : public KDR_FrameIdentity {
 
   // The open frames, oldest first.
   static const std::vector<KDR_DataFrame*>& GetFrameList();
+  // Calls every open frame's OnTimeZoneChanged (failures pass out).
+  static void BroadcastTimeZoneChanged(const KDR_String& zone);
 
  private:
   VELAPI_xItemId m_owner;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/KDR_ViewNotifier.h"
+#include "views/KDR_CalPrefsChanges.h"
 #include "views/KDR_DataFrame.h"
 
 class KDR_DataView : public KDR_ViewIdentity {
@@ -37,12 +38,34 @@ class KDR_DataView : public KDR_ViewIdentity {
   virtual void AddressBooksChanged(KDR_DataView* sender) { (void)sender; }
   virtual void Rebuild() {}
 
+  // The preference notices; the defaults do nothing.
+  // The agenda preferences changed: the 19 flags of what changed.
+  virtual void OnPreferencesChanged(const KDR_CalPrefsChanges& changes) { (void)changes; }
+  // The general preferences changed: names, resource names, short date,
+  // long date, time of day.
+  virtual void OnGenPrefsChanged(bool names, bool resources, bool shortDate, bool longDate,
+                                 bool time) {
+    (void)names, (void)resources, (void)shortDate, (void)longDate, (void)time;
+  }
+  // The in-tray preferences were applied.
+  virtual void OnIntrayPrefsChanged() {}
+
   // Every interested view but the sender, each inside a scope of its frame.
   static void NotifyAllViews(KDR_DataView* sender, uint32_t mask);
   // The same, skipping the views of the frame and naming no sender.
   static void NotifyOtherFrames(KDR_DataFrame* frame, uint32_t mask);
   static void ReloadAllFrames();
   static void RebuildAllViews();
+
+  // The preference broadcasts: every open view's notice, each inside a
+  // scope of that view. A notice that fails because a remote node is down
+  // (IsRemoteNodeDownError) does not stop the loop; each such view's frame
+  // is told once (KDR_DataFrame::OnRemoteNodeDown) after it. Any other
+  // failure (a thrown int, KDR_Except) passes out at once.
+  static void BroadcastCalPrefsChanged(const KDR_CalPrefsChanges& changes);
+  static void BroadcastGenPrefsChanged(bool names, bool resources, bool shortDate,
+                                       bool longDate, bool time);
+  static void BroadcastIntrayPrefsChanged();
 
   static const std::vector<KDR_DataView*>& GetViewList();
   // Makes the agenda cache's notices reach the data views.

@@ -1,0 +1,3 @@
+#include "controls/core/KDR_PopupMenu.h"
+
+KDR_PopupMenu::~KDR_PopupMenu() = default;
