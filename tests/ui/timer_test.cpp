@@ -52,13 +52,16 @@ TEST_F(Timer, ZeroMinutesFiresAtTheNextPassOnceAndForgetsItsId) {
 }
 
 TEST_F(Timer, StartOnARunningTimerRestartsTheWholeInterval) {
-  ShortTimer timer(400, Count);
+  // Restarted 600 ms into a 1000 ms interval, the timer must not fire at
+  // the first interval's end: checked 300 ms either side of it.
+  ShortTimer timer(1000, Count);
   ASSERT_TRUE(timer.Start());
-  qv::WaitUntil([] { return false; }, 250);
-  ASSERT_TRUE(timer.Start());  // 250 ms in: the interval begins again
-  qv::WaitUntil([] { return g_fired > 0; }, 300);
+  qv::WaitUntil([] { return false; }, 600);
+  ASSERT_EQ(g_fired, 0);
+  ASSERT_TRUE(timer.Start());
+  qv::WaitUntil([] { return g_fired > 0; }, 700);
   EXPECT_EQ(g_fired, 0) << "fired at the first interval's end";
-  EXPECT_TRUE(qv::WaitUntil([] { return g_fired > 0; }, 2000));
+  EXPECT_TRUE(qv::WaitUntil([] { return g_fired > 0; }, 3000));
 }
 
 TEST_F(Timer, StopAndDestructionCancelThePendingTimeOut) {
