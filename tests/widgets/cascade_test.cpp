@@ -99,10 +99,13 @@ TEST_F(CascadeTest, LeavingWithinTheMappingDelayPostsNothing) {
   Widget c = Cascade(250);
   AddItem(c, "first");
   ASSERT_TRUE(ShowAndWait(c));
-  ASSERT_TRUE(Press(c));
+  ASSERT_TRUE(qv::PointerTo(c, 5, 5));
+  qv::ProcessPending();
+  // Press and leave in one go, well within the delay, however busy the
+  // machine is.
   int x = 0, y = 0;
   RootOf(c, 5, 200, &x, &y);
-  ASSERT_TRUE(qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "1", "mousemove", std::to_string(x), std::to_string(y)}));
   EXPECT_FALSE(qv::WaitUntil([&] { return Posted(c); }, 600));
   EXPECT_EQ(calls_.reasons, std::vector<int>{XmCR_CASCADING});
   ASSERT_TRUE(qv::Xdotool({"mouseup", "1"}));
