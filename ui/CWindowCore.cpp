@@ -9,6 +9,7 @@
 namespace {
 CWindowCore* g_activeCore = nullptr;
 int g_modalLoops = 0;
+void (*g_modalLoopsEnded)() = nullptr;
 }  // namespace
 
 CWindowCore::CWindowCore() {
@@ -77,7 +78,12 @@ CWindowCore* CWindowCore::GetActiveWindowCore() { return g_activeCore; }
 
 void CWindowCore::BeginModalLoop() { ++g_modalLoops; }
 void CWindowCore::EndModalLoop() {
-  if (g_modalLoops > 0) --g_modalLoops;
+  if (g_modalLoops == 0) return;
+  --g_modalLoops;
+  if (g_modalLoops == 0 && g_modalLoopsEnded != nullptr) g_modalLoopsEnded();
+}
+void CWindowCore::SetModalLoopsEndedHook(void (*hook)()) {
+  g_modalLoopsEnded = hook;
 }
 int CWindowCore::GetModalLoopCount() { return g_modalLoops; }
 

@@ -48,6 +48,9 @@ class CWindowCore : public CListener {
   static void BeginModalLoop();
   static void EndModalLoop();
   static int GetModalLoopCount();
+  // Called each time the count comes back to 0 (the window layer activates
+  // the window that was focused meanwhile).
+  static void SetModalLoopsEndedHook(void (*hook)());
 
  protected:
   Widget m_shell = nullptr;

@@ -1,0 +1,10 @@
+#include "ui/CAgendaObjectBase.h"
+
+#include "ui/CWindow.h"
+
+CAgendaObjectBase::~CAgendaObjectBase() { CWindow::ForgetCurrentObject(this); }
+
+void CAgendaObjectBase::CutSelection() {
+  CopySelection();
+  DeleteSelection();
+}
