@@ -273,6 +273,29 @@ TEST_F(GuiTest, PixelConverterAllocatesNamesAndWarnsOfBadOnes) {
   XtVaCreateWidget("bad", xmLabelWidgetClass, shell(), XtVaTypedArg, XmNbackground, XmRString,
                    "no-such-colour", 15, nullptr);
   EXPECT_TRUE(warnings.Contains("malformed or unrecognized color name 'no-such-colour'."));
+  // The converter itself, as the toolkit calls it: storage too small for a
+  // pixel gets the size it needs and the conversion fails; no storage gets
+  // the converter's own.
+  Colormap colormap = DefaultColormap(display(), DefaultScreen(display()));
+  Visual* visual = DefaultVisual(display(), DefaultScreen(display()));
+  Widget self = good;
+  XrmValue args[3] = {{sizeof(Widget), reinterpret_cast<XPointer>(&self)},
+                      {sizeof(Colormap), reinterpret_cast<XPointer>(&colormap)},
+                      {sizeof(Visual*), reinterpret_cast<XPointer>(&visual)}};
+  Cardinal argCount = 3;
+  char blue[] = "RGB:00/00/FF";
+  XrmValue from = {sizeof blue, blue};
+  uint32_t small = 0;
+  XrmValue to = {sizeof small, reinterpret_cast<XPointer>(&small)};
+  XtPointer data = nullptr;
+  EXPECT_FALSE(CColorTable::ConvertStringToPixel(display(), args, &argCount, &from, &to, &data));
+  EXPECT_EQ(to.size, sizeof(Pixel));
+  XrmValue none = {0, nullptr};
+  ASSERT_TRUE(CColorTable::ConvertStringToPixel(display(), args, &argCount, &from, &none, &data));
+  ASSERT_NE(none.addr, nullptr);
+  EXPECT_EQ(none.size, sizeof(Pixel));
+  EXPECT_TRUE(Same(ScreenColor(display(), *reinterpret_cast<Pixel*>(none.addr)), {0, 0, 255}));
+
   // Before it, the toolkit's string-conversion warning (whose text Xt will
   // not format for a root user, so only its presence is checked).
   EXPECT_GE(warnings.Texts().size(), 2u);

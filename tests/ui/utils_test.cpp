@@ -3,6 +3,7 @@
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <Xm/DrawingA.h>
+#include <Xm/TabStack.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/List.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "foundation/KDR_StringMotif.h"
+#include "platform/epak/epak.h"
 #include "tests/ui/warning_capture.h"
 #include "ui/CUtils.h"
 #include "ui/LineEnds.h"
@@ -93,6 +95,18 @@ TEST_F(GuiTest, LabelsNumbersAndTitles) {
   KDR_StringMotif::FromXmString(titleText, dialogTitle);
   EXPECT_STREQ(titleText.GetBuffer(), "Preferences");
   XmStringFree(dialogTitle);
+
+  // The text of a page's tab in a tab stack.
+  Widget tabs = XtVaCreateManagedWidget("tabs", xiTabStackWidgetClass, shell(), nullptr);
+  Widget page = XtVaCreateManagedWidget("attendees", xmFormWidgetClass, tabs, nullptr);
+  SetTabLabelString(page, "Attendees");
+  XmString tabText = nullptr;
+  XtVaGetValues(page, XmNtabLabelString, &tabText, nullptr);
+  ASSERT_NE(tabText, nullptr);
+  KDR_String tabLabel;
+  KDR_StringMotif::FromXmString(tabLabel, tabText);
+  EXPECT_STREQ(tabLabel.GetBuffer(), "Attendees");
+  XmStringFree(tabText);  // the tab stack hands out a copy
 
   // A null widget is left alone.
   SetLabelString(nullptr, "x");
