@@ -1,0 +1,10 @@
+// The transfer services of ui/ (CTransferServices) over this folder's
+// import and export objects. The program installs them once at start-up,
+// after the application object; UninstallExchangeServices at exit.
+#ifndef QV_EXCHANGE_CEXCHANGESERVICES_H
+#define QV_EXCHANGE_CEXCHANGESERVICES_H
+
+void InstallExchangeServices();
+void UninstallExchangeServices();
+
+#endif
