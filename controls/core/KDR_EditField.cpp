@@ -1,0 +1,3 @@
+#include "controls/core/KDR_EditField.h"
+
+KDR_EditField::~KDR_EditField() = default;
