@@ -31,6 +31,14 @@ TEST_F(GuiTest, CaptionShowsItsTextAndGreysOut) {
   EXPECT_STREQ(text.GetBuffer(), "Signing in to the server...");
   GetLabelString(caption.baseWidget(), text);
   EXPECT_STREQ(text.GetBuffer(), "Signing in to the server...");
+  qv::WaitUntil([&] {
+    qv::ProcessPending();
+    Dimension width = 0;
+    XtVaGetValues(shell(), XmNwidth, &width, nullptr);
+    return width > 100;
+  });
+  qv::ProcessPending();
+  qv::SaveScreenshot(XtWindow(shell()), "caption");
 
   logic.Disable();
   EXPECT_FALSE(XtIsSensitive(caption.baseWidget()));
@@ -38,7 +46,6 @@ TEST_F(GuiTest, CaptionShowsItsTextAndGreysOut) {
   EXPECT_TRUE(XtIsSensitive(caption.baseWidget()));
   caption.SetSensitive(false);
   EXPECT_FALSE(XtIsSensitive(caption.baseWidget()));
-  qv::SaveScreenshot(XtWindow(shell()), "caption");
 }
 
 TEST_F(GuiTest, CaptionGoneWithItsWidgetIsHarmless) {
