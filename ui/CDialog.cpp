@@ -23,6 +23,8 @@ CDialog::CDialog(const char* name, Widget parent, bool useDatabase) {
   InstallFocusHandler();
   XtAddEventHandler(m_shell, StructureNotifyMask, True, StructureHandler,
                     this);
+  // The parent's destruction takes the shell with it.
+  XtAddCallback(m_shell, XmNdestroyCallback, ShellDestroyed, this);
   if (useDatabase) m_database = KDR_Database::GetDatabase();
 }
 
@@ -38,6 +40,7 @@ CDialog::~CDialog() {
         XInternAtom(XtDisplay(m_shell), "WM_DELETE_WINDOW", False);
     XmRemoveWMProtocolCallback(m_shell, deleteWindow, DeleteWindowCallback,
                                this);
+    XtRemoveCallback(m_shell, XmNdestroyCallback, ShellDestroyed, this);
     XtDestroyWidget(m_shell);
     m_shell = nullptr;
   }
@@ -91,6 +94,10 @@ void CDialog::InstallTextFieldTranslations(Widget w) {
   XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
   for (Cardinal i = count; i > 0; --i)
     InstallTextFieldTranslations(children[i - 1]);
+}
+
+void CDialog::ShellDestroyed(Widget, XtPointer clientData, XtPointer) {
+  static_cast<CDialog*>(clientData)->m_shell = nullptr;
 }
 
 void CDialog::StructureHandler(Widget, XtPointer clientData, XEvent* event,

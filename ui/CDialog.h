@@ -23,7 +23,7 @@ class CDialog : public CWindowCore {
   // `useDatabase` the one KDR_Database is kept.
   CDialog(const char* name, Widget parent, bool useDatabase);
   // Stops listening, removes the StructureNotify handler, destroys the
-  // shell.
+  // shell (unless the parent's destruction already took it).
   ~CDialog() override;
 
   // Result 1: ends a running modal loop.
@@ -62,6 +62,7 @@ class CDialog : public CWindowCore {
 
  private:
   static void StructureHandler(Widget, XtPointer, XEvent*, Boolean*);
+  static void ShellDestroyed(Widget, XtPointer, XtPointer);
 };
 
 #endif

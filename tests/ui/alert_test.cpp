@@ -84,6 +84,10 @@ TEST_F(Alert, ARealKeypressAnswersTheDefaultButton) {
   EXPECT_EQ(result, kAlertButton2);
   ASSERT_EQ(watcher.seen.size(), 1u);
   EXPECT_EQ(watcher.seen[0].defaultButton, 2);
+
+  // Cancel is the default of this question, yet the cancel key answers No.
+  watcher.Then({AlertAnswer::kXdotoolKey, 0, "Escape", ""});
+  EXPECT_EQ(CAlert::AskQuestion(shell(), KDR_String("Keep it?"), 1131, 2, true), 1);
 }
 
 TEST_F(Alert, QuestionsMapTheirButtonsAndTheCancelKeyAnswersNo) {

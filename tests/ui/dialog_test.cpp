@@ -132,6 +132,15 @@ TEST_F(Dialog, ResizeHookRunsForNewSizesOnly) {
   EXPECT_EQ(dialog.GetLastHeight(), 180);
 }
 
+TEST_F(Dialog, ADialogOutlivingItsParentWindowIsDeletedSafely) {
+  Widget window = XtVaCreatePopupShell("window", topLevelShellWidgetClass, shell(), nullptr);
+  auto* dialog = new TestDialog(window, 2);
+  XtDestroyWidget(window);  // takes the dialog's shell with it
+  qv::ProcessPending();
+  EXPECT_EQ(dialog->GetShell(), nullptr);
+  delete dialog;
+}
+
 TEST_F(Dialog, TextFieldsGetTheGlobalTranslationsExceptInsideMenuBars) {
   // The application reads its translation tables from the resources.
   qv::AddResourceLines({"*preferences.globalTextFieldTranslations: "
