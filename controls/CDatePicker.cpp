@@ -1,0 +1,152 @@
+#include "controls/CDatePicker.h"
+
+#include <Xm/ArrowB.h>
+#include <Xm/DialogS.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+
+#include <cstdio>
+
+#include "controls/CDateControl.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "ui/CUtils.h"
+
+namespace {
+enum : uint16_t { kWeekdayMessage = 20037, kMonthMessage = 20070 };
+bool IsLeap(uint32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+uint16_t MonthLength(uint16_t month, uint16_t year) {
+  static const uint16_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 1 && IsLeap(year) ? 29 : kDays[month % 12];
+}
+}  // namespace
+
+CDatePicker::CDatePicker(CDateControl* owner) : m_owner(owner) {}
+
+CDatePicker::~CDatePicker() {
+  if (m_dialog != nullptr) {
+    XtRemoveCallback(m_dialog, XmNdestroyCallback, DestroyCB, this);
+    XtDestroyWidget(XtParent(m_dialog));
+  }
+}
+
+void CDatePicker::Build() {
+  Widget parent = m_owner->baseWidget();
+  Arg args[2];
+  Cardinal n = 0;
+  XtSetArg(args[n], XmNautoUnmanage, False), ++n;
+  XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL), ++n;
+  m_dialog = XmCreateFormDialog(parent, const_cast<char*>("datePicker"), args, n);
+  XtAddCallback(m_dialog, XmNdestroyCallback, DestroyCB, this);
+  m_prev = XtVaCreateManagedWidget("btn_prevMonth", xmArrowButtonWidgetClass, m_dialog,
+                                   XmNarrowDirection, XmARROW_LEFT, XmNtopAttachment,
+                                   XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
+  m_next = XtVaCreateManagedWidget("btn_nextMonth", xmArrowButtonWidgetClass, m_dialog,
+                                   XmNarrowDirection, XmARROW_RIGHT, XmNtopAttachment,
+                                   XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  m_title = XtVaCreateManagedWidget("label_month", xmLabelWidgetClass, m_dialog,
+                                    XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                    XmATTACH_WIDGET, XmNleftWidget, m_prev, XmNrightAttachment,
+                                    XmATTACH_WIDGET, XmNrightWidget, m_next, nullptr);
+  XtAddCallback(m_prev, XmNactivateCallback, MoveCB, this);
+  XtAddCallback(m_next, XmNactivateCallback, MoveCB, this);
+  // A horizontal row-column packs its children row by row and counts
+  // rows in numColumns: the weekday names and six weeks.
+  Widget grid = XtVaCreateManagedWidget(
+      "grid_days", xmRowColumnWidgetClass, m_dialog, XmNpacking, XmPACK_COLUMN, XmNnumColumns, 6 + 1,
+      XmNorientation, XmHORIZONTAL, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m_title,
+      XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+      XmATTACH_FORM, XmNentryAlignment, XmALIGNMENT_CENTER, nullptr);
+  const KDR_CalPrefs* cal = KDR_CalPrefsDlog::GetCalPrefs();
+  m_firstWeekday = static_cast<uint16_t>(cal->FirstDayOfWeek % 7);
+  for (int column = 0; column < 7; ++column) {
+    KDR_String name;
+    name.LoadString(static_cast<uint16_t>(kWeekdayMessage + (m_firstWeekday + column) % 7));
+    Widget label = XtVaCreateManagedWidget("label_weekday", xmLabelWidgetClass, grid, nullptr);
+    SetLabelString(label, name);
+  }
+  for (int cell = 0; cell < 42; ++cell) {
+    m_days[cell] = XtVaCreateManagedWidget("btn_day", xmPushButtonWidgetClass, grid, nullptr);
+    XtAddCallback(m_days[cell], XmNactivateCallback, DayCB, this);
+  }
+}
+
+void CDatePicker::ShowMonth(uint16_t month, uint16_t year) {
+  if (m_dialog == nullptr) Build();
+  m_month = month;
+  m_year = year;
+  KDR_String title;
+  title.LoadString(static_cast<uint16_t>(kMonthMessage + month));
+  char yearText[16];
+  std::snprintf(yearText, sizeof yearText, " %u", static_cast<unsigned>(year));
+  title += yearText;
+  SetLabelString(m_title, title);
+  int32_t first = KDR_DaysFromCivil(year, month, 1);
+  // 1 January 1970 was a Thursday (4).
+  int weekday = static_cast<int>(((first % 7) + 7 + 4) % 7);
+  m_firstCell = (weekday - m_firstWeekday + 7) % 7;
+  uint16_t length = MonthLength(month, year);
+  for (int cell = 0; cell < 42; ++cell) {
+    int day = cell - m_firstCell + 1;
+    bool inMonth = day >= 1 && day <= length;
+    char text[8] = " ";
+    if (inMonth) std::snprintf(text, sizeof text, "%d", day);
+    SetLabelString(m_days[cell], KDR_String(text));
+    XtSetSensitive(m_days[cell], inMonth ? True : False);
+  }
+}
+
+void CDatePicker::Open() {
+  VELAPI_Date date;
+  m_owner->GetDateField(date);
+  ShowMonth(date.month, date.year);
+  XtManageChild(m_dialog);
+}
+
+void CDatePicker::Close() {
+  if (m_dialog != nullptr) XtUnmanageChild(m_dialog);
+}
+
+bool CDatePicker::IsOpen() const { return m_dialog != nullptr && XtIsManaged(m_dialog); }
+
+Widget CDatePicker::GetDayButton(uint16_t day) const {
+  int cell = m_firstCell + day - 1;
+  if (m_dialog == nullptr || day < 1 || day > MonthLength(m_month, m_year)) return nullptr;
+  return m_days[cell];
+}
+
+void CDatePicker::Choose(uint16_t day) {
+  BK_DATE date = {};
+  date.day = day;
+  date.month = m_month;
+  date.year = m_year;
+  Close();
+  m_owner->SetDate(date);
+}
+
+void CDatePicker::DayCB(Widget w, XtPointer client, XtPointer) {
+  CDatePicker* self = static_cast<CDatePicker*>(client);
+  for (int cell = 0; cell < 42; ++cell)
+    if (self->m_days[cell] == w) self->Choose(static_cast<uint16_t>(cell - self->m_firstCell + 1));
+}
+
+void CDatePicker::MoveCB(Widget w, XtPointer client, XtPointer) {
+  CDatePicker* self = static_cast<CDatePicker*>(client);
+  int month = self->m_month + (w == self->m_next ? 1 : -1);
+  int year = self->m_year;
+  if (month < 0) {
+    month = 11;
+    --year;
+  } else if (month > 11) {
+    month = 0;
+    ++year;
+  }
+  if (year < 1901 || year > 2037) return;
+  self->ShowMonth(static_cast<uint16_t>(month), static_cast<uint16_t>(year));
+}
+
+void CDatePicker::DestroyCB(Widget, XtPointer client, XtPointer) {
+  CDatePicker* self = static_cast<CDatePicker*>(client);
+  self->m_dialog = nullptr;
+}

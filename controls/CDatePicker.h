@@ -1,0 +1,56 @@
+// CDatePicker: the month picker of a date control, a dialog ("datePicker")
+// with the month's name and year between the buttons "btn_prevMonth" and
+// "btn_nextMonth", the weekday names from the agenda preferences' first
+// weekday, and 42 day buttons "btn_day" (days outside the month are blank
+// and insensitive). Choosing a day sets the control's date and closes the
+// picker; the control then announces the change as its own.
+#ifndef QV_CONTROLS_CDATEPICKER_H
+#define QV_CONTROLS_CDATEPICKER_H
+
+#include <Xm/Xm.h>
+
+#include <cstdint>
+
+class CDateControl;
+
+class CDatePicker {
+ public:
+  explicit CDatePicker(CDateControl* owner);
+  ~CDatePicker();
+  CDatePicker(const CDatePicker&) = delete;
+  CDatePicker& operator=(const CDatePicker&) = delete;
+
+  // Shows the month of the control's date.
+  void Open();
+  void Close();
+  bool IsOpen() const;
+  Widget GetDialog() const { return m_dialog; }
+  // The button of day `day` (1-31) of the month shown, or NULL.
+  Widget GetDayButton(uint16_t day) const;
+  // The weekday the first column stands for (0 Sunday).
+  uint16_t GetFirstWeekday() const { return m_firstWeekday; }
+  void ShowMonth(uint16_t month, uint16_t year);
+  void GetShownMonth(uint16_t& month, uint16_t& year) const {
+    month = m_month;
+    year = m_year;
+  }
+
+ private:
+  void Build();
+  void Choose(uint16_t day);
+  static void DayCB(Widget, XtPointer, XtPointer);
+  static void MoveCB(Widget, XtPointer, XtPointer);
+  static void DestroyCB(Widget, XtPointer, XtPointer);
+
+  CDateControl* m_owner;
+  Widget m_dialog = nullptr;
+  Widget m_title = nullptr;
+  Widget m_prev = nullptr;
+  Widget m_next = nullptr;
+  Widget m_days[42] = {};
+  uint16_t m_month = 0, m_year = 2000;
+  uint16_t m_firstWeekday = 0;
+  int m_firstCell = 0;  // the cell of day 1
+};
+
+#endif

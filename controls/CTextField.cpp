@@ -1,0 +1,159 @@
+#include "controls/CTextField.h"
+
+#include <Xm/TextF.h>
+
+#include <cstring>
+#include <string>
+
+#include "controls/ControlMessages.h"
+
+CTextField::CTextField(const char* name) : BxUIComponent(name) {}
+
+CTextField::~CTextField() = default;
+
+const char* CTextField::className() { return "CTextField"; }
+
+void CTextField::create(Widget parent) {
+  setDefaultResources(parent);
+  _w = XtVaCreateWidget(_name, xmTextFieldWidgetClass, parent, nullptr);
+  installDestroyHandler();
+  XtAddCallback(_w, XmNvalueChangedCallback, ValueChangedCB, this);
+  XtAddCallback(_w, XmNmodifyVerifyCallback, ModifyVerifyCB, this);
+  XtAddCallback(_w, XmNfocusCallback, FocusCB, this);
+  XtAddCallback(_w, XmNlosingFocusCallback, LosingFocusCB, this);
+  XtVaGetValues(_w, XmNbackground, &m_editBackground, nullptr);
+}
+
+void CTextField::SetColumns(int columns) {
+  if (_w) XtVaSetValues(_w, XmNcolumns, static_cast<short>(columns), nullptr);
+}
+
+void CTextField::SetMaxLength(int length) {
+  if (_w) XtVaSetValues(_w, XmNmaxLength, length, nullptr);
+}
+
+void CTextField::SetEditable(bool editable) {
+  if (!_w) return;
+  XtVaSetValues(_w, XmNeditable, editable ? True : False, XmNtraversalOn, editable ? True : False,
+                XmNcursorPositionVisible, editable ? True : False, nullptr);
+  // Read-only fields take their parent's background.
+  Pixel background = m_editBackground;
+  if (!editable) XtVaGetValues(XtParent(_w), XmNbackground, &background, nullptr);
+  XmChangeColor(_w, background);
+}
+
+void CTextField::SetSensitive(bool sensitive) {
+  if (_w) XtSetSensitive(_w, sensitive ? True : False);
+}
+
+void CTextField::SetUserData(long value) {
+  if (_w) XtVaSetValues(_w, XmNuserData, reinterpret_cast<XtPointer>(value), nullptr);
+}
+
+void CTextField::SetWidgetText(const char* text) {
+  if (!_w) return;
+  bool wasBroadcasting = IsBroadcasting();
+  StopBroadcasting();
+  m_programChange = true;
+  XmTextFieldSetString(_w, const_cast<char*>(text));
+  m_programChange = false;
+  if (wasBroadcasting) StartBroadcasting();
+}
+
+void CTextField::SetText(const KDR_String& text) {
+  if (!_w) return;
+  char* shown = XmTextFieldGetString(_w);
+  bool same = shown != nullptr && std::strcmp(shown, text.GetBuffer()) == 0;
+  XtFree(shown);
+  if (!same) SetWidgetText(text.GetBuffer());
+}
+
+void CTextField::GetText(KDR_String& text) {
+  if (!_w) {
+    text = "";
+    return;
+  }
+  char* shown = XmTextFieldGetString(_w);
+  text = shown != nullptr ? shown : "";
+  XtFree(shown);
+}
+
+bool CTextField::IsEmpty() {
+  KDR_String text;
+  GetText(text);
+  return text.IsEmpty();
+}
+
+void CTextField::SelectAll() {
+  if (!_w) return;
+  XmTextPosition last = XmTextFieldGetLastPosition(_w);
+  XmTextFieldSetSelection(_w, 0, last, XtLastTimestampProcessed(XtDisplay(_w)));
+  XmTextFieldSetInsertionPosition(_w, last);
+}
+
+void CTextField::SetFocus() {
+  if (!_w) return;
+  XmProcessTraversal(_w, XmTRAVERSE_CURRENT);
+  SelectAll();
+}
+
+void CTextField::FilterInput(const char*, XmTextPosition, XmTextPosition, const char*, char**) {}
+
+void CTextField::OnUserChange() {
+  if (IsBroadcasting()) BroadcastMessage(kMsgValueChanged, reinterpret_cast<uintptr_t>(this));
+}
+
+void CTextField::ValueChangedCB(Widget, XtPointer client, XtPointer) {
+  CTextField* self = static_cast<CTextField*>(client);
+  if (self->m_programChange) return;
+  self->OnUserChange();
+}
+
+void CTextField::ModifyVerifyCB(Widget w, XtPointer client, XtPointer call) {
+  CTextField* self = static_cast<CTextField*>(client);
+  auto* cbs = static_cast<XmTextVerifyCallbackStruct*>(call);
+  if (self->m_programChange) return;
+  if (cbs->text == nullptr || cbs->text->ptr == nullptr || cbs->text->length <= 0) {
+    char* empty = nullptr;
+    char* current = XmTextFieldGetString(w);
+    self->FilterInput(current, cbs->startPos, cbs->endPos, "", &empty);
+    XtFree(current);
+    XtFree(empty);
+    return;
+  }
+  std::string insert(cbs->text->ptr, static_cast<size_t>(cbs->text->length));
+  char* current = XmTextFieldGetString(w);
+  char* kept = nullptr;
+  self->FilterInput(current, cbs->startPos, cbs->endPos, insert.c_str(), &kept);
+  XtFree(current);
+  if (kept == nullptr) return;  // unchanged
+  size_t n = std::strlen(kept);
+  if (n == 0 && !insert.empty()) {
+    // Nothing of it is kept: a typed key is refused outright.
+    XtFree(kept);
+    cbs->doit = False;
+    return;
+  }
+  if (n <= static_cast<size_t>(cbs->text->length)) {
+    std::memcpy(cbs->text->ptr, kept, n);
+  } else {
+    XtFree(cbs->text->ptr);
+    cbs->text->ptr = XtMalloc(static_cast<Cardinal>(n + 1));
+    std::memcpy(cbs->text->ptr, kept, n + 1);
+  }
+  cbs->text->length = static_cast<int>(n);
+  XtFree(kept);
+}
+
+void CTextField::FocusCB(Widget w, XtPointer client, XtPointer) {
+  CTextField* self = static_cast<CTextField*>(client);
+  XtPointer data = nullptr;
+  XtVaGetValues(w, XmNuserData, &data, nullptr);
+  if (data == nullptr) self->SelectAll();
+  self->BroadcastMessage(kMsgFocusIn, reinterpret_cast<uintptr_t>(self));
+}
+
+void CTextField::LosingFocusCB(Widget, XtPointer client, XtPointer) {
+  CTextField* self = static_cast<CTextField*>(client);
+  self->BroadcastMessage(kMsgFocusOut, reinterpret_cast<uintptr_t>(self));
+}

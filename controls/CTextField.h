@@ -1,0 +1,58 @@
+// CTextField: a single-line text field (an XmTextField named after the
+// component). It broadcasts 27 when the user changes the text, 38 when it
+// gets the keyboard focus (after selecting its whole text, unless its
+// userData is set) and 39 when it loses it. Setting the text by program
+// sends nothing. No call fails; calls before create are ignored.
+#ifndef QV_CONTROLS_CTEXTFIELD_H
+#define QV_CONTROLS_CTEXTFIELD_H
+
+#include <Xm/Xm.h>
+
+#include "controls/core/KDR_EditField.h"
+#include "foundation/KDR_String.h"
+#include "platform/bx/bx.h"
+#include "ui/CBroadcaster.h"
+
+class CTextField : public BxUIComponent, public KDR_EditField, public CBroadcaster {
+ public:
+  explicit CTextField(const char* name);
+  ~CTextField() override;
+  const char* className() override;
+  virtual void create(Widget parent);
+
+  Widget GetTextWidget() const { return _w; }
+  void SetColumns(int columns);
+  void SetMaxLength(int length);
+  void SetEditable(bool editable);
+  void SetSensitive(bool sensitive);
+  // 0: select the whole text on focus; otherwise only show the cursor.
+  void SetUserData(long value);
+  // Replaces the text when it differs, without broadcasting.
+  virtual void SetText(const KDR_String& text);
+  virtual void GetText(KDR_String& text);
+  bool IsEmpty();
+  void SelectAll();
+  void SetFocus() override;
+
+ protected:
+  // What of an insertion to keep: the default keeps all. `insert` is the
+  // typed or pasted text, [start, end) the range it replaces; the result
+  // replaces the insertion.
+  virtual void FilterInput(const char* current, XmTextPosition start, XmTextPosition end,
+                           const char* insert, char** kept);
+  virtual void OnUserChange();
+  // Broadcasting and filtering are off while the program writes the
+  // widget.
+  void SetWidgetText(const char* text);
+  bool InProgramChange() const { return m_programChange; }
+
+ private:
+  static void ValueChangedCB(Widget, XtPointer, XtPointer);
+  static void ModifyVerifyCB(Widget, XtPointer, XtPointer);
+  static void FocusCB(Widget, XtPointer, XtPointer);
+  static void LosingFocusCB(Widget, XtPointer, XtPointer);
+  bool m_programChange = false;
+  Pixel m_editBackground = 0;
+};
+
+#endif
