@@ -10,6 +10,9 @@
 
 #include <X11/Intrinsic.h>
 
+#include <functional>
+#include <map>
+
 #include "ui/CApplicationBase.h"
 
 class CMotifAppServices;
@@ -42,6 +45,67 @@ class CApplication : public CApplicationBase {
   bool UseQuorvaneGUI() override;
   Dimension GetSmallIconButtonSize() override;
   void StopSessionServices() override;
+
+  // The window broadcaster (CApplicationWindows.cpp).
+  void RegisterWindow(CWindow* window, Widget pulldown) override;
+  void UnregisterWindow(CWindow* window) override;
+  void WindowTitleChanged(CWindow* window) override;
+  void BroadcastToWindows(uint32_t message, uintptr_t param) override;
+  uint32_t GetRegisteredWindowCount() override;
+  void SaveWindowPositions() override;
+
+  // The command broadcaster and the command layer
+  // (CApplicationCommands.cpp).
+  void AddCommandListener(CListener* listener) override;
+  void RemoveCommandListener(CListener* listener) override;
+  void SetCommandSensitiveInWindow(CWindow* window, uint32_t command,
+                                   bool flag) override;
+  void SetCommandLabelInWindow(CWindow* window, uint32_t command,
+                               const KDR_String& label,
+                               uint32_t targets) override;
+  void SetCommandToggleInWindow(CWindow* window, uint32_t command,
+                                bool flag) override;
+  void ShowCommandInWindow(CWindow* window, uint32_t command, bool shown,
+                           uint32_t targets) override;
+  void SetCommandModeInWindow(CWindow* window, uint32_t command,
+                              uint32_t mode) override;
+  void SetCommandVerbLabel(uint32_t verbId, const KDR_String& noun,
+                           uint32_t command, CWindow* window,
+                           uint32_t targets) override;
+  uint8_t QueryCommand(uint32_t command, CWindow* window) override;
+  // With exactly one name: the command runs when the query for it in the
+  // widget's window answers 1. An unknown name does nothing.
+  void ProcessCommand(Widget w, const char* name) override;
+  // CLOSEWINDOW, EXIT, CUT, COPY, PASTE, TOGGLEMAINTOOLBAR and HIDESTATUSBAR
+  // run here; any other number runs its registered handler, if any.
+  void ExecuteCommand(uint32_t command, Widget w) override;
+  KDR_String GetCommandResource(const char* resourceName, uint32_t command,
+                                Widget w) override;
+  KDR_String GetCommandName(uint32_t command) override;
+  uint32_t FindCommandByName(const char* name) override;
+  void ShowCommandDocumentation(Widget w, uint32_t command,
+                                bool arm) override;
+  void ShowCommandHelp(Widget w, uint32_t command) override;
+  void StartCommandTip(Widget w, uint32_t command) override;
+  void RemoveCommandTip() override;
+
+  // The handler of a command that ExecuteCommand does not run itself (the
+  // window it was given in, or null, and the invoking widget); an empty
+  // handler removes it.
+  using CommandHandler = std::function<void(CWindow* window, Widget widget)>;
+  void SetCommandHandler(uint32_t command, CommandHandler handler);
+  // The documentation string of a command for the widget's window: the
+  // view's own ("dayViewdocumentationString") first; " " when none.
+  KDR_String GetCommandDocumentationString(uint32_t command, Widget w);
+
+  // The exit sequence: the windows are saved and closed, the display is
+  // synchronised, then Exit(1). Does not return.
+  void ExitApplication();
+  // The orderly end of the process: the invisible shell is destroyed, the
+  // application object deleted, then exit(status). A handler set with
+  // SetExitHandler runs instead (and the process goes on).
+  static void Exit(int status);
+  static void SetExitHandler(std::function<void(int status)> handler);
 
   // The unmapped toplevel shell "invisible"; made once.
   void CreateInvisibleShell();
@@ -112,6 +176,9 @@ class CApplication : public CApplicationBase {
   CIconTable* m_iconTable = nullptr;
   CMotifAppServices* m_services = nullptr;
   Preferences m_prefs{};
+  CBroadcaster m_windowBroadcaster;
+  CBroadcaster m_commandBroadcaster;
+  std::map<uint32_t, CommandHandler> m_commandHandlers;
 };
 
 #endif

@@ -379,6 +379,12 @@ CWindow* CWindow::GetCurrentWindow() { return g_currentWindow; }
 
 int CWindow::GetWindowCount() { return g_menuBarWindows; }
 
+bool CWindow::IsLiveWindow(const CWindow* window) {
+  const std::vector<CWindow*>& live = LiveWindows();
+  return window != nullptr &&
+         std::find(live.begin(), live.end(), window) != live.end();
+}
+
 void CWindow::ForgetCurrentObject(CAgendaObjectBase* object) {
   if (object != nullptr && g_currentObject == object) g_currentObject = nullptr;
 }
@@ -400,10 +406,7 @@ CWindow* CWindow::FromWidget(Widget widget) {
       XtPointer data = nullptr;
       XtVaGetValues(current, XmNuserData, &data, nullptr);
       CWindow* window = static_cast<CWindow*>(data);
-      const std::vector<CWindow*>& live = LiveWindows();
-      if (std::find(live.begin(), live.end(), window) == live.end())
-        return nullptr;
-      return window;
+      return IsLiveWindow(window) ? window : nullptr;
     }
     current = parent;
   }

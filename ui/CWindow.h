@@ -183,6 +183,8 @@ class CWindow : public CPopupOwner {
 
   // The window that owns any widget of its tree, or null.
   static CWindow* FromWidget(Widget widget);
+  // Whether the pointer is a window object that exists.
+  static bool IsLiveWindow(const CWindow* window);
   // The number of windows whose create built a menu bar, minus those
   // destroyed.
   static int GetWindowCount();
