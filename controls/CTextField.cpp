@@ -9,7 +9,9 @@
 
 CTextField::CTextField(const char* name) : BxUIComponent(name) {}
 
-CTextField::~CTextField() = default;
+CTextField::~CTextField() {
+  if (m_selectTimer != 0) XtRemoveTimeOut(m_selectTimer);
+}
 
 const char* CTextField::className() { return "CTextField"; }
 
@@ -149,8 +151,21 @@ void CTextField::FocusCB(Widget w, XtPointer client, XtPointer) {
   CTextField* self = static_cast<CTextField*>(client);
   XtPointer data = nullptr;
   XtVaGetValues(w, XmNuserData, &data, nullptr);
-  if (data == nullptr) self->SelectAll();
+  // A click that gave the focus places the cursor after this callback:
+  // the whole text is selected once the click is handled.
+  if (data == nullptr) {
+    self->SelectAll();
+    if (self->m_selectTimer == 0)
+      self->m_selectTimer =
+          XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, SelectAllLater, self);
+  }
   self->BroadcastMessage(kMsgFocusIn, reinterpret_cast<uintptr_t>(self));
+}
+
+void CTextField::SelectAllLater(XtPointer client, XtIntervalId*) {
+  CTextField* self = static_cast<CTextField*>(client);
+  self->m_selectTimer = 0;
+  self->SelectAll();
 }
 
 void CTextField::LosingFocusCB(Widget, XtPointer client, XtPointer) {

@@ -51,7 +51,9 @@ class CTextField : public BxUIComponent, public KDR_EditField, public CBroadcast
   static void ModifyVerifyCB(Widget, XtPointer, XtPointer);
   static void FocusCB(Widget, XtPointer, XtPointer);
   static void LosingFocusCB(Widget, XtPointer, XtPointer);
+  static void SelectAllLater(XtPointer, XtIntervalId*);
   bool m_programChange = false;
+  XtIntervalId m_selectTimer = 0;
   Pixel m_editBackground = 0;
 };
 
