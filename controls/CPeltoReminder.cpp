@@ -42,6 +42,8 @@ void CPeltoReminder::create(Widget parent) {
   m_unit.manage();
   m_kind.create(_w);
   m_kind.AppendMessages(kPopup, kDailyNote);
+  // No kind until the owner sets the values.
+  m_kind.ClearSelection();
   m_kind.manage();
   FillUnits(ShownKind(), 2);
 }
