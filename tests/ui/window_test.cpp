@@ -414,3 +414,50 @@ TEST_F(WindowTest, TitleSetsTheShellTitle) {
   w->SetTitle("");
   EXPECT_EQ(ShellTitle(w->GetShell()), "");
 }
+
+TEST_F(WindowTest, InstallTranslationsBindsKeysBelowTheWindow) {
+  qv::AddResourceLines({
+      "*preferences.globalTranslations: #override <Key>F2: ProcessCommand(REFRESH)",
+      "*preferences.globalTextFieldTranslations: #override <Key>F3: ProcessCommand(REFRESH)",
+  });
+  RecreateApplication();
+  TestWindow* w = Open("CAgendaWindow");
+  std::vector<Widget> ran;
+  application()->SetCommandHandler(
+      CMD_REFRESH, [&](CWindow*, Widget widget) { ran.push_back(widget); });
+  Widget button = XmCreatePushButton(w->GetFrame(), const_cast<char*>("button"),
+                                     nullptr, 0);
+  Widget text = XmCreateTextField(w->GetFrame(), const_cast<char*>("text"),
+                                  nullptr, 0);
+  XtVaSetValues(text, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
+                button, nullptr);
+  XtManageChild(button);
+  XtManageChild(text);
+  qv::ProcessPending();
+  CWindow::InstallTranslations(
+      w->GetMainForm(),
+      XtParseTranslationTable("#override <Key>F4: ProcessCommand(REFRESH)"));
+
+  struct Case {
+    const char* what;
+    Widget widget;
+    KeySym key;
+    bool runs;
+  } cases[] = {
+      {"global table on a button", button, XK_F2, true},
+      {"extra table on a button", button, XK_F4, true},
+      {"text-field table not on a button", button, XK_F3, false},
+      {"text-field table on a text field", text, XK_F3, true},
+      {"global table on a text field", text, XK_F2, true},
+      {"menu bar skipped", w->GetMenuBar(), XK_F2, false},
+  };
+  for (const Case& c : cases) {
+    ran.clear();
+    qv::SendKey(c.widget, c.key);
+    qv::ProcessPending();
+    EXPECT_EQ(!ran.empty(), c.runs) << c.what;
+    if (!ran.empty()) {
+      EXPECT_EQ(ran[0], c.widget) << c.what;
+    }
+  }
+}
