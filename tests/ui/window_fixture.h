@@ -45,6 +45,10 @@ class TestWindow : public CWindow {
 };
 
 class WindowTest : public UiTest {
+ public:
+  // Labels for the menu bar and the File pulldown, as resource lines.
+  static void AddMenuLabels();
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -53,8 +57,6 @@ class WindowTest : public UiTest {
   TestWindow* Open(const char* name,
                    const TestWindow::Options& options = TestWindow::Options(),
                    bool show = true);
-  // Labels for the menu bar and the File pulldown, as resource lines.
-  static void AddMenuLabels();
   // Whether the window object still exists.
   bool IsOpen(TestWindow* window) const;
   // The names of a pulldown's managed children, in order, with the labels

@@ -461,3 +461,50 @@ TEST_F(WindowTest, InstallTranslationsBindsKeysBelowTheWindow) {
     }
   }
 }
+
+namespace {
+
+// The application with the tool-box look chosen by the test.
+class LookApplication : public TestApplication {
+ public:
+  LookApplication(Widget top, XtAppContext context, bool quorvane)
+      : TestApplication(top, context), quorvane_(quorvane) {}
+  bool UseQuorvaneGUI() override { return quorvane_; }
+
+ private:
+  bool quorvane_;
+};
+
+class WindowLooks : public qv::GuiTest {};
+
+}  // namespace
+
+TEST_F(WindowLooks, MainWindowInBothToolboxLooks) {
+  WindowTest::AddMenuLabels();
+  XtVaSetValues(shell(), XmNwidth, 300, XmNheight, 200, nullptr);
+  ASSERT_TRUE(qv::ShowAndWait(shell()));
+  for (bool quorvane : {true, false}) {
+    auto* app = new LookApplication(shell(), this->app(), quorvane);
+    TestWindow::Options options;
+    options.rect = {0, 0, 640, 420};
+    options.title = "Agenda of Ann";
+    auto* w = new TestWindow("CAgendaWindow", options);
+    w->Show();
+    ASSERT_TRUE(qv::ShowAndWait(w->GetShell()));
+    Widget toolbox = BxFindWidget(w->GetToolboxForm(), "QVToolbox");
+    Widget other = BxFindWidget(w->GetToolboxForm(), "KDToolbox");
+    if (toolbox != nullptr || other != nullptr) {
+      // The look decides the tool box's name.
+      EXPECT_EQ(toolbox != nullptr, quorvane);
+      EXPECT_EQ(other != nullptr, !quorvane);
+    }
+    FlushWindowEvents(w->GetShell());
+    qv::ProcessPending();
+    qv::SaveScreenshot(XtWindow(w->GetShell()),
+                       quorvane ? "main_window_quorvane_look"
+                                : "main_window_plain_look");
+    delete w;
+    delete app;
+    qv::ProcessPending();
+  }
+}
