@@ -508,3 +508,31 @@ TEST_F(WindowLooks, MainWindowInBothToolboxLooks) {
     qv::ProcessPending();
   }
 }
+
+TEST_F(WindowTest, WindowUpdateMenuTakesOnlyTheFocusedTextWidget) {
+  TestWindow* w = Open("CAgendaWindow");
+  Widget first = XmCreateTextField(w->GetFrame(), const_cast<char*>("first"),
+                                   nullptr, 0);
+  Widget second = XmCreateTextField(w->GetFrame(), const_cast<char*>("second"),
+                                    nullptr, 0);
+  XtVaSetValues(second, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, first,
+                nullptr);
+  XtManageChild(first);
+  XtManageChild(second);
+  qv::ProcessPending();
+  XmProcessTraversal(first, XmTRAVERSE_CURRENT);
+  qv::ProcessPending();
+  ASSERT_EQ(XmGetFocusWidget(w->GetMainForm()), first);
+
+  // Not the focus widget: nothing changes.
+  XtCallActionProc(second, "WindowUpdateMenu", nullptr, nullptr, 0);
+  EXPECT_EQ(w->GetFocusTextWidget(), nullptr);
+  XtCallActionProc(first, "WindowUpdateMenu", nullptr, nullptr, 0);
+  EXPECT_EQ(w->GetFocusTextWidget(), first);
+  // A widget of no window: nothing.
+  Widget outside = XmCreateTextField(shell(), const_cast<char*>("outside"),
+                                     nullptr, 0);
+  XtCallActionProc(outside, "WindowUpdateMenu", nullptr, nullptr, 0);
+  EXPECT_EQ(w->GetFocusTextWidget(), first);
+  XtDestroyWidget(outside);
+}
