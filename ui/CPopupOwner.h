@@ -7,6 +7,18 @@
 // menu), PopupMenu (event; pops the popup menu up), ShowEventPopup (event;
 // nothing), GetEventPopup, SetCurrentObject (object; nothing),
 // ClearEventPopup.
+//
+// The actions, registered on the application context by every constructor
+// (RegisterPopupActions):
+//   CWindowDoBeforePopup (kind): prepares the selection under the pointer;
+//   CWindowDoPopup (kind, mode "Normal" or "Window"): the context menu or
+//     the entry popup;
+//   CEventWindowPopdown (kind): closes the entry popup (not for AddrBook).
+// Kinds: AgendaView (widget userData the agenda view, whose host part the
+// installed CPopupServices gives), DayFrame, Intray, Task, NoteView and
+// AddrBook (userData the CPopupHost). A wrong parameter count, a kind or
+// mode not listed, or a host without a live window make an action do
+// nothing.
 #ifndef QV_UI_CPOPUPOWNER_H
 #define QV_UI_CPOPUPOWNER_H
 
@@ -30,7 +42,8 @@ enum PopupSource : uint32_t {
 class CPopupOwner : public BxUIComponent, public CWindowCore {
  public:
   explicit CPopupOwner(const char* name);
-  // Deletes the popup menu and frees the host record.
+  // Closes an entry popup still shown, deletes the popup menu and frees
+  // the host record.
   ~CPopupOwner() override;
 
   virtual void CreatePopupMenu(Widget widget);
@@ -43,6 +56,17 @@ class CPopupOwner : public BxUIComponent, public CWindowCore {
   virtual void ClearEventPopup();
 
   CPopupMenu* GetPopupMenu() const { return m_popupMenu; }
+  // Closes the entry popup now shown (through CPopupServices) and forgets
+  // it; nothing without one.
+  void CloseEventPopup();
+
+  static void RegisterPopupActions(XtAppContext context);
+  static void DoBeforePopupAction(Widget w, XEvent* event, String* params,
+                                  Cardinal* count);
+  static void DoPopupAction(Widget w, XEvent* event, String* params,
+                            Cardinal* count);
+  static void PopdownAction(Widget w, XEvent* event, String* params,
+                            Cardinal* count);
 
  protected:
   CPopupMenu* m_popupMenu = nullptr;
