@@ -10,6 +10,7 @@
 #include "app/CApplication.h"
 #include "app/CommandTable.h"
 #include "data/KDR_Database.h"
+#include "ui/CClipboard.h"
 #include "ui/CWindow.h"
 #include "ui/CWindowCore.h"
 
@@ -310,6 +311,7 @@ void CApplication::Exit(int status) {
     ExitHandler()(status);
     return;
   }
+  ClipboardCleanup();
   if (CApplication* app = GetApplication()) {
     app->DestroyInvisibleShell();
     delete app;
