@@ -37,11 +37,13 @@ void C3stageToggleButton::SetSensitive(bool sensitive) {
 }
 
 void C3stageToggleButton::SetCheckStyle() {
-  if (_w) XtVaSetValues(_w, XmNindicatorType, XmN_OF_MANY, nullptr);
+  if (_w) XtVaSetValues(_w, XmNindicatorType, XmN_OF_MANY, XmNindicatorOn, XmINDICATOR_CHECK_BOX,
+                        nullptr);
 }
 
 void C3stageToggleButton::SetRadioStyle() {
-  if (_w) XtVaSetValues(_w, XmNindicatorType, XmONE_OF_MANY, nullptr);
+  if (_w) XtVaSetValues(_w, XmNindicatorType, XmONE_OF_MANY, XmNindicatorOn, XmINDICATOR_FILL,
+                        nullptr);
 }
 
 void C3stageToggleButton::SetLabel(const char* text) {

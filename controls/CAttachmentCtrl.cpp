@@ -80,7 +80,7 @@ void CAttachmentCtrl::create(Widget parent) {
                             XmNbottomWidget, m_attach, XmNleftAttachment, XmATTACH_WIDGET,
                             XmNleftWidget, m_icon, XmNleftOffset, 4, nullptr);
   if (BxCreatePixmapsFromXpm(m_icon, const_cast<char**>(kDocumentXpm), &m_picture, &m_mask))
-    XtVaSetValues(m_icon, XmNlabelType, XmPIXMAP, XmNlabelPixmap, m_picture, nullptr);
+    XtVaSetValues(m_icon, XmNpixmap, m_picture, nullptr);
   XtAddCallback(m_attach, XmNactivateCallback, ButtonCB, this);
   XtAddCallback(m_saveAs, XmNactivateCallback, ButtonCB, this);
   XtAddCallback(m_remove, XmNactivateCallback, ButtonCB, this);

@@ -29,7 +29,8 @@ void CReminder::create(Widget parent) {
   _w = XtVaCreateWidget(_name, xmRowColumnWidgetClass, parent, XmNorientation, XmHORIZONTAL,
                         XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
   installDestroyHandler();
-  m_toggle = XtVaCreateManagedWidget("btn_on", xmToggleButtonWidgetClass, _w, nullptr);
+  m_toggle = XtVaCreateManagedWidget("btn_on", xmToggleButtonWidgetClass, _w, XmNindicatorOn,
+                                     XmINDICATOR_CHECK_BOX, nullptr);
   XtAddCallback(m_toggle, XmNvalueChangedCallback, ToggleCB, this);
   m_type.create(_w);
   m_type.AppendMessages(kPopup, kDailyNote);

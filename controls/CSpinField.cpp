@@ -20,12 +20,12 @@ void CSpinField::create(Widget parent) {
                                    XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
                                    XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
   m_up = XtVaCreateManagedWidget("btn_up", xmArrowButtonWidgetClass, _w, XmNarrowDirection,
-                                 XmARROW_UP, XmNwidth, 16, XmNtopAttachment, XmATTACH_FORM,
+                                 XmARROW_UP, XmNwidth, 16, XmNheight, 10, XmNtopAttachment, XmATTACH_FORM,
                                  XmNbottomAttachment, XmATTACH_POSITION, XmNbottomPosition, 50,
                                  XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, m_text,
                                  XmNtraversalOn, False, nullptr);
   m_down = XtVaCreateManagedWidget("btn_down", xmArrowButtonWidgetClass, _w, XmNarrowDirection,
-                                   XmARROW_DOWN, XmNwidth, 16, XmNtopAttachment,
+                                   XmARROW_DOWN, XmNwidth, 16, XmNheight, 10, XmNtopAttachment,
                                    XmATTACH_POSITION, XmNtopPosition, 50, XmNbottomAttachment,
                                    XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET,
                                    XmNleftWidget, m_text, XmNtraversalOn, False, nullptr);

@@ -105,8 +105,15 @@ void CTextField::OnUserChange() {
   if (IsBroadcasting()) BroadcastMessage(kMsgValueChanged, reinterpret_cast<uintptr_t>(this));
 }
 
-void CTextField::ValueChangedCB(Widget, XtPointer client, XtPointer) {
+void CTextField::ValueChangedCB(Widget w, XtPointer client, XtPointer) {
   CTextField* self = static_cast<CTextField*>(client);
+  // A refused insertion reaches here as an empty change: only a text that
+  // differs from the last one counts.
+  char* shown = XmTextFieldGetString(w);
+  std::string now = shown != nullptr ? shown : "";
+  XtFree(shown);
+  if (now == self->m_lastText) return;
+  self->m_lastText.swap(now);
   if (self->m_programChange) return;
   self->OnUserChange();
 }
@@ -131,9 +138,12 @@ void CTextField::ModifyVerifyCB(Widget w, XtPointer client, XtPointer call) {
   if (kept == nullptr) return;  // unchanged
   size_t n = std::strlen(kept);
   if (n == 0 && !insert.empty()) {
-    // Nothing of it is kept: a typed key is refused outright.
+    // Nothing of it is kept: the change becomes an empty one that leaves
+    // the text and the selection alone (a refused change, doit False,
+    // would leave the widget's own copy of the old text unfreed).
     XtFree(kept);
-    cbs->doit = False;
+    cbs->text->length = 0;
+    cbs->endPos = cbs->startPos;
     return;
   }
   if (n <= static_cast<size_t>(cbs->text->length)) {

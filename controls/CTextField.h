@@ -8,6 +8,8 @@
 
 #include <Xm/Xm.h>
 
+#include <string>
+
 #include "controls/core/KDR_EditField.h"
 #include "foundation/KDR_String.h"
 #include "platform/bx/bx.h"
@@ -54,6 +56,7 @@ class CTextField : public BxUIComponent, public KDR_EditField, public CBroadcast
   static void SelectAllLater(XtPointer, XtIntervalId*);
   bool m_programChange = false;
   XtIntervalId m_selectTimer = 0;
+  std::string m_lastText;  // the text at the last change
   Pixel m_editBackground = 0;
 };
 

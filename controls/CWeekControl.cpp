@@ -27,7 +27,8 @@ void CWeekControl::create(Widget parent) {
     char name[16];
     std::snprintf(name, sizeof name, "btn_day%d", i);
     m_buttons[i] = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, _w, XmNindicatorOn,
-                                           False, XmNshadowThickness, 2, nullptr);
+                                           False, XmNfillOnSelect, True, XmNshadowThickness, 2,
+                                           nullptr);
     XtAddCallback(m_buttons[i], XmNvalueChangedCallback, ToggleCB, this);
   }
   Show();
