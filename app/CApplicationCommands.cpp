@@ -49,13 +49,14 @@ bool ReadCommandString(CWindow* window, uint32_t command, const char* name,
   KDR_String subName = CommandTable::GetCommandName(command);
   if (base == nullptr || subName.IsEmpty() || name == nullptr || !*name)
     return false;
-  std::string resName(name);
+  // Xt keeps the resource and class names of a compiled resource list for
+  // good, so they are handed over as quark strings, which live as long.
   std::string resClass(name);
   resClass[0] = static_cast<char>(
       std::toupper(static_cast<unsigned char>(resClass[0])));
   String value = nullptr;
-  XtResource resource = {const_cast<char*>(resName.c_str()),
-                         const_cast<char*>(resClass.c_str()),
+  XtResource resource = {XrmQuarkToString(XrmStringToQuark(name)),
+                         XrmQuarkToString(XrmStringToQuark(resClass.c_str())),
                          const_cast<char*>(XtRString),
                          sizeof(String),
                          0,
