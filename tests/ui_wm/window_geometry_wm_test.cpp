@@ -180,3 +180,49 @@ TEST_F(WindowGeometryUnderTwm, SavedWindowReopensInPlace) {
   delete app;
   qv::ProcessPending();
 }
+
+TEST_F(WindowGeometryUnderTwm, IconifiedWindowsAreSavedIconic) {
+  Twm twm;
+  ASSERT_TRUE(twm.started());
+  CApplication* app = new CApplication(shell(), this->app(), 0, nullptr);
+  app->CreateProfile();
+  SavedWindow* w = new SavedWindow(0, WindowRect{60, 50, 420, 260});
+  w->Show();
+  Window window = XtWindow(w->GetShell());
+  ASSERT_TRUE(WaitFramed(display(), window));
+  auto mapState = [&] {
+    XWindowAttributes a;
+    XGetWindowAttributes(display(), window, &a);
+    return a.map_state;
+  };
+
+  // Messages 1 and 2 of the window broadcaster: iconify, de-iconify.
+  app->BroadcastToWindows(kWinMsgIconify, 0);
+  EXPECT_TRUE(qv::WaitUntil([&] { return mapState() != IsViewable; }, 5000));
+  app->BroadcastToWindows(kWinMsgDeiconify, 0);
+  EXPECT_TRUE(qv::WaitUntil([&] { return mapState() == IsViewable; }, 5000));
+  app->BroadcastToWindows(kWinMsgIconify, 0);
+  EXPECT_TRUE(qv::WaitUntil([&] { return mapState() != IsViewable; }, 5000));
+
+  app->SaveWindowPositions();
+  uint32_t kind = 0, access = 0;
+  VELAPI_xItemId owner{0, 0};
+  uint8_t iconic = 0;
+  WindowRect rect;
+  int16_t s1 = 0, s2 = 0;
+  ASSERT_TRUE(CWindow::ReadWindowRecord(app->GetProfile(), "Frame Pos (Motif)",
+                                        "Window0", &kind, &owner, &access,
+                                        &iconic, &rect, &s1, &s2));
+  EXPECT_EQ(iconic, 1);
+  EXPECT_EQ(rect.width, 420);
+  EXPECT_EQ(rect.height, 260);
+
+  // Reopened iconic from the record: created as an icon.
+  SavedWindow* again = new SavedWindow(iconic, rect);
+  Boolean startsIconic = False;
+  XtVaGetValues(again->GetShell(), XmNiconic, &startsIconic, nullptr);
+  EXPECT_TRUE(startsIconic);
+  delete again;
+  delete app;
+  qv::ProcessPending();
+}
