@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/epak/epak.h"
 #include "platform/xmt/xmt.h"
 #include "ui/CAgendaObjectBase.h"
 #include "ui/CApplicationBase.h"
@@ -146,6 +147,7 @@ void CWindow::create(Widget parent) {
   XtInitializeWidgetClass(xmCascadeButtonWidgetClass);
   XtInitializeWidgetClass(xmFormWidgetClass);
   XtInitializeWidgetClass(xmFrameWidgetClass);
+  XtInitializeWidgetClass(xiToolbarWidgetClass);
 
   _w = XmCreateForm(m_shell, _name, nullptr, 0);
   XtVaSetValues(_w, XmNuserData, this, nullptr);
