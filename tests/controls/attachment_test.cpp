@@ -1,0 +1,116 @@
+// The Motif attachment object's hooks: the open dialog with a real file,
+// the size question and the error box through the installed services,
+// the room check and the progress popup.
+#include "tests/controls/controls_fixture.h"
+
+#include <Xm/FileSB.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "controls/CAttachment.h"
+#include "foundation/KDR_AppServices.h"
+#include "ui/CProgressPopup.h"
+
+namespace {
+
+// Services that record the questions and error boxes and answer "No".
+class RecordingServices : public KDR_AppServices {
+ public:
+  RecordingServices() { KDR_SetAppServices(this); }
+  ~RecordingServices() override { KDR_SetAppServices(nullptr); }
+  int AskQuestion(const KDR_String& message, uint16_t, uint32_t, bool) override {
+    questions.push_back(message.GetBuffer());
+    return answer;
+  }
+  bool ReportError(const char* file, int, uint32_t code) override {
+    errors.emplace_back(file, code);
+    return false;
+  }
+  std::vector<std::string> questions;
+  std::vector<std::pair<std::string, uint32_t>> errors;
+  int answer = 1;  // No
+};
+
+struct OkWith {
+  Widget root;
+  std::string path;
+};
+
+void ConfirmDialog(XtPointer client, XtIntervalId*) {
+  auto* script = static_cast<OkWith*>(client);
+  Widget dialog = BxFindWidget(script->root, "fileSelection");
+  if (dialog == nullptr || !qv::ShowAndWait(dialog)) {
+    XtAppAddTimeOut(qv::TestAppContext(), 50, ConfirmDialog, client);
+    return;
+  }
+  Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
+  XmTextFieldSetString(text, const_cast<char*>(script->path.c_str()));
+  Widget ok = XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
+  Position x = 0, y = 0;
+  XtVaGetValues(ok, XmNx, &x, XmNy, &y, nullptr);
+  qv::ClickAt(XtParent(ok), x + 8, y + 8);
+}
+
+TEST_F(ControlsTest, AttachmentHooksUseTheDialogsAndServices) {
+  RecordingServices services;
+  Show(form());
+  char dir[] = "/tmp/qvatXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string file = std::string(dir) + "/minutes.txt";
+  std::ofstream(file) << std::string(30000, 'x');
+
+  CAttachment attachment;
+  attachment.SetParentWidget(shell());
+  KDR_String path, name;
+  uint32_t size = 0, error = 1;
+  OkWith script{shell(), file};
+  XtAppAddTimeOut(app(), 50, ConfirmDialog, &script);
+  ASSERT_TRUE(attachment.AskOpenFile(1, path, name, size, error));
+  EXPECT_EQ(std::string(path.GetBuffer()), file);
+  EXPECT_STREQ(name.GetBuffer(), "minutes.txt");
+  EXPECT_EQ(size, 30000u);
+  EXPECT_EQ(error, 0u);
+
+  // The size question in kilobytes; "No" means the user declined.
+  EXPECT_TRUE(attachment.ConfirmLargeSize(size));
+  ASSERT_EQ(services.questions.size(), 1u);
+  EXPECT_EQ(services.questions[0],
+            "The attachment's size is 29kB.  Do you want to continue this process anyway?");
+  services.answer = 0;
+  EXPECT_FALSE(attachment.ConfirmLargeSize(size));
+
+  // Room: a size that fits is fine and the free room is reported; a
+  // target in a missing directory gives the system's error.
+  uint32_t room = 0;
+  EXPECT_EQ(attachment.CheckSpace(1, KDR_String(file.c_str()), room), 0u);
+  EXPECT_GT(room, 0u);
+  EXPECT_EQ(attachment.CheckSpace(1, "/no/such/dir/file", room), static_cast<uint32_t>(ENOENT));
+
+  // Failures go to the error box of the installed services.
+  attachment.ShowError(ENOSPC, 29, 1);
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_EQ(services.errors[0].first, "CAttachment");
+  EXPECT_EQ(services.errors[0].second, static_cast<uint32_t>(ENOSPC));
+  EXPECT_EQ(attachment.OpenFile(KDR_String(file.c_str())), static_cast<uint32_t>(ENOSYS));
+  KDR_String send;
+  EXPECT_EQ(attachment.PrepareUpload("/no/such/file", send), static_cast<uint32_t>(ENOENT));
+  EXPECT_EQ(attachment.PrepareUpload(KDR_String(file.c_str()), send), 0u);
+
+  // The transfer's progress popup.
+  void* handle = attachment.StartProgress(nullptr);
+  ASSERT_NE(attachment.GetProgressPopup(), nullptr);
+  attachment.UpdateProgress(1, 200, 100);
+  int value = 0;
+  XtVaGetValues(attachment.GetProgressPopup()->GetProgress(), XmNvalue, &value, nullptr);
+  EXPECT_EQ(value, 50);
+  attachment.EndProgress(handle);
+
+  unlink(file.c_str());
+  rmdir(dir);
+}
+
+}  // namespace
