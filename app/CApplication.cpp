@@ -10,6 +10,7 @@
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_StringMotif.h"
 #include "ui/CMotifAppServices.h"
+#include "ui/CStatusBar.h"
 
 namespace {
 
@@ -155,10 +156,11 @@ Dimension CApplication::GetSmallIconButtonSize() {
   return static_cast<Dimension>(m_prefs.smallIconButtonSize);
 }
 
-// The session's periodic work (refresh time-out, clock, reminder and
-// new-entries frames, the long timer) belongs to the session layer, which
-// is not part of this application object yet: nothing to stop.
-void CApplication::StopSessionServices() {}
+// The session's periodic work: the status bar's clock stops here; the
+// refresh time-out, the reminder and new-entries frames and the long timer
+// belong to the session layer, which is not part of this application
+// object yet.
+void CApplication::StopSessionServices() { CStatusBar::StopClock(); }
 
 void CApplication::CreateInvisibleShell() {
   if (m_invisibleShell != nullptr) return;

@@ -81,7 +81,8 @@ CToolbar::~CToolbar() {
   delete[] m_components;
   m_components = nullptr;
   m_created = 0;
-  // The listener is removed by ~CBaseMenu, the frame by ~BxUIComponent.
+  // The listener is removed by ~CBaseMenu, the drop-site part by ~CDrop,
+  // the frame by ~BxUIComponent.
 }
 
 void CToolbar::CreateComponents() {

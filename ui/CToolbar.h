@@ -28,6 +28,7 @@
 
 #include "platform/bx/bx.h"
 #include "ui/CBaseMenu.h"
+#include "ui/CDrop.h"
 #include "ui/Commands.h"
 
 class CIconTable;
@@ -112,7 +113,9 @@ class CToolbarComponent : public BxUIComponent {
   Pixmap m_pictures[4] = {0, 0, 0, 0};
 };
 
-class CToolbar : public BxUIComponent, public CBaseMenu {
+// A tool bar carries the drop-site part but never registers a drop site:
+// nothing can be dropped on it.
+class CToolbar : public BxUIComponent, public CDrop, public CBaseMenu {
  public:
   // Builds the whole tool bar in `parent` (see above); `count` is the
   // number of descriptors before the null row (the array's size).
@@ -125,6 +128,9 @@ class CToolbar : public BxUIComponent, public CBaseMenu {
   void ListenToMessage(uint32_t message, uintptr_t param) override;
   Widget GetWidgetForCommand(uint32_t command) override;
   void RefreshHook() override {}
+  // No import targets; help drops are declined.
+  int GetImportTargets(Widget, Atom*) override { return 0; }
+  bool AcceptHelpDrop(Widget, Atom) override { return false; }
 
   CToolbarComponent* GetComponentForCommand(uint32_t command);
   // The components made (separators that start a group make none).

@@ -77,7 +77,6 @@ class BarsApplication : public CApplication {
   }
   CIconTable* GetIconTable() override { return &icons; }
   bool UseQuorvaneGUI() override { return quorvane_; }
-  void StopSessionServices() override {}
 
   RecordingIconTable icons;
 

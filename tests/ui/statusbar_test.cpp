@@ -297,8 +297,9 @@ TEST_F(StatusBarTest, ClockRelabelsEveryWindow) {
   }
   EXPECT_NE(CStatusBar::GetClockTimer(), 0u);
 
-  // Stopped, the clock starts again with the next window.
-  CStatusBar::StopClock();
+  // Stopped with the session's services, the clock starts again with the
+  // next window.
+  application()->StopSessionServices();
   EXPECT_EQ(CStatusBar::GetClockTimer(), 0u);
   BarsWindow* third = Open(false);
   EXPECT_NE(CStatusBar::GetClockTimer(), 0u);
