@@ -281,7 +281,8 @@ TEST_F(ControlsTest, EventReminderPanelUnitListFollowsTheKind) {
   uint16_t count = 0;
   panel.GetValues(on, kind, count, unit);
   EXPECT_EQ(kind, 1);
-  EXPECT_EQ(count * KDR_ReminderCtrl::MinutesPerUnit(unit) >= 60u, true);
+  EXPECT_EQ(count, 1);  // an hour and a half counts as one hour
+  EXPECT_EQ(unit, 1);
   panel.SetValues(1, 1, 5000, 1);  // above 999: 1
   panel.GetValues(on, kind, count, unit);
   EXPECT_EQ(count, 1);
