@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "ui/CUtils.h"
 
@@ -37,9 +38,17 @@ uint32_t IndexSizeFor(uint32_t commands) {
   return size;
 }
 
+// Every descriptor an item was made from. Other widgets in the menus (the
+// window-list entries) keep other things in userData.
+std::unordered_set<const void*>& KnownDescriptors() {
+  static std::unordered_set<const void*> known;
+  return known;
+}
+
 const MenuItemDesc* DescOf(Widget w) {
   XtPointer data = nullptr;
   XtVaGetValues(w, XmNuserData, &data, nullptr);
+  if (data == nullptr || KnownDescriptors().count(data) == 0) return nullptr;
   return static_cast<const MenuItemDesc*>(data);
 }
 
@@ -175,6 +184,7 @@ Widget CMenuObject::CreateItem(Widget parent, const MenuItemDesc* desc) {
     XtAddCallback(w, XmNhelpCallback, CommandHelpCallback, record);
   }
   XtVaSetValues(w, XmNuserData, const_cast<MenuItemDesc*>(desc), nullptr);
+  KnownDescriptors().insert(desc);
   if (desc->command != 0) {
     uint32_t index = static_cast<uint32_t>(m_widgets.size());
     if (IndexInsert(desc->command, index))
