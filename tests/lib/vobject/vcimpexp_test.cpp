@@ -175,16 +175,18 @@ TEST_F(VCardEntries, MinimalEntryExactText) {
   std::string text = ToText(entry_);
   std::vector<std::string> lines = Lines(text);
   ASSERT_EQ(lines.size(), 10u) << text;
+  // VERSION right after BEGIN, then the entry's fields in their natural
+  // order.
   EXPECT_EQ(lines[0], "BEGIN:VCARD");
-  EXPECT_EQ(lines[1], "X-KDR-AB_VERSION:1");
-  EXPECT_EQ(lines[2], "X-KDR-AB_FLAGS2:0");
-  EXPECT_EQ(lines[3], "X-KDR-AB_FLAGS:0");
-  EXPECT_EQ(lines[4], "X-KDR-AB_SECURITY:0");
-  EXPECT_EQ(lines[5], "N;ENCODING=QUOTED-PRINTABLE:Family;Given");
-  EXPECT_EQ(lines[6], "FN;ENCODING=QUOTED-PRINTABLE:Given Family");
-  EXPECT_TRUE(std::regex_match(lines[7], std::regex("REV:[0-9]{8}T[0-9]{6}Z")))
-      << lines[7];
-  EXPECT_EQ(lines[8], "VERSION:2.1");
+  EXPECT_EQ(lines[1], "VERSION:2.1");
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex("REV:[0-9]{8}T[0-9]{6}Z")))
+      << lines[2];
+  EXPECT_EQ(lines[3], "FN;ENCODING=QUOTED-PRINTABLE:Given Family");
+  EXPECT_EQ(lines[4], "N;ENCODING=QUOTED-PRINTABLE:Family;Given");
+  EXPECT_EQ(lines[5], "X-KDR-AB_SECURITY:0");
+  EXPECT_EQ(lines[6], "X-KDR-AB_FLAGS:0");
+  EXPECT_EQ(lines[7], "X-KDR-AB_FLAGS2:0");
+  EXPECT_EQ(lines[8], "X-KDR-AB_VERSION:1");
   EXPECT_EQ(lines[9], "END:VCARD");
 
   VELAPI_AddressBookEntry back = One(text);
@@ -200,8 +202,8 @@ TEST_F(VCardEntries, MinimalEntryExactText) {
 
   Set(entry_.last_name, " ");
   lines = Lines(ToText(entry_));
-  EXPECT_EQ(lines[5], "N;ENCODING=QUOTED-PRINTABLE:;Given");
-  EXPECT_EQ(lines[6], "FN;ENCODING=QUOTED-PRINTABLE:Given");
+  EXPECT_EQ(lines[4], "N;ENCODING=QUOTED-PRINTABLE:;Given");
+  EXPECT_EQ(lines[3], "FN;ENCODING=QUOTED-PRINTABLE:Given");
 }
 
 // Every mapped field, written and read back.
@@ -314,7 +316,7 @@ TEST_F(VCardEntries, EveryFieldSurvivesARoundTrip) {
         "FN;ENCODING=QUOTED-PRINTABLE:Gi\\:ven Al Fam\\;ily",
         // The encoder breaks the line once it passes column 71.
         "NOTE;ENCODING=QUOTED-PRINTABLE;X-KDR-TYPE=General:"
-        "General notes=0D=0Alin=\r\n e 2",
+        "General notes=0D=0Alin=\r\ne 2",
         "NOTE;ENCODING=QUOTED-PRINTABLE;X-KDR-TYPE=Personal:Personal; notes"}) {
     EXPECT_NE(text.find(std::string("\r\n") + line + "\r\n"), std::string::npos)
         << line << "\n" << text;
@@ -418,8 +420,26 @@ TEST_F(VCardEntries, CardsFromOtherPrograms) {
        "names", std::string(40, 'L') + "|G|"},
       {"REV date-time", "REV:19980629T183223Z\r\n", "rev", "0"},
       {"REV date", "REV:19910102\r\n", "rev", "1440"},
+      // The first slots take the first matching properties of the text.
       {"email", "EMAIL;INTERNET:a@b\r\nEMAIL:c@d\r\nEMAIL;X400:x\r\n", "email",
-       "c@d|a@b|3"},
+       "a@b|c@d|3"},
+      {"empty email fills no slot", "EMAIL:\r\nEMAIL;INTERNET:a@b\r\n",
+       "email", "a@b||3"},
+      {"email without INTERNET type", "EMAIL;CELL:m@x\r\nEMAIL;TYPE=WORK:w@x\r\n",
+       "email", "m@x|w@x|3"},
+      {"INTERNET first, then other types",
+       "EMAIL;HOME:h@x\r\nEMAIL;INTERNET:i@x\r\nEMAIL;INTERNET:j@x\r\n", "email",
+       "i@x|j@x|3"},
+      {"vCard 3.0 type list", "EMAIL;TYPE=INTERNET,HOME:t@x\r\n", "email",
+       "t@x||3"},
+      {"empty phone fills no slot", "TEL;WORK;VOICE:\r\nTEL;WORK;VOICE:123\r\n",
+       "business1", "||123"},
+      {"first phone of the text", "TEL;WORK;VOICE:1\r\nTEL;WORK;VOICE:2\r\n"
+       "TEL;WORK;VOICE:3\r\n", "business1", "||1"},
+      {"empty address fills no slot", "ADR;HOME:;;;;;;\r\nADR;HOME:;;S;C\r\n",
+       "homeaddress", "S|C|||"},
+      {"first address of the text", "ADR;HOME:;;A;X\r\nADR;HOME:;;B;Y\r\n",
+       "homeaddress", "A|X|||"},
       {"org", "ORG:Acme;Dept\r\nTITLE:Boss\r\n", "company", "Acme|Dept||Boss"},
       {"security out of range", "X-KDR-AB_Version:1\r\nX-KDR-AB_Security:9\r\n"
        "X-KDR-AB_Flags:511\r\nX-KDR-AB_Flags2:5\r\n", "headers", "0|256|5"},
@@ -615,6 +635,58 @@ TEST_F(VCardEntries, TextHelpers) {
   char text[] = "a\\;b\\:c\\\\d\\e\\\tf";
   vcUnescapeInPlace(text);
   EXPECT_STREQ(text, "a;b:c\\d\\e\tf");
+}
+
+// Texts an entry holds come back from its card exactly: double quotes,
+// backslashes (also before n), colons, semicolons, commas, tabs, "=" and
+// bytes above 127, in plain, escaped and quoted-printable values alike.
+TEST_F(VCardEntries, TextsSurviveTheCardExactly) {
+  const std::string texts[] = {
+      "Smith \"The Hammer\" & Sons",
+      "C:\\new \"drafts\" folder",
+      "a\\nb \\N \\",
+      "\"quoted\"",
+      "x: y; z, w",
+      "tab\there\t",
+      "=3D eq=",
+      "caf\xc3\xa9 M\xfcller \xe9",
+      "\\\"\\;",
+  };
+  for (const std::string& t : texts) {
+    VELAPI_AddressBookEntry e;
+    memset(&e, 0, sizeof e);
+    e.xABEntryId.number = 55;
+    Set(e.last_name, t);
+    Set(e.first_name, t);
+    Set(e.alias_name, t);
+    Set(e.company.company, t);
+    Set(e.company.department, t);
+    Set(e.company.job_title, t);
+    Set(e.home.street, t);
+    Set(e.home.city, t);
+    Set(e.email_addr[0], t);
+    Set(e.salutation, t);
+    Set(e.user[0], t);
+    Set(e.web_pages[1], t);
+    store_.streams.clear();
+    store_.streams[{55, VCARD_AB_STREAM_GENERAL}] = "Files in " + t + "\r\nnext";
+    e.general_notes = 1;
+    std::string card = ToText(e);
+    VELAPI_AddressBookEntry b = One(card);
+    const std::pair<const char*, std::string> got[] = {
+        {"last", b.last_name},           {"first", b.first_name},
+        {"alias", b.alias_name},         {"company", b.company.company},
+        {"department", b.company.department},
+        {"title", b.company.job_title},  {"street", b.home.street},
+        {"city", b.home.city},           {"email", b.email_addr[0]},
+        {"dear", b.salutation},          {"user", b.user[0]},
+        {"web", b.web_pages[1]},
+    };
+    for (const auto& g : got) EXPECT_EQ(g.second, t) << g.first << "\n" << card;
+    EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
+              "Files in " + t + "\r\nnext")
+        << card;
+  }
 }
 
 }  // namespace
