@@ -1,11 +1,14 @@
 // The vCalendar reader: calendars, their properties and their VEVENT and
 // VTODO items from a byte source into a parse tree.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_internal.h"
+#include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_text.h"
 #include "lib/vobject/vcal_validate.h"
@@ -24,6 +27,12 @@ struct Reader {
   float step;
   float value;
   char message[VCAL_MSG_SIZE];
+  // The first error met inside the item being read: the finding's code
+  // (property id or structure code), its text and the property line.
+  bool itemErrorSeen;
+  uint32_t itemErrorCode;
+  std::string itemError;
+  std::string itemErrorLine;
 };
 
 void Bump(uint16_t* counter) {
@@ -44,8 +53,78 @@ uint32_t Read(Reader* r, char** line) {
 }
 
 uint32_t Note(Reader* r, uint32_t code, const char* message) {
-  return vCal_AppendFinding(&r->errors, &r->warnings, code, message,
-                            &r->errorCount);
+  uint32_t before = r->errorCount;
+  uint32_t rc = vCal_AppendFinding(&r->errors, &r->warnings, code, message,
+                                   &r->errorCount);
+  if (r->errorCount != before && !r->itemErrorSeen) {
+    r->itemErrorSeen = true;
+    r->itemErrorCode = code;
+    r->itemError = message;
+  }
+  return rc;
+}
+
+std::string PropertyName(const std::string& line) {
+  size_t n = 0;
+  while (n < line.size() && line[n] != ':' && line[n] != ';' &&
+         line[n] != '\r' && line[n] != '\n')
+    ++n;
+  return line.substr(0, n);
+}
+
+// The year of the first date-time token of a property line, 0 for none.
+int YearOf(const std::string& line) {
+  size_t colon = line.find(':');
+  if (colon == std::string::npos) return 0;
+  size_t i = colon + 1;
+  while (i < line.size() && !vCal_IsDigit(line[i]) && line[i] != '\r') ++i;
+  if (i + 4 > line.size()) return 0;
+  int year = 0;
+  for (size_t k = i; k < i + 4; ++k) {
+    if (!vCal_IsDigit(line[k])) return 0;
+    year = year * 10 + (line[k] - '0');
+  }
+  return year;
+}
+
+// Why the reader dropped an item, in words a user understands.
+std::string DropReason(const Reader& r) {
+  const std::string& m = r.itemError;
+  std::string name = PropertyName(r.itemErrorLine);
+  auto has = [&m](const char* text) { return m.find(text) != std::string::npos; };
+  if (r.itemErrorCode == VCAL_F_TIMES) return "no start time";
+  if (r.itemErrorCode == VCAL_F_MISPLACED)
+    return "holds properties that belong to the calendar";
+  if (has("outside of system range")) {
+    int year = YearOf(r.itemErrorLine);
+    bool start = r.itemErrorCode == VCAL_P_DTSTART;
+    if (year != 0 && year < 1991)
+      return start ? "starts before 1991" : name + " lies before 1991";
+    if (year > 2037)
+      return start ? "starts after 2037" : name + " lies after 2037";
+    return name + " lies outside 1991-2037";
+  }
+  if (has("duplicate property")) return name + " is given twice";
+  if (has("recurrence rule")) return "its repeat rule (" + name + ") is not understood";
+  if (has("misplaced ':'")) return "its " + name + " line is broken (no ':')";
+  if (has("Date or Time") || has("missing Date"))
+    return "its " + name + " date or time is not valid";
+  if (has("Run Time")) return "its alarm time is not valid";
+  if (has("TimeZone")) return "its time zone is not valid";
+  if (!name.empty()) return "its " + name + " value is not valid";
+  return "it could not be read";
+}
+
+// An item the reader does not keep goes into the tree's list.
+uint32_t Dropped(ParseTreeHandle* handle, const VEventNode* item,
+                 uint32_t line, bool todo, const std::string& reason) {
+  char* summary = vCal_ItemSummary(item);
+  if (summary == nullptr) return VCAL_NO_MEMORY;
+  uint32_t code = vCal_AddNotTaken(&handle->notTaken, line,
+                                   todo ? VCAL_ITEM_TODO : VCAL_ITEM_EVENT,
+                                   summary, reason.c_str());
+  free(summary);
+  return code;
 }
 
 uint32_t NoteNumber(Reader* r, uint32_t code, uint32_t number) {
@@ -101,8 +180,11 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
     if (code != 0) break;
     if (node != nullptr) {
       if (!vCal_ValidateProperty(node, &item->present, r->message,
-                                 r->lineNumber))
+                                 r->lineNumber)) {
+        bool first = !r->itemErrorSeen;
         code = Note(r, node->id, r->message);
+        if (first && r->itemErrorSeen) r->itemErrorLine = node->text;
+      }
       *link = node;
       link = &node->next;
     } else {
@@ -202,9 +284,23 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
       line = nullptr;
       uint32_t begin = r->lineNumber;
       uint32_t before = r->errorCount;
+      r->itemErrorSeen = false;
+      r->itemError.clear();
+      r->itemErrorLine.clear();
       VEventNode* item = nullptr;
       if (code == 0) code = ReadItem(r, todo, &item);
-      if (code != 0) return code;
+      if (code != 0) {
+        // The open item is lost with the rest of the text: say so.
+        const char* why = code == VCAL_END_OF_STREAM
+                              ? "the text ends inside it"
+                              : code == VCAL_CANNOT_RECOVER
+                                    ? "it holds a part that is not understood"
+                                    : nullptr;
+        if (why != nullptr && Dropped(handle, nullptr, begin, todo, why) != 0)
+          return VCAL_NO_MEMORY;
+        return code;
+      }
+      item->line = begin;
       if (r->progress != nullptr) {
         r->value += static_cast<float>(item->lineCount) * r->step;
         code = Report(r);
@@ -215,6 +311,7 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
             &item->present, &r->errors, &r->warnings, begin,
             event ? VCAL_ITEM_EVENT : VCAL_ITEM_TODO, &r->errorCount);
       if (code != 0 || r->errorCount != before) {
+        if (code == 0) code = Dropped(handle, item, begin, todo, DropReason(*r));
         vCal_DestroyPropertyList(&item->properties);
         free(item);
         if (code != 0) return code;

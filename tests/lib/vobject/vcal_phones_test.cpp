@@ -10,6 +10,7 @@
 #include "lib/base/bk_list.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_convert.h"
+#include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_writer.h"
 #include "tests/lib/vobject/vcal_test_util.h"
 
@@ -175,6 +176,64 @@ TEST(VcalPhones, SoftBreakBeforeAnEmptyLine) {
     EXPECT_STREQ(w.p.Description, "first") << (eol.size() == 1 ? "LF" : "CRLF");
     EXPECT_STREQ(w.p.Summary, "kept") << (eol.size() == 1 ? "LF" : "CRLF");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Items the reader drops are listed in the tree with their line, summary
+// and a reason a user understands; the items around them stay.
+TEST(VcalPhones, DroppedItemsAreListed) {
+  struct Case {
+    const char* name;
+    std::string item;
+    std::string reason;
+  } cases[] = {
+      {"start before 1991",
+       "DTSTART:19811227T230000Z\r\nDTEND:19811228T225900Z\r\nSUMMARY:John Doe\r\n"
+       "RRULE:YM1 #0\r\n",
+       "starts before 1991"},
+      {"no start", "DTEND:20061005T090000Z\r\nSUMMARY:John Doe\r\n",
+       "no start time"},
+      {"rule not understood",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nRRULE:MAILTO:a@b.c#17\r\n",
+       "its repeat rule (RRULE) is not understood"},
+      {"broken line",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nATTENDEE;ROLE=ATTENDEE;STATUS=NEEDS\r\n",
+       "its ATTENDEE line is broken (no ':')"},
+      {"twice", std::string(kTimes) + "SUMMARY:John Doe\r\nSUMMARY:again\r\n",
+       "SUMMARY is given twice"},
+      {"quoted-printable summary",
+       std::string(kTimes) + "SUMMARY;ENCODING=QUOTED-PRINTABLE:John=20Doe\r\n"
+       "DTSTART:20061006T080000Z\r\n",
+       "DTSTART is given twice"},
+  };
+  for (const Case& k : cases) {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+                       "BEGIN:VEVENT\r\n" + std::string(kTimes) +
+                       "SUMMARY:before\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\n" + k.item + "END:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\n" + std::string(kTimes) +
+                       "SUMMARY:after\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    Read r(text);
+    ASSERT_NE(r.tree, nullptr) << k.name;
+    EXPECT_EQ(r.tree->eventsKept, 2u) << k.name;
+    const vCalNotTaken* n = r.tree->notTaken;
+    ASSERT_NE(n, nullptr) << k.name;
+    EXPECT_EQ(n->line, 8u) << k.name;
+    EXPECT_EQ(n->kind, VCAL_ITEM_EVENT) << k.name;
+    EXPECT_STREQ(n->summary, "John Doe") << k.name;
+    EXPECT_EQ(std::string(n->reason), k.reason) << k.name;
+    EXPECT_EQ(n->next, nullptr) << k.name;
+  }
+  // A text that ends inside an item.
+  Read cut("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VTODO\r\nSUMMARY:half");
+  ASSERT_NE(cut.tree, nullptr);
+  ASSERT_NE(cut.tree->notTaken, nullptr);
+  EXPECT_EQ(cut.tree->notTaken->line, 3u);
+  EXPECT_EQ(cut.tree->notTaken->kind, VCAL_ITEM_TODO);
+  EXPECT_STREQ(cut.tree->notTaken->reason, "the text ends inside it");
 }
 
 }  // namespace
