@@ -1,8 +1,14 @@
-"""Writes the expected card values of the real-world files, as the python
-vobject reader sees them, for realworld_test.cpp.
+"""Writes the expected values of the real-world files, as the python vobject
+reader sees them, for realworld_cards_test.cpp and realworld_calendars_test.cpp.
 
-  realworld_golden.py FOLDER > realworld_cards.golden
+  realworld_golden.py FOLDER cards > realworld_cards.golden
+  realworld_golden.py FOLDER calendars > realworld_calendars.golden
 
+Calendars (the vcs/ subfolder): per file "FILE <name>", then "ITEMS <n>",
+the number of VEVENT and VTODO items, or "ERROR <kind>" when python cannot
+read the file.
+
+Cards:
 FOLDER is the folder of real-world files (its vcf/ subfolder is read). Run
 once; the output is checked in. For every card of every file, in the order
 of the text:
@@ -95,7 +101,27 @@ def cards(path):
     return lines
 
 
+def calendars(top):
+    folder = os.path.join(top, "vcs")
+    for name in sorted(os.listdir(folder)):
+        print("FILE vcs/%s" % name)
+        with open(os.path.join(folder, name), "rb") as f:
+            text = f.read().decode("utf-8", errors="surrogateescape")
+        try:
+            items = 0
+            for calendar in vobject.readComponents(text, allowQP=True):
+                for child in calendar.getChildren():
+                    if child.name in ("VEVENT", "VTODO"):
+                        items += 1
+            print("ITEMS %d" % items)
+        except Exception as e:  # python's own failure, kept as a fact
+            print("ERROR %s" % type(e).__name__)
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[2] == "calendars":
+        calendars(sys.argv[1])
+        return
     folder = os.path.join(sys.argv[1], "vcf")
     for name in sorted(os.listdir(folder)):
         print("FILE vcf/%s" % name)
