@@ -323,8 +323,12 @@ struct Reader {
     v.status = VCARD_getPropertyByTypeParm(context, card, VCARD_EMAIL, 2,
                                            wanted, 1, internet, kMost, &count);
     Found(v);  // counts the query
-    if ((v.status != 0 && v.status != VCARD_ARRAY_FULL) ||
-        Present(VCARD_AB_EMAIL1) || Present(VCARD_AB_EMAIL2)) {
+    if (v.status != 0 && v.status != VCARD_ARRAY_FULL) return;
+    if (Present(VCARD_AB_EMAIL1) || Present(VCARD_AB_EMAIL2)) {
+      // Our own card: the extensions hold the addresses; the INTERNET
+      // lines written beside them still say what kind they are.
+      if (count > 0 && (e->email_addr[0][0] != '\0' || e->email_addr[1][0] != '\0'))
+        e->email_type = 3;
       return;
     }
     std::vector<vProperty*> chosen;

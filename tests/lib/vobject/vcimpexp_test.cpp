@@ -12,6 +12,7 @@
 
 #include "lib/vobject/vcimpexp.h"
 #include "lib/vobject/vencoding.h"
+#include "tests/lib/vobject/realworld_support.h"
 
 namespace {
 
@@ -687,6 +688,54 @@ TEST_F(VCardEntries, TextsSurviveTheCardExactly) {
               "Files in " + t + "\r\nnext")
         << card;
   }
+}
+
+// Every card of the real-world files, once an entry, goes through our own
+// card text and back to the same entry.
+TEST_F(VCardEntries, RealCardsSurviveOurCardText) {
+  std::string folder = realworld::Folder();
+  if (folder.empty()) GTEST_SKIP() << realworld::kMissing;
+  int entries = 0;
+  for (const std::string& file : realworld::Files(folder, "vcf")) {
+    SCOPED_TRACE(file);
+    store_.entries.clear();
+    store_.streams.clear();
+    BK_ListDestroy(&ids_);
+    std::string text = realworld::Contents(folder + "/" + file);
+    FromText(text);
+    std::vector<VELAPI_AddressBookEntry> first = store_.entries;
+    entries += static_cast<int>(first.size());
+    for (const VELAPI_AddressBookEntry& a : first) {
+      std::string card = ToText(a);
+      size_t before = store_.entries.size();
+      EXPECT_EQ(FromText(card), 0u);
+      ASSERT_EQ(store_.entries.size(), before + 1) << card;
+      VELAPI_AddressBookEntry b = store_.entries.back();
+      // The ids, the stream references and the revision stamp (the time of
+      // the writing) are the store's own; the streams are compared apart.
+      VELAPI_AddressBookEntry x = a, y = b;
+      for (VELAPI_AddressBookEntry* e : {&x, &y}) {
+        e->xABEntryId = VELAPI_xFHId{};
+        e->timestamp = 0;
+        e->general_notes = e->general_notes != 0;
+        e->personal.note = e->personal.note != 0;
+        e->bitmap = e->bitmap != 0;
+      }
+      const unsigned char* px = reinterpret_cast<const unsigned char*>(&x);
+      const unsigned char* py = reinterpret_cast<const unsigned char*>(&y);
+      size_t at = 0;
+      while (at < sizeof x && px[at] == py[at]) ++at;
+      EXPECT_EQ(at, sizeof x) << "first difference at byte " << at << ": "
+          << a.last_name << "|" << a.first_name << "\n" << card;
+      for (uint32_t kind : {VCARD_AB_STREAM_GENERAL, VCARD_AB_STREAM_PERSONAL,
+                            VCARD_AB_STREAM_PICTURE}) {
+        EXPECT_EQ((store_.streams[{a.xABEntryId.number, kind}]),
+                  (store_.streams[{b.xABEntryId.number, kind}]))
+            << kind << "\n" << card;
+      }
+    }
+  }
+  EXPECT_GT(entries, 0);
 }
 
 }  // namespace
