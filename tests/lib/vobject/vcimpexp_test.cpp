@@ -688,6 +688,27 @@ TEST_F(VCardEntries, TextsSurviveTheCardExactly) {
               "Files in " + t + "\r\nnext")
         << card;
   }
+  // Long notes of words: the encoder's soft breaks fall before a blank in
+  // one of the two, and the blank is still there when read back.
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "a ";
+  bool breakBeforeBlank = false;
+  for (const std::string& note : {words, "x" + words}) {
+    VELAPI_AddressBookEntry e;
+    memset(&e, 0, sizeof e);
+    e.xABEntryId.number = 55;
+    Set(e.last_name, "Notes");
+    store_.streams.clear();
+    store_.streams[{55, VCARD_AB_STREAM_GENERAL}] = note;
+    e.general_notes = 1;
+    std::string card = ToText(e);
+    breakBeforeBlank |= card.find("=\r\n ") != std::string::npos;
+    VELAPI_AddressBookEntry b = One(card);
+    EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
+              note)
+        << card;
+  }
+  EXPECT_TRUE(breakBeforeBlank);
 }
 
 // Every card of the real-world files, once an entry, goes through our own
