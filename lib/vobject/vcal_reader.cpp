@@ -29,6 +29,8 @@ struct Reader {
   char message[VCAL_MSG_SIZE];
   // The first error met inside the item being read: the finding's code
   // (property id or structure code), its text and the property line.
+  uint32_t otherVersions;  // calendars passed over for their VERSION
+  char otherVersion[VCAL_VERSION_SIZE];  // the VERSION of the last of them
   bool itemErrorSeen;
   uint32_t itemErrorCode;
   std::string itemError;
@@ -340,6 +342,67 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
   }
 }
 
+// The rest of a calendar whose VERSION is not "1.0", up to its
+// END:VCALENDAR: nothing of it is kept, and each of its items is listed as
+// not taken.
+uint32_t SkipCalendar(Reader* r, ParseTreeHandle* handle) {
+  int depth = 0;
+  uint32_t begin = 0;
+  bool todo = false;
+  VEventNode item{};
+  PropertyNode** link = &item.properties;
+  for (;;) {
+    char* line = nullptr;
+    uint32_t code = Read(r, &line);
+    if (code != 0) {
+      vCal_DestroyPropertyList(&item.properties);
+      return code;
+    }
+    if (vCal_MatchKeyword(line, "END", nullptr)) {
+      bool calendar = depth == 0 && vCal_MatchKeyword(line, "END", "VCALENDAR");
+      free(line);
+      if (calendar) {
+        Bump(&handle->calendarsEnded);
+        return 0;
+      }
+      if (depth == 1 && begin != 0) {
+        code = Dropped(handle, &item, begin, todo, "not a vCalendar 1.0 item");
+        vCal_DestroyPropertyList(&item.properties);
+        link = &item.properties;
+        begin = 0;
+        if (code != 0) return code;
+      }
+      if (depth > 0) --depth;
+      continue;
+    }
+    if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
+      if (depth == 0 && (vCal_MatchKeyword(line, "BEGIN", "VEVENT") ||
+                         vCal_MatchKeyword(line, "BEGIN", "VTODO"))) {
+        begin = r->lineNumber;
+        todo = vCal_MatchKeyword(line, "BEGIN", "VTODO");
+      }
+      ++depth;
+      free(line);
+      continue;
+    }
+    PropertyNode* node = nullptr;
+    if (depth == 1 && begin != 0 && item.properties == nullptr &&
+        vCal_MatchKeyword(line, "SUMMARY", nullptr)) {
+      code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+      if (code != 0) {
+        free(line);
+        return code;
+      }
+    }
+    if (node != nullptr) {
+      *link = node;  // the node took the line over
+      link = &node->next;
+    } else {
+      free(line);
+    }
+  }
+}
+
 uint32_t ReadCalendars(Reader* r, ParseTreeHandle* handle,
                        uint32_t* versionFound, char* version) {
   VCalendarNode** link = &handle->firstCalendar;
@@ -371,8 +434,24 @@ uint32_t ReadCalendars(Reader* r, ParseTreeHandle* handle,
     code = CheckForm(r, line, VCAL_F_CALENDAR);
     free(line);
     line = nullptr;
+    uint32_t foundBefore = *versionFound;
+    char versionBefore[VCAL_VERSION_SIZE];
+    memcpy(versionBefore, version, VCAL_VERSION_SIZE);
     if (code == 0)
       code = ReadCalendarProperties(r, calendar, versionFound, version, &line);
+    if (code == VCAL_BAD_VERSION) {
+      // The version of the calendars read stays what it was.
+      memcpy(r->otherVersion, version, VCAL_VERSION_SIZE);
+      memcpy(version, versionBefore, VCAL_VERSION_SIZE);
+      *versionFound = foundBefore;
+      // One calendar of another version does not end the read: it is
+      // passed over and its items listed; the read goes on with the next.
+      ++r->otherVersions;
+      code = SkipCalendar(r, handle);
+      if (code == VCAL_END_OF_STREAM) return VCAL_ENDED_INSIDE;
+      if (code != 0) return code;
+      continue;
+    }
     if (code == 0)
       code = vCal_VerifyAllPropertyCounted(&calendar->present, &r->errors,
                                            &r->warnings, r->lineNumber,
@@ -470,6 +549,12 @@ uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
     r.value = r.step;
   }
   code = ReadCalendars(&r, tree, versionFound, version);
+  // Only calendars of another version: the text is not vCalendar 1.0.
+  if (code == 0 && r.otherVersions != 0 && r.otherVersions == tree->calendarsBegun) {
+    code = VCAL_BAD_VERSION;
+    memcpy(version, r.otherVersion, VCAL_VERSION_SIZE);
+    *versionFound = 0;
+  }
   if (code == 0) {
     if (tree->calendarsBegun == 0)
       code = VCAL_NOT_BEGUN;

@@ -237,3 +237,44 @@ TEST(VcalPhones, DroppedItemsAreListed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A calendar of another version among vCalendar 1.0 ones is passed over
+// with its items listed; the read goes on with the next calendar, and the
+// version read stays "1.0" whichever comes first.
+TEST(VcalPhones, CalendarOfAnotherVersionStopsNothing) {
+  const std::string other =
+      "BEGIN:VCALENDAR\r\nMETHOD:PUBLISH\r\nVERSION:2.0\r\n"
+      "BEGIN:VEVENT\r\nSUMMARY:Coffee with Jason\r\n"
+      "DTSTART;TZID=Europe/Berlin;VALUE=DATE-TIME:20161229T113000\r\n"
+      "BEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nSUMMARY:Call\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+  const std::string ours = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\n" +
+                           std::string(kTimes) +
+                           "SUMMARY:kept\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  for (bool otherFirst : {true, false}) {
+    Read r(otherFirst ? other + ours : ours + other);
+    EXPECT_EQ(r.code, 0u) << r.Errors();
+    ASSERT_NE(r.tree, nullptr);
+    EXPECT_STREQ(r.version, "1.0");
+    EXPECT_EQ(r.versionFound, 1u);
+    EXPECT_EQ(r.tree->calendarsEnded, 2u);
+    EXPECT_EQ(r.tree->eventsKept, 1u);
+    uint32_t shift = otherFirst ? 0 : 8;  // lines of our calendar before
+    std::vector<std::string> listed;
+    for (const vCalNotTaken* n = r.tree->notTaken; n != nullptr; n = n->next)
+      listed.push_back(std::to_string(n->line - shift) + "|" + n->summary + "|" +
+                       n->reason);
+    EXPECT_EQ(listed, (std::vector<std::string>{
+                          "4|Coffee with Jason|not a vCalendar 1.0 item",
+                          "11|Call|not a vCalendar 1.0 item"}));
+  }
+  // Only calendars of another version: the text is refused as before.
+  Read only(other);
+  EXPECT_EQ(only.code, VCAL_BAD_VERSION);
+  EXPECT_EQ(only.tree, nullptr);
+  EXPECT_STREQ(only.version, "2.0");
+}
+
+}  // namespace
