@@ -15,7 +15,7 @@ struct VEventNode;
 
 struct vCalNotTaken {
   uint32_t line;       // line of the item's BEGIN line (0: not from a text)
-  uint16_t kind;       // 2 VEVENT, 3 VTODO
+  uint16_t kind;       // 2 VEVENT, 3 VTODO, 0 another component
   char* summary;       // owned; "" when the item has none
   char* reason;        // owned
   vCalNotTaken* next;

@@ -147,6 +147,53 @@ uint32_t CheckForm(Reader* r, const char* line, uint32_t code) {
   return Note(r, code, r->message);
 }
 
+// The rest of a component whose BEGIN line was just read, up to its own END
+// line (nested components included). With a handle, it is listed as not
+// taken (kind 0: neither VEVENT nor VTODO) with its SUMMARY, if any.
+uint32_t SkipComponent(Reader* r, ParseTreeHandle* handle, uint32_t begin,
+                       uint16_t kind, const char* reason) {
+  int depth = 0;
+  VEventNode item{};
+  for (;;) {
+    char* line = nullptr;
+    uint32_t code = Read(r, &line);
+    if (code != 0) {
+      vCal_DestroyPropertyList(&item.properties);
+      return code;
+    }
+    if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
+      ++depth;
+      free(line);
+      continue;
+    }
+    if (vCal_MatchKeyword(line, "END", nullptr)) {
+      free(line);
+      if (depth-- > 0) continue;
+      code = 0;
+      if (handle != nullptr) {
+        char* summary = vCal_ItemSummary(&item);
+        code = summary == nullptr
+                   ? VCAL_NO_MEMORY
+                   : vCal_AddNotTaken(&handle->notTaken, begin, kind, summary, reason);
+        free(summary);
+      }
+      vCal_DestroyPropertyList(&item.properties);
+      return code;
+    }
+    PropertyNode* node = nullptr;
+    if (depth == 0 && item.properties == nullptr &&
+        vCal_MatchKeyword(line, "SUMMARY", nullptr)) {
+      code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+      if (code != 0) {
+        free(line);
+        return code;
+      }
+    }
+    if (node != nullptr) item.properties = node;  // the node took the line
+    else free(line);
+  }
+}
+
 // Reads one item after its BEGIN line. todo: VTODO instead of VEVENT.
 uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
   const char* kind = todo ? "VTODO" : "VEVENT";
@@ -167,6 +214,16 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
         if (code != 0) break;
         *out = item;
         return 0;
+      }
+      if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
+        // A component inside the item (VALARM, as iCalendar writes it) is
+        // passed over with a warning; the item goes on.
+        free(line);
+        line = nullptr;
+        code = NoteNumber(r, VCAL_F_UNKNOWN_PROP, VCAL_M_UNKNOWN_PROP);
+        if (code == 0) code = SkipComponent(r, nullptr, 0, 0, nullptr);
+        if (code == 0) code = Read(r, &line);
+        continue;
       }
       free(line);
       code = NoteNumber(r, VCAL_F_NO_RECOVERY,
@@ -330,6 +387,19 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
       }
     } else if (vCal_IsBlankLine(line)) {
       free(line);
+    } else if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
+      // Another component (VJOURNAL, VTIMEZONE, ...) stops nothing: it is
+      // passed over, listed (a time-zone definition is no entry of anyone's
+      // and goes unlisted), and the read goes on.
+      bool zone = vCal_MatchKeyword(line, "BEGIN", "VTIMEZONE");
+      free(line);
+      line = nullptr;
+      uint32_t begin = r->lineNumber;
+      code = NoteNumber(r, VCAL_F_UNKNOWN_BEGIN, VCAL_M_UNKNOWN_BEGIN);
+      if (code == 0)
+        code = SkipComponent(r, zone ? nullptr : handle, begin, 0,
+                             "not a vCalendar 1.0 item");
+      if (code != 0) return code;
     } else {
       free(line);
       code = NoteNumber(r, VCAL_F_UNKNOWN_BEGIN, VCAL_M_UNKNOWN_BEGIN);

@@ -278,3 +278,30 @@ TEST(VcalPhones, CalendarOfAnotherVersionStopsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Components this reader does not take stop nothing: a VJOURNAL or
+// VTIMEZONE between items is passed over (the VJOURNAL listed), a VALARM
+// inside an item is passed over and the item kept.
+TEST(VcalPhones, OtherComponentsStopNothing) {
+  Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+         "BEGIN:VJOURNAL\r\nSUMMARY:Diary\r\nBEGIN:X\r\nEND:X\r\nEND:VJOURNAL\r\n"
+         "BEGIN:VEVENT\r\n" + std::string(kTimes) + "SUMMARY:with alarm\r\n"
+         "BEGIN:VALARM\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+         "BEGIN:VTIMEZONE\r\nTZID:X\r\nEND:VTIMEZONE\r\n"
+         "BEGIN:VTODO\r\nSUMMARY:after\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+  EXPECT_EQ(r.code, VCAL_HAS_ERRORS);
+  EXPECT_EQ(r.Errors(), "Error, line 3: unknown BEGIN\nError, line 16: unknown BEGIN\n");
+  ASSERT_NE(r.tree, nullptr);
+  EXPECT_EQ(r.tree->eventsKept, 1u);
+  EXPECT_EQ(r.tree->todosKept, 1u);
+  std::vector<std::string> listed;
+  for (const vCalNotTaken* n = r.tree->notTaken; n != nullptr; n = n->next)
+    listed.push_back(std::to_string(n->line) + "|" + std::to_string(n->kind) +
+                     "|" + n->summary + "|" + n->reason);
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "3|0|Diary|not a vCalendar 1.0 item"}));
+}
+
+}  // namespace

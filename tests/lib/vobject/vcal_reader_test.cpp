@@ -130,10 +130,9 @@ TEST(VcalReader, StructureFaults) {
       {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + std::string(kEvent) +
            "END:VEVENT\r\nEND:VCALENDAR",
        0, true, 1, ""},
+      // Another component is passed over: here the text ends inside it.
       {Cal(std::string(kEvent) + "END:VEVENT\r\nBEGIN:VJOURNAL\r\n"),
-       VCAL_CANNOT_RECOVER, true, 1,
-       "Error, line 7: unknown BEGIN\n"
-       "Error, line 7: cannot recover from previous errors\n"},
+       VCAL_ENDED_INSIDE, true, 1, "Error, line 7: unknown BEGIN\n"},
       {Cal(std::string(kEvent) + "END:VTODO\r\n"), VCAL_CANNOT_RECOVER, true, 0,
        "Error, line 6: \"END:VEVENT\" expected\n"
        "Error, line 6: cannot recover from previous errors\n"},
