@@ -550,11 +550,13 @@ uint32_t Walk(VCalendarNode* calendar, PropertyParam* param,
   for (; item != nullptr; item = item->next) {
     if (!item->usable) continue;
     uint32_t code = ChangeFormatPTreeToOmbrel(item, kind, param, daylight, offset);
-    if (code != 0) {
+    if (code == VCAL_NO_MEMORY) {
       result = code;
       break;
     }
-    if (vCal_IsItemInRange(param, nullptr, kind)) {
+    // An item that cannot be converted (logged by the conversion) is
+    // passed over like a refused one: one bad item does not end the walk.
+    if (code == 0 && vCal_IsItemInRange(param, nullptr, kind)) {
       if (todo) {
         calendar->todoCursor = item->next;
         calendar->currentTodo = item;

@@ -200,10 +200,17 @@ TEST(VcalConvert, RangeChecks) {
     EXPECT_EQ(f.p.Present.slot[VCAL_S_DUE], 0u);
     EXPECT_EQ(f.p.Present.slot[VCAL_S_DTSTART], 1u);
   }
-  // A conversion failure ends the walk with its code.
+  // An item that cannot be converted is passed over: the walk goes on to
+  // the next item.
+  {
+    First f("", std::string(kTimes) + "CLASS:X-\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\n" +
+                    kTimes + "SUMMARY:next\r\n");
+    ASSERT_EQ(f.code, 0u);
+    EXPECT_STREQ(f.p.Summary, "next");
+  }
   {
     First f("", std::string(kTimes) + "CLASS:X-\r\n");
-    EXPECT_EQ(f.code, VCAL_BAD_CLASS);
+    EXPECT_EQ(f.code, VCAL_NO_MORE);
   }
   uint16_t counter = 3;
   PropertyParam p{};
