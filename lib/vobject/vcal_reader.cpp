@@ -194,8 +194,14 @@ uint32_t SkipComponent(Reader* r, ParseTreeHandle* handle, uint32_t begin,
   }
 }
 
+// ReadItem's answer for an item closed by another END line (END:VTODO in a
+// VEVENT, END:VCALENDAR): the item is handed out to be listed, not kept.
+constexpr uint32_t kWrongEnd = 0xFFFF0001u;
+
 // Reads one item after its BEGIN line. todo: VTODO instead of VEVENT.
-uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
+// *calendarEnded: the item was cut off by END:VCALENDAR.
+uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
+                  bool* calendarEnded = nullptr) {
   const char* kind = todo ? "VTODO" : "VEVENT";
   uint32_t form = todo ? VCAL_F_VTODO : VCAL_F_VEVENT;
   *out = nullptr;
@@ -225,13 +231,22 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
         if (code == 0) code = Read(r, &line);
         continue;
       }
+      bool calendar = vCal_MatchKeyword(line, "END", "VCALENDAR");
       free(line);
+      line = nullptr;
       code = NoteNumber(r, VCAL_F_NO_RECOVERY,
                         todo ? VCAL_M_END_VTODO : VCAL_M_END_VEVENT);
-      if (code == 0) code = NoteNumber(r, VCAL_F_NO_RECOVERY, VCAL_M_NO_RECOVERY);
-      if (code == 0) code = VCAL_CANNOT_RECOVER;
-      line = nullptr;
-      break;
+      if (code != 0) break;
+      if (calendarEnded == nullptr) {
+        code = NoteNumber(r, VCAL_F_NO_RECOVERY, VCAL_M_NO_RECOVERY);
+        if (code == 0) code = VCAL_CANNOT_RECOVER;
+        break;
+      }
+      // The item ends here without its own END line: it is listed, and the
+      // read goes on after it.
+      *calendarEnded = calendar;
+      *out = item;
+      return kWrongEnd;
     }
     Bump(&item->lineCount);
     PropertyNode* node = nullptr;
@@ -347,7 +362,23 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
       r->itemError.clear();
       r->itemErrorLine.clear();
       VEventNode* item = nullptr;
-      if (code == 0) code = ReadItem(r, todo, &item);
+      bool calendarEnded = false;
+      if (code == 0) code = ReadItem(r, todo, &item, &calendarEnded);
+      if (code == kWrongEnd) {
+        Bump(event ? &handle->eventsRead : &handle->todosRead);
+        code = Dropped(handle, item, begin, todo,
+                       "it is not closed by its own END line");
+        vCal_DestroyPropertyList(&item->properties);
+        free(item);
+        if (code != 0) return code;
+        if (calendarEnded) {
+          Bump(&handle->calendarsEnded);
+          return 0;
+        }
+        code = Read(r, &line);
+        if (code != 0) return code;
+        continue;
+      }
       if (code != 0) {
         // The open item is lost with the rest of the text: say so.
         const char* why = code == VCAL_END_OF_STREAM
@@ -401,10 +432,11 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
                              "not a vCalendar 1.0 item");
       if (code != 0) return code;
     } else {
+      // A line between items that is no BEGIN (a stray property or END) is
+      // dropped with its finding; the read goes on.
       free(line);
       code = NoteNumber(r, VCAL_F_UNKNOWN_BEGIN, VCAL_M_UNKNOWN_BEGIN);
-      if (code == 0) code = NoteNumber(r, VCAL_F_NO_RECOVERY, VCAL_M_NO_RECOVERY);
-      return code != 0 ? code : VCAL_CANNOT_RECOVER;
+      if (code != 0) return code;
     }
     line = nullptr;
     code = Read(r, &line);

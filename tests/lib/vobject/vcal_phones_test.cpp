@@ -305,3 +305,30 @@ TEST(VcalPhones, OtherComponentsStopNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item closed by another END line is dropped and listed; the read goes
+// on with the next item, or ends the calendar at END:VCALENDAR.
+TEST(VcalPhones, ItemWithoutItsEndStopsNothing) {
+  Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+         "BEGIN:VEVENT\r\n" + std::string(kTimes) + "SUMMARY:cut\r\nEND:VTODO\r\n"
+         "SUMMARY:stray\r\n"
+         "BEGIN:VEVENT\r\n" + std::string(kTimes) + "SUMMARY:whole\r\nEND:VEVENT\r\n"
+         "BEGIN:VTODO\r\nSUMMARY:open\r\nEND:VCALENDAR\r\n"
+         "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VTODO\r\nSUMMARY:next\r\n"
+         "END:VTODO\r\nEND:VCALENDAR\r\n");
+  EXPECT_EQ(r.code, VCAL_HAS_ERRORS) << r.Errors();
+  ASSERT_NE(r.tree, nullptr);
+  EXPECT_EQ(r.tree->calendarsEnded, 2u);
+  EXPECT_EQ(r.tree->eventsKept, 1u);
+  EXPECT_EQ(r.tree->todosKept, 1u);
+  std::vector<std::string> listed;
+  for (const vCalNotTaken* n = r.tree->notTaken; n != nullptr; n = n->next)
+    listed.push_back(std::to_string(n->line) + "|" + n->summary + "|" + n->reason);
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "3|cut|it is not closed by its own END line",
+                        "14|open|it is not closed by its own END line"}));
+}
+
+}  // namespace

@@ -133,13 +133,12 @@ TEST(VcalReader, StructureFaults) {
       // Another component is passed over: here the text ends inside it.
       {Cal(std::string(kEvent) + "END:VEVENT\r\nBEGIN:VJOURNAL\r\n"),
        VCAL_ENDED_INSIDE, true, 1, "Error, line 7: unknown BEGIN\n"},
-      {Cal(std::string(kEvent) + "END:VTODO\r\n"), VCAL_CANNOT_RECOVER, true, 0,
-       "Error, line 6: \"END:VEVENT\" expected\n"
-       "Error, line 6: cannot recover from previous errors\n"},
+      // An item closed by another END, and a stray line between items, stop
+      // nothing: the item is dropped (and listed), the line passed over.
+      {Cal(std::string(kEvent) + "END:VTODO\r\n"), VCAL_HAS_ERRORS, true, 0,
+       "Error, line 6: \"END:VEVENT\" expected\n"},
       {Cal(std::string(kEvent) + "END:VEVENT\r\nSUMMARY:stray\r\n"),
-       VCAL_CANNOT_RECOVER, true, 1,
-       "Error, line 7: unknown BEGIN\n"
-       "Error, line 7: cannot recover from previous errors\n"},
+       VCAL_HAS_ERRORS, true, 1, "Error, line 7: unknown BEGIN\n"},
       {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + std::string(kEvent) +
            "END:VEVENT\r\n" + kEvent,
        VCAL_ENDED_INSIDE, true, 1, ""},
