@@ -401,7 +401,15 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
             &item->present, &r->errors, &r->warnings, begin,
             event ? VCAL_ITEM_EVENT : VCAL_ITEM_TODO, &r->errorCount);
       if (code != 0 || r->errorCount != before) {
-        if (code == 0) code = Dropped(handle, item, begin, todo, DropReason(*r));
+        if (code == 0) {
+          // The log keeps the reader's own finding beside the list's words.
+          char text[VCAL_MSG_SIZE + 80];
+          snprintf(text, sizeof(text),
+                   "vCal_ParseTreeFromStreamGet: item of line %u dropped:%s",
+                   begin, r->itemError.c_str());
+          WriteErrLog(2, 0, text);
+          code = Dropped(handle, item, begin, todo, DropReason(*r));
+        }
         vCal_DestroyPropertyList(&item->properties);
         free(item);
         if (code != 0) return code;
