@@ -144,9 +144,11 @@ uint32_t VLIB_convertToQuotedPrintable(const char* text, char** encoded,
       col += 3;
     }
     if (col > 71) {
-      memcpy(out + o, "=\r\n ", 4);
-      o += 4;
-      col = 1;
+      // A soft break is the "=" and the line break alone: a blank after it
+      // would be read back as content.
+      memcpy(out + o, "=\r\n", 3);
+      o += 3;
+      col = 0;
     }
   }
   out[o] = '\0';

@@ -122,6 +122,15 @@ void VLIB_addComponentProperty(vComponent* c, vProperty* p) {
   c->properties = p;
 }
 
+void VLIB_appendComponentProperty(vComponent* c, vProperty* p) {
+  if (c == nullptr || p == nullptr) return;
+  vProperty** tail = &c->properties;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  p->next = nullptr;
+  p->owner = c;
+  *tail = p;
+}
+
 void VLIB_addComponentChild(vComponent* c, vComponent* child) {
   if (c == nullptr || child == nullptr) return;
   child->next = c->children;

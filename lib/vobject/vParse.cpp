@@ -129,17 +129,23 @@ char* VLIB_readLogicalLine(const char** cursor, int32_t* remaining) {
     return nullptr;
   }
   size_t o = 0;
+  bool softBreak = false;
   for (size_t i = 0; i < n; ++i) {
     char c = start[i];
     if (c == '=' && qp && i >= valueStart && i + 1 < n &&
         IsBreak(start[i + 1])) {
-      continue;  // quoted-printable soft break
+      softBreak = true;  // quoted-printable soft break
+      continue;
     }
     if (IsBreak(c)) {
       if (c == '\r' && i + 1 < n && start[i + 1] == '\n') ++i;
-      if (i + 1 < n && IsBlank(start[i + 1])) ++i;  // the folding blank
+      // A soft break removes the "=" and the line break only: a blank after
+      // it is content. After a plain break one blank is the fold.
+      if (!softBreak && i + 1 < n && IsBlank(start[i + 1])) ++i;
+      softBreak = false;
       continue;
     }
+    softBreak = false;
     line[o++] = c;
   }
   line[o] = '\0';
@@ -172,7 +178,9 @@ vValue* VLIB_parseValues(uint32_t* status, const char* text, size_t* consumed,
         if (text[i] != '\0') ++i;
         continue;
       }
-      if (c == '"') {
+      if (c == '"' && ofParameter) {
+        // Only parameter values are quoted strings; in a property value a
+        // double quote is text like any other byte.
         inQuote = !inQuote;
         quoted = true;
       } else if (!inQuote) {
@@ -432,6 +440,16 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
     }
     VLIB_destroy_vPropertyList(&p);
   }
+  // Properties were added at the head; the component keeps them in the
+  // order of the text.
+  vProperty* ordered = nullptr;
+  while (c->properties != nullptr) {
+    vProperty* p = c->properties;
+    c->properties = p->next;
+    p->next = ordered;
+    ordered = p;
+  }
+  c->properties = ordered;
   c->next = nullptr;
   return c;
 }

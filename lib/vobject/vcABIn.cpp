@@ -262,8 +262,21 @@ struct Reader {
   void Address(VELAPI_ABAddress* a, uint32_t type) {
     Values v;
     QueryByType(context, card, VCARD_ADR, {type}, &v);
-    if (!Found(v) || v.first() == nullptr) return;
-    std::vector<std::string> f = Fields(context, v.first());
+    if (!Found(v)) return;
+    // The first address of the text that holds anything: an empty value
+    // (ADR;HOME: or ADR;HOME:;;;;;;) fills no slot.
+    std::vector<std::string> f;
+    for (uint32_t i = 0; i < v.count && f.empty(); ++i) {
+      if (v.texts[i] == nullptr) continue;
+      std::vector<std::string> fields = Fields(context, v.texts[i]);
+      for (const std::string& field : fields) {
+        if (!field.empty()) {
+          f = fields;
+          break;
+        }
+      }
+    }
+    if (f.empty()) return;
     f.resize(7);
     // Box, extended address and street run together into the street.
     std::string street;
@@ -291,9 +304,52 @@ struct Reader {
     if (v.status != 0 && v.status != VCARD_ARRAY_FULL) return out;
     for (uint32_t i = 0; i < count; ++i) {
       const char* text = found[i]->values ? found[i]->values->text : "";
+      // An empty number (TEL;CELL:) fills no slot.
+      if (text[0] == '\0') continue;
       out.emplace_back(found[i], Unescaped(text));
     }
     return out;
+  }
+
+  // The two e-mail slots: INTERNET-typed addresses first, in the order of
+  // the text; then any other EMAIL (EMAIL;CELL, EMAIL;TYPE=WORK, a vCard
+  // 3.0 type list) for a slot that none of them took. Empty values fill
+  // nothing.
+  void Mail() {
+    uint32_t wanted[] = {VCARD_PV_INTERNET};
+    vProperty* internet[kMost + 1] = {};
+    uint32_t count = 0;
+    Values v;
+    v.status = VCARD_getPropertyByTypeParm(context, card, VCARD_EMAIL, 2,
+                                           wanted, 1, internet, kMost, &count);
+    Found(v);  // counts the query
+    if (v.status != 0 && v.status != VCARD_ARRAY_FULL) return;
+    if (Present(VCARD_AB_EMAIL1) || Present(VCARD_AB_EMAIL2)) {
+      // Our own card: the extensions hold the addresses; the INTERNET
+      // lines written beside them still say what kind they are.
+      if (count > 0 && (e->email_addr[0][0] != '\0' || e->email_addr[1][0] != '\0'))
+        e->email_type = 3;
+      return;
+    }
+    std::vector<vProperty*> chosen;
+    auto take = [&chosen](vProperty* p) {
+      if (chosen.size() >= 2 || p->values == nullptr ||
+          p->values->text == nullptr || p->values->text[0] == '\0') {
+        return;
+      }
+      for (vProperty* q : chosen) {
+        if (q == p) return;
+      }
+      chosen.push_back(p);
+    };
+    for (uint32_t i = 0; i < count; ++i) take(internet[i]);
+    for (vProperty* p = card->properties; p != nullptr; p = p->next) {
+      if (p->code == VCARD_EMAIL) take(p);
+    }
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      PutUnescaped(e->email_addr[i], chosen[i]->values->text);
+      e->email_type = 3;
+    }
   }
 
   void Standard() {
@@ -370,15 +426,7 @@ struct Reader {
       }
     }
 
-    Values mail;
-    QueryByType(context, card, VCARD_EMAIL, {VCARD_PV_INTERNET}, &mail);
-    if (Found(mail) && !Present(VCARD_AB_EMAIL1) && !Present(VCARD_AB_EMAIL2)) {
-      for (uint32_t i = 0; i < mail.count && i < 2; ++i) {
-        if (mail.texts[i] == nullptr) continue;
-        PutUnescaped(e->email_addr[i], mail.texts[i]);
-        e->email_type = 3;
-      }
-    }
+    Mail();
     Values tz;
     Query(context, card, VCARD_TZ, &tz);
     if (Found(tz)) PutUnescaped(e->vcard_time_zone, tz.first());

@@ -205,7 +205,7 @@ uint32_t VCARD_addProperty(VCARD_Context* context, vComponent* card,
                      "Failed to create a vCard property");
     return VCARD_PROPERTY_FAILED;
   }
-  VLIB_addComponentProperty(card, p);
+  VLIB_appendComponentProperty(card, p);
   if (property != nullptr) *property = p;
   return 0;
 }

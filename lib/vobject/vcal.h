@@ -174,7 +174,10 @@ struct VEventNode {
   PresenceBlock present;
   PropertyNode* properties;
   VEventNode* next;
+  uint32_t line;       // line of its BEGIN line in the text read (0: none)
 };
+
+struct vCalNotTaken;  // vcal_nottaken.h
 
 struct VCalendarNode {
   uint16_t eventCount;  // VEVENTs kept
@@ -201,6 +204,8 @@ struct ParseTreeHandle {
   VCalendarNode* firstCalendar;
   VCalendarNode* calendarCursor;
   VCalendarNode* currentCalendar;
+  // The items the reader dropped, with their reasons; freed with the tree.
+  vCalNotTaken* notTaken;
 };
 
 struct AlarmTime {

@@ -247,7 +247,7 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
   const char* dtstart = nullptr;
   for (const PropertyNode* p = item->properties; p != nullptr; p = p->next) {
     const char* line = p->text;
-    if (line == nullptr) continue;
+    if (line == nullptr || vCal_EmptyMeansAbsent(p)) continue;
     uint32_t code = 0;
     const char* step = "";
     switch (p->id) {
@@ -372,6 +372,10 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
   }
   if (code != 0)
     WriteErrLog(2, code, "ChangeFormatPTreeToOmbrel: vCal_GenerateDateFromRrule 1");
+  // The UID text is filled on the export side only: an item read here has
+  // none, and its record must not claim one (writing it out again would
+  // fail on the missing text).
+  if (param->Uid == nullptr) param->Present.slot[VCAL_S_UID] = 0;
   return code;
 }
 
@@ -398,6 +402,11 @@ uint32_t ZoneOffset(const char* line, int32_t* offset) {
   int32_t hours = 0, minutes = 0;
   int n = 0;
   while (vCal_IsDigit(*s) && n < 4) hours = hours * 10 + (*s++ - '0'), ++n;
+  if (n == 4 && *s != ':') {
+    // +hhmm
+    minutes = hours % 100;
+    hours /= 100;
+  }
   bool last = n > 0;
   if (*s == ':') {
     ++s;
@@ -417,14 +426,20 @@ uint32_t GetDayLightTZ(const PropertyNode* first, char** daylight,
   *offset = 0;
   for (const PropertyNode* p = first; p != nullptr; p = p->next) {
     if (p->text == nullptr) continue;
+    // A TZ or DAYLIGHT line that cannot be used is logged and passed over:
+    // it stops nothing after it.
     if (p->id == VCAL_P_TZ) {
-      uint32_t code = ZoneOffset(p->text, offset);
-      if (code != 0) return code;
+      int32_t zone = 0;
+      if (ZoneOffset(p->text, &zone) == 0) *offset = zone;
+      else WriteErrLog(2, VCAL_BAD_PROPERTY, "GetDayLightTZ (TZ)");
       continue;
     }
     if (p->id != VCAL_P_DAYLIGHT) continue;
     uint32_t pos = 0;
-    if (!vCal_FindValue(p->text, &pos)) return VCAL_BAD_PROPERTY;
+    if (!vCal_FindValue(p->text, &pos)) {
+      WriteErrLog(2, VCAL_BAD_PROPERTY, "GetDayLightTZ (DAYLIGHT)");
+      continue;
+    }
     char message[VCAL_MSG_SIZE];
     if (!vCal_MatchKeyword(p->text + pos, "TRUE", nullptr) ||
         !vCal_CheckDaylight(p->text, message, 0))
@@ -451,7 +466,8 @@ uint32_t GetDayLightTZ(const PropertyNode* first, char** daylight,
     text += hours.empty() ? "0" : hours;
     text += rest;
     text += Letters(summer);
-    if (text.size() < 3) return VCAL_BAD_PROPERTY;
+    // Without names (DAYLIGHT:TRUE;+02;start;end;;, as phones write it) the
+    // rule is valid and the text holds the offset alone.
     if (text.size() > 80) text.resize(80);
     char* out = static_cast<char*>(malloc(81));
     if (out == nullptr) {
@@ -484,7 +500,14 @@ uint32_t vCal_IsItemInRange(PropertyParam* param, uint16_t* counter,
   if (slot[VCAL_S_DALARM] && param->DAlarm.runTime >= param->DtStart)
     slot[VCAL_S_DALARM] = 0;
   if (kind == VCAL_ITEM_EVENT) {
-    if (param->DtStart >= param->DtEnd) {
+    // An event without DTEND (valid vCalendar 1.0) or one that ends as it
+    // starts is the shortest entry the agenda holds at its start: one
+    // minute. One that ends before it starts is refused.
+    if (!slot[VCAL_S_DTEND] || param->DtEnd == param->DtStart) {
+      param->DtEnd = param->DtStart + 1;
+      slot[VCAL_S_DTEND] = 1;
+    }
+    if (param->DtStart > param->DtEnd) {
       if (counter != nullptr && *counter > 0) --*counter;
       return 0;
     }
@@ -527,11 +550,13 @@ uint32_t Walk(VCalendarNode* calendar, PropertyParam* param,
   for (; item != nullptr; item = item->next) {
     if (!item->usable) continue;
     uint32_t code = ChangeFormatPTreeToOmbrel(item, kind, param, daylight, offset);
-    if (code != 0) {
+    if (code == VCAL_NO_MEMORY) {
       result = code;
       break;
     }
-    if (vCal_IsItemInRange(param, nullptr, kind)) {
+    // An item that cannot be converted (logged by the conversion) is
+    // passed over like a refused one: one bad item does not end the walk.
+    if (code == 0 && vCal_IsItemInRange(param, nullptr, kind)) {
       if (todo) {
         calendar->todoCursor = item->next;
         calendar->currentTodo = item;

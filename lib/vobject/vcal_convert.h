@@ -59,6 +59,8 @@ uint32_t FormatMultiValueProperty(char* owned);
 
 // Walkers: the next usable item that passes vCal_IsItemInRange, converted
 // into the record (release it between items). defaultOffset may be null.
+// An item that cannot be converted is passed over (its conversion logs
+// why). Codes: 0, 0x1760C no further item, 0x1762B, 0x17621, 0x17618.
 uint32_t vCal_GetFirstEvent(VCalendarNode* calendar, PropertyParam* param,
                             const int32_t* defaultOffset, VEventNode** item);
 uint32_t vCal_GetNextEvent(VCalendarNode* calendar, PropertyParam* param,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "lib/api/api_event.h"
 #include "lib/api/api_item.h"
@@ -23,6 +24,10 @@ uint32_t Fail(uint32_t code, const char* text) {
   WriteErrLog(2, code, text);
   return code;
 }
+
+// Entries made so far: lets the driver tell an item that made none (every
+// date excluded) from one that did.
+thread_local uint32_t tEntriesMade = 0;
 
 // The attendee list of every event: the owner.
 uint32_t Attendees(AgendaAddResult* result, VELAPI_xItemId owner) {
@@ -75,6 +80,7 @@ uint32_t CreateEvent(PropertyParam* param, BA_PTR session, VELAPI_xItemId owner,
     code = EventCreate(session, 0, 0, &event, attendees, times, comment,
                        nullptr, &id, nullptr);
     if (code != 0) Fail(code, "GetVEventFromPTreeExt: (EventCreate)");
+    else ++tEntriesMade;
   }
   const uint32_t* slot = param->Present.slot;
   if (code == 0 && (slot[VCAL_S_AALARM] || slot[VCAL_S_DALARM] ||
@@ -192,6 +198,7 @@ uint32_t CreateTask(BA_PTR session, VELAPI_Task* task, const char* comment,
   VELAPI_xTaskId id{};
   uint32_t code = TaskCreate(session, 0, task, &id);
   if (code != 0) return Fail(code, "GetSimpleTodoFromPTreeExt: (TaskCreate)");
+  ++tEntriesMade;
   if (comment != nullptr) {
     uint32_t word = 0;
     code = TaskCommentReplace(session, 0, &id, comment, &word);
@@ -286,7 +293,39 @@ struct Driver {
   float step;
   float current;
   uint32_t skipped;  // the first code of an item that was skipped
+  vCalNotTaken* notTaken;  // the import's own refusals
+  uint32_t created;
 };
+
+// Why an item whose conversion failed was not taken.
+const char* ConversionReason(uint32_t code) {
+  switch (code) {
+    case VCAL_BAD_CLASS: return "its CLASS value is not understood";
+    case VCAL_BAD_PROPERTY: return "a value of it is not valid";
+    case VCAL_BAD_YEAR: return "a date of it lies outside 1991-2037";
+    case VCAL_BAD_DATETIME: case VCAL_BAD_DAY: case VCAL_BAD_MONTH:
+    case VCAL_BAD_HOUR: case VCAL_BAD_MINUTE:
+      return "a date or time of it is not valid";
+    default: return nullptr;
+  }
+}
+
+uint32_t NotTaken(Driver* d, const VEventNode* item, bool todo,
+                  const PropertyParam* param, const char* reason) {
+  char* summary = nullptr;
+  if (param != nullptr && param->Summary != nullptr) {
+    summary = static_cast<char*>(malloc(strlen(param->Summary) + 1));
+    if (summary != nullptr) strcpy(summary, param->Summary);
+  } else {
+    summary = vCal_ItemSummary(item);
+  }
+  if (summary == nullptr) return VCAL_NO_MEMORY;
+  uint32_t code = vCal_AddNotTaken(&d->notTaken, item->line,
+                                   todo ? VCAL_ITEM_TODO : VCAL_ITEM_EVENT,
+                                   summary, reason);
+  free(summary);
+  return code;
+}
 
 // The offset of one entry: the calendar's, else the one of its own date.
 int32_t EntryOffset(const Driver& d, int32_t calendar, bool calendarUsable,
@@ -319,10 +358,30 @@ uint32_t Items(Driver* d, ParseTreeHandle* tree, VEventNode* item, bool todo,
     uint32_t code = ChangeFormatPTreeToOmbrel(item, kind, &param, daylight, offset);
     bool keep = code == 0 && vCal_IsItemInRange(
                                  &param, todo ? nullptr : &tree->eventsKept, kind);
+    std::string reason;
+    if (code != 0) {
+      const char* why = ConversionReason(code);
+      char text[64];
+      snprintf(text, sizeof(text), "it could not be read (code 0x%X)", code);
+      reason = why != nullptr ? why : text;
+    } else if (!keep && !todo) {
+      reason = "it ends before it starts";
+    }
     if (keep || (code == 0 && todo)) {
+      uint32_t made = tEntriesMade;
       code = todo ? GetVTodoFromPTreeExt(&param, d->session, 0, d->owner, d->result)
                   : GetVEventFromPTreeExt(&param, d->session, 0, d->owner,
                                           d->result);
+      if (code != 0) {
+        char text[80];
+        snprintf(text, sizeof(text), "the agenda could not store it (code 0x%X)",
+                 code);
+        reason = text;
+      } else if (tEntriesMade == made) {
+        reason = "every date of it is excluded";
+      } else {
+        ++d->created;
+      }
       if (code == 0 && d->progress != nullptr) {
         code = d->progress(0, 3, 2, static_cast<uint32_t>(d->current));
         if (code != 0) {
@@ -333,7 +392,10 @@ uint32_t Items(Driver* d, ParseTreeHandle* tree, VEventNode* item, bool todo,
         if (d->current > 98.0f) d->current = 98.0f;
       }
     }
+    uint32_t listed = reason.empty() ? 0
+                                     : NotTaken(d, item, todo, &param, reason.c_str());
     vCal_ReleasePropertyParam(&param);
+    if (listed != 0) return listed;
     if (code == VCAL_NO_MEMORY) return code;
     if (code != 0) {
       // One entry that cannot be made does not stop the others.
@@ -343,6 +405,27 @@ uint32_t Items(Driver* d, ParseTreeHandle* tree, VEventNode* item, bool todo,
     }
   }
   return 0;
+}
+
+// Hands the list (the reader's and the import's, in the order of the text)
+// and the count to the result; the import's code stays the answer unless
+// the list cannot be made.
+uint32_t Finish(ParseTreeHandle* tree, Driver* d, uint32_t code) {
+  uint32_t listed = 0;
+  if (d->result != nullptr) {
+    d->result->created = d->created;
+    listed = vCal_MergeNotTaken(&d->result->notTaken, tree->notTaken);
+    if (listed == 0) listed = vCal_MergeNotTaken(&d->result->notTaken, d->notTaken);
+  }
+  for (const vCalNotTaken* n = d->notTaken; n != nullptr; n = n->next) {
+    char text[300];
+    snprintf(text, sizeof(text),
+             "vCal_AgendaFromParseTreeForXItemIdAddExt: line %u not taken: %s",
+             n->line, n->reason);
+    WriteErrLog(2, 0, text);
+  }
+  vCal_FreeNotTaken(&d->notTaken);
+  return code != 0 ? code : listed;
 }
 
 uint32_t Import(ParseTreeHandle* tree, Driver* d, const char* version) {
@@ -358,7 +441,25 @@ uint32_t Import(ParseTreeHandle* tree, Driver* d, const char* version) {
     d->step = 70.0f / static_cast<float>(total);
     d->current = d->step + 30.0f;
   }
-  if (strcmp(version, "1.0") != 0) return 0;
+  if (d->result != nullptr) {
+    // A list left from an earlier import into the same result goes first.
+    vCal_FreeNotTaken(&d->result->notTaken);
+    d->result->created = 0;
+  }
+  if (strcmp(version, "1.0") != 0) {
+    // Nothing is imported; every item is listed.
+    for (VCalendarNode* c = tree->firstCalendar; c != nullptr; c = c->next) {
+      for (bool todo : {false, true}) {
+        for (VEventNode* i = todo ? c->firstTodo : c->firstEvent; i != nullptr;
+             i = i->next) {
+          if (!i->usable) continue;
+          uint32_t code = NotTaken(d, i, todo, nullptr, "not a vCalendar 1.0 item");
+          if (code != 0) return code;
+        }
+      }
+    }
+    return Finish(tree, d, 0);
+  }
   if (d->result != nullptr) {
     d->result->taskIds = nullptr;
     d->result->instances = nullptr;
@@ -384,7 +485,7 @@ uint32_t Import(ParseTreeHandle* tree, Driver* d, const char* version) {
     if (code == 0) code = Items(d, tree, c->firstTodo, true, daylight, offset, usable);
   }
   free(daylight);
-  return code != 0 ? code : d->skipped;
+  return Finish(tree, d, code != 0 ? code : d->skipped);
 }
 
 }  // namespace
@@ -396,7 +497,7 @@ uint32_t vCal_AgendaFromParseTreeForXItemIdAddExt(
   (void)ignored;
   (void)passOn;
   Driver d{session, owner, zoneOffset, nullptr, nullptr, progress, result,
-           0.0f, 0.0f, 0};
+           0.0f, 0.0f, 0, nullptr, 0};
   return Import(tree, &d, version);
 }
 
@@ -405,7 +506,7 @@ uint32_t vCal_AgendaFromParseTreeForXItemIdAddZone(
     vCalLocalOffset localOffset, void* context, const char* version,
     vCalProgressNotify progress, AgendaAddResult* result) {
   Driver d{session, owner, nullptr, localOffset, context, progress, result,
-           0.0f, 0.0f, 0};
+           0.0f, 0.0f, 0, nullptr, 0};
   return Import(tree, &d, version);
 }
 
@@ -416,7 +517,7 @@ uint32_t vCal_AgendaFromParseTreeForXItemIdAdd(
   (void)ignored;
   (void)passOn;
   Driver d{session, owner, zoneOffset, nullptr, nullptr, progress, nullptr,
-           0.0f, 0.0f, 0};
+           0.0f, 0.0f, 0, nullptr, 0};
   return Import(tree, &d, version);
 }
 

@@ -7,6 +7,10 @@
 // import goes on and returns the first such code at its end. A repeating
 // event whose every occurrence is excluded is skipped without a code. Out
 // of memory and a progress callback's answer end the import at once.
+// Every item that did not become an entry is in the result's notTaken list
+// with its line, summary and reason (the reader's drops first merged in,
+// the whole list in the order of the text); a calendar whose version is not
+// "1.0" lists each of its items as "not a vCalendar 1.0 item".
 //
 // Codes: 0x1761B tree missing, 0x17602 session missing, 0x1762E version
 // missing or empty (a version other than "1.0" imports nothing and answers
@@ -20,6 +24,7 @@
 #include "lib/api/velapi_event.h"
 #include "lib/api/velapi_task.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_nottaken.h"
 
 // What the import made: task ids (8-byte keys), every instance of every
 // event made (EventInstanceListCreate), and the attendee list handed to each
@@ -28,6 +33,10 @@ struct AgendaAddResult {
   BK_LIST taskIds;
   BK_LIST instances;
   BK_LIST attendees;
+  // Set by the import (the caller frees the list with vCal_FreeNotTaken; an
+  // import frees a list the result still holds before it starts):
+  vCalNotTaken* notTaken;  // the items not taken, in the order of the text
+  uint32_t created;        // VEVENTs and VTODOs that became entries
 };
 
 // The offset (minutes east of UTC) of local time at a local minute; lets

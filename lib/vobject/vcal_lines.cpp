@@ -92,22 +92,26 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
           n = Get(src);
         }
       }
+      if (n == -2) return src->code;
+      if (!buf.empty() && buf.back() == '=' && n != kEnd) {
+        int now = encoding;
+        if (now < 0) now = static_cast<int>(EncodingOf(buf));
+        if (colon) encoding = now;
+        if (now == 1) {
+          // A soft break: the next physical line continues this one. An
+          // empty line right after it is that next line (it ends the
+          // value), as with CR LF ends, and is not taken into the break.
+          buf.pop_back();
+          c = n;
+          continue;
+        }
+      }
       if (n == '\n') {  // an empty line written as a lone LF
         ++*lineNumber;
         n = Get(src);
       }
       if (n == -2) return src->code;
       if (n == kEnd) return Hand(&buf, true, line);
-      if (!buf.empty() && buf.back() == '=') {
-        int now = encoding;
-        if (now < 0) now = static_cast<int>(EncodingOf(buf));
-        if (colon) encoding = now;
-        if (now == 1) {
-          buf.pop_back();
-          c = n;
-          continue;
-        }
-      }
       if (n == ' ' || n == '\t') {
         c = n;
         continue;

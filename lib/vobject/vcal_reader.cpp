@@ -1,11 +1,14 @@
 // The vCalendar reader: calendars, their properties and their VEVENT and
 // VTODO items from a byte source into a parse tree.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_internal.h"
+#include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_text.h"
 #include "lib/vobject/vcal_validate.h"
@@ -24,6 +27,14 @@ struct Reader {
   float step;
   float value;
   char message[VCAL_MSG_SIZE];
+  // The first error met inside the item being read: the finding's code
+  // (property id or structure code), its text and the property line.
+  uint32_t otherVersions;  // calendars passed over for their VERSION
+  char otherVersion[VCAL_VERSION_SIZE];  // the VERSION of the last of them
+  bool itemErrorSeen;
+  uint32_t itemErrorCode;
+  std::string itemError;
+  std::string itemErrorLine;
 };
 
 void Bump(uint16_t* counter) {
@@ -44,8 +55,78 @@ uint32_t Read(Reader* r, char** line) {
 }
 
 uint32_t Note(Reader* r, uint32_t code, const char* message) {
-  return vCal_AppendFinding(&r->errors, &r->warnings, code, message,
-                            &r->errorCount);
+  uint32_t before = r->errorCount;
+  uint32_t rc = vCal_AppendFinding(&r->errors, &r->warnings, code, message,
+                                   &r->errorCount);
+  if (r->errorCount != before && !r->itemErrorSeen) {
+    r->itemErrorSeen = true;
+    r->itemErrorCode = code;
+    r->itemError = message;
+  }
+  return rc;
+}
+
+std::string PropertyName(const std::string& line) {
+  size_t n = 0;
+  while (n < line.size() && line[n] != ':' && line[n] != ';' &&
+         line[n] != '\r' && line[n] != '\n')
+    ++n;
+  return line.substr(0, n);
+}
+
+// The year of the first date-time token of a property line, 0 for none.
+int YearOf(const std::string& line) {
+  size_t colon = line.find(':');
+  if (colon == std::string::npos) return 0;
+  size_t i = colon + 1;
+  while (i < line.size() && !vCal_IsDigit(line[i]) && line[i] != '\r') ++i;
+  if (i + 4 > line.size()) return 0;
+  int year = 0;
+  for (size_t k = i; k < i + 4; ++k) {
+    if (!vCal_IsDigit(line[k])) return 0;
+    year = year * 10 + (line[k] - '0');
+  }
+  return year;
+}
+
+// Why the reader dropped an item, in words a user understands.
+std::string DropReason(const Reader& r) {
+  const std::string& m = r.itemError;
+  std::string name = PropertyName(r.itemErrorLine);
+  auto has = [&m](const char* text) { return m.find(text) != std::string::npos; };
+  if (r.itemErrorCode == VCAL_F_TIMES) return "no start time";
+  if (r.itemErrorCode == VCAL_F_MISPLACED)
+    return "holds properties that belong to the calendar";
+  if (has("outside of system range")) {
+    int year = YearOf(r.itemErrorLine);
+    bool start = r.itemErrorCode == VCAL_P_DTSTART;
+    if (year != 0 && year < 1991)
+      return start ? "starts before 1991" : name + " lies before 1991";
+    if (year > 2037)
+      return start ? "starts after 2037" : name + " lies after 2037";
+    return name + " lies outside 1991-2037";
+  }
+  if (has("duplicate property")) return name + " is given twice";
+  if (has("recurrence rule")) return "its repeat rule (" + name + ") is not understood";
+  if (has("misplaced ':'")) return "its " + name + " line is broken (no ':')";
+  if (has("Date or Time") || has("missing Date"))
+    return "its " + name + " date or time is not valid";
+  if (has("Run Time")) return "its alarm time is not valid";
+  if (has("TimeZone")) return "its time zone is not valid";
+  if (!name.empty()) return "its " + name + " value is not valid";
+  return "it could not be read";
+}
+
+// An item the reader does not keep goes into the tree's list.
+uint32_t Dropped(ParseTreeHandle* handle, const VEventNode* item,
+                 uint32_t line, bool todo, const std::string& reason) {
+  char* summary = vCal_ItemSummary(item);
+  if (summary == nullptr) return VCAL_NO_MEMORY;
+  uint32_t code = vCal_AddNotTaken(&handle->notTaken, line,
+                                   todo ? VCAL_ITEM_TODO : VCAL_ITEM_EVENT,
+                                   summary, reason.c_str());
+  free(summary);
+  return code;
 }
 
 uint32_t NoteNumber(Reader* r, uint32_t code, uint32_t number) {
@@ -66,8 +147,61 @@ uint32_t CheckForm(Reader* r, const char* line, uint32_t code) {
   return Note(r, code, r->message);
 }
 
+// The rest of a component whose BEGIN line was just read, up to its own END
+// line (nested components included). With a handle, it is listed as not
+// taken (kind 0: neither VEVENT nor VTODO) with its SUMMARY, if any.
+uint32_t SkipComponent(Reader* r, ParseTreeHandle* handle, uint32_t begin,
+                       uint16_t kind, const char* reason) {
+  int depth = 0;
+  VEventNode item{};
+  for (;;) {
+    char* line = nullptr;
+    uint32_t code = Read(r, &line);
+    if (code != 0) {
+      vCal_DestroyPropertyList(&item.properties);
+      return code;
+    }
+    if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
+      ++depth;
+      free(line);
+      continue;
+    }
+    if (vCal_MatchKeyword(line, "END", nullptr)) {
+      free(line);
+      if (depth-- > 0) continue;
+      code = 0;
+      if (handle != nullptr) {
+        char* summary = vCal_ItemSummary(&item);
+        code = summary == nullptr
+                   ? VCAL_NO_MEMORY
+                   : vCal_AddNotTaken(&handle->notTaken, begin, kind, summary, reason);
+        free(summary);
+      }
+      vCal_DestroyPropertyList(&item.properties);
+      return code;
+    }
+    PropertyNode* node = nullptr;
+    if (depth == 0 && item.properties == nullptr &&
+        vCal_MatchKeyword(line, "SUMMARY", nullptr)) {
+      code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+      if (code != 0) {
+        free(line);
+        return code;
+      }
+    }
+    if (node != nullptr) item.properties = node;  // the node took the line
+    else free(line);
+  }
+}
+
+// ReadItem's answer for an item closed by another END line (END:VTODO in a
+// VEVENT, END:VCALENDAR): the item is handed out to be listed, not kept.
+constexpr uint32_t kWrongEnd = 0xFFFF0001u;
+
 // Reads one item after its BEGIN line. todo: VTODO instead of VEVENT.
-uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
+// *calendarEnded: the item was cut off by END:VCALENDAR.
+uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
+                  bool* calendarEnded = nullptr) {
   const char* kind = todo ? "VTODO" : "VEVENT";
   uint32_t form = todo ? VCAL_F_VTODO : VCAL_F_VEVENT;
   *out = nullptr;
@@ -87,13 +221,32 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
         *out = item;
         return 0;
       }
+      if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
+        // A component inside the item (VALARM, as iCalendar writes it) is
+        // passed over with a warning; the item goes on.
+        free(line);
+        line = nullptr;
+        code = NoteNumber(r, VCAL_F_UNKNOWN_PROP, VCAL_M_UNKNOWN_PROP);
+        if (code == 0) code = SkipComponent(r, nullptr, 0, 0, nullptr);
+        if (code == 0) code = Read(r, &line);
+        continue;
+      }
+      bool calendar = vCal_MatchKeyword(line, "END", "VCALENDAR");
       free(line);
+      line = nullptr;
       code = NoteNumber(r, VCAL_F_NO_RECOVERY,
                         todo ? VCAL_M_END_VTODO : VCAL_M_END_VEVENT);
-      if (code == 0) code = NoteNumber(r, VCAL_F_NO_RECOVERY, VCAL_M_NO_RECOVERY);
-      if (code == 0) code = VCAL_CANNOT_RECOVER;
-      line = nullptr;
-      break;
+      if (code != 0) break;
+      if (calendarEnded == nullptr) {
+        code = NoteNumber(r, VCAL_F_NO_RECOVERY, VCAL_M_NO_RECOVERY);
+        if (code == 0) code = VCAL_CANNOT_RECOVER;
+        break;
+      }
+      // The item ends here without its own END line: it is listed, and the
+      // read goes on after it.
+      *calendarEnded = calendar;
+      *out = item;
+      return kWrongEnd;
     }
     Bump(&item->lineCount);
     PropertyNode* node = nullptr;
@@ -101,8 +254,11 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out) {
     if (code != 0) break;
     if (node != nullptr) {
       if (!vCal_ValidateProperty(node, &item->present, r->message,
-                                 r->lineNumber))
+                                 r->lineNumber)) {
+        bool first = !r->itemErrorSeen;
         code = Note(r, node->id, r->message);
+        if (first && r->itemErrorSeen) r->itemErrorLine = node->text;
+      }
       *link = node;
       link = &node->next;
     } else {
@@ -202,9 +358,39 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
       line = nullptr;
       uint32_t begin = r->lineNumber;
       uint32_t before = r->errorCount;
+      r->itemErrorSeen = false;
+      r->itemError.clear();
+      r->itemErrorLine.clear();
       VEventNode* item = nullptr;
-      if (code == 0) code = ReadItem(r, todo, &item);
-      if (code != 0) return code;
+      bool calendarEnded = false;
+      if (code == 0) code = ReadItem(r, todo, &item, &calendarEnded);
+      if (code == kWrongEnd) {
+        Bump(event ? &handle->eventsRead : &handle->todosRead);
+        code = Dropped(handle, item, begin, todo,
+                       "it is not closed by its own END line");
+        vCal_DestroyPropertyList(&item->properties);
+        free(item);
+        if (code != 0) return code;
+        if (calendarEnded) {
+          Bump(&handle->calendarsEnded);
+          return 0;
+        }
+        code = Read(r, &line);
+        if (code != 0) return code;
+        continue;
+      }
+      if (code != 0) {
+        // The open item is lost with the rest of the text: say so.
+        const char* why = code == VCAL_END_OF_STREAM
+                              ? "the text ends inside it"
+                              : code == VCAL_CANNOT_RECOVER
+                                    ? "it holds a part that is not understood"
+                                    : nullptr;
+        if (why != nullptr && Dropped(handle, nullptr, begin, todo, why) != 0)
+          return VCAL_NO_MEMORY;
+        return code;
+      }
+      item->line = begin;
       if (r->progress != nullptr) {
         r->value += static_cast<float>(item->lineCount) * r->step;
         code = Report(r);
@@ -215,6 +401,15 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
             &item->present, &r->errors, &r->warnings, begin,
             event ? VCAL_ITEM_EVENT : VCAL_ITEM_TODO, &r->errorCount);
       if (code != 0 || r->errorCount != before) {
+        if (code == 0) {
+          // The log keeps the reader's own finding beside the list's words.
+          char text[VCAL_MSG_SIZE + 80];
+          snprintf(text, sizeof(text),
+                   "vCal_ParseTreeFromStreamGet: item of line %u dropped:%s",
+                   begin, r->itemError.c_str());
+          WriteErrLog(2, 0, text);
+          code = Dropped(handle, item, begin, todo, DropReason(*r));
+        }
         vCal_DestroyPropertyList(&item->properties);
         free(item);
         if (code != 0) return code;
@@ -231,15 +426,90 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
       }
     } else if (vCal_IsBlankLine(line)) {
       free(line);
+    } else if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
+      // Another component (VJOURNAL, VTIMEZONE, ...) stops nothing: it is
+      // passed over, listed (a time-zone definition is no entry of anyone's
+      // and goes unlisted), and the read goes on.
+      bool zone = vCal_MatchKeyword(line, "BEGIN", "VTIMEZONE");
+      free(line);
+      line = nullptr;
+      uint32_t begin = r->lineNumber;
+      code = NoteNumber(r, VCAL_F_UNKNOWN_BEGIN, VCAL_M_UNKNOWN_BEGIN);
+      if (code == 0)
+        code = SkipComponent(r, zone ? nullptr : handle, begin, 0,
+                             "not a vCalendar 1.0 item");
+      if (code != 0) return code;
     } else {
+      // A line between items that is no BEGIN (a stray property or END) is
+      // dropped with its finding; the read goes on.
       free(line);
       code = NoteNumber(r, VCAL_F_UNKNOWN_BEGIN, VCAL_M_UNKNOWN_BEGIN);
-      if (code == 0) code = NoteNumber(r, VCAL_F_NO_RECOVERY, VCAL_M_NO_RECOVERY);
-      return code != 0 ? code : VCAL_CANNOT_RECOVER;
+      if (code != 0) return code;
     }
     line = nullptr;
     code = Read(r, &line);
     if (code != 0) return code;
+  }
+}
+
+// The rest of a calendar whose VERSION is not "1.0", up to its
+// END:VCALENDAR: nothing of it is kept, and each of its items is listed as
+// not taken.
+uint32_t SkipCalendar(Reader* r, ParseTreeHandle* handle) {
+  int depth = 0;
+  uint32_t begin = 0;
+  bool todo = false;
+  VEventNode item{};
+  PropertyNode** link = &item.properties;
+  for (;;) {
+    char* line = nullptr;
+    uint32_t code = Read(r, &line);
+    if (code != 0) {
+      vCal_DestroyPropertyList(&item.properties);
+      return code;
+    }
+    if (vCal_MatchKeyword(line, "END", nullptr)) {
+      bool calendar = depth == 0 && vCal_MatchKeyword(line, "END", "VCALENDAR");
+      free(line);
+      if (calendar) {
+        Bump(&handle->calendarsEnded);
+        return 0;
+      }
+      if (depth == 1 && begin != 0) {
+        code = Dropped(handle, &item, begin, todo, "not a vCalendar 1.0 item");
+        vCal_DestroyPropertyList(&item.properties);
+        link = &item.properties;
+        begin = 0;
+        if (code != 0) return code;
+      }
+      if (depth > 0) --depth;
+      continue;
+    }
+    if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
+      if (depth == 0 && (vCal_MatchKeyword(line, "BEGIN", "VEVENT") ||
+                         vCal_MatchKeyword(line, "BEGIN", "VTODO"))) {
+        begin = r->lineNumber;
+        todo = vCal_MatchKeyword(line, "BEGIN", "VTODO");
+      }
+      ++depth;
+      free(line);
+      continue;
+    }
+    PropertyNode* node = nullptr;
+    if (depth == 1 && begin != 0 && item.properties == nullptr &&
+        vCal_MatchKeyword(line, "SUMMARY", nullptr)) {
+      code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+      if (code != 0) {
+        free(line);
+        return code;
+      }
+    }
+    if (node != nullptr) {
+      *link = node;  // the node took the line over
+      link = &node->next;
+    } else {
+      free(line);
+    }
   }
 }
 
@@ -274,8 +544,24 @@ uint32_t ReadCalendars(Reader* r, ParseTreeHandle* handle,
     code = CheckForm(r, line, VCAL_F_CALENDAR);
     free(line);
     line = nullptr;
+    uint32_t foundBefore = *versionFound;
+    char versionBefore[VCAL_VERSION_SIZE];
+    memcpy(versionBefore, version, VCAL_VERSION_SIZE);
     if (code == 0)
       code = ReadCalendarProperties(r, calendar, versionFound, version, &line);
+    if (code == VCAL_BAD_VERSION) {
+      // The version of the calendars read stays what it was.
+      memcpy(r->otherVersion, version, VCAL_VERSION_SIZE);
+      memcpy(version, versionBefore, VCAL_VERSION_SIZE);
+      *versionFound = foundBefore;
+      // One calendar of another version does not end the read: it is
+      // passed over and its items listed; the read goes on with the next.
+      ++r->otherVersions;
+      code = SkipCalendar(r, handle);
+      if (code == VCAL_END_OF_STREAM) return VCAL_ENDED_INSIDE;
+      if (code != 0) return code;
+      continue;
+    }
     if (code == 0)
       code = vCal_VerifyAllPropertyCounted(&calendar->present, &r->errors,
                                            &r->warnings, r->lineNumber,
@@ -373,6 +659,12 @@ uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
     r.value = r.step;
   }
   code = ReadCalendars(&r, tree, versionFound, version);
+  // Only calendars of another version: the text is not vCalendar 1.0.
+  if (code == 0 && r.otherVersions != 0 && r.otherVersions == tree->calendarsBegun) {
+    code = VCAL_BAD_VERSION;
+    memcpy(version, r.otherVersion, VCAL_VERSION_SIZE);
+    *versionFound = 0;
+  }
   if (code == 0) {
     if (tree->calendarsBegun == 0)
       code = VCAL_NOT_BEGUN;

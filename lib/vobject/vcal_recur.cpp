@@ -80,6 +80,9 @@ bool FindRuleEndDate(const char* rule, char* token) {
     size_t n = strlen(token);
     if (n == 0) return false;
     if (n == 15 || n == 16) return true;
+    // The sign of an occurrence or a day (1+, 1-, 13+) belongs to its
+    // token: the end date may still follow (MP3 1- TH 20061231T000000).
+    while (rule[pos] == '+' || rule[pos] == '-') ++pos;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_text.h"
 
 const char* const vCal_PropertyNames[VCAL_P_COUNT] = {
@@ -153,6 +154,7 @@ uint32_t DestroyParseTree(ParseTreeHandle** handle) {
   uint32_t code = DestroyVCalendarList(&h->firstCalendar);
   if (code != 0)
     WriteErrLog(2, code, "DestroyParseTree: (DestroyVCalendarList)");
+  vCal_FreeNotTaken(&h->notTaken);
   free(h);
   return code;
 }

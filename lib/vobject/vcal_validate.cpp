@@ -105,6 +105,21 @@ uint32_t SingleWord(const char* line, char* message, uint32_t lineNumber,
 
 }  // namespace
 
+bool vCal_EmptyMeansAbsent(const PropertyNode* node) {
+  if (node == nullptr || node->text == nullptr) return false;
+  switch (node->id) {
+    case VCAL_P_DUE: case VCAL_P_COMPLETED: case VCAL_P_STATUS:
+    case VCAL_P_CATEGORIES: case VCAL_P_RRULE:
+      break;
+    default:
+      return false;
+  }
+  uint32_t pos = 0;
+  if (!vCal_FindValue(node->text, &pos)) return false;
+  while (Blank(node->text[pos])) ++pos;
+  return vCal_IsLineEnd(node->text[pos]);
+}
+
 uint32_t vCal_FindValue(const char* line, uint32_t* position) {
   if (line == nullptr) return 0;
   uint32_t p = 0;
@@ -189,13 +204,21 @@ uint32_t vCal_CheckStatus(const char* line, char* message,
 
 uint32_t vCal_CheckCategories(const char* line, char* message,
                               uint32_t lineNumber) {
+  // Words outside the list (X-Test, Business, ...) are no fault: the
+  // conversion keeps the listed ones and passes over the others. An empty
+  // word between two ';' still is.
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
   for (;;) {
-    bool ended = false;
-    if (!ListedWord(line, &pos, message, lineNumber, kCategoryWords, 12,
-                    &ended))
+    char word[kWordSize];
+    while (Blank(line[pos])) ++pos;
+    uint32_t at = pos;
+    bool ended = vCal_CopyWord(word, sizeof(word), line, &pos);
+    if (word[0] == '\0' && !ended) {
+      vCal_FindingAt(message, VCAL_M_MISSING_VALUE, lineNumber,
+                     static_cast<int32_t>(at));
       return 0;
+    }
     if (ended) return 1;
     ++pos;
   }
@@ -217,6 +240,8 @@ uint32_t vCal_CheckZone(const char* line, char* message, uint32_t lineNumber) {
       return 0;
     }
     pos += 3;
+  } else if (vCal_IsDigit(line[pos]) && vCal_IsDigit(line[pos + 1])) {
+    pos += 2;  // +hhmm, as phones write it
   }
   if (!vCal_IsLineEnd(line[pos])) {
     vCal_FindingAt(message, VCAL_M_ILLEGAL_CHAR, lineNumber,
@@ -402,7 +427,7 @@ bool Weekdays(const char* line, uint32_t* pos) {
 bool ListEnd(char c) { return Blank(c) || c == '#' || vCal_IsLineEnd(c); }
 
 bool Numbers(const char* line, uint32_t* pos, uint32_t maxDigits,
-             uint32_t low, uint32_t high) {
+             uint32_t low, uint32_t high, bool plus = false) {
   for (;;) {
     while (Blank(line[*pos])) ++*pos;
     if (!vCal_IsDigit(line[*pos])) return true;
@@ -412,8 +437,11 @@ bool Numbers(const char* line, uint32_t* pos, uint32_t maxDigits,
       ++n;
     }
     if (n > maxDigits) return true;  // the start of an end date
-    if (value < low || value > high || !ListEnd(line[*pos + n])) return false;
-    *pos += n;
+    // A day of the month may carry a "+" (counted from the start).
+    uint32_t after = n + (plus && line[*pos + n] == '+' ? 1 : 0);
+    if (value < low || value > high || !ListEnd(line[*pos + after]))
+      return false;
+    *pos += after;
   }
 }
 
@@ -459,7 +487,7 @@ uint32_t vCal_CheckRule(const char* line, char* message, uint32_t lineNumber) {
     case D: break;
     case W: ok = Weekdays(line, &pos); break;
     case MP: ok = Positions(line, &pos); break;
-    case MD: ok = Numbers(line, &pos, 2, 1, 31); break;
+    case MD: ok = Numbers(line, &pos, 2, 1, 31, true); break;
     case YM: ok = Numbers(line, &pos, 2, 1, 12); break;
     case YD: ok = Numbers(line, &pos, 3, 1, 366); break;
   }
@@ -482,7 +510,14 @@ uint32_t vCal_CheckRule(const char* line, char* message, uint32_t lineNumber) {
     char token[VCAL_TOKEN_SIZE];
     memcpy(token, line + at, pos - at);
     token[pos - at] = '\0';
-    if (!vCal_CheckDateValue(token, message, lineNumber)) return 0;
+    // An end after the agenda's last year ("no end" as some phones write
+    // it, 2100) is no fault: the dates stop at the last day the agenda
+    // holds.
+    uint32_t minutes = 0;
+    bool late = memcmp(token, "2037", 4) > 0 &&
+                vCal_ConvertDateStrToMinute(token, &minutes, nullptr,
+                                            nullptr) == VCAL_BAD_YEAR;
+    if (!late && !vCal_CheckDateValue(token, message, lineNumber)) return 0;
     while (Blank(line[pos])) ++pos;
   }
   if (!vCal_IsLineEnd(line[pos])) return refuse();
@@ -556,6 +591,7 @@ uint32_t vCal_ValidateProperty(const PropertyNode* node, PresenceBlock* present,
       return 1;
     default: break;  // GEO, LAST-MODIFIED, MALARM, PALARM, ... : no check
   }
+  if (vCal_EmptyMeansAbsent(node)) return 1;
   uint32_t slot = vCal_SlotOfProperty(node->id);
   if (slot != 0) {
     if (!repeats && present->slot[slot]) {
@@ -611,11 +647,8 @@ uint32_t vCal_VerifyAllPropertyCounted(PresenceBlock* present,
     code = vCal_AppendFinding(errorText, warningText, VCAL_F_TIMES, message,
                               errors);
   }
-  if (code == 0 && kind == VCAL_ITEM_EVENT && !slot[VCAL_S_DTEND]) {
-    vCal_Finding(message, VCAL_M_NO_END, lineNumber);
-    code = vCal_AppendFinding(errorText, warningText, VCAL_F_TIMES, message,
-                              errors);
-  }
+  // A VEVENT without DTEND is valid vCalendar 1.0: it becomes the shortest
+  // entry the agenda holds at its start.
   return code;
 }
 

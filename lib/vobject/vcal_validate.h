@@ -46,5 +46,9 @@ uint32_t vCal_CheckDateValue(const char* token, char* message,
 uint32_t vCal_CheckDuration(const char* word);
 // The position of the value (after the ':'); 0 when there is none.
 uint32_t vCal_FindValue(const char* line, uint32_t* position);
+// True for a DUE, COMPLETED, STATUS, CATEGORIES or RRULE line whose value
+// is empty (DUE: as phones write it): such a line counts as absent. The
+// validation accepts it without a slot and the conversion passes it over.
+bool vCal_EmptyMeansAbsent(const PropertyNode* node);
 
 #endif

@@ -249,7 +249,8 @@ uint32_t VCARD_getSinglePropertyValueCopy(VCARD_Context* context,
                                           vProperty* property, char** text,
                                           uint32_t* length);
 // A property named by the code's token with one value of the code's default
-// datatype, at the head of the card's list. length -1: a text (its NUL
+// datatype, at the end of the card's list (a card keeps the order in which
+// its properties were added, VERSION first). length -1: a text (its NUL
 // counted). Codes: 0, 0x18D11, 0x18D15, 0x18D1E, VCARD_getTokenString's.
 uint32_t VCARD_addProperty(VCARD_Context* context, vComponent* card,
                            uint32_t code, const void* bytes, int32_t length,

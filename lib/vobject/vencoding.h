@@ -18,7 +18,8 @@ uint32_t VLIB_convertToBase64(const void* bytes, uint32_t length, char** text);
 uint32_t VLIB_convertFromBase64(const char* text, uint32_t* length,
                                 char** bytes);
 // Bytes 0x20-0x3C and 0x3E-0x7D are copied, all others become "=XX"; a soft
-// break "=" CR LF blank follows any byte that takes the column above 71.
+// break "=" CR LF (no blank: a blank after it would be content) follows any
+// byte that takes the column above 71.
 // *column: the column on entry, the column after on return.
 // Codes: 0, 0x1850C, 0x18581.
 uint32_t VLIB_convertToQuotedPrintable(const char* text, char** encoded,

@@ -166,6 +166,9 @@ void VLIB_setComponentProperties(vComponent* c, vProperty* list);
 // Head inserts; they set the owner / parent.
 void VLIB_addComponentProperty(vComponent* c, vProperty* p);
 void VLIB_addComponentChild(vComponent* c, vComponent* child);
+// Tail insert (sets the owner): the parser and the card builder keep the
+// properties in the order of the text.
+void VLIB_appendComponentProperty(vComponent* c, vProperty* p);
 
 const char* VLIB_getPropertyName(const vProperty* p);
 uint32_t VLIB_getPropertyCode(const vProperty* p);           // 0x200 for null

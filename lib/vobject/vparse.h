@@ -5,7 +5,9 @@
 // several objects can be read from one buffer one after another. It unfolds
 // continuation lines, joins quoted-printable soft line breaks, splits
 // parameters and values, decodes Base64 and quoted-printable values and
-// unquotes double-quoted values. Names are not checked against any
+// unquotes double-quoted parameter values (in a property value a double
+// quote and a backslash are text). A component keeps its properties in the
+// order of the text. Names are not checked against any
 // vocabulary. Faults do not stop the reading: the status is the last fault
 // met and the tree is returned with it. Nothing is logged.
 //
@@ -41,8 +43,8 @@ uint32_t VLIB_parseObject(vComponent** component, const char* text,
 // One logical line (unfolded, new text to free()), or null when there is
 // none. A line break ends the line only when a byte other than blank, tab,
 // CR or LF follows it; in a quoted-printable value a "=" before a line break
-// is a soft break, removed with the break, and the line goes on. Any other
-// "=" is kept.
+// is a soft break: the "=" and the break are removed and the line goes on
+// (a blank after it is content, not a fold). Any other "=" is kept.
 char* VLIB_readLogicalLine(const char** cursor, int32_t* remaining);
 
 // One line into a property (code 0x200); null only when memory runs out.

@@ -15,6 +15,7 @@ struct TreeHolder {
     if (result.taskIds != nullptr) BK_ListDestroy(&result.taskIds);
     if (result.instances != nullptr) BK_ListDestroy(&result.instances);
     if (result.attendees != nullptr) BK_ListDestroy(&result.attendees);
+    vCal_FreeNotTaken(&result.notTaken);
   }
 };
 

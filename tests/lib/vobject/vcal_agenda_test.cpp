@@ -36,6 +36,7 @@ class VcalAgenda : public ::testing::Test {
     if (result_.taskIds != nullptr) BK_ListDestroy(&result_.taskIds);
     if (result_.instances != nullptr) BK_ListDestroy(&result_.instances);
     if (result_.attendees != nullptr) BK_ListDestroy(&result_.attendees);
+    vCal_FreeNotTaken(&result_.notTaken);
     if (session_ != nullptr) SessionDisconnect(&session_);
   }
   uint32_t Import(const std::string& body, const int16_t* offset = nullptr) {
@@ -44,6 +45,13 @@ class VcalAgenda : public ::testing::Test {
     EXPECT_TRUE(r.code == 0 || r.code == VCAL_HAS_ERRORS) << r.Errors();
     return vCal_AgendaFromParseTreeForXItemIdAddExt(
         r.tree, session_, kMaren, 0, offset, "1.0", nullptr, 0, &result_);
+  }
+  // The not-taken list as "line|summary|reason".
+  std::vector<std::string> NotTaken() const {
+    std::vector<std::string> out;
+    for (const vCalNotTaken* n = result_.notTaken; n != nullptr; n = n->next)
+      out.push_back(std::to_string(n->line) + "|" + n->summary + "|" + n->reason);
+    return out;
   }
   std::vector<VELAPI_EventInstance> Instances() {
     std::vector<VELAPI_EventInstance> out;
@@ -100,6 +108,11 @@ TEST_F(VcalAgenda, BadAndEmptyEventsAreSkipped) {
       "BEGIN:VEVENT\r\nDTSTART:20260108T080000Z\r\nDTEND:20260108T090000Z\r\n"
       "CATEGORIES:HOLIDAY\r\nSUMMARY:New Year\r\nEND:VEVENT\r\n");
   EXPECT_EQ(code, VCAL_BAD_CLASS);  // reported at the end
+  // Nothing goes without a word: both skipped events are listed.
+  ASSERT_EQ(NotTaken(), (std::vector<std::string>{
+                            "3|bad|its CLASS value is not understood",
+                            "9|all excluded|every date of it is excluded"}));
+  EXPECT_EQ(result_.created, 1u);
   std::vector<VELAPI_EventInstance> got = Instances();
   ASSERT_EQ(got.size(), 1u);
   VELAPI_Event event;
@@ -240,6 +253,12 @@ TEST_F(VcalAgenda, ProgressVersionAndRangeChecks) {
                 r.tree, session_, kMaren, 0, nullptr, "2.0", nullptr, 0, &result_),
             0u);
   EXPECT_EQ(result_.instances, nullptr);
+  // ... and lists every item with the reason.
+  std::vector<std::string> listed = NotTaken();
+  ASSERT_EQ(listed.size(), 4u);
+  for (const std::string& l : listed)
+    EXPECT_NE(l.find("|not a vCalendar 1.0 item"), std::string::npos) << l;
+  EXPECT_EQ(result_.created, 0u);
   EXPECT_EQ(vCal_AgendaFromParseTreeForXItemIdAddExt(
                 r.tree, session_, kMaren, 0, nullptr, "", nullptr, 0, &result_),
             VCAL_BAD_VERSION_ARG);

@@ -70,8 +70,9 @@ TEST(VcalConvert, TimeZones) {
 }
 
 // A calendar whose DAYLIGHT line is read before a TZ line that cannot be:
-// the walkers and the list builder refuse, and nothing is left allocated.
-TEST(VcalConvert, BadZoneAfterDaylightRefusesWithoutLeak) {
+// the TZ line stops nothing, the walkers go on to the items (none here) and
+// nothing is left allocated.
+TEST(VcalConvert, BadZoneAfterDaylightStopsNothing) {
   PropertyNode tz{VCAL_P_TZ, const_cast<char*>("TZ:none\r\n"), nullptr};
   PropertyNode dl{VCAL_P_DAYLIGHT,
                   const_cast<char*>("DAYLIGHT:TRUE;-04;19990404T020000;"
@@ -81,12 +82,12 @@ TEST(VcalConvert, BadZoneAfterDaylightRefusesWithoutLeak) {
   calendar.properties = &dl;
   PropertyParam p{};
   VEventNode* item = nullptr;
-  EXPECT_EQ(vCal_GetFirstEvent(&calendar, &p, nullptr, &item), VCAL_BAD_PROPERTY);
-  EXPECT_EQ(vCal_GetNextTodo(&calendar, &p, nullptr, &item), VCAL_BAD_PROPERTY);
+  EXPECT_EQ(vCal_GetFirstEvent(&calendar, &p, nullptr, &item), VCAL_NO_MORE);
+  EXPECT_EQ(vCal_GetNextTodo(&calendar, &p, nullptr, &item), VCAL_NO_MORE);
   BK_LIST list = nullptr;
   uint32_t count = 0;
   EXPECT_EQ(vCal_CreateEventPropertyParamHList(&calendar, &list, nullptr, 3, &count),
-            VCAL_BAD_PROPERTY);
+            0u);
   if (list != nullptr) BK_ListDestroy(&list);
   EXPECT_EQ(count, 0u);
 }
@@ -168,9 +169,21 @@ TEST(VcalConvert, TextsAndQuotedPrintable) {
 }
 
 TEST(VcalConvert, RangeChecks) {
-  // An event that does not end after it starts is passed over by the walker.
+  // An event that ends as it starts, or has no end, is the shortest entry
+  // at its start; one that ends before it starts is passed over.
   {
     First f("", "DTSTART:19990315T140000Z\r\nDTEND:19990315T140000Z\r\n");
+    ASSERT_EQ(f.code, 0u);
+    EXPECT_EQ(f.p.DtEnd, f.p.DtStart + 1);
+  }
+  {
+    First f("", "DTSTART:19990315T140000Z\r\n");
+    ASSERT_EQ(f.code, 0u);
+    EXPECT_EQ(f.p.DtEnd, f.p.DtStart + 1);
+    EXPECT_EQ(f.p.Present.slot[VCAL_S_DTEND], 1u);
+  }
+  {
+    First f("", "DTSTART:19990315T140000Z\r\nDTEND:19990315T135900Z\r\n");
     EXPECT_EQ(f.code, VCAL_NO_MORE);
   }
   {
@@ -187,15 +200,24 @@ TEST(VcalConvert, RangeChecks) {
     EXPECT_EQ(f.p.Present.slot[VCAL_S_DUE], 0u);
     EXPECT_EQ(f.p.Present.slot[VCAL_S_DTSTART], 1u);
   }
-  // A conversion failure ends the walk with its code.
+  // An item that cannot be converted is passed over: the walk goes on to
+  // the next item.
+  {
+    First f("", std::string(kTimes) + "CLASS:X-\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\n" +
+                    kTimes + "SUMMARY:next\r\n");
+    ASSERT_EQ(f.code, 0u);
+    EXPECT_STREQ(f.p.Summary, "next");
+  }
   {
     First f("", std::string(kTimes) + "CLASS:X-\r\n");
-    EXPECT_EQ(f.code, VCAL_BAD_CLASS);
+    EXPECT_EQ(f.code, VCAL_NO_MORE);
   }
   uint16_t counter = 3;
   PropertyParam p{};
   p.Present.slot[VCAL_S_DTSTART] = 1;
-  p.DtStart = p.DtEnd = 100;
+  p.Present.slot[VCAL_S_DTEND] = 1;
+  p.DtStart = 100;
+  p.DtEnd = 99;
   EXPECT_EQ(vCal_IsItemInRange(&p, &counter, VCAL_ITEM_EVENT), 0u);
   EXPECT_EQ(counter, 2u);
 }
@@ -350,6 +372,8 @@ TEST(VcalConvert, DaylightTexts) {
              "EST-4EDT"},
         Case{"DAYLIGHT:TRUE;+00:30;19990404T020000;19991031T020000;AB;CD\r\n",
              "AB0:30CD"},
+        // Without names, as Symbian and Nokia phones write it.
+        Case{"DAYLIGHT:TRUE;+02;20060326T010000Z;20061029T010000Z;;\r\n", "2"},
         Case{"DAYLIGHT:FALSE\r\n", nullptr}}) {
     PropertyNode node{VCAL_P_DAYLIGHT, const_cast<char*>(c.line), nullptr};
     char* daylight = nullptr;
@@ -363,10 +387,14 @@ TEST(VcalConvert, DaylightTexts) {
     }
     free(daylight);
   }
-  PropertyNode bad{VCAL_P_TZ, const_cast<char*>("TZ:+\r\n"), nullptr};
+  // A TZ line that cannot be used is passed over; ±hhmm is read like
+  // ±hh:mm.
+  PropertyNode good{VCAL_P_TZ, const_cast<char*>("TZ:+0130\r\n"), nullptr};
+  PropertyNode bad{VCAL_P_TZ, const_cast<char*>("TZ:+\r\n"), &good};
   char* daylight = nullptr;
   int32_t offset = 0;
-  EXPECT_EQ(GetDayLightTZ(&bad, &daylight, &offset), VCAL_BAD_PROPERTY);
+  EXPECT_EQ(GetDayLightTZ(&bad, &daylight, &offset), 0u);
+  EXPECT_EQ(offset, 90);
 }
 
 }  // namespace

@@ -87,10 +87,10 @@ TEST(VcalReader, LongLineIsReadWhole) {
 
 TEST(VcalReader, TwoCalendarsFixture) {
   Read r(Fixture("vcal_two_calendars.vcs"));
-  EXPECT_EQ(r.code, VCAL_HAS_ERRORS);
+  // The VEVENT without DTEND is valid vCalendar 1.0 and stays.
+  EXPECT_EQ(r.code, 0u);
   ASSERT_NE(r.tree, nullptr);
-  EXPECT_EQ(r.Errors(),
-            "Error, line 12: end date and time is missing; can't create VEVENT\n");
+  EXPECT_EQ(r.Errors(), "");
   EXPECT_EQ(r.Warnings(),
             "Warning, line 10: unknown property\n"
             "Warning, line 20: duplicate property\n");
@@ -99,15 +99,15 @@ TEST(VcalReader, TwoCalendarsFixture) {
   EXPECT_EQ(r.tree->calendarsBegun, 2u);
   EXPECT_EQ(r.tree->calendarsEnded, 2u);
   EXPECT_EQ(r.tree->eventsRead, 3u);
-  EXPECT_EQ(r.tree->eventsKept, 2u);
+  EXPECT_EQ(r.tree->eventsKept, 3u);
   EXPECT_EQ(r.tree->todosKept, 1u);
   VCalendarNode* first = r.tree->firstCalendar;
   ASSERT_NE(first->next, nullptr);
-  EXPECT_EQ(first->eventCount, 1u);
+  EXPECT_EQ(first->eventCount, 2u);
   EXPECT_EQ(Lines(first->properties),
             (std::vector<std::string>{"PRODID:-//Someone//EN\r\n",
                                       "VERSION:1.0\r\n", "TZ:-05:00\r\n"}));
-  ASSERT_EQ(Items(first->firstEvent).size(), 1u);
+  ASSERT_EQ(Items(first->firstEvent).size(), 2u);
   EXPECT_EQ(first->firstEvent->lineCount, 4u);
   EXPECT_EQ(Lines(first->firstEvent->properties).size(), 3u);  // X9TEST dropped
   EXPECT_TRUE(first->firstEvent->present.slot[VCAL_S_SUMMARY]);
@@ -130,17 +130,15 @@ TEST(VcalReader, StructureFaults) {
       {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + std::string(kEvent) +
            "END:VEVENT\r\nEND:VCALENDAR",
        0, true, 1, ""},
+      // Another component is passed over: here the text ends inside it.
       {Cal(std::string(kEvent) + "END:VEVENT\r\nBEGIN:VJOURNAL\r\n"),
-       VCAL_CANNOT_RECOVER, true, 1,
-       "Error, line 7: unknown BEGIN\n"
-       "Error, line 7: cannot recover from previous errors\n"},
-      {Cal(std::string(kEvent) + "END:VTODO\r\n"), VCAL_CANNOT_RECOVER, true, 0,
-       "Error, line 6: \"END:VEVENT\" expected\n"
-       "Error, line 6: cannot recover from previous errors\n"},
+       VCAL_ENDED_INSIDE, true, 1, "Error, line 7: unknown BEGIN\n"},
+      // An item closed by another END, and a stray line between items, stop
+      // nothing: the item is dropped (and listed), the line passed over.
+      {Cal(std::string(kEvent) + "END:VTODO\r\n"), VCAL_HAS_ERRORS, true, 0,
+       "Error, line 6: \"END:VEVENT\" expected\n"},
       {Cal(std::string(kEvent) + "END:VEVENT\r\nSUMMARY:stray\r\n"),
-       VCAL_CANNOT_RECOVER, true, 1,
-       "Error, line 7: unknown BEGIN\n"
-       "Error, line 7: cannot recover from previous errors\n"},
+       VCAL_HAS_ERRORS, true, 1, "Error, line 7: unknown BEGIN\n"},
       {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + std::string(kEvent) +
            "END:VEVENT\r\n" + kEvent,
        VCAL_ENDED_INSIDE, true, 1, ""},
@@ -246,7 +244,7 @@ namespace {
 TEST(VcalReader, ErrorTextIsBounded) {
   std::string body;
   for (int i = 0; i < 1500; ++i)
-    body += "BEGIN:VEVENT\r\nDTSTART:19990101T100000Z\r\nEND:VEVENT\r\n";
+    body += "BEGIN:VEVENT\r\nDTEND:19990101T100000Z\r\nEND:VEVENT\r\n";
   body += kEvent + std::string("END:VEVENT\r\n");
   body += "BEGIN:VEVENT\r\nSUMMARY:late\r\nEND:VEVENT\r\n";
   Read r(Cal(body));

@@ -43,7 +43,21 @@ TEST(VcalValidate, ValueTable) {
       {"STATUS:SENT;X", 0, " 7: illegal character at position 11"},
       {"CATEGORIES:MEETING;PHONE CALL", 1, ""},
       {"CATEGORIES:MEETING;;TRAVEL", 0, " 7: missing property value at position 19"},
-      {"CATEGORIES:PARTY", 0, " 7: property value is not valid"},
+      // Words outside the list are passed over; an empty value is absent.
+      {"CATEGORIES:PARTY", 1, ""},
+      {"CATEGORIES:X-Test;MEETING", 1, ""},
+      {"CATEGORIES:", 1, ""},
+      {"DUE:", 1, ""},
+      {"COMPLETED:", 1, ""},
+      {"STATUS:", 1, ""},
+      {"RRULE:", 1, ""},
+      {"TZ:+0124", 1, ""},
+      {"TZ:-0500", 1, ""},
+      {"TZ:+012", 0, " 7: illegal character at position 6"},
+      {"RRULE:MD1 13+ #3", 1, ""},
+      {"RRULE:MD1 13+ 20+ 20061231T000000", 1, ""},
+      {"RRULE:MP1 1+ TH 21001231T000000", 1, ""},
+      {"DAYLIGHT:TRUE;+02;20060326T010000Z;20061029T010000Z;;", 1, ""},
       {"TZ:-05:00", 1, ""},
       {"TZ:+01", 1, ""},
       {"TZ:-5", 0, " 7: TimeZone is not valid"},
@@ -116,6 +130,14 @@ TEST(VcalValidate, PresenceRules) {
   EXPECT_EQ(Validate("VERSION:9", &present).accepted, 1u);  // inside an item
   EXPECT_EQ(Validate("EXNUM:1", &present).accepted, 1u);
   EXPECT_EQ(Validate("EXNUM:1", &present).accepted, 1u);
+  // An empty DUE, COMPLETED, STATUS, CATEGORIES or RRULE counts as absent:
+  // it sets no slot, and a later line with a value is no duplicate.
+  for (const char* name : {"DUE", "COMPLETED", "STATUS", "CATEGORIES", "RRULE"}) {
+    PresenceBlock block{};
+    EXPECT_EQ(Validate(std::string(name) + ":  ", &block).accepted, 1u) << name;
+    EXPECT_EQ(block.slot[VCAL_S_INVALID], 0u) << name;
+    for (uint32_t s = 1; s < VCAL_SLOTS; ++s) EXPECT_EQ(block.slot[s], 0u) << name;
+  }
 
   char* errors = nullptr;
   char* warnings = nullptr;
@@ -126,8 +148,7 @@ TEST(VcalValidate, PresenceRules) {
             0u);
   EXPECT_STREQ(errors,
                "Error, line 9: VCALENDAR properties inside VEVENT properties\n"
-               "Error, line 9: start date and time is missing; can't create VEVENT\n"
-               "Error, line 9: end date and time is missing; can't create VEVENT\n");
+               "Error, line 9: start date and time is missing; can't create VEVENT\n");
   EXPECT_EQ(warnings, nullptr);
   free(errors);
   errors = nullptr;

@@ -59,15 +59,16 @@ TEST_F(VCardCards, ImportAddsDefaultTypes) {
             0u);
   std::vector<vProperty*> props = vtest::Properties(card_);
   ASSERT_EQ(props.size(), 4u);
-  // TEL;HOME keeps its own TYPE, FN has no default list.
-  EXPECT_EQ(vtest::ValueTexts(props[0]->parameters->values),
+  // The properties keep the order of the text. TEL;HOME keeps its own
+  // TYPE, FN has no default list.
+  EXPECT_EQ(vtest::ValueTexts(props[3]->parameters->values),
             std::vector<std::string>{"HOME"});
-  EXPECT_EQ(props[0]->parameters->next, nullptr);
-  EXPECT_EQ(props[1]->parameters, nullptr);
-  EXPECT_STREQ(props[2]->parameters->values->text, "INTERNET");
-  EXPECT_STREQ(props[2]->parameters->name, "");
-  EXPECT_EQ(props[2]->parameters->code, 0x3307u);
-  EXPECT_STREQ(props[3]->parameters->values->text, "VOICE");
+  EXPECT_EQ(props[3]->parameters->next, nullptr);
+  EXPECT_EQ(props[2]->parameters, nullptr);
+  EXPECT_STREQ(props[1]->parameters->values->text, "INTERNET");
+  EXPECT_STREQ(props[1]->parameters->name, "");
+  EXPECT_EQ(props[1]->parameters->code, 0x3307u);
+  EXPECT_STREQ(props[0]->parameters->values->text, "VOICE");
 
   context_->flags |= VCARD_FLAG_NO_DEFAULT_TYPES;
   ASSERT_EQ(Import("BEGIN:VCARD\r\nTEL:555\r\nEND:VCARD\r\n"), 0u);
@@ -129,12 +130,12 @@ TEST_F(VCardCards, SearchByTypeValues) {
     std::vector<std::string> values;
   } cases[] = {
       {1, {VCARD_PV_HOME}, {"3"}},
-      {2, {VCARD_PV_HOME}, {"3", "1"}},
-      {3, {VCARD_PV_HOME, VCARD_PV_WORK}, {"3", "2"}},
+      {2, {VCARD_PV_HOME}, {"1", "3"}},
+      {3, {VCARD_PV_HOME, VCARD_PV_WORK}, {"2", "3"}},
       {2, {VCARD_PV_HOME, VCARD_PV_PREF}, {"1"}},
       {1, {VCARD_PV_VOICE}, {"4"}},
       {1, {VCARD_PVAL_X}, {"6"}},
-      {2, {}, {"6", "4", "3", "2", "1"}},
+      {2, {}, {"1", "2", "3", "4", "6"}},
       {1, {}, {}},
       {4, {VCARD_PV_HOME}, {}},
   };
@@ -193,19 +194,19 @@ TEST_F(VCardCards, PropertyAccess) {
                                        lengths, 4, &count),
             0u);
   ASSERT_EQ(count, 3u);
-  EXPECT_STREQ(copies[0], "c");
+  EXPECT_STREQ(copies[0], "a");  // the order of the text
   EXPECT_EQ(lengths[0], 2u);
   for (uint32_t i = 0; i < count; ++i) free(copies[i]);
 
   const char* text = nullptr;
   uint32_t length = 0;
-  EXPECT_EQ(VCARD_getSinglePropertyValue(context_, card_->properties, &text,
-                                         &length),
+  vProperty* nLine = card_->properties;
+  while (nLine->next != nullptr) nLine = nLine->next;
+  EXPECT_EQ(VCARD_getSinglePropertyValue(context_, nLine, &text, &length),
             0u);
   EXPECT_STREQ(text, "Family;Given\\;x;;");
   char* n = nullptr;
-  EXPECT_EQ(VCARD_getSinglePropertyValueCopy(context_, card_->properties, &n,
-                                             &length),
+  EXPECT_EQ(VCARD_getSinglePropertyValueCopy(context_, nLine, &n, &length),
             0u);
   char** fields = nullptr;
   EXPECT_EQ(VCARD_getFieldEntriesFromCopy(context_, n, &fields, &count), 0u);
@@ -321,10 +322,10 @@ TEST_F(VCardCards, MinimalCardExactText) {
   std::string rev = m[1];
   EXPECT_EQ(text,
             "BEGIN:VCARD\r\n"
-            "N;ENCODING=QUOTED-PRINTABLE:Family;Given\r\n"
-            "FN;ENCODING=QUOTED-PRINTABLE:Given Family\r\n"
-            "REV:" + rev + "\r\n"
             "VERSION:2.1\r\n"
+            "REV:" + rev + "\r\n"
+            "FN;ENCODING=QUOTED-PRINTABLE:Given Family\r\n"
+            "N;ENCODING=QUOTED-PRINTABLE:Family;Given\r\n"
             "END:VCARD\r\n");
   // The stamp is the current time in UTC.
   struct tm t = {};
@@ -337,8 +338,8 @@ TEST_F(VCardCards, MinimalCardExactText) {
   ASSERT_EQ(VCARD_createCard(context_, &card_), 0u);
   text = Export();
   EXPECT_TRUE(std::regex_match(
-      text, std::regex("BEGIN:VCARD\r\nREV:[0-9]{8}T[0-9]{6}Z\r\n"
-                       "VERSION:2\\.1\r\nEND:VCARD\r\n")))
+      text, std::regex("BEGIN:VCARD\r\nVERSION:2\\.1\r\n"
+                       "REV:[0-9]{8}T[0-9]{6}Z\r\nEND:VCARD\r\n")))
       << text;
   EXPECT_EQ(VCARD_destroyCard(context_, &card_), 0u);
   EXPECT_EQ(card_, nullptr);

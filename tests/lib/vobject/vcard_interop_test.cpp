@@ -305,4 +305,69 @@ TEST_F(VCardInterop, AddressBookEntriesReadThere) {
   EXPECT_EQ(value("X-KDR-AB-TEL-BUSINESS", ""), ";20;1234567;");
 }
 
+// Texts with double quotes, backslashes, colons, semicolons, commas, tabs,
+// "=" and UTF-8 letters, written by the address book and read there.
+TEST_F(VCardInterop, EntryTextsReadTheSameThere) {
+  const std::string texts[] = {
+      "Smith \"The Hammer\" & Sons",
+      "C:\\new \"drafts\" folder",
+      "a\\nb \\N \\",
+      "x: y; z, w",
+      "tab\there",
+      "=3D eq=",
+      "caf\xc3\xa9 M\xc3\xbcller",
+      "come to",
+      // Long enough for soft breaks in the notes, one of them before a blank.
+      std::string(40, 'a') + " a a a a a a a a a a a a a a a a",
+      std::string(41, 'a') + " a a a a a a a a a a a a a a a a",
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    VELAPI_AddressBookEntry e;
+    memset(&e, 0, sizeof e);
+    e.last_name[0] = ' ';
+    bool fits = t.size() < sizeof e.first_name;
+    if (fits) {
+      snprintf(e.first_name, sizeof e.first_name, "%s", t.c_str());
+      snprintf(e.company.company, sizeof e.company.company, "%s", t.c_str());
+      snprintf(e.company.job_title, sizeof e.company.job_title, "%s", t.c_str());
+    } else {
+      snprintf(e.first_name, sizeof e.first_name, "%s", "Notes");
+    }
+    e.general_notes = 1;
+    std::string notes = "Files in " + t + "\r\nnext line";
+    VLIB_destroy_vComponentList(&card_);
+    ASSERT_EQ(VCARD_createCard(context_, &card_), 0u);
+    ASSERT_EQ(ABEntryToVCard(context_, &e, nullptr, notes.c_str(), nullptr, card_),
+              0u);
+    char* text = nullptr;
+    ASSERT_EQ(VCARD_exportObjectToBuffer(context_, card_, &text), 0u);
+    std::string written = text;
+    free(text);
+    auto cards = ReadBack(written);
+    ASSERT_EQ(cards.size(), 1u) << written;
+    auto value = [&](const std::string& name) {
+      auto it = cards[0].find(name);
+      return it == cards[0].end() ? std::string("<none>") : it->second.value;
+    };
+    // Quoted-printable notes are written as they stand: the same text there,
+    // except where python reads vCard 3.0 rules into a 2.1 card (it takes
+    // \\n for a line break and ends the text at a comma).
+    bool pythonMistake = t.find('\\') != std::string::npos ||
+                         t.find(',') != std::string::npos;
+    if (!pythonMistake) EXPECT_EQ(value("NOTE"), notes) << written;
+    // The address book puts a backslash before ":" and TAB as well (its
+    // stored cards rely on it); vCard 2.1 readers keep those backslashes.
+    bool ownEscapes = t.find(':') != std::string::npos ||
+                      t.find('\t') != std::string::npos;
+    if (ownEscapes || !fits) continue;
+    EXPECT_EQ(value("FN"), t) << written;
+    EXPECT_EQ(value("TITLE"), t) << written;
+    // ORG is company;department;office; python drops empty fields at the end.
+    std::string org = value("ORG");
+    while (!org.empty() && org.back() == ';') org.pop_back();
+    EXPECT_EQ(org, t) << written;
+  }
+}
+
 }  // namespace

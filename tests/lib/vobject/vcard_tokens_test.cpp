@@ -141,15 +141,15 @@ TEST_F(VCardContext, VerificationSetsCodes) {
   EXPECT_EQ(card_->code, 0x3403u);
   std::vector<vProperty*> props = vtest::Properties(card_);
   ASSERT_EQ(props.size(), 4u);
-  EXPECT_EQ(props[3]->code, 0x3216u);  // A.TEL
-  EXPECT_EQ(props[3]->valueType, 0x109u);
-  EXPECT_EQ(props[3]->parameters->code, 0x3307u);  // bare HOME
-  EXPECT_EQ(props[2]->code, 0x3213u);
-  EXPECT_EQ(props[2]->valueType, 0x103u);
-  EXPECT_EQ(props[1]->code, 0x3212u);
-  EXPECT_EQ(props[1]->valueType, 0x100u);  // a VALUE parameter: not set
-  EXPECT_EQ(props[1]->parameters->code, 0x3306u);
-  EXPECT_EQ(props[0]->code, 0x3202u);
+  EXPECT_EQ(props[0]->code, 0x3216u);  // A.TEL
+  EXPECT_EQ(props[0]->valueType, 0x109u);
+  EXPECT_EQ(props[0]->parameters->code, 0x3307u);  // bare HOME
+  EXPECT_EQ(props[1]->code, 0x3213u);
+  EXPECT_EQ(props[1]->valueType, 0x103u);
+  EXPECT_EQ(props[2]->code, 0x3212u);
+  EXPECT_EQ(props[2]->valueType, 0x100u);  // a VALUE parameter: not set
+  EXPECT_EQ(props[2]->parameters->code, 0x3306u);
+  EXPECT_EQ(props[3]->code, 0x3202u);
 }
 
 TEST_F(VCardContext, VerificationFaults) {
@@ -173,8 +173,8 @@ TEST_F(VCardContext, VerificationFaults) {
     EXPECT_EQ(Verify(k.text), k.status) << k.name;
   }
   Verify("BEGIN:VCARD\r\nFOO:1\r\nTEL;COLOR=red:1\r\nEND:VCARD\r\n");
-  EXPECT_EQ(card_->properties->next->code, 0x3200u);
-  EXPECT_EQ(card_->properties->parameters->code, 0x3300u);
+  EXPECT_EQ(card_->properties->code, 0x3200u);
+  EXPECT_EQ(card_->properties->next->parameters->code, 0x3300u);
 }
 
 TEST_F(VCardContext, BareEncodingsAreDecodedByVerification) {
@@ -184,7 +184,7 @@ TEST_F(VCardContext, BareEncodingsAreDecodedByVerification) {
             0u);
   std::vector<vProperty*> props = vtest::Properties(card_);
   ASSERT_EQ(props.size(), 3u);
-  vProperty* key = props[0];
+  vProperty* key = props[2];
   EXPECT_STREQ(key->parameters->name, "ENCODING");
   EXPECT_EQ(key->parameters->code, 0x3304u);
   vProperty* photo = props[1];
@@ -192,7 +192,7 @@ TEST_F(VCardContext, BareEncodingsAreDecodedByVerification) {
             std::string("\0\1\2\3\0\x40\0\xff", 8));
   EXPECT_EQ(photo->parameters->code, 0x3304u);        // BASE64
   EXPECT_EQ(photo->parameters->next->code, 0x3307u);  // GIF
-  vProperty* note = props[2];
+  vProperty* note = props[0];
   EXPECT_STREQ(note->values->text, "a=bc");
   EXPECT_EQ(note->parameters->code, 0x3304u);
   EXPECT_EQ(VLIB_propertyEncoding(note), VLIB_ENC_QP);

@@ -12,6 +12,7 @@
 
 #include "lib/vobject/vcimpexp.h"
 #include "lib/vobject/vencoding.h"
+#include "tests/lib/vobject/realworld_support.h"
 
 namespace {
 
@@ -175,16 +176,18 @@ TEST_F(VCardEntries, MinimalEntryExactText) {
   std::string text = ToText(entry_);
   std::vector<std::string> lines = Lines(text);
   ASSERT_EQ(lines.size(), 10u) << text;
+  // VERSION right after BEGIN, then the entry's fields in their natural
+  // order.
   EXPECT_EQ(lines[0], "BEGIN:VCARD");
-  EXPECT_EQ(lines[1], "X-KDR-AB_VERSION:1");
-  EXPECT_EQ(lines[2], "X-KDR-AB_FLAGS2:0");
-  EXPECT_EQ(lines[3], "X-KDR-AB_FLAGS:0");
-  EXPECT_EQ(lines[4], "X-KDR-AB_SECURITY:0");
-  EXPECT_EQ(lines[5], "N;ENCODING=QUOTED-PRINTABLE:Family;Given");
-  EXPECT_EQ(lines[6], "FN;ENCODING=QUOTED-PRINTABLE:Given Family");
-  EXPECT_TRUE(std::regex_match(lines[7], std::regex("REV:[0-9]{8}T[0-9]{6}Z")))
-      << lines[7];
-  EXPECT_EQ(lines[8], "VERSION:2.1");
+  EXPECT_EQ(lines[1], "VERSION:2.1");
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex("REV:[0-9]{8}T[0-9]{6}Z")))
+      << lines[2];
+  EXPECT_EQ(lines[3], "FN;ENCODING=QUOTED-PRINTABLE:Given Family");
+  EXPECT_EQ(lines[4], "N;ENCODING=QUOTED-PRINTABLE:Family;Given");
+  EXPECT_EQ(lines[5], "X-KDR-AB_SECURITY:0");
+  EXPECT_EQ(lines[6], "X-KDR-AB_FLAGS:0");
+  EXPECT_EQ(lines[7], "X-KDR-AB_FLAGS2:0");
+  EXPECT_EQ(lines[8], "X-KDR-AB_VERSION:1");
   EXPECT_EQ(lines[9], "END:VCARD");
 
   VELAPI_AddressBookEntry back = One(text);
@@ -200,8 +203,8 @@ TEST_F(VCardEntries, MinimalEntryExactText) {
 
   Set(entry_.last_name, " ");
   lines = Lines(ToText(entry_));
-  EXPECT_EQ(lines[5], "N;ENCODING=QUOTED-PRINTABLE:;Given");
-  EXPECT_EQ(lines[6], "FN;ENCODING=QUOTED-PRINTABLE:Given");
+  EXPECT_EQ(lines[4], "N;ENCODING=QUOTED-PRINTABLE:;Given");
+  EXPECT_EQ(lines[3], "FN;ENCODING=QUOTED-PRINTABLE:Given");
 }
 
 // Every mapped field, written and read back.
@@ -314,7 +317,7 @@ TEST_F(VCardEntries, EveryFieldSurvivesARoundTrip) {
         "FN;ENCODING=QUOTED-PRINTABLE:Gi\\:ven Al Fam\\;ily",
         // The encoder breaks the line once it passes column 71.
         "NOTE;ENCODING=QUOTED-PRINTABLE;X-KDR-TYPE=General:"
-        "General notes=0D=0Alin=\r\n e 2",
+        "General notes=0D=0Alin=\r\ne 2",
         "NOTE;ENCODING=QUOTED-PRINTABLE;X-KDR-TYPE=Personal:Personal; notes"}) {
     EXPECT_NE(text.find(std::string("\r\n") + line + "\r\n"), std::string::npos)
         << line << "\n" << text;
@@ -418,8 +421,26 @@ TEST_F(VCardEntries, CardsFromOtherPrograms) {
        "names", std::string(40, 'L') + "|G|"},
       {"REV date-time", "REV:19980629T183223Z\r\n", "rev", "0"},
       {"REV date", "REV:19910102\r\n", "rev", "1440"},
+      // The first slots take the first matching properties of the text.
       {"email", "EMAIL;INTERNET:a@b\r\nEMAIL:c@d\r\nEMAIL;X400:x\r\n", "email",
-       "c@d|a@b|3"},
+       "a@b|c@d|3"},
+      {"empty email fills no slot", "EMAIL:\r\nEMAIL;INTERNET:a@b\r\n",
+       "email", "a@b||3"},
+      {"email without INTERNET type", "EMAIL;CELL:m@x\r\nEMAIL;TYPE=WORK:w@x\r\n",
+       "email", "m@x|w@x|3"},
+      {"INTERNET first, then other types",
+       "EMAIL;HOME:h@x\r\nEMAIL;INTERNET:i@x\r\nEMAIL;INTERNET:j@x\r\n", "email",
+       "i@x|j@x|3"},
+      {"vCard 3.0 type list", "EMAIL;TYPE=INTERNET,HOME:t@x\r\n", "email",
+       "t@x||3"},
+      {"empty phone fills no slot", "TEL;WORK;VOICE:\r\nTEL;WORK;VOICE:123\r\n",
+       "business1", "||123"},
+      {"first phone of the text", "TEL;WORK;VOICE:1\r\nTEL;WORK;VOICE:2\r\n"
+       "TEL;WORK;VOICE:3\r\n", "business1", "||1"},
+      {"empty address fills no slot", "ADR;HOME:;;;;;;\r\nADR;HOME:;;S;C\r\n",
+       "homeaddress", "S|C|||"},
+      {"first address of the text", "ADR;HOME:;;A;X\r\nADR;HOME:;;B;Y\r\n",
+       "homeaddress", "A|X|||"},
       {"org", "ORG:Acme;Dept\r\nTITLE:Boss\r\n", "company", "Acme|Dept||Boss"},
       {"security out of range", "X-KDR-AB_Version:1\r\nX-KDR-AB_Security:9\r\n"
        "X-KDR-AB_Flags:511\r\nX-KDR-AB_Flags2:5\r\n", "headers", "0|256|5"},
@@ -615,6 +636,127 @@ TEST_F(VCardEntries, TextHelpers) {
   char text[] = "a\\;b\\:c\\\\d\\e\\\tf";
   vcUnescapeInPlace(text);
   EXPECT_STREQ(text, "a;b:c\\d\\e\tf");
+}
+
+// Texts an entry holds come back from its card exactly: double quotes,
+// backslashes (also before n), colons, semicolons, commas, tabs, "=" and
+// bytes above 127, in plain, escaped and quoted-printable values alike.
+TEST_F(VCardEntries, TextsSurviveTheCardExactly) {
+  const std::string texts[] = {
+      "Smith \"The Hammer\" & Sons",
+      "C:\\new \"drafts\" folder",
+      "a\\nb \\N \\",
+      "\"quoted\"",
+      "x: y; z, w",
+      "tab\there\t",
+      "=3D eq=",
+      "caf\xc3\xa9 M\xfcller \xe9",
+      "\\\"\\;",
+  };
+  for (const std::string& t : texts) {
+    VELAPI_AddressBookEntry e;
+    memset(&e, 0, sizeof e);
+    e.xABEntryId.number = 55;
+    Set(e.last_name, t);
+    Set(e.first_name, t);
+    Set(e.alias_name, t);
+    Set(e.company.company, t);
+    Set(e.company.department, t);
+    Set(e.company.job_title, t);
+    Set(e.home.street, t);
+    Set(e.home.city, t);
+    Set(e.email_addr[0], t);
+    Set(e.salutation, t);
+    Set(e.user[0], t);
+    Set(e.web_pages[1], t);
+    store_.streams.clear();
+    store_.streams[{55, VCARD_AB_STREAM_GENERAL}] = "Files in " + t + "\r\nnext";
+    e.general_notes = 1;
+    std::string card = ToText(e);
+    VELAPI_AddressBookEntry b = One(card);
+    const std::pair<const char*, std::string> got[] = {
+        {"last", b.last_name},           {"first", b.first_name},
+        {"alias", b.alias_name},         {"company", b.company.company},
+        {"department", b.company.department},
+        {"title", b.company.job_title},  {"street", b.home.street},
+        {"city", b.home.city},           {"email", b.email_addr[0]},
+        {"dear", b.salutation},          {"user", b.user[0]},
+        {"web", b.web_pages[1]},
+    };
+    for (const auto& g : got) EXPECT_EQ(g.second, t) << g.first << "\n" << card;
+    EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
+              "Files in " + t + "\r\nnext")
+        << card;
+  }
+  // Long notes of words: the encoder's soft breaks fall before a blank in
+  // one of the two, and the blank is still there when read back.
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "a ";
+  bool breakBeforeBlank = false;
+  for (const std::string& note : {words, "x" + words}) {
+    VELAPI_AddressBookEntry e;
+    memset(&e, 0, sizeof e);
+    e.xABEntryId.number = 55;
+    Set(e.last_name, "Notes");
+    store_.streams.clear();
+    store_.streams[{55, VCARD_AB_STREAM_GENERAL}] = note;
+    e.general_notes = 1;
+    std::string card = ToText(e);
+    breakBeforeBlank |= card.find("=\r\n ") != std::string::npos;
+    VELAPI_AddressBookEntry b = One(card);
+    EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
+              note)
+        << card;
+  }
+  EXPECT_TRUE(breakBeforeBlank);
+}
+
+// Every card of the real-world files, once an entry, goes through our own
+// card text and back to the same entry.
+TEST_F(VCardEntries, RealCardsSurviveOurCardText) {
+  std::string folder = realworld::Folder();
+  if (folder.empty()) GTEST_SKIP() << realworld::kMissing;
+  int entries = 0;
+  for (const std::string& file : realworld::Files(folder, "vcf")) {
+    SCOPED_TRACE(file);
+    store_.entries.clear();
+    store_.streams.clear();
+    BK_ListDestroy(&ids_);
+    std::string text = realworld::Contents(folder + "/" + file);
+    FromText(text);
+    std::vector<VELAPI_AddressBookEntry> first = store_.entries;
+    entries += static_cast<int>(first.size());
+    for (const VELAPI_AddressBookEntry& a : first) {
+      std::string card = ToText(a);
+      size_t before = store_.entries.size();
+      EXPECT_EQ(FromText(card), 0u);
+      ASSERT_EQ(store_.entries.size(), before + 1) << card;
+      VELAPI_AddressBookEntry b = store_.entries.back();
+      // The ids, the stream references and the revision stamp (the time of
+      // the writing) are the store's own; the streams are compared apart.
+      VELAPI_AddressBookEntry x = a, y = b;
+      for (VELAPI_AddressBookEntry* e : {&x, &y}) {
+        e->xABEntryId = VELAPI_xFHId{};
+        e->timestamp = 0;
+        e->general_notes = e->general_notes != 0;
+        e->personal.note = e->personal.note != 0;
+        e->bitmap = e->bitmap != 0;
+      }
+      const unsigned char* px = reinterpret_cast<const unsigned char*>(&x);
+      const unsigned char* py = reinterpret_cast<const unsigned char*>(&y);
+      size_t at = 0;
+      while (at < sizeof x && px[at] == py[at]) ++at;
+      EXPECT_EQ(at, sizeof x) << "first difference at byte " << at << ": "
+          << a.last_name << "|" << a.first_name << "\n" << card;
+      for (uint32_t kind : {VCARD_AB_STREAM_GENERAL, VCARD_AB_STREAM_PERSONAL,
+                            VCARD_AB_STREAM_PICTURE}) {
+        EXPECT_EQ((store_.streams[{a.xABEntryId.number, kind}]),
+                  (store_.streams[{b.xABEntryId.number, kind}]))
+            << kind << "\n" << card;
+      }
+    }
+  }
+  EXPECT_GT(entries, 0);
 }
 
 }  // namespace

@@ -100,11 +100,12 @@ TEST(VObjectEncoding, QuotedPrintableVectors) {
       {"tab\there~\x7f\xe9", 0, "tab=09here=7E=7F=E9", 19},
       {"line1\r\nline2", 0, "line1=0D=0Aline2", 16},
       {std::string(100, 'x'), 0,
-       std::string(72, 'x') + "=\r\n " + std::string(28, 'x'), 29},
+       std::string(72, 'x') + "=\r\n" + std::string(28, 'x'), 28},
       // The break follows the byte that takes the column above 71, even
-      // the last one.
-      {"xx", 70, "xx=\r\n ", 1},
-      {"=", 69, "=3D=\r\n ", 1},
+      // the last one; it is the "=" and the line break alone, since a blank
+      // after it is content.
+      {"xx", 70, "xx=\r\n", 0},
+      {"=", 69, "=3D=\r\n", 0},
   };
   for (const Case& k : cases) {
     uint32_t column = k.column;

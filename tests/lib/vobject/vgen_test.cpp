@@ -87,7 +87,7 @@ TEST(VObjectWriter, FoldingOfPlainQuotedPrintableAndBase64Values) {
                     "QUOTED-PRINTABLE");
   EXPECT_EQ(Write(qp, 12),
             "BEGIN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE:" +
-                std::string(41, 'x') + "=\r\n " + std::string(59, 'x') +
+                std::string(41, 'x') + "=\r\n" + std::string(59, 'x') +
                 "\r\nEND:A\r\n");
   VLIB_destroy_vComponentList(&qp);
 
@@ -99,7 +99,7 @@ TEST(VObjectWriter, FoldingOfPlainQuotedPrintableAndBase64Values) {
                     "QUOTED-PRINTABLE");
   EXPECT_EQ(Write(edge, 12),
             "BEGIN:A\r\nNOTE;ENCODING=QUOTED-PRINTABLE:" + std::string(40, 'x') +
-                "=0D=\r\n =0Aend\r\nEND:A\r\n");
+                "=0D=\r\n=0Aend\r\nEND:A\r\n");
   Parsed back(Write(edge, 12), 0);
   ASSERT_NE(back.component, nullptr);
   EXPECT_EQ(std::string(back.component->properties->values->text), x40);
@@ -227,11 +227,9 @@ TEST(VObjectWriter, ParsedTextWrittenBackReadsTheSame) {
   std::string written = Write(first.component, 12);
   Parsed second(written, 8);
   ASSERT_EQ(second.status, 0u);
-  // Each reading reverses the list: the second tree lists the properties
-  // in the order of the original text again.
+  // Both trees list the properties in the order of the text.
   std::vector<vProperty*> a = vtest::Properties(first.component);
   std::vector<vProperty*> b = vtest::Properties(second.component);
-  std::reverse(b.begin(), b.end());
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_STREQ(a[i]->name, b[i]->name);

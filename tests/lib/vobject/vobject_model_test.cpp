@@ -86,12 +86,13 @@ TEST(VObjectModel, CopiesKeepOrderAndResetMarkers) {
   ASSERT_NE(parsed.component, nullptr);
   vProperty* copy = VLIB_copy_vPropertyList(parsed.component->properties);
   ASSERT_NE(copy, nullptr);
-  EXPECT_STREQ(copy->name, "FN");
-  vProperty* note = copy->next;
-  ASSERT_NE(note, nullptr);
+  vProperty* note = copy;
+  ASSERT_NE(note->next, nullptr);
+  EXPECT_STREQ(note->next->name, "FN");
+  // Double quotes in a property value are text.
   EXPECT_EQ(vtest::ValueTexts(note->values),
-            (std::vector<std::string>{"q", "plain"}));
-  EXPECT_EQ(note->values->marker, 0u);  // a copied quoted value is plain
+            (std::vector<std::string>{"\"q\"", "plain"}));
+  EXPECT_EQ(note->values->marker, 0u);
   EXPECT_STREQ(note->parameters->name, "X-B");
   EXPECT_EQ(note->parameters->owner, note);
   VLIB_destroy_vPropertyList(&copy);

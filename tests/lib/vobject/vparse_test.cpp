@@ -35,8 +35,10 @@ TEST(VObjectParser, ValuesOfOneLine) {
       {"two blanks keep one", "NOTE:abc\r\n  def\r\n", 0, {"abc def"}, 0},
       {"tab folds too", "NOTE:abc\r\n\tdef\r\n", 0, {"abcdef"}, 0},
       {"lone LF line ends", "NOTE:abc\n def\n", 0, {"abcdef"}, 0},
+      // A soft break removes the "=" and the line break only: the blank
+      // after it is content, not a fold.
       {"QP soft break with blank",
-       "NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\n c=3Dd\r\n", 0, {"abc=d"},
+       "NOTE;ENCODING=QUOTED-PRINTABLE:come=\r\n to=3Dd\r\n", 0, {"come to=d"},
        VLIB_ENC_QP},
       {"QP soft break without blank",
        "NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\nc=3Dd\r\n", 0, {"abc=d"},
@@ -44,7 +46,7 @@ TEST(VObjectParser, ValuesOfOneLine) {
       {"QP named Q", "NOTE;ENCODING=q:a=0D=0Ab=\r\nc\r\n", 0, {"a\r\nbc"},
        VLIB_ENC_QP},
       {"QP kept encoded", "NOTE;ENCODING=QUOTED-PRINTABLE:a=3D=\r\n b\r\n",
-       VLIB_PARSE_KEEP_ENCODED, {"a=3Db"}, 0},
+       VLIB_PARSE_KEEP_ENCODED, {"a=3D b"}, 0},
       // "=" before a line break stays in a value that is not
       // quoted-printable.
       {"plain = stays", "NOTE:a=\r\n b\r\n", 0, {"a=b"}, 0},
@@ -58,8 +60,9 @@ TEST(VObjectParser, ValuesOfOneLine) {
       {"semicolons stay", "N:Family;Given;;;\r\n", 0, {"Family;Given;;;"}, 0},
       {"trailing comma", "NOTE:a,\r\n", 0, {"a"}, 0},
       {"escaped comma", "NOTE:a\\,b,c\r\n", 0, {"a\\,b", "c"}, 0},
+      // Double quotes and backslashes of a property value are text.
       {"quoted value", "NOTE:\"one\\ntwo \\\"q\\\"\"\r\n", 0,
-       {"one\r\ntwo \"q\""}, VLIB_MARK_QUOTED},
+       {"\"one\\ntwo \\\"q\\\"\""}, 0},
       {"leading blanks of value", "NOTE:   x\r\n", 0, {"x"}, 0},
   };
   for (const OneValueCase& k : cases) {
@@ -99,10 +102,11 @@ TEST(VObjectParser, CardsOneAfterAnother) {
   ASSERT_NE(one.rest, nullptr);
   EXPECT_EQ(std::string(one.rest), second);
   EXPECT_EQ(one.remaining, static_cast<int32_t>(second.size()));
-  // Empty lines between properties are ignored; properties are last first.
+  // Empty lines between properties are ignored; properties keep the order
+  // of the text.
   std::vector<vProperty*> props = Properties(one.component);
   ASSERT_EQ(props.size(), 2u);
-  EXPECT_STREQ(props[0]->name, "N");
+  EXPECT_STREQ(props[0]->name, "FN");
 
   vComponent* two = nullptr;
   int32_t remaining = one.remaining;
@@ -122,7 +126,7 @@ TEST(VObjectParser, ParametersLastFirst) {
   EXPECT_EQ(parsed.status, 0u);
   std::vector<vProperty*> props = Properties(parsed.component);
   ASSERT_EQ(props.size(), 2u);
-  vParameter* a = props[1]->parameters;  // TEL
+  vParameter* a = props[0]->parameters;  // TEL
   ASSERT_NE(a, nullptr);
   EXPECT_STREQ(a->name, "");
   EXPECT_EQ(a->code, 0x301u);
@@ -132,7 +136,7 @@ TEST(VObjectParser, ParametersLastFirst) {
   EXPECT_EQ(a->next->code, 0x301u);
   EXPECT_EQ(a->next->next, nullptr);
 
-  vParameter* x = props[0]->parameters;  // X: B first, then A
+  vParameter* x = props[1]->parameters;  // X: B first, then A
   ASSERT_NE(x, nullptr);
   EXPECT_STREQ(x->name, "B");
   EXPECT_EQ(ValueTexts(x->values), std::vector<std::string>{"x;y"});
@@ -140,7 +144,7 @@ TEST(VObjectParser, ParametersLastFirst) {
   EXPECT_STREQ(x->next->name, "A");
   EXPECT_EQ(x->next->code, 0x300u);
   EXPECT_EQ(ValueTexts(x->next->values), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(ValueTexts(props[0]->values), std::vector<std::string>{"v"});
+  EXPECT_EQ(ValueTexts(props[1]->values), std::vector<std::string>{"v"});
 }
 
 TEST(VObjectParser, FaultsAreMarkedAndReadingGoesOn) {
@@ -245,9 +249,9 @@ TEST(VObjectParser, SplittingAndRules) {
       seen.push_back(std::string(p->name) + "=" + v);
     }
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"EMPTY=", "RRULE=W1 MO,TU",
-                                            "CATEGORIES=c", "CATEGORIES=b",
-                                            "CATEGORIES=a"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"CATEGORIES=a", "CATEGORIES=b",
+                                            "CATEGORIES=c", "RRULE=W1 MO,TU",
+                                            "EMPTY="}));
   Parsed plain(Card(body), 0);
   EXPECT_EQ(ValueTexts(plain.component->properties->next->values),
             (std::vector<std::string>{"W1 MO", "TU"}));

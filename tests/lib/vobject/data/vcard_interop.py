@@ -34,7 +34,9 @@ def value_bytes(line):
 def read(path):
     with open(path, "rb") as f:
         text = f.read().decode("utf-8")
-    for card in vobject.readComponents(text):
+    # allowQP: vCard 2.1 quoted-printable soft breaks ("=" at the end of a
+    # line, the next line not indented) join lines.
+    for card in vobject.readComponents(text, allowQP=True):
         print("CARD")
         for line in card.getChildren():
             named = ";".join("%s=%s" % (k, ",".join(v))

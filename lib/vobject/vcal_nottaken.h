@@ -1,0 +1,40 @@
+// The items of a vCalendar text that did not become agenda entries, each
+// with its line number, its summary and a reason a user understands
+// ("starts before 1991", "no start time", "not a vCalendar 1.0 item").
+// The reader keeps the items it drops in the tree (ParseTreeHandle's
+// notTaken); the import hands the whole list, the reader's and its own, to
+// its caller (AgendaAddResult's notTaken), in the order of the text.
+//
+// Codes: 0, 0x17618 (out of memory; the list keeps what it held).
+#ifndef QV_LIB_VOBJECT_VCAL_NOTTAKEN_H
+#define QV_LIB_VOBJECT_VCAL_NOTTAKEN_H
+
+#include <cstdint>
+
+struct VEventNode;
+
+struct vCalNotTaken {
+  uint32_t line;       // line of the item's BEGIN line (0: not from a text)
+  uint16_t kind;       // 2 VEVENT, 3 VTODO, 0 another component
+  char* summary;       // owned; "" when the item has none
+  char* reason;        // owned
+  vCalNotTaken* next;
+};
+
+// Appends one record at the end of the list.
+uint32_t vCal_AddNotTaken(vCalNotTaken** list, uint32_t line, uint16_t kind,
+                          const char* summary, const char* reason);
+// Appends copies of every record of `from`, keeping the list ordered by
+// line (records of equal lines keep their order).
+uint32_t vCal_MergeNotTaken(vCalNotTaken** list, const vCalNotTaken* from);
+// Frees the list and sets the head to null.
+void vCal_FreeNotTaken(vCalNotTaken** list);
+// Number of records.
+uint32_t vCal_CountNotTaken(const vCalNotTaken* list);
+
+// The summary of an item node (SUMMARY value, quoted-printable decoded;
+// at most 200 characters), "" when it has none; allocated, the caller
+// frees it. Null when memory runs out.
+char* vCal_ItemSummary(const VEventNode* item);
+
+#endif

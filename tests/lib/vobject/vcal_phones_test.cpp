@@ -1,0 +1,334 @@
+// What real phone and PIM files do to the vCalendar reader and walkers:
+// each case is a small text in the form a phone, a PIM or a sync server
+// writes it, with what must come out of it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/base/bk_date.h"
+#include "lib/base/bk_list.h"
+#include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_convert.h"
+#include "lib/vobject/vcal_nottaken.h"
+#include "lib/vobject/vcal_writer.h"
+#include "tests/lib/vobject/vcal_test_util.h"
+
+using vcaltest::Minute;
+using vcaltest::Read;
+
+namespace {
+
+// The first item of a one-item calendar through the walker.
+struct Walked {
+  Read read;
+  PropertyParam p{};
+  uint32_t code = 0;
+  Walked(const std::string& calendarLines, const std::string& itemLines,
+         bool todo = false, const std::string& eol = "\r\n")
+      : read("BEGIN:VCALENDAR" + eol + "VERSION:1.0" + eol + calendarLines +
+             (todo ? "BEGIN:VTODO" : "BEGIN:VEVENT") + eol + itemLines +
+             (todo ? "END:VTODO" : "END:VEVENT") + eol + "END:VCALENDAR" + eol) {
+    VEventNode* item = nullptr;
+    code = read.tree == nullptr ? 0xDEAD
+           : todo ? vCal_GetFirstTodo(read.tree->firstCalendar, &p, nullptr, &item)
+                  : vCal_GetFirstEvent(read.tree->firstCalendar, &p, nullptr, &item);
+  }
+  ~Walked() { vCal_ReleasePropertyParam(&p); }
+};
+
+std::vector<BK_DATE> Dates(BK_LIST list) {
+  std::vector<BK_DATE> out;
+  BK_DATE d;
+  for (uint32_t c = BK_ListGetFirst(list, nullptr, &d); c == 0;
+       c = BK_ListGetNext(list, nullptr, &d))
+    out.push_back(d);
+  return out;
+}
+
+const char kStart[] = "DTSTART:20061005T080000Z\r\n";
+const char kTimes[] = "DTSTART:20061005T080000Z\r\nDTEND:20061005T090000Z\r\n";
+
+TEST(VcalPhones, CalendarLinesStopNothing) {
+  struct Case {
+    const char* name;
+    std::string calendar;
+    int32_t offsetMinutes;  // east of UTC, applied to a local DTSTART
+  } cases[] = {
+      {"daylight without names",
+       "TZ:+01\r\nDAYLIGHT:TRUE;+02;20060326T010000Z;20061029T010000Z;;\r\n", 60},
+      {"several daylight lines",
+       "DAYLIGHT:TRUE;+02;20060326T010000Z;20061029T010000Z;;\r\n"
+       "DAYLIGHT:TRUE;+02;20070325T010000Z;20071028T010000Z;;\r\nTZ:+02\r\n",
+       120},
+      {"zone as +hhmm", "TZ:+0124\r\n", 84},
+      {"zone as -hhmm", "TZ:-0500\r\n", -300},
+  };
+  for (const Case& k : cases) {
+    Walked w(k.calendar, "DTSTART:20061005T080000\r\nDTEND:20061005T090000\r\n");
+    EXPECT_EQ(w.read.code, 0u) << k.name << "\n" << w.read.Errors();
+    ASSERT_EQ(w.code, 0u) << k.name;
+    EXPECT_EQ(static_cast<int64_t>(w.p.DtStart),
+              static_cast<int64_t>(Minute(2006, 10, 5, 8)) - k.offsetMinutes)
+        << k.name;
+  }
+}
+
+TEST(VcalPhones, ItemsPhonesWrite) {
+  // An event without DTEND, or ending as it starts, is the shortest entry.
+  {
+    Walked w("", kStart);
+    EXPECT_EQ(w.read.Errors(), "");
+    ASSERT_EQ(w.code, 0u);
+    EXPECT_EQ(w.p.DtEnd, w.p.DtStart + 1);
+  }
+  {
+    Walked w("", std::string(kStart) + "DTEND:20061005T080000Z\r\n");
+    ASSERT_EQ(w.code, 0u);
+    EXPECT_EQ(w.p.DtEnd, w.p.DtStart + 1);
+  }
+  // Empty DUE, COMPLETED, STATUS and CATEGORIES of a to-do are absent.
+  {
+    Walked w("", "SUMMARY:Gorusme\r\nDESCRIPTION:\r\nDUE:\r\nCOMPLETED:\r\n"
+                 "STATUS:\r\nCATEGORIES:\r\nRRULE:\r\nPRIORITY:2\r\n",
+             true);
+    EXPECT_EQ(w.read.Errors(), "");
+    ASSERT_EQ(w.code, 0u);
+    EXPECT_EQ(w.p.Present.slot[VCAL_S_DUE], 0u);
+    EXPECT_EQ(w.p.Present.slot[VCAL_S_COMPLETED], 0u);
+    EXPECT_EQ(w.p.Present.slot[VCAL_S_RRULE], 0u);
+    EXPECT_STREQ(w.p.Summary, "Gorusme");
+  }
+  // CATEGORIES words outside the list are passed over, listed ones kept.
+  {
+    Walked w("", std::string(kTimes) + "CATEGORIES:X-Test;HOLIDAY\r\n");
+    ASSERT_EQ(w.code, 0u) << w.read.Errors();
+    EXPECT_EQ(w.p.Category, 1u);
+  }
+  {
+    Walked w("", std::string(kTimes) + "CATEGORIES:Business\r\n");
+    ASSERT_EQ(w.code, 0u) << w.read.Errors();
+    EXPECT_EQ(w.p.Category, 0u);
+  }
+}
+
+TEST(VcalPhones, MonthlyRules) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    size_t dates;
+    uint16_t firstDay, firstMonth;  // month 1-12
+  } cases[] = {
+      // Every third month on the last Thursday, up to an end date.
+      {"MP with 1- and end date",
+       "DTSTART:20050520T180000Z\r\nDTEND:20050520T190000Z\r\n"
+       "RRULE:MP3 1- TH 20061231T000000\r\n", 7, 26, 5},
+      {"MP with 1+ and end date",
+       "DTSTART:20050505T180000Z\r\nDTEND:20050505T190000Z\r\n"
+       "RRULE:MP1 1+ TH 20050930T000000\r\n", 5, 5, 5},
+      {"MD day with +", std::string(kTimes) + "RRULE:MD1 13+ #3\r\n", 3, 13, 10},
+      {"MD days with + and end date",
+       std::string(kTimes) + "RRULE:MD1 13+ 20+ 20061231T000000\r\n", 6, 13, 10},
+      // "No end" written as 2100 ends at the agenda's own limits.
+      {"end date in 2100",
+       std::string(kTimes) + "RRULE:MP1 1+ TH 21001231T000000\r\n", 24, 5, 10},
+  };
+  for (const Case& k : cases) {
+    Walked w("", k.lines);
+    EXPECT_EQ(w.read.Errors(), "") << k.name;
+    ASSERT_EQ(w.code, 0u) << k.name;
+    ASSERT_EQ(w.p.Present.slot[VCAL_S_RRULE], 1u) << k.name;
+    std::vector<BK_DATE> d = Dates(w.p.RRuleDates);
+    EXPECT_EQ(d.size(), k.dates) << k.name;
+    if (d.empty()) continue;
+    EXPECT_EQ(d[0].day, k.firstDay) << k.name;
+    EXPECT_EQ(d[0].month + 1, k.firstMonth) << k.name;
+    for (const BK_DATE& x : d) EXPECT_LE(x.year, 2037) << k.name;
+  }
+}
+
+// An item read from a file has no UID text of ours: its record claims
+// none, so it can be written out again.
+TEST(VcalPhones, ReadItemsCanBeWrittenAgain) {
+  Walked w("", std::string(kTimes) + "UID:20061004T174515Z-619750-H2_Board\r\n"
+               "SUMMARY:Test appointment\r\n");
+  ASSERT_EQ(w.code, 0u);
+  EXPECT_EQ(w.p.Present.slot[VCAL_S_UID], 0u);
+  ParseTreeHandle* tree = nullptr;
+  ASSERT_EQ(vCal_AddxItemInfoToPTree(&tree, &w.p, VCAL_ITEM_EVENT, 0), 0u);
+  uint32_t code = 0;
+  std::string text = vcaltest::Write(tree, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_NE(text.find("SUMMARY:Test appointment\r\n"), std::string::npos) << text;
+  DestroyParseTree(&tree);
+}
+
+// A quoted-printable soft break followed by an empty line: with LF line
+// ends as with CR LF, the empty line ends the value and the next property
+// stays a property of its own.
+TEST(VcalPhones, SoftBreakBeforeAnEmptyLine) {
+  for (const std::string eol : {"\r\n", "\n"}) {
+    Walked w("", "DTSTART:20061005T080000Z" + eol + "DTEND:20061005T090000Z" +
+                     eol + "DESCRIPTION;ENCODING=QUOTED-PRINTABLE:first=" + eol +
+                     eol + "SUMMARY:kept" + eol,
+             false, eol);
+    ASSERT_EQ(w.code, 0u) << (eol.size() == 1 ? "LF" : "CRLF") << w.read.Errors();
+    EXPECT_STREQ(w.p.Description, "first") << (eol.size() == 1 ? "LF" : "CRLF");
+    EXPECT_STREQ(w.p.Summary, "kept") << (eol.size() == 1 ? "LF" : "CRLF");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Items the reader drops are listed in the tree with their line, summary
+// and a reason a user understands; the items around them stay.
+TEST(VcalPhones, DroppedItemsAreListed) {
+  struct Case {
+    const char* name;
+    std::string item;
+    std::string reason;
+  } cases[] = {
+      {"start before 1991",
+       "DTSTART:19811227T230000Z\r\nDTEND:19811228T225900Z\r\nSUMMARY:John Doe\r\n"
+       "RRULE:YM1 #0\r\n",
+       "starts before 1991"},
+      {"no start", "DTEND:20061005T090000Z\r\nSUMMARY:John Doe\r\n",
+       "no start time"},
+      {"rule not understood",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nRRULE:MAILTO:a@b.c#17\r\n",
+       "its repeat rule (RRULE) is not understood"},
+      {"broken line",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nATTENDEE;ROLE=ATTENDEE;STATUS=NEEDS\r\n",
+       "its ATTENDEE line is broken (no ':')"},
+      {"twice", std::string(kTimes) + "SUMMARY:John Doe\r\nSUMMARY:again\r\n",
+       "SUMMARY is given twice"},
+      {"quoted-printable summary",
+       std::string(kTimes) + "SUMMARY;ENCODING=QUOTED-PRINTABLE:John=20Doe\r\n"
+       "DTSTART:20061006T080000Z\r\n",
+       "DTSTART is given twice"},
+  };
+  for (const Case& k : cases) {
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+                       "BEGIN:VEVENT\r\n" + std::string(kTimes) +
+                       "SUMMARY:before\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\n" + k.item + "END:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\n" + std::string(kTimes) +
+                       "SUMMARY:after\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    Read r(text);
+    ASSERT_NE(r.tree, nullptr) << k.name;
+    EXPECT_EQ(r.tree->eventsKept, 2u) << k.name;
+    const vCalNotTaken* n = r.tree->notTaken;
+    ASSERT_NE(n, nullptr) << k.name;
+    EXPECT_EQ(n->line, 8u) << k.name;
+    EXPECT_EQ(n->kind, VCAL_ITEM_EVENT) << k.name;
+    EXPECT_STREQ(n->summary, "John Doe") << k.name;
+    EXPECT_EQ(std::string(n->reason), k.reason) << k.name;
+    EXPECT_EQ(n->next, nullptr) << k.name;
+  }
+  // A text that ends inside an item.
+  Read cut("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VTODO\r\nSUMMARY:half");
+  ASSERT_NE(cut.tree, nullptr);
+  ASSERT_NE(cut.tree->notTaken, nullptr);
+  EXPECT_EQ(cut.tree->notTaken->line, 3u);
+  EXPECT_EQ(cut.tree->notTaken->kind, VCAL_ITEM_TODO);
+  EXPECT_STREQ(cut.tree->notTaken->reason, "the text ends inside it");
+}
+
+}  // namespace
+
+namespace {
+
+// A calendar of another version among vCalendar 1.0 ones is passed over
+// with its items listed; the read goes on with the next calendar, and the
+// version read stays "1.0" whichever comes first.
+TEST(VcalPhones, CalendarOfAnotherVersionStopsNothing) {
+  const std::string other =
+      "BEGIN:VCALENDAR\r\nMETHOD:PUBLISH\r\nVERSION:2.0\r\n"
+      "BEGIN:VEVENT\r\nSUMMARY:Coffee with Jason\r\n"
+      "DTSTART;TZID=Europe/Berlin;VALUE=DATE-TIME:20161229T113000\r\n"
+      "BEGIN:VALARM\r\nACTION:DISPLAY\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nSUMMARY:Call\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+  const std::string ours = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\n" +
+                           std::string(kTimes) +
+                           "SUMMARY:kept\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  for (bool otherFirst : {true, false}) {
+    Read r(otherFirst ? other + ours : ours + other);
+    EXPECT_EQ(r.code, 0u) << r.Errors();
+    ASSERT_NE(r.tree, nullptr);
+    EXPECT_STREQ(r.version, "1.0");
+    EXPECT_EQ(r.versionFound, 1u);
+    EXPECT_EQ(r.tree->calendarsEnded, 2u);
+    EXPECT_EQ(r.tree->eventsKept, 1u);
+    uint32_t shift = otherFirst ? 0 : 8;  // lines of our calendar before
+    std::vector<std::string> listed;
+    for (const vCalNotTaken* n = r.tree->notTaken; n != nullptr; n = n->next)
+      listed.push_back(std::to_string(n->line - shift) + "|" + n->summary + "|" +
+                       n->reason);
+    EXPECT_EQ(listed, (std::vector<std::string>{
+                          "4|Coffee with Jason|not a vCalendar 1.0 item",
+                          "11|Call|not a vCalendar 1.0 item"}));
+  }
+  // Only calendars of another version: the text is refused as before.
+  Read only(other);
+  EXPECT_EQ(only.code, VCAL_BAD_VERSION);
+  EXPECT_EQ(only.tree, nullptr);
+  EXPECT_STREQ(only.version, "2.0");
+}
+
+}  // namespace
+
+namespace {
+
+// Components this reader does not take stop nothing: a VJOURNAL or
+// VTIMEZONE between items is passed over (the VJOURNAL listed), a VALARM
+// inside an item is passed over and the item kept.
+TEST(VcalPhones, OtherComponentsStopNothing) {
+  Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+         "BEGIN:VJOURNAL\r\nSUMMARY:Diary\r\nBEGIN:X\r\nEND:X\r\nEND:VJOURNAL\r\n"
+         "BEGIN:VEVENT\r\n" + std::string(kTimes) + "SUMMARY:with alarm\r\n"
+         "BEGIN:VALARM\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+         "BEGIN:VTIMEZONE\r\nTZID:X\r\nEND:VTIMEZONE\r\n"
+         "BEGIN:VTODO\r\nSUMMARY:after\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+  EXPECT_EQ(r.code, VCAL_HAS_ERRORS);
+  EXPECT_EQ(r.Errors(), "Error, line 3: unknown BEGIN\nError, line 16: unknown BEGIN\n");
+  ASSERT_NE(r.tree, nullptr);
+  EXPECT_EQ(r.tree->eventsKept, 1u);
+  EXPECT_EQ(r.tree->todosKept, 1u);
+  std::vector<std::string> listed;
+  for (const vCalNotTaken* n = r.tree->notTaken; n != nullptr; n = n->next)
+    listed.push_back(std::to_string(n->line) + "|" + std::to_string(n->kind) +
+                     "|" + n->summary + "|" + n->reason);
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "3|0|Diary|not a vCalendar 1.0 item"}));
+}
+
+}  // namespace
+
+namespace {
+
+// An item closed by another END line is dropped and listed; the read goes
+// on with the next item, or ends the calendar at END:VCALENDAR.
+TEST(VcalPhones, ItemWithoutItsEndStopsNothing) {
+  Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+         "BEGIN:VEVENT\r\n" + std::string(kTimes) + "SUMMARY:cut\r\nEND:VTODO\r\n"
+         "SUMMARY:stray\r\n"
+         "BEGIN:VEVENT\r\n" + std::string(kTimes) + "SUMMARY:whole\r\nEND:VEVENT\r\n"
+         "BEGIN:VTODO\r\nSUMMARY:open\r\nEND:VCALENDAR\r\n"
+         "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VTODO\r\nSUMMARY:next\r\n"
+         "END:VTODO\r\nEND:VCALENDAR\r\n");
+  EXPECT_EQ(r.code, VCAL_HAS_ERRORS) << r.Errors();
+  ASSERT_NE(r.tree, nullptr);
+  EXPECT_EQ(r.tree->calendarsEnded, 2u);
+  EXPECT_EQ(r.tree->eventsKept, 1u);
+  EXPECT_EQ(r.tree->todosKept, 1u);
+  std::vector<std::string> listed;
+  for (const vCalNotTaken* n = r.tree->notTaken; n != nullptr; n = n->next)
+    listed.push_back(std::to_string(n->line) + "|" + n->summary + "|" + n->reason);
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "3|cut|it is not closed by its own END line",
+                        "14|open|it is not closed by its own END line"}));
+}
+
+}  // namespace
