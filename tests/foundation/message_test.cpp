@@ -82,7 +82,7 @@ TEST(MessageTable, EveryCatalogueIdIsFound) {
   for (uint32_t i = 0; i < n; ++i) {
     EXPECT_TRUE(seen.insert(ids[i]).second) << "duplicate id " << ids[i];
     EXPECT_GE(ids[i], 1129u);
-    EXPECT_LE(ids[i], 25075u);
+    EXPECT_LE(ids[i], 65535u);  // ids travel as 16-bit numbers
     EXPECT_LE(strlen(texts[i]), 246u) << ids[i];
     KDR_String s;
     EXPECT_STREQ(texts[i], s.LoadString(uint16_t(ids[i])).GetBuffer());
