@@ -215,7 +215,11 @@ TEST_F(StatusBarTest, Indicators) {
   EXPECT_EQ(LabelPixmap(bar->GetReminderLabel()), reminder);
   EXPECT_EQ(LabelPixmap(other->GetStatusBar()->GetReminderLabel()),
             XmUNSPECIFIED_PIXMAP);
-  qv::ProcessPending();
+  // All three on for the picture.
+  SetCommandSensitive(CMD_INTRAYSTATUS, true);
+  SetCommandSensitive(CMD_ONLINESTATUS, true);
+  XtVaSetValues(w->GetShell(), XmNwidth, 700, nullptr);
+  qv::WaitUntil([] { return false; }, 300);
   EXPECT_NE(qv::SaveScreenshot(XtWindow(w->GetShell()), "status_bar_indicators"), "");
 }
 

@@ -430,6 +430,8 @@ TEST_F(ToolbarTest, ToolboxLooks) {
     EXPECT_FALSE(box->GetItemState(w->GetMainToolbar()->baseWidget()));
     box->ToggleItemState(w->GetMainToolbar()->baseWidget());
     EXPECT_TRUE(box->GetItemState(w->GetMainToolbar()->baseWidget()));
+    // As a signed-on user sees it: the buttons of the window may run.
+    for (const Row& row : kMainRows) SetCommandSensitive(row.command, true);
     qv::WaitUntil([] { return false; }, 300);
     EXPECT_NE(qv::SaveScreenshot(XtWindow(w->GetShell()), "main_window_quorvane_look"), "");
     delete w;
@@ -446,6 +448,7 @@ TEST_F(ToolbarTest, ToolboxLooks) {
   XtVaGetValues(w->GetMainToolbar()->GetBar(), QobNbuttonLayout, &layout, nullptr);
   EXPECT_EQ(layout, QobBUTTON_PIXMAP_ONLY);
   XtVaSetValues(w->GetShell(), XmNwidth, 760, XmNheight, 260, nullptr);
+  for (const Row& row : kMainRows) SetCommandSensitive(row.command, true);
   qv::WaitUntil([] { return false; }, 300);
   EXPECT_NE(qv::SaveScreenshot(XtWindow(w->GetShell()), "main_window_plain_look"), "");
 }
