@@ -393,6 +393,34 @@ TEST_F(ToolbarTest, QobBarSpacersRightFormAndUnknownKind) {
   EXPECT_EQ(empty.GetWidgetForCommand(CMD_NEWEVENT), nullptr);
 }
 
+// The tool box's tab clicked with the real pointer collapses the main tool
+// bar and gives its room to the client area; a second click expands it.
+TEST_F(ToolbarTest, ToolboxTabCollapsesByPointer) {
+  BarsWindow* w = Open();
+  XtVaSetValues(w->GetShell(), XmNwidth, 1100, XmNheight, 260, nullptr);
+  qv::ProcessPending();
+  CToolbox* box = w->GetToolbox();
+  Widget item = w->GetMainToolbar()->baseWidget();
+  Widget tab = nullptr;
+  WidgetList tabs = nullptr;
+  XtVaGetValues(box->GetWidget(), QobNtabs, &tabs, nullptr);
+  ASSERT_NE(tabs, nullptr);
+  tab = tabs[0];
+  ASSERT_TRUE(qv::WaitUntil([&] { return w->GetFrame()->core.y > 30; }));
+  const Position expandedTop = w->GetFrame()->core.y;
+  ASSERT_TRUE(qv::ClickAt(tab, tab->core.width / 2, tab->core.height / 2));
+  EXPECT_TRUE(qv::WaitUntil([&] { return !box->GetItemState(item); }));
+  EXPECT_TRUE(qv::WaitUntil([&] { return w->GetFrame()->core.y < expandedTop; }));
+  EXPECT_EQ(box->GetFirstExpandedUserData(), nullptr);
+  EXPECT_EQ(box->GetFirstManagedUserData(), w->GetMainToolbar());
+  qv::WaitUntil([] { return false; }, 200);
+  qv::SaveScreenshot(XtWindow(w->GetShell()), "main_window_toolbar_collapsed");
+  tab = tabs[0];
+  ASSERT_TRUE(qv::ClickAt(tab, tab->core.width / 2, tab->core.height / 2));
+  EXPECT_TRUE(qv::WaitUntil([&] { return box->GetItemState(item) != 0; }));
+  EXPECT_TRUE(qv::WaitUntil([&] { return w->GetFrame()->core.y == expandedTop; }));
+}
+
 // Both tool-box looks in a main window with its status bar: the in-house
 // box with its tab sizes from icons 226 and 234, and the plain button box.
 TEST_F(ToolbarTest, ToolboxLooks) {
