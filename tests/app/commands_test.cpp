@@ -88,6 +88,9 @@ class Commands : public qv::GuiTest {
     windows_.push_back(w);
     w->Show();
     EXPECT_TRUE(qv::ShowAndWait(w->GetShell()));
+    // Without a signed-on person the window starts with REFRESH
+    // insensitive; these tests start from it sensitive.
+    SetCommandSensitiveInWindow(w, CMD_REFRESH, true);
     return w;
   }
   // Runs the ProcessCommand action on a widget as a key binding would.

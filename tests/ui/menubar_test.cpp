@@ -111,7 +111,8 @@ TEST_F(WindowTest, WindowMenuTableAsBuilt) {
     Widget pulldown = menu->FindPulldown(p.name);
     ASSERT_NE(pulldown, nullptr) << p.name;
     EXPECT_STREQ(XtName(pulldown), "pulldown");
-    EXPECT_EQ(ItemNames(pulldown), p.items) << p.name;
+    // All items, also those the window's first command states hide.
+    EXPECT_EQ(ItemNames(pulldown, false), p.items) << p.name;
   }
 
   // Item kinds and the commands the index holds.
@@ -152,6 +153,8 @@ TEST_F(WindowTest, PulldownDrivenByThePointerRunsTheCommand) {
   AddMenuLabels();
   qv::AddResourceLines({"*menuBar.File.mnemonic: F"});
   TestWindow* w = Open("CAgendaWindow");
+  // Without a signed-on person the window starts with it insensitive.
+  SetCommandSensitiveInWindow(w, CMD_OPENINTRAY, true);
   std::vector<CWindow*> ran;
   application()->SetCommandHandler(
       CMD_OPENINTRAY, [&](CWindow* window, Widget) { ran.push_back(window); });
@@ -286,6 +289,8 @@ TEST_F(WindowTest, CommandStatesByWindowAndTargets) {
   for (const Case& c : cases) {
     Widget itemA = Item(a, c.command);
     Widget itemB = Item(b, c.command);
+    SetCommandSensitiveInWindow(nullptr, c.command, true);
+    ShowCommandInWindow(nullptr, c.command, true, 3);
     SetLabelString(itemA, "Original");
     SetLabelString(itemB, "Original");
     c.send();
@@ -312,6 +317,7 @@ TEST_F(WindowTest, CommandStatesByWindowAndTargets) {
 TEST_F(WindowTest, QueryAnswers) {
   TestWindow* a = Open("CAgendaWindow");
   TestWindow* b = Open("CTaskWindow");
+  SetCommandSensitive(CMD_REFRESH, true);
   SetCommandSensitiveInWindow(b, CMD_REFRESH, false);
   struct Case {
     const char* what;

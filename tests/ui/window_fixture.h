@@ -59,9 +59,10 @@ class WindowTest : public UiTest {
                    bool show = true);
   // Whether the window object still exists.
   bool IsOpen(TestWindow* window) const;
-  // The names of a pulldown's managed children, in order, with the labels
-  // of window-list entries as "window:<label>".
-  static std::vector<std::string> ItemNames(Widget pulldown);
+  // The names of a pulldown's managed children (or of all of them), in
+  // order, with the labels of window-list entries as "window:<label>".
+  static std::vector<std::string> ItemNames(Widget pulldown,
+                                            bool managedOnly = true);
 
   std::vector<TestWindow*> windows_;
   std::vector<int> exits_;

@@ -60,12 +60,14 @@ bool WindowTest::IsOpen(TestWindow* window) const {
          CWindow::IsLiveWindow(window);
 }
 
-std::vector<std::string> WindowTest::ItemNames(Widget pulldown) {
+std::vector<std::string> WindowTest::ItemNames(Widget pulldown,
+                                               bool managedOnly) {
   std::vector<std::string> names;
   CompositeWidget c = reinterpret_cast<CompositeWidget>(pulldown);
   for (Cardinal i = 0; i < c->composite.num_children; ++i) {
     Widget child = c->composite.children[i];
-    if (!XtIsManaged(child) || child->core.being_destroyed) continue;
+    if ((managedOnly && !XtIsManaged(child)) || child->core.being_destroyed)
+      continue;
     std::string name = XtName(child);
     if (name == "window") name += ":" + LabelText(child);
     names.push_back(name);

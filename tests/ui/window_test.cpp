@@ -422,6 +422,7 @@ TEST_F(WindowTest, InstallTranslationsBindsKeysBelowTheWindow) {
   });
   RecreateApplication();
   TestWindow* w = Open("CAgendaWindow");
+  SetCommandSensitive(CMD_REFRESH, true);
   std::vector<Widget> ran;
   application()->SetCommandHandler(
       CMD_REFRESH, [&](CWindow*, Widget widget) { ran.push_back(widget); });
