@@ -132,12 +132,9 @@ CPopupOwner::CPopupOwner(const char* name) : BxUIComponent(name) {
 CPopupOwner::~CPopupOwner() {
   std::vector<CPopupOwner*>& live = LiveOwners();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  // An entry popup still shown would keep its modal loop open.
-  if (m_eventPopup != nullptr) {
-    if (CPopupServices* services = GetPopupServices())
-      services->CloseEntryPopup(m_eventPopup);
-    m_eventPopup = nullptr;
-  }
+  // An entry popup still shown lies below the main form, whose widgets are
+  // gone by now; it ends with them (CPopupServices).
+  m_eventPopup = nullptr;
   delete m_popupMenu;
   m_popupMenu = nullptr;
   delete[] m_hostRecord;

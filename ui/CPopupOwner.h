@@ -42,8 +42,8 @@ enum PopupSource : uint32_t {
 class CPopupOwner : public BxUIComponent, public CWindowCore {
  public:
   explicit CPopupOwner(const char* name);
-  // Closes an entry popup still shown, deletes the popup menu and frees
-  // the host record.
+  // Forgets the entry popup, deletes the popup menu and frees the host
+  // record.
   ~CPopupOwner() override;
 
   virtual void CreatePopupMenu(Widget widget);

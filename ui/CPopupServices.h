@@ -31,7 +31,9 @@ class CPopupServices {
   // loop of the window layer; null when none was made.
   virtual CEventWindowPopup* ShowEntryPopup(Widget parent, KDR_Event* entry,
                                             XEvent* event) = 0;
-  // Pops the popup down, ends its modal loop and deletes it.
+  // Pops the popup down, ends its modal loop and deletes it. A popup whose
+  // widgets are destroyed with its window (it lies below the window's main
+  // form) ends its modal loop and deletes itself; the window forgets it.
   virtual void CloseEntryPopup(CEventWindowPopup* popup) = 0;
 
   // Whether a mail application is set in the general preferences.
