@@ -142,6 +142,12 @@ void CStatusBar::create(Widget parent) {
   Refresh();
 }
 
+void CStatusBar::widgetDestroyed() {
+  BxUIComponent::widgetDestroyed();
+  m_reminder = m_network = m_intray = nullptr;
+  m_statusText = m_eventTime = m_time = m_date = nullptr;
+}
+
 Widget CStatusBar::GetWidgetForCommand(uint32_t command) {
   switch (command) {
     case CMD_CURRENTDATE: return m_date;
@@ -188,7 +194,7 @@ void CStatusBar::SetIndicator(Widget label, Pixmap* current, Pixmap picture) {
 }
 
 void CStatusBar::SetNetworkIcon(bool on) {
-  if (m_network == nullptr) return;
+  if (m_network == nullptr || _w == nullptr) return;
   Pixel background = 0;
   XtVaGetValues(_w, XmNbackground, &background, nullptr);
   SetIndicator(m_network, &m_networkPixmap,
@@ -221,6 +227,7 @@ void CStatusBar::SetReminderIcon(bool on) {
 
 void CStatusBar::Refresh() {
   CBaseMenu::Refresh();
+  if (_w == nullptr) return;
   SetLabelString(m_eventTime, KDR_String(""));
   SetLabelString(m_statusText, KDR_String(""));
   CPopupServices* popups = GetPopupServices();

@@ -86,6 +86,9 @@ class CStatusBar : public BxUIComponent, public CBaseMenu {
   Pixmap GetReminderPixmap() const { return m_reminderPixmap; }
 
  private:
+  // The form went (with its fields): the fields are forgotten, so that
+  // later messages find no widget here.
+  void widgetDestroyed() override;
   static void ClockTick(XtPointer, XtIntervalId*);
   void SetIndicator(Widget label, Pixmap* current, Pixmap picture);
   Pixmap Icon(int id, Pixel background);

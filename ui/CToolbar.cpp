@@ -143,6 +143,11 @@ void CToolbar::CreateComponents() {
   m_created = index;
 }
 
+void CToolbar::widgetDestroyed() {
+  BxUIComponent::widgetDestroyed();
+  m_frame = m_form = m_bar = nullptr;
+}
+
 CToolbarComponent* CToolbar::GetComponent(uint32_t index) const {
   return index < m_created ? m_components[index] : nullptr;
 }

@@ -142,6 +142,8 @@ class CToolbar : public BxUIComponent, public CDrop, public CBaseMenu {
 
  private:
   void CreateComponents();
+  // The frame went with the bar and its form: they are forgotten.
+  void widgetDestroyed() override;
 
   uint32_t m_kind;
   const ToolbarItemDesc* m_table;

@@ -11,6 +11,7 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "ui/CColorTable.h"
 #include "ui/CPopupServices.h"
+#include "ui/CToolbar.h"
 #include "ui/Commands.h"
 
 namespace {
@@ -316,6 +317,32 @@ TEST_F(StatusBarTest, ClockRelabelsEveryWindow) {
   delete first;
   windows_.clear();
   EXPECT_NE(CStatusBar::GetClockTimer(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Bars whose widgets went first (their form destroyed under them) hear the
+// later messages and the clock without touching the widgets; deleting the
+// window afterwards frees what is left.
+TEST_F(StatusBarTest, BarsWhoseWidgetsWentFirstAreLeftAlone) {
+  BarsWindow* w = Open();
+  SetCommandSensitive(CMD_REMINDERSTATUS, true);
+  XtDestroyWidget(w->GetStatusBar()->baseWidget());
+  XtDestroyWidget(w->GetMainToolbar()->baseWidget());
+  qv::ProcessPending();
+  EXPECT_EQ(w->GetStatusBar()->GetWidgetForCommand(CMD_CURRENTDATE), nullptr);
+  EXPECT_EQ(w->GetMainToolbar()->GetWidgetForCommand(CMD_FINDENTRY), nullptr);
+  EXPECT_EQ(w->GetMainToolbar()->GetBar(), nullptr);
+  CStatusBar::RestartClock();
+  SetCommandLabel(CMD_STATUSTEXT, KDR_String("late"));
+  SetCommandSensitive(CMD_REMINDERSTATUS, false);
+  SetCommandSensitive(CMD_ONLINESTATUS, true);
+  SetCommandModeInWindow(w, CMD_FINDENTRY, kPictureSmall);
+  SetCommandToggle(CMD_VIEWDAY, true);
+  EXPECT_EQ(QueryCommand(CMD_CURRENTDATE, nullptr), 0);
+  w->GetStatusBar()->Refresh();
 }
 
 }  // namespace
