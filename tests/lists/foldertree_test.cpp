@@ -1,0 +1,341 @@
+// The folder tree list box on the real tree widget under Xvfb: heading
+// flags, expansion from the expand mark only, a failing load, the
+// selection broadcasts after a sweep, deleting a selection, the column
+// layout beside the scroll bar, the sort column, and a screenshot.
+#include <gtest/gtest.h>
+
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CApplication.h"
+#include "foundation/KDR_Except.h"
+#include "lists/CFolderListBox.h"
+#include "platform/grid/XmLTree.h"
+#include "tests/lists/folder_support.h"
+#include "tests/platform/guisupport/gui_test.h"
+#include "ui/CListener.h"
+
+namespace {
+
+// A tree kind: each node makes `fanout` children down to `depthLimit`;
+// a node named "broken" fails to load.
+class TreeNode : public KDR_Folder {
+ public:
+  TreeNode(const std::string& name, int depthLimit, KDR_FolderListBox* list, bool leaf = false)
+      : KDR_Folder(leaf, nullptr, nullptr, list, nullptr), name(name), depthLimit(depthLimit) {}
+  KDR_Folder* Clone() override { return new TreeNode(name, depthLimit, nullptr); }
+  void BuildRow() override {
+    ClearText();
+    AddIcon(GetDepth() == 1 ? 8 : 11);
+    AddText(name.c_str(), IsExpandable() ? 2 : 0, 0);
+    Indent();
+    AddText(("note " + name).c_str(), 0, 0);
+    Indent();
+    AddText(std::to_string(GetDepth()).c_str(), 0, 0);
+  }
+  void LoadChildren() override {
+    if (name == "broken") KDR_Except::ServiceException("TreeNode", 1, 5);
+    const bool leaves = static_cast<int>(GetDepth()) + 1 >= depthLimit;
+    for (int i = 1; i <= 2; ++i) {
+      auto* child = new TreeNode(name + "." + std::to_string(i), depthLimit, GetListBox(), leaves);
+      AppendChild(child);
+      child->UpdateRow();
+    }
+  }
+  bool CanDoAction(uint32_t action) override {
+    return action == KDR_ACTION_DELETE || action == KDR_ACTION_PRINT || action == KDR_ACTION_SELECTED;
+  }
+  uint32_t DoAction(uint32_t action) override {
+    if (action == KDR_ACTION_DELETE) Delete(true);
+    return 0;
+  }
+  void NotifyCache(int) override {}
+  std::string name;
+  int depthLimit;
+};
+
+class TestTreeList : public CFolderListBox {
+ public:
+  TestTreeList(int mode, bool a, bool b, bool bordered) : CFolderListBox(mode, a, b, bordered) {}
+  void LayOutColumns(uint32_t width) override {
+    ++layouts;
+    SetColumn(0, "Name", 40, 0);
+    SetColumn(1, "Note", 40, 0);
+    SetColumn(2, "Level", 20, 0);
+    SetTotalWidth(width);
+  }
+  void OnEmptyDoubleClick() override { ++emptyDoubleClicks; }
+  int layouts = 0;
+  int emptyDoubleClicks = 0;
+};
+
+class Recorder : public CListener {
+ public:
+  void ListenToMessage(uint32_t message, uintptr_t) override { messages.push_back(message); }
+  std::vector<uint32_t> Take() {
+    std::vector<uint32_t> out;
+    out.swap(messages);
+    return out;
+  }
+  std::vector<uint32_t> messages;
+};
+
+class FolderTreeTest : public qv::GuiTest {
+ protected:
+  void SetUp() override {
+    qv::GuiTest::SetUp();
+    qv::AddResourceLines({"qvguitest*tree.fontList: 6x13=NORMAL,6x13bold=BOLD"});
+    application_ = std::make_unique<CApplication>(shell(), app(), 0, nullptr);
+    form_ = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell(), XmNwidth, 400,
+                                    XmNheight, 240, nullptr);
+  }
+  void TearDown() override {
+    DropRoot();
+    list_.reset();
+    XtDestroyWidget(form_);
+    application_.reset();
+    qv::GuiTest::TearDown();
+  }
+  // A list in mode with top-level rows a, b, c, ... (count of them).
+  void Build(int mode, bool noHeadingA, bool noHeadingB, int count, int depthLimit = 3) {
+    list_ = std::make_unique<TestTreeList>(mode, noHeadingA, noHeadingB, false);
+    Widget tree = XmLCreateTree(form_, "tree", nullptr, 0);
+    XtVaSetValues(tree, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                  xml::res::selectionPolicy, xml::SelectMultipleRow, nullptr);
+    XtManageChild(tree);
+    list_->SetGrid(tree);
+    list_->InitGrid();
+    XtVaSetValues(tree, xml::res::columns, 3, nullptr);
+    list_->AddListener(&recorder_);
+    root_ = new TreeNode("root", depthLimit, list_.get());
+    for (int i = 0; i < count; ++i) {
+      auto* node = new TreeNode(std::string(1, static_cast<char>('a' + i)), depthLimit, list_.get());
+      root_->AppendChild(node);
+      node->UpdateRow();
+    }
+  }
+  void Show() {
+    ASSERT_TRUE(qv::ShowAndWait(shell()));
+    qv::ProcessPending();
+    list_->LayOutNow();
+    qv::ProcessPending();
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (uint16_t r = 0; r < list_->GetRowCount(); ++r)
+      out.push_back(static_cast<TreeNode*>(list_->GetRowFolder(r))->name);
+    return out;
+  }
+  int RowY(int row) {
+    const int heading = list_->HasHeading() ? 1 : 0;
+    Dimension h = 0;
+    XmLGridRow r = XmLGridGetRow(list_->GetGrid(), xml::Content, 0);
+    XtVaGetValues(list_->GetGrid(), xml::res::rowPtr, r, xml::res::rowHeight, &h, nullptr);
+    (void)h;
+    // Rows are as high as their content; find the row by probing.
+    for (int y = 0; y < 240; ++y) {
+      unsigned char rt = 0, ct = 0;
+      int rr = -1, cc = -1;
+      if (XmLGridXYToRowColumn(list_->GetGrid(), 30, y, &rt, &rr, &ct, &cc) == 0 &&
+          rt == xml::Content && rr == row)
+        return y + 3;
+    }
+    (void)heading;
+    return -1;
+  }
+
+  std::unique_ptr<CApplication> application_;
+  Widget form_ = nullptr;
+  std::unique_ptr<TestTreeList> list_;
+  KDR_Folder* root_ = nullptr;
+  void DropRoot() {
+    if (root_ != nullptr) root_->Delete(true);
+    root_ = nullptr;
+  }
+  Recorder recorder_;
+};
+
+TEST_F(FolderTreeTest, HeadingFlags) {
+  struct Case {
+    bool a, b;
+    int headingRows;
+    bool allowed;
+  };
+  for (const Case& c : {Case{true, false, 0, false}, Case{false, true, 0, true},
+                        Case{false, false, 1, true}}) {
+    DropRoot();
+    list_.reset();
+    Build(0, c.a, c.b, 1);
+    EXPECT_EQ(XmLGridGetRow(list_->GetGrid(), xml::Heading, 0) != nullptr, c.headingRows == 1);
+    EXPECT_EQ(list_->IsHeadingAllowed(), c.allowed);
+    EXPECT_EQ(list_->HasHeading(), c.headingRows == 1);
+  }
+}
+
+TEST_F(FolderTreeTest, ExpandOnlyFromTheMarkAndAFailingLoadRemovesTheRow) {
+  Build(0, false, false, 3);
+  static_cast<TreeNode*>(list_->GetRowFolder(2))->name = "broken";
+  Show();
+  const int frame = 2;  // highlight and shadow of the tree
+  (void)frame;
+  // A click on the row's text selects it but loads nothing.
+  ASSERT_TRUE(qv::ClickAt(list_->GetGrid(), 80, RowY(0)));
+  qv::ProcessPending();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "broken"}));
+  // The expand mark of depth 1 lies at x 7..20 of the cell.
+  Dimension shadow = 0, highlight = 0;
+  XtVaGetValues(list_->GetGrid(), XmNshadowThickness, &shadow, XmNhighlightThickness, &highlight,
+                nullptr);
+  const int markX = shadow + highlight + 13;
+  ASSERT_TRUE(qv::ClickAt(list_->GetGrid(), markX, RowY(0)));
+  ASSERT_TRUE(qv::WaitUntil([&] { return list_->GetRowCount() == 5; }));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a", "a.1", "a.2", "b", "broken"}));
+  EXPECT_EQ(list_->GetRowFolder(1)->GetDepth(), 2u);
+  EXPECT_EQ(list_->TextOffset(list_->GetRowFolder(1)), 64);
+  // The failing load: the row goes, the list stays usable.
+  ASSERT_TRUE(qv::ClickAt(list_->GetGrid(), markX, RowY(4)));
+  ASSERT_TRUE(qv::WaitUntil([&] { return list_->GetRowCount() == 4; }));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a", "a.1", "a.2", "b"}));
+  // Collapse from the mark drops the children.
+  ASSERT_TRUE(qv::ClickAt(list_->GetGrid(), markX, RowY(0)));
+  ASSERT_TRUE(qv::WaitUntil([&] { return list_->GetRowCount() == 2; }));
+  EXPECT_FALSE(list_->GetRowFolder(0)->IsExpanded());
+}
+
+TEST_F(FolderTreeTest, FlatModeStartsEveryRowAt20) {
+  Build(1, false, false, 1);
+  list_->GetRowFolder(0)->Expand();
+  ASSERT_EQ(list_->GetRowCount(), 3);
+  EXPECT_EQ(list_->GetLevelSpacing(), 0);
+  EXPECT_EQ(list_->TextOffset(list_->GetRowFolder(1)), 20);
+}
+
+TEST_F(FolderTreeTest, SweepGivesOneSelectionUpdate) {
+  Build(0, false, false, 4);
+  Show();
+  recorder_.Take();
+  const std::string win = std::to_string(XtWindow(list_->GetGrid()));
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", win, "80", std::to_string(RowY(0)),
+                           "mousedown", "1", "mousemove", "--window", win, "80",
+                           std::to_string(RowY(1)), "mousemove", "--window", win, "80",
+                           std::to_string(RowY(2)), "mouseup", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return std::find(recorder_.messages.begin(), recorder_.messages.end(), 21u) !=
+           recorder_.messages.end();
+  }));
+  qv::ProcessPending();
+  EXPECT_EQ(recorder_.Take(), (std::vector<uint32_t>{38, 21}));
+  uint16_t count = 0;
+  KDR_Folder** folders = list_->GetSelectedFolders(count);
+  EXPECT_EQ(count, 3);
+  delete[] folders;
+  EXPECT_TRUE(list_->IsMultipleSelection());
+  EXPECT_TRUE(list_->CanDelete());
+  EXPECT_TRUE(list_->CanPrint());
+  EXPECT_FALSE(list_->CanDuplicate());
+
+  // Button 3 on a row: 38, then an update.
+  ASSERT_TRUE(qv::ClickAt(list_->GetGrid(), 80, RowY(3), 3));
+  qv::WaitUntil([&] { return recorder_.messages.size() >= 2; });
+  qv::ProcessPending();
+  auto got = recorder_.Take();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), 38u);
+
+  // Clearing: one 22, and every flag down (print too).
+  list_->ClearSelection();
+  list_->UpdateSelectionState();
+  got = recorder_.Take();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), 22u);
+  EXPECT_FALSE(list_->CanPrint());
+  EXPECT_FALSE(list_->CanDelete());
+}
+
+TEST_F(FolderTreeTest, DeleteSelectionSelectsTheRowAbove) {
+  Build(0, false, false, 8);
+  list_->SelectRow(5);
+  list_->SelectRow(6);
+  list_->DeleteSelection();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c", "d", "e", "h"}));
+  uint16_t row = 9;
+  ASSERT_TRUE(list_->GetSelectedRow(row));
+  EXPECT_EQ(row, 4);
+
+  list_->ClearSelection();
+  list_->SelectRow(0);
+  list_->DeleteSelection();
+  ASSERT_TRUE(list_->GetSelectedRow(row));
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(Names().front(), "b");
+
+  // The last row going broadcasts 26.
+  recorder_.Take();
+  while (list_->GetRowCount() > 0) list_->GetRowFolder(0)->Delete(true);
+  auto got = recorder_.Take();
+  EXPECT_EQ(std::count(got.begin(), got.end(), 26u), 1);
+}
+
+TEST_F(FolderTreeTest, ColumnsBesideTheScrollBar) {
+  Build(0, false, false, 30);
+  Widget vsb = nullptr;
+  XtVaGetValues(list_->GetGrid(), xml::res::verticalScrollBar, &vsb, nullptr);
+  Show();
+  ASSERT_TRUE(XtIsManaged(vsb));
+  Dimension width = 0, sbw = 0;
+  XtVaGetValues(list_->GetGrid(), XmNwidth, &width, nullptr);
+  XtVaGetValues(vsb, XmNwidth, &sbw, nullptr);
+  EXPECT_EQ(list_->layouts, 1);
+  EXPECT_EQ(list_->GetTotalWidth(), width - sbw - 2u);
+  // Column widths copied to the widget.
+  Dimension w0 = 0;
+  XtVaGetValues(list_->GetGrid(), xml::res::columnPtr,
+                XmLGridGetColumn(list_->GetGrid(), xml::Content, 0), xml::res::columnWidth, &w0,
+                nullptr);
+  EXPECT_EQ(w0, list_->GetColumns()[0].GetWidth());
+  // With the scroll bar gone: width - 2.
+  for (int i = 0; i < 28; ++i) list_->GetRowFolder(0)->Delete(true);
+  qv::ProcessPending();
+  list_->LayOutNow();
+  if (!XtIsManaged(vsb)) EXPECT_EQ(list_->GetTotalWidth(), width - 2u);
+}
+
+TEST_F(FolderTreeTest, SortColumnBordersAndScreenshot) {
+  Build(0, false, false, 3);
+  Show();
+  auto border = [&](int column) {
+    unsigned char left = 9;
+    XtVaGetValues(list_->GetGrid(), xml::res::rowType, xml::Heading, xml::res::row, 0,
+                  xml::res::column, column, xml::res::cellLeftBorderType, &left, nullptr);
+    return left;
+  };
+  list_->SetSortColumn(0);
+  EXPECT_EQ(border(0), xml::BorderNone);
+  list_->SetSortColumn(2);
+  EXPECT_EQ(border(0), xml::BorderLine);
+  EXPECT_EQ(border(2), xml::BorderNone);
+  list_->GetRowFolder(0)->Expand();
+  list_->GetRowFolder(1)->Expand();
+  list_->SelectRow(3);
+  list_->RedrawAll();
+  qv::ProcessPending();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a", "a.1", "a.1.1", "a.1.2", "a.2", "b", "c"}));
+  EXPECT_FALSE(qv::SaveScreenshot(XtWindow(shell()), "lists_folder_tree").empty());
+}
+
+TEST(FolderIcons, KindTable) {
+  const std::pair<uint32_t, uint16_t> table[] = {
+      {4, 1061}, {5, 1062},  {6, 1063},  {7, 1060},  {8, 1042},  {9, 1094},  {10, 1095},
+      {11, 1045}, {12, 1046}, {13, 1047}, {14, 1055}, {17, 1059}, {18, 1070}, {19, 1068},
+      {20, 1044}, {21, 1043}, {22, 1048}, {23, 2136}, {24, 1153}, {3, 0},     {15, 0},
+      {16, 0},    {25, 0}};
+  for (const auto& entry : table) EXPECT_EQ(CFolderIconId(entry.first), entry.second) << entry.first;
+}
+
+}  // namespace
