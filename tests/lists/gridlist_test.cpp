@@ -15,6 +15,7 @@
 #include "lists/TListBox.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/platform/guisupport/gui_test.h"
+#include "ui/CColorTable.h"
 #include "ui/CListener.h"
 
 namespace {
@@ -288,6 +289,69 @@ TEST_F(GridListTest, IconsAreReadBackAndMoveWithSwappedRows) {
   list.GetRowString(0, text);
   EXPECT_STREQ(text.GetBuffer(), "second");
   EXPECT_EQ(list.GetSortColumn(), 2);
+}
+
+TEST_F(GridListTest, CreationResources) {
+  TListBox<unsigned int> list("list_test");
+  Place(list);
+  Widget grid = list.GetWidget();
+  EXPECT_STREQ(XtName(grid), "grid");
+  int columns = 0;
+  Boolean autoSelect = False, highlightRowMode = False;
+  unsigned char policy = 0, vsbPolicy = 9;
+  int shadowRegions = -1;
+  Dimension pixW = 0, pixH = 0;
+  Pixel blank = 1, background = 1;
+  XtVaGetValues(grid, xml::res::columns, &columns, xml::res::autoSelect, &autoSelect,
+                xml::res::selectionPolicy, &policy, xml::res::vsbDisplayPolicy, &vsbPolicy,
+                xml::res::highlightRowMode, &highlightRowMode, xml::res::shadowRegions,
+                &shadowRegions, xml::res::globalPixmapWidth, &pixW, xml::res::globalPixmapHeight,
+                &pixH, xml::res::blankBackground, &blank, XmNbackground, &background, nullptr);
+  EXPECT_EQ(columns, 1);
+  EXPECT_TRUE(autoSelect);
+  EXPECT_EQ(policy, 3);
+  EXPECT_EQ(vsbPolicy, 1);
+  EXPECT_TRUE(highlightRowMode);
+  EXPECT_EQ(shadowRegions, 0);
+  EXPECT_EQ(pixW, 16);
+  EXPECT_EQ(pixH, 16);
+  const Pixel white = application_->GetColorTable()->GetColorByNumber(14);
+  EXPECT_EQ(blank, white);
+  EXPECT_EQ(background, white);
+  EXPECT_EQ(list.GetComponent()->GetTextPixel(),
+            application_->GetColorTable()->GetColorByNumber(4));
+}
+
+TEST_F(GridListTest, RowTextsTakeTheirKeyFromTheSortColumn) {
+  TIconStringArrayLB<unsigned int> list("selectedABFields");
+  Place(list);
+  const int widths[] = {-1, 50, 50};
+  list.InitColumns(1, 2, widths, nullptr);
+  const KDR_String r1[] = {"b", "9"};
+  const KDR_String r2[] = {"a", "1"};
+  // Sorting off: appended whatever the texts.
+  EXPECT_EQ(list.AddItem(1u, r1, 2), 0);
+  EXPECT_EQ(list.AddItem(2u, r2, 2), 1);
+  list.DeleteAll();
+  list.SetSorted(true);
+  list.SetSortColumn(1);  // the first text column
+  list.AddItem(1u, r1, 2);
+  EXPECT_EQ(list.AddItem(2u, r2, 2), 0);
+  list.SetSortColumn(2);  // the second text's column
+  const KDR_String r3[] = {"c", "5"};
+  EXPECT_EQ(list.AddItem(3u, r3, 2), 1);
+  // An icon column: the first text stands in as the key; the icon cells
+  // all read empty, so the row goes after every equal one.
+  list.SetSortColumn(0);
+  const KDR_String r4[] = {"", "0"};
+  EXPECT_EQ(list.AddItem(4u, r4, 2), 3);
+  KDR_String text;
+  list.GetRowString(1, text);
+  EXPECT_STREQ(text.GetBuffer(), "c");
+  list.GetCellString(1, 2, text);
+  EXPECT_STREQ(text.GetBuffer(), "5");
+  list.GetCellString(1, 0, text);  // an icon cell has no text
+  EXPECT_STREQ(text.GetBuffer(), "");
 }
 
 // A button release at a chosen time, through the toolkit's dispatch.
