@@ -1,0 +1,115 @@
+// The interpreter reads what the PostScript device writes: valid programs,
+// only known fonts, pages inside the paper, the text back, and renderings
+// in the build folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "print/engine/CPostScriptDeviceContext.h"
+#include "ps_test_support.h"
+#include "ui/CFile.h"
+
+using qvprint::RunGs;
+using qvprint::ScratchDir;
+
+namespace {
+
+// One sheet with a box, a grey bar, a folded corner, dashed cut lines and
+// text in every font.
+int DrawSheet(KDR_DeviceContext& dc, int width, int height) {
+  int status = dc.StartPage();
+  if (status == 0) status = dc.UseLineWidth(1, 1);
+  if (status == 0) status = dc.DrawRect(500, 500, width - 500, height - 500);
+  if (status == 0) status = dc.FillGreyRect(500, 500, width - 500, 900);
+  if (status == 0) status = dc.UseFont(1, 2, 2, 0);
+  if (status == 0) status = dc.DrawText(600, 550, "Title (bar) \\ sign");
+  for (int s = 0; s < 3 && status == 0; ++s) {
+    for (int t = 0; t < 2 && status == 0; ++t) {
+      status = dc.UseFont(t, s, 1, 0);
+      if (status == 0) status = dc.DrawText(600, 1100 + (s * 2 + t) * 250, "Hello World");
+    }
+  }
+  if (status == 0) status = dc.DrawFoldedCorner(width - 1500, height - 1500, width - 600,
+                                                height - 600);
+  if (status == 0) status = dc.UseDash(1);
+  if (status == 0) status = dc.DrawLine(width / 2, 200, width / 2, height - 200);
+  if (status == 0) status = dc.UseDash(0);
+  if (status == 0) status = dc.EndPage();
+  return status;
+}
+
+struct PaperCase {
+  const char* name;
+  int landscape, width, height;
+  const char* paper;
+  int gsWidth, gsHeight;  // points
+};
+
+TEST(PostScriptOracle, SheetsAreValidInsideThePaperAndReadBack) {
+  const PaperCase cases[] = {
+      {"portrait_letter", 0, 8500, 11000, "letter", 612, 792},
+      {"landscape_letter", 1, 11000, 8500, "letter", 612, 792},
+      {"portrait_a4", 0, 8267, 11692, "a4", 595, 842},
+  };
+  for (const PaperCase& c : cases) {
+    ScratchDir dir;
+    std::string path = dir.Path(std::string(c.name) + ".ps");
+    CFile file(path.c_str());
+    CPostScriptDeviceContext dc(&file, "fonts", c.landscape, c.width, c.height);
+    ASSERT_EQ(dc.StartDoc(), 0);
+    ASSERT_EQ(dc.SetFonts(2, "DEFAULT", 1, "Courier", 1), 0);
+    ASSERT_EQ(DrawSheet(dc, c.width, c.height), 0);
+    ASSERT_EQ(DrawSheet(dc, c.width, c.height), 0);
+    ASSERT_EQ(dc.EndDoc(), 0);
+
+    auto run = RunGs("-sDEVICE=nullpage", c.paper, path);
+    EXPECT_EQ(run.exitCode, 0) << c.name << run.output;
+    EXPECT_EQ(run.output.find("Substituting font"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Can't find"), std::string::npos) << run.output;
+
+    auto box = RunGs("-q -sDEVICE=bbox", c.paper, path);
+    int pages = 0;
+    size_t at = 0;
+    while ((at = box.output.find("%%BoundingBox:", at)) != std::string::npos) {
+      int llx, lly, urx, ury;
+      ASSERT_EQ(std::sscanf(box.output.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &llx, &lly,
+                            &urx, &ury),
+                4);
+      EXPECT_GE(llx, 0) << c.name;
+      EXPECT_GE(lly, 0) << c.name;
+      EXPECT_LE(urx, c.gsWidth) << c.name;
+      EXPECT_LE(ury, c.gsHeight) << c.name;
+      EXPECT_GT(ury - lly, c.gsHeight / 2) << c.name << ": the sheet is off the paper";
+      ++pages;
+      ++at;
+    }
+    EXPECT_EQ(pages, 2) << box.output;
+
+    std::string txt = dir.Path("out.txt");
+    auto text = RunGs("-q -sDEVICE=txtwrite -sOutputFile=" + txt, c.paper, path);
+    ASSERT_EQ(text.exitCode, 0) << text.output;
+    std::string back = qvprint::ReadFile(txt);
+    EXPECT_NE(back.find("Title (bar) \\ sign"), std::string::npos) << back;
+    EXPECT_NE(back.find("Hello World"), std::string::npos) << back;
+
+    std::string png = std::string(QV_BINARY_DIR) + "/print_engine_" + c.name + ".png";
+    auto render = RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + png, c.paper,
+                        path);
+    EXPECT_EQ(render.exitCode, 0) << render.output;
+  }
+}
+
+TEST(PostScriptOracle, EmptyDocumentIsValid) {
+  ScratchDir dir;
+  std::string path = dir.Path("empty.ps");
+  CFile file(path.c_str());
+  CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
+  ASSERT_EQ(dc.StartDoc(), 0);
+  ASSERT_EQ(dc.SetFonts(2, "DEFAULT", 1, "DEFAULT", 1), 0);
+  ASSERT_EQ(dc.EndDoc(), 0);
+  auto run = RunGs("-q -sDEVICE=nullpage", "letter", path);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+}  // namespace
