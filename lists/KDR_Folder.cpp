@@ -10,6 +10,7 @@
 #include "foundation/KDR_Except.h"
 #include "lists/KDR_FolderListBox.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "ui/KDR_DragObject.h"
 #include "views/KDR_DataView.h"
 
 namespace {
@@ -83,6 +84,11 @@ bool KDR_Folder::AnyChildCanDo(uint32_t action) {
 }
 
 bool KDR_Folder::CanExpand() { return m_expandable; }
+
+KDR_DragObject KDR_Folder::GetDragObject() {
+  ReportInternalError(kFile, 700);
+  return KDR_DragObject();
+}
 
 void KDR_Folder::SpareOperation() { ReportInternalError(kFile, 750); }
 

@@ -27,7 +27,7 @@ class KDR_Database;
 class KDR_DataView;
 class KDR_FolderListBox;
 class KDR_SharedData;
-struct KDR_DragObject;
+class KDR_DragObject;
 
 // Orders two children: a and b point at node pointers; size is unused.
 typedef int (*KDR_FolderCompare)(const void* a, const void* b, uint32_t size);
@@ -59,6 +59,8 @@ class KDR_Folder : public KDR_FormatedText {
   virtual void OnExpandRefused() {}
   virtual uint32_t GetFolderType() { return 0; }
   virtual bool CanDrag() { return false; }
+  // Reports internal error 700 and answers an empty drag object.
+  virtual KDR_DragObject GetDragObject();
   virtual bool SpareQueryA() { return false; }
   virtual bool SpareQueryB() { return false; }
   virtual void SpareOperation();

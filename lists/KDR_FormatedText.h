@@ -66,6 +66,8 @@ class KDR_FormatedText {
   void SetLevelOffset(uint8_t index, uint32_t value);
   uint32_t GetLevelOffset(uint8_t index) const { return index <= 8 ? m_offsets[index] : 0; }
   uint32_t GetLevelEnd(int32_t level) const;
+  // Where a level starts: offset `level` for levels 0-7, else 0.
+  uint32_t GetTabStop(uint8_t level) const { return level <= 7 ? m_offsets[level] : 0; }
 
   uint32_t GetFirstWord(KDR_FormatedWord* word);
   uint32_t GetNextWord(KDR_FormatedWord* word);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/lists/folder_support.h"
+#include "ui/KDR_DragObject.h"
 
 int TestFolder::notices = 0;
 
@@ -140,7 +141,10 @@ TEST_F(FolderTest, UpdateRowAndCloneCopyTheSubtree) {
   root->UpdateSubtreeRows();
   EXPECT_EQ(list.refreshed, (std::vector<uint16_t>{0, 1}));
   root->UpdateRow();  // a root has no row
-  EXPECT_EQ(services.errors, std::vector<std::string>{"KDR_Folder:500"});
+  root->GetDragObject();
+  root->SpareOperation();
+  EXPECT_EQ(services.errors,
+            (std::vector<std::string>{"KDR_Folder:500", "KDR_Folder:700", "KDR_Folder:750"}));
 
   VecFolderList other;
   auto* copyRoot = new TestFolder("copy", false, &other);

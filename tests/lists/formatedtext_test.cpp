@@ -106,6 +106,8 @@ TEST(FormatedText, LevelsIndentAndAppend) {
   EXPECT_EQ(t.GetLevelEnd(7), 80u);
   EXPECT_EQ(t.GetLevelEnd(8), 0u);
   EXPECT_EQ(t.GetLevelEnd(-1), 0u);
+  EXPECT_EQ(t.GetTabStop(3), 30u);
+  EXPECT_EQ(t.GetTabStop(8), 0u);
   EXPECT_STREQ(t.GetColumn(9).GetBuffer(), "a");
   EXPECT_STREQ(t.GetColumn(7).GetBuffer(), "h");
   KDR_FormatedWord w;
