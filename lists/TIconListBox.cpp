@@ -346,6 +346,112 @@ void TIconListBoxCore::SetHeadingLook() {
   xml::GridSetCells(m_grid, Cell(xml::Heading, -1, -1), values);
 }
 
+void TIconListBoxCore::SetupIconColumns(uint16_t n, bool heading, bool border,
+                                        bool keepBackground) {
+  SetSelectionPolicy(xml::SelectSingleRow);
+  XtVaSetValues(m_grid, xml::res::shadowRegions, 0, XmNborderWidth, 0, xml::res::scrollBarMargin,
+                0, xml::res::columns, n + 1, XmNhighlightThickness, 0, nullptr);
+  XmFontList fontList = nullptr;
+  XtVaGetValues(m_grid, xml::res::fontList, &fontList, nullptr);
+  if (fontList != nullptr) {
+    XmString probe = XmStringCreateLocalized(const_cast<char*>("Mg"));
+    const int height = static_cast<int>(XmStringHeight(fontList, probe)) - 10;
+    XmStringFree(probe);
+    xml::CellSelector defaults;
+    defaults.defaults = true;
+    xml::CellValues values;
+    values.set = xml::CellValues::kRowHeight;
+    values.rowHeight = static_cast<Dimension>(std::max(height, 0));
+    xml::GridSetCells(m_grid, defaults, values);
+  }
+  if (n > 0) {
+    xml::CellSelector icons;
+    icons.defaults = true;
+    icons.rangeStart = 0;
+    icons.rangeEnd = n - 1;
+    xml::CellValues values;
+    values.set = xml::CellValues::kType | xml::CellValues::kColumnSizePolicy;
+    values.type = xml::PixmapCell;
+    values.columnSizePolicy = xml::ColumnConstant;
+    xml::GridSetCells(m_grid, icons, values);
+  }
+  if (!keepBackground) XtVaSetValues(m_grid, XmNbackground, ColorNumber(1, m_backgroundPixel), nullptr);
+  if (m_horizontalScrollBar != nullptr)
+    XtVaSetValues(m_horizontalScrollBar, XmNheight, 1, XmNbackground, m_backgroundPixel,
+                  XmNtroughColor, m_backgroundPixel, XmNborderWidth, 0, XmNhighlightThickness, 0,
+                  nullptr);
+  if (m_verticalScrollBar != nullptr)
+    XtVaSetValues(m_verticalScrollBar, XmNbackground, m_backgroundPixel, XmNtroughColor,
+                  m_backgroundPixel, XmNwidth, 1, XmNborderWidth, 0, XmNhighlightThickness, 0,
+                  nullptr);
+  if (heading) {
+    AddHeadingRows(1, true);
+    xml::CellValues values;
+    values.set = xml::CellValues::kType | xml::CellValues::kColumnSpan;
+    values.type = xml::StringCell;
+    values.columnSpan = 1;
+    xml::GridSetCells(m_grid, Cell(xml::Heading, 0, 0), values);
+  }
+  if (border) XtVaSetValues(m_grid, XmNborderWidth, 1, nullptr);
+  XtAddCallback(m_grid, xml::res::cellDrawCallback, OnCellDraw, this);
+}
+
+void TIconListBoxCore::SetActive(bool on) {
+  if (!on) DeselectAll();
+  XtVaSetValues(m_grid, xml::res::rowType, xml::Heading, xml::res::row, -1,
+                xml::res::shadowRegions, on ? xml::ShadowHeadingRows : 0, nullptr);
+  xml::CellValues values;
+  values.set = xml::CellValues::kBackground;
+  values.background = on ? m_dimPixel : m_backgroundPixel;
+  xml::GridSetCells(m_grid, Cell(xml::Heading, -1, -1), values);
+  if (m_verticalScrollBar != nullptr) {
+    const int width = on ? 16 : 1;
+    XtVaSetValues(m_verticalScrollBar, XmNwidth, width, XmNx, m_gridWidth - width + 2,
+                  XmNbackground, m_backgroundPixel, XmNtroughColor,
+                  on ? m_activeTroughPixel : m_backgroundPixel, nullptr);
+  }
+  if (!on) XmLGridRedrawAll(m_grid);
+}
+
+void TIconListBoxCore::SetBackground(Pixel pixel) {
+  m_backgroundPixel = pixel;
+  xml::CellSelector defaults;
+  defaults.defaults = true;
+  defaults.rowType = xml::AllTypes;
+  xml::CellValues values;
+  values.set = xml::CellValues::kBackground | xml::CellValues::kTopBorderColor |
+               xml::CellValues::kBottomBorderColor;
+  values.background = pixel;
+  values.borderColor[2] = values.borderColor[3] = pixel;
+  xml::GridSetCells(m_grid, defaults, values);
+  XtVaSetValues(m_grid, xml::res::blankBackground, pixel, XmNbackground, pixel,
+                xml::res::shadowRegions, 0, nullptr);
+}
+
+void TIconListBoxCore::OnCellDraw(Widget w, XtPointer client, XtPointer call) {
+  auto* self = static_cast<TIconListBoxCore*>(client);
+  auto* data = static_cast<XmLGridCallbackStruct*>(call);
+  if (data->rowType != xml::Heading || data->clipRect == nullptr || data->drawInfo == nullptr) return;
+  if (data->column != self->GetColumnCount() - 1) return;
+  if (self->m_verticalScrollBar == nullptr || !XtIsManaged(self->m_verticalScrollBar)) return;
+  Display* display = XtDisplay(w);
+  const int x = self->m_gridWidth - 15;
+  XClearArea(display, XtWindow(w), x, data->clipRect->y, 16, data->clipRect->height, False);
+  if (self->m_iconTable == nullptr) return;
+  Pixmap pixmap = XmUNSPECIFIED_PIXMAP, mask = XmUNSPECIFIED_PIXMAP;
+  self->m_iconTable->GetIcon(211, &pixmap, &mask);
+  GC gc = data->drawInfo->gc;
+  XSetGraphicsExposures(display, gc, False);
+  if (mask != XmUNSPECIFIED_PIXMAP && mask != None) {
+    XSetClipMask(display, gc, mask);
+    XSetClipOrigin(display, gc, x, 2);
+  }
+  XCopyArea(display, pixmap, XtWindow(w), gc, 0, 0, 16, 16, x, 2);
+  XSetClipMask(display, gc, None);
+  XSetClipOrigin(display, gc, 0, 0);
+  XSetGraphicsExposures(display, gc, True);
+}
+
 bool TIconListBoxCore::SetSelectionMode(int mode) {
   unsigned char policy = xml::SelectNone;
   switch (static_cast<unsigned>(mode)) {

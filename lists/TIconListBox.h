@@ -108,6 +108,13 @@ class TIconListBoxCore : public BxUIComponent, public CBroadcaster {
   // borders on all four sides.
   void SetHeadingLook();
 
+  // The note list's layout: n icon columns and one text column, optional
+  // heading row and border; keepBackground leaves the grid's background.
+  void SetupIconColumns(uint16_t n, bool heading, bool border, bool keepBackground);
+  // The note list's active and inactive looks, and its background.
+  void SetActive(bool on);
+  void SetBackground(Pixel pixel);
+
   bool SetSelectionMode(int mode);
   void SetSelectionPolicy(unsigned char policy);
   unsigned char GetSelectionPolicy() const { return m_selectionPolicy; }
@@ -135,6 +142,7 @@ class TIconListBoxCore : public BxUIComponent, public CBroadcaster {
   }
   static void OnSelect(Widget w, XtPointer client, XtPointer call);
   static void OnActivate(Widget w, XtPointer client, XtPointer call);
+  static void OnCellDraw(Widget w, XtPointer client, XtPointer call);
   static void OnButtonRelease(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
 
   std::vector<void*> m_rowData;

@@ -354,6 +354,39 @@ TEST_F(GridListTest, RowTextsTakeTheirKeyFromTheSortColumn) {
   EXPECT_STREQ(text.GetBuffer(), "");
 }
 
+TEST_F(GridListTest, NoteListLayoutAndLooks) {
+  TIconListBox<void*> notes("notes");
+  notes.Create(form_, "noteGrid");
+  notes.AddListener(&recorder_, &notes);
+  notes.SetupIconColumns(2, true, true, false);
+  Widget grid = notes.GetGrid();
+  EXPECT_STREQ(XtName(grid), "noteGrid");
+  EXPECT_EQ(notes.GetColumnCount(), 3);
+  EXPECT_EQ(notes.GetSelectionPolicy(), xml::SelectSingleRow);
+  Dimension border = 0;
+  XtVaGetValues(grid, XmNborderWidth, &border, nullptr);
+  EXPECT_EQ(border, 1);
+  EXPECT_NE(XmLGridGetRow(grid, xml::Heading, 0), nullptr);
+  notes.AppendRows(2);
+  notes.SetRowSelected(true, 1);
+  recorder_.Take();
+  notes.SetActive(false);  // deselects, with notification
+  EXPECT_EQ(recorder_.Take(), std::vector<uint32_t>{22});
+  notes.SetActive(true);
+  const Pixel pink = application_->GetColorTable()->GetColorByNumber(7);
+  notes.SetBackground(pink);
+  Pixel blank = 0;
+  XtVaGetValues(grid, xml::res::blankBackground, &blank, nullptr);
+  EXPECT_EQ(blank, pink);
+  EXPECT_EQ(notes.GetBackgroundPixel(), pink);
+  notes.AppendRows(1);  // new cells take the new background
+  Pixel cell = 0;
+  XtVaGetValues(grid, xml::res::rowType, xml::Content, xml::res::row, 2, xml::res::column, 2,
+                xml::res::cellBackground, &cell, nullptr);
+  EXPECT_EQ(cell, pink);
+  Show();
+}
+
 // A button release at a chosen time, through the toolkit's dispatch.
 void Release(Widget w, int x, int y, Time time) {
   XEvent ev{};
