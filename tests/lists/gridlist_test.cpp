@@ -119,6 +119,65 @@ TEST_F(GridListTest, LogicAgreesWithTheVectorRows) {
   EXPECT_TRUE(list.IsLayoutActive());
 }
 
+// The logic cases of the vector-backed rows, through each Motif list box.
+template <typename L>
+void RunLogicCases(L& list, const std::string& name) {
+  SCOPED_TRACE(name);
+  for (const char* t : {"Ann", "", "John", "Smith"}) list.AddItem(t, typename L::ItemType{});
+  struct Case {
+    const char* text;
+    bool prefix;
+    bool found;
+    uint16_t row;
+  };
+  const Case cases[] = {{"SMITH", false, true, 3}, {"Smith ", false, false, 0},
+                        {"Johnson", true, true, 1}, {"ann", false, true, 0},
+                        {"Jo", false, false, 0}};
+  for (const Case& c : cases) {
+    uint16_t row = 777;
+    const bool found = c.prefix ? list.FindStringPrefix(c.text, row) : list.FindString(c.text, row);
+    EXPECT_EQ(found, c.found) << c.text;
+    EXPECT_EQ(row, c.found ? c.row : 777) << c.text;
+  }
+  list.SelectRow(3);
+  list.Freeze();
+  list.DeleteAll();
+  list.AddItem("x", typename L::ItemType{});
+  list.AddItem("y", typename L::ItemType{});
+  list.Thaw();
+  uint16_t row = 0;
+  ASSERT_TRUE(list.GetSelectedRow(row));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(list.GetRememberedRow(), 1);
+  list.Freeze();
+  list.DeleteAll();
+  list.Thaw();
+  EXPECT_EQ(list.GetRememberedRow(), 65535);
+  EXPECT_FALSE(list.HasSelection());
+}
+
+template <typename T, template <typename> class L>
+struct Typed : L<T> {
+  using ItemType = T;
+  explicit Typed(const char* name) : L<T>(name) {}
+};
+
+TEST_F(GridListTest, EveryMotifListBoxAgreesWithTheLogic) {
+  Typed<unsigned int, TListBox> one("list_one");
+  Place(one);
+  one.InitColumns();
+  RunLogicCases(one, "TListBox");
+  Typed<VELAPI_xInstanceId, TIconArrayListBox> icons("list_icons");
+  Place(icons);
+  icons.SetIconColumns(2);
+  RunLogicCases(icons, "TIconArrayListBox");
+  Typed<VELAPI_EventInstance, TIconStringArrayLB> texts("list_texts");
+  Place(texts);
+  const int widths[] = {-1, 50, 50};
+  texts.InitColumns(1, 2, widths, nullptr);
+  RunLogicCases(texts, "TIconStringArrayLB");
+}
+
 TEST_F(GridListTest, BroadcastCounts) {
   TListBox<unsigned int> list("list_test");
   Place(list);
