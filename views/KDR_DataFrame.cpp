@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "views/KDR_DataView.h"
+
 namespace {
 std::vector<KDR_DataFrame*>& Frames() {
   static std::vector<KDR_DataFrame*> frames;
@@ -29,3 +31,24 @@ void KDR_DataFrame::RemoveView(KDR_DataView* view) {
 }
 
 const std::vector<KDR_DataFrame*>& KDR_DataFrame::GetFrameList() { return Frames(); }
+
+void KDR_DataFrame::Open() {
+  CreateViews();
+  Reload(0);
+  InitViews();
+  SetTitles();
+}
+
+void KDR_DataFrame::OnItemChanged() {
+  std::vector<KDR_DataView*> views = m_views;
+  for (KDR_DataView* view : views)
+    if (std::find(m_views.begin(), m_views.end(), view) != m_views.end()) view->Rebuild();
+}
+
+void KDR_DataFrame::NotifyItemChanged(const void* record) {
+  (void)record;
+  std::vector<KDR_DataFrame*> frames = Frames();
+  for (KDR_DataFrame* frame : frames)
+    if (std::find(Frames().begin(), Frames().end(), frame) != Frames().end())
+      frame->OnItemChanged();
+}

@@ -44,6 +44,26 @@ class KDR_DataFrame : public KDR_FrameIdentity {
   // A view of the frame could not be told of a change because a remote
   // node is down.
   virtual void OnRemoteNodeDown() {}
+  // The periodic reload's per-frame hook; the base does nothing and
+  // answers 0.
+  virtual int Refresh() { return 0; }
+  // An item changed somewhere (NotifyItemChanged): the frame redraws. The
+  // base rebuilds its views.
+  virtual void OnItemChanged();
+  // A view answered that the frame should let go of its address books.
+  virtual void ReleaseAddressBooks() {}
+  // The first or last date the frame shows changed.
+  virtual void OnDateRangeChanged() {}
+
+  // Opening: builds the views, loads the data (Reload with flags 0), lets
+  // the views take it and sets the titles, in this order.
+  void Open();
+  virtual void CreateViews() {}
+  virtual void Reload(uint32_t flags) { (void)flags, ReloadData(); }
+  virtual void InitViews() {}
+  virtual void SetTitles() {}
+  // The designate hook: the frame's agenda became the one worked on.
+  virtual void OnDesignate() {}
 
   const std::vector<KDR_DataView*>& GetViews() const { return m_views; }
   void AddView(KDR_DataView* view);
@@ -53,6 +73,8 @@ class KDR_DataFrame : public KDR_FrameIdentity {
   static const std::vector<KDR_DataFrame*>& GetFrameList();
   // Calls every open frame's OnTimeZoneChanged (failures pass out).
   static void BroadcastTimeZoneChanged(const KDR_String& zone);
+  // Every open frame's OnItemChanged; the record is not examined.
+  static void NotifyItemChanged(const void* record);
 
  private:
   VELAPI_xItemId m_owner;

@@ -68,10 +68,12 @@ uint32_t KDR_DataView::GetInterestMask(const KDR_DataView* view) {
 
 void KDR_DataView::Tell(KDR_DataView* view, KDR_DataView* sender, uint32_t mask) {
   KDR_SharedDataScope scope(static_cast<KDR_ViewIdentity*>(view));
-  if ((mask & KDR_KIND_EVENTS) != 0 && IsLive(view)) view->EventsChanged(sender);
-  if ((mask & KDR_KIND_TASKS) != 0 && IsLive(view)) view->TasksChanged(sender);
-  if ((mask & KDR_KIND_ABENTRIES) != 0 && IsLive(view)) view->ABEntriesChanged(sender);
-  if ((mask & KDR_KIND_ADDRESSBOOKS) != 0 && IsLive(view)) view->AddressBooksChanged(sender);
+  if ((mask & KDR_KIND_EVENTS) != 0 && IsLive(view)) view->OnEventsChanged(sender);
+  if ((mask & KDR_KIND_TASKS) != 0 && IsLive(view)) view->OnTasksChanged(sender);
+  if ((mask & KDR_KIND_ABENTRIES) != 0 && IsLive(view)) view->OnABEntriesChanged(sender);
+  if ((mask & KDR_KIND_ADDRESSBOOKS) != 0 && IsLive(view) && view->OnAddressBooksChanged(sender) &&
+      IsLive(view) && view->GetFrame() != nullptr)
+    view->GetFrame()->ReleaseAddressBooks();
 }
 
 void KDR_DataView::NotifyAllViews(KDR_DataView* sender, uint32_t mask) {
@@ -114,6 +116,69 @@ void KDR_DataView::RebuildAllViews() {
     view->Rebuild();
   }
   TellFrames();
+}
+
+namespace {
+// Calls the notice on every live view, oldest first, each inside a scope
+// of its view.
+template <class Notice>
+void TellEachView(Notice notice) {
+  std::vector<KDR_DataView*> views = Views();
+  for (KDR_DataView* view : views) {
+    if (!IsLive(view)) continue;
+    KDR_SharedDataScope scope(static_cast<KDR_ViewIdentity*>(view));
+    notice(view);
+  }
+}
+}  // namespace
+
+bool KDR_DataView::ShowEntryInAnyView(KDR_Event* entry, uint32_t ownerKind) {
+  if (entry == nullptr) return false;
+  std::vector<KDR_DataView*> views = Views();
+  for (KDR_DataView* view : views) {
+    if (!IsLive(view)) continue;
+    KDR_SharedDataScope scope(static_cast<KDR_ViewIdentity*>(view));
+    if (view->ShowEntry(entry, ownerKind)) return true;
+  }
+  return false;
+}
+
+void KDR_DataView::BroadcastEditState(const VELAPI_xEvInstAttId& eventId,
+                                      const VELAPI_xItemId& user, const VELAPI_xItemId& agenda,
+                                      uint32_t flag) {
+  if (eventId.xInstanceId.xEventId.number == 0) return;
+  TellEachView([&](KDR_DataView* v) { v->OnEditStateChanged(eventId, user, agenda, flag); });
+}
+
+void KDR_DataView::BroadcastPeriodicReload() {
+  TellEachView([](KDR_DataView* v) { v->OnPeriodicReload(); });
+  std::vector<KDR_DataFrame*> frames = KDR_DataFrame::GetFrameList();
+  for (KDR_DataFrame* frame : frames) {
+    const std::vector<KDR_DataFrame*>& live = KDR_DataFrame::GetFrameList();
+    if (std::find(live.begin(), live.end(), frame) == live.end()) continue;
+    KDR_SharedDataScope scope(static_cast<KDR_FrameIdentity*>(frame));
+    frame->Refresh();
+  }
+}
+
+void KDR_DataView::BroadcastMinuteTick() {
+  TellEachView([](KDR_DataView* v) { v->OnMinuteTick(); });
+}
+
+void KDR_DataView::BroadcastReloadAll() {
+  TellEachView([](KDR_DataView* v) { v->OnReloadAll(); });
+}
+
+void KDR_DataView::BroadcastAfterReloadAll() {
+  TellEachView([](KDR_DataView* v) { v->OnAfterReloadAll(); });
+}
+
+void KDR_DataView::BroadcastDesignateFrameOpened(const VELAPI_xItemId& owner) {
+  TellEachView([&](KDR_DataView* v) { v->OnDesignateFrameOpened(owner); });
+}
+
+void KDR_DataView::BroadcastDesignateFrameClosed(const VELAPI_xItemId& owner) {
+  TellEachView([&](KDR_DataView* v) { v->OnDesignateFrameClosed(owner); });
 }
 
 const std::vector<KDR_DataView*>& KDR_DataView::GetViewList() { return Views(); }

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "data/KDR_ViewNotifier.h"
+#include "lib/api/velapi_ids.h"
 #include "views/KDR_CalPrefsChanges.h"
 #include "views/KDR_DataFrame.h"
+
+class KDR_Event;
 
 class KDR_DataView : public KDR_ViewIdentity {
  public:
@@ -37,6 +40,52 @@ class KDR_DataView : public KDR_ViewIdentity {
   virtual void ABEntriesChanged(KDR_DataView* sender) { (void)sender; }
   virtual void AddressBooksChanged(KDR_DataView* sender) { (void)sender; }
   virtual void Rebuild() {}
+
+  // The cache's notices under their names; the agenda cache reaches the
+  // views through these. The defaults pass on to the four plain notices
+  // above, which older views override. OnAddressBooksChanged answers
+  // whether the frame should release its address books (the notifier then
+  // calls the frame's ReleaseAddressBooks).
+  virtual void OnEventsChanged(KDR_DataView* sender) { EventsChanged(sender); }
+  virtual void OnTasksChanged(KDR_DataView* sender) { TasksChanged(sender); }
+  virtual void OnABEntriesChanged(KDR_DataView* sender) { ABEntriesChanged(sender); }
+  virtual bool OnAddressBooksChanged(KDR_DataView* sender) {
+    AddressBooksChanged(sender);
+    return false;
+  }
+  virtual void OnAddressBookRelease() {}
+  // The first designate frame of the owner opened; the last one closed.
+  virtual void OnDesignateFrameOpened(const VELAPI_xItemId& owner) { (void)owner; }
+  virtual void OnDesignateFrameClosed(const VELAPI_xItemId& owner) { (void)owner; }
+  virtual void OnPeriodicReload() {}
+  // The two passes of the cache's reload of everything.
+  virtual void OnReloadAll() {}
+  virtual void OnAfterReloadAll() {}
+  virtual void OnMinuteTick() {}
+  // The entry is now (flag 1) or no longer (0) open in an editor window.
+  virtual void OnEditStateChanged(const VELAPI_xEvInstAttId& eventId, const VELAPI_xItemId& user,
+                                  const VELAPI_xItemId& agenda, uint32_t flag) {
+    (void)eventId, (void)user, (void)agenda, (void)flag;
+  }
+
+  // Shows and selects the entry when the view holds it; the base holds
+  // none. Owner kind 1 an own or another user's agenda, 2 a designate's.
+  virtual bool ShowEntry(KDR_Event* entry, uint32_t ownerKind) {
+    (void)entry, (void)ownerKind;
+    return false;
+  }
+
+  // The selection operations; a view that does not support one leaves it
+  // empty.
+  virtual void DeleteSelection() {}
+  virtual void Bookmark() {}
+  virtual void RemoveBookmark() {}
+  virtual void DuplicateSelection() {}
+  virtual void EditSelection() {}
+  virtual void PrintSelection() {}
+  virtual void RescheduleSelection() {}
+  virtual void ReplySelection(bool accept, bool decided) { (void)accept, (void)decided; }
+  virtual void SetSelectionCompleted(bool completed) { (void)completed; }
 
   // The preference notices; the defaults do nothing.
   // The agenda preferences changed: the 19 flags of what changed.
@@ -66,6 +115,21 @@ class KDR_DataView : public KDR_ViewIdentity {
   static void BroadcastGenPrefsChanged(bool names, bool resources, bool shortDate,
                                        bool longDate, bool time);
   static void BroadcastIntrayPrefsChanged();
+
+  // Offers the entry to every open view in turn, oldest first; true as
+  // soon as one shows it (the later ones are not asked).
+  static bool ShowEntryInAnyView(KDR_Event* entry, uint32_t ownerKind);
+  // Every view's OnEditStateChanged; nothing for an empty event id.
+  static void BroadcastEditState(const VELAPI_xEvInstAttId& eventId, const VELAPI_xItemId& user,
+                                 const VELAPI_xItemId& agenda, uint32_t flag);
+  // Every view's OnPeriodicReload, then every frame's Refresh.
+  static void BroadcastPeriodicReload();
+  static void BroadcastMinuteTick();
+  static void BroadcastReloadAll();
+  static void BroadcastAfterReloadAll();
+  // A designate frame of the owner opened (the first) or closed (the last).
+  static void BroadcastDesignateFrameOpened(const VELAPI_xItemId& owner);
+  static void BroadcastDesignateFrameClosed(const VELAPI_xItemId& owner);
 
   static const std::vector<KDR_DataView*>& GetViewList();
   // Makes the agenda cache's notices reach the data views.

@@ -1,0 +1,130 @@
+// The time grid's contents against calserver: the sample week's entries in
+// their day columns and boxes, traversal, and the in-place rename read
+// back from the server over a second session.
+#include <cstring>
+
+#include "lib/api/api_event.h"
+#include "tests/views/agenda/agenda_fixture.h"
+#include "views/agenda/KDR_AgendaGrid.h"
+
+namespace {
+
+class AgendaGridTest : public AgendaFrameTest {
+ protected:
+  void OpenWeek() {
+    StartSignedOn();
+    KDR_CalPrefsDlog::LoadGenPrefs(db_.get());
+    KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
+    p->FirstDayOfWeek = 1;
+    p->ShowSaturday = p->ShowSunday = 1;
+    p->ShowTime = p->ShowTitle = p->ShowLocation = 1;
+    p->DayStart = 480;
+    p->DayEnd = 1080;
+    Open(KDR_VIEW_WEEK, Date(2026, 12, 14));
+    frame_->FitAllColumns(50, 700);
+    grid_.reset(new KDR_AgendaGrid(frame_.get()));
+    ASSERT_EQ(grid_->Load(Cache()), 0u);
+  }
+  int Find(const char* title) const {
+    for (size_t i = 0; i < grid_->GetEntries().size(); ++i)
+      if (grid_->GetEntries()[i].title == title) return static_cast<int>(i);
+    return -1;
+  }
+  // The title as the server holds it, read over a second session.
+  std::string ServerTitle(uint32_t eventNumber) {
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    EXPECT_EQ(BaseOpen(session, 1, &base), 0u);
+    EXPECT_EQ(SchedBaseOpenForItem(session, &kTobinId, "tobin-sample", 1), 0u);
+    VELAPI_Event event;
+    std::memset(&event, 0, sizeof event);
+    VELAPI_xEvendId id = {eventNumber, 1};
+    EXPECT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
+    DisconnectFromSerice(&session);
+    return std::string(event.title, strnlen(event.title, sizeof event.title));
+  }
+  std::unique_ptr<KDR_AgendaGrid> grid_;
+};
+
+TEST_F(AgendaGridTest, TheSampleWeekSitsInItsColumnsAndRows) {
+  OpenWeek();
+  // Maren's timed entries of the week, in column and time order.
+  const struct {
+    const char* title;
+    uint16_t column;
+    uint32_t minuteOfDay;
+    bool editable;
+  } want[] = {
+      {"Weekly planning", 0, 540, true}, {"Stand-up", 1, 510, true},
+      {"Design review", 1, 600, false},  {"Travel booking", 2, 840, false},
+      {"Stand-up", 3, 510, true},        {"Harbour call", 3, 660, true},
+  };
+  const auto& entries = grid_->GetEntries();
+  ASSERT_EQ(entries.size(), sizeof want / sizeof want[0]);
+  std::vector<KDR_GridBox> boxes = grid_->Layout(20);  // 30-minute rows
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(want[i].title);
+    EXPECT_EQ(entries[i].title, want[i].title);
+    EXPECT_EQ(entries[i].column, want[i].column);
+    EXPECT_EQ(entries[i].start % 1440, want[i].minuteOfDay);
+    EXPECT_EQ(entries[i].editable, want[i].editable);
+    EXPECT_EQ(boxes[i].x, 50 + 100 * want[i].column);
+    EXPECT_EQ(boxes[i].y, static_cast<int>(want[i].minuteOfDay * 20 / 30));
+    EXPECT_EQ(grid_->HitTest(boxes[i].x + 2, boxes[i].y + 2, 20), static_cast<int>(i));
+  }
+  EXPECT_EQ(grid_->BoxText(entries[0]), "09:00-10:00 Weekly planning (Room Birch)");
+  EXPECT_EQ(grid_->HitTest(49, 360, 20), -1);  // the hours column
+
+  // A slot off the ladder (calserver's record holds 0) draws 30-minute
+  // rows; a 15-minute slot doubles the heights.
+  EXPECT_EQ(grid_->GetRowMinutes(), 30u);
+  KDR_CalPrefsDlog::GetCalPrefs()->TimeSlot = 15;
+  EXPECT_EQ(grid_->GetRowCount(), 96u);
+  EXPECT_EQ(grid_->Layout(20)[0].height, 80);
+  EXPECT_EQ(grid_->GetOpeningHours().start, 480u);
+}
+
+TEST_F(AgendaGridTest, TraversalWrapsAndTheSelectionSurvivesAReload) {
+  OpenWeek();
+  const int n = static_cast<int>(grid_->GetEntries().size());
+  EXPECT_EQ(grid_->Traverse(true), 0);
+  EXPECT_EQ(grid_->Traverse(false), n - 1);
+  EXPECT_EQ(grid_->Traverse(true), 0);
+  grid_->Select(Find("Harbour call"));
+  ASSERT_EQ(grid_->Load(Cache()), 0u);
+  EXPECT_EQ(grid_->GetEntries()[static_cast<size_t>(grid_->GetSelected())].title, "Harbour call");
+  grid_->Select(99);
+  EXPECT_EQ(grid_->GetSelected(), -1);
+}
+
+TEST_F(AgendaGridTest, RenameIsWrittenToTheServerAndToldToOtherViews) {
+  OpenWeek();
+  // Another view of the frame that listens to entry changes.
+  struct Listener : KDR_DataView {
+    explicit Listener(KDR_DataFrame* f) : KDR_DataView(f) { SetEventsInterest(true); }
+    void OnEventsChanged(KDR_DataView*) override { ++heard; }
+    int heard = 0;
+  } listener(frame_.get());
+
+  EXPECT_EQ(grid_->RenameSelected(Cache(), "x", view_.get()), KDR_GRID_NO_SELECTION);
+  grid_->Select(Find("Design review"));  // Tobin's meeting
+  EXPECT_EQ(grid_->RenameSelected(Cache(), "Mine now", view_.get()), KDR_GRID_NOT_EDITABLE);
+  EXPECT_EQ(ServerTitle(2), "Design review");
+  EXPECT_EQ(listener.heard, 0);
+
+  grid_->Select(Find("Weekly planning"));
+  ASSERT_EQ(grid_->RenameSelected(Cache(), "Planning (moved)", view_.get()), 0u);
+  EXPECT_EQ(ServerTitle(1), "Planning (moved)");
+  EXPECT_EQ(listener.heard, 1);
+  ASSERT_EQ(grid_->Load(Cache()), 0u);
+  EXPECT_NE(Find("Planning (moved)"), -1);
+
+  // A title beyond the field is cut at 64 characters.
+  grid_->Select(Find("Planning (moved)"));
+  ASSERT_EQ(grid_->RenameSelected(Cache(), std::string(80, 'q'), view_.get()), 0u);
+  EXPECT_EQ(ServerTitle(1), std::string(64, 'q'));
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "views/agenda/KDR_AgendaGrid.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/KDR_Database.h"
+#include "data/KDR_Event.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_CDate.h"
+#include "lib/base/bk_list.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "views/KDR_ColorFamilies.h"
+#include "views/KDR_DataView.h"
+#include "views/agenda/KDR_AgendaFrame.h"
+
+namespace {
+bool SameId(const VELAPI_xEvInstAttId& a, const VELAPI_xEvInstAttId& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string Clock(uint32_t minutes) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%02u:%02u", (minutes / 60) % 24, minutes % 60);
+  return buf;
+}
+}  // namespace
+
+KDR_AgendaGrid::KDR_AgendaGrid(KDR_AgendaFrame* frame) : m_frame(frame), m_selected(-1) {}
+
+void KDR_AgendaGrid::Clear() {
+  m_entries.clear();
+  m_selected = -1;
+}
+
+uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
+  bool hadSelection = m_selected >= 0;
+  VELAPI_xEvInstAttId selected{};
+  if (hadSelection) selected = m_entries[static_cast<size_t>(m_selected)].id;
+  Clear();
+  const KDR_CalPrefs& prefs = *KDR_CalPrefsDlog::GetCalPrefs();
+  const VELAPI_xItemId owner = m_frame->GetOwnerId();
+  std::vector<BK_DATE> dates = m_frame->GetColumnDates();
+  uint32_t firstFailure = 0;
+  for (size_t column = 0; column < dates.size(); ++column) {
+    uint16_t day = KDR_CDate(dates[column]).GetDayId();
+    BK_LIST out = nullptr;
+    uint32_t code = cache->GetEventsOfItem(owner, day, day, &out, 0);
+    if (code != 0 && firstFailure == 0) firstFailure = code;
+    if (out == nullptr) continue;
+    VELAPI_xEvInstAttId id;
+    KDR_Event* e = nullptr;
+    const uint32_t dayStart = (static_cast<uint32_t>(day) - 1) * 1440;
+    for (uint32_t rc = BK_ListGetFirst(out, &id, &e); rc == 0; rc = BK_ListGetNext(out, &id, &e)) {
+      if (e == nullptr || e->IsNote() || e->IsDayEvent() || e->IsHoliday()) continue;
+      // Only what starts on this day; a longer entry is cut at midnight.
+      if (e->GetStartTime() < dayStart || e->GetStartTime() >= dayStart + 1440) continue;
+      KDR_GridEntry g{};
+      g.id = e->GetAttId();
+      g.title = std::string(e->GetEvent().title, strnlen(e->GetEvent().title, EVENT_TITLE_SIZE));
+      const char* loc = e->GetInstance().location;
+      g.location = std::string(loc, strnlen(loc, EVINST_LOCATION_SIZE));
+      g.start = e->GetStartTime();
+      g.end = std::min(e->GetEndTime(), dayStart + 1440);
+      g.column = static_cast<uint16_t>(column);
+      g.unconfirmed = !e->IsConfirmed() && !e->IsOwnedBy(owner);
+      g.declined = e->IsConfirmed() && !e->IsAttending();
+      if (g.declined && !prefs.ShowDeclined) continue;
+      if (g.unconfirmed && !prefs.ShowUnconfirmed) continue;
+      g.scheme = KDR_SchemeFor(prefs.ColorCode, KDR_SchemeFactsOf(*e, owner));
+      g.editable = e->IsOwnedBy(owner);
+      m_entries.push_back(g);
+    }
+    BK_ListDestroy(&out);
+  }
+  std::stable_sort(m_entries.begin(), m_entries.end(),
+                   [](const KDR_GridEntry& a, const KDR_GridEntry& b) {
+                     return a.column != b.column ? a.column < b.column : a.start < b.start;
+                   });
+  // The boxes, column by column.
+  for (uint16_t column = 0; column < dates.size(); ++column) {
+    std::vector<size_t> at;
+    std::vector<KDR_BoxSpan> spans;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+      if (m_entries[i].column == column) {
+        at.push_back(i);
+        spans.push_back({m_entries[i].start % 1440, m_entries[i].start % 1440 +
+                                                        (m_entries[i].end - m_entries[i].start)});
+      }
+    std::vector<KDR_BoxPlace> places = KDR_LayoutBoxes(spans);
+    for (size_t k = 0; k < at.size(); ++k) m_entries[at[k]].place = places[k];
+  }
+  if (hadSelection)
+    for (size_t i = 0; i < m_entries.size(); ++i)
+      if (SameId(m_entries[i].id, selected)) m_selected = static_cast<int>(i);
+  return firstFailure;
+}
+
+uint32_t KDR_AgendaGrid::GetRowMinutes() const {
+  return KDR_RowMinutes(KDR_CalPrefsDlog::GetCalPrefs()->TimeSlot);
+}
+
+KDR_DayHours KDR_AgendaGrid::GetOpeningHours() const {
+  const KDR_CalPrefs& p = *KDR_CalPrefsDlog::GetCalPrefs();
+  return KDR_VisibleHours(p.DayStart, p.DayEnd);
+}
+
+int KDR_AgendaGrid::YOfMinute(uint32_t minuteOfDay, int rowHeight) const {
+  return static_cast<int>(static_cast<uint64_t>(minuteOfDay) * static_cast<uint64_t>(rowHeight) /
+                          GetRowMinutes());
+}
+
+std::vector<KDR_GridBox> KDR_AgendaGrid::Layout(int rowHeight) const {
+  std::vector<KDR_GridBox> boxes;
+  const std::vector<KDR_Column>& cols = m_frame->GetColumns();
+  for (const KDR_GridEntry& e : m_entries) {
+    KDR_GridBox b{0, 0, 0, 0};
+    if (e.column < cols.size() && e.place.lanes > 0) {
+      const KDR_Column& c = cols[e.column];
+      int laneWidth = c.GetWidth() / static_cast<int>(e.place.lanes);
+      b.x = static_cast<int>(c.GetStart()) + laneWidth * static_cast<int>(e.place.lane);
+      b.width = std::max(laneWidth - 1, 1);
+      uint32_t from = e.start % 1440;
+      b.y = YOfMinute(from, rowHeight);
+      b.height = std::max(YOfMinute(from + (e.end - e.start), rowHeight) - b.y, rowHeight / 2);
+    }
+    boxes.push_back(b);
+  }
+  return boxes;
+}
+
+int KDR_AgendaGrid::HitTest(int x, int y, int rowHeight) const {
+  std::vector<KDR_GridBox> boxes = Layout(rowHeight);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const KDR_GridBox& b = boxes[i];
+    if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string KDR_AgendaGrid::BoxText(const KDR_GridEntry& e) const {
+  const KDR_CalPrefs& p = *KDR_CalPrefsDlog::GetCalPrefs();
+  std::string text;
+  if (p.ShowTime) text = Clock(e.start % 1440) + "-" + Clock(e.end % 1440 == 0 && e.end > e.start ? 1440 : e.end % 1440);
+  if (p.ShowTitle) text += (text.empty() ? "" : " ") + e.title;
+  if (p.ShowLocation && !e.location.empty()) text += (text.empty() ? "(" : " (") + e.location + ")";
+  return text;
+}
+
+void KDR_AgendaGrid::Select(int index) {
+  m_selected = index >= 0 && static_cast<size_t>(index) < m_entries.size() ? index : -1;
+}
+
+int KDR_AgendaGrid::Traverse(bool forward) {
+  const int n = static_cast<int>(m_entries.size());
+  if (n == 0) return m_selected = -1;
+  if (m_selected < 0)
+    m_selected = forward ? 0 : n - 1;
+  else
+    m_selected = (m_selected + (forward ? 1 : n - 1)) % n;
+  return m_selected;
+}
+
+uint32_t KDR_AgendaGrid::RenameSelected(KDR_SharedData* cache, const std::string& title,
+                                        KDR_DataView* sender) {
+  if (m_selected < 0) return KDR_GRID_NO_SELECTION;
+  KDR_GridEntry& g = m_entries[static_cast<size_t>(m_selected)];
+  if (!g.editable) return KDR_GRID_NOT_EDITABLE;
+  KDR_Event* e = nullptr;
+  uint32_t code = cache->FindEventByAttId(g.id, e);
+  if (code != 0 || e == nullptr) return code != 0 ? code : KDR_GRID_NO_SELECTION;
+  VELAPI_Event event;
+  VELAPI_EventInstance instance;
+  VELAPI_EventAttendance attendance;
+  e->GetData(&event, &instance, &attendance);
+  std::string cut = KDR_ClampTitle(title);
+  std::memset(event.title, 0, sizeof event.title);
+  std::memcpy(event.title, cut.data(), cut.size());
+  m_frame->GetDatabase()->EventWrite(event);
+  KDR_Event* out = nullptr;
+  code = cache->PutEvent(event, instance, attendance, &out, 0, 1);
+  if (code != 0) return code;
+  g.title = cut;
+  KDR_DataView::NotifyAllViews(sender, KDR_KIND_EVENTS);
+  return 0;
+}
