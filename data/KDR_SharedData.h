@@ -196,8 +196,13 @@ class KDR_SharedData {
   // An entry already cached is always flagged updated.
   uint32_t PutABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out,
                       uint32_t createMode);
-  // mode 0 create, 1 cached only, 2 mark deleted.
+  // mode 0 create, 1 cached only, 2 mark deleted. Failures are reported at
+  // 3052 and returned: the client library's code of the read, or the
+  // cache's own.
   uint32_t RefreshABEntryRecord(const VELAPI_AddressBookEntry& record, uint32_t mode);
+  // The same after reading the entry (or the book) by its id.
+  uint32_t RefreshABEntry(const VELAPI_xFHId& id, uint32_t mode);
+  uint32_t RefreshAddressBook(const VELAPI_xAddressBookId& id, uint32_t mode);
   // Enumerates the set into the cache and the map (make it non-unique);
   // a failure is thrown as a service exception.
   void LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map);
