@@ -4,6 +4,16 @@ include(GoogleTest)
 
 add_compile_options(-Wall -Wextra)
 
+# ccache, when it is installed and no launcher was chosen on the command line.
+find_program(QV_CCACHE ccache)
+if(QV_CCACHE)
+  foreach(lang C CXX)
+    if(NOT CMAKE_${lang}_COMPILER_LAUNCHER)
+      set(CMAKE_${lang}_COMPILER_LAUNCHER ${QV_CCACHE})
+    endif()
+  endforeach()
+endif()
+
 if(QV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=all)
