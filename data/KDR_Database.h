@@ -410,10 +410,12 @@ class KDR_Database : public KDR_DataServices {
                          uint32_t exclude, uint32_t maximum, KDR_ABAutoSet& set, uint32_t& count,
                          uint8_t& more);
   void AddressBookEnumRaw(uint32_t set, bool first, BK_LIST* list, uint8_t& end, uint32_t count);
-  // An empty Last Name or First Name is stored as a single blank.
+  // An empty Last Name or First Name is stored as a single blank. The
+  // option is the set of changed fields, as the client library's name list
+  // (field names): only those are written to the server; null writes all.
   void ABEntryCreate(uint32_t mode, VELAPI_AddressBookEntry& record, VELAPI_xFHId& id,
-                     uint32_t option);
-  void ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record, uint32_t option);
+                     BK_LIST option = nullptr);
+  void ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record, BK_LIST option = nullptr);
   // Copies the entry with its streams; a stream the source claims but
   // which is empty is removed from the source.
   void ABEntryCreateFull(uint32_t mode, VELAPI_AddressBookEntry& source,

@@ -136,16 +136,16 @@ void KDR_Database::AddressBookEnumRaw(uint32_t set, bool first, BK_LIST* list, u
 // --- Entries ----------------------------------------------------------------------------
 
 void KDR_Database::ABEntryCreate(uint32_t mode, VELAPI_AddressBookEntry& record,
-                                 VELAPI_xFHId& id, uint32_t /*option*/) {
+                                 VELAPI_xFHId& id, BK_LIST option) {
   KDR_ABBlankEmptyNames(record);
-  Check(1100, ::ABEntryCreate(m_abSession, mode, &record, nullptr, &id));
+  Check(1100, ::ABEntryCreate(m_abSession, mode, &record, option, &id));
   record.xABEntryId = id;
 }
 
 void KDR_Database::ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record,
-                                 uint32_t /*option*/) {
+                                 BK_LIST option) {
   KDR_ABBlankEmptyNames(record);
-  Check(1110, ::ABEntryUpdate(m_abSession, mode, &record, nullptr));
+  Check(1110, ::ABEntryUpdate(m_abSession, mode, &record, option));
 }
 
 void KDR_Database::ABEntryCreateFull(uint32_t mode, VELAPI_AddressBookEntry& source,

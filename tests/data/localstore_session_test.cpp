@@ -163,7 +163,7 @@ TEST_F(LocalStoreTest, CopyTakesEveryStreamAndDropsAnEmptyClaim) {
   source.xItemId = kPlaceholder;
   std::strcpy(source.last_name, "Jones");
   VELAPI_xFHId id;
-  db_->ABEntryCreate(0, source, id, 0);
+  db_->ABEntryCreate(0, source, id);
   const uint32_t kinds[] = {AB_STREAM_GENERAL, AB_STREAM_NOTE, AB_STREAM_BITMAP,
                             AB_STREAM_OTHER_ADDRESSES, AB_STREAM_OTHER_PHONES};
   for (uint32_t kind : kinds) {

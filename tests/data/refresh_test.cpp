@@ -80,3 +80,60 @@ TEST_F(DataTest, AddressBooksAndEntriesAreRefreshedByTheirIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// An update with the set of changed fields writes only those: a field that
+// another connection changed meanwhile survives.
+TEST_F(DataTest, AnEntryUpdateWritesOnlyTheChangedFields) {
+  Start();
+  SignOn();
+  db_->ABUseCalendarSession();
+  BA_PTR s = db_->GetSession();
+  VELAPI_AddressBook book = {};
+  book.type = 1;
+  std::snprintf(book.name, sizeof book.name, "Shared");
+  VELAPI_xAddressBookId bookId = {};
+  ASSERT_EQ(::AddressBookCreate(s, 0, &bookId, &book), 0u);
+  VELAPI_AddressBookEntry mine;
+  ::ABEntryClear(&mine);
+  mine.xAddressBookId = bookId;
+  std::snprintf(mine.last_name, sizeof mine.last_name, "Ames");
+  std::snprintf(mine.first_name, sizeof mine.first_name, "Ann");
+  VELAPI_xFHId id = {};
+  db_->ABEntryCreate(0, mine, id);
+
+  // Somebody else, on a second connection, changes the first name.
+  BA_PTR other = nullptr;
+  ASSERT_EQ(ConnectToService(&other, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+  uint16_t base = 1;
+  ASSERT_EQ(BaseOpen(other, 1, &base), 0u);
+  ASSERT_EQ(SchedBaseOpenForItem(other, &kMarenId, "maren-sample", 1), 0u);
+  VELAPI_AddressBookEntry theirs = mine;
+  std::snprintf(theirs.first_name, sizeof theirs.first_name, "Annika");
+  ASSERT_EQ(::ABEntryUpdate(other, 0, &theirs, nullptr), 0u);
+
+  // This side changes the last name only, from its older copy.
+  std::snprintf(mine.last_name, sizeof mine.last_name, "Ames-Berg");
+  BK_LIST changed = nullptr;
+  ASSERT_EQ(FieldNameListCreate(&changed), 0u);
+  char name[VELAPI_FIELD_NAME_SIZE] = "LASTNAME";
+  ASSERT_EQ(BK_ListAddLast(changed, name, nullptr), 0u);
+  db_->ABEntryUpdate(0, mine, changed);
+  BK_ListDestroy(&changed);
+
+  VELAPI_AddressBookEntry back;
+  ::ABEntryClear(&back);
+  back.xABEntryId = id;
+  ASSERT_EQ(::ABEntryGetById(other, 0, 0, &id, &back), 0u);
+  EXPECT_STREQ(back.last_name, "Ames-Berg");
+  EXPECT_STREQ(back.first_name, "Annika");
+
+  // Without a set the whole record is written.
+  db_->ABEntryUpdate(0, mine);
+  ASSERT_EQ(::ABEntryGetById(other, 0, 0, &id, &back), 0u);
+  EXPECT_STREQ(back.first_name, "Ann");
+  DisconnectFromSerice(&other);
+}
+
+}  // namespace
