@@ -16,6 +16,7 @@
 #include "lib/api/api_item_read.h"
 #include "lib/api/api_rnc.h"
 #include "lib/api/api_security.h"
+#include "lib/api/api_task.h"
 #include "lib/api/api_template.h"
 #include "lib/api/velapi_lists.h"
 #include "tests/lib/api/api_test_util.h"
@@ -343,6 +344,39 @@ TEST_F(RecordsTable, EachRequestAnswersAndShowsItsEffectOnAnotherConnection) {
   EXPECT_EQ(AttendanceOf(after, kTobin)->reply[3], 0);
   EXPECT_EQ(ItemText(maren_, kIlse, "%jt|%SN"), "Office lead|ilse-key");
   EXPECT_EQ(ReadEvent(maren_, kCopied).code, 0x1321Au);
+}
+
+// What the windows show and the server must keep: an attachment's name
+// written with its event, and a task's reference to its comment.
+TEST_F(RecordsTable, AttachmentNamesAndCommentReferencesAreKept) {
+  Read review = ReadEvent(maren_, kReview);  // Tobin's, Maren attends
+  VELAPI_Event mine = ReadEvent(maren_, kPlanning).event;
+  strcpy(mine.attachment.name, "agenda.txt");
+  mine.attachment.words[2] = 1;  // an attachment is there
+  ASSERT_EQ(EventWrite(maren_, 0, &mine), 0u);
+  EXPECT_STREQ(ReadEvent(admin_, kPlanning).event.attachment.name, "agenda.txt");
+  strcpy(mine.attachment.name, "agenda-v2.txt");
+  ASSERT_EQ(EventWrite(maren_, 0, &mine), 0u);
+  EXPECT_STREQ(ReadEvent(admin_, kPlanning).event.attachment.name, "agenda-v2.txt");
+  // A write without a description leaves the attachment as it is.
+  memset(&mine.attachment, 0, sizeof mine.attachment);
+  ASSERT_EQ(EventWrite(maren_, 0, &mine), 0u);
+  EXPECT_STREQ(ReadEvent(admin_, kPlanning).event.attachment.name, "agenda-v2.txt");
+  EXPECT_STREQ(ReadEvent(admin_, kReview).event.attachment.name, review.event.attachment.name);
+
+  VELAPI_Task t;
+  ASSERT_EQ(TaskSetNull(maren_, 0, &t), 0u);
+  t.owner = kMaren;
+  strcpy(t.title, "With a comment");
+  VELAPI_xTaskId id;
+  ASSERT_EQ(TaskCreate(maren_, 0, &t, &id), 0u);
+  ASSERT_EQ(TaskCommentReplace(maren_, 0, &id, "first words", nullptr), 0u);
+  VELAPI_Task back;
+  ASSERT_EQ(TaskGetById(admin_, 0, &id, &back), 0u);
+  EXPECT_NE(back.word18, 0u);
+  ASSERT_EQ(TaskCommentRemove(maren_, 0, &id), 0u);
+  ASSERT_EQ(TaskGetById(admin_, 0, &id, &back), 0u);
+  EXPECT_EQ(back.word18, 0u);
 }
 
 }  // namespace
