@@ -135,6 +135,7 @@ void KDR_Database::GetLocalStoreFileNames(KDR_String& data, KDR_String& index,
 
 void KDR_Database::ConnectToLST() {
   CBusyCursor busy;
+  busy.Begin();
   m_userName = "";
   m_host = "";
   m_online = 0;
@@ -190,6 +191,7 @@ void KDR_Database::ConnectToLST() {
 
 void KDR_Database::CreateOfflineStore(const char* nameBlock) {
   CBusyCursor busy;
+  busy.Begin();
   m_userName = "";
   m_host = "";
   m_online = 0;
