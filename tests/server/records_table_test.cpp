@@ -323,7 +323,9 @@ TEST_F(RecordsTable, EachRequestAnswersAndShowsItsEffectOnAnotherConnection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.refused != 0) EXPECT_EQ(c.send(maren_), c.refused) << "refused to Maren";
+    if (c.refused != 0) {
+      EXPECT_EQ(c.send(maren_), c.refused) << "refused to Maren";
+    }
     EXPECT_EQ(c.send(admin_), c.code);
     if (c.effect) c.effect(maren_);
     // The connections still answer: the whole reply was read.

@@ -58,11 +58,16 @@ TEST(VCardNames, ImportAndExportSeveralEntries) {
   ASSERT_EQ(VCARD_exportABEntries(s, context, entries, &text, &length), 0u);
   std::string out(text, length);
   free(text);
+  text = nullptr;
   size_t wim = out.find(":Achterberg;Wim\r\n"), jonas = out.find(":Brandt;Jonas\r\n");
   ASSERT_NE(wim, std::string::npos) << out;
   ASSERT_NE(jonas, std::string::npos) << out;
   EXPECT_EQ(out.find("BEGIN:VCARD"), 0u);
-  EXPECT_NE(out.find("BEGIN:VCARD", wim), std::string::npos) << "two cards";
+  size_t begins = 0;
+  for (size_t at = out.find("BEGIN:VCARD"); at != std::string::npos;
+       at = out.find("BEGIN:VCARD", at + 1))
+    ++begins;
+  EXPECT_EQ(begins, 2u);
   VELAPI_xFHId first;
   VELAPI_AddressBookEntry firstEntry;
   ASSERT_EQ(BK_ListGetFirst(entries, &first, &firstEntry), 0u);
