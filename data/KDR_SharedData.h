@@ -21,6 +21,7 @@
 #include "data/KDR_Task.h"
 #include "data/KDR_ViewNotifier.h"
 #include "foundation/KDR_HashList.h"
+#include "foundation/KDR_TArray.h"
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_session.h"
 #include "lib/api/velapi_security.h"
@@ -128,10 +129,16 @@ class KDR_SharedData {
                            BK_LIST* out, uint32_t options);
   uint32_t GetEvents(const VELAPI_xItemId& owner, uint16_t firstDay, uint16_t lastDay,
                      KDR_EventMap& map, uint32_t options);
+  // GetEventsForDays for an array of item ids, the result attached to map.
+  uint32_t GetEventsForItems(const KDR_TArray<VELAPI_xItemId>& items, uint16_t firstDay,
+                             uint16_t lastDay, KDR_EventMap& map, uint32_t options);
   uint32_t GetEventsAfterDay(BK_LIST items, uint16_t day, BK_LIST* out);
   uint32_t GetEventsBefore(const VELAPI_xItemId& item, uint32_t time, uint32_t window,
                            BK_LIST* out);
   uint32_t GetEventsInRange(BK_LIST items, uint32_t start, uint32_t end, BK_LIST* out);
+  // The same for an array of item ids, the result attached to map.
+  uint32_t GetEventsInRangeArray(const KDR_TArray<VELAPI_xItemId>& items, uint32_t start,
+                                 uint32_t end, KDR_EventMap& map);
   uint32_t GetNewEntries(const VELAPI_xItemId& item, uint32_t start, uint32_t end, BK_LIST* out);
   uint32_t GetAcceptedEntries(const VELAPI_xItemId& item, uint32_t start, uint32_t end,
                               BK_LIST* out);

@@ -2,6 +2,8 @@
 // caller's maps: an event with its instances and attendances, a batch of
 // attendances, address books, and members added on a given session.
 #include "data/KDR_AutoSet.h"
+#include "foundation/KDR_AutoList.h"
+#include "foundation/KDR_TArray.h"
 #include "foundation/KDR_TSimpleMap.h"
 #include "tests/data/data_fixture.h"
 
@@ -65,6 +67,42 @@ TEST_F(DataTest, ReadsAndBatchesFillTheCallersMaps) {
   db_->AddressBookEnum(books.Get(), true, bookMap, bookEnd, 100);
   EXPECT_EQ(bookMap.GetSize(), bookCount);
   EXPECT_TRUE(bookMap.Contains({1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The array forms of the agenda loads give what the list forms give, in the
+// caller's map.
+TEST_F(DataTest, AgendaLoadsForAnArrayOfItems) {
+  Start();
+  SignOn();
+  KDR_TArray<VELAPI_xItemId> ids;
+  ids.Add(kMarenId);
+  ids.Add(kTobinId);
+  BK_LIST items = Items({kMarenId, kTobinId});
+  KDR_AutoList itemsHolder(items);
+  uint16_t firstDay = kSampleWeek / 1440 + 1;
+  BK_LIST out = nullptr;
+  KDR_AutoList holder(out);
+  ASSERT_EQ(Cache()->GetEventsForDays(items, firstDay, firstDay + 6, &out, 0), 0u);
+  uint32_t expected = 0;
+  BK_ListGetElemNum(out, &expected);
+  ASSERT_GT(expected, 0u);
+  KDR_EventMap week;
+  ASSERT_EQ(Cache()->GetEventsForItems(ids, firstDay, firstDay + 6, week, 0), 0u);
+  EXPECT_EQ(week.GetSize(), expected);
+
+  BK_LIST ranged = nullptr;
+  KDR_AutoList rangedHolder(ranged);
+  ASSERT_EQ(Cache()->GetEventsInRange(items, kSampleWeek, kSampleWeek + 7 * 1440, &ranged), 0u);
+  uint32_t inRange = 0;
+  BK_ListGetElemNum(ranged, &inRange);
+  KDR_EventMap range;
+  ASSERT_EQ(Cache()->GetEventsInRangeArray(ids, kSampleWeek, kSampleWeek + 7 * 1440, range), 0u);
+  EXPECT_EQ(range.GetSize(), inRange);
+  EXPECT_GT(inRange, 0u);
 }
 
 }  // namespace
