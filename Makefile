@@ -28,10 +28,12 @@ test: deps
 	$(MAKE) fuzz-build
 	cd $(BUILD)/fuzz && ctest --output-on-failure -j $(JOBS)
 
-# The fuzz targets and their tests (seed and crasher replay, short runs).
+# The fuzz targets and their short fuzzing runs (the seed and crasher
+# replays run in the sanitizer build of `make test`).
 fuzz-build: deps
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF -DQV_BUILD_FUZZ=ON
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF -DQV_BUILD_FUZZ=ON \
+	  -DQV_FUZZ_REPLAY=OFF
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target qv_fuzzers
 
 # Every fuzz target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS each.

@@ -133,13 +133,13 @@ void KDR_ABEntry::CreateOnServer(uint32_t value) {
   if (fresh.first_name[0] == '\0') std::strcpy(fresh.first_name, " ");
   m_record = fresh;
   VELAPI_xFHId id = {};
-  m_database->ABEntryCreate(0, m_record, id, 0);
+  m_database->ABEntryCreate(0, m_record, id);
   m_record.xABEntryId = id;
   KDR_SharedData* cache = m_database->GetSharedData();
   if (cache != nullptr) cache->RefreshABEntryRecord(m_record, 0);
 }
 
-void KDR_ABEntry::Update() { m_database->ABEntryUpdate(0, m_record, 0); }
+void KDR_ABEntry::Update() { m_database->ABEntryUpdate(0, m_record); }
 
 uint32_t KDR_ABEntry::GetFieldIdAt(uint32_t row) {
   return row <= KDR_ABFIELD_COUNT ? kFields[row].id : 0;

@@ -17,8 +17,6 @@ void CopyText(char* to, const char* from, size_t size) {
   to[size - 1] = '\0';
 }
 
-// The entry's security level is the first header word.
-uint32_t SecurityLevel(const VELAPI_ABEntryShort& entry) { return entry.header1; }
 }  // namespace
 
 KDR_ABSubRec::KDR_ABSubRec() : m_record(), m_flags(0), m_refCount(0) {}
@@ -78,28 +76,7 @@ void KDR_ABSubRec::Convert(const VELAPI_AddressBookEntry& full, VELAPI_ABEntrySh
 
 void KDR_ABSubRec::GetEntryLevel(const VELAPI_xItemId& user, const VELAPI_ABEntryShort& entry,
                                  uint32_t& view, uint32_t& owner, KDR_SharedData* cache) {
-  view = 0;
-  owner = 0;
-  if (xItemIdIsEqual(&user, &entry.xItemId)) {
-    view = 3;
-    owner = 1;
-    return;
-  }
-  uint32_t level = SecurityLevel(entry);
-  if (level == 1) {
-    view = 3;
-    return;
-  }
-  VELAPI_ItemSecurity record = {};
-  if (!KDR_ItemRights::GetTaskRights(entry.xItemId, user, record, cache)) return;
-  uint32_t mask = record.rights[0];
-  switch (level) {
-    case 0: view = (mask & 1) == 0 ? 3 : 0; break;
-    case 2: view = (mask & 2) != 0 ? 3 : 0; break;
-    case 3: view = (mask & 4) != 0 ? 3 : 0; break;
-    case 4: view = (mask & 8) != 0 ? 3 : 0; break;
-    default: ReportInternalError("KDR_ItemRights", 183); break;
-  }
+  KDR_ItemRights::GetABEntryLevel(user, entry, &view, &owner, cache);
 }
 
 void KDR_ABSubRec::GetAccessLevel(KDR_SharedData* cache, uint32_t& view, uint32_t& edit) const {
@@ -116,13 +93,12 @@ void KDR_ABSubRec::GetAccessLevel(KDR_SharedData* cache, uint32_t& view, uint32_
     ReportInternalError(kFile, 225);
     return;
   }
-  // A designate sees an entry of the grantor only at entry level 1.
+  // A designate sees an entry of the grantor by the designate record, only
+  // at entry level 1.
+  VELAPI_xItemId self = {0, 0};
+  cache->GetSessionItemId(self);
   uint32_t limitView = 0, limitEdit = 0;
-  if (SecurityLevel(m_record) == 1) {
-    limitView = 3;
-  } else {
-    ReportInternalError("KDR_ItemRights", 1193);
-  }
+  KDR_ItemRights::GetDesignateABEntryLevel(acting, self, m_record, &limitView, &limitEdit, cache);
   if (limitView == 0 && limitEdit == 0) return;
   uint32_t grantorView = 0, grantorEdit = 0;
   GetEntryLevel(acting, m_record, grantorView, grantorEdit, cache);

@@ -1,5 +1,8 @@
 #include "data/KDR_ClientIds.h"
 
+#include <cstring>
+
+#include "foundation/KDR_String.h"
 #include "lib/api/velapi_abcompare.h"
 
 bool operator==(const VELAPI_xItemId& a, const VELAPI_xItemId& b) { return xItemIdIsEqual(&a, &b); }
@@ -88,6 +91,27 @@ int CompareDates(const VELAPI_Date& a, const VELAPI_Date& b) {
   if (a < b) return -1;
   if (a == b) return 0;
   return 1;
+}
+
+int ComparePhoneNumbers(VELAPI_ABPhone a, VELAPI_ABPhone b, uint32_t& differences) {
+  // A part written to its full size without a terminator is cut there.
+  auto part = [](const char* text, size_t size) {
+    return KDR_String(text, static_cast<uint32_t>(strnlen(text, size - 1)));
+  };
+  const struct {
+    KDR_String x, y;
+    uint32_t bit;
+  } parts[3] = {{part(a.country, sizeof a.country), part(b.country, sizeof b.country), 4},
+                {part(a.area, sizeof a.area), part(b.area, sizeof b.area), 2},
+                {part(a.number, sizeof a.number), part(b.number, sizeof b.number), 1}};
+  int result = 0;
+  for (const auto& p : parts) {
+    int c = p.x.Compare(p.y);
+    if (c == 0) continue;
+    differences |= p.bit;
+    if (result == 0) result = c;
+  }
+  return result;
 }
 
 bool operator<=(const BK_DATE& a, const BK_DATE& b) { return !(a > b); }

@@ -67,6 +67,12 @@ bool operator<(const VELAPI_Date& a, const VELAPI_Date& b);
 // -1 when a < b, 0 when equal, 1 otherwise.
 int CompareDates(const VELAPI_Date& a, const VELAPI_Date& b);
 
+// Two phone numbers of the address book, part by part (country code, area
+// code, number) as texts: sets bit 4 of differences when the country codes
+// differ, 2 for the area codes, 1 for the numbers (the other bits are left
+// alone); the result of the first part that differs, 0 when all are equal.
+int ComparePhoneNumbers(VELAPI_ABPhone a, VELAPI_ABPhone b, uint32_t& differences);
+
 bool operator<=(const BK_DATE& a, const BK_DATE& b);
 bool operator>=(const BK_DATE& a, const BK_DATE& b);
 

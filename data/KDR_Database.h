@@ -54,6 +54,9 @@ typedef KDR_TSimpleMap<VELAPI_xItemId, VELAPI_Item> KDR_ItemMap;
 typedef KDR_TSimpleSet<VELAPI_xItemId> KDR_ItemSet;
 typedef KDR_TSimpleMap<VELAPI_xGroupId, VELAPI_Group> KDR_GroupMap;
 typedef KDR_TSimpleMap<VELAPI_xEvInstAttId, VELAPI_EventAttendance> KDR_AttendanceMap;
+typedef KDR_TSimpleMap<VELAPI_xEvendId, VELAPI_Event> KDR_EventRecordMap;
+typedef KDR_TSimpleMap<VELAPI_xInstanceId, VELAPI_EventInstance> KDR_InstanceMap;
+typedef KDR_TSimpleMap<VELAPI_xAddressBookId, VELAPI_AddressBook> KDR_AddressBookMap;
 
 // Own result codes of the directory searches.
 enum : uint32_t {
@@ -260,6 +263,8 @@ class KDR_Database : public KDR_DataServices {
   VELAPI_xGroupId GroupCreate(const VELAPI_Group& record);
   void GroupWrite(const VELAPI_Group& record);
   void GroupAddMembers(const VELAPI_xGroupId& id, KDR_ItemMap& items);
+  // The same on any session (the transfer session of a download) (314).
+  void GroupAddTo(BA_PTR session, const VELAPI_xGroupId& id, KDR_ItemMap& items);
   void GroupSetMembers(const VELAPI_xGroupId& id, KDR_ItemMap& items);
   void GroupRemoveMembers(const VELAPI_xGroupId& id, KDR_ItemSet& items);
   void SetDeleteById(uint32_t set);
@@ -313,6 +318,12 @@ class KDR_Database : public KDR_DataServices {
                        BK_LIST* attendances);
   void EvInstGetByIdAnyNodeRaw(const VELAPI_xInstanceId& id, VELAPI_Event* event,
                                VELAPI_EventInstance* instance, BK_LIST* attendances);
+  // The same, the lists attached to the caller's maps (replacing what they
+  // held). Any node; failures raise 700 and 701.
+  void EventGetById(const VELAPI_xEvendId& id, VELAPI_Event& event, KDR_InstanceMap& instances,
+                    KDR_AttendanceMap& attendances);
+  void EvInstGetByIdAnyNode(const VELAPI_xInstanceId& id, VELAPI_Event& event,
+                            VELAPI_EventInstance& instance, KDR_AttendanceMap& attendances);
   void EvInstAttGetById(const VELAPI_xEvInstAttId& id, VELAPI_Event* event,
                         VELAPI_EventInstance* instance, VELAPI_EventAttendance* attendance);
   // 0 without a comment.
@@ -334,6 +345,13 @@ class KDR_Database : public KDR_DataServices {
                     uint32_t start, uint32_t end, KDR_AutoSet& set, uint32_t& count);
   void AttendEnumRaw(uint32_t set, bool first, uint32_t size, BK_LIST* events, BK_LIST* instances,
                      BK_LIST* attendances, uint32_t& end);
+  // AttendSelect over a list of item ids (620); one batch of the set into
+  // three maps (621).
+  void AttendSelectCopy(const KDR_List& items, uint32_t status, uint32_t include,
+                        uint32_t exclude, uint32_t start, uint32_t end, KDR_AutoSet& set,
+                        uint32_t& count);
+  void AttendEnum(uint32_t set, bool first, uint32_t size, KDR_EventRecordMap& events,
+                  KDR_InstanceMap& instances, KDR_AttendanceMap& attendances, uint32_t& end);
   void AttendSelectForEvInst(BK_LIST instances, KDR_AutoSet& set, uint32_t& count);
   void EventSelectForOwner(uint32_t a, uint32_t b, const VELAPI_xItemId& owner, KDR_AutoSet& set,
                            uint32_t& count);
@@ -415,10 +433,15 @@ class KDR_Database : public KDR_DataServices {
                          uint32_t exclude, uint32_t maximum, KDR_ABAutoSet& set, uint32_t& count,
                          uint8_t& more);
   void AddressBookEnumRaw(uint32_t set, bool first, BK_LIST* list, uint8_t& end, uint32_t count);
-  // An empty Last Name or First Name is stored as a single blank.
+  // The same into a map of books (1090).
+  void AddressBookEnum(uint32_t set, bool first, KDR_AddressBookMap& map, uint8_t& end,
+                       uint32_t count);
+  // An empty Last Name or First Name is stored as a single blank. The
+  // option is the set of changed fields, as the client library's name list
+  // (field names): only those are written to the server; null writes all.
   void ABEntryCreate(uint32_t mode, VELAPI_AddressBookEntry& record, VELAPI_xFHId& id,
-                     uint32_t option);
-  void ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record, uint32_t option);
+                     BK_LIST option = nullptr);
+  void ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record, BK_LIST option = nullptr);
   // Copies the entry with its streams; a stream the source claims but
   // which is empty is removed from the source.
   void ABEntryCreateFull(uint32_t mode, VELAPI_AddressBookEntry& source,
@@ -493,6 +516,16 @@ class KDR_Database : public KDR_DataServices {
   virtual KDR_String GetDefaultStoreDirectory();
   virtual KDR_ProfileBase* CreateProfile(const KDR_String& path);
   virtual KDR_ProfileBase* CreateTextProfile(const KDR_String& path);
+  // The profiles of the store's parameter and time-zone files as the
+  // default sections and the switch to off-line open them: CreateProfile and
+  // CreateTextProfile unless a subclass opens them otherwise.
+  virtual KDR_ProfileBase* OpenProfile(const KDR_String& path);
+  virtual KDR_ProfileBase* OpenTextProfile(const KDR_String& path);
+  // The address-book session is open (its state above 1).
+  virtual bool IsABOpen();
+  // Runs the upload of off-line changes; the data layer alone has no upload
+  // window and answers false.
+  virtual bool RunUpload();
   // kind 0 data file, 1 index file, 3 time-zone file; 0 or a code.
   virtual uint32_t PrepareStoreFile(const KDR_String& path, uint32_t kind);
 
@@ -719,6 +752,8 @@ class KDR_Database : public KDR_DataServices {
   // Error box: 0 message 3001, 1 message 3002, 2 message 3022, 3 message 3023.
   virtual void ShowDataError(int kind) = 0;
   virtual bool AskYesNo(uint16_t messageId) = 0;
+  // A question with a text; without a window the default button, No.
+  virtual bool AskYesNoText(const KDR_String& text);
   virtual void ShowWarningText(const KDR_String& text) = 0;
   virtual void ShowWarning(uint16_t messageId) = 0;
   // The people-list dialog over the active window (title and text ids).

@@ -11,6 +11,7 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_ErrorCodes.h"
 #include "data/KDR_LocalOrRemoteCalls.h"
+#include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_Profile.h"
 #include "lib/api/api_abentry.h"
@@ -80,6 +81,8 @@ void KDR_Database::ABDisconnect() {
   m_abState = KDR_STATE_NONE;
 }
 
+bool KDR_Database::IsABOpen() { return m_abState > 1; }
+
 void KDR_Database::ABUseCalendarSession() {
   m_abSession = m_session;
   m_abState = m_state;
@@ -133,19 +136,29 @@ void KDR_Database::AddressBookEnumRaw(uint32_t set, bool first, BK_LIST* list, u
   Check(1090, ::AddressBookEnum(m_abSession, first ? 1 : 2, 0, set, count, list, &end));
 }
 
+void KDR_Database::AddressBookEnum(uint32_t set, bool first, KDR_AddressBookMap& map,
+                                   uint8_t& end, uint32_t count) {
+  BK_LIST list = nullptr;
+  KDR_AutoList holder(list);
+  uint32_t code = ::AddressBookEnum(m_abSession, first ? 1 : 2, 0, set, count, &list, &end);
+  if (code != 0) Raise(1090, code);
+  if (list != nullptr) map.Attach(list, true);
+  list = nullptr;
+}
+
 // --- Entries ----------------------------------------------------------------------------
 
 void KDR_Database::ABEntryCreate(uint32_t mode, VELAPI_AddressBookEntry& record,
-                                 VELAPI_xFHId& id, uint32_t /*option*/) {
+                                 VELAPI_xFHId& id, BK_LIST option) {
   KDR_ABBlankEmptyNames(record);
-  Check(1100, ::ABEntryCreate(m_abSession, mode, &record, nullptr, &id));
+  Check(1100, ::ABEntryCreate(m_abSession, mode, &record, option, &id));
   record.xABEntryId = id;
 }
 
 void KDR_Database::ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record,
-                                 uint32_t /*option*/) {
+                                 BK_LIST option) {
   KDR_ABBlankEmptyNames(record);
-  Check(1110, ::ABEntryUpdate(m_abSession, mode, &record, nullptr));
+  Check(1110, ::ABEntryUpdate(m_abSession, mode, &record, option));
 }
 
 void KDR_Database::ABEntryCreateFull(uint32_t mode, VELAPI_AddressBookEntry& source,

@@ -49,10 +49,14 @@ void KDR_Database::GroupWrite(const VELAPI_Group& record) {
 }
 
 void KDR_Database::GroupAddMembers(const VELAPI_xGroupId& id, KDR_ItemMap& items) {
+  GroupAddTo(m_session, id, items);
+}
+
+void KDR_Database::GroupAddTo(BA_PTR session, const VELAPI_xGroupId& id, KDR_ItemMap& items) {
   BK_LIST members = nullptr;
   KDR_AutoList holder(members);
   BuildMembers(items, id, &members);
-  uint32_t code = ::GroupAddTo(m_session, 1, &id, members);
+  uint32_t code = ::GroupAddTo(session, 1, &id, members);
   if (code != 0) Raise(314, code);
 }
 

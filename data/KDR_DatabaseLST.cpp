@@ -118,6 +118,12 @@ KDR_ProfileBase* KDR_Database::CreateTextProfile(const KDR_String& path) {
   return new (std::nothrow) CMotifTextProfile(path);
 }
 
+KDR_ProfileBase* KDR_Database::OpenProfile(const KDR_String& path) { return CreateProfile(path); }
+
+KDR_ProfileBase* KDR_Database::OpenTextProfile(const KDR_String& path) {
+  return CreateTextProfile(path);
+}
+
 uint32_t KDR_Database::PrepareStoreFile(const KDR_String&, uint32_t) { return 0; }
 
 void KDR_Database::GetLocalStoreFileNames(KDR_String& data, KDR_String& index,
@@ -135,6 +141,7 @@ void KDR_Database::GetLocalStoreFileNames(KDR_String& data, KDR_String& index,
 
 void KDR_Database::ConnectToLST() {
   CBusyCursor busy;
+  busy.Begin();
   m_userName = "";
   m_host = "";
   m_online = 0;
@@ -190,6 +197,7 @@ void KDR_Database::ConnectToLST() {
 
 void KDR_Database::CreateOfflineStore(const char* nameBlock) {
   CBusyCursor busy;
+  busy.Begin();
   m_userName = "";
   m_host = "";
   m_online = 0;

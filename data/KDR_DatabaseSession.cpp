@@ -100,6 +100,9 @@ bool KDR_Database::BaseOpenNoNode(bool oldServer, uint16_t& node) {
   }
   if (IsFinalSignInError(code) && code != kSeveralNodes && code != kBadNodeId) Raise(460, code);
   if (oldServer) Raise(102, code);
+  // Only "several nodes" and "bad node id" leave the default node and the
+  // node choice to try.
+  if (code != kSeveralNodes && code != kBadNodeId) Raise(101, code);
   return false;
 }
 

@@ -116,6 +116,8 @@ bool KDR_Database::IsLocalStoreDataError(uint32_t code) { return (code & 0x16300
 bool KDR_Database::AskStoreQuestion(uint16_t messageId) { return AskYesNo(messageId); }
 void KDR_Database::ShowMessageBox(uint16_t messageId, int) { ShowWarning(messageId); }
 bool KDR_Database::RunDownload(const KDR_DownloadFlags&) { return false; }
+bool KDR_Database::RunUpload() { return false; }
+bool KDR_Database::AskYesNoText(const KDR_String&) { return false; }
 int KDR_Database::RunOfflineFileAlert(KDR_String&, const KDR_String&, int) { return 0; }
 void KDR_Database::StoreOfflinePrefs(const KDR_String& offlinePath) { SetOfflinePath(offlinePath); }
 KDR_StoreProgress KDR_Database::GetProgressCallback() { return nullptr; }
@@ -283,7 +285,7 @@ bool KDR_Database::CheckLocalStoreForUpload() {
 
 void KDR_Database::CopyServerSections() {
   KDR_ServerProfile* server = dynamic_cast<KDR_ServerProfile*>(m_serverProfile);
-  std::unique_ptr<KDR_ProfileBase> created(CreateProfile(GetParametersFilePath(false)));
+  std::unique_ptr<KDR_ProfileBase> created(OpenProfile(GetParametersFilePath(false)));
   KDR_Profile* target = dynamic_cast<KDR_Profile*>(created.get());
   if (server == nullptr || target == nullptr) return;
   char node[16];
@@ -301,14 +303,14 @@ void KDR_Database::CopyServerSections() {
 
 void KDR_Database::WriteDefaultSections() {
   if (!ParametersFileExists()) {
-    std::unique_ptr<KDR_ProfileBase> created(CreateProfile(GetParametersFilePath(false)));
+    std::unique_ptr<KDR_ProfileBase> created(OpenProfile(GetParametersFilePath(false)));
     KDR_Profile* profile = dynamic_cast<KDR_Profile*>(created.get());
     if (profile == nullptr) KDR_Except::MemoryException();
     profile->SetSection("TIMEZONE");
     profile->WriteString("default", "EST5EDT");
   }
   if (!TimeZonesFileExists()) {
-    std::unique_ptr<KDR_ProfileBase> created(CreateTextProfile(GetTimeZonesFilePath(false)));
+    std::unique_ptr<KDR_ProfileBase> created(OpenTextProfile(GetTimeZonesFilePath(false)));
     KDR_Profile* profile = dynamic_cast<KDR_Profile*>(created.get());
     if (profile == nullptr) KDR_Except::MemoryException();
     profile->SetSection("EST5EDT");

@@ -318,7 +318,7 @@ void KDR_Database::SwitchOnlineOffline(bool toOffline) {
 }
 
 void KDR_Database::ChooseSessionTimeZone() {
-  std::unique_ptr<KDR_ProfileBase> profile(CreateProfile(GetParametersFilePath(false)));
+  std::unique_ptr<KDR_ProfileBase> profile(OpenProfile(GetParametersFilePath(false)));
   if (profile == nullptr || m_timeZones == nullptr) return;
   char zone[20] = {};
   // The profile keeps the section text: it must outlive the reads.

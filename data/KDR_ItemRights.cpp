@@ -159,6 +159,48 @@ void KDR_ItemRights::GetTaskLevel(const VELAPI_xItemId& user, const VELAPI_Task&
     *view = TaskViewLevel(record.rights[0], task.security_level);
 }
 
+void KDR_ItemRights::GetABEntryLevel(const VELAPI_xItemId& user, const VELAPI_ABEntryShort& entry,
+                                     uint32_t* view, uint32_t* owner, KDR_SharedData* cache) {
+  if (view != nullptr) *view = 0;
+  if (owner != nullptr) *owner = 0;
+  if (xItemIdIsEqual(&user, &entry.xItemId)) {
+    if (view != nullptr) *view = 3;
+    if (owner != nullptr) *owner = 1;
+    return;
+  }
+  if (view == nullptr) return;
+  uint32_t level = entry.header1;  // the entry's security level
+  if (level == 1) {
+    *view = 3;
+    return;
+  }
+  VELAPI_ItemSecurity record = {};
+  if (!GetTaskRights(entry.xItemId, user, record, cache)) return;
+  uint32_t mask = record.rights[0];
+  switch (level) {
+    case 0: *view = (mask & 1) == 0 ? 3 : 0; break;
+    case 2: *view = (mask & 2) != 0 ? 3 : 0; break;
+    case 3: *view = (mask & 4) != 0 ? 3 : 0; break;
+    case 4: *view = (mask & 8) != 0 ? 3 : 0; break;
+    default: ReportInternalError(kFile, 183); break;
+  }
+}
+
+void KDR_ItemRights::GetDesignateABEntryLevel(const VELAPI_xItemId& grantor,
+                                              const VELAPI_xItemId& designate,
+                                              const VELAPI_ABEntryShort& entry, uint32_t* view,
+                                              uint32_t* edit, KDR_SharedData* cache) {
+  if (view != nullptr) *view = 0;
+  if (edit != nullptr) *edit = 0;
+  VELAPI_ItemSecurity record = {};
+  if (!GetDesignateRights(grantor, designate, record, cache)) return;
+  if (entry.header1 != 1) {
+    ReportInternalError(kFile, 1193);
+    return;
+  }
+  if (view != nullptr) *view = 3;
+}
+
 void KDR_ItemRights::DesignateEventLevels(uint32_t mask, uint32_t level, bool newServer,
                                           uint32_t* view, uint32_t* edit) {
   if (view != nullptr) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "lib/api/api_abentry.h"
 #include "lib/api/api_session.h"
 #include "lib/api/velapi_event.h"
 #include "lib/api/velapi_security.h"
@@ -72,6 +73,19 @@ class KDR_ItemRights {
   static void GetDesignateTaskLevel(const VELAPI_xItemId& grantor,
                                     const VELAPI_xItemId& designate, const VELAPI_Task& task,
                                     uint32_t* view, uint32_t* edit, KDR_SharedData* cache);
+  // An address-book entry's level for a user: the entry's owner sees it
+  // (owner flag 1); entry level 1 is seen by all; the others by the task
+  // rights record (type 3) from the owner (internal error 183 for a level
+  // above 4).
+  static void GetABEntryLevel(const VELAPI_xItemId& user, const VELAPI_ABEntryShort& entry,
+                              uint32_t* view, uint32_t* owner, KDR_SharedData* cache);
+  // A designate's levels on an entry of the grantor: the designate record is
+  // read (a failed read is reported at 140 and gives 0 and 0); entry level 1
+  // gives view 3 and edit 0, any other level is internal error 1193.
+  static void GetDesignateABEntryLevel(const VELAPI_xItemId& grantor,
+                                       const VELAPI_xItemId& designate,
+                                       const VELAPI_ABEntryShort& entry, uint32_t* view,
+                                       uint32_t* edit, KDR_SharedData* cache);
   // The four per-security-level modify rights of a designate record.
   static void GetDesignateEventManageRights(const VELAPI_ItemSecurity& record, bool& a, bool& b,
                                             bool& c, bool& d);

@@ -21,6 +21,7 @@
 #include "data/KDR_Task.h"
 #include "data/KDR_ViewNotifier.h"
 #include "foundation/KDR_HashList.h"
+#include "foundation/KDR_TArray.h"
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_session.h"
 #include "lib/api/velapi_security.h"
@@ -128,10 +129,16 @@ class KDR_SharedData {
                            BK_LIST* out, uint32_t options);
   uint32_t GetEvents(const VELAPI_xItemId& owner, uint16_t firstDay, uint16_t lastDay,
                      KDR_EventMap& map, uint32_t options);
+  // GetEventsForDays for an array of item ids, the result attached to map.
+  uint32_t GetEventsForItems(const KDR_TArray<VELAPI_xItemId>& items, uint16_t firstDay,
+                             uint16_t lastDay, KDR_EventMap& map, uint32_t options);
   uint32_t GetEventsAfterDay(BK_LIST items, uint16_t day, BK_LIST* out);
   uint32_t GetEventsBefore(const VELAPI_xItemId& item, uint32_t time, uint32_t window,
                            BK_LIST* out);
   uint32_t GetEventsInRange(BK_LIST items, uint32_t start, uint32_t end, BK_LIST* out);
+  // The same for an array of item ids, the result attached to map.
+  uint32_t GetEventsInRangeArray(const KDR_TArray<VELAPI_xItemId>& items, uint32_t start,
+                                 uint32_t end, KDR_EventMap& map);
   uint32_t GetNewEntries(const VELAPI_xItemId& item, uint32_t start, uint32_t end, BK_LIST* out);
   uint32_t GetAcceptedEntries(const VELAPI_xItemId& item, uint32_t start, uint32_t end,
                               BK_LIST* out);
@@ -196,8 +203,13 @@ class KDR_SharedData {
   // An entry already cached is always flagged updated.
   uint32_t PutABEntry(const VELAPI_ABEntryShort& record, KDR_ABSubRec** out,
                       uint32_t createMode);
-  // mode 0 create, 1 cached only, 2 mark deleted.
+  // mode 0 create, 1 cached only, 2 mark deleted. Failures are reported at
+  // 3052 and returned: the client library's code of the read, or the
+  // cache's own.
   uint32_t RefreshABEntryRecord(const VELAPI_AddressBookEntry& record, uint32_t mode);
+  // The same after reading the entry (or the book) by its id.
+  uint32_t RefreshABEntry(const VELAPI_xFHId& id, uint32_t mode);
+  uint32_t RefreshAddressBook(const VELAPI_xAddressBookId& id, uint32_t mode);
   // Enumerates the set into the cache and the map (make it non-unique);
   // a failure is thrown as a service exception.
   void LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map);

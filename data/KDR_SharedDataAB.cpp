@@ -10,6 +10,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_abentry.h"
+#include "lib/api/api_abook.h"
 #include "lib/api/velapi_compare.h"
 
 namespace {
@@ -142,8 +143,35 @@ uint32_t KDR_SharedData::RefreshABEntryRecord(const VELAPI_AddressBookEntry& rec
   ConvertABEntry(record, brief);
   KDR_ABSubRec* entry = nullptr;
   uint32_t code = PutABEntry(brief, &entry, mode == 1 ? 1 : 0);
-  if (code == 0 && mode == 2 && entry != nullptr) entry->SetFlags(KDR_CHANGE_DELETED);
-  return code;
+  if (code == 0 && mode == 2 && entry != nullptr) {
+    entry->SetFlags(KDR_CHANGE_DELETED);
+    code = ListChangedABEntry(entry);
+  }
+  return Fail(3052, code);
+}
+
+uint32_t KDR_SharedData::RefreshABEntry(const VELAPI_xFHId& id, uint32_t mode) {
+  VELAPI_AddressBookEntry record;
+  memset(&record, 0, sizeof record);
+  // The server's read keeps the ids the caller puts in the record.
+  record.xABEntryId = id;
+  uint32_t code = ::ABEntryGetById(Session(), 0, 0, &id, &record);
+  if (code != 0) return Fail(3052, code);
+  return RefreshABEntryRecord(record, mode);
+}
+
+uint32_t KDR_SharedData::RefreshAddressBook(const VELAPI_xAddressBookId& id, uint32_t mode) {
+  VELAPI_AddressBook record;
+  memset(&record, 0, sizeof record);
+  uint32_t code = ::AddressBookGetById(Session(), 0, &id, &record);
+  if (code != 0) return Fail(3052, code);
+  KDR_AddressBook* book = nullptr;
+  code = PutAddressBook(record, &book, mode == 1 ? 1 : 0);
+  if (code == 0 && mode == 2 && book != nullptr) {
+    book->SetFlags(KDR_CHANGE_DELETED);
+    code = ListChangedBook(book);
+  }
+  return Fail(3052, code);
 }
 
 void KDR_SharedData::LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map) {

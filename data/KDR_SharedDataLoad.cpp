@@ -62,6 +62,51 @@ uint32_t KDR_SharedData::GetEvents(const VELAPI_xItemId& owner, uint16_t firstDa
   return code;
 }
 
+namespace {
+
+// An item list (as the loads take them) of the ids of an array.
+uint32_t ItemListOf(const KDR_TArray<VELAPI_xItemId>& ids, BK_LIST* list) {
+  uint32_t code = ItemListCreate(list);
+  for (uint32_t i = 0; code == 0 && i < ids.GetSize(); ++i) {
+    VELAPI_Item record = {};
+    record.ItemKey = ids[i];
+    code = BK_ListAddLast(*list, &ids[i], &record);
+  }
+  return code;
+}
+
+// Attaches a result list to the caller's map.
+uint32_t AttachTo(KDR_EventMap& map, BK_LIST* out, uint32_t code) {
+  if (*out != nullptr) map.Attach(*out, true);
+  *out = nullptr;
+  return code;
+}
+
+}  // namespace
+
+uint32_t KDR_SharedData::GetEventsForItems(const KDR_TArray<VELAPI_xItemId>& items,
+                                           uint16_t firstDay, uint16_t lastDay, KDR_EventMap& map,
+                                           uint32_t options) {
+  BK_LIST list = nullptr;
+  KDR_AutoList holder(list);
+  uint32_t code = ItemListOf(items, &list);
+  if (code != 0) return code;  // no memory for the item list
+  BK_LIST out = nullptr;
+  code = GetEventsForDays(list, firstDay, lastDay, &out, options);
+  return AttachTo(map, &out, code);
+}
+
+uint32_t KDR_SharedData::GetEventsInRangeArray(const KDR_TArray<VELAPI_xItemId>& items,
+                                               uint32_t start, uint32_t end, KDR_EventMap& map) {
+  BK_LIST list = nullptr;
+  KDR_AutoList holder(list);
+  uint32_t code = ItemListOf(items, &list);
+  if (code != 0) return code;  // no memory for the item list
+  BK_LIST out = nullptr;
+  code = GetEventsInRange(list, start, end, &out);
+  return AttachTo(map, &out, code);
+}
+
 uint32_t KDR_SharedData::GetEventsAfterDay(BK_LIST items, uint16_t day, BK_LIST* out) {
   uint32_t last = KDR_DateAndTime::LocalToUtc(static_cast<uint32_t>(day) * 1440 - 1);
   return LoadEventsFromList(items, 0, 0, 0, last, 0, 0x400020, 0, out);

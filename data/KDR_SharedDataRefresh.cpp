@@ -93,7 +93,9 @@ uint32_t KDR_SharedData::RefreshEvent(const VELAPI_xEvendId& id, uint32_t mode) 
   }
   if (code != BK_LIST_EOL) return Fail(3040, code);
   code = 0;
-  if (mode == 2) code = FlagEventHandles(id, 1, KDR_CHANGE_DELETED | KDR_CHANGE_WHOLE_EVENT);
+  if (mode == 2)
+    code = FlagEventHandles(id, 1,
+                            KDR_CHANGE_DELETED | KDR_CHANGE_WHOLE_EVENT | KDR_CHANGE_WHOLE_INSTANCE);
   return Fail(3040, code);
 }
 

@@ -1,9 +1,5 @@
 #include "foundation/KDR_Rect.h"
 
-KDR_Rect::KDR_Rect(const XRectangle& r)
-    : m_left(r.x), m_top(r.y), m_right(int32_t(r.x) + r.width),
-      m_bottom(int32_t(r.y) + r.height) {}
-
 void KDR_Rect::Inflate(int32_t h, int32_t v) {
   m_left -= h;
   m_top -= v;
@@ -41,9 +37,3 @@ bool KDR_Rect::operator==(const KDR_Rect& o) const {
 
 bool operator!=(const KDR_Rect& a, const KDR_Rect& b) { return !(a == b); }
 
-void KDR_Rect::ToXRectangle(XRectangle& out) const {
-  out.x = static_cast<short>(m_left);
-  out.y = static_cast<short>(m_top);
-  out.width = static_cast<unsigned short>(m_right - m_left);
-  out.height = static_cast<unsigned short>(m_bottom - m_top);
-}

@@ -1,9 +1,9 @@
 // KDR_Rect: a rectangle of four signed edges; right and bottom are
 // exclusive. Never normalised, so a width or height may be negative.
+// It converts from and to an Xlib XRectangle (any record with the members
+// x, y, width and height) without bringing Xlib in itself.
 #ifndef QV_FOUNDATION_KDR_RECT_H
 #define QV_FOUNDATION_KDR_RECT_H
-
-#include <X11/Xlib.h>
 
 #include <cstdint>
 
@@ -12,7 +12,10 @@ class KDR_Rect {
   KDR_Rect() : m_left(0), m_top(0), m_right(0), m_bottom(0) {}
   KDR_Rect(int32_t left, int32_t top, int32_t right, int32_t bottom)
       : m_left(left), m_top(top), m_right(right), m_bottom(bottom) {}
-  explicit KDR_Rect(const XRectangle& r);
+  template <class XRect, class = decltype(XRect::x + XRect::y + XRect::width + XRect::height)>
+  explicit KDR_Rect(const XRect& r)
+      : m_left(r.x), m_top(r.y), m_right(int32_t(r.x) + r.width),
+        m_bottom(int32_t(r.y) + r.height) {}
 
   void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     m_left = left;
@@ -54,7 +57,13 @@ class KDR_Rect {
   KDR_Rect& Intersect(const KDR_Rect& other);
   KDR_Rect& Union(const KDR_Rect& other);
   bool operator==(const KDR_Rect& other) const;
-  void ToXRectangle(XRectangle& out) const;
+  template <class XRect>
+  void ToXRectangle(XRect& out) const {
+    out.x = static_cast<decltype(out.x)>(m_left);
+    out.y = static_cast<decltype(out.y)>(m_top);
+    out.width = static_cast<decltype(out.width)>(m_right - m_left);
+    out.height = static_cast<decltype(out.height)>(m_bottom - m_top);
+  }
 
  private:
   int32_t m_left, m_top, m_right, m_bottom;

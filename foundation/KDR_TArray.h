@@ -9,6 +9,10 @@
 
 #include "foundation/KDR_Array.h"
 
+// Xlib defines DestroyAll as a macro; it must not rename the member here.
+#pragma push_macro("DestroyAll")
+#undef DestroyAll
+
 template <class T>
 class KDR_TArray : public KDR_Array {
  public:
@@ -81,5 +85,7 @@ class KDR_TArray : public KDR_Array {
     m_size = 0;
   }
 };
+
+#pragma pop_macro("DestroyAll")
 
 #endif

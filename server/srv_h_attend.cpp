@@ -417,6 +417,8 @@ void RegisterAttendHandlers(HandlerTable* t) {
   (*t)[271] = {AttendSelectForEvInst, false};
   (*t)[310] = {AttendSelectForOwner, false};
   (*t)[312] = {EventSelectForOwner, false};
+  // The events of an item for the node service: the same selection.
+  (*t)[374] = {EventSelectForOwner, false};
   (*t)[477] = {EvInstSelectForOwner, false};
   (*t)[270] = {AttendEnum, false};
   (*t)[313] = {EventEnum, false};

@@ -289,6 +289,14 @@ void Write(Ctx& c, Reader& in, Writer&) {
   e->word6 = n.word6;
   e->word8 = n.word8;
   e->last_writer = SelfOf(c);
+  // A description sent with the event renames the attachment of every
+  // instance that has one, and declares one on the others when its third
+  // word says so; the attached bytes stay. None sent changes nothing.
+  const std::vector<uint8_t>& d = rec.attachment;
+  bool declared = d.size() == ATTACHMENT_WIRE && (d[8] | d[9] | d[10] | d[11]) != 0;
+  if (std::any_of(d.begin(), d.end(), [](uint8_t b) { return b != 0; }))
+    for (Instance& i : e->instances)
+      if (!i.attach_desc.empty() || declared) i.attach_desc = KeptDescription(d);
   c.changed = true;
 }
 

@@ -5,6 +5,7 @@
 // written back never changes the password, which only the password
 // requests set, by the caller's rights: the item itself with its current
 // password, or the system item of the item's node.
+#include <algorithm>
 #include <cctype>
 
 #include "server/srv_handlers.h"
@@ -584,6 +585,165 @@ void PasswordSysop(Ctx& c, Reader& in, Writer& out) {
   if (!set) out.U8(item != nullptr ? 1 : 0);
 }
 
+// 259: user name (a string), mode -> item id (258): the item the
+// directory gives the user name.
+void ItemIdByUserName(Ctx& c, Reader& in, Writer& out) {
+  std::string user = in.Str();
+  in.U32();
+  ItemId id;
+  if (c.Go(in)) {
+    c.result = R_NO_SUCH_ITEM;
+    for (const DirEntry& e : c.data.abook.directory) {
+      if (!user.empty() && e.user_id == user && (e.item_number != 0 || e.item_node != 0)) {
+        id.number = e.item_number;
+        id.node = e.item_node;
+        c.result = R_OK;
+        break;
+      }
+    }
+  }
+  out.Id(id);
+}
+
+// 287: mode, item id -> valid (286): 1 when the item has a password. The
+// item itself and those who may act for it ask.
+void PasswordValid(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  ItemId id = in.Id();
+  const Item* item = nullptr;
+  if (c.Go(in)) {
+    c.result = ReadItem(c, id, &item);
+    if (item != nullptr && !c.MayActFor(id)) {
+      c.result = R_NOT_ALLOWED;
+      item = nullptr;
+    }
+  }
+  out.U8(item != nullptr && !item->password_hash.empty() ? 1 : 0);
+}
+
+bool IsForeign(ItemId id) { return id.node >= 60000 && id.node <= 60015; }
+
+// Takes every trace of an item out of the data: its record, its
+// attendances, its rights and designates and its group memberships. Its
+// own events go with it. True when anything was there.
+bool RemoveItemTraces(Data& d, ItemId id) {
+  bool found = false;
+  auto drop = [&](auto& v, auto pred) {
+    auto end = std::remove_if(v.begin(), v.end(), pred);
+    found = found || end != v.end();
+    v.erase(end, v.end());
+  };
+  drop(d.items, [&](const Item& i) { return i.id == id; });
+  drop(d.events, [&](const Event& e) { return e.owner == id; });
+  for (Event& e : d.events)
+    for (Instance& i : e.instances)
+      drop(i.attendances, [&](const Attendance& a) { return a.attendee == id; });
+  drop(d.events, [](const Event& e) {
+    for (const Instance& i : e.instances)
+      if (!i.attendances.empty()) return false;
+    return true;
+  });
+  drop(d.rights, [&](const Right& r) { return r.grantor == id || r.grantee == id; });
+  drop(d.designates,
+       [&](const Designate& x) { return x.item == id || x.designate == id; });
+  for (Group& g : d.groups) drop(g.members, [&](ItemId m) { return m == id; });
+  return found;
+}
+
+// 396: mode, item id -> the id deleted (258). A foreign item (nodes 60000
+// to 60015) is deleted with its traces; only the system item asks.
+void ForeignerDeleteLoc(Ctx& c, Reader& in, Writer& out) {
+  in.U32();
+  ItemId id = in.Id();
+  ItemId gone;
+  if (c.Go(in)) {
+    if (!IsSysopFor(c, ItemId{0, c.session.node}))
+      c.result = R_NOT_ALLOWED;
+    else if (!IsForeign(id) || c.data.FindItem(id) == nullptr)
+      c.result = R_NO_SUCH_ITEM;
+    else {
+      RemoveItemTraces(c.data, id);
+      gone = id;
+      c.changed = true;
+    }
+  }
+  out.Id(gone);
+}
+
+// 397: mode, item id, item record (256), time -> nothing. The node told
+// that a foreign item is gone drops its traces here.
+void ForeignerDeleteRem(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  ItemId id = in.Id();
+  Item record;
+  bool read = ReadItemRecord(in, &record);
+  in.U32();
+  if (!c.Go(in)) return;
+  if (!read)
+    c.result = R_BAD_REQUEST;
+  else if (!IsSysopFor(c, ItemId{0, c.session.node}))
+    c.result = R_NOT_ALLOWED;
+  else if (!IsForeign(id))
+    c.result = R_NO_SUCH_ITEM;
+  else if (RemoveItemTraces(c.data, id))
+    c.changed = true;
+}
+
+// 485: mode, item id -> nothing. What is left of an item that is no
+// longer held (attendances, rights, memberships) is removed.
+void ItemResidueDelete(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  ItemId id = in.Id();
+  if (!c.Go(in)) return;
+  if (!IsSysopFor(c, ItemId{0, c.session.node}))
+    c.result = R_NOT_ALLOWED;
+  else if (c.data.FindItem(id) != nullptr)
+    c.result = R_NOT_ALLOWED;  // a held item is deleted with 262
+  else if (RemoveItemTraces(c.data, id))
+    c.changed = true;
+}
+
+// 354: mode, item record (256), time, synchronisation key (312) ->
+// nothing. The node's system item adds or rewrites an item of its node;
+// a password and time zones already held stay.
+void ItemAddOrUpdate(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  Item written;
+  bool read = ReadItemRecord(in, &written);
+  in.U32();
+  std::vector<uint8_t> key = in.Bytes(33);
+  if (!c.Go(in)) return;
+  if (!read || written.id.number == 0 || (written.item_class != 1 && written.item_class != 2)) {
+    c.result = R_BAD_REQUEST;
+    return;
+  }
+  if (!c.SameNode(written.id)) {
+    c.result = R_OTHER_NODE;
+    return;
+  }
+  if (!IsSysopFor(c, written.id)) {
+    c.result = R_NOT_ALLOWED;
+    return;
+  }
+  if (Item* item = WritableItem(c, written.id)) {
+    written.password_hash = item->password_hash;
+    if (written.zone.empty()) written.zone = item->zone;
+    if (written.zone2.empty()) written.zone2 = item->zone2;
+    *item = written;
+  } else {
+    c.data.items.push_back(written);
+  }
+  // The key sent becomes the item's key unless another item holds it.
+  std::string text(key.begin(), std::find(key.begin(), key.end(), uint8_t(0)));
+  auto taken = c.data.sync_keys.find(text);
+  if (!text.empty() && (taken == c.data.sync_keys.end() || taken->second == written.id)) {
+    for (auto k = c.data.sync_keys.begin(); k != c.data.sync_keys.end();)
+      k = k->second == written.id ? c.data.sync_keys.erase(k) : std::next(k);
+    c.data.sync_keys[text] = written.id;
+  }
+  c.changed = true;
+}
+
 }  // namespace
 
 void RegisterItemHandlers(HandlerTable* t) {
@@ -609,6 +769,12 @@ void RegisterItemHandlers(HandlerTable* t) {
   (*t)[289] = {PasswordSetNotRequired, false};
   (*t)[286] = {PasswordChange, false};
   (*t)[290] = {PasswordSysop, false};
+  (*t)[259] = {ItemIdByUserName, false};
+  (*t)[287] = {PasswordValid, false};
+  (*t)[396] = {ForeignerDeleteLoc, false};
+  (*t)[397] = {ForeignerDeleteRem, false};
+  (*t)[485] = {ItemResidueDelete, false};
+  (*t)[354] = {ItemAddOrUpdate, false};
 }
 
 }  // namespace calserver

@@ -115,6 +115,15 @@ void ProfileSections(Ctx& c, Reader& in, Writer& out) {
   for (const std::string& n : names) out.Str(n);
 }
 
+// 327: two texts -> one text. The stand-in answers the server profile's
+// key: the first text names the section, the second the key.
+void ServerText(Ctx& c, Reader& in, Writer& out) {
+  std::string section = in.Str(256), key = in.Str(256);
+  std::string value;
+  if (c.Go(in)) c.result = Lookup(c.data, "/users/velden/misc/velden.ini", section, key, &value);
+  out.Str(c.result == R_OK ? value : std::string());
+}
+
 }  // namespace
 
 void RegisterProfileHandlers(HandlerTable* t) {
@@ -122,6 +131,7 @@ void RegisterProfileHandlers(HandlerTable* t) {
   (*t)[330] = {ProfileStr, true};
   (*t)[331] = {ProfileSectionGet, true};
   (*t)[332] = {ProfileSections, true};
+  (*t)[327] = {ServerText, false};
 }
 
 }  // namespace calserver

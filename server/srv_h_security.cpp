@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "server/srv_data_events.h"
+#include "server/srv_h_gt.h"
 
 namespace calserver {
 namespace {
@@ -93,6 +94,26 @@ void Update(Ctx& c, Reader& in, Writer&) {
     c.result = R_NO_SECURITY;
   } else {
     *r = n;
+    c.changed = true;
+  }
+}
+
+// 376: mode, record (295), time -> nothing. The node's whole-record write:
+// the system item adds the record or replaces the one of its key.
+void AddOrUpdate(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  Right n = ReadRecord(in);
+  in.U32();
+  if (!c.Go(in)) return;
+  if (!IsSystem(c) || !c.SameNode(n.grantor)) {
+    c.result = R_NOT_ALLOWED;
+  } else if (c.data.FindItem(n.grantor) == nullptr) {
+    c.result = R_NO_SUCH_ITEM;
+  } else {
+    if (Right* r = FindRight(c.data, n.grantor, n.grantee, n.access_type))
+      *r = n;
+    else
+      c.data.rights.push_back(n);
     c.changed = true;
   }
 }
@@ -258,6 +279,7 @@ void RegisterSecurityHandlers(HandlerTable* t) {
   (*t)[316] = {Update, false};
   (*t)[317] = {Delete, false};
   (*t)[377] = {Delete, false};
+  (*t)[376] = {AddOrUpdate, false};
   (*t)[318] = {Select, false};
   (*t)[319] = {Enum, false};
   (*t)[370] = {WorkAsDesignate, false};

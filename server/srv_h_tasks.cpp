@@ -21,6 +21,7 @@ constexpr size_t kOwner = 6, kDue = 507, kStatus = 517, kLinked = 523;
 constexpr size_t kPriority = 493, kCompleted = 494, kMustStart = 498;
 constexpr size_t kStartReminder = 502, kDueReminder = 511;  // flags byte, then the lead
 constexpr size_t kAttachment = 69;  // the task record's copy of the attachment description
+constexpr size_t kCommentRef = 344;  // the task record's comment reference (member 18)
 constexpr size_t kMaxComment = 1u << 20;
 constexpr size_t kMaxAttachment = 4u << 20;
 
@@ -517,6 +518,8 @@ void TaskCommentPut(Ctx& c, Reader& in, Writer& out) {
       t->has_comment = (mode & 1) == 0;
       t->comment.assign(text.begin(), text.end());
       word = static_cast<uint32_t>(t->comment.size());
+      // The record refers to its comment (the stored length), 0 without.
+      if (t->wire.size() >= kCommentRef + 4) PutU32(&t->wire, kCommentRef, word);
       c.changed = true;
     }
   }

@@ -19,6 +19,7 @@ const HandlerTable& Handlers() {
     RegisterEventHandlers(&t);
     RegisterSecurityHandlers(&t);
     RegisterRemoteHandlers(&t);
+    RegisterRecordHandlers(&t);
     return t;
   }();
   return table;

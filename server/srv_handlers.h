@@ -144,6 +144,7 @@ void RegisterGroupsTasksHandlers(HandlerTable* table);
 void RegisterEventHandlers(HandlerTable* table);
 void RegisterSecurityHandlers(HandlerTable* table);
 void RegisterRemoteHandlers(HandlerTable* table);
+void RegisterRecordHandlers(HandlerTable* table);
 
 const HandlerTable& Handlers();
 

@@ -114,7 +114,16 @@ bool ParseKnobs(int argc, char** argv, Knobs* k, std::string* error) {
       else if (kind == "delay") f = Fault::kDelay;
       else if (kind == "echo-length") f = Fault::kEchoWrongLength;
       else if (kind == "truncate") f = Fault::kTruncate;
-      else return *error = "bad --fault kind", false;
+      else if (kind.compare(0, 7, "answer:") == 0) {
+        uint32_t result = 0;
+        char* end = nullptr;
+        unsigned long v = strtoul(kind.c_str() + 7, &end, 0);
+        if (kind.size() == 7 || *end != '\0' || v == 0 || v > 0xFFFFFFFFul)
+          return *error = "bad --fault answer", false;
+        result = static_cast<uint32_t>(v);
+        f = Fault::kAnswer;
+        k->answers[n] = result;
+      } else return *error = "bad --fault kind", false;
       k->faults[n] = f;
     } else if (opt == "--delay") {
       if (!need() || !Number(val, 3600, &k->delay_seconds)) return *error = "bad --delay", false;

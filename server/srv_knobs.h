@@ -17,7 +17,9 @@ enum class Fault {
   kCloseMidBlock,  // send part of the response, then close the connection
   kDelay,          // wait delay_seconds before answering
   kEchoWrongLength, // the echo answers one byte more than it was sent
-  kTruncate         // the response's last record lacks its last two bytes
+  kTruncate,        // the response's last record lacks its last two bytes
+  kAnswer           // the request is handled, but answers the result code of
+                    // `answers` in place of its own
 };
 
 struct Knobs {
@@ -34,6 +36,7 @@ struct Knobs {
   uint32_t min_batch = 0;         // smallest enumeration batch accepted
   uint32_t busy_count = 0;        // remote-node calls answered "busy"
   std::map<uint32_t, Fault> faults;  // request code -> fault
+  std::map<uint32_t, uint32_t> answers;  // request code -> result (kAnswer)
   uint32_t delay_seconds = 0;
   std::string record_dir;         // raw request bytes are written here
   std::string host_name = "calserver";

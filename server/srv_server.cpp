@@ -283,6 +283,7 @@ void Server::Serve(Conn* conn) {
         reply.result = R_BAD_REQUEST;
       else
         reply = Dispatch(session, header.code, data);
+      if (fault == Fault::kAnswer && !reply.raw) reply.result = knobs_.answers[header.code];
       std::vector<uint8_t> bytes;
       if (!reply.raw) {
         Writer w;

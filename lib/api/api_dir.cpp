@@ -54,7 +54,8 @@ uint32_t om_do_DirectorySearch(TRH trh, uint32_t mode, VELAPI_xItemId item,
                                BK_LIST* entries) {
   if (AbNullTrh(trh, "om_do_DirectorySearch: transaction handle NULL"))
     return API_NULL_TRANSACTION;
-  if (credentials == nullptr && credentials_length != 0) return DIR_CREDENTIALS;
+  if (credentials == nullptr && credentials_length != 0)
+    return AbLog(DIR_CREDENTIALS, "credentials error");
   TR_HEADER header = {RQ_DIR_SEARCH, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ITEM_ID, &item, 3u,
                                  Block(credentials), credentials_length, 1u,
@@ -114,7 +115,8 @@ uint32_t om_do_DirectoryEntryGetByXItemId(TRH trh, uint32_t mode, VELAPI_xItemId
                                           const char* text, DIR_ENTRY* entry) {
   if (AbNullTrh(trh, "om_do_DirectoryEntryGetByXItemId: transaction handle NULL"))
     return API_NULL_TRANSACTION;
-  if (credentials == nullptr && credentials_length != 0) return DIR_CREDENTIALS;
+  if (credentials == nullptr && credentials_length != 0)
+    return AbLog(DIR_CREDENTIALS, "credentials error");
   TR_HEADER header = {RQ_DIR_ENTRY_GET, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ITEM_ID, &item, 3u,
                                  Block(credentials), credentials_length, S_ITEM_ID, &item2, 1u,
@@ -150,8 +152,10 @@ uint32_t om_do_xItemIdModifyForDirectoryId(TRH trh, uint32_t mode, uint32_t word
                                            uint32_t dir_id_length, VELAPI_xItemId item2) {
   if (AbNullTrh(trh, "om_do_xItemIdModifyForDirectoryId: transaction handle NULL"))
     return API_NULL_TRANSACTION;
-  if (credentials == nullptr && credentials_length != 0) return DIR_CREDENTIALS;
-  if (dir_id == nullptr && dir_id_length != 0) return DIR_NULL_DIRID;
+  if (credentials == nullptr && credentials_length != 0)
+    return AbLog(DIR_CREDENTIALS, "credentials error");
+  if (dir_id == nullptr && dir_id_length != 0)
+    return AbLog(DIR_NULL_DIRID, "void directory id pointer error");
   TR_HEADER header = {RQ_DIR_ID_MODIFY, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ENUM_MODE, &word, S_ITEM_ID,
                                  &item, 3u, Block(credentials), credentials_length, 3u,
@@ -170,8 +174,10 @@ uint32_t om_do_ItemModifyInDirectory(TRH trh, uint32_t mode, uint32_t word,
                                      void** new_id, uint32_t* new_length) {
   if (AbNullTrh(trh, "om_do_ItemModifyInDirectory: transaction handle NULL"))
     return API_NULL_TRANSACTION;
-  if (credentials == nullptr && credentials_length != 0) return DIR_CREDENTIALS;
-  if (dir_id == nullptr && dir_id_length != 0) return DIR_NULL_DIRID;
+  if (credentials == nullptr && credentials_length != 0)
+    return AbLog(DIR_CREDENTIALS, "credentials error");
+  if (dir_id == nullptr && dir_id_length != 0)
+    return AbLog(DIR_NULL_DIRID, "void directory id pointer error");
   TR_HEADER header = {RQ_DIR_ITEM_MODIFY, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ENUM_MODE, &word, S_ITEM_ID,
                                  &item, 3u, Block(credentials), credentials_length, S_ITEM,

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 
+#include "lib/api/api_frame.h"
 #include "lib/api/api_session.h"
 #include "lib/api/velapi_ids.h"
 #include "lib/base/bk_list.h"
@@ -44,7 +45,6 @@ enum : uint32_t {
   S_FH_RECTYPE = 327,
   S_FH_STRUCT = 329,
   S_FH_VIEW = 330,
-  S_TIME = 273,
   S_MASK = 289,
   S_FLAG = 128,
   S_COUNT = 130,

@@ -32,6 +32,7 @@ enum : uint32_t {
   S_NODE_ID = 263,
   S_SET_ID = 264,
   S_REQUEST_ID = 267,
+  S_TIME = 273,
   S_SYNC_KEY = 312,
 };
 

@@ -20,7 +20,6 @@ enum : uint32_t {
   S_GROUP_MEMBER = 291,
   S_GROUP_ID = 292,
   S_WORD289 = 289,
-  S_TIME = 273,
   S_WORD288 = 288,
   S_TASK_ID = 305,
   S_TASK = 306,

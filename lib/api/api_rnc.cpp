@@ -301,7 +301,7 @@ uint32_t SNC_StatsGet(BA_PTR s, uint32_t selector, uint32_t* value1, uint32_t* v
       for (uint32_t j = 0; rc == 0 && j < counts[k]; ++j) {
         uint32_t pair[2];
         rc = GetTrDataF(trh, k == 0 ? 314 : 315, pair);
-        if (rc == 0) rc = BK_ListAddLast(*pairs[k], pair, nullptr);
+        if (rc == 0) rc = BK_ListAddTo(*pairs[k], pair, nullptr);
       }
       if (rc != 0) GtFail(fn, k == 0 ? "BK_ListAddTo(1)" : "BK_ListAddTo(2)", rc);
     }
@@ -318,11 +318,11 @@ uint32_t SNC_StatsGet(BA_PTR s, uint32_t selector, uint32_t* value1, uint32_t* v
           memcpy(digits, text + from, size - from);
           U16FromDecimal(digits, &key);
         }
-        rc = BK_ListAddLast(list, &key, &elem);
+        rc = BK_ListAddTo(list, &key, &elem);
       } else {
         char key[65] = {0};
         memcpy(key, elem.stats.text1, 64);
-        rc = BK_ListAddLast(list, key, &elem);
+        rc = BK_ListAddTo(list, key, &elem);
       }
       if (rc != 0) GtFail(fn, "BK_ListAddTo(3)", rc);
     }

@@ -38,21 +38,27 @@ VELAPI_SecurityKey Key(const VELAPI_xItemId* grantor, const VELAPI_xItemId* gran
   return k;
 }
 
+uint32_t PlainTrh(TRH trh, uint32_t code, const char* fn, uint32_t mode, uint32_t sid1,
+                  const void* v1, uint32_t sid2 = 0, const void* v2 = nullptr,
+                  uint32_t sid3 = 0, const void* v3 = nullptr) {
+  TR_HEADER header = {code, 0, 0};
+  uint32_t rc = sid2 == 0   ? PutTrRequestVarg(trh, &header, S_MODE, &mode, sid1, v1, 0u)
+                : sid3 == 0 ? PutTrRequestVarg(trh, &header, S_MODE, &mode, sid1, v1, sid2,
+                                               v2, 0u)
+                            : PutTrRequestVarg(trh, &header, S_MODE, &mode, sid1, v1, sid2,
+                                               v2, sid3, v3, 0u);
+  if (rc != 0) return Fail(rc, std::string(fn) + ": PutTrRequestVarg()");
+  uint32_t result = 0;
+  rc = GetTrResponseVarg(trh, &header, TR_S_APICODE, &result, 0u);
+  if (rc != 0) return Fail(rc, std::string(fn) + ": GetTrResponseVarg()");
+  return result;
+}
+
 uint32_t Plain(BA_PTR s, uint32_t code, const char* fn, uint32_t mode, uint32_t sid1,
                const void* v1, uint32_t sid2 = 0, const void* v2 = nullptr, uint32_t sid3 = 0,
                const void* v3 = nullptr) {
   if (s == nullptr) return API_NULL_SESSION;
-  TR_HEADER header = {code, 0, 0};
-  uint32_t rc = sid2 == 0   ? PutTrRequestVarg(s->trh, &header, S_MODE, &mode, sid1, v1, 0u)
-                : sid3 == 0 ? PutTrRequestVarg(s->trh, &header, S_MODE, &mode, sid1, v1, sid2,
-                                               v2, 0u)
-                            : PutTrRequestVarg(s->trh, &header, S_MODE, &mode, sid1, v1, sid2,
-                                               v2, sid3, v3, 0u);
-  if (rc != 0) return Fail(rc, std::string(fn) + ": PutTrRequestVarg()");
-  uint32_t result = 0;
-  rc = GetTrResponseVarg(s->trh, &header, TR_S_APICODE, &result, 0u);
-  if (rc != 0) return Fail(rc, std::string(fn) + ": GetTrResponseVarg()");
-  return result;
+  return PlainTrh(s->trh, code, fn, mode, sid1, v1, sid2, v2, sid3, v3);
 }
 
 }  // namespace
@@ -98,16 +104,28 @@ uint32_t SecurityUpdate(BA_PTR s, uint32_t mode, const VELAPI_ItemSecurity* reco
   return Plain(s, 316, "SecurityUpdate", mode, kRecord, record);
 }
 
+uint32_t do_SecurityDeleteByKey(TRH trh, uint32_t mode, const VELAPI_xItemId* grantor,
+                                const VELAPI_xItemId* grantee, uint32_t type) {
+  VELAPI_SecurityKey key = Key(grantor, grantee, type);
+  return PlainTrh(trh, 317, "do_SecurityDeleteByKey", mode, kKey, &key);
+}
+
 uint32_t SecurityDeleteByKey(BA_PTR s, uint32_t mode, const VELAPI_xItemId* grantor,
                              const VELAPI_xItemId* grantee, uint32_t type) {
+  if (s == nullptr) return API_NULL_SESSION;
+  return do_SecurityDeleteByKey(s->trh, mode, grantor, grantee, type);
+}
+
+uint32_t do_SecurityDeleted(TRH trh, uint32_t mode, const VELAPI_xItemId* grantor,
+                            const VELAPI_xItemId* grantee, uint32_t type) {
   VELAPI_SecurityKey key = Key(grantor, grantee, type);
-  return Plain(s, 317, "do_SecurityDeleteByKey", mode, kKey, &key);
+  return PlainTrh(trh, 377, "do_SecurityDeleted", mode, kKey, &key);
 }
 
 uint32_t SecurityDeleted(BA_PTR s, uint32_t mode, const VELAPI_xItemId* grantor,
                          const VELAPI_xItemId* grantee, uint32_t type) {
-  VELAPI_SecurityKey key = Key(grantor, grantee, type);
-  return Plain(s, 377, "do_SecurityDeleted", mode, kKey, &key);
+  if (s == nullptr) return API_NULL_SESSION;
+  return do_SecurityDeleted(s->trh, mode, grantor, grantee, type);
 }
 
 uint32_t SecuritySelect(BA_PTR s, uint32_t mode, uint32_t a, uint32_t b,

@@ -46,6 +46,11 @@ uint32_t SecurityDeleteByKey(BA_PTR session, uint32_t mode, const VELAPI_xItemId
                              const VELAPI_xItemId* grantee, uint32_t access_type);
 uint32_t SecurityDeleted(BA_PTR session, uint32_t mode, const VELAPI_xItemId* grantor,
                          const VELAPI_xItemId* grantee, uint32_t access_type);
+// The server forms of the two deletions, on a transaction.
+uint32_t do_SecurityDeleteByKey(TRH trh, uint32_t mode, const VELAPI_xItemId* grantor,
+                                const VELAPI_xItemId* grantee, uint32_t access_type);
+uint32_t do_SecurityDeleted(TRH trh, uint32_t mode, const VELAPI_xItemId* grantor,
+                            const VELAPI_xItemId* grantee, uint32_t access_type);
 // 318: the records of item (as grantor); a and b pass through.
 uint32_t SecuritySelect(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b,
                         const VELAPI_xItemId* item, uint32_t* set_id, uint32_t* count);

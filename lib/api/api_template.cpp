@@ -73,7 +73,9 @@ void Text(Out* o, const std::string& text, int32_t width) {
 
 void Number(Out* o, uint32_t value, int32_t width) { Text(o, std::to_string(value), width); }
 
-std::string Field(const char* p, size_t width) { return std::string(p, strnlen(p, width)); }
+// A record field of `size` bytes holds at most size - 1 characters and its
+// terminator; a field written to its full size without one is cut there.
+std::string Field(const char* p, size_t size) { return std::string(p, strnlen(p, size - 1)); }
 
 // ---- items ------------------------------------------------------------------
 
@@ -717,14 +719,31 @@ uint32_t FmtInstanceAttendees(BA_PTR s, const VELAPI_EventInstance* instance, co
   return 0;
 }
 
-void FmtItemName(const VELAPI_Item* item, char* buffer) { strcpy(buffer, NameOf(item).c_str()); }
-void FmtItemOU(const VELAPI_Item* item, char* buffer) { strcpy(buffer, OUOf(item).c_str()); }
-void FmtItemOR(const VELAPI_Item* item, char* buffer) { strcpy(buffer, OROf(item).c_str()); }
-void FmtItemNameOU(BA_PTR s, const VELAPI_Item* item, char* buffer) {
-  strcpy(buffer, NOOf(s, item).c_str());
+namespace {
+// Hands a composite to the caller's buffer of `size` bytes (cut to fit,
+// always terminated).
+void CopyOut(const std::string& text, char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return;
+  size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
 }
-void FmtItemX400(BA_PTR s, const VELAPI_Item* item, char* buffer) {
-  strcpy(buffer, X4Of(s, item).c_str());
+}  // namespace
+
+void FmtItemName(const VELAPI_Item* item, char* buffer, uint32_t size) {
+  CopyOut(NameOf(item), buffer, size);
+}
+void FmtItemOU(const VELAPI_Item* item, char* buffer, uint32_t size) {
+  CopyOut(OUOf(item), buffer, size);
+}
+void FmtItemOR(const VELAPI_Item* item, char* buffer, uint32_t size) {
+  CopyOut(OROf(item), buffer, size);
+}
+void FmtItemNameOU(BA_PTR s, const VELAPI_Item* item, char* buffer, uint32_t size) {
+  CopyOut(NOOf(s, item), buffer, size);
+}
+void FmtItemX400(BA_PTR s, const VELAPI_Item* item, char* buffer, uint32_t size) {
+  CopyOut(X4Of(s, item), buffer, size);
 }
 
 uint32_t FmtTemplateSize(BA_PTR, const char* tmpl, uint32_t* size) {

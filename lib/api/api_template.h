@@ -71,13 +71,16 @@ uint32_t FmtInstanceAttendees(BA_PTR session, const VELAPI_EventInstance* instan
                               const char* each, const char* separator, char* output,
                               uint32_t size);
 
-// Composite names (the NA, OU, OR, NO and X4 directives) into a buffer of
-// at least the standard width plus one (67, 131, 102, 203, 306).
-void FmtItemName(const VELAPI_Item* item, char* buffer);
-void FmtItemOU(const VELAPI_Item* item, char* buffer);
-void FmtItemOR(const VELAPI_Item* item, char* buffer);
-void FmtItemNameOU(BA_PTR session, const VELAPI_Item* item, char* buffer);
-void FmtItemX400(BA_PTR session, const VELAPI_Item* item, char* buffer);
+// Composite names (the NA, OU, OR, NO and X4 directives). Each is built
+// within its standard width (67, 131, 102, 203, 306 characters; every field
+// cut at its own width, terminated or not) and copied into the caller's
+// buffer of `size` bytes, cut to fit and always terminated. A null buffer or
+// a size of 0 writes nothing.
+void FmtItemName(const VELAPI_Item* item, char* buffer, uint32_t size);
+void FmtItemOU(const VELAPI_Item* item, char* buffer, uint32_t size);
+void FmtItemOR(const VELAPI_Item* item, char* buffer, uint32_t size);
+void FmtItemNameOU(BA_PTR session, const VELAPI_Item* item, char* buffer, uint32_t size);
+void FmtItemX400(BA_PTR session, const VELAPI_Item* item, char* buffer, uint32_t size);
 
 // The long directive names of older templates ("%PHONE", "%OU1", "%S") in
 // the two-letter form. *size: the converted length plus 2.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -418,13 +419,29 @@ void BuildRecordF(Text& t, const Text* side, const char* format, va_list ap) {
   t.Add("\n");
 }
 
-void FreeNames() {
-  if (g_table == nullptr) return;
+// Frees every name of the table and destroys it; a failing step is logged
+// as "<fn>: <step>". The first failure's code, or 0.
+uint32_t DropTable(const char* fn) {
+  if (g_table == nullptr) return 0;
   LogEntry e;
   uint32_t id;
-  for (uint32_t rc = BK_ListGetFirst(g_table, &id, &e); rc == 0;
-       rc = BK_ListGetNext(g_table, &id, &e))
+  uint32_t first = 0;
+  const char* step = "BK_ListGetFirst";
+  uint32_t rc = BK_ListGetFirst(g_table, &id, &e);
+  for (; rc == 0; rc = BK_ListGetNext(g_table, &id, &e)) {
     free(e.name);
+    step = "BK_ListGetNext";
+  }
+  auto report = [&](uint32_t code, const char* what) {
+    std::string text = std::string(fn) + ": " + what;
+    WriteErrLog(ERRLOG_SELF, code, text.c_str());
+    if (first == 0) first = code;
+  };
+  if (rc != BK_LIST_EOL) report(rc, step);
+  rc = BK_ListDestroy(&g_table);
+  if (rc != 0) report(rc, "BK_ListDestroy");
+  g_table = nullptr;
+  return first;
 }
 
 uint32_t AddLog(uint32_t id, uint32_t enabled, const char* name,
@@ -488,9 +505,7 @@ uint32_t EnableLogging(ERRLOG_APPLOGS callback) {
     g_enabled = true;
     return 0;
   }
-  FreeNames();
-  if (g_table != nullptr) BK_ListDestroy(&g_table);
-  g_table = nullptr;
+  DropTable("EnableLogging");
   WriteErrLog(ERRLOG_SELF, rc, step);
   return rc;
 }
@@ -503,10 +518,7 @@ uint32_t DisableLogging(void) {
   }
   g_enabled = false;
   g_routing = 4;
-  FreeNames();
-  uint32_t rc = BK_ListDestroy(&g_table);
-  g_table = nullptr;
-  return rc;
+  return DropTable("DisableLogging");
 }
 
 uint32_t SetLog(uint32_t id, uint32_t enabled, const char* name) {

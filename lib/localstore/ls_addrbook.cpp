@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/api/api_abentry.h"
+#include "lib/api/api_abentry_names.h"
 #include "lib/api/velapi_lists.h"
 #include "lib/base/bk_text.h"
 #include "lib/base/errlog.h"
@@ -329,6 +331,113 @@ uint32_t LST_ABEntryUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntr
   LS_QABENTRY q{record->xABEntryId, 0x400000, checksum};
   rc = LST_QAPI_ABEntryModified(session, 0, &q);
   return LsFail(rc, quiet, op, "LST_QAPI_ABEntryModified");
+}
+
+namespace {
+
+// Copies the field of a table index from one entry into another: a text cut
+// to its field and terminated, any other field as it is.
+void CopyEntryField(const AB_FIELD_INFO& f, const VELAPI_AddressBookEntry* from,
+                    VELAPI_AddressBookEntry* to) {
+  const char* src = reinterpret_cast<const char*>(from) + f.offset;
+  char* dst = reinterpret_cast<char*>(to) + f.offset;
+  if (f.structure == 1) {
+    size_t n = strnlen(src, f.size - 1);
+    memcpy(dst, src, n);
+    memset(dst + n, 0, f.size - n);
+  } else {
+    memcpy(dst, src, f.size);
+  }
+}
+
+}  // namespace
+
+uint32_t LST_ABEntryUpdatePartial(BA_PTR session, uint32_t mode,
+                                  VELAPI_AddressBookEntry* record, BK_LIST names) {
+  static const uint32_t quiet[] = {LS_NOT_OPEN, LS_NO_ABENTRY, LS_BAD_ENTRY, LS_NOT_ALLOWED,
+                                   LS_BAD_MODE, 0};
+  const char* op = "LST_ABEntryUpdate";
+  uint32_t rc = LsOpCheck(session);
+  if (rc != 0) return rc;
+  if (mode != 1) return LS_BAD_MODE;
+  if (record == nullptr) return LS_BAD_ENTRY;
+  uint32_t checksum = 0;
+  if ((rc = LST_QAPI_ABEntryCheckSumGet(session, 0, &record->xABEntryId, &checksum)) != 0 &&
+      rc != LS_NO_ABENTRY)
+    return LsFail(rc, quiet, op, "LST_QAPI_ABEntryCheckSumGet");
+  VELAPI_AddressBookEntry stored;
+  if ((rc = LST_ABEntryGetById(session, 0, &record->xABEntryId, &stored)) != 0)
+    return LsFail(rc, quiet, op, "LST_ABEntryGetById(1)");
+  // The same right as for a whole rewrite.
+  if (!MayChange(session, stored.xItemId)) return LS_NOT_ALLOWED;
+  // Only the named fields are taken from the caller's entry (without a
+  // list, all of them).
+  if (names == nullptr) {
+    for (uint32_t i = 0; i < AB_FIELD_COUNT; ++i)
+      CopyEntryField(*ABEntryFieldInfo(i), record, &stored);
+  } else {
+    char name[VELAPI_FIELD_NAME_SIZE];
+    uint32_t walk = BK_ListGetFirst(names, name, nullptr);
+    for (; walk == 0; walk = BK_ListGetNext(names, name, nullptr)) {
+      uint32_t index = 0;
+      if ((rc = GetIndexOfAddressBookEntryTag(name, &index)) != 0)
+        return LsFail(rc, quiet, "LST_ABEntryUpdatePartial", "GetIndexOfAddressBookEntryTag");
+      CopyEntryField(*ABEntryFieldInfo(index), record, &stored);
+    }
+    if (walk != BK_LIST_EOL) return LsFail(walk, quiet, op, "BK_ListGetNext");
+  }
+  stored.modification_date = NowMinutes();
+  stored.last_modifier = LsMe(session);
+  if (!ABEntryIsValid(record, 2)) return LS_BAD_ENTRY;
+  if ((rc = LST_ABEntryAddOrUpdate(session, 1, &stored)) != 0)
+    return LsFail(rc, quiet, op, "LST_ABEntryAddOrUpdate");
+  LS_QABENTRY q{stored.xABEntryId, 0x400000, checksum};
+  rc = LST_QAPI_ABEntryModified(session, 0, &q);
+  return LsFail(rc, quiet, op, "LST_QAPI_ABEntryModified");
+}
+
+uint32_t LST_ABEntryCopy(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id,
+                         VELAPI_xFHId* copy) {
+  const char* op = "LST_ABEntryCopy";
+  uint32_t rc = LsOpCheck(session);
+  if (rc != 0) return rc;
+  if (mode != 0) return LS_BAD_MODE;
+  VELAPI_AddressBookEntry entry;
+  if ((rc = LST_ABEntryGetById(session, 0, id, &entry)) != 0)
+    return LsFail(rc, nullptr, op, "LST_ABEntryGetById failed");
+  // Each stream the entry has gets a copy of its own, in this order.
+  static const uint32_t order[] = {0, 3, 2, 4, 5, 1};
+  static const char* const names[] = {"GeneralNotes", "PersonalInfo.Notes", "BitmapStream",
+                                      "OtherAddresses", "PhoneNumbers.Other", "History"};
+  uint32_t copied[6] = {0, 0, 0, 0, 0, 0};
+  for (size_t i = 0; i < 6 && rc == 0; ++i) {
+    StreamKind k = KindOf(order[i]);
+    uint32_t source = LsAt<uint32_t>(&entry, k.offset);
+    if (source == 0) continue;
+    uint32_t fresh = 0;
+    rc = LST_StreamCopy(session, 0, source, &fresh);
+    if (rc != 0) {
+      char step[80];
+      snprintf(step, sizeof step, "LST_StreamCopy failed for %s", names[i]);
+      LsLog(2, rc, op, step);
+      fresh = 0;
+    }
+    LsPut<uint32_t>(&entry, k.offset, fresh);
+    copied[i] = fresh;
+  }
+  if (rc == 0) {
+    VELAPI_xFHId made;
+    xABEntryIdSetNull(&made);
+    rc = ABEntryCreate(session, 0, &entry, nullptr, &made);
+    if (rc != 0)
+      LsLog(2, rc, op, "ABEntryCreate failed");
+    else if (copy != nullptr)
+      *copy = made;
+  }
+  if (rc != 0)
+    for (uint32_t sid : copied)
+      if (sid != 0) LST_StreamDel(session, 0, sid);
+  return rc;
 }
 
 uint32_t LST_ABEntryDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id) {

@@ -35,6 +35,16 @@ uint32_t with_free_index(LS_FILE* h, F step) {
   return rc;
 }
 
+// True when the cell at the header's offset is, on disk, a free cell of the
+// header's size at that offset.
+bool free_on_disk(LS_FILE* h, const LS_CELLHDR& header) {
+  if (header.magic != LS_CELL_MAGIC || !seek_to(h, header.offset)) return false;
+  LS_CELLHDR disk;
+  if (LsEleRead(h, &disk, sizeof disk) != 0) return false;
+  return disk.magic == LS_CELL_MAGIC && disk.free_flag == 1 && disk.size == header.size &&
+         disk.offset == header.offset;
+}
+
 }  // namespace
 
 void LsDataScramble(void* buffer, uint32_t length) {
@@ -104,9 +114,10 @@ uint32_t LsCellAlloc(LS_FILE* h, uint32_t length, LS_CELLHDR* out) {
     if (reuse) {
       // A free-cell entry that no longer describes a free cell on disk is
       // dropped rather than trusted: writing there could destroy a record.
-      uint32_t same = 0;
-      if (LsEleVerifyHeader(h, &found, &same) != 0 || !same || found.free_flag != 1)
-        reuse = false;
+      // Entries hold the cell's header as written when it was freed; older
+      // stores entered the header as it was just before, so either form is
+      // taken when the cell on disk is free with the entry's size and offset.
+      if (!free_on_disk(h, found)) reuse = false;
     }
   }
   memset(out, 0, sizeof *out);

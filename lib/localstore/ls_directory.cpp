@@ -390,16 +390,16 @@ uint32_t LST_ResourceSelectExt(BA_PTR session, uint32_t mode, BK_LIST nodes, con
 }
 
 uint32_t LST_ResourceSelect(BA_PTR session, uint32_t mode, uint16_t node, const char* name,
-                            uint32_t, uint32_t, uint32_t exclude, uint32_t maximum,
-                            uint32_t* set_id, uint32_t* count, uint8_t* more) {
+                            const char* number, uint32_t include, uint32_t exclude,
+                            uint32_t maximum, uint32_t* set_id, uint32_t* count, uint8_t* more) {
   BK_LIST nodes = nullptr;
   uint32_t rc = NodeIdListCreate(&nodes, node);
   if (rc != 0) {
     LsLog(2, rc, "LST_ResourceSelect:NodeIdListCreate", "");
     return rc;
   }
-  rc = LST_ResourceSelectExt(session, mode, nodes, name, "*", 0, exclude, maximum, 3, nullptr,
-                             set_id, count, more);
+  rc = LST_ResourceSelectExt(session, mode, nodes, name, number, include, exclude, maximum, 3,
+                             nullptr, set_id, count, more);
   BK_ListDestroy(&nodes);
   return rc;
 }

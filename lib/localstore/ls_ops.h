@@ -228,8 +228,10 @@ uint32_t LST_ResourceSelectExt(BA_PTR session, uint32_t mode, BK_LIST nodes, con
                                const char* number, uint32_t include, uint32_t exclude,
                                uint32_t maximum, uint32_t kind, const VELAPI_xItemId* after,
                                uint32_t* set_id, uint32_t* count, uint8_t* more);
+// LST_ResourceSelectExt on the one node, with both patterns (null or
+// empty: "*"), w1 to w3 as include, exclude and maximum.
 uint32_t LST_ResourceSelect(BA_PTR session, uint32_t mode, uint16_t node, const char* name,
-                            uint32_t unused1, uint32_t unused2, uint32_t exclude,
+                            const char* number, uint32_t include, uint32_t exclude,
                             uint32_t maximum, uint32_t* set_id, uint32_t* count,
                             uint8_t* more);
 uint32_t LST_ItemSelectByX400Ext(BA_PTR session, uint32_t mode, const char* search,

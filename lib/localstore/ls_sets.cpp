@@ -225,9 +225,12 @@ int text_compare(const void* a, const void* b, uint32_t n) {
 
 uint32_t LST_IndexesCreate(BA_PTR session) {
   if (session == nullptr) return LS_NOT_OPEN;
-  uint32_t rc = BK_ListCreate(&session->lst_indexes, 2, sizeof(BK_LIST), BK_LIST_NODUPS,
-                              nullptr, nullptr);
-  if (rc != 0) return rc;
+  uint32_t rc = BK_ListCreate(&session->lst_indexes, 2, sizeof(BK_LIST),
+                              BK_LIST_NODUPS | BK_LIST_MOVETOFRONT, nullptr, nullptr);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LST_IndexesCreate: Can't create indexes list");
+    return rc;
+  }
   for (const KeyList& k : kLists) {
     BK_LIST list = nullptr;
     rc = BK_ListCreate(&list, k.length, LS_CELL_HEADER, BK_LIST_SORTED,

@@ -195,7 +195,7 @@ uint32_t LsFileUpgrade(const char* data_path, const char* index_path, uint32_t,
   return rc != 0 ? rc : crc;
 }
 
-uint32_t LST_FileConvert(const char* data_path, const char* index_path, uint32_t,
+uint32_t LST_FileUpgrade(const char* data_path, const char* index_path, uint32_t,
                          LS_PROGRESS progress) {
   char version[138] = {0};
   uint32_t rc = LST_FileVersionGet(data_path, 0, version, 137);
@@ -219,4 +219,9 @@ uint32_t LST_FileConvert(const char* data_path, const char* index_path, uint32_t
   rc = LsFileUpgrade(data_path, index_path, 0, progress);
   if (rc != 0) WriteErrLog(2, rc, "LST_FileConvert: LsFileUpgrade");
   return rc;
+}
+
+uint32_t LST_FileConvert(const char* data_path, const char* index_path, uint32_t ignored,
+                         LS_PROGRESS progress) {
+  return LST_FileUpgrade(data_path, index_path, ignored, progress);
 }

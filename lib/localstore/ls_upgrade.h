@@ -18,6 +18,9 @@
 
 constexpr const char* LS_FIRST_ID_VERSION = "A.02.56";
 
+uint32_t LST_FileUpgrade(const char* data_path, const char* index_path, uint32_t ignored,
+                         LS_PROGRESS progress);
+// The name the data layer's store checks call it by.
 uint32_t LST_FileConvert(const char* data_path, const char* index_path, uint32_t ignored,
                          LS_PROGRESS progress);
 uint32_t LsFileUpgrade(const char* data_path, const char* index_path, uint32_t ignored,

@@ -66,6 +66,10 @@
 #include "lib/api/velapi_types.h"
 #include "lib/base/bk_list.h"
 
+// Xlib defines Status as a macro; it must not rename the field here.
+#pragma push_macro("Status")
+#undef Status
+
 enum : uint32_t {
   VCAL_NO_SESSION = 0x17602,
   VCAL_CANNOT_RECOVER = 0x17603,
@@ -335,5 +339,7 @@ void vCal_ClearPresenceBlock(PresenceBlock* block);
 void vCal_FreeTimeCells(TimeCell* head);
 void vCal_ClearCreateExtra(VCalCreateExtra* extra);
 void vCal_ReleaseCreateExtra(VCalCreateExtra* extra);
+
+#pragma pop_macro("Status")
 
 #endif

@@ -78,6 +78,12 @@ uint32_t vCal_ExportEventInfoFromOmbrelCB(
     uint32_t start, uint32_t end, const char* attachment,
     vCalProgressNotify progress, float* position, float step,
     const char* version, const ItemGetByIdCallback* lookup);
+// The same without the item look-up callback.
+uint32_t vCal_ExportEventInfoFromOmbrel(ParseTreeHandle** handle, BA_PTR session,
+                                        const VELAPI_xItemId* owner, uint32_t start,
+                                        uint32_t end, const char* attachment,
+                                        vCalProgressNotify progress, float* position,
+                                        float step, const char* version);
 uint32_t vCal_ExportTodoInfoFromOmbrel(ParseTreeHandle** handle,
                                        BA_PTR session,
                                        const VELAPI_xItemId* owner,

@@ -75,6 +75,13 @@ uint32_t GetSimpleTodoFromPTreeExt(PropertyParam* param, BA_PTR session,
                                    AgendaAddResult* result);
 uint32_t GetRecurTodoFromPTreeExt(PropertyParam* param, BA_PTR session,
                                   AgendaAddResult* result);
+// The same six without a result record (the new entries are not listed).
+uint32_t GetVEventFromPTree(PropertyParam* param, BA_PTR session, VELAPI_xItemId owner);
+uint32_t GetVTodoFromPTree(PropertyParam* param, BA_PTR session);
+uint32_t GetSimpleEventFromPTree(PropertyParam* param, BA_PTR session, VELAPI_xItemId owner);
+uint32_t GetRecurEventFromPTree(PropertyParam* param, BA_PTR session, VELAPI_xItemId owner);
+uint32_t GetSimpleTodoFromPTree(PropertyParam* param, BA_PTR session);
+uint32_t GetRecurTodoFromPTree(PropertyParam* param, BA_PTR session);
 uint32_t AddLocationReminderStatus(BA_PTR session,
                                    const VELAPI_xEvendId* event,
                                    PropertyParam* param, const char* location,

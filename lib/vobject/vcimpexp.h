@@ -104,6 +104,21 @@ void ABSetVCardEntryServices(const VCARD_ABEntryServices* services);
 // Codes: 0, those of VCARD_registerToken.
 uint32_t ABRegisterVCardTokens(VCARD_Context* context);
 
+// The names the address-book operations call these by.
+// VCARD_registerExtensions: ABRegisterVCardTokens.
+uint32_t VCARD_registerExtensions(VCARD_Context* context);
+// VCARD_importABEntries: ABEntriesFromVCardText, with the text's length
+// before the book.
+uint32_t VCARD_importABEntries(BA_PTR session, VCARD_Context* context, uint32_t length,
+                               const VELAPI_xAddressBookId* book, const char* text,
+                               BK_LIST* ids, uint16_t* failed, uint32_t* count);
+// VCARD_exportABEntries: one card per entry of a list of full entries
+// (keyed by entry id), joined in list order into a new text (*text freed
+// and replaced; *length its size in bytes). Codes: those of
+// ABEntryToVCardText, list codes, 0x1367B (no memory).
+uint32_t VCARD_exportABEntries(BA_PTR session, VCARD_Context* context, BK_LIST entries,
+                               char** text, uint32_t* length);
+
 // One card for the entry in a new text (*text freed and replaced; *length
 // its size in bytes).
 uint32_t ABEntryToVCardText(BA_PTR session, VCARD_Context* context,

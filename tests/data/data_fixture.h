@@ -39,6 +39,16 @@ class TestDatabase : public KDR_Database {
 
   bool GetDefaultPageForward() override { return false; }
   bool GetDefaultPageBackward() override { return false; }
+  // The files opened as the store's profiles, in order.
+  KDR_ProfileBase* OpenProfile(const KDR_String& path) override {
+    openedProfiles.push_back(path.GetBuffer());
+    return KDR_Database::OpenProfile(path);
+  }
+  KDR_ProfileBase* OpenTextProfile(const KDR_String& path) override {
+    openedProfiles.push_back(path.GetBuffer());
+    return KDR_Database::OpenTextProfile(path);
+  }
+  std::vector<std::string> openedProfiles;
   bool AskConflicts(const VELAPI_xInstanceId&, BK_LIST, uint32_t, uint32_t) override {
     ++conflictQuestions;
     return conflictAnswer;

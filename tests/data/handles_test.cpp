@@ -226,6 +226,34 @@ TEST(ClientIds, OperatorsAndDates) {
   EXPECT_EQ(CompareDates(jan31, jan31), 0);
   EXPECT_EQ(CompareDates(jan31, feb1), -1);
   EXPECT_EQ(CompareDates(feb1, jan31), 1);
+
+  // Phone numbers part by part: the mask names every part that differs, the
+  // result is the first difference.
+  struct PhoneCase {
+    VELAPI_ABPhone a, b;
+    int sign;
+    uint32_t mask;
+  } phones[] = {
+      {{"49", "30", "5550100"}, {"49", "30", "5550100"}, 0, 0},
+      {{"49", "30", "5550100"}, {"49", "40", "5550100"}, -1, 2},
+      {{"49", "30", "5550101"}, {"44", "30", "5550100"}, 1, 4 | 1},
+      {{"1", "", "2"}, {"1", "", "12"}, 1, 1},
+  };
+  for (const PhoneCase& c : phones) {
+    uint32_t mask = 0;
+    int r = ComparePhoneNumbers(c.a, c.b, mask);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a.number;
+    EXPECT_EQ(mask, c.mask) << c.a.number;
+  }
+  VELAPI_ABPhone full, cut;
+  memset(&full, '7', sizeof full);  // no terminators anywhere
+  memset(&cut, 0, sizeof cut);
+  memset(cut.country, '7', sizeof cut.country - 1);
+  memset(cut.area, '7', sizeof cut.area - 1);
+  memset(cut.number, '7', sizeof cut.number - 1);
+  uint32_t mask = 0;
+  EXPECT_EQ(ComparePhoneNumbers(full, cut, mask), 0);
+  EXPECT_EQ(mask, 0u);
   KDR_TSimpleMap<VELAPI_xItemId, int> map;
   map.Add(b, 2);
   map.Add(a, 1);

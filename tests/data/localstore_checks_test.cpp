@@ -161,8 +161,12 @@ TEST_F(StoreCheckTest, SignInChecksWriteTheDefaultsOnlyIntoMissingFiles) {
   EXPECT_EQ(declined, 1);
   ASSERT_EQ(unlink(Index().c_str()), 0);
 
-  // With create: a new store and the built-in zone.
+  // With create: a new store and the built-in zone, both files opened as
+  // the store's profiles.
+  db_->openedProfiles.clear();
   EXPECT_TRUE(db_->CheckLocalStoreAtSignIn(true, &declined));
+  EXPECT_EQ(db_->openedProfiles,
+            (std::vector<std::string>{dir_ + "OfflineParameters", dir_ + "OfflineTimeZones"}));
   std::string parameters = Slurp(dir_ + "OfflineParameters");
   std::string zones = Slurp(dir_ + "OfflineTimeZones");
   EXPECT_NE(parameters.find("[TIMEZONE]"), std::string::npos);

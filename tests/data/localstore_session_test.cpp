@@ -40,13 +40,20 @@ TEST_F(LocalStoreTest, StoreMadeOfflineHasThePlaceholderOwnerByteByByte) {
   char block[68];
   NameBlock(block, "Lovelace", "Ada");
   std::memcpy(block + 58, "K.", 3);  // a middle name
+  int busyOn = recorder_.busyOn, busyOff = recorder_.busyOff;
   db_->CreateOfflineStore(block);
   EXPECT_EQ(db_->GetSessionState(), KDR_STATE_NONE);
   EXPECT_TRUE(Exists("OfflineData"));
   EXPECT_TRUE(Exists("OfflineIndex"));
+  EXPECT_GT(recorder_.busyOn, busyOn) << "the store is made under a busy cursor";
+  EXPECT_EQ(recorder_.busyOn - busyOn, recorder_.busyOff - busyOff);
 
+  busyOn = recorder_.busyOn;
+  busyOff = recorder_.busyOff;
   db_->ConnectToLST();
   EXPECT_EQ(db_->GetSessionState(), KDR_STATE_BASE_OPEN);
+  EXPECT_GT(recorder_.busyOn, busyOn) << "the store is opened under a busy cursor";
+  EXPECT_EQ(recorder_.busyOn - busyOn, recorder_.busyOff - busyOff);
   KDR_String user;
   db_->GetUserName(user);
   EXPECT_STREQ(db_->GetHost().GetBuffer(), "Off-line");
@@ -163,7 +170,7 @@ TEST_F(LocalStoreTest, CopyTakesEveryStreamAndDropsAnEmptyClaim) {
   source.xItemId = kPlaceholder;
   std::strcpy(source.last_name, "Jones");
   VELAPI_xFHId id;
-  db_->ABEntryCreate(0, source, id, 0);
+  db_->ABEntryCreate(0, source, id);
   const uint32_t kinds[] = {AB_STREAM_GENERAL, AB_STREAM_NOTE, AB_STREAM_BITMAP,
                             AB_STREAM_OTHER_ADDRESSES, AB_STREAM_OTHER_PHONES};
   for (uint32_t kind : kinds) {

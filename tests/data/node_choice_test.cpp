@@ -61,6 +61,22 @@ TEST_F(SampleDataTest, SignOnOnTheChosenNode) {
   EXPECT_EQ(db_->SessionNodeIdGet(), 2u);
 }
 
+// A failure of the node-less open other than "several nodes" or "bad node
+// id" that is not final either (here a failed host look-up) ends the
+// sign-on at 101: no default node, no choice.
+TEST_F(SampleDataTest, OtherFailuresOfTheNodelessOpenEndTheSignOn) {
+  StartWith(SampleWithout({"key=DefaultLoginNodeId"}), "", {"--fault", "256=answer:0x11302"});
+  db_->nodeChoices = {2};
+  int line = 0;
+  uint32_t code = ServiceCode(
+      [&] { db_->ConnectToService(KDR_String("127.0.0.1"), KDR_String(""), true); }, &line);
+  EXPECT_EQ(code, 0x11302u);
+  EXPECT_EQ(line, 101);
+  EXPECT_TRUE(db_->dataErrors.empty());
+  EXPECT_TRUE(db_->chooseTexts.empty());
+  EXPECT_EQ(db_->GetSessionState(), KDR_STATE_CONNECTED);
+}
+
 // The sample as shipped names node 1 as the client's default login node.
 TEST_F(SampleDataTest, SampleClientDefaultOpensWithoutAChoice) {
   StartWith(SampleWithout({"key=DefaultLoginNodeId"}));

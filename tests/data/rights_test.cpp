@@ -159,3 +159,53 @@ TEST_F(DataTest, EventPermissionsFromTheServersRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Address-book entry levels: the owner's, by entry level and the task
+// rights record; a designate's only at entry level 1, after reading the
+// designate record, whose failed read is reported.
+TEST_F(DataTest, EntryLevelsOfUsersAndDesignates) {
+  const VELAPI_xItemId kIlse = {302, 1};
+  Start();
+  SignOn();
+  VELAPI_ABEntryShort entry;
+  memset(&entry, 0, sizeof entry);
+  entry.xItemId = kMarenId;
+  uint32_t view = 9, other = 9;
+  struct Case {
+    VELAPI_xItemId user;
+    uint32_t level, view, owner;
+  } cases[] = {{kMarenId, 4, 3, 1}, {kTobinId, 1, 3, 0}, {kTobinId, 0, 3, 0},
+               {kTobinId, 2, 0, 0}};
+  for (const Case& c : cases) {
+    entry.header1 = c.level;
+    KDR_ItemRights::GetABEntryLevel(c.user, entry, &view, &other, Cache());
+    EXPECT_EQ(view, c.view) << c.user.number << "/" << c.level;
+    EXPECT_EQ(other, c.owner) << c.user.number << "/" << c.level;
+  }
+  entry.header1 = 7;
+  KDR_ItemRights::GetABEntryLevel(kTobinId, entry, &view, &other, Cache());
+  EXPECT_EQ(view, 0u);
+  EXPECT_TRUE(recorder_.HasInternal("KDR_ItemRights", 183));
+
+  entry.header1 = 1;
+  KDR_ItemRights::GetDesignateABEntryLevel(kMarenId, kIlse, entry, &view, &other, Cache());
+  EXPECT_EQ(view, 3u);
+  EXPECT_EQ(other, 0u);
+  entry.header1 = 2;
+  KDR_ItemRights::GetDesignateABEntryLevel(kMarenId, kIlse, entry, &view, &other, Cache());
+  EXPECT_EQ(view, 0u);
+  EXPECT_TRUE(recorder_.HasInternal("KDR_ItemRights", 1193));
+  // A record the server will not show Maren (Tobin's designate record for
+  // Ilse): the read fails, is reported, and grants nothing.
+  EXPECT_FALSE(recorder_.HasError("KDR_ItemRights", 140));
+  entry.header1 = 1;
+  entry.xItemId = kTobinId;
+  KDR_ItemRights::GetDesignateABEntryLevel(kTobinId, kIlse, entry, &view, &other, Cache());
+  EXPECT_EQ(view, 0u);
+  EXPECT_EQ(other, 0u);
+  EXPECT_TRUE(recorder_.HasError("KDR_ItemRights", 140));
+}
+
+}  // namespace

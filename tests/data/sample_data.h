@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/data/data_fixture.h"
 
@@ -36,8 +37,10 @@ class SampleDataTest : public DataTest {
  protected:
   // Starts calserver (fixed clock) over the given data and makes the
   // database over a fresh client profile.
-  void StartWith(const std::string& data, const std::string& profileLines = "") {
-    server_.reset(new CalServer({"--clock", std::to_string(kClock)}));
+  void StartWith(const std::string& data, const std::string& profileLines = "",
+                 std::vector<std::string> extra = {}) {
+    extra.insert(extra.begin(), {"--clock", std::to_string(kClock)});
+    server_.reset(new CalServer(extra));
     std::ofstream(server_->DataFile()) << data;
     ASSERT_TRUE(server_->Start());
     profile_.reset(new CMotifProfile(KDR_String(server_->Profile(false, profileLines).c_str())));

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <X11/Xlib.h>
+
 #include "foundation/KDR_Rect.h"
 #include "foundation/KDR_Stream.h"
 #include "foundation/KDR_String.h"

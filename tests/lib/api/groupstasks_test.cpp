@@ -504,6 +504,37 @@ TEST_F(GtTest, NodeStatisticsOfAnOlderServerUseTheShorterRecord) {
   EXPECT_EQ(std::count(sent.begin(), sent.end(), 475u), 0);
 }
 
+// Each statistics record goes to the front of the list, so a list of
+// several comes out last record first (the server sends them in node order).
+TEST_F(GtTest, NodeStatisticsListTheLastRecordFirst) {
+  std::string sample = ReadWholeFile(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+  std::string path = "/tmp/qvgtsmpXXXXXX";
+  ASSERT_NE(mkdtemp(&path[0]), nullptr);
+  path += "/three-nodes.data";
+  size_t at = sample.find("node\tid=2\tname=Harbour\n");
+  ASSERT_NE(at, std::string::npos);
+  sample.insert(at + strlen("node\tid=2\tname=Harbour\n"), "node\tid=3\tname=Quay\n");
+  std::ofstream(path) << sample;
+  Start({"--sample", path});
+  BA_PTR admin = SignOn(kAdmin);
+  for (uint32_t selector : {5u, 0x80000005u}) {
+    BK_LIST stats = nullptr;
+    uint32_t v1 = 0, v2 = 0;
+    ASSERT_EQ(SNC_StatsGet(admin, selector, &v1, &v2, &stats), 0u);
+    EXPECT_EQ(v1, 3u);
+    std::vector<uint32_t> order;
+    char key[65] = {0};
+    SNC_StatsElem elem;
+    for (uint32_t rc = BK_ListGetFirst(stats, key, &elem); rc == 0;
+         rc = BK_ListGetNext(stats, key, &elem))
+      order.push_back(elem.stats.counters[0]);
+    EXPECT_EQ(order, (std::vector<uint32_t>{3, 2})) << selector;
+    EXPECT_EQ(StatsListDestroy(&stats), 0u);
+  }
+  unlink(path.c_str());
+  rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
 TEST(GtSmall, U16FromDecimal) {
   struct Case {
     const char* text;

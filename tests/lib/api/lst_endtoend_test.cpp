@@ -247,6 +247,51 @@ std::string BookAndEntry(BA_PTR s) {
   return out;
 }
 
+// An entry rewritten in mode 1 with a name list: only the named fields are
+// taken from the record passed, the others stay as stored.
+std::string EntryPartialUpdate(BA_PTR s) {
+  VELAPI_AddressBook book;
+  memset(&book, 0, sizeof book);
+  book.type = 1;
+  strcpy(book.name, "partial");
+  VELAPI_xAddressBookId bookId{};
+  uint32_t rc = AddressBookCreate(s, 0, &bookId, &book);
+  if (rc != 0) return Code(rc);
+  VELAPI_AddressBookEntry e;
+  memset(&e, 0, sizeof e);
+  e.xAddressBookId = bookId;
+  e.xItemId = kMaren;
+  strcpy(e.last_name, "Okafor");
+  strcpy(e.first_name, "Lena");
+  strcpy(e.home.city, "Lagos");
+  VELAPI_xFHId entry{};
+  if ((rc = ABEntryCreate(s, 0, &e, nullptr, &entry)) != 0) return Code(rc);
+  VELAPI_AddressBookEntry change;
+  memset(&change, 0, sizeof change);
+  change.xABEntryId = entry;
+  change.xAddressBookId = bookId;
+  change.xItemId = kMaren;
+  strcpy(change.last_name, "Okafor-Brandt");
+  strcpy(change.home.city, "Accra");
+  BK_LIST names = nullptr;
+  FieldNameListCreate(&names);
+  for (const char* name : {"LASTNAME"}) {
+    char key[VELAPI_FIELD_NAME_SIZE] = {0};
+    strcpy(key, name);
+    BK_ListAddLast(names, key, nullptr);
+  }
+  rc = ABEntryUpdate(s, 1, &change, names);
+  BK_ListDestroy(&names);
+  if (rc != 0) return Code(rc);
+  VELAPI_AddressBookEntry back;
+  memset(&back, 0, sizeof back);
+  back.xABEntryId = entry;
+  back.xAddressBookId = bookId;
+  back.xItemId = kMaren;
+  if ((rc = ABEntryGetById(s, 0, 0, &entry, &back)) != 0) return Code(rc);
+  return std::string(back.last_name) + "," + back.first_name + "," + back.home.city;
+}
+
 std::string X400People(BA_PTR s) {
   std::string out;
   for (const char* search : {"S=Okafor", "S=Lind*/G=Maren", "G=Ilse", "S=Nobody"}) {
@@ -347,6 +392,7 @@ TEST_F(EndToEnd, SameRecordsFromServerAndLocalStore) {
       {"task select by owner, enumerate", TaskSelection},
       {"group create, select by name, enumerate", GroupRoundTrip},
       {"address book and entry", BookAndEntry},
+      {"entry rewritten field by field", EntryPartialUpdate},
       {"X.400 directory searches", X400People},
       {"person read", ReadPerson},
       {"agenda of one day",

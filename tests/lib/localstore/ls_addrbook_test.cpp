@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/api/velapi_lists.h"
 #include "lib/localstore/ls_abfield.h"
 #include "lib/localstore/ls_ops.h"
 #include "lib/localstore/ls_queue.h"
@@ -275,6 +276,82 @@ TEST_F(AddressBookTest, FieldValueOfTheFieldAskedFor) {
   EXPECT_EQ(0, memcmp(value, "ann", 4));
   // No first name: not found, never the value of another field.
   EXPECT_EQ(0x20004u, LST_LoadABFieldValue(Index(), 9480, &book, &without, internal, value));
+}
+
+}  // namespace
+
+namespace {
+
+// A partial rewrite takes only the named fields and is queued like a whole
+// one; a name outside the table writes nothing.
+TEST_F(AddressBookTest, PartialRewriteTakesOnlyTheNamedFields) {
+  VELAPI_xAddressBookId book = NewBook("Personal");
+  VELAPI_xFHId id = NewEntry(book, "Adams", "Ann");
+  ASSERT_EQ(0u, LST_QapiABEntryRecDel(session, 0, &id));  // as if uploaded
+  VELAPI_AddressBookEntry change;
+  memset(&change, 0, sizeof change);
+  change.xABEntryId = id;
+  strcpy(change.last_name, "Adams-Berg");
+  strcpy(change.home.city, "Oslo");
+  BK_LIST names = nullptr;
+  ASSERT_EQ(0u, FieldNameListCreate(&names));
+  char key[VELAPI_FIELD_NAME_SIZE] = "LASTNAME";
+  ASSERT_EQ(0u, BK_ListAddLast(names, key, nullptr));
+  EXPECT_EQ(0x13204u, LST_ABEntryUpdatePartial(session, 0, &change, names));
+  ASSERT_EQ(0u, LST_ABEntryUpdatePartial(session, 1, &change, names));
+  VELAPI_AddressBookEntry stored;
+  ASSERT_EQ(0u, LST_ABEntryGetById(session, 0, &id, &stored));
+  EXPECT_STREQ(stored.last_name, "Adams-Berg");
+  EXPECT_STREQ(stored.first_name, "Ann");
+  EXPECT_STREQ(stored.home.city, "");
+  LS_QABENTRY q{};
+  ASSERT_EQ(0u, LST_QAPI_ABEntryGet(session, 0, &id, &q));
+  EXPECT_EQ(0x400000u, q.changes);
+
+  char bad[VELAPI_FIELD_NAME_SIZE] = "NOSUCHFIELD";
+  ASSERT_EQ(0u, BK_ListAddLast(names, bad, nullptr));
+  strcpy(change.last_name, "Changed");
+  EXPECT_EQ(0x13685u, LST_ABEntryUpdatePartial(session, 1, &change, names));
+  ASSERT_EQ(0u, LST_ABEntryGetById(session, 0, &id, &stored));
+  EXPECT_STREQ(stored.last_name, "Adams-Berg");
+  BK_ListDestroy(&names);
+}
+
+// A copy is a new entry with the same fields and a copy of each stream of
+// its own; it is queued as created, and the original keeps its streams.
+TEST_F(AddressBookTest, CopyTakesFieldsAndStreamsOfItsOwn) {
+  VELAPI_xAddressBookId book = NewBook("Personal");
+  VELAPI_xFHId id = NewEntry(book, "Adams", "Ann");
+  ASSERT_EQ(0u, LST_ABEntryStreamReplace(session, 0, 0, &id, "general", nullptr));
+  ASSERT_EQ(0u, LST_ABEntryStreamReplace(session, 0, 1, &id, "history", nullptr));
+  VELAPI_xFHId copy{};
+  EXPECT_EQ(0x13204u, LST_ABEntryCopy(session, 1, &id, &copy));
+  ASSERT_EQ(0u, LST_ABEntryCopy(session, 0, &id, &copy));
+  EXPECT_NE(copy.number, id.number);
+  VELAPI_AddressBookEntry a, b;
+  ASSERT_EQ(0u, LST_ABEntryGetById(session, 0, &id, &a));
+  ASSERT_EQ(0u, LST_ABEntryGetById(session, 0, &copy, &b));
+  EXPECT_STREQ(b.last_name, "Adams");
+  EXPECT_STREQ(b.first_name, "Ann");
+  EXPECT_TRUE(xAddressBookIdIsEqual(&a.xAddressBookId, &b.xAddressBookId));
+  EXPECT_NE(b.general_notes, 0u);
+  EXPECT_NE(b.general_notes, a.general_notes);
+  EXPECT_NE(b.history, a.history);
+  EXPECT_EQ(b.bitmap, 0u);
+  char text[32];
+  uint32_t length = 0;
+  ASSERT_EQ(0u, LST_ABEntryStreamGet(session, 0, 1, &copy, text, sizeof text, &length));
+  EXPECT_STREQ(text, "history");
+  LS_QABENTRY q{};
+  ASSERT_EQ(0u, LST_QAPI_ABEntryGet(session, 0, &copy, &q));
+  EXPECT_EQ(0x100000u, q.changes);
+  // The copy's streams go with it, the original's stay.
+  ASSERT_EQ(0u, LST_ABEntryDeleteById(session, 0, &copy));
+  ASSERT_EQ(0u, LST_ABEntryStreamGet(session, 0, 0, &id, text, sizeof text, &length));
+  EXPECT_STREQ(text, "general");
+  VELAPI_xFHId none = id;
+  none.number += 1000;
+  EXPECT_EQ(0x132D2u, LST_ABEntryCopy(session, 0, &none, &copy));
 }
 
 }  // namespace

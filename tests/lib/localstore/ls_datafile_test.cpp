@@ -184,6 +184,64 @@ TEST_F(CellTest, FreedCellOnDisk) {
   EXPECT_EQ(0x16327u, LsEleDelete(D(), 0, &h));
 }
 
+// The free-cell entry of a freed cell (its header as on disk), replaced by
+// another entry.
+void ReplaceFreeEntry(void* index, const LS_CELLHDR& freed, const LS_CELLHDR& entry) {
+  uint32_t internal = 0, deleted = 0;
+  ASSERT_EQ(0u, IndexGet(index, LSFREECELL, &internal));
+  ASSERT_EQ(0u, KDR_NdxOpen(index, internal));
+  uint8_t key[8];
+  LsFreeCellKey(freed.size, freed.offset, key);
+  ASSERT_EQ(0u, KDR_NdxDelete(index, key, &freed, &deleted));
+  ASSERT_EQ(1u, deleted);
+  LsFreeCellKey(entry.size, entry.offset, key);
+  ASSERT_EQ(0u, KDR_NdxAdd(index, key, &entry));
+}
+
+// Free-cell entries as this store writes them (the header after freeing)
+// and as older stores wrote them (the header just before) are both reused;
+// an entry that does not describe a free cell on disk is not.
+TEST_F(CellTest, FreeCellEntriesOfEitherFormAreReused) {
+  enum Form { kAsFreed, kAsBeforeFreeing, kLiveCell, kOtherSize };
+  struct Case {
+    const char* name;
+    Form form;
+    bool reused;
+  } cases[] = {
+      {"header after freeing", kAsFreed, true},
+      {"header before freeing (older stores)", kAsBeforeFreeing, true},
+      {"a cell that holds a record", kLiveCell, false},
+      {"size that differs from the disk", kOtherSize, false},
+  };
+  for (const Case& c : cases) {
+    LS_CELLHDR freed = Add(40, 0x21);
+    LS_CELLHDR live = Add(40, 0x22);
+    Add(4);  // keep the cells from being the last ones
+    ASSERT_EQ(0u, LsEleDelete(D(), 0, &freed));
+    LS_CELLHDR onDisk;
+    memcpy(&onDisk, ReadAll(data_path).data() + freed.offset, sizeof onDisk);
+    LS_CELLHDR entry = freed;  // the record's header, as the old form kept it
+    if (c.form == kAsFreed) {
+      entry = onDisk;
+    } else if (c.form == kLiveCell) {
+      entry = live;
+    } else if (c.form == kOtherSize) {
+      entry.size += 8;
+    }
+    ReplaceFreeEntry(index, onDisk, entry);
+    size_t before = ReadAll(data_path).size();
+    LS_CELLHDR got = Add(36, 0x23);
+    bool reused = got.offset == entry.offset;
+    EXPECT_EQ(c.reused, reused) << c.name;
+    EXPECT_EQ(c.reused, ReadAll(data_path).size() == before) << c.name;
+    uint8_t buf[40];
+    EXPECT_EQ(0u, LsEleReadByAddr(D(), &live, 0, 40, buf)) << c.name << ": the record stays";
+    EXPECT_EQ(0x22, buf[0]) << c.name;
+    EXPECT_EQ(0u, LsEleReadByAddr(D(), &got, 0, 36, buf)) << c.name;
+    EXPECT_EQ(0x23, buf[35]) << c.name;
+  }
+}
+
 TEST_F(CellTest, DataChangedBehindTheIndex) {
   LS_CELLHDR h = Add(20, 0x10);
   auto f = ReadAll(data_path);

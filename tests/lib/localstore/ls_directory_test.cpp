@@ -118,6 +118,9 @@ TEST_F(DirectoryTest, Resources) {
   EXPECT_EQ((std::set<uint16_t>{410, 411, 413, 400}), Read(set));
   ASSERT_EQ(0u, LST_ResourceSelect(session, 0, 1, "Room*", 0, 0, 0, 0, &set, &count, &more));
   EXPECT_EQ((std::set<uint16_t>{410, 411, 400}), Read(set));
+  // The number pattern selects too.
+  ASSERT_EQ(0u, LST_ResourceSelect(session, 0, 0, "Room*", "R2", 0, 0, 0, &set, &count, &more));
+  EXPECT_EQ((std::set<uint16_t>{411}), Read(set));
   // Both patterns "*" on one node walk the type index: all its resources.
   BK_LIST nodes = nullptr;
   ASSERT_EQ(0u, NodeIdListCreate(&nodes, 1));

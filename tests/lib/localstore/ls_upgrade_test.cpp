@@ -70,6 +70,8 @@ TEST(Upgrade, NewerFileRefused) {
   auto f = ReadAll(d);
   memcpy(f.data() + 44, "A.03.52", 8);
   WriteAll(d, f);
+  // Under either name.
+  EXPECT_EQ(0x13678u, LST_FileUpgrade(d.c_str(), i.c_str(), 0, nullptr));
   EXPECT_EQ(0x13678u, LST_FileConvert(d.c_str(), i.c_str(), 0, nullptr));
   EXPECT_EQ(f, ReadAll(d));
 }

@@ -1,0 +1,261 @@
+// Whole-record writes of the node service: an event with its instances and
+// attendances, an event, an instance or an attendance on its own, and the
+// deletion of a remote entry. They replace what the server holds by the
+// records sent, as the node service of another node copies its data, so
+// only the node's system item may send them, and only for entries of the
+// open base's node.
+#include <algorithm>
+
+#include "server/srv_data_events.h"
+#include "server/srv_h_gt.h"
+
+namespace calserver {
+namespace {
+
+// The system item, for an entry of the open base's node; else sets the
+// refusal and answers false.
+bool MayWrite(Ctx& c, EventId id) {
+  if (!IsSystem(c) || c.session.item.node != c.session.node) {
+    c.result = R_NOT_ALLOWED;
+    return false;
+  }
+  if (id.node != c.session.node || id.number == 0) {
+    c.result = R_OTHER_NODE;
+    return false;
+  }
+  return true;
+}
+
+bool ValidEvent(const Event& e) {
+  return e.security_level <= 4 && e.event_class <= 4 && e.priority <= 4;
+}
+
+// The event's own fields from a record sent (its instances stay).
+void TakeEventFields(Event* to, const EventIn& rec) {
+  std::vector<Instance> instances = std::move(to->instances);
+  *to = rec.event;
+  to->instances = std::move(instances);
+  // A description sent with the event names the attachment of every
+  // instance; the attached bytes stay where they are.
+  const std::vector<uint8_t>& d = rec.attachment;
+  if (d.size() == ATTACHMENT_WIRE && std::any_of(d.begin(), d.end(), [](uint8_t b) { return b; }))
+    for (Instance& i : to->instances) i.attach_desc = d;
+  RefreshCommentSize(to);
+}
+
+// The instance's own fields from a record sent (its attendances, comment
+// and attachment stay).
+void TakeInstanceFields(Instance* to, const Instance& from) {
+  std::vector<Attendance> attendances = std::move(to->attendances);
+  std::string comment = std::move(to->comment);
+  std::vector<uint8_t> desc = std::move(to->attach_desc), data = std::move(to->attach_data);
+  *to = from;
+  to->attendances = std::move(attendances);
+  to->comment = std::move(comment);
+  to->attach_desc = std::move(desc);
+  to->attach_data = std::move(data);
+}
+
+// 445: mode, event (269), time (273), word (288), attendance id (285),
+// three counts, the words (288), each instance (274) with a time, each
+// attendance (276) with a time -> nothing. The event is replaced (or added)
+// with exactly the instances and attendances sent.
+void FullEventAddLite(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  EventIn rec;
+  ReadEvent(in, &rec);
+  in.U32();
+  in.U32();
+  in.Bytes(12);
+  uint32_t words = in.U32(), n_instances = in.U32(), n_attendances = in.U32();
+  for (uint32_t k = 0; k < words && in.ok(); ++k) in.U32();
+  std::vector<InstanceIn> instances;
+  for (uint32_t k = 0; k < n_instances && in.ok(); ++k) {
+    InstanceIn i;
+    ReadInstance(in, &i);
+    in.U32();
+    instances.push_back(i);
+  }
+  std::vector<AttendanceIn> attendances;
+  for (uint32_t k = 0; k < n_attendances && in.ok(); ++k) {
+    AttendanceIn a;
+    ReadAttendance(in, &a);
+    in.U32();
+    attendances.push_back(a);
+  }
+  if (!c.Go(in) || !MayWrite(c, rec.event.id)) return;
+  Event e;
+  TakeEventFields(&e, rec);
+  bool fits = ValidEvent(e) && !instances.empty();
+  for (const InstanceIn& i : instances) {
+    fits = fits && i.event == e.id && e.FindInstance(i.instance.number) == nullptr &&
+           i.instance.number != 0;
+    if (fits) e.instances.push_back(i.instance);
+  }
+  for (const AttendanceIn& a : attendances) {
+    Instance* i = fits && a.event == e.id ? e.FindInstance(a.instance) : nullptr;
+    fits = i != nullptr && i->FindAttendance(a.attendance.attendee) == nullptr;
+    if (fits) i->attendances.push_back(a.attendance);
+  }
+  if (!fits) {
+    c.result = R_BAD_REQUEST;
+    return;
+  }
+  const std::vector<uint8_t>& d = rec.attachment;
+  if (d.size() == ATTACHMENT_WIRE && std::any_of(d.begin(), d.end(), [](uint8_t b) { return b; }))
+    for (Instance& i : e.instances) i.attach_desc = d;
+  if (Event* held = c.data.FindEvent(e.id)) {
+    // Comments and attachment bytes of the instances kept stay with them.
+    for (Instance& i : e.instances)
+      if (Instance* old = held->FindInstance(i.number)) {
+        i.comment = old->comment;
+        i.attach_data = old->attach_data;
+        if (i.attach_desc.empty()) i.attach_desc = old->attach_desc;
+      }
+    RefreshCommentSize(&e);
+    *held = e;
+  } else {
+    c.data.events.push_back(e);
+    c.data.next_event_number = std::max(c.data.next_event_number, e.id.number + 1);
+  }
+  c.changed = true;
+}
+
+// 447: mode, event (269), time, two words -> nothing. 320: mode, event,
+// time -> nothing, and adds an event the server does not hold (without
+// instances until they are written).
+void EventWriteWhole(Ctx& c, Reader& in, bool add) {
+  in.U32();
+  EventIn rec;
+  ReadEvent(in, &rec);
+  in.U32();
+  if (!add) {
+    in.U32();
+    in.U32();
+  }
+  if (!c.Go(in) || !MayWrite(c, rec.event.id)) return;
+  if (!ValidEvent(rec.event)) {
+    c.result = R_BAD_REQUEST;
+    return;
+  }
+  Event* held = c.data.FindEvent(rec.event.id);
+  if (held == nullptr && !add) {
+    c.result = R_NO_EVENT;
+    return;
+  }
+  if (held == nullptr) {
+    c.data.events.emplace_back();
+    held = &c.data.events.back();
+    c.data.next_event_number = std::max(c.data.next_event_number, rec.event.id.number + 1);
+  }
+  TakeEventFields(held, rec);
+  c.changed = true;
+}
+void EventModifiedLite(Ctx& c, Reader& in, Writer&) { EventWriteWhole(c, in, false); }
+void EventAddOrUpdate(Ctx& c, Reader& in, Writer&) { EventWriteWhole(c, in, true); }
+
+// 448: mode, instance (274), time, word -> nothing. Adds the instance when
+// the event does not have it.
+void InstanceModifiedLite(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  InstanceIn rec;
+  ReadInstance(in, &rec);
+  in.U32();
+  in.U32();
+  if (!c.Go(in) || !MayWrite(c, rec.event)) return;
+  Event* e = c.data.FindEvent(rec.event);
+  if (e == nullptr) {
+    c.result = R_NO_EVENT;
+    return;
+  }
+  if (rec.instance.number == 0) {
+    c.result = R_BAD_REQUEST;
+    return;
+  }
+  Instance* i = e->FindInstance(rec.instance.number);
+  if (i == nullptr) {
+    e->instances.push_back(rec.instance);
+    std::sort(e->instances.begin(), e->instances.end(),
+              [](const Instance& a, const Instance& b) { return a.number < b.number; });
+  } else {
+    TakeInstanceFields(i, rec.instance);
+  }
+  c.changed = true;
+}
+
+// 367: mode, attendance (276), time -> nothing. Adds the attendance when
+// the instance does not have it.
+void AttendUpdate(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  AttendanceIn rec;
+  ReadAttendance(in, &rec);
+  in.U32();
+  if (!c.Go(in) || !MayWrite(c, rec.event)) return;
+  Event* e = c.data.FindEvent(rec.event);
+  Instance* i = e != nullptr ? e->FindInstance(rec.instance) : nullptr;
+  if (e == nullptr) {
+    c.result = R_NO_EVENT;
+  } else if (i == nullptr) {
+    c.result = R_NO_INSTANCE;
+  } else if (c.data.FindItem(rec.attendance.attendee) == nullptr) {
+    c.result = R_NO_SUCH_ITEM;
+  } else {
+    if (Attendance* a = i->FindAttendance(rec.attendance.attendee))
+      *a = rec.attendance;
+    else
+      i->attendances.push_back(rec.attendance);
+    c.changed = true;
+  }
+}
+
+// 449: mode, event id (268), instance (280), item id (258), time ->
+// nothing. With an item the item's attendances go (of the instance, or of
+// every instance for instance 0), else the instance or the whole event.
+void RemoteEventDeleteById(Ctx& c, Reader& in, Writer&) {
+  in.U32();
+  EventId id = in.EvId();
+  uint16_t number = in.U16();
+  ItemId item = in.Id();
+  in.U32();
+  if (!c.Go(in) || !MayWrite(c, id)) return;
+  Event* e = c.data.FindEvent(id);
+  if (e == nullptr) {
+    c.result = R_NO_EVENT;
+    return;
+  }
+  if (number != 0 && e->FindInstance(number) == nullptr) {
+    c.result = R_NO_INSTANCE;
+    return;
+  }
+  if (item.IsNull()) {
+    if (number == 0)
+      RemoveEvent(c.data, id);
+    else
+      RemoveInstance(c.data, id, number);
+    c.changed = true;
+    return;
+  }
+  bool found = false;
+  for (Instance& i : e->instances) {
+    if (number != 0 && i.number != number) continue;
+    auto& v = i.attendances;
+    auto end = std::remove_if(v.begin(), v.end(), [&](const Attendance& a) { return a.attendee == item; });
+    found = found || end != v.end();
+    v.erase(end, v.end());
+  }
+  if (!found) c.result = R_NO_ATTENDANCE;
+  else c.changed = true;
+}
+
+}  // namespace
+
+void RegisterRecordHandlers(HandlerTable* t) {
+  (*t)[445] = {FullEventAddLite, false};
+  (*t)[447] = {EventModifiedLite, false};
+  (*t)[320] = {EventAddOrUpdate, false};
+  (*t)[448] = {InstanceModifiedLite, false};
+  (*t)[367] = {AttendUpdate, false};
+  (*t)[449] = {RemoteEventDeleteById, false};
+}
+
+}  // namespace calserver
