@@ -299,6 +299,32 @@ void StateRecorder::ListenToMessage(uint32_t message, uintptr_t param) {
 
 void PopupTest::SetUp() {
   ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
+  // The labels the fallback resources give the menus' items.
+  AddMenuLabels();
+  qv::AddResourceLines({
+      "*cmd_cut.labelString: Cut",
+      "*cmd_copy.labelString: Copy",
+      "*cmd_deleteSelection.labelString: Delete",
+      "*cmd_findEntry.labelString: Find",
+      "*cmd_taskComplete.popupMenuLabelString: Completed",
+      "*cmd_taskIncomplete.popupMenuLabelString: Not Completed",
+      "*cmd_duplicateSelection.labelString: Duplicate",
+      "*cmd_rescheduleSelection.labelString: Reschedule...",
+      "*cmd_newEvent.labelString: New Meeting...",
+      "*cmd_newNote.labelString: New Note...",
+      "*cmd_newDayEvent.labelString: New Day Event...",
+      "*cmd_newTask.labelString: New Task...",
+      "*cmd_newAddressBookEntry.labelString: New Address Book Entry...",
+      "*cmd_popupReplyWillAtt.labelString: Will Attend",
+      "*cmd_popupReplyWillNot.labelString: Will Not Attend",
+      "*cmd_popupReplyWillConfirm.labelString: Will Confirm Later",
+      "*cmd_popupSendMail.labelString: Send Mail...",
+      "*cmd_viewDay.labelString: Day",
+      "*cmd_viewWeek.labelString: Week",
+      "*cmd_viewMonth.labelString: Month",
+      "*cmd_abBookmarkEntry.labelString: Add Bookmark",
+      "*cmd_abUnbookmarkEntry.labelString: Remove Bookmark",
+  });
   server_.reset(new CalServer({"--clock", std::to_string(kClock)}));
   ASSERT_TRUE(server_->Start());
   profile_.reset(new CMotifProfile(KDR_String(server_->Profile().c_str())));

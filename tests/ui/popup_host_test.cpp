@@ -125,10 +125,21 @@ TEST_F(PopupTest, CtrlRightPressShowsTheEntryPopupUntilRelease) {
   EXPECT_EQ(w->sources, std::vector<uint32_t>{kPopupSourceAgendaView});
 
   // Without Ctrl the same press opens the context menu.
-  ASSERT_TRUE(qv::ClickAt(owner->grid(), x, y, 3));
-  EXPECT_TRUE(qv::WaitUntil([&] { return MenuShown(w); }));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  Widget menu = w->GetPopupMenu()->GetMenuWidget();
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    XWindowAttributes a;
+    return XtIsRealized(menu) &&
+           XGetWindowAttributes(XtDisplay(menu), XtWindow(menu), &a) != 0 &&
+           a.map_state == IsViewable;
+  }));
   EXPECT_EQ(w->popups, 1);
+  EXPECT_EQ(LabelText(w->GetPopupMenu()->GetItemWidget(CMD_EDITSELECTION)),
+            "Edit Meeting...");
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(None, "popup_context_menu_agenda");
   ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
   CloseMenu(w);
 }
 
