@@ -7,6 +7,8 @@
 #ifndef QV_PRINT_ENGINE_KDR_COREPRINTINGJOB_H
 #define QV_PRINT_ENGINE_KDR_COREPRINTINGJOB_H
 
+#include <cstdint>
+
 class KDR_PrintingContext;
 class KDR_PrintArea;
 
@@ -28,11 +30,15 @@ class KDR_CorePrintingJob {
   int IsContinued() const { return m_continued; }
   void SetFinished(int on) { m_finished = on; }
   void SetContinued(int on) { m_continued = on; }
+  // The page number the print loop gives every page before it is printed.
+  void SetPageNumber(uint16_t number) { m_pageNumber = number; }
+  uint16_t GetPageNumber() const { return m_pageNumber; }
 
  private:
   int m_prepared = 0;
   int m_continued = 0;
   int m_finished = 1;
+  uint16_t m_pageNumber = 0;
 };
 
 #endif

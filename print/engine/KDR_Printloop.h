@@ -1,0 +1,24 @@
+// KDR_Printloop: prints the jobs of a printing context sheet by sheet,
+// as many pages on one sheet as its grid holds; a job prints one page per
+// call and may go on over several pages and sheets. No state of its own.
+//
+// Results: 0 or the first failing status of the device or a job (the
+// context's moreToPrint is cleared then). A first job never prepared is
+// internal error 500 of "KDR_Printloop"; the sheet still ends.
+#ifndef QV_PRINT_ENGINE_KDR_PRINTLOOP_H
+#define QV_PRINT_ENGINE_KDR_PRINTLOOP_H
+
+#include <cstdint>
+
+class KDR_PrintingContext;
+
+struct KDR_Printloop {
+  // Prints the sheet and any sheets before it not yet printed; an earlier
+  // sheet is printed again (the preview stepping back). A run without jobs
+  // prints no sheet at all.
+  static int PrintSheets(KDR_PrintingContext* context, uint16_t sheet);
+  static int PrintSheet(KDR_PrintingContext* context, uint16_t sheet);
+  static int EndDocument(KDR_PrintingContext* context);
+};
+
+#endif
