@@ -219,6 +219,7 @@ void CDrag::StartDrag(Widget w, XEvent* event, String*, Cardinal*) {
   ++n;
   Widget context = XmDragStart(w, event, args, n);
   if (context == nullptr) {
+    FreeDragIcons(nullptr, nullptr, nullptr);
     s_sourceWidget = nullptr;
     s_policy = kDropPolicyNone;
     DragObjectList_Free(list);
@@ -226,6 +227,7 @@ void CDrag::StartDrag(Widget w, XEvent* event, String*, Cardinal*) {
   }
   XtAddCallback(context, XmNdragMotionCallback, OnDragMotion, w);
   XtAddCallback(context, XmNdropFinishCallback, OnDropFinish, nullptr);
+  XtAddCallback(context, XmNdestroyCallback, FreeDragIcons, nullptr);
   Hold(0);
   drag->OnDragStarted(context);
 }

@@ -89,6 +89,8 @@ class CDrag {
   // null when the kind has no picture.
   static Widget CreateDragIcon(Widget parent, const KDR_DragObject* object);
   static Widget CreateNoDropIcon(Widget parent);
+  // The drag context's destroy callback: frees the icons of the drag.
+  static void FreeDragIcons(Widget dragContext, XtPointer client, XtPointer call);
 
  protected:
   static int s_mode;

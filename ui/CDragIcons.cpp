@@ -5,7 +5,7 @@
 #include <Xm/Xm.h>
 
 #include <cstdlib>
-#include <map>
+#include <vector>
 #include <utility>
 
 #include "data/KDR_Event.h"
@@ -109,21 +109,13 @@ Pixmap Bitmap(Display* display, Window root, const bool (&bits)[kSize][kSize]) {
   return XCreateBitmapFromData(display, root, data, kSize, kSize);
 }
 
-std::map<std::pair<Display*, int>, Widget> s_icons;
-
-void Forget(Widget w, XtPointer, XtPointer) {
-  for (auto it = s_icons.begin(); it != s_icons.end(); ++it)
-    if (it->second == w) {
-      s_icons.erase(it);
-      return;
-    }
-}
+// The icons and bitmaps of the running drag, freed when its drag context
+// goes (FreeDragIcons).
+std::vector<Widget> s_icons;
+std::vector<std::pair<Display*, Pixmap>> s_bitmaps;
 
 Widget Icon(Widget parent, IconKind kind) {
   Display* display = XtDisplay(parent);
-  auto key = std::make_pair(display, static_cast<int>(kind));
-  auto found = s_icons.find(key);
-  if (found != s_icons.end()) return found->second;
   Widget screen = XmGetXmScreen(XtScreen(parent));
   Window root = RootWindowOfScreen(XtScreen(parent));
   Picture picture = Draw(kind);
@@ -143,8 +135,9 @@ Widget Icon(Widget parent, IconKind kind) {
   ++n;
   Widget icon = XmCreateDragIcon(screen != nullptr ? screen : parent,
                                  const_cast<char*>("dragIcon"), args, n);
-  XtAddCallback(icon, XmNdestroyCallback, Forget, nullptr);
-  s_icons[key] = icon;
+  s_icons.push_back(icon);
+  s_bitmaps.push_back({display, pixmap});
+  s_bitmaps.push_back({display, mask});
   return icon;
 }
 
@@ -165,3 +158,12 @@ Widget CDrag::CreateDragIcon(Widget parent, const KDR_DragObject* object) {
 }
 
 Widget CDrag::CreateNoDropIcon(Widget parent) { return Icon(parent, kIconNoDrop); }
+
+void CDrag::FreeDragIcons(Widget, XtPointer, XtPointer) {
+  std::vector<Widget> icons;
+  icons.swap(s_icons);
+  for (Widget icon : icons) XtDestroyWidget(icon);
+  std::vector<std::pair<Display*, Pixmap>> bitmaps;
+  bitmaps.swap(s_bitmaps);
+  for (auto& b : bitmaps) XFreePixmap(b.first, b.second);
+}

@@ -1,0 +1,200 @@
+// The import and export objects: recognising vCalendar and vCard text, one
+// entry or task written as one vCalendar object, and vCalendar text
+// imported into an agenda on calserver (and into the agenda cache).
+#include <cstring>
+#include <string>
+
+#include "data/KDR_Event.h"
+#include "data/KDR_Task.h"
+#include "exchange/CExportVCalendar.h"
+#include "exchange/KDR_ImportVCalendar.h"
+#include "exchange/KDR_ImportVCard.h"
+#include "foundation/KDR_AutoList.h"
+#include "foundation/KDR_Stream.h"
+#include "tests/data/data_fixture.h"
+
+namespace {
+
+constexpr uint16_t kMonday = kSampleWeek / 1440 + 1;
+constexpr uint16_t kSunday = kMonday + 6;
+
+std::string Text(const KDR_OutStrStream& out) {
+  return std::string(reinterpret_cast<const char*>(out.GetBuffer()), out.GetSize());
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(ObjectData, BeginAndEndLinesAreFoundAsTheTestsAsk) {
+  std::string filler;
+  for (int i = 0; i < 24; ++i) filler += "X-LINE:" + std::to_string(i) + "\r\n";
+  const std::string longLine = std::string(260, 'x') + "BEGIN:VCALENDAR\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool calQuick, calFull, cardQuick, cardFull;
+  } const cases[] = {
+      {"whole calendar", "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n", true, true,
+       false, false},
+      {"no end line", "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n", true, false, false, false},
+      {"lower case and blanks", "begin : vcalendar\nend: vcalendar\n", true, true, false, false},
+      {"whole card", "BEGIN:VCARD\r\nN:Lone;Card\r\nEND:VCARD\r\n", false, false, true, true},
+      {"begin on line 25", filler + "BEGIN:VCARD\r\nEND:VCARD\r\n", false, false, true, true},
+      {"begin on line 26", filler + "X:\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", false, false, false,
+       false},
+      {"begin past 255 characters", longLine + "END:VCALENDAR\r\n", false, false, false, false},
+      {"plain text", "Lunch with Ilse\n", false, false, false, false},
+      {"no colon", "BEGIN VCALENDAR\r\nEND VCALENDAR\r\n", false, false, false, false},
+      {"end before begin", "END:VCARD\r\nBEGIN:VCARD\r\n", false, false, true, false},
+      {"empty", "", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t n = static_cast<uint32_t>(c.text.size());
+    EXPECT_EQ(KDR_ImportVCalendar::IsVCalendarData(c.text.data(), n, true), c.calQuick);
+    EXPECT_EQ(KDR_ImportVCalendar::IsVCalendarData(c.text.data(), n, false), c.calFull);
+    EXPECT_EQ(KDR_ImportVCard::IsVCardData(c.text.data(), n, true), c.cardQuick);
+    EXPECT_EQ(KDR_ImportVCard::IsVCardData(c.text.data(), n, false), c.cardFull);
+  }
+  // The bytes end at the length given and at the first NUL.
+  const char padded[] = "BEGIN:VCARD\r\n\0END:VCARD\r\n";
+  EXPECT_FALSE(KDR_ImportVCard::IsVCardData(padded, sizeof padded - 1, false));
+  const char cut[] = "BEGIN:VCARD\r\nEND:VCARD\r\n";
+  EXPECT_FALSE(KDR_ImportVCard::IsVCardData(cut, 14, false));
+  EXPECT_FALSE(KDR_ImportVCard::IsVCardData(nullptr, 10, true));
+}
+
+class ExchangeTest : public DataTest {
+ protected:
+  // Maren signed on, her sample week in the agenda cache.
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SignOn();
+    BK_LIST out = nullptr;
+    ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, kMonday, kSunday, &out, 0), 0u);
+    BK_ListDestroy(&out);
+  }
+  KDR_Event* Cached(uint32_t event) {
+    KDR_Event* handle = nullptr;
+    VELAPI_xEvInstAttId id = {{{event, 1}, 1}, kMarenId};
+    EXPECT_EQ(Cache()->FindEventByAttId(id, handle), 0u);
+    return handle;
+  }
+  // The titles of Maren's entries in the sample week, read from the server.
+  std::vector<std::string> ServerTitles() {
+    std::vector<std::string> titles;
+    db_->GetSharedData()->ReloadAll();
+    BK_LIST out = nullptr;
+    EXPECT_EQ(Cache()->GetEventsOfItem(kMarenId, kMonday, kSunday, &out, 0), 0u);
+    KDR_Event* handle = nullptr;
+    for (uint32_t c = BK_ListGetFirst(out, nullptr, &handle); c == 0;
+         c = BK_ListGetNext(out, nullptr, &handle))
+      titles.push_back(handle->GetEvent().title);
+    BK_ListDestroy(&out);
+    return titles;
+  }
+};
+
+TEST_F(ExchangeTest, AnEntryAndATaskAreEachOneCompleteCalendar) {
+  KDR_Event* entry = Cached(1);
+  ASSERT_NE(entry, nullptr);
+  // The sample's one task of Maren.
+  BK_LIST tasks = nullptr;
+  ASSERT_EQ(Cache()->GetAllTasks(kMarenId, &tasks), 0u);
+  KDR_Task* task = nullptr;
+  ASSERT_EQ(BK_ListGetFirst(tasks, nullptr, &task), 0u);
+  BK_ListDestroy(&tasks);
+
+  KDR_OutStrStream out(KDR_BYTEORDER_HOST);
+  {
+    CExportVCalendar exporter(db_.get(), out);
+    EXPECT_TRUE(exporter.ExportEntry(entry));
+  }
+  {
+    CExportVCalendar exporter(db_.get(), out);
+    EXPECT_TRUE(exporter.ExportTask(task));
+    EXPECT_FALSE(exporter.ExportEntry(nullptr));
+  }
+  std::string text = Text(out);
+  EXPECT_EQ(Occurrences(text, "BEGIN:VCALENDAR\r\n"), 2u) << text;
+  EXPECT_EQ(Occurrences(text, "END:VCALENDAR\r\n"), 2u) << text;
+  EXPECT_EQ(text.find("BEGIN:VCALENDAR"), 0u);
+  size_t event = text.find("SUMMARY:Weekly planning");
+  size_t todo = text.find("SUMMARY:Prepare the planning notes");
+  ASSERT_NE(event, std::string::npos) << text;
+  ASSERT_NE(todo, std::string::npos) << text;
+  EXPECT_LT(event, todo);
+  EXPECT_LT(text.find("END:VCALENDAR"), todo);  // the task is an object of its own
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
+TEST_F(ExchangeTest, ImportedTextGoesToTheServerAndTheCacheOfEachOwner) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20261216T130000Z\r\nDTEND:20261216T140000Z\r\n"
+      "SUMMARY:Pasted review\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nSUMMARY:Pasted task\r\nDUE:20261217T170000Z\r\nEND:VTODO\r\n"
+      "END:VCALENDAR\r\n";
+  KDR_ItemMap owners;
+  owners.Add(kMarenId, VELAPI_Item{});
+  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+  KDR_ImportVCalendar import(db_.get(), in, owners, 1, 1, 1, 44940, 24674700);
+  recorder_.busyOn = recorder_.busyOff = 0;
+  EXPECT_EQ(import.Run(), 0u);
+  EXPECT_GE(recorder_.busyOn, 1);  // under a busy cursor
+  EXPECT_EQ(import.GetEntriesMade(), 1u);
+  EXPECT_EQ(import.GetTasksMade(), 1u);
+  EXPECT_TRUE(recorder_.reports.empty());
+
+  std::vector<std::string> titles = ServerTitles();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Pasted review"), titles.end());
+  BK_LIST tasks = nullptr;
+  ASSERT_EQ(Cache()->GetAllTasks(kMarenId, &tasks), 0u);
+  KDR_Task* task = nullptr;
+  bool found = false;
+  for (uint32_t c = BK_ListGetFirst(tasks, nullptr, &task); c == 0;
+       c = BK_ListGetNext(tasks, nullptr, &task))
+    found = found || std::string(static_cast<const VELAPI_Task&>(*task).title) == "Pasted task";
+  BK_ListDestroy(&tasks);
+  EXPECT_TRUE(found);
+}
+
+TEST_F(ExchangeTest, ContentSwitchesLeaveEntriesOrTasksOut) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20261216T130000Z\r\nDTEND:20261216T140000Z\r\n"
+      "SUMMARY:Left out\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nSUMMARY:Kept task\r\nDUE:20261217T170000Z\r\nEND:VTODO\r\n"
+      "END:VCALENDAR\r\n";
+  KDR_ItemMap owners;
+  owners.Add(kMarenId, VELAPI_Item{});
+  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+  KDR_ImportVCalendar import(db_.get(), in, owners, 0, 0, 1, 44940, 24674700);
+  EXPECT_EQ(import.Run(), 0u);
+  EXPECT_EQ(import.GetEntriesMade(), 0u);
+  EXPECT_EQ(import.GetTasksMade(), 1u);
+  std::vector<std::string> titles = ServerTitles();
+  EXPECT_EQ(std::find(titles.begin(), titles.end(), "Left out"), titles.end());
+}
+
+TEST_F(ExchangeTest, TextWithoutEntriesIsReportedAndImportsNothing) {
+  const char* texts[] = {"Lunch with Ilse\n", "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    recorder_.reports.clear();
+    KDR_ItemMap owners;
+    owners.Add(kMarenId, VELAPI_Item{});
+    KDR_InStrStream in(text, static_cast<uint32_t>(std::strlen(text)), KDR_BYTEORDER_HOST, 0);
+    KDR_ImportVCalendar import(db_.get(), in, owners, 1, 1, 1, 44940, 24674700);
+    EXPECT_NE(import.Run(), 0u);
+    EXPECT_EQ(import.GetEntriesMade(), 0u);
+    ASSERT_EQ(recorder_.reports.size(), 1u);
+    EXPECT_EQ(recorder_.reports[0].file, "KDR_ImportVCalendar");
+    EXPECT_EQ(recorder_.reports[0].label, 20);
+  }
+}
+
+}  // namespace

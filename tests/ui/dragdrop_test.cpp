@@ -1,0 +1,434 @@
+// Drag and drop under Xvfb with the real pointer: entries dragged with the
+// middle button (plain, Shift, Shift+Ctrl) from a list in one window to a
+// list in another, through the internal format; the drop policies;
+// the messages of refused text and of refused drags.
+#include "tests/ui/transfer_fixture.h"
+
+#include <Xm/DragDrop.h>
+#include <Xm/List.h>
+#include <Xm/ScreenP.h>
+#include <Xm/Text.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ui/CDrag.h"
+#include "ui/CDrop.h"
+
+namespace {
+
+using namespace transfer;
+
+// xdotool, run while this process goes on serving its events: a drag may
+// hold the server, and the drag itself lives in this process's events.
+bool Dot(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  bool ok = false;
+  RunProgram(all, "", &ok);
+  return ok;
+}
+
+// A picture of the whole screen taken by this process (which may hold the
+// server during a drag), as PPM and, through convert, PNG.
+void SaveRootPicture(const std::string& name) {
+  Display* d = qv::TestDisplay();
+  Window root = DefaultRootWindow(d);
+  XWindowAttributes a;
+  XGetWindowAttributes(d, root, &a);
+  XImage* image = XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (image == nullptr) return;
+  std::string dir = std::string(QV_BINARY_DIR) + "/gui-screenshots";
+  mkdir(dir.c_str(), 0755);
+  std::string base = dir + "/" + name;
+  {
+    std::ofstream out(base + ".ppm", std::ios::binary);
+    out << "P6\n" << a.width << " " << a.height << "\n255\n";
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        unsigned long p = XGetPixel(image, x, y);
+        char rgb[3] = {static_cast<char>((p >> 16) & 0xFF), static_cast<char>((p >> 8) & 0xFF),
+                       static_cast<char>(p & 0xFF)};
+        out.write(rgb, 3);
+      }
+  }
+  XDestroyImage(image);
+  RunProgram({"convert", base + ".ppm", base + ".png"});
+}
+
+bool PointerAt(Widget w, int x, int y) {
+  int rx, ry;
+  Window child;
+  XTranslateCoordinates(XtDisplay(w), XtWindow(w), DefaultRootWindow(XtDisplay(w)), x, y, &rx,
+                        &ry, &child);
+  return Dot({"mousemove", std::to_string(rx), std::to_string(ry)});
+}
+
+// A list of cached entries that drags its selected rows.
+class EntryListSource : public CDrag {
+ public:
+  EntryListSource(Widget list, std::vector<KDR_Event*> entries)
+      : list_(list), entries_(std::move(entries)) {
+    XtVaSetValues(list_, XmNuserData, static_cast<CDrag*>(this), nullptr);
+    XtOverrideTranslations(list_, XtParseTranslationTable("<Btn2Down>: StartDrag()"));
+  }
+  KDR_DragObject* GetDragObject() override { return nullptr; }
+  DragObjectList* GetDragObjectList() override {
+    ++asked;
+    DragObjectList* list = DragObjectList_Create();
+    int* positions = nullptr;
+    int count = 0;
+    if (XmListGetSelectedPos(list_, &positions, &count)) {
+      for (int i = 0; i < count; ++i)
+        DragObjectList_Append(list, new KDR_DragObject(entries_[positions[i] - 1], 3));
+      XtFree(reinterpret_cast<char*>(positions));
+    }
+    for (int i = 0; i < extra; ++i) DragObjectList_Append(list, new KDR_DragObject(entries_[0], 3));
+    if (policy == kDropRefusedEverywhere) RefuseDropEverywhere();
+    if (policy == kDropRefusedOnSource) RefuseDropOnSource();
+    if (policy == kDropOnSourceOnly) AcceptDropOnSourceOnly();
+    return list;
+  }
+  const char* GetDragTypeName() override { return "NOTELB"; }
+  bool CanMove() override { return canMove; }
+  bool CanLink() override { return canLink; }
+  void OnDragStarted(Widget) override {
+    ++started;
+    modes.push_back(GetDragMode());
+    refreshHeld = !KDR_Database::GetDatabase()->IsRefreshAllowed();
+  }
+
+  int policy = kDropPolicyNone;
+  bool canMove = false;
+  bool canLink = false;
+  int extra = 0;  // more objects appended after the selection
+  int asked = 0;
+  int started = 0;
+  bool refreshHeld = false;
+  std::vector<int> modes;
+
+ private:
+  Widget list_;
+  std::vector<KDR_Event*> entries_;
+};
+
+// A list that takes Maren's notes ("NOTELB 3 300 1"), the session target,
+// and calendar text.
+class EntryListSite : public CDrop {
+ public:
+  explicit EntryListSite(std::vector<std::string> imports) : imports_(std::move(imports)) {}
+  int GetImportTargets(Widget w, Atom* atoms) override {
+    int n = 0;
+    for (const std::string& name : imports_) {
+      if (name == "notes")
+        atoms[n++] = DragTypeAtom(XtDisplay(w), "NOTELB", 3, kMaren);
+      else if (name == "session")
+        atoms[n++] = SessionSelectionAtom(XtDisplay(w));
+      else
+        atoms[n++] = XInternAtom(XtDisplay(w), name.c_str(), False);
+    }
+    return n;
+  }
+  void AddDroppedObject(const KDR_DragObject& object) override { dropped.push_back(object); }
+  bool AcceptHelpDrop(Widget, Atom) override { return false; }
+  void DropFinished() override { ++finished; }
+  void BeforeImport() override { ++imports; }
+  void Take(Atom type, const std::string& text) {
+    Receive(type, text.data(), static_cast<uint32_t>(text.size()));
+  }
+
+  std::vector<KDR_DragObject> dropped;
+  int finished = 0;
+  int imports = 0;
+
+ private:
+  std::vector<std::string> imports_;
+};
+
+// The XTest extension's input calls (libXtst).
+extern "C" {
+int XTestFakeMotionEvent(Display*, int, int, int, unsigned long);
+int XTestFakeButtonEvent(Display*, unsigned int, int, unsigned long);
+int XTestFakeKeyEvent(Display*, unsigned int, int, unsigned long);
+}
+
+class DragDropTest : public TransferTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(TransferTest::SetUp());
+    entries_ = {Entry(1), Entry(2), Entry(3)};
+    for (KDR_Event* e : entries_) ASSERT_NE(e, nullptr);
+    sourceList_ = MakeList(shell(), "list_source");
+    otherShell_ = XtVaAppCreateShell("other", "QvGuiTest", topLevelShellWidgetClass, display(),
+                                     XmNx, 420, XmNy, 40, XmNwidth, 300, XmNheight, 200,
+                                     nullptr);
+    targetList_ = MakeList(otherShell_, "list_target");
+    XtVaSetValues(shell(), XmNx, 40, XmNy, 40, nullptr);
+    ASSERT_TRUE(qv::ShowAndWait(sourceList_));
+    ASSERT_TRUE(qv::ShowAndWait(targetList_));
+    source_.reset(new EntryListSource(sourceList_, entries_));
+    sourceSite_.reset(new EntryListSite({"notes", "session", "STRING"}));
+    sourceSite_->RegisterDropSite(sourceList_, kMaren);
+    targetSite_.reset(new EntryListSite({"notes", "session", "STRING", "VCAL"}));
+    targetSite_->RegisterDropSite(targetList_, kMaren);
+    targetSite_->EnableDropSite(true);
+  }
+  void TearDown() override {
+    source_.reset();
+    sourceSite_.reset();
+    targetSite_.reset();
+    if (otherShell_ != nullptr) XtDestroyWidget(otherShell_);
+    TransferTest::TearDown();
+  }
+  Widget MakeList(Widget parent, const char* name) {
+    Widget list = XtVaCreateManagedWidget(name, xmListWidgetClass, parent, XmNwidth, 260,
+                                          XmNvisibleItemCount, 5, XmNselectionPolicy,
+                                          XmMULTIPLE_SELECT, nullptr);
+    for (KDR_Event* e : entries_) {
+      XmString item = XmStringCreateLocalized(const_cast<char*>(e->GetEvent().title));
+      XmListAddItem(list, item, 0);
+      XmStringFree(item);
+    }
+    return list;
+  }
+  // The middle of a row of a list.
+  static void RowPoint(Widget list, int row, int* x, int* y) {
+    Position px = 0, py = 0;
+    Dimension w = 0, h = 0;
+    XmListPosToBounds(list, row, &px, &py, &w, &h);
+    *x = px + w / 2;
+    *y = py + h / 2;
+  }
+  // Presses button 2 on the row (with the modifier keys held), moves in
+  // steps to the point of `to` and releases there, as one xdotool run
+  // while this process serves its events (Motif runs the drag in a loop of
+  // its own). A picture of the screen is taken just before the release
+  // when `picture` is given.
+  void DragRow(int row, Widget to, int tx, int ty, const std::string& keys = "",
+               const std::string& picture = "") {
+    int x, y, fx, fy, gx, gy;
+    RowPoint(sourceList_, row, &x, &y);
+    RootOf(sourceList_, x, y, &fx, &fy);
+    RootOf(to, tx, ty, &gx, &gy);
+    DragPath(fx, fy, gx, gy, keys, picture);
+    qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
+    qv::WaitUntil([] { return false; }, 200);
+  }
+  // The pointer (and modifier keys) driven through the XTest extension
+  // from timers of this process: Motif holds the server while it drags,
+  // so the input has to come through this process's own connection.
+  static void DragPath(int fx, int fy, int gx, int gy, const std::string& keys,
+                       const std::string& picture) {
+    Display* d = qv::TestDisplay();
+    std::vector<KeyCode> codes;
+    if (keys.find("shift") != std::string::npos) codes.push_back(XKeysymToKeycode(d, XK_Shift_L));
+    if (keys.find("ctrl") != std::string::npos) codes.push_back(XKeysymToKeycode(d, XK_Control_L));
+    s_steps.clear();
+    s_steps.push_back([=] { XTestFakeMotionEvent(d, -1, fx, fy, 0); });
+    for (KeyCode k : codes) s_steps.push_back([=] { XTestFakeKeyEvent(d, k, True, 0); });
+    s_steps.push_back([=] { XTestFakeButtonEvent(d, 2, True, 0); });
+    s_steps.push_back([] {});
+    for (int i = 1; i <= 8; ++i)
+      s_steps.push_back([=] {
+        XTestFakeMotionEvent(d, -1, fx + (gx - fx) * i / 8, fy + (gy - fy) * i / 8, 0);
+      });
+    s_steps.push_back([] {});
+    if (!picture.empty()) s_steps.push_back([=] { SaveRootPicture(picture); });
+    s_steps.push_back([=] { XTestFakeButtonEvent(d, 2, False, 0); });
+    for (KeyCode k : codes) s_steps.push_back([=] { XTestFakeKeyEvent(d, k, False, 0); });
+    s_next = 0;
+    XtAppAddTimeOut(qv::TestAppContext(), 100, Step, nullptr);
+    qv::WaitUntil([] { return s_next >= s_steps.size(); }, 15000);
+    ASSERT_GE(s_next, s_steps.size());
+  }
+  static void Step(XtPointer, XtIntervalId*) {
+    if (s_next >= s_steps.size()) return;
+    s_steps[s_next++]();
+    XFlush(qv::TestDisplay());
+    if (s_next < s_steps.size()) XtAppAddTimeOut(qv::TestAppContext(), 120, Step, nullptr);
+  }
+  static std::vector<std::function<void()>> s_steps;
+  static size_t s_next;
+  static void RootOf(Widget w, int x, int y, int* rx, int* ry) {
+    Window child;
+    XTranslateCoordinates(XtDisplay(w), XtWindow(w), DefaultRootWindow(XtDisplay(w)), x, y, rx,
+                          ry, &child);
+  }
+  void Select(std::initializer_list<int> rows) {
+    XmListDeselectAllItems(sourceList_);
+    for (int r : rows) XmListSelectPos(sourceList_, r, False);
+  }
+
+  std::vector<KDR_Event*> entries_;
+  Widget sourceList_ = nullptr;
+  Widget targetList_ = nullptr;
+  Widget otherShell_ = nullptr;
+  std::unique_ptr<EntryListSource> source_;
+  std::unique_ptr<EntryListSite> sourceSite_;
+  std::unique_ptr<EntryListSite> targetSite_;
+};
+
+std::vector<std::function<void()>> DragDropTest::s_steps;
+size_t DragDropTest::s_next = 0;
+
+TEST_F(DragDropTest, EntriesDraggedToAnotherWindowArriveAsTheSameCachedEntries) {
+  // A bigger cursor limit than the icon would hide it in the server's
+  // cursor; a small one shows the icon in a window the screenshot sees.
+  XmScreen screen = reinterpret_cast<XmScreen>(XmGetXmScreen(XtScreen(shell())));
+  Cardinal oldWidth = screen->screen.maxCursorWidth;
+  Cardinal oldHeight = screen->screen.maxCursorHeight;
+  screen->screen.maxCursorWidth = 16;
+  screen->screen.maxCursorHeight = 16;
+  Select({1, 3});
+  DragRow(1, targetList_, 100, 30, "", "ui_drag_with_icon");
+  screen->screen.maxCursorWidth = oldWidth;
+  screen->screen.maxCursorHeight = oldHeight;
+  EXPECT_EQ(source_->started, 1);
+  EXPECT_TRUE(source_->refreshHeld);
+  ASSERT_EQ(targetSite_->finished, 1);
+  ASSERT_EQ(targetSite_->dropped.size(), 2u);
+  EXPECT_EQ(targetSite_->dropped[0].GetEntry(), entries_[0]);
+  EXPECT_EQ(targetSite_->dropped[1].GetEntry(), entries_[2]);
+  EXPECT_EQ(targetSite_->imports, 0);
+  EXPECT_EQ(sourceSite_->finished, 0);
+  // The drag is over: no policy, holds released, references dropped.
+  EXPECT_EQ(CDrag::GetDropPolicy(), kDropPolicyNone);
+  EXPECT_TRUE(db_->IsRefreshAllowed());
+  EXPECT_TRUE(db_->AreRemindersAllowed());
+  targetSite_->dropped.clear();
+  for (KDR_Event* e : entries_) EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_DRAG), 0);
+}
+
+TEST_F(DragDropTest, ModifiersChooseTheModeAndRefusedModesShowTheirMessages) {
+  struct Case {
+    const char* keys;
+    bool canMove, canLink;
+    int mode;               // the drag's mode, 0 when no drag starts
+    const char* message;    // the box shown instead
+  } const cases[] = {
+      {"", false, false, kDragCopy, nullptr},
+      {"ctrl", false, false, kDragCopy, nullptr},
+      {"shift", false, false, 0, "Move dragging is not allowed"},
+      {"shift", true, false, kDragMove, nullptr},
+      {"shift+ctrl", true, false, 0, "Link dragging is not allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("keys '") + c.keys + "'");
+    source_->canMove = c.canMove;
+    source_->canLink = c.canLink;
+    source_->modes.clear();
+    int finishedBefore = targetSite_->finished;
+    Select({2});
+    AlertWatcher watcher(shell());
+    watcher.ThenPress(1);
+    DragRow(2, targetList_, 100, 30, c.keys);
+    if (c.mode == 0) {
+      EXPECT_TRUE(source_->modes.empty());
+      ASSERT_EQ(watcher.seen.size(), 1u);
+      EXPECT_EQ(watcher.seen[0].message, c.message);
+      EXPECT_EQ(targetSite_->finished, finishedBefore);
+    } else {
+      EXPECT_EQ(source_->modes, std::vector<int>{c.mode});
+      EXPECT_TRUE(watcher.seen.empty());
+      EXPECT_EQ(targetSite_->finished, finishedBefore + 1);
+    }
+  }
+  // The pure mode mapping, for the record.
+  EXPECT_EQ(CDrag::DragModeFromState(0), kDragCopy);
+  EXPECT_EQ(CDrag::DragModeFromState(ControlMask), kDragCopy);
+  EXPECT_EQ(CDrag::DragModeFromState(ShiftMask), kDragMove);
+  EXPECT_EQ(CDrag::DragModeFromState(ShiftMask | ControlMask), kDragLink);
+}
+
+TEST_F(DragDropTest, ThePolicyDecidesWhichOfTheProgramsSitesTakeTheDrop) {
+  struct Case {
+    int policy;
+    bool onSource, onOther;
+  } const cases[] = {
+      {kDropPolicyNone, true, true},
+      {kDropRefusedOnSource, false, true},
+      {kDropOnSourceOnly, true, false},
+      {kDropRefusedEverywhere, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.policy);
+    source_->policy = c.policy;
+    Select({1});
+    int before = sourceSite_->finished;
+    int rx, ry;
+    RowPoint(sourceList_, 3, &rx, &ry);
+    DragRow(1, sourceList_, rx, ry);
+    EXPECT_EQ(sourceSite_->finished - before, c.onSource ? 1 : 0);
+    EXPECT_EQ(CDrag::GetDropPolicy(), kDropPolicyNone);
+    before = targetSite_->finished;
+    DragRow(1, targetList_, 100, 30);
+    EXPECT_EQ(targetSite_->finished - before, c.onOther ? 1 : 0);
+    EXPECT_EQ(CDrag::GetDropPolicy(), kDropPolicyNone);
+  }
+}
+
+TEST_F(DragDropTest, ASiteWithoutACommonTargetGetsNoTransfer) {
+  EntryListSite* other = new EntryListSite({"VCARD"});
+  targetSite_.reset(other);  // the old registration goes with it
+  Widget list = targetList_;
+  XmDropSiteUnregister(list);
+  other->RegisterDropSite(list, kMaren);
+  Select({1});
+  DragRow(1, list, 100, 30);
+  EXPECT_EQ(other->finished, 0);
+  EXPECT_EQ(other->imports, 0);
+  EXPECT_TRUE(db_->IsRefreshAllowed());
+}
+
+TEST_F(DragDropTest, MoreThan255ObjectsDoNotStartADrag) {
+  Select({1});
+  source_->extra = 255;
+  AlertWatcher watcher(shell());
+  watcher.ThenPress(1);
+  DragRow(1, targetList_, 100, 30);
+  EXPECT_EQ(source_->started, 0);
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].message,
+            "A drag can carry at most 255 items. Select fewer items and drag again.");
+  EXPECT_EQ(targetSite_->finished, 0);
+  EXPECT_TRUE(db_->IsRefreshAllowed());
+  for (KDR_Event* e : entries_) EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_DRAG), 0);
+}
+
+TEST_F(DragDropTest, TextOfTheWrongKindIsRefusedWithItsMessage) {
+  const std::string cal = "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n";
+  const std::string card = "BEGIN:VCARD\r\nN:Lone;Card\r\nEND:VCARD\r\n";
+  struct Case {
+    std::vector<std::string> imports;
+    std::string text;
+    const char* message;
+  } const cases[] = {
+      {{"VCARD", "STRING"}, cal, "This is not valid address book data."},
+      {{"VCAL", "STRING"}, card, "This is not valid calendaring data."},
+      {{"STRING"}, "Lunch with Ilse", "This data is not in a format supported by the application."},
+      {{"VCAL", "VCARD", "STRING"}, "Lunch with Ilse", "This is not valid address book data."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EntryListSite site(c.imports);
+    site.RegisterDropSite(targetList_, kMaren);
+    AlertWatcher watcher(shell());
+    watcher.ThenPress(1);
+    site.Take(XA_STRING, c.text);
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].message, c.message);
+    EXPECT_EQ(site.imports, 0);
+  }
+}
+
+}  // namespace
