@@ -1,0 +1,413 @@
+#include "views/motif/CAgendaView.h"
+
+#include <Xm/DrawingA.h>
+#include <Xm/ScrollBar.h>
+#include <Xm/ScrolledW.h>
+#include <Xm/TextF.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "ui/CColorTable.h"
+#include "views/KDR_AgendaGeometry.h"
+#include "views/agenda/KDR_AgendaFrame.h"
+
+const char* const kAgendaViewTranslations =
+    "~Shift ~Ctrl ~Alt<Key>osfHelp: Help()\n"
+    "~Button3<Btn1Down>: CAgendaViewButtonClick()\n"
+    "~Button3<Btn1Up>: CAgendaViewButtonRelease()\n"
+    "~Ctrl <Btn3Down>,<Btn3Up>: CAgendaViewButtonRelease() CEventWindowPopdown(AgendaView)\n"
+    "~Ctrl <Btn3Down>: CWindowDoBeforePopup(AgendaView) CAgendaViewButtonClick() "
+    "CWindowDoPopup(AgendaView, Normal)\n"
+    "Ctrl <Btn3Down>,<Btn3Up>: CAgendaViewButtonRelease() CEventWindowPopdown(AgendaView)\n"
+    "Ctrl <Btn3Down>: CWindowDoBeforePopup(AgendaView) CAgendaViewButtonClick() "
+    "CWindowDoPopup(AgendaView, Window)\n"
+    "~Button3 ~Ctrl ~Alt ~Shift<Key>Tab: CAgendaViewTraverse(NEXT)\n"
+    "~Button3 ~Ctrl ~Alt Shift<Key>Tab: CAgendaViewTraverse(PREVIOUS)\n"
+    "~Button3 ~Ctrl ~Alt ~Shift<Key>osfPageUp: CAgendaViewTraverse(PAGEUP)\n"
+    "~Button3 ~Ctrl ~Alt ~Shift<Key>osfPageDown: CAgendaViewTraverse(PAGEDOWN)\n"
+    "~Button3 ~Ctrl ~Alt ~Shift<Key>osfBeginLine: CAgendaViewTraverse(HOME)\n"
+    "~Button3 ~Ctrl ~Alt ~Shift<Key>osfEndLine: CAgendaViewTraverse(END)\n"
+    "~Button3 Ctrl ~Alt ~Shift<Key>n: CAgendaViewCmd(EVENT_NEW)\n"
+    "~Button3 Ctrl ~Alt Shift<Key>p: CAgendaViewCmd(EVENT_PRINT)\n"
+    "~Button3<Key>: CAgendaViewKeyPress()";
+
+const char* const kAgendaViewInlineEditingTranslations =
+    "Ctrl ~Alt ~Shift<Key>Return: CAgendaViewCmd(EVENT_OPEN)\n"
+    "~Ctrl ~Alt ~Shift<Key>Return: CAgendaViewAcceptEditChanges()\n"
+    "<Key>osfCancel: CAgendaViewCancelEditChanges()\n"
+    "Ctrl<Key>osfDelete: CAgendaViewDeleteEntry()\n"
+    "Ctrl<Key>Delete: CAgendaViewDeleteEntry()";
+
+namespace {
+const char* const kEntryFont = "-*-helvetica-medium-r-*-*-*-100-*-*-*-*-iso8859-*";
+
+void ActButtonClick(Widget w, XEvent* event, String*, Cardinal*) {
+  CAgendaView* view = CAgendaView::FromWidget(w);
+  if (view == nullptr || event == nullptr) return;
+  if (event->type == ButtonPress || event->type == ButtonRelease)
+    view->ButtonClick(event->xbutton.x, event->xbutton.y);
+  XmProcessTraversal(view->GetCanvas(), XmTRAVERSE_CURRENT);
+}
+
+void ActButtonRelease(Widget, XEvent*, String*, Cardinal*) {}
+
+void ActTraverse(Widget w, XEvent*, String* params, Cardinal* count) {
+  CAgendaView* view = CAgendaView::FromWidget(w);
+  if (view != nullptr && count != nullptr && *count >= 1) view->Traverse(params[0]);
+}
+
+void ActAccept(Widget w, XEvent*, String*, Cardinal*) {
+  if (CAgendaView* view = CAgendaView::FromWidget(w)) view->AcceptEdit();
+}
+
+void ActCancel(Widget w, XEvent*, String*, Cardinal*) {
+  if (CAgendaView* view = CAgendaView::FromWidget(w)) view->CancelEdit();
+}
+
+void ActDeleteEntry(Widget w, XEvent*, String*, Cardinal*) {
+  if (CAgendaView* view = CAgendaView::FromWidget(w)) view->DeleteSelection();
+}
+
+void ActKeyPress(Widget w, XEvent* event, String*, Cardinal*) {
+  CAgendaView* view = CAgendaView::FromWidget(w);
+  if (view == nullptr || event == nullptr || event->type != KeyPress) return;
+  char text[8] = {};
+  KeySym sym = NoSymbol;
+  int n = XLookupString(&event->xkey, text, sizeof text - 1, &sym, nullptr);
+  if (sym == XK_Return || sym == XK_KP_Enter)
+    view->BeginEdit("");
+  else if (n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F)
+    view->BeginEdit(std::string(1, text[0]));
+}
+
+// The commands of the entry editors, printing and the like come with their
+// windows; until then the bindings reach nothing.
+void ActCmd(Widget, XEvent*, String*, Cardinal*) {}
+
+XtActionsRec kActions[] = {
+    {const_cast<String>("CAgendaViewButtonClick"), ActButtonClick},
+    {const_cast<String>("CAgendaViewButtonRelease"), ActButtonRelease},
+    {const_cast<String>("CAgendaViewTraverse"), ActTraverse},
+    {const_cast<String>("CAgendaViewAcceptEditChanges"), ActAccept},
+    {const_cast<String>("CAgendaViewCancelEditChanges"), ActCancel},
+    {const_cast<String>("CAgendaViewDeleteEntry"), ActDeleteEntry},
+    {const_cast<String>("CAgendaViewKeyPress"), ActKeyPress},
+    {const_cast<String>("CAgendaViewCmd"), ActCmd},
+};
+
+unsigned long NamedPixel(Widget w, const char* spec, unsigned long fallback) {
+  Display* d = XtDisplay(w);
+  int screen = DefaultScreen(d);
+  Pixel p = fallback;
+  if (AllocNamedOrClosest(d, DefaultColormap(d, screen), DefaultVisual(d, screen), spec, &p) != 0)
+    return fallback;
+  return p;
+}
+}  // namespace
+
+void CAgendaView::RegisterActions(XtAppContext app) {
+  XtAppAddActions(app, kActions, XtNumber(kActions));
+}
+
+CAgendaView* CAgendaView::FromWidget(Widget w) {
+  for (int depth = 0; w != nullptr && depth < 3; ++depth, w = XtParent(w)) {
+    if (!XmIsDrawingArea(w)) continue;
+    XtPointer data = nullptr;
+    XtVaGetValues(w, XmNuserData, &data, nullptr);
+    if (data != nullptr) return static_cast<CAgendaView*>(data);
+  }
+  return nullptr;
+}
+
+CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame,
+                         KDR_SharedData* cache, CColorTable* colors)
+    : KDR_DataView(frame),
+      m_agendaFrame(frame),
+      m_cache(cache),
+      m_colors(colors),
+      m_grid(frame),
+      m_rowHeight(20),
+      m_gc(nullptr),
+      m_font(nullptr) {
+  SetEventsInterest(true);
+  m_scrolled = XtVaCreateManagedWidget(name, xmScrolledWindowWidgetClass, parent,
+                                       XmNscrollingPolicy, XmAUTOMATIC,
+                                       XmNscrollBarDisplayPolicy, XmSTATIC, nullptr);
+  m_canvas = XtVaCreateManagedWidget("agendaCanvas", xmDrawingAreaWidgetClass, m_scrolled,
+                                     XmNwidth, 760, XmNheight,
+                                     static_cast<Dimension>(m_grid.GetRowCount() * m_rowHeight),
+                                     XmNresizePolicy, XmRESIZE_NONE, XmNtraversalOn, True,
+                                     XmNuserData, static_cast<XtPointer>(this), nullptr);
+  XtOverrideTranslations(m_canvas, XtParseTranslationTable(kAgendaViewTranslations));
+  // The keys belong to the grid: its scroll bars take no keyboard focus.
+  Widget bars[2] = {nullptr, nullptr};
+  XtVaGetValues(m_scrolled, XmNverticalScrollBar, &bars[0], XmNhorizontalScrollBar, &bars[1],
+                nullptr);
+  for (Widget bar : bars)
+    if (bar != nullptr) XtVaSetValues(bar, XmNtraversalOn, False, nullptr);
+  XtAddCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
+  XtAddCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
+  m_editor = XtVaCreateWidget("inlineEditor", xmTextFieldWidgetClass, m_canvas, XmNmaxLength,
+                              static_cast<int>(KDR_TITLE_MAX), XmNmarginHeight, 1,
+                              XmNshadowThickness, 1, nullptr);
+  XtOverrideTranslations(m_editor, XtParseTranslationTable(kAgendaViewInlineEditingTranslations));
+  m_font = XLoadQueryFont(XtDisplay(m_canvas), kEntryFont);
+  if (m_font == nullptr) m_font = XLoadQueryFont(XtDisplay(m_canvas), "fixed");
+  Rebuild();
+  KDR_DayHours hours = m_grid.GetOpeningHours();
+  ScrollToMinute(static_cast<int>(hours.start));
+}
+
+CAgendaView::~CAgendaView() {
+  if (m_gc != nullptr) XFreeGC(XtDisplay(m_canvas), m_gc);
+  if (m_font != nullptr) XFreeFont(XtDisplay(m_canvas), m_font);
+  m_grid.Clear();
+}
+
+void CAgendaView::FitColumns() {
+  Dimension width = 0;
+  XtVaGetValues(m_canvas, XmNwidth, &width, nullptr);
+  int w = std::max<int>(width - GetHoursWidth(), 1);
+  m_agendaFrame->FitAllColumns(static_cast<uint32_t>(GetHoursWidth()), static_cast<uint32_t>(w));
+}
+
+void CAgendaView::Rebuild() {
+  CancelEdit();
+  m_grid.Load(m_cache);
+  Dimension want = static_cast<Dimension>(m_grid.GetRowCount() * m_rowHeight);
+  Dimension height = 0;
+  XtVaGetValues(m_canvas, XmNheight, &height, nullptr);
+  if (height != want) XtVaSetValues(m_canvas, XmNheight, want, nullptr);
+  FitColumns();
+  UpdateFlags();
+  Redraw();
+}
+
+void CAgendaView::OnEventsChanged(KDR_DataView* sender) {
+  (void)sender;
+  Rebuild();
+}
+
+void CAgendaView::OnPreferencesChanged(const KDR_CalPrefsChanges& changes) {
+  (void)changes;
+  int minute = GetFirstVisibleMinute();
+  Rebuild();
+  ScrollToMinute(minute);
+}
+
+void CAgendaView::UpdateFlags() {
+  int sel = m_grid.GetSelected();
+  bool editable = sel >= 0 && m_grid.GetEntries()[static_cast<size_t>(sel)].editable;
+  SetDataWord(kWordOpen, sel >= 0);
+  SetDataWord(kWordPrint, sel >= 0);
+  SetDataWord(kWordDelete, editable);
+  SetDataWord(kWordDuplicate, sel >= 0);
+}
+
+unsigned long CAgendaView::Pixel3(uint16_t scheme, int which) {
+  Pixel a = 0, b = 0, c = 0;
+  if (m_colors != nullptr) m_colors->GetSchemePixels(scheme, a, b, c);
+  return which == 0 ? a : which == 1 ? b : c;
+}
+
+int CAgendaView::GetFirstVisibleMinute() const {
+  Widget vsb = nullptr;
+  XtVaGetValues(m_scrolled, XmNverticalScrollBar, &vsb, nullptr);
+  int value = 0;
+  if (vsb != nullptr) XtVaGetValues(vsb, XmNvalue, &value, nullptr);
+  return static_cast<int>(static_cast<uint32_t>(value) * m_grid.GetRowMinutes() /
+                          static_cast<uint32_t>(m_rowHeight));
+}
+
+void CAgendaView::ScrollToMinute(int minute) {
+  Widget vsb = nullptr;
+  XtVaGetValues(m_scrolled, XmNverticalScrollBar, &vsb, nullptr);
+  if (vsb == nullptr) return;
+  int value = 0, slider = 1, inc = 1, page = 1, minimum = 0, maximum = 0;
+  XtVaGetValues(vsb, XmNvalue, &value, XmNsliderSize, &slider, XmNincrement, &inc,
+                XmNpageIncrement, &page, XmNminimum, &minimum, XmNmaximum, &maximum, nullptr);
+  int y = m_grid.YOfMinute(static_cast<uint32_t>(std::max(minute, 0)), m_rowHeight);
+  y = std::max(minimum, std::min(y, maximum - slider));
+  XmScrollBarSetValues(vsb, y, slider, inc, page, True);
+}
+
+void CAgendaView::Traverse(const std::string& how) {
+  Widget vsb = nullptr;
+  XtVaGetValues(m_scrolled, XmNverticalScrollBar, &vsb, nullptr);
+  if (how == "NEXT" || how == "PREVIOUS") {
+    int sel = m_grid.Traverse(how == "NEXT");
+    if (sel >= 0) {
+      const KDR_GridEntry& e = m_grid.GetEntries()[static_cast<size_t>(sel)];
+      int top = GetFirstVisibleMinute();
+      Dimension clipHeight = 0;
+      Widget clip = nullptr;
+      XtVaGetValues(m_scrolled, XmNclipWindow, &clip, nullptr);
+      if (clip != nullptr) XtVaGetValues(clip, XmNheight, &clipHeight, nullptr);
+      int visible = clipHeight * static_cast<int>(m_grid.GetRowMinutes()) / m_rowHeight;
+      int at = static_cast<int>(e.start % 1440);
+      if (at < top || at >= top + visible) ScrollToMinute(at);
+    }
+    UpdateFlags();
+    Redraw();
+    return;
+  }
+  if (vsb == nullptr) return;
+  int value = 0, slider = 1, inc = 1, page = 1, minimum = 0, maximum = 0;
+  XtVaGetValues(vsb, XmNvalue, &value, XmNsliderSize, &slider, XmNincrement, &inc,
+                XmNpageIncrement, &page, XmNminimum, &minimum, XmNmaximum, &maximum, nullptr);
+  if (how == "PAGEDOWN")
+    value += slider;
+  else if (how == "PAGEUP")
+    value -= slider;
+  else if (how == "HOME")
+    value = minimum;
+  else if (how == "END")
+    value = maximum - slider;
+  value = std::max(minimum, std::min(value, maximum - slider));
+  XmScrollBarSetValues(vsb, value, slider, inc, page, True);
+}
+
+void CAgendaView::ButtonClick(int x, int y) {
+  if (IsEditing()) AcceptEdit();
+  Select(m_grid.HitTest(x, y, m_rowHeight));
+}
+
+void CAgendaView::Select(int index) {
+  m_grid.Select(index);
+  UpdateFlags();
+  Redraw();
+}
+
+void CAgendaView::ClearSelection() { Select(-1); }
+
+bool CAgendaView::BeginEdit(const std::string& initial) {
+  int sel = m_grid.GetSelected();
+  if (sel < 0) return false;
+  const KDR_GridEntry& e = m_grid.GetEntries()[static_cast<size_t>(sel)];
+  if (!e.editable) return false;
+  std::vector<KDR_GridBox> boxes = m_grid.Layout(m_rowHeight);
+  const KDR_GridBox& b = boxes[static_cast<size_t>(sel)];
+  std::string text = initial.empty() ? e.title : initial;
+  XtVaSetValues(m_editor, XmNx, b.x, XmNy, b.y, XmNwidth, std::max(b.width, 60), nullptr);
+  XmTextFieldSetString(m_editor, const_cast<char*>(text.c_str()));
+  XmTextFieldSetInsertionPosition(m_editor, static_cast<XmTextPosition>(text.size()));
+  XtManageChild(m_editor);
+  XmProcessTraversal(m_editor, XmTRAVERSE_CURRENT);
+  return true;
+}
+
+bool CAgendaView::IsEditing() const { return XtIsManaged(m_editor); }
+
+void CAgendaView::AcceptEdit() {
+  if (!IsEditing()) return;
+  char* text = XmTextFieldGetString(m_editor);
+  std::string title = text != nullptr ? text : "";
+  XtFree(text);
+  XtUnmanageChild(m_editor);
+  XmProcessTraversal(m_canvas, XmTRAVERSE_CURRENT);
+  int sel = m_grid.GetSelected();
+  if (sel >= 0 && !title.empty() && title != m_grid.GetEntries()[static_cast<size_t>(sel)].title)
+    m_grid.RenameSelected(m_cache, title, this);
+  Redraw();
+}
+
+void CAgendaView::CancelEdit() {
+  if (!IsEditing()) return;
+  XtUnmanageChild(m_editor);
+  XmProcessTraversal(m_canvas, XmTRAVERSE_CURRENT);
+  Redraw();
+}
+
+void CAgendaView::ExposeCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CAgendaView*>(client)->Redraw();
+}
+
+void CAgendaView::ResizeCB(Widget, XtPointer client, XtPointer) {
+  CAgendaView* self = static_cast<CAgendaView*>(client);
+  self->FitColumns();
+  self->Redraw();
+}
+
+void CAgendaView::Redraw() {
+  if (!XtIsRealized(m_canvas)) return;
+  Display* d = XtDisplay(m_canvas);
+  Window win = XtWindow(m_canvas);
+  if (m_gc == nullptr) m_gc = XCreateGC(d, win, 0, nullptr);
+  if (m_font != nullptr) XSetFont(d, m_gc, m_font->fid);
+  const int screen = DefaultScreen(d);
+  const unsigned long black = BlackPixel(d, screen), white = WhitePixel(d, screen);
+  static unsigned long grey = 0, lightGrey = 0;
+  static Display* greysOf = nullptr;
+  if (greysOf != d) {
+    grey = NamedPixel(m_canvas, "grey60", black);
+    lightGrey = NamedPixel(m_canvas, "grey90", white);
+    greysOf = d;
+  }
+  Dimension width = 0, height = 0;
+  XtVaGetValues(m_canvas, XmNwidth, &width, XmNheight, &height, nullptr);
+  const KDR_DayHours hours = m_grid.GetOpeningHours();
+  const uint32_t rowMinutes = m_grid.GetRowMinutes();
+  const int ascent = m_font != nullptr ? m_font->ascent : 10;
+
+  XSetLineAttributes(d, m_gc, 0, LineSolid, CapButt, JoinMiter);
+  XSetForeground(d, m_gc, lightGrey);
+  XFillRectangle(d, win, m_gc, 0, 0, width, height);
+  XSetForeground(d, m_gc, white);
+  int y0 = m_grid.YOfMinute(hours.start, m_rowHeight), y1 = m_grid.YOfMinute(hours.end, m_rowHeight);
+  XFillRectangle(d, win, m_gc, GetHoursWidth(), y0, width, static_cast<unsigned>(y1 - y0));
+  for (uint32_t row = 0; row < m_grid.GetRowCount(); ++row) {
+    uint32_t minute = row * rowMinutes;
+    int y = m_grid.YOfMinute(minute, m_rowHeight);
+    XSetForeground(d, m_gc, grey);
+    XDrawLine(d, win, m_gc, minute % 60 == 0 ? 0 : GetHoursWidth(), y, width, y);
+    if (minute % 60 == 0) {
+      char label[16];
+      snprintf(label, sizeof label, "%02u:00", minute / 60);
+      XSetForeground(d, m_gc, black);
+      XDrawString(d, win, m_gc, 4, y + ascent + 2, label, static_cast<int>(strlen(label)));
+    }
+  }
+  XSetForeground(d, m_gc, grey);
+  for (const KDR_Column& c : m_agendaFrame->GetColumns())
+    XDrawLine(d, win, m_gc, static_cast<int>(c.GetStart()), 0, static_cast<int>(c.GetStart()),
+              height);
+
+  std::vector<KDR_GridBox> boxes = m_grid.Layout(m_rowHeight);
+  const auto& entries = m_grid.GetEntries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const KDR_GridEntry& e = entries[i];
+    const KDR_GridBox& b = boxes[i];
+    if (b.width <= 0 || b.height <= 0) continue;
+    XSetForeground(d, m_gc, Pixel3(e.scheme, 0));
+    XFillRectangle(d, win, m_gc, b.x + 1, b.y + 1, static_cast<unsigned>(b.width - 1),
+                   static_cast<unsigned>(b.height - 1));
+    XSetForeground(d, m_gc, Pixel3(e.scheme, 1));
+    if (e.unconfirmed) XSetLineAttributes(d, m_gc, 0, LineOnOffDash, CapButt, JoinMiter);
+    XDrawRectangle(d, win, m_gc, b.x, b.y, static_cast<unsigned>(b.width),
+                   static_cast<unsigned>(b.height));
+    XSetLineAttributes(d, m_gc, 0, LineSolid, CapButt, JoinMiter);
+    if (static_cast<int>(i) == m_grid.GetSelected()) {
+      XSetForeground(d, m_gc, black);
+      XSetLineAttributes(d, m_gc, 2, LineSolid, CapButt, JoinMiter);
+      XDrawRectangle(d, win, m_gc, b.x + 1, b.y + 1, static_cast<unsigned>(b.width - 2),
+                     static_cast<unsigned>(b.height - 2));
+      XSetLineAttributes(d, m_gc, 0, LineSolid, CapButt, JoinMiter);
+    }
+    std::string text = m_grid.BoxText(e);
+    XRectangle clip = {static_cast<short>(b.x + 1), static_cast<short>(b.y + 1),
+                       static_cast<unsigned short>(std::max(b.width - 2, 1)),
+                       static_cast<unsigned short>(std::max(b.height - 2, 1))};
+    XSetClipRectangles(d, m_gc, 0, 0, &clip, 1, Unsorted);
+    XSetForeground(d, m_gc, Pixel3(e.scheme, 2));
+    XDrawString(d, win, m_gc, b.x + 3, b.y + ascent + 2, text.c_str(),
+                static_cast<int>(text.size()));
+    if (e.declined) {
+      int tw = m_font != nullptr ? XTextWidth(m_font, text.c_str(), static_cast<int>(text.size()))
+                                 : b.width;
+      XDrawLine(d, win, m_gc, b.x + 3, b.y + ascent / 2 + 2, b.x + 3 + tw, b.y + ascent / 2 + 2);
+    }
+    XSetClipMask(d, m_gc, None);
+  }
+}

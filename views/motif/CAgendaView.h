@@ -1,0 +1,95 @@
+// CAgendaView: the time grid of the day, week and group views. An hours
+// column and rows of the time slot, the whole day scrollable and opened on
+// the day's start; one column per shown day; overlapping entries side by
+// side, each filled, framed and written in its colour scheme. The pointer
+// selects, Tab and Shift-Tab traverse, PageUp/PageDown scroll a page,
+// Home/End go to the first and last row; Return or a typed character opens
+// the in-place title editor on an entry the user may edit, Return there
+// saves through the data layer and Escape keeps the old title.
+//
+// The contents live in KDR_AgendaGrid; this class draws them and binds the
+// eight actions (RegisterActions, once per application context) through
+// the two translation tables below.
+#ifndef QV_VIEWS_MOTIF_CAGENDAVIEW_H
+#define QV_VIEWS_MOTIF_CAGENDAVIEW_H
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+
+#include "views/CAgendaObject.h"
+#include "views/KDR_DataView.h"
+#include "views/agenda/KDR_AgendaGrid.h"
+
+class CColorTable;
+class KDR_AgendaFrame;
+class KDR_SharedData;
+
+extern const char* const kAgendaViewTranslations;
+extern const char* const kAgendaViewInlineEditingTranslations;
+
+class CAgendaView : public CAgendaObject, public KDR_DataView {
+ public:
+  // The widget is a scrolled window named `name` ("CDayView", "CWeekView"
+  // or "CGroupView"); the canvas inside has the view as userData.
+  CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame, KDR_SharedData* cache,
+              CColorTable* colors);
+  ~CAgendaView() override;
+
+  Widget GetWidget() const { return m_scrolled; }
+  Widget GetCanvas() const { return m_canvas; }
+  Widget GetEditor() const { return m_editor; }
+  KDR_AgendaGrid& GetGrid() { return m_grid; }
+  int GetRowHeight() const { return m_rowHeight; }
+  int GetHoursWidth() const { return 50; }
+  // The first minute of the day at the top of the visible part.
+  int GetFirstVisibleMinute() const;
+  void ScrollToMinute(int minute);
+
+  // Reloads the entries, lays out the columns and redraws.
+  void Rebuild() override;
+  void Redraw();
+  void OnEventsChanged(KDR_DataView* sender) override;
+  void OnPreferencesChanged(const KDR_CalPrefsChanges& changes) override;
+  void OnAfterReloadAll() override { Rebuild(); }
+
+  // Selection owner.
+  void ClearSelection() override;
+  void DeleteSelection() override {}
+  void DuplicateSelection() override {}
+  void PrintSelection() override {}
+  void Select(int index);
+
+  // In-place editing.
+  bool BeginEdit(const std::string& initial);
+  bool IsEditing() const;
+  void AcceptEdit();
+  void CancelEdit();
+
+  // The actions' work: PAGEUP, PAGEDOWN, HOME, END, NEXT, PREVIOUS.
+  void Traverse(const std::string& how);
+  void ButtonClick(int x, int y);
+
+  static void RegisterActions(XtAppContext app);
+  static CAgendaView* FromWidget(Widget w);
+
+ private:
+  static void ExposeCB(Widget w, XtPointer client, XtPointer call);
+  static void ResizeCB(Widget w, XtPointer client, XtPointer call);
+  void FitColumns();
+  void UpdateFlags();
+  unsigned long Pixel3(uint16_t scheme, int which);
+
+  KDR_AgendaFrame* m_agendaFrame;
+  KDR_SharedData* m_cache;
+  CColorTable* m_colors;
+  KDR_AgendaGrid m_grid;
+  Widget m_scrolled;
+  Widget m_canvas;
+  Widget m_editor;
+  int m_rowHeight;
+  GC m_gc;
+  XFontStruct* m_font;
+};
+
+#endif
