@@ -9,6 +9,16 @@
 #include <cstdint>
 
 class KDR_DeviceContext;
+class KDR_FormatedText;
+
+// The frame state of a flowing text: a frame start met and its end not
+// yet (open), and whether it started in the area being filled. It belongs
+// to the text's owner, so that a frame continues into the next flow of the
+// same text and no other text inherits it.
+struct KDR_TextFrame {
+  int open = 0;
+  int startedHere = 0;
+};
 
 class KDR_PrintArea {
  public:
@@ -52,6 +62,15 @@ class KDR_PrintArea {
                     const char* right2);
   int PrintBanner(const char* text, int framed, int sizeClass, int lineWidth);
   int PrintFooter(const char* text, uint16_t pageNumber);
+
+  // Measures the text's eight column templates into its tab stops 1-8
+  // (tab stop 0 is 0) in the device's current font. Answers 0.
+  uint32_t ComputeColumnWidths(KDR_DeviceContext* deviceContext, KDR_FormatedText* text);
+  // Flows the words of the text into the area as far as they fit; drawn
+  // words leave the text. mode 0 keeps a margin of half a line, mode 1
+  // draws from the edges. 0, or the first device status. Without a frame
+  // state the flow keeps one of its own for this call.
+  uint32_t DrawFormattedText(KDR_FormatedText* text, int mode, KDR_TextFrame* frame = nullptr);
 
   int GetLeft() const { return m_left; }
   int GetTop() const { return m_top; }
