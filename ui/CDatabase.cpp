@@ -43,9 +43,11 @@ bool CDatabase::RunDownload(const KDR_DownloadFlags& flags) {
   return hook(ActiveShell(), flags);
 }
 
-void CDatabase::RunUpload() {
+bool CDatabase::RunUpload() {
   auto& hook = CDatabaseHooks::Get().runUpload;
-  if (hook) hook();
+  if (!hook) return KDR_Database::RunUpload();
+  hook();
+  return true;
 }
 
 bool CDatabase::AskConflicts(const VELAPI_xInstanceId& instance, BK_LIST items, uint32_t start,

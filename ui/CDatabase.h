@@ -37,7 +37,7 @@ class CDatabase : public KDR_Database {
 
   bool RunDownload(const KDR_DownloadFlags& flags) override;
   // The upload of off-line changes with the default upload flags.
-  virtual void RunUpload();
+  bool RunUpload() override;
   bool GetDefaultPageForward() override { return false; }
   bool GetDefaultPageBackward() override { return false; }
   // Not temporary: the store directory (a "/" is added when it lacks one)
@@ -57,9 +57,7 @@ class CDatabase : public KDR_Database {
   // A profile over the file, its file checked (a missing file is created);
   // null when it cannot be allocated.
   KDR_ProfileBase* CreateProfile(const KDR_String& path) override;
-  KDR_ProfileBase* OpenProfile(const KDR_String& path) { return CreateProfile(path); }
   KDR_ProfileBase* CreateTextProfile(const KDR_String& path) override;
-  KDR_ProfileBase* OpenTextProfile(const KDR_String& path) { return CreateTextProfile(path); }
   // The user's directory followed by "cache/".
   KDR_String GetDefaultStoreDirectory() override;
   bool DataFileExists() override;
@@ -72,7 +70,7 @@ class CDatabase : public KDR_Database {
   void ShowWarningText(const KDR_String& text) override;
   void ShowWarning(uint16_t messageId) override;
   bool AskStoreQuestion(uint16_t messageId) override;
-  virtual bool AskYesNoText(const KDR_String& text);
+  bool AskYesNoText(const KDR_String& text) override;
   // Kind 1 a warning box, 2 an error box, with the blank title.
   void ShowMessageBox(uint16_t messageId, int kind) override;
   bool RunUploadReconcile(const KDR_String& states, const KDR_String& offline,
