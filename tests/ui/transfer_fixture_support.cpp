@@ -152,6 +152,10 @@ std::vector<std::string> TransferTest::ServerTitles() {
 // (xclip -o), leaves the converted value behind, and its drag machinery
 // keeps records of each drag; only leaks made while a program of these
 // tests runs or a test drag is driven are let through.
+// The stacks of leaks are taken whole (through the toolkit's frames), so
+// that the suppressions above can see where a leak was made.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:transfer::RunProgram\nleak:DragPath\n";
 }
