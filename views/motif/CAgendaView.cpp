@@ -147,6 +147,10 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
                 nullptr);
   for (Widget bar : bars)
     if (bar != nullptr) XtVaSetValues(bar, XmNtraversalOn, False, nullptr);
+  // The day columns share the visible width.
+  Widget clip = nullptr;
+  XtVaGetValues(m_scrolled, XmNclipWindow, &clip, nullptr);
+  if (clip != nullptr) XtAddEventHandler(clip, StructureNotifyMask, False, ClipResized, this);
   XtAddCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
   XtAddCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
   m_editor = XtVaCreateWidget("inlineEditor", xmTextFieldWidgetClass, m_canvas, XmNmaxLength,
@@ -321,7 +325,25 @@ void CAgendaView::CancelEdit() {
 }
 
 void CAgendaView::ExposeCB(Widget, XtPointer client, XtPointer) {
-  static_cast<CAgendaView*>(client)->Redraw();
+  CAgendaView* self = static_cast<CAgendaView*>(client);
+  if (!self->FollowClipWidth()) self->Redraw();
+}
+
+void CAgendaView::ClipResized(Widget, XtPointer client, XEvent* event, Boolean*) {
+  if (event->type == ConfigureNotify) static_cast<CAgendaView*>(client)->FollowClipWidth();
+}
+
+bool CAgendaView::FollowClipWidth() {
+  Widget clip = nullptr;
+  XtVaGetValues(m_scrolled, XmNclipWindow, &clip, nullptr);
+  if (clip == nullptr) return false;
+  Dimension width = 0, current = 0;
+  XtVaGetValues(clip, XmNwidth, &width, nullptr);
+  XtVaGetValues(m_canvas, XmNwidth, &current, nullptr);
+  if (width <= 2 * GetHoursWidth() || width == current) return false;
+  XtVaSetValues(m_canvas, XmNwidth, width, nullptr);
+  FitColumns();
+  return true;
 }
 
 void CAgendaView::ResizeCB(Widget, XtPointer client, XtPointer) {

@@ -76,7 +76,10 @@ class CAgendaView : public CAgendaObject, public KDR_DataView {
  private:
   static void ExposeCB(Widget w, XtPointer client, XtPointer call);
   static void ResizeCB(Widget w, XtPointer client, XtPointer call);
+  static void ClipResized(Widget clip, XtPointer client, XEvent* event, Boolean* more);
   void FitColumns();
+  // Makes the canvas as wide as the visible part; true when it changed.
+  bool FollowClipWidth();
   void UpdateFlags();
   unsigned long Pixel3(uint16_t scheme, int which);
 

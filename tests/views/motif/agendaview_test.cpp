@@ -26,6 +26,22 @@ class Session : public SignedOnPrefsTest {
   void End() { TearDown(); }
   KDR_Database* Db() { return db_.get(); }
   KDR_SharedData* Shared() { return Cache(); }
+  // Renames an event of Maren's as another client of hers would.
+  void RenameOnServer(uint32_t eventNumber, const char* title) {
+    BA_PTR session = nullptr;
+    ASSERT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    ASSERT_EQ(BaseOpen(session, 1, &base), 0u);
+    ASSERT_EQ(SchedBaseOpenForItem(session, &kMarenId, "maren-sample", 1), 0u);
+    VELAPI_Event event;
+    std::memset(&event, 0, sizeof event);
+    VELAPI_xEvendId id = {eventNumber, 1};
+    ASSERT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
+    std::memset(event.title, 0, sizeof event.title);
+    std::strncpy(event.title, title, sizeof event.title - 1);
+    ASSERT_EQ(EventWrite(session, 0, &event), 0u);
+    DisconnectFromSerice(&session);
+  }
   std::string ServerTitle(uint32_t eventNumber) {
     BA_PTR session = nullptr;
     EXPECT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
@@ -191,6 +207,19 @@ TEST_F(AgendaViewTest, EachColourFamilyFillsTheBoxesWithItsScheme) {
   XtVaGetValues(view_->GetCanvas(), XmNheight, &height, nullptr);
   EXPECT_EQ(height, 96 * view_->GetRowHeight());
   qv::SaveScreenshot(XtWindow(shell()), "agenda-week-view-15-minutes");
+}
+
+TEST_F(AgendaViewTest, AChangeFromASecondConnectionShowsAfterReloadAll) {
+  KDR_DataView::InstallNotifier();
+  session_.RenameOnServer(1, "Planning elsewhere");
+  EXPECT_NE(Find("Weekly planning"), -1);  // not yet told
+  ASSERT_EQ(session_.Shared()->ReloadAll(), 0u);
+  qv::ProcessPending();
+  EXPECT_EQ(Find("Weekly planning"), -1);
+  int moved = Find("Planning elsewhere");
+  ASSERT_NE(moved, -1);
+  qv::SaveScreenshot(XtWindow(shell()), "agenda-week-view-after-reload");
+  KDR_SetViewNotifier(nullptr);
 }
 
 }  // namespace
