@@ -52,6 +52,10 @@ class CAgendaView : public CAgendaObject, public KDR_DataView {
   void OnEventsChanged(KDR_DataView* sender) override;
   void OnPreferencesChanged(const KDR_CalPrefsChanges& changes) override;
   void OnAfterReloadAll() override { Rebuild(); }
+  // The time of day is written by the general preferences.
+  void OnGenPrefsChanged(bool, bool, bool, bool, bool time) override {
+    if (time) Redraw();
+  }
 
   // Selection owner.
   void ClearSelection() override;
