@@ -247,6 +247,7 @@ class DragDropTest : public TransferTest {
     s_steps.push_back([=] { XTestFakeButtonEvent(d, 2, False, 0); });
     for (KeyCode k : codes) s_steps.push_back([=] { XTestFakeKeyEvent(d, k, False, 0); });
     s_next = 0;
+    ToolkitLeaksIgnored ignored;  // Motif's drag-over window keeps its records
     XtAppAddTimeOut(qv::TestAppContext(), 100, Step, nullptr);
     qv::WaitUntil([] { return s_next >= s_steps.size(); }, 15000);
     ASSERT_GE(s_next, s_steps.size());

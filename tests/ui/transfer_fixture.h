@@ -17,7 +17,21 @@
 #include "foundation/CMotifProfile.h"
 #include "tests/lib/api/calserver_launcher.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace transfer {
+
+// While one lives, what the toolkit allocates on this thread is not
+// reported as leaked (Motif's clipboard and drag machinery keep records
+// they never free).
+struct ToolkitLeaksIgnored {
+#if defined(__SANITIZE_ADDRESS__)
+  ToolkitLeaksIgnored() { __lsan_disable(); }
+  ~ToolkitLeaksIgnored() { __lsan_enable(); }
+#endif
+};
 
 constexpr VELAPI_xItemId kMaren = {300, 1};
 // Monday 14 December 2026 (minutes since 1991), and calserver's fixed clock.

@@ -47,7 +47,9 @@ std::string RunProgram(const std::vector<std::string>& args, const std::string& 
   }
   close(in[1]);
   // The program may ask this process for a selection: serve X events
-  // while it runs.
+  // while it runs. Motif's clipboard, serving another client's request,
+  // leaves the converted value behind: not counted as a leak of ours.
+  ToolkitLeaksIgnored ignored;
   std::string text;
   bool open = true;
   int status = 0;
@@ -148,14 +150,3 @@ std::vector<std::string> TransferTest::ServerTitles() {
   return titles;
 }
 
-// Motif's clipboard, serving another client's request for the clipboard
-// (xclip -o), leaves the converted value behind, and its drag machinery
-// keeps records of each drag; only leaks made while a program of these
-// tests runs or a test drag is driven are let through.
-// The stacks of leaks are taken whole (through the toolkit's frames), so
-// that the suppressions above can see where a leak was made.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:transfer::RunProgram\nleak:DragPath\n";
-}
