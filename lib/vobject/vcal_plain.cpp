@@ -4,6 +4,7 @@
 
 #include "lib/vobject/vcal_export.h"
 #include "lib/vobject/vcal_import.h"
+#include "lib/vobject/vcal_nottaken.h"
 
 namespace {
 
@@ -11,10 +12,11 @@ namespace {
 // listed.
 template <typename F>
 uint32_t Unlisted(F create) {
-  AgendaAddResult result = {nullptr, nullptr, nullptr};
+  AgendaAddResult result = {};
   uint32_t code = create(&result);
   for (BK_LIST* list : {&result.taskIds, &result.instances, &result.attendees})
     if (*list != nullptr) BK_ListDestroy(list);
+  if (result.notTaken != nullptr) vCal_FreeNotTaken(&result.notTaken);
   return code;
 }
 

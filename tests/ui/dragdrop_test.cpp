@@ -29,16 +29,6 @@ namespace {
 
 using namespace transfer;
 
-// xdotool, run while this process goes on serving its events: a drag may
-// hold the server, and the drag itself lives in this process's events.
-bool Dot(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"xdotool"};
-  all.insert(all.end(), args.begin(), args.end());
-  bool ok = false;
-  RunProgram(all, "", &ok);
-  return ok;
-}
-
 // A picture of the whole screen taken by this process (which may hold the
 // server during a drag), as PPM and, through convert, PNG.
 void SaveRootPicture(const std::string& name) {
@@ -64,14 +54,6 @@ void SaveRootPicture(const std::string& name) {
   }
   XDestroyImage(image);
   RunProgram({"convert", base + ".ppm", base + ".png"});
-}
-
-bool PointerAt(Widget w, int x, int y) {
-  int rx, ry;
-  Window child;
-  XTranslateCoordinates(XtDisplay(w), XtWindow(w), DefaultRootWindow(XtDisplay(w)), x, y, &rx,
-                        &ry, &child);
-  return Dot({"mousemove", std::to_string(rx), std::to_string(ry)});
 }
 
 // A list of cached entries that drags its selected rows.

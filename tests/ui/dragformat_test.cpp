@@ -127,7 +127,9 @@ TEST_F(DragFormatTest, ForeignShortAndStaleValuesYieldNoUsableObjects) {
     ASSERT_EQ(got.size(), c.handed);
     if (!got.empty()) {
       EXPECT_EQ(got[0].GetEntry() == meeting, c.firstIsEntry);
-      if (!c.firstIsEntry) EXPECT_EQ(got[0].GetType(), 0u);
+      if (!c.firstIsEntry) {
+        EXPECT_EQ(got[0].GetType(), 0u);
+      }
     }
   }
   EXPECT_EQ(meeting->GetHolderCount(KDR_HOLDER_DRAG), 0);

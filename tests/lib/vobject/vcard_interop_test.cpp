@@ -355,7 +355,9 @@ TEST_F(VCardInterop, EntryTextsReadTheSameThere) {
     // \\n for a line break and ends the text at a comma).
     bool pythonMistake = t.find('\\') != std::string::npos ||
                          t.find(',') != std::string::npos;
-    if (!pythonMistake) EXPECT_EQ(value("NOTE"), notes) << written;
+    if (!pythonMistake) {
+      EXPECT_EQ(value("NOTE"), notes) << written;
+    }
     // The address book puts a backslash before ":" and TAB as well (its
     // stored cards rely on it); vCard 2.1 readers keep those backslashes.
     bool ownEscapes = t.find(':') != std::string::npos ||
