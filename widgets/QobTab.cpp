@@ -12,8 +12,8 @@ namespace {
 #define OFFSET(field) XtOffsetOf(QobTabRec, qob_tab.field)
 #define STR(s) const_cast<char*>(s)
 #define PIXMAP_RESOURCE(name, cls, field)                                                   \
-  {STR(name), STR(cls), STR(XmRPixmap), sizeof(Pixmap), OFFSET(field), STR(XmRImmediate), \
-   reinterpret_cast<XtPointer>(QobUNSPECIFIED_PIXMAP)}
+  {STR(name), STR(cls), STR(XmRPixmap), sizeof(Pixmap), OFFSET(pixmaps.field), \
+   STR(XmRImmediate), reinterpret_cast<XtPointer>(QobUNSPECIFIED_PIXMAP)}
 
 XtResource resources[] = {
     PIXMAP_RESOURCE(QobNbottomPixmap, QobCBottomPixmap, bottomPixmap),
@@ -36,8 +36,8 @@ XtResource resources[] = {
 // One piece: its pixmap, its raised variant, where its size is kept, its
 // preparation bits and resource names.
 struct Piece {
-  Pixmap QobTabPart::*pixmap;
-  Pixmap QobTabPart::*raised;
+  Pixmap QobTabPixmaps::*pixmap;
+  Pixmap QobTabPixmaps::*raised;
   Dimension QobTabPart::*width;
   Dimension QobTabPart::*height;
   unsigned int flag;
@@ -47,34 +47,35 @@ struct Piece {
 };
 
 const Piece kPieces[] = {
-    {&QobTabPart::bottomPixmap, &QobTabPart::bottomRaisedPixmap, &QobTabPart::bottom_width,
+    {&QobTabPixmaps::bottomPixmap, &QobTabPixmaps::bottomRaisedPixmap, &QobTabPart::bottom_width,
      &QobTabPart::bottom_height, QobTAB_PREPARE_BOTTOM, QobTAB_PREPARE_BOTTOM_RAISED,
      QobNbottomPixmap, QobNbottomRaisedPixmap},
-    {&QobTabPart::horizontalPixmap, &QobTabPart::horizontalRaisedPixmap,
+    {&QobTabPixmaps::horizontalPixmap, &QobTabPixmaps::horizontalRaisedPixmap,
      &QobTabPart::horizontal_width, &QobTabPart::horizontal_height, QobTAB_PREPARE_HORIZONTAL,
      QobTAB_PREPARE_HORIZONTAL_RAISED, QobNhorizontalPixmap, QobNhorizontalRaisedPixmap},
-    {&QobTabPart::leftPixmap, &QobTabPart::leftRaisedPixmap, &QobTabPart::left_width,
+    {&QobTabPixmaps::leftPixmap, &QobTabPixmaps::leftRaisedPixmap, &QobTabPart::left_width,
      &QobTabPart::left_height, QobTAB_PREPARE_LEFT, QobTAB_PREPARE_LEFT_RAISED, QobNleftPixmap,
      QobNleftRaisedPixmap},
-    {&QobTabPart::rightPixmap, &QobTabPart::rightRaisedPixmap, &QobTabPart::right_width,
+    {&QobTabPixmaps::rightPixmap, &QobTabPixmaps::rightRaisedPixmap, &QobTabPart::right_width,
      &QobTabPart::right_height, QobTAB_PREPARE_RIGHT, QobTAB_PREPARE_RIGHT_RAISED,
      QobNrightPixmap, QobNrightRaisedPixmap},
-    {&QobTabPart::topPixmap, &QobTabPart::topRaisedPixmap, &QobTabPart::top_width,
+    {&QobTabPixmaps::topPixmap, &QobTabPixmaps::topRaisedPixmap, &QobTabPart::top_width,
      &QobTabPart::top_height, QobTAB_PREPARE_TOP, QobTAB_PREPARE_TOP_RAISED, QobNtopPixmap,
      QobNtopRaisedPixmap},
-    {&QobTabPart::verticalPixmap, &QobTabPart::verticalRaisedPixmap, &QobTabPart::vertical_width,
-     &QobTabPart::vertical_height, QobTAB_PREPARE_VERTICAL, QobTAB_PREPARE_VERTICAL_RAISED,
-     QobNverticalPixmap, QobNverticalRaisedPixmap},
+    {&QobTabPixmaps::verticalPixmap, &QobTabPixmaps::verticalRaisedPixmap,
+     &QobTabPart::vertical_width, &QobTabPart::vertical_height, QobTAB_PREPARE_VERTICAL,
+     QobTAB_PREPARE_VERTICAL_RAISED, QobNverticalPixmap, QobNverticalRaisedPixmap},
 };
 
 void Prepare(Widget w, unsigned int flags) {
   QobTabPart* t = &QobTabOf(w);
   for (const Piece& p : kPieces) {
-    if (flags & p.flag) _QobPixmapPrepare(w, &(t->*p.pixmap), &(t->*p.width), &(t->*p.height), p.name);
+    if (flags & p.flag)
+      _QobPixmapPrepare(w, &(t->pixmaps.*p.pixmap), &(t->*p.width), &(t->*p.height), p.name);
     if (flags & p.raised_flag) {
       // Validated only: the raised piece is drawn at the normal piece's size.
       Dimension width = 0, height = 0;
-      _QobPixmapPrepare(w, &(t->*p.raised), &width, &height, p.raised_name);
+      _QobPixmapPrepare(w, &(t->pixmaps.*p.raised), &width, &height, p.raised_name);
     }
   }
 }
@@ -82,8 +83,8 @@ void Prepare(Widget w, unsigned int flags) {
 // The pixmap to draw for a piece: the raised variant while raised, when usable.
 Pixmap PieceOf(Widget w, const Piece& p) {
   QobTabPart* t = &QobTabOf(w);
-  if (QobBut(w).raised && QobPixmapGood(t->*p.raised)) return t->*p.raised;
-  return t->*p.pixmap;
+  if (QobBut(w).raised && QobPixmapGood(t->pixmaps.*p.raised)) return t->pixmaps.*p.raised;
+  return t->pixmaps.*p.pixmap;
 }
 
 void Copy(Widget w, Drawable d, GC gc, Pixmap piece, int width, int height, int x, int y) {
@@ -116,9 +117,9 @@ void DrawBackground(Widget w, XEvent* event, Region region, XRectangle* rect) {
     const int first = inset + p->marginTop;
     const int last = height - (inset + p->marginBottom);
     int y = first;
-    if (QobPixmapGood(t->topPixmap)) y += t->top_height;
+    if (QobPixmapGood(t->pixmaps.topPixmap)) y += t->top_height;
     const int tile_w = t->vertical_width, tile_h = t->vertical_height;
-    if (QobPixmapGood(t->verticalPixmap) && tile_h > 0) {
+    if (QobPixmapGood(t->pixmaps.verticalPixmap) && tile_h > 0) {
       const int x = (width - tile_w) / 2;
       while (y < last) {
         const int h = std::min(tile_h, last - y);
@@ -137,9 +138,9 @@ void DrawBackground(Widget w, XEvent* event, Region region, XRectangle* rect) {
     const int first = inset + p->marginLeft;
     const int last = width - (inset + p->marginRight);
     int x = first;
-    if (QobPixmapGood(t->leftPixmap)) x += t->left_width;
+    if (QobPixmapGood(t->pixmaps.leftPixmap)) x += t->left_width;
     const int tile_w = t->horizontal_width, tile_h = t->horizontal_height;
-    if (QobPixmapGood(t->horizontalPixmap) && tile_w > 0) {
+    if (QobPixmapGood(t->pixmaps.horizontalPixmap) && tile_w > 0) {
       const int y = (height - tile_h) / 2;
       while (x < last) {
         const int cut = std::min(tile_w, last - x);
@@ -169,11 +170,11 @@ Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList, Cardina
   QobTabPart* t = &QobTabOf(new_w);
   QobPrimitivePart* p = &QobPrim(new_w);
   for (const Piece& piece : kPieces) {
-    if (t->*piece.pixmap != cur->*piece.pixmap) {
+    if (t->pixmaps.*piece.pixmap != cur->pixmaps.*piece.pixmap) {
       p->config_flags |= QobCONFIG_ALL;
       p->prepare_flags |= piece.flag;
     }
-    if (t->*piece.raised != cur->*piece.raised) {
+    if (t->pixmaps.*piece.raised != cur->pixmaps.*piece.raised) {
       p->config_flags |= QobCONFIG_ALL;
       p->prepare_flags |= piece.raised_flag;
     }

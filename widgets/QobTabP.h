@@ -4,6 +4,7 @@
 
 #include "widgets/QobButtonP.h"
 #include "widgets/QobTab.h"
+#include "widgets/QobTabPixmapsP.h"
 
 // Prepare flags of the pieces (the button uses 1 to 16).
 enum {
@@ -37,18 +38,7 @@ typedef struct _QobTabClassRec {
 extern QobTabClassRec qobTabClassRec;
 
 typedef struct {
-  Pixmap bottomPixmap;
-  Pixmap horizontalPixmap;
-  Pixmap leftPixmap;
-  Pixmap rightPixmap;
-  Pixmap topPixmap;
-  Pixmap verticalPixmap;
-  Pixmap bottomRaisedPixmap;
-  Pixmap horizontalRaisedPixmap;
-  Pixmap leftRaisedPixmap;
-  Pixmap rightRaisedPixmap;
-  Pixmap topRaisedPixmap;
-  Pixmap verticalRaisedPixmap;
+  QobTabPixmaps pixmaps;  // the pieces of the face
   unsigned char orientation;  // XmVERTICAL or XmHORIZONTAL
   // measured sizes of the normal pieces
   Dimension bottom_width, bottom_height;

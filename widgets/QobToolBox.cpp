@@ -27,8 +27,8 @@ namespace {
   {STR(name), STR(cls), STR(type), sizeof(Dimension), OFFSET(field), STR(XmRImmediate), \
    reinterpret_cast<XtPointer>(value)}
 #define PIXMAP_RESOURCE(name, cls, field)                                                   \
-  {STR(name), STR(cls), STR(XmRPixmap), sizeof(Pixmap), OFFSET(field), STR(XmRImmediate), \
-   reinterpret_cast<XtPointer>(QobUNSPECIFIED_PIXMAP)}
+  {STR(name), STR(cls), STR(XmRPixmap), sizeof(Pixmap), OFFSET(pixmaps.field), \
+   STR(XmRImmediate), reinterpret_cast<XtPointer>(QobUNSPECIFIED_PIXMAP)}
 
 XtResource resources[] = {
     CALLBACK_RESOURCE(QobNcollapseCallback, collapseCallback),
@@ -115,20 +115,20 @@ bool Expanded(QobToolBoxPart* tb, unsigned i) { return tb->item_states[i] != 0; 
 
 // The twelve tab pixmaps of the box, as an argument list for a tab.
 Cardinal TabPixmapArgs(Widget w, Arg* args) {
-  QobToolBoxPart* tb = QobToolBoxOf(w);
+  const QobTabPixmaps& px = QobToolBoxOf(w)->pixmaps;
   Cardinal n = 0;
-  SetArg(&args[n++], QobNbottomPixmap, static_cast<XtArgVal>(tb->bottomPixmap));
-  SetArg(&args[n++], QobNhorizontalPixmap, static_cast<XtArgVal>(tb->horizontalPixmap));
-  SetArg(&args[n++], QobNleftPixmap, static_cast<XtArgVal>(tb->leftPixmap));
-  SetArg(&args[n++], QobNrightPixmap, static_cast<XtArgVal>(tb->rightPixmap));
-  SetArg(&args[n++], QobNtopPixmap, static_cast<XtArgVal>(tb->topPixmap));
-  SetArg(&args[n++], QobNverticalPixmap, static_cast<XtArgVal>(tb->verticalPixmap));
-  SetArg(&args[n++], QobNbottomRaisedPixmap, static_cast<XtArgVal>(tb->bottomRaisedPixmap));
-  SetArg(&args[n++], QobNhorizontalRaisedPixmap, static_cast<XtArgVal>(tb->horizontalRaisedPixmap));
-  SetArg(&args[n++], QobNleftRaisedPixmap, static_cast<XtArgVal>(tb->leftRaisedPixmap));
-  SetArg(&args[n++], QobNrightRaisedPixmap, static_cast<XtArgVal>(tb->rightRaisedPixmap));
-  SetArg(&args[n++], QobNtopRaisedPixmap, static_cast<XtArgVal>(tb->topRaisedPixmap));
-  SetArg(&args[n++], QobNverticalRaisedPixmap, static_cast<XtArgVal>(tb->verticalRaisedPixmap));
+  SetArg(&args[n++], QobNbottomPixmap, static_cast<XtArgVal>(px.bottomPixmap));
+  SetArg(&args[n++], QobNhorizontalPixmap, static_cast<XtArgVal>(px.horizontalPixmap));
+  SetArg(&args[n++], QobNleftPixmap, static_cast<XtArgVal>(px.leftPixmap));
+  SetArg(&args[n++], QobNrightPixmap, static_cast<XtArgVal>(px.rightPixmap));
+  SetArg(&args[n++], QobNtopPixmap, static_cast<XtArgVal>(px.topPixmap));
+  SetArg(&args[n++], QobNverticalPixmap, static_cast<XtArgVal>(px.verticalPixmap));
+  SetArg(&args[n++], QobNbottomRaisedPixmap, static_cast<XtArgVal>(px.bottomRaisedPixmap));
+  SetArg(&args[n++], QobNhorizontalRaisedPixmap, static_cast<XtArgVal>(px.horizontalRaisedPixmap));
+  SetArg(&args[n++], QobNleftRaisedPixmap, static_cast<XtArgVal>(px.leftRaisedPixmap));
+  SetArg(&args[n++], QobNrightRaisedPixmap, static_cast<XtArgVal>(px.rightRaisedPixmap));
+  SetArg(&args[n++], QobNtopRaisedPixmap, static_cast<XtArgVal>(px.topRaisedPixmap));
+  SetArg(&args[n++], QobNverticalRaisedPixmap, static_cast<XtArgVal>(px.verticalRaisedPixmap));
   return n;
 }
 
@@ -589,17 +589,6 @@ void KeepReadOnly(Widget w, const T& current, T* value, const char* message) {
   QobWarning(w, message);
 }
 
-bool PixmapsChanged(QobToolBoxPart* a, QobToolBoxPart* b) {
-  return a->bottomPixmap != b->bottomPixmap || a->horizontalPixmap != b->horizontalPixmap ||
-         a->leftPixmap != b->leftPixmap || a->rightPixmap != b->rightPixmap ||
-         a->topPixmap != b->topPixmap || a->verticalPixmap != b->verticalPixmap ||
-         a->bottomRaisedPixmap != b->bottomRaisedPixmap ||
-         a->horizontalRaisedPixmap != b->horizontalRaisedPixmap ||
-         a->leftRaisedPixmap != b->leftRaisedPixmap ||
-         a->rightRaisedPixmap != b->rightRaisedPixmap || a->topRaisedPixmap != b->topRaisedPixmap ||
-         a->verticalRaisedPixmap != b->verticalRaisedPixmap;
-}
-
 Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList, Cardinal*) {
   QobToolBoxPart* cur = QobToolBoxOf(current);
   QobToolBoxPart* tb = QobToolBoxOf(new_w);
@@ -623,7 +612,7 @@ Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList, Cardina
       std::memcpy(tb->item_states, given, tb->item_count);
     m->config_flags |= QobCONFIG_ALL;
   }
-  if (PixmapsChanged(cur, tb)) {
+  if (QobTabPixmapsDiffer(cur->pixmaps, tb->pixmaps)) {
     Arg args[12];
     Cardinal n = TabPixmapArgs(new_w, args);
     for (unsigned i = 0; i < tb->item_count; ++i)

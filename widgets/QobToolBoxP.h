@@ -4,6 +4,7 @@
 
 #include "widgets/QobManagerP.h"
 #include "widgets/QobToolBox.h"
+#include "widgets/QobTabPixmapsP.h"
 
 struct QobToolBoxClassPart {
   XtPointer extension;
@@ -43,18 +44,7 @@ struct QobToolBoxPart {
   unsigned char* item_states;   // 1 expanded, 0 collapsed
   Cursor dragCursor;
   int dragButton;
-  Pixmap bottomPixmap;
-  Pixmap horizontalPixmap;
-  Pixmap leftPixmap;
-  Pixmap rightPixmap;
-  Pixmap topPixmap;
-  Pixmap verticalPixmap;
-  Pixmap bottomRaisedPixmap;
-  Pixmap horizontalRaisedPixmap;
-  Pixmap leftRaisedPixmap;
-  Pixmap rightRaisedPixmap;
-  Pixmap topRaisedPixmap;
-  Pixmap verticalRaisedPixmap;
+  QobTabPixmaps pixmaps;  // handed down to each tab
   WidgetList drag_descendants;
   unsigned int num_drag_descendants;
   int start_root_y;   // pointer root y at the start of a drag
