@@ -101,6 +101,21 @@ Time LastTime(Widget w) {
   return XtLastTimestampProcessed(XtDisplay(w));
 }
 
+// Shows a hidden bar or hides a shown one, and gives its command the label
+// for what the next choice does: `shownLabel` once the bar is shown,
+// `hiddenLabel` once it is hidden. A missing bar changes nothing.
+void ToggleBar(CWindow* w, Widget bar, uint32_t command, uint16_t shownLabel,
+               uint16_t hiddenLabel) {
+  if (bar == nullptr) return;
+  if (!XtIsManaged(bar)) {
+    XtManageChild(bar);
+    Label(w, command, shownLabel);
+  } else {
+    XtUnmanageChild(bar);
+    Label(w, command, hiddenLabel);
+  }
+}
+
 }  // namespace
 
 void CWindow::InitCommandStates() {
@@ -359,27 +374,11 @@ void CWindow::Paste() {
 }
 
 void CWindow::ToggleStatusBar() {
-  Widget bar = Find(m_statusBarForm, "CStatusBar");
-  if (bar == nullptr) return;
-  if (!XtIsManaged(bar)) {
-    XtManageChild(bar);
-    Label(this, CMD_HIDESTATUSBAR, 4749);
-  } else {
-    XtUnmanageChild(bar);
-    Label(this, CMD_HIDESTATUSBAR, 4750);
-  }
+  ToggleBar(this, Find(m_statusBarForm, "CStatusBar"), CMD_HIDESTATUSBAR, 4749, 4750);
 }
 
 void CWindow::ToggleMainToolbar() {
-  Widget bar = Find(m_toolboxForm, "MainToolbar");
-  if (bar == nullptr) return;
-  if (!XtIsManaged(bar)) {
-    XtManageChild(bar);
-    Label(this, CMD_TOGGLEMAINTOOLBAR, 4751);
-  } else {
-    XtUnmanageChild(bar);
-    Label(this, CMD_TOGGLEMAINTOOLBAR, 4752);
-  }
+  ToggleBar(this, Find(m_toolboxForm, "MainToolbar"), CMD_TOGGLEMAINTOOLBAR, 4751, 4752);
 }
 
 void CWindow::ShowEventPopup(XEvent* event) {
