@@ -307,6 +307,35 @@ uint32_t LST_ABEntryCreate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntr
   return 0;
 }
 
+namespace {
+
+// The start of an update: the entry's checksum as it is stored (none yet is
+// no fault), the stored entry itself, and the right to change it (the
+// entry's owner, or item 1 or 2, the same right as for a deletion).
+uint32_t LoadEntryToUpdate(BA_PTR session, const VELAPI_xFHId& id, const uint32_t* quiet,
+                           const char* op, uint32_t* checksum, VELAPI_AddressBookEntry* stored) {
+  uint32_t rc = LST_QAPI_ABEntryCheckSumGet(session, 0, &id, checksum);
+  if (rc != 0 && rc != LS_NO_ABENTRY)
+    return LsFail(rc, quiet, op, "LST_QAPI_ABEntryCheckSumGet");
+  if ((rc = LST_ABEntryGetById(session, 0, &id, stored)) != 0)
+    return LsFail(rc, quiet, op, "LST_ABEntryGetById(1)");
+  if (!MayChange(session, stored->xItemId)) return LS_NOT_ALLOWED;
+  return 0;
+}
+
+// The end of an update: writes the entry over the stored one and tells the
+// queue it was modified, with the checksum read before.
+uint32_t StoreUpdatedEntry(BA_PTR session, VELAPI_AddressBookEntry* entry, uint32_t checksum,
+                           const uint32_t* quiet, const char* op) {
+  uint32_t rc = LST_ABEntryAddOrUpdate(session, 1, entry);
+  if (rc != 0) return LsFail(rc, quiet, op, "LST_ABEntryAddOrUpdate");
+  LS_QABENTRY q{entry->xABEntryId, 0x400000, checksum};
+  rc = LST_QAPI_ABEntryModified(session, 0, &q);
+  return LsFail(rc, quiet, op, "LST_QAPI_ABEntryModified");
+}
+
+}  // namespace
+
 uint32_t LST_ABEntryUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntry* record) {
   static const uint32_t quiet[] = {LS_NOT_OPEN, LS_BAD_MODE, LS_NOT_ALLOWED, LS_NO_ABENTRY,
                                    LS_BAD_ENTRY, 0};
@@ -315,22 +344,13 @@ uint32_t LST_ABEntryUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntr
   if (rc != 0) return rc;
   if (mode != 0) return LS_BAD_MODE;
   uint32_t checksum = 0;
-  if ((rc = LST_QAPI_ABEntryCheckSumGet(session, 0, &record->xABEntryId, &checksum)) != 0 &&
-      rc != LS_NO_ABENTRY)
-    return LsFail(rc, quiet, op, "LST_QAPI_ABEntryCheckSumGet");
   VELAPI_AddressBookEntry stored;
-  if ((rc = LST_ABEntryGetById(session, 0, &record->xABEntryId, &stored)) != 0)
-    return LsFail(rc, quiet, op, "LST_ABEntryGetById(1)");
-  // The same right as for a deletion: the entry's owner, or item 1 or 2.
-  if (!MayChange(session, stored.xItemId)) return LS_NOT_ALLOWED;
+  if ((rc = LoadEntryToUpdate(session, record->xABEntryId, quiet, op, &checksum, &stored)) != 0)
+    return rc;
   record->modification_date = NowMinutes();
   record->last_modifier = LsMe(session);
   if (!ABEntryIsValid(record, 2)) return LS_BAD_ENTRY;
-  if ((rc = LST_ABEntryAddOrUpdate(session, 1, record)) != 0)
-    return LsFail(rc, quiet, op, "LST_ABEntryAddOrUpdate");
-  LS_QABENTRY q{record->xABEntryId, 0x400000, checksum};
-  rc = LST_QAPI_ABEntryModified(session, 0, &q);
-  return LsFail(rc, quiet, op, "LST_QAPI_ABEntryModified");
+  return StoreUpdatedEntry(session, record, checksum, quiet, op);
 }
 
 namespace {
@@ -362,14 +382,9 @@ uint32_t LST_ABEntryUpdatePartial(BA_PTR session, uint32_t mode,
   if (mode != 1) return LS_BAD_MODE;
   if (record == nullptr) return LS_BAD_ENTRY;
   uint32_t checksum = 0;
-  if ((rc = LST_QAPI_ABEntryCheckSumGet(session, 0, &record->xABEntryId, &checksum)) != 0 &&
-      rc != LS_NO_ABENTRY)
-    return LsFail(rc, quiet, op, "LST_QAPI_ABEntryCheckSumGet");
   VELAPI_AddressBookEntry stored;
-  if ((rc = LST_ABEntryGetById(session, 0, &record->xABEntryId, &stored)) != 0)
-    return LsFail(rc, quiet, op, "LST_ABEntryGetById(1)");
-  // The same right as for a whole rewrite.
-  if (!MayChange(session, stored.xItemId)) return LS_NOT_ALLOWED;
+  if ((rc = LoadEntryToUpdate(session, record->xABEntryId, quiet, op, &checksum, &stored)) != 0)
+    return rc;
   // Only the named fields are taken from the caller's entry (without a
   // list, all of them).
   if (names == nullptr) {
@@ -389,11 +404,7 @@ uint32_t LST_ABEntryUpdatePartial(BA_PTR session, uint32_t mode,
   stored.modification_date = NowMinutes();
   stored.last_modifier = LsMe(session);
   if (!ABEntryIsValid(record, 2)) return LS_BAD_ENTRY;
-  if ((rc = LST_ABEntryAddOrUpdate(session, 1, &stored)) != 0)
-    return LsFail(rc, quiet, op, "LST_ABEntryAddOrUpdate");
-  LS_QABENTRY q{stored.xABEntryId, 0x400000, checksum};
-  rc = LST_QAPI_ABEntryModified(session, 0, &q);
-  return LsFail(rc, quiet, op, "LST_QAPI_ABEntryModified");
+  return StoreUpdatedEntry(session, &stored, checksum, quiet, op);
 }
 
 uint32_t LST_ABEntryCopy(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id,
