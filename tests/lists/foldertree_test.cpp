@@ -303,7 +303,9 @@ TEST_F(FolderTreeTest, ColumnsBesideTheScrollBar) {
   for (int i = 0; i < 28; ++i) list_->GetRowFolder(0)->Delete(true);
   qv::ProcessPending();
   list_->LayOutNow();
-  if (!XtIsManaged(vsb)) EXPECT_EQ(list_->GetTotalWidth(), width - 2u);
+  if (!XtIsManaged(vsb)) {
+    EXPECT_EQ(list_->GetTotalWidth(), width - 2u);
+  }
 }
 
 TEST_F(FolderTreeTest, SortColumnBordersAndScreenshot) {

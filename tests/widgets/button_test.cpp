@@ -222,7 +222,9 @@ TEST_F(ButtonTest, PixmapVariantsThatDoNotFitAreDropped) {
     XtVaGetValues(b, c.variant, &now, nullptr);
     EXPECT_EQ(now, c.variant_kept ? c.variant_value : QobUNSPECIFIED_PIXMAP);
     for (const std::string& w : c.warnings) EXPECT_TRUE(warnings.Contains(w)) << warnings.all();
-    if (c.warnings.empty()) EXPECT_TRUE(warnings.texts().empty()) << warnings.all();
+    if (c.warnings.empty()) {
+      EXPECT_TRUE(warnings.texts().empty()) << warnings.all();
+    }
     XtDestroyWidget(b);
   }
 
@@ -300,10 +302,18 @@ TEST_F(ButtonTest, PreferredSizeOfEachLayout) {
     EXPECT_EQ(b->core.width, c.width);
     const XRectangle& l = QobLab(b).label_rect;
     const XRectangle& p = QobBut(b).pixmap_rect;
-    if (c.layout == QobBUTTON_LABEL_ON_BOTTOM) EXPECT_EQ(l.y - (p.y + p.height), spacing);
-    if (c.layout == QobBUTTON_LABEL_ON_TOP) EXPECT_EQ(p.y - (l.y + l.height), spacing);
-    if (c.layout == QobBUTTON_LABEL_ON_LEFT) EXPECT_EQ(p.x - (l.x + l.width), spacing);
-    if (c.layout == QobBUTTON_LABEL_ON_RIGHT) EXPECT_EQ(l.x - (p.x + p.width), spacing);
+    if (c.layout == QobBUTTON_LABEL_ON_BOTTOM) {
+      EXPECT_EQ(l.y - (p.y + p.height), spacing);
+    }
+    if (c.layout == QobBUTTON_LABEL_ON_TOP) {
+      EXPECT_EQ(p.y - (l.y + l.height), spacing);
+    }
+    if (c.layout == QobBUTTON_LABEL_ON_LEFT) {
+      EXPECT_EQ(p.x - (l.x + l.width), spacing);
+    }
+    if (c.layout == QobBUTTON_LABEL_ON_RIGHT) {
+      EXPECT_EQ(l.x - (p.x + p.width), spacing);
+    }
   }
   // A raise button adds its border on both axes.
   XtVaSetValues(b, QobNbuttonType, QobBUTTON_RAISE, QobNraiseBorderThickness, 3, QobNarmOffset, 1,
