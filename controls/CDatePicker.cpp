@@ -90,7 +90,7 @@ void CDatePicker::ShowMonth(uint16_t month, uint16_t year) {
   for (int cell = 0; cell < 42; ++cell) {
     int day = cell - m_firstCell + 1;
     bool inMonth = day >= 1 && day <= length;
-    char text[8] = " ";
+    char text[12] = " ";
     if (inMonth) std::snprintf(text, sizeof text, "%d", day);
     SetLabelString(m_days[cell], KDR_String(text));
     XtSetSensitive(m_days[cell], inMonth ? True : False);

@@ -15,11 +15,6 @@ const char* const kClassWords[] = {"PUBLIC", "PRIVATE", "CONFIDENTIAL", "X-"};
 const char* const kStatusWords[] = {"ACCEPTED",  "NEEDS ACTION", "SENT",
                                     "TENTATIVE", "CONFIRMED",    "DECLINED",
                                     "COMPLETED", "DELEGATED",    "X-"};
-const char* const kCategoryWords[] = {
-    "APPOINTMENT", "BUSINESS",  "EDUCATION",     "HOLIDAY",
-    "MEETING",     "MISCELLANEOUS", "PERSONAL",  "PHONE CALL",
-    "SICK DAY",    "SPECIAL OCCASION", "TRAVEL", "VACATION"};
-
 constexpr uint32_t kWordSize = 128;
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
