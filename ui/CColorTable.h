@@ -48,7 +48,7 @@ class CColorTable {
   // failure writes "failed to alloc color <spec>" and leaves that pixel 0.
   void AllocateColors(Widget w);
 
-  // The colour specification of a palette index ("RGB:00/00/FF"), or null.
+  // The colour value of a palette index ("RGB:00/00/FF"), or null.
   static const char* GetColorSpec(uint32_t index);
 
   // The String-to-Pixel converter registered by RegisterPixelConverter.

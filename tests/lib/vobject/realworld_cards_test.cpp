@@ -173,6 +173,45 @@ std::string PropertyOf(const std::string& line) {
   return line.substr(0, line.find('\t'));
 }
 
+// A golden field with its escapes read back and written again, so that a
+// field may spell any byte as \xNN.
+std::string Canonical(const std::string& field) {
+  std::string bytes;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\' || i + 1 == field.size()) {
+      bytes += field[i];
+      continue;
+    }
+    char c = field[++i];
+    if (c == 't') {
+      bytes += '\t';
+    } else if (c == 'r') {
+      bytes += '\r';
+    } else if (c == 'n') {
+      bytes += '\n';
+    } else if (c == 'x' && i + 2 < field.size()) {
+      bytes += static_cast<char>(std::stoi(field.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      bytes += c;
+    }
+  }
+  return Escape(bytes);
+}
+
+// A golden line (tab-separated fields) in canonical form.
+std::string CanonicalLine(const std::string& line) {
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t tab = line.find('\t', start);
+    out += Canonical(line.substr(start, tab - start));
+    if (tab == std::string::npos) return out;
+    out += '\t';
+    start = tab + 1;
+  }
+}
+
 // Golden lines by file and card (1-based); a file python could not read
 // holds the single line ERROR.
 typedef std::map<std::string, std::vector<std::vector<std::string>>> Golden;
@@ -190,7 +229,7 @@ Golden ReadGolden() {
       golden[file].emplace_back();
       if (line[0] == 'E') golden[file].back().push_back("ERROR");
     } else if (!golden[file].empty()) {
-      golden[file].back().push_back(line);
+      golden[file].back().push_back(CanonicalLine(line));
     }
   }
   return golden;
