@@ -16,6 +16,7 @@
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_Except.h"
 #include "tests/data/report_recorder.h"
+#include "tests/lib/api/calserver_admin.h"
 #include "tests/lib/api/calserver_launcher.h"
 #include "lib/api/api_connect.h"
 #include "lib/api/api_signon.h"
@@ -173,17 +174,7 @@ class DataTest : public ::testing::Test {
 
   // Marks a node reachable (state 2), as the administrator.
   void MarkNodeConnected(uint16_t node) {
-    BA_PTR admin = nullptr;
-    ASSERT_EQ(ConnectToService(&admin, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(admin, 1, &base), 0u);
-    VELAPI_xItemId adminId = {1, 1};
-    ASSERT_EQ(SchedBaseOpenForItem(admin, &adminId, "admin-sample", 1), 0u);
-    VELAPI_Node record;
-    ASSERT_EQ(NodeGetById(admin, 0, node, &record), 0u);
-    record.node_type = 2;
-    ASSERT_EQ(NodeUpdate(admin, 0, &record), 0u);
-    DisconnectFromSerice(&admin);
+    ::MarkNodeConnected(profile_->GetFileName(), node);
   }
 
   // A list of item ids, as the loads take them; the caller destroys it.

@@ -13,6 +13,7 @@
 #include "data/KDR_LocalOrRemote.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_Except.h"
+#include "tests/lib/api/calserver_admin.h"
 #include "tests/lib/api/calserver_launcher.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/KDR_ErrorMotif.h"
@@ -64,17 +65,7 @@ class ReportAgainstServer : public UiTest {
   }
   // Marks node 2 reachable, as the administrator.
   void MarkNodeConnected(uint16_t node) {
-    BA_PTR admin = nullptr;
-    ASSERT_EQ(ConnectToService(&admin, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(admin, 1, &base), 0u);
-    VELAPI_xItemId adminId = {1, 1};
-    ASSERT_EQ(SchedBaseOpenForItem(admin, &adminId, "admin-sample", 1), 0u);
-    VELAPI_Node record;
-    ASSERT_EQ(NodeGetById(admin, 0, node, &record), 0u);
-    record.node_type = 2;
-    ASSERT_EQ(NodeUpdate(admin, 0, &record), 0u);
-    DisconnectFromSerice(&admin);
+    ::MarkNodeConnected(profile_->GetFileName(), node);
   }
 
   std::unique_ptr<CalServer> server_;
