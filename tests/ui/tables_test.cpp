@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -40,42 +41,79 @@ Rgb ScreenColor(Display* display, Pixel pixel) {
 
 bool Same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-// A private Xvfb with one 8-bit (PseudoColor) screen.
+// A private Xvfb with one 8-bit (PseudoColor) screen. Servers started side
+// by side may reach for the same display number and the loser stops, so a
+// few tries are made; what the last one said is kept for the failure text.
 class EightBitServer {
  public:
   EightBitServer() {
+    for (int attempt = 0; attempt < 5 && !display_; ++attempt) {
+      if (attempt > 0) usleep(100000 * attempt);
+      Start();
+    }
+  }
+  ~EightBitServer() {
+    if (display_) XCloseDisplay(display_);
+    Stop();
+  }
+  Display* display() const { return display_; }
+  const std::string& log() const { return log_; }
+
+ private:
+  void Start() {
+    char path[] = "/tmp/qv-xvfb8.XXXXXX";
+    int logfd = mkstemp(path);
+    if (logfd >= 0) unlink(path);
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) {
+      if (logfd >= 0) close(logfd);
+      return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
+      if (logfd >= 0) {
+        dup2(logfd, 1);
+        dup2(logfd, 2);
+      }
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x8", "-nolisten",
              "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
     char buffer[32] = {};
-    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+    ssize_t n;
+    do {
+      n = read(fds[0], buffer, sizeof buffer - 1);
+    } while (n < 0 && errno == EINTR);
     close(fds[0]);
-    if (n <= 0) return;
-    std::string name = ":" + std::string(buffer, strcspn(buffer, "\n"));
-    display_ = XOpenDisplay(name.c_str());
+    if (n > 0) {
+      std::string name = ":" + std::string(buffer, strcspn(buffer, "\n"));
+      display_ = XOpenDisplay(name.c_str());
+    }
+    if (!display_) {
+      Stop();
+      log_.clear();
+      if (logfd >= 0) {
+        char text[4096];
+        ssize_t got = pread(logfd, text, sizeof text, 0);
+        if (got > 0) log_.assign(text, static_cast<size_t>(got));
+      }
+    }
+    if (logfd >= 0) close(logfd);
   }
-  ~EightBitServer() {
-    if (display_) XCloseDisplay(display_);
+  void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
-  Display* display() const { return display_; }
 
- private:
   pid_t pid_ = -1;
   Display* display_ = nullptr;
+  std::string log_;
 };
 
 // Allocates read-only cells of a fresh colormap from `colors` until the
@@ -166,7 +204,7 @@ TEST_F(GuiTest, ColorTableNumbersSchemesAndRangeErrors) {
 TEST(ClosestColor, FullEightBitColormapGivesNearestCellWithinTolerance) {
   EightBitServer server;
   Display* display = server.display();
-  ASSERT_NE(display, nullptr) << "no 8-bit Xvfb";
+  ASSERT_NE(display, nullptr) << "no 8-bit Xvfb: " << server.log();
   int screen = DefaultScreen(display);
   Visual* visual = DefaultVisual(display, screen);
   ASSERT_EQ(visual->c_class, PseudoColor);
