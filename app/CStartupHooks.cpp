@@ -1,0 +1,6 @@
+#include "app/CStartupHooks.h"
+
+CStartupHooks& CStartupHooks::Get() {
+  static CStartupHooks hooks;
+  return hooks;
+}
