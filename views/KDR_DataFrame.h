@@ -9,8 +9,16 @@
 
 #include "data/KDR_ViewNotifier.h"
 #include "foundation/KDR_String.h"
+#include "foundation/KDR_TSimpleMap.h"
+#include "lib/api/velapi_ids.h"
+#include "lib/api/velapi_types.h"
+#include "lib/base/bk_date.h"
 
 class KDR_DataView;
+class KDR_Database;
+class KDR_Event;
+class KDR_SharedData;
+class KDR_Task;
 
 // View kinds of a frame.
 enum : uint32_t {
@@ -21,12 +29,49 @@ enum : uint32_t {
   KDR_VIEW_ADDRESSBOOK = 9,
 };
 
+// Location of the failure report of MakeAgendaCurrent (module
+// "KDR_DataFrame").
+enum : int { KDR_FRAME_MAKE_CURRENT_LOCATION = 120 };
+
 class KDR_DataFrame : public KDR_FrameIdentity {
  public:
   KDR_DataFrame(const VELAPI_xItemId& owner, uint32_t accessMode, uint32_t viewKind);
+  // The frame of an agenda read through the database: view kinds 3 to 10.
+  // loadEvents and loadTasks say what Reload reads into the frame's maps;
+  // a counted frame opened as a designate (access mode 2) is counted among
+  // the designate frames of its owner: the first one opened and the last
+  // one closed are announced to every view (OnDesignateFrameOpened and
+  // OnDesignateFrameClosed). startDate is "YYYYMMDD" or null; null, or a
+  // text that is not a valid date, starts on today.
+  KDR_DataFrame(KDR_Database* database, const VELAPI_xItemId& owner, uint32_t accessMode,
+                uint32_t viewKind, bool loadEvents, bool loadTasks, bool counted,
+                const char* startDate);
   ~KDR_DataFrame() override;
   KDR_DataFrame(const KDR_DataFrame&) = delete;
   KDR_DataFrame& operator=(const KDR_DataFrame&) = delete;
+
+  // The database and its agenda cache; null for a frame made without one.
+  KDR_Database* GetDatabase() const { return m_database; }
+  KDR_SharedData* GetSharedData() const;
+  // The user on whose behalf the frame works: the owner in designate
+  // mode, else the signed-on user.
+  VELAPI_xItemId GetUserId() const;
+  // The first date the frame shows.
+  virtual BK_DATE GetStartDate() const { return m_startDate; }
+  // The owner's record as Open read it (zeros before).
+  const VELAPI_Item& GetOwnerRecord() const { return m_ownerRecord; }
+  // The loaded entries and tasks (filled by Reload when the flags say so).
+  KDR_TSimpleMap<VELAPI_xEvInstAttId, KDR_Event*>& GetEventMap() { return m_events; }
+  KDR_TSimpleMap<VELAPI_xTaskId, KDR_Task*>& GetTaskMap() { return m_tasks; }
+  bool LoadsEvents() const { return m_loadEvents; }
+  bool LoadsTasks() const { return m_loadTasks; }
+  bool IsCounted() const { return m_counted; }
+  // The days Reload reads (local day numbers); the base: the start date.
+  virtual void GetLoadDays(uint16_t& firstDay, uint16_t& lastDay) const;
+  // Makes the frame's owner, access mode and view kind the cache's current
+  // agenda (KDR_SharedData::WorkAsDesignate). Answers the cache's code; a
+  // failure is reported with ReportError("KDR_DataFrame", 120, code).
+  uint32_t MakeAgendaCurrent();
 
   VELAPI_xItemId GetOwnerId() const override { return m_owner; }
   uint32_t GetAccessMode() const override { return m_accessMode; }
@@ -55,11 +100,15 @@ class KDR_DataFrame : public KDR_FrameIdentity {
   // The first or last date the frame shows changed.
   virtual void OnDateRangeChanged() {}
 
-  // Opening: builds the views, loads the data (Reload with flags 0), lets
+  // Opening: with a database, reads the owner's record first (a failure
+  // passes out as the database throws it); then builds the views, loads the data (Reload with flags 0), lets
   // the views take it and sets the titles, in this order.
   void Open();
   virtual void CreateViews() {}
-  virtual void Reload(uint32_t flags) { (void)flags, ReloadData(); }
+  // With a database: reads the loaded maps by the flags given to the
+  // constructor (the cache's failures are shown by the cache), then
+  // ReloadData. Without one: ReloadData.
+  virtual void Reload(uint32_t flags);
   virtual void InitViews() {}
   virtual void SetTitles() {}
   // The designate hook: the frame's agenda became the one worked on.
@@ -77,10 +126,20 @@ class KDR_DataFrame : public KDR_FrameIdentity {
   static void NotifyItemChanged(const void* record);
 
  private:
+  void Enter();
+
   VELAPI_xItemId m_owner;
   uint32_t m_accessMode;
   uint32_t m_viewKind;
   std::vector<KDR_DataView*> m_views;
+  KDR_Database* m_database = nullptr;
+  bool m_loadEvents = false;
+  bool m_loadTasks = false;
+  bool m_counted = false;
+  BK_DATE m_startDate{};
+  VELAPI_Item m_ownerRecord{};
+  KDR_TSimpleMap<VELAPI_xEvInstAttId, KDR_Event*> m_events;
+  KDR_TSimpleMap<VELAPI_xTaskId, KDR_Task*> m_tasks;
 };
 
 #endif

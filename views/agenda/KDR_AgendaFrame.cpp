@@ -14,8 +14,7 @@ KDR_CDate WeekDate(const BK_DATE& date, uint16_t firstDay, bool saturday, bool s
 
 KDR_AgendaFrame::KDR_AgendaFrame(KDR_Database* database, const VELAPI_xItemId& owner,
                                  uint32_t accessMode, uint32_t viewKind, const BK_DATE& date)
-    : KDR_DataFrame(owner, accessMode, viewKind),
-      m_database(database),
+    : KDR_DataFrame(database, owner, accessMode, viewKind, false, false, true, nullptr),
       m_date(),
       m_dayId(0),
       m_nodeWideRight(false) {
@@ -60,6 +59,12 @@ BK_DATE KDR_AgendaFrame::GetStartDate() const {
   BK_DATE out;
   d.GetDate(out);
   return out;
+}
+
+void KDR_AgendaFrame::GetLoadDays(uint16_t& firstDay, uint16_t& lastDay) const {
+  std::vector<BK_DATE> dates = GetColumnDates();
+  firstDay = KDR_CDate(dates.front()).GetDayId();
+  lastDay = KDR_CDate(dates.back()).GetDayId();
 }
 
 std::vector<BK_DATE> KDR_AgendaFrame::GetColumnDates() const {
@@ -166,5 +171,5 @@ void KDR_AgendaFrame::StepTimeScale(bool longer) {
   uint32_t next = longer ? KDR_NextLongerSlot(copy.TimeSlot) : KDR_NextShorterSlot(copy.TimeSlot);
   if (next == copy.TimeSlot) return;
   copy.TimeSlot = next;
-  KDR_CalPrefsDlog::ApplyCalPrefs(m_database, copy);
+  KDR_CalPrefsDlog::ApplyCalPrefs(GetDatabase(), copy);
 }

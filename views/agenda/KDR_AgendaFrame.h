@@ -34,8 +34,6 @@ class KDR_AgendaFrame : public KDR_DataFrame {
                   uint32_t viewKind, const BK_DATE& date);
   ~KDR_AgendaFrame() override;
 
-  KDR_Database* GetDatabase() const { return m_database; }
-
   // The week rules, read from the agenda preferences on every call.
   uint16_t GetFirstWeekday() const;
   bool GetShowSaturday() const;
@@ -47,7 +45,9 @@ class KDR_AgendaFrame : public KDR_DataFrame {
   uint16_t GetCurrentDayId() const { return m_dayId; }
   // The first date the frame shows: the date (day view), the week's first
   // shown day (week view), the first day of the six weeks (month view).
-  BK_DATE GetStartDate() const;
+  BK_DATE GetStartDate() const override;
+  // The days Reload reads: the first to the last column date.
+  void GetLoadDays(uint16_t& firstDay, uint16_t& lastDay) const override;
   // The dates of the day columns, left to right: one (day view), the
   // shown days of the week (week view), 42 days from the start (month).
   std::vector<BK_DATE> GetColumnDates() const;
@@ -83,7 +83,6 @@ class KDR_AgendaFrame : public KDR_DataFrame {
  private:
   void StepTimeScale(bool longer);
 
-  KDR_Database* m_database;
   BK_DATE m_date;
   uint16_t m_dayId;
   bool m_nodeWideRight;
