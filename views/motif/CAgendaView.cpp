@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/KDR_Event.h"
 #include "ui/CColorTable.h"
+#include "ui/CPopupOwner.h"
+#include "views/motif/CAgendaHooks.h"
+#include "views/motif/CAgendaWindow.h"
 #include "views/KDR_AgendaGeometry.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 
@@ -82,9 +86,11 @@ void ActKeyPress(Widget w, XEvent* event, String*, Cardinal*) {
     view->BeginEdit(std::string(1, text[0]));
 }
 
-// The commands of the entry editors, printing and the like come with their
-// windows; until then the bindings reach nothing.
-void ActCmd(Widget, XEvent*, String*, Cardinal*) {}
+// The commands of the entry editors and printing run the agenda hooks.
+void ActCmd(Widget w, XEvent*, String* params, Cardinal* count) {
+  CAgendaView* view = CAgendaView::FromWidget(w);
+  if (view != nullptr && count != nullptr && *count == 1) view->RunEntryCommand(params[0]);
+}
 
 XtActionsRec kActions[] = {
     {const_cast<String>("CAgendaViewButtonClick"), ActButtonClick},
@@ -255,6 +261,7 @@ void CAgendaView::Traverse(const std::string& how) {
     }
     UpdateFlags();
     Redraw();
+    if (sel >= 0) MakeCurrent();
     return;
   }
   if (vsb == nullptr) return;
@@ -276,6 +283,73 @@ void CAgendaView::Traverse(const std::string& how) {
 void CAgendaView::ButtonClick(int x, int y) {
   if (IsEditing()) AcceptEdit();
   Select(m_grid.HitTest(x, y, m_rowHeight));
+  MakeCurrent();
+}
+
+bool CAgendaView::ShowEntry(KDR_Event* entry, uint32_t ownerKind) {
+  (void)ownerKind;
+  if (entry == nullptr) return false;
+  const VELAPI_xEvInstAttId& id = entry->GetAttId();
+  const auto& entries = m_grid.GetEntries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (std::memcmp(&entries[i].id, &id, sizeof id) != 0) continue;
+    Select(static_cast<int>(i));
+    ScrollToMinute(static_cast<int>(entries[i].start % 1440));
+    MakeCurrent();
+    return true;
+  }
+  return false;
+}
+
+void CAgendaView::MakeCurrent() {
+  if (CPopupOwner* window = GetWindow()) window->SetCurrentObject(this);
+}
+
+void CAgendaView::SetRowHeight(int pixels) {
+  pixels = std::max(pixels, 1);
+  if (pixels == m_rowHeight) return;
+  int minute = GetFirstVisibleMinute();
+  m_rowHeight = pixels;
+  Rebuild();
+  ScrollToMinute(minute);
+}
+
+namespace {
+void RunSelectionHook(const CAgendaHooks::SelectionHook& hook, CAgendaView* view) {
+  if (hook && view->GetGrid().GetSelected() >= 0) hook(view->GetWindow(), view);
+}
+}  // namespace
+
+void CAgendaView::DeleteSelection() {
+  if (CanDelete()) RunSelectionHook(GetAgendaHooks().deleteSelection, this);
+}
+
+void CAgendaView::DuplicateSelection() {
+  if (CanDuplicate()) RunSelectionHook(GetAgendaHooks().duplicateSelection, this);
+}
+
+void CAgendaView::PrintSelection() {
+  if (CanPrint()) RunSelectionHook(GetAgendaHooks().printSelection, this);
+}
+
+void CAgendaView::OpenSelection() {
+  if (CanEdit()) RunSelectionHook(GetAgendaHooks().openSelection, this);
+}
+
+void CAgendaView::RescheduleSelection() {
+  RunSelectionHook(GetAgendaHooks().rescheduleSelection, this);
+}
+
+void CAgendaView::RunEntryCommand(const std::string& name) {
+  if (name == "EVENT_OPEN") {
+    if (IsEditing()) AcceptEdit();
+    OpenSelection();
+  } else if (name == "EVENT_PRINT") {
+    PrintSelection();
+  } else if (name == "EVENT_NEW") {
+    CAgendaWindow* window = dynamic_cast<CAgendaWindow*>(GetWindow());
+    if (window != nullptr) window->NewEntry(kEntryMeeting);
+  }
 }
 
 void CAgendaView::Select(int index) {

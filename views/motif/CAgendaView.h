@@ -10,6 +10,12 @@
 // The contents live in KDR_AgendaGrid; this class draws them and binds the
 // eight actions (RegisterActions, once per application context) through
 // the two translation tables below.
+//
+// The view is the popup host of its canvas (the agenda view kind of the
+// popup actions): its window, set with SetWindow, makes the view its
+// current object when the pointer or Tab selects in it. The selection
+// operations and the entry commands of the bindings run the agenda hooks
+// (CAgendaHooks.h); without a hook they do nothing.
 #ifndef QV_VIEWS_MOTIF_CAGENDAVIEW_H
 #define QV_VIEWS_MOTIF_CAGENDAVIEW_H
 
@@ -17,6 +23,7 @@
 
 #include <string>
 
+#include "ui/CPopupHost.h"
 #include "views/CAgendaObject.h"
 #include "views/KDR_DataView.h"
 #include "views/agenda/KDR_AgendaGrid.h"
@@ -28,7 +35,7 @@ class KDR_SharedData;
 extern const char* const kAgendaViewTranslations;
 extern const char* const kAgendaViewInlineEditingTranslations;
 
-class CAgendaView : public CAgendaObject, public KDR_DataView {
+class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost {
  public:
   // The widget is a scrolled window named `name` ("CDayView", "CWeekView"
   // or "CGroupView"); the canvas inside has the view as userData.
@@ -41,6 +48,9 @@ class CAgendaView : public CAgendaObject, public KDR_DataView {
   Widget GetEditor() const { return m_editor; }
   KDR_AgendaGrid& GetGrid() { return m_grid; }
   int GetRowHeight() const { return m_rowHeight; }
+  // The row spacing in pixels (at least 1); the first visible minute is
+  // kept.
+  void SetRowHeight(int pixels);
   int GetHoursWidth() const { return 50; }
   // The first minute of the day at the top of the visible part.
   int GetFirstVisibleMinute() const;
@@ -52,6 +62,9 @@ class CAgendaView : public CAgendaObject, public KDR_DataView {
   void OnEventsChanged(KDR_DataView* sender) override;
   void OnPreferencesChanged(const KDR_CalPrefsChanges& changes) override;
   void OnAfterReloadAll() override { Rebuild(); }
+  // Selects the entry when the grid shows it (scrolled into sight, made
+  // the window's current object).
+  bool ShowEntry(KDR_Event* entry, uint32_t ownerKind) override;
   // The time of day is written by the general preferences.
   void OnGenPrefsChanged(bool, bool, bool, bool, bool time) override {
     if (time) Redraw();
@@ -59,10 +72,14 @@ class CAgendaView : public CAgendaObject, public KDR_DataView {
 
   // Selection owner.
   void ClearSelection() override;
-  void DeleteSelection() override {}
-  void DuplicateSelection() override {}
-  void PrintSelection() override {}
+  void DeleteSelection() override;
+  void DuplicateSelection() override;
+  void PrintSelection() override;
+  void OpenSelection() override;
+  void RescheduleSelection() override;
   void Select(int index);
+  // The entry commands of the bindings: EVENT_NEW, EVENT_OPEN, EVENT_PRINT.
+  void RunEntryCommand(const std::string& name);
 
   // In-place editing.
   bool BeginEdit(const std::string& initial);
@@ -85,6 +102,8 @@ class CAgendaView : public CAgendaObject, public KDR_DataView {
   // Makes the canvas as wide as the visible part; true when it changed.
   bool FollowClipWidth();
   void UpdateFlags();
+  // The window takes the view as its current object.
+  void MakeCurrent();
   unsigned long Pixel3(uint16_t scheme, int which);
 
   KDR_AgendaFrame* m_agendaFrame;

@@ -1,0 +1,81 @@
+#include "views/motif/CAgendaFrame.h"
+
+#include <Xm/Form.h>
+
+#include <vector>
+
+#include "ui/CPopupOwner.h"
+#include "views/KDR_DataView.h"
+
+namespace {
+CAgendaFrame::MonthFactory& MonthFactoryRef() {
+  static CAgendaFrame::MonthFactory factory;
+  return factory;
+}
+CAgendaFrame::PaneFactory& NoteFactory() {
+  static CAgendaFrame::PaneFactory factory;
+  return factory;
+}
+CAgendaFrame::PaneFactory& TaskFactory() {
+  static CAgendaFrame::PaneFactory factory;
+  return factory;
+}
+
+CAgendaPane* MakePane(Widget parent, const char* name, CPopupOwner* window,
+                      KDR_AgendaFrame* frame, const CAgendaFrame::PaneFactory& factory) {
+  CAgendaPane* pane = new CAgendaPane(parent, name);
+  pane->SetWindow(window);
+  if (factory) pane->SetView(factory(pane->GetWidget(), frame, pane));
+  return pane;
+}
+}  // namespace
+
+CAgendaPane::CAgendaPane(Widget parent, const char* name) {
+  m_form = XtVaCreateManagedWidget(name, xmFormWidgetClass, parent, XmNuserData,
+                                   static_cast<XtPointer>(static_cast<CPopupHost*>(this)),
+                                   nullptr);
+  XtAddCallback(m_form, XmNdestroyCallback, FormDestroyed, this);
+}
+
+void CAgendaPane::FormDestroyed(Widget, XtPointer client, XtPointer) {
+  static_cast<CAgendaPane*>(client)->m_form = nullptr;
+}
+
+CAgendaPane::~CAgendaPane() {
+  delete m_view;
+  m_view = nullptr;
+  if (m_form != nullptr) {
+    XtRemoveCallback(m_form, XmNdestroyCallback, FormDestroyed, this);
+    XtDestroyWidget(m_form);
+  }
+}
+
+CAgendaFrame::CAgendaFrame(KDR_Database* database, const VELAPI_xItemId& owner,
+                           uint32_t accessMode, uint32_t viewKind, const BK_DATE& date)
+    : KDR_AgendaFrame(database, owner, accessMode, viewKind, date) {}
+
+CAgendaFrame::~CAgendaFrame() = default;
+
+void CAgendaFrame::OnCurrentDateChanged() {
+  std::vector<KDR_DataView*> views = GetViews();
+  for (KDR_DataView* view : views) {
+    const std::vector<KDR_DataView*>& now = GetViews();
+    bool live = false;
+    for (KDR_DataView* v : now) live = live || v == view;
+    if (live) view->Rebuild();
+  }
+  if (m_dateListener) m_dateListener();
+}
+
+void CAgendaFrame::SetMonthFactory(MonthFactory factory) { MonthFactoryRef() = std::move(factory); }
+const CAgendaFrame::MonthFactory& CAgendaFrame::GetMonthFactory() { return MonthFactoryRef(); }
+void CAgendaFrame::SetNoteAreaFactory(PaneFactory factory) { NoteFactory() = std::move(factory); }
+void CAgendaFrame::SetTaskAreaFactory(PaneFactory factory) { TaskFactory() = std::move(factory); }
+
+CAgendaPane* CAgendaFrame::MakeNoteArea(Widget parent, CPopupOwner* window) {
+  return MakePane(parent, "CNoteView", window, this, NoteFactory());
+}
+
+CAgendaPane* CAgendaFrame::MakeTaskArea(Widget parent, CPopupOwner* window) {
+  return MakePane(parent, "taskForm", window, this, TaskFactory());
+}

@@ -1,0 +1,8 @@
+#include "views/motif/CAgendaHooks.h"
+
+CAgendaHooks& GetAgendaHooks() {
+  static CAgendaHooks hooks;
+  return hooks;
+}
+
+void SetAgendaHooks(const CAgendaHooks& hooks) { GetAgendaHooks() = hooks; }

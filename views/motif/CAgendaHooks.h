@@ -1,0 +1,46 @@
+// CAgendaHooks: the commands of the agenda windows and views that later
+// subsystems carry out (new entries, opening, deleting, duplicating,
+// rescheduling and printing the selection, printing the agenda, changing
+// a group window's group). Each is a named hook that `main` fills when the
+// subsystem exists; while a hook is empty its command stays insensitive in
+// the agenda windows and the view's operation does nothing.
+#ifndef QV_VIEWS_MOTIF_CAGENDAHOOKS_H
+#define QV_VIEWS_MOTIF_CAGENDAHOOKS_H
+
+#include <cstdint>
+#include <functional>
+
+class CAgendaObject;
+class CAgendaWindow;
+class CPopupOwner;
+
+// Entry classes of NewEntry.
+enum : uint16_t {
+  kEntryMeeting = 0,
+  kEntryDailyNote = 3,
+  kEntryDayEvent = 4,
+};
+
+struct CAgendaHooks {
+  // NEWEVENT, NEWNOTE, NEWDAYEVENT: a new entry of the class on the
+  // window's agenda and current date.
+  std::function<void(CAgendaWindow* window, uint16_t entryClass)> newEntry;
+  // The selection operations of the views (EDITSELECTION, DELETESELECTION,
+  // DUPLICATESELECTION, RESCHEDULESELECTION, PRINTSELECTION); the window
+  // may be null for a view outside a window.
+  using SelectionHook = std::function<void(CPopupOwner* window, CAgendaObject* object)>;
+  SelectionHook openSelection;
+  SelectionHook deleteSelection;
+  SelectionHook duplicateSelection;
+  SelectionHook rescheduleSelection;
+  SelectionHook printSelection;
+  // PRINT: the window's agenda; CHANGEGROUP: a group window's group.
+  std::function<void(CAgendaWindow* window)> print;
+  std::function<void(CAgendaWindow* window)> changeGroup;
+};
+
+// The installed hooks (all empty until set).
+CAgendaHooks& GetAgendaHooks();
+void SetAgendaHooks(const CAgendaHooks& hooks);
+
+#endif

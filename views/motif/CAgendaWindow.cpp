@@ -1,0 +1,363 @@
+#include "views/motif/CAgendaWindow.h"
+
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <algorithm>
+#include "controls/CDateControl.h"
+#include "controls/ControlMessages.h"
+#include "data/KDR_Database.h"
+#include "foundation/KDR_DateAndTime.h"
+#include "ui/CApplicationBase.h"
+#include "ui/CCaption.h"
+#include "ui/CommandState.h"
+#include "ui/Commands.h"
+#include "views/KDR_DataView.h"
+#include "views/motif/CAgendaHooks.h"
+#include "views/motif/CAgendaView.h"
+#include "views/motif/CDayFrame.h"
+#include "views/motif/CWeekFrame.h"
+
+// The window hears the preference notices through a data view of its
+// frame, created after the frame's own views, so the views have rebuilt
+// when the caption is written again.
+class CAgendaWindow::Notices : public KDR_DataView {
+ public:
+  Notices(KDR_DataFrame* frame, CAgendaWindow* window) : KDR_DataView(frame), m_window(window) {}
+  void OnPreferencesChanged(const KDR_CalPrefsChanges&) override { m_window->UpdateCaption(); }
+  void OnGenPrefsChanged(bool names, bool resources, bool, bool, bool) override {
+    m_window->UpdateCaption();
+    if (names || resources) m_window->UpdateTitle();
+  }
+  void OnAfterReloadAll() override { m_window->UpdateCaption(); }
+
+ private:
+  CAgendaWindow* m_window;
+};
+
+namespace {
+
+std::vector<CAgendaWindow*>& Windows() {
+  static std::vector<CAgendaWindow*> windows;
+  return windows;
+}
+
+CColorTable* Colors() {
+  CApplicationBase* app = CApplicationBase::GetApplication();
+  return app != nullptr ? app->GetColorTable() : nullptr;
+}
+
+BK_DATE Today() {
+  BK_DATE date{};
+  KDR_DateAndTime::GetToday(date);
+  return date;
+}
+
+// The commands that wait for a hook (see CAgendaHooks.h).
+bool HasHook(uint32_t command) {
+  const CAgendaHooks& h = GetAgendaHooks();
+  switch (command) {
+    case CMD_NEWEVENT:
+    case CMD_NEWNOTE:
+    case CMD_NEWDAYEVENT:
+      return static_cast<bool>(h.newEntry);
+    case CMD_EDITSELECTION:
+      return static_cast<bool>(h.openSelection);
+    case CMD_DELETESELECTION:
+      return static_cast<bool>(h.deleteSelection);
+    case CMD_DUPLICATESELECTION:
+      return static_cast<bool>(h.duplicateSelection);
+    case CMD_RESCHEDULESELECTION:
+      return static_cast<bool>(h.rescheduleSelection);
+    case CMD_PRINTSELECTION:
+      return static_cast<bool>(h.printSelection);
+    case CMD_PRINT:
+      return static_cast<bool>(h.print);
+    case CMD_CHANGEGROUP:
+      return static_cast<bool>(h.changeGroup);
+    default:
+      return true;
+  }
+}
+
+const uint32_t kHookedSelectionCommands[] = {CMD_EDITSELECTION, CMD_DELETESELECTION,
+                                             CMD_DUPLICATESELECTION, CMD_RESCHEDULESELECTION,
+                                             CMD_PRINTSELECTION};
+
+const uint32_t kNavigationCommands[] = {
+    CMD_DATEBACK,        CMD_FORWARD,         CMD_FASTBACK,       CMD_FASTFORWARD,
+    CMD_TODAY,           CMD_SELECTDATE,      CMD_RESTOREGRID,    CMD_TOGGLENAVIGATIONTOOLBAR,
+    CMD_VIEWDAY,         CMD_VIEWWEEK};
+
+// The caption's alignment as the resources give it (the caption component
+// starts it at the beginning).
+void ApplyCaptionAlignment(Widget caption) {
+  unsigned char alignment = XmALIGNMENT_CENTER;
+  XtResource resource = {const_cast<char*>(XmNalignment), const_cast<char*>(XmCAlignment),
+                         const_cast<char*>(XmRAlignment), sizeof(unsigned char), 0,
+                         const_cast<char*>(XmRImmediate),
+                         reinterpret_cast<XtPointer>(XmALIGNMENT_CENTER)};
+  XtGetSubresources(XtParent(caption), &alignment, XtName(caption), "XmLabel", &resource, 1,
+                    nullptr, 0);
+  XtVaSetValues(caption, XmNalignment, alignment, nullptr);
+}
+
+}  // namespace
+
+CAgendaWindow::CAgendaWindow(const char* name, uint32_t viewKind, const VELAPI_xItemId& owner,
+                             uint32_t ownerKind, uint8_t iconic, bool show,
+                             const WindowRect& rect, int16_t rowSpacing, int16_t firstMinute,
+                             const char* profileKey)
+    : CWindow(name != nullptr ? name : "CAgendaWindow"),
+      KDR_AgendaWindow(rowSpacing, firstMinute),
+      m_database(KDR_Database::GetDatabase()) {
+  if (viewKind != KDR_VIEW_DAY && viewKind != KDR_VIEW_WEEK && viewKind != KDR_VIEW_MONTH)
+    viewKind = KDR_VIEW_DAY;
+  if (viewKind == KDR_VIEW_MONTH && !CAgendaFrame::GetMonthFactory()) viewKind = KDR_VIEW_WEEK;
+  if (profileKey != nullptr) m_profileKey = strdup(profileKey);
+  SetWindowKind(viewKind);
+  SetOwnerId(owner);
+  SetAccessMode(ownerKind == 2 ? 2 : 1);
+  if (rect.width != 0 || rect.height != 0 || iconic) SetInitialGeometry(iconic, rect);
+  Windows().push_back(this);
+  create(m_parent);
+  XtAddEventHandler(m_shell, StructureNotifyMask, False, OnShellMapped, this);
+  BuildContents();
+  ShowFrame(viewKind, Today());
+  UpdateTitle();
+  if (show) Show();
+}
+
+CAgendaWindow::~CAgendaWindow() {
+  Windows().erase(std::remove(Windows().begin(), Windows().end(), this), Windows().end());
+  CWindow::ForgetCurrentObject(m_agendaFrame != nullptr ? m_agendaFrame->GetMainObject()
+                                                        : nullptr);
+  delete m_notices;
+  delete m_agendaFrame;
+  delete m_dateControl;
+  delete m_caption;
+  free(m_profileKey);
+}
+
+CAgendaWindow* CAgendaWindow::FromWidget(Widget widget) {
+  CWindow* window = CWindow::FromWidget(widget);
+  if (window == nullptr) return nullptr;
+  return dynamic_cast<CAgendaWindow*>(window->GetAgendaWindow());
+}
+
+uint32_t CAgendaWindow::GetViewKind() const {
+  return m_agendaFrame != nullptr ? m_agendaFrame->GetViewKind() : GetWindowKind();
+}
+
+void CAgendaWindow::BuildContents() {
+  Widget client = GetFrame();
+  m_navigationBar = XtVaCreateManagedWidget(
+      "navigationToolbar", xmFormWidgetClass, client, XmNtopAttachment, XmATTACH_FORM,
+      XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  m_dateControl = new CDateControl("date_goto");
+  m_dateControl->create(m_navigationBar);
+  XtVaSetValues(m_dateControl->baseWidget(), XmNtopAttachment, XmATTACH_FORM,
+                XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                XmNleftOffset, 4, nullptr);
+  m_dateControl->manage();
+  m_dateControl->AddListener(this);
+
+  m_caption = new CCaption("agendaCaptionText");
+  m_caption->create(client);
+  ApplyCaptionAlignment(m_caption->baseWidget());
+  XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                m_navigationBar, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                XmATTACH_FORM, nullptr);
+  m_caption->manage();
+}
+
+void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
+  CAgendaFrame* old = m_agendaFrame;
+  if (old != nullptr) CWindow::ForgetCurrentObject(old->GetMainObject());
+  delete m_notices;
+  m_notices = nullptr;
+  m_agendaFrame = nullptr;
+  delete old;
+
+  KDR_SharedData* cache = m_database != nullptr ? m_database->GetSharedData() : nullptr;
+  const uint32_t access = GetAccessMode();
+  CAgendaFrame* frame = nullptr;
+  if (kind == KDR_VIEW_MONTH && CAgendaFrame::GetMonthFactory())
+    frame = CAgendaFrame::GetMonthFactory()(m_database, GetOwnerId(), access, date);
+  if (frame == nullptr && kind == KDR_VIEW_WEEK)
+    frame = new CWeekFrame(m_database, GetOwnerId(), access, date, cache, Colors());
+  if (frame == nullptr) frame = new CDayFrame(m_database, GetOwnerId(), access, date, cache, Colors());
+  m_agendaFrame = frame;
+  SetWindowKind(frame->GetViewKind());
+  frame->Create(GetFrame(), this);
+  XtVaSetValues(frame->GetWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                m_caption->baseWidget(), XmNleftAttachment, XmATTACH_FORM,
+                XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                nullptr);
+  frame->SetDateListener([this] { UpdateCaption(); });
+  m_notices = new Notices(frame, this);
+  if (CAgendaView* view = frame->GetAgendaView()) {
+    view->SetRowHeight(GetRowSpacing());
+    if (m_mapped) ApplyFirstMinute();
+  }
+  UpdateCaption();
+  UpdateCommandStates();
+  SetCurrentObject(nullptr);
+}
+
+void CAgendaWindow::UpdateCaption() {
+  if (m_agendaFrame == nullptr) return;
+  KDR_String text;
+  FormatCaption(*m_agendaFrame, text);
+  m_caption->SetText(text);
+  if (!m_settingDate) {
+    m_settingDate = true;
+    m_dateControl->SetDate(m_agendaFrame->GetCurrentDate());
+    m_settingDate = false;
+  }
+}
+
+void CAgendaWindow::UpdateTitle() {
+  KDR_String title;
+  FormatTitle(m_database, GetOwnerId(), title);
+  SetTitle(title);
+}
+
+void CAgendaWindow::UpdateCommandStates() {
+  for (uint32_t c : kNavigationCommands) SetCommandSensitiveInWindow(this, c, true);
+  SetCommandSensitiveInWindow(this, CMD_VIEWMONTH,
+                              static_cast<bool>(CAgendaFrame::GetMonthFactory()));
+  const bool grid = m_agendaFrame != nullptr && m_agendaFrame->GetAgendaView() != nullptr;
+  SetCommandSensitiveInWindow(this, CMD_INCREASESPACING, grid && CanIncreaseSpacing());
+  SetCommandSensitiveInWindow(this, CMD_DECREASESPACING, grid && CanDecreaseSpacing());
+  const uint32_t kind = GetViewKind();
+  SetCommandToggleInWindow(this, CMD_VIEWDAY, kind == KDR_VIEW_DAY);
+  SetCommandToggleInWindow(this, CMD_VIEWWEEK, kind == KDR_VIEW_WEEK);
+  SetCommandToggleInWindow(this, CMD_VIEWMONTH, kind == KDR_VIEW_MONTH);
+  const bool person = m_database != nullptr && m_database->IsSignedOnAsPerson();
+  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWNOTE, CMD_NEWDAYEVENT})
+    SetCommandSensitiveInWindow(this, c, person && HasHook(c));
+  for (uint32_t c : {CMD_PRINT, CMD_CHANGEGROUP})
+    if (!HasHook(c)) SetCommandSensitiveInWindow(this, c, false);
+}
+
+void CAgendaWindow::SetCurrentObject(CAgendaObjectBase* object) {
+  CWindow::SetCurrentObject(object);
+  for (uint32_t c : kHookedSelectionCommands)
+    if (!HasHook(c)) SetCommandSensitiveInWindow(this, c, false);
+}
+
+void CAgendaWindow::Show() {
+  CWindow::Show();
+  if (m_agendaFrame != nullptr) SetCurrentObject(m_agendaFrame->GetMainObject());
+}
+
+void CAgendaWindow::OnShellMapped(Widget, XtPointer client, XEvent* event, Boolean*) {
+  CAgendaWindow* self = static_cast<CAgendaWindow*>(client);
+  if (event->type != MapNotify || self->m_mapped) return;
+  self->m_mapped = true;
+  self->ApplyFirstMinute();
+}
+
+// The grid opens on the saved minute, else on the day's start.
+void CAgendaWindow::ApplyFirstMinute() {
+  CAgendaView* view = m_agendaFrame != nullptr ? m_agendaFrame->GetAgendaView() : nullptr;
+  if (view == nullptr) return;
+  XmUpdateDisplay(view->GetWidget());
+  int minute = GetSavedFirstMinute();
+  if (minute < 0) minute = static_cast<int>(view->GetGrid().GetOpeningHours().start);
+  view->ScrollToMinute(minute);
+}
+
+void CAgendaWindow::GetViewState(int16_t* first, int16_t* second) {
+  *first = static_cast<int16_t>(GetRowSpacing());
+  CAgendaView* view = m_agendaFrame != nullptr ? m_agendaFrame->GetAgendaView() : nullptr;
+  *second = view != nullptr ? static_cast<int16_t>(view->GetFirstVisibleMinute()) : -1;
+}
+
+void CAgendaWindow::ApplyRowSpacing(int spacing) {
+  if (m_agendaFrame != nullptr)
+    if (CAgendaView* view = m_agendaFrame->GetAgendaView()) view->SetRowHeight(spacing);
+  UpdateCommandStates();
+}
+
+bool CAgendaWindow::Step(bool forward, bool large) {
+  return m_agendaFrame != nullptr && m_agendaFrame->Step(forward, large);
+}
+
+bool CAgendaWindow::GoToToday() { return GoToDate(Today()); }
+
+bool CAgendaWindow::GoToDate(const BK_DATE& date) {
+  if (m_agendaFrame == nullptr) return false;
+  if (KDR_DateAndTime::IsSameDay(date, m_agendaFrame->GetCurrentDate())) return true;
+  return m_agendaFrame->GoToDate(date);
+}
+
+void CAgendaWindow::SelectDate() {
+  if (!IsNavigationToolbarShown()) ToggleNavigationToolbar();
+  m_dateControl->OpenPicker();
+}
+
+void CAgendaWindow::RestoreGrid() {
+  RestoreSpacing();
+  ForgetFirstMinute();
+  CAgendaView* view = m_agendaFrame != nullptr ? m_agendaFrame->GetAgendaView() : nullptr;
+  if (view != nullptr) view->ScrollToMinute(static_cast<int>(view->GetGrid().GetOpeningHours().start));
+}
+
+void CAgendaWindow::SetViewKind(uint32_t kind) {
+  if (kind != KDR_VIEW_DAY && kind != KDR_VIEW_WEEK && kind != KDR_VIEW_MONTH) return;
+  if (kind == KDR_VIEW_MONTH && !CAgendaFrame::GetMonthFactory()) return;
+  if (m_agendaFrame == nullptr || kind == GetViewKind()) return;
+  BK_DATE date = m_agendaFrame->GetCurrentDate();
+  ShowFrame(kind, date);
+  if (CApplicationBase* app = CApplicationBase::GetApplication()) app->WindowTitleChanged(this);
+  if (XtIsRealized(m_shell)) SetCurrentObject(m_agendaFrame->GetMainObject());
+}
+
+bool CAgendaWindow::IsNavigationToolbarShown() const {
+  return m_navigationBar != nullptr && XtIsManaged(m_navigationBar);
+}
+
+void CAgendaWindow::ToggleNavigationToolbar() {
+  const bool show = !IsNavigationToolbarShown();
+  if (show) {
+    XtManageChild(m_navigationBar);
+    XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                  m_navigationBar, nullptr);
+  } else {
+    XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_FORM, nullptr);
+    XtUnmanageChild(m_navigationBar);
+  }
+  KDR_String label;
+  label.LoadString(show ? 4753 : 4754);
+  SetCommandLabelInWindow(this, CMD_TOGGLENAVIGATIONTOOLBAR, label, kTargetAll);
+}
+
+void CAgendaWindow::NewEntry(uint16_t entryClass) {
+  const CAgendaHooks& hooks = GetAgendaHooks();
+  if (hooks.newEntry) hooks.newEntry(this, entryClass);
+}
+
+void CAgendaWindow::ListenToMessage(uint32_t message, uintptr_t param) {
+  if (m_dateControl != nullptr &&
+      param == reinterpret_cast<uintptr_t>(static_cast<CDateControl*>(m_dateControl))) {
+    if (message == kMsgDateChanged && !m_settingDate) {
+      BK_DATE date{};
+      m_dateControl->GetDate(date);
+      m_settingDate = true;
+      if (!GoToDate(date)) {
+        // Outside the loaded range: the control shows the frame's date again.
+        m_dateControl->SetDate(m_agendaFrame->GetCurrentDate());
+      }
+      m_settingDate = false;
+    }
+    return;
+  }
+  CWindow::ListenToMessage(message, param);
+}
+
+const std::vector<CAgendaWindow*>& CAgendaWindow::GetAgendaWindows() { return Windows(); }

@@ -1,0 +1,41 @@
+#include "views/motif/CDayFrame.h"
+
+#include <Xm/Form.h>
+
+#include "platform/epak/epak.h"
+#include "views/motif/CAgendaView.h"
+
+CDayFrame::CDayFrame(KDR_Database* database, const VELAPI_xItemId& owner, uint32_t accessMode,
+                     const BK_DATE& date, KDR_SharedData* cache, CColorTable* colors)
+    : CAgendaFrame(database, owner, accessMode, KDR_VIEW_DAY, date),
+      m_cache(cache),
+      m_colors(colors) {}
+
+CDayFrame::~CDayFrame() {
+  delete m_notes;
+  delete m_tasks;
+  delete m_view;
+  if (m_form != nullptr) XtDestroyWidget(m_form);
+}
+
+void CDayFrame::Create(Widget parent, CPopupOwner* window) {
+  SetWindow(window);
+  m_form = XtVaCreateWidget("CDayFrame", xmFormWidgetClass, parent, XmNuserData,
+                            static_cast<XtPointer>(static_cast<CPopupHost*>(this)), nullptr);
+  Arg args[1];
+  XtSetArg(args[0], XmNorientation, XmHORIZONTAL);
+  Widget panes = XiCreatePaned(m_form, "dayPanes", args, 1);
+  XtVaSetValues(panes, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  XtSetArg(args[0], XmNorientation, XmVERTICAL);
+  Widget views = XiCreatePaned(panes, "viewPanes", args, 1);
+  m_view = new CAgendaView(views, "CDayView", this, m_cache, m_colors);
+  m_view->SetWindow(window);
+  m_notes = MakeNoteArea(views, window);
+  XtManageChild(views);
+  m_tasks = MakeTaskArea(panes, window);
+  XtManageChild(panes);
+  XtManageChild(m_form);
+}
+
+CAgendaObject* CDayFrame::GetMainObject() const { return m_view; }
