@@ -1,5 +1,6 @@
 #include "print/engine/KDR_Printloop.h"
 
+#include "data/CBusyCursor.h"
 #include "foundation/KDR_AppServices.h"
 #include "print/engine/KDR_CorePrintingJob.h"
 #include "print/engine/KDR_DeviceContext.h"
@@ -106,5 +107,14 @@ int KDR_Printloop::PrintSheet(KDR_PrintingContext* context, uint16_t sheet) {
 }
 
 int KDR_Printloop::EndDocument(KDR_PrintingContext* context) {
-  return context->GetDeviceContext()->EndDoc();
+  KDR_DeviceContext* dc = context->GetDeviceContext();
+  int status = dc->EndDoc();
+  // The busy cursor goes through the installed application services (the
+  // Motif side switches the windows' cursors there).
+  if (dc->IsPreview() != 0) {
+    CBusyCursor marker;  // ends, and so switches the cursor off, at once
+  } else {
+    CBusyCursor::Enable(true);
+  }
+  return status;
 }

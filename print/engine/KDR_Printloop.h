@@ -18,6 +18,9 @@ struct KDR_Printloop {
   // prints no sheet at all.
   static int PrintSheets(KDR_PrintingContext* context, uint16_t sheet);
   static int PrintSheet(KDR_PrintingContext* context, uint16_t sheet);
+  // Ends the document: the status of the device's EndDoc. Afterwards a
+  // preview switches the busy cursor off through an outermost marker; a
+  // printed run enables the busy cursor again (CBusyCursor).
   static int EndDocument(KDR_PrintingContext* context);
 };
 

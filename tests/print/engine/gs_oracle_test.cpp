@@ -100,6 +100,61 @@ TEST(PostScriptOracle, SheetsAreValidInsideThePaperAndReadBack) {
   }
 }
 
+// Counts the dark runs met along a line of pixels.
+int DarkRuns(const qvprint::GreyPage& page, int x0, int y0, int x1, int y1, int step) {
+  int runs = 0;
+  bool dark = false;
+  for (int x = x0, y = y0; x <= x1 && y <= y1;
+       x += (x1 > x0 ? step : 0), y += (y1 > y0 ? step : 0)) {
+    bool now = page.DarkestNear(x, y, 1) < 128;
+    if (now && !dark) ++runs;
+    dark = now;
+    if (x1 == x0 && y1 == y0) break;
+  }
+  return runs;
+}
+
+TEST(PostScriptOracle, LinesGreysAndCutLinesAtThreeHundredDpi) {
+  ScratchDir dir;
+  std::string path = dir.Path("pixels.ps");
+  CFile file(path.c_str());
+  CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
+  ASSERT_EQ(dc.StartDoc(), 0);
+  ASSERT_EQ(dc.SetFonts(2, "DEFAULT", 1, "Courier", 1), 0);
+  ASSERT_EQ(DrawSheet(dc, 8500, 11000), 0);
+  ASSERT_EQ(dc.EndDoc(), 0);
+  file.Flush();
+  qvprint::GreyPage page = qvprint::RenderGrey(path, "letter", 1);
+  ASSERT_EQ(page.width, 2550);
+  ASSERT_EQ(page.height, 3300);
+
+  struct Spot {
+    const char* what;
+    int x, y, radius, low, high;  // a thin line is looked for within the radius
+  } spots[] = {
+      {"frame, left edge", 500, 6000, 2, 0, 60},
+      {"frame, right edge", 8000, 6000, 2, 0, 60},
+      {"frame, bottom edge", 3000, 10500, 2, 0, 60},
+      {"inside the frame", 3000, 6000, 0, 250, 255},
+      {"outside the frame", 250, 6000, 0, 250, 255},
+      {"grey bar (0.9)", 7000, 800, 0, 222, 236},
+      {"folded corner's flap (0.5)", 7800, 10300, 0, 120, 136},
+      {"folded corner's open side", 7100, 9600, 0, 250, 255},
+  };
+  for (const Spot& s : spots) {
+    int grey = page.DarkestNear(s.x, s.y, s.radius);
+    EXPECT_GE(grey, s.low) << s.what;
+    EXPECT_LE(grey, s.high) << s.what;
+  }
+  // The dashed cut line down the middle: dashes and gaps of 41/1000 inch,
+  // about 61 dashes over five inches; a solid line would be one run.
+  int runs = DarkRuns(page, 4250, 3000, 4250, 8000, 3);
+  EXPECT_GE(runs, 55);
+  EXPECT_LE(runs, 66);
+  // Solid frame edges are one run each.
+  EXPECT_EQ(DarkRuns(page, 500, 3000, 500, 8000, 3), 1);
+}
+
 TEST(PostScriptOracle, EmptyDocumentIsValid) {
   ScratchDir dir;
   std::string path = dir.Path("empty.ps");

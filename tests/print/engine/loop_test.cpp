@@ -4,9 +4,11 @@
 // steps back to a saved sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/CBusyCursor.h"
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_CorePrintingJob.h"
 #include "print/engine/KDR_PrintArea.h"
@@ -40,10 +42,13 @@ class PreviewDevice : public CPostScriptDeviceContext {
 };
 
 struct Loop {
-  explicit Loop(int layout, bool preview = false, int cutLines = 0)
+  explicit Loop(int layout, bool preview = false, int cutLines = 0, int landscape = 0)
       : file(dir.Path("loop.ps").c_str()),
-        dc(preview ? new PreviewDevice(&file, "fonts", 0, 8500, 11000)
-                   : new CPostScriptDeviceContext(&file, "fonts", 0, 8500, 11000)),
+        dc(preview ? new PreviewDevice(&file, "fonts", landscape, landscape ? 11000 : 8500,
+                                       landscape ? 8500 : 11000)
+                   : new CPostScriptDeviceContext(&file, "fonts", landscape,
+                                                  landscape ? 11000 : 8500,
+                                                  landscape ? 8500 : 11000)),
         context(nullptr, nullptr) {
     EXPECT_EQ(dc->StartDoc(), 0);
     KDR_PrintingOptions o;
@@ -173,6 +178,77 @@ TEST(Printloop, PreviewStepsBackToSavedSheets) {
   ASSERT_EQ(KDR_Printloop::PrintSheets(&loop.context, 3), 0);
   EXPECT_EQ(Loop::Texts(loop.Take()), (std::vector<std::string>{"v 3"}));
   EXPECT_EQ(loop.context.HasMoreToPrint(), 0);
+}
+
+// A page with a frame, a title bar and its number.
+class FramedJob : public PagesJob {
+ public:
+  using PagesJob::PagesJob;
+  int PrintPage(KDR_PrintingContext* context, KDR_PrintArea* area) override {
+    int status = area->DrawRect(0, 0, 1000, 1000);
+    std::string number = std::to_string(GetPageNumber());
+    if (status == 0)
+      status = area->PrintTitleBar(name.c_str(), "Two pages on one", number.c_str(), nullptr,
+                                   nullptr);
+    if (status == 0) status = PagesJob::PrintPage(context, area);
+    return status;
+  }
+  KDR_CorePrintingJob* Clone() override { return new FramedJob(*this); }
+};
+
+TEST(Printloop, LandscapeTwoPagesOnOneSheet) {
+  Loop loop(kLayoutTwoOnOne, false, 1, 1);
+  loop.context.AddJob(21001, new FramedJob("left", 1));
+  loop.context.AddJob(21001, new FramedJob("right", 1));
+  ASSERT_EQ(KDR_Printloop::PrintSheets(&loop.context, 1), 0);
+  EXPECT_EQ(loop.context.HasMoreToPrint(), 0);
+  ASSERT_EQ(KDR_Printloop::EndDocument(&loop.context), 0);
+  loop.file.Flush();
+  std::string path = loop.file.GetPath();
+  auto box = qvprint::RunGs("-q -sDEVICE=bbox", "letter", path);
+  EXPECT_EQ(Loop::Count(box.output, "%%BoundingBox:"), 1) << box.output;
+  std::string png = std::string(QV_BINARY_DIR) + "/print_loop_landscape_two_on_one.png";
+  EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -sOutputFile=" + png, "letter", path)
+                .exitCode,
+            0);
+  // On the portrait paper the sheet is turned: the cut line between the
+  // two pages runs across the middle of the paper, dashed.
+  qvprint::GreyPage page = qvprint::RenderGrey(path, "letter", 1);
+  ASSERT_EQ(page.height, 3300);
+  int best = 0;
+  for (int y = 5200; y <= 5800; y += 3) {
+    int runs = 0;
+    bool dark = false;
+    for (int x = 500; x <= 8000; x += 3) {
+      bool now = page.At(x, y) < 128;
+      if (now && !dark) ++runs;
+      dark = now;
+    }
+    best = std::max(best, runs);
+  }
+  EXPECT_GE(best, 80) << "no dashed cut line between the pages";
+}
+
+TEST(Printloop, EndDocumentSwitchesTheBusyCursor) {
+  ReportRecorder services;
+  {
+    Loop preview(21040, true);
+    ASSERT_EQ(KDR_Printloop::EndDocument(&preview.context), 0);
+    EXPECT_EQ(services.busyOff, 1) << "the preview's marker switches the cursor off";
+  }
+  CBusyCursor::Enable(false);
+  {
+    CBusyCursor quiet;
+    quiet.Begin();
+  }
+  EXPECT_EQ(services.busyOn, 0);
+  Loop printed(21040);
+  ASSERT_EQ(KDR_Printloop::EndDocument(&printed.context), 0);
+  {
+    CBusyCursor marker;
+    marker.Begin();
+  }
+  EXPECT_EQ(services.busyOn, 1) << "a printed run enables the busy cursor again";
 }
 
 }  // namespace

@@ -33,6 +33,21 @@ GsResult RunGs(const std::string& deviceArgs, const std::string& paper, const st
 // Runs a PostScript program given as text (-dNODISPLAY); its stdout.
 std::string RunGsProgram(const std::string& program);
 
+// One page rendered by the interpreter as 8-bit grey pixels (pgmraw),
+// rows from the top of the paper. Empty (width 0) when rendering failed.
+struct GreyPage {
+  int width = 0;
+  int height = 0;
+  int dpi = 0;
+  std::string pixels;
+  // The grey of the pixel under a point given in page units (1/1000 inch
+  // from the paper's top-left corner): 0 black, 255 white.
+  int At(int x, int y) const;
+  // The darkest pixel within `radius` pixels of the point.
+  int DarkestNear(int x, int y, int radius) const;
+};
+GreyPage RenderGrey(const std::string& file, const std::string& paper, int page, int dpi = 300);
+
 }  // namespace qvprint
 
 #endif
