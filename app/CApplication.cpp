@@ -156,12 +156,6 @@ Dimension CApplication::GetSmallIconButtonSize() {
   return static_cast<Dimension>(m_prefs.smallIconButtonSize);
 }
 
-// The session's periodic work: the status bar's clock stops here; the
-// refresh time-out, the reminder and new-entries frames and the long timer
-// belong to the session layer, which is not part of this application
-// object yet.
-void CApplication::StopSessionServices() { CStatusBar::StopClock(); }
-
 void CApplication::CreateInvisibleShell() {
   if (m_invisibleShell != nullptr) return;
   m_invisibleShell = XtVaAppCreateShell(

@@ -17,6 +17,7 @@
 
 class CMotifAppServices;
 class CMotifProfile;
+class KDR_Event;
 
 class CApplication : public CApplicationBase {
  public:
@@ -76,8 +77,9 @@ class CApplication : public CApplicationBase {
   // With exactly one name: the command runs when the query for it in the
   // widget's window answers 1. An unknown name does nothing.
   void ProcessCommand(Widget w, const char* name) override;
-  // CLOSEWINDOW, EXIT, CUT, COPY, PASTE, TOGGLEMAINTOOLBAR and HIDESTATUSBAR
-  // run here; any other number runs its registered handler, if any.
+  // Removes the tool tip, then runs the command in the widget's window: a
+  // handler registered with SetCommandHandler, else the application's own
+  // (see CExecuteCommands.h). Numbers outside 1..134 do nothing.
   void ExecuteCommand(uint32_t command, Widget w) override;
   KDR_String GetCommandResource(const char* resourceName, uint32_t command,
                                 Widget w) override;
@@ -89,7 +91,7 @@ class CApplication : public CApplicationBase {
   void StartCommandTip(Widget w, uint32_t command) override;
   void RemoveCommandTip() override;
 
-  // The handler of a command that ExecuteCommand does not run itself (the
+  // A handler that replaces the application's own for one command (the
   // window it was given in, or null, and the invoking widget); an empty
   // handler removes it.
   using CommandHandler = std::function<void(CWindow* window, Widget widget)>;
@@ -97,6 +99,48 @@ class CApplication : public CApplicationBase {
   // The documentation string of a command for the widget's window: the
   // view's own ("dayViewdocumentationString") first; " " when none.
   KDR_String GetCommandDocumentationString(uint32_t command, Widget w);
+
+  // The tool-tip text and the documentation line of a command for the
+  // widget's window and a view prefix ("dayView"; empty for none): the
+  // prefixed resource first, then the plain one; no "RD" references.
+  // Empty when none (the documentation: " ").
+  KDR_String GetCommandTipString(uint32_t command, Widget w, const char* prefix);
+  KDR_String GetCommandDocumentationString(uint32_t command, Widget w,
+                                           const char* prefix);
+  // The view prefix of the widget's agenda window ("dayView", "weekView",
+  // "monthView", "groupView"); "" otherwise.
+  static const char* GetViewPrefix(Widget w);
+  // TIMECOMPRESS and TIMEEXPAND sensitive as the time-slot ladder allows;
+  // TOGGLEICONS toggled as the show-icons preference says.
+  void UpdateTimeScaleCommands();
+  void UpdateToggleIconsCommand();
+
+  // The window list and the session (CApplicationWindows.cpp,
+  // CRestoreWindows.cpp). CheckWindowLimit: true when the number of
+  // registered windows is at or above the session's "maxwinopen" (default
+  // 7); with `tell`, error box 4515 first.
+  bool CheckWindowLimit(bool tell);
+  // Starts the session objects and the refresh timer, reopens the saved
+  // windows (not with skipSaved), adds the in-tray and the own agenda when
+  // missing, then shows every window.
+  void RestoreWindows(bool skipSaved);
+  // Shows the entry in an open view, else in a new agenda window.
+  void OpenEntryInAgenda(KDR_Event& entry, uint32_t ownerKind);
+  // 3, 4 or 5 from the session's "agendaview" limit.
+  uint32_t GetDefaultViewKind();
+  // The periodic refresh: the preference's interval, 15 minutes when it is
+  // off or 0; the time-out re-arms itself (first false: reload when on).
+  void ArmRefreshTimer(bool first);
+  bool IsRefreshTimerArmed() const;
+  // The remembered in-tray window (null when none); the window forgets
+  // itself with ClearIntrayWindow.
+  CWindow* GetIntrayWindow() const;
+  void ClearIntrayWindow();
+
+  // Command execution (CExecute*.cpp). Reminders are on at start.
+  bool AreRemindersOn() const;
+  // The switch between server and local store.
+  void ToggleWorkOffline();
 
   // The exit sequence: the windows are saved and closed, the display is
   // synchronised, then Exit(1). Does not return.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CApplication.h"
+#include "app/CExecuteCommands.h"
 #include "app/CommandTable.h"
 #include "data/KDR_Database.h"
 #include "ui/CClipboard.h"
@@ -19,68 +20,6 @@ namespace {
 std::function<void(int)>& ExitHandler() {
   static std::function<void(int)> handler;
   return handler;
-}
-
-// "RD <name>" chains longer than this are taken as a loop.
-constexpr int kMaxResourceRedirects = 16;
-
-// The view prefix of the widget's window: an agenda window's view kind.
-const char* ViewPrefix(CWindow* window) {
-  if (window == nullptr || window->GetAgendaWindow() == nullptr) return "";
-  switch (window->GetAgendaWindow()->GetWindowKind()) {
-    case kWindowDay:
-      return "dayView";
-    case kWindowWeek:
-      return "weekView";
-    case kWindowMonth:
-      return "monthView";
-    case kWindowGroup:
-      return "groupView";
-    default:
-      return "";
-  }
-}
-
-// One string sub-resource of the command below the window's main form;
-// false when it has no value.
-bool ReadCommandString(CWindow* window, uint32_t command, const char* name,
-                       std::string* out) {
-  Widget base = window->GetMainForm();
-  KDR_String subName = CommandTable::GetCommandName(command);
-  if (base == nullptr || subName.IsEmpty() || name == nullptr || !*name)
-    return false;
-  // Xt keeps the resource and class names of a compiled resource list for
-  // good, so they are handed over as quark strings, which live as long.
-  std::string resClass(name);
-  resClass[0] = static_cast<char>(
-      std::toupper(static_cast<unsigned char>(resClass[0])));
-  String value = nullptr;
-  XtResource resource = {XrmQuarkToString(XrmStringToQuark(name)),
-                         XrmQuarkToString(XrmStringToQuark(resClass.c_str())),
-                         const_cast<char*>(XtRString),
-                         sizeof(String),
-                         0,
-                         const_cast<char*>(XtRString),
-                         nullptr};
-  XtGetSubresources(base, &value, subName.GetBuffer(), "KDRCommand",
-                    &resource, 1, nullptr, 0);
-  if (value == nullptr) return false;
-  *out = value;
-  return true;
-}
-
-KDR_String ResourceFollowingRedirects(CWindow* window, uint32_t command,
-                                      const char* name, int depth) {
-  std::string value;
-  if (depth > kMaxResourceRedirects ||
-      !ReadCommandString(window, command, name, &value))
-    return KDR_String();
-  if (value.size() >= 2 && value[0] == 'R' && value[1] == 'D') {
-    std::string target = value.size() > 3 ? value.substr(3) : std::string();
-    return ResourceFollowingRedirects(window, command, target.c_str(),
-                                      depth + 1);
-  }
-  return KDR_String(value.c_str());
 }
 
 }  // namespace
@@ -194,61 +133,15 @@ void CApplication::ExecuteCommand(uint32_t command, Widget w) {
   RemoveCommandTip();
   if (command < 1 || command > 134) return;
   CWindow* window = CWindow::FromWidget(w);
-  switch (command) {
-    case CMD_CLOSEWINDOW: {
-      if (window == nullptr) return;
-      KDR_Database* database = KDR_Database::GetDatabase();
-      if (database != nullptr) {
-        database->HoldRefresh(0);
-        database->HoldReminders(0);
-      }
-      window->DeleteWindow();
-      if (database != nullptr) {
-        database->HoldRefresh(1);
-        database->HoldReminders(1);
-      }
-      return;
-    }
-    case CMD_EXIT:
-      ExitApplication();
-      return;
-    case CMD_CUT:
-      if (window != nullptr) window->Cut();
-      return;
-    case CMD_COPY:
-      if (window != nullptr) window->Copy();
-      return;
-    case CMD_PASTE:
-      if (window != nullptr) window->Paste();
-      return;
-    case CMD_TOGGLEMAINTOOLBAR:
-      if (window != nullptr) window->ToggleMainToolbar();
-      return;
-    case CMD_HIDESTATUSBAR:
-      if (window != nullptr) window->ToggleStatusBar();
-      return;
-    default:
-      break;
-  }
   auto found = m_commandHandlers.find(command);
-  if (found == m_commandHandlers.end()) return;
-  // A copy: the handler may replace itself.
-  CommandHandler handler = found->second;
-  handler(window, w);
-}
-
-KDR_String CApplication::GetCommandResource(const char* resourceName,
-                                            uint32_t command, Widget w) {
-  CWindow* window = CWindow::FromWidget(w);
-  if (window == nullptr || resourceName == nullptr) return KDR_String();
-  const char* prefix = ViewPrefix(window);
-  if (*prefix != '\0') {
-    std::string viewName = std::string(prefix) + resourceName;
-    KDR_String value =
-        ResourceFollowingRedirects(window, command, viewName.c_str(), 0);
-    if (!value.IsEmpty()) return value;
+  if (found != m_commandHandlers.end()) {
+    // A copy: the handler may replace itself.
+    CommandHandler handler = found->second;
+    handler(window, w);
+    return;
   }
-  return ResourceFollowingRedirects(window, command, resourceName, 0);
+  if (CExecute::Handler handler = CExecute::FindBuiltinCommand(command))
+    handler(this, command, window, w);
 }
 
 KDR_String CApplication::GetCommandName(uint32_t command) {
@@ -259,49 +152,7 @@ uint32_t CApplication::FindCommandByName(const char* name) {
   return CommandTable::FindCommandByName(name);
 }
 
-KDR_String CApplication::GetCommandDocumentationString(uint32_t command,
-                                                       Widget w) {
-  CWindow* window = CWindow::FromWidget(w);
-  std::string value;
-  if (window != nullptr) {
-    const char* prefix = ViewPrefix(window);
-    if (*prefix != '\0' &&
-        ReadCommandString(window, command,
-                          (std::string(prefix) + "documentationString").c_str(),
-                          &value))
-      return KDR_String(value.c_str());
-    if (ReadCommandString(window, command, "documentationString", &value))
-      return KDR_String(value.c_str());
-  }
-  return KDR_String(" ");
-}
-
-void CApplication::ShowCommandDocumentation(Widget w, uint32_t command,
-                                            bool arm) {
-  CWindow* window = CWindow::FromWidget(w);
-  if (window == nullptr) return;
-  KDR_String text;
-  if (arm) text = GetCommandDocumentationString(command, w);
-  SetCommandLabelInWindow(window, CMD_STATUSTEXT, text, kTargetAll);
-}
-
-// Help topics and tool tips are shown by the help viewer, which this
-// program does not have yet.
-void CApplication::ShowCommandHelp(Widget, uint32_t) {}
-void CApplication::StartCommandTip(Widget, uint32_t) {}
-void CApplication::RemoveCommandTip() {}
-
 // Exit.
-
-void CApplication::ExitApplication() {
-  SaveWindowPositions();
-  Widget shell = CWindowCore::GetActiveShell();
-  if (shell != nullptr) {
-    XFlush(XtDisplay(shell));
-    XSync(XtDisplay(shell), True);
-  }
-  Exit(1);
-}
 
 void CApplication::SetExitHandler(std::function<void(int)> handler) {
   ExitHandler() = std::move(handler);

@@ -1,7 +1,7 @@
 // The command layer of the application: the command table, key bindings
 // through ProcessCommand and the query, ExecuteCommand, the per-command
 // resources and the command-state records the operations send.
-#include "tests/platform/guisupport/gui_test.h"
+#include "tests/app/commands_fixture.h"
 
 #include <X11/IntrinsicP.h>
 #include <Xm/PushB.h>
@@ -15,95 +15,15 @@
 #include "app/CommandTable.h"
 #include "ui/CBaseMenu.h"
 #include "ui/CMenuObject.h"
+#include "ui/CToolbar.h"
 #include "ui/CWindow.h"
 #include "ui/Commands.h"
 
 namespace {
 
-class CommandWindow : public CWindow {
- public:
-  explicit CommandWindow(const char* name, uint32_t kind = kWindowNotSaved,
-                         bool agenda = false)
-      : CWindow(name), agenda_(agenda) {
-    SetWindowKind(kind);
-    create(m_parent);
-  }
-  CWindow* GetAgendaWindow() override { return agenda_ ? this : nullptr; }
-  int cuts = 0, copies = 0, pastes = 0, toolbarToggles = 0, statusToggles = 0;
-  void Cut() override { ++cuts; }
-  void Copy() override { ++copies; }
-  void Paste() override { ++pastes; }
-  void ToggleMainToolbar() override { ++toolbarToggles; }
-  void ToggleStatusBar() override { ++statusToggles; }
-
- private:
-  bool agenda_;
-};
-
-// Records every command-state record it hears.
-class Recorder : public CBaseMenu {
- public:
-  Widget GetWidgetForCommand(uint32_t) override { return nullptr; }
-  void RefreshHook() override {}
-  void ListenToMessage(uint32_t message, uintptr_t param) override {
-    CommandState* s = reinterpret_cast<CommandState*>(param);
-    Seen seen{message, *s, s->label != nullptr ? s->label->GetBuffer() : ""};
-    seen.state.label = nullptr;
-    records.push_back(seen);
-  }
-  struct Seen {
-    uint32_t message;
-    CommandState state;
-    std::string label;
-  };
-  std::vector<Seen> records;
-};
-
-class Commands : public qv::GuiTest {
- protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    char dir[] = "/tmp/qvcmdXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    home_ = dir;
-    setenv("HOME", home_.c_str(), 1);
-    app_ = new CApplication(shell(), app(), 0, nullptr);
-    CWindow::RegisterActions(app());
-    CApplication::SetExitHandler([this](int status) { exits_.push_back(status); });
-  }
-  void TearDown() override {
-    for (CommandWindow* w : windows_)
-      if (CWindow::IsLiveWindow(w)) delete w;
-    delete app_;
-    CApplication::SetExitHandler(nullptr);
-    qv::ProcessPending();
-    GuiTest::TearDown();
-    std::string cmd = "rm -rf '" + home_ + "'";
-    int ignored = system(cmd.c_str());
-    (void)ignored;
-  }
-  CommandWindow* Open(const char* name, uint32_t kind = kWindowNotSaved,
-                      bool agenda = false) {
-    CommandWindow* w = new CommandWindow(name, kind, agenda);
-    windows_.push_back(w);
-    w->Show();
-    EXPECT_TRUE(qv::ShowAndWait(w->GetShell()));
-    // Without a signed-on person the window starts with REFRESH
-    // insensitive; these tests start from it sensitive.
-    SetCommandSensitiveInWindow(w, CMD_REFRESH, true);
-    return w;
-  }
-  // Runs the ProcessCommand action on a widget as a key binding would.
-  static void Process(Widget w, const char* name, Cardinal count = 1) {
-    String params[2] = {const_cast<char*>(name), const_cast<char*>(name)};
-    XtCallActionProc(w, "ProcessCommand", nullptr, params, count);
-  }
-
-  CApplication* app_ = nullptr;
-  std::vector<CommandWindow*> windows_;
-  std::vector<int> exits_;
-  std::string home_;
-};
+using cmdtest::CommandWindow;
+using cmdtest::Role;
+using Commands = cmdtest::CommandTest;
 
 }  // namespace
 
@@ -144,13 +64,31 @@ TEST_F(Commands, TableNumbersNamesAndResourceNames) {
 
 TEST_F(Commands, HelpTopics) {
   CommandWindow* plain = Open("CTaskWindow");
-  CommandWindow* agenda = Open("CAgendaWindow", kWindowDay, true);
+  CommandWindow* agenda = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  CommandWindow* book = Open("CAddrBookWindow", kWindowAddressBook, Role::kAddrBook);
   EXPECT_EQ(CommandTable::GetCommandHelpId(CMD_ACCESSRIGHTS, nullptr), 10004);
   EXPECT_EQ(CommandTable::GetCommandHelpId(CMD_CUT, nullptr), 0);
   EXPECT_EQ(CommandTable::GetCommandHelpId(135, nullptr), 9992);
-  EXPECT_EQ(CommandTable::GetCommandHelpId(CMD_PRINT, agenda), 10011);
-  EXPECT_EQ(CommandTable::GetCommandHelpId(CMD_PRINTSELECTION, plain), 10023);
-  EXPECT_EQ(CommandTable::GetCommandHelpId(CMD_PRINT, nullptr), 10023);
+  EXPECT_EQ(CommandTable::GetCommandHelpId(0xFFFFFFFFu, nullptr), 9992);
+  for (uint32_t print : {uint32_t(CMD_PRINT), uint32_t(CMD_PRINTSELECTION)}) {
+    EXPECT_EQ(CommandTable::GetCommandHelpId(print, book), 10270);
+    EXPECT_EQ(CommandTable::GetCommandHelpId(print, agenda), 10011);
+    EXPECT_EQ(CommandTable::GetCommandHelpId(print, plain), 10023);
+    EXPECT_EQ(CommandTable::GetCommandHelpId(print, nullptr), 10023);
+  }
+
+  // The help callback shows the topic of the command in the widget's
+  // window; a command without a topic, or a widget in no window, shows
+  // nothing.
+  RecordHooks();
+  app_->ShowCommandHelp(book->GetFrame(), CMD_PRINT);
+  app_->ShowCommandHelp(agenda->GetFrame(), CMD_PRINT);
+  app_->ShowCommandHelp(agenda->GetFrame(), CMD_CUT);
+  app_->ShowCommandHelp(shell(), CMD_PRINT);
+  app_->ShowCommandHelp(plain->GetFrame(), CMD_CALENDAR);
+  std::vector<cmdtest::HookCall> want = {
+      {"showHelp", "10270"}, {"showHelp", "10011"}, {"showHelp", "10012"}};
+  EXPECT_EQ(calls_, want);
 }
 
 TEST_F(Commands, KeyBindingRunsOnlyWhenTheWindowShowsTheCommandSensitive) {
@@ -220,18 +158,18 @@ TEST_F(Commands, ExecuteCommandRunsTheWindowCommands) {
   ExecuteCommand(CMD_PASTE, b->GetFrame());
   ExecuteCommand(CMD_TOGGLEMAINTOOLBAR, b->GetFrame());
   ExecuteCommand(CMD_HIDESTATUSBAR, a->GetFrame());
-  EXPECT_EQ(a->cuts, 1);
-  EXPECT_EQ(a->copies, 1);
-  EXPECT_EQ(b->pastes, 1);
-  EXPECT_EQ(b->toolbarToggles, 1);
-  EXPECT_EQ(a->statusToggles, 1);
-  EXPECT_EQ(b->cuts + b->copies + a->pastes, 0);
+  EXPECT_EQ(a->calls["Cut"], 1);
+  EXPECT_EQ(a->calls["Copy"], 1);
+  EXPECT_EQ(b->calls["Paste"], 1);
+  EXPECT_EQ(b->calls["ToggleMainToolbar"], 1);
+  EXPECT_EQ(a->calls["ToggleStatusBar"], 1);
+  EXPECT_EQ(b->calls["Cut"] + b->calls["Copy"] + a->calls["Paste"], 0);
 
   // Numbers without a handler, outside the table, and widgets of no window.
   for (uint32_t n : {0u, 103u, 115u, 135u, 500u, uint32_t(CMD_TODAY)})
     ExecuteCommand(n, a->GetFrame());
   ExecuteCommand(CMD_CUT, nullptr);
-  EXPECT_EQ(a->cuts, 1);
+  EXPECT_EQ(a->calls["Cut"], 1);
 
   // CLOSEWINDOW deletes the window it was given in.
   ExecuteCommand(CMD_CLOSEWINDOW, b->GetFrame());
@@ -246,7 +184,7 @@ TEST_F(Commands, ExecuteCommandRunsTheWindowCommands) {
   EXPECT_EQ(exits_, std::vector<int>{1});
 }
 
-TEST_F(Commands, CommandResourcesFollowRedirectsAndViews) {
+TEST_F(Commands, CommandResourcesFollowRedirects) {
   qv::AddResourceLines({
       "*cmd_newEvent.tipString: New Meeting",
       "*cmd_newEvent.popupMenuLabelString: RD tipString",
@@ -256,12 +194,17 @@ TEST_F(Commands, CommandResourcesFollowRedirectsAndViews) {
       "*cmd_today.labelString: RD labelString",
       "*cmd_back.tipString: Back",
       "*cmd_back.weekViewtipString: Previous Week",
-      "*cmd_back.dayViewtipString: Previous Day",
       "*cmd_print.labelString: RD nothingThere",
+      // A chain of eight references, and one of nine.
+      "*cmd_cut.r0: RD r1", "*cmd_cut.r1: RD r2", "*cmd_cut.r2: RD r3",
+      "*cmd_cut.r3: RD r4", "*cmd_cut.r4: RD r5", "*cmd_cut.r5: RD r6",
+      "*cmd_cut.r6: RD r7", "*cmd_cut.r7: RD r8", "*cmd_cut.r8: RD end",
+      "*cmd_cut.end: Eight deep",
+      // Two that refer to each other.
+      "*cmd_copy.a: RD b", "*cmd_copy.b: RD a",
   });
   CommandWindow* plain = Open("CTaskWindow");
-  CommandWindow* week = Open("CAgendaWindow", kWindowWeek, true);
-  CommandWindow* day = Open("CAgendaWindow", kWindowDay, true);
+  CommandWindow* week = Open("CAgendaWindow", kWindowWeek, Role::kAgenda);
   struct Case {
     const char* resource;
     uint32_t command;
@@ -274,21 +217,80 @@ TEST_F(Commands, CommandResourcesFollowRedirectsAndViews) {
       {"labelString", CMD_TODAY, plain->GetFrame(), ""},  // refers to itself
       {"labelString", CMD_PRINT, plain->GetFrame(), ""},
       {"mnemonic", CMD_NEWEVENT, plain->GetFrame(), ""},
-      {"tipString", CMD_DATEBACK, plain->GetFrame(), "Back"},
-      {"tipString", CMD_DATEBACK, week->GetFrame(), "Previous Week"},
-      {"tipString", CMD_DATEBACK, day->GetFrame(), "Previous Day"},
+      // No view prefix here: that is the tip's and the documentation's.
+      {"tipString", CMD_DATEBACK, week->GetFrame(), "Back"},
       {"tipString", CMD_NEWEVENT, nullptr, ""},
+      {"tipString", CMD_NEWEVENT, shell(), ""},
+      {"r1", CMD_CUT, plain->GetFrame(), "Eight deep"},
+      {"r0", CMD_CUT, plain->GetFrame(), ""},
+      {"a", CMD_COPY, plain->GetFrame(), ""},
+      {"tipString", 135, plain->GetFrame(), ""},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(GetCommandResource(c.resource, c.command, c.widget).GetBuffer(),
-                 c.want)
+    EXPECT_STREQ(GetCommandResource(c.resource, c.command, c.widget).GetBuffer(), c.want)
         << c.resource << " of " << c.command;
   }
 }
 
+TEST_F(Commands, TipAndDocumentationStringsByView) {
+  qv::AddResourceLines({
+      "*cmd_back.tipString: Back",
+      "*cmd_back.weekViewtipString: Previous Week",
+      "*cmd_back.dayViewtipString: Previous Day",
+      "*cmd_back.documentationString: Go back",
+      "*cmd_back.monthViewdocumentationString: Go back six months",
+      "*cmd_newTask.tipString: RD documentationString",
+  });
+  CommandWindow* plain = Open("CTaskWindow");
+  CommandWindow* day = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  CommandWindow* week = Open("CAgendaWindow", kWindowWeek, Role::kAgenda);
+  CommandWindow* month = Open("CAgendaWindow", kWindowMonth, Role::kAgenda);
+  CommandWindow* group = Open("CGroupWindow", kWindowGroup, Role::kAgenda);
+  struct Case {
+    CommandWindow* window;
+    const char* prefix;
+    uint32_t command;
+    const char* tip;
+    const char* documentation;
+  } cases[] = {
+      {plain, "", CMD_DATEBACK, "Back", "Go back"},
+      {day, "dayView", CMD_DATEBACK, "Previous Day", "Go back"},
+      {week, "weekView", CMD_DATEBACK, "Previous Week", "Go back"},
+      {month, "monthView", CMD_DATEBACK, "Back", "Go back six months"},
+      {group, "groupView", CMD_DATEBACK, "Back", "Go back"},
+      // Neither follows references; no value: empty tip, blank line.
+      {plain, "", CMD_NEWTASK, "RD documentationString", " "},
+      {plain, "", CMD_TODAY, "", " "},
+  };
+  for (const Case& c : cases) {
+    Widget w = c.window->GetFrame();
+    EXPECT_STREQ(CApplication::GetViewPrefix(w), c.prefix);
+    EXPECT_STREQ(app_->GetCommandTipString(c.command, w, c.prefix).GetBuffer(), c.tip);
+    EXPECT_STREQ(app_->GetCommandDocumentationString(c.command, w).GetBuffer(),
+                 c.documentation);
+  }
+  EXPECT_STREQ(app_->GetCommandDocumentationString(CMD_DATEBACK, nullptr).GetBuffer(), " ");
+
+  // The documentation line: the armed item's text as the label of 103 for
+  // that window only, an empty one when disarmed.
+  cmdtest::StateRecorder recorder;
+  app_->ShowCommandDocumentation(month->GetFrame(), CMD_DATEBACK, true);
+  app_->ShowCommandDocumentation(month->GetFrame(), CMD_DATEBACK, false);
+  app_->ShowCommandDocumentation(shell(), CMD_DATEBACK, true);
+  ASSERT_EQ(recorder.records.size(), 2u);
+  for (const auto& seen : recorder.records) {
+    EXPECT_EQ(seen.message, 71u);
+    EXPECT_EQ(seen.state.command, CMD_STATUSTEXT);
+    EXPECT_EQ(seen.state.window, month);
+    EXPECT_EQ(seen.state.targets, 3u);
+  }
+  EXPECT_EQ(recorder.records[0].label, "Go back six months");
+  EXPECT_EQ(recorder.records[1].label, "");
+}
+
 TEST_F(Commands, StateOperationsSendTheirRecords) {
   CommandWindow* a = Open("CAgendaWindow");
-  Recorder recorder;
+  cmdtest::StateRecorder recorder;
   KDR_String label("Label");
   SetCommandSensitiveInWindow(a, CMD_CUT, true);
   SetCommandLabel(CMD_COPY, label);
@@ -321,7 +323,7 @@ TEST_F(Commands, StateOperationsSendTheirRecords) {
   };
   ASSERT_EQ(recorder.records.size(), sizeof wants / sizeof wants[0]);
   for (size_t i = 0; i < recorder.records.size(); ++i) {
-    const Recorder::Seen& got = recorder.records[i];
+    const cmdtest::StateRecorder::Seen& got = recorder.records[i];
     const Want& w = wants[i];
     EXPECT_EQ(got.message, w.message) << i;
     EXPECT_EQ(got.state.command, w.command) << i;
@@ -333,4 +335,117 @@ TEST_F(Commands, StateOperationsSendTheirRecords) {
     EXPECT_EQ(got.state.pictureMode, w.mode) << i;
     EXPECT_EQ(got.label, w.label) << i;
   }
+}
+
+namespace {
+
+Widget FindTip(Widget parent) {
+  Widget tip = XtNameToWidget(parent, "tipShell");
+  if (tip == nullptr || !XtIsRealized(tip)) return nullptr;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(XtDisplay(tip), XtWindow(tip), &attributes)) return nullptr;
+  return attributes.map_state == IsViewable ? tip : nullptr;
+}
+
+struct Box {
+  int x, y, width, height;
+};
+
+Box RootBox(Widget w) {
+  Position x = 0, y = 0;
+  XtTranslateCoords(w, 0, 0, &x, &y);
+  Dimension width = 0, height = 0;
+  XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+  return {x, y, width, height};
+}
+
+Box TipBox(Widget tip) {
+  Position x = 0, y = 0;
+  Dimension width = 0, height = 0;
+  XtVaGetValues(tip, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+  return {x, y, width, height};
+}
+
+}  // namespace
+
+// The pointer on a tool button shows its tip half a second later, below
+// the button's middle; leaving the button takes it away.
+TEST_F(Commands, ToolTipFollowsThePointer) {
+  qv::AddResourceLines({"*cmd_openInTray.tipString: Open the In-tray",
+                        "*cmd_openAnAgenda.weekViewtipString: Open Another Agenda"});
+  CommandWindow* a = Open("CAgendaWindow", kWindowWeek, Role::kAgenda);
+  ASSERT_NE(a->GetMainToolbar(), nullptr);
+  Widget intray = a->GetMainToolbar()->GetWidgetForCommand(CMD_OPENINTRAY);
+  Widget print = a->GetMainToolbar()->GetWidgetForCommand(CMD_PRINT);
+  ASSERT_NE(intray, nullptr);
+  ASSERT_NE(print, nullptr);
+  SetCommandSensitiveInWindow(a, CMD_OPENINTRAY, true);
+  SetCommandSensitiveInWindow(a, CMD_PRINT, true);
+  Box button = RootBox(intray);
+
+  ASSERT_TRUE(qv::PointerTo(intray, button.width / 2, button.height / 2));
+  // Not at once.
+  qv::WaitUntil([] { return false; }, 250);
+  EXPECT_EQ(FindTip(shell()), nullptr);
+  ASSERT_TRUE(qv::WaitUntil([&] { return FindTip(shell()) != nullptr; }));
+  Widget tip = FindTip(shell());
+  Widget label = XtNameToWidget(tip, "tipLabel");
+  ASSERT_NE(label, nullptr);
+  XmString text = nullptr;
+  XtVaGetValues(label, XmNlabelString, &text, nullptr);
+  char* plain = static_cast<char*>(XmStringUnparse(text, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
+                                                   nullptr, 0, XmOUTPUT_ALL));
+  EXPECT_STREQ(plain, "Open the In-tray");
+  XtFree(plain);
+  XmStringFree(text);
+  Box box = TipBox(tip);
+  EXPECT_EQ(box.x, button.x + button.width / 2);
+  EXPECT_EQ(box.y, button.y + button.height + 5);
+  qv::ProcessPending();
+  qv::SaveScreenshot(None, "tooltip");
+
+  // Leaving the button removes the tip; a button without a tip shows none.
+  ASSERT_TRUE(qv::PointerTo(print, 2, 2));
+  EXPECT_TRUE(qv::WaitUntil([&] { return FindTip(shell()) == nullptr; }));
+  qv::WaitUntil([] { return false; }, 800);
+  EXPECT_EQ(FindTip(shell()), nullptr);
+
+  // A command removes a pending tip before it runs.
+  app_->StartCommandTip(intray, CMD_OPENINTRAY);
+  app_->ExecuteCommand(CMD_REFRESH, a->GetFrame());
+  qv::WaitUntil([] { return false; }, 800);
+  EXPECT_EQ(FindTip(shell()), nullptr);
+
+  // The week view's own tip text.
+  Widget agenda = a->GetMainToolbar()->GetWidgetForCommand(CMD_OPENANAGENDA);
+  app_->StartCommandTip(agenda, CMD_OPENANAGENDA);
+  ASSERT_TRUE(qv::WaitUntil([&] { return FindTip(shell()) != nullptr; }));
+  app_->RemoveCommandTip();
+  EXPECT_EQ(FindTip(shell()), nullptr);
+}
+
+// Near the screen's bottom right corner the tip goes above the button and
+// is shifted left to stay on the screen.
+TEST_F(Commands, ToolTipStaysOnTheScreen) {
+  qv::AddResourceLines({"*cmd_print.tipString: Print what this window shows, page by page"});
+  CommandWindow* a = Open("CTaskWindow");
+  Widget print = a->GetMainToolbar()->GetWidgetForCommand(CMD_PRINT);
+  ASSERT_NE(print, nullptr);
+  Screen* screen = XtScreen(print);
+  Box button = RootBox(print);
+  Box frame = RootBox(a->GetShell());
+  int dx = WidthOfScreen(screen) - 2 - (button.x + button.width);
+  int dy = HeightOfScreen(screen) - 2 - (button.y + button.height);
+  XMoveWindow(XtDisplay(print), XtWindow(a->GetShell()), frame.x + dx, frame.y + dy);
+  XSync(XtDisplay(print), False);
+  qv::ProcessPending();
+  button = RootBox(print);
+  ASSERT_EQ(button.x + button.width, WidthOfScreen(screen) - 2);
+
+  app_->StartCommandTip(print, CMD_PRINT);
+  ASSERT_TRUE(qv::WaitUntil([&] { return FindTip(shell()) != nullptr; }));
+  Box box = TipBox(FindTip(shell()));
+  EXPECT_EQ(box.x, WidthOfScreen(screen) - box.width);
+  EXPECT_EQ(box.y, button.y - box.height - 5);
+  app_->RemoveCommandTip();
 }

@@ -1,0 +1,130 @@
+// Exit, the closing of one window and the switch between server and local
+// store.
+#include <X11/Intrinsic.h>
+
+#include "app/CApplication.h"
+#include "app/CExecuteCommands.h"
+#include "app/CWindowListSession.h"
+#include "app/CommandHooks.h"
+#include "data/KDR_Database.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
+#include "ui/CAlert.h"
+#include "ui/CWindow.h"
+#include "ui/CWindowCore.h"
+
+namespace {
+
+// The local store belongs to another user.
+constexpr uint32_t kStoreOfAnotherUser = 0x13668;
+// A failure already shown, or a choice the user cancelled.
+constexpr uint32_t kAlreadyReported = 0x19A04;
+const char kModule[] = "CMenu";
+constexpr int kSwitchLabel = 20;
+
+void FlushDisplay() {
+  Widget shell = CWindowCore::GetActiveShell();
+  if (shell == nullptr) return;
+  XFlush(XtDisplay(shell));
+  XSync(XtDisplay(shell), True);
+}
+
+// A failure of the switch, reported unless already shown.
+void ReportSwitchFailure(int kind) {
+  if (kind == KDR_EXCEPT_SERVICE) {
+    if (KDR_Except::s_code != kAlreadyReported)
+      ReportError(kModule, kSwitchLabel, KDR_Except::s_code);
+  } else {
+    ReportInternalError(kModule, kSwitchLabel);
+  }
+}
+
+}  // namespace
+
+namespace CExecute {
+
+void Exit(CApplication* app, uint32_t, CWindow* window, Widget) {
+  if (window != nullptr && window->GetAddrBookWindow() != nullptr) {
+    CommandHooks& hooks = CommandHooks::Get();
+    if (hooks.windowOperation)
+      hooks.windowOperation(window->GetAddrBookWindow(), WindowOp::kABCommitDetails, 0);
+  }
+  app->ExitApplication();
+}
+
+void CloseWindow(CApplication*, uint32_t, CWindow* window, Widget) {
+  if (window == nullptr) return;
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (database != nullptr) {
+    database->HoldRefresh(0);
+    database->HoldReminders(0);
+  }
+  window->DeleteWindow();
+  if (database != nullptr) {
+    database->HoldRefresh(1);
+    database->HoldReminders(1);
+  }
+}
+
+void WorkOffline(CApplication* app, uint32_t, CWindow*, Widget) { app->ToggleWorkOffline(); }
+
+}  // namespace CExecute
+
+void CApplication::ExitApplication() {
+  SaveWindowPositions();
+  FlushDisplay();
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (database != nullptr && database->IsOnlineAsPerson()) {
+    try {
+      database->DownloadOnExit();
+    } catch (int kind) {
+      // The download reports its own failures; the exit goes on.
+      (void)kind;
+    }
+  }
+  Exit(1);
+}
+
+// The windows are saved and closed, the session switched, and the windows
+// reopened whatever happened: the user is never left without a window. The
+// reminder hold taken for the switch is released once they are back.
+void CApplication::ToggleWorkOffline() {
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (database == nullptr) return;
+  bool held = false;
+  bool restore = true;
+  try {
+    SaveWindowPositions();
+    FlushDisplay();
+    if (AreRemindersOn()) {
+      database->HoldReminders(0);
+      held = true;
+    }
+    try {
+      database->SwitchOnlineOffline(database->IsOnline());
+      if (database->IsOnline()) database->NodeListLoad();
+      CommandHooks& hooks = CommandHooks::Get();
+      if (hooks.askUploadOfflineChanges) hooks.askUploadOfflineChanges();
+    } catch (int kind) {
+      if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code != kStoreOfAnotherUser) throw;
+      VELAPI_xItemId owner{};
+      KDR_String host, name;
+      database->LocalStoreOwnerGet(owner, host, name);
+      KDR_String text;
+      text.FormatMessage(22392, name.GetBuffer(), host.GetBuffer());
+      CAlert::ShowError(CWindowCore::GetActiveShell(), text, 1131);
+    }
+    restore = false;
+    RestoreWindows(false);
+  } catch (int kind) {
+    ReportSwitchFailure(kind);
+  }
+  if (restore) {
+    try {
+      RestoreWindows(false);
+    } catch (int kind) {
+      ReportSwitchFailure(kind);
+    }
+  }
+  if (held) database->HoldReminders(1);
+}

@@ -1,0 +1,6 @@
+#include "app/CommandHooks.h"
+
+CommandHooks& CommandHooks::Get() {
+  static CommandHooks hooks;
+  return hooks;
+}

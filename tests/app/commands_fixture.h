@@ -1,0 +1,112 @@
+// Ground for the command tests: the real application object over the
+// test's shell in a temporary HOME, real windows (CWindow with its menu
+// bar, tool box and status bar) that play the window kinds above app/ and
+// count what the commands ask of them, a listener that records every
+// command-state record, and recording command hooks.
+#ifndef QV_TESTS_APP_COMMANDS_FIXTURE_H
+#define QV_TESTS_APP_COMMANDS_FIXTURE_H
+
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/CApplication.h"
+#include "app/CommandHooks.h"
+#include "ui/CAgendaObjectBase.h"
+#include "ui/CBaseMenu.h"
+#include "ui/CWindow.h"
+#include "ui/Commands.h"
+
+namespace cmdtest {
+
+// Which window of the program a test window plays.
+enum class Role { kPlain, kAgenda, kAddrBook, kEvent, kTask, kIntray };
+
+class CommandWindow : public CWindow {
+ public:
+  CommandWindow(const char* name, uint32_t kind, Role role);
+  CWindow* GetAgendaWindow() override { return role_ == Role::kAgenda ? this : nullptr; }
+  CWindow* GetAddrBookWindow() override { return role_ == Role::kAddrBook ? this : nullptr; }
+  CWindow* GetEventWindow() override { return role_ == Role::kEvent ? this : nullptr; }
+  CWindow* GetTaskWindow() override { return role_ == Role::kTask ? this : nullptr; }
+  CWindow* GetIntrayWindow() override { return role_ == Role::kIntray ? this : nullptr; }
+  CAgendaObjectBase* GetCurrentObject() override { return view; }
+  // Every call of the operations below, by name ("Cut", "Iconify" ...).
+  std::map<std::string, int> calls;
+  void Cut() override { ++calls["Cut"]; }
+  void Copy() override { ++calls["Copy"]; }
+  void Paste() override { ++calls["Paste"]; }
+  void ToggleMainToolbar() override { ++calls["ToggleMainToolbar"]; }
+  void ToggleStatusBar() override { ++calls["ToggleStatusBar"]; }
+  void HelpOverview() override { ++calls["HelpOverview"]; }
+  void NewTask() override { ++calls["NewTask"]; }
+  void Print() override { ++calls["Print"]; }
+  void DeleteEntry() override { ++calls["DeleteEntry"]; }
+  void Iconify() override;
+  void Deiconify() override;
+  void Raise() override;
+  bool iconified = false;
+  CAgendaObjectBase* view = nullptr;
+
+ private:
+  Role role_;
+};
+
+// A selection owner that counts its deletions.
+class CountingView : public CAgendaObjectBase {
+ public:
+  void DeleteSelection() override { ++deletions; }
+  int deletions = 0;
+};
+
+// Records every command-state record it hears (messages 70-74).
+class StateRecorder : public CBaseMenu {
+ public:
+  Widget GetWidgetForCommand(uint32_t) override { return nullptr; }
+  void RefreshHook() override {}
+  void ListenToMessage(uint32_t message, uintptr_t param) override;
+  struct Seen {
+    uint32_t message;
+    CommandState state;
+    std::string label;
+  };
+  std::vector<Seen> records;
+};
+
+// One call that reached a hook: its name and its arguments as text.
+struct HookCall {
+  std::string hook;
+  std::string args;
+  bool operator==(const HookCall& o) const { return hook == o.hook && args == o.args; }
+};
+std::ostream& operator<<(std::ostream& out, const HookCall& call);
+
+class CommandTest : public qv::GuiTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  CommandWindow* Open(const char* name, uint32_t kind = kWindowNotSaved,
+                      Role role = Role::kPlain);
+  // Runs the ProcessCommand action on a widget as a key binding would.
+  static void Process(Widget w, const char* name, Cardinal count = 1);
+  // Fills every hook with a recorder into `calls`; window openers make a
+  // test window of the kind asked for.
+  void RecordHooks();
+
+  CApplication* app_ = nullptr;
+  std::vector<CommandWindow*> windows_;
+  std::vector<int> exits_;
+  std::vector<HookCall> calls_;
+  std::string home_;
+  // Answers of the recording hooks.
+  bool dialogAnswer_ = true;
+  int windowOpAnswer_ = 0;
+};
+
+std::string Id(const VELAPI_xItemId& id);
+
+}  // namespace cmdtest
+
+#endif

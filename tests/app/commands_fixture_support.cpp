@@ -1,0 +1,186 @@
+#include "tests/app/commands_fixture.h"
+
+#include <stdlib.h>
+
+#include <ostream>
+#include <sstream>
+
+#include "app/CWindowListSession.h"
+#include "ui/CDatabaseHooks.h"
+
+namespace cmdtest {
+
+CommandWindow::CommandWindow(const char* name, uint32_t kind, Role role)
+    : CWindow(name), role_(role) {
+  SetWindowKind(kind);
+  create(m_parent);
+}
+
+void CommandWindow::Iconify() {
+  ++calls["Iconify"];
+  iconified = true;
+}
+
+void CommandWindow::Deiconify() {
+  ++calls["Deiconify"];
+  iconified = false;
+}
+
+void CommandWindow::Raise() { ++calls["Raise"]; }
+
+void StateRecorder::ListenToMessage(uint32_t message, uintptr_t param) {
+  if (message < 70 || message > 74) return;
+  CommandState* s = reinterpret_cast<CommandState*>(param);
+  Seen seen{message, *s, s->label != nullptr ? s->label->GetBuffer() : ""};
+  seen.state.label = nullptr;
+  records.push_back(seen);
+}
+
+std::ostream& operator<<(std::ostream& out, const HookCall& call) {
+  return out << call.hook << "(" << call.args << ")";
+}
+
+std::string Id(const VELAPI_xItemId& id) {
+  return std::to_string(id.number) + ":" + std::to_string(id.node);
+}
+
+void CommandTest::SetUp() {
+  GuiTest::SetUp();
+  char dir[] = "/tmp/qvcmdXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  home_ = dir;
+  setenv("HOME", home_.c_str(), 1);
+  CommandHooks::Get().Clear();
+  app_ = new CApplication(shell(), app(), 0, nullptr);
+  CWindow::RegisterActions(app());
+  CApplication::SetExitHandler([this](int status) { exits_.push_back(status); });
+}
+
+void CommandTest::TearDown() {
+  for (CommandWindow* w : windows_)
+    if (CWindow::IsLiveWindow(w)) delete w;
+  app_->StopSessionServices();
+  app_->ClearIntrayWindow();
+  CWindowListSession::Get().remindersOn = true;
+  CWindowListSession::Get().addrBookDetails = false;
+  delete app_;
+  CommandHooks::Get().Clear();
+  CApplication::SetExitHandler(nullptr);
+  qv::ProcessPending();
+  GuiTest::TearDown();
+  std::string cmd = "rm -rf '" + home_ + "'";
+  int ignored = system(cmd.c_str());
+  (void)ignored;
+}
+
+CommandWindow* CommandTest::Open(const char* name, uint32_t kind, Role role) {
+  CommandWindow* w = new CommandWindow(name, kind, role);
+  windows_.push_back(w);
+  w->Show();
+  EXPECT_TRUE(qv::ShowAndWait(w->GetShell()));
+  // Without a signed-on person the window starts with REFRESH insensitive;
+  // these tests start from it sensitive.
+  SetCommandSensitiveInWindow(w, CMD_REFRESH, true);
+  return w;
+}
+
+void CommandTest::Process(Widget w, const char* name, Cardinal count) {
+  String params[2] = {const_cast<char*>(name), const_cast<char*>(name)};
+  XtCallActionProc(w, "ProcessCommand", nullptr, params, count);
+}
+
+namespace {
+
+std::string Args(const WindowOpenArgs& a) {
+  std::ostringstream out;
+  out << "kind=" << a.kind << " owner=" << Id(a.owner) << " ownerKind=" << a.ownerKind
+      << " iconic=" << int(a.iconic) << " show=" << a.show << " rect=" << a.rect.x << ","
+      << a.rect.y << "," << a.rect.width << "," << a.rect.height << " state=" << a.first << ","
+      << a.second << " key=" << a.key.GetBuffer();
+  return out.str();
+}
+
+Role RoleOfKind(uint32_t kind) {
+  switch (kind) {
+    case kWindowIntray:
+      return Role::kIntray;
+    case kWindowDay:
+    case kWindowWeek:
+    case kWindowMonth:
+      return Role::kAgenda;
+    case kWindowTaskList:
+      return Role::kTask;
+    case kWindowAddressBook:
+      return Role::kAddrBook;
+    default:
+      return Role::kPlain;
+  }
+}
+
+}  // namespace
+
+void CommandTest::RecordHooks() {
+  CommandHooks& h = CommandHooks::Get();
+  auto record = [this](const std::string& hook, const std::string& args) {
+    calls_.push_back({hook, args});
+  };
+  auto opener = [this, record](const char* hook) {
+    return [this, record, hook](const WindowOpenArgs& args) -> CWindow* {
+      record(hook, Args(args));
+      CommandWindow* w = new CommandWindow("CTestWindow", args.kind, RoleOfKind(args.kind));
+      windows_.push_back(w);
+      if (args.show) w->Show();
+      return w;
+    };
+  };
+  h.openAgendaWindow = opener("openAgendaWindow");
+  h.openIntrayWindow = opener("openIntrayWindow");
+  h.openTaskWindow = opener("openTaskWindow");
+  h.openGroupWindow = [this, record](const KDR_ItemMap& members, const VELAPI_xItemId& owner,
+                                     uint32_t ownerKind) -> CWindow* {
+    record("openGroupWindow", "members=" + std::to_string(members.GetSize()) +
+                                  " owner=" + Id(owner) +
+                                  " ownerKind=" + std::to_string(ownerKind));
+    CommandWindow* w = new CommandWindow("CGroupWindow", kWindowGroup, Role::kPlain);
+    windows_.push_back(w);
+    return w;
+  };
+  h.openAddrBookWindow = [this, record](const VELAPI_xAddressBookId& book,
+                                        const VELAPI_xItemId& owner) -> CWindow* {
+    record("openAddrBookWindow", "book=" + std::to_string(book.number) + ":" +
+                                     std::to_string(book.node) + " owner=" + Id(owner));
+    CommandWindow* w = new CommandWindow("CAddrBookWindow", kWindowAddressBook, Role::kAddrBook);
+    windows_.push_back(w);
+    return w;
+  };
+  h.windowOperation = [this, record](CWindow* window, WindowOp op, int argument) {
+    (void)window;
+    record("windowOperation", std::to_string(static_cast<int>(op)) + "," +
+                                  std::to_string(argument));
+    return windowOpAnswer_;
+  };
+  h.viewOperation = [record](CAgendaObjectBase*, ViewOp op, int first, int second) {
+    record("viewOperation", std::to_string(static_cast<int>(op)) + "," + std::to_string(first) +
+                                "," + std::to_string(second));
+  };
+  h.startSessionFrames = [record]() {
+    record("startSessionFrames", "");
+    return true;
+  };
+  h.stopSessionFrames = [record]() { record("stopSessionFrames", ""); };
+  h.setReminderTimer = [record](bool on) { record("setReminderTimer", on ? "1" : "0"); };
+  h.setSplashText = [record](const char* text) { record("setSplashText", text); };
+  h.askUploadOfflineChanges = [record]() { record("askUploadOfflineChanges", ""); };
+  h.showHelp = [record](Widget, uint16_t topic) { record("showHelp", std::to_string(topic)); };
+  h.runDialog = [this, record](CommandDialog dialog, Widget, CWindow*) {
+    record("runDialog", std::to_string(static_cast<int>(dialog)));
+    return dialogAnswer_;
+  };
+  h.openAgendaOrTask = [this, record](Widget, int mode, VELAPI_xItemId& owner) {
+    record("openAgendaOrTask", std::to_string(mode));
+    owner = {301, 1};
+    return dialogAnswer_;
+  };
+}
+
+}  // namespace cmdtest
