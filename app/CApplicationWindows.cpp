@@ -106,6 +106,7 @@ void CApplication::ArmRefreshTimer(bool first) {
   unsigned long interval =
       autoRefresh && minutes != 0 ? static_cast<unsigned long>(minutes) * 60000ul : kRefreshOffMs;
   if (session.refreshTimer != 0) XtRemoveTimeOut(session.refreshTimer);
+  session.refreshIntervalMs = interval;
   session.refreshTimer = XtAppAddTimeOut(m_appContext, interval, RefreshTimerCallback, nullptr);
 }
 

@@ -18,6 +18,7 @@ enum : uint32_t { kWinMsgAddressBookDeleted = 88 };
 
 struct CWindowListSession {
   XtIntervalId refreshTimer = 0;
+  unsigned long refreshIntervalMs = 0;  // of the pending refresh time-out
   CTimer* itemListTimer = nullptr;
   bool framesStarted = false;
   CWindow* intrayWindow = nullptr;

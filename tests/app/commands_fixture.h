@@ -75,6 +75,33 @@ class StateRecorder : public CBaseMenu {
   std::vector<Seen> records;
 };
 
+// What an alert box showed.
+struct SeenAlert {
+  std::string message;
+  std::vector<std::string> buttons;  // managed buttons, btn1 first
+  int defaultButton = 0;             // 1-3, 0 for none
+};
+
+// Answers the alert boxes that come up inside their modal loops: each box
+// is read, then its button `answers[i]` (1-3) is clicked with the pointer
+// (1 when the answers ran out). Polls with a toolkit time-out.
+class AlertAnswerer {
+ public:
+  explicit AlertAnswerer(std::vector<int> answers);
+  ~AlertAnswerer();
+  AlertAnswerer(const AlertAnswerer&) = delete;
+  AlertAnswerer& operator=(const AlertAnswerer&) = delete;
+  std::vector<SeenAlert> seen;
+
+ private:
+  static void Poll(XtPointer self, XtIntervalId*);
+  std::vector<int> answers_;
+  XtIntervalId timer_ = 0;
+  Widget current_ = nullptr;
+  int looks_ = 0;
+  int last_ = 1;
+};
+
 // One call that reached a hook: its name and its arguments as text.
 struct HookCall {
   std::string hook;

@@ -1,5 +1,8 @@
 #include "tests/app/commands_fixture.h"
 
+#include <X11/IntrinsicP.h>
+#include <Xm/Form.h>
+#include <Xm/Text.h>
 #include <stdlib.h>
 
 #include <ostream>
@@ -34,6 +37,97 @@ void StateRecorder::ListenToMessage(uint32_t message, uintptr_t param) {
   Seen seen{message, *s, s->label != nullptr ? s->label->GetBuffer() : ""};
   seen.state.label = nullptr;
   records.push_back(seen);
+}
+
+namespace {
+
+bool IsShown(Widget w) {
+  if (w == nullptr || !XtIsRealized(w)) return false;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(XtDisplay(w), XtWindow(w), &attributes) == 0) return false;
+  return attributes.map_state == IsViewable;
+}
+
+void CollectAlerts(Widget w, std::vector<Widget>& forms) {
+  if (w == nullptr || w->core.being_destroyed) return;
+  if (XtIsSubclass(w, xmFormWidgetClass) && std::string(XtName(w)) == "CAlert" && IsShown(w))
+    forms.push_back(w);
+  if (XtIsComposite(w)) {
+    CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+    for (Cardinal i = 0; i < c->composite.num_children; ++i)
+      CollectAlerts(c->composite.children[i], forms);
+  }
+  if (XtIsWidget(w))
+    for (Cardinal i = 0; i < w->core.num_popups; ++i) CollectAlerts(w->core.popup_list[i], forms);
+}
+
+std::string LabelOf(Widget w) {
+  XmString label = nullptr;
+  XtVaGetValues(w, XmNlabelString, &label, nullptr);
+  if (label == nullptr) return "";
+  char* text = static_cast<char*>(
+      XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+  XmStringFree(label);
+  std::string out = text != nullptr ? text : "";
+  XtFree(text);
+  return out;
+}
+
+Widget AlertButton(Widget form, int index) {
+  const char* names[] = {"*btn1", "*btn2", "*btn3"};
+  return index >= 1 && index <= 3 ? XtNameToWidget(form, names[index - 1]) : nullptr;
+}
+
+}  // namespace
+
+AlertAnswerer::AlertAnswerer(std::vector<int> answers) : answers_(std::move(answers)) {
+  timer_ = XtAppAddTimeOut(qv::TestAppContext(), 50, Poll, this);
+}
+
+AlertAnswerer::~AlertAnswerer() {
+  if (timer_ != 0) XtRemoveTimeOut(timer_);
+}
+
+void AlertAnswerer::Poll(XtPointer data, XtIntervalId*) {
+  AlertAnswerer* self = static_cast<AlertAnswerer*>(data);
+  self->timer_ = 0;
+  std::vector<Widget> forms;
+  if (CApplication* app = CApplication::GetApplication()) CollectAlerts(app->GetTopLevel(), forms);
+  Widget form = forms.empty() ? nullptr : forms.back();
+  if (form == nullptr || form != self->current_) {
+    self->current_ = form;
+    self->looks_ = 0;
+  } else if (++self->looks_ == 3) {
+    SeenAlert seen;
+    if (Widget message = XtNameToWidget(form, "*data_message")) {
+      char* text = XmTextGetString(message);
+      seen.message = text != nullptr ? text : "";
+      XtFree(text);
+    }
+    Widget defaultButton = nullptr;
+    XtVaGetValues(form, XmNdefaultButton, &defaultButton, nullptr);
+    for (int i = 1; i <= 3; ++i) {
+      Widget button = AlertButton(form, i);
+      if (button != nullptr && XtIsManaged(button)) seen.buttons.push_back(LabelOf(button));
+      if (button != nullptr && button == defaultButton) seen.defaultButton = i;
+    }
+    self->seen.push_back(seen);
+    int answer = 1;
+    if (!self->answers_.empty()) {
+      answer = self->answers_.front();
+      self->answers_.erase(self->answers_.begin());
+    }
+    self->last_ = answer;
+    Widget button = AlertButton(form, answer);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(button, XmNwidth, &width, XmNheight, &height, nullptr);
+    qv::ClickAt(button, width / 2, height / 2);
+  } else if (self->looks_ > 60) {
+    // The click did not reach the box: answer through the button.
+    XtCallCallbacks(AlertButton(form, self->last_), XmNactivateCallback, nullptr);
+    self->looks_ = 3;
+  }
+  self->timer_ = XtAppAddTimeOut(qv::TestAppContext(), 50, Poll, self);
 }
 
 std::ostream& operator<<(std::ostream& out, const HookCall& call) {
