@@ -103,8 +103,14 @@ uint32_t AddLabel(KDR_ABTextSink& sink, const KDR_String& label) {
   return sink.AddStyledText(KDR_TEXT_ITALIC, text, 0);
 }
 
-// The value in regular style on one line, then a line break.
-uint32_t AddValueLine(KDR_ABTextSink& sink, const KDR_String& text) {
+// The value in regular style on one line, then a line break; in the
+// compact form ended as a sentence and followed by a blank.
+uint32_t AddValueLine(KDR_ABTextSink& sink, const KDR_String& text, bool compact = false) {
+  if (compact) {
+    uint32_t code =
+        sink.AddStyledText(KDR_TEXT_REGULAR, text, KDR_TEXT_ONE_LINE | KDR_TEXT_SENTENCE);
+    return code != 0 ? code : sink.AddStyledText(KDR_TEXT_REGULAR, KDR_String(" "), 0);
+  }
   uint32_t code = sink.AddStyledText(KDR_TEXT_REGULAR, text, KDR_TEXT_ONE_LINE);
   return code != 0 ? code : sink.AddLineBreak();
 }
@@ -112,8 +118,8 @@ uint32_t AddValueLine(KDR_ABTextSink& sink, const KDR_String& text) {
 class Walk {
  public:
   Walk(const KDR_ABEntry& entry, const VELAPI_AddressBook* book, const KDR_ABFieldText& fieldText,
-       KDR_ABTextSink& sink)
-      : m_entry(entry), m_book(book), m_fieldText(fieldText), m_sink(sink) {
+       KDR_ABTextSink& sink, bool compact)
+      : m_entry(entry), m_book(book), m_fieldText(fieldText), m_sink(sink), m_compact(compact) {
     entry.GetRecord(m_record);
   }
 
@@ -122,6 +128,7 @@ class Walk {
     for (uint32_t row = 1; code == 0 && row <= KDR_ABEntry::GetFieldCount(); ++row) {
       code = Row(row);
     }
+    if (m_compact) return code;
     if (code == 0) code = m_sink.AddLineBreak();
     if (code == 0) code = m_sink.ResetIndent();
     return code;
@@ -151,7 +158,7 @@ class Walk {
     uint32_t code = m_sink.AddLineBreak();
     if (code == 0 && m_headings > 0) code = m_sink.Unindent();
     if (code == 0) code = AddLabel(m_sink, KDR_MessageText(static_cast<uint16_t>(page)));
-    if (code == 0) code = m_sink.AddLineBreak();
+    if (code == 0 && !m_compact) code = m_sink.AddLineBreak();
     if (code == 0) code = m_sink.Indent();
     ++m_headings;
     return code;
@@ -223,12 +230,14 @@ class Walk {
     KDR_String text;
     Text(id, text);
     uint32_t labelField = id;
+    // The compact form joins the phone parts only.
     bool joinable = (page == KDR_ABPAGE_GENERAL || page == KDR_ABPAGE_BUSINESS) && id >= 25003 &&
-                    id <= 25048;
+                    id <= (m_compact ? 25035u : 25048u);
     if (joinable && !Join(id, text, labelField)) return 0;
     if (id == kDate1Info || id == kDate2Info) {
       uint32_t date = id == kDate1Info ? kDate1 : kDate2;
       if (!IsDateSet(m_record, date)) return 0;
+      if (m_compact) return text.IsEmpty() ? 0 : AddLabel(m_sink, text);
       return AddLabel(m_sink, text.IsEmpty() ? Label(date) : text);
     }
     if (text.IsEmpty()) return 0;
@@ -240,12 +249,12 @@ class Walk {
         label = Label(id);
       }
       code = AddLabel(m_sink, label);
-      return code != 0 ? code : AddValueLine(m_sink, text);
+      return code != 0 ? code : AddValueLine(m_sink, text, m_compact);
     }
-    if (id == kDate1 || id == kDate2) return AddValueLine(m_sink, text);
+    if (id == kDate1 || id == kDate2) return AddValueLine(m_sink, text, m_compact);
     bool home = id >= kHomeStreet && id <= kHomeCountry;
     bool business = id >= kBusinessStreet && id <= kBusinessCountry;
-    if (home || business) {
+    if ((home || business) && !m_compact) {
       bool& shown = home ? m_homeHeading : m_businessHeading;
       if (!shown) {
         shown = true;
@@ -260,13 +269,14 @@ class Walk {
       return code;
     }
     code = AddLabel(m_sink, Label(labelField));
-    return code != 0 ? code : AddValueLine(m_sink, text);
+    return code != 0 ? code : AddValueLine(m_sink, text, m_compact);
   }
 
   const KDR_ABEntry& m_entry;
   const VELAPI_AddressBook* m_book;
   const KDR_ABFieldText& m_fieldText;
   KDR_ABTextSink& m_sink;
+  bool m_compact;
   VELAPI_AddressBookEntry m_record;
   uint32_t m_page = 0;
   uint32_t m_headings = 0;
@@ -284,6 +294,10 @@ class Walk {
 uint32_t KDR_PlainTextSink::AddStyledText(uint32_t /*style*/, const KDR_String& text,
                                           uint16_t flags) {
   std::string rest = Normalise(text, flags);
+  if ((flags & KDR_TEXT_SENTENCE) != 0) {
+    while (!rest.empty() && std::strchr(" \t\r\n", rest.back()) != nullptr) rest.pop_back();
+    if (!rest.empty() && std::strchr(".!?", rest.back()) == nullptr) rest += '.';
+  }
   size_t at = 0;
   // Separators at the start belong to the word before.
   if ((flags & KDR_TEXT_OWN_START) == 0 && !m_words.empty()) {
@@ -343,6 +357,13 @@ KDR_String KDR_PlainTextSink::GetText() const {
 uint32_t KDR_BuildABEntryText(const KDR_ABEntry& entry, const VELAPI_AddressBook* book,
                               const KDR_String& displayName, const KDR_ABFieldText& fieldText,
                               KDR_ABTextSink& sink) {
-  Walk walk(entry, book, fieldText, sink);
+  Walk walk(entry, book, fieldText, sink, false);
+  return walk.Run(displayName);
+}
+
+uint32_t KDR_BuildABEntryLine(const KDR_ABEntry& entry, const VELAPI_AddressBook* book,
+                              const KDR_String& displayName, const KDR_ABFieldText& fieldText,
+                              KDR_ABTextSink& sink) {
+  Walk walk(entry, book, fieldText, sink, true);
   return walk.Run(displayName);
 }

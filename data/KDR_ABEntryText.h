@@ -22,9 +22,10 @@
 // Styles of the added texts.
 enum : uint32_t { KDR_TEXT_REGULAR = 0, KDR_TEXT_ITALIC = 1, KDR_TEXT_BOLD = 2 };
 // Flags of an added text: 1 runs of blanks shrink to one and line breaks
-// become a blank; 4 separators at the start stay with this text instead of
-// joining the previous word.
-enum : uint16_t { KDR_TEXT_ONE_LINE = 1, KDR_TEXT_OWN_START = 4 };
+// become a blank; 2 the text ends as a sentence (no trailing blanks, a
+// full stop unless it ends with ".", "!" or "?"); 4 separators at the start
+// stay with this text instead of joining the previous word.
+enum : uint16_t { KDR_TEXT_ONE_LINE = 1, KDR_TEXT_SENTENCE = 2, KDR_TEXT_OWN_START = 4 };
 
 // Where the walk writes. Each operation answers 0 or an error code, which
 // ends the walk.
@@ -71,6 +72,14 @@ using KDR_ABFieldText = std::function<void(uint32_t fieldId, KDR_String& text)>;
 // it is given and names them. `fieldText` null reads the entry's own
 // texts (KDR_ABEntry::GetFieldText). Answers 0 or the sink's error.
 uint32_t KDR_BuildABEntryText(const KDR_ABEntry& entry, const VELAPI_AddressBook* book,
+                              const KDR_String& displayName, const KDR_ABFieldText& fieldText,
+                              KDR_ABTextSink& sink);
+// The compact form of the same walk: each page's heading followed by its
+// fields on one running line, each text ended as a sentence and followed
+// by a blank; only the phone parts are joined (addresses field by field
+// under their own labels); a free date is labelled only by its own info
+// text; nothing follows the last field.
+uint32_t KDR_BuildABEntryLine(const KDR_ABEntry& entry, const VELAPI_AddressBook* book,
                               const KDR_String& displayName, const KDR_ABFieldText& fieldText,
                               KDR_ABTextSink& sink);
 
