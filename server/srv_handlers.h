@@ -126,7 +126,10 @@ typedef void (*Handler)(Ctx& ctx, Reader& in, Writer& out);
 
 struct HandlerEntry {
   Handler handler;
-  bool before_sign_on;  // part of the connect sequence
+  // Part of the connect sequence, or a directory look-up that a sign-in
+  // makes between opening the base and signing on (the typed name, whether
+  // the item needs a password).
+  bool before_sign_on;
 };
 typedef std::map<uint32_t, HandlerEntry> HandlerTable;
 
