@@ -93,7 +93,10 @@ std::vector<BK_DATE> KDR_AgendaFrame::GetColumnDates() const {
 void KDR_AgendaFrame::FitAllColumns(uint32_t left, uint32_t width, uint32_t count) {
   if (count == 0) {
     const uint32_t kind = GetViewKind();
-    count = kind == KDR_VIEW_MONTH ? 7 : static_cast<uint32_t>(GetColumnDates().size());
+    const size_t owners = GetColumnOwners().size();
+    count = kind == KDR_VIEW_MONTH ? 7
+            : owners > 0           ? static_cast<uint32_t>(owners)
+                                   : static_cast<uint32_t>(GetColumnDates().size());
   }
   m_columns.assign(count, KDR_Column());
   if (count == 0) return;

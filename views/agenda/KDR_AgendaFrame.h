@@ -52,6 +52,11 @@ class KDR_AgendaFrame : public KDR_DataFrame {
   // shown days of the week (week view), 42 days from the start (month).
   std::vector<BK_DATE> GetColumnDates() const;
 
+  // The agenda of each column when the columns are people (the group
+  // view's members), left to right; empty when the columns are days of
+  // the frame's owner (the base).
+  virtual std::vector<VELAPI_xItemId> GetColumnOwners() const { return {}; }
+
   // The column records, laid out by FitAllColumns.
   uint16_t GetColumnCount() const { return static_cast<uint16_t>(m_columns.size()); }
   const std::vector<KDR_Column>& GetColumns() const { return m_columns; }

@@ -38,11 +38,14 @@ uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
   if (hadSelection) selected = m_entries[static_cast<size_t>(m_selected)].id;
   Clear();
   const KDR_CalPrefs& prefs = *KDR_CalPrefsDlog::GetCalPrefs();
-  const VELAPI_xItemId owner = m_frame->GetOwnerId();
   std::vector<BK_DATE> dates = m_frame->GetColumnDates();
+  // People as columns (the group view): each member's agenda of the day.
+  const std::vector<VELAPI_xItemId> owners = m_frame->GetColumnOwners();
+  if (!owners.empty()) dates.assign(owners.size(), m_frame->GetCurrentDate());
   uint32_t firstFailure = 0;
   for (size_t column = 0; column < dates.size(); ++column) {
     uint16_t day = KDR_CDate(dates[column]).GetDayId();
+    const VELAPI_xItemId owner = owners.empty() ? m_frame->GetOwnerId() : owners[column];
     BK_LIST out = nullptr;
     uint32_t code = cache->GetEventsOfItem(owner, day, day, &out, 0);
     if (code != 0 && firstFailure == 0) firstFailure = code;
@@ -67,7 +70,9 @@ uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
       if (g.declined && !prefs.ShowDeclined) continue;
       if (g.unconfirmed && !prefs.ShowUnconfirmed) continue;
       g.scheme = KDR_SchemeFor(prefs.ColorCode, KDR_SchemeFactsOf(*e, owner));
-      g.editable = e->IsOwnedBy(owner);
+      // Only the frame owner's own entries are renamed in place, in whichever
+      // column they show.
+      g.editable = e->IsOwnedBy(m_frame->GetOwnerId());
       m_entries.push_back(g);
     }
     BK_ListDestroy(&out);

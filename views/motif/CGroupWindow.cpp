@@ -1,0 +1,156 @@
+#include "views/motif/CGroupWindow.h"
+
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+
+#include "foundation/KDR_DateAndTime.h"
+#include "ui/CApplicationBase.h"
+#include "ui/CCaption.h"
+#include "views/agenda/KDR_AgendaWindow.h"
+#include "views/motif/CAgendaView.h"
+
+namespace {
+CGroupWindow::ChangeGroupHook& HookRef() {
+  static CGroupWindow::ChangeGroupHook hook;
+  return hook;
+}
+}  // namespace
+
+// The group frame of the window: a date change rewrites the caption.
+class CGroupWindow::Frame : public KDR_GroupFrame {
+ public:
+  Frame(CGroupWindow* window, KDR_Database* database, const KDR_ItemMap& members,
+        const VELAPI_xItemId& owner, uint32_t mode, const BK_DATE& date)
+      : KDR_GroupFrame(database, members, owner, mode, date), m_window(window) {}
+  void OnCurrentDateChanged() override {
+    std::vector<KDR_DataView*> views = GetViews();
+    for (KDR_DataView* view : views) view->Rebuild();
+    m_window->UpdateCaption();
+  }
+
+ private:
+  CGroupWindow* m_window;
+};
+
+CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
+                           const VELAPI_xItemId& owner, uint32_t ownerKind, uint8_t iconic,
+                           bool show, const WindowRect& rect, CColorTable* colors)
+    : CWindow(name != nullptr ? name : "CAgendaWindow"), m_database(KDR_Database::GetDatabase()) {
+  SetWindowKind(KDR_VIEW_GROUP);
+  SetOwnerId(owner);
+  SetAccessMode(ownerKind == 2 ? 2 : 1);
+  if (rect.width != 0 || rect.height != 0 || iconic) SetInitialGeometry(iconic, rect);
+  create(m_parent);
+  if (colors == nullptr && CApplicationBase::GetApplication() != nullptr)
+    colors = CApplicationBase::GetApplication()->GetColorTable();
+  BK_DATE today{};
+  KDR_DateAndTime::GetToday(today);
+  m_frame = new Frame(this, m_database, members, owner, GetAccessMode(), today);
+
+  Widget client = GetFrame();
+  m_caption = new CCaption("agendaCaptionText");
+  m_caption->create(client);
+  XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  m_caption->manage();
+  m_form = XtVaCreateWidget("CGroupFrame", xmFormWidgetClass, client, XmNtopAttachment,
+                            XmATTACH_WIDGET, XmNtopWidget, m_caption->baseWidget(),
+                            XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+                            XmNbottomAttachment, XmATTACH_FORM, nullptr);
+  m_namesForm = XtVaCreateWidget("memberNames", xmFormWidgetClass, m_form, XmNtopAttachment,
+                                 XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                                 XmNrightAttachment, XmATTACH_FORM, nullptr);
+  BuildMemberNames();
+  XtManageChild(m_namesForm);
+  m_view = new CAgendaView(m_form, "CGroupView", m_frame, m_database->GetSharedData(), colors);
+  m_view->SetWindow(this);
+  XtVaSetValues(m_view->GetWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                m_namesForm, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+  XtAddEventHandler(m_view->GetCanvas(), StructureNotifyMask, False, ViewResized, this);
+  XtManageChild(m_form);
+  m_frame->Open();
+  UpdateCaption();
+  UpdateTitle();
+  if (show) Show();
+}
+
+CGroupWindow::~CGroupWindow() {
+  CWindow::ForgetCurrentObject(m_view);
+  delete m_view;
+  delete m_frame;
+  delete m_caption;
+}
+
+KDR_GroupFrame* CGroupWindow::GetGroupFrame() const { return m_frame; }
+
+CGroupWindow* CGroupWindow::FromWidget(Widget widget) {
+  CWindow* window = CWindow::FromWidget(widget);
+  if (window == nullptr) return nullptr;
+  return dynamic_cast<CGroupWindow*>(window->GetAgendaWindow());
+}
+
+void CGroupWindow::Show() {
+  CWindow::Show();
+  PlaceMemberNames();
+}
+
+void CGroupWindow::BuildMemberNames() {
+  for (Widget w : m_names) XtDestroyWidget(w);
+  m_names.clear();
+  for (const std::string& name : m_frame->GetMemberNames()) {
+    XmString s = XmStringCreateLocalized(const_cast<char*>(name.c_str()));
+    Widget label = XtVaCreateManagedWidget("memberName", xmLabelWidgetClass, m_namesForm,
+                                           XmNlabelString, s, XmNleftAttachment, XmATTACH_FORM,
+                                           XmNtopAttachment, XmATTACH_FORM,
+                                           XmNrecomputeSize, False, nullptr);
+    XmStringFree(s);
+    m_names.push_back(label);
+  }
+}
+
+void CGroupWindow::PlaceMemberNames() {
+  if (m_view == nullptr) return;
+  const std::vector<KDR_Column>& columns = m_frame->GetColumns();
+  for (size_t i = 0; i < m_names.size() && i < columns.size(); ++i)
+    XtVaSetValues(m_names[i], XmNleftOffset, static_cast<int>(columns[i].GetStart()), XmNwidth,
+                  static_cast<Dimension>(std::max<int>(columns[i].GetWidth(), 1)), nullptr);
+}
+
+void CGroupWindow::ViewResized(Widget, XtPointer client, XEvent* event, Boolean*) {
+  if (event->type == ConfigureNotify) static_cast<CGroupWindow*>(client)->PlaceMemberNames();
+}
+
+bool CGroupWindow::Step(bool forward, bool large) { return m_frame->Step(forward, large); }
+
+bool CGroupWindow::GoToToday() {
+  BK_DATE today{};
+  KDR_DateAndTime::GetToday(today);
+  return m_frame->GoToDate(today);
+}
+
+bool CGroupWindow::GoToDate(const BK_DATE& date) { return m_frame->GoToDate(date); }
+
+void CGroupWindow::ChangeGroup() {
+  if (!HookRef()) return;
+  KDR_ItemMap members;
+  if (!HookRef()(this, members)) return;
+  m_frame->SetMembers(members);
+  BuildMemberNames();
+  m_view->Rebuild();
+  PlaceMemberNames();
+}
+
+void CGroupWindow::SetChangeGroupHook(ChangeGroupHook hook) { HookRef() = std::move(hook); }
+
+void CGroupWindow::UpdateCaption() {
+  KDR_String text;
+  KDR_AgendaWindow::FormatCaption(*m_frame, text);
+  m_caption->SetText(text);
+}
+
+void CGroupWindow::UpdateTitle() {
+  KDR_String title;
+  KDR_AgendaWindow::FormatTitle(m_database, GetOwnerId(), title);
+  SetTitle(title);
+}

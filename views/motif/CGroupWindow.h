@@ -1,0 +1,82 @@
+// CGroupWindow: the group-view window: one time-grid column per member of
+// a group on one date, with the members' names above their columns. Widget
+// tree below the window base's client area "frame":
+//   "agendaCaptionText"  the caption (CCaption): the long date shown
+//   "CGroupFrame"        XmForm
+//     "memberNames"      XmForm, one XmLabel "memberName" per member,
+//                        over its column
+//     "CGroupView"       the time grid (CAgendaView) on the group frame
+// The window title is the owner's display name and the zone suffix.
+// Step moves a day or a week; GoToToday and GoToDate as in the agenda
+// window; each date change rewrites the caption.
+//
+// No result codes: Step and GoToDate answer false, with nothing changed,
+// for a date outside the range the data layer loads; a failure to read a
+// record (title, member names) passes out as the data layer throws it.
+#ifndef QV_VIEWS_MOTIF_CGROUPWINDOW_H
+#define QV_VIEWS_MOTIF_CGROUPWINDOW_H
+
+#include <functional>
+#include <vector>
+
+#include "data/KDR_Database.h"
+#include "ui/CWindow.h"
+#include "views/agenda/KDR_GroupFrame.h"
+
+class CAgendaView;
+class CCaption;
+class CColorTable;
+
+class CGroupWindow : public CWindow {
+ public:
+  // name: "CAgendaWindow"; members: the group's people in column order;
+  // ownerKind 1 an own or another user's agenda, 2 a designate's; show:
+  // shown at once; rect: a width and height of 0 mean none saved. The
+  // window shows today; colors null: the application's colour table.
+  CGroupWindow(const char* name, const KDR_ItemMap& members, const VELAPI_xItemId& owner,
+               uint32_t ownerKind, uint8_t iconic, bool show, const WindowRect& rect,
+               CColorTable* colors = nullptr);
+  ~CGroupWindow() override;
+
+  // The group window holding the widget, or null.
+  static CGroupWindow* FromWidget(Widget widget);
+  uint32_t GetViewKind() const { return KDR_VIEW_GROUP; }
+  KDR_GroupFrame* GetGroupFrame() const;
+  CAgendaView* GetGroupView() const { return m_view; }
+  CCaption* GetCaption() const { return m_caption; }
+  // The member labels, left to right.
+  const std::vector<Widget>& GetMemberLabels() const { return m_names; }
+
+  bool Step(bool forward, bool large);
+  bool GoToToday();
+  bool GoToDate(const BK_DATE& date);
+  // Runs the change-group hook; when it answers true with new members,
+  // the columns become theirs.
+  void ChangeGroup();
+  using ChangeGroupHook = std::function<bool(CGroupWindow* window, KDR_ItemMap& members)>;
+  static void SetChangeGroupHook(ChangeGroupHook hook);
+
+  void UpdateCaption();
+  void UpdateTitle();
+  // Puts the member names over their columns.
+  void PlaceMemberNames();
+
+  // CWindow.
+  CWindow* GetAgendaWindow() override { return this; }
+  void Show() override;
+
+ private:
+  class Frame;
+  void BuildMemberNames();
+  static void ViewResized(Widget, XtPointer client, XEvent* event, Boolean*);
+
+  KDR_Database* m_database;
+  Frame* m_frame = nullptr;
+  CAgendaView* m_view = nullptr;
+  CCaption* m_caption = nullptr;
+  Widget m_form = nullptr;
+  Widget m_namesForm = nullptr;
+  std::vector<Widget> m_names;
+};
+
+#endif
