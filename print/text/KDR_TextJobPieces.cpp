@@ -15,15 +15,27 @@ KDR_Database* KDR_TextJob::Database() const {
 }
 
 uint32_t KDR_TextJob::AddStyled(uint8_t style, const char* text, uint16_t flags) {
-  if ((flags & KDR_FT_TRIM_END) == 0) return AddStyledText(style, text, flags);
-  // A sentence: no trailing blanks, and a full stop unless it already ends
-  // with one, "!" or "?".
-  std::string sentence = text != nullptr ? text : "";
-  while (!sentence.empty() && std::strchr(" \t\r\n", sentence.back()) != nullptr)
-    sentence.pop_back();
-  if (sentence.empty()) return 0;
-  if (std::strchr(".!?", sentence.back()) == nullptr) sentence += '.';
-  return AddStyledText(style, sentence.c_str(), flags);
+  std::string words = text != nullptr ? text : "";
+  if ((flags & 1) != 0) {
+    // Joined lines: line breaks and tabs become blanks, runs of blanks
+    // shrink to one.
+    std::string joined;
+    for (char c : words) {
+      if (c == '\r') continue;
+      if (c == '\n' || c == '\t') c = ' ';
+      if (c == ' ' && !joined.empty() && joined.back() == ' ') continue;
+      joined += c;
+    }
+    words.swap(joined);
+  }
+  if ((flags & KDR_FT_TRIM_END) != 0) {
+    // A sentence: no trailing blanks, and a full stop unless it already
+    // ends with one, "!" or "?".
+    while (!words.empty() && std::strchr(" \t\r\n", words.back()) != nullptr) words.pop_back();
+    if (words.empty()) return 0;
+    if (std::strchr(".!?", words.back()) == nullptr) words += '.';
+  }
+  return AddStyledText(style, words.c_str(), static_cast<uint16_t>(flags & ~1u));
 }
 
 uint32_t KDR_TextJob::AddMessage(uint8_t style, uint16_t messageId, uint16_t flags) {

@@ -45,7 +45,7 @@ uint32_t KDR_TextJob::AddTaskPriority(const VELAPI_Task& task) {
   char text[2] = {0, 0};
   uint8_t p = task.priority > 35 ? 35 : task.priority;
   text[0] = p < 10 ? static_cast<char>('0' + p) : static_cast<char>('A' + (p - 10));
-  return AddText(text, 0);
+  return AddStyledText(kRegular, text, 0);
 }
 
 uint32_t KDR_TextJob::AddTaskDueDate(uint16_t dayId, const VELAPI_Task& task) {

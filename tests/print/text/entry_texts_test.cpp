@@ -16,50 +16,16 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "print/text/KDR_TextJob.h"
 #include "tests/data/data_fixture.h"
+#include "tests/print/text/marked_text.h"
 
 namespace {
+
+using qvprint::Marked;
 
 constexpr uint16_t kMonday = kSampleWeek / 1440 + 1;
 // Local time is an hour ahead of UTC in December.
 constexpr uint32_t Local(int day, int hour, int minute = 0) {
   return kSampleWeek + day * 1440 + (hour - 1) * 60 + minute;
-}
-
-// The words as text: italic runs in /.../, bold runs in *...*, control
-// words as [n]; tabs for indent levels and newlines for line breaks as
-// the flattened text has them.
-std::string Marked(KDR_FormatedText& text) {
-  std::string out;
-  uint32_t tabs = 0;
-  int style = 0;
-  auto close = [&]() {
-    if (style == 1) out += "/";
-    if (style == 2) out += "*";
-    style = 0;
-  };
-  KDR_FormatedWord w;
-  for (uint32_t rc = text.GetFirstWord(&w); rc == 0; rc = text.GetNextWord(&w)) {
-    for (; tabs < w.level; ++tabs) out += "\t";
-    if (w.kind == KDR_FT_ICON) {
-      close();
-      out += "[" + std::to_string(w.value) + "]";
-      continue;
-    }
-    if (w.kind != style && w.text[0] != '\0') {
-      close();
-      style = w.kind;
-      if (style == 1) out += "/";
-      if (style == 2) out += "*";
-    }
-    out += w.text;
-    if (w.lineBreaks > 0) close();
-    for (int i = 0; i < w.lineBreaks; ++i) {
-      out += "\n";
-      tabs = 0;
-    }
-  }
-  close();
-  return out;
 }
 
 struct Entry {
