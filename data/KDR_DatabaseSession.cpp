@@ -40,7 +40,13 @@ void KDR_Database::ConnectToService(const KDR_String& host, const KDR_String& no
 
   const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
   uint32_t code = ::ConnectToService(&m_session, 1, profileFile, "BKSCHED", host.GetBuffer());
-  if (code != 0) Raise(100, code);
+  if (code != 0) {
+    // The library leaves the session it made behind; a later connection
+    // needs the handle empty again.
+    if (m_session != nullptr) ::DisconnectFromSerice(&m_session);
+    m_session = nullptr;
+    Raise(100, code);
+  }
 
   m_state = KDR_STATE_CONNECTED;
   m_host = host;
