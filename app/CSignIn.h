@@ -17,6 +17,7 @@
 #include <X11/Intrinsic.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "app/KDR_SignInDialog.h"
 #include "platform/bx/bx.h"
@@ -32,6 +33,16 @@ class CSignIn : public BxUIComponent, public CDialog, public KDR_SignInDialog {
   // flag of the logic is then copied into `changed`), 0 for Cancel, a
   // failed sign-in or a dialog closed by the window manager.
   static int Run(Widget parent, uint32_t* changed);
+
+  // The directory search for one person or resource (over the dialog's
+  // shell; true and the id on OK) and the off-line configuration dialog
+  // (true on OK), which live above this layer; without a hook they answer
+  // Cancel.
+  using SearchUserHook = std::function<bool(Widget parent, VELAPI_xItemId& itemId)>;
+  using LocalConfigHook =
+      std::function<bool(Widget parent, KDR_Database* database, lsConfig& config)>;
+  static void SetSearchUserHook(SearchUserHook hook);
+  static void SetLocalConfigHook(LocalConfigHook hook);
 
   // Builds the widgets, fills the fields from the profile and starts
   // listening to the server box and the name control.
@@ -50,7 +61,7 @@ class CSignIn : public BxUIComponent, public CDialog, public KDR_SignInDialog {
   // The buttons.
   virtual void OnHelp();
   virtual void OnCancel();
-  virtual void OnOKButton();
+  virtual void OnOK();
   virtual void OnHelpRequest();
 
   // The logic's operations on the widgets.
@@ -75,8 +86,7 @@ class CSignIn : public BxUIComponent, public CDialog, public KDR_SignInDialog {
 
  private:
   void Close() override;
-  void UpdateButtons();
-  Widget ShellWidget() const;
+  static KDR_Database* GetDatabaseOf(CDialog* dialog);
   static void OkCallback(Widget, XtPointer, XtPointer);
   static void CancelCallback(Widget, XtPointer, XtPointer);
   static void HelpCallback(Widget, XtPointer, XtPointer);
