@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_DateAndTime.h"
 
 namespace {
 const char kFile[] = "KDR_Event";
@@ -116,6 +117,15 @@ int KDR_Event::CompareByClassAndTitle(const void* a, const void* b, uint32_t) {
   const KDR_Event* y = Handle(b);
   if (x->GetEvClassId() != y->GetEvClassId())
     return x->GetEvClassId() < y->GetEvClassId() ? -1 : 1;
+  return std::strcmp(Title(x), Title(y));
+}
+
+int KDR_Event::CompareByDateAndTitle(const void* a, const void* b, uint32_t) {
+  const KDR_Event* x = Handle(a);
+  const KDR_Event* y = Handle(b);
+  uint32_t dx = KDR_DateAndTime::UtcToLocal(x->GetStartTime()) / 1440;
+  uint32_t dy = KDR_DateAndTime::UtcToLocal(y->GetStartTime()) / 1440;
+  if (dx != dy) return dx < dy ? -1 : 1;
   return std::strcmp(Title(x), Title(y));
 }
 

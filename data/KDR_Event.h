@@ -165,6 +165,9 @@ class KDR_Event {
   // Sort comparators over KDR_Event pointers (the list's data).
   static int CompareByClassAndTitle(const void* a, const void* b, uint32_t size);
   static int CompareByStart(const void* a, const void* b, uint32_t size);
+  // The local day of the start, earlier first, then the title (the
+  // instance's own, else the event's) in byte order.
+  static int CompareByDateAndTitle(const void* a, const void* b, uint32_t size);
 
  private:
   KDR_EventPart* m_eventPart;
