@@ -417,7 +417,10 @@ bool KDR_SignInDialog::CreateLocalStore() {
       if (KDR_String::IsSpace(user.GetAt(i))) last = i;
     firstWord = user.Left(first);
     lastWord = user.Mid(last + 1);
-    if (last > first + 1) middle = user.Mid(first + 1, last - first - 1);
+    if (last > first + 1) {
+      middle = user.Mid(first + 1, last - first - 1);
+      middle.Trim();
+    }
   }
   KDR_String surname = lastWord, given = firstWord, initials = middle;
   surname.CopyToBuffer(config.surname, sizeof config.surname);

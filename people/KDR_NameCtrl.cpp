@@ -7,6 +7,7 @@
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_ErrorCodes.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/api_item.h"
 #include "people/KDR_ItemText.h"
 
 namespace {
@@ -311,7 +312,11 @@ void KDR_NameCtrl::SelectPeople(const char* pattern, KDR_ItemMap& map) {
   KDR_AutoSet set(m_database);
   uint32_t count = 0;
   uint8_t more = 0;
-  m_database->ItemSelectByX400(pattern, PeopleFlags(), set, count, more);
+  // At most the maximum, so that the local store (which needs a maximum)
+  // answers as the server does; more than that comes back as cut.
+  const uint32_t code = ::ItemSelectByX400(m_database->GetSession(), 0, pattern, PeopleFlags(),
+                                           m_maximum, set.Addr(), &count, &more);
+  if (code != 0) Fail(32, code);
   if (count > m_maximum || more != 0) Fail(30, KDR_SEARCH_TOO_MANY);
   if (count == 0) Fail(40, KDR_SEARCH_NONE);
   uint32_t end = 0;

@@ -4,6 +4,8 @@
 #ifndef QV_TESTS_PEOPLE_PEOPLE_FIXTURE_H
 #define QV_TESTS_PEOPLE_PEOPLE_FIXTURE_H
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,12 @@ class PeopleDatabase : public TestDatabase {
   using TestDatabase::TestDatabase;
   void ShowMessageBox(uint16_t id, int kind) override { boxes.push_back({id, kind}); }
   KDR_String GetDefaultStoreDirectory() override { return storeDirectory; }
+  // The store files are looked for where they are.
+  bool DataFileExists() override { return Has(GetDataFilePath(false)); }
+  bool IndexFileExists() override { return Has(GetIndexFilePath(false)); }
+  bool ParametersFileExists() override { return Has(GetParametersFilePath(false)); }
+  bool TimeZonesFileExists() override { return Has(GetTimeZonesFilePath(false)); }
+  static bool Has(const KDR_String& path) { return access(path.GetBuffer(), F_OK) == 0; }
   struct Box {
     uint16_t id;
     int kind;
