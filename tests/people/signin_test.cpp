@@ -228,3 +228,18 @@ TEST_F(SignInTest, TheServerSearchFillsTheNameAndLeavesTheSessionClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SignInTest, APasswordForAUserWhoNeedsNoneIsToldAndTheSignOnGoesOn) {
+  Begin();
+  SignOn(kTobinId, "tobin-sample", "1");
+  db_->ItemPassWordSetNotRequired(kTobinId, KDR_String("tobin-sample"));
+  db_->Disconnect();
+  Attempt("Tobin Okafor", "typed-anyway", "127.0.0.1, 1");
+  EXPECT_EQ(dialog_->kinds, std::vector<int>({kSignInNoPassword}));
+  EXPECT_EQ(dialog_->signedIn, 1);
+  EXPECT_EQ(db_->GetItemId().number, kTobinId.number);
+}
+
+}  // namespace
