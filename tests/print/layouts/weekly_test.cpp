@@ -1,0 +1,184 @@
+// The weekly and group daily layouts through the print loop onto the
+// PostScript device from calserver data: seven days and the working days,
+// day events that run over into an overflow page, a week without strips,
+// and a group's agendas shared out over pages.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "print/engine/CPostScriptDeviceContext.h"
+#include "print/engine/KDR_Printloop.h"
+#include "print/engine/KDR_PrintingContext.h"
+#include "print/layouts/KDR_PrintingJobWeekly.h"
+#include "tests/data/data_fixture.h"
+#include "tests/data/sample_data.h"
+#include "tests/print/engine/ps_test_support.h"
+#include "ui/CFile.h"
+
+namespace {
+
+constexpr uint16_t kMonday = kSampleWeek / 1440 + 1;
+constexpr uint32_t Local(int day, int hour, int minute = 0) {
+  return kSampleWeek + day * 1440 + (hour - 1) * 60 + minute;
+}
+
+std::string Joined(const std::string& out) {
+  std::string all;
+  static const std::regex drawn("\\n\\((.*)\\) S\\n");
+  for (std::sregex_iterator it(out.begin(), out.end(), drawn), end; it != end; ++it)
+    all += (*it)[1].str() + "|";
+  return all;
+}
+
+int Occurrences(const std::string& out, const std::string& what) {
+  int n = 0;
+  for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+  return n;
+}
+
+class WeeklyTest : public SampleDataTest {
+ protected:
+  // Prints the job; answers the sheets' outputs.
+  std::vector<std::string> Print(KDR_PrintingOptions o, KDR_PrintingJob* job, uint16_t code,
+                                 const std::string& png = "") {
+    qvprint::ScratchDir dir;
+    CFile file(dir.Path("week.ps").c_str());
+    CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
+    EXPECT_EQ(dc.StartDoc(), 0);
+    KDR_PrintingContext context(db_.get(), Cache());
+    KDR_PagesToPrint request;
+    request.use24HourClock = 1;
+    EXPECT_EQ(context.Init(&dc, request, o), 0);
+    context.AddJob(code, job);
+    std::vector<std::string> sheets;
+    size_t seen = 0;
+    uint16_t sheet = 0;
+    do {
+      EXPECT_EQ(KDR_Printloop::PrintSheets(&context, ++sheet), 0);
+      file.Flush();
+      std::string all = qvprint::ReadFile(file.GetPath());
+      sheets.push_back(all.substr(seen));
+      seen = all.size();
+    } while (context.HasMoreToPrint() != 0 && sheet < 20);
+    EXPECT_EQ(KDR_Printloop::EndDocument(&context), 0);
+    file.Flush();
+    EXPECT_EQ(qvprint::RunGs("-sDEVICE=nullpage", "letter", file.GetPath()).exitCode, 0);
+    if (!png.empty()) {
+      std::string out = std::string(QV_BINARY_DIR) + "/" + png;
+      EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + out,
+                               "letter", file.GetPath())
+                    .exitCode,
+                0);
+    }
+    return sheets;
+  }
+  KDR_PrintingJobWeekly* Week() {
+    auto* job = new KDR_PrintingJobWeekly(Cache());
+    job->SetSubject(21002, &kMarenId, kMonday);
+    return job;
+  }
+};
+
+TEST_F(WeeklyTest, SevenDaysAndTheWorkingDays) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(SampleWithout({})));
+  SignOn();
+  CreateEntry({kMarenId}, Local(5, 10), 60, "Saturday market");
+  KDR_PrintingOptions o;
+  o.SetDefaults(21040);
+  o.weekWorkDaysOnly = 0;
+  std::vector<std::string> seven = Print(o, Week(), 21002, "print_weekly_seven.png");
+  ASSERT_EQ(seven.size(), 1u);
+  std::string all = Joined(seven[0]);
+  for (const char* day : {"Mon 14", "Tue 15", "Wed 16", "Thu 17", "Fri 18", "Sat 19", "Sun 20"})
+    EXPECT_NE(all.find(day), std::string::npos) << day;
+  EXPECT_NE(all.find("Saturday |market.|"), std::string::npos);
+
+  o.weekWorkDaysOnly = 1;
+  std::vector<std::string> five = Print(o, Week(), 21002, "print_weekly_five.png");
+  ASSERT_EQ(five.size(), 1u);
+  all = Joined(five[0]);
+  EXPECT_NE(all.find("Fri 18"), std::string::npos);
+  EXPECT_EQ(all.find("Sat 19"), std::string::npos);
+  EXPECT_EQ(all.find("Sun 20"), std::string::npos);
+  EXPECT_EQ(all.find("market"), std::string::npos);
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
+TEST_F(WeeklyTest, DayEventsThatRunOverGoToAnOverflowPage) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(SampleWithout({})));
+  SignOn();
+  for (int i = 0; i < 12; ++i) {
+    char title[40];
+    std::snprintf(title, sizeof title, "Note number %02d", i);
+    CreateEntry({kMarenId}, Local(1, 12), 0, title, 3);
+  }
+  KDR_PrintingOptions o;
+  o.SetDefaults(21040);
+  std::vector<std::string> sheets = Print(o, Week(), 21002);
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(Occurrences(sheets[0], " T\n"), 1);  // Tuesday's strip is marked
+  std::string overflow = Joined(sheets[1]);
+  EXPECT_NE(overflow.find("December |15, |2026|"), std::string::npos) << overflow;
+  EXPECT_NE(overflow.find("Note: |Note |number |"), std::string::npos) << overflow;
+
+  // Without day events in the grids the week never runs over.
+  o.weekDayEventsAndNotes = 0;
+  sheets = Print(o, Week(), 21002);
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(Joined(sheets[0]).find("Note "), std::string::npos);
+}
+
+TEST(GroupDaily, ColumnsShareWhatIsLeft) {
+  const struct {
+    int count, per;
+    std::vector<int> pages;
+  } cases[] = {
+      {13, 5, {4, 4, 5}}, {1, 5, {1}}, {5, 5, {5}}, {6, 5, {3, 3}}, {3, 1, {1, 1, 1}},
+      {4, 0, {1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> pages;
+    for (int left = c.count; left > 0;) {
+      int n = KDR_PrintingJobCombinedDaily::ColumnsOnPage(left, c.per);
+      ASSERT_GT(n, 0);
+      pages.push_back(n);
+      left -= n;
+    }
+    EXPECT_EQ(pages, c.pages) << c.count << " for " << c.per;
+  }
+}
+
+TEST_F(WeeklyTest, GroupDailyPagesOfThirteenAgendas) {
+  std::string members;
+  std::vector<VELAPI_xItemId> ids;
+  for (uint32_t i = 0; i < 13; ++i) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "item\tid=%u:1\tclass=2\tsurname=Member%02u\tgiven=Group\tinitials=G\n", 400 + i,
+                  i);
+    members += line;
+    ids.push_back({static_cast<uint16_t>(400 + i), 1});
+  }
+  ASSERT_NO_FATAL_FAILURE(StartWith(SampleWithout({}, members)));
+  SignOn();
+  KDR_PrintingOptions o;
+  o.SetDefaults(21040);
+  auto* job = new KDR_PrintingJobCombinedDaily(Cache());
+  ASSERT_EQ(job->SetRequest(21005, kMonday, ids), 0);
+  std::vector<std::string> sheets = Print(o, job, 21005, "print_group_daily.png");
+  // Each page divides what is left; the names in short-name order.
+  std::vector<int> columns;
+  for (const std::string& s : sheets) columns.push_back(Occurrences(Joined(s), "Group Member"));
+  int total = 0;
+  for (int n : columns) total += n;
+  EXPECT_EQ(total, 13);
+  ASSERT_GE(columns.size(), 2u);
+  for (size_t i = 1; i < columns.size(); ++i) EXPECT_GE(columns[i], columns[i - 1]);
+  EXPECT_LE(columns.back() - columns.front(), 1);
+  EXPECT_LT(Joined(sheets[0]).find("Group Member00"), Joined(sheets[0]).find("Group Member01"));
+}
+
+}  // namespace
