@@ -19,7 +19,10 @@
 #include "lib/api/velapi_types.h"
 #include "ui/CDatabase.h"
 
-class CalServer;
+#ifndef CALSERVER_PATH
+#define CALSERVER_PATH QV_BINARY_DIR "/server/calserver"
+#endif
+#include "tests/lib/api/calserver_launcher.h"
 
 #include "tests/lib/api/api_test_util.h"  // kMaren
 

@@ -1,0 +1,182 @@
+// The re-sign-in: the server text's split, the logic headless through a
+// scripted subclass against calserver and a real local store (refusals
+// counted to the fifth, the kept server, the local store's password), and
+// the Motif dialog with the real keyboard.
+#include "tests/app/session/session_fixture.h"
+
+#include <sys/stat.h>
+
+#include <Xm/Xm.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CReSignIn.h"
+#include "app/KDR_ReSignInDialog.h"
+#include "controls/CPasswordField.h"
+#include "controls/core/KDR_EditField.h"
+#include "data/KDR_Database.h"
+#include "ui/CCaption.h"
+#include "ui/KDR_Caption.h"
+
+namespace {
+
+CReSignIn* s_shown = nullptr;
+
+struct TextCaption : KDR_Caption {
+  void Disable() override {}
+  void Enable() override {}
+  void GetText(KDR_String& t) override { t = text.c_str(); }
+  void SetText(const KDR_String& t) override { text = t.GetBuffer(); }
+  std::string text;
+};
+
+struct CountingField : KDR_EditField {
+  void SetFocus() override { ++focus; }
+  int focus = 0;
+};
+
+class ScriptedReSignIn : public KDR_ReSignInDialog {
+ public:
+  explicit ScriptedReSignIn(KDR_Database* db) : KDR_ReSignInDialog(db) {
+    SetCaption(&caption);
+    SetPasswordField(&field);
+  }
+  void EndSignedIn() override { ends.push_back(2); }
+  void EndFailed() override { ends.push_back(3); }
+  KDR_String GetPassword() override { return KDR_String(password.c_str()); }
+  void ShowMessage(int kind) override { messages.push_back(kind); }
+  bool RunDownload(const KDR_DownloadFlags&) override { return true; }
+  TextCaption caption;
+  CountingField field;
+  std::string password;
+  std::vector<int> ends;
+  std::vector<int> messages;
+};
+
+TEST(SplitServer, HostAndNodeAreCutAtTheFirstCommaAndTrimmed) {
+  struct Case {
+    const char *text, *host, *node;
+  } cases[] = {
+      {"calhost, 2", "calhost", "2"},
+      {"  calhost  ,  2 ", "calhost", "2"},
+      {"calhost", "calhost", ""},
+      {"calhost,2,3", "calhost", "2,3"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    KDR_String host, node;
+    KDR_ReSignInDialog::SplitServer(KDR_String(c.text), host, node);
+    EXPECT_STREQ(host.GetBuffer(), c.host) << c.text;
+    EXPECT_STREQ(node.GetBuffer(), c.node) << c.text;
+  }
+}
+
+class ReSignInTest : public SessionTest {
+ protected:
+  // Signed on as Maren with a local store of hers in HOME/store.
+  void StartWithStore() {
+    StartServer();
+    SignOn();
+    std::string store = home_ + "/store";
+    ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+    db_->StoreOfflinePrefs(KDR_String(store.c_str()));
+    db_->CreateLocalStore(db_->GetOfflinePath());
+  }
+};
+
+// On a server: a missing password is told and not counted; four wrong
+// passwords leave the dialog open, the fifth ends it with 22833; a new
+// dialog signs on with the right one and remembers host and node.
+TEST_F(ReSignInTest, ServerRefusalsCountToTheFifthThenTheServerIsRemembered) {
+  StartWithStore();
+  {
+    ScriptedReSignIn dialog(db_);
+    ASSERT_TRUE(dialog.Prepare(false, false));
+    EXPECT_EQ(dialog.GetAttemptsLeft(), 5);
+    EXPECT_FALSE(db_->IsSignedOn());  // shown with no session open
+    dialog.caption.text = " 127.0.0.1 , 1 ";
+    dialog.password = "";
+    dialog.OnOK();
+    EXPECT_EQ(dialog.messages, std::vector<int>{2});
+    EXPECT_EQ(dialog.GetAttemptsLeft(), 5);
+    dialog.password = "not-hers";
+    for (int i = 0; i < 5; ++i) dialog.OnOK();
+    EXPECT_EQ(dialog.messages, (std::vector<int>{2, 4, 4, 4, 4, 4, 6}));
+    EXPECT_EQ(dialog.ends, std::vector<int>{3});
+    EXPECT_FALSE(db_->IsSignedOn());
+  }
+  ScriptedReSignIn dialog(db_);
+  ASSERT_TRUE(dialog.Prepare(false, false));
+  dialog.caption.text = "127.0.0.1, 1";
+  dialog.password = "maren-sample";
+  dialog.OnOK();
+  EXPECT_EQ(dialog.ends, std::vector<int>{2});
+  EXPECT_TRUE(db_->IsOnline());
+  EXPECT_EQ(ProfileString("HostServer"), "127.0.0.1, 1");
+}
+
+// Going to the local store: the caption says "Off-line"; the store's
+// password signs on there and "Off-line" is remembered; five wrong ones end
+// with 22834.
+TEST_F(ReSignInTest, LocalStoreSignOnAndItsFifthRefusal) {
+  StartWithStore();
+  {
+    ScriptedReSignIn dialog(db_);
+    ASSERT_TRUE(dialog.Prepare(true, false));
+    EXPECT_EQ(dialog.caption.text, "Off-line");
+    dialog.password = "wrong";
+    for (int i = 0; i < 5; ++i) dialog.OnOK();
+    EXPECT_EQ(dialog.messages, (std::vector<int>{4, 4, 4, 4, 4, 7}));
+    EXPECT_EQ(dialog.ends, std::vector<int>{3});
+  }
+  ScriptedReSignIn dialog(db_);
+  ASSERT_TRUE(dialog.Prepare(true, false));
+  dialog.password = "maren-sample";
+  dialog.OnOK();
+  EXPECT_EQ(dialog.ends, std::vector<int>{2});
+  EXPECT_TRUE(db_->IsOffline());
+  EXPECT_EQ(ProfileString("HostServer"), "Off-line");
+}
+
+// The dialog as the user meets it: the password typed into the Motif
+// field, Return; the session is on the server again.
+TEST_F(ReSignInTest, TypedPasswordSignsOnAgain) {
+  StartWithStore();
+  qv::AddResourceLines({"CReSignIn.s_serverDescriptor.labelString: Server:",
+                        "CReSignIn.s_password.labelString: Password:"});
+  // Off-line through the switch, which keeps the server it left.
+  db_->SwitchOnlineOffline(true);
+  ASSERT_TRUE(db_->IsOffline());
+  ASSERT_STREQ(db_->GetReSignInServerText().GetBuffer(), "127.0.0.1, 1");
+  db_->SetUserName(KDR_String("Maren Lindqvist"));
+  std::string title, caption;
+  CReSignIn::s_onShown = [](CReSignIn* d) { s_shown = d; };
+  UiScript user({
+      [&] { return Viewable(FindShownForm("CReSignIn")); },
+      [&] {
+        Widget form = FindShownForm("CReSignIn");
+        char* t = nullptr;
+        XtVaGetValues(XtParent(form), XmNtitle, &t, nullptr);
+        title = t != nullptr ? t : "";
+        KDR_String c;
+        s_shown->GetServerCaption()->GetText(c);
+        caption = c.GetBuffer();
+        return qv::PointerTo(form, 20, 20) && TypeText("maren-sample");
+      },
+      [&] {
+        qv::SaveScreenshot(None, "re-sign-in");
+        return PressKey("Return");
+      },
+  });
+  bool ok = CReSignIn::Run(shell(), false, false);
+  CReSignIn::s_onShown = nullptr;
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(title, "Maren Lindqvist");
+  EXPECT_EQ(caption, "127.0.0.1, 1");
+  EXPECT_TRUE(db_->IsOnline());
+  EXPECT_EQ(ProfileString("HostServer"), "127.0.0.1, 1");
+}
+
+}  // namespace
