@@ -246,7 +246,10 @@ class KDR_Database : public KDR_DataServices {
   // Every resource found, up to the maximum, into the map and the cache.
   void ResourceSelectAll(uint16_t node, const char* name, const char* number, uint32_t maximum,
                          KDR_ItemMap& map, uint32_t batchSize);
-  void ItemSelectForGrantee(const VELAPI_xItemId& item, KDR_AutoSet& set, uint32_t& count);
+  // The items that granted rights to `item`; kind, flag and last go out as
+  // the request's words w1 to w3 (callers that pass none send zeros).
+  void ItemSelectForGrantee(const VELAPI_xItemId& item, KDR_AutoSet& set, uint32_t& count,
+                            uint32_t kind = 0, uint32_t flag = 0, uint32_t last = 0);
   // The grantees of a resource (servers "A.02.53" and later).
   void ItemSelectForGrantor(const VELAPI_xItemId& item, KDR_ItemMap& map);
   void ItemNameFormat(uint32_t format, const VELAPI_xItemId& item, char* buffer, uint16_t size);

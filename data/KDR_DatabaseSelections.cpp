@@ -49,8 +49,10 @@ void KDR_Database::ResourceSelectAll(uint16_t node, const char* name, const char
 }
 
 void KDR_Database::ItemSelectForGrantee(const VELAPI_xItemId& item, KDR_AutoSet& set,
-                                        uint32_t& count) {
-  uint32_t code = ::ItemSelectForGrantee(m_session, 0, item, 0, 0, 0, 0, set.Addr(), &count);
+                                        uint32_t& count, uint32_t kind, uint32_t flag,
+                                        uint32_t last) {
+  uint32_t code =
+      ::ItemSelectForGrantee(m_session, 0, item, kind, flag, last, 0, set.Addr(), &count);
   if (code != 0) Raise(395, code);
 }
 
