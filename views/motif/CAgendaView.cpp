@@ -145,6 +145,7 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
                                      XmNwidth, 760, XmNheight,
                                      static_cast<Dimension>(m_grid.GetRowCount() * m_rowHeight),
                                      XmNresizePolicy, XmRESIZE_NONE, XmNtraversalOn, True,
+                                     XmNnavigationType, XmEXCLUSIVE_TAB_GROUP,
                                      XmNuserData, static_cast<XtPointer>(this), nullptr);
   XtOverrideTranslations(m_canvas, XtParseTranslationTable(kAgendaViewTranslations));
   // The keys belong to the grid: its scroll bars take no keyboard focus.
@@ -161,7 +162,7 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
   XtAddCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
   m_editor = XtVaCreateWidget("inlineEditor", xmTextFieldWidgetClass, m_canvas, XmNmaxLength,
                               static_cast<int>(KDR_TITLE_MAX), XmNmarginHeight, 1,
-                              XmNshadowThickness, 1, nullptr);
+                              XmNshadowThickness, 1, XmNtraversalOn, False, nullptr);
   XtOverrideTranslations(m_editor, XtParseTranslationTable(kAgendaViewInlineEditingTranslations));
   m_font = XLoadQueryFont(XtDisplay(m_canvas), kEntryFont);
   if (m_font == nullptr) m_font = XLoadQueryFont(XtDisplay(m_canvas), "fixed");
@@ -371,6 +372,9 @@ bool CAgendaView::BeginEdit(const std::string& initial) {
   XtVaSetValues(m_editor, XmNx, b.x, XmNy, b.y, XmNwidth, std::max(b.width, 60), nullptr);
   XmTextFieldSetString(m_editor, const_cast<char*>(text.c_str()));
   XmTextFieldSetInsertionPosition(m_editor, static_cast<XmTextPosition>(text.size()));
+  // The editor takes the focus only while it is shown, so the grid itself
+  // can hold the focus in a window with other fields.
+  XtVaSetValues(m_editor, XmNtraversalOn, True, nullptr);
   XtManageChild(m_editor);
   XmProcessTraversal(m_editor, XmTRAVERSE_CURRENT);
   return true;
@@ -384,6 +388,7 @@ void CAgendaView::AcceptEdit() {
   std::string title = text != nullptr ? text : "";
   XtFree(text);
   XtUnmanageChild(m_editor);
+  XtVaSetValues(m_editor, XmNtraversalOn, False, nullptr);
   XmProcessTraversal(m_canvas, XmTRAVERSE_CURRENT);
   int sel = m_grid.GetSelected();
   if (sel >= 0 && !title.empty() && title != m_grid.GetEntries()[static_cast<size_t>(sel)].title)
@@ -394,6 +399,7 @@ void CAgendaView::AcceptEdit() {
 void CAgendaView::CancelEdit() {
   if (!IsEditing()) return;
   XtUnmanageChild(m_editor);
+  XtVaSetValues(m_editor, XmNtraversalOn, False, nullptr);
   XmProcessTraversal(m_canvas, XmTRAVERSE_CURRENT);
   Redraw();
 }

@@ -200,6 +200,8 @@ void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
   frame->SetDateListener([this] { UpdateCaption(); });
   m_notices = new Notices(frame, this);
   if (CAgendaView* view = frame->GetAgendaView()) {
+    // The keys go to the grid when the window takes the focus.
+    XtVaSetValues(GetMainForm(), XmNinitialFocus, view->GetCanvas(), nullptr);
     view->SetRowHeight(GetRowSpacing());
     if (m_mapped) ApplyFirstMinute();
   }

@@ -31,6 +31,9 @@ void CDayFrame::Create(Widget parent, CPopupOwner* window) {
   Widget views = XiCreatePaned(panes, "viewPanes", args, 1);
   m_view = new CAgendaView(views, "CDayView", this, m_cache, m_colors);
   m_view->SetWindow(window);
+  // The grid asks for a part of the day, not its whole canvas; the window's
+  // size comes from the resources.
+  XtVaSetValues(m_view->GetWidget(), XmNwidth, 560, XmNheight, 240, nullptr);
   m_notes = MakeNoteArea(views, window);
   XtManageChild(views);
   m_tasks = MakeTaskArea(panes, window);

@@ -26,6 +26,9 @@ void CWeekFrame::Create(Widget parent, CPopupOwner* window) {
                 XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
   m_view = new CAgendaView(views, "CWeekView", this, m_cache, m_colors);
   m_view->SetWindow(window);
+  // The grid asks for a part of the day, not its whole canvas; the window's
+  // size comes from the resources.
+  XtVaSetValues(m_view->GetWidget(), XmNwidth, 700, XmNheight, 240, nullptr);
   m_notes = MakeNoteArea(views, window);
   XtManageChild(views);
   XtManageChild(m_form);

@@ -1,0 +1,450 @@
+// The agenda window under Xvfb with real Motif widgets and the fallback
+// resources, signed on to calserver as Maren: its panes, caption and
+// title; the captions after the steps, today and a date, through the
+// command layer's window operation; a date chosen in the date toolbar's
+// picker with the pointer; a click that selects in the window and a key
+// that reaches a hook; the saved spacing and first minute restored through
+// the window record; the preference notices and a reload of everything
+// redrawing the window.
+#include <gtest/gtest.h>
+
+#include <X11/Xutil.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandHooks.h"
+#include "controls/CDateControl.h"
+#include "controls/CDatePicker.h"
+#include "foundation/CMotifProfile.h"
+#include "foundation/KDR_DateAndTime.h"
+#include "lib/api/api_event.h"
+#include "platform/bx/bx.h"
+#include "tests/ui/ui_fixture.h"
+#include "tests/views/agenda/agenda_fixture.h"
+#include "ui/CCaption.h"
+#include "ui/CColorTable.h"
+#include "ui/CPopupServices.h"
+#include "ui/CMenuObject.h"
+#include "ui/Commands.h"
+#include "views/motif/AgendaWindowHooks.h"
+#include "views/motif/CAgendaFrame.h"
+#include "views/motif/CAgendaHooks.h"
+#include "views/motif/CAgendaView.h"
+#include "views/motif/CAgendaWindow.h"
+#include "views/motif/CDayFrame.h"
+#include "views/motif/CPlainNoteList.h"
+
+namespace {
+
+// The calserver session of a GUI test (the GUI fixture is the test).
+class WindowSession : public SignedOnPrefsTest {
+ public:
+  void TestBody() override {}
+  void Begin() { StartSignedOn(); }
+  void End() { TearDown(); }
+  KDR_Database* Db() { return db_.get(); }
+  // Renames an event of Maren's as another client of hers would.
+  void RenameOnServer(uint32_t eventNumber, const char* title) {
+    BA_PTR session = nullptr;
+    ASSERT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    ASSERT_EQ(BaseOpen(session, 1, &base), 0u);
+    ASSERT_EQ(SchedBaseOpenForItem(session, &kMarenId, "maren-sample", 1), 0u);
+    VELAPI_Event event;
+    std::memset(&event, 0, sizeof event);
+    VELAPI_xEvendId id = {eventNumber, 1};
+    ASSERT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
+    std::memset(event.title, 0, sizeof event.title);
+    std::strncpy(event.title, title, sizeof event.title - 1);
+    ASSERT_EQ(EventWrite(session, 0, &event), 0u);
+    DisconnectFromSerice(&session);
+  }
+};
+
+// The lines of the fallback resource file, continuation lines joined, with
+// the application class (the test programs run under their own) made a
+// loose binding.
+std::vector<std::string> FallbackLines() {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
+  std::vector<std::string> lines;
+  std::string line, joined;
+  while (std::getline(in, line)) {
+    if (joined.empty() && (line.empty() || line[0] == '!')) continue;
+    if (!line.empty() && line.back() == '\\') {
+      joined += line.substr(0, line.size() - 1);
+      continue;
+    }
+    std::string whole = joined + line;
+    joined.clear();
+    const std::string cls = "QuorvaneCalendar";
+    if (whole.compare(0, cls.size(), cls) == 0) {
+      whole.erase(0, cls.size());
+      if (!whole.empty() && whole[0] == '.') whole[0] = '*';
+    }
+    lines.push_back(whole);
+  }
+  return lines;
+}
+
+std::string ShellTitle(Widget shell) {
+  char* title = nullptr;
+  XtVaGetValues(shell, XmNtitle, &title, nullptr);
+  return title != nullptr ? title : "";
+}
+
+class AgendaWindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    static bool once = false;
+    if (!once) qv::AddResourceLines(FallbackLines());
+    UiTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (!once) {
+      CWindow::RegisterActions(app());
+      CAgendaView::RegisterActions(app());
+    }
+    once = true;
+    CommandHooks::Get().Clear();
+    InstallAgendaWindowHooks();
+    CAgendaFrame::SetNoteAreaFactory(CPlainNoteList::Make);
+    session_.Begin();
+    KDR_GenPrefsDlog::LoadGenPrefs(session_.Db());
+    KDR_CalPrefsDlog::LoadGenPrefs(session_.Db());
+    KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
+    p->FirstDayOfWeek = 1;
+    p->ShowSaturday = p->ShowSunday = 1;
+    p->ShowTime = p->ShowTitle = p->ShowLocation = 1;
+    p->DayStart = 480;
+    p->DayEnd = 1080;
+    p->ColorCode = 0;
+    p->TimeSlot = 30;
+    KDR_DataView::InstallNotifier();
+  }
+  void TearDown() override {
+    for (CAgendaWindow* w : std::vector<CAgendaWindow*>(CAgendaWindow::GetAgendaWindows()))
+      delete w;
+    qv::ProcessPending();
+    KDR_SetViewNotifier(nullptr);
+    SetAgendaHooks(CAgendaHooks());
+    CAgendaFrame::SetNoteAreaFactory(nullptr);
+    CommandHooks::Get().Clear();
+    session_.End();
+    UiTest::TearDown();
+  }
+  CAgendaWindow* Open(uint32_t kind, int16_t spacing = -1, int16_t minute = -1) {
+    WindowOpenArgs args;
+    args.kind = kind;
+    args.owner = kMarenId;
+    args.first = spacing;
+    args.second = minute;
+    CWindow* w = CommandHooks::Get().openAgendaWindow(args);
+    CAgendaWindow* agenda = CAgendaWindow::FromWidget(w->GetMainForm());
+    EXPECT_EQ(agenda, w);
+    EXPECT_TRUE(qv::ShowAndWait(w->GetShell()));
+    EXPECT_TRUE(qv::WaitUntil([&] {
+      CAgendaView* v = agenda->GetAgendaFrame()->GetAgendaView();
+      return v == nullptr || v->GetFirstVisibleMinute() > 0;
+    }));
+    return agenda;
+  }
+  static void Shot(CAgendaWindow* w, const char* name) {
+    qv::ProcessPending();
+    XmUpdateDisplay(w->GetShell());
+    qv::SaveScreenshot(XtWindow(w->GetShell()), name);
+  }
+  static std::string Caption(CAgendaWindow* w) {
+    KDR_String text;
+    w->GetCaption()->GetText(text);
+    return text.GetBuffer();
+  }
+  static CAgendaView* View(CAgendaWindow* w) { return w->GetAgendaFrame()->GetAgendaView(); }
+  static int Find(CAgendaView* view, const char* title) {
+    const auto& entries = view->GetGrid().GetEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].title == title) return static_cast<int>(i);
+    return -1;
+  }
+  static KDR_GridBox Box(CAgendaView* view, int index) {
+    return view->GetGrid().Layout(view->GetRowHeight())[static_cast<size_t>(index)];
+  }
+  int Operate(CAgendaWindow* w, WindowOp op, int argument = 0) {
+    return CommandHooks::Get().windowOperation(w, op, argument);
+  }
+
+  WindowSession session_;
+};
+
+TEST_F(AgendaWindowTest, DayWindowHoldsItsPanesCaptionAndTitle) {
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  EXPECT_EQ(w->GetViewKind(), KDR_VIEW_DAY);
+  EXPECT_EQ(w->GetWindowKind(), kWindowDay);
+  Widget form = w->GetMainForm();
+  EXPECT_STREQ(XtName(form), "CAgendaWindow");
+  for (const char* name : {"navigationToolbar", "date_goto", "agendaCaptionText", "CDayFrame",
+                           "CDayView", "CNoteView", "taskForm"}) {
+    SCOPED_TRACE(name);
+    Widget found = BxFindWidget(form, name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(XtIsManaged(found));
+  }
+  // The fallback resources reach the panes and the caption.
+  Dimension taskWidth = 0;
+  XtVaGetValues(BxFindWidget(form, "taskForm"), XmNwidth, &taskWidth, nullptr);
+  EXPECT_EQ(taskWidth, 150);
+  unsigned char alignment = 0;
+  XtVaGetValues(w->GetCaption()->baseWidget(), XmNalignment, &alignment, nullptr);
+  EXPECT_EQ(alignment, XmALIGNMENT_CENTER);
+
+  EXPECT_EQ(ShellTitle(w->GetShell()), "Lindqvist, Maren ML. - MET-1METDST");
+  BK_DATE today{};
+  KDR_DateAndTime::GetToday(today);
+  KDR_String longDate;
+  KDR_GenPrefsDlog::FormatLongDate(today, longDate);
+  EXPECT_EQ(Caption(w), longDate.GetBuffer());
+
+  // The time grid, the day frame and the note area host their window's
+  // popups; the grid is found from its canvas as the popup actions do.
+  CAgendaView* view = View(w);
+  EXPECT_EQ(view->GetWindow(), w);
+  XtPointer data = nullptr;
+  XtVaGetValues(view->GetCanvas(), XmNuserData, &data, nullptr);
+  ASSERT_NE(GetPopupServices(), nullptr);
+  EXPECT_EQ(GetPopupServices()->GetAgendaViewHost(data), static_cast<CPopupHost*>(view));
+  for (const char* name : {"CDayFrame", "CNoteView", "taskForm"}) {
+    SCOPED_TRACE(name);
+    XtVaGetValues(BxFindWidget(form, name), XmNuserData, &data, nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(static_cast<CPopupHost*>(data)->GetWindow(), w);
+  }
+  // Opened on the day's start.
+  EXPECT_EQ(view->GetFirstVisibleMinute(), 480);
+  Shot(w, "agenda-day-window");
+}
+
+TEST_F(AgendaWindowTest, CaptionsAfterStepsTodayAndADate) {
+  CAgendaWindow* week = Open(KDR_VIEW_WEEK);
+  ASSERT_TRUE(week->GoToDate(Date(2026, 12, 16)));
+  qv::ProcessPending();
+  EXPECT_EQ(Caption(week), "Monday, Dec 14 to Sunday, Dec 20, 2026");
+  ASSERT_GE(Find(View(week), "Weekly planning"), 0);
+  Shot(week, "agenda-week-window");
+
+  CAgendaWindow* day = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(day->GoToDate(Date(2026, 12, 16)));
+  // The operations as the command layer runs them: kStep's argument bit 0
+  // forward, bit 1 a large step.
+  const struct {
+    CAgendaWindow* window;
+    WindowOp op;
+    int argument;
+    const char* caption;
+  } cases[] = {
+      {week, WindowOp::kStep, 1, "Monday, Dec 21 to Sunday, Dec 27, 2026"},
+      {week, WindowOp::kStep, 3, "Monday, Jan 18 to Sunday, Jan 24, 2027"},
+      {week, WindowOp::kStep, 2, "Monday, Dec 21 to Sunday, Dec 27, 2026"},
+      {week, WindowOp::kStep, 0, "Monday, Dec 14 to Sunday, Dec 20, 2026"},
+      {day, WindowOp::kStep, 1, "Thursday, Dec 17, 2026"},
+      {day, WindowOp::kStep, 3, "Thursday, Dec 24, 2026"},
+      {day, WindowOp::kStep, 2, "Thursday, Dec 17, 2026"},
+      {day, WindowOp::kStep, 0, "Wednesday, Dec 16, 2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(Operate(c.window, c.op, c.argument), 1);
+    qv::ProcessPending();
+    EXPECT_EQ(Caption(c.window), c.caption);
+  }
+  // The date control of the date toolbar follows the frame.
+  BK_DATE shown{};
+  day->GetDateControl()->GetDate(shown);
+  EXPECT_EQ(Text(shown), "2026-12-16");
+
+  // A date through the command layer's hook, then today.
+  CommandHooks::Get().goToDate(week, Date(2027, 3, 3));
+  EXPECT_EQ(Caption(week), "Monday, Mar 1 to Sunday, Mar 7, 2027");
+  EXPECT_EQ(Find(View(week), "Weekly planning"), -1);  // the grid shows that week
+  EXPECT_EQ(Operate(week, WindowOp::kGoToToday), 1);
+  BK_DATE today{};
+  KDR_DateAndTime::GetToday(today);
+  EXPECT_EQ(Text(week->GetAgendaFrame()->GetCurrentDate()), Text(today));
+
+  // The ends of the loaded range: no step, no error, the caption stays.
+  // (The sample zone's rules begin in 1996, so the first days of 1991 are
+  // not shown here; the frame's own tests go there.)
+  const std::string before = Caption(day);
+  EXPECT_FALSE(day->GoToDate(Date(1991, 1, 30)));
+  EXPECT_EQ(Caption(day), before);
+  ASSERT_TRUE(day->GoToDate(Date(2037, 11, 30)));
+  const std::string last = Caption(day);
+  EXPECT_EQ(Operate(day, WindowOp::kStep, 3), 0);
+  EXPECT_EQ(Caption(day), last);
+  EXPECT_EQ(Text(day->GetAgendaFrame()->GetCurrentDate()), "2037-11-30");
+}
+
+TEST_F(AgendaWindowTest, ADateChosenInThePickerIsShown) {
+  CAgendaWindow* w = Open(KDR_VIEW_WEEK);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 12, 16)));
+  Operate(w, WindowOp::kSelectDate);
+  CDatePicker* picker = w->GetDateControl()->GetPicker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(qv::ShowAndWait(picker->GetDialog()));
+  Widget day23 = picker->GetDayButton(23);
+  ASSERT_NE(day23, nullptr);
+  Shot(w, "agenda-week-window-picker");
+  ASSERT_TRUE(qv::ClickAt(day23, 5, 5));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Caption(w) == "Monday, Dec 21 to Sunday, Dec 27, 2026"; }));
+  EXPECT_EQ(Text(w->GetAgendaFrame()->GetCurrentDate()), "2026-12-23");
+}
+
+TEST_F(AgendaWindowTest, AClickSelectsInTheWindowAndKeysReachTheHooks) {
+  std::vector<uint16_t> newEntries;
+  CAgendaHooks hooks;
+  hooks.newEntry = [&](CAgendaWindow*, uint16_t entryClass) { newEntries.push_back(entryClass); };
+  SetAgendaHooks(hooks);
+  CAgendaWindow* w = Open(KDR_VIEW_WEEK);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));
+  CAgendaView* view = View(w);
+  view->ScrollToMinute(480);
+  qv::ProcessPending();
+  const int planning = Find(view, "Weekly planning");
+  ASSERT_GE(planning, 0);
+  KDR_GridBox b = Box(view, planning);
+  ASSERT_TRUE(qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4));
+  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning; }));
+  EXPECT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(view));
+  // Opening and deleting have no hook yet: their menu items stay off while
+  // copying follows the selection; a new meeting has its hook.
+  EXPECT_TRUE(view->CanDelete());
+  CMenuObject* menus = w->GetMenuObject();
+  const struct {
+    uint32_t command;
+    bool sensitive;
+  } items[] = {{CMD_DELETESELECTION, false}, {CMD_EDITSELECTION, false},
+               {CMD_DUPLICATESELECTION, false}, {CMD_COPY, true}, {CMD_NEWEVENT, true},
+               {CMD_NEWNOTE, true}, {CMD_VIEWDAY, true}, {CMD_VIEWMONTH, false}};
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.command);
+    Widget widget = menus->GetWidgetForCommand(item.command);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(XtIsSensitive(widget) != 0, item.sensitive);
+  }
+  // The keys go to the grid, not to the date toolbar's field.
+  ASSERT_TRUE(qv::WaitUntil([&] { return XmGetFocusWidget(view->GetCanvas()) == view->GetCanvas(); }));
+  Shot(w, "agenda-week-window-selected");
+  // Ctrl+N in the grid asks the new-entry hook for a meeting.
+  ASSERT_TRUE(qv::Xdotool({"key", "ctrl+n"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !newEntries.empty(); }));
+  EXPECT_EQ(newEntries, std::vector<uint16_t>{0});
+  // Tab moves the selection on within the window.
+  ASSERT_TRUE(qv::Xdotool({"key", "Tab"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning + 1; }));
+}
+
+TEST_F(AgendaWindowTest, SavedSpacingAndFirstMinuteAreRestored) {
+  application()->CreateProfile();
+  CMotifProfile* profile = application()->GetProfile();
+  ASSERT_NE(profile, nullptr);
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  EXPECT_EQ(View(w)->GetRowHeight(), 20);
+  EXPECT_EQ(Operate(w, WindowOp::kIncreaseSpacing), 1);
+  EXPECT_EQ(Operate(w, WindowOp::kIncreaseSpacing), 1);
+  View(w)->ScrollToMinute(600);
+  qv::ProcessPending();
+  EXPECT_EQ(View(w)->GetRowHeight(), 28);
+  w->SaveGeometry();
+
+  uint32_t kind = 0;
+  VELAPI_xItemId owner{};
+  int16_t first = 0, second = 0;
+  ASSERT_TRUE(CWindow::ReadWindowRecord(profile, "Frame Pos (Motif)", "Window0", &kind, &owner,
+                                        nullptr, nullptr, nullptr, &first, &second));
+  EXPECT_EQ(kind, kWindowDay);
+  EXPECT_EQ(first, 28);
+  EXPECT_EQ(second, 600);
+  delete w;
+
+  const struct {
+    int16_t spacing, minute;
+    int height, top;
+  } cases[] = {{28, 600, 28, 600}, {-1, -1, 20, 480}, {4, 2000, 20, 480}, {200, -7, 20, 480}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.spacing) + "," + std::to_string(c.minute));
+    CAgendaWindow* again = Open(KDR_VIEW_DAY, c.spacing, c.minute);
+    EXPECT_EQ(View(again)->GetRowHeight(), c.height);
+    EXPECT_EQ(View(again)->GetFirstVisibleMinute(), c.top);
+    // Restore grid: default spacing, the day's start.
+    Operate(again, WindowOp::kRestoreGrid);
+    EXPECT_EQ(View(again)->GetRowHeight(), 20);
+    EXPECT_EQ(View(again)->GetFirstVisibleMinute(), 480);
+    delete again;
+  }
+}
+
+TEST_F(AgendaWindowTest, PreferenceNoticesAndAReloadRedrawTheWindow) {
+  CAgendaWindow* w = Open(KDR_VIEW_WEEK);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 12, 16)));
+  CAgendaView* view = View(w);
+  view->ScrollToMinute(480);
+  KDR_CalPrefs p = *KDR_CalPrefsDlog::GetCalPrefs();
+
+  // Weekends off, then Saturday shown.
+  p.ShowSaturday = p.ShowSunday = 0;
+  KDR_CalPrefsDlog::ApplyCalPrefs(session_.Db(), p);
+  qv::ProcessPending();
+  EXPECT_EQ(Caption(w), "Monday, Dec 14 to Friday, Dec 18, 2026");
+  EXPECT_EQ(w->GetAgendaFrame()->GetColumnCount(), 5);
+  p.ShowSaturday = 1;
+  KDR_CalPrefsDlog::ApplyCalPrefs(session_.Db(), p);
+  qv::ProcessPending();
+  EXPECT_EQ(Caption(w), "Monday, Dec 14 to Saturday, Dec 19, 2026");
+  EXPECT_EQ(w->GetAgendaFrame()->GetColumnCount(), 6);
+  Shot(w, "agenda-week-window-saturday");
+
+  // Another colour mode: Weekly planning is Maren's, accepted (scheme 5 by
+  // attendance).
+  p.ColorCode = 1;
+  KDR_CalPrefsDlog::ApplyCalPrefs(session_.Db(), p);
+  qv::ProcessPending();
+  int planning = Find(view, "Weekly planning");
+  ASSERT_GE(planning, 0);
+  KDR_GridBox b = Box(view, planning);
+  Pixel fill = 0, frame = 0, text = 0;
+  application()->GetColorTable()->GetSchemePixels(5, fill, frame, text);
+  XImage* image = XGetImage(display(), XtWindow(view->GetCanvas()), b.x + b.width - 3,
+                            b.y + b.height - 3, 1, 1, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(XGetPixel(image, 0, 0), fill);
+  XDestroyImage(image);
+  Shot(w, "agenda-week-window-attendance");
+
+  // A 15-minute slot doubles the rows.
+  p.TimeSlot = 15;
+  KDR_CalPrefsDlog::ApplyCalPrefs(session_.Db(), p);
+  qv::ProcessPending();
+  Dimension height = 0;
+  XtVaGetValues(view->GetCanvas(), XmNheight, &height, nullptr);
+  EXPECT_EQ(height, 96 * view->GetRowHeight());
+
+  // The long date with the full month name.
+  KDR_GenPrefs g = *KDR_GenPrefsDlog::GetGenPrefs();
+  g.LongDateMonth = 1;
+  KDR_GenPrefsDlog::ApplyGenPrefs(session_.Db(), g);
+  qv::ProcessPending();
+  EXPECT_EQ(Caption(w), "Monday, December 14 to Saturday, December 19, 2026");
+
+  // A change made over a second connection shows after the reload of
+  // everything.
+  session_.RenameOnServer(1, "Planning elsewhere");
+  EXPECT_NE(Find(view, "Weekly planning"), -1);
+  ASSERT_EQ(session_.Db()->GetSharedData()->ReloadAll(), 0u);
+  qv::ProcessPending();
+  EXPECT_EQ(Find(view, "Weekly planning"), -1);
+  EXPECT_NE(Find(view, "Planning elsewhere"), -1);
+}
+
+}  // namespace
