@@ -222,3 +222,7 @@ int KDR_PrintingJob::PrintOverflowPage(KDR_PrintingContext* context, KDR_PrintAr
   }
   return 0;
 }
+
+std::pair<uint32_t, uint32_t> KDR_PrintingJob::GetRemaining(KDR_FormatedText* text) {
+  return Remaining(text);
+}

@@ -13,6 +13,7 @@
 #define QV_PRINT_ENGINE_KDR_PRINTINGJOB_H
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/KDR_String.h"
 #include "lib/api/velapi_types.h"
@@ -64,6 +65,9 @@ class KDR_PrintingJob : public KDR_CorePrintingJob {
   // from 1 and the week of the year (a week 0 given as 53). Answers the
   // date functions' code.
   static uint32_t GetDayNumbers(uint16_t dayId, uint16_t* dayOfYear, uint16_t* week);
+  // The words left to be read in the text and their characters: a page
+  // that leaves both unchanged took no word.
+  static std::pair<uint32_t, uint32_t> GetRemaining(KDR_FormatedText* text);
 
  private:
   VELAPI_xItemId m_owner = {0, 0};

@@ -12,6 +12,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/api_codes.h"
 #include "lib/api/velapi_lists.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 
@@ -455,6 +456,8 @@ uint32_t KDR_AgendaList::CollectTasks() {
     } catch (int) {
       rc = KDR_Except::s_code != 0 ? KDR_Except::s_code : 1;
     }
+    // An agenda whose tasks the user may not read prints without them.
+    if (rc == API_NOT_ALLOWED) continue;
     if (rc != 0) return Report(650, rc);
     VELAPI_xTaskId taskId;
     KDR_Task* task = nullptr;

@@ -157,8 +157,9 @@ TEST_F(AgendaListTest, ASecondFillReplacesTheFirst) {
   Days days = Walk(maren);
   EXPECT_EQ(days.timed.size(), 1u);
   EXPECT_EQ(days.timed[kMonday + 1], (std::vector<std::string>{"Stand-up", "Design review"}));
-  // Another agenda: Maren's record goes with her last day lists.
-  ASSERT_EQ(list.FillForAgenda(3, kTobinId, kMonday, kMonday), 0u);
+  // Another agenda, whose tasks Maren may not read: it comes without
+  // them; Maren's record goes with her last day lists.
+  ASSERT_EQ(list.FillForAgenda(7, kTobinId, kMonday, kMonday), 0u);
   KDR_AgendaDays* only = nullptr;
   ASSERT_EQ(list.GetFirstAgenda(&only), 0u);
   EXPECT_STREQ(only->GetName().GetBuffer(), "Tobin Okafor");
