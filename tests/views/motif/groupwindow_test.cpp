@@ -1,0 +1,196 @@
+// The group window under Xvfb with real Motif widgets, signed on to
+// calserver as Maren: one column per member holding that member's entries
+// of the day (the sample week's attendances), the member names over the
+// columns, the caption after the steps, a click with the real pointer that
+// selects in a member's column, and in-place renaming kept to her own
+// entries.
+#include <gtest/gtest.h>
+
+#include <X11/Xutil.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/ui/ui_fixture.h"
+#include "tests/views/motif/views_session.h"
+#include "ui/CCaption.h"
+#include "views/motif/CAgendaView.h"
+#include "views/motif/CGroupWindow.h"
+
+namespace {
+
+class GroupWindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    if (HasFatalFailure()) return;
+    static bool once = false;
+    if (!once) CAgendaView::RegisterActions(app());
+    once = true;
+    session_.Begin();
+    KDR_GenPrefsDlog::LoadGenPrefs(session_.Db());
+    KDR_CalPrefsDlog::LoadGenPrefs(session_.Db());
+    KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
+    p->FirstDayOfWeek = 1;
+    p->ShowSaturday = p->ShowSunday = 1;
+    p->ShowTime = p->ShowTitle = p->ShowLocation = 1;
+    p->DayStart = 480;
+    p->DayEnd = 1080;
+    p->TimeSlot = 30;
+    p->ColorCode = 0;
+  }
+  void TearDown() override {
+    delete window_;
+    window_ = nullptr;
+    qv::ProcessPending();
+    CGroupWindow::SetChangeGroupHook(nullptr);
+    session_.End();
+    UiTest::TearDown();
+  }
+  void AddMember(KDR_ItemMap& map, const VELAPI_xItemId& id) {
+    VELAPI_Item record;
+    std::memset(&record, 0, sizeof record);
+    session_.Db()->ItemGetById(id, record);
+    map.AddTail(id, record);
+  }
+  void Open(std::initializer_list<VELAPI_xItemId> ids) {
+    KDR_ItemMap members;
+    for (const VELAPI_xItemId& id : ids) AddMember(members, id);
+    WindowRect rect;
+    rect.width = 900;
+    rect.height = 600;
+    window_ = new CGroupWindow("CAgendaWindow", members, kMarenId, 1, 0, true, rect);
+    ASSERT_TRUE(qv::ShowAndWait(window_->GetShell()));
+    ASSERT_TRUE(window_->GoToDate(Date(2026, 12, 15)));
+    window_->GetGroupView()->ScrollToMinute(480);
+    qv::ProcessPending();
+  }
+  // The titles of a column.
+  std::set<std::string> Column(int column) {
+    std::set<std::string> titles;
+    for (const KDR_GridEntry& e : window_->GetGroupView()->GetGrid().GetEntries())
+      if (e.column == column) titles.insert(e.title);
+    return titles;
+  }
+  int Find(int column, const char* title) {
+    const auto& entries = window_->GetGroupView()->GetGrid().GetEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].column == column && entries[i].title == title) return static_cast<int>(i);
+    return -1;
+  }
+  std::string Caption() {
+    KDR_String text;
+    window_->GetCaption()->GetText(text);
+    return text.GetBuffer();
+  }
+  static std::string LabelText(Widget label) {
+    XmString s = nullptr;
+    XtVaGetValues(label, XmNlabelString, &s, nullptr);
+    char* text = nullptr;
+    XmStringGetLtoR(s, XmFONTLIST_DEFAULT_TAG, &text);
+    std::string out = text != nullptr ? text : "";
+    XtFree(text);
+    XmStringFree(s);
+    return out;
+  }
+
+  ViewsSession session_;
+  CGroupWindow* window_ = nullptr;
+};
+
+TEST_F(GroupWindowTest, EachMemberHasAColumnOfHisEntriesUnderHisName) {
+  Open({kMarenId, kTobinId, kIlseId});
+  EXPECT_EQ(window_->GetViewKind(), static_cast<uint32_t>(KDR_VIEW_GROUP));
+  EXPECT_EQ(CGroupWindow::FromWidget(window_->GetGroupView()->GetCanvas()), window_);
+  ASSERT_EQ(window_->GetMemberLabels().size(), 3u);
+  EXPECT_NE(LabelText(window_->GetMemberLabels()[1]).find("Tobin"), std::string::npos);
+  EXPECT_NE(LabelText(window_->GetMemberLabels()[2]).find("Ilse"), std::string::npos);
+  EXPECT_EQ(window_->GetGroupFrame()->GetColumnCount(), 3u);
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "agenda-group-window");
+
+  // The sample week's attendances: Tuesday's design review and stand-up
+  // are Maren's and Tobin's; Wednesday's travel booking Maren's and Ilse's.
+  const struct {
+    BK_DATE date;
+    std::set<std::string> maren, tobin, ilse;
+  } days[] = {
+      {Date(2026, 12, 15), {"Stand-up", "Design review"}, {"Stand-up", "Design review"}, {}},
+      {Date(2026, 12, 16), {"Travel booking"}, {}, {"Travel booking"}},
+  };
+  for (const auto& d : days) {
+    SCOPED_TRACE(Text(d.date));
+    ASSERT_TRUE(window_->GoToDate(d.date));
+    EXPECT_EQ(Column(0), d.maren);
+    EXPECT_EQ(Column(1), d.tobin);
+    EXPECT_EQ(Column(2), d.ilse);
+  }
+  // Each label sits over its column.
+  const auto& columns = window_->GetGroupFrame()->GetColumns();
+  for (size_t i = 0; i < 3; ++i) {
+    Position x = 0;
+    XtVaGetValues(window_->GetMemberLabels()[i], XmNx, &x, nullptr);
+    EXPECT_EQ(x, static_cast<Position>(columns[i].GetStart()));
+  }
+}
+
+TEST_F(GroupWindowTest, StepsMoveTheDateAndTheCaptionFollows) {
+  Open({kMarenId, kTobinId});
+  const std::string tuesday = Caption();
+  EXPECT_NE(tuesday.find("15"), std::string::npos);
+  ASSERT_TRUE(window_->Step(true, false));
+  EXPECT_NE(Caption(), tuesday);
+  EXPECT_EQ(Text(window_->GetGroupFrame()->GetCurrentDate()), "2026-12-22");  // a week
+  ASSERT_TRUE(window_->Step(false, false));
+  EXPECT_EQ(Caption(), tuesday);
+  ASSERT_TRUE(window_->GoToToday());
+  // The title names the owner.
+  char* title = nullptr;
+  XtVaGetValues(window_->GetShell(), XmNtitle, &title, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_NE(std::string(title).find("Lindqvist"), std::string::npos);
+}
+
+TEST_F(GroupWindowTest, AClickSelectsInAMembersColumnAndOnlyHerOwnEntriesAreRenamed) {
+  Open({kMarenId, kTobinId});
+  CAgendaView* view = window_->GetGroupView();
+  const int review = Find(1, "Design review");  // Tobin's meeting in Tobin's column
+  ASSERT_GE(review, 0);
+  KDR_GridBox b = view->GetGrid().Layout(view->GetRowHeight())[static_cast<size_t>(review)];
+  ASSERT_TRUE(qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4));
+  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == review; }));
+  ASSERT_TRUE(qv::Xdotool({"type", "x"}));
+  qv::ProcessPending();
+  EXPECT_FALSE(view->IsEditing());  // not hers
+
+  const int standUp = Find(1, "Stand-up");  // hers, in Tobin's column
+  ASSERT_GE(standUp, 0);
+  b = view->GetGrid().Layout(view->GetRowHeight())[static_cast<size_t>(standUp)];
+  ASSERT_TRUE(qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4));
+  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == standUp; }));
+  ASSERT_TRUE(qv::Xdotool({"type", "y"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return view->IsEditing(); }));
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "agenda-group-window-editing");
+  ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !view->IsEditing(); }));
+  EXPECT_NE(Find(1, "Stand-up"), -1);
+}
+
+TEST_F(GroupWindowTest, ChangeGroupTakesTheHooksMembers) {
+  Open({kMarenId, kTobinId});
+  window_->ChangeGroup();  // no hook: nothing changes
+  EXPECT_EQ(window_->GetMemberLabels().size(), 2u);
+  CGroupWindow::SetChangeGroupHook([this](CGroupWindow*, KDR_ItemMap& members) {
+    AddMember(members, kIlseId);
+    return true;
+  });
+  window_->ChangeGroup();
+  ASSERT_EQ(window_->GetMemberLabels().size(), 1u);
+  EXPECT_NE(LabelText(window_->GetMemberLabels()[0]).find("Ilse"), std::string::npos);
+  ASSERT_TRUE(window_->GoToDate(Date(2026, 12, 16)));
+  EXPECT_EQ(Column(0), (std::set<std::string>{"Travel booking"}));
+}
+
+}  // namespace
