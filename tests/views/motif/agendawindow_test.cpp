@@ -226,6 +226,38 @@ TEST_F(AgendaWindowTest, DayWindowHoldsItsPanesCaptionAndTitle) {
   Shot(w, "agenda-day-window");
 }
 
+TEST_F(AgendaWindowTest, TheViewKindChangesInPlaceWithItsCaptionAndTips) {
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 12, 16)));
+  Widget form = w->GetMainForm();
+  auto tip = [&](uint32_t command) {
+    return std::string(
+        application()->GetCommandTipString(command, form, CApplication::GetViewPrefix(form))
+            .GetBuffer());
+  };
+  EXPECT_EQ(tip(CMD_DATEBACK), "Previous Day");
+  EXPECT_EQ(tip(CMD_FASTFORWARD), "Next Week");
+
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_WEEK);
+  qv::ProcessPending();
+  EXPECT_EQ(w->GetViewKind(), KDR_VIEW_WEEK);
+  EXPECT_EQ(w->GetWindowKind(), kWindowWeek);
+  EXPECT_EQ(Caption(w), "Monday, Dec 14 to Sunday, Dec 20, 2026");
+  EXPECT_EQ(BxFindWidget(form, "CDayView"), nullptr);
+  ASSERT_NE(BxFindWidget(form, "CWeekView"), nullptr);
+  EXPECT_EQ(View(w)->GetWindow(), w);
+  EXPECT_EQ(tip(CMD_DATEBACK), "Previous Week");
+  EXPECT_EQ(tip(CMD_FASTFORWARD), "Next Four Weeks");
+  // The spacing goes with the window, not with the frame.
+  EXPECT_EQ(Operate(w, WindowOp::kIncreaseSpacing), 1);
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_DAY);
+  EXPECT_EQ(Caption(w), "Wednesday, Dec 16, 2026");
+  EXPECT_EQ(View(w)->GetRowHeight(), 24);
+  // Without a month factory the month view is not offered.
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_MONTH);
+  EXPECT_EQ(w->GetViewKind(), KDR_VIEW_DAY);
+}
+
 TEST_F(AgendaWindowTest, CaptionsAfterStepsTodayAndADate) {
   CAgendaWindow* week = Open(KDR_VIEW_WEEK);
   ASSERT_TRUE(week->GoToDate(Date(2026, 12, 16)));
