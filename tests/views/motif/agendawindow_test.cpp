@@ -377,6 +377,37 @@ TEST_F(AgendaWindowTest, AClickSelectsInTheWindowAndKeysReachTheHooks) {
   ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning + 1; }));
 }
 
+TEST_F(AgendaWindowTest, AnEntryIsShownByTheFirstWindowThatHoldsIt) {
+  CAgendaWindow* other = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(other->GoToDate(Date(2026, 12, 17)));
+  CAgendaWindow* week = Open(KDR_VIEW_WEEK);
+  ASSERT_TRUE(week->GoToDate(Date(2026, 12, 14)));
+  CAgendaWindow* day = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(day->GoToDate(Date(2026, 12, 14)));
+  const int inWeek = Find(View(week), "Weekly planning");
+  ASSERT_GE(inWeek, 0);
+  KDR_Event* entry = nullptr;
+  ASSERT_EQ(session_.Db()->GetSharedData()->FindEventByAttId(
+                View(week)->GetGrid().GetEntries()[static_cast<size_t>(inWeek)].id, entry),
+            0u);
+  ASSERT_NE(entry, nullptr);
+  View(week)->ScrollToMinute(0);
+  // The day window of the 17th does not hold it; the week window, opened
+  // before the day window of the 14th, takes it and the later one is not
+  // asked.
+  EXPECT_TRUE(CommandHooks::Get().showEntryInAnyView(*entry));
+  EXPECT_EQ(View(week)->GetGrid().GetSelected(), inWeek);
+  EXPECT_EQ(week->GetCurrentObject(), static_cast<CAgendaObjectBase*>(View(week)));
+  EXPECT_GT(View(week)->GetFirstVisibleMinute(), 0);  // scrolled to it
+  EXPECT_EQ(View(day)->GetGrid().GetSelected(), -1);
+  EXPECT_EQ(View(other)->GetGrid().GetSelected(), -1);
+  EXPECT_TRUE(CommandHooks::Get().isOwnFrameShown());
+  // Once no window shows that week, nobody takes it.
+  ASSERT_TRUE(week->GoToDate(Date(2027, 1, 6)));
+  ASSERT_TRUE(day->GoToDate(Date(2027, 1, 6)));
+  EXPECT_FALSE(CommandHooks::Get().showEntryInAnyView(*entry));
+}
+
 TEST_F(AgendaWindowTest, SavedSpacingAndFirstMinuteAreRestored) {
   application()->CreateProfile();
   CMotifProfile* profile = application()->GetProfile();
