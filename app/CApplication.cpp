@@ -2,14 +2,22 @@
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
+#include <Xm/Xm.h>
 
 #include <cstddef>
 #include <cstdio>
 
+#include "app/CApplicationServices.h"
+#include "app/CStartupHooks.h"
+#include "app/CommandLine.h"
+#include "data/KDR_Database.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_StringMotif.h"
+#include "ui/CClipboard.h"
+#include "ui/CDrag.h"
 #include "ui/CMotifAppServices.h"
+#include "ui/CWindow.h"
 #include "ui/CStatusBar.h"
 
 namespace {
@@ -81,24 +89,33 @@ const char* TrueFalse(Boolean flag) { return flag ? "True" : "False"; }
 
 }  // namespace
 
-CApplication::CApplication(Widget topLevel, XtAppContext appContext, int,
-                           char**)
+CApplication::CApplication(Widget topLevel, XtAppContext appContext, int argc,
+                           char** argv)
     : m_topLevel(topLevel), m_appContext(appContext) {
   XtGetSubresources(m_topLevel, &m_prefs, kPreferences, kPreferences,
                     g_preferenceResources,
                     XtNumber(g_preferenceResources), nullptr, 0);
   if (m_prefs.debugPreferences) PrintPreferences();
   m_prefs.useQuorvaneGUI = True;
-  m_services = new CMotifAppServices();
+  m_services = new CApplicationServices();
   m_services->SetUseExternalStringsFile(m_prefs.useExternalStringsFile != 0);
   KDR_SetAppServices(m_services);
   // The built-in messages, or the strings file when the resource asks for
   // it (a missing file ends the process there).
   KDR_StringMotif::LoadStrings();
+  // Help, option errors and remote commands end the process here.
+  ParseCommandLine(XtDisplay(m_topLevel), argc, argv);
+  SetupDragAndDrop(m_appContext, XtDisplay(m_topLevel));
+  RegisterActionTables();
   CreateTables();
+  m_services->SetApplicationComplete(true);
 }
 
 CApplication::~CApplication() {
+  if (m_dataLayerStarted) {
+    m_dataLayerStarted = false;
+    KDR_Database::Shutdown();
+  }
   delete m_profile;
   m_profile = nullptr;
   DeleteTables();
@@ -107,6 +124,18 @@ CApplication::~CApplication() {
   if (&KDR_GetAppServices() == m_services) KDR_SetAppServices(nullptr);
   delete m_services;
   m_services = nullptr;
+}
+
+// The action tables, in this order: the time-grid agenda view's eight,
+// ProcessCommand and WindowUpdateMenu, the name control's check, the
+// holiday field's check, then the clipboard's three text actions.
+void CApplication::RegisterActionTables() {
+  CStartupHooks& hooks = CStartupHooks::Get();
+  if (hooks.registerAgendaViewActions) hooks.registerAgendaViewActions(m_appContext);
+  CWindow::RegisterActions(m_appContext);
+  if (hooks.registerNameCtrlActions) hooks.registerNameCtrlActions(m_appContext);
+  if (hooks.registerHolidaysActions) hooks.registerHolidaysActions(m_appContext);
+  RegisterClipboardActions(m_appContext);
 }
 
 const char* CApplication::GetVersionText() { return kVersionText; }
@@ -156,18 +185,24 @@ Dimension CApplication::GetSmallIconButtonSize() {
   return static_cast<Dimension>(m_prefs.smallIconButtonSize);
 }
 
-void CApplication::CreateInvisibleShell() {
-  if (m_invisibleShell != nullptr) return;
-  m_invisibleShell = XtVaAppCreateShell(
-      "invisible", "QuorvaneCalendar", applicationShellWidgetClass,
-      XtDisplay(m_topLevel), XtNmappedWhenManaged, False, nullptr);
+Widget CApplication::CreateInvisibleShell() {
+  if (m_invisibleShell != nullptr) return m_invisibleShell;
+  // Realized and never popped up: its window is never mapped.
+  m_invisibleShell = XtVaCreatePopupShell(
+      "invisible", topLevelShellWidgetClass, m_topLevel, XmNdefaultPosition,
+      True, nullptr);
   XtRealizeWidget(m_invisibleShell);
+  return m_invisibleShell;
 }
 
 void CApplication::DestroyInvisibleShell() {
   if (m_invisibleShell == nullptr) return;
-  XtDestroyWidget(m_invisibleShell);
+  Widget shell = m_invisibleShell;
   m_invisibleShell = nullptr;
+  Display* display = XtDisplay(shell);
+  XtUnrealizeWidget(shell);
+  XtDestroyWidget(shell);
+  XFlush(display);
 }
 
 void CApplication::CreateProfile() {

@@ -15,8 +15,9 @@
 
 #include "ui/CApplicationBase.h"
 
-class CMotifAppServices;
+class CApplicationServices;
 class CMotifProfile;
+class KDR_Database;
 class KDR_Event;
 
 class CApplication : public CApplicationBase {
@@ -31,6 +32,33 @@ class CApplication : public CApplicationBase {
   // "Version 4.5.2" and the client identification string.
   static const char* GetVersionText();
   static const char* GetClientText();
+
+  // The start-up sequence (CApplicationRun.cpp): profile, data object,
+  // preference blocks, sign-in, node list, time zones, password age,
+  // window restore and the upload question, then the toolkit's main loop.
+  // Returns the process's exit status when it ends without Exit: 0 after a
+  // cancelled sign-in, 2 after a failure that ends the program (the failure
+  // shown in a box, or one line on standard error when no box can be
+  // shown). A data-changed failure that reaches the main loop is shown, the
+  // cache reloaded and the loop entered again, every time.
+  int Run();
+  // Creates the data object (CDatabase) with the version and client texts
+  // and the profile; the memory failure when it cannot be allocated.
+  void CreateDatabase();
+  // The data object (null before Run made it).
+  KDR_Database* GetDatabase() const;
+  // What the sign-in answered (0: cancelled).
+  uint32_t GetSignInResult() const { return m_signInResult; }
+  // Asks whether to upload the changes made off-line, when working on a
+  // server and the local store of this user on this host holds some; a
+  // damaged store gives information box 22411 and the start-up goes on.
+  static void AskUploadOfflineChanges();
+  // Sets the splash window's text; no splash window is made, so nothing
+  // shows.
+  static void SetSplashText(const char* text);
+  // The line written on standard error when a failure ends the program
+  // before any box can be shown.
+  static void ReportStartupFailure(const char* what);
 
   XtAppContext GetAppContext() override { return m_appContext; }
   Widget GetTopLevel() override { return m_topLevel; }
@@ -152,7 +180,7 @@ class CApplication : public CApplicationBase {
   static void SetExitHandler(std::function<void(int status)> handler);
 
   // The unmapped toplevel shell "invisible"; made once.
-  void CreateInvisibleShell();
+  Widget CreateInvisibleShell();
   void DestroyInvisibleShell();
 
   // Creates the user's profile over its usual path, checks its file (see
@@ -208,6 +236,11 @@ class CApplication : public CApplicationBase {
   // (defined in CApplicationTables.cpp).
   void CreateTables();
   void DeleteTables();
+  // Run's last start-up step for a resource, and its failure handler.
+  void OpenResourceAgenda();
+  bool HandleRunFailure(int kind);
+  // The action tables of the start-up (constructor).
+  void RegisterActionTables();
   // The "debugPreferences" dump on standard output.
   void PrintPreferences() const;
 
@@ -218,8 +251,10 @@ class CApplication : public CApplicationBase {
   CColorTable* m_colorTable = nullptr;
   CFontTable* m_fontTable = nullptr;
   CIconTable* m_iconTable = nullptr;
-  CMotifAppServices* m_services = nullptr;
+  CApplicationServices* m_services = nullptr;
   Preferences m_prefs{};
+  uint32_t m_signInResult = 0;
+  bool m_dataLayerStarted = false;
   CBroadcaster m_windowBroadcaster;
   CBroadcaster m_commandBroadcaster;
   std::map<uint32_t, CommandHandler> m_commandHandlers;

@@ -1,0 +1,43 @@
+#include "app/main/InstallHooks.h"
+
+#include "app/CHelp.h"
+#include "app/CStartupHooks.h"
+#include "data/KDR_Database.h"
+
+#ifdef HAVE_QV_PREFS
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "prefs/KDR_DefaultEntryPrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+#include "prefs/KDR_IntrayPrefsDlog.h"
+#include "prefs/KDR_SchedPrefsDlog.h"
+#endif
+#ifdef HAVE_QV_PEOPLE
+#include "people/CNameCtrl.h"
+#endif
+#ifdef HAVE_QV_EXCHANGE
+#include "exchange/CExchangeServices.h"
+#endif
+#if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
+#include "views/motif/AgendaWindowHooks.h"
+#define QV_HAVE_AGENDA_WINDOW_HOOKS 1
+#endif
+
+void InstallHooks() {
+  CStartupHooks& startup = CStartupHooks::Get();
+#ifdef HAVE_QV_PREFS
+  startup.loadGeneralPrefs = KDR_GenPrefsDlog::LoadGenPrefs;
+  startup.loadIntrayPrefs = KDR_IntrayPrefsDlog::LoadIntrayPrefs;
+  startup.loadAgendaPrefs = KDR_CalPrefsDlog::LoadGenPrefs;
+  startup.loadEntryDefaults = KDR_DefaultEntryPrefsDlog::LoadDefaults;
+  startup.loadWorkingHours = KDR_SchedPrefsDlog::LoadWorkingHours;
+#endif
+#ifdef HAVE_QV_PEOPLE
+  startup.registerNameCtrlActions = CNameCtrl::RegisterActions;
+#endif
+#ifdef HAVE_QV_EXCHANGE
+  InstallExchangeServices();
+#endif
+#ifdef QV_HAVE_AGENDA_WINDOW_HOOKS
+  InstallAgendaWindowHooks();
+#endif
+}

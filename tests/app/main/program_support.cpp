@@ -1,0 +1,139 @@
+#include "tests/app/main/program_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace qvprog {
+
+TempHome::TempHome() {
+  char dir[] = "/tmp/qvhomeXXXXXX";
+  if (mkdtemp(dir) != nullptr) path = dir;
+}
+
+TempHome::~TempHome() {
+  if (path.empty()) return;
+  std::string cmd = "rm -rf '" + path + "'";
+  int ignored = system(cmd.c_str());
+  (void)ignored;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Child Start(const std::vector<std::string>& args, const std::string& home,
+            const std::string& outputPath) {
+  Child child;
+  child.output = outputPath;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      dup2(fd, STDOUT_FILENO);
+      dup2(fd, STDERR_FILENO);
+      close(fd);
+    }
+    setenv("HOME", home.c_str(), 1);
+    // Leaks of the toolkit at exit are not this program's reports.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::vector<char*> argv;
+    std::string program = PROGRAM_PATH;
+    argv.push_back(&program[0]);
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  child.pid = pid;
+  return child;
+}
+
+int Wait(Child& child, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int status = 0;
+  while (true) {
+    pid_t done = waitpid(child.pid, &status, WNOHANG);
+    if (done == child.pid) break;
+    if (std::chrono::steady_clock::now() > end) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      child.pid = -1;
+      return -1000;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  child.pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+}
+
+bool Running(const Child& child) {
+  if (child.pid <= 0) return false;
+  // Looks without reaping, so that Wait still gets the status.
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return false;
+  return info.si_pid == 0;
+}
+
+Result Run(const std::vector<std::string>& args, const std::string& home, int timeoutMs) {
+  std::string out = home + "/.program-output";
+  Child child = Start(args, home, out);
+  Result result;
+  result.status = Wait(child, timeoutMs);
+  result.output = ReadText(out);
+  return result;
+}
+
+std::vector<unsigned long> WindowsOfClass(const std::string& windowClass) {
+  std::vector<unsigned long> windows;
+  std::string cmd = "xdotool search --onlyvisible --class '" + windowClass + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return windows;
+  unsigned long id = 0;
+  while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
+  pclose(p);
+  return windows;
+}
+
+unsigned long WaitForWindowOfClass(const std::string& windowClass, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    std::vector<unsigned long> windows = WindowsOfClass(windowClass);
+    if (!windows.empty()) return windows.back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return 0;
+}
+
+bool TypeKeysIn(unsigned long window, const std::vector<std::string>& keys) {
+  std::string id = std::to_string(window);
+  std::string cmd = "xdotool windowfocus --sync " + id + " >/dev/null 2>&1";
+  if (system(cmd.c_str()) != 0) return false;
+  for (const std::string& key : keys) {
+    cmd = "xdotool key --clearmodifiers '" + key + "' >/dev/null 2>&1";
+    if (system(cmd.c_str()) != 0) return false;
+  }
+  return true;
+}
+
+bool ClickIn(unsigned long window, int x, int y) {
+  std::string cmd = "xdotool mousemove --sync --window " + std::to_string(window) + " " +
+                    std::to_string(x) + " " + std::to_string(y) +
+                    " click 1 >/dev/null 2>&1";
+  return system(cmd.c_str()) == 0;
+}
+
+}  // namespace qvprog

@@ -1,0 +1,57 @@
+// The program as a child process: started with arguments in a home folder
+// of its own, its standard output and error in one file.
+#ifndef QV_TESTS_APP_MAIN_PROGRAM_SUPPORT_H
+#define QV_TESTS_APP_MAIN_PROGRAM_SUPPORT_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace qvprog {
+
+// A temporary folder, removed with everything in it.
+struct TempHome {
+  TempHome();
+  ~TempHome();
+  std::string path;
+};
+
+std::string ReadText(const std::string& path);
+
+struct Child {
+  pid_t pid = -1;
+  std::string output;  // the file of standard output and error
+};
+
+// Starts the program with HOME set to `home`.
+Child Start(const std::vector<std::string>& args, const std::string& home,
+            const std::string& outputPath);
+// The exit status; -1000 after a time-out (the child is killed), -1000 -
+// signal when it was killed by a signal.
+int Wait(Child& child, int timeoutMs);
+bool Running(const Child& child);
+
+struct Result {
+  int status = 0;
+  std::string output;
+};
+// Start and Wait; the output read back.
+Result Run(const std::vector<std::string>& args, const std::string& home,
+           int timeoutMs = 30000);
+
+// The viewable top-level windows whose class is `windowClass` (xdotool
+// search), in xdotool's order.
+std::vector<unsigned long> WindowsOfClass(const std::string& windowClass);
+// Waits up to `timeoutMs` for such a window; 0 when none came.
+unsigned long WaitForWindowOfClass(const std::string& windowClass, int timeoutMs);
+// Gives the window the input focus and types the keys (xdotool key, real
+// key events through the X test extension).
+bool TypeKeysIn(unsigned long window, const std::vector<std::string>& keys);
+// Moves the pointer to (x, y) of the window and clicks button 1 (real
+// pointer events through the X test extension).
+bool ClickIn(unsigned long window, int x, int y);
+
+}  // namespace qvprog
+
+#endif
