@@ -327,7 +327,9 @@ TEST_F(AgendaWindowTest, ADateChosenInThePickerIsShown) {
   ASSERT_TRUE(qv::ShowAndWait(picker->GetDialog()));
   Widget day23 = picker->GetDayButton(23);
   ASSERT_NE(day23, nullptr);
-  Shot(w, "agenda-week-window-picker");
+  // The picker is a shell of its own: the whole screen.
+  qv::ProcessPending();
+  qv::SaveScreenshot(None, "agenda-week-window-picker");
   ASSERT_TRUE(qv::ClickAt(day23, 5, 5));
   ASSERT_TRUE(qv::WaitUntil([&] { return Caption(w) == "Monday, Dec 21 to Sunday, Dec 27, 2026"; }));
   EXPECT_EQ(Text(w->GetAgendaFrame()->GetCurrentDate()), "2026-12-23");
