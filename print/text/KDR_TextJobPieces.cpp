@@ -30,10 +30,15 @@ uint32_t KDR_TextJob::AddStyled(uint8_t style, const char* text, uint16_t flags)
   }
   if ((flags & KDR_FT_TRIM_END) != 0) {
     // A sentence: no trailing blanks, and a full stop unless it already
-    // ends with one, "!" or "?".
-    while (!words.empty() && std::strchr(" \t\r\n", words.back()) != nullptr) words.pop_back();
+    // ends with one, "!" or "?"; line breaks after it stay.
+    std::string breaks;
+    while (!words.empty() && std::strchr(" \t\r\n", words.back()) != nullptr) {
+      if (words.back() == '\n') breaks += '\n';
+      words.pop_back();
+    }
     if (words.empty()) return 0;
     if (std::strchr(".!?", words.back()) == nullptr) words += '.';
+    words += breaks;
   }
   return AddStyledText(style, words.c_str(), static_cast<uint16_t>(flags & ~1u));
 }
