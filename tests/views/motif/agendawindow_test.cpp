@@ -256,6 +256,19 @@ TEST_F(AgendaWindowTest, TheViewKindChangesInPlaceWithItsCaptionAndTips) {
   // Without a month factory the month view is not offered.
   Operate(w, WindowOp::kSetViewKind, KDR_VIEW_MONTH);
   EXPECT_EQ(w->GetViewKind(), KDR_VIEW_DAY);
+
+  // The date toolbar hides and shows; its menu item says what it does next.
+  Widget item = w->GetMenuObject()->GetWidgetForCommand(CMD_TOGGLENAVIGATIONTOOLBAR);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(Operate(w, WindowOp::kToggleNavigationToolbar), 0);
+  EXPECT_FALSE(XtIsManaged(w->GetNavigationToolbar()));
+  EXPECT_EQ(LabelText(item), "Show Date Toolbar");
+  // Choosing a date brings it back with its picker.
+  Operate(w, WindowOp::kSelectDate);
+  EXPECT_TRUE(w->IsNavigationToolbarShown());
+  EXPECT_EQ(LabelText(item), "Hide Date Toolbar");
+  ASSERT_NE(w->GetDateControl()->GetPicker(), nullptr);
+  EXPECT_TRUE(w->GetDateControl()->GetPicker()->IsOpen());
 }
 
 TEST_F(AgendaWindowTest, CaptionsAfterStepsTodayAndADate) {
