@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/CApplication.h"
 #include "foundation/KDR_String.h"
 #include "platform/grid/XmLGrid.h"
 #include "ui/CColorTable.h"
@@ -66,6 +67,12 @@ CMonthDay::CMonthDay(CMonthView* view, Widget parent, int index)
   values.columnSizePolicy = xml::ColumnConstant;
   values.alignment = xml::AlignmentLeft;
   xml::GridSetCells(m_grid, defaults, values);
+  // The day cells' bindings of the preferences (the popup menus, deleting
+  // with Ctrl+Delete, dragging with button 2).
+  if (CApplication* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication())) {
+    XtTranslations cells = app->GetTranslations(CApplication::kMonthViewTranslations);
+    if (cells != nullptr) XtOverrideTranslations(m_grid, cells);
+  }
   XtAddCallback(m_grid, xml::res::selectCallback, OnSelect, this);
   XtAddEventHandler(m_grid, StructureNotifyMask, False, GridResized, this);
   XtManageChild(m_grid);

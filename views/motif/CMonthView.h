@@ -1,7 +1,8 @@
 // CMonthView: the month view: six weeks of seven day cells ("CMonthDay")
 // under a row of weekday names. Each cell shows the day's number (dimmed
 // outside the current month) and a grid (XmLGrid "entries") with one line
-// per entry of the day in the entry's colour scheme; a cell's grid scrolls
+// per entry of the day in the entry's colour scheme (the grids take the
+// application's month-view translations); a cell's grid scrolls
 // when the day holds more than fits. A click on a line selects the entry
 // (one selection in the whole view); the selection flags of the agenda
 // object follow it.

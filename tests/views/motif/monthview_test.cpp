@@ -15,7 +15,10 @@
 #include "tests/platform/guisupport/gui_test.h"
 #include "tests/views/motif/views_session.h"
 #include "platform/grid/XmLGrid.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/CCaption.h"
 #include "ui/CColorTable.h"
+#include "views/motif/CAgendaWindow.h"
 #include "views/agenda/KDR_AgendaWindow.h"
 #include "views/motif/CMonthFrame.h"
 #include "views/motif/CMonthView.h"
@@ -122,7 +125,7 @@ TEST_F(MonthViewTest, EachDayShowsItsEntriesNotesFirstInTheirSchemes) {
   EXPECT_TRUE(Contains(Lines(Date(2026, 12, 14)), "Weekly planning"));
   EXPECT_TRUE(Contains(Lines(Date(2026, 12, 15)), "Design review"));
   EXPECT_TRUE(Lines(Date(2026, 12, 24)).empty());
-  qv::SaveScreenshot(XtWindow(shell()), "agenda-month-window");
+  qv::SaveScreenshot(XtWindow(shell()), "agenda-month-view");
 
   // Without ShowTime the meeting's line is its title alone.
   KDR_CalPrefsDlog::GetCalPrefs()->ShowTime = 0;
@@ -160,7 +163,7 @@ TEST_F(MonthViewTest, AClickOnACellsLineSelectsThatEntry) {
   EXPECT_EQ(View()->GetModel().GetSelected()->title, "Design review");
   EXPECT_TRUE(View()->CanEdit());
   EXPECT_FALSE(View()->CanDelete());  // Tobin's meeting
-  qv::SaveScreenshot(XtWindow(shell()), "agenda-month-window-selected");
+  qv::SaveScreenshot(XtWindow(shell()), "agenda-month-view-selected");
 
   // A line of another day takes the selection over.
   const int mondayCell = View()->GetModel().CellOf(Date(2026, 12, 14));
@@ -174,7 +177,7 @@ TEST_F(MonthViewTest, AClickOnACellsLineSelectsThatEntry) {
 
 TEST_F(MonthViewTest, SteppingMovesAMonthOrAYearAndTheCaptionFollows) {
   Open();
-  EXPECT_EQ(Caption(), "Dec 26");  // Maren's month title: short month and year
+  EXPECT_EQ(Caption(), "Dec 26");  // the general preferences' defaults
   const struct {
     bool forward, large;
     const char* caption;
@@ -212,6 +215,73 @@ TEST_F(MonthViewTest, TheFactoryMakesTheMonthFrameOfAnAgendaWindow) {
   EXPECT_EQ(made->GetViewKind(), static_cast<uint32_t>(KDR_VIEW_MONTH));
   EXPECT_NE(dynamic_cast<CMonthFrame*>(made.get()), nullptr);
   CAgendaFrame::SetMonthFactory(nullptr);
+}
+
+// The month frame in an agenda window, through the month factory.
+class MonthWindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    if (HasFatalFailure()) return;
+    session_.Begin();
+    KDR_GenPrefsDlog::LoadGenPrefs(session_.Db());
+    KDR_CalPrefsDlog::LoadGenPrefs(session_.Db());
+    KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
+    p->FirstDayOfWeek = 1;
+    p->ShowSaturday = p->ShowSunday = 1;
+    p->ShowTime = p->ShowTitle = 1;
+    p->ColorCode = 0;
+    CMonthFrame::Install();
+  }
+  void TearDown() override {
+    delete window_;
+    window_ = nullptr;
+    qv::ProcessPending();
+    CAgendaFrame::SetMonthFactory(nullptr);
+    session_.End();
+    UiTest::TearDown();
+  }
+  std::string Caption() {
+    KDR_String text;
+    window_->GetCaption()->GetText(text);
+    return text.GetBuffer();
+  }
+  ViewsSession session_;
+  CAgendaWindow* window_ = nullptr;
+};
+
+TEST_F(MonthWindowTest, TheMonthWindowShowsTheMonthTitleAndAClickSelects) {
+  WindowRect rect;
+  rect.width = 900;
+  rect.height = 700;
+  window_ = new CAgendaWindow("CAgendaWindow", KDR_VIEW_MONTH, kMarenId, 1, 0, true, rect, -1,
+                              -1, nullptr);
+  ASSERT_TRUE(qv::ShowAndWait(window_->GetShell()));
+  qv::ProcessPending();
+  ASSERT_EQ(window_->GetViewKind(), static_cast<uint32_t>(KDR_VIEW_MONTH));
+  CMonthFrame* frame = dynamic_cast<CMonthFrame*>(window_->GetAgendaFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(Caption(), "Dec 2026");  // the clock's month, by her long-date settings
+  CMonthView* view = frame->GetMonthView();
+  const int cell = view->GetModel().CellOf(Date(2026, 12, 14));
+  ASSERT_GE(cell, 0);
+  CMonthDay* day = view->GetDay(cell);
+  ASSERT_FALSE(day->GetLines().empty());
+  XmUpdateDisplay(window_->GetShell());
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "agenda-month-window");
+  int x = 0, y = 0;
+  ASSERT_TRUE(day->RowPosition(0, x, y));
+  ASSERT_TRUE(qv::ClickAt(day->GetGrid(), x, y));
+  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetModel().GetSelected() != nullptr; }));
+  EXPECT_EQ(view->GetModel().GetSelected()->title, "Weekly planning");
+
+  // The window's steps move a month or a year; the caption follows.
+  ASSERT_TRUE(window_->Step(true, false));
+  EXPECT_EQ(Caption(), "Jan 2027");
+  ASSERT_TRUE(window_->Step(true, true));
+  EXPECT_EQ(Caption(), "Jan 2028");
+  ASSERT_TRUE(window_->GoToDate(Date(2026, 12, 31)));
+  EXPECT_EQ(Caption(), "Dec 2026");
 }
 
 }  // namespace
