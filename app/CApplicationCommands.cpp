@@ -11,11 +11,18 @@
 #include "app/CExecuteCommands.h"
 #include "app/CommandTable.h"
 #include "data/KDR_Database.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
 #include "ui/CClipboard.h"
 #include "ui/CWindow.h"
 #include "ui/CWindowCore.h"
 
 namespace {
+
+const char kModule[] = "CApplicationCommands";
+constexpr int kExecuteLabel = 10;
+// A failure already shown, or a choice the user cancelled.
+constexpr uint32_t kAlreadyReported = 0x19A04;
 
 std::function<void(int)>& ExitHandler() {
   static std::function<void(int)> handler;
@@ -133,15 +140,24 @@ void CApplication::ExecuteCommand(uint32_t command, Widget w) {
   RemoveCommandTip();
   if (command < 1 || command > 134) return;
   CWindow* window = CWindow::FromWidget(w);
-  auto found = m_commandHandlers.find(command);
-  if (found != m_commandHandlers.end()) {
-    // A copy: the handler may replace itself.
-    CommandHandler handler = found->second;
-    handler(window, w);
-    return;
+  // Commands run from toolkit callbacks and actions: a failure is reported
+  // here and never unwinds through the toolkit.
+  try {
+    auto found = m_commandHandlers.find(command);
+    if (found != m_commandHandlers.end()) {
+      // A copy: the handler may replace itself.
+      CommandHandler handler = found->second;
+      handler(window, w);
+      return;
+    }
+    if (CExecute::Handler handler = CExecute::FindBuiltinCommand(command))
+      handler(this, command, window, w);
+  } catch (int kind) {
+    if (kind != KDR_EXCEPT_SERVICE)
+      ReportInternalError(kModule, kExecuteLabel);
+    else if (KDR_Except::s_code != kAlreadyReported)
+      ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
   }
-  if (CExecute::Handler handler = CExecute::FindBuiltinCommand(command))
-    handler(this, command, window, w);
 }
 
 KDR_String CApplication::GetCommandName(uint32_t command) {

@@ -9,6 +9,7 @@
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,13 @@
 #include "ui/CAgendaObjectBase.h"
 #include "ui/CBaseMenu.h"
 #include "ui/CWindow.h"
+#include "ui/CDatabase.h"
 #include "ui/Commands.h"
+
+#ifndef CALSERVER_PATH
+#define CALSERVER_PATH QV_BINARY_DIR "/server/calserver"
+#endif
+#include "tests/lib/api/calserver_launcher.h"
 
 namespace cmdtest {
 
@@ -47,6 +54,9 @@ class CommandWindow : public CWindow {
   void Iconify() override;
   void Deiconify() override;
   void Raise() override;
+  // Records the window broadcasts it hears (88 with the book id).
+  void ListenToMessage(uint32_t message, uintptr_t param) override;
+  std::vector<std::string> heard;
   bool iconified = false;
   CAgendaObjectBase* view = nullptr;
 
@@ -130,6 +140,20 @@ class CommandTest : public qv::GuiTest {
   // Answers of the recording hooks.
   bool dialogAnswer_ = true;
   int windowOpAnswer_ = 0;
+};
+
+// The same, with calserver over the sample data and the data object over
+// the client profile (also the application's profile).
+class ServerCommandTest : public CommandTest {
+ protected:
+  // Starts calserver with `extra` data lines and signs on as Maren (300:1).
+  void SignOn(const std::vector<std::string>& extra = {});
+  // Signs on again (after a Disconnect) as another user.
+  void SignOnAs(const VELAPI_xItemId& item, const char* password);
+  void TearDown() override;
+
+  std::unique_ptr<CalServer> server_;
+  CDatabase* db_ = nullptr;
 };
 
 std::string Id(const VELAPI_xItemId& id);

@@ -5,10 +5,12 @@
 #include <Xm/Text.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "app/CWindowListSession.h"
+#include "foundation/CMotifProfile.h"
 #include "ui/CDatabaseHooks.h"
 
 namespace cmdtest {
@@ -30,6 +32,15 @@ void CommandWindow::Deiconify() {
 }
 
 void CommandWindow::Raise() { ++calls["Raise"]; }
+
+void CommandWindow::ListenToMessage(uint32_t message, uintptr_t param) {
+  if (message == kWinMsgAddressBookDeleted) {
+    const auto* book = reinterpret_cast<const VELAPI_xAddressBookId*>(param);
+    heard.push_back("88:" + std::to_string(book->number) + ":" + std::to_string(book->node));
+    return;
+  }
+  CWindow::ListenToMessage(message, param);
+}
 
 void StateRecorder::ListenToMessage(uint32_t message, uintptr_t param) {
   if (message < 70 || message > 74) return;
@@ -136,6 +147,43 @@ std::ostream& operator<<(std::ostream& out, const HookCall& call) {
 
 std::string Id(const VELAPI_xItemId& id) {
   return std::to_string(id.number) + ":" + std::to_string(id.node);
+}
+
+void ServerCommandTest::SignOn(const std::vector<std::string>& extra) {
+  server_.reset(new CalServer());
+  {
+    std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+    std::ofstream out(server_->DataFile());
+    out << in.rdbuf();
+    for (const std::string& line : extra) out << line << "\n";
+  }
+  ASSERT_TRUE(server_->Start());
+  std::string path = server_->Profile();
+  app_->SetProfile(new CMotifProfile(KDR_String(path.c_str())));
+  db_ = CDatabase::Create("Quorvane Calendar test", "Linux x86_64", app_->GetProfile());
+  SignOnAs({300, 1}, "maren-sample");
+}
+
+void ServerCommandTest::SignOnAs(const VELAPI_xItemId& item, const char* password) {
+  db_->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
+  db_->SchedBaseOpenForItem(item, KDR_String(password));
+  db_->ABUseCalendarSession();
+}
+
+void ServerCommandTest::TearDown() {
+  for (CommandWindow* w : windows_)
+    if (CWindow::IsLiveWindow(w)) delete w;
+  windows_.clear();
+  if (db_ != nullptr) {
+    try {
+      db_->Disconnect();
+    } catch (int) {
+    }
+    delete db_;
+    db_ = nullptr;
+  }
+  CommandTest::TearDown();
+  server_.reset();
 }
 
 void CommandTest::SetUp() {

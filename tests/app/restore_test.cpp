@@ -11,55 +11,15 @@
 
 #include "app/CWindowListSession.h"
 #include "foundation/CMotifProfile.h"
-#include "ui/CDatabase.h"
 #include "ui/CTimer.h"
-
-#ifndef CALSERVER_PATH
-#define CALSERVER_PATH QV_BINARY_DIR "/server/calserver"
-#endif
-#include "tests/lib/api/calserver_launcher.h"
 
 namespace {
 
 using cmdtest::HookCall;
 using cmdtest::Role;
 
-constexpr VELAPI_xItemId kMaren = {300, 1};
-
-class Restore : public cmdtest::CommandTest {
+class Restore : public cmdtest::ServerCommandTest {
  protected:
-  // calserver over the sample with `extra` data lines, the data object
-  // over the client profile (also the application's), signed on as Maren.
-  void SignOn(const std::vector<std::string>& extra = {}) {
-    server_.reset(new CalServer());
-    {
-      std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
-      std::ofstream out(server_->DataFile());
-      out << in.rdbuf();
-      for (const std::string& line : extra) out << line << "\n";
-    }
-    ASSERT_TRUE(server_->Start());
-    std::string path = server_->Profile();
-    app_->SetProfile(new CMotifProfile(KDR_String(path.c_str())));
-    db_ = CDatabase::Create("Quorvane Calendar test", "Linux x86_64", app_->GetProfile());
-    db_->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
-    db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
-  }
-  void TearDown() override {
-    for (cmdtest::CommandWindow* w : windows_)
-      if (CWindow::IsLiveWindow(w)) delete w;
-    windows_.clear();
-    if (db_ != nullptr) {
-      try {
-        db_->Disconnect();
-      } catch (int) {
-      }
-      delete db_;
-      db_ = nullptr;
-    }
-    CommandTest::TearDown();
-    server_.reset();
-  }
   // Writes the saved window entries.
   void SaveEntries(const std::vector<std::string>& entries) {
     CMotifProfile* profile = app_->GetProfile();
@@ -84,9 +44,6 @@ class Restore : public cmdtest::CommandTest {
       }
     return shown;
   }
-
-  std::unique_ptr<CalServer> server_;
-  CDatabase* db_ = nullptr;
 };
 
 TEST_F(Restore, SavedEntriesAreCheckedAndReopened) {

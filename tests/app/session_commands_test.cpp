@@ -1,0 +1,331 @@
+// The commands that work on the session against calserver: the address
+// books (listed, opened, made, deleted on the server first), designate
+// agendas and task lists, the switch to the local store and back, and
+// context help with the real pointer.
+#include "tests/app/commands_fixture.h"
+
+#include <X11/IntrinsicP.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CWindowListSession.h"
+#include "data/KDR_Database.h"
+#include "foundation/KDR_Except.h"
+
+namespace {
+
+using cmdtest::AlertAnswerer;
+using cmdtest::CommandWindow;
+using cmdtest::HookCall;
+using cmdtest::Role;
+using SessionCommands = cmdtest::ServerCommandTest;
+
+constexpr VELAPI_xAddressBookId kPlanning = {1, 1};  // Maren's book
+constexpr VELAPI_xAddressBookId kSuppliers = {2, 1};  // Tobin's
+
+bool BookExists(KDR_Database* db, const VELAPI_xAddressBookId& id) {
+  try {
+    VELAPI_AddressBook record{};
+    db->AddressBookGetById(0, id, record);
+    return true;
+  } catch (int) {
+    return false;
+  }
+}
+
+TEST_F(SessionCommands, DeleteAddressBookOnTheServerFirst) {
+  SignOn();
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  std::vector<std::string> offered;
+  VELAPI_xAddressBookId pick = kPlanning;
+  CommandHooks::Get().chooseAddressBook = [&](Widget, const KDR_AddressBookMap& books,
+                                              VELAPI_xAddressBookId& chosen) {
+    KDR_AddressBookMap copy(books);
+    VELAPI_xAddressBookId id;
+    VELAPI_AddressBook book;
+    for (bool more = copy.IterStart(id, book); more; more = copy.IterContinue(id, book))
+      offered.push_back(book.name);
+    chosen = pick;
+    return true;
+  };
+
+  // No: the book stays.
+  {
+    AlertAnswerer answerer({2});
+    ExecuteCommand(CMD_DELETEADDRESSBOOK, a->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].message,
+              "Are you sure you want to permanently delete the address book named Planning "
+              "contacts?  This can not be undone.");
+    EXPECT_EQ(answerer.seen[0].buttons, (std::vector<std::string>{"Yes", "No"}));
+  }
+  EXPECT_EQ(offered, std::vector<std::string>{"Planning contacts"});
+  EXPECT_TRUE(BookExists(db_, kPlanning));
+  EXPECT_TRUE(a->heard.empty());
+
+  // A book the server will not delete: its windows stay open.
+  pick = kSuppliers;
+  {
+    AlertAnswerer answerer({1, 1});
+    ExecuteCommand(CMD_DELETEADDRESSBOOK, a->GetFrame());
+    EXPECT_FALSE(answerer.seen.empty());
+  }
+  EXPECT_TRUE(a->heard.empty());
+
+  // Yes: gone from the server, then its windows are told.
+  pick = kPlanning;
+  {
+    AlertAnswerer answerer({1});
+    ExecuteCommand(CMD_DELETEADDRESSBOOK, a->GetFrame());
+  }
+  EXPECT_FALSE(BookExists(db_, kPlanning));
+  EXPECT_EQ(a->heard, std::vector<std::string>{"88:1:1"});
+
+  // Now there is none to delete, none to edit, and opening one offers to
+  // make a new one.
+  {
+    AlertAnswerer answerer({1, 1, 1});
+    ExecuteCommand(CMD_DELETEADDRESSBOOK, a->GetFrame());
+    ExecuteCommand(CMD_EDITADDRESSBOOK, a->GetFrame());
+    CommandHooks::Get().addressBookInfo = [&](Widget, VELAPI_xAddressBookId& book) {
+      calls_.push_back({"addressBookInfo", std::to_string(book.number)});
+      book = {7, 1};
+      return true;
+    };
+    calls_.clear();
+    ExecuteCommand(CMD_OPENADDRESSBOOK, a->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_EQ(answerer.seen[0].message, "There are no address books to delete.");
+    EXPECT_EQ(answerer.seen[1].message, "There are no address books defined.");
+    EXPECT_EQ(answerer.seen[2].message,
+              "There are no address books defined.\nWould you like to create a new address book?");
+  }
+  EXPECT_EQ(calls_, (std::vector<HookCall>{{"addressBookInfo", "0"},
+                                          {"openAddrBookWindow", "book=7:1 owner=300:1"}}));
+}
+
+TEST_F(SessionCommands, OpenAddressBookOfTheList) {
+  SignOn();
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  CommandHooks::Get().chooseAddressBook = [&](Widget, const KDR_AddressBookMap& books,
+                                              VELAPI_xAddressBookId& chosen) {
+    EXPECT_EQ(books.GetSize(), 1u);
+    chosen = kPlanning;
+    return true;
+  };
+  ExecuteCommand(CMD_OPENADDRESSBOOK, a->GetFrame());
+  EXPECT_EQ(calls_, (std::vector<HookCall>{{"openAddrBookWindow", "book=1:1 owner=300:1"}}));
+}
+
+TEST_F(SessionCommands, DesignateAgendasAndTaskLists) {
+  SignOn();
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  std::vector<VELAPI_xItemId> grantors;
+  CommandHooks& h = CommandHooks::Get();
+  h.getDesignateGrantors = [&](bool agenda, KDR_ItemMap& map) {
+    calls_.push_back({"getDesignateGrantors", agenda ? "agenda" : "tasks"});
+    for (const VELAPI_xItemId& id : grantors) {
+      VELAPI_Item item{};
+      item.ItemKey = id;
+      map.Add(id, item);
+    }
+  };
+  h.selectDesignate = [&](Widget, const KDR_ItemMap&, VELAPI_xItemId& chosen) {
+    calls_.push_back({"selectDesignate", ""});
+    chosen = {302, 1};
+    return true;
+  };
+  int groupResult = 0;
+  h.openGroupOrDesignate = [&](Widget, const VELAPI_xItemId& owner, int mode,
+                               KDR_ItemMap& members, int& result) {
+    calls_.push_back({"openGroupOrDesignate", cmdtest::Id(owner) + " mode=" + std::to_string(mode)});
+    VELAPI_Item item{};
+    members.Add(owner, item);
+    result = groupResult;
+    return true;
+  };
+
+  // None: 22684 and nothing opens.
+  {
+    AlertAnswerer answerer({1});
+    ExecuteCommand(CMD_GROUPAGENDADESIGNATE, a->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].message, "No users have granted you designate rights.");
+  }
+  EXPECT_EQ(calls_, (std::vector<HookCall>{{"getDesignateGrantors", "agenda"}}));
+
+  // One: that grantor's dialog at once; the agenda as designate.
+  grantors = {{301, 1}};
+  calls_.clear();
+  ExecuteCommand(CMD_GROUPAGENDADESIGNATE, a->GetFrame());
+  std::vector<HookCall> want = {
+      {"getDesignateGrantors", "agenda"},
+      {"openGroupOrDesignate", "301:1 mode=0"},
+      {"openAgendaWindow",
+       "kind=3 owner=301:1 ownerKind=2 iconic=0 show=1 rect=0,0,0,0 state=-1,-1 key="}};
+  EXPECT_EQ(calls_, want);
+
+  // Several: the choice first; a group result opens a group window.
+  grantors = {{301, 1}, {302, 1}};
+  groupResult = 1;
+  calls_.clear();
+  ExecuteCommand(CMD_GROUPAGENDADESIGNATE, a->GetFrame());
+  want = {{"getDesignateGrantors", "agenda"},
+          {"selectDesignate", ""},
+          {"openGroupOrDesignate", "302:1 mode=0"},
+          {"openGroupWindow", "members=1 owner=302:1 ownerKind=2"}};
+  EXPECT_EQ(calls_, want);
+
+  // The task list as designate.
+  grantors = {{301, 1}};
+  calls_.clear();
+  ExecuteCommand(CMD_OPENTASKSDESIGNATE, a->GetFrame());
+  want = {{"getDesignateGrantors", "tasks"},
+          {"openTaskWindow",
+           "kind=7 owner=301:1 ownerKind=2 iconic=0 show=1 rect=0,0,0,0 state=-1,-1 key="}};
+  EXPECT_EQ(calls_, want);
+}
+
+// The group view keeps only the members the user may invite and lists the
+// others.
+TEST_F(SessionCommands, GroupAgendaDropsWhoCannotBeInvited) {
+  SignOn();
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  CommandHooks& h = CommandHooks::Get();
+  h.openGroupOrDesignate = [&](Widget, const VELAPI_xItemId&, int mode, KDR_ItemMap& members,
+                               int&) {
+    EXPECT_EQ(mode, 1);
+    VELAPI_Item item{};
+    members.Add({301, 1}, item);
+    members.Add({310, 1}, item);
+    return true;
+  };
+  h.splitUninvitable = [](const VELAPI_xItemId&, KDR_ItemMap& members, KDR_ItemMap& refused) {
+    VELAPI_Item item{};
+    members.Delete({310, 1});
+    refused.Add({310, 1}, item);
+  };
+  h.showUsers = [&](Widget, const KDR_ItemMap& items, uint16_t title, uint16_t text) {
+    calls_.push_back({"showUsers", std::to_string(items.GetSize()) + " " + std::to_string(title) +
+                                       " " + std::to_string(text)});
+  };
+  ExecuteCommand(CMD_GROUPAGENDA, a->GetFrame());
+  EXPECT_EQ(calls_, (std::vector<HookCall>{{"showUsers", "1 4435 4436"},
+                                          {"openGroupWindow", "members=1 owner=300:1 ownerKind=1"}}));
+}
+
+// To the local store, and a failed switch back reported; a store of
+// another user is refused with 22392, the user stays on the server and the
+// windows come back; the reminder hold is released every time.
+TEST_F(SessionCommands, WorkOfflineAndBack) {
+  SignOn();
+  std::string store = home_ + "/store/";
+  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+  db_->SetOfflinePath(KDR_String(store.c_str()));
+  db_->CreateLocalStore(KDR_String(store.c_str()));
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  a->SetOwnerId({300, 1});
+  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  EXPECT_TRUE(db_->IsOffline());
+  EXPECT_FALSE(CWindow::IsLiveWindow(a));
+  EXPECT_TRUE(db_->AreRemindersAllowed());
+  int uploads = 0, agendas = 0;
+  for (const HookCall& call : calls_) {
+    uploads += call.hook == "askUploadOfflineChanges";
+    agendas += call.hook == "openAgendaWindow";
+  }
+  EXPECT_EQ(uploads, 1);
+  // The saved day window came back, and no second one.
+  EXPECT_EQ(agendas, 1);
+
+  CommandWindow* live = nullptr;
+  for (CommandWindow* w : windows_)
+    if (CWindow::IsLiveWindow(w)) live = w;
+  ASSERT_NE(live, nullptr);
+  // Back to a server that refuses this store's node: the failure is
+  // reported once and the reminder hold is released.
+  calls_.clear();
+  {
+    AlertAnswerer answerer({1});
+    ExecuteCommand(CMD_WORKOFFLINE, live->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_NE(answerer.seen[0].message.find("Module: <CMenu>, Label: 20"), std::string::npos)
+        << answerer.seen[0].message;
+  }
+  EXPECT_TRUE(db_->AreRemindersAllowed());
+}
+
+TEST_F(SessionCommands, AnotherUsersStoreIsRefused) {
+  SignOn();
+  std::string store = home_ + "/store/";
+  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+  db_->SetOfflinePath(KDR_String(store.c_str()));
+  db_->CreateLocalStore(KDR_String(store.c_str()));
+  db_->Disconnect();
+  SignOnAs({301, 1}, "tobin-sample");
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowWeek, Role::kAgenda);
+  a->SetOwnerId({301, 1});
+  {
+    AlertAnswerer answerer({1});
+    ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    const std::string& message = answerer.seen[0].message;
+    EXPECT_EQ(message.rfind("The current off-line Agenda belongs to\n", 0), 0u) << message;
+    EXPECT_NE(message.find("Lindqvist"), std::string::npos) << message;
+    EXPECT_NE(message.find(", on 127.0.0.1."), std::string::npos) << message;
+  }
+  EXPECT_TRUE(db_->IsOnline());
+  EXPECT_TRUE(db_->AreRemindersAllowed());
+  // The week window was saved and is back.
+  std::vector<std::string> agendas;
+  for (const HookCall& call : calls_)
+    if (call.hook == "openAgendaWindow") agendas.push_back(call.args);
+  ASSERT_EQ(agendas.size(), 1u);
+  EXPECT_EQ(agendas[0].rfind("kind=4 owner=301:1 ownerKind=1 iconic=0 show=0 rect=", 0), 0u);
+  EXPECT_NE(agendas[0].find("key=Window0"), std::string::npos);
+}
+
+// Context help: the click with the question arrow reaches the nearest help
+// callback above the widget clicked, with the help reason.
+TEST_F(SessionCommands, ContextHelpReachesTheNearestHelpCallback) {
+  CommandWindow* a = Open("CTaskWindow");
+  Widget text = XtNameToWidget(a->GetMainForm(), "*statusText");
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(XtHasCallbacks(text, XmNhelpCallback), XtCallbackHasNone);
+  struct Heard {
+    std::vector<std::string> who;
+    std::vector<int> reasons;
+  } heard;
+  auto record = [](Widget w, XtPointer data, XtPointer call) {
+    auto* h = static_cast<Heard*>(data);
+    h->who.push_back(XtName(w));
+    h->reasons.push_back(static_cast<XmAnyCallbackStruct*>(call)->reason);
+  };
+  XtAddCallback(XtParent(text), XmNhelpCallback, record, &heard);
+  XtAddCallback(a->GetMainForm(), XmNhelpCallback, record, &heard);
+  qv::ProcessPending();
+  Dimension width = 0, height = 0;
+  XtVaGetValues(text, XmNwidth, &width, XmNheight, &height, nullptr);
+  Position x = 0, y = 0;
+  XtTranslateCoords(text, width / 2, height / 2, &x, &y);
+  std::thread clicker([x, y] {
+    usleep(600000);
+    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  });
+  ExecuteCommand(CMD_CONTEXTHELPMODE, a->GetFrame());
+  clicker.join();
+  EXPECT_EQ(heard.who, std::vector<std::string>{XtName(XtParent(text))});
+  EXPECT_EQ(heard.reasons, std::vector<int>{XmCR_HELP});
+}
+
+}  // namespace
