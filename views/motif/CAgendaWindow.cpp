@@ -13,6 +13,7 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CCaption.h"
+#include "ui/KDR_ExceptMotif.h"
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
 #include "views/KDR_DataView.h"
@@ -286,8 +287,26 @@ void CAgendaWindow::ApplyRowSpacing(int spacing) {
   UpdateCommandStates();
 }
 
+// A move whose views cannot be built for the new dates (the data layer
+// fails on them) goes back to the date shown before and reports the
+// failure; the window stays usable.
+bool CAgendaWindow::Move(const std::function<bool()>& move) {
+  if (m_agendaFrame == nullptr) return false;
+  const BK_DATE before = m_agendaFrame->GetCurrentDate();
+  try {
+    return move();
+  } catch (int kind) {
+    try {
+      m_agendaFrame->GoToDate(before);
+    } catch (int) {
+    }
+    ReportException(0, 0, kind);
+    return false;
+  }
+}
+
 bool CAgendaWindow::Step(bool forward, bool large) {
-  return m_agendaFrame != nullptr && m_agendaFrame->Step(forward, large);
+  return Move([&] { return m_agendaFrame->Step(forward, large); });
 }
 
 bool CAgendaWindow::GoToToday() { return GoToDate(Today()); }
@@ -295,7 +314,7 @@ bool CAgendaWindow::GoToToday() { return GoToDate(Today()); }
 bool CAgendaWindow::GoToDate(const BK_DATE& date) {
   if (m_agendaFrame == nullptr) return false;
   if (KDR_DateAndTime::IsSameDay(date, m_agendaFrame->GetCurrentDate())) return true;
-  return m_agendaFrame->GoToDate(date);
+  return Move([&] { return m_agendaFrame->GoToDate(date); });
 }
 
 void CAgendaWindow::SelectDate() {

@@ -18,11 +18,14 @@
 // stay insensitive while their hook is empty (CAgendaHooks.h).
 //
 // No result codes: Step and GoToDate answer false, with nothing changed,
-// for a date outside the range the data layer loads; a failure to read
-// the owner's record (title) passes out as the data layer throws it.
+// for a date outside the range the data layer loads, and when the data
+// layer fails on the new dates (the failure is reported, the window goes
+// back to the date it showed); a failure to read the owner's record
+// (title) passes out as the data layer throws it.
 #ifndef QV_VIEWS_MOTIF_CAGENDAWINDOW_H
 #define QV_VIEWS_MOTIF_CAGENDAWINDOW_H
 
+#include <functional>
 #include <vector>
 
 #include "lib/base/bk_date.h"
@@ -95,6 +98,7 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   void ShowFrame(uint32_t kind, const BK_DATE& date);
   void UpdateCommandStates();
   void ApplyFirstMinute();
+  bool Move(const std::function<bool()>& move);
   static void OnShellMapped(Widget, XtPointer client, XEvent* event, Boolean*);
 
   KDR_Database* m_database;

@@ -318,10 +318,21 @@ TEST_F(AgendaWindowTest, CaptionsAfterStepsTodayAndADate) {
   KDR_DateAndTime::GetToday(today);
   EXPECT_EQ(Text(week->GetAgendaFrame()->GetCurrentDate()), Text(today));
 
-  // The ends of the loaded range: no step, no error, the caption stays.
-  // (The sample zone's rules begin in 1996, so the first days of 1991 are
-  // not shown here; the frame's own tests go there.)
+  // The sample zone's rules begin in 1996: the first days of the range
+  // fail in the data layer. The failure is reported and the window stays
+  // on its date.
   const std::string before = Caption(day);
+  {
+    AlertWatcher watcher(shell());
+    watcher.ThenPress(1);
+    EXPECT_FALSE(day->GoToDate(Date(1991, 2, 1)));
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_NE(watcher.seen[0].message.find("KDR_TimeZones"), std::string::npos)
+        << watcher.seen[0].message;
+  }
+  EXPECT_EQ(Caption(day), before);
+  EXPECT_EQ(Text(day->GetAgendaFrame()->GetCurrentDate()), "2026-12-16");
+  // The ends of the loaded range: no step, no error, the caption stays.
   EXPECT_FALSE(day->GoToDate(Date(1991, 1, 30)));
   EXPECT_EQ(Caption(day), before);
   ASSERT_TRUE(day->GoToDate(Date(2037, 11, 30)));
