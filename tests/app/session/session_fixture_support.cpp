@@ -44,7 +44,10 @@ UiScript::~UiScript() {
 void UiScript::Tick(XtPointer clientData, XtIntervalId*) {
   UiScript* self = static_cast<UiScript*>(clientData);
   self->timer_ = 0;
-  if (self->next_ < self->steps_.size() && self->steps_[self->next_]()) ++self->next_;
+  if (self->next_ < self->steps_.size() && self->steps_[self->next_]()) {
+    ++self->next_;
+    if (getenv("QV_SCRIPT_TRACE") != nullptr) fprintf(stderr, "step %zu done\n", self->next_);
+  }
   if (self->next_ < self->steps_.size())
     self->timer_ = XtAppAddTimeOut(qv::TestAppContext(), 50, Tick, self);
 }
