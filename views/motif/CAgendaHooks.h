@@ -1,5 +1,5 @@
 // CAgendaHooks: the commands of the agenda windows and views that later
-// subsystems carry out (new entries, opening, deleting, duplicating,
+// subsystems carry out (new entries and tasks, opening, deleting, duplicating,
 // rescheduling and printing the selection, printing the agenda, changing
 // a group window's group). Each is a named hook that `main` fills when the
 // subsystem exists; while a hook is empty its command stays insensitive in
@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+
+#include "lib/base/bk_date.h"
 
 class CAgendaObject;
 class CAgendaWindow;
@@ -34,6 +36,10 @@ struct CAgendaHooks {
   SelectionHook duplicateSelection;
   SelectionHook rescheduleSelection;
   SelectionHook printSelection;
+  // NEWTASK: the task dialog for a new task starting and due on the date
+  // (the window's current date, when it lies between February 1991 and
+  // November 2037).
+  std::function<void(CAgendaWindow* window, const BK_DATE& date)> newTask;
   // PRINT: the window's agenda; CHANGEGROUP: a group window's group.
   std::function<void(CAgendaWindow* window)> print;
   std::function<void(CAgendaWindow* window)> changeGroup;

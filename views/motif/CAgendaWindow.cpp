@@ -65,6 +65,8 @@ bool HasHook(uint32_t command) {
     case CMD_NEWNOTE:
     case CMD_NEWDAYEVENT:
       return static_cast<bool>(h.newEntry);
+    case CMD_NEWTASK:
+      return static_cast<bool>(h.newTask);
     case CMD_EDITSELECTION:
       return static_cast<bool>(h.openSelection);
     case CMD_DELETESELECTION:
@@ -241,7 +243,7 @@ void CAgendaWindow::UpdateCommandStates() {
   SetCommandToggleInWindow(this, CMD_VIEWWEEK, kind == KDR_VIEW_WEEK);
   SetCommandToggleInWindow(this, CMD_VIEWMONTH, kind == KDR_VIEW_MONTH);
   const bool person = m_database != nullptr && m_database->IsSignedOnAsPerson();
-  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWNOTE, CMD_NEWDAYEVENT})
+  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWNOTE, CMD_NEWDAYEVENT, CMD_NEWTASK})
     SetCommandSensitiveInWindow(this, c, person && HasHook(c));
   for (uint32_t c : {CMD_PRINT, CMD_CHANGEGROUP})
     if (!HasHook(c)) SetCommandSensitiveInWindow(this, c, false);
@@ -361,6 +363,19 @@ void CAgendaWindow::ToggleNavigationToolbar() {
 void CAgendaWindow::NewEntry(uint16_t entryClass) {
   const CAgendaHooks& hooks = GetAgendaHooks();
   if (hooks.newEntry) hooks.newEntry(this, entryClass);
+}
+
+void CAgendaWindow::NewTask() {
+  const CAgendaHooks& hooks = GetAgendaHooks();
+  if (!hooks.newTask || m_agendaFrame == nullptr) return;
+  const BK_DATE date = m_agendaFrame->GetCurrentDate();
+  if (KDR_DateAndTime::IsDateInRange(date)) hooks.newTask(this, date);
+}
+
+void CAgendaWindow::SetFocusArea(int area) {
+  if (area == m_focusArea) return;
+  SetCurrentObject(GetCurrentObject());
+  m_focusArea = area;
 }
 
 void CAgendaWindow::ListenToMessage(uint32_t message, uintptr_t param) {

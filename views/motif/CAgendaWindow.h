@@ -74,6 +74,11 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   void NewEntry(uint16_t entryClass);
   // The window shows one frame, its own.
   bool IsOwnFrameShown() const { return true; }
+  // The area of the window that holds the focus (the note view passes 3);
+  // a change first runs the selection handling again, which sets the
+  // selection commands' sensitivity.
+  void SetFocusArea(int area);
+  int GetFocusArea() const { return m_focusArea; }
 
   // The caption and the title again (dates, preferences, names).
   void UpdateCaption();
@@ -81,6 +86,9 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
 
   // CWindow.
   CWindow* GetAgendaWindow() override { return this; }
+  // The new-task hook with the current date, when that date lies between
+  // February 1991 and November 2037; else nothing.
+  void NewTask() override;
   void Show() override;
   void GetViewState(int16_t* first, int16_t* second) override;
   void SetCurrentObject(CAgendaObjectBase* object) override;
@@ -110,6 +118,7 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   char* m_profileKey = nullptr;
   bool m_mapped = false;
   bool m_settingDate = false;
+  int m_focusArea = 0;
 };
 
 #endif

@@ -384,7 +384,8 @@ TEST_F(AgendaWindowTest, AClickSelectsInTheWindowAndKeysReachTheHooks) {
     bool sensitive;
   } items[] = {{CMD_DELETESELECTION, false}, {CMD_EDITSELECTION, false},
                {CMD_DUPLICATESELECTION, false}, {CMD_COPY, true}, {CMD_NEWEVENT, true},
-               {CMD_NEWNOTE, true}, {CMD_VIEWDAY, true}, {CMD_VIEWMONTH, false}};
+               {CMD_NEWNOTE, true}, {CMD_NEWTASK, false}, {CMD_VIEWDAY, true},
+               {CMD_VIEWMONTH, false}};
   for (const auto& item : items) {
     SCOPED_TRACE(item.command);
     Widget widget = menus->GetWidgetForCommand(item.command);
@@ -394,6 +395,13 @@ TEST_F(AgendaWindowTest, AClickSelectsInTheWindowAndKeysReachTheHooks) {
   // The keys go to the grid, not to the date toolbar's field.
   ASSERT_TRUE(qv::WaitUntil([&] { return XmGetFocusWidget(view->GetCanvas()) == view->GetCanvas(); }));
   Shot(w, "agenda-week-window-selected");
+  // A new task starts on the window's date.
+  std::vector<std::string> taskDates;
+  GetAgendaHooks().newTask = [&](CAgendaWindow*, const BK_DATE& date) {
+    taskDates.push_back(Text(date));
+  };
+  w->NewTask();
+  EXPECT_EQ(taskDates, std::vector<std::string>{"2026-12-14"});
   // Ctrl+N in the grid asks the new-entry hook for a meeting.
   ASSERT_TRUE(qv::Xdotool({"key", "ctrl+n"}));
   ASSERT_TRUE(qv::WaitUntil([&] { return !newEntries.empty(); }));
