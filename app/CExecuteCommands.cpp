@@ -7,6 +7,8 @@
 #include <Xm/Xm.h>
 
 #include "app/CApplication.h"
+#include "app/CChangePasswd.h"
+#include "app/CHelp.h"
 #include "app/CWindowListSession.h"
 #include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
@@ -388,7 +390,10 @@ void Dialog(CApplication* app, uint32_t command, CWindow* window, Widget) {
       }
       return;
     case CMD_CHANGEPASSWORD:
-      RunDialog(CommandDialog::kChangePassword, window);
+      if (Hooks().runDialog)
+        RunDialog(CommandDialog::kChangePassword, window);
+      else
+        CChangePassword::Run(CWindowCore::GetActiveShell(), 0);
       return;
     case CMD_COLORS:
       RunDialog(CommandDialog::kColors, window);
@@ -474,7 +479,10 @@ void Help(CApplication*, uint32_t command, CWindow*, Widget widget) {
     default:
       return;
   }
-  if (Hooks().showHelp) Hooks().showHelp(widget, topic);
+  if (Hooks().showHelp)
+    Hooks().showHelp(widget, topic);
+  else
+    ShowHelpForWidget(widget, topic);
 }
 
 // --- Preference toggles --------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CApplication.h"
+#include "app/CDesignate.h"
 #include "app/CExecuteCommands.h"
 #include "app/CWindowListSession.h"
 #include "app/CommandHooks.h"
@@ -144,7 +145,12 @@ void OpenDesignate(CApplication* app, uint32_t command, CWindow*, Widget) {
   KDR_ItemMap grantors;
   {
     KDR_SharedDataScope scope(database, 1, 0);
-    if (Hooks().getDesignateGrantors) Hooks().getDesignateGrantors(agenda, grantors);
+    if (Hooks().getDesignateGrantors)
+      Hooks().getDesignateGrantors(agenda, grantors);
+    else if (agenda)
+      GetDesignateGrantors(database->GetItemId(), database, grantors, 2, 0);
+    else
+      GetDesignateGrantors(database->GetItemId(), database, grantors, 0, 1);
   }
   VELAPI_xItemId grantor{};
   VELAPI_Item record;

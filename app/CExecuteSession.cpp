@@ -104,7 +104,10 @@ void CApplication::ToggleWorkOffline() {
       database->SwitchOnlineOffline(database->IsOnline());
       if (database->IsOnline()) database->NodeListLoad();
       CommandHooks& hooks = CommandHooks::Get();
-      if (hooks.askUploadOfflineChanges) hooks.askUploadOfflineChanges();
+      if (hooks.askUploadOfflineChanges)
+        hooks.askUploadOfflineChanges();
+      else
+        AskUploadOfflineChanges();
     } catch (int kind) {
       if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code != kStoreOfAnotherUser) throw;
       VELAPI_xItemId owner{};

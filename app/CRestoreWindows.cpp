@@ -27,7 +27,10 @@ constexpr uint32_t kBothDesignateRights = 0x00000F00u | 0x003C0000u;
 
 void SetSplash(const char* text) {
   CommandHooks& hooks = CommandHooks::Get();
-  if (hooks.setSplashText) hooks.setSplashText(text);
+  if (hooks.setSplashText)
+    hooks.setSplashText(text);
+  else
+    CApplication::SetSplashText(text);
 }
 
 // Empties the cache's item lists and starts the timer again.

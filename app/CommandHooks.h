@@ -7,7 +7,10 @@
 //
 // An empty hook does nothing and answers as a cancelled dialog would:
 // window openers answer null (no window), dialogs false (Cancel), questions
-// false or 0. Every dialog hook gets the active shell as its parent.
+// false or 0. Every dialog hook gets the active shell as its parent. The
+// hooks marked "override" replace what app/ does itself when they are set:
+// help (the help viewer), the splash text and the upload question of the
+// application object, the password change and the designate grantors.
 #ifndef QV_APP_COMMANDHOOKS_H
 #define QV_APP_COMMANDHOOKS_H
 
@@ -158,10 +161,10 @@ class CommandHooks {
   std::function<void()> stopSessionFrames;
   // The reminder frame's one-minute time-out restarted (true) or stopped.
   std::function<void(bool on)> setReminderTimer;
-  // After a switch between server and local store: the question whether
-  // to upload the changes left from an off-line session.
+  // Override. After a switch between server and local store: the
+  // question whether to upload the changes left from an off-line session.
   std::function<void()> askUploadOfflineChanges;
-  // The splash window's text while the restore opens windows.
+  // Override. The splash window's text while the restore opens windows.
   std::function<void(const char* text)> setSplashText;
 
   // --- Agenda preferences ---
@@ -179,11 +182,11 @@ class CommandHooks {
   std::function<bool()> hasMailApp;
 
   // --- Help ---
-  // Shows a help topic (a message id whose text names the topic) for the
-  // widget.
+  // Override. Shows a help topic (a message id whose text names the
+  // topic) for the widget.
   std::function<void(Widget widget, uint16_t topic)> showHelp;
 
-  // --- Dialogs (true on OK) ---
+  // --- Dialogs (true on OK; override for kChangePassword) ---
   std::function<bool(CommandDialog dialog, Widget parent, CWindow* window)> runDialog;
   // The agenda or task choice (mode 1 agenda, 0 task); the chosen owner.
   std::function<bool(Widget parent, int mode, VELAPI_xItemId& owner)> openAgendaOrTask;
@@ -199,8 +202,8 @@ class CommandHooks {
   // The people list with a title and a text.
   std::function<void(Widget parent, const KDR_ItemMap& items, uint16_t titleId, uint16_t textId)>
       showUsers;
-  // The users who granted the signed-on user designate rights (agenda
-  // true: agenda rights, else task rights).
+  // Override. The users who granted the signed-on user designate rights
+  // (agenda true: agenda rights, else task rights).
   std::function<void(bool agenda, KDR_ItemMap& grantors)> getDesignateGrantors;
   // The choice of one grantor among several.
   std::function<bool(Widget parent, const KDR_ItemMap& grantors, VELAPI_xItemId& chosen)>

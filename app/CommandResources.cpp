@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CApplication.h"
+#include "app/CHelp.h"
 #include "app/CommandHooks.h"
 #include "app/CommandTable.h"
 #include "ui/CWindow.h"
@@ -119,5 +120,8 @@ void CApplication::ShowCommandHelp(Widget w, uint32_t command) {
   uint16_t topic = CommandTable::GetCommandHelpId(command, window);
   if (topic == 0) return;
   CommandHooks& hooks = CommandHooks::Get();
-  if (hooks.showHelp) hooks.showHelp(w, topic);
+  if (hooks.showHelp)
+    hooks.showHelp(w, topic);
+  else
+    ShowHelpForWidget(w, topic);
 }

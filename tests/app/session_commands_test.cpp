@@ -123,73 +123,85 @@ TEST_F(SessionCommands, OpenAddressBookOfTheList) {
   EXPECT_EQ(calls_, (std::vector<HookCall>{{"openAddrBookWindow", "book=1:1 owner=300:1"}}));
 }
 
-TEST_F(SessionCommands, DesignateAgendasAndTaskLists) {
+// Designate agendas and task lists over the grantors the server lists:
+// none gives 22684; a single grantor opens directly, as designate.
+TEST_F(SessionCommands, DesignateWithoutGrantors) {
   SignOn();
   RecordHooks();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
-  std::vector<VELAPI_xItemId> grantors;
+  {
+    AlertAnswerer answerer({1, 1});
+    ExecuteCommand(CMD_GROUPAGENDADESIGNATE, a->GetFrame());
+    ExecuteCommand(CMD_OPENTASKSDESIGNATE, a->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_EQ(answerer.seen[0].message, "No users have granted you designate rights.");
+    EXPECT_EQ(answerer.seen[1].message, "No users have granted you designate rights.");
+  }
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(SessionCommands, DesignateWithOneGrantorOpensDirectly) {
+  // Tobin grants every task right (so he is no task grantor), Ilse every
+  // agenda right (so she is no agenda grantor).
+  SignOn({"right\tgrantor=301:1\tgrantee=300:1\ttype=2\tbits=" + std::to_string(0x3C0000),
+          "right\tgrantor=302:1\tgrantee=300:1\ttype=2\tbits=" + std::to_string(0xF00)});
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   CommandHooks& h = CommandHooks::Get();
-  h.getDesignateGrantors = [&](bool agenda, KDR_ItemMap& map) {
-    calls_.push_back({"getDesignateGrantors", agenda ? "agenda" : "tasks"});
-    for (const VELAPI_xItemId& id : grantors) {
-      VELAPI_Item item{};
-      item.ItemKey = id;
-      map.Add(id, item);
-    }
-  };
-  h.selectDesignate = [&](Widget, const KDR_ItemMap&, VELAPI_xItemId& chosen) {
+  h.selectDesignate = [&](Widget, const KDR_ItemMap&, VELAPI_xItemId&) {
     calls_.push_back({"selectDesignate", ""});
-    chosen = {302, 1};
-    return true;
+    return false;
   };
-  int groupResult = 0;
   h.openGroupOrDesignate = [&](Widget, const VELAPI_xItemId& owner, int mode,
                                KDR_ItemMap& members, int& result) {
     calls_.push_back({"openGroupOrDesignate", cmdtest::Id(owner) + " mode=" + std::to_string(mode)});
     VELAPI_Item item{};
     members.Add(owner, item);
-    result = groupResult;
+    result = 0;
     return true;
   };
-
-  // None: 22684 and nothing opens.
-  {
-    AlertAnswerer answerer({1});
-    ExecuteCommand(CMD_GROUPAGENDADESIGNATE, a->GetFrame());
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_EQ(answerer.seen[0].message, "No users have granted you designate rights.");
-  }
-  EXPECT_EQ(calls_, (std::vector<HookCall>{{"getDesignateGrantors", "agenda"}}));
-
-  // One: that grantor's dialog at once; the agenda as designate.
-  grantors = {{301, 1}};
-  calls_.clear();
   ExecuteCommand(CMD_GROUPAGENDADESIGNATE, a->GetFrame());
+  ExecuteCommand(CMD_OPENTASKSDESIGNATE, a->GetFrame());
   std::vector<HookCall> want = {
-      {"getDesignateGrantors", "agenda"},
       {"openGroupOrDesignate", "301:1 mode=0"},
       {"openAgendaWindow",
-       "kind=3 owner=301:1 ownerKind=2 iconic=0 show=1 rect=0,0,0,0 state=-1,-1 key="}};
+       "kind=3 owner=301:1 ownerKind=2 iconic=0 show=1 rect=0,0,0,0 state=-1,-1 key="},
+      {"openTaskWindow",
+       "kind=7 owner=302:1 ownerKind=2 iconic=0 show=1 rect=0,0,0,0 state=-1,-1 key="}};
   EXPECT_EQ(calls_, want);
+}
 
-  // Several: the choice first; a group result opens a group window.
-  grantors = {{301, 1}, {302, 1}};
-  groupResult = 1;
-  calls_.clear();
+// Several grantors: the choice first; a group result opens a group window
+// of the grantor as designate.
+TEST_F(SessionCommands, DesignateWithSeveralGrantors) {
+  SignOn();
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  CommandHooks& h = CommandHooks::Get();
+  h.getDesignateGrantors = [&](bool agenda, KDR_ItemMap& map) {
+    calls_.push_back({"getDesignateGrantors", agenda ? "agenda" : "tasks"});
+    VELAPI_Item item{};
+    map.Add({301, 1}, item);
+    map.Add({302, 1}, item);
+  };
+  h.selectDesignate = [&](Widget, const KDR_ItemMap& grantors, VELAPI_xItemId& chosen) {
+    calls_.push_back({"selectDesignate", std::to_string(grantors.GetSize())});
+    chosen = {302, 1};
+    return true;
+  };
+  h.openGroupOrDesignate = [&](Widget, const VELAPI_xItemId& owner, int mode,
+                               KDR_ItemMap& members, int& result) {
+    calls_.push_back({"openGroupOrDesignate", cmdtest::Id(owner) + " mode=" + std::to_string(mode)});
+    VELAPI_Item item{};
+    members.Add(owner, item);
+    result = 1;
+    return true;
+  };
   ExecuteCommand(CMD_GROUPAGENDADESIGNATE, a->GetFrame());
-  want = {{"getDesignateGrantors", "agenda"},
-          {"selectDesignate", ""},
-          {"openGroupOrDesignate", "302:1 mode=0"},
-          {"openGroupWindow", "members=1 owner=302:1 ownerKind=2"}};
-  EXPECT_EQ(calls_, want);
-
-  // The task list as designate.
-  grantors = {{301, 1}};
-  calls_.clear();
-  ExecuteCommand(CMD_OPENTASKSDESIGNATE, a->GetFrame());
-  want = {{"getDesignateGrantors", "tasks"},
-          {"openTaskWindow",
-           "kind=7 owner=301:1 ownerKind=2 iconic=0 show=1 rect=0,0,0,0 state=-1,-1 key="}};
+  std::vector<HookCall> want = {{"getDesignateGrantors", "agenda"},
+                                {"selectDesignate", "2"},
+                                {"openGroupOrDesignate", "302:1 mode=0"},
+                                {"openGroupWindow", "members=1 owner=302:1 ownerKind=2"}};
   EXPECT_EQ(calls_, want);
 }
 
