@@ -8,6 +8,7 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
+#include "lib/api/api_codes.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "print/text/KDR_TextJob.h"
@@ -187,7 +188,9 @@ uint32_t KDR_TextJob::CollectAttendees(KDR_Event* event, const VELAPI_xItemId& a
       db->ItemGetById(item, record);
       db->ItemTypeGet(item, type);
     });
-    if (code == 0x13205) continue;  // no longer exists
+    // An item that no longer exists, or one of another node that this
+    // session cannot read, is left out.
+    if (code == 0x13205 || code == API_WRONG_NODE) continue;
     if (code != 0) {
       rc = code;
       break;
