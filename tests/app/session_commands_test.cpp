@@ -14,6 +14,9 @@
 
 #include "app/CWindowListSession.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_Event.h"
+#include "data/KDR_EventParts.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
 
 namespace {
@@ -305,6 +308,64 @@ TEST_F(SessionCommands, AnotherUsersStoreIsRefused) {
   ASSERT_EQ(agendas.size(), 1u);
   EXPECT_EQ(agendas[0].rfind("kind=4 owner=301:1 ownerKind=1 iconic=0 show=0 rect=", 0), 0u);
   EXPECT_NE(agendas[0].find("key=Window0"), std::string::npos);
+}
+
+// An entry that no open view shows in its own frame opens an agenda
+// window on the agenda it belongs to, at its date, and is offered again.
+TEST_F(SessionCommands, OpenEntryInAgenda) {
+  SignOn();
+  db_->TimeZonesLoad();
+  RecordHooks();
+  VELAPI_EventInstance instance = {};
+  instance.start = 18908640 + 600;  // the sample week's Monday, 10:00
+  VELAPI_EventAttendance attendance = {};
+  attendance.xEvInstAttId.xItemId = {301, 1};
+  auto* part = new KDR_AttendancePart(attendance, nullptr);
+  KDR_Event* entry = new KDR_Event(new KDR_EventPart(VELAPI_Event{}), new KDR_InstancePart(instance),
+                                   part);
+  part->m_event = entry;
+  entry->AddRef(KDR_HOLDER_AGENDA_LIST);
+  int offers = 0;
+  bool taken = true, ownFrame = true;
+  std::vector<std::string> dates;
+  CommandHooks& h = CommandHooks::Get();
+  h.showEntryInAnyView = [&](KDR_Event&) {
+    ++offers;
+    return taken;
+  };
+  h.isOwnFrameShown = [&] { return ownFrame; };
+  h.goToDate = [&](CWindow*, const BK_DATE& date) {
+    dates.push_back(std::to_string(date.year) + "-" + std::to_string(date.month) + "-" +
+                    std::to_string(date.day));
+  };
+  BK_DATE want{};
+  KDR_DateAndTime::UtcToLocalDate(instance.start, want);
+  std::string wantDate = std::to_string(want.year) + "-" + std::to_string(want.month) + "-" +
+                         std::to_string(want.day);
+
+  // Shown in an open view of an own frame: nothing more.
+  app_->OpenEntryInAgenda(*entry, 1);
+  EXPECT_EQ(offers, 1);
+  EXPECT_TRUE(calls_.empty());
+  // Taken by no view: a window of the attendee's agenda at that date.
+  taken = false;
+  app_->OpenEntryInAgenda(*entry, 2);
+  EXPECT_EQ(offers, 3);
+  EXPECT_EQ(calls_, (std::vector<HookCall>{
+                        {"openAgendaWindow",
+                         "kind=3 owner=301:1 ownerKind=2 iconic=0 show=1 rect=0,0,0,0 "
+                         "state=-1,-1 key="}}));
+  EXPECT_EQ(dates, std::vector<std::string>{wantDate});
+  // At the window limit: told, nothing opened.
+  while (app_->GetRegisteredWindowCount() < 7) Open("CTaskWindow");
+  calls_.clear();
+  {
+    AlertAnswerer answerer({1});
+    app_->OpenEntryInAgenda(*entry, 1);
+    EXPECT_EQ(answerer.seen.size(), 1u);
+  }
+  EXPECT_TRUE(calls_.empty());
+  entry->Release(KDR_HOLDER_AGENDA_LIST);
 }
 
 // Context help: the click with the question arrow reaches the nearest help
