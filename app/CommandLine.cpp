@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/RemoteControl.h"
 #include "foundation/KDR_String.h"
 #include "platform/xmt/xmt.h"
 #include "ui/CFile.h"
@@ -213,6 +214,7 @@ void ParseCommandLine(Display* display, int argc, char** argv) {
       LocateProgram(argc > 0 ? argv[0] : nullptr, getenv("PATH"));
   g_programDirectory = location.directory;
   g_browserPath = location.browserPath;
+  SetBrowserPath(location.browserPath);
   CommandLineOptions options = ParseCommandLineOptions(argc, argv);
   switch (options.outcome) {
     case CommandLineOptions::kStart:
@@ -224,9 +226,10 @@ void ParseCommandLine(Display* display, int argc, char** argv) {
       fputc('\n', stderr);
       PrintUsage(-1);
     case CommandLineOptions::kRemote: {
-      int status = 2;
-      if (g_remoteRunner)
-        status = g_remoteRunner(display, options.windowId, options.remoteEntries);
+      int status =
+          g_remoteRunner
+              ? g_remoteRunner(display, options.windowId, options.remoteEntries)
+              : RemoteControl_Run(display, options.windowId, options.remoteEntries);
       fflush(stdout);
       exit(status);
     }

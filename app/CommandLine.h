@@ -52,8 +52,9 @@ struct ProgramLocation {
 ProgramLocation LocateProgram(const char* programPath, const char* path);
 
 // The whole command-line step of the start-up: LocateProgram (kept for
-// GetProgramDirectory and GetBrowserPath), the options, then help, errors
-// and remote entries end the process; returns only for kStart.
+// GetProgramDirectory and GetBrowserPath, and handed to the browser launch
+// with SetBrowserPath), the options, then help, errors and remote entries
+// end the process; returns only for kStart.
 void ParseCommandLine(Display* display, int argc, char** argv);
 
 // The usage text on standard error, then exit(status).
@@ -65,8 +66,8 @@ const char* GetProgramDirectory();
 const char* GetBrowserPath();
 
 // The remote-control client: display, window id or 0, entries; answers
-// the process's exit status. Without one, remote entries end the process
-// with 2 (no window found).
+// the process's exit status. RemoteControl_Run unless another is set
+// (tests).
 using RemoteControlRunner =
     std::function<int(Display* display, Window window,
                       const std::vector<std::string>& entries)>;

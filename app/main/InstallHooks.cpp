@@ -1,7 +1,10 @@
 #include "app/main/InstallHooks.h"
 
+#include "app/CApplication.h"
 #include "app/CHelp.h"
 #include "app/CStartupHooks.h"
+#include "app/CVerifyPasswd.h"
+#include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
 
 #ifdef HAVE_QV_PREFS
@@ -23,6 +26,11 @@
 #endif
 
 void InstallHooks() {
+  CommandHooks& commands = CommandHooks::Get();
+  commands.showHelp = ShowHelpForWidget;
+  commands.askUploadOfflineChanges = CApplication::AskUploadOfflineChanges;
+  SessionHelpHook() = ShowHelpForWidget;
+
   CStartupHooks& startup = CStartupHooks::Get();
 #ifdef HAVE_QV_PREFS
   startup.loadGeneralPrefs = KDR_GenPrefsDlog::LoadGenPrefs;

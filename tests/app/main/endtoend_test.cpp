@@ -1,0 +1,149 @@
+// The program end to end: calserver with its sample data on a free port,
+// a home folder of the test's own whose profile offers that server, and
+// the program as a child process driven with the real keyboard and
+// pointer (xdotool): sign in, the agenda window, exit, the profile, and
+// the next start restoring the window; a cancelled sign-in.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/main/program_support.h"
+
+namespace {
+
+using qvprog::Child;
+using qvprog::TempHome;
+
+class EndToEnd : public qv::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_FALSE(home_.path.empty());
+    std::string port = home_.path + "/port";
+    server_ = fork();
+    if (server_ == 0) {
+      std::string data = home_.path + "/calendar.data";
+      std::string sock = home_.path + "/sock";
+      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
+            QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
+            port.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
+    port_ = std::stoi(qvprog::ReadText(port));
+    // The profile offers the server, node 1, and its port, and remembers
+    // the sample user's name.
+    std::string dir = home_.path + "/.QuorvaneCalendar";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::ofstream(dir + "/profile") << "[BKSCHED]\n"
+                                       "errlog = FALSE\n"
+                                       "service = " << port_ << "\n"
+                                       "so_force_af_inet = TRUE\n"
+                                       "tr_timeout = 30\n"
+                                       "HostCount = 1\n"
+                                       "Host1 = 127.0.0.1, 1\n"
+                                       "HostServer = 127.0.0.1, 1\n"
+                                       "UserName = Maren Lindqvist\n";
+  }
+  void TearDown() override {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      int status = 0;
+      waitpid(server_, &status, 0);
+    }
+    GuiTest::TearDown();
+  }
+  std::string Profile() { return qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile"); }
+
+  // The viewable windows whose title holds `text`.
+  static std::vector<unsigned long> WindowsNamed(const std::string& text) {
+    std::vector<unsigned long> windows;
+    std::string cmd = "xdotool search --onlyvisible --name '" + text + "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return windows;
+    unsigned long id = 0;
+    while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
+    pclose(p);
+    return windows;
+  }
+  static unsigned long WaitForWindowNamed(const std::string& text, const Child& child) {
+    unsigned long found = 0;
+    qv::WaitUntil(
+        [&] {
+          std::vector<unsigned long> windows = WindowsNamed(text);
+          if (!windows.empty()) found = windows.front();
+          return found != 0 || !qvprog::Running(child);
+        },
+        30000);
+    return found;
+  }
+  // Signs in with the remembered name: the password, then Return.
+  unsigned long SignIn(const Child& child) {
+    unsigned long dialog = WaitForWindowNamed("Sign-In", child);
+    if (dialog == 0) return 0;
+    if (!qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "maren-sample"});
+    qv::Xdotool({"key", "Return"});
+    return WaitForWindowNamed("Lindqvist", child);
+  }
+  // The exit command from the File menu with the pointer and keyboard:
+  // the menu opens on its first item; Up wraps to the last, Exit.
+  void ExitFromFileMenu(unsigned long window) {
+    ASSERT_TRUE(qvprog::ClickIn(window, 25, 18));
+    qv::Xdotool({"key", "Up"});
+    qv::Xdotool({"key", "Return"});
+  }
+
+  TempHome home_;
+  pid_t server_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(EndToEnd, SignInTheAgendaWindowExitAndTheRestoreOfTheNextStart) {
+  Child first = qvprog::Start({}, home_.path, home_.path + "/first.out");
+  unsigned long agenda = SignIn(first);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(first.output);
+  qv::SaveScreenshot(agenda, "app_agenda_after_sign_in");
+  ExitFromFileMenu(agenda);
+  EXPECT_EQ(qvprog::Wait(first, 30000), 1) << qvprog::ReadText(first.output);
+
+  // The profile holds the user, the server list and the window's entry.
+  std::string profile = Profile();
+  EXPECT_NE(profile.find("UserName = Maren ML. Lindqvist"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("HostServer = 127.0.0.1, 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Host1 = 127.0.0.1, 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("[Frame Pos (Motif)]"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Count = 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Window0 = "), std::string::npos) << profile;
+
+  // The next start restores that one window.
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  unsigned long restored = SignIn(second);
+  ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
+  EXPECT_EQ(WindowsNamed("Lindqvist").size(), 1u);
+  ExitFromFileMenu(restored);
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+TEST_F(EndToEnd, CancelAtSignInEndsWithZeroAndNoWindow) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long dialog = WaitForWindowNamed("Sign-In", child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(dialog, "app_sign_in_dialog");
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Escape"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 0) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(WindowsNamed("Lindqvist").empty());
+  // Nothing of the session was saved; the error log is off.
+  std::string profile = Profile();
+  EXPECT_EQ(profile.find("Frame Pos (Motif)"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("errlog = FALSE"), std::string::npos) << profile;
+}
+
+}  // namespace
