@@ -59,5 +59,6 @@ std::string KDR_NoteRowText(const KDR_NoteRow& row, bool withDate) {
   if (!withDate) return row.title;
   KDR_String date;
   KDR_GenPrefsDlog::FormatShortDate(row.date, date);
+  if (date.GetBuffer()[0] == '\0') return row.title;  // no date format built
   return std::string(date.GetBuffer()) + "  " + row.title;
 }
