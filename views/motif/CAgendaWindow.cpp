@@ -203,10 +203,11 @@ void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
   frame->SetDateListener([this] { UpdateCaption(); });
   m_notices = new Notices(frame, this);
   if (CAgendaView* view = frame->GetAgendaView()) {
-    // The keys go to the grid when the window takes the focus.
-    XtVaSetValues(GetMainForm(), XmNinitialFocus, view->GetCanvas(), nullptr);
     view->SetRowHeight(GetRowSpacing());
-    if (m_mapped) ApplyFirstMinute();
+    if (m_mapped) {
+      ApplyFirstMinute();
+      XmProcessTraversal(view->GetCanvas(), XmTRAVERSE_CURRENT);
+    }
   }
   UpdateCaption();
   UpdateCommandStates();
@@ -265,6 +266,10 @@ void CAgendaWindow::OnShellMapped(Widget, XtPointer client, XEvent* event, Boole
   if (event->type != MapNotify || self->m_mapped) return;
   self->m_mapped = true;
   self->ApplyFirstMinute();
+  // The keys go to the grid, not to the date toolbar's field.
+  CAgendaView* view =
+      self->m_agendaFrame != nullptr ? self->m_agendaFrame->GetAgendaView() : nullptr;
+  if (view != nullptr) XmProcessTraversal(view->GetCanvas(), XmTRAVERSE_CURRENT);
 }
 
 // The grid opens on the saved minute, else on the day's start.

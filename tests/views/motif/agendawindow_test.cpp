@@ -221,8 +221,12 @@ TEST_F(AgendaWindowTest, DayWindowHoldsItsPanesCaptionAndTitle) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(static_cast<CPopupHost*>(data)->GetWindow(), w);
   }
-  // Opened on the day's start.
+  // Opened on the day's start, the keys going to the grid.
   EXPECT_EQ(view->GetFirstVisibleMinute(), 480);
+  ASSERT_TRUE(qv::PointerTo(w->GetCaption()->baseWidget(), 5, 5));
+  qv::WaitUntil([&] { return XmGetFocusWidget(view->GetCanvas()) != nullptr; });
+  Widget focus = XmGetFocusWidget(view->GetCanvas());
+  EXPECT_EQ(focus, view->GetCanvas()) << (focus != nullptr ? XtName(focus) : "none");
   Shot(w, "agenda-day-window");
 }
 
