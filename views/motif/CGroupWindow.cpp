@@ -112,9 +112,13 @@ void CGroupWindow::BuildMemberNames() {
 void CGroupWindow::PlaceMemberNames() {
   if (m_view == nullptr) return;
   const std::vector<KDR_Column>& columns = m_frame->GetColumns();
-  for (size_t i = 0; i < m_names.size() && i < columns.size(); ++i)
-    XtVaSetValues(m_names[i], XmNleftOffset, static_cast<int>(columns[i].GetStart()), XmNwidth,
-                  static_cast<Dimension>(std::max<int>(columns[i].GetWidth(), 1)), nullptr);
+  // Both edges pinned to the form's left side: the label spans its column.
+  for (size_t i = 0; i < m_names.size() && i < columns.size(); ++i) {
+    const int start = static_cast<int>(columns[i].GetStart());
+    const int end = start + std::max<int>(columns[i].GetWidth(), 1);
+    XtVaSetValues(m_names[i], XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, start,
+                  XmNrightAttachment, XmATTACH_OPPOSITE_FORM, XmNrightOffset, -end, nullptr);
+  }
 }
 
 void CGroupWindow::ViewResized(Widget, XtPointer client, XEvent* event, Boolean*) {

@@ -131,8 +131,10 @@ TEST_F(GroupWindowTest, EachMemberHasAColumnOfHisEntriesUnderHisName) {
   const auto& columns = window_->GetGroupFrame()->GetColumns();
   for (size_t i = 0; i < 3; ++i) {
     Position x = 0;
-    XtVaGetValues(window_->GetMemberLabels()[i], XmNx, &x, nullptr);
+    Dimension width = 0;
+    XtVaGetValues(window_->GetMemberLabels()[i], XmNx, &x, XmNwidth, &width, nullptr);
     EXPECT_EQ(x, static_cast<Position>(columns[i].GetStart()));
+    EXPECT_EQ(width, columns[i].GetWidth());
   }
 }
 
