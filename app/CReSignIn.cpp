@@ -152,7 +152,13 @@ bool CReSignIn::Run(Widget parent, bool toLocal, bool addressBook) {
       if (!special && db->LocalStoreExists()) {
         KDR_String host;
         KDR_String name;
-        db->LocalStoreOwnerGet(owner, host, name);
+        try {
+          db->LocalStoreOwnerGet(owner, host, name);
+        } catch (int) {
+          // An unreadable store is not one made off-line; the store check
+          // of Prepare deals with it.
+          owner = {0, 0};
+        }
       }
       if (KDR_Database::IsSpecialItemId(owner)) {
         result = dialog->CheckOfflineChanges();

@@ -8,6 +8,7 @@
 
 #include <Xm/Xm.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "controls/CPasswordField.h"
 #include "controls/core/KDR_EditField.h"
 #include "data/KDR_Database.h"
+#include "lib/api/velapi_lists.h"
+#include "lib/base/bk_list.h"
 #include "ui/CCaption.h"
 #include "ui/KDR_Caption.h"
 
@@ -46,7 +49,21 @@ class ScriptedReSignIn : public KDR_ReSignInDialog {
   void EndFailed() override { ends.push_back(3); }
   KDR_String GetPassword() override { return KDR_String(password.c_str()); }
   void ShowMessage(int kind) override { messages.push_back(kind); }
-  bool RunDownload(const KDR_DownloadFlags&) override { return true; }
+  bool RunDownload(const KDR_DownloadFlags& f) override {
+    downloads.push_back(f);
+    return true;
+  }
+  int AskOfflineChanges() override {
+    ++questions;
+    return answer;
+  }
+  void ShowStoreMessage(uint16_t id, bool error) override {
+    storeMessages.push_back(error ? -int(id) : int(id));
+  }
+  std::vector<KDR_DownloadFlags> downloads;
+  int questions = 0;
+  int answer = 1;
+  std::vector<int> storeMessages;
   TextCaption caption;
   CountingField field;
   std::string password;
@@ -137,6 +154,111 @@ TEST_F(ReSignInTest, LocalStoreSignOnAndItsFifthRefusal) {
   EXPECT_EQ(dialog.ends, std::vector<int>{2});
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_EQ(ProfileString("HostServer"), "Off-line");
+}
+
+// A store with changes made off-line meets a server: Reconcile uploads
+// them first, Download only does not ask again, Cancel runs nothing. A
+// store without changes asks for the download (22802) when signed on as a
+// person.
+TEST_F(ReSignInTest, OfflineChangesQuestionAndTheDownloadItLeadsTo) {
+  StartWithStore();
+  db_->Disconnect();
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
+  {
+    ScriptedReSignIn dialog(db_);
+    EXPECT_TRUE(dialog.CheckOfflineChanges());
+    EXPECT_EQ(dialog.questions, 0);
+    EXPECT_EQ(dialog.storeMessages, std::vector<int>{22802});
+    ASSERT_EQ(dialog.downloads.size(), 1u);
+    EXPECT_EQ(dialog.downloads[0].askAboutChanges, 1u);
+    EXPECT_EQ(dialog.downloads[0].uploadFirst, 0u);
+  }
+  // An entry made off-line.
+  VELAPI_Event event;
+  db_->EventSetNull(event);
+  event.priority = 2;
+  std::snprintf(event.title, sizeof event.title, "%s", "Written off-line");
+  BK_LIST items = nullptr;
+  ItemListCreate(&items);
+  VELAPI_Item me = {};
+  me.ItemKey = kMaren;
+  BK_ListAddLast(items, &kMaren, &me);
+  BK_LIST times = nullptr;
+  TimeAndMiscListCreate(&times);
+  VELAPI_TimeAndMisc t = {kSampleClock + 1440, 60, 0, 0};
+  BK_ListAddTo(times, &t, nullptr);
+  db_->EventCreate(0, event, items, times, nullptr);
+  BK_ListDestroy(&items);
+  BK_ListDestroy(&times);
+  ASSERT_TRUE(db_->HasPendingUpload());
+
+  struct Case {
+    int answer;
+    bool result;
+    int downloads;
+    uint32_t askAboutChanges, uploadFirst;
+  } cases[] = {
+      {0, true, 1, 1, 1},   // Reconcile
+      {1, false, 0, 0, 0},  // Cancel
+      {2, true, 1, 0, 0},   // Download only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ScriptedReSignIn dialog(db_);
+    dialog.answer = c.answer;
+    EXPECT_EQ(dialog.CheckOfflineChanges(), c.result);
+    EXPECT_EQ(dialog.questions, 1);
+    ASSERT_EQ(dialog.downloads.size(), size_t(c.downloads));
+    if (c.downloads == 1) {
+      EXPECT_EQ(dialog.downloads[0].askAboutChanges, c.askAboutChanges);
+      EXPECT_EQ(dialog.downloads[0].uploadFirst, c.uploadFirst);
+      EXPECT_EQ(dialog.downloads[0].askOtherOwner, 0u);
+    }
+  }
+}
+
+// The personal address book: on a calendar session that is itself the
+// local store it shares that session without a dialog; otherwise its own
+// store session is signed on with the store's password.
+TEST_F(ReSignInTest, AddressBookSharesTheStoreSessionOrSignsOnItsOwn) {
+  StartWithStore();
+  {
+    ScriptedReSignIn dialog(db_);
+    ASSERT_TRUE(dialog.Prepare(true, true));
+    EXPECT_TRUE(db_->IsOnline());  // the calendar session stays open
+    dialog.password = "maren-sample";
+    dialog.OnOK();
+    EXPECT_EQ(dialog.ends, std::vector<int>{2});
+    EXPECT_TRUE(db_->IsABOpen());
+    EXPECT_EQ(ProfileString("HostServer"), "");  // the address book remembers nothing
+  }
+  db_->ABDisconnect();
+  db_->Disconnect();
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
+  ScriptedReSignIn dialog(db_);
+  EXPECT_FALSE(dialog.Prepare(true, true));
+  EXPECT_FALSE(dialog.IsStoreRefused());
+  EXPECT_EQ(db_->GetABSession(), db_->GetSession());
+}
+
+// Going to the local store when it cannot be used (damaged, its repair
+// declined): the re-sign-in answers false and shows no dialog.
+TEST_F(ReSignInTest, UnusableLocalStoreFailsWithoutTheDialog) {
+  StartWithStore();
+  // The store's data file damaged beyond use.
+  { std::ofstream(home_ + "/store/OfflineData", std::ios::trunc) << "damaged"; }
+  bool dialogShown = false;
+  CReSignIn::s_onShown = [](CReSignIn*) { s_shown = reinterpret_cast<CReSignIn*>(1); };
+  s_shown = nullptr;
+  uidata::AlertAnswerer no({2, 2, 2});
+  bool ok = CReSignIn::Run(shell(), true, false);
+  dialogShown = s_shown != nullptr;
+  CReSignIn::s_onShown = nullptr;
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(dialogShown);
+  EXPECT_FALSE(no.seen.empty());  // the store's own question, declined
 }
 
 // The dialog as the user meets it: the password typed into the Motif
