@@ -4,6 +4,8 @@
 #include "print/text/KDR_TextJob.h"
 #include "print/text/KDR_TextJobSupport.h"
 
+using namespace qvtext;
+
 namespace {
 
 class TextJobSink : public KDR_ABTextSink {

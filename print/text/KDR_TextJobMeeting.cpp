@@ -14,6 +14,8 @@
 #include "print/text/KDR_TextJob.h"
 #include "print/text/KDR_TextJobSupport.h"
 
+using namespace qvtext;
+
 namespace {
 
 // The user's view level on the entry: 3 everything, 1 the times only.

@@ -9,6 +9,8 @@
 #include "print/text/KDR_TextJob.h"
 #include "print/text/KDR_TextJobSupport.h"
 
+using namespace qvtext;
+
 KDR_Database* KDR_TextJob::Database() const {
   if (m_context != nullptr && m_context->GetDatabase() != nullptr) return m_context->GetDatabase();
   return KDR_Database::GetDatabase();

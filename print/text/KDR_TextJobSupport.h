@@ -7,13 +7,13 @@
 
 #include "foundation/KDR_Except.h"
 
+namespace qvtext {
+
 enum : uint8_t { kRegular = 0, kItalic = 1, kBold = 2 };
 // Control words of the text flow.
 enum : uint32_t { kEmptyBox = 1, kTickedBox = 2, kFrameStart = 25, kFrameEnd = 26 };
 // Sentence (2), and joined lines as well (3).
 enum : uint16_t { kSentence = 2, kJoinedSentence = 3 };
-
-namespace qvtext {
 
 // Runs a data-layer call; a service failure becomes its library code (1
 // when it carries none), any other failure its kind (1000-1002).

@@ -11,6 +11,8 @@
 #include "print/text/KDR_TextJob.h"
 #include "print/text/KDR_TextJobSupport.h"
 
+using namespace qvtext;
+
 namespace {
 
 // Tasks' security levels 0-4.
