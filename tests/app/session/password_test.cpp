@@ -347,3 +347,77 @@ TEST_F(PasswordTest, WrongOldPasswordClearsTheNewFieldAndSixteenthCharacterIsRef
 }
 
 }  // namespace
+
+namespace {
+
+// With no password required: the old field hidden, "No password currently
+// required.", the focus in the new field; OK with an empty new password
+// is refused as equal to the old one.
+TEST_F(PasswordTest, NoPasswordRequiredHidesTheOldField) {
+  StartServer();
+  SignOn();
+  db_->ItemPassWordSetNotRequired(kMaren, KDR_String("maren-sample"));
+  CChangePassword::s_onCreated = [](CChangePassword* d) { s_dialog = d; };
+  uidata::AlertAnswerer box({1});
+  std::string oldLabel;
+  bool oldShown = true, focusInNew = false;
+  UiScript user({
+      [&] { return Viewable(FindShownForm("CChangePassword")); },
+      [&] {
+        XmString s = nullptr;
+        XtVaGetValues(s_dialog->GetOldLabel(), XmNlabelString, &s, nullptr);
+        char* t = static_cast<char*>(
+            XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+        oldLabel = t != nullptr ? t : "";
+        XtFree(t);
+        XmStringFree(s);
+        oldShown = XtIsManaged(s_dialog->GetOldField()->GetTextWidget());
+        focusInNew = XmGetFocusWidget(s_dialog->GetForm()) ==
+                     s_dialog->GetNewField()->GetTextWidget();
+        return qv::PointerTo(FindShownForm("CChangePassword"), 20, 20) && PressKey("Return");
+      },
+      [&] {
+        Widget form = FindShownForm("CPasswordVerify");
+        return Viewable(form) && qv::PointerTo(form, 20, 20) && PressKey("Return");
+      },
+      [&] { return !box.seen.empty() && uidata::FindShownAlert() == nullptr; },
+      [&] {
+        XtCallCallbacks(s_dialog->GetCancelButton(), XmNactivateCallback, nullptr);
+        return true;
+      },
+  });
+  EXPECT_FALSE(CChangePassword::Run(shell(), 0));
+  CChangePassword::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(oldLabel, "No password currently required.");
+  EXPECT_FALSE(oldShown);
+  EXPECT_TRUE(focusInNew);
+  ASSERT_EQ(box.seen.size(), 1u);
+  EXPECT_EQ(box.seen[0].message, "Your new password must be different from your old password.");
+}
+
+// The verify prompt: Escape cancels and leaves the caller's text; OK with
+// nothing typed answers 1 and an empty text.
+TEST_F(PasswordTest, VerifyPromptCancelKeepsTheTextAndEmptyOkAnswersEmpty) {
+  KDR_String text("kept");
+  UiScript escape({
+      [&] {
+        Widget form = FindShownForm("CPasswordVerify");
+        return Viewable(form) && qv::PointerTo(form, 20, 20) && TypeText("abc");
+      },
+      [&] { return PressKey("Escape"); },
+  });
+  EXPECT_EQ(CPasswordVerify::Run(shell(), text), 0);
+  EXPECT_TRUE(escape.Finished());
+  EXPECT_STREQ(text.GetBuffer(), "kept");
+  UiScript ok({
+      [&] {
+        Widget form = FindShownForm("CPasswordVerify");
+        return Viewable(form) && qv::PointerTo(form, 20, 20) && PressKey("Return");
+      },
+  });
+  EXPECT_EQ(CPasswordVerify::Run(shell(), text), 1);
+  EXPECT_STREQ(text.GetBuffer(), "");
+}
+
+}  // namespace
