@@ -67,6 +67,11 @@ void CAgendaFrame::OnCurrentDateChanged() {
   if (m_dateListener) m_dateListener();
 }
 
+void CAgendaFrame::OnTimeZoneChanged(const KDR_String& zone) {
+  KDR_AgendaFrame::OnTimeZoneChanged(zone);
+  if (m_zoneListener) m_zoneListener();
+}
+
 void CAgendaFrame::SetMonthFactory(MonthFactory factory) { MonthFactoryRef() = std::move(factory); }
 const CAgendaFrame::MonthFactory& CAgendaFrame::GetMonthFactory() { return MonthFactoryRef(); }
 void CAgendaFrame::SetNoteAreaFactory(PaneFactory factory) { NoteFactory() = std::move(factory); }

@@ -69,6 +69,9 @@ class CAgendaFrame : public KDR_AgendaFrame {
   void SetDateListener(std::function<void()> listener) { m_dateListener = std::move(listener); }
   // The views rebuild for the new dates, then the listener is told.
   void OnCurrentDateChanged() override;
+  // Told after the views rebuilt for a new session time zone.
+  void SetZoneListener(std::function<void()> listener) { m_zoneListener = std::move(listener); }
+  void OnTimeZoneChanged(const KDR_String& zone) override;
 
   // Factories of the month frame and of the panes; an empty one removes
   // it. A pane factory makes the data view of the pane under its form (the
@@ -90,6 +93,7 @@ class CAgendaFrame : public KDR_AgendaFrame {
 
  private:
   std::function<void()> m_dateListener;
+  std::function<void()> m_zoneListener;
 };
 
 #endif

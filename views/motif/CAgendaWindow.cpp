@@ -201,6 +201,10 @@ void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
                 XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                 nullptr);
   frame->SetDateListener([this] { UpdateCaption(); });
+  frame->SetZoneListener([this] {
+    UpdateCaption();
+    UpdateTitle();
+  });
   m_notices = new Notices(frame, this);
   if (CAgendaView* view = frame->GetAgendaView()) {
     view->SetRowHeight(GetRowSpacing());

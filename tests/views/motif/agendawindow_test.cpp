@@ -22,6 +22,7 @@
 #include "controls/CDatePicker.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_event.h"
 #include "platform/bx/bx.h"
 #include "tests/ui/ui_fixture.h"
@@ -537,6 +538,12 @@ TEST_F(AgendaWindowTest, PreferenceNoticesAndAReloadRedrawTheWindow) {
   KDR_GenPrefsDlog::ApplyGenPrefs(session_.Db(), g);
   qv::ProcessPending();
   EXPECT_EQ(Caption(w), "Monday, December 14 to Saturday, December 19, 2026");
+
+  // Another session time zone: the title's suffix follows.
+  session_.Db()->GetTimeZones()->SetSessionTimeZone("GMT0BST");
+  KDR_DataFrame::BroadcastTimeZoneChanged("GMT0BST");
+  EXPECT_EQ(ShellTitle(w->GetShell()), "Lindqvist, Maren ML. - GMT0BST");
+  EXPECT_NE(Find(view, "Weekly planning"), -1);
 
   // A change made over a second connection shows after the reload of
   // everything.
