@@ -217,6 +217,36 @@ class CApplication : public CApplicationBase {
   XtTranslations GetTranslations(TranslationIndex index) const {
     return m_prefs.translations[index];
   }
+  XtTranslations GetAgendaViewTranslations() const {
+    return GetTranslations(kAgendaViewTranslations);
+  }
+  XtTranslations GetAgendaViewInlineEditingTranslations() const {
+    return GetTranslations(kAgendaViewInlineEditingTranslations);
+  }
+  XtTranslations GetIntrayViewTranslations() const {
+    return GetTranslations(kIntrayViewTranslations);
+  }
+  XtTranslations GetMonthViewTranslations() const {
+    return GetTranslations(kMonthViewTranslations);
+  }
+  XtTranslations GetNoteViewTranslations() const {
+    return GetTranslations(kNoteViewTranslations);
+  }
+  XtTranslations GetSingleLineEditingTranslations() const {
+    return GetTranslations(kSingleLineEditingTranslations);
+  }
+  XtTranslations GetTaskViewTranslations() const {
+    return GetTranslations(kTaskViewTranslations);
+  }
+  XtTranslations GetWinEventInstanceListTranslations() const {
+    return GetTranslations(kWinEventInstanceListTranslations);
+  }
+  XtTranslations GetAddrBookViewTranslations() const {
+    return GetTranslations(kAddrBookViewTranslations);
+  }
+  XtTranslations GetClipboardTextTranslations() const {
+    return GetTranslations(kClipboardTextTranslations);
+  }
 
   // The "preferences" sub-resources as read by the constructor.
   struct Preferences {
