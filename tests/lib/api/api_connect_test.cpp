@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/api/api_frame.h"
+#include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
@@ -97,9 +98,10 @@ TEST_F(ServerTest, WrongPasswordAndUnknownItemRefused) {
               c.code)
         << c.password;
     if (c.code != 0) {
-      // Refused sign-on: nothing but the connect sequence is served.
-      VELAPI_Item item;
-      EXPECT_EQ(ItemGetById(s, &kMaren, &item), 0x1321Eu);
+      // Refused sign-on: nothing but the connect sequence (and the directory
+      // look-ups a sign-in makes) is served.
+      uint32_t set = 0, count = 0;
+      EXPECT_EQ(ItemSelectLocals(s, 0, 0, 0, &set, &count), 0x1321Eu);
     }
     EXPECT_EQ(SessionDisconnect(&s), 0u);
   }
@@ -203,8 +205,10 @@ TEST_F(ServerTest, BeforeSignOnOnlyTheConnectSequenceIsServed) {
   ASSERT_EQ(ConnectToService(&s, 1, server_.Profile().c_str(), "BKSCHED", nullptr), 0u);
   uint16_t node = 1;
   ASSERT_EQ(BaseOpen(s, 1, &node), 0u);
-  // A request of a family outside the connect sequence.
-  EXPECT_EQ(SetDeleteById(s, 0, 1), 0x1321Eu);
+  // A request of a family outside the connect sequence and the directory
+  // look-ups of a sign-in.
+  uint32_t set = 0, count = 0;
+  EXPECT_EQ(ItemSelectLocals(s, 0, 0, 0, &set, &count), 0x1321Eu);
   // An unknown request code: flushed and answered with the code alone.
   TR_HEADER header = {9999, 0, 0};
   uint32_t mode = 0, result = 0;
