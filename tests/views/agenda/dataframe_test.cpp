@@ -78,6 +78,21 @@ TEST_F(DataFrameTest, OpenReadsTheOwnersRecordBeforeBuildingAndLoadsByTheFlags) 
   EXPECT_EQ(again.size(), titles.size());
 }
 
+TEST_F(DataFrameTest, ThePurgeOfTheCacheLeavesTheFramesLoadedEntries) {
+  StartSignedOn();
+  DbFrame frame(db_.get(), kMarenId, 1, true, false, false, "20261214");
+  frame.Open();
+  std::vector<std::string> titles = EventTitles(frame);
+  ASSERT_FALSE(titles.empty());
+  // Only the frame's map holds them now: a purge must not free them (the
+  // sanitizer build reads them after it), nor a reload lose them.
+  Cache()->PurgeEvents();
+  EXPECT_EQ(EventTitles(frame), titles);
+  frame.Reload(0);
+  Cache()->PurgeEvents();
+  EXPECT_EQ(EventTitles(frame), titles);
+}
+
 TEST_F(DataFrameTest, TasksAreLoadedOnlyWithTheirFlagAndEventsOnlyWithTheirs) {
   StartSignedOn();
   VELAPI_Task task;
