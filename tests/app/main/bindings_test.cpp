@@ -7,6 +7,7 @@
 #include <X11/Shell.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -121,13 +122,13 @@ TEST_F(TranslationValues, EveryTranslationValueParsesAndNamesKnownCommands) {
   XtAppSetWarningMsgHandler(app(), CountWarning);
   g_warnings = 0;
   std::regex processCommand("ProcessCommand\\(([A-Za-z_]*)\\)");
-  int tables = 0;
+  std::vector<std::string> tables;
   for (const std::string& line : FallbackLines()) {
     std::string name = NameOf(line);
     if (name.size() < 12 || (name.compare(name.size() - 12, 12, "Translations") != 0 &&
                              name.compare(name.size() - 12, 12, "translations") != 0))
       continue;
-    ++tables;
+    tables.push_back(name);
     std::string value = ValueOf(line);
     int before = g_warnings;
     XtTranslations table = XtParseTranslationTable(value.c_str());
@@ -140,8 +141,28 @@ TEST_F(TranslationValues, EveryTranslationValueParsesAndNamesKnownCommands) {
           << name << ": " << command;
     }
   }
-  // The eleven tables of the preferences and the three of single widgets.
-  EXPECT_EQ(tables, 14);
+  // The eleven tables of the preferences and the three of single widgets
+  // were among them.
+  for (const char* name :
+       {"QuorvaneCalendar.preferences.agendaViewTranslations",
+        "QuorvaneCalendar.preferences.globalTextFieldTranslations",
+        "QuorvaneCalendar.preferences.clipboardTextTranslations",
+        "QuorvaneCalendar.preferences.agendaViewInlineEditingTranslations",
+        "QuorvaneCalendar.preferences.intrayViewTranslations",
+        "QuorvaneCalendar.preferences.monthViewTranslations",
+        "QuorvaneCalendar.preferences.noteViewTranslations",
+        "QuorvaneCalendar.preferences.taskViewTranslations",
+        "QuorvaneCalendar.preferences.addrBookViewTranslations",
+        "QuorvaneCalendar.preferences.winEventInstanceListTranslations",
+        "QuorvaneCalendar.preferences.globalTranslations",
+        "QuorvaneCalendar*nc_edit_name*translations",
+        "QuorvaneCalendar*edit_holidays.translations",
+        "QuorvaneCalendar*XmLGrid*translations"})
+    EXPECT_NE(std::find(tables.begin(), tables.end(), name), tables.end()) << name;
+  // singleLineEditingTranslations has no built-in value.
+  EXPECT_EQ(std::find(tables.begin(), tables.end(),
+                      "QuorvaneCalendar.preferences.singleLineEditingTranslations"),
+            tables.end());
   XtAppSetWarningMsgHandler(app(), nullptr);
 }
 
