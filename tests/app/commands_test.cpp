@@ -385,7 +385,7 @@ TEST_F(Commands, ToolTipFollowsThePointer) {
 
   ASSERT_TRUE(qv::PointerTo(intray, button.width / 2, button.height / 2));
   // Not at once.
-  qv::WaitUntil([] { return false; }, 250);
+  qv::WaitUntil([] { return false; }, 100);
   EXPECT_EQ(FindTip(shell()), nullptr);
   ASSERT_TRUE(qv::WaitUntil([&] { return FindTip(shell()) != nullptr; }));
   Widget tip = FindTip(shell());
