@@ -74,6 +74,8 @@ TEST_F(NoteListTest, ADaysDayEventsComeBeforeItsNotesAndMeetingsStayOut) {
   Open(KDR_VIEW_DAY);
   EXPECT_EQ(Shown(),
             (std::vector<std::string>{"Harbour festival", "Call the bank", "Water the plants"}));
+  qv::ProcessPending();
+  XmUpdateDisplay(shell());
   qv::SaveScreenshot(XtWindow(shell()), "agenda-plain-note-list");
 }
 
