@@ -9,6 +9,7 @@
 
 #include "controls/CTextField.h"
 #include "people/CNameVariants.h"
+#include "platform/bx/bx.h"
 #include "ui/CListener.h"
 
 namespace {
@@ -139,13 +140,20 @@ TEST_F(NameControlTest, WritesByProgramAndTheButtonsAreTold) {
   // A check mark that finds nothing shows its box and tells 35 only.
   control->SetText(KDR_String("Nobody Here"));
   recorder_.messages.clear();
-  bool boxShown = false;
+  // The box's OK is pressed once it is up.
+  struct Box {
+    Widget root;
+    bool pressed;
+  } box = {shell(), false};
   XtAppAddTimeOut(app(), 300, [](XtPointer data, XtIntervalId*) {
-    *static_cast<bool*>(data) = true;
-    qv::Xdotool({"key", "Return"});
-  }, &boxShown);
+    Box* b = static_cast<Box*>(data);
+    Widget ok = BxFindWidget(b->root, "btn1");
+    if (ok == nullptr) return;
+    b->pressed = true;
+    XtCallCallbacks(ok, XmNactivateCallback, nullptr);
+  }, &box);
   control->OnCheckMark();
-  EXPECT_TRUE(boxShown);
+  EXPECT_TRUE(box.pressed);
   EXPECT_EQ(recorder_.messages, std::vector<uint32_t>({kNameMsgCheckMark}));
 }
 
