@@ -13,6 +13,7 @@
 
 #include "data/KDR_Task.h"
 #include "print/engine/CPostScriptDeviceContext.h"
+#include "print/engine/KDR_PrintArea.h"
 #include "print/engine/KDR_Printloop.h"
 #include "print/engine/KDR_PrintingContext.h"
 #include "print/layouts/KDR_PrintingJobDaily.h"
@@ -204,6 +205,40 @@ TEST_F(DailyTest, CalendarPage) {
   ASSERT_NE(texts.find("December 2026"), std::string::npos);
   EXPECT_LT(texts.find("December 2026"), texts.find("January 2027"));
   EXPECT_EQ(texts.find("November 2026"), std::string::npos);
+}
+
+// Low note pads: frame and banner, and rows only where two font sizes fit.
+TEST_F(DailyTest, LowNotePadsKeepFrameAndBanner) {
+  qvprint::ScratchDir dir;
+  CFile file(dir.Path("pad.ps").c_str());
+  CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
+  ASSERT_EQ(dc.StartDoc(), 0);
+  KDR_PrintingContext context(db_.get(), Cache());
+  KDR_PrintingOptions o;
+  o.SetDefaults(21040);
+  o.dayColumn1 = 21029;
+  o.dayColumn2 = o.dayColumn3 = 21037;
+  ASSERT_EQ(context.Init(&dc, KDR_PagesToPrint(), o), 0);
+  KDR_PrintingJobDaily job(Cache());
+  job.SetSubject(21001, &kMarenId, kMonday);
+  ASSERT_EQ(job.Prepare(&context), 0);
+  ASSERT_EQ(dc.StartPage(), 0);
+  const struct {
+    int height, lines;
+  } cases[] = {{1050, 1}, {1100, 1}, {1150, 1}, {1300, 2}};
+  for (const auto& c : cases) {
+    const int height = c.height;
+    file.Flush();
+    size_t before = qvprint::ReadFile(file.GetPath()).size();
+    KDR_PrintArea page(&dc);
+    page.SetRect(500, 500, 8000, 500 + height);  // header, footer and a sliver
+    EXPECT_EQ(job.PrintPage(&context, &page), 0) << height;
+    file.Flush();
+    std::string out = qvprint::ReadFile(file.GetPath()).substr(before);
+    EXPECT_TRUE(Drew(out, "Note pad")) << height;
+    // The footer's rule, and rows only where two font sizes fit.
+    EXPECT_EQ(Occurrences(out, " L\n"), c.lines) << height;
+  }
 }
 
 }  // namespace
