@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "controls/CDateControl.h"
+#include "controls/core/KDR_PopupPlace.h"
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "ui/CUtils.h"
 
@@ -33,9 +34,11 @@ CDatePicker::~CDatePicker() {
 
 void CDatePicker::Build() {
   Widget parent = m_owner->baseWidget();
-  Arg args[2];
+  Arg args[3];
   Cardinal n = 0;
   XtSetArg(args[n], XmNautoUnmanage, False), ++n;
+  // Open places the picker below its control, not over the shell's middle.
+  XtSetArg(args[n], XmNdefaultPosition, False), ++n;
   XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL), ++n;
   m_dialog = XmCreateFormDialog(parent, const_cast<char*>("datePicker"), args, n);
   XtAddCallback(m_dialog, XmNdestroyCallback, DestroyCB, this);
@@ -102,6 +105,27 @@ void CDatePicker::Open() {
   m_owner->GetDateField(date);
   ShowMonth(date.month, date.year);
   XtManageChild(m_dialog);
+  PlaceBelowControl();
+}
+
+// The shell is moved once the month is laid out and the picker's size is
+// known (setting a place on the form before that fixes its size too early).
+void CDatePicker::PlaceBelowControl() {
+  Widget anchor = m_owner->baseWidget();
+  Widget shell = XtParent(m_dialog);
+  if (anchor == nullptr || !XtIsRealized(anchor)) return;
+  Dimension width = 0, height = 0, border = 0;
+  XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, XmNborderWidth, &border, nullptr);
+  Dimension anchorWidth = 0, anchorHeight = 0;
+  XtVaGetValues(anchor, XmNwidth, &anchorWidth, XmNheight, &anchorHeight, nullptr);
+  Position rootX = 0, rootY = 0;
+  XtTranslateCoords(anchor, 0, 0, &rootX, &rootY);
+  Screen* screen = XtScreen(anchor);
+  KDR_ScreenRect control = {rootX, rootY, anchorWidth, anchorHeight};
+  KDR_ScreenPoint at = KDR_PlaceBelow(control, width + 2 * border, height + 2 * border,
+                                      WidthOfScreen(screen), HeightOfScreen(screen));
+  XtVaSetValues(shell, XmNx, static_cast<Position>(at.x), XmNy, static_cast<Position>(at.y),
+                nullptr);
 }
 
 void CDatePicker::Close() {

@@ -20,7 +20,8 @@ class CDatePicker {
   CDatePicker(const CDatePicker&) = delete;
   CDatePicker& operator=(const CDatePicker&) = delete;
 
-  // Shows the month of the control's date.
+  // Shows the month of the control's date, below the control (above it
+  // when there is no room below; kept on the screen at its edges).
   void Open();
   void Close();
   bool IsOpen() const;
@@ -37,6 +38,7 @@ class CDatePicker {
 
  private:
   void Build();
+  void PlaceBelowControl();
   void Choose(uint16_t day);
   static void DayCB(Widget, XtPointer, XtPointer);
   static void MoveCB(Widget, XtPointer, XtPointer);
