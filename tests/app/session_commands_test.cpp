@@ -24,6 +24,7 @@ namespace {
 using cmdtest::AlertAnswerer;
 using cmdtest::CommandWindow;
 using cmdtest::HookCall;
+using cmdtest::Id;
 using cmdtest::Role;
 using SessionCommands = cmdtest::ServerCommandTest;
 
@@ -237,9 +238,39 @@ TEST_F(SessionCommands, GroupAgendaDropsWhoCannotBeInvited) {
                                           {"openGroupWindow", "members=1 owner=300:1 ownerKind=1"}}));
 }
 
-// To the local store, and a failed switch back reported; a store of
-// another user is refused with 22392, the user stays on the server and the
-// windows come back; the reminder hold is released every time.
+// The windows that the recording hooks open carry the owner they were
+// opened on, as the real agenda and in-tray windows do, so that the saved
+// positions name the agenda each window showed and not item 0:0 (which the
+// server refuses as an item of another node).
+void OpenWindowsOnTheirOwner() {
+  CommandHooks& h = CommandHooks::Get();
+  for (auto* hook : {&h.openAgendaWindow, &h.openIntrayWindow}) {
+    auto recorded = *hook;
+    *hook = [recorded](const WindowOpenArgs& args) -> CWindow* {
+      CWindow* w = recorded(args);
+      if (w != nullptr) w->SetOwnerId(args.owner);
+      return w;
+    };
+  }
+}
+
+int CountCalls(const std::vector<HookCall>& calls, const std::string& hook) {
+  int n = 0;
+  for (const HookCall& call : calls) n += call.hook == hook;
+  return n;
+}
+
+CommandWindow* LiveWindow(const std::vector<CommandWindow*>& windows) {
+  CommandWindow* live = nullptr;
+  for (CommandWindow* w : windows)
+    if (CWindow::IsLiveWindow(w)) live = w;
+  return live;
+}
+
+// To the local store and back to the server with the real command: each
+// way the user's day window is saved, closed and reopened on the new
+// session, signed on as the same user; the reminder hold is released
+// every time.
 TEST_F(SessionCommands, WorkOfflineAndBack) {
   SignOn();
   std::string store = home_ + "/store/";
@@ -247,36 +278,77 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
   db_->SetOfflinePath(KDR_String(store.c_str()));
   db_->CreateLocalStore(KDR_String(store.c_str()));
   RecordHooks();
+  OpenWindowsOnTheirOwner();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   a->SetOwnerId({300, 1});
   ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_FALSE(CWindow::IsLiveWindow(a));
   EXPECT_TRUE(db_->AreRemindersAllowed());
-  int uploads = 0, agendas = 0;
-  for (const HookCall& call : calls_) {
-    uploads += call.hook == "askUploadOfflineChanges";
-    agendas += call.hook == "openAgendaWindow";
-  }
-  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(CountCalls(calls_, "askUploadOfflineChanges"), 1);
   // The saved day window came back, and no second one.
-  EXPECT_EQ(agendas, 1);
+  EXPECT_EQ(CountCalls(calls_, "openAgendaWindow"), 1);
 
-  CommandWindow* live = nullptr;
-  for (CommandWindow* w : windows_)
-    if (CWindow::IsLiveWindow(w)) live = w;
+  CommandWindow* live = LiveWindow(windows_);
   ASSERT_NE(live, nullptr);
-  // Back to a server that refuses this store's node: the failure is
-  // reported once and the reminder hold is released.
   calls_.clear();
   {
-    AlertAnswerer answerer({1});
+    AlertAnswerer answerer({1, 1, 1});
     ExecuteCommand(CMD_WORKOFFLINE, live->GetFrame());
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_NE(answerer.seen[0].message.find("Module: <CMenu>, Label: 20"), std::string::npos)
-        << answerer.seen[0].message;
+    EXPECT_TRUE(answerer.seen.empty()) << answerer.seen[0].message;
   }
+  EXPECT_TRUE(db_->IsOnline());
+  EXPECT_TRUE(db_->IsSignedOn());
+  EXPECT_EQ(Id(db_->GetItemId()), "300:1");
+  EXPECT_EQ(db_->GetHost().GetBuffer(), std::string("127.0.0.1"));
+  EXPECT_FALSE(CWindow::IsLiveWindow(live));
   EXPECT_TRUE(db_->AreRemindersAllowed());
+  EXPECT_EQ(CountCalls(calls_, "askUploadOfflineChanges"), 1);
+  std::vector<std::string> agendas;
+  for (const HookCall& call : calls_)
+    if (call.hook == "openAgendaWindow") agendas.push_back(call.args);
+  ASSERT_EQ(agendas.size(), 1u);
+  EXPECT_EQ(agendas[0].rfind("kind=3 owner=300:1 ownerKind=1 ", 0), 0u) << agendas[0];
+  ASSERT_NE(LiveWindow(windows_), nullptr);
+  // The server answers for the user's agenda again.
+  VELAPI_Item me{};
+  EXPECT_NO_THROW(db_->ItemGetById({300, 1}, me));
+}
+
+// A server that cannot be reached on the way back: the connection error is
+// shown once and goes on as a lost connection does, and the user is left
+// on the local store, signed on as before.
+TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
+  SignOn();
+  std::string store = home_ + "/store/";
+  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+  db_->SetOfflinePath(KDR_String(store.c_str()));
+  db_->CreateLocalStore(KDR_String(store.c_str()));
+  RecordHooks();
+  OpenWindowsOnTheirOwner();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  a->SetOwnerId({300, 1});
+  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  ASSERT_TRUE(db_->IsOffline());
+  CommandWindow* live = LiveWindow(windows_);
+  ASSERT_NE(live, nullptr);
+  server_->Stop();
+  {
+    AlertAnswerer answerer({1, 1});
+    int kind = 0;
+    try {
+      ExecuteCommand(CMD_WORKOFFLINE, live->GetFrame());
+    } catch (int k) {
+      kind = k;
+    }
+    EXPECT_EQ(kind, KDR_EXCEPT_SERVICE);
+    EXPECT_EQ(KDR_Except::s_code, 0x1130Bu);
+    EXPECT_EQ(answerer.seen.size(), 1u);
+  }
+  EXPECT_TRUE(db_->IsOffline());
+  EXPECT_EQ(Id(db_->GetItemId()), "300:1");
+  VELAPI_Item me{};
+  EXPECT_NO_THROW(db_->ItemGetById({300, 1}, me));
 }
 
 TEST_F(SessionCommands, AnotherUsersStoreIsRefused) {
