@@ -512,4 +512,5 @@ void CAgendaView::Redraw() {
     }
     XSetClipMask(d, m_gc, None);
   }
+  if (m_redrawListener) m_redrawListener();
 }

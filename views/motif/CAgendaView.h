@@ -21,6 +21,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <functional>
 #include <string>
 
 #include "ui/CPopupHost.h"
@@ -47,6 +48,10 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   Widget GetCanvas() const { return m_canvas; }
   Widget GetEditor() const { return m_editor; }
   KDR_AgendaGrid& GetGrid() { return m_grid; }
+  KDR_AgendaFrame* GetAgendaFrame() const { return m_agendaFrame; }
+  // Told after every redraw of the grid (new columns, dates, sizes): the
+  // column headings above it follow. Empty: nobody is told.
+  void SetRedrawListener(std::function<void()> listener) { m_redrawListener = std::move(listener); }
   int GetRowHeight() const { return m_rowHeight; }
   // The row spacing in pixels (at least 1); the first visible minute is
   // kept.
@@ -116,6 +121,7 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   int m_rowHeight;
   GC m_gc;
   XFontStruct* m_font;
+  std::function<void()> m_redrawListener;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // CDayFrame: the frame of the day view. Widget tree under the window's
 // client area:
 //   "CDayFrame"     XmForm (userData: the frame's popup host)
+//     "CColumnTitleView" the day heading over the grid's column (above the panes)
 //     "dayPanes"    XiPaned, horizontal
 //       "viewPanes" XiPaned, vertical
 //         "CDayView"  the time grid of the day (CAgendaView)
@@ -12,6 +13,7 @@
 #include "views/motif/CAgendaFrame.h"
 
 class CColorTable;
+class CColumnTitleView;
 class KDR_SharedData;
 
 class CDayFrame : public CAgendaFrame, public CPopupHost {
@@ -25,14 +27,19 @@ class CDayFrame : public CAgendaFrame, public CPopupHost {
   Widget GetWidget() const override { return m_form; }
   CAgendaView* GetAgendaView() const override { return m_view; }
   CAgendaObject* GetMainObject() const override;
+  // The day headings above the panes.
+  CColumnTitleView* GetColumnTitles() const { return m_titles; }
   CAgendaPane* GetNoteArea() const { return m_notes; }
   CAgendaPane* GetTaskArea() const { return m_tasks; }
 
  private:
+  void AddColumnTitles(Widget panes, CPopupOwner* window);
+
   KDR_SharedData* m_cache;
   CColorTable* m_colors;
   Widget m_form = nullptr;
   CAgendaView* m_view = nullptr;
+  CColumnTitleView* m_titles = nullptr;
   CAgendaPane* m_notes = nullptr;
   CAgendaPane* m_tasks = nullptr;
 };

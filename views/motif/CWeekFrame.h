@@ -1,6 +1,7 @@
 // CWeekFrame: the frame of the week view. Widget tree under the window's
 // client area:
 //   "CWeekFrame"    XmForm
+//     "CColumnTitleView" the day headings over the grid's columns (above the panes)
 //     "viewPanes"   XiPaned, vertical
 //       "CWeekView" the time grid of the shown days (CAgendaView)
 //       "CNoteView" the note area (CAgendaFrame's note factory)
@@ -10,6 +11,7 @@
 #include "views/motif/CAgendaFrame.h"
 
 class CColorTable;
+class CColumnTitleView;
 class KDR_SharedData;
 
 class CWeekFrame : public CAgendaFrame {
@@ -22,13 +24,18 @@ class CWeekFrame : public CAgendaFrame {
   Widget GetWidget() const override { return m_form; }
   CAgendaView* GetAgendaView() const override { return m_view; }
   CAgendaObject* GetMainObject() const override;
+  // The day headings above the panes.
+  CColumnTitleView* GetColumnTitles() const { return m_titles; }
   CAgendaPane* GetNoteArea() const { return m_notes; }
 
  private:
+  void AddColumnTitles(Widget panes, CPopupOwner* window);
+
   KDR_SharedData* m_cache;
   CColorTable* m_colors;
   Widget m_form = nullptr;
   CAgendaView* m_view = nullptr;
+  CColumnTitleView* m_titles = nullptr;
   CAgendaPane* m_notes = nullptr;
 };
 
