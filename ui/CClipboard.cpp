@@ -65,10 +65,28 @@ const char kClipboardTextTranslationsFallback[] =
     "Ctrl<Key>v: ClipboardTextPaste()\n"
     "<Leave>: WindowUpdateMenu()";
 
+namespace {
+
+// The transfer widget died: its window id is no longer the clipboard's, so
+// the clipboard is unusable (copies fail, nothing can be pasted) until the
+// next ClipboardInit.
+void TransferWidgetDestroyed(Widget widget, XtPointer, XtPointer) {
+  if (s_clip.widget != widget) return;
+  s_clip.widget = nullptr;
+  s_clip.display = nullptr;
+  s_clip.window = 0;
+}
+
+}  // namespace
+
 void ClipboardInit(Widget widget) {
+  if (s_clip.widget != nullptr)
+    XtRemoveCallback(s_clip.widget, XmNdestroyCallback, TransferWidgetDestroyed, nullptr);
   s_clip.widget = widget;
   s_clip.display = widget != nullptr ? XtDisplay(widget) : nullptr;
   s_clip.window = widget != nullptr ? XtWindow(widget) : 0;
+  if (widget != nullptr)
+    XtAddCallback(widget, XmNdestroyCallback, TransferWidgetDestroyed, nullptr);
 }
 
 void ClipboardCleanup() {

@@ -36,7 +36,9 @@ enum : uint32_t { kClipboardLockTries = 40, kClipboardLockPauseMs = 50 };
 enum : int { kPasteAgenda = 0, kPasteCards = 1, kPasteText = 2 };
 
 // Remembers the transfer widget (the application's invisible shell), its
-// display and window. Called once at start-up.
+// display and window. Called once at start-up. When that widget is
+// destroyed the clipboard forgets it: copies then fail and nothing can be
+// pasted until the next ClipboardInit.
 void ClipboardInit(Widget widget);
 // Deletes the copy stream. Called at exit.
 void ClipboardCleanup();

@@ -114,6 +114,47 @@ TEST_F(ClipboardTest, TheTextIsPaddedWithNulsToAMultipleOfFour) {
   XtFree(text);
 }
 
+int g_xErrors = 0;
+int CountXError(Display*, XErrorEvent*) {
+  ++g_xErrors;
+  return 0;
+}
+
+// The transfer widget destroyed: the clipboard no longer uses its window
+// (the clipboard lock is a selection owned by that window, which the server
+// refuses once the window is gone), copies fail and nothing can be pasted;
+// a new transfer widget makes it work again.
+TEST_F(ClipboardTest, ADestroyedTransferWidgetIsForgotten) {
+  Widget transfer = XtVaCreatePopupShell("transfer", topLevelShellWidgetClass, shell(),
+                                         XmNwidth, 10, XmNheight, 10, nullptr);
+  XtRealizeWidget(transfer);
+  ClipboardInit(transfer);
+  PutText("held by the transfer widget");
+  EXPECT_TRUE(ClipboardCanPaste(kPasteText));
+  XtDestroyWidget(transfer);
+  qv::ProcessPending();
+  XSync(display(), False);
+
+  g_xErrors = 0;
+  XErrorHandler previous = XSetErrorHandler(CountXError);
+  EXPECT_FALSE(ClipboardCanPaste(kPasteText));
+  KDR_OutStrStream* stream = ClipboardNewStream();
+  stream->Write("lost", 4);
+  EXPECT_FALSE(ClipboardPut(true));
+  char* text = nullptr;
+  uint32_t size = 0;
+  ClipboardGetString(&text, &size);
+  EXPECT_EQ(text, nullptr);
+  XSync(display(), False);
+  XSetErrorHandler(previous);
+  EXPECT_EQ(g_xErrors, 0);
+
+  ClipboardInit(shell());
+  PutText("back on the shell");
+  EXPECT_TRUE(ClipboardCanPaste(kPasteText));
+  EXPECT_EQ(ClipboardOut().rfind("back on the shell", 0), 0u);
+}
+
 TEST_F(ClipboardTest, CanPasteAsksForTheKindOfText) {
   const std::string card = "BEGIN:VCARD\r\nN:Lone;Card\r\nEND:VCARD\r\n";
   struct Case {
