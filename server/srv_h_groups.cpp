@@ -300,8 +300,8 @@ void GroupAddTo(Ctx& c, Reader& in, Writer&) {
 
 void RegisterGroupHandlersGt(HandlerTable* t) {
   (*t)[301] = {GroupSelect, false};
-  (*t)[467] = {GroupSelectByName, true};
-  (*t)[302] = {GroupEnum, true};
+  (*t)[467] = {GroupSelectByName, true, true};
+  (*t)[302] = {GroupEnum, true, true};
   (*t)[297] = {GroupGet, false};
   (*t)[295] = {GroupCreate, false};
   (*t)[299] = {GroupWrite, false};

@@ -282,9 +282,11 @@ void ItemSelectByX400Ext(Ctx& c, Reader& in, Writer& out) {
   out.Id(next);
 }
 
-// The resources of the listed nodes whose names and numbers match.
+// The resources of the listed nodes (of every node when all_nodes) whose
+// names and numbers match.
 void SelectResources(Ctx& c, const std::vector<uint16_t>& nodes, const std::string& name,
-                     const std::string& number, ItemId start, Writer& out) {
+                     const std::string& number, ItemId start, Writer& out,
+                     bool all_nodes = false) {
   std::vector<const Item*> items;
   if (c.result == R_OK) {
     if (name.size() > 32)
@@ -296,7 +298,7 @@ void SelectResources(Ctx& c, const std::vector<uint16_t>& nodes, const std::stri
     bool taking = start.IsNull();
     for (const Item& item : c.data.items) {
       if (!taking && item.id == start) taking = true;
-      bool on_node = false;
+      bool on_node = all_nodes;
       for (uint16_t n : nodes) on_node = on_node || n == item.id.node;
       if (taking && on_node && item.item_class == 1 && PatternMatches(name, item.resource_name) &&
           PatternMatches(number, item.resource_number))
@@ -318,7 +320,8 @@ void ResourceSelect(Ctx& c, Reader& in, Writer& out) {
   std::string name = in.Str(1024);
   std::string number = in.Str(1024);
   c.Go(in);
-  SelectResources(c, {node}, name, number, ItemId(), out);
+  // Node 0 is every node.
+  SelectResources(c, {node}, name, number, ItemId(), out, node == 0);
 }
 
 // 471: mode, w1, w2 (289), w3, w4 (130), start item id, n x node (263),
@@ -752,24 +755,24 @@ void RegisterItemHandlers(HandlerTable* t) {
   (*t)[346] = {ItemSelectByNodeId, false};
   (*t)[300] = {ItemSelectByGroupId, false};
   (*t)[480] = {ItemSelectByIdList, false};
-  (*t)[375] = {ItemSelectByX400, true};
+  (*t)[375] = {ItemSelectByX400, true, true};
   (*t)[468] = {ItemSelectByX400Ext, false};
   (*t)[426] = {ItemSelectForGrantee, false};
   (*t)[474] = {ItemSelectForGrantor, false};
-  (*t)[466] = {ResourceSelect, true};
+  (*t)[466] = {ResourceSelect, true, true};
   (*t)[471] = {ResourceSelectExt, false};
-  (*t)[294] = {ItemEnum, true};
-  (*t)[264] = {ItemEnum, true};
-  (*t)[261] = {ItemGet, true};
+  (*t)[294] = {ItemEnum, true, true};
+  (*t)[264] = {ItemEnum, true, true};
+  (*t)[261] = {ItemGet, true, true};
   (*t)[499] = {ItemGetExt, false};
   (*t)[263] = {ItemUpdate, false};
   (*t)[260] = {ItemAllocate, false};
   (*t)[262] = {ItemDelete, false};
-  (*t)[288] = {PasswordRequired, true};
+  (*t)[288] = {PasswordRequired, true, true};
   (*t)[289] = {PasswordSetNotRequired, false};
   (*t)[286] = {PasswordChange, false};
   (*t)[290] = {PasswordSysop, false};
-  (*t)[259] = {ItemIdByUserName, true};
+  (*t)[259] = {ItemIdByUserName, true, true};
   (*t)[287] = {PasswordValid, false};
   (*t)[396] = {ForeignerDeleteLoc, false};
   (*t)[397] = {ForeignerDeleteRem, false};

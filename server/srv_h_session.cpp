@@ -135,7 +135,7 @@ void RegisterSessionHandlers(HandlerTable* t) {
   (*t)[258] = {SignOn, true};
   (*t)[483] = {SessionId, true};
   (*t)[328] = {VirginOnOpen, true};
-  (*t)[272] = {SetDelete, true};
+  (*t)[272] = {SetDelete, true, true};
 }
 
 }  // namespace calserver

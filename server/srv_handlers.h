@@ -130,6 +130,10 @@ struct HandlerEntry {
   // makes between opening the base and signing on (the typed name, whether
   // the item needs a password).
   bool before_sign_on;
+  // A directory look-up: before sign-on it is served only on a connection
+  // that has opened the base (else R_NOT_SIGNED_ON, as for any request out
+  // of order).
+  bool needs_base = false;
 };
 typedef std::map<uint32_t, HandlerEntry> HandlerTable;
 

@@ -218,7 +218,9 @@ Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_
   Writer out;
   std::lock_guard<std::mutex> lock(DataLock());
   Ctx c{*this, data_, knobs_, session, sessions_};
-  if (!it->second.before_sign_on && !session.signed_on) c.refuse = R_NOT_SIGNED_ON;
+  if (!session.signed_on &&
+      (!it->second.before_sign_on || (it->second.needs_base && !session.base_open)))
+    c.refuse = R_NOT_SIGNED_ON;
   it->second.handler(c, in, out);
   if (c.changed) SaveData();
   reply.result = c.result;
