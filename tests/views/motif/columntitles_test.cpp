@@ -6,6 +6,8 @@
 // makes that day the window's date.
 #include "tests/views/motif/window_fixture.h"
 
+#include <Xm/ScrollBar.h>
+
 namespace {
 class ColumnTitlesTest : public window_fixture::AgendaWindowFixture {};
 using window_fixture::RootX;
@@ -95,6 +97,62 @@ TEST_F(ColumnTitlesTest, DayHeadingFollowsTheDayAndTheDateFormat) {
   qv::WaitUntil([] { return false; }, 250);
   EXPECT_TRUE(
       KDR_DateAndTime::IsSameDay(w->GetAgendaFrame()->GetCurrentDate(), Date(2026, 12, 16)));
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel of the heading row at (x, y).
+unsigned long PixelAt(Widget w, int x, int y) {
+  XImage* image = XGetImage(XtDisplay(w), XtWindow(w), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return ~0ul;
+  unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return pixel;
+}
+
+TEST_F(ColumnTitlesTest, HeadingsFollowTheGridScrolledSideways) {
+  CAgendaWindow* w = Open(KDR_VIEW_WEEK);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 6, 17)));
+  qv::ProcessPending();
+  CColumnTitleView* titles = Titles(w);
+  ASSERT_NE(titles, nullptr);
+  CAgendaView* view = w->GetAgendaFrame()->GetAgendaView();
+  // A window too narrow for the grid: the canvas keeps its width and the
+  // grid scrolls sideways.
+  // A window too narrow for the grid (its visible part under two hours
+  // columns): the canvas keeps the width it is given and the grid scrolls
+  // sideways.
+  XtVaSetValues(w->GetShell(), XmNminWidth, 40, XmNwidth, 120, nullptr);
+  qv::WaitUntil([] { return false; }, 400);
+  XtVaSetValues(view->GetCanvas(), XmNwidth, 900, nullptr);
+  qv::WaitUntil([] { return false; }, 400);
+  Widget hsb = nullptr;
+  XtVaGetValues(view->GetWidget(), XmNhorizontalScrollBar, &hsb, nullptr);
+  ASSERT_NE(hsb, nullptr);
+  int value = 0, slider = 1, inc = 1, page = 1, maximum = 0;
+  XtVaGetValues(hsb, XmNvalue, &value, XmNsliderSize, &slider, XmNincrement, &inc,
+                XmNpageIncrement, &page, XmNmaximum, &maximum, nullptr);
+  ASSERT_GT(maximum - slider, 200) << "the grid does not scroll sideways";
+  const int before = titles->GetCanvasOffset();
+  XmScrollBarSetValues(hsb, 200, slider, inc, page, True);
+  ASSERT_TRUE(qv::WaitUntil([&] { return titles->GetCanvasOffset() == before - 200; }));
+  qv::ProcessPending();
+  // A column's separator in sight is drawn where the column is now.
+  Dimension titleWidth = 0;
+  XtVaGetValues(titles->GetWidget(), XmNwidth, &titleWidth, nullptr);
+  const std::vector<KDR_Column>& columns = view->GetAgendaFrame()->GetColumns();
+  int x = -1, column = -1;
+  for (size_t i = 0; i < columns.size() && column < 0; ++i) {
+    int at = titles->GetCanvasOffset() + static_cast<int>(columns[i].GetStart());
+    if (at >= 2 && at + 3 < static_cast<int>(titleWidth)) x = at, column = static_cast<int>(i);
+  }
+  ASSERT_GE(column, 1) << "no column separator in sight";
+  EXPECT_EQ(titles->ColumnAt(x + 2), column);
+  EXPECT_EQ(titles->ColumnAt(x - 1), column - 1);
+  EXPECT_EQ(PixelAt(titles->GetWidget(), x, 2), BlackPixelOfScreen(XtScreen(hsb)));
+  EXPECT_NE(PixelAt(titles->GetWidget(), x + 2, 2), BlackPixelOfScreen(XtScreen(hsb)));
 }
 
 }  // namespace
