@@ -6,6 +6,7 @@
 #include <X11/cursorfont.h>
 #include <Xm/Xm.h>
 
+#include "app/CAbout.h"
 #include "app/CApplication.h"
 #include "app/CChangePasswd.h"
 #include "app/CHelp.h"
@@ -428,7 +429,7 @@ void Dialog(CApplication* app, uint32_t command, CWindow* window, Widget) {
       RunDialog(CommandDialog::kUserInfo, window);
       return;
     case CMD_PRODUCTINFO:
-      RunDialog(CommandDialog::kProductInfo, window);
+      CDlgAbout::Show(CWindowCore::GetActiveShell());
       return;
     case CMD_EXPORTDATA:
       RunDialog(CommandDialog::kExportData, window);

@@ -11,6 +11,7 @@
 #include "ui/CApplicationBase.h"
 #include "ui/CUtils.h"
 #include "widgets/QobToolBar.h"
+#include "widgets/QobToolBox.h"
 
 CToolbar::CToolbar(const char* name, Widget parent,
                    const ToolbarItemDesc* table, uint32_t count,
@@ -25,11 +26,20 @@ CToolbar::CToolbar(const char* name, Widget parent,
     m_iconTable = app->GetIconTable();
   m_components = new CToolbarComponent*[count + 1]();
 
-  Arg args[4];
+  Arg args[5];
   Cardinal n = 0;
   XtSetArg(args[n], XmNshadowThickness, m_shadow ? 1 : 0); n++;
   XtSetArg(args[n], XmNshadowType, XmSHADOW_OUT); n++;
   XtSetArg(args[n], XmNuserData, this); n++;
+  // A tool box measures each item as it is added, before the bar's
+  // buttons exist: an empty frame would be taken as too low to drag over
+  // and the box's swap threshold lowered for good. The frame starts as
+  // high as the threshold needs; its contents set its real height.
+  if (parent != nullptr && QobIsToolBox(parent)) {
+    Dimension threshold = 0;
+    XtVaGetValues(parent, QobNswapThreshold, &threshold, nullptr);
+    XtSetArg(args[n], XmNheight, threshold + 4); n++;
+  }
   m_frame = XmCreateFrame(parent, const_cast<char*>("toolBarFrame"), args, n);
   _w = m_frame;
   installDestroyHandler();

@@ -1,7 +1,9 @@
 #include "app/main/InstallHooks.h"
 
 #include "app/CApplication.h"
+#include "app/CChangePasswd.h"
 #include "app/CHelp.h"
+#include "app/CReSignIn.h"
 #include "app/CStartupHooks.h"
 #include "app/CVerifyPasswd.h"
 #include "app/CommandHooks.h"
@@ -30,6 +32,10 @@ void InstallHooks() {
   commands.showHelp = ShowHelpForWidget;
   commands.askUploadOfflineChanges = CApplication::AskUploadOfflineChanges;
   SessionHelpHook() = ShowHelpForWidget;
+  // The data layer opens these when a password has expired or a switch
+  // between on-line and off-line needs a new sign-in.
+  CChangePassword::RegisterChangePassword();
+  CReSignIn::RegisterReSignIn();
 
   CStartupHooks& startup = CStartupHooks::Get();
 #ifdef HAVE_QV_PREFS

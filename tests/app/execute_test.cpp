@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CAbout.h"
 #include "app/CWindowListSession.h"
 #include "foundation/CMotifProfile.h"
 
@@ -337,7 +338,6 @@ TEST_F(Execute, DialogsAndHelp) {
       {CMD_WHEREIS, CommandDialog::kWhereIs},
       {CMD_SEARCHDIRECTORY, CommandDialog::kSearchDirectory},
       {CMD_USERINFO, CommandDialog::kUserInfo},
-      {CMD_PRODUCTINFO, CommandDialog::kProductInfo},
       {CMD_EXPORTDATA, CommandDialog::kExportData},
       {CMD_IMPORTDATA, CommandDialog::kImportData},
       {CMD_LAUNCHMAIL, CommandDialog::kLaunchMail},
@@ -349,6 +349,22 @@ TEST_F(Execute, DialogsAndHelp) {
                           {"runDialog", std::to_string(static_cast<int>(c.dialog))}}))
         << c.command;
   }
+
+  // PRODUCTINFO opens the About dialog itself, not through the hook.
+  calls_.clear();
+  static int aboutShown;
+  aboutShown = 0;
+  CDlgAbout::s_onCreated = [](CDlgAbout* dialog) {
+    ++aboutShown;
+    // OK once its modal loop runs.
+    XtAppAddTimeOut(
+        XtWidgetToApplicationContext(dialog->GetForm()), 50,
+        [](XtPointer d, XtIntervalId*) { static_cast<CDlgAbout*>(d)->OnOK(); }, dialog);
+  };
+  ExecuteCommand(CMD_PRODUCTINFO, a->GetFrame());
+  CDlgAbout::s_onCreated = nullptr;
+  EXPECT_EQ(aboutShown, 1);
+  EXPECT_TRUE(calls_.empty());
 
   // The agenda preferences: on OK the icons toggle and the time-scale
   // commands follow the new block; on Cancel nothing is sent.

@@ -129,6 +129,9 @@ CAgendaWindow::CAgendaWindow(const char* name, uint32_t viewKind, const VELAPI_x
   create(m_parent);
   XtAddEventHandler(m_shell, StructureNotifyMask, False, OnShellMapped, this);
   BuildContents();
+  // The global key bindings on every widget of the window; each frame
+  // gets them again when it is built (ShowFrame).
+  CWindow::InstallTranslations(GetMainForm(), nullptr);
   ShowFrame(viewKind, Today());
   UpdateTitle();
   if (show) Show();
@@ -200,6 +203,9 @@ void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
                 m_caption->baseWidget(), XmNleftAttachment, XmATTACH_FORM,
                 XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                 nullptr);
+  // After the views' own tables, so that the global bindings win on the
+  // grid's catch-all key action.
+  CWindow::InstallTranslations(frame->GetWidget(), nullptr);
   frame->SetDateListener([this] { UpdateCaption(); });
   frame->SetZoneListener([this] {
     UpdateCaption();

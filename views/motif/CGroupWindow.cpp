@@ -69,6 +69,9 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
                 XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
   XtAddEventHandler(m_view->GetCanvas(), StructureNotifyMask, False, ViewResized, this);
   XtManageChild(m_form);
+  // The global key bindings on every widget of the window, after the
+  // grid's own table.
+  CWindow::InstallTranslations(GetMainForm(), nullptr);
   m_frame->Open();
   UpdateCaption();
   UpdateTitle();
