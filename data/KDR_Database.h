@@ -230,15 +230,20 @@ class KDR_Database : public KDR_DataServices {
 
   // --- Directory: selections -------------------------------------------------------------
   void ItemSelectLocals(uint32_t a, uint32_t b, KDR_AutoSet& set, uint32_t& count);
-  void ItemSelectByX400(const char* criteria, uint32_t a, KDR_AutoSet& set, uint32_t& count,
-                        uint8_t& more);
+  // The selection flags go out as the request's first word; more is set
+  // when more than the maximum matched.
+  void ItemSelectByX400(const char* criteria, uint32_t flags, uint32_t maximum, KDR_AutoSet& set,
+                        uint32_t& count, uint8_t& more);
   void ItemSelectByGroupId(const VELAPI_xGroupId& group, KDR_AutoSet& set, uint32_t& count);
   void GroupSelect(uint32_t a, uint32_t b, KDR_AutoSet& set, uint32_t& count);
   // Enumerates a batch (mode 1 when first) into the map and the cache.
   void ItemEnum(uint32_t set, bool first, KDR_ItemMap& map, uint32_t& end, uint32_t maximum);
   void GroupEnum(uint32_t set, bool first, uint32_t maximum, KDR_GroupMap& map, uint32_t& end);
-  void ItemSelectByX400All(const char* criteria, uint32_t maximum, KDR_ItemMap& map,
-                           uint32_t batchSize);
+  // Every item matching the criteria with the selection flags, into the
+  // map and the cache: 0x31001 (location 30) when more than the maximum
+  // matched, 0x31002 (location 40) when none did.
+  void ItemSelectByX400All(const char* criteria, uint32_t flags, uint32_t maximum,
+                           KDR_ItemMap& map, uint32_t batchSize);
   void GroupSelectByName(const char* name, uint32_t maximum, KDR_GroupMap& map);
 
   void ResourceSelect(uint16_t node, const char* name, const char* number, KDR_AutoSet& set,

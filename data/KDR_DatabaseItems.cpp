@@ -144,9 +144,10 @@ void KDR_Database::ItemSelectLocals(uint32_t a, uint32_t b, KDR_AutoSet& set, ui
   if (code != 0) Raise(330, code);
 }
 
-void KDR_Database::ItemSelectByX400(const char* criteria, uint32_t a, KDR_AutoSet& set,
-                                    uint32_t& count, uint8_t& more) {
-  uint32_t code = ::ItemSelectByX400(m_session, 0, criteria, a, 0, set.Addr(), &count, &more);
+void KDR_Database::ItemSelectByX400(const char* criteria, uint32_t flags, uint32_t maximum,
+                                    KDR_AutoSet& set, uint32_t& count, uint8_t& more) {
+  uint32_t code =
+      ::ItemSelectByX400(m_session, 0, criteria, flags, maximum, set.Addr(), &count, &more);
   if (code != 0) Raise(340, code);
 }
 
@@ -169,12 +170,12 @@ void KDR_Database::ItemEnum(uint32_t set, bool first, KDR_ItemMap& map, uint32_t
   if (code != 0) Raise(401, code);
 }
 
-void KDR_Database::ItemSelectByX400All(const char* criteria, uint32_t maximum,
+void KDR_Database::ItemSelectByX400All(const char* criteria, uint32_t flags, uint32_t maximum,
                                        KDR_ItemMap& map, uint32_t batchSize) {
   KDR_AutoSet set(this);
   uint32_t count = 0;
   uint8_t more = 0;
-  ItemSelectByX400(criteria, 0, set, count, more);
+  ItemSelectByX400(criteria, flags, maximum, set, count, more);
   if (count > maximum || more != 0) Raise(30, KDR_SEARCH_TOO_MANY);
   if (count == 0) Raise(40, KDR_SEARCH_NONE);
   BK_LIST all = nullptr;

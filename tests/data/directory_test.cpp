@@ -57,7 +57,7 @@ TEST_F(DataTest, SearchesAndTheOwnersOwnEntries) {
   Start();
   SignOn();
   KDR_ItemMap found;
-  EXPECT_EQ(ServiceCode([&] { db_->ItemSelectByX400All("S=Nobodyhere", 10, found, 5); }),
+  EXPECT_EQ(ServiceCode([&] { db_->ItemSelectByX400All("S=Nobodyhere", 0x14, 10, found, 5); }),
             KDR_SEARCH_NONE);
   KDR_GroupMap groups;
   EXPECT_EQ(ServiceCode([&] { db_->GroupSelectByName("*", 0, groups); }),
