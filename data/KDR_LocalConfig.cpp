@@ -36,7 +36,8 @@ void lsConfig::SetTypedName(const char* typed) {
     size_t lastBegin = end;
     while (lastBegin > begin && !IsBlank(text[lastBegin - 1])) --lastBegin;
     if (firstEnd >= end) {
-      last = text.substr(begin, end - begin);
+      // A single word is the first word; the last word stays empty.
+      first = text.substr(begin, end - begin);
     } else {
       first = text.substr(begin, firstEnd - begin);
       last = text.substr(lastBegin, end - lastBegin);

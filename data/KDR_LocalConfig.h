@@ -18,7 +18,7 @@ struct lsConfig {
   lsConfig();
   // Fills the name block from the name the user typed: the first word is
   // the given name, the last word the surname, the words between them the
-  // initials; each part is cut to its field. A single word is the surname.
+  // initials; each part is cut to its field. A single word is the given name.
   void SetTypedName(const char* typed);
   // The 68-byte name block.
   const char* NameBlock() const { return surname; }

@@ -19,7 +19,9 @@ TEST(LocalConfig, TypedNameFillsTheNameBlock) {
       {"Ada Lovelace", "Lovelace", "Ada", ""},
       {"  Ada   King  Lovelace ", "Lovelace", "Ada", "King"},
       {"Ada B. C. Lovelace", "Lovelace", "Ada", "B. C"},  // initials cut to 4
-      {"Lovelace", "Lovelace", "", ""},
+      {"Lovelace", "", "Lovelace", ""},  // a single word is the given name
+      {"  Ada\t", "", "Ada", ""},
+      {"Maximiliana-Theodora", "", "Maximiliana-Theo", ""},
       {"", "", "", ""},
       {"Maximiliana-Theodora Vandersteen-Oppenheimer-Wolfeschlegelstein",
        "Vandersteen-Oppenheimer-Wolfeschlegelste", "Maximiliana-Theo", ""},
