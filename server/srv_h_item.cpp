@@ -772,7 +772,9 @@ void RegisterItemHandlers(HandlerTable* t) {
   (*t)[289] = {PasswordSetNotRequired, false};
   (*t)[286] = {PasswordChange, false};
   (*t)[290] = {PasswordSysop, false};
-  (*t)[259] = {ItemIdByUserName, true, true};
+  // The sign-in looks the user id up before it opens the base: the id's node
+  // is the node it opens.
+  (*t)[259] = {ItemIdByUserName, true};
   (*t)[287] = {PasswordValid, false};
   (*t)[396] = {ForeignerDeleteLoc, false};
   (*t)[397] = {ForeignerDeleteRem, false};

@@ -68,7 +68,6 @@ const LookUp kLookUps[] = {
     {"resource search", 466, U32(0) + U16(1) + U32(0) + U32(0) + U32(0) + Str("*") + Str("*")},
     {"item read", 261, Id(300, 1)},
     {"password required", 288, U32(0) + Id(300, 1)},
-    {"user-id look-up", 259, Str("tokafor") + U32(0)},
     {"group search", 467, U32(0) + U16(0) + U32(0) + U32(0) + U32(0) + Str("*")},
 };
 
@@ -100,6 +99,17 @@ TEST_F(DirectoryBeforeSignOnTest, ServedOnlyOnceTheBaseIsOpen) {
     EXPECT_FALSE(rest.empty());
     EXPECT_EQ(SessionDisconnect(&s), 0u);
   }
+}
+
+TEST_F(DirectoryBeforeSignOnTest, TheUserIdIsLookedUpBeforeTheBaseIsOpen) {
+  // The sign-in learns the node to open from the user id's item.
+  BA_PTR s = Connect();
+  ASSERT_NE(s, nullptr);
+  VELAPI_xItemId id = {0, 0};
+  EXPECT_EQ(ItemIdByUserNameGet(s, "tokafor", &id, 0), 0u);
+  EXPECT_EQ(id.number, 301u);
+  EXPECT_EQ(id.node, 1u);
+  EXPECT_EQ(SessionDisconnect(&s), 0u);
 }
 
 TEST_F(DirectoryBeforeSignOnTest, ReadsThroughTheClientLibrary) {
