@@ -225,7 +225,12 @@ TEST_F(DailyTest, LowNotePadsKeepFrameAndBanner) {
   ASSERT_EQ(dc.StartPage(), 0);
   const struct {
     int height, lines;
-  } cases[] = {{1050, 1}, {1100, 1}, {1150, 1}, {1300, 2}};
+  } cases[] = {
+      // Pads lower than two font sizes: no row fits, and the row spacing
+      // would divide by a row count of 0.
+      {900, 1}, {950, 1}, {980, 1}, {1000, 1}, {1020, 1}, {1030, 1}, {1040, 1},
+      // Room for one row or more.
+      {1050, 1}, {1100, 1}, {1150, 1}, {1300, 2}};
   for (const auto& c : cases) {
     const int height = c.height;
     file.Flush();

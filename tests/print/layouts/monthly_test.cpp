@@ -180,4 +180,40 @@ TEST_F(MonthlyTest, TwoWeeksFromTheWeekStart) {
   EXPECT_TRUE(recorder_.reports.empty());
 }
 
+// Whatever weeks per page the record holds, the page shows one to five
+// weeks from the week start: never more cells than the job has texts for.
+TEST_F(MonthlyTest, WeeksPerPageOfAnyRecord) {
+  const struct {
+    uint32_t weeks;
+    const char* after;     // the text the last row follows
+    const char* lastDay;   // the last cell's number, after it
+    const char* nextDay;   // the day after the last cell, never after it
+  } cases[] = {
+      {0, "Sun||", "|20|", "|21|"},
+      {1, "Sun||", "|20|", "|21|"},
+      {5, "|31|", "|17|", "|18|"},
+      {6, "|31|", "|17|", "|18|"},
+      {7, "|31|", "|17|", "|18|"},
+      {0xFFFF, "|31|", "|17|", "|18|"},
+  };
+  for (const auto& c : cases) {
+    KDR_PrintingOptions o;
+    o.SetDefaults(21040);
+    o.multiWeekWorkDaysOnly = 0;
+    o.multiWeekOverflowPages = 0;
+    o.multiWeekWeeksPerPage = c.weeks;
+    auto* job = new KDR_PrintingJobMultiWeek(Cache());
+    job->SetSubject(22830, &kMarenId, kMonday);
+    std::vector<std::string> sheets = Print(o, job, 22830, 1);
+    ASSERT_EQ(sheets.size(), 1u) << c.weeks;
+    std::string all = Joined(sheets[0]);
+    size_t at = all.find(c.after);
+    ASSERT_NE(at, std::string::npos) << c.weeks << ": " << all;
+    std::string tail = all.substr(at);
+    EXPECT_NE(tail.find(c.lastDay), std::string::npos) << c.weeks << ": " << all;
+    EXPECT_EQ(tail.find(c.nextDay), std::string::npos) << c.weeks << ": " << all;
+  }
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
 }  // namespace
