@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,13 +28,20 @@ class EndToEnd : public qv::GuiTest {
     GuiTest::SetUp();
     ASSERT_FALSE(home_.path.empty());
     std::string port = home_.path + "/port";
+    // The sample data, with the case's own lines after it.
+    std::string sample = home_.path + "/sample.data";
+    {
+      std::ofstream out(sample);
+      out << qvprog::ReadText(QV_SOURCE_DIR "/server/sample/calendar.data");
+      for (const std::string& line : ExtraServerLines()) out << line << "\n";
+    }
     server_ = fork();
     if (server_ == 0) {
       std::string data = home_.path + "/calendar.data";
       std::string sock = home_.path + "/sock";
-      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
-            QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
-            port.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
+      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample", sample.c_str(),
+            "--port", "0", "--port-file", port.c_str(), "--socket-dir", sock.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
@@ -50,8 +58,11 @@ class EndToEnd : public qv::GuiTest {
                                        "HostCount = 1\n"
                                        "Host1 = 127.0.0.1, 1\n"
                                        "HostServer = 127.0.0.1, 1\n"
-                                       "UserName = Maren Lindqvist\n";
+                                       "UserName = Maren Lindqvist\n"
+                                    << ExtraProfileLines();
   }
+  virtual std::vector<std::string> ExtraServerLines() { return {}; }
+  virtual std::string ExtraProfileLines() { return ""; }
   void TearDown() override {
     if (server_ > 0) {
       kill(server_, SIGTERM);
@@ -72,6 +83,16 @@ class EndToEnd : public qv::GuiTest {
     while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
     pclose(p);
     return windows;
+  }
+  static std::string WindowName(unsigned long window) {
+    std::string cmd = "xdotool getwindowname " + std::to_string(window) + " 2>/dev/null";
+    std::string name;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return name;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p) != nullptr) name += buffer;
+    pclose(p);
+    return name;
   }
   static unsigned long WaitForWindowNamed(const std::string& text, const Child& child) {
     unsigned long found = 0;
@@ -130,6 +151,24 @@ TEST_F(EndToEnd, SignInTheAgendaWindowExitAndTheRestoreOfTheNextStart) {
   EXPECT_EQ(WindowsNamed("Lindqvist").size(), 1u);
   ExitFromFileMenu(restored);
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+// Alt+Q typed into the agenda window runs EXIT through the global key
+// bindings: the same status and saved window entry as File, Exit. The
+// start to the first window writes nothing on standard error.
+TEST_F(EndToEnd, AltQInTheAgendaWindowExitsAndSavesTheWindow) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(agenda, "program-first-window");
+  // Nothing but the program's own windows so far: no toolkit warnings.
+  EXPECT_EQ(qvprog::ReadText(child.output), "");
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::string profile = Profile();
+  EXPECT_NE(profile.find("[Frame Pos (Motif)]"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Count = 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Window0 = "), std::string::npos) << profile;
 }
 
 TEST_F(EndToEnd, CancelAtSignInEndsWithZeroAndNoWindow) {
