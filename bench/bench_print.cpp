@@ -2,6 +2,14 @@
 // onto the "Portrait" and the "Four pages on one" layouts: time per run,
 // sheets and output bytes; the interpreter's nullpage time over the same
 // file is measured once beside it as a reference.
+//
+// A month of 5,000 entries on one agenda from calserver (the data of
+// bench_data) printed on the "Portrait" layout as the monthly page, the
+// month's weekly pages, its 31 daily pages and its day list: the time from
+// BuildJobs to EndDocument (the agenda cache purged before each run, so a
+// run loads the month again), sheets and bytes, and the interpreter's
+// nullpage and 300-dpi pgmraw times over the same file. Last, the
+// placement of one day of 200 meetings that all overlap.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +17,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include "tests/lib/api/calserver_launcher.h"
+
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/CMotifProfile.h"
+#include "lib/api/velapi_lists.h"
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_PrintArea.h"
 #include "print/engine/KDR_PrintingContext.h"
 #include "print/engine/KDR_Printloop.h"
+#include "print/layouts/KDR_Placement.h"
+#include "print/options/KDR_PagesToPrint.h"
 #include "print/text/KDR_TextJob.h"
 #include "ui/CFile.h"
 
@@ -34,6 +52,18 @@ class TextPages : public KDR_CorePrintingJob {
  private:
   KDR_TextJob* m_text;
 };
+
+// The interpreter's time over a file with the given device arguments in
+// milliseconds, -1 when it fails.
+double GsMilliseconds(const std::string& device, const std::string& path) {
+  auto start = std::chrono::steady_clock::now();
+  std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -dFIXEDMEDIA " + device +
+                   " '" + path + "' >/dev/null 2>&1";
+  int rc = std::system(gs.c_str());
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return rc == 0 ? seconds * 1000 : -1;
+}
 
 const char* const kWords[] = {"meeting", "with", "the", "team", "about", "plans",
                               "for",     "next", "quarter", "budget"};
@@ -79,16 +109,176 @@ void PrintText(benchmark::State& state) {
   stat(path, &st);
   state.counters["sheets"] = static_cast<double>(sheets);
   state.counters["bytes"] = static_cast<double>(st.st_size);
-  auto start = std::chrono::steady_clock::now();
-  std::string gs = std::string("gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -dFIXEDMEDIA "
-                               "-sDEVICE=nullpage '") + path + "' >/dev/null 2>&1";
-  int rc = std::system(gs.c_str());
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  state.counters["gs_nullpage_ms"] = rc == 0 ? seconds * 1000 : -1;
+  state.counters["gs_nullpage_ms"] = GsMilliseconds("-sDEVICE=nullpage", path);
   unlink(path);
+}
+
+constexpr int kEntries = 5000;
+constexpr uint32_t kSampleWeek = 18908640;                 // Monday 14 December 2026
+constexpr uint32_t kMonthStart = kSampleWeek - 13 * 1440;  // 1 December
+constexpr uint16_t kFirstRequestDay = kMonthStart / 1440;  // 1 January 1991 = 0
+constexpr uint16_t kLastRequestDay = kFirstRequestDay + 30;
+constexpr VELAPI_xItemId kMaren = {300, 1};
+
+class BenchDatabase : public KDR_Database {
+ public:
+  explicit BenchDatabase(KDR_Profile* profile) : KDR_Database("bench", "Linux", profile) {}
+  bool GetDefaultPageForward() override { return false; }
+  bool GetDefaultPageBackward() override { return false; }
+  bool AskConflicts(const VELAPI_xInstanceId&, BK_LIST, uint32_t, uint32_t) override {
+    return true;
+  }
+  bool RunChangePassword(uint32_t) override { return false; }
+  bool ChooseNode(const KDR_String&, BK_LIST, uint16_t&) override { return false; }
+  void ShowDataError(int) override {}
+  bool AskYesNo(uint16_t) override { return false; }
+  void ShowWarningText(const KDR_String&) override {}
+  void ShowWarning(uint16_t) override {}
+  void ShowUsers(KDR_ItemSet&, uint16_t, uint16_t) override {}
+};
+
+// The sample data with a month of 5,000 entries of Maren's added, as
+// bench_data writes it: each day from 06:00 on, five minutes each.
+std::string WriteMonth(const std::string& dir) {
+  std::string path = dir + "/month.data";
+  std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+  std::ofstream out(path);
+  out << sample.rdbuf();
+  for (int i = 0; i < kEntries; ++i) {
+    uint32_t number = 100000 + i;
+    uint32_t start = kMonthStart + (i % 31) * 1440 + 360 + (i / 31) * 5;
+    out << "event\tid=" << number << ":1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Entry "
+        << i << "\n";
+    out << "instance\tevent=" << number << ":1\tnumber=1\tstart=" << start
+        << "\tduration=5\tlocation=\n";
+    out << "attendance\tevent=" << number << ":1\tinstance=1\tattendee=300:1\tstart=" << start
+        << "\tduration=5\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n";
+  }
+  return path;
+}
+
+struct Session {
+  std::string dataDir;
+  std::unique_ptr<CalServer> server;
+  std::unique_ptr<CMotifProfile> profile;
+  std::unique_ptr<BenchDatabase> db;
+
+  ~Session() {
+    db.reset();
+    profile.reset();
+    server.reset();
+    if (!dataDir.empty()) {
+      std::string cmd = "rm -rf '" + dataDir + "'";
+      int ignored = system(cmd.c_str());
+      (void)ignored;
+    }
+  }
+
+  bool Open() {
+    char dir[] = "/tmp/qvbpXXXXXX";
+    if (mkdtemp(dir) == nullptr) return false;
+    dataDir = dir;
+    std::string month = WriteMonth(dataDir);
+    server.reset(new CalServer({"--sample", month, "--clock", std::to_string(kSampleWeek + 600)}));
+    if (!server->Start()) return false;
+    profile.reset(new CMotifProfile(KDR_String(server->Profile().c_str())));
+    db.reset(new BenchDatabase(profile.get()));
+    try {
+      db->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
+      db->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
+      db->TimeZonesLoad();
+    } catch (int) {
+      return false;
+    }
+    return true;
+  }
+};
+
+// One run of a request from BuildJobs to EndDocument; the sheets printed,
+// or -1 on a failure.
+long PrintRequest(Session& s, const std::string& path, int32_t requestId) {
+  CFile file(path.c_str());
+  CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
+  KDR_PrintingContext context(s.db.get(), s.db->GetSharedData());
+  KDR_PrintingOptions options;
+  options.SetDefaults(kLayoutPortrait);
+  KDR_PagesToPrint request;
+  request.SetLayout(requestId, kFirstRequestDay, kLastRequestDay);
+  request.use24HourClock = 1;
+  request.weekStartDay = 0;
+  BK_LIST agendas = nullptr;
+  ItemListCreate(&agendas);
+  VELAPI_Item record = {};
+  record.ItemKey = kMaren;
+  BK_ListAddLast(agendas, &kMaren, &record);
+  request.agendaList = agendas;  // the request owns its list
+  long sheets = 0;
+  if (KDR_Printloop::BuildJobs(&context, &dc, request, options) != 0) return -1;
+  for (uint16_t sheet = 1; context.HasMoreToPrint() != 0; ++sheet) {
+    if (KDR_Printloop::PrintSheets(&context, sheet) != 0) return -1;
+    ++sheets;
+  }
+  if (KDR_Printloop::EndDocument(&context) != 0) return -1;
+  return sheets;
+}
+
+// Arguments: the request id (21003 monthly, 21002 weekly, 21001 daily,
+// 21004 day list).
+void PrintMonthOf5000Entries(benchmark::State& state) {
+  Session s;
+  if (!s.Open()) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  const int32_t requestId = static_cast<int32_t>(state.range(0));
+  const std::string path = s.dataDir + "/month.ps";
+  long sheets = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.db->GetSharedData()->NotifyChanges(nullptr, true);
+    state.ResumeTiming();
+    sheets = PrintRequest(s, path, requestId);
+    if (sheets < 0) {
+      state.SkipWithError("the request did not print");
+      return;
+    }
+  }
+  struct stat st {};
+  stat(path.c_str(), &st);
+  state.counters["sheets"] = static_cast<double>(sheets);
+  state.counters["bytes"] = static_cast<double>(st.st_size);
+  state.counters["gs_nullpage_ms"] = GsMilliseconds("-sDEVICE=nullpage", path);
+  state.counters["gs_pgmraw300_ms"] =
+      GsMilliseconds("-sDEVICE=pgmraw -r300 -sOutputFile=/dev/null", path);
+}
+
+// One day of 200 meetings, each four hours long, starting a minute apart:
+// every box overlaps every other one.
+void PlaceDayOf200Overlapping(benchmark::State& state) {
+  uint32_t placed = 0;
+  for (auto _ : state) {
+    KDR_PlacementArea area;
+    for (uint32_t i = 0; i < 200; ++i) area.AddBox(480 + i, 720 + i, nullptr);
+    area.Place({0, 1000, 0, 0xFFFFFFFFu, nullptr, 1});
+    KDR_PlacementRect box;
+    placed = 0;
+    for (uint32_t rc = area.GetFirstBox(&box); rc == 0; rc = area.GetNextBox(&box)) {
+      benchmark::DoNotOptimize(box);
+      ++placed;
+    }
+  }
+  state.counters["boxes"] = placed;
 }
 
 }  // namespace
 
 BENCHMARK(PrintText)->Arg(21040)->Arg(21070)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintMonthOf5000Entries)
+    ->ArgName("request")
+    ->Arg(21003)
+    ->Arg(21002)
+    ->Arg(21001)
+    ->Arg(21004)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(PlaceDayOf200Overlapping)->Unit(benchmark::kMillisecond);
