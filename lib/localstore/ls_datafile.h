@@ -55,13 +55,16 @@ struct LS_CELLHDR {
 };
 static_assert(sizeof(LS_CELLHDR) == 32, "cell header is 32 bytes");
 
+struct LS_SHARED;
+
 // Data-file handle.
 struct LS_FILE {
   uint32_t magic;
   uint32_t in_use;
   uint8_t header[LS_HEADER_SIZE];
   int fd;
-  void* index;  // attached index file, or null
+  void* index;          // attached index file, or null
+  LS_SHARED* shared;    // state shared with the process's other handles of the file
 };
 
 // LS_CELLCMP, the key compare of a data file, is lib/api/lst_twins.h's.
@@ -83,16 +86,26 @@ uint32_t LsFileSync(LS_FILE* handle);
 // (write), 0x16319 (read).
 uint32_t LsEleRead(LS_FILE* handle, void* buffer, uint32_t length);
 uint32_t LsEleWrite(LS_FILE* handle, const void* buffer, uint32_t length);
+// The same at a given offset, without moving the file position (pread and
+// pwrite). Codes as above.
+uint32_t LsEleReadAt(LS_FILE* handle, uint32_t offset, void* buffer, uint32_t length);
+uint32_t LsEleWriteAt(LS_FILE* handle, uint32_t offset, const void* buffer, uint32_t length);
 
 // *same = 1 when the 32 bytes at the header's offset equal it.
 // Codes: 0x16326, 0x1631E, 0x1631F.
 uint32_t LsEleVerifyHeader(LS_FILE* handle, const LS_CELLHDR* header, uint32_t* same);
 
-// Finds a free cell for `length` data bytes or appends one.
-// Codes: 0x1367B, 0x1630D, 0x1633E, 0x16331, index codes.
-uint32_t LsCellAlloc(LS_FILE* handle, uint32_t length, LS_CELLHDR* out);
+// Finds a free cell for `length` data bytes (taken out of LSFREECELL), or
+// else places a new cell at the file's end as the handles of this process
+// know it; *reused tells which. A new cell is not written here: LsEleAddTo
+// writes it. Codes: 0x1367B, 0x1630D, 0x1633E, 0x16331, index codes.
+uint32_t LsCellAlloc(LS_FILE* handle, uint32_t length, LS_CELLHDR* out, bool* reused);
 
 // Writes a new record cell; *out (optional) gets the header as written.
+// A reused free cell gets its data and then its header (two positioned
+// writes). A new cell at the end gets one write of a free header with the
+// data behind it, and then the record's header over the free one, so that
+// the cell reads as free until the record is whole.
 // Codes: LsCellAlloc's, 0x1630E, 0x1630F, 0x16310, 0x16331.
 uint32_t LsEleAddTo(LS_FILE* handle, const uint8_t* key, const void* data,
                     uint32_t length, LS_CELLHDR* out);

@@ -92,15 +92,23 @@ constexpr uint32_t NDX_E_ABSENT = 0x167FE;
 // Codes: 0x1670F, 0x1670E, 0x167CD, 0x16765, 0x16726.
 uint32_t KDR_NdxFileCreate(const char* path);
 
-// Opens an index file read-write. Bit 0 of mode turns write-back on (blocks
-// are written at a flush, an eviction or the close); otherwise every block
-// write goes to the file at once. header_slots / block_slots size the two
+// Opens an index file read-write. Bit 0 of mode turns write-back on (blocks,
+// appended ones included, are written at a flush, an eviction or the close);
+// otherwise every block write goes to the file at once. header_slots / block_slots size the two
 // caches; 0 leaves that cache out and the entry operations then refuse to
 // work. On failure *handle is null.
 // Codes: 0x167D6, 0x1670F, 0x1671F, 0x167EC, 0x167ED, 0x167EE, 0x1670D,
 // 0x167D7.
 uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
                          uint32_t header_slots, uint32_t block_slots);
+
+// Lets the block cache grow, when every slot holds a block, by doubling up
+// to block_slots slots (never below the slots it was opened with) before it
+// evicts; a growth that finds no memory evicts instead. Codes: 0x167D6
+// (no handle, or not an index-file handle).
+uint32_t KDR_NdxCacheLimitSet(void* handle, uint32_t block_slots);
+// The block slots the cache holds now (for reports). Codes: 0x167D6.
+uint32_t KDR_NdxCacheSlots(void* handle, uint32_t* block_slots);
 
 // Writes back dirty blocks unless bit 0 of mode is set, closes the file,
 // frees the handle and nulls *handle (also when the write-back or the close

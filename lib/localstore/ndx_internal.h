@@ -63,12 +63,15 @@ struct NDX_SLOT {
 // Slots found by key through a hash of chained buckets (used slots only).
 struct NDX_CACHE {
   uint32_t nslots;
+  uint32_t limit;    // slots it may grow to (nslots when it does not grow)
   uint32_t size;
   int32_t newest, oldest;  // ends of the recency list
   NDX_SLOT* slots;
   uint32_t shift;    // 32 - log2(bucket count)
   int32_t* buckets;  // first slot of each bucket, -1 none
-  uint8_t* arena;    // the slots' buffers, one allocation
+  uint8_t* arena;    // the first slots' buffers, one allocation
+  uint8_t** more;    // the buffers of the slots added by each growth
+  uint32_t nmore;
 };
 
 struct NDX_FILE {
@@ -100,6 +103,8 @@ inline void wr16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
 uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size);
 void ndx_cache_free(NDX_CACHE* c);
 void ndx_cache_drop(NDX_CACHE* c, uint32_t key);
+// Lets the cache grow to `limit` slots (doubling when every slot is in use).
+void ndx_cache_limit(NDX_CACHE* c, uint32_t limit);
 
 // Blocks (ndx_io.cpp). Reads copy the block out of the cache; writes go
 // through the cache to the file (or mark the slot dirty in write-back mode).

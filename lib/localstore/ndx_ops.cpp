@@ -178,6 +178,21 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
   return 0;
 }
 
+uint32_t KDR_NdxCacheLimitSet(void* handle, uint32_t block_slots) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  ndx_cache_limit(&h->bcache, block_slots);
+  return 0;
+}
+
+uint32_t KDR_NdxCacheSlots(void* handle, uint32_t* block_slots) {
+  *block_slots = 0;
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  *block_slots = h->bcache.nslots;
+  return 0;
+}
+
 uint32_t KDR_NdxFileClose(void** handle, uint32_t mode) {
   if (handle == nullptr) return NDX_E_HANDLE;
   NDX_FILE* h = handle_of(*handle);
