@@ -36,6 +36,7 @@
 #include <lmdb.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,6 +55,7 @@
 #include "lib/localstore/ls_records.h"
 #include "lib/localstore/ls_sets.h"
 #include "lib/localstore/ls_store.h"
+#include "lib/localstore/ndx_file.h"
 
 namespace {
 
@@ -226,8 +228,17 @@ class Ours {
       Entry r = MakeEntry(k, n);
       if (!Put(r, 2)) return false;
     }
-    return LST_FileStampValid(s_) == 0;
+    if (LST_FileStampValid(s_) != 0) return false;
+    uint32_t slots = 0;
+    KDR_NdxCacheSlots(s_->lst_index, &slots);
+    cache_bytes_ = static_cast<double>(slots) * NDX_BLOCK;
+    struct stat st;
+    index_bytes_ = stat(index_.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
+    return true;
   }
+  // The index block cache and the index file after the last load.
+  double CacheBytes() const { return cache_bytes_; }
+  double IndexBytes() const { return index_bytes_; }
   bool BeginRead() { return true; }
   void EndRead() {}
   bool Lookup(uint32_t k, Got* got) {
@@ -298,6 +309,7 @@ class Ours {
  private:
   BA_PTR s_ = nullptr;
   std::string data_, index_;
+  double cache_bytes_ = 0, index_bytes_ = 0;
 };
 
 // --- SQLite -------------------------------------------------------------------
@@ -320,6 +332,8 @@ int64_t ItemKey(const VELAPI_xItemId& id) { return id.number | (int64_t{id.node}
 class Sqlite {
  public:
   static constexpr const char* kName = "sqlite";
+  double CacheBytes() const { return 0; }
+  double IndexBytes() const { return 0; }
   ~Sqlite() { Close(); }
   bool Create(const std::string& dir) {
     path_ = dir + "/store.sqlite";
@@ -550,6 +564,8 @@ MDB_val Val(const void* p, size_t n) { return MDB_val{n, const_cast<void*>(p)}; 
 
 class Lmdb {
  public:
+  double CacheBytes() const { return 0; }
+  double IndexBytes() const { return 0; }
   static constexpr const char* kName = "lmdb";
   ~Lmdb() { Close(); }
   bool Create(const std::string& dir) {
@@ -792,6 +808,7 @@ struct Loaded {
 template <class Store>
 void BM_Insert(benchmark::State& state) {
   uint32_t n = static_cast<uint32_t>(state.range(0));
+  double cache = 0, index = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::string dir = NewDir();
@@ -800,6 +817,8 @@ void BM_Insert(benchmark::State& state) {
     {
       Store store;
       ok = store.Create(dir) && store.Load(n);
+      cache = store.CacheBytes();
+      index = store.IndexBytes();
     }
     state.PauseTiming();
     RemoveDir(dir);
@@ -811,6 +830,8 @@ void BM_Insert(benchmark::State& state) {
   }
   state.counters["events_per_second"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+  if (cache > 0) state.counters["index_cache_MB"] = cache / 1048576;
+  if (index > 0) state.counters["index_file_MB"] = index / 1048576;
 }
 
 template <class Store>

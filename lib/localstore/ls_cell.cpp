@@ -74,6 +74,7 @@ uint32_t LsEleVerifyHeader(LS_FILE* h, const LS_CELLHDR* header, uint32_t* same)
 
 uint32_t LsCellIsFree(LS_FILE* h, const LS_CELLHDR* header) {
   if (h->index == nullptr) return 0;
+  h->free_none_from = 0;
   return with_free_index(h, [&]() {
     uint8_t key[8];
     LsFreeCellKey(header->size, header->offset, key);
@@ -87,12 +88,16 @@ uint32_t LsCellAlloc(LS_FILE* h, uint32_t length, LS_CELLHDR* out, bool* reused)
   uint32_t need = length + LS_CELL_HEADER;
   LS_CELLHDR found;
   bool reuse = false;
-  if (h->index != nullptr) {
+  // A search that found no free cell as large as `need` is not made again
+  // for as large a need until this handle frees a cell (or is given another
+  // index file): a bulk load appends without a search per record.
+  if (h->index != nullptr && (h->free_none_from == 0 || need < h->free_none_from)) {
     uint32_t rc = with_free_index(h, [&]() {
       uint8_t key[8];
       LsFreeCellKey(need, 0, key);
       uint32_t hit = 0, end = 0;
       uint32_t r = KDR_NdxGet(h->index, key, &found, sizeof found, &hit, &end);
+      if (r == 0 && end) h->free_none_from = need;
       if (r != 0 || end) return r;
       if (found.magic != LS_CELL_MAGIC || found.size < need || found.size >= 2 * need)
         return 0u;  // best fit wastes half or more: append instead

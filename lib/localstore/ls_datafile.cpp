@@ -81,7 +81,10 @@ uint32_t LsFileClose(void** handle) {
 }
 
 uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle) {
-  if (data_handle != nullptr) static_cast<LS_FILE*>(data_handle)->index = index_handle;
+  if (data_handle != nullptr) {
+    static_cast<LS_FILE*>(data_handle)->index = index_handle;
+    static_cast<LS_FILE*>(data_handle)->free_none_from = 0;
+  }
   return 0;
 }
 

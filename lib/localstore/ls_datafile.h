@@ -65,6 +65,7 @@ struct LS_FILE {
   int fd;
   void* index;          // attached index file, or null
   LS_SHARED* shared;    // state shared with the process's other handles of the file
+  uint32_t free_none_from;  // LSFREECELL holds no cell of this size or more (0: unknown)
 };
 
 // LS_CELLCMP, the key compare of a data file, is lib/api/lst_twins.h's.
