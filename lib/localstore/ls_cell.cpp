@@ -63,6 +63,12 @@ uint32_t LsEleVerifyHeader(LS_FILE* h, const LS_CELLHDR* header, uint32_t* same)
     WriteErrLog(2, LS_E_NOT_A_CELL, "LsEleVerifyHeader: Not a cell");
     return LS_E_NOT_A_CELL;
   }
+  // A cell in the read cache with this header is on disk as it was checked
+  // when it entered (every change of the process drops it).
+  if (LsCacheHolds(h, header)) {
+    *same = 1;
+    return 0;
+  }
   LS_CELLHDR disk;
   if (LsEleReadAt(h, header->offset, &disk, sizeof disk) != 0) {
     WriteErrLog(2, LS_E_VERIFY_READ, "LsEleVerifyHeader: LsEleRead");
@@ -153,6 +159,7 @@ uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t l
   // (a rebuild would key it).
   uint8_t* cell = static_cast<uint8_t*>(malloc(LS_CELL_HEADER + length));
   if (cell == nullptr) return LS_NO_MEMORY;
+  LsCacheDrop(h, header.offset);
   memcpy(cell, &header, LS_CELL_HEADER);
   memcpy(cell + LS_CELL_HEADER, data, length);
   LsDataScramble(cell + LS_CELL_HEADER, length);
@@ -190,6 +197,10 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
   // data in one read. Whatever does not go through cleanly (a short read, a
   // header that differs, a bad checksum) is done again by the checked steps
   // below, which report it.
+  // A whole record comes from the read cache when it holds the cell with
+  // this header, and enters it once it was read and checked here.
+  const bool whole = offset == 0 && length == header->length;
+  if (whole && header->free_flag == 0 && LsCacheGet(h, header, buffer, length)) return 0;
   uint8_t cell[LS_CELL_HEADER + 1024];
   if (offset == 0 && length <= sizeof cell - LS_CELL_HEADER && length <= header->length &&
       header->magic == LS_CELL_MAGIC && header->free_flag == 0) {
@@ -198,7 +209,10 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
         memcmp(cell, header, LS_CELL_HEADER) == 0) {
       memcpy(buffer, cell + LS_CELL_HEADER, length);
       LsDataScramble(buffer, length);
-      if (BK_Crc16(0xFFFF, buffer, length) == header->crc) return 0;
+      if (BK_Crc16(0xFFFF, buffer, length) == header->crc) {
+        if (whole) LsCachePut(h, header, buffer);
+        return 0;
+      }
     }
   }
   uint32_t same = 0;
@@ -225,6 +239,7 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
     WriteErrLog(2, LS_E_CRC, "LsEleReadByAddr: Invalid checksum for data");
     return LS_E_CRC;
   }
+  if (whole) LsCachePut(h, header, buffer);
   return 0;
 }
 
@@ -244,6 +259,7 @@ uint32_t LsEleWriteByAddr(LS_FILE* h, const LS_CELLHDR* header, const void* data
     WriteErrLog(2, LS_E_FATAL, "LsEleWriteByAddr: Invalid header on file");
     return LS_E_FATAL;
   }
+  LsCacheDrop(h, header->offset);
   LS_CELLHDR next = *header;
   next.crc = BK_Crc16(0xFFFF, data, length);
   if (out != nullptr) *out = next;
@@ -276,6 +292,7 @@ uint32_t LsEleDelete(LS_FILE* h, uint32_t, const LS_CELLHDR* given) {
     WriteErrLog(2, LS_E_HEADER_INVALID, "LsEleReadByAddr: Header is not valid");
     return LS_E_HEADER_INVALID;
   }
+  LsCacheDrop(h, header.offset);
   // The cell is marked free on disk before it can be handed out again: a
   // cell in the free list whose header still says "record" could be reused
   // while its keys still point at it.
