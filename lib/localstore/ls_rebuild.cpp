@@ -44,6 +44,11 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
     if (rc != 0) WriteErrLog(2, rc, "IndexFileRebuild: KDR_NdxFileOpen");
     LsFreeCellHandlingInit(data, index);
   }
+  // The keys are collected, sorted and each index built bottom-up at the
+  // end, in a cache that holds the new file.
+  if (rc == 0) KDR_NdxCacheLimitSet(index, BA_DEFAULT_INDEX_CACHE_MB * 512u);
+  if (rc == 0 && (rc = KDR_NdxBulkBegin(index)) != 0)
+    WriteErrLog(2, rc, "IndexFileRebuild: KDR_NdxBulkBegin");
   if (rc == 0 && progress != nullptr) progress(0, 1, 0, 0);
   uint32_t pos = 0;
   if (rc == 0) {
@@ -83,6 +88,8 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
     rc = RebuildLSTKey(data, &cell, type);
     if (rc != 0) WriteErrLog(2, rc, "LST_IndexesRebuild: RebuildLSTKey");
   }
+  if (rc == 0 && (rc = KDR_NdxBulkEnd(index)) != 0)
+    WriteErrLog(2, rc, "IndexFileRebuild: KDR_NdxBulkEnd");
   if (rc == 0 && progress != nullptr) progress(0, 2, 0, 100);
   if (index != nullptr) {
     uint32_t sync = KDR_NdxFileSync(index);

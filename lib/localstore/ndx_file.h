@@ -143,6 +143,19 @@ uint32_t KDR_NdxCurrentGet(void* handle, uint32_t* number);
 // Codes: 0x167FE, 0x167DD, 0x167DE, block codes.
 uint32_t KDR_NdxAdd(void* handle, const void* key, const void* data);
 
+// Starts a bulk load: from now on KDR_NdxAdd only collects its entries in
+// memory, for every index; searches and walks do not see them until
+// KDR_NdxBulkEnd. Codes: 0x167D6, 0x16701 (a bulk load is on already: no
+// memory is asked twice).
+uint32_t KDR_NdxBulkBegin(void* handle);
+// Ends a bulk load: the collected entries of each index are sorted (an
+// entry added twice is kept once) and an index that holds no real entry
+// yet is built from them bottom-up, leaves filled in key order and the
+// branch levels above them; an index that holds entries gets them one at
+// a time. The current index stays current. On a failure the remaining
+// entries are dropped. Codes: 0x167D6, 0x16701, 0x167DD, block codes.
+uint32_t KDR_NdxBulkEnd(void* handle);
+
 // Removes (1, key, data) when present; *deleted tells whether it was.
 // Codes: 0x167FE, 0x167DD, block codes.
 uint32_t KDR_NdxDelete(void* handle, const void* key, const void* data,

@@ -3,6 +3,7 @@
 #ifndef QV_LIB_LOCALSTORE_NDX_INTERNAL_H
 #define QV_LIB_LOCALSTORE_NDX_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -84,6 +85,7 @@ struct NDX_FILE {
   NDX_CACHE hcache;
   NDX_CACHE bcache;
   uint8_t** positions;  // per index number, NDX_MAX_ENTRY bytes, lazily
+  struct NDX_BULK* bulk;  // entries collected by a bulk load, or null
 };
 
 inline uint32_t rd32(const uint8_t* p) {
@@ -145,5 +147,15 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entry);
 uint32_t ndx_remove(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entry,
                     uint32_t* deleted);
 uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hdr, uint32_t* count);
+// Builds an index that holds only its two sentinels from n entries sorted
+// and without duplicates: full leaves in order (the root leaf first), then
+// the branch levels above them, every node on the block chain and its
+// level's sibling links; the header (root, chain ends) is written back.
+uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entries, size_t n);
+
+// Bulk loads (ndx_bulk.cpp).
+void ndx_bulk_free(NDX_FILE* h);
+// Collects an entry of the current index; true when a bulk load is on.
+bool ndx_bulk_add(NDX_FILE* h, const NDX_HDR* hdr, const uint8_t* entry, uint32_t* rc);
 
 #endif

@@ -75,6 +75,7 @@ uint32_t fd_length(int fd, uint32_t* length) {
 }
 
 void release(NDX_FILE* h) {
+  ndx_bulk_free(h);
   ndx_cache_free(&h->hcache);
   ndx_cache_free(&h->bcache);
   if (h->positions != nullptr) {
@@ -303,6 +304,7 @@ uint32_t KDR_NdxAdd(void* handle, const void* key, const void* data) {
   if (rc != 0) return rc;
   uint8_t e[NDX_MAX_ENTRY];
   build(&hd, e, key, data);
+  if (ndx_bulk_add(h, &hd, e, &rc)) return rc;
   return ndx_insert(h, &hd, e);
 }
 

@@ -2,7 +2,9 @@
 // with merges, counting). Nodes are read into local copies, changed and
 // written back; a node held by a caller up the recursion is read again after
 // the call below it returns, since that call may have relinked it.
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "lib/localstore/ndx_internal.h"
 
@@ -516,4 +518,86 @@ uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hd, uint32_t* count) {
   if (total < 2) return NDX_E_SENTINELS;
   *count = total - 2;
   return 0;
+}
+
+uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entries, size_t n) {
+  if (n == 0) return 0;
+  const uint32_t elen = hd->elen;
+  // The level being built: its nodes' blocks and first entries.
+  struct Level {
+    std::vector<uint32_t> off;
+    std::vector<uint8_t> first;  // elen bytes per node
+  };
+  std::vector<uint32_t> chain;  // every block of the index, in chain order
+  uint8_t low[NDX_MAX_ENTRY], high[NDX_MAX_ENTRY];
+  memset(low, 0, elen);
+  memset(high, 0xFF, elen);
+  const size_t total = n + 2;  // with the sentinels
+  auto entry = [&](size_t i) -> const uint8_t* {
+    return i == 0 ? low : i == total - 1 ? high : entries + (i - 1) * elen;
+  };
+  // Leaves, full, the existing root leaf first.
+  Level level;
+  uint8_t b[NDX_BLOCK];
+  const uint32_t leafcap = hd->leafcap;
+  const size_t leaves = (total + leafcap - 1) / leafcap;
+  for (size_t k = 0; k < leaves; k++) {
+    uint32_t off = hd->root;
+    if (k > 0) {
+      uint32_t rc = ndx_block_take(h, &off);
+      if (rc != 0) return rc;
+    }
+    level.off.push_back(off);
+    chain.push_back(off);
+  }
+  for (size_t k = 0; k < leaves; k++) {
+    node_init(hd, b, 0);
+    size_t from = k * leafcap, to = std::min(total, from + leafcap);
+    for (size_t i = from; i < to; i++) place(hd, b, entry(i), 0);
+    wr32(b + N_LEFT, k > 0 ? level.off[k - 1] : 0);
+    wr32(b + N_RIGHT, k + 1 < leaves ? level.off[k + 1] : 0);
+    uint32_t rc = ndx_block_write(h, level.off[k], b);
+    if (rc != 0) return rc;
+    const uint8_t* f = entry(from);
+    level.first.insert(level.first.end(), f, f + elen);
+  }
+  // Branch levels: each branch takes up to branchcap + 1 children, the
+  // first as its leftmost child and the others behind their first entries.
+  const uint32_t fan = hd->branchcap + 1u;
+  while (level.off.size() > 1) {
+    Level up;
+    const size_t count = level.off.size();
+    const size_t branches = (count + fan - 1) / fan;
+    for (size_t k = 0; k < branches; k++) {
+      uint32_t off = 0;
+      uint32_t rc = ndx_block_take(h, &off);
+      if (rc != 0) return rc;
+      up.off.push_back(off);
+      chain.push_back(off);
+    }
+    for (size_t k = 0; k < branches; k++) {
+      node_init(hd, b, 1);
+      size_t from = k * fan, to = std::min(count, from + fan);
+      wr32(b + N_CHILD0, level.off[from]);
+      for (size_t c = from + 1; c < to; c++)
+        place(hd, b, level.first.data() + c * elen, level.off[c]);
+      wr32(b + N_LEFT, k > 0 ? up.off[k - 1] : 0);
+      wr32(b + N_RIGHT, k + 1 < branches ? up.off[k + 1] : 0);
+      uint32_t rc = ndx_block_write(h, up.off[k], b);
+      if (rc != 0) return rc;
+      const uint8_t* f = level.first.data() + from * elen;
+      up.first.insert(up.first.end(), f, f + elen);
+    }
+    level = std::move(up);
+  }
+  // The block chain, in the order the blocks were taken.
+  for (size_t i = 0; i < chain.size(); i++) {
+    uint32_t rc = ndx_patch32(h, chain[i], N_NEXT, i + 1 < chain.size() ? chain[i + 1] : 0);
+    if (rc == 0) rc = ndx_patch32(h, chain[i], N_PREV, i > 0 ? chain[i - 1] : 0);
+    if (rc != 0) return rc;
+  }
+  hd->root = level.off[0];
+  hd->first = chain.front();
+  hd->last = chain.back();
+  return ndx_header_put(h, hd);
 }
