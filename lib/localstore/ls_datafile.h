@@ -142,6 +142,24 @@ void LsDataScramble(void* buffer, uint32_t length);
 uint32_t LsCellWalkStep(int fd, uint32_t file_size, uint32_t* pos, LS_CELLHDR* header,
                         uint32_t* done);
 
+// The same walk reading the file in runs of a megabyte (or one cell, when
+// larger) instead of a read per cell; after each step *cell points at the
+// whole cell (header and data as stored) until the next step. Same checks
+// and codes as LsCellWalkStep; a file that ends inside a cell header is
+// 0x16304. Init: 0x1367B (no memory).
+struct LS_CELLWALK {
+  int fd;
+  uint32_t file_size;
+  uint8_t* buffer;
+  uint32_t capacity;
+  uint32_t start;   // file offset of buffer[0]
+  uint32_t filled;  // bytes held
+};
+uint32_t LsCellWalkInit(LS_CELLWALK* walk, int fd, uint32_t file_size);
+void LsCellWalkEnd(LS_CELLWALK* walk);
+uint32_t LsCellWalkNext(LS_CELLWALK* walk, uint32_t* pos, LS_CELLHDR* header, uint32_t* done,
+                        const uint8_t** cell);
+
 // Checks the header of a freshly opened file (magic, version, valid stamp)
 // and walks every cell. Codes: 0x16307, 0x16306, 0x13270, 0x13678, version
 // splitter codes, 0x16327, 0x16303, 0x16304, 0x16305, 0x16324.
