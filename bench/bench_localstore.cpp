@@ -54,6 +54,7 @@
 #include "lib/localstore/ls_ops.h"
 #include "lib/localstore/ls_records.h"
 #include "lib/localstore/ls_sets.h"
+#include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ls_store.h"
 #include "lib/localstore/ndx_file.h"
 
@@ -239,6 +240,12 @@ class Ours {
   // The index block cache and the index file after the last load.
   double CacheBytes() const { return cache_bytes_; }
   double IndexBytes() const { return index_bytes_; }
+  // The read cache of the data file now.
+  double ReadCacheBytes() const {
+    return s_ != nullptr
+               ? static_cast<double>(LsCacheBytes(static_cast<LS_FILE*>(s_->lst_data)))
+               : 0;
+  }
   bool BeginRead() { return true; }
   void EndRead() {}
   bool Lookup(uint32_t k, Got* got) {
@@ -334,6 +341,7 @@ class Sqlite {
   static constexpr const char* kName = "sqlite";
   double CacheBytes() const { return 0; }
   double IndexBytes() const { return 0; }
+  double ReadCacheBytes() const { return 0; }
   ~Sqlite() { Close(); }
   bool Create(const std::string& dir) {
     path_ = dir + "/store.sqlite";
@@ -566,6 +574,7 @@ class Lmdb {
  public:
   double CacheBytes() const { return 0; }
   double IndexBytes() const { return 0; }
+  double ReadCacheBytes() const { return 0; }
   static constexpr const char* kName = "lmdb";
   ~Lmdb() { Close(); }
   bool Create(const std::string& dir) {
@@ -892,6 +901,8 @@ void BM_Select(benchmark::State& state) {
   }
   state.counters["attendances"] = got.attendances;
   state.counters["events"] = got.events;
+  double cached = l.ok ? l.store.ReadCacheBytes() : 0;
+  if (cached > 0) state.counters["read_cache_MB"] = cached / 1048576;
 }
 
 template <class Store>
