@@ -263,20 +263,17 @@ uint32_t LsEleWriteByAddr(LS_FILE* h, const LS_CELLHDR* header, const void* data
   LS_CELLHDR next = *header;
   next.crc = BK_Crc16(0xFFFF, data, length);
   if (out != nullptr) *out = next;
-  // The header with the new checksum, then the data, as before: positioned
-  // writes without seeks.
-  rc = LsEleWriteAt(h, header->offset, &next, sizeof next);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "LsEleWriteByAddr: Can't write header");
-    return rc;
-  }
-  uint8_t* copy = static_cast<uint8_t*>(malloc(length > 0 ? length : 1));
-  if (copy == nullptr) return LS_NO_MEMORY;
-  memcpy(copy, data, length);
-  LsDataScramble(copy, length);
-  rc = LsEleWriteAt(h, header->offset + LS_CELL_HEADER, copy, length);
-  free(copy);
-  if (rc != 0) WriteErrLog(2, rc, "LsEleWriteByAddr: Can't write data");
+  // The header with the new checksum and the data behind it in one
+  // positioned write: a write that does not happen leaves the old record
+  // whole, one cut short leaves a record that fails its checksum.
+  uint8_t* cell = static_cast<uint8_t*>(malloc(LS_CELL_HEADER + length));
+  if (cell == nullptr) return LS_NO_MEMORY;
+  memcpy(cell, &next, LS_CELL_HEADER);
+  memcpy(cell + LS_CELL_HEADER, data, length);
+  LsDataScramble(cell + LS_CELL_HEADER, length);
+  rc = LsEleWriteAt(h, header->offset, cell, LS_CELL_HEADER + length);
+  free(cell);
+  if (rc != 0) WriteErrLog(2, rc, "LsEleWriteByAddr: Can't write header and data");
   return rc;
 }
 
