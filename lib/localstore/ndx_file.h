@@ -37,6 +37,17 @@
 //   0x167F7  index number out of range
 //   0x167FB  maximum below the count or above 8175
 //   0x167FE  index number not in the directory / no index current
+//   0x1677B, 0x1677C, 0x1677D  split: the node's write, the new node's
+//            write, a neighbour's read or update failed
+//   0x16784, 0x16786, 0x16787  new root: header write, its block (taken or
+//            written), the chain link failed
+//   0x167A3  freeing a block: block 0 write failed (0x167A4: the block's)
+//   0x167F3, 0x167F6  an index header not in the directory at its write-back,
+//            at its load by an entry operation
+// A block taken for a split or a new root by appending fails as the append
+// does (0x167CD). Reads and writes of other steps keep the block codes; in
+// write-back mode any block read may also fail with 0x167A4 when the block
+// it evicts cannot be written.
 #ifndef QV_LIB_LOCALSTORE_NDX_FILE_H
 #define QV_LIB_LOCALSTORE_NDX_FILE_H
 
@@ -85,6 +96,16 @@ constexpr uint32_t NDX_E_DROP_ABSENT = 0x167F5;
 constexpr uint32_t NDX_E_RANGE = 0x167F7;
 constexpr uint32_t NDX_E_MAX_RANGE = 0x167FB;
 constexpr uint32_t NDX_E_ABSENT = 0x167FE;
+// Failures inside the steps of a tree change.
+constexpr uint32_t NDX_E_SPLIT_WRITE = 0x1677B;     // split: the node's write
+constexpr uint32_t NDX_E_SPLIT_NEW_WRITE = 0x1677C; // split: the new node's write
+constexpr uint32_t NDX_E_SPLIT_READ = 0x1677D;      // split: a neighbour's read or update
+constexpr uint32_t NDX_E_ROOT_HEADER = 0x16784;     // new root: header write
+constexpr uint32_t NDX_E_ROOT_BLOCK = 0x16786;      // new root: its block taken or written
+constexpr uint32_t NDX_E_ROOT_CHAIN = 0x16787;      // new root: chain link
+constexpr uint32_t NDX_E_FREE_BLOCK0 = 0x167A3;     // freeing a block: block 0 write
+constexpr uint32_t NDX_E_HDR_PUT = 0x167F3;         // header not in the directory (write-back)
+constexpr uint32_t NDX_E_HDR_LOAD = 0x167F6;        // header not in the directory (load)
 
 // Creates or truncates the file (mode 0600) with block 0 (magic 0xA1B2C3D4,
 // empty free list, the directory index, maximum 90, count 0) and the

@@ -381,7 +381,7 @@ uint32_t ndx_block_free(NDX_FILE* h, uint32_t off) {
   uint32_t rc = ndx_block_write(h, off, buf);
   if (rc != 0) return NDX_E_BLOCK_WRITE;
   wr32(h->fhdr + FH_FREE, off);
-  return ndx_block0_write(h);
+  return ndx_block0_write(h) == 0 ? 0 : NDX_E_FREE_BLOCK0;
 }
 
 uint32_t ndx_patch32(NDX_FILE* h, uint32_t off, uint32_t field, uint32_t value) {
@@ -445,7 +445,7 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   dir_key(x + 1, 1, static_cast<uint16_t>(number));
   rc = ndx_search(h, &dir, x, got);
   if (rc != 0) return rc;
-  if (memcmp(got, x, 5) != 0) return NDX_E_ABSENT;
+  if (memcmp(got, x, 5) != 0) return NDX_E_HDR_LOAD;
   memcpy(hdr, got + 5, sizeof *hdr);
   if (!header_sane(hdr, number)) return NDX_E_DAMAGED;
   rc = cache_slot(h, &h->hcache, &s);
@@ -467,6 +467,7 @@ uint32_t ndx_header_put(NDX_FILE* h, const NDX_HDR* hdr) {
   dir_key(entry + 1, 1, hdr->number);
   memcpy(entry + 5, hdr, sizeof *hdr);
   rc = ndx_patch_data(h, &dir, entry);
+  if (rc == NDX_E_ABSENT) return NDX_E_HDR_PUT;
   if (rc != 0) return rc;
   NDX_SLOT* s = cache_find(&h->hcache, hdr->number);
   if (s != nullptr) memcpy(s->buf, hdr, sizeof *hdr);

@@ -286,6 +286,7 @@ uint32_t KDR_NdxOpen(void* handle, uint32_t number) {
   if (h->current == number) return 0;
   NDX_HDR hd;
   uint32_t rc = ndx_header_get(h, number, &hd);
+  if (rc == NDX_E_HDR_LOAD) return NDX_E_ABSENT;
   if (rc != 0) return rc;
   h->current = number;
   return 0;
@@ -455,6 +456,7 @@ uint32_t KDR_NdxInfoGet(void* handle, uint32_t number, uint32_t* key_length,
   if (number < 1 || number > NDX_DIRECTORY) return NDX_E_RANGE;
   NDX_HDR hd;
   uint32_t rc = ndx_header_get(h, number, &hd);
+  if (rc == NDX_E_HDR_LOAD) return NDX_E_ABSENT;
   if (rc != 0) return rc;
   if (key_length != nullptr) *key_length = hd.klen;
   if (key_compare != nullptr) *key_compare = hd.kcmp;
@@ -471,7 +473,7 @@ uint32_t KDR_NdxDrop(void* handle, uint32_t number) {
   if (number < 1 || number >= NDX_DIRECTORY) return NDX_E_DROP_RANGE;
   NDX_HDR hd;
   uint32_t rc = ndx_header_get(h, number, &hd);
-  if (rc == NDX_E_ABSENT) return NDX_E_DROP_ABSENT;
+  if (rc == NDX_E_HDR_LOAD) return NDX_E_DROP_ABSENT;
   if (rc != 0) return rc;
   if (hd.first != 0 && hd.last != 0) {
     rc = ndx_patch32(h, hd.last, N_NEXT, rd32(h->fhdr + FH_FREE));

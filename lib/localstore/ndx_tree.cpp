@@ -240,19 +240,18 @@ uint32_t insert_into(NDX_FILE* h, NDX_HDR* hd, Node* n, const uint8_t* entry,
   wr32(nb.b + N_LEFT, n->off);
   if (right != 0) {
     rc = ndx_patch32(h, right, N_LEFT, nb.off);
-    if (rc != 0) return rc;
+    if (rc != 0) return NDX_E_SPLIT_READ;
   }
   wr32(n->b + N_RIGHT, nb.off);
   rc = chain_link(h, hd, &nb, n);
-  if (rc != 0) return rc;
+  if (rc != 0) return NDX_E_SPLIT_READ;
   if (ndx_entry_compare(hd, entry, sp->sep) < 0) {
     place(hd, n->b, entry, child);
   } else {
     place(hd, nb.b, entry, child);
   }
-  rc = ndx_block_write(h, n->off, n->b);
-  if (rc == 0) rc = ndx_block_write(h, nb.off, nb.b);
-  if (rc != 0) return rc;
+  if (ndx_block_write(h, n->off, n->b) != 0) return NDX_E_SPLIT_WRITE;
+  if (ndx_block_write(h, nb.off, nb.b) != 0) return NDX_E_SPLIT_NEW_WRITE;
   sp->done = 1;
   sp->newoff = nb.off;
   return 0;
@@ -464,13 +463,20 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
   if (rc == 0 && sp.done) {
     Node root;
     rc = ndx_block_take(h, &root.off);
-    if (rc != 0) return rc;
+    if (rc != 0) return header_settle(h, before, hd, rc == NDX_E_SHORT_WRITE ? rc : NDX_E_ROOT_BLOCK);
     node_init(hd, root.b, 1);
     wr32(root.b + N_CHILD0, hd->root);
     place(hd, root.b, sp.sep, sp.newoff);
-    rc = chain_link(h, hd, &root, nullptr);
-    if (rc == 0) rc = ndx_block_write(h, root.off, root.b);
-    if (rc == 0) hd->root = root.off;
+    if (chain_link(h, hd, &root, nullptr) != 0) {
+      rc = NDX_E_ROOT_CHAIN;
+    } else if (ndx_block_write(h, root.off, root.b) != 0) {
+      rc = NDX_E_ROOT_BLOCK;
+    } else {
+      hd->root = root.off;
+      // The new root is reached only through the header.
+      rc = header_settle(h, before, hd, 0);
+      return rc == 0 ? 0 : NDX_E_ROOT_HEADER;
+    }
   }
   return header_settle(h, before, hd, rc);
 }
