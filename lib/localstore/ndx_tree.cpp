@@ -529,12 +529,6 @@ uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hd, uint32_t* count) {
 uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entries, size_t n) {
   if (n == 0) return 0;
   const uint32_t elen = hd->elen;
-  // The level being built: its nodes' blocks and first entries.
-  struct Level {
-    std::vector<uint32_t> off;
-    std::vector<uint8_t> first;  // elen bytes per node
-  };
-  std::vector<uint32_t> chain;  // every block of the index, in chain order
   uint8_t low[NDX_MAX_ENTRY], high[NDX_MAX_ENTRY];
   memset(low, 0, elen);
   memset(high, 0xFF, elen);
@@ -542,67 +536,58 @@ uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entries, size
   auto entry = [&](size_t i) -> const uint8_t* {
     return i == 0 ? low : i == total - 1 ? high : entries + (i - 1) * elen;
   };
-  // Leaves, full, the existing root leaf first.
-  Level level;
-  uint8_t b[NDX_BLOCK];
+  // The nodes of each level: full leaves, then branches of up to
+  // branchcap + 1 children (the first the leftmost child, the others behind
+  // their first entries), up to one root.
   const uint32_t leafcap = hd->leafcap;
-  const size_t leaves = (total + leafcap - 1) / leafcap;
-  for (size_t k = 0; k < leaves; k++) {
-    uint32_t off = hd->root;
-    if (k > 0) {
-      uint32_t rc = ndx_block_take(h, &off);
-      if (rc != 0) return rc;
-    }
-    level.off.push_back(off);
-    chain.push_back(off);
-  }
-  for (size_t k = 0; k < leaves; k++) {
-    node_init(hd, b, 0);
-    size_t from = k * leafcap, to = std::min(total, from + leafcap);
-    for (size_t i = from; i < to; i++) place(hd, b, entry(i), 0);
-    wr32(b + N_LEFT, k > 0 ? level.off[k - 1] : 0);
-    wr32(b + N_RIGHT, k + 1 < leaves ? level.off[k + 1] : 0);
-    uint32_t rc = ndx_block_write(h, level.off[k], b);
-    if (rc != 0) return rc;
-    const uint8_t* f = entry(from);
-    level.first.insert(level.first.end(), f, f + elen);
-  }
-  // Branch levels: each branch takes up to branchcap + 1 children, the
-  // first as its leftmost child and the others behind their first entries.
-  const uint32_t fan = hd->branchcap + 1u;
-  while (level.off.size() > 1) {
-    Level up;
-    const size_t count = level.off.size();
-    const size_t branches = (count + fan - 1) / fan;
-    for (size_t k = 0; k < branches; k++) {
-      uint32_t off = 0;
-      uint32_t rc = ndx_block_take(h, &off);
-      if (rc != 0) return rc;
-      up.off.push_back(off);
+  const size_t fan = hd->branchcap + 1u;
+  std::vector<size_t> sizes{(total + leafcap - 1) / leafcap};
+  while (sizes.back() > 1) sizes.push_back((sizes.back() + fan - 1) / fan);
+  // Every block, in chain order (level by level), the root leaf first.
+  std::vector<uint32_t> chain;
+  for (size_t level = 0; level < sizes.size(); level++)
+    for (size_t k = 0; k < sizes[level]; k++) {
+      uint32_t off = hd->root;
+      if (!chain.empty()) {
+        uint32_t rc = ndx_block_take(h, &off);
+        if (rc != 0) return rc;
+      }
       chain.push_back(off);
     }
-    for (size_t k = 0; k < branches; k++) {
-      node_init(hd, b, 1);
-      size_t from = k * fan, to = std::min(count, from + fan);
-      wr32(b + N_CHILD0, level.off[from]);
-      for (size_t c = from + 1; c < to; c++)
-        place(hd, b, level.first.data() + c * elen, level.off[c]);
-      wr32(b + N_LEFT, k > 0 ? up.off[k - 1] : 0);
-      wr32(b + N_RIGHT, k + 1 < branches ? up.off[k + 1] : 0);
-      uint32_t rc = ndx_block_write(h, up.off[k], b);
+  uint8_t b[NDX_BLOCK];
+  std::vector<uint8_t> first, next_first;  // each node's first entry, elen bytes
+  size_t at = 0;                           // chain index of the level's first node
+  for (size_t level = 0; level < sizes.size(); level++) {
+    const size_t count = sizes[level];
+    const size_t below = level > 0 ? at - sizes[level - 1] : 0;
+    next_first.clear();
+    for (size_t k = 0; k < count; k++) {
+      const size_t c = at + k;
+      node_init(hd, b, level > 0 ? 1 : 0);
+      if (level == 0) {
+        size_t from = k * leafcap, to = std::min(total, from + leafcap);
+        for (size_t i = from; i < to; i++) place(hd, b, entry(i), 0);
+        const uint8_t* f = entry(from);
+        next_first.insert(next_first.end(), f, f + elen);
+      } else {
+        size_t from = k * fan, to = std::min(sizes[level - 1], from + fan);
+        wr32(b + N_CHILD0, chain[below + from]);
+        for (size_t i = from + 1; i < to; i++)
+          place(hd, b, first.data() + i * elen, chain[below + i]);
+        const uint8_t* f = first.data() + from * elen;
+        next_first.insert(next_first.end(), f, f + elen);
+      }
+      wr32(b + N_LEFT, k > 0 ? chain[c - 1] : 0);
+      wr32(b + N_RIGHT, k + 1 < count ? chain[c + 1] : 0);
+      wr32(b + N_PREV, c > 0 ? chain[c - 1] : 0);
+      wr32(b + N_NEXT, c + 1 < chain.size() ? chain[c + 1] : 0);
+      uint32_t rc = ndx_block_write(h, chain[c], b);
       if (rc != 0) return rc;
-      const uint8_t* f = level.first.data() + from * elen;
-      up.first.insert(up.first.end(), f, f + elen);
     }
-    level = std::move(up);
+    first.swap(next_first);
+    at += count;
   }
-  // The block chain, in the order the blocks were taken.
-  for (size_t i = 0; i < chain.size(); i++) {
-    uint32_t rc = ndx_patch32(h, chain[i], N_NEXT, i + 1 < chain.size() ? chain[i + 1] : 0);
-    if (rc == 0) rc = ndx_patch32(h, chain[i], N_PREV, i > 0 ? chain[i - 1] : 0);
-    if (rc != 0) return rc;
-  }
-  hd->root = level.off[0];
+  hd->root = chain.back();
   hd->first = chain.front();
   hd->last = chain.back();
   return ndx_header_put(h, hd);
