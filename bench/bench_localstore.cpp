@@ -30,6 +30,10 @@
 // connection's log switch), flushed where the store flushes
 // (LST_FileStampValid), as the peers keep a transaction's pages until commit.
 //
+// Counters of ours: the insert reports the index file's size and the index
+// block cache's after the load (index_file_MB, index_cache_MB), the
+// selections the read cache's (read_cache_MB).
+//
 // Names: Store/<case>/<ours|sqlite|lmdb>[/<events or days>].
 #include <benchmark/benchmark.h>
 
