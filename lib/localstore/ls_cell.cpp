@@ -174,11 +174,10 @@ uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t l
     // end moves once that is on disk, so a cell that failed part-way is
     // written over by the next one.
     rc = LsEleWriteAt(h, header.offset, cell, LS_CELL_HEADER + length);
-    if (rc == LS_E_TOO_BIG) {
-    } else if (rc != 0) {
-      rc = LS_E_APPEND;
-    } else {
+    if (rc == 0) {
       LsSharedEndSet(h, header.offset + header.size);
+    } else if (rc != LS_E_TOO_BIG) {
+      rc = LS_E_APPEND;
     }
   }
   free(cell);

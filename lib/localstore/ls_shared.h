@@ -32,8 +32,8 @@ void LsSharedEndSet(LS_FILE* handle, uint32_t end);
 // attached handles read its end again and the read cache is emptied.
 void LsSharedForget(int fd);
 
-// The read cache holds at most this many bytes of records (and 64 bytes of
-// bookkeeping each).
+// The read cache holds at most this many bytes of records, each counted
+// with 64 bytes for its bookkeeping.
 constexpr uint32_t LS_READ_CACHE_BYTES = 16u << 20;
 // Copies a cached record: true when the cell at header->offset is cached
 // with exactly this header (and then `length` bytes, which must be the
