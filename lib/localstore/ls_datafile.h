@@ -7,7 +7,9 @@
 // 0xFFFF, free flag, own offset, 10-byte record key) and the record data,
 // stored scrambled. Numbers are in the machine's byte order. Records are
 // found through index entries that carry a copy of the cell header; every
-// read, rewrite and delete first checks that copy against the disk.
+// read, rewrite and delete first checks that copy against the disk, or
+// against the process's read cache (ls_shared.h), whose cells were checked
+// against the disk and their CRC when they entered it.
 //
 // Free cells are registered in the index LSFREECELL (when an index file is
 // attached) and reused for a record whose need (data + 32) is at most their
