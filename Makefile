@@ -47,11 +47,14 @@ bench:
 	@bash scripts/install-deps --bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
-	@mkdir -p $(BUILD)/bench/results && rm -f $(BUILD)/bench/results/*.json
-	@set -e; for b in $(BUILD)/bench/bench/bench_*; do \
+	@mkdir -p $(BUILD)/bench/results && rm -f $(BUILD)/bench/results/*.json $(BUILD)/bench/results/loadavg.*
+	@cp /proc/loadavg $(BUILD)/bench/results/loadavg.start
+	@set -e; for run in 1 2 3; do for b in $(BUILD)/bench/bench/bench_*; do \
 	  [ -x "$$b" ] && tests/support/with-xvfb "$$b" \
-	    --benchmark_out=$(BUILD)/bench/results/$$(basename "$$b").json \
-	    --benchmark_out_format=json; done; true
+	    --benchmark_out=$(BUILD)/bench/results/$$(basename "$$b").$$run.json \
+	    --benchmark_out_format=json; done; done; true
+	@cp /proc/loadavg $(BUILD)/bench/results/loadavg.end
+	bash scripts/bench-syscalls $(BUILD)/bench/bench/bench_localstore $(BUILD)/bench/results/syscalls.json
 	python3 scripts/bench-report docs/benchmarks.md $(BUILD)/bench/results/*.json
 
 clean:

@@ -30,12 +30,17 @@
 // connection's log switch), flushed where the store flushes
 // (LST_FileStampValid), as the peers keep a transaction's pages until commit.
 //
+// Counters of ours: the insert reports the index file's size and the index
+// block cache's after the load (index_file_MB, index_cache_MB), the
+// selections the read cache's (read_cache_MB).
+//
 // Names: Store/<case>/<ours|sqlite|lmdb>[/<events or days>].
 #include <benchmark/benchmark.h>
 
 #include <lmdb.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,7 +58,9 @@
 #include "lib/localstore/ls_ops.h"
 #include "lib/localstore/ls_records.h"
 #include "lib/localstore/ls_sets.h"
+#include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ls_store.h"
+#include "lib/localstore/ndx_file.h"
 
 namespace {
 
@@ -226,7 +233,22 @@ class Ours {
       Entry r = MakeEntry(k, n);
       if (!Put(r, 2)) return false;
     }
-    return LST_FileStampValid(s_) == 0;
+    if (LST_FileStampValid(s_) != 0) return false;
+    uint32_t slots = 0;
+    KDR_NdxCacheSlots(s_->lst_index, &slots);
+    cache_bytes_ = static_cast<double>(slots) * NDX_BLOCK;
+    struct stat st;
+    index_bytes_ = stat(index_.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : 0;
+    return true;
+  }
+  // The index block cache and the index file after the last load.
+  double CacheBytes() const { return cache_bytes_; }
+  double IndexBytes() const { return index_bytes_; }
+  // The read cache of the data file now.
+  double ReadCacheBytes() const {
+    return s_ != nullptr
+               ? static_cast<double>(LsCacheBytes(static_cast<LS_FILE*>(s_->lst_data)))
+               : 0;
   }
   bool BeginRead() { return true; }
   void EndRead() {}
@@ -298,6 +320,7 @@ class Ours {
  private:
   BA_PTR s_ = nullptr;
   std::string data_, index_;
+  double cache_bytes_ = 0, index_bytes_ = 0;
 };
 
 // --- SQLite -------------------------------------------------------------------
@@ -320,6 +343,9 @@ int64_t ItemKey(const VELAPI_xItemId& id) { return id.number | (int64_t{id.node}
 class Sqlite {
  public:
   static constexpr const char* kName = "sqlite";
+  double CacheBytes() const { return 0; }
+  double IndexBytes() const { return 0; }
+  double ReadCacheBytes() const { return 0; }
   ~Sqlite() { Close(); }
   bool Create(const std::string& dir) {
     path_ = dir + "/store.sqlite";
@@ -550,6 +576,9 @@ MDB_val Val(const void* p, size_t n) { return MDB_val{n, const_cast<void*>(p)}; 
 
 class Lmdb {
  public:
+  double CacheBytes() const { return 0; }
+  double IndexBytes() const { return 0; }
+  double ReadCacheBytes() const { return 0; }
   static constexpr const char* kName = "lmdb";
   ~Lmdb() { Close(); }
   bool Create(const std::string& dir) {
@@ -792,6 +821,7 @@ struct Loaded {
 template <class Store>
 void BM_Insert(benchmark::State& state) {
   uint32_t n = static_cast<uint32_t>(state.range(0));
+  double cache = 0, index = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::string dir = NewDir();
@@ -800,6 +830,8 @@ void BM_Insert(benchmark::State& state) {
     {
       Store store;
       ok = store.Create(dir) && store.Load(n);
+      cache = store.CacheBytes();
+      index = store.IndexBytes();
     }
     state.PauseTiming();
     RemoveDir(dir);
@@ -811,6 +843,8 @@ void BM_Insert(benchmark::State& state) {
   }
   state.counters["events_per_second"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+  if (cache > 0) state.counters["index_cache_MB"] = cache / 1048576;
+  if (index > 0) state.counters["index_file_MB"] = index / 1048576;
 }
 
 template <class Store>
@@ -871,6 +905,8 @@ void BM_Select(benchmark::State& state) {
   }
   state.counters["attendances"] = got.attendances;
   state.counters["events"] = got.events;
+  double cached = l.ok ? l.store.ReadCacheBytes() : 0;
+  if (cached > 0) state.counters["read_cache_MB"] = cached / 1048576;
 }
 
 template <class Store>

@@ -64,6 +64,7 @@ typedef BASE_ACCESS* BA_PTR;
 #define BA_DEFAULT_TMP_DIR "/users/velden/tmp"
 #define BA_DEFAULT_SOCKETFILE "veleng.sck"
 #define BA_LOCAL_SERVICE "Local File Storage"
+#define BA_DEFAULT_INDEX_CACHE_MB 64  // bound of a local session's index block cache
 enum : uint32_t {
   BA_DEFAULT_FILE_IO_AREA = 32767,
   BA_DEFAULT_PORT = 5730,

@@ -27,6 +27,7 @@ int LsCellKeyCompare(const void* a, const void* b, uint32_t n);
 uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
                          uint32_t header_cache, uint32_t block_cache);
 uint32_t KDR_NdxFileClose(void** handle, uint32_t flags);
+uint32_t KDR_NdxCacheLimitSet(void* handle, uint32_t block_slots);
 // Attaches an index file (turns free-cell reuse on); always 0.
 uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle);
 // A session's table of result sets.

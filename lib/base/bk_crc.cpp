@@ -18,10 +18,17 @@ constexpr uint16_t CrcStepOfByte(uint8_t byte) {
                                (static_cast<uint16_t>(x) << 3));
 }
 
+// slice[k][b] is the CRC step of byte b followed by k zero bytes, so that
+// eight bytes are folded in with eight table look-ups and no dependency
+// between them (slicing by eight); slice[0] is the single-byte step.
 struct CrcTable {
-  uint16_t step[256];
-  constexpr CrcTable() : step() {
-    for (uint32_t i = 0; i < 256; ++i) step[i] = CrcStepOfByte(static_cast<uint8_t>(i));
+  uint16_t slice[8][256];
+  constexpr CrcTable() : slice() {
+    for (uint32_t i = 0; i < 256; ++i) slice[0][i] = CrcStepOfByte(static_cast<uint8_t>(i));
+    for (uint32_t k = 1; k < 8; ++k)
+      for (uint32_t i = 0; i < 256; ++i)
+        slice[k][i] = static_cast<uint16_t>((slice[k - 1][i] >> 8) ^
+                                            slice[0][slice[k - 1][i] & 0xFF]);
   }
 };
 
@@ -31,11 +38,16 @@ constexpr CrcTable kCrcTable;
 
 uint16_t BK_Crc16(uint16_t seed, const void* buffer, uint32_t length) {
   const uint8_t* p = static_cast<const uint8_t*>(buffer);
-  const uint16_t* step = kCrcTable.step;
-  uint16_t crc = seed;
-  for (uint32_t i = 0; i < length; ++i)
-    crc = static_cast<uint16_t>((crc >> 8) ^ step[(crc ^ p[i]) & 0xFF]);
-  return crc;
+  const auto& t = kCrcTable.slice;
+  uint32_t crc = seed;
+  uint32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const uint8_t* q = p + i;
+    crc = t[7][(crc ^ q[0]) & 0xFF] ^ t[6][((crc >> 8) ^ q[1]) & 0xFF] ^ t[5][q[2]] ^
+          t[4][q[3]] ^ t[3][q[4]] ^ t[2][q[5]] ^ t[1][q[6]] ^ t[0][q[7]];
+  }
+  for (; i < length; ++i) crc = (crc >> 8) ^ t[0][(crc ^ p[i]) & 0xFF];
+  return static_cast<uint16_t>(crc);
 }
 
 uint16_t BK_Crc16Short(uint16_t seed, const void* buffer, uint16_t length) {

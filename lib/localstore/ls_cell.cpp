@@ -8,16 +8,13 @@
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_datafile.h"
+#include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ls_store.h"
 #include "lib/localstore/ndx_file.h"
 
 namespace {
 
 constexpr uint8_t kScramble = 0x5A;
-
-bool seek_to(LS_FILE* h, uint32_t offset) {
-  return lseek(h->fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
-}
 
 // Runs `step` with LSFREECELL current and makes the previous index current
 // again afterwards.
@@ -38,9 +35,9 @@ uint32_t with_free_index(LS_FILE* h, F step) {
 // True when the cell at the header's offset is, on disk, a free cell of the
 // header's size at that offset.
 bool free_on_disk(LS_FILE* h, const LS_CELLHDR& header) {
-  if (header.magic != LS_CELL_MAGIC || !seek_to(h, header.offset)) return false;
+  if (header.magic != LS_CELL_MAGIC) return false;
   LS_CELLHDR disk;
-  if (LsEleRead(h, &disk, sizeof disk) != 0) return false;
+  if (LsEleReadAt(h, header.offset, &disk, sizeof disk) != 0) return false;
   return disk.magic == LS_CELL_MAGIC && disk.free_flag == 1 && disk.size == header.size &&
          disk.offset == header.offset;
 }
@@ -66,12 +63,14 @@ uint32_t LsEleVerifyHeader(LS_FILE* h, const LS_CELLHDR* header, uint32_t* same)
     WriteErrLog(2, LS_E_NOT_A_CELL, "LsEleVerifyHeader: Not a cell");
     return LS_E_NOT_A_CELL;
   }
-  if (!seek_to(h, header->offset)) {
-    WriteErrLog(2, LS_E_VERIFY_SEEK, "LsEleVerifyHeader: seek");
-    return LS_E_VERIFY_SEEK;
+  // A cell in the read cache with this header is on disk as it was checked
+  // when it entered (every change of the process drops it).
+  if (LsCacheHolds(h, header)) {
+    *same = 1;
+    return 0;
   }
   LS_CELLHDR disk;
-  if (LsEleRead(h, &disk, sizeof disk) != 0) {
+  if (LsEleReadAt(h, header->offset, &disk, sizeof disk) != 0) {
     WriteErrLog(2, LS_E_VERIFY_READ, "LsEleVerifyHeader: LsEleRead");
     return LS_E_VERIFY_READ;
   }
@@ -81,6 +80,7 @@ uint32_t LsEleVerifyHeader(LS_FILE* h, const LS_CELLHDR* header, uint32_t* same)
 
 uint32_t LsCellIsFree(LS_FILE* h, const LS_CELLHDR* header) {
   if (h->index == nullptr) return 0;
+  h->free_none_from = 0;
   return with_free_index(h, [&]() {
     uint8_t key[8];
     LsFreeCellKey(header->size, header->offset, key);
@@ -88,17 +88,22 @@ uint32_t LsCellIsFree(LS_FILE* h, const LS_CELLHDR* header) {
   });
 }
 
-uint32_t LsCellAlloc(LS_FILE* h, uint32_t length, LS_CELLHDR* out) {
+uint32_t LsCellAlloc(LS_FILE* h, uint32_t length, LS_CELLHDR* out, bool* reused) {
+  *reused = false;
   if (length > LS_MAX_DATA) return LS_E_TOO_BIG;
   uint32_t need = length + LS_CELL_HEADER;
   LS_CELLHDR found;
   bool reuse = false;
-  if (h->index != nullptr) {
+  // A search that found no free cell as large as `need` is not made again
+  // for as large a need until this handle frees a cell (or is given another
+  // index file): a bulk load appends without a search per record.
+  if (h->index != nullptr && (h->free_none_from == 0 || need < h->free_none_from)) {
     uint32_t rc = with_free_index(h, [&]() {
       uint8_t key[8];
       LsFreeCellKey(need, 0, key);
       uint32_t hit = 0, end = 0;
       uint32_t r = KDR_NdxGet(h->index, key, &found, sizeof found, &hit, &end);
+      if (r == 0 && end) h->free_none_from = need;
       if (r != 0 || end) return r;
       if (found.magic != LS_CELL_MAGIC || found.size < need || found.size >= 2 * need)
         return 0u;  // best fit wastes half or more: append instead
@@ -127,19 +132,14 @@ uint32_t LsCellAlloc(LS_FILE* h, uint32_t length, LS_CELLHDR* out) {
   if (reuse) {
     out->size = found.size;
     out->offset = found.offset;
+    *reused = true;
     return 0;
   }
-  off_t end = lseek(h->fd, 0, SEEK_END);
-  if (end < 0 || end > static_cast<off_t>(UINT32_MAX - need)) return LS_E_APPEND;
+  uint32_t end = 0;
+  if (LsSharedEnd(h, &end) != 0 || end > UINT32_MAX - need) return LS_E_APPEND;
   out->size = need;
-  out->offset = static_cast<uint32_t>(end);
-  uint8_t* cell = static_cast<uint8_t*>(calloc(1, need));
-  if (cell == nullptr) return LS_NO_MEMORY;
-  memcpy(cell, out, sizeof *out);
-  uint32_t rc = LsEleWrite(h, cell, need);
-  free(cell);
-  if (rc == LS_E_TOO_BIG) return rc;
-  return rc == 0 ? 0 : LS_E_APPEND;
+  out->offset = end;
+  return 0;
 }
 
 uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t length,
@@ -149,30 +149,45 @@ uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t l
     return LS_E_TOO_BIG;
   }
   LS_CELLHDR header;
-  uint32_t rc = LsCellAlloc(h, length, &header);
+  bool reused = false;
+  uint32_t rc = LsCellAlloc(h, length, &header, &reused);
   if (rc != 0) return rc;
-  if (!seek_to(h, header.offset)) return LS_E_ADD_SEEK;
+  // The cell as it goes to disk first: a free header (as allocated) and the
+  // data, scrambled in a copy so that the caller's buffer is never changed.
+  // Until the record's header is on disk the cell reads as free, so a write
+  // that fails half-way leaves no cell claiming a record it does not hold
+  // (a rebuild would key it).
+  uint8_t* cell = static_cast<uint8_t*>(malloc(LS_CELL_HEADER + length));
+  if (cell == nullptr) return LS_NO_MEMORY;
+  LsCacheDrop(h, header.offset);
+  memcpy(cell, &header, LS_CELL_HEADER);
+  memcpy(cell + LS_CELL_HEADER, data, length);
+  LsDataScramble(cell + LS_CELL_HEADER, length);
+  if (reused) {
+    // A free cell already on disk: its data, then its header.
+    rc = length > 0 ? LsEleWriteAt(h, header.offset + LS_CELL_HEADER, cell + LS_CELL_HEADER,
+                                   length)
+                    : 0;
+    if (rc != 0) rc = LS_E_ADD_DATA;
+  } else {
+    // A new cell at the end: the free cell with its data in one write. The
+    // end moves once that is on disk, so a cell that failed part-way is
+    // written over by the next one.
+    rc = LsEleWriteAt(h, header.offset, cell, LS_CELL_HEADER + length);
+    if (rc == 0) {
+      LsSharedEndSet(h, header.offset + header.size);
+    } else if (rc != LS_E_TOO_BIG) {
+      rc = LS_E_APPEND;
+    }
+  }
+  free(cell);
+  if (rc != 0) return rc;
   memcpy(header.key, key, LS_KEY_SIZE);
   header.length = length;
   header.free_flag = 0;
   header.crc = BK_Crc16(0xFFFF, data, length);
   if (out != nullptr) *out = header;
-  // The data goes in before the header: until the header is on disk the
-  // cell still reads as free, so a write that fails half-way leaves no cell
-  // claiming a record it does not hold (a rebuild would key it).
-  if (length > 0) {
-    if (!seek_to(h, header.offset + LS_CELL_HEADER)) return LS_E_ADD_SEEK;
-    // Scramble a copy, so that the caller's buffer is never changed.
-    uint8_t* copy = static_cast<uint8_t*>(malloc(length));
-    if (copy == nullptr) return LS_NO_MEMORY;
-    memcpy(copy, data, length);
-    LsDataScramble(copy, length);
-    rc = LsEleWrite(h, copy, length);
-    free(copy);
-    if (rc != 0) return LS_E_ADD_DATA;
-    if (!seek_to(h, header.offset)) return LS_E_ADD_SEEK;
-  }
-  return LsEleWrite(h, &header, sizeof header) == 0 ? 0 : LS_E_ADD_HEADER;
+  return LsEleWriteAt(h, header.offset, &header, sizeof header) == 0 ? 0 : LS_E_ADD_HEADER;
 }
 
 uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
@@ -181,6 +196,10 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
   // data in one read. Whatever does not go through cleanly (a short read, a
   // header that differs, a bad checksum) is done again by the checked steps
   // below, which report it.
+  // A whole record comes from the read cache when it holds the cell with
+  // this header, and enters it once it was read and checked here.
+  const bool whole = offset == 0 && length == header->length;
+  if (whole && header->free_flag == 0 && LsCacheGet(h, header, buffer, length)) return 0;
   uint8_t cell[LS_CELL_HEADER + 1024];
   if (offset == 0 && length <= sizeof cell - LS_CELL_HEADER && length <= header->length &&
       header->magic == LS_CELL_MAGIC && header->free_flag == 0) {
@@ -189,7 +208,10 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
         memcmp(cell, header, LS_CELL_HEADER) == 0) {
       memcpy(buffer, cell + LS_CELL_HEADER, length);
       LsDataScramble(buffer, length);
-      if (BK_Crc16(0xFFFF, buffer, length) == header->crc) return 0;
+      if (BK_Crc16(0xFFFF, buffer, length) == header->crc) {
+        if (whole) LsCachePut(h, header, buffer);
+        return 0;
+      }
     }
   }
   uint32_t same = 0;
@@ -206,11 +228,7 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
     WriteErrLog(2, LS_E_CRC, "LsEleReadByAddr: Invalid checksum for data");
     return LS_E_CRC;
   }
-  if (!seek_to(h, header->offset + LS_CELL_HEADER + offset)) {
-    WriteErrLog(2, LS_E_DATA_SEEK, "LsEleReadByAddr: Seek to cell header address");
-    return LS_E_DATA_SEEK;
-  }
-  rc = LsEleRead(h, buffer, length);
+  rc = LsEleReadAt(h, header->offset + LS_CELL_HEADER + offset, buffer, length);
   if (rc != 0) {
     WriteErrLog(2, rc, "LsEleReadByAddr: While reading");
     return rc;
@@ -220,6 +238,7 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
     WriteErrLog(2, LS_E_CRC, "LsEleReadByAddr: Invalid checksum for data");
     return LS_E_CRC;
   }
+  if (whole) LsCachePut(h, header, buffer);
   return 0;
 }
 
@@ -239,25 +258,21 @@ uint32_t LsEleWriteByAddr(LS_FILE* h, const LS_CELLHDR* header, const void* data
     WriteErrLog(2, LS_E_FATAL, "LsEleWriteByAddr: Invalid header on file");
     return LS_E_FATAL;
   }
-  if (!seek_to(h, header->offset)) {
-    WriteErrLog(2, LS_E_DATA_SEEK, "LsEleWriteByAddr: Can't seek to data ");
-    return LS_E_DATA_SEEK;
-  }
+  LsCacheDrop(h, header->offset);
   LS_CELLHDR next = *header;
   next.crc = BK_Crc16(0xFFFF, data, length);
   if (out != nullptr) *out = next;
-  rc = LsEleWrite(h, &next, sizeof next);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "LsEleWriteByAddr: Can't write header");
-    return rc;
-  }
-  uint8_t* copy = static_cast<uint8_t*>(malloc(length > 0 ? length : 1));
-  if (copy == nullptr) return LS_NO_MEMORY;
-  memcpy(copy, data, length);
-  LsDataScramble(copy, length);
-  rc = LsEleWrite(h, copy, length);
-  free(copy);
-  if (rc != 0) WriteErrLog(2, rc, "LsEleWriteByAddr: Can't write data");
+  // The header with the new checksum and the data behind it in one
+  // positioned write: a write that does not happen leaves the old record
+  // whole, one cut short leaves a record that fails its checksum.
+  uint8_t* cell = static_cast<uint8_t*>(malloc(LS_CELL_HEADER + length));
+  if (cell == nullptr) return LS_NO_MEMORY;
+  memcpy(cell, &next, LS_CELL_HEADER);
+  memcpy(cell + LS_CELL_HEADER, data, length);
+  LsDataScramble(cell + LS_CELL_HEADER, length);
+  rc = LsEleWriteAt(h, header->offset, cell, LS_CELL_HEADER + length);
+  free(cell);
+  if (rc != 0) WriteErrLog(2, rc, "LsEleWriteByAddr: Can't write header and data");
   return rc;
 }
 
@@ -273,10 +288,7 @@ uint32_t LsEleDelete(LS_FILE* h, uint32_t, const LS_CELLHDR* given) {
     WriteErrLog(2, LS_E_HEADER_INVALID, "LsEleReadByAddr: Header is not valid");
     return LS_E_HEADER_INVALID;
   }
-  if (!seek_to(h, header.offset)) {
-    WriteErrLog(2, LS_E_SEEK, "LsEleVerifyHeader: seek");
-    return LS_E_SEEK;
-  }
+  LsCacheDrop(h, header.offset);
   // The cell is marked free on disk before it can be handed out again: a
   // cell in the free list whose header still says "record" could be reused
   // while its keys still point at it.
@@ -284,7 +296,7 @@ uint32_t LsEleDelete(LS_FILE* h, uint32_t, const LS_CELLHDR* given) {
   header.free_flag = 1;
   memset(header.key, 0xFF, LS_KEY_SIZE);
   LST_KeySet(header.key, LSTKEY_FREE, nullptr);
-  if (LsEleWrite(h, &header, sizeof header) != 0) {
+  if (LsEleWriteAt(h, header.offset, &header, sizeof header) != 0) {
     WriteErrLog(2, LS_E_FREE_WRITE, "LsEleDelete: LsEleWrite of header");
     return LS_E_FREE_WRITE;
   }

@@ -11,6 +11,7 @@
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_datafile.h"
+#include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ndx_file.h"
 
 void LsFileHeaderBuild(uint8_t* header, uint32_t state) {
@@ -46,6 +47,7 @@ uint32_t LsDataFileCreate(const char* path, uint32_t) {
     }
   }
   fchmod(fd, 0600);  // an older file keeps its mode through O_TRUNC
+  LsSharedForget(fd);  // handles still open on the old contents
   uint32_t rc = LsFileHeaderUpdate(fd, 0);
   if (rc != 0) WriteErrLog(2, rc, "LsDataFileCreate: Header Write Error.");
   if (close(fd) != 0 && rc == 0) rc = LS_E_CLOSE;
@@ -61,13 +63,16 @@ uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP) {
   h->fd = -1;
   *handle = h;
   if (path != nullptr) h->fd = open(path, O_RDWR | O_CLOEXEC);
-  return h->fd < 0 ? LS_E_OPEN : 0;
+  if (h->fd < 0) return LS_E_OPEN;
+  LsSharedAttach(h);
+  return 0;
 }
 
 uint32_t LsFileClose(void** handle) {
   if (handle == nullptr || *handle == nullptr) return LS_E_NO_HANDLE;
   LS_FILE* h = static_cast<LS_FILE*>(*handle);
   uint32_t rc = 0;
+  LsSharedDetach(h);
   if (h->fd != -1 && close(h->fd) != 0) rc = LS_E_CLOSE;
   h->magic = 0;
   free(h);
@@ -76,7 +81,10 @@ uint32_t LsFileClose(void** handle) {
 }
 
 uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle) {
-  if (data_handle != nullptr) static_cast<LS_FILE*>(data_handle)->index = index_handle;
+  if (data_handle != nullptr) {
+    static_cast<LS_FILE*>(data_handle)->index = index_handle;
+    static_cast<LS_FILE*>(data_handle)->free_none_from = 0;
+  }
   return 0;
 }
 
@@ -126,6 +134,45 @@ uint32_t LsEleRead(LS_FILE* h, void* buffer, uint32_t length) {
   uint32_t done = 0;
   while (done < length) {
     ssize_t r = read(h->fd, p + done, length - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      WriteErrLog(2, LS_E_SHORT_READ, "LsEleRead: wrong read count");
+      return LS_E_SHORT_READ;
+    }
+    done += static_cast<uint32_t>(r);
+  }
+  return 0;
+}
+
+uint32_t LsEleWriteAt(LS_FILE* h, uint32_t offset, const void* buffer, uint32_t length) {
+  if (length >= LS_RUN_LIMIT) {
+    WriteErrLog(2, LS_E_TOO_BIG, "LsEleWrite: Data size exceeds capacity");
+    return LS_E_TOO_BIG;
+  }
+  const uint8_t* p = static_cast<const uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < length) {
+    ssize_t w = pwrite(h->fd, p + done, length - done, static_cast<off_t>(offset) + done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      WriteErrLog(2, LS_E_SHORT_WRITE,
+                  "LsEleWrite: Not enough space to write. Probable:Out of disk space");
+      return LS_E_SHORT_WRITE;
+    }
+    done += static_cast<uint32_t>(w);
+  }
+  return 0;
+}
+
+uint32_t LsEleReadAt(LS_FILE* h, uint32_t offset, void* buffer, uint32_t length) {
+  if (length >= LS_RUN_LIMIT) {
+    WriteErrLog(2, LS_E_TOO_BIG, "LsEleRead: Data size exceeds capacity");
+    return LS_E_TOO_BIG;
+  }
+  uint8_t* p = static_cast<uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < length) {
+    ssize_t r = pread(h->fd, p + done, length - done, static_cast<off_t>(offset) + done);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       WriteErrLog(2, LS_E_SHORT_READ, "LsEleRead: wrong read count");

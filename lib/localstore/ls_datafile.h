@@ -7,7 +7,9 @@
 // 0xFFFF, free flag, own offset, 10-byte record key) and the record data,
 // stored scrambled. Numbers are in the machine's byte order. Records are
 // found through index entries that carry a copy of the cell header; every
-// read, rewrite and delete first checks that copy against the disk.
+// read, rewrite and delete first checks that copy against the disk, or
+// against the process's read cache (ls_shared.h), whose cells were checked
+// against the disk and their CRC when they entered it.
 //
 // Free cells are registered in the index LSFREECELL (when an index file is
 // attached) and reused for a record whose need (data + 32) is at most their
@@ -55,13 +57,17 @@ struct LS_CELLHDR {
 };
 static_assert(sizeof(LS_CELLHDR) == 32, "cell header is 32 bytes");
 
+struct LS_SHARED;
+
 // Data-file handle.
 struct LS_FILE {
   uint32_t magic;
   uint32_t in_use;
   uint8_t header[LS_HEADER_SIZE];
   int fd;
-  void* index;  // attached index file, or null
+  void* index;          // attached index file, or null
+  LS_SHARED* shared;    // state shared with the process's other handles of the file
+  uint32_t free_none_from;  // LSFREECELL holds no cell of this size or more (0: unknown)
 };
 
 // LS_CELLCMP, the key compare of a data file, is lib/api/lst_twins.h's.
@@ -83,16 +89,26 @@ uint32_t LsFileSync(LS_FILE* handle);
 // (write), 0x16319 (read).
 uint32_t LsEleRead(LS_FILE* handle, void* buffer, uint32_t length);
 uint32_t LsEleWrite(LS_FILE* handle, const void* buffer, uint32_t length);
+// The same at a given offset, without moving the file position (pread and
+// pwrite). Codes as above.
+uint32_t LsEleReadAt(LS_FILE* handle, uint32_t offset, void* buffer, uint32_t length);
+uint32_t LsEleWriteAt(LS_FILE* handle, uint32_t offset, const void* buffer, uint32_t length);
 
 // *same = 1 when the 32 bytes at the header's offset equal it.
 // Codes: 0x16326, 0x1631E, 0x1631F.
 uint32_t LsEleVerifyHeader(LS_FILE* handle, const LS_CELLHDR* header, uint32_t* same);
 
-// Finds a free cell for `length` data bytes or appends one.
-// Codes: 0x1367B, 0x1630D, 0x1633E, 0x16331, index codes.
-uint32_t LsCellAlloc(LS_FILE* handle, uint32_t length, LS_CELLHDR* out);
+// Finds a free cell for `length` data bytes (taken out of LSFREECELL), or
+// else places a new cell at the file's end as the handles of this process
+// know it; *reused tells which. A new cell is not written here: LsEleAddTo
+// writes it. Codes: 0x1367B, 0x1630D, 0x1633E, 0x16331, index codes.
+uint32_t LsCellAlloc(LS_FILE* handle, uint32_t length, LS_CELLHDR* out, bool* reused);
 
 // Writes a new record cell; *out (optional) gets the header as written.
+// A reused free cell gets its data and then its header (two positioned
+// writes). A new cell at the end gets one write of a free header with the
+// data behind it, and then the record's header over the free one, so that
+// the cell reads as free until the record is whole.
 // Codes: LsCellAlloc's, 0x1630E, 0x1630F, 0x16310, 0x16331.
 uint32_t LsEleAddTo(LS_FILE* handle, const uint8_t* key, const void* data,
                     uint32_t length, LS_CELLHDR* out);
@@ -127,6 +143,24 @@ void LsDataScramble(void* buffer, uint32_t length);
 // 0x16303 (cell past the end).
 uint32_t LsCellWalkStep(int fd, uint32_t file_size, uint32_t* pos, LS_CELLHDR* header,
                         uint32_t* done);
+
+// The same walk reading the file in runs of a megabyte (or one cell, when
+// larger) instead of a read per cell; after each step *cell points at the
+// whole cell (header and data as stored) until the next step. Same checks
+// and codes as LsCellWalkStep; a file that ends inside a cell header is
+// 0x16304. Init: 0x1367B (no memory).
+struct LS_CELLWALK {
+  int fd;
+  uint32_t file_size;
+  uint8_t* buffer;
+  uint32_t capacity;
+  uint32_t start;   // file offset of buffer[0]
+  uint32_t filled;  // bytes held
+};
+uint32_t LsCellWalkInit(LS_CELLWALK* walk, int fd, uint32_t file_size);
+void LsCellWalkEnd(LS_CELLWALK* walk);
+uint32_t LsCellWalkNext(LS_CELLWALK* walk, uint32_t* pos, LS_CELLHDR* header, uint32_t* done,
+                        const uint8_t** cell);
 
 // Checks the header of a freshly opened file (magic, version, valid stamp)
 // and walks every cell. Codes: 0x16307, 0x16306, 0x13270, 0x13678, version

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/base/bk_crc.h"
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_abfield.h"
 #include "lib/localstore/ls_codes.h"
@@ -331,6 +332,11 @@ const Reload kReloads[] = {
 }  // namespace
 
 uint32_t RebuildLSTKey(LS_FILE* data, const LS_CELLHDR* header, uint16_t type) {
+  return RebuildLSTKeyFrom(data, header, type, nullptr);
+}
+
+uint32_t RebuildLSTKeyFrom(LS_FILE* data, const LS_CELLHDR* header, uint16_t type,
+                           const uint8_t* stored) {
   if (type == LSTKEY_FREE) {
     uint32_t rc = LsCellIsFree(data, header);
     if (rc != 0) WriteErrLog(2, rc, "RebuildLSTKey: FreeCellReloadKeys");
@@ -353,7 +359,17 @@ uint32_t RebuildLSTKey(LS_FILE* data, const LS_CELLHDR* header, uint16_t type) {
       WriteErrLog(2, LS_E_FATAL, r.caller_text);
       return LS_E_FATAL;
     }
-    uint32_t rc = LsEleReadByAddr(data, header, 0, length, record);
+    uint32_t rc = 0;
+    if (stored == nullptr) {
+      rc = LsEleReadByAddr(data, header, 0, length, record);
+    } else if (length > header->length) {
+      rc = LS_E_CRC;
+    } else {
+      // As LsEleReadByAddr checks what it reads.
+      memcpy(record, stored, length);
+      LsDataScramble(record, length);
+      if (BK_Crc16(0xFFFF, record, length) != header->crc) rc = LS_E_CRC;
+    }
     if (rc != 0) {
       WriteErrLog(2, rc, r.reload_text);
     } else {

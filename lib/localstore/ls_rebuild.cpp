@@ -44,6 +44,11 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
     if (rc != 0) WriteErrLog(2, rc, "IndexFileRebuild: KDR_NdxFileOpen");
     LsFreeCellHandlingInit(data, index);
   }
+  // The keys are collected, sorted and each index built bottom-up at the
+  // end, in a cache that holds the new file.
+  if (rc == 0) KDR_NdxCacheLimitSet(index, BA_DEFAULT_INDEX_CACHE_MB * 512u);
+  if (rc == 0 && (rc = KDR_NdxBulkBegin(index)) != 0)
+    WriteErrLog(2, rc, "IndexFileRebuild: KDR_NdxBulkBegin");
   if (rc == 0 && progress != nullptr) progress(0, 1, 0, 0);
   uint32_t pos = 0;
   if (rc == 0) {
@@ -56,10 +61,15 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
     }
   }
   uint32_t done = 0;
+  LS_CELLWALK walk;
+  walk.buffer = nullptr;
+  if (rc == 0 && (rc = LsCellWalkInit(&walk, data->fd, size)) != 0)
+    WriteErrLog(2, rc, "IndexFileRebuild: no memory");
   while (rc == 0 && !done) {
     LS_CELLHDR cell;
     uint32_t at = pos;
-    rc = LsCellWalkStep(data->fd, size, &pos, &cell, &done);
+    const uint8_t* stored = nullptr;
+    rc = LsCellWalkNext(&walk, &pos, &cell, &done, &stored);
     if (rc != 0) {
       const char* text = rc == LS_E_SCAN_READ     ? "IndexFileRebuild: READERRORWHILESCAN"
                          : rc == LS_E_SCAN_CELL   ? "IndexFileRebuild: BADHEADERWHILESCAN"
@@ -80,9 +90,12 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
     // A cell allocated and never written (its record write failed) holds
     // no record: it is free space like a freed cell.
     if (cell.free_flag != 0) type = LSTKEY_FREE;
-    rc = RebuildLSTKey(data, &cell, type);
+    rc = RebuildLSTKeyFrom(data, &cell, type, stored + LS_CELL_HEADER);
     if (rc != 0) WriteErrLog(2, rc, "LST_IndexesRebuild: RebuildLSTKey");
   }
+  LsCellWalkEnd(&walk);
+  if (rc == 0 && (rc = KDR_NdxBulkEnd(index)) != 0)
+    WriteErrLog(2, rc, "IndexFileRebuild: KDR_NdxBulkEnd");
   if (rc == 0 && progress != nullptr) progress(0, 2, 0, 100);
   if (index != nullptr) {
     uint32_t sync = KDR_NdxFileSync(index);

@@ -1,5 +1,6 @@
 // Data file: the walk over all cells, the checked scan, the batch reader and
 // validation of a store.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -32,6 +33,67 @@ uint32_t LsCellWalkStep(int fd, uint32_t file_size, uint32_t* pos, LS_CELLHDR* h
       header->length > header->size - LS_CELL_HEADER)
     return LS_E_SCAN_CELL;
   if (header->size > file_size - *pos) return LS_E_SCAN_SEEK;
+  *pos += header->size;
+  return 0;
+}
+
+uint32_t LsCellWalkInit(LS_CELLWALK* w, int fd, uint32_t file_size) {
+  w->fd = fd;
+  w->file_size = file_size;
+  w->capacity = 1u << 20;
+  w->start = 0;
+  w->filled = 0;
+  w->buffer = static_cast<uint8_t*>(malloc(w->capacity));
+  return w->buffer != nullptr ? 0 : LS_NO_MEMORY;
+}
+
+void LsCellWalkEnd(LS_CELLWALK* w) {
+  free(w->buffer);
+  w->buffer = nullptr;
+}
+
+// Makes the buffer hold [at, at + n): false on a short read.
+static bool walk_hold(LS_CELLWALK* w, uint32_t at, uint32_t n) {
+  if (at >= w->start && at - w->start + uint64_t{n} <= w->filled) return true;
+  if (n > w->capacity) {
+    uint8_t* bigger = static_cast<uint8_t*>(realloc(w->buffer, n));
+    if (bigger == nullptr) return false;
+    w->buffer = bigger;
+    w->capacity = n;
+  }
+  uint32_t want = w->capacity;
+  if (want > w->file_size - at) want = w->file_size - at;
+  if (want < n) return false;
+  uint32_t got = 0;
+  while (got < want) {
+    ssize_t r = pread(w->fd, w->buffer + got, want - got, static_cast<off_t>(at) + got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<uint32_t>(r);
+  }
+  w->start = at;
+  w->filled = got;
+  return got >= n;
+}
+
+uint32_t LsCellWalkNext(LS_CELLWALK* w, uint32_t* pos, LS_CELLHDR* header, uint32_t* done,
+                        const uint8_t** cell) {
+  *done = 0;
+  *cell = nullptr;
+  if (*pos >= w->file_size) {
+    *done = 1;
+    return 0;
+  }
+  if (!walk_hold(w, *pos, sizeof *header)) return LS_E_SCAN_READ;
+  memcpy(header, w->buffer + (*pos - w->start), sizeof *header);
+  if (header->magic != LS_CELL_MAGIC) return LS_E_SCAN_CELL;
+  if (header->offset != *pos) return LS_E_SCAN_OFFSET;
+  if (header->size < LS_CELL_HEADER || header->size >= LS_RUN_LIMIT ||
+      header->length > header->size - LS_CELL_HEADER)
+    return LS_E_SCAN_CELL;
+  if (header->size > w->file_size - *pos) return LS_E_SCAN_SEEK;
+  if (!walk_hold(w, *pos, header->size)) return LS_E_SCAN_READ;
+  *cell = w->buffer + (*pos - w->start);
   *pos += header->size;
   return 0;
 }
@@ -78,9 +140,16 @@ uint32_t ScanAndLoadElements(LS_FILE* h) {
   }
   uint32_t pos = header_size, done = 0;
   LS_CELLHDR cell;
+  LS_CELLWALK walk;
+  if ((rc = LsCellWalkInit(&walk, h->fd, size)) != 0) {
+    WriteErrLog(2, rc, "ScanAndLoadElements: no memory");
+    return rc;
+  }
   while (!done) {
-    rc = LsCellWalkStep(h->fd, size, &pos, &cell, &done);
+    const uint8_t* bytes = nullptr;
+    rc = LsCellWalkNext(&walk, &pos, &cell, &done, &bytes);
     if (rc == 0) continue;
+    LsCellWalkEnd(&walk);
     switch (rc) {
       case LS_E_SCAN_READ:
         WriteErrLog(2, rc, "ScanAndLoadElements: READERRORWHILESCAN.");
@@ -97,6 +166,7 @@ uint32_t ScanAndLoadElements(LS_FILE* h) {
     }
     return rc;
   }
+  LsCellWalkEnd(&walk);
   return 0;
 }
 

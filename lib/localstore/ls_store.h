@@ -179,6 +179,10 @@ void LsGroupNameKey(const char* name, uint8_t* key);
 
 // Re-enters the keys of one cell (by its record type) after reading it.
 uint32_t RebuildLSTKey(LS_FILE* data, const LS_CELLHDR* header, uint16_t type);
+// The same with the cell's data as stored (header->length bytes, from a
+// walk), checked against the cell's CRC as a read would check it.
+uint32_t RebuildLSTKeyFrom(LS_FILE* data, const LS_CELLHDR* header, uint16_t type,
+                           const uint8_t* stored);
 
 // Progress callback of a rebuild: (0, phase, 0, percent); non-zero cancels.
 typedef int (*LS_PROGRESS)(uint32_t a, uint32_t phase, uint32_t b, uint32_t percent);

@@ -37,6 +37,17 @@
 //   0x167F7  index number out of range
 //   0x167FB  maximum below the count or above 8175
 //   0x167FE  index number not in the directory / no index current
+//   0x1677B, 0x1677C, 0x1677D  split: the node's write, the new node's
+//            write, a neighbour's read or update failed
+//   0x16784, 0x16786, 0x16787  new root: header write, its block (taken or
+//            written), the chain link failed
+//   0x167A3  freeing a block: block 0 write failed (0x167A4: the block's)
+//   0x167F3, 0x167F6  an index header not in the directory at its write-back,
+//            at its load by an entry operation
+// A block taken for a split or a new root by appending fails as the append
+// does (0x167CD). Reads and writes of other steps keep the block codes; in
+// write-back mode any block read may also fail with 0x167A4 when the block
+// it evicts cannot be written.
 #ifndef QV_LIB_LOCALSTORE_NDX_FILE_H
 #define QV_LIB_LOCALSTORE_NDX_FILE_H
 
@@ -85,6 +96,16 @@ constexpr uint32_t NDX_E_DROP_ABSENT = 0x167F5;
 constexpr uint32_t NDX_E_RANGE = 0x167F7;
 constexpr uint32_t NDX_E_MAX_RANGE = 0x167FB;
 constexpr uint32_t NDX_E_ABSENT = 0x167FE;
+// Failures inside the steps of a tree change.
+constexpr uint32_t NDX_E_SPLIT_WRITE = 0x1677B;     // split: the node's write
+constexpr uint32_t NDX_E_SPLIT_NEW_WRITE = 0x1677C; // split: the new node's write
+constexpr uint32_t NDX_E_SPLIT_READ = 0x1677D;      // split: a neighbour's read or update
+constexpr uint32_t NDX_E_ROOT_HEADER = 0x16784;     // new root: header write
+constexpr uint32_t NDX_E_ROOT_BLOCK = 0x16786;      // new root: its block taken or written
+constexpr uint32_t NDX_E_ROOT_CHAIN = 0x16787;      // new root: chain link
+constexpr uint32_t NDX_E_FREE_BLOCK0 = 0x167A3;     // freeing a block: block 0 write
+constexpr uint32_t NDX_E_HDR_PUT = 0x167F3;         // header not in the directory (write-back)
+constexpr uint32_t NDX_E_HDR_LOAD = 0x167F6;        // header not in the directory (load)
 
 // Creates or truncates the file (mode 0600) with block 0 (magic 0xA1B2C3D4,
 // empty free list, the directory index, maximum 90, count 0) and the
@@ -92,15 +113,23 @@ constexpr uint32_t NDX_E_ABSENT = 0x167FE;
 // Codes: 0x1670F, 0x1670E, 0x167CD, 0x16765, 0x16726.
 uint32_t KDR_NdxFileCreate(const char* path);
 
-// Opens an index file read-write. Bit 0 of mode turns write-back on (blocks
-// are written at a flush, an eviction or the close); otherwise every block
-// write goes to the file at once. header_slots / block_slots size the two
+// Opens an index file read-write. Bit 0 of mode turns write-back on (blocks,
+// appended ones included, are written at a flush, an eviction or the close);
+// otherwise every block write goes to the file at once. header_slots / block_slots size the two
 // caches; 0 leaves that cache out and the entry operations then refuse to
 // work. On failure *handle is null.
 // Codes: 0x167D6, 0x1670F, 0x1671F, 0x167EC, 0x167ED, 0x167EE, 0x1670D,
 // 0x167D7.
 uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
                          uint32_t header_slots, uint32_t block_slots);
+
+// Lets the block cache grow, when every slot holds a block, by doubling up
+// to block_slots slots (never below the slots it was opened with) before it
+// evicts; a growth that finds no memory evicts instead. Codes: 0x167D6
+// (no handle, or not an index-file handle).
+uint32_t KDR_NdxCacheLimitSet(void* handle, uint32_t block_slots);
+// The block slots the cache holds now (for reports). Codes: 0x167D6.
+uint32_t KDR_NdxCacheSlots(void* handle, uint32_t* block_slots);
 
 // Writes back dirty blocks unless bit 0 of mode is set, closes the file,
 // frees the handle and nulls *handle (also when the write-back or the close
@@ -134,6 +163,19 @@ uint32_t KDR_NdxCurrentGet(void* handle, uint32_t* number);
 // Adds (1, key, data); an identical entry is kept once and the call succeeds.
 // Codes: 0x167FE, 0x167DD, 0x167DE, block codes.
 uint32_t KDR_NdxAdd(void* handle, const void* key, const void* data);
+
+// Starts a bulk load: from now on KDR_NdxAdd only collects its entries in
+// memory, for every index; searches and walks do not see them until
+// KDR_NdxBulkEnd. Codes: 0x167D6, 0x16701 (a bulk load is on already: no
+// memory is asked twice).
+uint32_t KDR_NdxBulkBegin(void* handle);
+// Ends a bulk load: the collected entries of each index are sorted (an
+// entry added twice is kept once) and an index that holds no real entry
+// yet is built from them bottom-up, leaves filled in key order and the
+// branch levels above them; an index that holds entries gets them one at
+// a time. The current index stays current. On a failure the remaining
+// entries are dropped. Codes: 0x167D6, 0x16701, 0x167DD, block codes.
+uint32_t KDR_NdxBulkEnd(void* handle);
 
 // Removes (1, key, data) when present; *deleted tells whether it was.
 // Codes: 0x167FE, 0x167DD, block codes.

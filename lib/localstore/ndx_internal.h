@@ -3,6 +3,7 @@
 #ifndef QV_LIB_LOCALSTORE_NDX_INTERNAL_H
 #define QV_LIB_LOCALSTORE_NDX_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -63,12 +64,15 @@ struct NDX_SLOT {
 // Slots found by key through a hash of chained buckets (used slots only).
 struct NDX_CACHE {
   uint32_t nslots;
+  uint32_t limit;    // slots it may grow to (nslots when it does not grow)
   uint32_t size;
   int32_t newest, oldest;  // ends of the recency list
   NDX_SLOT* slots;
   uint32_t shift;    // 32 - log2(bucket count)
   int32_t* buckets;  // first slot of each bucket, -1 none
-  uint8_t* arena;    // the slots' buffers, one allocation
+  uint8_t* arena;    // the first slots' buffers, one allocation
+  uint8_t** more;    // the buffers of the slots added by each growth
+  uint32_t nmore;
 };
 
 struct NDX_FILE {
@@ -81,6 +85,7 @@ struct NDX_FILE {
   NDX_CACHE hcache;
   NDX_CACHE bcache;
   uint8_t** positions;  // per index number, NDX_MAX_ENTRY bytes, lazily
+  struct NDX_BULK* bulk;  // entries collected by a bulk load, or null
 };
 
 inline uint32_t rd32(const uint8_t* p) {
@@ -100,6 +105,8 @@ inline void wr16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
 uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size);
 void ndx_cache_free(NDX_CACHE* c);
 void ndx_cache_drop(NDX_CACHE* c, uint32_t key);
+// Lets the cache grow to `limit` slots (doubling when every slot is in use).
+void ndx_cache_limit(NDX_CACHE* c, uint32_t limit);
 
 // Blocks (ndx_io.cpp). Reads copy the block out of the cache; writes go
 // through the cache to the file (or mark the slot dirty in write-back mode).
@@ -140,5 +147,15 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entry);
 uint32_t ndx_remove(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entry,
                     uint32_t* deleted);
 uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hdr, uint32_t* count);
+// Builds an index that holds only its two sentinels from n entries sorted
+// and without duplicates: full leaves in order (the root leaf first), then
+// the branch levels above them, every node on the block chain and its
+// level's sibling links; the header (root, chain ends) is written back.
+uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entries, size_t n);
+
+// Bulk loads (ndx_bulk.cpp).
+void ndx_bulk_free(NDX_FILE* h);
+// Collects an entry of the current index; true when a bulk load is on.
+bool ndx_bulk_add(NDX_FILE* h, const NDX_HDR* hdr, const uint8_t* entry, uint32_t* rc);
 
 #endif

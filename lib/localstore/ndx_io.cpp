@@ -7,16 +7,24 @@
 
 uint32_t ndx_patch_data(NDX_FILE* h, const NDX_HDR* hdr, const uint8_t* entry);
 
+static uint32_t bucket_bits(uint32_t nslots) {
+  uint32_t bits = 1;
+  while (bits < 24 && (1u << bits) < 2 * nslots) bits++;
+  return bits;
+}
+
 uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
   c->nslots = nslots;
+  c->limit = nslots;
   c->size = size;
   c->newest = c->oldest = -1;
   c->slots = nullptr;
   c->buckets = nullptr;
   c->arena = nullptr;
+  c->more = nullptr;
+  c->nmore = 0;
   if (nslots == 0) return 0;
-  uint32_t bits = 1;
-  while (bits < 24 && (1u << bits) < 2 * nslots) bits++;
+  uint32_t bits = bucket_bits(nslots);
   c->shift = 32 - bits;
   c->buckets = static_cast<int32_t*>(malloc(sizeof(int32_t) << bits));
   c->slots = static_cast<NDX_SLOT*>(calloc(nslots, sizeof(NDX_SLOT)));
@@ -39,6 +47,10 @@ uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
 }
 
 void ndx_cache_free(NDX_CACHE* c) {
+  for (uint32_t i = 0; i < c->nmore; i++) free(c->more[i]);
+  free(c->more);
+  c->more = nullptr;
+  c->nmore = 0;
   free(c->slots);
   free(c->arena);
   free(c->buckets);
@@ -126,6 +138,65 @@ static void cache_unbind(NDX_CACHE* c, NDX_SLOT* s) {
   cache_move(c, s, false);
 }
 
+void ndx_cache_limit(NDX_CACHE* c, uint32_t limit) {
+  if (c->nslots > 0) c->limit = limit > c->nslots ? limit : c->nslots;
+}
+
+// Doubles the slots (up to the limit): the new ones join the old end of the
+// recency list as free slots, and the buckets are made again for the new
+// count. Slot buffers never move; slot records may. False without memory.
+static bool cache_grow(NDX_CACHE* c) {
+  uint32_t old = c->nslots;
+  uint32_t want = old > c->limit - old ? c->limit : 2 * old;
+  if (want <= old) return false;
+  uint32_t added = want - old;
+  uint32_t bits = bucket_bits(want);
+  uint8_t* arena = static_cast<uint8_t*>(malloc(static_cast<size_t>(added) * c->size));
+  int32_t* buckets = static_cast<int32_t*>(malloc(sizeof(int32_t) << bits));
+  uint8_t** more =
+      static_cast<uint8_t**>(realloc(c->more, sizeof(uint8_t*) * (c->nmore + 1)));
+  if (more != nullptr) c->more = more;
+  NDX_SLOT* slots = arena != nullptr && buckets != nullptr && more != nullptr
+                        ? static_cast<NDX_SLOT*>(realloc(c->slots, sizeof(NDX_SLOT) * want))
+                        : nullptr;
+  if (slots == nullptr) {
+    free(arena);
+    free(buckets);
+    return false;
+  }
+  c->slots = slots;
+  c->more[c->nmore++] = arena;
+  for (uint32_t i = old; i < want; i++) {
+    NDX_SLOT* s = &c->slots[i];
+    memset(s, 0, sizeof *s);
+    s->buf = arena + static_cast<size_t>(i - old) * c->size;
+    s->next = -1;
+    // Free slots go to the old end: each new one becomes the oldest.
+    s->older = -1;
+    s->newer = c->oldest;
+    if (c->oldest >= 0) {
+      c->slots[c->oldest].older = static_cast<int32_t>(i);
+    } else {
+      c->newest = static_cast<int32_t>(i);
+    }
+    c->oldest = static_cast<int32_t>(i);
+  }
+  free(c->buckets);
+  c->buckets = buckets;
+  c->shift = 32 - bits;
+  c->nslots = want;
+  for (uint32_t b = 0; b < (1u << bits); b++) c->buckets[b] = -1;
+  for (uint32_t i = 0; i < old; i++) {
+    NDX_SLOT* s = &c->slots[i];
+    s->next = -1;
+    if (!s->used) continue;
+    uint32_t b = cache_bucket(c, s->key);
+    s->next = c->buckets[b];
+    c->buckets[b] = static_cast<int32_t>(i);
+  }
+  return true;
+}
+
 void ndx_cache_drop(NDX_CACHE* c, uint32_t key) {
   NDX_SLOT* s = cache_lookup(c, key);
   if (s != nullptr) cache_unbind(c, s);
@@ -156,6 +227,9 @@ static uint32_t read_at(int fd, uint32_t off, uint8_t* buf, uint32_t n) {
 // A slot for a new block: a free one, else the least recently used, written
 // first when it is dirty.
 static uint32_t cache_slot(NDX_FILE* h, NDX_CACHE* c, NDX_SLOT** out) {
+  // A cache that may grow does so before it evicts; when it cannot (no
+  // memory) it evicts as a fixed one does.
+  if (c->slots[c->oldest].used && c->nslots < c->limit) cache_grow(c);
   NDX_SLOT* pick = &c->slots[c->oldest];
   if (pick->used && pick->dirty && c == &h->bcache) {
     uint32_t rc = write_at(h->fd, pick->key, pick->buf, c->size);
@@ -277,6 +351,21 @@ uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off) {
   memset(buf, 0, sizeof buf);
   uint32_t at = h->file_size;
   if (at > UINT32_MAX - 2 * NDX_BLOCK) return NDX_E_SHORT_WRITE;
+  if (h->writeback && h->bcache.nslots > 0) {
+    // Write-back: the new block is a dirty zero block in the cache, written
+    // with its contents at a flush, an eviction or the close.
+    h->file_size = at + NDX_BLOCK;
+    NDX_SLOT* s = nullptr;
+    if (block_slot(h, at, false, &s) != 0) {
+      h->file_size = at;
+      return NDX_E_SHORT_WRITE;
+    }
+    memset(s->buf, 0, NDX_BLOCK);
+    s->checked = 0;
+    s->dirty = 1;
+    *off = at;
+    return 0;
+  }
   if (write_at(h->fd, at, buf, NDX_BLOCK) != 0) return NDX_E_SHORT_WRITE;
   h->file_size = at + NDX_BLOCK;
   *off = at;
@@ -292,7 +381,7 @@ uint32_t ndx_block_free(NDX_FILE* h, uint32_t off) {
   uint32_t rc = ndx_block_write(h, off, buf);
   if (rc != 0) return NDX_E_BLOCK_WRITE;
   wr32(h->fhdr + FH_FREE, off);
-  return ndx_block0_write(h);
+  return ndx_block0_write(h) == 0 ? 0 : NDX_E_FREE_BLOCK0;
 }
 
 uint32_t ndx_patch32(NDX_FILE* h, uint32_t off, uint32_t field, uint32_t value) {
@@ -356,7 +445,7 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   dir_key(x + 1, 1, static_cast<uint16_t>(number));
   rc = ndx_search(h, &dir, x, got);
   if (rc != 0) return rc;
-  if (memcmp(got, x, 5) != 0) return NDX_E_ABSENT;
+  if (memcmp(got, x, 5) != 0) return NDX_E_HDR_LOAD;
   memcpy(hdr, got + 5, sizeof *hdr);
   if (!header_sane(hdr, number)) return NDX_E_DAMAGED;
   rc = cache_slot(h, &h->hcache, &s);
@@ -378,6 +467,7 @@ uint32_t ndx_header_put(NDX_FILE* h, const NDX_HDR* hdr) {
   dir_key(entry + 1, 1, hdr->number);
   memcpy(entry + 5, hdr, sizeof *hdr);
   rc = ndx_patch_data(h, &dir, entry);
+  if (rc == NDX_E_ABSENT) return NDX_E_HDR_PUT;
   if (rc != 0) return rc;
   NDX_SLOT* s = cache_find(&h->hcache, hdr->number);
   if (s != nullptr) memcpy(s->buf, hdr, sizeof *hdr);

@@ -75,6 +75,7 @@ uint32_t fd_length(int fd, uint32_t* length) {
 }
 
 void release(NDX_FILE* h) {
+  ndx_bulk_free(h);
   ndx_cache_free(&h->hcache);
   ndx_cache_free(&h->bcache);
   if (h->positions != nullptr) {
@@ -178,6 +179,21 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
   return 0;
 }
 
+uint32_t KDR_NdxCacheLimitSet(void* handle, uint32_t block_slots) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  ndx_cache_limit(&h->bcache, block_slots);
+  return 0;
+}
+
+uint32_t KDR_NdxCacheSlots(void* handle, uint32_t* block_slots) {
+  *block_slots = 0;
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  *block_slots = h->bcache.nslots;
+  return 0;
+}
+
 uint32_t KDR_NdxFileClose(void** handle, uint32_t mode) {
   if (handle == nullptr) return NDX_E_HANDLE;
   NDX_FILE* h = handle_of(*handle);
@@ -270,6 +286,7 @@ uint32_t KDR_NdxOpen(void* handle, uint32_t number) {
   if (h->current == number) return 0;
   NDX_HDR hd;
   uint32_t rc = ndx_header_get(h, number, &hd);
+  if (rc == NDX_E_HDR_LOAD) return NDX_E_ABSENT;
   if (rc != 0) return rc;
   h->current = number;
   return 0;
@@ -288,6 +305,7 @@ uint32_t KDR_NdxAdd(void* handle, const void* key, const void* data) {
   if (rc != 0) return rc;
   uint8_t e[NDX_MAX_ENTRY];
   build(&hd, e, key, data);
+  if (ndx_bulk_add(h, &hd, e, &rc)) return rc;
   return ndx_insert(h, &hd, e);
 }
 
@@ -438,6 +456,7 @@ uint32_t KDR_NdxInfoGet(void* handle, uint32_t number, uint32_t* key_length,
   if (number < 1 || number > NDX_DIRECTORY) return NDX_E_RANGE;
   NDX_HDR hd;
   uint32_t rc = ndx_header_get(h, number, &hd);
+  if (rc == NDX_E_HDR_LOAD) return NDX_E_ABSENT;
   if (rc != 0) return rc;
   if (key_length != nullptr) *key_length = hd.klen;
   if (key_compare != nullptr) *key_compare = hd.kcmp;
@@ -454,7 +473,7 @@ uint32_t KDR_NdxDrop(void* handle, uint32_t number) {
   if (number < 1 || number >= NDX_DIRECTORY) return NDX_E_DROP_RANGE;
   NDX_HDR hd;
   uint32_t rc = ndx_header_get(h, number, &hd);
-  if (rc == NDX_E_ABSENT) return NDX_E_DROP_ABSENT;
+  if (rc == NDX_E_HDR_LOAD) return NDX_E_DROP_ABSENT;
   if (rc != 0) return rc;
   if (hd.first != 0 && hd.last != 0) {
     rc = ndx_patch32(h, hd.last, N_NEXT, rd32(h->fhdr + FH_FREE));

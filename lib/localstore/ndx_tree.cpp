@@ -2,7 +2,9 @@
 // with merges, counting). Nodes are read into local copies, changed and
 // written back; a node held by a caller up the recursion is read again after
 // the call below it returns, since that call may have relinked it.
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "lib/localstore/ndx_internal.h"
 
@@ -238,19 +240,18 @@ uint32_t insert_into(NDX_FILE* h, NDX_HDR* hd, Node* n, const uint8_t* entry,
   wr32(nb.b + N_LEFT, n->off);
   if (right != 0) {
     rc = ndx_patch32(h, right, N_LEFT, nb.off);
-    if (rc != 0) return rc;
+    if (rc != 0) return NDX_E_SPLIT_READ;
   }
   wr32(n->b + N_RIGHT, nb.off);
   rc = chain_link(h, hd, &nb, n);
-  if (rc != 0) return rc;
+  if (rc != 0) return NDX_E_SPLIT_READ;
   if (ndx_entry_compare(hd, entry, sp->sep) < 0) {
     place(hd, n->b, entry, child);
   } else {
     place(hd, nb.b, entry, child);
   }
-  rc = ndx_block_write(h, n->off, n->b);
-  if (rc == 0) rc = ndx_block_write(h, nb.off, nb.b);
-  if (rc != 0) return rc;
+  if (ndx_block_write(h, n->off, n->b) != 0) return NDX_E_SPLIT_WRITE;
+  if (ndx_block_write(h, nb.off, nb.b) != 0) return NDX_E_SPLIT_NEW_WRITE;
   sp->done = 1;
   sp->newoff = nb.off;
   return 0;
@@ -462,13 +463,20 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
   if (rc == 0 && sp.done) {
     Node root;
     rc = ndx_block_take(h, &root.off);
-    if (rc != 0) return rc;
+    if (rc != 0) return header_settle(h, before, hd, rc == NDX_E_SHORT_WRITE ? rc : NDX_E_ROOT_BLOCK);
     node_init(hd, root.b, 1);
     wr32(root.b + N_CHILD0, hd->root);
     place(hd, root.b, sp.sep, sp.newoff);
-    rc = chain_link(h, hd, &root, nullptr);
-    if (rc == 0) rc = ndx_block_write(h, root.off, root.b);
-    if (rc == 0) hd->root = root.off;
+    if (chain_link(h, hd, &root, nullptr) != 0) {
+      rc = NDX_E_ROOT_CHAIN;
+    } else if (ndx_block_write(h, root.off, root.b) != 0) {
+      rc = NDX_E_ROOT_BLOCK;
+    } else {
+      hd->root = root.off;
+      // The new root is reached only through the header.
+      rc = header_settle(h, before, hd, 0);
+      return rc == 0 ? 0 : NDX_E_ROOT_HEADER;
+    }
   }
   return header_settle(h, before, hd, rc);
 }
@@ -516,4 +524,71 @@ uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hd, uint32_t* count) {
   if (total < 2) return NDX_E_SENTINELS;
   *count = total - 2;
   return 0;
+}
+
+uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entries, size_t n) {
+  if (n == 0) return 0;
+  const uint32_t elen = hd->elen;
+  uint8_t low[NDX_MAX_ENTRY], high[NDX_MAX_ENTRY];
+  memset(low, 0, elen);
+  memset(high, 0xFF, elen);
+  const size_t total = n + 2;  // with the sentinels
+  auto entry = [&](size_t i) -> const uint8_t* {
+    return i == 0 ? low : i == total - 1 ? high : entries + (i - 1) * elen;
+  };
+  // The nodes of each level: full leaves, then branches of up to
+  // branchcap + 1 children (the first the leftmost child, the others behind
+  // their first entries), up to one root.
+  const uint32_t leafcap = hd->leafcap;
+  const size_t fan = hd->branchcap + 1u;
+  std::vector<size_t> sizes{(total + leafcap - 1) / leafcap};
+  while (sizes.back() > 1) sizes.push_back((sizes.back() + fan - 1) / fan);
+  // Every block, in chain order (level by level), the root leaf first.
+  std::vector<uint32_t> chain;
+  for (size_t level = 0; level < sizes.size(); level++)
+    for (size_t k = 0; k < sizes[level]; k++) {
+      uint32_t off = hd->root;
+      if (!chain.empty()) {
+        uint32_t rc = ndx_block_take(h, &off);
+        if (rc != 0) return rc;
+      }
+      chain.push_back(off);
+    }
+  uint8_t b[NDX_BLOCK];
+  std::vector<uint8_t> first, next_first;  // each node's first entry, elen bytes
+  size_t at = 0;                           // chain index of the level's first node
+  for (size_t level = 0; level < sizes.size(); level++) {
+    const size_t count = sizes[level];
+    const size_t below = level > 0 ? at - sizes[level - 1] : 0;
+    next_first.clear();
+    for (size_t k = 0; k < count; k++) {
+      const size_t c = at + k;
+      node_init(hd, b, level > 0 ? 1 : 0);
+      if (level == 0) {
+        size_t from = k * leafcap, to = std::min(total, from + leafcap);
+        for (size_t i = from; i < to; i++) place(hd, b, entry(i), 0);
+        const uint8_t* f = entry(from);
+        next_first.insert(next_first.end(), f, f + elen);
+      } else {
+        size_t from = k * fan, to = std::min(sizes[level - 1], from + fan);
+        wr32(b + N_CHILD0, chain[below + from]);
+        for (size_t i = from + 1; i < to; i++)
+          place(hd, b, first.data() + i * elen, chain[below + i]);
+        const uint8_t* f = first.data() + from * elen;
+        next_first.insert(next_first.end(), f, f + elen);
+      }
+      wr32(b + N_LEFT, k > 0 ? chain[c - 1] : 0);
+      wr32(b + N_RIGHT, k + 1 < count ? chain[c + 1] : 0);
+      wr32(b + N_PREV, c > 0 ? chain[c - 1] : 0);
+      wr32(b + N_NEXT, c + 1 < chain.size() ? chain[c + 1] : 0);
+      uint32_t rc = ndx_block_write(h, chain[c], b);
+      if (rc != 0) return rc;
+    }
+    first.swap(next_first);
+    at += count;
+  }
+  hd->root = chain.back();
+  hd->first = chain.front();
+  hd->last = chain.back();
+  return ndx_header_put(h, hd);
 }

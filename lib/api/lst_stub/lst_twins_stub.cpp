@@ -25,6 +25,7 @@ QV_WEAK uint32_t KDR_NdxFileClose(void** handle, uint32_t) {
   if (handle != nullptr) *handle = nullptr;
   return 0;
 }
+QV_WEAK uint32_t KDR_NdxCacheLimitSet(void*, uint32_t) { return API_UNSUPPORTED; }
 QV_WEAK uint32_t LsFreeCellHandlingInit(void*, void*) { return 0; }
 QV_WEAK uint32_t LsSetListCreate(BK_LIST* list) {
   return BK_ListCreate(list, 4, 4, BK_LIST_NODUPS, nullptr, nullptr);

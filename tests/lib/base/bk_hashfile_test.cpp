@@ -75,6 +75,20 @@ TEST(BkCrc, CheckValuesAndSeeds) {
   EXPECT_EQ(BK_CrcByte(0xFFFF, 'A'), BK_Crc16(0xFFFF, "A", 1));
 }
 
+// Eight bytes at a time give the CRC of one byte at a time, at every length
+// and start (the tail and the eight-byte runs both exercised), any seed.
+TEST(BkCrc, RunsEqualTheByteSteps) {
+  uint8_t bytes[80];
+  for (int i = 0; i < 80; ++i) bytes[i] = static_cast<uint8_t>(i * 151 + 7);
+  for (uint16_t seed : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{0x5A3C}})
+    for (uint32_t start = 0; start < 8; ++start)
+      for (uint32_t n = 0; n + start <= 80; ++n) {
+        uint16_t want = seed;
+        for (uint32_t i = 0; i < n; ++i) want = BK_CrcByte(want, bytes[start + i]);
+        ASSERT_EQ(want, BK_Crc16(seed, bytes + start, n)) << seed << " " << start << " " << n;
+      }
+}
+
 TEST(BkCrc, CheckSum32HalvesAndChaining) {
   EXPECT_EQ(BK_CheckSum32(0xDEADBEEF, "x", 0), 0xDEADBEEFu);
   uint32_t one = BK_CheckSum32(0x12345678, "Q", 1);

@@ -62,6 +62,8 @@ struct Damage : StoreTest {
   }
 };
 
+// The damage is made between sessions: a session's read cache holds the
+// records as they were checked when they were first read.
 TEST_F(Damage, FlippedByteInTheDataFile) {
   ASSERT_EQ(6, ReadAllChecked());
   const auto good = ReadAll(data_path);
@@ -69,12 +71,16 @@ TEST_F(Damage, FlippedByteInTheDataFile) {
   for (size_t at = 184; at < good.size(); at += 3) {
     auto bad = good;
     bad[at] ^= 0x5A;
+    Disconnect();
     WriteAll(data_path, bad);
+    Connect();
     int ok = ReadAllChecked();
     if (ok < 6) failed_reads++;
     if (LST_Validate(data_path.c_str(), nullptr, 0) != 0) refused_scans++;
   }
+  Disconnect();
   WriteAll(data_path, good);
+  Connect();
   EXPECT_EQ(6, ReadAllChecked());
   EXPECT_GT(failed_reads, 0);
   EXPECT_GT(refused_scans, 0);

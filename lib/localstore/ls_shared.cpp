@@ -1,0 +1,181 @@
+// Per-file state shared by a process's data-file handles: the file's end and
+// the read cache of checked records.
+#include "lib/localstore/ls_shared.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <list>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "lib/localstore/ls_codes.h"
+
+namespace {
+
+constexpr uint64_t kEntryOverhead = 64;
+
+struct Cached {
+  LS_CELLHDR header;
+  std::vector<uint8_t> data;  // plain
+  std::list<uint32_t>::iterator age;
+};
+
+}  // namespace
+
+struct LS_SHARED {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  uint32_t users = 0;
+  bool end_known = false;
+  uint32_t end = 0;
+  LS_SHARED* next = nullptr;
+  std::unordered_map<uint32_t, Cached> cells;
+  std::list<uint32_t> ages;  // offsets, most recently used first
+  uint64_t bytes = 0;
+};
+
+namespace {
+
+LS_SHARED* g_files = nullptr;
+
+LS_SHARED* find(dev_t dev, ino_t ino) {
+  for (LS_SHARED* s = g_files; s != nullptr; s = s->next)
+    if (s->dev == dev && s->ino == ino) return s;
+  return nullptr;
+}
+
+uint32_t file_end(int fd, uint32_t* end) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_size < 0 || st.st_size > static_cast<off_t>(UINT32_MAX))
+    return LS_E_APPEND;
+  *end = static_cast<uint32_t>(st.st_size);
+  return 0;
+}
+
+void drop(LS_SHARED* s, std::unordered_map<uint32_t, Cached>::iterator it) {
+  s->bytes -= it->second.data.size() + kEntryOverhead;
+  s->ages.erase(it->second.age);
+  s->cells.erase(it);
+}
+
+void clear(LS_SHARED* s) {
+  s->cells.clear();
+  s->ages.clear();
+  s->bytes = 0;
+}
+
+}  // namespace
+
+void LsSharedAttach(LS_FILE* h) {
+  h->shared = nullptr;
+  struct stat st;
+  if (h->fd < 0 || fstat(h->fd, &st) != 0) return;
+  LS_SHARED* s = find(st.st_dev, st.st_ino);
+  if (s == nullptr) {
+    s = new (std::nothrow) LS_SHARED;
+    if (s == nullptr) return;
+    s->dev = st.st_dev;
+    s->ino = st.st_ino;
+    s->next = g_files;
+    g_files = s;
+  }
+  s->users++;
+  h->shared = s;
+}
+
+void LsSharedDetach(LS_FILE* h) {
+  LS_SHARED* s = h->shared;
+  h->shared = nullptr;
+  if (s == nullptr || --s->users > 0) return;
+  for (LS_SHARED** link = &g_files; *link != nullptr; link = &(*link)->next)
+    if (*link == s) {
+      *link = s->next;
+      break;
+    }
+  delete s;
+}
+
+uint32_t LsSharedEnd(LS_FILE* h, uint32_t* end) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr) return file_end(h->fd, end);
+  if (!s->end_known) {
+    uint32_t rc = file_end(h->fd, &s->end);
+    if (rc != 0) return rc;
+    s->end_known = true;
+  }
+  *end = s->end;
+  return 0;
+}
+
+void LsSharedEndSet(LS_FILE* h, uint32_t end) {
+  if (h->shared == nullptr) return;
+  h->shared->end = end;
+  h->shared->end_known = true;
+}
+
+void LsSharedForget(int fd) {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return;
+  LS_SHARED* s = find(st.st_dev, st.st_ino);
+  if (s == nullptr) return;
+  s->end_known = false;
+  clear(s);
+}
+
+bool LsCacheHolds(LS_FILE* h, const LS_CELLHDR* header) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr) return false;
+  auto it = s->cells.find(header->offset);
+  return it != s->cells.end() && memcmp(&it->second.header, header, sizeof *header) == 0;
+}
+
+bool LsCacheGet(LS_FILE* h, const LS_CELLHDR* header, void* buffer, uint32_t length) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr) return false;
+  auto it = s->cells.find(header->offset);
+  if (it == s->cells.end() || memcmp(&it->second.header, header, sizeof *header) != 0 ||
+      length != it->second.data.size())
+    return false;
+  if (length > 0) memcpy(buffer, it->second.data.data(), length);
+  s->ages.splice(s->ages.begin(), s->ages, it->second.age);
+  return true;
+}
+
+void LsCachePut(LS_FILE* h, const LS_CELLHDR* header, const void* data) {
+  LS_SHARED* s = h->shared;
+  uint64_t cost = uint64_t{header->length} + kEntryOverhead;
+  if (s == nullptr || cost > LS_READ_CACHE_BYTES / 4) return;
+  auto old = s->cells.find(header->offset);
+  if (old != s->cells.end()) drop(s, old);
+  while (s->bytes + cost > LS_READ_CACHE_BYTES && !s->ages.empty())
+    drop(s, s->cells.find(s->ages.back()));
+  try {
+    Cached c;
+    c.header = *header;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    c.data.assign(p, p + header->length);
+    s->ages.push_front(header->offset);
+    c.age = s->ages.begin();
+    if (!s->cells.emplace(header->offset, std::move(c)).second) {
+      s->ages.pop_front();
+      return;
+    }
+    s->bytes += cost;
+  } catch (const std::bad_alloc&) {
+    // Without memory the record is simply not cached.
+    auto it = s->cells.find(header->offset);
+    if (it == s->cells.end() && !s->ages.empty() && s->ages.front() == header->offset)
+      s->ages.pop_front();
+  }
+}
+
+void LsCacheDrop(LS_FILE* h, uint32_t offset) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr) return;
+  auto it = s->cells.find(offset);
+  if (it != s->cells.end()) drop(s, it);
+}
+
+uint64_t LsCacheBytes(LS_FILE* h) { return h->shared != nullptr ? h->shared->bytes : 0; }

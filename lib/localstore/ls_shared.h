@@ -1,0 +1,52 @@
+// State that every handle of this process on one data file shares, found by
+// the file's device and inode, and dropped with the last handle:
+// - the end of the file as the process's own appends left it, read from the
+//   file once, so that new cells are placed without asking the system for
+//   the file's length at every record;
+// - a read cache of whole records: a cell enters it only after its header
+//   on disk matched the index's copy and its data matched the CRC, and
+//   leaves it when any handle of the process rewrites, reuses or frees the
+//   cell (least recently used cells go first when it is full).
+// Nothing is locked: changes made to the file by another process, or by
+// hand, while a handle is open are not seen by the cache (as for the index
+// file's caches); they are seen again once every handle was closed.
+#ifndef QV_LIB_LOCALSTORE_LS_SHARED_H
+#define QV_LIB_LOCALSTORE_LS_SHARED_H
+
+#include <cstdint>
+
+#include "lib/localstore/ls_datafile.h"
+
+// Attaches the handle's descriptor to the shared state of its file (made
+// when it is the first). Without memory or fstat the handle stays
+// unattached and every call below asks the file itself. Never fails.
+void LsSharedAttach(LS_FILE* handle);
+// Detaches the handle; the last one frees the state.
+void LsSharedDetach(LS_FILE* handle);
+// The end of the file. Codes: 0x1630D (the length is not available or not
+// below 4 GB).
+uint32_t LsSharedEnd(LS_FILE* handle, uint32_t* end);
+// Records a new end after a cell was appended there.
+void LsSharedEndSet(LS_FILE* handle, uint32_t end);
+// The file behind fd was truncated or rewritten outside the handles:
+// attached handles read its end again and the read cache is emptied.
+void LsSharedForget(int fd);
+
+// The read cache holds at most this many bytes of records, each counted
+// with 64 bytes for its bookkeeping.
+constexpr uint32_t LS_READ_CACHE_BYTES = 16u << 20;
+// Copies a cached record: true when the cell at header->offset is cached
+// with exactly this header (and then `length` bytes, which must be the
+// whole record, are in buffer).
+bool LsCacheGet(LS_FILE* handle, const LS_CELLHDR* header, void* buffer, uint32_t length);
+// True when the cell at header->offset is cached with exactly this header:
+// the disk holds it, as no handle of the process changed it since.
+bool LsCacheHolds(LS_FILE* handle, const LS_CELLHDR* header);
+// Enters a whole record that was just checked against the disk and its CRC.
+void LsCachePut(LS_FILE* handle, const LS_CELLHDR* header, const void* data);
+// The cell at offset is about to change on disk.
+void LsCacheDrop(LS_FILE* handle, uint32_t offset);
+// Bytes held by the read cache of the handle's file, bookkeeping included.
+uint64_t LsCacheBytes(LS_FILE* handle);
+
+#endif
