@@ -2,7 +2,8 @@
 // a home folder of the test's own whose profile offers that server, and
 // the program as a child process driven with the real keyboard and
 // pointer (xdotool): sign in, the agenda window, exit, the profile, and
-// the next start restoring the window; a cancelled sign-in.
+// the next start restoring the window; a cancelled sign-in; an expired
+// password changed at start, or the change cancelled.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <signal.h>
@@ -77,6 +78,16 @@ class EndToEnd : public qv::GuiTest {
   static std::vector<unsigned long> WindowsNamed(const std::string& text) {
     std::vector<unsigned long> windows;
     std::string cmd = "xdotool search --onlyvisible --name '" + text + "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return windows;
+    unsigned long id = 0;
+    while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
+    pclose(p);
+    return windows;
+  }
+  static std::vector<unsigned long> VisibleOfClass(const std::string& windowClass) {
+    std::vector<unsigned long> windows;
+    std::string cmd = "xdotool search --onlyvisible --class '" + windowClass + "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr) return windows;
     unsigned long id = 0;
@@ -183,6 +194,113 @@ TEST_F(EndToEnd, CancelAtSignInEndsWithZeroAndNoWindow) {
   std::string profile = Profile();
   EXPECT_EQ(profile.find("Frame Pos (Motif)"), std::string::npos) << profile;
   EXPECT_NE(profile.find("errlog = FALSE"), std::string::npos) << profile;
+}
+
+// The server limits a password to 30 days and the profile recorded the
+// last change 40 days ago: after the sign-in the program warns, opens the
+// change dialog, and once the new password is typed and verified goes on
+// to the agenda window; the server then takes the new password.
+class ExpiredPassword : public EndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override {
+    return {"profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=maxpasswordage"
+            "\tvalue=30"};
+  }
+  std::string ExtraProfileLines() override {
+    return "PasswordAge = " + std::to_string(ExpiredAge()) + "\n";
+  }
+  // Agenda minutes (since 1 January 1991, UTC), as the profile keeps
+  // them: 40 days ago. calserver runs on the real clock here.
+  static uint32_t ExpiredAge() { return NowMinutes() - 40 * 1440; }
+  static uint32_t NowMinutes() {
+    return static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
+  }
+  uint32_t SavedPasswordAge() {
+    std::string profile = Profile();
+    size_t at = profile.find("PasswordAge = ");
+    if (at == std::string::npos) return 0;
+    return static_cast<uint32_t>(std::stoul(profile.substr(at + 14)));
+  }
+  std::string Shown() {
+    std::string names;
+    for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar")) names += WindowName(w) + ";";
+    return names;
+  }
+  // Signs in and answers the expiry warning; the change dialog's window.
+  unsigned long SignInToTheChangeDialog(const Child& child) {
+    unsigned long dialog = WaitForWindowNamed("Sign-In", child);
+    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "maren-sample"});
+    qv::Xdotool({"key", "Return"});
+    // The warning box: OK is its default button.
+    unsigned long change = 0;
+    qv::WaitUntil(
+        [&] {
+          change = WindowsNamed("Change Password").empty() ? 0
+                                                            : WindowsNamed("Change Password").front();
+          if (change != 0) return true;
+          for (unsigned long box : VisibleOfClass("QuorvaneCalendar")) {
+            std::string name = WindowName(box);
+            if (name.find("Sign-In") == std::string::npos &&
+                name.find("Change Password") == std::string::npos &&
+                name.find("Lindqvist") == std::string::npos) {
+              if (qvprog::TypeKeysIn(box, {"Return"})) warned_ = true;
+            }
+          }
+          return !qvprog::Running(child);
+        },
+        30000);
+    return change;
+  }
+  bool warned_ = false;  // a box came before the change dialog
+};
+
+TEST_F(ExpiredPassword, TheChangeDialogOpensAtStartAndTheNewPasswordHolds) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long change = SignInToTheChangeDialog(child);
+  ASSERT_NE(change, 0u) << qvprog::ReadText(child.output) << Shown() << Profile();
+  EXPECT_TRUE(warned_);
+  qv::SaveScreenshot(change, "program-expired-password");
+  // Old password, Tab, new password, Return; then the verify prompt.
+  ASSERT_TRUE(qvprog::TypeKeysIn(change, {}));
+  qv::Xdotool({"type", "maren-sample"});
+  qv::Xdotool({"key", "Tab"});
+  qv::Xdotool({"type", "winter-2026"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long verify = WaitForWindowNamed("Verify change in password", child);
+  ASSERT_NE(verify, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(verify, {}));
+  qv::Xdotool({"type", "winter-2026"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long agenda = WaitForWindowNamed("Lindqvist", child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  // The change is recorded as made today.
+  EXPECT_GT(SavedPasswordAge(), NowMinutes() - 2 * 1440) << Profile();
+  ExitFromFileMenu(agenda);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+
+  // The next sign-in needs the new password.
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  unsigned long dialog = WaitForWindowNamed("Sign-In", second);
+  ASSERT_NE(dialog, 0u);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "winter-2026"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long restored = WaitForWindowNamed("Lindqvist", second);
+  ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
+  ExitFromFileMenu(restored);
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+// Cancelling the forced change ends the program with status 1, no window.
+TEST_F(ExpiredPassword, CancellingTheForcedChangeEndsWithOne) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long change = SignInToTheChangeDialog(child);
+  ASSERT_NE(change, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(change, {"Escape"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(WindowsNamed("Lindqvist").empty());
+  EXPECT_LT(SavedPasswordAge(), NowMinutes() - 31 * 1440) << Profile();
 }
 
 }  // namespace
