@@ -9,6 +9,8 @@
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -109,6 +111,12 @@ TEST_F(GroupWindowTest, EachMemberHasAColumnOfHisEntriesUnderHisName) {
   EXPECT_NE(LabelText(window_->GetMemberLabels()[1]).find("Tobin"), std::string::npos);
   EXPECT_NE(LabelText(window_->GetMemberLabels()[2]).find("Ilse"), std::string::npos);
   EXPECT_EQ(window_->GetGroupFrame()->GetColumnCount(), 3u);
+  // The member names are labels of their own: let their exposures through
+  // before the picture is taken.
+  for (int i = 0; i < 10; ++i) {
+    qv::ProcessPending();
+    usleep(20000);
+  }
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "agenda-group-window");
 
   // The sample week's attendances: Tuesday's design review and stand-up
