@@ -51,9 +51,9 @@ TEST(MessageFormat, PlaceholderTable) {
   EXPECT_EQ("[ab   ]", Format("[%1!-5s!]", "ab"));
 }
 
-// Specifications outside the accepted grammar are left as literal text
+// Conversions outside the accepted grammar are left as literal text
 // and take no argument, so they can neither write nor read wild memory.
-TEST(MessageFormat, RefusedSpecificationsStayLiteral) {
+TEST(MessageFormat, RefusedConversionsStayLiteral) {
   struct Case {
     const char* format;
     const char* expected;
