@@ -4,8 +4,8 @@
 
 #include "platform/epak/epak.h"
 #include "views/motif/CAgendaView.h"
-#include "views/motif/CAgendaWindow.h"
 #include "views/motif/CColumnTitleView.h"
+#include "views/motif/DayHeadings.h"
 
 CDayFrame::CDayFrame(KDR_Database* database, const VELAPI_xItemId& owner, uint32_t accessMode,
                      const BK_DATE& date, KDR_SharedData* cache, CColorTable* colors)
@@ -34,7 +34,8 @@ void CDayFrame::Create(Widget parent, CPopupOwner* window) {
   Widget views = XiCreatePaned(panes, "viewPanes", args, 1);
   m_view = new CAgendaView(views, "CDayView", this, m_cache, m_colors);
   m_view->SetWindow(window);
-  AddColumnTitles(panes, window);
+  // The day headings sit above the panes; a click on one goes to its day.
+  m_titles = AddDayHeadings(this, m_form, panes, m_view, window);
   // The grid asks for a part of the day, not its whole canvas; the window's
   // size comes from the resources.
   XtVaSetValues(m_view->GetWidget(), XmNwidth, 560, XmNheight, 240, nullptr);
@@ -46,20 +47,3 @@ void CDayFrame::Create(Widget parent, CPopupOwner* window) {
 }
 
 CAgendaObject* CDayFrame::GetMainObject() const { return m_view; }
-
-// The day headings sit above the panes; a click on one goes to its day.
-void CDayFrame::AddColumnTitles(Widget panes, CPopupOwner* window) {
-  m_titles = new CColumnTitleView(m_form, m_view);
-  m_titles->SetSource([this] { return CColumnTitleView::DayHeadings(*this); });
-  m_titles->SetClickHandler([this, window](int column) {
-    std::vector<BK_DATE> dates = GetColumnDates();
-    CAgendaWindow* agenda = dynamic_cast<CAgendaWindow*>(window);
-    if (agenda != nullptr && column >= 0 && static_cast<size_t>(column) < dates.size())
-      agenda->GoToDate(dates[static_cast<size_t>(column)]);
-  });
-  XtVaSetValues(m_titles->GetWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-  XtVaSetValues(panes, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m_titles->GetWidget(),
-                nullptr);
-  XtManageChild(m_titles->GetWidget());
-}

@@ -33,8 +33,6 @@ class CDayFrame : public CAgendaFrame, public CPopupHost {
   CAgendaPane* GetTaskArea() const { return m_tasks; }
 
  private:
-  void AddColumnTitles(Widget panes, CPopupOwner* window);
-
   KDR_SharedData* m_cache;
   CColorTable* m_colors;
   Widget m_form = nullptr;

@@ -29,8 +29,6 @@ class CWeekFrame : public CAgendaFrame {
   CAgendaPane* GetNoteArea() const { return m_notes; }
 
  private:
-  void AddColumnTitles(Widget panes, CPopupOwner* window);
-
   KDR_SharedData* m_cache;
   CColorTable* m_colors;
   Widget m_form = nullptr;
