@@ -13,35 +13,16 @@
 #include "lib/api/api_event.h"
 #include "tests/platform/guisupport/gui_test.h"
 #include "tests/views/agenda/agenda_fixture.h"
+#include "tests/views/motif/window_fixture.h"
 #include "ui/CColorTable.h"
 #include "views/motif/CAgendaView.h"
 
 namespace {
 
-// The calserver session of a GUI test (the GUI fixture is the test).
-class Session : public SignedOnPrefsTest {
+// The window tests' session, and the title as Tobin's server base holds
+// it, read over a second session.
+class Session : public window_fixture::WindowSession {
  public:
-  void TestBody() override {}
-  void Begin() { StartSignedOn(); }
-  void End() { TearDown(); }
-  KDR_Database* Db() { return db_.get(); }
-  KDR_SharedData* Shared() { return Cache(); }
-  // Renames an event of Maren's as another client of hers would.
-  void RenameOnServer(uint32_t eventNumber, const char* title) {
-    BA_PTR session = nullptr;
-    ASSERT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(session, 1, &base), 0u);
-    ASSERT_EQ(SchedBaseOpenForItem(session, &kMarenId, "maren-sample", 1), 0u);
-    VELAPI_Event event;
-    std::memset(&event, 0, sizeof event);
-    VELAPI_xEvendId id = {eventNumber, 1};
-    ASSERT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
-    std::memset(event.title, 0, sizeof event.title);
-    std::strncpy(event.title, title, sizeof event.title - 1);
-    ASSERT_EQ(EventWrite(session, 0, &event), 0u);
-    DisconnectFromSerice(&session);
-  }
   std::string ServerTitle(uint32_t eventNumber) {
     BA_PTR session = nullptr;
     EXPECT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);

@@ -12,7 +12,6 @@
 #include <Xm/Xm.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "platform/bx/bx.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/views/agenda/agenda_fixture.h"
+#include "tests/views/motif/window_fixture.h"
 #include "ui/CCaption.h"
 #include "ui/CColorTable.h"
 #include "ui/CPopupServices.h"
@@ -42,55 +42,8 @@
 
 namespace {
 
-// The calserver session of a GUI test (the GUI fixture is the test).
-class WindowSession : public SignedOnPrefsTest {
- public:
-  void TestBody() override {}
-  void Begin() { StartSignedOn(); }
-  void End() { TearDown(); }
-  KDR_Database* Db() { return db_.get(); }
-  // Renames an event of Maren's as another client of hers would.
-  void RenameOnServer(uint32_t eventNumber, const char* title) {
-    BA_PTR session = nullptr;
-    ASSERT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(session, 1, &base), 0u);
-    ASSERT_EQ(SchedBaseOpenForItem(session, &kMarenId, "maren-sample", 1), 0u);
-    VELAPI_Event event;
-    std::memset(&event, 0, sizeof event);
-    VELAPI_xEvendId id = {eventNumber, 1};
-    ASSERT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
-    std::memset(event.title, 0, sizeof event.title);
-    std::strncpy(event.title, title, sizeof event.title - 1);
-    ASSERT_EQ(EventWrite(session, 0, &event), 0u);
-    DisconnectFromSerice(&session);
-  }
-};
-
-// The lines of the fallback resource file, continuation lines joined, with
-// the application class (the test programs run under their own) made a
-// loose binding.
-std::vector<std::string> FallbackLines() {
-  std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
-  std::vector<std::string> lines;
-  std::string line, joined;
-  while (std::getline(in, line)) {
-    if (joined.empty() && (line.empty() || line[0] == '!')) continue;
-    if (!line.empty() && line.back() == '\\') {
-      joined += line.substr(0, line.size() - 1);
-      continue;
-    }
-    std::string whole = joined + line;
-    joined.clear();
-    const std::string cls = "QuorvaneCalendar";
-    if (whole.compare(0, cls.size(), cls) == 0) {
-      whole.erase(0, cls.size());
-      if (!whole.empty() && whole[0] == '.') whole[0] = '*';
-    }
-    lines.push_back(whole);
-  }
-  return lines;
-}
+using window_fixture::FallbackLines;
+using window_fixture::WindowSession;
 
 std::string ShellTitle(Widget shell) {
   char* title = nullptr;
@@ -114,16 +67,7 @@ class AgendaWindowTest : public UiTest {
     InstallAgendaWindowHooks();
     CAgendaFrame::SetNoteAreaFactory(CPlainNoteList::Make);
     session_.Begin();
-    KDR_GenPrefsDlog::LoadGenPrefs(session_.Db());
-    KDR_CalPrefsDlog::LoadGenPrefs(session_.Db());
-    KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
-    p->FirstDayOfWeek = 1;
-    p->ShowSaturday = p->ShowSunday = 1;
-    p->ShowTime = p->ShowTitle = p->ShowLocation = 1;
-    p->DayStart = 480;
-    p->DayEnd = 1080;
-    p->ColorCode = 0;
-    p->TimeSlot = 30;
+    window_fixture::LoadWindowPrefs(session_.Db());
     KDR_DataView::InstallNotifier();
   }
   void TearDown() override {

@@ -18,6 +18,7 @@
 
 #include "tests/ui/ui_fixture.h"
 #include "tests/views/motif/views_session.h"
+#include "tests/views/motif/window_fixture.h"
 #include "ui/CCaption.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CGroupWindow.h"
@@ -33,16 +34,7 @@ class GroupWindowTest : public UiTest {
     if (!once) CAgendaView::RegisterActions(app());
     once = true;
     session_.Begin();
-    KDR_GenPrefsDlog::LoadGenPrefs(session_.Db());
-    KDR_CalPrefsDlog::LoadGenPrefs(session_.Db());
-    KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
-    p->FirstDayOfWeek = 1;
-    p->ShowSaturday = p->ShowSunday = 1;
-    p->ShowTime = p->ShowTitle = p->ShowLocation = 1;
-    p->DayStart = 480;
-    p->DayEnd = 1080;
-    p->TimeSlot = 30;
-    p->ColorCode = 0;
+    window_fixture::LoadWindowPrefs(session_.Db());
   }
   void TearDown() override {
     delete window_;

@@ -1,6 +1,8 @@
 // The agenda-window fixture of the column-heading and command-query
 // tests: the fallback resources, the real application object, Maren signed
-// on to calserver with day-month-year dates and a Monday week.
+// on to calserver with day-month-year dates and a Monday week. Its
+// calserver session and the fallback lines serve the agenda window and
+// time grid tests too.
 #ifndef QV_TESTS_VIEWS_MOTIF_WINDOW_FIXTURE_H
 #define QV_TESTS_VIEWS_MOTIF_WINDOW_FIXTURE_H
 
@@ -9,6 +11,7 @@
 #include <Xm/Xm.h>
 #include <Xm/TextF.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "app/CommandHooks.h"
 #include "controls/CDateControl.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "lib/api/api_event.h"
 #include "platform/bx/bx.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/views/agenda/agenda_fixture.h"
@@ -31,13 +35,47 @@
 namespace window_fixture {
 
 
-class TitlesSession : public SignedOnPrefsTest {
+// The calserver session of a GUI test (the GUI fixture is the test).
+class WindowSession : public SignedOnPrefsTest {
  public:
   void TestBody() override {}
   void Begin() { StartSignedOn(); }
   void End() { TearDown(); }
   KDR_Database* Db() { return db_.get(); }
+  KDR_SharedData* Shared() { return Cache(); }
+  // Renames an event of Maren's as another client of hers would.
+  void RenameOnServer(uint32_t eventNumber, const char* title) {
+    BA_PTR session = nullptr;
+    ASSERT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    ASSERT_EQ(BaseOpen(session, 1, &base), 0u);
+    ASSERT_EQ(SchedBaseOpenForItem(session, &kMarenId, "maren-sample", 1), 0u);
+    VELAPI_Event event;
+    std::memset(&event, 0, sizeof event);
+    VELAPI_xEvendId id = {eventNumber, 1};
+    ASSERT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
+    std::memset(event.title, 0, sizeof event.title);
+    std::strncpy(event.title, title, sizeof event.title - 1);
+    ASSERT_EQ(EventWrite(session, 0, &event), 0u);
+    DisconnectFromSerice(&session);
+  }
 };
+
+// The preferences of the agenda and group window tests: Maren's loaded,
+// then a Monday week with the weekend shown, time, title and location in
+// the boxes, 8:00 to 18:00 in half hours, no colour coding.
+inline void LoadWindowPrefs(KDR_Database* db) {
+  KDR_GenPrefsDlog::LoadGenPrefs(db);
+  KDR_CalPrefsDlog::LoadGenPrefs(db);
+  KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
+  p->FirstDayOfWeek = 1;
+  p->ShowSaturday = p->ShowSunday = 1;
+  p->ShowTime = p->ShowTitle = p->ShowLocation = 1;
+  p->DayStart = 480;
+  p->DayEnd = 1080;
+  p->TimeSlot = 30;
+  p->ColorCode = 0;
+}
 
 // The fallback resource file's lines, continuations joined, the class
 // made a loose binding (the test program runs under its own class).
@@ -161,7 +199,7 @@ class AgendaWindowFixture : public UiTest {
     EXPECT_EQ(titles->ColumnAt(offset + view->GetHoursWidth() / 2), -1);
   }
 
-  TitlesSession session_;
+  WindowSession session_;
 };
 
 }  // namespace window_fixture
