@@ -46,10 +46,7 @@ int KDR_PrintingJobGroup::SetGroupList(int32_t requestId, const VELAPI_xItemId* 
 
 int KDR_PrintingJobSelectGroups::SetRequest(int32_t requestId, const VELAPI_xItemId* owner,
                                             const std::vector<VELAPI_xGroupId>& groups) {
-  m_mode = 1;
-  m_requestId = static_cast<uint16_t>(requestId);
-  m_groups = groups;
-  return SetSubject(m_requestId, owner, 0);
+  return SetGroupList(requestId, owner, groups);
 }
 
 uint32_t KDR_PrintingJobGroup::ReadMembers(KDR_Database* db, const VELAPI_xGroupId& id,

@@ -153,6 +153,14 @@ class KDR_TextJob : public KDR_CorePrintingJob, public KDR_FormatedText {
   // Adds the text in the style; flag 2 ends it as a sentence.
   uint32_t AddStyled(uint8_t style, const char* text, uint16_t flags);
   uint32_t AddMessage(uint8_t style, uint16_t messageId, uint16_t flags);
+  // A comment's text, its leading space already added. flags: 1 the label
+  // of headingId, 2 the "Desc" label, 4 a bold heading of headingId with
+  // the text indented below it; without 4 the text ends in the runOn flags.
+  uint32_t AddCommentText(const char* text, uint16_t headingId, uint16_t flags,
+                          uint16_t runOn);
+  // The note that a comment of size characters was too long to print,
+  // after the label of labelId.
+  uint32_t AddCommentTooLong(uint16_t labelId, uint32_t size);
   // Ends the current line (count line breaks), in regular style.
   uint32_t AddLineBreak(uint32_t count = 1);
 

@@ -120,34 +120,43 @@ uint32_t KDR_TextJob::AddDescription(KDR_Event* event, uint16_t limit, uint16_t 
   uint32_t rc = 0;
   if (text[0] != '\0') {
     rc = AddStyledText(kRegular, " ", 0);
-    if (rc == 0 && (flags & 1) != 0) rc = AddLabel(21084);
-    if (rc == 0 && (flags & 4) != 0) {
-      KDR_String heading;
-      heading.LoadString(21084);
-      std::string h = std::string(heading.GetBuffer()) + "\n";
-      rc = AddStyledText(kBold, h.c_str(), 0);
-      if (rc == 0) rc = Indent();
-    } else if (rc == 0 && (flags & 1) == 0 && (flags & 2) != 0) {
-      rc = AddLabel(21105);
-    }
-    if (rc == 0) {
-      if ((flags & 4) != 0) {
-        rc = AddStyled(kRegular, text.get(), kSentence);
-        if (rc == 0) rc = Unindent();
-        if (rc == 0) rc = AddLineBreak(2);
-      } else {
-        rc = AddStyled(kRegular, text.get(),
-                       m_options.KeepDescriptionLines != 0 ? kSentence : kJoinedSentence);
-      }
-    }
+    if (rc == 0)
+      rc = AddCommentText(text.get(), 21084, flags,
+                          m_options.KeepDescriptionLines != 0 ? kSentence : kJoinedSentence);
   } else if (size > limit) {
     rc = AddStyledText(kRegular, " ", 0);
-    if (rc == 0) rc = AddLabel(21085);
-    char number[16];
-    std::snprintf(number, sizeof(number), "%u ", size);
-    if (rc == 0) rc = AddStyledText(kRegular, number, 0);
-    if (rc == 0) rc = AddMessage(kRegular, 21086, kSentence);
+    if (rc == 0) rc = AddCommentTooLong(21085, size);
   }
+  return rc;
+}
+
+uint32_t KDR_TextJob::AddCommentText(const char* text, uint16_t headingId, uint16_t flags,
+                                     uint16_t runOn) {
+  uint32_t rc = 0;
+  if ((flags & 1) != 0) rc = AddLabel(headingId);
+  if (rc == 0 && (flags & 4) != 0) {
+    KDR_String heading;
+    heading.LoadString(headingId);
+    std::string h = std::string(heading.GetBuffer()) + "\n";
+    rc = AddStyledText(kBold, h.c_str(), 0);
+    if (rc == 0) rc = Indent();
+  } else if (rc == 0 && (flags & 1) == 0 && (flags & 2) != 0) {
+    rc = AddLabel(21105);
+  }
+  if (rc != 0) return rc;
+  if ((flags & 4) == 0) return AddStyled(kRegular, text, runOn);
+  rc = AddStyled(kRegular, text, kSentence);
+  if (rc == 0) rc = Unindent();
+  if (rc == 0) rc = AddLineBreak(2);
+  return rc;
+}
+
+uint32_t KDR_TextJob::AddCommentTooLong(uint16_t labelId, uint32_t size) {
+  uint32_t rc = AddLabel(labelId);
+  char number[16];
+  std::snprintf(number, sizeof(number), "%u ", size);
+  if (rc == 0) rc = AddStyledText(kRegular, number, 0);
+  if (rc == 0) rc = AddMessage(kRegular, 21086, kSentence);
   return rc;
 }
 

@@ -122,34 +122,9 @@ uint32_t KDR_TextJob::AddTaskComment(KDR_Task* task, uint16_t limit, uint16_t fl
   if (text == nullptr) return 0;  // reported by the data layer
   if (text[0] == '\0' && size <= limit) return 0;  // no comment
   uint32_t rc = AddStyledText(kRegular, " ", 0);
-  if (text[0] != '\0') {
-    if (rc == 0 && (flags & 1) != 0) rc = AddLabel(21103);
-    if (rc == 0 && (flags & 4) != 0) {
-      KDR_String heading;
-      heading.LoadString(21103);
-      std::string h = std::string(heading.GetBuffer()) + "\n";
-      rc = AddStyledText(kBold, h.c_str(), 0);
-      if (rc == 0) rc = Indent();
-    } else if (rc == 0 && (flags & 1) == 0 && (flags & 2) != 0) {
-      rc = AddLabel(21105);
-    }
-    if (rc == 0) {
-      if ((flags & 4) != 0) {
-        rc = AddStyled(kRegular, text.get(), kSentence);
-        if (rc == 0) rc = Unindent();
-        if (rc == 0) rc = AddLineBreak(2);
-      } else {
-        rc = AddStyled(kRegular, text.get(), kJoinedSentence);
-      }
-    }
-  } else {
-    if (rc == 0) rc = AddLabel(21124);
-    char number[16];
-    std::snprintf(number, sizeof(number), "%u ", size);
-    if (rc == 0) rc = AddStyledText(kRegular, number, 0);
-    if (rc == 0) rc = AddMessage(kRegular, 21086, kSentence);
-  }
-  return rc;
+  if (rc != 0) return rc;
+  if (text[0] != '\0') return AddCommentText(text.get(), 21103, flags, kJoinedSentence);
+  return AddCommentTooLong(21124, size);
 }
 
 uint32_t KDR_TextJob::AddTask(KDR_Task* task, uint16_t dayId) {
