@@ -14,25 +14,14 @@
 #include "data/KDR_Task.h"
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_PrintArea.h"
-#include "print/engine/KDR_Printloop.h"
 #include "print/engine/KDR_PrintingContext.h"
 #include "print/layouts/KDR_PrintingJobDaily.h"
 #include "tests/data/data_fixture.h"
 #include "tests/print/engine/ps_test_support.h"
+#include "tests/print/layouts/layout_test_support.h"
 #include "ui/CFile.h"
 
 namespace {
-
-constexpr uint16_t kMonday = kSampleWeek / 1440 + 1;
-constexpr uint32_t Local(int day, int hour, int minute = 0) {
-  return kSampleWeek + day * 1440 + (hour - 1) * 60 + minute;
-}
-
-int Occurrences(const std::string& out, const std::string& what) {
-  int n = 0;
-  for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
-  return n;
-}
 
 // The texts drawn, in order.
 std::vector<std::string> Texts(const std::string& out) {
@@ -78,36 +67,16 @@ class DailyTest : public DataTest {
   // rendered into the build folder.
   std::string Print(KDR_PrintingOptions o, bool calendar = false, const std::string& png = "",
                     int* sheets = nullptr) {
-    qvprint::ScratchDir dir;
-    CFile file(dir.Path("daily.ps").c_str());
-    CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
-    EXPECT_EQ(dc.StartDoc(), 0);
-    KDR_PrintingContext context(db_.get(), Cache());
     KDR_PagesToPrint request;
     request.use24HourClock = 1;
-    EXPECT_EQ(context.Init(&dc, request, o), 0);
     KDR_PrintingJobDaily* job = calendar ? new KDR_PrintingJobCalendar(Cache())
                                          : new KDR_PrintingJobDaily(Cache());
     job->SetSubject(calendar ? 21013 : 21001, calendar ? nullptr : &kMarenId,
                     calendar ? kMonday - 1 : kMonday);
-    context.AddJob(calendar ? 21013 : 21001, job);
-    uint16_t sheet = 0;
-    do {
-      EXPECT_EQ(KDR_Printloop::PrintSheets(&context, ++sheet), 0);
-    } while (context.HasMoreToPrint() != 0 && sheet < 20);
-    EXPECT_EQ(KDR_Printloop::EndDocument(&context), 0);
-    if (sheets != nullptr) *sheets = sheet;
-    file.Flush();
-    qvprint::GsResult r = qvprint::RunGs("-sDEVICE=nullpage", "letter", file.GetPath());
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    if (!png.empty()) {
-      std::string out = std::string(QV_BINARY_DIR) + "/" + png;
-      EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + out,
-                               "letter", file.GetPath())
-                    .exitCode,
-                0);
-    }
-    return qvprint::ReadFile(file.GetPath());
+    qvprint::PrintedJob printed = qvprint::PrintJob(
+        db_.get(), Cache(), o, request, job, calendar ? 21013 : 21001, "daily.ps", 20, png);
+    if (sheets != nullptr) *sheets = static_cast<int>(printed.sheets.size());
+    return printed.document;
   }
 };
 

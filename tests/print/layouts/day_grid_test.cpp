@@ -14,21 +14,11 @@
 #include "print/layouts/KDR_DayGridJob.h"
 #include "tests/data/data_fixture.h"
 #include "tests/print/engine/ps_test_support.h"
+#include "tests/print/layouts/layout_test_support.h"
 #include "tests/print/text/marked_text.h"
 #include "ui/CFile.h"
 
 namespace {
-
-constexpr uint16_t kMonday = kSampleWeek / 1440 + 1;
-constexpr uint32_t Local(int day, int hour, int minute = 0) {
-  return kSampleWeek + day * 1440 + (hour - 1) * 60 + minute;
-}
-
-int Occurrences(const std::string& out, const std::string& what) {
-  int n = 0;
-  for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
-  return n;
-}
 
 // A PostScript device over a scratch file with the default fonts.
 struct Sheet {

@@ -10,20 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "print/engine/CPostScriptDeviceContext.h"
-#include "print/engine/KDR_Printloop.h"
-#include "print/engine/KDR_PrintingContext.h"
 #include "print/layouts/KDR_PrintingJobMonthly.h"
 #include "tests/data/data_fixture.h"
 #include "tests/print/engine/ps_test_support.h"
-#include "ui/CFile.h"
+#include "tests/print/layouts/layout_test_support.h"
 
 namespace {
 
-constexpr uint16_t kMonday = kSampleWeek / 1440 + 1;  // 14 December 2026
-constexpr uint32_t Local(int day, int hour, int minute = 0) {
-  return kSampleWeek + day * 1440 + (hour - 1) * 60 + minute;
-}
 // Day ids of the 1st of a month of 2026.
 constexpr uint16_t k1Feb2026 = kMonday - 316;
 constexpr uint16_t k1Jul2026 = kMonday - 166;
@@ -53,37 +46,10 @@ class MonthlyTest : public DataTest {
   }
   std::vector<std::string> Print(KDR_PrintingOptions o, KDR_PrintingJob* job, uint16_t code,
                                  uint16_t weekStart = 0, const std::string& png = "") {
-    qvprint::ScratchDir dir;
-    CFile file(dir.Path("month.ps").c_str());
-    CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
-    EXPECT_EQ(dc.StartDoc(), 0);
-    KDR_PrintingContext context(db_.get(), Cache());
     KDR_PagesToPrint request;
     request.use24HourClock = 1;
     request.weekStartDay = weekStart;
-    EXPECT_EQ(context.Init(&dc, request, o), 0);
-    context.AddJob(code, job);
-    std::vector<std::string> sheets;
-    size_t seen = 0;
-    uint16_t sheet = 0;
-    do {
-      EXPECT_EQ(KDR_Printloop::PrintSheets(&context, ++sheet), 0);
-      file.Flush();
-      std::string all = qvprint::ReadFile(file.GetPath());
-      sheets.push_back(all.substr(seen));
-      seen = all.size();
-    } while (context.HasMoreToPrint() != 0 && sheet < 20);
-    EXPECT_EQ(KDR_Printloop::EndDocument(&context), 0);
-    file.Flush();
-    EXPECT_EQ(qvprint::RunGs("-sDEVICE=nullpage", "letter", file.GetPath()).exitCode, 0);
-    if (!png.empty()) {
-      std::string out = std::string(QV_BINARY_DIR) + "/" + png;
-      EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + out,
-                               "letter", file.GetPath())
-                    .exitCode,
-                0);
-    }
-    return sheets;
+    return qvprint::PrintJob(db_.get(), Cache(), o, request, job, code, "month.ps", 20, png).sheets;
   }
   KDR_PrintingJob* Month(uint16_t first) {
     auto* job = new KDR_PrintingJobMonthly(Cache());

@@ -9,21 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "print/engine/CPostScriptDeviceContext.h"
-#include "print/engine/KDR_Printloop.h"
-#include "print/engine/KDR_PrintingContext.h"
 #include "print/layouts/KDR_PrintingJobWeekly.h"
 #include "tests/data/data_fixture.h"
 #include "tests/data/sample_data.h"
 #include "tests/print/engine/ps_test_support.h"
-#include "ui/CFile.h"
+#include "tests/print/layouts/layout_test_support.h"
 
 namespace {
-
-constexpr uint16_t kMonday = kSampleWeek / 1440 + 1;
-constexpr uint32_t Local(int day, int hour, int minute = 0) {
-  return kSampleWeek + day * 1440 + (hour - 1) * 60 + minute;
-}
 
 std::string Joined(const std::string& out) {
   std::string all;
@@ -33,47 +25,14 @@ std::string Joined(const std::string& out) {
   return all;
 }
 
-int Occurrences(const std::string& out, const std::string& what) {
-  int n = 0;
-  for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
-  return n;
-}
-
 class WeeklyTest : public SampleDataTest {
  protected:
   // Prints the job; answers the sheets' outputs.
   std::vector<std::string> Print(KDR_PrintingOptions o, KDR_PrintingJob* job, uint16_t code,
                                  const std::string& png = "") {
-    qvprint::ScratchDir dir;
-    CFile file(dir.Path("week.ps").c_str());
-    CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
-    EXPECT_EQ(dc.StartDoc(), 0);
-    KDR_PrintingContext context(db_.get(), Cache());
     KDR_PagesToPrint request;
     request.use24HourClock = 1;
-    EXPECT_EQ(context.Init(&dc, request, o), 0);
-    context.AddJob(code, job);
-    std::vector<std::string> sheets;
-    size_t seen = 0;
-    uint16_t sheet = 0;
-    do {
-      EXPECT_EQ(KDR_Printloop::PrintSheets(&context, ++sheet), 0);
-      file.Flush();
-      std::string all = qvprint::ReadFile(file.GetPath());
-      sheets.push_back(all.substr(seen));
-      seen = all.size();
-    } while (context.HasMoreToPrint() != 0 && sheet < 20);
-    EXPECT_EQ(KDR_Printloop::EndDocument(&context), 0);
-    file.Flush();
-    EXPECT_EQ(qvprint::RunGs("-sDEVICE=nullpage", "letter", file.GetPath()).exitCode, 0);
-    if (!png.empty()) {
-      std::string out = std::string(QV_BINARY_DIR) + "/" + png;
-      EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + out,
-                               "letter", file.GetPath())
-                    .exitCode,
-                0);
-    }
-    return sheets;
+    return qvprint::PrintJob(db_.get(), Cache(), o, request, job, code, "week.ps", 20, png).sheets;
   }
   KDR_PrintingJobWeekly* Week() {
     auto* job = new KDR_PrintingJobWeekly(Cache());
