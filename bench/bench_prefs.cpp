@@ -5,29 +5,10 @@
 // against calserver's sample data.
 #include <benchmark/benchmark.h>
 
-#include <libgen.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <memory>
 #include <string>
 
-namespace {
-// calserver lies beside the benchmarks in the build tree.
-std::string BenchCalserverPath() {
-  char exe[4096] = {0};
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "calserver";
-  std::string dir = dirname(exe);
-  return dir + "/../server/calserver";
-}
-}  // namespace
-
-#ifndef CALSERVER_PATH
-#define CALSERVER_PATH BenchCalserverPath()
-#endif
-
-#include "tests/lib/api/calserver_launcher.h"
+#include "bench/bench_session.h"
 
 #include "data/KDR_Database.h"
 #include "foundation/CMotifProfile.h"
@@ -36,53 +17,15 @@ std::string BenchCalserverPath() {
 
 namespace {
 
-constexpr uint32_t kSampleWeek = 18908640;  // Monday 14 December 2026
-constexpr VELAPI_xItemId kMaren = {300, 1};
 constexpr VELAPI_xItemId kTobin = {301, 1};
-
-class BenchDatabase : public KDR_Database {
- public:
-  explicit BenchDatabase(KDR_Profile* profile) : KDR_Database("bench", "Linux", profile) {}
-  bool GetDefaultPageForward() override { return false; }
-  bool GetDefaultPageBackward() override { return false; }
-  bool AskConflicts(const VELAPI_xInstanceId&, BK_LIST, uint32_t, uint32_t) override {
-    return true;
-  }
-  bool RunChangePassword(uint32_t) override { return false; }
-  bool ChooseNode(const KDR_String&, BK_LIST, uint16_t&) override { return false; }
-  void ShowDataError(int) override {}
-  bool AskYesNo(uint16_t) override { return false; }
-  void ShowWarningText(const KDR_String&) override {}
-  void ShowWarning(uint16_t) override {}
-  void ShowUsers(KDR_ItemSet&, uint16_t, uint16_t) override {}
-};
 
 // One signed-on session for all the benchmarks, with the general block
 // loaded from an empty profile (the default formats).
-struct Session {
-  std::unique_ptr<CalServer> server;
-  std::unique_ptr<CMotifProfile> profile;
-  std::unique_ptr<BenchDatabase> db;
+struct Session : BenchSession {
   bool ok = false;
 
   Session() {
-    server.reset(new CalServer({"--clock", std::to_string(kSampleWeek + 600)}));
-    if (!server->Start()) return;
-    profile.reset(new CMotifProfile(KDR_String(server->Profile().c_str())));
-    db.reset(new BenchDatabase(profile.get()));
-    try {
-      db->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
-      db->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
-      db->TimeZonesLoad();
-      KDR_GenPrefsDlog::LoadGenPrefs(db.get());
-      ok = true;
-    } catch (int) {
-    }
-  }
-  ~Session() {
-    db.reset();
-    profile.reset();
-    server.reset();
+    ok = SignOn({}, [](BenchDatabase* db) { KDR_GenPrefsDlog::LoadGenPrefs(db); });
   }
 };
 

@@ -17,11 +17,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "tests/lib/api/calserver_launcher.h"
+#include "bench/bench_session.h"
 
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
@@ -113,90 +112,12 @@ void PrintText(benchmark::State& state) {
   unlink(path);
 }
 
-constexpr int kEntries = 5000;
-constexpr uint32_t kSampleWeek = 18908640;                 // Monday 14 December 2026
-constexpr uint32_t kMonthStart = kSampleWeek - 13 * 1440;  // 1 December
 constexpr uint16_t kFirstRequestDay = kMonthStart / 1440;  // 1 January 1991 = 0
 constexpr uint16_t kLastRequestDay = kFirstRequestDay + 30;
-constexpr VELAPI_xItemId kMaren = {300, 1};
-
-class BenchDatabase : public KDR_Database {
- public:
-  explicit BenchDatabase(KDR_Profile* profile) : KDR_Database("bench", "Linux", profile) {}
-  bool GetDefaultPageForward() override { return false; }
-  bool GetDefaultPageBackward() override { return false; }
-  bool AskConflicts(const VELAPI_xInstanceId&, BK_LIST, uint32_t, uint32_t) override {
-    return true;
-  }
-  bool RunChangePassword(uint32_t) override { return false; }
-  bool ChooseNode(const KDR_String&, BK_LIST, uint16_t&) override { return false; }
-  void ShowDataError(int) override {}
-  bool AskYesNo(uint16_t) override { return false; }
-  void ShowWarningText(const KDR_String&) override {}
-  void ShowWarning(uint16_t) override {}
-  void ShowUsers(KDR_ItemSet&, uint16_t, uint16_t) override {}
-};
-
-// The sample data with a month of 5,000 entries of Maren's added, as
-// bench_data writes it: each day from 06:00 on, five minutes each.
-std::string WriteMonth(const std::string& dir) {
-  std::string path = dir + "/month.data";
-  std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
-  std::ofstream out(path);
-  out << sample.rdbuf();
-  for (int i = 0; i < kEntries; ++i) {
-    uint32_t number = 100000 + i;
-    uint32_t start = kMonthStart + (i % 31) * 1440 + 360 + (i / 31) * 5;
-    out << "event\tid=" << number << ":1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Entry "
-        << i << "\n";
-    out << "instance\tevent=" << number << ":1\tnumber=1\tstart=" << start
-        << "\tduration=5\tlocation=\n";
-    out << "attendance\tevent=" << number << ":1\tinstance=1\tattendee=300:1\tstart=" << start
-        << "\tduration=5\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n";
-  }
-  return path;
-}
-
-struct Session {
-  std::string dataDir;
-  std::unique_ptr<CalServer> server;
-  std::unique_ptr<CMotifProfile> profile;
-  std::unique_ptr<BenchDatabase> db;
-
-  ~Session() {
-    db.reset();
-    profile.reset();
-    server.reset();
-    if (!dataDir.empty()) {
-      std::string cmd = "rm -rf '" + dataDir + "'";
-      int ignored = system(cmd.c_str());
-      (void)ignored;
-    }
-  }
-
-  bool Open() {
-    char dir[] = "/tmp/qvbpXXXXXX";
-    if (mkdtemp(dir) == nullptr) return false;
-    dataDir = dir;
-    std::string month = WriteMonth(dataDir);
-    server.reset(new CalServer({"--sample", month, "--clock", std::to_string(kSampleWeek + 600)}));
-    if (!server->Start()) return false;
-    profile.reset(new CMotifProfile(KDR_String(server->Profile().c_str())));
-    db.reset(new BenchDatabase(profile.get()));
-    try {
-      db->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
-      db->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
-      db->TimeZonesLoad();
-    } catch (int) {
-      return false;
-    }
-    return true;
-  }
-};
 
 // One run of a request from BuildJobs to EndDocument; the sheets printed,
 // or -1 on a failure.
-long PrintRequest(Session& s, const std::string& path, int32_t requestId) {
+long PrintRequest(BenchSession& s, const std::string& path, int32_t requestId) {
   CFile file(path.c_str());
   CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
   KDR_PrintingContext context(s.db.get(), s.db->GetSharedData());
@@ -225,8 +146,8 @@ long PrintRequest(Session& s, const std::string& path, int32_t requestId) {
 // Arguments: the request id (21003 monthly, 21002 weekly, 21001 daily,
 // 21004 day list).
 void PrintMonthOf5000Entries(benchmark::State& state) {
-  Session s;
-  if (!s.Open()) {
+  BenchSession s;
+  if (!s.OpenMonth("/tmp/qvbpXXXXXX")) {
     state.SkipWithError("calserver could not be started or signed on to");
     return;
   }

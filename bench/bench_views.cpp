@@ -6,31 +6,11 @@
 // Runs under an X server (make bench runs it under a private Xvfb).
 #include <benchmark/benchmark.h>
 
-#include <libgen.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
-namespace {
-// calserver lies beside the benchmarks in the build tree.
-std::string BenchCalserverPath() {
-  char exe[4096] = {0};
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "calserver";
-  std::string dir = dirname(exe);
-  return dir + "/../server/calserver";
-}
-}  // namespace
-
-#ifndef CALSERVER_PATH
-#define CALSERVER_PATH BenchCalserverPath()
-#endif
-
-#include "tests/lib/api/calserver_launcher.h"
+#include "bench/bench_session.h"
 
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
@@ -47,53 +27,8 @@ std::string BenchCalserverPath() {
 
 namespace {
 
-constexpr int kEntries = 5000;
-constexpr uint32_t kSampleWeek = 18908640;                 // Monday 14 December 2026
-constexpr uint32_t kMonthStart = kSampleWeek - 13 * 1440;  // 1 December
-constexpr VELAPI_xItemId kMaren = {300, 1};
-
-class BenchDatabase : public KDR_Database {
- public:
-  explicit BenchDatabase(KDR_Profile* profile) : KDR_Database("bench", "Linux", profile) {}
-  bool GetDefaultPageForward() override { return false; }
-  bool GetDefaultPageBackward() override { return false; }
-  bool AskConflicts(const VELAPI_xInstanceId&, BK_LIST, uint32_t, uint32_t) override {
-    return true;
-  }
-  bool RunChangePassword(uint32_t) override { return false; }
-  bool ChooseNode(const KDR_String&, BK_LIST, uint16_t&) override { return false; }
-  void ShowDataError(int) override {}
-  bool AskYesNo(uint16_t) override { return false; }
-  void ShowWarningText(const KDR_String&) override {}
-  void ShowWarning(uint16_t) override {}
-  void ShowUsers(KDR_ItemSet&, uint16_t, uint16_t) override {}
-};
-
-// The sample data with the month of bench_data: 5,000 entries of Maren's.
-std::string WriteMonth(const std::string& dir) {
-  std::string path = dir + "/month.data";
-  std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
-  std::ofstream out(path);
-  out << sample.rdbuf();
-  for (int i = 0; i < kEntries; ++i) {
-    uint32_t number = 100000 + i;
-    uint32_t start = kMonthStart + (i % 31) * 1440 + 360 + (i / 31) * 5;
-    out << "event\tid=" << number << ":1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Entry "
-        << i << "\n";
-    out << "instance\tevent=" << number << ":1\tnumber=1\tstart=" << start
-        << "\tduration=5\tlocation=\n";
-    out << "attendance\tevent=" << number << ":1\tinstance=1\tattendee=300:1\tstart=" << start
-        << "\tduration=5\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n";
-  }
-  return path;
-}
-
 // One display, one shell with the month frame over a signed-on session.
-struct Scene {
-  std::string dataDir;
-  std::unique_ptr<CalServer> server;
-  std::unique_ptr<CMotifProfile> profile;
-  std::unique_ptr<BenchDatabase> db;
+struct Scene : BenchSession {
   XtAppContext app = nullptr;
   Widget shell = nullptr;
   CColorTable colors;
@@ -101,33 +36,13 @@ struct Scene {
 
   ~Scene() {
     frame.reset();
-    db.reset();
-    profile.reset();
-    server.reset();
-    if (!dataDir.empty()) {
-      std::string cmd = "rm -rf '" + dataDir + "'";
-      int ignored = system(cmd.c_str());
-      (void)ignored;
-    }
+    Close();
   }
 
   bool Open() {
-    char dir[] = "/tmp/qvbvXXXXXX";
-    if (mkdtemp(dir) == nullptr) return false;
-    dataDir = dir;
-    std::string month = WriteMonth(dataDir);
-    server.reset(new CalServer({"--sample", month, "--clock", std::to_string(kSampleWeek + 600)}));
-    if (!server->Start()) return false;
-    profile.reset(new CMotifProfile(KDR_String(server->Profile().c_str())));
-    db.reset(new BenchDatabase(profile.get()));
-    try {
-      db->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
-      db->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
-      db->TimeZonesLoad();
-      KDR_CalPrefsDlog::LoadGenPrefs(db.get());
-    } catch (int) {
+    if (!OpenMonth("/tmp/qvbvXXXXXX",
+                   [](BenchDatabase* db) { KDR_CalPrefsDlog::LoadGenPrefs(db); }))
       return false;
-    }
     KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
     p->FirstDayOfWeek = 1;
     p->ShowSaturday = p->ShowSunday = 1;
@@ -175,48 +90,49 @@ Scene* TheScene() {
   return scene;
 }
 
-// The month view drawing its cells: every cell's grid redrawn with the
-// lines it shows, the server caught up.
-void BM_MonthViewDraw(benchmark::State& state) {
+// The scene, or nothing with the benchmark marked skipped.
+Scene* SceneOrSkip(benchmark::State& state) {
   Scene* s = TheScene();
-  if (s == nullptr) {
+  if (s == nullptr)
     state.SkipWithError("no display, or calserver could not be started or signed on to");
-    return;
-  }
+  return s;
+}
+
+// Times pass over the month view, the server caught up after each one;
+// the entries the view holds as the counter.
+template <typename Pass>
+void TimeMonthView(benchmark::State& state, Pass pass) {
+  Scene* s = SceneOrSkip(state);
+  if (s == nullptr) return;
   CMonthView* view = s->frame->GetMonthView();
   for (auto _ : state) {
-    for (int c = 0; c < KDR_MONTH_CELLS; ++c) XmLGridRedrawAll(view->GetDay(c)->GetGrid());
+    pass(view);
     s->Settle();
   }
   state.counters["entries"] = view->GetModel().GetEntryCount();
+}
+
+// The month view drawing its cells: every cell's grid redrawn with the
+// lines it shows, the server caught up.
+void BM_MonthViewDraw(benchmark::State& state) {
+  TimeMonthView(state, [](CMonthView* view) {
+    for (int c = 0; c < KDR_MONTH_CELLS; ++c) XmLGridRedrawAll(view->GetDay(c)->GetGrid());
+  });
 }
 BENCHMARK(BM_MonthViewDraw)->Name("MonthView/draw/ours")->Unit(benchmark::kMillisecond);
 
 // The whole rebuild: the six weeks read from the agenda cache (which holds
 // them after the first pass), every cell's grid filled, then drawn.
 void BM_MonthViewRebuild(benchmark::State& state) {
-  Scene* s = TheScene();
-  if (s == nullptr) {
-    state.SkipWithError("no display, or calserver could not be started or signed on to");
-    return;
-  }
-  CMonthView* view = s->frame->GetMonthView();
-  for (auto _ : state) {
-    view->Rebuild();
-    s->Settle();
-  }
-  state.counters["entries"] = view->GetModel().GetEntryCount();
+  TimeMonthView(state, [](CMonthView* view) { view->Rebuild(); });
 }
 BENCHMARK(BM_MonthViewRebuild)->Name("MonthView/rebuild/ours")->Unit(benchmark::kMillisecond);
 
 // The floor: the lines each cell shows (as many as fit its grid), filled
 // and written straight into the cells' windows.
 void BM_MonthRawXFloor(benchmark::State& state) {
-  Scene* s = TheScene();
-  if (s == nullptr) {
-    state.SkipWithError("no display, or calserver could not be started or signed on to");
-    return;
-  }
+  Scene* s = SceneOrSkip(state);
+  if (s == nullptr) return;
   CMonthView* view = s->frame->GetMonthView();
   Display* d = XtDisplay(s->shell);
   GC gc = XCreateGC(d, XtWindow(s->shell), 0, nullptr);
