@@ -20,15 +20,16 @@ TEST(CalServerFaults, EachFaultReachesTheClientAsItsTransportCode) {
       {"324=delay", 0x11913, false},  // past the client's receive time-out
   };
   for (const Case& c : cases) {
-    CalServer server({"--fault", c.fault, "--delay", "2"});
+    CalServer server({"--fault", c.fault, "--delay", "8"});
     ASSERT_TRUE(server.Start());
     BA_PTR s = nullptr;
-    // A one-second receive time-out, so that the delay passes it.
+    // A four-second receive time-out, so that the delay passes it while a
+    // loaded machine still connects within it.
     std::string path = server.dir() + "/fault2.ini";
     FILE* f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fprintf(f, "[BKSCHED]\nhost = 127.0.0.1\nservice = %d\nso_force_af_inet = TRUE\n"
-               "errlog = FALSE\ntr_timeout = 1\n",
+               "errlog = FALSE\ntr_timeout = 4\n",
             server.port());
     fclose(f);
     ASSERT_EQ(ConnectToService(&s, 1, path.c_str(), "BKSCHED", nullptr), 0u) << c.fault;

@@ -7,6 +7,8 @@
 #include <Xm/CutPaste.h>
 #include <Xm/TextF.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -31,9 +33,23 @@ std::string ClipboardOut() {
 // Offers the text as STRING from an xclip process that serves it once
 // read (xclip stays in the background until then).
 void OfferWithXclip(const std::string& text) {
+  // xclip takes the selection in a child of its own after the command
+  // returns: wait until another window owns CLIPBOARD.
+  Display* probe = XOpenDisplay(nullptr);
+  ASSERT_NE(probe, nullptr);
+  Atom clipboard = XInternAtom(probe, "CLIPBOARD", False);
+  Window before = XGetSelectionOwner(probe, clipboard);
   bool ok = false;
   RunProgram({"xclip", "-i", "-selection", "clipboard", "-t", "STRING"}, text, &ok);
+  Window owner = before;
+  for (int i = 0; ok && i < 500 && (owner == before || owner == None); ++i) {
+    qv::ProcessPending();
+    usleep(10000);
+    owner = XGetSelectionOwner(probe, clipboard);
+  }
+  XCloseDisplay(probe);
   ASSERT_TRUE(ok);
+  ASSERT_NE(owner, before) << "xclip never took the clipboard";
   qv::ProcessPending();
 }
 

@@ -66,16 +66,17 @@ TEST(WireFaults, CodesLogTrailAndANewConnection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
-    CalServer server({"--fault", c.fault, "--delay", "2"});
+    CalServer server({"--fault", c.fault, "--delay", "8"});
     ASSERT_TRUE(server.Start());
     const std::string log = server.dir() + "/client.log";
     const std::string profile = server.dir() + "/wire.ini";
     FILE* f = fopen(profile.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    // A one-second receive time-out, so that the delay passes it.
+    // A four-second receive time-out, so that the delay passes it while a
+    // loaded machine still signs on within it.
     fprintf(f,
             "[BKSCHED]\nhost = 127.0.0.1\nservice = %d\nso_force_af_inet = TRUE\n"
-            "errlog = TRUE\nmasterlog = %s\ntr_timeout = 1\n",
+            "errlog = TRUE\nmasterlog = %s\ntr_timeout = 4\n",
             server.port(), log.c_str());
     fclose(f);
 
