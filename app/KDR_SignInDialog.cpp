@@ -360,13 +360,21 @@ void KDR_SignInDialog::SignInToServer(const KDR_String& serverText) {
       if (ServerDiffers()) NormaliseServer(host, node);
       if (!FindUserItem(host, false, itemId)) EndSilently(110);
     }
-    CheckPasswordRule(itemId, password);
-    if (!SignOn(itemId, password)) CountRefusal(false);
-    Remember();
-    EndSignedIn();
+    FinishSignIn(itemId, password, false);
   } catch (int kind) {
     HandleAttemptFailure(kind, false, connected);
   }
+}
+
+// The last steps of an attempt on a server or on the local store: the
+// password rule, the sign-on (a refusal counts and throws), the profile
+// and the end of the dialog.
+void KDR_SignInDialog::FinishSignIn(const VELAPI_xItemId& itemId, const KDR_String& password,
+                                    bool offLine) {
+  CheckPasswordRule(itemId, password);
+  if (!SignOn(itemId, password)) CountRefusal(offLine);
+  Remember();
+  EndSignedIn();
 }
 
 void KDR_SignInDialog::SignInOffline() {
@@ -395,10 +403,7 @@ void KDR_SignInDialog::SignInOffline() {
     }
     VELAPI_xItemId itemId{};
     if (!FindUserItem(m_offLineText, true, itemId)) EndSilently(110);
-    CheckPasswordRule(itemId, password);
-    if (!SignOn(itemId, password)) CountRefusal(true);
-    Remember();
-    EndSignedIn();
+    FinishSignIn(itemId, password, true);
   } catch (int kind) {
     HandleAttemptFailure(kind, true, connected);
   }

@@ -127,6 +127,7 @@ class KDR_SignInDialog {
   void CheckPasswordRule(const VELAPI_xItemId& itemId, const KDR_String& password);
   bool SignOn(const VELAPI_xItemId& itemId, const KDR_String& password);
   void CountRefusal(bool offLine);
+  void FinishSignIn(const VELAPI_xItemId& itemId, const KDR_String& password, bool offLine);
   void Remember();
   uint32_t HasSessionChanged();
   bool ServerDiffers();
