@@ -101,12 +101,20 @@ class FolderTreeTest : public qv::GuiTest {
     qv::GuiTest::TearDown();
   }
   // A list in mode with top-level rows a, b, c, ... (count of them).
-  void Build(int mode, bool noHeadingA, bool noHeadingB, int count, int depthLimit = 3) {
+  // scrollBarWidth > 0 sets the tree's vertical scroll bar to that width
+  // before the list box reads it.
+  void Build(int mode, bool noHeadingA, bool noHeadingB, int count, int depthLimit = 3,
+             int scrollBarWidth = 0) {
     list_ = std::make_unique<TestTreeList>(mode, noHeadingA, noHeadingB, false);
     Widget tree = XmLCreateTree(form_, "tree", nullptr, 0);
     XtVaSetValues(tree, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                   xml::res::selectionPolicy, xml::SelectMultipleRow, nullptr);
+    if (scrollBarWidth > 0) {
+      Widget vsb = nullptr;
+      XtVaGetValues(tree, xml::res::verticalScrollBar, &vsb, nullptr);
+      if (vsb != nullptr) XtVaSetValues(vsb, XmNwidth, scrollBarWidth, nullptr);
+    }
     XtManageChild(tree);
     list_->SetGrid(tree);
     list_->InitGrid();
@@ -283,29 +291,40 @@ TEST_F(FolderTreeTest, DeleteSelectionSelectsTheRowAbove) {
 }
 
 TEST_F(FolderTreeTest, ColumnsBesideTheScrollBar) {
-  Build(0, false, false, 30);
+  // A 400-pixel tree with a 15-pixel scroll bar: 383 while the bar is
+  // managed, 398 once the rows fit and it goes.
+  Build(0, false, false, 30, 3, 15);
   Widget vsb = nullptr;
   XtVaGetValues(list_->GetGrid(), xml::res::verticalScrollBar, &vsb, nullptr);
   Show();
-  ASSERT_TRUE(XtIsManaged(vsb));
   Dimension width = 0, sbw = 0;
   XtVaGetValues(list_->GetGrid(), XmNwidth, &width, nullptr);
   XtVaGetValues(vsb, XmNwidth, &sbw, nullptr);
+  ASSERT_EQ(width, 400);
+  ASSERT_EQ(sbw, 15);
+  ASSERT_TRUE(XtIsManaged(vsb));
   EXPECT_EQ(list_->layouts, 1);
-  EXPECT_EQ(list_->GetTotalWidth(), width - sbw - 2u);
-  // Column widths copied to the widget.
-  Dimension w0 = 0;
-  XtVaGetValues(list_->GetGrid(), xml::res::columnPtr,
-                XmLGridGetColumn(list_->GetGrid(), xml::Content, 0), xml::res::columnWidth, &w0,
-                nullptr);
-  EXPECT_EQ(w0, list_->GetColumns()[0].GetWidth());
-  // With the scroll bar gone: width - 2.
-  for (int i = 0; i < 28; ++i) list_->GetRowFolder(0)->Delete(true);
-  qv::ProcessPending();
-  list_->LayOutNow();
-  if (!XtIsManaged(vsb)) {
-    EXPECT_EQ(list_->GetTotalWidth(), width - 2u);
+  EXPECT_EQ(list_->GetTotalWidth(), 383u);
+  // Column widths copied to the widget: 40, 40 and 20 percent of 383.
+  const KDR_Column* columns = list_->GetColumns();
+  for (int i = 0; i < 3; ++i) {
+    Dimension w = 0;
+    XtVaGetValues(list_->GetGrid(), xml::res::columnPtr,
+                  XmLGridGetColumn(list_->GetGrid(), xml::Content, i), xml::res::columnWidth, &w,
+                  nullptr);
+    EXPECT_EQ(w, columns[i].GetWidth()) << i;
   }
+  EXPECT_EQ(columns[2].GetEnd(), 383u);
+  // The rows shrink until they fit: the bar is unmanaged and its unmap
+  // lays the columns out again, over 398.
+  for (int i = 0; i < 28; ++i) list_->GetRowFolder(0)->Delete(true);
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !XtIsManaged(vsb);
+  }));
+  qv::ProcessPending();
+  EXPECT_EQ(list_->GetTotalWidth(), 398u);
+  EXPECT_EQ(list_->layouts, 1);  // later layouts only rescale
 }
 
 TEST_F(FolderTreeTest, SortColumnBordersAndScreenshot) {
@@ -329,6 +348,153 @@ TEST_F(FolderTreeTest, SortColumnBordersAndScreenshot) {
   qv::ProcessPending();
   EXPECT_EQ(Names(), (std::vector<std::string>{"a", "a.1", "a.1.1", "a.1.2", "a.2", "b", "c"}));
   EXPECT_FALSE(qv::SaveScreenshot(XtWindow(shell()), "lists_folder_tree").empty());
+}
+
+// A button press at a chosen time, through the toolkit's dispatch.
+void PressAt(Widget w, int x, int y, Time time) {
+  XEvent ev{};
+  XButtonEvent& b = ev.xbutton;
+  b.type = ButtonPress;
+  b.display = XtDisplay(w);
+  b.window = XtWindow(w);
+  b.time = time;
+  b.x = x;
+  b.y = y;
+  b.button = 1;
+  b.same_screen = True;
+  XtDispatchEvent(&ev);
+  b.type = ButtonRelease;
+  XtDispatchEvent(&ev);
+}
+
+TEST_F(FolderTreeTest, BlankAreaDoubleClick) {
+  Build(0, false, false, 2);
+  Show();
+  Widget tree = list_->GetGrid();
+  unsigned char rt = 0, ct = 0;
+  int row = -1, column = -1;
+  ASSERT_NE(XmLGridXYToRowColumn(tree, 100, 200, &rt, &row, &ct, &column), 0);  // no cell
+  const int oldMulti = XtGetMultiClickTime(XtDisplay(tree));
+  XtSetMultiClickTime(XtDisplay(tree), 600);
+  // Each step presses at (100 + dx, 200 + dy) dt after the step before and
+  // gives the count of empty double clicks so far.
+  struct Step {
+    int dx, dy;
+    Time dt;
+    int count;
+  };
+  const Step steps[] = {
+      {0, 0, 0, 0},    {5, 5, 300, 1},    // a pair
+      {5, 5, 100, 1},                     // a third press starts a new pair
+      {15, 15, 600, 2},                   // 10 pixels and the whole time still pair
+      {0, 0, 5000, 2}, {11, 0, 100, 2},   // 11 pixels across: no pair...
+      {11, 11, 100, 2},                   // ...nor 11 down from the last press
+      {11, 11, 601, 2},                   // past the time
+      {16, 16, 100, 3},                   // near the remembered press
+  };
+  Time t = 900000;
+  for (const Step& st : steps) {
+    t += st.dt;
+    PressAt(tree, 100 + st.dx, 200 + st.dy, t);
+    EXPECT_EQ(list_->emptyDoubleClicks, st.count) << st.dx << "," << st.dy << " +" << st.dt;
+  }
+  // Presses on a row never pair.
+  const int onRow = RowY(0);
+  PressAt(tree, 80, onRow, t + 5000);
+  PressAt(tree, 80, onRow, t + 5100);
+  EXPECT_EQ(list_->emptyDoubleClicks, 3);
+  XtSetMultiClickTime(XtDisplay(tree), oldMulti);
+}
+
+TEST_F(FolderTreeTest, OtherExpansionTriggersLoadNothing) {
+  Build(0, false, false, 2);
+  Show();
+  Widget tree = list_->GetGrid();
+  auto* node = static_cast<TreeNode*>(list_->GetRowFolder(0));
+  auto expanded = [&] {
+    Boolean on = True;
+    XtVaGetValues(tree, xml::res::rowPtr, XmLGridGetRow(tree, xml::Content, 0),
+                  xml::res::rowIsExpanded, &on, nullptr);
+    return on == True;
+  };
+  XEvent press{};
+  press.xbutton.type = ButtonPress;
+  press.xbutton.button = 1;
+  press.xbutton.x = 80;  // the text, not the expand mark
+  press.xbutton.y = RowY(0);
+  XEvent key{};
+  key.xkey.type = KeyPress;
+  XEvent* triggers[] = {&press, &key, nullptr};
+  for (XEvent* trigger : triggers) {
+    // The widget marks the row expanded before it calls back.
+    XtVaSetValues(tree, xml::res::rowPtr, XmLGridGetRow(tree, xml::Content, 0),
+                  xml::res::rowIsExpanded, True, nullptr);
+    XmLGridCallbackStruct data{};
+    data.reason = xml::CrExpandRow;
+    data.event = trigger;
+    data.rowType = xml::Content;
+    data.row = 0;
+    XtCallCallbacks(tree, xml::res::expandCallback, &data);
+    EXPECT_FALSE(expanded()) << (trigger == nullptr ? -1 : trigger->type);
+    EXPECT_FALSE(node->IsExpanded());
+    EXPECT_EQ(list_->GetRowCount(), 2);
+  }
+  // From the mark the same row loads its children.
+  Dimension shadow = 0, highlight = 0;
+  XtVaGetValues(tree, XmNshadowThickness, &shadow, XmNhighlightThickness, &highlight, nullptr);
+  press.xbutton.x = shadow + highlight + 13;
+  XmLGridCallbackStruct data{};
+  data.reason = xml::CrExpandRow;
+  data.event = &press;
+  data.rowType = xml::Content;
+  data.row = 0;
+  XtCallCallbacks(tree, xml::res::expandCallback, &data);
+  EXPECT_TRUE(node->IsExpanded());
+  EXPECT_EQ(list_->GetRowCount(), 4);
+}
+
+TEST_F(FolderTreeTest, TheArrowMarksOnlyTheSortColumn) {
+  Build(0, false, false, 2);
+  Show();
+  Widget tree = list_->GetGrid();
+  list_->SetSortColumn(0);
+  list_->SetSortColumn(2);
+  XmLGridRedrawAll(tree);
+  qv::ProcessPending();
+  XSync(XtDisplay(tree), False);
+  // The arrow's face is the heading background's bottom-shadow colour.
+  Pixel heading = 0;
+  XtVaGetValues(tree, xml::res::rowType, xml::Heading, xml::res::row, 0, xml::res::column, 2,
+                xml::res::cellBackground, &heading, nullptr);
+  Colormap colormap = 0;
+  XtVaGetValues(tree, XmNcolormap, &colormap, nullptr);
+  Pixel fore = 0, top = 0, bottom = 0, select = 0;
+  XmGetColors(XtScreen(tree), colormap, heading, &fore, &top, &bottom, &select);
+  Dimension width = 0, height = 0;
+  XtVaGetValues(tree, XmNwidth, &width, XmNheight, &height, nullptr);
+  XImage* image =
+      XGetImage(XtDisplay(tree), XtWindow(tree), 0, 0, width, height, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  // Count the shadow-coloured pixels inside each heading cell, away from
+  // the cell's own one-pixel shadow.
+  int inside[3] = {0, 0, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char rt = 0, ct = 0;
+      int r = -1, c = -1;
+      if (XmLGridXYToRowColumn(tree, x, y, &rt, &r, &ct, &c) != 0 || rt != xml::Heading) continue;
+      unsigned char rt2 = 0, ct2 = 0;
+      int r2 = -1, c2 = -1, r3 = -1, c3 = -1;
+      if (XmLGridXYToRowColumn(tree, x + 2, y + 2, &rt2, &r2, &ct2, &c2) != 0 || rt2 != rt ||
+          c2 != c || XmLGridXYToRowColumn(tree, x - 2, y - 2, &rt2, &r3, &ct2, &c3) != 0 ||
+          rt2 != rt || c3 != c)
+        continue;
+      if (c >= 0 && c < 3 && XGetPixel(image, x, y) == bottom) ++inside[c];
+    }
+  XDestroyImage(image);
+  EXPECT_EQ(inside[0], 0);
+  EXPECT_EQ(inside[1], 0);
+  EXPECT_GT(inside[2], 10);
 }
 
 TEST(FolderIcons, KindTable) {
