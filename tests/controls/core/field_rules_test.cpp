@@ -1,7 +1,10 @@
 // The number, decimal and file-name text rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "controls/core/KDR_FieldRules.h"
@@ -42,12 +45,55 @@ TEST(FieldRules, DecimalInputKeepsDigitsAndOneSeparator) {
   EXPECT_EQ(KDR_FilterDecimalInput("2", 1, 1, ",5.", ','), ",5");
 }
 
+// Switches LC_NUMERIC to a locale whose decimal point is a comma. A
+// machine without one installed gets it compiled by localedef into a
+// private folder, found through LOCPATH while the test runs.
+class CommaLocale {
+ public:
+  CommaLocale() {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    saved_ = old != nullptr ? old : "C";
+    if (Use()) return;
+    char dir[] = "/tmp/qvlocXXXXXX";
+    if (mkdtemp(dir) == nullptr) return;
+    dir_ = dir;
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + dir_ +
+                                "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return;
+    const char* locpath = std::getenv("LOCPATH");
+    hadLocpath_ = locpath != nullptr;
+    if (hadLocpath_) oldLocpath_ = locpath;
+    setenv("LOCPATH", dir_.c_str(), 1);
+    Use();
+  }
+  ~CommaLocale() {
+    std::setlocale(LC_NUMERIC, saved_.c_str());
+    if (!dir_.empty()) {
+      if (hadLocpath_) setenv("LOCPATH", oldLocpath_.c_str(), 1);
+      else unsetenv("LOCPATH");
+      std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+  }
+  bool active() const { return active_; }
+
+ private:
+  bool Use() {
+    active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr &&
+              std::localeconv()->decimal_point[0] == ',';
+    return active_;
+  }
+  std::string saved_, dir_, oldLocpath_;
+  bool hadLocpath_ = false;
+  bool active_ = false;
+};
+
 TEST(FieldRules, DecimalTextIgnoresTheProcessLocale) {
   // A locale with a decimal comma must change nothing: the separator is
   // the catalogue's.
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old != nullptr ? old : "C";
-  bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  CommaLocale locale;
+  ASSERT_TRUE(locale.active()) << "no decimal-comma locale could be made";
+  // The C library itself now reads "1.5" as 1 and writes a comma.
+  EXPECT_FLOAT_EQ(std::strtof("1.5", nullptr), 1.0f);
   struct Case {
     const char* text;
     bool ok;
@@ -66,8 +112,6 @@ TEST(FieldRules, DecimalTextIgnoresTheProcessLocale) {
   EXPECT_EQ(KDR_FormatDecimal(0.0005f, '.'), "0.001");
   EXPECT_EQ(KDR_FormatDecimal(-1.25f, ','), "-1,250");
   EXPECT_EQ(KDR_DecimalSeparator(), '.');
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  if (!comma) GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked in C only";
 }
 
 TEST(FieldRules, FileFieldTextByMode) {
