@@ -381,6 +381,35 @@ TEST_F(GridListTest, CreationResources) {
             application_->GetColorTable()->GetColorByNumber(4));
 }
 
+TEST_F(GridListTest, ClassDefaultsReachTheGridItsFieldAndScrollBars) {
+  // Lines of the class "TIconListBox": the pairs of its table apply, to the
+  // grid itself ("") and to its parts by their names; others do not.
+  qv::AddResourceLines({"TIconListBox.foreground: #102030", "TIconListBox.vsb.troughColor: #405060",
+                        "TIconListBox.hsb.foreground: #0a0b0c", "TIconListBox.text.background: #708090",
+                        "TIconListBox.borderWidth: 7", "TIconListBox.vsb.width: 33"});
+  TListBox<unsigned int> list("list_test");
+  Place(list);
+  Widget grid = list.GetWidget();
+  Widget vsb = nullptr, hsb = nullptr, text = nullptr;
+  XtVaGetValues(grid, xml::res::verticalScrollBar, &vsb, xml::res::horizontalScrollBar, &hsb,
+                xml::res::textWidget, &text, nullptr);
+  ASSERT_NE(vsb, nullptr);
+  ASSERT_NE(hsb, nullptr);
+  ASSERT_NE(text, nullptr);
+  Pixel foreground = 0, trough = 0, hsbForeground = 0, textBackground = 0;
+  Dimension border = 0, vsbWidth = 0;
+  XtVaGetValues(grid, XmNforeground, &foreground, XmNborderWidth, &border, nullptr);
+  XtVaGetValues(vsb, XmNtroughColor, &trough, XmNwidth, &vsbWidth, nullptr);
+  XtVaGetValues(hsb, XmNforeground, &hsbForeground, nullptr);
+  XtVaGetValues(text, XmNbackground, &textBackground, nullptr);
+  EXPECT_EQ(foreground, 0x102030u);
+  EXPECT_EQ(trough, 0x405060u);
+  EXPECT_EQ(hsbForeground, 0x0a0b0cu);
+  EXPECT_EQ(textBackground, 0x708090u);
+  EXPECT_NE(border, 7);  // not in the table
+  EXPECT_NE(vsbWidth, 33);
+}
+
 TEST_F(GridListTest, RowTextsTakeTheirKeyFromTheSortColumn) {
   TIconStringArrayLB<unsigned int> list("selectedABFields");
   Place(list);
