@@ -3,6 +3,7 @@
 #include <Xm/DialogS.h>
 #include <Xm/FileSB.h>
 #include <Xm/Protocols.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -84,8 +85,18 @@ bool RunDialog(Widget parent, int kind, const std::string& directory, const std:
   return true;
 }
 
+// A start that names a folder (an existing one, or any text ending in
+// "/") is listed itself with nothing offered; a file's name is offered in
+// its folder.
 void Split(const KDR_String& start, std::string& directory, std::string& file) {
   std::string text = start.GetBuffer();
+  struct stat info;
+  if (!text.empty() &&
+      (text.back() == '/' || (stat(text.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))) {
+    directory = text;
+    file = "";
+    return;
+  }
   size_t slash = text.rfind('/');
   if (slash == std::string::npos) {
     directory = "";
@@ -115,5 +126,6 @@ bool CFileSelectDlog::RunWithFile(Widget parent, int kind, KDR_String& path,
                                   const KDR_String& initial, int) {
   std::string directory, file;
   Split(initial, directory, file);
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
   return RunDialog(parent, kind, directory, file, path, "*", false);
 }

@@ -2,6 +2,7 @@
 // controls and the reminder panels, driven with the real pointer and keys.
 #include "tests/controls/controls_fixture.h"
 
+#include <Xm/ComboBox.h>
 #include <Xm/List.h>
 #include <Xm/ToggleB.h>
 
@@ -131,6 +132,56 @@ TEST_F(ControlsTest, SortedComboBoxShowsEntriesInItsOrder) {
   }
   box.DeleteItem(0);
   EXPECT_EQ(XiCombinationBoxItemCount(box.baseWidget()), 3);
+}
+
+// The address-book chooser: a drop-down list without a text field whose
+// entries hold address-book ids.
+TEST_F(ControlsTest, AddressBookChooserHoldsIdsWithoutATextField) {
+  CXABIDComboBox books("combo_addressBook");
+  books.set_cxabidcombobox_useTextField(0);
+  books.create(form());
+  books.manage();
+  RecordingListener heard;
+  books.AddListener(&heard);
+  Show(books.baseWidget());
+  unsigned char type = 0;
+  XtVaGetValues(books.baseWidget(), XmNcomboBoxType, &type, nullptr);
+  EXPECT_EQ(type, XmDROP_DOWN_LIST);
+
+  const VELAPI_xAddressBookId personal = {7, 1}, shared = {9, 2}, remote = {7, 2};
+  books.Insert(0, "Shared", shared);
+  books.Insert(0, "Personal", personal);
+  books.Insert(9, "Harbour", remote);  // past the end: appended
+  ASSERT_EQ(books.GetItemCount(), 3);
+  EXPECT_EQ(XiCombinationBoxItemCount(books.baseWidget()), 3);
+  const struct {
+    VELAPI_xAddressBookId id;
+    bool found;
+    uint16_t index;
+  } finds[] = {{personal, true, 0}, {shared, true, 1}, {remote, true, 2}, {{9, 1}, false, 77}};
+  for (const auto& f : finds) {
+    uint16_t index = 77;
+    EXPECT_EQ(books.FindValue(f.id, index), f.found) << f.id.number << "/" << f.id.node;
+    EXPECT_EQ(index, f.index);
+  }
+  VELAPI_xAddressBookId got = {};
+  ASSERT_TRUE(books.GetValue(1, got));
+  EXPECT_TRUE(got == shared);
+  uint16_t index = 5;
+  EXPECT_FALSE(books.GetSelectedIndex(index));
+  books.SelectIndex(1);
+  EXPECT_TRUE(heard.heard.empty());
+
+  // The user picks the third book: one 27 with the chooser.
+  PickWithPointer(books.baseWidget(), 2);
+  EXPECT_EQ(heard.heard.size(), 1u);
+  EXPECT_TRUE(heard.OnlyFrom(kMsgValueChanged, &books));
+  ASSERT_TRUE(books.GetSelectedIndex(index));
+  EXPECT_EQ(index, 2);
+  ASSERT_TRUE(books.GetSelectedValue(got));
+  EXPECT_TRUE(got == remote);
+  books.Disable();
+  EXPECT_FALSE(XtIsSensitive(books.baseWidget()));
 }
 
 TEST_F(ControlsTest, WeekButtonsFollowTheFirstWeekday) {

@@ -75,7 +75,18 @@ struct DialogScript {
   std::string typed;    // put into the selection text first
   std::string title;    // the dialog's title, read while it is up
   bool directoriesOnly = false;
+  std::string directory = {};  // the folder it lists, and the text it offers
+  std::string offered = {};
 };
+
+std::string Unparsed(XmString s) {
+  if (s == nullptr) return "";
+  char* text = static_cast<char*>(
+      XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+  std::string out = text != nullptr ? text : "";
+  XtFree(text);
+  return out;
+}
 
 void PressInDialog(XtPointer client, XtIntervalId*) {
   auto* script = static_cast<DialogScript*>(client);
@@ -90,6 +101,13 @@ void PressInDialog(XtPointer client, XtIntervalId*) {
   unsigned char mask = 0;
   XtVaGetValues(dialog, XmNfileTypeMask, &mask, nullptr);
   script->directoriesOnly = mask == XmFILE_DIRECTORY;
+  XmString directory = nullptr;
+  XtVaGetValues(dialog, XmNdirectory, &directory, nullptr);
+  script->directory = Unparsed(directory);
+  XmStringFree(directory);
+  char* offered = XmTextFieldGetString(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT));
+  script->offered = offered != nullptr ? offered : "";
+  XtFree(offered);
   if (!script->typed.empty()) {
     Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
     XmTextFieldSetString(text, const_cast<char*>(script->typed.c_str()));
@@ -162,6 +180,45 @@ TEST_F(ControlsTest, FileFieldDirectoryModeAndItsDialog) {
                                     true));
   EXPECT_NE(file.title, "Directory Selection");
   EXPECT_FALSE(file.directoriesOnly);
+}
+
+// Where the file dialog starts: a folder given as the start is listed
+// itself (its text then holds the folder, for a name to be typed after
+// it), a file's name is offered in its folder; OK answers the path.
+TEST_F(ControlsTest, FileDialogStartsInTheFolderOfItsStart) {
+  Show(form());
+  char dir[] = "/tmp/qvstXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string folder = dir;
+  const std::string report = folder + "/report.vcs";
+
+  struct Case {
+    std::string start;
+    bool withFile;  // RunWithFile, as the save dialog calls it
+    std::string listed, offered;
+  } cases[] = {
+      {folder, false, folder + "/", folder + "/"},
+      {folder + "/", false, folder + "/", folder + "/"},
+      {report, false, folder + "/", report},
+      {report, true, folder + "/", report},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start + (c.withFile ? " (with file)" : ""));
+    DialogScript ok{shell(), XmDIALOG_OK_BUTTON, folder + "/minutes.txt", ""};
+    XtAppAddTimeOut(app(), 50, PressInDialog, &ok);
+    KDR_String path;
+    bool confirmed =
+        c.withFile
+            ? CFileSelectDlog::RunWithFile(shell(), CFileSelectDlog::kSaveFile, path,
+                                           KDR_String(c.start.c_str()), 0)
+            : CFileSelectDlog::Run(shell(), CFileSelectDlog::kOpenFile,
+                                   KDR_String(c.start.c_str()), path, "*", false);
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(ok.directory, c.listed);
+    EXPECT_EQ(ok.offered, c.offered);
+    EXPECT_EQ(std::string(path.GetBuffer()), folder + "/minutes.txt");
+  }
+  rmdir(dir);
 }
 
 // One form with every control, for a person to look at.
