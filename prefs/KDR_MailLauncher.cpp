@@ -1,24 +1,22 @@
 #include "prefs/KDR_MailLauncher.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_String.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 
 namespace {
-std::vector<pid_t>& Launched() {
-  static std::vector<pid_t> pids;
-  return pids;
-}
-
-// Runs in the child, between fork and exec: async-signal-safe calls only.
+// Runs in the mail application's process, between fork and exec:
+// async-signal-safe calls only.
 void CloseInheritedDescriptors() {
   if (close_range(3, ~0U, 0) == 0) return;
   struct rlimit limit;
@@ -29,7 +27,8 @@ void CloseInheritedDescriptors() {
   for (long fd = 3; fd < last; ++fd) close(static_cast<int>(fd));
 }
 
-void WriteAll(int fd, const char* text, size_t length) {
+void WriteAll(int fd, const void* data, size_t length) {
+  const char* text = static_cast<const char*>(data);
   while (length > 0) {
     ssize_t n = write(fd, text, length);
     if (n < 0 && errno == EINTR) continue;
@@ -38,27 +37,28 @@ void WriteAll(int fd, const char* text, size_t length) {
     length -= static_cast<size_t>(n);
   }
 }
-}  // namespace
 
-std::vector<std::pair<pid_t, int>> KDR_ReapMailApplications() {
-  std::vector<std::pair<pid_t, int>> ended;
-  std::vector<pid_t>& pids = Launched();
-  for (size_t i = 0; i < pids.size();) {
-    int status = 0;
-    pid_t done = waitpid(pids[i], &status, WNOHANG);
-    if (done == 0 || (done < 0 && errno == EINTR)) {
-      ++i;
-      continue;
-    }
-    if (done == pids[i]) ended.emplace_back(done, status);
-    pids.erase(pids.begin() + static_cast<std::ptrdiff_t>(i));
+bool ReadAll(int fd, void* data, size_t length) {
+  char* out = static_cast<char*>(data);
+  while (length > 0) {
+    ssize_t n = read(fd, out, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    length -= static_cast<size_t>(n);
   }
-  return ended;
+  return true;
 }
 
+void ShowForkFailure(const std::string& path, int result) {
+  KDR_String message;
+  message.FormatMessage(22457, path.c_str(), result);
+  KDR_GetAppServices().ShowError(message, 1131);
+}
+}  // namespace
+
 pid_t KDR_StartMailApplication(const KDR_GenPrefs& prefs) {
-  KDR_ReapMailApplications();
-  // Everything the child needs is made before the fork.
+  // Everything the children need is made before the fork.
   std::string path(prefs.MailAppPath, strnlen(prefs.MailAppPath, sizeof prefs.MailAppPath));
   std::string iconic = "-iconic";
   std::vector<char*> argv;
@@ -69,21 +69,40 @@ pid_t KDR_StartMailApplication(const KDR_GenPrefs& prefs) {
   notFound.LoadString(22456);
   notFound += "\n";
 
-  pid_t pid = fork();
-  if (pid == 0) {
-    CloseInheritedDescriptors();
-    execvp(argv[0], argv.data());
-    WriteAll(2, notFound.GetBuffer(), notFound.GetLength());
-    _exit(127);
-  }
-  if (pid < 0) {
-    KDR_String message;
-    message.FormatMessage(22457, path.c_str(), static_cast<int>(pid));
-    KDR_GetAppServices().ShowError(message, 1131);
+  // The intermediate child tells the mail application's pid (or -1)
+  // through this pipe.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    ShowForkFailure(path, -1);
     return -1;
   }
-  Launched().push_back(pid);
-  return pid;
+  pid_t middle = fork();
+  if (middle == 0) {
+    close(report[0]);
+    pid_t mail = fork();
+    if (mail == 0) {
+      CloseInheritedDescriptors();
+      execvp(argv[0], argv.data());
+      WriteAll(2, notFound.GetBuffer(), notFound.GetLength());
+      _exit(127);
+    }
+    WriteAll(report[1], &mail, sizeof mail);
+    _exit(0);
+  }
+  close(report[1]);
+  pid_t mail = -1;
+  if (middle > 0 && !ReadAll(report[0], &mail, sizeof mail)) mail = -1;
+  close(report[0]);
+  if (middle > 0) {
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (middle < 0 || mail < 0) {
+    ShowForkFailure(path, -1);
+    return -1;
+  }
+  return mail;
 }
 
 void LaunchMailApplication() { KDR_StartMailApplication(*KDR_GenPrefsDlog::GetGenPrefs()); }

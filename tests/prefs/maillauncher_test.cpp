@@ -1,6 +1,7 @@
 // The mail launcher against a fake mail application found along PATH.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +27,12 @@ class MailLauncher : public ProfileOnlyTest {
     setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
     out_ = dir_ + "/mail.out";
     setenv("QV_FAKE_MAIL_OUT", out_.c_str(), 1);
+    // The mail application is nobody's child in the program; here the test
+    // takes it in, to learn how it ended.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   }
   void TearDown() override {
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
     unsetenv("QV_FAKE_MAIL_OUT");
     setenv("PATH", oldPath_.c_str(), 1);
     ProfileOnlyTest::TearDown();
@@ -80,49 +85,49 @@ TEST_F(MailLauncher, OnlyTheStandardDescriptorsAreInherited) {
   close(pair[1]);
 }
 
-// A path with a blank is one program name, which is not found: the child
-// says so on standard error and ends with 127; the launcher reaps it, so
-// no zombie is left.
-TEST_F(MailLauncher, MissingProgramEndsWith127AndIsReaped) {
+// A path with a blank is one program name, which is not found: the
+// mail application's process says so on standard error and ends with 127.
+TEST_F(MailLauncher, MissingProgramEndsWith127) {
   std::string errors = dir_ + "/stderr";
   int saved = dup(2);
   int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(file, 0);
   dup2(file, 2);
   close(file);
-  *KDR_GenPrefsDlog::GetGenPrefs() = Prefs("fakemail -iconic", 1);
-  pid_t pid = KDR_StartMailApplication(*KDR_GenPrefsDlog::GetGenPrefs());
+  pid_t pid = KDR_StartMailApplication(Prefs("fakemail -iconic", 1));
   dup2(saved, 2);
   close(saved);
   ASSERT_GT(pid, 0);
-
-  int status = -1;
-  for (int i = 0; i < 500 && status < 0; ++i) {
-    for (const auto& ended : KDR_ReapMailApplications())
-      if (ended.first == pid) status = ended.second;
-    if (status < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 127);
-  EXPECT_EQ(kill(pid, 0), -1);  // reaped: not even a zombie
+  EXPECT_EQ(Wait(pid), 127);
   EXPECT_EQ(ReadWholeFile(errors), "The specified mail application was not found.\n");
   EXPECT_FALSE(std::ifstream(out_).good());
+}
 
-  // LaunchMailApplication starts the block's program; the next launch
-  // reaps the child that ended meanwhile.
-  *KDR_GenPrefsDlog::GetGenPrefs() = Prefs("fakemail", 0);
-  LaunchMailApplication();
+// The program is left with no child of the launch, so no zombie: the
+// intermediate child is reaped before the launch returns, and the mail
+// application (found or not) belongs to the system's reaper.
+TEST_F(MailLauncher, LeavesNoChildBehind) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 0), 0);
+  for (const char* path : {"fakemail -iconic", "fakemail"}) {
+    SCOPED_TRACE(path);
+    unlink(out_.c_str());
+    *KDR_GenPrefsDlog::GetGenPrefs() = Prefs(path, 0);
+    int saved = dup(2);
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 2);
+    close(quiet);
+    LaunchMailApplication();
+    dup2(saved, 2);
+    close(saved);
+    int status = 0;
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+  }
+  // The one that was found ran all the same.
   for (int i = 0; i < 500 && !std::ifstream(out_).good(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ReadWholeFile(out_).substr(0, 13), "arg fakemail\n");
-  bool reaped = false;
-  for (int i = 0; i < 500 && !reaped; ++i) {
-    reaped = !KDR_ReapMailApplications().empty();
-    if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(reaped);
-  int any = 0;
-  EXPECT_EQ(waitpid(-1, &any, WNOHANG), -1);  // no child of ours is left
 }
 
 }  // namespace
