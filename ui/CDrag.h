@@ -1,7 +1,10 @@
 // CDrag: the drag-source half of drag and drop. A list or view derives from
 // it, says what is dragged (GetDragObjectList, or GetDragObject) and under
 // which type name, and binds the action StartDrag to the middle button; the
-// widget's userData is its CDrag.
+// widget's userData is its CDrag. CDrag is a popup host (its first base), so
+// the same userData serves CWindowDoBeforePopup, which selects the row under
+// the pointer before StartDrag runs: "<Btn2Down>: CWindowDoBeforePopup(NoteView)
+// StartDrag()", with SetWindow called by the owning window.
 //
 // A drag offers three targets: the drag-type target "<type name> <kind>
 // <owner number> <owner node>" of the first object, the session target
@@ -25,6 +28,7 @@
 
 #include <cstdint>
 
+#include "ui/CPopupHost.h"
 #include "ui/KDR_DragObject.h"
 
 enum : uint16_t { kMsgTooManyDragObjects = 26124 };
@@ -41,10 +45,10 @@ enum KDR_DropPolicy : int {
 // The most export targets a drag offers.
 enum : int { kMaxExportTargets = 8 };
 
-class CDrag {
+class CDrag : public CPopupHost {
  public:
   CDrag();
-  virtual ~CDrag();
+  ~CDrag() override;
   CDrag(const CDrag&) = delete;
   CDrag& operator=(const CDrag&) = delete;
 

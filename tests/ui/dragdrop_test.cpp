@@ -70,6 +70,7 @@ class EntryListSource : public CDrag {
     DragObjectList* list = DragObjectList_Create();
     int* positions = nullptr;
     int count = 0;
+    for (KDR_Task* task : tasksFirst) DragObjectList_Append(list, new KDR_DragObject(task));
     if (XmListGetSelectedPos(list_, &positions, &count)) {
       for (int i = 0; i < count; ++i)
         DragObjectList_Append(list, new KDR_DragObject(entries_[positions[i] - 1], 3));
@@ -94,6 +95,7 @@ class EntryListSource : public CDrag {
   bool canMove = false;
   bool canLink = false;
   int extra = 0;  // more objects appended after the selection
+  std::vector<KDR_Task*> tasksFirst;  // dragged before the selected entries
   int asked = 0;
   int started = 0;
   bool refreshHeld = false;
@@ -143,6 +145,55 @@ int XTestFakeMotionEvent(Display*, int, int, int, unsigned long);
 int XTestFakeButtonEvent(Display*, unsigned int, int, unsigned long);
 int XTestFakeKeyEvent(Display*, unsigned int, int, unsigned long);
 }
+
+// Another program with an XmText (tests/ui/peer/text_peer.c), its shell at
+// a root position; its readiness and text are read from files in a private
+// folder. Optionally it starts with a selected text that it drags itself to
+// a root point.
+class TextPeer {
+ public:
+  TextPeer(int x, int y, const std::vector<std::string>& more = {}) {
+    char folder[] = "/tmp/qv-text-peer-XXXXXX";
+    if (mkdtemp(folder) != nullptr) dir_ = folder;
+    std::vector<std::string> args = {TEXT_PEER_PATH, std::to_string(x), std::to_string(y), dir_};
+    args.insert(args.end(), more.begin(), more.end());
+    XFlush(qv::TestDisplay());
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~TextPeer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (const char* name : {"ready", "text", "dragged"}) unlink((dir_ + "/" + name).c_str());
+    rmdir(dir_.c_str());
+  }
+  // Waits until the peer is shown; the root point of its first character.
+  bool WaitReady(int* x, int* y) {
+    if (!qv::WaitUntil([&] { return !Read("ready").empty(); }, 10000)) return false;
+    std::istringstream in(Read("ready"));
+    return static_cast<bool>(in >> *x >> *y);
+  }
+  std::string Text() const { return Read("text"); }
+  bool Dragged() const { return access((dir_ + "/dragged").c_str(), F_OK) == 0; }
+
+ private:
+  std::string Read(const char* name) const {
+    std::ifstream in(dir_ + "/" + name);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  std::string dir_;
+  pid_t pid_ = -1;
+};
 
 class DragDropTest : public TransferTest {
  protected:
@@ -412,6 +463,89 @@ TEST_F(DragDropTest, TextOfTheWrongKindIsRefusedWithItsMessage) {
     EXPECT_EQ(watcher.seen[0].message, c.message);
     EXPECT_EQ(site.imports, 0);
   }
+}
+
+// Between programs: a task and a meeting dropped on another program's
+// XmText arrive there as calendar text; the drag-type target the drag
+// offers is the first object's (the task's), so a list of this program
+// that takes only the meeting's type refuses the pair.
+TEST_F(DragDropTest, ATaskAndAMeetingDroppedOnAnotherProgramsTextArriveAsCalendarText) {
+  std::vector<KDR_Task*> tasks = Tasks();
+  ASSERT_FALSE(tasks.empty());
+  const std::string taskTitle = static_cast<const VELAPI_Task&>(*tasks[0]).title;
+  source_->tasksFirst = {tasks[0]};
+  Select({2});
+
+  TextPeer peer(420, 300);
+  int px = 0, py = 0;
+  ASSERT_TRUE(peer.WaitReady(&px, &py));
+  int x, y, fx, fy;
+  RowPoint(sourceList_, 2, &x, &y);
+  RootOf(sourceList_, x, y, &fx, &fy);
+  DragPath(fx, fy, px + 30, py + 20, "", "");
+  ASSERT_TRUE(qv::WaitUntil([&] { return peer.Text().find("END:VCALENDAR") != std::string::npos; },
+                            8000))
+      << peer.Text();
+  const std::string text = peer.Text();
+  const size_t todo = text.find("BEGIN:VTODO");
+  const size_t event = text.find("BEGIN:VEVENT");
+  ASSERT_NE(todo, std::string::npos) << text;
+  ASSERT_NE(event, std::string::npos) << text;
+  EXPECT_LT(todo, event);
+  EXPECT_NE(text.find("SUMMARY:" + taskTitle), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("SUMMARY:") + entries_[1]->GetEvent().title), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find('\0'), std::string::npos);  // the padding stays out of the text
+  // The drag ends once the peer has taken the text.
+  EXPECT_TRUE(qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000));
+  EXPECT_EQ(CDrag::GetDropPolicy(), kDropPolicyNone);
+  EXPECT_TRUE(db_->IsRefreshAllowed());
+
+  // The task decides the drag-type target: a site of this program that
+  // takes the meetings' type only gets nothing, one that takes the tasks'
+  // type gets both objects in list order.
+  const std::string taskType = "NOTELB 8 " + std::to_string(tasks[0]->GetOwnerId().number) + " " +
+                               std::to_string(tasks[0]->GetOwnerId().node);
+  struct Case {
+    const char* name;
+    std::string type;
+    size_t objects;
+  } const cases[] = {{"meetings", "notes", 0}, {"tasks", taskType, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    targetSite_.reset(new EntryListSite({c.type}));
+    XmDropSiteUnregister(targetList_);
+    targetSite_->RegisterDropSite(targetList_, kMaren);
+    DragRow(2, targetList_, 100, 30);
+    ASSERT_EQ(targetSite_->dropped.size(), c.objects);
+    if (c.objects == 2) {
+      EXPECT_EQ(targetSite_->dropped[0].GetTask(), tasks[0]);
+      EXPECT_EQ(targetSite_->dropped[1].GetEntry(), entries_[1]);
+    }
+    targetSite_->dropped.clear();
+  }
+}
+
+// Calendar text selected in another program's XmText and dragged onto a
+// list that imports calendar text becomes a meeting in the list's agenda
+// on the server.
+TEST_F(DragDropTest, CalendarTextDraggedFromAnotherProgramIsImportedIntoTheAgenda) {
+  const std::string cal =
+      "BEGIN:VCALENDAR\nVERSION:1.0\n"
+      "BEGIN:VEVENT\nDTSTART:20261216T090000Z\nDTEND:20261216T100000Z\n"
+      "SUMMARY:Dragged from a text field\nEND:VEVENT\n"
+      "END:VCALENDAR\n";
+  int tx, ty;
+  RootOf(targetList_, 100, 30, &tx, &ty);
+  TextPeer peer(420, 300, {cal, std::to_string(tx), std::to_string(ty)});
+  int px = 0, py = 0;
+  ASSERT_TRUE(peer.WaitReady(&px, &py));
+  ASSERT_TRUE(qv::WaitUntil([&] { return peer.Dragged(); }, 10000));
+  qv::WaitUntil([&] { return targetSite_->imports > 0; }, 5000);
+  EXPECT_EQ(targetSite_->imports, 1);
+  EXPECT_TRUE(targetSite_->dropped.empty());
+  std::vector<std::string> titles = ServerTitles();
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dragged from a text field"), 1);
 }
 
 }  // namespace

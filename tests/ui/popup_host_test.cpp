@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/grid/XmLGrid.h"
+#include "ui/CDrag.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CPopupOwner.h"
 
@@ -308,4 +309,41 @@ TEST_F(PopupTest, SourcesAndTheMonthDayNoteList) {
   tasks->RowPoint(0, &x, &y);
   qv::SendButtonRelease(tasks->grid(), x, y, 3);
   EXPECT_TRUE(qv::WaitUntil([&] { return services_.closed == 1; }));
+}
+
+// A drag source is a popup host: with its grid's userData the source, the
+// middle button's CWindowDoBeforePopup finds the window and selects the row
+// under the pointer before StartDrag asks for the objects.
+TEST_F(PopupTest, MiddlePressSelectsTheRowBeforeTheDragSourceIsAsked) {
+  class RowSource : public CDrag {
+   public:
+    explicit RowSource(GridOwner* owner) : owner_(owner) {}
+    KDR_DragObject* GetDragObject() override { return nullptr; }
+    DragObjectList* GetDragObjectList() override {
+      rowsAsked.push_back(owner_->SelectedRows());
+      return nullptr;  // nothing to drag: no drag starts
+    }
+    const char* GetDragTypeName() override { return "NOTELB"; }
+    std::vector<std::vector<int>> rowsAsked;
+
+   private:
+    GridOwner* owner_;
+  };
+  SetupDragAndDrop(app(), display());
+  PopupWindow* w = OpenKind("CAgendaWindow", PopupWindow::Kind{});
+  GridOwner* notes = AddOwner(w, {Entry(1), Entry(2), Entry(3)});
+  RowSource source(notes);
+  source.SetWindow(w);
+  XtVaSetValues(notes->grid(), XmNuserData, static_cast<CDrag*>(&source), nullptr);
+  XtOverrideTranslations(notes->grid(), XtParseTranslationTable(
+      "<Btn2Down>: CWindowDoBeforePopup(NoteView) StartDrag()"));
+  notes->Select({0});
+
+  int x = 0, y = 0;
+  notes->RowPoint(2, &x, &y);
+  ASSERT_TRUE(qv::ClickAt(notes->grid(), x, y, 2));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !source.rowsAsked.empty(); }));
+  EXPECT_EQ(source.rowsAsked.front(), std::vector<int>{2});
+  EXPECT_EQ(w->sources, std::vector<uint32_t>{kPopupSourceNoteView});
+  EXPECT_EQ(CDrag::GetDropPolicy(), kDropPolicyNone);
 }
