@@ -53,8 +53,11 @@ struct BxResourcePair {
 // The class-defaults step for any widget tree: every line of the screen
 // database of `parent` whose first component is `class_name` (bound
 // tightly) is entered again as "<parent's full name>.<instance>*<rest>".
-// The lines of a class are read once per process; the entries for one
-// instance path are made once. With a table, only lines whose rest is one
+// The lines are read, and the entries made, at every call (before each
+// creation of the instance), so they carry the values the database holds
+// then: a user's line of the same name (resource file, -xrm) has replaced
+// the built-in one and wins, and a line merged after an earlier creation
+// reaches the next one. With a table, only lines whose rest is one
 // of its pairs ("grid.fontList", or "background" for the empty widget) are
 // taken, and the pairs keep tight bindings.
 void BxApplyClassResources(Widget parent, const char* class_name, const char* instance,

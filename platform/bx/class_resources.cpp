@@ -8,8 +8,6 @@
 #include <X11/IntrinsicP.h>
 
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -43,13 +41,13 @@ Bool CollectLine(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks,
   return False;  // go on
 }
 
-// Lines per (database, class), read once.
-const std::vector<Line>& LinesOf(XrmDatabase db, const char* class_name) {
-  static std::map<std::pair<XrmDatabase, std::string>, std::vector<Line>> cache;
-  auto key = std::make_pair(db, std::string(class_name));
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  std::vector<Line>& lines = cache[key];
+// The lines of a class as the database holds them now. They are read at
+// every use, so a line that reached the database after an earlier dialog of
+// the class was built (a resource file merged later, a user's changed line)
+// still counts, and a database made afresh at the address of a closed one
+// is never taken for it.
+std::vector<Line> LinesOf(XrmDatabase db, const char* class_name) {
+  std::vector<Line> lines;
   XrmQuark empty[1] = {NULLQUARK};
   Collect c{XrmStringToQuark(class_name), &lines};
   XrmEnumerateDatabase(db, empty, empty, XrmEnumAllLevels, CollectLine,
@@ -81,7 +79,7 @@ void BxApplyClassResources(Widget parent, const char* class_name, const char* in
     return;
   XrmDatabase db = XtScreenDatabase(XtScreenOfObject(parent));
   if (db == nullptr) return;
-  const std::vector<Line>& lines = LinesOf(db, class_name);
+  const std::vector<Line> lines = LinesOf(db, class_name);
   if (lines.empty()) return;
 
   // The instance's full name: the names of the parent's ancestors, the
@@ -90,11 +88,8 @@ void BxApplyClassResources(Widget parent, const char* class_name, const char* in
   for (Widget w = parent; w != nullptr; w = XtParent(w)) path.insert(path.begin(), w->core.xrm_name);
   path.push_back(XrmStringToQuark(instance));
 
-  static std::set<std::pair<XrmDatabase, std::string>> done;
-  std::string key = class_name;
-  for (XrmQuark q : path) (key += '.') += XrmQuarkToString(q);
-  if (!done.insert(std::make_pair(db, key)).second) return;
-
+  // Entered again at every creation: an entry made for an earlier dialog
+  // of this path is replaced by the line's present value.
   for (const Line& line : lines) {
     if (table != nullptr && !InTable(line, table, table_size)) continue;
     std::vector<XrmBinding> bindings(path.size(), XrmBindTightly);

@@ -75,6 +75,27 @@ TEST_F(BxTest, ClassAnchoredLinesReachOnlyThatClassesWidgets) {
   EXPECT_EQ(LabelText(plain.user), "s_user");
 }
 
+// The lines are those the database holds at each creation: a line that
+// arrives after the class's first dialog was built (a resource file merged
+// later), or a changed value, reaches the next dialog of the same path.
+TEST_F(BxTest, LinesMergedAfterAFirstCreationReachTheNextOne) {
+  Dialog first("CLateT", "CLateT");
+  first.create(shell());
+  EXPECT_EQ(LabelText(first.user), "s_user");
+  XtDestroyWidget(first.shell);
+
+  qv::AddResourceLines({"CLateT.s_user.labelString: Late line"});
+  Dialog second("CLateT", "CLateT");
+  second.create(shell());
+  EXPECT_EQ(LabelText(second.user), "Late line");
+  XtDestroyWidget(second.shell);
+
+  qv::AddResourceLines({"CLateT.s_user.labelString: Changed line"});
+  Dialog third("CLateT", "CLateT");
+  third.create(shell());
+  EXPECT_EQ(LabelText(third.user), "Changed line");
+}
+
 TEST_F(BxTest, PagesUnderATabStackTakeTheirClassLines) {
   // A page of class CAdBookGeneralT created as "tab_general".
   qv::AddResourceLines({"CAdBookGeneralT.s_user.labelString: First name",
