@@ -39,6 +39,28 @@ void ReportSwitchFailure(int kind) {
   }
 }
 
+// One hold on reminder pop-ups, released once whichever way the command
+// ends: normally, after a failure it reported, or by a failure that goes on
+// to the caller (a lost connection is thrown on after its report).
+class ReminderHold {
+ public:
+  explicit ReminderHold(KDR_Database* database) : database_(database) {}
+  ~ReminderHold() {
+    if (held_) database_->HoldReminders(1);
+  }
+  ReminderHold(const ReminderHold&) = delete;
+  ReminderHold& operator=(const ReminderHold&) = delete;
+  void Take() {
+    if (held_) return;
+    database_->HoldReminders(0);
+    held_ = true;
+  }
+
+ private:
+  KDR_Database* database_;
+  bool held_ = false;
+};
+
 }  // namespace
 
 namespace CExecute {
@@ -87,19 +109,17 @@ void CApplication::ExitApplication() {
 
 // The windows are saved and closed, the session switched, and the windows
 // reopened whatever happened: the user is never left without a window. The
-// reminder hold taken for the switch is released once they are back.
+// reminder hold taken for the switch is released once they are back, and
+// on every other way out.
 void CApplication::ToggleWorkOffline() {
   KDR_Database* database = KDR_Database::GetDatabase();
   if (database == nullptr) return;
-  bool held = false;
+  ReminderHold hold(database);
   bool restore = true;
   try {
     SaveWindowPositions();
     FlushDisplay();
-    if (AreRemindersOn()) {
-      database->HoldReminders(0);
-      held = true;
-    }
+    if (AreRemindersOn()) hold.Take();
     try {
       database->SwitchOnlineOffline(database->IsOnline());
       if (database->IsOnline()) database->NodeListLoad();
@@ -129,5 +149,4 @@ void CApplication::ToggleWorkOffline() {
       ReportSwitchFailure(kind);
     }
   }
-  if (held) database->HoldReminders(1);
 }

@@ -317,7 +317,9 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
 
 // A server that cannot be reached on the way back: the connection error is
 // shown once and goes on as a lost connection does, and the user is left
-// on the local store, signed on as before.
+// on the local store, signed on as before. The command's reminder hold is
+// released on that way out too, once: a hold someone else took before
+// stays (the count is back to one), and releasing that one allows them.
 TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
   SignOn();
   std::string store = home_ + "/store/";
@@ -333,6 +335,9 @@ TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
   CommandWindow* live = LiveWindow(windows_);
   ASSERT_NE(live, nullptr);
   server_->Stop();
+  ASSERT_TRUE(app_->AreRemindersOn());
+  ASSERT_TRUE(db_->AreRemindersAllowed());
+  db_->HoldReminders(0);
   {
     AlertAnswerer answerer({1, 1});
     int kind = 0;
@@ -345,6 +350,9 @@ TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
     EXPECT_EQ(KDR_Except::s_code, 0x1130Bu);
     EXPECT_EQ(answerer.seen.size(), 1u);
   }
+  EXPECT_FALSE(db_->AreRemindersAllowed());
+  db_->HoldReminders(1);
+  EXPECT_TRUE(db_->AreRemindersAllowed());
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_EQ(Id(db_->GetItemId()), "300:1");
   VELAPI_Item me{};
