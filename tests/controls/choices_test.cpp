@@ -398,4 +398,64 @@ TEST_F(ControlsTest, TaskReminderPanelValues) {
   EXPECT_STREQ(text.GetBuffer(), "as a daily note");
 }
 
+// The task panel as the user meets it: the toggle turns the other parts
+// on, a change of type refills the units, the count takes typed digits
+// after FocusCount; each change is one 27 from the panel.
+TEST_F(ControlsTest, TaskReminderPanelUserChangesAre27) {
+  CReminder panel("taskReminder");
+  panel.create(form());
+  panel.manage();
+  panel.SetToggleLabel("Remind me");
+  panel.SetMessage(4828);
+  panel.SetValue(false, 1, 2, 1);  // off: two hours kept
+  RecordingListener heard;
+  panel.AddListener(&heard);
+  Show(panel.baseWidget());
+  KDR_String label;
+  GetLabelString(panel.GetToggle(), label);
+  EXPECT_STREQ(label.GetBuffer(), "Remind me");
+  GetLabelString(BxFindWidget(panel.baseWidget(), "label_message"), label);
+  EXPECT_STREQ(label.GetBuffer(), "before due time");
+  EXPECT_FALSE(XtIsSensitive(panel.CountField().GetTextWidget()));
+
+  Click(panel.GetToggle(), 6, 6);
+  EXPECT_TRUE(XtIsSensitive(panel.CountField().GetTextWidget()));
+  EXPECT_EQ(heard.CountFrom(kMsgValueChanged, &panel), 1);
+
+  // As a daily note: four units from days; the hours become days.
+  heard.Clear();
+  PickWithPointer(panel.TypeList().baseWidget(), 1);
+  EXPECT_EQ(panel.UnitList().GetItemCount(), 4);
+  bool on = false;
+  int32_t type = 0, unit = 0;
+  uint16_t count = 0;
+  panel.GetValue(on, type, count, unit);
+  EXPECT_TRUE(on);
+  EXPECT_EQ(type, 8);
+  EXPECT_EQ(unit, 2);
+  EXPECT_EQ(heard.CountFrom(kMsgValueChanged, &panel), 1);
+
+  // The count's text is selected by FocusCount and typed over.
+  heard.Clear();
+  // (The keys reach the shell under the pointer.)
+  ASSERT_TRUE(qv::PointerTo(BxFindWidget(panel.baseWidget(), "label_message"), 4, 4));
+  panel.FocusCount();
+  Settle();
+  Type("12");
+  panel.GetValue(on, type, count, unit);
+  EXPECT_EQ(count, 12);
+  EXPECT_EQ(heard.CountFrom(kMsgValueChanged, &panel), 2);
+  EXPECT_TRUE(heard.OnlyFrom(kMsgValueChanged, &panel));
+
+  // Off again with the pointer: type 0, the count kept; disabled, not
+  // even the toggle can be used.
+  Click(panel.GetToggle(), 6, 6);
+  panel.GetValue(on, type, count, unit);
+  EXPECT_FALSE(on);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(count, 12);
+  panel.SetEnabled(false);
+  EXPECT_FALSE(XtIsSensitive(panel.GetToggle()));
+}
+
 }  // namespace
