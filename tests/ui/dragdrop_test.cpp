@@ -498,6 +498,7 @@ TEST_F(DragDropTest, ATaskAndAMeetingDroppedOnAnotherProgramsTextArriveAsCalenda
   EXPECT_EQ(text.find('\0'), std::string::npos);  // the padding stays out of the text
   // The drag ends once the peer has taken the text.
   EXPECT_TRUE(qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000));
+  SaveRootPicture("ui_drop_on_other_program");
   EXPECT_EQ(CDrag::GetDropPolicy(), kDropPolicyNone);
   EXPECT_TRUE(db_->IsRefreshAllowed());
 

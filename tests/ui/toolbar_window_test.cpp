@@ -3,6 +3,7 @@
 // commands, the command-state messages, grouping on the enhancement bar,
 // right-aligned components and the two tool-box looks.
 #include "tests/ui/bars_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 #include <X11/IntrinsicP.h>
 #include <Xm/Form.h>
@@ -50,54 +51,36 @@ std::vector<int> IdsSince(const RecordingIconTable& icons, size_t from) {
   return ids;
 }
 
-// The tool-bar labels that the resource file gives the main tool bar.
-void AddToolbarLabels() {
-  qv::AddResourceLines({
-      "*MainToolbar.Intray.labelString: Intray",
-      "*MainToolbar.Agenda.labelString: Agenda",
-      "*MainToolbar.Task.labelString: Tasks",
-      "*MainToolbar.DayView.labelString: Day",
-      "*MainToolbar.WeekView.labelString: Week",
-      "*MainToolbar.MonthView.labelString: Month",
-      "*MainToolbar.NewEvent.labelString: New Mtg",
-      "*MainToolbar.NewTask.labelString: New Task",
-      "*MainToolbar.NewDayEvent.labelString: New Evt",
-      "*MainToolbar.NewNote.labelString: New Note",
-      "*MainToolbar.Print.labelString: Print",
-      "*MainToolbar.Find.labelString: Find",
-      "*MainToolbar.Delete.labelString: Delete",
-  });
-}
-
 struct Row {
   const char* name;
+  const char* label;  // from the fallback lines; null: none (the name shows)
   unsigned char buttonType;
   uint32_t command;
   int large[4];
   int small[4];
 };
 
-// The main tool bar as a user meets it: name, button kind, command, large
+// The main tool bar as a user meets it: name, label, button kind, command, large
 // and small icons (normal, armed, raised, insensitive).
 const Row kMainRows[] = {
-    {"Send", QobBUTTON_RAISE, 133, {109, 110, 108, 131}, {131, 132, 130, 131}},
-    {"Room/Res.", QobBUTTON_RAISE, 134, {158, 159, 157, 131}, {131, 131, 131, 131}},
-    {"Attach", QobBUTTON_RAISE, 127, {102, 103, 101, 131}, {131, 131, 131, 131}},
-    {"Dates", QobBUTTON_RAISE, 109, {112, 113, 111, 131}, {131, 131, 131, 131}},
-    {"Intray", QobBUTTON_RAISE, 72, {131, 132, 130, 131}, {131, 131, 131, 131}},
-    {"Agenda", QobBUTTON_RAISE, 71, {161, 162, 160, 161}, {161, 161, 161, 161}},
-    {"Task", QobBUTTON_RAISE, 73, {164, 165, 163, 164}, {164, 164, 164, 164}},
-    {"DayView", QobBUTTON_TOGGLE, 120, {121, 122, 120, 121}, {121, 121, 121, 121}},
-    {"WeekView", QobBUTTON_TOGGLE, 121, {167, 168, 166, 167}, {167, 167, 167, 167}},
-    {"MonthView", QobBUTTON_TOGGLE, 122, {135, 136, 134, 135}, {135, 135, 135, 135}},
-    {"NewEvent", QobBUTTON_RAISE, 65, {145, 146, 144, 145}, {145, 145, 145, 145}},
-    {"NewTask", QobBUTTON_RAISE, 67, {151, 152, 150, 151}, {151, 151, 151, 151}},
-    {"NewDayEvent", QobBUTTON_RAISE, 64, {139, 140, 138, 139}, {139, 139, 139, 139}},
-    {"NewNote", QobBUTTON_RAISE, 66, {148, 149, 147, 148}, {148, 148, 148, 148}},
-    {"Print", QobBUTTON_RAISE, 82, {155, 156, 154, 155}, {155, 155, 155, 155}},
-    {"Find", QobBUTTON_RAISE, 40, {178, 178, 178, 178}, {178, 178, 178, 178}},
-    {"Delete", QobBUTTON_RAISE, 128, {124, 125, 123, 124}, {124, 124, 124, 124}},
-    {"NewMsg", QobBUTTON_RAISE, 129, {142, 143, 141, 142}, {142, 142, 142, 142}},
+    {"Send", nullptr, QobBUTTON_RAISE, 133, {109, 110, 108, 131}, {131, 132, 130, 131}},
+    {"Room/Res.", nullptr, QobBUTTON_RAISE, 134, {158, 159, 157, 131}, {131, 131, 131, 131}},
+    {"Attach", nullptr, QobBUTTON_RAISE, 127, {102, 103, 101, 131}, {131, 131, 131, 131}},
+    {"Dates", nullptr, QobBUTTON_RAISE, 109, {112, 113, 111, 131}, {131, 131, 131, 131}},
+    {"Intray", "Intray", QobBUTTON_RAISE, 72, {131, 132, 130, 131}, {131, 131, 131, 131}},
+    {"Agenda", "Agenda", QobBUTTON_RAISE, 71, {161, 162, 160, 161}, {161, 161, 161, 161}},
+    {"Task", "Tasks", QobBUTTON_RAISE, 73, {164, 165, 163, 164}, {164, 164, 164, 164}},
+    {"DayView", "Day", QobBUTTON_TOGGLE, 120, {121, 122, 120, 121}, {121, 121, 121, 121}},
+    {"WeekView", "Week", QobBUTTON_TOGGLE, 121, {167, 168, 166, 167}, {167, 167, 167, 167}},
+    {"MonthView", "Month", QobBUTTON_TOGGLE, 122, {135, 136, 134, 135}, {135, 135, 135, 135}},
+    {"NewEvent", "New Mtg", QobBUTTON_RAISE, 65, {145, 146, 144, 145}, {145, 145, 145, 145}},
+    {"NewTask", "New Task", QobBUTTON_RAISE, 67, {151, 152, 150, 151}, {151, 151, 151, 151}},
+    {"NewDayEvent", "New Evt", QobBUTTON_RAISE, 64, {139, 140, 138, 139}, {139, 139, 139, 139}},
+    {"NewNote", "New Note", QobBUTTON_RAISE, 66, {148, 149, 147, 148}, {148, 148, 148, 148}},
+    {"Print", "Print", QobBUTTON_RAISE, 82, {155, 156, 154, 155}, {155, 155, 155, 155}},
+    {"Find", "Find", QobBUTTON_RAISE, 40, {178, 178, 178, 178}, {178, 178, 178, 178}},
+    {"Delete", "Delete", QobBUTTON_RAISE, 128, {124, 125, 123, 124}, {124, 124, 124, 124}},
+    {"NewMsg", nullptr, QobBUTTON_RAISE, 129, {142, 143, 141, 142}, {142, 142, 142, 142}},
 };
 
 using ToolbarTest = BarsTest;
@@ -107,6 +90,7 @@ using ToolbarTest = BarsTest;
 // pictures made at creation, and its small and large sets (insensitive
 // included) made by the picture-mode message.
 TEST_F(ToolbarTest, MainToolbarFollowsItsTable) {
+  WindowTest::AddToolbarLabels();
   BarsWindow* w = Open();
   CToolbar* bar = w->GetMainToolbar();
   ASSERT_NE(bar, nullptr);
@@ -130,6 +114,7 @@ TEST_F(ToolbarTest, MainToolbarFollowsItsTable) {
     const Row& row = kMainRows[i];
     SCOPED_TRACE(row.name);
     EXPECT_STREQ(XtName(buttons[i]), row.name);
+    EXPECT_EQ(Label(buttons[i]), row.label != nullptr ? row.label : row.name);
     EXPECT_EQ(bar->GetWidgetForCommand(row.command), buttons[i]);
     unsigned char type = 0;
     XtVaGetValues(buttons[i], QobNbuttonType, &type, nullptr);
@@ -170,7 +155,7 @@ TEST_F(ToolbarTest, CreationDrawsLargeNormalArmedRaised) {
 // window; the pointer over a button shows the command's documentation
 // string in that window's status text, and leaving clears it.
 TEST_F(ToolbarTest, ButtonsClickedRunTheirCommands) {
-  AddToolbarLabels();
+  WindowTest::AddToolbarLabels();
   qv::AddResourceLines({"*cmd_newEvent.documentationString: Schedule a meeting"});
   BarsWindow* first = Open();
   BarsWindow* second = Open();
@@ -424,7 +409,7 @@ TEST_F(ToolbarTest, ToolboxTabCollapsesByPointer) {
 // Both tool-box looks in a main window with its status bar: the in-house
 // box with its tab sizes from icons 226 and 234, and the plain button box.
 TEST_F(ToolbarTest, ToolboxLooks) {
-  AddToolbarLabels();
+  WindowTest::AddToolbarLabels();
   {
     BarsWindow* w = Open();
     CToolbox* box = w->GetToolbox();

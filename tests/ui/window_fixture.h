@@ -48,6 +48,9 @@ class WindowTest : public UiTest {
  public:
   // Labels for the menu bar and the File pulldown, as resource lines.
   static void AddMenuLabels();
+  // The program's fallback lines of the main tool bar's labels, anchored
+  // at this program's class.
+  static void AddToolbarLabels();
 
  protected:
   void SetUp() override;

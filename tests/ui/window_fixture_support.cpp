@@ -3,7 +3,9 @@
 #include <X11/IntrinsicP.h>
 
 #include <algorithm>
+#include <cstring>
 
+#include "app/CFallbackResources.h"
 #include "ui/CMenuObject.h"
 
 TestWindow::TestWindow(const char* name, const Options& options)
@@ -73,6 +75,17 @@ std::vector<std::string> WindowTest::ItemNames(Widget pulldown,
     names.push_back(name);
   }
   return names;
+}
+
+void WindowTest::AddToolbarLabels() {
+  const std::string prefix = "QuorvaneCalendar*MainToolbar.";
+  std::vector<std::string> lines;
+  for (int i = 0; fallback[i] != nullptr; ++i) {
+    const std::string line = fallback[i];
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      lines.push_back(line.substr(prefix.size() - std::strlen("*MainToolbar.")));
+  }
+  qv::AddResourceLines(lines);
 }
 
 void WindowTest::AddMenuLabels() {

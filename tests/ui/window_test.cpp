@@ -482,6 +482,7 @@ class WindowLooks : public qv::GuiTest {};
 
 TEST_F(WindowLooks, MainWindowInBothToolboxLooks) {
   WindowTest::AddMenuLabels();
+  WindowTest::AddToolbarLabels();
   XtVaSetValues(shell(), XmNwidth, 300, XmNheight, 200, nullptr);
   ASSERT_TRUE(qv::ShowAndWait(shell()));
   for (bool quorvane : {true, false}) {
