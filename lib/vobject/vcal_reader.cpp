@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_early.h"
 #include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_reader.h"
@@ -198,6 +200,53 @@ uint32_t SkipComponent(Reader* r, ParseTreeHandle* handle, uint32_t begin,
 // VEVENT, END:VCALENDAR): the item is handed out to be listed, not kept.
 constexpr uint32_t kWrongEnd = 0xFFFF0001u;
 
+// A date line refused only because its year lies before 1991: held back
+// until the item's end, when a yearly rule may move it into range.
+struct EarlyDate {
+  PropertyNode* node;
+  std::string message;
+  uint32_t lineNumber;
+};
+
+bool IsEarlyDate(const PropertyNode* node, const char* message) {
+  switch (node->id) {
+    case VCAL_P_DTSTART: case VCAL_P_DTEND: case VCAL_P_DUE:
+    case VCAL_P_AALARM: case VCAL_P_DALARM:
+      break;
+    default:
+      return false;
+  }
+  const int year = YearOf(node->text);
+  return strstr(message, "outside of system range") != nullptr && year != 0 && year < 1991;
+}
+
+// At the item's end: the held-back date lines are checked again after a
+// yearly rule moved them; what still does not fit is noted as it would have
+// been when read.
+uint32_t SettleEarlyDates(Reader* r, VEventNode* item, const std::vector<EarlyDate>& early) {
+  if (early.empty()) return 0;
+  uint32_t code = 0;
+  const bool moved = vCal_MoveYearlyItemIntoRange(item, &code);
+  if (code != 0) return code;
+  for (const EarlyDate& e : early) {
+    const char* message = e.message.c_str();
+    if (moved) {
+      const bool alarm = e.node->id == VCAL_P_AALARM || e.node->id == VCAL_P_DALARM;
+      const uint32_t ok = alarm ? vCal_CheckAlarm(e.node->text, r->message, e.lineNumber)
+                                : vCal_CheckDateTime(e.node->text, r->message, e.lineNumber);
+      if (ok) continue;
+      message = r->message;
+    }
+    item->present.slot[VCAL_S_INVALID] = 1;
+    const bool first = !r->itemErrorSeen;
+    std::string text = message;  // Note may be handed r->message itself
+    code = Note(r, e.node->id, text.c_str());
+    if (first && r->itemErrorSeen) r->itemErrorLine = e.node->text;
+    if (code != 0) return code;
+  }
+  return 0;
+}
+
 // Reads one item after its BEGIN line. todo: VTODO instead of VEVENT.
 // *calendarEnded: the item was cut off by END:VCALENDAR.
 uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
@@ -211,12 +260,14 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
   if (code == 0)
     code = todo ? vCal_CreateVTodoNode(&item) : vCal_CreateVEventNode(&item);
   PropertyNode** link = item != nullptr ? &item->properties : nullptr;
+  std::vector<EarlyDate> early;
   while (code == 0) {
     if (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
         vCal_MatchKeyword(line, "END", nullptr)) {
       if (vCal_MatchKeyword(line, "END", kind)) {
         code = CheckForm(r, line, form);
         free(line);
+        if (code == 0) code = SettleEarlyDates(r, item, early);
         if (code != 0) break;
         *out = item;
         return 0;
@@ -253,8 +304,18 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
     if (code != 0) break;
     if (node != nullptr) {
+      const uint32_t invalid = item->present.slot[VCAL_S_INVALID];
       if (!vCal_ValidateProperty(node, &item->present, r->message,
                                  r->lineNumber)) {
+        if (IsEarlyDate(node, r->message)) {
+          item->present.slot[VCAL_S_INVALID] = invalid;
+          early.push_back({node, r->message, r->lineNumber});
+          *link = node;
+          link = &node->next;
+          line = nullptr;
+          code = Read(r, &line);
+          continue;
+        }
         bool first = !r->itemErrorSeen;
         code = Note(r, node->id, r->message);
         if (first && r->itemErrorSeen) r->itemErrorLine = node->text;

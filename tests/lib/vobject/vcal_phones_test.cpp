@@ -191,9 +191,18 @@ TEST(VcalPhones, DroppedItemsAreListed) {
     std::string reason;
   } cases[] = {
       {"start before 1991",
-       "DTSTART:19811227T230000Z\r\nDTEND:19811228T225900Z\r\nSUMMARY:John Doe\r\n"
-       "RRULE:YM1 #0\r\n",
+       "DTSTART:19811227T230000Z\r\nDTEND:19811228T225900Z\r\nSUMMARY:John Doe\r\n",
        "starts before 1991"},
+      {"yearly, every repeat before 1991",
+       "DTSTART:19811227T230000Z\r\nDTEND:19811228T225900Z\r\nSUMMARY:John Doe\r\n"
+       "RRULE:YM1 #10\r\n",
+       "starts before 1991"},
+      {"monthly from before 1991",
+       "DTSTART:19850105T080000Z\r\nSUMMARY:John Doe\r\nRRULE:MD1 5 #0\r\n",
+       "starts before 1991"},
+      {"alarm before 1991",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nDALARM:19850519T090000Z\r\n",
+       "DALARM lies before 1991"},
       {"no start", "DTEND:20061005T090000Z\r\nSUMMARY:John Doe\r\n",
        "no start time"},
       {"rule not understood",
@@ -329,6 +338,77 @@ TEST(VcalPhones, ItemWithoutItsEndStopsNothing) {
   EXPECT_EQ(listed, (std::vector<std::string>{
                         "3|cut|it is not closed by its own END line",
                         "14|open|it is not closed by its own END line"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of the first item as the reader kept them, line ends cut.
+std::vector<std::string> ItemLines(const Read& r, std::initializer_list<uint16_t> ids) {
+  std::vector<std::string> out;
+  if (r.tree == nullptr || r.tree->firstCalendar == nullptr ||
+      r.tree->firstCalendar->firstEvent == nullptr)
+    return out;
+  for (uint16_t id : ids)
+    for (PropertyNode* n = r.tree->firstCalendar->firstEvent->properties; n != nullptr;
+         n = n->next)
+      if (n->id == id) {
+        std::string text = n->text;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        out.push_back(text);
+      }
+  return out;
+}
+
+// Birthdays and anniversaries from phones start in the year they first
+// happened; a yearly rule brings them into the years the agenda holds, with
+// their end and alarms, and the repeats before 1991 off their count.
+TEST(VcalPhones, YearlyItemsBegunBefore1991KeepTheirLaterDates) {
+  struct Case {
+    const char* name;
+    std::string item;
+    std::vector<std::string> lines;  // DTSTART, DTEND, RRULE, DALARM as kept
+  } cases[] = {
+      {"birthday",
+       "DTSTART:19811227T230000Z\r\nDTEND:19811228T225900Z\r\nRRULE:YM1 #0\r\n"
+       "DALARM:19811227T090000Z\r\n",
+       {"DTSTART:19911227T230000Z", "DTEND:19911228T225900Z", "RRULE:YM1 #0",
+        "DALARM:19911227T090000Z"}},
+      {"every second year", "DTSTART:19860519T100000Z\r\nRRULE:YM2 #0\r\n",
+       {"DTSTART:19920519T100000Z", "RRULE:YM2 #0"}},
+      {"a count loses the repeats before 1991",
+       "DTSTART:19810301T100000Z\r\nDTEND:19810301T110000Z\r\nRRULE:YM1 #20\r\n",
+       {"DTSTART:19910301T100000Z", "DTEND:19910301T110000Z", "RRULE:YM1 #10"}},
+      {"two months a year", "DTSTART:19810601T100000Z\r\nRRULE:YM1 6 7 #30\r\n",
+       {"DTSTART:19910601T100000Z", "RRULE:YM1 6 7 #10"}},
+      {"29 February waits for a leap year", "DTSTART:19840229T100000Z\r\nRRULE:YM1 #0\r\n",
+       {"DTSTART:19920229T100000Z", "RRULE:YM1 #0"}},
+      {"by day of the year", "DTSTART:19900521T100000Z\r\nRRULE:YD1 141 #0\r\n",
+       {"DTSTART:19910521T100000Z", "RRULE:YD1 141 #0"}},
+      {"an end date from 1991 on",
+       "DTSTART:19850519T100000Z\r\nRRULE:YM1 19951231T000000\r\n",
+       {"DTSTART:19910519T100000Z", "RRULE:YM1 19951231T000000"}},
+      {"a start in range moves nothing",
+       "DTSTART:19950519T100000Z\r\nDTEND:19950519T110000Z\r\nRRULE:YM1 #3\r\n",
+       {"DTSTART:19950519T100000Z", "DTEND:19950519T110000Z", "RRULE:YM1 #3"}},
+  };
+  for (const Case& c : cases) {
+    Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nSUMMARY:Anna\r\n" + c.item +
+           "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_NE(r.tree, nullptr) << c.name;
+    EXPECT_EQ(r.code, 0u) << c.name << r.Errors();
+    EXPECT_EQ(r.tree->eventsKept, 1u) << c.name;
+    EXPECT_EQ(r.tree->notTaken, nullptr) << c.name;
+    EXPECT_EQ(ItemLines(r, {VCAL_P_DTSTART, VCAL_P_DTEND, VCAL_P_RRULE, VCAL_P_DALARM}), c.lines)
+        << c.name;
+  }
+  // The walker gives the moved start; the rule's dates follow it.
+  Walked w("", "SUMMARY:Anna\r\nDTSTART:19811227T230000Z\r\nDTEND:19811228T225900Z\r\n"
+               "RRULE:YM1 #0\r\n");
+  ASSERT_EQ(w.code, 0u);
+  EXPECT_EQ(w.p.DtStart, Minute(1991, 12, 27, 23, 0));
+  EXPECT_EQ(w.p.DtEnd, Minute(1991, 12, 28, 22, 59));
 }
 
 }  // namespace
