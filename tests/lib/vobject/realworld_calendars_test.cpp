@@ -2,10 +2,12 @@
 // ../shared/realworld beside the source tree): each is read, walked and
 // imported into an agenda on calserver. Every item either becomes an entry
 // or is listed as not taken with a reason; the table below holds, per file,
-// the items made and the list. The item count is python's vobject reader's
-// (data/realworld_calendars.golden, written once by data/realworld_golden.py).
-// What was imported is exported again and read back with the same times and
-// titles of every occurrence.
+// the items read, the items made and the list. The item count is python's
+// vobject reader's (data/realworld_calendars.golden, written once by
+// data/realworld_golden.py).
+// What was imported is exported again and read back with the same times,
+// titles, locations and descriptions of every occurrence, and the same
+// task titles and descriptions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,41 +36,42 @@ namespace {
 struct Expected {
   const char* file;
   uint32_t readCode;   // of the reader
+  int read;            // items the reader found
   uint32_t created;    // items that became entries
   std::vector<std::string> notTaken;  // "line|summary|reason"
 };
 
 // Reviewed by hand: every item of every file is either made or listed here.
 const Expected kTable[] = {
-    {"vcs/gammu__ical10-ucsd-outlook.vcs", 0, 1, {}},
-    {"vcs/gammu__rrule-1.0.vcs", 0, 1, {}},
-    {"vcs/gammu__se-k770.vcs", VCAL_HAS_ERRORS, 0,
-     {"3|John Doe|starts before 1991", "18|John Doe2|starts before 1991"}},
-    {"vcs/gammu__se-p990.vcs", VCAL_HAS_ERRORS, 0,
+    {"vcs/gammu__ical10-ucsd-outlook.vcs", 0, 1, 1, {}},
+    {"vcs/gammu__rrule-1.0.vcs", 0, 1, 1, {}},
+    // Two birthdays from 1981 and 1985, yearly for ever: from 1991 on.
+    {"vcs/gammu__se-k770.vcs", 0, 2, 2, {}},
+    {"vcs/gammu__se-p990.vcs", VCAL_HAS_ERRORS, 1, 0,
      {"9|Test appointment|its ATTENDEE line is broken (no ':')"}},
-    {"vcs/gammu__se-todo-02.vcs", 0, 1, {}},
+    {"vcs/gammu__se-todo-02.vcs", 0, 1, 1, {}},
     // An iCalendar 2.0 text: the reader refuses it whole (the error text
     // says "VERSION not valid"); there is no tree to import.
-    {"vcs/gammu__version-2.0-in-vcs.vcs", VCAL_BAD_VERSION, 0, {}},
-    {"vcs/kcalendarcore__KOrganizer_3.4-all.vcs", VCAL_HAS_ERRORS, 11,
+    {"vcs/gammu__version-2.0-in-vcs.vcs", VCAL_BAD_VERSION, 0, 0, {}},
+    {"vcs/kcalendarcore__KOrganizer_3.4-all.vcs", VCAL_HAS_ERRORS, 13, 11,
      {"95|20. Mai 2005, 22-23 Uhr, alle 3 Jahre am 3. Freitag im Mai, 17 mal|"
       "its repeat rule (RRULE) is not understood",
       "110|20. Mai 2005, 23-24 Uhr, alle 3 Jahre am vorletzten Freitag im Mai, "
       "17 mal|its repeat rule (RRULE) is not understood"}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase01.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase02.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase03.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase04.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase05.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase06.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase07.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase08.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase09.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase10.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase11.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase12.vcs", 0, 1, {}},
-    {"vcs/kcalendarcore__KOrganizer_vCalTestCase13.vcs", 0, 1, {}},
-    {"vcs/syncevolution__vcal10.vcs", 0, 8, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase01.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase02.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase03.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase04.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase05.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase06.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase07.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase08.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase09.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase10.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase11.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase12.vcs", 0, 1, 1, {}},
+    {"vcs/kcalendarcore__KOrganizer_vCalTestCase13.vcs", 0, 1, 1, {}},
+    {"vcs/syncevolution__vcal10.vcs", 0, 8, 8, {}},
 };
 
 // Files python reads differently, with the reason.
@@ -100,7 +103,19 @@ std::vector<std::string> Listed(const vCalNotTaken* n) {
   return out;
 }
 
-typedef std::tuple<uint32_t, uint32_t, std::string> Occurrence;  // start, end, title
+// start, end, title, location, description (the entry's comment)
+typedef std::tuple<uint32_t, uint32_t, std::string, std::string, std::string> Occurrence;
+typedef std::pair<std::string, std::string> TaskTexts;  // title, description
+
+std::string Text(const char* s) { return s != nullptr ? s : ""; }
+
+// A comment as the writer gives it back: the import ends a description
+// with a line break and the writer drops a final one.
+std::string Comment(const char* s) {
+  std::string out = Text(s);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
 
 class RealWorldCalendars : public ::testing::Test {
  protected:
@@ -132,20 +147,23 @@ class RealWorldCalendars : public ::testing::Test {
                              nullptr),
                 0u);
       std::string title = i.title[0] != '\0' ? i.title : event.title;
-      out.emplace_back(i.start, i.start + i.duration, title);
+      char* comment = nullptr;
+      EXPECT_EQ(vCal_GetEventComment(&comment, session_, &i.xInstanceId), 0u);
+      out.emplace_back(i.start, i.start + i.duration, title, i.location, Comment(comment));
+      free(comment);
     }
     std::sort(out.begin(), out.end());
     return out;
   }
 
-  // The agenda exported and read back: its VEVENTs and the titles of its
+  // The agenda exported and read back: its VEVENTs and the texts of its
   // VTODOs.
   // Events are exported over the range of the imported occurrences only
   // (the sample agenda of the server holds meetings of its own elsewhere);
   // tasks over all time.
   void ExportedAndReadBack(uint32_t from, uint32_t to,
                            std::vector<Occurrence>* events,
-                           std::vector<std::string>* todos) {
+                           std::vector<TaskTexts>* todos) {
     for (uint32_t kind : {VCAL_EXPORT_EVENTS, VCAL_EXPORT_TASKS}) {
       bool eventsPart = kind == VCAL_EXPORT_EVENTS;
       if (eventsPart && to == 0) continue;  // no event was made
@@ -167,13 +185,14 @@ class RealWorldCalendars : public ::testing::Test {
         PropertyParam p{};
         uint32_t rc = vCal_GetFirstEvent(c, &p, nullptr, nullptr);
         for (; rc == 0; rc = vCal_GetNextEvent(c, &p, nullptr, nullptr)) {
-          events->emplace_back(p.DtStart, p.DtEnd, p.Summary ? p.Summary : "");
+          events->emplace_back(p.DtStart, p.DtEnd, Text(p.Summary), Text(p.Location),
+                               Comment(p.Description));
           vCal_ReleasePropertyParam(&p);
         }
         EXPECT_EQ(rc, VCAL_NO_MORE);
         rc = vCal_GetFirstTodo(c, &p, nullptr, nullptr);
         for (; rc == 0; rc = vCal_GetNextTodo(c, &p, nullptr, nullptr)) {
-          todos->push_back(p.Summary ? p.Summary : "");
+          todos->emplace_back(Text(p.Summary), Comment(p.Description));
           vCal_ReleasePropertyParam(&p);
         }
         EXPECT_EQ(rc, VCAL_NO_MORE);
@@ -200,7 +219,7 @@ TEST_F(RealWorldCalendars, EveryItemIsMadeOrListed) {
     CalServer server;  // a fresh agenda per file
     Connect(&server);
     std::vector<Occurrence> none;
-    std::vector<std::string> sampleTasks;
+    std::vector<TaskTexts> sampleTasks;
     ExportedAndReadBack(0, 0, &none, &sampleTasks);
     vcaltest::Read r(realworld::Contents(folder_ + "/" + file));
     EXPECT_EQ(r.code, want.readCode) << r.Errors();
@@ -229,6 +248,7 @@ TEST_F(RealWorldCalendars, EveryItemIsMadeOrListed) {
                 0u);
     }
     std::vector<std::string> listed = Listed(result_.notTaken);
+    EXPECT_EQ(read, want.read);
     EXPECT_EQ(result_.created, want.created);
     EXPECT_EQ(listed, want.notTaken);
     for (const std::string& l : listed) printf("  %s: not taken, line %s\n", file.c_str(), l.c_str());
@@ -249,17 +269,20 @@ TEST_F(RealWorldCalendars, EveryItemIsMadeOrListed) {
     }
     if (made.empty()) from = to = 0;
     std::vector<Occurrence> events;
-    std::vector<std::string> todos;
+    std::vector<TaskTexts> todos;
     ExportedAndReadBack(from, to, &events, &todos);
     EXPECT_EQ(events, made);
-    // The tasks made (titles), beside the sample agenda's own.
-    std::vector<std::string> tasks = sampleTasks;
+    // The tasks made (titles and comments), beside the sample agenda's own.
+    std::vector<TaskTexts> tasks = sampleTasks;
     VELAPI_xTaskId id;
     for (uint32_t c = result_.taskIds ? BK_ListGetFirst(result_.taskIds, &id, nullptr) : 1;
          c == 0; c = BK_ListGetNext(result_.taskIds, &id, nullptr)) {
       VELAPI_Task task;
       ASSERT_EQ(TaskGetById(session_, 0, &id, &task), 0u);
-      tasks.push_back(task.title);
+      char* comment = nullptr;
+      EXPECT_EQ(vCal_GetTaskComment(&comment, session_, &id), 0u);
+      tasks.emplace_back(task.title, Comment(comment));
+      free(comment);
     }
     std::sort(tasks.begin(), tasks.end());
     std::sort(todos.begin(), todos.end());
