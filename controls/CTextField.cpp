@@ -23,7 +23,26 @@ void CTextField::create(Widget parent) {
   XtAddCallback(_w, XmNmodifyVerifyCallback, ModifyVerifyCB, this);
   XtAddCallback(_w, XmNfocusCallback, FocusCB, this);
   XtAddCallback(_w, XmNlosingFocusCallback, LosingFocusCB, this);
+  // Ahead of the translations: a read-only field takes no selecting or
+  // pasting clicks.
+  XtInsertEventHandler(_w, ButtonPressMask | ButtonReleaseMask | ButtonMotionMask, False,
+                       ReadOnlyPointerEH, this, XtListHead);
   XtVaGetValues(_w, XmNbackground, &m_editBackground, nullptr);
+}
+
+void CTextField::ReadOnlyPointerEH(Widget, XtPointer client, XEvent* event, Boolean* dispatch) {
+  if (!static_cast<CTextField*>(client)->m_readOnly) return;
+  switch (event->type) {
+    case ButtonPress:
+    case ButtonRelease:
+      if (event->xbutton.button == Button1 || event->xbutton.button == Button2) *dispatch = False;
+      break;
+    case MotionNotify:
+      if (event->xmotion.state & (Button1Mask | Button2Mask)) *dispatch = False;
+      break;
+    default:
+      break;
+  }
 }
 
 void CTextField::SetColumns(int columns) {
@@ -36,6 +55,8 @@ void CTextField::SetMaxLength(int length) {
 
 void CTextField::SetEditable(bool editable) {
   if (!_w) return;
+  m_readOnly = !editable;
+  if (m_readOnly) XmTextFieldClearSelection(_w, XtLastTimestampProcessed(XtDisplay(_w)));
   XtVaSetValues(_w, XmNeditable, editable ? True : False, XmNtraversalOn, editable ? True : False,
                 XmNcursorPositionVisible, editable ? True : False, nullptr);
   // Read-only fields take their parent's background.

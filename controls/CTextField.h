@@ -2,7 +2,9 @@
 // component). It broadcasts 27 when the user changes the text, 38 when it
 // gets the keyboard focus (after selecting its whole text, unless its
 // userData is set) and 39 when it loses it. Setting the text by program
-// sends nothing. No call fails; calls before create are ignored.
+// sends nothing. Read-only (SetEditable(false)) it takes no keyboard
+// traversal, no typing and no selecting or pasting clicks. No call fails;
+// calls before create are ignored.
 #ifndef QV_CONTROLS_CTEXTFIELD_H
 #define QV_CONTROLS_CTEXTFIELD_H
 
@@ -54,7 +56,9 @@ class CTextField : public BxUIComponent, public KDR_EditField, public CBroadcast
   static void FocusCB(Widget, XtPointer, XtPointer);
   static void LosingFocusCB(Widget, XtPointer, XtPointer);
   static void SelectAllLater(XtPointer, XtIntervalId*);
+  static void ReadOnlyPointerEH(Widget, XtPointer, XEvent*, Boolean*);
   bool m_programChange = false;
+  bool m_readOnly = false;
   XtIntervalId m_selectTimer = 0;
   std::string m_lastText;  // the text at the last change
   Pixel m_editBackground = 0;

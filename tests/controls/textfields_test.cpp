@@ -75,6 +75,37 @@ TEST_F(ControlsTest, TextFieldBroadcastsUserChangesAndFocusButNotProgramText) {
   EXPECT_EQ(Text(first.GetTextWidget()), "abcdef");
   EXPECT_EQ(heard.CountFrom(kMsgValueChanged, &first), 0);
   qv::SaveScreenshot(XtWindow(shell()), "controls_text_fields");
+
+  // Nor can its text be selected by the pointer (a double click, a drag)
+  // or pasted into with the middle button; editable again, it can.
+  auto selected = [&] {
+    XmTextPosition l = 0, r = 0;
+    return XmTextFieldGetSelectionPosition(first.GetTextWidget(), &l, &r) && r > l;
+  };
+  second.SetText("pasted");
+  XmTextFieldSetSelection(second.GetTextWidget(), 0, 6, XtLastTimestampProcessed(display()));
+  const struct {
+    bool editable;
+    bool selects;
+  } rounds[] = {{false, false}, {true, true}};
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.editable ? "editable" : "read-only");
+    first.SetEditable(round.editable);
+    ASSERT_TRUE(qv::PointerTo(first.GetTextWidget(), 10, 8));
+    ASSERT_TRUE(qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    Settle();
+    EXPECT_EQ(selected(), round.selects);
+    ASSERT_TRUE(qv::Xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(qv::PointerTo(first.GetTextWidget(), 40, 8));
+    ASSERT_TRUE(qv::Xdotool({"mouseup", "1"}));
+    Settle();
+    EXPECT_EQ(selected(), round.selects);
+  }
+  first.SetEditable(false);
+  XmTextFieldSetSelection(second.GetTextWidget(), 0, 6, XtLastTimestampProcessed(display()));
+  ASSERT_TRUE(qv::ClickAt(first.GetTextWidget(), 20, 8, 2));
+  Settle();
+  EXPECT_EQ(Text(first.GetTextWidget()), "abcdef");
 }
 
 TEST_F(ControlsTest, NumberAndDecimalFieldsFilterTypedAndPastedText) {
