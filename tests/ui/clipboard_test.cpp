@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "lib/base/errlog.h"
 #include "ui/CClipboard.h"
 #include "foundation/KDR_Stream.h"
 
@@ -169,6 +172,46 @@ TEST_F(ClipboardTest, ADestroyedTransferWidgetIsForgotten) {
   PutText("back on the shell");
   EXPECT_TRUE(ClipboardCanPaste(kPasteText));
   EXPECT_EQ(ClipboardOut().rfind("back on the shell", 0), 0u);
+}
+
+// Another window holding the clipboard lock: a copy gives up after its
+// bounded retries, leaves the clipboard as it was and says so in the master
+// log; reading sees no text while the lock lasts, the old text after it.
+TEST_F(ClipboardTest, ALockedClipboardIsLeftAsItWas) {
+  PutText("before the lock");
+  Widget locker = XtVaCreatePopupShell("locker", topLevelShellWidgetClass, shell(), XmNwidth, 10,
+                                       XmNheight, 10, nullptr);
+  XtRealizeWidget(locker);
+  ASSERT_EQ(XmClipboardLock(display(), XtWindow(locker)), ClipboardSuccess);
+
+  // The master log in a file of the test's home.
+  const bool enabled = EnableLogging(nullptr) == 0;
+  const std::string log = home() + "/clipboard.log";
+  SetLog(ERRLOG_CONSOLE, 0, nullptr);
+  SetLog(ERRLOG_TTY, 0, nullptr);
+  ASSERT_EQ(SetLog(ERRLOG_MASTER, 1, log.c_str()), 0u);
+
+  ClipboardCopyEntry(Entry(1));
+  char* text = nullptr;
+  uint32_t size = 0;
+  ClipboardGetString(&text, &size);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_FALSE(ClipboardCanPaste(kPasteText));
+
+  SetLog(ERRLOG_MASTER, 0, nullptr);
+  if (enabled) DisableLogging();
+  std::ifstream in(log);
+  std::stringstream records;
+  records << in.rdbuf();
+  EXPECT_NE(records.str().find("the clipboard stayed locked"), std::string::npos)
+      << records.str();
+
+  ASSERT_EQ(XmClipboardUnlock(display(), XtWindow(locker), False), ClipboardSuccess);
+  XtDestroyWidget(locker);
+  ClipboardGetString(&text, &size);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text), "before the lock");
+  XtFree(text);
 }
 
 TEST_F(ClipboardTest, CanPasteAsksForTheKindOfText) {
