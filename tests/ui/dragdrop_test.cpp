@@ -127,8 +127,9 @@ class EntryListSite : public CDrop {
   bool AcceptHelpDrop(Widget, Atom) override { return false; }
   void DropFinished() override { ++finished; }
   void BeforeImport() override { ++imports; }
-  void Take(Atom type, const std::string& text) {
-    Receive(type, text.data(), static_cast<uint32_t>(text.size()));
+  // The value as received: `length` bytes of the text (all when 0).
+  void Take(Atom type, const std::string& text, size_t length = 0) {
+    Receive(type, text.data(), static_cast<uint32_t>(length != 0 ? length : text.size()));
   }
 
   std::vector<KDR_DragObject> dropped;
@@ -446,11 +447,16 @@ TEST_F(DragDropTest, TextOfTheWrongKindIsRefusedWithItsMessage) {
     std::vector<std::string> imports;
     std::string text;
     const char* message;
+    size_t received;  // the value's length, when shorter than the text
   } const cases[] = {
-      {{"VCARD", "STRING"}, cal, "This is not valid address book data."},
-      {{"VCAL", "STRING"}, card, "This is not valid calendaring data."},
-      {{"STRING"}, "Lunch with Ilse", "This data is not in a format supported by the application."},
-      {{"VCAL", "VCARD", "STRING"}, "Lunch with Ilse", "This is not valid address book data."},
+      {{"VCARD", "STRING"}, cal, "This is not valid address book data.", 0},
+      {{"VCAL", "STRING"}, card, "This is not valid calendaring data.", 0},
+      {{"STRING"}, "Lunch with Ilse", "This data is not in a format supported by the application.",
+       0},
+      {{"VCAL", "VCARD", "STRING"}, "Lunch with Ilse", "This is not valid address book data.", 0},
+      // The value ends before the calendar that the bytes after it hold.
+      {{"VCAL", "STRING"}, "Lunch with Ilse\r\n" + cal, "This is not valid calendaring data.",
+       17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -458,7 +464,7 @@ TEST_F(DragDropTest, TextOfTheWrongKindIsRefusedWithItsMessage) {
     site.RegisterDropSite(targetList_, kMaren);
     AlertWatcher watcher(shell());
     watcher.ThenPress(1);
-    site.Take(XA_STRING, c.text);
+    site.Take(XA_STRING, c.text, c.received);
     ASSERT_EQ(watcher.seen.size(), 1u);
     EXPECT_EQ(watcher.seen[0].message, c.message);
     EXPECT_EQ(site.imports, 0);
