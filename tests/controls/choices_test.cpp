@@ -308,9 +308,19 @@ TEST_F(ControlsTest, DatePeriodCountAndUnitChangesAre31) {
   period.SetUnit(9);
   period.GetUnit(unit);
   EXPECT_EQ(unit, 0);
+  // FocusNumber hands the keys to the count with its text selected.
+  heard.Clear();
+  ASSERT_TRUE(qv::PointerTo(BxFindWidget(period.baseWidget(), "label"), 2, 2));
+  period.FocusNumber();
+  Settle();
+  Type("45");
+  EXPECT_EQ(period.GetNumber(), 45);
+  EXPECT_EQ(heard.CountFrom(kMsgPeriodChanged, &period), 2);
   period.SetSensitive(false);
   EXPECT_TRUE(XtIsSensitive(BxFindWidget(period.baseWidget(), "label")));
   EXPECT_FALSE(XtIsSensitive(period.NumberField().GetTextWidget()));
+  period.HideLabel();
+  EXPECT_FALSE(XtIsManaged(BxFindWidget(period.baseWidget(), "label")));
 }
 
 TEST_F(ControlsTest, EventReminderPanelUnitListFollowsTheKind) {
