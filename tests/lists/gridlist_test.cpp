@@ -498,6 +498,25 @@ Pixel PixelAt(Widget w, int x, int y) {
   return p;
 }
 
+// How many pixels of a content row show the given colour.
+int RowPixels(Widget grid, int row, Pixel colour) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(grid, XmNwidth, &width, XmNheight, &height, nullptr);
+  XImage* image = XGetImage(XtDisplay(grid), XtWindow(grid), 0, 0, width, height, AllPlanes,
+                            ZPixmap);
+  int count = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      unsigned char rt = 0, ct = 0;
+      int r = -1, c = -1;
+      if (XmLGridXYToRowColumn(grid, x, y, &rt, &r, &ct, &c) == 0 && rt == xml::Content &&
+          r == row && XGetPixel(image, x, y) == colour)
+        ++count;
+    }
+  XDestroyImage(image);
+  return count;
+}
+
 TEST_F(GridListTest, SensitivityColoursByPixel) {
   TListBox<unsigned int> list("list_test");
   Place(list);
@@ -515,12 +534,21 @@ TEST_F(GridListTest, SensitivityColoursByPixel) {
   qv::ProcessPending();
   XSync(XtDisplay(list.GetWidget()), False);
   EXPECT_EQ(PixelAt(list.GetWidget(), 280, 6), c.GetTextPixel());
+  // The other row's text in the text colour, nothing dim.
+  EXPECT_GT(RowPixels(list.GetWidget(), 1, c.GetTextPixel()), 10);
+  EXPECT_EQ(RowPixels(list.GetWidget(), 1, c.GetDimPixel()), 0);
   list.SetSensitive(false);
   XmLGridRedrawAll(list.GetWidget());
   qv::ProcessPending();
   XSync(XtDisplay(list.GetWidget()), False);
   EXPECT_EQ(PixelAt(list.GetWidget(), 280, 6), c.GetBackgroundPixel());
   EXPECT_FALSE(XtIsSensitive(list.GetWidget()));
+  // Insensitive: both rows' text dim on the background, none in the text
+  // colour, so no selection shows.
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_GT(RowPixels(list.GetWidget(), row, c.GetDimPixel()), 10) << row;
+    EXPECT_EQ(RowPixels(list.GetWidget(), row, c.GetTextPixel()), 0) << row;
+  }
 }
 
 TEST_F(GridListTest, UserClicksSelectActivateAndDoubleClickTheBlankArea) {
