@@ -386,3 +386,27 @@ TEST_F(VcalAgenda, ExportArgumentChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone's birthday begun in 1981, yearly for ever: the agenda gets its
+// yearly dates from 1991 on (the rule's ten years), nothing is listed.
+TEST_F(VcalAgenda, BirthdayBegunBefore1991IsMadeFrom1991) {
+  ASSERT_EQ(Import("BEGIN:VEVENT\r\nDTSTART:19811227T230000Z\r\nDTEND:19811228T225900Z\r\n"
+                   "SUMMARY:John Doe\r\nRRULE:YM1 #0\r\nDALARM:19811227T090000Z\r\n"
+                   "END:VEVENT\r\n"),
+            0u);
+  EXPECT_TRUE(NotTaken().empty());
+  EXPECT_EQ(result_.created, 1u);
+  std::vector<VELAPI_EventInstance> got = Instances();
+  ASSERT_FALSE(got.empty());
+  // Each date is cut at midnight into its two days' pieces.
+  std::vector<uint32_t> years;
+  for (const VELAPI_EventInstance& i : got)
+    if (i.start % 1440 == 23 * 60) years.push_back(i.start);
+  ASSERT_EQ(years.size(), 10u);
+  for (uint16_t n = 0; n < 10; ++n)
+    EXPECT_EQ(years[n], Minute(static_cast<uint16_t>(1991 + n), 12, 27, 23, 0)) << n;
+}
+
+}  // namespace
