@@ -7,6 +7,7 @@
 #include "foundation/KDR_Stream.h"
 #include "foundation/KDR_TimeZones.h"
 #include "lib/base/bk_list.h"
+#include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_reader.h"
 
 namespace {
@@ -56,6 +57,7 @@ void KDR_ImportVCalendar::FreeResults() {
   if (m_result.taskIds != nullptr) BK_ListDestroy(&m_result.taskIds);
   if (m_result.instances != nullptr) BK_ListDestroy(&m_result.instances);
   if (m_result.attendees != nullptr) BK_ListDestroy(&m_result.attendees);
+  vCal_FreeNotTaken(&m_result.notTaken);
 }
 
 void KDR_ImportVCalendar::Close() {
@@ -72,6 +74,9 @@ uint32_t KDR_ImportVCalendar::Read() {
                                               nullptr, nullptr, &versionFound, version);
   std::free(errors);
   std::free(warnings);
+  // Items dropped for faults of their own stop nothing: the import lists
+  // them and takes the rest.
+  if (code == VCAL_HAS_ERRORS && m_tree != nullptr) code = 0;
   if (code != 0) return code;
   if (!m_withEntries) DropItems(true);
   if (!m_withTasks) DropItems(false);
@@ -95,6 +100,10 @@ uint32_t KDR_ImportVCalendar::Store() {
        more = m_owners.IterContinue(owner, record)) {
     FreeResults();
     m_database->ParseTreeToAgenda(&m_tree, 0, owner, offset, m_result, kVersion);
+    m_notTaken.clear();
+    for (const vCalNotTaken* n = m_result.notTaken; n != nullptr; n = n->next)
+      m_notTaken.push_back({n->line, n->summary != nullptr ? n->summary : "",
+                            n->reason != nullptr ? n->reason : ""});
     m_entriesMade += Count(m_result.instances);
     m_tasksMade += Count(m_result.taskIds);
     // Bring what was made into the cache now, while the ids are at hand.

@@ -3,7 +3,9 @@
 // text.
 //
 // Steps (KDR_ImportBase::Run): read parses the whole stream (0x17615 when
-// it holds no usable entry or task, parser codes otherwise); store creates
+// it holds no usable entry or task, parser codes otherwise; items the
+// reader dropped for faults of their own stop nothing and are listed with
+// those the import could not make, GetNotTaken); store creates
 // the usable entries and tasks, filtered by the two content switches, in
 // each owner's agenda (service failures thrown by the data layer); finish
 // re-reads what was made into the agenda cache and notifies the views.
@@ -11,6 +13,8 @@
 #define QV_EXCHANGE_KDR_IMPORTVCALENDAR_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "data/KDR_Database.h"
 #include "exchange/KDR_ImportBase.h"
@@ -20,6 +24,13 @@ class KDR_InStream;
 struct ParseTreeHandle;
 
 enum : uint32_t { kImportNothingUsable = 0x17615 };
+
+// An item of the text that was not made, in the words the user is shown.
+struct KDR_NotTakenItem {
+  uint32_t line;        // the item's BEGIN line
+  std::string summary;  // "" when the item has none
+  std::string reason;
+};
 
 class KDR_ImportVCalendar : public KDR_ImportBase {
  public:
@@ -40,6 +51,10 @@ class KDR_ImportVCalendar : public KDR_ImportBase {
   // What the last run made: instances and tasks created.
   uint32_t GetEntriesMade() const { return m_entriesMade; }
   uint32_t GetTasksMade() const { return m_tasksMade; }
+  // The items of the last run that were not made, in the order of the text
+  // (those of the last owner when there were several: each owner is offered
+  // the same items).
+  const std::vector<KDR_NotTakenItem>& GetNotTaken() const { return m_notTaken; }
 
  protected:
   uint32_t Read() override;
@@ -64,6 +79,7 @@ class KDR_ImportVCalendar : public KDR_ImportBase {
   AgendaAddResult m_result{};
   uint32_t m_entriesMade = 0;
   uint32_t m_tasksMade = 0;
+  std::vector<KDR_NotTakenItem> m_notTaken;
 };
 
 // Shared by the vCalendar and vCard tests: the BEGIN (and END) line of the

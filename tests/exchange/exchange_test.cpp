@@ -180,6 +180,30 @@ TEST_F(ExchangeTest, ContentSwitchesLeaveEntriesOrTasksOut) {
   EXPECT_EQ(std::find(titles.begin(), titles.end(), "Left out"), titles.end());
 }
 
+// Items the import could not make are kept for the user with their line,
+// summary and reason, after the run; the import's lists are freed.
+TEST_F(ExchangeTest, ItemsNotTakenAreKeptAfterTheRun) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20261216T130000Z\r\nDTEND:20261216T120000Z\r\n"
+      "SUMMARY:Backwards\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:19850519T100000Z\r\nSUMMARY:Too early\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20261216T150000Z\r\nDTEND:20261216T160000Z\r\n"
+      "SUMMARY:Kept\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  KDR_ItemMap owners;
+  owners.Add(kMarenId, VELAPI_Item{});
+  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+  KDR_ImportVCalendar import(db_.get(), in, owners, 1, 1, 1, 44940, 24674700);
+  EXPECT_EQ(import.Run(), 0u);
+  EXPECT_EQ(import.GetEntriesMade(), 1u);
+  std::vector<std::string> listed;
+  for (const KDR_NotTakenItem& n : import.GetNotTaken())
+    listed.push_back(std::to_string(n.line) + "|" + n.summary + "|" + n.reason);
+  EXPECT_EQ(listed, (std::vector<std::string>{"3|Backwards|it ends before it starts",
+                                               "8|Too early|starts before 1991"}));
+}
+
 TEST_F(ExchangeTest, TextWithoutEntriesIsReportedAndImportsNothing) {
   const char* texts[] = {"Lunch with Ilse\n", "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n"};
   for (const char* text : texts) {
