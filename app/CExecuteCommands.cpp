@@ -16,6 +16,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_SharedDataScope.h"
+#include "prefs/KDR_GenPrefsDlog.h"
 #include "ui/CAgendaObjectBase.h"
 #include "ui/CAlert.h"
 #include "ui/CWindow.h"
@@ -438,7 +439,10 @@ void Dialog(CApplication* app, uint32_t command, CWindow* window, Widget) {
       RunDialog(CommandDialog::kImportData, window);
       return;
     case CMD_LAUNCHMAIL:
-      RunDialog(CommandDialog::kLaunchMail, window);
+      if (Hooks().runDialog)
+        RunDialog(CommandDialog::kLaunchMail, window);
+      else
+        LaunchMailApplication();
       return;
     case CMD_DOWNLOADDATABASE:
       if (CAlert::AskQuestion(CWindowCore::GetActiveShell(), 22729, 1131, 1) == 0)

@@ -3,6 +3,7 @@
 #include "app/CApplication.h"
 #include "app/CChangePasswd.h"
 #include "app/CHelp.h"
+#include "app/CPrefsServices.h"
 #include "app/CReSignIn.h"
 #include "app/CStartupHooks.h"
 #include "app/CVerifyPasswd.h"
@@ -36,6 +37,10 @@ void InstallHooks() {
   // between on-line and off-line needs a new sign-in.
   CChangePassword::RegisterChangePassword();
   CReSignIn::RegisterReSignIn();
+
+  // The preference blocks' answers come first: the agenda windows' popup
+  // services pass on to them.
+  InstallPrefsServices();
 
   CStartupHooks& startup = CStartupHooks::Get();
 #ifdef HAVE_QV_PREFS
