@@ -3,9 +3,12 @@
 // colours, and the user's clicks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -656,6 +659,35 @@ TEST_F(GridListTest, HeadingClickMakesTheSortColumn) {
   list.AddItem(e, r0, 2);
   list.AddItem(e, r1, 2);
   EXPECT_EQ(list.AddItem(e, r2, 2), 1);
+
+  // A double click on the first heading: 23 for the first press, then 24,
+  // the column the sort column by then. (Past the multi-click time of the
+  // click above first.)
+  usleep((XtGetMultiClickTime(XtDisplay(list.GetWidget())) + 100) * 1000);
+  recorder_.Take();
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(XtWindow(list.GetWidget())),
+                           "60", "8", "click", "--repeat", "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return std::find(recorder_.messages.begin(), recorder_.messages.end(), 24u) !=
+           recorder_.messages.end();
+  }));
+  got = recorder_.Take();
+  got.erase(std::remove(got.begin(), got.end(), 38u), got.end());  // the releases
+  EXPECT_EQ(got, (std::vector<uint32_t>{23, 24}));
+  EXPECT_EQ(list.GetSortColumn(), 0);
+  // A double click on a row activates it: 25.
+  usleep((XtGetMultiClickTime(XtDisplay(list.GetWidget())) + 100) * 1000);
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(XtWindow(list.GetWidget())),
+                           "60", "30", "click", "--repeat", "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return std::find(recorder_.messages.begin(), recorder_.messages.end(), 25u) !=
+           recorder_.messages.end();
+  }));
+  got = recorder_.Take();
+  EXPECT_EQ(std::count(got.begin(), got.end(), 25u), 1);
+  EXPECT_EQ(std::count(got.begin(), got.end(), 24u), 0);
 }
 
 TEST_F(GridListTest, Screenshots) {
