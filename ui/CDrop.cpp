@@ -220,3 +220,26 @@ void CDrop::Receive(Atom type, const char* value, uint32_t length) {
     DropFinished();
   }
 }
+
+void ShowNoRightMessage(Widget parent, bool isTask, bool isEdit) {
+  KDR_String name;
+  if (KDR_Database* db = KDR_Database::GetDatabase()) {
+    db->GetUserName(name);
+    try {
+      VELAPI_xItemId user = {};
+      db->SessionItemIdGet(user);
+      VELAPI_Item record = {};
+      db->ItemGetById(user, record);
+      KDR_String formatted;
+      db->FormatFullOrgName(record, formatted);
+      if (!formatted.IsEmpty()) name = formatted;
+    } catch (int) {
+      // The item cannot be read: the sign-in name stands for the user.
+    }
+  }
+  KDR_String noun;
+  noun.LoadString(isTask ? 4560 : 4561);
+  KDR_String text;
+  text.FormatMessage(isEdit ? 4564 : 4563, name.GetBuffer(), noun.GetBuffer());
+  CAlert::ShowError(parent, text, 1131);
+}

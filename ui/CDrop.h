@@ -75,4 +75,12 @@ class CDrop {
   bool m_disabled = false;
 };
 
+// The error box of a drop site that cannot open what was dropped on it:
+// 4564 "%1 does not have the right to edit the %2." when `isEdit`, else
+// 4563 "... to view ...", with %1 the signed-on user's name (the user's
+// item read from the server and formatted by
+// KDR_Database::FormatFullOrgName; the sign-in name when the item cannot
+// be read) and %2 4560 "task" or 4561 "entry"; title 1131 (a blank).
+void ShowNoRightMessage(Widget parent, bool isTask, bool isEdit);
+
 #endif

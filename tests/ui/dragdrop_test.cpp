@@ -555,4 +555,35 @@ TEST_F(DragDropTest, CalendarTextDraggedFromAnotherProgramIsImportedIntoTheAgend
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dragged from a text field"), 1);
 }
 
+// A drop site that cannot open what was dropped names the signed-on user
+// and what is missing, in an error box titled with a blank.
+TEST_F(DragDropTest, TheNoRightBoxNamesTheUserAndWhatCannotBeOpened) {
+  KDR_String user;
+  VELAPI_xItemId id = {};
+  db_->SessionItemIdGet(id);
+  VELAPI_Item record = {};
+  db_->ItemGetById(id, record);
+  db_->FormatFullOrgName(record, user);
+  ASSERT_FALSE(user.IsEmpty());
+  const std::string name = user.GetBuffer();
+  struct Case {
+    bool isTask, isEdit;
+    std::string message;
+  } const cases[] = {
+      {false, false, name + " does not have the right to view the entry."},
+      {false, true, name + " does not have the right to edit the entry."},
+      {true, false, name + " does not have the right to view the task."},
+      {true, true, name + " does not have the right to edit the task."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    AlertWatcher watcher(shell());
+    watcher.ThenPress(1);
+    ShowNoRightMessage(sourceList_, c.isTask, c.isEdit);
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].message, c.message);
+    EXPECT_EQ(watcher.seen[0].title, " ");
+  }
+}
+
 }  // namespace
