@@ -480,6 +480,8 @@ class WindowLooks : public qv::GuiTest {};
 
 }  // namespace
 
+// As the windows look before anyone signed on (the commands insensitive);
+// the tool-bar tests picture them for a signed-on user.
 TEST_F(WindowLooks, MainWindowInBothToolboxLooks) {
   WindowTest::AddMenuLabels();
   WindowTest::AddToolbarLabels();
@@ -503,8 +505,8 @@ TEST_F(WindowLooks, MainWindowInBothToolboxLooks) {
     FlushWindowEvents(w->GetShell());
     qv::ProcessPending();
     qv::SaveScreenshot(XtWindow(w->GetShell()),
-                       quorvane ? "main_window_quorvane_look"
-                                : "main_window_plain_look");
+                       quorvane ? "main_window_before_sign_on_quorvane_look"
+                                : "main_window_before_sign_on_plain_look");
     delete w;
     delete app;
     qv::ProcessPending();
