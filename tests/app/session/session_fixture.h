@@ -74,8 +74,9 @@ bool TypeText(const std::string& text);
 bool PressKey(const char* key);
 // True when the widget is realized and its window viewable.
 bool Viewable(Widget w);
-// The shown top-level dialog form named `name`, or null.
-Widget FindShownForm(const char* name);
+// The shown dialog form named `name` below `root` (the test's shell when
+// null), or null.
+Widget FindShownForm(const char* name, Widget root = nullptr);
 
 class SessionTest : public UiDataTest {
  protected:

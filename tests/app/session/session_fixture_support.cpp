@@ -83,8 +83,8 @@ Widget Find(Widget w, const char* name) {
 }
 }  // namespace
 
-Widget FindShownForm(const char* name) {
-  return Find(g_root, name);
+Widget FindShownForm(const char* name, Widget root) {
+  return Find(root != nullptr ? root : g_root, name);
 }
 
 void SessionTest::SetUp() {

@@ -1,0 +1,240 @@
+// The dialogs' texts as the program's own fallback table gives them: a
+// display connection of the class QuorvaneCalendar that got the built-in
+// table from the toolkit (as main's does, with -xrm options where a test
+// gives them), each dialog opened over its shell and read from the widgets:
+// the class-anchored lines ("CChangePassword.s_new.labelString") reach the
+// labels wherever they sit in the dialog, the application-wide lines the
+// buttons, and a user's line of the same name wins over the built-in one.
+#include "tests/app/session/session_fixture.h"
+
+#include <X11/IntrinsicP.h>
+#include <Xm/Label.h>
+#include <Xm/Xm.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/CAbout.h"
+#include "app/CChangePasswd.h"
+#include "app/CFallbackResources.h"
+#include "app/CReSignIn.h"
+#include "app/CSignIn.h"
+#include "app/CVerifyPasswd.h"
+#include "data/KDR_Database.h"
+#include "foundation/KDR_String.h"
+
+namespace {
+
+std::string LabelText(Widget w) {
+  XmString s = nullptr;
+  XtVaGetValues(w, XmNlabelString, &s, nullptr);
+  if (s == nullptr) return "";
+  char* text = static_cast<char*>(
+      XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+  std::string out = text != nullptr ? text : "";
+  XtFree(text);
+  XmStringFree(s);
+  return out;
+}
+
+// What a dialog showed: "title" for its shell's title, and the text of
+// every managed label and button by widget name.
+using Seen = std::map<std::string, std::string>;
+
+void ReadLabels(Widget w, Seen& seen) {
+  if (w->core.being_destroyed) return;
+  if (XmIsLabel(w) && XtIsManaged(w)) seen[XtName(w)] = LabelText(w);
+  if (XtIsComposite(w)) {
+    CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+    for (Cardinal i = 0; i < c->composite.num_children; ++i) ReadLabels(c->composite.children[i], seen);
+  }
+}
+
+struct Expected {
+  const char* widget;  // "title" for the shell's title
+  std::string text;
+};
+
+class FallbackDialogs : public SessionTest {
+ protected:
+  // The program's display connection: the built-in table, then the
+  // options (-xrm) over it; a top-level shell of the program's class on it.
+  void Open(std::vector<std::string> options) {
+    options.insert(options.begin(), "quorvanecalendar");
+    std::vector<char*> argv;
+    for (std::string& o : options) argv.push_back(&o[0]);
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(options.size());
+    XtAppSetFallbackResources(app(), fallback);
+    display_ = XtOpenDisplay(app(), DisplayString(display()), "quorvanecalendar",
+                             "QuorvaneCalendar", nullptr, 0, &argc, argv.data());
+    XtAppSetFallbackResources(app(), nullptr);
+    ASSERT_NE(display_, nullptr);
+    top_ = XtVaAppCreateShell("quorvanecalendar", "QuorvaneCalendar",
+                              applicationShellWidgetClass, display_, XtNwidth, 200,
+                              XtNheight, 100, XtNmappedWhenManaged, False, nullptr);
+    XtRealizeWidget(top_);
+    // The application object on it, as main makes it: the icons, colours
+    // and fonts the dialogs take are made on this connection.
+    app_.reset();
+    app_.reset(new CApplication(top_, app(), 0, nullptr));
+  }
+  void TearDown() override {
+    app_.reset();
+    if (top_ != nullptr) XtDestroyWidget(top_);
+    qv::ProcessPending();
+    // The connection stays open until the process ends: Motif keeps data
+    // per display that closing it would not free.
+    SessionTest::TearDown();
+  }
+
+  // Runs a dialog (its modal loop inside `run`); once its form `name` is on
+  // the screen, reads its title and labels, pictures it and presses the
+  // button `close` with the pointer.
+  Seen Show(const char* name, const char* close, const std::string& picture,
+            const std::function<void()>& run) {
+    Seen seen;
+    UiScript user({
+        [&] { return Viewable(FindShownForm(name, top_)); },
+        [&] {
+          Widget form = FindShownForm(name, top_);
+          char* title = nullptr;
+          XtVaGetValues(XtParent(form), XmNtitle, &title, nullptr);
+          seen["title"] = title != nullptr ? title : "";
+          ReadLabels(form, seen);
+          // The pictures and the pointer go through the tests' own
+          // connection: this one's windows must have reached the server.
+          XSync(display_, False);
+          qv::SaveScreenshot(None, picture);
+          return true;
+        },
+        [&] {
+          XSync(display_, False);
+          return uidata::ClickWidget(XtNameToWidget(FindShownForm(name, top_), close));
+        },
+    });
+    run();
+    EXPECT_TRUE(user.Finished()) << name << " step " << user.Done();
+    return seen;
+  }
+
+  static void Check(const char* dialog, const Seen& seen, const std::vector<Expected>& want) {
+    for (const Expected& e : want) {
+      auto found = seen.find(e.widget);
+      if (found == seen.end()) {
+        ADD_FAILURE() << dialog << ": no " << e.widget;
+        continue;
+      }
+      EXPECT_EQ(found->second, e.text) << dialog << " " << e.widget;
+    }
+  }
+
+  // Off-line through the switch, which keeps the server to sign on to
+  // again: the re-sign-in dialog then asks for the password.
+  void GoOffline() {
+    std::string store = home_ + "/store";
+    ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+    db_->StoreOfflinePrefs(KDR_String(store.c_str()));
+    db_->CreateLocalStore(db_->GetOfflinePath());
+    db_->SwitchOnlineOffline(true);
+    ASSERT_TRUE(db_->IsOffline());
+    db_->SetUserName(KDR_String("Maren Lindqvist"));
+  }
+
+  Display* display_ = nullptr;
+  Widget top_ = nullptr;
+};
+
+std::string Msg(uint16_t id) { return KDR_String().LoadString(id).GetBuffer(); }
+
+// Every dialog whose texts the table anchors at its class, opened in turn:
+// each line reaches its widget (the labels sit in the dialog's form or in
+// forms of their own inside it), and the buttons take the application-wide
+// labels. Texts set by the dialogs themselves are checked beside them.
+TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
+  ASSERT_NO_FATAL_FAILURE(Open({}));
+  StartServer();
+
+  uint32_t changed = 0;
+  Seen signIn = Show("CSignIn", "*btn_cancel", "fallback-sign-in",
+                     [&] { CSignIn::Run(top_, &changed); });
+  Check("CSignIn", signIn,
+        {{"title", "Quorvane Calendar Sign-In"},
+         {"s_user", "User Name:"},
+         {"s_password", "Password:"},
+         {"s_serverName", "Server Name:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+
+  SignOn();
+  Seen change = Show("CChangePassword", "btn_cancel", "fallback-change-password",
+                     [&] { CChangePassword::Run(top_, 0); });
+  Check("CChangePassword", change,
+        {{"title", "Change Password"},
+         {"s_new", "New Password:"},
+         {"s_old", Msg(4131)},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+
+  KDR_String password;
+  Seen verify = Show("CPasswordVerify", "btn_cancel", "fallback-verify-password",
+                     [&] { CPasswordVerify::Run(top_, password); });
+  Check("CPasswordVerify", verify,
+        {{"title", "Verify change in password"},
+         {"s_verify_password", "Please re-enter password to verify change"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"}});
+
+  Seen about = Show("CDlgAbout", "btn_ok", "fallback-about", [&] { CDlgAbout::Show(top_); });
+  Check("CDlgAbout", about, {{"title", "About Quorvane Calendar"}, {"btn_ok", "OK"}});
+
+  Seen server = Show("CAboutServerDialog", "btn_ok", "fallback-about-server",
+                     [&] { CAboutServerDialog::Show(top_); });
+  Check("CAboutServerDialog", server,
+        {{"title", Msg(4819)}, {"s_url", Msg(4818)}, {"btn_ok", "OK"}});
+
+  ASSERT_NO_FATAL_FAILURE(GoOffline());
+  Seen again = Show("CReSignIn", "btn_cancel", "fallback-re-sign-in",
+                    [&] { CReSignIn::Run(top_, false, false); });
+  Check("CReSignIn", again,
+        {{"title", "Maren Lindqvist"},
+         {"s_serverDescriptor", "Server:"},
+         {"s_password", "Password:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+}
+
+// A user's -xrm line of the same name replaces the built-in one, for a
+// class-anchored line (label and title) as for an application-wide one;
+// the lines not overridden keep the table's texts.
+TEST_F(FallbackDialogs, UserLinesOfTheSameNameWin) {
+  ASSERT_NO_FATAL_FAILURE(Open({"-xrm", "CChangePassword.s_new.labelString: Neues Passwort:",
+                                "-xrm", "CChangePassword.CChangePassword.dialogTitle: Passwort",
+                                "-xrm", "QuorvaneCalendar*btn_cancel.labelString: Abbrechen"}));
+  StartServer();
+  SignOn();
+  Seen change = Show("CChangePassword", "btn_cancel", "fallback-change-password-xrm",
+                     [&] { CChangePassword::Run(top_, 0); });
+  Check("CChangePassword", change,
+        {{"title", "Passwort"},
+         {"s_new", "Neues Passwort:"},
+         {"btn_cancel", "Abbrechen"},
+         {"btn_ok", "OK"},
+         {"btn_help", "Help"}});
+  // The other dialogs keep their own lines.
+  KDR_String password;
+  Seen verify = Show("CPasswordVerify", "btn_cancel", "fallback-verify-password-xrm",
+                     [&] { CPasswordVerify::Run(top_, password); });
+  Check("CPasswordVerify", verify,
+        {{"title", "Verify change in password"},
+         {"s_verify_password", "Please re-enter password to verify change"},
+         {"btn_cancel", "Abbrechen"}});
+}
+
+}  // namespace
