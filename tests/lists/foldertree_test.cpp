@@ -15,8 +15,10 @@
 #include "foundation/KDR_Except.h"
 #include "lists/CFolderListBox.h"
 #include "platform/grid/XmLTree.h"
+#include "prefs/KDR_CalPrefsDlog.h"
 #include "tests/lists/folder_support.h"
 #include "tests/platform/guisupport/gui_test.h"
+#include "ui/CColorTable.h"
 #include "ui/CListener.h"
 
 namespace {
@@ -30,7 +32,9 @@ class TreeNode : public KDR_Folder {
   KDR_Folder* Clone() override { return new TreeNode(name, depthLimit, nullptr); }
   void BuildRow() override {
     ClearText();
+    ResetIndent();  // clearing keeps the level of the last build
     AddIcon(GetDepth() == 1 ? 8 : 11);
+    for (int i = 0; i < extraIcons; ++i) AddIcon(11);
     AddText(name.c_str(), IsExpandable() ? 2 : 0, 0);
     Indent();
     AddText(("note " + name).c_str(), 0, 0);
@@ -56,6 +60,7 @@ class TreeNode : public KDR_Folder {
   void NotifyCache(int) override {}
   std::string name;
   int depthLimit;
+  int extraIcons = 0;  // icon words after the row's own
 };
 
 class TestTreeList : public CFolderListBox {
@@ -495,6 +500,82 @@ TEST_F(FolderTreeTest, TheArrowMarksOnlyTheSortColumn) {
   EXPECT_EQ(inside[0], 0);
   EXPECT_EQ(inside[1], 0);
   EXPECT_GT(inside[2], 10);
+}
+
+// Where column 0 draws: the text of a depth-2 row from 64 pixels on; with
+// the ShowIcons preference on, each further icon word of the row before it
+// takes 18 pixels; with it off no further icon is drawn.
+TEST_F(FolderTreeTest, TextStartsAfterTheIndentAndTheExtraIcons) {
+  KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
+  ASSERT_NE(prefs, nullptr);
+  const uint32_t savedShowIcons = prefs->ShowIcons;
+  Build(0, false, false, 2);
+  Show();
+  list_->GetRowFolder(0)->Expand();
+  ASSERT_EQ(Names(), (std::vector<std::string>{"a", "a.1", "a.2", "b"}));
+  auto* iconic = static_cast<TreeNode*>(list_->GetRowFolder(2));
+  iconic->extraIcons = 1;
+  iconic->UpdateRow();
+  Widget tree = list_->GetGrid();
+  const Pixel ink = application_->GetColorTable()->GetColorByNumber(4);
+  const Pixel paper = application_->GetColorTable()->GetColorByNumber(14);
+  auto where = [&](int x, int y, int* row, int* column) {
+    unsigned char rt = 0, ct = 0;
+    return XmLGridXYToRowColumn(tree, x, y, &rt, row, &ct, column) == 0 && rt == xml::Content;
+  };
+  Dimension width = 0, height = 0;
+  XtVaGetValues(tree, XmNwidth, &width, XmNheight, &height, nullptr);
+  // Column 0's left edge.
+  const int y0 = RowY(1);
+  int x0 = -1;
+  for (int x = 0, row = -1, column = -1; x < width && x0 < 0; ++x)
+    if (where(x, y0, &row, &column) && column == 0) x0 = x;
+  ASSERT_GE(x0, 0);
+  struct Case {
+    uint32_t showIcons;
+    int icon;  // where the extra icon's first pixel may start, -1: none drawn
+    int text;  // where the row's text starts
+  };
+  for (const Case& c : {Case{1, 65, 82}, Case{0, -1, 64}}) {
+    prefs->ShowIcons = c.showIcons;
+    XmLGridRedrawAll(tree);
+    qv::ProcessPending();
+    XSync(XtDisplay(tree), False);
+    XImage* image = XGetImage(XtDisplay(tree), XtWindow(tree), 0, 0, width, height, AllPlanes,
+                              ZPixmap);
+    ASSERT_NE(image, nullptr);
+    // The first x (from `from` on, relative to the cell) of the row's band
+    // with a pixel in the ink colour (or, not inked, any but the paper's).
+    auto first = [&](int wanted, int from, bool inked) {
+      for (int dx = from; x0 + dx < width; ++dx)
+        for (int y = 0; y < height; ++y) {
+          int row = -1, column = -1;
+          if (!where(x0 + dx, y, &row, &column) || row != wanted || column != 0) continue;
+          const Pixel p = XGetPixel(image, x0 + dx, y);
+          if (inked ? p == ink : p != paper) return dx;
+        }
+      return -1;
+    };
+    SCOPED_TRACE(c.showIcons);
+    const int plain = first(1, 64, true);
+    EXPECT_GE(plain, 64);
+    EXPECT_LE(plain, 67);
+    // The icon lies on 65 to 80, the text from 82: nothing but the text on
+    // 64, ink only past the icon.
+    const int any = first(2, 64, false);
+    const int text = first(2, c.text, true);
+    if (c.icon > 0) {
+      EXPECT_GE(any, 65);
+      EXPECT_LE(any, 72);
+      EXPECT_EQ(first(2, 64, true), text);  // the green icon holds no ink
+    } else {
+      EXPECT_EQ(any, text);
+    }
+    EXPECT_GE(text, c.text);
+    EXPECT_LE(text, c.text + 3);
+    XDestroyImage(image);
+  }
+  prefs->ShowIcons = savedShowIcons;
 }
 
 TEST(FolderIcons, KindTable) {
