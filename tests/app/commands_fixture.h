@@ -8,6 +8,7 @@
 
 #include "tests/platform/guisupport/gui_test.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,12 @@ class CommandWindow : public CWindow {
   void Iconify() override;
   void Deiconify() override;
   void Raise() override;
+  // Called when the window is asked to delete itself, before it does.
+  std::function<void()> onDelete;
+  void DeleteWindow() override {
+    if (onDelete) onDelete();
+    CWindow::DeleteWindow();
+  }
   // Records the window broadcasts it hears (88 with the book id).
   void ListenToMessage(uint32_t message, uintptr_t param) override;
   std::vector<std::string> heard;

@@ -267,6 +267,30 @@ CommandWindow* LiveWindow(const std::vector<CommandWindow*>& windows) {
   return live;
 }
 
+// CLOSEWINDOW holds agenda refreshes and reminder pop-ups while the window
+// deletes itself, and releases both afterwards.
+TEST_F(SessionCommands, CloseWindowHoldsRefreshAndRemindersWhileItDeletes) {
+  SignOn();
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  Open("CIntrayWindow", kWindowIntray, Role::kIntray);
+  ASSERT_TRUE(db_->IsRefreshAllowed());
+  ASSERT_TRUE(db_->AreRemindersAllowed());
+  bool asked = false, refreshHeld = false, remindersHeld = false;
+  a->onDelete = [&] {
+    asked = true;
+    refreshHeld = !db_->IsRefreshAllowed();
+    remindersHeld = !db_->AreRemindersAllowed();
+  };
+  ExecuteCommand(CMD_CLOSEWINDOW, a->GetFrame());
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(refreshHeld);
+  EXPECT_TRUE(remindersHeld);
+  EXPECT_FALSE(CWindow::IsLiveWindow(a));
+  EXPECT_TRUE(db_->IsRefreshAllowed());
+  EXPECT_TRUE(db_->AreRemindersAllowed());
+}
+
 // To the local store and back to the server with the real command: each
 // way the user's day window is saved, closed and reopened on the new
 // session, signed on as the same user; the reminder hold is released

@@ -218,6 +218,24 @@ TEST_F(ReSignInTest, OfflineChangesQuestionAndTheDownloadItLeadsTo) {
   }
 }
 
+// The off-line changes question as the user meets it: message 22799 with
+// the buttons Reconcile, Cancel and Download only, each answered in turn.
+TEST_F(ReSignInTest, OfflineChangesQuestionShowsItsThreeButtons) {
+  struct Asking : ScriptedReSignIn {
+    using ScriptedReSignIn::ScriptedReSignIn;
+    int Ask() { return KDR_ReSignInDialog::AskOfflineChanges(); }
+  } dialog(nullptr);
+  uidata::AlertAnswerer answerer({1, 2, 3});
+  std::vector<int> answers;
+  for (int i = 0; i < 3; ++i) answers.push_back(dialog.Ask());
+  EXPECT_EQ(answers, (std::vector<int>{0, 1, 2}));
+  ASSERT_EQ(answerer.seen.size(), 3u);
+  for (const uidata::SeenAlert& seen : answerer.seen) {
+    EXPECT_EQ(seen.message, KDR_String().LoadString(22799).GetBuffer());
+    EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Reconcile", "Cancel", "Download only"}));
+  }
+}
+
 // The personal address book: on a calendar session that is itself the
 // local store it shares that session without a dialog; otherwise its own
 // store session is signed on with the store's password.
