@@ -9,6 +9,7 @@
 #include <Xm/Xm.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,31 @@ TEST_F(ReSignInTest, OfflineChangesQuestionAndTheDownloadItLeadsTo) {
       EXPECT_EQ(dialog.downloads[0].askOtherOwner, 0u);
     }
   }
+}
+
+// A local store written by a newer version of the program: error box 22842,
+// no question, no download, and the check answers false.
+TEST_F(ReSignInTest, StoreOfANewerVersionIsRefusedWith22842) {
+  StartWithStore();
+  std::string path = home_ + "/store/OfflineData";
+  std::string data;
+  {
+    std::ifstream in(path, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  size_t version = data.find("A.03.51");
+  ASSERT_NE(version, std::string::npos);
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(version));
+    out.write("A.09.99", 7);
+  }
+  ScriptedReSignIn dialog(db_);
+  dialog.answer = 0;
+  EXPECT_FALSE(dialog.CheckOfflineChanges());
+  EXPECT_EQ(dialog.storeMessages, std::vector<int>{-22842});
+  EXPECT_EQ(dialog.questions, 0);
+  EXPECT_TRUE(dialog.downloads.empty());
 }
 
 // The off-line changes question as the user meets it: message 22799 with
