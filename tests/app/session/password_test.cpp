@@ -289,6 +289,64 @@ TEST_F(PasswordTest, TypedChangeWithTheKeyboard) {
   EXPECT_EQ(ProfileULong("PasswordAge", 0), KDR_DateAndTime::GetTodayStart());
 }
 
+// Each error kind on the Motif dialog: its message, and the fields it
+// clears (a kind outside 0 to 3 is the internal-error box, and clears
+// both). The OK path then empties the new field after any refusal.
+TEST_F(PasswordTest, EachErrorKindShowsItsMessageAndClearsItsFields) {
+  StartServer();
+  SignOn();
+  CChangePassword::s_onCreated = [](CChangePassword* d) { s_dialog = d; };
+  s_dialog = nullptr;
+  struct Case {
+    int kind;
+    const char* message;
+    bool oldCleared, newCleared;
+  } cases[] = {
+      {0, "Please re-enter your new password.", false, true},
+      {1, "Supplied password is unacceptable", false, false},
+      {2, "Original password is incorrect.", true, false},
+      {3, "Your new password must be different from your old password.", false, true},
+      {7, "Module: <CChangePassword>, Label: 100", true, true},
+  };
+  struct Seen {
+    std::string message, oldText, newText;
+  };
+  std::vector<Seen> seen;
+  uidata::AlertAnswerer boxes({1, 1, 1, 1, 1});
+  UiScript user({
+      [&] { return s_dialog != nullptr && Viewable(FindShownForm("CChangePassword")); },
+      [&] {
+        for (const Case& c : cases) {
+          s_dialog->GetOldField()->SetPassword(KDR_String("old-text"));
+          s_dialog->GetNewField()->SetPassword(KDR_String("new-text"));
+          size_t before = boxes.seen.size();
+          s_dialog->ShowError(c.kind);
+          Seen one;
+          if (boxes.seen.size() > before) one.message = boxes.seen.back().message;
+          KDR_String t;
+          s_dialog->GetOldField()->GetPassword(t);
+          one.oldText = t.GetBuffer();
+          s_dialog->GetNewField()->GetPassword(t);
+          one.newText = t.GetBuffer();
+          seen.push_back(one);
+        }
+        XtCallCallbacks(XtNameToWidget(FindShownForm("CChangePassword"), "btn_cancel"),
+                        XmNactivateCallback, nullptr);
+        return true;
+      },
+  });
+  EXPECT_FALSE(CChangePassword::Run(shell(), 0));
+  CChangePassword::s_onCreated = nullptr;
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(seen[i].message, c.message);
+    EXPECT_EQ(seen[i].oldText, c.oldCleared ? "" : "old-text");
+    EXPECT_EQ(seen[i].newText, c.newCleared ? "" : "new-text");
+  }
+}
+
 // A wrong old password typed by the user: the error box, the new field
 // cleared, the dialog still open; a 16th character is never taken.
 TEST_F(PasswordTest, WrongOldPasswordClearsTheNewFieldAndSixteenthCharacterIsRefused) {
