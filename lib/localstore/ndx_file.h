@@ -130,6 +130,10 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
 uint32_t KDR_NdxCacheLimitSet(void* handle, uint32_t block_slots);
 // The block slots the cache holds now (for reports). Codes: 0x167D6.
 uint32_t KDR_NdxCacheSlots(void* handle, uint32_t* block_slots);
+// The open mode's write-back bit (1 or 0) and the block slots the cache may
+// grow to, as a later open of the same file takes them again.
+// Codes: 0x167D6.
+uint32_t KDR_NdxSettingsGet(void* handle, uint32_t* mode, uint32_t* block_limit);
 
 // Writes back dirty blocks unless bit 0 of mode is set, closes the file,
 // frees the handle and nulls *handle (also when the write-back or the close

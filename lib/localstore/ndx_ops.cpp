@@ -194,6 +194,13 @@ uint32_t KDR_NdxCacheSlots(void* handle, uint32_t* block_slots) {
   return 0;
 }
 
+uint32_t KDR_NdxSettingsGet(void* handle, uint32_t* mode, uint32_t* block_limit) {
+  NDX_FILE* h = handle_of(handle);
+  if (mode != nullptr) *mode = h != nullptr ? h->writeback : 0;
+  if (block_limit != nullptr) *block_limit = h != nullptr ? h->bcache.limit : 0;
+  return h != nullptr ? 0 : NDX_E_HANDLE;
+}
+
 uint32_t KDR_NdxFileClose(void** handle, uint32_t mode) {
   if (handle == nullptr) return NDX_E_HANDLE;
   NDX_FILE* h = handle_of(*handle);
