@@ -57,6 +57,7 @@ struct NDX_SLOT {
   uint8_t used;
   uint8_t dirty;
   uint16_t checked; // entry length the cached node was checked for, 0 none
+  uint16_t lastput; // slot the last insert into the cached node took, or none
   int32_t next;     // next slot of the same hash bucket, -1 none
   uint8_t* buf;
 };
@@ -121,6 +122,14 @@ void ndx_block_mark_checked(NDX_FILE* h, uint32_t off, uint16_t checked);
 uint32_t ndx_block_peek(NDX_FILE* h, uint32_t off, const uint8_t** block,
                         uint16_t* checked);
 uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf);
+// The same for a node the tree code built or changed and that is sound for
+// entry length elen: the cached copy keeps that mark.
+uint32_t ndx_node_write(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t elen);
+// The slot of the cached node that the last insert into it took (kept with
+// the cached copy; any other write of the block forgets it).
+constexpr uint16_t NDX_NO_PUT = 0xFFFF;
+uint16_t ndx_node_lastput(NDX_FILE* h, uint32_t off);
+void ndx_node_set_lastput(NDX_FILE* h, uint32_t off, uint16_t slot);
 uint32_t ndx_block0_write(NDX_FILE* h);
 uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off);
 uint32_t ndx_block_free(NDX_FILE* h, uint32_t off);
