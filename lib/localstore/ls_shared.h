@@ -9,7 +9,10 @@
 //   cell (least recently used cells go first when it is full).
 // Nothing is locked: changes made to the file by another process, or by
 // hand, while a handle is open are not seen by the cache (as for the index
-// file's caches); they are seen again once every handle was closed.
+// file's caches). When the last handle closes, the read cache (its most
+// recently used 4 MB, for at most two files) is kept for the next open of
+// the file in this process, which uses it only when the file's size and
+// times show no change since (ls_filestamp.h); otherwise it starts empty.
 #ifndef QV_LIB_LOCALSTORE_LS_SHARED_H
 #define QV_LIB_LOCALSTORE_LS_SHARED_H
 

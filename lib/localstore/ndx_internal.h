@@ -162,6 +162,18 @@ uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hdr, uint32_t* count);
 // level's sibling links; the header (root, chain ends) is written back.
 uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entries, size_t n);
 
+// Puts a block read elsewhere into a free slot of the cache (nothing when
+// it is held already or the cache has no free slot left).
+void ndx_block_adopt(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t checked);
+
+// Blocks set aside between a close and the next open of the same file in
+// this process (ndx_retain.cpp): put at a close that left nothing dirty,
+// taken at an open when the file's stamp did not change, forgotten when
+// the file is made again.
+void ndx_retain_put(NDX_FILE* h);
+void ndx_retain_take(NDX_FILE* h);
+void ndx_retain_forget(int fd);
+
 // Bulk loads (ndx_bulk.cpp).
 void ndx_bulk_free(NDX_FILE* h);
 // Collects an entry of the current index; true when a bulk load is on.

@@ -291,6 +291,18 @@ static uint32_t block_slot(NDX_FILE* h, uint32_t off, bool fill, NDX_SLOT** out)
   return 0;
 }
 
+void ndx_block_adopt(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t checked) {
+  NDX_CACHE* c = &h->bcache;
+  if (c->nslots == 0 || !block_address_ok(h, off) || cache_lookup(c, off) != nullptr) return;
+  NDX_SLOT* s = &c->slots[c->oldest];
+  if (s->used) return;
+  memcpy(s->buf, buf, NDX_BLOCK);
+  s->dirty = 0;
+  s->checked = checked;
+  s->lastput = NDX_NO_PUT;
+  cache_bind(c, s, off);
+}
+
 uint32_t ndx_block_peek(NDX_FILE* h, uint32_t off, const uint8_t** block,
                         uint16_t* checked) {
   *block = nullptr;

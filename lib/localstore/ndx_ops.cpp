@@ -118,6 +118,7 @@ uint32_t KDR_NdxFileCreate(const char* path) {
   if (path == nullptr) return NDX_E_OPEN;
   int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return NDX_E_OPEN;
+  ndx_retain_forget(fd);
   fchmod(fd, 0600);  // an older file keeps its mode through O_TRUNC
   NDX_FILE h;
   memset(&h, 0, sizeof h);
@@ -175,6 +176,7 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
     release(h);
     return rc;
   }
+  ndx_retain_take(h);
   *handle = h;
   return 0;
 }
@@ -208,6 +210,13 @@ uint32_t KDR_NdxFileClose(void** handle, uint32_t mode) {
   if (h == nullptr) return NDX_E_HANDLE;
   uint32_t rc = 0;
   if ((mode & 1) == 0) rc = ndx_flush(h);
+  // What the cache holds is what the file holds only when nothing is left
+  // to write; a close that skips the write-back or failed sets nothing aside.
+  if (rc == 0 && (mode & 1) == 0) {
+    ndx_retain_put(h);
+  } else if (h->fd >= 0) {
+    ndx_retain_forget(h->fd);
+  }
   int fd = h->fd;
   h->fd = -1;
   if (fd >= 0 && close(fd) != 0 && rc == 0) rc = NDX_E_CLOSE;
