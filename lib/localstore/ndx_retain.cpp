@@ -2,6 +2,7 @@
 // of the same file in this process (a session opened and closed for each
 // few reads then starts with its index's upper levels in memory). They are
 // taken again only when the file's stamp is unchanged (ls_filestamp.h).
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -21,17 +22,17 @@ struct Retained {
   std::vector<uint8_t> blocks;
 };
 
-std::vector<Retained*>& retained() {
-  static std::vector<Retained*> files;  // oldest first
+std::vector<std::unique_ptr<Retained>>& retained() {
+  static std::vector<std::unique_ptr<Retained>> files;  // oldest first
   return files;
 }
 
 // Takes the entry of a file out of the list (null when none).
-Retained* take_out(const LS_FILESTAMP& stamp) {
+std::unique_ptr<Retained> take_out(const LS_FILESTAMP& stamp) {
   auto& files = retained();
   for (size_t i = 0; i < files.size(); i++)
     if (files[i]->stamp.dev == stamp.dev && files[i]->stamp.ino == stamp.ino) {
-      Retained* r = files[i];
+      std::unique_ptr<Retained> r = std::move(files[i]);
       files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
       return r;
     }
@@ -42,18 +43,17 @@ Retained* take_out(const LS_FILESTAMP& stamp) {
 
 void ndx_retain_forget(int fd) {
   LS_FILESTAMP stamp;
-  if (LsFileStampOf(fd, &stamp)) delete take_out(stamp);
+  if (LsFileStampOf(fd, &stamp)) take_out(stamp);
 }
 
 void ndx_retain_put(NDX_FILE* h) {
   LS_FILESTAMP stamp;
   if (!LsFileStampOf(h->fd, &stamp)) return;
-  delete take_out(stamp);
+  take_out(stamp);
   NDX_CACHE* c = &h->bcache;
   if (c->nslots == 0 || !LsFileStampSettled(stamp) || stamp.size != h->file_size) return;
-  Retained* r = new (std::nothrow) Retained;
-  if (r == nullptr) return;
   try {
+    std::unique_ptr<Retained> r(new Retained);
     r->stamp = stamp;
     for (int32_t i = c->newest; i >= 0 && r->offs.size() < kBlocks; i = c->slots[i].older) {
       const NDX_SLOT& s = c->slots[i];
@@ -65,27 +65,20 @@ void ndx_retain_put(NDX_FILE* h) {
     }
     auto& files = retained();
     if (!r->offs.empty()) {
-      if (files.size() >= kFiles) {
-        delete files.front();
-        files.erase(files.begin());
-      }
-      files.push_back(r);
-      r = nullptr;
+      if (files.size() >= kFiles) files.erase(files.begin());
+      files.push_back(std::move(r));
     }
   } catch (const std::bad_alloc&) {
+    // Without memory nothing is set aside.
   }
-  delete r;
 }
 
 void ndx_retain_take(NDX_FILE* h) {
   LS_FILESTAMP stamp;
   if (!LsFileStampOf(h->fd, &stamp)) return;
-  Retained* r = take_out(stamp);
-  if (r == nullptr) return;
-  if (r->stamp == stamp && stamp.size == h->file_size) {
-    // Oldest first, so that the most recently used ends up newest.
-    for (size_t i = r->offs.size(); i-- > 0;)
-      ndx_block_adopt(h, r->offs[i], r->blocks.data() + i * NDX_BLOCK, r->checked[i]);
-  }
-  delete r;
+  std::unique_ptr<Retained> r = take_out(stamp);
+  if (r == nullptr || !(r->stamp == stamp) || stamp.size != h->file_size) return;
+  // Oldest first, so that the most recently used ends up newest.
+  for (size_t i = r->offs.size(); i-- > 0;)
+    ndx_block_adopt(h, r->offs[i], r->blocks.data() + i * NDX_BLOCK, r->checked[i]);
 }
