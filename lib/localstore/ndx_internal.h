@@ -87,7 +87,14 @@ struct NDX_FILE {
   NDX_CACHE bcache;
   uint8_t** positions;  // per index number, NDX_MAX_ENTRY bytes, lazily
   struct NDX_BULK* bulk;  // entries collected by a bulk load, or null
+  uint32_t changes_all;   // indexes created or dropped
+  uint32_t* changes;      // per index number, lazily
+  void* user;             // KDR_NdxUserArea
+  uint32_t user_size;
 };
+
+// Counts a change of the entries of an index.
+void ndx_changed(NDX_FILE* h, uint32_t number);
 
 inline uint32_t rd32(const uint8_t* p) {
   uint32_t v;

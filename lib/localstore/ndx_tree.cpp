@@ -294,16 +294,19 @@ uint32_t insert_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
   if (depth > NDX_MAX_DEPTH) return NDX_E_DAMAGED;
   Node n;
   n.off = off;
-  uint32_t rc = read_node(h, hd, off, n.b);
+  // The cached node is looked at in place; it is copied only to be changed.
+  const uint8_t* cached = nullptr;
+  uint32_t rc = peek_node(h, hd, off, &cached);
   if (rc != 0) return rc;
-  if (kind_of(n.b) == 0) {
+  if (kind_of(cached) == 0) {
     int eq;
-    lower_bound(hd, n.b, entry, &eq);
+    lower_bound(hd, cached, entry, &eq);
     if (eq) return 0;
+    memcpy(n.b, cached, NDX_BLOCK);
     return insert_into(h, hd, &n, entry, 0, sp);
   }
   int32_t pos;
-  uint32_t child = pick_child(hd, n.b, entry, &pos);
+  uint32_t child = pick_child(hd, cached, entry, &pos);
   Split below;
   rc = insert_at(h, hd, child, entry, depth + 1, &below);
   if (rc != 0 || !below.done) return rc;
@@ -443,6 +446,7 @@ uint32_t ndx_search(NDX_FILE* h, const NDX_HDR* hd, const uint8_t* x, uint8_t* o
 }
 
 uint32_t ndx_patch_data(NDX_FILE* h, const NDX_HDR* hd, const uint8_t* entry) {
+  ndx_changed(h, hd->number);
   uint8_t b[NDX_BLOCK];
   uint8_t x[NDX_MAX_ENTRY];
   memcpy(x, entry, 1 + hd->klen);
@@ -488,6 +492,7 @@ uint32_t header_settle(NDX_FILE* h, const NDX_HDR& before, const NDX_HDR* hd, ui
 }  // namespace
 
 uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
+  ndx_changed(h, hd->number);
   NDX_HDR before = *hd;
   Split sp;
   uint32_t rc = insert_at(h, hd, hd->root, entry, 0, &sp);
@@ -513,6 +518,7 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
 }
 
 uint32_t ndx_remove(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry, uint32_t* deleted) {
+  ndx_changed(h, hd->number);
   NDX_HDR before = *hd;
   *deleted = 0;
   uint32_t left = 0;
@@ -559,6 +565,7 @@ uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hd, uint32_t* count) {
 
 uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entries, size_t n) {
   if (n == 0) return 0;
+  ndx_changed(h, hd->number);
   const uint32_t elen = hd->elen;
   uint8_t low[NDX_MAX_ENTRY], high[NDX_MAX_ENTRY];
   memset(low, 0, elen);
