@@ -398,6 +398,18 @@ uint32_t remove_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
 }  // namespace
 
 int ndx_entry_compare(const NDX_HDR* hd, const uint8_t* a, const uint8_t* b) {
+  // Keys compared as bytes, and data as bytes or not at all: one comparison
+  // of the entries' bytes, flag first, gives the same order.
+  if (hd->kcmp == 1) {
+    if (hd->dcmp == 1) {
+      int c = memcmp(a, b, 1u + hd->klen + hd->dlen);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (hd->dlen == 0 || hd->dcmp < 1 || hd->dcmp > 3) {
+      int c = memcmp(a, b, 1u + hd->klen);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+  }
   if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
   int c = compare_kind(hd->kcmp, a + 1, b + 1, hd->klen);
   if (c != 0) return c < 0 ? -1 : 1;
