@@ -36,6 +36,9 @@ struct LS_SHARED {
   std::unordered_map<uint32_t, Cached> cells;
   std::list<uint32_t> ages;  // offsets, most recently used first
   uint64_t bytes = 0;
+  // Cells a handle of the process wrote as free (offset -> cell size), until
+  // a handle writes there again; bounded like the cache.
+  std::unordered_map<uint32_t, uint32_t> freed;
 };
 
 namespace {
@@ -66,7 +69,10 @@ void clear(LS_SHARED* s) {
   s->cells.clear();
   s->ages.clear();
   s->bytes = 0;
+  s->freed.clear();
 }
+
+constexpr size_t kFreedCells = 65536;
 
 void unlink_state(LS_SHARED* s) {
   for (LS_SHARED** link = &g_files; *link != nullptr; link = &(*link)->next)
@@ -219,6 +225,25 @@ void LsCacheDrop(LS_FILE* h, uint32_t offset) {
   if (s == nullptr) return;
   auto it = s->cells.find(offset);
   if (it != s->cells.end()) drop(s, it);
+  s->freed.erase(offset);
+}
+
+void LsCacheFreed(LS_FILE* h, uint32_t offset, uint32_t size) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr) return;
+  try {
+    if (s->freed.size() >= kFreedCells) s->freed.clear();
+    s->freed[offset] = size;
+  } catch (const std::bad_alloc&) {
+    s->freed.clear();
+  }
+}
+
+bool LsCacheIsFree(LS_FILE* h, uint32_t offset, uint32_t size) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr) return false;
+  auto it = s->freed.find(offset);
+  return it != s->freed.end() && it->second == size;
 }
 
 uint64_t LsCacheBytes(LS_FILE* h) { return h->shared != nullptr ? h->shared->bytes : 0; }

@@ -49,6 +49,11 @@ bool LsCacheHolds(LS_FILE* handle, const LS_CELLHDR* header);
 void LsCachePut(LS_FILE* handle, const LS_CELLHDR* header, const void* data);
 // The cell at offset is about to change on disk.
 void LsCacheDrop(LS_FILE* handle, uint32_t offset);
+// A handle wrote the cell at offset as a free cell of this size.
+void LsCacheFreed(LS_FILE* handle, uint32_t offset, uint32_t size);
+// True when the cell at offset was written as a free cell of this size by a
+// handle of the process and nothing of the process wrote there since.
+bool LsCacheIsFree(LS_FILE* handle, uint32_t offset, uint32_t size);
 // Bytes held by the read cache of the handle's file, bookkeeping included.
 uint64_t LsCacheBytes(LS_FILE* handle);
 
