@@ -91,6 +91,8 @@ struct NDX_FILE {
   uint32_t* changes;      // per index number, lazily
   void* user;             // KDR_NdxUserArea
   uint32_t user_size;
+  uint32_t last_hdr_number;  // the header last read, kept beside the header cache (0 none)
+  NDX_HDR last_hdr;
 };
 
 // Counts a change of the entries of an index.

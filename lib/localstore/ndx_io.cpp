@@ -479,9 +479,15 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
     return header_sane(hdr, NDX_DIRECTORY) ? 0 : NDX_E_DAMAGED;
   }
   if (h->hcache.nslots == 0) return NDX_E_NO_HCACHE;
+  if (number == h->last_hdr_number) {
+    *hdr = h->last_hdr;
+    return 0;
+  }
   NDX_SLOT* s = cache_find(&h->hcache, number);
   if (s != nullptr) {
     memcpy(hdr, s->buf, sizeof *hdr);
+    h->last_hdr_number = number;
+    h->last_hdr = *hdr;
     return 0;
   }
   NDX_HDR dir;
@@ -499,6 +505,8 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   if (rc != 0) return rc;
   memcpy(s->buf, hdr, sizeof *hdr);
   cache_bind(&h->hcache, s, number);
+  h->last_hdr_number = number;
+  h->last_hdr = *hdr;
   return 0;
 }
 
@@ -518,5 +526,6 @@ uint32_t ndx_header_put(NDX_FILE* h, const NDX_HDR* hdr) {
   if (rc != 0) return rc;
   NDX_SLOT* s = cache_find(&h->hcache, hdr->number);
   if (s != nullptr) memcpy(s->buf, hdr, sizeof *hdr);
+  if (h->last_hdr_number == hdr->number) h->last_hdr = *hdr;
   return 0;
 }

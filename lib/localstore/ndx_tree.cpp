@@ -104,10 +104,31 @@ void node_init(const NDX_HDR* hd, uint8_t* b, uint32_t kind) {
     wr16(b + N_SLOTS + 2 * i, static_cast<uint16_t>(base + i * stride));
 }
 
+// The bytes whose order is the entries' order when keys (and data, when
+// compared) are compared as bytes; 0 for indexes that compare text.
+uint32_t bytewise_span(const NDX_HDR* hd) {
+  if (hd->kcmp != 1) return 0;
+  if (hd->dcmp == 1) return 1u + hd->klen + hd->dlen;
+  if (hd->dlen == 0 || hd->dcmp < 1 || hd->dcmp > 3) return 1u + hd->klen;
+  return 0;
+}
+
 // First slot whose entry is not less than x; *eq when it is equal.
 uint32_t lower_bound(const NDX_HDR* hd, const uint8_t* b, const uint8_t* x, int* eq) {
   uint32_t lo = 0, hi = count_of(b);
   *eq = 0;
+  if (uint32_t span = bytewise_span(hd)) {
+    while (lo < hi) {
+      uint32_t mid = (lo + hi) / 2;
+      if (memcmp(entry_at(b, mid), x, span) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    if (lo < count_of(b) && memcmp(entry_at(b, lo), x, span) == 0) *eq = 1;
+    return lo;
+  }
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
     int c = ndx_entry_compare(hd, entry_at(b, mid), x);
@@ -400,15 +421,9 @@ uint32_t remove_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
 int ndx_entry_compare(const NDX_HDR* hd, const uint8_t* a, const uint8_t* b) {
   // Keys compared as bytes, and data as bytes or not at all: one comparison
   // of the entries' bytes, flag first, gives the same order.
-  if (hd->kcmp == 1) {
-    if (hd->dcmp == 1) {
-      int c = memcmp(a, b, 1u + hd->klen + hd->dlen);
-      return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    if (hd->dlen == 0 || hd->dcmp < 1 || hd->dcmp > 3) {
-      int c = memcmp(a, b, 1u + hd->klen);
-      return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
+  if (uint32_t span = bytewise_span(hd)) {
+    int c = memcmp(a, b, span);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
   int c = compare_kind(hd->kcmp, a + 1, b + 1, hd->klen);
