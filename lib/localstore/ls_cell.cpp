@@ -36,6 +36,8 @@ uint32_t with_free_index(LS_FILE* h, F step) {
 // header's size at that offset.
 bool free_on_disk(LS_FILE* h, const LS_CELLHDR& header) {
   if (header.magic != LS_CELL_MAGIC) return false;
+  // Freed by this process, and not written since: no need to look.
+  if (LsCacheIsFree(h, header.offset, header.size)) return true;
   LS_CELLHDR disk;
   if (LsEleReadAt(h, header.offset, &disk, sizeof disk) != 0) return false;
   return disk.magic == LS_CELL_MAGIC && disk.free_flag == 1 && disk.size == header.size &&
@@ -300,6 +302,7 @@ uint32_t LsEleDelete(LS_FILE* h, uint32_t, const LS_CELLHDR* given) {
     WriteErrLog(2, LS_E_FREE_WRITE, "LsEleDelete: LsEleWrite of header");
     return LS_E_FREE_WRITE;
   }
+  LsCacheFreed(h, header.offset, header.size);
   rc = LsCellIsFree(h, &header);
   if (rc != 0) {
     WriteErrLog(2, LS_E_FREE_REGISTER, "LsEleDelete: LsCellIsFree");

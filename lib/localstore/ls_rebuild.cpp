@@ -116,7 +116,11 @@ uint32_t LST_IndexFileRebuild(BA_PTR session, uint32_t flags, const char* data_p
     return LS_E_CACHE_ON;
   }
   bool local = session != nullptr && session->local;
+  // The session's index file comes back as the session opened it: its
+  // write-back mode and the bound its block cache may grow to.
+  uint32_t mode = 0, limit = 0;
   if (local && session->lst_index != nullptr) {
+    KDR_NdxSettingsGet(session->lst_index, &mode, &limit);
     uint32_t rc = KDR_NdxFileClose(&session->lst_index, LsOpenMode(flags));
     LsFreeCellHandlingInit(session->lst_data, nullptr);
     if (rc != 0) {
@@ -130,12 +134,13 @@ uint32_t LST_IndexFileRebuild(BA_PTR session, uint32_t flags, const char* data_p
     return rc;
   }
   if (local) {
-    rc = KDR_NdxFileOpen(&session->lst_index, 0, index_path, LS_SESSION_HSLOTS,
+    rc = KDR_NdxFileOpen(&session->lst_index, mode, index_path, LS_SESSION_HSLOTS,
                          LS_SESSION_BSLOTS);
     if (rc != 0) {
       WriteErrLog(2, rc, "LST_IndexFileRebuild: Can't open index File");
       return rc;
     }
+    if (limit != 0) KDR_NdxCacheLimitSet(session->lst_index, limit);
     LsFreeCellHandlingInit(session->lst_data, session->lst_index);
   }
   return 0;

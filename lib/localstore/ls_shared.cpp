@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_filestamp.h"
 
 namespace {
 
@@ -27,13 +28,17 @@ struct Cached {
 struct LS_SHARED {
   dev_t dev = 0;
   ino_t ino = 0;
-  uint32_t users = 0;
+  uint32_t users = 0;     // 0: set aside after the last handle closed
+  LS_FILESTAMP stamp;     // the file when it was set aside
   bool end_known = false;
   uint32_t end = 0;
   LS_SHARED* next = nullptr;
   std::unordered_map<uint32_t, Cached> cells;
   std::list<uint32_t> ages;  // offsets, most recently used first
   uint64_t bytes = 0;
+  // Cells a handle of the process wrote as free (offset -> cell size), until
+  // a handle writes there again; bounded like the cache.
+  std::unordered_map<uint32_t, uint32_t> freed;
 };
 
 namespace {
@@ -64,6 +69,48 @@ void clear(LS_SHARED* s) {
   s->cells.clear();
   s->ages.clear();
   s->bytes = 0;
+  s->freed.clear();
+}
+
+constexpr size_t kFreedCells = 65536;
+
+void unlink_state(LS_SHARED* s) {
+  for (LS_SHARED** link = &g_files; *link != nullptr; link = &(*link)->next)
+    if (*link == s) {
+      *link = s->next;
+      break;
+    }
+}
+
+// Files whose read cache is kept after their last handle closed, and the
+// record bytes each keeps (the most recently used).
+constexpr uint32_t kKeptFiles = 2;
+constexpr uint64_t kKeptBytes = 4u << 20;
+
+// Sets the state of a file aside when its last handle closes: kept when
+// its cache holds records and the file's last change is settled (see
+// ls_filestamp.h), else freed.
+void set_aside(LS_SHARED* s, int fd) {
+  bool keep = !s->cells.empty() && LsFileStampOf(fd, &s->stamp) && LsFileStampSettled(s->stamp);
+  if (!keep) {
+    unlink_state(s);
+    delete s;
+    return;
+  }
+  while (s->bytes > kKeptBytes && !s->ages.empty()) drop(s, s->cells.find(s->ages.back()));
+  s->end_known = false;
+  // The oldest state set aside goes when there are too many.
+  uint32_t kept = 0;
+  LS_SHARED* oldest = nullptr;
+  for (LS_SHARED* t = g_files; t != nullptr; t = t->next)
+    if (t->users == 0 && t != s) {
+      kept++;
+      oldest = t;  // the list is newest first
+    }
+  if (kept >= kKeptFiles && oldest != nullptr) {
+    unlink_state(oldest);
+    delete oldest;
+  }
 }
 
 }  // namespace
@@ -73,6 +120,13 @@ void LsSharedAttach(LS_FILE* h) {
   struct stat st;
   if (h->fd < 0 || fstat(h->fd, &st) != 0) return;
   LS_SHARED* s = find(st.st_dev, st.st_ino);
+  if (s != nullptr && s->users == 0) {
+    // Set aside at the last close: its records are the file's only when
+    // nothing changed the file since.
+    LS_FILESTAMP now;
+    if (!LsFileStampOf(h->fd, &now) || !(now == s->stamp)) clear(s);
+    s->end_known = false;
+  }
   if (s == nullptr) {
     s = new (std::nothrow) LS_SHARED;
     if (s == nullptr) return;
@@ -89,12 +143,7 @@ void LsSharedDetach(LS_FILE* h) {
   LS_SHARED* s = h->shared;
   h->shared = nullptr;
   if (s == nullptr || --s->users > 0) return;
-  for (LS_SHARED** link = &g_files; *link != nullptr; link = &(*link)->next)
-    if (*link == s) {
-      *link = s->next;
-      break;
-    }
-  delete s;
+  set_aside(s, h->fd);
 }
 
 uint32_t LsSharedEnd(LS_FILE* h, uint32_t* end) {
@@ -176,6 +225,25 @@ void LsCacheDrop(LS_FILE* h, uint32_t offset) {
   if (s == nullptr) return;
   auto it = s->cells.find(offset);
   if (it != s->cells.end()) drop(s, it);
+  s->freed.erase(offset);
+}
+
+void LsCacheFreed(LS_FILE* h, uint32_t offset, uint32_t size) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr) return;
+  try {
+    if (s->freed.size() >= kFreedCells) s->freed.clear();
+    s->freed[offset] = size;
+  } catch (const std::bad_alloc&) {
+    s->freed.clear();
+  }
+}
+
+bool LsCacheIsFree(LS_FILE* h, uint32_t offset, uint32_t size) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr) return false;
+  auto it = s->freed.find(offset);
+  return it != s->freed.end() && it->second == size;
 }
 
 uint64_t LsCacheBytes(LS_FILE* h) { return h->shared != nullptr ? h->shared->bytes : 0; }

@@ -9,7 +9,10 @@
 //   cell (least recently used cells go first when it is full).
 // Nothing is locked: changes made to the file by another process, or by
 // hand, while a handle is open are not seen by the cache (as for the index
-// file's caches); they are seen again once every handle was closed.
+// file's caches). When the last handle closes, the read cache (its most
+// recently used 4 MB, for at most two files) is kept for the next open of
+// the file in this process, which uses it only when the file's size and
+// times show no change since (ls_filestamp.h); otherwise it starts empty.
 #ifndef QV_LIB_LOCALSTORE_LS_SHARED_H
 #define QV_LIB_LOCALSTORE_LS_SHARED_H
 
@@ -46,6 +49,11 @@ bool LsCacheHolds(LS_FILE* handle, const LS_CELLHDR* header);
 void LsCachePut(LS_FILE* handle, const LS_CELLHDR* header, const void* data);
 // The cell at offset is about to change on disk.
 void LsCacheDrop(LS_FILE* handle, uint32_t offset);
+// A handle wrote the cell at offset as a free cell of this size.
+void LsCacheFreed(LS_FILE* handle, uint32_t offset, uint32_t size);
+// True when the cell at offset was written as a free cell of this size by a
+// handle of the process and nothing of the process wrote there since.
+bool LsCacheIsFree(LS_FILE* handle, uint32_t offset, uint32_t size);
 // Bytes held by the read cache of the handle's file, bookkeeping included.
 uint64_t LsCacheBytes(LS_FILE* handle);
 

@@ -164,6 +164,17 @@ static bool index_shape_is(void* index, uint32_t internal, uint32_t key_length,
          klen == key_length && kcmp == key_compare && dlen == data_length && dcmp == 1;
 }
 
+// What IndexGet found, kept with the index file's handle while the master
+// index and the set of indexes stay as they were.
+namespace {
+struct IndexMemo {
+  uint32_t changes;  // KDR_NdxChangeCount of the master index when filled
+  uint8_t valid;
+  uint8_t known[128];
+  uint16_t internal[128];
+};
+}  // namespace
+
 uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
   if (index == nullptr) {
     WriteErrLog(2, LS_E_NO_INDEX, "IndexGet: can't open master index 0");
@@ -173,6 +184,22 @@ uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
   if (rc != 0) {
     WriteErrLog(2, rc, "IndexGet: can't open master index 0");
     return rc;
+  }
+  void* area = nullptr;
+  uint32_t changes = 0;
+  IndexMemo* memo = nullptr;
+  if (KDR_NdxUserArea(index, sizeof(IndexMemo), &area) == 0 &&
+      KDR_NdxChangeCount(index, 1, &changes) == 0) {
+    memo = static_cast<IndexMemo*>(area);
+    if (!memo->valid || memo->changes != changes) {
+      memset(memo, 0, sizeof *memo);
+      memo->changes = changes;
+      memo->valid = 1;
+    }
+    if (store_number < 128 && memo->known[store_number]) {
+      *internal = memo->internal[store_number];
+      return 0;
+    }
   }
   if (!index_shape_is(index, 1, 2, 1, 2)) {
     WriteErrLog(2, NDX_E_DAMAGED, "IndexGet: master index damaged");
@@ -196,6 +223,10 @@ uint32_t IndexGet(void* index, uint32_t store_number, uint32_t* internal) {
     return NDX_E_DAMAGED;
   }
   *internal = data;
+  if (memo != nullptr && store_number < 128) {
+    memo->known[store_number] = 1;
+    memo->internal[store_number] = data;
+  }
   return 0;
 }
 

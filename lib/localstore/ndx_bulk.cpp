@@ -1,6 +1,7 @@
 // Index file: bulk loads. KDR_NdxAdd collects the entries of every index in
 // memory; the end sorts each index's entries and builds its tree bottom-up.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <new>
 #include <vector>
@@ -34,15 +35,22 @@ uint32_t load_index(NDX_FILE* h, uint32_t number, std::vector<uint8_t>* bytes) {
   std::vector<uint32_t> order(n);
   for (size_t i = 0; i < n; i++) order[i] = static_cast<uint32_t>(i);
   const uint8_t* base = bytes->data();
+  // Keys and data compared as bytes (most of the store's indexes): the
+  // order is that of the entries' bytes, flag first.
+  const bool bytewise = hd.kcmp == 1 && (hd.dcmp == 1 || hd.dlen == 0);
+  const size_t span = hd.dcmp >= 1 && hd.dcmp <= 3 ? elen : 1u + hd.klen;
+  auto compare = [&](const uint8_t* a, const uint8_t* b) {
+    return bytewise ? memcmp(a, b, span) : ndx_entry_compare(&hd, a, b);
+  };
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return ndx_entry_compare(&hd, base + a * elen, base + b * elen) < 0;
+    return compare(base + size_t{a} * elen, base + size_t{b} * elen) < 0;
   });
   std::vector<uint8_t> sorted;
   sorted.reserve(n * elen);
   const uint8_t* last = nullptr;
   for (uint32_t i : order) {
-    const uint8_t* e = base + i * elen;
-    if (last != nullptr && ndx_entry_compare(&hd, last, e) == 0) continue;
+    const uint8_t* e = base + size_t{i} * elen;
+    if (last != nullptr && compare(last, e) == 0) continue;
     sorted.insert(sorted.end(), e, e + elen);
     last = e;
   }

@@ -130,6 +130,20 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
 uint32_t KDR_NdxCacheLimitSet(void* handle, uint32_t block_slots);
 // The block slots the cache holds now (for reports). Codes: 0x167D6.
 uint32_t KDR_NdxCacheSlots(void* handle, uint32_t* block_slots);
+// The open mode's write-back bit (1 or 0) and the block slots the cache may
+// grow to, as a later open of the same file takes them again.
+// Codes: 0x167D6.
+uint32_t KDR_NdxSettingsGet(void* handle, uint32_t* mode, uint32_t* block_limit);
+
+// How often an index changed through this handle: the count grows with
+// every entry added to it, removed from it or rewritten in it, and with
+// every index created or dropped. A caller that keeps what it read from an
+// index may use it while the count stays. Codes: 0x167D6.
+uint32_t KDR_NdxChangeCount(void* handle, uint32_t number, uint32_t* count);
+// A block of memory the caller keeps with the handle: zeroed when first
+// asked for, the same block at every later call with the same size, freed
+// with the handle. Codes: 0x167D6, 0x16701 (no memory, or another size).
+uint32_t KDR_NdxUserArea(void* handle, uint32_t size, void** area);
 
 // Writes back dirty blocks unless bit 0 of mode is set, closes the file,
 // frees the handle and nulls *handle (also when the write-back or the close

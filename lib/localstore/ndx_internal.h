@@ -57,6 +57,7 @@ struct NDX_SLOT {
   uint8_t used;
   uint8_t dirty;
   uint16_t checked; // entry length the cached node was checked for, 0 none
+  uint16_t lastput; // slot the last insert into the cached node took, or none
   int32_t next;     // next slot of the same hash bucket, -1 none
   uint8_t* buf;
 };
@@ -86,7 +87,16 @@ struct NDX_FILE {
   NDX_CACHE bcache;
   uint8_t** positions;  // per index number, NDX_MAX_ENTRY bytes, lazily
   struct NDX_BULK* bulk;  // entries collected by a bulk load, or null
+  uint32_t changes_all;   // indexes created or dropped
+  uint32_t* changes;      // per index number, lazily
+  void* user;             // KDR_NdxUserArea
+  uint32_t user_size;
+  uint32_t last_hdr_number;  // the header last read, kept beside the header cache (0 none)
+  NDX_HDR last_hdr;
 };
+
+// Counts a change of the entries of an index.
+void ndx_changed(NDX_FILE* h, uint32_t number);
 
 inline uint32_t rd32(const uint8_t* p) {
   uint32_t v;
@@ -121,6 +131,14 @@ void ndx_block_mark_checked(NDX_FILE* h, uint32_t off, uint16_t checked);
 uint32_t ndx_block_peek(NDX_FILE* h, uint32_t off, const uint8_t** block,
                         uint16_t* checked);
 uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf);
+// The same for a node the tree code built or changed and that is sound for
+// entry length elen: the cached copy keeps that mark.
+uint32_t ndx_node_write(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t elen);
+// The slot of the cached node that the last insert into it took (kept with
+// the cached copy; any other write of the block forgets it).
+constexpr uint16_t NDX_NO_PUT = 0xFFFF;
+uint16_t ndx_node_lastput(NDX_FILE* h, uint32_t off);
+void ndx_node_set_lastput(NDX_FILE* h, uint32_t off, uint16_t slot);
 uint32_t ndx_block0_write(NDX_FILE* h);
 uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off);
 uint32_t ndx_block_free(NDX_FILE* h, uint32_t off);
@@ -152,6 +170,18 @@ uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hdr, uint32_t* count);
 // the branch levels above them, every node on the block chain and its
 // level's sibling links; the header (root, chain ends) is written back.
 uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entries, size_t n);
+
+// Puts a block read elsewhere into a free slot of the cache (nothing when
+// it is held already or the cache has no free slot left).
+void ndx_block_adopt(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t checked);
+
+// Blocks set aside between a close and the next open of the same file in
+// this process (ndx_retain.cpp): put at a close that left nothing dirty,
+// taken at an open when the file's stamp did not change, forgotten when
+// the file is made again.
+void ndx_retain_put(NDX_FILE* h);
+void ndx_retain_take(NDX_FILE* h);
+void ndx_retain_forget(int fd);
 
 // Bulk loads (ndx_bulk.cpp).
 void ndx_bulk_free(NDX_FILE* h);

@@ -1,11 +1,25 @@
 // Index file: caches, block I/O, the free-block list and index headers.
 #include <cerrno>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "lib/localstore/ndx_internal.h"
 
 uint32_t ndx_patch_data(NDX_FILE* h, const NDX_HDR* hdr, const uint8_t* entry);
+
+// Slot buffers of a megabyte or more come in whole huge pages where the
+// system offers them: a cache that grows to hold an index file of tens of
+// megabytes then takes one page fault per 2 MB at its first touch instead
+// of one per 4 KB.
+static uint8_t* arena_alloc(size_t bytes) {
+  constexpr size_t kHuge = size_t{2} << 20;
+  if (bytes < kHuge / 2) return static_cast<uint8_t*>(malloc(bytes));
+  size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+  void* p = aligned_alloc(kHuge, rounded);
+  if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
+  return static_cast<uint8_t*>(p);
+}
 
 static uint32_t bucket_bits(uint32_t nslots) {
   uint32_t bits = 1;
@@ -29,7 +43,7 @@ uint32_t ndx_cache_init(NDX_CACHE* c, uint32_t nslots, uint32_t size) {
   c->buckets = static_cast<int32_t*>(malloc(sizeof(int32_t) << bits));
   c->slots = static_cast<NDX_SLOT*>(calloc(nslots, sizeof(NDX_SLOT)));
   // Not cleared: a slot's buffer is filled whole before the slot is used.
-  c->arena = static_cast<uint8_t*>(malloc(static_cast<size_t>(nslots) * size));
+  c->arena = arena_alloc(static_cast<size_t>(nslots) * size);
   if (c->slots == nullptr || c->buckets == nullptr || c->arena == nullptr) {
     ndx_cache_free(c);
     return NDX_E_MEMORY;
@@ -151,7 +165,7 @@ static bool cache_grow(NDX_CACHE* c) {
   if (want <= old) return false;
   uint32_t added = want - old;
   uint32_t bits = bucket_bits(want);
-  uint8_t* arena = static_cast<uint8_t*>(malloc(static_cast<size_t>(added) * c->size));
+  uint8_t* arena = arena_alloc(static_cast<size_t>(added) * c->size);
   int32_t* buckets = static_cast<int32_t*>(malloc(sizeof(int32_t) << bits));
   uint8_t** more =
       static_cast<uint8_t**>(realloc(c->more, sizeof(uint8_t*) * (c->nmore + 1)));
@@ -238,6 +252,7 @@ static uint32_t cache_slot(NDX_FILE* h, NDX_CACHE* c, NDX_SLOT** out) {
   cache_unbind(c, pick);
   pick->dirty = 0;
   pick->checked = 0;
+  pick->lastput = NDX_NO_PUT;
   *out = pick;
   return 0;
 }
@@ -276,6 +291,18 @@ static uint32_t block_slot(NDX_FILE* h, uint32_t off, bool fill, NDX_SLOT** out)
   return 0;
 }
 
+void ndx_block_adopt(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t checked) {
+  NDX_CACHE* c = &h->bcache;
+  if (c->nslots == 0 || !block_address_ok(h, off) || cache_lookup(c, off) != nullptr) return;
+  NDX_SLOT* s = &c->slots[c->oldest];
+  if (s->used) return;
+  memcpy(s->buf, buf, NDX_BLOCK);
+  s->dirty = 0;
+  s->checked = checked;
+  s->lastput = NDX_NO_PUT;
+  cache_bind(c, s, off);
+}
+
 uint32_t ndx_block_peek(NDX_FILE* h, uint32_t off, const uint8_t** block,
                         uint16_t* checked) {
   *block = nullptr;
@@ -294,6 +321,7 @@ uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
   if (rc != 0) return rc;
   memcpy(s->buf, buf, NDX_BLOCK);
   s->checked = 0;
+  s->lastput = NDX_NO_PUT;
   if (h->writeback) {
     s->dirty = 1;
     return 0;
@@ -303,6 +331,22 @@ uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
     return NDX_E_SHORT_WRITE;
   }
   return 0;
+}
+
+uint32_t ndx_node_write(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t elen) {
+  uint32_t rc = ndx_block_write(h, off, buf);
+  if (rc == 0) ndx_block_mark_checked(h, off, elen);
+  return rc;
+}
+
+uint16_t ndx_node_lastput(NDX_FILE* h, uint32_t off) {
+  NDX_SLOT* s = cache_lookup(&h->bcache, off);
+  return s != nullptr ? s->lastput : NDX_NO_PUT;
+}
+
+void ndx_node_set_lastput(NDX_FILE* h, uint32_t off, uint16_t slot) {
+  NDX_SLOT* s = cache_lookup(&h->bcache, off);
+  if (s != nullptr) s->lastput = slot;
 }
 
 void ndx_block_mark_checked(NDX_FILE* h, uint32_t off, uint16_t checked) {
@@ -362,6 +406,7 @@ uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off) {
     }
     memset(s->buf, 0, NDX_BLOCK);
     s->checked = 0;
+    s->lastput = NDX_NO_PUT;
     s->dirty = 1;
     *off = at;
     return 0;
@@ -384,12 +429,14 @@ uint32_t ndx_block_free(NDX_FILE* h, uint32_t off) {
   return ndx_block0_write(h) == 0 ? 0 : NDX_E_FREE_BLOCK0;
 }
 
+// A link field does not change what a node check looks at: the mark stays.
 uint32_t ndx_patch32(NDX_FILE* h, uint32_t off, uint32_t field, uint32_t value) {
   uint8_t buf[NDX_BLOCK];
-  uint32_t rc = ndx_block_read(h, off, buf);
+  uint16_t checked = 0;
+  uint32_t rc = ndx_block_read_checked(h, off, buf, &checked);
   if (rc != 0) return rc;
   wr32(buf + field, value);
-  return ndx_block_write(h, off, buf);
+  return checked != 0 ? ndx_node_write(h, off, buf, checked) : ndx_block_write(h, off, buf);
 }
 
 void ndx_header_fill(NDX_HDR* hdr, uint32_t number, uint32_t klen, uint32_t kcmp,
@@ -432,9 +479,15 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
     return header_sane(hdr, NDX_DIRECTORY) ? 0 : NDX_E_DAMAGED;
   }
   if (h->hcache.nslots == 0) return NDX_E_NO_HCACHE;
+  if (number == h->last_hdr_number) {
+    *hdr = h->last_hdr;
+    return 0;
+  }
   NDX_SLOT* s = cache_find(&h->hcache, number);
   if (s != nullptr) {
     memcpy(hdr, s->buf, sizeof *hdr);
+    h->last_hdr_number = number;
+    h->last_hdr = *hdr;
     return 0;
   }
   NDX_HDR dir;
@@ -452,6 +505,8 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   if (rc != 0) return rc;
   memcpy(s->buf, hdr, sizeof *hdr);
   cache_bind(&h->hcache, s, number);
+  h->last_hdr_number = number;
+  h->last_hdr = *hdr;
   return 0;
 }
 
@@ -471,5 +526,6 @@ uint32_t ndx_header_put(NDX_FILE* h, const NDX_HDR* hdr) {
   if (rc != 0) return rc;
   NDX_SLOT* s = cache_find(&h->hcache, hdr->number);
   if (s != nullptr) memcpy(s->buf, hdr, sizeof *hdr);
+  if (h->last_hdr_number == hdr->number) h->last_hdr = *hdr;
   return 0;
 }

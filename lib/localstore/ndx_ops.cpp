@@ -76,6 +76,8 @@ uint32_t fd_length(int fd, uint32_t* length) {
 
 void release(NDX_FILE* h) {
   ndx_bulk_free(h);
+  free(h->changes);
+  free(h->user);
   ndx_cache_free(&h->hcache);
   ndx_cache_free(&h->bcache);
   if (h->positions != nullptr) {
@@ -118,6 +120,7 @@ uint32_t KDR_NdxFileCreate(const char* path) {
   if (path == nullptr) return NDX_E_OPEN;
   int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return NDX_E_OPEN;
+  ndx_retain_forget(fd);
   fchmod(fd, 0600);  // an older file keeps its mode through O_TRUNC
   NDX_FILE h;
   memset(&h, 0, sizeof h);
@@ -175,6 +178,7 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
     release(h);
     return rc;
   }
+  ndx_retain_take(h);
   *handle = h;
   return 0;
 }
@@ -194,6 +198,46 @@ uint32_t KDR_NdxCacheSlots(void* handle, uint32_t* block_slots) {
   return 0;
 }
 
+uint32_t KDR_NdxSettingsGet(void* handle, uint32_t* mode, uint32_t* block_limit) {
+  NDX_FILE* h = handle_of(handle);
+  if (mode != nullptr) *mode = h != nullptr ? h->writeback : 0;
+  if (block_limit != nullptr) *block_limit = h != nullptr ? h->bcache.limit : 0;
+  return h != nullptr ? 0 : NDX_E_HANDLE;
+}
+
+void ndx_changed(NDX_FILE* h, uint32_t number) {
+  if (h->changes == nullptr) {
+    h->changes = static_cast<uint32_t*>(calloc(NDX_DIRECTORY + 1, sizeof(uint32_t)));
+    if (h->changes == nullptr) {
+      h->changes_all++;  // counted for every index instead
+      return;
+    }
+  }
+  if (number <= NDX_DIRECTORY) h->changes[number]++;
+}
+
+uint32_t KDR_NdxChangeCount(void* handle, uint32_t number, uint32_t* count) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  uint32_t own = h->changes != nullptr && number <= NDX_DIRECTORY ? h->changes[number] : 0;
+  if (count != nullptr) *count = h->changes_all + own;
+  return 0;
+}
+
+uint32_t KDR_NdxUserArea(void* handle, uint32_t size, void** area) {
+  *area = nullptr;
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  if (h->user == nullptr) {
+    h->user = calloc(1, size);
+    if (h->user == nullptr) return NDX_E_MEMORY;
+    h->user_size = size;
+  }
+  if (h->user_size != size) return NDX_E_MEMORY;
+  *area = h->user;
+  return 0;
+}
+
 uint32_t KDR_NdxFileClose(void** handle, uint32_t mode) {
   if (handle == nullptr) return NDX_E_HANDLE;
   NDX_FILE* h = handle_of(*handle);
@@ -201,6 +245,13 @@ uint32_t KDR_NdxFileClose(void** handle, uint32_t mode) {
   if (h == nullptr) return NDX_E_HANDLE;
   uint32_t rc = 0;
   if ((mode & 1) == 0) rc = ndx_flush(h);
+  // What the cache holds is what the file holds only when nothing is left
+  // to write; a close that skips the write-back or failed sets nothing aside.
+  if (rc == 0 && (mode & 1) == 0) {
+    ndx_retain_put(h);
+  } else if (h->fd >= 0) {
+    ndx_retain_forget(h->fd);
+  }
   int fd = h->fd;
   h->fd = -1;
   if (fd >= 0 && close(fd) != 0 && rc == 0) rc = NDX_E_CLOSE;
@@ -272,6 +323,8 @@ uint32_t KDR_NdxCreate(void* handle, uint32_t, uint32_t key_length, uint32_t key
   rc = ndx_block0_write(h);
   if (rc != 0) return rc;
   ndx_cache_drop(&h->hcache, num);
+  h->last_hdr_number = 0;
+  h->changes_all++;
   if (h->positions[num] != nullptr) memset(h->positions[num], 0, NDX_MAX_ENTRY);
   h->current = num;
   if (number != nullptr) *number = num;
@@ -498,6 +551,8 @@ uint32_t KDR_NdxDrop(void* handle, uint32_t number) {
   if (rc == 0) rc = ndx_insert(h, &dir, freed);
   if (rc != 0) return rc;
   ndx_cache_drop(&h->hcache, number);
+  h->last_hdr_number = 0;
+  h->changes_all++;
   if (h->current == number) h->current = 0;
   uint16_t count = rd16(h->fhdr + FH_COUNT);
   wr16(h->fhdr + FH_COUNT, static_cast<uint16_t>(count > 0 ? count - 1 : 0));

@@ -104,10 +104,31 @@ void node_init(const NDX_HDR* hd, uint8_t* b, uint32_t kind) {
     wr16(b + N_SLOTS + 2 * i, static_cast<uint16_t>(base + i * stride));
 }
 
+// The bytes whose order is the entries' order when keys (and data, when
+// compared) are compared as bytes; 0 for indexes that compare text.
+uint32_t bytewise_span(const NDX_HDR* hd) {
+  if (hd->kcmp != 1) return 0;
+  if (hd->dcmp == 1) return 1u + hd->klen + hd->dlen;
+  if (hd->dlen == 0 || hd->dcmp < 1 || hd->dcmp > 3) return 1u + hd->klen;
+  return 0;
+}
+
 // First slot whose entry is not less than x; *eq when it is equal.
 uint32_t lower_bound(const NDX_HDR* hd, const uint8_t* b, const uint8_t* x, int* eq) {
   uint32_t lo = 0, hi = count_of(b);
   *eq = 0;
+  if (uint32_t span = bytewise_span(hd)) {
+    while (lo < hi) {
+      uint32_t mid = (lo + hi) / 2;
+      if (memcmp(entry_at(b, mid), x, span) < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    if (lo < count_of(b) && memcmp(entry_at(b, lo), x, span) == 0) *eq = 1;
+    return lo;
+  }
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
     int c = ndx_entry_compare(hd, entry_at(b, mid), x);
@@ -208,22 +229,54 @@ struct Split {
   uint8_t sep[NDX_MAX_ENTRY];
 };
 
+bool all_ff(const NDX_HDR* hd, const uint8_t* e) {
+  for (uint32_t i = 0; i < hd->elen; i++)
+    if (e[i] != 0xFF) return false;
+  return true;
+}
+
+// Where a full node splits: the lower half stays, except in a run of
+// entries each placed right after the previous one (ascending ids, one
+// person's days): there the node splits at the new entry's place, so that
+// the node left behind stays (almost) full instead of half empty.
+uint32_t split_point(const NDX_HDR* hd, const uint8_t* b, uint32_t i, bool in_run) {
+  uint32_t count = count_of(b);
+  uint32_t keep = count / 2;
+  if (!in_run || count < 4) return keep;
+  if (kind_of(b) == 0) {
+    keep = i < count - 1 ? i : count - 1;
+    // Before the high sentinel: the last real entry moves with it, so the
+    // run goes on in the new node rather than a node of the sentinel alone.
+    if (keep == count - 1 && all_ff(hd, entry_at(b, keep))) keep = count - 2;
+  } else {
+    // A branch hands its first moved entry up: the new node keeps an entry.
+    keep = i >= count ? count - 1 : (i < count - 2 ? i : count - 2);
+  }
+  return keep >= 1 ? keep : count / 2;
+}
+
 // Inserts into node n (already read), splitting it when full.
 uint32_t insert_into(NDX_FILE* h, NDX_HDR* hd, Node* n, const uint8_t* entry,
                      uint32_t child, Split* sp) {
   sp->done = 0;
   uint32_t cap = cap_of(hd, n->b);
   uint32_t count = count_of(n->b);
+  uint32_t kind = kind_of(n->b);
+  int eq;
+  uint32_t at = lower_bound(hd, n->b, entry, &eq);
+  uint16_t last = ndx_node_lastput(h, n->off);
+  bool in_run = last != NDX_NO_PUT && at == last + 1u;
   if (count < cap) {
     place(hd, n->b, entry, child);
-    return ndx_block_write(h, n->off, n->b);
+    uint32_t rc = ndx_node_write(h, n->off, n->b, hd->elen);
+    if (rc == 0) ndx_node_set_lastput(h, n->off, static_cast<uint16_t>(at));
+    return rc;
   }
   Node nb;
   uint32_t rc = ndx_block_take(h, &nb.off);
   if (rc != 0) return rc;
-  uint32_t kind = kind_of(n->b);
   node_init(hd, nb.b, kind);
-  uint32_t keep = count / 2;
+  uint32_t keep = split_point(hd, n->b, at, in_run);
   memcpy(sp->sep, entry_at(n->b, keep), hd->elen);
   uint32_t from = keep;
   if (kind) {
@@ -245,13 +298,12 @@ uint32_t insert_into(NDX_FILE* h, NDX_HDR* hd, Node* n, const uint8_t* entry,
   wr32(n->b + N_RIGHT, nb.off);
   rc = chain_link(h, hd, &nb, n);
   if (rc != 0) return NDX_E_SPLIT_READ;
-  if (ndx_entry_compare(hd, entry, sp->sep) < 0) {
-    place(hd, n->b, entry, child);
-  } else {
-    place(hd, nb.b, entry, child);
-  }
-  if (ndx_block_write(h, n->off, n->b) != 0) return NDX_E_SPLIT_WRITE;
-  if (ndx_block_write(h, nb.off, nb.b) != 0) return NDX_E_SPLIT_NEW_WRITE;
+  Node* to = ndx_entry_compare(hd, entry, sp->sep) < 0 ? n : &nb;
+  uint32_t put = lower_bound(hd, to->b, entry, &eq);
+  place(hd, to->b, entry, child);
+  if (ndx_node_write(h, n->off, n->b, hd->elen) != 0) return NDX_E_SPLIT_WRITE;
+  if (ndx_node_write(h, nb.off, nb.b, hd->elen) != 0) return NDX_E_SPLIT_NEW_WRITE;
+  ndx_node_set_lastput(h, to->off, static_cast<uint16_t>(put));
   sp->done = 1;
   sp->newoff = nb.off;
   return 0;
@@ -263,16 +315,19 @@ uint32_t insert_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
   if (depth > NDX_MAX_DEPTH) return NDX_E_DAMAGED;
   Node n;
   n.off = off;
-  uint32_t rc = read_node(h, hd, off, n.b);
+  // The cached node is looked at in place; it is copied only to be changed.
+  const uint8_t* cached = nullptr;
+  uint32_t rc = peek_node(h, hd, off, &cached);
   if (rc != 0) return rc;
-  if (kind_of(n.b) == 0) {
+  if (kind_of(cached) == 0) {
     int eq;
-    lower_bound(hd, n.b, entry, &eq);
+    lower_bound(hd, cached, entry, &eq);
     if (eq) return 0;
+    memcpy(n.b, cached, NDX_BLOCK);
     return insert_into(h, hd, &n, entry, 0, sp);
   }
   int32_t pos;
-  uint32_t child = pick_child(hd, n.b, entry, &pos);
+  uint32_t child = pick_child(hd, cached, entry, &pos);
   Split below;
   rc = insert_at(h, hd, child, entry, depth + 1, &below);
   if (rc != 0 || !below.done) return rc;
@@ -307,7 +362,7 @@ uint32_t merge(NDX_FILE* h, NDX_HDR* hd, Node* parent, uint32_t loff, uint32_t r
   }
   rc = chain_unlink(h, hd, r.b, &l, parent);
   if (rc != 0) return rc;
-  rc = ndx_block_write(h, loff, l.b);
+  rc = ndx_node_write(h, loff, l.b, hd->elen);
   if (rc != 0) return rc;
   rc = ndx_block_free(h, roff);
   if (rc != 0) return rc;
@@ -331,7 +386,7 @@ uint32_t remove_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
     unplace(n.b, i);
     *deleted = 1;
     *left = count_of(n.b);
-    return ndx_block_write(h, off, n.b);
+    return ndx_node_write(h, off, n.b, hd->elen);
   }
   int32_t pos;
   uint32_t child = pick_child(hd, n.b, entry, &pos);
@@ -358,12 +413,18 @@ uint32_t remove_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
   }
   if (!merged) return 0;
   *left = count_of(n.b);
-  return ndx_block_write(h, off, n.b);
+  return ndx_node_write(h, off, n.b, hd->elen);
 }
 
 }  // namespace
 
 int ndx_entry_compare(const NDX_HDR* hd, const uint8_t* a, const uint8_t* b) {
+  // Keys compared as bytes, and data as bytes or not at all: one comparison
+  // of the entries' bytes, flag first, gives the same order.
+  if (uint32_t span = bytewise_span(hd)) {
+    int c = memcmp(a, b, span);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
   if (a[0] != b[0]) return a[0] < b[0] ? -1 : 1;
   int c = compare_kind(hd->kcmp, a + 1, b + 1, hd->klen);
   if (c != 0) return c < 0 ? -1 : 1;
@@ -381,7 +442,7 @@ uint32_t ndx_node_init_root(NDX_FILE* h, NDX_HDR* hd, uint32_t off) {
   place(hd, b, low, 0);
   place(hd, b, high, 0);
   hd->root = hd->first = hd->last = off;
-  return ndx_block_write(h, off, b);
+  return ndx_node_write(h, off, b, hd->elen);
 }
 
 // A search only reads: it looks at the cached blocks in place, one at a time.
@@ -412,6 +473,7 @@ uint32_t ndx_search(NDX_FILE* h, const NDX_HDR* hd, const uint8_t* x, uint8_t* o
 }
 
 uint32_t ndx_patch_data(NDX_FILE* h, const NDX_HDR* hd, const uint8_t* entry) {
+  ndx_changed(h, hd->number);
   uint8_t b[NDX_BLOCK];
   uint8_t x[NDX_MAX_ENTRY];
   memcpy(x, entry, 1 + hd->klen);
@@ -438,7 +500,7 @@ uint32_t ndx_patch_data(NDX_FILE* h, const NDX_HDR* hd, const uint8_t* entry) {
   uint8_t* e = entry_at(b, i);
   if (memcmp(e, x, 1 + hd->klen) != 0) return NDX_E_ABSENT;
   memcpy(e + 1 + hd->klen, entry + 1 + hd->klen, hd->dlen);
-  return ndx_block_write(h, off, b);
+  return ndx_node_write(h, off, b, hd->elen);
 }
 
 namespace {
@@ -457,6 +519,7 @@ uint32_t header_settle(NDX_FILE* h, const NDX_HDR& before, const NDX_HDR* hd, ui
 }  // namespace
 
 uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
+  ndx_changed(h, hd->number);
   NDX_HDR before = *hd;
   Split sp;
   uint32_t rc = insert_at(h, hd, hd->root, entry, 0, &sp);
@@ -469,7 +532,7 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
     place(hd, root.b, sp.sep, sp.newoff);
     if (chain_link(h, hd, &root, nullptr) != 0) {
       rc = NDX_E_ROOT_CHAIN;
-    } else if (ndx_block_write(h, root.off, root.b) != 0) {
+    } else if (ndx_node_write(h, root.off, root.b, hd->elen) != 0) {
       rc = NDX_E_ROOT_BLOCK;
     } else {
       hd->root = root.off;
@@ -482,6 +545,7 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
 }
 
 uint32_t ndx_remove(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry, uint32_t* deleted) {
+  ndx_changed(h, hd->number);
   NDX_HDR before = *hd;
   *deleted = 0;
   uint32_t left = 0;
@@ -528,6 +592,7 @@ uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hd, uint32_t* count) {
 
 uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entries, size_t n) {
   if (n == 0) return 0;
+  ndx_changed(h, hd->number);
   const uint32_t elen = hd->elen;
   uint8_t low[NDX_MAX_ENTRY], high[NDX_MAX_ENTRY];
   memset(low, 0, elen);
@@ -564,24 +629,30 @@ uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entries, size
     for (size_t k = 0; k < count; k++) {
       const size_t c = at + k;
       node_init(hd, b, level > 0 ? 1 : 0);
+      // Entries in order fill the places in order: slot i names place i.
+      uint32_t filled = 0;
       if (level == 0) {
         size_t from = k * leafcap, to = std::min(total, from + leafcap);
-        for (size_t i = from; i < to; i++) place(hd, b, entry(i), 0);
+        for (size_t i = from; i < to; i++) memcpy(b + slot(b, filled++), entry(i), elen);
         const uint8_t* f = entry(from);
         next_first.insert(next_first.end(), f, f + elen);
       } else {
         size_t from = k * fan, to = std::min(sizes[level - 1], from + fan);
         wr32(b + N_CHILD0, chain[below + from]);
-        for (size_t i = from + 1; i < to; i++)
-          place(hd, b, first.data() + i * elen, chain[below + i]);
+        for (size_t i = from + 1; i < to; i++) {
+          uint8_t* e = b + slot(b, filled++);
+          memcpy(e, first.data() + i * elen, elen);
+          wr32(e + elen, chain[below + i]);
+        }
         const uint8_t* f = first.data() + from * elen;
         next_first.insert(next_first.end(), f, f + elen);
       }
+      wr16(b + N_COUNT, static_cast<uint16_t>(filled));
       wr32(b + N_LEFT, k > 0 ? chain[c - 1] : 0);
       wr32(b + N_RIGHT, k + 1 < count ? chain[c + 1] : 0);
       wr32(b + N_PREV, c > 0 ? chain[c - 1] : 0);
       wr32(b + N_NEXT, c + 1 < chain.size() ? chain[c + 1] : 0);
-      uint32_t rc = ndx_block_write(h, chain[c], b);
+      uint32_t rc = ndx_node_write(h, chain[c], b, static_cast<uint16_t>(elen));
       if (rc != 0) return rc;
     }
     first.swap(next_first);

@@ -3,15 +3,21 @@
 // (a change made through one handle is what the other reads next), the
 // read cache's bound, and the index block cache that grows to its bound.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
+
+#include "lib/api/api_connect.h"
+#include "lib/localstore/ls_records.h"
 
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_datafile.h"
 #include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ls_store.h"
 #include "lib/localstore/ndx_file.h"
+#include "tests/lib/localstore/ls_fixture.h"
 #include "tests/lib/localstore/ls_tmpdir.h"
 
 namespace {
@@ -160,6 +166,60 @@ TEST(IndexBlockCache, GrowsToItsBoundOnly) {
       EXPECT_EQ(k, data);
     }
     KDR_NdxFileClose(&h, 0);
+  }
+}
+
+// The caches of a store closed by its last session are taken up again by
+// the next session of the process, and only while no one changed the files:
+// a rewrite by another process in between is what the next session reads.
+using KeptCaches = StoreTest;
+
+std::string TitleOf(BA_PTR session, uint32_t number) {
+  VELAPI_Event e = MakeEvent(number, 300);
+  VELAPI_Event back;
+  if (LST_EventRecGetById(session, &e.xEventId, &back) != 0) return "(unreadable)";
+  return reinterpret_cast<const char*>(&back) + 336;
+}
+
+TEST_F(KeptCaches, TakenUpAgainOnlyWhileTheFilesAreUnchanged) {
+  for (uint32_t k = 1; k <= 30; k++) {
+    VELAPI_Event e = MakeEvent(k, 300);
+    ASSERT_EQ(0u, LST_EventAddOrUpdate(session, 0, &e));
+  }
+  ASSERT_EQ(0u, LST_FileStampValid(session));
+  Disconnect();
+  usleep(200 * 1000);  // the files' last change lies behind: caches may be kept
+  Connect();
+  for (uint32_t k = 1; k <= 30; k++) ASSERT_EQ("Meeting", TitleOf(session, k)) << k;
+  Disconnect();
+  Connect();
+  EXPECT_GT(LsCacheBytes(Data()), 0u) << "the records read before came back with the store";
+  EXPECT_EQ("Meeting", TitleOf(session, 5));
+  Disconnect();
+
+  // Another process rewrites event 5 in place (same sizes, both files).
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    BA_PTR other = nullptr;
+    uint32_t rc = ConnectToLst(&other, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
+                               data_path.c_str(), index_path.c_str());
+    VELAPI_Event e = MakeEvent(5, 300);
+    strcpy(reinterpret_cast<char*>(&e) + 336, "Changed");
+    if (rc == 0) rc = LST_EventAddOrUpdate(other, 1, &e);
+    if (other != nullptr) DisconnectFromLst(&other);
+    _exit(rc == 0 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  Connect();
+  EXPECT_EQ(0u, LsCacheBytes(Data())) << "records of the old file were dropped";
+  EXPECT_EQ("Changed", TitleOf(session, 5));
+  for (uint32_t k = 1; k <= 30; k++) {
+    if (k == 5) continue;
+    EXPECT_EQ("Meeting", TitleOf(session, k)) << k;
   }
 }
 

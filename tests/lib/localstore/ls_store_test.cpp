@@ -6,6 +6,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "lib/api/api_connect.h"
 #include "lib/api/api_signon.h"
 #include "lib/base/bk_text.h"
 #include "lib/localstore/ls_codes.h"
@@ -338,6 +339,40 @@ TEST_F(StoreFiles, RebuildRestoresEveryKey) {
   EXPECT_EQ(0x16341u,
             LST_IndexFileRebuild(session, 0x40000000, data_path.c_str(), index_path.c_str(),
                                  nullptr));
+}
+
+// A session opened with its index file written back and a bound of its
+// own keeps both through a rebuild: index blocks stay in memory until the
+// stamp, and the cache may still grow to the profile's bound.
+TEST_F(StoreFiles, RebuildKeepsTheSessionsWriteBackAndBound) {
+  Disconnect();
+  const std::string profile = dir.File("profile");
+  WriteAll(profile, std::vector<uint8_t>{});
+  const std::string text = "[LOCAL]\nindex_cache_mb = 3\n";
+  WriteAll(profile, std::vector<uint8_t>(text.begin(), text.end()));
+  ASSERT_EQ(0u, ConnectToLst(&session, static_cast<int32_t>(0x81000001u), profile.c_str(),
+                             "LOCAL", data_path.c_str(), index_path.c_str()));
+  for (uint32_t k = 1; k <= 20; k++) {
+    VELAPI_Event ev = MakeEvent(k, 300);
+    ASSERT_EQ(0u, LST_EventAddOrUpdate(session, 0, &ev));
+  }
+  ASSERT_EQ(0u, LST_FileStampValid(session));
+  ASSERT_EQ(0u, LST_IndexFileRebuild(session, 0, data_path.c_str(), index_path.c_str(),
+                                     nullptr));
+  uint32_t mode = 9, limit = 0;
+  ASSERT_EQ(0u, KDR_NdxSettingsGet(Index(), &mode, &limit));
+  EXPECT_EQ(1u, mode);
+  EXPECT_EQ(3u * 512, limit);
+  // Written back: a new event changes the index file only at the stamp.
+  const std::vector<uint8_t> rebuilt = ReadAll(index_path);
+  VELAPI_Event late = MakeEvent(99, 300);
+  ASSERT_EQ(0u, LST_EventAddOrUpdate(session, 0, &late));
+  EXPECT_EQ(rebuilt, ReadAll(index_path));
+  ASSERT_EQ(0u, LST_FileStampValid(session));
+  EXPECT_NE(rebuilt, ReadAll(index_path));
+  VELAPI_Event back;
+  EXPECT_EQ(0u, LST_EventRecGetById(session, &late.xEventId, &back));
+  EXPECT_EQ(21u, KeyCount(NDX_EVENT_KEY));
 }
 
 TEST_F(StoreFiles, StampThroughTheSession) {

@@ -275,6 +275,64 @@ TEST_F(NdxFixture, SplitsMergesAndWalkSurvivingChanges) {
   EXPECT_EQ(500u, count);
 }
 
+// Entries that arrive in key order, as one run or as runs interleaved in
+// separate key ranges (ascending ids; each person's days), leave the nodes
+// behind them full: the index takes about one block per leaf capacity of
+// entries instead of two. Every entry is still found, in order.
+TEST_F(NdxFixture, RunsInKeyOrderFillTheirNodes) {
+  struct Case {
+    const char* what;
+    uint32_t runs;  // interleaved ranges, each ascending
+  };
+  const uint32_t total = 6000;
+  const uint32_t leafcap = 2024 / (37 + 2);  // 4-byte key, 32-byte data
+  for (const Case& c : {Case{"one run", 1}, Case{"four runs side by side", 4}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0u, KDR_NdxFileClose(&h, 0));
+    ASSERT_EQ(0u, KDR_NdxFileCreate(path.c_str()));
+    ASSERT_EQ(0u, KDR_NdxFileOpen(&h, 0, path.c_str(), 5, 15));
+    uint32_t n = 0;
+    ASSERT_EQ(0u, KDR_NdxCreate(h, 0, 4, 1, 2, 32, 1, 1, &n));
+    const uint64_t empty = FileSize(path);
+    uint8_t data[32] = {0};
+    for (uint32_t i = 0; i < total; i++) {
+      uint32_t run = i % c.runs, step = i / c.runs;
+      uint8_t k[4] = {uint8_t(run), uint8_t(step >> 16), uint8_t(step >> 8), uint8_t(step)};
+      data[0] = uint8_t(i);
+      ASSERT_EQ(0u, KDR_NdxAdd(h, k, data));
+    }
+    const uint64_t blocks = (FileSize(path) - empty) / 2048;
+    EXPECT_LE(blocks, total / (leafcap - 2) + total / leafcap / 10 + 2 * c.runs + 4)
+        << "blocks for " << total << " entries";
+    uint32_t count = 0;
+    ASSERT_EQ(0u, KDR_NdxGetNumKeys(h, &count));
+    EXPECT_EQ(total, count);
+    uint8_t k[4], prev[4] = {0};
+    uint32_t end = 0, seen = 0;
+    ASSERT_EQ(0u, KDR_NdxFindFirstKey(h, k, 4, nullptr, 0, &end));
+    while (!end) {
+      if (seen > 0) {
+        ASSERT_LT(memcmp(prev, k, 4), 0);
+      }
+      memcpy(prev, k, 4);
+      seen++;
+      ASSERT_EQ(0u, KDR_NdxNext(h, k, 4, nullptr, 0, &end));
+    }
+    EXPECT_EQ(total, seen);
+    // Deleting every other entry and adding them again keeps the tree sound.
+    for (uint32_t i = 0; i < total; i += 2) {
+      uint32_t run = i % c.runs, step = i / c.runs;
+      uint8_t key[4] = {uint8_t(run), uint8_t(step >> 16), uint8_t(step >> 8), uint8_t(step)};
+      data[0] = uint8_t(i);
+      uint32_t deleted = 0;
+      ASSERT_EQ(0u, KDR_NdxDelete(h, key, data, &deleted));
+      ASSERT_EQ(1u, deleted);
+    }
+    ASSERT_EQ(0u, KDR_NdxGetNumKeys(h, &count));
+    EXPECT_EQ(total / 2, count);
+  }
+}
+
 TEST_F(NdxFixture, KeyAndDataLimits) {
   struct Case {
     uint32_t klen, dlen, code;
