@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "app/CReSignIn.h"
+#include "platform/bx/bx.h"
+#include "platform/epak/epak.h"
 #include "app/KDR_ReSignInDialog.h"
 #include "controls/CPasswordField.h"
 #include "controls/core/KDR_EditField.h"
@@ -242,6 +245,69 @@ TEST_F(ReSignInTest, StoreOfANewerVersionIsRefusedWith22842) {
   EXPECT_EQ(dialog.storeMessages, std::vector<int>{-22842});
   EXPECT_EQ(dialog.questions, 0);
   EXPECT_TRUE(dialog.downloads.empty());
+}
+
+// Going on-line from a local store that was opened by itself, with no
+// server left to go back to: the data layer's switch runs the re-sign-in,
+// which opens the full sign-in dialog instead; the user types name, server
+// and password and presses OK. Signed in as the same user on the same
+// server, the personal address book's own store session then asks for its
+// password in the re-sign-in dialog, typed and confirmed with Return.
+TEST_F(ReSignInTest, WithoutAKeptServerTheFullSignInRunsThenTheAddressBooksOwn) {
+  StartServer({}, "HostCount = 1\nHost1 = 127.0.0.1, 1\nUserName = Maren ML. Lindqvist\n"
+                  "HostServer = 127.0.0.1, 1\n");
+  SignOn();
+  std::string store = home_ + "/store";
+  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+  db_->StoreOfflinePrefs(KDR_String(store.c_str()));
+  db_->CreateLocalStore(db_->GetOfflinePath());
+  db_->Disconnect();
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
+  ASSERT_TRUE(db_->IsOffline());
+  CReSignIn::RegisterReSignIn();
+  uidata::AlertAnswerer boxes({1, 1, 1});
+  bool signInShown = false, addressBookShown = false;
+  auto typeInto = [](Widget w, const std::string& text) {
+    return w != nullptr && uidata::ClickWidget(w) && TypeText(text);
+  };
+  UiScript user({
+      [&] { return Viewable(FindShownForm("CSignIn")); },
+      [&] {
+        signInShown = true;
+        return typeInto(BxFindWidget(FindShownForm("CSignIn"), "nc_nocheck_edit_name"),
+                        "Maren Lindqvist");
+      },
+      [&] {
+        Widget server =
+            XiCombinationBoxGetText(BxFindWidget(FindShownForm("CSignIn"), "combo_server"));
+        if (server == nullptr) return false;
+        XmTextFieldSetString(server, const_cast<char*>(""));
+        return typeInto(server, "127.0.0.1, 1");
+      },
+      [&] {
+        return typeInto(BxFindWidget(FindShownForm("CSignIn"), "edit_password"), "maren-sample");
+      },
+      [&] {
+        Widget ok = BxFindWidget(FindShownForm("CSignIn"), "btn_ok");
+        return ok != nullptr && XtIsSensitive(ok) && uidata::ClickWidget(ok);
+      },
+      [&] { return Viewable(FindShownForm("CReSignIn")); },
+      [&] {
+        addressBookShown = true;
+        return qv::PointerTo(FindShownForm("CReSignIn"), 20, 20) && TypeText("maren-sample") &&
+               PressKey("Return");
+      },
+  });
+  db_->SwitchOnlineOffline(false);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(signInShown);
+  EXPECT_TRUE(addressBookShown);
+  EXPECT_TRUE(db_->IsOnline());
+  EXPECT_EQ(db_->GetItemId().number, kMaren.number);
+  EXPECT_TRUE(db_->IsABOpen());
+  for (const uidata::SeenAlert& seen : boxes.seen) ADD_FAILURE() << "box: " << seen.message;
+  db_->ABDisconnect();
 }
 
 // The off-line changes question as the user meets it: message 22799 with
