@@ -245,6 +245,88 @@ uint32_t SelectAttendancesOf(const Ctx& c, const AttendFilter& f, ItemId item,
   return n;
 }
 
+uint32_t SelectAttendanceRefsOf(const Ctx& c, const AttendFilter& f, ItemId item,
+                                std::vector<EntryRef>* refs) {
+  uint32_t n = 0;
+  for (const Event& e : c.data.events) {
+    Sight sight = EventSight(c, e);
+    if (sight == Sight::kNothing) continue;
+    for (const Instance& i : e.instances)
+      for (const Attendance& a : i.attendances) {
+        if (!(a.attendee == item) || !AttendanceSelected(f, e, i, a)) continue;
+        ++n;
+        if (refs != nullptr) refs->push_back(MakeEntryRef(c.data, e, sight, &i, &a));
+      }
+  }
+  return n;
+}
+
+EntryRef MakeEntryRef(const Data& d, const Event& e, Sight sight, const Instance* i,
+                      const Attendance* a) {
+  EntryRef r;
+  r.event = e.id;
+  r.event_pos = static_cast<uint32_t>(&e - d.events.data());
+  r.sight = static_cast<uint8_t>(sight);
+  if (i != nullptr) {
+    r.instance_pos = static_cast<int32_t>(i - e.instances.data());
+    r.instance_number = i->number;
+    if (a != nullptr) {
+      r.attendance_pos = static_cast<int32_t>(a - i->attendances.data());
+      r.attendee = a->attendee;
+    }
+  }
+  return r;
+}
+
+namespace {
+uint64_t EventKey(EventId id) { return static_cast<uint64_t>(id.number) << 16 | id.node; }
+}  // namespace
+
+const Event* EntryFinder::EventOf(const EntryRef& r) {
+  if (r.event_pos < d_.events.size() && d_.events[r.event_pos].id == r.event)
+    return &d_.events[r.event_pos];
+  // The data changed since the select: look the event up by its id.
+  if (!indexed_) {
+    index_.reserve(d_.events.size());
+    for (size_t k = 0; k < d_.events.size(); ++k)
+      index_.emplace_back(EventKey(d_.events[k].id), static_cast<uint32_t>(k));
+    std::sort(index_.begin(), index_.end());
+    indexed_ = true;
+  }
+  auto it = std::lower_bound(index_.begin(), index_.end(),
+                             std::make_pair(EventKey(r.event), uint32_t{0}));
+  if (it == index_.end() || it->first != EventKey(r.event)) return nullptr;
+  return &d_.events[it->second];
+}
+
+bool EntryFinder::Find(const EntryRef& r, EntryNow* now) {
+  const Event* e = EventOf(r);
+  if (e == nullptr) return false;
+  *now = EntryNow();
+  now->event = e;
+  now->sight = static_cast<Sight>(r.sight);
+  if (r.instance_pos < 0) return true;
+  const Instance* i = nullptr;
+  size_t ip = static_cast<size_t>(r.instance_pos);
+  if (ip < e->instances.size() && e->instances[ip].number == r.instance_number) {
+    i = &e->instances[ip];
+  } else {
+    for (const Instance& k : e->instances)
+      if (k.number == r.instance_number) i = &k;
+  }
+  if (i == nullptr) return false;
+  now->instance = i;
+  if (r.attendance_pos < 0) return true;
+  size_t ap = static_cast<size_t>(r.attendance_pos);
+  if (ap < i->attendances.size() && i->attendances[ap].attendee == r.attendee) {
+    now->attendance = &i->attendances[ap];
+  } else {
+    for (const Attendance& a : i->attendances)
+      if (now->attendance == nullptr && a.attendee == r.attendee) now->attendance = &a;
+  }
+  return now->attendance != nullptr;
+}
+
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee) {
   Attendance a;
   a.attendee = attendee;

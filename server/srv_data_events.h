@@ -93,6 +93,35 @@ EntryRecords AttendanceEntry(const Event& e, Sight sight, const Instance& i,
 // entries unless entries is null.
 uint32_t SelectAttendancesOf(const Ctx& c, const AttendFilter& f, ItemId item,
                              std::vector<EntryRecords>* entries);
+// The same selection kept as references onto refs (unless null).
+uint32_t SelectAttendanceRefsOf(const Ctx& c, const AttendFilter& f, ItemId item,
+                                std::vector<EntryRef>* refs);
+
+// References to records of d: i null takes every instance of e (with every
+// attendance), a null every attendance of i.
+EntryRef MakeEntryRef(const Data& d, const Event& e, Sight sight, const Instance* i,
+                      const Attendance* a);
+
+// What a reference stands for in the data as it is now: the event, and the
+// instance and attendance (null for "every"). False when one of them is no
+// longer there.
+struct EntryNow {
+  const Event* event = nullptr;
+  const Instance* instance = nullptr;
+  const Attendance* attendance = nullptr;
+  Sight sight = Sight::kNothing;
+};
+class EntryFinder {
+ public:
+  explicit EntryFinder(const Data& d) : d_(d) {}
+  bool Find(const EntryRef& r, EntryNow* now);
+
+ private:
+  const Event* EventOf(const EntryRef& r);
+  const Data& d_;
+  bool indexed_ = false;
+  std::vector<std::pair<uint64_t, uint32_t>> index_;  // event key, position; sorted
+};
 
 // A new attendance of attendee to the instance, as a new one is filled.
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee);

@@ -1,16 +1,19 @@
 // Attendance, event and instance selects and their enumerations.
 //
-// A select packs what it takes when it runs (an entry per attendance for
+// A select notes what it takes when it runs (an entry per attendance for
 // the attendance selects, an entry per event or instance for the owner
-// selects); the enumerations hand the entries out in batches. A batch
+// selects); the enumerations hand the entries out in batches, each record
+// packed once, straight into the reply, from the data as it is then. A batch
 // smaller than the server's minimum is answered 0x1323A with the minimum.
 //
 // A select takes only the entries the caller may see, by the rules of the
 // event requests (EventSight): an entry the caller may not see is not
 // selected, nor counted; one he may see only the time of is packed with its
-// texts blanked. The enumerations hand out what the select packed.
-#include <set>
+// texts blanked. An entry whose records were deleted after the select is
+// left out of its batch.
+#include <algorithm>
 #include <tuple>
+#include <unordered_set>
 
 #include "server/srv_data_events.h"
 #include "server/srv_select.h"
@@ -19,35 +22,6 @@ namespace calserver {
 namespace {
 
 enum : uint32_t { R_EMPTY_INSTANCE_LIST = 0x13633 };
-
-std::vector<uint8_t> Pack(const Event& e, Sight sight) {
-  Writer w;
-  PutEvent(w, e, sight);
-  return std::move(w.data());
-}
-std::vector<uint8_t> Pack(const Event& e, const Instance& i, Sight sight) {
-  Writer w;
-  PutInstance(w, e, i, sight);
-  return std::move(w.data());
-}
-std::vector<uint8_t> Pack(const Event& e, const Instance& i, const Attendance& a) {
-  Writer w;
-  WriteAttendanceRecord(&w, e, i, a);
-  return std::move(w.data());
-}
-
-// An entry of the event alone, and an instance added to it with its
-// attendances, as the owner selects pack them.
-EntryRecords EventEntry(const Event& e, Sight sight) {
-  EntryRecords r;
-  r.event_id = e.id;
-  r.event = Pack(e, sight);
-  return r;
-}
-void AddInstance(EntryRecords* r, const Event& e, const Instance& i, Sight sight) {
-  r->instances.emplace_back(i.number, Pack(e, i, sight));
-  for (const Attendance& a : i.attendances) r->attendances.push_back(Pack(e, i, a));
-}
 
 // The selected attendances of the listed agendas that the caller may see, in
 // agenda order and then in the order of the data.
@@ -63,7 +37,7 @@ void SelectAttendances(Ctx& c, uint32_t mode, const AttendFilter& f,
   set.kind = 269;
   uint32_t n = 0;
   for (ItemId item : items)
-    n += SelectAttendancesOf(c, f, item, mode == 0 ? &set.entries : nullptr);
+    n += SelectAttendanceRefsOf(c, f, item, mode == 0 ? &set.refs : nullptr);
   *count = n;
   if (mode == 0) *set_id = c.AddSet(std::move(set));
 }
@@ -174,7 +148,7 @@ void AttendSelectForEvInst(Ctx& c, Reader& in, Writer& out) {
         if (i == nullptr || sight == Sight::kNothing) continue;
         for (const Attendance& a : i->attendances) {
           ++count;
-          if (mode == 0) set.entries.push_back(AttendanceEntry(*e, sight, *i, a));
+          if (mode == 0) set.refs.push_back(MakeEntryRef(c.data, *e, sight, i, &a));
         }
       }
       if (mode == 0) set_id = c.AddSet(std::move(set));
@@ -200,9 +174,9 @@ void AttendSelectForOwner(Ctx& c, Reader& in, Writer& out) {
       if (sight == Sight::kNothing) continue;
       for (const Instance& i : e.instances)
         for (const Attendance& a : i.attendances)
-          if (a.attendee == owner) set.entries.push_back(AttendanceEntry(e, sight, i, a));
+          if (a.attendee == owner) set.refs.push_back(MakeEntryRef(c.data, e, sight, &i, &a));
     }
-    count = static_cast<uint32_t>(set.entries.size());
+    count = static_cast<uint32_t>(set.refs.size());
     set_id = c.AddSet(std::move(set));
   }
   out.U32(set_id);
@@ -226,11 +200,9 @@ void EventSelectForOwner(Ctx& c, Reader& in, Writer& out) {
         continue;
       Sight sight = EventSight(c, e);
       if (sight == Sight::kNothing) continue;
-      EntryRecords r = EventEntry(e, sight);
-      for (const Instance& i : e.instances) AddInstance(&r, e, i, sight);
-      set.entries.push_back(std::move(r));
+      set.refs.push_back(MakeEntryRef(c.data, e, sight, nullptr, nullptr));
     }
-    count = static_cast<uint32_t>(set.entries.size());
+    count = static_cast<uint32_t>(set.refs.size());
     set_id = c.AddSet(std::move(set));
   }
   out.U32(set_id);
@@ -274,7 +246,7 @@ void EvInstSelectForOwner(Ctx& c, Reader& in, Writer& out) {
             !TimeRangeMeets(i.start, i.duration, start, end) ||
             !InstanceSelectedForOwner(include, exclude, e, i))
           continue;
-        if (max != 0 && set.entries.size() >= max) {
+        if (max != 0 && set.refs.size() >= max) {
           if (more == 0) {
             more = 1;
             next_event = e.id;
@@ -282,12 +254,10 @@ void EvInstSelectForOwner(Ctx& c, Reader& in, Writer& out) {
           }
           continue;
         }
-        EntryRecords r = EventEntry(e, sight);
-        AddInstance(&r, e, i, sight);
-        set.entries.push_back(std::move(r));
+        set.refs.push_back(MakeEntryRef(c.data, e, sight, &i, nullptr));
       }
     }
-    count = static_cast<uint32_t>(set.entries.size());
+    count = static_cast<uint32_t>(set.refs.size());
     set_id = c.AddSet(std::move(set));
   }
   out.U32(set_id);
@@ -298,11 +268,35 @@ void EvInstSelectForOwner(Ctx& c, Reader& in, Writer& out) {
 }
 
 // The next batch of an entry set: up to max entries, with the events and
-// instances of the batch each once.
+// instances of the batch each once, as the data holds them now.
+struct InstanceOut {
+  const Event* event;
+  const Instance* instance;
+  Sight sight;
+};
+struct AttendanceOut {
+  const Event* event;
+  const Instance* instance;
+  const Attendance* attendance;
+};
 struct Batch {
-  std::vector<const std::vector<uint8_t>*> events, instances, attendances;
+  std::vector<std::pair<const Event*, Sight>> events;
+  std::vector<InstanceOut> instances;
+  std::vector<AttendanceOut> attendances;
   bool done = false;
 };
+
+void AddInstanceOut(Batch* batch, const Event& e, const Instance& i, Sight sight,
+                    const Attendance* only, std::unordered_set<uint64_t>* seen) {
+  uint64_t key = static_cast<uint64_t>(e.id.number) << 32 |
+                 static_cast<uint64_t>(e.id.node) << 16 | i.number;
+  if (seen->insert(key).second) batch->instances.push_back({&e, &i, sight});
+  if (only != nullptr) {
+    batch->attendances.push_back({&e, &i, only});
+    return;
+  }
+  for (const Attendance& a : i.attendances) batch->attendances.push_back({&e, &i, &a});
+}
 
 uint32_t TakeBatch(Ctx& c, uint32_t mode, uint32_t set_id, uint32_t max, bool attendance_set,
                    Batch* batch, uint32_t* minimum) {
@@ -318,27 +312,46 @@ uint32_t TakeBatch(Ctx& c, uint32_t mode, uint32_t set_id, uint32_t max, bool at
     return R_BATCH_TOO_SMALL;
   }
   if (mode == 1) set.next = 0;
-  std::set<std::pair<uint32_t, uint16_t>> events_seen;
-  std::set<std::tuple<uint32_t, uint16_t, uint16_t>> instances_seen;
-  size_t end = set.next + max < set.entries.size() ? set.next + max : set.entries.size();
+  std::unordered_set<uint64_t> events_seen, instances_seen;
+  size_t end = set.next + max < set.refs.size() ? set.next + max : set.refs.size();
+  EntryFinder finder(c.data);
   for (size_t k = set.next; k < end; ++k) {
-    const EntryRecords& r = set.entries[k];
-    if (events_seen.insert({r.event_id.number, r.event_id.node}).second)
-      batch->events.push_back(&r.event);
-    for (const auto& i : r.instances)
-      if (instances_seen.insert(std::make_tuple(r.event_id.number, r.event_id.node, i.first))
-              .second)
-        batch->instances.push_back(&i.second);
-    for (const auto& a : r.attendances) batch->attendances.push_back(&a);
+    EntryNow now;
+    if (!finder.Find(set.refs[k], &now)) continue;
+    const Event& e = *now.event;
+    if (events_seen.insert(static_cast<uint64_t>(e.id.number) << 16 | e.id.node).second)
+      batch->events.emplace_back(&e, now.sight);
+    if (now.instance != nullptr) {
+      AddInstanceOut(batch, e, *now.instance, now.sight, now.attendance, &instances_seen);
+    } else {
+      for (const Instance& i : e.instances)
+        AddInstanceOut(batch, e, i, now.sight, nullptr, &instances_seen);
+    }
   }
   set.next = end;
-  batch->done = set.next >= set.entries.size();
+  batch->done = set.next >= set.refs.size();
   return R_OK;
 }
 
-void WriteRun(Writer& out, const std::vector<const std::vector<uint8_t>*>& records) {
-  out.U32(static_cast<uint32_t>(records.size()));
-  for (const auto* r : records) out.Bytes(r->data(), r->size());
+// The bytes of a batch's wanted records.
+size_t BatchBytes(const Batch& b, const uint8_t want[3]) {
+  return (want[0] ? b.events.size() * EVENT_WIRE : 0) +
+         (want[1] ? b.instances.size() * INSTANCE_WIRE : 0) +
+         (want[2] ? b.attendances.size() * ATTENDANCE_WIRE : 0);
+}
+
+void WriteRecords(Writer& out, const Batch& b, int run) {
+  if (run == 0)
+    for (const auto& e : b.events) PutEvent(out, *e.first, e.second);
+  if (run == 1)
+    for (const auto& i : b.instances) PutInstance(out, *i.event, *i.instance, i.sight);
+  if (run == 2)
+    for (const auto& a : b.attendances)
+      WriteAttendanceRecord(&out, *a.event, *a.instance, *a.attendance);
+}
+
+size_t RunSize(const Batch& b, int run) {
+  return run == 0 ? b.events.size() : run == 1 ? b.instances.size() : b.attendances.size();
 }
 
 // 270 and 313: enumeration mode (262), word (259), set id (264), three
@@ -359,10 +372,13 @@ void EntryEnum(Ctx& c, Reader& in, Writer& out, bool attendance_set) {
     else
       c.result = TakeBatch(c, mode, set_id, max, attendance_set, &batch, &minimum);
   }
+  out.Reserve(4 + 3 * 4 + BatchBytes(batch, want) + 1);
   out.U32(minimum);
-  if (want[0] != 0) WriteRun(out, batch.events);
-  if (want[1] != 0) WriteRun(out, batch.instances);
-  if (want[2] != 0) WriteRun(out, batch.attendances);
+  for (int k = 0; k < 3; ++k) {
+    if (want[k] == 0) continue;
+    out.U32(static_cast<uint32_t>(RunSize(batch, k)));
+    WriteRecords(out, batch, k);
+  }
   out.U8(c.result == R_OK && batch.done ? 1 : 0);
 }
 
@@ -391,20 +407,16 @@ void EvInstEnum(Ctx& c, Reader& in, Writer& out) {
       it->second.kind = 312;  // an entry set like the event select's
       c.result = TakeBatch(c, mode, set_id, max, false, &batch, &minimum);
       it->second.kind = 477;
-      left = static_cast<uint32_t>(it->second.entries.size() - it->second.next);
+      left = static_cast<uint32_t>(it->second.refs.size() - it->second.next);
     }
   }
+  out.Reserve(1 + 4 * 4 + BatchBytes(batch, want));
   out.U8(c.result == R_OK && batch.done ? 1 : 0);
   out.U32(c.result == R_BATCH_TOO_SMALL ? minimum : left);
-  const std::vector<const std::vector<uint8_t>*> none;
-  out.U32(want[0] != 0 ? static_cast<uint32_t>(batch.events.size()) : 0);
-  out.U32(want[1] != 0 ? static_cast<uint32_t>(batch.instances.size()) : 0);
-  out.U32(want[2] != 0 ? static_cast<uint32_t>(batch.attendances.size()) : 0);
-  for (int k = 0; k < 3; ++k) {
-    if (want[k] == 0) continue;
-    const auto& run = k == 0 ? batch.events : k == 1 ? batch.instances : batch.attendances;
-    for (const auto* r : run) out.Bytes(r->data(), r->size());
-  }
+  for (int k = 0; k < 3; ++k)
+    out.U32(want[k] != 0 ? static_cast<uint32_t>(RunSize(batch, k)) : 0);
+  for (int k = 0; k < 3; ++k)
+    if (want[k] != 0) WriteRecords(out, batch, k);
 }
 
 }  // namespace

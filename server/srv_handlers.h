@@ -49,13 +49,30 @@ struct EntryRecords {
   std::vector<std::vector<uint8_t>> attendances;
 };
 
+// One entry of a local entry set: where the selected event, instance and
+// attendance stood in the data when the select ran, and what the caller may
+// see of them. Nothing is packed at the select: the enumeration packs each
+// record once, straight into its reply, from the data as it then is (an
+// entry whose event, instance or attendance has gone meanwhile is left out).
+struct EntryRef {
+  EventId event;
+  uint32_t event_pos = 0;
+  uint8_t sight = 0;            // a Sight (srv_data_events.h)
+  int32_t instance_pos = -1;    // -1: every instance of the event
+  uint16_t instance_number = 0;
+  int32_t attendance_pos = -1;  // -1: every attendance of the instance(s)
+  ItemId attendee;
+};
+
 // A server-side result set: the packed records selected, and how far the
-// enumeration has got. Item sets hold records; entry sets (attendance,
-// event and instance selects) hold entries.
+// enumeration has got. Item sets hold records; the remote attendance select
+// holds packed entries; the local attendance, event and instance selects
+// hold references.
 struct ResultSet {
   uint32_t kind = 0;  // the request code that selected it
   std::vector<std::vector<uint8_t>> records;
   std::vector<EntryRecords> entries;
+  std::vector<EntryRef> refs;
   size_t next = 0;
 };
 

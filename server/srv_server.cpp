@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
@@ -25,6 +26,9 @@ namespace calserver {
 namespace {
 
 int g_signal_pipe[2] = {-1, -1};
+
+// The largest reply buffer a connection keeps between its requests.
+constexpr size_t kSpareMost = 16u << 20;
 
 extern "C" void OnStopSignal(int) {
   // Only async-signal-safe work: wake the main loop.
@@ -157,6 +161,11 @@ int Server::Run() {
 void Server::Accept(int listener, uint32_t kind) {
   int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) return;
+  if (kind == 2) {
+    // Each block of a reply is one write; its acknowledgements are not held back.
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   auto conn = std::make_unique<Conn>();
   conn->fd = fd;
   conn->kind = kind;
@@ -206,16 +215,29 @@ void Server::SaveData() {
   if (!data_.Save(knobs_.data_file, &error)) fprintf(stderr, "calserver: %s\n", error.c_str());
 }
 
-Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_t>& data) {
+namespace {
+void PutResult(std::vector<uint8_t>* bytes, uint32_t result) {
+  for (int k = 0; k < 4; ++k) (*bytes)[k] = static_cast<uint8_t>(result >> (24 - 8 * k));
+}
+}  // namespace
+
+Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_t>& data,
+                       std::vector<uint8_t> buffer) {
   Reply reply;
+  buffer.clear();
+  // Room for the result code in front: it is filled in once the handler has
+  // run, so the runs are never copied behind it.
+  buffer.resize(4);
   const HandlerTable& table = Handlers();
   auto it = table.find(code);
   if (it == table.end()) {
     reply.result = R_UNSUPPORTED;
+    reply.bytes = std::move(buffer);
+    PutResult(&reply.bytes, reply.result);
     return reply;
   }
   Reader in(data);
-  Writer out;
+  Writer out(std::move(buffer));
   std::lock_guard<std::mutex> lock(DataLock());
   Ctx c{*this, data_, knobs_, session, sessions_};
   if (!session.signed_on &&
@@ -226,6 +248,10 @@ Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_
   reply.result = c.result;
   reply.raw = c.raw;
   reply.bytes = std::move(out.data());
+  if (reply.raw)
+    reply.bytes.erase(reply.bytes.begin(), reply.bytes.begin() + 4);
+  else
+    PutResult(&reply.bytes, reply.result);
   return reply;
 }
 
@@ -256,6 +282,8 @@ void Server::Serve(Conn* conn) {
   }
   if (OpenTr(&h, AppStructsGet, desc, kind, &settings, TR_SLAVE) == 0) {
     bool cut_short = false;  // the socket carries a message the handle did not write
+    // The memory of the last reply, kept for the next one unless it grew large.
+    std::vector<uint8_t> spare;
     for (;;) {
       TR_HEADER header{};
       uint32_t rc = GetTrRequest(h, &header);
@@ -281,18 +309,18 @@ void Server::Serve(Conn* conn) {
         std::this_thread::sleep_for(std::chrono::seconds(knobs_.delay_seconds));
 
       Reply reply;
-      if (too_big)
+      if (too_big) {
         reply.result = R_BAD_REQUEST;
-      else
-        reply = Dispatch(session, header.code, data);
-      if (fault == Fault::kAnswer && !reply.raw) reply.result = knobs_.answers[header.code];
-      std::vector<uint8_t> bytes;
-      if (!reply.raw) {
-        Writer w;
-        w.U32(reply.result);
-        bytes = std::move(w.data());
+        reply.bytes.resize(4);
+        PutResult(&reply.bytes, reply.result);
+      } else {
+        reply = Dispatch(session, header.code, data, std::move(spare));
       }
-      bytes.insert(bytes.end(), reply.bytes.begin(), reply.bytes.end());
+      if (fault == Fault::kAnswer && !reply.raw) {
+        reply.result = knobs_.answers[header.code];
+        PutResult(&reply.bytes, reply.result);
+      }
+      std::vector<uint8_t>& bytes = reply.bytes;
       if (fault == Fault::kEchoWrongLength) bytes.push_back(0x5A);
       // A well-framed message whose last record ends early (the result
       // code stays whole).
@@ -322,6 +350,7 @@ void Server::Serve(Conn* conn) {
         uint32_t count = static_cast<uint32_t>(bytes.size());
         rc = PutTrData(h, bytes.data(), &count);
       }
+      if (bytes.capacity() <= kSpareMost) spare = std::move(bytes);
       if (rc == TR_ABORTED) continue;
       if (rc != 0) break;
     }

@@ -22,8 +22,8 @@ namespace calserver {
 
 struct Reply {
   uint32_t result = 0;
-  bool raw = false;            // no result code in front of the bytes
-  std::vector<uint8_t> bytes;  // the runs after the result code
+  bool raw = false;            // no result code in front of the runs
+  std::vector<uint8_t> bytes;  // the message: the result code (unless raw), then the runs
 };
 
 class Server {
@@ -37,8 +37,11 @@ class Server {
   // their threads and returns 0.
   int Run();
 
-  // Runs one request against a session (the data lock is taken here).
-  Reply Dispatch(Session& session, uint32_t code, const std::vector<uint8_t>& data);
+  // Runs one request against a session (the data lock is taken here). The
+  // reply is written into buffer's memory (emptied first), so that a
+  // connection can reuse one buffer for its replies.
+  Reply Dispatch(Session& session, uint32_t code, const std::vector<uint8_t>& data,
+                 std::vector<uint8_t> buffer = {});
 
   const Knobs& knobs() const { return knobs_; }
   uint16_t port() const { return port_; }

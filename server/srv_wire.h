@@ -43,6 +43,11 @@ class Reader {
 
 class Writer {
  public:
+  Writer() = default;
+  // Writes after the bytes buf already holds, in its memory.
+  explicit Writer(std::vector<uint8_t>&& buf) : out_(std::move(buf)) {}
+  // Room for n more bytes, so that a reply of known size grows only once.
+  void Reserve(size_t n) { out_.reserve(out_.size() + n); }
   void U8(uint8_t v) { out_.push_back(v); }
   void U16(uint16_t v);
   void U32(uint32_t v);

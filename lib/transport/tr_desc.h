@@ -99,6 +99,13 @@ struct TRN_DESC {
   uint32_t ready;       // set by TrnDescSelect
   int32_t parent_pid;
   int32_t peer_pid;     // the peer's process id (local sockets), 0 if unknown
+  // The receive time-out last set on the socket (SO_RCVTIMEO), so that a
+  // read blocks in the kernel instead of waiting in poll first. Valid when
+  // timeo_known is 1 and timeo_sock is still sock.
+  uint32_t timeo_known;
+  int32_t timeo_sock;
+  uint32_t timeo_seconds;
+  uint32_t timeo_microseconds;
 };
 
 // A socket-tier code (tr_sock.h) as the descriptor code it becomes.
@@ -153,6 +160,10 @@ uint32_t TrnDescReqAddr(void* address, const TRN_DESC* descriptor);
 uint32_t TrnDescPair(uint32_t type, uint32_t style, TRN_DESC* pair[2]);
 
 // SocketRead / SocketWrite on the record's socket, codes mapped as above.
+// On a blocking socket TrnDescRead sets the time-out as the socket's own
+// receive time-out (once, until it changes) and blocks in one read for the
+// whole count; each wait keeps the same bound. TCP sockets that connect or
+// are accepted here have TCP_NODELAY set: every message block is one write.
 uint32_t TrnDescRead(TRN_DESC* descriptor, void* buffer, uint32_t* count,
                      uint32_t seconds, uint32_t microseconds);
 uint32_t TrnDescWrite(TRN_DESC* descriptor, const void* buffer, uint32_t* count,

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "lib/base/errlog.h"
 #include "lib/transport/tr_logids.h"
@@ -13,8 +15,12 @@ namespace {
 constexpr int kMaxDepth = 20;
 constexpr uint32_t kMaxGroups = 50;
 
+// Set while a description is turned into its runs: a description that
+// fails there is walked again by the element copiers, which log.
+thread_local bool t_quiet = false;
+
 uint32_t Fail(uint32_t code, const char* message) {
-  WriteErrLog(TR_LOG_PACKER, code, message);
+  if (!t_quiet) WriteErrLog(TR_LOG_PACKER, code, message);
   return code;
 }
 
@@ -333,12 +339,10 @@ uint32_t Unpack(uint32_t count, uint32_t unit, uint32_t align, void* memory,
   return 0;
 }
 
-uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
-  if (mode != SD_PACK && mode != SD_UNPACK)
-    return Fail(SD_BAD_MODE, "Packer: bad packit argument");
-  if (a == nullptr) return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+namespace {
 
-  // The alignment of the first element must divide the record's address.
+// The alignment the record's first element needs of its address.
+uint32_t FirstAlignment(const char* a) {
   uint32_t first = 1;
   for (const char* p = a; *p != '\0'; ++p) {
     if (*p == '(' && p[1] != '\0') {
@@ -351,10 +355,13 @@ uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
     }
     if (*p == '{') break;
   }
-  if (first == 0) first = 1;
-  if (reinterpret_cast<uintptr_t>(memory) % first != 0)
-    return Fail(SD_BAD_ALIGNMENT, "Packer: bad alignment");
+  return first == 0 ? 1 : first;
+}
 
+// Walks an aligned description, calling emit(count, width, memory offset,
+// wire offset) for each run of elements that travels; 0 or the first code.
+template <typename Emit>
+uint32_t Walk(const char* a, Emit emit) {
   struct Frame {
     const char* open;  // the character after the group's '{'
     uint32_t left;     // repetitions still to walk, this one included
@@ -363,8 +370,6 @@ uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
   };
   Frame stack[kMaxDepth];
   int sp = 0;
-  uint8_t* m = static_cast<uint8_t*>(memory);
-  uint8_t* w = static_cast<uint8_t*>(wire);
   uint32_t moff = 0, woff = 0, galign = 1, next_align = 1, pending = 0;
   bool memonly = false, mark = false;
   for (const char* p = a; *p != '\0'; ++p) {
@@ -413,13 +418,7 @@ uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
       pending = 0;
       moff = AlignUp(moff, width);
       if (!mo) {
-        if (mode == SD_PACK) {
-          uint32_t rc = Pack(n, width, width, m + moff, w + woff);
-          if (rc != 0) return Fail(rc, "Packer: Pack");
-        } else {
-          uint32_t rc = Unpack(n, width, width, m + moff, w + woff);
-          if (rc != 0) return Fail(rc, "Packer: Unpack");
-        }
+        if (uint32_t rc = emit(n, width, moff, woff)) return rc;
         woff += n * width;
       }
       moff += n * width;
@@ -428,6 +427,142 @@ uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
     }
   }
   return 0;
+}
+
+
+// A description turned once into its runs, so that each record is then
+// converted in one pass over them instead of reading the description again.
+struct PlanRun {
+  uint32_t moff, woff, count, width;
+};
+struct Plan {
+  std::string text;  // the description it was made from
+  std::vector<PlanRun> runs;
+  uint32_t need = 1;  // the alignment the runs need of the record's address
+};
+
+// The last descriptions used on this thread.
+constexpr size_t kPlans = 32;
+struct PlanCache {
+  Plan plans[kPlans];
+  const char* keys[kPlans] = {};
+  size_t used = 0, next = 0;
+};
+
+// The cache is made on a thread's first use and goes with the thread; a
+// record converted after that (by a static destructor at exit) is walked
+// without it.
+thread_local PlanCache* t_cache = nullptr;
+thread_local bool t_cache_gone = false;
+struct PlanCacheOwner {
+  ~PlanCacheOwner() {
+    delete t_cache;
+    t_cache = nullptr;
+    t_cache_gone = true;
+  }
+};
+thread_local PlanCacheOwner t_cache_owner;
+
+const Plan* PlanFor(const char* a) {
+  if (t_cache_gone) return nullptr;
+  if (t_cache == nullptr) {
+    static_cast<void>(&t_cache_owner);  // made now, so that it ends the cache
+    t_cache = new PlanCache;
+  }
+  PlanCache& cache = *t_cache;
+  for (size_t k = 0; k < cache.used; ++k)
+    if (cache.keys[k] == a && cache.plans[k].text == a) return &cache.plans[k];
+  Plan plan;
+  plan.need = FirstAlignment(a);
+  t_quiet = true;
+  uint32_t rc = Walk(a, [&plan](uint32_t n, uint32_t width, uint32_t moff, uint32_t woff) {
+    if (width > plan.need) plan.need = width;
+    PlanRun* last = plan.runs.empty() ? nullptr : &plan.runs.back();
+    // Runs of one width that follow each other in memory and on the wire are one.
+    if (last != nullptr && last->width == width && last->moff + last->count * width == moff &&
+        last->woff + last->count * width == woff) {
+      last->count += n;
+    } else {
+      plan.runs.push_back(PlanRun{moff, woff, n, width});
+    }
+    return 0u;
+  });
+  t_quiet = false;
+  if (rc != 0) return nullptr;
+  plan.text = a;
+  size_t slot = cache.used < kPlans ? cache.used++ : cache.next++ % kPlans;
+  cache.plans[slot] = std::move(plan);
+  cache.keys[slot] = a;
+  return &cache.plans[slot];
+}
+
+void RunPlan(const Plan& plan, uint8_t* m, uint8_t* w, uint32_t mode) {
+  for (const PlanRun& r : plan.runs) {
+    uint8_t* mp = m + r.moff;
+    uint8_t* wp = w + r.woff;
+    if (r.width == 1) {
+      if (mode == SD_PACK)
+        memcpy(wp, mp, r.count);
+      else
+        memcpy(mp, wp, r.count);
+    } else if (r.width == 2) {
+      for (uint32_t i = 0; i < r.count; ++i, mp += 2, wp += 2) {
+        uint16_t v;
+        if (mode == SD_PACK) {
+          memcpy(&v, mp, 2);
+          wp[0] = static_cast<uint8_t>(v >> 8);
+          wp[1] = static_cast<uint8_t>(v);
+        } else {
+          v = static_cast<uint16_t>((wp[0] << 8) | wp[1]);
+          memcpy(mp, &v, 2);
+        }
+      }
+    } else {
+      for (uint32_t i = 0; i < r.count; ++i, mp += 4, wp += 4) {
+        uint32_t v;
+        if (mode == SD_PACK) {
+          memcpy(&v, mp, 4);
+          wp[0] = static_cast<uint8_t>(v >> 24);
+          wp[1] = static_cast<uint8_t>(v >> 16);
+          wp[2] = static_cast<uint8_t>(v >> 8);
+          wp[3] = static_cast<uint8_t>(v);
+        } else {
+          v = (static_cast<uint32_t>(wp[0]) << 24) | (static_cast<uint32_t>(wp[1]) << 16) |
+              (static_cast<uint32_t>(wp[2]) << 8) | wp[3];
+          memcpy(mp, &v, 4);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
+  if (mode != SD_PACK && mode != SD_UNPACK)
+    return Fail(SD_BAD_MODE, "Packer: bad packit argument");
+  if (a == nullptr) return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+  uint8_t* m = static_cast<uint8_t*>(memory);
+  uint8_t* w = static_cast<uint8_t*>(wire);
+  const Plan* plan = PlanFor(a);
+  if (plan != nullptr && reinterpret_cast<uintptr_t>(memory) % plan->need == 0) {
+    RunPlan(*plan, m, w, mode);
+    return 0;
+  }
+  // A description that does not walk, or a record address that does not
+  // suit it: the element copiers say which, as they go.
+  if (reinterpret_cast<uintptr_t>(memory) % FirstAlignment(a) != 0)
+    return Fail(SD_BAD_ALIGNMENT, "Packer: bad alignment");
+  return Walk(a, [m, w, mode](uint32_t n, uint32_t width, uint32_t moff, uint32_t woff) {
+    if (mode == SD_PACK) {
+      uint32_t rc = Pack(n, width, width, m + moff, w + woff);
+      if (rc != 0) return Fail(rc, "Packer: Pack");
+    } else {
+      uint32_t rc = Unpack(n, width, width, m + moff, w + woff);
+      if (rc != 0) return Fail(rc, "Packer: Unpack");
+    }
+    return 0u;
+  });
 }
 
 uint32_t U32InCountedList(uint32_t value, const uint32_t* list) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/api/api_attend.h"
+#include "lib/api/api_event.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/velapi_lists.h"
 #include "tests/lib/api/api_request_log.h"
@@ -328,3 +329,51 @@ TEST_F(AttendTest, SampleAgendaLiesInTheCurrentWeek) {
 }
 
 }  // namespace
+
+// Entries deleted between a select and its enumeration are left out; the
+// others come whole, found by their ids when the data has moved under the
+// set (event 200 lies after the deleted ones).
+TEST_F(AttendTest, EnumerationAfterDeletesHandsOutWhatIsStillThere) {
+  Start();
+  ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
+  BK_LIST maren = Agendas({kMaren});
+  uint32_t attend_set = 0, count = 0;
+  ASSERT_EQ(AttendSelect(s_, 0, 0, 0, 0, 0, 0, maren, &attend_set, &count), 0u);
+  BK_ListDestroy(&maren);
+  EXPECT_EQ(count, 3u);
+  uint32_t owner_set = 0;
+  ASSERT_EQ(EventSelectForOwner(s_, 0, 0, 0, kTobin, &owner_set, &count), 0u);
+  EXPECT_EQ(count, 1u);
+
+  const VELAPI_xEvendId gone = {101, 1}, first = {100, 1};
+  ASSERT_EQ(EventDeleteById(s_, 0, &gone, 0, nullptr), 0u);
+  ASSERT_EQ(EventDeleteById(s_, 0, &first, 0, nullptr), 0u);
+
+  BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
+  uint32_t done = 0, n = 0;
+  ASSERT_EQ(AttendEnum(s_, 1, 0, attend_set, 100, &events, &instances, &attendances, &done), 0u);
+  EXPECT_EQ(done, 1u);
+  BK_ListGetElemNum(attendances, &n);
+  EXPECT_EQ(n, 1u);
+  VELAPI_Event event;
+  const VELAPI_xEvendId kept = {102, 1};
+  ASSERT_EQ(BK_ListGet(events, &kept, &event), 0u);
+  EXPECT_STREQ(event.title, "Entry 102");
+  BK_ListGetElemNum(events, &n);
+  EXPECT_EQ(n, 1u);
+  BK_ListDestroy(&events);
+  BK_ListDestroy(&instances);
+  BK_ListDestroy(&attendances);
+
+  ASSERT_EQ(EventEnum(s_, 1, 0, owner_set, 10, &events, &instances, &attendances, &done), 0u);
+  BK_ListGetElemNum(instances, &n);
+  EXPECT_EQ(n, 700u);
+  BK_ListGetElemNum(attendances, &n);
+  EXPECT_EQ(n, 700u);
+  const VELAPI_xEvendId daily = {200, 1};
+  ASSERT_EQ(BK_ListGet(events, &daily, &event), 0u);
+  EXPECT_STREQ(event.title, "Daily");
+  BK_ListDestroy(&events);
+  BK_ListDestroy(&instances);
+  BK_ListDestroy(&attendances);
+}

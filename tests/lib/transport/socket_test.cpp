@@ -77,11 +77,14 @@ TEST(Socket, ReadAndWriteTimeOutsAndEndOfFile) {
   n = static_cast<uint32_t>(big.size());
   EXPECT_EQ(0x1140Au, SocketWrite(c, big.data(), &n, 0, 200000));
   EXPECT_LT(n, big.size());
-  // The descriptor tier reports the same as descriptor codes.
+  // The descriptor tier reports the same as descriptor codes. (A small
+  // write may still fit in what the kernel has room for: a write is tried
+  // before it waits.)
   TRN_DESC* d = nullptr;
   ASSERT_EQ(0u, TrnDescFromFileDescriptor(&d, DESC_ISOCKET, c));
-  n = 1000;
+  n = static_cast<uint32_t>(big.size());
   EXPECT_EQ(0x11912u, TrnDescWrite(d, big.data(), &n, 0, 100000));
+  EXPECT_LT(n, big.size());
   TrnDescDestroy(&d);
   close(s);
   // Blocking read without a wait first, then end of file.

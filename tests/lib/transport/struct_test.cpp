@@ -1,7 +1,10 @@
 // Structure language and wire tables.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,82 @@ TEST(StructLanguage, PackerRefusesMisalignedRecordsAndBadArguments) {
   const uint32_t list[] = {3, 7, 9, 11};
   EXPECT_EQ(1u, U32InCountedList(9, list));
   EXPECT_EQ(0u, U32InCountedList(8, list));
+}
+
+// A description is known by its text wherever it lies: a buffer that held
+// one description and then another converts by the one it holds now.
+TEST(StructLanguage, ADescriptionIsKnownByItsTextNotItsAddress) {
+  struct Case {
+    const char* description;
+    std::vector<uint8_t> wire;
+  } cases[] = {
+      {"{L}", {0x01, 0x02, 0x03, 0x04}},
+      {"{[2]S}", {0x03, 0x04, 0x01, 0x02}},
+      {"{[4]B}", {0x04, 0x03, 0x02, 0x01}},
+  };
+  alignas(4) const uint8_t memory[4] = {0x04, 0x03, 0x02, 0x01};  // little-endian 0x01020304
+  char text[64];
+  for (const Case& c : cases) {
+    char* aligned = nullptr;
+    ASSERT_EQ(0u, Aligner(c.description, &aligned));
+    ASSERT_LT(strlen(aligned), sizeof text);
+    strcpy(text, aligned);  // always the same address
+    free(aligned);
+    uint8_t wire[4] = {0};
+    ASSERT_EQ(0u, Packer(text, const_cast<uint8_t*>(memory), wire, SD_PACK)) << c.description;
+    EXPECT_EQ(c.wire, std::vector<uint8_t>(wire, wire + 4)) << c.description;
+    alignas(4) uint8_t back[4] = {0};
+    ASSERT_EQ(0u, Packer(text, back, wire, SD_UNPACK)) << c.description;
+    EXPECT_EQ(0, memcmp(memory, back, 4)) << c.description;
+  }
+}
+
+// A record whose address suits its first member but not a later one is
+// converted member by member up to the one that does not fit.
+TEST(StructLanguage, AMisalignedLaterMemberStopsTheConversionThere) {
+  LogCapture log;
+  alignas(4) uint8_t memory[16] = {0x7A};
+  uint8_t wire[8];
+  for (int round = 0; round < 2; ++round) {  // the second time from what the first learnt
+    memset(wire, 0xEE, sizeof wire);
+    EXPECT_EQ(0x1150Bu, Packer("BL", memory + 1, wire, SD_PACK));
+    EXPECT_EQ(0x00, wire[0]);  // memory[1], the B member, went out
+    EXPECT_EQ(0xEE, wire[1]);
+    EXPECT_TRUE(log.Contains("Packer: Pack"));
+    EXPECT_EQ(0x1150Bu, Packer("BL", memory + 1, wire, SD_PACK));
+    EXPECT_EQ(0u, Packer("BL", memory, wire, SD_PACK));
+    EXPECT_EQ(0x7A, wire[0]);
+  }
+}
+
+// Records packed while a thread ends (here by a thread-local object's
+// destructor, after the thread's other thread-local state has gone).
+std::atomic<int> g_packed_at_exit{0};
+char g_exit_description[128];
+struct PackAtThreadExit {
+  ~PackAtThreadExit() {
+    uint16_t v[16] = {0x0102};
+    uint8_t w[32] = {0};
+    if (Packer(g_exit_description, v, w, SD_PACK) == 0 && w[0] == 1 && w[1] == 2) ++g_packed_at_exit;
+  }
+};
+
+TEST(StructLanguage, PacksInADestructorAtThreadExit) {
+  char* aligned = nullptr;
+  // Long enough that its copy in any cache lives on the heap.
+  ASSERT_EQ(0u, Aligner("{SSSSSSSSSSSSSSSS}", &aligned));
+  ASSERT_LT(strlen(aligned), sizeof g_exit_description);
+  strcpy(g_exit_description, aligned);
+  free(aligned);
+  std::thread t([] {
+    thread_local PackAtThreadExit late;  // made first, so it ends last
+    static_cast<void>(&late);
+    uint16_t v[16] = {1, 2, 3, 4};
+    uint8_t w[32];
+    Packer(g_exit_description, v, w, SD_PACK);
+  });
+  t.join();
+  EXPECT_EQ(1, g_packed_at_exit.load());
 }
 
 // Every structure of both tables with its packed and memory size.

@@ -3,6 +3,8 @@
 // hand, over real loopback TCP and a real local socket.
 #include <atomic>
 #include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <functional>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/transport/tr_desc.h"
 #include "lib/transport/transaction.h"
 #include "tests/lib/transport/transport_support.h"
 
@@ -582,8 +585,55 @@ TEST_P(TrMaster, AbortSendsCode1OnlyAfterABlockLeftAndStopsAResponse) {
   EXPECT_EQ(0u, TrSysClientClose(&h));
 }
 
+// The receive time-out bounds each wait, not the whole block: a block that
+// comes a byte at a time, slower in all than the time-out, is read whole.
+TEST_P(TrMaster, TimeOutBoundsEachWaitOfABlock) {
+  PeerSetup s(GetParam());
+  s.settings.recv_timeout = 1;
+  RawPeer peer(s, [&](int fd) {
+    RawHandshake(fd, 16384);
+    Bytes h;
+    ASSERT_TRUE(ReadExact(fd, &h, 12));
+    ASSERT_TRUE(WriteAll(fd, Bytes{0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 5}));
+    for (uint8_t b = 1; b <= 5; ++b) {
+      usleep(400000);
+      ASSERT_TRUE(WriteAll(fd, Bytes{b}));
+    }
+    SeesEof(fd, 4000);  // the close request, then the end
+  });
+  TRH h = nullptr;
+  ASSERT_EQ(0u, TrSysClientOpen(&h, &s.settings, nullptr));
+  TR_HEADER hdr = {900, 0, 0};
+  ASSERT_EQ(0u, PutTrRequest(h, &hdr));
+  ASSERT_EQ(0u, GetTrResponse(h, &hdr));
+  uint8_t got[5] = {0};
+  uint32_t n = sizeof got;
+  EXPECT_EQ(0u, GetTrData(h, got, &n));
+  EXPECT_EQ(5u, n);
+  const uint8_t expect[5] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(0, memcmp(expect, got, 5));
+  EXPECT_EQ(0u, TrSysClientClose(&h));
+}
+
 INSTANTIATE_TEST_SUITE_P(Wires, TrMaster, ::testing::Values(Wire::kTcp, Wire::kLocal),
                          [](const ::testing::TestParamInfo<Wire>& i) { return WireName(i.param); });
+
+// Blocks and acknowledgements are written whole, so nothing is held back
+// for coalescing on either end.
+TEST(TrMasterTcp, ConnectionSendsWithoutNaglesDelay) {
+  PeerSetup s(Wire::kTcp);
+  RawPeer peer(s, [&](int fd) {
+    RawHandshake(fd, 16384);
+    SeesEof(fd, 4000);
+  });
+  TRH h = nullptr;
+  ASSERT_EQ(0u, TrSysClientOpen(&h, &s.settings, nullptr));
+  int on = 0;
+  socklen_t len = sizeof on;
+  ASSERT_EQ(0, getsockopt(GetTrDesc(h)->sock, IPPROTO_TCP, TCP_NODELAY, &on, &len));
+  EXPECT_NE(0, on);
+  TrSysClientClose(&h);
+}
 
 TEST(TrMasterTcp, WriteTimeOutGivesItsCode) {
   PeerSetup s(Wire::kTcp, 32768);
