@@ -286,6 +286,10 @@ void KDR_Database::SwitchOnlineOffline(bool toOffline) {
   if (madeOffline || m_leftHost.IsEmpty()) {
     Disconnect();
     if (!RunReSignIn(false)) {
+      // The re-sign-in may have signed on to a server before it failed (a
+      // full sign-in followed by a download that did not run): that
+      // session is closed before the store is opened again.
+      Disconnect();
       m_reSignInServerText = "";
       ConnectToLST();
       SchedBaseOpenForItem(item, password);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "data/KDR_DownloadFlags.h"
@@ -25,7 +26,7 @@ class SwitchDatabase : public FileCheckingDatabase {
   }
   bool RunReSignIn(bool) override {
     ++reSignIns;
-    return false;
+    return reSignIn ? reSignIn() : false;
   }
   bool RunDownload(const KDR_DownloadFlags& flags) override {
     downloads.push_back(flags);
@@ -34,6 +35,8 @@ class SwitchDatabase : public FileCheckingDatabase {
   std::vector<uint16_t> asked;
   bool answer = false;
   int reSignIns = 0;
+  // What the re-sign-in does before it answers; none answers false at once.
+  std::function<bool()> reSignIn;
   std::vector<KDR_DownloadFlags> downloads;
   bool downloadResult = true;
 };
@@ -145,6 +148,53 @@ TEST_F(SwitchTest, AStoreMadeOfflineGoesOnlineOnlyThroughTheSignIn) {
   EXPECT_EQ(sw_->reSignIns, 1);
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_TRUE(db_->GetReSignInServerText().IsEmpty());
+}
+
+// A re-sign-in that answers false may leave a session open behind it: the
+// full sign-in signed on to the server as another user, and the download
+// that had to follow did not run or was cancelled. Going back to the store
+// closes that session first; the user ends on the store as before, signed
+// on as its owner, whoever the sign-in had signed on.
+TEST_F(SwitchTest, AReSignInThatFailsAfterSigningInLeavesTheUserOnTheStore) {
+  struct Case {
+    const char* what;
+    VELAPI_xItemId signedIn;  // {0, 0}: the re-sign-in signs on nowhere
+    const char* password;
+  } cases[] = {
+      {"cancelled before any sign-in", {0, 0}, ""},
+      {"signed in as another user, download not run", kMarenId, "maren-sample"},
+      {"signed in as a second user, download not run", kTobinId, "tobin-sample"},
+  };
+  Start();
+  MakeDatabase();
+  char block[68] = "Lovelace";
+  db_->CreateOfflineStore(block);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db_->ConnectToLST();
+    db_->SchedBaseOpenForItem(kPlaceholder, KDR_String(""));
+    sw_->reSignIn = [&] {
+      if (c.signedIn.number != 0) {
+        db_->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
+        db_->SchedBaseOpenForItem(c.signedIn, KDR_String(c.password));
+        EXPECT_TRUE(db_->IsOnline());
+      }
+      return false;
+    };
+    EXPECT_EQ(ServiceCode([&] { db_->SwitchOnlineOffline(false); }), 0u);
+    EXPECT_TRUE(db_->IsOffline());
+    EXPECT_STREQ(db_->GetHost().GetBuffer(), "Off-line");
+    EXPECT_TRUE(db_->GetItemId() == kPlaceholder);
+    EXPECT_TRUE(db_->GetReSignInServerText().IsEmpty());
+    // The store session works: its owner reads through it.
+    VELAPI_xItemId owner = {0, 0};
+    KDR_String host, name;
+    db_->LocalStoreOwnerGet(owner, host, name);
+    EXPECT_TRUE(owner == kPlaceholder);
+    EXPECT_STREQ(host.GetBuffer(), "Off-line");
+    db_->Disconnect();
+  }
+  EXPECT_EQ(sw_->reSignIns, 3);
 }
 
 }  // namespace
