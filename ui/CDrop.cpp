@@ -39,6 +39,20 @@ void DragProc(Widget w, XtPointer client, XtPointer call) {
     drop->OnDragOver(w, client, static_cast<XmDragProcCallbackStruct*>(call));
 }
 
+int s_transfersInFlight = 0;
+
+void TransferEnded(Widget, XtPointer, XtPointer) {
+  if (s_transfersInFlight > 0) --s_transfersInFlight;
+}
+
+// Starts the drop's transfer and counts it until its object goes.
+void StartTransfer(Widget dragContext, ArgList args, Cardinal count) {
+  Widget transfer = XmDropTransferStart(dragContext, args, count);
+  if (transfer == nullptr) return;
+  ++s_transfersInFlight;
+  XtAddCallback(transfer, XmNdestroyCallback, TransferEnded, nullptr);
+}
+
 void DropProc(Widget w, XtPointer, XtPointer call) {
   CDrop* drop = CDrop::FindDropSite(w);
   if (drop != nullptr) drop->HandleDrop(w, static_cast<XmDropProcCallbackStruct*>(call));
@@ -53,6 +67,8 @@ CDrop::~CDrop() {
   for (uint32_t i = registry.GetSize(); i > 0; --i)
     if (registry[i - 1].drop == this) registry.RemoveAt(i - 1);
 }
+
+bool CDrop::IsTransferInFlight() { return s_transfersInFlight > 0; }
 
 CDrop* CDrop::FindDropSite(Widget w) {
   KDR_TArray<DropSitePair>& registry = Registry();
@@ -150,7 +166,7 @@ void CDrop::HandleDrop(Widget w, XmDropProcCallbackStruct* call) {
     ++n;
     XtSetArg(args[n], XmNnumDropTransfers, 0);
     ++n;
-    XmDropTransferStart(call->dragContext, args, n);
+    StartTransfer(call->dragContext, args, n);
     return;
   }
   RememberDrop(w, call, target);
@@ -161,7 +177,7 @@ void CDrop::HandleDrop(Widget w, XmDropProcCallbackStruct* call) {
   ++n;
   XtSetArg(args[n], XmNtransferProc, TransferProc);
   ++n;
-  XmDropTransferStart(call->dragContext, args, n);
+  StartTransfer(call->dragContext, args, n);
 }
 
 void CDrop::TransferProc(Widget, XtPointer client, Atom*, Atom* type, XtPointer value,

@@ -58,6 +58,11 @@ class CDrop {
                            XtPointer value, unsigned long* length, int* format);
   // The drop site registered for the widget (first match), or null.
   static CDrop* FindDropSite(Widget w);
+  // True while a drop transfer started here has not ended: the value, or
+  // the drag source's answer to the notice that ends every drop (success
+  // or failure), is still awaited. The toolkit's request waits on the
+  // drop site's shell, which must outlive it.
+  static bool IsTransferInFlight();
 
  protected:
   void Register(Widget w);

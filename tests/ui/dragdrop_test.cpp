@@ -221,6 +221,11 @@ class DragDropTest : public TransferTest {
     source_.reset();
     sourceSite_.reset();
     targetSite_.reset();
+    // The toolkit's request for a drop's value or end notice waits on the
+    // drop site's shell and does not survive it: the shells go only once
+    // every drop has ended (answered, or given up after the toolkit's
+    // selection time-out when the other program is gone).
+    qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 8000);
     if (otherShell_ != nullptr) XtDestroyWidget(otherShell_);
     TransferTest::TearDown();
   }
@@ -550,6 +555,8 @@ TEST_F(DragDropTest, CalendarTextDraggedFromAnotherProgramIsImportedIntoTheAgend
   ASSERT_TRUE(qv::WaitUntil([&] { return peer.Dragged(); }, 10000));
   qv::WaitUntil([&] { return targetSite_->imports > 0; }, 5000);
   EXPECT_EQ(targetSite_->imports, 1);
+  // The drop ends once the other program has answered its end notice.
+  EXPECT_TRUE(qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 4000));
   EXPECT_TRUE(targetSite_->dropped.empty());
   std::vector<std::string> titles = ServerTitles();
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dragged from a text field"), 1);
