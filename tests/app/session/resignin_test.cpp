@@ -21,6 +21,7 @@
 #include "controls/CPasswordField.h"
 #include "controls/core/KDR_EditField.h"
 #include "data/KDR_Database.h"
+#include "foundation/KDR_Except.h"
 #include "lib/api/velapi_lists.h"
 #include "lib/base/bk_list.h"
 #include "ui/CCaption.h"
@@ -308,6 +309,76 @@ TEST_F(ReSignInTest, WithoutAKeptServerTheFullSignInRunsThenTheAddressBooksOwn) 
   EXPECT_TRUE(db_->IsABOpen());
   for (const uidata::SeenAlert& seen : boxes.seen) ADD_FAILURE() << "box: " << seen.message;
   db_->ABDisconnect();
+}
+
+// The same switch, signed in as another user: the session counts as
+// changed, the store holds no changes, so the download is announced
+// (22802) and must follow. With no download run, the re-sign-in answers
+// false and the switch closes the server session the sign-in opened before
+// it opens the store again: the user is back on the store as its owner.
+TEST_F(ReSignInTest, ASignInAsAnotherUserWithoutTheDownloadReturnsToTheStore) {
+  StartServer({}, "HostCount = 1\nHost1 = 127.0.0.1, 1\nUserName = Maren ML. Lindqvist\n"
+                  "HostServer = 127.0.0.1, 1\n");
+  SignOn();
+  std::string store = home_ + "/store";
+  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+  db_->StoreOfflinePrefs(KDR_String(store.c_str()));
+  db_->CreateLocalStore(db_->GetOfflinePath());
+  db_->Disconnect();
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
+  ASSERT_TRUE(db_->IsOffline());
+  CReSignIn::RegisterReSignIn();
+  uidata::AlertAnswerer boxes({1, 1, 1});
+  auto typeInto = [](Widget w, const std::string& text) {
+    return w != nullptr && uidata::ClickWidget(w) && TypeText(text);
+  };
+  UiScript user({
+      [&] { return Viewable(FindShownForm("CSignIn")); },
+      [&] {
+        Widget name = BxFindWidget(FindShownForm("CSignIn"), "nc_nocheck_edit_name");
+        if (name == nullptr) return false;
+        XmTextFieldSetString(name, const_cast<char*>(""));
+        return typeInto(name, "Tobin Okafor");
+      },
+      [&] {
+        Widget server =
+            XiCombinationBoxGetText(BxFindWidget(FindShownForm("CSignIn"), "combo_server"));
+        if (server == nullptr) return false;
+        XmTextFieldSetString(server, const_cast<char*>(""));
+        return typeInto(server, "127.0.0.1, 1");
+      },
+      [&] {
+        return typeInto(BxFindWidget(FindShownForm("CSignIn"), "edit_password"), "tobin-sample");
+      },
+      [&] {
+        Widget ok = BxFindWidget(FindShownForm("CSignIn"), "btn_ok");
+        return ok != nullptr && XtIsSensitive(ok) && uidata::ClickWidget(ok);
+      },
+  });
+  int failures = 0;
+  try {
+    db_->SwitchOnlineOffline(false);
+  } catch (int) {
+    ++failures;
+    ADD_FAILURE() << std::hex << "switch failed: " << KDR_Except::s_file << " "
+                  << std::dec << KDR_Except::s_line << std::hex << " 0x" << KDR_Except::s_code;
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  bool announced = false;
+  for (const uidata::SeenAlert& seen : boxes.seen)
+    announced = announced ||
+                seen.message == "Before working on-line, you must download your on-line Agenda.";
+  EXPECT_TRUE(announced);
+  EXPECT_TRUE(db_->IsOffline());
+  EXPECT_TRUE(db_->GetItemId() == kMaren);
+  EXPECT_TRUE(db_->GetReSignInServerText().IsEmpty());
+  // The store session answers: its owner is read through it.
+  VELAPI_xItemId owner = {0, 0};
+  KDR_String host, name;
+  db_->LocalStoreOwnerGet(owner, host, name);
+  EXPECT_TRUE(owner == kMaren);
 }
 
 // The off-line changes question as the user meets it: message 22799 with
