@@ -7,8 +7,10 @@
 #include <Xm/DropTrans.h>
 #include <Xm/Xm.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/KDR_Stream.h"
 #include "ui/CAlert.h"
@@ -39,17 +41,32 @@ void DragProc(Widget w, XtPointer client, XtPointer call) {
     drop->OnDragOver(w, client, static_cast<XmDragProcCallbackStruct*>(call));
 }
 
-int s_transfersInFlight = 0;
+// The drop transfers started here and not yet ended, with the site each
+// delivers to (null once that site is gone).
+struct TransferInFlight {
+  Widget transfer;
+  CDrop* drop;
+};
 
-void TransferEnded(Widget, XtPointer, XtPointer) {
-  if (s_transfersInFlight > 0) --s_transfersInFlight;
+std::vector<TransferInFlight>& Transfers() {
+  static std::vector<TransferInFlight> transfers;
+  return transfers;
 }
 
-// Starts the drop's transfer and counts it until its object goes.
-void StartTransfer(Widget dragContext, ArgList args, Cardinal count) {
+void TransferEnded(Widget transfer, XtPointer, XtPointer) {
+  std::vector<TransferInFlight>& transfers = Transfers();
+  for (size_t i = 0; i < transfers.size(); ++i)
+    if (transfers[i].transfer == transfer) {
+      transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+// Starts the drop's transfer and keeps it until its object goes.
+void StartTransfer(Widget dragContext, ArgList args, Cardinal count, CDrop* drop) {
   Widget transfer = XmDropTransferStart(dragContext, args, count);
   if (transfer == nullptr) return;
-  ++s_transfersInFlight;
+  Transfers().push_back(TransferInFlight{transfer, drop});
   XtAddCallback(transfer, XmNdestroyCallback, TransferEnded, nullptr);
 }
 
@@ -63,12 +80,15 @@ void DropProc(Widget w, XtPointer, XtPointer call) {
 CDrop::CDrop() = default;
 
 CDrop::~CDrop() {
+  // A transfer still on its way delivers to nobody.
+  for (TransferInFlight& t : Transfers())
+    if (t.drop == this) t.drop = nullptr;
   KDR_TArray<DropSitePair>& registry = Registry();
   for (uint32_t i = registry.GetSize(); i > 0; --i)
     if (registry[i - 1].drop == this) registry.RemoveAt(i - 1);
 }
 
-bool CDrop::IsTransferInFlight() { return s_transfersInFlight > 0; }
+bool CDrop::IsTransferInFlight() { return !Transfers().empty(); }
 
 CDrop* CDrop::FindDropSite(Widget w) {
   KDR_TArray<DropSitePair>& registry = Registry();
@@ -166,7 +186,7 @@ void CDrop::HandleDrop(Widget w, XmDropProcCallbackStruct* call) {
     ++n;
     XtSetArg(args[n], XmNnumDropTransfers, 0);
     ++n;
-    StartTransfer(call->dragContext, args, n);
+    StartTransfer(call->dragContext, args, n, nullptr);
     return;
   }
   RememberDrop(w, call, target);
@@ -177,12 +197,16 @@ void CDrop::HandleDrop(Widget w, XmDropProcCallbackStruct* call) {
   ++n;
   XtSetArg(args[n], XmNtransferProc, TransferProc);
   ++n;
-  StartTransfer(call->dragContext, args, n);
+  StartTransfer(call->dragContext, args, n, this);
 }
 
-void CDrop::TransferProc(Widget, XtPointer client, Atom*, Atom* type, XtPointer value,
+void CDrop::TransferProc(Widget transfer, XtPointer client, Atom*, Atom* type, XtPointer value,
                          unsigned long* length, int*) {
-  CDrop* drop = static_cast<CDrop*>(client);
+  // The site the transfer was started for, unless it was deleted meanwhile.
+  CDrop* drop = nullptr;
+  for (const TransferInFlight& t : Transfers())
+    if (t.transfer == transfer) drop = t.drop;
+  (void)client;
   unsigned long size = length != nullptr ? *length : 0;
   if (drop != nullptr && value != nullptr && size != 0 && type != nullptr)
     drop->Receive(*type, static_cast<const char*>(value), static_cast<uint32_t>(size));

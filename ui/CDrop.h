@@ -61,7 +61,8 @@ class CDrop {
   // True while a drop transfer started here has not ended: the value, or
   // the drag source's answer to the notice that ends every drop (success
   // or failure), is still awaited. The toolkit's request waits on the
-  // drop site's shell, which must outlive it.
+  // drop site's shell, which must outlive it. A site deleted meanwhile
+  // receives nothing: its value is dropped.
   static bool IsTransferInFlight();
 
  protected:

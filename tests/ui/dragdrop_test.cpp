@@ -183,6 +183,7 @@ class TextPeer {
     return static_cast<bool>(in >> *x >> *y);
   }
   std::string Text() const { return Read("text"); }
+  pid_t Pid() const { return pid_; }
   bool Dragged() const { return access((dir_ + "/dragged").c_str(), F_OK) == 0; }
 
  private:
@@ -560,6 +561,46 @@ TEST_F(DragDropTest, CalendarTextDraggedFromAnotherProgramIsImportedIntoTheAgend
   EXPECT_TRUE(targetSite_->dropped.empty());
   std::vector<std::string> titles = ServerTitles();
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dragged from a text field"), 1);
+}
+
+// A list deleted while the value of a drop on it is still on its way (the
+// other program stopped before it answers): the value arrives later and
+// goes nowhere, the drop ends, and the window is destroyed only after that.
+TEST_F(DragDropTest, AListDeletedWhileItsDropIsOnItsWayGetsNothing) {
+  const std::string cal =
+      "BEGIN:VCALENDAR\nVERSION:1.0\n"
+      "BEGIN:VEVENT\nDTSTART:20261216T090000Z\nDTEND:20261216T100000Z\n"
+      "SUMMARY:Dropped on a closed list\nEND:VEVENT\n"
+      "END:VCALENDAR\n";
+  // A site that stops the other program as the drop arrives, before this
+  // process asks it for the value.
+  struct StoppingSite : EntryListSite {
+    StoppingSite() : EntryListSite({"notes", "session", "STRING", "VCAL"}) {}
+    int SelectTarget(Widget w, Atom* targets, Cardinal count) override {
+      if (peer > 0) kill(peer, SIGSTOP);
+      stopped = peer > 0;
+      return EntryListSite::SelectTarget(w, targets, count);
+    }
+    pid_t peer = -1;
+    bool stopped = false;
+  };
+  StoppingSite* site = new StoppingSite();
+  targetSite_.reset(site);
+  XmDropSiteUnregister(targetList_);
+  site->RegisterDropSite(targetList_, kMaren);
+  int tx, ty;
+  RootOf(targetList_, 100, 30, &tx, &ty);
+  TextPeer peer(420, 300, {cal, std::to_string(tx), std::to_string(ty)});
+  site->peer = peer.Pid();
+  int px = 0, py = 0;
+  ASSERT_TRUE(peer.WaitReady(&px, &py));
+  ASSERT_TRUE(qv::WaitUntil([&] { return site->stopped; }, 10000));
+  EXPECT_TRUE(CDrop::IsTransferInFlight());
+  targetSite_.reset();  // the list's drop site goes while the value is awaited
+  kill(peer.Pid(), SIGCONT);
+  EXPECT_TRUE(qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 8000));
+  std::vector<std::string> titles = ServerTitles();
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dropped on a closed list"), 0);
 }
 
 // A drop site that cannot open what was dropped names the signed-on user
