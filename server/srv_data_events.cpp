@@ -229,8 +229,12 @@ EntryRecords AttendanceEntry(const Event& e, Sight sight, const Instance& i,
   return r;
 }
 
-uint32_t SelectAttendancesOf(const Ctx& c, const AttendFilter& f, ItemId item,
-                             std::vector<EntryRecords>* entries) {
+namespace {
+
+// Calls take(e, sight, i, a) for each attendance of item's agenda that f
+// selects and the caller may see, in the order of the data; their count.
+template <typename Take>
+uint32_t WalkSelectedAttendances(const Ctx& c, const AttendFilter& f, ItemId item, Take take) {
   uint32_t n = 0;
   for (const Event& e : c.data.events) {
     Sight sight = EventSight(c, e);
@@ -239,26 +243,28 @@ uint32_t SelectAttendancesOf(const Ctx& c, const AttendFilter& f, ItemId item,
       for (const Attendance& a : i.attendances) {
         if (!(a.attendee == item) || !AttendanceSelected(f, e, i, a)) continue;
         ++n;
-        if (entries != nullptr) entries->push_back(AttendanceEntry(e, sight, i, a));
+        take(e, sight, i, a);
       }
   }
   return n;
 }
 
+}  // namespace
+
+uint32_t SelectAttendancesOf(const Ctx& c, const AttendFilter& f, ItemId item,
+                             std::vector<EntryRecords>* entries) {
+  return WalkSelectedAttendances(
+      c, f, item, [&](const Event& e, Sight sight, const Instance& i, const Attendance& a) {
+        if (entries != nullptr) entries->push_back(AttendanceEntry(e, sight, i, a));
+      });
+}
+
 uint32_t SelectAttendanceRefsOf(const Ctx& c, const AttendFilter& f, ItemId item,
                                 std::vector<EntryRef>* refs) {
-  uint32_t n = 0;
-  for (const Event& e : c.data.events) {
-    Sight sight = EventSight(c, e);
-    if (sight == Sight::kNothing) continue;
-    for (const Instance& i : e.instances)
-      for (const Attendance& a : i.attendances) {
-        if (!(a.attendee == item) || !AttendanceSelected(f, e, i, a)) continue;
-        ++n;
+  return WalkSelectedAttendances(
+      c, f, item, [&](const Event& e, Sight sight, const Instance& i, const Attendance& a) {
         if (refs != nullptr) refs->push_back(MakeEntryRef(c.data, e, sight, &i, &a));
-      }
-  }
-  return n;
+      });
 }
 
 EntryRef MakeEntryRef(const Data& d, const Event& e, Sight sight, const Instance* i,
