@@ -171,6 +171,7 @@ class TextPeer {
   ~TextPeer() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
+      kill(pid_, SIGCONT);  // a peer a test stopped takes the signal too
       waitpid(pid_, nullptr, 0);
     }
     for (const char* name : {"ready", "text", "dragged"}) unlink((dir_ + "/" + name).c_str());
