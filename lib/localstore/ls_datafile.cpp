@@ -105,82 +105,70 @@ int LsCellKeyCompare(const void* a, const void* b, uint32_t) {
   return va < vb ? -1 : (va > vb ? 1 : 0);
 }
 
-uint32_t LsEleWrite(LS_FILE* h, const void* buffer, uint32_t length) {
+namespace {
+
+const char kWriteTooBig[] = "LsEleWrite: Data size exceeds capacity";
+const char kWriteShort[] = "LsEleWrite: Not enough space to write. Probable:Out of disk space";
+const char kReadTooBig[] = "LsEleRead: Data size exceeds capacity";
+const char kReadShort[] = "LsEleRead: wrong read count";
+
+// Moves length bytes in as many calls of step(done) as it takes, each
+// answering the bytes it moved (a call interrupted by a signal is made
+// again); a call that moves nothing or fails ends it with shortCode.
+template <typename Step>
+uint32_t MoveWhole(uint32_t length, Step step, const char* tooBig, uint32_t shortCode,
+                   const char* shortText) {
   if (length >= LS_RUN_LIMIT) {
-    WriteErrLog(2, LS_E_TOO_BIG, "LsEleWrite: Data size exceeds capacity");
+    WriteErrLog(2, LS_E_TOO_BIG, tooBig);
     return LS_E_TOO_BIG;
   }
-  const uint8_t* p = static_cast<const uint8_t*>(buffer);
   uint32_t done = 0;
   while (done < length) {
-    ssize_t w = write(h->fd, p + done, length - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      WriteErrLog(2, LS_E_SHORT_WRITE,
-                  "LsEleWrite: Not enough space to write. Probable:Out of disk space");
-      return LS_E_SHORT_WRITE;
+    ssize_t n = step(done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      WriteErrLog(2, shortCode, shortText);
+      return shortCode;
     }
-    done += static_cast<uint32_t>(w);
+    done += static_cast<uint32_t>(n);
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t LsEleWrite(LS_FILE* h, const void* buffer, uint32_t length) {
+  const uint8_t* p = static_cast<const uint8_t*>(buffer);
+  return MoveWhole(
+      length, [&](uint32_t done) { return write(h->fd, p + done, length - done); },
+      kWriteTooBig, LS_E_SHORT_WRITE, kWriteShort);
 }
 
 uint32_t LsEleRead(LS_FILE* h, void* buffer, uint32_t length) {
-  if (length >= LS_RUN_LIMIT) {
-    WriteErrLog(2, LS_E_TOO_BIG, "LsEleRead: Data size exceeds capacity");
-    return LS_E_TOO_BIG;
-  }
   uint8_t* p = static_cast<uint8_t*>(buffer);
-  uint32_t done = 0;
-  while (done < length) {
-    ssize_t r = read(h->fd, p + done, length - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      WriteErrLog(2, LS_E_SHORT_READ, "LsEleRead: wrong read count");
-      return LS_E_SHORT_READ;
-    }
-    done += static_cast<uint32_t>(r);
-  }
-  return 0;
+  return MoveWhole(
+      length, [&](uint32_t done) { return read(h->fd, p + done, length - done); },
+      kReadTooBig, LS_E_SHORT_READ, kReadShort);
 }
 
 uint32_t LsEleWriteAt(LS_FILE* h, uint32_t offset, const void* buffer, uint32_t length) {
-  if (length >= LS_RUN_LIMIT) {
-    WriteErrLog(2, LS_E_TOO_BIG, "LsEleWrite: Data size exceeds capacity");
-    return LS_E_TOO_BIG;
-  }
   const uint8_t* p = static_cast<const uint8_t*>(buffer);
-  uint32_t done = 0;
-  while (done < length) {
-    ssize_t w = pwrite(h->fd, p + done, length - done, static_cast<off_t>(offset) + done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      WriteErrLog(2, LS_E_SHORT_WRITE,
-                  "LsEleWrite: Not enough space to write. Probable:Out of disk space");
-      return LS_E_SHORT_WRITE;
-    }
-    done += static_cast<uint32_t>(w);
-  }
-  return 0;
+  return MoveWhole(
+      length,
+      [&](uint32_t done) {
+        return pwrite(h->fd, p + done, length - done, static_cast<off_t>(offset) + done);
+      },
+      kWriteTooBig, LS_E_SHORT_WRITE, kWriteShort);
 }
 
 uint32_t LsEleReadAt(LS_FILE* h, uint32_t offset, void* buffer, uint32_t length) {
-  if (length >= LS_RUN_LIMIT) {
-    WriteErrLog(2, LS_E_TOO_BIG, "LsEleRead: Data size exceeds capacity");
-    return LS_E_TOO_BIG;
-  }
   uint8_t* p = static_cast<uint8_t*>(buffer);
-  uint32_t done = 0;
-  while (done < length) {
-    ssize_t r = pread(h->fd, p + done, length - done, static_cast<off_t>(offset) + done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      WriteErrLog(2, LS_E_SHORT_READ, "LsEleRead: wrong read count");
-      return LS_E_SHORT_READ;
-    }
-    done += static_cast<uint32_t>(r);
-  }
-  return 0;
+  return MoveWhole(
+      length,
+      [&](uint32_t done) {
+        return pread(h->fd, p + done, length - done, static_cast<off_t>(offset) + done);
+      },
+      kReadTooBig, LS_E_SHORT_READ, kReadShort);
 }
 
 uint32_t LsVersionIsCurrent(const char* version, uint32_t* current) {

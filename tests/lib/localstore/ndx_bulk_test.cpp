@@ -92,7 +92,9 @@ TEST_F(BulkIndex, BuildsTheIndexOfTheEntriesAdded) {
       uint32_t data = k % 3;
       ASSERT_EQ(0u, KDR_NdxAdd(h, key.data(), &data));
       want.emplace(key, data);
-      if (i % 10 == 0) ASSERT_EQ(0u, KDR_NdxAdd(h, key.data(), &data));
+      if (i % 10 == 0) {
+        ASSERT_EQ(0u, KDR_NdxAdd(h, key.data(), &data));
+      }
       if (i % 50 == 0) {
         data += 100;
         ASSERT_EQ(0u, KDR_NdxAdd(h, key.data(), &data));
