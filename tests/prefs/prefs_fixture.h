@@ -17,6 +17,7 @@
 
 #include "data/KDR_PrefsFormats.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_event.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_signon.h"
 #include "prefs/KDR_CalPrefsDlog.h"
@@ -121,18 +122,38 @@ class SignedOnPrefsTest : public DataTest {
   }
   std::string ProfileText() const { return ReadWholeFile(profile_->GetFileName()); }
 
-  // The user's record as the server holds it, read over a second session.
-  VELAPI_Item ServerRecord(const VELAPI_xItemId& id = kMarenId) {
-    VELAPI_Item record;
-    std::memset(&record, 0, sizeof record);
+  // A second session of the server signed on as `item`, as another client
+  // of that user would open it; the caller disconnects it.
+  BA_PTR SecondSession(const VELAPI_xItemId& item, const char* password) {
     BA_PTR session = nullptr;
     EXPECT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
     uint16_t base = 1;
     EXPECT_EQ(BaseOpen(session, 1, &base), 0u);
-    EXPECT_EQ(SchedBaseOpenForItem(session, &kMarenId, "maren-sample", 1), 0u);
+    EXPECT_EQ(SchedBaseOpenForItem(session, &item, password, 1), 0u);
+    return session;
+  }
+
+  // The user's record as the server holds it, read over a second session.
+  VELAPI_Item ServerRecord(const VELAPI_xItemId& id = kMarenId) {
+    VELAPI_Item record;
+    std::memset(&record, 0, sizeof record);
+    BA_PTR session = SecondSession(kMarenId, "maren-sample");
     EXPECT_EQ(ItemGetById(session, &id, &record), 0u);
     DisconnectFromSerice(&session);
     return record;
+  }
+
+  // An event's title as the server holds it, read over a second session
+  // of `item` (one who may see the title).
+  std::string ServerTitle(uint32_t eventNumber, const VELAPI_xItemId& item,
+                          const char* password) {
+    BA_PTR session = SecondSession(item, password);
+    VELAPI_Event event;
+    std::memset(&event, 0, sizeof event);
+    VELAPI_xEvendId id = {eventNumber, 1};
+    EXPECT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
+    DisconnectFromSerice(&session);
+    return std::string(event.title, strnlen(event.title, sizeof event.title));
   }
 
   // Writes the user's record with `change` applied, as another client would.

@@ -30,19 +30,9 @@ class AgendaGridTest : public AgendaFrameTest {
       if (grid_->GetEntries()[i].title == title) return static_cast<int>(i);
     return -1;
   }
-  // The title as the server holds it, read over a second session.
+  // The title as the server holds it, read over Tobin's session.
   std::string ServerTitle(uint32_t eventNumber) {
-    BA_PTR session = nullptr;
-    EXPECT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    EXPECT_EQ(BaseOpen(session, 1, &base), 0u);
-    EXPECT_EQ(SchedBaseOpenForItem(session, &kTobinId, "tobin-sample", 1), 0u);
-    VELAPI_Event event;
-    std::memset(&event, 0, sizeof event);
-    VELAPI_xEvendId id = {eventNumber, 1};
-    EXPECT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
-    DisconnectFromSerice(&session);
-    return std::string(event.title, strnlen(event.title, sizeof event.title));
+    return SignedOnPrefsTest::ServerTitle(eventNumber, kTobinId, "tobin-sample");
   }
   std::unique_ptr<KDR_AgendaGrid> grid_;
 };

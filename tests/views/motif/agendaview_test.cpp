@@ -19,25 +19,6 @@
 
 namespace {
 
-// The window tests' session, and the title as Tobin's server base holds
-// it, read over a second session.
-class Session : public window_fixture::WindowSession {
- public:
-  std::string ServerTitle(uint32_t eventNumber) {
-    BA_PTR session = nullptr;
-    EXPECT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    EXPECT_EQ(BaseOpen(session, 1, &base), 0u);
-    EXPECT_EQ(SchedBaseOpenForItem(session, &kTobinId, "tobin-sample", 1), 0u);
-    VELAPI_Event event;
-    std::memset(&event, 0, sizeof event);
-    VELAPI_xEvendId id = {eventNumber, 1};
-    EXPECT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
-    DisconnectFromSerice(&session);
-    return std::string(event.title, strnlen(event.title, sizeof event.title));
-  }
-};
-
 class AgendaViewTest : public qv::GuiTest {
  protected:
   void SetUp() override {
@@ -85,7 +66,7 @@ class AgendaViewTest : public qv::GuiTest {
     XDestroyImage(image);
     return p;
   }
-  Session session_;
+  window_fixture::WindowSession session_;
   CColorTable colors_;
   std::unique_ptr<KDR_AgendaFrame> frame_;
   std::unique_ptr<CAgendaView> view_;

@@ -23,6 +23,7 @@
 #include "platform/bx/bx.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/views/agenda/agenda_fixture.h"
+#include "tests/views/motif/views_session.h"
 #include "views/motif/AgendaWindowHooks.h"
 #include "views/motif/CAgendaFrame.h"
 #include "views/motif/CAgendaHooks.h"
@@ -35,21 +36,14 @@
 namespace window_fixture {
 
 
-// The calserver session of a GUI test (the GUI fixture is the test).
-class WindowSession : public SignedOnPrefsTest {
+// The calserver session of the window tests, with what another client
+// does and sees on the server.
+class WindowSession : public ViewsSession {
  public:
-  void TestBody() override {}
-  void Begin() { StartSignedOn(); }
-  void End() { TearDown(); }
-  KDR_Database* Db() { return db_.get(); }
-  KDR_SharedData* Shared() { return Cache(); }
   // Renames an event of Maren's as another client of hers would.
   void RenameOnServer(uint32_t eventNumber, const char* title) {
-    BA_PTR session = nullptr;
-    ASSERT_EQ(ConnectToService(&session, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
-    uint16_t base = 1;
-    ASSERT_EQ(BaseOpen(session, 1, &base), 0u);
-    ASSERT_EQ(SchedBaseOpenForItem(session, &kMarenId, "maren-sample", 1), 0u);
+    BA_PTR session = SecondSession(kMarenId, "maren-sample");
+    ASSERT_NE(session, nullptr);
     VELAPI_Event event;
     std::memset(&event, 0, sizeof event);
     VELAPI_xEvendId id = {eventNumber, 1};
@@ -58,6 +52,10 @@ class WindowSession : public SignedOnPrefsTest {
     std::strncpy(event.title, title, sizeof event.title - 1);
     ASSERT_EQ(EventWrite(session, 0, &event), 0u);
     DisconnectFromSerice(&session);
+  }
+  // The title as Tobin's server base holds it, read over a second session.
+  std::string ServerTitle(uint32_t eventNumber) {
+    return SignedOnPrefsTest::ServerTitle(eventNumber, kTobinId, "tobin-sample");
   }
 };
 
