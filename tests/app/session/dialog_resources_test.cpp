@@ -135,10 +135,7 @@ class FallbackDialogs : public SessionTest {
   // Off-line through the switch, which keeps the server to sign on to
   // again: the re-sign-in dialog then asks for the password.
   void GoOffline() {
-    std::string store = home_ + "/store";
-    ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
-    db_->StoreOfflinePrefs(KDR_String(store.c_str()));
-    db_->CreateLocalStore(db_->GetOfflinePath());
+    ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
     db_->SwitchOnlineOffline(true);
     ASSERT_TRUE(db_->IsOffline());
     db_->SetUserName(KDR_String("Maren Lindqvist"));

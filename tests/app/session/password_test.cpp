@@ -150,14 +150,7 @@ TEST_F(PasswordTest, ChangeAndRemovalReachTheServerAndRecordTheDay) {
 TEST_F(PasswordTest, LocalStoreChangeAndWrongOldPassword) {
   StartServer();
   SignOn();
-  std::string store = home_ + "/store";
-  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
-  db_->StoreOfflinePrefs(KDR_String(store.c_str()));
-  db_->CreateLocalStore(db_->GetOfflinePath());
-  db_->Disconnect();
-  db_->ConnectToLST();
-  db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
-  ASSERT_TRUE(db_->IsOffline());
+  ASSERT_NO_FATAL_FAILURE(OpenOwnStore());
   {
     ScriptedChange dialog(db_);
     dialog.Type("not-hers", "island-7", "island-7");

@@ -100,10 +100,7 @@ class ReSignInTest : public SessionTest {
   void StartWithStore() {
     StartServer();
     SignOn();
-    std::string store = home_ + "/store";
-    ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
-    db_->StoreOfflinePrefs(KDR_String(store.c_str()));
-    db_->CreateLocalStore(db_->GetOfflinePath());
+    MakeLocalStore();
   }
 };
 
@@ -258,14 +255,7 @@ TEST_F(ReSignInTest, WithoutAKeptServerTheFullSignInRunsThenTheAddressBooksOwn) 
   StartServer({}, "HostCount = 1\nHost1 = 127.0.0.1, 1\nUserName = Maren ML. Lindqvist\n"
                   "HostServer = 127.0.0.1, 1\n");
   SignOn();
-  std::string store = home_ + "/store";
-  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
-  db_->StoreOfflinePrefs(KDR_String(store.c_str()));
-  db_->CreateLocalStore(db_->GetOfflinePath());
-  db_->Disconnect();
-  db_->ConnectToLST();
-  db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
-  ASSERT_TRUE(db_->IsOffline());
+  ASSERT_NO_FATAL_FAILURE(OpenOwnStore());
   CReSignIn::RegisterReSignIn();
   uidata::AlertAnswerer boxes({1, 1, 1});
   bool signInShown = false, addressBookShown = false;
@@ -320,14 +310,7 @@ TEST_F(ReSignInTest, ASignInAsAnotherUserWithoutTheDownloadReturnsToTheStore) {
   StartServer({}, "HostCount = 1\nHost1 = 127.0.0.1, 1\nUserName = Maren ML. Lindqvist\n"
                   "HostServer = 127.0.0.1, 1\n");
   SignOn();
-  std::string store = home_ + "/store";
-  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
-  db_->StoreOfflinePrefs(KDR_String(store.c_str()));
-  db_->CreateLocalStore(db_->GetOfflinePath());
-  db_->Disconnect();
-  db_->ConnectToLST();
-  db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
-  ASSERT_TRUE(db_->IsOffline());
+  ASSERT_NO_FATAL_FAILURE(OpenOwnStore());
   CReSignIn::RegisterReSignIn();
   uidata::AlertAnswerer boxes({1, 1, 1});
   auto typeInto = [](Widget w, const std::string& text) {

@@ -90,6 +90,12 @@ class SessionTest : public UiDataTest {
   void SignOn(const VELAPI_xItemId& who = kMaren, const char* password = "maren-sample");
   // True when a second connection signs on as `who` with `password`.
   bool CanSignOn(const VELAPI_xItemId& who, const char* password);
+  // A local store of the signed-on user made in HOME/store, the off-line
+  // preferences naming it.
+  void MakeLocalStore();
+  // The same, then the session moved onto it on its own (no server kept
+  // to go back to): signed on to the store as Maren.
+  void OpenOwnStore();
 
   // The profile's value of a key in section BKSCHED (def when missing).
   uint32_t ProfileULong(const char* key, uint32_t def);

@@ -1,6 +1,7 @@
 // The session-dialog tests' ground (session_fixture.h).
 #include "tests/app/session/session_fixture.h"
 
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -148,6 +149,21 @@ bool SessionTest::CanSignOn(const VELAPI_xItemId& who, const char* password) {
   uint32_t rc = ConnectAndSignOn(&session, profile_->GetFileName(), who, password);
   if (session != nullptr) SessionDisconnect(&session);
   return rc == 0;
+}
+
+void SessionTest::MakeLocalStore() {
+  std::string store = home_ + "/store";
+  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+  db_->StoreOfflinePrefs(KDR_String(store.c_str()));
+  db_->CreateLocalStore(db_->GetOfflinePath());
+}
+
+void SessionTest::OpenOwnStore() {
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+  db_->Disconnect();
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
+  ASSERT_TRUE(db_->IsOffline());
 }
 
 uint32_t SessionTest::ProfileULong(const char* key, uint32_t def) {
