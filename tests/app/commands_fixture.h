@@ -157,6 +157,9 @@ class ServerCommandTest : public CommandTest {
   void SignOn(const std::vector<std::string>& extra = {});
   // Signs on again (after a Disconnect) as another user.
   void SignOnAs(const VELAPI_xItemId& item, const char* password);
+  // A local store of the signed-on user made in HOME/store/, the
+  // session's off-line path naming it.
+  void MakeLocalStore();
   void TearDown() override;
 
   std::unique_ptr<CalServer> server_;

@@ -1,5 +1,7 @@
 #include "tests/app/commands_fixture.h"
 
+#include <sys/stat.h>
+
 #include <X11/IntrinsicP.h>
 #include <Xm/Form.h>
 #include <Xm/Text.h>
@@ -168,6 +170,13 @@ void ServerCommandTest::SignOnAs(const VELAPI_xItemId& item, const char* passwor
   db_->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
   db_->SchedBaseOpenForItem(item, KDR_String(password));
   db_->ABUseCalendarSession();
+}
+
+void ServerCommandTest::MakeLocalStore() {
+  std::string store = home_ + "/store/";
+  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+  db_->SetOfflinePath(KDR_String(store.c_str()));
+  db_->CreateLocalStore(KDR_String(store.c_str()));
 }
 
 void ServerCommandTest::TearDown() {

@@ -297,10 +297,7 @@ TEST_F(SessionCommands, CloseWindowHoldsRefreshAndRemindersWhileItDeletes) {
 // every time.
 TEST_F(SessionCommands, WorkOfflineAndBack) {
   SignOn();
-  std::string store = home_ + "/store/";
-  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
-  db_->SetOfflinePath(KDR_String(store.c_str()));
-  db_->CreateLocalStore(KDR_String(store.c_str()));
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
   RecordHooks();
   OpenWindowsOnTheirOwner();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
@@ -346,10 +343,7 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
 // stays (the count is back to one), and releasing that one allows them.
 TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
   SignOn();
-  std::string store = home_ + "/store/";
-  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
-  db_->SetOfflinePath(KDR_String(store.c_str()));
-  db_->CreateLocalStore(KDR_String(store.c_str()));
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
   RecordHooks();
   OpenWindowsOnTheirOwner();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
@@ -385,10 +379,7 @@ TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
 
 TEST_F(SessionCommands, AnotherUsersStoreIsRefused) {
   SignOn();
-  std::string store = home_ + "/store/";
-  ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
-  db_->SetOfflinePath(KDR_String(store.c_str()));
-  db_->CreateLocalStore(KDR_String(store.c_str()));
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
   db_->Disconnect();
   SignOnAs({301, 1}, "tobin-sample");
   RecordHooks();
