@@ -14,6 +14,7 @@
 #include "lib/api/api_signon.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/lib/api/item_enum.h"
 #include "tests/server/raw_request.h"
 
 namespace {
@@ -33,24 +34,6 @@ class DirectoryBeforeSignOnTest : public ::testing::Test {
   }
   CalServer server_;
 };
-
-// The ids of a set, enumerated to its end.
-std::vector<std::pair<int, int>> EnumerateAll(BA_PTR s, uint32_t set_id) {
-  std::vector<std::pair<int, int>> ids;
-  BK_LIST list = nullptr;
-  uint32_t end = 0;
-  for (uint32_t step = 1; end == 0; step = 2) {
-    uint32_t rc = ItemEnum(s, step, 0, set_id, 2, &list, &end);
-    EXPECT_EQ(rc, 0u);
-    if (rc != 0) break;
-  }
-  VELAPI_xItemId id;
-  for (uint32_t w = BK_ListGetFirst(list, &id, nullptr); w == 0;
-       w = BK_ListGetNext(list, &id, nullptr))
-    ids.emplace_back(id.number, id.node);
-  if (list != nullptr) BK_ListDestroy(&list);
-  return ids;
-}
 
 std::string Id(uint16_t number, uint16_t node) { return U16(number) + U16(node); }
 

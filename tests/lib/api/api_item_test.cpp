@@ -16,6 +16,7 @@
 #include "tests/lib/api/api_request_log.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/lib/api/item_enum.h"
 
 namespace {
 
@@ -182,27 +183,6 @@ class ItemServerTest : public ::testing::Test {
   int n_ = 0;
   BA_PTR s_ = nullptr, admin_ = nullptr, tobin_ = nullptr;
 };
-
-// Enumerates a set to its end in batches of two; the ids in order.
-std::vector<std::pair<int, int>> EnumerateAll(BA_PTR s, uint32_t set_id, BK_LIST* keep = nullptr) {
-  std::vector<std::pair<int, int>> ids;
-  BK_LIST list = nullptr;
-  uint32_t end = 0;
-  for (uint32_t step = 1; end == 0; step = 2) {
-    uint32_t rc = ItemEnum(s, step, 0, set_id, 2, &list, &end);
-    EXPECT_EQ(rc, 0u);
-    if (rc != 0) break;
-  }
-  VELAPI_xItemId id;
-  for (uint32_t w = BK_ListGetFirst(list, &id, nullptr); w == 0;
-       w = BK_ListGetNext(list, &id, nullptr))
-    ids.emplace_back(id.number, id.node);
-  if (keep != nullptr)
-    *keep = list;
-  else if (list != nullptr)
-    BK_ListDestroy(&list);
-  return ids;
-}
 
 TEST_F(ItemServerTest, SelectionsAndEnumeration) {
   Start();
