@@ -1,4 +1,5 @@
 #include "tests/app/commands_fixture.h"
+#include "tests/platform/guisupport/label_text.h"
 
 #include <sys/stat.h>
 
@@ -74,18 +75,6 @@ void CollectAlerts(Widget w, std::vector<Widget>& forms) {
     for (Cardinal i = 0; i < w->core.num_popups; ++i) CollectAlerts(w->core.popup_list[i], forms);
 }
 
-std::string LabelOf(Widget w) {
-  XmString label = nullptr;
-  XtVaGetValues(w, XmNlabelString, &label, nullptr);
-  if (label == nullptr) return "";
-  char* text = static_cast<char*>(
-      XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-  XmStringFree(label);
-  std::string out = text != nullptr ? text : "";
-  XtFree(text);
-  return out;
-}
-
 Widget AlertButton(Widget form, int index) {
   const char* names[] = {"*btn1", "*btn2", "*btn3"};
   return index >= 1 && index <= 3 ? XtNameToWidget(form, names[index - 1]) : nullptr;
@@ -121,7 +110,7 @@ void AlertAnswerer::Poll(XtPointer data, XtIntervalId*) {
     XtVaGetValues(form, XmNdefaultButton, &defaultButton, nullptr);
     for (int i = 1; i <= 3; ++i) {
       Widget button = AlertButton(form, i);
-      if (button != nullptr && XtIsManaged(button)) seen.buttons.push_back(LabelOf(button));
+      if (button != nullptr && XtIsManaged(button)) seen.buttons.push_back(qv::LabelText(button));
       if (button != nullptr && button == defaultButton) seen.defaultButton = i;
     }
     self->seen.push_back(seen);

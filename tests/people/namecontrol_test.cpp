@@ -67,7 +67,9 @@ TEST_F(NameControlTest, TheVariantsHaveTheirButtonsAndFields) {
     EXPECT_EQ(c.control->GetCheckMarkButton() != nullptr, c.check);
     EXPECT_EQ(c.control->GetGroupsButton() != nullptr, c.groups);
     EXPECT_EQ(c.control->GetSearchButton() != nullptr, c.search);
-    if (c.check) EXPECT_FALSE(XtIsSensitive(c.control->GetCheckMarkButton()));
+    if (c.check) {
+      EXPECT_FALSE(XtIsSensitive(c.control->GetCheckMarkButton()));
+    }
   }
 }
 

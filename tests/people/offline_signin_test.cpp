@@ -23,7 +23,9 @@ class OfflineSignInTest : public PeopleTest {
     dialog_.reset();
     name_.reset();
     PeopleTest::TearDown();
-    if (!dir_.empty()) ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    if (!dir_.empty()) {
+      ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    }
   }
   void Begin(const std::string& lines = "") {
     ASSERT_NO_FATAL_FAILURE(StartPeople({}, lines));

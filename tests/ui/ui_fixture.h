@@ -6,6 +6,7 @@
 #define QV_TESTS_UI_UI_FIXTURE_H
 
 #include "tests/platform/guisupport/gui_test.h"
+#include "tests/platform/guisupport/label_text.h"
 
 #include <deque>
 #include <string>
@@ -108,6 +109,6 @@ class AlertWatcher {
 // with WM_DELETE_WINDOW) to the shell's window through the X server.
 void SendDeleteWindow(Widget shell);
 // The label text of a Motif label or button.
-std::string LabelText(Widget w);
+using qv::LabelText;
 
 #endif

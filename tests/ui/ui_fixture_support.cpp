@@ -36,19 +36,6 @@ void UiTest::TearDown() {
   if (!oldHome_.empty()) setenv("HOME", oldHome_.c_str(), 1);
 }
 
-std::string LabelText(Widget w) {
-  XmString label = nullptr;
-  XtVaGetValues(w, XmNlabelString, &label, nullptr);
-  if (label == nullptr) return "";
-  char* text = static_cast<char*>(
-      XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr,
-                      0, XmOUTPUT_ALL));
-  XmStringFree(label);
-  std::string out = text != nullptr ? text : "";
-  XtFree(text);
-  return out;
-}
-
 void SendDeleteWindow(Widget shell) {
   Display* dpy = XtDisplay(shell);
   XEvent ev;

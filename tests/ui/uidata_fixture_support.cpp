@@ -1,5 +1,6 @@
 // The application object per test and the alert answerer.
 #include "tests/ui/uidata_fixture.h"
+#include "tests/platform/guisupport/label_text.h"
 
 #include <Xm/Form.h>
 #include <Xm/Text.h>
@@ -10,18 +11,6 @@
 
 namespace uidata {
 namespace {
-
-std::string LabelOf(Widget w) {
-  XmString label = nullptr;
-  XtVaGetValues(w, XmNlabelString, &label, nullptr);
-  if (label == nullptr) return "";
-  char* text = static_cast<char*>(
-      XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-  XmStringFree(label);
-  std::string out = text != nullptr ? text : "";
-  XtFree(text);
-  return out;
-}
 
 void Collect(Widget w, std::vector<Widget>& forms) {
   if (w == nullptr || w->core.being_destroyed) return;
@@ -76,7 +65,7 @@ SeenAlert ReadAlert(Widget form) {
   }
   for (int i = 1; i <= 3; ++i) {
     Widget button = AlertButton(form, i);
-    if (button != nullptr && XtIsManaged(button)) seen.buttons.push_back(LabelOf(button));
+    if (button != nullptr && XtIsManaged(button)) seen.buttons.push_back(qv::LabelText(button));
   }
   Widget defaultButton = nullptr, cancelButton = nullptr;
   XtVaGetValues(form, XmNdefaultButton, &defaultButton, XmNcancelButton, &cancelButton, nullptr);

@@ -2,6 +2,7 @@
 // Return on the default button, and btn_go handing the server page to a
 // running stand-in browser or telling that there is none.
 #include "tests/app/session/session_fixture.h"
+#include "tests/platform/guisupport/label_text.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,16 +21,7 @@
 
 namespace {
 
-std::string LabelText(Widget w) {
-  XmString s = nullptr;
-  XtVaGetValues(w, XmNlabelString, &s, nullptr);
-  char* text = static_cast<char*>(
-      XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-  std::string out = text != nullptr ? text : "";
-  XtFree(text);
-  XmStringFree(s);
-  return out;
-}
+using qv::LabelText;
 
 std::string ShellTitle(Widget form) {
   char* t = nullptr;

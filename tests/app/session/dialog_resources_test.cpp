@@ -6,6 +6,7 @@
 // labels wherever they sit in the dialog, the application-wide lines the
 // buttons, and a user's line of the same name wins over the built-in one.
 #include "tests/app/session/session_fixture.h"
+#include "tests/platform/guisupport/label_text.h"
 
 #include <X11/IntrinsicP.h>
 #include <Xm/Label.h>
@@ -28,17 +29,7 @@
 
 namespace {
 
-std::string LabelText(Widget w) {
-  XmString s = nullptr;
-  XtVaGetValues(w, XmNlabelString, &s, nullptr);
-  if (s == nullptr) return "";
-  char* text = static_cast<char*>(
-      XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-  std::string out = text != nullptr ? text : "";
-  XtFree(text);
-  XmStringFree(s);
-  return out;
-}
+using qv::LabelText;
 
 // What a dialog showed: "title" for its shell's title, and the text of
 // every managed label and button by widget name.

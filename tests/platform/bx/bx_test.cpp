@@ -1,6 +1,7 @@
 // The component runtime: class-anchored resource lines, the component's
 // life, compound-string converters, XPM pixmaps and widget lookup.
 #include "tests/platform/guisupport/gui_test.h"
+#include "tests/platform/guisupport/label_text.h"
 
 #include "platform/bx/bx.h"
 #include "platform/epak/epak.h"
@@ -15,17 +16,7 @@
 
 namespace {
 
-std::string LabelText(Widget label) {
-  XmString s = nullptr;
-  XtVaGetValues(label, XmNlabelString, &s, nullptr);
-  if (s == nullptr) return "";
-  char* text = static_cast<char*>(
-      XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-  std::string out = text != nullptr ? text : "";
-  XtFree(text);
-  XmStringFree(s);
-  return out;
-}
+using qv::LabelText;
 
 // A generated dialog in miniature: shell and form named after the
 // component, a form "fields" holding the label "s_user".

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/platform/guisupport/label_text.h"
+
 namespace qv {
 
 namespace {
@@ -262,6 +264,18 @@ bool PointerTo(Widget w, int x, int y) {
 
 bool ClickAt(Widget w, int x, int y, unsigned button) {
   return PointerTo(w, x, y) && Xdotool({"click", std::to_string(button)});
+}
+
+std::string LabelText(Widget w) {
+  XmString label = nullptr;
+  XtVaGetValues(w, XmNlabelString, &label, nullptr);
+  if (label == nullptr) return "";
+  char* text = static_cast<char*>(
+      XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+  XmStringFree(label);
+  std::string out = text != nullptr ? text : "";
+  XtFree(text);
+  return out;
 }
 
 std::string SaveScreenshot(Window window, const std::string& name) {
