@@ -74,27 +74,6 @@ class EndToEnd : public qv::GuiTest {
   }
   std::string Profile() { return qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile"); }
 
-  // The viewable windows whose title holds `text`.
-  static std::vector<unsigned long> WindowsNamed(const std::string& text) {
-    std::vector<unsigned long> windows;
-    std::string cmd = "xdotool search --onlyvisible --name '" + text + "' 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return windows;
-    unsigned long id = 0;
-    while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
-    pclose(p);
-    return windows;
-  }
-  static std::vector<unsigned long> VisibleOfClass(const std::string& windowClass) {
-    std::vector<unsigned long> windows;
-    std::string cmd = "xdotool search --onlyvisible --class '" + windowClass + "' 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return windows;
-    unsigned long id = 0;
-    while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
-    pclose(p);
-    return windows;
-  }
   static std::string WindowName(unsigned long window) {
     std::string cmd = "xdotool getwindowname " + std::to_string(window) + " 2>/dev/null";
     std::string name;
@@ -109,7 +88,7 @@ class EndToEnd : public qv::GuiTest {
     unsigned long found = 0;
     qv::WaitUntil(
         [&] {
-          std::vector<unsigned long> windows = WindowsNamed(text);
+          std::vector<unsigned long> windows = qvprog::WindowsNamed(text);
           if (!windows.empty()) found = windows.front();
           return found != 0 || !qvprog::Running(child);
         },
@@ -159,7 +138,7 @@ TEST_F(EndToEnd, SignInTheAgendaWindowExitAndTheRestoreOfTheNextStart) {
   Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
   unsigned long restored = SignIn(second);
   ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
-  EXPECT_EQ(WindowsNamed("Lindqvist").size(), 1u);
+  EXPECT_EQ(qvprog::WindowsNamed("Lindqvist").size(), 1u);
   ExitFromFileMenu(restored);
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
 }
@@ -189,7 +168,7 @@ TEST_F(EndToEnd, CancelAtSignInEndsWithZeroAndNoWindow) {
   qv::SaveScreenshot(dialog, "app_sign_in_dialog");
   ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Escape"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 0) << qvprog::ReadText(child.output);
-  EXPECT_TRUE(WindowsNamed("Lindqvist").empty());
+  EXPECT_TRUE(qvprog::WindowsNamed("Lindqvist").empty());
   // Nothing of the session was saved; the error log is off.
   std::string profile = Profile();
   EXPECT_EQ(profile.find("Frame Pos (Motif)"), std::string::npos) << profile;
@@ -236,10 +215,10 @@ class ExpiredPassword : public EndToEnd {
     unsigned long change = 0;
     qv::WaitUntil(
         [&] {
-          change = WindowsNamed("Change Password").empty() ? 0
-                                                            : WindowsNamed("Change Password").front();
+          change = qvprog::WindowsNamed("Change Password").empty() ? 0
+                                                            : qvprog::WindowsNamed("Change Password").front();
           if (change != 0) return true;
-          for (unsigned long box : VisibleOfClass("QuorvaneCalendar")) {
+          for (unsigned long box : qvprog::WindowsOfClass("QuorvaneCalendar")) {
             std::string name = WindowName(box);
             if (name.find("Sign-In") == std::string::npos &&
                 name.find("Change Password") == std::string::npos &&
@@ -299,7 +278,7 @@ TEST_F(ExpiredPassword, CancellingTheForcedChangeEndsWithOne) {
   ASSERT_NE(change, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qvprog::TypeKeysIn(change, {"Escape"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
-  EXPECT_TRUE(WindowsNamed("Lindqvist").empty());
+  EXPECT_TRUE(qvprog::WindowsNamed("Lindqvist").empty());
   EXPECT_LT(SavedPasswordAge(), NowMinutes() - 31 * 1440) << Profile();
 }
 

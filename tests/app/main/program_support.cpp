@@ -97,15 +97,30 @@ Result Run(const std::vector<std::string>& args, const std::string& home, int ti
   return result;
 }
 
-std::vector<unsigned long> WindowsOfClass(const std::string& windowClass) {
+namespace {
+
+// The viewable windows xdotool finds by one criterion ("--class",
+// "--name") and its value.
+std::vector<unsigned long> SearchVisible(const char* criterion, const std::string& value) {
   std::vector<unsigned long> windows;
-  std::string cmd = "xdotool search --onlyvisible --class '" + windowClass + "' 2>/dev/null";
+  std::string cmd =
+      std::string("xdotool search --onlyvisible ") + criterion + " '" + value + "' 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return windows;
   unsigned long id = 0;
   while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
   pclose(p);
   return windows;
+}
+
+}  // namespace
+
+std::vector<unsigned long> WindowsOfClass(const std::string& windowClass) {
+  return SearchVisible("--class", windowClass);
+}
+
+std::vector<unsigned long> WindowsNamed(const std::string& text) {
+  return SearchVisible("--name", text);
 }
 
 unsigned long WaitForWindowOfClass(const std::string& windowClass, int timeoutMs) {

@@ -43,6 +43,8 @@ Result Run(const std::vector<std::string>& args, const std::string& home,
 // The viewable top-level windows whose class is `windowClass` (xdotool
 // search), in xdotool's order.
 std::vector<unsigned long> WindowsOfClass(const std::string& windowClass);
+// The viewable windows whose title holds `text`.
+std::vector<unsigned long> WindowsNamed(const std::string& text);
 // Waits up to `timeoutMs` for such a window; 0 when none came.
 unsigned long WaitForWindowOfClass(const std::string& windowClass, int timeoutMs);
 // Gives the window the input focus and types the keys (xdotool key, real
