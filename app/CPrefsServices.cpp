@@ -6,7 +6,7 @@
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "ui/CPopupServices.h"
-#include "views/KDR_AgendaGeometry.h"
+#include "views/core/KDR_AgendaGeometry.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "lists/KDR_Folder.h"
 #include "lists/KDR_FolderListBox.h"
 #include "ui/CBroadcaster.h"
-#include "views/CAgendaObject.h"
+#include "views/core/CAgendaObject.h"
 
 class CIconTable;
 

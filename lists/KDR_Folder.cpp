@@ -11,7 +11,7 @@
 #include "lists/KDR_FolderListBox.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "ui/KDR_DragObject.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "foundation/KDR_String.h"
-#include "views/KDR_Column.h"
+#include "views/core/KDR_Column.h"
 
 class KDR_Folder;
 

@@ -12,7 +12,7 @@
 #define QV_PREFS_KDR_CALPREFSDLOG_H
 
 #include "prefs/KDR_CalPrefs.h"
-#include "views/KDR_CalPrefsChanges.h"
+#include "views/core/KDR_CalPrefsChanges.h"
 
 class KDR_Database;
 class KDR_Profile;

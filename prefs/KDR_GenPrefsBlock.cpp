@@ -9,8 +9,8 @@
 #include "foundation/KDR_TimeZones.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_NameCaches.h"
-#include "views/KDR_DataFrame.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataFrame.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 const char kSection[] = "GENPREFS";

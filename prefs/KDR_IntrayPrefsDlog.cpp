@@ -4,7 +4,7 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedDataScope.h"
 #include "foundation/KDR_Profile.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 const char kSection[] = "INTRAYPREFS";

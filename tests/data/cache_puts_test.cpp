@@ -9,7 +9,7 @@
 
 #include "data/KDR_ABSubRec.h"
 #include "tests/data/data_fixture.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "data/KDR_SharedDataScope.h"
 #include "foundation/KDR_AutoList.h"
 #include "tests/data/data_fixture.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
 #include "tests/data/data_fixture.h"
-#include "views/KDR_DataFrame.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataFrame.h"
+#include "views/core/KDR_DataView.h"
 
 // A view that records every preference notice it hears.
 class RecordingView : public KDR_DataView {

@@ -2,7 +2,7 @@
 
 #include "foundation/KDR_CDate.h"
 #include "prefs/KDR_CalPrefsDlog.h"
-#include "views/KDR_AgendaGeometry.h"
+#include "views/core/KDR_AgendaGeometry.h"
 
 namespace {
 KDR_CDate WeekDate(const BK_DATE& date, uint16_t firstDay, bool saturday, bool sunday) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "lib/base/bk_date.h"
-#include "views/KDR_Column.h"
-#include "views/KDR_DataFrame.h"
+#include "views/core/KDR_Column.h"
+#include "views/core/KDR_DataFrame.h"
 
 class KDR_Database;
 

@@ -9,8 +9,8 @@
 #include "foundation/KDR_CDate.h"
 #include "lib/base/bk_list.h"
 #include "prefs/KDR_CalPrefsDlog.h"
-#include "views/KDR_ColorFamilies.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_ColorFamilies.h"
+#include "views/core/KDR_DataView.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "lib/api/velapi_ids.h"
-#include "views/KDR_AgendaGeometry.h"
+#include "views/core/KDR_AgendaGeometry.h"
 
 class KDR_AgendaFrame;
 class KDR_DataView;

@@ -1,7 +1,7 @@
 #include "views/agenda/KDR_GroupFrame.h"
 
 #include "prefs/KDR_GenPrefsDlog.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 
 KDR_GroupFrame::KDR_GroupFrame(KDR_Database* database, const KDR_ItemMap& members,
                                const VELAPI_xItemId& owner, uint32_t accessMode,

@@ -10,7 +10,7 @@
 #include "lib/base/bk_list.h"
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
-#include "views/KDR_ColorFamilies.h"
+#include "views/core/KDR_ColorFamilies.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
 #include "ui/CPopupServices.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/CPopupOwner.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 CAgendaFrame::MonthFactory& MonthFactoryRef() {

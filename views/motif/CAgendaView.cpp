@@ -14,7 +14,7 @@
 #include "ui/CPopupOwner.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaWindow.h"
-#include "views/KDR_AgendaGeometry.h"
+#include "views/core/KDR_AgendaGeometry.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 
 const char* const kAgendaViewTranslations =

@@ -25,8 +25,8 @@
 #include <string>
 
 #include "ui/CPopupHost.h"
-#include "views/CAgendaObject.h"
-#include "views/KDR_DataView.h"
+#include "views/core/CAgendaObject.h"
+#include "views/core/KDR_DataView.h"
 #include "views/agenda/KDR_AgendaGrid.h"
 
 class CColorTable;

@@ -16,7 +16,7 @@
 #include "ui/KDR_ExceptMotif.h"
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CDayFrame.h"

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "ui/CPopupHost.h"
-#include "views/CAgendaObject.h"
-#include "views/KDR_DataView.h"
+#include "views/core/CAgendaObject.h"
+#include "views/core/KDR_DataView.h"
 #include "views/agenda/KDR_MonthModel.h"
 
 class CColorTable;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 #include "views/agenda/KDR_DayNotes.h"
 
 class CAgendaPane;

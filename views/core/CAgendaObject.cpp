@@ -1,4 +1,4 @@
-#include "views/CAgendaObject.h"
+#include "views/core/CAgendaObject.h"
 
 CAgendaObject::~CAgendaObject() = default;
 

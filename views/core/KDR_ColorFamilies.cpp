@@ -1,4 +1,4 @@
-#include "views/KDR_ColorFamilies.h"
+#include "views/core/KDR_ColorFamilies.h"
 
 #include "data/KDR_Event.h"
 

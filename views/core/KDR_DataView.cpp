@@ -1,4 +1,4 @@
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "views/KDR_AgendaGeometry.h"
+#include "views/core/KDR_AgendaGeometry.h"
 
 #include <algorithm>
 #include <numeric>

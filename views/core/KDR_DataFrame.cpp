@@ -1,4 +1,4 @@
-#include "views/KDR_DataFrame.h"
+#include "views/core/KDR_DataFrame.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_CDate.h"
 #include "foundation/KDR_DateAndTime.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 std::vector<KDR_DataFrame*>& Frames() {

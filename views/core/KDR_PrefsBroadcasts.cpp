@@ -4,8 +4,8 @@
 
 #include "data/KDR_ErrorCodes.h"
 #include "data/KDR_SharedDataScope.h"
-#include "views/KDR_DataFrame.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataFrame.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 bool IsOpenView(KDR_DataView* view) {

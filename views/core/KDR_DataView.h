@@ -11,8 +11,8 @@
 
 #include "data/KDR_ViewNotifier.h"
 #include "lib/api/velapi_ids.h"
-#include "views/KDR_CalPrefsChanges.h"
-#include "views/KDR_DataFrame.h"
+#include "views/core/KDR_CalPrefsChanges.h"
+#include "views/core/KDR_DataFrame.h"
 
 class KDR_Event;
 

@@ -1,4 +1,4 @@
-#include "views/KDR_Column.h"
+#include "views/core/KDR_Column.h"
 
 void KDR_Column::SetEnd(uint32_t pixel) {
   m_width = pixel > m_start ? static_cast<uint16_t>(pixel - m_start) : 0;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/KDR_Except.h"
-#include "views/KDR_DataFrame.h"
-#include "views/KDR_DataView.h"
+#include "views/core/KDR_DataFrame.h"
+#include "views/core/KDR_DataView.h"
 
 namespace {
 

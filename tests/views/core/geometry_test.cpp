@@ -3,9 +3,9 @@
 // the column record.
 #include <gtest/gtest.h>
 
-#include "views/KDR_AgendaGeometry.h"
-#include "views/KDR_ColorFamilies.h"
-#include "views/KDR_Column.h"
+#include "views/core/KDR_AgendaGeometry.h"
+#include "views/core/KDR_ColorFamilies.h"
+#include "views/core/KDR_Column.h"
 
 namespace {
 
