@@ -13,6 +13,7 @@
 #include "lib/api/api_task.h"
 #include "lib/api/velapi_lists.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_convert.h"
 #include "lib/vobject/vcal_export.h"
 #include "lib/vobject/vcal_import.h"
 #include "lib/vobject/vcal_writer.h"
@@ -455,6 +456,30 @@ TEST_F(VcalAgenda, AllDayItemsAreMadeAndValuesLeftOutListed) {
   EXPECT_STREQ(task.title, "Pay");
   EXPECT_EQ(task.due_time, Minute(2026, 11, 29, 23, 59) - 60);
   EXPECT_EQ(task.status, 0u);  // the status left out: not completed
+
+  // Exported and read back: a day event on the same days.
+  ParseTreeHandle* tree = nullptr;
+  ASSERT_EQ(vCal_ExportAllEventTodoCB(&tree, session_, &kMaren, Minute(2026, 11, 28),
+                                      Minute(2026, 12, 2), nullptr, VCAL_EXPORT_EVENTS,
+                                      nullptr, nullptr, "1.0", nullptr),
+            0u);
+  uint32_t wc = 0;
+  std::string text = vcaltest::Write(tree, &wc);
+  DestroyParseTree(&tree);
+  ASSERT_EQ(wc, 0u);
+  vcaltest::Read back(text);
+  ASSERT_EQ(back.code, 0u) << back.Errors() << text;
+  std::vector<uint32_t> starts;
+  PropertyParam p{};
+  for (uint32_t rc = vCal_GetFirstEvent(back.tree->firstCalendar, &p, nullptr, nullptr);
+       rc == 0; rc = vCal_GetNextEvent(back.tree->firstCalendar, &p, nullptr, nullptr)) {
+    starts.push_back(p.DtStart);
+    EXPECT_EQ(p.Category, EVENT_CLASS_DAY_EVENT) << text;
+    EXPECT_STREQ(p.Summary, "Fair");
+    vCal_ReleasePropertyParam(&p);
+  }
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(starts, (std::vector<uint32_t>{got[0].start, got[1].start})) << text;
 }
 
 }  // namespace
