@@ -345,7 +345,10 @@ bool GivesTheTimes(uint16_t id) {
 // A refused line that the item can do without: the reason it is left out,
 // or "" when the item is refused for it (the finding is in r->message). A
 // line without its ':' is left out unless it gives the item's times; a
-// STATUS word outside the listed ones leaves the status at its default.
+// STATUS word outside the listed ones leaves the status at its default; so
+// does a bad value of a property whose faults are only warnings (DCREATED,
+// RNUM), which the item kept would otherwise fail on when it is made.
+// A property given twice stays as the checks decide.
 std::string LeftOutReason(const Reader& r, const PropertyNode* node,
                           uint32_t lineNumber) {
   if (GivesTheTimes(node->id)) return "";
@@ -354,10 +357,11 @@ std::string LeftOutReason(const Reader& r, const PropertyNode* node,
   vCal_Finding(colon, VCAL_M_COLON, lineNumber);
   if (strcmp(r.message, colon) == 0)
     return "its " + name + " line is broken (no ':') and was left out";
-  if (node->id != VCAL_P_STATUS) return "";
   char twice[VCAL_MSG_SIZE];
   vCal_Finding(twice, VCAL_M_DUPLICATE, lineNumber);
   if (strcmp(r.message, twice) == 0) return "";
+  if (vCal_IsWarningCode(node->id)) return "its " + name + " value is not valid and was left out";
+  if (node->id != VCAL_P_STATUS) return "";
   uint32_t pos = 0;
   vCal_FindValue(node->text, &pos);
   std::string value;

@@ -511,7 +511,8 @@ TEST(VcalPhones, DatesWithoutTimeAreAllDayItems) {
 
 // A value the item can do without is left out and the item kept: a line
 // without its ':' (an ATTENDEE cut in two, as a phone writes it), a STATUS
-// word outside the listed ones. Each is listed as a value left out of a kept
+// word outside the listed ones, a bad value of a property whose faults are
+// warnings (it used to stop the item when it was made). Each is listed as a value left out of a kept
 // item, with the item's line and summary; the reader's finding becomes a
 // warning.
 TEST(VcalPhones, ValuesLeftOutOfKeptItems) {
@@ -535,6 +536,15 @@ TEST(VcalPhones, ValuesLeftOutOfKeptItems) {
       {"created date without ':' (a warning before, and lost at import)", false,
        "DCREATED\r\n", "its DCREATED line is broken (no ':') and was left out",
        "Warning, line 8: missing or misplaced ':'\n"},
+      {"created date of another form (a warning before, and lost at import)", false,
+       "DCREATED:2006-10-04\r\n", "its DCREATED value is not valid and was left out",
+       "Warning, line 8: Date or Time value is not valid\n"},
+      {"created before 1991", true, "DCREATED:19850101T000000Z\r\n",
+       "its DCREATED value is not valid and was left out",
+       "Warning, line 8: year is outside of system range (1991-2037)\n"},
+      {"repeat number without digits", false, "RNUM:x\r\n",
+       "its RNUM value is not valid and was left out",
+       "Warning, line 8: missing property value at position 5\n"},
       {"event status with an underscore", false, "STATUS:NEEDS_ACTION\r\n",
        "its STATUS value NEEDS_ACTION is not known and was left out",
        "Warning, line 8: property value is not valid\n"},
@@ -578,6 +588,7 @@ TEST(VcalPhones, ValuesLeftOutOfKeptItems) {
     EXPECT_EQ(p.Present.slot[VCAL_S_STATUS], 0u) << k.name;
     EXPECT_EQ(p.Present.slot[VCAL_S_LOCATION], 0u) << k.name;
     EXPECT_EQ(p.Present.slot[VCAL_S_DCREATED], 0u) << k.name;
+    EXPECT_EQ(p.Present.slot[VCAL_S_RNUM], 0u) << k.name;
     if (k.item.compare(0, 8, "ATTENDEE") == 0) EXPECT_STREQ(p.Attendee, "havardw") << k.name;
     vCal_ReleasePropertyParam(&p);
   }
