@@ -348,10 +348,14 @@ bool GivesTheTimes(uint16_t id) {
 // STATUS word outside the listed ones leaves the status at its default; so
 // does a bad value of a property whose faults are only warnings (DCREATED,
 // RNUM), which the item kept would otherwise fail on when it is made.
-// A property given twice stays as the checks decide.
+// A property given twice, and a calendar's property inside an item (which
+// refuses the item whatever its value), stay as the checks decide.
 std::string LeftOutReason(const Reader& r, const PropertyNode* node,
                           uint32_t lineNumber) {
   if (GivesTheTimes(node->id)) return "";
+  const uint32_t slot = vCal_SlotOfProperty(node->id);
+  if (node->id == VCAL_P_VERSION || (slot >= VCAL_S_DAYLIGHT && slot <= VCAL_S_VERSION))
+    return "";
   const std::string name = PropertyName(node->text);
   char colon[VCAL_MSG_SIZE];
   vCal_Finding(colon, VCAL_M_COLON, lineNumber);

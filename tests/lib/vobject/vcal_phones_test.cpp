@@ -215,6 +215,10 @@ TEST(VcalPhones, DroppedItemsAreListed) {
       {"broken rule line",
        std::string(kTimes) + "SUMMARY:John Doe\r\nRRULE;X-RULE=1\r\n",
        "its RRULE line is broken (no ':')"},
+      // A calendar's property inside an item refuses it, broken or not.
+      {"calendar property without ':'",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nTZ;X=1\r\n",
+       "its TZ line is broken (no ':')"},
       // A STATUS given twice stays a fault of the item.
       {"status twice",
        std::string(kTimes) + "SUMMARY:John Doe\r\nSTATUS:SENT\r\nSTATUS:X-\r\n",
