@@ -103,7 +103,7 @@ uint32_t KDR_ImportVCalendar::Store() {
     m_notTaken.clear();
     for (const vCalNotTaken* n = m_result.notTaken; n != nullptr; n = n->next)
       m_notTaken.push_back({n->line, n->summary != nullptr ? n->summary : "",
-                            n->reason != nullptr ? n->reason : ""});
+                            n->reason != nullptr ? n->reason : "", n->itemKept != 0});
     m_entriesMade += Count(m_result.instances);
     m_tasksMade += Count(m_result.taskIds);
     // Bring what was made into the cache now, while the ids are at hand.

@@ -25,11 +25,13 @@ struct ParseTreeHandle;
 
 enum : uint32_t { kImportNothingUsable = 0x17615 };
 
-// An item of the text that was not made, in the words the user is shown.
+// An item of the text that was not made, or a value left out of an item
+// that was made, in the words the user is shown.
 struct KDR_NotTakenItem {
   uint32_t line;        // the item's BEGIN line
   std::string summary;  // "" when the item has none
   std::string reason;
+  bool valueOnly;       // only a value was left out: the item itself was taken
 };
 
 class KDR_ImportVCalendar : public KDR_ImportBase {
@@ -51,9 +53,10 @@ class KDR_ImportVCalendar : public KDR_ImportBase {
   // What the last run made: instances and tasks created.
   uint32_t GetEntriesMade() const { return m_entriesMade; }
   uint32_t GetTasksMade() const { return m_tasksMade; }
-  // The items of the last run that were not made, in the order of the text
-  // (those of the last owner when there were several: each owner is offered
-  // the same items).
+  // The items of the last run that were not made, and the values left out
+  // of items that were (valueOnly), in the order of the text (those of the
+  // last owner when there were several: each owner is offered the same
+  // items).
   const std::vector<KDR_NotTakenItem>& GetNotTaken() const { return m_notTaken; }
 
  protected:

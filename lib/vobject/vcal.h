@@ -179,6 +179,15 @@ struct VEventNode {
   PropertyNode* properties;
   VEventNode* next;
   uint32_t line;       // line of its BEGIN line in the text read (0: none)
+  // Which of its DTSTART, DTEND and DUE lines the reader found written as a
+  // date without a time (VCAL_DATE_ONLY_*) and completed: an all-day item.
+  uint8_t dateOnly;
+};
+
+enum : uint8_t {
+  VCAL_DATE_ONLY_START = 1,
+  VCAL_DATE_ONLY_END = 2,
+  VCAL_DATE_ONLY_DUE = 4,
 };
 
 struct vCalNotTaken;  // vcal_nottaken.h

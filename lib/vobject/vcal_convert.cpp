@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/api/velapi_event.h"
 #include "lib/base/bk_date.h"
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
@@ -352,6 +353,23 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
       snprintf(text, sizeof(text), "ChangeFormatPTreeToOmbrel: %s", step);
       WriteErrLog(2, code, text);
       return code;
+    }
+  }
+  // An event whose start was written as a date without a time, and whose
+  // end too or not at all, is an all-day item: a day event (unless its
+  // categories make it a holiday or a daily note) lasting its days, one day
+  // when no end is given.
+  const uint32_t* slot = param->Present.slot;
+  if (kind == VCAL_ITEM_EVENT && (item->dateOnly & VCAL_DATE_ONLY_START) != 0 &&
+      slot[VCAL_S_DTSTART] &&
+      (!slot[VCAL_S_DTEND] || (item->dateOnly & VCAL_DATE_ONLY_END) != 0)) {
+    if (!slot[VCAL_S_DTEND]) {
+      param->DtEnd = param->DtStart + 1440;
+      param->Present.slot[VCAL_S_DTEND] = 1;
+    }
+    if (!slot[VCAL_S_CATEGORIES] || param->Category == EVENT_CLASS_NORMAL) {
+      param->Category = EVENT_CLASS_DAY_EVENT;
+      param->Present.slot[VCAL_S_CATEGORIES] = 1;
     }
   }
   uint32_t valid = 0;

@@ -19,7 +19,10 @@
 // The most items a list builder puts into one list.
 enum : uint32_t { VCAL_LIST_MAX = 25, VCAL_OFFSET_MAX = 720 };
 
-// The record must hold no owned parts on entry.
+// The record must hold no owned parts on entry. An event whose start the
+// reader found written as a date without a time (and its end too, or none)
+// comes out as a day event (Category 4, unless CATEGORIES made it a holiday
+// or a daily note) that lasts its days; one day when it has no end.
 uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
                                    PropertyParam* param, const char* daylight,
                                    int32_t offset);

@@ -9,7 +9,8 @@
 // of memory and a progress callback's answer end the import at once.
 // Every item that did not become an entry is in the result's notTaken list
 // with its line, summary and reason (the reader's drops first merged in,
-// the whole list in the order of the text); a calendar whose version is not
+// the whole list in the order of the text), beside the values the reader
+// left out of items it kept (itemKept); a calendar whose version is not
 // "1.0" lists each of its items as "not a vCalendar 1.0 item".
 //
 // Codes: 0x1761B tree missing, 0x17602 session missing, 0x1762E version
@@ -35,7 +36,7 @@ struct AgendaAddResult {
   BK_LIST attendees;
   // Set by the import (the caller frees the list with vCal_FreeNotTaken; an
   // import frees a list the result still holds before it starts):
-  vCalNotTaken* notTaken;  // the items not taken, in the order of the text
+  vCalNotTaken* notTaken;  // the items (and values) not taken, in text order
   uint32_t created;        // VEVENTs and VTODOs that became entries
 };
 

@@ -20,11 +20,12 @@ char* Copy(const char* text) {
 }
 
 vCalNotTaken* Make(uint32_t line, uint16_t kind, const char* summary,
-                   const char* reason) {
+                   const char* reason, uint8_t itemKept) {
   vCalNotTaken* r = static_cast<vCalNotTaken*>(calloc(1, sizeof(vCalNotTaken)));
   if (r == nullptr) return nullptr;
   r->line = line;
   r->kind = kind;
+  r->itemKept = itemKept;
   r->summary = Copy(summary);
   r->reason = Copy(reason);
   if (r->summary == nullptr || r->reason == nullptr) {
@@ -36,14 +37,13 @@ vCalNotTaken* Make(uint32_t line, uint16_t kind, const char* summary,
   return r;
 }
 
-}  // namespace
-
-uint32_t vCal_AddNotTaken(vCalNotTaken** list, uint32_t line, uint16_t kind,
-                          const char* summary, const char* reason) {
+uint32_t Add(vCalNotTaken** list, uint32_t line, uint16_t kind,
+             const char* summary, const char* reason, uint8_t itemKept,
+             const char* name) {
   if (list == nullptr) return VCAL_NULL_ARG;
-  vCalNotTaken* r = Make(line, kind, summary, reason);
+  vCalNotTaken* r = Make(line, kind, summary, reason, itemKept);
   if (r == nullptr) {
-    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_AddNotTaken (malloc)");
+    WriteErrLog(2, VCAL_NO_MEMORY, name);
     return VCAL_NO_MEMORY;
   }
   while (*list != nullptr) list = &(*list)->next;
@@ -51,10 +51,23 @@ uint32_t vCal_AddNotTaken(vCalNotTaken** list, uint32_t line, uint16_t kind,
   return 0;
 }
 
+}  // namespace
+
+uint32_t vCal_AddNotTaken(vCalNotTaken** list, uint32_t line, uint16_t kind,
+                          const char* summary, const char* reason) {
+  return Add(list, line, kind, summary, reason, 0, "vCal_AddNotTaken (malloc)");
+}
+
+uint32_t vCal_AddDroppedValue(vCalNotTaken** list, uint32_t line, uint16_t kind,
+                              const char* summary, const char* reason) {
+  return Add(list, line, kind, summary, reason, 1, "vCal_AddDroppedValue (malloc)");
+}
+
 uint32_t vCal_MergeNotTaken(vCalNotTaken** list, const vCalNotTaken* from) {
   if (list == nullptr) return VCAL_NULL_ARG;
   for (; from != nullptr; from = from->next) {
-    vCalNotTaken* r = Make(from->line, from->kind, from->summary, from->reason);
+    vCalNotTaken* r = Make(from->line, from->kind, from->summary, from->reason,
+                           from->itemKept);
     if (r == nullptr) {
       WriteErrLog(2, VCAL_NO_MEMORY, "vCal_MergeNotTaken (malloc)");
       return VCAL_NO_MEMORY;
@@ -83,6 +96,12 @@ void vCal_FreeNotTaken(vCalNotTaken** list) {
 uint32_t vCal_CountNotTaken(const vCalNotTaken* list) {
   uint32_t n = 0;
   for (; list != nullptr; list = list->next) ++n;
+  return n;
+}
+
+uint32_t vCal_CountItemsNotTaken(const vCalNotTaken* list) {
+  uint32_t n = 0;
+  for (; list != nullptr; list = list->next) n += list->itemKept ? 0 : 1;
   return n;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/bk_date.h"
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_early.h"
@@ -37,7 +38,14 @@ struct Reader {
   uint32_t itemErrorCode;
   std::string itemError;
   std::string itemErrorLine;
+  // Why each line left out of the item being read was left out; listed
+  // when the item is kept.
+  std::vector<std::string> itemLeftOut;
 };
+
+// Any code of the warning class: the finding of a line left out of an item
+// that is kept is a warning, whatever the property.
+constexpr uint32_t kWarning = VCAL_F_UNKNOWN_PROP;
 
 void Bump(uint16_t* counter) {
   if (*counter < 0xFFFF) ++*counter;
@@ -127,6 +135,24 @@ uint32_t Dropped(ParseTreeHandle* handle, const VEventNode* item,
   uint32_t code = vCal_AddNotTaken(&handle->notTaken, line,
                                    todo ? VCAL_ITEM_TODO : VCAL_ITEM_EVENT,
                                    summary, reason.c_str());
+  free(summary);
+  return code;
+}
+
+// The lines left out of an item that is kept go into the tree's list, with
+// the item's line and summary, marked as values lost from a kept item.
+uint32_t ListLeftOut(const Reader* r, ParseTreeHandle* handle, const VEventNode* item,
+                     uint32_t line, bool todo) {
+  if (r->itemLeftOut.empty()) return 0;
+  char* summary = vCal_ItemSummary(item);
+  if (summary == nullptr) return VCAL_NO_MEMORY;
+  uint32_t code = 0;
+  for (const std::string& reason : r->itemLeftOut) {
+    code = vCal_AddDroppedValue(&handle->notTaken, line,
+                                todo ? VCAL_ITEM_TODO : VCAL_ITEM_EVENT, summary,
+                                reason.c_str());
+    if (code != 0) break;
+  }
   free(summary);
   return code;
 }
@@ -247,6 +273,108 @@ uint32_t SettleEarlyDates(Reader* r, VEventNode* item, const std::vector<EarlyDa
   return 0;
 }
 
+// A DTSTART, DTEND or DUE written as a date without a time (20071129), as
+// phones and PIMs write all-day items, is completed into a local date-time
+// before it is checked: a start at the day's first minute; an event's end
+// at the midnight after the day, the date naming the item's last day (one
+// date written twice is one day); a due date, and a to-do's end, at the
+// day's last minute. The item's dateOnly notes which lines were completed.
+// A date that does not exist is completed with T000000 all the same, and
+// the check that follows refuses it as it would any bad date.
+uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo) {
+  uint8_t bit = 0;
+  switch (node->id) {
+    case VCAL_P_DTSTART: bit = VCAL_DATE_ONLY_START; break;
+    case VCAL_P_DTEND: bit = VCAL_DATE_ONLY_END; break;
+    case VCAL_P_DUE: bit = VCAL_DATE_ONLY_DUE; break;
+    default: return 0;
+  }
+  const char* text = node->text;
+  uint32_t pos = 0;
+  if (text == nullptr || !vCal_FindValue(text, &pos)) return 0;
+  while (text[pos] == ' ' || text[pos] == '\t') ++pos;
+  for (uint32_t i = 0; i < 8; ++i)
+    if (!vCal_IsDigit(text[pos + i])) return 0;
+  if (!vCal_IsLineEnd(text[pos + 8])) return 0;
+
+  std::string date(text + pos, 8);
+  std::string time = "T000000";
+  if (bit == VCAL_DATE_ONLY_DUE || (bit == VCAL_DATE_ONLY_END && todo)) {
+    time = "T235900";
+  } else if (bit == VCAL_DATE_ONLY_END) {
+    const uint16_t year = static_cast<uint16_t>(std::stoi(date.substr(0, 4)));
+    const uint16_t month = static_cast<uint16_t>(std::stoi(date.substr(4, 2)));
+    const uint16_t day = static_cast<uint16_t>(std::stoi(date.substr(6, 2)));
+    BK_DATE d;
+    uint16_t y = 0, m = 0, dd = 0;
+    if (month >= 1 && BK_DateSet(&d, day, static_cast<uint16_t>(month - 1), year) == 0 &&
+        BK_DateSetToNextDay(&d) == 0 && BK_DateGet(&d, &dd, &m, &y) == 0) {
+      char next[16];
+      snprintf(next, sizeof(next), "%04u%02u%02u", static_cast<unsigned>(y) % 10000u,
+               static_cast<unsigned>(m + 1) % 100u, static_cast<unsigned>(dd) % 100u);
+      date = next;
+    }
+  }
+  std::string completed(text, pos);
+  completed += date + time + (text + pos + 8);
+  char* copy = static_cast<char*>(malloc(completed.size() + 1));
+  if (copy == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_ParseTreeFromStreamGet: (date without time)");
+    return VCAL_NO_MEMORY;
+  }
+  memcpy(copy, completed.c_str(), completed.size() + 1);
+  free(node->text);
+  node->text = copy;
+  item->dateOnly |= bit;
+  return 0;
+}
+
+// Lines that say when an item happens: without one of them the item would
+// be made at other times than the text gives, so a fault in one of them
+// still refuses the whole item.
+bool GivesTheTimes(uint16_t id) {
+  switch (id) {
+    case VCAL_P_DTSTART: case VCAL_P_DTEND: case VCAL_P_DUE:
+    case VCAL_P_RRULE: case VCAL_P_EXRULE: case VCAL_P_RDATE: case VCAL_P_EXDATE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A refused line that the item can do without: the reason it is left out,
+// or "" when the item is refused for it (the finding is in r->message). A
+// line without its ':' is left out unless it gives the item's times; a
+// STATUS word outside the listed ones leaves the status at its default; so
+// does a bad value of a property whose faults are only warnings (DCREATED,
+// RNUM), which the item kept would otherwise fail on when it is made.
+// A property given twice, and a calendar's property inside an item (which
+// refuses the item whatever its value), stay as the checks decide.
+std::string LeftOutReason(const Reader& r, const PropertyNode* node,
+                          uint32_t lineNumber) {
+  if (GivesTheTimes(node->id)) return "";
+  const uint32_t slot = vCal_SlotOfProperty(node->id);
+  if (node->id == VCAL_P_VERSION || (slot >= VCAL_S_DAYLIGHT && slot <= VCAL_S_VERSION))
+    return "";
+  const std::string name = PropertyName(node->text);
+  char colon[VCAL_MSG_SIZE];
+  vCal_Finding(colon, VCAL_M_COLON, lineNumber);
+  if (strcmp(r.message, colon) == 0)
+    return "its " + name + " line is broken (no ':') and was left out";
+  char twice[VCAL_MSG_SIZE];
+  vCal_Finding(twice, VCAL_M_DUPLICATE, lineNumber);
+  if (strcmp(r.message, twice) == 0) return "";
+  if (vCal_IsWarningCode(node->id)) return "its " + name + " value is not valid and was left out";
+  if (node->id != VCAL_P_STATUS) return "";
+  uint32_t pos = 0;
+  vCal_FindValue(node->text, &pos);
+  std::string value;
+  for (const char* c = node->text + pos; !vCal_IsLineEnd(*c) && value.size() < 40; ++c)
+    value += *c;
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.erase(0, 1);
+  return "its STATUS value " + value + " is not known and was left out";
+}
+
 // Reads one item after its BEGIN line. todo: VTODO instead of VEVENT.
 // *calendarEnded: the item was cut off by END:VCALENDAR.
 uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
@@ -304,9 +432,29 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
     if (code != 0) break;
     if (node != nullptr) {
+      line = nullptr;  // the node took the line over
+      code = CompleteDateOnly(item, node, todo);
+      if (code != 0) {
+        *link = node;
+        break;
+      }
       const uint32_t invalid = item->present.slot[VCAL_S_INVALID];
+      const uint32_t slot = vCal_SlotOfProperty(node->id);
+      const uint32_t had = slot != 0 ? item->present.slot[slot] : 0;
       if (!vCal_ValidateProperty(node, &item->present, r->message,
                                  r->lineNumber)) {
+        const std::string leftOut = LeftOutReason(*r, node, r->lineNumber);
+        if (!leftOut.empty()) {
+          // The item goes on without this line: as if it had not been there.
+          item->present.slot[VCAL_S_INVALID] = invalid;
+          if (slot != 0) item->present.slot[slot] = had;
+          const std::string finding = r->message;
+          code = Note(r, kWarning, finding.c_str());
+          r->itemLeftOut.push_back(leftOut);
+          vCal_DestroyPropertyList(&node);
+          if (code == 0) code = Read(r, &line);
+          continue;
+        }
         if (IsEarlyDate(node, r->message)) {
           item->present.slot[VCAL_S_INVALID] = invalid;
           early.push_back({node, r->message, r->lineNumber});
@@ -422,6 +570,7 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
       r->itemErrorSeen = false;
       r->itemError.clear();
       r->itemErrorLine.clear();
+      r->itemLeftOut.clear();
       VEventNode* item = nullptr;
       bool calendarEnded = false;
       if (code == 0) code = ReadItem(r, todo, &item, &calendarEnded);
@@ -474,16 +623,24 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
         vCal_DestroyPropertyList(&item->properties);
         free(item);
         if (code != 0) return code;
-      } else if (event) {
-        while (*events != nullptr) events = &(*events)->next;
-        *events = item;
-        Bump(&calendar->eventCount);
-        Bump(&handle->eventsKept);
       } else {
-        while (*todos != nullptr) todos = &(*todos)->next;
-        *todos = item;
-        Bump(&calendar->todoCount);
-        Bump(&handle->todosKept);
+        code = ListLeftOut(r, handle, item, begin, todo);
+        if (code != 0) {
+          vCal_DestroyPropertyList(&item->properties);
+          free(item);
+          return code;
+        }
+        if (event) {
+          while (*events != nullptr) events = &(*events)->next;
+          *events = item;
+          Bump(&calendar->eventCount);
+          Bump(&handle->eventsKept);
+        } else {
+          while (*todos != nullptr) todos = &(*todos)->next;
+          *todos = item;
+          Bump(&calendar->todoCount);
+          Bump(&handle->todosKept);
+        }
       }
     } else if (vCal_IsBlankLine(line)) {
       free(line);

@@ -204,6 +204,39 @@ TEST_F(ExchangeTest, ItemsNotTakenAreKeptAfterTheRun) {
                                                "8|Too early|starts before 1991"}));
 }
 
+// Real phone files: an all-day event and a to-do due on a day, written with
+// dates without a time, are made; a STATUS word of another standard and an
+// ATTENDEE line cut before its ':' are left out of the items made, and the
+// list says so as values, not items.
+TEST_F(ExchangeTest, AllDayItemsAreMadeAndValuesLeftOutListed) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20261216\r\nDTEND:20261217\r\nSUMMARY:Fair\r\n"
+      "STATUS:NEEDS_ACTION\r\nATTENDEE;ROLE=ATTENDEE;STATUS=NEEDS\r\n"
+      "ACTION;RSVP=YES:test@example.com\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nSUMMARY:Pay\r\nDUE:20261217\r\nEND:VTODO\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:19850519T100000Z\r\nSUMMARY:Too early\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  KDR_ItemMap owners;
+  owners.Add(kMarenId, VELAPI_Item{});
+  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+  KDR_ImportVCalendar import(db_.get(), in, owners, 1, 1, 1, 44940, 24674700);
+  EXPECT_EQ(import.Run(), 0u);
+  EXPECT_EQ(import.GetEntriesMade(), 2u);  // one day event on two days
+  EXPECT_EQ(import.GetTasksMade(), 1u);
+  std::vector<std::string> listed;
+  for (const KDR_NotTakenItem& n : import.GetNotTaken())
+    listed.push_back(std::to_string(n.line) + "|" + n.summary + "|" + n.reason +
+                     (n.valueOnly ? "|value" : "|item"));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{
+                "3|Fair|its STATUS value NEEDS_ACTION is not known and was left out|value",
+                "3|Fair|its ATTENDEE line is broken (no ':') and was left out|value",
+                "15|Too early|starts before 1991|item"}));
+  std::vector<std::string> titles = ServerTitles();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "Fair"), titles.end());
+}
+
 TEST_F(ExchangeTest, TextWithoutEntriesIsReportedAndImportsNothing) {
   const char* texts[] = {"Lunch with Ilse\n", "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n"};
   for (const char* text : texts) {

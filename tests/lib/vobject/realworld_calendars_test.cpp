@@ -38,17 +38,23 @@ struct Expected {
   uint32_t readCode;   // of the reader
   int read;            // items the reader found
   uint32_t created;    // items that became entries
-  std::vector<std::string> notTaken;  // "line|summary|reason"
+  // "line|summary|reason", and "|item kept" for a value left out of an
+  // item that was made
+  std::vector<std::string> notTaken;
 };
 
-// Reviewed by hand: every item of every file is either made or listed here.
+// Reviewed by hand: every item of every file is either made or listed here,
+// and so is every value left out of an item that was made.
 const Expected kTable[] = {
     {"vcs/gammu__ical10-ucsd-outlook.vcs", 0, 1, 1, {}},
     {"vcs/gammu__rrule-1.0.vcs", 0, 1, 1, {}},
     // Two birthdays from 1981 and 1985, yearly for ever: from 1991 on.
     {"vcs/gammu__se-k770.vcs", 0, 2, 2, {}},
-    {"vcs/gammu__se-p990.vcs", VCAL_HAS_ERRORS, 1, 0,
-     {"9|Test appointment|its ATTENDEE line is broken (no ':')"}},
+    // The second ATTENDEE line is cut before its ':' (its status "NEEDS
+    // ACTION" broken over two lines): that line is left out, the event made.
+    {"vcs/gammu__se-p990.vcs", 0, 1, 1,
+     {"9|Test appointment|its ATTENDEE line is broken (no ':') and was left out|"
+      "item kept"}},
     {"vcs/gammu__se-todo-02.vcs", 0, 1, 1, {}},
     // An iCalendar 2.0 text: the reader refuses it whole (the error text
     // says "VERSION not valid"); there is no tree to import.
@@ -99,7 +105,8 @@ std::map<std::string, int> PythonCounts() {
 std::vector<std::string> Listed(const vCalNotTaken* n) {
   std::vector<std::string> out;
   for (; n != nullptr; n = n->next)
-    out.push_back(std::to_string(n->line) + "|" + n->summary + "|" + n->reason);
+    out.push_back(std::to_string(n->line) + "|" + n->summary + "|" + n->reason +
+                  (n->itemKept ? "|item kept" : ""));
   return out;
 }
 
@@ -253,12 +260,13 @@ TEST_F(RealWorldCalendars, EveryItemIsMadeOrListed) {
     EXPECT_EQ(listed, want.notTaken);
     for (const std::string& l : listed) printf("  %s: not taken, line %s\n", file.c_str(), l.c_str());
     // Nothing is dropped without a word: made and listed add up to the
-    // items of the file.
+    // items of the file (a value left out of an item made is no item).
     bool pythonDiffers = false;
     for (const auto& d : kPythonDiffers) pythonDiffers |= file == d.file;
     int expected = python.count(file) ? python[file] : -1;
     if (expected < 0 || pythonDiffers) expected = read;
-    EXPECT_EQ(static_cast<int>(result_.created + listed.size()), expected);
+    EXPECT_EQ(static_cast<int>(result_.created + vCal_CountItemsNotTaken(result_.notTaken)),
+              expected);
 
     // What was made comes back from an export with the same occurrences.
     std::vector<Occurrence> made = Made();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,12 +16,16 @@
 namespace realworld {
 
 constexpr const char kMissing[] =
-    "the real-world files (../shared/realworld beside the source tree) are "
-    "not there";
+    "the real-world files (../shared/realworld beside the source tree, or "
+    "QV_REALWORLD_DIR) are not there";
 
-// The folder, or "" when it is absent.
+// The folder, or "" when it is absent. QV_REALWORLD_DIR names it for a
+// source tree that does not stand beside it (a second working copy).
 inline std::string Folder() {
-  std::string folder = QV_SOURCE_DIR "/../shared/realworld";
+  const char* given = getenv("QV_REALWORLD_DIR");
+  std::string folder = given != nullptr && given[0] != '\0'
+                           ? std::string(given)
+                           : std::string(QV_SOURCE_DIR "/../shared/realworld");
   struct stat st;
   if (stat((folder + "/vcs").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
   return folder;

@@ -13,6 +13,7 @@
 #include "lib/api/api_task.h"
 #include "lib/api/velapi_lists.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_convert.h"
 #include "lib/vobject/vcal_export.h"
 #include "lib/vobject/vcal_import.h"
 #include "lib/vobject/vcal_writer.h"
@@ -407,6 +408,78 @@ TEST_F(VcalAgenda, BirthdayBegunBefore1991IsMadeFrom1991) {
   ASSERT_EQ(years.size(), 10u);
   for (uint16_t n = 0; n < 10; ++n)
     EXPECT_EQ(years[n], Minute(static_cast<uint16_t>(1991 + n), 12, 27, 23, 0)) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// All-day items as phones write them (dates without a time) are made: an
+// event as a day event on each of its days, at the local midnights of the
+// agenda's zone; a to-do due at the end of its day. A STATUS word outside
+// the listed ones and an ATTENDEE line cut before its ':' are left out of
+// items that are made, and listed as such.
+TEST_F(VcalAgenda, AllDayItemsAreMadeAndValuesLeftOutListed) {
+  const int16_t offset = 60;  // the agenda's zone: one hour east
+  ASSERT_EQ(Import("BEGIN:VEVENT\r\nSUMMARY:Fair\r\nDTSTART:20261129\r\n"
+                   "DTEND:20261130\r\nSTATUS:NEEDS_ACTION\r\n"
+                   "ATTENDEE;ROLE=ATTENDEE;STATUS=NEEDS\r\nEND:VEVENT\r\n"
+                   "BEGIN:VTODO\r\nSUMMARY:Pay\r\nDUE:20261129\r\n"
+                   "STATUS:NEEDS_ACTION\r\nEND:VTODO\r\n",
+                   &offset),
+            0u);
+  EXPECT_EQ(result_.created, 2u);
+  std::vector<std::string> listed;
+  for (const vCalNotTaken* n = result_.notTaken; n != nullptr; n = n->next)
+    listed.push_back(std::to_string(n->line) + "|" + n->summary + "|" + n->reason + "|" +
+                     std::to_string(n->itemKept));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{
+                "3|Fair|its STATUS value NEEDS_ACTION is not known and was left out|1",
+                "3|Fair|its ATTENDEE line is broken (no ':') and was left out|1",
+                "10|Pay|its STATUS value NEEDS_ACTION is not known and was left out|1"}));
+
+  std::vector<VELAPI_EventInstance> got = Instances();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].start, Minute(2026, 11, 29) - 60);
+  EXPECT_EQ(got[1].start, Minute(2026, 11, 30) - 60);
+  VELAPI_Event event;
+  ASSERT_EQ(EventGetById(session_, &got[0].xInstanceId.xEventId, &event, nullptr, nullptr),
+            0u);
+  EXPECT_EQ(event.event_class, EVENT_CLASS_DAY_EVENT);
+  EXPECT_STREQ(event.title, "Fair");
+
+  VELAPI_xTaskId id;
+  ASSERT_EQ(BK_ListGetFirst(result_.taskIds, &id, nullptr), 0u);
+  VELAPI_Task task;
+  ASSERT_EQ(TaskGetById(session_, 0, &id, &task), 0u);
+  EXPECT_STREQ(task.title, "Pay");
+  EXPECT_EQ(task.due_time, Minute(2026, 11, 29, 23, 59) - 60);
+  EXPECT_EQ(task.status, 0u);  // the status left out: not completed
+
+  // Exported and read back: a day event on the same days.
+  ParseTreeHandle* tree = nullptr;
+  ASSERT_EQ(vCal_ExportAllEventTodoCB(&tree, session_, &kMaren, Minute(2026, 11, 28),
+                                      Minute(2026, 12, 2), nullptr, VCAL_EXPORT_EVENTS,
+                                      nullptr, nullptr, "1.0", nullptr),
+            0u);
+  uint32_t wc = 0;
+  std::string text = vcaltest::Write(tree, &wc);
+  DestroyParseTree(&tree);
+  ASSERT_EQ(wc, 0u);
+  vcaltest::Read back(text);
+  ASSERT_EQ(back.code, 0u) << back.Errors() << text;
+  std::vector<uint32_t> starts;
+  PropertyParam p{};
+  for (uint32_t rc = vCal_GetFirstEvent(back.tree->firstCalendar, &p, nullptr, nullptr);
+       rc == 0; rc = vCal_GetNextEvent(back.tree->firstCalendar, &p, nullptr, nullptr)) {
+    starts.push_back(p.DtStart);
+    EXPECT_EQ(p.Category, EVENT_CLASS_DAY_EVENT) << text;
+    EXPECT_STREQ(p.Summary, "Fair");
+    vCal_ReleasePropertyParam(&p);
+  }
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(starts, (std::vector<uint32_t>{got[0].start, got[1].start})) << text;
 }
 
 }  // namespace

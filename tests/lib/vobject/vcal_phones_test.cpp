@@ -208,9 +208,25 @@ TEST(VcalPhones, DroppedItemsAreListed) {
       {"rule not understood",
        std::string(kTimes) + "SUMMARY:John Doe\r\nRRULE:MAILTO:a@b.c#17\r\n",
        "its repeat rule (RRULE) is not understood"},
-      {"broken line",
-       std::string(kTimes) + "SUMMARY:John Doe\r\nATTENDEE;ROLE=ATTENDEE;STATUS=NEEDS\r\n",
-       "its ATTENDEE line is broken (no ':')"},
+      // A line that gives the item's times refuses it when broken.
+      {"broken time line",
+       std::string(kStart) + "SUMMARY:John Doe\r\nDTEND;TZID=Europe/Oslo\r\n",
+       "its DTEND line is broken (no ':')"},
+      {"broken rule line",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nRRULE;X-RULE=1\r\n",
+       "its RRULE line is broken (no ':')"},
+      // A calendar's property inside an item refuses it, broken or not.
+      {"calendar property without ':'",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nTZ;X=1\r\n",
+       "its TZ line is broken (no ':')"},
+      // A STATUS given twice stays a fault of the item.
+      {"status twice",
+       std::string(kTimes) + "SUMMARY:John Doe\r\nSTATUS:SENT\r\nSTATUS:X-\r\n",
+       "STATUS is given twice"},
+      // An all-day start on a day that does not exist.
+      {"date without time that does not exist",
+       "DTSTART:20070230\r\nDTEND:20070230\r\nSUMMARY:John Doe\r\n",
+       "its DTSTART date or time is not valid"},
       {"twice", std::string(kTimes) + "SUMMARY:John Doe\r\nSUMMARY:again\r\n",
        "SUMMARY is given twice"},
       {"quoted-printable summary",
@@ -409,6 +425,200 @@ TEST(VcalPhones, YearlyItemsBegunBefore1991KeepTheirLaterDates) {
   ASSERT_EQ(w.code, 0u);
   EXPECT_EQ(w.p.DtStart, Minute(1991, 12, 27, 23, 0));
   EXPECT_EQ(w.p.DtEnd, Minute(1991, 12, 28, 22, 59));
+}
+
+}  // namespace
+
+namespace {
+
+// All-day items as phones and PIMs write them, with dates without a time:
+// an event becomes a day event over its days (the end date is its last
+// day), a to-do is due at the end of its day. The times are local: the
+// calendar's zone applies.
+TEST(VcalPhones, DatesWithoutTimeAreAllDayItems) {
+  const uint32_t day = Minute(2007, 11, 29);
+  struct Case {
+    const char* name;
+    std::string calendar;
+    std::string item;
+    uint32_t start, end;
+    uint16_t category;
+  } cases[] = {
+      {"one day, the date written twice", "",
+       "DTSTART:20071129\r\nDTEND:20071129\r\n", day, day + 1440, 4},
+      {"three days", "", "DTSTART:20071129\r\nDTEND:20071201\r\n", day,
+       Minute(2007, 12, 2), 4},
+      {"no end: one day", "", "DTSTART:20071129\r\n", day, day + 1440, 4},
+      {"dates as parameters say", "",
+       "DTSTART;VALUE=DATE:20071129\r\nDTEND;VALUE=DATE: 20071129  \r\n", day,
+       day + 1440, 4},
+      {"local midnight of the calendar's zone", "TZ:+01\r\n",
+       "DTSTART:20071129\r\nDTEND:20071129\r\n", day - 60, day + 1440 - 60, 4},
+      {"end of February in a leap year", "",
+       "DTSTART:20080229\r\nDTEND:20080229\r\n", Minute(2008, 2, 29),
+       Minute(2008, 3, 1), 4},
+      {"end of the year", "", "DTSTART:20071231\r\nDTEND:20071231\r\n",
+       Minute(2007, 12, 31), Minute(2008, 1, 1), 4},
+      {"a holiday stays a holiday", "",
+       "DTSTART:20071129\r\nDTEND:20071129\r\nCATEGORIES:HOLIDAY\r\n", day,
+       day + 1440, 1},
+      {"a daily note stays a daily note", "",
+       "DTSTART:20071129\r\nDTEND:20071129\r\nCATEGORIES:MISCELLANEOUS\r\n", day,
+       day + 1440, 3},
+      {"business all day is a day event", "",
+       "DTSTART:20071129\r\nDTEND:20071129\r\nCATEGORIES:BUSINESS\r\n", day,
+       day + 1440, 4},
+      // A date with a timed end: a timed entry from the day's first minute.
+      {"date start, timed end", "", "DTSTART:20071129\r\nDTEND:20071129T100000\r\n",
+       day, day + 600, 0},
+      // A birthday begun before 1991, moved by its yearly rule.
+      {"birthday from 1981", "",
+       "DTSTART:19811227\r\nDTEND:19811227\r\nRRULE:YM1 #0\r\n",
+       Minute(1991, 12, 27), Minute(1991, 12, 28), 4},
+  };
+  for (const Case& k : cases) {
+    Walked w(k.calendar, "SUMMARY:Trip\r\n" + k.item);
+    EXPECT_EQ(w.read.code, 0u) << k.name << "\n" << w.read.Errors();
+    EXPECT_EQ(w.read.Errors(), "") << k.name;
+    ASSERT_EQ(w.code, 0u) << k.name;
+    EXPECT_EQ(w.read.tree->notTaken, nullptr) << k.name;
+    EXPECT_EQ(w.p.DtStart, k.start) << k.name;
+    EXPECT_EQ(w.p.DtEnd, k.end) << k.name;
+    EXPECT_EQ(w.p.Category, k.category) << k.name;
+  }
+  // To-dos: started at the day's first minute, due at its last.
+  {
+    Walked w("", "SUMMARY:Pay\r\nDTSTART:20071128\r\nDUE:20071129\r\n", true);
+    EXPECT_EQ(w.read.code, 0u) << w.read.Errors();
+    ASSERT_EQ(w.code, 0u);
+    EXPECT_EQ(w.p.DtStart, Minute(2007, 11, 28));
+    ASSERT_EQ(w.p.Present.slot[VCAL_S_DUE], 1u);
+    EXPECT_EQ(w.p.Due, Minute(2007, 11, 29, 23, 59));
+  }
+  {
+    Walked w("", "SUMMARY:Pay\r\nDTEND:20071129\r\n", true);
+    ASSERT_EQ(w.code, 0u) << w.read.Errors();
+    ASSERT_EQ(w.p.Present.slot[VCAL_S_DTEND], 1u);
+    EXPECT_EQ(w.p.DtEnd, Minute(2007, 11, 29, 23, 59));
+  }
+  // Its end beyond the agenda's last day (30 November 2037) refuses the
+  // item, as a timed end there does.
+  {
+    Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nSUMMARY:Late\r\n"
+           "DTSTART:20371130\r\nDTEND:20371130\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_NE(r.tree, nullptr);
+    EXPECT_EQ(r.tree->eventsKept, 0u);
+    ASSERT_NE(r.tree->notTaken, nullptr);
+    EXPECT_STREQ(r.tree->notTaken->reason, "its DTEND date or time is not valid");
+  }
+}
+
+// A value the item can do without is left out and the item kept: a line
+// without its ':' (an ATTENDEE cut in two, as a phone writes it), a STATUS
+// word outside the listed ones, a bad value of a property whose faults are
+// warnings (it used to stop the item when it was made). Each is listed as a value left out of a kept
+// item, with the item's line and summary; the reader's finding becomes a
+// warning.
+TEST(VcalPhones, ValuesLeftOutOfKeptItems) {
+  struct Case {
+    const char* name;
+    bool todo;
+    std::string item;
+    std::string reason;
+    std::string warning;
+  } cases[] = {
+      {"attendee cut before its ':'", false,
+       "ATTENDEE;ROLE=ORGANIZER;STATUS=NEEDS ACTION;RSVP=NO:havardw\r\n"
+       "ATTENDEE;ROLE=ATTENDEE;STATUS=NEEDS\r\n"
+       "ACTION;RSVP=YES;EXPECT=FYI:test@example.com\r\n",
+       "its ATTENDEE line is broken (no ':') and was left out",
+       "Warning, line 9: missing or misplaced ':'\n"
+       "Warning, line 10: unknown property\n"},
+      {"location without ':'", false, "LOCATION;CHARSET=UTF-8\r\n",
+       "its LOCATION line is broken (no ':') and was left out",
+       "Warning, line 8: missing or misplaced ':'\n"},
+      {"created date without ':' (a warning before, and lost at import)", false,
+       "DCREATED\r\n", "its DCREATED line is broken (no ':') and was left out",
+       "Warning, line 8: missing or misplaced ':'\n"},
+      {"created date of another form (a warning before, and lost at import)", false,
+       "DCREATED:2006-10-04\r\n", "its DCREATED value is not valid and was left out",
+       "Warning, line 8: Date or Time value is not valid\n"},
+      {"created before 1991", true, "DCREATED:19850101T000000Z\r\n",
+       "its DCREATED value is not valid and was left out",
+       "Warning, line 8: year is outside of system range (1991-2037)\n"},
+      {"repeat number without digits", false, "RNUM:x\r\n",
+       "its RNUM value is not valid and was left out",
+       "Warning, line 8: missing property value at position 5\n"},
+      {"event status with an underscore", false, "STATUS:NEEDS_ACTION\r\n",
+       "its STATUS value NEEDS_ACTION is not known and was left out",
+       "Warning, line 8: property value is not valid\n"},
+      {"to-do status of another standard", true, "STATUS:IN-PROCESS\r\n",
+       "its STATUS value IN-PROCESS is not known and was left out",
+       "Warning, line 8: property value is not valid\n"},
+      {"status with more after the word", true, "STATUS:SENT;X\r\n",
+       "its STATUS value SENT;X is not known and was left out",
+       "Warning, line 8: illegal character at position 11\n"},
+  };
+  for (const Case& k : cases) {
+    const char* kind = k.todo ? "VTODO" : "VEVENT";
+    Read r(std::string("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:") + kind +
+           "\r\nSUMMARY:Test appointment\r\n" + kTimes + "CLASS:PUBLIC\r\n" + k.item +
+           "PRIORITY:2\r\nEND:" + kind + "\r\nEND:VCALENDAR\r\n");
+    EXPECT_EQ(r.code, 0u) << k.name << r.Errors();
+    ASSERT_NE(r.tree, nullptr) << k.name;
+    EXPECT_EQ(r.Warnings(), k.warning) << k.name;
+    EXPECT_EQ(k.todo ? r.tree->todosKept : r.tree->eventsKept, 1u) << k.name;
+    const vCalNotTaken* n = r.tree->notTaken;
+    ASSERT_NE(n, nullptr) << k.name;
+    EXPECT_EQ(n->line, 3u) << k.name;
+    EXPECT_EQ(n->kind, k.todo ? VCAL_ITEM_TODO : VCAL_ITEM_EVENT) << k.name;
+    EXPECT_EQ(n->itemKept, 1u) << k.name;
+    EXPECT_STREQ(n->summary, "Test appointment") << k.name;
+    EXPECT_EQ(std::string(n->reason), k.reason) << k.name;
+    EXPECT_EQ(n->next, nullptr) << k.name;
+    EXPECT_EQ(vCal_CountItemsNotTaken(r.tree->notTaken), 0u) << k.name;
+    // The rest of the item is read as written; the value left out is at its
+    // default (absent).
+    PropertyParam p{};
+    VCalendarNode* c = r.tree->firstCalendar;
+    ASSERT_EQ(k.todo ? vCal_GetFirstTodo(c, &p, nullptr, nullptr)
+                     : vCal_GetFirstEvent(c, &p, nullptr, nullptr),
+              0u)
+        << k.name;
+    EXPECT_STREQ(p.Summary, "Test appointment") << k.name;
+    EXPECT_EQ(p.DtStart, Minute(2006, 10, 5, 8)) << k.name;
+    EXPECT_EQ(p.Present.slot[VCAL_S_CLASS], 1u) << k.name;
+    EXPECT_EQ(p.Present.slot[VCAL_S_PRIORITY], 1u) << k.name;
+    EXPECT_EQ(p.Present.slot[VCAL_S_STATUS], 0u) << k.name;
+    EXPECT_EQ(p.Present.slot[VCAL_S_LOCATION], 0u) << k.name;
+    EXPECT_EQ(p.Present.slot[VCAL_S_DCREATED], 0u) << k.name;
+    EXPECT_EQ(p.Present.slot[VCAL_S_RNUM], 0u) << k.name;
+    if (k.item.compare(0, 8, "ATTENDEE") == 0) EXPECT_STREQ(p.Attendee, "havardw") << k.name;
+    vCal_ReleasePropertyParam(&p);
+  }
+  // Parameters of an ATTENDEE line hold no value the agenda keeps: words
+  // outside the listed ones stop nothing and lose nothing.
+  {
+    Walked w("", std::string(kTimes) +
+                     "ATTENDEE;ROLE=CHAIR;STATUS=NEEDS_ACTION;RSVP=MAYBE;EXPECT=X:a@b.c\r\n");
+    EXPECT_EQ(w.read.code, 0u) << w.read.Errors();
+    EXPECT_EQ(w.read.Warnings(), "");
+    ASSERT_EQ(w.code, 0u);
+    EXPECT_EQ(w.read.tree->notTaken, nullptr);
+    EXPECT_STREQ(w.p.Attendee, "a@b.c");
+  }
+  // An item refused for another fault is listed once, as an item.
+  {
+    Read r("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nSUMMARY:Two faults\r\n"
+           "STATUS:NEEDS_ACTION\r\nDTEND:20061005T090000Z\r\nEND:VEVENT\r\n"
+           "END:VCALENDAR\r\n");
+    ASSERT_NE(r.tree, nullptr);
+    EXPECT_EQ(r.tree->eventsKept, 0u);
+    ASSERT_NE(r.tree->notTaken, nullptr);
+    EXPECT_EQ(r.tree->notTaken->itemKept, 0u);
+    EXPECT_STREQ(r.tree->notTaken->reason, "no start time");
+    EXPECT_EQ(r.tree->notTaken->next, nullptr);
+  }
 }
 
 }  // namespace
