@@ -200,6 +200,7 @@ TEST_F(ControlsTest, TimeControlOnTheTwelveHourClockWritesAsTheProgramDoes) {
   qv::SaveScreenshot(XtWindow(shell()), "controls_time_twelve_hour");
 
   // The minutes spin in the shown form.
+  Click(time.GetTextWidget(), 4, 5);
   time.SelectField(1, true, true);
   Key("Up");
   EXPECT_EQ(Text(time.GetTextWidget()), "9:06 am");

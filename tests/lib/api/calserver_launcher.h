@@ -22,7 +22,9 @@
 
 // In a child just forked by starter: asks for SIGTERM when the starter
 // ends, and ends at once when the starter is already gone (it may have
-// ended between the fork and the request). Call before exec.
+// ended between the fork and the request). Call before exec. The signal
+// follows the thread that forked, so start servers from a thread that
+// lives as long as they are needed (the main thread).
 inline void EndWithStarter(pid_t starter) {
   if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != starter) _exit(127);
 }
