@@ -76,18 +76,17 @@ struct Scene : BenchSession {
   }
 };
 
+// Opened on first use; at exit its frame goes, the session signs off and
+// its server is stopped.
 Scene* TheScene() {
-  static Scene* scene = nullptr;
+  static std::unique_ptr<Scene> scene;
   static bool tried = false;
   if (!tried) {
     tried = true;
-    scene = new Scene;
-    if (!scene->Open()) {
-      delete scene;
-      scene = nullptr;
-    }
+    scene.reset(new Scene);
+    if (!scene->Open()) scene.reset();
   }
-  return scene;
+  return scene.get();
 }
 
 // The scene, or nothing with the benchmark marked skipped.

@@ -8,6 +8,8 @@ CTimeControl::CTimeControl(const char* name) : CSpinField(name) {
   // A block that was never loaded (all zero) keeps the 24-hour clock.
   bool loaded = prefs->TimeFormat[0] != '\0';
   Set24Hour(!loaded || prefs->Use24Hour != 0);
+  // The 12-hour clock writes times as the rest of the program does.
+  if (loaded && prefs->Use24Hour == 0) SetTwelveHourFormat(prefs->TimeFormat);
 }
 
 CTimeControl::~CTimeControl() = default;
@@ -16,7 +18,14 @@ const char* CTimeControl::className() { return "CTimeControl"; }
 
 void CTimeControl::create(Widget parent) {
   CSpinField::create(parent);
-  XtVaSetValues(GetTextWidget(), XmNcolumns, Is24Hour() ? 5 : 8, nullptr);
+  // Wide enough for the longest time the field shows.
+  short columns = 5;
+  for (uint16_t hour = 0; hour < 24; ++hour) {
+    KDR_String text;
+    FormatTime(static_cast<uint16_t>(hour * 60 + 59), text);
+    if (text.GetLength() > static_cast<uint32_t>(columns)) columns = static_cast<short>(text.GetLength());
+  }
+  XtVaSetValues(GetTextWidget(), XmNcolumns, columns, nullptr);
   KDR_String text;
   GetText(text);
   ShowWidgetText(text);

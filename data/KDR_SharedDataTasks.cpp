@@ -153,7 +153,9 @@ uint32_t KDR_SharedData::TaskSelectActive(const VELAPI_xItemId& owner, uint32_t 
 uint32_t KDR_SharedData::GetTasksForDays(const VELAPI_xItemId& owner, uint16_t firstDay,
                                          uint16_t lastDay, uint16_t extraDay, BK_LIST* out,
                                          uint32_t options) {
-  uint32_t from = KDR_DateAndTime::LocalToUtc(static_cast<uint32_t>(firstDay) * 1440) - 1440;
+  // From the first day's own midnight: a day the clock is switched on has
+  // 23 or 25 hours, so the next midnight less a day would miss it by one.
+  uint32_t from = KDR_DateAndTime::LocalToUtc((static_cast<uint32_t>(firstDay) - 1) * 1440);
   uint32_t to = KDR_DateAndTime::LocalToUtc(static_cast<uint32_t>(lastDay) * 1440) - 1;
   uint32_t code = 0;
   if (m_database->IsServerVersionCurrent()) {

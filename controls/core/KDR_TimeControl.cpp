@@ -2,11 +2,27 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+
+#include "foundation/KDR_DateAndTime.h"
 
 namespace {
 enum : uint16_t { kDay = 1440 };
-const char kAm[] = "AM";
-const char kPm[] = "PM";
+// The program's default 12-hour format and its am and pm names.
+enum : uint16_t { kTwelveHourFormatId = 20098, kAmId = 20094, kPmId = 20095 };
+
+// True when text begins with the word (any case) followed by blanks only.
+bool IsWordThenBlanks(const char* text, const char* word) {
+  size_t n = std::strlen(word);
+  if (n == 0) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(word[i])))
+      return false;
+  const char* p = text + n;
+  while (*p == ' ') ++p;
+  return *p == '\0';
+}
 }  // namespace
 
 KDR_TimeControl::KDR_TimeControl() = default;
@@ -14,6 +30,11 @@ KDR_TimeControl::~KDR_TimeControl() = default;
 
 void KDR_TimeControl::Set24Hour(bool use24) {
   m_use24 = use24;
+  Show();
+}
+
+void KDR_TimeControl::SetTwelveHourFormat(const char* format) {
+  m_twelveHourFormat = format != nullptr ? format : "";
   Show();
 }
 
@@ -51,11 +72,12 @@ void KDR_TimeControl::FormatTime(uint16_t minutes, KDR_String& text) const {
   char buffer[16];
   if (m_use24) {
     std::snprintf(buffer, sizeof buffer, "%02u:%02u", hour, minute);
-  } else {
-    unsigned twelve = hour % 12 == 0 ? 12 : hour % 12;
-    std::snprintf(buffer, sizeof buffer, "%02u:%02u %s", twelve, minute, hour < 12 ? kAm : kPm);
+    text = buffer;
+    return;
   }
-  text = buffer;
+  KDR_String format = m_twelveHourFormat;
+  if (format.IsEmpty()) format.LoadString(kTwelveHourFormatId);
+  KDR_DateAndTime::FormatMinutes(minutes % kDay, format.GetBuffer(), text);
 }
 
 void KDR_TimeControl::GetText(KDR_String& text) const {
@@ -90,8 +112,14 @@ bool KDR_TimeControl::ParseText(const KDR_String& text, uint16_t& minutes) const
   }
   while (*p == ' ') ++p;
   int mark = 0;  // 1 am, 2 pm
+  KDR_String am, pm;
+  am.LoadString(kAmId);
+  pm.LoadString(kPmId);
   char c = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  if (c == 'a' || c == 'p') {
+  if (IsWordThenBlanks(p, am.GetBuffer()) || IsWordThenBlanks(p, pm.GetBuffer())) {
+    mark = IsWordThenBlanks(p, am.GetBuffer()) ? 1 : 2;
+    p += std::strlen(p);
+  } else if (c == 'a' || c == 'p') {
     mark = c == 'a' ? 1 : 2;
     ++p;
     if (std::tolower(static_cast<unsigned char>(*p)) == 'm') ++p;
@@ -121,22 +149,36 @@ bool KDR_TimeControl::CommitText(const KDR_String& text) {
 }
 
 void KDR_TimeControl::GetPartRange(int part, uint32_t& start, uint32_t& end) const {
-  // "HH:MM" and "HH:MM AM": fixed positions.
-  if (part <= 0) {
-    start = 0;
-    end = 2;
-  } else if (part == 1) {
-    start = 3;
-    end = 5;
-  } else {
-    start = m_use24 ? 5 : 6;
-    end = m_use24 ? 5 : 8;
+  KDR_String shown;
+  GetText(shown);
+  const char* text = shown.GetBuffer();
+  uint32_t length = static_cast<uint32_t>(std::strlen(text));
+  // The runs: the hours' digits, the minutes' digits, then the word.
+  uint32_t runStart[3] = {length, length, length}, runEnd[3] = {length, length, length};
+  uint32_t i = 0;
+  for (int run = 0; run < 3; ++run) {
+    bool digits = run < 2;
+    auto inRun = [&](char c) {
+      bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
+      return digits ? digit : !digit && c != ' ' && c != ':' && c != '.';
+    };
+    while (i < length && !inRun(text[i])) ++i;
+    runStart[run] = i;
+    while (i < length && inRun(text[i])) ++i;
+    runEnd[run] = i;
   }
+  int index = part <= 0 ? 0 : part == 1 ? 1 : 2;
+  if (index == 2 && m_use24) runStart[2] = runEnd[2] = runEnd[1];
+  start = runStart[index];
+  end = runEnd[index];
 }
 
 int KDR_TimeControl::PartAt(uint32_t position) const {
-  if (position <= 2) return 0;
-  if (position <= 5 || m_use24) return 1;
+  uint32_t start = 0, end = 0;
+  GetPartRange(1, start, end);
+  // The separator before the minutes belongs to the hours.
+  if (position < start) return 0;
+  if (position <= end || m_use24) return 1;
   return 2;
 }
 

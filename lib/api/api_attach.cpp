@@ -73,6 +73,7 @@ uint32_t FileSizeGet(const char* path, uint32_t* size) {
 }
 
 uint32_t KDR_TransmitFile(BA_PTR s, const char* path, uint32_t total, API_PROGRESS progress) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "KDR_TransmitFile";
   uint32_t area = Area(s);
   // One byte beyond the area: the last chunk is read with one byte more
@@ -133,8 +134,8 @@ uint32_t KDR_TransmitFile(BA_PTR s, const char* path, uint32_t total, API_PROGRE
 
 uint32_t EvInstCommentGet(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id, char* buffer,
                           uint32_t size, uint32_t* length) {
-  const char* fn = "EvInstCommentGet";
   if (s == nullptr) return API_NULL_SESSION;
+  const char* fn = "EvInstCommentGet";
   if (ApiIsLocal(s)) {
     uint32_t n = 0;
     uint32_t rc = LST_EvInstCommentGet(s, mode, id, buffer, size, &n);
@@ -168,8 +169,8 @@ uint32_t EvInstCommentGet(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
 
 uint32_t EvInstCommentReplace(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
                               const char* text, uint32_t* string_id) {
-  const char* fn = "EvInstCommentReplace";
   if (s == nullptr) return API_NULL_SESSION;
+  const char* fn = "EvInstCommentReplace";
   if (ApiIsLocal(s)) return LST_EvInstCommentReplace(s, mode, id, text, string_id);
   TRH trh = s->trh;
   size_t n = text != nullptr ? strlen(text) + 1 : 0;
@@ -219,6 +220,7 @@ uint32_t EvInstCommentSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId*
 
 uint32_t ApiReceiveFile(BA_PTR s, const char* fn, int fd, uint32_t total, char* area,
                         uint32_t area_size, int* error, API_PROGRESS progress) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (progress != nullptr) progress(s, PROGRESS_START, total, 0);
   uint32_t done = 0;
   while (done < total) {
@@ -241,9 +243,9 @@ uint32_t ApiReceiveFile(BA_PTR s, const char* fn, int fd, uint32_t total, char* 
 uint32_t EvInstAttachGet(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
                          VELAPI_Attachment* description, uint32_t* size, const char* path,
                          int open_flags, int* sys_error, API_PROGRESS progress) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "EvInstAttachGet";
   if (path == nullptr) return 0;
-  if (s == nullptr) return API_NULL_SESSION;
   int fd = open(path, open_flags | O_CLOEXEC, 0600);
   if (fd < 0) {
     if (sys_error != nullptr && errno != 0) *sys_error = errno;
@@ -294,8 +296,8 @@ uint32_t EvInstAttachGet(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
 uint32_t EvInstAttachReplace(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
                              const VELAPI_Attachment* description, const char* path,
                              uint32_t* string_id, API_PROGRESS progress) {
-  const char* fn = "EvInstAttachReplace";
   if (s == nullptr) return API_NULL_SESSION;
+  const char* fn = "EvInstAttachReplace";
   uint32_t length = 0;
   uint32_t rc = FileSizeGet(path, &length);
   if (rc == API_SIZE_OPEN || rc == API_SIZE_NULL_PATH)
@@ -353,8 +355,8 @@ uint32_t EvInstAttachSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* 
 
 uint32_t StreamByRequestIdGet(BA_PTR s, uint32_t mode, uint32_t request_id, char* buffer,
                               uint32_t size, uint32_t* stream_size) {
-  const char* fn = "StreamByRequestIdGet";
   if (s == nullptr) return API_NULL_SESSION;
+  const char* fn = "StreamByRequestIdGet";
   TRH trh = s->trh;
   TR_HEADER header = {400, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_REQUEST_ID, &request_id, 0u);

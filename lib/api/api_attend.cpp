@@ -271,6 +271,7 @@ uint32_t do_AttendSelect(TRH trh, uint32_t mode, uint32_t a, uint32_t b, uint32_
 uint32_t AttendSelect(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b, uint32_t c,
                       uint32_t start, uint32_t end, BK_LIST items, uint32_t* set_id,
                       uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
     return LST_AttendSelect(session, mode, a, b, c, 0, 0, start, end, 0, 0, items, set_id, count);
   return do_AttendSelect(session->trh, mode, a, b, c, start, end, items, set_id, count);
@@ -279,6 +280,7 @@ uint32_t AttendSelect(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b, uin
 uint32_t AttendSelectByReminders(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b,
                                  uint32_t c, uint32_t start, uint32_t end, uint32_t d,
                                  uint32_t e, BK_LIST items, uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
     return LST_AttendSelect(session, mode, a, b, c, 0, 0, start, end, d, e, items, set_id, count);
   const Fixed fixed[] = {{S_MODE, mode, false}, {kCount, a, false},    {kCount, b, false},
@@ -292,6 +294,7 @@ uint32_t AttendSelectExt(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b, 
                          uint16_t s1, uint16_t s2, uint32_t t1, uint32_t t2, uint32_t t3,
                          uint32_t t4, BK_LIST items, uint32_t x, uint32_t* set_id,
                          uint32_t* count, uint8_t* flag) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (session->trh == nullptr) return NoTransaction("AttendSelectExt");
   const Fixed fixed[] = {{S_MODE, mode, false}, {kWord, a, false},  {kWord, b, false},
                          {kWord, c, false},     {S_NODE_ID, s1, true}, {S_NODE_ID, s2, true},
@@ -305,6 +308,7 @@ uint32_t AttendSelectOnBehalf(BA_PTR session, uint32_t mode, VELAPI_xItemId item
                               uint32_t b, uint32_t c, uint16_t s1, uint16_t s2, uint32_t t1,
                               uint32_t t2, uint32_t t3, uint32_t t4, BK_LIST items,
                               uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (set_id == nullptr) return Fail(API_NO_SET_ADDRESS, "AttendSelectOnBehalf: set id NULL");
   if (session->trh == nullptr) return NoTransaction("AttendSelectOnBehalf");
   uint32_t item_word = 0;
@@ -322,6 +326,7 @@ uint32_t AttendSelectOnBehalf(BA_PTR session, uint32_t mode, VELAPI_xItemId item
 
 uint32_t AttendSelectForEvInst(BA_PTR session, uint32_t mode, BK_LIST instances, uint32_t a,
                                uint32_t b, uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* name = "AttendSelectForEvInst";
   uint32_t n = 0;
   uint32_t rc = IdListCount(instances, sizeof(VELAPI_xInstanceId), API_INSTLIST_UNREADABLE,
@@ -346,6 +351,7 @@ uint32_t AttendSelectForEvInst(BA_PTR session, uint32_t mode, BK_LIST instances,
 uint32_t AttendSelectForValidEvInsts(BA_PTR session, uint32_t mode, BK_LIST instances,
                                      uint32_t a, uint32_t b, uint32_t c, uint32_t* set_id,
                                      uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (!ApiIsLocal(session)) return API_NOT_LOCAL;
   return LST_AttendSelectForValidEvInsts(session, mode, instances, a, b, c, set_id, count);
 }
@@ -363,11 +369,13 @@ uint32_t OwnerSelect(TRH trh, uint32_t code, const char* name, uint32_t mode, ui
 
 uint32_t AttendSelectForOwner(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b,
                               VELAPI_xItemId owner, uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   return OwnerSelect(session->trh, 310, "AttendSelectForOwner", mode, a, b, owner, set_id, count);
 }
 
 uint32_t EventSelectForOwner(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b,
                              VELAPI_xItemId owner, uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
     return LST_EventSelectForOwner(session, mode, a, b, &owner, set_id, count);
   return OwnerSelect(session->trh, 312, "EventSelectForOwner", mode, a, b, owner, set_id, count);
@@ -375,6 +383,7 @@ uint32_t EventSelectForOwner(BA_PTR session, uint32_t mode, uint32_t a, uint32_t
 
 uint32_t FullRemEventSelectForItem(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b,
                                    VELAPI_xItemId item, uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   return OwnerSelect(session->trh, 374, "FullRemEventSelectForItem", mode, a, b, item, set_id,
                      count);
 }
@@ -383,6 +392,7 @@ uint32_t EvInstSelectForOwner(BA_PTR session, uint32_t mode, uint32_t a, uint32_
                               VELAPI_xItemId owner, uint32_t start, uint32_t end,
                               const VELAPI_xInstanceId* resume, uint32_t max, uint32_t* set_id,
                               uint32_t* count, uint8_t* more, VELAPI_xInstanceId* next) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
     return LST_EvInstSelectForOwner(session, mode, a, b, &owner, start, end, resume, max, set_id,
                                     count, more, next);
@@ -418,6 +428,7 @@ uint32_t EvInstSelectForOwner(BA_PTR session, uint32_t mode, uint32_t a, uint32_
 uint32_t do_AttendEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_id,
                        uint32_t max, BK_LIST* events, BK_LIST* instances,
                        BK_LIST* attendances, uint32_t* done) {
+  if (session == nullptr) return API_NULL_SESSION;
   return EntryEnum(session, 270, "do_AttendEnum", true, mode, word, set_id, max, events,
                    instances, attendances, done);
 }
@@ -425,6 +436,7 @@ uint32_t do_AttendEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t se
 uint32_t AttendEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_id,
                     uint32_t max, BK_LIST* events, BK_LIST* instances, BK_LIST* attendances,
                     uint32_t* done) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
     uint8_t flag = 0;
     uint32_t rc = LST_AttendEnum(session, mode, word, set_id, max, events, instances,
@@ -437,6 +449,7 @@ uint32_t AttendEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_i
 
 uint32_t EventEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_id, uint32_t max,
                    BK_LIST* events, BK_LIST* instances, BK_LIST* attendances, uint32_t* done) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
     uint8_t flag = 0;
     uint32_t rc = LST_EventEnum(session, mode, word, set_id, max, events, instances,
@@ -451,6 +464,7 @@ uint32_t EventEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_id
 uint32_t EvInstEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_id,
                     uint32_t max, BK_LIST* events, BK_LIST* instances, BK_LIST* attendances,
                     uint32_t* value, uint32_t* done) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
     uint8_t flag = 0;
     uint32_t rc = LST_EvInstEnum(session, mode, word, set_id, max, events, instances,
@@ -514,6 +528,7 @@ void AttendRangeClamp(uint32_t* start, uint32_t* end) {
 
 uint32_t AttendFetchInBatches(BA_PTR session, uint32_t set_id, ATTEND_BATCH_FN on_batch,
                               void* context) {
+  if (session == nullptr) return API_NULL_SESSION;
   BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
   uint32_t mode = 1, size = ATTEND_FIRST_BATCH, done = 0, rc = 0;
   while (done == 0) {

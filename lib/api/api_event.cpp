@@ -139,8 +139,8 @@ uint32_t Simple(TRH trh, uint32_t code, const std::string& fn, uint32_t mode, ui
 uint32_t EventCreate(BA_PTR s, uint32_t mode, uint16_t notification, VELAPI_Event* event,
                      BK_LIST attendees, BK_LIST times, const char* comment, const char* path,
                      VELAPI_xEvendId* new_id, API_PROGRESS progress) {
-  const std::string fn = "EventCreate";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "EventCreate";
   if (ApiIsLocal(s)) {
     uint32_t rc = LST_EventCreate(s, mode, notification, event, attendees, times, comment, path,
                                   new_id);
@@ -259,8 +259,8 @@ uint32_t EventGetById(BA_PTR s, const VELAPI_xEvendId* id, VELAPI_Event* event,
 
 uint32_t EvInstGetById(BA_PTR s, const VELAPI_xInstanceId* id, VELAPI_Event* event,
                        VELAPI_EventInstance* instance, BK_LIST* attendances) {
-  const std::string fn = "EvInstGetById";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "EvInstGetById";
   if (ApiIsLocal(s)) return LST_EvInstGetById(s, id, event, instance, attendances);
   TRH trh = s->trh;
   EvOutList at = {attendances, false};
@@ -285,8 +285,8 @@ uint32_t EvInstGetById(BA_PTR s, const VELAPI_xInstanceId* id, VELAPI_Event* eve
 
 uint32_t EvInstAttGetById(BA_PTR s, const VELAPI_xEvInstAttId* id, VELAPI_Event* event,
                           VELAPI_EventInstance* instance, VELAPI_EventAttendance* attendance) {
-  const std::string fn = "EvInstAttGetById";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "EvInstAttGetById";
   if (ApiIsLocal(s)) return LST_EvInstAttGetById(s, id, event, instance, attendance);
   if (event == nullptr && instance == nullptr && attendance == nullptr) return 0;
   TRH trh = s->trh;
@@ -349,11 +349,13 @@ uint32_t IsPersonal(BA_PTR s, uint32_t code, uint32_t id_sid, const void* id,
 
 uint32_t EventIsPersonal(BA_PTR s, const VELAPI_xEvendId* id, const VELAPI_xItemId* item,
                          uint8_t* flag) {
+  if (s == nullptr) return API_NULL_SESSION;
   return IsPersonal(s, 273, kEventId, id, item, kFlag286, flag, "EventIsPersonal");
 }
 
 uint32_t EvInstIsPersonal(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
                           uint8_t* flag) {
+  if (s == nullptr) return API_NULL_SESSION;
   return IsPersonal(s, 274, kInstanceId, id, item, kByte, flag, "EvInstIsPersonal");
 }
 
@@ -386,8 +388,8 @@ uint32_t EvInstSimpleTimeChg(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* 
 
 uint32_t EventNumInstGet(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* id, uint16_t limit,
                          uint16_t* count) {
-  const std::string fn = "EventNumInstGet";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "EventNumInstGet";
   if (ApiIsLocal(s)) return LST_EventNumInstGet(s, mode, id, limit, count);
   TR_HEADER header = {363, 0, 0};
   uint32_t rc = PutTrRequestVarg(s->trh, &header, S_MODE, &mode, kEventId, id, kShort, &limit, 0u);
@@ -402,8 +404,8 @@ uint32_t EventNumInstGet(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* id, uin
 
 uint32_t EvInstCreateCopy(BA_PTR s, uint32_t mode, VELAPI_xInstanceId* new_id,
                           const VELAPI_xInstanceId* source, uint32_t start) {
-  const std::string fn = "EvInstCreateCopy";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "EvInstCreateCopy";
   if (ApiIsLocal(s)) return LST_EvInstCreateCopy(s, mode, new_id, source, start);
   TR_HEADER header = {382, 0, 0};
   uint32_t rc = PutTrRequestVarg(s->trh, &header, S_MODE, &mode, kInstanceId, source, kTime,
@@ -471,6 +473,7 @@ uint32_t EventResidueDeleteById(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* 
 
 uint32_t ItemIdxIsInvited(BA_PTR s, const VELAPI_xItemId* item, const VELAPI_xInstanceId* id,
                           uint8_t* flag) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_xEvInstAttId att = EvAttId(id, item);
   VELAPI_EventAttendance a;
   uint32_t rc = EvInstAttGetById(s, &att, nullptr, nullptr, &a);
@@ -484,6 +487,7 @@ uint32_t ItemIdxIsInvited(BA_PTR s, const VELAPI_xItemId* item, const VELAPI_xIn
 
 uint32_t EventRightsGet(BA_PTR s, const VELAPI_xItemId* item, const VELAPI_xInstanceId* id,
                         uint8_t* view, uint8_t* modify) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (view != nullptr) *view = 0;
   if (modify != nullptr) *modify = 0;
   VELAPI_Event event;
@@ -520,6 +524,7 @@ uint32_t ReadAttendance(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xIt
 uint32_t EvInstAttReminderForItemSet(BA_PTR s, const VELAPI_xInstanceId* id,
                                      const VELAPI_xItemId* item, const uint8_t* flags,
                                      const uint32_t* lead) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "EvInstAttReminderForItemSet";
   VELAPI_EventAttendance a;
   uint32_t rc = ReadAttendance(s, id, item, &a, fn);
@@ -534,6 +539,7 @@ uint32_t EvInstAttReminderForItemSet(BA_PTR s, const VELAPI_xInstanceId* id,
 uint32_t EvInstAttReminderForItemGet(BA_PTR s, const VELAPI_xInstanceId* id,
                                      const VELAPI_xItemId* item, uint8_t* flags,
                                      uint32_t* lead) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_EventAttendance a;
   uint32_t rc = ReadAttendance(s, id, item, &a, "EvInstAttReminderForItemGet");
   if (rc != 0) return rc;
@@ -548,6 +554,7 @@ uint32_t EventAttendInfosSet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAP
                              const uint8_t* reply6, const uint8_t* reply3, const uint32_t* flags9,
                              const void* ignored, const uint8_t* reply1, const uint8_t* reply2,
                              const uint8_t* reminder_flags, const uint32_t* reminder_lead) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "EventAttendInfosSet";
   (void)ignored;
   VELAPI_EventAttendance a;
@@ -574,6 +581,7 @@ uint32_t EventAttendInfosGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAP
                              uint8_t* reply4, uint8_t* reply6, uint8_t* reply3, uint32_t* flags9,
                              void* ignored, uint8_t* reply1, uint8_t* reply2,
                              uint8_t* reminder_flags, uint32_t* reminder_lead) {
+  if (s == nullptr) return API_NULL_SESSION;
   (void)ignored;
   VELAPI_EventAttendance a;
   uint32_t rc = ReadAttendance(s, id, item, &a, "EventAttendInfosGet");
@@ -594,18 +602,21 @@ uint32_t EventAttendInfosGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAP
 
 uint32_t EventAttendTimesSet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
                              uint32_t start, uint32_t duration) {
+  if (s == nullptr) return API_NULL_SESSION;
   return EventAttendInfosSet(s, id, item, nullptr, &start, &duration, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 uint32_t EventAttendTimesGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
                              uint32_t* start, uint32_t* duration) {
+  if (s == nullptr) return API_NULL_SESSION;
   return EventAttendInfosGet(s, id, item, nullptr, start, duration, nullptr, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 uint32_t EvInstAttTimesGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
                            uint32_t* start, uint32_t* end, uint32_t* duration) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_EventAttendance a;
   uint32_t rc = ReadAttendance(s, id, item, &a, "EvInstAttTimesGet");
   if (rc != 0) memset(&a, 0, sizeof a);
@@ -617,6 +628,7 @@ uint32_t EvInstAttTimesGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_
 
 uint32_t EvInstAttAttendingGet(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_xItemId* item,
                                uint8_t* flag) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_EventAttendance a;
   uint32_t rc = ReadAttendance(s, id, item, &a, "EvInstAttAttendingGet");
   if (flag != nullptr) *flag = rc == 0 ? a.reply[3] : 0;
@@ -626,6 +638,7 @@ uint32_t EvInstAttAttendingGet(BA_PTR s, const VELAPI_xInstanceId* id, const VEL
 uint32_t EvInstInfosGet(BA_PTR s, const VELAPI_xInstanceId* id, char* title, uint32_t* start,
                         uint32_t* duration, char* name, uint32_t name_size, uint32_t* creator,
                         uint16_t* priority) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_Event event;
   VELAPI_EventInstance instance;
   memset(&event, 0, sizeof event);
@@ -637,6 +650,7 @@ uint32_t EvInstInfosGet(BA_PTR s, const VELAPI_xInstanceId* id, char* title, uin
 }
 
 uint32_t EventIsRepeating(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* id, uint8_t* flag) {
+  if (s == nullptr) return API_NULL_SESSION;
   uint16_t count = 0;
   uint32_t rc = EventNumInstGet(s, mode, id, 2, &count);
   if (rc != 0) return Fail(rc, "EventIsRepeating: EventNumInstGet");

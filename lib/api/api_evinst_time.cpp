@@ -8,6 +8,7 @@
 uint32_t EvInstUpdateTimeDuration(BA_PTR session, const VELAPI_xInstanceId* instance,
                                   const VELAPI_xItemId* item, uint32_t start,
                                   uint32_t duration) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (item == nullptr || (item->number == 0 && item->node == 0)) {
     uint32_t rc = EvInstSimpleTimeChg(session, 0, instance, start, duration);
     if (rc != 0)

@@ -9,8 +9,13 @@
 // server's result code; that code is returned. Transport failures are
 // logged as "<function>: <step>" and their code returned.
 //
+// A call that needs a session checks for a null one first and answers
+// 0x13203 (the directory, address-book copy and item-password calls keep
+// their own 0x1361F); the calls that need none (item names and templates,
+// the id tests, the record helpers) take a null one.
+//
 // Codes of the frame:
-//   0x13203  null session (calls that check for it)
+//   0x13203  null session
 //   0x13602  a record could not be added to the caller's list
 //   0x13606  the caller's list could not be created
 //   0x13660  null transaction handle in a server form ("<function>:

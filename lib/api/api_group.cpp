@@ -21,6 +21,7 @@ uint32_t AddGroup(TRH, BK_LIST list, void* record) {
 
 uint32_t GroupSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2, uint32_t* set_id,
                      uint32_t* count) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_GroupSelect(s, mode, w1, w2, set_id, count);
   return GtSelectPlain(Trh(s), "GroupSelect", 301, mode, w1, w2, set_id, count);
 }
@@ -28,6 +29,7 @@ uint32_t GroupSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2, uint32_t
 uint32_t GroupSelectByName(BA_PTR s, uint32_t mode, uint16_t node, const char* pattern,
                            uint32_t w1, uint32_t w2, uint32_t w3, uint32_t* set_id,
                            uint32_t* count, uint8_t* cut) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s))
     return LST_GroupSelectByName(s, mode, node, pattern, w1, w2, w3, set_id, count, cut);
   const char* fn = "GroupSelectByName";
@@ -48,6 +50,7 @@ uint32_t GroupSelectByName(BA_PTR s, uint32_t mode, uint16_t node, const char* p
 
 uint32_t GroupEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint32_t maximum,
                    BK_LIST* list, uint8_t* end) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "GroupEnum";
   bool created = false;
   if (*list == nullptr) {
@@ -79,6 +82,7 @@ uint32_t GroupEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint
 }
 
 uint32_t GroupGetById(BA_PTR s, uint32_t mode, const VELAPI_xGroupId* id, VELAPI_Group* record) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_GroupGetById(s, mode, id, record);
   const char* fn = "GroupGetById";
   TR_HEADER header = {297, 0, 0};
@@ -94,6 +98,7 @@ uint32_t GroupGetById(BA_PTR s, uint32_t mode, const VELAPI_xGroupId* id, VELAPI
 }
 
 uint32_t GroupCreate(BA_PTR s, uint32_t mode, VELAPI_Group* record, VELAPI_xGroupId* id) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_GroupCreate(s, mode, record, id);
   const char* fn = "GroupCreate";
   TR_HEADER header = {295, 0, 0};
@@ -108,6 +113,7 @@ uint32_t GroupCreate(BA_PTR s, uint32_t mode, VELAPI_Group* record, VELAPI_xGrou
 }
 
 uint32_t GroupWrite(BA_PTR s, uint32_t mode, VELAPI_Group* record) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_GroupAddOrUpdate(s, 1, record);
   const char* fn = "GroupWrite";
   TR_HEADER header = {299, 0, 0};
@@ -120,6 +126,7 @@ uint32_t GroupWrite(BA_PTR s, uint32_t mode, VELAPI_Group* record) {
 }
 
 uint32_t GroupDelete(BA_PTR s, uint32_t mode, const VELAPI_xGroupId* id) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_GroupDeleteById(s, mode, id);
   const char* fn = "GroupDelete";
   TR_HEADER header = {298, 0, 0};
@@ -132,6 +139,7 @@ uint32_t GroupDelete(BA_PTR s, uint32_t mode, const VELAPI_xGroupId* id) {
 }
 
 uint32_t GroupAddTo(BA_PTR s, uint32_t add_mode, const VELAPI_xGroupId* id, BK_LIST members) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "GroupAddTo";
   uint32_t count = 0, data = 0;
   if (members == nullptr) return GtFail(fn, "no member list", GROUP_NO_MEMBER_LIST);

@@ -146,6 +146,7 @@ uint32_t LocalPasswordRead(BA_PTR session, VELAPI_xItemId item, const char* give
 
 uint32_t ItemSelectByGroupId(BA_PTR session, uint32_t mode, const VELAPI_xGroupId* group,
                              uint32_t w1, uint32_t w2, uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
     return LST_ItemSelectByGroupId(session, mode, group, w1, w2, set_id, count);
   VELAPI_xGroupId g = group != nullptr ? *group : VELAPI_xGroupId{0, 0};
@@ -166,6 +167,7 @@ uint32_t do_ItemSelect(TRH trh, uint32_t mode, uint32_t w1, uint32_t w2, uint32_
 
 uint32_t ItemSelect(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w2, uint32_t* set_id,
                     uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) return LST_ItemSelect(session, mode, w1, w2, set_id, count);
   return do_ItemSelect(session->trh, mode, w1, w2, set_id, count);
 }
@@ -184,6 +186,7 @@ uint32_t do_ItemSelectByNodeId(TRH trh, uint32_t mode, uint16_t node, uint32_t w
 
 uint32_t ItemSelectByNodeId(BA_PTR session, uint32_t mode, uint16_t node, uint32_t w1,
                             uint32_t w2, uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   uint32_t rc = do_ItemSelectByNodeId(session->trh, mode | ITEM_MODE_EXTENDED, node, w1, w2,
                                       set_id, count);
   if (rc != API_BAD_MODE) return rc;
@@ -197,11 +200,13 @@ uint32_t do_ItemSelectLocals(TRH trh, uint32_t mode, uint32_t w1, uint32_t w2,
 
 uint32_t ItemSelectLocals(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w2,
                           uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   return do_ItemSelectLocals(session->trh, mode, w1, w2, set_id, count);
 }
 
 uint32_t ItemSelectByX400(BA_PTR session, uint32_t mode, const char* text, uint32_t w1,
                           uint32_t maximum, uint32_t* set_id, uint32_t* count, uint8_t* cut) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
     return LST_ItemSelectByX400(session, mode, text, w1, maximum, set_id, count, cut);
   const char* name = "ItemSelectByX400";
@@ -218,6 +223,7 @@ uint32_t ItemSelectByX400Ext(BA_PTR session, uint32_t mode, const char* text, ui
                              uint32_t w2, uint32_t w3, const VELAPI_xItemId* start,
                              uint32_t* set_id, uint32_t* count, uint8_t* cut,
                              VELAPI_xItemId* next) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
     return LST_ItemSelectByX400Ext(session, mode, text, w1, w2, w3, start, set_id, count, cut,
                                    next);
@@ -250,6 +256,7 @@ uint32_t SelectByRights(BA_PTR session, uint32_t code, const char* name, uint32_
 uint32_t ItemSelectForGrantee(BA_PTR session, uint32_t mode, VELAPI_xItemId item, uint32_t w1,
                               uint32_t w2, uint32_t w3, uint32_t w4, uint32_t* set_id,
                               uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   return SelectByRights(session, 426, "ItemSelectForGrantee", mode, item, w1, w2, w3, w4,
                         set_id, count);
 }
@@ -257,6 +264,7 @@ uint32_t ItemSelectForGrantee(BA_PTR session, uint32_t mode, VELAPI_xItemId item
 uint32_t ItemSelectForGrantor(BA_PTR session, uint32_t mode, VELAPI_xItemId item, uint32_t w1,
                               uint32_t w2, uint32_t w3, uint32_t w4, uint32_t* set_id,
                               uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   return SelectByRights(session, 474, "ItemSelectForGrantor", mode, item, w1, w2, w3, w4,
                         set_id, count);
 }
@@ -264,6 +272,7 @@ uint32_t ItemSelectForGrantor(BA_PTR session, uint32_t mode, VELAPI_xItemId item
 uint32_t ResourceSelect(BA_PTR session, uint32_t mode, uint16_t node, const char* name,
                         const char* number, uint32_t w1, uint32_t w2, uint32_t w3,
                         uint32_t* set_id, uint32_t* count, uint8_t* cut) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (PatternBad(name, 32)) return API_PATTERN_NAME;
   if (PatternBad(number, 10)) return API_PATTERN_NUMBER;
   if (ApiIsLocal(session)) {
@@ -290,6 +299,7 @@ uint32_t ResourceSelectExt(BA_PTR session, uint32_t mode, BK_LIST nodes, const c
                            const char* number, uint32_t w1, uint32_t w2, uint32_t w3,
                            uint32_t w4, const VELAPI_xItemId* start, uint32_t* set_id,
                            uint32_t* count, uint8_t* cut) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (PatternBad(name, 32)) return API_PATTERN_NAME;
   if (PatternBad(number, 10)) return API_PATTERN_NUMBER;
   if (ApiIsLocal(session))
@@ -331,6 +341,7 @@ uint32_t ResourceSelectExt(BA_PTR session, uint32_t mode, BK_LIST nodes, const c
 
 uint32_t ItemSelectByXItemIdList(BA_PTR session, uint32_t mode, BK_LIST ids, uint32_t* set_id,
                                  uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ids == nullptr) return API_NO_ID_LIST;
   if (ApiIsLocal(session)) return LST_ItemSelectByXItemIdList(session, mode, ids, set_id, count);
   TRH trh = session->trh;
@@ -420,6 +431,7 @@ uint32_t do_ItemEnum(TRH trh, uint32_t step, uint32_t mode, uint32_t set_id, uin
 
 uint32_t ItemEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
                   uint32_t maximum, BK_LIST* list, uint32_t* end) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
     uint8_t flag = 0;
     uint32_t rc = LST_ItemEnum(session, step, mode, set_id, maximum, list, &flag);
@@ -431,6 +443,7 @@ uint32_t ItemEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
 
 uint32_t ItemsEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
                    uint32_t maximum, BK_LIST* list, uint32_t* end) {
+  if (session == nullptr) return API_NULL_SESSION;
   return EnumItems(session->trh, 264, "ItemsEnum", "ItemsEnumerate", step, mode, set_id,
                    maximum, list, end);
 }
@@ -438,6 +451,7 @@ uint32_t ItemsEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id
 // ---- reading and writing ----------------------------------------------------------
 
 uint32_t ItemUpdateById(BA_PTR session, const VELAPI_Item* item) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
     VELAPI_Item copy = *item;
     return LST_ItemAddOrUpdate(session, 1, &copy);
@@ -457,6 +471,7 @@ uint32_t ItemUpdateById(BA_PTR session, const VELAPI_Item* item) {
 }
 
 uint32_t ItemAllocate(BA_PTR session, uint16_t item_class, VELAPI_xItemId* id) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) return LST_ItemAllocate(session, item_class, id);
   TRH trh = session->trh;
   uint32_t size = 0;
@@ -476,6 +491,7 @@ uint32_t ItemAllocate(BA_PTR session, uint16_t item_class, VELAPI_xItemId* id) {
 }
 
 uint32_t ItemCreate(BA_PTR session, VELAPI_Item* item) {
+  if (session == nullptr) return API_NULL_SESSION;
   uint32_t rc = ItemAllocate(session, item->item_class, &item->ItemKey);
   if (rc != 0) return Fail(rc, "ItemCreate: ItemAllocate");
   rc = ItemUpdateById(session, item);
@@ -505,6 +521,7 @@ uint32_t do_ItemDelete(TRH trh, const VELAPI_xItemId* item, const VELAPI_xItemId
 
 uint32_t ItemDelete(BA_PTR session, const VELAPI_xItemId* item, const VELAPI_xItemId* new_owner,
                     uint32_t flags, uint32_t* events, uint32_t* attendances, uint32_t* third) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
     return LST_ItemDeleteById(session, item, new_owner, flags, events, attendances, third);
   return do_ItemDelete(session->trh, item, new_owner, flags, events, attendances, third);
@@ -512,6 +529,7 @@ uint32_t ItemDelete(BA_PTR session, const VELAPI_xItemId* item, const VELAPI_xIt
 
 uint32_t ForeignerDeleteByIdLoc(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
                                 VELAPI_xItemId* out) {
+  if (session == nullptr) return API_NULL_SESSION;
   uint32_t rc = Send(session->trh, 396, "ForeignerDeleteByIdLoc: PutTrRequestVarg", S_MODE, &mode,
                      S_ITEM_ID, &item);
   if (rc != 0) return rc;
@@ -536,6 +554,7 @@ uint32_t do_ForeignerDeleteByIdRem(TRH trh, uint32_t mode, VELAPI_xItemId item,
 
 uint32_t ForeignerDeleteByIdRem(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
                                 const VELAPI_Item* record, uint32_t time) {
+  if (session == nullptr) return API_NULL_SESSION;
   return do_ForeignerDeleteByIdRem(session->trh, mode, item, record, time);
 }
 
@@ -551,11 +570,13 @@ uint32_t do_ItemResidueDeleteById(TRH trh, uint32_t mode, VELAPI_xItemId item) {
 }
 
 uint32_t ItemResidueDeleteById(BA_PTR session, uint32_t mode, VELAPI_xItemId item) {
+  if (session == nullptr) return API_NULL_SESSION;
   return do_ItemResidueDeleteById(session->trh, mode, item);
 }
 
 uint32_t ItemIdByUserNameGet(BA_PTR session, const char* user_name, VELAPI_xItemId* id,
                              uint32_t mode) {
+  if (session == nullptr) return API_NULL_SESSION;
   TRH trh = session->trh;
   const char* text = user_name != nullptr ? user_name : "";
   size_t len = strlen(text) + 1;
@@ -590,6 +611,7 @@ uint32_t ItemIdByUserNameGet(BA_PTR session, const char* user_name, VELAPI_xItem
 
 uint32_t ItemPassWordReqired(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
                              uint8_t* required) {
+  if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
     VELAPI_Item record;
     uint32_t rc = LST_ItemGetById(session, &item, &record);
@@ -674,6 +696,7 @@ uint32_t ItemPassWordChange(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
 
 uint32_t ItemPassWordChgSysopCanGet(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
                                     uint8_t* may) {
+  if (session == nullptr) return API_NULL_SESSION;
   uint32_t rc = Send(session->trh, 290, "ItemPassWordChgSysopCanGet: PutTrRequestVarg", S_MODE,
                      &mode, S_ITEM_ID, &item);
   if (rc != 0) return rc;
@@ -688,6 +711,7 @@ uint32_t ItemPassWordChgSysopCanGet(BA_PTR session, uint32_t mode, VELAPI_xItemI
 
 uint32_t ItemPassWordChgSysopCanSet(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
                                     uint8_t may) {
+  if (session == nullptr) return API_NULL_SESSION;
   uint32_t rc = Send(session->trh, 290, "ItemPassWordChgSysopCanSet: PutTrRequestVarg(...)",
                      S_MODE, &mode, S_ITEM_ID, &item, kByte, &may);
   if (rc != 0) return rc;
@@ -697,6 +721,7 @@ uint32_t ItemPassWordChgSysopCanSet(BA_PTR session, uint32_t mode, VELAPI_xItemI
 }
 
 uint32_t ItemPassWordValid(BA_PTR session, uint32_t mode, VELAPI_xItemId item, uint8_t* valid) {
+  if (session == nullptr) return API_NULL_SESSION;
   uint32_t rc = Send(session->trh, 287, "ItemPassWordChange: GetTrRequestVarg", S_MODE, &mode,
                      S_ITEM_ID, &item);
   if (rc != 0) return rc;
@@ -711,21 +736,25 @@ uint32_t ItemPassWordValid(BA_PTR session, uint32_t mode, VELAPI_xItemId item, u
 // ---- session-relative tests and accessors ----------------------------------------------
 
 uint32_t SessionItemIdGet(BA_PTR session, VELAPI_xItemId* item) {
+  if (session == nullptr) return API_NULL_SESSION;
   *item = VELAPI_xItemId{session->item_number, session->node_id};
   return 0;
 }
 
 uint32_t SessionNodeIdGet(BA_PTR session, uint16_t* node) {
+  if (session == nullptr) return API_NULL_SESSION;
   *node = session->node_id;
   return 0;
 }
 
 uint32_t NodeSystemItemIdGet(BA_PTR session, VELAPI_xItemId* item) {
+  if (session == nullptr) return API_NULL_SESSION;
   *item = VELAPI_xItemId{1, session->node_id};
   return 0;
 }
 
 uint32_t NodeSecondItemIdGet(BA_PTR session, VELAPI_xItemId* item) {
+  if (session == nullptr) return API_NULL_SESSION;
   *item = VELAPI_xItemId{2, session->node_id};
   return 0;
 }
@@ -745,11 +774,13 @@ uint32_t ItemIsRemote(BA_PTR session, const VELAPI_xItemId* item, uint32_t* flag
 }
 
 uint32_t ItemIsOnSessionNode(BA_PTR session, const VELAPI_xItemId* item, uint32_t* flag) {
+  if (session == nullptr) return API_NULL_SESSION;
   *flag = item->node == session->node_id ? 1 : 0;
   return 0;
 }
 
 uint32_t ItemMember8Get(BA_PTR session, const VELAPI_xItemId* item, uint32_t* value) {
+  if (session == nullptr) return API_NULL_SESSION;
   VELAPI_Item record;
   uint32_t rc = ItemGetById(session, item, &record);
   if (rc == 0) *value = record.notification;
@@ -757,6 +788,7 @@ uint32_t ItemMember8Get(BA_PTR session, const VELAPI_xItemId* item, uint32_t* va
 }
 
 uint32_t ItemMember7Get(BA_PTR session, const VELAPI_xItemId* item, uint32_t values[3]) {
+  if (session == nullptr) return API_NULL_SESSION;
   static_assert(sizeof(VELAPI_ItemAgenda) == 12, "member 7 is three words");
   VELAPI_Item record;
   uint32_t rc = ItemGetById(session, item, &record);
@@ -765,6 +797,7 @@ uint32_t ItemMember7Get(BA_PTR session, const VELAPI_xItemId* item, uint32_t val
 }
 
 uint32_t ItemMember7Set(BA_PTR session, const VELAPI_xItemId* item, const uint32_t values[3]) {
+  if (session == nullptr) return API_NULL_SESSION;
   VELAPI_Item record;
   uint32_t rc = ItemGetById(session, item, &record);
   if (rc != 0) return rc;
@@ -773,6 +806,7 @@ uint32_t ItemMember7Set(BA_PTR session, const VELAPI_xItemId* item, const uint32
 }
 
 uint32_t ItemExistsGet(BA_PTR session, uint32_t, const VELAPI_xItemId* item, uint32_t* exists) {
+  if (session == nullptr) return API_NULL_SESSION;
   VELAPI_Item record;
   uint32_t rc = ItemGetById(session, item, &record);
   *exists = rc == 0 ? 1 : 0;

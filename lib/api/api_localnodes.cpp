@@ -22,7 +22,7 @@ uint32_t Fail(BK_LIST* list, uint32_t code, const char* step) {
 
 uint32_t ServerLogicalLocalNodesGet(BA_PTR session, uint32_t mode, const char* file,
                                     BK_LIST* list) {
-  *list = nullptr;
+  if (list != nullptr) *list = nullptr;
   if (session == nullptr) return API_NULL_SESSION;
   uint32_t rc = BK_ListCreate(list, sizeof(uint16_t), 0, BK_LIST_NODUPS, BK_CmpI16, nullptr);
   if (rc != 0) {

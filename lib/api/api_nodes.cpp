@@ -39,6 +39,7 @@ void AddAliases(BK_LIST list, const char* aliases, const void* data) {
 }  // namespace
 
 uint32_t GetServerNodeIds(BA_PTR session, uint32_t mode, const char* file, BK_LIST* list) {
+  if (session == nullptr) return API_NULL_SESSION;
   (void)mode;
   *list = nullptr;
   uint32_t rc = BK_ListCreate(list, SRVPROF_KEY_SIZE, 2,
@@ -83,6 +84,7 @@ uint32_t GetServerNodeIds(BA_PTR session, uint32_t mode, const char* file, BK_LI
 
 uint32_t Server_GetServerNodeIds(BA_PTR session, uint32_t mode, const char* file,
                                  uint16_t node, BK_LIST* list) {
+  if (session == nullptr) return API_NULL_SESSION;
   (void)mode;
   *list = nullptr;
   uint32_t rc = BK_ListCreate(list, SRVPROF_KEY_SIZE, 0, BK_LIST_NODUPS | BK_LIST_TEXTID,
@@ -122,6 +124,7 @@ uint32_t Server_GetServerNodeIds(BA_PTR session, uint32_t mode, const char* file
 
 uint32_t ServerNodeIdListGet(BA_PTR session, uint32_t mode, const char* file,
                              BK_LIST* list) {
+  if (session == nullptr) return API_NULL_SESSION;
   (void)mode;
   *list = nullptr;
   uint32_t rc = BK_ListCreate(list, 2, 0, BK_LIST_NODUPS, nullptr, nullptr);
@@ -152,6 +155,7 @@ uint32_t ServerNodeIdListGet(BA_PTR session, uint32_t mode, const char* file,
 }
 
 uint32_t DefaultLoginNodeIdGet(BA_PTR session, uint32_t mode, uint16_t* node) {
+  if (session == nullptr) return API_NULL_SESSION;
   (void)mode;
   char text[32];
   uint32_t rc = ReadSetting(session, SERVER_PROFILE_FILE, "TOPOLOGY", "DefaultLoginNodeId",

@@ -65,11 +65,13 @@ uint32_t ItemDeleteOne(TRH trh, VELAPI_xItemId item) {
 
 uint32_t NodeSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2, uint32_t* set_id,
                     uint32_t* count) {
+  if (s == nullptr) return API_NULL_SESSION;
   return GtSelectPlain(Trh(s), "NodeSelect", 338, mode, w1, w2, set_id, count);
 }
 
 uint32_t NodeEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint32_t maximum,
                   BK_LIST* list, uint8_t* end) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "NodeEnum";
   bool created = false;
   if (*list == nullptr) {
@@ -93,6 +95,7 @@ uint32_t NodeEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint3
 
 uint32_t CWSpecialNodeEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id,
                            uint32_t maximum, BK_LIST* list, uint8_t* end) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "CWSpecialNodeEnum";
   if (*list == nullptr &&
       BK_ListCreate(list, 2, sizeof(VELAPI_Node), BK_LIST_PLAIN, nullptr, nullptr) != 0) {
@@ -112,6 +115,7 @@ uint32_t CWSpecialNodeEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_
 }
 
 uint32_t NodeGetById(BA_PTR s, uint32_t mode, uint16_t node, VELAPI_Node* record) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "NodeGetById";
   TR_HEADER header = {337, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_NODE_ID, &node, 0);
@@ -137,14 +141,17 @@ static uint32_t NodeWrite(BA_PTR s, uint32_t request, const char* fn, uint32_t m
 }
 
 uint32_t NodeAdd(BA_PTR s, uint32_t mode, const VELAPI_Node* record) {
+  if (s == nullptr) return API_NULL_SESSION;
   return NodeWrite(s, 334, "NodeAdd", mode, record);
 }
 
 uint32_t NodeUpdate(BA_PTR s, uint32_t mode, const VELAPI_Node* record) {
+  if (s == nullptr) return API_NULL_SESSION;
   return NodeWrite(s, 335, "NodeUpdate", mode, record);
 }
 
 uint32_t NodeDeleteById(BA_PTR s, uint32_t mode, uint16_t node) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "NodeDeleteById";
   TR_HEADER header = {336, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_NODE_ID, &node, 0);
@@ -156,6 +163,7 @@ uint32_t NodeDeleteById(BA_PTR s, uint32_t mode, uint16_t node) {
 }
 
 uint32_t RemoteNodeItemsReq(BA_PTR s, uint32_t mode, uint16_t node, uint32_t* request_id) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "RemoteNodeItemsReq";
   TR_HEADER header = {355, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_NODE_ID, &node, 0);
@@ -168,6 +176,7 @@ uint32_t RemoteNodeItemsReq(BA_PTR s, uint32_t mode, uint16_t node, uint32_t* re
 }
 
 uint32_t AgendaDelete(BA_PTR s, uint32_t mode, VELAPI_xItemId item_id, uint32_t* count) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "AgendaDelete";
   TR_HEADER header = {373, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_ITEM_ID, &item_id, 0);
@@ -180,6 +189,7 @@ uint32_t AgendaDelete(BA_PTR s, uint32_t mode, VELAPI_xItemId item_id, uint32_t*
 }
 
 uint32_t RemoteNodeUpdate(BA_PTR s, uint32_t mode, const VELAPI_Node* record) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "RemoteNodeUpdate";
   VELAPI_Node present;
   uint32_t rc = NodeGetById(s, 0, record->node, &present);
@@ -224,6 +234,7 @@ uint32_t RemoteNodeUpdate(BA_PTR s, uint32_t mode, const VELAPI_Node* record) {
 }
 
 uint32_t RemoteNodeDeleteById(BA_PTR s, uint32_t mode, uint16_t node) {
+  if (s == nullptr) return API_NULL_SESSION;
   (void)mode;
   const char* fn = "RemoteNodeDeleteById";
   VELAPI_Node present;

@@ -141,6 +141,7 @@ uint32_t RNC_AttendSelectByXItemId(BA_PTR s, uint32_t mode, uint32_t second,
 uint32_t do_RNC_AttendEnum(BA_PTR s, uint32_t mode, uint32_t second, uint32_t max,
                            BK_LIST* events, BK_LIST* instances, BK_LIST* attendances,
                            uint32_t* done) {
+  if (s == nullptr) return API_NULL_SESSION;
   const std::string fn = "do_RNC_AttendEnum";
   TRH trh = s->trh;
   if (trh == nullptr) return Fail(API_NULL_TRANSACTION, fn + ": transaction handle NULL");
@@ -203,8 +204,8 @@ uint32_t RNC_AttendEnum(BA_PTR s, uint32_t mode, uint32_t second, uint32_t max,
 uint32_t RNC_EventGetById(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI_xEvendId* id,
                           VELAPI_Event* event, BK_LIST* instances, BK_LIST* attendances,
                           uint32_t* position) {
-  const std::string fn = "RNC_EventGetById";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "RNC_EventGetById";
   TRH trh = s->trh;
   EvOutList in = {instances, false}, at = {attendances, false};
   uint32_t rc = PrepareInstAtt(&in, &at, fn);
@@ -302,8 +303,8 @@ uint32_t EventGetByXEvInstAttId(BA_PTR s, uint32_t second, uint32_t mode,
 uint32_t RNC_EvInstCreateCopy(BA_PTR s, uint32_t mode, uint32_t second,
                               VELAPI_xInstanceId* new_id, const VELAPI_xInstanceId* source,
                               uint32_t start, uint32_t* position) {
-  const std::string fn = "RNC_EvInstCreateCopy";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "RNC_EvInstCreateCopy";
   TR_HEADER header = {465, 0, 0};
   uint32_t rc = PutTrRequestVarg(s->trh, &header, S_ENUM_MODE, &mode, S_MODE, &second, kTime,
                                  &start, kInstanceId, source, 0u);
@@ -321,20 +322,22 @@ uint32_t RNC_EvInstCreateCopy(BA_PTR s, uint32_t mode, uint32_t second,
 uint32_t RNC_EvInstCommentSizeGet(BA_PTR s, uint32_t mode, uint32_t second,
                                   const VELAPI_xInstanceId* id, uint32_t* size,
                                   uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   return PositionValue(s, 461, "RNC_EvInstCommentSizeGet", mode, second, id, size, position);
 }
 
 uint32_t RNC_EvInstAttachSizeGet(BA_PTR s, uint32_t mode, uint32_t second,
                                  const VELAPI_xInstanceId* id, uint32_t* size,
                                  uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   return PositionValue(s, 462, "RNC_EvInstAttachSizeGet", mode, second, id, size, position);
 }
 
 uint32_t RNC_EvInstCommentGet(BA_PTR s, uint32_t mode, uint32_t second,
                               const VELAPI_xInstanceId* id, char* buffer, uint32_t size,
                               uint32_t* length, uint32_t* position) {
-  const std::string fn = "RNC_EvInstCommentGet";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "RNC_EvInstCommentGet";
   TRH trh = s->trh;
   TR_HEADER header = {459, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, S_ENUM_MODE, &mode, S_MODE, &second, kInstanceId,
@@ -360,8 +363,8 @@ uint32_t RNC_EvInstAttachGet(BA_PTR s, uint32_t mode, uint32_t second,
                              const VELAPI_xInstanceId* id, VELAPI_Attachment* description,
                              uint32_t* size, const char* path, int open_flags, int* sys_error,
                              API_PROGRESS progress, uint32_t* position) {
-  const std::string fn = "RNC_EvInstAttachGet";
   if (s == nullptr) return API_NULL_SESSION;
+  const std::string fn = "RNC_EvInstAttachGet";
   bool closing = mode == RNC_CLOSING;
   if (path == nullptr && !closing) {
     if (position != nullptr) *position = 0;
@@ -466,6 +469,7 @@ uint32_t RNC_TimeZoneForItemGet(BA_PTR s, uint32_t mode, uint32_t second,
 uint32_t RNC_EvInstGetById(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI_xInstanceId* id,
                            VELAPI_Event* event, VELAPI_EventInstance* instance,
                            BK_LIST* attendances, uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   (void)position;
   VELAPI_xEvInstAttId att = EvAttId(id, nullptr);
   BK_LIST instances = nullptr;
@@ -485,6 +489,7 @@ uint32_t RNC_EvInstAttGetById(BA_PTR s, uint32_t mode, uint32_t second,
                               const VELAPI_xEvInstAttId* id, VELAPI_Event* event,
                               VELAPI_EventInstance* instance, VELAPI_EventAttendance* attendance,
                               uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   (void)position;
   if (event == nullptr && instance == nullptr && attendance == nullptr && mode != RNC_CLOSING)
     return 0;
@@ -510,6 +515,7 @@ uint32_t RNC_EvInstAttGetById(BA_PTR s, uint32_t mode, uint32_t second,
 
 uint32_t RNC_EvInstAttExists(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI_xItemId* item,
                              const VELAPI_xInstanceId* id, uint8_t* exists, uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_xEvInstAttId att = EvAttId(id, item);
   VELAPI_EventAttendance a;
   if (position != nullptr) *position = 0;
@@ -527,6 +533,7 @@ uint32_t RNC_EvInstInfosGet(BA_PTR s, uint32_t mode, uint32_t second,
                             const VELAPI_xInstanceId* id, char* title, uint32_t* start,
                             uint32_t* duration, char* name, uint32_t name_size,
                             uint32_t* creator, uint16_t* priority, uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (position != nullptr) *position = 0;
   VELAPI_Event event;
   VELAPI_EventInstance instance;
@@ -542,6 +549,7 @@ uint32_t RNC_EvInstInfosGet(BA_PTR s, uint32_t mode, uint32_t second,
 uint32_t RNC_EventRightsGet(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI_xItemId* item,
                             const VELAPI_xInstanceId* id, uint8_t* view, uint8_t* modify,
                             uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (view != nullptr) *view = 0;
   if (modify != nullptr) *modify = 0;
   VELAPI_Event event;
@@ -571,6 +579,7 @@ uint32_t RNC_EvInstAttTimesGet(BA_PTR s, uint32_t mode, uint32_t second,
                                const VELAPI_xItemId* item, const VELAPI_xInstanceId* id,
                                uint32_t* start, uint32_t* end, uint32_t* duration,
                                uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_xEvInstAttId att = EvAttId(id, item);
   VELAPI_EventAttendance a;
   memset(&a, 0, sizeof a);
@@ -585,6 +594,7 @@ uint32_t RNC_EvInstAttTimesGet(BA_PTR s, uint32_t mode, uint32_t second,
 
 uint32_t RNC_EventNumInstGet(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI_xEvendId* id,
                              uint32_t* count, uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   (void)position;
   VELAPI_xEvInstAttId att;
   memset(&att, 0, sizeof att);
@@ -597,6 +607,7 @@ uint32_t RNC_EventNumInstGet(BA_PTR s, uint32_t mode, uint32_t second, const VEL
 
 uint32_t RNC_EventIsRepeating(BA_PTR s, uint32_t mode, uint32_t second, const VELAPI_xEvendId* id,
                               uint8_t* flag, uint32_t* position) {
+  if (s == nullptr) return API_NULL_SESSION;
   uint32_t count = 0;
   uint32_t rc = RNC_EventNumInstGet(s, mode, second, id, &count, position);
   if (rc != 0) return Fail(rc, "RNC_EventIsRepeating: RNC_EventNumInstGet");
@@ -606,6 +617,7 @@ uint32_t RNC_EventIsRepeating(BA_PTR s, uint32_t mode, uint32_t second, const VE
 
 uint32_t RncAccess(BA_PTR s, RNC_ORDINARY_CALL ordinary, RNC_REMOTE_CALL remote, void* context,
                    uint32_t attempts, uint32_t wait_seconds, uint32_t* closing) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ordinary != nullptr) {
     uint32_t rc = ordinary(s, context);
     if (!IsOtherNode(rc)) return rc;

@@ -65,41 +65,50 @@ uint32_t ListCount(BK_LIST list, uint32_t* count) {
 
 uint32_t RNC_NodeItemsGet(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                           uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_NodeItemsGet", 433, mode, second, node, value);
 }
 uint32_t RNC_EventCreated(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                           const VELAPI_xEvendId* id, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_EventCreated", 434, mode, second, node, value, 268, id);
 }
 uint32_t RNC_EventModified(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                            const VELAPI_xEvendId* id, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_EventModified", 437, mode, second, node, value, 268, id);
 }
 uint32_t RNC_AttendAdd(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                        const VELAPI_xEvInstAttId* id, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_AttendAdd", 438, mode, second, node, value, 285, id);
 }
 uint32_t RNC_InstanceAdded(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                            const VELAPI_xInstanceId* id, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_InstanceAdded", 439, mode, second, node, value, 284, id);
 }
 uint32_t RNC_InstanceModified(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                               const VELAPI_xInstanceId* id, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_InstanceModified", 440, mode, second, node, value, 284, id);
 }
 uint32_t RNC_EventAttend(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                          const VELAPI_xEvInstAttId* id, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_EventAttend", 441, mode, second, node, value, 285, id);
 }
 uint32_t RNC_EventDeleted(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                           const VELAPI_xEvendId* id, uint16_t instance,
                           const VELAPI_xItemId* item, uint32_t word, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_EventDeleted", 442, mode, second, node, value, 268, id, 280,
                 &instance, S_ITEM_ID, item, S_TIME, &word);
 }
 uint32_t RNC_ItemDeleted(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                          const VELAPI_xItemId* item, const VELAPI_xItemId* item2,
                          uint32_t word, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_ItemDeleted", 444, mode, second, node, value, S_ITEM_ID, item,
                 S_ITEM_ID, item2, S_TIME, &word);
 }
@@ -109,20 +118,24 @@ uint32_t do_RNC_ServerKill(TRH trh, uint32_t mode, uint32_t second, uint16_t nod
 }
 uint32_t RNC_ServerKill(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                         uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return do_RNC_ServerKill(Trh(s), mode, second, node, value);
 }
 uint32_t RNC_SecurityModified(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                               const VELAPI_SecurityKey* key, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_SecurityModified", 451, mode, second, node, value, 307, key);
 }
 uint32_t RNC_SecurityDeleted(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                              const VELAPI_SecurityKey* key, uint32_t word, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Notify(Trh(s), "RNC_SecurityDeleted", 452, mode, second, node, value, 307, key,
                 S_TIME, &word);
 }
 uint32_t RNC_ForeignerDeleted(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                               const char* text33, const VELAPI_xItemId* item, uint32_t word,
                               uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   char text[33] = {0};
   if (text33 != nullptr) strncpy(text, text33, sizeof text - 1);
   return Notify(Trh(s), "RNC_ForeignerDeleted", 453, mode, second, node, value, S_SYNC_KEY,
@@ -131,6 +144,7 @@ uint32_t RNC_ForeignerDeleted(BA_PTR s, uint32_t mode, uint32_t second, uint16_t
 
 uint32_t RNC_ItemModified(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                           const VELAPI_xItemId* item, BK_LIST keys, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "RNC_ItemModified";
   TRH trh = Trh(s);
   uint32_t v = 0;
@@ -195,16 +209,19 @@ uint32_t do_RNC_ServerEcho(TRH trh, uint32_t mode, uint32_t second, uint16_t nod
 
 uint32_t RNC_ServerEcho(BA_PTR s, uint32_t mode, uint32_t second, uint16_t node,
                         const void* data, void* buffer, uint32_t* length, uint32_t* value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return do_RNC_ServerEcho(Trh(s), mode, second, node, data, buffer, length, value);
 }
 
 uint32_t SNC_Configure(BA_PTR s, uint32_t mode, uint16_t node, const char* text1,
                        const char* text2, uint32_t a, uint32_t b) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Plain(Trh(s), "SNC_Configure", 455, S_MODE, &mode, S_NODE_ID, &node, TR_S_BINLEN, &a,
                TR_S_BINLEN, &b, 1, text1, 1, text2);
 }
 
 uint32_t SNC_ConnectionLifeSet(BA_PTR s, uint32_t mode, uint32_t value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Plain(Trh(s), "SNC_ConnectionLifeSet", 456, S_MODE, &mode, TR_S_BINLEN, &value);
 }
 
@@ -252,6 +269,7 @@ uint32_t StatsListDestroy(BK_LIST* list) {
 
 uint32_t SNC_StatsGet(BA_PTR s, uint32_t selector, uint32_t* value1, uint32_t* value2,
                       BK_LIST* stats) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "SNC_StatsGet";
   TRH trh = Trh(s);
   uint32_t record_struct = 317, request = 475;
@@ -429,6 +447,7 @@ uint32_t do_ItemAddOrUpdate(TRH trh, uint32_t mode, const VELAPI_Item* item, uin
 
 uint32_t ItemAddOrUpdate(BA_PTR s, uint32_t mode, const VELAPI_Item* item, uint32_t a,
                          const char* text33) {
+  if (s == nullptr) return API_NULL_SESSION;
   return do_ItemAddOrUpdate(Trh(s), mode, item, a, text33);
 }
 
@@ -443,6 +462,7 @@ uint32_t do_SecurityAddOrUpdate(TRH trh, uint32_t mode, const VELAPI_ItemSecurit
 
 uint32_t SecurityAddOrUpdate(BA_PTR s, uint32_t mode, const VELAPI_ItemSecurity* record,
                              uint32_t a) {
+  if (s == nullptr) return API_NULL_SESSION;
   return do_SecurityAddOrUpdate(Trh(s), mode, record, a);
 }
 
@@ -462,6 +482,7 @@ uint32_t do_RemoteEventDeleteById(TRH trh, uint32_t mode, VELAPI_xEvendId event_
 }
 
 uint32_t EventAddOrUpdate(BA_PTR s, uint32_t mode, const VELAPI_Event* event, uint32_t a) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "EventAddOrUpdate";
   TRH trh = Trh(s);
   TR_HEADER header = {320, 0, 0};
@@ -479,6 +500,7 @@ uint32_t InstanceAddOrUpdate(BA_PTR, uint32_t, const void*, uint32_t) {
 
 uint32_t ServerTextGet(BA_PTR s, const char* text1, const char* text2, char* buffer,
                        uint32_t size) {
+  if (s == nullptr) return API_NULL_SESSION;
   TRH trh = Trh(s);
   TR_HEADER header = {327, 0, 0};
   uint32_t rc = PutTrRequestVarg(trh, &header, 1, text1, 1, text2, 0);

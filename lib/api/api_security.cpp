@@ -69,6 +69,7 @@ uint32_t SecurityListCreate(BK_LIST* list) {
 }
 
 uint32_t SecurityCreate(BA_PTR s, uint32_t mode, const VELAPI_ItemSecurity* record) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_SecurityCreate(s, mode, record);
   return Plain(s, 314, "SecurityCreate", mode, kRecord, record);
 }
@@ -100,6 +101,7 @@ uint32_t SecurityGet(BA_PTR s, uint32_t mode, const VELAPI_xItemId* grantor,
 }
 
 uint32_t SecurityUpdate(BA_PTR s, uint32_t mode, const VELAPI_ItemSecurity* record) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_SecurityUpdate(s, mode, record);
   return Plain(s, 316, "SecurityUpdate", mode, kRecord, record);
 }
@@ -200,6 +202,7 @@ uint32_t SecurityEnum(BA_PTR s, uint32_t mode, uint32_t second, uint32_t set_id,
 }
 
 uint32_t WorkAsDesignate(BA_PTR s, uint32_t mode, const VELAPI_xItemId* grantor) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_xItemId none = {0, 0};
   return Plain(s, 370, "WorkAsDesignate", mode, S_ITEM_ID, grantor != nullptr ? grantor : &none);
 }
@@ -212,10 +215,12 @@ uint32_t WorkAsSelf(BA_PTR s) {
 
 uint32_t ItemAgendaGet(BA_PTR s, uint32_t mode, const VELAPI_xItemId* item, uint32_t a,
                        uint32_t b) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Plain(s, 371, "ItemAgendaGet", mode, S_ITEM_ID, item, kTime, &a, kTime, &b);
 }
 
 uint32_t SecuritySetForGroup(BA_PTR s, uint32_t mode, const VELAPI_ItemSecurity* record,
                              const VELAPI_xGroupId* group) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Plain(s, 381, "SecuritySetForGroup", mode, kRecord, record, kGroupId, group);
 }

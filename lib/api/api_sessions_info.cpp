@@ -6,7 +6,7 @@
 #include "lib/base/errlog.h"
 
 uint32_t SessionsInfoGet(BA_PTR session, uint32_t mode, BK_LIST* list) {
-  *list = nullptr;
+  if (list != nullptr) *list = nullptr;
   if (session == nullptr) return API_NULL_SESSION;
   TRH trh = session->trh;
   TR_HEADER header = {RQ_SESSIONS_INFO, 0, 0};

@@ -76,6 +76,7 @@ uint32_t Server_GetProfileBasic(BA_PTR session, uint32_t mode, const char* file,
 uint32_t Server_GetProfileInt(BA_PTR session, uint32_t mode, const char* file,
                               const char* section, const char* key, uint32_t* value,
                               uint32_t def) {
+  if (session == nullptr) return API_NULL_SESSION;
   return Server_GetProfileBasic(session, mode, file, section, key, PROFILE_TYPE_INT, value,
                                 def);
 }
@@ -83,6 +84,7 @@ uint32_t Server_GetProfileInt(BA_PTR session, uint32_t mode, const char* file,
 uint32_t Server_GetProfileBOOL(BA_PTR session, uint32_t mode, const char* file,
                                const char* section, const char* key, uint8_t* flag,
                                uint8_t def) {
+  if (session == nullptr) return API_NULL_SESSION;
   uint32_t value = def;
   uint32_t rc = Server_GetProfileBasic(session, mode, file, section, key, PROFILE_TYPE_BOOL,
                                        &value, def);

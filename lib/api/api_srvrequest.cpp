@@ -135,6 +135,7 @@ uint32_t QueueWalk(BA_PTR session, bool reset, uint32_t w2, uint32_t w3, uint16_
 
 uint32_t RequestGetById(BA_PTR session, uint32_t mode, uint32_t request_id,
                         VELAPI_ServerRequest* record) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestGetById";
   TR_HEADER header = {342, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(session), &header, S_MODE, &mode, S_REQUEST_ID,
@@ -150,6 +151,7 @@ uint32_t RequestGetById(BA_PTR session, uint32_t mode, uint32_t request_id,
 }
 
 uint32_t RequestWrite(BA_PTR session, uint32_t mode, const VELAPI_ServerRequest* record) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestWrite";
   TR_HEADER header = {341, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(session), &header, S_MODE, &mode, S_SRV_REQUEST_REC,
@@ -162,6 +164,7 @@ uint32_t RequestWrite(BA_PTR session, uint32_t mode, const VELAPI_ServerRequest*
 }
 
 uint32_t RequestDelete(BA_PTR session, uint32_t mode, uint32_t request_id) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestDelete";
   TR_HEADER header = {343, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(session), &header, S_MODE, &mode, S_REQUEST_ID,
@@ -175,6 +178,7 @@ uint32_t RequestDelete(BA_PTR session, uint32_t mode, uint32_t request_id) {
 
 uint32_t RequestCreate(BA_PTR session, uint32_t mode, const VELAPI_ServerRequest* record,
                        uint32_t* request_id) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestCreate";
   TR_HEADER header = {340, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(session), &header, S_MODE, &mode, S_SRV_REQUEST_REC,
@@ -190,6 +194,7 @@ uint32_t RequestCreate(BA_PTR session, uint32_t mode, const VELAPI_ServerRequest
 uint32_t RequestSelect(BA_PTR session, uint32_t mode, VELAPI_xItemId item_id, uint32_t w1,
                        uint32_t w2, uint16_t node, uint32_t w3, uint32_t* set_id,
                        uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestSelect";
   TR_HEADER header = {344, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(session), &header, S_MODE, &mode, S_ITEM_ID, &item_id,
@@ -203,6 +208,7 @@ uint32_t RequestSelectByKey(BA_PTR session, uint32_t mode, uint32_t key, uint16_
                             uint32_t w2, uint32_t w3, uint32_t t1, uint32_t t2,
                             VELAPI_xItemId item_id, uint32_t w4, uint32_t w5,
                             uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestSelectByKey";
   TRH trh = Trh(session);
   if (trh == nullptr) return GtFail(fn, "transaction handle NULL", API_NULL_TRANSACTION);
@@ -220,6 +226,7 @@ uint32_t RequestSelectExt(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w
                           uint32_t t2, const VELAPI_xItemId* item_id, uint32_t start_id,
                           uint32_t page, uint32_t* set_id, uint32_t* count, uint8_t* cut,
                           uint32_t* next_id) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestSelectExt";
   TRH trh = Trh(session);
   if (trh == nullptr) return GtFail(fn, "transaction handle NULL", API_NULL_TRANSACTION);
@@ -246,6 +253,7 @@ uint32_t RequestSelectExt(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w
 uint32_t RequestSelectAgendaOfItem(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w2,
                                    VELAPI_xItemId item_id, uint32_t* set_id,
                                    uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestSelectAgendaOfItem";
   TR_HEADER header = {380, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(session), &header, S_MODE, &mode, TR_S_BINLEN, &w1,
@@ -256,6 +264,7 @@ uint32_t RequestSelectAgendaOfItem(BA_PTR session, uint32_t mode, uint32_t w1, u
 
 uint32_t RequestEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
                      uint32_t maximum, BK_LIST* list, uint8_t* end) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "RequestEnum";
   bool created = false;
   if (*list == nullptr) {
@@ -280,6 +289,7 @@ uint32_t RequestEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_
 }
 
 uint32_t NextUnServicedRequestGet(BA_PTR session, uint32_t mode, VELAPI_ServerRequest* record) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "NextUnServicedRequestGet";
   TR_HEADER header = {369, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(session), &header, S_MODE, &mode, 0);
@@ -296,6 +306,7 @@ uint32_t NextUnServicedRequestGet(BA_PTR session, uint32_t mode, VELAPI_ServerRe
 }
 
 uint32_t ResetRequestsInList(BA_PTR session, BK_LIST list, uint32_t new_status) {
+  if (session == nullptr) return API_NULL_SESSION;
   uint32_t id = 0;
   VELAPI_ServerRequest r;
   uint32_t walk = BK_ListGetFirst(list, &id, &r);
@@ -314,6 +325,7 @@ uint32_t ResetRequestsInList(BA_PTR session, BK_LIST list, uint32_t new_status) 
 
 uint32_t RequestResetByStatus(BA_PTR session, uint32_t mode, uint32_t status,
                               uint32_t new_status) {
+  if (session == nullptr) return API_NULL_SESSION;
   (void)mode;
   const char* fn = "RequestResetByStatus";
   uint32_t set = 0, n = 0;
@@ -329,6 +341,7 @@ uint32_t RequestResetByStatus(BA_PTR session, uint32_t mode, uint32_t status,
 uint32_t RequestQueueSizeGet(BA_PTR session, uint32_t w2, uint32_t w3, uint16_t node,
                              uint32_t w4, uint32_t w5, uint32_t t1, uint32_t t2,
                              const VELAPI_xItemId* item_id, uint32_t page, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   return QueueWalk(session, false, w2, w3, node, w4, w5, t1, t2, item_id, 0, page, count);
 }
 
@@ -336,6 +349,7 @@ uint32_t RequestQueueStatusReset(BA_PTR session, uint32_t w2, uint32_t w3, uint1
                                  uint32_t w4, uint32_t w5, uint32_t t1, uint32_t t2,
                                  const VELAPI_xItemId* item_id, uint32_t new_status,
                                  uint32_t page, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   return QueueWalk(session, true, w2, w3, node, w4, w5, t1, t2, item_id, new_status, page,
                    count);
 }

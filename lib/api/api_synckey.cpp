@@ -156,14 +156,17 @@ uint32_t KeyForItem(BA_PTR session, uint32_t code, const char* name, uint32_t mo
 
 uint32_t SynchKeyForxItemIdAdd(BA_PTR session, uint32_t mode, const VELAPI_xItemId* item_id,
                                const char* key) {
+  if (session == nullptr) return API_NULL_SESSION;
   return KeyForItem(session, RQ_SYNC_KEY_ADD, "SynchKeyForxItemIdAdd", mode, item_id,
                     key != nullptr ? key : "");
 }
 uint32_t SynchKeyForxItemIdMod(BA_PTR session, uint32_t mode, const VELAPI_xItemId* item_id,
                                const char* key) {
+  if (session == nullptr) return API_NULL_SESSION;
   return KeyForItem(session, RQ_SYNC_KEY_MOD, "SynchKeyForxItemIdMod", mode, item_id,
                     key != nullptr ? key : "");
 }
 uint32_t SynchKeyForxItemIdDel(BA_PTR session, uint32_t mode, const VELAPI_xItemId* item_id) {
+  if (session == nullptr) return API_NULL_SESSION;
   return KeyForItem(session, RQ_SYNC_KEY_DEL, "SynchKeyForxItemIdDel", mode, item_id, nullptr);
 }

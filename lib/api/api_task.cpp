@@ -50,6 +50,7 @@ uint32_t AddTaskLast(TRH, BK_LIST list, void* record) {
 }  // namespace
 
 uint32_t TaskCreate(BA_PTR s, uint32_t mode, VELAPI_Task* task, VELAPI_xTaskId* id) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskCreate(s, mode, task, id);
   VELAPI_xTaskId new_id = {0, 0};
   uint32_t rc = Simple(s, "TaskCreate", 357, S_TASK_ID, &new_id, S_MODE, &mode, S_TASK, task);
@@ -58,6 +59,7 @@ uint32_t TaskCreate(BA_PTR s, uint32_t mode, VELAPI_Task* task, VELAPI_xTaskId* 
 }
 
 uint32_t TaskGetById(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, VELAPI_Task* task) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskGetById(s, mode, id, task);
   VELAPI_Task record;
   memset(&record, 0, sizeof record);
@@ -67,17 +69,20 @@ uint32_t TaskGetById(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, VELAPI_T
 }
 
 uint32_t TaskUpdate(BA_PTR s, uint32_t mode, VELAPI_Task* task) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (task == nullptr) return GtFail("TaskUpdate", "TaskPtr is NULL", TASK_NULL_RECORD);
   if (ApiIsLocal(s)) return LST_TaskUpdate(s, mode, task);
   return Simple(s, "TaskUpdate", 358, 0, nullptr, S_MODE, &mode, S_TASK, task);
 }
 
 uint32_t TaskDeleteById(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskDeleteById(s, mode, id);
   return Simple(s, "TaskDeleteById", 359, 0, nullptr, S_MODE, &mode, S_TASK_ID, id);
 }
 
 uint32_t TaskCopy(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, VELAPI_xTaskId* new_id) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_xTaskId got = {0, 0};
   uint32_t rc = Simple(s, "TaskCopy", 411, S_TASK_ID, &got, S_MODE, &mode, S_TASK_ID, id);
   if (new_id != nullptr) *new_id = got;
@@ -86,11 +91,13 @@ uint32_t TaskCopy(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, VELAPI_xTas
 
 uint32_t TaskDelegate(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                       const VELAPI_xItemId* new_owner) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Simple(s, "TaskDelegate", 405, 0, nullptr, S_MODE, &mode, S_TASK_ID, id, S_ITEM_ID,
                 new_owner);
 }
 
 uint32_t TaskTypeGet(BA_PTR s, uint32_t mode, VELAPI_xTaskId id, uint16_t* type) {
+  if (s == nullptr) return API_NULL_SESSION;
   uint16_t got = 0;
   uint32_t rc = Simple(s, "TaskTypeGet", 412, TR_S_STRLEN, &got, S_MODE, &mode, S_TASK_ID, &id);
   if (type != nullptr) *type = got;
@@ -99,6 +106,7 @@ uint32_t TaskTypeGet(BA_PTR s, uint32_t mode, VELAPI_xTaskId id, uint16_t* type)
 
 uint32_t TaskLinkToEvent(BA_PTR s, uint32_t mode, VELAPI_xTaskId id,
                          VELAPI_xEvInstAttId attend_id) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskLinkToEvent(s, mode, id, attend_id);
   return Simple(s, "TaskLinkToEvent", 409, 0, nullptr, S_MODE, &mode, S_TASK_ID, &id,
                 S_ATTEND_ID, &attend_id);
@@ -106,6 +114,7 @@ uint32_t TaskLinkToEvent(BA_PTR s, uint32_t mode, VELAPI_xTaskId id,
 
 uint32_t TaskLinkToProject(BA_PTR s, uint32_t mode, VELAPI_xTaskId id,
                            VELAPI_xProjectId project_id) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Simple(s, "TaskLinkToProject", 473, 0, nullptr, S_MODE, &mode, S_TASK_ID, &id,
                 S_PROJECT_ID, &project_id);
 }
@@ -134,6 +143,7 @@ uint32_t TaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
                     const VELAPI_xItemId* owner, const VELAPI_xTaskId* task_id,
                     const VELAPI_xEvInstAttId* attend_id, const VELAPI_xProjectId* project_id,
                     const VELAPI_xAuxId* further, uint32_t* set_id, uint32_t* count) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) {
     uint32_t times[10] = {0};
     uint8_t flags[4] = {0};
@@ -146,6 +156,7 @@ uint32_t TaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
 
 uint32_t TaskSelectForOwner(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
                             const VELAPI_xItemId* owner, uint32_t* set_id, uint32_t* count) {
+  if (s == nullptr) return API_NULL_SESSION;
   // No local form, like the other calls without one: the request goes to
   // the session's transaction handle, which a local session does not have,
   // so the transport refuses it and nothing is sent anywhere.
@@ -158,6 +169,7 @@ uint32_t TaskSelectExt(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
                        const VELAPI_xProjectId* project_id, const VELAPI_xAuxId* further,
                        const uint32_t* times, const uint8_t* flags, uint32_t w3,
                        uint32_t* set_id, uint32_t* count, uint8_t* cut) {
+  if (s == nullptr) return API_NULL_SESSION;
   uint32_t t[10] = {0};
   uint8_t f4[4] = {0};
   if (times != nullptr) memcpy(t, times, sizeof t);
@@ -194,6 +206,7 @@ uint32_t TaskSelectActive(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
                           VELAPI_xItemId owner, uint32_t from, uint32_t to,
                           const VELAPI_xTaskId* start, uint32_t w3, uint32_t* set_id,
                           uint32_t* count, uint8_t* cut, VELAPI_xTaskId* next) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s))
     return LST_TaskSelectActive(s, mode, w1, w2, owner, from, to, start, w3, set_id, count,
                                 cut, next);
@@ -220,6 +233,7 @@ uint32_t TaskSelectActive(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
 
 uint32_t TaskEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint32_t maximum,
                   BK_LIST* list, uint8_t* end) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskEnum(s, step, mode, set_id, maximum, list, end);
   const char* fn = "TaskEnum";
   bool created = false;
@@ -238,6 +252,7 @@ uint32_t TaskEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint3
 
 uint32_t TaskCommentGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, char* buffer,
                         uint32_t capacity, uint32_t* length) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskCommentGet(s, mode, id, buffer, capacity, length);
   const char* fn = "TaskCommentGet";
   TRH trh = Trh(s);
@@ -273,6 +288,7 @@ uint32_t TaskCommentGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, char*
 
 uint32_t TaskCommentSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                             uint32_t* length) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskCommentSizeGet(s, mode, id, length);
   mode |= 1u;
   uint32_t len = 0;
@@ -284,6 +300,7 @@ uint32_t TaskCommentSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
 
 uint32_t TaskCommentReplace(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                             const char* text, uint32_t* word) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskCommentReplace(s, mode, id, text, word);
   const char* fn = "TaskCommentReplace";
   TRH trh = Trh(s);
@@ -315,6 +332,7 @@ uint32_t TaskCommentReplace(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
 }
 
 uint32_t TaskCommentRemove(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id) {
+  if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskCommentRemove(s, mode, id);
   mode |= 1u;
   uint32_t w = 0;
@@ -322,6 +340,7 @@ uint32_t TaskCommentRemove(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id) {
 }
 
 uint32_t TaskSetNull(BA_PTR s, uint32_t mode, VELAPI_Task* task) {
+  if (s == nullptr) return API_NULL_SESSION;
   memset(task, 0, sizeof *task);
   task->word8 = 1;
   task->word10 = 0;
@@ -344,28 +363,33 @@ uint32_t TaskSetNull(BA_PTR s, uint32_t mode, VELAPI_Task* task) {
 
 uint32_t TaskAssign(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                     const VELAPI_xItemId* item_id) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Simple(s, "TaskAssign", 408, 0, nullptr, S_MODE, &mode, S_TASK_ID, id, S_ITEM_ID,
                 item_id);
 }
 
 uint32_t TaskAssignTask(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                         const VELAPI_xTaskId* other) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Simple(s, "TaskAssign", 406, 0, nullptr, S_MODE, &mode, S_TASK_ID, id, S_TASK_ID,
                 other);
 }
 
 uint32_t TaskDetach(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Simple(s, "TaskDetach", 407, 0, nullptr, S_MODE, &mode, S_TASK_ID, id);
 }
 
 uint32_t TaskOwnerStatusChange(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                                uint32_t value) {
+  if (s == nullptr) return API_NULL_SESSION;
   return Simple(s, "TaskOwnerStatusChange", 410, 0, nullptr, S_MODE, &mode, S_TASK_ID, id,
                 TR_S_BINLEN, &value);
 }
 
 uint32_t TaskReminderSet(BA_PTR s, const VELAPI_xTaskId* id, const uint8_t* flags,
                          const uint32_t* lead) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_Task task;
   uint32_t rc = TaskGetById(s, 0, id, &task);
   if (rc != 0) return GtFail("TaskReminderSet", "TaskGetById", rc);
@@ -377,6 +401,7 @@ uint32_t TaskReminderSet(BA_PTR s, const VELAPI_xTaskId* id, const uint8_t* flag
 }
 
 uint32_t TaskReminderGet(BA_PTR s, const VELAPI_xTaskId* id, uint8_t* flags, uint32_t* lead) {
+  if (s == nullptr) return API_NULL_SESSION;
   VELAPI_Task task;
   uint32_t rc = TaskGetById(s, 0, id, &task);
   if (rc != 0) return GtFail("TaskReminderGet", "TaskGetById", rc);

@@ -50,6 +50,7 @@ uint32_t SendFile(BA_PTR s, int fd, uint32_t size, TASK_PROGRESS progress) {
 uint32_t TaskAttachGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                        VELAPI_Attachment* descriptor, uint32_t* size, const char* path,
                        int open_flags, int* sys_error, TASK_PROGRESS progress) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "TaskAttachGet";
   if (path == nullptr) return 0;
   TRH trh = Trh(s);
@@ -119,6 +120,7 @@ uint32_t TaskAttachGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
 }
 
 uint32_t TaskAttachSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, uint32_t* size) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "TaskAttachSizeGet";
   mode |= 1u;
   TR_HEADER header = {403, 0, 0};
@@ -134,6 +136,7 @@ uint32_t TaskAttachSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, ui
 uint32_t TaskAttachReplace(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                            const VELAPI_Attachment* descriptor, const char* path,
                            uint32_t* word, TASK_PROGRESS progress) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "TaskAttachReplace";
   TRH trh = Trh(s);
   struct stat st;
@@ -173,6 +176,7 @@ uint32_t TaskAttachReplace(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
 }
 
 uint32_t TaskAttachRemove(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "TaskAttachRemove";
   mode |= 1u;
   TR_HEADER header = {404, 0, 0};
@@ -186,6 +190,7 @@ uint32_t TaskAttachRemove(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id) {
 
 uint32_t ProjectCreate(BA_PTR s, uint32_t mode, const VELAPI_Project* project,
                        VELAPI_xProjectId* id) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "ProjectCreate";
   if (project == nullptr) return GtFail(fn, "ProjectPtr is NULL", PROJECT_NULL_RECORD);
   TR_HEADER header = {419, 0, 0};
@@ -200,6 +205,7 @@ uint32_t ProjectCreate(BA_PTR s, uint32_t mode, const VELAPI_Project* project,
 }
 
 uint32_t ProjectGetById(BA_PTR s, uint32_t mode, VELAPI_xProjectId id, VELAPI_Project* project) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "ProjectGetById";
   TR_HEADER header = {422, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_PROJECT_ID, &id, 0);
@@ -214,6 +220,7 @@ uint32_t ProjectGetById(BA_PTR s, uint32_t mode, VELAPI_xProjectId id, VELAPI_Pr
 }
 
 uint32_t ProjectUpdate(BA_PTR s, uint32_t mode, const VELAPI_Project* project) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "ProjectUpdate";
   if (project == nullptr) return GtFail(fn, "ProjectPtr is NULL", PROJECT_NULL_RECORD);
   TR_HEADER header = {420, 0, 0};
@@ -226,6 +233,7 @@ uint32_t ProjectUpdate(BA_PTR s, uint32_t mode, const VELAPI_Project* project) {
 }
 
 uint32_t ProjectDeleteById(BA_PTR s, uint32_t mode, VELAPI_xProjectId id) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "ProjectDeleteById";
   TR_HEADER header = {421, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_PROJECT_ID, &id, 0);
@@ -240,6 +248,7 @@ uint32_t ProjectSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
                        const VELAPI_xItemId* owner, const VELAPI_xProjectId* start,
                        uint32_t w3, uint32_t* set_id, uint32_t* count, uint8_t* cut,
                        VELAPI_xProjectId* next) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "ProjectSelect";
   if (Trh(s) == nullptr) return GtFail(fn, "transaction handle NULL", API_NULL_TRANSACTION);
   VELAPI_xItemId o = owner != nullptr ? *owner : VELAPI_xItemId{0, 0};
@@ -263,6 +272,7 @@ uint32_t ProjectSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
 
 uint32_t ProjectEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id,
                      uint32_t maximum, BK_LIST* list, uint8_t* end) {
+  if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "ProjectEnum";
   if (list == nullptr) return GtFail(fn, "ProjectListPtr is NULL", PROJECT_NULL_LIST);
   bool created = false;

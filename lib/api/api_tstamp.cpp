@@ -114,19 +114,23 @@ uint32_t do_TimeStampGet(TRH trh, uint32_t mode, const void* id, uint32_t kind,
 
 uint32_t TimeStampGet(BA_PTR session, uint32_t mode, const void* id, uint32_t kind,
                       uint32_t* stamp) {
+  if (session == nullptr) return API_NULL_SESSION;
   return do_TimeStampGet(session != nullptr ? session->trh : nullptr, mode, id, kind, stamp);
 }
 
 uint32_t TimeStampAdd(BA_PTR session, uint32_t mode, VELAPI_TimeStamp* record) {
+  if (session == nullptr) return API_NULL_SESSION;
   return WriteStamp(session, 347, "TimeStampAdd", mode, record);
 }
 
 uint32_t TimeStampUpdate(BA_PTR session, uint32_t mode, VELAPI_TimeStamp* record) {
+  if (session == nullptr) return API_NULL_SESSION;
   return WriteStamp(session, 348, "TimeStampUpdate", mode, record);
 }
 
 uint32_t TimeStampSelect(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w2,
                          uint32_t kind, uint16_t node, uint32_t* set_id, uint32_t* count) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "TimeStampSelect";
   TRH trh = session != nullptr ? session->trh : nullptr;
   TR_HEADER header = {351, 0, 0};
@@ -138,6 +142,7 @@ uint32_t TimeStampSelect(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w2
 
 uint32_t TimeStampEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
                        uint32_t maximum, BK_LIST* list, uint8_t* end) {
+  if (session == nullptr) return API_NULL_SESSION;
   const char* fn = "TimeStampEnum";
   bool created = false;
   if (*list == nullptr) {

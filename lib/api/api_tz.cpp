@@ -10,6 +10,7 @@
 #include "lib/base/errlog.h"
 
 uint32_t GetTZEntryList(BA_PTR session, BK_LIST* rules, uint32_t count) {
+  if (session == nullptr) return API_NULL_SESSION;
   TRH trh = session->trh;
   *rules = nullptr;
   uint32_t rc = BK_ListCreate(rules, sizeof(BK_TZRULE), 0, BK_LIST_PLAIN, nullptr, nullptr);
@@ -60,7 +61,7 @@ uint32_t GetTZEntryList(BA_PTR session, BK_LIST* rules, uint32_t count) {
 
 uint32_t TimeZoneRulesGet(BA_PTR session, uint32_t mode, BK_LIST* zones,
                           const char* zone_id) {
-  *zones = nullptr;
+  if (zones != nullptr) *zones = nullptr;
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) return API_NOT_LOCAL;
   TRH trh = session->trh;

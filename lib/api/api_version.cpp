@@ -178,6 +178,7 @@ uint32_t CurrentVersionAtLeastExt(BA_PTR session, uint32_t mode, uint32_t produc
 }
 
 uint32_t VelEngSysEnabled(BA_PTR session, uint32_t mode, uint8_t* flag) {
+  if (session == nullptr) return API_NULL_SESSION;
   (void)flag;
   uint32_t letter, first, second;
   uint32_t rc = VelVersionGet(session, mode, PRODUCT_SERVER, &letter, &first, &second,

@@ -14,12 +14,14 @@ void AttachmentSetNull(VELAPI_Attachment* attachment) {
 }
 
 uint32_t IdIsOnOtherNode(BA_PTR session, const VELAPI_xEvendId* id, uint32_t* flag) {
+  if (session == nullptr) return API_NULL_SESSION;
   *flag = id->node != session->node_id ? 1 : 0;
   return 0;
 }
 
 uint32_t IdIsOnSessionNode(BA_PTR session, const VELAPI_xEvendId* id,
                            uint32_t* flag) {
+  if (session == nullptr) return API_NULL_SESSION;
   *flag = id->node == session->node_id ? 1 : 0;
   return 0;
 }

@@ -178,6 +178,45 @@ TEST_F(ControlsTest, TimeControlSpinsDownToItsFloorAndAnnouncesChanges) {
   EXPECT_EQ(Text(time.GetTextWidget()), "17:44");
 }
 
+// On the 12-hour clock the field shows and reads times as the rest of the
+// program writes them through the preferences' time format ("9:05 am").
+TEST_F(ControlsTest, TimeControlOnTheTwelveHourClockWritesAsTheProgramDoes) {
+  UseDayMonthYear();
+  KDR_GenPrefsDlog::GetGenPrefs()->Use24Hour = 0;
+  KDR_GenPrefsDlog::BuildFormats();
+  CTimeControl time("startTime");
+  time.create(form());
+  time.manage();
+  Show(time.GetTextWidget());
+
+  time.SetTime(9 * 60 + 5);
+  KDR_String program;
+  KDR_GenPrefsDlog::FormatTime(9 * 60 + 5, program);
+  EXPECT_EQ(Text(time.GetTextWidget()), "9:05 am");
+  EXPECT_EQ(Text(time.GetTextWidget()), program.GetBuffer());
+  short columns = 0;
+  XtVaGetValues(time.GetTextWidget(), XmNcolumns, &columns, nullptr);
+  EXPECT_GE(columns, 8);  // "12:59 pm"
+  qv::SaveScreenshot(XtWindow(shell()), "controls_time_twelve_hour");
+
+  // The minutes spin in the shown form.
+  Click(time.GetTextWidget(), 4, 5);
+  time.SelectField(1, true, true);
+  Key("Up");
+  EXPECT_EQ(Text(time.GetTextWidget()), "9:06 am");
+  // The shown form typed back, and a typed form of before.
+  XmTextFieldSetSelection(time.GetTextWidget(), 0, 7, XtLastTimestampProcessed(display()));
+  Type("9:05 pm");
+  Key("Return");
+  EXPECT_EQ(time.GetTime(), 21 * 60 + 5);
+  EXPECT_EQ(Text(time.GetTextWidget()), "9:05 pm");
+  XmTextFieldSetSelection(time.GetTextWidget(), 0, 7, XtLastTimestampProcessed(display()));
+  Type("1745");
+  Key("Return");
+  EXPECT_EQ(Text(time.GetTextWidget()), "5:45 pm");
+  UseDayMonthYear();
+}
+
 TEST_F(ControlsTest, DurationSpinsInFiveMinuteStepsAndKeepsTypedMinutes) {
   CDuration duration("duration");
   duration.create(form());

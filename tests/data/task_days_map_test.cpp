@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/KDR_DateAndTime.h"
 #include "tests/data/cached_tasks.h"
 #include "tests/data/data_fixture.h"
+#include "tests/lib/api/api_request_log.h"
 
 namespace {
 
@@ -87,4 +90,47 @@ TEST_F(DataTest, TheMapOfARangeOfDaysHoldsTheOpenTasksDueByItsEnd) {
   EXPECT_EQ(map.GetSize(), 0u);
 }
 
+// A day's tasks are asked for from the day's first minute to its last: on
+// the days the clock is switched (23 and 25 hours long in Maren's zone,
+// MET-1METDST) the range starts at the day's own midnight, not an hour
+// before or after it.
+TEST_F(DataTest, TheTasksOfASwitchDayAreAskedForFromItsMidnight) {
+  char dir[] = "/tmp/qvtdXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  Start({"--record", dir});
+  SignOn();
+  auto dayOf = [](uint16_t day, uint16_t month) {
+    BK_DATE d{};
+    BK_DateSet(&d, day, static_cast<uint16_t>(month - 1), 2026);
+    uint16_t id = 0;
+    BK_DateGetDayId(&d, &id);
+    return id;
+  };
+  const struct {
+    uint16_t day;
+    uint32_t hours;  // the day's length
+  } cases[] = {{dayOf(29, 3), 23}, {dayOf(25, 10), 25}, {dayOf(14, 12), 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.day);
+    const uint32_t from = KDR_DateAndTime::LocalToUtc((c.day - 1u) * 1440u);
+    const uint32_t to = KDR_DateAndTime::LocalToUtc(c.day * 1440u) - 1;
+    EXPECT_EQ(to + 1 - from, c.hours * 60);
+    size_t before = RecordedRequests(dir, 479).size();
+    KDR_TaskMap map;
+    ASSERT_EQ(Cache()->GetTasksForDays(kMarenId, c.day, c.day, c.day, map, 0), 0u);
+    std::vector<std::string> sent = RecordedRequests(dir, 479);
+    ASSERT_EQ(sent.size(), before + 1);
+    // The range's two times follow one another in the request.
+    std::string range(8, '\0');
+    for (int i = 0; i < 4; ++i) {
+      range[i] = static_cast<char>(from >> (24 - 8 * i));
+      range[4 + i] = static_cast<char>(to >> (24 - 8 * i));
+    }
+    EXPECT_NE(sent.back().find(range), std::string::npos);
+  }
+  std::string rm = std::string("rm -rf '") + dir + "'";
+  EXPECT_EQ(system(rm.c_str()), 0);
+}
+
 }  // namespace
+

@@ -152,3 +152,156 @@ TEST_F(ServerProfileTest, SessionZoneFromTheServer) {
   EXPECT_EQ(summer - 120, KDR_DateAndTime::LocalToUtc(summer));
   EXPECT_EQ(summer, KDR_DateAndTime::UtcToLocal(summer - 120));
 }
+
+namespace {
+
+// Minutes since 1991 of a reading of the clock (month 1-12).
+uint32_t At(uint16_t day, uint16_t month, uint16_t year, uint32_t hour, uint32_t minute) {
+  BK_DATE d{};
+  EXPECT_EQ(0u, BK_DateSet(&d, day, static_cast<uint16_t>(month - 1), year));
+  uint16_t id = 0;
+  BK_DateGetDayId(&d, &id);
+  return (id - 1u) * 1440u + hour * 60 + minute;
+}
+
+}  // namespace
+
+// A rule's switch time is read on the clock as it reads after the switch:
+// the sample zones switch at 01:00 UTC on the last Sundays of March and
+// October 2026 (29 March, 25 October), and the conversion, its inverse and
+// the day boundaries agree on the minutes around each switch.
+TEST_F(ServerProfileTest, SampleZonesSwitchWhereTheirRulesSay) {
+  ServerZones data(session);
+  KDR_TimeZones zones(&data);
+  data.zones = &zones;
+  struct ToLocal {
+    const char* zone;
+    uint32_t utc, local, type;
+  } toLocal[] = {
+      // Central Europe: 02:00 standard becomes 03:00 daylight time...
+      {"MET-1METDST", At(29, 3, 2026, 0, 30), At(29, 3, 2026, 1, 30), 10},
+      {"MET-1METDST", At(29, 3, 2026, 0, 59), At(29, 3, 2026, 1, 59), 10},
+      {"MET-1METDST", At(29, 3, 2026, 1, 0), At(29, 3, 2026, 3, 0), 11},
+      // ... and 03:00 daylight 02:00 standard time again.
+      {"MET-1METDST", At(25, 10, 2026, 0, 30), At(25, 10, 2026, 2, 30), 11},
+      {"MET-1METDST", At(25, 10, 2026, 0, 59), At(25, 10, 2026, 2, 59), 11},
+      {"MET-1METDST", At(25, 10, 2026, 1, 0), At(25, 10, 2026, 2, 0), 10},
+      {"MET-1METDST", At(25, 10, 2026, 1, 30), At(25, 10, 2026, 2, 30), 10},
+      // Britain: 01:00 becomes 02:00, and 02:00 01:00 again.
+      {"GMT0BST", At(29, 3, 2026, 0, 59), At(29, 3, 2026, 0, 59), 10},
+      {"GMT0BST", At(29, 3, 2026, 1, 0), At(29, 3, 2026, 2, 0), 11},
+      {"GMT0BST", At(25, 10, 2026, 0, 59), At(25, 10, 2026, 1, 59), 11},
+      {"GMT0BST", At(25, 10, 2026, 1, 0), At(25, 10, 2026, 1, 0), 10},
+  };
+  for (const ToLocal& c : toLocal) {
+    zones.SetTimeZone(c.zone);
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.utc));
+    uint32_t type = 0;
+    EXPECT_EQ(c.local, KDR_DateAndTime::UtcToLocal(c.utc, &type));
+    EXPECT_EQ(c.type, type);
+  }
+  struct ToUtc {
+    const char* zone;
+    uint32_t local, hint, utc;
+  } toUtc[] = {
+      // The minute before the spring switch is still standard time.
+      {"MET-1METDST", At(29, 3, 2026, 1, 30), 0, At(29, 3, 2026, 0, 30)},
+      {"MET-1METDST", At(29, 3, 2026, 1, 59), 0, At(29, 3, 2026, 0, 59)},
+      // The skipped hour is read as the hour before it in standard time.
+      {"MET-1METDST", At(29, 3, 2026, 2, 30), 0, At(29, 3, 2026, 0, 30)},
+      {"MET-1METDST", At(29, 3, 2026, 3, 0), 0, At(29, 3, 2026, 1, 0)},
+      // The repeated hour: daylight time unless standard time is asked.
+      {"MET-1METDST", At(25, 10, 2026, 1, 59), 0, At(24, 10, 2026, 23, 59)},
+      {"MET-1METDST", At(25, 10, 2026, 2, 30), 0, At(25, 10, 2026, 0, 30)},
+      {"MET-1METDST", At(25, 10, 2026, 2, 30), 10, At(25, 10, 2026, 1, 30)},
+      {"MET-1METDST", At(25, 10, 2026, 3, 0), 0, At(25, 10, 2026, 2, 0)},
+      {"GMT0BST", At(29, 3, 2026, 0, 59), 0, At(29, 3, 2026, 0, 59)},
+      {"GMT0BST", At(29, 3, 2026, 1, 30), 0, At(29, 3, 2026, 0, 30)},
+      {"GMT0BST", At(29, 3, 2026, 2, 0), 0, At(29, 3, 2026, 1, 0)},
+      {"GMT0BST", At(25, 10, 2026, 1, 30), 0, At(25, 10, 2026, 0, 30)},
+      {"GMT0BST", At(25, 10, 2026, 1, 30), 10, At(25, 10, 2026, 1, 30)},
+      {"GMT0BST", At(25, 10, 2026, 2, 0), 0, At(25, 10, 2026, 2, 0)},
+  };
+  for (const ToUtc& c : toUtc) {
+    zones.SetTimeZone(c.zone);
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.local));
+    EXPECT_EQ(c.utc, KDR_DateAndTime::LocalToUtc(c.local, c.hint));
+  }
+
+  struct Zone {
+    const char* id;
+    int32_t standard;  // UTC minus standard time
+  } zoneList[] = {{"MET-1METDST", -60}, {"GMT0BST", 0}};
+  for (const Zone& z : zoneList) {
+    zones.SetTimeZone(z.id);
+    SCOPED_TRACE(z.id);
+    // Every minute of the three hours around each switch: the inverse
+    // gives the minute back, the clock moves by one minute except at the
+    // switch, and the offset is one of the zone's two.
+    const uint32_t spring = At(29, 3, 2026, 1, 0), autumn = At(25, 10, 2026, 1, 0);
+    for (uint32_t sw : {spring, autumn}) {
+      uint32_t before = 0;
+      for (uint32_t utc = sw - 90; utc <= sw + 90; ++utc) {
+        uint32_t type = 0;
+        uint32_t local = KDR_DateAndTime::UtcToLocal(utc, &type);
+        ASSERT_EQ(utc, KDR_DateAndTime::LocalToUtc(local, type)) << utc;
+        int32_t offset = static_cast<int32_t>(utc - local);
+        ASSERT_EQ(offset, type == 11 ? z.standard - 60 : z.standard) << utc;
+        ASSERT_EQ(type, (utc < sw) == (sw == autumn) ? 11u : 10u) << utc;
+        if (utc > sw - 90) {
+          int32_t step = static_cast<int32_t>(local - before);
+          ASSERT_EQ(step, utc != sw ? 1 : sw == spring ? 61 : -59) << utc;
+        }
+        before = local;
+      }
+    }
+    // The switch days are 23 and 25 hours long, and their first and last
+    // minutes fall on them.
+    struct Day {
+      uint16_t day, month;
+      uint32_t length;
+    } days[] = {{29, 3, 1380}, {25, 10, 1500}, {28, 3, 1440}};
+    for (const Day& d : days) {
+      BK_DATE date{}, next{}, seen{};
+      BK_DateSet(&date, d.day, static_cast<uint16_t>(d.month - 1), 2026);
+      next = date;
+      BK_DateSetToNextDay(&next);
+      uint32_t start = 0, end = 0;
+      ASSERT_EQ(0u, KDR_DateAndTime::LocalDateToUtc(date, start));
+      ASSERT_EQ(0u, KDR_DateAndTime::LocalDateToUtc(next, end));
+      EXPECT_EQ(d.length, end - start) << d.day;
+      KDR_DateAndTime::UtcToLocalDate(start, seen);
+      EXPECT_EQ(d.day, seen.day);
+      KDR_DateAndTime::UtcToLocalDate(end - 1, seen);
+      EXPECT_EQ(d.day, seen.day);
+      KDR_DateAndTime::UtcToLocalDate(end, seen);
+      EXPECT_EQ(next.day, seen.day);
+    }
+  }
+}
+
+// The server's two forms of the sample zones, its zone records (read on
+// line) and its time-zone file (copied for off-line use), give every minute
+// of the switch days the same kind.
+TEST_F(ServerProfileTest, SampleZoneRecordsAndZoneFileAgree) {
+  std::string file = home.Path() + "/timezone.ini";
+  ASSERT_EQ(0u, Server_ProfileDownload(session, 2, nullptr, SERVER_TZ_FILE, file.c_str()));
+  BK_TZRULES fromFile = nullptr;
+  ASSERT_EQ(0u, BK_TZRulesCreate(&fromFile, file.c_str(), nullptr));
+  for (const char* zone : {"MET-1METDST", "GMT0BST"}) {
+    BK_LIST records = nullptr;
+    BK_TZRULES fromRecords = &records;
+    ASSERT_EQ(0u, ::TimeZoneRulesGet(session, 0, fromRecords, zone));
+    for (uint32_t day : {At(29, 3, 2026, 0, 0), At(25, 10, 2026, 0, 0)}) {
+      for (uint32_t local = day; local < day + 1440; ++local) {
+        uint32_t a = 0, b = 0;
+        uint32_t codeA = BK_TZGetLocalType(fromRecords, zone, &a, local);
+        uint32_t codeB = BK_TZGetLocalType(fromFile, zone, &b, local);
+        ASSERT_EQ(codeA, codeB) << zone << " " << local;
+        ASSERT_EQ(a, b) << zone << " " << local;
+      }
+    }
+    BK_TZZoneListFree(&records);
+  }
+  BK_TZRulesFree(&fromFile);
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/main/program_support.h"
+#include "tests/lib/api/calserver_launcher.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ class EndToEnd : public qv::GuiTest {
       out << qvprog::ReadText(QV_SOURCE_DIR "/server/sample/calendar.data");
       for (const std::string& line : ExtraServerLines()) out << line << "\n";
     }
+    pid_t starter = getpid();
     server_ = fork();
     if (server_ == 0) {
+      EndWithStarter(starter);
       std::string data = home_.path + "/calendar.data";
       std::string sock = home_.path + "/sock";
       execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample", sample.c_str(),

@@ -8,6 +8,7 @@
 #include "controls/core/KDR_DateControl.h"
 #include "controls/core/KDR_DurationControl.h"
 #include "controls/core/KDR_TimeControl.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
 
 namespace {
@@ -204,8 +205,8 @@ TEST(TimeValue, ValuesModulo1440AndTheTwelveHourClock) {
       {0, true, 0, "00:00"},        {1440, true, 0, "00:00"},
       {1439, true, 1439, "23:59"},  {1441, true, 1, "00:01"},
       {2 * 1440 + 615, true, 615, "10:15"},
-      {0, false, 0, "12:00 AM"},    {720, false, 720, "12:00 PM"},
-      {13 * 60 + 5, false, 785, "01:05 PM"},
+      {0, false, 0, "12:00 am"},    {720, false, 720, "12:00 pm"},
+      {13 * 60 + 5, false, 785, "1:05 pm"}, {9 * 60 + 5, false, 545, "9:05 am"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
@@ -268,11 +269,62 @@ TEST(TimeValue, SpinningDownStopsAtTheMinimum) {
   t.Set24Hour(false);
   t.SetTime(10 * 60);
   t.StepPart(2, +1);
-  EXPECT_EQ(t.shown, "10:00 PM");
+  EXPECT_EQ(t.shown, "10:00 pm");
   t.StepPart(2, +1);
-  EXPECT_EQ(t.shown, "10:00 PM");
+  EXPECT_EQ(t.shown, "10:00 pm");
   t.StepPart(2, -1);
-  EXPECT_EQ(t.shown, "10:00 AM");
+  EXPECT_EQ(t.shown, "10:00 am");
+}
+
+// The 12-hour clock writes what every other time of the program is
+// written with ("9:05 am"), reads each of its own texts back, and finds
+// its parts in texts whose hours have one digit or two.
+TEST(TimeValue, TheTwelveHourClockWritesAndReadsTheProgramsFormat) {
+  Time t;
+  t.Set24Hour(false);
+  for (uint16_t m = 0; m < kDay; ++m) {
+    KDR_String text, program;
+    t.FormatTime(m, text);
+    KDR_DateAndTime::FormatMinutes(m, static_cast<uint16_t>(20098), program);
+    ASSERT_STREQ(text.GetBuffer(), program.GetBuffer()) << m;
+    uint16_t back = 0;
+    ASSERT_TRUE(t.ParseText(text, back)) << text.GetBuffer();
+    ASSERT_EQ(back, m) << text.GetBuffer();
+  }
+  struct Part {
+    uint16_t minutes;
+    int part;
+    uint32_t start, end;
+  } parts[] = {
+      {9 * 60 + 5, 0, 0, 1},  {9 * 60 + 5, 1, 2, 4},  {9 * 60 + 5, 2, 5, 7},
+      {22 * 60, 0, 0, 2},     {22 * 60, 1, 3, 5},     {22 * 60, 2, 6, 8},
+  };
+  for (const Part& p : parts) {
+    SCOPED_TRACE(p.minutes * 10 + p.part);
+    t.SetTime(p.minutes);
+    uint32_t start = 99, end = 99;
+    t.GetPartRange(p.part, start, end);
+    EXPECT_EQ(start, p.start);
+    EXPECT_EQ(end, p.end);
+    EXPECT_EQ(t.PartAt(p.start), p.part);
+  }
+  // Spinning the hours of "9:05 am" gives "10:05 am".
+  t.SetTime(9 * 60 + 5);
+  t.StepPart(t.PartAt(0), +1);
+  EXPECT_EQ(t.shown, "10:05 am");
+  // A format of the caller's own.
+  t.SetTwelveHourFormat("%I.%M%p");
+  EXPECT_EQ(t.shown, "10.05am");
+  uint16_t back = 0;
+  EXPECT_TRUE(t.ParseText("10.05am", back));
+  EXPECT_EQ(back, 605);
+  // The 24-hour clock is unchanged, its am/pm part empty at the end.
+  t.Set24Hour(true);
+  EXPECT_EQ(t.shown, "10:05");
+  uint32_t start = 0, end = 0;
+  t.GetPartRange(2, start, end);
+  EXPECT_EQ(start, 5u);
+  EXPECT_EQ(end, 5u);
 }
 
 TEST(DurationValue, CapsStepsAndTypedMinutes) {

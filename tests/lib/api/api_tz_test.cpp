@@ -35,7 +35,7 @@ TEST_F(TzTest, ZoneRulesFromTheServer) {
   EXPECT_EQ(rule.from.month, 2u);
   EXPECT_EQ(rule.from.year, 1996u);
   EXPECT_EQ(rule.to.year, 2075u);
-  EXPECT_EQ(rule.time, 120u);
+  EXPECT_EQ(rule.time, 180u);  // 03:00 on the clock as it reads after the switch
   EXPECT_EQ(rule.offset, -120);
   // The list serves as zone rules: noon UTC on 1 July 2026 is 14:00 local.
   const uint32_t july1 = 12965u * 1440u;  // 2026-07-01
@@ -122,7 +122,7 @@ TEST_F(TzTest, ProfileDownload) {
   char value[128];
   ASSERT_EQ(BK_GetProfileStr(local.c_str(), "MET-1METDST", "begin1", value, sizeof value, ""),
             0u);
-  EXPECT_STREQ(value, "0 2 25-31 3 1996-2075 0 METDST-2");
+  EXPECT_STREQ(value, "0 3 25-31 3 1996-2075 0 METDST-2");
   // The copy is a time-zone file the zone rules load.
   BK_TZRULES rules = nullptr;
   EXPECT_EQ(BK_TZRulesCreate(&rules, local.c_str(), nullptr), 0u);

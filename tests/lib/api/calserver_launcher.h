@@ -1,10 +1,13 @@
 // Starts the stand-in calendar server as a separate process for a test: its
 // own short temporary directory (data file, port file, socket directory), a
 // free loopback port picked by the server, ended by its pid with SIGTERM.
+// The server's life is tied to its starter: when the test program ends in
+// any way (a crash, a kill on a time-out) the server gets SIGTERM too.
 #ifndef QV_TESTS_LIB_API_CALSERVER_LAUNCHER_H
 #define QV_TESTS_LIB_API_CALSERVER_LAUNCHER_H
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,15 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// In a child just forked by starter: asks for SIGTERM when the starter
+// ends, and ends at once when the starter is already gone (it may have
+// ended between the fork and the request). Call before exec. The signal
+// follows the thread that forked, so start servers from a thread that
+// lives as long as they are needed (the main thread).
+inline void EndWithStarter(pid_t starter) {
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != starter) _exit(127);
+}
 
 class CalServer {
  public:
@@ -47,8 +59,10 @@ class CalServer {
                                      "--socket-dir", SocketDir(),
                                      "--socket-name", "c.sck"};
     args.insert(args.end(), extra_.begin(), extra_.end());
+    pid_t starter = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      EndWithStarter(starter);
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(&a[0]);
       argv.push_back(nullptr);
