@@ -20,6 +20,8 @@
 #include <Xm/SeparatoG.h>
 #include <Xm/TextF.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -351,7 +353,13 @@ TEST_F(MenusTest, ToolTipAndStatusLineOverAToolBarButtonAndAnArmedMenuItem) {
   ASSERT_NE(tipLabel, nullptr);
   EXPECT_EQ(LabelText(tipLabel), "Open Intray");
   EXPECT_EQ(LabelText(status), "Open your in-tray of new, accepted, declined and sent entries");
-  qv::SaveScreenshot(XtWindow(w->GetShell()), "menus-tool-tip");
+  // Let the tip's label draw before the picture.
+  for (int i = 0; i < 5; ++i) {
+    XmUpdateDisplay(tip);
+    qv::ProcessPending();
+    usleep(20000);
+  }
+  qv::SaveScreenshot(None, "menus-tool-tip");
   // Away from the button the tip goes and the line empties.
   ASSERT_TRUE(qv::PointerTo(w->GetStatusBarForm(), 5, 5));
   EXPECT_TRUE(qv::WaitUntil([&] { return shownTip() == nullptr && LabelText(status).empty(); }));
