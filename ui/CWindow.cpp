@@ -383,6 +383,15 @@ void CWindow::ListenToMessage(uint32_t message, uintptr_t param) {
       AddWindowItem(pulldown, this);
       return;
     }
+    case kWinMsgClose:
+      // Every window closes (exit, server switch): one that another
+      // program still answers a drop on only retires until it is done.
+      if (param == 0 && m_shell != nullptr && CDrop::IsTransferInFlight(m_shell)) {
+        if (!m_retired) RetireUntilDropsEnd();
+        return;
+      }
+      CWindowCore::ListenToMessage(message, param);
+      return;
     default:
       CWindowCore::ListenToMessage(message, param);
       return;

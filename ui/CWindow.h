@@ -27,7 +27,8 @@
 // to its selection time-out) hides the window and takes it out of the
 // session at once (no menu-bar window any more, out of the window lists
 // and broadcasts, its drops deliver nothing); the object and its shell are
-// deleted once those drops have ended.
+// deleted once those drops have ended. Message 5 with 0 (every window
+// closes) does the same for such a window.
 //
 // Messages (application broadcaster from construction, window broadcaster
 // from the end of create): 1 Iconify, 2 Deiconify, 3 SaveGeometry, 4 Show,

@@ -676,57 +676,72 @@ TEST_F(DragDropTest, AListDeletedWhileItsDropIsOnItsWayGetsNothing) {
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dropped on a closed list"), 0);
 }
 
-// The user closes a window (the window manager's close, which runs
-// CLOSEWINDOW) while another program still answers a drop on it: the
-// toolkit waits for that answer on the window's shell. The window is hidden
-// and out of the session at once, its shell stays until the drop has ended
-// and goes with the window then; the value arrives for nobody.
+// A window is closed while another program still answers a drop on it:
+// the toolkit waits for that answer on the window's shell. The window is
+// hidden and out of the session at once, its shell stays until the drop
+// has ended and goes with the window then; the value arrives for nobody.
+// Closed by the user (the window manager's close, which runs CLOSEWINDOW)
+// and with every window (as at exit or the server switch).
 TEST_F(DragDropTest, AWindowClosedWhileItsDropIsOnItsWayGoesWhenTheDropHasEnded) {
   CWindow::RegisterActions(app());
-  const std::string cal =
-      "BEGIN:VCALENDAR\nVERSION:1.0\n"
-      "BEGIN:VEVENT\nDTSTART:20261216T090000Z\nDTEND:20261216T100000Z\n"
-      "SUMMARY:Dropped on a closed window\nEND:VEVENT\n"
-      "END:VCALENDAR\n";
-  // A second window: closing the first is CLOSEWINDOW, not EXIT.
-  TestWindow* other = new TestWindow("otherWindow");
-  other->Show();
-  DropWindow* window = new DropWindow();
-  bool deleted = false;
-  window->deleted = &deleted;
-  window->Show();
-  ASSERT_TRUE(qv::ShowAndWait(window->list));
-  Widget shell = window->GetShell();
-  bool shellDestroyed = false;
-  XtAddCallback(shell, XmNdestroyCallback, SetFlag, &shellDestroyed);
-  const int windows = CWindow::GetWindowCount();
+  const struct {
+    const char* what;
+    bool everyWindow;
+  } cases[] = {{"the window manager's close", false}, {"every window closes", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string title = std::string("Dropped on a closed window: ") + c.what;
+    const std::string cal =
+        "BEGIN:VCALENDAR\nVERSION:1.0\n"
+        "BEGIN:VEVENT\nDTSTART:20261216T090000Z\nDTEND:20261216T100000Z\n"
+        "SUMMARY:" + title + "\nEND:VEVENT\n"
+        "END:VCALENDAR\n";
+    // A second window: closing the first is CLOSEWINDOW, not EXIT.
+    TestWindow* other = new TestWindow("otherWindow");
+    bool otherDeleted = false;
+    other->deleted = &otherDeleted;
+    other->Show();
+    DropWindow* window = new DropWindow();
+    bool deleted = false;
+    window->deleted = &deleted;
+    window->Show();
+    ASSERT_TRUE(qv::ShowAndWait(window->list));
+    Widget shell = window->GetShell();
+    bool shellDestroyed = false;
+    XtAddCallback(shell, XmNdestroyCallback, SetFlag, &shellDestroyed);
+    const int windows = CWindow::GetWindowCount();
 
-  int tx, ty;
-  RootOf(window->list, 100, 30, &tx, &ty);
-  TextPeer peer(420, 300, {cal, std::to_string(tx), std::to_string(ty)});
-  window->site->peer = peer.Pid();
-  int px = 0, py = 0;
-  ASSERT_TRUE(peer.WaitReady(&px, &py));
-  ASSERT_TRUE(qv::WaitUntil([&] { return window->site->stopped; }, 10000));
-  ASSERT_TRUE(CDrop::IsTransferInFlight(shell));
-  EXPECT_FALSE(CDrop::IsTransferInFlight(other->GetShell()));
-  SaveRootPicture("dragdrop_closed_window_before");
+    int tx, ty;
+    RootOf(window->list, 100, 30, &tx, &ty);
+    TextPeer peer(420, 300, {cal, std::to_string(tx), std::to_string(ty)});
+    window->site->peer = peer.Pid();
+    int px = 0, py = 0;
+    ASSERT_TRUE(peer.WaitReady(&px, &py));
+    ASSERT_TRUE(qv::WaitUntil([&] { return window->site->stopped; }, 10000));
+    ASSERT_TRUE(CDrop::IsTransferInFlight(shell));
+    EXPECT_FALSE(CDrop::IsTransferInFlight(other->GetShell()));
+    if (!c.everyWindow) SaveRootPicture("dragdrop_closed_window_before");
 
-  SendDeleteWindow(shell);
-  EXPECT_TRUE(qv::WaitUntil([&] { return !Viewable(shell, shellDestroyed); }, 4000));
-  EXPECT_FALSE(shellDestroyed) << "the shell went while the toolkit waits on it";
-  EXPECT_FALSE(deleted);
-  EXPECT_EQ(CWindow::GetWindowCount(), windows - 1);
-  EXPECT_TRUE(CDrop::IsTransferInFlight());
-  SaveRootPicture("dragdrop_closed_window_hidden");
+    if (c.everyWindow)
+      application()->BroadcastToWindows(kWinMsgClose, 0);
+    else
+      SendDeleteWindow(shell);
+    EXPECT_TRUE(qv::WaitUntil([&] { return !Viewable(shell, shellDestroyed); }, 4000));
+    EXPECT_FALSE(shellDestroyed) << "the shell went while the toolkit waits on it";
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(otherDeleted, c.everyWindow);
+    EXPECT_EQ(CWindow::GetWindowCount(), windows - (c.everyWindow ? 2 : 1));
+    EXPECT_TRUE(CDrop::IsTransferInFlight());
+    if (!c.everyWindow) SaveRootPicture("dragdrop_closed_window_hidden");
 
-  kill(peer.Pid(), SIGCONT);
-  EXPECT_TRUE(qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 8000));
-  EXPECT_TRUE(RunUntil([&] { return deleted && shellDestroyed; }, 2000));
-  std::vector<std::string> titles = ServerTitles();
-  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dropped on a closed window"), 0);
-  delete other;
-  if (!deleted) delete window;
+    kill(peer.Pid(), SIGCONT);
+    EXPECT_TRUE(qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 8000));
+    EXPECT_TRUE(RunUntil([&] { return deleted && shellDestroyed; }, 2000));
+    std::vector<std::string> titles = ServerTitles();
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), title), 0);
+    if (!otherDeleted) delete other;
+    if (!deleted) delete window;
+  }
 }
 
 // A dialog deleted by its owner while another program still answers a drop
