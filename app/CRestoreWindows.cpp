@@ -1,6 +1,8 @@
 // The window restore after sign-in and after the server switch, the
 // default view kind and the showing of an entry in an agenda window.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/CApplication.h"
 #include "app/CWindowListSession.h"
@@ -9,6 +11,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/CMotifProfile.h"
+#include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
 #include "lib/api/velapi_security.h"
@@ -53,6 +56,54 @@ bool DesignateEntryAllowed(KDR_Database* database, const VELAPI_xItemId& owner) 
   return (record.rights[0] & kBothDesignateRights) != kBothDesignateRights;
 }
 
+// Opens the saved window "Window<index>" when its record and its owner
+// pass the checks; a failure of the server is thrown to the caller.
+void RestoreSavedWindow(CMotifProfile* profile, uint16_t index, const VELAPI_xItemId& self,
+                        bool* ownAgendaOpen) {
+  CWindowListSession& session = CWindowListSession::Get();
+  CommandHooks& hooks = CommandHooks::Get();
+  KDR_Database* database = KDR_Database::GetDatabase();
+  char key[16];
+  snprintf(key, sizeof key, "Window%hu", index);
+  WindowOpenArgs args;
+  args.show = false;
+  args.ownerKind = 0;
+  if (!CWindow::ReadWindowRecord(profile, kFramePosSection, key, &args.kind, &args.owner,
+                                 &args.ownerKind, &args.iconic, &args.rect, &args.first,
+                                 &args.second))
+    return;
+  if (args.kind == 0 || (args.ownerKind != 1 && args.ownerKind != 2)) return;
+  if (database != nullptr) {
+    if (!database->ItemExists(args.owner)) return;
+    if (args.ownerKind == 2 && database->IsOffline()) return;
+    if (args.ownerKind == 2 && !SameItem(args.owner, self) &&
+        !DesignateEntryAllowed(database, args.owner))
+      return;
+  }
+  args.key = key;
+  switch (args.kind) {
+    case kWindowIntray:
+      SetSplash("Loading your Intray...");
+      if (hooks.openIntrayWindow) session.intrayWindow = hooks.openIntrayWindow(args);
+      break;
+    case kWindowDay:
+    case kWindowWeek:
+    case kWindowMonth:
+      SetSplash(args.kind == kWindowDay    ? "Loading a Day View..."
+                : args.kind == kWindowWeek ? "Loading a Week View..."
+                                           : "Loading a Month View...");
+      if (hooks.openAgendaWindow) hooks.openAgendaWindow(args);
+      if (SameItem(args.owner, self)) *ownAgendaOpen = true;
+      break;
+    case kWindowTaskList:
+      SetSplash("Loading a Task View...");
+      if (hooks.openTaskWindow) hooks.openTaskWindow(args);
+      break;
+    default:  // group and address-book windows are not reopened
+      break;
+  }
+}
+
 }  // namespace
 
 uint32_t CApplication::GetDefaultViewKind() {
@@ -92,46 +143,23 @@ void CApplication::RestoreWindows(bool skipSaved) {
     m_profile->SetSection(kFramePosSection);
     count = m_profile->GetUShort("Count", 0);
   }
+  // The codes of the refusals already shown in this restore.
+  std::vector<uint32_t> reported;
   for (uint16_t i = 0; !skipSaved && i < count; ++i) {
     if (CheckWindowLimit(false)) break;
-    char key[16];
-    snprintf(key, sizeof key, "Window%hu", i);
-    WindowOpenArgs args;
-    args.show = false;
-    args.ownerKind = 0;
-    if (!CWindow::ReadWindowRecord(m_profile, kFramePosSection, key, &args.kind, &args.owner,
-                                   &args.ownerKind, &args.iconic, &args.rect, &args.first,
-                                   &args.second))
-      continue;
-    if (args.kind == 0 || (args.ownerKind != 1 && args.ownerKind != 2)) continue;
-    if (database != nullptr) {
-      if (!database->ItemExists(args.owner)) continue;
-      if (args.ownerKind == 2 && database->IsOffline()) continue;
-      if (args.ownerKind == 2 && !SameItem(args.owner, self) &&
-          !DesignateEntryAllowed(database, args.owner))
-        continue;
-    }
-    args.key = key;
-    switch (args.kind) {
-      case kWindowIntray:
-        SetSplash("Loading your Intray...");
-        if (hooks.openIntrayWindow) session.intrayWindow = hooks.openIntrayWindow(args);
-        break;
-      case kWindowDay:
-      case kWindowWeek:
-      case kWindowMonth:
-        SetSplash(args.kind == kWindowDay    ? "Loading a Day View..."
-                  : args.kind == kWindowWeek ? "Loading a Week View..."
-                                             : "Loading a Month View...");
-        if (hooks.openAgendaWindow) hooks.openAgendaWindow(args);
-        if (SameItem(args.owner, self)) ownAgendaOpen = true;
-        break;
-      case kWindowTaskList:
-        SetSplash("Loading a Task View...");
-        if (hooks.openTaskWindow) hooks.openTaskWindow(args);
-        break;
-      default:  // group and address-book windows are not reopened
-        break;
+    try {
+      RestoreSavedWindow(m_profile, i, self, &ownAgendaOpen);
+    } catch (int kind) {
+      // A window the server refuses (other than for an owner that is gone,
+      // which the checks skip quietly) is left out, and the others are
+      // still restored. Each refusal is shown once: a node that is down
+      // refuses every window of its owners alike. A lost connection is
+      // thrown on by the report and ends the restore.
+      if (kind != KDR_EXCEPT_SERVICE) throw;
+      const uint32_t code = KDR_Except::s_code;
+      if (std::find(reported.begin(), reported.end(), code) != reported.end()) continue;
+      reported.push_back(code);
+      KDR_GetAppServices().ReportError(KDR_Except::s_file, KDR_Except::s_line, code);
     }
   }
 

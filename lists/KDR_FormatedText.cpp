@@ -63,8 +63,11 @@ uint32_t KDR_FormatedText::AddText(const char* text, uint16_t flags) {
       if (word.lineBreaks < 255) ++word.lineBreaks;
     }
     if (flow) {
+      // Every flowing word ends in one blank: one is added only when the
+      // word does not end in one already.
       word.lineBreaks = 0;
-      if (word.text.size() < kMaxWord) word.text.push_back(' ');
+      if (word.text.size() < kMaxWord && (word.text.empty() || word.text.back() != ' '))
+        word.text.push_back(' ');
     }
     word.sequence = m_sequence++;
     if ((flags & KDR_FT_TRIM_END) != 0 && *p == '\0') {

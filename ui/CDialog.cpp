@@ -10,6 +10,36 @@
 #include "data/KDR_Database.h"
 #include "platform/bx/bx.h"
 #include "ui/CApplicationBase.h"
+#include "ui/CDrop.h"
+
+namespace {
+
+// A closed dialog's shell kept until the drops made on it have ended.
+void KeptShellGone(Widget, XtPointer client, XtPointer) {
+  // Taken with its parent meanwhile.
+  CDrop::ForgetDropsEnded(client);
+}
+
+void KeptShellDropsEnded(XtPointer client) {
+  Widget shell = static_cast<Widget>(client);
+  XtRemoveCallback(shell, XmNdestroyCallback, KeptShellGone, shell);
+  XtDestroyWidget(shell);
+}
+
+}  // namespace
+
+void CDialog::DestroyShellAfterDrops(Widget shell) {
+  if (!CDrop::IsTransferInFlight(shell)) {
+    XtDestroyWidget(shell);
+    return;
+  }
+  // Another program still answers a drop made on this dialog, and the
+  // toolkit waits for it on the shell: hidden now, destroyed when done.
+  CDrop::StopDeliveries(shell);
+  XtPopdown(shell);
+  XtAddCallback(shell, XmNdestroyCallback, KeptShellGone, shell);
+  CDrop::WhenDropsEnded(shell, KeptShellDropsEnded, shell);
+}
 
 CDialog::CDialog(const char* name, Widget parent, bool useDatabase) {
   if (parent == nullptr) {
@@ -41,7 +71,7 @@ CDialog::~CDialog() {
     XmRemoveWMProtocolCallback(m_shell, deleteWindow, DeleteWindowCallback,
                                this);
     XtRemoveCallback(m_shell, XmNdestroyCallback, ShellDestroyed, this);
-    XtDestroyWidget(m_shell);
+    DestroyShellAfterDrops(m_shell);
     m_shell = nullptr;
   }
 }

@@ -23,7 +23,8 @@ class CDialog : public CWindowCore {
   // `useDatabase` the one KDR_Database is kept.
   CDialog(const char* name, Widget parent, bool useDatabase);
   // Stops listening, removes the StructureNotify handler, destroys the
-  // shell (unless the parent's destruction already took it).
+  // shell (unless the parent's destruction already took it) with
+  // DestroyShellAfterDrops.
   ~CDialog() override;
 
   // Result 1: ends a running modal loop.
@@ -41,6 +42,11 @@ class CDialog : public CWindowCore {
   // Gives every XmText and XmTextField under `w` (gadgets and menu bars
   // skipped) the application's global text-field translations.
   void InstallTextFieldTranslations(Widget w);
+
+  // Destroys a dialog's shell; while another program still answers a drop
+  // made on it (the toolkit waits on the shell), the shell is popped down
+  // now, its drops deliver nothing, and it is destroyed once they ended.
+  static void DestroyShellAfterDrops(Widget shell);
 
   int GetResult() const { return m_result; }
   // A non-zero result ends the running modal loop at the next event.

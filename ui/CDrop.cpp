@@ -42,15 +42,59 @@ void DragProc(Widget w, XtPointer client, XtPointer call) {
 }
 
 // The drop transfers started here and not yet ended, with the site each
-// delivers to (null once that site is gone).
+// delivers to (null once that site is gone) and the shell of the widget
+// the drop was made on, on which the toolkit waits for the answers.
 struct TransferInFlight {
   Widget transfer;
   CDrop* drop;
+  Widget shell;
 };
+
+Widget ShellOf(Widget w) {
+  while (w != nullptr && !XtIsShell(w)) w = XtParent(w);
+  return w;
+}
 
 std::vector<TransferInFlight>& Transfers() {
   static std::vector<TransferInFlight> transfers;
   return transfers;
+}
+
+// The calls waiting for the drops on a shell to end.
+struct DropsEndedWaiter {
+  Widget shell;
+  CDrop::DropsEndedProc done;
+  XtPointer data;
+};
+
+std::vector<DropsEndedWaiter>& Waiters() {
+  static std::vector<DropsEndedWaiter> waiters;
+  return waiters;
+}
+
+bool g_waitersScheduled = false;
+
+// Runs the waiters whose shell has no drop in flight any more.
+Boolean RunWaiters(XtPointer) {
+  g_waitersScheduled = false;
+  std::vector<DropsEndedWaiter> ready;
+  std::vector<DropsEndedWaiter>& waiters = Waiters();
+  for (size_t i = 0; i < waiters.size();) {
+    if (CDrop::IsTransferInFlight(waiters[i].shell)) {
+      ++i;
+    } else {
+      ready.push_back(waiters[i]);
+      waiters.erase(waiters.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  for (const DropsEndedWaiter& w : ready) w.done(w.data);
+  return True;  // done: a later end of a drop schedules it again
+}
+
+void ScheduleWaiters(XtAppContext app) {
+  if (g_waitersScheduled || Waiters().empty()) return;
+  g_waitersScheduled = true;
+  XtAppAddWorkProc(app, RunWaiters, nullptr);
 }
 
 void TransferEnded(Widget transfer, XtPointer, XtPointer) {
@@ -58,15 +102,17 @@ void TransferEnded(Widget transfer, XtPointer, XtPointer) {
   for (size_t i = 0; i < transfers.size(); ++i)
     if (transfers[i].transfer == transfer) {
       transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
+      break;
     }
+  ScheduleWaiters(XtWidgetToApplicationContext(transfer));
 }
 
-// Starts the drop's transfer and keeps it until its object goes.
-void StartTransfer(Widget dragContext, ArgList args, Cardinal count, CDrop* drop) {
+// Starts the transfer of a drop on `site` and keeps it until its object
+// goes.
+void StartTransfer(Widget dragContext, ArgList args, Cardinal count, CDrop* drop, Widget site) {
   Widget transfer = XmDropTransferStart(dragContext, args, count);
   if (transfer == nullptr) return;
-  Transfers().push_back(TransferInFlight{transfer, drop});
+  Transfers().push_back(TransferInFlight{transfer, drop, ShellOf(site)});
   XtAddCallback(transfer, XmNdestroyCallback, TransferEnded, nullptr);
 }
 
@@ -89,6 +135,32 @@ CDrop::~CDrop() {
 }
 
 bool CDrop::IsTransferInFlight() { return !Transfers().empty(); }
+
+bool CDrop::IsTransferInFlight(Widget shell) {
+  for (const TransferInFlight& t : Transfers())
+    if (t.shell != nullptr && t.shell == shell) return true;
+  return false;
+}
+
+void CDrop::StopDeliveries(Widget shell) {
+  for (TransferInFlight& t : Transfers())
+    if (t.shell != nullptr && t.shell == shell) t.drop = nullptr;
+}
+
+void CDrop::WhenDropsEnded(Widget shell, DropsEndedProc done, XtPointer data) {
+  if (shell == nullptr || !IsTransferInFlight(shell)) {
+    done(data);
+    return;
+  }
+  Waiters().push_back(DropsEndedWaiter{shell, done, data});
+}
+
+void CDrop::ForgetDropsEnded(XtPointer data) {
+  std::vector<DropsEndedWaiter>& waiters = Waiters();
+  for (size_t i = waiters.size(); i > 0; --i)
+    if (waiters[i - 1].data == data)
+      waiters.erase(waiters.begin() + static_cast<std::ptrdiff_t>(i - 1));
+}
 
 CDrop* CDrop::FindDropSite(Widget w) {
   KDR_TArray<DropSitePair>& registry = Registry();
@@ -186,7 +258,7 @@ void CDrop::HandleDrop(Widget w, XmDropProcCallbackStruct* call) {
     ++n;
     XtSetArg(args[n], XmNnumDropTransfers, 0);
     ++n;
-    StartTransfer(call->dragContext, args, n, nullptr);
+    StartTransfer(call->dragContext, args, n, nullptr, w);
     return;
   }
   RememberDrop(w, call, target);
@@ -197,7 +269,7 @@ void CDrop::HandleDrop(Widget w, XmDropProcCallbackStruct* call) {
   ++n;
   XtSetArg(args[n], XmNtransferProc, TransferProc);
   ++n;
-  StartTransfer(call->dragContext, args, n, this);
+  StartTransfer(call->dragContext, args, n, this, w);
 }
 
 void CDrop::TransferProc(Widget transfer, XtPointer client, Atom*, Atom* type, XtPointer value,

@@ -64,6 +64,21 @@ class CDrop {
   // drop site's shell, which must outlive it. A site deleted meanwhile
   // receives nothing: its value is dropped.
   static bool IsTransferInFlight();
+  // The same for the drops made on widgets of `shell`: a window or dialog
+  // closed meanwhile only hides that shell, and destroys it once this
+  // answers false.
+  static bool IsTransferInFlight(Widget shell);
+  // The drops on widgets of `shell` still on their way deliver nothing, as
+  // to a deleted site: the window or dialog of that shell is closed.
+  static void StopDeliveries(Widget shell);
+  // Calls `done` with `data` once no drop made on `shell` is in flight any
+  // more: from a work procedure after the last of them ended (the toolkit
+  // may take a pending time-out with it when it ends a drop), at once when
+  // none is in flight.
+  using DropsEndedProc = void (*)(XtPointer data);
+  static void WhenDropsEnded(Widget shell, DropsEndedProc done, XtPointer data);
+  // Forgets every such call for `data` (its object goes first).
+  static void ForgetDropsEnded(XtPointer data);
 
  protected:
   void Register(Widget w);

@@ -16,6 +16,7 @@
 #include "platform/xmt/xmt.h"
 #include "ui/CAgendaObjectBase.h"
 #include "ui/CApplicationBase.h"
+#include "ui/CDrop.h"
 #include "ui/CMenuObject.h"
 #include "ui/CUtils.h"
 #include "ui/Commands.h"
@@ -82,6 +83,7 @@ CWindow::~CWindow() {
     XtRemoveTimeOut(m_closeTimer);
     m_closeTimer = 0;
   }
+  if (m_retired) CDrop::ForgetDropsEnded(this);
   if (g_pendingWindow == this) g_pendingWindow = nullptr;
   if (g_currentWindow == this) {
     // The selection owners of this window go with it.
@@ -272,7 +274,45 @@ void CWindow::HelpOverview() {
 
 CAgendaObjectBase* CWindow::GetCurrentObject() { return g_currentObject; }
 
-void CWindow::DeleteWindow() { delete this; }
+void CWindow::DeleteWindow() {
+  if (m_retired) return;  // already closed, waiting for its drops
+  if (m_shell != nullptr && CDrop::IsTransferInFlight(m_shell)) {
+    RetireUntilDropsEnd();
+    return;
+  }
+  delete this;
+}
+
+void CWindow::RetireUntilDropsEnd() {
+  // What the destructor would do first, except for the shell, on which the
+  // toolkit still waits for another program's answer.
+  Hide();
+  StopListening();
+  CDrop::StopDeliveries(m_shell);
+  if (m_closeTimer != 0) {
+    XtRemoveTimeOut(m_closeTimer);
+    m_closeTimer = 0;
+  }
+  if (g_pendingWindow == this) g_pendingWindow = nullptr;
+  if (g_currentWindow == this) {
+    g_currentWindow = nullptr;
+    g_currentObject = nullptr;
+  }
+  if (m_menuObject != nullptr) {
+    delete m_menuObject;
+    m_menuObject = nullptr;
+    --g_menuBarWindows;
+  }
+  if (m_registered) {
+    if (CApplicationBase* app = CApplicationBase::GetApplication())
+      app->UnregisterWindow(this);
+    m_registered = false;
+  }
+  m_retired = true;
+  CDrop::WhenDropsEnded(m_shell, OnRetired, this);
+}
+
+void CWindow::OnRetired(XtPointer clientData) { delete static_cast<CWindow*>(clientData); }
 
 void CWindow::GetViewState(int16_t* first, int16_t* second) {
   if (first != nullptr) *first = -1;
@@ -343,6 +383,15 @@ void CWindow::ListenToMessage(uint32_t message, uintptr_t param) {
       AddWindowItem(pulldown, this);
       return;
     }
+    case kWinMsgClose:
+      // Every window closes (exit, server switch): one that another
+      // program still answers a drop on only retires until it is done.
+      if (param == 0 && m_shell != nullptr && CDrop::IsTransferInFlight(m_shell)) {
+        if (!m_retired) RetireUntilDropsEnd();
+        return;
+      }
+      CWindowCore::ListenToMessage(message, param);
+      return;
     default:
       CWindowCore::ListenToMessage(message, param);
       return;

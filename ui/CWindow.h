@@ -22,7 +22,13 @@
 // shell; Close() then adds one time-out of 0 ms (none while one is pending;
 // removed when the window is destroyed first) that executes EXIT when
 // fewer than two menu-bar windows exist, else CLOSEWINDOW, with the main
-// form as the invoking widget.
+// form as the invoking widget. DeleteWindow of a window on which another
+// program is still answering a drop (the toolkit waits on the shell for up
+// to its selection time-out) hides the window and takes it out of the
+// session at once (no menu-bar window any more, out of the window lists
+// and broadcasts, its drops deliver nothing); the object and its shell are
+// deleted once those drops have ended. Message 5 with 0 (every window
+// closes) does the same for such a window.
 //
 // Messages (application broadcaster from construction, window broadcaster
 // from the end of create): 1 Iconify, 2 Deiconify, 3 SaveGeometry, 4 Show,
@@ -263,10 +269,15 @@ class CWindow : public CPopupOwner {
  private:
   static void OnShellFocus(Widget, XtPointer, XEvent*, Boolean*);
   static void OnDeferredClose(XtPointer clientData, XtIntervalId* id);
+  // DeleteWindow while a drop waits on the shell; OnRetired deletes the
+  // window once none does.
+  void RetireUntilDropsEnd();
+  static void OnRetired(XtPointer clientData);
   static void OnWindowListItem(Widget, XtPointer, XtPointer);
   static void OnModalLoopsEnded();
 
   XtIntervalId m_closeTimer = 0;
+  bool m_retired = false;
   bool m_registered = false;
 };
 

@@ -10,6 +10,7 @@
 #include "app/CApplication.h"
 #include "app/CFallbackResources.h"
 #include "app/main/InstallHooks.h"
+#include "app/main/PrintFontFiles.h"
 #include "platform/bx/bx.h"
 #include "platform/xmt/xmt.h"
 #include "ui/CColorTable.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     CApplication* app = new CApplication(topLevel, context, argc, argv);
+    // The print engine's font files follow the preferences read just now.
+    InstallPrintFontFiles(app->UseExternalStringsFile(), topLevel);
     status = app->Run();
   } catch (int kind) {
     // A failure that no box reported any more: the program ends for it.

@@ -133,7 +133,7 @@ typedef struct {
   bool sweepToggle;
   bool hasFocus;   // the text child holds the keyboard focus
   Time lastPressTime;
-  int lastPressType, lastPressRow;
+  int lastPressType, lastPressRow, lastPressColumn;
 } XmLGridPart;
 
 typedef struct {

@@ -111,10 +111,12 @@ void Begin(Widget grid, XEvent *e) {
     g.lastPressTime = 0;
     return;
   }
-  // Double clicks are counted on button 1 only.
+  // Double clicks are counted on button 1 only, and only on the cell of
+  // the first press: the same row and the same column.
   bool button1 = e->type != ButtonPress || e->xbutton.button == Button1;
   Time t = EventTime(e);
   if (button1 && g.lastPressTime != 0 && g.lastPressType == type && g.lastPressRow == row &&
+      g.lastPressColumn == col &&
       t - g.lastPressTime <= static_cast<Time>(XtGetMultiClickTime(XtDisplay(grid)))) {
     g.lastPressTime = 0;
     Notify(grid, g.activateCallback, xml::CrActivate, e, type, row, col);
@@ -123,6 +125,7 @@ void Begin(Widget grid, XEvent *e) {
   g.lastPressTime = button1 ? t : 0;
   g.lastPressType = type;
   g.lastPressRow = row;
+  g.lastPressColumn = col;
 
   unsigned char policy = g.selectionPolicy;
   if (type == xml::Heading || policy == xml::SelectNone || policy == xml::SelectCell) {

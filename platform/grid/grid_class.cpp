@@ -140,6 +140,7 @@ void Initialize(Widget req, Widget nw, ArgList args, Cardinal *nargs) {
   g.lastPressTime = 0;
   g.lastPressType = -1;
   g.lastPressRow = -1;
+  g.lastPressColumn = -1;
   g.rows = 0;
   g.scrollRow = 0;
   g.fontList = CopyOrDefault(nw, g.fontList, XmTEXT_FONTLIST);

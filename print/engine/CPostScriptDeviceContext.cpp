@@ -414,7 +414,11 @@ int CPostScriptDeviceContext::LoadFonts(const char* bodyFamily, const char* head
   // Names from an earlier run must not stand in for a family this run
   // cannot resolve.
   std::memset(m_fontNames, 0, sizeof(m_fontNames));
-  ResolveFontNames(m_bodyTypeface, m_headlineTypeface);
+  // With external files a dictionary that cannot be read names no font, so
+  // no metric file can be found for any: the fonts fail as for a missing
+  // metric file, and nothing is written.
+  if (ResolveFontNames(m_bodyTypeface, m_headlineTypeface) != 0 && m_useExternalFiles != 0)
+    return 1;
   int status = 0;
   for (int t = 0; t < 2 && status == 0; ++t) {
     status = LoadMetrics(t, metrics);
@@ -428,7 +432,7 @@ int CPostScriptDeviceContext::LoadFonts(const char* bodyFamily, const char* head
     std::memcpy(saved, m_fontNames[1 - t], sizeof(saved));
     for (auto& name : m_fontNames[t]) name[0] = '\0';
     // The default families are always in the built-in dictionary, even
-    // when an external one is missing.
+    // when the external one does not list them.
     int external = m_useExternalFiles;
     m_useExternalFiles = 0;
     ResolveFontNames(t == 0 ? family : "", t == 1 ? family : "");
@@ -436,6 +440,11 @@ int CPostScriptDeviceContext::LoadFonts(const char* bodyFamily, const char* head
     std::memcpy(m_fontNames[1 - t], saved, sizeof(saved));
     status = LoadMetrics(t, metrics);
   }
+  // A font still without a name has no metric file either (external files
+  // whose dictionary names none of the family); its definition would be
+  // "/ findfont" with zero-size metrics.
+  for (int n = 0; n < 6 && status == 0; ++n)
+    if (m_fontNames[n / 3][n % 3][0] == '\0') status = 1;
   for (int n = 0; n < 6 && status == 0; ++n) {
     status = m_output->Printf("/%s findfont\n", m_fontNames[n / 3][n % 3]);
     for (const char* line : kFontDefinition)

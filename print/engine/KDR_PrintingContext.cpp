@@ -1,5 +1,7 @@
 #include "print/engine/KDR_PrintingContext.h"
 
+#include <algorithm>
+
 #include "print/engine/KDR_CorePrintingJob.h"
 #include "print/engine/KDR_DeviceContext.h"
 
@@ -22,6 +24,11 @@ int KDR_PrintingContext::Init(KDR_DeviceContext* deviceContext, const KDR_PagesT
                               const KDR_PrintingOptions& options) {
   m_deviceContext = deviceContext;
   m_options = options;
+  // A page shows one to five weeks; a layout record from elsewhere (a
+  // hand-edited profile) may hold any number. Taken once here, so that the
+  // job building and every job read the same number.
+  m_options.multiWeekWeeksPerPage =
+      std::min<uint32_t>(std::max<uint32_t>(options.multiWeekWeeksPerPage, 1), 5);
   m_request = request;
   KDR_SheetValues s = {options.cutLines,    options.orientation, options.sheetWidth,
                        options.sheetHeight, options.columns,     options.rows,

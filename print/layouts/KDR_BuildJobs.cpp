@@ -96,10 +96,10 @@ int KDR_Printloop::BuildJobs(KDR_PrintingContext* context, KDR_DeviceContext* dc
 
   if (r->requestKind == 1 || r->requestKind == 2) {
     const std::vector<VELAPI_xItemId> agendas = Agendas(*r, cache);
-    const uint32_t weeksPerPage =
-        options.multiWeekWeeksPerPage >= 1 && options.multiWeekWeeksPerPage <= 5
-            ? options.multiWeekWeeksPerPage
-            : 1;
+    // The context holds the layout's weeks per page as the jobs read it.
+    KDR_PrintingOptions* held = nullptr;
+    context->GetOptions(&held);
+    const uint32_t weeksPerPage = held->multiWeekWeeksPerPage;
     for (const VELAPI_xItemId& agenda : agendas) {
       if (r->printDaily != 0 || r->printWeekly != 0 || r->printMonthly != 0 ||
           r->printMultiWeek != 0) {

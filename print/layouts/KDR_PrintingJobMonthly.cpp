@@ -76,8 +76,8 @@ int KDR_PrintingJobMonthly::Prepare(KDR_PrintingContext* context) {
   GetOwner(&owner);
   uint16_t first = 0;
   GetDay(&first);
-  // The multi-week job's weeks: 1 to 5, whatever the record holds.
-  const int weeks = std::min(std::max(static_cast<int>(o->multiWeekWeeksPerPage), 1), 5);
+  // The multi-week job's weeks: 1 to 5, as the context holds them.
+  const int weeks = static_cast<int>(o->multiWeekWeeksPerPage);
   uint16_t last = static_cast<uint16_t>(first + 31);
   if (m_multiWeek) {
     first = GetStartDay(context);
@@ -174,7 +174,7 @@ int KDR_PrintingJobMonthly::PrintCalendarPage(KDR_PrintingContext* context, KDR_
     weeks = (days - 1) / 7 + 1;
   } else {
     d = GetStartDay(context);
-    weeks = std::min(std::max(static_cast<int>(o->multiWeekWeeksPerPage), 1), 5);
+    weeks = static_cast<int>(o->multiWeekWeeksPerPage);
   }
   const int h = 1000 / std::max(weeks, 1);
   // Weekday headings.

@@ -114,6 +114,37 @@ TEST_F(Restore, SavedEntriesAreCheckedAndReopened) {
   EXPECT_EQ(app_->GetIntrayWindow(), nullptr);
 }
 
+// Saved windows whose owner the server refuses with another code than
+// "no such item" (here: owners on nodes the server does not serve) are
+// left out; the refusal is shown once, and the other windows still open.
+TEST_F(Restore, AWindowTheServerRefusesIsLeftOutAndTheOthersOpen) {
+  SignOn();
+  RecordHooks();
+  SaveEntries({
+      "4,301,1,1,0,10,20,600,400,-1,-1",  // Tobin's week
+      "3,301,7,1,0,0,0,500,300,-1,-1",    // an owner on node 7
+      "5,302,9,1,0,0,0,500,300,-1,-1",    // and one on node 9: the same refusal
+      "7,300,1,1,0,5,6,300,200,2,3",      // Maren's tasks
+  });
+  cmdtest::AlertAnswerer answerer({1, 1, 1});
+  app_->RestoreWindows(false);
+  std::vector<HookCall> want = {
+      {"openAgendaWindow",
+       "kind=4 owner=301:1 ownerKind=1 iconic=0 show=0 rect=10,20,600,400 state=-1,-1 "
+       "key=Window0"},
+      {"openTaskWindow",
+       "kind=7 owner=300:1 ownerKind=1 iconic=0 show=0 rect=5,6,300,200 state=2,3 key=Window3"},
+      {"openIntrayWindow",
+       "kind=2 owner=300:1 ownerKind=1 iconic=0 show=0 rect=0,0,0,0 state=-1,-1 key="},
+      {"openAgendaWindow",
+       "kind=3 owner=300:1 ownerKind=1 iconic=0 show=0 rect=0,0,0,0 state=-1,-1 key="},
+  };
+  EXPECT_EQ(Opened(), want);
+  ASSERT_EQ(answerer.seen.size(), 1u);
+  EXPECT_FALSE(answerer.seen[0].message.empty());
+  EXPECT_TRUE(qv::WaitUntil([&] { return ShownWindows() == 4; }));
+}
+
 TEST_F(Restore, OwnAgendaReopenedAddsNoDefault) {
   SignOn();
   RecordHooks();

@@ -63,6 +63,10 @@ TEST(FormatedText, SplittingTable) {
       {"long run", {{a200.c_str(), 0}}, {{a150, 0, 0}, {std::string(50, 'a'), 0, 0}}},
       {"tab as eight blanks", {{"x\ty", 0}}, {{"x        ", 0, 0}, {"y", 0, 0}}},
       {"flag 1 flows", {{"a\nb", 1}}, {{"a ", 0, 0}, {"b ", 0, 0}}},
+      // A word that already ends in a blank keeps that one blank.
+      {"flag 1 adds no second blank", {{"a b, c\td,e", 1}},
+       {{"a ", 0, 0}, {"b, ", 0, 0}, {"c        ", 0, 0}, {"d, ", 0, 0}, {"e ", 0, 0}}},
+      {"flag 1 after joined blanks", {{"a", 1}, {"  b", 1}}, {{"a ", 0, 0}, {"b ", 0, 0}}},
       {"flag 2 trims the end", {{"end   ", 2}}, {{"end", 0, 0}}},
       {"flag 2 keeps the first blank", {{"   ", 2}}, {{" ", 0, 0}}},
       {"separators only", {{", ", 0}}, {{", ", 0, 0}}},

@@ -3,8 +3,10 @@
 // list in another, through the internal format; the drop policies;
 // the messages of refused text and of refused drags.
 #include "tests/ui/transfer_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 #include <Xm/DragDrop.h>
+#include <Xm/Form.h>
 #include <Xm/List.h>
 #include <Xm/ScreenP.h>
 #include <Xm/Text.h>
@@ -16,12 +18,14 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ui/CDialog.h"
 #include "ui/CDrag.h"
 #include "ui/CDrop.h"
 
@@ -139,6 +143,86 @@ class EntryListSite : public CDrop {
  private:
   std::vector<std::string> imports_;
 };
+
+// A site that stops the other program as the drop arrives, before this
+// process asks it for the value.
+struct StoppingSite : EntryListSite {
+  StoppingSite() : EntryListSite({"notes", "session", "STRING", "VCAL"}) {}
+  int SelectTarget(Widget w, Atom* targets, Cardinal count) override {
+    if (peer > 0) kill(peer, SIGSTOP);
+    stopped = peer > 0;
+    return EntryListSite::SelectTarget(w, targets, count);
+  }
+  pid_t peer = -1;
+  bool stopped = false;
+};
+
+// A list in the client area of a main window, with a stopping site.
+class DropWindow : public TestWindow {
+ public:
+  DropWindow() : TestWindow("dropWindow", Geometry()) {
+    list = XtVaCreateManagedWidget("list_window", xmListWidgetClass, GetFrame(), XmNwidth, 260,
+                                   XmNvisibleItemCount, 5, nullptr);
+    site.reset(new StoppingSite());
+    site->RegisterDropSite(list, kMaren);
+  }
+  static Options Geometry() {
+    Options o;
+    o.rect.x = 760;
+    o.rect.y = 40;
+    o.rect.width = 400;
+    o.rect.height = 300;
+    return o;
+  }
+  Widget list = nullptr;
+  std::unique_ptr<StoppingSite> site;  // deleted with the window
+};
+
+// The same in a dialog.
+class DropDialog : public CDialog {
+ public:
+  explicit DropDialog(Widget parent) : CDialog("dropDialog", parent, false) {
+    XtVaSetValues(m_shell, XmNdefaultPosition, False, XmNx, 760, XmNy, 420, nullptr);
+    Widget form = XtVaCreateWidget("form", xmFormWidgetClass, m_shell, nullptr);
+    list = XtVaCreateManagedWidget("list_dialog", xmListWidgetClass, form, XmNwidth, 260,
+                                   XmNvisibleItemCount, 5, nullptr);
+    site.reset(new StoppingSite());
+    site->RegisterDropSite(list, kMaren);
+    XtManageChild(form);  // pops the dialog shell up
+  }
+  ~DropDialog() override { site.reset(); }
+  Widget list = nullptr;
+  std::unique_ptr<StoppingSite> site;
+};
+
+void SetFlag(Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; }
+
+// Waits as the program's main loop does: work procedures run whenever no
+// event or time-out is due (a tick keeps the loop from sleeping past the
+// time limit).
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  static bool tickPending = false;
+  XtAppContext app = qv::TestAppContext();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (!tickPending) {
+      tickPending = true;
+      XtAppAddTimeOut(app, 20, [](XtPointer, XtIntervalId*) { tickPending = false; }, nullptr);
+    }
+    XFlush(qv::TestDisplay());
+    XtAppProcessEvent(app, XtIMAll);
+  }
+  return true;
+}
+
+// Whether the shell's window is mapped (false once it is destroyed).
+bool Viewable(Widget shell, const bool& destroyed) {
+  if (destroyed || XtWindow(shell) == 0) return false;
+  XWindowAttributes a;
+  XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a);
+  return a.map_state == IsViewable;
+}
 
 // The XTest extension's input calls (libXtst).
 extern "C" {
@@ -573,18 +657,6 @@ TEST_F(DragDropTest, AListDeletedWhileItsDropIsOnItsWayGetsNothing) {
       "BEGIN:VEVENT\nDTSTART:20261216T090000Z\nDTEND:20261216T100000Z\n"
       "SUMMARY:Dropped on a closed list\nEND:VEVENT\n"
       "END:VCALENDAR\n";
-  // A site that stops the other program as the drop arrives, before this
-  // process asks it for the value.
-  struct StoppingSite : EntryListSite {
-    StoppingSite() : EntryListSite({"notes", "session", "STRING", "VCAL"}) {}
-    int SelectTarget(Widget w, Atom* targets, Cardinal count) override {
-      if (peer > 0) kill(peer, SIGSTOP);
-      stopped = peer > 0;
-      return EntryListSite::SelectTarget(w, targets, count);
-    }
-    pid_t peer = -1;
-    bool stopped = false;
-  };
   StoppingSite* site = new StoppingSite();
   targetSite_.reset(site);
   XmDropSiteUnregister(targetList_);
@@ -602,6 +674,110 @@ TEST_F(DragDropTest, AListDeletedWhileItsDropIsOnItsWayGetsNothing) {
   EXPECT_TRUE(qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 8000));
   std::vector<std::string> titles = ServerTitles();
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dropped on a closed list"), 0);
+}
+
+// A window is closed while another program still answers a drop on it:
+// the toolkit waits for that answer on the window's shell. The window is
+// hidden and out of the session at once, its shell stays until the drop
+// has ended and goes with the window then; the value arrives for nobody.
+// Closed by the user (the window manager's close, which runs CLOSEWINDOW)
+// and with every window (as at exit or the server switch).
+TEST_F(DragDropTest, AWindowClosedWhileItsDropIsOnItsWayGoesWhenTheDropHasEnded) {
+  CWindow::RegisterActions(app());
+  const struct {
+    const char* what;
+    bool everyWindow;
+  } cases[] = {{"the window manager's close", false}, {"every window closes", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string title = std::string("Dropped on a closed window: ") + c.what;
+    const std::string cal =
+        "BEGIN:VCALENDAR\nVERSION:1.0\n"
+        "BEGIN:VEVENT\nDTSTART:20261216T090000Z\nDTEND:20261216T100000Z\n"
+        "SUMMARY:" + title + "\nEND:VEVENT\n"
+        "END:VCALENDAR\n";
+    // A second window: closing the first is CLOSEWINDOW, not EXIT.
+    TestWindow* other = new TestWindow("otherWindow");
+    bool otherDeleted = false;
+    other->deleted = &otherDeleted;
+    other->Show();
+    DropWindow* window = new DropWindow();
+    bool deleted = false;
+    window->deleted = &deleted;
+    window->Show();
+    ASSERT_TRUE(qv::ShowAndWait(window->list));
+    Widget shell = window->GetShell();
+    bool shellDestroyed = false;
+    XtAddCallback(shell, XmNdestroyCallback, SetFlag, &shellDestroyed);
+    const int windows = CWindow::GetWindowCount();
+
+    int tx, ty;
+    RootOf(window->list, 100, 30, &tx, &ty);
+    TextPeer peer(420, 300, {cal, std::to_string(tx), std::to_string(ty)});
+    window->site->peer = peer.Pid();
+    int px = 0, py = 0;
+    ASSERT_TRUE(peer.WaitReady(&px, &py));
+    ASSERT_TRUE(qv::WaitUntil([&] { return window->site->stopped; }, 10000));
+    ASSERT_TRUE(CDrop::IsTransferInFlight(shell));
+    EXPECT_FALSE(CDrop::IsTransferInFlight(other->GetShell()));
+    if (!c.everyWindow) SaveRootPicture("dragdrop_closed_window_before");
+
+    if (c.everyWindow)
+      application()->BroadcastToWindows(kWinMsgClose, 0);
+    else
+      SendDeleteWindow(shell);
+    EXPECT_TRUE(qv::WaitUntil([&] { return !Viewable(shell, shellDestroyed); }, 4000));
+    EXPECT_FALSE(shellDestroyed) << "the shell went while the toolkit waits on it";
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(otherDeleted, c.everyWindow);
+    EXPECT_EQ(CWindow::GetWindowCount(), windows - (c.everyWindow ? 2 : 1));
+    EXPECT_TRUE(CDrop::IsTransferInFlight());
+    if (!c.everyWindow) SaveRootPicture("dragdrop_closed_window_hidden");
+
+    kill(peer.Pid(), SIGCONT);
+    EXPECT_TRUE(qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 8000));
+    EXPECT_TRUE(RunUntil([&] { return deleted && shellDestroyed; }, 2000));
+    std::vector<std::string> titles = ServerTitles();
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), title), 0);
+    if (!otherDeleted) delete other;
+    if (!deleted) delete window;
+  }
+}
+
+// A dialog deleted by its owner while another program still answers a drop
+// on it: its shell is popped down at once and destroyed when the drop has
+// ended.
+TEST_F(DragDropTest, ADialogClosedWhileItsDropIsOnItsWayKeepsItsShellUntilTheDropHasEnded) {
+  const std::string cal =
+      "BEGIN:VCALENDAR\nVERSION:1.0\n"
+      "BEGIN:VEVENT\nDTSTART:20261216T090000Z\nDTEND:20261216T100000Z\n"
+      "SUMMARY:Dropped on a closed dialog\nEND:VEVENT\n"
+      "END:VCALENDAR\n";
+  DropDialog* dialog = new DropDialog(shell());
+  ASSERT_TRUE(qv::ShowAndWait(dialog->list));
+  Widget dialogShell = dialog->GetShell();
+  bool shellDestroyed = false;
+  XtAddCallback(dialogShell, XmNdestroyCallback, SetFlag, &shellDestroyed);
+
+  int tx, ty;
+  RootOf(dialog->list, 100, 30, &tx, &ty);
+  TextPeer peer(420, 300, {cal, std::to_string(tx), std::to_string(ty)});
+  dialog->site->peer = peer.Pid();
+  int px = 0, py = 0;
+  ASSERT_TRUE(peer.WaitReady(&px, &py));
+  ASSERT_TRUE(qv::WaitUntil([&] { return dialog->site->stopped; }, 10000));
+  ASSERT_TRUE(CDrop::IsTransferInFlight(dialogShell));
+
+  delete dialog;
+  qv::ProcessPending();
+  EXPECT_FALSE(shellDestroyed) << "the shell went while the toolkit waits on it";
+  EXPECT_TRUE(qv::WaitUntil([&] { return !Viewable(dialogShell, shellDestroyed); }, 4000));
+
+  kill(peer.Pid(), SIGCONT);
+  EXPECT_TRUE(qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 8000));
+  EXPECT_TRUE(RunUntil([&] { return shellDestroyed; }, 2000));
+  std::vector<std::string> titles = ServerTitles();
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "Dropped on a closed dialog"), 0);
 }
 
 // A drop site that cannot open what was dropped names the signed-on user

@@ -122,27 +122,40 @@ TEST_F(SelectTest, HeadingClickReportsCellAndDoubleClickActivates) {
   EXPECT_EQ(calls_[0].rowType, xml::Heading);
   EXPECT_EQ(calls_[0].column, 1);
   EXPECT_NE(calls_[0].event, nullptr);
+
+  // Quick presses on two different headings are two single clicks: each
+  // reports its own cell, neither activates.
+  calls_.clear();
+  Click(grid_, ColX(grid_, 0), hy, 9000);
+  Click(grid_, ColX(grid_, 1), hy, 9200);
+  ASSERT_EQ(calls_.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(calls_[i].list, "selectCallback") << i;
+    EXPECT_EQ(calls_[i].rowType, xml::Heading) << i;
+    EXPECT_EQ(calls_[i].column, i);
+  }
 }
 
 TEST_F(SelectTest, DoubleClickOnAContentRowActivatesIt) {
   Build(xml::SelectBrowseRow);
-  int x = ColX(grid_, 1), y2 = RowY(grid_, 2), y3 = RowY(grid_, 3);
+  int x0 = ColX(grid_, 0), x = ColX(grid_, 1), y2 = RowY(grid_, 2), y3 = RowY(grid_, 3);
   struct {
     const char *name;
-    int y1, y2;
+    int x1, y1, y2;
     Time gap;
     bool activates;
   } cases[] = {
-      {"same row, quick", y2, y2, 300, true},
-      {"same row, slower than the multi-click time", y2, y2, 700, false},
-      {"different rows", y2, y3, 100, false},
+      {"same row, quick", x, y2, y2, 300, true},
+      {"same row, slower than the multi-click time", x, y2, y2, 700, false},
+      {"different rows", x, y2, y3, 100, false},
+      {"same row, another column first", x0, y2, y2, 100, false},
   };
   Time t = 10000;
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
     calls_.clear();
     t += 5000;
-    Click(grid_, x, c.y1, t);
+    Click(grid_, c.x1, c.y1, t);
     Click(grid_, x, c.y2, t + c.gap);
     int activations = 0;
     for (auto &call : calls_)

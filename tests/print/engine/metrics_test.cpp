@@ -4,12 +4,14 @@
 // that stands in for a family without metrics.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_FontFiles.h"
 #include "print/engine/KDR_FontTables.h"
+#include "print/engine/KDR_PrintingContext.h"
 #include "ps_test_support.h"
 #include "ui/CFile.h"
 
@@ -205,6 +207,44 @@ TEST_F(ExternalFonts, MissingMetricFileFailsTheFontsWithoutDefinitions) {
   EXPECT_EQ(d.status, 1);
   ASSERT_EQ(d.dc.EndDoc(), 0);
   EXPECT_EQ(ReadFile(d.file.GetPath()).find(" findfont\n"), std::string::npos);
+}
+
+// With external files a font without a name has no metric file: without
+// "fonts.dic", or with one that names no font of the families, the fonts
+// fail with 1, nothing is written, and the printing context does not start.
+TEST_F(ExternalFonts, FontsWithoutNamesFailTheFontsAndThePrintingContext) {
+  const struct {
+    const char* what;
+    const char* dictionary;  // null: no "fonts.dic"
+  } cases[] = {
+      {"no dictionary", nullptr},
+      {"a dictionary without the families", "Mono, a\nMono-Oblique, b\nMono-Bold, c\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(dir.Path("fonts/fonts.dic").c_str());
+    if (c.dictionary != nullptr) WriteFile(dir.Path("fonts/fonts.dic"), c.dictionary);
+    // The metric files of the default families are there.
+    for (const char* n : {"Times-Roman", "Times-Italic", "Times-Bold", "Helvetica",
+                          "Helvetica-Oblique", "Helvetica-Bold"})
+      WriteAfm(n, 0);
+    Doc d("Times", "Helvetica");
+    EXPECT_EQ(d.status, 1);
+    ASSERT_EQ(d.dc.EndDoc(), 0);
+    EXPECT_EQ(ReadFile(d.file.GetPath()).find(" findfont\n"), std::string::npos);
+
+    ScratchDir other;
+    CFile file(other.Path("c.ps").c_str());
+    CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
+    ASSERT_EQ(dc.StartDoc(), 0);
+    KDR_PrintingOptions options;
+    options.SetDefaults(21040);
+    KDR_PagesToPrint request;
+    KDR_PrintingContext context(nullptr, nullptr);
+    EXPECT_EQ(context.Init(&dc, request, options), 1);
+    ASSERT_EQ(dc.EndDoc(), 0);
+    EXPECT_EQ(ReadFile(file.GetPath()).find(" findfont\n"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -130,6 +130,46 @@ TEST(BuildJobs, RequestsBecomeJobs) {
   EXPECT_TRUE(reports.reports.empty());
 }
 
+// Weeks per page outside 1 to 5 (a hand-edited profile) count as the
+// nearest of them: the multi-week jobs start as many weeks apart as each
+// job shows, so no week is printed twice or left out.
+TEST(BuildJobs, MultiWeekJobsFollowTheWeeksEachPageShows) {
+  ReportRecorder reports;
+  const struct {
+    uint32_t stored;
+    uint32_t shown;
+  } cases[] = {{0, 1}, {1, 1}, {2, 2}, {5, 5}, {6, 5}, {7, 5}, {0xFFFF, 5}, {0x10002, 5}};
+  for (const auto& c : cases) {
+    KDR_PrintingOptions options;
+    options.SetDefaults(21040);
+    options.multiWeekWeeksPerPage = c.stored;
+    KDR_PagesToPrint request;
+    request.SetLayout(22830, kWed16, kWed16 + 70);
+    request.weekStartDay = 1;
+    BK_LIST agendas = AgendaList({kMaren});
+    request.agendaList = agendas;
+    std::vector<Job> want;
+    for (uint32_t d = 0; d <= 70; d += 7 * c.shown)
+      want.push_back({22, static_cast<uint16_t>(kWed16 + 1 + d), 300});
+    EXPECT_EQ(Build(request, options), want) << c.stored;
+
+    // What the jobs read from the context is the same number.
+    qvprint::ScratchDir dir;
+    CFile file(dir.Path("weeks.ps").c_str());
+    CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
+    KDR_PrintingContext context(nullptr, nullptr);
+    ASSERT_EQ(dc.StartDoc(), 0);
+    ASSERT_EQ(context.Init(&dc, request, options), 0);
+    KDR_PrintingOptions* held = nullptr;
+    context.GetOptions(&held);
+    EXPECT_EQ(held->multiWeekWeeksPerPage, c.shown) << c.stored;
+    EXPECT_EQ(dc.EndDoc(), 0);
+    request.agendaList = nullptr;
+    BK_ListDestroy(&agendas);
+  }
+  EXPECT_TRUE(reports.reports.empty());
+}
+
 TEST(BuildJobs, ItemRequests) {
   ReportRecorder reports;
   KDR_PrintingOptions options;
