@@ -76,6 +76,8 @@ int KDR_TaskDialog::Init(int32_t mode, VELAPI_Task* task, uint32_t start, uint32
       if (cache->GetActingItemId(acting, nullptr) == 0) owner = acting;
     }
     task->owner = owner;
+    // The day it was made, for the creation line of later openings.
+    KDR_TaskCreationStamp(*task) = now * 60;
   } else {
     const VELAPI_xTaskId id = task->xTaskId;
     m_database->TaskGetById(id, *task);
@@ -89,17 +91,27 @@ int KDR_TaskDialog::Init(int32_t mode, VELAPI_Task* task, uint32_t start, uint32
 void KDR_TaskDialog::FillHeader() {
   BK_DATE date{};
   KDR_String title;
+  bool dated = true;
   if (m_mode == KDR_TASK_NEW) {
     KDR_DateAndTime::GetToday(date);
     title.LoadString(kUntitled);
   } else {
-    KDR_DateAndTime::UtcToLocalDate(KDR_TaskCreationStamp(*m_task) / 60, date);
     title = m_task->title;
+    // A record that was never stamped (or holds no time the zone rules
+    // know) shows the line without a date.
+    const uint32_t created = KDR_TaskCreationStamp(*m_task) / 60;
+    try {
+      dated = created != 0 && KDR_DateAndTime::UtcToLocalDate(created, date) == 0;
+    } catch (int) {
+      dated = false;
+    }
   }
-  KDR_String day;
-  KDR_GenPrefsDlog::FormatLongDate(date, day);
   m_creationLine.LoadString(kCreatedOn);
-  m_creationLine += day;
+  if (dated) {
+    KDR_String day;
+    KDR_GenPrefsDlog::FormatLongDate(date, day);
+    m_creationLine += day;
+  }
   SetTitle(title);
   SetCreationLabel(m_creationLine);
   if (m_mode != KDR_TASK_VIEW) FocusTitle();

@@ -61,6 +61,8 @@ bool KDR_TaskPReminders::CanShow(uint8_t flag, uint32_t lead) {
   int32_t unit = 0;
   uint32_t count = 0;
   SplitLeadTime(lead, unit, count);
+  // A daily note's unit list starts at days.
+  if (flag == 8 && unit < kDays) return false;
   return count <= KDR_ReminderCtrl::kMaxCount;
 }
 

@@ -6,8 +6,8 @@
 // writes flag and lead into the record.
 //
 // A stored reminder the panels cannot show (a flag other than 0, 1, 3 and
-// 8, or a lead whose count passes 999) is written back as it was unless
-// the user changed its panel.
+// 8, a lead whose count passes 999, or a daily note's lead in minutes or
+// hours) is written back as it was unless the user changed its panel.
 #ifndef QV_EDITORS_CORE_KDR_TASKPREMINDERS_H
 #define QV_EDITORS_CORE_KDR_TASKPREMINDERS_H
 
