@@ -55,6 +55,9 @@ CTaskDialog::CTaskDialog(const char* name, Widget parent)
 }
 
 CTaskDialog::~CTaskDialog() {
+  // Taking the pages away makes the tab stack report new selections: no
+  // page logic hears of them any more.
+  m_closing = true;
   delete m_general;
   delete m_details;
   delete m_reminders;
@@ -253,7 +256,8 @@ void CTaskDialog::OkCB(Widget, XtPointer self, XtPointer) {
 }
 
 void CTaskDialog::TabCB(Widget, XtPointer self, XtPointer callData) {
-  static_cast<CTaskDialog*>(self)->OnTabStackSelected(callData);
+  CTaskDialog* dialog = static_cast<CTaskDialog*>(self);
+  if (!dialog->m_closing) dialog->OnTabStackSelected(callData);
 }
 
 bool EditTaskModal(Widget parent, int32_t mode, VELAPI_xTaskId& id, uint32_t start,

@@ -97,6 +97,7 @@ class CTaskDialog : public BxUIComponent, public CTabDialog, public KDR_TaskDial
   Widget data_creationDate = nullptr;
   Widget s_description = nullptr;
   CAttachment* m_attachment = nullptr;
+  bool m_closing = false;
 };
 
 bool EditTaskModal(Widget parent, int32_t mode, VELAPI_xTaskId& id, uint32_t start,
