@@ -109,9 +109,13 @@ void CTaskPageGeneral::create(Widget parent) {
   date_completed->create(_w);
   Place(date_completed->baseWidget(), kColumn3, kStartRow + kControlOffset);
   date_completed->manage();
-  s_isCompleted = XtVaCreateWidget("s_isCompleted", xmLabelWidgetClass, _w, XmNalignment,
-                                   XmALIGNMENT_BEGINNING, nullptr);
-  Place(s_isCompleted, kColumn3 + 4, kStartRow + kControlOffset + 4);
+  // Laid out while managed; FillFields shows it in view mode only.
+  s_isCompleted = XtVaCreateManagedWidget(
+      "s_isCompleted", xmLabelWidgetClass, _w, XmNalignment, XmALIGNMENT_BEGINNING, XmNx,
+      kColumn3 + 4, XmNy, kStartRow + kControlOffset + 4,
+      XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, kColumn3 + 4, XmNtopAttachment,
+      XmATTACH_FORM, XmNtopOffset, kStartRow + kControlOffset + 4, nullptr);
+  XtUnmanageChild(s_isCompleted);
 
   s_priority = Label("s_priority", _w, kColumn1, kLastRow + 4);
   combo_priority = new CU32ComboBox("combo_priority");
@@ -119,7 +123,7 @@ void CTaskPageGeneral::create(Widget parent) {
   combo_priority->create(_w);
   combo_priority->AppendMessages(kFirstPriority, kLastPriority);
   combo_priority->SetColumns(2);
-  XtVaSetValues(combo_priority->baseWidget(), XmNleftAttachment, XmATTACH_WIDGET,
+  XtVaSetValues(combo_priority->baseWidget(), XmNwidth, 70, XmNleftAttachment, XmATTACH_WIDGET,
                 XmNleftWidget, s_priority, XmNleftOffset, 8, XmNtopAttachment, XmATTACH_FORM,
                 XmNtopOffset, kLastRow, nullptr);
   combo_priority->manage();
@@ -128,7 +132,8 @@ void CTaskPageGeneral::create(Widget parent) {
   combo_accessLevel->create(_w);
   combo_accessLevel->AppendMessages(kFirstAccessLevel, kLastAccessLevel);
   combo_accessLevel->SetColumns(12);
-  XtVaSetValues(combo_accessLevel->baseWidget(), XmNleftAttachment, XmATTACH_WIDGET,
+  XtVaSetValues(combo_accessLevel->baseWidget(), XmNwidth, 150, XmNleftAttachment,
+                XmATTACH_WIDGET,
                 XmNleftWidget, s_accessLevel, XmNleftOffset, 8, XmNtopAttachment,
                 XmATTACH_FORM, XmNtopOffset, kLastRow, nullptr);
   combo_accessLevel->manage();

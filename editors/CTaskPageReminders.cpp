@@ -17,6 +17,10 @@ CReminder* MakePanel(const char* name, Widget parent, uint16_t toggle, uint16_t 
   panel->create(parent);
   panel->SetToggleLabel(KDR_String().LoadString(toggle));
   panel->SetMessage(message);
+  // The lists as wide as their longest entries, so that a panel fits the
+  // page.
+  XtVaSetValues(panel->TypeList().baseWidget(), XmNwidth, 150, nullptr);
+  XtVaSetValues(panel->UnitList().baseWidget(), XmNwidth, 96, nullptr);
   return panel;
 }
 

@@ -68,7 +68,7 @@ TEST_F(TaskGui, ANewTaskTypedByTheUserIsStored) {
         EXPECT_EQ(ShellTitle(d->GetShell()), "New Task");
         EXPECT_EQ(FieldText(d->GetTitleField()->GetTextWidget()), "Untitled");
         EXPECT_EQ(XiTabStackGetCurrentTab(d->GetTabStack()), d->GetGeneralPage()->baseWidget());
-        qv::SaveScreenshot(XtWindow(d->GetShell()), "task-new-general");
+        Picture("task-new-general");
         // The title is selected: typing replaces it.
         uidata::ClickWidget(d->GetTitleField()->GetTextWidget());
         return TypeOver(d->GetTitleField()->GetTextWidget(), "Plan the spring meeting");
@@ -109,7 +109,7 @@ TEST_F(TaskGui, ANewTaskTypedByTheUserIsStored) {
       [&] {
         CTaskDialog* d = Current();
         if (!ClickTab(d->GetTabStack(), d->GetDetailsPageComponent()->baseWidget())) return false;
-        qv::SaveScreenshot(XtWindow(d->GetShell()), "task-new-details");
+        Picture("task-new-details");
         ClickWidget(d->GetDetailsPageComponent()->GetCommentsText()->GetTextWidget());
         TypeText("Bring the room plan");
         ClickWidget(d->GetDetailsPageComponent()->GetAttachmentCtrl()->GetAttachButton());
@@ -124,7 +124,7 @@ TEST_F(TaskGui, ANewTaskTypedByTheUserIsStored) {
         CReminder* due = d->GetRemindersPage()->GetDuePanel();
         if (!ToggleState(due->GetToggle())) ClickWidget(due->GetToggle());
         TypeOver(due->CountField().GetTextWidget(), "3");
-        qv::SaveScreenshot(XtWindow(d->GetShell()), "task-new-reminders");
+        Picture("task-new-reminders");
         return true;
       },
       [&] { return ClickWidget(Current()->GetOkButton()); },
@@ -183,12 +183,12 @@ TEST_F(TaskGui, EditingTheSampleTaskKeepsItsComment) {
         CTaskDialog* d = Current();
         EXPECT_EQ(ShellTitle(d->GetShell()), "Edit Task");
         EXPECT_EQ(FieldText(d->GetTitleField()->GetTextWidget()), "Prepare the planning notes");
-        qv::SaveScreenshot(XtWindow(d->GetShell()), "task-edit-general");
+        Picture("task-edit-general");
         return ClickTab(d->GetTabStack(), d->GetRemindersPage()->baseWidget());
       },
       [&] {
         CTaskDialog* d = Current();
-        qv::SaveScreenshot(XtWindow(d->GetShell()), "task-edit-reminders");
+        Picture("task-edit-reminders");
         return ClickTab(d->GetTabStack(), d->GetGeneralPage()->baseWidget());
       },
       [&] {
@@ -213,7 +213,7 @@ TEST_F(TaskGui, EditingTheSampleTaskKeepsItsComment) {
         KDR_String text;
         d->GetDetailsPageComponent()->GetCommentsText()->GetText(text);
         EXPECT_STREQ(text.GetBuffer(), "Bring the room plan");
-        qv::SaveScreenshot(XtWindow(d->GetShell()), "task-edit-details");
+        Picture("task-edit-details");
         return ClickWidget(d->GetCancelButton());
       },
   });
@@ -246,7 +246,7 @@ TEST_F(TaskGui, ViewModeShowsAndWritesNothing) {
         EXPECT_EQ(qv::LabelText(g->GetNotCompletedLabel()), "Not completed");
         EXPECT_FALSE(XtIsSensitive(g->GetSlider()));
         EXPECT_FALSE(XtIsSensitive(g->GetDueToggle()));
-        qv::SaveScreenshot(XtWindow(d->GetShell()), "task-view-general");
+        Picture("task-view-general");
         return ClickTab(d->GetTabStack(), d->GetDetailsPageComponent()->baseWidget());
       },
       [&] {
@@ -254,7 +254,7 @@ TEST_F(TaskGui, ViewModeShowsAndWritesNothing) {
         CAttachmentCtrl* a = d->GetDetailsPageComponent()->GetAttachmentCtrl();
         EXPECT_FALSE(XtIsSensitive(a->GetAttachButton()));
         EXPECT_FALSE(XtIsSensitive(a->GetRemoveButton()));
-        qv::SaveScreenshot(XtWindow(d->GetShell()), "task-view-details");
+        Picture("task-view-details");
         server_->Stop();
         return ClickWidget(d->GetOkButton());
       },

@@ -97,6 +97,12 @@ inline bool ClickTab(Widget tabStack, Widget page) {
   return false;
 }
 
+// A picture of the dialog once what the last step changed is drawn.
+inline void Picture(const char* name) {
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(XtWindow(Current()->GetShell()), name);
+}
+
 inline bool ToggleState(Widget w) { return XmToggleButtonGetState(w) != 0; }
 
 inline std::string ShellTitle(Widget shell) {
