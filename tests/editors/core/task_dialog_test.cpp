@@ -370,3 +370,23 @@ TEST_F(TaskTest, OffLineTheTaskAndItsCommentGoToTheLocalStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog's five messages and their shared blank title.
+TEST(TaskMessages, EachCodeHasItsText) {
+  const char* texts[] = {
+      "The due time of the Task is earlier than the start time. Do you wish to continue?",
+      "The completion date of the Task is earlier than the start date. Do you wish to continue?",
+      "You cannot set a reminder with a value of 0.",
+      "You have not been granted the right to use the selected Access level.",
+      "You have set reminders for entries in the past. They have been disabled.",
+  };
+  for (int code = 0; code < 5; ++code)
+    EXPECT_STREQ(KDR_String().LoadString(KDR_TaskMessageId(code)).GetBuffer(), texts[code])
+        << code;
+  EXPECT_EQ(KDR_TaskMessageId(5), 0);
+  EXPECT_STREQ(KDR_String().LoadString(KDR_TASKMSG_TITLE).GetBuffer(), " ");
+}
+
+}  // namespace
