@@ -213,6 +213,11 @@ TEST_F(TaskGui, EditingTheSampleTaskKeepsItsComment) {
         KDR_String text;
         d->GetDetailsPageComponent()->GetCommentsText()->GetText(text);
         EXPECT_STREQ(text.GetBuffer(), "Bring the room plan");
+        // No attachment, on line, attachments allowed: only Attach.
+        CAttachmentCtrl* a = d->GetDetailsPageComponent()->GetAttachmentCtrl();
+        EXPECT_TRUE(XtIsSensitive(a->GetAttachButton()));
+        EXPECT_FALSE(XtIsSensitive(a->GetSaveAsButton()));
+        EXPECT_FALSE(XtIsSensitive(a->GetRemoveButton()));
         Picture("task-edit-details");
         return ClickWidget(d->GetCancelButton());
       },
