@@ -75,4 +75,41 @@ TEST_F(NewTaskFromWindow, NewTaskInAWeekWindowStartsOnItsDateAndIsMarens) {
   EXPECT_EQ(tasks[0].due_time, tasks[0].must_start_time);
 }
 
+// Ilse, Maren's designate, with the task rights Maren gave her: New Task in
+// an agenda window on Maren's agenda (owner kind 2) makes Maren's task.
+TEST_F(NewTaskFromWindow, TheDesignatesNewTaskIsTheOwnersTask) {
+  KDR_Database* db = session_.Db();
+  VELAPI_ItemSecurity rights = {};
+  rights.key.grantor = kMarenId;
+  rights.key.grantee = kIlseId;
+  rights.key.access_type = 2;
+  db->SecurityCreate(rights);
+  db->Disconnect();
+  db->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
+  db->SchedBaseOpenForItem(kIlseId, KDR_String("ilse-sample"));
+  db->TimeZonesLoad();
+
+  WindowOpenArgs args;
+  args.kind = 4;
+  args.owner = kMarenId;
+  args.ownerKind = 2;
+  CWindow* window = CommandHooks::Get().openAgendaWindow(args);
+  ASSERT_NE(window, nullptr);
+  CAgendaWindow* w = CAgendaWindow::FromWidget(window->GetMainForm());
+  ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
+  UiScript user({
+      [&] { return Up(); },
+      [&] {
+        Picture("task-new-as-designate");
+        TypeOver(Current()->GetTitleField()->GetTextWidget(), "Made by Ilse");
+        return uidata::ClickWidget(Current()->GetOkButton());
+      },
+  });
+  w->NewTask();
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  std::vector<VELAPI_Task> tasks = TasksTitled("Made by Ilse");
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_TRUE(xItemIdIsEqual(&tasks[0].owner, &kMarenId));
+}
+
 }  // namespace
