@@ -75,8 +75,15 @@ TEST_F(TaskTest, ANewTaskIsStoredWithItsCommentAttachmentAndDefaults) {
   EXPECT_EQ(r.task.start_reminder.flags, 0);
   EXPECT_EQ(r.comment, "Bring the room plan\r\nand the chairs");
   EXPECT_EQ(r.attachmentSize, 1234u);
-  // The cache holds the new task and has told the views.
+  // The cache has told the views and emptied its change lists.
   EXPECT_EQ(Cache()->GetChangedKinds() & 2u, 0u);
+
+  // Opened again, its creation line names the day it was made.
+  Dialog again(db_.get());
+  VELAPI_Task stored{};
+  stored.xTaskId = task.xTaskId;
+  again.Open(KDR_TASK_VIEW, &stored);
+  EXPECT_EQ(again.dialog.creation, ui.dialog.creation);
 }
 
 TEST_F(TaskTest, ANewTaskWithoutTimesStartsAndIsDueNow) {
