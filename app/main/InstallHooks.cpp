@@ -27,6 +27,9 @@
 #include "views/motif/AgendaWindowHooks.h"
 #define QV_HAVE_AGENDA_WINDOW_HOOKS 1
 #endif
+#ifdef HAVE_QV_EDITORS
+#include "editors/EditorHooks.h"
+#endif
 
 void InstallHooks() {
   CommandHooks& commands = CommandHooks::Get();
@@ -58,5 +61,9 @@ void InstallHooks() {
 #endif
 #ifdef QV_HAVE_AGENDA_WINDOW_HOOKS
   InstallAgendaWindowHooks();
+#endif
+#ifdef HAVE_QV_EDITORS
+  // The editors fill the agenda windows' hooks for new and stored tasks.
+  InstallEditorHooks();
 #endif
 }

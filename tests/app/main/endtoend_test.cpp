@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "tests/app/main/program_support.h"
+#include "lib/api/api_connect.h"
+#include "lib/api/api_task.h"
+#include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
 
 namespace {
@@ -283,6 +286,43 @@ TEST_F(ExpiredPassword, CancellingTheForcedChangeEndsWithOne) {
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   EXPECT_TRUE(qvprog::WindowsNamed("Lindqvist").empty());
   EXPECT_LT(SavedPasswordAge(), NowMinutes() - 31 * 1440) << Profile();
+}
+
+// New Task from the File menu's New cascade of the agenda window: the task
+// dialog opens on "Untitled" (selected), the typed title replaces it, Return
+// presses OK, and the server holds Maren's new task, read by another client.
+TEST_F(EndToEnd, NewTaskFromTheFileMenuStoresMarensTask) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  // File opens on New; its cascade opens on its first sensitive item: the
+  // entries wait for an editor of their own, New Task is there.
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 25, 18));
+  qv::Xdotool({"key", "Right"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long dialog = WaitForWindowNamed("New Task", child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(dialog, "program-new-task");
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "Book the train"});
+  qv::Xdotool({"key", "Return"});
+  ASSERT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed("New Task").empty(); }, 20000));
+  ExitFromFileMenu(agenda);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+
+  const std::string profile = home_.path + "/reader.ini";
+  std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                         << port_ << "\nerrlog = FALSE\n";
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, profile, VELAPI_xItemId{300, 1}, "maren-sample"), 0u);
+  // The sample's task counter starts at 1000.
+  VELAPI_xTaskId id = {1000, 1};
+  VELAPI_Task task{};
+  EXPECT_EQ(TaskGetById(session, 0, &id, &task), 0u);
+  SessionDisconnect(&session);
+  EXPECT_STREQ(task.title, "Book the train");
+  EXPECT_EQ(task.owner.number, 300u);
+  EXPECT_EQ(task.owner.node, 1u);
 }
 
 }  // namespace

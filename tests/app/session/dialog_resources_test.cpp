@@ -25,6 +25,8 @@
 #include "app/CSignIn.h"
 #include "app/CVerifyPasswd.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
 
 namespace {
@@ -185,6 +187,27 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
                      [&] { CAboutServerDialog::Show(top_); });
   Check("CAboutServerDialog", server,
         {{"title", Msg(4819)}, {"s_url", Msg(4818)}, {"btn_ok", "OK"}});
+
+  // The task dialog: its own lines, its pages' lines and the buttons'.
+  ASSERT_EQ(db_->GetSharedData()->SetCurrentAgenda(kMaren, 1, 4), 0u);
+  VELAPI_xTaskId task = {0, 0};
+  Seen taskDialog = Show("CTaskDialog", "btn_cancel", "fallback-task",
+                         [&] { EditTaskModal(top_, 0, task, 0, 0); });
+  Check("CTaskDialog", taskDialog,
+        {{"title", "New Task"},
+         {"s_description", "Description:"},
+         {"s_dueDate", "Due Date:"},
+         {"s_dueTime", "Due Time:"},
+         {"s_completed", "Percent Completed:"},
+         {"s_startDate", "Start Date:"},
+         {"s_startTime", "Start Time:"},
+         {"s_completionDate", "Completion Date:"},
+         {"s_priority", "Priority:"},
+         {"s_accessLevel", "Access Level:"},
+         {"s_comments", "Comments:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
 
   ASSERT_NO_FATAL_FAILURE(GoOffline());
   Seen again = Show("CReSignIn", "btn_cancel", "fallback-re-sign-in",

@@ -1,0 +1,174 @@
+// Ground for the task dialog's GUI tests: the real application object,
+// calserver from the sample (reminder limit five days), Maren signed on
+// with her own agenda current, the program's fallback resource lines, and
+// helpers that act on the dialog with the real pointer and keyboard.
+#ifndef QV_TESTS_EDITORS_TASK_GUI_H
+#define QV_TESTS_EDITORS_TASK_GUI_H
+
+#include "tests/app/session/session_fixture.h"
+#include "tests/platform/guisupport/label_text.h"
+#include "tests/views/motif/window_fixture.h"
+
+#include <X11/IntrinsicP.h>
+#include <X11/CompositeP.h>
+#include <Xm/FileSB.h>
+#include <Xm/Scale.h>
+#include <Xm/TabBox.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/CAttachmentCtrl.h"
+#include "controls/CDateControl.h"
+#include "controls/CReminder.h"
+#include "controls/CScrolledText.h"
+#include "controls/CTextField.h"
+#include "controls/CTimeControl.h"
+#include "data/KDR_SharedData.h"
+#include "editors/CTaskDialog.h"
+#include "editors/CTaskPageDetails.h"
+#include "editors/CTaskPageGeneral.h"
+#include "editors/CTaskPageReminders.h"
+#include "lib/api/api_task.h"
+#include "prefs/KDR_DefaultEntryPrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+
+namespace taskgui {
+
+inline const char kLeadLimitFive[] =
+    "profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=maxremleadtime\tvalue=5";
+constexpr VELAPI_xTaskId kSampleTask = {1, 1};
+
+// The dialog while it runs (set by the dialog's creation hook).
+inline CTaskDialog*& Current() {
+  static CTaskDialog* dialog = nullptr;
+  return dialog;
+}
+
+inline bool Up() {
+  return Current() != nullptr && Viewable(Current()->GetOkButton());
+}
+
+inline std::string FieldText(Widget w) {
+  char* value = XmTextFieldGetString(w);
+  std::string out = value != nullptr ? value : "";
+  XtFree(value);
+  return out;
+}
+
+// Types `text` over the whole content of a text field, then leaves it.
+inline bool TypeOver(Widget text, const std::string& value) {
+  if (!uidata::ClickWidget(text)) return false;
+  qv::ProcessPending();
+  const size_t length = FieldText(text).size();
+  PressKey("End");
+  if (length > 0) qv::Xdotool({"key", "--repeat", std::to_string(length), "BackSpace"});
+  TypeText(value);
+  PressKey("Tab");
+  qv::ProcessPending();
+  return true;
+}
+
+// Clicks the tab of `page` in the tab stack with the pointer.
+inline bool ClickTab(Widget tabStack, Widget page) {
+  Widget box = nullptr;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(tabStack);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i)
+    if (XmIsTabBox(c->composite.children[i])) box = c->composite.children[i];
+  if (box == nullptr) return false;
+  int index = -1, shown = 0;
+  for (Cardinal i = 0; i < c->composite.num_children; ++i) {
+    Widget w = c->composite.children[i];
+    if (w == box || !XtIsManaged(w)) continue;
+    if (w == page) index = shown;
+    ++shown;
+  }
+  Dimension width = 0, height = 0;
+  XtVaGetValues(box, XmNwidth, &width, XmNheight, &height, nullptr);
+  for (int x = 2; x < width; x += 3) {
+    if (XmTabBoxGetIndex(box, x, height / 2) == index) {
+      if (!qv::ClickAt(box, x + 6, height / 2)) return false;
+      return qv::WaitUntil([&] { return XiTabStackGetCurrentTab(tabStack) == page; }, 3000);
+    }
+  }
+  return false;
+}
+
+// A picture of the dialog once what the last step changed is drawn.
+inline void Picture(const char* name) {
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(XtWindow(Current()->GetShell()), name);
+}
+
+inline bool ToggleState(Widget w) { return XmToggleButtonGetState(w) != 0; }
+
+inline std::string ShellTitle(Widget shell) {
+  char* title = nullptr;
+  XtVaGetValues(shell, XmNtitle, &title, nullptr);
+  return title != nullptr ? title : "";
+}
+
+class TaskGui : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    if (HasFatalFailure()) return;
+    qv::AddResourceLines(window_fixture::FallbackLines());
+    ASSERT_NO_FATAL_FAILURE(StartServer({kLeadLimitFive}));
+    SignOn();
+    ASSERT_EQ(db_->GetSharedData()->SetCurrentAgenda(kMaren, 1, 4), 0u);
+    KDR_GenPrefsDlog::LoadGenPrefs(db_);
+    Current() = nullptr;
+    CTaskDialog::s_onCreated = [](CTaskDialog* d) { Current() = d; };
+  }
+  void TearDown() override {
+    CTaskDialog::s_onCreated = nullptr;
+    Current() = nullptr;
+    SessionTest::TearDown();
+  }
+
+  // The task, its comment and attachment size as another client reads them.
+  struct ReadBack {
+    uint32_t code = 0;
+    VELAPI_Task task{};
+    std::string comment;
+    uint32_t attachmentSize = 0;
+  };
+  ReadBack Read(const VELAPI_xTaskId& id) {
+    ReadBack r;
+    BA_PTR s = nullptr;
+    if (ConnectAndSignOn(&s, profile_->GetFileName(), kMaren, "maren-sample") != 0) {
+      r.code = 1;
+      return r;
+    }
+    r.code = TaskGetById(s, 0, &id, &r.task);
+    uint32_t size = 0;
+    if (r.code == 0 && TaskCommentSizeGet(s, 0, &id, &size) == 0 && size > 0) {
+      std::vector<char> buffer(size + 16, 0);
+      uint32_t length = 0;
+      if (TaskCommentGet(s, 0, &id, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                         &length) == 0)
+        r.comment = buffer.data();
+    }
+    if (r.code == 0 && r.task.attachment.words[2] != 0) TaskAttachSizeGet(s, 0, &id, &r.attachmentSize);
+    SessionDisconnect(&s);
+    return r;
+  }
+
+  // A task of Maren's made through the data layer.
+  VELAPI_xTaskId MakeTask(const std::function<void(VELAPI_Task&)>& edit) {
+    VELAPI_Task t;
+    db_->TaskSetNull(t);
+    t.owner = kMaren;
+    std::strcpy(t.title, "Stored task");
+    if (edit) edit(t);
+    return db_->TaskCreate(t);
+  }
+};
+
+}  // namespace taskgui
+
+#endif
