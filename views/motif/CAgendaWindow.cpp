@@ -203,6 +203,8 @@ void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
                 m_caption->baseWidget(), XmNleftAttachment, XmATTACH_FORM,
                 XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                 nullptr);
+  // Managed once placed: its panes are laid out at the room they get.
+  XtManageChild(frame->GetWidget());
   // After the views' own tables, so that the global bindings win on the
   // grid's catch-all key action.
   CWindow::InstallTranslations(frame->GetWidget(), nullptr);

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -135,12 +136,14 @@ TEST_F(AgendaWindowTest, DayWindowHoldsItsPanesCaptionAndTitle) {
     SCOPED_TRACE(name);
     Widget found = BxFindWidget(form, name);
     ASSERT_NE(found, nullptr);
-    EXPECT_TRUE(XtIsManaged(found));
+    // The task area has no list to show here (no task factory): it is not
+    // shown, and the grid takes its room.
+    EXPECT_EQ(XtIsManaged(found), std::string(name) != "taskForm");
   }
   // The fallback resources reach the panes and the caption.
-  Dimension taskWidth = 0;
-  XtVaGetValues(BxFindWidget(form, "taskForm"), XmNwidth, &taskWidth, nullptr);
-  EXPECT_EQ(taskWidth, 150);
+  Dimension noteHeight = 0;
+  XtVaGetValues(BxFindWidget(form, "CNoteView"), XmNheight, &noteHeight, nullptr);
+  EXPECT_EQ(noteHeight, 100);
   unsigned char alignment = 0;
   XtVaGetValues(w->GetCaption()->baseWidget(), XmNalignment, &alignment, nullptr);
   EXPECT_EQ(alignment, XmALIGNMENT_CENTER);
@@ -500,3 +503,79 @@ TEST_F(AgendaWindowTest, PreferenceNoticesAndAReloadRedrawTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of the window's frame area (below the caption) on which the
+// time grid's free slots show: the rows of the screen, in the middle of the
+// grid's days, whose pixel is the free-slot white. None when the grid's
+// pane has no height.
+int VisibleGridLines(CAgendaWindow* w) {
+  qv::ProcessPending();
+  XmUpdateDisplay(w->GetShell());
+  XSync(XtDisplay(w->GetShell()), False);
+  Widget frame = w->GetAgendaFrame()->GetWidget();
+  Display* d = XtDisplay(frame);
+  Dimension width = 0, height = 0;
+  XtVaGetValues(frame, XmNwidth, &width, XmNheight, &height, nullptr);
+  if (width == 0 || height == 0) return 0;
+  XImage* image = XGetImage(d, XtWindow(frame), 0, 0, width, height, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0;
+  const unsigned long white = WhitePixel(d, DefaultScreen(d));
+  CAgendaView* view = w->GetAgendaFrame()->GetAgendaView();
+  // The first day's column, in the frame's coordinates.
+  Window child = None;
+  int canvasX = 0, canvasY = 0;
+  XTranslateCoordinates(d, XtWindow(view->GetCanvas()), XtWindow(frame), 0, 0, &canvasX,
+                        &canvasY, &child);
+  const int x = std::max(0, canvasX) + view->GetHoursWidth() + 30;
+  int lines = 0;
+  for (int y = 0; x < width && y < height; ++y)
+    if (XGetPixel(image, x, y) == white) ++lines;
+  XDestroyImage(image);
+  return lines;
+}
+
+}  // namespace
+
+// Week, Day, Week, Day, in place (the View menu and the tool bar take this
+// road): each view shows its grid with most of the frame's height; a
+// window opened with a saved size (as a restore does) too.
+TEST_F(AgendaWindowTest, EveryViewKeepsItsGridVisibleAcrossSwitchesAndARestore) {
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  Dimension frameHeight = 0;
+  auto check = [&](uint32_t kind, const char* shot) {
+    SCOPED_TRACE(shot);
+    ASSERT_EQ(w->GetViewKind(), kind);
+    XtVaGetValues(w->GetAgendaFrame()->GetWidget(), XmNheight, &frameHeight, nullptr);
+    const int lines = VisibleGridLines(w);
+    EXPECT_GE(lines, frameHeight / 3) << "of " << frameHeight;
+    Dimension gridHeight = 0;
+    XtVaGetValues(View(w)->GetWidget(), XmNheight, &gridHeight, nullptr);
+    EXPECT_GE(gridHeight, frameHeight / 2) << "of " << frameHeight;
+    if (shot != nullptr) Shot(w, shot);
+  };
+  check(KDR_VIEW_DAY, "agenda-grid-day-opened");
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_WEEK);
+  check(KDR_VIEW_WEEK, "agenda-grid-week");
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_DAY);
+  check(KDR_VIEW_DAY, "agenda-grid-day-after-week");
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_WEEK);
+  check(KDR_VIEW_WEEK, "agenda-grid-week-again");
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_DAY);
+  check(KDR_VIEW_DAY, "agenda-grid-day-again");
+  delete w;
+
+  // The restore of a saved day window: its size given before it is built.
+  for (uint32_t kind : {KDR_VIEW_DAY, KDR_VIEW_WEEK}) {
+    WindowOpenArgs args;
+    args.kind = kind;
+    args.owner = kMarenId;
+    args.rect = WindowRect{40, 40, 900, 500};
+    CWindow* opened = CommandHooks::Get().openAgendaWindow(args);
+    w = CAgendaWindow::FromWidget(opened->GetMainForm());
+    ASSERT_TRUE(qv::ShowAndWait(w->GetShell()));
+    check(kind, kind == KDR_VIEW_DAY ? "agenda-grid-day-restored" : nullptr);
+    delete w;
+  }
+}
