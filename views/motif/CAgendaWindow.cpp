@@ -17,6 +17,8 @@
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
 #include "views/core/KDR_DataView.h"
+#include "ui/CPopupMenu.h"
+#include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CDayFrame.h"
@@ -266,6 +268,12 @@ void CAgendaWindow::SetCurrentObject(CAgendaObjectBase* object) {
   CWindow::SetCurrentObject(object);
   for (uint32_t c : kHookedSelectionCommands)
     if (!HasHook(c)) SetCommandSensitiveInWindow(this, c, false);
+}
+
+void CAgendaWindow::PopupMenu(XEvent* event) {
+  if (m_agendaFrame == nullptr) return;
+  const bool grid = m_popupSource == kPopupSourceAgendaView && GetViewKind() != KDR_VIEW_MONTH;
+  PopupAgendaMenu(this, event, GetViewKind(), grid ? kPopupKindEntries : kPopupKindEntryLists);
 }
 
 void CAgendaWindow::Show() {

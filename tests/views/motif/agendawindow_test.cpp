@@ -11,6 +11,8 @@
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
+#include <Xm/ToggleBG.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CCaption.h"
 #include "ui/CColorTable.h"
+#include "ui/CPopupMenu.h"
 #include "ui/CPopupServices.h"
 #include "ui/CMenuObject.h"
 #include "ui/Commands.h"
@@ -578,4 +581,152 @@ TEST_F(AgendaWindowTest, EveryViewKeepsItsGridVisibleAcrossSwitchesAndARestore) 
     check(kind, kind == KDR_VIEW_DAY ? "agenda-grid-day-restored" : nullptr);
     delete w;
   }
+}
+
+namespace {
+
+struct MenuItem {
+  std::string label;
+  bool sensitive;
+  bool operator==(const MenuItem& o) const { return label == o.label && sensitive == o.sensitive; }
+};
+
+std::ostream& operator<<(std::ostream& out, const MenuItem& item) {
+  return out << '"' << item.label << '"' << (item.sensitive ? "" : " (dimmed)");
+}
+
+// The items the window's context menu shows, in order, while it is posted.
+std::vector<MenuItem> PostedItems(CAgendaWindow* w) {
+  std::vector<MenuItem> items;
+  Widget menu = w->GetPopupMenu()->GetMenuWidget();
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) {
+    if (!XtIsManaged(children[i]) || std::strcmp(XtName(children[i]), "Separator") == 0)
+      continue;
+    items.push_back({LabelText(children[i]), XtIsSensitive(children[i]) != 0});
+  }
+  return items;
+}
+
+// Presses and releases button 3 at (x, y) of `w`: the menu opens on the
+// press and stays open after the release (a click). True once it is open
+// and stays so while the toolkit takes in the release.
+bool PostMenuAt(CAgendaWindow* w, Widget widget, int x, int y);
+
+bool MenuPosted(CAgendaWindow* w) {
+  Widget menu = w->GetPopupMenu()->GetMenuWidget();
+  Widget shell = XtParent(menu);
+  if (!XtIsManaged(menu) || !XtIsRealized(shell)) return false;
+  XWindowAttributes a{};
+  return XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) != 0 &&
+         a.map_state == IsViewable;
+}
+
+bool PostMenuAt(CAgendaWindow* w, Widget widget, int x, int y) {
+  if (!qv::ClickAt(widget, x, y, 3) || !qv::WaitUntil([&] { return MenuPosted(w); })) return false;
+  // The release may come in after the menu showed.
+  qv::WaitUntil([] { return false; }, 300);
+  return MenuPosted(w);
+}
+
+}  // namespace
+
+// Button 3, pressed with the real pointer on an entry and on a free slot
+// of the day and week views: the window's context menu opens there with
+// the labels of the selection, each item dimmed as its command's state
+// says, and a chosen item runs its command.
+TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) {
+  // New meetings, notes and day events have their hook here; deleting,
+  // opening and the rest of the selection commands have none.
+  CAgendaHooks hooks;
+  hooks.newEntry = [](CAgendaWindow*, uint16_t) {};
+  SetAgendaHooks(hooks);
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));
+  CAgendaView* view = View(w);
+  view->ScrollToMinute(480);
+  qv::ProcessPending();
+  const int planning = Find(view, "Weekly planning");
+  ASSERT_GE(planning, 0);
+  KDR_GridBox b = Box(view, planning);
+  ASSERT_TRUE(PostMenuAt(w, view->GetCanvas(), b.x + 30, b.y + b.height / 2));
+  // The press selected the entry under the pointer and made the grid the
+  // window's current object.
+  EXPECT_EQ(view->GetGrid().GetSelected(), planning);
+  EXPECT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(view));
+  qv::SaveScreenshot(DefaultRootWindow(XtDisplay(w->GetShell())), "agenda-popup-menu-on-entry");
+  const std::vector<MenuItem> onEntry = {
+      {"Cut Meeting", view->CanCut()},
+      {"Copy Meeting", true},
+      {"Delete Meeting", false},
+      {"Edit Meeting...", false},
+      {"Duplicate Meeting", false},
+      {"Reschedule Meeting...", false},
+      {"Print Meeting...", false},
+      {"New Meeting...", true},
+      {"New Daily Note...", true},
+      {"New Day Event...", true},
+      {"New Task...", false},
+      {"Will Attend", false},
+      {"Will Not Attend", false},
+      {"Will Confirm Later", false},
+      {"Send Mail...", true},
+      {"Day View", true},
+      {"Week View", true},
+      {"Month View", false},
+  };
+  EXPECT_EQ(PostedItems(w), onEntry);
+  ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !MenuPosted(w); }));
+  EXPECT_EQ(view->GetGrid().GetSelected(), planning);
+
+  // A free slot late in the morning: nothing selected, the new entries and
+  // the views, the day's view toggle set.
+  const int y = view->GetGrid().YOfMinute(11 * 60, view->GetRowHeight()) + 5;
+  ASSERT_TRUE(PostMenuAt(w, view->GetCanvas(), view->GetHoursWidth() + 40, y));
+  EXPECT_EQ(view->GetGrid().GetSelected(), -1);
+  const std::vector<MenuItem> onSlot = {
+      {"New Meeting...", true}, {"New Daily Note...", true}, {"New Day Event...", true},
+      {"New Task...", false},   {"Day View", true},          {"Week View", true},
+      {"Month View", false},
+  };
+  EXPECT_EQ(PostedItems(w), onSlot);
+  Widget dayItem = w->GetPopupMenu()->GetItemWidget(CMD_VIEWDAY);
+  ASSERT_NE(dayItem, nullptr);
+  EXPECT_TRUE(XmToggleButtonGadgetGetState(dayItem));
+  qv::SaveScreenshot(DefaultRootWindow(XtDisplay(w->GetShell())),
+                     "agenda-popup-menu-on-free-slot");
+
+  // Week View, chosen with the pointer, shows the week in the window.
+  Widget weekItem = w->GetPopupMenu()->GetItemWidget(CMD_VIEWWEEK);
+  ASSERT_NE(weekItem, nullptr);
+  // A gadget: its place is in the menu's window.
+  Position itemX = 0, itemY = 0;
+  Dimension itemWidth = 0, itemHeight = 0;
+  XtVaGetValues(weekItem, XmNx, &itemX, XmNy, &itemY, XmNwidth, &itemWidth, XmNheight,
+                &itemHeight, nullptr);
+  ASSERT_TRUE(qv::PointerTo(w->GetPopupMenu()->GetMenuWidget(), itemX + itemWidth / 2,
+                           itemY + itemHeight / 2));
+  qv::WaitUntil([] { return false; }, 100);
+  ASSERT_TRUE(qv::Xdotool({"click", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return w->GetViewKind() == KDR_VIEW_WEEK; }));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !MenuPosted(w); }));
+
+  // In the week the same menu, with the week's toggle set.
+  view = View(w);
+  view->ScrollToMinute(480);
+  qv::ProcessPending();
+  const int weekPlanning = Find(view, "Weekly planning");
+  ASSERT_GE(weekPlanning, 0);
+  b = Box(view, weekPlanning);
+  ASSERT_TRUE(PostMenuAt(w, view->GetCanvas(), b.x + 10, b.y + b.height / 2));
+  EXPECT_EQ(view->GetGrid().GetSelected(), weekPlanning);
+  EXPECT_EQ(PostedItems(w), onEntry);
+  EXPECT_TRUE(XmToggleButtonGadgetGetState(weekItem));
+  EXPECT_FALSE(XmToggleButtonGadgetGetState(dayItem));
+  Shot(w, "agenda-popup-week");
+  ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !MenuPosted(w); }));
 }
