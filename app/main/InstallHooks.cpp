@@ -25,6 +25,7 @@
 #endif
 #if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
 #include "views/motif/AgendaWindowHooks.h"
+#include "views/motif/CMonthFrame.h"
 #define QV_HAVE_AGENDA_WINDOW_HOOKS 1
 #endif
 
@@ -58,5 +59,7 @@ void InstallHooks() {
 #endif
 #ifdef QV_HAVE_AGENDA_WINDOW_HOOKS
   InstallAgendaWindowHooks();
+  // The agenda windows' month view (View, Month).
+  CMonthFrame::Install();
 #endif
 }
