@@ -191,12 +191,13 @@ TEST_F(EndToEnd, ButtonThreeOnTheTimeGridOpensTheContextMenu) {
   // The middle of the day's column, in the grid below the captions.
   ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "450",
                            "330"}));
-  ASSERT_TRUE(qv::Xdotool({"click", "3"}));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
   EXPECT_TRUE(qv::WaitUntil([&] { return ViewableOverrideWindows() > before; }, 10000))
       << qvprog::ReadText(child.output);
   qv::SaveScreenshot(DefaultRootWindow(qv::TestDisplay()), "program-context-menu");
   ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
   EXPECT_TRUE(qv::WaitUntil([&] { return ViewableOverrideWindows() == before; }, 10000));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
   ExitFromFileMenu(agenda);
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }

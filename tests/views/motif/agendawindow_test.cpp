@@ -610,10 +610,11 @@ std::vector<MenuItem> PostedItems(CAgendaWindow* w) {
   return items;
 }
 
-// Presses and releases button 3 at (x, y) of `w`: the menu opens on the
-// press and stays open after the release (a click). True once it is open
-// and stays so while the toolkit takes in the release.
-bool PostMenuAt(CAgendaWindow* w, Widget widget, int x, int y);
+// Presses button 3 at (x, y) of `widget` and keeps it down: the menu opens
+// on the press. True once it is open.
+bool PressMenuAt(CAgendaWindow* w, Widget widget, int x, int y);
+// Escape closes the menu; then the button goes up.
+bool CloseMenu(CAgendaWindow* w);
 
 bool MenuPosted(CAgendaWindow* w) {
   Widget menu = w->GetPopupMenu()->GetMenuWidget();
@@ -624,11 +625,17 @@ bool MenuPosted(CAgendaWindow* w) {
          a.map_state == IsViewable;
 }
 
-bool PostMenuAt(CAgendaWindow* w, Widget widget, int x, int y) {
-  if (!qv::ClickAt(widget, x, y, 3) || !qv::WaitUntil([&] { return MenuPosted(w); })) return false;
-  // The release may come in after the menu showed.
-  qv::WaitUntil([] { return false; }, 300);
-  return MenuPosted(w);
+bool PressMenuAt(CAgendaWindow* w, Widget widget, int x, int y) {
+  return qv::PointerTo(widget, x, y) && qv::Xdotool({"mousedown", "3"}) &&
+         qv::WaitUntil([&] { return MenuPosted(w); });
+}
+
+bool CloseMenu(CAgendaWindow* w) {
+  const bool closed = qv::Xdotool({"key", "Escape"}) &&
+                      qv::WaitUntil([&] { return !MenuPosted(w); });
+  qv::Xdotool({"mouseup", "3"});
+  qv::WaitUntil([] { return false; }, 100);
+  return closed;
 }
 
 }  // namespace
@@ -651,7 +658,7 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
   const int planning = Find(view, "Weekly planning");
   ASSERT_GE(planning, 0);
   KDR_GridBox b = Box(view, planning);
-  ASSERT_TRUE(PostMenuAt(w, view->GetCanvas(), b.x + 30, b.y + b.height / 2));
+  ASSERT_TRUE(PressMenuAt(w, view->GetCanvas(), b.x + 30, b.y + b.height / 2));
   // The press selected the entry under the pointer and made the grid the
   // window's current object.
   EXPECT_EQ(view->GetGrid().GetSelected(), planning);
@@ -678,14 +685,13 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
       {"Month View", false},
   };
   EXPECT_EQ(PostedItems(w), onEntry);
-  ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
-  ASSERT_TRUE(qv::WaitUntil([&] { return !MenuPosted(w); }));
+  ASSERT_TRUE(CloseMenu(w));
   EXPECT_EQ(view->GetGrid().GetSelected(), planning);
 
   // A free slot late in the morning: nothing selected, the new entries and
   // the views, the day's view toggle set.
   const int y = view->GetGrid().YOfMinute(11 * 60, view->GetRowHeight()) + 5;
-  ASSERT_TRUE(PostMenuAt(w, view->GetCanvas(), view->GetHoursWidth() + 40, y));
+  ASSERT_TRUE(PressMenuAt(w, view->GetCanvas(), view->GetHoursWidth() + 40, y));
   EXPECT_EQ(view->GetGrid().GetSelected(), -1);
   const std::vector<MenuItem> onSlot = {
       {"New Meeting...", true}, {"New Daily Note...", true}, {"New Day Event...", true},
@@ -699,7 +705,8 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
   qv::SaveScreenshot(DefaultRootWindow(XtDisplay(w->GetShell())),
                      "agenda-popup-menu-on-free-slot");
 
-  // Week View, chosen with the pointer, shows the week in the window.
+  // Week View, chosen with the pointer (the button let go on it), shows
+  // the week in the window.
   Widget weekItem = w->GetPopupMenu()->GetItemWidget(CMD_VIEWWEEK);
   ASSERT_NE(weekItem, nullptr);
   // A gadget: its place is in the menu's window.
@@ -710,7 +717,7 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
   ASSERT_TRUE(qv::PointerTo(w->GetPopupMenu()->GetMenuWidget(), itemX + itemWidth / 2,
                            itemY + itemHeight / 2));
   qv::WaitUntil([] { return false; }, 100);
-  ASSERT_TRUE(qv::Xdotool({"click", "1"}));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
   ASSERT_TRUE(qv::WaitUntil([&] { return w->GetViewKind() == KDR_VIEW_WEEK; }));
   ASSERT_TRUE(qv::WaitUntil([&] { return !MenuPosted(w); }));
 
@@ -721,12 +728,11 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
   const int weekPlanning = Find(view, "Weekly planning");
   ASSERT_GE(weekPlanning, 0);
   b = Box(view, weekPlanning);
-  ASSERT_TRUE(PostMenuAt(w, view->GetCanvas(), b.x + 10, b.y + b.height / 2));
+  ASSERT_TRUE(PressMenuAt(w, view->GetCanvas(), b.x + 10, b.y + b.height / 2));
   EXPECT_EQ(view->GetGrid().GetSelected(), weekPlanning);
   EXPECT_EQ(PostedItems(w), onEntry);
   EXPECT_TRUE(XmToggleButtonGadgetGetState(weekItem));
   EXPECT_FALSE(XmToggleButtonGadgetGetState(dayItem));
   Shot(w, "agenda-popup-week");
-  ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
-  ASSERT_TRUE(qv::WaitUntil([&] { return !MenuPosted(w); }));
+  ASSERT_TRUE(CloseMenu(w));
 }
