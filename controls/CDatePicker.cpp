@@ -1,7 +1,8 @@
 #include "controls/CDatePicker.h"
 
+#include <X11/Shell.h>
+#include <X11/keysym.h>
 #include <Xm/ArrowB.h>
-#include <Xm/DialogS.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
@@ -27,20 +28,27 @@ CDatePicker::CDatePicker(CDateControl* owner) : m_owner(owner) {}
 
 CDatePicker::~CDatePicker() {
   if (m_dialog != nullptr) {
+    ReleaseInput();
     XtRemoveCallback(m_dialog, XmNdestroyCallback, DestroyCB, this);
-    XtDestroyWidget(XtParent(m_dialog));
+    XtRemoveEventHandler(m_shell, ButtonPressMask | KeyPressMask | StructureNotifyMask, False,
+                         ShellEvent, this);
+    XtDestroyWidget(m_shell);
   }
 }
 
 void CDatePicker::Build() {
   Widget parent = m_owner->baseWidget();
-  Arg args[3];
-  Cardinal n = 0;
-  XtSetArg(args[n], XmNautoUnmanage, False), ++n;
-  // Open places the picker below its control, not over the shell's middle.
-  XtSetArg(args[n], XmNdefaultPosition, False), ++n;
-  XtSetArg(args[n], XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL), ++n;
-  m_dialog = XmCreateFormDialog(parent, const_cast<char*>("datePicker"), args, n);
+  Widget owner = parent;
+  while (owner != nullptr && !XtIsShell(owner)) owner = XtParent(owner);
+  // A popup of its control, not a window of its own: no frame, no title.
+  m_shell = XtVaCreatePopupShell("datePicker_popup", transientShellWidgetClass, parent,
+                                 XmNoverrideRedirect, True, XmNtransientFor, owner,
+                                 XmNallowShellResize, True, nullptr);
+  XtAddEventHandler(m_shell, ButtonPressMask | KeyPressMask | StructureNotifyMask, False,
+                    ShellEvent, this);
+  // Its shadow is the edge of the frameless popup.
+  m_dialog = XtVaCreateWidget("datePicker", xmFormWidgetClass, m_shell, XmNshadowThickness, 2,
+                              XmNshadowType, XmSHADOW_OUT, nullptr);
   XtAddCallback(m_dialog, XmNdestroyCallback, DestroyCB, this);
   m_prev = XtVaCreateManagedWidget("btn_prevMonth", xmArrowButtonWidgetClass, m_dialog,
                                    XmNarrowDirection, XmARROW_LEFT, XmNtopAttachment,
@@ -104,8 +112,16 @@ void CDatePicker::Open() {
   VELAPI_Date date;
   m_owner->GetDateField(date);
   ShowMonth(date.month, date.year);
+  if (m_open) return;
   XtManageChild(m_dialog);
+  XtRealizeWidget(m_shell);
   PlaceBelowControl();
+  m_open = true;
+  // Within the program only the picker takes presses and keys; those
+  // meant for its other windows come to the shell (spring-loaded), which
+  // closes the picker. The pointer and keyboard are grabbed once the
+  // shell shows, for presses and keys outside the program.
+  XtPopupSpringLoaded(m_shell);
 }
 
 // The shell is moved once the month is laid out and the picker's size is
@@ -129,10 +145,60 @@ void CDatePicker::PlaceBelowControl() {
 }
 
 void CDatePicker::Close() {
-  if (m_dialog != nullptr) XtUnmanageChild(m_dialog);
+  if (m_dialog == nullptr || !m_open) return;
+  m_open = false;
+  ReleaseInput();
+  XtPopdown(m_shell);
 }
 
-bool CDatePicker::IsOpen() const { return m_dialog != nullptr && XtIsManaged(m_dialog); }
+bool CDatePicker::IsOpen() const { return m_dialog != nullptr && m_open; }
+
+void CDatePicker::GrabInput() {
+  if (m_grabbed || !m_open || !XtIsRealized(m_shell)) return;
+  Display* display = XtDisplay(m_shell);
+  Window window = XtWindow(m_shell);
+  // Presses on the picker's own buttons go to them; any other press comes
+  // to the shell.
+  const int pointer =
+      XGrabPointer(display, window, True, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                   GrabModeAsync, None, None, CurrentTime);
+  const int keyboard =
+      XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  m_grabbed = pointer == GrabSuccess || keyboard == GrabSuccess;
+}
+
+void CDatePicker::ReleaseInput() {
+  if (!m_grabbed || m_shell == nullptr) return;
+  m_grabbed = false;
+  Display* display = XtDisplay(m_shell);
+  XUngrabPointer(display, CurrentTime);
+  XUngrabKeyboard(display, CurrentTime);
+  XFlush(display);
+}
+
+void CDatePicker::ShellEvent(Widget, XtPointer client, XEvent* event, Boolean*) {
+  CDatePicker* self = static_cast<CDatePicker*>(client);
+  switch (event->type) {
+    case MapNotify:
+      self->GrabInput();
+      break;
+    case KeyPress:
+      if (XLookupKeysym(&event->xkey, 0) == XK_Escape) self->Close();
+      break;
+    case ButtonPress: {
+      // Inside the picker only its own window's blank border is left.
+      Position x = 0, y = 0;
+      Dimension width = 0, height = 0;
+      XtTranslateCoords(self->m_shell, 0, 0, &x, &y);
+      XtVaGetValues(self->m_shell, XmNwidth, &width, XmNheight, &height, nullptr);
+      const int px = event->xbutton.x_root, py = event->xbutton.y_root;
+      if (px < x || py < y || px >= x + width || py >= y + height) self->Close();
+      break;
+    }
+    default:
+      break;
+  }
+}
 
 Widget CDatePicker::GetDayButton(uint16_t day) const {
   int cell = m_firstCell + day - 1;
@@ -172,5 +238,8 @@ void CDatePicker::MoveCB(Widget w, XtPointer client, XtPointer) {
 
 void CDatePicker::DestroyCB(Widget, XtPointer client, XtPointer) {
   CDatePicker* self = static_cast<CDatePicker*>(client);
+  self->ReleaseInput();
   self->m_dialog = nullptr;
+  self->m_shell = nullptr;
+  self->m_open = false;
 }

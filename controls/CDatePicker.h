@@ -1,9 +1,15 @@
-// CDatePicker: the month picker of a date control, a dialog ("datePicker")
+// CDatePicker: the month picker of a date control, a form ("datePicker")
 // with the month's name and year between the buttons "btn_prevMonth" and
 // "btn_nextMonth", the weekday names from the agenda preferences' first
 // weekday, and 42 day buttons "btn_day" (days outside the month are blank
 // and insensitive). Choosing a day sets the control's date and closes the
 // picker; the control then announces the change as its own.
+//
+// The form lies in a popup shell "datePicker_popup" that the window
+// manager does not frame (override-redirect), placed below the control.
+// While it is open it holds the pointer and the keyboard: Escape, or a
+// press anywhere outside it (in another window of the program or of
+// another program), closes it without a change.
 #ifndef QV_CONTROLS_CDATEPICKER_H
 #define QV_CONTROLS_CDATEPICKER_H
 
@@ -25,6 +31,7 @@ class CDatePicker {
   void Open();
   void Close();
   bool IsOpen() const;
+  // The form; its parent is the popup shell.
   Widget GetDialog() const { return m_dialog; }
   // The button of day `day` (1-31) of the month shown, or NULL.
   Widget GetDayButton(uint16_t day) const;
@@ -43,9 +50,15 @@ class CDatePicker {
   static void DayCB(Widget, XtPointer, XtPointer);
   static void MoveCB(Widget, XtPointer, XtPointer);
   static void DestroyCB(Widget, XtPointer, XtPointer);
+  static void ShellEvent(Widget, XtPointer client, XEvent* event, Boolean*);
+  void GrabInput();
+  void ReleaseInput();
 
   CDateControl* m_owner;
+  Widget m_shell = nullptr;
   Widget m_dialog = nullptr;
+  bool m_open = false;
+  bool m_grabbed = false;
   Widget m_title = nullptr;
   Widget m_prev = nullptr;
   Widget m_next = nullptr;

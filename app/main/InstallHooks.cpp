@@ -25,6 +25,7 @@
 #endif
 #if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
 #include "views/motif/AgendaWindowHooks.h"
+#include "views/motif/CMonthFrame.h"
 #define QV_HAVE_AGENDA_WINDOW_HOOKS 1
 #endif
 #ifdef HAVE_QV_EDITORS
@@ -61,6 +62,8 @@ void InstallHooks() {
 #endif
 #ifdef QV_HAVE_AGENDA_WINDOW_HOOKS
   InstallAgendaWindowHooks();
+  // The agenda windows' month view (View, Month).
+  CMonthFrame::Install();
 #endif
 #ifdef HAVE_QV_EDITORS
   // The editors fill the agenda windows' hooks for new and stored tasks.

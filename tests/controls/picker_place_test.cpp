@@ -94,4 +94,57 @@ TEST_F(PickerPlaceTest, StaysOnTheScreenAtTheBottomRightCorner) {
   EXPECT_EQ(picker.y + picker.height, control.y);
 }
 
+// The picker is a popup of its control: no window-manager frame (the
+// shell is override-redirect, a child of the root), and Escape or a press
+// outside it (in its own program's window, or on the screen's background)
+// closes it with the date unchanged.
+TEST_F(PickerPlaceTest, IsAFramelessPopupThatEscapeAndAPressOutsideClose) {
+  ScreenBox control{}, picker{};
+  OpenAt(300, 200, false, control, picker, "date-picker-popup");
+  Widget shell = XtParent(date_->GetPicker()->GetDialog());
+  EXPECT_STREQ(XtName(shell), "datePicker_popup");
+  Display* d = XtDisplay(shell);
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(d, XtWindow(shell), &attributes), 0);
+  EXPECT_TRUE(attributes.override_redirect);
+  Window root = None, parent = None, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_NE(XQueryTree(d, XtWindow(shell), &root, &parent, &children, &count), 0);
+  if (children != nullptr) XFree(children);
+  EXPECT_EQ(parent, root);
+  const uint32_t before = date_->GetMinutes();
+
+  Key("Escape");
+  EXPECT_FALSE(date_->GetPicker()->IsOpen());
+  EXPECT_EQ(date_->GetMinutes(), before);
+
+  // A press in the control's own window, beside the picker.
+  Click(date_->GetCalendarButton(), 4, 4);
+  ASSERT_TRUE(qv::WaitUntil([&] { return date_->GetPicker()->IsOpen(); }));
+  Settle();
+  Click(form(), 2, 2);
+  EXPECT_FALSE(date_->GetPicker()->IsOpen());
+  EXPECT_EQ(date_->GetMinutes(), before);
+
+  // A press on the screen's background, outside every window of the
+  // program.
+  Click(date_->GetCalendarButton(), 4, 4);
+  ASSERT_TRUE(qv::WaitUntil([&] { return date_->GetPicker()->IsOpen(); }));
+  Settle();
+  const int sw = WidthOfScreen(XtScreen(shell)), sh = HeightOfScreen(XtScreen(shell));
+  ASSERT_TRUE(qv::Xdotool({"mousemove", std::to_string(sw - 5), std::to_string(sh - 5)}));
+  ASSERT_TRUE(qv::Xdotool({"click", "1"}));
+  Settle();
+  EXPECT_FALSE(date_->GetPicker()->IsOpen());
+  EXPECT_EQ(date_->GetMinutes(), before);
+
+  // Open again, it still takes a day.
+  Click(date_->GetCalendarButton(), 4, 4);
+  ASSERT_TRUE(qv::WaitUntil([&] { return date_->GetPicker()->IsOpen(); }));
+  Settle();
+  Click(date_->GetPicker()->GetDayButton(9), 6, 6);
+  EXPECT_FALSE(date_->GetPicker()->IsOpen());
+  EXPECT_EQ(date_->GetMinutes(), 13126u * 1440u);  // 9 December 2026
+}
+
 }  // namespace

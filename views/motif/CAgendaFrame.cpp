@@ -26,6 +26,8 @@ CAgendaPane* MakePane(Widget parent, const char* name, CPopupOwner* window,
   CAgendaPane* pane = new CAgendaPane(parent, name);
   pane->SetWindow(window);
   if (factory) pane->SetView(factory(pane->GetWidget(), frame, pane));
+  // An empty pane would stand as a grey band beside the grid.
+  if (pane->GetView() == nullptr) XtUnmanageChild(pane->GetWidget());
   return pane;
 }
 }  // namespace

@@ -9,8 +9,8 @@
 // lists that fill them can come later without this layer knowing them:
 // the note area ("CNoteView", a day's notes and day events) and the task
 // area of the day frame ("taskForm", the compact task list). Without a
-// factory a pane stays empty. A pane's form carries the pane as its
-// CPopupHost (userData).
+// factory a pane is empty and not shown (unmanaged), so the time grid takes
+// its room. A pane's form carries the pane as its CPopupHost (userData).
 //
 // No result codes: the data layer's failures while building pass out as
 // they are thrown.
@@ -56,9 +56,13 @@ class CAgendaFrame : public KDR_AgendaFrame {
   ~CAgendaFrame() override;
 
   // Builds the widgets under `parent`; `window` hosts the popups of the
-  // frame's views.
+  // frame's views. The top widget stays unmanaged: the caller attaches it
+  // where it goes and then manages it, so that its panes are first laid
+  // out at the size they get (a paned window laid out at the 1 by 1 pixels
+  // of an unplaced form in a mapped window keeps pane sizes that hide the
+  // time grid).
   virtual void Create(Widget parent, CPopupOwner* window) = 0;
-  // The frame's top widget (managed by Create).
+  // The frame's top widget.
   virtual Widget GetWidget() const = 0;
   // The time grid, or null (month view).
   virtual CAgendaView* GetAgendaView() const { return nullptr; }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "data/KDR_Event.h"
+#include "data/KDR_SharedData.h"
 #include "ui/CColorTable.h"
 #include "ui/CPopupOwner.h"
 #include "views/motif/CAgendaHooks.h"
@@ -155,9 +156,8 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
   for (Widget bar : bars)
     if (bar != nullptr) XtVaSetValues(bar, XmNtraversalOn, False, nullptr);
   // The day columns share the visible width.
-  Widget clip = nullptr;
-  XtVaGetValues(m_scrolled, XmNclipWindow, &clip, nullptr);
-  if (clip != nullptr) XtAddEventHandler(clip, StructureNotifyMask, False, ClipResized, this);
+  XtVaGetValues(m_scrolled, XmNclipWindow, &m_clip, nullptr);
+  if (m_clip != nullptr) XtAddEventHandler(m_clip, StructureNotifyMask, False, ClipResized, this);
   XtAddCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
   XtAddCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
   m_editor = XtVaCreateWidget("inlineEditor", xmTextFieldWidgetClass, m_canvas, XmNmaxLength,
@@ -172,6 +172,13 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
 }
 
 CAgendaView::~CAgendaView() {
+  // The widgets go with the frame's, which a command run from a menu may
+  // destroy only when its event is done: nothing that comes to them until
+  // then (an expose where the menu was, a press) may reach this view.
+  XtRemoveCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
+  XtRemoveCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
+  if (m_clip != nullptr) XtRemoveEventHandler(m_clip, StructureNotifyMask, False, ClipResized, this);
+  XtVaSetValues(m_canvas, XmNuserData, nullptr, nullptr);
   if (m_gc != nullptr) XFreeGC(XtDisplay(m_canvas), m_gc);
   if (m_font != nullptr) XFreeFont(XtDisplay(m_canvas), m_font);
   m_grid.Clear();
@@ -360,6 +367,15 @@ void CAgendaView::Select(int index) {
 }
 
 void CAgendaView::ClearSelection() { Select(-1); }
+
+KDR_Event* CAgendaView::GetSelectedEvent() {
+  const int sel = m_grid.GetSelected();
+  if (sel < 0 || m_cache == nullptr) return nullptr;
+  KDR_Event* entry = nullptr;
+  const VELAPI_xEvInstAttId id = m_grid.GetEntries()[static_cast<size_t>(sel)].id;
+  if (m_cache->FindEventByAttId(id, entry) != 0) return nullptr;
+  return entry;
+}
 
 bool CAgendaView::BeginEdit(const std::string& initial) {
   int sel = m_grid.GetSelected();

@@ -75,7 +75,9 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
     if (time) Redraw();
   }
 
-  // Selection owner.
+  // Selection owner. The selected entry is the cache's (not owned; null
+  // with no selection).
+  KDR_Event* GetSelectedEvent() override;
   void ClearSelection() override;
   void DeleteSelection() override;
   void DuplicateSelection() override;
@@ -117,6 +119,7 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   KDR_AgendaGrid m_grid;
   Widget m_scrolled;
   Widget m_canvas;
+  Widget m_clip = nullptr;
   Widget m_editor;
   int m_rowHeight;
   GC m_gc;

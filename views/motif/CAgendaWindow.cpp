@@ -16,7 +16,9 @@
 #include "ui/KDR_ExceptMotif.h"
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
+#include "ui/CPopupMenu.h"
 #include "views/core/KDR_DataView.h"
+#include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CDayFrame.h"
@@ -203,6 +205,8 @@ void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
                 m_caption->baseWidget(), XmNleftAttachment, XmATTACH_FORM,
                 XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                 nullptr);
+  // Managed once placed: its panes are laid out at the room they get.
+  XtManageChild(frame->GetWidget());
   // After the views' own tables, so that the global bindings win on the
   // grid's catch-all key action.
   CWindow::InstallTranslations(frame->GetWidget(), nullptr);
@@ -264,6 +268,12 @@ void CAgendaWindow::SetCurrentObject(CAgendaObjectBase* object) {
   CWindow::SetCurrentObject(object);
   for (uint32_t c : kHookedSelectionCommands)
     if (!HasHook(c)) SetCommandSensitiveInWindow(this, c, false);
+}
+
+void CAgendaWindow::PopupMenu(XEvent* event) {
+  if (m_agendaFrame == nullptr) return;
+  const bool grid = m_popupSource == kPopupSourceAgendaView && GetViewKind() != KDR_VIEW_MONTH;
+  PopupAgendaMenu(this, event, GetViewKind(), grid ? kPopupKindEntries : kPopupKindEntryLists);
 }
 
 void CAgendaWindow::Show() {

@@ -93,6 +93,12 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   void GetViewState(int16_t* first, int16_t* second) override;
   void SetCurrentObject(CAgendaObjectBase* object) override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;
+  // Button 3: the view that asked (the time grid, or a note list or month
+  // cell), then the context menu for the selection the press left
+  // (AgendaPopup.h): the time grids' items, or the entry lists' for a note
+  // list or month cell.
+  void SetPopupSource(PopupSource source) override { m_popupSource = source; }
+  void PopupMenu(XEvent* event) override;
 
   // The agenda windows now open, oldest first.
   static const std::vector<CAgendaWindow*>& GetAgendaWindows();
@@ -119,6 +125,7 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   bool m_mapped = false;
   bool m_settingDate = false;
   int m_focusArea = 0;
+  PopupSource m_popupSource = kPopupSourceAgendaView;
 };
 
 #endif

@@ -40,6 +40,11 @@ CColumnTitleView::CColumnTitleView(Widget parent, CAgendaView* view)
 CColumnTitleView::~CColumnTitleView() {
   m_view->SetRedrawListener(nullptr);
   XtRemoveEventHandler(m_canvas, StructureNotifyMask, False, CanvasMoved, this);
+  // Destroyed when the current event is done: its exposes and presses
+  // until then do not reach this object.
+  XtRemoveCallback(m_widget, XmNexposeCallback, ExposeCB, this);
+  XtRemoveCallback(m_widget, XmNresizeCallback, ExposeCB, this);
+  XtRemoveCallback(m_widget, XmNinputCallback, InputCB, this);
   if (m_gc != nullptr) XFreeGC(XtDisplay(m_widget), m_gc);
   XtDestroyWidget(m_widget);
 }

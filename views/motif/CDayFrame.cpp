@@ -43,7 +43,6 @@ void CDayFrame::Create(Widget parent, CPopupOwner* window) {
   XtManageChild(views);
   m_tasks = MakeTaskArea(panes, window);
   XtManageChild(panes);
-  XtManageChild(m_form);
 }
 
 CAgendaObject* CDayFrame::GetMainObject() const { return m_view; }

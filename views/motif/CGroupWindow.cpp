@@ -7,6 +7,8 @@
 #include "ui/CApplicationBase.h"
 #include "ui/CCaption.h"
 #include "views/agenda/KDR_AgendaWindow.h"
+#include "ui/CPopupMenu.h"
+#include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaView.h"
 
 namespace {
@@ -160,4 +162,8 @@ void CGroupWindow::UpdateTitle() {
   KDR_String title;
   KDR_AgendaWindow::FormatTitle(m_database, GetOwnerId(), title);
   SetTitle(title);
+}
+
+void CGroupWindow::PopupMenu(XEvent* event) {
+  PopupAgendaMenu(this, event, KDR_VIEW_GROUP, kPopupKindEntries);
 }

@@ -64,6 +64,9 @@ class CGroupWindow : public CWindow {
   // CWindow.
   CWindow* GetAgendaWindow() override { return this; }
   void Show() override;
+  // Button 3 on the grid: the time grids' context menu in the group view
+  // (AgendaPopup.h).
+  void PopupMenu(XEvent* event) override;
 
  private:
   class Frame;

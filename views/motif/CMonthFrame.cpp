@@ -28,7 +28,6 @@ void CMonthFrame::Create(Widget parent, CPopupOwner* window) {
   XtVaSetValues(m_view->GetWidget(), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
                 XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
                 XmATTACH_FORM, nullptr);
-  XtManageChild(m_form);
 }
 
 CAgendaObject* CMonthFrame::GetMainObject() const { return m_view; }

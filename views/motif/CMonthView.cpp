@@ -79,6 +79,15 @@ CMonthDay::CMonthDay(CMonthView* view, Widget parent, int index)
   XtManageChild(m_form);
 }
 
+// The grid goes with the frame's widgets, perhaps only when the current
+// event is done: what comes to it until then does not reach this cell, nor
+// (its userData) the view.
+CMonthDay::~CMonthDay() {
+  XtRemoveCallback(m_grid, xml::res::selectCallback, OnSelect, this);
+  XtRemoveEventHandler(m_grid, StructureNotifyMask, False, GridResized, this);
+  XtVaSetValues(m_grid, XmNuserData, nullptr, nullptr);
+}
+
 void CMonthDay::Fill(const KDR_MonthCell& cell, const KDR_MonthModel& model, CColorTable* colors,
                      Pixel inMonth, Pixel outOfMonth) {
   if (cell.dayId != m_dayId) {

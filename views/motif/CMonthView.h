@@ -36,6 +36,11 @@ class KDR_SharedData;
 class CMonthDay {
  public:
   CMonthDay(CMonthView* view, Widget parent, int index);
+  // Takes the cell's callbacks off its grid; the widgets stay (the frame
+  // destroys them).
+  ~CMonthDay();
+  CMonthDay(const CMonthDay&) = delete;
+  CMonthDay& operator=(const CMonthDay&) = delete;
   Widget GetWidget() const { return m_form; }
   Widget GetGrid() const { return m_grid; }
   Widget GetDayLabel() const { return m_label; }

@@ -36,7 +36,6 @@ void CWeekFrame::Create(Widget parent, CPopupOwner* window) {
   XtVaSetValues(m_view->GetWidget(), XmNwidth, 700, XmNheight, 240, nullptr);
   m_notes = MakeNoteArea(views, window);
   XtManageChild(views);
-  XtManageChild(m_form);
 }
 
 CAgendaObject* CWeekFrame::GetMainObject() const { return m_view; }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "tests/app/main/program_support.h"
 #include "lib/api/api_connect.h"
 #include "lib/api/api_task.h"
@@ -165,6 +167,45 @@ TEST_F(EndToEnd, AltQInTheAgendaWindowExitsAndSavesTheWindow) {
   EXPECT_NE(profile.find("[Frame Pos (Motif)]"), std::string::npos) << profile;
   EXPECT_NE(profile.find("Count = 1"), std::string::npos) << profile;
   EXPECT_NE(profile.find("Window0 = "), std::string::npos) << profile;
+}
+
+// The viewable windows the window manager does not frame (menus, popups).
+int ViewableOverrideWindows() {
+  Display* d = qv::TestDisplay();
+  Window root = DefaultRootWindow(d), parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(d, root, &root, &parent, &children, &count) == 0) return 0;
+  int shown = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, children[i], &a) != 0 && a.override_redirect &&
+        a.map_state == IsViewable)
+      ++shown;
+  }
+  if (children != nullptr) XFree(children);
+  return shown;
+}
+
+// Button 3 on the agenda window's time grid, with the real pointer, opens
+// the window's context menu; Escape closes it.
+TEST_F(EndToEnd, ButtonThreeOnTheTimeGridOpensTheContextMenu) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  const int before = ViewableOverrideWindows();
+  // The middle of the day's column, in the grid below the captions.
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "450",
+                           "330"}));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return ViewableOverrideWindows() > before; }, 10000))
+      << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(DefaultRootWindow(qv::TestDisplay()), "program-context-menu");
+  ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return ViewableOverrideWindows() == before; }, 10000));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  ExitFromFileMenu(agenda);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
 TEST_F(EndToEnd, CancelAtSignInEndsWithZeroAndNoWindow) {

@@ -11,6 +11,9 @@
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
+#include <Xm/ToggleBG.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,6 +32,7 @@
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CCaption.h"
 #include "ui/CColorTable.h"
+#include "ui/CPopupMenu.h"
 #include "ui/CPopupServices.h"
 #include "ui/CMenuObject.h"
 #include "ui/Commands.h"
@@ -135,12 +139,14 @@ TEST_F(AgendaWindowTest, DayWindowHoldsItsPanesCaptionAndTitle) {
     SCOPED_TRACE(name);
     Widget found = BxFindWidget(form, name);
     ASSERT_NE(found, nullptr);
-    EXPECT_TRUE(XtIsManaged(found));
+    // The task area has no list to show here (no task factory): it is not
+    // shown, and the grid takes its room.
+    EXPECT_EQ(XtIsManaged(found), std::string(name) != "taskForm");
   }
   // The fallback resources reach the panes and the caption.
-  Dimension taskWidth = 0;
-  XtVaGetValues(BxFindWidget(form, "taskForm"), XmNwidth, &taskWidth, nullptr);
-  EXPECT_EQ(taskWidth, 150);
+  Dimension noteHeight = 0;
+  XtVaGetValues(BxFindWidget(form, "CNoteView"), XmNheight, &noteHeight, nullptr);
+  EXPECT_EQ(noteHeight, 100);
   unsigned char alignment = 0;
   XtVaGetValues(w->GetCaption()->baseWidget(), XmNalignment, &alignment, nullptr);
   EXPECT_EQ(alignment, XmALIGNMENT_CENTER);
@@ -500,3 +506,233 @@ TEST_F(AgendaWindowTest, PreferenceNoticesAndAReloadRedrawTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of the window's frame area (below the caption) on which the
+// time grid's free slots show: the rows of the screen, in the middle of the
+// grid's days, whose pixel is the free-slot white. None when the grid's
+// pane has no height.
+int VisibleGridLines(CAgendaWindow* w) {
+  qv::ProcessPending();
+  XmUpdateDisplay(w->GetShell());
+  XSync(XtDisplay(w->GetShell()), False);
+  Widget frame = w->GetAgendaFrame()->GetWidget();
+  Display* d = XtDisplay(frame);
+  Dimension width = 0, height = 0;
+  XtVaGetValues(frame, XmNwidth, &width, XmNheight, &height, nullptr);
+  if (width == 0 || height == 0) return 0;
+  XImage* image = XGetImage(d, XtWindow(frame), 0, 0, width, height, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0;
+  const unsigned long white = WhitePixel(d, DefaultScreen(d));
+  CAgendaView* view = w->GetAgendaFrame()->GetAgendaView();
+  // The first day's column, in the frame's coordinates.
+  Window child = None;
+  int canvasX = 0, canvasY = 0;
+  XTranslateCoordinates(d, XtWindow(view->GetCanvas()), XtWindow(frame), 0, 0, &canvasX,
+                        &canvasY, &child);
+  const int x = std::max(0, canvasX) + view->GetHoursWidth() + 30;
+  int lines = 0;
+  for (int y = 0; x < width && y < height; ++y)
+    if (XGetPixel(image, x, y) == white) ++lines;
+  XDestroyImage(image);
+  return lines;
+}
+
+}  // namespace
+
+// Week, Day, Week, Day, in place (the View menu and the tool bar take this
+// road): each view shows its grid with most of the frame's height; a
+// window opened with a saved size (as a restore does) too.
+TEST_F(AgendaWindowTest, EveryViewKeepsItsGridVisibleAcrossSwitchesAndARestore) {
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  Dimension frameHeight = 0;
+  auto check = [&](uint32_t kind, const char* shot) {
+    SCOPED_TRACE(shot);
+    ASSERT_EQ(w->GetViewKind(), kind);
+    XtVaGetValues(w->GetAgendaFrame()->GetWidget(), XmNheight, &frameHeight, nullptr);
+    const int lines = VisibleGridLines(w);
+    EXPECT_GE(lines, frameHeight / 3) << "of " << frameHeight;
+    Dimension gridHeight = 0;
+    XtVaGetValues(View(w)->GetWidget(), XmNheight, &gridHeight, nullptr);
+    EXPECT_GE(gridHeight, frameHeight / 2) << "of " << frameHeight;
+    if (shot != nullptr) Shot(w, shot);
+  };
+  check(KDR_VIEW_DAY, "agenda-grid-day-opened");
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_WEEK);
+  check(KDR_VIEW_WEEK, "agenda-grid-week");
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_DAY);
+  check(KDR_VIEW_DAY, "agenda-grid-day-after-week");
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_WEEK);
+  check(KDR_VIEW_WEEK, "agenda-grid-week-again");
+  Operate(w, WindowOp::kSetViewKind, KDR_VIEW_DAY);
+  check(KDR_VIEW_DAY, "agenda-grid-day-again");
+  delete w;
+
+  // The restore of a saved day window: its size given before it is built.
+  for (uint32_t kind : {KDR_VIEW_DAY, KDR_VIEW_WEEK}) {
+    WindowOpenArgs args;
+    args.kind = kind;
+    args.owner = kMarenId;
+    args.rect = WindowRect{40, 40, 900, 500};
+    CWindow* opened = CommandHooks::Get().openAgendaWindow(args);
+    w = CAgendaWindow::FromWidget(opened->GetMainForm());
+    ASSERT_TRUE(qv::ShowAndWait(w->GetShell()));
+    check(kind, kind == KDR_VIEW_DAY ? "agenda-grid-day-restored" : nullptr);
+    delete w;
+  }
+}
+
+namespace {
+
+struct MenuItem {
+  std::string label;
+  bool sensitive;
+  bool operator==(const MenuItem& o) const { return label == o.label && sensitive == o.sensitive; }
+};
+
+std::ostream& operator<<(std::ostream& out, const MenuItem& item) {
+  return out << '"' << item.label << '"' << (item.sensitive ? "" : " (dimmed)");
+}
+
+// The items the window's context menu shows, in order, while it is posted.
+std::vector<MenuItem> PostedItems(CAgendaWindow* w) {
+  std::vector<MenuItem> items;
+  Widget menu = w->GetPopupMenu()->GetMenuWidget();
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) {
+    if (!XtIsManaged(children[i]) || std::strcmp(XtName(children[i]), "Separator") == 0)
+      continue;
+    items.push_back({LabelText(children[i]), XtIsSensitive(children[i]) != 0});
+  }
+  return items;
+}
+
+// Presses button 3 at (x, y) of `widget` and keeps it down: the menu opens
+// on the press. True once it is open.
+bool PressMenuAt(CAgendaWindow* w, Widget widget, int x, int y);
+// Escape closes the menu; then the button goes up.
+bool CloseMenu(CAgendaWindow* w);
+
+bool MenuPosted(CAgendaWindow* w) {
+  Widget menu = w->GetPopupMenu()->GetMenuWidget();
+  Widget shell = XtParent(menu);
+  if (!XtIsManaged(menu) || !XtIsRealized(shell)) return false;
+  XWindowAttributes a{};
+  return XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) != 0 &&
+         a.map_state == IsViewable;
+}
+
+bool PressMenuAt(CAgendaWindow* w, Widget widget, int x, int y) {
+  return qv::PointerTo(widget, x, y) && qv::Xdotool({"mousedown", "3"}) &&
+         qv::WaitUntil([&] { return MenuPosted(w); });
+}
+
+bool CloseMenu(CAgendaWindow* w) {
+  const bool closed = qv::Xdotool({"key", "Escape"}) &&
+                      qv::WaitUntil([&] { return !MenuPosted(w); });
+  qv::Xdotool({"mouseup", "3"});
+  qv::WaitUntil([] { return false; }, 100);
+  return closed;
+}
+
+}  // namespace
+
+// Button 3, pressed with the real pointer on an entry and on a free slot
+// of the day and week views: the window's context menu opens there with
+// the labels of the selection, each item dimmed as its command's state
+// says, and a chosen item runs its command.
+TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) {
+  // New meetings, notes and day events have their hook here; deleting,
+  // opening and the rest of the selection commands have none.
+  CAgendaHooks hooks;
+  hooks.newEntry = [](CAgendaWindow*, uint16_t) {};
+  SetAgendaHooks(hooks);
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));
+  CAgendaView* view = View(w);
+  view->ScrollToMinute(480);
+  qv::ProcessPending();
+  const int planning = Find(view, "Weekly planning");
+  ASSERT_GE(planning, 0);
+  KDR_GridBox b = Box(view, planning);
+  ASSERT_TRUE(PressMenuAt(w, view->GetCanvas(), b.x + 30, b.y + b.height / 2));
+  // The press selected the entry under the pointer and made the grid the
+  // window's current object.
+  EXPECT_EQ(view->GetGrid().GetSelected(), planning);
+  EXPECT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(view));
+  qv::SaveScreenshot(DefaultRootWindow(XtDisplay(w->GetShell())), "agenda-popup-menu-on-entry");
+  const std::vector<MenuItem> onEntry = {
+      {"Cut Meeting", view->CanCut()},
+      {"Copy Meeting", true},
+      {"Delete Meeting", false},
+      {"Edit Meeting...", false},
+      {"Duplicate Meeting", false},
+      {"Reschedule Meeting...", false},
+      {"Print Meeting...", false},
+      {"New Meeting...", true},
+      {"New Daily Note...", true},
+      {"New Day Event...", true},
+      {"New Task...", false},
+      {"Will Attend", false},
+      {"Will Not Attend", false},
+      {"Will Confirm Later", false},
+      {"Send Mail...", true},
+      {"Day View", true},
+      {"Week View", true},
+      {"Month View", false},
+  };
+  EXPECT_EQ(PostedItems(w), onEntry);
+  ASSERT_TRUE(CloseMenu(w));
+  EXPECT_EQ(view->GetGrid().GetSelected(), planning);
+
+  // A free slot late in the morning: nothing selected, the new entries and
+  // the views, the day's view toggle set.
+  const int y = view->GetGrid().YOfMinute(11 * 60, view->GetRowHeight()) + 5;
+  ASSERT_TRUE(PressMenuAt(w, view->GetCanvas(), view->GetHoursWidth() + 40, y));
+  EXPECT_EQ(view->GetGrid().GetSelected(), -1);
+  const std::vector<MenuItem> onSlot = {
+      {"New Meeting...", true}, {"New Daily Note...", true}, {"New Day Event...", true},
+      {"New Task...", false},   {"Day View", true},          {"Week View", true},
+      {"Month View", false},
+  };
+  EXPECT_EQ(PostedItems(w), onSlot);
+  Widget dayItem = w->GetPopupMenu()->GetItemWidget(CMD_VIEWDAY);
+  ASSERT_NE(dayItem, nullptr);
+  EXPECT_TRUE(XmToggleButtonGadgetGetState(dayItem));
+  qv::SaveScreenshot(DefaultRootWindow(XtDisplay(w->GetShell())),
+                     "agenda-popup-menu-on-free-slot");
+
+  // Week View, chosen with the pointer (the button let go on it), shows
+  // the week in the window.
+  Widget weekItem = w->GetPopupMenu()->GetItemWidget(CMD_VIEWWEEK);
+  ASSERT_NE(weekItem, nullptr);
+  // A gadget: its place is in the menu's window.
+  Position itemX = 0, itemY = 0;
+  Dimension itemWidth = 0, itemHeight = 0;
+  XtVaGetValues(weekItem, XmNx, &itemX, XmNy, &itemY, XmNwidth, &itemWidth, XmNheight,
+                &itemHeight, nullptr);
+  ASSERT_TRUE(qv::PointerTo(w->GetPopupMenu()->GetMenuWidget(), itemX + itemWidth / 2,
+                           itemY + itemHeight / 2));
+  qv::WaitUntil([] { return false; }, 100);
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return w->GetViewKind() == KDR_VIEW_WEEK; }));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !MenuPosted(w); }));
+
+  // In the week the same menu, with the week's toggle set.
+  view = View(w);
+  view->ScrollToMinute(480);
+  qv::ProcessPending();
+  const int weekPlanning = Find(view, "Weekly planning");
+  ASSERT_GE(weekPlanning, 0);
+  b = Box(view, weekPlanning);
+  ASSERT_TRUE(PressMenuAt(w, view->GetCanvas(), b.x + 10, b.y + b.height / 2));
+  EXPECT_EQ(view->GetGrid().GetSelected(), weekPlanning);
+  EXPECT_EQ(PostedItems(w), onEntry);
+  EXPECT_TRUE(XmToggleButtonGadgetGetState(weekItem));
+  EXPECT_FALSE(XmToggleButtonGadgetGetState(dayItem));
+  Shot(w, "agenda-popup-week");
+  ASSERT_TRUE(CloseMenu(w));
+}

@@ -20,6 +20,7 @@
 #include "tests/views/motif/views_session.h"
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CCaption.h"
+#include "ui/CPopupMenu.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CGroupWindow.h"
 
@@ -178,6 +179,52 @@ TEST_F(GroupWindowTest, AClickSelectsInAMembersColumnAndOnlyHerOwnEntriesAreRena
   ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
   ASSERT_TRUE(qv::WaitUntil([&] { return !view->IsEditing(); }));
   EXPECT_NE(Find(1, "Stand-up"), -1);
+}
+
+// Button 3 on a member's meeting opens the group window's context menu
+// for it: the time grids' items without a new task and without the view
+// kinds, the selection's verbs and noun on its items.
+TEST_F(GroupWindowTest, ButtonThreeOnAMeetingOpensTheContextMenu) {
+  Open({kMarenId, kTobinId});
+  CAgendaView* view = window_->GetGroupView();
+  const int review = Find(1, "Design review");
+  ASSERT_GE(review, 0);
+  KDR_GridBox b = view->GetGrid().Layout(view->GetRowHeight())[static_cast<size_t>(review)];
+  Widget menu = window_->GetPopupMenu()->GetMenuWidget();
+  auto posted = [&] {
+    Widget shell = XtParent(menu);
+    XWindowAttributes a{};
+    return XtIsManaged(menu) && XtIsRealized(shell) &&
+           XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) != 0 &&
+           a.map_state == IsViewable;
+  };
+  ASSERT_TRUE(qv::PointerTo(view->GetCanvas(), b.x + 10, b.y + b.height / 2));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  ASSERT_TRUE(qv::WaitUntil(posted));
+  EXPECT_EQ(view->GetGrid().GetSelected(), review);
+  std::vector<uint32_t> shown;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) {
+    XtPointer data = nullptr;
+    XtVaGetValues(children[i], XmNuserData, &data, nullptr);
+    if (XtIsManaged(children[i]) && data != nullptr)
+      shown.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)));
+  }
+  const std::vector<uint32_t> expected = {
+      CMD_CUT,           CMD_COPY,        CMD_DELETESELECTION, CMD_EDITSELECTION,
+      CMD_DUPLICATESELECTION, CMD_RESCHEDULESELECTION, CMD_PRINTSELECTION, CMD_NEWEVENT,
+      CMD_NEWNOTE,       CMD_NEWDAYEVENT, CMD_POPUPREPLYWILLATT, CMD_POPUPREPLYWILLNOT,
+      CMD_POPUPREPLAYWILLCONFIRM, CMD_POPUPSENDMAIL};
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(LabelText(window_->GetPopupMenu()->GetItemWidget(CMD_CUT)), "Cut Meeting");
+  EXPECT_EQ(window_->GetPopupMenu()->GetViewKind(), 6u);
+  qv::SaveScreenshot(DefaultRootWindow(XtDisplay(menu)), "agenda-group-popup-menu");
+  ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return !posted(); }));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  qv::ProcessPending();
 }
 
 TEST_F(GroupWindowTest, ChangeGroupTakesTheHooksMembers) {

@@ -46,6 +46,7 @@ class MonthViewTest : public qv::GuiTest {
     frame_->SetDateListener([this] { ++dateChanges_; });
     XtVaSetValues(shell(), XmNwidth, 900, XmNheight, 640, nullptr);
     frame_->Create(shell(), nullptr);
+    XtManageChild(frame_->GetWidget());
     frame_->Open();
     ASSERT_TRUE(qv::ShowAndWait(frame_->GetWidget()));
     qv::ProcessPending();

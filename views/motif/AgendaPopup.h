@@ -1,0 +1,26 @@
+// The context menu of the windows that show agenda entries (the agenda
+// window's day, week and month views, the group window's grid), opened by
+// button 3 through the popup actions: the window's CPopupMenu is set for
+// the selection the press left in the window's current object and popped
+// up at the press.
+//
+// The menu shows the items of `kind` (0 the time grids, 3 the entry lists
+// and month cells) for one, several or no selected entries and the view
+// kind (3 day, 4 week, 5 month, 6 group). Each item's sensitivity follows
+// the selection's answers and, for a command the window's menu bar also
+// holds, that item's state in this window, so the menu offers nothing the
+// window would refuse. The reply items are offered for an entry the
+// window's owner attends, with reply permission, while a view operation is
+// installed that carries replies out. No result.
+#ifndef QV_VIEWS_MOTIF_AGENDAPOPUP_H
+#define QV_VIEWS_MOTIF_AGENDAPOPUP_H
+
+#include <X11/Intrinsic.h>
+
+#include <cstdint>
+
+class CWindow;
+
+void PopupAgendaMenu(CWindow* window, XEvent* event, uint32_t viewKind, uint32_t kind);
+
+#endif
