@@ -20,6 +20,9 @@
 #ifdef HAVE_QV_PEOPLE
 #include "people/CNameCtrl.h"
 #endif
+#ifdef HAVE_QV_EDITORS
+#include "editors/EditorHooks.h"
+#endif
 #ifdef HAVE_QV_EXCHANGE
 #include "exchange/CExchangeServices.h"
 #endif
@@ -52,6 +55,9 @@ void InstallHooks() {
 #endif
 #ifdef HAVE_QV_PEOPLE
   startup.registerNameCtrlActions = CNameCtrl::RegisterActions;
+#endif
+#ifdef HAVE_QV_EDITORS
+  InstallEditorHooks();
 #endif
 #ifdef HAVE_QV_EXCHANGE
   InstallExchangeServices();

@@ -1,0 +1,5 @@
+#include "editors/EditorHooks.h"
+
+#include "editors/EventEditorHooks.h"
+
+void InstallEditorHooks() { InstallEventEditorHooks(); }
