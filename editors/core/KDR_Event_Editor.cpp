@@ -815,8 +815,7 @@ void KDR_Event_Editor::GetNoticeRecipients(BK_LIST items) {
   Labelled(251, [&] {
     GetAllAttendeeIds(items);
     VELAPI_xItemId me = m_database->GetItemId();
-    VELAPI_Item record;
-    if (BK_ListGet(items, &me, &record) == 0) BK_ListDeleteCurrent(items);
+    BK_ListDeleteFrom(items, &me, nullptr);
   });
 }
 
