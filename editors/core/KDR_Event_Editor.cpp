@@ -12,6 +12,7 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
+#include "data/KDR_Task.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
@@ -556,9 +557,7 @@ void KDR_Event_Editor::UpdateLocationForResource(int change, const VELAPI_xItemI
                                                  const VELAPI_xInstanceId& instance) {
   Labelled(280, [&] {
     if (m_eventClass != 0 || (change != 1 && change != 2)) return;
-    VELAPI_Item record;
-    m_database->ItemGetById(item, record);
-    if (record.item_class != kResourceClass) return;
+    if (!IsResource(item)) return;
     KDR_String name;
     KDR_GenPrefsDlog::GetItemDisplayName(item, m_database, name);
     char shortName[32];
@@ -879,11 +878,7 @@ void KDR_Event_Editor::GetAttendeeNames(KDR_String& text, uint32_t maximum) {
                           }),
               ids.end());
     std::vector<bool> resource(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i) {
-      VELAPI_Item record;
-      m_database->ItemGetById(ids[i], record);
-      resource[i] = record.item_class == kResourceClass;
-    }
+    for (size_t i = 0; i < ids.size(); ++i) resource[i] = IsResource(ids[i]);
     std::string out;
     for (size_t i = 0; i < ids.size() && out.size() <= maximum; ++i) {
       if (resource[i]) continue;
@@ -1712,6 +1707,14 @@ void KDR_Event_Editor::SaveAttachment() {
 
 void KDR_Event_Editor::SaveFinish() {
   Labelled(440, [&] { m_saveFinished = true; });
+}
+
+bool KDR_Event_Editor::IsResource(const VELAPI_xItemId& item) {
+  // The cache's summary answers for people of other nodes too.
+  KDR_ItemSummary summary;
+  std::memset(&summary, 0, sizeof summary);
+  return m_cache != nullptr && m_cache->GetItemSummary(item, summary) == 0 &&
+         summary.kind == kResourceClass;
 }
 
 // --- Accessors -----------------------------------------------------------------------------------

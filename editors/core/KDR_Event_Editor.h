@@ -344,7 +344,8 @@ class KDR_Event_Editor : public KDR_EventEditorBase {
   std::vector<VELAPI_xInstanceId> Scope(int scope);
   const VELAPI_EventAttendance* ActingAttendance(const VELAPI_xInstanceId& instance);
   uint32_t SaveFlags() const;
-  uint32_t CurrentRecordStart(const VELAPI_xInstanceId& id);
+  // The item is a resource (item class 1).
+  bool IsResource(const VELAPI_xItemId& item);
 
   KDR_Database* m_database;
   KDR_SharedData* m_cache;

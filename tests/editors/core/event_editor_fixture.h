@@ -63,8 +63,8 @@ class TestEventEditor : public KDR_Event_Editor {
   void CommentToStore(KDR_String&) override { ++commentsStored; }
   EventTestAttachment* Attachment() { return static_cast<EventTestAttachment*>(GetAttachment()); }
 
-  // Copies the attendance lists and change lists the tests look at.
-  using KDR_Event_Editor::m_attendeeTally;
+  // The title's mode word of an entry opened new.
+  void SetModeForTest(int mode) { m_mode = mode; }
   int commentsLoaded = 0;
   int commentsStored = 0;
 };
