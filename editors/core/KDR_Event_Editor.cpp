@@ -1528,10 +1528,21 @@ void KDR_Event_Editor::SaveChangedInstances() {
         const VELAPI_EventInstance* working = m_instances.Find(e.first);
         if (working == nullptr) return;
         if (EventInstanceCompare(working, &e.second, sizeof *working) == 0) return;
+        const bool moved =
+            working->start != e.second.start || working->duration != e.second.duration;
+        VELAPI_EventInstance timesOnly = e.second;
+        timesOnly.start = working->start;
+        timesOnly.duration = working->duration;
+        if (moved && EventInstanceCompare(working, &timesOnly, sizeof *working) == 0) {
+          // Only the times changed: the time change is the whole write, and
+          // the cache takes the working copy as the server now holds it.
+          m_database->EvInstSimpleTimeChg(e.first, working->start, working->duration);
+          PutMovedInstance(*working);
+          return;
+        }
         m_database->EvInstWrite(*working);
         if (m_cache != nullptr) m_cache->RefreshInstance(e.first, 1);
-        if (working->start != e.second.start || working->duration != e.second.duration)
-          m_database->EvInstSimpleTimeChg(e.first, working->start, working->duration);
+        if (moved) m_database->EvInstSimpleTimeChg(e.first, working->start, working->duration);
       });
     }
     m_changedInstances.clear();
@@ -1707,6 +1718,18 @@ void KDR_Event_Editor::SaveAttachment() {
 
 void KDR_Event_Editor::SaveFinish() {
   Labelled(440, [&] { m_saveFinished = true; });
+}
+
+void KDR_Event_Editor::PutMovedInstance(const VELAPI_EventInstance& instance) {
+  KDR_EditorAttendances* list = m_attendances.Find(instance.xInstanceId);
+  if (list == nullptr) return;
+  for (auto& a : *list) {
+    a.second.start = instance.start;
+    a.second.duration = instance.duration;
+  }
+  if (m_cache == nullptr || list->empty()) return;
+  for (const auto& a : *list) m_cache->PutEvent(m_event, instance, a.second, nullptr, 1, 1);
+  m_cache->PutEvent(m_event, instance, list->begin()->second, nullptr, 0, 1);
 }
 
 bool KDR_Event_Editor::IsResource(const VELAPI_xItemId& item) {

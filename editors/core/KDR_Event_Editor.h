@@ -344,6 +344,9 @@ class KDR_Event_Editor : public KDR_EventEditorBase {
   std::vector<VELAPI_xInstanceId> Scope(int scope);
   const VELAPI_EventAttendance* ActingAttendance(const VELAPI_xInstanceId& instance);
   uint32_t SaveFlags() const;
+  // Updates the cached copies of an instance whose times alone changed,
+  // and the times of its attendances in the working copy.
+  void PutMovedInstance(const VELAPI_EventInstance& instance);
   // The item is a resource (item class 1).
   bool IsResource(const VELAPI_xItemId& item);
 

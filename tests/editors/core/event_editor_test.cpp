@@ -562,7 +562,8 @@ TEST_F(EventEditorTest, AnEditedEntrySendsItsChangesOnceAndTheCommentAgain) {
   Mark();
   editor->Save();
   std::vector<uint32_t> sent = Requests();
-  EXPECT_EQ(CountOf(sent, kWriteInstance), 1u);
+  // A new start alone goes as the time change, without an instance write.
+  EXPECT_EQ(CountOf(sent, kWriteInstance), 0u);
   EXPECT_EQ(CountOf(sent, kTimeChange), 1u);
   EXPECT_EQ(CountOf(sent, kAddAttendance), 1u);
   EXPECT_EQ(CountOf(sent, kDelete), 1u);
@@ -575,6 +576,19 @@ TEST_F(EventEditorTest, AnEditedEntrySendsItsChangesOnceAndTheCommentAgain) {
   Mark();
   editor->Save();
   EXPECT_EQ(Requests(), std::vector<uint32_t>{281});
+
+  // A new location with the new time: the instance write and the time
+  // change.
+  editor->GetInstance(first, record);
+  record.start += 15;
+  std::snprintf(record.location, sizeof record.location, "Kitchen");
+  editor->WriteInstance(first, record);
+  Mark();
+  editor->Save();
+  EXPECT_EQ(Requests(), (std::vector<uint32_t>{kWriteInstance, kTimeChange, 281}));
+  entry = ReadBack(kStandUp);
+  EXPECT_STREQ(entry.instances[0].location, "Kitchen");
+  EXPECT_EQ(entry.instances[0].start, record.start);
 }
 
 TEST_F(EventEditorTest, AReplyInReplyModeChangesOnlyThatAttendance) {
