@@ -508,7 +508,9 @@ TEST_F(EventEditorTest, DifferingTitlesKeepTheEarliestAsTheEventTitle) {
   ServerEntry entry = ReadBack(editor->GetEventRecord().xEventId);
   EXPECT_STREQ(entry.event.title, "Budget");
   for (const VELAPI_EventInstance& i : entry.instances)
-    if (i.start == b) EXPECT_STREQ(i.title, "Review");
+    if (i.start == b) {
+      EXPECT_STREQ(i.title, "Review");
+    }
 }
 
 TEST_F(EventEditorTest, TwoDatesAtOneMinuteMakeOneEvent) {
@@ -607,8 +609,9 @@ TEST_F(EventEditorTest, AReplyInReplyModeChangesOnlyThatAttendance) {
   EXPECT_EQ(Requests(), std::vector<uint32_t>{kWriteAttendance});
   ServerEntry entry = ReadBack(kWeekly);
   for (const VELAPI_EventAttendance& a : entry.attendances)
-    if (xItemIdIsEqual(&a.xEvInstAttId.xItemId, &kMarenId))
+    if (xItemIdIsEqual(&a.xEvInstAttId.xItemId, &kMarenId)) {
       EXPECT_EQ(a.reply[EVATT_REPLY_ATTENDING], 0);
+    }
 }
 
 TEST_F(EventEditorTest, AFailedAttendanceWriteIsReportedByEachStepItLeaves) {
@@ -628,6 +631,37 @@ TEST_F(EventEditorTest, AFailedAttendanceWriteIsReportedByEachStepItLeaves) {
   EXPECT_EQ(labels, (std::vector<int>{550, 560, 420, 385}));
   EXPECT_FALSE(editor->IsSaveFinished());
   EXPECT_EQ(editor->GetChangedAttendanceCount(), 1u);
+}
+
+TEST_F(EventEditorTest, ALinkedTaskTakesItsServerIdEverywhere) {
+  // After the save the task is known by its server id, so a later change
+  // reaches the task the save created.
+  StartRecording();
+  auto editor = OpenStored(kStandUp, 1);
+  VELAPI_xInstanceId first = {kStandUp, 1};
+  VELAPI_Task task;
+  db_->TaskSetNull(task);
+  std::snprintf(task.title, sizeof task.title, "Bring the numbers");
+  editor->AddTask(VELAPI_xEvInstAttId{first, kMarenId}, task, new KDR_String("first draft"),
+                  nullptr);
+  editor->Save();
+  KDR_EditorTaskList* linked = editor->GetTaskList(first);
+  ASSERT_NE(linked, nullptr);
+  ASSERT_EQ(linked->size(), 1u);
+  VELAPI_xTaskId made = linked->begin()->first;
+  EXPECT_LT(made.number, 32000u);
+  EXPECT_EQ(linked->begin()->second.task.xTaskId.number, made.number);
+  VELAPI_Task stored;
+  db_->TaskGetById(made, stored);
+  EXPECT_STREQ(stored.title, "Bring the numbers");
+
+  VELAPI_Task changed = linked->begin()->second.task;
+  std::snprintf(changed.title, sizeof changed.title, "Bring the final numbers");
+  editor->UpdateTask(first, made, changed, new KDR_String("final"), nullptr);
+  EXPECT_FALSE(editor->IsAddedTask(made));
+  editor->Save();
+  db_->TaskGetById(made, stored);
+  EXPECT_STREQ(stored.title, "Bring the final numbers");
 }
 
 TEST_F(EventEditorTest, DestroyingAnEditorAfterASaveTellsTheViews) {
