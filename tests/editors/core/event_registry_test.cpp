@@ -43,7 +43,9 @@ TEST(EventRegistryTest, KeysMatchByEventUserAndAgendaAsTheRulesSay) {
     KDR_Event_Window* found = nullptr;
     EXPECT_EQ(manager.Find(c.event, c.owner, c.user, c.agenda, found), c.found)
         << c.event.number << " " << c.agenda.number;
-    if (c.found) EXPECT_EQ(found, Tag(c.window));
+    if (c.found) {
+      EXPECT_EQ(found, Tag(c.window));
+    }
   }
   EXPECT_FALSE(manager.Register(kEntry, me, me, tobin, Tag(4)));
 
