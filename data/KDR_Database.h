@@ -371,6 +371,9 @@ class KDR_Database : public KDR_DataServices {
   void SecuritySelect(const VELAPI_xItemId& grantor, KDR_AutoSet& set, uint32_t& count);
   void SecurityEnum(uint32_t set, bool first, uint32_t size, BK_LIST* list, uint32_t& end);
   void TaskSelect(const VELAPI_xItemId& owner, KDR_AutoSet& set, uint32_t& count);
+  // The tasks linked to the attendance, whoever owns them.
+  void TaskSelectForAttendance(const VELAPI_xEvInstAttId& attendance, KDR_AutoSet& set,
+                               uint32_t& count);
   void TaskEnum(uint32_t set, bool first, uint32_t size, BK_LIST* list, uint8_t& end);
 
   // Attachments; `progress` sees the transfer of the file.

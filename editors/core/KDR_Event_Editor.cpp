@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "data/KDR_Attachment.h"
+#include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
@@ -203,6 +205,7 @@ int KDR_Event_Editor::Open(VELAPI_xInstanceId& instance, VELAPI_xItemId ownerIte
            code = BK_ListGetNext(instances, &id, &record))
         m_instances.Add(record.xInstanceId, record);
       LoadAttendances(attendances);
+      LoadTasks();
       if (!m_instances.Has(instance)) KDR_Except::ServiceException(kModule, 100, kNoInstance);
       m_currentInstance = instance;
       m_actingUserAttends = AttendsAnyInstance(m_actingItem);
@@ -346,6 +349,45 @@ void KDR_Event_Editor::LoadAttendances(BK_LIST attendances) {
         list = m_attendances.Find(instance);
       }
       if (list->Add(record.xEvInstAttId, record)) CountAttendeeIn(record.xEvInstAttId);
+    }
+  });
+}
+
+void KDR_Event_Editor::LoadTasks() {
+  Labelled(140, [&] {
+    if (m_eventClass != 0 || m_instances.empty() || m_mode == 3) return;
+    for (const auto& inst : m_instances) {
+      if (!IsAttending(m_actingItem, inst.first)) continue;
+      KDR_AutoSet set(m_database);
+      uint32_t count = 0;
+      m_database->TaskSelectForAttendance(VELAPI_xEvInstAttId{inst.first, m_actingItem}, set,
+                                          count);
+      std::vector<VELAPI_Task> found;
+      uint8_t end = count == 0 ? 1 : 0;
+      for (bool first = true; end == 0; first = false) {
+        BK_LIST batch = nullptr;
+        KDR_AutoList holder(batch);
+        m_database->TaskEnum(set.Get(), first, 20, &batch, end);
+        VELAPI_Task task;
+        for (uint32_t c = batch != nullptr ? BK_ListGetFirst(batch, nullptr, &task) : BK_LIST_EOL;
+             c == 0; c = BK_ListGetNext(batch, nullptr, &task))
+          found.push_back(task);
+        if (batch == nullptr) break;
+      }
+      if (found.empty()) continue;
+      m_tasks.Add(inst.first, KDR_EditorTaskList(xTaskIdCompare));
+      KDR_EditorTaskList& list = *m_tasks.Find(inst.first);
+      for (const VELAPI_Task& task : found) {
+        std::unique_ptr<KDR_String> comment(new KDR_String());
+        if (m_database->TaskCommentSizeGet(task.xTaskId) != 0)
+          m_database->TaskCommentGet(task.xTaskId, *comment);
+        std::unique_ptr<KDR_Attachment> attachment(CreateAttachment());
+        if (attachment != nullptr) attachment->SetTask(task.xTaskId, false);
+        if (list.Add(task.xTaskId, KDR_EditorTask{task, comment.get(), attachment.get()})) {
+          comment.release();
+          attachment.release();
+        }
+      }
     }
   });
 }

@@ -154,6 +154,7 @@ class KDR_Event_Editor : public KDR_EventEditorBase {
   virtual void GetReminderDefaults(uint8_t& flags, uint32_t& lead);
   virtual void LoadAttendances(BK_LIST attendances);
   virtual void ReleaseAttendances();
+  virtual void LoadTasks();
   virtual void ReleaseTasks();
 
   // --- Queries (the working copy only) --------------------------------------------------------

@@ -238,6 +238,33 @@ TEST_F(EventEditorTest, OpeningAStoredEntryLoadsItsDatesAndAttendances) {
   }
 }
 
+TEST_F(EventEditorTest, LinkedTasksAreLoadedForMeetingsOutsideViewMode) {
+  StartRecording();
+  VELAPI_xInstanceId first = {kStandUp, 1};
+  VELAPI_Task task;
+  db_->TaskSetNull(task);
+  task.owner = kMarenId;
+  std::snprintf(task.title, sizeof task.title, "Agenda for the stand-up");
+  VELAPI_xTaskId made = db_->TaskCreate(task);
+  db_->TaskLinkToEvent(made, VELAPI_xEvInstAttId{first, kMarenId});
+  db_->TaskCommentReplace(made, KDR_String("three points"));
+  for (int mode : {1, 2}) {
+    auto editor = OpenStored(kStandUp, mode);
+    KDR_EditorTaskList* tasks = editor->GetTaskList(first);
+    ASSERT_NE(tasks, nullptr) << mode;
+    ASSERT_EQ(tasks->size(), 1u);
+    EXPECT_STREQ(tasks->begin()->second.task.title, "Agenda for the stand-up");
+    EXPECT_STREQ(tasks->begin()->second.comment->GetBuffer(), "three points");
+    EXPECT_EQ(editor->GetTaskList(VELAPI_xInstanceId{kStandUp, 2}), nullptr);
+  }
+  auto viewer = OpenStored(kStandUp, 3);
+  EXPECT_EQ(viewer->GetTaskList(first), nullptr);
+  // A day event loads none.
+  VELAPI_xEvendId dayEvent = CreateEntry({kMarenId}, kDay, 1440, "Fair", 4);
+  auto day = OpenStored(dayEvent, 1);
+  EXPECT_EQ(day->GetTaskList(VELAPI_xInstanceId{dayEvent, 1}), nullptr);
+}
+
 TEST_F(EventEditorTest, OpeningADateTheServerNoLongerHasFailsWithLabel100) {
   StartRecording();
   TestEventEditor editor;
