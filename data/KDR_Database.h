@@ -36,6 +36,7 @@
 struct BK_DATE;
 class KDR_ABAutoSet;
 class KDR_AutoSet;
+class KDR_EventEditorBase;
 class KDR_Upload;
 struct KDR_DownloadFlags;
 struct LS_QEVENT;
@@ -339,7 +340,9 @@ class KDR_Database : public KDR_DataServices {
   void EvInstCommentGet(const VELAPI_xInstanceId& id, KDR_String& text);
   void EvInstCommentReplace(const VELAPI_xInstanceId& id, const KDR_String& text);
   void EvInstCommentRemove(const VELAPI_xInstanceId& id);
-  VELAPI_xInstanceId EvInstCreateCopy(const VELAPI_xInstanceId& source, uint32_t start);
+  // Mode 0 copies the instance into a new event, 1 into its own event.
+  VELAPI_xInstanceId EvInstCreateCopy(const VELAPI_xInstanceId& source, uint32_t start,
+                                      uint32_t mode = 0);
   VELAPI_xInstanceId EvInstAdd(const VELAPI_xEvendId& event, const VELAPI_EventInstance& instance,
                                BK_LIST attendees);
   void SecurityCreate(const VELAPI_ItemSecurity& record);
@@ -368,6 +371,9 @@ class KDR_Database : public KDR_DataServices {
   void SecuritySelect(const VELAPI_xItemId& grantor, KDR_AutoSet& set, uint32_t& count);
   void SecurityEnum(uint32_t set, bool first, uint32_t size, BK_LIST* list, uint32_t& end);
   void TaskSelect(const VELAPI_xItemId& owner, KDR_AutoSet& set, uint32_t& count);
+  // The tasks linked to the attendance, whoever owns them.
+  void TaskSelectForAttendance(const VELAPI_xEvInstAttId& attendance, KDR_AutoSet& set,
+                               uint32_t& count);
   void TaskEnum(uint32_t set, bool first, uint32_t size, BK_LIST* list, uint8_t& end);
 
   // Attachments; `progress` sees the transfer of the file.
@@ -534,6 +540,9 @@ class KDR_Database : public KDR_DataServices {
   // Runs the upload of off-line changes; the data layer alone has no upload
   // window and answers false.
   virtual bool RunUpload();
+  // A new event-editor model the caller owns, for the upload of a date
+  // added off-line; the data layer alone has none and answers null.
+  virtual KDR_EventEditorBase* CreateEventEditor();
   // kind 0 data file, 1 index file, 3 time-zone file; 0 or a code.
   virtual uint32_t PrepareStoreFile(const KDR_String& path, uint32_t kind);
 
@@ -786,6 +795,8 @@ class KDR_Database : public KDR_DataServices {
   // Replays answer false when the change failed and must stay queued.
   bool ReplayEventChange(const LS_QEVENT& entry);
   bool ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attendances);
+  // An instance added off-line, through an event editor.
+  bool ReplayAddedInstance(const VELAPI_xInstanceId& id);
   bool ReplayTaskChange(const LS_QTASK& entry);
   bool ReplayAttendanceChanges(const LS_QEVINST& entry, BK_LIST list);
   bool CreateHostEvent(const VELAPI_xEvendId& id);

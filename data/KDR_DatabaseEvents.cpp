@@ -170,9 +170,9 @@ void KDR_Database::EvInstCommentRemove(const VELAPI_xInstanceId& id) {
 }
 
 VELAPI_xInstanceId KDR_Database::EvInstCreateCopy(const VELAPI_xInstanceId& source,
-                                                  uint32_t start) {
+                                                  uint32_t start, uint32_t mode) {
   VELAPI_xInstanceId id = {{0, 0}, 0};
-  uint32_t code = LocalOrRemote_EvInstCreateCopy(m_session, &id, &source, start);
+  uint32_t code = LocalOrRemote_EvInstCreateCopy(m_session, &id, &source, start, mode);
   if (code != 0) Raise(725, code);
   return id;
 }

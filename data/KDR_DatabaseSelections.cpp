@@ -148,6 +148,21 @@ void KDR_Database::TaskSelect(const VELAPI_xItemId& owner, KDR_AutoSet& set, uin
   if (code != 0) Raise(807, code);
 }
 
+void KDR_Database::TaskSelectForAttendance(const VELAPI_xEvInstAttId& attendance,
+                                           KDR_AutoSet& set, uint32_t& count) {
+  VELAPI_xItemId owner;
+  xItemIdSetNull(&owner);
+  VELAPI_xTaskId task;
+  xTaskIdSetNull(&task);
+  VELAPI_xProjectId project;
+  xProjectIdSetNull(&project);
+  VELAPI_xAuxId further;
+  xAuxIdSetNull(&further);
+  uint32_t code = ::TaskSelect(m_session, 0, 0, 0, &owner, &task, &attendance, &project,
+                               &further, set.Addr(), &count);
+  if (code != 0) Raise(809, code);
+}
+
 void KDR_Database::TaskEnum(uint32_t set, bool first, uint32_t size, BK_LIST* list,
                             uint8_t& end) {
   uint32_t code = ::TaskEnum(m_session, first ? 1 : 2, 0, set, size, list, &end);

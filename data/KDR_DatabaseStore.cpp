@@ -117,6 +117,8 @@ bool KDR_Database::AskStoreQuestion(uint16_t messageId) { return AskYesNo(messag
 void KDR_Database::ShowMessageBox(uint16_t messageId, int) { ShowWarning(messageId); }
 bool KDR_Database::RunDownload(const KDR_DownloadFlags&) { return false; }
 bool KDR_Database::RunUpload() { return false; }
+
+KDR_EventEditorBase* KDR_Database::CreateEventEditor() { return nullptr; }
 bool KDR_Database::AskYesNoText(const KDR_String&) { return false; }
 int KDR_Database::RunOfflineFileAlert(KDR_String&, const KDR_String&, int) { return 0; }
 void KDR_Database::StoreOfflinePrefs(const KDR_String& offlinePath) { SetOfflinePath(offlinePath); }

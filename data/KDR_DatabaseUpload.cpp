@@ -4,10 +4,12 @@
 // when it was applied or the user declined it; a replay that failed stays
 // queued for the next upload.
 #include <cstring>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "data/KDR_Database.h"
+#include "data/KDR_EventEditorBase.h"
 #include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_MessageText.h"
 #include "data/KDR_SharedData.h"
@@ -571,12 +573,7 @@ bool KDR_Database::ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attenda
     // would make a second event.
     if (m_instanceMap.count(InstanceKey(id)) != 0) return true;
     if ((bits & ~0x7000u) == 0) return ReplayAttendanceChanges(entry, attendances);
-    if ((bits & 0x40) != 0) {
-      // An instance added off-line needs the event editor, which this
-      // layer does not have: it stays queued.
-      ReportInternalError(kFile, 1300);
-      return false;
-    }
+    if ((bits & 0x40) != 0) return ReplayAddedInstance(id);
     if ((bits & 0x80) != 0) {
       if (IsInstanceMissingOnHost(id)) return true;
       if (!ConfirmHostDeletion(KDR_RECONCILE_INSTANCE, &id,
@@ -611,6 +608,51 @@ bool KDR_Database::ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attenda
     ReportError(kFile, KDR_Except::s_line, KDR_Except::s_code);
     return false;
   }
+}
+
+bool KDR_Database::ReplayAddedInstance(const VELAPI_xInstanceId& id) {
+  // The date goes on the server through an event editor, which adds it
+  // with the attendances and writes the user's own reply and reminder;
+  // without one the change stays queued.
+  std::unique_ptr<KDR_EventEditorBase> editor(CreateEventEditor());
+  if (editor == nullptr) {
+    ReportInternalError(kFile, 1300);
+    return false;
+  }
+  VELAPI_Event localEvent;
+  VELAPI_EventInstance local;
+  BK_LIST localAttendances = nullptr;
+  KDR_AutoList localHolder(localAttendances);
+  Check(1300, TransferStoreEvInstGetById(id, &localEvent, &local, &localAttendances));
+  VELAPI_Event server;
+  BK_LIST instances = nullptr;
+  KDR_AutoList instancesHolder(instances);
+  At(1300, [&] { EventGetByIdRaw(id.xEventId, &server, &instances, nullptr); });
+  VELAPI_xInstanceId first;
+  VELAPI_EventInstance firstRecord;
+  Check(1300, BK_ListGetFirst(instances, &first, &firstRecord));
+  const VELAPI_xItemId me = GetItemId();
+  if (editor->Open(first, me, me, me, 1, server.event_class) == 0) return false;
+  // An earlier upload that failed after the instance was added has put
+  // it there already.
+  if (editor->HasInstanceStartingAt(local.start)) return true;
+  VELAPI_EventInstance record = local;
+  const VELAPI_xInstanceId added = editor->AddInstance(record);
+  VELAPI_xEvInstAttId key;
+  VELAPI_EventAttendance attendance;
+  uint32_t code = localAttendances == nullptr
+                      ? BK_LIST_EOL
+                      : BK_ListGetFirst(localAttendances, &key, &attendance);
+  for (; code == 0; code = BK_ListGetNext(localAttendances, &key, &attendance)) {
+    if (!xInstanceIdIsEqual(&key.xInstanceId, &id)) continue;
+    attendance.xEvInstAttId.xInstanceId = added;
+    editor->AddAttendance(attendance.xEvInstAttId, attendance);
+    if (xItemIdIsEqual(&attendance.xEvInstAttId.xItemId, &me))
+      editor->WriteAttendance(attendance.xEvInstAttId, attendance);
+  }
+  if (code != BK_LIST_EOL) Raise(1301, code);
+  editor->Save();
+  return true;
 }
 
 bool KDR_Database::WriteHostInstance(const VELAPI_xInstanceId& id) {

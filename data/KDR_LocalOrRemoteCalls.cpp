@@ -57,12 +57,14 @@ uint32_t LocalOrRemote_AttendSelectRemote(BA_PTR session, const VELAPI_xItemId* 
 }
 
 uint32_t LocalOrRemote_EvInstCreateCopy(BA_PTR session, VELAPI_xInstanceId* new_id,
-                                        const VELAPI_xInstanceId* source, uint32_t start) {
+                                        const VELAPI_xInstanceId* source, uint32_t start,
+                                        uint32_t copyMode) {
   const uint16_t nodes[1] = {source->xEventId.node};
   return LocalOrRemote_Run(
-      session, nodes, 1, [&] { return EvInstCreateCopy(session, 0, new_id, source, start); },
+      session, nodes, 1,
+      [&] { return EvInstCreateCopy(session, copyMode, new_id, source, start); },
       [&](uint32_t mode) {
-        return RNC_EvInstCreateCopy(session, mode, 0, new_id, source, start, nullptr);
+        return RNC_EvInstCreateCopy(session, mode, copyMode, new_id, source, start, nullptr);
       },
       17);
 }

@@ -27,8 +27,10 @@ uint32_t LocalOrRemote_AttendSelectRemote(BA_PTR session, const VELAPI_xItemId* 
                                           uint32_t status, uint32_t include, uint32_t exclude,
                                           uint32_t start, uint32_t end, uint32_t* set_id,
                                           uint32_t* count);
+// Copy mode 0 copies the instance into a new event, 1 into its own event.
 uint32_t LocalOrRemote_EvInstCreateCopy(BA_PTR session, VELAPI_xInstanceId* new_id,
-                                        const VELAPI_xInstanceId* source, uint32_t start);
+                                        const VELAPI_xInstanceId* source, uint32_t start,
+                                        uint32_t copyMode = 0);
 uint32_t LocalOrRemote_EvInstAttachGet(BA_PTR session, const VELAPI_xInstanceId* id,
                                        VELAPI_Attachment* description, uint32_t* size,
                                        const char* path, int open_flags, int* sys_error,

@@ -1,5 +1,6 @@
 #include "editors/EditorHooks.h"
 
+#include "editors/EventEditorHooks.h"
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "ui/CWindowCore.h"
@@ -15,6 +16,7 @@ uint32_t NewTaskTimeOn(const BK_DATE& date) {
 }
 
 void InstallEditorHooks() {
+  InstallEventEditorHooks();
   CAgendaHooks hooks = GetAgendaHooks();
   hooks.newTask = [](CAgendaWindow* window, const BK_DATE& date) {
     // The task belongs to the agenda of the window it is made in.

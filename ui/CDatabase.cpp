@@ -113,7 +113,7 @@ void CDatabase::StoreOfflinePrefs(const KDR_String& offlinePath) {
   if (hook) hook(*this, directory);
 }
 
-KDR_Event_Editor* CDatabase::CreateEventEditor() {
+KDR_EventEditorBase* CDatabase::CreateEventEditor() {
   auto& hook = CDatabaseHooks::Get().createEventEditor;
   return hook ? hook() : nullptr;
 }

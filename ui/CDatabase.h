@@ -22,7 +22,7 @@
 #include "data/KDR_Database.h"
 
 class CProgressPopup;
-class KDR_Event_Editor;
+class KDR_EventEditorBase;
 
 class CDatabase : public KDR_Database {
  public:
@@ -91,7 +91,7 @@ class CDatabase : public KDR_Database {
   void HideProgress() override;
   // A new Motif event-editor model the caller owns; null when the editors
   // have not registered one.
-  virtual KDR_Event_Editor* CreateEventEditor();
+  KDR_EventEditorBase* CreateEventEditor() override;
   virtual bool FileExists(const KDR_String& path);
   // Makes the directory (mode 0700) when it is missing; false after the
   // error box when it cannot be made or is not a writable directory.

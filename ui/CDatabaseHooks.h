@@ -23,7 +23,7 @@
 #include "data/KDR_Database.h"
 
 struct KDR_DownloadFlags;
-class KDR_Event_Editor;
+class KDR_EventEditorBase;
 
 class CDatabaseHooks {
  public:
@@ -64,7 +64,7 @@ class CDatabaseHooks {
   // process-wide off-line setting and writes it to the profile.
   std::function<void(KDR_Database& database, const KDR_String& offlinePath)> storeOfflinePrefs;
   // A new Motif event-editor model that the caller owns.
-  std::function<KDR_Event_Editor*()> createEventEditor;
+  std::function<KDR_EventEditorBase*()> createEventEditor;
 
   static CDatabaseHooks& Get();
   // Empties every hook (tests; the application never needs it).

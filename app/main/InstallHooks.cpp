@@ -19,6 +19,10 @@
 #endif
 #ifdef HAVE_QV_PEOPLE
 #include "people/CNameCtrl.h"
+#include "people/KDR_UnableToInviteDialog.h"
+#endif
+#ifdef HAVE_QV_EDITORS
+#include "editors/EditorHooks.h"
 #endif
 #ifdef HAVE_QV_EXCHANGE
 #include "exchange/CExchangeServices.h"
@@ -56,6 +60,10 @@ void InstallHooks() {
 #endif
 #ifdef HAVE_QV_PEOPLE
   startup.registerNameCtrlActions = CNameCtrl::RegisterActions;
+  commands.splitUninvitable = [](const VELAPI_xItemId& owner, KDR_ItemMap& members,
+                                 KDR_ItemMap& refused) {
+    KDR_UnableToInviteDialog::SplitMapBy(KDR_Database::GetDatabase(), members, refused, owner);
+  };
 #endif
 #ifdef HAVE_QV_EXCHANGE
   InstallExchangeServices();

@@ -498,3 +498,36 @@ TEST_F(UploadTest, ACommentChangedWithAnEqualRewriteStillGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UploadTest, ADateAddedOfflineWithoutAnEditorStaysQueued) {
+  // The data layer alone makes no event editor: the date added off-line
+  // is reported and kept for an upload that has one.
+  StartSignedOn();
+  const uint32_t day = kSampleWeek + 3 * 1440;
+  VELAPI_xEvendId entry = CreateEntry({kMarenId}, day + 8 * 60, 30, "Repeated");
+  Download({entry});
+  GoOffline();
+  VELAPI_EventInstance added;
+  std::memset(&added, 0, sizeof added);
+  added.start = day + 1440 + 8 * 60;
+  added.duration = 30;
+  BK_LIST attendees = Items({kMarenId});
+  db_->EvInstAdd(entry, added, attendees);
+  BK_ListDestroy(&attendees);
+  GoOnline();
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload driver;
+  db_->UploadRun(driver);
+  EXPECT_TRUE(recorder_.HasInternal("KDR_DatabaseLST", 1300));
+  EXPECT_EQ(Queued(), 1u);
+  db_->TransferStoreDisconnect();
+  VELAPI_Event event;
+  BK_LIST instances = nullptr;
+  ASSERT_EQ(::EventGetById(db_->GetSession(), &entry, &event, &instances, nullptr), 0u);
+  EXPECT_EQ(Count(instances), 1u);
+  BK_ListDestroy(&instances);
+}
+
+}  // namespace

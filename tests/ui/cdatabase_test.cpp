@@ -461,7 +461,7 @@ TEST_F(CDatabaseTest, RegisteredDialogsAreRunWithTheirArguments) {
   };
   KDR_ItemSet users;
   db_->ShowUsers(users, 0, 22838);
-  KDR_Event_Editor* editor = reinterpret_cast<KDR_Event_Editor*>(&calls);
+  KDR_EventEditorBase* editor = reinterpret_cast<KDR_EventEditorBase*>(&calls);
   hooks.createEventEditor = [&] { return editor; };
   EXPECT_EQ(db_->CreateEventEditor(), editor);
 

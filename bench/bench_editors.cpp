@@ -1,0 +1,188 @@
+// The event editor saving a start-time change across a 60-date meeting with
+// 20 attendees on calserver: Open, the change of every selected date, Save.
+// Floor, in the same run: the same net change sent through the data layer
+// directly (one event read, 60 time changes). The counters give each run's
+// requests (recorded by calserver) and the ratio of the times.
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include "bench/bench_session.h"
+
+#include "data/KDR_Database.h"
+#include "editors/core/KDR_Event_Editor.h"
+#include "foundation/KDR_AutoList.h"
+
+namespace {
+
+constexpr int kDates = 60;
+constexpr int kPeople = 20;
+constexpr uint32_t kEventNumber = 90000;
+constexpr VELAPI_xEvendId kMeeting = {kEventNumber, 1};
+constexpr uint32_t kFirstStart = kSampleWeek + 14 * 1440 + 540;
+
+// The editor with no attachment object: the run measures the save.
+class BenchEditor : public KDR_Event_Editor {
+ public:
+  KDR_Attachment* CreateAttachment() override { return nullptr; }
+  void CommentLoaded(KDR_String&) override {}
+  void CommentToStore(KDR_String&) override {}
+};
+
+// The sample data with the meeting: 60 daily dates, Maren and 19 more
+// people at each.
+std::string WriteMeeting(const std::string& dir) {
+  std::string path = dir + "/meeting.data";
+  std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+  std::ofstream out(path);
+  out << sample.rdbuf();
+  for (int p = 1; p < kPeople; ++p)
+    out << "item\tid=" << 400 + p << ":1\tclass=2\tsurname=Bench" << p
+        << "\tgiven=Person\tinitials=\tunit1=Planning\torganisation=Quorvane Sample Works"
+           "\tcountry=DE\tphone=\tjob_title=\tpassword=\tzone=MET-1METDST\tzone_index=0\n";
+  out << "event\tid=" << kEventNumber << ":1\towner=300:1\tclass=0\tlevel=0\tpriority=2"
+      << "\ttitle=Daily review\n";
+  for (int d = 0; d < kDates; ++d) {
+    uint32_t start = kFirstStart + d * 1440;
+    out << "instance\tevent=" << kEventNumber << ":1\tnumber=" << d + 1 << "\tstart=" << start
+        << "\tduration=30\tlocation=\n";
+    for (int p = 0; p < kPeople; ++p)
+      out << "attendance\tevent=" << kEventNumber << ":1\tinstance=" << d + 1
+          << "\tattendee=" << (p == 0 ? 300 : 400 + p) << ":1\tstart=" << start
+          << "\tduration=30\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n";
+  }
+  return path;
+}
+
+size_t RecordedCount(const std::string& dir) {
+  size_t n = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+struct MeetingServer {
+  BenchSession session;
+  std::string dir, record;
+  bool Start() {
+    char d[] = "/tmp/qvbeXXXXXX";
+    if (mkdtemp(d) == nullptr) return false;
+    dir = d;
+    record = dir + "/requests";
+    if (mkdir(record.c_str(), 0700) != 0) return false;
+    return session.SignOn({"--sample", WriteMeeting(dir), "--record", record});
+  }
+  ~MeetingServer() {
+    session.Close();
+    std::string cmd = "rm -rf '" + dir + "'";
+    int ignored = system(cmd.c_str());
+    (void)ignored;
+  }
+};
+
+double g_floorSeconds = 0;
+double g_floorRequests = 0;
+
+// The net change straight through the data layer.
+void BM_FloorTimeChangeOf60Dates(benchmark::State& state) {
+  MeetingServer m;
+  if (!m.Start()) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  KDR_Database* db = m.session.db.get();
+  uint32_t shift = 0;
+  size_t requests = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    shift = (shift + 15) % 120;
+    size_t before = RecordedCount(m.record);
+    auto t0 = std::chrono::steady_clock::now();
+    try {
+      VELAPI_Event event;
+      BK_LIST instances = nullptr;
+      KDR_AutoList holder(instances);
+      db->EventGetByIdRaw(kMeeting, &event, &instances, nullptr);
+      VELAPI_EventInstance inst;
+      for (uint32_t c = BK_ListGetFirst(instances, nullptr, &inst); c == 0;
+           c = BK_ListGetNext(instances, nullptr, &inst))
+        db->EvInstSimpleTimeChg(inst.xInstanceId,
+                                kFirstStart + (inst.xInstanceId.instance - 1) * 1440 + shift,
+                                inst.duration);
+    } catch (int) {
+      state.SkipWithError("the data layer failed");
+      break;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    requests = RecordedCount(m.record) - before;
+  }
+  g_floorSeconds = state.iterations() != 0 ? seconds / state.iterations() : 0;
+  g_floorRequests = static_cast<double>(requests);
+  state.counters["requests"] = g_floorRequests;
+}
+BENCHMARK(BM_FloorTimeChangeOf60Dates)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_EditorTimeChangeOf60Dates(benchmark::State& state) {
+  MeetingServer m;
+  if (!m.Start()) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  uint32_t shift = 0;
+  size_t requests = 0, openRequests = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    shift = (shift + 15) % 120;
+    size_t before = RecordedCount(m.record);
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      BenchEditor editor;
+      VELAPI_xInstanceId first = {kMeeting, 1};
+      if (editor.Open(first, kMaren, kMaren, kMaren, 1, 0) != 1) {
+        state.SkipWithError("Open failed");
+        break;
+      }
+      openRequests = RecordedCount(m.record) - before;
+      // Every date selected, each given the new start time of its day.
+      for (const auto& inst : editor.GetInstanceList())
+        editor.GetSelection().Add(inst.first, 0);
+      std::vector<std::pair<VELAPI_xInstanceId, VELAPI_EventInstance>> dates(
+          editor.GetInstanceList().begin(), editor.GetInstanceList().end());
+      for (auto& d : dates) {
+        d.second.start = kFirstStart + (d.first.instance - 1) * 1440 + shift;
+        editor.WriteInstance(d.first, d.second);
+      }
+      try {
+        editor.Save();
+      } catch (int) {
+        state.SkipWithError("Save failed");
+        break;
+      }
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    requests = RecordedCount(m.record) - before;
+  }
+  double mean = state.iterations() != 0 ? seconds / state.iterations() : 0;
+  state.counters["requests"] = static_cast<double>(requests);
+  state.counters["open_requests"] = static_cast<double>(openRequests);
+  if (g_floorSeconds > 0) {
+    state.counters["time_vs_floor"] = mean / g_floorSeconds;
+    state.counters["requests_over_floor_and_open"] =
+        static_cast<double>(requests) - (g_floorRequests + static_cast<double>(openRequests));
+  }
+}
+BENCHMARK(BM_EditorTimeChangeOf60Dates)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
