@@ -238,7 +238,7 @@ void Redisplay(Widget w, XEvent* event, Region region) {
   XmeRedisplayGadgets(w, event, region);
 }
 
-void Destroy(Widget w) { _QobForgetWindowlessWidget(w); }
+void Destroy(Widget) {}
 
 // Puts a read-only resource back, with its warning.
 template <typename T>

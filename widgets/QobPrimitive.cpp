@@ -299,7 +299,6 @@ void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
 }
 
 void Destroy(Widget w) {
-  _QobForgetWindowlessWidget(w);
   _QobPrimitiveBufferFree(w);
   QobPrimitivePart& p = QobPrim(w);
   if (p.background_GC) XtReleaseGC(w, p.background_GC);

@@ -35,13 +35,6 @@ void _QobArgWarning(Widget w, const char* format, const char* argument,
 // The short form "\n\tName: <name>\n\tClass: <class>\n\t<message>\n".
 void _QobClassWarning(Widget w, const char* message);
 
-// An abstract class's Realize refuses and makes no window, yet Xt enters the
-// widget in the display's window table under window None all the same, and
-// a destroyed widget without a window is never taken out again: later look-ups
-// of any window (events, realizes) would read the freed widget. The class's
-// Destroy calls this to take the entry out.
-void _QobForgetWindowlessWidget(Widget w);
-
 // The same three as macros that fill in the file and line of the caller.
 #define QobWarning(w, msg) _QobWarning((w), (msg), __FILE__, __LINE__)
 #define QobArgWarning(w, fmt, arg) _QobArgWarning((w), (fmt), (arg), __FILE__, __LINE__)

@@ -88,9 +88,3 @@ void _QobClassWarning(Widget w, const char* message) {
                 SafeName(w), "Class", SafeClassName(w), message ? message : "");
   Emit(w, class_buffer);
 }
-
-void _QobForgetWindowlessWidget(Widget w) {
-  if (w == nullptr || XtWindow(w) != None) return;
-  Display* display = XtDisplay(w);
-  if (XtWindowToWidget(display, None) == w) XtUnregisterDrawable(display, None);
-}
