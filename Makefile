@@ -4,7 +4,7 @@
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
 
-.PHONY: all deps build test run bench fuzz fuzz-build clean
+.PHONY: all deps build test test-plain run bench fuzz fuzz-build clean
 
 # The libFuzzer build: clang, separate from the gcc builds.
 FUZZ_SECONDS ?= 600
@@ -20,13 +20,28 @@ build: deps
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
 	cmake --build $(BUILD)/release -j $(JOBS)
 
-# Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# then the GUI tests as users' builds run them (test-plain).
 test: deps
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-build
 	cd $(BUILD)/fuzz && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-plain
+
+# The GUI test programs built without sanitizers (the sanitizers do not see
+# inside Xt and Motif, and change what freed memory holds): only those
+# programs and what they run, unoptimised with line tables only. Every GUI
+# case runs, then memcheck over the cases that open and close each dialog
+# and window (tests/support/valgrind-gui).
+PLAIN_FLAGS ?= -O0 -g1
+test-plain: deps
+	cmake -S . -B $(BUILD)/plain -DCMAKE_BUILD_TYPE=Debug \
+	  "-DCMAKE_C_FLAGS_DEBUG=$(PLAIN_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(PLAIN_FLAGS)"
+	cmake --build $(BUILD)/plain -j $(JOBS) --target qv_gui_tests
+	cd $(BUILD)/plain && ctest -L gui --output-on-failure -j $(JOBS)
+	bash tests/support/valgrind-gui $(BUILD)/plain $(JOBS)
 
 # The fuzz targets and their short fuzzing runs (the seed and crasher
 # replays run in the sanitizer build of `make test`).

@@ -53,6 +53,9 @@ CDlgAbout::CDlgAbout(const char* name, Widget parent)
 }
 
 CDlgAbout::~CDlgAbout() {
+  // The form first, in one piece (the text's widgets and the labels that
+  // show the logo go with it), then the component and the pixmap.
+  destroyWidget();
   delete data_about;
   FreeLogo(m_shell, m_logo);
 }
@@ -132,6 +135,8 @@ CAboutServerDialog::CAboutServerDialog(const char* name, Widget parent)
 }
 
 CAboutServerDialog::~CAboutServerDialog() {
+  // As ~CDlgAbout: the form in one piece, then the component and the logo.
+  destroyWidget();
   delete text;
   FreeLogo(m_shell, m_logo);
 }

@@ -44,6 +44,8 @@ CChangePassword::CChangePassword(const char* name, Widget parent, int forced)
 }
 
 CChangePassword::~CChangePassword() {
+  // The form first, in one piece; the fields' widgets go with it.
+  destroyWidget();
   delete pwd_new;
   delete pwd_old;
 }

@@ -33,6 +33,9 @@ CReSignIn::CReSignIn(const char* name, Widget parent)
 }
 
 CReSignIn::~CReSignIn() {
+  // The form first, in one piece; the field's and the caption's widgets
+  // go with it.
+  destroyWidget();
   delete edit_password;
   delete cap_server;
 }

@@ -96,8 +96,14 @@ KDR_Database* CSignIn::GetDatabaseOf(CDialog* dialog) { return dialog->GetDataba
 
 CSignIn::~CSignIn() {
   StopListening();
-  if (m_logoPixmap != 0 && m_logoPixmap != XmUNSPECIFIED_PIXMAP && m_logo != nullptr)
-    XFreePixmap(XtDisplay(m_logo), m_logoPixmap);
+  // The form goes in one piece, with the widgets of the name control, the
+  // password field and the server box; the components are deleted after
+  // it, and the logo's pixmap once no label shows it.
+  Display* display = _w != nullptr ? XtDisplay(_w) : nullptr;
+  destroyWidget();
+  m_logo = nullptr;
+  if (m_logoPixmap != 0 && m_logoPixmap != XmUNSPECIFIED_PIXMAP && display != nullptr)
+    XFreePixmap(display, m_logoPixmap);
   m_logoPixmap = 0;
   delete m_nameCtrl;
   delete m_passwordField;

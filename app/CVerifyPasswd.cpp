@@ -29,7 +29,11 @@ CPasswordVerify::CPasswordVerify(const char* name, Widget parent)
   create(m_shell);
 }
 
-CPasswordVerify::~CPasswordVerify() { delete m_password; }
+CPasswordVerify::~CPasswordVerify() {
+  // The form first, in one piece; the field's widget goes with it.
+  destroyWidget();
+  delete m_password;
+}
 
 void CPasswordVerify::create(Widget parent) {
   // The class lines name the shell first ("<class>.<form>.dialogTitle").

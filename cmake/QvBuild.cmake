@@ -63,6 +63,12 @@ function(qv_test target)
     # The launcher gives each test program a private X server.
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
                           ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb)
+    # `qv_gui_tests` builds every GUI test program and what they run (the
+    # build without sanitizers of `make test` builds only these).
+    if(NOT TARGET qv_gui_tests)
+      add_custom_target(qv_gui_tests)
+    endif()
+    add_dependencies(qv_gui_tests ${target})
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS gui TIMEOUT 120)

@@ -15,7 +15,10 @@ CDatePeriod::CDatePeriod(const char* name)
   m_unit.AddListener(this);
 }
 
-CDatePeriod::~CDatePeriod() = default;
+CDatePeriod::~CDatePeriod() {
+  // The row in one piece, before the members are destroyed: the number field's and the unit box's widgets go with it.
+  destroyWidget();
+}
 
 const char* CDatePeriod::className() { return "CDatePeriod"; }
 

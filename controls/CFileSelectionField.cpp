@@ -13,7 +13,10 @@ CFileSelectionField::CFileSelectionField(const char* name)
   m_text.AddListener(this);
 }
 
-CFileSelectionField::~CFileSelectionField() = default;
+CFileSelectionField::~CFileSelectionField() {
+  // The form in one piece, before the members are destroyed: the text field's widget goes with it.
+  destroyWidget();
+}
 
 const char* CFileSelectionField::className() { return "CFileSelectionField"; }
 

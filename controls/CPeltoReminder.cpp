@@ -22,7 +22,10 @@ CPeltoReminder::CPeltoReminder(const char* name)
   m_kind.AddListener(this);
 }
 
-CPeltoReminder::~CPeltoReminder() = default;
+CPeltoReminder::~CPeltoReminder() {
+  // The row in one piece, before the members are destroyed: the widgets of the member controls go with it.
+  destroyWidget();
+}
 
 const char* CPeltoReminder::className() { return "CPeltoReminder"; }
 

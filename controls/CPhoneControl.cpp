@@ -38,6 +38,8 @@ CPhoneControl::CPhoneControl(const char* name) : BxUIComponent(name) {
 }
 
 CPhoneControl::~CPhoneControl() {
+  // The row in one piece first; the fields' widgets go with it.
+  destroyWidget();
   for (CTextField* field : m_fields) {
     field->RemoveListener(this);
     delete field;

@@ -20,7 +20,10 @@ CReminder::CReminder(const char* name)
   m_unit.AddListener(this);
 }
 
-CReminder::~CReminder() = default;
+CReminder::~CReminder() {
+  // The row in one piece, before the members are destroyed: the widgets of the member controls go with it.
+  destroyWidget();
+}
 
 const char* CReminder::className() { return "CReminder"; }
 

@@ -1,5 +1,6 @@
 #include "lists/TIconListBox.h"
 
+#include <X11/IntrinsicP.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -54,7 +55,20 @@ TIconListBoxCore::TIconListBoxCore(const char* name, TListClick* click)
 
 TIconListBoxCore::~TIconListBoxCore() {
   StopBroadcasting();
-  if (m_grid != nullptr) DeleteAll();
+  if (m_grid != nullptr && !m_grid->core.being_destroyed) {
+    DeleteAll();
+  } else if (m_release != nullptr) {
+    // The grid went first (with its parent's tree): only the rows' data
+    // is left to release.
+    for (void* data : m_rowData)
+      if (data != nullptr) m_release(data);
+  }
+  m_rowData.clear();
+}
+
+void TIconListBoxCore::widgetDestroyed() {
+  BxUIComponent::widgetDestroyed();
+  m_grid = m_verticalScrollBar = m_horizontalScrollBar = nullptr;
 }
 
 void TIconListBoxCore::FreezeLayout() { XtVaSetValues(m_grid, xml::res::layoutFrozen, True, nullptr); }

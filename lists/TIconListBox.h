@@ -133,6 +133,12 @@ class TIconListBoxCore : public BxUIComponent, public CBroadcaster {
 
   Widget GetGrid() const { return m_grid; }
   Pixel GetTextPixel() const { return m_textPixel; }
+
+ protected:
+  // The grid went with a tree destroyed above it: no widget is used again.
+  void widgetDestroyed() override;
+
+ public:
   Pixel GetDimPixel() const { return m_dimPixel; }
   Pixel GetBackgroundPixel() const { return m_backgroundPixel; }
 

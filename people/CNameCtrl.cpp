@@ -71,11 +71,13 @@ CNameCtrl::CNameCtrl(const char* name, uint32_t checkFlag, uint16_t buttonSet)
 }
 
 CNameCtrl::~CNameCtrl() {
+  // The form first, in one piece: the text field's widget goes with it, and
+  // no button shows a pixmap any more when the pixmaps are freed.
+  destroyWidget();
   delete m_textField;
   m_textField = nullptr;
-  Display* display = _w != nullptr ? XtDisplay(_w) : nullptr;
   for (Pixmap& p : m_pixmaps) {
-    if (p != 0 && p != XmUNSPECIFIED_PIXMAP && display != nullptr) XFreePixmap(display, p);
+    if (p != 0 && p != XmUNSPECIFIED_PIXMAP && m_display != nullptr) XFreePixmap(m_display, p);
     p = 0;
   }
 }
@@ -87,6 +89,7 @@ void CNameCtrl::create(Widget parent) {
   _w = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNuserData,
                         static_cast<XtPointer>(this), nullptr);
   installDestroyHandler();
+  m_display = XtDisplay(_w);
   XtAddCallback(_w, XmNfocusCallback, FocusCallback, &m_callbacks[0]);
 
   const bool withCheck = (m_buttonSet & kNameBtnCheckMark) != 0;

@@ -108,6 +108,8 @@ class CNameCtrl : public BxUIComponent, public KDR_NameCtrl, public CListener, p
   Widget m_groups = nullptr;
   Widget m_search = nullptr;
   Pixmap m_pixmaps[5] = {0, 0, 0, 0, 0};
+  // The pixmaps' display, kept for the destructor: the widgets may be gone.
+  Display* m_display = nullptr;
   uint16_t m_buttonSet;
   uint32_t m_checkFlag;
   struct CallbackData {

@@ -87,12 +87,15 @@ CToolbar::CToolbar(const char* name, Widget parent,
 }
 
 CToolbar::~CToolbar() {
+  // The frame in one piece first: the buttons' widgets go with it, and the
+  // components deleted below destroy nothing. The listener is removed by
+  // ~CBaseMenu, the drop-site part by ~CDrop.
+  destroyWidget();
+  m_frame = m_form = m_bar = nullptr;
   for (uint32_t i = 0; i < m_created; ++i) delete m_components[i];
   delete[] m_components;
   m_components = nullptr;
   m_created = 0;
-  // The listener is removed by ~CBaseMenu, the drop-site part by ~CDrop,
-  // the frame by ~BxUIComponent.
 }
 
 void CToolbar::CreateComponents() {

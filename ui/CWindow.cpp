@@ -104,13 +104,16 @@ CWindow::~CWindow() {
     XmStringFree(m_titleXm);
     m_titleXm = nullptr;
   }
-  if (m_shell != nullptr) {
-    Hide();
-    if (_w != nullptr) XtVaSetValues(_w, XmNuserData, nullptr, nullptr);
-    XtDestroyWidget(m_shell);
-    m_shell = nullptr;
-  }
+  DestroyWidgets();
   DeleteBars();
+}
+
+void CWindow::DestroyWidgets() {
+  if (m_shell == nullptr) return;
+  Hide();
+  if (_w != nullptr) XtVaSetValues(_w, XmNuserData, nullptr, nullptr);
+  XtDestroyWidget(m_shell);
+  m_shell = nullptr;
 }
 
 void CWindow::create(Widget parent) {

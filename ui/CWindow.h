@@ -242,6 +242,13 @@ class CWindow : public CPopupOwner {
   void CreateStatusBar();
   void CreateToolbox();
   void DeleteBars();
+  // Hides the window and destroys its shell, and with it every widget of
+  // the window (those of the bars and of child components included), in
+  // one piece; nothing once done. ~CWindow calls it before it deletes the
+  // bars. A window class that deletes child components of its own calls it
+  // in its destructor first: after the objects that free server resources
+  // through their widgets (views, frames), before the components.
+  void DestroyWidgets();
   Widget GetToolboxWidget() const;
   // The process-wide current object and its window.
   static void SetCurrentState(CAgendaObjectBase* object, CWindow* window);

@@ -25,7 +25,7 @@ const LS_RECTYPE kAddressBook = {
     LST_AddressBookKeysUpdate, "LST_AddBookKeysUpdate(Old)",
     "xABIdFillPaddingWithZero (&NewABookPtr->xABId)", "LSTKEY_ADDBOOK", "AddBook",
     LS_NO_ADDBOOK, LS_NO_ADDBOOK, LS_NO_ADDBOOK, "LST_AddressBookAddOrUpdate: Wrong address book",
-    true, false};
+    true, false, 318};
 
 // May the signed-on item change data owned by `owner`: its own, or any as
 // item 1 or 2.
@@ -65,7 +65,11 @@ uint32_t LST_AddressBookIdGetNext(BA_PTR session, uint16_t node, VELAPI_xAddress
   // Process-wide; candidates already taken are skipped by probing.
   static uint32_t counter = 4096;
   for (;;) {
-    VELAPI_xAddressBookId candidate{counter, node};
+    // Zeroed whole: the id is a key of the index, padding included.
+    VELAPI_xAddressBookId candidate;
+    memset(&candidate, 0, sizeof candidate);
+    candidate.number = counter;
+    candidate.node = node;
     uint32_t rc = LST_AddressBookGetById(session, 0, &candidate, nullptr);
     if (rc == LS_NO_ADDBOOK) {
       *id = candidate;

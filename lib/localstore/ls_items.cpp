@@ -15,12 +15,12 @@ namespace {
 const LS_RECTYPE kItem = {
     "LST_ItemAddOrUpdate", LSTKEY_ITEM, NDX_ITEM_KEY, "NDX_ITEM_KEY", 780, 0, 4, ItemKeysUpdate,
     "ItemKeysUpdate", "xItemIdFillPaddingWithZero (NewItemPtr->ItemKey)", "LSTKEY_ITEM", "Item",
-    LS_NO_ITEM, LS_NO_ITEM, LS_WRONG_ID, "LST_ItemAddOrUpdate: Wrong item", true, false};
+    LS_NO_ITEM, LS_NO_ITEM, LS_WRONG_ID, "LST_ItemAddOrUpdate: Wrong item", true, false, 256};
 const LS_RECTYPE kGroup = {
     "LST_GroupAddOrUpdate", LSTKEY_GROUP, NDX_GROUP_KEY, "NDX_GROUP_KEY", 188, 8, 8,
     GroupKeysUpdate, "GroupKeysUpdate", "xGroupIdFillPaddingWithZero (NewGroupPtr->xGroupId)",
     "LSTKEY_GROUP", "Group", LS_NO_GROUP, LS_NO_GROUP, LS_WRONG_ID,
-    "LST_GroupAddOrUpdate: Wrong group", true, false};
+    "LST_GroupAddOrUpdate: Wrong group", true, false, 290};
 const LS_DELTYPE kDelItem = {"LST_ItemRecDel", NDX_ITEM_KEY, 780, 0, 4, ItemKeysUpdate,
                              "ItemKeysUpdate", "xItemIdFillPaddingWithZero (xItemIdPtr)",
                              LS_NO_ITEM, false};

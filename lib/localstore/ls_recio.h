@@ -27,6 +27,9 @@ struct LS_RECTYPE {
   const char* wrong_text;
   bool compare;            // an equal record is not rewritten
   bool empty_parens;       // "KDR_NdxOpen()" style look-up steps
+  // The wire structure that describes the record's layout, whose padding
+  // is set to zero before the record is compared or written; 0: none.
+  uint32_t structure = 0;
 };
 
 struct LS_DELTYPE {
@@ -48,6 +51,9 @@ struct LS_DELTYPE {
 uint32_t ls_FilesForId(BA_PTR session, uint32_t mode, const void* id, uint32_t no_id,
                        LS_FILE** data, void** index);
 uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RECTYPE* t);
+// Sets the padding of a record of the type to zero (nothing for a type
+// without a structure). 0 or a code of the structure language.
+uint32_t ls_ZeroRecordPadding(const LS_RECTYPE* t, void* record);
 uint32_t ls_RecDel(BA_PTR session, uint32_t mode, const void* id, const LS_DELTYPE* t);
 
 #endif

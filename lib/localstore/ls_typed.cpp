@@ -11,26 +11,26 @@ namespace {
 const LS_RECTYPE kSecurity = {
     "LST_SecurityAddOrUpdate", LSTKEY_SECURITY, NDX_GRANTOR_KEY, "NDX_GRANTOR_KEY", 28, 0, 12,
     SecurityKeysUpdate, "SecurityKeysUpdate", "SecurityKeyFillPaddingWithZero (NewItSecPtr->Key)",
-    "LSTKEY_SECURITY", "Security", LS_NO_RECORD, LS_NO_RECORD, 0, nullptr, false, false};
+    "LSTKEY_SECURITY", "Security", LS_NO_RECORD, LS_NO_RECORD, 0, nullptr, false, false, 295};
 const LS_RECTYPE kEvent = {
     "LST_EventAddOrUpdate", LSTKEY_EVENT, NDX_EVENT_KEY, "NDX_EVENT_KEY", 404, 0, 8,
     EventKeysUpdate, "EventKeysUpdate", "xEventIdFillPaddingWithZero (NewEventPtr->xEventId)",
     "LSTKEY_EVENT", "Event", LS_NO_EVENT, LS_NO_EVENT, LS_NO_EVENT,
-    "LST_EventAddOrUpdate: Wrong item", true, false};
+    "LST_EventAddOrUpdate: Wrong item", true, false, 269};
 const LS_RECTYPE kInstance = {
     "LST_InstanceAddOrUpdate", LSTKEY_INSTANCE, NDX_INSTANCE_KEY, "NDX_INSTANCE_KEY", 136, 4,
     12, InstanceKeysUpdate, "InstanceKeysUpdate",
     "xEvInstIdFillPaddingWithZero (NewInstPtr->xEvInstId)", "LSTKEY_INSTANCE", "Inst",
-    LS_NO_EVENT, LS_NO_EVENT, LS_NO_EVENT, "LST_InstanceAddOrUpdate: Wrong inst", true, false};
+    LS_NO_EVENT, LS_NO_EVENT, LS_NO_EVENT, "LST_InstanceAddOrUpdate: Wrong inst", true, false, 274};
 const LS_RECTYPE kAttend = {
     "LST_AttendAddOrUpdate", LSTKEY_ATTEND, NDX_ATTENDEE_KEY, "NDX_ATTENDEE_KEY", 64, 0, 16,
     AttendKeysUpdate, "AttendKeysUpdate",
     "xEvInstAttIdFillPaddingWithZero (NewAttendPtr->xEvInstAttId)", "LSTKEY_ATTEND", "Attend",
-    LS_NO_ATTEND, LS_NO_ITEM, LS_WRONG_ID, "LST_AttendAddOrUpdate: Wrong item", true, false};
+    LS_NO_ATTEND, LS_NO_ITEM, LS_WRONG_ID, "LST_AttendAddOrUpdate: Wrong item", true, false, 276};
 const LS_RECTYPE kTask = {
     "LST_TaskAddOrUpdate", LSTKEY_TASK, NDX_TSK_KEY, "NDX_TSK_KEY", 568, 0, 8, TaskKeysUpdate,
     "TaskKeysUpdate", "xTaskIdFillPaddingWithZero (NewTaskPtr->xTaskId)", "LSTKEY_TASK", "Task",
-    LS_NO_TASK, LS_NO_TASK, LS_E_FATAL, "LST_TaskAddOrUpdate: Wrong task", true, false};
+    LS_NO_TASK, LS_NO_TASK, LS_E_FATAL, "LST_TaskAddOrUpdate: Wrong task", true, false, 306};
 const LS_RECTYPE kABEntry = {
     "LST_ABEntryAddOrUpdate", LSTKEY_ADDBOOKENTRY, NDX_AB_RECID_KEY, "NDX_AB_RECID_KEY", 3164,
     0, 12, ABEntryKeysUpdate, "ABEntryKeysUpdate",

@@ -1,12 +1,17 @@
 // Record writes and deletes through the common engine.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_recio.h"
 #include "lib/localstore/ls_records.h"
 #include "lib/localstore/ndx_file.h"
+#include "lib/transport/tr_struct.h"
+#include "lib/transport/tr_tables.h"
 
 namespace {
 
@@ -30,7 +35,35 @@ uint32_t new_cell(LS_FILE* data, const LS_RECTYPE* t, const uint8_t* rec, LS_CEL
   return rc;
 }
 
+// The aligned description of an application structure, made once; null
+// for an id the table does not hold.
+const char* aligned_description(uint32_t structure) {
+  static std::map<uint32_t, std::string> made;
+  auto it = made.find(structure);
+  if (it != made.end()) return it->second.c_str();
+  const uint32_t* ids = nullptr;
+  const char* const* descriptions = nullptr;
+  uint32_t count = 0;
+  AppStructsGet(&ids, &descriptions, &count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (ids[i] != structure) continue;
+    char* aligned = nullptr;
+    if (Aligner(descriptions[i], &aligned) != 0 || aligned == nullptr) return nullptr;
+    it = made.emplace(structure, aligned).first;
+    free(aligned);
+    return it->second.c_str();
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+uint32_t ls_ZeroRecordPadding(const LS_RECTYPE* t, void* record) {
+  if (t->structure == 0) return 0;
+  const char* aligned = aligned_description(t->structure);
+  if (aligned == nullptr) return LS_E_FATAL;
+  return ZeroPadding(aligned, record);
+}
 
 uint32_t ls_RecFind(void* index, uint32_t store_number, const void* id, uint32_t id_length,
                     LS_CELLHDR* header, uint32_t* found) {
@@ -67,6 +100,14 @@ uint32_t ls_AddOrUpdate(BA_PTR session, uint32_t mode, void* record, const LS_RE
   if (rc != 0) return rc;
   uint8_t* rec = static_cast<uint8_t*>(record);
   char step[128];
+  // The padding between the members holds whatever memory held where the
+  // caller made the record: zero, so that the same record always gives
+  // the same bytes (compared below, written to the file).
+  rc = ls_ZeroRecordPadding(t, rec);
+  if (rc != 0) {
+    log_step(rc, t->op, "ZeroPadding");
+    return rc;
+  }
   uint32_t internal = 0;
   rc = IndexGet(index, t->index, &internal);
   if (rc != 0) {

@@ -359,9 +359,11 @@ uint32_t FirstAlignment(const char* a) {
 }
 
 // Walks an aligned description, calling emit(count, width, memory offset,
-// wire offset) for each run of elements that travels; 0 or the first code.
+// wire offset) for each run of elements that travels (with memory_only, for
+// the memory-only runs too, at the wire offset where they would go); 0 or
+// the first code.
 template <typename Emit>
-uint32_t Walk(const char* a, Emit emit) {
+uint32_t Walk(const char* a, Emit emit, bool memory_only = false) {
   struct Frame {
     const char* open;  // the character after the group's '{'
     uint32_t left;     // repetitions still to walk, this one included
@@ -420,6 +422,8 @@ uint32_t Walk(const char* a, Emit emit) {
       if (!mo) {
         if (uint32_t rc = emit(n, width, moff, woff)) return rc;
         woff += n * width;
+      } else if (memory_only) {
+        if (uint32_t rc = emit(n, width, moff, woff)) return rc;
       }
       moff += n * width;
     } else {
@@ -563,6 +567,28 @@ uint32_t Packer(const char* a, void* memory, void* wire, uint32_t mode) {
     }
     return 0u;
   });
+}
+
+uint32_t ZeroPadding(const char* a, void* memory) {
+  if (a == nullptr) return Fail(SD_NOT_A_STRUCTURE, "Checker: not a structure");
+  uint32_t alignment = 0, packed = 0, size = 0;
+  uint32_t rc = Spaceof(a, &alignment, &packed, &size);
+  if (rc != 0) return rc;
+  std::vector<uint8_t> covered(size, 0);
+  rc = Walk(
+      a,
+      [&covered, size](uint32_t n, uint32_t width, uint32_t moff, uint32_t) {
+        if (moff > size || n * width > size - moff)
+          return Fail(SD_ARRAY_OVERFLOW, "ZeroPadding: member outside the record");
+        std::memset(covered.data() + moff, 1, n * width);
+        return 0u;
+      },
+      true);
+  if (rc != 0) return rc;
+  uint8_t* m = static_cast<uint8_t*>(memory);
+  for (uint32_t i = 0; i < size; ++i)
+    if (covered[i] == 0) m[i] = 0;
+  return 0;
 }
 
 uint32_t U32InCountedList(uint32_t value, const uint32_t* list) {

@@ -86,6 +86,13 @@ uint32_t Spaceof(const char* aligned, uint32_t* alignment, uint32_t* packed_size
 // be partly converted. Codes: 0x1150B, 0x1150C, 0x1150D, 0x11509.
 uint32_t Packer(const char* aligned, void* memory, void* wire, uint32_t mode);
 
+// Sets to zero every byte of the record at memory that no member of the
+// description covers (memory-only members are members): the padding
+// between members and at the ends of groups. A record filled member by
+// member keeps whatever memory held there; after this the same record has
+// the same bytes, wherever it was made. Codes: 0x11509, 0x1150A, 0x11505.
+uint32_t ZeroPadding(const char* aligned, void* memory);
+
 // Copy count elements of unit bytes (1, 2 or 4) between the memory array
 // (address a multiple of align: 1, 2 or 4) and big-endian wire bytes.
 // Codes: 0x1150B, 0x1150D.

@@ -14,7 +14,8 @@ class BxUIComponent {
   explicit BxUIComponent(const char* name);
   // The base widget was destroyed (by Xt, through the destroy callback).
   virtual void widgetDestroyed();
-  // Destroys the base widget when it is still held, and frees the name.
+  // Destroys the base widget when it is still held (destroyWidget), and
+  // frees the name.
   virtual ~BxUIComponent();
   virtual void manage();
   virtual void unmanage();
@@ -28,8 +29,23 @@ class BxUIComponent {
   const char* name() const { return _name; }
 
  protected:
-  // Hangs the widget-destroyed notice on the base widget (_w).
+  // Hangs the widget-destroyed notice on the base widget (_w). Every
+  // component calls it once _w exists: a component whose widget goes with
+  // a tree destroyed above it then holds no widget any more.
   void installDestroyHandler();
+  // Destroys the base widget and everything below it in one piece, and
+  // lets go of it; nothing when no widget is held or it is already being
+  // destroyed. No notice reaches this component (it is meant for
+  // destructors). The widgets of child components go with the tree: each
+  // child hears its own notice (or finds its widget being destroyed, when
+  // Xt finishes the destruction at the end of the current callback), so
+  // that deleting it afterwards destroys nothing.
+  // A component that deletes child components calls this first in its
+  // destructor, before it deletes them. Widgets destroyed one at a time
+  // while their parent lives leave the toolkit holding pointers into freed
+  // ones (a form's attachments of the siblings that follow), which it
+  // reads when the next one goes.
+  void destroyWidget();
   // The default-resource step run before the widgets are built: the
   // resource lines anchored at className() ("CSignIn.s_user.labelString")
   // are put into the database again below the instance to be created,

@@ -10,13 +10,17 @@ BxUIComponent::BxUIComponent(const char* name)
 void BxUIComponent::widgetDestroyed() { _w = nullptr; }
 
 BxUIComponent::~BxUIComponent() {
-  if (_w != nullptr) {
-    // The notice must not reach an object that is going away.
-    XtRemoveCallback(_w, XmNdestroyCallback, widgetDestroyedCallback, this);
-    if (!_w->core.being_destroyed) XtDestroyWidget(_w);
-    _w = nullptr;
-  }
+  destroyWidget();
   XtFree(_name);
+}
+
+void BxUIComponent::destroyWidget() {
+  Widget w = _w;
+  if (w == nullptr) return;
+  _w = nullptr;
+  // The notice must not reach an object that is going away.
+  XtRemoveCallback(w, XmNdestroyCallback, widgetDestroyedCallback, this);
+  if (!w->core.being_destroyed) XtDestroyWidget(w);
 }
 
 void BxUIComponent::manage() {

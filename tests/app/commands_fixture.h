@@ -35,6 +35,13 @@ enum class Role { kPlain, kAgenda, kAddrBook, kEvent, kTask, kIntray };
 class CommandWindow : public CWindow {
  public:
   CommandWindow(const char* name, uint32_t kind, Role role);
+  // Leaves the list it was entered in (CommandTest::Track).
+  ~CommandWindow() override;
+  // A number no other test window of the process has: a test asks by it
+  // whether a window is still open (CommandTest::IsOpen). Its address is no
+  // answer once it was deleted: a window opened later may be given the
+  // same memory.
+  const uint64_t serial;
   CWindow* GetAgendaWindow() override { return role_ == Role::kAgenda ? this : nullptr; }
   CWindow* GetAddrBookWindow() override { return role_ == Role::kAddrBook ? this : nullptr; }
   CWindow* GetEventWindow() override { return role_ == Role::kEvent ? this : nullptr; }
@@ -68,7 +75,9 @@ class CommandWindow : public CWindow {
   CAgendaObjectBase* view = nullptr;
 
  private:
+  friend class CommandTest;
   Role role_;
+  std::vector<CommandWindow*>* list_ = nullptr;
 };
 
 // A selection owner that counts its deletions.
@@ -138,8 +147,13 @@ class CommandTest : public qv::GuiTest {
   // Fills every hook with a recorder into `calls`; window openers make a
   // test window of the kind asked for.
   void RecordHooks();
+  // Enters a test window in `windows_`, which it leaves when deleted.
+  CommandWindow* Track(CommandWindow* window);
+  // Whether the window with this serial number is still open.
+  bool IsOpen(uint64_t serial) const;
 
   CApplication* app_ = nullptr;
+  // The test windows still open, oldest first.
   std::vector<CommandWindow*> windows_;
   std::vector<int> exits_;
   std::vector<HookCall> calls_;

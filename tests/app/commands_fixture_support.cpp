@@ -8,6 +8,7 @@
 #include <Xm/Text.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -18,10 +19,21 @@
 
 namespace cmdtest {
 
+namespace {
+uint64_t NextSerial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+}  // namespace
+
 CommandWindow::CommandWindow(const char* name, uint32_t kind, Role role)
-    : CWindow(name), role_(role) {
+    : CWindow(name), serial(NextSerial()), role_(role) {
   SetWindowKind(kind);
   create(m_parent);
+}
+
+CommandWindow::~CommandWindow() {
+  if (list_ != nullptr) list_->erase(std::remove(list_->begin(), list_->end(), this), list_->end());
 }
 
 void CommandWindow::Iconify() {
@@ -169,9 +181,7 @@ void ServerCommandTest::MakeLocalStore() {
 }
 
 void ServerCommandTest::TearDown() {
-  for (CommandWindow* w : windows_)
-    if (CWindow::IsLiveWindow(w)) delete w;
-  windows_.clear();
+  while (!windows_.empty()) delete windows_.back();
   if (db_ != nullptr) {
     try {
       db_->Disconnect();
@@ -197,8 +207,7 @@ void CommandTest::SetUp() {
 }
 
 void CommandTest::TearDown() {
-  for (CommandWindow* w : windows_)
-    if (CWindow::IsLiveWindow(w)) delete w;
+  while (!windows_.empty()) delete windows_.back();
   app_->StopSessionServices();
   app_->ClearIntrayWindow();
   CWindowListSession::Get().remindersOn = true;
@@ -213,9 +222,20 @@ void CommandTest::TearDown() {
   (void)ignored;
 }
 
+CommandWindow* CommandTest::Track(CommandWindow* window) {
+  window->list_ = &windows_;
+  windows_.push_back(window);
+  return window;
+}
+
+bool CommandTest::IsOpen(uint64_t serial) const {
+  for (const CommandWindow* w : windows_)
+    if (w->serial == serial) return true;
+  return false;
+}
+
 CommandWindow* CommandTest::Open(const char* name, uint32_t kind, Role role) {
-  CommandWindow* w = new CommandWindow(name, kind, role);
-  windows_.push_back(w);
+  CommandWindow* w = Track(new CommandWindow(name, kind, role));
   w->Show();
   EXPECT_TRUE(qv::ShowAndWait(w->GetShell()));
   // Without a signed-on person the window starts with REFRESH insensitive;
@@ -267,8 +287,8 @@ void CommandTest::RecordHooks() {
   auto opener = [this, record](const char* hook) {
     return [this, record, hook](const WindowOpenArgs& args) -> CWindow* {
       record(hook, Args(args));
-      CommandWindow* w = new CommandWindow("CTestWindow", args.kind, RoleOfKind(args.kind));
-      windows_.push_back(w);
+      CommandWindow* w =
+          Track(new CommandWindow("CTestWindow", args.kind, RoleOfKind(args.kind)));
       if (args.show) w->Show();
       return w;
     };
@@ -281,17 +301,13 @@ void CommandTest::RecordHooks() {
     record("openGroupWindow", "members=" + std::to_string(members.GetSize()) +
                                   " owner=" + Id(owner) +
                                   " ownerKind=" + std::to_string(ownerKind));
-    CommandWindow* w = new CommandWindow("CGroupWindow", kWindowGroup, Role::kPlain);
-    windows_.push_back(w);
-    return w;
+    return Track(new CommandWindow("CGroupWindow", kWindowGroup, Role::kPlain));
   };
   h.openAddrBookWindow = [this, record](const VELAPI_xAddressBookId& book,
                                         const VELAPI_xItemId& owner) -> CWindow* {
     record("openAddrBookWindow", "book=" + std::to_string(book.number) + ":" +
                                      std::to_string(book.node) + " owner=" + Id(owner));
-    CommandWindow* w = new CommandWindow("CAddrBookWindow", kWindowAddressBook, Role::kAddrBook);
-    windows_.push_back(w);
-    return w;
+    return Track(new CommandWindow("CAddrBookWindow", kWindowAddressBook, Role::kAddrBook));
   };
   h.windowOperation = [this, record](CWindow* window, WindowOp op, int argument) {
     (void)window;

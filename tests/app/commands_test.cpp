@@ -172,15 +172,16 @@ TEST_F(Commands, ExecuteCommandRunsTheWindowCommands) {
   EXPECT_EQ(a->calls["Cut"], 1);
 
   // CLOSEWINDOW deletes the window it was given in.
+  const uint64_t aSerial = a->serial, bSerial = b->serial;
   ExecuteCommand(CMD_CLOSEWINDOW, b->GetFrame());
-  EXPECT_FALSE(CWindow::IsLiveWindow(b));
-  EXPECT_TRUE(CWindow::IsLiveWindow(a));
+  EXPECT_FALSE(IsOpen(bSerial));
+  EXPECT_TRUE(IsOpen(aSerial));
   ExecuteCommand(CMD_CLOSEWINDOW, nullptr);
-  EXPECT_TRUE(CWindow::IsLiveWindow(a));
+  EXPECT_TRUE(IsOpen(aSerial));
 
   // EXIT saves and closes every window, then ends with status 1.
   ExecuteCommand(CMD_EXIT, a->GetFrame());
-  EXPECT_FALSE(CWindow::IsLiveWindow(a));
+  EXPECT_FALSE(IsOpen(aSerial));
   EXPECT_EQ(exits_, std::vector<int>{1});
 }
 

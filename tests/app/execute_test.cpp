@@ -245,12 +245,13 @@ TEST_F(Execute, ToggleGroupsAndLabels) {
   EXPECT_EQ(recorder.records[0].state.window, book);
 
   // A sent entry closes its window; one that was not sent stays.
+  const uint64_t eventSerial = event->serial;
   windowOpAnswer_ = 0;
   ExecuteCommand(CMD_WINEVENTSEND, event->GetFrame());
-  EXPECT_TRUE(CWindow::IsLiveWindow(event));
+  EXPECT_TRUE(IsOpen(eventSerial));
   windowOpAnswer_ = 1;
   ExecuteCommand(CMD_WINEVENTSEND, event->GetFrame());
-  EXPECT_FALSE(CWindow::IsLiveWindow(event));
+  EXPECT_FALSE(IsOpen(eventSerial));
 }
 
 TEST_F(Execute, PreferenceTogglesAndTimeScale) {
@@ -491,6 +492,7 @@ TEST_F(Execute, AltQExits) {
   RecordHooks();
   CommandWindow* a = Open("CAgendaWindow", kWindowWeek, Role::kAgenda);
   CommandWindow* book = Open("CAddrBookWindow", kWindowAddressBook, Role::kAddrBook);
+  const uint64_t aSerial = a->serial, bookSerial = book->serial;
   app_->SetProfile(new CMotifProfile(KDR_String((home_ + "/client.ini").c_str())));
   XtOverrideTranslations(book->GetMainForm(),
                          XtParseTranslationTable("Alt<Key>q: ProcessCommand(EXIT)"));
@@ -503,8 +505,8 @@ TEST_F(Execute, AltQExits) {
   ASSERT_TRUE(qv::WaitUntil([&] { return !exits_.empty(); }));
   EXPECT_EQ(exits_, std::vector<int>{1});
   EXPECT_EQ(calls_.front(), (HookCall{"windowOperation", Op(WindowOp::kABCommitDetails)}));
-  EXPECT_FALSE(CWindow::IsLiveWindow(a));
-  EXPECT_FALSE(CWindow::IsLiveWindow(book));
+  EXPECT_FALSE(IsOpen(aSerial));
+  EXPECT_FALSE(IsOpen(bookSerial));
   CMotifProfile* profile = app_->GetProfile();
   profile->SetSection("Frame Pos (Motif)");
   EXPECT_EQ(profile->GetUShort("Count", 0), 2);

@@ -37,7 +37,7 @@ class Restore : public cmdtest::ServerCommandTest {
   int ShownWindows() const {
     int shown = 0;
     for (cmdtest::CommandWindow* w : windows_)
-      if (CWindow::IsLiveWindow(w) && XtIsRealized(w->GetShell())) {
+      if (XtIsRealized(w->GetShell())) {
         XWindowAttributes a;
         XGetWindowAttributes(XtDisplay(w->GetShell()), XtWindow(w->GetShell()), &a);
         if (a.map_state != IsUnmapped) ++shown;
@@ -208,10 +208,11 @@ TEST_F(Restore, CloseWindowSensitivityFollowsTheWindowCount) {
   cmdtest::CommandWindow* a = Open("CAgendaWindow");
   EXPECT_EQ(lastCloseWindow(), 0);
   cmdtest::CommandWindow* b = Open("CTaskWindow");
+  const uint64_t bSerial = b->serial;
   EXPECT_EQ(lastCloseWindow(), 1);
   EXPECT_EQ(app_->QueryCommand(CMD_CLOSEWINDOW, a), 1);
   ExecuteCommand(CMD_CLOSEWINDOW, b->GetFrame());
-  EXPECT_FALSE(CWindow::IsLiveWindow(b));
+  EXPECT_FALSE(IsOpen(bSerial));
   EXPECT_EQ(lastCloseWindow(), 0);
   EXPECT_EQ(app_->QueryCommand(CMD_CLOSEWINDOW, a), 0);
   Open("CTaskWindow");

@@ -260,11 +260,10 @@ int CountCalls(const std::vector<HookCall>& calls, const std::string& hook) {
   return n;
 }
 
+// The test window opened last of those still open (the fixture's list holds
+// only open ones).
 CommandWindow* LiveWindow(const std::vector<CommandWindow*>& windows) {
-  CommandWindow* live = nullptr;
-  for (CommandWindow* w : windows)
-    if (CWindow::IsLiveWindow(w)) live = w;
-  return live;
+  return windows.empty() ? nullptr : windows.back();
 }
 
 // CLOSEWINDOW holds agenda refreshes and reminder pop-ups while the window
@@ -273,6 +272,7 @@ TEST_F(SessionCommands, CloseWindowHoldsRefreshAndRemindersWhileItDeletes) {
   SignOn();
   RecordHooks();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  const uint64_t aSerial = a->serial;
   Open("CIntrayWindow", kWindowIntray, Role::kIntray);
   ASSERT_TRUE(db_->IsRefreshAllowed());
   ASSERT_TRUE(db_->AreRemindersAllowed());
@@ -286,7 +286,7 @@ TEST_F(SessionCommands, CloseWindowHoldsRefreshAndRemindersWhileItDeletes) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(refreshHeld);
   EXPECT_TRUE(remindersHeld);
-  EXPECT_FALSE(CWindow::IsLiveWindow(a));
+  EXPECT_FALSE(IsOpen(aSerial));
   EXPECT_TRUE(db_->IsRefreshAllowed());
   EXPECT_TRUE(db_->AreRemindersAllowed());
 }
@@ -302,9 +302,12 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
   OpenWindowsOnTheirOwner();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   a->SetOwnerId({300, 1});
+  // Asked by serial number: the window reopened on the new session may be
+  // given the closed one's memory.
+  const uint64_t aSerial = a->serial;
   ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
   EXPECT_TRUE(db_->IsOffline());
-  EXPECT_FALSE(CWindow::IsLiveWindow(a));
+  EXPECT_FALSE(IsOpen(aSerial));
   EXPECT_TRUE(db_->AreRemindersAllowed());
   EXPECT_EQ(CountCalls(calls_, "askUploadOfflineChanges"), 1);
   // The saved day window came back, and no second one.
@@ -312,6 +315,7 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
 
   CommandWindow* live = LiveWindow(windows_);
   ASSERT_NE(live, nullptr);
+  const uint64_t liveSerial = live->serial;
   calls_.clear();
   {
     AlertAnswerer answerer({1, 1, 1});
@@ -322,7 +326,7 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
   EXPECT_TRUE(db_->IsSignedOn());
   EXPECT_EQ(Id(db_->GetItemId()), "300:1");
   EXPECT_EQ(db_->GetHost().GetBuffer(), std::string("127.0.0.1"));
-  EXPECT_FALSE(CWindow::IsLiveWindow(live));
+  EXPECT_FALSE(IsOpen(liveSerial));
   EXPECT_TRUE(db_->AreRemindersAllowed());
   EXPECT_EQ(CountCalls(calls_, "askUploadOfflineChanges"), 1);
   std::vector<std::string> agendas;

@@ -6,6 +6,7 @@
 
 #include "tests/ui/ui_fixture.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ class TestWindow : public CWindow {
 
   int activations = 0;
   int16_t viewState[2] = {-1, -1};
-  // Set to true by the destructor when given.
+  // Set to true by the destructor when given (WindowTest::Open gives its
+  // own).
   bool* deleted = nullptr;
 
  private:
@@ -60,7 +62,10 @@ class WindowTest : public UiTest {
   TestWindow* Open(const char* name,
                    const TestWindow::Options& options = TestWindow::Options(),
                    bool show = true);
-  // Whether the window object still exists.
+  // Whether the window object still exists: the window most recently
+  // opened at that address, as its destructor told (a window opened later
+  // may be given the memory of one deleted, so the address alone says
+  // nothing about a deleted window).
   bool IsOpen(TestWindow* window) const;
   // The names of a pulldown's managed children (or of all of them), in
   // order, with the labels of window-list entries as "window:<label>".
@@ -68,6 +73,8 @@ class WindowTest : public UiTest {
                                             bool managedOnly = true);
 
   std::vector<TestWindow*> windows_;
+  // Set by each window's destructor, in the order of windows_.
+  std::deque<bool> deleted_;
   std::vector<int> exits_;
 };
 

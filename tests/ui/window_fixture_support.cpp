@@ -36,9 +36,10 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
-  for (TestWindow* w : windows_)
-    if (IsOpen(w)) delete w;
+  for (size_t i = 0; i < windows_.size(); ++i)
+    if (!deleted_[i]) delete windows_[i];
   windows_.clear();
+  deleted_.clear();
   qv::ProcessPending();
   CApplication::SetExitHandler(nullptr);
   UiTest::TearDown();
@@ -48,6 +49,8 @@ TestWindow* WindowTest::Open(const char* name,
                              const TestWindow::Options& options, bool show) {
   TestWindow* w = new TestWindow(name, options);
   windows_.push_back(w);
+  deleted_.push_back(false);
+  w->deleted = &deleted_.back();
   if (show) {
     w->Show();
     EXPECT_TRUE(qv::ShowAndWait(w->GetShell()));
@@ -56,10 +59,10 @@ TestWindow* WindowTest::Open(const char* name,
 }
 
 bool WindowTest::IsOpen(TestWindow* window) const {
-  // Only compared, never followed, until it is known alive.
-  return std::find(windows_.begin(), windows_.end(), window) !=
-             windows_.end() &&
-         CWindow::IsLiveWindow(window);
+  // Only compared, never followed.
+  for (size_t i = windows_.size(); i > 0; --i)
+    if (windows_[i - 1] == window) return !deleted_[i - 1];
+  return false;
 }
 
 std::vector<std::string> WindowTest::ItemNames(Widget pulldown,

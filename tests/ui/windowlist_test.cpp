@@ -252,10 +252,8 @@ TEST_F(WindowTest, SavingStepWritesEachSavedWindowThenClosesAll) {
   w2->SaveGeometry();
   EXPECT_EQ(ProfileValue(profile, "Frame Pos (Motif)", "Count"), "0");
 
-  bool deleted1 = false;
-  w1->deleted = &deleted1;
   application()->SaveWindowPositions();
-  EXPECT_TRUE(deleted1);
+  EXPECT_FALSE(IsOpen(w1));
   EXPECT_EQ(CWindow::GetWindowCount(), 0);
   EXPECT_EQ(application()->GetRegisteredWindowCount(), 0u);
   EXPECT_EQ(application()->stops, 1);

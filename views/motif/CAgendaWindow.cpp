@@ -143,10 +143,18 @@ CAgendaWindow::~CAgendaWindow() {
   Windows().erase(std::remove(Windows().begin(), Windows().end(), this), Windows().end());
   CWindow::ForgetCurrentObject(m_agendaFrame != nullptr ? m_agendaFrame->GetMainObject()
                                                         : nullptr);
+  // The frame frees its views' drawing resources through their widgets:
+  // before the window's widgets go, which then go in one piece; the date
+  // control and the caption find theirs gone.
   delete m_notices;
+  m_notices = nullptr;
   delete m_agendaFrame;
+  m_agendaFrame = nullptr;
+  DestroyWidgets();
   delete m_dateControl;
+  m_dateControl = nullptr;
   delete m_caption;
+  m_caption = nullptr;
   free(m_profileKey);
 }
 

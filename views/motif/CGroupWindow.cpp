@@ -82,9 +82,16 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
 
 CGroupWindow::~CGroupWindow() {
   CWindow::ForgetCurrentObject(m_view);
+  // The view frees its drawing resources through its widgets: before the
+  // window's widgets go, which then go in one piece; the caption finds its
+  // own gone.
   delete m_view;
+  m_view = nullptr;
   delete m_frame;
+  m_frame = nullptr;
+  DestroyWidgets();
   delete m_caption;
+  m_caption = nullptr;
 }
 
 KDR_GroupFrame* CGroupWindow::GetGroupFrame() const { return m_frame; }

@@ -1,10 +1,12 @@
 // Record writes by type, items and groups, streams, new ids, time stamps.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "lib/api/lst_twins.h"
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_items.h"
 #include "lib/localstore/ls_queue.h"
@@ -102,6 +104,60 @@ TEST_F(Records, IdenticalWriteChangesNothingAndKeysFollowChanges) {
   EXPECT_FALSE(Lookup(NDX_NAME_KEY, smith, nullptr));
   EXPECT_TRUE(Lookup(NDX_NAME_KEY, jones, nullptr));
   EXPECT_EQ(1u, KeyCount(NDX_ITEM_KEY));
+}
+
+// A record's padding holds whatever memory held where the record was made.
+// The store writes it as zeros, so that the same record gives the same
+// bytes: written again with other bytes there it is the same record (the
+// files do not change), and it reads back with zeros there.
+TEST_F(Records, PaddingIsWrittenAsZeros) {
+  VELAPI_Item item = MakeItem(710, "Padded");
+  VELAPI_Event event = MakeEvent(71, 710);
+  struct Case {
+    const char* name;
+    unsigned char* record;
+    size_t from, to;  // a gap between two members
+    std::function<uint32_t()> write;
+    std::function<uint32_t(unsigned char* out)> read;
+  } cases[] = {
+      {"item", reinterpret_cast<unsigned char*>(&item),
+       offsetof(VELAPI_Item, item_class) + sizeof item.item_class, offsetof(VELAPI_Item, word),
+       [&] { return LST_ItemAddOrUpdate(session, 0, &item); },
+       [&](unsigned char* out) {
+         return LST_ItemGetById(session, &item.ItemKey, reinterpret_cast<VELAPI_Item*>(out));
+       }},
+      {"event", reinterpret_cast<unsigned char*>(&event),
+       offsetof(VELAPI_Event, event_class) + sizeof event.event_class,
+       offsetof(VELAPI_Event, word12), [&] { return LST_EventAddOrUpdate(session, 0, &event); },
+       [&](unsigned char* out) {
+         return LST_EventGetById(session, &event.xEventId, reinterpret_cast<VELAPI_Event*>(out),
+                                 nullptr, nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.from, c.to);
+    memset(c.record + c.from, 0xA5, c.to - c.from);
+    ASSERT_EQ(0u, c.write());
+    ASSERT_EQ(0u, LST_FlushDatabaseFiles(session));
+    auto data_before = ReadAll(data_path);
+    auto index_before = ReadAll(index_path);
+    memset(c.record + c.from, 0x5A, c.to - c.from);
+    ASSERT_EQ(0u, c.write());
+    ASSERT_EQ(0u, LST_FlushDatabaseFiles(session));
+    EXPECT_EQ(data_before, ReadAll(data_path));
+    EXPECT_EQ(index_before, ReadAll(index_path));
+    unsigned char out[sizeof(VELAPI_Item) > sizeof(VELAPI_Event) ? sizeof(VELAPI_Item)
+                                                                  : sizeof(VELAPI_Event)];
+    memset(out, 0xFF, sizeof out);
+    ASSERT_EQ(0u, c.read(out));
+    for (size_t i = c.from; i < c.to; ++i) EXPECT_EQ(out[i], 0) << "byte " << i;
+  }
+  VELAPI_Item back;
+  ASSERT_EQ(0u, LST_ItemGetById(session, &item.ItemKey, &back));
+  EXPECT_STREQ(back.x400_name, item.x400_name);
+  EXPECT_EQ(back.item_class, item.item_class);
+  EXPECT_EQ(back.word, item.word);
 }
 
 TEST_F(Records, DeleteFreesCellForReuse) {

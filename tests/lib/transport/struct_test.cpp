@@ -309,6 +309,35 @@ const TableRow kTable[] = {
     {335, 2, 2},     {266, 12, 16},
 };
 
+// ZeroPadding clears the bytes no member covers and keeps every member,
+// memory-only ones included.
+TEST(StructLanguage, ZeroPaddingClearsOnlyTheGaps) {
+  struct Case {
+    const char* description;
+    std::vector<int> kept;  // 1: a member's byte, 0: padding
+  } cases[] = {
+      {"{BL}", {1, 0, 0, 0, 1, 1, 1, 1}},
+      {"{LB}", {1, 1, 1, 1, 1, 0, 0, 0}},
+      {"{S*LB}", {1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0}},
+      {"{[2]{BS}}", {1, 0, 1, 1, 1, 0, 1, 1}},
+      {"{B{}S}", {1, 0, 1, 1}},
+      {"{[3]B}", {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    char* aligned = nullptr;
+    ASSERT_EQ(0u, Aligner(c.description, &aligned));
+    alignas(4) unsigned char record[16];
+    memset(record, 0xA5, sizeof record);
+    EXPECT_EQ(0u, ZeroPadding(aligned, record));
+    free(aligned);
+    for (size_t i = 0; i < c.kept.size(); ++i)
+      EXPECT_EQ(record[i], c.kept[i] ? 0xA5 : 0) << "byte " << i;
+    for (size_t i = c.kept.size(); i < sizeof record; ++i)
+      EXPECT_EQ(record[i], 0xA5) << "byte " << i << " is past the record";
+  }
+}
+
 TEST(StructTables, EveryStructureMeasuresAsTheTableSays) {
   BK_LIST list = nullptr;
   uint32_t overflow = 0;

@@ -13,6 +13,7 @@
 #include <X11/IntrinsicP.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,68 @@ TEST_F(BxTest, ComponentLifecycle) {
   delete d;
   EXPECT_TRUE(destroyed);
   EXPECT_STREQ(BxUIComponent("x").className(), "BxUIComponent");
+}
+
+// A child component: one label, attached below another in its parent's
+// form. Its widget's destroy callback records whether the parent's tree
+// was going at that moment.
+class Field : public BxUIComponent {
+ public:
+  Field(const char* name, std::vector<bool>* withParent) : BxUIComponent(name), log_(withParent) {}
+  void create(Widget parent) {
+    _w = XtVaCreateManagedWidget(_name, xmLabelWidgetClass, parent, nullptr);
+    installDestroyHandler();
+    XtAddCallback(_w, XmNdestroyCallback, Destroyed, log_);
+  }
+
+ private:
+  static void Destroyed(Widget w, XtPointer log, XtPointer) {
+    static_cast<std::vector<bool>*>(log)->push_back(XtParent(w)->core.being_destroyed != False);
+  }
+  std::vector<bool>* log_;
+};
+
+// A component that owns two fields, the second attached to the first, and
+// deletes them in its destructor.
+class Panel : public BxUIComponent {
+ public:
+  explicit Panel(std::vector<bool>* log)
+      : BxUIComponent("panel"), first_("first", log), second_(new Field("second", log)) {}
+  ~Panel() override {
+    destroyWidget();
+    firstGone = first_.baseWidget() == nullptr;
+    secondGone = second_->baseWidget() == nullptr;
+    delete second_;
+  }
+  void create(Widget parent) {
+    _w = XtVaCreateManagedWidget(_name, xmFormWidgetClass, parent, nullptr);
+    installDestroyHandler();
+    first_.create(_w);
+    second_->create(_w);
+    XtVaSetValues(second_->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                  first_.baseWidget(), nullptr);
+  }
+  static bool firstGone, secondGone;
+
+ private:
+  Field first_;
+  Field* second_;
+};
+bool Panel::firstGone = false;
+bool Panel::secondGone = false;
+
+// A component with child components destroys its tree in one piece before
+// it deletes them: every child's widget goes while its parent goes too,
+// and the children, deleted afterwards, hold no widget to destroy again.
+TEST_F(BxTest, AParentsTreeGoesInOnePieceBeforeItsChildComponents) {
+  std::vector<bool> withParent;
+  Panel* panel = new Panel(&withParent);
+  panel->create(shell());
+  ASSERT_TRUE(qv::ShowAndWait(shell()));
+  delete panel;
+  EXPECT_EQ(withParent, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(Panel::firstGone);
+  EXPECT_TRUE(Panel::secondGone);
 }
 
 TEST_F(BxTest, CompoundStringConverters) {

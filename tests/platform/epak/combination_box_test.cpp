@@ -6,6 +6,7 @@
 #include "platform/epak/epak.h"
 
 #include <X11/IntrinsicP.h>
+#include <X11/ShellP.h>
 #include <X11/keysym.h>
 #include <Xm/ComboBox.h>
 #include <Xm/List.h>
@@ -163,6 +164,16 @@ TEST_F(CombinationBoxTest, UserPickIsReportedWithItsPosition) {
   // answer counts from 1.
   EXPECT_EQ(reports[0].selected, 3);
   EXPECT_EQ(Text(combo), "Personal");
+  // The pick came through XtDispatchEvent, not from the server, so the
+  // list's grab shell saw no real release and is still up. It is taken down
+  // as a real pick leaves it: destroyed while up, with the fixture's shell,
+  // it would be freed before the shell extension that reads it.
+  Widget shell = list;
+  while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+  ASSERT_NE(shell, nullptr);
+  XtPopdown(shell);
+  qv::ProcessPending();
+  EXPECT_FALSE(reinterpret_cast<ShellWidget>(shell)->shell.popped_up);
 }
 
 TEST_F(CombinationBoxTest, TypedTextIsReportedOnReturn) {
