@@ -50,8 +50,17 @@ class Twm {
   }
   ~Twm() {
     if (pid_ > 0) {
+      // Asked to end, then killed when it has not gone within five seconds.
       kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+      bool gone = false;
+      for (int i = 0; i < 50 && !gone; ++i) {
+        gone = waitpid(pid_, nullptr, WNOHANG) == pid_;
+        if (!gone) usleep(100000);
+      }
+      if (!gone) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
     }
     if (!config_.empty()) unlink(config_.c_str());
   }
