@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandHooks.h"
 #include "tests/ui/ui_fixture.h"
+#include "views/motif/AgendaWindowHooks.h"
 #include "tests/views/motif/views_session.h"
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CCaption.h"
@@ -29,11 +31,22 @@ namespace {
 class GroupWindowTest : public UiTest {
  protected:
   void SetUp() override {
+    // The program's resource lines: the time grid's translations, button 3
+    // among them, come from there.
+    static bool once = false;
+    if (!once) qv::AddResourceLines(window_fixture::FallbackLines());
     UiTest::SetUp();
     if (HasFatalFailure()) return;
-    static bool once = false;
-    if (!once) CAgendaView::RegisterActions(app());
+    // The time grid's actions and the window's popup actions (button 3),
+    // as the program registers them at start-up.
+    if (!once) {
+      CWindow::RegisterActions(app());
+      CAgendaView::RegisterActions(app());
+    }
     once = true;
+    // The agenda windows' hooks and popup services, as main installs them.
+    CommandHooks::Get().Clear();
+    InstallAgendaWindowHooks();
     session_.Begin();
     window_fixture::LoadWindowPrefs(session_.Db());
   }
@@ -42,6 +55,7 @@ class GroupWindowTest : public UiTest {
     window_ = nullptr;
     qv::ProcessPending();
     CGroupWindow::SetChangeGroupHook(nullptr);
+    CommandHooks::Get().Clear();
     session_.End();
     UiTest::TearDown();
   }
