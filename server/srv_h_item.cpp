@@ -406,10 +406,12 @@ uint32_t ReadItem(Ctx& c, ItemId id, const Item** item) {
 }
 
 // A node keeps the records of the items of the other nodes it knows, so an
-// item is read by its id whatever its node.
+// item is read by its id whatever its node; an item of a node the server
+// does not know is refused as one of another node.
 uint32_t ReadAnyItem(Ctx& c, ItemId id, const Item** item) {
   *item = c.data.FindItem(id);
-  return *item == nullptr ? static_cast<uint32_t>(R_NO_SUCH_ITEM) : R_OK;
+  if (*item != nullptr) return R_OK;
+  return c.SameNode(id) || c.data.FindNode(id.node) != nullptr ? R_NO_SUCH_ITEM : R_OTHER_NODE;
 }
 
 Item* WritableItem(Ctx& c, ItemId id) {

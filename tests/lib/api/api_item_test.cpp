@@ -257,8 +257,9 @@ TEST_F(ItemServerTest, ItemsOfOtherNodesAreReadAndSearchedByTheFlags) {
   memset(&item, 0, sizeof item);
   ASSERT_EQ(om_ItemGetById(s_, 0x80000000u, ruben, &item), 0u);
   EXPECT_STREQ(item.x400_name + 41, "Ruben");
-  const VELAPI_xItemId nobody = {399, 2};
+  const VELAPI_xItemId nobody = {399, 2}, unknownNode = {300, 7};
   EXPECT_EQ(ItemGetById(s_, &nobody, &item), 0x13205u);
+  EXPECT_EQ(ItemGetById(s_, &unknownNode, &item), 0x13228u);
 
   using Ids = std::set<std::pair<int, int>>;
   struct Case {
