@@ -797,6 +797,9 @@ class KDR_Database : public KDR_DataServices {
   bool ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attendances);
   // An instance added off-line, through an event editor.
   bool ReplayAddedInstance(const VELAPI_xInstanceId& id);
+  // Enters the server's instance of the event that starts at `start` in the
+  // run's instance map under the off-line id.
+  void MapAddedInstance(const VELAPI_xInstanceId& offline, uint32_t start);
   bool ReplayTaskChange(const LS_QTASK& entry);
   bool ReplayAttendanceChanges(const LS_QEVINST& entry, BK_LIST list);
   bool CreateHostEvent(const VELAPI_xEvendId& id);

@@ -635,7 +635,10 @@ bool KDR_Database::ReplayAddedInstance(const VELAPI_xInstanceId& id) {
   if (editor->Open(first, me, me, me, 1, server.event_class) == 0) return false;
   // An earlier upload that failed after the instance was added has put
   // it there already.
-  if (editor->HasInstanceStartingAt(local.start)) return true;
+  if (editor->HasInstanceStartingAt(local.start)) {
+    MapAddedInstance(id, local.start);
+    return true;
+  }
   VELAPI_EventInstance record = local;
   const VELAPI_xInstanceId added = editor->AddInstance(record);
   VELAPI_xEvInstAttId key;
@@ -652,7 +655,32 @@ bool KDR_Database::ReplayAddedInstance(const VELAPI_xInstanceId& id) {
   }
   if (code != BK_LIST_EOL) Raise(1301, code);
   editor->Save();
+  MapAddedInstance(id, local.start);
   return true;
+}
+
+void KDR_Database::MapAddedInstance(const VELAPI_xInstanceId& offline, uint32_t start) {
+  // A task made off-line for the date is linked to it by this entry; the
+  // server numbers the date its own way. The date is on the server
+  // already: a failed read is reported and the change still leaves the
+  // queue.
+  BK_LIST instances = nullptr;
+  KDR_AutoList holder(instances);
+  try {
+    At(1300, [&] { EventGetByIdRaw(offline.xEventId, nullptr, &instances, nullptr); });
+  } catch (int kind) {
+    if (kind != KDR_EXCEPT_SERVICE) throw;
+    ReportError(kFile, KDR_Except::s_line, KDR_Except::s_code);
+    return;
+  }
+  VELAPI_EventInstance server;
+  for (uint32_t c = BK_ListGetFirst(instances, nullptr, &server); c == 0;
+       c = BK_ListGetNext(instances, nullptr, &server)) {
+    if (server.start == start) {
+      m_instanceMap[InstanceKey(offline)] = server.xInstanceId;
+      return;
+    }
+  }
 }
 
 bool KDR_Database::WriteHostInstance(const VELAPI_xInstanceId& id) {

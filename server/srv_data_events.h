@@ -134,6 +134,20 @@ void RemoveEvent(Data& d, EventId id);
 // event and remote-node families). 0 or the code of a bad time.
 uint32_t CopyInstance(Ctx& c, const Event& src, const Instance& si, uint32_t start,
                       EventId* new_id);
+// The copy modes of the instance copies: bit 31 (servers from A.02.53 on)
+// or mode 0 make a new event of the copy; mode 1 adds it to the source's
+// own event.
+enum : uint32_t {
+  COPY_MODE_NEW = 0,
+  COPY_MODE_OWN = 1,
+  COPY_NEW_EVENT = 0x80000000u,
+};
+// Copies instance number of e (seen as sight) at start by the copy mode:
+// the new event's id and instance 1, or e's id and the new instance number.
+// 0, the code of a refused mode (0x13204), a missing instance, a caller
+// without the right or a bad time.
+uint32_t CopyInstanceByMode(Ctx& c, uint32_t mode, Event* e, Sight sight, uint16_t number,
+                            uint32_t start, EventId* new_id, uint16_t* new_number);
 
 }  // namespace calserver
 

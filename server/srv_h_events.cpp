@@ -464,24 +464,68 @@ uint32_t CopyInstance(Ctx& c, const Event& src, const Instance& si, uint32_t sta
   return R_OK;
 }
 
+// A copy of instance si added to its own event e: the next instance number,
+// the source's record and attendees at the new start with the source's
+// duration; each attendee's part starts afresh. The caller must be allowed
+// to change the event.
+uint32_t CopyInstanceIntoEvent(Ctx& c, Event* e, const Instance& si, uint32_t start,
+                               uint16_t* new_number) {
+  if (!EventMayChange(c, *e)) return R_NOT_ALLOWED;
+  uint32_t rc = CheckTimes(start, si.duration);
+  if (rc != R_OK) return rc;
+  Instance i = si;
+  i.number = e->NextInstanceNumber();
+  i.start = start;
+  i.word6_4 = 0;
+  i.attendances.clear();
+  i.comment.clear();
+  i.attach_desc.clear();
+  i.attach_data.clear();
+  for (const Attendance& a : si.attendances) i.attendances.push_back(NewAttendance(*e, i, a.attendee));
+  *new_number = i.number;
+  e->instances.push_back(i);
+  c.changed = true;
+  return R_OK;
+}
+
+uint32_t CopyInstanceByMode(Ctx& c, uint32_t mode, Event* e, Sight sight, uint16_t number,
+                            uint32_t start, EventId* new_id, uint16_t* new_number) {
+  *new_id = EventId();
+  *new_number = 0;
+  bool new_event = (mode & COPY_NEW_EVENT) != 0 || mode == COPY_MODE_NEW;
+  if (!new_event && mode != COPY_MODE_OWN) return R_BAD_REQUEST;
+  Instance* i = InstanceOf(c, e, number);
+  if (i == nullptr) return c.result;
+  if (sight != Sight::kWhole) return R_NOT_ALLOWED;
+  Instance si = *i;  // the data's vectors may grow under the copy
+  uint32_t rc;
+  if (new_event) {
+    Event src = *e;
+    rc = CopyInstance(c, src, si, start, new_id);
+    if (rc == R_OK) *new_number = 1;
+  } else {
+    rc = CopyInstanceIntoEvent(c, e, si, start, new_number);
+    if (rc == R_OK) *new_id = e->id;
+  }
+  return rc;
+}
+
 namespace {
 
-// 382: mode, source instance id (284), new start (273) -> instance id.
+// 382: mode, source instance id (284), new start (273) -> instance id. The
+// mode says where the copy goes (see CopyInstanceByMode).
 void CreateCopy(Ctx& c, Reader& in, Writer& out) {
-  in.U32();
+  uint32_t mode = in.U32();
   EventId id = in.EvId();
   uint16_t number = in.U16();
   uint32_t start = in.U32();
   Sight sight;
   EventId new_id;
+  uint16_t new_number = 0;
   Event* e = c.Go(in) ? SeenEvent(c, id, R_NO_INSTANCE, &sight) : nullptr;
-  Instance* i = InstanceOf(c, e, number);
-  if (i != nullptr) {
-    if (sight != Sight::kWhole) c.result = R_NOT_ALLOWED;
-    else c.result = CopyInstance(c, *e, *i, start, &new_id);
-  }
+  if (e != nullptr) c.result = CopyInstanceByMode(c, mode, e, sight, number, start, &new_id, &new_number);
   out.EvId(new_id);
-  out.U16(c.result == R_OK ? 1 : 0);
+  out.U16(c.result == R_OK ? new_number : 0);
 }
 
 // 488: mode, event id, instance (274), n x item id -> instance id.

@@ -217,13 +217,37 @@ struct X400Query {
   }
 };
 
-// 375: mode, X.400 text, w1, maximum (130) -> set, count, cut (128). The
-// people of the open base's node whose names match, at most maximum of them
-// (0: no limit); cut when more matched.
+// The selection flags of the X.400 searches: each bit leaves out the items
+// it names.
+enum : uint32_t {
+  X400_NOT_OWN_NODE = 0x1,      // the open base's node
+  X400_NOT_OTHER_NODES = 0x2,   // the other server nodes (foreign nodes excepted)
+  X400_NOT_RESOURCES = 0x4,
+  X400_NOT_PEOPLE = 0x8,
+  X400_NOT_LOW_NUMBERS = 0x10,  // item numbers below 256
+  X400_NOT_FOREIGN = 0x20,      // the foreign nodes 60000 to 60015
+};
+
+bool X400Admits(const Ctx& c, const Item& item, uint32_t flags) {
+  uint16_t node = item.id.node;
+  bool foreign = node >= 60000 && node <= 60015;
+  uint32_t holds = node == c.session.node ? X400_NOT_OWN_NODE
+                   : foreign              ? X400_NOT_FOREIGN
+                                          : X400_NOT_OTHER_NODES;
+  if (item.item_class == 1) holds |= X400_NOT_RESOURCES;
+  if (item.item_class == 2) holds |= X400_NOT_PEOPLE;
+  if (item.id.number < 256) holds |= X400_NOT_LOW_NUMBERS;
+  return (holds & flags) == 0;
+}
+
+// 375: mode, X.400 text, flags, maximum (130) -> set, count, cut (128).
+// The items of every node the server holds whose names match and that the
+// flags do not leave out, at most maximum of them (0: no limit); cut when
+// more matched.
 void ItemSelectByX400(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   std::string text = in.Str(1024);
-  in.U32();
+  uint32_t flags = in.U32();
   uint32_t maximum = in.U32();
   std::vector<const Item*> items;
   uint8_t cut = 0;
@@ -233,7 +257,7 @@ void ItemSelectByX400(Ctx& c, Reader& in, Writer& out) {
       c.result = R_BAD_REQUEST;
     } else {
       for (const Item& item : c.data.items) {
-        if (item.id.node != c.session.node || item.item_class != 2 || !q.Matches(item)) continue;
+        if (!X400Admits(c, item, flags) || !q.Matches(item)) continue;
         if (maximum != 0 && items.size() >= maximum) {
           cut = 1;
           break;
@@ -246,12 +270,12 @@ void ItemSelectByX400(Ctx& c, Reader& in, Writer& out) {
   out.U8(cut);
 }
 
-// 468: mode, X.400 text, w1, w2 (page size), w3, start item id -> set,
+// 468: mode, X.400 text, flags, w2 (page size), w3, start item id -> set,
 // count, cut, next item id (where the next page starts; null at the end).
 void ItemSelectByX400Ext(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   std::string text = in.Str(1024);
-  in.U32();
+  uint32_t flags = in.U32();
   uint32_t page = in.U32();
   in.U32();
   ItemId start = in.Id();
@@ -265,7 +289,7 @@ void ItemSelectByX400Ext(Ctx& c, Reader& in, Writer& out) {
     } else {
       bool taking = start.IsNull();
       for (const Item& item : c.data.items) {
-        if (item.id.node != c.session.node || item.item_class != 2 || !q.Matches(item)) continue;
+        if (!X400Admits(c, item, flags) || !q.Matches(item)) continue;
         if (!taking && item.id == start) taking = true;
         if (!taking) continue;
         if (page != 0 && items.size() >= page) {
@@ -381,6 +405,15 @@ uint32_t ReadItem(Ctx& c, ItemId id, const Item** item) {
   return *item == nullptr ? static_cast<uint32_t>(R_NO_SUCH_ITEM) : R_OK;
 }
 
+// A node keeps the records of the items of the other nodes it knows, so an
+// item is read by its id whatever its node; an item of a node the server
+// does not know is refused as one of another node.
+uint32_t ReadAnyItem(Ctx& c, ItemId id, const Item** item) {
+  *item = c.data.FindItem(id);
+  if (*item != nullptr) return R_OK;
+  return c.SameNode(id) || c.data.FindNode(id.node) != nullptr ? R_NO_SUCH_ITEM : R_OTHER_NODE;
+}
+
 Item* WritableItem(Ctx& c, ItemId id) {
   for (Item& item : c.data.items)
     if (item.id == id) return &item;
@@ -393,7 +426,7 @@ void ItemGet(Ctx& c, Reader& in, Writer& out) {
   ItemId id = in.Id();
   if (!c.Go(in)) return;
   const Item* item = nullptr;
-  c.result = ReadItem(c, id, &item);
+  c.result = ReadAnyItem(c, id, &item);
   if (item != nullptr) WriteItemRecord(&out, *item);
 }
 
@@ -402,7 +435,7 @@ void ItemGetExt(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   ItemId id = in.Id();
   const Item* item = nullptr;
-  if (c.Go(in)) c.result = ReadItem(c, id, &item);
+  if (c.Go(in)) c.result = ReadAnyItem(c, id, &item);
   if (item != nullptr)
     WriteItemRecord(&out, *item);
   else

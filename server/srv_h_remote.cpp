@@ -192,32 +192,26 @@ void AttachSize(Ctx& c, Reader& in, Writer& out) {
   out.U32(c.result == R_OK && i != nullptr ? static_cast<uint32_t>(i->attach_data.size()) : 0);
 }
 
-// 465: mode, second, new start (273), source instance id (284) ->
-// position, new instance id. The copy is made on the caller's node.
+// 465: mode, second (the copy mode), new start (273), source instance id
+// (284) -> position, new instance id. The copy goes where the copy mode
+// says, as with the ordinary copy.
 void CreateCopy(Ctx& c, Reader& in, Writer& out) {
   uint32_t mode = in.U32();
-  in.U32();
+  uint32_t copy_mode = in.U32();
   uint32_t start = in.U32();
   EventId id = in.EvId();
   uint16_t number = in.U16();
   EventId new_id;
+  uint16_t new_number = 0;
   if (c.Go(in) && Proceed(c, mode)) {
     Sight sight;
     Event* e = Seen(c, id, R_NO_INSTANCE, &sight);
-    const Instance* i = InstanceOf(c, e, number);
-    if (i != nullptr) {
-      if (sight != Sight::kWhole) {
-        c.result = R_NOT_ALLOWED;
-      } else {
-        Event src = *e;  // the data's vector may grow under the copy
-        Instance si = *i;
-        c.result = CopyInstance(c, src, si, start, &new_id);
-      }
-    }
+    if (e != nullptr)
+      c.result = CopyInstanceByMode(c, copy_mode, e, sight, number, start, &new_id, &new_number);
   }
   out.U32(0);
   out.EvId(new_id);
-  out.U16(c.result == R_OK && !new_id.IsNull() ? 1 : 0);
+  out.U16(c.result == R_OK ? new_number : 0);
 }
 
 // 429: mode, second, item id, a, b, c (130), start, end (273) -> a word

@@ -11,6 +11,7 @@
 #include "lib/api/api_event.h"
 #include "lib/api/api_remote.h"
 #include "tests/data/data_fixture.h"
+#include "tests/lib/api/api_request_log.h"
 
 namespace {
 
@@ -219,6 +220,49 @@ TEST_F(DataTest, RemoteRetryAgainstANodeThatStaysBusy) {
   VELAPI_xInstanceId local = {{9999, 1}, 1};
   EXPECT_EQ(LocalOrRemote_EvInstGetById(session, &local, &event, &instance, nullptr), 0x1321Bu);
   LocalOrRemote_SetWait(2);
+}
+
+// The data layer's instance copy takes its copy mode to the server: mode 1
+// puts the copy into the source's own entry, bit 31 makes a new entry of
+// it; for an entry of another node the mode travels with the remote copy.
+TEST_F(DataTest, AnInstanceCopyTakesItsCopyModeToEitherRequest) {
+  char dir[] = "/tmp/qvcopyXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  Start({"--record", dir});
+  MarkNodeConnected(1);
+  SignOn();
+  const VELAPI_xEvendId standUp = {6, 1};
+  const VELAPI_xInstanceId first = {standUp, 1};
+  const uint32_t friday = kSampleWeek + 4 * 1440 + 510;
+  VELAPI_xInstanceId own = db_->EvInstCreateCopy(first, friday, 1);
+  EXPECT_TRUE(xEventIdIsEqual(&own.xEventId, &standUp));
+  EXPECT_EQ(own.instance, 3);
+  VELAPI_xInstanceId apart = db_->EvInstCreateCopy(first, friday + 60, 0x80000000u);
+  EXPECT_FALSE(xEventIdIsEqual(&apart.xEventId, &standUp));
+  EXPECT_EQ(apart.instance, 1);
+  BK_LIST instances = nullptr;
+  db_->EventGetByIdRaw(standUp, nullptr, &instances, nullptr);
+  EXPECT_EQ(Count(instances), 3u);
+  BK_ListDestroy(&instances);
+  std::vector<std::string> sent = RecordedRequests(dir, 382);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(BigEndian32(sent[0], 0), 1u);
+  EXPECT_EQ(BigEndian32(sent[1], 0), 0x80000000u);
+
+  // Ruben, signed on at node 2, is invited to Maren's "Harbour call" on
+  // node 1: he may copy it into an entry of his own, not into hers.
+  db_->Disconnect();
+  SignOn(kRubenId, "ruben-sample", "2");
+  const VELAPI_xInstanceId call = {{4, 1}, 1};
+  VELAPI_xInstanceId his = db_->EvInstCreateCopy(call, friday, 0x80000000u);
+  EXPECT_EQ(his.xEventId.node, 2u);
+  EXPECT_EQ(ServiceCode([&] { db_->EvInstCreateCopy(call, friday, 1); }), 0x13209u);
+  std::vector<std::string> remote = RecordedRequests(dir, 465);
+  ASSERT_EQ(remote.size(), 2u);
+  EXPECT_EQ(BigEndian32(remote[0], 4), 0x80000000u);  // after the access mode
+  EXPECT_EQ(BigEndian32(remote[1], 4), 1u);
+  std::string rm = std::string("rm -rf '") + dir + "'";
+  EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 TEST_F(DataTest, ChangedEntriesAreRetriedOnlyAsOftenAsAllowed) {

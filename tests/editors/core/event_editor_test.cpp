@@ -13,6 +13,7 @@
 #include "lib/api/api_event.h"
 #include "lib/api/velapi_compare.h"
 #include "lib/api/velapi_lists.h"
+#include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/editors/core/event_editor_fixture.h"
@@ -618,6 +619,54 @@ TEST_F(EventEditorTest, AnEditedEntrySendsItsChangesOnceAndTheCommentAgain) {
   entry = ReadBack(kStandUp);
   EXPECT_STREQ(entry.instances[0].location, "Kitchen");
   EXPECT_EQ(entry.instances[0].start, record.start);
+}
+
+// A server older than A.02.60 cannot add an instance with its attendees:
+// the new date is a copy of the current one made in the entry itself, then
+// given its own attendees, record and time. The entry gains the date; no
+// second entry appears.
+TEST_F(EventEditorTest, ADateAddedOnAnOlderServerJoinsItsEntry) {
+  for (const char* version : {"A.02.59", "A.02.52"}) {
+    SCOPED_TRACE(version);
+    StartRecording({"--version", std::string("10=") + version});
+    auto editor = OpenStored(kStandUp, 1);
+    const uint32_t start = kDay + 3 * 1440 + 510;
+    VELAPI_xInstanceId added = AddDate(*editor, start, {kMarenId, kIlseId}, "Friday stand-up");
+    Mark();
+    editor->Save();
+    std::vector<uint32_t> sent = Requests();
+    EXPECT_EQ(CountOf(sent, 382), 1u);
+    EXPECT_EQ(CountOf(sent, kAddInstance), 0u);
+    EXPECT_EQ(CountOf(sent, kCreate), 0u);
+    // The copy was asked for into the entry itself (mode 1).
+    std::vector<std::string> copies = RecordedRequests(record_, 382);
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(BigEndian32(copies.back(), 0), 1u);
+
+    ServerEntry entry = ReadBack(kStandUp);
+    ASSERT_EQ(entry.instances.size(), 3u);
+    std::vector<VELAPI_xItemId> people = entry.AttendeesOf(start);
+    EXPECT_EQ(people.size(), 2u);
+    EXPECT_TRUE(Has(people, kMarenId));
+    EXPECT_TRUE(Has(people, kIlseId));
+    for (const VELAPI_EventInstance& i : entry.instances)
+      if (i.start == start) {
+        EXPECT_STREQ(i.title, "Friday stand-up");
+        EXPECT_EQ(i.duration, 60u);
+        // The working copy knows the date by its server id.
+        EXPECT_NE(editor->GetAttendanceList(i.xInstanceId), nullptr);
+        EXPECT_EQ(editor->GetAttendanceList(added), nullptr);
+      }
+    // Nothing else of Maren's starts at that minute.
+    BK_LIST found = nullptr;
+    BK_LIST items = Items({kMarenId});
+    KDR_AutoList itemsHolder(items);
+    KDR_AutoList holder(found);
+    ASSERT_EQ(Cache()->GetEventsInRange(items, start, start + 1, &found), 0u);
+    EXPECT_EQ(Count(found), 1u);
+    editor.reset();
+    TearDown();
+  }
 }
 
 TEST_F(EventEditorTest, AReplyInReplyModeChangesOnlyThatAttendance) {

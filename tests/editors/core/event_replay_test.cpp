@@ -2,10 +2,14 @@
 // the store queues the new instance, and the upload opens the server's
 // entry in an event editor, adds the date with its attendees and writes
 // the user's own reply and reminder. A failed save leaves the change
-// queued, and the next upload adds the date once.
+// queued, and the next upload adds the date once. A date moved after it
+// was added goes up once at its last time, and a task made off-line for
+// the date is linked to it on the server.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "data/KDR_AutoSet.h"
 #include "data/KDR_Upload.h"
 #include "lib/api/api_event.h"
 #include "lib/localstore/ls_queue.h"
@@ -125,6 +129,20 @@ class EventReplayTest : public StoreTest {
     return found;
   }
 
+  // The id of the date of Stand-up that starts at the minute, as the
+  // session the data layer works on (the store off-line) holds it.
+  VELAPI_xInstanceId DateAt(uint32_t start) {
+    VELAPI_xInstanceId found = {{0, 0}, 0};
+    BK_LIST instances = nullptr;
+    db_->EventGetByIdRaw(kStandUp, nullptr, &instances, nullptr);
+    VELAPI_EventInstance inst;
+    for (uint32_t c = BK_ListGetFirst(instances, nullptr, &inst); c == 0;
+         c = BK_ListGetNext(instances, nullptr, &inst))
+      if (inst.start == start) found = inst.xInstanceId;
+    BK_ListDestroy(&instances);
+    return found;
+  }
+
   EditorDatabase* editors_ = nullptr;
   std::unique_ptr<CalServer> second_;
 };
@@ -207,6 +225,77 @@ TEST_F(EventReplayTest, ADateTheServerHoldsAlreadyIsNotAddedTwice) {
   EXPECT_EQ(Queued(), 0u);
   db_->TransferStoreDisconnect();
   EXPECT_EQ(ServerDatesAt(kFriday, nullptr), 1);
+}
+
+// The date is moved off-line after it was added: the store keeps one
+// change for it, and the upload puts the date on the server once, at its
+// last time.
+TEST_F(EventReplayTest, ADateAddedAndThenMovedOfflineGoesUpOnceAtItsLastTime) {
+  StartSignedOn();
+  DownloadStandUpAndGoOffline();
+  ASSERT_NO_FATAL_FAILURE(AddFridayOffline());
+  {
+    TestEventEditor editor;
+    VELAPI_xInstanceId first = {kStandUp, 1};
+    ASSERT_EQ(editor.Open(first, kMarenId, kMarenId, kMarenId, 1, 0), 1);
+    VELAPI_xInstanceId friday = DateAt(kFriday);
+    ASSERT_NE(friday.instance, 0);
+    VELAPI_EventInstance record;
+    editor.GetInstance(friday, record);
+    record.start = kFriday + 30;
+    editor.WriteInstance(friday, record);
+    editor.Save();
+    EXPECT_TRUE(editor.IsSaveFinished());
+  }
+  StoreTest::GoOnline();
+  Upload();
+  EXPECT_EQ(Queued(), 0u);
+  EXPECT_EQ(editors_->editorsMade, 1);
+  db_->TransferStoreDisconnect();
+  for (const RecordedReport& r : recorder_.reports)
+    ADD_FAILURE() << "report " << r.file << " " << r.label << " " << std::hex << r.code;
+  std::vector<VELAPI_EventAttendance> attendances;
+  EXPECT_EQ(ServerDatesAt(kFriday, nullptr), 0);
+  EXPECT_EQ(ServerDatesAt(kFriday + 30, &attendances), 1);
+  EXPECT_EQ(attendances.size(), 2u);
+}
+
+// A task made off-line for the date added off-line is linked, after the
+// upload, to that date on the server. The store numbered the date 2 (it
+// holds Stand-up's first date only); on the server 2 is Stand-up's second
+// date, which the task must not reach.
+TEST_F(EventReplayTest, ATaskLinkedOfflineToAnAddedDateIsLinkedToThatDateOnTheServer) {
+  StartSignedOn();
+  DownloadStandUpAndGoOffline();
+  ASSERT_NO_FATAL_FAILURE(AddFridayOffline());
+  const VELAPI_xInstanceId offline = DateAt(kFriday);
+  ASSERT_EQ(offline.instance, 2);
+  VELAPI_Task task;
+  ASSERT_EQ(db_->TaskSetNull(task), 0u);
+  task.owner = kMarenId;
+  std::snprintf(task.title, sizeof task.title, "Friday notes");
+  task.due_time = kFriday + 1440;
+  VELAPI_xTaskId made = db_->TaskCreate(task);
+  db_->TaskLinkToEvent(made, VELAPI_xEvInstAttId{offline, kMarenId});
+
+  StoreTest::GoOnline();
+  Upload();
+  EXPECT_EQ(Queued(), 0u);
+  db_->TransferStoreDisconnect();
+  for (const RecordedReport& r : recorder_.reports)
+    ADD_FAILURE() << "report " << r.file << " " << r.label << " " << std::hex << r.code;
+
+  const VELAPI_xInstanceId friday = DateAt(kFriday);
+  ASSERT_NE(friday.instance, 0);
+  EXPECT_NE(friday.instance, offline.instance);
+  auto linkedTo = [&](const VELAPI_xInstanceId& date) {
+    KDR_AutoSet set(db_.get());
+    uint32_t count = 0;
+    db_->TaskSelectForAttendance(VELAPI_xEvInstAttId{date, kMarenId}, set, count);
+    return count;
+  };
+  EXPECT_EQ(linkedTo(friday), 1u);
+  EXPECT_EQ(linkedTo(offline), 0u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/editors/core/event_window_fixture.h"
 #include "tests/lib/api/api_request_log.h"
+#include "tests/lib/api/api_test_util.h"
 
 namespace {
 
@@ -235,6 +236,10 @@ TEST_F(EventWindowTest, ADoubleBookedRoomIsRefusedOnlyWhenTheServerForbidsIt) {
   }
 }
 
+// Tobin, Ruben (a person of node 2) and Room Birch are typed into the name
+// field of a new meeting: it saves with the room's name as its location and
+// four attendances, Maren's as the organiser's, as another connection reads
+// them back.
 TEST_F(EventWindowTest, ANewMeetingWithTwoPeopleAndARoomSavesWithTheRoomAsLocation) {
   StartSignedOn();
   TestEventWindow* w = OpenNew(0, kDay + 600, "Harbour planning");
@@ -243,13 +248,10 @@ TEST_F(EventWindowTest, ANewMeetingWithTwoPeopleAndARoomSavesWithTheRoomAsLocati
   tab.Attach();
   tab.Reset();
   tab.name.SetOptions(kNamePeople | kNameResources | kNameGroups, 0, 0);
-  for (const char* name : {"Okafor", "res:Room Birch"}) {
+  for (const char* name : {"Tobin Okafor", "Ruben Castell", "res:Room Birch"}) {
     tab.name.text = name;
     EXPECT_EQ(ServiceCode([&] { tab.AddByName(); }), 0u) << name;
   }
-  // Ilse from the people search.
-  tab.found = {kIlseId};
-  EXPECT_EQ(ServiceCode([&] { tab.AddFromSearch(); }), 0u);
   EXPECT_EQ(tab.GetCount(), 4u);
   EXPECT_TRUE(tab.name.errors.empty());
   int saved = 0;
@@ -258,17 +260,27 @@ TEST_F(EventWindowTest, ANewMeetingWithTwoPeopleAndARoomSavesWithTheRoomAsLocati
     ADD_FAILURE() << r.file << " " << r.label << " " << std::hex << r.code;
   ASSERT_EQ(saved, 1);
   VELAPI_xEvendId id = w->GetEditor()->GetEventRecord().xEventId;
+
+  BA_PTR other = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&other, profile_->GetFileName(), kTobinId, "tobin-sample"), 0u);
   VELAPI_Event event;
   BK_LIST instances = nullptr, atts = nullptr;
-  ASSERT_EQ(::EventGetById(db_->GetSession(), &id, &event, &instances, &atts), 0u);
+  ASSERT_EQ(::EventGetById(other, &id, &event, &instances, &atts), 0u);
+  EXPECT_TRUE(event.owner == kMarenId);
+  EXPECT_EQ(Count(instances), 1u);
   VELAPI_EventInstance inst;
   ASSERT_EQ(BK_ListGetFirst(instances, nullptr, &inst), 0u);
-  KDR_String room;
-  KDR_GenPrefsDlog::GetItemDisplayName(kRoomId, db_.get(), room);
-  EXPECT_EQ(std::string(inst.location), std::string(room.GetBuffer()).substr(0, 31));
-  EXPECT_EQ(Count(atts), 4u);
+  EXPECT_STREQ(inst.location, "Room Birch");
+  std::vector<std::pair<int, int>> attendees;
+  VELAPI_EventAttendance att;
+  for (uint32_t r = BK_ListGetFirst(atts, nullptr, &att); r == 0;
+       r = BK_ListGetNext(atts, nullptr, &att))
+    attendees.emplace_back(att.xEvInstAttId.xItemId.number, att.xEvInstAttId.xItemId.node);
+  std::sort(attendees.begin(), attendees.end());
+  EXPECT_EQ(attendees, (std::vector<std::pair<int, int>>{{300, 1}, {300, 2}, {301, 1}, {310, 1}}));
   BK_ListDestroy(&instances);
   BK_ListDestroy(&atts);
+  EXPECT_EQ(SessionDisconnect(&other), 0u);
 }
 
 TEST_F(EventWindowTest, TwoDatesAtOneMinuteAreRefusedBeforeTheEntryIsCreated) {

@@ -243,6 +243,64 @@ TEST_F(ItemServerTest, SelectionsAndEnumeration) {
   EXPECT_EQ(collect(rc, set), (std::set<std::pair<int, int>>{{300, 1}}));
 }
 
+// The server holds the items of its other nodes too: they are read by id
+// from a session on node 1, and the X.400 searches leave out only what
+// their flags name.
+TEST_F(ItemServerTest, ItemsOfOtherNodesAreReadAndSearchedByTheFlags) {
+  Start();
+  ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
+  const VELAPI_xItemId ruben = {300, 2};
+  VELAPI_Item item;
+  ASSERT_EQ(ItemGetById(s_, &ruben, &item), 0u);
+  EXPECT_EQ(item.ItemKey.node, 2u);
+  EXPECT_STREQ(item.x400_name, "Castell");
+  memset(&item, 0, sizeof item);
+  ASSERT_EQ(om_ItemGetById(s_, 0x80000000u, ruben, &item), 0u);
+  EXPECT_STREQ(item.x400_name + 41, "Ruben");
+  const VELAPI_xItemId nobody = {399, 2}, unknownNode = {300, 7};
+  EXPECT_EQ(ItemGetById(s_, &nobody, &item), 0x13205u);
+  EXPECT_EQ(ItemGetById(s_, &unknownNode, &item), 0x13228u);
+
+  using Ids = std::set<std::pair<int, int>>;
+  struct Case {
+    const char* text;
+    uint32_t flags;
+    Ids ids;
+  } cases[] = {
+      {"S=Castell", 0, {{300, 2}}},
+      {"G=Ruben/S=Castell*", 0x14, {{300, 2}}},  // the people search of the name control
+      {"S=Castell", 0x36, {}},                    // its own-node option
+      {"OU1=Planning/S=*", 0x1, {{300, 2}}},      // other nodes only
+      {"S=*", 0x6, {{1, 1}, {300, 1}, {301, 1}, {302, 1}}},
+      {"S=*", 0x16, {{300, 1}, {301, 1}, {302, 1}}},
+      {"S=*", 0x18, {{310, 1}, {311, 1}}},  // no people: the resources
+      {"S=*", 0x20 | 0x1 | 0x2, {}},
+  };
+  for (const Case& c : cases) {
+    uint32_t set = 0, count = 0;
+    uint8_t cut = 9;
+    ASSERT_EQ(ItemSelectByX400(s_, 0, c.text, c.flags, 20, &set, &count, &cut), 0u) << c.text;
+    Ids found;
+    for (auto id : EnumerateAll(s_, set)) found.insert(id);
+    EXPECT_EQ(found, c.ids) << c.text << " flags " << c.flags;
+    EXPECT_EQ(cut, 0u);
+    SetDeleteById(s_, 0, set);
+    // The paged form takes the same flags.
+    VELAPI_xItemId next;
+    ASSERT_EQ(ItemSelectByX400Ext(s_, 0, c.text, c.flags, 20, 0, nullptr, &set, &count, &cut,
+                                  &next),
+              0u);
+    found.clear();
+    for (auto id : EnumerateAll(s_, set)) found.insert(id);
+    EXPECT_EQ(found, c.ids) << c.text << " flags " << c.flags << " paged";
+    SetDeleteById(s_, 0, set);
+  }
+  // Writing stays with the item's own node.
+  ASSERT_EQ(SignOn(&admin_, kAdmin, "admin-sample"), 0u);
+  ASSERT_EQ(ItemGetById(admin_, &ruben, &item), 0u);
+  EXPECT_EQ(ItemUpdateById(admin_, &item), 0x13228u);
+}
+
 TEST_F(ItemServerTest, EnumerationListChecksAndFailures) {
   Start();
   ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);

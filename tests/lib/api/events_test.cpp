@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
@@ -368,6 +370,99 @@ TEST_F(EventsTest, WritesInstancesAttendancesAndComposedCalls) {
   EXPECT_EQ(personal, 0u);  // no attendee at all
   EXPECT_EQ(EventIsPersonal(s, &copy.xEventId, &kMaren, &personal), 0u);
   EXPECT_EQ(personal, 0u);  // Ilse attends the copy too
+}
+
+// The copy mode decides where an instance copy goes: mode 1 adds it to the
+// source's own event (for those who may change it), mode 0 or bit 31 makes
+// a new event of it; the ordinary and the remote request alike.
+struct CopyCase {
+  uint32_t mode;
+  uint32_t rc;
+  bool ownEvent;
+};
+const CopyCase kCopyCases[] = {
+    {1, 0, true},
+    {0, 0, false},
+    {0x80000000u, 0, false},
+    {0x80000001u, 0, false},  // bit 31 rules
+    {2, 0x13204, false},
+};
+
+// The instances of an event, number to start, and the attendees of one.
+std::map<uint16_t, uint32_t> Starts(BA_PTR s, VELAPI_xEvendId id) {
+  std::map<uint16_t, uint32_t> out;
+  VELAPI_Event e;
+  BK_LIST instances = nullptr;
+  if (EventGetById(s, &id, &e, &instances, nullptr) != 0) return out;
+  VELAPI_EventInstance i;
+  for (uint32_t r = BK_ListGetFirst(instances, nullptr, &i); r == 0;
+       r = BK_ListGetNext(instances, nullptr, &i))
+    out[i.xInstanceId.instance] = i.start;
+  BK_ListDestroy(&instances);
+  return out;
+}
+std::set<std::pair<int, int>> Attendees(BA_PTR s, VELAPI_xInstanceId id) {
+  std::set<std::pair<int, int>> out;
+  BK_LIST atts = nullptr;
+  if (EvInstGetById(s, &id, nullptr, nullptr, &atts) != 0) return out;
+  VELAPI_EventAttendance a;
+  for (uint32_t r = BK_ListGetFirst(atts, nullptr, &a); r == 0;
+       r = BK_ListGetNext(atts, nullptr, &a))
+    out.insert({a.xEvInstAttId.xItemId.number, a.xEvInstAttId.xItemId.node});
+  BK_ListDestroy(&atts);
+  return out;
+}
+
+void CheckCopies(BA_PTR s, VELAPI_xEvendId id, const std::function<uint32_t(uint32_t, uint32_t,
+                                                                            VELAPI_xInstanceId*)>& copy) {
+  uint32_t start = kDay + 5000;
+  for (const CopyCase& c : kCopyCases) {
+    SCOPED_TRACE(c.mode);
+    std::map<uint16_t, uint32_t> before = Starts(s, id);
+    VELAPI_xInstanceId made;
+    memset(&made, 0xFF, sizeof made);
+    start += 100;
+    ASSERT_EQ(copy(c.mode, start, &made), c.rc);
+    std::map<uint16_t, uint32_t> after = Starts(s, id);
+    if (c.rc != 0) {
+      EXPECT_EQ(made.xEventId.number, 0u);
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    EXPECT_EQ(xEventIdIsEqual(&made.xEventId, &id), c.ownEvent);
+    if (c.ownEvent) {
+      EXPECT_EQ(after.size(), before.size() + 1);
+      EXPECT_EQ(made.instance, before.rbegin()->first + 1);
+      EXPECT_EQ(after[made.instance], start);
+    } else {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(made.instance, 1u);
+      EXPECT_EQ(Starts(s, made.xEventId), (std::map<uint16_t, uint32_t>{{1, start}}));
+    }
+    // The copy takes the source's attendees and duration.
+    EXPECT_EQ(Attendees(s, made), Attendees(s, Inst(id, 1)));
+    VELAPI_EventInstance in;
+    ASSERT_EQ(EvInstGetById(s, &made, nullptr, &in, nullptr), 0u);
+    EXPECT_EQ(in.duration, 30u);
+  }
+}
+
+TEST_F(EventsTest, AnInstanceCopyGoesWhereItsModeSays) {
+  BA_PTR s = SignOn(kMaren, kMarenPassword);
+  VELAPI_xEvendId id = Create(s, kMaren, {kMaren, kTobin}, {kDay + 600});
+  VELAPI_xInstanceId first = Inst(id, 1);
+  CheckCopies(s, id, [&](uint32_t mode, uint32_t start, VELAPI_xInstanceId* made) {
+    return EvInstCreateCopy(s, mode, made, &first, start);
+  });
+  // An invitee may copy the date into an entry of his own, not into
+  // Maren's.
+  BA_PTR tobin = SignOn(kTobin, "tobin-sample");
+  VELAPI_xInstanceId made;
+  EXPECT_EQ(EvInstCreateCopy(tobin, 1, &made, &first, kDay + 9000), 0x13209u);
+  EXPECT_EQ(EvInstCreateCopy(tobin, 0x80000000u, &made, &first, kDay + 9000), 0u);
+  VELAPI_Event copied;
+  ASSERT_EQ(EventGetById(tobin, &made.xEventId, &copied, nullptr, nullptr), 0u);
+  EXPECT_TRUE(xItemIdIsEqual(&copied.owner, &kTobin));
 }
 
 TEST_F(EventsTest, RightsOfOwnerPublicEntriesAndInvitations) {
@@ -936,6 +1031,24 @@ TEST_F(RemoteTest, OtherNodeEntriesAreReadThroughTheRemoteRequests) {
   EXPECT_EQ(Requests(464).size(), asked);
   EXPECT_EQ(RNC_EvInstAttGetById(s, 7, 0, &att, nullptr, nullptr, nullptr, nullptr), 0u);
   EXPECT_EQ(Requests(464).size(), asked + 1);
+}
+
+// The remote copy carries the copy mode as its second word.
+TEST_F(RemoteTest, ARemoteInstanceCopyGoesWhereItsModeSays) {
+  BA_PTR ruben = SignOn(kRuben, "ruben-sample");
+  VELAPI_xEvendId id = Create(ruben, kRuben, {kRuben, kMaren}, {kDay + 600});
+  VELAPI_xInstanceId first = Inst(id, 1);
+  CheckCopies(ruben, id, [&](uint32_t mode, uint32_t start, VELAPI_xInstanceId* made) {
+    uint32_t rc = RNC_EvInstCreateCopy(ruben, 5, mode, made, &first, start, nullptr);
+    EXPECT_EQ(BigEndian32(Requests(465).back(), 4), mode);
+    return rc;
+  });
+  // Maren, invited, gets her own entry; Ruben's stays his.
+  BA_PTR s = SignOn(kMaren, kMarenPassword);
+  VELAPI_xInstanceId made;
+  EXPECT_EQ(RNC_EvInstCreateCopy(s, 5, 1, &made, &first, kDay + 9000, nullptr), 0x13209u);
+  EXPECT_EQ(RNC_EvInstCreateCopy(s, 5, 0x80000000u, &made, &first, kDay + 9000, nullptr), 0u);
+  EXPECT_EQ(made.xEventId.node, 1u);
 }
 
 class BusyTwiceTest : public EventsTest {

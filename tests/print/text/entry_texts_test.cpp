@@ -146,13 +146,13 @@ TEST_F(EntryTexts, MeetingsInDayLists) {
        }),
        "10:00 - 11:00 Weekly planning. /Attending: /Tobin Okafor. /Not attending: /Ilse "
        "Varga. /Resources: /Room Birch (?).\n"},
-      // Ruben's item lives on the other node: he is left out.
+      // Ruben's item lives on the other node, which the server knows too.
       {"an attendee of another node", 4,
        with([](KDR_TextOptions& o) {
          o.ShowAttendees = 1;
          o.AttendeeLimit = 10;
        }),
-       "12:00 - 13:00 Harbour call.\n"},
+       "12:00 - 13:00 Harbour call. /Attending: /Ruben Castell.\n"},
       {"more attendees than the limit", kWeekly,
        with([](KDR_TextOptions& o) {
          o.ShowAttendees = 1;
