@@ -252,7 +252,9 @@ TEST(TaskReminders, LeadTimesSplitIntoTheLargestUnitThatDividesThem) {
     KDR_TaskPReminders::SplitLeadTime(c.lead, unit, count);
     EXPECT_EQ(unit, c.unit) << c.lead;
     EXPECT_EQ(count, c.count) << c.lead;
-    if (c.lead != 0) EXPECT_EQ(KDR_TaskPReminders::LeadTimeFromUnit(count, unit), c.lead);
+    if (c.lead != 0) {
+      EXPECT_EQ(KDR_TaskPReminders::LeadTimeFromUnit(count, unit), c.lead);
+    }
   }
   struct Lead {
     uint32_t count;
