@@ -23,6 +23,9 @@
 #ifdef HAVE_QV_EXCHANGE
 #include "exchange/CExchangeServices.h"
 #endif
+#ifdef HAVE_QV_PREFDIALOGS
+#include "prefdialogs/InstallPrefsDialogs.h"
+#endif
 #if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
 #include "views/motif/AgendaWindowHooks.h"
 #define QV_HAVE_AGENDA_WINDOW_HOOKS 1
@@ -58,5 +61,8 @@ void InstallHooks() {
 #endif
 #ifdef QV_HAVE_AGENDA_WINDOW_HOOKS
   InstallAgendaWindowHooks();
+#endif
+#ifdef HAVE_QV_PREFDIALOGS
+  InstallPrefsDialogs();
 #endif
 }

@@ -1,0 +1,38 @@
+// Layout helpers of the preference pages.
+#include "prefdialogs/PrefLayout.h"
+
+#include <Xm/RowColumn.h>
+#include <Xm/Xm.h>
+
+#include "platform/epak/epak.h"
+
+namespace prefdlg {
+
+Widget Box(const char* name, Widget parent, bool vertical) {
+  Arg args[3];
+  Cardinal n = 0;
+  XtSetArg(args[n], XmNorientation, vertical ? XmVERTICAL : XmHORIZONTAL), ++n;
+  XtSetArg(args[n], const_cast<char*>("equalSize"), False), ++n;
+  XtSetArg(args[n], const_cast<char*>("fillOption"), 3), ++n;
+  Widget box = XiCreateButtonBox(parent, name, args, n);
+  XtManageChild(box);
+  return box;
+}
+
+Widget Column(const char* name, Widget parent, bool radio) {
+  return XtVaCreateManagedWidget(name, xmRowColumnWidgetClass, parent, XmNorientation,
+                                 XmVERTICAL, XmNradioBehavior, radio ? True : False,
+                                 XmNisHomogeneous, False, nullptr);
+}
+
+void AttachFill(Widget w, Widget above, int offset) {
+  if (above != nullptr)
+    XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset,
+                  offset, nullptr);
+  else
+    XtVaSetValues(w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, offset, nullptr);
+  XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, offset, XmNrightAttachment,
+                XmATTACH_FORM, XmNrightOffset, offset, nullptr);
+}
+
+}  // namespace prefdlg

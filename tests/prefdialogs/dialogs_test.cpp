@@ -1,0 +1,283 @@
+// The preference dialogs as a user meets them: each opened through the
+// command dialog hook, pictured, changed with the pointer and keys, and
+// what OK stored read back from the profile file and, over a second
+// connection, from the user's record on calserver.
+#include "tests/app/session/session_fixture.h"
+
+#include <Xm/List.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandHooks.h"
+#include "controls/CNumberField.h"
+#include "controls/CTimeControl.h"
+#include "controls/CU32ComboBox.h"
+#include "data/KDR_Database.h"
+#include "lib/api/api_item.h"
+#include "platform/epak/epak.h"
+#include "prefdialogs/CColorEntries.h"
+#include "prefdialogs/CSchedPrefsDlog.h"
+#include "prefdialogs/InstallPrefsDialogs.h"
+#include "prefdialogs/PrefTabDialogs.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "prefs/KDR_DefaultEntryPrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+#include "prefs/KDR_IntrayPrefsDlog.h"
+#include "prefs/KDR_SchedPrefsDlog.h"
+#include "ui/CColorTable.h"
+#include "ui/CApplicationBase.h"
+
+namespace {
+
+CSchedPrefsDlog* s_sched = nullptr;
+CColorEntries* s_colors = nullptr;
+
+// The program's own resource lines of these dialogs.
+void AddDialogResources() {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
+  std::vector<std::string> lines;
+  std::string line;
+  const char* classes[] = {"CSchedPrefsDlog", "CAgendaPrefs", "CIntrayPrefs", "CDefPrefs",
+                           "CGenPrefs",       "CColorEntries", "CHolidays"};
+  while (std::getline(in, line)) {
+    for (const char* c : classes)
+      if (line.compare(0, std::strlen(c), c) == 0 &&
+          (line[std::strlen(c)] == '.' || line[std::strlen(c)] == '*'))
+        lines.push_back(line);
+  }
+  qv::AddResourceLines(lines);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string ProfileKey(const std::string& text, const std::string& section,
+                       const std::string& key) {
+  std::istringstream in(text);
+  std::string line, current;
+  auto trim = [](std::string v) {
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\r')) v.pop_back();
+    size_t i = v.find_first_not_of(' ');
+    return i == std::string::npos ? std::string() : v.substr(i);
+  };
+  while (std::getline(in, line)) {
+    std::string t = trim(line);
+    if (!t.empty() && t[0] == '[') {
+      current = t.substr(1, t.find(']') - 1);
+      continue;
+    }
+    size_t eq = t.find('=');
+    if (current == section && eq != std::string::npos && trim(t.substr(0, eq)) == key)
+      return trim(t.substr(eq + 1));
+  }
+  return "(missing)";
+}
+
+// Opens the box's list with a click on its arrow and clicks entry `index`.
+bool PickWithPointer(Widget combo, int index) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(combo, XmNwidth, &width, XmNheight, &height, nullptr);
+  if (!qv::ClickAt(combo, width - 8, height / 2)) return false;
+  Widget list = XiCombinationBoxGetList(combo);
+  if (!qv::WaitUntil([&] {
+        XWindowAttributes a;
+        return XtWindow(list) != 0 &&
+               XGetWindowAttributes(XtDisplay(list), XtWindow(list), &a) &&
+               a.map_state == IsViewable;
+      }))
+    return false;
+  Position x = 0, y = 0;
+  Dimension w = 0, h = 0;
+  XmListSetPos(list, index + 1 > 3 ? index - 1 : 1);
+  qv::WaitUntil([] { return false; }, 100);
+  if (!XmListPosToBounds(list, index + 1, &x, &y, &w, &h)) return false;
+  bool ok = qv::ClickAt(list, x + 4, y + h / 2);
+  qv::WaitUntil([] { return false; }, 300);
+  return ok;
+}
+
+// Replaces the text of a field with typed text, leaving it with Tab.
+bool TypeInto(Widget text, const std::string& typed) {
+  if (!uidata::ClickWidget(text)) return false;
+  qv::WaitUntil([] { return false; }, 100);
+  XmTextFieldSetSelection(text, 0, XmTextFieldGetLastPosition(text),
+                          XtLastTimestampProcessed(XtDisplay(text)));
+  return TypeText(typed) && PressKey("Tab");
+}
+
+bool Pause() {
+  qv::WaitUntil([] { return false; }, 150);
+  return true;
+}
+
+class PrefDialogs : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    AddDialogResources();
+    previous_ = CommandHooks::Get().runDialog;
+    CommandHooks::Get().runDialog = [this](CommandDialog d, Widget, CWindow*) {
+      passedOn_.push_back(d);
+      return true;
+    };
+    InstallPrefsDialogs();
+  }
+  void TearDown() override {
+    CommandHooks::Get().runDialog = previous_;
+    SessionTest::TearDown();
+  }
+  void Start(const std::vector<std::string>& lines = {}) {
+    StartServer(lines);
+    SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_);
+    KDR_GenPrefsDlog::GetGenPrefs()->Use24Hour = 1;
+    KDR_GenPrefsDlog::BuildFormats();
+    KDR_IntrayPrefsDlog::LoadIntrayPrefs(db_);
+    KDR_CalPrefsDlog::LoadGenPrefs(db_);
+    KDR_DefaultEntryPrefsDlog::LoadDefaults(db_);
+    KDR_SchedPrefsDlog::LoadWorkingHours(db_);
+  }
+  bool Open(CommandDialog d) { return CommandHooks::Get().runDialog(d, shell(), nullptr); }
+  std::string Profile() { return Slurp(profile_->GetFileName()); }
+  VELAPI_Item ServerRecord() {
+    VELAPI_Item record;
+    std::memset(&record, 0, sizeof record);
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
+    VELAPI_xItemId id = kMaren;
+    EXPECT_EQ(ItemGetById(session, &id, &record), 0u);
+    SessionDisconnect(&session);
+    return record;
+  }
+
+  std::function<bool(CommandDialog, Widget, CWindow*)> previous_;
+  std::vector<CommandDialog> passedOn_;
+};
+
+// The installer answers only its own dialogs; every other one goes on to
+// the answer that was there before.
+TEST_F(PrefDialogs, OtherDialogsArePassedOn) {
+  for (CommandDialog d : {CommandDialog::kAccessRights, CommandDialog::kChangePassword,
+                          CommandDialog::kOfflinePrefs, CommandDialog::kWhereIs})
+    EXPECT_TRUE(Open(d));
+  EXPECT_EQ(passedOn_.size(), 4u);
+}
+
+// Monday's normal start typed as 08:30, the day picked with the pointer;
+// a reversed pair is refused with its box first. OK writes the record and
+// remembers the weekday.
+TEST_F(PrefDialogs, SchedulingStoresTheEditedDay) {
+  Start();
+  CSchedPrefsDlog* dlg = nullptr;
+  CSchedPrefsDlog::s_onCreated = [](CSchedPrefsDlog* d) { s_sched = d; };
+  s_sched = nullptr;
+  uidata::AlertAnswerer alerts({1}, "prefs-scheduling-error");
+  UiScript user({
+      [&] { return s_sched != nullptr && Viewable(s_sched->GetForm()); },
+      [&] {
+        dlg = s_sched;
+        qv::SaveScreenshot(None, "prefs-scheduling");
+        return PickWithPointer(dlg->DayCombo()->baseWidget(), 1);
+      },
+      [&] { return TypeInto(dlg->Time(0)->GetTextWidget(), "2330"); },
+      [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(dlg->GetForm(), "btn_ok")); },
+      [&] { return alerts.seen.size() == 1; },
+      [&] { return TypeInto(dlg->Time(0)->GetTextWidget(), "0830"); },
+      [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(dlg->GetForm(), "btn_ok")); },
+  });
+  EXPECT_TRUE(Open(CommandDialog::kScheduling));
+  CSchedPrefsDlog::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  ASSERT_EQ(alerts.seen.size(), 1u);
+  EXPECT_EQ(alerts.seen[0].message,
+            "The day's normal start time must be earlier than the day's normal end time.");
+  VELAPI_Item record = ServerRecord();
+  EXPECT_EQ(record.work_hours.days[1].minutes[0], 510);
+  EXPECT_EQ(KDR_SchedPrefsDlog::GetWorkingHours()->Days[1].NormalStart, 510);
+  EXPECT_EQ(ProfileKey(Profile(), "TABS", "CSchedPrefsDlog"), "1");
+  EXPECT_TRUE(passedOn_.empty());
+}
+
+// The swatches show each scheme's first colour; picking "Meeting
+// Ownership" shows its panel, and OK stores the mode.
+TEST_F(PrefDialogs, ColorsShowTheSchemesAndStoreTheMode) {
+  Start();
+  s_colors = nullptr;
+  CColorEntries::s_onCreated = [](CColorEntries* d) { s_colors = d; };
+  std::vector<bool> swatchOk;
+  bool ownershipShown = false;
+  UiScript user({
+      [&] { return s_colors != nullptr && Viewable(s_colors->GetForm()); },
+      [&] {
+        qv::SaveScreenshot(None, "prefs-colors-attendance");
+        CColorTable* table = CApplicationBase::GetApplication()->GetColorTable();
+        for (int scheme = 0; scheme < CColorEntries::kLegendCount; ++scheme) {
+          Pixel first = 0, b = 0, c = 0;
+          table->GetSchemePixels(scheme, first, b, c);
+          Pixmap pm = s_colors->Swatch(scheme);
+          Pixmap shown = 0;
+          XtVaGetValues(s_colors->LegendButton(scheme), "pixmap", &shown, nullptr);
+          bool found = false;
+          Window root;
+          int x, y;
+          unsigned w = 0, h = 0, bw, depth;
+          Display* dpy = XtDisplay(s_colors->GetForm());
+          if (pm != 0 && pm == shown && XGetGeometry(dpy, pm, &root, &x, &y, &w, &h, &bw, &depth)) {
+            XImage* img = XGetImage(dpy, pm, 0, 0, w, h, AllPlanes, ZPixmap);
+            found = img != nullptr && XGetPixel(img, static_cast<int>(w / 2),
+                                                static_cast<int>(h / 2)) == first;
+            if (img) XDestroyImage(img);
+          }
+          swatchOk.push_back(found);
+        }
+        return PickWithPointer(s_colors->SchemeCombo()->baseWidget(), 2);
+      },
+      [&] {
+        ownershipShown = XtIsManaged(s_colors->Panel(2)) && !XtIsManaged(s_colors->Panel(1));
+        qv::SaveScreenshot(None, "prefs-colors-ownership");
+        return uidata::ClickWidget(XtNameToWidget(s_colors->GetForm(), "btn_ok"));
+      },
+  });
+  EXPECT_TRUE(Open(CommandDialog::kColors));
+  CColorEntries::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(swatchOk, std::vector<bool>(CColorEntries::kLegendCount, true));
+  EXPECT_TRUE(ownershipShown);
+  EXPECT_EQ(KDR_CalPrefsDlog::GetCalPrefs()->ColorCode, 2u);
+  EXPECT_EQ(ProfileKey(Profile(), "GENPREFS", "ColorCode"), "2");
+}
+
+// A colour mode the list does not hold shows "Importance Level" and OK
+// stores 0.
+TEST_F(PrefDialogs, ColorModeOutsideTheListShowsImportance) {
+  Start();
+  KDR_CalPrefsDlog::GetCalPrefs()->ColorCode = 7;
+  s_colors = nullptr;
+  CColorEntries::s_onCreated = [](CColorEntries* d) { s_colors = d; };
+  bool importance = false;
+  UiScript user({
+      [&] { return s_colors != nullptr && Viewable(s_colors->GetForm()); },
+      [&] {
+        importance = XtIsManaged(s_colors->Panel(0)) && s_colors->GetMode() == 0;
+        return uidata::ClickWidget(XtNameToWidget(s_colors->GetForm(), "btn_ok"));
+      },
+  });
+  EXPECT_TRUE(Open(CommandDialog::kColors));
+  CColorEntries::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(importance);
+  EXPECT_EQ(KDR_CalPrefsDlog::GetCalPrefs()->ColorCode, 0u);
+}
+
+}  // namespace
