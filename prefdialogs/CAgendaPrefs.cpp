@@ -259,12 +259,13 @@ CAgendaPrefs::CAgendaPrefs(const char* name, Widget parent)
 }
 
 CAgendaPrefs::~CAgendaPrefs() {
+  StopTabReports();
   delete m_display;
   delete m_notify;
 }
 
 void CAgendaPrefs::create(Widget shell) {
-  BuildFrame(shell, 560, 420, false);
+  BuildFrame(shell, 640, 560, false);
   m_display = new CAgendaPrefsDisplay("tab_display", tabStack);
   m_notify = new CAgendaPrefsNotify("tab_notify", tabStack);
 }

@@ -563,6 +563,7 @@ CGenPrefs::CGenPrefs(const char* name, Widget parent)
 }
 
 CGenPrefs::~CGenPrefs() {
+  StopTabReports();
   delete m_name;
   delete m_date;
   delete m_mail;

@@ -151,6 +151,7 @@ CIntrayPrefs::CIntrayPrefs(const char* name, Widget parent)
 }
 
 CIntrayPrefs::~CIntrayPrefs() {
+  StopTabReports();
   delete m_accepted;
   delete m_sent;
   delete m_refused;

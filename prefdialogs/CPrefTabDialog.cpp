@@ -47,7 +47,12 @@ void CPrefTabDialog::BuildFrame(Widget shell, int width, int height, bool unifor
   XtVaSetValues(m_form, XmNdefaultButton, btn_ok, XmNcancelButton, btn_cancel, nullptr);
 }
 
-void CPrefTabDialog::FinishPages() {}
+void CPrefTabDialog::StopTabReports() {
+  if (tabStack != nullptr)
+    XtRemoveCallback(tabStack, "tabSelectedCallback", CTabDialog::TabChangedCallback,
+                     static_cast<CTabDialog*>(this));
+  m_currentTab = nullptr;
+}
 
 Widget MakePageForm(const char* name, Widget tabStack) {
   return XtVaCreateWidget(name, xmFormWidgetClass, tabStack, nullptr);

@@ -24,8 +24,9 @@ class CPrefTabDialog : public BxUIComponent, public CTabDialog {
   // the pages are then created into TabStack().
   void BuildFrame(Widget shell, int width, int height, bool uniformTabs,
                   const char* stackName = "tabStack");
-  // Once the pages exist: the first page is the shown tab.
-  void FinishPages();
+  // Before the pages are deleted: destroying the shown page makes the tab
+  // stack show another one, which must not reach the pages any more.
+  void StopTabReports();
 
   Widget GetForm() const { return m_form; }
   Widget TabStack() const { return tabStack; }

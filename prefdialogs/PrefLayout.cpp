@@ -4,19 +4,13 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
-#include "platform/epak/epak.h"
 
 namespace prefdlg {
 
 Widget Box(const char* name, Widget parent, bool vertical) {
-  Arg args[3];
-  Cardinal n = 0;
-  XtSetArg(args[n], XmNorientation, vertical ? XmVERTICAL : XmHORIZONTAL), ++n;
-  XtSetArg(args[n], const_cast<char*>("equalSize"), False), ++n;
-  XtSetArg(args[n], const_cast<char*>("fillOption"), 3), ++n;
-  Widget box = XiCreateButtonBox(parent, name, args, n);
-  XtManageChild(box);
-  return box;
+  return XtVaCreateManagedWidget(name, xmRowColumnWidgetClass, parent, XmNorientation,
+                                 vertical ? XmVERTICAL : XmHORIZONTAL, XmNpacking, XmPACK_TIGHT,
+                                 XmNisHomogeneous, False, nullptr);
 }
 
 Widget Column(const char* name, Widget parent, bool radio) {

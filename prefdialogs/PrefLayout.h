@@ -6,7 +6,7 @@
 
 namespace prefdlg {
 
-// A managed XiButtonBox, vertical or horizontal, unequal sizes.
+// A managed box of children side by side or one below the other.
 Widget Box(const char* name, Widget parent, bool vertical);
 // A managed vertical row-column (a radio box when `radio`).
 Widget Column(const char* name, Widget parent, bool radio = false);
