@@ -86,6 +86,37 @@ TEST_F(PrefDialogs, SchedulingStoresTheEditedDay) {
   EXPECT_TRUE(passedOn_.empty());
 }
 
+// A record that cannot be written (the server has gone): the failure is
+// reported, nothing is applied, and the dialog stays open until Cancel.
+TEST_F(PrefDialogs, FailedWriteKeepsTheDialogOpen) {
+  Start();
+  const KDR_WorkingHours before = *KDR_SchedPrefsDlog::GetWorkingHours();
+  s_sched = nullptr;
+  CSchedPrefsDlog::s_onCreated = [](CSchedPrefsDlog* d) { s_sched = d; };
+  uidata::AlertAnswerer alerts({1, 1, 1}, "prefs-scheduling-failure");
+  bool stillOpen = false;
+  UiScript user({
+      [&] { return s_sched != nullptr && Viewable(s_sched->GetForm()); },
+      [&] { return TypeInto(s_sched->Time(0)->GetTextWidget(), "0700"); },
+      [&] {
+        server_->Stop();
+        return Pause() && uidata::ClickWidget(XtNameToWidget(s_sched->GetForm(), "btn_ok"));
+      },
+      [&] { return !alerts.seen.empty() && uidata::FindShownAlert() == nullptr; },
+      [&] {
+        stillOpen = Viewable(s_sched->GetForm());
+        return uidata::ClickWidget(XtNameToWidget(s_sched->GetForm(), "btn_cancel"));
+      },
+  });
+  Open(CommandDialog::kScheduling);
+  CSchedPrefsDlog::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_FALSE(alerts.seen.empty());
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(std::memcmp(KDR_SchedPrefsDlog::GetWorkingHours(), &before, sizeof before), 0);
+  EXPECT_EQ(ProfileKey(Profile(), "TABS", "CSchedPrefsDlog"), "(missing)");
+}
+
 // The swatches show each scheme's first colour; picking "Meeting
 // Ownership" shows its panel, and OK stores the mode.
 TEST_F(PrefDialogs, ColorsShowTheSchemesAndStoreTheMode) {

@@ -30,6 +30,7 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
+#include "foundation/KDR_TimeZones.h"
 #include "tests/prefdialogs/prefdialogs_fixture.h"
 
 namespace {
@@ -249,6 +250,61 @@ TEST_F(TabDialogs, GeneralPreferences) {
   VELAPI_Item record = ServerRecord();
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(&record)[127], 2);
   EXPECT_EQ(ProfileKey(Profile(), "TABS", "CGenPrefs"), "tab_timeZone");
+}
+
+}  // namespace
+
+namespace {
+
+// Time Zone page: the regions load once; with LIMITS "settimezone" set the
+// permanent choice is offered; picking a zone and making it permanent asks
+// once, and OK switches the session and stores the user's zone.
+TEST_F(TabDialogs, TimeZonePermanentChange) {
+  Start({"profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=settimezone\tvalue=1"},
+        "[TABS]\nCGenPrefs = tab_timeZone\n");
+  s_general = nullptr;
+  CGenPrefs::s_onCreated = [](CGenPrefs* d) { s_general = d; };
+  uidata::AlertAnswerer alerts({1}, "prefs-timezone-confirm");
+  bool permanentSensitive = false, loadGreyed = false, restoreBefore = true, restoreAfter = false;
+  uint32_t rows = 0;
+  UiScript user({
+      [&] { return s_general != nullptr && Viewable(s_general->ZonePage()->LoadButton()); },
+      [&] {
+        CGenPrefsTimeZone* z = s_general->ZonePage();
+        permanentSensitive = XtIsSensitive(z->PermanentToggle());
+        restoreBefore = XtIsSensitive(z->RestoreButton());
+        return uidata::ClickWidget(z->LoadButton());
+      },
+      [&] {
+        CGenPrefsTimeZone* z = s_general->ZonePage();
+        loadGreyed = !XtIsSensitive(z->LoadButton());
+        rows = z->GetRegionList()->GetRowCount();
+        uint16_t index = 0;
+        KDR_String gmt("GMT0BST");
+        z->ZoneCombo()->FindItemText(gmt, index);
+        return PickWithPointer(z->ZoneCombo()->baseWidget(), index);
+      },
+      [&] {
+        restoreAfter = XtIsSensitive(s_general->ZonePage()->RestoreButton());
+        return uidata::ClickWidget(s_general->ZonePage()->PermanentToggle());
+      },
+      [&] {
+        qv::SaveScreenshot(None, "prefs-general-timezone-regions");
+        return uidata::ClickWidget(s_general->OkButton());
+      },
+  });
+  Open(CommandDialog::kGeneralPrefs);
+  CGenPrefs::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(permanentSensitive);
+  EXPECT_FALSE(restoreBefore);
+  EXPECT_TRUE(restoreAfter);
+  EXPECT_TRUE(loadGreyed);
+  EXPECT_GE(rows, 2u);  // one country per zone of the sample
+  ASSERT_EQ(alerts.seen.size(), 1u);
+  EXPECT_EQ(alerts.seen[0].message, "Are you sure you want to change your Time Zone permanently?");
+  EXPECT_STREQ(db_->GetTimeZones()->GetSessionTimeZone().GetBuffer(), "GMT0BST");
+  EXPECT_STREQ(db_->GetTimeZones()->GetTimeZone().GetBuffer(), "GMT0BST");
 }
 
 }  // namespace
