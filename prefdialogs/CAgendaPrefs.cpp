@@ -73,13 +73,21 @@ void CAgendaPrefsDisplay::create(Widget tabStack) {
   Widget frame = prefdlg::Frame("frame", buttonBox8, "s_displayHours");
   Widget buttonBox7 = prefdlg::Box("buttonBox7", frame, false);
   Widget buttonBox1 = prefdlg::Box("buttonBox1", buttonBox7, true);
-  prefdlg::Label("s_start", buttonBox1);
-  prefdlg::Label("s_end", buttonBox1);
-  prefdlg::Label("s_interval", buttonBox1);
+  Widget labels[] = {prefdlg::Label("s_start", buttonBox1), prefdlg::Label("s_end", buttonBox1),
+                     prefdlg::Label("s_interval", buttonBox1)};
   Widget buttonBox = prefdlg::Box("buttonBox", buttonBox7, true);
   tc_startTime = MakeTime("tc_startTime", buttonBox);
   tc_endTime = MakeTime("tc_endTime", buttonBox);
   combo_timeIncr = MakeCombo("combo_timeIncr", "form6", buttonBox, 4040, 4045, 6, 6);
+  // Each label as high as the control beside it.
+  Widget controls[] = {tc_startTime->baseWidget(), tc_endTime->baseWidget(),
+                       XtParent(combo_timeIncr->baseWidget())};
+  for (int i = 0; i < 3; ++i) {
+    XtWidgetGeometry preferred{};
+    XtQueryGeometry(controls[i], nullptr, &preferred);
+    if (preferred.height > 0)
+      XtVaSetValues(labels[i], XmNrecomputeSize, False, XmNheight, preferred.height, nullptr);
+  }
 
   Widget frame2 = prefdlg::Frame("frame2", buttonBox6, "s_colorAgenda");
   Widget buttonBox5 = prefdlg::Box("buttonBox5", frame2, true);
