@@ -115,7 +115,7 @@ void CGenPrefsName::create(Widget tabStack) {
   data_name = ReadOnlyText("data_name", bb, true);
   Widget orgs = XtVaCreateManagedWidget("rowColumn", xmRowColumnWidgetClass, bb, XmNnumColumns,
                                         2, XmNpacking, XmPACK_COLUMN, XmNorientation,
-                                        XmHORIZONTAL, nullptr);
+                                        XmVERTICAL, nullptr);
   for (int i = 0; i < 9; ++i) {
     m_org[i] = prefdlg::Toggle(kOrgNames[i], orgs);
     XtAddCallback(m_org[i], XmNvalueChangedCallback, OrgCB, this);
@@ -571,7 +571,7 @@ CGenPrefs::~CGenPrefs() {
 }
 
 void CGenPrefs::create(Widget shell) {
-  BuildFrame(shell, 600, 520, true, "tabstack");
+  BuildFrame(shell, 780, 520, true, "tabstack");
   m_name = new CGenPrefsName("tab_name", tabStack);
   m_date = new CGenPrefsDate("tab_dateTime", tabStack);
   m_mail = new CGenPrefsMail("tab_mail", tabStack);
