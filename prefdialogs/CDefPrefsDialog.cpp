@@ -119,8 +119,7 @@ void CDefPrefs::Run(Widget parent) {
 
 void CDefPrefs::ShowReminderError(uint32_t code) {
   if (code != 0) return;
-  CAlert::ShowError(m_tabs->GetShell(), KDR_String("You cannot set a reminder with a value of 0."),
-                    kBlankTitle);
+  CAlert::ShowError(m_tabs->GetShell(), 22428, kBlankTitle);
 }
 
 KDR_DEPPageBase* CDefPrefs::GetPageForTab(Widget tab) {
