@@ -1,6 +1,7 @@
 // The preference dialogs' installer.
 #include "prefdialogs/InstallPrefsDialogs.h"
 
+#include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
 #include "prefdialogs/CColorEntries.h"
 #include "prefdialogs/CSchedPrefsDlog.h"
@@ -30,6 +31,10 @@ bool RunPrefsDialog(CommandDialog dialog, Widget parent, bool& ok) {
       CSchedPrefsDlog::Run(parent);
       ok = true;
       return true;
+    case CommandDialog::kHolidays:
+      CHolidays::Run(parent);
+      ok = true;
+      return true;
     case CommandDialog::kColors:
       ok = CColorEntries::Run(parent);
       return true;
@@ -48,4 +53,5 @@ void InstallPrefsDialogs() {
     if (RunPrefsDialog(dialog, parent, ok)) return ok;
     return previous ? previous(dialog, parent, window) : false;
   };
+  CStartupHooks::Get().registerHolidaysActions = CHolidays::RegisterActions;
 }

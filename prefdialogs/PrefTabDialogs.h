@@ -12,6 +12,7 @@
 #include "prefdialogs/CAgendaPrefs.h"
 #include "prefdialogs/CDefPrefsDialog.h"
 #include "prefdialogs/CGenPrefs.h"
+#include "prefdialogs/CHolidays.h"
 #include "prefdialogs/CIntrayPrefs.h"
 
 #endif

@@ -247,8 +247,10 @@ void KDR_HolidaysDialog::DeleteSelectedHolidays() {
     const VELAPI_xInstanceId id = instance.xInstanceId;
     // The server first: a refused deletion changes nothing here.
     m_database->EventDeleteInstance(id.xEventId, id.instance);
+    // The instance is gone from the server, so the cache marks its copy
+    // deleted without reading it again.
     if (KDR_SharedData* cache = m_database->GetSharedData()) {
-      cache->RefreshInstance(id, 2);
+      cache->FlagInstanceHandles(id, 1, KDR_CHANGE_DELETED | KDR_CHANGE_WHOLE_INSTANCE);
       cache->NotifyChanges(nullptr, true);
     }
     list->DeleteRow(*row);

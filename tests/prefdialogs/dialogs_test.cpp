@@ -24,6 +24,9 @@
 #include "platform/epak/epak.h"
 #include "prefdialogs/CColorEntries.h"
 #include "prefdialogs/CSchedPrefsDlog.h"
+#include "prefdialogs/CHolidays.h"
+#include "controls/CTextField.h"
+#include "lists/TIconStringArrayLB.h"
 #include "prefdialogs/InstallPrefsDialogs.h"
 #include "prefdialogs/PrefTabDialogs.h"
 #include "prefs/KDR_CalPrefsDlog.h"
@@ -186,6 +189,57 @@ TEST_F(PrefDialogs, ColorModeOutsideTheListShowsImportance) {
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_TRUE(importance);
   EXPECT_EQ(KDR_CalPrefsDlog::GetCalPrefs()->ColorCode, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+CHolidays* s_holidays = nullptr;
+
+// Manage Holidays: Return in the title field adds the holiday for the
+// chosen date; the row is deleted after the question is answered Yes.
+TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
+  Start();
+  CHolidays::RegisterActions(qv::TestAppContext());
+  qv::AddResourceLines({"*edit_holidays.translations: #override "
+                        "~Ctrl ~Alt ~Shift<Key>Return: CHolidaysDoCheck()"});
+  s_holidays = nullptr;
+  CHolidays::s_onCreated = [](CHolidays* d) { s_holidays = d; };
+  uidata::AlertAnswerer alerts({1}, "prefs-holidays-delete");
+  size_t rowsAfterAdd = 0, rowsAfterDelete = 9;
+  bool deleteSensitive = false, addGreyedAtStart = false;
+  UiScript user({
+      [&] { return s_holidays != nullptr && Viewable(s_holidays->GetForm()); },
+      [&] {
+        addGreyedAtStart = !XtIsSensitive(s_holidays->AddButton());
+        return uidata::ClickWidget(s_holidays->TitleField()->GetTextWidget()) && Pause() &&
+               TypeText(" Harbour Festival") && PressKey("Return");
+      },
+      [&] {
+        rowsAfterAdd = s_holidays->List()->GetRowCount();
+        deleteSensitive = XtIsSensitive(s_holidays->DeleteButton());
+        qv::SaveScreenshot(None, "prefs-holidays");
+        if (!deleteSensitive) return uidata::ClickWidget(s_holidays->OkButton());
+        return uidata::ClickWidget(s_holidays->DeleteButton());
+      },
+      [&] { return alerts.seen.size() == 1 && uidata::FindShownAlert() == nullptr && Pause(); },
+      [&] {
+        rowsAfterDelete = s_holidays->List()->GetRowCount();
+        return uidata::ClickWidget(s_holidays->OkButton());
+      },
+  });
+  Open(CommandDialog::kHolidays);
+  CHolidays::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(addGreyedAtStart);
+  EXPECT_EQ(rowsAfterAdd, 1u);
+  EXPECT_TRUE(deleteSensitive);
+  ASSERT_EQ(alerts.seen.size(), 1u);
+  EXPECT_EQ(alerts.seen[0].message,
+            "Are you sure you want to delete the holiday \"Harbour Festival\"?");
+  EXPECT_EQ(rowsAfterDelete, 0u);
+  EXPECT_TRUE(passedOn_.empty());
 }
 
 }  // namespace
