@@ -183,6 +183,7 @@ void CHolidays::Guarded(F f) {
   }
   UpdateAddButtons();
   prefdlg::SetSensitive(btn_delete, list_holidays->GetSelectedCount() != 0);
+  OnResize();
 }
 
 void CHolidays::Run(Widget parent) {
@@ -272,6 +273,7 @@ void CHolidays::OnResize() {
 }
 
 void CHolidays::OnBeforePopup() {
+  OnResize();
   XmProcessTraversal(edit_holidays->GetTextWidget(), XmTRAVERSE_CURRENT);
 }
 
