@@ -9,17 +9,54 @@
 //   importance      "Highest", "High", "Normal", "Low", "Lowest"
 //   access level    "Personal", "Confidential", "Normal", "Public"
 // A getter writes -1 when no entry is selected. Setting selects quietly.
-// The dialog's own members come with the preference dialogs' Motif
-// library; this header names no toolkit type.
+//
+// An object of the class is the entry-defaults dialog: the logic of
+// KDR_DefaultEntryPrefsDlog with the four pages Meetings, Day Events,
+// Daily Notes and Tasks. Its members come with the preference dialogs'
+// Motif library, where a companion tab dialog (class name "CDefPrefs")
+// holds the widgets and forwards the tab questions, OK, Cancel and Help
+// here; this header names no toolkit type.
 #ifndef QV_PREFS_CDEFPREFS_H
 #define QV_PREFS_CDEFPREFS_H
 
 #include <cstdint>
 
-class KDR_PopupMenu;
+#include "prefs/KDR_DefaultEntryPrefsDlog.h"
 
-class CDefPrefs {
+class CDefPrefsEntry;
+class CDefPrefsEvent;
+class CDefPrefsNote;
+class CDefPrefsTask;
+class CDefPrefsTabs;
+class KDR_DEPPageBase;
+class KDR_PopupMenu;
+struct _WidgetRec;
+
+class CDefPrefs : public KDR_DefaultEntryPrefsDlog {
  public:
+  CDefPrefs(const char* name, _WidgetRec* parent);
+  ~CDefPrefs() override;
+  // Builds, runs and deletes the dialog; no result.
+  static void Run(_WidgetRec* parent);
+  // A test may watch the dialog once it is built.
+  static void (*s_onCreated)(CDefPrefs* dialog);
+
+  // Code 0: the zero-reminder error box; other codes show nothing.
+  void ShowReminderError(uint32_t code) override;
+  // The tab dialog's questions: the page's Save, the page's Load.
+  bool CanLeaveTab(_WidgetRec* tab);
+  void OnTabSelected(_WidgetRec* tab);
+  void OnOkButton();
+  void OnCancel();
+  void OnHelp();
+  KDR_DEPPageBase* GetPageForTab(_WidgetRec* tab);
+
+  CDefPrefsTabs* Tabs() const { return m_tabs; }
+  CDefPrefsEntry* EntryPage() const { return m_entry; }
+  CDefPrefsEvent* EventPage() const { return m_event; }
+  CDefPrefsNote* NotePage() const { return m_note; }
+  CDefPrefsTask* TaskPage() const { return m_task; }
+
   // Entry 1 gives 8, any other entry 1.
   static void GetReminderType(KDR_PopupMenu& menu, int32_t& type);
   // 8 or -1 select entry 1; 0, 1 and 3 entry 0; any other type clears the
@@ -40,6 +77,13 @@ class CDefPrefs {
   static void GetAccessLevel(KDR_PopupMenu& menu, int32_t& level);
   // Stored 0, 1, 2, 3 select entries 2, 3, 0, 1; any other value entry 0.
   static void SetAccessLevel(KDR_PopupMenu& menu, int32_t level);
+
+ private:
+  CDefPrefsTabs* m_tabs = nullptr;
+  CDefPrefsEntry* m_entry = nullptr;
+  CDefPrefsEvent* m_event = nullptr;
+  CDefPrefsNote* m_note = nullptr;
+  CDefPrefsTask* m_task = nullptr;
 };
 
 #endif

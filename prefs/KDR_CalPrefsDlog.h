@@ -14,6 +14,7 @@
 #include "prefs/KDR_CalPrefs.h"
 #include "views/core/KDR_CalPrefsChanges.h"
 
+class KDR_CPPageBase;
 class KDR_Database;
 class KDR_Profile;
 
@@ -26,6 +27,11 @@ class KDR_CalPrefsDlog {
 
   // Applies the working copy with the busy cursor on.
   virtual void OnOK();
+  // The page's Load or Store with the working copy (no page: nothing,
+  // and leaving is allowed).
+  void LoadPage(KDR_CPPageBase* page);
+  bool StorePage(KDR_CPPageBase* page);
+  const KDR_CalPrefs& WorkingCopy() const { return m_prefs; }
 
   // Never null; all zero before the load.
   static KDR_CalPrefs* GetCalPrefs();

@@ -17,6 +17,7 @@
 #include "prefs/KDR_EntryDefaults.h"
 
 class KDR_Database;
+class KDR_DEPPageBase;
 class KDR_Profile;
 
 class KDR_DefaultEntryPrefsDlog {
@@ -30,6 +31,10 @@ class KDR_DefaultEntryPrefsDlog {
   virtual void Save();
   // Shows the error of a refused reminder value (the dialog fills it).
   virtual void ShowReminderError(uint32_t code) = 0;
+  // The page's Load or Save with the working copy.
+  void LoadPage(KDR_DEPPageBase* page);
+  bool StorePage(KDR_DEPPageBase* page);
+  const KDR_EntryDefaults& WorkingCopy() const { return m_defaults; }
 
   // Never null; all zero before the load.
   static const KDR_EntryDefaults* GetDefaults();

@@ -7,6 +7,7 @@
 #include "data/KDR_SharedDataScope.h"
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_TimeZones.h"
+#include "prefs/KDR_GPPages.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_NameCaches.h"
 #include "views/core/KDR_DataFrame.h"
@@ -165,14 +166,28 @@ void KDR_GenPrefsDlog::OnOK() {
   CBusyCursor busy;
   busy.Begin();
   ApplyGenPrefs(m_database, m_prefs);
-  if (m_timeZones == nullptr || m_zoneName.Compare(m_timeZones->GetSessionTimeZone()) == 0)
-    return;
+  if (m_timeZones == nullptr) return;
+  // A permanent change to a zone other than the stored one is stored even
+  // when the session already runs in that zone; the views only hear of a
+  // change of the session zone.
+  const bool sessionChanges = m_zoneName.Compare(m_timeZones->GetSessionTimeZone()) != 0;
+  const bool userChanges = m_permanent != 0 && m_zoneName.Compare(m_timeZones->GetTimeZone()) != 0;
+  if (!sessionChanges && !userChanges) return;
   if (m_permanent != 0)
     m_timeZones->SetUserTimeZone(m_zoneName);
   else
     m_timeZones->SetSessionTimeZone(m_zoneName);
   busy.Poll();
+  if (!sessionChanges) return;
   KDR_DataFrame::BroadcastTimeZoneChanged(m_zoneName);
   busy.Poll();
   if (m_database->GetSharedData() != nullptr) m_database->GetSharedData()->ReloadAll();
+}
+
+void KDR_GenPrefsDlog::LoadPage(KDR_GPPageBase* page) {
+  if (page) page->Load(m_prefs, m_zoneName, m_permanent);
+}
+
+bool KDR_GenPrefsDlog::StorePage(KDR_GPPageBase* page) {
+  return page ? page->Store(m_prefs, m_zoneName, m_permanent) : true;
 }

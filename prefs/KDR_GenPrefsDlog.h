@@ -21,6 +21,7 @@
 
 struct BK_DATE;
 class KDR_Database;
+class KDR_GPPageBase;
 class KDR_Profile;
 class KDR_TimeZones;
 
@@ -37,6 +38,12 @@ class KDR_GenPrefsDlog {
   // flag is set, else for this session), tells every frame and reloads
   // the agenda cache. Failures pass out.
   virtual void OnOK();
+  // The page's Load or Store with the working copy, zone and flag.
+  void LoadPage(KDR_GPPageBase* page);
+  bool StorePage(KDR_GPPageBase* page);
+  const KDR_GenPrefs& WorkingCopy() const { return m_prefs; }
+  const KDR_String& WorkingZone() const { return m_zoneName; }
+  uint32_t WorkingPermanent() const { return m_permanent; }
 
   // --- The block ---------------------------------------------------------------
   // Never null; all zero before the first load.

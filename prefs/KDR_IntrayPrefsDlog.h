@@ -13,6 +13,7 @@
 #include "prefs/KDR_IntrayPrefs.h"
 
 class KDR_Database;
+class KDR_IPPageBase;
 class KDR_Profile;
 
 class KDR_IntrayPrefsDlog {
@@ -24,6 +25,10 @@ class KDR_IntrayPrefsDlog {
 
   // Applies the working copy with the busy cursor on.
   virtual void OnOK();
+  // The page's Load or Store with the working copy.
+  void LoadPage(KDR_IPPageBase* page);
+  bool StorePage(KDR_IPPageBase* page);
+  const KDR_IntrayPrefs& WorkingCopy() const { return m_prefs; }
 
   // Never null; all zero before the load.
   static KDR_IntrayPrefs* GetIntrayPrefs();

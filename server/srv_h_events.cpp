@@ -13,6 +13,9 @@
 namespace calserver {
 namespace {
 
+// The item whose agenda holds a node's holidays for all.
+constexpr uint16_t kHolidayItem = 6;
+
 bool SameNode(const Ctx& c, EventId id) { return id.node == c.session.node; }
 
 // A number no event of the node has yet.
@@ -112,10 +115,15 @@ void Create(Ctx& c, Reader& in, Writer& out) {
   EventId id;
   if (c.Go(in)) {
     Event e = rec.event;
-    ItemId owner = e.owner.IsNull() ? c.session.item : e.owner;
+    // A holiday for all made without an owner goes on the node's holiday
+    // agenda (item 6), where every signed-on user of the node may add one.
+    const bool nodeHoliday = e.owner.IsNull() && e.event_class == 2;
+    ItemId owner = nodeHoliday ? ItemId{kHolidayItem, c.session.node}
+                   : e.owner.IsNull() ? c.session.item
+                                      : e.owner;
     if (owner.node != c.session.node)
       c.result = R_OTHER_NODE;
-    else if (!c.MayActFor(owner))
+    else if (!nodeHoliday && !c.MayActFor(owner))
       c.result = R_NOT_ALLOWED;
     else if (times.empty() || e.security_level > 4 || e.event_class > 4 || e.priority > 4)
       c.result = R_BAD_REQUEST;

@@ -27,6 +27,9 @@
 #ifdef HAVE_QV_EXCHANGE
 #include "exchange/CExchangeServices.h"
 #endif
+#ifdef HAVE_QV_PREFDIALOGS
+#include "prefdialogs/InstallPrefsDialogs.h"
+#endif
 #if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
 #include "views/motif/AgendaWindowHooks.h"
 #include "views/motif/CMonthFrame.h"
@@ -76,5 +79,8 @@ void InstallHooks() {
 #ifdef HAVE_QV_EDITORS
   // The editors fill the agenda windows' hooks for new and stored tasks.
   InstallEditorHooks();
+#endif
+#ifdef HAVE_QV_PREFDIALOGS
+  InstallPrefsDialogs();
 #endif
 }

@@ -267,3 +267,31 @@ TEST_F(GenPrefsApply, ChangedZoneIsSwitchedAndEveryFrameTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a change for this session only, making that same zone permanent
+// stores it as the user's zone; the session zone stays, so no frame is
+// told again.
+TEST_F(GenPrefsApply, PermanentChangeToTheSessionZoneIsStored) {
+  StartSignedOn();
+  Load();
+  KDR_TimeZones* zones = db_->GetTimeZones();
+  const std::string userZone = zones->GetTimeZone().GetBuffer();
+  ASSERT_NE(userZone, "GMT0BST");
+  TestGenPrefsDlog session(db_.get());
+  session.SetZone("GMT0BST");
+  session.OnOK();
+  ASSERT_EQ(view_->rebuilds, 1);
+  EXPECT_EQ(zones->GetTimeZone().GetBuffer(), userZone);
+
+  TestGenPrefsDlog permanent(db_.get());
+  permanent.SetZone("GMT0BST");
+  permanent.SetPermanent();
+  permanent.OnOK();
+  EXPECT_STREQ(zones->GetTimeZone().GetBuffer(), "GMT0BST");
+  EXPECT_STREQ(zones->GetSessionTimeZone().GetBuffer(), "GMT0BST");
+  EXPECT_EQ(view_->rebuilds, 1);
+}
+
+}  // namespace

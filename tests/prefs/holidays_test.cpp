@@ -1,0 +1,225 @@
+// The holidays dialog's logic against calserver: the node's holidays
+// listed, added at a date's local midnight, duplicates, input errors, and
+// deletions from the bottom of the selection up, each asked; a deletion the
+// server refuses leaves the list as it was.
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "foundation/KDR_DateAndTime.h"
+#include "foundation/KDR_Except.h"
+#include "lib/api/velapi_lists.h"
+#include "lib/base/bk_list.h"
+#include "prefs/KDR_HolidaysDialog.h"
+#include "tests/prefs/prefs_fixture.h"
+
+namespace {
+
+// Rows kept in the order of their date text, compared without case.
+class RecordingList : public KDR_HolidayList {
+ public:
+  struct Row {
+    std::string date, title;
+    VELAPI_EventInstance instance;
+    bool selected;
+  };
+  uint16_t AddRow(const KDR_String& date, const KDR_String& title,
+                  const VELAPI_EventInstance& instance) override {
+    Row row{date.GetBuffer(), title.GetBuffer(), instance, false};
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const Row& r) {
+      return KDR_String::CompareNoCase(r.date.c_str(), row.date.c_str()) > 0;
+    });
+    const auto index = at - rows.begin();
+    rows.insert(at, row);
+    return static_cast<uint16_t>(index);
+  }
+  void SelectAll(bool select) override {
+    for (Row& r : rows) r.selected = select;
+  }
+  void SetRowSelected(uint16_t row, bool select) override { rows[row].selected = select; }
+  void Freeze() override { ++freezes; }
+  void Thaw() override { ++thaws; }
+  std::vector<uint16_t> GetSelectedRows() override {
+    std::vector<uint16_t> out;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].selected) out.push_back(static_cast<uint16_t>(i));
+    return out;
+  }
+  bool GetRowItem(uint16_t row, VELAPI_EventInstance& instance) override {
+    if (row >= rows.size()) return false;
+    instance = rows[row].instance;
+    return true;
+  }
+  void DeleteRow(uint16_t row) override { rows.erase(rows.begin() + row); }
+  void DeleteAllRows() override { rows.clear(); }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> out;
+    for (const Row& r : rows) out.push_back(r.title);
+    return out;
+  }
+  std::vector<Row> rows;
+  int freezes = 0, thaws = 0;
+};
+
+class TestHolidays : public KDR_HolidaysDialog {
+ public:
+  using KDR_HolidaysDialog::KDR_HolidaysDialog;
+  void ReportInputError(uint32_t code) override { inputErrors.push_back(code); }
+  void ClearTitle() override { title = ""; }
+  KDR_HolidayList* GetListBox() override { return &list; }
+  void GetTitle(KDR_String& out) override {
+    KDR_String t(title.c_str());
+    t.Trim();
+    out = t;
+  }
+  uint32_t GetDate() override { return date; }
+  bool AskYesNo(const KDR_String& text) override {
+    questions.push_back(text.GetBuffer());
+    bool yes = !answers.empty() && answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return yes;
+  }
+  void Add(const std::string& t, uint32_t localMidnight) {
+    title = t;
+    date = localMidnight;
+    AddHoliday();
+  }
+
+  RecordingList list;
+  std::string title;
+  uint32_t date = 0;
+  std::deque<bool> answers;
+  std::vector<std::string> questions;
+  std::vector<uint32_t> inputErrors;
+};
+
+class Holidays : public SignedOnPrefsTest {
+ protected:
+  // Local midnight of a day of the sample week, minutes since 1991.
+  static uint32_t Day(int offset) { return 18908640u + 1440u * offset; }
+
+  // A holiday created over a second session of Tobin's.
+  void CreateAsTobin(const char* title, uint32_t localMidnight) {
+    BA_PTR session = SecondSession({301, 1}, "tobin-sample");
+    VELAPI_Event e;
+    ASSERT_EQ(EventSetNull(session, &e), 0u);
+    e.event_class = 2;
+    e.security_level = 3;
+    e.priority = 2;
+    std::snprintf(e.title, sizeof e.title, "%s", title);
+    BK_LIST times = nullptr;
+    ASSERT_EQ(BK_ListCreate(&times, sizeof(VELAPI_TimeAndMisc), 0, BK_LIST_PLAIN, nullptr,
+                            nullptr),
+              0u);
+    VELAPI_TimeAndMisc t = {KDR_DateAndTime::LocalToUtc(localMidnight), 0, 0, 0};
+    BK_ListAddTo(times, &t, nullptr);
+    BK_LIST people = nullptr;
+    ItemListCreate(&people);
+    VELAPI_xEvendId id;
+    EXPECT_EQ(EventCreate(session, 0, 0, &e, people, times, nullptr, nullptr, &id, nullptr), 0u);
+    BK_ListDestroy(&times);
+    BK_ListDestroy(&people);
+    DisconnectFromSerice(&session);
+  }
+};
+
+TEST_F(Holidays, AddedHolidayIsTheNodesAndListedForEveryone) {
+  StartSignedOn();
+  KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
+  {
+    TestHolidays empty(db_.get());
+    empty.LoadHolidays();
+    EXPECT_TRUE(empty.list.rows.empty());
+  }
+  TestHolidays dlg(db_.get());
+  dlg.LoadHolidays();
+  dlg.Add("  Midsummer Eve  ", Day(3));
+  ASSERT_EQ(dlg.list.rows.size(), 1u);
+  EXPECT_EQ(dlg.list.rows[0].title, "Midsummer Eve");
+  EXPECT_TRUE(dlg.list.rows[0].selected);
+  EXPECT_TRUE(dlg.title.empty());  // the field was cleared
+  const VELAPI_EventInstance& in = dlg.list.rows[0].instance;
+  EXPECT_EQ(in.start, KDR_DateAndTime::LocalToUtc(Day(3)));
+
+  // The event on the server: class 2, security 3, priority 2, trimmed
+  // title, on item 6 of the node, seen by another user's load.
+  BA_PTR session = SecondSession({301, 1}, "tobin-sample");
+  VELAPI_Event event;
+  std::memset(&event, 0, sizeof event);
+  VELAPI_xEvendId id = in.xInstanceId.xEventId;
+  ASSERT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
+  DisconnectFromSerice(&session);
+  EXPECT_EQ(event.event_class, 2);
+  EXPECT_EQ(event.security_level, 3u);
+  EXPECT_EQ(event.priority, 2);
+  EXPECT_STREQ(event.title, "Midsummer Eve");
+  EXPECT_EQ(event.owner.number, 6);
+  EXPECT_EQ(event.owner.node, 1);
+
+  CreateAsTobin("Harbour Day", Day(1));
+  TestHolidays again(db_.get());
+  again.LoadHolidays();
+  EXPECT_EQ(again.list.Titles(), (std::vector<std::string>{"Harbour Day", "Midsummer Eve"}));
+  EXPECT_EQ(again.HolidayCount(), 2u);
+}
+
+TEST_F(Holidays, InputErrorsAndDuplicates) {
+  StartSignedOn();
+  TestHolidays dlg(db_.get());
+  dlg.LoadHolidays();
+  dlg.Add("   ", Day(2));
+  dlg.Add("Far Past", 100);
+  dlg.Add("Far Future", 24674700u + 2000u);
+  EXPECT_EQ(dlg.inputErrors, (std::vector<uint32_t>{1, 2, 2}));
+  EXPECT_TRUE(dlg.list.rows.empty());
+  EXPECT_EQ(dlg.title, "Far Future");  // the field keeps its text
+
+  dlg.Add("Founders", Day(2));
+  dlg.Add("founders", Day(2));  // another case: not a duplicate
+  dlg.Add("Founders", Day(4));  // another date: not a duplicate
+  EXPECT_TRUE(dlg.questions.empty());
+  dlg.answers = {false};
+  dlg.Add("Founders", Day(2));
+  ASSERT_EQ(dlg.questions.size(), 1u);
+  EXPECT_EQ(dlg.questions[0], "This holiday has already been created. Create it again?");
+  EXPECT_EQ(dlg.list.rows.size(), 3u);
+  dlg.answers = {true};
+  dlg.Add("Founders", Day(2));
+  EXPECT_EQ(dlg.list.rows.size(), 4u);
+}
+
+// Deleting asks once per selected row, bottom first; No keeps the row.
+// A deletion the server refuses (another user's holiday) changes nothing.
+TEST_F(Holidays, DeletionBottomUpAndRefusal) {
+  StartSignedOn();
+  CreateAsTobin("Tobin's Day", Day(0));
+  TestHolidays dlg(db_.get());
+  dlg.LoadHolidays();
+  dlg.Add("Alpha", Day(2));
+  dlg.Add("Beta", Day(4));
+  ASSERT_EQ(dlg.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha", "Beta"}));
+  dlg.list.SelectAll(false);
+  dlg.list.rows[1].selected = dlg.list.rows[2].selected = true;
+  dlg.answers = {true, false};
+  dlg.DeleteSelectedHolidays();
+  EXPECT_EQ(dlg.questions, (std::vector<std::string>{
+                               "Are you sure you want to delete the holiday \"Beta\"?",
+                               "Are you sure you want to delete the holiday \"Alpha\"?"}));
+  EXPECT_EQ(dlg.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha"}));
+  EXPECT_EQ(dlg.list.freezes, 1);
+  EXPECT_EQ(dlg.list.thaws, 1);
+
+  dlg.list.SelectAll(false);
+  dlg.list.rows[0].selected = true;
+  dlg.answers = {true};
+  EXPECT_NE(ServiceCode([&] { dlg.DeleteSelectedHolidays(); }), 0u);
+  EXPECT_EQ(dlg.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha"}));
+  EXPECT_EQ(dlg.HolidayCount(), 2u);
+  EXPECT_EQ(dlg.list.thaws, 2);
+  TestHolidays reloaded(db_.get());
+  reloaded.LoadHolidays();
+  EXPECT_EQ(reloaded.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha"}));
+}
+
+}  // namespace
