@@ -1176,30 +1176,23 @@ void KDR_Event_Window::OnTentativeChanged() {
   FillFields();
 }
 
-void KDR_Event_Window::OnReplyAttend() {
+// The reply buttons exclude one another: the one chosen stays, the other
+// two clear, and deciding later clears the other-time choice as well.
+void KDR_Event_Window::ChooseReply(int code) {
   ReadFields();
-  replyNotAttend = 0;
-  replyLater = 0;
-  ApplyChange(7);
+  if (code != 7) replyAttend = 0;
+  if (code != 8) replyNotAttend = 0;
+  if (code != 9) replyLater = 0;
+  if (code == 9) replyOtherTime = 0;
+  ApplyChange(code);
   FillFields();
 }
 
-void KDR_Event_Window::OnReplyNotAttend() {
-  ReadFields();
-  replyAttend = 0;
-  replyLater = 0;
-  ApplyChange(8);
-  FillFields();
-}
+void KDR_Event_Window::OnReplyAttend() { ChooseReply(7); }
 
-void KDR_Event_Window::OnReplyDecideLater() {
-  ReadFields();
-  replyAttend = 0;
-  replyNotAttend = 0;
-  replyOtherTime = 0;
-  ApplyChange(9);
-  FillFields();
-}
+void KDR_Event_Window::OnReplyNotAttend() { ChooseReply(8); }
+
+void KDR_Event_Window::OnReplyDecideLater() { ChooseReply(9); }
 
 void KDR_Event_Window::OnReplyOtherTime() {
   const bool mixed = replyOtherTime == -1;
