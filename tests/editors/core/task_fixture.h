@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "controls/core/KDR_ReminderCtrl.h"
-#include "data/KDR_Attachment.h"
 #include "editors/core/KDR_TaskDialog.h"
 #include "editors/core/KDR_TaskPReminders.h"
 #include "editors/core/KDR_TaskPageDetails.h"
@@ -26,11 +25,12 @@
 #include "lib/api/api_task.h"
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/data/attachment_fixture.h"
 #include "tests/data/store_fixture.h"
 
 namespace taskfix {
 
-class TestAttachment : public KDR_Attachment {
+class TestAttachment : public PassThroughAttachment {
  public:
   bool AskSaveFile(const KDR_String&, KDR_String& path, KDR_String& name) override {
     ++saveQuestions;
@@ -53,35 +53,15 @@ class TestAttachment : public KDR_Attachment {
     a.GetAttachType().kind = 3;
     return 0;
   }
-  uint32_t PrepareUpload(const KDR_String& path, KDR_String& send) override {
-    send = path;
-    return 0;
-  }
-  uint32_t FinishUpload(const KDR_String&) override { return 0; }
-  uint32_t PrepareDownload(KDR_Attachment&, const KDR_String& path, KDR_String& target) override {
-    target = path;
-    return 0;
-  }
-  uint32_t FinishDownload(KDR_Attachment&, const KDR_String&, const KDR_String&) override {
-    return 0;
-  }
-  uint32_t CheckSpace(uint32_t, const KDR_String&, uint32_t& space) override {
-    space = 1u << 30;
-    return 0;
-  }
   uint32_t GetTempDirectory(KDR_String& directory) override {
     directory = "/tmp";
     return 0;
   }
-  uint32_t OpenFile(const KDR_String&) override { return 0; }
   bool ConfirmLargeSize(uint32_t size) override {
     largeAsked.push_back(size);
     return declineLarge;
   }
   void ShowError(uint32_t code, uint32_t, uint32_t) override { errors.push_back(code); }
-  void* StartProgress(void (*)(BA_PTR, uint32_t, uint32_t, uint32_t)) override { return this; }
-  void UpdateProgress(uint32_t, uint32_t, uint32_t) override {}
-  void EndProgress(void*) override {}
 
   std::string openPath, openName, savePath;
   int saveQuestions = 0;
