@@ -27,6 +27,7 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/data/attachment_fixture.h"
 #include "tests/data/store_fixture.h"
+#include "tests/editors/core/task_readback.h"
 
 namespace taskfix {
 
@@ -261,39 +262,17 @@ class TaskTest : public StoreTest {
   }
 
   // The task, its comment and its attachment as another client reads them.
-  struct ReadBack {
-    uint32_t code = 0;
-    VELAPI_Task task{};
-    std::string comment;
-    uint32_t attachmentSize = 0;
-  };
+  using ReadBack = TaskReadBack;
   ReadBack Read(const VELAPI_xTaskId& id, const VELAPI_xItemId& who = kMarenId,
                 const char* password = "maren-sample") {
     ReadBack r;
-    OnServerAs(who, password, [&](BA_PTR s) {
-      r.code = TaskGetById(s, 0, &id, &r.task);
-      uint32_t size = 0;
-      if (r.code == 0 && TaskCommentSizeGet(s, 0, &id, &size) == 0 && size > 0) {
-        std::vector<char> buffer(size + 16, 0);
-        uint32_t length = 0;
-        if (TaskCommentGet(s, 0, &id, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                           &length) == 0)
-          r.comment = buffer.data();
-      }
-      if (r.code == 0 && r.task.attachment.words[2] != 0)
-        TaskAttachSizeGet(s, 0, &id, &r.attachmentSize);
-    });
+    OnServerAs(who, password, [&](BA_PTR s) { r = ReadTaskBack(s, id); });
     return r;
   }
 
   // A task of Maren's made through the data layer; `edit` fills it.
   VELAPI_xTaskId MakeTask(const std::function<void(VELAPI_Task&)>& edit) {
-    VELAPI_Task t;
-    db_->TaskSetNull(t);
-    t.owner = kMarenId;
-    std::strcpy(t.title, "Stored task");
-    if (edit) edit(t);
-    return db_->TaskCreate(t);
+    return MakeStoredTask(*db_, kMarenId, edit);
   }
 
   DefaultsScope defaults_;
