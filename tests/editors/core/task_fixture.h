@@ -26,6 +26,7 @@
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/data/attachment_fixture.h"
+#include "tests/data/sample_data.h"
 #include "tests/data/store_fixture.h"
 #include "tests/editors/core/task_readback.h"
 
@@ -230,21 +231,6 @@ class DefaultsScope {
   KDR_EntryDefaults saved_;
 };
 
-// The sample's data file with a line added before its first profile line.
-inline std::string SampleWith(const std::string& dir, const std::string& line) {
-  std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data",
-                   std::ios::binary);
-  std::stringstream data;
-  data << in.rdbuf();
-  std::string text = data.str();
-  const std::string anchor = "profile\tfile=/users/velden/misc/velden.ini\t";
-  size_t at = text.find(anchor);
-  if (at != std::string::npos && !line.empty()) text.insert(at, line + "\n");
-  std::string path = dir + "sample-limits.data";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
 inline const char kLeadLimitFive[] =
     "profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=maxremleadtime\tvalue=5";
 
@@ -256,7 +242,7 @@ class TaskTest : public StoreTest {
   // calserver with the reminder limit of five days, Maren signed on and
   // her own agenda current.
   void StartMaren() {
-    ASSERT_NO_FATAL_FAILURE(StartSignedOn({"--sample", SampleWith(dir_, kLeadLimitFive)}));
+    ASSERT_NO_FATAL_FAILURE(StartSignedOn({"--sample", WriteSampleWith(dir_ + "sample-limits.data", kLeadLimitFive)}));
     ASSERT_EQ(Cache()->SetCurrentAgenda(kMarenId, 1, 4), 0u);
     KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
   }
