@@ -79,27 +79,8 @@ CWindow::~CWindow() {
   StopListening();
   std::vector<CWindow*>& live = LiveWindows();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  if (m_closeTimer != 0) {
-    XtRemoveTimeOut(m_closeTimer);
-    m_closeTimer = 0;
-  }
   if (m_retired) CDrop::ForgetDropsEnded(this);
-  if (g_pendingWindow == this) g_pendingWindow = nullptr;
-  if (g_currentWindow == this) {
-    // The selection owners of this window go with it.
-    g_currentWindow = nullptr;
-    g_currentObject = nullptr;
-  }
-  if (m_menuObject != nullptr) {
-    delete m_menuObject;
-    m_menuObject = nullptr;
-    --g_menuBarWindows;
-  }
-  if (m_registered) {
-    if (CApplicationBase* app = CApplicationBase::GetApplication())
-      app->UnregisterWindow(this);
-    m_registered = false;
-  }
+  LetGo();
   if (m_titleXm != nullptr) {
     XmStringFree(m_titleXm);
     m_titleXm = nullptr;
@@ -286,18 +267,17 @@ void CWindow::DeleteWindow() {
   delete this;
 }
 
-void CWindow::RetireUntilDropsEnd() {
-  // What the destructor would do first, except for the shell, on which the
-  // toolkit still waits for another program's answer.
-  Hide();
-  StopListening();
-  CDrop::StopDeliveries(m_shell);
+// Lets go of what the window holds outside its widgets: its close timer,
+// its place as the pending or current window, its menu object and its
+// registration with the application. Safe to call again.
+void CWindow::LetGo() {
   if (m_closeTimer != 0) {
     XtRemoveTimeOut(m_closeTimer);
     m_closeTimer = 0;
   }
   if (g_pendingWindow == this) g_pendingWindow = nullptr;
   if (g_currentWindow == this) {
+    // The selection owners of this window go with it.
     g_currentWindow = nullptr;
     g_currentObject = nullptr;
   }
@@ -311,6 +291,15 @@ void CWindow::RetireUntilDropsEnd() {
       app->UnregisterWindow(this);
     m_registered = false;
   }
+}
+
+void CWindow::RetireUntilDropsEnd() {
+  // What the destructor would do first, except for the shell, on which the
+  // toolkit still waits for another program's answer.
+  Hide();
+  StopListening();
+  CDrop::StopDeliveries(m_shell);
+  LetGo();
   m_retired = true;
   CDrop::WhenDropsEnded(m_shell, OnRetired, this);
 }

@@ -279,6 +279,8 @@ class CWindow : public CPopupOwner {
   // DeleteWindow while a drop waits on the shell; OnRetired deletes the
   // window once none does.
   void RetireUntilDropsEnd();
+  // The first steps of closing, shared by the destructor and the above.
+  void LetGo();
   static void OnRetired(XtPointer clientData);
   static void OnWindowListItem(Widget, XtPointer, XtPointer);
   static void OnModalLoopsEnded();

@@ -15,6 +15,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_Task.h"
+#include "editors/core/KDR_LabelledStep.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
@@ -32,11 +33,6 @@ constexpr uint32_t kNoInstance = 0x1321B;
 constexpr uint32_t kNoAttendance = 0x1321C;
 constexpr uint32_t kAttendanceThere = 0x13235;
 constexpr uint16_t kResourceClass = 1;
-
-// The service code stored with an exception; 0 for the other kinds.
-uint32_t ExceptionCode(int kind) {
-  return kind == KDR_EXCEPT_SERVICE ? KDR_Except::s_code : 0;
-}
 
 bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
   return a.number == b.number && a.node == b.node;
@@ -76,19 +72,10 @@ bool AnyNonEmpty(const Map& map) {
 
 template <class Step>
 void KDR_Event_Editor::Labelled(int label, Step step) {
-  try {
-    step();
-  } catch (int kind) {
-    uint32_t code = ExceptionCode(kind);
-    if (code == 0) return;
-    ReportError(kModule, label, code);
-    KDR_Except::ServiceException(kModule, label, code);
-  }
+  KDR_RunLabelled(kModule, label, step);
 }
 
-void KDR_Event_Editor::Check(int label, uint32_t code) {
-  if (code != 0) KDR_Except::ServiceException(kModule, label, code);
-}
+void KDR_Event_Editor::Check(int label, uint32_t code) { KDR_CheckLabelled(kModule, label, code); }
 
 // --- Construction ----------------------------------------------------------------------------
 

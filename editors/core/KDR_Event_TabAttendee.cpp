@@ -134,26 +134,33 @@ void KDR_Event_TabAttendee::ShowReplyIcons(uint16_t row, const VELAPI_EventAtten
   });
 }
 
+template <class Each>
+bool KDR_Event_TabAttendee::ForSelectedDates(const VELAPI_xItemId& item, Each each) {
+  std::vector<std::pair<VELAPI_xInstanceId, uint16_t>> selected(
+      m_editor->GetSelection().begin(), m_editor->GetSelection().end());
+  if (selected.empty()) return false;
+  RemoveNonePlaceholder();
+  for (size_t i = selected.size(); i > 0; --i) {
+    const VELAPI_xEvInstAttId id = {selected[i - 1].first, item};
+    each(id, selected[i - 1].second);
+  }
+  return true;
+}
+
 void KDR_Event_TabAttendee::AddPerson(const VELAPI_xItemId& item) {
   Labelled(1060, [&] {
     KDR_BusyScope busy;
-    std::vector<std::pair<VELAPI_xInstanceId, uint16_t>> selected(
-        m_editor->GetSelection().begin(), m_editor->GetSelection().end());
-    if (selected.empty()) return;
-    RemoveNonePlaceholder();
     const VELAPI_xItemId& me = m_editor->GetActingItem();
-    for (size_t i = selected.size(); i > 0; --i) {
-      const VELAPI_xInstanceId& instance = selected[i - 1].first;
-      VELAPI_xEvInstAttId id = {instance, item};
+    const bool any = ForSelectedDates(item, [&](const VELAPI_xEvInstAttId& id, uint16_t date) {
       VELAPI_EventAttendance record;
       m_editor->PrepareAttendance(id, record);
       record.xEvInstAttId = id;
       m_editor->AddAttendance(id, record);
-      m_editor->UpdateLocationForResource(1, item, instance);
+      m_editor->UpdateLocationForResource(1, item, id.xInstanceId);
       if (SameItem(item, me)) {
         m_editor->WriteAttendance(id, record);
-        m_window->SetRowReminderIcon(selected[i - 1].second, record);
-        m_window->SetRowReplyIcons(selected[i - 1].second, record);
+        m_window->SetRowReminderIcon(date, record);
+        m_window->SetRowReplyIcons(date, record);
       }
       uint16_t row = 0;
       if (GetAttendeeList() != nullptr && !FindRow(item, row)) {
@@ -163,27 +170,22 @@ void KDR_Event_TabAttendee::AddPerson(const VELAPI_xItemId& item) {
         GetAttendeeList()->DeselectAll();
         GetAttendeeList()->SetRowSelected(true, row);
       }
-    }
-    AddNonePlaceholder();
+    });
+    if (any) AddNonePlaceholder();
   });
 }
 
 void KDR_Event_TabAttendee::RemovePerson(const VELAPI_xItemId& item) {
   Labelled(1050, [&] {
     KDR_BusyScope busy;
-    std::vector<std::pair<VELAPI_xInstanceId, uint16_t>> selected(
-        m_editor->GetSelection().begin(), m_editor->GetSelection().end());
-    if (selected.empty()) return;
-    RemoveNonePlaceholder();
     const VELAPI_xItemId& me = m_editor->GetActingItem();
-    for (size_t i = selected.size(); i > 0; --i) {
-      const VELAPI_xInstanceId& instance = selected[i - 1].first;
-      VELAPI_xEvInstAttId id = {instance, item};
-      if (SameItem(item, me)) m_window->ClearRowIcons(selected[i - 1].second);
+    const bool any = ForSelectedDates(item, [&](const VELAPI_xEvInstAttId& id, uint16_t date) {
+      if (SameItem(item, me)) m_window->ClearRowIcons(date);
       VELAPI_EventAttendance out;
       m_editor->DeleteAttendance(id, out);
-      m_editor->UpdateLocationForResource(2, item, instance);
-    }
+      m_editor->UpdateLocationForResource(2, item, id.xInstanceId);
+    });
+    if (!any) return;
     KDR_AttendeeList* list = GetAttendeeList();
     if (list != nullptr) {
       list->Freeze();

@@ -67,6 +67,11 @@ class KDR_Event_TabAttendee : public KDR_Event_TabBase {
   void Labelled(int label, Step step);
   bool FindRow(const VELAPI_xItemId& item, uint16_t& row);
   uint16_t AddRow(const VELAPI_xItemId& item);
+  // With the "None" row out of the list, runs `each` with the person's
+  // attendance key on every selected date, last first, and the date's row
+  // in the dates list; false, and nothing done, when no date is selected.
+  template <class Each>
+  bool ForSelectedDates(const VELAPI_xItemId& item, Each each);
 
   uint32_t m_count;
 };

@@ -17,6 +17,7 @@
 #include "editors/core/KDR_Event_TabAttachment.h"
 #include "editors/core/KDR_Event_TabAttendee.h"
 #include "editors/core/KDR_Event_TabBase.h"
+#include "editors/core/KDR_LabelledStep.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
@@ -49,8 +50,6 @@ enum : int {
   kMsgAccessLevel = 26,
 };
 
-uint32_t ExceptionCode(int kind) { return kind == KDR_EXCEPT_SERVICE ? KDR_Except::s_code : 0; }
-
 bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
   return a.number == b.number && a.node == b.node;
 }
@@ -78,19 +77,10 @@ void PutText(char* field, size_t size, const char* text, size_t limit) {
 
 template <class Step>
 void KDR_Event_Window::Labelled(int label, Step step) {
-  try {
-    step();
-  } catch (int kind) {
-    uint32_t code = ExceptionCode(kind);
-    if (code == 0) return;
-    ReportError(kModule, label, code);
-    KDR_Except::ServiceException(kModule, label, code);
-  }
+  KDR_RunLabelled(kModule, label, step);
 }
 
-void KDR_Event_Window::Check(int label, uint32_t code) {
-  if (code != 0) KDR_Except::ServiceException(kModule, label, code);
-}
+void KDR_Event_Window::Check(int label, uint32_t code) { KDR_CheckLabelled(kModule, label, code); }
 
 KDR_Event_Window::KDR_Event_Window()
     : ownAgenda(0),
@@ -1176,30 +1166,23 @@ void KDR_Event_Window::OnTentativeChanged() {
   FillFields();
 }
 
-void KDR_Event_Window::OnReplyAttend() {
+// The reply buttons exclude one another: the one chosen stays, the other
+// two clear, and deciding later clears the other-time choice as well.
+void KDR_Event_Window::ChooseReply(int code) {
   ReadFields();
-  replyNotAttend = 0;
-  replyLater = 0;
-  ApplyChange(7);
+  if (code != 7) replyAttend = 0;
+  if (code != 8) replyNotAttend = 0;
+  if (code != 9) replyLater = 0;
+  if (code == 9) replyOtherTime = 0;
+  ApplyChange(code);
   FillFields();
 }
 
-void KDR_Event_Window::OnReplyNotAttend() {
-  ReadFields();
-  replyAttend = 0;
-  replyLater = 0;
-  ApplyChange(8);
-  FillFields();
-}
+void KDR_Event_Window::OnReplyAttend() { ChooseReply(7); }
 
-void KDR_Event_Window::OnReplyDecideLater() {
-  ReadFields();
-  replyAttend = 0;
-  replyNotAttend = 0;
-  replyOtherTime = 0;
-  ApplyChange(9);
-  FillFields();
-}
+void KDR_Event_Window::OnReplyNotAttend() { ChooseReply(8); }
+
+void KDR_Event_Window::OnReplyDecideLater() { ChooseReply(9); }
 
 void KDR_Event_Window::OnReplyOtherTime() {
   const bool mixed = replyOtherTime == -1;

@@ -228,6 +228,8 @@ class KDR_Event_Window {
   std::vector<VELAPI_xInstanceId> Selected();
   void Check(int label, uint32_t code);
   bool HasDuplicateStart();
+  // One of the reply buttons (change 7, 8 or 9) chosen.
+  void ChooseReply(int code);
 
   KDR_Database* m_database;
   uint32_t m_openMode;

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "data/KDR_Attachment.h"
+#include "tests/data/attachment_fixture.h"
 #include "tests/data/store_fixture.h"
 
 namespace {
 
 // The platform side: answers from its fields and records what was shown.
-class TestAttachment : public KDR_Attachment {
+class TestAttachment : public PassThroughAttachment {
  public:
   bool AskSaveFile(const KDR_String&, KDR_String& path, KDR_String& name) override {
     path = savePath.c_str();
@@ -37,18 +38,6 @@ class TestAttachment : public KDR_Attachment {
     a.GetAttachType().flag = 1;
     return 0;
   }
-  uint32_t PrepareUpload(const KDR_String& path, KDR_String& send) override {
-    send = path;
-    return 0;
-  }
-  uint32_t FinishUpload(const KDR_String&) override { return 0; }
-  uint32_t PrepareDownload(KDR_Attachment&, const KDR_String& path, KDR_String& target) override {
-    target = path;
-    return 0;
-  }
-  uint32_t FinishDownload(KDR_Attachment&, const KDR_String&, const KDR_String&) override {
-    return 0;
-  }
   uint32_t CheckSpace(uint32_t, const KDR_String&, uint32_t& space) override {
     space = 1u << 30;
     return spaceError;
@@ -68,7 +57,6 @@ class TestAttachment : public KDR_Attachment {
   void ShowError(uint32_t code, uint32_t a, uint32_t b) override {
     errors.push_back({code, a, b});
   }
-  void* StartProgress(void (*)(BA_PTR, uint32_t, uint32_t, uint32_t)) override { return this; }
   void UpdateProgress(uint32_t phase, uint32_t, uint32_t) override { phases.push_back(phase); }
   void EndProgress(void*) override { ++progressEnds; }
 

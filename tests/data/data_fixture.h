@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +147,10 @@ class DataTest : public ::testing::Test {
     db_.reset();
     profile_.reset();
     server_.reset();
+    if (!record_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(record_, ignored);
+    }
   }
 
   // Starts calserver (fixed clock unless the arguments set one) and makes
@@ -160,6 +166,17 @@ class DataTest : public ::testing::Test {
     ASSERT_TRUE(server_->Start());
     profile_.reset(new CMotifProfile(KDR_String(server_->Profile(false, profileLines).c_str())));
     db_.reset(new TestDatabase(profile_.get()));
+  }
+
+  // Starts calserver as Start does, recording the requests it receives
+  // into a fresh directory, record_, which TearDown removes.
+  void StartRecording(std::vector<std::string> extra = {}) {
+    char d[] = "/tmp/qvrecXXXXXX";
+    ASSERT_NE(mkdtemp(d), nullptr);
+    record_ = d;
+    extra.push_back("--record");
+    extra.push_back(record_);
+    Start(extra);
   }
 
   // Connects, opens the base on node 1 and signs on as the given person.
@@ -218,6 +235,7 @@ class DataTest : public ::testing::Test {
   std::unique_ptr<CalServer> server_;
   std::unique_ptr<CMotifProfile> profile_;
   std::unique_ptr<TestDatabase> db_;
+  std::string record_;  // StartRecording's directory
 };
 
 #endif

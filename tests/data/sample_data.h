@@ -33,6 +33,21 @@ inline std::string ServerProfileLine(const char* section, const char* key, const
          "\tkey=" + key + "\tvalue=" + value + "\n";
 }
 
+// Writes the sample to `path` with `line` added before its first server
+// profile line, and returns `path`.
+inline std::string WriteSampleWith(const std::string& path, const std::string& line) {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data",
+                   std::ios::binary);
+  std::stringstream data;
+  data << in.rdbuf();
+  std::string text = data.str();
+  const std::string anchor = "profile\tfile=/users/velden/misc/velden.ini\t";
+  size_t at = text.find(anchor);
+  if (at != std::string::npos && !line.empty()) text.insert(at, line + "\n");
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
 class SampleDataTest : public DataTest {
  protected:
   // Starts calserver (fixed clock) over the given data and makes the

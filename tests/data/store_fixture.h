@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ class StoreTest : public DataTest {
  protected:
   // Makes the test's directory; `dir_` names it with a final '/'.
   void SetUp() override;
-  // Closes a transfer session left open, ends the fixture and removes the
-  // directory.
+  // Closes a transfer session left open, ends the fixture, stops a second
+  // server and removes the directory.
   void TearDown() override;
 
   // Makes the test's database, a `D` over the profile that keeps its store
@@ -50,6 +51,14 @@ class StoreTest : public DataTest {
   // Back on the server, as a client started again.
   void GoOnline(CalServer& server);
   void GoOnline() { GoOnline(*server_); }
+  // Ends the client's sessions, stops calserver and starts another over
+  // its data file (no knobs, the fixed clock), then starts the client again
+  // over that one: the same data on a server without the first one's fault.
+  void RestartOnSecondServer();
+  // The server the client works with now.
+  CalServer& Server() { return second_ != nullptr ? *second_ : *server_; }
+  // The changes waiting in the transfer store's queues.
+  uint32_t Queued();
 
   // A new store on the transfer session, signed on as Maren, holding the
   // records of `people`; `edit` changes each record before it is copied.
@@ -69,6 +78,7 @@ class StoreTest : public DataTest {
                   const std::function<void(BA_PTR)>& change);
 
   std::string dir_;
+  std::unique_ptr<CalServer> second_;  // RestartOnSecondServer's server
 };
 
 // A database that answers whether the store files exist by looking at the

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "foundation/KDR_AutoList.h"
+#include "lib/localstore/ls_queue.h"
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,6 +35,7 @@ void StoreTest::TearDown() {
     }
   }
   DataTest::TearDown();
+  second_.reset();
   if (!dir_.empty()) {
     ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
@@ -43,6 +45,27 @@ void StoreTest::StartSignedOn(const std::vector<std::string>& knobs) {
   Start(knobs);
   MakeDatabase();
   SignOn();
+}
+
+void StoreTest::RestartOnSecondServer() {
+  db_->TransferStoreDisconnect();
+  try {
+    db_->Disconnect();
+  } catch (int) {
+  }
+  ASSERT_EQ(server_->Stop(), 0);
+  second_.reset(new CalServer({"--data", server_->dir() + "/calendar.data", "--clock",
+                               std::to_string(kClock)}));
+  ASSERT_TRUE(second_->Start());
+  Restart(*second_);
+}
+
+uint32_t StoreTest::Queued() {
+  uint32_t e = 0, i = 0, t = 0;
+  ::LST_QAPI_EventQueueSizeGet(db_->GetTransferSession(), &e);
+  ::LST_QAPI_EvInstQueueSizeGet(db_->GetTransferSession(), &i);
+  ::LST_QAPI_TaskQueueSizeGet(db_->GetTransferSession(), &t);
+  return e + i + t;
 }
 
 void StoreTest::Restart(CalServer& server) {

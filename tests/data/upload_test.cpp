@@ -51,10 +51,6 @@ class RecordingUpload : public KDR_Upload {
 
 class UploadTest : public StoreTest {
  protected:
-  void TearDown() override {
-    StoreTest::TearDown();
-    second_.reset();
-  }
   void MakeDatabase() override {
     up_ = UseDatabase<UploadDatabase>();
     db_->SetReconcileChoices(false, true, true);
@@ -70,8 +66,6 @@ class UploadTest : public StoreTest {
   }
 
   void GoOnline() { StoreTest::GoOnline(Server()); }
-
-  CalServer& Server() { return second_ != nullptr ? *second_ : *server_; }
 
   // The server's copy of an instance; false when it is gone.
   bool ServerInstance(const VELAPI_xEvendId& id, VELAPI_Event& event,
@@ -89,16 +83,7 @@ class UploadTest : public StoreTest {
     });
   }
 
-  uint32_t Queued() {
-    uint32_t e = 0, i = 0, t = 0;
-    ::LST_QAPI_EventQueueSizeGet(db_->GetTransferSession(), &e);
-    ::LST_QAPI_EvInstQueueSizeGet(db_->GetTransferSession(), &i);
-    ::LST_QAPI_TaskQueueSizeGet(db_->GetTransferSession(), &t);
-    return e + i + t;
-  }
-
   UploadDatabase* up_ = nullptr;
-  std::unique_ptr<CalServer> second_;
 };
 
 TEST_F(UploadTest, OfflineChangesLandOrAreAskedAbout) {
@@ -202,18 +187,8 @@ TEST_F(UploadTest, AFailedReplayStaysQueuedForTheNextUpload) {
   EXPECT_NE(ServiceCode([&] { db_->UploadRun(driver); }), 0u);
   EXPECT_FALSE(recorder_.reports.empty());
   EXPECT_EQ(Queued(), 1u);
-  db_->TransferStoreDisconnect();
-  try {
-    db_->Disconnect();
-  } catch (int) {
-  }
-
   // The same data on a server without the fault: the next upload applies it.
-  ASSERT_EQ(server_->Stop(), 0);
-  second_.reset(new CalServer({"--data", server_->dir() + "/calendar.data", "--clock",
-                               std::to_string(kClock)}));
-  ASSERT_TRUE(second_->Start());
-  Restart(Server());
+  ASSERT_NO_FATAL_FAILURE(RestartOnSecondServer());
   ASSERT_TRUE(db_->UploadPrepare());
   RecordingUpload again;
   db_->UploadRun(again);

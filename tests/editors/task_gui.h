@@ -35,6 +35,7 @@
 #include "lib/api/api_task.h"
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/editors/core/task_readback.h"
 
 namespace taskgui {
 
@@ -131,12 +132,7 @@ class TaskGui : public SessionTest {
   }
 
   // The task, its comment and attachment size as another client reads them.
-  struct ReadBack {
-    uint32_t code = 0;
-    VELAPI_Task task{};
-    std::string comment;
-    uint32_t attachmentSize = 0;
-  };
+  using ReadBack = TaskReadBack;
   ReadBack Read(const VELAPI_xTaskId& id) {
     ReadBack r;
     BA_PTR s = nullptr;
@@ -144,28 +140,14 @@ class TaskGui : public SessionTest {
       r.code = 1;
       return r;
     }
-    r.code = TaskGetById(s, 0, &id, &r.task);
-    uint32_t size = 0;
-    if (r.code == 0 && TaskCommentSizeGet(s, 0, &id, &size) == 0 && size > 0) {
-      std::vector<char> buffer(size + 16, 0);
-      uint32_t length = 0;
-      if (TaskCommentGet(s, 0, &id, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                         &length) == 0)
-        r.comment = buffer.data();
-    }
-    if (r.code == 0 && r.task.attachment.words[2] != 0) TaskAttachSizeGet(s, 0, &id, &r.attachmentSize);
+    r = ReadTaskBack(s, id);
     SessionDisconnect(&s);
     return r;
   }
 
   // A task of Maren's made through the data layer.
   VELAPI_xTaskId MakeTask(const std::function<void(VELAPI_Task&)>& edit) {
-    VELAPI_Task t;
-    db_->TaskSetNull(t);
-    t.owner = kMaren;
-    std::strcpy(t.title, "Stored task");
-    if (edit) edit(t);
-    return db_->TaskCreate(t);
+    return MakeStoredTask(*db_, kMaren, edit);
   }
 };
 

@@ -67,6 +67,27 @@ TEST(ObjectData, BeginAndEndLinesAreFoundAsTheTestsAsk) {
   EXPECT_FALSE(KDR_ImportVCard::IsVCardData(nullptr, 10, true));
 }
 
+// What an import of `text` reads: the text, and Maren as the one owner.
+struct MarenImportSource {
+  explicit MarenImportSource(const std::string& t)
+      : text(t), in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0) {
+    owners.Add(kMarenId, VELAPI_Item{});
+  }
+  std::string text;
+  KDR_ItemMap owners;
+  KDR_InStrStream in;
+};
+
+// An import of `text` into Maren's agenda (minutes 44940 to 24674700), with
+// the import's preview, entries and tasks switches.
+class MarenImport : private MarenImportSource, public KDR_ImportVCalendar {
+ public:
+  MarenImport(KDR_Database* db, const std::string& text, int preview, int withEntries,
+              int withTasks)
+      : MarenImportSource(text),
+        KDR_ImportVCalendar(db, in, owners, preview, withEntries, withTasks, 44940, 24674700) {}
+};
+
 class ExchangeTest : public DataTest {
  protected:
   // Maren signed on, her sample week in the agenda cache.
@@ -138,10 +159,7 @@ TEST_F(ExchangeTest, ImportedTextGoesToTheServerAndTheCacheOfEachOwner) {
       "SUMMARY:Pasted review\r\nEND:VEVENT\r\n"
       "BEGIN:VTODO\r\nSUMMARY:Pasted task\r\nDUE:20261217T170000Z\r\nEND:VTODO\r\n"
       "END:VCALENDAR\r\n";
-  KDR_ItemMap owners;
-  owners.Add(kMarenId, VELAPI_Item{});
-  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
-  KDR_ImportVCalendar import(db_.get(), in, owners, 1, 1, 1, 44940, 24674700);
+  MarenImport import(db_.get(), text, 1, 1, 1);
   recorder_.busyOn = recorder_.busyOff = 0;
   EXPECT_EQ(import.Run(), 0u);
   EXPECT_GE(recorder_.busyOn, 1);  // under a busy cursor
@@ -169,10 +187,7 @@ TEST_F(ExchangeTest, ContentSwitchesLeaveEntriesOrTasksOut) {
       "SUMMARY:Left out\r\nEND:VEVENT\r\n"
       "BEGIN:VTODO\r\nSUMMARY:Kept task\r\nDUE:20261217T170000Z\r\nEND:VTODO\r\n"
       "END:VCALENDAR\r\n";
-  KDR_ItemMap owners;
-  owners.Add(kMarenId, VELAPI_Item{});
-  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
-  KDR_ImportVCalendar import(db_.get(), in, owners, 0, 0, 1, 44940, 24674700);
+  MarenImport import(db_.get(), text, 0, 0, 1);
   EXPECT_EQ(import.Run(), 0u);
   EXPECT_EQ(import.GetEntriesMade(), 0u);
   EXPECT_EQ(import.GetTasksMade(), 1u);
@@ -191,10 +206,7 @@ TEST_F(ExchangeTest, ItemsNotTakenAreKeptAfterTheRun) {
       "BEGIN:VEVENT\r\nDTSTART:20261216T150000Z\r\nDTEND:20261216T160000Z\r\n"
       "SUMMARY:Kept\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n";
-  KDR_ItemMap owners;
-  owners.Add(kMarenId, VELAPI_Item{});
-  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
-  KDR_ImportVCalendar import(db_.get(), in, owners, 1, 1, 1, 44940, 24674700);
+  MarenImport import(db_.get(), text, 1, 1, 1);
   EXPECT_EQ(import.Run(), 0u);
   EXPECT_EQ(import.GetEntriesMade(), 1u);
   std::vector<std::string> listed;
@@ -217,10 +229,7 @@ TEST_F(ExchangeTest, AllDayItemsAreMadeAndValuesLeftOutListed) {
       "BEGIN:VTODO\r\nSUMMARY:Pay\r\nDUE:20261217\r\nEND:VTODO\r\n"
       "BEGIN:VEVENT\r\nDTSTART:19850519T100000Z\r\nSUMMARY:Too early\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n";
-  KDR_ItemMap owners;
-  owners.Add(kMarenId, VELAPI_Item{});
-  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
-  KDR_ImportVCalendar import(db_.get(), in, owners, 1, 1, 1, 44940, 24674700);
+  MarenImport import(db_.get(), text, 1, 1, 1);
   EXPECT_EQ(import.Run(), 0u);
   EXPECT_EQ(import.GetEntriesMade(), 2u);  // one day event on two days
   EXPECT_EQ(import.GetTasksMade(), 1u);
@@ -242,10 +251,7 @@ TEST_F(ExchangeTest, TextWithoutEntriesIsReportedAndImportsNothing) {
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     recorder_.reports.clear();
-    KDR_ItemMap owners;
-    owners.Add(kMarenId, VELAPI_Item{});
-    KDR_InStrStream in(text, static_cast<uint32_t>(std::strlen(text)), KDR_BYTEORDER_HOST, 0);
-    KDR_ImportVCalendar import(db_.get(), in, owners, 1, 1, 1, 44940, 24674700);
+    MarenImport import(db_.get(), text, 1, 1, 1);
     EXPECT_NE(import.Run(), 0u);
     EXPECT_EQ(import.GetEntriesMade(), 0u);
     ASSERT_EQ(recorder_.reports.size(), 1u);

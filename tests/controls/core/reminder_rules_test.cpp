@@ -9,6 +9,7 @@
 
 #include "controls/core/KDR_ReminderCtrl.h"
 #include "tests/data/data_fixture.h"
+#include "tests/data/sample_data.h"
 
 namespace {
 
@@ -85,28 +86,13 @@ TEST(ReminderRules, LeadTimeAgainstALimitWithoutAServer) {
             "server.");
 }
 
-// The sample data with one more server profile line.
-std::string SampleWith(const std::string& dir, const std::string& line) {
-  std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data",
-                   std::ios::binary);
-  std::stringstream data;
-  data << in.rdbuf();
-  std::string text = data.str();
-  const std::string anchor = "profile\tfile=/users/velden/misc/velden.ini\t";
-  size_t at = text.find(anchor);
-  if (at != std::string::npos && !line.empty()) text.insert(at, line + "\n");
-  std::string path = dir + "/sample-limits.data";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
 class LeadTimeTest : public DataTest {
  protected:
   void StartWith(const std::string& line) {
     char dir[] = "/tmp/qvltXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
-    Start({"--sample", SampleWith(dir_, line)});
+    Start({"--sample", WriteSampleWith(dir_ + "/sample-limits.data", line)});
     SignOn();
   }
   void TearDown() override {

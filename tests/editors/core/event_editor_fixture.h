@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "data/KDR_Attachment.h"
 #include "editors/core/KDR_Event_Editor.h"
+#include "tests/data/attachment_fixture.h"
 #include "tests/data/data_fixture.h"
 
-class EventTestAttachment : public KDR_Attachment {
+class EventTestAttachment : public PassThroughAttachment {
  public:
   bool AskSaveFile(const KDR_String&, KDR_String&, KDR_String&) override { return false; }
   bool AskOpenFile(uint32_t, KDR_String& path, KDR_String& name, uint32_t& size,
@@ -24,32 +24,12 @@ class EventTestAttachment : public KDR_Attachment {
     return true;
   }
   uint32_t ReadFileType(KDR_Attachment&, const KDR_String&) override { return 0; }
-  uint32_t PrepareUpload(const KDR_String& path, KDR_String& send) override {
-    send = path;
-    return 0;
-  }
-  uint32_t FinishUpload(const KDR_String&) override { return 0; }
-  uint32_t PrepareDownload(KDR_Attachment&, const KDR_String& path, KDR_String& target) override {
-    target = path;
-    return 0;
-  }
-  uint32_t FinishDownload(KDR_Attachment&, const KDR_String&, const KDR_String&) override {
-    return 0;
-  }
-  uint32_t CheckSpace(uint32_t, const KDR_String&, uint32_t& space) override {
-    space = 1u << 30;
-    return 0;
-  }
   uint32_t GetTempDirectory(KDR_String& directory) override {
     directory = "/tmp/";
     return 0;
   }
-  uint32_t OpenFile(const KDR_String&) override { return 0; }
   bool ConfirmLargeSize(uint32_t) override { return false; }
   void ShowError(uint32_t code, uint32_t, uint32_t) override { errors.push_back(code); }
-  void* StartProgress(void (*)(BA_PTR, uint32_t, uint32_t, uint32_t)) override { return this; }
-  void UpdateProgress(uint32_t, uint32_t, uint32_t) override {}
-  void EndProgress(void*) override {}
 
   std::string openPath, openName;
   uint32_t openSize = 0;

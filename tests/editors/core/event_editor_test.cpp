@@ -40,23 +40,9 @@ enum : uint32_t {
 
 class EventEditorTest : public DataTest {
  protected:
-  void TearDown() override {
-    DataTest::TearDown();
-    if (!record_.empty()) {
-      std::string cmd = "rm -rf '" + record_ + "'";
-      int ignored = system(cmd.c_str());
-      (void)ignored;
-    }
-  }
-
   // calserver recording its requests, Maren signed on.
   void StartRecording(std::vector<std::string> extra = {}) {
-    char d[] = "/tmp/qvedXXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    record_ = d;
-    extra.push_back("--record");
-    extra.push_back(record_);
-    Start(extra);
+    ASSERT_NO_FATAL_FAILURE(DataTest::StartRecording(extra));
     SignOn();
   }
 
@@ -169,7 +155,6 @@ class EventEditorTest : public DataTest {
     return false;
   }
 
-  std::string record_;
   size_t seen_ = 0;
 };
 

@@ -40,15 +40,10 @@ class CountingUpload : public KDR_Upload {
 
 class EventReplayTest : public StoreTest {
  protected:
-  void TearDown() override {
-    StoreTest::TearDown();
-    second_.reset();
-  }
   void MakeDatabase() override {
     editors_ = UseDatabase<EditorDatabase>();
     db_->SetReconcileChoices(false, true, true);
   }
-  CalServer& Server() { return second_ != nullptr ? *second_ : *server_; }
 
   // Maren's Stand-up (its first date) in a new store, then off-line.
   void DownloadStandUpAndGoOffline() {
@@ -83,14 +78,6 @@ class EventReplayTest : public StoreTest {
     editor.WriteAttendance(own, mine);
     editor.Save();
     EXPECT_TRUE(editor.IsSaveFinished());
-  }
-
-  uint32_t Queued() {
-    uint32_t e = 0, i = 0, t = 0;
-    ::LST_QAPI_EventQueueSizeGet(db_->GetTransferSession(), &e);
-    ::LST_QAPI_EvInstQueueSizeGet(db_->GetTransferSession(), &i);
-    ::LST_QAPI_TaskQueueSizeGet(db_->GetTransferSession(), &t);
-    return e + i + t;
   }
 
   // Runs an upload; `queued` gets the number of changes it found.
@@ -144,7 +131,6 @@ class EventReplayTest : public StoreTest {
   }
 
   EditorDatabase* editors_ = nullptr;
-  std::unique_ptr<CalServer> second_;
 };
 
 TEST_F(EventReplayTest, ADateAddedOfflineReachesTheServerWithItsAttendees) {
@@ -192,17 +178,7 @@ TEST_F(EventReplayTest, AFailedSaveStaysQueuedAndTheNextUploadAddsTheDateOnce) {
   // The server made the instance before its answer failed: the date is
   // there once, and the next upload must not add it again.
   EXPECT_EQ(ServerDatesAt(kFriday, nullptr), 1);
-  db_->TransferStoreDisconnect();
-  try {
-    db_->Disconnect();
-  } catch (int) {
-  }
-
-  ASSERT_EQ(server_->Stop(), 0);
-  second_.reset(new CalServer({"--data", server_->dir() + "/calendar.data", "--clock",
-                               std::to_string(kClock)}));
-  ASSERT_TRUE(second_->Start());
-  Restart(Server());
+  ASSERT_NO_FATAL_FAILURE(RestartOnSecondServer());
   Upload();
   EXPECT_EQ(Queued(), 0u);
   db_->TransferStoreDisconnect();

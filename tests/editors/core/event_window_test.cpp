@@ -33,20 +33,10 @@ class EventWindowTest : public DataTest {
     editors_.clear();
     manager_.reset();
     DataTest::TearDown();
-    if (!record_.empty()) {
-      std::string cmd = "rm -rf '" + record_ + "'";
-      int ignored = system(cmd.c_str());
-      (void)ignored;
-    }
   }
 
   void StartSignedOn(std::vector<std::string> extra = {}) {
-    char d[] = "/tmp/qvewXXXXXX";
-    ASSERT_NE(mkdtemp(d), nullptr);
-    record_ = d;
-    extra.push_back("--record");
-    extra.push_back(record_);
-    Start(extra);
+    ASSERT_NO_FATAL_FAILURE(StartRecording(extra));
     SignOn();
     manager_.reset(new TestEditorMgr());
   }
@@ -109,7 +99,6 @@ class EventWindowTest : public DataTest {
   std::unique_ptr<TestEditorMgr> manager_;
   std::vector<std::unique_ptr<TestEventEditor>> editors_;
   std::vector<std::unique_ptr<TestEventWindow>> windows_;
-  std::string record_;
   size_t mark_ = 0;
 };
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "controls/core/KDR_ReminderCtrl.h"
-#include "data/KDR_Attachment.h"
 #include "editors/core/KDR_TaskDialog.h"
 #include "editors/core/KDR_TaskPReminders.h"
 #include "editors/core/KDR_TaskPageDetails.h"
@@ -26,11 +25,14 @@
 #include "lib/api/api_task.h"
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/data/attachment_fixture.h"
+#include "tests/data/sample_data.h"
 #include "tests/data/store_fixture.h"
+#include "tests/editors/core/task_readback.h"
 
 namespace taskfix {
 
-class TestAttachment : public KDR_Attachment {
+class TestAttachment : public PassThroughAttachment {
  public:
   bool AskSaveFile(const KDR_String&, KDR_String& path, KDR_String& name) override {
     ++saveQuestions;
@@ -53,35 +55,15 @@ class TestAttachment : public KDR_Attachment {
     a.GetAttachType().kind = 3;
     return 0;
   }
-  uint32_t PrepareUpload(const KDR_String& path, KDR_String& send) override {
-    send = path;
-    return 0;
-  }
-  uint32_t FinishUpload(const KDR_String&) override { return 0; }
-  uint32_t PrepareDownload(KDR_Attachment&, const KDR_String& path, KDR_String& target) override {
-    target = path;
-    return 0;
-  }
-  uint32_t FinishDownload(KDR_Attachment&, const KDR_String&, const KDR_String&) override {
-    return 0;
-  }
-  uint32_t CheckSpace(uint32_t, const KDR_String&, uint32_t& space) override {
-    space = 1u << 30;
-    return 0;
-  }
   uint32_t GetTempDirectory(KDR_String& directory) override {
     directory = "/tmp";
     return 0;
   }
-  uint32_t OpenFile(const KDR_String&) override { return 0; }
   bool ConfirmLargeSize(uint32_t size) override {
     largeAsked.push_back(size);
     return declineLarge;
   }
   void ShowError(uint32_t code, uint32_t, uint32_t) override { errors.push_back(code); }
-  void* StartProgress(void (*)(BA_PTR, uint32_t, uint32_t, uint32_t)) override { return this; }
-  void UpdateProgress(uint32_t, uint32_t, uint32_t) override {}
-  void EndProgress(void*) override {}
 
   std::string openPath, openName, savePath;
   int saveQuestions = 0;
@@ -249,21 +231,6 @@ class DefaultsScope {
   KDR_EntryDefaults saved_;
 };
 
-// The sample's data file with a line added before its first profile line.
-inline std::string SampleWith(const std::string& dir, const std::string& line) {
-  std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data",
-                   std::ios::binary);
-  std::stringstream data;
-  data << in.rdbuf();
-  std::string text = data.str();
-  const std::string anchor = "profile\tfile=/users/velden/misc/velden.ini\t";
-  size_t at = text.find(anchor);
-  if (at != std::string::npos && !line.empty()) text.insert(at, line + "\n");
-  std::string path = dir + "sample-limits.data";
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
 inline const char kLeadLimitFive[] =
     "profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=maxremleadtime\tvalue=5";
 
@@ -275,45 +242,23 @@ class TaskTest : public StoreTest {
   // calserver with the reminder limit of five days, Maren signed on and
   // her own agenda current.
   void StartMaren() {
-    ASSERT_NO_FATAL_FAILURE(StartSignedOn({"--sample", SampleWith(dir_, kLeadLimitFive)}));
+    ASSERT_NO_FATAL_FAILURE(StartSignedOn({"--sample", WriteSampleWith(dir_ + "sample-limits.data", kLeadLimitFive)}));
     ASSERT_EQ(Cache()->SetCurrentAgenda(kMarenId, 1, 4), 0u);
     KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
   }
 
   // The task, its comment and its attachment as another client reads them.
-  struct ReadBack {
-    uint32_t code = 0;
-    VELAPI_Task task{};
-    std::string comment;
-    uint32_t attachmentSize = 0;
-  };
+  using ReadBack = TaskReadBack;
   ReadBack Read(const VELAPI_xTaskId& id, const VELAPI_xItemId& who = kMarenId,
                 const char* password = "maren-sample") {
     ReadBack r;
-    OnServerAs(who, password, [&](BA_PTR s) {
-      r.code = TaskGetById(s, 0, &id, &r.task);
-      uint32_t size = 0;
-      if (r.code == 0 && TaskCommentSizeGet(s, 0, &id, &size) == 0 && size > 0) {
-        std::vector<char> buffer(size + 16, 0);
-        uint32_t length = 0;
-        if (TaskCommentGet(s, 0, &id, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                           &length) == 0)
-          r.comment = buffer.data();
-      }
-      if (r.code == 0 && r.task.attachment.words[2] != 0)
-        TaskAttachSizeGet(s, 0, &id, &r.attachmentSize);
-    });
+    OnServerAs(who, password, [&](BA_PTR s) { r = ReadTaskBack(s, id); });
     return r;
   }
 
   // A task of Maren's made through the data layer; `edit` fills it.
   VELAPI_xTaskId MakeTask(const std::function<void(VELAPI_Task&)>& edit) {
-    VELAPI_Task t;
-    db_->TaskSetNull(t);
-    t.owner = kMarenId;
-    std::strcpy(t.title, "Stored task");
-    if (edit) edit(t);
-    return db_->TaskCreate(t);
+    return MakeStoredTask(*db_, kMarenId, edit);
   }
 
   DefaultsScope defaults_;
