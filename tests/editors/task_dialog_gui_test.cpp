@@ -4,6 +4,8 @@
 // viewed tasks against calserver, read back by another client.
 #include "tests/editors/task_gui.h"
 
+#include <unistd.h>
+
 #include <fstream>
 
 namespace {
@@ -340,6 +342,10 @@ TEST_F(TaskGui, AFailedOkIsReportedAndTheDialogStays) {
 
 // Help by tab and mode through the viewer (the fake records the topics).
 TEST_F(TaskGui, HelpShowsTheTopicOfTheTabAndMode) {
+  // Without the fake viewer the dialog would wait for a topic that never
+  // comes.
+  ASSERT_EQ(access((std::string(FAKES_DIR) + "/peltohelp").c_str(), X_OK), 0)
+      << "the fake help viewer is not built in " << FAKES_DIR;
   const std::string log = home_ + "/peltohelp.log";
   setenv("PELTOHELP_LOG", log.c_str(), 1);
   const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
