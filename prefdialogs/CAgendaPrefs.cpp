@@ -49,6 +49,7 @@ CAgendaPrefsDisplay::CAgendaPrefsDisplay(const char* name, Widget tabStack)
 }
 
 CAgendaPrefsDisplay::~CAgendaPrefsDisplay() {
+  destroyWidget();
   delete combo_weekStartDay;
   delete combo_timeIncr;
   delete combo_colorCodeBy;
@@ -173,7 +174,10 @@ CAgendaPrefsNotify::CAgendaPrefsNotify(const char* name, Widget tabStack)
   create(tabStack);
 }
 
-CAgendaPrefsNotify::~CAgendaPrefsNotify() { delete edit_checkInterval; }
+CAgendaPrefsNotify::~CAgendaPrefsNotify() {
+  destroyWidget();
+  delete edit_checkInterval;
+}
 
 void CAgendaPrefsNotify::create(Widget tabStack) {
   _w = MakePageForm(_name, tabStack);
@@ -268,6 +272,7 @@ CAgendaPrefs::CAgendaPrefs(const char* name, Widget parent)
 
 CAgendaPrefs::~CAgendaPrefs() {
   StopTabReports();
+  destroyWidget();
   delete m_display;
   delete m_notify;
 }

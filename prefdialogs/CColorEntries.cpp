@@ -60,6 +60,7 @@ CColorEntries::CColorEntries(const char* name, Widget parent)
 
 CColorEntries::~CColorEntries() {
   if (combo_scheme != nullptr) combo_scheme->RemoveListener(this);
+  destroyWidget();
   delete combo_scheme;
   Display* display = m_form != nullptr ? XtDisplay(m_form) : nullptr;
   for (Pixmap& p : m_swatches) {

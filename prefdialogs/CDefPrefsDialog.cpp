@@ -103,7 +103,10 @@ CDefPrefs::CDefPrefs(const char* name, Widget parent)
 }
 
 CDefPrefs::~CDefPrefs() {
-  if (m_tabs != nullptr) m_tabs->StopTabReports();
+  if (m_tabs != nullptr) {
+    m_tabs->StopTabReports();
+    m_tabs->DestroyTree();
+  }
   delete m_entry;
   delete m_event;
   delete m_note;
@@ -155,6 +158,7 @@ CDefPrefsEntry::CDefPrefsEntry(const char* name, Widget tabStack) : BxUIComponen
 }
 
 CDefPrefsEntry::~CDefPrefsEntry() {
+  destroyWidget();
   delete rem_defReminder;
   delete combo_accessLevel;
   delete combo_importanceLevel;
@@ -201,6 +205,7 @@ CDefPrefsSimplePage<Logic>::CDefPrefsSimplePage(const char* name, const char* cl
 
 template <class Logic>
 CDefPrefsSimplePage<Logic>::~CDefPrefsSimplePage() {
+  destroyWidget();
   delete rem_defReminder;
   delete combo_accessLevel;
 }
@@ -252,6 +257,7 @@ CDefPrefsTask::CDefPrefsTask(const char* name, Widget tabStack) : BxUIComponent(
 }
 
 CDefPrefsTask::~CDefPrefsTask() {
+  destroyWidget();
   delete rem_due;
   delete rem_start;
   delete combo_accessLevel;

@@ -81,6 +81,7 @@ CGenPrefsName::CGenPrefsName(const char* name, Widget tabStack) : BxUIComponent(
 
 CGenPrefsName::~CGenPrefsName() {
   if (combo_name != nullptr) combo_name->RemoveListener(this);
+  destroyWidget();
   delete combo_name;
 }
 
@@ -190,6 +191,7 @@ CGenPrefsDate::CGenPrefsDate(const char* name, Widget tabStack) : BxUIComponent(
 }
 
 CGenPrefsDate::~CGenPrefsDate() {
+  destroyWidget();
   for (CU32ComboBox* c : {combo_weekday, combo_day, combo_month, combo_year}) {
     if (c != nullptr) c->RemoveListener(this);
     delete c;
@@ -336,7 +338,10 @@ CGenPrefsMail::CGenPrefsMail(const char* name, Widget tabStack) : BxUIComponent(
   create(tabStack);
 }
 
-CGenPrefsMail::~CGenPrefsMail() { delete fs_application; }
+CGenPrefsMail::~CGenPrefsMail() {
+  destroyWidget();
+  delete fs_application;
+}
 
 void CGenPrefsMail::create(Widget tabStack) {
   _w = MakePageForm(_name, tabStack);
@@ -400,6 +405,7 @@ CGenPrefsTimeZone::CGenPrefsTimeZone(const char* name, Widget tabStack) : BxUICo
 
 CGenPrefsTimeZone::~CGenPrefsTimeZone() {
   if (combo_timeZones != nullptr) combo_timeZones->RemoveListener(this);
+  destroyWidget();
   delete m_regions;
   delete list_regions;
   delete combo_timeZones;
@@ -564,6 +570,7 @@ CGenPrefs::CGenPrefs(const char* name, Widget parent)
 
 CGenPrefs::~CGenPrefs() {
   StopTabReports();
+  destroyWidget();
   delete m_name;
   delete m_date;
   delete m_mail;

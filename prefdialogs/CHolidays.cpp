@@ -73,6 +73,7 @@ CHolidays::CHolidays(const char* name, Widget parent)
 
 CHolidays::~CHolidays() {
   if (edit_holidays != nullptr) edit_holidays->RemoveListener(this);
+  destroyWidget();
   delete m_rows;
   delete list_holidays;
   delete dc_date;

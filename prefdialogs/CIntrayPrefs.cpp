@@ -37,6 +37,7 @@ CIntrayWindowPage<Logic>::CIntrayWindowPage(const char* name, const char* classN
 
 template <class Logic>
 CIntrayWindowPage<Logic>::~CIntrayWindowPage() {
+  destroyWidget();
   delete dp_toNext;
 }
 
@@ -91,6 +92,7 @@ CIntrayPrefsSent::CIntrayPrefsSent(const char* name, Widget tabStack) : BxUIComp
 }
 
 CIntrayPrefsSent::~CIntrayPrefsSent() {
+  destroyWidget();
   delete dp_toLast;
   delete dp_toNext;
 }
@@ -152,6 +154,7 @@ CIntrayPrefs::CIntrayPrefs(const char* name, Widget parent)
 
 CIntrayPrefs::~CIntrayPrefs() {
   StopTabReports();
+  destroyWidget();
   delete m_accepted;
   delete m_sent;
   delete m_refused;

@@ -27,6 +27,10 @@ class CPrefTabDialog : public BxUIComponent, public CTabDialog {
   // Before the pages are deleted: destroying the shown page makes the tab
   // stack show another one, which must not reach the pages any more.
   void StopTabReports();
+  // The dialog's widgets in one piece, before its pages are deleted (each
+  // page then finds its widgets gone instead of destroying them one by one
+  // while the tree they hang in still stands).
+  void DestroyTree() { destroyWidget(); }
 
   Widget GetForm() const { return m_form; }
   Widget TabStack() const { return tabStack; }

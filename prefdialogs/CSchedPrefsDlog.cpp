@@ -54,6 +54,7 @@ CSchedPrefsDlog::CSchedPrefsDlog(const char* name, Widget parent)
 
 CSchedPrefsDlog::~CSchedPrefsDlog() {
   if (combo_day != nullptr) combo_day->RemoveListener(this);
+  destroyWidget();
   delete combo_day;
   delete tc_normalStart;
   delete tc_normalEnd;
