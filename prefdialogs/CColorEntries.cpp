@@ -60,9 +60,12 @@ CColorEntries::CColorEntries(const char* name, Widget parent)
 
 CColorEntries::~CColorEntries() {
   if (combo_scheme != nullptr) combo_scheme->RemoveListener(this);
-  destroyWidget();
-  delete combo_scheme;
+  // The swatches are freed once no widget shows them; the display is
+  // taken while the form still stands.
   Display* display = m_form != nullptr ? XtDisplay(m_form) : nullptr;
+  destroyWidget();
+  m_form = nullptr;
+  delete combo_scheme;
   for (Pixmap& p : m_swatches) {
     if (display != nullptr && p != 0 && p != XmUNSPECIFIED_PIXMAP) XFreePixmap(display, p);
     p = 0;

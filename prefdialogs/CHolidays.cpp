@@ -73,12 +73,15 @@ CHolidays::CHolidays(const char* name, Widget parent)
 
 CHolidays::~CHolidays() {
   if (edit_holidays != nullptr) edit_holidays->RemoveListener(this);
+  // The pictures are freed once no widget shows them; the display is
+  // taken while the form still stands.
+  Display* display = m_form != nullptr ? XtDisplay(m_form) : nullptr;
   destroyWidget();
+  m_form = nullptr;
   delete m_rows;
   delete list_holidays;
   delete dc_date;
   delete edit_holidays;
-  Display* display = m_form != nullptr ? XtDisplay(m_form) : nullptr;
   for (Pixmap p : {m_checkPixmap, m_xPixmap})
     if (display != nullptr && p != 0 && p != XmUNSPECIFIED_PIXMAP) XFreePixmap(display, p);
 }
