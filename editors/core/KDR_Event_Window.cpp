@@ -1107,33 +1107,16 @@ void KDR_Event_Window::OnStartTimeChanged() {
   if (KDR_TimeControl* c = GetStartTimeControl()) c->SetBlank(false);
   ReadFields();
   end = (start + duration) % 1440;
-  ApplyChange(4);
-  MarkConflictsUnchecked();
-  LoadFieldsFromSelection();
-  FillFields();
+  ApplyTimeChange(4);
 }
 
 void KDR_Event_Window::OnDurationChanged() {
   if (KDR_DurationControl* c = GetDurationControl()) c->SetBlank(false);
   ReadFields();
-  if (duration < 5) {
-    ShowMessage(kMsgShortDuration);
-    duration = 5;
-    end = (start + 5) % 1440;
-    FillFields();
-    // The field now holds 5 minutes: the handler takes it as typed.
-    end = (start + duration) % 1440;
-    ApplyChange(5);
-    MarkConflictsUnchecked();
-    LoadFieldsFromSelection();
-    FillFields();
-    return;
-  }
+  // Under five minutes the field is set to 5, which is then taken as typed.
+  if (duration < 5) SetShortestDuration();
   end = (start + duration) % 1440;
-  ApplyChange(5);
-  MarkConflictsUnchecked();
-  LoadFieldsFromSelection();
-  FillFields();
+  ApplyTimeChange(5);
 }
 
 void KDR_Event_Window::OnEndTimeChanged() {
@@ -1142,18 +1125,23 @@ void KDR_Event_Window::OnEndTimeChanged() {
   uint32_t endOfDay = end % 1440;
   duration = endOfDay >= start ? endOfDay - start : endOfDay + 1440 - start;
   if (duration >= 5) {
-    ApplyChange(6);
-    MarkConflictsUnchecked();
-    LoadFieldsFromSelection();
-    FillFields();
+    ApplyTimeChange(6);
     return;
   }
+  SetShortestDuration();
+  end = (start + duration) % 1440;
+  ApplyTimeChange(5);
+}
+
+void KDR_Event_Window::SetShortestDuration() {
   ShowMessage(kMsgShortDuration);
   duration = 5;
   end = (start + 5) % 1440;
   FillFields();
-  end = (start + duration) % 1440;
-  ApplyChange(5);
+}
+
+void KDR_Event_Window::ApplyTimeChange(int change) {
+  ApplyChange(change);
   MarkConflictsUnchecked();
   LoadFieldsFromSelection();
   FillFields();

@@ -230,6 +230,10 @@ class KDR_Event_Window {
   bool HasDuplicateStart();
   // One of the reply buttons (change 7, 8 or 9) chosen.
   void ChooseReply(int code);
+  // A duration under five minutes: the message, and 5 minutes in the fields.
+  void SetShortestDuration();
+  // A time change applied to the selected dates, then the fields again.
+  void ApplyTimeChange(int change);
 
   KDR_Database* m_database;
   uint32_t m_openMode;
