@@ -92,25 +92,14 @@ class EndToEnd : public qv::GuiTest {
     pclose(p);
     return name;
   }
-  static unsigned long WaitForWindowNamed(const std::string& text, const Child& child) {
-    unsigned long found = 0;
-    qv::WaitUntil(
-        [&] {
-          std::vector<unsigned long> windows = qvprog::WindowsNamed(text);
-          if (!windows.empty()) found = windows.front();
-          return found != 0 || !qvprog::Running(child);
-        },
-        30000);
-    return found;
-  }
   // Signs in with the remembered name: the password, then Return.
   unsigned long SignIn(const Child& child) {
-    unsigned long dialog = WaitForWindowNamed("Sign-In", child);
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
     if (dialog == 0) return 0;
     if (!qvprog::TypeKeysIn(dialog, {})) return 0;
     qv::Xdotool({"type", "maren-sample"});
     qv::Xdotool({"key", "Return"});
-    return WaitForWindowNamed("Lindqvist", child);
+    return qvprog::WaitForWindowNamed("Lindqvist", child);
   }
   // The exit command from the File menu with the pointer and keyboard:
   // the menu opens on its first item; Up wraps to the last, Exit.
@@ -210,7 +199,7 @@ TEST_F(EndToEnd, ButtonThreeOnTheTimeGridOpensTheContextMenu) {
 
 TEST_F(EndToEnd, CancelAtSignInEndsWithZeroAndNoWindow) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long dialog = WaitForWindowNamed("Sign-In", child);
+  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
   qv::SaveScreenshot(dialog, "app_sign_in_dialog");
   ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Escape"}));
@@ -254,7 +243,7 @@ class ExpiredPassword : public EndToEnd {
   }
   // Signs in and answers the expiry warning; the change dialog's window.
   unsigned long SignInToTheChangeDialog(const Child& child) {
-    unsigned long dialog = WaitForWindowNamed("Sign-In", child);
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
     if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
     qv::Xdotool({"type", "maren-sample"});
     qv::Xdotool({"key", "Return"});
@@ -293,12 +282,12 @@ TEST_F(ExpiredPassword, TheChangeDialogOpensAtStartAndTheNewPasswordHolds) {
   qv::Xdotool({"key", "Tab"});
   qv::Xdotool({"type", "winter-2026"});
   qv::Xdotool({"key", "Return"});
-  unsigned long verify = WaitForWindowNamed("Verify change in password", child);
+  unsigned long verify = qvprog::WaitForWindowNamed("Verify change in password", child);
   ASSERT_NE(verify, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qvprog::TypeKeysIn(verify, {}));
   qv::Xdotool({"type", "winter-2026"});
   qv::Xdotool({"key", "Return"});
-  unsigned long agenda = WaitForWindowNamed("Lindqvist", child);
+  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
   // The change is recorded as made today.
   EXPECT_GT(SavedPasswordAge(), NowMinutes() - 2 * 1440) << Profile();
@@ -307,12 +296,12 @@ TEST_F(ExpiredPassword, TheChangeDialogOpensAtStartAndTheNewPasswordHolds) {
 
   // The next sign-in needs the new password.
   Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
-  unsigned long dialog = WaitForWindowNamed("Sign-In", second);
+  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", second);
   ASSERT_NE(dialog, 0u);
   ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
   qv::Xdotool({"type", "winter-2026"});
   qv::Xdotool({"key", "Return"});
-  unsigned long restored = WaitForWindowNamed("Lindqvist", second);
+  unsigned long restored = qvprog::WaitForWindowNamed("Lindqvist", second);
   ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
   ExitFromFileMenu(restored);
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
@@ -341,7 +330,7 @@ TEST_F(EndToEnd, NewTaskFromTheFileMenuStoresMarensTask) {
   ASSERT_TRUE(qvprog::ClickIn(agenda, 25, 18));
   qv::Xdotool({"key", "Right"});
   qv::Xdotool({"key", "Return"});
-  unsigned long dialog = WaitForWindowNamed("New Task", child);
+  unsigned long dialog = qvprog::WaitForWindowNamed("New Task", child);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
   qv::SaveScreenshot(dialog, "program-new-task");
   ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));

@@ -53,17 +53,6 @@ class PrefsEndToEnd : public qv::GuiTest {
     }
     GuiTest::TearDown();
   }
-  static unsigned long WaitForWindowNamed(const std::string& text, const Child& child) {
-    unsigned long found = 0;
-    qv::WaitUntil(
-        [&] {
-          std::vector<unsigned long> windows = qvprog::WindowsNamed(text);
-          if (!windows.empty()) found = windows.front();
-          return found != 0 || !qvprog::Running(child);
-        },
-        30000);
-    return found;
-  }
   static bool Gone(const std::string& text) {
     return qv::WaitUntil([&] { return qvprog::WindowsNamed(text).empty(); }, 10000);
   }
@@ -87,17 +76,17 @@ class PrefsEndToEnd : public qv::GuiTest {
 
 TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long dialog = WaitForWindowNamed("Sign-In", child);
+  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
   qv::Xdotool({"type", "maren-sample"});
   qv::Xdotool({"key", "Return"});
-  unsigned long agenda = WaitForWindowNamed("Lindqvist", child);
+  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
 
   // Options, then Up to its last item, Meeting Colors; OK with Return.
   MenuKeys(agenda, 152, {"Up", "Return"}, "program-options-menu");
-  unsigned long colors = WaitForWindowNamed("Meeting Colors", child);
+  unsigned long colors = qvprog::WaitForWindowNamed("Meeting Colors", child);
   ASSERT_NE(colors, 0u) << qvprog::ReadText(child.output);
   qv::SaveScreenshot(None, "program-meeting-colors");
   ASSERT_TRUE(qvprog::TypeKeysIn(colors, {"Return"}));
@@ -105,7 +94,7 @@ TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {
 
   // Edit, Up to Preferences, Right into it, down to Scheduling.
   MenuKeys(agenda, 60, {"Up", "Right", "Down", "Down", "Return"}, "program-preferences-menu");
-  unsigned long sched = WaitForWindowNamed("Scheduling Preferences", child);
+  unsigned long sched = qvprog::WaitForWindowNamed("Scheduling Preferences", child);
   ASSERT_NE(sched, 0u) << qvprog::ReadText(child.output);
   qv::SaveScreenshot(None, "program-scheduling");
   ASSERT_TRUE(qvprog::TypeKeysIn(sched, {"Escape"}));

@@ -123,6 +123,16 @@ std::vector<unsigned long> WindowsNamed(const std::string& text) {
   return SearchVisible("--name", text);
 }
 
+unsigned long WaitForWindowNamed(const std::string& text, const Child& child, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    std::vector<unsigned long> windows = WindowsNamed(text);
+    if (!windows.empty()) return windows.front();
+    if (!Running(child) || std::chrono::steady_clock::now() >= end) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 unsigned long WaitForWindowOfClass(const std::string& windowClass, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {

@@ -45,6 +45,10 @@ Result Run(const std::vector<std::string>& args, const std::string& home,
 std::vector<unsigned long> WindowsOfClass(const std::string& windowClass);
 // The viewable windows whose title holds `text`.
 std::vector<unsigned long> WindowsNamed(const std::string& text);
+// Waits up to `timeoutMs` for a window whose title holds `text`; 0 when
+// none came or the program ended first.
+unsigned long WaitForWindowNamed(const std::string& text, const Child& child,
+                                 int timeoutMs = 30000);
 // Waits up to `timeoutMs` for such a window; 0 when none came.
 unsigned long WaitForWindowOfClass(const std::string& windowClass, int timeoutMs);
 // Gives the window the input focus and types the keys (xdotool key, real
