@@ -6,6 +6,7 @@
 #include "app/CApplication.h"
 #include "app/CDesignate.h"
 #include "app/CExecuteCommands.h"
+#include "app/CReSignIn.h"
 #include "app/CWindowListSession.h"
 #include "app/CommandHooks.h"
 #include "data/CBusyCursor.h"
@@ -31,6 +32,17 @@ constexpr uint32_t kPublicBooks = 2;
 
 CommandHooks& Hooks() { return CommandHooks::Get(); }
 Widget Parent() { return CWindowCore::GetActiveShell(); }
+
+// The book commands need the address book's session. A closed one is
+// opened through the re-sign-in to the store (which offers to make a store
+// that does not exist, then asks its password); Cancel ends the command.
+bool AddressBookSessionReady() {
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (database == nullptr) return false;
+  if (database->GetABSession() != nullptr) return true;
+  if (!CReSignIn::Run(Parent(), true, true)) return false;
+  return database->GetABSession() != nullptr;
+}
 
 WindowOpenArgs ShownWindow(uint32_t kind, const VELAPI_xItemId& owner, uint32_t ownerKind) {
   WindowOpenArgs args;
@@ -183,6 +195,7 @@ void OpenDesignate(CApplication* app, uint32_t command, CWindow*, Widget) {
 }
 
 void OpenAddressBook(CApplication* app, uint32_t, CWindow* window, Widget widget) {
+  if (!AddressBookSessionReady()) return;
   if (app->CheckWindowLimit(true)) return;
   KDR_Database* database = KDR_Database::GetDatabase();
   if (database == nullptr) return;
@@ -206,12 +219,14 @@ void OpenAddressBook(CApplication* app, uint32_t, CWindow* window, Widget widget
 }
 
 void NewAddressBook(CApplication* app, uint32_t, CWindow*, Widget) {
+  if (!AddressBookSessionReady()) return;
   VELAPI_xAddressBookId book{};
   if (!Hooks().addressBookInfo || !Hooks().addressBookInfo(Parent(), book)) return;
   if (!app->CheckWindowLimit(false)) OpenBookWindow(book);
 }
 
 void EditAddressBook(CApplication*, uint32_t, CWindow*, Widget) {
+  if (!AddressBookSessionReady()) return;
   KDR_Database* database = KDR_Database::GetDatabase();
   if (database == nullptr) return;
   KDR_AddressBookMap books;
@@ -232,6 +247,7 @@ void EditAddressBook(CApplication*, uint32_t, CWindow*, Widget) {
 // The book goes on the server first; its windows close and the cache
 // forgets it only once that succeeded.
 void DeleteAddressBook(CApplication* app, uint32_t, CWindow*, Widget) {
+  if (!AddressBookSessionReady()) return;
   KDR_Database* database = KDR_Database::GetDatabase();
   if (database == nullptr) return;
   KDR_SharedDataScope scope(database, 1, 0);
