@@ -1,7 +1,7 @@
-// Address-book logic over a real store: a store made off-line (Ada
-// Lovelace, the placeholder owner) with the address-book session on the
-// same files, books and entries made in it, and a criterion whose row
-// answers fixed values.
+// Address-book logic over a real store: Maren signed on to calserver with
+// her store in the test's directory open as the address-book session,
+// books and entries made in it, and a criterion whose row answers fixed
+// values.
 #ifndef QV_TESTS_ADDRESSBOOK_CORE_AB_CORE_FIXTURE_H
 #define QV_TESTS_ADDRESSBOOK_CORE_AB_CORE_FIXTURE_H
 
@@ -40,18 +40,28 @@ class FixedChoice : public KDR_ABSearchChoice {
 // Criterion kinds of the data layer's rows.
 enum : uint32_t { kLast = 5, kFirst = 6, kAlias = 7, kCompany = 10 };
 
-class ABCoreTest : public OfflineStoreTest {
+// The owner of the books and entries the tests make.
+constexpr VELAPI_xItemId kOwner = kMarenId;
+
+class ABCoreTest : public StoreTest {
  protected:
+  void MakeDatabase() override { UseDatabase<FileCheckingDatabase>(); }
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(OfflineStoreTest::SetUp());
-    ASSERT_NO_FATAL_FAILURE(OpenStore());
+    ASSERT_NO_FATAL_FAILURE(StoreTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(StartSignedOn());
+    db_->CreateLocalStore(KDR_String(dir_.c_str()));
+    ASSERT_TRUE(db_->ABOpenForCalendarSession());
+  }
+  void TearDown() override {
+    if (db_ != nullptr) db_->ABCloseSession();
+    StoreTest::TearDown();
   }
 
   VELAPI_xAddressBookId MakeBook(const char* name, uint32_t type = 2,
                                  const char* label1 = "", const char* label2 = "") {
     VELAPI_AddressBook book = {};
     book.type = type;
-    book.owner = kPlaceholder;
+    book.owner = kOwner;
     std::snprintf(book.name, sizeof book.name, "%s", name);
     std::snprintf(book.texts9[0], sizeof book.texts9[0], "%s", label1);
     std::snprintf(book.texts9[1], sizeof book.texts9[1], "%s", label2);
@@ -66,7 +76,7 @@ class ABCoreTest : public OfflineStoreTest {
     VELAPI_AddressBookEntry entry;
     ::ABEntryClear(&entry);
     entry.xAddressBookId = book;
-    entry.xItemId = kPlaceholder;
+    entry.xItemId = kOwner;
     std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
     std::snprintf(entry.first_name, sizeof entry.first_name, "%s", first);
     std::snprintf(entry.company.company, sizeof entry.company.company, "%s", company);

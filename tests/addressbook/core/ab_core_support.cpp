@@ -13,7 +13,7 @@ VELAPI_AddressBookEntry ABCoreTest::ReadBack(const VELAPI_xFHId& id) {
             0u);
   uint16_t node = 1;
   EXPECT_EQ(BaseOpen(other, 1, &node), 0u);
-  EXPECT_EQ(SchedBaseOpenForItem(other, &kPlaceholder, "", 0), 0u);
+  EXPECT_EQ(SchedBaseOpenForItem(other, &kOwner, "maren-sample", 0), 0u);
   EXPECT_EQ(::ABEntryGetById(other, 0, 0, &id, &entry), 0u);
   DisconnectFromLst(&other);
   return entry;
