@@ -58,13 +58,16 @@ class ABCoreTest : public StoreTest {
   }
 
   VELAPI_xAddressBookId MakeBook(const char* name, uint32_t type = 2,
-                                 const char* label1 = "", const char* label2 = "") {
+                                 const char* label1 = "", const char* label2 = "",
+                                 const char* label3 = "", const char* label4 = "") {
     VELAPI_AddressBook book = {};
     book.type = type;
     book.owner = kOwner;
     std::snprintf(book.name, sizeof book.name, "%s", name);
     std::snprintf(book.texts9[0], sizeof book.texts9[0], "%s", label1);
     std::snprintf(book.texts9[1], sizeof book.texts9[1], "%s", label2);
+    std::snprintf(book.texts9[2], sizeof book.texts9[2], "%s", label3);
+    std::snprintf(book.texts9[3], sizeof book.texts9[3], "%s", label4);
     VELAPI_xAddressBookId id = {};
     db_->AddressBookCreate(0, id, book);
     return id;
