@@ -9,12 +9,15 @@
 #include <functional>
 
 #include "foundation/KDR_String.h"
+#include "lib/api/velapi_ids.h"
 
 struct KDR_ABMailHooks {
   // (entry kind, change kind) -> true to send.
   std::function<bool(uint32_t, uint32_t)> askToSendMail;
   // (change kind, entry kind, flag, subject out) -> the recipient mask.
   std::function<uint32_t(uint32_t, uint32_t, uint32_t, KDR_String&)> getChangeSubject;
+  // (parent shell, instance id, subject, recipient mask): the notice dialog.
+  std::function<void(void*, const VELAPI_xInstanceId&, const KDR_String&, uint32_t)> sendMail;
 
   static KDR_ABMailHooks& Get();
 };
