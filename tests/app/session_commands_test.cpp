@@ -501,3 +501,43 @@ TEST_F(SessionCommands, ContextHelpReachesTheNearestHelpCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// The address book's session follows the switch: off-line it is the
+// calendar session; back on the server it is the user's own store again,
+// where the books made off-line are read.
+TEST_F(SessionCommands, TheAddressBookSessionFollowsTheSwitch) {
+  SignOn();
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+  ASSERT_TRUE(db_->ABOpenForCalendarSession());
+  EXPECT_NE(db_->GetABSession(), db_->GetSession());
+  RecordHooks();
+  OpenWindowsOnTheirOwner();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  a->SetOwnerId({300, 1});
+  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  ASSERT_TRUE(db_->IsOffline());
+  EXPECT_EQ(db_->GetABSession(), db_->GetSession());
+  VELAPI_AddressBook book = {};
+  book.type = 2;
+  book.owner = {300, 1};
+  std::snprintf(book.name, sizeof book.name, "Made off-line");
+  VELAPI_xAddressBookId id{};
+  db_->AddressBookCreate(0, id, book);
+
+  CommandWindow* live = LiveWindow(windows_);
+  ASSERT_NE(live, nullptr);
+  {
+    AlertAnswerer answerer({1, 1, 1});
+    ExecuteCommand(CMD_WORKOFFLINE, live->GetFrame());
+  }
+  ASSERT_TRUE(db_->IsOnline());
+  ASSERT_NE(db_->GetABSession(), nullptr);
+  EXPECT_NE(db_->GetABSession(), db_->GetSession());
+  VELAPI_AddressBook back{};
+  db_->AddressBookGetById(0, id, back);
+  EXPECT_STREQ(back.name, "Made off-line");
+}
+
+}  // namespace
