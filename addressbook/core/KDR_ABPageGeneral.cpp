@@ -51,14 +51,14 @@ KDR_String TextOf(const char* text, size_t size) {
   return KDR_String(text, static_cast<uint32_t>(strnlen(text, size)));
 }
 
-// Takes a text into a record field when it differs, marking the key.
-template <size_t N>
-void TakeText(KDR_ABPageBase& page, char (&field)[N], const KDR_String& text, const char* key,
-              void (KDR_ABPageBase::*mark)(const char*)) {
-  KDR_String shown = text.Left(N - 1);
-  if (TextOf(field, N).Compare(shown) == 0) return;
-  (page.*mark)(key);
-  KDR_ABCopyText(field, N, shown.GetBuffer());
+// Takes a text into a record field of `size` bytes when it differs, and
+// marks the key.
+void TakeText(KDR_ABPageBase& page, char* field, size_t size, const KDR_String& text,
+              const char* key) {
+  KDR_String shown = text.Left(static_cast<uint32_t>(size - 1));
+  if (TextOf(field, size).Compare(shown) == 0) return;
+  page.AddChangedAttribute(key);
+  KDR_ABCopyText(field, static_cast<uint32_t>(size), shown.GetBuffer());
 }
 
 }  // namespace
@@ -142,36 +142,33 @@ void KDR_ABPageGeneral::SyncPhone() {
   m_shownPhone = static_cast<uint16_t>(selected);
 }
 
-void KDR_ABPageGeneral::SyncEmail() {
+void KDR_ABPageGeneral::SyncPair(Chooser chooser, Field field, uint16_t& shown,
+                                 const uint16_t kinds[2], char* const fields[2], size_t size,
+                                 const char* const keys[2]) {
   KDR_String text;
-  GetText(kEmailText, text);
-  if (m_shownEmail == KDR_AB_EMAIL1)
-    TakeText(*this, m_record.email_addr[0], text, "EMAILADDR#1",
-             &KDR_ABPageBase::AddChangedAttribute);
-  else if (m_shownEmail == KDR_AB_EMAIL2)
-    TakeText(*this, m_record.email_addr[1], text, "EMAILADDR#2",
-             &KDR_ABPageBase::AddChangedAttribute);
+  GetText(field, text);
+  for (int i = 0; i < 2; ++i)
+    if (shown == kinds[i]) TakeText(*this, fields[i], size, text, keys[i]);
   uint32_t selected = 0;
-  if (!GetSelected(kEmail, selected)) return;
-  if (selected == KDR_AB_EMAIL1 || selected == KDR_AB_EMAIL2)
-    SetText(kEmailText, TextOf(m_record.email_addr[selected == KDR_AB_EMAIL2 ? 1 : 0], 65));
-  m_shownEmail = static_cast<uint16_t>(selected);
+  if (!GetSelected(chooser, selected)) return;
+  for (int i = 0; i < 2; ++i)
+    if (selected == kinds[i]) SetText(field, TextOf(fields[i], size));
+  shown = static_cast<uint16_t>(selected);
+}
+
+void KDR_ABPageGeneral::SyncEmail() {
+  static const uint16_t kinds[2] = {KDR_AB_EMAIL1, KDR_AB_EMAIL2};
+  static const char* const keys[2] = {"EMAILADDR#1", "EMAILADDR#2"};
+  char* const fields[2] = {m_record.email_addr[0], m_record.email_addr[1]};
+  SyncPair(kEmail, kEmailText, m_shownEmail, kinds, fields, sizeof m_record.email_addr[0], keys);
 }
 
 void KDR_ABPageGeneral::SyncWebPage() {
-  KDR_String text;
-  GetText(kWebPageText, text);
-  if (m_shownWebPage == KDR_AB_WEB1)
-    TakeText(*this, m_record.web_pages[0], text, "WEBPAGE#1",
-             &KDR_ABPageBase::AddChangedAttribute);
-  else if (m_shownWebPage == KDR_AB_WEB2)
-    TakeText(*this, m_record.web_pages[1], text, "WEBPAGE#2",
-             &KDR_ABPageBase::AddChangedAttribute);
-  uint32_t selected = 0;
-  if (!GetSelected(kWebPage, selected)) return;
-  if (selected == KDR_AB_WEB1 || selected == KDR_AB_WEB2)
-    SetText(kWebPageText, TextOf(m_record.web_pages[selected == KDR_AB_WEB2 ? 1 : 0], 129));
-  m_shownWebPage = static_cast<uint16_t>(selected);
+  static const uint16_t kinds[2] = {KDR_AB_WEB1, KDR_AB_WEB2};
+  static const char* const keys[2] = {"WEBPAGE#1", "WEBPAGE#2"};
+  char* const fields[2] = {m_record.web_pages[0], m_record.web_pages[1]};
+  SyncPair(kWebPage, kWebPageText, m_shownWebPage, kinds, fields, sizeof m_record.web_pages[0],
+           keys);
 }
 
 void KDR_ABPageGeneral::SyncAddress() {
@@ -190,12 +187,11 @@ void KDR_ABPageGeneral::SyncAddress() {
       k += q;
       return k;
     };
-    auto mark = &KDR_ABPageBase::AddChangedAttribute;
-    TakeText(*this, a.street, street, key("STREET").GetBuffer(), mark);
-    TakeText(*this, a.city, city, key("CITY").GetBuffer(), mark);
-    TakeText(*this, a.state, province, key("STATE").GetBuffer(), mark);
-    TakeText(*this, a.zip, postal, key("ZIP").GetBuffer(), mark);
-    TakeText(*this, a.country, country, key("COUNTRY").GetBuffer(), mark);
+    TakeText(*this, a.street, sizeof a.street, street, key("STREET").GetBuffer());
+    TakeText(*this, a.city, sizeof a.city, city, key("CITY").GetBuffer());
+    TakeText(*this, a.state, sizeof a.state, province, key("STATE").GetBuffer());
+    TakeText(*this, a.zip, sizeof a.zip, postal, key("ZIP").GetBuffer());
+    TakeText(*this, a.country, sizeof a.country, country, key("COUNTRY").GetBuffer());
   }
   uint32_t selected = 0;
   if (!GetSelected(kAddress, selected)) return;

@@ -8,6 +8,7 @@
 #ifndef QV_ADDRESSBOOK_CORE_KDR_ABPAGEGENERAL_H
 #define QV_ADDRESSBOOK_CORE_KDR_ABPAGEGENERAL_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "addressbook/core/KDR_ABPageBase.h"
@@ -73,6 +74,11 @@ class KDR_ABPageGeneral : public KDR_ABPageBase {
   // Shows the completed country with the characters from..to selected.
   virtual void ShowCompletion(const KDR_String& label, uint32_t from, uint32_t to) = 0;
   virtual void Listen(bool on) = 0;
+
+  // The e-mail and web-page lines: the shown kind's text taken into its
+  // field, then the selected kind's field shown.
+  void SyncPair(Chooser chooser, Field field, uint16_t& shown, const uint16_t kinds[2],
+                char* const fields[2], size_t size, const char* const keys[2]);
 
   uint16_t m_shownPhone = 0;
   uint16_t m_shownEmail = 0;

@@ -1,6 +1,7 @@
 // The address-book preference block and the column texts.
 #include "addressbook/core/KDR_AdBookPrefs.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +31,26 @@ const ColumnHeading kHeadings[23] = {
 // Names of the relationship types 1 to 10.
 const uint16_t kRelationships[10] = {22609, 22610, 22611, 22612, 22613,
                                      22614, 22616, 22615, 22617, 22618};
+
+// The keys of a stored location after its ID, in the order they are read
+// and written: texts, 8-bit numbers kept as 16-bit values, 32-bit values.
+enum KeyKind { kText, kByte, kLong };
+struct LocationKey {
+  const char* pattern;
+  KeyKind kind;
+  size_t offset;
+  uint32_t size;
+};
+#define QV_LOCATION_KEY(name, kind) \
+  {"Location%u" #name, kind, offsetof(KDR_DIAL_LOCATION, name), sizeof(KDR_DIAL_LOCATION::name)}
+const LocationKey kLocationKeys[] = {
+    QV_LOCATION_KEY(Name, kText),          QV_LOCATION_KEY(Country, kByte),
+    QV_LOCATION_KEY(AreaCode, kText),      QV_LOCATION_KEY(OutLine, kText),
+    QV_LOCATION_KEY(DialMethod, kByte),    QV_LOCATION_KEY(InCardCardId, kLong),
+    QV_LOCATION_KEY(OutCardCardId, kLong), QV_LOCATION_KEY(InCountryPrefix, kText),
+    QV_LOCATION_KEY(OutCountryPrefix, kText), QV_LOCATION_KEY(Prefs, kLong),
+};
+#undef QV_LOCATION_KEY
 
 void Key(char* buffer, size_t size, const char* pattern, unsigned number) {
   std::snprintf(buffer, size, pattern, number);
@@ -66,26 +87,17 @@ void KDR_AdBookPrefs::ReadLocation(KDR_Database* database, uint8_t number,
   uint8_t id = static_cast<uint8_t>(profile->GetUShort(key, 0));
   if (id == 0 || id != number) return;
   location.ID = id;
-  Key(key, sizeof key, "Location%uName", number);
-  profile->ReadString(key, location.Name, sizeof location.Name, "");
-  Key(key, sizeof key, "Location%uCountry", number);
-  location.Country = static_cast<uint8_t>(profile->GetUShort(key, 0));
-  Key(key, sizeof key, "Location%uAreaCode", number);
-  profile->ReadString(key, location.AreaCode, sizeof location.AreaCode, "");
-  Key(key, sizeof key, "Location%uOutLine", number);
-  profile->ReadString(key, location.OutLine, sizeof location.OutLine, "");
-  Key(key, sizeof key, "Location%uDialMethod", number);
-  location.DialMethod = static_cast<uint8_t>(profile->GetUShort(key, 0));
-  Key(key, sizeof key, "Location%uInCardCardId", number);
-  location.InCardCardId = profile->GetULong(key, 0);
-  Key(key, sizeof key, "Location%uOutCardCardId", number);
-  location.OutCardCardId = profile->GetULong(key, 0);
-  Key(key, sizeof key, "Location%uInCountryPrefix", number);
-  profile->ReadString(key, location.InCountryPrefix, sizeof location.InCountryPrefix, "");
-  Key(key, sizeof key, "Location%uOutCountryPrefix", number);
-  profile->ReadString(key, location.OutCountryPrefix, sizeof location.OutCountryPrefix, "");
-  Key(key, sizeof key, "Location%uPrefs", number);
-  location.Prefs = profile->GetULong(key, 0);
+  for (const LocationKey& k : kLocationKeys) {
+    Key(key, sizeof key, k.pattern, number);
+    char* field = reinterpret_cast<char*>(&location) + k.offset;
+    switch (k.kind) {
+      case kText: profile->ReadString(key, field, k.size, ""); break;
+      case kByte:
+        *reinterpret_cast<uint8_t*>(field) = static_cast<uint8_t>(profile->GetUShort(key, 0));
+        break;
+      case kLong: *reinterpret_cast<uint32_t*>(field) = profile->GetULong(key, 0); break;
+    }
+  }
 }
 
 void KDR_AdBookPrefs::LoadPrefs(KDR_Database* database) {
@@ -123,26 +135,15 @@ void KDR_AdBookPrefs::StoreLocation(KDR_Database* database, const KDR_DIAL_LOCAT
   char key[64];
   Key(key, sizeof key, "Location%uID", n);
   profile->SetUShort(key, location.ID);
-  Key(key, sizeof key, "Location%uName", n);
-  profile->WriteString(key, location.Name);
-  Key(key, sizeof key, "Location%uCountry", n);
-  profile->SetUShort(key, location.Country);
-  Key(key, sizeof key, "Location%uAreaCode", n);
-  profile->WriteString(key, location.AreaCode);
-  Key(key, sizeof key, "Location%uOutLine", n);
-  profile->WriteString(key, location.OutLine);
-  Key(key, sizeof key, "Location%uDialMethod", n);
-  profile->SetUShort(key, location.DialMethod);
-  Key(key, sizeof key, "Location%uInCardCardId", n);
-  profile->SetULong(key, location.InCardCardId);
-  Key(key, sizeof key, "Location%uOutCardCardId", n);
-  profile->SetULong(key, location.OutCardCardId);
-  Key(key, sizeof key, "Location%uInCountryPrefix", n);
-  profile->WriteString(key, location.InCountryPrefix);
-  Key(key, sizeof key, "Location%uOutCountryPrefix", n);
-  profile->WriteString(key, location.OutCountryPrefix);
-  Key(key, sizeof key, "Location%uPrefs", n);
-  profile->SetULong(key, location.Prefs);
+  for (const LocationKey& k : kLocationKeys) {
+    Key(key, sizeof key, k.pattern, n);
+    const char* field = reinterpret_cast<const char*>(&location) + k.offset;
+    switch (k.kind) {
+      case kText: profile->WriteString(key, field); break;
+      case kByte: profile->SetUShort(key, *reinterpret_cast<const uint8_t*>(field)); break;
+      case kLong: profile->SetULong(key, *reinterpret_cast<const uint32_t*>(field)); break;
+    }
+  }
 }
 
 void KDR_AdBookPrefs::GetColumns(uint32_t** columns) {

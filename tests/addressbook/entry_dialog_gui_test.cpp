@@ -38,6 +38,7 @@
 #include "lib/api/api_event.h"
 #include "lib/api/api_signon.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/data/store_session.h"
 
 namespace {
 
@@ -146,15 +147,7 @@ class EntryDialogGui : public SessionTest {
   VELAPI_AddressBookEntry ReadBack(const VELAPI_xFHId& id, std::string* notes = nullptr) {
     VELAPI_AddressBookEntry entry;
     ::ABEntryClear(&entry);
-    BA_PTR other = nullptr;
-    KDR_String data = db_->GetDataFilePath(false);
-    KDR_String index = db_->GetIndexFilePath(false);
-    EXPECT_EQ(ConnectToLst(&other, 0, profile_->GetFileName(), "BKSCHED", data.GetBuffer(),
-                           index.GetBuffer()),
-              0u);
-    uint16_t node = 1;
-    EXPECT_EQ(BaseOpen(other, 1, &node), 0u);
-    EXPECT_EQ(SchedBaseOpenForItem(other, &kMaren, "maren-sample", 0), 0u);
+    BA_PTR other = OpenSecondStoreSession(*db_, profile_->GetFileName(), kMaren, "maren-sample");
     EXPECT_EQ(::ABEntryGetById(other, 0, 0, &id, &entry), 0u);
     if (notes != nullptr) {
       char buffer[256] = {};

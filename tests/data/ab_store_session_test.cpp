@@ -20,6 +20,7 @@
 #include "lib/api/api_signon.h"
 #include "lib/api/velapi_lists.h"
 #include "tests/data/store_fixture.h"
+#include "tests/data/store_session.h"
 
 namespace {
 
@@ -41,15 +42,8 @@ class ABStoreTest : public StoreTest {
 
   // A second session on the store's files, signed on as `who`.
   BA_PTR Other(const VELAPI_xItemId& who, const char* password) {
-    if (other_ != nullptr) return other_;
-    KDR_String data = db_->GetDataFilePath(false);
-    KDR_String index = db_->GetIndexFilePath(false);
-    EXPECT_EQ(ConnectToLst(&other_, 0, profile_->GetFileName(), "BKSCHED", data.GetBuffer(),
-                           index.GetBuffer()),
-              0u);
-    uint16_t node = 1;
-    EXPECT_EQ(BaseOpen(other_, 1, &node), 0u);
-    EXPECT_EQ(SchedBaseOpenForItem(other_, &who, password, 0), 0u);
+    if (other_ == nullptr)
+      other_ = OpenSecondStoreSession(*db_, profile_->GetFileName(), who, password);
     return other_;
   }
 

@@ -89,6 +89,16 @@ class ABPagesTest : public ABCoreTest {
     return KDR_DateAndTime::LocalToUtc(local, 0);
   }
 
+  // The page in edit mode on a new set of changed attributes, showing an
+  // empty entry.
+  void StartEmpty(TestPersonal& page, BK_LIST& set) {
+    ASSERT_EQ(FieldNameListCreate(&set), 0u);
+    page.InitializePage(KDR_AB_MODE_EDIT, &set);
+    VELAPI_AddressBookEntry record;
+    ::ABEntryClear(&record);
+    page.LoadPage(record);
+  }
+
   VELAPI_xAddressBookId book_{};
 };
 
@@ -145,12 +155,8 @@ TEST_F(ABPagesTest, NotesAreReadAndCountAsChangedOnlyWhenTyped) {
 TEST_F(ABPagesTest, AddNoteMakesADailyNoteOnTheNextOccurrence) {
   {
     BK_LIST set = nullptr;
-    ASSERT_EQ(FieldNameListCreate(&set), 0u);
     TestPersonal page;
-    page.InitializePage(KDR_AB_MODE_EDIT, &set);
-    VELAPI_AddressBookEntry record;
-    ::ABEntryClear(&record);
-    page.LoadPage(record);
+    ASSERT_NO_FATAL_FAILURE(StartEmpty(page, set));
     page.last = "Ames";
     page.first = "Ann";
     BK_DATE today = Today();
@@ -198,12 +204,8 @@ TEST_F(ABPagesTest, AddNoteMakesADailyNoteOnTheNextOccurrence) {
 // and shows it; a note deleted in the agenda drops its link.
 TEST_F(ABPagesTest, FindNoteMovesAChangedDateOnceAndADeletedNoteDropsItsLink) {
   BK_LIST set = nullptr;
-  ASSERT_EQ(FieldNameListCreate(&set), 0u);
   TestPersonal page;
-  page.InitializePage(KDR_AB_MODE_EDIT, &set);
-  VELAPI_AddressBookEntry record;
-  ::ABEntryClear(&record);
-  page.LoadPage(record);
+  ASSERT_NO_FATAL_FAILURE(StartEmpty(page, set));
   page.last = "Berg";
   BK_DATE today = Today();
   BK_DATE old = Date(today.day, today.month, 1970);
