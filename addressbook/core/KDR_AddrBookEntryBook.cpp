@@ -18,7 +18,9 @@
 namespace {
 
 const char kModule[] = "KDR_AddrBookEntryBook";
+// The server's answers for an entry, or an instance of it, that is gone.
 constexpr uint32_t kNoSuchEntry = 0x1321A;
+constexpr uint32_t kNoSuchInstance = 0x1321B;
 constexpr uint32_t kEntryDailyNote = 3;
 constexpr uint32_t kChangeRescheduled = 2;
 
@@ -129,7 +131,8 @@ void KDR_AddrBookEntryBook::MoveDateEntries(VELAPI_AddressBookEntry& record) {
         SendMail(link.xInstanceId, subject, recipients);
       }
     } catch (int kind) {
-      if (kind == KDR_EXCEPT_SERVICE && KDR_Except::s_code == kNoSuchEntry) {
+      if (kind == KDR_EXCEPT_SERVICE &&
+          (KDR_Except::s_code == kNoSuchEntry || KDR_Except::s_code == kNoSuchInstance)) {
         // The note was deleted: the entry keeps the date without the link.
         xEvInstAttIdSetNull(&link);
         MarkChanged(KDR_ABPagePersonal::LinkKey(which));

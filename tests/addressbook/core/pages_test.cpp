@@ -359,3 +359,45 @@ TEST_F(ABPagesTest, TheBookCreatesAndUpdatesOnlyWhatChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A changed date whose note was deleted meanwhile: the entry is written,
+// without the link; a note that cannot be read for another reason is
+// reported and does not stop the write.
+TEST_F(ABPagesTest, ASaveDropsTheLinkOfANoteThatIsGone) {
+  VELAPI_AddressBook bookRecord;
+  db_->AddressBookGetById(0, book_, bookRecord);
+  VELAPI_xFHId id = MakeEntry(book_, "Cole", "Cy");
+  VELAPI_AddressBookEntry stored;
+  db_->ABEntryGetById(id, stored);
+  TestPersonal maker;
+  maker.InitializePage(KDR_AB_MODE_EDIT, nullptr);
+  maker.LoadPage(stored);
+  BK_DATE today = Today();
+  ASSERT_TRUE(maker.AddDateNote(KDR_AB_DATE1, Date(today.day, today.month, 1990), {}));
+  stored.personal.date1 = {static_cast<uint8_t>(today.day), static_cast<uint8_t>(today.month),
+                           1990};
+  stored.personal.date1_att = maker.GetWorkingRecord().personal.date1_att;
+  db_->ABEntryUpdate(0, stored);
+
+  TestBook dialog;
+  dialog.SetMode(KDR_AB_MODE_EDIT);
+  dialog.LoadEntry(stored, bookRecord);
+  dialog.EnterPage(&dialog.personal);
+  dialog.personal.save = [](VELAPI_AddressBookEntry& r) { r.personal.date1.year = 1991; };
+  dialog.personal.DateChanged(KDR_AB_DATE1);
+  VELAPI_xEvendId note = stored.personal.date1_att.xInstanceId.xEventId;
+  OnServerAs(kMarenId, "maren-sample", [&](BA_PTR other) {
+    ASSERT_EQ(EventDeleteById(other, 0, &note, 0, nullptr), 0u);
+  });
+  recorder_.reports.clear();
+  ASSERT_TRUE(dialog.Ok(KDR_AB_PAGE_PERSONAL));
+  VELAPI_AddressBookEntry back = ReadBack(id);
+  EXPECT_EQ(back.personal.date1.year, 1991u);
+  EXPECT_TRUE(xEvInstAttIdIsNull(&back.personal.date1_att));
+  EXPECT_TRUE(recorder_.reports.empty());
+  Cache()->NotifyChanges(nullptr, false);
+}
+
+}  // namespace
