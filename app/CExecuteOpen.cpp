@@ -26,9 +26,8 @@ namespace {
 // public address books (bit 5 of its rights word).
 constexpr uint32_t kNodeRightsAccess = 7;
 constexpr uint32_t kPublicBooksRight = 1u << 5;
-// The selection kinds of the book lists: the user's own, the node's public.
-constexpr uint32_t kOwnBooks = 1;
-constexpr uint32_t kPublicBooks = 2;
+// The security of a public book.
+constexpr uint32_t kPublicBook = 1;
 
 CommandHooks& Hooks() { return CommandHooks::Get(); }
 Widget Parent() { return CWindowCore::GetActiveShell(); }
@@ -69,12 +68,14 @@ void DropUninvitable(const VELAPI_xItemId& owner, KDR_ItemMap& members) {
 
 // Appends the books of one selection to the map (at most the session's
 // maximum search result).
-void ReadBooks(KDR_Database* database, uint32_t kind, KDR_AddressBookMap& books) {
+// The books of the selection (the store takes selection flags 0 only; the
+// server ignores them), public ones (security 1) only when `withPublic`.
+void ReadBooks(KDR_Database* database, bool withPublic, KDR_AddressBookMap& books) {
   uint32_t maximum = database->GetMaxSearchResult();
   KDR_ABAutoSet set(database);
   uint32_t count = 0;
   uint8_t more = 0;
-  database->AddressBookSelect(kind, 0, KDR_String("*"), 0, 0, maximum, set, count, more);
+  database->AddressBookSelect(0, 0, KDR_String("*"), 0, 0, maximum, set, count, more);
   if (count == 0) return;
   KDR_AddressBookMap found;
   uint8_t end = 0;
@@ -82,20 +83,21 @@ void ReadBooks(KDR_Database* database, uint32_t kind, KDR_AddressBookMap& books)
   VELAPI_xAddressBookId id;
   VELAPI_AddressBook book;
   for (bool more2 = found.IterStart(id, book); more2; more2 = found.IterContinue(id, book))
-    if (!books.Contains(id)) books.Add(id, book);
+    if ((withPublic || book.type != kPublicBook) && !books.Contains(id)) books.Add(id, book);
 }
 
 // The user's own books and, with the node's right, the node's public
 // books.
 void ListBooks(KDR_Database* database, bool withPublic, KDR_AddressBookMap& books) {
-  ReadBooks(database, kOwnBooks, books);
-  if (!withPublic) return;
-  VELAPI_xItemId system{};
-  database->NodeSystemItemIdGet(system);
-  VELAPI_ItemSecurity record{};
-  if (database->SecurityGet(system, database->GetItemId(), kNodeRightsAccess, record) &&
-      (record.rights[0] & kPublicBooksRight) != 0)
-    ReadBooks(database, kPublicBooks, books);
+  bool publicToo = false;
+  if (withPublic) {
+    VELAPI_xItemId system{};
+    database->NodeSystemItemIdGet(system);
+    VELAPI_ItemSecurity record{};
+    publicToo = database->SecurityGet(system, database->GetItemId(), kNodeRightsAccess, record) &&
+                (record.rights[0] & kPublicBooksRight) != 0;
+  }
+  ReadBooks(database, publicToo, books);
 }
 
 // An address-book window on the book, owned by the signed-on user.
