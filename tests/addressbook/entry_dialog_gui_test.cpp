@@ -236,6 +236,7 @@ TEST_F(EntryDialogGui, ANewEntryTypedOnEveryPageIsStoredWithItsNote) {
         CAdBookNotes* n = d->GetNotes();
         EXPECT_EQ(qv::LabelText(n->GetUserLabelWidget(0)), "Shoe size");
         TypeOver(n->GetUserField(0)->GetTextWidget(), "44");
+        TypeOver(n->GetUserField(1)->GetTextWidget(), std::string(40, 'u'));
         uidata::ClickWidget(n->GetNotesText()->GetTextWidget());
         TypeText("Met at the fair");
         qv::ProcessPending();
@@ -268,6 +269,7 @@ TEST_F(EntryDialogGui, ANewEntryTypedOnEveryPageIsStoredWithItsNote) {
   EXPECT_STREQ(stored.company.job_title, "Chemist");
   EXPECT_STREQ(stored.alias_name, "Annie");
   EXPECT_STREQ(stored.user[0], "44");
+  EXPECT_EQ(std::string(stored.user[1]), std::string(32, 'u'));  // the field keeps 32 of 40
   EXPECT_EQ(notes, "Met at the fair");
   // The birthday the box offered: the date control's today.
   time_t now = time(nullptr);
