@@ -31,6 +31,7 @@
 #include "controls/CScrolledText.h"
 #include "controls/CTextField.h"
 #include "controls/CU32ComboBox.h"
+#include "foundation/CMotifProfile.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_abook.h"
@@ -335,10 +336,20 @@ TEST_F(EntryDialogGui, EditChangesOneFieldAndViewWritesNothing) {
   EXPECT_EQ(stored.relationship_type, 3u);
   EXPECT_EQ(stored.personal.anniversary.year, 1990u);
 
+  // The tab shown at OK is remembered under the dialog's class name, and
+  // the next dialog of an existing entry opens on it.
+  CMotifProfile reader(KDR_String(profile_->GetFileName()));
+  reader.SetSection("TABS");
+  char tab[64] = {};
+  reader.ReadString("CAddBookEntryDlg", tab, sizeof tab, "");
+  EXPECT_STREQ(tab, "tab_business");
+  Widget firstTab = nullptr;
   UiScript view({
       [&] { return Up(); },
       [&] {
         CAddBookEntryDlg* d = Current();
+        firstTab = XiTabStackGetCurrentTab(d->GetTabStack());
+        EXPECT_EQ(firstTab, d->GetBusiness()->baseWidget());
         EXPECT_EQ(ShellTitle(d->GetShell()), "View Address Book Entry");
         lastEditable = Editable(d->GetLastName()->GetTextWidget());
         Pictures("view");
@@ -350,6 +361,17 @@ TEST_F(EntryDialogGui, EditChangesOneFieldAndViewWritesNothing) {
   EXPECT_TRUE(view.Finished());
   EXPECT_FALSE(lastEditable);
   EXPECT_STREQ(ReadBack(id).company.company, "Acme Research");
+}
+
+// The help topics by mode and tab.
+TEST(EntryDialogHelp, TopicsByModeAndTab) {
+  EXPECT_EQ(CAddBookEntryDlg::HelpTopic(KDR_AB_MODE_NEW, 0), 10255);
+  EXPECT_EQ(CAddBookEntryDlg::HelpTopic(KDR_AB_MODE_NEW, 3), 10258);
+  EXPECT_EQ(CAddBookEntryDlg::HelpTopic(KDR_AB_MODE_EDIT, 1), 10302);
+  EXPECT_EQ(CAddBookEntryDlg::HelpTopic(KDR_AB_MODE_VIEW, 2), 10307);
+  EXPECT_EQ(CAddBookEntryDlg::HelpTopic(KDR_AB_MODE_VIEW, -1), 0);
+  KDR_String name;
+  EXPECT_STREQ(name.LoadString(10302).GetBuffer(), "AddBook_EditEntry_Busi");
 }
 
 }  // namespace
