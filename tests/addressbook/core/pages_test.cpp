@@ -401,3 +401,29 @@ TEST_F(ABPagesTest, ASaveDropsTheLinkOfANoteThatIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Find Note on a note deleted since the entry was shown: the failure is
+// reported at location 20 and the page goes on; nothing is shown.
+TEST_F(ABPagesTest, FindNoteOfADeletedNoteIsReportedAndTheRestGoesOn) {
+  BK_LIST set = nullptr;
+  TestPersonal page;
+  ASSERT_NO_FATAL_FAILURE(StartEmpty(page, set));
+  BK_DATE today = Today();
+  BK_DATE date = Date(today.day, today.month, 1975);
+  ASSERT_TRUE(page.AddDateNote(KDR_AB_ANNIVERSARY, date, KDR_String()));
+  VELAPI_xEvendId note = page.GetWorkingRecord().personal.anniversary_att.xInstanceId.xEventId;
+  OnServerAs(kMarenId, "maren-sample", [&](BA_PTR other) {
+    ASSERT_EQ(EventDeleteById(other, 0, &note, 0, nullptr), 0u);
+  });
+  page.DateChanged(KDR_AB_ANNIVERSARY);
+  recorder_.reports.clear();
+  EXPECT_NO_THROW(page.FindDateNote(KDR_AB_ANNIVERSARY, Date(1, 0, 1975)));
+  EXPECT_TRUE(recorder_.HasError("KDR_ABPagePersonal", 20));
+  EXPECT_TRUE(page.shown.empty());
+  EXPECT_FALSE(page.IsMovePending(KDR_AB_ANNIVERSARY));
+  BK_ListDestroy(&set);
+}
+
+}  // namespace
