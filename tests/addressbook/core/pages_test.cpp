@@ -99,6 +99,21 @@ class ABPagesTest : public ABCoreTest {
     page.LoadPage(record);
   }
 
+  // Gives the stored entry the date `which` on today's day and month in
+  // `year`, linked to a new note, and writes it.
+  void LinkDate(VELAPI_AddressBookEntry& stored, uint32_t which, uint16_t year) {
+    TestPersonal maker;
+    maker.InitializePage(KDR_AB_MODE_EDIT, nullptr);
+    maker.LoadPage(stored);
+    BK_DATE today = Today();
+    ASSERT_TRUE(maker.AddDateNote(which, Date(today.day, today.month, year), {}));
+    KDR_ABPagePersonal::DateOf(stored, which) = {static_cast<uint8_t>(today.day),
+                                                 static_cast<uint8_t>(today.month), year};
+    VELAPI_AddressBookEntry made = maker.GetWorkingRecord();
+    KDR_ABPagePersonal::LinkOf(stored, which) = KDR_ABPagePersonal::LinkOf(made, which);
+    db_->ABEntryUpdate(0, stored);
+  }
+
   VELAPI_xAddressBookId book_{};
 };
 
@@ -297,15 +312,8 @@ TEST_F(ABPagesTest, TheBookCreatesAndUpdatesOnlyWhatChanged) {
   EXPECT_STREQ(text.GetBuffer(), "Met at the fair");
 
   // A linked birthday for the edit to move.
-  TestPersonal maker;
-  maker.InitializePage(KDR_AB_MODE_EDIT, nullptr);
-  maker.LoadPage(stored);
+  ASSERT_NO_FATAL_FAILURE(LinkDate(stored, KDR_AB_BIRTHDAY, 1980));
   BK_DATE today = Today();
-  ASSERT_TRUE(maker.AddDateNote(KDR_AB_BIRTHDAY, Date(today.day, today.month, 1980), {}));
-  stored.personal.birthday = {static_cast<uint8_t>(today.day), static_cast<uint8_t>(today.month),
-                              1980};
-  stored.personal.birthday_att = maker.GetWorkingRecord().personal.birthday_att;
-  db_->ABEntryUpdate(0, stored);
 
   // Edit: the first name and the birthday; meanwhile another copy of the
   // record changed the company.
@@ -371,15 +379,7 @@ TEST_F(ABPagesTest, ASaveDropsTheLinkOfANoteThatIsGone) {
   VELAPI_xFHId id = MakeEntry(book_, "Cole", "Cy");
   VELAPI_AddressBookEntry stored;
   db_->ABEntryGetById(id, stored);
-  TestPersonal maker;
-  maker.InitializePage(KDR_AB_MODE_EDIT, nullptr);
-  maker.LoadPage(stored);
-  BK_DATE today = Today();
-  ASSERT_TRUE(maker.AddDateNote(KDR_AB_DATE1, Date(today.day, today.month, 1990), {}));
-  stored.personal.date1 = {static_cast<uint8_t>(today.day), static_cast<uint8_t>(today.month),
-                           1990};
-  stored.personal.date1_att = maker.GetWorkingRecord().personal.date1_att;
-  db_->ABEntryUpdate(0, stored);
+  ASSERT_NO_FATAL_FAILURE(LinkDate(stored, KDR_AB_DATE1, 1990));
 
   TestBook dialog;
   dialog.SetMode(KDR_AB_MODE_EDIT);
