@@ -100,6 +100,8 @@ int CApplication::Run() {
 
         m_signInResult = static_cast<uint32_t>(CSignIn::Run(m_topLevel, &changed));
         if (m_signInResult == 0) return 0;
+        // The personal address book: the store's session, opened silently.
+        database->ABOpenForCalendarSession();
 
         Load(hooks.loadAddrBookPrefs, database);
         Load(hooks.loadGeneralPrefs, database);

@@ -6,6 +6,7 @@
 #include "app/CApplication.h"
 #include "app/CDesignate.h"
 #include "app/CExecuteCommands.h"
+#include "app/CReSignIn.h"
 #include "app/CWindowListSession.h"
 #include "app/CommandHooks.h"
 #include "data/CBusyCursor.h"
@@ -25,12 +26,22 @@ namespace {
 // public address books (bit 5 of its rights word).
 constexpr uint32_t kNodeRightsAccess = 7;
 constexpr uint32_t kPublicBooksRight = 1u << 5;
-// The selection kinds of the book lists: the user's own, the node's public.
-constexpr uint32_t kOwnBooks = 1;
-constexpr uint32_t kPublicBooks = 2;
+// The security of a public book.
+constexpr uint32_t kPublicBook = 1;
 
 CommandHooks& Hooks() { return CommandHooks::Get(); }
 Widget Parent() { return CWindowCore::GetActiveShell(); }
+
+// The book commands need the address book's session. A closed one is
+// opened through the re-sign-in to the store (which offers to make a store
+// that does not exist, then asks its password); Cancel ends the command.
+bool AddressBookSessionReady() {
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (database == nullptr) return false;
+  if (database->GetABSession() != nullptr) return true;
+  if (!CReSignIn::Run(Parent(), true, true)) return false;
+  return database->GetABSession() != nullptr;
+}
 
 WindowOpenArgs ShownWindow(uint32_t kind, const VELAPI_xItemId& owner, uint32_t ownerKind) {
   WindowOpenArgs args;
@@ -57,12 +68,14 @@ void DropUninvitable(const VELAPI_xItemId& owner, KDR_ItemMap& members) {
 
 // Appends the books of one selection to the map (at most the session's
 // maximum search result).
-void ReadBooks(KDR_Database* database, uint32_t kind, KDR_AddressBookMap& books) {
+// The books of the selection (the store takes selection flags 0 only; the
+// server ignores them), public ones (security 1) only when `withPublic`.
+void ReadBooks(KDR_Database* database, bool withPublic, KDR_AddressBookMap& books) {
   uint32_t maximum = database->GetMaxSearchResult();
   KDR_ABAutoSet set(database);
   uint32_t count = 0;
   uint8_t more = 0;
-  database->AddressBookSelect(kind, 0, KDR_String("*"), 0, 0, maximum, set, count, more);
+  database->AddressBookSelect(0, 0, KDR_String("*"), 0, 0, maximum, set, count, more);
   if (count == 0) return;
   KDR_AddressBookMap found;
   uint8_t end = 0;
@@ -70,20 +83,21 @@ void ReadBooks(KDR_Database* database, uint32_t kind, KDR_AddressBookMap& books)
   VELAPI_xAddressBookId id;
   VELAPI_AddressBook book;
   for (bool more2 = found.IterStart(id, book); more2; more2 = found.IterContinue(id, book))
-    if (!books.Contains(id)) books.Add(id, book);
+    if ((withPublic || book.type != kPublicBook) && !books.Contains(id)) books.Add(id, book);
 }
 
 // The user's own books and, with the node's right, the node's public
 // books.
 void ListBooks(KDR_Database* database, bool withPublic, KDR_AddressBookMap& books) {
-  ReadBooks(database, kOwnBooks, books);
-  if (!withPublic) return;
-  VELAPI_xItemId system{};
-  database->NodeSystemItemIdGet(system);
-  VELAPI_ItemSecurity record{};
-  if (database->SecurityGet(system, database->GetItemId(), kNodeRightsAccess, record) &&
-      (record.rights[0] & kPublicBooksRight) != 0)
-    ReadBooks(database, kPublicBooks, books);
+  bool publicToo = false;
+  if (withPublic) {
+    VELAPI_xItemId system{};
+    database->NodeSystemItemIdGet(system);
+    VELAPI_ItemSecurity record{};
+    publicToo = database->SecurityGet(system, database->GetItemId(), kNodeRightsAccess, record) &&
+                (record.rights[0] & kPublicBooksRight) != 0;
+  }
+  ReadBooks(database, publicToo, books);
 }
 
 // An address-book window on the book, owned by the signed-on user.
@@ -183,6 +197,7 @@ void OpenDesignate(CApplication* app, uint32_t command, CWindow*, Widget) {
 }
 
 void OpenAddressBook(CApplication* app, uint32_t, CWindow* window, Widget widget) {
+  if (!AddressBookSessionReady()) return;
   if (app->CheckWindowLimit(true)) return;
   KDR_Database* database = KDR_Database::GetDatabase();
   if (database == nullptr) return;
@@ -206,12 +221,14 @@ void OpenAddressBook(CApplication* app, uint32_t, CWindow* window, Widget widget
 }
 
 void NewAddressBook(CApplication* app, uint32_t, CWindow*, Widget) {
+  if (!AddressBookSessionReady()) return;
   VELAPI_xAddressBookId book{};
   if (!Hooks().addressBookInfo || !Hooks().addressBookInfo(Parent(), book)) return;
   if (!app->CheckWindowLimit(false)) OpenBookWindow(book);
 }
 
 void EditAddressBook(CApplication*, uint32_t, CWindow*, Widget) {
+  if (!AddressBookSessionReady()) return;
   KDR_Database* database = KDR_Database::GetDatabase();
   if (database == nullptr) return;
   KDR_AddressBookMap books;
@@ -232,6 +249,7 @@ void EditAddressBook(CApplication*, uint32_t, CWindow*, Widget) {
 // The book goes on the server first; its windows close and the cache
 // forgets it only once that succeeded.
 void DeleteAddressBook(CApplication* app, uint32_t, CWindow*, Widget) {
+  if (!AddressBookSessionReady()) return;
   KDR_Database* database = KDR_Database::GetDatabase();
   if (database == nullptr) return;
   KDR_SharedDataScope scope(database, 1, 0);

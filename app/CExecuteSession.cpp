@@ -120,6 +120,9 @@ void CApplication::ToggleWorkOffline() {
     SaveWindowPositions();
     FlushDisplay();
     if (AreRemindersOn()) hold.Take();
+    // The address book's session follows the switch: closed before it,
+    // opened again for the mode the switch leaves (off-line shared).
+    database->ABCloseSession();
     try {
       database->SwitchOnlineOffline(database->IsOnline());
       if (database->IsOnline()) database->NodeListLoad();
@@ -137,12 +140,14 @@ void CApplication::ToggleWorkOffline() {
       text.FormatMessage(22392, name.GetBuffer(), host.GetBuffer());
       CAlert::ShowError(CWindowCore::GetActiveShell(), text, 1131);
     }
+    database->ABOpenForCalendarSession();
     restore = false;
     RestoreWindows(false);
   } catch (int kind) {
     ReportSwitchFailure(kind);
   }
   if (restore) {
+    if (database->GetABSession() == nullptr) database->ABOpenForCalendarSession();
     try {
       RestoreWindows(false);
     } catch (int kind) {

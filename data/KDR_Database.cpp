@@ -66,7 +66,7 @@ KDR_Database::KDR_Database(const char* clientVersionText, const char* clientPlat
   ComputeRefreshInterval();
   xItemIdSetNull(&m_itemId);
   std::memset(&m_itemRecord, 0, sizeof m_itemRecord);
-  m_sharedData = new (std::nothrow) KDR_SharedData(this, &m_session, &m_session);
+  m_sharedData = new (std::nothrow) KDR_SharedData(this, &m_session, &m_abSession);
   if (m_sharedData == nullptr) KDR_Except::MemoryException();
   uint32_t code = m_sharedData->Init();
   if (code != 0) KDR_Except::ServiceException(kFile, 10, code);
@@ -93,6 +93,9 @@ void KDR_Database::Shutdown() {
   db->m_timeZones = nullptr;
   delete db->m_nodeList;
   db->m_nodeList = nullptr;
+  // The address book's store session goes first; a shared one is only
+  // forgotten.
+  db->ABCloseSession();
   try {
     db->Disconnect();
   } catch (int) {

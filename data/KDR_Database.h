@@ -433,6 +433,12 @@ class KDR_Database : public KDR_DataServices {
   void ABSignOn(const VELAPI_xItemId& user, const KDR_String& password);
   void ABDisconnect();
   void ABUseCalendarSession();
+  // After a sign-in or a switch: off-line the address book shares the
+  // calendar session; on a server it opens the user's own store with the
+  // sign-in password, asking nothing. True when the session is open.
+  bool ABOpenForCalendarSession();
+  // Closes the address book's own session, or forgets the shared one.
+  void ABCloseSession();
   int32_t GetABSessionState() const { return m_abState; }
   bool ABIsPasswordRequired(const VELAPI_xItemId& item);
   // Copies the local-store password this run signed on with.
@@ -464,6 +470,13 @@ class KDR_Database : public KDR_DataServices {
   void ABEntrySelect(uint32_t mode, const VELAPI_xAddressBookId& book, uint32_t word,
                      const KDR_String& expression, uint32_t maximum, uint32_t sortKey,
                      KDR_ABAutoSet& set, uint32_t& count, uint8_t& more);
+  // One batch of a selection: starts at cursorIn (null: the first entry),
+  // writes into cursorOut the entry the next batch starts at, and adds the
+  // entries found to the holder's set (made by the first batch).
+  void ABEntrySelect(uint32_t mode, const VELAPI_xAddressBookId& book, uint32_t word,
+                     BK_LIST binaries, const KDR_String& expression, uint32_t maximum,
+                     uint32_t sortKey, const VELAPI_xFHId* cursorIn, VELAPI_xFHId* cursorOut,
+                     KDR_ABAutoSet& set, uint32_t& count, uint8_t& more);
   void ABEntryEnum(uint32_t set, bool first, uint32_t maximum, BK_LIST* list, uint8_t& end);
   void ABEntryGetById(const VELAPI_xFHId& id, VELAPI_AddressBookEntry& record);
   // 0 for a stream that does not exist.
@@ -472,6 +485,10 @@ class KDR_Database : public KDR_DataServices {
   void ABEntryStreamReadById(uint32_t kind, const VELAPI_xFHId& id, uint32_t value,
                              KDR_String& text);
   void ABEntryStreamReplace(uint32_t kind, const VELAPI_xFHId& id, const KDR_String& text);
+  // The same for the record's entry; the record's reference of the kind
+  // takes the stream's new reference.
+  void ABEntryStreamReplace(uint32_t kind, VELAPI_AddressBookEntry& record,
+                            const KDR_String& text);
   void ABEntryStreamRemove(uint32_t kind, const VELAPI_xFHId& id);
   uint32_t ABCountTotalPersonalEntries();
   // `left` is 0 when the count is at or above the limit.

@@ -17,6 +17,7 @@
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_abook.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_frame.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_signon.h"
 #include "lib/localstore/ls_ops.h"
@@ -86,6 +87,38 @@ bool KDR_Database::IsABOpen() { return m_abState > 1; }
 void KDR_Database::ABUseCalendarSession() {
   m_abSession = m_session;
   m_abState = m_state;
+}
+
+bool KDR_Database::ABOpenForCalendarSession() {
+  ABCloseSession();
+  if (IsOffline()) {
+    ABUseCalendarSession();
+    return true;
+  }
+  // On a server the book is the user's own store, opened silently with the
+  // sign-in password; a store that is missing, another user's or refuses
+  // the password leaves the session closed, and the first book command
+  // asks for it.
+  if (!IsOnline() || !DataFileExists() || !IndexFileExists()) return false;
+  try {
+    if (!IsLocalStoreOfUser(m_itemId, m_host, true)) return false;
+    ABConnectToLST();
+    ABSignOn(m_itemId, m_password);
+    return true;
+  } catch (int) {
+    ABCloseSession();
+    return false;
+  }
+}
+
+void KDR_Database::ABCloseSession() {
+  try {
+    ABDisconnect();
+  } catch (int) {
+    // A store session that fails to close is gone all the same.
+  }
+  m_abSession = nullptr;
+  m_abState = KDR_STATE_NONE;
 }
 
 bool KDR_Database::ABIsPasswordRequired(const VELAPI_xItemId& item) {
@@ -158,6 +191,9 @@ void KDR_Database::ABEntryCreate(uint32_t mode, VELAPI_AddressBookEntry& record,
 void KDR_Database::ABEntryUpdate(uint32_t mode, VELAPI_AddressBookEntry& record,
                                  BK_LIST option) {
   KDR_ABBlankEmptyNames(record);
+  // With the set of changed fields, the store rewrites only those, as the
+  // server does; without it, the whole record.
+  if (option != nullptr && ApiIsLocal(m_abSession)) mode = 1;
   Check(1110, ::ABEntryUpdate(m_abSession, mode, &record, option));
 }
 
@@ -178,7 +214,7 @@ void KDR_Database::ABEntryCreateFull(uint32_t mode, VELAPI_AddressBookEntry& sou
     if (ABEntryStreamSizeGet(kind, source.xABEntryId) != 0) {
       KDR_String text;
       ABEntryStreamReadById(kind, source.xABEntryId, *value, text);
-      ABEntryStreamReplace(kind, id, text);
+      ABEntryStreamReplace(kind, buffer, text);
     } else {
       // The record claims a stream that is empty: the claim goes.
       ABEntryStreamRemove(kind, source.xABEntryId);
@@ -195,14 +231,30 @@ void KDR_Database::ABEntrySelect(uint32_t mode, const VELAPI_xAddressBookId& boo
                                  uint32_t word, const KDR_String& expression, uint32_t maximum,
                                  uint32_t sortKey, KDR_ABAutoSet& set, uint32_t& count,
                                  uint8_t& more) {
+  VELAPI_xFHId last = {};
+  ABEntrySelect(mode, book, word, nullptr, expression, maximum, sortKey, nullptr, &last, set,
+                count, more);
+}
+
+void KDR_Database::ABEntrySelect(uint32_t mode, const VELAPI_xAddressBookId& book,
+                                 uint32_t word, BK_LIST binaries, const KDR_String& expression,
+                                 uint32_t maximum, uint32_t sortKey, const VELAPI_xFHId* cursorIn,
+                                 VELAPI_xFHId* cursorOut, KDR_ABAutoSet& set, uint32_t& count,
+                                 uint8_t& more) {
   std::vector<char> text(expression.GetLength() + 1);
   std::memcpy(text.data(), expression.GetBuffer(), expression.GetLength() + 1);
-  uint32_t id = 0;
+  // A continued batch adds to the set the holder already has; the first
+  // batch of a selection makes the set.
+  uint32_t id = mode == 1 ? 0 : set.Get();
   uint8_t cut = 0;
   VELAPI_xFHId last = {};
-  Check(1210, ::NewABEntrySelect(m_abSession, mode, book, word, text.data(), nullptr, maximum,
-                                 sortKey, nullptr, &last, &id, &count, &cut));
-  set.Reset(id);
+  Check(1210, ::NewABEntrySelect(m_abSession, mode, book, word, text.data(), binaries, maximum,
+                                 sortKey, cursorIn, &last, &id, &count, &cut));
+  if (cursorOut != nullptr) *cursorOut = last;
+  if (mode != 1 && id != set.Get()) set.Reset(id);
+  // A cut batch counts the entry it stopped at, which the next batch
+  // starts with: the count says what this batch added.
+  if (cut != 0 && count > 0) --count;
   more = cut;
 }
 
@@ -249,6 +301,17 @@ void KDR_Database::ABEntryStreamReplace(uint32_t kind, const VELAPI_xFHId& id,
                                         const KDR_String& text) {
   uint32_t reference = 0;
   Check(1170, ::ABEntryStreamReplace(m_abSession, 0, kind, &id, text.GetBuffer(), &reference));
+}
+
+void KDR_Database::ABEntryStreamReplace(uint32_t kind, VELAPI_AddressBookEntry& record,
+                                        const KDR_String& text) {
+  uint32_t reference = 0;
+  Check(1170, ::ABEntryStreamReplace(m_abSession, 0, kind, &record.xABEntryId, text.GetBuffer(),
+                                     &reference));
+  // The record now names the stream, so that a later whole-record write
+  // keeps it.
+  uint32_t* field = KDR_ABStreamReference(record, kind);
+  if (field != nullptr) *field = reference;
 }
 
 void KDR_Database::ABEntryStreamRemove(uint32_t kind, const VELAPI_xFHId& id) {

@@ -191,6 +191,11 @@ void KDR_Database::SchedBaseOpenForItem(const VELAPI_xItemId& itemId,
 }
 
 void KDR_Database::Disconnect() {
+  // An address book that shares this session loses it with it.
+  if (m_abSession != nullptr && m_abSession == m_session) {
+    m_abSession = nullptr;
+    m_abState = KDR_STATE_NONE;
+  }
   uint32_t wasOnline = m_online;
   if (m_state == KDR_STATE_SIGNED_ON) m_state = KDR_STATE_BASE_OPEN;
   m_serverVersion = "";

@@ -302,6 +302,9 @@ class KDR_SharedData {
          kChangedTasks, kABEntries, kChangedABEntries, kBooks, kChangedBooks, kListCount };
 
   BA_PTR Session() const { return *m_agendaSession; }
+  // The address-book session: the store's own session on-line, the
+  // calendar session off-line.
+  BA_PTR ABSession() const { return *m_abSession; }
   uint32_t Fail(int location, uint32_t code);
   uint32_t SelectNewEntriesInto(uint32_t mode, uint32_t* set, uint32_t& count);
   uint32_t AddBounded(BK_LIST cache, const void* key, const void* data, uint32_t max);

@@ -155,7 +155,7 @@ uint32_t KDR_SharedData::RefreshABEntry(const VELAPI_xFHId& id, uint32_t mode) {
   memset(&record, 0, sizeof record);
   // The server's read keeps the ids the caller puts in the record.
   record.xABEntryId = id;
-  uint32_t code = ::ABEntryGetById(Session(), 0, 0, &id, &record);
+  uint32_t code = ::ABEntryGetById(ABSession(), 0, 0, &id, &record);
   if (code != 0) return Fail(3052, code);
   return RefreshABEntryRecord(record, mode);
 }
@@ -163,7 +163,7 @@ uint32_t KDR_SharedData::RefreshABEntry(const VELAPI_xFHId& id, uint32_t mode) {
 uint32_t KDR_SharedData::RefreshAddressBook(const VELAPI_xAddressBookId& id, uint32_t mode) {
   VELAPI_AddressBook record;
   memset(&record, 0, sizeof record);
-  uint32_t code = ::AddressBookGetById(Session(), 0, &id, &record);
+  uint32_t code = ::AddressBookGetById(ABSession(), 0, &id, &record);
   if (code != 0) return Fail(3052, code);
   KDR_AddressBook* book = nullptr;
   code = PutAddressBook(record, &book, mode == 1 ? 1 : 0);
@@ -185,7 +185,7 @@ void KDR_SharedData::LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map) {
   while (end == 0) {
     BK_LIST list = nullptr;
     KDR_AutoList holder(list);
-    uint32_t code = ::ABEntryEnum(Session(), first ? 1 : 2, 0, set, request, &list, &end);
+    uint32_t code = ::ABEntryEnum(ABSession(), first ? 1 : 2, 0, set, request, &list, &end);
     if (code == 0x1323A) {
       request *= 2;
       continue;

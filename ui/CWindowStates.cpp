@@ -195,10 +195,11 @@ void CWindow::InitCommandStates() {
     Sensitive(this, CMD_FINDENTRY, false);
   }
 
-  for (uint32_t c : {CMD_NEWADDRESSBOOKENTRY, CMD_OPENADDRESSBOOK,
-                     CMD_NEWADDRESSBOOK, CMD_EDITADDRESSBOOK,
+  // The book commands open a closed address-book session themselves.
+  Sensitive(this, CMD_NEWADDRESSBOOKENTRY, abOpen && person);
+  for (uint32_t c : {CMD_OPENADDRESSBOOK, CMD_NEWADDRESSBOOK, CMD_EDITADDRESSBOOK,
                      CMD_DELETEADDRESSBOOK})
-    Sensitive(this, c, abOpen && person);
+    Sensitive(this, c, person);
 
   Label(this, CMD_WORKOFFLINE, onlinePerson ? 4755 : 4756);
   Label(this, CMD_TOGGLEREMINDERS, reminders ? 4760 : 4759);

@@ -38,6 +38,9 @@
 #ifdef HAVE_QV_EDITORS
 #include "editors/EditorHooks.h"
 #endif
+#ifdef HAVE_QV_ADDRESSBOOK
+#include "addressbook/InstallAddrBookHooks.h"
+#endif
 
 void InstallHooks() {
   CommandHooks& commands = CommandHooks::Get();
@@ -82,5 +85,8 @@ void InstallHooks() {
 #endif
 #ifdef HAVE_QV_PREFDIALOGS
   InstallPrefsDialogs();
+#endif
+#ifdef HAVE_QV_ADDRESSBOOK
+  InstallAddrBookHooks();
 #endif
 }

@@ -183,6 +183,7 @@ void ServerCommandTest::MakeLocalStore() {
 void ServerCommandTest::TearDown() {
   while (!windows_.empty()) delete windows_.back();
   if (db_ != nullptr) {
+    db_->ABCloseSession();  // the store session a switch back opened
     try {
       db_->Disconnect();
     } catch (int) {

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/CReSignIn.h"
 #include "app/CWindowListSession.h"
+#include "controls/CPasswordField.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_EventParts.h"
@@ -498,6 +500,100 @@ TEST_F(SessionCommands, ContextHelpReachesTheNearestHelpCallback) {
   clicker.join();
   EXPECT_EQ(heard.who, std::vector<std::string>{XtName(XtParent(text))});
   EXPECT_EQ(heard.reasons, std::vector<int>{XmCR_HELP});
+}
+
+}  // namespace
+
+namespace {
+
+// The address book's session follows the switch: off-line it is the
+// calendar session; back on the server it is the user's own store again,
+// where the books made off-line are read.
+TEST_F(SessionCommands, TheAddressBookSessionFollowsTheSwitch) {
+  SignOn();
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+  ASSERT_TRUE(db_->ABOpenForCalendarSession());
+  EXPECT_NE(db_->GetABSession(), db_->GetSession());
+  RecordHooks();
+  OpenWindowsOnTheirOwner();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  a->SetOwnerId({300, 1});
+  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  ASSERT_TRUE(db_->IsOffline());
+  EXPECT_EQ(db_->GetABSession(), db_->GetSession());
+  VELAPI_AddressBook book = {};
+  book.type = 2;
+  book.owner = {300, 1};
+  std::snprintf(book.name, sizeof book.name, "Made off-line");
+  VELAPI_xAddressBookId id{};
+  db_->AddressBookCreate(0, id, book);
+
+  CommandWindow* live = LiveWindow(windows_);
+  ASSERT_NE(live, nullptr);
+  {
+    AlertAnswerer answerer({1, 1, 1});
+    ExecuteCommand(CMD_WORKOFFLINE, live->GetFrame());
+  }
+  ASSERT_TRUE(db_->IsOnline());
+  ASSERT_NE(db_->GetABSession(), nullptr);
+  EXPECT_NE(db_->GetABSession(), db_->GetSession());
+  VELAPI_AddressBook back{};
+  db_->AddressBookGetById(0, id, back);
+  EXPECT_STREQ(back.name, "Made off-line");
+}
+
+}  // namespace
+
+namespace {
+
+// What the re-sign-in dialog is given once it runs: the password typed and
+// OK, or Cancel.
+std::string g_storePassword;
+
+void AnswerReSignIn(XtPointer dialog, XtIntervalId*) {
+  CReSignIn* d = static_cast<CReSignIn*>(dialog);
+  if (g_storePassword.empty()) {
+    d->SetResult(3);
+    return;
+  }
+  d->GetPasswordField()->SetText(KDR_String(g_storePassword.c_str()));
+  d->OnOK();
+}
+
+// A book command with the address book's session closed first runs the
+// re-sign-in to the store: Cancel ends the command; without a store the
+// user is asked to make one; the store's password opens the session and
+// the command goes on.
+TEST_F(SessionCommands, ABookCommandOpensAClosedAddressBookSessionFirst) {
+  SignOn();
+  db_->ABCloseSession();
+  db_->SetOfflinePath(KDR_String((home_ + "/").c_str()));
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  CReSignIn::s_onShown = [](CReSignIn* d) {
+    XtAppAddTimeOut(XtWidgetToApplicationContext(d->GetForm()), 50, AnswerReSignIn, d);
+  };
+  g_storePassword = "";
+  {
+    AlertAnswerer answerer({1, 2, 2});
+    ExecuteCommand(CMD_OPENADDRESSBOOK, a->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 1u);  // make the store? yes; then Cancel
+    EXPECT_NE(answerer.seen[0].message.find("no Off-line database"), std::string::npos)
+        << answerer.seen[0].message;
+  }
+  EXPECT_EQ(db_->GetABSession(), nullptr);
+
+  g_storePassword = "maren-sample";
+  {
+    AlertAnswerer answerer({2, 2});
+    ExecuteCommand(CMD_OPENADDRESSBOOK, a->GetFrame());
+    ASSERT_FALSE(answerer.seen.empty());
+    EXPECT_EQ(answerer.seen.back().message,
+              "There are no address books defined.\nWould you like to create a new address book?");
+  }
+  ASSERT_NE(db_->GetABSession(), nullptr);
+  EXPECT_NE(db_->GetABSession(), db_->GetSession());
+  CReSignIn::s_onShown = nullptr;
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ TEST_F(DataTest, ADeletedEventMarksEveryHandleAsAWholeEventAndInstance) {
 TEST_F(DataTest, AddressBooksAndEntriesAreRefreshedByTheirIds) {
   Start();
   SignOn();
+  // The cache reads books on the address-book session: here the server's.
+  db_->ABUseCalendarSession();
   BA_PTR s = db_->GetSession();
   VELAPI_AddressBook book = {};
   book.type = 1;

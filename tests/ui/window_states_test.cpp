@@ -165,7 +165,8 @@ TEST_F(PopupTest, FirstStatesByWindowKind) {
       {CMD_HOLIDAYS, db->HasNodeWideRightFlag()},
       {CMD_NEWTASK, true},
       {CMD_FINDENTRY, false},
-      {CMD_OPENADDRESSBOOK, db->GetABSession() != nullptr},
+      {CMD_OPENADDRESSBOOK, true},
+      {CMD_NEWADDRESSBOOKENTRY, false},
   };
   for (const Sens& s : sens) {
     EXPECT_TRUE(rec.Of(agenda, s.command).sensitiveSet)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/CAddBookEntryDlg.h"
 #include "app/CAbout.h"
 #include "app/CChangePasswd.h"
 #include "app/CFallbackResources.h"
@@ -205,6 +206,28 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"s_priority", "Priority:"},
          {"s_accessLevel", "Access Level:"},
          {"s_comments", "Comments:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+
+  // The address-book entry dialog with its four pages' lines.
+  VELAPI_AddressBookEntry entry{};
+  VELAPI_AddressBook book{};
+  Seen entryDialog = Show("CAddBookEntryDlg", "btn_cancel", "fallback-address-book-entry",
+                          [&] { CAddBookEntryDlg::Run(top_, 1, entry, book); });
+  Check("CAddBookEntryDlg", entryDialog,
+        {{"title", "New Address Book Entry"},
+         {"s_firstName", "First Name:"},
+         {"s_lastName", "Last Name:"},
+         {"s_phone", "Phone"},
+         {"s_street", "Street:"},
+         {"s_relation", "Relationship:"},
+         {"s_profile", "Profile"},
+         {"s_accountNo", "Account No."},
+         {"s_importantDates", "Important Dates"},
+         {"btn_addBirthday", "Add Note"},
+         {"s_userInfo1", "User 1:"},
+         {"s_notes", "Notes:"},
          {"btn_ok", "OK"},
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
