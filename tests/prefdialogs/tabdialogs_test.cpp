@@ -22,6 +22,7 @@
 #include "controls/CTimeControl.h"
 #include "controls/CU32ComboBox.h"
 #include "lib/api/api_item.h"
+#include "lib/api/api_tz.h"
 #include "platform/epak/epak.h"
 #include "prefdialogs/InstallPrefsDialogs.h"
 #include "prefdialogs/PrefTabDialogs.h"
@@ -305,6 +306,16 @@ TEST_F(TabDialogs, TimeZonePermanentChange) {
   EXPECT_EQ(alerts.seen[0].message, "Are you sure you want to change your Time Zone permanently?");
   EXPECT_STREQ(db_->GetTimeZones()->GetSessionTimeZone().GetBuffer(), "GMT0BST");
   EXPECT_STREQ(db_->GetTimeZones()->GetTimeZone().GetBuffer(), "GMT0BST");
+  // On the server, over a second connection: the record's zone index and
+  // the zone it names.
+  EXPECT_EQ(ServerRecord().time_zone, 2);
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
+  char zone[BK_TZ_ID_SIZE] = "";
+  VELAPI_xItemId maren = kMaren;
+  EXPECT_EQ(TimeZoneForItemGet(session, 0, &maren, zone), 0u);
+  EXPECT_STREQ(zone, "GMT0BST");
+  SessionDisconnect(&session);
 }
 
 }  // namespace
