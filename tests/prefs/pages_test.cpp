@@ -572,6 +572,108 @@ TEST_F(NameSamples, DateSamplesOnTheFirstOfOctober1997) {
   }
 }
 
+class TestName : public KDR_GPPageName {
+ public:
+  void ReadControls() override {}
+  void WriteControls() override {}
+  void SetNameSample(const KDR_String& t) override { nameSample = t.GetBuffer(); }
+  void SetResourceSample(const KDR_String& t) override { resourceSample = t.GetBuffer(); }
+  std::string nameSample, resourceSample;
+};
+
+// The samples as the page shows them, whole, for each name format, both
+// organisation forms and sets of parts, and each resource form; the five
+// combo items are the five plain lines.
+TEST_F(NameSamples, FullLinesOfTheNameAndResourceSamples) {
+  const struct {
+    uint32_t format, orgFormat;
+    uint16_t units;
+    uint32_t resFormat;
+    const char* name;
+    const char* resource;
+  } cases[] = {
+      {0, 0, 0, 0, "Anna Berg", "Room Fjord"},
+      {1, 0, 0, 1, "Anna K. Berg", "Room Fjord, R30"},
+      {2, 0, 0, 2, "Anna Berg, K.", "R30, Room Fjord"},
+      {3, 1, 0, 0, "Berg, Anna", "Room Fjord"},
+      {4, 1, 0, 0, "Berg, Anna K.", "Room Fjord"},
+      {1, 0, 0x1FF, 0,
+       "Anna K. Berg II /CORP /ADMIN /FINANCE /ACCOUNTING /NORDLAB /CANADA /SALES /EAST",
+       "Room Fjord"},
+      {4, 1, 0x1FF, 0,
+       "Berg, Anna K., X=II, OU1=CORP, OU2=ADMIN, OU3=FINANCE, OU4=ACCOUNTING, O=NORDLAB, "
+       "C=CANADA, A=SALES, P=EAST",
+       "Room Fjord"},
+      {2, 1, 16 | 2 | 64, 0, "Anna Berg, K., X=II, OU2=ADMIN, C=CANADA", "Room Fjord"},
+      {0, 0, 1 | 256, 0, "Anna Berg /CORP /EAST", "Room Fjord"},
+      {3, 1, 32 | 128, 0, "Berg, Anna, O=NORDLAB, A=SALES", "Room Fjord"},
+      {0, 0, 16 | 8, 0, "Anna Berg II /ACCOUNTING", "Room Fjord"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KDR_GenPrefs prefs{};
+    prefs.NameFormat = c.format;
+    prefs.OrgFormat = c.orgFormat;
+    prefs.OrgUnits = c.units;
+    prefs.ResFormat = c.resFormat;
+    TestName page;
+    page.Load(prefs, KDR_String(), 0);
+    EXPECT_EQ(page.nameSample, c.name);
+    EXPECT_EQ(page.resourceSample, c.resource);
+  }
+  const char* items[] = {"Anna Berg", "Anna K. Berg", "Anna Berg, K.", "Berg, Anna",
+                         "Berg, Anna K."};
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(Msg(static_cast<uint16_t>(4001 + i)), items[i]);
+}
+
+// The short and long date samples on 1 October 1997, whole, for each
+// order and the choices of their parts.
+TEST_F(NameSamples, FullLinesOfTheDateSamples) {
+  TestDate page;
+  page.weekday.AddMessage(26050);
+  page.FillPartCombos();
+  const struct {
+    uint32_t order;
+    const char* sep;
+    uint32_t century;
+    const char* sample;
+  } shorts[] = {{0, "-", 0, "10-01-97"},   {0, "/", 1, "10/01/1997"}, {1, ".", 0, "01.10.97"},
+                {1, "-", 1, "01-10-1997"}, {2, "/", 0, "97/10/01"},   {2, "", 1, "1997-10-01"},
+                {0, "%", 0, "10%01%97"}};
+  for (const auto& c : shorts) {
+    KDR_GenPrefs prefs{};
+    prefs.ShortDateOrder = c.order;
+    std::snprintf(prefs.DateSeperator, sizeof prefs.DateSeperator, "%s", c.sep);
+    prefs.Century = c.century;
+    page.Load(prefs, KDR_String(), 0);
+    EXPECT_EQ(page.shortSample, c.sample) << c.order << " '" << c.sep << "' " << c.century;
+  }
+  const struct {
+    uint32_t order, weekday, day, month, year;
+    const char* sample;
+  } longs[] = {
+      {0, 2, 0, 0, 1, "Wednesday, Oct 1, 1997"},
+      {0, 0, 1, 1, 0, "October 01, 97"},
+      {0, 1, 0, 1, 1, "Wed, October 1, 1997"},
+      {1, 2, 0, 0, 1, "Wednesday, 1 Oct, 1997"},
+      {1, 1, 1, 1, 0, "Wed, 01 October, 97"},
+      {1, 0, 1, 1, 0, "01 October, 97"},
+      {2, 2, 0, 0, 1, "Wednesday, 1997 Oct, 1"},
+      {2, 1, 1, 1, 0, "Wed, 97 October, 01"},
+      {2, 0, 0, 0, 1, "1997 Oct, 1"},
+  };
+  for (const auto& c : longs) {
+    KDR_GenPrefs prefs{};
+    prefs.LongDateOrder = c.order;
+    prefs.LongDateWeekDay = c.weekday;
+    prefs.LongDateDay = c.day;
+    prefs.LongDateMonth = c.month;
+    prefs.LongDateYear = c.year;
+    page.Load(prefs, KDR_String(), 0);
+    EXPECT_EQ(page.longSample, c.sample);
+  }
+}
+
 // --- Time zone ---------------------------------------------------------------------
 
 class RecordingRegions : public KDR_RegionList {
