@@ -32,6 +32,7 @@
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
 #include "foundation/KDR_TimeZones.h"
+#include "tests/platform/guisupport/label_text.h"
 #include "tests/prefdialogs/prefdialogs_fixture.h"
 
 namespace {
@@ -148,10 +149,13 @@ TEST_F(TabDialogs, EntryDefaults) {
   CDefPrefs::s_onCreated = [](CDefPrefs* d) { s_defaults = d; };
   uidata::AlertAnswerer alerts({1}, "prefs-defaults-error");
   std::vector<std::string> pictures;
+  std::string reminderLabel;
   UiScript user({
       [&] { return s_defaults != nullptr && Viewable(s_defaults->Tabs()->GetForm()); },
       [&] {
         qv::SaveScreenshot(None, "prefs-defaults-meetings");
+        Widget toggle = XtNameToWidget(s_defaults->Tabs()->GetForm(), "*rem_defReminder*btn_on");
+        if (toggle != nullptr) reminderLabel = qv::LabelText(toggle);
         return ShowTab(s_defaults->EventPage()->baseWidget());
       },
       [&] {
@@ -189,6 +193,7 @@ TEST_F(TabDialogs, EntryDefaults) {
   EXPECT_EQ(d.TaskDueRemLenIndex, 2);
   EXPECT_EQ(ProfileKey(Profile(), "GENPREFS", "TaskPriorityLevel"), "12");
   EXPECT_EQ(ProfileKey(Profile(), "TABS", "CDefPrefs"), "tab_task");
+  EXPECT_EQ(reminderLabel, "Reminder");  // not the toggle's widget name
 }
 
 // Name: the organisation toggles rebuild the sample; Date and Time: 12H
