@@ -1,6 +1,7 @@
 // The preference dialogs' logic without a window: the working-hours day
 // editor and the pages of the agenda, in-tray, entry-defaults and general
 // dialogs, driven through test pages whose controls are plain fields.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -712,6 +713,68 @@ TEST(ZonePage, AddRegionsSplitsAtCommas) {
     }
     EXPECT_EQ(got, c.rows) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class TestZonePage : public KDR_GPPageZone {
+ public:
+  void ReadControls() override {}
+  void WriteControls() override {}
+  KDR_TPopupMenu<unsigned int>* GetZoneCombo() override { return &combo; }
+  KDR_RegionList* GetRegionList() override { return &regions; }
+  bool ConfirmPermanentChange() override { return false; }
+  KDR_TPopupMenu<unsigned int> combo;
+  RecordingRegions regions;
+};
+
+class ZonePageOnServer : public SignedOnPrefsTest {};
+
+// The server's zone file: each zone with its "index" as the item value,
+// the host zone from the server profile's "TIMEZONE" section, every
+// zone's regions from "country" and "other1" to "other3" with the first
+// comma of YST9YDT's countries a blank, and the details of a zone.
+TEST_F(ZonePageOnServer, ZonesRegionsAndHostZoneOfTheServer) {
+  StartSignedOn();
+  TestZonePage page;
+  page.FillZoneCombo();
+  std::vector<std::pair<std::string, unsigned int>> items;
+  for (uint16_t i = 0; i < page.combo.GetItemCount(); ++i) {
+    KDR_String text;
+    unsigned int value = 0;
+    page.combo.GetItemText(i, text);
+    page.combo.GetValue(i, value);
+    items.emplace_back(text.GetBuffer(), value);
+  }
+  std::sort(items.begin(), items.end());  // the Motif combo box sorts; this one keeps the order
+  EXPECT_EQ(items, (std::vector<std::pair<std::string, unsigned int>>{
+                       {"EST5EDT", 3}, {"GMT0BST", 2}, {"MET-1METDST", 1}, {"YST9YDT", 4}}));
+  EXPECT_STREQ(page.HostZone.GetBuffer(), "MET-1METDST");
+  uint16_t met = 0;
+  ASSERT_TRUE(page.combo.FindItemText(KDR_String("MET-1METDST"), met));
+  EXPECT_EQ(page.SavedZoneIndex, met);
+
+  page.LoadRegions();
+  auto rows = page.regions.rows;
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, uint32_t>>{
+                      {"Alaska", 4}, {"Austria", 1}, {"Belgium", 1}, {"Canada", 3},
+                      {"Denmark", 1}, {"France", 1}, {"Germany", 1}, {"Ireland", 2},
+                      {"Italy", 1}, {"Netherlands", 1}, {"Norway", 1}, {"Spain", 1},
+                      {"Sweden", 1}, {"United Kingdom", 2}, {"United States", 3},
+                      {"Whitehorse Yukon", 4}}));
+
+  page.Zone = "YST9YDT";
+  page.UpdateZoneDetails(true);
+  EXPECT_STREQ(page.ZoneName.GetBuffer(), "Yukon");
+  EXPECT_STREQ(page.ZoneCountries.GetBuffer(), "Whitehorse Yukon, Alaska");
+  EXPECT_STREQ(page.Region.GetBuffer(), "Whitehorse Yukon");
+  page.Zone = "EST5EDT";
+  page.UpdateZoneDetails(true);
+  EXPECT_STREQ(page.ZoneCountries.GetBuffer(), "United States");
+  EXPECT_STREQ(page.Region.GetBuffer(), "United States");
 }
 
 }  // namespace
