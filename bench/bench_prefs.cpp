@@ -165,9 +165,12 @@ struct HolidaySession : BenchSession {
   }
 };
 
-HolidaySession& Holidays() {
+// The shared session, or null with the benchmark skipped.
+HolidaySession* Ready(benchmark::State& state) {
   static HolidaySession session;
-  return session;
+  if (session.ok) return &session;
+  state.SkipWithError("calserver could not be started or signed on to");
+  return nullptr;
 }
 
 // The list box without a window: rows kept in the order of the sort
@@ -246,11 +249,9 @@ class BenchHolidays : public KDR_HolidaysDialog {
 // The dialog's load of the node's holidays into the list, then a click on
 // the title heading (every row again, by title).
 void BM_HolidaysLoadAndHeadingClick(benchmark::State& state) {
-  HolidaySession& s = Holidays();
-  if (!s.ok) {
-    state.SkipWithError("calserver could not be started or signed on to");
-    return;
-  }
+  HolidaySession* ready = Ready(state);
+  if (ready == nullptr) return;
+  HolidaySession& s = *ready;
   size_t rows = 0;
   for (auto _ : state) {
     BenchHolidays dialog(s.db.get());
@@ -268,11 +269,9 @@ BENCHMARK(BM_HolidaysLoadAndHeadingClick)->Unit(benchmark::kMillisecond);
 
 // The click alone over a loaded dialog.
 void BM_HolidaysHeadingClick(benchmark::State& state) {
-  HolidaySession& s = Holidays();
-  if (!s.ok) {
-    state.SkipWithError("calserver could not be started or signed on to");
-    return;
-  }
+  HolidaySession* ready = Ready(state);
+  if (ready == nullptr) return;
+  HolidaySession& s = *ready;
   BenchHolidays dialog(s.db.get());
   dialog.LoadHolidays();
   for (auto _ : state) {
@@ -287,11 +286,9 @@ BENCHMARK(BM_HolidaysHeadingClick)->Unit(benchmark::kMillisecond);
 // The floor: the same owner selection and enumeration in batches of 300,
 // each returned list walked to its end, nothing kept.
 void BM_HolidaysFloor(benchmark::State& state) {
-  HolidaySession& s = Holidays();
-  if (!s.ok) {
-    state.SkipWithError("calserver could not be started or signed on to");
-    return;
-  }
+  HolidaySession* ready = Ready(state);
+  if (ready == nullptr) return;
+  HolidaySession& s = *ready;
   const VELAPI_xItemId owner = {6, 1};
   uint32_t walked = 0;
   for (auto _ : state) {
@@ -354,11 +351,9 @@ class BenchZonePage : public KDR_GPPageZone {
 // Load Regions over the zone file's 404 zones: every zone's four keys read
 // and split into sorted rows.
 void BM_LoadRegions(benchmark::State& state) {
-  HolidaySession& s = Holidays();
-  if (!s.ok) {
-    state.SkipWithError("calserver could not be started or signed on to");
-    return;
-  }
+  HolidaySession* ready = Ready(state);
+  if (ready == nullptr) return;
+  HolidaySession& s = *ready;
   BenchZonePage page;
   page.FillZoneCombo();
   for (auto _ : state) {
@@ -373,11 +368,9 @@ BENCHMARK(BM_LoadRegions)->Unit(benchmark::kMillisecond);
 
 // The floor: the same four reads of every zone's section, nothing split.
 void BM_LoadRegionsFloor(benchmark::State& state) {
-  HolidaySession& s = Holidays();
-  if (!s.ok) {
-    state.SkipWithError("calserver could not be started or signed on to");
-    return;
-  }
+  HolidaySession* ready = Ready(state);
+  if (ready == nullptr) return;
+  HolidaySession& s = *ready;
   BenchZonePage page;
   page.FillZoneCombo();
   KDR_ProfileBase* profile = s.db->GetTimeZoneProfile();
