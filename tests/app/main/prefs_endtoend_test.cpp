@@ -117,10 +117,18 @@ class PrefsEndToEnd : public qv::GuiTest {
   // The pixels of the day window's view: its headings and time grid,
   // without the tool bars and the status bar with its clock.
   static std::vector<unsigned long> ViewPixels(unsigned long window) {
+    return Pixels(window, 0, 100, 880, 345);
+  }
+  // The date field of the navigation tool bar.
+  static std::vector<unsigned long> DateFieldPixels(unsigned long window) {
+    return Pixels(window, 8, 78, 80, 22);
+  }
+  static std::vector<unsigned long> Pixels(unsigned long window, int x, int y, unsigned w,
+                                           unsigned h) {
     Display* d = qv::TestDisplay();
     std::vector<unsigned long> out;
     XSync(d, False);
-    XImage* image = XGetImage(d, window, 0, 100, 880, 345, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d, window, x, y, w, h, AllPlanes, ZPixmap);
     if (image == nullptr) return out;
     for (int y = 0; y < image->height; ++y)
       for (int x = 0; x < image->width; ++x) out.push_back(XGetPixel(image, x, y));
@@ -201,10 +209,12 @@ TEST_F(PrefsEndToEnd, EveryOtherDialogFromTheMenusAndAfterARestart) {
   EXPECT_TRUE(qvprog::ClickIn(dialog, 128, 530));  // OK
   EXPECT_TRUE(Gone("Agenda Preferences"));
   const std::vector<unsigned long> hours = RedrawnFrom(agenda, first);
-  EXPECT_NE(hours, first) << "the day window was not redrawn";
+  EXPECT_TRUE(hours != first) << "the day window was not redrawn";
   qv::SaveScreenshot(None, "program-after-agenda-preferences");
 
-  // Edit, Preferences, General: the Date and Time tab, short date DMY, OK.
+  // Edit, Preferences, General: the Date and Time tab, short date DMY, OK;
+  // the view's headings and the date field show the new order.
+  const std::vector<unsigned long> dateField = DateFieldPixels(agenda);
   dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Down", "Down", "Down", "Down", "Return"},
                       "General Preferences", child, "program-preferences-menu-general");
   ASSERT_NE(dialog, 0u);
@@ -216,7 +226,8 @@ TEST_F(PrefsEndToEnd, EveryOtherDialogFromTheMenusAndAfterARestart) {
   EXPECT_TRUE(qvprog::ClickIn(dialog, 156, 490));
   EXPECT_TRUE(Gone("General Preferences"));
   const std::vector<unsigned long> dates = RedrawnFrom(agenda, hours);
-  EXPECT_NE(dates, hours) << "the day window was not redrawn";
+  EXPECT_TRUE(dates != hours) << "the day window was not redrawn";
+  EXPECT_TRUE(DateFieldPixels(agenda) != dateField) << "the date field kept its form";
   qv::SaveScreenshot(None, "program-after-general-preferences");
 
   // Edit, Preferences, Entry Defaults: a meeting reminder 15 minutes ahead.
