@@ -29,6 +29,7 @@
 #include "prefs/KDR_GPPages.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_HolidaysDialog.h"
+#include "tests/prefs/zone_page.h"
 
 namespace {
 
@@ -337,16 +338,7 @@ class RegionRows : public KDR_RegionList {
   std::vector<std::pair<std::string, uint32_t>> rows;
 };
 
-class BenchZonePage : public KDR_GPPageZone {
- public:
-  void ReadControls() override {}
-  void WriteControls() override {}
-  KDR_TPopupMenu<unsigned int>* GetZoneCombo() override { return &combo; }
-  KDR_RegionList* GetRegionList() override { return &regions; }
-  bool ConfirmPermanentChange() override { return false; }
-  KDR_TPopupMenu<unsigned int> combo;
-  RegionRows regions;
-};
+using BenchZonePage = PlainZonePage<RegionRows>;
 
 // Load Regions over the zone file's 404 zones: every zone's four keys read
 // and split into sorted rows.

@@ -11,6 +11,7 @@
 #include "prefs/KDR_GPPages.h"
 #include "prefs/KDR_IPPages.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "tests/prefs/zone_page.h"
 
 namespace {
 
@@ -719,17 +720,6 @@ TEST(ZonePage, AddRegionsSplitsAtCommas) {
 
 namespace {
 
-class TestZonePage : public KDR_GPPageZone {
- public:
-  void ReadControls() override {}
-  void WriteControls() override {}
-  KDR_TPopupMenu<unsigned int>* GetZoneCombo() override { return &combo; }
-  KDR_RegionList* GetRegionList() override { return &regions; }
-  bool ConfirmPermanentChange() override { return false; }
-  KDR_TPopupMenu<unsigned int> combo;
-  RecordingRegions regions;
-};
-
 class ZonePageOnServer : public SignedOnPrefsTest {};
 
 // The server's zone file: each zone with its "index" as the item value,
@@ -738,7 +728,7 @@ class ZonePageOnServer : public SignedOnPrefsTest {};
 // comma of YST9YDT's countries a blank, and the details of a zone.
 TEST_F(ZonePageOnServer, ZonesRegionsAndHostZoneOfTheServer) {
   StartSignedOn();
-  TestZonePage page;
+  PlainZonePage<RecordingRegions> page;
   page.FillZoneCombo();
   std::vector<std::pair<std::string, unsigned int>> items;
   for (uint16_t i = 0; i < page.combo.GetItemCount(); ++i) {
