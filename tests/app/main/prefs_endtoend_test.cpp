@@ -182,13 +182,13 @@ TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {
   EXPECT_NE(profile.find("ColorCode = 1"), std::string::npos) << profile;
 }
 
-// Agenda Preferences, General Preferences, Entry Defaults, In-Tray
-// Preferences and Manage Holidays, each opened from its menu by keys. The
-// displayed hours and the interval, then the short date order, redraw the
-// day window at OK; after the exit the profile and Maren's record hold
+// Meeting Colors, Agenda Preferences, General Preferences, Entry Defaults,
+// In-Tray Preferences and Manage Holidays, each opened from its menu by
+// keys. The colour mode, the displayed hours and the interval, then the
+// short date order, redraw the day window at OK; after the exit the profile and Maren's record hold
 // what was chosen and the node holds the holiday; after a new start the
 // window shows the same view and each dialog opens on what was stored.
-TEST_F(PrefsEndToEnd, EveryOtherDialogFromTheMenusAndAfterARestart) {
+TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) {
   Child child;
   unsigned long agenda = SignIn(child);
   ASSERT_NE(agenda, 0u);
@@ -196,9 +196,24 @@ TEST_F(PrefsEndToEnd, EveryOtherDialogFromTheMenusAndAfterARestart) {
   const std::vector<unsigned long> first = ViewPixels(agenda);
   ASSERT_FALSE(first.empty());
 
+  // Options, up to Meeting Colors: by importance level, OK.
+  unsigned long dialog = OpenByKeys(agenda, 152, {"Up", "Return"}, "Meeting Colors", child,
+                                    "program-options-menu-colors");
+  ASSERT_NE(dialog, 0u);
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 184, 54));  // the mode's arrow
+  Settle(600);
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 61, 81));  // "Importance Level"
+  Settle(300);
+  qv::SaveScreenshot(None, "program-meeting-colors-importance");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 63, 331));  // OK
+  EXPECT_TRUE(Gone("Meeting Colors"));
+  const std::vector<unsigned long> colours = RedrawnFrom(agenda, first);
+  EXPECT_TRUE(colours != first) << "the day window was not redrawn";
+  qv::SaveScreenshot(None, "program-after-meeting-colors");
+
   // Edit, Preferences, Agenda: Start 10:00, Interval 60 min, OK.
-  unsigned long dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Return"}, "Agenda Preferences",
-                                    child, "program-preferences-menu-agenda");
+  dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Return"}, "Agenda Preferences", child,
+                      "program-preferences-menu-agenda");
   ASSERT_NE(dialog, 0u);
   TypeInField(dialog, 120, 250, "10:00");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 269, 326));  // the interval's arrow
@@ -208,8 +223,8 @@ TEST_F(PrefsEndToEnd, EveryOtherDialogFromTheMenusAndAfterARestart) {
   qv::SaveScreenshot(None, "program-agenda-preferences");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 128, 530));  // OK
   EXPECT_TRUE(Gone("Agenda Preferences"));
-  const std::vector<unsigned long> hours = RedrawnFrom(agenda, first);
-  EXPECT_TRUE(hours != first) << "the day window was not redrawn";
+  const std::vector<unsigned long> hours = RedrawnFrom(agenda, colours);
+  EXPECT_TRUE(hours != colours) << "the day window was not redrawn";
   qv::SaveScreenshot(None, "program-after-agenda-preferences");
 
   // Edit, Preferences, General: the Date and Time tab, short date DMY, OK;
@@ -268,6 +283,7 @@ TEST_F(PrefsEndToEnd, EveryOtherDialogFromTheMenusAndAfterARestart) {
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 
   std::string profile = qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile");
+  EXPECT_NE(profile.find("ColorCode = 0"), std::string::npos) << profile;
   EXPECT_NE(profile.find("ShortDateOrder = 1"), std::string::npos) << profile;
   EXPECT_NE(profile.find("AcceptValue = 3"), std::string::npos) << profile;
   EXPECT_NE(profile.find("CGenPrefs = tab_dateTime"), std::string::npos) << profile;
@@ -313,6 +329,7 @@ TEST_F(PrefsEndToEnd, EveryOtherDialogFromTheMenusAndAfterARestart) {
       {60, {"Up", "Right", "Down", "Return"}, "In-Tray Preferences",
        "program-intray-after-restart"},
       {152, {"Up", "Up", "Up", "Return"}, "Manage Holidays", "program-holidays-after-restart"},
+      {152, {"Up", "Return"}, "Meeting Colors", "program-colors-after-restart"},
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.title);
