@@ -318,9 +318,10 @@ void BM_HolidaysFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_HolidaysFloor)->Unit(benchmark::kMillisecond);
 
-class RegionRows : public KDR_RegionList {
+// The region list sorted as the page's list box sorts: by text, without
+// case.
+class RegionRows : public RecordingRegions {
  public:
-  void DeleteAllRows() override { rows.clear(); }
   void AddRow(const KDR_String& text, uint32_t zone) override {
     std::pair<std::string, uint32_t> row(text.GetBuffer(), zone);
     rows.insert(std::upper_bound(rows.begin(), rows.end(), row,
@@ -330,12 +331,6 @@ class RegionRows : public KDR_RegionList {
                                  }),
                 row);
   }
-  uint32_t GetRowCount() override { return static_cast<uint32_t>(rows.size()); }
-  void GetRowText(uint32_t row, KDR_String& text) override { text = rows[row].first.c_str(); }
-  uint32_t GetRowData(uint32_t row) override { return rows[row].second; }
-  bool GetSelectedRow(uint32_t&) override { return false; }
-  void SelectRow(uint32_t) override {}
-  std::vector<std::pair<std::string, uint32_t>> rows;
 };
 
 using BenchZonePage = PlainZonePage<RegionRows>;

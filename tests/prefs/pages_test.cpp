@@ -678,20 +678,6 @@ TEST_F(NameSamples, FullLinesOfTheDateSamples) {
 
 // --- Time zone ---------------------------------------------------------------------
 
-class RecordingRegions : public KDR_RegionList {
- public:
-  void DeleteAllRows() override { rows.clear(); }
-  void AddRow(const KDR_String& text, uint32_t zone) override {
-    rows.push_back({text.GetBuffer(), zone});
-  }
-  uint32_t GetRowCount() override { return static_cast<uint32_t>(rows.size()); }
-  void GetRowText(uint32_t row, KDR_String& text) override { text = rows[row].first.c_str(); }
-  uint32_t GetRowData(uint32_t row) override { return rows[row].second; }
-  bool GetSelectedRow(uint32_t&) override { return false; }
-  void SelectRow(uint32_t) override {}
-  std::vector<std::pair<std::string, uint32_t>> rows;
-};
-
 TEST(ZonePage, AddRegionsSplitsAtCommas) {
   const struct {
     const char* text;
