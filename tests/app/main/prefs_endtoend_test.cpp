@@ -182,10 +182,11 @@ TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {
   EXPECT_NE(profile.find("ColorCode = 1"), std::string::npos) << profile;
 }
 
-// Meeting Colors, Agenda Preferences, General Preferences, Entry Defaults,
-// In-Tray Preferences and Manage Holidays, each opened from its menu by
-// keys. The colour mode, the displayed hours and the interval, then the
-// short date order, redraw the day window at OK; after the exit the profile and Maren's record hold
+// Scheduling Preferences, Meeting Colors, Agenda Preferences, General
+// Preferences, Entry Defaults, In-Tray Preferences and Manage Holidays,
+// each opened from its menu by keys. Sunday's working hours leave the day
+// window as it was; the colour mode, the displayed hours and the
+// interval, then the short date order, redraw it at OK; after the exit the profile and Maren's record hold
 // what was chosen and the node holds the holiday; after a new start the
 // window shows the same view and each dialog opens on what was stored.
 TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) {
@@ -196,9 +197,25 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   const std::vector<unsigned long> first = ViewPixels(agenda);
   ASSERT_FALSE(first.empty());
 
+  // Edit, Preferences, Scheduling: Sunday's hours 09:00-17:00 within
+  // 08:00-18:00, OK; no window is told.
+  unsigned long dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Down", "Down", "Return"},
+                                    "Scheduling Preferences", child,
+                                    "program-preferences-menu-scheduling");
+  ASSERT_NE(dialog, 0u);
+  TypeInField(dialog, 131, 109, "09:00");
+  TypeInField(dialog, 131, 152, "17:00");
+  TypeInField(dialog, 131, 235, "08:00");
+  TypeInField(dialog, 131, 278, "18:00");
+  qv::SaveScreenshot(None, "program-scheduling-sunday");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 52, 337));  // OK
+  EXPECT_TRUE(Gone("Scheduling Preferences"));
+  Settle(500);
+  EXPECT_TRUE(ViewPixels(agenda) == first) << "the day window changed";
+
   // Options, up to Meeting Colors: by importance level, OK.
-  unsigned long dialog = OpenByKeys(agenda, 152, {"Up", "Return"}, "Meeting Colors", child,
-                                    "program-options-menu-colors");
+  dialog = OpenByKeys(agenda, 152, {"Up", "Return"}, "Meeting Colors", child,
+                      "program-options-menu-colors");
   ASSERT_NE(dialog, 0u);
   EXPECT_TRUE(qvprog::ClickIn(dialog, 184, 54));  // the mode's arrow
   Settle(600);
@@ -300,6 +317,8 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   EXPECT_EQ(record.agenda.week_setting, 60u);
   EXPECT_EQ(record.reminders[0].flags, 1u);
   EXPECT_EQ(record.reminders[0].lead_minutes, 15u);
+  const uint16_t sunday[] = {540, 1020, 480, 1080};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(record.work_hours.days[0].minutes[k], sunday[k]) << k;
   // The holiday is on the node's holiday agenda (item 6).
   std::string data = qvprog::ReadText(home_.path + "/calendar.data");
   EXPECT_NE(data.find("owner=6:1\tcreator=300:1"), std::string::npos);
@@ -330,6 +349,8 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
        "program-intray-after-restart"},
       {152, {"Up", "Up", "Up", "Return"}, "Manage Holidays", "program-holidays-after-restart"},
       {152, {"Up", "Return"}, "Meeting Colors", "program-colors-after-restart"},
+      {60, {"Up", "Right", "Down", "Down", "Return"}, "Scheduling Preferences",
+       "program-scheduling-after-restart"},
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.title);
