@@ -10,6 +10,7 @@
 
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
+#include "lib/api/api_rnc.h"
 #include "lib/api/api_srvprofile.h"
 #include "lib/api/api_tz.h"
 #include "lib/base/bk_profile.h"
@@ -124,6 +125,31 @@ TEST_F(TzTest, ChangedZoneIndexNamesTheZone) {
   EXPECT_EQ(zoneOf(s_), "EST5EDT");
   ASSERT_EQ(ItemGetById(s_, &kMaren, &record), 0u);
   EXPECT_EQ(record.time_zone, 3);
+}
+
+// The system item's add-or-update names the zone by the index the same
+// way, for an item it rewrites and for one it adds.
+TEST_F(TzTest, AddOrUpdateNamesTheZoneOfTheIndex) {
+  BA_PTR admin = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&admin, server_.Profile(), {1, 1}, "admin-sample"), 0u);
+  const VELAPI_xItemId ilse = {302, 1};
+  VELAPI_Item record;
+  ASSERT_EQ(ItemGetById(admin, &ilse, &record), 0u);
+  record.time_zone = 4;
+  ASSERT_EQ(ItemAddOrUpdate(admin, 0, &record, 0, ""), 0u);
+  record.ItemKey.number = 320;
+  record.time_zone = 2;
+  ASSERT_EQ(ItemAddOrUpdate(admin, 0, &record, 0, ""), 0u);
+  const struct {
+    VELAPI_xItemId id;
+    const char* zone;
+  } cases[] = {{ilse, "YST9YDT"}, {{320, 1}, "GMT0BST"}};
+  for (const auto& c : cases) {
+    char zone[BK_TZ_ID_SIZE] = "";
+    EXPECT_EQ(TimeZoneForItemGet(s_, 0, &c.id, zone), 0u);
+    EXPECT_STREQ(zone, c.zone);
+  }
+  EXPECT_EQ(SessionDisconnect(&admin), 0u);
 }
 
 TEST(Tz, OlderServerIsAskedTheOldZoneRequest) {
