@@ -5,6 +5,7 @@
 #include "server/srv_fields.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,22 @@ const Zone* Data::FindZone(const std::string& id) const {
     if (z.id == id) return &z;
   return nullptr;
 }
+const char kZoneFile[] = "/users/velden/misc/timezone.ini";
+
+std::string Data::ZoneOfIndex(uint8_t index) const {
+  auto file = profiles.find(kZoneFile);
+  if (index == 0 || file == profiles.end()) return std::string();
+  for (const ProfileSection& s : file->second.sections) {
+    for (const auto& kv : s.keys) {
+      if (strcasecmp(kv.first.c_str(), "index") != 0) continue;
+      char* end = nullptr;
+      unsigned long value = strtoul(kv.second.c_str(), &end, 10);
+      if (end != kv.second.c_str() && value == index) return s.name;
+    }
+  }
+  return std::string();
+}
+
 const Mail* Data::FindMail(uint32_t request_id) const {
   for (const Mail& m : mails)
     if (m.request_id == request_id) return &m;

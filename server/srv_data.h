@@ -142,6 +142,9 @@ struct ProfileFile {
   const ProfileSection* Find(const std::string& section) const;
 };
 
+// The server-held time-zone file: one section per zone, with its "index".
+extern const char kZoneFile[];
+
 struct ZoneRule {
   uint16_t from_day = 0, to_day = 0, switch_time = 0, weekday = 0;
   int16_t offset = 0;
@@ -179,6 +182,9 @@ class Data {
   const Item* FindItem(ItemId id) const;
   const Node* FindNode(uint16_t id) const;
   const Zone* FindZone(const std::string& id) const;
+  // The zone whose section of the zone file (kZoneFile) has the "index"
+  // key equal to index; empty when none has (index 0 names no zone).
+  std::string ZoneOfIndex(uint8_t index) const;
   const Mail* FindMail(uint32_t request_id) const;
   Event* FindEvent(EventId id);
   const Event* FindEvent(EventId id) const;

@@ -442,6 +442,17 @@ void ItemGetExt(Ctx& c, Reader& in, Writer& out) {
     out.Zeros(762);
 }
 
+// A record whose zone index (byte 755) differs from the one held names its
+// zone from now on: the zone file's section with that "index". The zone
+// texts stay when no section has it.
+void TakeZoneOfIndex(const Ctx& c, uint8_t held, Item* written) {
+  if (written->zone_index == held) return;
+  std::string zone = c.data.ZoneOfIndex(written->zone_index);
+  if (zone.empty()) return;
+  if (written->zone2 == written->zone) written->zone2.clear();
+  written->zone = zone;
+}
+
 // 263: the item record (256) -> nothing. The signed-on item writes its own
 // record, or one it may act for; the password stays as it is.
 void ItemUpdate(Ctx& c, Reader& in, Writer&) {
@@ -461,6 +472,7 @@ void ItemUpdate(Ctx& c, Reader& in, Writer&) {
   written.password_hash = item->password_hash;
   written.zone = item->zone;
   written.zone2 = item->zone2;
+  TakeZoneOfIndex(c, item->zone_index, &written);
   *item = written;
   c.changed = true;
 }
@@ -765,8 +777,10 @@ void ItemAddOrUpdate(Ctx& c, Reader& in, Writer&) {
     written.password_hash = item->password_hash;
     if (written.zone.empty()) written.zone = item->zone;
     if (written.zone2.empty()) written.zone2 = item->zone2;
+    TakeZoneOfIndex(c, item->zone_index, &written);
     *item = written;
   } else {
+    TakeZoneOfIndex(c, 0, &written);
     c.data.items.push_back(written);
   }
   // The key sent becomes the item's key unless another item holds it.

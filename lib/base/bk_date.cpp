@@ -23,8 +23,9 @@ uint16_t DayIdToWeekday(uint16_t day_id) {
   return static_cast<uint16_t>(static_cast<uint16_t>(day_id + 1) % 7);
 }
 
-// Moves day/month/year by n days, one month at a time, and stores the result
-// through BK_DateSet.
+// Moves day/month/year by n days, whole years first (from a date to the
+// same date of the next or the last year, which 29 February has not), then
+// one month at a time, and stores the result through BK_DateSet.
 uint32_t Walk(BK_DATE* date, int64_t n) {
   if (n == 0) return 0;
   if (date == nullptr) return BK_DATE_NO_DATE;
@@ -32,7 +33,16 @@ uint32_t Walk(BK_DATE* date, int64_t n) {
   int64_t day = date->day;
   uint32_t month = date->month;
   int64_t year = date->year;
+  const bool yearly = day >= 1 && !(month == 1 && day == 29);
   if (n > 0) {
+    // The year on holds the February of this year up to February, else
+    // the next one's.
+    while (yearly && year < 0xFFFF) {
+      const int64_t length = IsLeap(static_cast<uint32_t>(month <= 1 ? year : year + 1)) ? 366 : 365;
+      if (n < length) break;
+      n -= length;
+      ++year;
+    }
     for (;;) {
       int64_t len = Length(month, static_cast<uint32_t>(year));
       if (day + n <= len) {
@@ -48,6 +58,12 @@ uint32_t Walk(BK_DATE* date, int64_t n) {
     }
   } else {
     int64_t m = -n;
+    while (yearly && year > 1) {
+      const int64_t length = IsLeap(static_cast<uint32_t>(month >= 2 ? year : year - 1)) ? 366 : 365;
+      if (m < length) break;
+      m -= length;
+      --year;
+    }
     for (;;) {
       if (day > m) {
         day -= m;

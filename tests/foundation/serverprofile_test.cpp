@@ -103,7 +103,7 @@ TEST_F(ServerProfileTest, ReadsWithDefaults) {
 
   KDR_List sections;
   p.GetSectionList(sections);
-  EXPECT_EQ(6u, sections.DoGetSize());  // IPC, TOPOLOGY, CLIENTLOGIN, LIMITS, 1, 2
+  EXPECT_EQ(7u, sections.DoGetSize());  // IPC, TOPOLOGY, CLIENTLOGIN, LIMITS, TIMEZONE, 1, 2
 
   KDR_ServerProfile unknown("/users/velden/misc/none.ini", session);
   unknown.SetSection("1");
@@ -142,7 +142,7 @@ TEST_F(ServerProfileTest, SessionZoneFromTheServer) {
   ServerZones data(session);
   KDR_TimeZones zones(&data);
   data.zones = &zones;
-  EXPECT_EQ(2u, zones.GetTimeZoneList().DoGetSize());
+  EXPECT_EQ(4u, zones.GetTimeZoneList().DoGetSize());
   zones.SetTimeZone("MET-1METDST");
   // 14 December 2026 (day 13132) 12:00 local is 11:00 UTC; 1 July 2026
   // (day 12966) 12:00 is 10:00.

@@ -20,7 +20,10 @@
 #include "controls/CTimeControl.h"
 #include "controls/CU32ComboBox.h"
 #include "data/KDR_Database.h"
+#include "lib/api/api_event.h"
 #include "lib/api/api_item.h"
+#include "lib/api/velapi_lists.h"
+#include "lib/base/bk_list.h"
 #include "platform/epak/epak.h"
 #include "prefdialogs/CColorEntries.h"
 #include "prefdialogs/CSchedPrefsDlog.h"
@@ -240,6 +243,83 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
             "Are you sure you want to delete the holiday \"Harbour Festival\"?");
   EXPECT_EQ(rowsAfterDelete, 0u);
   EXPECT_TRUE(passedOn_.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Three holidays over two years, made over another connection. The list
+// keeps the order of its sort column's text, compared without case: the
+// month-first date text at first (January 2028 before February 2027),
+// the title after a click on its heading, the date again after a click
+// on the first heading.
+TEST_F(PrefDialogs, HolidayHeadingClicksOrderTheRows) {
+  Start();
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
+  const struct {
+    const char* title;
+    uint32_t start;  // noon UTC
+  } holidays[] = {{"Zeta", 19488240u}, {"alpha", 18979920u}, {"Mid", 19108080u}};
+  for (const auto& h : holidays) {
+    VELAPI_Event e;
+    ASSERT_EQ(EventSetNull(session, &e), 0u);
+    e.event_class = 2;
+    e.security_level = 3;
+    e.priority = 2;
+    std::snprintf(e.title, sizeof e.title, "%s", h.title);
+    BK_LIST times = nullptr, people = nullptr;
+    ASSERT_EQ(BK_ListCreate(&times, sizeof(VELAPI_TimeAndMisc), 0, BK_LIST_PLAIN, nullptr,
+                            nullptr),
+              0u);
+    VELAPI_TimeAndMisc t = {h.start, 0, 0, 0};
+    BK_ListAddTo(times, &t, nullptr);
+    ItemListCreate(&people);
+    VELAPI_xEvendId id;
+    EXPECT_EQ(EventCreate(session, 0, 0, &e, people, times, nullptr, nullptr, &id, nullptr), 0u);
+    BK_ListDestroy(&times);
+    BK_ListDestroy(&people);
+  }
+  SessionDisconnect(&session);
+
+  s_holidays = nullptr;
+  CHolidays::s_onCreated = [](CHolidays* d) { s_holidays = d; };
+  auto column = [](uint16_t c) {
+    std::vector<std::string> out;
+    auto* list = s_holidays->List();
+    for (uint16_t r = 0; r < list->GetRowCount(); ++r) {
+      KDR_String text;
+      list->GetCellString(r, c, text);
+      out.push_back(text.GetBuffer());
+    }
+    return out;
+  };
+  std::vector<std::string> byDate, dates, byTitle, again;
+  UiScript user({
+      [&] { return s_holidays != nullptr && Viewable(s_holidays->GetForm()); },
+      [&] {
+        byDate = column(1);
+        dates = column(0);
+        return qv::ClickAt(s_holidays->List()->GetWidget(), 200, 8) && Pause();
+      },
+      [&] {
+        byTitle = column(1);
+        qv::SaveScreenshot(None, "prefs-holidays-by-title");
+        return qv::ClickAt(s_holidays->List()->GetWidget(), 40, 8) && Pause();
+      },
+      [&] {
+        again = column(1);
+        return uidata::ClickWidget(s_holidays->OkButton());
+      },
+  });
+  Open(CommandDialog::kHolidays);
+  CHolidays::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(dates, (std::vector<std::string>{"01-20-28", "02-01-27", "05-01-27"}));
+  EXPECT_EQ(byDate, (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
+  EXPECT_EQ(byTitle, (std::vector<std::string>{"alpha", "Mid", "Zeta"}));
+  EXPECT_EQ(again, byDate);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "controls/CTimeControl.h"
 #include "controls/CU32ComboBox.h"
 #include "lib/api/api_item.h"
+#include "lib/api/api_tz.h"
 #include "platform/epak/epak.h"
 #include "prefdialogs/InstallPrefsDialogs.h"
 #include "prefdialogs/PrefTabDialogs.h"
@@ -31,6 +32,7 @@
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
 #include "foundation/KDR_TimeZones.h"
+#include "tests/platform/guisupport/label_text.h"
 #include "tests/prefdialogs/prefdialogs_fixture.h"
 
 namespace {
@@ -147,10 +149,13 @@ TEST_F(TabDialogs, EntryDefaults) {
   CDefPrefs::s_onCreated = [](CDefPrefs* d) { s_defaults = d; };
   uidata::AlertAnswerer alerts({1}, "prefs-defaults-error");
   std::vector<std::string> pictures;
+  std::string reminderLabel;
   UiScript user({
       [&] { return s_defaults != nullptr && Viewable(s_defaults->Tabs()->GetForm()); },
       [&] {
         qv::SaveScreenshot(None, "prefs-defaults-meetings");
+        Widget toggle = XtNameToWidget(s_defaults->Tabs()->GetForm(), "*rem_defReminder*btn_on");
+        if (toggle != nullptr) reminderLabel = qv::LabelText(toggle);
         return ShowTab(s_defaults->EventPage()->baseWidget());
       },
       [&] {
@@ -188,6 +193,7 @@ TEST_F(TabDialogs, EntryDefaults) {
   EXPECT_EQ(d.TaskDueRemLenIndex, 2);
   EXPECT_EQ(ProfileKey(Profile(), "GENPREFS", "TaskPriorityLevel"), "12");
   EXPECT_EQ(ProfileKey(Profile(), "TABS", "CDefPrefs"), "tab_task");
+  EXPECT_EQ(reminderLabel, "Reminder");  // not the toggle's widget name
 }
 
 // Name: the organisation toggles rebuild the sample; Date and Time: 12H
@@ -305,6 +311,16 @@ TEST_F(TabDialogs, TimeZonePermanentChange) {
   EXPECT_EQ(alerts.seen[0].message, "Are you sure you want to change your Time Zone permanently?");
   EXPECT_STREQ(db_->GetTimeZones()->GetSessionTimeZone().GetBuffer(), "GMT0BST");
   EXPECT_STREQ(db_->GetTimeZones()->GetTimeZone().GetBuffer(), "GMT0BST");
+  // On the server, over a second connection: the record's zone index and
+  // the zone it names.
+  EXPECT_EQ(ServerRecord().time_zone, 2);
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
+  char zone[BK_TZ_ID_SIZE] = "";
+  VELAPI_xItemId maren = kMaren;
+  EXPECT_EQ(TimeZoneForItemGet(session, 0, &maren, zone), 0u);
+  EXPECT_STREQ(zone, "GMT0BST");
+  SessionDisconnect(&session);
 }
 
 }  // namespace

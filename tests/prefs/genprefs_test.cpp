@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/KDR_TimeZones.h"
+#include "lib/api/api_tz.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/prefs/prefs_fixture.h"
 
@@ -141,6 +142,15 @@ class GenPrefsApply : public SignedOnPrefsTest {
     KDR_String name;
     KDR_GenPrefsDlog::FormatShortName(renamed_, db_.get(), name);
     return name.GetBuffer() == std::string("Tobin Okafor");
+  }
+
+  // The user's zone as the server answers it to a second session.
+  std::string ServerZone() {
+    BA_PTR session = SecondSession(kMarenId, "maren-sample");
+    char zone[BK_TZ_ID_SIZE] = "";
+    EXPECT_EQ(TimeZoneForItemGet(session, 0, &kMarenId, zone), 0u);
+    DisconnectFromSerice(&session);
+    return zone;
   }
 
   std::unique_ptr<RecordingFrame> frame_;
@@ -285,6 +295,8 @@ TEST_F(GenPrefsApply, PermanentChangeToTheSessionZoneIsStored) {
   ASSERT_EQ(view_->rebuilds, 1);
   EXPECT_EQ(zones->GetTimeZone().GetBuffer(), userZone);
 
+  EXPECT_EQ(ServerZone(), userZone);  // a session change stays on the client
+
   TestGenPrefsDlog permanent(db_.get());
   permanent.SetZone("GMT0BST");
   permanent.SetPermanent();
@@ -292,6 +304,17 @@ TEST_F(GenPrefsApply, PermanentChangeToTheSessionZoneIsStored) {
   EXPECT_STREQ(zones->GetTimeZone().GetBuffer(), "GMT0BST");
   EXPECT_STREQ(zones->GetSessionTimeZone().GetBuffer(), "GMT0BST");
   EXPECT_EQ(view_->rebuilds, 1);
+
+  // The server holds the zone's index (the zone file's "index" key) in the
+  // record and answers the zone by name to another session, and the next
+  // sign-on starts in it.
+  EXPECT_EQ(ServerRecord().time_zone, 2);
+  EXPECT_EQ(ServerZone(), "GMT0BST");
+  db_->Disconnect();
+  db_.reset(new TestDatabase(profile_.get()));
+  SignOn();
+  EXPECT_STREQ(db_->GetTimeZones()->GetTimeZone().GetBuffer(), "GMT0BST");
+  EXPECT_STREQ(db_->GetTimeZones()->GetSessionTimeZone().GetBuffer(), "GMT0BST");
 }
 
 }  // namespace

@@ -3,15 +3,18 @@
 // deletions from the bottom of the selection up, each asked; a deletion the
 // server refuses leaves the list as it was.
 #include <algorithm>
+#include <filesystem>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
+#include "foundation/KDR_TimeZones.h"
 #include "lib/api/velapi_lists.h"
 #include "lib/base/bk_list.h"
 #include "prefs/KDR_HolidaysDialog.h"
+#include "tests/lib/api/api_request_log.h"
 #include "tests/prefs/prefs_fixture.h"
 
 namespace {
@@ -220,6 +223,70 @@ TEST_F(Holidays, DeletionBottomUpAndRefusal) {
   TestHolidays reloaded(db_.get());
   reloaded.LoadHolidays();
   EXPECT_EQ(reloaded.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A holiday entered in one zone starts at the UTC minute of that date's
+// local midnight; a session in a zone to the west lists it under the day
+// before, the local date of that minute there.
+TEST_F(Holidays, ListedUnderTheLocalDateOfItsStartInAnotherZone) {
+  StartSignedOn();
+  KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
+  TestHolidays dlg(db_.get());
+  dlg.LoadHolidays();
+  dlg.Add("Midsummer Eve", Day(3));  // Thursday 17 December 2026, Central Europe
+  ASSERT_EQ(dlg.list.rows.size(), 1u);
+  EXPECT_EQ(dlg.list.rows[0].date, "12-17-26");
+  const uint32_t start = dlg.list.rows[0].instance.start;
+  EXPECT_EQ(start, Day(3) - 60);  // 23:00 UTC the day before
+
+  db_->GetTimeZones()->SetSessionTimeZone("EST5EDT");
+  TestHolidays west(db_.get());
+  west.LoadHolidays();
+  ASSERT_EQ(west.list.rows.size(), 1u);
+  EXPECT_EQ(west.list.rows[0].date, "12-16-26");
+  EXPECT_EQ(west.list.rows[0].instance.start, start);
+}
+
+class HolidayLoads : public Holidays {};
+
+// A server older than "A.02.53" is asked for everything at once, the
+// events first and the instances after, in two requests; a newer one in
+// batches of 300 that bring both. Either way the same holidays are
+// listed, including one made by another user.
+TEST_F(HolidayLoads, OlderServerEnumeratesEventsThenInstances) {
+  const struct {
+    const char* version;
+    size_t requests;
+    uint32_t count;
+  } cases[] = {{"A.02.52", 2, 0xFFFFFFFFu}, {"A.02.53", 1, 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    TearDown();
+    StartRecording({"--version", std::string("10=") + c.version});
+    SignOn();
+    CreateAsTobin("Harbour Day", Day(1));
+    TestHolidays dlg(db_.get());
+    dlg.LoadHolidays();
+    dlg.Add("Midsummer Eve", Day(3));
+    EXPECT_EQ(dlg.list.rows.size(), 2u);
+    std::filesystem::remove_all(record_);
+    std::filesystem::create_directory(record_);
+
+    TestHolidays again(db_.get());
+    again.LoadHolidays();
+    EXPECT_EQ(again.list.Titles(), (std::vector<std::string>{"Harbour Day", "Midsummer Eve"}));
+    std::vector<std::string> enums = RecordedRequests(record_, 313);
+    ASSERT_EQ(enums.size(), c.requests);
+    for (const std::string& r : enums) {
+      EXPECT_EQ(BigEndian32(r, 0), 1u);  // the first call's mode
+      EXPECT_EQ(BigEndian32(r, r.size() - 4), c.count);
+    }
+    if (enums.size() == 2) EXPECT_NE(enums[0], enums[1]);  // events, then instances
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The preference dialogs' logic without a window: the working-hours day
 // editor and the pages of the agenda, in-tray, entry-defaults and general
 // dialogs, driven through test pages whose controls are plain fields.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "prefs/KDR_GPPages.h"
 #include "prefs/KDR_IPPages.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "tests/prefs/zone_page.h"
 
 namespace {
 
@@ -572,21 +574,109 @@ TEST_F(NameSamples, DateSamplesOnTheFirstOfOctober1997) {
   }
 }
 
-// --- Time zone ---------------------------------------------------------------------
-
-class RecordingRegions : public KDR_RegionList {
+class TestName : public KDR_GPPageName {
  public:
-  void DeleteAllRows() override { rows.clear(); }
-  void AddRow(const KDR_String& text, uint32_t zone) override {
-    rows.push_back({text.GetBuffer(), zone});
-  }
-  uint32_t GetRowCount() override { return static_cast<uint32_t>(rows.size()); }
-  void GetRowText(uint32_t row, KDR_String& text) override { text = rows[row].first.c_str(); }
-  uint32_t GetRowData(uint32_t row) override { return rows[row].second; }
-  bool GetSelectedRow(uint32_t&) override { return false; }
-  void SelectRow(uint32_t) override {}
-  std::vector<std::pair<std::string, uint32_t>> rows;
+  void ReadControls() override {}
+  void WriteControls() override {}
+  void SetNameSample(const KDR_String& t) override { nameSample = t.GetBuffer(); }
+  void SetResourceSample(const KDR_String& t) override { resourceSample = t.GetBuffer(); }
+  std::string nameSample, resourceSample;
 };
+
+// The samples as the page shows them, whole, for each name format, both
+// organisation forms and sets of parts, and each resource form; the five
+// combo items are the five plain lines.
+TEST_F(NameSamples, FullLinesOfTheNameAndResourceSamples) {
+  const struct {
+    uint32_t format, orgFormat;
+    uint16_t units;
+    uint32_t resFormat;
+    const char* name;
+    const char* resource;
+  } cases[] = {
+      {0, 0, 0, 0, "Anna Berg", "Room Fjord"},
+      {1, 0, 0, 1, "Anna K. Berg", "Room Fjord, R30"},
+      {2, 0, 0, 2, "Anna Berg, K.", "R30, Room Fjord"},
+      {3, 1, 0, 0, "Berg, Anna", "Room Fjord"},
+      {4, 1, 0, 0, "Berg, Anna K.", "Room Fjord"},
+      {1, 0, 0x1FF, 0,
+       "Anna K. Berg II /CORP /ADMIN /FINANCE /ACCOUNTING /NORDLAB /CANADA /SALES /EAST",
+       "Room Fjord"},
+      {4, 1, 0x1FF, 0,
+       "Berg, Anna K., X=II, OU1=CORP, OU2=ADMIN, OU3=FINANCE, OU4=ACCOUNTING, O=NORDLAB, "
+       "C=CANADA, A=SALES, P=EAST",
+       "Room Fjord"},
+      {2, 1, 16 | 2 | 64, 0, "Anna Berg, K., X=II, OU2=ADMIN, C=CANADA", "Room Fjord"},
+      {0, 0, 1 | 256, 0, "Anna Berg /CORP /EAST", "Room Fjord"},
+      {3, 1, 32 | 128, 0, "Berg, Anna, O=NORDLAB, A=SALES", "Room Fjord"},
+      {0, 0, 16 | 8, 0, "Anna Berg II /ACCOUNTING", "Room Fjord"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KDR_GenPrefs prefs{};
+    prefs.NameFormat = c.format;
+    prefs.OrgFormat = c.orgFormat;
+    prefs.OrgUnits = c.units;
+    prefs.ResFormat = c.resFormat;
+    TestName page;
+    page.Load(prefs, KDR_String(), 0);
+    EXPECT_EQ(page.nameSample, c.name);
+    EXPECT_EQ(page.resourceSample, c.resource);
+  }
+  const char* items[] = {"Anna Berg", "Anna K. Berg", "Anna Berg, K.", "Berg, Anna",
+                         "Berg, Anna K."};
+  for (uint16_t i = 0; i < 5; ++i) EXPECT_EQ(Msg(static_cast<uint16_t>(4001 + i)), items[i]);
+}
+
+// The short and long date samples on 1 October 1997, whole, for each
+// order and the choices of their parts.
+TEST_F(NameSamples, FullLinesOfTheDateSamples) {
+  TestDate page;
+  page.weekday.AddMessage(26050);
+  page.FillPartCombos();
+  const struct {
+    uint32_t order;
+    const char* sep;
+    uint32_t century;
+    const char* sample;
+  } shorts[] = {{0, "-", 0, "10-01-97"},   {0, "/", 1, "10/01/1997"}, {1, ".", 0, "01.10.97"},
+                {1, "-", 1, "01-10-1997"}, {2, "/", 0, "97/10/01"},   {2, "", 1, "1997-10-01"},
+                {0, "%", 0, "10%01%97"}};
+  for (const auto& c : shorts) {
+    KDR_GenPrefs prefs{};
+    prefs.ShortDateOrder = c.order;
+    std::snprintf(prefs.DateSeperator, sizeof prefs.DateSeperator, "%s", c.sep);
+    prefs.Century = c.century;
+    page.Load(prefs, KDR_String(), 0);
+    EXPECT_EQ(page.shortSample, c.sample) << c.order << " '" << c.sep << "' " << c.century;
+  }
+  const struct {
+    uint32_t order, weekday, day, month, year;
+    const char* sample;
+  } longs[] = {
+      {0, 2, 0, 0, 1, "Wednesday, Oct 1, 1997"},
+      {0, 0, 1, 1, 0, "October 01, 97"},
+      {0, 1, 0, 1, 1, "Wed, October 1, 1997"},
+      {1, 2, 0, 0, 1, "Wednesday, 1 Oct, 1997"},
+      {1, 1, 1, 1, 0, "Wed, 01 October, 97"},
+      {1, 0, 1, 1, 0, "01 October, 97"},
+      {2, 2, 0, 0, 1, "Wednesday, 1997 Oct, 1"},
+      {2, 1, 1, 1, 0, "Wed, 97 October, 01"},
+      {2, 0, 0, 0, 1, "1997 Oct, 1"},
+  };
+  for (const auto& c : longs) {
+    KDR_GenPrefs prefs{};
+    prefs.LongDateOrder = c.order;
+    prefs.LongDateWeekDay = c.weekday;
+    prefs.LongDateDay = c.day;
+    prefs.LongDateMonth = c.month;
+    prefs.LongDateYear = c.year;
+    page.Load(prefs, KDR_String(), 0);
+    EXPECT_EQ(page.longSample, c.sample);
+  }
+}
+
+// --- Time zone ---------------------------------------------------------------------
 
 TEST(ZonePage, AddRegionsSplitsAtCommas) {
   const struct {
@@ -610,6 +700,57 @@ TEST(ZonePage, AddRegionsSplitsAtCommas) {
     }
     EXPECT_EQ(got, c.rows) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ZonePageOnServer : public SignedOnPrefsTest {};
+
+// The server's zone file: each zone with its "index" as the item value,
+// the host zone from the server profile's "TIMEZONE" section, every
+// zone's regions from "country" and "other1" to "other3" with the first
+// comma of YST9YDT's countries a blank, and the details of a zone.
+TEST_F(ZonePageOnServer, ZonesRegionsAndHostZoneOfTheServer) {
+  StartSignedOn();
+  PlainZonePage<RecordingRegions> page;
+  page.FillZoneCombo();
+  std::vector<std::pair<std::string, unsigned int>> items;
+  for (uint16_t i = 0; i < page.combo.GetItemCount(); ++i) {
+    KDR_String text;
+    unsigned int value = 0;
+    page.combo.GetItemText(i, text);
+    page.combo.GetValue(i, value);
+    items.emplace_back(text.GetBuffer(), value);
+  }
+  std::sort(items.begin(), items.end());  // the Motif combo box sorts; this one keeps the order
+  EXPECT_EQ(items, (std::vector<std::pair<std::string, unsigned int>>{
+                       {"EST5EDT", 3}, {"GMT0BST", 2}, {"MET-1METDST", 1}, {"YST9YDT", 4}}));
+  EXPECT_STREQ(page.HostZone.GetBuffer(), "MET-1METDST");
+  uint16_t met = 0;
+  ASSERT_TRUE(page.combo.FindItemText(KDR_String("MET-1METDST"), met));
+  EXPECT_EQ(page.SavedZoneIndex, met);
+
+  page.LoadRegions();
+  auto rows = page.regions.rows;
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, uint32_t>>{
+                      {"Alaska", 4}, {"Austria", 1}, {"Belgium", 1}, {"Canada", 3},
+                      {"Denmark", 1}, {"France", 1}, {"Germany", 1}, {"Ireland", 2},
+                      {"Italy", 1}, {"Netherlands", 1}, {"Norway", 1}, {"Spain", 1},
+                      {"Sweden", 1}, {"United Kingdom", 2}, {"United States", 3},
+                      {"Whitehorse Yukon", 4}}));
+
+  page.Zone = "YST9YDT";
+  page.UpdateZoneDetails(true);
+  EXPECT_STREQ(page.ZoneName.GetBuffer(), "Yukon");
+  EXPECT_STREQ(page.ZoneCountries.GetBuffer(), "Whitehorse Yukon, Alaska");
+  EXPECT_STREQ(page.Region.GetBuffer(), "Whitehorse Yukon");
+  page.Zone = "EST5EDT";
+  page.UpdateZoneDetails(true);
+  EXPECT_STREQ(page.ZoneCountries.GetBuffer(), "United States");
+  EXPECT_STREQ(page.Region.GetBuffer(), "United States");
 }
 
 }  // namespace

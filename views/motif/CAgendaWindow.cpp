@@ -11,6 +11,7 @@
 #include "controls/ControlMessages.h"
 #include "data/KDR_Database.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "prefs/KDR_GenPrefsDlog.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CCaption.h"
 #include "ui/KDR_ExceptMotif.h"
@@ -31,7 +32,13 @@ class CAgendaWindow::Notices : public KDR_DataView {
  public:
   Notices(KDR_DataFrame* frame, CAgendaWindow* window) : KDR_DataView(frame), m_window(window) {}
   void OnPreferencesChanged(const KDR_CalPrefsChanges&) override { m_window->UpdateCaption(); }
-  void OnGenPrefsChanged(bool names, bool resources, bool, bool, bool) override {
+  void OnGenPrefsChanged(bool names, bool resources, bool shortDate, bool, bool) override {
+    // The date control keeps the short-date form it was made with.
+    if (shortDate && m_window->m_dateControl != nullptr) {
+      const KDR_GenPrefs* prefs = KDR_GenPrefsDlog::GetGenPrefs();
+      m_window->m_dateControl->SetDateFormat(prefs->ShortDateOrder, prefs->DateSeperator[0],
+                                             prefs->Century != 0);
+    }
     m_window->UpdateCaption();
     if (names || resources) m_window->UpdateTitle();
   }

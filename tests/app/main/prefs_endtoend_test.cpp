@@ -1,7 +1,8 @@
 // The preference dialogs in the program itself: signed in to calserver,
-// Meeting Colors opened from the Options menu and Scheduling Preferences
-// from Edit, Preferences, with the real keyboard and pointer; what OK
-// stored is in the profile after the exit.
+// each opened from its menu with the keyboard, changed with the real
+// pointer and keys; the day window redraws at the OK of the dialogs it
+// shows, and what OK stored is in the profile and on the server after the
+// exit, and shown again after a new start.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <signal.h>
@@ -13,7 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "lib/api/api_connect.h"
+#include "lib/api/api_item_read.h"
 #include "tests/app/main/program_support.h"
+#include "tests/lib/api/api_test_util.h"
 
 namespace {
 
@@ -26,13 +33,17 @@ class PrefsEndToEnd : public qv::GuiTest {
     GuiTest::SetUp();
     ASSERT_FALSE(home_.path.empty());
     std::string port = home_.path + "/port";
+    // The sample, with Maren holding the node-wide right (Manage Holidays).
+    std::string sample = home_.path + "/sample.data";
+    std::ofstream(sample) << qvprog::ReadText(QV_SOURCE_DIR "/server/sample/calendar.data")
+                          << "right\tgrantor=1:1\tgrantee=300:1\ttype=7\tbits=16\n";
     server_ = fork();
     if (server_ == 0) {
       std::string data = home_.path + "/calendar.data";
       std::string sock = home_.path + "/sock";
-      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
-            QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
-            port.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
+      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample", sample.c_str(),
+            "--port", "0", "--port-file", port.c_str(), "--socket-dir", sock.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
@@ -70,6 +81,71 @@ class PrefsEndToEnd : public qv::GuiTest {
     }
   }
 
+  // Starts the program and signs in as Maren; the day window, or 0.
+  unsigned long SignIn(Child& child) {
+    child = qvprog::Start({}, home_.path, home_.path + "/out");
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+    EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "maren-sample"});
+    qv::Xdotool({"key", "Return"});
+    unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    return agenda;
+  }
+  // Opens a dialog from the menu at `x` with keys; its window, or 0.
+  static unsigned long OpenByKeys(unsigned long agenda, int x,
+                                  const std::vector<std::string>& keys, const char* title,
+                                  const Child& child, const std::string& picture) {
+    // Off the menu bar first: a pointer already on the spot makes the
+    // synchronous move of the click wait for a motion that never comes.
+    qv::Xdotool({"mousemove", "5", "495"});
+    MenuKeys(agenda, x, keys, picture);
+    unsigned long dialog = qvprog::WaitForWindowNamed(title, child);
+    EXPECT_NE(dialog, 0u) << title << ": " << qvprog::ReadText(child.output);
+    return dialog;
+  }
+  // Replaces the text of the field at (x, y) of the window with `typed`.
+  static void TypeInField(unsigned long window, int x, int y, const std::string& typed) {
+    EXPECT_TRUE(qvprog::ClickIn(window, x, y));
+    EXPECT_TRUE(qvprog::TypeKeysIn(window, {"Home", "shift+End"}));
+    qv::Xdotool({"type", typed});
+    qv::Xdotool({"key", "Tab"});
+    Settle(200);
+  }
+  static void Settle(int ms) { qv::WaitUntil([] { return false; }, ms); }
+  // The pixels of the day window's view: its headings and time grid,
+  // without the tool bars and the status bar with its clock.
+  static std::vector<unsigned long> ViewPixels(unsigned long window) {
+    return Pixels(window, 0, 100, 880, 345);
+  }
+  // The date field of the navigation tool bar.
+  static std::vector<unsigned long> DateFieldPixels(unsigned long window) {
+    return Pixels(window, 8, 78, 80, 22);
+  }
+  static std::vector<unsigned long> Pixels(unsigned long window, int x, int y, unsigned w,
+                                           unsigned h) {
+    Display* d = qv::TestDisplay();
+    std::vector<unsigned long> out;
+    XSync(d, False);
+    XImage* image = XGetImage(d, window, x, y, w, h, AllPlanes, ZPixmap);
+    if (image == nullptr) return out;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) out.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return out;
+  }
+  // The view once it has been drawn anew: it differs from `before`.
+  static std::vector<unsigned long> RedrawnFrom(unsigned long window,
+                                                const std::vector<unsigned long>& before) {
+    std::vector<unsigned long> now;
+    qv::WaitUntil([&] {
+      now = ViewPixels(window);
+      return !now.empty() && now != before;
+    }, 10000);
+    return now;
+  }
+
   TempHome home_;
   pid_t server_ = -1;
 };
@@ -104,6 +180,192 @@ TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   std::string profile = qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile");
   EXPECT_NE(profile.find("ColorCode = 1"), std::string::npos) << profile;
+}
+
+// Scheduling Preferences, Meeting Colors, Agenda Preferences, General
+// Preferences, Entry Defaults, In-Tray Preferences and Manage Holidays,
+// each opened from its menu by keys. Sunday's working hours leave the day
+// window as it was; the colour mode, the displayed hours and the
+// interval, then the short date order, redraw it at OK; after the exit the profile and Maren's record hold
+// what was chosen and the node holds the holiday; after a new start the
+// window shows the same view and each dialog opens on what was stored.
+TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) {
+  Child child;
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u);
+  Settle(500);
+  const std::vector<unsigned long> first = ViewPixels(agenda);
+  ASSERT_FALSE(first.empty());
+
+  // Edit, Preferences, Scheduling: Sunday's hours 09:00-17:00 within
+  // 08:00-18:00, OK; no window is told.
+  unsigned long dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Down", "Down", "Return"},
+                                    "Scheduling Preferences", child,
+                                    "program-preferences-menu-scheduling");
+  ASSERT_NE(dialog, 0u);
+  TypeInField(dialog, 131, 109, "09:00");
+  TypeInField(dialog, 131, 152, "17:00");
+  TypeInField(dialog, 131, 235, "08:00");
+  TypeInField(dialog, 131, 278, "18:00");
+  qv::SaveScreenshot(None, "program-scheduling-sunday");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 52, 337));  // OK
+  EXPECT_TRUE(Gone("Scheduling Preferences"));
+  Settle(500);
+  EXPECT_TRUE(ViewPixels(agenda) == first) << "the day window changed";
+
+  // Options, up to Meeting Colors: by importance level, OK.
+  dialog = OpenByKeys(agenda, 152, {"Up", "Return"}, "Meeting Colors", child,
+                      "program-options-menu-colors");
+  ASSERT_NE(dialog, 0u);
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 184, 54));  // the mode's arrow
+  Settle(600);
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 61, 81));  // "Importance Level"
+  Settle(300);
+  qv::SaveScreenshot(None, "program-meeting-colors-importance");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 63, 331));  // OK
+  EXPECT_TRUE(Gone("Meeting Colors"));
+  const std::vector<unsigned long> colours = RedrawnFrom(agenda, first);
+  EXPECT_TRUE(colours != first) << "the day window was not redrawn";
+  qv::SaveScreenshot(None, "program-after-meeting-colors");
+
+  // Edit, Preferences, Agenda: Start 10:00, Interval 60 min, OK.
+  dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Return"}, "Agenda Preferences", child,
+                      "program-preferences-menu-agenda");
+  ASSERT_NE(dialog, 0u);
+  TypeInField(dialog, 120, 250, "10:00");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 269, 326));  // the interval's arrow
+  Settle(600);
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 118, 423));  // "60 min"
+  Settle(300);
+  qv::SaveScreenshot(None, "program-agenda-preferences");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 128, 530));  // OK
+  EXPECT_TRUE(Gone("Agenda Preferences"));
+  const std::vector<unsigned long> hours = RedrawnFrom(agenda, colours);
+  EXPECT_TRUE(hours != colours) << "the day window was not redrawn";
+  qv::SaveScreenshot(None, "program-after-agenda-preferences");
+
+  // Edit, Preferences, General: the Date and Time tab, short date DMY, OK;
+  // the view's headings and the date field show the new order.
+  const std::vector<unsigned long> dateField = DateFieldPixels(agenda);
+  dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Down", "Down", "Down", "Down", "Return"},
+                      "General Preferences", child, "program-preferences-menu-general");
+  ASSERT_NE(dialog, 0u);
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 160, 20));
+  Settle(500);
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 366));
+  Settle(300);
+  qv::SaveScreenshot(None, "program-general-preferences");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 156, 490));
+  EXPECT_TRUE(Gone("General Preferences"));
+  const std::vector<unsigned long> dates = RedrawnFrom(agenda, hours);
+  EXPECT_TRUE(dates != hours) << "the day window was not redrawn";
+  EXPECT_TRUE(DateFieldPixels(agenda) != dateField) << "the date field kept its form";
+  qv::SaveScreenshot(None, "program-after-general-preferences");
+
+  // Edit, Preferences, Entry Defaults: a meeting reminder 15 minutes ahead.
+  dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Down", "Down", "Down", "Return"},
+                      "Entry Defaults", child, "program-preferences-menu-defaults");
+  ASSERT_NE(dialog, 0u);
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 38, 76));
+  Settle(200);
+  TypeInField(dialog, 305, 77, "15");
+  qv::SaveScreenshot(None, "program-entry-defaults");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 410));
+  EXPECT_TRUE(Gone("Entry Defaults"));
+
+  // Edit, Preferences, In-Tray: accepted entries of the next 3 months.
+  dialog = OpenByKeys(agenda, 60, {"Up", "Right", "Down", "Return"}, "In-Tray Preferences",
+                      child, "program-preferences-menu-intray");
+  ASSERT_NE(dialog, 0u);
+  TypeInField(dialog, 115, 126, "3");
+  qv::SaveScreenshot(None, "program-intray-preferences");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 86, 230));
+  EXPECT_TRUE(Gone("In-Tray Preferences"));
+
+  // Options, up to Manage Holidays: a holiday today, added with Return.
+  dialog = OpenByKeys(agenda, 152, {"Up", "Up", "Up", "Return"}, "Manage Holidays", child,
+                      "program-options-menu-holidays");
+  ASSERT_NE(dialog, 0u);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "Founders Day"});
+  qv::Xdotool({"key", "Return"});
+  Settle(800);
+  qv::SaveScreenshot(None, "program-manage-holidays");
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 181, 350));
+  EXPECT_TRUE(Gone("Manage Holidays"));
+  Settle(500);
+  const std::vector<unsigned long> last = ViewPixels(agenda);
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+
+  std::string profile = qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile");
+  EXPECT_NE(profile.find("ColorCode = 0"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("ShortDateOrder = 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("AcceptValue = 3"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("CGenPrefs = tab_dateTime"), std::string::npos) << profile;
+  const std::string reader = home_.path + "/reader.ini";
+  std::ofstream(reader) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                        << std::stoi(qvprog::ReadText(home_.path + "/port")) << "\nerrlog = FALSE\n";
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, reader, VELAPI_xItemId{300, 1}, "maren-sample"), 0u);
+  VELAPI_Item record{};
+  VELAPI_xItemId maren = {300, 1};
+  EXPECT_EQ(ItemGetById(session, &maren, &record), 0u);
+  SessionDisconnect(&session);
+  EXPECT_EQ(record.agenda.start, 600u);
+  EXPECT_EQ(record.agenda.week_setting, 60u);
+  EXPECT_EQ(record.reminders[0].flags, 1u);
+  EXPECT_EQ(record.reminders[0].lead_minutes, 15u);
+  const uint16_t sunday[] = {540, 1020, 480, 1080};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(record.work_hours.days[0].minutes[k], sunday[k]) << k;
+  // The holiday is on the node's holiday agenda (item 6).
+  std::string data = qvprog::ReadText(home_.path + "/calendar.data");
+  EXPECT_NE(data.find("owner=6:1\tcreator=300:1"), std::string::npos);
+  EXPECT_NE(data.find("title=Founders Day"), std::string::npos);
+
+  // A new start: the same view, and each dialog opens on what was stored.
+  agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u);
+  std::vector<unsigned long> again;
+  qv::WaitUntil([&] {
+    again = ViewPixels(agenda);
+    return again == last;
+  }, 10000);
+  EXPECT_TRUE(again == last) << "the day window after the restart differs";
+  qv::SaveScreenshot(None, "program-restarted");
+  const struct {
+    int x;
+    std::vector<std::string> keys;
+    const char* title;
+    const char* picture;
+  } dialogs[] = {
+      {60, {"Up", "Right", "Return"}, "Agenda Preferences", "program-agenda-after-restart"},
+      {60, {"Up", "Right", "Down", "Down", "Down", "Down", "Return"}, "General Preferences",
+       "program-general-after-restart"},
+      {60, {"Up", "Right", "Down", "Down", "Down", "Return"}, "Entry Defaults",
+       "program-defaults-after-restart"},
+      {60, {"Up", "Right", "Down", "Return"}, "In-Tray Preferences",
+       "program-intray-after-restart"},
+      {152, {"Up", "Up", "Up", "Return"}, "Manage Holidays", "program-holidays-after-restart"},
+      {152, {"Up", "Return"}, "Meeting Colors", "program-colors-after-restart"},
+      {60, {"Up", "Right", "Down", "Down", "Return"}, "Scheduling Preferences",
+       "program-scheduling-after-restart"},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.title);
+    dialog = OpenByKeys(agenda, d.x, d.keys, d.title, child, "program-menu");
+    ASSERT_NE(dialog, 0u);
+    Settle(500);
+    qv::SaveScreenshot(None, d.picture);
+    if (std::string(d.title) == "Manage Holidays")
+      EXPECT_TRUE(qvprog::ClickIn(dialog, 181, 350));
+    else
+      EXPECT_TRUE(qvprog::TypeKeysIn(dialog, {"Escape"}));
+    EXPECT_TRUE(Gone(d.title));
+  }
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
 }  // namespace

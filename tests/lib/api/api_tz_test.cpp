@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "lib/api/api_item.h"
+#include "lib/api/api_item_read.h"
+#include "lib/api/api_rnc.h"
 #include "lib/api/api_srvprofile.h"
 #include "lib/api/api_tz.h"
 #include "lib/base/bk_profile.h"
@@ -24,7 +27,7 @@ TEST_F(TzTest, ZoneRulesFromTheServer) {
   ASSERT_EQ(TimeZoneRulesGet(s_, 0, &zones, nullptr), 0u);
   uint32_t count = 0;
   BK_ListGetElemNum(zones, &count);
-  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(count, 4u);
   BK_TZZONE zone;
   ASSERT_EQ(BK_ListGet(zones, "MET-1METDST", &zone), 0u);
   EXPECT_STREQ(zone.name, "Central Europe");
@@ -65,8 +68,8 @@ TEST_F(TzTest, ZoneTableAndZoneOfAnItem) {
   EXPECT_EQ(index, 0u);
   EXPECT_STREQ(name, "MET-1METDST");
   ASSERT_EQ(BK_ListGetLast(table, &index, name), 0u);
-  EXPECT_EQ(index, 2u);
-  EXPECT_STREQ(name, "EST5EDT");
+  EXPECT_EQ(index, 3u);
+  EXPECT_STREQ(name, "YST9YDT");
   BK_ListDestroy(&table);
 
   char zone[BK_TZ_ID_SIZE] = "x", second[BK_TZ_ID_SIZE] = "x";
@@ -78,6 +81,75 @@ TEST_F(TzTest, ZoneTableAndZoneOfAnItem) {
   strcpy(zone, "kept");
   EXPECT_EQ(TimeZoneForItemGet(s_, 0, &nobody, zone), 0x13205u);
   EXPECT_STREQ(zone, "kept");
+}
+
+// The zone index of an item record (byte 755) is the "index" key of the
+// zone file's sections: a record written with another index names that
+// zone from then on, for the zone requests, for another session and after
+// the server's restart. An index no section has, or the same index again,
+// leaves the zone as it was.
+TEST_F(TzTest, ChangedZoneIndexNamesTheZone) {
+  VELAPI_Item record;
+  ASSERT_EQ(ItemGetById(s_, &kMaren, &record), 0u);
+  EXPECT_EQ(record.time_zone, 1);  // MET-1METDST
+  auto zoneOf = [](BA_PTR s) {
+    char zone[BK_TZ_ID_SIZE] = "", second[BK_TZ_ID_SIZE] = "";
+    EXPECT_EQ(TimeZoneForItemGetExt(s, 0, &kMaren, zone, second), 0u);
+    EXPECT_STREQ(zone, second);
+    return std::string(zone);
+  };
+  const struct {
+    uint8_t index;
+    const char* zone;
+  } cases[] = {{4, "YST9YDT"}, {4, "YST9YDT"}, {99, "YST9YDT"}, {2, "GMT0BST"},
+               {0, "GMT0BST"}, {3, "EST5EDT"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    record.time_zone = c.index;
+    ASSERT_EQ(ItemUpdateById(s_, &record), 0u);
+    EXPECT_EQ(zoneOf(s_), c.zone);
+  }
+  char zone[BK_TZ_ID_SIZE] = "";
+  EXPECT_EQ(TimeZoneForItemGet(s_, 0, &kMaren, zone), 0u);
+  EXPECT_STREQ(zone, "EST5EDT");
+
+  BA_PTR other = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&other, server_.Profile(), {301, 1}, "tobin-sample"), 0u);
+  EXPECT_EQ(zoneOf(other), "EST5EDT");
+  EXPECT_EQ(SessionDisconnect(&other), 0u);
+
+  EXPECT_EQ(SessionDisconnect(&s_), 0u);
+  EXPECT_EQ(server_.Stop(), 0);
+  ASSERT_TRUE(server_.Start());
+  ASSERT_EQ(ConnectAndSignOn(&s_, server_.Profile(), kMaren, kMarenPassword), 0u);
+  EXPECT_EQ(zoneOf(s_), "EST5EDT");
+  ASSERT_EQ(ItemGetById(s_, &kMaren, &record), 0u);
+  EXPECT_EQ(record.time_zone, 3);
+}
+
+// The system item's add-or-update names the zone by the index the same
+// way, for an item it rewrites and for one it adds.
+TEST_F(TzTest, AddOrUpdateNamesTheZoneOfTheIndex) {
+  BA_PTR admin = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&admin, server_.Profile(), {1, 1}, "admin-sample"), 0u);
+  const VELAPI_xItemId ilse = {302, 1};
+  VELAPI_Item record;
+  ASSERT_EQ(ItemGetById(admin, &ilse, &record), 0u);
+  record.time_zone = 4;
+  ASSERT_EQ(ItemAddOrUpdate(admin, 0, &record, 0, ""), 0u);
+  record.ItemKey.number = 320;
+  record.time_zone = 2;
+  ASSERT_EQ(ItemAddOrUpdate(admin, 0, &record, 0, ""), 0u);
+  const struct {
+    VELAPI_xItemId id;
+    const char* zone;
+  } cases[] = {{ilse, "YST9YDT"}, {{320, 1}, "GMT0BST"}};
+  for (const auto& c : cases) {
+    char zone[BK_TZ_ID_SIZE] = "";
+    EXPECT_EQ(TimeZoneForItemGet(s_, 0, &c.id, zone), 0u);
+    EXPECT_STREQ(zone, c.zone);
+  }
+  EXPECT_EQ(SessionDisconnect(&admin), 0u);
 }
 
 TEST(Tz, OlderServerIsAskedTheOldZoneRequest) {

@@ -287,3 +287,46 @@ TEST(BkDate, TimeOfDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Days from 1 January of year 1 to the date, counted plainly by the
+// library's calendar (a leap year every fourth year).
+int64_t PlainDayCount(uint32_t day, uint32_t month, uint32_t year) {
+  static const int kLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int64_t days = static_cast<int64_t>(year - 1) * 365 + (year - 1) / 4;
+  for (uint32_t m = 0; m < month; ++m) days += kLength[m] + (m == 1 && year % 4 == 0 ? 1 : 0);
+  return days + day;
+}
+
+// Long moves over many years land where a plain day count says, from the
+// first and last days of the months around February, from 29 February,
+// and across the turn of the year, both ways.
+TEST(BkDate, LongMovesAgreeWithAPlainDayCount) {
+  const uint32_t years[] = {1899, 1900, 1901, 1903, 1904, 1991, 1992, 1996, 1999, 2000,
+                            2001, 2024, 2026, 2028, 2096, 2100};
+  const struct {
+    uint16_t day, month;
+  } days[] = {{1, 0}, {31, 0}, {28, 1}, {29, 1}, {1, 2}, {30, 5}, {31, 11}};
+  const int32_t moves[] = {1,    -1,    59,    -59,    364,   -364,  365,    -365,  366,
+                           -366, 730,   -730,  1460,   1461,  -1461, 1462,   10000, -10000,
+                           13131, 32767, -32768, 45000, -45000, 400000, -400000};
+  for (uint32_t year : years) {
+    for (const auto& d : days) {
+      if (d.month == 1 && d.day == 29 && year % 4 != 0) continue;
+      for (int32_t n : moves) {
+        BK_DATE date;
+        std::memset(&date, 0, sizeof date);
+        ASSERT_EQ(BK_DateSet(&date, d.day, d.month, static_cast<uint16_t>(year)), 0u);
+        const int64_t from = PlainDayCount(d.day, d.month, year);
+        if (from + n < 400 || from + n > 65000LL * 365) continue;  // beyond the years kept
+        ASSERT_EQ(BK_DateOffsetLong(&date, n), 0u) << year << "-" << d.month << "-" << d.day << " " << n;
+        EXPECT_EQ(PlainDayCount(date.day, date.month, date.year) - from, n)
+            << year << "-" << d.month << "-" << d.day << " moved " << n << " gave " << date.year
+            << "-" << date.month << "-" << date.day;
+      }
+    }
+  }
+}
+
+}  // namespace
