@@ -4,19 +4,52 @@
 #include "exchange/CImportVCalendar.h"
 #include "exchange/KDR_ExportVCard.h"
 #include "exchange/KDR_ImportVCard.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
+#include "foundation/KDR_Stream.h"
 #include "ui/CTransferServices.h"
 
 namespace {
 
+// One vCalendar text for the copy, made in memory first so that a failure
+// writes nothing to the caller's stream.
+template <class F>
+bool Copy(KDR_OutStream& out, F exportOne) {
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (database == nullptr) return false;
+  KDR_OutStrStream text(KDR_BYTEORDER_HOST);
+  uint32_t result = 0;
+  uint32_t failed = 0;
+  try {
+    CExportVCalendar exporter(database, text);
+    result = exportOne(exporter);
+    failed = exporter.GetFailedCount();
+  } catch (int kind) {
+    if (kind == KDR_EXCEPT_SERVICE)
+      ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
+    else
+      ReportInternalError("CExportVCalendar", 20);
+    return false;
+  }
+  if (failed != 0) ReportInternalError("CExportVCalendar", 10);
+  if (result != 0 || text.GetSize() == 0) return false;
+  if (out.Write(text.GetBuffer(), text.GetSize()) != text.GetSize()) {
+    ReportInternalError("CExportVCalendar", 30);
+    return false;
+  }
+  out.Sync();
+  return true;
+}
+
 class CExchangeServices : public CTransferServices {
  public:
   bool ExportEntry(KDR_Event* entry, KDR_OutStream& out) override {
-    CExportVCalendar exporter(KDR_Database::GetDatabase(), out);
-    return exporter.ExportEntry(entry);
+    if (entry == nullptr) return false;
+    return Copy(out, [entry](CExportVCalendar& e) { return e.ExportEvent(*entry); });
   }
   bool ExportTask(KDR_Task* task, KDR_OutStream& out) override {
-    CExportVCalendar exporter(KDR_Database::GetDatabase(), out);
-    return exporter.ExportTask(task);
+    if (task == nullptr) return false;
+    return Copy(out, [task](CExportVCalendar& e) { return e.ExportTask(*task); });
   }
   bool ExportCard(const VELAPI_AddressBookEntry& record, KDR_OutStream& out) override {
     KDR_ExportVCard exporter(KDR_Database::GetDatabase(), out);

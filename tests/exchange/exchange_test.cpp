@@ -132,12 +132,11 @@ TEST_F(ExchangeTest, AnEntryAndATaskAreEachOneCompleteCalendar) {
   KDR_OutStrStream out(KDR_BYTEORDER_HOST);
   {
     CExportVCalendar exporter(db_.get(), out);
-    EXPECT_TRUE(exporter.ExportEntry(entry));
+    EXPECT_EQ(exporter.ExportEvent(*entry), 0u);
   }
   {
     CExportVCalendar exporter(db_.get(), out);
-    EXPECT_TRUE(exporter.ExportTask(task));
-    EXPECT_FALSE(exporter.ExportEntry(nullptr));
+    EXPECT_EQ(exporter.ExportTask(*task), 0u);
   }
   std::string text = Text(out);
   EXPECT_EQ(Occurrences(text, "BEGIN:VCALENDAR\r\n"), 2u) << text;
