@@ -64,8 +64,8 @@ class CExchangeServices : public CTransferServices {
   void ImportVCalendar(Widget parent, KDR_InStream& in, KDR_OwnersMap& owners, int preview,
                        int withEntries, int withTasks, uint32_t firstMinute,
                        uint32_t lastMinute) override {
-    CImportVCalendar importer(parent, in, owners, preview, withEntries, withTasks,
-                              firstMinute, lastMinute);
+    CImportVCalendar importer(parent, in, owners, preview != 0, withEntries != 0,
+                              withTasks != 0, firstMinute, lastMinute);
     importer.Run();
   }
   void ImportVCard(const VELAPI_xAddressBookId& book, const char* text) override {
