@@ -1,6 +1,8 @@
 #include "exchange/CExchangeServices.h"
 
+#include "app/CommandHooks.h"
 #include "exchange/CExportVCalendar.h"
+#include "exchange/CTransferBooks.h"
 #include "exchange/CImportVCalendar.h"
 #include "exchange/KDR_ExportVCard.h"
 #include "exchange/KDR_ImportVCard.h"
@@ -76,9 +78,34 @@ class CExchangeServices : public CTransferServices {
 
 CExchangeServices s_services;
 
+// The Export and Import commands' dialogs; every other dialog goes to the
+// hooks installed before.
+void InstallTransferCommands() {
+  CommandHooks& hooks = CommandHooks::Get();
+  auto previous = hooks.runDialog;
+  hooks.runDialog = [previous](CommandDialog dialog, Widget parent, CWindow* window) -> bool {
+    switch (dialog) {
+      case CommandDialog::kExportData:
+        return CExport::DoExport(parent, nullptr);
+      case CommandDialog::kImportData: {
+        KDR_Database* db = KDR_Database::GetDatabase();
+        if (db == nullptr) return false;
+        KDR_ItemMap agendas;
+        agendas.Add(db->GetItemId(), db->GetItemRecord());
+        return CImport::DoImport(parent, agendas, nullptr);
+      }
+      default:
+        return previous ? previous(dialog, parent, window) : false;
+    }
+  };
+}
+
 }  // namespace
 
-void InstallExchangeServices() { SetTransferServices(&s_services); }
+void InstallExchangeServices() {
+  SetTransferServices(&s_services);
+  InstallTransferCommands();
+}
 
 void UninstallExchangeServices() {
   if (GetTransferServices() == &s_services) SetTransferServices(nullptr);
