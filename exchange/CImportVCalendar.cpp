@@ -1,5 +1,6 @@
 #include "exchange/CImportVCalendar.h"
 
+#include "exchange/CImportVCalDialog.h"
 #include "ui/CAlert.h"
 
 namespace {
@@ -21,12 +22,15 @@ CImportVCalendar::CImportVCalendar(Widget parent, const char* fileName, const KD
 
 bool CImportVCalendar::Confirm() {
   if (!m_preview || GetEventCount() + GetTaskCount() <= 1) return true;
-  return true;
+  return CImportVCalDialog::Run(m_parent, this);
 }
 
 void CImportVCalendar::ShowMessage(uint16_t id) { ShowMessageBox(2, id, kBlankTitle, nullptr); }
 
-void CImportVCalendar::ReportNotTaken() {}
+void CImportVCalendar::ReportNotTaken() {
+  KDR_ImportReport report(GetItemsAdded(), GetNotTaken());
+  if (report.IsNeeded()) CImportReport::Run(m_parent, report);
+}
 
 bool CImportVCalendar::IsVCalendarFile(const char* fileName) {
   uint16_t message = TestVCalendarFile(fileName);
