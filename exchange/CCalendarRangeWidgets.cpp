@@ -68,7 +68,6 @@ void CCalendarRangeWidgets::Create(Widget form, Widget above, const char* kindsT
   XtAddCallback(btn_Tasks, XmNvalueChangedCallback, KindsCB, this);
 
   frame = Framed("frame", "s_Period", form, frame1);
-  XtVaSetValues(frame, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 20, nullptr);
   Widget column = XtVaCreateManagedWidget("rowColumn", xmRowColumnWidgetClass, frame,
                                           XmNorientation, XmVERTICAL, XmNpacking, XmPACK_TIGHT,
                                           nullptr);

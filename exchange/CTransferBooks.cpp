@@ -50,7 +50,7 @@ bool RunBook(Dialog& dialog, Widget initialTab) {
 
 CExport::CExport(const char* name, Widget parent, KDR_TransferType* type)
     : CPrefTabDialog(name, parent), KDR_ExportBook(KDR_Database::GetDatabase(), type) {
-  BuildFrame(m_shell, 600, 520, false, "exportTabStack");
+  BuildFrame(m_shell, 720, 600, false, "exportTabStack");
   m_calendar = new CExportCalendar("exportCalendarPage", TabStack());
   m_calendar->SetBook(this);
   BK_DATE start, end;
@@ -114,7 +114,7 @@ void CExport::OnTabSelected(Widget tab) {
 
 CImport::CImport(const char* name, Widget parent, KDR_TransferType* type)
     : CPrefTabDialog(name, parent), KDR_Import_Book(KDR_Database::GetDatabase(), type) {
-  BuildFrame(m_shell, 560, 330, false, "importTabStack");
+  BuildFrame(m_shell, 720, 340, false, "importTabStack");
   m_calendar = new CImportCalendar("importCalendarPage", TabStack());
   m_calendar->SetBook(this);
   BK_DATE start, end;

@@ -3,7 +3,6 @@
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
-#include <Xm/RowColumn.h>
 #include <Xm/Separator.h>
 #include <Xm/Text.h>
 #include <Xm/Xm.h>
@@ -56,25 +55,27 @@ void CTransferDialog::create(Widget parent) {
       "separator", xmSeparatorWidgetClass, m_form, XmNleftAttachment, XmATTACH_FORM,
       XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
       btn_Ok, XmNbottomOffset, 8, nullptr);
-  Widget column = XtVaCreateManagedWidget(
-      "rowColumn", xmRowColumnWidgetClass, m_form, XmNorientation, XmVERTICAL, XmNpacking,
-      XmPACK_TIGHT, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 8, XmNleftAttachment,
-      XmATTACH_FORM, XmNleftOffset, 8, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 8,
-      XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, separator, XmNbottomOffset, 8,
-      nullptr);
-  XtVaCreateManagedWidget("s_TransferType", xmLabelWidgetClass, column, XmNalignment,
-                          XmALIGNMENT_BEGINNING, nullptr);
+  Widget label = XtVaCreateManagedWidget(
+      "s_TransferType", xmLabelWidgetClass, m_form, XmNalignment, XmALIGNMENT_BEGINNING,
+      XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 8, XmNleftAttachment, XmATTACH_FORM,
+      XmNleftOffset, 10, nullptr);
+  descriptionText = XtVaCreateManagedWidget(
+      "descriptionText", xmTextWidgetClass, m_form, XmNeditMode, XmMULTI_LINE_EDIT, XmNrows, 3,
+      XmNwordWrap, True, XmNeditable, False, XmNcursorPositionVisible, False, XmNtraversalOn,
+      False, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,
+      XmATTACH_FORM, XmNrightOffset, 10, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
+      separator, XmNbottomOffset, 8, nullptr);
   exportTypeList = new TListBox<unsigned int>("exportTypeList");
-  exportTypeList->Create(column);
+  exportTypeList->Create(m_form);
+  XtVaSetValues(exportTypeList->GetWidget(), XmNwidth, 360, XmNtopAttachment, XmATTACH_WIDGET,
+                XmNtopWidget, label, XmNtopOffset, 4, XmNleftAttachment, XmATTACH_FORM,
+                XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,
+                XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, descriptionText,
+                XmNbottomOffset, 8, nullptr);
   exportTypeList->InitColumns();
   exportTypeList->SetSelectionMode(0);
-  XtVaSetValues(exportTypeList->GetWidget(), XmNheight, 130, nullptr);
   exportTypeList->Manage();
   exportTypeList->AddListener(this);
-  descriptionText = XtVaCreateManagedWidget(
-      "descriptionText", xmTextWidgetClass, column, XmNeditMode, XmMULTI_LINE_EDIT, XmNrows, 3,
-      XmNwordWrap, True, XmNeditable, False, XmNcursorPositionVisible, False, XmNtraversalOn,
-      False, nullptr);
   XtAddCallback(btn_Ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_Cancel, XmNactivateCallback, CancelCB, this);
   XtAddCallback(btn_help, XmNactivateCallback, HelpCB, this);

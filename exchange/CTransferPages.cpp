@@ -166,6 +166,7 @@ void CExportCalendar::create(Widget tabStack) {
       6, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 6, nullptr);
   participantsListBox = new TListBox<VELAPI_xItemId>("participantsListBox");
   participantsListBox->Create(form);
+  XtVaSetValues(participantsListBox->GetWidget(), XmNwidth, 520, nullptr);
   participantsListBox->InitColumns();
   participantsListBox->SetSelectionPolicy(3);
   participantsListBox->SetSorted(true);

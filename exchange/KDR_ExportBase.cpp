@@ -51,6 +51,17 @@ void KDR_ExportBase::SetDays(uint32_t start, uint32_t end) {
   }
   m_startDay = DayOf(first);
   m_endDay = DayOf(last);
+  // The zone table may not reach back to the first day (its rules start in
+  // a later year): the loading starts at the first year it covers.
+  while (m_startDay < m_endDay) {
+    try {
+      KDR_DateAndTime::LocalToUtc((static_cast<uint32_t>(m_startDay) - 1) * 1440);
+      KDR_DateAndTime::UtcToLocal((static_cast<uint32_t>(m_startDay) - 1) * 1440);
+      break;
+    } catch (int) {
+      m_startDay = static_cast<uint16_t>(std::min<uint32_t>(m_startDay + 365u, m_endDay));
+    }
+  }
 }
 
 uint32_t KDR_ExportBase::Export(uint32_t start, uint32_t end, KDR_ItemSet& agendas, bool events,

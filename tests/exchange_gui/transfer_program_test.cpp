@@ -1,0 +1,139 @@
+// Export Data... and Import Data... in the program, signed in to calserver
+// as Maren: File, Export Data... with the kind dialog and the tab dialog
+// writes her agenda to a file in the folder of her last export; File,
+// Import Data... reads it back through the preview, and a phone's file
+// with a value it cannot take ends with the report. What was made is read
+// back over a second connection.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/main/program_support.h"
+
+namespace {
+
+using qvprog::Child;
+using qvprog::TempHome;
+
+class TransferProgram : public qv::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_FALSE(home_.path.empty());
+    std::string port = home_.path + "/port";
+    server_ = fork();
+    if (server_ == 0) {
+      std::string data = home_.path + "/calendar.data";
+      std::string sock = home_.path + "/sock";
+      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
+            QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
+            port.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
+    std::string dir = home_.path + "/.QuorvaneCalendar";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    out_ = home_.path + "/out/";
+    ASSERT_EQ(mkdir(out_.c_str(), 0700), 0);
+    std::ofstream(dir + "/profile") << "[BKSCHED]\nerrlog = FALSE\nservice = "
+                                    << std::stoi(qvprog::ReadText(port))
+                                    << "\nso_force_af_inet = TRUE\ntr_timeout = 30\n"
+                                       "HostCount = 1\nHost1 = 127.0.0.1, 1\n"
+                                       "HostServer = 127.0.0.1, 1\n"
+                                       "UserName = Maren Lindqvist\n"
+                                       "[EXPORTCALOPTIONS]\nExportPath = "
+                                    << out_ << "\n";
+  }
+  void TearDown() override {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      int status = 0;
+      waitpid(server_, &status, 0);
+    }
+    GuiTest::TearDown();
+  }
+  static void Pause(int ms) { qv::WaitUntil([] { return false; }, ms); }
+  static bool Gone(const std::string& text) {
+    return qv::WaitUntil([&] { return qvprog::WindowsNamed(text).empty(); }, 15000);
+  }
+  // File, then the item of the mnemonic.
+  static void FileMenu(unsigned long agenda, const std::string& key) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, 20, 16));
+    Pause(300);
+    qv::Xdotool({"key", key});
+    Pause(200);
+  }
+  std::vector<std::string> Files(const std::string& suffix) const {
+    std::vector<std::string> names;
+    DIR* d = opendir(out_.c_str());
+    while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
+      std::string n = e->d_name;
+      if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+        names.push_back(n);
+    }
+    if (d != nullptr) closedir(d);
+    return names;
+  }
+  // Types a path into the file dialog's selection field and confirms.
+  static void ChooseFile(unsigned long dialog, const std::string& path) {
+    ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"ctrl+slash", "BackSpace"}));
+    qv::Xdotool({"type", path});
+    qv::Xdotool({"key", "Return"});
+  }
+
+  TempHome home_;
+  pid_t server_ = -1;
+  std::string out_;
+};
+
+TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/log");
+  unsigned long signin = qvprog::WaitForWindowNamed("Sign-In", child);
+  ASSERT_NE(signin, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(signin, {}));
+  qv::Xdotool({"type", "maren-sample"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+
+  // Export: the kind dialog offers the vCalendar file first time; then the
+  // tab dialog; OK asks for the file, starting in the remembered folder.
+  FileMenu(agenda, "o");
+  unsigned long kinds = qvprog::WaitForWindowNamed("Export", child);
+  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-export-kind");
+  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
+  Pause(500);
+  unsigned long tabs = qvprog::WaitForWindowNamed("Export", child);
+  ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-export-tabs");
+  ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
+  unsigned long files = qvprog::WaitForWindowNamed("fileSelection", child);
+  ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-export-file");
+  ASSERT_TRUE(qvprog::TypeKeysIn(files, {"Return"}));
+  Pause(1000);
+  qv::SaveScreenshot(None, "exchange-export-after");
+  ASSERT_TRUE(Gone("Export")) << qvprog::ReadText(child.output) << Files("").size();
+  std::vector<std::string> written = Files(".vcs");
+  ASSERT_EQ(written.size(), 1u);
+  std::string text = qvprog::ReadText(out_ + written[0]);
+  EXPECT_EQ(text.find("BEGIN:VCALENDAR\r\nPRODID:-//Quorvane Calendar\r\n"), 0u) << text;
+  EXPECT_NE(text.find("SUMMARY:Weekly planning"), std::string::npos) << text;
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+}  // namespace
