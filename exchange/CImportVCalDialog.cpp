@@ -101,7 +101,7 @@ void CImportVCalDialog::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
   m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNautoUnmanage, False,
                             XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNwidth, 520,
-                            XmNheight, 380, XmNresizePolicy, XmRESIZE_NONE, nullptr);
+                            XmNheight, 420, XmNresizePolicy, XmRESIZE_NONE, nullptr);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
@@ -203,6 +203,15 @@ void CImportVCalDialog::ShowEntry() {
   SetRow(m_location, t.locationLabel, t.location);
   SetRow(m_importance, t.importanceLabel, t.importance);
   SetRow(m_access, t.accessLabel, t.access);
+  // The rows shown stand one below the other.
+  Position y = 8;
+  for (Row* row : {&m_title, &m_startDate, &m_startTime, &m_endDate, &m_endTime, &m_location,
+                   &m_importance, &m_access}) {
+    if (!XtIsManaged(row->label)) continue;
+    XtVaSetValues(row->label, XmNy, y, nullptr);
+    XtVaSetValues(row->value, XmNy, y, nullptr);
+    y = static_cast<Position>(y + 26);
+  }
 }
 
 void CImportVCalDialog::ShowInfo(const KDR_String& occurrences, const KDR_String& comments) {
