@@ -17,6 +17,7 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_Stream.h"
+#include "lib/vobject/vcal_writer.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/data/data_fixture.h"
 
@@ -56,6 +57,12 @@ std::string ReadFile(const fs::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -335,6 +342,78 @@ TEST(TransferRecords, FreshRecordsSayImportAndHoldNothing) {
   KDR_TransferABSettings ab;
   EXPECT_EQ(ab.fieldCount, 0u);
   EXPECT_EQ(ab.fields, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The python vobject reader's view of a file: per VEVENT and VTODO,
+// "KIND\tUID\tDTSTART\tDTEND\tSUMMARY-HEX" (vcal_interop.py).
+std::vector<std::string> PythonItems(const std::string& path) {
+  std::string command = std::string("/usr/bin/python3 " QV_SOURCE_DIR
+                                    "/tests/lib/vobject/data/vcal_interop.py '") +
+                        path + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::vector<std::string> lines;
+  if (pipe == nullptr) return lines;
+  char buffer[4096];
+  std::string all;
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) all += buffer;
+  pclose(pipe);
+  for (const std::string& l : Lines(all))
+    if (l.compare(0, 11, "DESCRIPTION") != 0) lines.push_back(l);
+  return lines;
+}
+
+std::string Hex(const std::string& s) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// Another reader takes the file: each event with its UTC start and its
+// title byte for byte, the task after them.
+TEST_F(ExportTest, AnotherReaderReadsTheExportedFile) {
+  if (system("/usr/bin/python3 -c 'import vobject' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 with the vobject module not found";
+  // (The other reader takes a comma in SUMMARY as a list separator, as
+  // iCalendar has it; vCalendar 1.0 text keeps it: the title is compared up
+  // to its comma.)
+  const std::vector<std::pair<std::string, uint32_t>> made = {
+      {"Lunch \"review\", then", Local(2, 12, 0)},
+      {"Caf\xc3\xa9 with Ilse", Local(3, 0, 10)},
+      {"Late call", Local(4, 23, 50)},
+  };
+  for (const auto& m : made) CreateEntry({kMarenId}, m.second, 30, m.first.c_str());
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  Scripted<CExportVCalendar> writer(db_.get());
+  writer.answers = {Path("maren.vcs")};
+  ASSERT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, true), 0u);
+  std::vector<std::string> items = PythonItems(Path("maren.vcs"));
+  std::string text = ReadFile(Path("maren.vcs"));
+  size_t events = 0, todos = 0;
+  for (const std::string& i : items) {
+    events += i.compare(0, 7, "VEVENT\t") == 0;
+    todos += i.compare(0, 6, "VTODO\t") == 0;
+  }
+  EXPECT_EQ(events, Occurrences(text, "BEGIN:VEVENT"));
+  EXPECT_EQ(todos, 1u);
+  EXPECT_EQ(items.back().compare(0, 6, "VTODO\t"), 0) << items.back();
+  for (const auto& m : made) {
+    char start[17];
+    LocalTimeToUTCDateStr(m.second, start);
+    bool found = false;
+    for (const std::string& i : items)
+      found = found || (i.find(std::string("\t") + start + "\t") != std::string::npos &&
+                        i.find(Hex(m.first.substr(0, m.first.find(',')))) != std::string::npos);
+    EXPECT_TRUE(found) << m.first << " " << start << "\n" << ::testing::PrintToString(items);
+  }
 }
 
 }  // namespace
