@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/CHelp.h"
+#include "exchange/CTransferBooks.h"
 #include "lists/TIconListBox.h"
 #include "lists/TListBox.h"
 #include "ui/CAlert.h"
@@ -85,6 +86,7 @@ void CTransferDialog::create(Widget parent) {
 bool CTransferDialog::Run(Widget parent, KDR_Database* database, KDR_TransferType& request) {
   std::unique_ptr<CTransferDialog> dialog(new CTransferDialog(
       request.import ? "Import" : "Export", parent, database, request));
+  if (g_onTransferDialog != nullptr) g_onTransferDialog(dialog.get());
   if (dialog->RunDialog() != 2) return false;
   dialog->Save();
   dialog->KDR_TransferDialog::GetResult(request);

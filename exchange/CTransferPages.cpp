@@ -58,7 +58,11 @@ bool CCalendarPageT<Logic>::ReadControls() {
 
 template <class Logic>
 bool CCalendarPageT<Logic>::WriteControls() {
+  // The date controls tell of their new dates while the others still show
+  // the old values: nothing is read back until all are written.
+  m_writing = true;
   m_range.Write(this->Settings());
+  m_writing = false;
   this->UpdateControls();
   return true;
 }
@@ -121,7 +125,7 @@ bool CCalendarPageT<Logic>::CanLeavePage() {
 
 template <class Logic>
 void CCalendarPageT<Logic>::ListenToMessage(uint32_t message, uintptr_t) {
-  if (message == kMsgDateChanged) this->UpdateControls();
+  if (message == kMsgDateChanged && !m_writing) this->UpdateControls();
 }
 
 template class CCalendarPageT<KDR_ExportCalendarPage>;

@@ -52,6 +52,7 @@ class CCalendarPageT : public BxUIComponent, public Logic, public CListener {
   void OnRangeToggled(Widget toggle, bool set);
 
   CCalendarRangeWidgets m_range;
+  bool m_writing = false;
 };
 
 class CExportCalendar : public CCalendarPageT<KDR_ExportCalendarPage> {
