@@ -36,39 +36,41 @@ Widget PushButton(const char* name, Widget form, int left, int right) {
       XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, right, nullptr);
 }
 
-Widget ScrolledText(const char* name, Widget form, int rows) {
-  Arg args[6];
+Widget ModalForm(const char* name, Widget shell, Dimension width, Dimension height) {
+  return XtVaCreateWidget(name, xmFormWidgetClass, shell, XmNautoUnmanage, False,
+                          XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNwidth, width,
+                          XmNheight, height, XmNresizePolicy, XmRESIZE_NONE, nullptr);
+}
+
+// A label and, below it, a read-only scrolled text across the form, under
+// `above` (the form's top when null) and over `below` when given; the text.
+Widget TextBlock(Widget form, const char* labelName, const char* textName, int rows,
+                 Widget above, Widget below, Widget* label = nullptr) {
+  Widget l = XtVaCreateManagedWidget(labelName, xmLabelWidgetClass, form, XmNalignment,
+                                     XmALIGNMENT_BEGINNING, XmNleftAttachment, XmATTACH_FORM,
+                                     XmNleftOffset, 10, nullptr);
+  if (above == nullptr)
+    XtVaSetValues(l, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, nullptr);
+  else
+    XtVaSetValues(l, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, XtParent(above),
+                  XmNtopOffset, 10, nullptr);
+  Arg args[5];
   Cardinal n = 0;
   XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT), ++n;
   XtSetArg(args[n], XmNeditable, False), ++n;
   XtSetArg(args[n], XmNrows, rows), ++n;
   XtSetArg(args[n], XmNcolumns, 60), ++n;
   XtSetArg(args[n], XmNcursorPositionVisible, False), ++n;
-  Widget text = XmCreateScrolledText(form, const_cast<char*>(name), args, n);
+  Widget text = XmCreateScrolledText(form, const_cast<char*>(textName), args, n);
   XtManageChild(text);
-  return text;
-}
-
-void Attach(Widget w, Widget above, Widget below) {
-  Widget outer = XtParent(w);  // the scrolled window
-  XtVaSetValues(outer, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,
-                XmATTACH_FORM, XmNrightOffset, 10, XmNtopAttachment, XmATTACH_WIDGET,
-                XmNtopWidget, above, XmNtopOffset, 4, nullptr);
+  XtVaSetValues(XtParent(text), XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
+                XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, XmNtopAttachment,
+                XmATTACH_WIDGET, XmNtopWidget, l, XmNtopOffset, 4, nullptr);
   if (below != nullptr)
-    XtVaSetValues(outer, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, below,
+    XtVaSetValues(XtParent(text), XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, below,
                   XmNbottomOffset, 10, nullptr);
-}
-
-Widget TopLabel(const char* name, Widget form, Widget above) {
-  Widget w = XtVaCreateManagedWidget(name, xmLabelWidgetClass, form, XmNalignment,
-                                     XmALIGNMENT_BEGINNING, XmNleftAttachment, XmATTACH_FORM,
-                                     XmNleftOffset, 10, nullptr);
-  if (above == nullptr)
-    XtVaSetValues(w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, nullptr);
-  else
-    XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, XtParent(above),
-                  XmNtopOffset, 10, nullptr);
-  return w;
+  if (label != nullptr) *label = l;
+  return text;
 }
 
 }  // namespace
@@ -99,9 +101,7 @@ CImportVCalDialog::Row CImportVCalDialog::MakeRow(Widget board, const char* labe
 
 void CImportVCalDialog::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNautoUnmanage, False,
-                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNwidth, 520,
-                            XmNheight, 420, XmNresizePolicy, XmRESIZE_NONE, nullptr);
+  m_form = ModalForm(_name, parent, 520, 420);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
@@ -249,18 +249,12 @@ CImportVCalInfoDlg::~CImportVCalInfoDlg() { destroyWidget(); }
 
 void CImportVCalInfoDlg::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNautoUnmanage, False,
-                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNwidth, 480,
-                            XmNheight, 360, nullptr);
+  m_form = ModalForm(_name, parent, 480, 360);
   _w = m_form;
   installDestroyHandler();
   Widget done = PushButton("pushButton", m_form, 38, 62);
-  Widget comments = TopLabel("s_comments", m_form, nullptr);
-  data_comments = ScrolledText("data_comments", m_form, 5);
-  Attach(data_comments, comments, nullptr);
-  Widget occurrences = TopLabel("s_occurences", m_form, data_comments);
-  data_occurences = ScrolledText("data_occurences", m_form, 6);
-  Attach(data_occurences, occurrences, done);
+  data_comments = TextBlock(m_form, "s_comments", "data_comments", 5, nullptr, nullptr);
+  data_occurences = TextBlock(m_form, "s_occurences", "data_occurences", 6, data_comments, done);
   XtAddCallback(done, XmNactivateCallback, DoneCB, this);
   XtVaSetValues(m_form, XmNdefaultButton, done, XmNcancelButton, done, nullptr);
 }
@@ -289,15 +283,11 @@ CImportReport::~CImportReport() { destroyWidget(); }
 
 void CImportReport::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNautoUnmanage, False,
-                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNwidth, 560,
-                            XmNheight, 300, nullptr);
+  m_form = ModalForm(_name, parent, 560, 300);
   _w = m_form;
   installDestroyHandler();
   Widget ok = PushButton("btn_ok", m_form, 38, 62);
-  s_heading = TopLabel("s_heading", m_form, nullptr);
-  data_rows = ScrolledText("data_rows", m_form, 8);
-  Attach(data_rows, s_heading, ok);
+  data_rows = TextBlock(m_form, "s_heading", "data_rows", 8, nullptr, ok, &s_heading);
   XtAddCallback(ok, XmNactivateCallback, OkCB, this);
   XtVaSetValues(m_form, XmNdefaultButton, ok, XmNcancelButton, ok, nullptr);
 }

@@ -13,12 +13,14 @@ class KDR_TransferBook {
   virtual void UpdateOKButton() = 0;
 };
 
-class KDR_EPageBase {
+// What both page bases hold: the database and the book. Shown, a page
+// writes its settings into its controls; left, it reads them back.
+class KDR_TransferPage {
  public:
-  explicit KDR_EPageBase(KDR_Database* database) : m_database(database) {}
-  virtual ~KDR_EPageBase() = default;
-  KDR_EPageBase(const KDR_EPageBase&) = delete;
-  KDR_EPageBase& operator=(const KDR_EPageBase&) = delete;
+  explicit KDR_TransferPage(KDR_Database* database) : m_database(database) {}
+  virtual ~KDR_TransferPage() = default;
+  KDR_TransferPage(const KDR_TransferPage&) = delete;
+  KDR_TransferPage& operator=(const KDR_TransferPage&) = delete;
 
   virtual bool OnSetActive() { return WriteControls(); }
   virtual bool OnKillActive() {
@@ -27,11 +29,9 @@ class KDR_EPageBase {
   }
   virtual bool ReadControls() = 0;
   virtual bool WriteControls() = 0;
-  virtual void SetModified(bool modified) { m_modified = modified; }
 
   void SetBook(KDR_TransferBook* book) { m_book = book; }
   KDR_TransferBook* GetBook() const { return m_book; }
-  bool IsModified() const { return m_modified; }
   KDR_Database* GetDatabase() const { return m_database; }
 
  protected:
@@ -41,37 +41,22 @@ class KDR_EPageBase {
 
  private:
   KDR_Database* m_database;
-  bool m_modified = false;
   KDR_TransferBook* m_book = nullptr;
 };
 
-class KDR_ImportPageBase {
+class KDR_EPageBase : public KDR_TransferPage {
  public:
-  explicit KDR_ImportPageBase(KDR_Database* database) : m_database(database) {}
-  virtual ~KDR_ImportPageBase() = default;
-  KDR_ImportPageBase(const KDR_ImportPageBase&) = delete;
-  KDR_ImportPageBase& operator=(const KDR_ImportPageBase&) = delete;
-
-  virtual bool OnSetActive() { return WriteControls(); }
-  virtual bool OnKillActive() {
-    ReadControls();
-    return true;
-  }
-  virtual bool ReadControls() = 0;
-  virtual bool WriteControls() = 0;
-
-  void SetBook(KDR_TransferBook* book) { m_book = book; }
-  KDR_TransferBook* GetBook() const { return m_book; }
-  KDR_Database* GetDatabase() const { return m_database; }
-
- protected:
-  void UpdateBook() {
-    if (m_book != nullptr) m_book->UpdateOKButton();
-  }
+  using KDR_TransferPage::KDR_TransferPage;
+  virtual void SetModified(bool modified) { m_modified = modified; }
+  bool IsModified() const { return m_modified; }
 
  private:
-  KDR_Database* m_database;
-  KDR_TransferBook* m_book = nullptr;
+  bool m_modified = false;
+};
+
+class KDR_ImportPageBase : public KDR_TransferPage {
+ public:
+  using KDR_TransferPage::KDR_TransferPage;
 };
 
 #endif

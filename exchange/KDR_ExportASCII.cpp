@@ -45,7 +45,7 @@ void KDR_ExportASCII::Put(const char* text) {
 uint32_t KDR_ExportASCII::CloseOutput() {
   if (!m_interactive) {
     if (m_out != nullptr) m_out->Sync();
-    return 0;
+    return m_outFailed ? static_cast<uint32_t>(kExportWriteError) : 0u;
   }
   bool good = !m_outFailed && m_file != nullptr && m_file->Commit();
   m_file.reset();

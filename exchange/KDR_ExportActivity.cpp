@@ -28,6 +28,15 @@ bool SameDate(const BK_DATE& a, const BK_DATE& b) {
 
 }  // namespace
 
+KDR_String KDR_ExportActivityLine(const KDR_ExportBase& writer, KDR_Event& event) {
+  KDR_String line(KDR_IsUntimed(event)
+                      ? writer.FormatTimeRange(0, 0)
+                      : writer.FormatTimeRange(event.GetStartTime(), event.GetEndTime()));
+  line += "   ";
+  line += KDR_ExportBase::ChooseTitle(event.GetInstance().title, event.GetEvent().title);
+  return line;
+}
+
 // --- By person ---------------------------------------------------------------------
 
 bool KDR_ExportByItem::BeginAgenda(const VELAPI_xItemId& item) {
@@ -39,13 +48,10 @@ bool KDR_ExportByItem::BeginAgenda(const VELAPI_xItemId& item) {
 bool KDR_ExportByItem::WriteEvent(const VELAPI_xItemId&, KDR_Event& event) {
   try {
     if (!HasFullAccess(event)) return true;
-    const bool untimed = KDR_IsUntimed(event);
     KDR_String line("   ");
     line += FormatDate(event.GetStartTime());
     line += "   ";
-    line += untimed ? FormatTimeRange(0, 0) : FormatTimeRange(event.GetStartTime(), event.GetEndTime());
-    line += "   ";
-    line += ChooseTitle(event.GetInstance().title, event.GetEvent().title);
+    line += KDR_ExportActivityLine(*this, event);
     Put(line);
     EndLine();
   } catch (int) {
@@ -136,11 +142,8 @@ bool KDR_ExportASCIIByDate::BeginAgenda(const VELAPI_xItemId& item) {
 bool KDR_ExportASCIIByDate::WriteEvent(const VELAPI_xItemId&, KDR_Event& event) {
   try {
     if (!HasFullAccess(event) || event.GetStartTime() < m_dayStart) return true;
-    const bool untimed = KDR_IsUntimed(event);
     KDR_String line("      ");
-    line += untimed ? FormatTimeRange(0, 0) : FormatTimeRange(event.GetStartTime(), event.GetEndTime());
-    line += "   ";
-    line += ChooseTitle(event.GetInstance().title, event.GetEvent().title);
+    line += KDR_ExportActivityLine(*this, event);
     Put(line);
     EndLine();
   } catch (int) {

@@ -51,5 +51,8 @@ class KDR_ExportASCIIByDate : public KDR_ExportASCII {
 
 // True for day events, holidays and daily notes.
 bool KDR_IsUntimed(const KDR_Event& event);
+// The time range of an event ("xx:xx-xx:xx" when untimed), three blanks and
+// its title.
+KDR_String KDR_ExportActivityLine(const KDR_ExportBase& writer, KDR_Event& event);
 
 #endif

@@ -148,36 +148,33 @@ void KDR_ExportBase::GetEvents(const VELAPI_xItemId& item, uint16_t startDay, ui
 void KDR_ExportBase::GetTasks(const VELAPI_xItemId&, uint16_t, uint16_t,
                               std::vector<KDR_Task*>&) {}
 
-uint32_t KDR_ExportBase::ExportEvent(KDR_Event& event) {
-  VELAPI_xEvInstAttId id;
-  event.GetAttIdTo(id);
-  const VELAPI_xItemId agenda = id.xItemId;
+// One output holding one entry: `write` runs between the hooks of its kind.
+template <class Write>
+uint32_t KDR_ExportBase::ExportOne(const VELAPI_xItemId& agenda, bool task, Write write) {
   uint32_t open = OpenForItem(agenda);
   if (open != 0) return open;
   WriteFileHeader();
   BeginAgenda(agenda);
-  BeginEvents(agenda);
-  WriteEvent(agenda, event);
-  EndEvents(agenda);
+  if (task) BeginTasks(agenda); else BeginEvents(agenda);
+  write();
+  if (task) EndTasks(agenda); else EndEvents(agenda);
   EndAgenda(agenda);
   WriteFileTrailer();
   return CloseOutput();
+}
+
+uint32_t KDR_ExportBase::ExportEvent(KDR_Event& event) {
+  VELAPI_xEvInstAttId id;
+  event.GetAttIdTo(id);
+  const VELAPI_xItemId agenda = id.xItemId;
+  return ExportOne(agenda, false, [&] { WriteEvent(agenda, event); });
 }
 
 uint32_t KDR_ExportBase::ExportTask(KDR_Task& task) {
   VELAPI_Task record;
   task.GetTask(record);
   const VELAPI_xItemId agenda = record.owner;
-  uint32_t open = OpenForItem(agenda);
-  if (open != 0) return open;
-  WriteFileHeader();
-  BeginAgenda(agenda);
-  BeginTasks(agenda);
-  WriteTask(agenda, task);
-  EndTasks(agenda);
-  EndAgenda(agenda);
-  WriteFileTrailer();
-  return CloseOutput();
+  return ExportOne(agenda, true, [&] { WriteTask(agenda, task); });
 }
 
 uint32_t KDR_ExportBase::ExportAddressBook(uint32_t) { return kExportWriteError; }

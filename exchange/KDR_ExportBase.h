@@ -115,6 +115,8 @@ class KDR_ExportBase {
   virtual int ShowMessage(int kind, uint16_t messageId, const char* insert);
 
   // True when the signed-on user has full access to the entry or task.
+  template <class Write>
+  uint32_t ExportOne(const VELAPI_xItemId& agenda, bool task, Write write);
   bool HasFullAccess(KDR_Event& event) const;
   bool HasFullAccess(KDR_Task& task) const;
   void SetDays(uint32_t start, uint32_t end);

@@ -7,12 +7,11 @@
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <dirent.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,37 +31,14 @@ class TransferProgram : public qv::GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     ASSERT_FALSE(home_.path.empty());
-    std::string port = home_.path + "/port";
-    server_ = fork();
-    if (server_ == 0) {
-      std::string data = home_.path + "/calendar.data";
-      std::string sock = home_.path + "/sock";
-      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
-            QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
-            port.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
-    std::string dir = home_.path + "/.QuorvaneCalendar";
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     out_ = home_.path + "/out/";
     ASSERT_EQ(mkdir(out_.c_str(), 0700), 0);
-    port_ = std::stoi(qvprog::ReadText(port));
-    std::ofstream(dir + "/profile") << "[BKSCHED]\nerrlog = FALSE\nservice = "
-                                    << port_
-                                    << "\nso_force_af_inet = TRUE\ntr_timeout = 30\n"
-                                       "HostCount = 1\nHost1 = 127.0.0.1, 1\n"
-                                       "HostServer = 127.0.0.1, 1\n"
-                                       "UserName = Maren Lindqvist\n"
-                                       "[EXPORTCALOPTIONS]\nExportPath = "
-                                    << out_ << "\n";
+    server_.reset(new qvprog::SampleServer(home_.path,
+                                           "[EXPORTCALOPTIONS]\nExportPath = " + out_ + "\n"));
+    ASSERT_NE(server_->port, 0);
   }
   void TearDown() override {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      int status = 0;
-      waitpid(server_, &status, 0);
-    }
+    server_.reset();
     GuiTest::TearDown();
   }
   static void Pause(int ms) { qv::WaitUntil([] { return false; }, ms); }
@@ -99,7 +75,7 @@ class TransferProgram : public qv::GuiTest {
     BA_PTR session = nullptr;
     std::string profile = home_.path + "/second.ini";
     std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
-                           << port_ << "\nerrlog = FALSE\ntr_timeout = 20\n";
+                           << server_->port << "\nerrlog = FALSE\ntr_timeout = 20\n";
     EXPECT_EQ(ConnectAndSignOn(&session, profile, kMaren, kMarenPassword), 0u);
     ParseTreeHandle* tree = nullptr;
     uint32_t count = 0;
@@ -125,19 +101,13 @@ class TransferProgram : public qv::GuiTest {
   }
 
   TempHome home_;
-  pid_t server_ = -1;
-  int port_ = 0;
+  std::unique_ptr<qvprog::SampleServer> server_;
   std::string out_;
 };
 
 TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/log");
-  unsigned long signin = qvprog::WaitForWindowNamed("Sign-In", child);
-  ASSERT_NE(signin, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(signin, {}));
-  qv::Xdotool({"type", "maren-sample"});
-  qv::Xdotool({"key", "Return"});
-  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+  unsigned long agenda = qvprog::SignInAsMaren(child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
 
   // Export: the kind dialog offers the vCalendar file first time; then the
