@@ -13,6 +13,8 @@
 #include "data/KDR_Task.h"
 #include "exchange/KDR_ImportVCalendar.h"
 #include "foundation/KDR_Stream.h"
+#include "lib/vobject/vcal_nottaken.h"
+#include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_text.h"
 #include "tests/data/data_fixture.h"
 #include "tests/lib/vobject/realworld_support.h"
@@ -309,6 +311,89 @@ TEST_F(ImportTest, RealFilesAreImportedWithTheirReport) {
     EXPECT_EQ(import.shown.size(), c.added);
     EXPECT_TRUE(import.messages.empty()) << import.GetErrorCode();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Requests per imported simple entry: no more than the import made before
+// (one creation through the data layer's fixed-offset form, a refresh of
+// each instance and the views told), counted by the recording calserver.
+class ImportRequests : public DataTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StartRecording());
+    SignOn();
+  }
+  size_t Recorded() {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(record_)) n += e.path().filename().string()[0] != '.';
+    return n;
+  }
+};
+
+std::string SimpleEvents(int n, int firstDay) {
+  std::string items;
+  char item[256];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(item, sizeof item,
+                  "BEGIN:VEVENT\r\nDTSTART:202705%02dT090000Z\r\nDTEND:202705%02dT100000Z\r\n"
+                  "SUMMARY:Simple %d\r\nEND:VEVENT\r\n",
+                  firstDay + i, firstDay + i, i);
+    items += item;
+  }
+  return Calendar(items);
+}
+
+TEST_F(ImportRequests, NoMoreRequestsPerEntryThanBefore) {
+  const int n = 10;
+  KDR_ItemMap users;
+  users.Add(kMarenId, VELAPI_Item{});
+  size_t before = Recorded();
+  {
+    std::string text = SimpleEvents(n, 1);
+    KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+    Previewed import(db_.get(), in, users, true, true, 44940, 24674700);
+    ASSERT_TRUE(import.Run());
+    ASSERT_EQ(import.GetItemsAdded(), static_cast<uint32_t>(n));
+  }
+  const size_t now = Recorded() - before;
+  before = Recorded();
+  {
+    // The earlier way over the same kind of text.
+    std::string text = SimpleEvents(n, 15);
+    KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+    ParseTreeHandle* tree = nullptr;
+    char* errors = nullptr;
+    char* warnings = nullptr;
+    uint32_t found = 0;
+    char version[VCAL_VERSION_SIZE] = {0};
+    ASSERT_EQ(vCal_ParseTreeFromStreamGet(
+                  &tree, &in,
+                  [](void* s, uint8_t* b) -> uint32_t {
+                    return static_cast<KDR_InStream*>(s)->Read(b, 1) == 1 ? 0u : 0x1760Bu;
+                  },
+                  &errors, &warnings, nullptr, nullptr, &found, version),
+              0u);
+    std::free(errors);
+    std::free(warnings);
+    AgendaAddResult result{};
+    db_->ParseTreeToAgenda(&tree, 0, kMarenId, 60, result, "1.0");
+    VELAPI_EventInstance instance;
+    for (uint32_t c = BK_ListGetFirst(result.instances, nullptr, &instance); c == 0;
+         c = BK_ListGetNext(result.instances, nullptr, &instance))
+      Cache()->RefreshInstance(instance.xInstanceId, 0);
+    Cache()->NotifyChanges(nullptr, false);
+    if (result.taskIds != nullptr) BK_ListDestroy(&result.taskIds);
+    if (result.instances != nullptr) BK_ListDestroy(&result.instances);
+    if (result.attendees != nullptr) BK_ListDestroy(&result.attendees);
+    vCal_FreeNotTaken(&result.notTaken);
+    DestroyParseTree(&tree);
+  }
+  const size_t earlier = Recorded() - before;
+  EXPECT_LE(now, earlier) << now << " requests now, " << earlier << " before, for " << n;
+  RecordProperty("requests_per_entry_now", std::to_string(static_cast<double>(now) / n));
 }
 
 }  // namespace
