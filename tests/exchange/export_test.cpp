@@ -417,3 +417,59 @@ TEST_F(ExportTest, AnotherReaderReadsTheExportedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The comma format's example: a 90-minute meeting in Maren's agenda, hers,
+// with three attendees, priority 1, security level 0 and a title with one
+// word between double quotes (the server makes its creator the last
+// writer); the sample's "Travel booking" has no last writer and its last
+// field is empty. The same in the tab format.
+TEST_F(ExportTest, TheDelimitedExampleLines) {
+  VELAPI_Event event;
+  db_->EventSetNull(event);
+  event.priority = 1;
+  event.security_level = 0;
+  std::snprintf(event.title, sizeof event.title, "%s", "Plan the \"launch\"");
+  BK_LIST items = Items({kMarenId, kTobinId, kIlseId});
+  BK_LIST times = nullptr;
+  TimeAndMiscListCreate(&times);
+  VELAPI_TimeAndMisc t = {Local(2, 12, 0), 90, 0, 0};
+  BK_ListAddTo(times, &t, nullptr);
+  db_->EventCreate(0, event, items, times, nullptr);
+  BK_ListDestroy(&items);
+  BK_ListDestroy(&times);
+  KDR_String name;
+  KDR_GenPrefsDlog::GetItemDisplayName(kMarenId, db_.get(), name);
+  const std::string n = name.GetBuffer();
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  KDR_OutStrStream comma(KDR_BYTEORDER_HOST), tab(KDR_BYTEORDER_HOST);
+  {
+    KDR_ExportDelComma writer(db_.get(), comma);
+    ASSERT_EQ(writer.Export(Local(2, 0, 0), Local(2, 23, 59), agendas, true, false), 0u);
+  }
+  {
+    KDR_ExportDelTab writer(db_.get(), tab);
+    ASSERT_EQ(writer.Export(Local(2, 0, 0), Local(2, 23, 59), agendas, true, false), 0u);
+  }
+  auto text = [](const KDR_OutStrStream& s) {
+    return std::string(reinterpret_cast<const char*>(s.GetBuffer()), s.GetSize());
+  };
+  const std::string commaLine = "\"" + n + "\",\"12-16-26\",\"12:00\",\"13:30\",\"90\","
+                                "\"Plan the \"\"launch\"\"\",\"High\",\"Normal\",\"3\",\"" +
+                                n + "\",\"" + n + "\",\"" + n + "\"";
+  const std::string tabLine = n + "\t12-16-26\t12:00\t13:30\t90\tPlan the \"launch\"\tHigh\t"
+                              "Normal\t3\t" + n + "\t" + n + "\t" + n;
+  std::vector<std::string> commaLines = Lines(text(comma)), tabLines = Lines(text(tab));
+  EXPECT_NE(std::find(commaLines.begin(), commaLines.end(), commaLine), commaLines.end())
+      << text(comma);
+  EXPECT_NE(std::find(tabLines.begin(), tabLines.end(), tabLine), tabLines.end()) << text(tab);
+  bool emptyWriter = false;
+  for (const std::string& l : commaLines)
+    emptyWriter = emptyWriter || (l.find("\"Travel booking\"") != std::string::npos &&
+                                  l.compare(l.size() - 3, 3, ",\"\"") == 0);
+  EXPECT_TRUE(emptyWriter) << text(comma);
+}
+
+}  // namespace
