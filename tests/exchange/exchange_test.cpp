@@ -7,6 +7,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_Task.h"
 #include "exchange/CExportVCalendar.h"
+#include "exchange/KDR_ImportBase.h"
 #include "exchange/KDR_ImportVCalendar.h"
 #include "exchange/KDR_ImportVCard.h"
 #include "foundation/KDR_AutoList.h"
@@ -277,6 +278,70 @@ TEST_F(ExchangeTest, TextWithoutEntriesImportsNothing) {
     EXPECT_EQ(import.messages, c.messages);
     EXPECT_TRUE(recorder_.reports.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The import sequence of the base: the steps run in order, Close exactly
+// when Open succeeded; the range selection only takes away.
+class Steps : public KDR_ImportBase {
+ public:
+  Steps(bool open, bool read, bool confirm, bool store)
+      : KDR_ImportBase(nullptr), m_open(open), m_read(read), m_confirm(confirm), m_store(store) {}
+  std::string calls;
+  std::vector<bool> selected;
+  bool Open() override { return calls += "O", m_open; }
+  bool Read() override {
+    calls += "R";
+    m_eventCount = static_cast<uint32_t>(selected.size());
+    return m_read;
+  }
+  bool Confirm() override { return calls += "C", m_confirm; }
+  bool Store() override { return calls += "S", m_store; }
+  void Close() override { calls += "X"; }
+  void SelectEvent(uint32_t i, bool on) override {
+    calls += "s";
+    selected[i] = on;
+  }
+  bool IsEventSelected(uint32_t i) const override { return selected[i]; }
+  bool IsEventInRange(uint32_t i, uint32_t, uint32_t) override { return i % 2 == 0; }
+
+ private:
+  bool m_open, m_read, m_confirm, m_store;
+};
+
+TEST(ImportBase, TheSequenceAndTheRangeSelection) {
+  struct Case {
+    bool open, read, confirm, store;
+    const char* calls;
+    bool result;
+  } const cases[] = {
+      {false, true, true, true, "O", false},
+      {true, false, true, true, "ORX", false},
+      {true, true, false, true, "ORCX", false},
+      {true, true, true, false, "ORCSX", false},
+      {true, true, true, true, "ORCSX", true},
+  };
+  for (const Case& c : cases) {
+    Steps steps(c.open, c.read, c.confirm, c.store);
+    EXPECT_EQ(steps.Run(), c.result) << c.calls;
+    EXPECT_EQ(steps.calls, c.calls);
+  }
+  Steps none(true, true, true, true);
+  none.Run();
+  none.calls.clear();
+  none.SelectEventsInRange(0, 10);
+  none.DeselectAllEvents();
+  EXPECT_EQ(none.calls, "");  // nothing to select: nothing called
+  EXPECT_EQ(none.CountSelectedEvents(), 0u);
+  Steps four(true, true, true, true);
+  four.selected = {true, false, false, true};
+  four.Run();
+  four.SelectEventsInRange(0, 10);  // 1 and 3 are out of range; 2 stays off
+  EXPECT_EQ(four.selected, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(four.CountSelectedEvents(), 1u);
 }
 
 }  // namespace
