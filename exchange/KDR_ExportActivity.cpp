@@ -46,19 +46,14 @@ bool KDR_ExportByItem::BeginAgenda(const VELAPI_xItemId& item) {
 }
 
 bool KDR_ExportByItem::WriteEvent(const VELAPI_xItemId&, KDR_Event& event) {
-  try {
-    if (!HasFullAccess(event)) return true;
+  return WriteIfFullAccess(event, [&] {
     KDR_String line("   ");
     line += FormatDate(event.GetStartTime());
     line += "   ";
     line += KDR_ExportActivityLine(*this, event);
     Put(line);
     EndLine();
-  } catch (int) {
-    CountFailed();
-    return false;
-  }
-  return true;
+  });
 }
 
 bool KDR_ExportByItem::EndAgenda(const VELAPI_xItemId&) {
@@ -140,15 +135,11 @@ bool KDR_ExportASCIIByDate::BeginAgenda(const VELAPI_xItemId& item) {
 }
 
 bool KDR_ExportASCIIByDate::WriteEvent(const VELAPI_xItemId&, KDR_Event& event) {
-  try {
-    if (!HasFullAccess(event) || event.GetStartTime() < m_dayStart) return true;
+  return WriteIfFullAccess(event, [&] {
+    if (event.GetStartTime() < m_dayStart) return;
     KDR_String line("      ");
     line += KDR_ExportActivityLine(*this, event);
     Put(line);
     EndLine();
-  } catch (int) {
-    CountFailed();
-    return false;
-  }
-  return true;
+  });
 }

@@ -118,6 +118,18 @@ class KDR_ExportBase {
   template <class Write>
   uint32_t ExportOne(const VELAPI_xItemId& agenda, bool task, Write write);
   bool HasFullAccess(KDR_Event& event) const;
+  // Runs `write` for an event at full access; a failure thrown meanwhile
+  // leaves the event out, counted, and answers false.
+  template <class Write>
+  bool WriteIfFullAccess(KDR_Event& event, Write write) {
+    try {
+      if (HasFullAccess(event)) write();
+    } catch (int) {
+      CountFailed();
+      return false;
+    }
+    return true;
+  }
   bool HasFullAccess(KDR_Task& task) const;
   void SetDays(uint32_t start, uint32_t end);
   void CountFailed() { ++m_failed; }

@@ -43,8 +43,7 @@ bool KDR_ExportDelTab::WriteFileHeader() {
 }
 
 bool KDR_ExportDelTab::WriteEvent(const VELAPI_xItemId& item, KDR_Event& event) {
-  try {
-    if (!HasFullAccess(event)) return true;
+  return WriteIfFullAccess(event, [&] {
     const VELAPI_Event& record = event.GetEvent();
     const VELAPI_EventInstance& instance = event.GetInstance();
     const bool untimed = KDR_IsUntimed(event);
@@ -65,9 +64,5 @@ bool KDR_ExportDelTab::WriteEvent(const VELAPI_xItemId& item, KDR_Event& event) 
     for (int i = 0; i < 12; ++i) AppendField(line, fields[i], i == 11);
     line += '\n';
     Put(line.c_str());
-  } catch (int) {
-    CountFailed();
-    return false;
-  }
-  return true;
+  });
 }
