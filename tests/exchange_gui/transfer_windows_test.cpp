@@ -25,6 +25,7 @@
 #include "foundation/KDR_Stream.h"
 #include "lists/TListBox.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/platform/guisupport/label_text.h"
 #include "tests/ui/uidata_fixture.h"
 
 namespace {
@@ -97,6 +98,7 @@ TEST_F(TransferWindows, TheExportCommandsDialogs) {
   CTransferDialog* kinds = nullptr;
   CExport* book = nullptr;
   bool eventsOnly = false, datesFollow = false, periodDefaults = false;
+  std::vector<std::string> texts;  // the kind dialog's title and label, the page's labels
   UiScript user({
       [&] {
         kinds = Last<CTransferDialog>();
@@ -104,6 +106,10 @@ TEST_F(TransferWindows, TheExportCommandsDialogs) {
       },
       [&] {
         qv::SaveScreenshot(XtWindow(kinds->GetShell()), "transfer-kind-dialog");
+        char* title = nullptr;
+        XtVaGetValues(kinds->GetShell(), XmNtitle, &title, nullptr);
+        texts.push_back(title != nullptr ? title : "");
+        texts.push_back(qv::LabelText(XtNameToWidget(kinds->baseWidget(), "s_TransferType")));
         kinds->GetKindList()->SelectRow(3);  // "Comma Delimited Text File for Agendas"
         return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
       },
@@ -115,6 +121,8 @@ TEST_F(TransferWindows, TheExportCommandsDialogs) {
         Pause();
         qv::SaveScreenshot(XtWindow(book->GetShell()), "transfer-export-tabs");
         CCalendarRangeWidgets& r = book->GetCalendar()->Range();
+        texts.push_back(qv::LabelText(r.btn_Events));
+        texts.push_back(qv::LabelText(r.s_AllEntries));
         eventsOnly = XmToggleButtonGetState(r.btn_Events) && !XmToggleButtonGetState(r.btn_Tasks) &&
                      !XtIsSensitive(r.btn_Events);
         // The options' defaults: a year before and after today.
@@ -134,6 +142,7 @@ TEST_F(TransferWindows, TheExportCommandsDialogs) {
   });
   EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
   EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(texts, (std::vector<std::string>{"Export", "Transfer Type", "Events", "All Entries"}));
   EXPECT_TRUE(eventsOnly);
   EXPECT_TRUE(periodDefaults);
   EXPECT_TRUE(datesFollow);
