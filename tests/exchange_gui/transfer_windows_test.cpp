@@ -26,6 +26,7 @@
 #include "lists/TListBox.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/platform/guisupport/label_text.h"
+#include "ui/CTransferServices.h"
 #include "tests/ui/uidata_fixture.h"
 
 namespace {
@@ -215,6 +216,51 @@ TEST_F(TransferWindows, ThePreviewAndTheReport) {
   EXPECT_TRUE(reader.Finished()) << reader.Done();
   ASSERT_EQ(import.GetNotTaken().size(), 1u);
   EXPECT_EQ(import.GetNotTaken()[0].reason, "starts before 1991");
+}
+
+}  // namespace
+
+namespace {
+
+// Pasted or dropped text of several entries goes through the same preview
+// (here one entry rejected, then Done) and the report.
+TEST_F(TransferWindows, PastedEntriesArePreviewed) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20270410T090000Z\r\nDTEND:20270410T100000Z\r\nSUMMARY:Kept\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20270411T090000Z\r\nDTEND:20270411T100000Z\r\nSUMMARY:Dropped\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:19850519T100000Z\r\nSUMMARY:Too early\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  KDR_OwnersMap owners;
+  owners.Add(kMaren, VELAPI_Item{});
+  CImportVCalDialog* preview = nullptr;
+  std::vector<std::string> shown;
+  UiScript user({
+      [&] {
+        preview = Last<CImportVCalDialog>();
+        return preview != nullptr && Viewable(preview->GetForm());
+      },
+      [&] {
+        shown.push_back(preview->GetTexts().title.GetBuffer());
+        return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_add"));
+      },
+      [&] {
+        shown.push_back(preview->GetTexts().title.GetBuffer());
+        return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_done"));
+      },
+      [&] {
+        CImportReport* report = Last<CImportReport>();
+        if (report == nullptr || !Viewable(report->baseWidget())) return false;
+        return uidata::ClickWidget(XtNameToWidget(report->baseWidget(), "btn_ok"));
+      },
+  });
+  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+  GetTransferServices()->ImportVCalendar(shell(), in, owners, 1, 1, 1, kImportFirstMinute,
+                                         kImportLastMinute);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(shown, (std::vector<std::string>{"Kept", "Dropped"}));
 }
 
 }  // namespace
