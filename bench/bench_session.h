@@ -58,17 +58,17 @@ class BenchDatabase : public KDR_Database {
   void ShowUsers(KDR_ItemSet&, uint16_t, uint16_t) override {}
 };
 
-// The sample data with a month of 5,000 entries of Maren's added, written
-// as "month.data" into dir: each day of December from 06:00 on, five
-// minutes each. The file's path.
-inline std::string WriteMonth(const std::string& dir) {
+// The sample data with `count` entries of Maren's added, written as
+// "month.data" into dir: spread over `days` days from `first` in turn, each
+// from 06:00 on, five minutes each. The file's path.
+inline std::string WriteEntries(const std::string& dir, int count, int days, uint32_t first) {
   std::string path = dir + "/month.data";
   std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
   std::ofstream out(path);
   out << sample.rdbuf();
-  for (int i = 0; i < kMonthEntries; ++i) {
+  for (int i = 0; i < count; ++i) {
     uint32_t number = 100000 + i;
-    uint32_t start = kMonthStart + (i % 31) * 1440 + 360 + (i / 31) * 5;
+    uint32_t start = first + (i % days) * 1440 + 360 + (i / days) * 5;
     out << "event\tid=" << number << ":1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Entry "
         << i << "\n";
     out << "instance\tevent=" << number << ":1\tnumber=1\tstart=" << start
@@ -77,6 +77,11 @@ inline std::string WriteMonth(const std::string& dir) {
         << "\tduration=5\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n";
   }
   return path;
+}
+
+// The month of 5,000 entries: each day of December.
+inline std::string WriteMonth(const std::string& dir) {
+  return WriteEntries(dir, kMonthEntries, 31, kMonthStart);
 }
 
 // One session signed on to Maren's agenda on a calserver of its own, its
@@ -116,6 +121,7 @@ struct BenchSession {
     args.push_back("--clock");
     args.push_back(std::to_string(kSampleWeek + 600));
     server.reset(new CalServer(std::move(args)));
+    server->SetStartWait(60000);  // tens of thousands of entries load slowly
     if (!server->Start()) return false;
     profile.reset(new CMotifProfile(KDR_String(server->Profile().c_str())));
     db.reset(new BenchDatabase(profile.get()));
@@ -133,10 +139,15 @@ struct BenchSession {
   // The same over the month: a new folder made from the mkdtemp pattern
   // given, the month written into it and served as the sample data.
   bool OpenMonth(const char* pattern, const AfterSignOn& after = nullptr) {
+    return OpenEntries(pattern, kMonthEntries, 31, kMonthStart, after);
+  }
+  // The same over `count` entries spread over `days` days from `first`.
+  bool OpenEntries(const char* pattern, int count, int days, uint32_t first,
+                   const AfterSignOn& after = nullptr) {
     std::string dir = pattern;
     if (mkdtemp(&dir[0]) == nullptr) return false;
     dataDir = dir;
-    std::string month = WriteMonth(dataDir);
+    std::string month = WriteEntries(dataDir, count, days, first);
     return SignOn({"--sample", month}, after);
   }
 };

@@ -425,6 +425,13 @@ class KDR_Database : public KDR_DataServices {
   // offset: local time minus UTC in minutes.
   void ParseTreeToAgenda(ParseTreeHandle** tree, uint32_t unused, const VELAPI_xItemId& owner,
                          int16_t offset, AgendaAddResult& result, const char* version);
+  // The same, where each entry of a calendar without a usable TZ takes the
+  // session zone's offset of its own date.
+  void ParseTreeToAgenda(ParseTreeHandle** tree, const VELAPI_xItemId& owner,
+                         AgendaAddResult& result, const char* version);
+  // Local time minus UTC, in minutes, in the session's zone at a local
+  // minute; 0 when no zone is loaded.
+  int32_t GetLocalOffsetAt(uint32_t localMinutes);
   // The client API's transfer-area size.
   uint32_t IoAreaSizeGet();
 

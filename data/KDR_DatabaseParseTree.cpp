@@ -2,6 +2,7 @@
 // into a parse tree, and the entries of a parse tree into an agenda.
 #include "data/KDR_Database.h"
 #include "foundation/KDR_Except.h"
+#include "foundation/KDR_TimeZones.h"
 #include "lib/vobject/vcal_export.h"
 #include "lib/vobject/vcal_import.h"
 
@@ -67,4 +68,38 @@ void KDR_Database::ParseTreeToAgenda(ParseTreeHandle** tree, uint32_t unused,
       tree != nullptr ? *tree : nullptr, m_session, owner, 0, &offset, version, nullptr, 0,
       &result);
   if (code != 0) Raise(812, code);
+}
+
+namespace {
+uint32_t OffsetOfDate(void* context, uint32_t localMinutes, int32_t* offset) {
+  *offset = static_cast<KDR_Database*>(context)->GetLocalOffsetAt(localMinutes);
+  return 0;
+}
+}  // namespace
+
+int32_t KDR_Database::GetLocalOffsetAt(uint32_t localMinutes) {
+  KDR_TimeZones* zones = GetTimeZones();
+  if (zones == nullptr) return 0;
+  int64_t diff = 0;
+  try {
+    uint32_t utc = zones->LocalToUtc(localMinutes, 0);
+    diff = static_cast<int64_t>(localMinutes) - static_cast<int64_t>(utc);
+  } catch (int) {
+    // A date the zone table does not cover takes the offset of now.
+    uint32_t now = GetServerTimeDiv60();
+    try {
+      diff = static_cast<int64_t>(zones->UtcToLocal(now, nullptr)) - static_cast<int64_t>(now);
+    } catch (int) {
+      diff = 0;
+    }
+  }
+  return diff < -1440 || diff > 1440 ? 0 : static_cast<int32_t>(diff);
+}
+
+void KDR_Database::ParseTreeToAgenda(ParseTreeHandle** tree, const VELAPI_xItemId& owner,
+                                     AgendaAddResult& result, const char* version) {
+  uint32_t code = vCal_AgendaFromParseTreeForXItemIdAddZone(
+      tree != nullptr ? *tree : nullptr, m_session, owner, OffsetOfDate, this, version, nullptr,
+      &result);
+  if (code != 0) Raise(813, code);
 }

@@ -1,33 +1,21 @@
-// CExportVCalendar: vCalendar export over a text stream. Each export
-// operation writes one complete "BEGIN:VCALENDAR" ... "END:VCALENDAR" object
-// for one entry (its occurrence) or one task. Failures are reported to the
-// user (ReportError at the data layer's site, or "CExportVCalendar" 10 for
-// a write that failed) and answer false; nothing is written then.
+// CExportVCalendar: the vCalendar export as the program builds it, for the
+// export book (a file per agenda) and for the clipboard copy (on the
+// caller's stream: ExportEvent and ExportTask write one complete
+// vCalendar text).
 #ifndef QV_EXCHANGE_CEXPORTVCALENDAR_H
 #define QV_EXCHANGE_CEXPORTVCALENDAR_H
 
-#include "data/KDR_Database.h"
+#include "exchange/KDR_ExportVCalendar.h"
 
-class KDR_Event;
-class KDR_Task;
-class KDR_OutStream;
-
-class CExportVCalendar {
+class CExportVCalendar : public KDR_ExportVCalendar {
  public:
-  // The stream stays the caller's.
-  CExportVCalendar(KDR_Database* database, KDR_OutStream& out);
-  ~CExportVCalendar();
-  CExportVCalendar(const CExportVCalendar&) = delete;
-  CExportVCalendar& operator=(const CExportVCalendar&) = delete;
+  explicit CExportVCalendar(KDR_Database* database) : KDR_ExportVCalendar(database) {}
+  CExportVCalendar(KDR_Database* database, KDR_OutStream& out)
+      : KDR_ExportVCalendar(database, out) {}
 
-  bool ExportEntry(KDR_Event* entry);
-  bool ExportTask(KDR_Task* task);
-
- private:
-  bool Write(ParseTreeHandle* tree);
-
-  KDR_Database* m_database;
-  KDR_OutStream& m_out;
+ protected:
+  const char* GetProductName() const override;
+  uint32_t GetOpenMode() const override { return 0; }
 };
 
 #endif

@@ -1,8 +1,39 @@
 #include "exchange/CImportVCalendar.h"
 
-CImportVCalendar::CImportVCalendar(Widget parent, KDR_InStream& in, KDR_ItemMap& owners,
-                                   int preview, int withEntries, int withTasks,
-                                   uint32_t firstMinute, uint32_t lastMinute)
-    : KDR_ImportVCalendar(KDR_Database::GetDatabase(), in, owners, preview, withEntries,
-                          withTasks, firstMinute, lastMinute),
-      m_parent(parent) {}
+#include "exchange/CImportVCalDialog.h"
+#include "ui/CAlert.h"
+
+namespace {
+const uint16_t kBlankTitle = 1131;
+}
+
+CImportVCalendar::CImportVCalendar(Widget parent, KDR_InStream& in, const KDR_ItemMap& users,
+                                   bool preview, bool events, bool tasks, uint32_t start,
+                                   uint32_t end)
+    : KDR_ImportVCalendar(KDR_Database::GetDatabase(), in, users, events, tasks, start, end),
+      m_parent(parent),
+      m_preview(preview) {}
+
+CImportVCalendar::CImportVCalendar(Widget parent, const char* fileName, const KDR_ItemMap& users,
+                                   const KDR_TransferCalSettings& settings, bool preview)
+    : KDR_ImportVCalendar(KDR_Database::GetDatabase(), fileName, users, settings),
+      m_parent(parent),
+      m_preview(preview) {}
+
+bool CImportVCalendar::Confirm() {
+  if (!m_preview || GetEventCount() + GetTaskCount() <= 1) return true;
+  return CImportVCalDialog::Run(m_parent, this);
+}
+
+void CImportVCalendar::ShowMessage(uint16_t id) { ShowMessageBox(2, id, kBlankTitle, nullptr); }
+
+void CImportVCalendar::ReportNotTaken() {
+  KDR_ImportReport report(GetItemsAdded(), GetNotTaken());
+  if (report.IsNeeded()) CImportReport::Run(m_parent, report);
+}
+
+bool CImportVCalendar::IsVCalendarFile(const char* fileName) {
+  uint16_t message = TestVCalendarFile(fileName);
+  if (message != 0) ShowMessageBox(2, message, kBlankTitle, nullptr);
+  return message == 0;
+}

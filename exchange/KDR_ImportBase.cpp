@@ -1,43 +1,45 @@
 #include "exchange/KDR_ImportBase.h"
 
 #include "foundation/KDR_AppServices.h"
-#include "foundation/KDR_Except.h"
 
 KDR_ImportBase::~KDR_ImportBase() = default;
 
-namespace {
-
-// A thrown failure as a code, reported where it was raised.
-uint32_t ReportThrown(int kind, const char* module, int label) {
-  if (kind == KDR_EXCEPT_SERVICE) {
-    uint32_t code = KDR_Except::s_code;
-    if (code != kImportCancelled) ReportError(KDR_Except::s_file, KDR_Except::s_line, code);
-    return code != 0 ? code : static_cast<uint32_t>(kind);
-  }
-  ReportInternalError(module, label);
-  return static_cast<uint32_t>(kind);
+bool KDR_ImportBase::Import() {
+  KDR_BusyScope busy;
+  if (!Open()) return false;
+  bool result = Read();
+  if (result) result = Confirm();
+  if (result) result = Store();
+  Close();
+  return result;
 }
 
-}  // namespace
+void KDR_ImportBase::SelectEventsInRange(uint32_t start, uint32_t end) {
+  for (uint32_t i = 0; i < m_eventCount; ++i)
+    if (!IsEventInRange(i, start, end)) SelectEvent(i, false);
+}
 
-uint32_t KDR_ImportBase::Run() {
-  KDR_BusyScope busy;
-  uint32_t (KDR_ImportBase::*steps[])() = {&KDR_ImportBase::Open, &KDR_ImportBase::Read,
-                                           &KDR_ImportBase::Store, &KDR_ImportBase::Finish};
-  uint32_t code = 0;
-  for (int i = 0; i < 4 && code == 0; ++i) {
-    int label = (i + 1) * 10;
-    try {
-      code = (this->*steps[i])();
-      if (code != 0 && code != kImportCancelled) ReportError(GetModule(), label, code);
-    } catch (int kind) {
-      code = ReportThrown(kind, GetModule(), label);
-    }
-  }
-  try {
-    Close();
-  } catch (int kind) {
-    ReportThrown(kind, GetModule(), 50);
-  }
-  return code;
+void KDR_ImportBase::SelectTasksInRange(uint32_t start, uint32_t end) {
+  for (uint32_t i = 0; i < m_taskCount; ++i)
+    if (!IsTaskInRange(i, start, end)) SelectTask(i, false);
+}
+
+void KDR_ImportBase::DeselectAllEvents() {
+  for (uint32_t i = 0; i < m_eventCount; ++i) SelectEvent(i, false);
+}
+
+void KDR_ImportBase::DeselectAllTasks() {
+  for (uint32_t i = 0; i < m_taskCount; ++i) SelectTask(i, false);
+}
+
+uint32_t KDR_ImportBase::CountSelectedEvents() const {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < m_eventCount; ++i) n += IsEventSelected(i) ? 1 : 0;
+  return n;
+}
+
+uint32_t KDR_ImportBase::CountSelectedTasks() const {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < m_taskCount; ++i) n += IsTaskSelected(i) ? 1 : 0;
+  return n;
 }

@@ -1,9 +1,11 @@
 // KDR_ImportVCard: NUL-terminated vCard text imported into an address book,
 // one new entry per card; and the test whether bytes hold vCard text.
 //
-// Steps (KDR_ImportBase::Run): read counts the cards (0x17615 when there
-// is none); store creates the entries (service failures thrown by the data
-// layer). Cards that gave no entry are counted in GetFailed.
+// Import counts the cards (0x17615 when there is none), then creates the
+// entries. A failing step is reported (ReportError with "KDR_ImportVCard"
+// and 20 for the count, 30 for the creation; a failure thrown by the data
+// layer at its own site) and the import answers false. Cards that gave no
+// entry are counted in GetFailed.
 #ifndef QV_EXCHANGE_KDR_IMPORTVCARD_H
 #define QV_EXCHANGE_KDR_IMPORTVCARD_H
 
@@ -21,6 +23,10 @@ class KDR_ImportVCard : public KDR_ImportBase {
   KDR_ImportVCard(const KDR_ImportVCard&) = delete;
   KDR_ImportVCard& operator=(const KDR_ImportVCard&) = delete;
 
+  bool Import() override;
+  bool Read() override;
+  bool Store() override;
+
   // As KDR_ImportVCalendar::IsVCalendarData, for "VCARD".
   static bool IsVCardData(const char* bytes, uint32_t length, bool quick);
 
@@ -28,13 +34,7 @@ class KDR_ImportVCard : public KDR_ImportBase {
   uint32_t GetMade() const { return m_made; }
   uint16_t GetFailed() const { return m_failed; }
 
- protected:
-  uint32_t Read() override;
-  uint32_t Store() override;
-  const char* GetModule() const override { return "KDR_ImportVCard"; }
-
  private:
-  KDR_Database* m_database;
   VELAPI_xAddressBookId m_book;
   KDR_String m_text;
   uint32_t m_cards = 0;

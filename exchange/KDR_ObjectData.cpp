@@ -6,7 +6,7 @@
 
 namespace {
 
-const uint32_t kLinesLooked = 25;
+const uint32_t kLinesLooked = 26;
 const uint32_t kLineWidth = 255;
 
 // The next line (at most kLineWidth characters kept, upper-cased) from
@@ -19,8 +19,8 @@ bool NextLine(const char* bytes, uint32_t length, uint32_t& at, std::string& lin
       line += static_cast<char>(std::toupper(static_cast<unsigned char>(bytes[at])));
     ++at;
   }
-  if (at < length && bytes[at] == '\r') ++at;
-  if (at < length && bytes[at] == '\n') ++at;
+  // A run of CR and LF is one line break.
+  while (at < length && (bytes[at] == '\r' || bytes[at] == '\n')) ++at;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_Task.h"
 #include "exchange/CExportVCalendar.h"
+#include "exchange/KDR_ImportBase.h"
 #include "exchange/KDR_ImportVCalendar.h"
 #include "exchange/KDR_ImportVCard.h"
 #include "foundation/KDR_AutoList.h"
@@ -31,6 +32,8 @@ size_t Occurrences(const std::string& text, const std::string& what) {
 TEST(ObjectData, BeginAndEndLinesAreFoundAsTheTestsAsk) {
   std::string filler;
   for (int i = 0; i < 24; ++i) filler += "X-LINE:" + std::to_string(i) + "\r\n";
+  std::string gappy = "\r\n\n";  // a leading run of breaks stands for one empty line
+  for (int i = 0; i < 24; ++i) gappy += "X-LINE:" + std::to_string(i) + "\r\n\r\n\n";
   const std::string longLine = std::string(260, 'x') + "BEGIN:VCALENDAR\r\n";
   struct Case {
     const char* name;
@@ -43,8 +46,13 @@ TEST(ObjectData, BeginAndEndLinesAreFoundAsTheTestsAsk) {
       {"lower case and blanks", "begin : vcalendar\nend: vcalendar\n", true, true, false, false},
       {"whole card", "BEGIN:VCARD\r\nN:Lone;Card\r\nEND:VCARD\r\n", false, false, true, true},
       {"begin on line 25", filler + "BEGIN:VCARD\r\nEND:VCARD\r\n", false, false, true, true},
-      {"begin on line 26", filler + "X:\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", false, false, false,
-       false},
+      {"begin on line 26", filler + "X:\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", false, false, true,
+       true},
+      {"begin on line 27", filler + "X:\r\nY:\r\nBEGIN:VCARD\r\nEND:VCARD\r\n", false, false,
+       false, false},
+      {"empty lines are no lines", gappy + "BEGIN:VCARD\r\nEND:VCARD\r\n", false, false, true,
+       true},
+      {"last line without a break", "BEGIN:VCALENDAR\r\nEND:VCALENDAR", true, true, false, false},
       {"begin past 255 characters", longLine + "END:VCALENDAR\r\n", false, false, false, false},
       {"plain text", "Lunch with Ilse\n", false, false, false, false},
       {"no colon", "BEGIN VCALENDAR\r\nEND VCALENDAR\r\n", false, false, false, false},
@@ -79,13 +87,17 @@ struct MarenImportSource {
 };
 
 // An import of `text` into Maren's agenda (minutes 44940 to 24674700), with
-// the import's preview, entries and tasks switches.
+// the entries and tasks switches; the boxes it would show are recorded.
 class MarenImport : private MarenImportSource, public KDR_ImportVCalendar {
  public:
-  MarenImport(KDR_Database* db, const std::string& text, int preview, int withEntries,
-              int withTasks)
+  MarenImport(KDR_Database* db, const std::string& text, int withEntries, int withTasks)
       : MarenImportSource(text),
-        KDR_ImportVCalendar(db, in, owners, preview, withEntries, withTasks, 44940, 24674700) {}
+        KDR_ImportVCalendar(db, in, owners, withEntries != 0, withTasks != 0, 44940,
+                            24674700) {}
+  std::vector<uint16_t> messages;
+
+ protected:
+  void ShowMessage(uint16_t id) override { messages.push_back(id); }
 };
 
 class ExchangeTest : public DataTest {
@@ -132,12 +144,11 @@ TEST_F(ExchangeTest, AnEntryAndATaskAreEachOneCompleteCalendar) {
   KDR_OutStrStream out(KDR_BYTEORDER_HOST);
   {
     CExportVCalendar exporter(db_.get(), out);
-    EXPECT_TRUE(exporter.ExportEntry(entry));
+    EXPECT_EQ(exporter.ExportEvent(*entry), 0u);
   }
   {
     CExportVCalendar exporter(db_.get(), out);
-    EXPECT_TRUE(exporter.ExportTask(task));
-    EXPECT_FALSE(exporter.ExportEntry(nullptr));
+    EXPECT_EQ(exporter.ExportTask(*task), 0u);
   }
   std::string text = Text(out);
   EXPECT_EQ(Occurrences(text, "BEGIN:VCALENDAR\r\n"), 2u) << text;
@@ -152,16 +163,16 @@ TEST_F(ExchangeTest, AnEntryAndATaskAreEachOneCompleteCalendar) {
   EXPECT_TRUE(recorder_.reports.empty());
 }
 
-TEST_F(ExchangeTest, ImportedTextGoesToTheServerAndTheCacheOfEachOwner) {
+TEST_F(ExchangeTest, ImportedTextGoesToTheServerAndTheCache) {
   const std::string text =
       "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
       "BEGIN:VEVENT\r\nDTSTART:20261216T130000Z\r\nDTEND:20261216T140000Z\r\n"
       "SUMMARY:Pasted review\r\nEND:VEVENT\r\n"
       "BEGIN:VTODO\r\nSUMMARY:Pasted task\r\nDUE:20261217T170000Z\r\nEND:VTODO\r\n"
       "END:VCALENDAR\r\n";
-  MarenImport import(db_.get(), text, 1, 1, 1);
+  MarenImport import(db_.get(), text, 1, 1);
   recorder_.busyOn = recorder_.busyOff = 0;
-  EXPECT_EQ(import.Run(), 0u);
+  EXPECT_TRUE(import.Run());
   EXPECT_GE(recorder_.busyOn, 1);  // under a busy cursor
   EXPECT_EQ(import.GetEntriesMade(), 1u);
   EXPECT_EQ(import.GetTasksMade(), 1u);
@@ -187,8 +198,8 @@ TEST_F(ExchangeTest, ContentSwitchesLeaveEntriesOrTasksOut) {
       "SUMMARY:Left out\r\nEND:VEVENT\r\n"
       "BEGIN:VTODO\r\nSUMMARY:Kept task\r\nDUE:20261217T170000Z\r\nEND:VTODO\r\n"
       "END:VCALENDAR\r\n";
-  MarenImport import(db_.get(), text, 0, 0, 1);
-  EXPECT_EQ(import.Run(), 0u);
+  MarenImport import(db_.get(), text, 0, 1);
+  EXPECT_TRUE(import.Run());
   EXPECT_EQ(import.GetEntriesMade(), 0u);
   EXPECT_EQ(import.GetTasksMade(), 1u);
   std::vector<std::string> titles = ServerTitles();
@@ -206,8 +217,8 @@ TEST_F(ExchangeTest, ItemsNotTakenAreKeptAfterTheRun) {
       "BEGIN:VEVENT\r\nDTSTART:20261216T150000Z\r\nDTEND:20261216T160000Z\r\n"
       "SUMMARY:Kept\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n";
-  MarenImport import(db_.get(), text, 1, 1, 1);
-  EXPECT_EQ(import.Run(), 0u);
+  MarenImport import(db_.get(), text, 1, 1);
+  EXPECT_TRUE(import.Run());
   EXPECT_EQ(import.GetEntriesMade(), 1u);
   std::vector<std::string> listed;
   for (const KDR_NotTakenItem& n : import.GetNotTaken())
@@ -229,8 +240,8 @@ TEST_F(ExchangeTest, AllDayItemsAreMadeAndValuesLeftOutListed) {
       "BEGIN:VTODO\r\nSUMMARY:Pay\r\nDUE:20261217\r\nEND:VTODO\r\n"
       "BEGIN:VEVENT\r\nDTSTART:19850519T100000Z\r\nSUMMARY:Too early\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n";
-  MarenImport import(db_.get(), text, 1, 1, 1);
-  EXPECT_EQ(import.Run(), 0u);
+  MarenImport import(db_.get(), text, 1, 1);
+  EXPECT_TRUE(import.Run());
   EXPECT_EQ(import.GetEntriesMade(), 2u);  // one day event on two days
   EXPECT_EQ(import.GetTasksMade(), 1u);
   std::vector<std::string> listed;
@@ -246,18 +257,91 @@ TEST_F(ExchangeTest, AllDayItemsAreMadeAndValuesLeftOutListed) {
   EXPECT_NE(std::find(titles.begin(), titles.end(), "Fair"), titles.end());
 }
 
-TEST_F(ExchangeTest, TextWithoutEntriesIsReportedAndImportsNothing) {
-  const char* texts[] = {"Lunch with Ilse\n", "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n"};
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
-    recorder_.reports.clear();
-    MarenImport import(db_.get(), text, 1, 1, 1);
-    EXPECT_NE(import.Run(), 0u);
+// Text the reader cannot take is said to hold no valid entries; a calendar
+// without items imports nothing and says nothing.
+TEST_F(ExchangeTest, TextWithoutEntriesImportsNothing) {
+  struct Case {
+    const char* text;
+    std::vector<uint16_t> messages;
+  } const cases[] = {
+      {"Lunch with Ilse\n", {kMsgNoValidEntries}},
+      {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART:20261216T130000Z\r\n"
+       "DTEND:20261216T140000Z\r\nSUMMARY:Two\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       {kMsgNoValidEntries}},
+      {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    MarenImport import(db_.get(), c.text, 1, 1);
+    EXPECT_TRUE(import.Run());
     EXPECT_EQ(import.GetEntriesMade(), 0u);
-    ASSERT_EQ(recorder_.reports.size(), 1u);
-    EXPECT_EQ(recorder_.reports[0].file, "KDR_ImportVCalendar");
-    EXPECT_EQ(recorder_.reports[0].label, 20);
+    EXPECT_EQ(import.messages, c.messages);
+    EXPECT_TRUE(recorder_.reports.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The import sequence of the base: the steps run in order, Close exactly
+// when Open succeeded; the range selection only takes away.
+class Steps : public KDR_ImportBase {
+ public:
+  Steps(bool open, bool read, bool confirm, bool store)
+      : KDR_ImportBase(nullptr), m_open(open), m_read(read), m_confirm(confirm), m_store(store) {}
+  std::string calls;
+  std::vector<bool> selected;
+  bool Open() override { return calls += "O", m_open; }
+  bool Read() override {
+    calls += "R";
+    m_eventCount = static_cast<uint32_t>(selected.size());
+    return m_read;
+  }
+  bool Confirm() override { return calls += "C", m_confirm; }
+  bool Store() override { return calls += "S", m_store; }
+  void Close() override { calls += "X"; }
+  void SelectEvent(uint32_t i, bool on) override {
+    calls += "s";
+    selected[i] = on;
+  }
+  bool IsEventSelected(uint32_t i) const override { return selected[i]; }
+  bool IsEventInRange(uint32_t i, uint32_t, uint32_t) override { return i % 2 == 0; }
+
+ private:
+  bool m_open, m_read, m_confirm, m_store;
+};
+
+TEST(ImportBase, TheSequenceAndTheRangeSelection) {
+  struct Case {
+    bool open, read, confirm, store;
+    const char* calls;
+    bool result;
+  } const cases[] = {
+      {false, true, true, true, "O", false},
+      {true, false, true, true, "ORX", false},
+      {true, true, false, true, "ORCX", false},
+      {true, true, true, false, "ORCSX", false},
+      {true, true, true, true, "ORCSX", true},
+  };
+  for (const Case& c : cases) {
+    Steps steps(c.open, c.read, c.confirm, c.store);
+    EXPECT_EQ(steps.Run(), c.result) << c.calls;
+    EXPECT_EQ(steps.calls, c.calls);
+  }
+  Steps none(true, true, true, true);
+  none.Run();
+  none.calls.clear();
+  none.SelectEventsInRange(0, 10);
+  none.DeselectAllEvents();
+  EXPECT_EQ(none.calls, "");  // nothing to select: nothing called
+  EXPECT_EQ(none.CountSelectedEvents(), 0u);
+  Steps four(true, true, true, true);
+  four.selected = {true, false, false, true};
+  four.Run();
+  four.SelectEventsInRange(0, 10);  // 1 and 3 are out of range; 2 stays off
+  EXPECT_EQ(four.selected, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(four.CountSelectedEvents(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/app/main/program_support.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -159,6 +160,49 @@ bool ClickIn(unsigned long window, int x, int y) {
                     std::to_string(x) + " " + std::to_string(y) +
                     " click 1 >/dev/null 2>&1";
   return system(cmd.c_str()) == 0;
+}
+
+#if defined(CALSERVER_PATH) && defined(QV_SOURCE_DIR)
+SampleServer::SampleServer(const std::string& home, const std::string& profileLines) {
+  std::string portFile = home + "/port";
+  pid = fork();
+  if (pid == 0) {
+    std::string data = home + "/calendar.data";
+    std::string sock = home + "/sock";
+    execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
+          QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
+          portFile.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 500 && ReadText(portFile).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string text = ReadText(portFile);
+  if (text.empty()) return;
+  port = std::stoi(text);
+  std::string dir = home + "/.QuorvaneCalendar";
+  mkdir(dir.c_str(), 0700);
+  std::ofstream(dir + "/profile") << "[BKSCHED]\nerrlog = FALSE\nservice = " << port
+                                  << "\nso_force_af_inet = TRUE\ntr_timeout = 30\n"
+                                     "HostCount = 1\nHost1 = 127.0.0.1, 1\n"
+                                     "HostServer = 127.0.0.1, 1\n"
+                                     "UserName = Maren Lindqvist\n"
+                                  << profileLines;
+}
+
+SampleServer::~SampleServer() {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+#endif
+
+unsigned long SignInAsMaren(const Child& child) {
+  unsigned long signin = WaitForWindowNamed("Sign-In", child);
+  if (signin == 0 || !TypeKeysIn(signin, {})) return 0;
+  if (system("xdotool type maren-sample >/dev/null 2>&1") != 0) return 0;
+  if (system("xdotool key Return >/dev/null 2>&1") != 0) return 0;
+  return WaitForWindowNamed("Lindqvist", child);
 }
 
 }  // namespace qvprog

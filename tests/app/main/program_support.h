@@ -58,6 +58,23 @@ bool TypeKeysIn(unsigned long window, const std::vector<std::string>& keys);
 // pointer events through the X test extension).
 bool ClickIn(unsigned long window, int x, int y);
 
+// calserver started from the sample in a folder of `home` on a port of its
+// own, and the program's profile in `home` naming it, with `profileLines`
+// after the server's lines; the server is stopped at destruction. `port` is
+// 0 when it did not start.
+struct SampleServer {
+  explicit SampleServer(const std::string& home, const std::string& profileLines = "");
+  ~SampleServer();
+  SampleServer(const SampleServer&) = delete;
+  SampleServer& operator=(const SampleServer&) = delete;
+  int port = 0;
+  pid_t pid = -1;
+};
+
+// Types Maren's password into the sign-in window and waits for her agenda
+// window; 0 when either did not come.
+unsigned long SignInAsMaren(const Child& child);
+
 }  // namespace qvprog
 
 #endif

@@ -70,7 +70,7 @@ class CalServer {
       _exit(127);
     }
     if (pid_ < 0) return false;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < start_wait_ms_ / 25; ++i) {
       std::ifstream in(PortFile());
       if (in >> port_ && port_ > 0) return true;
       int status = 0;
@@ -82,6 +82,10 @@ class CalServer {
     }
     return false;
   }
+
+  // How long Start waits for the port (a large data file takes longer to
+  // load); 10 seconds unless set.
+  void SetStartWait(int ms) { start_wait_ms_ = ms; }
 
   // Sends SIGTERM and waits; the exit status (0 when the server ended
   // cleanly, sanitizers included), or -1 when it was not running.
@@ -132,6 +136,7 @@ class CalServer {
   std::string dir_;
   pid_t pid_ = -1;
   int port_ = 0;
+  int start_wait_ms_ = 10000;
   int last_status_ = -1;
 };
 

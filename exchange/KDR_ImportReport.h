@@ -1,0 +1,30 @@
+// KDR_ImportReport: what a vCalendar import did not take, for the report
+// shown after the run: the number of entries added and one row per item
+// (its line, summary and reason), values left out of entries that were
+// made included.
+#ifndef QV_EXCHANGE_KDR_IMPORTREPORT_H
+#define QV_EXCHANGE_KDR_IMPORTREPORT_H
+
+#include <string>
+#include <vector>
+
+#include "exchange/KDR_ImportVCalendar.h"
+
+class KDR_ImportReport {
+ public:
+  KDR_ImportReport(uint32_t added, const std::vector<KDR_NotTakenItem>& items)
+      : m_added(added), m_items(items) {}
+
+  // A report is shown only when something was not taken.
+  bool IsNeeded() const { return !m_items.empty(); }
+  KDR_String Heading() const;
+  // "line  summary  reason", one a row.
+  std::vector<std::string> Rows() const;
+  uint32_t GetAdded() const { return m_added; }
+
+ private:
+  uint32_t m_added;
+  std::vector<KDR_NotTakenItem> m_items;
+};
+
+#endif

@@ -1,0 +1,475 @@
+// The export writers against a real calserver: the per-agenda loop with its
+// files, the delimited and activity formats and the vCalendar export.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/CExportVCalendar.h"
+#include "exchange/KDR_ExportActivity.h"
+#include "exchange/KDR_ExportDelimited.h"
+#include "exchange/KDR_TransferRecords.h"
+#include "foundation/KDR_DateAndTime.h"
+#include "foundation/KDR_Profile.h"
+#include "foundation/KDR_Stream.h"
+#include "lib/vobject/vcal_writer.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/data/data_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A writer whose file dialog answers from a script ("" cancels) and whose
+// boxes are recorded.
+template <class Base>
+class Scripted : public Base {
+ public:
+  using Base::Base;
+  std::deque<std::string> answers;
+  std::vector<std::string> offered;  // directory | suggested name
+  std::vector<uint16_t> messages;
+
+ protected:
+  bool AskFileName(const KDR_String& directory, const KDR_String& suggested,
+                   KDR_String& path) override {
+    offered.push_back(std::string(directory.GetBuffer()) + "|" + suggested.GetBuffer());
+    if (answers.empty()) return false;
+    std::string next = answers.front();
+    answers.pop_front();
+    if (next.empty()) return false;
+    path = next.c_str();
+    return true;
+  }
+  int ShowMessage(int, uint16_t id, const char*) override {
+    messages.push_back(id);
+    return 0;
+  }
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+class ExportTest : public DataTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
+    char d[] = "/tmp/qvexpXXXXXX";
+    ASSERT_NE(mkdtemp(d), nullptr);
+    dir_ = d;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    DataTest::TearDown();
+  }
+  // UTC minute of a local day and time, the day counted from the sample
+  // week's Monday.
+  static uint32_t Local(int day, int hour, int minute) {
+    return KDR_DateAndTime::LocalToUtc(kSampleWeek + day * 1440 + hour * 60 + minute);
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir_;
+};
+
+// Maren's Monday to Sunday of the sample week, in UTC minutes.
+uint32_t WeekStart() { return KDR_DateAndTime::LocalToUtc(kSampleWeek); }
+uint32_t WeekEnd() { return KDR_DateAndTime::LocalToUtc(kSampleWeek + 7 * 1440 - 1); }
+
+TEST_F(ExportTest, CommaAndTabLinesQuoteOrBlankWhatWouldBreakTheirColumns) {
+  CreateEntry({kMarenId}, Local(2, 9, 0), 90, "Say \"hi\", then\tgo");
+  struct Case {
+    const char* name;
+    bool comma;
+    const char* expected;  // the fields of the new entry after the date
+  } const cases[] = {
+      {"comma", true, "\"Say \"\"hi\"\", then\tgo\",\"Normal\""},
+      {"tab", false, "Say \"hi\", then go\tNormal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KDR_ItemSet agendas;
+    agendas.Add(kMarenId);
+    std::string file = Path(c.comma ? "maren.csv" : "maren.txt");
+    uint32_t result;
+    if (c.comma) {
+      Scripted<KDR_ExportDelComma> writer(db_.get());
+      writer.answers = {file};
+      result = writer.Export(WeekStart(), WeekEnd(), agendas, true, false);
+      EXPECT_TRUE(writer.messages.empty());
+    } else {
+      Scripted<KDR_ExportDelTab> writer(db_.get());
+      writer.answers = {file};
+      result = writer.Export(WeekStart(), WeekEnd(), agendas, true, false);
+    }
+    EXPECT_EQ(result, 0u);
+    std::vector<std::string> lines = Lines(ReadFile(file));
+    ASSERT_GE(lines.size(), 2u);
+    if (c.comma)
+      EXPECT_EQ(lines[0],
+                "\"Export Item\",\"Date\",\"Start\",\"End\",\"Duration\",\"Title\","
+                "\"Importance\",\"Access\",\"Attendee Count\",\"Owner\",\"Creator\","
+                "\"Last Writer\"");
+    else
+      EXPECT_EQ(lines[0],
+                "Export Item\tDate\tStart\tEnd\tDuration\tTitle\tImportance\tAccess\t"
+                "Attendee Count\tOwner\tCreator\tLast Writer");
+    bool found = false;
+    for (const std::string& l : lines) found = found || l.find(c.expected) != std::string::npos;
+    EXPECT_TRUE(found) << ReadFile(file);
+    // Twelve fields on every line.
+    for (const std::string& l : lines) {
+      if (c.comma) EXPECT_EQ(l.front(), '"') << l;
+      if (!c.comma) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 11) << l;
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+}
+
+TEST_F(ExportTest, TheRangeTakesTheEdgeEntriesOfItsDaysAndNoOthers) {
+  CreateEntry({kMarenId}, Local(1, 23, 50), 5, "Before the range");
+  CreateEntry({kMarenId}, Local(2, 0, 10), 5, "First minute in");
+  CreateEntry({kMarenId}, Local(3, 23, 50), 5, "Last minute in");
+  CreateEntry({kMarenId}, Local(4, 0, 10), 5, "After the range");
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  Scripted<KDR_ExportDelComma> writer(db_.get());
+  writer.answers = {Path("edges.csv")};
+  ASSERT_EQ(writer.Export(Local(2, 0, 0), Local(3, 23, 59), agendas, true, false), 0u);
+  std::string text = ReadFile(Path("edges.csv"));
+  EXPECT_EQ(text.find("Before the range"), std::string::npos) << text;
+  EXPECT_NE(text.find("First minute in"), std::string::npos) << text;
+  EXPECT_NE(text.find("Last minute in"), std::string::npos) << text;
+  EXPECT_EQ(text.find("After the range"), std::string::npos) << text;
+}
+
+// An agenda with nothing in the range gives no file and the loop goes on;
+// a cancel ends it and leaves nothing behind; a failed write leaves the
+// file that was there untouched.
+TEST_F(ExportTest, EachAgendaIsExportedOnItsOwn) {
+  const uint32_t lateStart = Local(600, 0, 0), lateEnd = Local(606, 0, 0);
+  CreateEntry({kMarenId}, Local(602, 9, 0), 60, "Only Maren");
+  {
+    KDR_ItemSet agendas;
+    agendas.Add(kMarenId);  // the set walks the last added first
+    agendas.Add(kTobinId);
+    Scripted<KDR_ExportDelComma> writer(db_.get());
+    writer.answers = {Path("tobin.csv"), Path("maren.csv")};
+    EXPECT_EQ(writer.Export(lateStart, lateEnd, agendas, true, false), 0u);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"maren.csv"}));
+    EXPECT_EQ(writer.GetWrittenCount(), 1u);
+  }
+  {
+    KDR_ItemSet agendas;
+    agendas.Add(kTobinId);
+    Scripted<KDR_ExportDelComma> writer(db_.get());
+    writer.answers = {Path("tobin.csv")};
+    EXPECT_EQ(writer.Export(lateStart, lateEnd, agendas, true, false), 3u);
+  }
+  {
+    KDR_ItemSet agendas;
+    agendas.Add(kMarenId);
+    Scripted<KDR_ExportDelComma> writer(db_.get());
+    writer.answers = {""};
+    EXPECT_EQ(writer.Export(lateStart, lateEnd, agendas, true, false), 1u);
+    writer.DeleteOutputFile();
+  }
+  {
+    std::ofstream(Path("kept.csv")) << "old text\n";
+    KDR_ItemSet agendas;
+    agendas.Add(kMarenId);
+    Scripted<KDR_ExportDelComma> writer(db_.get());
+    writer.answers = {Path("gone/kept.csv")};
+    EXPECT_EQ(writer.Export(lateStart, lateEnd, agendas, true, false), 2u);
+    EXPECT_EQ(writer.messages, (std::vector<uint16_t>{22827}));
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"kept.csv", "maren.csv"}));
+  EXPECT_EQ(ReadFile(Path("kept.csv")), "old text\n");
+}
+
+TEST_F(ExportTest, TheFileDialogStartsFromTheLastDirectoryAndTheAgendasName) {
+  CreateEntry({kMarenId}, Local(2, 9, 0), 60, "Planning");
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  for (int run = 0; run < 2; ++run) {
+    Scripted<CExportVCalendar> writer(db_.get());
+    writer.answers = {Path("maren.vcs")};
+    ASSERT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, true), 0u);
+    ASSERT_EQ(writer.offered.size(), 1u);
+    std::string dir = run == 0 ? "" : dir_.string() + "/";
+    EXPECT_EQ(writer.offered[0].substr(0, writer.offered[0].find('|') + 1), dir + "|");
+    EXPECT_NE(writer.offered[0].find(".vcs"), std::string::npos) << writer.offered[0];
+  }
+  KDR_String path("no-directory.txt");
+  EXPECT_EQ(KDR_ExportBase::CheckPath(path), KDR_PathCheck::kAccepted);
+  EXPECT_STREQ(path.GetBuffer(), "./no-directory.txt");
+  struct Case {
+    std::string path;
+    KDR_PathCheck check;
+  } const cases[] = {
+      {dir_.string() + "/", KDR_PathCheck::kBadPath},
+      {dir_.string() + "/missing/x.vcs", KDR_PathCheck::kBadPath},
+      {dir_.string() + "/x.vcs", KDR_PathCheck::kAccepted},
+  };
+  for (const Case& c : cases) {
+    KDR_String p(c.path.c_str());
+    EXPECT_EQ(KDR_ExportBase::CheckPath(p), c.check) << c.path;
+  }
+}
+
+TEST_F(ExportTest, AVCalendarFileHoldsTheEventsInStartOrderThenTheTasks) {
+  CreateEntry({kMarenId}, Local(3, 15, 0), 30, "Later one");
+  CreateEntry({kMarenId}, Local(1, 8, 0), 30, "Early one");
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  Scripted<CExportVCalendar> writer(db_.get());
+  writer.answers = {Path("maren.vcs")};
+  ASSERT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, true), 0u);
+  std::string text = ReadFile(Path("maren.vcs"));
+  EXPECT_EQ(text.find("BEGIN:VCALENDAR\r\nPRODID:-//Quorvane Calendar\r\nVERSION:1.0\r\n"), 0u)
+      << text;
+  size_t early = text.find("SUMMARY:Early one"), later = text.find("SUMMARY:Later one");
+  size_t todo = text.find("BEGIN:VTODO");
+  ASSERT_NE(early, std::string::npos) << text;
+  ASSERT_NE(later, std::string::npos);
+  ASSERT_NE(todo, std::string::npos);
+  EXPECT_LT(early, later);
+  EXPECT_LT(later, todo);
+  EXPECT_EQ(text.rfind("END:VCALENDAR\r\n"), text.size() - 15);
+  EXPECT_EQ(text.find("BEGIN:VCALENDAR", 1), std::string::npos);
+}
+
+// Entries of another agenda below full access are left out; when nothing
+// is left no file is made.
+TEST_F(ExportTest, EntriesBelowFullAccessAreLeftOut) {
+  KDR_ItemSet agendas;
+  agendas.Add(kTobinId);
+  Scripted<CExportVCalendar> writer(db_.get());
+  writer.answers = {Path("tobin.vcs")};
+  uint32_t result = 0;
+  try {
+    result = writer.Export(WeekStart(), WeekEnd(), agendas, true, true);
+  } catch (int kind) {
+    FAIL() << "thrown " << kind << " " << KDR_Except::s_file << " " << KDR_Except::s_line;
+  }
+  std::string text = fs::exists(Path("tobin.vcs")) ? ReadFile(Path("tobin.vcs")) : "";
+  if (result == 0) {
+    EXPECT_EQ(text.find("CLASS:PRIVATE"), std::string::npos);
+  } else {
+    EXPECT_EQ(result, 3u);
+    EXPECT_TRUE(Files().empty());
+  }
+  EXPECT_TRUE(writer.messages.empty());
+}
+
+TEST_F(ExportTest, ActivityListsByPersonAndByDate) {
+  CreateEntry({kMarenId}, Local(5, 9, 0), 60, "Meeting");
+  CreateEntry({kMarenId}, Local(5, 0, 0), 1440, "Holiday", EVENT_CLASS_DAY_EVENT);
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  KDR_OutStrStream byDateText(KDR_BYTEORDER_HOST), byItemText(KDR_BYTEORDER_HOST);
+  {
+    KDR_ExportASCIIByDate writer(db_.get(), byDateText);
+    EXPECT_EQ(writer.Export(Local(5, 0, 0), Local(5, 23, 59), agendas, true, false), 0u);
+  }
+  {
+    KDR_ExportByItem writer(db_.get(), byItemText);
+    EXPECT_EQ(writer.Export(Local(5, 0, 0), Local(5, 23, 59), agendas, true, false), 0u);
+  }
+  std::vector<std::string> byDate = Lines(
+      std::string(reinterpret_cast<const char*>(byDateText.GetBuffer()), byDateText.GetSize()));
+  std::vector<std::string> byItem = Lines(
+      std::string(reinterpret_cast<const char*>(byItemText.GetBuffer()), byItemText.GetSize()));
+  ASSERT_EQ(byDate.size(), 4u) << ::testing::PrintToString(byDate);
+  EXPECT_EQ(byDate[1].substr(0, 3), "   ");
+  EXPECT_NE(byDate[1].find("Maren"), std::string::npos) << byDate[1];
+  // The day event starts at midnight, before the meeting.
+  EXPECT_EQ(byDate[2], "      xx:xx-xx:xx   Holiday") << ::testing::PrintToString(byDate);
+  EXPECT_EQ(byDate[3], "      09:00-10:00   Meeting");
+  ASSERT_EQ(byItem.size(), 4u) << ::testing::PrintToString(byItem);
+  EXPECT_NE(byItem[0].find("Maren"), std::string::npos);
+  EXPECT_NE(byItem[1].find("   xx:xx-xx:xx   Holiday"), std::string::npos) << byItem[1];
+  EXPECT_EQ(byItem[1].substr(0, 3), "   ");
+  EXPECT_NE(byItem[2].find("   09:00-10:00   Meeting"), std::string::npos) << byItem[2];
+  EXPECT_EQ(byItem[3], "");
+  // Nothing at all: the listing by date is an empty file, and succeeds.
+  KDR_OutStrStream empty(KDR_BYTEORDER_HOST);
+  KDR_ExportASCIIByDate writer(db_.get(), empty);
+  EXPECT_EQ(writer.Export(Local(700, 0, 0), Local(700, 23, 59), agendas, true, false), 0u);
+  EXPECT_EQ(empty.GetSize(), 0u);
+}
+
+TEST(TransferRecords, FreshRecordsSayImportAndHoldNothing) {
+  KDR_TransferType type;
+  EXPECT_EQ(type.kind, 0u);
+  EXPECT_TRUE(type.import);
+  EXPECT_FALSE(type.calendarData);
+  EXPECT_FALSE(type.addressBookData);
+  EXPECT_EQ(type.fileName.GetLength(), 0u);
+  KDR_TransferABSettings ab;
+  EXPECT_EQ(ab.fieldCount, 0u);
+  EXPECT_EQ(ab.fields, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The python vobject reader's view of a file: per VEVENT and VTODO,
+// "KIND\tUID\tDTSTART\tDTEND\tSUMMARY-HEX" (vcal_interop.py).
+std::vector<std::string> PythonItems(const std::string& path) {
+  std::string command = std::string("/usr/bin/python3 " QV_SOURCE_DIR
+                                    "/tests/lib/vobject/data/vcal_interop.py '") +
+                        path + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::vector<std::string> lines;
+  if (pipe == nullptr) return lines;
+  char buffer[4096];
+  std::string all;
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) all += buffer;
+  pclose(pipe);
+  for (const std::string& l : Lines(all))
+    if (l.compare(0, 11, "DESCRIPTION") != 0) lines.push_back(l);
+  return lines;
+}
+
+std::string Hex(const std::string& s) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// Another reader takes the file: each event with its UTC start and its
+// title byte for byte, the task after them.
+TEST_F(ExportTest, AnotherReaderReadsTheExportedFile) {
+  if (system("/usr/bin/python3 -c 'import vobject' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 with the vobject module not found";
+  // (The other reader takes a comma in SUMMARY as a list separator, as
+  // iCalendar has it; vCalendar 1.0 text keeps it: the title is compared up
+  // to its comma.)
+  const std::vector<std::pair<std::string, uint32_t>> made = {
+      {"Lunch \"review\", then", Local(2, 12, 0)},
+      {"Caf\xc3\xa9 with Ilse", Local(3, 0, 10)},
+      {"Late call", Local(4, 23, 50)},
+  };
+  for (const auto& m : made) CreateEntry({kMarenId}, m.second, 30, m.first.c_str());
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  Scripted<CExportVCalendar> writer(db_.get());
+  writer.answers = {Path("maren.vcs")};
+  ASSERT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, true), 0u);
+  std::vector<std::string> items = PythonItems(Path("maren.vcs"));
+  std::string text = ReadFile(Path("maren.vcs"));
+  size_t events = 0, todos = 0;
+  for (const std::string& i : items) {
+    events += i.compare(0, 7, "VEVENT\t") == 0;
+    todos += i.compare(0, 6, "VTODO\t") == 0;
+  }
+  EXPECT_EQ(events, Occurrences(text, "BEGIN:VEVENT"));
+  EXPECT_EQ(todos, 1u);
+  EXPECT_EQ(items.back().compare(0, 6, "VTODO\t"), 0) << items.back();
+  for (const auto& m : made) {
+    char start[17];
+    LocalTimeToUTCDateStr(m.second, start);
+    bool found = false;
+    for (const std::string& i : items)
+      found = found || (i.find(std::string("\t") + start + "\t") != std::string::npos &&
+                        i.find(Hex(m.first.substr(0, m.first.find(',')))) != std::string::npos);
+    EXPECT_TRUE(found) << m.first << " " << start << "\n" << ::testing::PrintToString(items);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The comma format's example: a 90-minute meeting in Maren's agenda, hers,
+// with three attendees, priority 1, security level 0 and a title with one
+// word between double quotes (the server makes its creator the last
+// writer); the sample's "Travel booking" has no last writer and its last
+// field is empty. The same in the tab format.
+TEST_F(ExportTest, TheDelimitedExampleLines) {
+  VELAPI_Event event;
+  db_->EventSetNull(event);
+  event.priority = 1;
+  event.security_level = 0;
+  std::snprintf(event.title, sizeof event.title, "%s", "Plan the \"launch\"");
+  BK_LIST items = Items({kMarenId, kTobinId, kIlseId});
+  BK_LIST times = nullptr;
+  TimeAndMiscListCreate(&times);
+  VELAPI_TimeAndMisc t = {Local(2, 12, 0), 90, 0, 0};
+  BK_ListAddTo(times, &t, nullptr);
+  db_->EventCreate(0, event, items, times, nullptr);
+  BK_ListDestroy(&items);
+  BK_ListDestroy(&times);
+  KDR_String name;
+  KDR_GenPrefsDlog::GetItemDisplayName(kMarenId, db_.get(), name);
+  const std::string n = name.GetBuffer();
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  KDR_OutStrStream comma(KDR_BYTEORDER_HOST), tab(KDR_BYTEORDER_HOST);
+  {
+    KDR_ExportDelComma writer(db_.get(), comma);
+    ASSERT_EQ(writer.Export(Local(2, 0, 0), Local(2, 23, 59), agendas, true, false), 0u);
+  }
+  {
+    KDR_ExportDelTab writer(db_.get(), tab);
+    ASSERT_EQ(writer.Export(Local(2, 0, 0), Local(2, 23, 59), agendas, true, false), 0u);
+  }
+  auto text = [](const KDR_OutStrStream& s) {
+    return std::string(reinterpret_cast<const char*>(s.GetBuffer()), s.GetSize());
+  };
+  const std::string commaLine = "\"" + n + "\",\"12-16-26\",\"12:00\",\"13:30\",\"90\","
+                                "\"Plan the \"\"launch\"\"\",\"High\",\"Normal\",\"3\",\"" +
+                                n + "\",\"" + n + "\",\"" + n + "\"";
+  const std::string tabLine = n + "\t12-16-26\t12:00\t13:30\t90\tPlan the \"launch\"\tHigh\t"
+                              "Normal\t3\t" + n + "\t" + n + "\t" + n;
+  std::vector<std::string> commaLines = Lines(text(comma)), tabLines = Lines(text(tab));
+  EXPECT_NE(std::find(commaLines.begin(), commaLines.end(), commaLine), commaLines.end())
+      << text(comma);
+  EXPECT_NE(std::find(tabLines.begin(), tabLines.end(), tabLine), tabLines.end()) << text(tab);
+  bool emptyWriter = false;
+  for (const std::string& l : commaLines)
+    emptyWriter = emptyWriter || (l.find("\"Travel booking\"") != std::string::npos &&
+                                  l.compare(l.size() - 3, 3, ",\"\"") == 0);
+  EXPECT_TRUE(emptyWriter) << text(comma);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Export Data... and Import Data... in the program, signed in to calserver
+// as Maren: File, Export Data... with the kind dialog and the tab dialog
+// writes her agenda to a file in the folder of her last export; File,
+// Import Data... reads it back through the preview, and a phone's file
+// with a value it cannot take ends with the report. What was made is read
+// back over a second connection.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_export.h"
+#include "lib/vobject/vcal_writer.h"
+#include "tests/app/main/program_support.h"
+#include "tests/lib/api/api_test_util.h"
+
+namespace {
+
+using qvprog::Child;
+using qvprog::TempHome;
+
+class TransferProgram : public qv::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_FALSE(home_.path.empty());
+    out_ = home_.path + "/out/";
+    ASSERT_EQ(mkdir(out_.c_str(), 0700), 0);
+    server_.reset(new qvprog::SampleServer(home_.path,
+                                           "[EXPORTCALOPTIONS]\nExportPath = " + out_ + "\n"));
+    ASSERT_NE(server_->port, 0);
+  }
+  void TearDown() override {
+    server_.reset();
+    GuiTest::TearDown();
+  }
+  static void Pause(int ms) { qv::WaitUntil([] { return false; }, ms); }
+  static bool Gone(const std::string& text) {
+    return qv::WaitUntil([&] { return qvprog::WindowsNamed(text).empty(); }, 15000);
+  }
+  // File, then the item of the mnemonic.
+  static void FileMenu(unsigned long agenda, const std::string& key) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, 20, 16));
+    Pause(300);
+    qv::Xdotool({"key", key});
+    Pause(200);
+  }
+  std::vector<std::string> Files(const std::string& suffix) const {
+    std::vector<std::string> names;
+    DIR* d = opendir(out_.c_str());
+    while (dirent* e = d != nullptr ? readdir(d) : nullptr) {
+      std::string n = e->d_name;
+      if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+        names.push_back(n);
+    }
+    if (d != nullptr) closedir(d);
+    return names;
+  }
+  // Types a path into the file dialog's selection field and confirms.
+  static void ChooseFile(unsigned long dialog, const std::string& path) {
+    ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"ctrl+slash", "BackSpace"}));
+    qv::Xdotool({"type", path});
+    qv::Xdotool({"key", "Return"});
+  }
+
+  // Maren's agenda read through a session of its own, as vCalendar text.
+  std::string AgendaText() {
+    BA_PTR session = nullptr;
+    std::string profile = home_.path + "/second.ini";
+    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                           << server_->port << "\nerrlog = FALSE\ntr_timeout = 20\n";
+    EXPECT_EQ(ConnectAndSignOn(&session, profile, kMaren, kMarenPassword), 0u);
+    ParseTreeHandle* tree = nullptr;
+    uint32_t count = 0;
+    EXPECT_EQ(vCal_ExportAllEventTodo(&tree, session, &kMaren, 44940, 24674700, nullptr,
+                                      VCAL_EXPORT_ALL, nullptr, &count, "1.0"),
+              0u);
+    std::string text;
+    if (tree != nullptr) {
+      vCal_ParseTreeToStreamPutEx(tree, &text, Put, "1.0", "test", nullptr);
+      DestroyParseTree(&tree);
+    }
+    DisconnectFromSerice(&session);
+    return text;
+  }
+  static uint32_t Put(void* stream, int byte) {
+    static_cast<std::string*>(stream)->push_back(static_cast<char>(byte));
+    return 0;
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  TempHome home_;
+  std::unique_ptr<qvprog::SampleServer> server_;
+  std::string out_;
+};
+
+TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/log");
+  unsigned long agenda = qvprog::SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+
+  // Export: the kind dialog offers the vCalendar file first time; then the
+  // tab dialog; OK asks for the file, starting in the remembered folder.
+  FileMenu(agenda, "o");
+  unsigned long kinds = qvprog::WaitForWindowNamed("Export", child);
+  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-export-kind");
+  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
+  Pause(500);
+  unsigned long tabs = qvprog::WaitForWindowNamed("Export", child);
+  ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-export-tabs");
+  ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
+  unsigned long files = qvprog::WaitForWindowNamed("fileSelection", child);
+  ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-export-file");
+  ASSERT_TRUE(qvprog::TypeKeysIn(files, {"Return"}));
+  ASSERT_TRUE(Gone("Export")) << qvprog::ReadText(child.output);
+  std::vector<std::string> written = Files(".vcs");
+  ASSERT_EQ(written.size(), 1u);
+  std::string text = qvprog::ReadText(out_ + written[0]);
+  EXPECT_EQ(text.find("BEGIN:VCALENDAR\r\nPRODID:-//Quorvane Calendar\r\n"), 0u) << text;
+  EXPECT_NE(text.find("SUMMARY:Weekly planning"), std::string::npos) << text;
+
+  // Import the file back: the kind dialog, the file, the tab dialog, then
+  // the preview of its entries: one looked at in detail, then all added.
+  FileMenu(agenda, "m");
+  kinds = qvprog::WaitForWindowNamed("Import", child);
+  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
+  files = qvprog::WaitForWindowNamed("fileSelection", child);
+  ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  ChooseFile(files, out_ + written[0]);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-import-file");
+  tabs = qvprog::WaitForWindowNamed("Import", child);
+  ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-import-tabs");
+  ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
+  unsigned long preview = qvprog::WaitForWindowNamed("vCalendar Import", child);
+  ASSERT_NE(preview, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-import-preview");
+  ASSERT_TRUE(qvprog::ClickIn(preview, 483, 338));  // View
+  unsigned long details = qvprog::WaitForWindowNamed("Entry Details", child);
+  ASSERT_NE(details, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-import-details");
+  ASSERT_TRUE(qvprog::TypeKeysIn(details, {"Return"}));
+  ASSERT_TRUE(Gone("Entry Details"));
+  ASSERT_TRUE(qvprog::ClickIn(preview, 160, 388));  // Add All
+  ASSERT_TRUE(Gone("vCalendar Import"));
+  ASSERT_TRUE(Gone("Import")) << qvprog::ReadText(child.output);
+
+  // A phone's file with one entry: no preview; the report lists the value
+  // it left out.
+  FileMenu(agenda, "m");
+  kinds = qvprog::WaitForWindowNamed("Import", child);
+  ASSERT_NE(kinds, 0u);
+  Pause(300);
+  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
+  files = qvprog::WaitForWindowNamed("fileSelection", child);
+  ASSERT_NE(files, 0u);
+  Pause(300);
+  ChooseFile(files, QV_SOURCE_DIR "/../shared/realworld/vcs/gammu__se-p990.vcs");
+  tabs = qvprog::WaitForWindowNamed("Import", child);
+  ASSERT_NE(tabs, 0u);
+  Pause(300);
+  ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
+  unsigned long report = qvprog::WaitForWindowNamed("Import Report", child);
+  ASSERT_NE(report, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-import-report");
+  ASSERT_TRUE(qvprog::TypeKeysIn(report, {"Return"}));
+  ASSERT_TRUE(Gone("Import Report"));
+  ASSERT_TRUE(Gone("Import"));
+
+  // Over a second connection: the sample week's entries are there twice
+  // (the imported copies beside the originals), the phone's repeating one too.
+  std::string agendaText = AgendaText();
+  EXPECT_EQ(Count(agendaText, "SUMMARY:Weekly planning\r\n"), 2u) << agendaText;
+  EXPECT_GT(Count(agendaText, "SUMMARY:Test appointment\r\n"), 0u) << agendaText;
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The transfer windows in this process, over calserver signed on as Maren:
+// the kind dialog and the export tab dialog opened by the command's hook,
+// the import preview with its details, and the report; each pictured and
+// driven with the real pointer.
+#include "tests/app/session/session_fixture.h"
+
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandHooks.h"
+#include "controls/CDateControl.h"
+#include "controls/CDatePeriod.h"
+#include "exchange/CExchangeServices.h"
+#include "exchange/CImportVCalDialog.h"
+#include "exchange/CImportVCalendar.h"
+#include "exchange/CTransferBooks.h"
+#include "exchange/CTransferDialog.h"
+#include "exchange/CTransferPages.h"
+#include "foundation/KDR_Stream.h"
+#include "lists/TListBox.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/platform/guisupport/label_text.h"
+#include "ui/CTransferServices.h"
+#include "tests/ui/uidata_fixture.h"
+
+namespace {
+
+std::vector<CDialog*> s_dialogs;
+
+void AddTransferResources() {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
+  std::vector<std::string> lines;
+  std::string line;
+  const char* classes[] = {"CTransferDialog",  "CExport",           "CImport",
+                           "CExportCalendar",  "CImportCalendar",   "CImportVCalDialog",
+                           "CImportVCalInfoDlg", "CImportReport"};
+  while (std::getline(in, line)) {
+    for (const char* c : classes)
+      if (line.compare(0, std::strlen(c), c) == 0 &&
+          (line[std::strlen(c)] == '.' || line[std::strlen(c)] == '*'))
+        lines.push_back(line);
+  }
+  qv::AddResourceLines(lines);
+}
+
+template <class T>
+T* Last() {
+  for (auto it = s_dialogs.rbegin(); it != s_dialogs.rend(); ++it)
+    if (T* d = dynamic_cast<T*>(*it)) return d;
+  return nullptr;
+}
+
+bool Pause() {
+  qv::WaitUntil([] { return false; }, 200);
+  return true;
+}
+
+class TransferWindows : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    AddTransferResources();
+    StartServer();
+    SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_);
+    previous_ = CommandHooks::Get().runDialog;
+    CommandHooks::Get().runDialog = nullptr;
+    InstallExchangeServices();
+    s_dialogs.clear();
+    g_onTransferDialog = [](CDialog* d) { s_dialogs.push_back(d); };
+    g_onImportDialog = [](CDialog* d) { s_dialogs.push_back(d); };
+  }
+  void TearDown() override {
+    g_onTransferDialog = nullptr;
+    g_onImportDialog = nullptr;
+    UninstallExchangeServices();
+    CommandHooks::Get().runDialog = previous_;
+    SessionTest::TearDown();
+  }
+  std::string ProfileText() {
+    std::ifstream in(profile_->GetFileName());
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::function<bool(CommandDialog, Widget, CWindow*)> previous_;
+};
+
+// The kind dialog keeps the comma format chosen on OK; the tab dialog then
+// shows the events of a text format only, the date controls answer the
+// range kind, and Cancel writes no option.
+TEST_F(TransferWindows, TheExportCommandsDialogs) {
+  CTransferDialog* kinds = nullptr;
+  CExport* book = nullptr;
+  bool eventsOnly = false, datesFollow = false, periodDefaults = false;
+  std::vector<std::string> texts;  // the kind dialog's title and label, the page's labels
+  UiScript user({
+      [&] {
+        kinds = Last<CTransferDialog>();
+        return kinds != nullptr && Viewable(kinds->baseWidget());
+      },
+      [&] {
+        qv::SaveScreenshot(XtWindow(kinds->GetShell()), "transfer-kind-dialog");
+        char* title = nullptr;
+        XtVaGetValues(kinds->GetShell(), XmNtitle, &title, nullptr);
+        texts.push_back(title != nullptr ? title : "");
+        texts.push_back(qv::LabelText(XtNameToWidget(kinds->baseWidget(), "s_TransferType")));
+        kinds->GetKindList()->SelectRow(3);  // "Comma Delimited Text File for Agendas"
+        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] {
+        book = Last<CExport>();
+        return book != nullptr && Viewable(book->GetForm());
+      },
+      [&] {
+        Pause();
+        qv::SaveScreenshot(XtWindow(book->GetShell()), "transfer-export-tabs");
+        CCalendarRangeWidgets& r = book->GetCalendar()->Range();
+        texts.push_back(qv::LabelText(r.btn_Events));
+        texts.push_back(qv::LabelText(r.s_AllEntries));
+        eventsOnly = XmToggleButtonGetState(r.btn_Events) && !XmToggleButtonGetState(r.btn_Tasks) &&
+                     !XtIsSensitive(r.btn_Events);
+        // The options' defaults: a year before and after today.
+        int32_t unit = 0;
+        r.prevPeriodCtrl->GetUnit(unit);
+        periodDefaults = r.prevPeriodCtrl->GetNumber() == 1 && unit == kRangeYears;
+        return uidata::ClickWidget(r.btn_DateRange);
+      },
+      [&] {
+        CCalendarRangeWidgets& r = book->GetCalendar()->Range();
+        datesFollow = XmToggleButtonGetState(r.btn_DateRange) &&
+                      !XmToggleButtonGetState(r.btn_AllEntries) &&
+                      XtIsSensitive(r.fromDateCtrl->baseWidget());
+        qv::SaveScreenshot(XtWindow(book->GetShell()), "transfer-export-date-range");
+        return uidata::ClickWidget(book->CancelButton());
+      },
+  });
+  EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(texts, (std::vector<std::string>{"Export", "Transfer Type", "Events", "All Entries"}));
+  EXPECT_TRUE(eventsOnly);
+  EXPECT_TRUE(periodDefaults);
+  EXPECT_TRUE(datesFollow);
+  std::string profile = ProfileText();
+  EXPECT_NE(profile.find("ExportType = 22545"), std::string::npos) << profile;
+  EXPECT_EQ(profile.find("EXPORTCALOPTIONS"), std::string::npos) << profile;
+}
+
+// The preview of three entries: the details of the first, the first
+// rejected, the rest added at once; then a text whose one entry comes with
+// an item before 1991 ends with the report.
+TEST_F(TransferWindows, ThePreviewAndTheReport) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20270310T090000Z\r\nDTEND:20270310T100000Z\r\nSUMMARY:One\r\n"
+      "DESCRIPTION:The agenda of the day\r\nEND:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20270311T090000Z\r\nDTEND:20270311T100000Z\r\nSUMMARY:Two\r\n"
+      "RRULE:D1 #3\r\nEND:VEVENT\r\n"
+      "BEGIN:VTODO\r\nSUMMARY:Three\r\nDUE:20270312T170000Z\r\nEND:VTODO\r\n"
+      "END:VCALENDAR\r\n";
+  KDR_ItemMap users;
+  users.Add(kMaren, VELAPI_Item{});
+  CImportVCalDialog* preview = nullptr;
+  UiScript user({
+      [&] {
+        preview = Last<CImportVCalDialog>();
+        return preview != nullptr && Viewable(preview->GetForm());
+      },
+      [&] {
+        qv::SaveScreenshot(XtWindow(preview->GetShell()), "transfer-preview");
+        return uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_view"));
+      },
+      [&] {
+        CImportVCalInfoDlg* details = Last<CImportVCalInfoDlg>();
+        if (details == nullptr || !Viewable(details->baseWidget())) return false;
+        Pause();
+        qv::SaveScreenshot(XtWindow(details->GetShell()), "transfer-preview-details");
+        return uidata::ClickWidget(XtNameToWidget(details->baseWidget(), "pushButton"));
+      },
+      [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_reject")); },
+      [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_addAll")); },
+  });
+  {
+    KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+    CImportVCalendar import(shell(), in, users, true, true, true, 44940, 24674700);
+    EXPECT_TRUE(import.Run());
+    EXPECT_TRUE(user.Finished()) << user.Done();
+    EXPECT_EQ(import.GetItemsAdded(), 2u);
+    EXPECT_TRUE(import.GetNotTaken().empty());
+  }
+  const std::string early =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:19850519T100000Z\r\nSUMMARY:Too early\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  CImportReport* report = nullptr;
+  UiScript reader({
+      [&] {
+        report = Last<CImportReport>();
+        return report != nullptr && Viewable(report->baseWidget());
+      },
+      [&] {
+        Pause();
+        qv::SaveScreenshot(XtWindow(report->GetShell()), "transfer-report");
+        return uidata::ClickWidget(XtNameToWidget(report->baseWidget(), "btn_ok"));
+      },
+  });
+  KDR_InStrStream in(early.data(), static_cast<uint32_t>(early.size()), KDR_BYTEORDER_HOST, 0);
+  CImportVCalendar import(shell(), in, users, true, true, true, 44940, 24674700);
+  EXPECT_TRUE(import.Run());
+  EXPECT_TRUE(reader.Finished()) << reader.Done();
+  ASSERT_EQ(import.GetNotTaken().size(), 1u);
+  EXPECT_EQ(import.GetNotTaken()[0].reason, "starts before 1991");
+}
+
+}  // namespace
+
+namespace {
+
+// Pasted or dropped text of several entries goes through the same preview
+// (here one entry rejected, then Done) and the report.
+TEST_F(TransferWindows, PastedEntriesArePreviewed) {
+  const std::string text =
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20270410T090000Z\r\nDTEND:20270410T100000Z\r\nSUMMARY:Kept\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:20270411T090000Z\r\nDTEND:20270411T100000Z\r\nSUMMARY:Dropped\r\n"
+      "END:VEVENT\r\n"
+      "BEGIN:VEVENT\r\nDTSTART:19850519T100000Z\r\nSUMMARY:Too early\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n";
+  KDR_OwnersMap owners;
+  owners.Add(kMaren, VELAPI_Item{});
+  CImportVCalDialog* preview = nullptr;
+  std::vector<std::string> shown;
+  UiScript user({
+      [&] {
+        preview = Last<CImportVCalDialog>();
+        return preview != nullptr && Viewable(preview->GetForm());
+      },
+      [&] {
+        shown.push_back(preview->GetTexts().title.GetBuffer());
+        return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_add"));
+      },
+      [&] {
+        shown.push_back(preview->GetTexts().title.GetBuffer());
+        return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_done"));
+      },
+      [&] {
+        CImportReport* report = Last<CImportReport>();
+        if (report == nullptr || !Viewable(report->baseWidget())) return false;
+        return uidata::ClickWidget(XtNameToWidget(report->baseWidget(), "btn_ok"));
+      },
+  });
+  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+  GetTransferServices()->ImportVCalendar(shell(), in, owners, 1, 1, 1, kImportFirstMinute,
+                                         kImportLastMinute);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(shown, (std::vector<std::string>{"Kept", "Dropped"}));
+}
+
+}  // namespace
