@@ -297,11 +297,11 @@ void CImportReport::Run(Widget parent, const KDR_ImportReport& report) {
   std::unique_ptr<CImportReport> dialog(new CImportReport("CImportReport", parent));
   SetLabel(dialog->s_heading, report.Heading());
   KDR_String header;
-  header.LoadString(26410);
+  header.LoadString(26310);
   header += "\t";
-  header += KDR_String().LoadString(26411);
+  header += KDR_String().LoadString(26311);
   header += "\t";
-  header += KDR_String().LoadString(26412);
+  header += KDR_String().LoadString(26312);
   std::string text = std::string(header.GetBuffer()) + "\n";
   for (const std::string& row : report.Rows()) text += row + "\n";
   XmTextSetString(dialog->data_rows, const_cast<char*>(text.c_str()));

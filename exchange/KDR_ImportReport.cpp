@@ -2,7 +2,7 @@
 
 KDR_String KDR_ImportReport::Heading() const {
   KDR_String text;
-  text.FormatMessage(26409, static_cast<unsigned long>(m_added));
+  text.FormatMessage(26309, static_cast<unsigned long>(m_added));
   return text;
 }
 

@@ -41,9 +41,9 @@ bool TreeHandedOut(uint32_t code) {
 
 std::string Reason(uint8_t why) {
   KDR_String text;
-  text.LoadString(why == kOutsideDates    ? 26404
-                  : why == kKindNotChosen ? 26405
-                                          : 26406);
+  text.LoadString(why == kOutsideDates    ? 26304
+                  : why == kKindNotChosen ? 26305
+                                          : 26306);
   return text.GetBuffer();
 }
 

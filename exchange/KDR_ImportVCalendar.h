@@ -32,9 +32,9 @@ enum : uint32_t { kImportNothingUsable = 0x17615 };
 
 // Message ids of the import's boxes.
 enum : uint16_t {
-  kMsgImportError = 26400,      // "An error has occured while importing."
-  kMsgNotVCalendarFile = 26401, // "This is not a valid vCalendar file."
-  kMsgNoValidEntries = 26402,   // "There are no valid entries to import"
+  kMsgImportError = 26300,      // "An error has occured while importing."
+  kMsgNotVCalendarFile = 26301, // "This is not a valid vCalendar file."
+  kMsgNoValidEntries = 26302,   // "There are no valid entries to import"
 };
 
 // An item of the text that was not made, or a value left out of an item

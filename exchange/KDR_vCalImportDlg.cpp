@@ -12,7 +12,7 @@
 namespace {
 
 enum : uint16_t {
-  kMsgStatus = 26408,
+  kMsgStatus = 26308,
   kMsgDate = 22308,
   kMsgStartDate = 22364,
   kMsgStartTime = 22361,
