@@ -548,23 +548,35 @@ void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& ba
   AddAttendances(attendances, false);
 }
 
-void KDR_Download::ReadLocalRecords(BK_LIST items) {
-  KDR_List list(items);
+void KDR_Download::ReadLocalRecords() {
+  // Agenda by agenda: one that the store does not know yet has nothing
+  // there.
   auto read = [&](uint32_t start, uint32_t end, bool events) {
-    uint32_t set = 0, count = 0;
-    Check(1, m_database->TransferStoreAttendSelect(0, 0, 0, start, end, list, set, count));
-    if (count == 0) return;
-    BK_LIST ev = nullptr, in = nullptr, at = nullptr;
-    KDR_AutoList h1(ev), h2(in), h3(at);
-    uint32_t done = 0;
-    Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, &ev, &in, &at, done));
-    if (events) {
-      ForEach<VELAPI_xEvendId, VELAPI_Event>(
-          ev, [&](const VELAPI_Event& e) { m_localEvents[EventKey(e.xEventId)] = e; });
-    } else {
-      ForEach<VELAPI_xInstanceId, VELAPI_EventInstance>(in, [&](const VELAPI_EventInstance& i) {
-        m_localInstances[InstanceKey(i.xInstanceId)] = i;
-      });
+    for (const VELAPI_xItemId& agenda : m_agendas) {
+      BK_LIST one = nullptr;
+      Check(1, ItemListCreate(&one));
+      KDR_List items(one);
+      VELAPI_Item record;
+      std::memset(&record, 0, sizeof record);
+      record.ItemKey = agenda;
+      Check(1, BK_ListAddLast(one, &agenda, &record));
+      uint32_t set = 0, count = 0;
+      uint32_t code = m_database->TransferStoreAttendSelect(0, 0, 0, start, end, items, set, count);
+      if (code == kNoItem) continue;
+      Check(1, code);
+      if (count == 0) continue;
+      BK_LIST ev = nullptr, in = nullptr, at = nullptr;
+      KDR_AutoList h1(ev), h2(in), h3(at);
+      uint32_t done = 0;
+      Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, &ev, &in, &at, done));
+      if (events) {
+        ForEach<VELAPI_xEvendId, VELAPI_Event>(
+            ev, [&](const VELAPI_Event& e) { m_localEvents[EventKey(e.xEventId)] = e; });
+      } else {
+        ForEach<VELAPI_xInstanceId, VELAPI_EventInstance>(in, [&](const VELAPI_EventInstance& i) {
+          m_localInstances[InstanceKey(i.xInstanceId)] = i;
+        });
+      }
     }
   };
   read(m_rangeStart, m_rangeEnd, true);
@@ -573,7 +585,8 @@ void KDR_Download::ReadLocalRecords(BK_LIST items) {
   BK_LIST wanted = nullptr;
   KDR_AutoList wantedHolder(wanted);
   Check(1, BK_ListCreate(&wanted, sizeof(VELAPI_xInstanceId), 0, BK_LIST_PLAIN, nullptr, nullptr));
-  for (const auto& i : m_serverInstances) Check(1, BK_ListAddTo(wanted, &i.second.xInstanceId, nullptr));
+  for (const auto& i : m_serverInstances)
+    Check(1, BK_ListAddTo(wanted, &i.second.xInstanceId, nullptr));
   uint32_t set = 0, count = 0;
   m_database->TransferStoreAttendSelectValid(wanted, 0, 0, 0, set, count);
   if (count == 0) return;
@@ -691,7 +704,7 @@ void KDR_Download::RetrieveMeetings() {
   }
   ++m_phaseDone;
   // 6. The store's copies.
-  ReadLocalRecords(items);
+  ReadLocalRecords();
   m_phaseDone = m_phaseTotal;
   EndPhase(m_serverEvents.size());
   m_phaseStarted = 0;
@@ -911,7 +924,10 @@ void KDR_Download::ReadAgendaTasks() {
   m_phaseTotal = m_agendaTasks.empty() ? 1 : static_cast<uint32_t>(m_agendaTasks.size());
   m_phaseDone = 0;
   uint32_t set = 0, count = 0;
-  Check(60, m_database->TransferStoreTaskSelect(agenda, set, count));
+  uint32_t code = m_database->TransferStoreTaskSelect(agenda, set, count);
+  // An agenda the store does not know yet has no tasks there.
+  if (code == kNoItem) return;
+  Check(60, code);
   if (count == 0) return;
   BK_LIST list = nullptr;
   KDR_AutoList holder(list);
@@ -974,7 +990,17 @@ void KDR_Download::StepPeople() {
   size_t at = m_position++;
   const VELAPI_xItemId id = at < m_agendas.size() ? m_agendas[at] : m_people[at - m_agendas.size()];
   VELAPI_Item server;
-  m_database->ItemGetById(id, server);
+  try {
+    m_database->ItemGetById(id, server);
+  } catch (int kind) {
+    // The node's own items are the server's to have: one it does not
+    // keep is not copied. Any other item it cannot read stops the download.
+    if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code != kNoItem ||
+        !m_database->IsNodeReservedItem(id))
+      throw;
+    ++m_stepDone;
+    return;
+  }
   VELAPI_Item stored;
   uint32_t code = m_database->TransferStoreItemGetById(id, stored);
   if (code != 0 && code != kNoItem) Raise(1, code);

@@ -30,6 +30,7 @@
 #include "lib/api/velapi_task.h"
 #include "ui/KDR_ProgressDlog.h"
 
+class KDR_List;
 class KDR_ProfileBase;
 class KDR_SharedDataScope;
 
@@ -65,6 +66,8 @@ class KDR_Download : public KDR_ProgressDlog {
   const std::vector<VELAPI_xItemId>& GetAgendas() const { return m_agendas; }
   const std::vector<VELAPI_xItemId>& GetPeople() const { return m_people; }
   bool CreatesStore() const { return m_createStore != 0; }
+  // The current step has done its work; the next call begins the next.
+  bool IsStepComplete() const { return m_stepDone >= m_stepTotal; }
 
   // --- Supplied by the window ---
   virtual KDR_ProfileBase* OpenParametersProfile(const KDR_String& path) = 0;
@@ -89,6 +92,20 @@ class KDR_Download : public KDR_ProgressDlog {
   virtual bool AskQuestion(const KDR_String& text);
 
  protected:
+  // The file work behind the window's operations, on the four store files
+  // in the order parameters, time zones, data, index.
+  // Copies each off-line file over its temporary one; a failing copy is
+  // passed over.
+  void CopyOfflineToTemporary(bool removeSource);
+  // All or nothing: each temporary file is copied beside its off-line file
+  // under a private name and synchronised, then all four take their
+  // targets' names. A failure keeps every old file, removes the copies, is
+  // reported (module "CMotifDownload", label 100, the file's code) and ends
+  // the download quietly (0x30101).
+  void InstallTemporaryFiles();
+  // Removes the temporary files; the first failure raises 0x30101.
+  void RemoveTemporaryStoreFiles();
+
   KDR_Database* m_database;
   uint32_t m_step = 1;
   uint32_t m_counter = 0;
@@ -131,7 +148,7 @@ class KDR_Download : public KDR_ProgressDlog {
   void RetrieveMeetings();
   void ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch);
   void AddAttendances(BK_LIST list, bool onlyAgendas);
-  void ReadLocalRecords(BK_LIST items);
+  void ReadLocalRecords();
   void VerifyPrivateRecords();
   void EndPhase(size_t nextSize);
   void AddPerson(const VELAPI_xItemId& id);

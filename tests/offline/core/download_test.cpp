@@ -1,0 +1,331 @@
+// The download engine against calserver with real store files: its steps
+// and captions, the store it installs, what it leaves alone when it is
+// cancelled or its install fails, and the questions of its start.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "foundation/KDR_AutoList.h"
+#include "foundation/KDR_Except.h"
+#include "foundation/KDR_List.h"
+#include "lib/localstore/ls_queue.h"
+#include "lib/localstore/ls_items.h"
+#include "lib/localstore/ls_store.h"
+#include "tests/data/report_recorder.h"
+#include "offline/core/KDR_Download.h"
+#include "offline/core/KDR_OfflinePrefsDlog.h"
+#include "tests/data/recording_upload.h"
+#include "tests/data/store_fixture.h"
+
+namespace {
+
+// The engine with its window operations recorded and its file work real.
+class TestDownload : public KDR_Download {
+ public:
+  explicit TestDownload(KDR_Database* db) : KDR_Download(db) {}
+  KDR_ProfileBase* OpenParametersProfile(const KDR_String& path) override {
+    return m_database->OpenProfile(path);
+  }
+  void InitProgressDisplay(uint32_t, uint32_t, const KDR_String&, uint32_t, uint32_t,
+                           const KDR_String&, uint32_t, uint32_t) override {
+    ++inits;
+  }
+  void UpdateProgressDisplay(uint32_t phaseDone, uint32_t phaseTotal, uint32_t stepDone,
+                             uint32_t stepTotal, const KDR_String* operation, uint32_t stepsDone,
+                             uint32_t stepCount, const KDR_String* step) override {
+    if (step != nullptr) steps.push_back(step->GetBuffer());
+    if (operation != nullptr) operations.push_back(operation->GetBuffer());
+    lastStepsDone = stepsDone;
+    EXPECT_EQ(stepCount, 11u);
+    EXPECT_LE(stepDone, stepTotal);
+    EXPECT_LE(phaseDone, phaseTotal);
+  }
+  void RemoveFile(const KDR_String&) override {}
+  void UploadChanges(const KDR_UploadFlags& flags) override {
+    ++uploads;
+    RecordingUpload upload(m_database);
+    upload.stopAfter = stopUploadAfter;
+    upload.Upload(flags.followPreference != 0, flags.downloadAfter != 0);
+  }
+  void InstallOfflineFiles() override {
+    CreateOfflineDirectory();
+    InstallTemporaryFiles();
+  }
+  void BackupOfflineFiles(bool removeSource) override { CopyOfflineToTemporary(removeSource); }
+  void RemoveTemporaryFiles() override { RemoveTemporaryStoreFiles(); }
+  void CreateOfflineDirectory() override {
+    mkdir(m_database->GetOfflinePath().GetBuffer(), 0700);
+    mkdir(m_database->GetDefaultStoreDirectory().GetBuffer(), 0700);
+  }
+  void SetStepCount() override { m_stepCount = 6; }
+  bool AskQuestion(uint16_t id) override {
+    questions.push_back(id);
+    bool a = answers.empty() ? true : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return a;
+  }
+  bool AskQuestion(const KDR_String& text) override {
+    texts.push_back(text.GetBuffer());
+    bool a = answers.empty() ? true : answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return a;
+  }
+
+  // Runs the work procedure until it ends (or `until` answers true
+  // before a call); its last answer.
+  int Run(const std::function<bool()>& until = nullptr) {
+    int result = 0;
+    for (int calls = 0; calls < 100000; ++calls) {
+      if (until && until()) return -1;
+      result = WorkProc();
+      if (result != 0) return result;
+    }
+    return result;
+  }
+
+  std::vector<std::string> steps, operations, texts;
+  std::vector<uint16_t> questions;
+  std::deque<bool> answers;
+  int inits = 0, uploads = 0;
+  uint32_t lastStepsDone = 0;
+  uint32_t stopUploadAfter = 0;
+};
+
+// Temporary files in a directory of the test's own; the store's files are
+// looked for on disk.
+class DownloadDatabase : public StoreDatabase {
+ public:
+  using StoreDatabase::StoreDatabase;
+  bool DataFileExists() override { return FileCheckingDatabase::Has(GetDataFilePath(false)); }
+  bool IndexFileExists() override { return FileCheckingDatabase::Has(GetIndexFilePath(false)); }
+  bool ParametersFileExists() override {
+    return FileCheckingDatabase::Has(GetParametersFilePath(false));
+  }
+  bool TimeZonesFileExists() override {
+    return FileCheckingDatabase::Has(GetTimeZonesFilePath(false));
+  }
+};
+
+class DownloadTest : public StoreTest {
+ protected:
+  void MakeDatabase() override {
+    store_ = UseDatabase<DownloadDatabase>();
+    store_->cacheDirectory = (dir_ + "cache/").c_str();
+    // The whole time base: the sample entries lie around the fixed clock.
+    KDR_OFFLINE_PREFS prefs = {};
+    snprintf(prefs.OfflinePath, sizeof prefs.OfflinePath, "%soffline/", dir_.c_str());
+    prefs.DownloadCustom = 0;
+    prefs.NeverDownload = 1;
+    KDR_OfflinePrefsDlog::StoreOfflinePrefs(db_.get(), prefs);
+  }
+  std::string Offline(const char* name) { return dir_ + "offline/" + name; }
+
+  // A whole download with the default request; the work procedure's answer.
+  int Download(TestDownload& d, KDR_DownloadFlags flags = KDR_DownloadFlags()) {
+    d.Start(flags);
+    if (d.IsFinished()) return 0;
+    return d.Run();
+  }
+
+  // The events of the store of the off-line files in the sample week.
+  uint32_t StoredEntries() {
+    db_->TransferStoreConnect(false);
+    BK_LIST raw = Items({kMarenId});
+    KDR_List items(raw);
+    uint32_t set = 0, count = 0;
+    EXPECT_EQ(db_->TransferStoreAttendSelect(0, 0, 0, 44940, 24674700, items, set, count), 0u);
+    db_->TransferStoreDisconnect();
+    return count;
+  }
+
+  // Every report of a run that ended otherwise than expected, for the
+  // failure message.
+  std::string Reports() const {
+    std::string text;
+    for (const RecordedReport& r : reports_.reports)
+      text += r.file + ":" + std::to_string(r.label) + " code " + std::to_string(r.code) + "; ";
+    return text + "last raised " + KDR_Except::s_file + ":" + std::to_string(KDR_Except::s_line);
+  }
+
+  StoreDatabase* store_ = nullptr;
+  ReportRecorder reports_;
+};
+
+TEST_F(DownloadTest, ANewStoreIsBuiltStepByStepAndInstalledWhole) {
+  StartSignedOn();
+  TestDownload d(db_.get());
+  ASSERT_EQ(Download(d), 2) << Reports();
+  // The step captions from step 2 on; the first is never shown.
+  std::vector<std::string> expected;
+  for (uint16_t id : {22751, 22752, 22753, 22402, 22403, 22404, 22758, 22646, 22759})
+    expected.push_back(KDR_String().LoadString(id).GetBuffer());
+  EXPECT_EQ(d.steps, expected);
+  EXPECT_EQ(d.lastStepsDone, 9u);
+  EXPECT_TRUE(d.IsFinished());
+  EXPECT_EQ(d.inits, 1);
+  // The four files are in place, no private copy beside them.
+  for (const char* f : {"OfflineData", "OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
+    EXPECT_FALSE(Slurp(Offline(f)).empty()) << f;
+  EXPECT_TRUE(Slurp(Offline(".OfflineData.new")).empty());
+  // The store is Maren's, holds her entries and no queued change.
+  VELAPI_xItemId owner = {0, 0};
+  KDR_String host, name;
+  db_->LocalStoreOwnerGet(owner, host, name);
+  EXPECT_EQ(owner.number, kMarenId.number);
+  EXPECT_GT(StoredEntries(), 0u);
+  EXPECT_FALSE(db_->HasPendingUpload());
+  // The server's time-zone section reached the parameters file.
+  EXPECT_NE(Slurp(Offline("OfflineParameters")).find("[TIMEZONE]"), std::string::npos);
+  // The agendas: Maren alone without an OFFLINEITEMS section.
+  ASSERT_EQ(d.GetAgendas().size(), 1u);
+  EXPECT_EQ(d.GetAgendas()[0].number, kMarenId.number);
+  EXPECT_EQ(d.GetRangeStart(), 44940u);
+  EXPECT_EQ(d.GetRangeEnd(), 24674700u);
+}
+
+// Tobin may read Maren's agenda: the keys are read from the highest down,
+// one that does not scan is passed over, and the user's own agenda is
+// there once. An agenda the user may not read stops the download.
+TEST_F(DownloadTest, AgendasAreReadFromTheHighestKeyDownAndBadOnesSkipped) {
+  Start();
+  MakeDatabase();
+  SignOn(kTobinId, "tobin-sample");
+  KDR_Profile* profile = db_->GetProfile();
+  profile->SetSection("OFFLINEITEMS");
+  profile->SetULong("grpCount", 3);
+  profile->SetString("User1", "301:1");
+  profile->SetString("User2", "nonsense");
+  profile->SetString("User3", "300:1");
+  {
+    TestDownload d(db_.get());
+    ASSERT_EQ(Download(d), 2) << Reports();
+    ASSERT_EQ(d.GetAgendas().size(), 2u);
+    EXPECT_EQ(d.GetAgendas()[0].number, kMarenId.number);
+    EXPECT_EQ(d.GetAgendas()[1].number, kTobinId.number);
+  }
+  profile->SetSection("OFFLINEITEMS");
+  profile->SetString("User2", "302:1");
+  TestDownload refused(db_.get());
+  EXPECT_EQ(Download(refused), 1);
+  ASSERT_FALSE(reports_.reports.empty());
+  EXPECT_EQ(reports_.reports.back().file, "KDR_Download");
+  EXPECT_EQ(reports_.reports.back().label, 50);
+  EXPECT_EQ(reports_.reports.back().code, 0x13209u);
+  EXPECT_FALSE(db_->IsTransferOpen());
+}
+
+TEST_F(DownloadTest, ASecondDownloadUpdatesACopyOfTheOwnStore) {
+  StartSignedOn();
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  uint32_t before = StoredEntries();
+  TestDownload second(db_.get());
+  ASSERT_EQ(Download(second), 2);
+  EXPECT_FALSE(second.CreatesStore());
+  EXPECT_TRUE(second.questions.empty());
+  EXPECT_EQ(StoredEntries(), before);
+}
+
+// Cancelled in the middle of the meetings step: the off-line files stay
+// byte for byte, their queued changes with them.
+TEST_F(DownloadTest, ACancelInTheMeetingsStepLeavesTheOffLineFilesAlone) {
+  StartSignedOn();
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  std::string data = Slurp(Offline("OfflineData"));
+  std::string index = Slurp(Offline("OfflineIndex"));
+  TestDownload d(db_.get());
+  d.Start(KDR_DownloadFlags());
+  ASSERT_FALSE(d.IsFinished());
+  EXPECT_EQ(d.Run([&] { return d.GetStep() == 6; }), -1);
+  d.WorkProc();  // one slice of the meetings step
+  d.AbortDownload();
+  EXPECT_FALSE(db_->IsTransferOpen());
+  EXPECT_EQ(Slurp(Offline("OfflineData")), data);
+  EXPECT_EQ(Slurp(Offline("OfflineIndex")), index);
+  EXPECT_TRUE(Slurp(dir_ + "cache/OfflineData").empty());
+}
+
+TEST_F(DownloadTest, AnInstallFailingOnItsThirdFileKeepsAllFourOldFiles) {
+  StartSignedOn();
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  const char* files[] = {"OfflineParameters", "OfflineTimeZones", "OfflineData", "OfflineIndex"};
+  std::vector<std::string> old;
+  for (const char* f : files) old.push_back(Slurp(Offline(f)));
+  TestDownload d(db_.get());
+  d.Start(KDR_DownloadFlags());
+  ASSERT_EQ(d.Run([&] { return d.GetStep() == 9 && d.IsStepComplete(); }), -1);
+  // The new data file (the third to install) is gone before the clean-up.
+  ASSERT_EQ(std::remove((dir_ + "cache/OfflineData").c_str()), 0);
+  EXPECT_EQ(d.WorkProc(), 1);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(Slurp(Offline(files[i])), old[i]) << files[i];
+    EXPECT_TRUE(Slurp(Offline((std::string(".") + files[i] + ".new").c_str())).empty());
+  }
+  EXPECT_TRUE(reports_.HasError("CMotifDownload", 100));
+  EXPECT_FALSE(db_->IsTransferOpen());
+}
+
+// Start over the store found in the off-line directory.
+TEST_F(DownloadTest, StartDecidesWhetherAndHowToDownload) {
+  struct Case {
+    const char* name;
+    VELAPI_xItemId owner;  // the store's owner
+    const char* host;      // its host; null: this run's
+    uint32_t askOtherOwner;
+    bool answer;
+    bool finished, createStore;
+    size_t questions;
+  } cases[] = {
+      {"own store", kMarenId, nullptr, 1, true, false, false, 0},
+      {"another's, declined", kTobinId, nullptr, 1, false, true, true, 1},
+      {"another's, accepted", kTobinId, nullptr, 1, true, false, true, 1},
+      {"another's, not asked", kTobinId, nullptr, 0, false, false, true, 0},
+      {"another server's", kMarenId, "elsewhere", 1, false, true, true, 1},
+      {"made off-line", kMarenId, "Off-line", 1, false, false, true, 0},
+  };
+  StartSignedOn();
+  for (const Case& c : cases) {
+    {
+      TestDownload first(db_.get());
+      ASSERT_EQ(Download(first), 2) << c.name;
+    }
+    if (c.owner.number != kMarenId.number || c.host != nullptr) {
+      // A store of that owner and host in place of the downloaded one.
+      KDR_String host = c.host != nullptr ? KDR_String(c.host) : db_->GetHost();
+      ASSERT_EQ(::LST_Create(Offline("OfflineData").c_str(), Offline("OfflineIndex").c_str()), 0u);
+      db_->TransferStoreConnect(false);
+      VELAPI_Item record;
+      db_->ItemGetById(c.owner, record);
+      ASSERT_EQ(::LST_ItemAddOrUpdate(db_->GetTransferSession(), 0, &record), 0u);
+      VELAPI_xItemId owner = c.owner;
+      ASSERT_EQ(::LST_OwnerSet(db_->GetTransferSession(), &owner, host.GetBuffer()), 0u);
+      db_->TransferStoreStampValid();
+      db_->TransferStoreDisconnect();
+    }
+    TestDownload d(db_.get());
+    d.answers = {c.answer};
+    KDR_DownloadFlags flags;
+    flags.askOtherOwner = c.askOtherOwner;
+    d.Start(flags);
+    EXPECT_EQ(d.IsFinished(), c.finished) << c.name;
+    EXPECT_EQ(d.CreatesStore(), c.createStore) << c.name;
+    EXPECT_EQ(d.texts.size() + d.questions.size(), c.questions) << c.name;
+    if (!d.IsFinished()) {
+      EXPECT_EQ(d.Run(), 2) << c.name;
+    }
+  }
+}
+
+}  // namespace
