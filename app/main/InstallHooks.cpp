@@ -38,6 +38,9 @@
 #ifdef HAVE_QV_EDITORS
 #include "editors/EditorHooks.h"
 #endif
+#ifdef HAVE_QV_OFFLINE
+#include "offline/InstallOfflineHooks.h"
+#endif
 
 void InstallHooks() {
   CommandHooks& commands = CommandHooks::Get();
@@ -82,5 +85,10 @@ void InstallHooks() {
 #endif
 #ifdef HAVE_QV_PREFDIALOGS
   InstallPrefsDialogs();
+#endif
+#ifdef HAVE_QV_OFFLINE
+  // The download, upload and reconciliation dialogs and the off-line
+  // settings.
+  InstallOfflineHooks();
 #endif
 }
