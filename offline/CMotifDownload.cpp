@@ -79,6 +79,7 @@ KDR_String ParentOf(const KDR_String& directory) {
 }  // namespace
 
 void (*CMotifDownload::s_onStarted)(CMotifDownload* dialog) = nullptr;
+bool (*CMotifDownload::s_beforeStep)(CMotifDownload* dialog) = nullptr;
 
 CMotifDownload::CMotifDownload(const char* name, Widget parent)
     : BxUIComponent(name), CDialog(name, parent, true), KDR_Download(KDR_Database::GetDatabase()) {
@@ -199,6 +200,7 @@ bool CMotifDownload::RunWorkProcStep() {
   // Nothing runs under the cancel question, nor inside a question the
   // step itself asks.
   if (m_asking != 0 || m_inStep) return false;
+  if (s_beforeStep != nullptr && !s_beforeStep(this)) return false;
   m_inStep = true;
   int answer = 0;
   try {

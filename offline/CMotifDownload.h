@@ -31,6 +31,9 @@ class CMotifDownload : public BxUIComponent, public CDialog, public KDR_Download
   static bool RunDefaultDownload(Widget parent);
   // Called with each new dialog once Start has run (tests).
   static void (*s_onStarted)(CMotifDownload* dialog);
+  // Asked before each slice of work (tests): false holds the work for
+  // this idle turn.
+  static bool (*s_beforeStep)(CMotifDownload* dialog);
 
   const char* className() override { return "CMotifDownload"; }
   virtual void create(Widget parent);

@@ -12,7 +12,7 @@ constexpr uint16_t kTitleBlank = 1131;
 constexpr uint16_t kMsgTitle = 4527;  // "Upload Status"
 }  // namespace
 
-void (*CMotifUpload::s_onOpened)(CMotifUpload* upload) = nullptr;
+void (*CMotifUpload::s_onStep)(CMotifUpload* upload) = nullptr;
 
 CMotifUpload::CMotifUpload() : KDR_Upload(KDR_Database::GetDatabase()) {}
 
@@ -31,7 +31,6 @@ void CMotifUpload::OpenProgress(uint16_t cancelQuestion) {
   progressWindow = new CDualProgressWindow("CDualProgressWindow", CWindowCore::GetActiveShell(),
                                            cancelQuestion, title.GetBuffer(), this);
   progressWindow->Show();
-  if (s_onOpened != nullptr) s_onOpened(this);
 }
 
 void CMotifUpload::CloseProgress() {
@@ -46,6 +45,7 @@ void CMotifUpload::ShowStep(uint32_t phases, uint32_t phaseNow, const KDR_String
   if (progressWindow == nullptr) return;
   progressWindow->SetProgress(phaseNow, phases, caption.GetBuffer(), done, total,
                               text.GetBuffer());
+  if (s_onStep != nullptr) s_onStep(this);
 }
 
 void CMotifUpload::ShowProgress(uint32_t phases, uint32_t total, uint32_t phaseNow,

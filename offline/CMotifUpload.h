@@ -22,8 +22,8 @@ class CMotifUpload : public KDR_Upload {
   void ShowProgress(uint32_t phases, uint32_t total, uint32_t phaseNow, uint32_t done) override;
 
   CDualProgressWindow* GetProgressWindow() const { return progressWindow; }
-  // Called with each progress window once it is shown (tests).
-  static void (*s_onOpened)(CMotifUpload* upload);
+  // Called after each step shown in the progress window (tests).
+  static void (*s_onStep)(CMotifUpload* upload);
 
  private:
   CDualProgressWindow* progressWindow = nullptr;

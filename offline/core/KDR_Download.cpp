@@ -103,6 +103,14 @@ KDR_Download::KDR_Download(KDR_Database* database) : m_database(database) {
 }
 
 KDR_Download::~KDR_Download() {
+  // A download that did not end leaves no session on its temporary store.
+  if (m_step != kFinished && m_database->IsTransferOpen()) {
+    try {
+      m_database->TransferStoreDisconnect();
+    } catch (int) {
+      // The store is left as it was; nothing more to close.
+    }
+  }
   ReleaseStartHolds();
   if (m_constructorHolds) Hold(m_database, 1);
   if (m_groupSet != 0) {
