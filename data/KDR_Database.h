@@ -763,7 +763,9 @@ class KDR_Database : public KDR_DataServices {
   void DownloadOnExit();
   // The off-line settings' choice of a download after an upload that
   // follows the settings (off until set).
-  void SetDownloadOnUpload(bool downloadOnUpload) { m_downloadOnUpload = downloadOnUpload ? 1 : 0; }
+  void SetDownloadOnUpload(bool downloadOnUpload) {
+    m_downloadOnUpload = downloadOnUpload ? 1 : 0;
+  }
   bool GetDownloadOnUpload() const { return m_downloadOnUpload != 0; }
 
   // --- Virtual operations filled by the user-interface subclass ------------------------------------

@@ -7,11 +7,11 @@
 #include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_Except.h"
-#include "lib/api/api_item.h"
+#include "foundation/KDR_Profile.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
 #include "lib/localstore/ls_items.h"
-#include "foundation/KDR_Profile.h"
 
 namespace {
 using kdr_lst::Check;

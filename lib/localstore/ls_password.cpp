@@ -100,18 +100,16 @@ uint32_t write_record(LS_FILE* data, const uint8_t* next, LS_CELLHDR* header, ui
   if (!found) {
     rc = LsWriteMiscData(data, LS_MISC_PASSWORD, next + 2, LS_PASSWORD_RECORD - 2);
     if (rc != 0) {
-    snprintf(step, sizeof step, "%s: LsWriteMiscData", caller);
-    WriteErrLog(2, rc, step);
-  }
+      snprintf(step, sizeof step, "%s: LsWriteMiscData", caller);
+      WriteErrLog(2, rc, step);
+    }
     return rc;
   }
   LS_CELLHDR renewed;
   rc = LsEleWriteByAddr(data, header, next, LS_PASSWORD_RECORD, &renewed);
   if (rc != 0) {
-    {
     snprintf(step, sizeof step, "%s: LsEleWriteByAddr", caller);
     WriteErrLog(2, rc, step);
-  }
     return rc;
   }
   uint16_t old_key = LS_MISC_PASSWORD, new_key = LS_MISC_PASSWORD;

@@ -925,8 +925,8 @@ void KDR_Download::ReadAgendaTasks() {
       KDR_AutoList holder(list);
       uint8_t end = 0;
       m_database->TaskEnum(set.Get(), true, count + 1, &list, end);
-      ForEach<VELAPI_xTaskId, VELAPI_Task>(list,
-                                           [&](const VELAPI_Task& t) { m_agendaTasks.push_back(t); });
+      ForEach<VELAPI_xTaskId, VELAPI_Task>(
+          list, [&](const VELAPI_Task& t) { m_agendaTasks.push_back(t); });
     }
   }
   m_phaseTotal = m_agendaTasks.empty() ? 1 : static_cast<uint32_t>(m_agendaTasks.size());
@@ -941,8 +941,9 @@ void KDR_Download::ReadAgendaTasks() {
   KDR_AutoList holder(list);
   uint8_t end = 0;
   Check(61, m_database->TransferStoreTaskEnum(set, true, count + 1, &list, end));
-  ForEach<VELAPI_xTaskId, VELAPI_Task>(
-      list, [&](const VELAPI_Task& t) { m_localTasks[EventKey({t.xTaskId.number, t.xTaskId.node})] = t; });
+  ForEach<VELAPI_xTaskId, VELAPI_Task>(list, [&](const VELAPI_Task& t) {
+    m_localTasks[EventKey({t.xTaskId.number, t.xTaskId.node})] = t;
+  });
 }
 
 void KDR_Download::StepTasks() {
@@ -1017,7 +1018,8 @@ void KDR_Download::StepPeople() {
     // The rights the item grants the user go with it.
     m_database->TransferStoreItemAdd(server);
   } else if (id.number > 255) {
-    for (uint32_t type : {1u, 6u, 2u, 5u, 3u}) m_database->TransferStoreSecurityCopy(server, m_me, type);
+    for (uint32_t type : {1u, 6u, 2u, 5u, 3u})
+      m_database->TransferStoreSecurityCopy(server, m_me, type);
   }
   ++m_stepDone;
 }
@@ -1030,7 +1032,8 @@ void KDR_Download::StepDeleted() {
     m_database->TransferStoreSignOn(m_me);
     m_counter = 0;
     m_stepTotal = static_cast<uint32_t>(1 + (m_localInstances.size() + 1) +
-                                        (m_localAttendances.size() + 1) + (m_localTasks.size() + 1));
+                                        (m_localAttendances.size() + 1) +
+                                        (m_localTasks.size() + 1));
   }
   switch (m_counter) {
     case 0: {

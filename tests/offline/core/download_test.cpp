@@ -328,4 +328,60 @@ TEST_F(DownloadTest, StartDecidesWhetherAndHowToDownload) {
   }
 }
 
+// The old store's password against this run's: the user is asked before
+// the new store is stamped, and the answer decides which one it keeps. No
+// password text is ever read.
+TEST_F(DownloadTest, PasswordsAreSynchronisedAsTheUserAnswers) {
+  struct Case {
+    const char* name;
+    const char* oldPassword;  // null: the old store needs none
+    bool answer;
+    bool asked;
+    bool needsPassword;    // the new store's owner
+    bool takesThisRunsPassword;
+  } cases[] = {
+      {"same password", "maren-sample", true, false, true, true},
+      {"differs, Yes", "Old-Pass-1", true, true, true, true},
+      {"differs, No", "Old-Pass-1", false, true, true, false},
+      {"none, Yes", nullptr, true, true, true, true},
+      {"none, No", nullptr, false, true, false, true},
+  };
+  StartSignedOn();
+  for (const Case& c : cases) {
+    {
+      TestDownload first(db_.get());
+      ASSERT_EQ(Download(first), 2) << Reports();
+    }
+    db_->TransferStoreConnect(false);
+    db_->TransferStoreSignOn(kMarenId);
+    if (c.oldPassword == nullptr) {
+      db_->TransferStoreSetNoPassword(kMarenId, KDR_String("maren-sample"));
+    } else if (std::string(c.oldPassword) != "maren-sample") {
+      db_->TransferStorePasswordChange(kMarenId, KDR_String("maren-sample"),
+                                       KDR_String(c.oldPassword), true);
+    }
+    db_->TransferStoreDisconnect();
+
+    TestDownload d(db_.get());
+    d.answers = {c.answer};
+    ASSERT_EQ(Download(d), 2) << c.name << " " << Reports();
+    bool asked = false;
+    for (uint16_t q : d.questions) asked = asked || q == 22795;
+    EXPECT_EQ(asked, c.asked) << c.name;
+    db_->TransferStoreConnect(false);
+    EXPECT_EQ(db_->TransferStoreIsPasswordRequired(kMarenId), c.needsPassword) << c.name;
+    bool signedOn = true;
+    try {
+      db_->TransferStoreSignOn(kMarenId);
+    } catch (int) {
+      signedOn = false;
+    }
+    if (c.needsPassword) EXPECT_EQ(signedOn, c.takesThisRunsPassword) << c.name;
+    db_->TransferStoreDisconnect();
+    // Start every case from a store of this run's password again.
+    ASSERT_EQ(std::remove(Offline("OfflineData").c_str()), 0);
+    ASSERT_EQ(std::remove(Offline("OfflineIndex").c_str()), 0);
+  }
+}
+
 }  // namespace
