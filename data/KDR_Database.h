@@ -432,6 +432,10 @@ class KDR_Database : public KDR_DataServices {
   void ABConnectToLST();
   void ABSignOn(const VELAPI_xItemId& user, const KDR_String& password);
   void ABDisconnect();
+  // The address-book session opened again on the store's files (after a
+  // download replaced them), signed on as the user with the address-book
+  // password of this run, else the calendar password.
+  void ABReopenOnStore();
   void ABUseCalendarSession();
   int32_t GetABSessionState() const { return m_abState; }
   bool ABIsPasswordRequired(const VELAPI_xItemId& item);

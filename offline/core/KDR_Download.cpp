@@ -1095,7 +1095,19 @@ void KDR_Download::StepCleanUp() {
   SynchronisePasswords();
   m_database->TransferStoreStampValid();
   m_database->TransferStoreDisconnect();
-  InstallOfflineFiles();
+  // The address book works on the store's files in every mode: its own
+  // session lets go of the old files while they are replaced and opens the
+  // new ones afterwards.
+  bool addressBook = m_database->IsABOpen() && m_database->GetABSession() != nullptr &&
+                     m_database->GetABSession() != m_database->GetSession();
+  if (addressBook) m_database->ABDisconnect();
+  try {
+    InstallOfflineFiles();
+  } catch (int) {
+    if (addressBook) m_database->ABReopenOnStore();
+    throw;
+  }
+  if (addressBook) m_database->ABReopenOnStore();
   ReleaseStartHolds();
   m_stepDone = m_stepTotal;
 }

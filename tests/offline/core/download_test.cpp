@@ -5,14 +5,17 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "foundation/KDR_AutoList.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_List.h"
 #include "lib/localstore/ls_queue.h"
+#include "lib/api/api_abook.h"
 #include "lib/localstore/ls_items.h"
 #include "lib/localstore/ls_store.h"
 #include "tests/data/report_recorder.h"
@@ -382,6 +385,71 @@ TEST_F(DownloadTest, PasswordsAreSynchronisedAsTheUserAnswers) {
     ASSERT_EQ(std::remove(Offline("OfflineData").c_str()), 0);
     ASSERT_EQ(std::remove(Offline("OfflineIndex").c_str()), 0);
   }
+}
+
+// The period of a download with its own window: today's start less the
+// period before, up to the whole of the last day after; a window that
+// would run past an end of the time base keeps that end.
+TEST_F(DownloadTest, ThePeriodEndsFollowTheWindowWithinTheTimeBase) {
+  struct Case {
+    uint16_t fromValue;
+    uint32_t fromPeriod;
+    uint16_t toValue;
+    uint32_t toPeriod;
+    bool startAtBase, endAtBase;
+  } cases[] = {
+      {1, 0, 1, 0, false, false},
+      {2, 1, 3, 2, false, false},
+      {65535, 3, 1, 0, true, false},
+      {1, 0, 65535, 3, false, true},
+      {400, 3, 0, 0, true, false},
+  };
+  StartSignedOn();
+  for (const Case& c : cases) {
+    KDR_OFFLINE_PREFS prefs = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
+    prefs.DownloadCustom = 1;
+    prefs.FromValue = c.fromValue;
+    prefs.FromPeriod = c.fromPeriod;
+    prefs.ToValue = c.toValue;
+    prefs.ToPeriod = c.toPeriod;
+    KDR_OfflinePrefsDlog::StoreOfflinePrefs(db_.get(), prefs);
+    TestDownload d(db_.get());
+    d.Start(KDR_DownloadFlags());
+    ASSERT_EQ(d.WorkProc(), 0);
+    uint32_t today = KDR_DateAndTime::GetTodayStart();
+    uint32_t before = KDR_OfflinePrefsDlog::PeriodToMinutes(c.fromValue, c.fromPeriod);
+    uint32_t after = KDR_OfflinePrefsDlog::PeriodToMinutes(c.toValue, c.toPeriod);
+    EXPECT_EQ(d.GetRangeStart(), c.startAtBase ? 44940u : today - before) << c.fromValue;
+    EXPECT_EQ(d.GetRangeEnd(), c.endAtBase ? 24674700u : today + after + 1440) << c.toValue;
+  }
+}
+
+// The address book works on the store's files while the user is on-line:
+// after a download replaced them, what it writes lands in the new files.
+TEST_F(DownloadTest, TheAddressBookFollowsTheInstalledStore) {
+  StartSignedOn();
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  db_->ABConnectToLST();
+  db_->ABSignOn(kMarenId, KDR_String("maren-sample"));
+  {
+    TestDownload second(db_.get());
+    ASSERT_EQ(Download(second), 2) << Reports();
+  }
+  ASSERT_TRUE(db_->IsABOpen());
+  VELAPI_AddressBook book = {};
+  book.type = 1;
+  std::strcpy(book.name, "After the download");
+  VELAPI_xAddressBookId id = {};
+  ASSERT_EQ(::AddressBookCreate(db_->GetABSession(), 0, &id, &book), 0u);
+  db_->ABDisconnect();
+  db_->TransferStoreConnect(false);
+  VELAPI_AddressBook stored;
+  EXPECT_EQ(::AddressBookGetById(db_->GetTransferSession(), 0, &id, &stored), 0u);
+  EXPECT_STREQ(stored.name, "After the download");
+  db_->TransferStoreDisconnect();
 }
 
 }  // namespace
