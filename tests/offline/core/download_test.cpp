@@ -16,6 +16,8 @@
 #include "foundation/KDR_List.h"
 #include "lib/localstore/ls_queue.h"
 #include "lib/api/api_abook.h"
+#include "lib/api/api_attach.h"
+#include "lib/api/api_event.h"
 #include "lib/localstore/ls_items.h"
 #include "lib/localstore/ls_store.h"
 #include "tests/data/report_recorder.h"
@@ -449,6 +451,122 @@ TEST_F(DownloadTest, TheAddressBookFollowsTheInstalledStore) {
   VELAPI_AddressBook stored;
   EXPECT_EQ(::AddressBookGetById(db_->GetTransferSession(), 0, &id, &stored), 0u);
   EXPECT_STREQ(stored.name, "After the download");
+  db_->TransferStoreDisconnect();
+}
+
+// Groups as the setting chooses them: the listed ones (a key that does not
+// scan passed over), all readable ones, or none; their members are among
+// the people the download fetches.
+TEST_F(DownloadTest, GroupsAreTakenAsTheSettingChooses) {
+  struct Case {
+    uint32_t choice;
+    bool personal, team;
+  } cases[] = {{2, true, false}, {1, true, true}, {0, false, false}};
+  StartSignedOn();
+  KDR_Profile* profile = db_->GetProfile();
+  profile->SetSection("OFFLINEGROUPS");
+  profile->SetULong("grpCount", 2);
+  profile->SetString("Grp1", "2:1");
+  profile->SetString("Grp2", "not a group");
+  for (const Case& c : cases) {
+    KDR_OFFLINE_PREFS prefs = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
+    prefs.DownloadGroupsSel = c.choice;
+    KDR_OfflinePrefsDlog::StoreOfflinePrefs(db_.get(), prefs);
+    std::remove(Offline("OfflineData").c_str());
+    std::remove(Offline("OfflineIndex").c_str());
+    TestDownload d(db_.get());
+    ASSERT_EQ(Download(d), 2) << c.choice << " " << Reports();
+    bool tobin = false, room = false;
+    for (const VELAPI_xItemId& p : d.GetPeople()) {
+      tobin = tobin || p.number == kTobinId.number;
+      room = room || p.number == kRoomId.number;
+    }
+    if (c.personal) {
+      EXPECT_TRUE(tobin && room) << c.choice;
+    }
+    db_->TransferStoreConnect(false);
+    VELAPI_Group group;
+    EXPECT_EQ(db_->TransferStoreGroupGet(VELAPI_xGroupId{2, 1}, group) == 0, c.personal)
+        << c.choice;
+    EXPECT_EQ(db_->TransferStoreGroupGet(VELAPI_xGroupId{1, 1}, group) == 0, c.team) << c.choice;
+    db_->TransferStoreDisconnect();
+  }
+}
+
+// Step 9: an entry the server deleted leaves the store; one outside the
+// next download's period that the server still has stays.
+TEST_F(DownloadTest, RecordsTheServerNoLongerHasAreRemoved) {
+  StartSignedOn();
+  uint32_t today = KDR_DateAndTime::GetTodayStart();
+  VELAPI_xEvendId near = CreateEntry({kMarenId}, today + 9 * 60, 30, "Near");
+  VELAPI_xEvendId far = CreateEntry({kMarenId}, today + 90 * 1440, 30, "Far");
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  db_->EventDeleteById(near);
+  db_->EventDeleteById(far);
+  // The second download takes a week around today only.
+  KDR_OFFLINE_PREFS prefs = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
+  prefs.DownloadCustom = 1;
+  prefs.FromValue = prefs.ToValue = 1;
+  prefs.FromPeriod = prefs.ToPeriod = 1;
+  KDR_OfflinePrefsDlog::StoreOfflinePrefs(db_.get(), prefs);
+  {
+    TestDownload second(db_.get());
+    ASSERT_EQ(Download(second), 2) << Reports();
+  }
+  db_->TransferStoreConnect(false);
+  VELAPI_EventInstance inst;
+  EXPECT_NE(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{near, 1}, nullptr, &inst, nullptr),
+            0u);
+  // Deleted on the server too: outside the period the server is asked,
+  // and it no longer has it.
+  EXPECT_NE(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{far, 1}, nullptr, &inst, nullptr),
+            0u);
+  db_->TransferStoreDisconnect();
+}
+
+TEST_F(DownloadTest, AnEntryOutsideThePeriodThatTheServerKeepsStays) {
+  StartSignedOn();
+  uint32_t today = KDR_DateAndTime::GetTodayStart();
+  VELAPI_xEvendId far = CreateEntry({kMarenId}, today + 90 * 1440, 30, "Far");
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  KDR_OFFLINE_PREFS prefs = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
+  prefs.DownloadCustom = 1;
+  prefs.FromValue = prefs.ToValue = 1;
+  prefs.FromPeriod = prefs.ToPeriod = 1;
+  KDR_OfflinePrefsDlog::StoreOfflinePrefs(db_.get(), prefs);
+  {
+    TestDownload second(db_.get());
+    ASSERT_EQ(Download(second), 2) << Reports();
+  }
+  db_->TransferStoreConnect(false);
+  VELAPI_EventInstance inst;
+  EXPECT_EQ(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{far, 1}, nullptr, &inst, nullptr),
+            0u);
+  db_->TransferStoreDisconnect();
+}
+
+// A long text is kept to 32,768 bytes with its terminator.
+TEST_F(DownloadTest, LongTextsAreCutToTheStoresSize) {
+  StartSignedOn();
+  VELAPI_xEvendId id = CreateEntry({kMarenId}, kSampleWeek + 3 * 1440 + 600, 30, "Long");
+  std::string text(40000, 'x');
+  db_->EvInstCommentReplace(VELAPI_xInstanceId{id, 1}, KDR_String(text.c_str()));
+  TestDownload d(db_.get());
+  ASSERT_EQ(Download(d), 2) << Reports();
+  db_->TransferStoreConnect(false);
+  std::vector<char> buffer(50000, '\0');
+  uint32_t length = 0;
+  VELAPI_xInstanceId inst = {id, 1};
+  ASSERT_EQ(::EvInstCommentGet(db_->GetTransferSession(), 0, &inst, buffer.data(),
+                               static_cast<uint32_t>(buffer.size()), &length),
+            0u);
+  EXPECT_EQ(std::string(buffer.data()).size(), 32767u);
   db_->TransferStoreDisconnect();
 }
 
