@@ -91,6 +91,14 @@ uint32_t find_record(LS_FILE* data, const VELAPI_xItemId* item, uint8_t* record,
 }  // namespace
 
 namespace {
+// find_record with its failure logged as `step`.
+uint32_t find_logged(LS_FILE* data, const VELAPI_xItemId* item, uint8_t* record,
+                     LS_CELLHDR* header, uint32_t* found, const char* step) {
+  uint32_t rc = find_record(data, item, record, header, found);
+  if (rc != 0) WriteErrLog(2, rc, step);
+  return rc;
+}
+
 // Writes the hash record `next` (id, item, hash) over the item's record
 // `header` when `found`, else as a new one.
 uint32_t write_record(LS_FILE* data, const uint8_t* next, LS_CELLHDR* header, uint32_t found,
@@ -126,11 +134,8 @@ uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* 
   uint8_t record[LS_PASSWORD_RECORD];
   LS_CELLHDR header;
   uint32_t found = 0;
-  uint32_t rc = find_record(data, item, record, &header, &found);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "LsPasswordStore: find");
-    return rc;
-  }
+  uint32_t rc = find_logged(data, item, record, &header, &found, "LsPasswordStore: find");
+  if (rc != 0) return rc;
   if (found) {
     char stored[LS_HASH_SIZE + 1];
     memcpy(stored, record + 6, LS_HASH_SIZE);
@@ -154,20 +159,13 @@ uint32_t LsPasswordHashCopy(LS_FILE* from, LS_FILE* to, const VELAPI_xItemId* it
   uint8_t record[LS_PASSWORD_RECORD];
   LS_CELLHDR header;
   uint32_t found = 0;
-  uint32_t rc = find_record(from, item, record, &header, &found);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "LsPasswordHashCopy: find");
-    return rc;
-  }
-  if (!found) return 0;
+  uint32_t rc = find_logged(from, item, record, &header, &found, "LsPasswordHashCopy: find");
+  if (rc != 0 || !found) return rc;
   uint8_t target[LS_PASSWORD_RECORD];
   LS_CELLHDR targetHeader;
   uint32_t there = 0;
-  rc = find_record(to, item, target, &targetHeader, &there);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "LsPasswordHashCopy: find");
-    return rc;
-  }
+  rc = find_logged(to, item, target, &targetHeader, &there, "LsPasswordHashCopy: find");
+  if (rc != 0) return rc;
   rc = write_record(to, record, &targetHeader, there, "LsPasswordHashCopy");
   explicit_bzero(record, sizeof record);
   if (rc == 0) *copied = 1;

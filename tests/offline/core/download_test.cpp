@@ -493,13 +493,15 @@ TEST_F(DownloadTest, GroupsAreTakenAsTheSettingChooses) {
   }
 }
 
-// Step 9: an entry the server deleted leaves the store; one outside the
-// next download's period that the server still has stays.
+// Step 9: entries the server deleted leave the store, inside the next
+// download's period or outside it; one outside the period that the server
+// still has stays.
 TEST_F(DownloadTest, RecordsTheServerNoLongerHasAreRemoved) {
   StartSignedOn();
   uint32_t today = KDR_DateAndTime::GetTodayStart();
   VELAPI_xEvendId near = CreateEntry({kMarenId}, today + 9 * 60, 30, "Near");
   VELAPI_xEvendId far = CreateEntry({kMarenId}, today + 90 * 1440, 30, "Far");
+  VELAPI_xEvendId kept = CreateEntry({kMarenId}, today + 91 * 1440, 30, "Kept");
   {
     TestDownload first(db_.get());
     ASSERT_EQ(Download(first), 2) << Reports();
@@ -517,37 +519,17 @@ TEST_F(DownloadTest, RecordsTheServerNoLongerHasAreRemoved) {
     ASSERT_EQ(Download(second), 2) << Reports();
   }
   db_->TransferStoreConnect(false);
-  VELAPI_EventInstance inst;
-  EXPECT_NE(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{near, 1}, nullptr, &inst, nullptr),
-            0u);
-  // Deleted on the server too: outside the period the server is asked,
-  // and it no longer has it.
-  EXPECT_NE(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{far, 1}, nullptr, &inst, nullptr),
-            0u);
-  db_->TransferStoreDisconnect();
-}
-
-TEST_F(DownloadTest, AnEntryOutsideThePeriodThatTheServerKeepsStays) {
-  StartSignedOn();
-  uint32_t today = KDR_DateAndTime::GetTodayStart();
-  VELAPI_xEvendId far = CreateEntry({kMarenId}, today + 90 * 1440, 30, "Far");
-  {
-    TestDownload first(db_.get());
-    ASSERT_EQ(Download(first), 2) << Reports();
+  struct Case {
+    VELAPI_xEvendId id;
+    bool stored;
+  } cases[] = {{near, false}, {far, false}, {kept, true}};
+  for (const Case& c : cases) {
+    VELAPI_EventInstance inst;
+    EXPECT_EQ(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{c.id, 1}, nullptr, &inst,
+                                              nullptr) == 0,
+              c.stored)
+        << c.id.number;
   }
-  KDR_OFFLINE_PREFS prefs = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
-  prefs.DownloadCustom = 1;
-  prefs.FromValue = prefs.ToValue = 1;
-  prefs.FromPeriod = prefs.ToPeriod = 1;
-  KDR_OfflinePrefsDlog::StoreOfflinePrefs(db_.get(), prefs);
-  {
-    TestDownload second(db_.get());
-    ASSERT_EQ(Download(second), 2) << Reports();
-  }
-  db_->TransferStoreConnect(false);
-  VELAPI_EventInstance inst;
-  EXPECT_EQ(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{far, 1}, nullptr, &inst, nullptr),
-            0u);
   db_->TransferStoreDisconnect();
 }
 
