@@ -327,8 +327,11 @@ bool KDR_Download::IsAgenda(const VELAPI_xItemId& id) const {
   return false;
 }
 
+// Each person the records name is fetched once however many records name
+// them (a month of a busy agenda names its owner thousands of times).
 void KDR_Download::AddPerson(const VELAPI_xItemId& id) {
-  if (!IsNullItem(id)) m_people.push_back(id);
+  if (IsNullItem(id) || !m_peopleSeen.insert(ItemKeyOf(id)).second) return;
+  m_people.push_back(id);
 }
 
 void KDR_Download::StepAgendas() {
@@ -337,6 +340,7 @@ void KDR_Download::StepAgendas() {
     m_entering = 0;
     m_agendas.clear();
     m_people.clear();
+    m_peopleSeen.clear();
     profile->SetSection("OFFLINEITEMS");
     m_counter = profile->GetULong("grpCount", 0);
     m_stepTotal = m_counter + 1;
@@ -559,7 +563,7 @@ void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& ba
 void KDR_Download::ReadLocalRecords() {
   // Agenda by agenda: one that the store does not know yet has nothing
   // there.
-  auto read = [&](uint32_t start, uint32_t end, bool events) {
+  auto read = [&](uint32_t start, uint32_t end, bool events, bool instances) {
     for (const VELAPI_xItemId& agenda : m_agendas) {
       BK_LIST one = nullptr;
       Check(1, ItemListCreate(&one));
@@ -580,15 +584,19 @@ void KDR_Download::ReadLocalRecords() {
       if (events) {
         ForEach<VELAPI_xEvendId, VELAPI_Event>(
             ev, [&](const VELAPI_Event& e) { m_localEvents[EventKey(e.xEventId)] = e; });
-      } else {
+      }
+      if (instances) {
         ForEach<VELAPI_xInstanceId, VELAPI_EventInstance>(in, [&](const VELAPI_EventInstance& i) {
           m_localInstances[InstanceKey(i.xInstanceId)] = i;
         });
       }
     }
   };
-  read(m_rangeStart, m_rangeEnd, true);
-  read(kFirstMinute, kLastMinute, false);
+  // The events of the period, the instances of the whole time base: one
+  // read when the period is the whole time base.
+  bool whole = m_rangeStart == kFirstMinute && m_rangeEnd == kLastMinute;
+  read(m_rangeStart, m_rangeEnd, true, whole);
+  if (!whole) read(kFirstMinute, kLastMinute, false, true);
   if (m_serverInstances.empty()) return;
   BK_LIST wanted = nullptr;
   KDR_AutoList wantedHolder(wanted);
@@ -1029,7 +1037,8 @@ void KDR_Download::StepPeople() {
 void KDR_Download::StepDeleted() {
   if (m_entering != 0) {
     m_entering = 0;
-    m_database->TransferStoreSignOn(m_me);
+    // A copy of the user's store was signed on to when it was opened.
+    if (m_createStore != 0) m_database->TransferStoreSignOn(m_me);
     m_counter = 0;
     m_stepTotal = static_cast<uint32_t>(1 + (m_localInstances.size() + 1) +
                                         (m_localAttendances.size() + 1) +

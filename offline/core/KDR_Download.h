@@ -97,9 +97,9 @@ class KDR_Download : public KDR_ProgressDlog {
   // Copies each off-line file over its temporary one; a failing copy is
   // passed over.
   void CopyOfflineToTemporary(bool removeSource);
-  // All or nothing: each temporary file is copied beside its off-line file
-  // under a private name and synchronised, then all four take their
-  // targets' names. A failure keeps every old file, removes the copies, is
+  // All or nothing: each temporary file is synchronised and moved (copied
+  // when it lies on another file system) beside its off-line file under a
+  // private name, then all four take their targets' names. A failure keeps every old file, removes the copies, is
   // reported (module "CMotifDownload", label 100, the file's code) and ends
   // the download quietly (0x30101).
   void InstallTemporaryFiles();
@@ -158,7 +158,8 @@ class KDR_Download : public KDR_ProgressDlog {
   void GroupWrite(const VELAPI_Group& group);
   void ReadAgendaTasks();
 
-  std::vector<VELAPI_xItemId> m_people;   // duplicates allowed
+  std::vector<VELAPI_xItemId> m_people;   // the node's own items may come twice
+  std::set<uint32_t> m_peopleSeen;        // the people the records added
   std::vector<VELAPI_xItemId> m_agendas;  // unique
   std::unique_ptr<KDR_SharedDataScope> m_cacheScope;
   VELAPI_xItemId m_me = {0, 0};

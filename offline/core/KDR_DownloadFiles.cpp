@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,8 +58,15 @@ void KDR_Download::InstallTemporaryFiles() {
   for (const StorePaths& p : paths) {
     std::string copy = PrivateName(p.offline);
     copies.push_back(copy);
-    failure = CFile::CopyFile(p.temporary.GetBuffer(), copy.c_str(), false);
-    if (failure == 0) failure = Synchronise(copy);
+    // The new file moves beside its target when both lie on one file
+    // system (the next download makes its temporary files again); else it
+    // is copied there.
+    failure = Synchronise(p.temporary.GetBuffer());
+    if (failure == 0 && std::rename(p.temporary.GetBuffer(), copy.c_str()) != 0) {
+      failure = errno == EXDEV ? CFile::CopyFile(p.temporary.GetBuffer(), copy.c_str(), false)
+                               : 120;
+      if (failure == 0) failure = Synchronise(copy);
+    }
     if (failure != 0) break;
   }
   for (size_t i = 0; failure == 0 && i < paths.size(); ++i)

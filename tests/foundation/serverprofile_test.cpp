@@ -103,7 +103,8 @@ TEST_F(ServerProfileTest, ReadsWithDefaults) {
 
   KDR_List sections;
   p.GetSectionList(sections);
-  EXPECT_EQ(6u, sections.DoGetSize());  // IPC, TOPOLOGY, CLIENTLOGIN, LIMITS, 1, 2
+  // IPC, TOPOLOGY, CLIENTLOGIN, LIMITS, TIMEZONE, LCK, 1, 2
+  EXPECT_EQ(8u, sections.DoGetSize());
 
   KDR_ServerProfile unknown("/users/velden/misc/none.ini", session);
   unknown.SetSection("1");

@@ -319,17 +319,22 @@ TEST_F(DownloadTest, StartDecidesWhetherAndHowToDownload) {
       db_->TransferStoreStampValid();
       db_->TransferStoreDisconnect();
     }
-    TestDownload d(db_.get());
-    d.answers = {c.answer};
-    KDR_DownloadFlags flags;
-    flags.askOtherOwner = c.askOtherOwner;
-    d.Start(flags);
-    EXPECT_EQ(d.IsFinished(), c.finished) << c.name;
-    EXPECT_EQ(d.CreatesStore(), c.createStore) << c.name;
-    EXPECT_EQ(d.texts.size() + d.questions.size(), c.questions) << c.name;
-    if (!d.IsFinished()) {
-      EXPECT_EQ(d.Run(), 2) << c.name;
+    {
+      TestDownload d(db_.get());
+      d.answers = {c.answer};
+      KDR_DownloadFlags flags;
+      flags.askOtherOwner = c.askOtherOwner;
+      d.Start(flags);
+      EXPECT_EQ(d.IsFinished(), c.finished) << c.name;
+      EXPECT_EQ(d.CreatesStore(), c.createStore) << c.name;
+      EXPECT_EQ(d.texts.size() + d.questions.size(), c.questions) << c.name;
+      if (!d.IsFinished()) {
+        EXPECT_EQ(d.Run(), 2) << c.name;
+      }
     }
+    // Every hold was released once, whichever way the start went.
+    EXPECT_TRUE(db_->IsRefreshAllowed()) << c.name;
+    EXPECT_TRUE(db_->AreRemindersAllowed()) << c.name;
   }
 }
 
