@@ -499,6 +499,12 @@ class KDR_Database : public KDR_DataServices {
   // give is dropped from the copy.
   void TransferStoreAddressBookAdd(const VELAPI_AddressBook& record);
   void TransferStoreABEntryAdd(const VELAPI_AddressBookEntry& record);
+  // The same from another session (its streams read there).
+  void TransferStoreABEntryCopy(BA_PTR source, const VELAPI_AddressBookEntry& record);
+  // Every address book of the off-line files with its entries and their
+  // streams, read on a session of its own and copied into the transfer
+  // store (new store files that replace the user's own).
+  void TransferStoreCopyStoreAddressBooks();
   // The next queued change (deletions first); `end` when the queue is
   // empty.
   void UploadNextABEntryChange(LS_QABENTRY& entry, bool& end);

@@ -175,6 +175,7 @@ void KDR_Download::Start(const KDR_DownloadFlags& flags) {
           proceed = AskQuestion(kMsgLoseChanges);
         }
       }
+      m_ownStoreReplaced = madeOffline;
       if (proceed && !madeOffline) {
         m_createStore = 0;
         CBusyCursor busy;
@@ -405,6 +406,9 @@ void KDR_Download::StepStoreFiles() {
     VELAPI_Item record;
     m_database->ItemGetById(m_me, record);
     m_database->TransferStoreCreate(record, true, true);
+    // The address book lives in the store: new files that replace the
+    // user's own take its books and entries along.
+    if (m_ownStoreReplaced) m_database->TransferStoreCopyStoreAddressBooks();
   } else {
     m_database->TransferStoreConnect(true);
     // A copy whose owner refuses this run's password takes it for the

@@ -166,6 +166,7 @@ class KDR_Download : public KDR_ProgressDlog {
   KDR_String m_host;
   bool m_startHolds = false;
   bool m_constructorHolds = false;
+  bool m_ownStoreReplaced = false;  // new files replace the user's own store
 
   std::map<uint64_t, VELAPI_Event> m_serverEvents, m_localEvents, m_eventsToWrite;
   std::map<uint64_t, VELAPI_EventInstance> m_serverInstances, m_localInstances,

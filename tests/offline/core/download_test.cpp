@@ -15,6 +15,7 @@
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_List.h"
 #include "lib/localstore/ls_queue.h"
+#include "lib/api/api_abentry.h"
 #include "lib/api/api_abook.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
@@ -554,6 +555,66 @@ TEST_F(DownloadTest, LongTextsAreCutToTheStoresSize) {
                                static_cast<uint32_t>(buffer.size()), &length),
             0u);
   EXPECT_EQ(std::string(buffer.data()).size(), 32767u);
+  db_->TransferStoreDisconnect();
+}
+
+// A store made off-line is rebuilt from new files: its address books and
+// their entries, with an entry's long text, come along into the new store.
+TEST_F(DownloadTest, AStoreMadeOfflineKeepsItsAddressBooks) {
+  StartSignedOn();
+  ASSERT_EQ(mkdir((dir_ + "offline").c_str(), 0700), 0);
+  ASSERT_EQ(::LST_Create(Offline("OfflineData").c_str(), Offline("OfflineIndex").c_str()), 0u);
+  db_->TransferStoreConnect(false);
+  VELAPI_Item record;
+  db_->ItemGetById(kMarenId, record);
+  std::strcpy(record.texts, "maren-sample");  // the store keeps its hash
+  ASSERT_EQ(::LST_ItemAddOrUpdate(db_->GetTransferSession(), 0, &record), 0u);
+  VELAPI_xItemId owner = kMarenId;
+  ASSERT_EQ(::LST_OwnerSet(db_->GetTransferSession(), &owner, "Off-line"), 0u);
+  db_->TransferStoreSignOn(kMarenId);
+  VELAPI_AddressBook book = {};
+  book.type = 1;
+  book.owner = kMarenId;
+  std::strcpy(book.name, "Made off-line");
+  VELAPI_xAddressBookId bookId = {};
+  ASSERT_EQ(::AddressBookCreate(db_->GetTransferSession(), 0, &bookId, &book), 0u);
+  VELAPI_AddressBookEntry entry;
+  ::ABEntryClear(&entry);
+  entry.xAddressBookId = bookId;
+  entry.xItemId = kMarenId;
+  std::strcpy(entry.last_name, "Ferreira");
+  VELAPI_xFHId entryId = {};
+  ASSERT_EQ(::ABEntryCreate(db_->GetTransferSession(), 0, &entry, nullptr, &entryId), 0u);
+  char note[] = "Met at the harbour office";
+  uint32_t reference = 0;
+  ASSERT_EQ(::ABEntryStreamReplace(db_->GetTransferSession(), 0, AB_STREAM_GENERAL, &entryId,
+                                   note, &reference),
+            0u);
+  db_->TransferStoreStampValid();
+  db_->TransferStoreDisconnect();
+
+  TestDownload d(db_.get());
+  ASSERT_EQ(Download(d), 2) << Reports();
+  EXPECT_TRUE(d.CreatesStore());
+  db_->TransferStoreConnect(false);
+  db_->TransferStoreSignOn(kMarenId);
+  VELAPI_AddressBook storedBook;
+  ASSERT_EQ(::AddressBookGetById(db_->GetTransferSession(), 0, &bookId, &storedBook), 0u);
+  EXPECT_STREQ(storedBook.name, "Made off-line");
+  VELAPI_AddressBookEntry storedEntry;
+  ASSERT_EQ(::ABEntryGetById(db_->GetTransferSession(), 0, 0, &entryId, &storedEntry), 0u);
+  EXPECT_STREQ(storedEntry.last_name, "Ferreira");
+  char text[64] = {};
+  uint32_t length = 0;
+  EXPECT_EQ(::ABEntryStreamGet(db_->GetTransferSession(), 0, AB_STREAM_GENERAL, &entryId, text,
+                               sizeof text, &length),
+            0u);
+  EXPECT_STREQ(text, note);
+  // The new store is Maren's on this server.
+  VELAPI_xItemId storeOwner = {0, 0};
+  char host[65] = {};
+  ASSERT_EQ(::LST_OwnerGet(db_->GetTransferSession(), &storeOwner, host, sizeof host), 0u);
+  EXPECT_STRNE(host, "Off-line");
   db_->TransferStoreDisconnect();
 }
 
