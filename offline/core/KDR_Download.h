@@ -99,9 +99,10 @@ class KDR_Download : public KDR_ProgressDlog {
   void CopyOfflineToTemporary(bool removeSource);
   // All or nothing: each temporary file is synchronised and moved (copied
   // when it lies on another file system) beside its off-line file under a
-  // private name, then all four take their targets' names. A failure keeps every old file, removes the copies, is
-  // reported (module "CMotifDownload", label 100, the file's code) and ends
-  // the download quietly (0x30101).
+  // private name, then all four take their targets' names. A failure
+  // keeps every old file, removes the copies, is reported (module
+  // "CMotifDownload", label 100, the file's code) and ends the download
+  // quietly (0x30101).
   void InstallTemporaryFiles();
   // Removes the temporary files; the first failure raises 0x30101.
   void RemoveTemporaryStoreFiles();
