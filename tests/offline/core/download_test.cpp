@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -615,6 +617,80 @@ TEST_F(DownloadTest, AStoreMadeOfflineKeepsItsAddressBooks) {
   char host[65] = {};
   ASSERT_EQ(::LST_OwnerGet(db_->GetTransferSession(), &storeOwner, host, sizeof host), 0u);
   EXPECT_STRNE(host, "Off-line");
+  db_->TransferStoreDisconnect();
+}
+
+// The sample with people 1000 to 1000 + n - 1 and lines added.
+std::string SampleWithPeople(int n, const std::string& lines) {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+  std::ostringstream out;
+  out << in.rdbuf();
+  for (int p = 0; p < n; ++p)
+    out << "item\tid=" << 1000 + p << ":1\tclass=2\tsurname=Crowd" << p
+        << "\tgiven=Person\tinitials=\tunit1=Planning\torganisation=Quorvane Sample Works"
+           "\tcountry=DE\tphone=\tjob_title=\tpassword=\tzone=MET-1METDST\tzone_index=0\n";
+  out << lines;
+  return out.str();
+}
+
+// An event of Maren's: its instances one day apart from `start`, each with
+// Maren and `others` of the crowd from `first` on.
+std::string CrowdEvent(uint32_t number, uint32_t cls, int instances, int others, int first,
+                       uint32_t start) {
+  std::ostringstream out;
+  out << "event\tid=" << number << ":1\towner=300:1\tclass=" << cls
+      << "\tlevel=0\tpriority=2\ttitle=Crowd " << number << "\n";
+  for (int i = 1; i <= instances; ++i) {
+    uint32_t at = start + (i - 1) * 1440;
+    out << "instance\tevent=" << number << ":1\tnumber=" << i << "\tstart=" << at
+        << "\tduration=30\tlocation=\n";
+    for (int p = -1; p < others; ++p)
+      out << "attendance\tevent=" << number << ":1\tinstance=" << i
+          << "\tattendee=" << (p < 0 ? 300 : 1000 + first + p) << ":1\tstart=" << at
+          << "\tduration=30\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n";
+  }
+  return out.str();
+}
+
+// Attendances come in batches by attendee counts; an event too large for
+// a batch is read whole, and a holiday brings only the agendas' own
+// attendances: every attendance of the agenda's meetings reaches the
+// store, none of the holiday's other people.
+TEST_F(DownloadTest, AttendancesOfBatchesLargeEventsAndHolidays) {
+  const uint32_t day = kSampleWeek + 7 * 1440 + 600;
+  // A small event and a large one fill one batch: the small one's
+  // instances are read apart, the large one whole by its id.
+  std::string lines = CrowdEvent(9001, 0, 1, 5, 0, day) +
+                      CrowdEvent(9002, 0, 3, 699, 0, day + 60) +   // 2,100 counts
+                      CrowdEvent(9003, 0, 3, 299, 0, day + 120) +  // 900: one batch
+                      CrowdEvent(9004, 0, 1, 10, 700, day + 180) +
+                      CrowdEvent(9005, 1, 2, 40, 0, day + 240);  // a holiday, read once
+  server_.reset(new CalServer({"--clock", std::to_string(kClock)}));
+  std::ofstream(server_->DataFile()) << SampleWithPeople(710, lines);
+  ASSERT_TRUE(server_->Start());
+  profile_.reset(new CMotifProfile(KDR_String(server_->Profile(false, "").c_str())));
+  MakeDatabase();
+  SignOn();
+  TestDownload d(db_.get());
+  ASSERT_EQ(Download(d), 2) << Reports();
+
+  db_->TransferStoreConnect(false);
+  struct Case {
+    uint32_t event;
+    uint16_t instances;
+    uint32_t attendances;  // of each instance in the store
+  } cases[] = {{9001, 1, 6}, {9002, 3, 700}, {9003, 3, 300}, {9004, 1, 11}, {9005, 1, 1}};
+  for (const Case& c : cases) {
+    for (uint16_t i = 1; i <= c.instances; ++i) {
+      BK_LIST atts = nullptr;
+      KDR_AutoList holder(atts);
+      VELAPI_xInstanceId id = {{c.event, 1}, i};
+      ASSERT_EQ(db_->TransferStoreEvInstGetById(id, nullptr, nullptr, &atts), 0u) << c.event;
+      uint32_t n = 0;
+      BK_ListGetElemNum(atts, &n);
+      EXPECT_EQ(n, c.attendances) << c.event << "/" << i;
+    }
+  }
   db_->TransferStoreDisconnect();
 }
 
