@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -50,6 +51,8 @@ bool FileExists(const std::string& path) {
 CMotifDownload* g_download = nullptr;
 uint32_t g_holdAt = 0;  // the step the work waits in (0: never)
 void Started(CMotifDownload* d) { g_download = d; }
+// The answers given to the reconciliation dialog being shown.
+std::unique_ptr<UiScript> g_reconcileScript;
 bool Paced(CMotifDownload* d) { return g_holdAt == 0 || d->GetStep() != g_holdAt; }
 
 class OfflineDialogsTest : public SessionTest {
@@ -68,6 +71,7 @@ class OfflineDialogsTest : public SessionTest {
     CMotifUpload::s_onStep = nullptr;
     g_download = nullptr;
     g_holdAt = 0;
+    g_reconcileScript.reset();
     SessionTest::TearDown();
   }
   void Start() {
@@ -228,6 +232,77 @@ TEST_F(OfflineDialogsTest, ReconciliationAnswersAndIcons) {
     }
     EXPECT_TRUE(script.Finished()) << c.icon;
   }
+}
+
+// The upload over the real data object: three entries retitled off-line
+// and on the server meanwhile; the reconciliation dialogs are answered
+// Yes, No and closed. Yes writes the off-line title, No keeps the
+// server's, and the closed one ends the upload quietly with its entry
+// still queued for the next upload, which applies it.
+TEST_F(OfflineDialogsTest, UploadReconciliationsAnsweredYesNoAndClosed) {
+  Start();
+  ASSERT_TRUE(CMotifDownload::RunDefaultDownload(shell()));
+  const uint32_t events[] = {1, 4, 6};
+  auto retitle = [&](BA_PTR session, const char* suffix) {
+    for (uint32_t n : events) {
+      VELAPI_xEvendId id = {n, 1};
+      VELAPI_Event event;
+      ASSERT_EQ(::EventGetById(session, &id, &event, nullptr, nullptr), 0u);
+      std::snprintf(event.title, sizeof event.title, "Entry %u %s", n, suffix);
+      ASSERT_EQ(::EventWrite(session, 0, &event), 0u);
+    }
+  };
+  db_->TransferStoreConnect(false);
+  db_->TransferStoreSignOn(kMaren);
+  retitle(db_->GetTransferSession(), "off-line");
+  db_->TransferStoreDisconnect();
+  BA_PTR other = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&other, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
+  retitle(other, "server");
+
+  ReportLog reports;
+  static std::vector<int> answers;
+  answers = {1, 2, 0};
+  static int shown;
+  shown = 0;
+  CUploadReconcile::s_onCreated = [](CUploadReconcile* dialog) {
+    static CUploadReconcile* current;
+    current = dialog;
+    int answer = answers[shown++];
+    g_reconcileScript.reset(new UiScript({
+        [] { return Viewable(current->GetForm()); },
+        [answer] {
+          if (answer == 1) return uidata::ClickWidget(current->GetYesButton());
+          if (answer == 2) return uidata::ClickWidget(current->GetNoButton());
+          uidata::SendDeleteWindow(XtParent(current->GetForm()));
+          return true;
+        },
+    }));
+  };
+  db_->SetDownloadOnUpload(false);
+  db_->RunUpload();
+  EXPECT_EQ(shown, 3);
+  EXPECT_TRUE(reports.entries.empty());
+  EXPECT_FALSE(db_->IsTransferOpen());
+  auto title = [&](uint32_t n) {
+    VELAPI_xEvendId id = {n, 1};
+    VELAPI_Event event;
+    EXPECT_EQ(::EventGetById(other, &id, &event, nullptr, nullptr), 0u);
+    return std::string(event.title);
+  };
+  EXPECT_EQ(title(1), "Entry 1 off-line");
+  EXPECT_EQ(title(4), "Entry 4 server");
+  EXPECT_EQ(title(6), "Entry 6 server");
+  EXPECT_TRUE(db_->HasPendingUpload());
+
+  // The next upload asks again about the entry left queued; Yes applies it.
+  answers = {1};
+  shown = 0;
+  db_->RunUpload();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(title(6), "Entry 6 off-line");
+  EXPECT_FALSE(db_->HasPendingUpload());
+  SessionDisconnect(&other);
 }
 
 }  // namespace
