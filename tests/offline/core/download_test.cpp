@@ -116,12 +116,19 @@ class DownloadDatabase : public StoreDatabase {
   bool TimeZonesFileExists() override {
     return FileCheckingDatabase::Has(GetTimeZonesFilePath(false));
   }
+  // The rights records copied, as (grantor number, access type).
+  void TransferStoreSecurityCopy(const VELAPI_Item& grantor, const VELAPI_xItemId& grantee,
+                                 uint32_t accessType) override {
+    rights.emplace_back(grantor.ItemKey, accessType);
+    StoreDatabase::TransferStoreSecurityCopy(grantor, grantee, accessType);
+  }
+  std::vector<std::pair<VELAPI_xItemId, uint32_t>> rights;
 };
 
 class DownloadTest : public StoreTest {
  protected:
   void MakeDatabase() override {
-    store_ = UseDatabase<DownloadDatabase>();
+    store_ = download_ = UseDatabase<DownloadDatabase>();
     store_->cacheDirectory = (dir_ + "cache/").c_str();
     // The whole time base: the sample entries lie around the fixed clock.
     KDR_OFFLINE_PREFS prefs = {};
@@ -160,6 +167,7 @@ class DownloadTest : public StoreTest {
   }
 
   StoreDatabase* store_ = nullptr;
+  DownloadDatabase* download_ = nullptr;
   ReportRecorder reports_;
 };
 
@@ -692,6 +700,50 @@ TEST_F(DownloadTest, AttendancesOfBatchesLargeEventsAndHolidays) {
     }
   }
   db_->TransferStoreDisconnect();
+}
+
+// The rights the people grant the user: first the node's own record of
+// type 7, then for each person, types 1, 6, 2, 5 and 3 in this order: a
+// new or changed person once, an unchanged one above item 255 at each of
+// its occurrences (the user's own record, unchanged since the store was
+// made, among them); the node's own items copy none.
+TEST_F(DownloadTest, RightsRecordsAreCopiedInTheirOrder) {
+  StartSignedOn();
+  using Rights = std::vector<std::pair<VELAPI_xItemId, uint32_t>>;
+  auto of = [](const Rights& all, const VELAPI_xItemId& who) {
+    std::vector<uint32_t> types;
+    for (const auto& r : all)
+      if (r.first.number == who.number && r.first.node == who.node) types.push_back(r.second);
+    return types;
+  };
+  const std::vector<uint32_t> order = {1, 6, 2, 5, 3};
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  ASSERT_FALSE(download_->rights.empty());
+  EXPECT_EQ(download_->rights.front().first.number, 1u);
+  EXPECT_EQ(download_->rights.front().second, 7u);
+  EXPECT_EQ(of(download_->rights, kTobinId), order);
+  EXPECT_EQ(of(download_->rights, kRoomId), order);
+  auto repeats = [&](const std::vector<uint32_t>& types) {
+    if (types.empty() || types.size() % order.size() != 0) return false;
+    for (size_t i = 0; i < types.size(); ++i)
+      if (types[i] != order[i % order.size()]) return false;
+    return true;
+  };
+  EXPECT_TRUE(repeats(of(download_->rights, kMarenId)));
+  EXPECT_EQ(of(download_->rights, VELAPI_xItemId{1, 1}), std::vector<uint32_t>{7});
+
+  download_->rights.clear();
+  {
+    TestDownload second(db_.get());
+    ASSERT_EQ(Download(second), 2) << Reports();
+  }
+  EXPECT_EQ(of(download_->rights, kTobinId), order);
+  // Once as an agenda, once among the people the records name.
+  EXPECT_EQ(of(download_->rights, kMarenId).size(), 2 * order.size());
+  EXPECT_TRUE(repeats(of(download_->rights, kMarenId)));
 }
 
 }  // namespace
