@@ -439,6 +439,10 @@ class KDR_Database : public KDR_DataServices {
   void ABConnectToLST();
   void ABSignOn(const VELAPI_xItemId& user, const KDR_String& password);
   void ABDisconnect();
+  // The address-book session opened again on the store's files (after a
+  // download replaced them), signed on as the user with the address-book
+  // password of this run, else the calendar password.
+  void ABReopenOnStore();
   void ABUseCalendarSession();
   // After a sign-in or a switch: off-line the address book shares the
   // calendar session; on a server it opens the user's own store with the
@@ -519,6 +523,12 @@ class KDR_Database : public KDR_DataServices {
   // give is dropped from the copy.
   void TransferStoreAddressBookAdd(const VELAPI_AddressBook& record);
   void TransferStoreABEntryAdd(const VELAPI_AddressBookEntry& record);
+  // The same from another session (its streams read there).
+  void TransferStoreABEntryCopy(BA_PTR source, const VELAPI_AddressBookEntry& record);
+  // Every address book of the off-line files with its entries and their
+  // streams, read on a session of its own and copied into the transfer
+  // store (new store files that replace the user's own).
+  void TransferStoreCopyStoreAddressBooks();
   // The next queued change (deletions first); `end` when the queue is
   // empty.
   void UploadNextABEntryChange(LS_QABENTRY& entry, bool& end);
@@ -650,6 +660,12 @@ class KDR_Database : public KDR_DataServices {
   void TransferStoreSetNoPassword(const VELAPI_xItemId& id, const KDR_String& password);
   void TransferStorePasswordChange(const VELAPI_xItemId& id, const KDR_String& oldPassword,
                                    const KDR_String& newPassword, bool keep);
+  // The item of the transfer store takes this run's password (as its
+  // hash), whatever it had.
+  void TransferStoreOwnerPasswordSet(const VELAPI_xItemId& id);
+  // The item's password hash of the off-line files, copied as it is into
+  // the transfer store.
+  void TransferStoreOwnerHashCopy(const VELAPI_xItemId& id);
   // Single copies and removals on the transfer session.
   void TransferStoreItemDelete(const VELAPI_xItemId& id);
   // The rights record of the key as the agenda cache knows it.
@@ -779,6 +795,12 @@ class KDR_Database : public KDR_DataServices {
   // set).
   void SetDownloadAtExitChoices(bool downloadOnExit, bool promptOnDownload, bool neverDownload);
   void DownloadOnExit();
+  // The off-line settings' choice of a download after an upload that
+  // follows the settings (off until set).
+  void SetDownloadOnUpload(bool downloadOnUpload) {
+    m_downloadOnUpload = downloadOnUpload ? 1 : 0;
+  }
+  bool GetDownloadOnUpload() const { return m_downloadOnUpload != 0; }
 
   // --- Virtual operations filled by the user-interface subclass ------------------------------------
   virtual bool GetDefaultPageForward() = 0;
@@ -919,6 +941,7 @@ class KDR_Database : public KDR_DataServices {
   uint32_t m_queuedEvents = 0, m_queuedTasks = 0, m_queuedInstances = 0;
   uint32_t m_askOnDelete = 1, m_askOnModify = 1, m_ignoreConflicts = 0;
   uint32_t m_downloadOnExit = 0, m_promptOnDownload = 0, m_neverDownload = 0;
+  uint32_t m_downloadOnUpload = 0;
   std::map<uint64_t, VELAPI_xInstanceId> m_instanceMap;  // off-line id -> server id
   std::set<uint64_t> m_skippedEvents, m_skippedInstances, m_skippedTasks;
   // Set by a replay once the server holds the record it created: the

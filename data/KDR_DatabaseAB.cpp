@@ -82,6 +82,18 @@ void KDR_Database::ABDisconnect() {
   m_abState = KDR_STATE_NONE;
 }
 
+void KDR_Database::ABReopenOnStore() {
+  ABConnectToLST();
+  KDR_String password = m_abPassword.IsEmpty() ? m_password : m_abPassword;
+  try {
+    ABSignOn(m_itemId, password);
+  } catch (int kind) {
+    // The new store holds the hash of this run's calendar password.
+    if (kind != KDR_EXCEPT_SERVICE || password.Compare(m_password) == 0) throw;
+    ABSignOn(m_itemId, m_password);
+  }
+}
+
 bool KDR_Database::IsABOpen() { return m_abState > 1; }
 
 void KDR_Database::ABUseCalendarSession() {

@@ -126,7 +126,11 @@ void KDR_Database::DescribeInstance(BA_PTR session, const VELAPI_xInstanceId& id
   if (!Reported(70, ::EvInstGetById(session, &id, &event, &instance, nullptr))) return;
   VELAPI_xEvInstAttId attendanceId = {id, m_itemId};
   VELAPI_xItemId sessionItem = {0, 0};
-  if (::SessionItemIdGet(session, &sessionItem) == 0) attendanceId.xItemId = sessionItem;
+  // A session that is not signed on (the upload's transfer session) has no
+  // item of its own: the attendance is the user's.
+  if (::SessionItemIdGet(session, &sessionItem) == 0 &&
+      (sessionItem.number != 0 || sessionItem.node != 0))
+    attendanceId.xItemId = sessionItem;
   VELAPI_EventAttendance attendance;
   if (!Reported(980506001, ::LocalOrRemote_EvInstAttGetById(session, &attendanceId, nullptr,
                                                              nullptr, &attendance)))

@@ -7,8 +7,11 @@
 #include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_Except.h"
+#include "foundation/KDR_Profile.h"
+#include "lib/api/api_connect.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
+#include "lib/localstore/ls_items.h"
 
 namespace {
 using kdr_lst::Check;
@@ -39,4 +42,25 @@ void KDR_Database::TransferStorePasswordChange(const VELAPI_xItemId& id,
   m_password = newPassword;
   m_itemRecord = record;
   m_sharedData->PutItem(record);
+}
+
+void KDR_Database::TransferStoreOwnerPasswordSet(const VELAPI_xItemId& id) {
+  VELAPI_Item record;
+  Check(504, ::LST_ItemGetById(m_transferSession, &id, &record));
+  m_password.CopyToBuffer(record.texts, ITEM_T_PASSWORD);
+  uint32_t code = ::LST_ItemAddOrUpdate(m_transferSession, 1, &record);
+  explicit_bzero(record.texts, ITEM_T_PASSWORD);
+  Check(505, code);
+}
+
+void KDR_Database::TransferStoreOwnerHashCopy(const VELAPI_xItemId& id) {
+  const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
+  KDR_String data = GetDataFilePath(false);
+  KDR_String index = GetIndexFilePath(false);
+  BA_PTR old = nullptr;
+  Check(506, ::ConnectToLst(&old, static_cast<int32_t>(0x80000001u), profileFile, "BKSCHED",
+                            data.GetBuffer(), index.GetBuffer()));
+  uint32_t code = ::LST_ItemPasswordHashCopy(old, m_transferSession, &id);
+  ::DisconnectFromLst(&old);
+  Check(507, code);
 }

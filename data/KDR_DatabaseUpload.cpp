@@ -11,6 +11,7 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_EventEditorBase.h"
 #include "data/KDR_DatabaseLSTFailures.h"
+#include "data/KDR_ErrorCodes.h"
 #include "data/KDR_MessageText.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_Upload.h"
@@ -265,9 +266,9 @@ void KDR_Database::UploadNextTaskChange(LS_QTASK& entry, bool& end) {
 // --- Run ----------------------------------------------------------------------------------------
 
 void KDR_Database::UploadRun(KDR_Upload& driver) {
-  driver.m_total = m_queuedEvents + m_queuedInstances + m_queuedTasks;
-  driver.m_done = 0;
-  driver.Open(kMsgStopQuestion);
+  driver.entryTotal = m_queuedEvents + m_queuedInstances + m_queuedTasks;
+  driver.entriesDone = 0;
+  driver.OpenProgress(kMsgStopQuestion);
   m_skippedEvents.clear();
   m_skippedInstances.clear();
   m_skippedTasks.clear();
@@ -276,9 +277,9 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
   while (m_queuedEvents + m_queuedInstances + m_queuedTasks != 0) {
     if (driver.IsCancelled()) break;
     if (m_queuedEvents != 0) {
-      driver.m_text.LoadString(kMsgMeetings);
-      driver.m_stage = 0;
-      driver.ShowStep();
+      driver.phaseCaption.LoadString(kMsgMeetings);
+      driver.phase = 0;
+      driver.UpdateStep();
       LS_QEVENT entry;
       bool end = false;
       UploadNextEventChange(entry, end);
@@ -289,9 +290,9 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
         m_skippedEvents.insert(entry.xEventId.number);
       --m_queuedEvents;
     } else if (m_queuedInstances != 0) {
-      driver.m_text.LoadString(kMsgMeetings);
-      driver.m_stage = 1;
-      driver.ShowStep();
+      driver.phaseCaption.LoadString(kMsgMeetings);
+      driver.phase = 1;
+      driver.UpdateStep();
       LS_QEVINST entry;
       bool end = false;
       UploadNextInstanceChange(entry, &attendances, end);
@@ -304,9 +305,9 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
       }
       --m_queuedInstances;
     } else {
-      driver.m_text.LoadString(kMsgTasks);
-      driver.m_stage = 2;
-      driver.ShowStep();
+      driver.phaseCaption.LoadString(kMsgTasks);
+      driver.phase = 2;
+      driver.UpdateStep();
       LS_QTASK entry;
       bool end = false;
       UploadNextTaskChange(entry, end);
@@ -317,8 +318,8 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
         m_skippedTasks.insert(entry.xTaskId.number);
       --m_queuedTasks;
     }
-    ++driver.m_done;
-    driver.StepDone();
+    ++driver.entriesDone;
+    driver.UpdateProgress();
   }
   m_instanceMap.clear();
 }
@@ -418,7 +419,8 @@ bool KDR_Database::ReplayEventChange(const LS_QEVENT& entry) {
     ReportInternalError(kFile, 25);
     return false;
   } catch (int kind) {
-    if (kind != KDR_EXCEPT_SERVICE) throw;
+    // A reconciliation closed without an answer ends the upload quietly.
+    if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code == KDR_CODE_CANCELLED) throw;
     ReportError(kFile, KDR_Except::s_line, KDR_Except::s_code);
     return false;
   }
@@ -604,7 +606,8 @@ bool KDR_Database::ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attenda
     ReportInternalError(kFile, 48);
     return false;
   } catch (int kind) {
-    if (kind != KDR_EXCEPT_SERVICE) throw;
+    // A reconciliation closed without an answer ends the upload quietly.
+    if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code == KDR_CODE_CANCELLED) throw;
     ReportError(kFile, KDR_Except::s_line, KDR_Except::s_code);
     return false;
   }
@@ -898,7 +901,8 @@ bool KDR_Database::ReplayTaskChange(const LS_QTASK& entry) {
     ReportInternalError(kFile, 89);
     return false;
   } catch (int kind) {
-    if (kind != KDR_EXCEPT_SERVICE) throw;
+    // A reconciliation closed without an answer ends the upload quietly.
+    if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code == KDR_CODE_CANCELLED) throw;
     ReportError(kFile, KDR_Except::s_line, KDR_Except::s_code);
     return false;
   }

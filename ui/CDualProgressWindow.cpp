@@ -145,7 +145,7 @@ void CDualProgressWindow::OnCancel() {
   m_asking = false;
   if (!stop) return;
   if (m_owner != nullptr)
-    m_owner->Cancel();
+    m_owner->SetCancelled(true);
   else
     SetResult(kResultStopped);
 }

@@ -41,6 +41,9 @@
 #ifdef HAVE_QV_ADDRESSBOOK
 #include "addressbook/InstallAddrBookHooks.h"
 #endif
+#ifdef HAVE_QV_OFFLINE
+#include "offline/InstallOfflineHooks.h"
+#endif
 
 void InstallHooks() {
   CommandHooks& commands = CommandHooks::Get();
@@ -88,5 +91,10 @@ void InstallHooks() {
 #endif
 #ifdef HAVE_QV_ADDRESSBOOK
   InstallAddrBookHooks();
+#endif
+#ifdef HAVE_QV_OFFLINE
+  // The download, upload and reconciliation dialogs and the off-line
+  // settings.
+  InstallOfflineHooks();
 #endif
 }

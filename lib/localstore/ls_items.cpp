@@ -81,6 +81,21 @@ uint32_t LST_ItemAddOrUpdate(BA_PTR session, uint32_t mode, VELAPI_Item* record)
   return ls_AddOrUpdate(session, mode, &copy, &kItem);
 }
 
+uint32_t LST_ItemPasswordHashCopy(BA_PTR from, BA_PTR to, const VELAPI_xItemId* item) {
+  if (from == nullptr || !from->local || to == nullptr || !to->local) {
+    WriteErrLog(2, LS_NOT_LOCAL, "LST_ItemPasswordHashCopy");
+    return LS_NOT_LOCAL;
+  }
+  if (item == nullptr) return LS_NO_ITEM;
+  LS_FILE* source = nullptr;
+  LS_FILE* target = nullptr;
+  uint32_t rc = LsSessionFiles(from, &source, nullptr);
+  if (rc == 0) rc = LsSessionFiles(to, &target, nullptr);
+  if (rc != 0) return rc;
+  uint32_t copied = 0;
+  return LsPasswordHashCopy(source, target, item, &copied);
+}
+
 uint32_t LST_ItemRecDel(BA_PTR session, uint32_t mode, const VELAPI_xItemId* id) {
   return ls_RecDel(session, mode, id, &kDelItem);
 }

@@ -26,6 +26,10 @@
 
 uint32_t LST_ItemGetById(BA_PTR session, const VELAPI_xItemId* id, VELAPI_Item* record);
 uint32_t LST_ItemAddOrUpdate(BA_PTR session, uint32_t mode, VELAPI_Item* record);
+// Copies the item's password hash of the store of `from` into the store of
+// `to` as it is (the text is never known); a store without one for the item
+// changes nothing.
+uint32_t LST_ItemPasswordHashCopy(BA_PTR from, BA_PTR to, const VELAPI_xItemId* item);
 uint32_t LST_ItemRecDel(BA_PTR session, uint32_t mode, const VELAPI_xItemId* id);
 uint32_t LST_GroupGetById(BA_PTR session, uint32_t mode, const VELAPI_xGroupId* id,
                           VELAPI_Group* record);

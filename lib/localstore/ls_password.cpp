@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "lib/base/errlog.h"
@@ -89,15 +90,52 @@ uint32_t find_record(LS_FILE* data, const VELAPI_xItemId* item, uint8_t* record,
 
 }  // namespace
 
+namespace {
+// find_record with its failure logged as `step`.
+uint32_t find_logged(LS_FILE* data, const VELAPI_xItemId* item, uint8_t* record,
+                     LS_CELLHDR* header, uint32_t* found, const char* step) {
+  uint32_t rc = find_record(data, item, record, header, found);
+  if (rc != 0) WriteErrLog(2, rc, step);
+  return rc;
+}
+
+// Writes the hash record `next` (id, item, hash) over the item's record
+// `header` when `found`, else as a new one.
+uint32_t write_record(LS_FILE* data, const uint8_t* next, LS_CELLHDR* header, uint32_t found,
+                      const char* caller) {
+  uint32_t rc = 0;
+  char step[80];
+  if (!found) {
+    rc = LsWriteMiscData(data, LS_MISC_PASSWORD, next + 2, LS_PASSWORD_RECORD - 2);
+    if (rc != 0) {
+      snprintf(step, sizeof step, "%s: LsWriteMiscData", caller);
+      WriteErrLog(2, rc, step);
+    }
+    return rc;
+  }
+  LS_CELLHDR renewed;
+  rc = LsEleWriteByAddr(data, header, next, LS_PASSWORD_RECORD, &renewed);
+  if (rc != 0) {
+    snprintf(step, sizeof step, "%s: LsEleWriteByAddr", caller);
+    WriteErrLog(2, rc, step);
+    return rc;
+  }
+  uint16_t old_key = LS_MISC_PASSWORD, new_key = LS_MISC_PASSWORD;
+  rc = KeysUpdate(data->index, NDX_MISC_KEY, &old_key, header, &new_key, &renewed);
+  if (rc != 0) {
+    snprintf(step, sizeof step, "%s: KeysUpdate", caller);
+    WriteErrLog(2, rc, step);
+  }
+  return rc;
+}
+}  // namespace
+
 uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* password) {
   uint8_t record[LS_PASSWORD_RECORD];
   LS_CELLHDR header;
   uint32_t found = 0;
-  uint32_t rc = find_record(data, item, record, &header, &found);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "LsPasswordStore: find");
-    return rc;
-  }
+  uint32_t rc = find_logged(data, item, record, &header, &found, "LsPasswordStore: find");
+  if (rc != 0) return rc;
   if (found) {
     char stored[LS_HASH_SIZE + 1];
     memcpy(stored, record + 6, LS_HASH_SIZE);
@@ -112,20 +150,25 @@ uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* 
     WriteErrLog(2, LS_NO_MEMORY, "LsPasswordStore: crypt_r");
     return LS_NO_MEMORY;
   }
-  if (!found) {
-    rc = LsWriteMiscData(data, LS_MISC_PASSWORD, next + 2, LS_PASSWORD_RECORD - 2);
-    if (rc != 0) WriteErrLog(2, rc, "LsPasswordStore: LsWriteMiscData");
-    return rc;
-  }
-  LS_CELLHDR renewed;
-  rc = LsEleWriteByAddr(data, &header, next, LS_PASSWORD_RECORD, &renewed);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "LsPasswordStore: LsEleWriteByAddr");
-    return rc;
-  }
-  uint16_t old_key = LS_MISC_PASSWORD, new_key = LS_MISC_PASSWORD;
-  rc = KeysUpdate(data->index, NDX_MISC_KEY, &old_key, &header, &new_key, &renewed);
-  if (rc != 0) WriteErrLog(2, rc, "LsPasswordStore: KeysUpdate");
+  return write_record(data, next, &header, found, "LsPasswordStore");
+}
+
+uint32_t LsPasswordHashCopy(LS_FILE* from, LS_FILE* to, const VELAPI_xItemId* item,
+                            uint32_t* copied) {
+  *copied = 0;
+  uint8_t record[LS_PASSWORD_RECORD];
+  LS_CELLHDR header;
+  uint32_t found = 0;
+  uint32_t rc = find_logged(from, item, record, &header, &found, "LsPasswordHashCopy: find");
+  if (rc != 0 || !found) return rc;
+  uint8_t target[LS_PASSWORD_RECORD];
+  LS_CELLHDR targetHeader;
+  uint32_t there = 0;
+  rc = find_logged(to, item, target, &targetHeader, &there, "LsPasswordHashCopy: find");
+  if (rc != 0) return rc;
+  rc = write_record(to, record, &targetHeader, there, "LsPasswordHashCopy");
+  explicit_bzero(record, sizeof record);
+  if (rc == 0) *copied = 1;
   return rc;
 }
 

@@ -19,6 +19,10 @@ constexpr uint32_t LS_PASSWORD_RECORD = 2 + 4 + LS_HASH_SIZE;
 // Stores the hash of `password` for the item, replacing an older one; does
 // nothing when the stored hash already matches.
 uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* password);
+// Copies the item's hash record of `from` as it is into `to`, replacing
+// the one there; *copied = 0 when `from` holds none (nothing changes).
+uint32_t LsPasswordHashCopy(LS_FILE* from, LS_FILE* to, const VELAPI_xItemId* item,
+                            uint32_t* copied);
 // *found = 1 and *match when a hash is stored for the item.
 uint32_t LsPasswordCheck(LS_FILE* data, const VELAPI_xItemId* item, const char* password,
                          uint32_t* found, uint32_t* match);

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "data/KDR_Upload.h"
+#include "tests/data/recording_upload.h"
 #include "lib/api/api_event.h"
 #include "lib/localstore/ls_queue.h"
 #include "tests/data/store_fixture.h"
@@ -27,10 +27,7 @@ class AskingDatabase : public TestDatabase {
   bool answer = false;
 };
 
-class QuietUpload : public KDR_Upload {
- public:
-  void ShowStep() override {}
-};
+using QuietUpload = RecordingUpload;
 
 class AttendanceReplayTest : public StoreTest {
  protected:

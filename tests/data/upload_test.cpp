@@ -10,11 +10,11 @@
 #include <string>
 #include <tuple>
 
-#include "data/KDR_Upload.h"
 #include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_item_read.h"
 #include "lib/localstore/ls_queue.h"
+#include "tests/data/recording_upload.h"
 #include "tests/data/store_fixture.h"
 
 namespace {
@@ -43,11 +43,6 @@ class UploadDatabase : public TestDatabase {
   std::deque<bool> yesNo;
 };
 
-class RecordingUpload : public KDR_Upload {
- public:
-  void ShowStep() override { stages.push_back(m_stage); }
-  std::vector<uint32_t> stages;
-};
 
 class UploadTest : public StoreTest {
  protected:
@@ -116,7 +111,7 @@ TEST_F(UploadTest, OfflineChangesLandOrAreAskedAbout) {
   EXPECT_EQ(Queued(), 5u);
   RecordingUpload driver;
   db_->UploadRun(driver);
-  EXPECT_EQ(driver.m_done, 5u);
+  EXPECT_EQ(driver.entriesDone, 5u);
   // Events before instances; deletions first among the events.
   ASSERT_FALSE(driver.stages.empty());
   EXPECT_EQ(driver.stages.back(), 1u);
@@ -227,9 +222,9 @@ TEST_F(UploadTest, AMoveOntoAnotherEntryOpensTheConflictDialog) {
 namespace {
 
 // Stops the run once the first step is done, as the user's Stop button does.
-class StoppingUpload : public KDR_Upload {
+class StoppingUpload : public RecordingUpload {
  public:
-  void StepDone() override { Cancel(); }
+  StoppingUpload() { stopAfter = 1; }
 };
 
 class UploadZoneTest : public UploadTest {
@@ -308,14 +303,14 @@ TEST_F(UploadTest, AStoppedUploadLeavesTheRestQueuedForTheNextOne) {
   ASSERT_TRUE(db_->UploadPrepare());
   StoppingUpload stopped;
   db_->UploadRun(stopped);
-  EXPECT_EQ(stopped.m_done, 1u);
+  EXPECT_EQ(stopped.entriesDone, 1u);
   EXPECT_EQ(Queued(), 1u);
   db_->TransferStoreDisconnect();
 
   ASSERT_TRUE(db_->UploadPrepare());
   RecordingUpload again;
   db_->UploadRun(again);
-  EXPECT_EQ(again.m_done, 1u);
+  EXPECT_EQ(again.entriesDone, 1u);
   EXPECT_EQ(Queued(), 0u);
   db_->TransferStoreDisconnect();
   VELAPI_Event event;

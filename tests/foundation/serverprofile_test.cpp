@@ -103,7 +103,8 @@ TEST_F(ServerProfileTest, ReadsWithDefaults) {
 
   KDR_List sections;
   p.GetSectionList(sections);
-  EXPECT_EQ(7u, sections.DoGetSize());  // IPC, TOPOLOGY, CLIENTLOGIN, LIMITS, TIMEZONE, 1, 2
+  // IPC, TOPOLOGY, CLIENTLOGIN, LIMITS, TIMEZONE, LCK, 1, 2
+  EXPECT_EQ(8u, sections.DoGetSize());
 
   KDR_ServerProfile unknown("/users/velden/misc/none.ini", session);
   unknown.SetSection("1");
@@ -142,7 +143,7 @@ TEST_F(ServerProfileTest, SessionZoneFromTheServer) {
   ServerZones data(session);
   KDR_TimeZones zones(&data);
   data.zones = &zones;
-  EXPECT_EQ(4u, zones.GetTimeZoneList().DoGetSize());
+  EXPECT_EQ(2u, zones.GetTimeZoneList().DoGetSize());
   zones.SetTimeZone("MET-1METDST");
   // 14 December 2026 (day 13132) 12:00 local is 11:00 UTC; 1 July 2026
   // (day 12966) 12:00 is 10:00.

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "data/KDR_Upload.h"
+#include "tests/data/recording_upload.h"
 #include "platform/grid/XmLProgress.h"
 #include "ui/CColorTable.h"
 #include "ui/CDualProgressWindow.h"
@@ -341,7 +341,7 @@ TEST_F(ProgressTest, PopupBarOnlyMovesForward) {
 }
 
 TEST_F(ProgressTest, DualWindowAsksBeforeItStopsItsOwner) {
-  KDR_Upload upload;
+  RecordingUpload upload(nullptr);
   CDualProgressWindow window("CDualProgressWindow", shell(), 22396, "Uploading", &upload);
   window.Show();
   EXPECT_EQ(CWindowCore::GetModalLoopCount(), 1);

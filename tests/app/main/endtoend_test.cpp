@@ -355,4 +355,70 @@ TEST_F(EndToEnd, NewTaskFromTheFileMenuStoresMarensTask) {
   EXPECT_EQ(task.owner.node, 1u);
 }
 
+// The off-line work from the File menu: "Download to Local File..."
+// answered Yes fills Maren's store in her own folder (not the working
+// directory); "Upload from Local File..." answered Yes finds nothing to
+// upload and says so, without a progress window.
+class OfflineEndToEnd : public EndToEnd {
+ protected:
+  // A window of the program other than `window` (a question or message
+  // box), once one is up; 0 when none came.
+  static unsigned long OtherWindow(unsigned long window) {
+    unsigned long other = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+        if (w != window) other = w;
+      return other != 0;
+    });
+    return other;
+  }
+  // File opened with a click on its title, then the item's mnemonic; the
+  // question's Yes (left of the default No) taken with the keyboard in the
+  // question's own window.
+  static void FileItemAnsweredYes(unsigned long window, const char* mnemonic,
+                                  const std::string& picture) {
+    ASSERT_TRUE(qvprog::ClickIn(window, 18, 16));
+    qv::WaitUntil([] { return false; }, 300);
+    qv::SaveScreenshot(None, picture);
+    qv::Xdotool({"key", mnemonic});
+    unsigned long question = OtherWindow(window);
+    ASSERT_NE(question, 0u);
+    qv::WaitUntil([] { return false; }, 300);
+    qv::SaveScreenshot(None, picture + "-question");
+    ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
+  }
+  static bool Exists(const std::string& path) {
+    struct stat s;
+    return stat(path.c_str(), &s) == 0;
+  }
+};
+
+TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  const std::string store = home_.path + "/.QuorvaneCalendar/";
+
+  FileItemAnsweredYes(agenda, "d", "program-file-menu-download");
+  ASSERT_TRUE(qv::WaitUntil([&] { return Exists(store + "OfflineData"); }, 20000))
+      << qvprog::ReadText(child.output);
+  for (const char* f : {"OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
+    EXPECT_TRUE(Exists(store + f)) << f;
+  EXPECT_FALSE(Exists(home_.path + "/OfflineData"));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                            10000));
+
+  FileItemAnsweredYes(agenda, "u", "program-file-menu-upload");
+  unsigned long message = OtherWindow(agenda);
+  ASSERT_NE(message, 0u);
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(None, "program-upload-nothing");
+  EXPECT_TRUE(qvprog::WindowsNamed("Upload Status").empty());
+  ASSERT_TRUE(qvprog::TypeKeysIn(message, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return OtherWindow(agenda) == 0; }, 3000));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "data/KDR_SharedData.h"
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
+#include "offline/CUploadReconcile.h"
 
 namespace {
 
@@ -231,6 +232,19 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"btn_ok", "OK"},
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
+  // The upload's reconciliation dialog: its caption is the data layer's.
+  Seen reconcile = Show("CUploadReconcile", "btn_No", "fallback-reconcile", [&] {
+    CUploadReconcile::Run(top_, KDR_String(Msg(22371).c_str()), KDR_String("Off-line copy"),
+                          KDR_String("Server copy"), KDR_String(Msg(22370).c_str()), 1080);
+  });
+  Check("CUploadReconcile", reconcile,
+        {{"title", "Upload Reconciliation"},
+         {"data_caption", Msg(22371)},
+         {"s_offline", "Off-line:"},
+         {"s_host", "Host:"},
+         {"s_action", "Action"},
+         {"btn_yes", "Yes"},
+         {"btn_No", "No"}});
 
   ASSERT_NO_FATAL_FAILURE(GoOffline());
   Seen again = Show("CReSignIn", "btn_cancel", "fallback-re-sign-in",

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "data/KDR_AutoSet.h"
-#include "data/KDR_Upload.h"
+#include "tests/data/recording_upload.h"
 #include "lib/api/api_event.h"
 #include "lib/localstore/ls_queue.h"
 #include "tests/data/store_fixture.h"
@@ -33,10 +33,7 @@ class EditorDatabase : public TestDatabase {
   int editorsMade = 0;
 };
 
-class CountingUpload : public KDR_Upload {
- public:
-  void ShowStep() override {}
-};
+using CountingUpload = RecordingUpload;
 
 class EventReplayTest : public StoreTest {
  protected:

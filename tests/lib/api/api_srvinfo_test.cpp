@@ -105,7 +105,8 @@ TEST_F(SrvInfoTest, ServerProfileValues) {
 
   ASSERT_EQ(Server_GetProfileSections(s_, 0, SERVER_PROFILE_FILE, &list), 0u);
   EXPECT_EQ(TextIds(list, 33),
-            (std::set<std::string>{"IPC", "TOPOLOGY", "CLIENTLOGIN", "LIMITS", "TIMEZONE", "1", "2"}));
+            (std::set<std::string>{"IPC", "TOPOLOGY", "CLIENTLOGIN", "LIMITS", "TIMEZONE", "LCK",
+                                   "1", "2"}));
   BK_ListDestroy(&list);
   ASSERT_EQ(Server_GetProfileSections(s_, 1, SERVER_PROFILE_FILE, &list), 0u);
   EXPECT_EQ(TextIds(list, 33), (std::set<std::string>{"1", "2"}));

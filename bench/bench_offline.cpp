@@ -1,0 +1,252 @@
+// The download of Maren's month of 5,000 entries into the local store.
+// Floor, in the same run: the agenda cache's load of that month plus the
+// bare transfer-session writes of the same records into new store files.
+// The counters give each download's time against the floor, the second,
+// unchanged download's time against the first, and the longest single
+// call of the work procedure after the retrieval (with and without the
+// install of the last step, which copies the files).
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "bench/bench_session.h"
+
+#include "data/KDR_AutoSet.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_AutoList.h"
+#include "foundation/KDR_List.h"
+#include "lib/api/velapi_lists.h"
+#include "offline/core/KDR_Download.h"
+#include "offline/core/KDR_OfflinePrefsDlog.h"
+
+namespace {
+
+constexpr uint16_t kFirstDay = static_cast<uint16_t>(kMonthStart / 1440 + 1);
+constexpr uint16_t kLastDay = kFirstDay + 30;
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The engine with its files in the month's folder and no window.
+class BenchDownload : public KDR_Download {
+ public:
+  explicit BenchDownload(KDR_Database* db) : KDR_Download(db) {}
+  KDR_ProfileBase* OpenParametersProfile(const KDR_String& path) override {
+    return m_database->OpenProfile(path);
+  }
+  void InitProgressDisplay(uint32_t, uint32_t, const KDR_String&, uint32_t, uint32_t,
+                           const KDR_String&, uint32_t, uint32_t) override {}
+  void UpdateProgressDisplay(uint32_t, uint32_t, uint32_t, uint32_t, const KDR_String*, uint32_t,
+                             uint32_t, const KDR_String*) override {}
+  void RemoveFile(const KDR_String&) override {}
+  void UploadChanges(const KDR_UploadFlags&) override {}
+  void InstallOfflineFiles() override { InstallTemporaryFiles(); }
+  void BackupOfflineFiles(bool removeSource) override { CopyOfflineToTemporary(removeSource); }
+  void RemoveTemporaryFiles() override { RemoveTemporaryStoreFiles(); }
+  void CreateOfflineDirectory() override {}
+  void SetStepCount() override {}
+  bool AskQuestion(uint16_t) override { return true; }
+  bool AskQuestion(const KDR_String&) override { return true; }
+};
+
+// The month's session with the store in "offline/" and the temporary files
+// in "cache/" of the month's folder.
+class StoreDatabase : public BenchDatabase {
+ public:
+  using BenchDatabase::BenchDatabase;
+  KDR_String GetDefaultStoreDirectory() override { return cache; }
+  bool DataFileExists() override { return Exists(GetDataFilePath(false)); }
+  bool IndexFileExists() override { return Exists(GetIndexFilePath(false)); }
+  static bool Exists(const KDR_String& path) {
+    struct stat s;
+    return stat(path.GetBuffer(), &s) == 0;
+  }
+  KDR_String cache;
+};
+
+struct MonthStore {
+  BenchSession session;
+  StoreDatabase* db = nullptr;
+  std::string offline;
+
+  bool Open() {
+    if (!session.OpenMonth("/tmp/qvboXXXXXX")) return false;
+    // The session's database again, as one that keeps the store in the
+    // month's folder.
+    db = new StoreDatabase(session.profile.get());
+    session.db.reset(db);
+    offline = session.dataDir + "/offline/";
+    db->cache = (session.dataDir + "/cache/").c_str();
+    mkdir(offline.c_str(), 0700);
+    mkdir(db->cache.GetBuffer(), 0700);
+    try {
+      db->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
+      db->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
+      db->TimeZonesLoad();
+    } catch (int) {
+      return false;
+    }
+    KDR_OFFLINE_PREFS prefs = {};
+    snprintf(prefs.OfflinePath, sizeof prefs.OfflinePath, "%s", offline.c_str());
+    prefs.NeverDownload = 1;
+    KDR_OfflinePrefsDlog::StoreOfflinePrefs(db, prefs);
+    return true;
+  }
+  void RemoveStore() {
+    for (const char* f : {"OfflineData", "OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
+      std::remove((offline + f).c_str());
+  }
+};
+
+double g_floor = 0;
+double g_first = 0;
+
+// The cache's load of the month, then the same records written bare into
+// new store files through the transfer session.
+void BM_FloorLoadAndBareWrites(benchmark::State& state) {
+  MonthStore m;
+  if (!m.Open()) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  BK_LIST items = nullptr;
+  ItemListCreate(&items);
+  KDR_List itemList(items);
+  VELAPI_Item me = {};
+  me.ItemKey = kMaren;
+  BK_ListAddLast(items, &kMaren, &me);
+  BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
+  KDR_AutoList h1(events), h2(instances), h3(attendances);
+  {
+    KDR_AutoSet set(m.db);
+    uint32_t count = 0, end = 0;
+    m.db->AttendSelect(items, 0, 0, 0, 44940, 24674700, set, count);
+    m.db->AttendEnumRaw(set.Get(), true, count, &events, &instances, &attendances, end);
+  }
+  KDR_SharedData* cache = m.db->GetSharedData();
+  double seconds = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    BK_LIST out = nullptr;
+    KDR_AutoList holder(out);
+    if (cache->GetEventsOfItem(kMaren, kFirstDay, kLastDay, &out, 0) != 0) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    try {
+      m.db->TransferStoreCreate(m.db->GetItemRecord(), true, true);
+      VELAPI_Event e;
+      for (uint32_t c = BK_ListGetFirst(events, nullptr, &e); c == 0;
+           c = BK_ListGetNext(events, nullptr, &e))
+        m.db->TransferStoreEventAdd(e);
+      VELAPI_EventInstance i;
+      for (uint32_t c = BK_ListGetFirst(instances, nullptr, &i); c == 0;
+           c = BK_ListGetNext(instances, nullptr, &i))
+        m.db->TransferStoreInstanceAdd(i, 0);
+      VELAPI_EventAttendance a;
+      for (uint32_t c = BK_ListGetFirst(attendances, nullptr, &a); c == 0;
+           c = BK_ListGetNext(attendances, nullptr, &a))
+        m.db->TransferStoreAttendAdd(a);
+      m.db->TransferStoreStampValid();
+      m.db->TransferStoreDisconnect();
+    } catch (int) {
+      state.SkipWithError("the transfer session failed");
+      break;
+    }
+    seconds += Seconds(t0);
+    state.PauseTiming();
+    cache->NotifyChanges(nullptr, true);
+    state.ResumeTiming();
+  }
+  g_floor = state.iterations() != 0 ? seconds / state.iterations() : 0;
+  uint32_t n = 0;
+  BK_ListGetElemNum(events, &n);
+  state.counters["events"] = n;
+}
+BENCHMARK(BM_FloorLoadAndBareWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One whole download; its time, and the longest work-procedure calls after
+// the retrieval.
+double RunDownload(StoreDatabase* db, double& longest, double& longestBeforeInstall) {
+  BenchDownload d(db);
+  auto t0 = Clock::now();
+  d.Start(KDR_DownloadFlags());
+  bool retrieved = false;
+  longest = longestBeforeInstall = 0;
+  int result = 0;
+  while (result == 0) {
+    uint32_t stepBefore = d.GetStep();
+    auto c0 = Clock::now();
+    result = d.WorkProc();
+    double call = Seconds(c0);
+    if (retrieved) {
+      longest = std::max(longest, call);
+      if (d.GetStep() < 10) longestBeforeInstall = std::max(longestBeforeInstall, call);
+    }
+    if (stepBefore < 6 && d.GetStep() >= 6) retrieved = true;
+  }
+  return result == 2 ? Seconds(t0) : -1;
+}
+
+void BM_DownloadIntoANewStore(benchmark::State& state) {
+  MonthStore m;
+  if (!m.Open()) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  double seconds = 0, longest = 0, longestBeforeInstall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.RemoveStore();
+    state.ResumeTiming();
+    double l = 0, lb = 0;
+    double t = RunDownload(m.db, l, lb);
+    if (t < 0) {
+      state.SkipWithError("the download failed");
+      break;
+    }
+    seconds += t;
+    longest = std::max(longest, l);
+    longestBeforeInstall = std::max(longestBeforeInstall, lb);
+  }
+  g_first = state.iterations() != 0 ? seconds / state.iterations() : 0;
+  state.counters["vs_floor"] = g_floor > 0 ? g_first / g_floor : 0;
+  state.counters["longest_call_ms"] = longest * 1000;
+  state.counters["longest_call_before_install_ms"] = longestBeforeInstall * 1000;
+}
+BENCHMARK(BM_DownloadIntoANewStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SecondUnchangedDownload(benchmark::State& state) {
+  MonthStore m;
+  if (!m.Open()) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  double l = 0, lb = 0;
+  if (RunDownload(m.db, l, lb) < 0) {
+    state.SkipWithError("the first download failed");
+    return;
+  }
+  double seconds = 0, longest = 0;
+  for (auto _ : state) {
+    double t = RunDownload(m.db, l, lb);
+    if (t < 0) {
+      state.SkipWithError("the download failed");
+      break;
+    }
+    seconds += t;
+    longest = std::max(longest, l);
+  }
+  double mean = state.iterations() != 0 ? seconds / state.iterations() : 0;
+  state.counters["vs_first"] = g_first > 0 ? mean / g_first : 0;
+  state.counters["longest_call_ms"] = longest * 1000;
+}
+BENCHMARK(BM_SecondUnchangedDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

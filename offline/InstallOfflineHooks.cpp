@@ -1,0 +1,41 @@
+// The off-line work's installer.
+#include "offline/InstallOfflineHooks.h"
+
+#include <cstdio>
+
+#include "app/CStartupHooks.h"
+#include "app/CommandHooks.h"
+#include "offline/CMotifDownload.h"
+#include "offline/CMotifUpload.h"
+#include "offline/CUploadReconcile.h"
+#include "offline/core/KDR_OfflinePrefsDlog.h"
+#include "ui/CDatabaseHooks.h"
+
+void InstallOfflineHooks() {
+  CDatabaseHooks& data = CDatabaseHooks::Get();
+  data.runDownload = [](Widget parent, const KDR_DownloadFlags& flags) {
+    return CMotifDownload::RunDownload(parent, flags);
+  };
+  data.runUpload = [] {
+    CMotifUpload upload;
+    upload.Upload();
+  };
+  data.runUploadReconcile = [](Widget parent, const KDR_String& states, const KDR_String& offline,
+                               const KDR_String& host, const KDR_String& question,
+                               uint16_t icon) {
+    return CUploadReconcile::Run(parent, states, offline, host, question, icon);
+  };
+  data.storeOfflinePrefs = [](KDR_Database& database, const KDR_String& offlinePath) {
+    KDR_OFFLINE_PREFS prefs = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
+    std::snprintf(prefs.OfflinePath, sizeof prefs.OfflinePath, "%s", offlinePath.GetBuffer());
+    KDR_OfflinePrefsDlog::StoreOfflinePrefs(&database, prefs);
+  };
+  CStartupHooks::Get().loadOfflinePrefs = KDR_OfflinePrefsDlog::LoadOfflinePrefs;
+
+  CommandHooks& commands = CommandHooks::Get();
+  auto previous = commands.runDialog;
+  commands.runDialog = [previous](CommandDialog dialog, Widget parent, CWindow* window) -> bool {
+    if (dialog == CommandDialog::kDownload) return CMotifDownload::RunDefaultDownload(parent);
+    return previous ? previous(dialog, parent, window) : false;
+  };
+}

@@ -1,0 +1,9 @@
+// The off-line work's installer: the data object's download, upload,
+// reconciliation and settings hooks, the loading of the off-line settings
+// at start-up, and the Download command's dialog.
+#ifndef QV_OFFLINE_INSTALLOFFLINEHOOKS_H
+#define QV_OFFLINE_INSTALLOFFLINEHOOKS_H
+
+void InstallOfflineHooks();
+
+#endif

@@ -1,0 +1,85 @@
+// The download's work on the four store files: the copy of the off-line
+// files that an update starts from, the install of the new store, the
+// removal of the temporary files.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
+#include "offline/core/KDR_Download.h"
+#include "ui/CFile.h"
+
+namespace {
+constexpr char kFileModule[] = "CMotifDownload";
+
+struct StorePaths {
+  KDR_String offline, temporary;
+};
+
+std::vector<StorePaths> Paths(KDR_Database* db) {
+  return {{db->GetParametersFilePath(false), db->GetParametersFilePath(true)},
+          {db->GetTimeZonesFilePath(false), db->GetTimeZonesFilePath(true)},
+          {db->GetDataFilePath(false), db->GetDataFilePath(true)},
+          {db->GetIndexFilePath(false), db->GetIndexFilePath(true)}};
+}
+
+// The private name of a new file beside its target.
+std::string PrivateName(const KDR_String& target) {
+  std::string path = target.GetBuffer();
+  size_t slash = path.rfind('/');
+  size_t at = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, at) + "." + path.substr(at) + ".new";
+}
+
+// 0, or a code of the CFile family (101: the data did not reach the disk).
+int Synchronise(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 100;
+  int result = fsync(fd) == 0 ? 0 : 101;
+  if (close(fd) != 0 && result == 0) result = 101;
+  return result;
+}
+}  // namespace
+
+void KDR_Download::CopyOfflineToTemporary(bool removeSource) {
+  for (const StorePaths& p : Paths(m_database))
+    CFile::CopyFile(p.offline.GetBuffer(), p.temporary.GetBuffer(), removeSource);
+}
+
+void KDR_Download::InstallTemporaryFiles() {
+  std::vector<StorePaths> paths = Paths(m_database);
+  std::vector<std::string> copies;
+  int failure = 0;
+  for (const StorePaths& p : paths) {
+    std::string copy = PrivateName(p.offline);
+    copies.push_back(copy);
+    // The new file moves beside its target when both lie on one file
+    // system (the next download makes its temporary files again); else it
+    // is copied there.
+    failure = Synchronise(p.temporary.GetBuffer());
+    if (failure == 0 && std::rename(p.temporary.GetBuffer(), copy.c_str()) != 0) {
+      failure = errno == EXDEV ? CFile::CopyFile(p.temporary.GetBuffer(), copy.c_str(), false)
+                               : 120;
+      if (failure == 0) failure = Synchronise(copy);
+    }
+    if (failure != 0) break;
+  }
+  for (size_t i = 0; failure == 0 && i < paths.size(); ++i)
+    if (std::rename(copies[i].c_str(), paths[i].offline.GetBuffer()) != 0) failure = 122;
+  if (failure == 0) return;
+  for (const std::string& copy : copies) std::remove(copy.c_str());
+  ReportError(kFileModule, 100, static_cast<uint32_t>(failure));
+  KDR_Except::ServiceException(kFileModule, 100, KDR_DOWNLOAD_FILE_FAILED);
+}
+
+void KDR_Download::RemoveTemporaryStoreFiles() {
+  for (const StorePaths& p : Paths(m_database)) {
+    if (CFile::RemoveFile(p.temporary.GetBuffer()) != 0)
+      KDR_Except::ServiceException(kFileModule, 100, KDR_DOWNLOAD_FILE_FAILED);
+  }
+}
