@@ -1,0 +1,126 @@
+// Printing in the program itself: signed in to calserver, Alt+P in the
+// day window opens "Print Dialog" on the day with its daily page; OK
+// runs "Print Status" and hands the PostScript to the stand-in lp first on
+// PATH, which keeps a copy that Ghostscript reads back.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/main/program_support.h"
+#include "tests/print/engine/ps_test_support.h"
+
+namespace {
+
+using qvprog::Child;
+using qvprog::TempHome;
+
+class PrintEndToEnd : public qv::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_FALSE(home_.path.empty());
+    std::string port = home_.path + "/port";
+    server_ = fork();
+    if (server_ == 0) {
+      std::string data = home_.path + "/calendar.data";
+      std::string sock = home_.path + "/sock";
+      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
+            QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
+            port.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
+    std::string dir = home_.path + "/.QuorvaneCalendar";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::ofstream(dir + "/profile") << "[BKSCHED]\nerrlog = FALSE\nservice = "
+                                    << std::stoi(qvprog::ReadText(port))
+                                    << "\nso_force_af_inet = TRUE\ntr_timeout = 30\n"
+                                       "HostCount = 1\nHost1 = 127.0.0.1, 1\n"
+                                       "HostServer = 127.0.0.1, 1\n"
+                                       "UserName = Maren Lindqvist\n";
+    // The stand-in lp first on PATH, keeping what it gets in `received`.
+    bin_ = home_.path + "/bin";
+    received_ = home_.path + "/received";
+    ASSERT_EQ(mkdir(bin_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(received_.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(FAKE_LP_PATH, (bin_ + "/lp").c_str()), 0);
+    const char* path = getenv("PATH");
+    oldPath_ = path != nullptr ? path : "";
+    setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
+    setenv("QV_FAKE_LP_DIR", received_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    unsetenv("QV_FAKE_LP_DIR");
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      int status = 0;
+      waitpid(server_, &status, 0);
+    }
+    GuiTest::TearDown();
+  }
+  std::vector<std::string> Received() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(received_.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(received_ + "/" + e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+
+  TempHome home_;
+  pid_t server_ = -1;
+  std::string bin_, received_, oldPath_;
+};
+
+TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "maren-sample"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child);
+  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "program-print-dialog");
+  ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
+  unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
+  ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qv::WaitUntil([&] { return !Received().empty(); }, 20000));
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "program-print-status");
+  ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  qvprint::GsResult run = qvprint::RunGs("-sDEVICE=nullpage", "letter", got[0]);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Printed for"), std::string::npos) << text;
+  // The day window opens on today, 15 December 2026, with its review.
+  EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
+  EXPECT_NE(text.find("Design review."), std::string::npos) << text;
+  std::string profile = qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile");
+  EXPECT_NE(profile.find("PR_CONFIG = 4170"), std::string::npos) << profile;
+}
+
+}  // namespace
