@@ -10,6 +10,7 @@
 #include "controls/CTextField.h"
 #include "controls/ControlMessages.h"
 #include "foundation/KDR_StringMotif.h"
+#include "print/dialogs/PrintDialogSupport.h"
 
 void (*CAskForText::s_onCreated)(CAskForText* dialog) = nullptr;
 
@@ -44,9 +45,7 @@ CAskForText::~CAskForText() {
 
 void CAskForText::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNautoUnmanage, False,
-                            XmNnoResize, True, XmNresizePolicy, XmRESIZE_GROW,
-                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
+  m_form = printdlg::DialogForm(_name, parent);
   _w = m_form;
   installDestroyHandler();
   s_prompt = XtVaCreateManagedWidget("s_prompt", xmLabelWidgetClass, m_form, XmNtopAttachment,
@@ -60,15 +59,7 @@ void CAskForText::create(Widget parent) {
                 XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, s_prompt, XmNleftOffset, 8,
                 XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   m_field->manage();
-  btn_ok = XtVaCreateManagedWidget(
-      "btn_ok", xmPushButtonWidgetClass, m_form, XmNtopAttachment, XmATTACH_WIDGET,
-      XmNtopWidget, m_field->baseWidget(), XmNtopOffset, 15, XmNbottomAttachment, XmATTACH_FORM,
-      XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20,
-      XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 45, XmNheight, 30, nullptr);
-  btn_cancel = XtVaCreateManagedWidget(
-      "btn_cancel", xmPushButtonWidgetClass, m_form, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
-      XmNtopWidget, btn_ok, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 55,
-      XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 80, XmNheight, 30, nullptr);
+  printdlg::OkCancelRow(m_form, m_field->baseWidget(), &btn_ok, &btn_cancel);
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);
   XtVaSetValues(m_form, XmNdefaultButton, btn_ok, nullptr);

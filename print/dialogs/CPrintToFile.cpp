@@ -10,6 +10,7 @@
 #include "controls/CFileSelectionField.h"
 #include "foundation/KDR_String.h"
 #include "print/dialogs/KDR_PrintFileCheck.h"
+#include "print/dialogs/PrintDialogSupport.h"
 #include "ui/CAlert.h"
 #include "ui/CFile.h"
 
@@ -42,9 +43,7 @@ CPrintToFile::~CPrintToFile() {
 
 void CPrintToFile::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNautoUnmanage, False,
-                            XmNnoResize, True, XmNresizePolicy, XmRESIZE_GROW,
-                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
+  m_form = printdlg::DialogForm(_name, parent);
   _w = m_form;
   installDestroyHandler();
   Widget label = XtVaCreateManagedWidget("label", xmLabelWidgetClass, m_form, XmNtopAttachment,
@@ -58,15 +57,7 @@ void CPrintToFile::create(Widget parent) {
                 XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label, XmNleftOffset, 8,
                 XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   m_field->manage();
-  btn_ok = XtVaCreateManagedWidget(
-      "btn_ok", xmPushButtonWidgetClass, m_form, XmNtopAttachment, XmATTACH_WIDGET,
-      XmNtopWidget, m_field->baseWidget(), XmNtopOffset, 15, XmNbottomAttachment, XmATTACH_FORM,
-      XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20,
-      XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 45, XmNheight, 30, nullptr);
-  btn_cancel = XtVaCreateManagedWidget(
-      "btn_cancel", xmPushButtonWidgetClass, m_form, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
-      XmNtopWidget, btn_ok, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 55,
-      XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 80, XmNheight, 30, nullptr);
+  printdlg::OkCancelRow(m_form, m_field->baseWidget(), &btn_ok, &btn_cancel);
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);
   XtVaSetValues(m_form, XmNdefaultButton, btn_ok, XmNcancelButton, btn_cancel, nullptr);

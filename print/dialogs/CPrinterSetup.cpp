@@ -15,6 +15,7 @@
 #include "controls/CU32ComboBox.h"
 #include "controls/ControlMessages.h"
 #include "print/dialogs/CAskForText.h"
+#include "print/dialogs/PrintDialogSupport.h"
 #include "ui/CAlert.h"
 
 namespace {
@@ -76,9 +77,7 @@ Widget CPrinterSetup::GetWidget(const char* name) const {
 
 void CPrinterSetup::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNautoUnmanage, False,
-                            XmNnoResize, True, XmNresizePolicy, XmRESIZE_GROW,
-                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
+  m_form = printdlg::DialogForm(_name, parent);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, ButtonCB, this);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/main/program_fixture.h"
 #include "tests/app/main/program_support.h"
 
 namespace {
@@ -20,39 +21,8 @@ namespace {
 using qvprog::Child;
 using qvprog::TempHome;
 
-class PrefsEndToEnd : public qv::GuiTest {
+class PrefsEndToEnd : public ProgramWithServer {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    ASSERT_FALSE(home_.path.empty());
-    std::string port = home_.path + "/port";
-    server_ = fork();
-    if (server_ == 0) {
-      std::string data = home_.path + "/calendar.data";
-      std::string sock = home_.path + "/sock";
-      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
-            QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
-            port.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
-    std::string dir = home_.path + "/.QuorvaneCalendar";
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    std::ofstream(dir + "/profile") << "[BKSCHED]\nerrlog = FALSE\nservice = "
-                                    << std::stoi(qvprog::ReadText(port))
-                                    << "\nso_force_af_inet = TRUE\ntr_timeout = 30\n"
-                                       "HostCount = 1\nHost1 = 127.0.0.1, 1\n"
-                                       "HostServer = 127.0.0.1, 1\n"
-                                       "UserName = Maren Lindqvist\n";
-  }
-  void TearDown() override {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      int status = 0;
-      waitpid(server_, &status, 0);
-    }
-    GuiTest::TearDown();
-  }
   static bool Gone(const std::string& text) {
     return qv::WaitUntil([&] { return qvprog::WindowsNamed(text).empty(); }, 10000);
   }
@@ -69,9 +39,6 @@ class PrefsEndToEnd : public qv::GuiTest {
       qv::WaitUntil([] { return false; }, 200);
     }
   }
-
-  TempHome home_;
-  pid_t server_ = -1;
 };
 
 TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {

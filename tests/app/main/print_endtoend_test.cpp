@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/main/program_fixture.h"
 #include "tests/app/main/program_support.h"
 #include "tests/print/engine/ps_test_support.h"
 
@@ -23,30 +24,10 @@ namespace {
 using qvprog::Child;
 using qvprog::TempHome;
 
-class PrintEndToEnd : public qv::GuiTest {
+class PrintEndToEnd : public ProgramWithServer {
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    ASSERT_FALSE(home_.path.empty());
-    std::string port = home_.path + "/port";
-    server_ = fork();
-    if (server_ == 0) {
-      std::string data = home_.path + "/calendar.data";
-      std::string sock = home_.path + "/sock";
-      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
-            QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
-            port.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
-    std::string dir = home_.path + "/.QuorvaneCalendar";
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    std::ofstream(dir + "/profile") << "[BKSCHED]\nerrlog = FALSE\nservice = "
-                                    << std::stoi(qvprog::ReadText(port))
-                                    << "\nso_force_af_inet = TRUE\ntr_timeout = 30\n"
-                                       "HostCount = 1\nHost1 = 127.0.0.1, 1\n"
-                                       "HostServer = 127.0.0.1, 1\n"
-                                       "UserName = Maren Lindqvist\n";
+    ProgramWithServer::SetUp();
     // The stand-in lp first on PATH, keeping what it gets in `received`.
     bin_ = home_.path + "/bin";
     received_ = home_.path + "/received";
@@ -61,12 +42,7 @@ class PrintEndToEnd : public qv::GuiTest {
   void TearDown() override {
     setenv("PATH", oldPath_.c_str(), 1);
     unsetenv("QV_FAKE_LP_DIR");
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      int status = 0;
-      waitpid(server_, &status, 0);
-    }
-    GuiTest::TearDown();
+    ProgramWithServer::TearDown();
   }
   std::vector<std::string> Received() {
     std::vector<std::string> names;
@@ -78,8 +54,6 @@ class PrintEndToEnd : public qv::GuiTest {
     return names;
   }
 
-  TempHome home_;
-  pid_t server_ = -1;
   std::string bin_, received_, oldPath_;
 };
 

@@ -28,6 +28,7 @@
 #include "data/KDR_SharedData.h"
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
+#include "print/dialogs/CDefaultPrint.h"
 
 namespace {
 
@@ -205,6 +206,23 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"s_priority", "Priority:"},
          {"s_accessLevel", "Access Level:"},
          {"s_comments", "Comments:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+
+  // The print dialog, on a meeting.
+  VELAPI_xInstanceId meeting = {};
+  KDR_PagesToPrint printRequest;
+  printRequest.SetMeeting(&meeting);
+  Seen print = Show("CDefaultPrint", "btn_cancel", "fallback-print",
+                    [&] { CDefaultPrint::Print(top_, &printRequest, 1); });
+  Check("CDefaultPrint", print,
+        {{"title", "Print Dialog"},
+         {"lblPrinter1", "Printer"},
+         {"btn_setup", "Setup..."},
+         {"lblLayout1", "Layout"},
+         {"btn_options", "Options..."},
+         {"btn_preview", "Preview..."},
          {"btn_ok", "OK"},
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
