@@ -12,6 +12,7 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "print/dialogs/CAgendaPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
+#include "print/dialogs/CPrintingOptionsDialog.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "ui/CPrintHooks.h"
 #include "views/motif/CAgendaFrame.h"
@@ -170,6 +171,10 @@ void InstallPrintHooks() {
     }
     if (previous) previous(view, op, first, second);
   };
+
+  CDefaultPrint::SetOptionsHook([](Widget parent, KDR_PagesToPrint* request) {
+    Guarded([&] { CPrintingOptionsDialog::Run(parent, *request); });
+  });
 
   CPrintHooks::Get().printItems = [](Widget parent, int32_t requestId, void* items) {
     Guarded([&] {

@@ -28,6 +28,8 @@
 #include "print/dialogs/CPrintStatus.h"
 #include "print/dialogs/CPrintToFile.h"
 #include "print/dialogs/CPrinterSetup.h"
+#include "print/dialogs/CPrintingOptionsDialog.h"
+#include "platform/epak/epak.h"
 #include "print/options/CPrinterConfig.h"
 #include "print/options/KDR_PrintingOptions.h"
 #include "tests/prefdialogs/prefdialogs_fixture.h"
@@ -41,12 +43,14 @@ CPrintStatus* s_status = nullptr;
 CPrintToFile* s_file = nullptr;
 CPrinterSetup* s_setup = nullptr;
 CAskForText* s_ask = nullptr;
+CPrintingOptionsDialog* s_options = nullptr;
 
 void AddPrintResources() {
   std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
   std::vector<std::string> lines;
   const char* classes[] = {"CDefaultPrint", "CAgendaPrint", "CPrintStatus",
-                           "CPrinterSetup", "CPrintToFile", "CAskForText"};
+                           "CPrinterSetup", "CPrintToFile", "CAskForText",
+                           "CPrintingOptionsDialog"};
   for (std::string line; std::getline(in, line);)
     for (const char* c : classes)
       if (line.compare(0, std::strlen(c), c) == 0 &&
@@ -91,6 +95,11 @@ class PrintDialogs : public SessionTest {
     CPrintToFile::s_onCreated = [](CPrintToFile* d) { s_file = d; };
     CPrinterSetup::s_onCreated = [](CPrinterSetup* d) { s_setup = d; };
     CAskForText::s_onCreated = [](CAskForText* d) { s_ask = d; };
+    s_options = nullptr;
+    CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_options = d; };
+    CDefaultPrint::SetOptionsHook([](Widget parent, KDR_PagesToPrint* request) {
+      CPrintingOptionsDialog::Run(parent, *request);
+    });
     StartServer();
     SignOn();
     KDR_GenPrefsDlog::LoadGenPrefs(db_);
@@ -102,6 +111,8 @@ class PrintDialogs : public SessionTest {
     CPrintToFile::s_onCreated = nullptr;
     CPrinterSetup::s_onCreated = nullptr;
     CAskForText::s_onCreated = nullptr;
+    CPrintingOptionsDialog::s_onCreated = nullptr;
+    CDefaultPrint::SetOptionsHook(nullptr);
     KDR_PrintingOptions::ResetCurrent();
     CPrinterConfig::ResetCurrent();
     SessionTest::TearDown();
@@ -318,6 +329,61 @@ TEST_F(PrintDialogs, SetupMakesANewConfiguration) {
   EXPECT_EQ(ProfileKey(profile, "UPR1", "UPR_PRINTER_NAME"), "Floor 2");
   EXPECT_EQ(ProfileKey(profile, "UPR1", "UPR_COMMAND"), "lp");
   EXPECT_EQ(ProfileKey(profile, "CONFIG", "PR_CONFIG"), "1");
+}
+
+// Options... opens "Layout Options" on the week's own tab; every tab is
+// pictured; New... names a layout from the shown one, and OK makes it the
+// layout the print dialog then has chosen.
+TEST_F(PrintDialogs, LayoutOptionsMakeANewLayout) {
+  KDR_PagesToPrint request = Week();
+  bool weeklyFirst = false, renameOff = false;
+  std::string chosen;
+  UiScript user({
+      [&] { return DialogShown(); },
+      [&] { return uidata::ClickWidget(Child(s_print->GetForm(), "btn_options")); },
+      [&] {
+        if (s_options == nullptr || !Viewable(s_options->GetForm())) return false;
+        Widget stack = Child(s_options->GetForm(), "tabStack");
+        weeklyFirst = XiTabStackGetCurrentTab(stack) == s_options->GetTab(KDR_PrintOptionsDialog::kWeekly);
+        renameOff = !Sensitive(Child(s_options->GetForm(), "btn_rename"));
+        const char* names[] = {"daily", "weekly", "monthly", "multiweek",
+                               "daylist", "tasklist", "fonts", "margins"};
+        for (int i = 0; i < KDR_PrintOptionsDialog::kPages; ++i) {
+          XiTabStackSelectTab(stack, s_options->GetTab(i), True);
+          qv::WaitUntil([] { return false; }, 150);
+          qv::SaveScreenshot(None, std::string("print-layout-options-") + names[i]);
+        }
+        return uidata::ClickWidget(Child(s_options->GetForm(), "btn_new"));
+      },
+      [&] {
+        if (s_ask == nullptr || !Viewable(s_ask->baseWidget())) return false;
+        XmTextFieldSetString(s_ask->GetField()->baseWidget(), const_cast<char*>(""));
+        return uidata::ClickWidget(s_ask->GetField()->baseWidget());
+      },
+      [&] { return TypeText("Mine"); },
+      [&] { return Pause() && uidata::ClickWidget(s_ask->GetOkButton()); },
+      [&] {
+        if (Sensitive(Child(s_options->GetForm(), "btn_rename")) == false) return false;
+        return Pause() && uidata::ClickWidget(Child(s_options->GetForm(), "btn_ok"));
+      },
+      [&] {
+        if (s_print->GetLayoutCombo()->GetItemCount() != 25) return false;
+        KDR_String text;
+        uint16_t index = 0;
+        if (s_print->GetLayoutCombo()->GetSelectedIndex(index))
+          s_print->GetLayoutCombo()->GetItemText(index, text);
+        chosen = text.GetBuffer();
+        return uidata::ClickWidget(Child(s_print->GetForm(), "btn_cancel"));
+      },
+  });
+  CAgendaPrint::Print(shell(), &request, KDR_String("Agenda"));
+  ASSERT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(weeklyFirst);
+  EXPECT_TRUE(renameOff);
+  EXPECT_EQ(chosen, "Mine");
+  std::string profile = Slurp(profile_->GetFileName());
+  EXPECT_EQ(ProfileKey(profile, "PR1", "PR_LAYOUTNAME"), "Mine");
+  EXPECT_EQ(ProfileKey(profile, "PRINTOUT", "PR_LAYOUT"), "1");
 }
 
 }  // namespace
