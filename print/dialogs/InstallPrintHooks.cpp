@@ -4,7 +4,6 @@
 
 #include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
-#include "data/KDR_Event.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_String.h"
@@ -68,9 +67,10 @@ void PrintWindow(CWindow* window) {
 
 bool InstanceOf(CAgendaObject* object, VELAPI_xInstanceId& id) {
   if (auto* view = dynamic_cast<CAgendaView*>(object)) {
-    KDR_Event* event = view->GetSelectedEvent();
-    if (event == nullptr) return false;
-    id = event->GetInstId();
+    // The grid's own record of the selected box names the instance.
+    const int selected = view->GetGrid().GetSelected();
+    if (selected < 0) return false;
+    id = view->GetGrid().GetEntries()[static_cast<size_t>(selected)].id.xInstanceId;
     return true;
   }
   if (auto* month = dynamic_cast<CMonthView*>(object)) {

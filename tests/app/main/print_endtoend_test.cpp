@@ -1,7 +1,8 @@
 // Printing in the program itself: signed in to calserver, Alt+P in the
 // day window opens "Print Dialog" on the day with its daily page; OK
 // runs "Print Status" and hands the PostScript to the stand-in lp first on
-// PATH, which keeps a copy that Ghostscript reads back.
+// PATH, which keeps a copy that Ghostscript reads back. Print Selection on
+// a meeting prints that meeting the same way.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <dirent.h>
@@ -95,6 +96,49 @@ TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
   EXPECT_NE(text.find("Design review."), std::string::npos) << text;
   std::string profile = qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile");
   EXPECT_NE(profile.find("PR_CONFIG = 4170"), std::string::npos) << profile;
+}
+
+// The 10:00 review selected with the pointer, then File, Print Selection:
+// the common dialog prints the meeting alone.
+TEST_F(PrintEndToEnd, PrintSelectionPrintsTheSelectedMeeting) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "maren-sample"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 262));
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 22, 16));
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(None, "program-file-menu");
+  ASSERT_TRUE(qv::Xdotool({"key", "r"}));  // "Print Selection..." by its mnemonic
+  unsigned long meeting = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "program-print-selection");
+  ASSERT_TRUE(qvprog::TypeKeysIn(meeting, {"Return"}));
+  unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
+  ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
+  bool printed = qv::WaitUntil([&] { return !Received().empty(); }, 20000);
+  qv::SaveScreenshot(None, "program-print-selection-status");
+  ASSERT_TRUE(printed) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
+  EXPECT_NE(text.find("Design review"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Stand"), std::string::npos) << text;
 }
 
 }  // namespace
