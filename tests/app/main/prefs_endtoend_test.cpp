@@ -42,14 +42,9 @@ class PrefsEndToEnd : public ProgramWithServer {
 };
 
 TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {
-  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
-  qv::Xdotool({"type", "maren-sample"});
-  qv::Xdotool({"key", "Return"});
-  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
-  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
 
   // Options, then Up to its last item, Meeting Colors; OK with Return.
   MenuKeys(agenda, 152, {"Up", "Return"}, "program-options-menu");

@@ -59,14 +59,9 @@ class PrintEndToEnd : public ProgramWithServer {
 };
 
 TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
-  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
-  qv::Xdotool({"type", "maren-sample"});
-  qv::Xdotool({"key", "Return"});
-  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
-  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
   qv::WaitUntil([] { return false; }, 500);
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
@@ -101,14 +96,9 @@ TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
 // The 10:00 review selected with the pointer, then File, Print Selection:
 // the common dialog prints the meeting alone.
 TEST_F(PrintEndToEnd, PrintSelectionPrintsTheSelectedMeeting) {
-  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
-  qv::Xdotool({"type", "maren-sample"});
-  qv::Xdotool({"key", "Return"});
-  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
-  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
   qv::WaitUntil([] { return false; }, 500);
 
   ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 262));
