@@ -131,4 +131,45 @@ TEST_F(PrintEndToEnd, PrintSelectionPrintsTheSelectedMeeting) {
   EXPECT_EQ(text.find("Stand"), std::string::npos) << text;
 }
 
+// The tool bar's Week and Month buttons, then Alt+P and OK twice: the week
+// window prints its weekly page of the week shown, the month window its
+// monthly page.
+TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  struct Case {
+    int buttonX;  // of the tool bar's button
+    const char* picture;
+    const char* page;
+  } cases[] = {{252, "program-print-week", "Weekly page"},
+               {305, "program-print-month", "Monthly page"}};
+  size_t printed = 0;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, c.buttonX, 52));
+    qv::WaitUntil([] { return false; }, 800);
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+    unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child);
+    ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+    qv::WaitUntil([] { return false; }, 500);
+    qv::SaveScreenshot(None, c.picture);
+    ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
+    unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
+    ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(qv::WaitUntil([&] { return Received().size() == printed + 1; }, 20000));
+    ++printed;
+    qv::WaitUntil([] { return false; }, 500);
+    ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+  }
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::string all;
+  for (const std::string& file : Received())
+    all += qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
+  for (const Case& c : cases) EXPECT_NE(all.find(c.page), std::string::npos) << c.page;
+  EXPECT_NE(all.find("December 2026"), std::string::npos) << all;
+}
+
 }  // namespace
