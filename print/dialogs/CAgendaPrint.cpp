@@ -10,6 +10,7 @@
 
 #include "app/CHelp.h"
 #include "controls/CDateControl.h"
+#include "print/dialogs/PrintDialogSupport.h"
 #include "ui/CAlert.h"
 
 namespace {
@@ -29,14 +30,6 @@ const ToggleCell kToggles[8] = {
 const int kColumns[3] = {0, 28, 57};
 const int kRows[3] = {0, 38, 68};
 
-Widget TitledFrame(const char* frameName, const char* titleName, const char* formName,
-                   Widget parent, Widget* form) {
-  Widget frame = XtVaCreateManagedWidget(frameName, xmFrameWidgetClass, parent, nullptr);
-  XtVaCreateManagedWidget(titleName, xmLabelWidgetClass, frame, XmNchildType,
-                          XmFRAME_TITLE_CHILD, nullptr);
-  *form = XtVaCreateManagedWidget(formName, xmFormWidgetClass, frame, nullptr);
-  return frame;
-}
 }  // namespace
 
 void CAgendaPrint::Print(Widget parent, const KDR_PagesToPrint* request, KDR_String name) {
@@ -76,7 +69,8 @@ uint32_t* CAgendaPrint::Flag(int i) {
 void CAgendaPrint::CreateExtraControls(Widget form) {
   XtVaSetValues(form, XmNfractionBase, 100, nullptr);
   Widget pagesForm = nullptr;
-  Widget pages = TitledFrame("frame2", "lblAgendaPages1", "cAgendaPrint_form", form, &pagesForm);
+  Widget pages =
+      printdlg::TitledFrame("frame2", "lblAgendaPages1", "cAgendaPrint_form", form, &pagesForm);
   XtVaSetValues(pages, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, 63,
                 XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10, XmNleftAttachment,
                 XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
@@ -99,7 +93,8 @@ void CAgendaPrint::CreateExtraControls(Widget form) {
   }
 
   Widget datesForm = nullptr;
-  Widget dates = TitledFrame("frame5", "lblDates2", "cAgendaPrint_form1", form, &datesForm);
+  Widget dates =
+      printdlg::TitledFrame("frame5", "lblDates2", "cAgendaPrint_form1", form, &datesForm);
   XtVaSetValues(dates, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, 45,
                 XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, pages, XmNbottomOffset,
                 10, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,

@@ -14,6 +14,7 @@
 #include "print/dialogs/CPrintStatus.h"
 #include "print/dialogs/CPrintToFile.h"
 #include "print/dialogs/CPrinterSetup.h"
+#include "print/dialogs/PrintDialogSupport.h"
 #include "ui/CFile.h"
 
 namespace {
@@ -49,11 +50,9 @@ Widget ColumnButton(const char* name, Widget form, Widget above) {
 Widget ChoiceFrame(const char* frameName, const char* titleName, const char* formName,
                    int formHeight, const char* comboName, const char* buttonName, Widget parent,
                    CU32ComboBox** combo, Widget* button) {
-  Widget frame = XtVaCreateManagedWidget(frameName, xmFrameWidgetClass, parent, nullptr);
-  XtVaCreateManagedWidget(titleName, xmLabelWidgetClass, frame, XmNchildType,
-                          XmFRAME_TITLE_CHILD, nullptr);
-  Widget form = XtVaCreateManagedWidget(formName, xmFormWidgetClass, frame, XmNheight,
-                                        formHeight, nullptr);
+  Widget form = nullptr;
+  Widget frame = printdlg::TitledFrame(frameName, titleName, formName, parent, &form);
+  XtVaSetValues(form, XmNheight, formHeight, nullptr);
   *button = XtVaCreateManagedWidget(buttonName, xmPushButtonWidgetClass, form, XmNwidth, 100,
                                     XmNheight, 30, XmNrecomputeSize, False, XmNtopAttachment,
                                     XmATTACH_FORM, XmNtopOffset, 10, XmNrightAttachment,

@@ -25,14 +25,6 @@ Widget Button(const char* name, Widget parent) {
   return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNheight, 30, nullptr);
 }
 
-Widget Framed(const char* frameName, const char* titleName, const char* formName,
-              Widget parent, Widget* form) {
-  Widget frame = XtVaCreateManagedWidget(frameName, xmFrameWidgetClass, parent, nullptr);
-  XtVaCreateManagedWidget(titleName, xmLabelWidgetClass, frame, XmNchildType,
-                          XmFRAME_TITLE_CHILD, nullptr);
-  *form = XtVaCreateManagedWidget(formName, xmFormWidgetClass, frame, nullptr);
-  return frame;
-}
 
 void Attach(Widget w, Widget leftOf, int top) {
   XtVaSetValues(w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, top, nullptr);
@@ -83,7 +75,7 @@ void CPrinterSetup::create(Widget parent) {
   XtAddCallback(m_form, XmNhelpCallback, ButtonCB, this);
 
   Widget form1 = nullptr;
-  Widget frame1 = Framed("frame1", "label2", "form1", m_form, &form1);
+  Widget frame1 = printdlg::TitledFrame("frame1", "label2", "form1", m_form, &form1);
   XtVaSetValues(frame1, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, XmNleftAttachment,
                 XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
                 XmNrightOffset, 10, nullptr);
@@ -104,7 +96,7 @@ void CPrinterSetup::create(Widget parent) {
   XtVaSetValues(btn_new, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
 
   Widget form2 = nullptr;
-  Widget frame2 = Framed("frame2", "label1", "form2", m_form, &form2);
+  Widget frame2 = printdlg::TitledFrame("frame2", "label1", "form2", m_form, &form2);
   XtVaSetValues(frame2, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame1, XmNtopOffset,
                 10, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,
                 XmATTACH_FORM, XmNrightOffset, 10, nullptr);

@@ -1,6 +1,8 @@
 #include "print/dialogs/PrintDialogSupport.h"
 
 #include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
@@ -10,6 +12,15 @@ Widget DialogForm(const char* name, Widget shell) {
   return XtVaCreateWidget(name, xmFormWidgetClass, shell, XmNautoUnmanage, False, XmNnoResize,
                           True, XmNresizePolicy, XmRESIZE_GROW, XmNdialogStyle,
                           XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
+}
+
+Widget TitledFrame(const char* frameName, const char* titleName, const char* formName,
+                   Widget parent, Widget* form) {
+  Widget frame = XtVaCreateManagedWidget(frameName, xmFrameWidgetClass, parent, nullptr);
+  XtVaCreateManagedWidget(titleName, xmLabelWidgetClass, frame, XmNchildType,
+                          XmFRAME_TITLE_CHILD, nullptr);
+  *form = XtVaCreateManagedWidget(formName, xmFormWidgetClass, frame, nullptr);
+  return frame;
 }
 
 void OkCancelRow(Widget form, Widget above, Widget* ok, Widget* cancel) {

@@ -10,6 +10,9 @@ namespace printdlg {
 // A form named `name` under the dialog's shell, not resized by the window
 // manager nor unmanaged by its buttons, full-application modal.
 Widget DialogForm(const char* name, Widget shell);
+// A frame titled by a label, with the form that holds its controls.
+Widget TitledFrame(const char* frameName, const char* titleName, const char* formName,
+                   Widget parent, Widget* form);
 // OK (left) and Cancel (right), 30 high, 15 below `above` and 10 above the
 // form's bottom.
 void OkCancelRow(Widget form, Widget above, Widget* ok, Widget* cancel);

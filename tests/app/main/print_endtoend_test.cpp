@@ -55,6 +55,24 @@ class PrintEndToEnd : public ProgramWithServer {
     return names;
   }
 
+  // The print dialog the keys opened: pictured, OK; Print Status until the
+  // stand-in lp holds `count` files: pictured, OK.
+  void PrintThroughStatus(const Child& child, const std::string& picture, size_t count) {
+    unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+    ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+    qv::WaitUntil([] { return false; }, 500);
+    qv::SaveScreenshot(None, picture);
+    ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
+    unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
+    ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
+    bool printed = qv::WaitUntil([&] { return Received().size() == count; }, 20000);
+    qv::WaitUntil([] { return false; }, 500);
+    qv::SaveScreenshot(None, picture + "-status");
+    ASSERT_TRUE(printed) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+  }
+
   std::string bin_, received_, oldPath_;
 };
 
@@ -65,18 +83,7 @@ TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
   qv::WaitUntil([] { return false; }, 500);
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
-  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child);
-  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
-  qv::SaveScreenshot(None, "program-print-dialog");
-  ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
-  unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
-  ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qv::WaitUntil([&] { return !Received().empty(); }, 20000));
-  qv::WaitUntil([] { return false; }, 500);
-  qv::SaveScreenshot(None, "program-print-status");
-  ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-dialog", 1));
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
@@ -107,19 +114,7 @@ TEST_F(PrintEndToEnd, PrintSelectionPrintsTheSelectedMeeting) {
   qv::WaitUntil([] { return false; }, 300);
   qv::SaveScreenshot(None, "program-file-menu");
   ASSERT_TRUE(qv::Xdotool({"key", "r"}));  // "Print Selection..." by its mnemonic
-  unsigned long meeting = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
-  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
-  qv::SaveScreenshot(None, "program-print-selection");
-  ASSERT_TRUE(qvprog::TypeKeysIn(meeting, {"Return"}));
-  unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
-  ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
-  bool printed = qv::WaitUntil([&] { return !Received().empty(); }, 20000);
-  qv::SaveScreenshot(None, "program-print-selection-status");
-  ASSERT_TRUE(printed) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
-  ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection", 1));
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
@@ -150,18 +145,7 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
     ASSERT_TRUE(qvprog::ClickIn(agenda, c.buttonX, 52));
     qv::WaitUntil([] { return false; }, 800);
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
-    unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child);
-    ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
-    qv::WaitUntil([] { return false; }, 500);
-    qv::SaveScreenshot(None, c.picture);
-    ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
-    unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
-    ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
-    ASSERT_TRUE(qv::WaitUntil([&] { return Received().size() == printed + 1; }, 20000));
-    ++printed;
-    qv::WaitUntil([] { return false; }, 500);
-    ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
-    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, c.picture, ++printed));
   }
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
