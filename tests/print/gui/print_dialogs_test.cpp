@@ -386,4 +386,48 @@ TEST_F(PrintDialogs, LayoutOptionsMakeANewLayout) {
   EXPECT_EQ(ProfileKey(profile, "PRINTOUT", "PR_LAYOUT"), "1");
 }
 
+// A window-manager close of "Print Status" while sheets are still being
+// written stops the run as Cancel does: the partly written file is removed,
+// the one the user named included, and nothing reaches a printer command.
+TEST_F(PrintDialogs, ClosingPrintStatusWhileWritingCancels) {
+  FakePrinters fakes;
+  qvprint::ScratchDir dir;
+  std::string target = dir.Path("year.ps");
+  profile_->SetSection("CONFIG");
+  profile_->SetUShort("PR_CONFIG", 4173);
+  KDR_PagesToPrint request;
+  BK_DATE first{};
+  BK_DateSet(&first, 1, 0, 2026);
+  BK_DATE last{};
+  BK_DateSet(&last, 31, 11, 2026);
+  request.SetLayoutRange(21001, &first, &last);  // a year of daily pages
+  int written = -1;
+  UiScript user({
+      [&] { return DialogShown(); },
+      [&] { return uidata::ClickWidget(Child(s_print->GetForm(), "btn_ok")); },
+      [&] {
+        if (s_file == nullptr || !Viewable(s_file->baseWidget())) return false;
+        return TypeInto(Child(s_file->GetField()->baseWidget(), "edit_file"), target);
+      },
+      [&] { return Pause() && uidata::ClickWidget(Child(s_file->baseWidget(), "btn_ok")); },
+      [&] {
+        if (s_status == nullptr || !Viewable(s_status->GetOkButton())) return false;
+        if (s_status->GetDriver().sheetsPrinted < 2) return false;
+        written = s_status->GetDriver().sheetsPrinted;
+        uidata::SendDeleteWindow(s_status->GetShell());
+        return true;
+      },
+  });
+  CAgendaPrint::Print(shell(), &request, KDR_String("Agenda"));
+  ASSERT_TRUE(user.Finished()) << user.Done();
+  EXPECT_GE(written, 2);
+  EXPECT_LT(written, 300);
+  EXPECT_TRUE(FilesIn(fakes.received).empty());
+  EXPECT_FALSE(std::ifstream(target).good());
+  std::vector<std::string> left;
+  for (const std::string& f : FilesIn(home_ + "/.QuorvaneCalendar/cache"))
+    if (f.find("qvtmp") != std::string::npos) left.push_back(f);
+  EXPECT_TRUE(left.empty()) << left[0];
+}
+
 }  // namespace
