@@ -10,6 +10,13 @@
 // run loads the month again), sheets and bytes, and the interpreter's
 // nullpage and 300-dpi pgmraw times over the same file. Last, the
 // placement of one day of 200 meetings that all overlap.
+//
+// The same month's weekly pages through the print driver as "Print Status"
+// runs them: from the start of the run, one sheet per call of the step its
+// work procedure makes, to the end of the stand-in lp that receives the
+// file, beside BuildJobs to EndDocument alone on the same request in the
+// same run (the floor); the longest single call is how long Cancel may
+// wait.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +33,7 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/CMotifProfile.h"
 #include "lib/api/velapi_lists.h"
+#include "print/dialogs/KDR_PrintDriver.h"
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_PrintArea.h"
 #include "print/engine/KDR_PrintingContext.h"
@@ -173,6 +181,92 @@ void PrintMonthOf5000Entries(benchmark::State& state) {
       GsMilliseconds("-sDEVICE=pgmraw -r300 -sOutputFile=/dev/null", path);
 }
 
+// The month's weekly pages through the driver to the stand-in lp, and the
+// floor beside it in each iteration.
+void PrintMonthAsWeeksThroughTheDriver(benchmark::State& state) {
+  BenchSession s;
+  if (!s.OpenMonth("/tmp/qvbdXXXXXX")) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  const std::string received = s.dataDir + "/received";
+  mkdir(received.c_str(), 0700);
+  setenv("QV_FAKE_LP_DIR", received.c_str(), 1);
+  // The stand-in acts as lp under that name.
+  const std::string lp = s.dataDir + "/lp";
+  if (symlink(FAKE_LP_PATH, lp.c_str()) != 0) {
+    state.SkipWithError("the stand-in lp could not be linked");
+    return;
+  }
+  const std::string path = s.dataDir + "/weeks.ps";
+  const std::string floorPath = s.dataDir + "/floor.ps";
+  double driverMs = 0, floorMs = 0;
+  long longestUs = 0;
+  long sheets = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.db->GetSharedData()->NotifyChanges(nullptr, true);
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    {
+      CFile file(path.c_str());
+      KDR_PrintingOptions options;
+      options.SetDefaults(kLayoutPortrait);
+      KDR_PagesToPrint request;
+      request.SetLayout(21002, kFirstRequestDay, kLastRequestDay);
+      request.use24HourClock = 1;
+      request.weekStartDay = 0;
+      ItemListCreate(&request.agendaList);
+      VELAPI_Item record = {};
+      record.ItemKey = kMaren;
+      BK_ListAddLast(request.agendaList, &kMaren, &record);
+      CPrinterConfig config;
+      config.SetDefaults(4170);
+      config.SetCommand(lp.c_str());
+      KDR_PrintDriver driver(options, request, config, &file);
+      if (driver.Start(s.db.get(), s.db->GetSharedData()) != 0) {
+        state.SkipWithError("the jobs could not be built");
+        return;
+      }
+      bool done = false;
+      while (!done) {
+        auto call = std::chrono::steady_clock::now();
+        done = driver.PrintNextSheet();
+        long us = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - call)
+                                        .count());
+        if (us > longestUs) longestUs = us;
+      }
+      if (driver.status != 0 || driver.command.failed) {
+        state.SkipWithError("the run or the command failed");
+        return;
+      }
+      sheets = driver.sheetsPrinted;
+    }
+    driverMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+    state.PauseTiming();
+    s.db->GetSharedData()->NotifyChanges(nullptr, true);
+    auto floorStart = std::chrono::steady_clock::now();
+    if (PrintRequest(s, floorPath, 21002) < 0) {
+      state.SkipWithError("the floor did not print");
+      return;
+    }
+    floorMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                        floorStart)
+                   .count();
+    ++runs;
+    state.ResumeTiming();
+  }
+  unsetenv("QV_FAKE_LP_DIR");
+  state.counters["sheets"] = static_cast<double>(sheets);
+  state.counters["driver_ms"] = runs > 0 ? driverMs / runs : 0;
+  state.counters["floor_ms"] = runs > 0 ? floorMs / runs : 0;
+  state.counters["ratio"] = floorMs > 0 ? driverMs / floorMs : 0;
+  state.counters["longest_call_ms"] = longestUs / 1000.0;
+}
+
 // One day of 200 meetings, each four hours long, starting a minute apart:
 // every box overlaps every other one.
 void PlaceDayOf200Overlapping(benchmark::State& state) {
@@ -202,4 +296,5 @@ BENCHMARK(PrintMonthOf5000Entries)
     ->Arg(21004)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(PrintMonthAsWeeksThroughTheDriver)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlaceDayOf200Overlapping)->Unit(benchmark::kMillisecond);

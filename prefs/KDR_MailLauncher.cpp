@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,33 +10,11 @@
 #include <vector>
 
 #include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_ChildProcess.h"
 #include "foundation/KDR_String.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 
 namespace {
-// Runs in the mail application's process, between fork and exec:
-// async-signal-safe calls only.
-void CloseInheritedDescriptors() {
-  if (close_range(3, ~0U, 0) == 0) return;
-  struct rlimit limit;
-  long last = 1024;
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-    last = static_cast<long>(limit.rlim_cur);
-  if (last > 65536) last = 65536;
-  for (long fd = 3; fd < last; ++fd) close(static_cast<int>(fd));
-}
-
-void WriteAll(int fd, const void* data, size_t length) {
-  const char* text = static_cast<const char*>(data);
-  while (length > 0) {
-    ssize_t n = write(fd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 bool ReadAll(int fd, void* data, size_t length) {
   char* out = static_cast<char*>(data);
   while (length > 0) {
@@ -81,12 +58,10 @@ pid_t KDR_StartMailApplication(const KDR_GenPrefs& prefs) {
     close(report[0]);
     pid_t mail = fork();
     if (mail == 0) {
-      CloseInheritedDescriptors();
-      execvp(argv[0], argv.data());
-      WriteAll(2, notFound.GetBuffer(), notFound.GetLength());
-      _exit(127);
+      KDR_CloseInheritedDescriptors();
+      KDR_ExecOrFail(argv.data(), notFound.GetBuffer(), notFound.GetLength());
     }
-    WriteAll(report[1], &mail, sizeof mail);
+    KDR_WriteAll(report[1], &mail, sizeof mail);
     _exit(0);
   }
   close(report[1]);

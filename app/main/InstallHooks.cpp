@@ -30,6 +30,9 @@
 #ifdef HAVE_QV_PREFDIALOGS
 #include "prefdialogs/InstallPrefsDialogs.h"
 #endif
+#ifdef HAVE_QV_PRINT_DIALOGS
+#include "print/dialogs/InstallPrintHooks.h"
+#endif
 #if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
 #include "views/motif/AgendaWindowHooks.h"
 #include "views/motif/CMonthFrame.h"
@@ -96,5 +99,9 @@ void InstallHooks() {
   // The download, upload and reconciliation dialogs and the off-line
   // settings.
   InstallOfflineHooks();
+#endif
+#ifdef HAVE_QV_PRINT_DIALOGS
+  // After the agenda windows' hooks: printing fills their print hooks.
+  InstallPrintHooks();
 #endif
 }

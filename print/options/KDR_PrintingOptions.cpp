@@ -117,6 +117,8 @@ void KDR_PrintingOptions::ResetCurrent() {
 
 void KDR_PrintingOptions::UseProfile(KDR_Profile* profile) { g_profile = profile; }
 
+KDR_Profile* KDR_PrintingOptions::GetProfile() { return Profile(); }
+
 void KDR_PrintingOptions::LoadCurrent() {
   SetDefaults(kLayoutPortrait);
   if (!g_loaded) {

@@ -60,6 +60,8 @@ class KDR_PrintingOptions {
   // The profile the records read and write: the database's, unless one
   // was given here (null goes back to the database's).
   static void UseProfile(KDR_Profile* profile);
+  // The profile in use (null before the database exists).
+  static KDR_Profile* GetProfile();
   static KDR_PrintingOptions& Current();
   static void ResetCurrent();
 

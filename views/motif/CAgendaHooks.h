@@ -15,6 +15,7 @@
 class CAgendaObject;
 class CAgendaWindow;
 class CPopupOwner;
+class CWindow;
 
 // Entry classes of NewEntry.
 enum : uint16_t {
@@ -40,8 +41,9 @@ struct CAgendaHooks {
   // (the window's current date, when it lies between February 1991 and
   // November 2037).
   std::function<void(CAgendaWindow* window, const BK_DATE& date)> newTask;
-  // PRINT: the window's agenda; CHANGEGROUP: a group window's group.
-  std::function<void(CAgendaWindow* window)> print;
+  // PRINT: the agenda of an agenda or group window; CHANGEGROUP: a group
+  // window's group.
+  std::function<void(CWindow* window)> print;
   std::function<void(CAgendaWindow* window)> changeGroup;
 };
 

@@ -405,6 +405,11 @@ void CAgendaWindow::NewEntry(uint16_t entryClass) {
   if (hooks.newEntry) hooks.newEntry(this, entryClass);
 }
 
+void CAgendaWindow::Print() {
+  const CAgendaHooks& h = GetAgendaHooks();
+  if (h.print) h.print(this);
+}
+
 void CAgendaWindow::NewTask() {
   const CAgendaHooks& hooks = GetAgendaHooks();
   if (!hooks.newTask || m_agendaFrame == nullptr) return;

@@ -89,6 +89,8 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   // The new-task hook with the current date, when that date lies between
   // February 1991 and November 2037; else nothing.
   void NewTask() override;
+  // PRINT: the print hook, which stays insensitive while the hook is empty.
+  void Print() override;
   void Show() override;
   void GetViewState(int16_t* first, int16_t* second) override;
   void SetCurrentObject(CAgendaObjectBase* object) override;

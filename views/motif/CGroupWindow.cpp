@@ -6,6 +6,9 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CCaption.h"
+#include "ui/CommandState.h"
+#include "ui/Commands.h"
+#include "views/motif/CAgendaHooks.h"
 #include "views/agenda/KDR_AgendaWindow.h"
 #include "ui/CPopupMenu.h"
 #include "views/motif/AgendaPopup.h"
@@ -78,6 +81,7 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
   UpdateCaption();
   UpdateTitle();
   if (show) Show();
+  if (!GetAgendaHooks().print) SetCommandSensitiveInWindow(this, CMD_PRINT, false);
 }
 
 CGroupWindow::~CGroupWindow() {
@@ -169,6 +173,11 @@ void CGroupWindow::UpdateTitle() {
   KDR_String title;
   KDR_AgendaWindow::FormatTitle(m_database, GetOwnerId(), title);
   SetTitle(title);
+}
+
+void CGroupWindow::Print() {
+  const CAgendaHooks& h = GetAgendaHooks();
+  if (h.print) h.print(this);
 }
 
 void CGroupWindow::PopupMenu(XEvent* event) {

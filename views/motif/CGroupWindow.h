@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/KDR_Database.h"
+#include "foundation/KDR_String.h"
 #include "ui/CWindow.h"
 #include "views/agenda/KDR_GroupFrame.h"
 
@@ -58,12 +59,18 @@ class CGroupWindow : public CWindow {
 
   void UpdateCaption();
   void UpdateTitle();
+  // The group's name (printed as the window's name); empty: the owner's
+  // display name stands for it.
+  void SetGroupName(const KDR_String& name) { m_groupName = name; }
+  const KDR_String& GetGroupName() const { return m_groupName; }
   // Puts the member names over their columns.
   void PlaceMemberNames();
 
   // CWindow.
   CWindow* GetAgendaWindow() override { return this; }
   void Show() override;
+  // PRINT: the print hook, which stays insensitive while the hook is empty.
+  void Print() override;
   // Button 3 on the grid: the time grids' context menu in the group view
   // (AgendaPopup.h).
   void PopupMenu(XEvent* event) override;
@@ -80,6 +87,7 @@ class CGroupWindow : public CWindow {
   Widget m_form = nullptr;
   Widget m_namesForm = nullptr;
   std::vector<Widget> m_names;
+  KDR_String m_groupName;
 };
 
 #endif

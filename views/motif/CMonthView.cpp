@@ -11,6 +11,7 @@
 #include "platform/grid/XmLGrid.h"
 #include "ui/CColorTable.h"
 #include "views/agenda/KDR_AgendaFrame.h"
+#include "views/motif/CAgendaHooks.h"
 
 namespace {
 constexpr uint16_t kFirstShortWeekday = 20037;  // "Sun" .. "Sat"
@@ -278,6 +279,11 @@ void CMonthView::Select(int cell, int row) {
 }
 
 void CMonthView::ClearSelection() { Select(-1, -1); }
+
+void CMonthView::PrintSelection() {
+  const CAgendaHooks::SelectionHook& hook = GetAgendaHooks().printSelection;
+  if (CanPrint() && hook && m_model.GetSelected() != nullptr) hook(GetWindow(), this);
+}
 
 void CMonthView::OnCellSelected(int cell, int row) {
   if (m_filling) return;

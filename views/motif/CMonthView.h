@@ -96,7 +96,7 @@ class CMonthView : public CAgendaObject, public KDR_DataView, public CPopupHost 
   void ClearSelection() override;
   void DeleteSelection() override {}
   void DuplicateSelection() override {}
-  void PrintSelection() override {}
+  void PrintSelection() override;
 
   // A cell's grid reported a selected row.
   void OnCellSelected(int cell, int row);

@@ -18,6 +18,7 @@
 
 #include <X11/Xlib.h>
 
+#include "tests/app/main/program_fixture.h"
 #include "tests/app/main/program_support.h"
 #include "lib/api/api_connect.h"
 #include "lib/api/api_task.h"
@@ -29,57 +30,8 @@ namespace {
 using qvprog::Child;
 using qvprog::TempHome;
 
-class EndToEnd : public qv::GuiTest {
+class EndToEnd : public ProgramWithServer {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    ASSERT_FALSE(home_.path.empty());
-    std::string port = home_.path + "/port";
-    // The sample data, with the case's own lines after it.
-    std::string sample = home_.path + "/sample.data";
-    {
-      std::ofstream out(sample);
-      out << qvprog::ReadText(QV_SOURCE_DIR "/server/sample/calendar.data");
-      for (const std::string& line : ExtraServerLines()) out << line << "\n";
-    }
-    pid_t starter = getpid();
-    server_ = fork();
-    if (server_ == 0) {
-      EndWithStarter(starter);
-      std::string data = home_.path + "/calendar.data";
-      std::string sock = home_.path + "/sock";
-      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample", sample.c_str(),
-            "--port", "0", "--port-file", port.c_str(), "--socket-dir", sock.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
-    port_ = std::stoi(qvprog::ReadText(port));
-    // The profile offers the server, node 1, and its port, and remembers
-    // the sample user's name.
-    std::string dir = home_.path + "/.QuorvaneCalendar";
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    std::ofstream(dir + "/profile") << "[BKSCHED]\n"
-                                       "errlog = FALSE\n"
-                                       "service = " << port_ << "\n"
-                                       "so_force_af_inet = TRUE\n"
-                                       "tr_timeout = 30\n"
-                                       "HostCount = 1\n"
-                                       "Host1 = 127.0.0.1, 1\n"
-                                       "HostServer = 127.0.0.1, 1\n"
-                                       "UserName = Maren Lindqvist\n"
-                                    << ExtraProfileLines();
-  }
-  virtual std::vector<std::string> ExtraServerLines() { return {}; }
-  virtual std::string ExtraProfileLines() { return ""; }
-  void TearDown() override {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      int status = 0;
-      waitpid(server_, &status, 0);
-    }
-    GuiTest::TearDown();
-  }
   std::string Profile() { return qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile"); }
 
   static std::string WindowName(unsigned long window) {
@@ -109,9 +61,6 @@ class EndToEnd : public qv::GuiTest {
     qv::Xdotool({"key", "Return"});
   }
 
-  TempHome home_;
-  pid_t server_ = -1;
-  int port_ = 0;
 };
 
 TEST_F(EndToEnd, SignInTheAgendaWindowExitAndTheRestoreOfTheNextStart) {

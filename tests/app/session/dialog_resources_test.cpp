@@ -30,6 +30,7 @@
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
 #include "offline/CUploadReconcile.h"
+#include "print/dialogs/CDefaultPrint.h"
 
 namespace {
 
@@ -245,6 +246,22 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"s_action", "Action"},
          {"btn_yes", "Yes"},
          {"btn_No", "No"}});
+  // The print dialog, on a meeting.
+  VELAPI_xInstanceId meeting = {};
+  KDR_PagesToPrint printRequest;
+  printRequest.SetMeeting(&meeting);
+  Seen print = Show("CDefaultPrint", "btn_cancel", "fallback-print",
+                    [&] { CDefaultPrint::Print(top_, &printRequest, 1); });
+  Check("CDefaultPrint", print,
+        {{"title", "Print Dialog"},
+         {"lblPrinter1", "Printer"},
+         {"btn_setup", "Setup..."},
+         {"lblLayout1", "Layout"},
+         {"btn_options", "Options..."},
+         {"btn_preview", "Preview..."},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
 
   ASSERT_NO_FATAL_FAILURE(GoOffline());
   Seen again = Show("CReSignIn", "btn_cancel", "fallback-re-sign-in",

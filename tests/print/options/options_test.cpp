@@ -14,40 +14,13 @@
 #include "foundation/CMotifProfile.h"
 #include "print/options/KDR_PrintingOptions.h"
 #include "tests/data/report_recorder.h"
+#include "tests/print/print_profile.h"
 
 namespace {
 
-class Options : public ::testing::Test {
+class Options : public ::testing::Test, public PrintProfile {
  protected:
-  void SetUp() override {
-    std::string tmpl = std::string(QV_BINARY_DIR) + "/print-options-XXXXXX";
-    ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-    dir = tmpl;
-    path = dir + "/profile";
-    std::ofstream(path) << "[BKSCHED]\n";
-    profile.reset(new CMotifProfile(KDR_String(path.c_str())));
-    KDR_PrintingOptions::UseProfile(profile.get());
-    KDR_PrintingOptions::ResetCurrent();
-  }
-  void TearDown() override {
-    KDR_PrintingOptions::UseProfile(nullptr);
-    KDR_PrintingOptions::ResetCurrent();
-    profile.reset();
-    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
-  }
-  void Put(const std::string& section, const std::string& key, const std::string& value) {
-    profile->SetSection(section.c_str());
-    profile->WriteString(key.c_str(), value.c_str());
-  }
-  std::string File() {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   ReportRecorder reports;
-  std::string dir, path;
-  std::unique_ptr<CMotifProfile> profile;
 };
 
 TEST_F(Options, BuiltInDefaultsAndSections) {

@@ -51,3 +51,26 @@ TEST_F(CommandQueryTest, AKeyBindingRunsTheCommandWhoseMenuItemIsSensitive) {
 }
 
 }  // namespace
+
+namespace {
+
+// PRINT waits for its hook: without one the item is off in the agenda
+// window; with one the key binding runs it with the window.
+TEST_F(CommandQueryTest, PrintRunsItsHookAndIsOffWithoutIt) {
+  SetAgendaHooks(CAgendaHooks());
+  CAgendaWindow* bare = Open(KDR_VIEW_WEEK);
+  qv::ProcessPending();
+  EXPECT_EQ(application()->QueryCommand(CMD_PRINT, bare), 0);
+  std::vector<CWindow*> printed;
+  CAgendaHooks hooks;
+  hooks.print = [&](CWindow* window) { printed.push_back(window); };
+  SetAgendaHooks(hooks);
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  qv::ProcessPending();
+  EXPECT_EQ(application()->QueryCommand(CMD_PRINT, w), 1);
+  application()->ProcessCommand(w->GetAgendaFrame()->GetAgendaView()->GetCanvas(), "PRINT");
+  EXPECT_EQ(printed, std::vector<CWindow*>{w});
+  SetAgendaHooks(CAgendaHooks());
+}
+
+}  // namespace

@@ -257,3 +257,28 @@ TEST_F(GroupWindowTest, ChangeGroupTakesTheHooksMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The group window's PRINT is off while the print hook is empty and runs
+// the hook with the window once there is one; the group's name is kept
+// for the printout.
+TEST_F(GroupWindowTest, PrintFollowsItsHookAndTheGroupNameIsKept) {
+  SetAgendaHooks(CAgendaHooks());
+  Open({kMarenId, kTobinId});
+  CApplicationBase* app = CApplicationBase::GetApplication();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->QueryCommand(CMD_PRINT, window_), 0);
+  EXPECT_TRUE(window_->GetGroupName().IsEmpty());
+  window_->SetGroupName(KDR_String("Harbour team"));
+  EXPECT_STREQ(window_->GetGroupName().GetBuffer(), "Harbour team");
+  std::vector<CWindow*> printed;
+  CAgendaHooks hooks;
+  hooks.print = [&](CWindow* window) { printed.push_back(window); };
+  SetAgendaHooks(hooks);
+  window_->Print();
+  EXPECT_EQ(printed, std::vector<CWindow*>{window_});
+  SetAgendaHooks(CAgendaHooks());
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "print/dialogs/PrintDialogSupport.h"
+
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/Xm.h>
+
+namespace printdlg {
+
+Widget DialogForm(const char* name, Widget shell) {
+  return XtVaCreateWidget(name, xmFormWidgetClass, shell, XmNautoUnmanage, False, XmNnoResize,
+                          True, XmNresizePolicy, XmRESIZE_GROW, XmNdialogStyle,
+                          XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
+}
+
+Widget TitledFrame(const char* frameName, const char* titleName, const char* formName,
+                   Widget parent, Widget* form) {
+  Widget frame = XtVaCreateManagedWidget(frameName, xmFrameWidgetClass, parent, nullptr);
+  XtVaCreateManagedWidget(titleName, xmLabelWidgetClass, frame, XmNchildType,
+                          XmFRAME_TITLE_CHILD, nullptr);
+  *form = XtVaCreateManagedWidget(formName, xmFormWidgetClass, frame, nullptr);
+  return frame;
+}
+
+void OkCancelRow(Widget form, Widget above, Widget* ok, Widget* cancel) {
+  *ok = XtVaCreateManagedWidget(
+      "btn_ok", xmPushButtonWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+      above, XmNtopOffset, 15, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10,
+      XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20, XmNrightAttachment,
+      XmATTACH_POSITION, XmNrightPosition, 45, XmNheight, 30, nullptr);
+  *cancel = XtVaCreateManagedWidget(
+      "btn_cancel", xmPushButtonWidgetClass, form, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
+      XmNtopWidget, *ok, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 55,
+      XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 80, XmNheight, 30, nullptr);
+}
+
+}  // namespace printdlg

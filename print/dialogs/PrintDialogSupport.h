@@ -1,0 +1,22 @@
+// What the print dialogs' forms share: the form of a modal dialog of fixed
+// size, and the OK and Cancel row under a field.
+#ifndef QV_PRINT_DIALOGS_PRINTDIALOGSUPPORT_H
+#define QV_PRINT_DIALOGS_PRINTDIALOGSUPPORT_H
+
+#include <X11/Intrinsic.h>
+
+namespace printdlg {
+
+// A form named `name` under the dialog's shell, not resized by the window
+// manager nor unmanaged by its buttons, full-application modal.
+Widget DialogForm(const char* name, Widget shell);
+// A frame titled by a label, with the form that holds its controls.
+Widget TitledFrame(const char* frameName, const char* titleName, const char* formName,
+                   Widget parent, Widget* form);
+// OK (left) and Cancel (right), 30 high, 15 below `above` and 10 above the
+// form's bottom.
+void OkCancelRow(Widget form, Widget above, Widget* ok, Widget* cancel);
+
+}  // namespace printdlg
+
+#endif

@@ -1,0 +1,159 @@
+// Printing in the program itself: signed in to calserver, Alt+P in the
+// day window opens "Print Dialog" on the day with its daily page; OK
+// runs "Print Status" and hands the PostScript to the stand-in lp first on
+// PATH, which keeps a copy that Ghostscript reads back. Print Selection on
+// a meeting prints that meeting the same way.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/main/program_fixture.h"
+#include "tests/app/main/program_support.h"
+#include "tests/print/engine/ps_test_support.h"
+
+namespace {
+
+using qvprog::Child;
+using qvprog::TempHome;
+
+class PrintEndToEnd : public ProgramWithServer {
+ protected:
+  void SetUp() override {
+    ProgramWithServer::SetUp();
+    // The stand-in lp first on PATH, keeping what it gets in `received`.
+    bin_ = home_.path + "/bin";
+    received_ = home_.path + "/received";
+    ASSERT_EQ(mkdir(bin_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(received_.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(FAKE_LP_PATH, (bin_ + "/lp").c_str()), 0);
+    const char* path = getenv("PATH");
+    oldPath_ = path != nullptr ? path : "";
+    setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
+    setenv("QV_FAKE_LP_DIR", received_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    unsetenv("QV_FAKE_LP_DIR");
+    ProgramWithServer::TearDown();
+  }
+  std::vector<std::string> Received() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(received_.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(received_ + "/" + e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+
+  // The print dialog the keys opened: pictured, OK; Print Status until the
+  // stand-in lp holds `count` files: pictured, OK.
+  void PrintThroughStatus(const Child& child, const std::string& picture, size_t count) {
+    unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+    ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+    qv::WaitUntil([] { return false; }, 500);
+    qv::SaveScreenshot(None, picture);
+    ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
+    unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
+    ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
+    bool printed = qv::WaitUntil([&] { return Received().size() == count; }, 20000);
+    qv::WaitUntil([] { return false; }, 500);
+    qv::SaveScreenshot(None, picture + "-status");
+    ASSERT_TRUE(printed) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+  }
+
+  std::string bin_, received_, oldPath_;
+};
+
+TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-dialog", 1));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  qvprint::GsResult run = qvprint::RunGs("-sDEVICE=nullpage", "letter", got[0]);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Printed for"), std::string::npos) << text;
+  // The day window opens on today, 15 December 2026, with its review.
+  EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
+  EXPECT_NE(text.find("Design review."), std::string::npos) << text;
+  std::string profile = qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile");
+  EXPECT_NE(profile.find("PR_CONFIG = 4170"), std::string::npos) << profile;
+}
+
+// The 10:00 review selected with the pointer, then File, Print Selection:
+// the common dialog prints the meeting alone.
+TEST_F(PrintEndToEnd, PrintSelectionPrintsTheSelectedMeeting) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 262));
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 22, 16));
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(None, "program-file-menu");
+  ASSERT_TRUE(qv::Xdotool({"key", "r"}));  // "Print Selection..." by its mnemonic
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection", 1));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
+  EXPECT_NE(text.find("Design review"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Stand"), std::string::npos) << text;
+}
+
+// The tool bar's Week and Month buttons, then Alt+P and OK twice: the week
+// window prints its weekly page of the week shown, the month window its
+// monthly page.
+TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  struct Case {
+    int buttonX;  // of the tool bar's button
+    const char* picture;
+    const char* page;
+  } cases[] = {{252, "program-print-week", "Weekly page"},
+               {305, "program-print-month", "Monthly page"}};
+  size_t printed = 0;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, c.buttonX, 52));
+    qv::WaitUntil([] { return false; }, 800);
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+    ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, c.picture, ++printed));
+  }
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::string all;
+  for (const std::string& file : Received())
+    all += qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
+  for (const Case& c : cases) EXPECT_NE(all.find(c.page), std::string::npos) << c.page;
+  EXPECT_NE(all.find("December 2026"), std::string::npos) << all;
+}
+
+}  // namespace

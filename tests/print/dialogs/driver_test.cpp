@@ -1,0 +1,146 @@
+// One print run without its window: a week of the sample agenda from
+// calserver through the driver sheet by sheet into PostScript that the
+// stand-in lp receives; the sheet size handed to the device, runs without
+// sheets, file destinations and failures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "print/dialogs/KDR_PrintDriver.h"
+#include "print/options/KDR_PagesToPrint.h"
+#include "print/options/KDR_PrintingOptions.h"
+#include "tests/data/data_fixture.h"
+#include "tests/print/dialogs/fake_printers.h"
+#include "tests/print/engine/ps_test_support.h"
+#include "ui/CFile.h"
+
+namespace {
+
+constexpr VELAPI_xItemId kMaren = {300, 1};
+
+CPrinterConfig Config(uint16_t id, const char* command = nullptr) {
+  CPrinterConfig config;
+  config.SetDefaults(id);
+  if (command != nullptr) config.SetCommand(command);
+  return config;
+}
+
+TEST(PrintDriver, SheetSizes) {
+  ReportRecorder reports;
+  struct Case {
+    int32_t layout;
+    uint16_t config;
+    uint16_t paper;
+    int32_t width, height;
+    int landscape;
+  } cases[] = {
+      {21040, 4170, 4244, 8500, 11000, 0},   // portrait Letter
+      {21043, 4171, 4233, 11690, 8270, 1},   // landscape A4
+      {21040, 4171, 4300, 8500, 11000, 0},   // a paper outside the table: Letter
+  };
+  for (const Case& c : cases) {
+    KDR_PrintingOptions options;
+    options.SetDefaults(c.layout);
+    KDR_PagesToPrint request;
+    CPrinterConfig config = Config(c.config);
+    config.paperId = c.paper;
+    CFile file("/tmp/unused.ps");
+    KDR_PrintDriver driver(options, request, config, &file);
+    int32_t w = 0, h = 0;
+    int landscape = -1;
+    driver.GetSheet(&w, &h, &landscape);
+    EXPECT_EQ(w, c.width) << c.layout;
+    EXPECT_EQ(h, c.height) << c.layout;
+    EXPECT_EQ(landscape, c.landscape) << c.layout;
+  }
+  EXPECT_TRUE(reports.HasInternal("CPrinterConfig", 400));
+}
+
+class Driver : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    Start();
+    SignOn();
+    options.SetDefaults(21040);
+    BK_DATE monday{};
+    BK_DateSet(&monday, 14, 11, 2026);
+    request.SetWeekly(&monday, 1, 1);
+    request.use24HourClock = 1;
+  }
+  // Runs the driver to its end; the number of work-procedure calls.
+  int Run(KDR_PrintDriver& driver) {
+    int calls = 0;
+    EXPECT_EQ(driver.Start(db_.get(), Cache()), 0);
+    while (!driver.PrintNextSheet() && calls < 200) ++calls;
+    return calls + 1;
+  }
+  KDR_PrintingOptions options;
+  KDR_PagesToPrint request;
+  qvprint::ScratchDir scratch;
+};
+
+TEST_F(Driver, AWeekPrintsSheetBySheetAndReachesThePrinter) {
+  FakePrinters fakes;
+  BK_LIST agendas = Items({kMaren});
+  request.agendaList = agendas;
+  request.printWeekly = 1;
+  CFile file(scratch.Path("week.ps").c_str());
+  KDR_PrintDriver driver(options, request, Config(4170), &file);
+  int calls = Run(driver);
+  EXPECT_EQ(driver.status, 0);
+  EXPECT_EQ(driver.failLabel, 0);
+  EXPECT_GE(driver.sheetsPrinted, 1);
+  EXPECT_EQ(calls, driver.sheetsPrinted);
+  EXPECT_EQ(driver.currentSheet, driver.sheetsPrinted);
+  EXPECT_EQ(driver.statusText, "lp " + std::string(file.GetPath()) +
+                                   "\nrequest id is fake-42 (1 file(s))\nOperation Completed.");
+  std::string received = fakes.received + "/week.ps";
+  qvprint::GsResult run = qvprint::RunGs("-sDEVICE=nullpage", "letter", received);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", received).output;
+  for (const char* title : {"Printed for", "Weekly planning.", "Design review.", "Harbour call."})
+    EXPECT_NE(text.find(title), std::string::npos) << title;
+  request.agendaList = nullptr;
+  BK_ListDestroy(&agendas);
+  for (const auto& r : recorder_.reports) ADD_FAILURE() << r.message;
+}
+
+TEST_F(Driver, FileDestinationsAndRunsWithoutSheetsStartNoCommand) {
+  FakePrinters fakes;
+  struct Case {
+    uint16_t config;
+    int32_t requestId;
+    const char* status;
+  } cases[] = {{4172, 21002, ""}, {4170, 21007, "Nothing to print."}};
+  for (const Case& c : cases) {
+    int dummy = 0;
+    KDR_PagesToPrint r;
+    if (c.requestId == 21002) {
+      r = request;
+      r.agendaList = Items({kMaren});
+    } else {
+      r.SetItemRequest(c.requestId, &dummy);
+    }
+    CFile file(scratch.Path("out.ps").c_str());
+    KDR_PrintDriver driver(options, r, Config(c.config, "lprecord"), &file);
+    Run(driver);
+    EXPECT_EQ(driver.status, 0);
+    EXPECT_EQ(driver.statusText, c.status);
+    EXPECT_FALSE(std::ifstream(fakes.dir + "/record").good());
+    EXPECT_EQ(driver.RemoveOutput(), 0);
+    // A file already gone is no failure.
+    EXPECT_EQ(driver.RemoveOutput(), 0);
+  }
+}
+
+TEST_F(Driver, AnOutputThatCannotBeWrittenFailsBuildingTheJobs) {
+  CFile file(scratch.Path("missing/folder/out.ps").c_str());
+  KDR_PrintDriver driver(options, request, Config(4170), &file);
+  EXPECT_NE(driver.Start(db_.get(), Cache()), 0);
+  EXPECT_EQ(driver.failLabel, 100);
+  EXPECT_EQ(driver.printing, 0);
+}
+
+}  // namespace
