@@ -143,7 +143,7 @@ TEST_F(ServerProfileTest, SessionZoneFromTheServer) {
   ServerZones data(session);
   KDR_TimeZones zones(&data);
   data.zones = &zones;
-  EXPECT_EQ(2u, zones.GetTimeZoneList().DoGetSize());
+  EXPECT_EQ(4u, zones.GetTimeZoneList().DoGetSize());
   zones.SetTimeZone("MET-1METDST");
   // 14 December 2026 (day 13132) 12:00 local is 11:00 UTC; 1 July 2026
   // (day 12966) 12:00 is 10:00.
