@@ -102,3 +102,9 @@ bool CChooseGroup::Run(Widget parent, KDR_Database* database, KDR_GroupMap& grou
   chosen = id;
   return true;
 }
+
+void CChooseGroup::OnResize() {
+  if (list_groups != nullptr) list_groups->AdjustColumns();
+}
+
+void CChooseGroup::OnBeforePopup() { OnResize(); }

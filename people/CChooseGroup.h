@@ -23,6 +23,9 @@ class CChooseGroup : public BxUIComponent, public CDialog, public KDR_ChooseGrou
   static void (*s_onCreated)(CChooseGroup* dialog);
 
   const char* className() override { return "CChooseGroup"; }
+  // The lists' one column follows the width.
+  void OnResize() override;
+  void OnBeforePopup() override;
   virtual void create(Widget parent);
   KDR_TListBox<VELAPI_xGroupId>* GetListBox() override;
   void OnListFilled() override {}

@@ -228,3 +228,10 @@ int CSelectGroup::Run(Widget parent, VELAPI_xGroupId& chosen) {
   chosen = dialog->GetSelectedGroup();
   return 1;
 }
+
+void CSelectGroup::OnResize() {
+  if (list_groups != nullptr) list_groups->AdjustColumns();
+  if (list_members != nullptr) list_members->AdjustColumns();
+}
+
+void CSelectGroup::OnBeforePopup() { OnResize(); }

@@ -25,6 +25,9 @@ class CSelectGroup : public BxUIComponent, public CDialog, public KDR_SelectGrou
   static void (*s_onCreated)(CSelectGroup* dialog);
 
   const char* className() override { return "CSelectGroup"; }
+  // The lists' one column follows the width.
+  void OnResize() override;
+  void OnBeforePopup() override;
   virtual void create(Widget parent);
   void WriteControls() override;
   void ReadControls() override;

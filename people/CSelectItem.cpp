@@ -87,3 +87,9 @@ int CSelectItem::Run(Widget parent, int kind, KDR_ItemMap& items, VELAPI_xItemId
   dialog->list_names->GetItem(row, chosen);
   return 1;
 }
+
+void CSelectItem::OnResize() {
+  if (list_names != nullptr) list_names->AdjustColumns();
+}
+
+void CSelectItem::OnBeforePopup() { OnResize(); }

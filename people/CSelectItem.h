@@ -24,6 +24,9 @@ class CSelectItem : public BxUIComponent, public CDialog, public KDR_SelectNameD
   static void (*s_onCreated)(CSelectItem* dialog);
 
   const char* className() override { return "CSelectItem"; }
+  // The lists' one column follows the width.
+  void OnResize() override;
+  void OnBeforePopup() override;
   virtual void create(Widget parent);
   KDR_TListBox<VELAPI_xItemId>* GetListBox() override;
   void OnListFilled() override {}

@@ -93,3 +93,9 @@ int CSelectNode::Run(Widget parent, BK_LIST nodes, KDR_String& nodeText, uint16_
   node = chosen;
   return 1;
 }
+
+void CSelectNode::OnResize() {
+  if (list_SelectNode != nullptr) list_SelectNode->AdjustColumns();
+}
+
+void CSelectNode::OnBeforePopup() { OnResize(); }

@@ -28,6 +28,9 @@ class CSelectNode : public BxUIComponent, public CDialog, public KDR_SelectNodeD
   static void (*s_onCreated)(CSelectNode* dialog);
 
   const char* className() override { return "CSelectNode"; }
+  // The lists' one column follows the width.
+  void OnResize() override;
+  void OnBeforePopup() override;
   virtual void create(Widget parent);
   KDR_TListBox<unsigned int>* GetListBox() override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;

@@ -85,3 +85,9 @@ void CShowUsers::RunWithSet(Widget parent, KDR_ItemSet& users, uint16_t titleId,
 void CShowUsers::RunOnActiveShell(KDR_ItemSet& users, uint16_t titleId, uint16_t captionId) {
   RunWithSet(CWindowCore::GetActiveShell(), users, titleId, captionId);
 }
+
+void CShowUsers::OnResize() {
+  if (list_names != nullptr) list_names->AdjustColumns();
+}
+
+void CShowUsers::OnBeforePopup() { OnResize(); }

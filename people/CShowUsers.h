@@ -29,6 +29,9 @@ class CShowUsers : public BxUIComponent, public CDialog, public KDR_ShowUsersDlo
   static void (*s_onCreated)(CShowUsers* dialog);
 
   const char* className() override { return "CShowUsers"; }
+  // The lists' one column follows the width.
+  void OnResize() override;
+  void OnBeforePopup() override;
   virtual void create(Widget parent);
   KDR_TListBox<VELAPI_xItemId>* GetListBox() override;
   void SetTexts(uint16_t titleId, uint16_t captionId);

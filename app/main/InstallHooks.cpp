@@ -18,8 +18,14 @@
 #include "prefs/KDR_SchedPrefsDlog.h"
 #endif
 #ifdef HAVE_QV_PEOPLE
+#include "people/CChooseGroup.h"
 #include "people/CNameCtrl.h"
+#include "people/CSelectItem.h"
+#include "people/CSelectNode.h"
+#include "people/CShowUsers.h"
 #include "people/KDR_UnableToInviteDialog.h"
+#include "people/PeopleDialogSupport.h"
+#include "ui/CDatabaseHooks.h"
 #endif
 #ifdef HAVE_QV_EDITORS
 #include "editors/EditorHooks.h"
@@ -67,6 +73,21 @@ void InstallHooks() {
                                  KDR_ItemMap& refused) {
     KDR_UnableToInviteDialog::SplitMapBy(KDR_Database::GetDatabase(), members, refused, owner);
   };
+  commands.showUsers = CShowUsers::Run;
+  PeopleHooks::Get().showHelp = ShowHelpForWidget;
+  CNameCtrl::SetHelpHook(ShowHelpForWidget);
+  CNameCtrl::SetSelectNameHook(
+      [](Widget parent, int, KDR_ItemMap& items, VELAPI_xItemId& chosen) {
+        return CSelectItem::Run(parent, 0, items, chosen) == 1;
+      });
+  CNameCtrl::SetChooseGroupHook(CChooseGroup::Run);
+  CDatabaseHooks& database = CDatabaseHooks::Get();
+  database.chooseNode = [](Widget parent, BK_LIST nodes, const KDR_String& nodeText,
+                           uint16_t& node) {
+    KDR_String text = nodeText;
+    return CSelectNode::Run(parent, nodes, text, node) == 1;
+  };
+  database.showUsers = CShowUsers::RunWithSet;
 #endif
 #ifdef HAVE_QV_EXCHANGE
   InstallExchangeServices();

@@ -13,6 +13,7 @@
 #include <Xm/Xm.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +29,11 @@
 #include "data/KDR_SharedData.h"
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
+#include "people/CChooseGroup.h"
+#include "people/CSelectGroup.h"
+#include "people/CSelectItem.h"
+#include "people/CSelectNode.h"
+#include "people/CShowUsers.h"
 
 namespace {
 
@@ -207,6 +213,68 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"s_comments", "Comments:"},
          {"btn_ok", "OK"},
          {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+
+  // The people pickers and the people list.
+  VELAPI_xGroupId group = {0, 0};
+  Seen selectGroup = Show("CSelectGroup", "btn_cancel", "fallback-select-group",
+                          [&] { CSelectGroup::Run(top_, group); });
+  Check("CSelectGroup", selectGroup,
+        {{"title", "Select Group"},
+         {"label", "Groups Displayed:"},
+         {"btn_private", "private"},
+         {"btn_members", "members only"},
+         {"btn_public", "public"},
+         {"btn_all", "All"},
+         {"s_available", "Groups Available:"},
+         {"s_selected", "Selected Group:"},
+         {"s_owner", "Group Owner:"},
+         {"s_member", "Group members:"},
+         {"btn_printGroups", "Print Groups..."},
+         {"btn_printMembers", "Print Members..."},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  KDR_GroupMap groups;
+  for (uint32_t number : {1u, 2u}) {
+    VELAPI_Group g = {};
+    g.xGroupId = VELAPI_xGroupId{number, 1};
+    std::strcpy(g.name, "Planning");
+    groups.AddTail(g.xGroupId, g);
+  }
+  Seen chooseGroup = Show("CChooseGroup", "btn_cancel", "fallback-choose-group", [&] {
+    CChooseGroup::Run(top_, db_, groups, group);
+  });
+  Check("CChooseGroup", chooseGroup,
+        {{"title", "Choose Group"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  KDR_ItemMap items;
+  for (const VELAPI_xItemId& id : {VELAPI_xItemId{301, 1}, VELAPI_xItemId{302, 1}}) {
+    VELAPI_Item record;
+    db_->ItemGetById(id, record);
+    items.AddTail(id, record);
+  }
+  VELAPI_xItemId chosen = {0, 0};
+  Seen selectItem = Show("CSelectItem", "btn_cancel", "fallback-select-item",
+                         [&] { CSelectItem::Run(top_, 0, items, chosen); });
+  Check("CSelectItem", selectItem,
+        {{"title", "Choose Name"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  Seen showUsers = Show("CShowUsers", "btn_ok", "fallback-show-users",
+                        [&] { CShowUsers::Run(top_, items, 4435, 4436); });
+  Check("CShowUsers", showUsers,
+        {{"title", Msg(4435)}, {"btn_ok", "OK"}, {"btn_help", "Help"}});
+  BK_LIST nodes = nullptr;
+  ASSERT_EQ(BK_ListCreate(&nodes, 33, sizeof(uint16_t), 0, nullptr, nullptr), 0u);
+  char main[33] = "Main";
+  uint16_t node = 1;
+  BK_ListAddLast(nodes, main, &node);
+  KDR_String nodeText;
+  Seen selectNode = Show("CSelectNode", "btn_cancel", "fallback-select-node",
+                         [&] { CSelectNode::Run(top_, nodes, nodeText, node); });
+  BK_ListDestroy(&nodes);
+  Check("CSelectNode", selectNode,
+        {{"title", "Select Node Alias or ID"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
 
   ASSERT_NO_FATAL_FAILURE(GoOffline());
