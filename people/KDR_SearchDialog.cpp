@@ -93,7 +93,11 @@ void KDR_SearchDialog::Reset() {
   m_shown = m_total = m_batchCount = 0;
   if (KDR_TListBox<VELAPI_xItemId>* list = GetResultList()) list->DeleteAll();
   SetCountLabel(KDR_String());
-  SetSelectedLabel(KDR_String());
+  // The chosen list stays as it is, and so does its count.
+  if (m_single != 0)
+    SetSelectedLabel(KDR_String());
+  else
+    UpdateChosenCount();
 }
 
 void KDR_SearchDialog::ShowResults(uint32_t count) {

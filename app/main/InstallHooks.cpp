@@ -21,10 +21,13 @@
 #include "people/CChooseGroup.h"
 #include "people/CNameCtrl.h"
 #include "people/CSelectItem.h"
+#include "people/CSearchMany.h"
 #include "people/CSelectNode.h"
 #include "people/CShowUsers.h"
 #include "people/KDR_UnableToInviteDialog.h"
+#include "people/CUserInfo.h"
 #include "people/PeopleDialogSupport.h"
+#include "app/CSignIn.h"
 #include "ui/CDatabaseHooks.h"
 #endif
 #ifdef HAVE_QV_EDITORS
@@ -88,6 +91,27 @@ void InstallHooks() {
     return CSelectNode::Run(parent, nodes, text, node) == 1;
   };
   database.showUsers = CShowUsers::RunWithSet;
+  // Before sign-on the search covers the own node, people and resources.
+  CSignIn::SetSearchUserHook([](Widget parent, VELAPI_xItemId& id) {
+    return RunSearchOne(parent, id, 1, 1, 3) == 1;
+  });
+  // The people dialogs of the menu; every other dialog goes on to the hook
+  // set before.
+  auto previousDialog = commands.runDialog;
+  commands.runDialog = [previousDialog](CommandDialog dialog, Widget parent,
+                                        CWindow* window) -> bool {
+    switch (dialog) {
+      case CommandDialog::kSearchDirectory:
+        return RunSearchDirectory(parent) == 1;
+      case CommandDialog::kUserInfo: {
+        VELAPI_Item own = KDR_Database::GetDatabase()->GetItemRecord();
+        OpenUserInfo(parent, own);
+        return true;
+      }
+      default:
+        return previousDialog ? previousDialog(dialog, parent, window) : false;
+    }
+  };
 #endif
 #ifdef HAVE_QV_EXCHANGE
   InstallExchangeServices();

@@ -30,6 +30,8 @@
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
 #include "people/CChooseGroup.h"
+#include "people/CSearchMany.h"
+#include "people/CUserInfo.h"
 #include "people/CSelectGroup.h"
 #include "people/CSelectItem.h"
 #include "people/CSelectNode.h"
@@ -275,6 +277,51 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
   BK_ListDestroy(&nodes);
   Check("CSelectNode", selectNode,
         {{"title", "Select Node Alias or ID"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+
+  KDR_ItemMap picked;
+  Seen searchMany = Show("CSearchMany", "btn_cancel", "fallback-search-many",
+                         [&] { RunSearchMany(top_, picked, 0, 7, 1); });
+  Check("CSearchMany", searchMany,
+        {{"title", "Search Directory"},
+         {"data_found", "0 Found:"},
+         {"s_surname", "Surname"},
+         {"s_givenName", "Given Name"},
+         {"s_orgUnit4", "Org Unit 4"},
+         {"btn_search", "Search"},
+         {"cSearchMany_btn_add", ">> Add"},
+         {"cSearchMany_btn_addAll", ">> Add All"},
+         {"cSearchMany_btn_remove", "Remove <<"},
+         {"cSearchMany_data_selected", "0 Selected:"},
+         {"btn_information", "Information..."},
+         {"btn_print", "Print..."},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  VELAPI_Item tobin;
+  db_->ItemGetById(VELAPI_xItemId{301, 1}, tobin);
+  Seen userInfo = Show("CUserInfo", "btn_ok", "fallback-user-info",
+                       [&] { OpenUserInfo(top_, tobin); });
+  Check("CUserInfo", userInfo,
+        {{"title", "User Information"},
+         {"s_lastName", "Last Name"},
+         {"s_firstName", "First Name"},
+         {"s_employeeNum", "Employee No."},
+         {"s_jobTitle", "Job Title"},
+         {"s_address", "Office Mailing Address"},
+         {"btn_ok", "OK"},
+         {"btn_help", "Help"}});
+  VELAPI_Item room;
+  db_->ItemGetById(VELAPI_xItemId{310, 1}, room);
+  Seen roomInfo = Show("CResourceInfo", "btn_ok", "fallback-resource-info",
+                       [&] { OpenResourceInfo(top_, room); });
+  Check("CResourceInfo", roomInfo,
+        {{"title", "Resource Information"},
+         {"s_resName", "Resource Name"},
+         {"s_resNum", "Resource Number"},
+         {"s_capacity", "Capacity"},
+         {"s_location", "Location"},
+         {"btn_ok", "OK"},
          {"btn_help", "Help"}});
 
   ASSERT_NO_FATAL_FAILURE(GoOffline());
