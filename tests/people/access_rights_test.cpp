@@ -6,6 +6,7 @@
 
 #include "lib/api/velapi_security.h"
 #include "people/KDR_AccR_Book.h"
+#include "people/KDR_AccR_Pages.h"
 #include "people/KDR_UnableToInviteDialog.h"
 #include "tests/lib/api/api_request_log.h"
 #include "tests/people/memory_listbox.h"
@@ -199,6 +200,94 @@ TEST_F(AccessRightsTest, TobinsConnectionSeesWhatTheBookWrote) {
   db_->Disconnect();
   SignOn(kIlseId, "ilse-sample", "1");
   EXPECT_EQ(KDR_UnableToInviteDialog::CannotInvite(db_.get(), kMarenId), 0);
+}
+
+// The pages with their controls in members.
+template <class Page>
+class Shown : public Page {
+ public:
+  void Refresh() override { ++refreshes; }
+  bool GetUseDefaults() override { return useDefaults; }
+  int refreshes = 0;
+  bool useDefaults = true;
+};
+
+class ShownTasks : public Shown<KDR_AccR_TasksPage> {
+ public:
+  bool GetNormal() override { return normal; }
+  bool GetConfidential() override { return confidential; }
+  bool GetPersonal() override { return personal; }
+  bool normal = true, confidential = false, personal = false;
+};
+
+TEST_F(AccessRightsTest, EachPageWritesItsBits) {
+  StartPeople();
+  SignOnMaren();
+  Grant(kTobinId, 2, 0x3FFFFC);
+  Grant(kTobinId, 1, 0x1F00 | 0x2);  // bits 8-12 kept, a stored level 2
+  Grant(kTobinId, 3, 0xF0 | 1);
+  Grant(kTobinId, 6, 0x10);
+  TestBook book(db_.get());
+  ASSERT_TRUE(book.Init());
+  book.Select(kTobinId);
+  Shown<KDR_AccR_DesigPage> designate;
+  Shown<KDR_AccR_ViewPage> viewing;
+  ShownTasks tasks;
+  Shown<KDR_AccR_SchedPage> scheduling;
+  designate.Attach(&book, 0);
+  viewing.Attach(&book, 1);
+  tasks.Attach(&book, 2);
+  scheduling.Attach(&book, 3);
+  for (KDR_AccR_Page* p : std::vector<KDR_AccR_Page*>{&designate, &viewing, &tasks, &scheduling})
+    p->Load();
+
+  // Designate: Full Rights, then Can View/Reply in the Normal row.
+  designate.OnFullRights();
+  designate.OnLevel(KDR_AccR_DesigPage::kNormal, KDR_AccR_DesigPage::kCanView);
+  EXPECT_EQ(designate.GetRights() & 0x3FFFFEu, 1u << 8);
+  // Public not modifiable and every row at Can View: nothing modifiable, so
+  // the rows deny everything, as See Nothing would.
+  designate.OnLevel(KDR_AccR_DesigPage::kPersonal, KDR_AccR_DesigPage::kCanView);
+  designate.OnLevel(KDR_AccR_DesigPage::kConfidential, KDR_AccR_DesigPage::kCanView);
+  designate.OnPublicModify(false);
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(KDR_AccR_DesigPage::RowLevel(designate.GetRights(), row),
+              KDR_AccR_DesigPage::kSeeNothing);
+  EXPECT_EQ(designate.GetRights() & 0x2u, 0u);
+
+  // Viewing: a stored level 2 shows as Details and stays 2 untouched; Full
+  // Rights sets bits 0 to 7 and keeps the others.
+  EXPECT_EQ(KDR_AccR_ViewPage::RowLevel(viewing.GetRights(), KDR_AccR_ViewPage::kNormal),
+            KDR_AccR_ViewPage::kDetails);
+  viewing.OnLevel(KDR_AccR_ViewPage::kPersonal, KDR_AccR_ViewPage::kTimesOnly);
+  EXPECT_EQ(viewing.GetRights(), 0x1F00u | 0x2u | 0x10u);
+  viewing.OnFullRights();
+  EXPECT_EQ(viewing.GetRights(), 0x1FFFu);
+
+  // Tasks: the toggles rebuild bits 0 to 2, the others are cleared.
+  tasks.normal = false;
+  tasks.personal = true;
+  EXPECT_TRUE(tasks.Apply());
+  uint32_t rights = 0;
+  bool isDefault = false, usesDefaults = true;
+  book.GetRights(2, rights, isDefault, usesDefaults);
+  EXPECT_EQ(rights, 0x3u);
+
+  // Scheduling: Can invite cleared sets bit 0, other bits kept.
+  scheduling.OnCanInvite(false);
+  EXPECT_TRUE(scheduling.Apply());
+  book.GetRights(3, rights, isDefault, usesDefaults);
+  EXPECT_EQ(rights, 0x11u);
+
+  // Use Defaults on: the own entry goes and the default shows; off again:
+  // an own entry equal to the defaults.
+  viewing.useDefaults = true;
+  viewing.OnUseDefaults();
+  EXPECT_FALSE(book.HasOwnEntry(1, kTobinId));
+  EXPECT_EQ(viewing.GetRights(), book.GetDefaultRights(1));
+  viewing.useDefaults = false;
+  viewing.OnUseDefaults();
+  EXPECT_TRUE(book.HasOwnEntry(1, kTobinId));
 }
 
 }  // namespace
