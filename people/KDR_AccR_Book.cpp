@@ -160,7 +160,9 @@ int KDR_AccR_Book::AddPerson(const VELAPI_xItemId& id, const VELAPI_Item* record
     if (type == 1) return -1;
     KDR_GenPrefsDlog::GetItemDisplayName(id, m_database, name);
   }
-  return list->AddItem(name, id);
+  list->AddItem(name, id);
+  // The row the sorted insertion chose.
+  return list->FindItem(id, row) ? row : -1;
 }
 
 void KDR_AccR_Book::AddFromNameCtrl() {
@@ -181,6 +183,7 @@ void KDR_AccR_Book::AddFromNameCtrl() {
   KDR_TListBox<VELAPI_xItemId>* list = GetPeopleList();
   TakeDefaultRow();
   int first = -1;
+  VELAPI_xItemId firstId{0, 0};
   try {
     if (isGroup) {
       KDR_AutoSet set(m_database);
@@ -193,17 +196,23 @@ void KDR_AccR_Book::AddFromNameCtrl() {
       for (bool more = members.IterStart(id, record); more;
            more = members.IterContinue(id, record)) {
         int row = AddPerson(id, &record);
-        if (first < 0) first = row;
+        if (first < 0 && row >= 0) {
+          first = row;
+          firstId = id;
+        }
       }
     } else {
       first = AddPerson(item, nullptr);
+      firstId = item;
     }
   } catch (int) {
     Report(40);
   }
   PutDefaultRow();
-  const int row = list->GetRowCount() > 1 && first >= 0 ? first + 1 : 0;
-  list->SelectRow(static_cast<uint16_t>(row));
+  // The first person added, or the default row when nobody was.
+  uint16_t row = 0;
+  if (first < 0 || !list->FindItem(firstId, row)) row = 0;
+  list->SetRowSelected(true, row);
   list->Redraw();
   names->Clear();
 }

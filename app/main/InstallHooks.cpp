@@ -18,6 +18,7 @@
 #include "prefs/KDR_SchedPrefsDlog.h"
 #endif
 #ifdef HAVE_QV_PEOPLE
+#include "people/CAccRights.h"
 #include "people/CChooseGroup.h"
 #include "people/CNameCtrl.h"
 #include "people/CSelectItem.h"
@@ -101,6 +102,9 @@ void InstallHooks() {
   commands.runDialog = [previousDialog](CommandDialog dialog, Widget parent,
                                         CWindow* window) -> bool {
     switch (dialog) {
+      case CommandDialog::kAccessRights:
+        CAccRights::Run(parent);
+        return true;
       case CommandDialog::kSearchDirectory:
         return RunSearchDirectory(parent) == 1;
       case CommandDialog::kUserInfo: {
