@@ -29,6 +29,7 @@
 #include "data/KDR_SharedData.h"
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
+#include "people/CAccRights.h"
 #include "people/CChooseGroup.h"
 #include "people/CSearchMany.h"
 #include "people/CUserInfo.h"
@@ -322,6 +323,20 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"s_capacity", "Capacity"},
          {"s_location", "Location"},
          {"btn_ok", "OK"},
+         {"btn_help", "Help"}});
+
+  Seen rights = Show("CAccRights", "btn_cancel", "fallback-access-rights",
+                     [&] { CAccRights::Run(top_); });
+  Check("CAccRights", rights,
+        {{"title", "Access Rights"},
+         {"btn_delete", "Delete..."},
+         {"btn_useDefaults", "Use Defaults"},
+         {"btn_fullRights", "Full Rights"},
+         {"btn_noRights", "No Rights"},
+         {"s_viewModify", "View and Modify as Designate"},
+         {"s_modifyTask", "Modify Tasks:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
 
   ASSERT_NO_FATAL_FAILURE(GoOffline());
