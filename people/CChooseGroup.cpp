@@ -34,20 +34,11 @@ void CChooseGroup::create(Widget parent) {
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
-  data_caption = peopledlg::Caption("data_caption", m_form, 2);
-  XtVaSetValues(data_caption, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
-                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,
-                XmATTACH_FORM, XmNrightOffset, 10, nullptr);
-  btn_ok = peopledlg::BottomButton(m_form, "btn_ok", 5, 30);
-  btn_cancel = peopledlg::BottomButton(m_form, "btn_cancel", 37, 62);
-  btn_help = peopledlg::BottomButton(m_form, "btn_help", 70, 95);
+  data_caption = peopledlg::TopCaption("data_caption", m_form);
+  peopledlg::OkCancelHelp(m_form, &btn_ok, &btn_cancel, &btn_help);
   XtSetSensitive(btn_ok, False);
   list_groups = peopledlg::MakeList<VELAPI_xGroupId>("list_groups", m_form, true, 3);
-  XtVaSetValues(list_groups->GetWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                data_caption, XmNtopOffset, 8, XmNleftAttachment, XmATTACH_FORM,
-                XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,
-                XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, btn_ok, XmNbottomOffset,
-                10, nullptr);
+  peopledlg::FillBetween(list_groups->GetWidget(), data_caption, btn_ok);
   list_groups->Manage();
   list_groups->AddListener(this);
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);

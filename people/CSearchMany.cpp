@@ -69,13 +69,7 @@ void CSearchBase::create(Widget parent) {
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
 
-  Arg args[4];
-  Cardinal n = 0;
-  XtSetArg(args[n], XmNmarginWidth, 0), ++n;
-  XtSetArg(args[n], XmNmarginHeight, 0), ++n;
-  XtSetArg(args[n], const_cast<char*>("tabOffset"), 5), ++n;
-  XtSetArg(args[n], const_cast<char*>("tabStyle"), xi::TabsBeveled), ++n;
-  m_tabStack = XiCreateTabStack(m_form, "tabStack", args, n);
+  m_tabStack = peopledlg::TabStack(m_form);
   XtVaSetValues(m_tabStack, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 8, XmNleftAttachment,
                 XmATTACH_FORM, XmNleftOffset, 8, XmNrightAttachment, XmATTACH_FORM,
                 XmNrightOffset, 8, nullptr);

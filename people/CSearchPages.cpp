@@ -35,6 +35,13 @@ CTextField* Field(Widget parent, const char* form, const char* label, const char
   return field;
 }
 
+// The column of a page's fields, at its top left.
+Widget PageColumn(Widget page) {
+  return XtVaCreateManagedWidget("rowColumn", xmRowColumnWidgetClass, page, XmNorientation,
+                                 XmVERTICAL, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                 XmATTACH_FORM, XmNtopOffset, 4, XmNleftOffset, 4, nullptr);
+}
+
 Widget Row(const char* name, Widget parent) {
   return XtVaCreateManagedWidget(name, xmRowColumnWidgetClass, parent, XmNorientation,
                                  XmHORIZONTAL, XmNspacing, 8, XmNmarginHeight, 2, nullptr);
@@ -63,10 +70,7 @@ CSearchPeople::~CSearchPeople() {
 void CSearchPeople::create(Widget parent) {
   _w = XtVaCreateWidget(_name, xmFormWidgetClass, parent, nullptr);
   installDestroyHandler();
-  Widget column = XtVaCreateManagedWidget("rowColumn", xmRowColumnWidgetClass, _w,
-                                          XmNorientation, XmVERTICAL, XmNtopAttachment,
-                                          XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                                          XmNtopOffset, 4, XmNleftOffset, 4, nullptr);
+  Widget column = PageColumn(_w);
   Widget names = Row("rowColumnNames", column);
   m_fields[0] = Field(names, "form", "s_surname", "edit_surname", 40, 30);
   m_fields[1] = Field(names, "form1", "s_givenName", "edit_givenName", 16, 16);
@@ -148,10 +152,7 @@ CSearchResources::~CSearchResources() {
 void CSearchResources::create(Widget parent) {
   _w = XtVaCreateWidget(_name, xmFormWidgetClass, parent, nullptr);
   installDestroyHandler();
-  Widget column = XtVaCreateManagedWidget("rowColumn", xmRowColumnWidgetClass, _w,
-                                          XmNorientation, XmVERTICAL, XmNtopAttachment,
-                                          XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                                          XmNtopOffset, 4, XmNleftOffset, 4, nullptr);
+  Widget column = PageColumn(_w);
   Widget row = Row("rowColumn1", column);
   edit_name = Field(row, "form", "s_name", "edit_name", 32, 32);
   edit_num = Field(row, "form1", "s_num", "edit_num", 10, 10);

@@ -73,9 +73,7 @@ void CSelectGroup::create(Widget parent) {
   data_owner = Attach(peopledlg::Label("data_owner", m_form), owner, 52, 98);
   Widget member = Attach(peopledlg::Label("s_member", m_form), data_owner, 52, 98);
 
-  btn_ok = peopledlg::BottomButton(m_form, "btn_ok", 5, 30);
-  btn_cancel = peopledlg::BottomButton(m_form, "btn_cancel", 37, 62);
-  btn_help = peopledlg::BottomButton(m_form, "btn_help", 70, 95);
+  peopledlg::OkCancelHelp(m_form, &btn_ok, &btn_cancel, &btn_help);
   btn_printGroups = XtVaCreateManagedWidget("btn_printGroups", xmPushButtonWidgetClass, m_form,
                                             XmNbottomAttachment, XmATTACH_WIDGET,
                                             XmNbottomWidget, btn_ok, XmNbottomOffset, 8,

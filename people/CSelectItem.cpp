@@ -32,18 +32,10 @@ void CSelectItem::create(Widget parent) {
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
-  data_title = peopledlg::Caption("data_title", m_form, 2);
-  XtVaSetValues(data_title, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, XmNleftAttachment,
-                XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
-                XmNrightOffset, 10, nullptr);
-  btn_ok = peopledlg::BottomButton(m_form, "btn_ok", 5, 30);
-  btn_cancel = peopledlg::BottomButton(m_form, "btn_cancel", 37, 62);
-  btn_help = peopledlg::BottomButton(m_form, "btn_help", 70, 95);
+  data_title = peopledlg::TopCaption("data_title", m_form);
+  peopledlg::OkCancelHelp(m_form, &btn_ok, &btn_cancel, &btn_help);
   list_names = peopledlg::MakeList<VELAPI_xItemId>("list_names", m_form, false, 3);
-  XtVaSetValues(list_names->GetWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                data_title, XmNtopOffset, 8, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
-                XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, XmNbottomAttachment,
-                XmATTACH_WIDGET, XmNbottomWidget, btn_ok, XmNbottomOffset, 10, nullptr);
+  peopledlg::FillBetween(list_names->GetWidget(), data_title, btn_ok);
   list_names->Manage();
   list_names->AddListener(this);
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);

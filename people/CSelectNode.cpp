@@ -35,15 +35,10 @@ void CSelectNode::create(Widget parent) {
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
-  btn_ok = peopledlg::BottomButton(m_form, "btn_ok", 5, 30);
-  btn_cancel = peopledlg::BottomButton(m_form, "btn_cancel", 37, 62);
-  btn_help = peopledlg::BottomButton(m_form, "btn_help", 70, 95);
+  peopledlg::OkCancelHelp(m_form, &btn_ok, &btn_cancel, &btn_help);
   XtSetSensitive(btn_ok, False);
   list_SelectNode = peopledlg::MakeList<unsigned int>("list_SelectNode", m_form, false, 3);
-  XtVaSetValues(list_SelectNode->GetWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
-                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,
-                XmATTACH_FORM, XmNrightOffset, 10, XmNbottomAttachment, XmATTACH_WIDGET,
-                XmNbottomWidget, btn_ok, XmNbottomOffset, 10, nullptr);
+  peopledlg::FillBetween(list_SelectNode->GetWidget(), nullptr, btn_ok);
   list_SelectNode->Manage();
   list_SelectNode->AddListener(this);
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);

@@ -34,17 +34,11 @@ void CShowUsers::create(Widget parent) {
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
-  data_caption = peopledlg::Caption("data_caption", m_form, 2);
-  XtVaSetValues(data_caption, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
-                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,
-                XmATTACH_FORM, XmNrightOffset, 10, nullptr);
+  data_caption = peopledlg::TopCaption("data_caption", m_form);
   btn_ok = peopledlg::BottomButton(m_form, "btn_ok", 15, 42);
   btn_help = peopledlg::BottomButton(m_form, "btn_help", 58, 85);
   list_names = peopledlg::MakeList<VELAPI_xItemId>("list_names", m_form, true, 3);
-  XtVaSetValues(list_names->GetWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                data_caption, XmNtopOffset, 8, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset,
-                10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, XmNbottomAttachment,
-                XmATTACH_WIDGET, XmNbottomWidget, btn_ok, XmNbottomOffset, 10, nullptr);
+  peopledlg::FillBetween(list_names->GetWidget(), data_caption, btn_ok);
   list_names->Manage();
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_help, XmNactivateCallback, HelpCB, this);

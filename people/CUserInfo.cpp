@@ -93,9 +93,7 @@ void CUserInfo::create(Widget parent) {
   edit_address->SetColumns(50);
   edit_address->SetEditable(m_editable);
   edit_address->manage();
-  btn_ok = peopledlg::BottomButton(m_form, "btn_ok", 5, 30);
-  btn_cancel = peopledlg::BottomButton(m_form, "btn_cancel", 37, 62);
-  btn_help = peopledlg::BottomButton(m_form, "btn_help", 70, 95);
+  peopledlg::OkCancelHelp(m_form, &btn_ok, &btn_cancel, &btn_help);
   if (!m_editable) XtUnmanageChild(btn_cancel);
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);

@@ -10,6 +10,7 @@
 
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_String.h"
+#include "platform/epak/epak.h"
 #include "ui/KDR_ExceptMotif.h"
 
 namespace {
@@ -35,6 +36,30 @@ Widget BottomButton(Widget form, const char* name, int left, int right) {
       XmNnavigationType, XmTAB_GROUP, XmNrecomputeSize, False, XmNbottomAttachment,
       XmATTACH_FORM, XmNbottomOffset, 8, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition,
       left, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, right, nullptr);
+}
+
+void OkCancelHelp(Widget form, Widget* ok, Widget* cancel, Widget* help) {
+  *ok = BottomButton(form, "btn_ok", 5, 30);
+  *cancel = BottomButton(form, "btn_cancel", 37, 62);
+  *help = BottomButton(form, "btn_help", 70, 95);
+}
+
+void FillBetween(Widget w, Widget above, Widget below) {
+  XtVaSetValues(w, XmNtopAttachment, above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM,
+                XmNtopWidget, above, XmNtopOffset, above != nullptr ? 8 : 10, XmNleftAttachment,
+                XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
+                XmNrightOffset, 10, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, below,
+                XmNbottomOffset, 10, nullptr);
+}
+
+Widget TabStack(Widget form) {
+  Arg args[4];
+  Cardinal n = 0;
+  XtSetArg(args[n], XmNmarginWidth, 0), ++n;
+  XtSetArg(args[n], XmNmarginHeight, 0), ++n;
+  XtSetArg(args[n], const_cast<char*>("tabOffset"), 5), ++n;
+  XtSetArg(args[n], const_cast<char*>("tabStyle"), xi::TabsBeveled), ++n;
+  return XiCreateTabStack(form, "tabStack", args, n);
 }
 
 Widget Toggle(const char* name, Widget parent) {
@@ -64,6 +89,14 @@ Widget Caption(const char* name, Widget form, int rows) {
       True, XmNeditable, False, XmNcursorPositionVisible, False, XmNmarginHeight, 0,
       XmNmarginWidth, 0, XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNtraversalOn, False,
       XmNbackground, background, nullptr);
+}
+
+Widget TopCaption(const char* name, Widget form) {
+  Widget caption = Caption(name, form, 2);
+  XtVaSetValues(caption, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, XmNleftAttachment,
+                XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
+                XmNrightOffset, 10, nullptr);
+  return caption;
 }
 
 void SetText(Widget text, const KDR_String& value) {

@@ -22,6 +22,13 @@ Widget DialogForm(const char* name, Widget shell, int width, int height);
 // A push button of the bottom row between two positions (percent of the
 // form's width), 30 pixels high, 8 pixels above the form's bottom.
 Widget BottomButton(Widget form, const char* name, int left, int right);
+// The OK, Cancel and Help row of the bottom edge.
+void OkCancelHelp(Widget form, Widget* ok, Widget* cancel, Widget* help);
+// Attaches `w` to the form's sides (10 pixels in), under `above` (the
+// form's top when null) and over `below`.
+void FillBetween(Widget w, Widget above, Widget below);
+// The tab stack of a dialog's form, bevelled tabs.
+Widget TabStack(Widget form);
 Widget Toggle(const char* name, Widget parent);
 bool IsSet(Widget toggle);
 void SetToggle(Widget toggle, bool on, bool notify = false);
@@ -31,6 +38,8 @@ Widget Label(const char* name, Widget parent);
 // A read-only, word-wrapped text of `rows` rows without cursor, margins or
 // shadow, with the form's background: it reads as a label.
 Widget Caption(const char* name, Widget form, int rows);
+// A caption of two rows across the top of the form.
+Widget TopCaption(const char* name, Widget form);
 void SetText(Widget text, const KDR_String& value);
 void SetLabel(Widget label, const KDR_String& value);
 // The form's dialogTitle: message `id`, 0 standing for the blank 1131.

@@ -18,30 +18,8 @@
 
 namespace {
 
-class Script {
- public:
-  explicit Script(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {}
-  void Start(XtAppContext app) {
-    app_ = app;
-    XtAppAddTimeOut(app_, 500, Next, this);
-  }
-  size_t done() const { return next_; }
-
- private:
-  static void Next(XtPointer data, XtIntervalId*) {
-    Script* s = static_cast<Script*>(data);
-    if (s->next_ >= s->steps_.size()) return;
-    s->steps_[s->next_++]();
-    if (s->next_ < s->steps_.size()) XtAppAddTimeOut(s->app_, 350, Next, s);
-  }
-  XtAppContext app_ = nullptr;
-  std::vector<std::function<void()>> steps_;
-  size_t next_ = 0;
-};
-
 CAccRights* g_dialog = nullptr;
 Script* g_script = nullptr;
-XtAppContext g_app = nullptr;
 
 void Click(Widget w) { qv::ClickAt(w, 6, 6); }
 
@@ -56,6 +34,13 @@ class AccessRightsGuiTest : public PeopleGuiTest {
     db_->SchedBaseOpenForItem(who, KDR_String(password));
     db_->TimeZonesLoad();
   }
+  // The script starts once the dialog is built.
+  static void WatchDialog() {
+    CAccRights::s_onCreated = [](CAccRights* d) {
+      g_dialog = d;
+      g_script->Start(500);
+    };
+  }
   void TearDown() override {
     CAccRights::s_onCreated = nullptr;
     PeopleGuiTest::TearDown();
@@ -65,13 +50,9 @@ class AccessRightsGuiTest : public PeopleGuiTest {
 TEST_F(AccessRightsGuiTest, TobinAddedByNameGetsTheRightsSetOnThreeTabs) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   SignOn(kMarenId, "maren-sample");
-  CAccRights::s_onCreated = [](CAccRights* d) {
-    g_dialog = d;
-    g_script->Start(g_app);
-  };
-  g_app = app();
+  WatchDialog();
   bool deleteAtOpen = true, defaultSelected = false, tobinListed = false;
-  Script script({
+  Script script(app(), {
       [&] {
         deleteAtOpen = XtIsSensitive(g_dialog->Button("btn_delete"));
         defaultSelected = xItemIdIsNull(&g_dialog->GetSelectedPerson());
@@ -140,12 +121,8 @@ TEST_F(AccessRightsGuiTest, TobinAddedByNameGetsTheRightsSetOnThreeTabs) {
 TEST_F(AccessRightsGuiTest, CancelWritesNothing) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
   SignOn(kMarenId, "maren-sample");
-  CAccRights::s_onCreated = [](CAccRights* d) {
-    g_dialog = d;
-    g_script->Start(g_app);
-  };
-  g_app = app();
-  Script script({
+  WatchDialog();
+  Script script(app(), {
       [] {
         qv::ClickAt(g_dialog->Button("*nc_edit_name"), 5, 5);
         qv::Xdotool({"type", "Ilse Varga"});

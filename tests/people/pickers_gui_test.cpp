@@ -27,29 +27,6 @@
 
 namespace {
 
-// Steps run one after another from inside the dialog's modal loop; each
-// waits for the one before to have been handled.
-class Script {
- public:
-  explicit Script(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {}
-  void Start(XtAppContext app, unsigned long delay = 400) {
-    app_ = app;
-    XtAppAddTimeOut(app_, delay, Next, this);
-  }
-  size_t done() const { return next_; }
-
- private:
-  static void Next(XtPointer data, XtIntervalId*) {
-    Script* s = static_cast<Script*>(data);
-    if (s->next_ >= s->steps_.size()) return;
-    s->steps_[s->next_++]();
-    if (s->next_ < s->steps_.size()) XtAppAddTimeOut(s->app_, 300, Next, s);
-  }
-  XtAppContext app_ = nullptr;
-  std::vector<std::function<void()>> steps_;
-  size_t next_ = 0;
-};
-
 // The y of a row's middle in a list of one text column.
 int RowY(Widget list, int row) {
   (void)list;
@@ -86,11 +63,9 @@ class PickersGuiTest : public PeopleGuiTest {
     PeopleGuiTest::TearDown();
   }
   static Script* s_script;
-  static XtAppContext s_app;
 };
 
 Script* PickersGuiTest::s_script = nullptr;
-XtAppContext PickersGuiTest::s_app = nullptr;
 
 KDR_GroupMap TwoPlannings() {
   KDR_GroupMap groups;
@@ -109,11 +84,10 @@ TEST_F(PickersGuiTest, ChooseGroupReturnsTheRowDoubleClickedAndNothingOnCancel) 
   static bool okAtOpen = false;
   CChooseGroup::s_onCreated = [](CChooseGroup* d) {
     dialog = d;
-    s_script->Start(s_app);
+    s_script->Start();
   };
-  s_app = app();
   // The second row of two of one name: its own id.
-  Script pick({
+  Script pick(app(), {
       [] { okAtOpen = XtIsSensitive(dialog->OkButton()); },
       [] {
         qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "choose-group");
@@ -131,7 +105,7 @@ TEST_F(PickersGuiTest, ChooseGroupReturnsTheRowDoubleClickedAndNothingOnCancel) 
   for (const char* how : {"cancel", "escape"}) {
     SCOPED_TRACE(how);
     const bool escape = std::string(how) == "escape";
-    Script cancel({[escape] {
+    Script cancel(app(), {[escape] {
       if (escape) {
         qv::ClickAt(dialog->List()->GetWidget(), 30, RowY(nullptr, 0));
         qv::Xdotool({"key", "Escape"});
@@ -154,10 +128,9 @@ TEST_F(PickersGuiTest, ChooseNameOkAtOnceGivesTheFirstRowAndHelpShowsItsTopic) {
   PeopleHooks::Get().showHelp = [&topics](Widget, uint16_t topic) { topics.push_back(topic); };
   CSelectItem::s_onCreated = [](CSelectItem* d) {
     dialog = d;
-    s_script->Start(s_app);
+    s_script->Start();
   };
-  s_app = app();
-  Script script({
+  Script script(app(), {
       [] {
         char* t = XmTextGetString(XtNameToWidget(dialog->baseWidget(), "data_title"));
         text = t != nullptr ? t : "";
@@ -182,7 +155,7 @@ TEST_F(PickersGuiTest, ChooseNameOkAtOnceGivesTheFirstRowAndHelpShowsItsTopic) {
   EXPECT_EQ(topics, std::vector<uint16_t>{10212});
 
   // A double click on the second row chooses it.
-  Script second({[] { DoubleClick(dialog->List()->GetWidget(), 30, RowY(nullptr, 1)); }});
+  Script second(app(), {[] { DoubleClick(dialog->List()->GetWidget(), 30, RowY(nullptr, 1)); }});
   s_script = &second;
   EXPECT_EQ(CSelectItem::Run(shell(), 0, items, chosen), 1);
   EXPECT_EQ(chosen.number, kIlseId.number);
@@ -194,9 +167,8 @@ TEST_F(PickersGuiTest, SelectNodeListsAliasesAndReturnsTheChosenOne) {
   static std::vector<std::string> rows;
   CSelectNode::s_onCreated = [](CSelectNode* d) {
     dialog = d;
-    s_script->Start(s_app);
+    s_script->Start();
   };
-  s_app = app();
   BK_LIST nodes = nullptr;
   ASSERT_EQ(BK_ListCreate(&nodes, 33, sizeof(uint16_t), 0, nullptr, nullptr), 0u);
   for (auto e : std::vector<std::pair<const char*, uint16_t>>{
@@ -205,7 +177,7 @@ TEST_F(PickersGuiTest, SelectNodeListsAliasesAndReturnsTheChosenOne) {
     std::strncpy(id, e.first, 32);
     ASSERT_EQ(BK_ListAddLast(nodes, id, &e.second), 0u);
   }
-  Script script({
+  Script script(app(), {
       [] {
         rows.clear();
         for (uint16_t r = 0; r < dialog->List()->GetRowCount(); ++r) {
@@ -225,7 +197,7 @@ TEST_F(PickersGuiTest, SelectNodeListsAliasesAndReturnsTheChosenOne) {
   EXPECT_EQ(std::string(text.GetBuffer()), "west");
   EXPECT_EQ(node, 2u);
   // Cancel leaves both as they were.
-  Script cancel({[] { Click(XtNameToWidget(dialog->baseWidget(), "btn_cancel")); }});
+  Script cancel(app(), {[] { Click(XtNameToWidget(dialog->baseWidget(), "btn_cancel")); }});
   s_script = &cancel;
   node = 5;
   EXPECT_EQ(CSelectNode::Run(shell(), nodes, text, node), 0);
@@ -245,9 +217,8 @@ TEST_F(PickersGuiTest, SelectGroupAllButtonListsEveryKindAndPrintsGoThroughTheHo
   };
   CSelectGroup::s_onCreated = [](CSelectGroup* d) {
     dialog = d;
-    s_script->Start(s_app);
+    s_script->Start();
   };
-  s_app = app();
   auto texts = [] {
     std::vector<std::string> out;
     for (uint16_t r = 0; r < dialog->Groups()->GetRowCount(); ++r) {
@@ -257,7 +228,7 @@ TEST_F(PickersGuiTest, SelectGroupAllButtonListsEveryKindAndPrintsGoThroughTheHo
     }
     return out;
   };
-  Script script({
+  Script script(app(), {
       [texts] {
         before = texts();
         Click(dialog->Button("*btn_all"));
@@ -290,10 +261,9 @@ TEST_F(PickersGuiTest, ShowUsersListsTheNamesUnderTitleAndCaption) {
   static uint16_t rows = 0;
   CShowUsers::s_onCreated = [](CShowUsers* d) {
     dialog = d;
-    s_script->Start(s_app);
+    s_script->Start();
   };
-  s_app = app();
-  Script script({
+  Script script(app(), {
       [] {
         char* t = nullptr;
         XtVaGetValues(XtParent(dialog->baseWidget()), XmNtitle, &t, nullptr);
@@ -328,10 +298,9 @@ TEST_F(PickersGuiTest, SearchManyAddsByDoubleClickAndReturnsTheChosenMap) {
   PeopleHooks::Get().showHelp = [&topics](Widget, uint16_t topic) { topics.push_back(topic); };
   CSearchBase::s_onCreated = [](CSearchBase* d) {
     dialog = d;
-    s_script->Start(s_app, 600);
+    s_script->Start(600);
   };
-  s_app = app();
-  Script script({
+  Script script(app(), {
       [] {
         qv::ClickAt(dialog->People()->Surname()->GetTextWidget(), 5, 5);
         qv::Xdotool({"type", "Oka"});
@@ -374,10 +343,9 @@ TEST_F(PickersGuiTest, SearchOneBeforeSignOnHasNoPrintAndReturnsTheSelectedRow) 
   static std::string selected;
   CSearchBase::s_onCreated = [](CSearchBase* d) {
     dialog = d;
-    s_script->Start(s_app, 600);
+    s_script->Start(600);
   };
-  s_app = app();
-  Script script({
+  Script script(app(), {
       [] {
         printShown = XtIsManaged(dialog->Button("btn_print"));
         okAtOpen = XtIsSensitive(dialog->Button("btn_ok"));
@@ -409,10 +377,9 @@ TEST_F(PickersGuiTest, UserInformationOnLineIsReadOnlyWithoutCancel) {
   static bool cancelShown = true, editable = true;
   CUserInfo::s_onCreated = [](CUserInfo* d) {
     dialog = d;
-    s_script->Start(s_app);
+    s_script->Start();
   };
-  s_app = app();
-  Script script({
+  Script script(app(), {
       [] {
         cancelShown = XtIsManaged(dialog->Button("btn_cancel"));
         Boolean e = True;
