@@ -74,7 +74,7 @@ void SetText(VELAPI_Item& r, int text, const char* value) {
   if (v.size() > capacity) {
     v.resize(capacity);
     // A line end is not cut in two.
-    if (text == kAddress && !v.empty() && v.back() == '\r') v.pop_back();
+    if (text == kTextAddress && !v.empty() && v.back() == '\r') v.pop_back();
   }
   Put(r.texts + Offset(text), kWidths[text - 1], v.c_str());
 }

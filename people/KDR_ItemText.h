@@ -20,8 +20,8 @@ KDR_String ResourceNumber(const VELAPI_Item& record);
 // location (of a resource), 3 employee number, 4 phone, 5 fax, 6
 // extension, 7 job title, 8 resource name, 9 resource number, 10 capacity.
 enum : int {
-  kAddress = 2, kEmployee = 3, kPhone = 4, kFax = 5, kExtension = 6, kJobTitle = 7,
-  kResourceName = 8, kResourceNumber = 9, kCapacity = 10
+  kTextAddress = 2, kTextEmployee = 3, kTextPhone = 4, kTextFax = 5, kTextExtension = 6,
+  kTextJobTitle = 7, kTextResourceName = 8, kTextResourceNumber = 9, kTextCapacity = 10
 };
 KDR_String Text(const VELAPI_Item& record, int text);
 // Cut to the text's capacity; the address is cut before a CR LF pair that

@@ -14,8 +14,8 @@ constexpr uint32_t kShownAlready = 0x19A04;
 // The record fields of the nine dialog fields, in the dialog's order;
 // 0 marks a name field.
 const int kTexts[KDR_UserInfoDialog::kFieldCount] = {
-    0, 0, 0, KDR_ItemText::kEmployee, KDR_ItemText::kPhone, KDR_ItemText::kExtension,
-    KDR_ItemText::kFax, KDR_ItemText::kJobTitle, KDR_ItemText::kAddress};
+    0, 0, 0, KDR_ItemText::kTextEmployee, KDR_ItemText::kTextPhone, KDR_ItemText::kTextExtension,
+    KDR_ItemText::kTextFax, KDR_ItemText::kTextJobTitle, KDR_ItemText::kTextAddress};
 }  // namespace
 
 bool KDR_UserInfoDialog::MayEdit(KDR_Database* database, const VELAPI_Item& record) {
@@ -72,13 +72,13 @@ int KDR_UserInfoDialog::Save() {
 }
 
 void KDR_ResInfoDialog::Load(const VELAPI_Item& record) {
-  SetResourceName(KDR_ItemText::Text(record, KDR_ItemText::kResourceName));
-  SetResourceNumber(KDR_ItemText::Text(record, KDR_ItemText::kResourceNumber));
-  SetCapacity(KDR_ItemText::Text(record, KDR_ItemText::kCapacity));
-  SetLocation(KDR_ItemText::Text(record, KDR_ItemText::kAddress));
+  SetResourceName(KDR_ItemText::Text(record, KDR_ItemText::kTextResourceName));
+  SetResourceNumber(KDR_ItemText::Text(record, KDR_ItemText::kTextResourceNumber));
+  SetCapacity(KDR_ItemText::Text(record, KDR_ItemText::kTextCapacity));
+  SetLocation(KDR_ItemText::Text(record, KDR_ItemText::kTextAddress));
   SetLastName(KDR_ItemText::Surname(record));
   SetFirstName(KDR_ItemText::GivenName(record));
-  SetPhone(KDR_ItemText::Text(record, KDR_ItemText::kPhone));
-  SetExtension(KDR_ItemText::Text(record, KDR_ItemText::kExtension));
-  SetFax(KDR_ItemText::Text(record, KDR_ItemText::kFax));
+  SetPhone(KDR_ItemText::Text(record, KDR_ItemText::kTextPhone));
+  SetExtension(KDR_ItemText::Text(record, KDR_ItemText::kTextExtension));
+  SetFax(KDR_ItemText::Text(record, KDR_ItemText::kTextFax));
 }

@@ -37,10 +37,16 @@ class MemoryList : public KDR_TListBox<T> {
   uint16_t AddRow(const KDR_String& text, void* data) override {
     uint16_t row = GetRowCount();
     if (sorted_) {
-      row = 0;
-      while (row < rows_.size() && KDR_String::CompareNoCase(rows_[row].text.c_str(),
-                                                             text.GetBuffer()) <= 0)
-        ++row;
+      // After the rows of equal text, found by halving as the grid does.
+      size_t low = 0, high = rows_.size();
+      while (low < high) {
+        size_t mid = (low + high) / 2;
+        if (KDR_String::CompareNoCase(rows_[mid].text.c_str(), text.GetBuffer()) <= 0)
+          low = mid + 1;
+        else
+          high = mid;
+      }
+      row = static_cast<uint16_t>(low);
     }
     InsertRow(row, text, data);
     return row;
