@@ -14,6 +14,7 @@
 #include "lib/api/api_item.h"
 #include "lib/api/api_security.h"
 #include "lib/api/api_session.h"
+#include "lib/api/api_task.h"
 #include "lib/api/velapi_group.h"
 #include "lib/api/velapi_lists.h"
 #include "lib/api/velapi_security.h"
@@ -227,6 +228,76 @@ TEST_F(PeopleDirectoryTest, DesignateRecordGrantingNothingMakesNoDesignate) {
     ASSERT_EQ(first ? SecurityCreate(maren, 0, &r) : SecurityUpdate(maren, 0, &r), 0u);
     first = false;
     EXPECT_EQ(Groups(tobin, 32, 0).count(2), c.designate ? 1u : 0u);
+  }
+}
+
+TEST_F(PeopleDirectoryTest, TaskReadsFollowTheTaskWordPerClassAndTheDesignateBits) {
+  BA_PTR maren = SignOn(kMaren, kMarenPassword);
+  BA_PTR tobin = SignOn(kTobin, "tobin-sample");
+  // Maren's tasks of the classes 0 normal, 1 public, 2 personal, 3
+  // confidential.
+  VELAPI_xTaskId ids[4];
+  for (uint32_t level = 0; level < 4; ++level) {
+    VELAPI_Task t;
+    ASSERT_EQ(TaskSetNull(maren, 0, &t), 0u);
+    t.owner = kMaren;
+    t.security_level = level;
+    std::strcpy(t.title, "Class task");
+    ASSERT_EQ(TaskCreate(maren, 0, &t, &ids[level]), 0u);
+  }
+  auto visible = [&](BA_PTR s) {
+    std::vector<bool> out;
+    for (const VELAPI_xTaskId& id : ids) {
+      VELAPI_Task t;
+      out.push_back(TaskGetById(s, 0, &id, &t) == 0);
+    }
+    return out;
+  };
+  auto write = [&](uint32_t type, VELAPI_xItemId grantee, uint32_t word, bool* made) {
+    VELAPI_ItemSecurity r;
+    std::memset(&r, 0, sizeof r);
+    r.key.grantor = kMaren;
+    r.key.grantee = grantee;
+    r.key.access_type = type;
+    r.rights[0] = word;
+    ASSERT_EQ(*made ? SecurityUpdate(maren, 0, &r) : SecurityCreate(maren, 0, &r), 0u);
+    *made = true;
+  };
+  struct Case {
+    uint32_t word;
+    std::vector<bool> seen;  // normal, public, personal, confidential
+  };
+  // Tobin's own task word.
+  bool made = false;
+  const Case own[] = {
+      {0x0, {true, true, false, false}},
+      {0x1, {false, true, false, false}},
+      {0x2, {true, true, true, false}},
+      {0x5, {false, true, false, true}},
+  };
+  for (const Case& c : own) {
+    SCOPED_TRACE(testing::Message() << "task word " << c.word);
+    write(3, kTobin, c.word, &made);
+    EXPECT_EQ(visible(tobin), c.seen);
+  }
+  // Ilse has no word of her own: Maren's default for everybody holds.
+  BA_PTR ilse = SignOn(VELAPI_xItemId{302, 1}, "ilse-sample");
+  bool madeDefault = false;
+  write(3, VELAPI_xItemId{0, 0}, 0x6, &madeDefault);
+  EXPECT_EQ(visible(ilse), (std::vector<bool>{true, true, true, true}));
+  // Tobin as Maren's designate: the designate record's task bits decide.
+  bool madeDesignate = false;
+  const Case designate[] = {
+      {0x2, {true, true, true, true}},
+      {0x8000, {false, true, true, true}},
+      {0x30000, {true, true, false, false}},
+  };
+  for (const Case& c : designate) {
+    SCOPED_TRACE(testing::Message() << "designate word " << c.word);
+    write(2, kTobin, c.word, &madeDesignate);
+    ASSERT_EQ(WorkAsDesignate(tobin, 0, &kMaren), 0u);
+    EXPECT_EQ(visible(tobin), c.seen);
+    ASSERT_EQ(WorkAsSelf(tobin), 0u);
   }
 }
 
