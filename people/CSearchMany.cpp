@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/KDR_Database.h"
+#include "controls/CTextField.h"
 #include "lists/TListBox.h"
 #include "people/CUserInfo.h"
 #include "people/CSearchPages.h"
@@ -162,6 +163,9 @@ void CSearchBase::OnResize() {
 void CSearchBase::OnBeforePopup() {
   CTabDialog::OnBeforePopup();
   OnResize();
+  // The surname is where a search starts.
+  if (m_people != nullptr && m_people->Surname() != nullptr)
+    XmProcessTraversal(m_people->Surname()->GetTextWidget(), XmTRAVERSE_CURRENT);
 }
 
 void CSearchBase::HelpCB(Widget, XtPointer client, XtPointer) {

@@ -94,6 +94,9 @@ bool MayReadTask(Ctx& c, const GtTask& t) {
   const ItemId self = c.session.designate ? c.session.self : c.session.item;
   if (self == owner) return true;
   if (c.session.item.number == 1 && c.session.item.node == owner.node) return true;
+  // A designate of the server's own table acts for the owner in full.
+  for (const Designate& d : c.data.designates)
+    if (d.item == owner && d.designate == self) return true;
   const uint32_t level = GetU32(t.wire, kSecurity);
   if (level == 1) return true;
   if (c.session.designate && c.session.item == owner) {
