@@ -235,6 +235,13 @@ class KDR_Database : public KDR_DataServices {
   // when more than the maximum matched.
   void ItemSelectByX400(const char* criteria, uint32_t flags, uint32_t maximum, KDR_AutoSet& set,
                         uint32_t& count, uint8_t& more);
+  // One page of an X.400 selection: the flags go out as the first word and
+  // the page size as the second; the page starts at `start` (null: the
+  // first). more is set and `next` names the next page's first item when
+  // more matched.
+  void ItemSelectByX400Ext(const char* criteria, uint32_t flags, uint32_t pageSize,
+                           const VELAPI_xItemId& start, KDR_AutoSet& set, uint32_t& count,
+                           uint8_t& more, VELAPI_xItemId& next);
   void ItemSelectByGroupId(const VELAPI_xGroupId& group, KDR_AutoSet& set, uint32_t& count);
   void GroupSelect(uint32_t a, uint32_t b, KDR_AutoSet& set, uint32_t& count);
   // Enumerates a batch (mode 1 when first) into the map and the cache.
@@ -247,8 +254,10 @@ class KDR_Database : public KDR_DataServices {
                            KDR_ItemMap& map, uint32_t batchSize);
   void GroupSelectByName(const char* name, uint32_t maximum, KDR_GroupMap& map);
 
+  // The maximum goes out as the request's third word (0: no limit); more is
+  // set when more matched. The flags are taken and not sent.
   void ResourceSelect(uint16_t node, const char* name, const char* number, KDR_AutoSet& set,
-                      uint32_t& count, uint8_t& more);
+                      uint32_t& count, uint8_t& more, uint32_t flags = 0, uint32_t maximum = 0);
   // Every resource found, up to the maximum, into the map and the cache.
   void ResourceSelectAll(uint16_t node, const char* name, const char* number, uint32_t maximum,
                          KDR_ItemMap& map, uint32_t batchSize);

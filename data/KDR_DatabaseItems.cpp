@@ -151,6 +151,15 @@ void KDR_Database::ItemSelectByX400(const char* criteria, uint32_t flags, uint32
   if (code != 0) Raise(340, code);
 }
 
+void KDR_Database::ItemSelectByX400Ext(const char* criteria, uint32_t flags, uint32_t pageSize,
+                                       const VELAPI_xItemId& start, KDR_AutoSet& set,
+                                       uint32_t& count, uint8_t& more, VELAPI_xItemId& next) {
+  xItemIdSetNull(&next);
+  uint32_t code = ::ItemSelectByX400Ext(m_session, 0, criteria, flags, pageSize, 0, &start,
+                                        set.Addr(), &count, &more, &next);
+  if (code != 0) Raise(341, code);
+}
+
 void KDR_Database::ItemSelectByGroupId(const VELAPI_xGroupId& group, KDR_AutoSet& set,
                                        uint32_t& count) {
   uint32_t code = ::ItemSelectByGroupId(m_session, 0, &group, 0, 0, set.Addr(), &count);

@@ -19,9 +19,10 @@ void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, lo
 }  // namespace
 
 void KDR_Database::ResourceSelect(uint16_t node, const char* name, const char* number,
-                                  KDR_AutoSet& set, uint32_t& count, uint8_t& more) {
-  uint32_t code = ::ResourceSelect(m_session, 0, node, name, number, 0, 0, 0, set.Addr(), &count,
-                                   &more);
+                                  KDR_AutoSet& set, uint32_t& count, uint8_t& more,
+                                  uint32_t /*flags*/, uint32_t maximum) {
+  uint32_t code = ::ResourceSelect(m_session, 0, node, name, number, 0, 0, maximum, set.Addr(),
+                                   &count, &more);
   if (code != 0) Raise(360, code);
 }
 

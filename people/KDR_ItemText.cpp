@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -45,6 +46,37 @@ KDR_String ResourceName(const VELAPI_Item& r) {
 }
 KDR_String ResourceNumber(const VELAPI_Item& r) {
   return Field(r.texts + kResourceNumber, ITEM_T_RESOURCE_NUMBER);
+}
+
+namespace {
+const uint32_t kWidths[10] = {ITEM_T_PASSWORD,  ITEM_T_ADDRESS,     ITEM_T_EMPLOYEE,
+                              ITEM_T_PHONE,     ITEM_T_FAX,         ITEM_T_EXTENSION,
+                              ITEM_T_JOB_TITLE, ITEM_T_RESOURCE_NAME, ITEM_T_RESOURCE_NUMBER,
+                              ITEM_T_FURTHER};
+size_t Offset(int text) {
+  size_t at = 0;
+  for (int i = 1; i < text; ++i) at += kWidths[i - 1];
+  return at;
+}
+}  // namespace
+
+KDR_String Text(const VELAPI_Item& r, int text) {
+  if (text < 1 || text > 10) return KDR_String();
+  return Field(r.texts + Offset(text), kWidths[text - 1]);
+}
+
+uint32_t Capacity(int text) { return text < 1 || text > 10 ? 0 : kWidths[text - 1] - 1; }
+
+void SetText(VELAPI_Item& r, int text, const char* value) {
+  if (text < 1 || text > 10) return;
+  std::string v = value != nullptr ? value : "";
+  const size_t capacity = Capacity(text);
+  if (v.size() > capacity) {
+    v.resize(capacity);
+    // A line end is not cut in two.
+    if (text == kTextAddress && !v.empty() && v.back() == '\r') v.pop_back();
+  }
+  Put(r.texts + Offset(text), kWidths[text - 1], v.c_str());
 }
 
 void SetPersonName(VELAPI_Item& r, const char* given, const char* initials,

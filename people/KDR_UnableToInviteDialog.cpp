@@ -39,7 +39,9 @@ int KDR_UnableToInviteDialog::CannotInviteBy(KDR_Database* database,
       ReportError(kModule, 100, KDR_Except::s_code);
     else
       ReportInternalError(kModule, 105);
-    return 0;
+    // Unknown rights refuse: the invitee is left out rather than invited
+    // against its wish.
+    return 1;
   }
 }
 

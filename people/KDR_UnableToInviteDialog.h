@@ -7,8 +7,9 @@
 //
 // No state; every operation takes the data-access object. A failed check
 // is reported (service failures as "KDR_UnableToInviteDialog" location
-// 100, others as an internal error at 105) and answers "may invite"; the
-// splits go on with the next item.
+// 100, others as an internal error at 105) and answers "may not invite";
+// the splits go on with the next item. With neither a record for the
+// inviter nor a default record, the inviter may invite.
 #ifndef QV_PEOPLE_KDR_UNABLETOINVITEDIALOG_H
 #define QV_PEOPLE_KDR_UNABLETOINVITEDIALOG_H
 

@@ -113,17 +113,41 @@ std::string FieldText(const std::vector<uint8_t>& b, size_t at, size_t n) {
   return s;
 }
 
-// 301: mode, w1, w2 -> set id, count: every group the caller may read.
+// The bits of the group selection's include and exclude masks that a group
+// holds: 1 owned by the caller (the owner is the second item id), 2 kind 0,
+// 4 kind 2, 8 the administrative group (kind 0 owned by item 1 of the
+// caller's node), 32 kind 1. Bit 16 names nothing here.
+uint32_t GroupMaskBits(Ctx& c, const Group& g) {
+  const GroupInfo& info = Info(c, g);
+  uint32_t bits = 0;
+  if (info.admin_number == c.session.item.number && info.admin_node == c.session.item.node)
+    bits |= 0x1;
+  if (info.kind == GROUP_KIND_PUBLIC) bits |= 0x2;
+  if (info.kind == GROUP_KIND_MEMBER) bits |= 0x4;
+  if (info.kind == GROUP_KIND_PUBLIC && info.admin_number == 1 &&
+      info.admin_node == c.session.node)
+    bits |= 0x8;
+  if (info.kind == GROUP_KIND_PRIVATE) bits |= 0x20;
+  return bits;
+}
+
+// 301: mode, include mask, exclude mask -> set id, count: the groups the
+// caller may read that hold a bit of the include mask (a mask of 0 admits
+// every group) and none of the exclude mask.
 void GroupSelect(Ctx& c, Reader& in, Writer& out) {
   in.U32();
-  in.U32();
-  in.U32();
+  uint32_t include = in.U32();
+  uint32_t exclude = in.U32();
   uint32_t set_id = 0, count = 0;
   if (c.Go(in)) {
     ResultSet set;
     set.kind = 301;
-    for (const Group& g : c.data.groups)
-      if (MayReadGroup(c, g)) set.records.push_back(GroupWire(c, g));
+    for (const Group& g : c.data.groups) {
+      if (!MayReadGroup(c, g)) continue;
+      uint32_t bits = GroupMaskBits(c, g);
+      if ((include != 0 && (bits & include) == 0) || (bits & exclude) != 0) continue;
+      set.records.push_back(GroupWire(c, g));
+    }
     count = static_cast<uint32_t>(set.records.size());
     set_id = c.AddSet(std::move(set));
   }

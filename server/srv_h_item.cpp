@@ -307,11 +307,13 @@ void ItemSelectByX400Ext(Ctx& c, Reader& in, Writer& out) {
 }
 
 // The resources of the listed nodes (of every node when all_nodes) whose
-// names and numbers match.
+// names and numbers match, at most maximum of them (0: no limit); the cut
+// flag tells that more matched.
 void SelectResources(Ctx& c, const std::vector<uint16_t>& nodes, const std::string& name,
-                     const std::string& number, ItemId start, Writer& out,
+                     const std::string& number, ItemId start, uint32_t maximum, Writer& out,
                      bool all_nodes = false) {
   std::vector<const Item*> items;
+  uint8_t cut = 0;
   if (c.result == R_OK) {
     if (name.size() > 32)
       c.result = R_BAD_PATTERN_NAME;
@@ -324,37 +326,43 @@ void SelectResources(Ctx& c, const std::vector<uint16_t>& nodes, const std::stri
       if (!taking && item.id == start) taking = true;
       bool on_node = all_nodes;
       for (uint16_t n : nodes) on_node = on_node || n == item.id.node;
-      if (taking && on_node && item.item_class == 1 && PatternMatches(name, item.resource_name) &&
-          PatternMatches(number, item.resource_number))
-        items.push_back(&item);
+      if (!taking || !on_node || item.item_class != 1 ||
+          !PatternMatches(name, item.resource_name) ||
+          !PatternMatches(number, item.resource_number))
+        continue;
+      if (maximum != 0 && items.size() >= maximum) {
+        cut = 1;
+        break;
+      }
+      items.push_back(&item);
     }
   }
   AnswerSet(c, items, out);
-  out.U8(0);
+  out.U8(cut);
 }
 
-// 466: mode, node (263), w1, w2 (289), w3 (130), name, number -> set,
-// count, cut.
+// 466: mode, node (263), w1, w2 (289), w3 (130, the maximum), name,
+// number -> set, count, cut.
 void ResourceSelect(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   uint16_t node = in.U16();
   in.U32();
   in.U32();
-  in.U32();
+  uint32_t maximum = in.U32();
   std::string name = in.Str(1024);
   std::string number = in.Str(1024);
   c.Go(in);
   // Node 0 is every node.
-  SelectResources(c, {node}, name, number, ItemId(), out, node == 0);
+  SelectResources(c, {node}, name, number, ItemId(), maximum, out, node == 0);
 }
 
-// 471: mode, w1, w2 (289), w3, w4 (130), start item id, n x node (263),
-// name, number -> set, count, cut.
+// 471: mode, w1 (include), w2 (289, exclude), w3 (the maximum), w4 (130),
+// start item id, n x node (263), name, number -> set, count, cut.
 void ResourceSelectExt(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   in.U32();
   in.U32();
-  in.U32();
+  uint32_t maximum = in.U32();
   in.U32();
   ItemId start = in.Id();
   uint32_t n = in.U32();
@@ -363,7 +371,7 @@ void ResourceSelectExt(Ctx& c, Reader& in, Writer& out) {
   std::string name = in.Str(1024);
   std::string number = in.Str(1024);
   c.Go(in);
-  SelectResources(c, nodes, name, number, start, out);
+  SelectResources(c, nodes, name, number, start, maximum, out);
 }
 
 // 294 and 264: step (262), mode, set id, maximum -> count, records, end.
@@ -803,7 +811,7 @@ void RegisterItemHandlers(HandlerTable* t) {
   (*t)[300] = {ItemSelectByGroupId, false};
   (*t)[480] = {ItemSelectByIdList, false};
   (*t)[375] = {ItemSelectByX400, true, true};
-  (*t)[468] = {ItemSelectByX400Ext, false};
+  (*t)[468] = {ItemSelectByX400Ext, true, true};
   (*t)[426] = {ItemSelectForGrantee, false};
   (*t)[474] = {ItemSelectForGrantor, false};
   (*t)[466] = {ResourceSelect, true, true};

@@ -9,6 +9,7 @@
 // must-start times (494, 498) and the two reminders (502, 511).
 #include <algorithm>
 
+#include "server/srv_data_events.h"
 #include "server/srv_h_gt.h"
 
 namespace calserver {
@@ -78,6 +79,49 @@ bool PageFull(const ResultSet& set, uint32_t page) {
 
 ItemId Owner(const GtTask& t) { return WireItem(t.wire, kOwner); }
 
+constexpr size_t kSecurity = 38;  // the task's security class
+
+// Whether the caller may read one task, as the data layer judges it: the
+// owner and the node's system item always; a public task (class 1)
+// everybody; one working as the owner's designate by the task bits of the
+// designate record (15 normal, 16 personal, 17 confidential; bit 1 alone
+// before A.02.53); anybody else by the owner's task-rights word for the
+// caller, else for everybody (bit 0 hides normal tasks, bit 1 shows
+// personal, bit 2 confidential and bit 4 class 4 tasks).
+bool MayReadTask(Ctx& c, const GtTask& t) {
+  if (!c.session.signed_on) return false;
+  const ItemId owner = Owner(t);
+  const ItemId self = c.session.designate ? c.session.self : c.session.item;
+  if (self == owner) return true;
+  if (c.session.item.number == 1 && c.session.item.node == owner.node) return true;
+  // A designate of the server's own table acts for the owner in full.
+  for (const Designate& d : c.data.designates)
+    if (d.item == owner && d.designate == self) return true;
+  const uint32_t level = GetU32(t.wire, kSecurity);
+  if (level == 1) return true;
+  if (c.session.designate && c.session.item == owner) {
+    const Right* r = FindRight(c.data, owner, self, 2);
+    if (r == nullptr) return false;
+    if (c.Version(10).compare(0, 7, "A.02.53") < 0) return (r->bits & 0x2u) != 0;
+    switch (level) {
+      case 0: return (r->bits & 0x8000u) == 0;
+      case 2: return (r->bits & 0x10000u) == 0;
+      case 3: return (r->bits & 0x20000u) == 0;
+      default: return false;
+    }
+  }
+  const Right* r = FindRight(c.data, owner, self, 3);
+  if (r == nullptr) r = FindRight(c.data, owner, ItemId(), 3);
+  if (r == nullptr) return false;
+  switch (level) {
+    case 0: return (r->bits & 0x1u) == 0;
+    case 2: return (r->bits & 0x2u) != 0;
+    case 3: return (r->bits & 0x4u) != 0;
+    case 4: return (r->bits & 0x10u) != 0;
+    default: return false;
+  }
+}
+
 // The task named by id, after the rights check (read or change); sets the
 // result when there is none or it may not be used.
 GtTask* Use(Ctx& c, TaskId id, bool change) {
@@ -86,7 +130,12 @@ GtTask* Use(Ctx& c, TaskId id, bool change) {
     c.result = R_NO_SUCH_TASK;
     return nullptr;
   }
-  return MayUse(c, Owner(*t), change) ? t : nullptr;
+  if (!MayUse(c, Owner(*t), change)) return nullptr;
+  if (!change && !MayReadTask(c, *t)) {
+    c.result = R_NOT_ALLOWED;
+    return nullptr;
+  }
+  return t;
 }
 
 // 357: mode, task record -> new task id.
@@ -358,7 +407,7 @@ bool SelectTasks(Ctx& c, const TaskFilter& f, ResultSet* set, uint32_t most, uin
                                       t.wire.begin() + kLinked))
       continue;
     if (f.bounds != nullptr && !InBounds(t.wire, *f.bounds)) continue;
-    if (!MayRead(c, Owner(t))) continue;
+    if (!MayRead(c, Owner(t)) || !MayReadTask(c, t)) continue;
     if (most != 0 && set->records.size() >= most) {
       if (cut != nullptr) *cut = 1;
       break;
@@ -450,7 +499,7 @@ void TaskSelectActive(Ctx& c, Reader& in, Writer& out) {
     } else {
       std::vector<const GtTask*> found;
       for (const GtTask& t : c.data.gt.tasks) {
-        if (!(Owner(t) == owner) || t.wire[kStatus] == 'd') continue;
+        if (!(Owner(t) == owner) || t.wire[kStatus] == 'd' || !MayReadTask(c, t)) continue;
         uint32_t due = GetU32(t.wire, kDue);
         if (to != 0 && due > to) continue;
         (void)from;

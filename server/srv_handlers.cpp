@@ -46,9 +46,12 @@ bool Ctx::MayActFor(ItemId item) const {
   for (const Designate& d : data.designates)
     if (d.item == item && d.designate == self) return true;
   // A designate record (access type 2) names the grantee who may act for
-  // the grantor.
+  // the grantor, unless its word denies everything: every deny bit 2 to 21
+  // set and the full-rights bit 1 clear grants nothing.
+  const uint32_t kDenyAll = 0x3FFFFCu;
   for (const Right& r : data.rights)
-    if (r.access_type == 2 && r.grantor == item && r.grantee == self && !r.grantee.IsNull())
+    if (r.access_type == 2 && r.grantor == item && r.grantee == self && !r.grantee.IsNull() &&
+        !((r.bits & 0x2u) == 0 && (r.bits & kDenyAll) == kDenyAll))
       return true;
   return false;
 }

@@ -18,8 +18,18 @@
 #include "prefs/KDR_SchedPrefsDlog.h"
 #endif
 #ifdef HAVE_QV_PEOPLE
+#include "people/CAccRights.h"
+#include "people/CChooseGroup.h"
 #include "people/CNameCtrl.h"
+#include "people/CSelectItem.h"
+#include "people/CSearchMany.h"
+#include "people/CSelectNode.h"
+#include "people/CShowUsers.h"
 #include "people/KDR_UnableToInviteDialog.h"
+#include "people/CUserInfo.h"
+#include "people/PeopleDialogSupport.h"
+#include "app/CSignIn.h"
+#include "ui/CDatabaseHooks.h"
 #endif
 #ifdef HAVE_QV_EDITORS
 #include "editors/EditorHooks.h"
@@ -75,6 +85,45 @@ void InstallHooks() {
   commands.splitUninvitable = [](const VELAPI_xItemId& owner, KDR_ItemMap& members,
                                  KDR_ItemMap& refused) {
     KDR_UnableToInviteDialog::SplitMapBy(KDR_Database::GetDatabase(), members, refused, owner);
+  };
+  commands.showUsers = CShowUsers::Run;
+  PeopleHooks::Get().showHelp = ShowHelpForWidget;
+  CNameCtrl::SetHelpHook(ShowHelpForWidget);
+  CNameCtrl::SetSelectNameHook(
+      [](Widget parent, int, KDR_ItemMap& items, VELAPI_xItemId& chosen) {
+        return CSelectItem::Run(parent, 0, items, chosen) == 1;
+      });
+  CNameCtrl::SetChooseGroupHook(CChooseGroup::Run);
+  CDatabaseHooks& database = CDatabaseHooks::Get();
+  database.chooseNode = [](Widget parent, BK_LIST nodes, const KDR_String& nodeText,
+                           uint16_t& node) {
+    KDR_String text = nodeText;
+    return CSelectNode::Run(parent, nodes, text, node) == 1;
+  };
+  database.showUsers = CShowUsers::RunWithSet;
+  // Before sign-on the search covers the own node, people and resources.
+  CSignIn::SetSearchUserHook([](Widget parent, VELAPI_xItemId& id) {
+    return RunSearchOne(parent, id, 1, 1, 3) == 1;
+  });
+  // The people dialogs of the menu; every other dialog goes on to the hook
+  // set before.
+  auto previousDialog = commands.runDialog;
+  commands.runDialog = [previousDialog](CommandDialog dialog, Widget parent,
+                                        CWindow* window) -> bool {
+    switch (dialog) {
+      case CommandDialog::kAccessRights:
+        CAccRights::Run(parent);
+        return true;
+      case CommandDialog::kSearchDirectory:
+        return RunSearchDirectory(parent) == 1;
+      case CommandDialog::kUserInfo: {
+        VELAPI_Item own = KDR_Database::GetDatabase()->GetItemRecord();
+        OpenUserInfo(parent, own);
+        return true;
+      }
+      default:
+        return previousDialog ? previousDialog(dialog, parent, window) : false;
+    }
   };
 #endif
 #ifdef HAVE_QV_EXCHANGE

@@ -7,6 +7,7 @@
 
 #include "tests/platform/guisupport/gui_test.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,27 @@
 #include "app/CApplication.h"
 #include "foundation/CMotifProfile.h"
 #include "tests/people/people_fixture.h"
+
+// Steps run one after another from inside a dialog's own modal loop, each
+// a little after the one before was handled.
+class Script {
+ public:
+  Script(XtAppContext app, std::vector<std::function<void()>> steps)
+      : app_(app), steps_(std::move(steps)) {}
+  void Start(unsigned long delay = 400) { XtAppAddTimeOut(app_, delay, Next, this); }
+  size_t done() const { return next_; }
+
+ private:
+  static void Next(XtPointer data, XtIntervalId*) {
+    Script* s = static_cast<Script*>(data);
+    if (s->next_ >= s->steps_.size()) return;
+    s->steps_[s->next_++]();
+    if (s->next_ < s->steps_.size()) XtAppAddTimeOut(s->app_, 300, Next, s);
+  }
+  XtAppContext app_;
+  std::vector<std::function<void()>> steps_;
+  size_t next_ = 0;
+};
 
 class PeopleGuiTest : public qv::GuiTest {
  protected:

@@ -73,4 +73,25 @@ TEST_F(InviteTest, TheInviteesRecordForTheInviterComesBeforeItsDefault) {
   EXPECT_EQ(KDR_UnableToInviteDialog::SplitMap(db, empty, none), 0);
 }
 
+TEST_F(InviteTest, AFailedReadRefusesAndIsReported) {
+  Start();
+  SignOn();
+  KDR_Database* db = db_.get();
+  // Maren may not read what Tobin granted Ilse: the read fails, which is
+  // no "no record".
+  EXPECT_EQ(KDR_UnableToInviteDialog::CannotInviteBy(db, kTobinId, kIlseId), 1);
+  EXPECT_TRUE(recorder_.HasError("KDR_UnableToInviteDialog", 100));
+  // Oneself is never read, so never refused.
+  EXPECT_EQ(KDR_UnableToInviteDialog::CannotInviteBy(db, kIlseId, kIlseId), 0);
+  KDR_ItemMap people, refused;
+  for (const VELAPI_xItemId& id : {kTobinId, kRubenId}) {
+    VELAPI_Item record = {};
+    record.ItemKey = id;
+    people.AddTail(id, record);
+  }
+  EXPECT_EQ(KDR_UnableToInviteDialog::SplitMapBy(db, people, refused, kIlseId), 1);
+  EXPECT_EQ(refused.GetSize(), 2u);
+  EXPECT_EQ(people.GetSize(), 0u);
+}
+
 }  // namespace

@@ -18,26 +18,6 @@
 
 namespace {
 
-// Steps run one after another from inside the dialog's own modal loop.
-class Script {
- public:
-  Script(XtAppContext app, std::vector<std::function<void()>> steps)
-      : app_(app), steps_(std::move(steps)) {}
-  void Start(unsigned long delay = 400) { XtAppAddTimeOut(app_, delay, Next, this); }
-  size_t done() const { return next_; }
-
- private:
-  static void Next(XtPointer data, XtIntervalId*) {
-    Script* s = static_cast<Script*>(data);
-    if (s->next_ >= s->steps_.size()) return;
-    s->steps_[s->next_++]();
-    if (s->next_ < s->steps_.size()) XtAppAddTimeOut(s->app_, 300, Next, s);
-  }
-  XtAppContext app_;
-  std::vector<std::function<void()>> steps_;
-  size_t next_ = 0;
-};
-
 Widget g_root = nullptr;
 
 Widget Find(const char* name) { return BxFindWidget(g_root, name); }

@@ -48,6 +48,8 @@ struct LookUp {
 // are checked on their own below.
 const LookUp kLookUps[] = {
     {"X.400 search", 375, U32(0) + Str("S=oka*") + U32(0) + U32(10)},
+    {"paged X.400 search", 468,
+     U32(0) + Str("S=oka*") + U32(0) + U32(10) + U32(0) + Id(0, 0)},
     {"resource search", 466, U32(0) + U16(1) + U32(0) + U32(0) + U32(0) + Str("*") + Str("*")},
     {"item read", 261, Id(300, 1)},
     {"password required", 288, U32(0) + Id(300, 1)},

@@ -368,4 +368,44 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
+// The people dialogs from the same menus: Access Rights and User
+// Information from Options, Search Directory from Edit, each chosen by its
+// mnemonic, found by its title and closed with the keyboard.
+TEST_F(PrefsEndToEnd, PeopleDialogsFromTheMenus) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "maren-sample"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+
+  struct Case {
+    int menu;
+    const char* key;
+    const char* title;
+    const char* picture;
+    const char* close;
+  };
+  const Case cases[] = {
+      {152, "a", "Access Rights", "program-access-rights", "Escape"},
+      {152, "u", "User Information", "program-user-information", "Return"},
+      {60, "s", "Search Directory", "program-search-directory", "Escape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    MenuKeys(agenda, c.menu, {c.key}, std::string(c.picture) + "-menu");
+    unsigned long shown = qvprog::WaitForWindowNamed(c.title, child);
+    ASSERT_NE(shown, 0u) << qvprog::ReadText(child.output);
+    qv::WaitUntil([] { return false; }, 500);
+    qv::SaveScreenshot(None, c.picture);
+    ASSERT_TRUE(qvprog::TypeKeysIn(shown, {c.close}));
+    EXPECT_TRUE(Gone(c.title));
+  }
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
 }  // namespace

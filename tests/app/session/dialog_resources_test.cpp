@@ -13,6 +13,7 @@
 #include <Xm/Xm.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -31,6 +32,14 @@
 #include "foundation/KDR_String.h"
 #include "offline/CUploadReconcile.h"
 #include "print/dialogs/CDefaultPrint.h"
+#include "people/CAccRights.h"
+#include "people/CChooseGroup.h"
+#include "people/CSearchMany.h"
+#include "people/CUserInfo.h"
+#include "people/CSelectGroup.h"
+#include "people/CSelectItem.h"
+#include "people/CSelectNode.h"
+#include "people/CShowUsers.h"
 
 namespace {
 
@@ -259,6 +268,123 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"lblLayout1", "Layout"},
          {"btn_options", "Options..."},
          {"btn_preview", "Preview..."},
+  // The people pickers and the people list.
+  VELAPI_xGroupId group = {0, 0};
+  Seen selectGroup = Show("CSelectGroup", "btn_cancel", "fallback-select-group",
+                          [&] { CSelectGroup::Run(top_, group); });
+  Check("CSelectGroup", selectGroup,
+        {{"title", "Select Group"},
+         {"label", "Groups Displayed:"},
+         {"btn_private", "private"},
+         {"btn_members", "members only"},
+         {"btn_public", "public"},
+         {"btn_all", "All"},
+         {"s_available", "Groups Available:"},
+         {"s_selected", "Selected Group:"},
+         {"s_owner", "Group Owner:"},
+         {"s_member", "Group members:"},
+         {"btn_printGroups", "Print Groups..."},
+         {"btn_printMembers", "Print Members..."},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  KDR_GroupMap groups;
+  for (uint32_t number : {1u, 2u}) {
+    VELAPI_Group g = {};
+    g.xGroupId = VELAPI_xGroupId{number, 1};
+    std::strcpy(g.name, "Planning");
+    groups.AddTail(g.xGroupId, g);
+  }
+  Seen chooseGroup = Show("CChooseGroup", "btn_cancel", "fallback-choose-group", [&] {
+    CChooseGroup::Run(top_, db_, groups, group);
+  });
+  Check("CChooseGroup", chooseGroup,
+        {{"title", "Choose Group"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  KDR_ItemMap items;
+  for (const VELAPI_xItemId& id : {VELAPI_xItemId{301, 1}, VELAPI_xItemId{302, 1}}) {
+    VELAPI_Item record;
+    db_->ItemGetById(id, record);
+    items.AddTail(id, record);
+  }
+  VELAPI_xItemId chosen = {0, 0};
+  Seen selectItem = Show("CSelectItem", "btn_cancel", "fallback-select-item",
+                         [&] { CSelectItem::Run(top_, 0, items, chosen); });
+  Check("CSelectItem", selectItem,
+        {{"title", "Choose Name"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  Seen showUsers = Show("CShowUsers", "btn_ok", "fallback-show-users",
+                        [&] { CShowUsers::Run(top_, items, 4435, 4436); });
+  Check("CShowUsers", showUsers,
+        {{"title", Msg(4435)}, {"btn_ok", "OK"}, {"btn_help", "Help"}});
+  BK_LIST nodes = nullptr;
+  ASSERT_EQ(BK_ListCreate(&nodes, 33, sizeof(uint16_t), 0, nullptr, nullptr), 0u);
+  char main[33] = "Main";
+  uint16_t node = 1;
+  BK_ListAddLast(nodes, main, &node);
+  KDR_String nodeText;
+  Seen selectNode = Show("CSelectNode", "btn_cancel", "fallback-select-node",
+                         [&] { CSelectNode::Run(top_, nodes, nodeText, node); });
+  BK_ListDestroy(&nodes);
+  Check("CSelectNode", selectNode,
+        {{"title", "Select Node Alias or ID"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+
+  KDR_ItemMap picked;
+  Seen searchMany = Show("CSearchMany", "btn_cancel", "fallback-search-many",
+                         [&] { RunSearchMany(top_, picked, 0, 7, 1); });
+  Check("CSearchMany", searchMany,
+        {{"title", "Search Directory"},
+         {"data_found", "0 Found:"},
+         {"s_surname", "Surname"},
+         {"s_givenName", "Given Name"},
+         {"s_orgUnit4", "Org Unit 4"},
+         {"btn_search", "Search"},
+         {"cSearchMany_btn_add", ">> Add"},
+         {"cSearchMany_btn_addAll", ">> Add All"},
+         {"cSearchMany_btn_remove", "Remove <<"},
+         {"cSearchMany_data_selected", "0 Selected:"},
+         {"btn_information", "Information..."},
+         {"btn_print", "Print..."},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  VELAPI_Item tobin;
+  db_->ItemGetById(VELAPI_xItemId{301, 1}, tobin);
+  Seen userInfo = Show("CUserInfo", "btn_ok", "fallback-user-info",
+                       [&] { OpenUserInfo(top_, tobin); });
+  Check("CUserInfo", userInfo,
+        {{"title", "User Information"},
+         {"s_lastName", "Last Name"},
+         {"s_firstName", "First Name"},
+         {"s_employeeNum", "Employee No."},
+         {"s_jobTitle", "Job Title"},
+         {"s_address", "Office Mailing Address"},
+         {"btn_ok", "OK"},
+         {"btn_help", "Help"}});
+  VELAPI_Item room;
+  db_->ItemGetById(VELAPI_xItemId{310, 1}, room);
+  Seen roomInfo = Show("CResourceInfo", "btn_ok", "fallback-resource-info",
+                       [&] { OpenResourceInfo(top_, room); });
+  Check("CResourceInfo", roomInfo,
+        {{"title", "Resource Information"},
+         {"s_resName", "Resource Name"},
+         {"s_resNum", "Resource Number"},
+         {"s_capacity", "Capacity"},
+         {"s_location", "Location"},
+         {"btn_ok", "OK"},
+         {"btn_help", "Help"}});
+
+  Seen rights = Show("CAccRights", "btn_cancel", "fallback-access-rights",
+                     [&] { CAccRights::Run(top_); });
+  Check("CAccRights", rights,
+        {{"title", "Access Rights"},
+         {"btn_delete", "Delete..."},
+         {"btn_useDefaults", "Use Defaults"},
+         {"btn_fullRights", "Full Rights"},
+         {"btn_noRights", "No Rights"},
+         {"s_viewModify", "View and Modify as Designate"},
+         {"s_modifyTask", "Modify Tasks:"},
          {"btn_ok", "OK"},
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});

@@ -16,6 +16,7 @@
 #include "lib/api/api_group.h"
 #include "lib/api/api_item_read.h"
 #include "lib/api/api_rnc.h"
+#include "lib/api/api_security.h"
 #include "lib/api/api_task.h"
 #include "lib/api/api_tstamp.h"
 #include "lib/api/velapi_lists.h"
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr VELAPI_xItemId kAdmin = {1, 1};
-constexpr VELAPI_xItemId kTobin = {301, 1};   // holds a read right from Maren
+constexpr VELAPI_xItemId kTobin = {301, 1};   // holds a viewing right from Maren
 constexpr VELAPI_xItemId kIlse = {302, 1};    // Maren's designate
 constexpr VELAPI_xItemId kRuben = {300, 2};   // no right on Maren's entries
 constexpr uint32_t kClock = 18912345;         // minutes since 1991
@@ -900,7 +901,10 @@ TEST_F(GtTest, TasksOfAnotherUserAreRefusedWithoutRights) {
   char text[64];
   uint32_t length = 0;
   EXPECT_EQ(TaskCommentGet(ruben, 0, &id, text, sizeof text, &length), API_NOT_ALLOWED);
-  // A read right lets Tobin read, not change.
+  // A task-rights word that shows normal tasks lets Tobin read, not change.
+  BA_PTR maren = SignOn(kMaren);
+  VELAPI_ItemSecurity taskRights = {{kMaren, kTobin, 3}, {0, 0, 0, 0}};
+  ASSERT_EQ(SecurityCreate(maren, 0, &taskRights), 0u);
   ASSERT_EQ(TaskGetById(tobin, 0, &id, &t), 0u);
   EXPECT_STREQ(t.title, "Prepare the planning notes");
   t.status = 'd';

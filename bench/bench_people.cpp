@@ -1,0 +1,225 @@
+// The people dialogs' logic against calserver, each beside the same
+// requests made bare through the client library in the same run:
+// - a People search over a directory of 10,000 people with LIMITS
+//   maxsearchresult 1,000 (select, enumeration, rows sorted by name);
+// - the access-rights book's Load and Save of 200 grantees.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_session.h"
+#include "lib/api/api_item.h"
+#include "lib/api/api_security.h"
+#include "lib/api/velapi_lists.h"
+#include "lib/api/velapi_security.h"
+#include "people/KDR_AccR_Book.h"
+#include "people/KDR_ItemText.h"
+#include "people/KDR_SearchDialog.h"
+#include "tests/people/memory_listbox.h"
+
+namespace {
+
+constexpr int kPeople = 10000;
+constexpr int kGrantees = 200;
+constexpr uint32_t kMaximum = 1000;
+
+// The sample with 10,000 people on node 1, 200 of them granted viewing
+// rights by Maren, and the search limit.
+std::string WriteDirectory(const std::string& dir) {
+  std::string path = dir + "/people.data";
+  std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+  std::ofstream out(path);
+  out << sample.rdbuf();
+  for (int i = 0; i < kPeople; ++i) {
+    char surname[32];
+    std::snprintf(surname, sizeof surname, "Person%05d", (i * 7919) % kPeople);
+    out << "item\tid=" << 1000 + i << ":1\tclass=2\tsurname=" << surname
+        << "\tgiven=Bench\tinitials=B\n";
+  }
+  for (int i = 0; i < kGrantees; ++i)
+    out << "right\tgrantor=300:1\tgrantee=" << 1000 + i << ":1\ttype=1\tbits=3\n";
+  out << "profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=maxsearchresult"
+         "\tvalue="
+      << kMaximum << "\n";
+  return path;
+}
+
+struct Directory {
+  BenchSession session;
+  bool Open() {
+    std::string dir = "/tmp/qvbenchpeopleXXXXXX";
+    if (mkdtemp(&dir[0]) == nullptr) return false;
+    session.dataDir = dir;
+    return session.SignOn({"--sample", WriteDirectory(dir)});
+  }
+};
+
+Directory& Shared() {
+  static Directory d;
+  static bool open = d.Open();
+  (void)open;
+  return d;
+}
+
+class Search : public KDR_SearchDialog {
+ public:
+  explicit Search(KDR_Database* db) : KDR_SearchDialog(db, true), found(true) {}
+  KDR_TListBox<VELAPI_xItemId>* GetResultList() override { return &found; }
+  KDR_TListBox<VELAPI_xItemId>* GetInfoList() override { return &found; }
+  void SetCountLabel(const KDR_String&) override {}
+  void SetSelectedLabel(const KDR_String&) override {}
+  void UpdateButtons() override {}
+  void ShowResourceInfo(const KDR_String&, const VELAPI_Item&) override {}
+  void ShowUserInfo(const KDR_String&, const VELAPI_Item&) override {}
+  MemoryList<VELAPI_xItemId> found;
+};
+
+class People : public KDR_SearchPeoplePage {
+ public:
+  explicit People(KDR_SearchDialog* d) : KDR_SearchPeoplePage(d) {}
+  KDR_String GetSurname() override { return KDR_String("Person"); }
+  KDR_String GetGivenName() override { return KDR_String(); }
+  KDR_String GetInitials() override { return KDR_String(); }
+  KDR_String GetOrgUnit1() override { return KDR_String(); }
+  KDR_String GetOrgUnit2() override { return KDR_String(); }
+  KDR_String GetOrgUnit3() override { return KDR_String(); }
+  KDR_String GetOrgUnit4() override { return KDR_String(); }
+  KDR_String GetOrganization() override { return KDR_String(); }
+  KDR_String GetPrivateDomain() override { return KDR_String(); }
+  KDR_String GetAdminDomain() override { return KDR_String(); }
+  void ShowSearchMessage(int) override {}
+};
+
+void BM_PeopleSearchDialog(benchmark::State& state) {
+  KDR_Database* db = Shared().session.db.get();
+  if (db == nullptr) {
+    state.SkipWithError("calserver did not start");
+    return;
+  }
+  for (auto _ : state) {
+    Search dialog(db);
+    dialog.InitOne(KDR_SearchDialog::kHelpOne, 7, 0, 1);
+    People page(&dialog);
+    dialog.ActivatePage(&page);
+    page.Search();
+    if (dialog.found.GetRowCount() != kMaximum) state.SkipWithError("wrong row count");
+  }
+}
+
+// The same select and enumeration through the client library, the names
+// sorted without regard to case.
+void BM_PeopleSearchBare(benchmark::State& state) {
+  KDR_Database* db = Shared().session.db.get();
+  if (db == nullptr) {
+    state.SkipWithError("calserver did not start");
+    return;
+  }
+  const char* pattern = "S=Person*/G=*/I=*/O=*/OU1=*/OU2=*/OU3=*/OU4=*/A=*/P=*/C=*";
+  for (auto _ : state) {
+    uint32_t set = 0, count = 0, end = 0;
+    uint8_t cut = 0;
+    VELAPI_xItemId start = {0, 0}, next = {0, 0};
+    ItemSelectByX400Ext(db->GetSession(), 0, pattern, 20, kMaximum, 0, &start, &set, &count,
+                        &cut, &next);
+    BK_LIST list = nullptr;
+    ItemEnum(db->GetSession(), 1, 0, set, kMaximum, &list, &end);
+    std::vector<std::string> names;
+    VELAPI_xItemId id;
+    VELAPI_Item record;
+    for (uint32_t w = BK_ListGetFirst(list, &id, &record); w == 0;
+         w = BK_ListGetNext(list, &id, &record)) {
+      names.push_back(std::string(KDR_ItemText::GivenName(record).GetBuffer()) + " " +
+                      KDR_ItemText::Surname(record).GetBuffer());
+    }
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return KDR_String::CompareNoCase(a.c_str(), b.c_str()) < 0;
+    });
+    BK_ListDestroy(&list);
+    SetDeleteById(db->GetSession(), 0, set);
+    if (names.size() != kMaximum) state.SkipWithError("wrong row count");
+  }
+}
+
+class Book : public KDR_AccR_Book {
+ public:
+  explicit Book(KDR_Database* db) : KDR_AccR_Book(db), people(true) {}
+  KDR_AccR_PageBase* GetCurrentPage() override { return nullptr; }
+  KDR_NameCtrl* GetNameCtrl() override { return nullptr; }
+  bool RunSearch(KDR_ItemMap&) override { return false; }
+  KDR_TListBox<VELAPI_xItemId>* GetPeopleList() override { return &people; }
+  void ReportNameFailure(uint32_t) override {}
+  MemoryList<VELAPI_xItemId> people;
+};
+
+void BM_RightsLoadSaveBook(benchmark::State& state) {
+  KDR_Database* db = Shared().session.db.get();
+  if (db == nullptr) {
+    state.SkipWithError("calserver did not start");
+    return;
+  }
+  for (auto _ : state) {
+    Book book(db);
+    // The default row, the 200 and Tobin of the sample.
+    if (!book.Init() || book.people.GetRowCount() < kGrantees + 1)
+      state.SkipWithError("load failed");
+    book.Save();
+  }
+}
+
+// The same requests bare: select, enumerate, then per grantee and the
+// default entry an update of the kind held and a delete by key of the
+// others.
+void BM_RightsLoadSaveBare(benchmark::State& state) {
+  KDR_Database* db = Shared().session.db.get();
+  if (db == nullptr) {
+    state.SkipWithError("calserver did not start");
+    return;
+  }
+  BA_PTR s = db->GetSession();
+  static const uint32_t kTypes[4] = {2, 1, 3, 6};
+  for (auto _ : state) {
+    uint32_t set = 0, count = 0, done = 0;
+    SecuritySelect(s, 0, 0, 0, &kMaren, &set, &count);
+    BK_LIST list = nullptr;
+    for (uint32_t mode = 1; done == 0; mode = 2)
+      if (SecurityEnum(s, mode, 0, set, 20, &list, &done) != 0) break;
+    std::vector<VELAPI_ItemSecurity> held;
+    VELAPI_SecurityKey key;
+    VELAPI_ItemSecurity record;
+    for (uint32_t w = BK_ListGetFirst(list, &key, &record); w == 0;
+         w = BK_ListGetNext(list, &key, &record))
+      held.push_back(record);
+    BK_ListDestroy(&list);
+    SetDeleteById(s, 0, set);
+    std::vector<VELAPI_xItemId> grantees(1, VELAPI_xItemId{0, 0});
+    for (const VELAPI_ItemSecurity& h : held) {
+      bool listed = h.key.grantee.number >= 1 && h.key.grantee.number <= 255;
+      for (const VELAPI_xItemId& g : grantees)
+        listed = listed || xItemIdIsEqual(&g, &h.key.grantee);
+      if (!listed) grantees.push_back(h.key.grantee);
+    }
+    for (const VELAPI_xItemId& grantee : grantees) {
+      for (uint32_t type : kTypes) {
+        const VELAPI_ItemSecurity* own = nullptr;
+        for (const VELAPI_ItemSecurity& h : held)
+          if (h.key.access_type == type && xItemIdIsEqual(&h.key.grantee, &grantee)) own = &h;
+        if (own != nullptr) {
+          if (SecurityUpdate(s, 0, own) == 0x1324Bu) SecurityCreate(s, 0, own);
+        } else {
+          SecurityDeleteByKey(s, 0, &kMaren, &grantee, type);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PeopleSearchDialog)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PeopleSearchBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RightsLoadSaveBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RightsLoadSaveBare)->Unit(benchmark::kMillisecond)->Iterations(5);
