@@ -268,6 +268,10 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"lblLayout1", "Layout"},
          {"btn_options", "Options..."},
          {"btn_preview", "Preview..."},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+
   // The people pickers and the people list.
   VELAPI_xGroupId group = {0, 0};
   Seen selectGroup = Show("CSelectGroup", "btn_cancel", "fallback-select-group",
@@ -388,6 +392,7 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"btn_ok", "OK"},
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
+
 
   ASSERT_NO_FATAL_FAILURE(GoOffline());
   Seen again = Show("CReSignIn", "btn_cancel", "fallback-re-sign-in",
