@@ -38,6 +38,13 @@
 #ifdef HAVE_QV_EDITORS
 #include "editors/EditorHooks.h"
 #endif
+#ifdef HAVE_QV_ENTRIES
+#include "entries/CEntryListHooks.h"
+#include "entries/InstallEntryListHooks.h"
+#ifdef HAVE_QV_EDITORS
+#include "editors/CTaskDialog.h"
+#endif
+#endif
 
 void InstallHooks() {
   CommandHooks& commands = CommandHooks::Get();
@@ -82,5 +89,14 @@ void InstallHooks() {
 #endif
 #ifdef HAVE_QV_PREFDIALOGS
   InstallPrefsDialogs();
+#endif
+#ifdef HAVE_QV_ENTRIES
+  // The note lists under the day and week views and their row commands.
+  InstallEntryListHooks();
+#ifdef HAVE_QV_EDITORS
+  CEntryListHooks::Get().editTask = [](Widget parent, int32_t mode, VELAPI_xTaskId& id) {
+    return EditTaskModal(parent, mode, id, 0, 0);
+  };
+#endif
 #endif
 }

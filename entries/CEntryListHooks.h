@@ -1,0 +1,42 @@
+// CEntryListHooks: the ways out of the entry lists to the windows of their
+// siblings: opening an entry in its editor window, the task dialog, the
+// move and duplicate dialogs, and printing. main fills each from the
+// library that builds it; an empty hook answers as that dialog's Cancel
+// (false), and the row command behind it stays insensitive.
+#ifndef QV_ENTRIES_CENTRYLISTHOOKS_H
+#define QV_ENTRIES_CENTRYLISTHOOKS_H
+
+#include <X11/Intrinsic.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "lib/api/velapi_ids.h"
+
+class KDR_Database;
+
+struct CEntryListHooks {
+  // The instance in an editor window: its owner, the user on whose behalf
+  // it is opened, the agenda it comes from, the access asked for (2 view,
+  // 3 reply, 4 edit).
+  std::function<bool(KDR_Database* database, const VELAPI_xInstanceId& instance,
+                     const VELAPI_xItemId& owner, const VELAPI_xItemId& user,
+                     const VELAPI_xItemId& agenda, int access)>
+      openEntry;
+  // The task dialog: mode 1 edit, 2 view.
+  std::function<bool(Widget parent, int32_t mode, VELAPI_xTaskId& id)> editTask;
+  // The move (mode 1) or duplicate (mode 0) dialog of a meeting's instance
+  // or of a daily note's or day event's.
+  std::function<bool(Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode)>
+      operateOnEntry;
+  std::function<bool(Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode)>
+      operateOnNote;
+  // The print dialog for an entry's instance or a task (one of the two).
+  std::function<void(Widget parent, const VELAPI_xInstanceId* instance,
+                     const VELAPI_xTaskId* task)>
+      print;
+
+  static CEntryListHooks& Get();
+};
+
+#endif

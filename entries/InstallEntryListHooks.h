@@ -1,0 +1,12 @@
+// InstallEntryListHooks: puts the entry lists into the program, once at
+// start-up (`main`): the note view as the agenda frames' note area, and
+// the view operations DUPLICATESELECTION, RESCHEDULESELECTION and the task
+// completion on a selected note-list row (chained: every other operation,
+// and every other selected object, goes to the hook set before). No result
+// codes.
+#ifndef QV_ENTRIES_INSTALLENTRYLISTHOOKS_H
+#define QV_ENTRIES_INSTALLENTRYLISTHOOKS_H
+
+void InstallEntryListHooks();
+
+#endif
