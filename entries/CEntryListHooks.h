@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/KDR_Database.h"
+#include "lib/api/velapi_event.h"
 #include "lib/api/velapi_ids.h"
+#include "lib/base/bk_list.h"
 
-class KDR_Database;
 
 struct CEntryListHooks {
   // The instance in an editor window: its owner, the user on whose behalf
@@ -35,6 +37,20 @@ struct CEntryListHooks {
   std::function<void(Widget parent, const VELAPI_xInstanceId* instance,
                      const VELAPI_xTaskId* task)>
       print;
+
+  // The mail notice of a changed entry: change kind 0 added, 2 moved, with
+  // the instance, its event record and class.
+  std::function<void(Widget parent, uint32_t change, const VELAPI_xInstanceId& instance,
+                     const VELAPI_Event& event, uint16_t eventClass)>
+      mailEntryChange;
+  // The people and resources the user may not invite, listed under title
+  // 4435 and text 4436.
+  std::function<void(Widget parent, KDR_ItemMap& refused)> showUninvitable;
+  // The suggest-time dialog: true with the chosen day (local midnight),
+  // time of day and duration.
+  std::function<bool(Widget parent, KDR_Database* database, BK_LIST items, uint32_t& day,
+                     uint32_t lastDay, uint32_t& duration, uint32_t& timeOfDay)>
+      suggestTime;
 
   static CEntryListHooks& Get();
 };

@@ -32,10 +32,14 @@ class CNoteListEventData : public CAgendaObject, public KDR_NoteListEventData {
   // CAgendaObject.
   KDR_Event* GetSelectedEvent() override { return GetEvent(); }
   void DeleteSelection() override;
-  void DuplicateSelection() override { Duplicate(); }
+  void DuplicateSelection() override {
+    if (CanDuplicate()) Duplicate();
+  }
   void OpenSelection() override;
   void PrintSelection() override { Print(); }
-  void RescheduleSelection() override { Move(); }
+  void RescheduleSelection() override {
+    if (CanReschedule()) Move();
+  }
   bool IsHolidaySelection() override { return IsHoliday(); }
 
  private:
@@ -55,7 +59,6 @@ class CNoteListTaskData : public CAgendaObject, public KDR_NoteListTaskData {
 
   KDR_Task* GetSelectedTask() override { return GetTask(); }
   bool IsTaskSelection() override { return true; }
-  void DuplicateSelection() override { Duplicate(); }
   void OpenSelection() override;
   void PrintSelection() override { Print(); }
 

@@ -1,12 +1,45 @@
 #include "entries/InstallEntryListHooks.h"
 
 #include "app/CommandHooks.h"
+#include "data/KDR_Event.h"
+#include "entries/CEntryListHooks.h"
 #include "entries/CNoteView.h"
+#include "entries/COperateOnEntry.h"
+#include "ui/CWindowCore.h"
+#include "views/motif/CAgendaHooks.h"
 #include "views/core/CAgendaObject.h"
 #include "views/motif/CAgendaFrame.h"
 
 void InstallEntryListHooks() {
   CAgendaFrame::SetNoteAreaFactory(CNoteView::Make);
+
+  // The move and duplicate dialogs: for the note-list rows, and for the
+  // time grid's selected meeting (chained: a selection without an entry
+  // goes to the hook set before).
+  CEntryListHooks& lists = CEntryListHooks::Get();
+  lists.operateOnEntry = [](Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode) {
+    return COperateOnEntry::Run(parent, nullptr, instance, mode);
+  };
+  lists.operateOnNote = [](Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode) {
+    return COperateOnNote::Run(parent, nullptr, instance, mode);
+  };
+  CAgendaHooks agenda = GetAgendaHooks();
+  auto operate = [](CAgendaHooks::SelectionHook before, uint32_t mode) {
+    return [before, mode](CPopupOwner* window, CAgendaObject* object) {
+      KDR_Event* entry = object != nullptr ? object->GetSelectedEvent() : nullptr;
+      if (entry == nullptr) {
+        if (before) before(window, object);
+        return;
+      }
+      if (entry->IsNote() || entry->IsDayEvent())
+        COperateOnNote::Run(CWindowCore::GetActiveShell(), nullptr, entry->GetInstId(), mode);
+      else
+        COperateOnEntry::Run(CWindowCore::GetActiveShell(), nullptr, entry->GetInstId(), mode);
+    };
+  };
+  agenda.duplicateSelection = operate(agenda.duplicateSelection, kOperateDuplicate);
+  agenda.rescheduleSelection = operate(agenda.rescheduleSelection, kOperateMove);
+  SetAgendaHooks(agenda);
 
   CommandHooks& hooks = CommandHooks::Get();
   auto before = hooks.viewOperation;
@@ -15,10 +48,10 @@ void InstallEntryListHooks() {
     if (object != nullptr) {
       switch (op) {
         case ViewOp::kDuplicate:
-          if (object->CanDuplicate()) object->DuplicateSelection();
+          object->DuplicateSelection();
           return;
         case ViewOp::kReschedule:
-          if (object->CanReschedule()) object->RescheduleSelection();
+          object->RescheduleSelection();
           return;
         case ViewOp::kSetCompletion:
           object->SetCompleted(first != 0);
