@@ -5,6 +5,7 @@
 #include "entries/CEntryListHooks.h"
 #include "entries/CNoteView.h"
 #include "entries/COperateOnEntry.h"
+#include "entries/CTaskWindow.h"
 #include "ui/CWindowCore.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/core/CAgendaObject.h"
@@ -42,6 +43,36 @@ void InstallEntryListHooks() {
   SetAgendaHooks(agenda);
 
   CommandHooks& hooks = CommandHooks::Get();
+  // The task window (OPENTASKS, OPENTASKSDESIGNATE, a restored one); its
+  // SHOW... and SORTBY... commands. A failure while it is built was
+  // reported: no window.
+  hooks.openTaskWindow = [](const WindowOpenArgs& args) -> CWindow* {
+    try {
+      return new CTaskWindow("CTaskWindow", args.owner, args.ownerKind == 2 ? 2 : 1, args.iconic,
+                             args.show, args.rect, args.first, args.second);
+    } catch (int) {
+      return nullptr;
+    }
+  };
+  auto windows = hooks.windowOperation;
+  hooks.windowOperation = [windows](CWindow* window, WindowOp op, int argument) -> int {
+    CTaskWindow* tasks = window != nullptr && CWindow::IsLiveWindow(window)
+                             ? dynamic_cast<CTaskWindow*>(window->GetTaskWindow())
+                             : nullptr;
+    if (tasks != nullptr && op == WindowOp::kTaskShow) {
+      // SHOWACTIVETASKS, SHOWALLTASKS, SHOWCOMPLETETASKS, SHOWINCOMPLETETASKS.
+      static const uint32_t kTypes[] = {kTaskShowActive, kTaskShowAll, kTaskShowCompleted,
+                                        kTaskShowIncomplete};
+      if (argument >= 0 && argument < 4) tasks->SetShowType(kTypes[argument]);
+      return 0;
+    }
+    if (tasks != nullptr && op == WindowOp::kTaskSort) {
+      tasks->SetSortKey(static_cast<uint32_t>(argument / 16));
+      return 0;
+    }
+    return windows ? windows(window, op, argument) : 0;
+  };
+
   auto before = hooks.viewOperation;
   hooks.viewOperation = [before](CAgendaObjectBase* view, ViewOp op, int first, int second) {
     CAgendaObject* object = dynamic_cast<CAgendaObject*>(view);
