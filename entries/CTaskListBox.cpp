@@ -15,6 +15,7 @@
 #include "ui/CWindowCore.h"
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
+#include "views/agenda/KDR_AgendaFrame.h"
 #include "views/core/KDR_CalPrefsChanges.h"
 
 namespace {
@@ -197,4 +198,30 @@ void CTaskListBox::OnAfterReloadAll() {
   Reload();
   XtVaSetValues(GetGrid(), xml::res::layoutFrozen, False, nullptr);
   if (row < GetRowCount()) SelectRow(row);
+}
+
+void CTaskListBox::Rebuild() {
+  KDR_TaskRoot* root = GetRoot();
+  if (root == nullptr) return;
+  // The task window's list reloads with the cache's reload of everything
+  // (OnAfterReloadAll).
+  auto* agenda = m_compact ? dynamic_cast<KDR_AgendaFrame*>(GetFrame()) : nullptr;
+  if (agenda == nullptr) return;
+  m_day = agenda->GetCurrentDayId();
+  root->SetShowType(kTaskShowDay, m_day);
+}
+
+KDR_DataView* CTaskListBox::MakeDayList(Widget form, KDR_AgendaFrame* frame, CAgendaPane* pane) {
+  (void)pane;
+  Widget shell = form;
+  while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+  auto* list = new CTaskListBox(frame, shell, form, true, frame->GetCurrentDayId());
+  try {
+    list->CreateRoot();
+  } catch (int) {
+    // The day's tasks may not be read (another's agenda): no list.
+    delete list;
+    return nullptr;
+  }
+  return list;
 }

@@ -18,6 +18,9 @@
 #include "entries/core/KDR_TaskRoot.h"
 #include "lists/CFolderListBox.h"
 
+class CAgendaPane;
+class KDR_AgendaFrame;
+
 class CTaskRoot : public KDR_TaskRoot {
  public:
   CTaskRoot(KDR_Database* database, KDR_DataView* view, KDR_FolderListBox* listBox,
@@ -52,6 +55,11 @@ class CTaskListBox : public KDR_TaskListBox, public CFolderListBox {
   void OnAfterReloadAll() override;
   // Primary key and heading together (the SORTBY commands).
   void SetSortKey(uint32_t key);
+  // A compact list follows its frame's current day.
+  void Rebuild() override;
+  // The task-area factory of the day frame: the compact list of the
+  // frame's day.
+  static KDR_DataView* MakeDayList(Widget form, KDR_AgendaFrame* frame, CAgendaPane* pane);
 
   // KDR_FolderListBox and the gestures.
   void LayOutColumns(uint32_t width) override;

@@ -13,6 +13,7 @@
 
 void InstallEntryListHooks() {
   CAgendaFrame::SetNoteAreaFactory(CNoteView::Make);
+  CAgendaFrame::SetTaskAreaFactory(CTaskListBox::MakeDayList);
 
   // The move and duplicate dialogs: for the note-list rows, and for the
   // time grid's selected meeting (chained: a selection without an entry

@@ -13,6 +13,7 @@
 #include "entries/CNoteListBox.h"
 #include "entries/CNoteListData.h"
 #include "entries/CNoteView.h"
+#include "entries/CTaskListBox.h"
 #include "entries/InstallEntryListHooks.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/views/motif/window_fixture.h"
@@ -117,6 +118,13 @@ TEST_F(NoteWindowTest, DayAndWeekWindowsShowADayListPerColumn) {
             (std::vector<std::string>{"Water the plants", "Harbour festival"}));
   // The day view's single list is active from the start.
   EXPECT_EQ(notes->GetActiveList(), notes->GetNoteList(0));
+  // Beside the grid the day's tasks, compact: no heading, one column.
+  auto* tasks = dynamic_cast<CTaskListBox*>(
+      dynamic_cast<CDayFrame*>(day->GetAgendaFrame())->GetTaskArea()->GetView());
+  ASSERT_NE(tasks, nullptr);
+  EXPECT_FALSE(tasks->HasHeading());
+  EXPECT_EQ(tasks->GetRoot()->GetShowType(), kTaskShowDay);
+  EXPECT_EQ(tasks->GetRoot()->GetDay(), day->GetAgendaFrame()->GetCurrentDayId());
   Shot(day, "entries-day-window");
   delete day;
 
