@@ -125,6 +125,8 @@ void CTaskWindow::SetTitles() {
 void CTaskWindow::Show() {
   CWindow::Show();
   if (m_tree != nullptr) m_tree->LayOutNow();
+  // Typing starts in "New:".
+  if (m_field != nullptr) XmProcessTraversal(m_field, XmTRAVERSE_CURRENT);
 }
 
 void CTaskWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), 10231); }

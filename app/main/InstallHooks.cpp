@@ -31,6 +31,7 @@
 #include "prefdialogs/InstallPrefsDialogs.h"
 #endif
 #if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
+#include "views/core/KDR_DataView.h"
 #include "views/motif/AgendaWindowHooks.h"
 #include "views/motif/CMonthFrame.h"
 #define QV_HAVE_AGENDA_WINDOW_HOOKS 1
@@ -80,6 +81,8 @@ void InstallHooks() {
 #endif
 #ifdef QV_HAVE_AGENDA_WINDOW_HOOKS
   InstallAgendaWindowHooks();
+  // The agenda cache's change notices reach the open views.
+  KDR_DataView::InstallNotifier();
   // The agenda windows' month view (View, Month).
   CMonthFrame::Install();
 #endif

@@ -142,6 +142,18 @@ TEST_F(TaskWindowTest, OpenTasksShowsTheActiveTasksByDescriptionWhateverTaskPref
   KDR_String title;
   root->GetTitle(title);
   EXPECT_EQ(std::string(title.GetBuffer()).rfind("Tasks for ", 0), 0u);
+  // A quick task is active at once.
+  ASSERT_TRUE(qv::ClickAt(w->GetEntryField(), 10, 10));
+  ASSERT_TRUE(qv::Xdotool({"type", "--delay", "20", "Buy milk"}));
+  ASSERT_TRUE(qv::Xdotool({"key", "Return"}));
+  EXPECT_TRUE(qv::WaitUntil(
+      [&] {
+        const auto titles = Titles(w);
+        return std::find(titles.begin(), titles.end(), "Buy milk") != titles.end();
+      },
+      3000)) << ServerCount("Buy milk") << " rows " << Titles(w).size();
+  qv::ProcessPending();
+  qv::SaveScreenshot(XtWindow(w->GetShell()), "entries-task-window-active");
   // A restored window takes its saved show type and key.
   CTaskWindow* restored = OpenTasks(2, 3);
   ASSERT_NE(restored, nullptr);

@@ -290,9 +290,12 @@ TEST_F(TasksTest, RowCommandsWriteTheServerAndAnUnknownOneIsAnInternalError) {
 TEST_F(TasksTest, AQuickTaskIsTheOwnersAndTheDeleteQuestionNamesIt) {
   MakeTasks();
   OpenList();
-  list_->GetRoot()->SetShowType(kTaskShowAll);
+  // Started and due now, the task joins the active tasks at the notice.
+  list_->GetRoot()->SetShowType(kTaskShowActive);
   ASSERT_TRUE(list_->GetRoot()->CanCreateTasks());
   ASSERT_TRUE(list_->GetRoot()->CreateTaskFromText(KDR_String("Buy milk")));
+  ASSERT_NE(list_->Row("Buy milk"), nullptr);
+  list_->GetRoot()->SetShowType(kTaskShowAll);
   KDR_TaskFolder* row = list_->Row("Buy milk");
   ASSERT_NE(row, nullptr);
   const VELAPI_Task t = ServerTask("Buy milk");
