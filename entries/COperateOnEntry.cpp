@@ -76,6 +76,31 @@ void ShowEntryIcon(Widget pixmap, int icon, Pixmap& held) {
   if (held != 0 && held != XmUNSPECIFIED_PIXMAP) XtVaSetValues(pixmap, XmNlabelPixmap, held, nullptr);
 }
 
+// The entry's title beside its kind's icon (by class: meeting, holiday,
+// daily note, day event) and the shell's title.
+void ShowTitleAndIcon(Widget shell, Widget titleLabel, Widget pixmap, const KDR_String& entry,
+                      const KDR_String& title, uint16_t eventClass, const int icons[4],
+                      Pixmap& held) {
+  XmString label = XmStringCreateLocalized(const_cast<char*>(entry.GetBuffer()));
+  XtVaSetValues(titleLabel, XmNlabelString, label, nullptr);
+  XmStringFree(label);
+  XtVaSetValues(shell, XmNtitle, title.GetBuffer(), nullptr);
+  int icon = 0;
+  if (eventClass == 0) icon = icons[0];
+  if (eventClass == 1 || eventClass == 2) icon = icons[1];
+  if (eventClass == 3) icon = icons[2];
+  if (eventClass == 4) icon = icons[3];
+  ShowEntryIcon(pixmap, icon, held);
+}
+
+void ShowRefused(Widget parent, KDR_ItemMap& refused) {
+  const CEntryListHooks& hooks = CEntryListHooks::Get();
+  if (hooks.showUninvitable)
+    hooks.showUninvitable(parent, refused);
+  else
+    CAlert::ShowError(parent, 4436, 4435);
+}
+
 void FreeIcon(Widget w, Pixmap& held) {
   if (w != nullptr && held != 0 && held != XmUNSPECIFIED_PIXMAP) XFreePixmap(XtDisplay(w), held);
   held = 0;
@@ -186,31 +211,11 @@ bool COperateOnEntry::Run(Widget parent, CBroadcaster* notify, const VELAPI_xIns
 }
 
 void COperateOnEntry::SetTitleAndIcon() {
-  KDR_String title;
-  GetEntryTitle(title);
-  XmString label = XmStringCreateLocalized(const_cast<char*>(title.GetBuffer()));
-  XtVaSetValues(data_title, XmNlabelString, label, nullptr);
-  XmStringFree(label);
-  XtVaSetValues(m_shell, XmNtitle, GetTitle().GetBuffer(), nullptr);
-  int icon = 0;
-  switch (GetEvent().event_class) {
-    case 0:
-      icon = 196;
-      break;
-    case 1:
-    case 2:
-      icon = 198;
-      break;
-    case 3:
-      icon = 199;
-      break;
-    case 4:
-      icon = 197;
-      break;
-    default:
-      break;
-  }
-  ShowEntryIcon(pixmap, icon, m_icon);
+  static const int kIcons[] = {196, 198, 199, 197};
+  KDR_String entry;
+  GetEntryTitle(entry);
+  ShowTitleAndIcon(m_shell, data_title, pixmap, entry, GetTitle(), GetEvent().event_class, kIcons,
+                   m_icon);
 }
 
 void COperateOnEntry::FillFields() {
@@ -248,11 +253,7 @@ void COperateOnEntry::OfferMail(uint16_t eventClass) {
 }
 
 void COperateOnEntry::ShowUninvitable(KDR_ItemMap& refused) {
-  const CEntryListHooks& hooks = CEntryListHooks::Get();
-  if (hooks.showUninvitable)
-    hooks.showUninvitable(m_form, refused);
-  else
-    CAlert::ShowError(m_form, 4436, 4435);
+  ShowRefused(m_form, refused);
 }
 
 void COperateOnEntry::ShowBusyResources() { ShowMessageBox(0, 22837, 0, nullptr); }
@@ -350,31 +351,11 @@ bool COperateOnNote::Run(Widget parent, CBroadcaster* notify, const VELAPI_xInst
 }
 
 void COperateOnNote::SetTitleAndIcon() {
-  KDR_String title;
-  GetEntryTitle(title);
-  XmString label = XmStringCreateLocalized(const_cast<char*>(title.GetBuffer()));
-  XtVaSetValues(data_title, XmNlabelString, label, nullptr);
-  XmStringFree(label);
-  XtVaSetValues(m_shell, XmNtitle, GetTitle().GetBuffer(), nullptr);
-  int icon = 0;
-  switch (GetEvent().event_class) {
-    case 0:
-      icon = 1080;
-      break;
-    case 1:
-    case 2:
-      icon = 1082;
-      break;
-    case 3:
-      icon = 1083;
-      break;
-    case 4:
-      icon = 1081;
-      break;
-    default:
-      break;
-  }
-  ShowEntryIcon(pixmap, icon, m_icon);
+  static const int kIcons[] = {1080, 1082, 1083, 1081};
+  KDR_String entry;
+  GetEntryTitle(entry);
+  ShowTitleAndIcon(m_shell, data_title, pixmap, entry, GetTitle(), GetEvent().event_class, kIcons,
+                   m_icon);
 }
 
 void COperateOnNote::FillFields() {
@@ -393,11 +374,7 @@ void COperateOnNote::OfferMail(uint16_t eventClass) {
 }
 
 void COperateOnNote::ShowUninvitable(KDR_ItemMap& refused) {
-  const CEntryListHooks& hooks = CEntryListHooks::Get();
-  if (hooks.showUninvitable)
-    hooks.showUninvitable(m_form, refused);
-  else
-    CAlert::ShowError(m_form, 4436, 4435);
+  ShowRefused(m_form, refused);
 }
 
 bool COperateOnNote::PrefaceMove() {

@@ -65,74 +65,65 @@ void KDR_NoteView::AssignDates() {
   }
 }
 
+namespace {
+// The handles of a cache list (ids to handles), the list destroyed: the
+// rows take their own references.
+template <class K, class V>
+std::vector<V*> TakeHandles(BK_LIST list) {
+  std::vector<V*> out;
+  if (list == nullptr) return out;
+  K id;
+  V* handle = nullptr;
+  for (uint32_t rc = BK_ListGetFirst(list, &id, &handle); rc == 0;
+       rc = BK_ListGetNext(list, &id, &handle))
+    if (handle != nullptr) out.push_back(handle);
+  BK_ListDestroy(&list);
+  return out;
+}
+
+// The handles of a frame's loaded map.
+template <class K, class V>
+std::vector<V*> MapHandles(KDR_TSimpleMap<K, V*>& map) {
+  std::vector<V*> out;
+  K id;
+  V* handle = nullptr;
+  for (bool more = map.IterStart(id, handle); more; more = map.IterContinue(id, handle))
+    if (handle != nullptr) out.push_back(handle);
+  return out;
+}
+}  // namespace
+
 void KDR_NoteView::LoadEvents() {
-  auto offer = [this](KDR_Event* event) {
+  std::vector<KDR_Event*> events;
+  KDR_SharedData* cache = m_agendaFrame->GetSharedData();
+  if (m_agendaFrame->LoadsEvents()) {
+    events = MapHandles(m_agendaFrame->GetEventMap());
+  } else if (cache != nullptr) {
+    uint16_t first = 0, last = 0;
+    m_agendaFrame->GetLoadDays(first, last);
+    BK_LIST list = nullptr;
+    cache->GetEventsOfItem(m_agendaFrame->GetOwnerId(), first,
+                           static_cast<uint16_t>(last + kReminderDays), &list, 0);
+    events = TakeHandles<VELAPI_xEvInstAttId, KDR_Event>(list);
+  }
+  for (KDR_Event* event : events)
     for (KDR_NoteListBox* list : m_lists)
       if (list != nullptr) list->OnEventChanged(event, KDR_CHANGE_ADDED, false);
-  };
-  if (m_agendaFrame->LoadsEvents()) {
-    auto& map = m_agendaFrame->GetEventMap();
-    VELAPI_xEvInstAttId id;
-    KDR_Event* event = nullptr;
-    for (bool more = map.IterStart(id, event); more; more = map.IterContinue(id, event))
-      if (event != nullptr) offer(event);
-    return;
-  }
-  KDR_SharedData* cache = m_agendaFrame->GetSharedData();
-  if (cache == nullptr) return;
-  uint16_t first = 0, last = 0;
-  m_agendaFrame->GetLoadDays(first, last);
-  BK_LIST list = nullptr;
-  cache->GetEventsOfItem(m_agendaFrame->GetOwnerId(), first,
-                         static_cast<uint16_t>(last + kReminderDays), &list, 0);
-  if (list == nullptr) return;
-  // The rows take their own references: the list's handles may go with it.
-  std::vector<KDR_Event*> events;
-  VELAPI_xEvInstAttId id;
-  KDR_Event* event = nullptr;
-  for (uint32_t rc = BK_ListGetFirst(list, &id, &event); rc == 0;
-       rc = BK_ListGetNext(list, &id, &event))
-    if (event != nullptr) events.push_back(event);
-  try {
-    for (KDR_Event* e : events) offer(e);
-  } catch (...) {
-    BK_ListDestroy(&list);
-    throw;
-  }
-  BK_ListDestroy(&list);
 }
 
 void KDR_NoteView::LoadTasks() {
-  auto offer = [this](KDR_Task* task) {
+  std::vector<KDR_Task*> tasks;
+  KDR_SharedData* cache = m_agendaFrame->GetSharedData();
+  if (m_agendaFrame->LoadsTasks()) {
+    tasks = MapHandles(m_agendaFrame->GetTaskMap());
+  } else if (cache != nullptr) {
+    BK_LIST list = nullptr;
+    cache->GetTasksOfItem(m_agendaFrame->GetOwnerId(), &list);
+    tasks = TakeHandles<VELAPI_xTaskId, KDR_Task>(list);
+  }
+  for (KDR_Task* task : tasks)
     for (KDR_NoteListBox* list : m_lists)
       if (list != nullptr) list->OnTaskChanged(task, KDR_CHANGE_ADDED);
-  };
-  if (m_agendaFrame->LoadsTasks()) {
-    auto& map = m_agendaFrame->GetTaskMap();
-    VELAPI_xTaskId id;
-    KDR_Task* task = nullptr;
-    for (bool more = map.IterStart(id, task); more; more = map.IterContinue(id, task))
-      if (task != nullptr) offer(task);
-    return;
-  }
-  KDR_SharedData* cache = m_agendaFrame->GetSharedData();
-  if (cache == nullptr) return;
-  BK_LIST list = nullptr;
-  cache->GetTasksOfItem(m_agendaFrame->GetOwnerId(), &list);
-  if (list == nullptr) return;
-  std::vector<KDR_Task*> tasks;
-  VELAPI_xTaskId id;
-  KDR_Task* task = nullptr;
-  for (uint32_t rc = BK_ListGetFirst(list, &id, &task); rc == 0;
-       rc = BK_ListGetNext(list, &id, &task))
-    if (task != nullptr) tasks.push_back(task);
-  try {
-    for (KDR_Task* t : tasks) offer(t);
-  } catch (...) {
-    BK_ListDestroy(&list);
-    throw;
-  }
-  BK_ListDestroy(&list);
 }
 
 void KDR_NoteView::ApplyEventChanges() {

@@ -62,6 +62,23 @@ bool MayOfferMail(KDR_Database* database) {
          prefs->MailOnModify != 0;
 }
 
+void ReadInstance(KDR_Database* database, const VELAPI_xInstanceId& id, VELAPI_Event& event,
+                  VELAPI_EventInstance& instance, BK_LIST* attendances, const char* module) {
+  if (*attendances != nullptr) BK_ListDestroy(attendances);
+  const uint32_t code = EventAttendListCreate(attendances);
+  if (code != 0) KDR_Except::ServiceException(module, 100, code);
+  database->EvInstGetByIdAnyNodeRaw(id, &event, &instance, attendances);
+}
+
+void EntryTitle(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                KDR_String& out) {
+  if (instance.title[0] != '\0')
+    out = KDR_String(instance.title,
+                     static_cast<uint32_t>(strnlen(instance.title, sizeof instance.title)));
+  else
+    out = KDR_String(event.title, static_cast<uint32_t>(strnlen(event.title, sizeof event.title)));
+}
+
 }  // namespace kdr_operate
 
 using kdr_operate::InvolvesOthers;
@@ -75,11 +92,9 @@ KDR_OperateOnEntryDialog::~KDR_OperateOnEntryDialog() {
 }
 
 void KDR_OperateOnEntryDialog::Init(const VELAPI_xInstanceId& instance, uint32_t mode) {
-  if (m_attendances != nullptr) BK_ListDestroy(&m_attendances);
   m_mode = mode;
-  const uint32_t code = EventAttendListCreate(&m_attendances);
-  if (code != 0) KDR_Except::ServiceException("KDR_OperateOnEntryDialog", 100, code);
-  m_database->EvInstGetByIdAnyNodeRaw(instance, &m_event, &m_instance, &m_attendances);
+  kdr_operate::ReadInstance(m_database, instance, m_event, m_instance, &m_attendances,
+                            "KDR_OperateOnEntryDialog");
   m_unchanged = m_instance;
   m_copy = m_instance;
   m_start = m_instance.start;
@@ -91,12 +106,7 @@ void KDR_OperateOnEntryDialog::Init(const VELAPI_xInstanceId& instance, uint32_t
 }
 
 void KDR_OperateOnEntryDialog::GetEntryTitle(KDR_String& out) const {
-  if (m_instance.title[0] != '\0')
-    out = KDR_String(m_instance.title,
-                     static_cast<uint32_t>(strnlen(m_instance.title, sizeof m_instance.title)));
-  else
-    out = KDR_String(m_event.title,
-                     static_cast<uint32_t>(strnlen(m_event.title, sizeof m_event.title)));
+  kdr_operate::EntryTitle(m_event, m_instance, out);
 }
 
 void KDR_OperateOnEntryDialog::ToLocal() {

@@ -38,6 +38,13 @@ void MakeTitle(uint32_t mode, uint16_t eventClass, KDR_String& title);
 bool InvolvesOthers(KDR_Database* database, BK_LIST attendances, uint32_t removed);
 // Signed on to a server, mail enabled by its limits, MailOnModify on.
 bool MayOfferMail(KDR_Database* database);
+// The instance, its event and its attendances (a new list into
+// *attendances, the old one destroyed), on whatever node holds them.
+void ReadInstance(KDR_Database* database, const VELAPI_xInstanceId& id, VELAPI_Event& event,
+                  VELAPI_EventInstance& instance, BK_LIST* attendances, const char* module);
+// The instance's own title, else its event's.
+void EntryTitle(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                KDR_String& out);
 }  // namespace kdr_operate
 
 class KDR_OperateOnEntryDialog {

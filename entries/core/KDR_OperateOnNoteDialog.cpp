@@ -17,11 +17,9 @@ KDR_OperateOnNoteDialog::~KDR_OperateOnNoteDialog() {
 }
 
 void KDR_OperateOnNoteDialog::Init(const VELAPI_xInstanceId& instance, uint32_t mode) {
-  if (m_attendances != nullptr) BK_ListDestroy(&m_attendances);
   m_mode = mode;
-  const uint32_t code = EventAttendListCreate(&m_attendances);
-  if (code != 0) KDR_Except::ServiceException("KDR_OperateOnNoteDialog", 100, code);
-  m_database->EvInstGetByIdAnyNodeRaw(instance, &m_event, &m_instance, &m_attendances);
+  kdr_operate::ReadInstance(m_database, instance, m_event, m_instance, &m_attendances,
+                            "KDR_OperateOnNoteDialog");
   m_unchanged = m_instance;
   m_copy = m_instance;
   m_start = KDR_DateAndTime::UtcToLocal(m_instance.start);
@@ -30,12 +28,7 @@ void KDR_OperateOnNoteDialog::Init(const VELAPI_xInstanceId& instance, uint32_t 
 }
 
 void KDR_OperateOnNoteDialog::GetEntryTitle(KDR_String& out) const {
-  if (m_instance.title[0] != '\0')
-    out = KDR_String(m_instance.title,
-                     static_cast<uint32_t>(strnlen(m_instance.title, sizeof m_instance.title)));
-  else
-    out = KDR_String(m_event.title,
-                     static_cast<uint32_t>(strnlen(m_event.title, sizeof m_event.title)));
+  kdr_operate::EntryTitle(m_event, m_instance, out);
 }
 
 void KDR_OperateOnNoteDialog::ReadDate() {

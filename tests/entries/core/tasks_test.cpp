@@ -9,51 +9,15 @@
 #include "entries/core/KDR_TaskRoot.h"
 #include "foundation/KDR_Profile.h"
 #include "tests/entries/core/entries_fixture.h"
+#include "tests/lists/folder_support.h"
 
 namespace {
 
-// Rows as a vector of nodes with a selection flag.
-class Rows : public KDR_FolderListBox {
+// The lists' vector of rows, with or without the heading row.
+class Rows : public VecFolderList {
  public:
-  bool FindRow(KDR_Folder* folder, uint16_t& row) override {
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].first == folder) {
-        row = static_cast<uint16_t>(i);
-        return true;
-      }
-    return false;
-  }
-  KDR_Folder* GetRowFolder(uint16_t row) override { return rows[row].first; }
-  uint16_t GetRowCount() override { return static_cast<uint16_t>(rows.size()); }
-  void DeleteRow(uint16_t row) override { rows.erase(rows.begin() + row); }
-  void DeleteRows(uint16_t first, uint16_t last) override {
-    rows.erase(rows.begin() + first, rows.begin() + last + 1);
-  }
-  void InsertRow(uint16_t row, KDR_Folder* folder) override {
-    rows.insert(rows.begin() + row, {folder, false});
-  }
-  void RefreshRow(uint16_t) override {}
-  void SelectFolder(bool select, KDR_Folder* folder, bool) override {
-    uint16_t row;
-    if (FindRow(folder, row)) rows[row].second = select;
-  }
-  bool IsFolderSelected(KDR_Folder* folder) override {
-    uint16_t row;
-    return FindRow(folder, row) && rows[row].second;
-  }
-  KDR_Folder** GetSelectedFolders(uint16_t& count) override {
-    count = 0;
-    for (auto& r : rows) count += r.second ? 1 : 0;
-    if (count == 0) return nullptr;
-    auto** out = new KDR_Folder*[count];
-    uint16_t n = 0;
-    for (auto& r : rows)
-      if (r.second) out[n++] = r.first;
-    return out;
-  }
   bool IsHeadingAllowed() override { return headings; }
   bool headings = true;
-  std::vector<std::pair<KDR_Folder*, bool>> rows;
 };
 
 class TestRoot : public KDR_TaskRoot {
