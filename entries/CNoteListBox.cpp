@@ -13,7 +13,12 @@
 #include "platform/grid/XmLGrid.h"
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "ui/CAlert.h"
 #include "ui/CBroadcaster.h"
+#include "ui/CWindowCore.h"
+#include <X11/Xatom.h>
 #include "views/agenda/KDR_AgendaFrame.h"
 
 namespace {
@@ -71,6 +76,97 @@ void CNoteListBox::SetupForNoteView(KDR_AgendaFrame* frame, const VELAPI_xItemId
   KDR_String prefix;
   if (upcoming) prefix.LoadString(20119);
   Init(frame, prefix, true, false, false, false, owner);
+  // The drag and popup actions find the list through the grid.
+  Widget grid = m_grid.GetGrid();
+  if (grid == nullptr) return;
+  XtVaSetValues(grid, XmNuserData, static_cast<XtPointer>(static_cast<CPopupHost*>(this)),
+                nullptr);
+  RegisterDropSite(grid, owner);
+}
+
+void CNoteListBox::OnDateRangeChanged(bool inRange) {
+  if (GetDropSiteWidget() != nullptr) EnableDropSite(inRange);
+}
+
+KDR_NoteListEventData* CNoteListBox::SelectedDayRow() const {
+  KDR_NoteListData* data = GetSelectedData();
+  KDR_NoteListEventData* row = data != nullptr ? data->GetEventData() : nullptr;
+  return row != nullptr && !row->IsReminder() ? row : nullptr;
+}
+
+KDR_DragObject* CNoteListBox::GetDragObject() {
+  KDR_NoteListEventData* row = SelectedDayRow();
+  if (row == nullptr) return nullptr;
+  if (row->IsHoliday()) {
+    KDR_Database* db = GetFrame() != nullptr ? GetFrame()->GetDatabase() : nullptr;
+    if (db == nullptr || !db->HasNodeWideRight(GetFrame()->GetOwnerId())) return nullptr;
+    // A holiday goes only outside the program.
+    CDrag::RefuseDropEverywhere();
+  }
+  return new KDR_DragObject(row->GetEvent(), KDR_DRAG_NOTE);
+}
+
+bool CNoteListBox::CanMove() {
+  KDR_NoteListEventData* row = SelectedDayRow();
+  KDR_SharedData* cache = GetFrame() != nullptr ? GetFrame()->GetSharedData() : nullptr;
+  if (row == nullptr || cache == nullptr) return false;
+  uint32_t view = 0, owner = 0;
+  row->GetEvent()->GetAccessLevel(cache, view, owner);
+  return owner == 1;
+}
+
+int CNoteListBox::GetImportTargets(Widget w, Atom* atoms) {
+  Display* display = XtDisplay(w);
+  const VELAPI_xItemId owner = GetOwnerId();
+  std::vector<uint16_t> classes = {3, 4, 1, 2};
+  if (m_inMonthDay) classes.push_back(0);
+  int n = 0;
+  for (uint16_t cls : classes) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s %d %d %d", "NOTELB", cls, owner.number, owner.node);
+    atoms[n++] = XInternAtom(display, name, False);
+  }
+  atoms[n++] = XInternAtom(display, "VCAL", False);
+  atoms[n++] = XA_STRING;
+  return n;
+}
+
+void CNoteListBox::AddDroppedObject(const KDR_DragObject& object) {
+  KDR_Event* entry = object.GetEntry();
+  KDR_AgendaFrame* frame = GetFrame();
+  if (entry == nullptr || frame == nullptr) return;
+  const VELAPI_xItemId user = frame->GetUserId();
+  KDR_SharedData* cache = frame->GetSharedData();
+  const bool holiday = entry->IsHoliday();
+  const uint32_t start = GetDropStart(entry);
+  // The program's own drags copy unless Shift was held at the start.
+  if (GetDragMode() != kDragMove) {
+    // The Duplicate command's right: a copy never hands over what the user
+    // may not see.
+    const KDD_EVENTPERMS perms = static_cast<KDD_EVENTPERMS>(
+        entry->GetPerms(cache, user, GetOwnerId(), frame->HasNodeWideRight()));
+    const bool mayCopy = !holiday && IsEventFullyViewable(perms) &&
+                         (entry->IsOwnedBy(user) || xItemIdIsEqual(&user, &GetOwnerId()));
+    if (!mayCopy) {
+      ShowNoRightMessage(CWindowCore::GetActiveShell(), false, false);
+      return;
+    }
+    CopyEntryToDay(entry, start, entry->GetDuration());
+    return;
+  }
+  uint32_t view = 0, owner = 0;
+  entry->GetAccessLevel(cache, view, owner);
+  KDR_Database* db = frame->GetDatabase();
+  const bool mayMove = holiday ? db != nullptr && db->HasNodeWideRight(GetOwnerId()) : owner == 1;
+  if (!mayMove) {
+    ShowNoRightMessage(CWindowCore::GetActiveShell(), false, true);
+    return;
+  }
+  MoveEntryToDay(entry, start, entry->GetDuration());
+}
+
+bool CNoteListBox::AcceptHelpDrop(Widget w, Atom) {
+  return CAlert::AskQuestion(w, 4481, 1131, 1, false) == 0;
 }
 
 void CNoteListBox::SetActive(bool active) {

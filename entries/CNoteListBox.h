@@ -4,6 +4,13 @@
 // Motif rows, passes the grid's broadcasts on to its owner (the note view)
 // and shows a row's tip when the pointer rests on it for half a second.
 //
+// The middle button drags a day row of an entry ("NOTELB" with the entry's
+// class); dropped on another list it moves (Shift) or copies the entry to
+// that list's day at its own time of day. A copy needs the Duplicate right
+// (full view, and the frame's user owns the entry or the list); a move
+// needs the user's own entry (a holiday: the node-wide right). A list
+// also takes vCalendar and text drops into its owner's agenda.
+//
 // Messages to the owner's broadcaster: 21 with the selected row's
 // CAgendaObject, 22 with 0 (deselected), 13 with the date (heading), 10
 // with the list (a double click on the blank part).
@@ -14,12 +21,14 @@
 
 #include "entries/core/KDR_NoteListBox.h"
 #include "lists/TIconListBox.h"
+#include "ui/CDrag.h"
+#include "ui/CDrop.h"
 
 class CBroadcaster;
 class CListener;
 class CPopupOwner;
 
-class CNoteListBox : public KDR_NoteListBox {
+class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
  public:
   static constexpr int kTipDelay = 500;   // ms the pointer rests
   static constexpr int kTipBelow = 10;    // pixels below the pointer
@@ -38,8 +47,6 @@ class CNoteListBox : public KDR_NoteListBox {
   void FitColumns();
   void HandleMessage(uint32_t message);
   void AddListener(CListener* listener);
-  void SetWindow(CPopupOwner* window) { m_window = window; }
-  CPopupOwner* GetWindow() const { return m_window; }
   Widget GetGridWidget() const { return m_grid.GetGrid(); }
   TIconListBox<KDR_NoteListData*>& GetGrid() { return m_grid; }
   bool IsInMonthDay() const { return m_inMonthDay; }
@@ -49,6 +56,17 @@ class CNoteListBox : public KDR_NoteListBox {
   void GetTipText(uint16_t row, KDR_String& out) const;
 
   int GetFirstSelectedRow() const override;
+  void OnDateRangeChanged(bool inRange) override;
+
+  // Dragging.
+  KDR_DragObject* GetDragObject() override;
+  const char* GetDragTypeName() override { return "NOTELB"; }
+  uint32_t DragKindForEventClass(uint16_t eventClass) override { return eventClass; }
+  bool CanMove() override;
+  // Dropping.
+  int GetImportTargets(Widget w, Atom* atoms) override;
+  void AddDroppedObject(const KDR_DragObject& object) override;
+  bool AcceptHelpDrop(Widget w, Atom target) override;
   void OnPrefsChanged(const KDR_CalPrefsChanges& changes) override;
   uint16_t GetStateIconColumn() const override { return 1; }
 
@@ -71,8 +89,10 @@ class CNoteListBox : public KDR_NoteListBox {
   static void OnTipTimer(XtPointer client, XtIntervalId* id);
 
   TIconListBox<KDR_NoteListData*> m_grid;
+  // The first selected day row of an entry, or null.
+  KDR_NoteListEventData* SelectedDayRow() const;
+
   CBroadcaster* m_owner;
-  CPopupOwner* m_window = nullptr;
   bool m_inMonthDay = false;
   uint16_t m_iconColumns = 2;
   uint16_t m_textColumn = 2;

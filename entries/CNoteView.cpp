@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
+#include "app/CApplication.h"
 #include "entries/CNoteListBox.h"
 #include "entries/CNoteListData.h"
 #include "foundation/KDR_CDate.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "platform/epak/epak.h"
+#include "ui/CApplicationBase.h"
 #include "ui/CPopupOwner.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 #include "views/motif/CAgendaFrame.h"
@@ -109,7 +111,17 @@ KDR_NoteListBox* CNoteView::CreateList(uint16_t index, const KDR_Column&, const 
   return list;
 }
 
-void CNoteView::Rebuild() { KDR_NoteView::Rebuild(); }
+void CNoteView::Rebuild() {
+  KDR_NoteView::Rebuild();
+  // The note view's bindings: the right button's popup and entry tip, the
+  // middle button's drag.
+  auto* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());
+  XtTranslations translations = app != nullptr ? app->GetNoteViewTranslations() : nullptr;
+  if (translations == nullptr) return;
+  for (CNoteListBox* list : m_uiLists)
+    if (list != nullptr && list->GetGridWidget() != nullptr)
+      XtOverrideTranslations(list->GetGridWidget(), translations);
+}
 
 CNoteListBox* CNoteView::GetNoteList(uint16_t index) const {
   return index < m_uiLists.size() ? m_uiLists[index] : nullptr;

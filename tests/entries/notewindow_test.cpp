@@ -6,6 +6,8 @@
 
 #include <X11/Shell.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -203,6 +205,65 @@ TEST_F(NoteWindowTest, ADoubleClickOpensTheEntryAndTheSelectionCommandsReachTheD
   CommandHooks::Get().viewOperation(current, ViewOp::kReschedule, 0, 0);
   const std::string n = std::to_string(water_.number);
   EXPECT_EQ(calls_, (std::vector<std::string>{"note " + n + " 0", "note " + n + " 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Button 2 dragged from Monday's list onto Thursday's in a week window:
+// a copy lands at Thursday 14:30 as a new entry; with Shift the note itself
+// moves there. Each read back from calserver.
+TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay) {
+  const uint32_t mondayAt = kSampleWeek + 870;  // Monday 14:30
+  const VELAPI_xEvendId note = session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(mondayAt),
+                                             30, "Pay the rent", 3);
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteView* notes = NotesOf(week);
+  CNoteListBox* monday = notes->GetNoteList(0);
+  CNoteListBox* thursday = notes->GetNoteList(3);
+  ASSERT_EQ(Shown(monday), std::vector<std::string>{"Pay the rent"});
+  auto start = [&](const VELAPI_xInstanceId& id) {
+    VELAPI_Event e;
+    VELAPI_EventInstance i;
+    session_.Db()->EvInstGetById(id, &e, &i, nullptr);
+    return i.start;
+  };
+  // The gesture runs in a process of its own: Motif's drag loop holds the
+  // event loop from the press until the release.
+  auto drag = [&](bool shift) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(RowMiddle(monday, 0, x, y));
+    Window child = None;
+    Display* d = XtDisplay(monday->GetGridWidget());
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    XTranslateCoordinates(d, XtWindow(monday->GetGridWidget()), DefaultRootWindow(d), x, y,
+                          &fromX, &fromY, &child);
+    XTranslateCoordinates(d, XtWindow(thursday->GetGridWidget()), DefaultRootWindow(d), 40, 20,
+                          &toX, &toY, &child);
+    const std::string move = "xdotool mousemove ";
+    std::string script = move + std::to_string(fromX) + " " + std::to_string(fromY) +
+                         "; sleep 0.3; " + (shift ? "xdotool keydown shift; " : "") +
+                         "xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fromX + 15) +
+                         " " + std::to_string(fromY + 8) + "; sleep 0.3; " + move +
+                         std::to_string(toX) + " " + std::to_string(toY) + "; sleep 0.3; " +
+                         move + std::to_string(toX + 5) + " " + std::to_string(toY + 5) +
+                         "; sleep 0.3; xdotool mouseup 2" +
+                         (shift ? "; xdotool keyup shift" : "") + " &";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+  };
+  drag(false);
+  ASSERT_TRUE(qv::WaitUntil([&] { return thursday->GetRowCount() == 1; }, 5000));
+  Shot(week, "entries-week-drag-copy");
+  EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt));
+  const VELAPI_xInstanceId copy = thursday->GetRowData(0)->GetEventData()->GetInstanceId();
+  EXPECT_NE(copy.xEventId.number, note.number);
+  EXPECT_EQ(start(copy), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
+
+  drag(true);
+  ASSERT_TRUE(qv::WaitUntil([&] { return monday->GetRowCount() == 0; }, 5000));
+  EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
+  EXPECT_EQ(thursday->GetRowCount(), 2);
 }
 
 }  // namespace
