@@ -222,6 +222,11 @@ void KDR_NoteListBox::OnEventChanged(KDR_Event* event, uint32_t flags, bool rest
 
   if (found.empty()) {
     if ((flags & (KDR_CHANGE_ADDED | KDR_CHANGE_UPDATED)) == 0 || m_frame == nullptr) return;
+    // The rights are read only for an entry that may get a row.
+    const bool dayRow = cls != 0 && IsInDay(start);
+    const bool reminderRow = !m_includeMeetings && event->IsReminderDue(m_dayEnd);
+    const bool meetingRow = m_includeMeetings && cls == 0 && IsInDay(start);
+    if (!dayRow && !reminderRow && !meetingRow) return;
     KDR_SharedData* cache = m_frame->GetSharedData();
     const KDD_EVENTPERMS perms = static_cast<KDD_EVENTPERMS>(
         event->GetPerms(cache, m_frame->GetUserId(), m_owner, m_frame->HasNodeWideRight()));
