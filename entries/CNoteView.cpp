@@ -15,6 +15,7 @@
 #include "ui/CPopupOwner.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 #include "views/motif/CAgendaFrame.h"
+#include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
 
 namespace {
@@ -76,8 +77,34 @@ void CNoteView::FormDestroyed(Widget, XtPointer client, XtPointer) {
 }
 
 void CNoteView::OnFormConfigure(Widget, XtPointer client, XEvent* event, Boolean*) {
-  if (event->type == ConfigureNotify || event->type == MapNotify)
-    static_cast<CNoteView*>(client)->FitAllColumns();
+  if (event->type != ConfigureNotify && event->type != MapNotify) return;
+  CNoteView* self = static_cast<CNoteView*>(client);
+  self->AlignWithGrid();
+  self->FitAllColumns();
+}
+
+void CNoteView::AlignWithGrid() {
+  auto* frame = dynamic_cast<CAgendaFrame*>(GetAgendaFrame());
+  CAgendaView* view = frame != nullptr ? frame->GetAgendaView() : nullptr;
+  if (view == nullptr || m_form == nullptr || m_container == nullptr) return;
+  Widget canvas = view->GetCanvas();
+  if (canvas == nullptr || !XtIsRealized(canvas) || !XtIsRealized(m_form)) return;
+  Window child = None;
+  int x = 0, y = 0;
+  XTranslateCoordinates(XtDisplay(m_form), XtWindow(canvas), XtWindow(m_form), 0, 0, &x, &y,
+                        &child);
+  Dimension canvasWidth = 0, formWidth = 0;
+  XtVaGetValues(canvas, XmNwidth, &canvasWidth, nullptr);
+  XtVaGetValues(m_form, XmNwidth, &formWidth, nullptr);
+  // The lists stand under the day columns: right of the hours, and in the
+  // week view left of the grid's scroll bar.
+  const int left = std::max(0, x + view->GetHoursWidth());
+  const int right =
+      GetAgendaFrame()->GetViewKind() == KDR_VIEW_DAY ? 0 : std::max(0, formWidth - (x + canvasWidth));
+  int oldLeft = 0, oldRight = 0;
+  XtVaGetValues(m_container, XmNleftOffset, &oldLeft, XmNrightOffset, &oldRight, nullptr);
+  if (oldLeft != left || oldRight != right)
+    XtVaSetValues(m_container, XmNleftOffset, left, XmNrightOffset, right, nullptr);
 }
 
 void CNoteView::AllocateLists() {

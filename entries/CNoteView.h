@@ -3,8 +3,9 @@
 // lists (CNoteListBox), one per day column of the frame. It keeps the
 // active list (the day view's single list from the start; in the week
 // view the list last clicked, whose day becomes the frame's current date),
-// makes a selected row the window's selected object, and fits the lists'
-// columns whenever its form changes size.
+// makes a selected row the window's selected object, and keeps the lists
+// under the time grid's day columns, fitting their columns, whenever its
+// form changes size.
 #ifndef QV_ENTRIES_CNOTEVIEW_H
 #define QV_ENTRIES_CNOTEVIEW_H
 
@@ -51,6 +52,8 @@ class CNoteView : public KDR_NoteView, public CListener, public CBroadcaster {
  private:
   static void FormDestroyed(Widget, XtPointer client, XtPointer);
   static void OnFormConfigure(Widget, XtPointer client, XEvent* event, Boolean*);
+  // The lists under the time grid's day columns.
+  void AlignWithGrid();
 
   Widget m_form = nullptr;
   Widget m_container = nullptr;
