@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_session.h"
+#include "tests/lists/folder_support.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
@@ -86,36 +87,6 @@ class BenchView : public KDR_NoteView {
   }
 };
 
-// Rows as a vector.
-class BenchRows : public KDR_FolderListBox {
- public:
-  bool FindRow(KDR_Folder* folder, uint16_t& row) override {
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i] == folder) {
-        row = static_cast<uint16_t>(i);
-        return true;
-      }
-    return false;
-  }
-  KDR_Folder* GetRowFolder(uint16_t row) override { return rows[row]; }
-  uint16_t GetRowCount() override { return static_cast<uint16_t>(rows.size()); }
-  void DeleteRow(uint16_t row) override { rows.erase(rows.begin() + row); }
-  void DeleteRows(uint16_t first, uint16_t last) override {
-    rows.erase(rows.begin() + first, rows.begin() + last + 1);
-  }
-  void InsertRow(uint16_t row, KDR_Folder* folder) override {
-    rows.insert(rows.begin() + row, folder);
-  }
-  void RefreshRow(uint16_t) override {}
-  void SelectFolder(bool, KDR_Folder*, bool) override {}
-  bool IsFolderSelected(KDR_Folder*) override { return false; }
-  KDR_Folder** GetSelectedFolders(uint16_t& count) override {
-    count = 0;
-    return nullptr;
-  }
-  std::vector<KDR_Folder*> rows;
-};
-
 class BenchRoot : public KDR_TaskRoot {
  public:
   using KDR_TaskRoot::KDR_TaskRoot;
@@ -134,7 +105,7 @@ class BenchTaskList : public KDR_TaskListBox {
   KDR_TaskRoot* NewRoot(KDR_Database* db, const VELAPI_xItemId& owner, uint32_t mode) override {
     return new BenchRoot(db, this, &rows, owner, mode, 0);
   }
-  BenchRows rows;
+  VecFolderList rows;
 };
 
 // The month of notes and the 5,000 tasks, once per process.
@@ -262,14 +233,23 @@ void BM_FloorTaskSelect(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorTaskSelect)->Unit(benchmark::kMillisecond);
 
+// A task window's tree showing all 5,000 tasks.
+struct LoadedList {
+  explicit LoadedList(Scene* scene)
+      : frame(scene->db.get(), kMaren, 1, 7, false, false, true, nullptr), list(&frame) {
+    list.CreateRoot();
+    list.GetRoot()->SetShowType(kTaskShowAll);
+  }
+  KDR_DataFrame frame;
+  BenchTaskList list;
+};
+
 // A task window's tree loaded over the 5,000 tasks.
 void BM_TaskListLoad(benchmark::State& state) {
   Scene* scene = TheScene();
   if (scene == nullptr) return state.SkipWithError("no server");
-  KDR_DataFrame frame(scene->db.get(), kMaren, 1, 7, false, false, true, nullptr);
-  BenchTaskList list(&frame);
-  list.CreateRoot();
-  list.GetRoot()->SetShowType(kTaskShowAll);
+  LoadedList loaded(scene);
+  BenchTaskList& list = loaded.list;
   for (auto _ : state) list.Reload();
   state.counters["rows"] = static_cast<double>(list.rows.rows.size());
 }
@@ -279,10 +259,8 @@ BENCHMARK(BM_TaskListLoad)->Unit(benchmark::kMillisecond);
 void BM_TaskListResort(benchmark::State& state) {
   Scene* scene = TheScene();
   if (scene == nullptr) return state.SkipWithError("no server");
-  KDR_DataFrame frame(scene->db.get(), kMaren, 1, 7, false, false, true, nullptr);
-  BenchTaskList list(&frame);
-  list.CreateRoot();
-  list.GetRoot()->SetShowType(kTaskShowAll);
+  LoadedList loaded(scene);
+  BenchTaskList& list = loaded.list;
   uint32_t key = 0;
   for (auto _ : state) {
     list.GetRoot()->SetPrimarySortKey(key);
@@ -295,12 +273,10 @@ BENCHMARK(BM_TaskListResort)->Unit(benchmark::kMillisecond);
 void BM_TaskListNotice(benchmark::State& state) {
   Scene* scene = TheScene();
   if (scene == nullptr) return state.SkipWithError("no server");
-  KDR_DataFrame frame(scene->db.get(), kMaren, 1, 7, false, false, true, nullptr);
-  BenchTaskList list(&frame);
-  list.CreateRoot();
-  list.GetRoot()->SetShowType(kTaskShowAll);
+  LoadedList loaded(scene);
+  BenchTaskList& list = loaded.list;
   if (list.rows.rows.empty()) return state.SkipWithError("no rows");
-  KDR_Task* task = static_cast<KDR_TaskFolder*>(list.rows.rows[0])->GetTask();
+  KDR_Task* task = static_cast<KDR_TaskFolder*>(list.rows.rows[0].first)->GetTask();
   KDR_SharedData* cache = scene->db->GetSharedData();
   for (auto _ : state) {
     cache->FlagTask(task, 1, KDR_CHANGE_UPDATED | 0x100000);
