@@ -278,10 +278,14 @@ void BM_TaskListNotice(benchmark::State& state) {
   if (list.rows.rows.empty()) return state.SkipWithError("no rows");
   KDR_Task* task = static_cast<KDR_TaskFolder*>(list.rows.rows[0].first)->GetTask();
   KDR_SharedData* cache = scene->db->GetSharedData();
-  for (auto _ : state) {
+  auto notice = [&] {
     cache->FlagTask(task, 1, KDR_CHANGE_UPDATED | 0x100000);
     cache->NotifyChanges(nullptr, true);
-  }
+  };
+  // The first one waits for the server to be done with the setup's
+  // writes.
+  notice();
+  for (auto _ : state) notice();
 }
 BENCHMARK(BM_TaskListNotice)->Unit(benchmark::kMillisecond);
 

@@ -133,36 +133,18 @@ int CNoteListBox::GetImportTargets(Widget w, Atom* atoms) {
 
 void CNoteListBox::AddDroppedObject(const KDR_DragObject& object) {
   KDR_Event* entry = object.GetEntry();
-  KDR_AgendaFrame* frame = GetFrame();
-  if (entry == nullptr || frame == nullptr) return;
-  const VELAPI_xItemId user = frame->GetUserId();
-  KDR_SharedData* cache = frame->GetSharedData();
-  const bool holiday = entry->IsHoliday();
+  if (entry == nullptr || GetFrame() == nullptr) return;
   const uint32_t start = GetDropStart(entry);
   // The program's own drags copy unless Shift was held at the start.
-  if (GetDragMode() != kDragMove) {
-    // The Duplicate command's right: a copy never hands over what the user
-    // may not see.
-    const KDD_EVENTPERMS perms = static_cast<KDD_EVENTPERMS>(
-        entry->GetPerms(cache, user, GetOwnerId(), frame->HasNodeWideRight()));
-    const bool mayCopy = !holiday && IsEventFullyViewable(perms) &&
-                         (entry->IsOwnedBy(user) || xItemIdIsEqual(&user, &GetOwnerId()));
-    if (!mayCopy) {
-      ShowNoRightMessage(CWindowCore::GetActiveShell(), false, false);
-      return;
-    }
+  const bool copy = GetDragMode() != kDragMove;
+  if (!(copy ? MayCopyDrop(entry) : MayMoveDrop(entry))) {
+    ShowNoRightMessage(CWindowCore::GetActiveShell(), false, !copy);
+    return;
+  }
+  if (copy)
     CopyEntryToDay(entry, start, entry->GetDuration());
-    return;
-  }
-  uint32_t view = 0, owner = 0;
-  entry->GetAccessLevel(cache, view, owner);
-  KDR_Database* db = frame->GetDatabase();
-  const bool mayMove = holiday ? db != nullptr && db->HasNodeWideRight(GetOwnerId()) : owner == 1;
-  if (!mayMove) {
-    ShowNoRightMessage(CWindowCore::GetActiveShell(), false, true);
-    return;
-  }
-  MoveEntryToDay(entry, start, entry->GetDuration());
+  else
+    MoveEntryToDay(entry, start, entry->GetDuration());
 }
 
 bool CNoteListBox::AcceptHelpDrop(Widget w, Atom) {

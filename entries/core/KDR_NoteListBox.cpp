@@ -340,6 +340,26 @@ uint32_t KDR_NoteListBox::GetDropStart(const KDR_Event* event) const {
   return m_dayStart + (start - midnight);
 }
 
+bool KDR_NoteListBox::MayCopyDrop(KDR_Event* event) const {
+  if (m_frame == nullptr || event->IsHoliday()) return false;
+  const VELAPI_xItemId user = m_frame->GetUserId();
+  const KDD_EVENTPERMS perms = static_cast<KDD_EVENTPERMS>(
+      event->GetPerms(m_frame->GetSharedData(), user, m_owner, m_frame->HasNodeWideRight()));
+  return IsEventFullyViewable(perms) &&
+         (event->IsOwnedBy(user) || xItemIdIsEqual(&user, &m_owner));
+}
+
+bool KDR_NoteListBox::MayMoveDrop(KDR_Event* event) const {
+  if (m_frame == nullptr) return false;
+  if (event->IsHoliday()) {
+    KDR_Database* db = m_frame->GetDatabase();
+    return db != nullptr && db->HasNodeWideRight(m_owner);
+  }
+  uint32_t view = 0, owner = 0;
+  event->GetAccessLevel(m_frame->GetSharedData(), view, owner);
+  return owner == 1;
+}
+
 bool KDR_NoteListBox::WantsMail(KDR_Event* event) const {
   if (event->IsMultiAttendee()) return true;
   KDR_Database* db = m_frame != nullptr ? m_frame->GetDatabase() : nullptr;

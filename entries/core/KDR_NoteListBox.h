@@ -111,6 +111,13 @@ class KDR_NoteListBox {
   bool CopyEntryToDay(KDR_Event* event, uint32_t start, uint32_t duration);
   // The start a dropped entry gets on this list's day: its own time of day.
   uint32_t GetDropStart(const KDR_Event* event) const;
+  // Whether a dropped entry may be copied here: the Duplicate command's
+  // right (not a holiday, full view, the frame's user owns the entry or
+  // the list), so that a copy never hands over what the user may not see.
+  bool MayCopyDrop(KDR_Event* event) const;
+  // Whether it may be moved here: the user's own entry; a holiday with the
+  // node-wide right on the list's owner.
+  bool MayMoveDrop(KDR_Event* event) const;
 
   // Notice hooks forwarded from the note view.
   // The logic takes the agenda preferences' ShowDeclined and

@@ -294,6 +294,29 @@ TEST_F(NoteListTest, ADropMovesOrCopiesAnEntryToTheListsDayAtItsTimeOfDay) {
   EXPECT_FALSE(thursday->MoveEntryToDay(event, start, event->GetDuration()));
 }
 
+// A drop copies only with the Duplicate command's right and moves only the
+// user's own entries.
+TEST_F(NoteListTest, DropsCopyWithTheDuplicateRightAndMoveOnlyOwnEntries) {
+  MakeWednesday();
+  OpenView(KDR_VIEW_DAY, Date(2026, 12, 16), false);
+  TestNoteList* list = view_->List(0);
+  struct Case {
+    VELAPI_xInstanceId instance;
+    bool copy, move;
+  } cases[] = {
+      {late_, true, true},    // her own note
+      {tobin_, true, false},  // Tobin's note in her own list
+      {budget_, true, true},  // her meeting
+  };
+  for (const Case& c : cases) {
+    KDR_Event* e = Cached(c.instance);
+    ASSERT_NE(e, nullptr);
+    SCOPED_TRACE(e->GetEvent().title);
+    EXPECT_EQ(list->MayCopyDrop(e), c.copy);
+    EXPECT_EQ(list->MayMoveDrop(e), c.move);
+  }
+}
+
 // The last minute of a day belongs to it: a note at 23:59 is listed.
 TEST_F(NoteListTest, TheLastMinuteOfTheDayIsInTheDay) {
   StartWithPrefs();
