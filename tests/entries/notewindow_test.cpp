@@ -267,3 +267,40 @@ TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay)
 }
 
 }  // namespace
+
+namespace {
+
+// Near the right edge of the screen the tip ends exactly at the edge.
+TEST_F(NoteWindowTest, ATipNearTheRightScreenEdgeEndsAtTheEdge) {
+  session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(kSampleWeek + 6 * 1440 + 600), 60,
+                "A rather long note title for the end of the week", 3);
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  Widget shell = week->GetShell();
+  const int screenWidth = WidthOfScreen(XtScreen(shell));
+  Dimension width = 0;
+  XtVaGetValues(shell, XmNwidth, &width, nullptr);
+  // The window's right side beyond the screen's: Sunday's list at the edge.
+  XtVaSetValues(shell, XmNx, screenWidth - width + 60, XmNy, 0, nullptr);
+  qv::ProcessPending();
+  CNoteListBox* sunday = NotesOf(week)->GetNoteList(6);
+  ASSERT_EQ(sunday->GetRowCount(), 1);
+  int x = 0, y = 0;
+  ASSERT_TRUE(RowMiddle(sunday, 0, x, y));
+  Window child = None;
+  int rootX = 0, rootY = 0;
+  Display* d = XtDisplay(shell);
+  XTranslateCoordinates(d, XtWindow(sunday->GetGridWidget()), DefaultRootWindow(d), x, y, &rootX,
+                        &rootY, &child);
+  ASSERT_LT(rootX, screenWidth);
+  ASSERT_TRUE(qv::Xdotool({"mousemove", std::to_string(rootX), std::to_string(rootY)}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return sunday->GetTip() != nullptr; }, 3000));
+  Widget tip = sunday->GetTip();
+  ASSERT_TRUE(qv::ShowAndWait(tip));
+  Position tipX = 0;
+  Dimension tipWidth = 0, border = 0;
+  XtVaGetValues(tip, XmNx, &tipX, XmNwidth, &tipWidth, XmNborderWidth, &border, nullptr);
+  EXPECT_EQ(tipX + tipWidth + 2 * border, screenWidth);
+  EXPECT_LT(tipX, rootX);  // moved left from the pointer
+}
+
+}  // namespace
