@@ -118,9 +118,16 @@ void OpenAnAgenda(CApplication* app, uint32_t, CWindow*, Widget) {
 }
 
 void OpenTasks(CApplication* app, uint32_t, CWindow*, Widget) {
-  if (app->CheckWindowLimit(true) || !Hooks().openAgendaOrTask) return;
+  if (app->CheckWindowLimit(true)) return;
   VELAPI_xItemId owner{};
-  if (!Hooks().openAgendaOrTask(Parent(), 0, owner)) return;
+  if (Hooks().openAgendaOrTask) {
+    if (!Hooks().openAgendaOrTask(Parent(), 0, owner)) return;
+  } else {
+    // Without the choice of agendas: the signed-on user's own tasks.
+    KDR_Database* database = KDR_Database::GetDatabase();
+    if (database == nullptr) return;
+    owner = database->GetItemId();
+  }
   if (Hooks().openTaskWindow) Hooks().openTaskWindow(ShownWindow(kWindowTaskList, owner, 1));
 }
 

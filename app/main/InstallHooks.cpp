@@ -44,6 +44,7 @@
 #include "print/dialogs/InstallPrintHooks.h"
 #endif
 #if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
+#include "views/core/KDR_DataView.h"
 #include "views/motif/AgendaWindowHooks.h"
 #include "views/motif/CMonthFrame.h"
 #define QV_HAVE_AGENDA_WINDOW_HOOKS 1
@@ -56,6 +57,13 @@
 #endif
 #ifdef HAVE_QV_OFFLINE
 #include "offline/InstallOfflineHooks.h"
+#endif
+#ifdef HAVE_QV_ENTRIES
+#include "entries/CEntryListHooks.h"
+#include "entries/InstallEntryListHooks.h"
+#ifdef HAVE_QV_EDITORS
+#include "editors/CTaskDialog.h"
+#endif
 #endif
 
 void InstallHooks() {
@@ -131,6 +139,8 @@ void InstallHooks() {
 #endif
 #ifdef QV_HAVE_AGENDA_WINDOW_HOOKS
   InstallAgendaWindowHooks();
+  // The agenda cache's change notices reach the open views.
+  KDR_DataView::InstallNotifier();
   // The agenda windows' month view (View, Month).
   CMonthFrame::Install();
 #endif
@@ -152,5 +162,14 @@ void InstallHooks() {
 #ifdef HAVE_QV_PRINT_DIALOGS
   // After the agenda windows' hooks: printing fills their print hooks.
   InstallPrintHooks();
+#endif
+#ifdef HAVE_QV_ENTRIES
+  // The note lists under the day and week views and their row commands.
+  InstallEntryListHooks();
+#ifdef HAVE_QV_EDITORS
+  CEntryListHooks::Get().editTask = [](Widget parent, int32_t mode, VELAPI_xTaskId& id) {
+    return EditTaskModal(parent, mode, id, 0, 0);
+  };
+#endif
 #endif
 }

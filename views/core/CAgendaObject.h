@@ -27,6 +27,10 @@ class CAgendaObject : public CAgendaObjectBase {
   virtual void DuplicateSelection() {}
   virtual void OpenSelection() {}
   virtual void PrintSelection() {}
+  // Moves the selected entry (RESCHEDULESELECTION); marks the selected
+  // tasks complete or incomplete. Nothing here.
+  virtual void RescheduleSelection() {}
+  virtual void SetCompleted(bool completed) { (void)completed; }
   void ClearSelection() override {}
   bool IsMultipleSelection() override { return false; }
 

@@ -25,8 +25,16 @@ class DataViewNotifier : public KDR_ViewNotifier {
   void NotifyOtherFrames(KDR_FrameIdentity* frame, uint32_t mask) override {
     KDR_DataView::NotifyOtherFrames(static_cast<KDR_DataFrame*>(frame), mask);
   }
-  void ReloadAllFrames() override { KDR_DataView::ReloadAllFrames(); }
-  void RebuildAllViews() override { KDR_DataView::RebuildAllViews(); }
+  // The cache's reload of everything: every view hears OnReloadAll before
+  // the frames reload and OnAfterReloadAll after the views rebuilt.
+  void ReloadAllFrames() override {
+    KDR_DataView::BroadcastReloadAll();
+    KDR_DataView::ReloadAllFrames();
+  }
+  void RebuildAllViews() override {
+    KDR_DataView::RebuildAllViews();
+    KDR_DataView::BroadcastAfterReloadAll();
+  }
 };
 
 void TellAddressBookFrames() {

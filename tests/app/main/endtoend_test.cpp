@@ -371,3 +371,51 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt+T (OPENTASKS) with no agenda choice installed opens Maren's own task
+// window on the active tasks; a description typed into "New:" and Return
+// makes her task on the server; the window is saved at exit and the next
+// start restores it.
+TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsRestored) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+t"}));
+  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  // Typing starts in the "New:" field.
+  ASSERT_TRUE(qvprog::TypeKeysIn(tasks, {}));
+  qv::Xdotool({"type", "--delay", "20", "Buy milk"});
+  qv::Xdotool({"key", "Return"});
+  qv::WaitUntil([] { return false; }, 1500);
+  qv::SaveScreenshot(tasks, "program-task-window");
+  ExitFromFileMenu(tasks);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  EXPECT_NE(Profile().find("[TASKPREFS]"), std::string::npos) << Profile();
+
+  const std::string profile = home_.path + "/reader.ini";
+  std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                         << port_ << "\nerrlog = FALSE\n";
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, profile, VELAPI_xItemId{300, 1}, "maren-sample"), 0u);
+  VELAPI_xTaskId id = {1000, 1};  // the sample's task counter starts at 1000
+  VELAPI_Task task{};
+  EXPECT_EQ(TaskGetById(session, 0, &id, &task), 0u);
+  SessionDisconnect(&session);
+  EXPECT_STREQ(task.title, "Buy milk");
+  EXPECT_EQ(task.owner.number, 300u);
+
+  // The next start reopens the task window with the agenda window.
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  ASSERT_NE(SignIn(second), 0u) << qvprog::ReadText(second.output);
+  unsigned long restored = qvprog::WaitForWindowNamed("Tasks for", second);
+  ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
+  qv::WaitUntil([] { return false; }, 1000);
+  qv::SaveScreenshot(restored, "program-task-window-restored");
+  ExitFromFileMenu(restored);
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+}  // namespace

@@ -42,7 +42,6 @@
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
 #include "views/motif/CDayFrame.h"
-#include "views/motif/CPlainNoteList.h"
 
 namespace {
 
@@ -69,7 +68,11 @@ class AgendaWindowTest : public UiTest {
     once = true;
     CommandHooks::Get().Clear();
     InstallAgendaWindowHooks();
-    CAgendaFrame::SetNoteAreaFactory(CPlainNoteList::Make);
+    // A note area with a view in it (the note lists live above this
+    // layer): the pane is shown.
+    CAgendaFrame::SetNoteAreaFactory([](Widget, KDR_AgendaFrame* frame, CAgendaPane*) {
+      return new KDR_DataView(frame);
+    });
     session_.Begin();
     window_fixture::LoadWindowPrefs(session_.Db());
     KDR_DataView::InstallNotifier();

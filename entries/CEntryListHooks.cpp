@@ -1,0 +1,6 @@
+#include "entries/CEntryListHooks.h"
+
+CEntryListHooks& CEntryListHooks::Get() {
+  static CEntryListHooks hooks;
+  return hooks;
+}

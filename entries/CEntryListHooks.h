@@ -1,0 +1,58 @@
+// CEntryListHooks: the ways out of the entry lists to the windows of their
+// siblings: opening an entry in its editor window, the task dialog, the
+// move and duplicate dialogs, and printing. main fills each from the
+// library that builds it; an empty hook answers as that dialog's Cancel
+// (false), and the row command behind it stays insensitive.
+#ifndef QV_ENTRIES_CENTRYLISTHOOKS_H
+#define QV_ENTRIES_CENTRYLISTHOOKS_H
+
+#include <X11/Intrinsic.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "data/KDR_Database.h"
+#include "lib/api/velapi_event.h"
+#include "lib/api/velapi_ids.h"
+#include "lib/base/bk_list.h"
+
+
+struct CEntryListHooks {
+  // The instance in an editor window: its owner, the user on whose behalf
+  // it is opened, the agenda it comes from, the access asked for (2 view,
+  // 3 reply, 4 edit).
+  std::function<bool(KDR_Database* database, const VELAPI_xInstanceId& instance,
+                     const VELAPI_xItemId& owner, const VELAPI_xItemId& user,
+                     const VELAPI_xItemId& agenda, int access)>
+      openEntry;
+  // The task dialog: mode 1 edit, 2 view.
+  std::function<bool(Widget parent, int32_t mode, VELAPI_xTaskId& id)> editTask;
+  // The move (mode 1) or duplicate (mode 0) dialog of a meeting's instance
+  // or of a daily note's or day event's.
+  std::function<bool(Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode)>
+      operateOnEntry;
+  std::function<bool(Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode)>
+      operateOnNote;
+  // The print dialog for an entry's instance or a task (one of the two).
+  std::function<void(Widget parent, const VELAPI_xInstanceId* instance,
+                     const VELAPI_xTaskId* task)>
+      print;
+
+  // The mail notice of a changed entry: change kind 0 added, 2 moved, with
+  // the instance, its event record and class.
+  std::function<void(Widget parent, uint32_t change, const VELAPI_xInstanceId& instance,
+                     const VELAPI_Event& event, uint16_t eventClass)>
+      mailEntryChange;
+  // The people and resources the user may not invite, listed under title
+  // 4435 and text 4436.
+  std::function<void(Widget parent, KDR_ItemMap& refused)> showUninvitable;
+  // The suggest-time dialog: true with the chosen day (local midnight),
+  // time of day and duration.
+  std::function<bool(Widget parent, KDR_Database* database, BK_LIST items, uint32_t& day,
+                     uint32_t lastDay, uint32_t& duration, uint32_t& timeOfDay)>
+      suggestTime;
+
+  static CEntryListHooks& Get();
+};
+
+#endif

@@ -1,0 +1,232 @@
+#include "entries/CTaskWindow.h"
+
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/TextF.h>
+
+#include "app/CHelp.h"
+#include "data/KDR_Database.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
+#include "ui/CommandState.h"
+#include "ui/Commands.h"
+
+namespace {
+constexpr const char kModule[] = "CTaskWindow";
+constexpr uint32_t kTaskViewKind = 7;
+
+void Report(int location) {
+  ReportError(kModule, location, KDR_Except::s_code);
+}
+}  // namespace
+
+template <class F>
+void CTaskWindow::Guarded(int location, F f) {
+  try {
+    f();
+  } catch (int kind) {
+    if (kind == KDR_EXCEPT_SERVICE) Report(location);
+  }
+}
+
+CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t accessMode,
+                         uint8_t iconic, bool show, const WindowRect& rect, int16_t showType,
+                         int16_t sortKey)
+    : CWindow(name != nullptr ? name : "CTaskWindow"),
+      KDR_DataFrame(KDR_Database::GetDatabase(), owner, accessMode, kTaskViewKind, false, false,
+                    true, nullptr) {
+  SetWindowKind(kWindowTaskList);
+  SetOwnerId(owner);
+  SetAccessMode(accessMode);
+  if (rect.width != 0 || rect.height != 0 || iconic) SetInitialGeometry(iconic, rect);
+  try {
+    create(m_parent);
+    Widget client = CWindow::GetFrame();
+    m_form = XtVaCreateManagedWidget("form", xmFormWidgetClass, client, XmNresizePolicy,
+                                     XmRESIZE_GROW, XmNtopAttachment, XmATTACH_FORM,
+                                     XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                     XmATTACH_FORM, nullptr);
+    m_label = XtVaCreateManagedWidget("s_new", xmLabelWidgetClass, m_form, XmNtopAttachment,
+                                      XmATTACH_FORM, XmNtopOffset, 17, XmNleftAttachment,
+                                      XmATTACH_FORM, XmNleftOffset, 5, nullptr);
+    m_field = XtVaCreateManagedWidget(
+        "title", xmTextFieldWidgetClass, m_form, XmNcolumns, 40, XmNmaxLength, 128,
+        XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5, XmNbottomAttachment, XmATTACH_FORM,
+        XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, m_label, XmNleftOffset, 5,
+        XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5, nullptr);
+    XtAddCallback(m_field, XmNactivateCallback, OnReturn, this);
+    m_tree = new CTaskListBox(this, m_shell, client, false, 0);
+    XtVaSetValues(m_tree->GetGrid(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m_form,
+                  XmNtopOffset, 5, XmNleftOffset, 5, XmNrightOffset, 5, XmNbottomOffset, 5,
+                  nullptr);
+    m_tree->AddListener(this);
+    for (uint32_t c : {CMD_VIEWDAY, CMD_VIEWWEEK, CMD_VIEWMONTH, CMD_RESTOREGRID, CMD_FINDENTRY,
+                       CMD_INCREASESPACING, CMD_DECREASESPACING, CMD_TIMECOMPRESS,
+                       CMD_TIMEEXPAND, CMD_COLORS, CMD_CHANGEGROUP, CMD_REFRESH})
+      ShowCommandInWindow(this, c, false, 3);
+    for (uint32_t c : {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE})
+      SetCommandSensitiveInWindow(this, c, false);
+    CWindow::InstallTranslations(GetMainForm(), nullptr);
+    Open();
+  } catch (int kind) {
+    if (kind == KDR_EXCEPT_SERVICE) Report(1180);
+    throw;
+  }
+  RestoreShowType(showType);
+  RestoreSortKey(sortKey);
+  if (show) Show();
+}
+
+CTaskWindow::~CTaskWindow() {
+  StopListening();
+  if (m_tree != nullptr) CWindow::ForgetCurrentObject(static_cast<CAgendaObject*>(m_tree));
+  // The tree (and its root, which keeps TASKPREFS) goes before the widgets.
+  delete m_tree;
+  m_tree = nullptr;
+  DestroyWidgets();
+}
+
+CTaskWindow* CTaskWindow::FromWidget(Widget widget) {
+  CWindow* window = CWindow::FromWidget(widget);
+  return window != nullptr ? dynamic_cast<CTaskWindow*>(window->GetTaskWindow()) : nullptr;
+}
+
+void CTaskWindow::InitViews() {
+  try {
+    m_tree->CreateRoot();
+    SetCurrentObject(nullptr);
+    const bool create = m_tree->GetRoot() != nullptr && m_tree->GetRoot()->CanCreateTasks();
+    SetCommandSensitiveInWindow(this, CMD_NEWTASK, create);
+    if (!create) {
+      // No entry row: the list fills the window.
+      XtDestroyWidget(m_field);
+      m_field = nullptr;
+      XtUnmanageChild(m_form);
+      XtVaSetValues(m_tree->GetGrid(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5,
+                    nullptr);
+    }
+  } catch (int kind) {
+    if (kind == KDR_EXCEPT_SERVICE) Report(1200);
+    throw;
+  }
+}
+
+void CTaskWindow::SetTitles() {
+  Guarded(1210, [this] {
+    KDR_String title;
+    if (m_tree->GetRoot() != nullptr) m_tree->GetRoot()->GetTitle(title);
+    SetTitle(title);
+    KDR_String icon;
+    icon.LoadString(18018);
+    if (m_shell != nullptr) XtVaSetValues(m_shell, XmNiconName, icon.GetBuffer(), nullptr);
+  });
+}
+
+void CTaskWindow::Show() {
+  CWindow::Show();
+  if (m_tree != nullptr) m_tree->LayOutNow();
+  // Typing starts in "New:".
+  if (m_field != nullptr) XmProcessTraversal(m_field, XmTRAVERSE_CURRENT);
+}
+
+void CTaskWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), 10231); }
+
+void CTaskWindow::NewTask() {
+  Guarded(1010, [this] { m_tree->NewTask(); });
+}
+
+void CTaskWindow::SetShowType(uint32_t type) {
+  static const int kLocations[] = {1090, 1110, 1100, 1120};
+  Guarded(type < 4 ? kLocations[type] : 1090, [this, type] {
+    if (m_tree->GetRoot() != nullptr) m_tree->GetRoot()->SetShowType(type);
+  });
+}
+
+void CTaskWindow::SetSortKey(uint32_t key) {
+  Guarded(1130, [this, key] { m_tree->SetSortKey(key); });
+}
+
+void CTaskWindow::RestoreShowType(int16_t type) {
+  uint32_t command = 0;
+  uint32_t show = kTaskShowActive;
+  switch (type) {
+    case 0:
+      command = CMD_SHOWALLTASKS, show = kTaskShowAll;
+      break;
+    case 1:
+      command = CMD_SHOWINCOMPLETETASKS, show = kTaskShowIncomplete;
+      break;
+    case 2:
+      command = CMD_SHOWCOMPLETETASKS, show = kTaskShowCompleted;
+      break;
+    case 3:
+    case -1:
+      command = CMD_SHOWACTIVETASKS, show = kTaskShowActive;
+      break;
+    default:
+      return;
+  }
+  for (uint32_t c = CMD_SHOWACTIVETASKS; c <= CMD_SHOWINCOMPLETETASKS; ++c)
+    SetCommandToggleInWindow(this, c, c == command);
+  SetShowType(show);
+}
+
+void CTaskWindow::RestoreSortKey(int16_t key) {
+  if (key < -1 || key > 4) return;
+  const uint32_t k = key < 0 ? kTaskSortDescription : static_cast<uint32_t>(key);
+  const uint32_t command = CTaskListBox::CommandOfKey(k);
+  for (uint32_t c = CMD_SORTBYCOMPLETIONLEVEL; c <= CMD_SORTBYPRIORITY; ++c)
+    SetCommandToggleInWindow(this, c, c == command);
+  SetSortKey(k);
+}
+
+void CTaskWindow::GetViewState(int16_t* first, int16_t* second) {
+  KDR_TaskRoot* root = m_tree != nullptr ? m_tree->GetRoot() : nullptr;
+  if (root == nullptr) return;
+  if (first != nullptr && root->GetShowType() <= kTaskShowActive)
+    *first = static_cast<int16_t>(root->GetShowType());
+  if (second != nullptr) *second = static_cast<int16_t>(root->GetSortKey(0));
+}
+
+void CTaskWindow::OnReturn(Widget, XtPointer client, XtPointer) {
+  static_cast<CTaskWindow*>(client)->CreateQuickTask();
+}
+
+void CTaskWindow::CreateQuickTask() {
+  if (m_field == nullptr || m_tree->GetRoot() == nullptr) return;
+  char* text = XmTextFieldGetString(m_field);
+  KDR_String description(text != nullptr ? text : "");
+  XtFree(text);
+  if (description.IsEmpty()) return;
+  Guarded(1220, [this, &description] {
+    if (m_tree->GetRoot()->CreateTaskFromText(description))
+      XmTextFieldSetString(m_field, const_cast<char*>(""));
+  });
+}
+
+void CTaskWindow::ListenToMessage(uint32_t message, uintptr_t param) {
+  switch (message) {
+    case 11:
+      if (m_tree->GetRoot() != nullptr && m_tree->GetRoot()->CanCreateTasks()) NewTask();
+      return;
+    case 21:
+      if (m_tree != nullptr && param == reinterpret_cast<uintptr_t>(
+                                           static_cast<CAgendaObject*>(m_tree))) {
+        SetCurrentObject(static_cast<CAgendaObject*>(m_tree));
+        SetFocusTextWidget(nullptr);
+        return;
+      }
+      break;
+    case 22:
+    case 26:
+      if (m_tree != nullptr && param == reinterpret_cast<uintptr_t>(
+                                           static_cast<CAgendaObject*>(m_tree))) {
+        SetCurrentObject(nullptr);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  CWindow::ListenToMessage(message, param);
+}

@@ -1,0 +1,330 @@
+// The task tree against calserver: which tasks each show type lists, the
+// rows' columns and order, the row commands read back from the server, the
+// quick task, the delete question and "TASKPREFS".
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "entries/core/KDR_TaskRoot.h"
+#include "foundation/KDR_Profile.h"
+#include "tests/entries/core/entries_fixture.h"
+#include "tests/lists/folder_support.h"
+
+namespace {
+
+// The lists' vector of rows, with or without the heading row.
+class Rows : public VecFolderList {
+ public:
+  bool IsHeadingAllowed() override { return headings; }
+  bool headings = true;
+};
+
+class TestRoot : public KDR_TaskRoot {
+ public:
+  using KDR_TaskRoot::KDR_TaskRoot;
+  bool OpenTask(uint32_t mode, VELAPI_xTaskId&) override {
+    log.push_back("open " + std::to_string(mode));
+    return true;
+  }
+  void PrintTask(const VELAPI_xTaskId&) override { log.push_back("print"); }
+  bool AskQuestion(const KDR_String&) override { return true; }
+  KDR_Folder* Clone() override { return nullptr; }
+  std::vector<std::string> log;
+};
+
+class TestTaskList : public KDR_TaskListBox {
+ public:
+  TestTaskList(KDR_DataFrame* frame, uint16_t day) : KDR_TaskListBox(frame), day_(day) {}
+  ~TestTaskList() override { DeleteRoot(); }
+  KDR_FolderListBox* GetFolderListBox() override { return &rows; }
+  bool Ask(const KDR_String& text) override {
+    questions.push_back(text.GetBuffer());
+    return answer;
+  }
+  KDR_TaskRoot* NewRoot(KDR_Database* db, const VELAPI_xItemId& owner, uint32_t mode) override {
+    return new TestRoot(db, this, &rows, owner, mode, day_);
+  }
+  TestRoot* Root() { return static_cast<TestRoot*>(GetRoot()); }
+  // The rows' descriptions, in order.
+  std::vector<std::string> Titles() {
+    std::vector<std::string> out;
+    for (auto& r : rows.rows) {
+      const VELAPI_Task& t = *static_cast<KDR_TaskFolder*>(r.first)->GetTask();
+      out.push_back(t.title);
+    }
+    return out;
+  }
+  KDR_TaskFolder* Row(const std::string& title) {
+    for (auto& r : rows.rows) {
+      auto* f = static_cast<KDR_TaskFolder*>(r.first);
+      if (title == static_cast<const VELAPI_Task&>(*f->GetTask()).title) return f;
+    }
+    return nullptr;
+  }
+  void Select(const std::string& title) {
+    for (auto& r : rows.rows)
+      if (title == static_cast<const VELAPI_Task&>(
+                       *static_cast<KDR_TaskFolder*>(r.first)->GetTask())
+                       .title)
+        r.second = true;
+  }
+
+  Rows rows;
+  std::vector<std::string> questions;
+  bool answer = true;
+
+ private:
+  uint16_t day_;
+};
+
+class TasksTest : public EntriesTest {
+ protected:
+  void MakeTasks() {
+    StartWithPrefs();
+    const uint32_t now = KDR_DateAndTime::UtcToLocal(kClock);
+    Add("zero", 0, 5, now - 60, now + 2880);
+    Add("Forty", 40, 12, now - 60, now + 1440);
+    Add("ninety-nine", 99, 1, now - 120, now + 4000);
+    Add("done", 100, 3, now - 200, now + 100);
+    Add("overdue", 10, 2, now - 3000, now - 1440);
+  }
+  VELAPI_xTaskId Add(const char* title, uint8_t completion, uint8_t priority, uint32_t start,
+                     uint32_t due) {
+    VELAPI_Task t;
+    db_->TaskSetNull(t);
+    t.owner = kMarenId;
+    std::snprintf(t.title, sizeof t.title, "%s", title);
+    t.status = completion;
+    t.priority = priority;
+    t.must_start_time = Utc(start);
+    t.due_time = Utc(due);
+    return db_->TaskCreate(t);
+  }
+  void OpenList(uint16_t day = 0, const VELAPI_xItemId& owner = kMarenId, uint32_t mode = 1) {
+    list_.reset();
+    frame_.reset(new KDR_DataFrame(db_.get(), owner, mode, 7, false, false, true, nullptr));
+    list_.reset(new TestTaskList(frame_.get(), day));
+    list_->CreateRoot();
+  }
+  VELAPI_Task ServerTask(const std::string& title) {
+    KDR_TaskFolder* row = list_->Row(title);
+    EXPECT_NE(row, nullptr);
+    VELAPI_Task t{};
+    if (row != nullptr) db_->TaskGetById(row->GetTask()->GetTaskId(), t);
+    return t;
+  }
+  void TearDown() override {
+    list_.reset();
+    frame_.reset();
+    EntriesTest::TearDown();
+  }
+  std::unique_ptr<KDR_DataFrame> frame_;
+  std::unique_ptr<TestTaskList> list_;
+};
+
+using Titles = std::vector<std::string>;
+
+// The words of a row's column, as the row shows them; icons left out.
+std::string Column(KDR_TaskFolder* row, uint8_t level) {
+  std::string out;
+  KDR_FormatedWord w;
+  for (uint32_t c = row->GetFirstWord(&w); c == 0; c = row->GetNextWord(&w)) {
+    if (w.level != level || w.kind == KDR_FT_ICON) continue;
+    out += w.text;
+  }
+  return out;
+}
+
+TEST_F(TasksTest, EachShowTypeListsItsTasks) {
+  MakeTasks();
+  OpenList();
+  const struct {
+    uint32_t type;
+    Titles titles;  // by description
+  } cases[] = {
+      {kTaskShowAll, {"done", "Forty", "ninety-nine", "overdue", "Prepare the planning notes", "zero"}},
+      {kTaskShowIncomplete, {"Forty", "ninety-nine", "overdue", "Prepare the planning notes", "zero"}},
+      {kTaskShowCompleted, {"done"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    list_->GetRoot()->SetShowType(c.type);
+    EXPECT_EQ(list_->Titles(), c.titles);
+  }
+}
+
+TEST_F(TasksTest, RowsShowTheirColumnsAndSortByEachKey) {
+  MakeTasks();
+  OpenList();
+  list_->GetRoot()->SetShowType(kTaskShowAll);
+  const struct {
+    const char* title;
+    uint32_t icon;
+    const char* priority;
+    const char* completion;
+  } cases[] = {
+      {"Forty", kTaskIconOpen, "C", "40%"},
+      {"done", kTaskIconDone, "3", "100%"},
+      {"overdue", kTaskIconOverdue, "2", "10%"},
+      {"zero", kTaskIconOpen, "5", "0%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    KDR_TaskFolder* row = list_->Row(c.title);
+    ASSERT_NE(row, nullptr);
+    KDR_FormatedWord w;
+    ASSERT_EQ(row->GetFirstWord(&w), 0u);
+    EXPECT_EQ(w.kind, KDR_FT_ICON);
+    EXPECT_EQ(w.value, c.icon);
+    EXPECT_EQ(Column(row, 0), std::string(" ") + c.title);
+    EXPECT_EQ(Column(row, 1), c.priority);
+    EXPECT_EQ(Column(row, 4), c.completion);
+    EXPECT_FALSE(Column(row, 3).empty());
+  }
+  const struct {
+    uint32_t key;
+    Titles order;
+  } sorts[] = {
+      {kTaskSortPriority, {"ninety-nine", "overdue", "done", "zero", "Prepare the planning notes", "Forty"}},
+      {kTaskSortCompletion, {"Prepare the planning notes", "zero", "overdue", "Forty", "ninety-nine", "done"}},
+      {kTaskSortDue, {"overdue", "done", "Forty", "zero", "ninety-nine", "Prepare the planning notes"}},
+  };
+  for (const auto& s : sorts) {
+    SCOPED_TRACE(s.key);
+    list_->GetRoot()->SetPrimarySortKey(s.key);
+    Titles got = list_->Titles();
+    // The sample's own task is compared where its values put it.
+    EXPECT_EQ(got.size(), s.order.size());
+    Titles mine, want;
+    for (const auto& t : got)
+      if (t != "Prepare the planning notes") mine.push_back(t);
+    for (const auto& t : s.order)
+      if (t != "Prepare the planning notes") want.push_back(t);
+    EXPECT_EQ(mine, want);
+  }
+  // A compact list shows the completion in front of an open task's text.
+  list_->rows.headings = false;
+  list_->Row("Forty")->BuildRow();
+  EXPECT_EQ(Column(list_->Row("Forty"), 0), " (40%) Forty");
+  list_->Row("done")->BuildRow();
+  EXPECT_EQ(Column(list_->Row("done"), 0), " done");
+}
+
+TEST_F(TasksTest, RowCommandsWriteTheServerAndAnUnknownOneIsAnInternalError) {
+  MakeTasks();
+  OpenList();
+  list_->GetRoot()->SetShowType(kTaskShowAll);
+  struct Case {
+    const char* title;
+    uint32_t command;
+    bool offered;
+    uint8_t completion;
+  } cases[] = {
+      {"Forty", kTaskMarkCompleted, true, 100},
+      {"Forty", kTaskMarkCompleted, false, 100},  // done now: not offered
+      {"Forty", kTaskMarkNotCompleted, true, 0},
+      {"zero", kTaskToggleCompletion, true, 100},
+      {"zero", kTaskToggleCompletion, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.command));
+    KDR_TaskFolder* row = list_->Row(c.title);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->CanDoAction(c.command), c.offered);
+    row->DoActionIfAllowed(c.command);
+    const VELAPI_Task t = ServerTask(c.title);
+    EXPECT_EQ(t.status, c.completion);
+    if (c.completion == 100) EXPECT_EQ(t.completion_time, KDR_DateAndTime::GetTodayStart());
+    if (c.completion == 0) EXPECT_EQ(t.completion_time, 0u);
+  }
+  // Duplicate: a second "zero" on the server and in the list.
+  ASSERT_TRUE(list_->Row("zero")->CanDoAction(kTaskDuplicate));
+  list_->Row("zero")->DoAction(kTaskDuplicate);
+  const Titles titles = list_->Titles();
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "zero"), 2);
+  // Opening edits one's own task.
+  list_->Row("zero")->DoActionIfAllowed(KDR_ACTION_OPEN);
+  EXPECT_EQ(list_->Root()->log, std::vector<std::string>{"open 1"});
+  recorder_.reports.clear();
+  EXPECT_EQ(list_->Row("zero")->DoAction(42), 0u);
+  EXPECT_TRUE(recorder_.HasInternal("KDR_TaskFolder", 1111));
+}
+
+TEST_F(TasksTest, AQuickTaskIsTheOwnersAndTheDeleteQuestionNamesIt) {
+  MakeTasks();
+  OpenList();
+  // Started and due now, the task joins the active tasks at the notice.
+  list_->GetRoot()->SetShowType(kTaskShowActive);
+  ASSERT_TRUE(list_->GetRoot()->CanCreateTasks());
+  ASSERT_TRUE(list_->GetRoot()->CreateTaskFromText(KDR_String("Buy milk")));
+  ASSERT_NE(list_->Row("Buy milk"), nullptr);
+  list_->GetRoot()->SetShowType(kTaskShowAll);
+  KDR_TaskFolder* row = list_->Row("Buy milk");
+  ASSERT_NE(row, nullptr);
+  const VELAPI_Task t = ServerTask("Buy milk");
+  EXPECT_TRUE(t.owner == kMarenId);
+  EXPECT_EQ(t.due_time, KDR_DateAndTime::GetNow());
+
+  list_->Select("Buy milk");
+  list_->answer = false;
+  list_->DeleteSelectedTasks();
+  ASSERT_EQ(list_->questions.size(), 1u);
+  EXPECT_EQ(list_->questions[0], std::string("Are you sure you want to delete the Task ") +
+                                     KDR_String::GetOpenQuote() + "Buy milk" +
+                                     KDR_String::GetCloseQuote() + "?");
+  EXPECT_NE(list_->Row("Buy milk"), nullptr);
+  list_->Select("zero");
+  list_->answer = true;
+  list_->DeleteSelectedTasks();
+  EXPECT_EQ(list_->questions.back(), "Are you sure you want to delete the selected tasks?");
+  EXPECT_EQ(list_->Row("Buy milk"), nullptr);
+  EXPECT_EQ(list_->Row("zero"), nullptr);
+}
+
+TEST_F(TasksTest, TitlesNameWhoseTasksTheyAre) {
+  MakeTasks();
+  struct Case {
+    VELAPI_xItemId owner;
+    uint32_t mode;
+    const char* start;
+  } cases[] = {
+      {kMarenId, 1, "Tasks for "},
+      {kTobinId, 1, "Tasks Opened for "},
+      {kTobinId, 2, "Tasks on Behalf of "},
+  };
+  Rows rows;
+  for (const Case& c : cases) {
+    // The title needs no rows (Tobin's tasks are not Maren's to read).
+    TestRoot root(db_.get(), nullptr, &rows, c.owner, c.mode, 0);
+    KDR_String title;
+    root.GetTitle(title);
+    EXPECT_EQ(std::string(title.GetBuffer()).rfind(c.start, 0), 0u) << title.GetBuffer();
+  }
+}
+
+TEST_F(TasksTest, OnlyATaskWindowsListKeepsTaskPrefs) {
+  MakeTasks();
+  KDR_Profile* profile = db_->GetProfile();
+  ASSERT_NE(profile, nullptr);
+  OpenList();
+  list_->GetRoot()->SetShowType(kTaskShowCompleted);
+  list_->GetRoot()->SetPrimarySortKey(kTaskSortPriority);
+  list_.reset();
+  profile->SetSection("TASKPREFS");
+  EXPECT_EQ(profile->GetUShort("ShowType", 9), 2);
+  EXPECT_EQ(profile->GetUShort("SortType", 9), 3);
+  // A new window's list starts from them.
+  OpenList();
+  EXPECT_EQ(list_->GetRoot()->GetShowType(), kTaskShowCompleted);
+  EXPECT_EQ(list_->GetRoot()->GetSortKey(0), kTaskSortPriority);
+  // A day list neither reads nor writes them.
+  OpenList(static_cast<uint16_t>(kSampleWeek / 1440 + 1));
+  EXPECT_EQ(list_->GetRoot()->GetShowType(), kTaskShowDay);
+  list_->GetRoot()->SetPrimarySortKey(kTaskSortDescription);
+  list_.reset();
+  profile->SetSection("TASKPREFS");
+  EXPECT_EQ(profile->GetUShort("SortType", 9), 3);
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// The note view in real day and week windows under Xvfb, signed on to
+// calserver: the lists under the time grid with their rows, the tip of a
+// row the pointer rests on, a double click that opens the row's entry, and
+// the selection commands on a selected row, each through the lists' hooks.
+#include <gtest/gtest.h>
+
+#include <X11/Shell.h>
+
+#include <cstdlib>
+
+#include <string>
+#include <vector>
+
+#include "entries/CEntryListHooks.h"
+#include "entries/CNoteListBox.h"
+#include "entries/CNoteListData.h"
+#include "entries/CNoteView.h"
+#include "entries/CTaskListBox.h"
+#include "entries/InstallEntryListHooks.h"
+#include "platform/grid/XmLGrid.h"
+#include "tests/views/motif/window_fixture.h"
+
+namespace {
+
+using window_fixture::AgendaWindowFixture;
+
+constexpr uint32_t kWednesdayNoon = kSampleWeek + 2 * 1440 + 12 * 60;
+
+class NoteWindowTest : public AgendaWindowFixture {
+ protected:
+  void SetUp() override {
+    AgendaWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    InstallEntryListHooks();
+    CEntryListHooks& hooks = CEntryListHooks::Get();
+    hooks.openEntry = [this](KDR_Database*, const VELAPI_xInstanceId& instance,
+                             const VELAPI_xItemId&, const VELAPI_xItemId&, const VELAPI_xItemId&,
+                             int access) {
+      calls_.push_back("open " + std::to_string(instance.xEventId.number) + " " +
+                       std::to_string(access));
+      return true;
+    };
+    hooks.operateOnNote = [this](Widget, const VELAPI_xInstanceId& instance, uint32_t mode) {
+      calls_.push_back("note " + std::to_string(instance.xEventId.number) + " " +
+                       std::to_string(mode));
+      return false;
+    };
+    const uint32_t local = kWednesdayNoon;
+    water_ = session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(local), 60,
+                           "Water the plants", 3);
+    session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(local), 60, "Harbour festival", 4);
+    session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(local + 2 * 1440), 60, "Friday note", 3);
+  }
+  void TearDown() override {
+    CEntryListHooks::Get() = CEntryListHooks();
+    CAgendaFrame::SetNoteAreaFactory(nullptr);
+    AgendaWindowFixture::TearDown();
+  }
+  // A window of the kind on Wednesday of the sample week.
+  CAgendaWindow* OpenOnWednesday(uint32_t kind) {
+    CAgendaWindow* w = Open(kind);
+    EXPECT_TRUE(w->GoToDate(Date(2026, 12, 16)));
+    qv::ProcessPending();
+    return w;
+  }
+  static CNoteView* NotesOf(CAgendaWindow* w) {
+    CAgendaPane* pane = nullptr;
+    if (auto* week = dynamic_cast<CWeekFrame*>(w->GetAgendaFrame())) pane = week->GetNoteArea();
+    if (auto* day = dynamic_cast<CDayFrame*>(w->GetAgendaFrame())) pane = day->GetNoteArea();
+    return pane != nullptr ? dynamic_cast<CNoteView*>(pane->GetView()) : nullptr;
+  }
+  // The texts the grid itself shows, row by row.
+  static std::vector<std::string> Shown(CNoteListBox* list) {
+    std::vector<std::string> out;
+    auto& grid = list->GetGrid();
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+      KDR_String text;
+      grid.GetCellText(static_cast<uint16_t>(row), 2, text);
+      out.push_back(text.GetBuffer());
+    }
+    return out;
+  }
+  // The middle of a row's text cell, in the grid's coordinates.
+  static bool RowMiddle(CNoteListBox* list, int row, int& x, int& y) {
+    Widget grid = list->GetGridWidget();
+    Dimension width = 0, height = 0;
+    XtVaGetValues(grid, XmNwidth, &width, XmNheight, &height, nullptr);
+    x = width * 2 / 3;
+    int top = -1, bottom = -1;
+    for (int yy = 0; yy < height; ++yy) {
+      unsigned char rowType = 0, columnType = 0;
+      int r = -1, c = -1;
+      if (XmLGridXYToRowColumn(grid, x, yy, &rowType, &r, &columnType, &c) == 0 &&
+          rowType == xml::Content && r == row) {
+        if (top < 0) top = yy;
+        bottom = yy;
+      }
+    }
+    if (top < 0) return false;
+    y = (top + bottom) / 2;
+    return true;
+  }
+  void Shot(CAgendaWindow* w, const char* name) {
+    qv::ProcessPending();
+    XmUpdateDisplay(w->GetShell());
+    qv::SaveScreenshot(XtWindow(w->GetShell()), name);
+  }
+
+  VELAPI_xEvendId water_{};
+  std::vector<std::string> calls_;
+};
+
+TEST_F(NoteWindowTest, DayAndWeekWindowsShowADayListPerColumn) {
+  CAgendaWindow* day = OpenOnWednesday(KDR_VIEW_DAY);
+  CNoteView* notes = NotesOf(day);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->GetListCount(), 1);
+  EXPECT_TRUE(XtIsManaged(notes->GetWidget()));
+  EXPECT_EQ(Shown(notes->GetNoteList(0)),
+            (std::vector<std::string>{"Water the plants", "Harbour festival"}));
+  // The day view's single list is active from the start.
+  EXPECT_EQ(notes->GetActiveList(), notes->GetNoteList(0));
+  // Beside the grid the day's tasks, compact: no heading, one column.
+  auto* tasks = dynamic_cast<CTaskListBox*>(
+      dynamic_cast<CDayFrame*>(day->GetAgendaFrame())->GetTaskArea()->GetView());
+  ASSERT_NE(tasks, nullptr);
+  EXPECT_FALSE(tasks->HasHeading());
+  EXPECT_EQ(tasks->GetRoot()->GetShowType(), kTaskShowDay);
+  EXPECT_EQ(tasks->GetRoot()->GetDay(), day->GetAgendaFrame()->GetCurrentDayId());
+  Shot(day, "entries-day-window");
+  delete day;
+
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  notes = NotesOf(week);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->GetListCount(), 7);
+  const char* names[] = {"Dec 14", "Dec 15", "Dec 16", "Dec 17", "Dec 18", "Dec 19", "Dec 20"};
+  for (uint16_t i = 0; i < 7; ++i)
+    EXPECT_STREQ(XtName(notes->GetNoteList(i)->GetGridWidget()), names[i]);
+  EXPECT_EQ(Shown(notes->GetNoteList(4)), std::vector<std::string>{"Friday note"});
+  // The lists share the width equally.
+  Dimension first = 0, last = 0;
+  XtVaGetValues(notes->GetNoteList(0)->GetGridWidget(), XmNwidth, &first, nullptr);
+  XtVaGetValues(notes->GetNoteList(6)->GetGridWidget(), XmNwidth, &last, nullptr);
+  EXPECT_GT(first, 20);
+  EXPECT_NEAR(first, last, 2);
+
+  // A note read into the cache appears at the next notice.
+  const VELAPI_xEvendId stamps = session_.Make(
+      {kMarenId}, KDR_DateAndTime::LocalToUtc(kWednesdayNoon - 1440), 60, "Buy stamps", 3);
+  ASSERT_EQ(session_.Shared()->RefreshInstance({stamps, 1}, 0), 0u);
+  ASSERT_EQ(session_.Shared()->NotifyChanges(nullptr, true), 0u);
+  EXPECT_EQ(Shown(notes->GetNoteList(1)), std::vector<std::string>{"Buy stamps"});
+  Shot(week, "entries-week-window");
+}
+
+TEST_F(NoteWindowTest, APointerRestingOnARowShowsItsTipBelowIt) {
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteListBox* wednesday = NotesOf(week)->GetNoteList(2);
+  int x = 0, y = 0;
+  ASSERT_TRUE(RowMiddle(wednesday, 0, x, y));
+  ASSERT_TRUE(qv::PointerTo(wednesday->GetGridWidget(), x, y));
+  // Not before half a second, then within a moment.
+  qv::WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(wednesday->GetTip(), nullptr);
+  ASSERT_TRUE(qv::WaitUntil([&] { return wednesday->GetTip() != nullptr; }, 2000));
+  Widget tip = wednesday->GetTip();
+  EXPECT_STREQ(XtName(tip), "tipShell");
+  ASSERT_TRUE(qv::ShowAndWait(tip));
+  Widget label = BxFindWidget(tip, "tipLabel");
+  ASSERT_NE(label, nullptr);
+  Position tipY = 0;
+  XtVaGetValues(tip, XmNy, &tipY, nullptr);
+  Window child = None;
+  int rootX = 0, rootY = 0;
+  XTranslateCoordinates(XtDisplay(tip), XtWindow(wednesday->GetGridWidget()),
+                        DefaultRootWindow(XtDisplay(tip)), x, y, &rootX, &rootY, &child);
+  EXPECT_EQ(tipY, rootY + CNoteListBox::kTipBelow);
+  Shot(week, "entries-week-tip");
+  qv::SaveScreenshot(XtWindow(tip), "entries-tip");
+  // A button press removes it.
+  ASSERT_TRUE(qv::Xdotool({"click", "1"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return wednesday->GetTip() == nullptr; }, 2000));
+}
+
+TEST_F(NoteWindowTest, ADoubleClickOpensTheEntryAndTheSelectionCommandsReachTheDialogs) {
+  CAgendaWindow* day = OpenOnWednesday(KDR_VIEW_DAY);
+  CNoteListBox* list = NotesOf(day)->GetNoteList(0);
+  int x = 0, y = 0;
+  ASSERT_TRUE(RowMiddle(list, 0, x, y));
+  ASSERT_TRUE(qv::PointerTo(list->GetGridWidget(), x, y));
+  ASSERT_TRUE(qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !calls_.empty(); }, 3000));
+  EXPECT_EQ(calls_, std::vector<std::string>{"open " + std::to_string(water_.number) + " 4"});
+
+  // The selected row is the window's selected object: Duplicate and
+  // Reschedule open the note dialog in its two modes.
+  CAgendaObjectBase* current = day->GetCurrentObject();
+  ASSERT_NE(current, nullptr);
+  EXPECT_NE(dynamic_cast<CNoteListEventData*>(current), nullptr);
+  EXPECT_TRUE(current->CanDuplicate());
+  EXPECT_TRUE(current->CanReschedule());
+  calls_.clear();
+  CommandHooks::Get().viewOperation(current, ViewOp::kDuplicate, 0, 0);
+  CommandHooks::Get().viewOperation(current, ViewOp::kReschedule, 0, 0);
+  const std::string n = std::to_string(water_.number);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"note " + n + " 0", "note " + n + " 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Button 2 dragged from Monday's list onto Thursday's in a week window:
+// a copy lands at Thursday 14:30 as a new entry; with Shift the note itself
+// moves there. Each read back from calserver.
+TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay) {
+  const uint32_t mondayAt = kSampleWeek + 870;  // Monday 14:30
+  const VELAPI_xEvendId note = session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(mondayAt),
+                                             30, "Pay the rent", 3);
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteView* notes = NotesOf(week);
+  CNoteListBox* monday = notes->GetNoteList(0);
+  CNoteListBox* thursday = notes->GetNoteList(3);
+  ASSERT_EQ(Shown(monday), std::vector<std::string>{"Pay the rent"});
+  auto start = [&](const VELAPI_xInstanceId& id) {
+    VELAPI_Event e;
+    VELAPI_EventInstance i;
+    session_.Db()->EvInstGetById(id, &e, &i, nullptr);
+    return i.start;
+  };
+  // The gesture runs in a process of its own: Motif's drag loop holds the
+  // event loop from the press until the release.
+  auto drag = [&](bool shift) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(RowMiddle(monday, 0, x, y));
+    Window child = None;
+    Display* d = XtDisplay(monday->GetGridWidget());
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    XTranslateCoordinates(d, XtWindow(monday->GetGridWidget()), DefaultRootWindow(d), x, y,
+                          &fromX, &fromY, &child);
+    XTranslateCoordinates(d, XtWindow(thursday->GetGridWidget()), DefaultRootWindow(d), 40, 20,
+                          &toX, &toY, &child);
+    const std::string move = "xdotool mousemove ";
+    std::string script = move + std::to_string(fromX) + " " + std::to_string(fromY) +
+                         "; sleep 0.3; " + (shift ? "xdotool keydown shift; " : "") +
+                         "xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fromX + 15) +
+                         " " + std::to_string(fromY + 8) + "; sleep 0.3; " + move +
+                         std::to_string(toX) + " " + std::to_string(toY) + "; sleep 0.3; " +
+                         move + std::to_string(toX + 5) + " " + std::to_string(toY + 5) +
+                         "; sleep 0.3; xdotool mouseup 2" +
+                         (shift ? "; xdotool keyup shift" : "") + " &";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+  };
+  drag(false);
+  ASSERT_TRUE(qv::WaitUntil([&] { return thursday->GetRowCount() == 1; }, 5000));
+  Shot(week, "entries-week-drag-copy");
+  EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt));
+  const VELAPI_xInstanceId copy = thursday->GetRowData(0)->GetEventData()->GetInstanceId();
+  EXPECT_NE(copy.xEventId.number, note.number);
+  EXPECT_EQ(start(copy), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
+
+  drag(true);
+  ASSERT_TRUE(qv::WaitUntil([&] { return monday->GetRowCount() == 0; }, 5000));
+  EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
+  EXPECT_EQ(thursday->GetRowCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Near the right edge of the screen the tip ends exactly at the edge.
+TEST_F(NoteWindowTest, ATipNearTheRightScreenEdgeEndsAtTheEdge) {
+  session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(kSampleWeek + 6 * 1440 + 600), 60,
+                "A rather long note title for the end of the week", 3);
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  Widget shell = week->GetShell();
+  const int screenWidth = WidthOfScreen(XtScreen(shell));
+  Dimension width = 0;
+  XtVaGetValues(shell, XmNwidth, &width, nullptr);
+  // The window's right side beyond the screen's: Sunday's list at the edge.
+  XtVaSetValues(shell, XmNx, screenWidth - width + 60, XmNy, 0, nullptr);
+  qv::ProcessPending();
+  CNoteListBox* sunday = NotesOf(week)->GetNoteList(6);
+  ASSERT_EQ(sunday->GetRowCount(), 1);
+  int x = 0, y = 0;
+  ASSERT_TRUE(RowMiddle(sunday, 0, x, y));
+  Window child = None;
+  int rootX = 0, rootY = 0;
+  Display* d = XtDisplay(shell);
+  XTranslateCoordinates(d, XtWindow(sunday->GetGridWidget()), DefaultRootWindow(d), x, y, &rootX,
+                        &rootY, &child);
+  ASSERT_LT(rootX, screenWidth);
+  ASSERT_TRUE(qv::Xdotool({"mousemove", std::to_string(rootX), std::to_string(rootY)}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return sunday->GetTip() != nullptr; }, 3000));
+  Widget tip = sunday->GetTip();
+  ASSERT_TRUE(qv::ShowAndWait(tip));
+  Position tipX = 0;
+  Dimension tipWidth = 0, border = 0;
+  XtVaGetValues(tip, XmNx, &tipX, XmNwidth, &tipWidth, XmNborderWidth, &border, nullptr);
+  EXPECT_EQ(tipX + tipWidth + 2 * border, screenWidth);
+  EXPECT_LT(tipX, rootX);  // moved left from the pointer
+}
+
+}  // namespace

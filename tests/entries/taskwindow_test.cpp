@@ -1,0 +1,269 @@
+// The task window under Xvfb, signed on to calserver: OPENTASKS without
+// the agenda choice opens the user's own tasks, active and by description;
+// a description typed into "New:" and Return makes a task; the "Due By"
+// heading sorts by due date; a click on a row's state icon completes it;
+// Delete asks first; the SHOW and SORT commands; "TASKPREFS" on close.
+// Each result is read back from calserver.
+#include <gtest/gtest.h>
+
+#include <Xm/TextF.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/CApplication.h"
+#include "entries/CEntryListHooks.h"
+#include "entries/CTaskWindow.h"
+#include "entries/InstallEntryListHooks.h"
+#include "foundation/KDR_Profile.h"
+#include "platform/grid/XmLGrid.h"
+#include "tests/views/motif/window_fixture.h"
+#include "ui/CommandState.h"
+
+namespace {
+
+using window_fixture::AgendaWindowFixture;
+
+class TaskWindowTest : public AgendaWindowFixture {
+ protected:
+  void SetUp() override {
+    AgendaWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    InstallEntryListHooks();
+  }
+  void TearDown() override {
+    for (CTaskWindow* w : windows_) delete w;
+    windows_.clear();
+    CEntryListHooks::Get() = CEntryListHooks();
+    CAgendaFrame::SetNoteAreaFactory(nullptr);
+    AgendaWindowFixture::TearDown();
+  }
+  CTaskWindow* OpenTasks(int16_t show = -1, int16_t sort = -1) {
+    WindowOpenArgs args;
+    args.kind = kWindowTaskList;
+    args.owner = kMarenId;
+    args.first = show;
+    args.second = sort;
+    args.show = true;
+    CWindow* w = CommandHooks::Get().openTaskWindow(args);
+    auto* tasks = dynamic_cast<CTaskWindow*>(w);
+    EXPECT_NE(tasks, nullptr);
+    if (tasks == nullptr) return nullptr;
+    windows_.push_back(tasks);
+    EXPECT_TRUE(qv::ShowAndWait(tasks->GetShell()));
+    qv::ProcessPending();
+    tasks->GetTree()->LayOutNow();
+    qv::ProcessPending();
+    return tasks;
+  }
+  void Close(CTaskWindow* w) {
+    windows_.erase(std::find(windows_.begin(), windows_.end(), w));
+    delete w;
+    qv::ProcessPending();
+  }
+  VELAPI_xTaskId Add(const char* title, uint8_t completion, uint32_t localDue) {
+    VELAPI_Task t;
+    session_.Db()->TaskSetNull(t);
+    t.owner = kMarenId;
+    std::snprintf(t.title, sizeof t.title, "%s", title);
+    t.status = completion;
+    t.must_start_time = KDR_DateAndTime::LocalToUtc(localDue - 600);
+    t.due_time = KDR_DateAndTime::LocalToUtc(localDue);
+    return session_.Db()->TaskCreate(t);
+  }
+  static std::vector<std::string> Titles(CTaskWindow* w) {
+    std::vector<std::string> out;
+    CTaskListBox* tree = w->GetTree();
+    for (uint16_t r = 0; r < tree->GetRowCount(); ++r)
+      out.push_back(static_cast<const VELAPI_Task&>(
+                        *static_cast<KDR_TaskFolder*>(tree->GetRowFolder(r))->GetTask())
+                        .title);
+    return out;
+  }
+  // The middle of a content row's cell in a column, in the grid's
+  // coordinates; false when not shown.
+  static bool CellAt(Widget grid, unsigned char rowType, int row, int column, int& x, int& y) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(grid, XmNwidth, &width, XmNheight, &height, nullptr);
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int yy = 0; yy < height; yy += 1)
+      for (int xx = 0; xx < width; xx += 3) {
+        unsigned char rt = 0, ct = 0;
+        int r = -1, c = -1;
+        if (XmLGridXYToRowColumn(grid, xx, yy, &rt, &r, &ct, &c) == 0 && rt == rowType &&
+            r == row && c == column) {
+          if (left < 0 || xx < left) left = xx;
+          if (xx > right) right = xx;
+          if (top < 0) top = yy;
+          bottom = yy;
+        }
+      }
+    if (left < 0) return false;
+    x = (left + right) / 2;
+    y = (top + bottom) / 2;
+    return true;
+  }
+  VELAPI_Task ServerTask(const VELAPI_xTaskId& id) {
+    VELAPI_Task t{};
+    session_.Db()->TaskGetById(id, t);
+    return t;
+  }
+  int ServerCount(const std::string& title) {
+    BK_LIST out = nullptr;
+    int n = 0;
+    if (session_.Shared()->GetAllTasks(kMarenId, &out) == 0 && out != nullptr) {
+      VELAPI_xTaskId id;
+      KDR_Task* t = nullptr;
+      for (uint32_t rc = BK_ListGetFirst(out, &id, &t); rc == 0; rc = BK_ListGetNext(out, &id, &t)) {
+        VELAPI_Task record{};
+        session_.Db()->TaskGetById(id, record);
+        if (title == record.title) ++n;
+      }
+      BK_ListDestroy(&out);
+    }
+    return n;
+  }
+
+  std::vector<CTaskWindow*> windows_;
+};
+
+TEST_F(TaskWindowTest, OpenTasksShowsTheActiveTasksByDescriptionWhateverTaskPrefsSaid) {
+  KDR_Profile* profile = session_.Db()->GetProfile();
+  profile->SetSection("TASKPREFS");
+  profile->SetUShort("ShowType", 2);
+  profile->SetUShort("SortType", 3);
+  CTaskWindow* w = OpenTasks();
+  ASSERT_NE(w, nullptr);
+  KDR_TaskRoot* root = w->GetTree()->GetRoot();
+  EXPECT_EQ(root->GetShowType(), kTaskShowActive);
+  EXPECT_EQ(root->GetSortKey(0), kTaskSortDescription);
+  EXPECT_EQ(w->GetTree()->GetSortColumn(), 0);
+  KDR_String title;
+  root->GetTitle(title);
+  EXPECT_EQ(std::string(title.GetBuffer()).rfind("Tasks for ", 0), 0u);
+  // A quick task is active at once.
+  ASSERT_TRUE(qv::ClickAt(w->GetEntryField(), 10, 10));
+  ASSERT_TRUE(qv::Xdotool({"type", "--delay", "20", "Buy milk"}));
+  ASSERT_TRUE(qv::Xdotool({"key", "Return"}));
+  EXPECT_TRUE(qv::WaitUntil(
+      [&] {
+        const auto titles = Titles(w);
+        return std::find(titles.begin(), titles.end(), "Buy milk") != titles.end();
+      },
+      3000)) << ServerCount("Buy milk") << " rows " << Titles(w).size();
+  qv::ProcessPending();
+  qv::SaveScreenshot(XtWindow(w->GetShell()), "entries-task-window-active");
+  // A restored window takes its saved show type and key.
+  CTaskWindow* restored = OpenTasks(2, 3);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->GetTree()->GetRoot()->GetShowType(), kTaskShowCompleted);
+  EXPECT_EQ(restored->GetTree()->GetSortColumn(), 1);  // "Priority"
+  int16_t show = -9, sort = -9;
+  restored->GetViewState(&show, &sort);
+  EXPECT_EQ(show, 2);
+  EXPECT_EQ(sort, 3);
+}
+
+TEST_F(TaskWindowTest, TheFieldHeadingsStateIconAndDeleteWorkWithThePointer) {
+  const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
+  Add("Water plants", 0, today + 1000);
+  const VELAPI_xTaskId bank = Add("Call the bank", 40, today + 700);
+  CTaskWindow* w = OpenTasks(0, -1);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Titles(w), (std::vector<std::string>{"Call the bank", "Prepare the planning notes",
+                                                 "Water plants"}));
+
+  // A description and Return: a task; the field empties.
+  Widget field = w->GetEntryField();
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(qv::ClickAt(field, 10, 10));
+  ASSERT_TRUE(qv::Xdotool({"type", "--delay", "20", "Buy milk"}));
+  ASSERT_TRUE(qv::Xdotool({"key", "Return"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Titles(w).size() == 4; }, 3000));
+  char* left = XmTextFieldGetString(field);
+  EXPECT_STREQ(left, "");
+  XtFree(left);
+  EXPECT_EQ(ServerCount("Buy milk"), 1);
+  // Return on the empty field makes nothing.
+  ASSERT_TRUE(qv::Xdotool({"key", "Return"}));
+  qv::ProcessPending();
+  EXPECT_EQ(Titles(w).size(), 4u);
+
+  // "Due By" sorts by the due date.
+  Widget grid = w->GetTree()->GetGrid();
+  int x = 0, y = 0;
+  ASSERT_TRUE(CellAt(grid, xml::Heading, 0, 3, x, y));
+  ASSERT_TRUE(qv::ClickAt(grid, x, y));
+  ASSERT_TRUE(qv::WaitUntil([&] { return w->GetTree()->GetRoot()->GetSortKey(0) == 1; }, 2000));
+  EXPECT_EQ(w->GetTree()->GetSortColumn(), 3);
+  qv::SaveScreenshot(XtWindow(w->GetShell()), "entries-task-window");
+
+  // The state icon of "Call the bank" completes it.
+  uint16_t row = 0;
+  for (; row < w->GetTree()->GetRowCount(); ++row)
+    if (Titles(w)[row] == "Call the bank") break;
+  ASSERT_TRUE(CellAt(grid, xml::Content, row, 0, x, y));
+  ASSERT_TRUE(qv::ClickAt(grid, 10, y));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerTask(bank).status == 100; }, 3000));
+  EXPECT_EQ(ServerTask(bank).completion_time, KDR_DateAndTime::GetTodayStart());
+
+  // Delete asks first; No keeps the task, Yes deletes it.
+  w->GetTree()->SelectRow(row);
+  qv::ProcessPending();
+  ASSERT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(
+                                        static_cast<CAgendaObject*>(w->GetTree())));
+  {
+    AlertWatcher watcher(shell());
+    watcher.Then({AlertAnswer::kActivate, 2, "", "entries-task-delete-question"});
+    w->GetCurrentObject()->DeleteSelection();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].message, std::string("Are you sure you want to delete the Task ") +
+                                           KDR_String::GetOpenQuote() + "Call the bank" +
+                                           KDR_String::GetCloseQuote() + "?");
+  }
+  EXPECT_EQ(ServerCount("Call the bank"), 1);
+  {
+    AlertWatcher watcher(shell());
+    watcher.ThenPress(1);
+    w->GetCurrentObject()->DeleteSelection();
+  }
+  EXPECT_EQ(ServerCount("Call the bank"), 0);
+  EXPECT_EQ(Titles(w).size(), 3u);
+}
+
+TEST_F(TaskWindowTest, TheShowAndSortCommandsReachTheWindowAndTaskPrefsKeepsThem) {
+  const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
+  Add("Finished", 100, today + 100);
+  Add("Almost", 99, today + 200);
+  CTaskWindow* w = OpenTasks();
+  ASSERT_NE(w, nullptr);
+  auto& hooks = CommandHooks::Get();
+  const struct {
+    int argument;  // SHOWACTIVETASKS + argument
+    std::vector<std::string> has, hasNot;
+  } cases[] = {
+      {1, {"Finished", "Almost"}, {}},
+      {2, {"Finished"}, {"Almost"}},
+      {3, {"Almost"}, {"Finished"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    hooks.windowOperation(w, WindowOp::kTaskShow, c.argument);
+    const std::vector<std::string> titles = Titles(w);
+    for (const auto& t : c.has)
+      EXPECT_NE(std::find(titles.begin(), titles.end(), t), titles.end()) << t;
+    for (const auto& t : c.hasNot)
+      EXPECT_EQ(std::find(titles.begin(), titles.end(), t), titles.end()) << t;
+  }
+  hooks.windowOperation(w, WindowOp::kTaskSort, 3 * 16 + 1);  // SORTBYPRIORITY
+  EXPECT_EQ(w->GetTree()->GetRoot()->GetSortKey(0), kTaskSortPriority);
+  EXPECT_EQ(w->GetTree()->GetSortColumn(), 1);
+  Close(w);
+  KDR_Profile* profile = session_.Db()->GetProfile();
+  profile->SetSection("TASKPREFS");
+  EXPECT_EQ(profile->GetUShort("ShowType", 9), 1);
+  EXPECT_EQ(profile->GetUShort("SortType", 9), 3);
+}
+
+}  // namespace
