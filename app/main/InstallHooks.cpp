@@ -38,6 +38,22 @@
 #ifdef HAVE_QV_EDITORS
 #include "editors/EditorHooks.h"
 #endif
+// The event window's dialogs of people and groups, where they are built.
+#ifdef HAVE_QV_EDITORS
+#include "editors/CEventWindowHooks.h"
+#if __has_include("people/CSearchMany.h")
+#include "people/CSearchMany.h"
+#define QV_HAVE_SEARCH_MANY 1
+#endif
+#if __has_include("people/CSelectGroup.h")
+#include "people/CSelectGroup.h"
+#define QV_HAVE_SELECT_GROUP 1
+#endif
+#if __has_include("people/CShowUsers.h")
+#include "people/CShowUsers.h"
+#define QV_HAVE_SHOW_USERS 1
+#endif
+#endif
 
 void InstallHooks() {
   CommandHooks& commands = CommandHooks::Get();
@@ -79,6 +95,23 @@ void InstallHooks() {
 #ifdef HAVE_QV_EDITORS
   // The editors fill the agenda windows' hooks for new and stored tasks.
   InstallEditorHooks();
+  CEventWindowHooks& eventWindows = CEventWindowHooks::Get();
+#ifdef QV_HAVE_SEARCH_MANY
+  eventWindows.searchMany = [](Widget parent, KDR_ItemMap& chosen, int first, int kinds,
+                               int last) {
+    return RunSearchMany(parent, chosen, first, kinds, last);
+  };
+#endif
+#ifdef QV_HAVE_SELECT_GROUP
+  eventWindows.selectGroup = [](Widget parent, VELAPI_xGroupId& group) {
+    return CSelectGroup::Run(parent, group);
+  };
+#endif
+#ifdef QV_HAVE_SHOW_USERS
+  eventWindows.showUsers = [](Widget parent, KDR_ItemMap& items, uint16_t titleId,
+                              uint16_t textId) { CShowUsers::Run(parent, items, titleId, textId); };
+#endif
+  (void)eventWindows;
 #endif
 #ifdef HAVE_QV_PREFDIALOGS
   InstallPrefsDialogs();
