@@ -27,6 +27,8 @@
 #include "ui/CWindowCore.h"
 
 namespace {
+constexpr int kListTop = 48;
+
 void SetManaged(Widget w, bool managed) {
   if (w == nullptr) return;
   if (managed) XtManageChild(w);
@@ -81,7 +83,8 @@ void CEventTabAttendee::create(Widget parent) {
                                   XmATTACH_FORM, XmNtopOffset, 15, XmNleftAttachment,
                                   XmATTACH_FORM, XmNleftOffset, 5, nullptr);
   nc_form = XtVaCreateManagedWidget(
-      "nc_form", xmFormWidgetClass, _w, XmNresizePolicy, XmRESIZE_ANY, XmNtopAttachment,
+      "nc_form", xmFormWidgetClass, _w, XmNresizePolicy, XmRESIZE_NONE, XmNheight,
+      kListTop - 6, XmNtopAttachment,
       XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, s_add, XmNleftOffset,
       6, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   nc_people = new CNameAllBtn("nc_people");
@@ -98,10 +101,11 @@ void CEventTabAttendee::create(Widget parent) {
                 XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, XmNbottomAttachment,
                 XmATTACH_WIDGET, XmNbottomWidget, btn_conflicts, XmNbottomOffset, 10, nullptr);
   list_people = new CAttendeeListBox("list_people");
-  list_people->Create(_w);
-  XtVaSetValues(list_people->GetWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                nc_form, XmNtopOffset, 5, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset,
-                5, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 5, XmNrightAttachment,
+  list_people->GetComponent()->Create(_w, "list_people");
+  // Below the name row, which is as high as the name control's field.
+  XtVaSetValues(list_people->GetWidget(), XmNheight, 110, XmNtopAttachment, XmATTACH_FORM,
+                XmNtopOffset, kListTop, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 5,
+                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 5, XmNrightAttachment,
                 XmATTACH_WIDGET, XmNrightWidget, btn_delete, XmNrightOffset, 5, nullptr);
   list_people->Manage();
   XtAddCallback(btn_delete, XmNactivateCallback, DeleteCB, this);
@@ -141,7 +145,7 @@ void CEventTabAttendee::Attach() {
   list_people->SetSelectionPolicy(3);
   if (!editable) {
     SetManaged(nc_form, false);
-    XtVaSetValues(list_people->GetWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5,
+    XtVaSetValues(list_people->GetWidget(), XmNtopOffset, 5,
                   XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5, nullptr);
   }
   list_people->Manage();

@@ -7,6 +7,7 @@
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
+#include <Xm/TabStack.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
@@ -38,6 +39,7 @@ namespace {
 constexpr uint16_t kBoxTitle = 1131;
 constexpr int kFieldColumns = 32;
 constexpr int kFieldLength = 64;
+constexpr Dimension kOptionAreaHeight = 150;
 
 // Message codes: id for a meeting, id for other classes, style.
 enum Style : int { kError = 0, kWarning = 1, kQuestion = 2, kQuestionCancel = 3 };
@@ -217,7 +219,7 @@ void CEventWindow::create(Widget parent) {
 
 void CEventWindow::CreateOptionArea() {
   Widget box = GetToolboxWidget() != nullptr ? GetToolboxWidget() : m_frame;
-  optionsFrameOut = XtVaCreateManagedWidget(
+  optionsFrameOut = XtVaCreateWidget(
       "optionsFrameOut", xmFrameWidgetClass, box, XmNshadowThickness, 1, XmNshadowType,
       XmSHADOW_OUT, XmNmarginWidth, 2, XmNmarginHeight, 2, nullptr);
   optionsFrameIn = XtVaCreateManagedWidget(
@@ -225,15 +227,18 @@ void CEventWindow::CreateOptionArea() {
       XmNshadowType, XmSHADOW_IN, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
   optionsToolbar = XtVaCreateManagedWidget("optionsToolbar", xmFormWidgetClass, optionsFrameIn,
                                            nullptr);
-  Arg args[10];
+  Arg args[12];
   Cardinal n = 0;
   XtSetArg(args[n], XmNmarginWidth, 0), ++n;
   XtSetArg(args[n], XmNmarginHeight, 0), ++n;
-  XtSetArg(args[n], const_cast<char*>("tabOffset"), 0), ++n;
+  XtSetArg(args[n], XmNtabOffset, 0), ++n;
   XtSetArg(args[n], XmNhighlightThickness, 0), ++n;
-  XtSetArg(args[n], const_cast<char*>("tabStyle"), xi::TabsBeveled), ++n;
-  XtSetArg(args[n], const_cast<char*>("tabSide"), 2), ++n;  // tabs on the left
-  XtSetArg(args[n], const_cast<char*>("uniformTabSize"), True), ++n;
+  XtSetArg(args[n], XmNtabLabelSpacing, 0), ++n;
+  XtSetArg(args[n], XmNresizePolicy, XmRESIZE_GROW), ++n;
+  XtSetArg(args[n], XmNuniformTabSize, True), ++n;
+  XtSetArg(args[n], XmNtabStyle, xi::TabsBeveled), ++n;
+  XtSetArg(args[n], XmNtabSide, XmTABS_ON_LEFT), ++n;
+  XtSetArg(args[n], XmNtabOrientation, XmTABS_LEFT_TO_RIGHT), ++n;
   tabstack_options = XiCreateTabStack(optionsToolbar, "tabstack_options", args, n);
   XtVaSetValues(tabstack_options, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                 XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
@@ -261,12 +266,22 @@ void CEventWindow::CreateOptionArea() {
   for (int i = 0; i < 3; ++i) {
     if (table != nullptr) m_tabPixmaps[i] = table->GetIconOnBackground(icons[i], background);
     if (m_tabPixmaps[i] != 0)
-      XtVaSetValues(tabs[i]->baseWidget(), const_cast<char*>("tabLabelPixmap"),
-                    m_tabPixmaps[i], const_cast<char*>("tabPixmapPlacement"), xi::IconOnly,
-                    nullptr);
+      XtVaSetValues(tabs[i]->baseWidget(), XmNtabLabelPixmap, m_tabPixmaps[i],
+                    XmNtabPixmapPlacement, XmPIXMAP_ONLY, nullptr);
     tabs[i]->manage();
   }
   XtManageChild(tabstack_options);
+  // The tool box keeps the height an item has when it is managed: the
+  // area takes the height of its tallest page first.
+  Dimension height = 0;
+  for (BxUIComponent* tab : tabs) {
+    XtWidgetGeometry preferred{};
+    XtQueryGeometry(tab->baseWidget(), nullptr, &preferred);
+    if (preferred.height > height) height = preferred.height;
+  }
+  if (height < kOptionAreaHeight) height = kOptionAreaHeight;
+  XtVaSetValues(optionsFrameOut, XmNheight, height + 12, nullptr);
+  XtManageChild(optionsFrameOut);
 }
 
 void CEventWindow::CreateGeneralArea() {
@@ -374,7 +389,7 @@ void CEventWindow::CreateGeneralArea() {
 
 void CEventWindow::CreateReplyArea() {
   Widget box = GetToolboxWidget() != nullptr ? GetToolboxWidget() : m_frame;
-  replyFrame = XtVaCreateManagedWidget("replyFrame", xmFrameWidgetClass, box,
+  replyFrame = XtVaCreateWidget("replyFrame", xmFrameWidgetClass, box,
                                        XmNshadowThickness, 1, XmNshadowType, XmSHADOW_OUT,
                                        XmNmarginWidth, 2, XmNmarginHeight, 2, nullptr);
   XtAddCallback(replyFrame, XmNhelpCallback, HelpReplyCB, this);
@@ -385,6 +400,7 @@ void CEventWindow::CreateReplyArea() {
                 XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
                 XmATTACH_FORM, nullptr);
   tab_reply->manage();
+  XtManageChild(replyFrame);
 }
 
 void CEventWindow::CreateDetailsPane() {
@@ -405,7 +421,7 @@ void CEventWindow::CreateDetailsPane() {
   scrolled_details->manage();
   scrolled_details->AddListener(this);
   list_dates = new CDatesListBox("list_dates");
-  list_dates->Create(paned_details);
+  list_dates->GetComponent()->Create(paned_details, "list_dates");
   list_dates->SetIconColumns(4);
   list_dates->SetSelectionPolicy(3);
   XtVaSetValues(list_dates->GetWidget(), XmNheight, 120, XmNtopOffset, 2, XmNbottomOffset, 2,

@@ -1,0 +1,408 @@
+// The event window under a private X server against calserver's sample
+// week, driven with the real pointer and keyboard: a new meeting made by a
+// double click on free time, typed and scheduled; stored entries opened
+// from the week view (one window per entry, raised on a second open);
+// dates deleted after the question; the end-time rule; the message boxes;
+// the layouts by mode and class.
+#include "tests/editors/task_gui.h"
+#include "tests/views/agenda/agenda_fixture.h"
+
+#include <X11/Xlib.h>
+#include <Xm/List.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controls/CDuration.h"
+#include "editors/CEventEditorMgr.h"
+#include "editors/CEventTabs.h"
+#include "editors/CEventWindow.h"
+#include "editors/CEventWindowHooks.h"
+#include "editors/EditorHooks.h"
+#include "editors/core/KDR_Event_Editor.h"
+#include "lib/api/api_event.h"
+#include "people/CNameCtrl.h"
+#include "people/CNameVariants.h"
+#include "ui/CMenuObject.h"
+#include "ui/CommandState.h"
+#include "views/motif/CAgendaView.h"
+
+namespace {
+
+using namespace taskgui;
+
+// The windows opened while a test runs, newest last.
+std::vector<CEventWindow*>& Opened() {
+  static std::vector<CEventWindow*> windows;
+  return windows;
+}
+
+std::string LabelOf(Widget w) { return qv::LabelText(w); }
+
+class EventWindowGui : public window_fixture::AgendaWindowFixture {
+ protected:
+  void SetUp() override {
+    AgendaWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    static bool actions = false;
+    if (!actions) CNameCtrl::RegisterActions(app());
+    actions = true;
+    InstallEditorHooks();
+    manager_ = new CEventEditorMgr();
+    Opened().clear();
+    CEventWindow::s_onOpened = [](CEventWindow* w) { Opened().push_back(w); };
+  }
+  void TearDown() override {
+    CEventWindow::s_onOpened = nullptr;
+    for (CEventWindow* w : Opened())
+      if (CWindow::IsLiveWindow(w)) delete w;
+    Opened().clear();
+    qv::ProcessPending();
+    delete manager_;
+    manager_ = nullptr;
+    CEventWindowHooks::Get() = CEventWindowHooks();
+    AgendaWindowFixture::TearDown();
+  }
+
+  static CAgendaView* View(CAgendaWindow* w) { return w->GetAgendaFrame()->GetAgendaView(); }
+  static int Find(CAgendaView* view, const char* title) {
+    const auto& entries = view->GetGrid().GetEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].title == title) return static_cast<int>(i);
+    return -1;
+  }
+  // The week of the sample, scrolled to the morning.
+  CAgendaWindow* SampleWeek() {
+    CAgendaWindow* w = Open(KDR_VIEW_WEEK);
+    EXPECT_TRUE(w->GoToDate(Date(2026, 12, 14)));
+    View(w)->ScrollToMinute(480);
+    qv::ProcessPending();
+    return w;
+  }
+  // Waits for the next event window to be up and drawn.
+  CEventWindow* NextWindow(size_t before) {
+    EXPECT_TRUE(qv::WaitUntil([&] { return Opened().size() > before; }));
+    if (Opened().size() <= before) return nullptr;
+    CEventWindow* w = Opened().back();
+    EXPECT_TRUE(qv::ShowAndWait(w->GetShell()));
+    return w;
+  }
+  static void Shot(CWindow* w, const char* name) {
+    qv::WaitUntil([] { return false; }, 300);
+    XmUpdateDisplay(w->GetShell());
+    qv::SaveScreenshot(XtWindow(w->GetShell()), name);
+  }
+  // Opens an entry of the week view as a double click would.
+  CEventWindow* OpenFromView(CAgendaWindow* week, const char* title) {
+    CAgendaView* view = View(week);
+    const int index = Find(view, title);
+    EXPECT_GE(index, 0) << title;
+    if (index < 0) return nullptr;
+    view->Select(index);
+    week->SetCurrentObject(view);
+    const size_t before = Opened().size();
+    CommandHooks::Get().viewOperation(view, ViewOp::kEdit, 0, 0);
+    return Opened().size() > before ? NextWindow(before) : nullptr;
+  }
+  // Types into the attendee tab's name field and presses Return.
+  bool AddName(CEventWindow* w, const char* name) {
+    CNameAllBtn* field = w->GetAttendeeTabComponent()->GetNameAllBtn();
+    Widget text = field->GetTextField()->GetTextWidget();
+    if (!uidata::ClickWidget(text)) return false;
+    TypeText(name);
+    PressKey("Return");
+    qv::ProcessPending();
+    return qv::WaitUntil([&] { return FieldText(text).empty(); }, 3000);
+  }
+  bool CommandSensitive(CWindow* w, uint32_t command) {
+    Widget item = w->GetMenuObject()->GetWidgetForCommand(command);
+    return item != nullptr && XtIsSensitive(item);
+  }
+  bool CommandShown(CWindow* w, uint32_t command) {
+    Widget item = w->GetMenuObject()->GetWidgetForCommand(command);
+    return item != nullptr && XtIsManaged(item);
+  }
+  std::string CommandLabel(CWindow* w, uint32_t command) {
+    Widget item = w->GetMenuObject()->GetWidgetForCommand(command);
+    return item != nullptr ? LabelOf(item) : "";
+  }
+
+  CEventEditorMgr* manager_ = nullptr;
+};
+
+// Reads an event back over a second connection as Tobin.
+struct ServerEvent {
+  VELAPI_Event event{};
+  std::vector<VELAPI_EventInstance> instances;
+  std::vector<VELAPI_EventAttendance> attendances;
+  bool found = false;
+};
+
+ServerEvent ReadEvent(window_fixture::WindowSession& session, const VELAPI_xEvendId& id) {
+  ServerEvent out;
+  BA_PTR other = session.OtherSession(kTobinId, "tobin-sample");
+  if (other == nullptr) return out;
+  BK_LIST instances = nullptr, atts = nullptr;
+  out.found = ::EventGetById(other, &id, &out.event, &instances, &atts) == 0;
+  VELAPI_EventInstance inst;
+  for (uint32_t r = BK_ListGetFirst(instances, nullptr, &inst); out.found && r == 0;
+       r = BK_ListGetNext(instances, nullptr, &inst))
+    out.instances.push_back(inst);
+  VELAPI_EventAttendance att;
+  for (uint32_t r = BK_ListGetFirst(atts, nullptr, &att); out.found && r == 0;
+       r = BK_ListGetNext(atts, nullptr, &att))
+    out.attendances.push_back(att);
+  if (instances != nullptr) BK_ListDestroy(&instances);
+  if (atts != nullptr) BK_ListDestroy(&atts);
+  DisconnectFromSerice(&other);
+  return out;
+}
+
+// A double click on free time of Tuesday at 14:00 opens a new meeting
+// there; the title, Tobin and Ilse by name and Room Birch by "res:" are
+// typed; Schedule saves it with the room as location and closes the window.
+TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
+  CAgendaWindow* week = SampleWeek();
+  CAgendaView* view = View(week);
+  view->ScrollToMinute(720);
+  qv::ProcessPending();
+  const KDR_Column& tuesday = week->GetAgendaFrame()->GetColumns()[1];
+  const int x = static_cast<int>(tuesday.GetStart()) + tuesday.GetWidth() / 2;
+  const int y = view->GetGrid().YOfMinute(840, view->GetRowHeight()) + 3;
+  ASSERT_EQ(view->GetGrid().HitTest(x, y, view->GetRowHeight()), -1);
+  ASSERT_TRUE(qv::PointerTo(view->GetCanvas(), x, y));
+  ASSERT_TRUE(qv::Xdotool({"click", "--repeat", "2", "--delay", "60", "1"}));
+  CEventWindow* w = NextWindow(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetKind(), 0u);
+  EXPECT_EQ(w->GetEditor()->GetMode(), 0);
+  EXPECT_EQ(w->GetStartField()->GetTime(), 840);
+  EXPECT_EQ(w->GetDurationField()->GetDuration(), 30u);
+  uint32_t midnight = 0;
+  KDR_DateAndTime::DateToMinutes(Date(2026, 12, 15), midnight);
+  EXPECT_EQ(w->GetDateField()->GetMinutes(), midnight);
+  // A new meeting: "Schedule", nothing to delete yet, the people dialogs
+  // absent.
+  EXPECT_EQ(CommandLabel(w, CMD_WINEVENTSEND), "Schedule");
+  EXPECT_FALSE(CommandSensitive(w, CMD_DELETESELECTION));
+  EXPECT_FALSE(XtIsSensitive(w->GetSuggestTimeButton()));
+  EXPECT_FALSE(XtIsSensitive(w->GetAttendeeTabComponent()->GetNameAllBtn()->GetSearchButton()));
+  Shot(w, "event-new-meeting");
+
+  ASSERT_TRUE(TypeOver(w->GetTitleField()->GetTextWidget(), "Harbour budget"));
+  for (const char* name : {"Tobin Okafor", "Ilse Varga", "res:Room Birch"})
+    ASSERT_TRUE(AddName(w, name)) << name;
+  EXPECT_EQ(w->GetAttendeeTabComponent()->GetCount(), 4u);
+  EXPECT_EQ(w->GetAttendeeTabComponent()->GetList()->GetRowCount(), 4u);
+  EXPECT_EQ(FieldText(w->GetLocationField()->GetTextWidget()), "Room Birch");
+  EXPECT_STREQ(w->location.GetBuffer(), "Room Birch");
+  Shot(w, "event-new-meeting-typed");
+
+  const int sent = CommandHooks::Get().windowOperation(w, WindowOp::kEventSend, 0);
+  ASSERT_EQ(sent, 1);
+  const VELAPI_xEvendId id = w->GetEditor()->GetEventRecord().xEventId;
+  w->DeleteWindow();
+  qv::ProcessPending();
+  EXPECT_FALSE(CWindow::IsLiveWindow(w));
+  EXPECT_EQ(manager_->GetCount(), 0u);
+
+  ServerEvent e = ReadEvent(session_, id);
+  ASSERT_TRUE(e.found);
+  EXPECT_STREQ(e.event.title, "Harbour budget");
+  ASSERT_EQ(e.instances.size(), 1u);
+  EXPECT_EQ(KDR_DateAndTime::UtcToLocal(e.instances[0].start), midnight + 840);
+  EXPECT_EQ(e.instances[0].duration, 30u);
+  EXPECT_STREQ(e.instances[0].location, "Room Birch");
+  std::vector<uint32_t> people;
+  for (const VELAPI_EventAttendance& a : e.attendances)
+    people.push_back(a.xEvInstAttId.xItemId.number);
+  std::sort(people.begin(), people.end());
+  EXPECT_EQ(people, (std::vector<uint32_t>{300, 301, 302, 310}));
+  // The week view shows it.
+  qv::ProcessPending();
+  EXPECT_GE(Find(view, "Harbour budget"), 0);
+}
+
+// "Weekly planning" opened twice gives one window, raised; its own meeting
+// opens for editing with the general-details area.
+TEST_F(EventWindowGui, OpeningAnEntryTwiceRaisesItsOneWindow) {
+  CAgendaWindow* week = SampleWeek();
+  CEventWindow* w = OpenFromView(week, "Weekly planning");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetKind(), 0u);
+  EXPECT_EQ(w->GetEditor()->GetMode(), 1);
+  EXPECT_EQ(CommandLabel(w, CMD_WINEVENTSEND), "Update");
+  EXPECT_NE(w->GetTitleField(), nullptr);
+  EXPECT_EQ(w->GetReplyTab(), nullptr);
+  EXPECT_EQ(w->GetAttendeeTabComponent()->GetCount(), 4u);
+  Shot(w, "event-edit-meeting");
+  const size_t before = Opened().size();
+  CommandHooks::Get().viewOperation(View(week), ViewOp::kEdit, 0, 0);
+  qv::ProcessPending();
+  EXPECT_EQ(Opened().size(), before);
+  EXPECT_EQ(manager_->GetCount(), 1u);
+  // Closed without changes, the next open builds a new window.
+  w->DeleteWindow();
+  qv::ProcessPending();
+  EXPECT_EQ(manager_->GetCount(), 0u);
+  CEventWindow* again = OpenFromView(week, "Weekly planning");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(manager_->GetCount(), 1u);
+}
+
+// Another's meeting that Maren attends opens in reply mode with the reply
+// panel; the window's delete commands are insensitive, so the list's
+// Delete key removes nothing.
+TEST_F(EventWindowGui, AnInvitationOpensForAReplyWithoutDeleting) {
+  CAgendaWindow* week = SampleWeek();
+  CEventWindow* w = OpenFromView(week, "Design review");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetEditor()->GetMode(), 2);
+  EXPECT_EQ(w->GetKind(), 3u);
+  ASSERT_NE(w->GetReplyTab(), nullptr);
+  EXPECT_EQ(w->GetTitleField(), nullptr);
+  EXPECT_TRUE(XtIsManaged(w->GetReplyTab()->GetButtonFrame()));
+  EXPECT_FALSE(CommandSensitive(w, CMD_DELETESELECTION));
+  EXPECT_FALSE(CommandSensitive(w, CMD_WINEVENTDELETE));
+  EXPECT_FALSE(XtIsManaged(w->GetAttendeeTabComponent()->GetDeleteButton()));
+  EXPECT_EQ(LabelOf(w->GetReplyTab()->GetTitleLabel()), "Design review");
+  Shot(w, "event-reply-meeting");
+  // The Delete command reaches the window and leaves its dates alone.
+  const uint16_t rows = w->GetDatesListBox()->GetRowCount();
+  w->DeleteEntry();
+  EXPECT_TRUE(CWindow::IsLiveWindow(w));
+  EXPECT_EQ(w->GetDatesListBox()->GetRowCount(), rows);
+}
+
+// One of the two Stand-up dates deleted after the question (Yes); the
+// other remains, on the server too after Update.
+TEST_F(EventWindowGui, DeletingOneOfTwoDatesAsksAndKeepsTheOther) {
+  CAgendaWindow* week = SampleWeek();
+  CEventWindow* w = OpenFromView(week, "Stand-up");
+  ASSERT_NE(w, nullptr);
+  CDatesListBox* dates = w->GetDatesListBox();
+  ASSERT_EQ(dates->GetRowCount(), 2u);
+  EXPECT_EQ(CommandLabel(w, CMD_TOGGLEDATESLIST), "Show Dates List");
+  ASSERT_EQ(CommandHooks::Get().windowOperation(w, WindowOp::kEventToggleDatesList, 0), 1);
+  EXPECT_EQ(CommandLabel(w, CMD_TOGGLEDATESLIST), "Hide Dates List");
+  dates->SelectAll(false);
+  dates->SetRowSelected(true, 1);
+  w->OnSelectionChanged();
+  Shot(w, "event-dates-list");
+  const VELAPI_xEvendId id = w->GetEditor()->GetEventRecord().xEventId;
+  {
+    uidata::AlertAnswerer answer({1}, "event-delete-question");
+    CommandHooks::Get().windowOperation(w, WindowOp::kEventDelete, 0);
+    ASSERT_EQ(answer.seen.size(), 1u);
+    EXPECT_EQ(answer.seen[0].message, "Are you sure you wish to delete the selected instance(s)?");
+    EXPECT_EQ(answer.seen[0].title, " ");
+    EXPECT_EQ(answer.seen[0].defaultButton, 2);
+  }
+  ASSERT_TRUE(CWindow::IsLiveWindow(w));
+  EXPECT_EQ(dates->GetRowCount(), 1u);
+  EXPECT_FALSE(XtIsManaged(dates->GetWidget()));
+  EXPECT_FALSE(CommandSensitive(w, CMD_TOGGLEDATESLIST));
+  ASSERT_EQ(CommandHooks::Get().windowOperation(w, WindowOp::kEventSend, 0), 1);
+  w->DeleteWindow();
+  qv::ProcessPending();
+  ServerEvent e = ReadEvent(session_, id);
+  ASSERT_TRUE(e.found);
+  EXPECT_EQ(e.instances.size(), 1u);
+}
+
+// An end time typed equal to the start rings the bell and puts the
+// previous end back; no duration message follows.
+TEST_F(EventWindowGui, AnEndEqualToTheStartIsRefusedWithoutAMessage) {
+  CAgendaWindow* week = SampleWeek();
+  CEventWindow* w = OpenFromView(week, "Weekly planning");
+  ASSERT_NE(w, nullptr);
+  const uint16_t start = w->GetStartField()->GetTime();
+  const uint16_t end = w->GetEndField()->GetTime();
+  ASSERT_NE(start, end);
+  uidata::AlertAnswerer none({1});
+  w->GetEndField()->SetTime(start);
+  w->ListenToMessage(kMsgTimeChanged,
+                     reinterpret_cast<uintptr_t>(static_cast<CTimeControl*>(w->GetEndField())));
+  qv::WaitUntil([] { return false; }, 300);
+  EXPECT_TRUE(none.seen.empty());
+  EXPECT_EQ(w->GetEndField()->GetTime(), end);
+  EXPECT_EQ(w->end, end);
+}
+
+// The message table on the real boxes: text, buttons, the default and
+// the answer.
+TEST_F(EventWindowGui, MessageBoxesShowTheirTextsAndAnswer) {
+  CAgendaWindow* week = SampleWeek();
+  CEventWindow* w = OpenFromView(week, "Weekly planning");
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    int code;
+    int press;  // button 1-3
+    const char* text;
+    size_t buttons;
+    int answer;
+  } cases[] = {
+      {2, 1, "This date and time already exists in the list.", 1, 0},
+      {1, 1, "A conflict exists for one or more resources.  Please check conflicts.", 1, 0},
+      {24, 1, "Are you sure you wish to delete the selected instance(s)?", 2, 1},
+      {24, 2, "Are you sure you wish to delete the selected instance(s)?", 2, 0},
+      {25, 1, "Are you sure you wish to delete every instance of this entry?", 2, 1},
+      {21, 3, "This Entry proposal has not been scheduled.\nDo you want to schedule it ?", 3, 2},
+      {22, 1, "This Entry modification has not been updated.\nDo you want to update it ?", 3, 0},
+      {23, 2, "Your reply to this Entry proposal has not been updated.\nDo you want to update it ?",
+       2, 1},
+      {26, 1, "You have not been granted the right to use the selected Access level.", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    uidata::AlertAnswerer answer({c.press});
+    EXPECT_EQ(w->ShowMessage(c.code), c.answer);
+    ASSERT_EQ(answer.seen.size(), 1u);
+    EXPECT_EQ(answer.seen[0].message, c.text);
+    EXPECT_EQ(answer.seen[0].buttons.size(), c.buttons);
+    EXPECT_EQ(answer.seen[0].title, " ");
+    if (c.buttons > 1) EXPECT_EQ(answer.seen[0].defaultButton, 2);
+  }
+  // Return on a deletion question answers No.
+  uidata::AlertAnswerer picture({2}, "event-message-24");
+  EXPECT_EQ(w->ShowMessage(24), 0);
+}
+
+// Window kinds and the layout each builds, on real windows.
+TEST_F(EventWindowGui, KindsFollowModeClassAndAttendance) {
+  struct Case {
+    int mode;
+    uint16_t cls;
+    bool attends;
+    uint32_t kind;
+  } cases[] = {
+      {0, 0, false, 1}, {0, 3, false, 2}, {1, 0, false, 0}, {1, 1, false, 5},
+      {1, 4, false, 2}, {2, 0, false, 3}, {2, 4, true, 3},  {3, 0, true, 3},
+      {3, 0, false, 4}, {3, 2, true, 5},  {3, 3, false, 6}, {3, 9, false, 2},
+      {7, 0, false, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CEventWindow::KindFor(c.mode, c.cls, c.attends), c.kind)
+        << c.mode << " " << c.cls << " " << c.attends;
+}
+
+// A new daily note from the command: midnight for the whole day, only the
+// title and date, no attachment tab or command, an insensitive comment.
+TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
+  CAgendaWindow* week = SampleWeek();
+  week->NewEntry(3);
+  CEventWindow* w = NextWindow(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetKind(), 2u);
+  EXPECT_TRUE(XtIsManaged(w->GetTitleField()->baseWidget()));
+  EXPECT_FALSE(XtIsManaged(w->GetStartField()->baseWidget()));
+  EXPECT_FALSE(XtIsManaged(w->GetLocationField()->baseWidget()));
+  EXPECT_FALSE(XtIsManaged(w->GetAttachmentTabComponent()->baseWidget()));
+  EXPECT_FALSE(CommandShown(w, CMD_WINEVENTATTACH));
+  EXPECT_FALSE(XtIsSensitive(w->GetComment()->GetTextWidget()));
+  EXPECT_FALSE(XtIsManaged(w->GetAttendeeTabComponent()->GetConflictsButton()));
+  Shot(w, "event-new-daily-note");
+}
+
+}  // namespace
