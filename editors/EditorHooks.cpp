@@ -5,11 +5,13 @@
 #include "data/KDR_Event.h"
 #include "editors/CEventEditorMgr.h"
 #include "editors/CEventWindow.h"
+#include "editors/CEventWindowPopup.h"
 #include "editors/CEventWindowHooks.h"
 #include "editors/CTaskDialog.h"
 #include "editors/EventEditorHooks.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "lib/api/velapi_lists.h"
+#include "ui/CPopupServices.h"
 #include "ui/CWindowCore.h"
 #include "views/core/CAgendaObject.h"
 #include "views/motif/CAgendaFrame.h"
@@ -160,6 +162,12 @@ void InstallEditorHooks() {
       if (RunEventOperation(event, op, &answer)) return answer;
     return previousWindowOp ? previousWindowOp(window, op, argument) : 0;
   };
+  // The entry detail tip, a link before the popup services set so far.
+  static CPopupServices* tipServices = nullptr;
+  if (tipServices == nullptr || GetPopupServices() != tipServices) {
+    tipServices = CEventWindowPopup::MakeServices(GetPopupServices());
+    SetPopupServices(tipServices);
+  }
   auto previousViewOp = commands.viewOperation;
   commands.viewOperation = [previousViewOp](CAgendaObjectBase* view, ViewOp op, int first,
                                             int second) {

@@ -11,6 +11,8 @@
 //     windows and operations go to the hook set before;
 //   CommandHooks::viewOperation: EDITSELECTION opens the active view's
 //     selection; the other operations go to the hook set before;
+//   the popup services: the entry detail tip (CEventWindowPopup), the
+//     other answers from the services set before;
 //   the Motif data object's event editor factory (InstallEventEditorHooks).
 // The hooks set before are kept; only those of the editors are replaced.
 #ifndef QV_EDITORS_EDITORHOOKS_H

@@ -19,6 +19,7 @@
 #include "editors/CEventTabs.h"
 #include "editors/CEventWindow.h"
 #include "editors/CEventWindowHooks.h"
+#include "editors/CEventWindowPopup.h"
 #include "editors/EditorHooks.h"
 #include "editors/core/KDR_Event_Editor.h"
 #include "lib/api/api_event.h"
@@ -403,6 +404,117 @@ TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
   EXPECT_FALSE(XtIsSensitive(w->GetComment()->GetTextWidget()));
   EXPECT_FALSE(XtIsManaged(w->GetAttendeeTabComponent()->GetConflictsButton()));
   Shot(w, "event-new-daily-note");
+}
+
+// The tip over "Weekly planning" while Ctrl and the right button are held:
+// its four participants with their replies; it closes on the release.
+TEST_F(EventWindowGui, TheTipShowsTheParticipantsWhileTheButtonIsHeld) {
+  CAgendaWindow* week = SampleWeek();
+  CAgendaView* view = View(week);
+  const int planning = Find(view, "Weekly planning");
+  ASSERT_GE(planning, 0);
+  const KDR_GridBox b = view->GetGrid().Layout(view->GetRowHeight())[planning];
+  ASSERT_TRUE(qv::PointerTo(view->GetCanvas(), b.x + 10, b.y + b.height / 2));
+  ASSERT_TRUE(qv::Xdotool({"keydown", "ctrl", "mousedown", "3"}));
+  const bool up = qv::WaitUntil([] {
+    return CEventWindowPopup::GetShown() != nullptr &&
+           uidata::IsShown(CEventWindowPopup::GetShown()->GetShell());
+  });
+  CEventWindowPopup* tip = CEventWindowPopup::GetShown();
+  if (up) {
+    EXPECT_EQ(week->GetEventPopup(), tip);
+    EXPECT_EQ(tip->GetCount(), 4u);
+    CTipAttendeeList* list = tip->GetList();
+    std::vector<std::pair<uint16_t, uint16_t>> icons;
+    for (uint16_t r = 0; r < list->GetRowCount(); ++r) {
+      uint16_t a = 0, c = 0;
+      list->GetCellIcon(r, 0, a);
+      list->GetCellIcon(r, 1, c);
+      icons.emplace_back(a, c);
+    }
+    std::sort(icons.begin(), icons.end());
+    EXPECT_EQ(icons, (std::vector<std::pair<uint16_t, uint16_t>>{
+                         {1045, 0}, {1045, 0}, {1046, 0}, {1047, 0}}));
+    qv::WaitUntil([] { return false; }, 300);
+    qv::SaveScreenshot(XtWindow(tip->GetShell()), "event-tip");
+  }
+  qv::Xdotool({"mouseup", "3", "keyup", "ctrl"});
+  ASSERT_TRUE(up);
+  EXPECT_TRUE(qv::WaitUntil([] { return CEventWindowPopup::GetShown() == nullptr; }));
+  EXPECT_EQ(week->GetEventPopup(), nullptr);
+  EXPECT_EQ(CWindow::GetModalDepth(), 0);
+}
+
+// More participants than fit: the last row counts those not listed and
+// carries no reply icon; a tip that closes on a release over itself
+// leaves its window without a reference to it.
+TEST_F(EventWindowGui, TheTipCountsTheRowsThatDoNotFitAndClosesItself) {
+  CAgendaWindow* week = SampleWeek();
+  CAgendaView* view = View(week);
+  const int planning = Find(view, "Weekly planning");
+  ASSERT_GE(planning, 0);
+  view->Select(planning);
+  week->SetCurrentObject(view);
+  XEvent press{};
+  press.type = ButtonPress;
+  press.xbutton.x_root = 5000;  // past the screen's edges
+  press.xbutton.y_root = 5000;
+  week->ShowEventPopup(&press);
+  CEventWindowPopup* tip = CEventWindowPopup::GetShown();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_EQ(week->GetEventPopup(), tip);
+  ASSERT_TRUE(qv::WaitUntil([&] { return uidata::IsShown(tip->GetShell()); }));
+  // Placed inside the screen: right edge at the edge, bottom at 90 %.
+  Position x = 0, y = 0;
+  Dimension width = 0, height = 0;
+  XtVaGetValues(tip->GetShell(), XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height,
+                nullptr);
+  EXPECT_EQ(x + width, tip->GetScreenWidth());
+  EXPECT_EQ(y + height, tip->GetMaxHeight());
+  EXPECT_GE(width, tip->GetScreenWidth() / 3);
+  // Three rows: two attendees and "2 more...".
+  CTipAttendeeList* list = tip->GetList();
+  list->DeleteAll();
+  tip->FillAttendees(3);
+  ASSERT_EQ(list->GetRowCount(), 3u);
+  KDR_String last;
+  list->GetRowString(2, last);
+  EXPECT_STREQ(last.GetBuffer(), "2 more...");
+  uint16_t icon = 1;
+  list->GetCellIcon(2, 0, icon);
+  EXPECT_EQ(icon, 0);
+  list->DeleteAll();
+  tip->FillAttendees(0);
+  EXPECT_EQ(list->GetRowCount(), 4u);
+  // Released over the tip itself.
+  qv::SendButtonRelease(tip->GetForm(), 5, 5, 3);
+  qv::ProcessPending();
+  EXPECT_EQ(CEventWindowPopup::GetShown(), nullptr);
+  EXPECT_EQ(week->GetEventPopup(), nullptr);
+  EXPECT_EQ(CWindow::GetModalDepth(), 0);
+  // The window's own close afterwards finds nothing to close.
+  week->CloseEventPopup();
+}
+
+// The reply icons by confirmed, attending and content-with-the-time.
+TEST(EventTip, ReplyIcons) {
+  struct Case {
+    uint8_t confirmed, attending, time;
+    uint16_t reply, other;
+  } cases[] = {
+      {0, 1, 1, 1047, 0},    {0, 0, 0, 1047, 0},    {1, 1, 1, 1045, 0},
+      {1, 1, 0, 1045, 1055}, {1, 0, 1, 1046, 0},    {1, 0, 0, 1046, 1055},
+  };
+  for (const Case& c : cases) {
+    VELAPI_EventAttendance a{};
+    a.reply[EVATT_REPLY_CONFIRMED] = c.confirmed;
+    a.reply[EVATT_REPLY_ATTENDING] = c.attending;
+    a.reply[EVATT_REPLY_TIME_ACCEPTED] = c.time;
+    uint16_t reply = 0, other = 0;
+    KDR_EventWindowPopUp::IconsFor(a, reply, other);
+    EXPECT_EQ(reply, c.reply) << int(c.confirmed) << int(c.attending) << int(c.time);
+    EXPECT_EQ(other, c.other) << int(c.confirmed) << int(c.attending) << int(c.time);
+  }
 }
 
 }  // namespace
