@@ -470,8 +470,21 @@ int CEventWindow::ShowMessage(int code) {
 
 void CEventWindow::SelectTab(BxUIComponent* tab, bool attendees, bool attachments,
                              bool options) {
-  if (tabstack_options != nullptr && tab != nullptr)
+  if (tabstack_options != nullptr && tab != nullptr) {
     XiTabStackSelectTab(tabstack_options, tab->baseWidget(), False);
+    // The tab shown is the current one for the logic and for help, as a
+    // tab chosen with the pointer is: a command's tab is loaded too.
+    const bool changed = m_currentTab != tab->baseWidget();
+    m_currentTab = tab->baseWidget();
+    if (changed && m_setUp != 0) {
+      if (KDR_Event_TabBase* page = GetCurrentTab()) {
+        Guarded([&] {
+          page->SetContext(this, m_editor);
+          page->Reset();
+        });
+      }
+    }
+  }
   SetCommandToggleInWindow(this, CMD_WINEVENTSHOWATTENDEES, attendees);
   SetCommandToggleInWindow(this, CMD_WINEVENTSHOWATTACHMENTS, attachments);
   SetCommandToggleInWindow(this, CMD_WINEVENTSHOWOPTIONS, options);

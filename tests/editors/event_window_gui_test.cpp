@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/C3stageToggleButton.h"
 #include "controls/CDuration.h"
 #include "editors/CEventEditorMgr.h"
 #include "editors/CEventTabs.h"
@@ -238,6 +239,15 @@ TEST_F(EventWindowGui, OpeningAnEntryTwiceRaisesItsOneWindow) {
   EXPECT_EQ(w->GetReplyTab(), nullptr);
   EXPECT_EQ(w->GetAttendeeTabComponent()->GetCount(), 4u);
   Shot(w, "event-edit-meeting");
+  // Each tab through its command: shown, current and loaded.
+  ASSERT_EQ(CommandHooks::Get().windowOperation(w, WindowOp::kEventShowOptions, 0), 0);
+  EXPECT_EQ(w->GetCurrentTabIndex(), 3);
+  Shot(w, "event-option-tab");
+  CommandHooks::Get().windowOperation(w, WindowOp::kEventShowAttachments, 0);
+  EXPECT_EQ(w->GetCurrentTabIndex(), 2);
+  Shot(w, "event-attachment-tab");
+  CommandHooks::Get().windowOperation(w, WindowOp::kEventShowAttendees, 0);
+  EXPECT_EQ(w->GetCurrentTabIndex(), 1);
   const size_t before = Opened().size();
   CommandHooks::Get().viewOperation(View(week), ViewOp::kEdit, 0, 0);
   qv::ProcessPending();
@@ -514,6 +524,100 @@ TEST(EventTip, ReplyIcons) {
     KDR_EventWindowPopUp::IconsFor(a, reply, other);
     EXPECT_EQ(reply, c.reply) << int(c.confirmed) << int(c.attending) << int(c.time);
     EXPECT_EQ(other, c.other) << int(c.confirmed) << int(c.attending) << int(c.time);
+  }
+}
+
+// Maren answers Tobin's "Design review" in the reply panel with the
+// pointer: Update writes her attendance alone.
+TEST_F(EventWindowGui, AReplyChangesOnlyTheOwnAttendanceOnTheServer) {
+  CAgendaWindow* week = SampleWeek();
+  CEventWindow* w = OpenFromView(week, "Design review");
+  ASSERT_NE(w, nullptr);
+  const VELAPI_xEvendId id = w->GetEditor()->GetEventRecord().xEventId;
+  ServerEvent before = ReadEvent(session_, id);
+  ASSERT_TRUE(before.found);
+  CEventTabReply* reply = w->GetReplyTab();
+  ASSERT_EQ(reply->GetAttendButton()->GetState(), 1);
+  ASSERT_TRUE(uidata::ClickWidget(reply->GetNotAttendButton()->baseWidget()));
+  ASSERT_TRUE(qv::WaitUntil([&] { return reply->GetNotAttendButton()->GetState() == 1; }));
+  EXPECT_EQ(reply->GetAttendButton()->GetState(), 0);
+  EXPECT_EQ(reply->GetLaterButton()->GetState(), 0);
+  Shot(w, "event-reply-not-attending");
+  ASSERT_EQ(CommandHooks::Get().windowOperation(w, WindowOp::kEventSend, 0), 1);
+  w->DeleteWindow();
+  qv::ProcessPending();
+  ServerEvent after = ReadEvent(session_, id);
+  ASSERT_TRUE(after.found);
+  EXPECT_STREQ(after.event.title, before.event.title);
+  ASSERT_EQ(after.attendances.size(), before.attendances.size());
+  for (size_t i = 0; i < after.attendances.size(); ++i) {
+    const VELAPI_EventAttendance& a = after.attendances[i];
+    const VELAPI_EventAttendance* old = nullptr;
+    for (const VELAPI_EventAttendance& b : before.attendances)
+      if (xItemIdIsEqual(&b.xEvInstAttId.xItemId, &a.xEvInstAttId.xItemId)) old = &b;
+    ASSERT_NE(old, nullptr);
+    if (xItemIdIsEqual(&a.xEvInstAttId.xItemId, &kMarenId)) {
+      EXPECT_EQ(a.reply[EVATT_REPLY_CONFIRMED], 1);
+      EXPECT_EQ(a.reply[EVATT_REPLY_ATTENDING], 0);
+    } else {
+      EXPECT_EQ(std::memcmp(a.reply, old->reply, sizeof a.reply), 0)
+          << a.xEvInstAttId.xItemId.number;
+    }
+  }
+}
+
+// Help topics by mode, class and tab through the viewer (the fake records
+// the topics it was asked for).
+class EventHelpGui : public TaskGui {};
+
+TEST_F(EventHelpGui, HelpShowsTheTopicsOfTheModeClassAndTab) {
+  ASSERT_EQ(access((std::string(FAKES_DIR) + "/peltohelp").c_str(), X_OK), 0)
+      << "the fake help viewer is not built in " << FAKES_DIR;
+  const std::string log = home_ + "/peltohelp.log";
+  setenv("PELTOHELP_LOG", log.c_str(), 1);
+  const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
+  setenv("PATH", (std::string(FAKES_DIR) + ":" + oldPath).c_str(), 1);
+  app_->CreateInvisibleShell();
+  CEventEditorMgr manager;
+  Opened().clear();
+  CEventWindow::s_onOpened = [](CEventWindow* w) { Opened().push_back(w); };
+  VELAPI_xInstanceId none = {{0, 0}, 0};
+  manager.OpenEditor(db_, none, kMaren, kMaren, kMaren, 5, nullptr, 0,
+                     KDR_DateAndTime::UtcToLocal(kSampleClock), 60, nullptr);
+  ASSERT_EQ(Opened().size(), 1u);
+  CEventWindow* w = Opened().back();
+  auto logged = [&](const char* topic) {
+    return qv::WaitUntil([&] {
+      std::ifstream in(log);
+      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      return all.find(topic) != std::string::npos;
+    });
+  };
+  w->HelpOverview();
+  EXPECT_TRUE(logged("HELP_NEW_MEETING_GENERAL"));
+  w->ShowOptionTab();
+  w->HelpCurrentTab();
+  EXPECT_EQ(w->GetCurrentTabIndex(), 3);
+  EXPECT_TRUE(logged("HELP_NEW_MEETING_OPTIONS"));
+  w->HelpSuggestTime();
+  EXPECT_TRUE(logged("HIDD_SUG_TIME"));
+  delete w;
+  Opened().clear();
+  CEventWindow::s_onOpened = nullptr;
+  setenv("PATH", oldPath.c_str(), 1);
+  unsetenv("PELTOHELP_LOG");
+  // The table of topics.
+  struct Case {
+    int mode;
+    uint16_t cls, tab, overview, topic;
+  } cases[] = {
+      {0, 0, 1, 10315, 10316}, {1, 3, 1, 10319, 10320}, {0, 4, 3, 10322, 10324},
+      {1, 1, 3, 10135, 10324}, {2, 0, 2, 10326, 10317}, {3, 3, 2, 10326, 0},
+      {0, 3, 3, 10319, 10321},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CEventWindow::OverviewTopic(c.mode, c.cls), c.overview) << c.mode << c.cls;
+    EXPECT_EQ(CEventWindow::TabTopic(c.tab, c.cls), c.topic) << c.tab << c.cls;
   }
 }
 
