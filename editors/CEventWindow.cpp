@@ -167,6 +167,7 @@ CEventWindow::CEventWindow(const char* name, uint32_t kind, int mode, uint8_t ic
 
 CEventWindow::~CEventWindow() {
   m_closing = true;
+  if (m_deleteTimer != 0) XtRemoveTimeOut(m_deleteTimer);
   if (_w != nullptr) XtUnmanageChild(_w);
   Unregister();
   delete m_editor;
@@ -946,7 +947,7 @@ void CEventWindow::OnDeleteInstances() {
     ShowDatesList(false);
     SetCommandSensitiveInWindow(this, CMD_TOGGLEDATESLIST, false);
   }
-  if (IsDatesListEmpty()) CWindow::DeleteWindow();
+  if (IsDatesListEmpty()) DeleteLater();
 }
 
 void CEventWindow::DeleteEntry() { OnDeleteInstances(); }
@@ -974,9 +975,26 @@ int CEventWindow::ToggleDatesListCommand() {
 }
 
 void CEventWindow::DeleteWindow() {
+  if (m_deleteTimer != 0) return;
   int close = 1;
   Guarded([&] { close = QueryClose(); });
-  if (close != 0) CWindow::DeleteWindow();
+  if (close != 0) DeleteLater();
+}
+
+void CEventWindow::DeleteLater() {
+  if (m_deleteTimer != 0) return;
+  // The window goes once the command that closes it has returned: the
+  // tool bar button or list that ran it still finishes its own work on
+  // its widgets. Meanwhile it is hidden and no longer registered.
+  Hide();
+  Unregister();
+  m_deleteTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(_w), 0, DeleteTimerCB, this);
+}
+
+void CEventWindow::DeleteTimerCB(XtPointer self, XtIntervalId*) {
+  CEventWindow* window = static_cast<CEventWindow*>(self);
+  window->m_deleteTimer = 0;
+  window->CWindow::DeleteWindow();
 }
 
 void CEventWindow::UpdateSendCommand() {

@@ -202,6 +202,9 @@ class CEventWindow : public CWindow,
   void ApplyEndTimeRule();
   bool HasSchedulingHooks() const;
 
+  // Hides and unregisters the window and deletes it from a time-out.
+  void DeleteLater();
+  static void DeleteTimerCB(XtPointer self, XtIntervalId*);
   static void TabCB(Widget, XtPointer, XtPointer);
   static void HelpTabCB(Widget, XtPointer, XtPointer);
   static void HelpOverviewCB(Widget, XtPointer, XtPointer);
@@ -216,6 +219,7 @@ class CEventWindow : public CWindow,
   int m_mode;
   uint8_t m_setUp = 0;
   bool m_closing = false;
+  XtIntervalId m_deleteTimer = 0;
   CTextField* edit_title = nullptr;
   CTextField* edit_location = nullptr;
   CTimeControl* time_start = nullptr;

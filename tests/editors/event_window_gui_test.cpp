@@ -191,6 +191,20 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
   EXPECT_FALSE(XtIsSensitive(w->GetSuggestTimeButton()));
   EXPECT_FALSE(XtIsSensitive(w->GetAttendeeTabComponent()->GetNameAllBtn()->GetSearchButton()));
   Shot(w, "event-new-meeting");
+  // The window's resource lines reach their widgets.
+  const std::pair<const char*, const char*> labels[] = {
+      {"*s_title", "Subject:"},          {"*s_location", "Location:"},
+      {"*s_date", "Date:"},              {"*s_duration", "Duration:"},
+      {"*s_startTime", "Start Time:"},   {"*s_endTime", "End Time:"},
+      {"*btn_tentative", "Tentative"},   {"*btn_suggestTime", "Suggest Time..."},
+      {"*btn_repeating", "Repeating..."}, {"*tab_attendee*s_add", "Name:"},
+      {"*btn_conflicts", "Check Conflicts"}, {"*tab_option*lblAccess", "Access:"},
+  };
+  for (const auto& l : labels) {
+    Widget label = XtNameToWidget(w->GetMainForm(), l.first);
+    ASSERT_NE(label, nullptr) << l.first;
+    EXPECT_EQ(LabelOf(label), l.second) << l.first;
+  }
 
   ASSERT_TRUE(TypeOver(w->GetTitleField()->GetTextWidget(), "Harbour budget"));
   for (const char* name : {"Tobin Okafor", "Ilse Varga", "res:Room Birch"})
