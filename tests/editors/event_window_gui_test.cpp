@@ -267,10 +267,17 @@ TEST_F(EventWindowGui, OpeningAnEntryTwiceRaisesItsOneWindow) {
   qv::ProcessPending();
   EXPECT_EQ(Opened().size(), before);
   EXPECT_EQ(manager_->GetCount(), 1u);
+  // The week view marks the entry while its window is open.
+  const VELAPI_xEvendId planning = {1, 1};
+  EXPECT_TRUE(View(week)->IsBeingEdited(planning));
+  week->Raise();
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(XtWindow(week->GetShell()), "event-week-entry-being-edited");
   // Closed without changes, the next open builds a new window.
   w->DeleteWindow();
   qv::ProcessPending();
   EXPECT_EQ(manager_->GetCount(), 0u);
+  EXPECT_FALSE(View(week)->IsBeingEdited(planning));
   CEventWindow* again = OpenFromView(week, "Weekly planning");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(manager_->GetCount(), 1u);

@@ -434,6 +434,33 @@ KDR_Event* CAgendaView::GetSelectedEvent() {
   return entry;
 }
 
+void CAgendaView::OnEditStateChanged(const VELAPI_xEvInstAttId& eventId, const VELAPI_xItemId&,
+                                     const VELAPI_xItemId&, uint32_t flag) {
+  const VELAPI_xEvendId& event = eventId.xInstanceId.xEventId;
+  if (flag != 0) {
+    m_edited.push_back(event);
+  } else {
+    auto found = std::find_if(m_edited.begin(), m_edited.end(), [&](const VELAPI_xEvendId& e) {
+      return e.number == event.number && e.node == event.node;
+    });
+    if (found == m_edited.end()) return;
+    m_edited.erase(found);
+  }
+  for (const KDR_GridEntry& e : m_grid.GetEntries()) {
+    const VELAPI_xEvendId& shown = e.id.xInstanceId.xEventId;
+    if (shown.number == event.number && shown.node == event.node) {
+      Redraw();
+      return;
+    }
+  }
+}
+
+bool CAgendaView::IsBeingEdited(const VELAPI_xEvendId& event) const {
+  return std::any_of(m_edited.begin(), m_edited.end(), [&](const VELAPI_xEvendId& e) {
+    return e.number == event.number && e.node == event.node;
+  });
+}
+
 bool CAgendaView::IsHolidaySelection() {
   KDR_Event* entry = GetSelectedEvent();
   return entry != nullptr && entry->IsHoliday();
@@ -568,6 +595,10 @@ void CAgendaView::Redraw() {
     XDrawRectangle(d, win, m_gc, b.x, b.y, static_cast<unsigned>(b.width),
                    static_cast<unsigned>(b.height));
     XSetLineAttributes(d, m_gc, 0, LineSolid, CapButt, JoinMiter);
+    if (IsBeingEdited(e.id.xInstanceId.xEventId)) {
+      XSetForeground(d, m_gc, black);
+      XFillRectangle(d, win, m_gc, b.x + 1, b.y + 1, 4, static_cast<unsigned>(b.height - 1));
+    }
     if (static_cast<int>(i) == m_grid.GetSelected()) {
       XSetForeground(d, m_gc, black);
       XSetLineAttributes(d, m_gc, 2, LineSolid, CapButt, JoinMiter);

@@ -79,6 +79,11 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   // with no selection).
   KDR_Event* GetSelectedEvent() override;
   bool IsHolidaySelection() override;
+  // An entry open in an editor window is drawn with a dark bar down the
+  // left edge of its boxes while the window is open.
+  void OnEditStateChanged(const VELAPI_xEvInstAttId& eventId, const VELAPI_xItemId& user,
+                          const VELAPI_xItemId& agenda, uint32_t flag) override;
+  bool IsBeingEdited(const VELAPI_xEvendId& event) const;
   void ClearSelection() override;
   void DeleteSelection() override;
   void DuplicateSelection() override;
@@ -137,6 +142,8 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   Time m_clickTime = 0;
   bool m_clickPending = false;
   int m_clickColumn = -1;
+  // The events now open in editor windows, once per window.
+  std::vector<VELAPI_xEvendId> m_edited;
   BK_DATE m_clickDate{};
   uint32_t m_clickMinute = 0;
   GC m_gc;
