@@ -592,12 +592,8 @@ TEST_F(EventWindowGui, AReplyChangesOnlyTheOwnAttendanceOnTheServer) {
 class EventHelpGui : public TaskGui {};
 
 TEST_F(EventHelpGui, HelpShowsTheTopicsOfTheModeClassAndTab) {
-  ASSERT_EQ(access((std::string(FAKES_DIR) + "/peltohelp").c_str(), X_OK), 0)
-      << "the fake help viewer is not built in " << FAKES_DIR;
-  const std::string log = home_ + "/peltohelp.log";
-  setenv("PELTOHELP_LOG", log.c_str(), 1);
-  const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
-  setenv("PATH", (std::string(FAKES_DIR) + ":" + oldPath).c_str(), 1);
+  ASSERT_TRUE(FakeHelpViewer::Built()) << "the fake help viewer is not built in " << FAKES_DIR;
+  auto viewer = std::make_unique<FakeHelpViewer>(home_ + "/peltohelp.log");
   app_->CreateInvisibleShell();
   CEventEditorMgr manager;
   Opened().clear();
@@ -608,11 +604,7 @@ TEST_F(EventHelpGui, HelpShowsTheTopicsOfTheModeClassAndTab) {
   ASSERT_EQ(Opened().size(), 1u);
   CEventWindow* w = Opened().back();
   auto logged = [&](const char* topic) {
-    return qv::WaitUntil([&] {
-      std::ifstream in(log);
-      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      return all.find(topic) != std::string::npos;
-    });
+    return qv::WaitUntil([&] { return viewer->Asked(topic); });
   };
   w->HelpOverview();
   EXPECT_TRUE(logged("HELP_NEW_MEETING_GENERAL"));
@@ -625,8 +617,7 @@ TEST_F(EventHelpGui, HelpShowsTheTopicsOfTheModeClassAndTab) {
   delete w;
   Opened().clear();
   CEventWindow::s_onOpened = nullptr;
-  setenv("PATH", oldPath.c_str(), 1);
-  unsetenv("PELTOHELP_LOG");
+  viewer.reset();
   // The table of topics.
   struct Case {
     int mode;

@@ -16,8 +16,10 @@
 #include <Xm/TabBox.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,34 @@ inline std::string ShellTitle(Widget shell) {
   XtVaGetValues(shell, XmNtitle, &title, nullptr);
   return title != nullptr ? title : "";
 }
+
+// The fake help viewer first on PATH, recording the topics it is asked
+// for in `log`, for the object's lifetime.
+class FakeHelpViewer {
+ public:
+  explicit FakeHelpViewer(const std::string& log)
+      : log_(log), oldPath_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
+    setenv("PELTOHELP_LOG", log_.c_str(), 1);
+    setenv("PATH", (std::string(FAKES_DIR) + ":" + oldPath_).c_str(), 1);
+  }
+  ~FakeHelpViewer() {
+    setenv("PATH", oldPath_.c_str(), 1);
+    unsetenv("PELTOHELP_LOG");
+  }
+  FakeHelpViewer(const FakeHelpViewer&) = delete;
+  FakeHelpViewer& operator=(const FakeHelpViewer&) = delete;
+  static bool Built() { return access((std::string(FAKES_DIR) + "/peltohelp").c_str(), X_OK) == 0; }
+  // Whether the viewer was asked for the topic.
+  bool Asked(const char* topic) const {
+    std::ifstream in(log_);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.find(topic) != std::string::npos;
+  }
+
+ private:
+  std::string log_;
+  std::string oldPath_;
+};
 
 class TaskGui : public SessionTest {
  protected:

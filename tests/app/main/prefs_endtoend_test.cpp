@@ -53,6 +53,16 @@ class PrefsEndToEnd : public qv::GuiTest {
     }
     GuiTest::TearDown();
   }
+  // Maren signs in with her password; her agenda window comes up.
+  static void SignIn(const Child& child, unsigned long* agenda) {
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+    ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+    qv::Xdotool({"type", "maren-sample"});
+    qv::Xdotool({"key", "Return"});
+    *agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+    ASSERT_NE(*agenda, 0u) << qvprog::ReadText(child.output);
+  }
   static bool Gone(const std::string& text) {
     return qv::WaitUntil([&] { return qvprog::WindowsNamed(text).empty(); }, 10000);
   }
@@ -76,13 +86,8 @@ class PrefsEndToEnd : public qv::GuiTest {
 
 TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
-  qv::Xdotool({"type", "maren-sample"});
-  qv::Xdotool({"key", "Return"});
-  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
-  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  unsigned long agenda = 0;
+  ASSERT_NO_FATAL_FAILURE(SignIn(child, &agenda));
 
   // Options, then Up to its last item, Meeting Colors; OK with Return.
   MenuKeys(agenda, 152, {"Up", "Return"}, "program-options-menu");
@@ -113,13 +118,8 @@ class EventEndToEnd : public PrefsEndToEnd {};
 
 TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
-  qv::Xdotool({"type", "maren-sample"});
-  qv::Xdotool({"key", "Return"});
-  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
-  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  unsigned long agenda = 0;
+  ASSERT_NO_FATAL_FAILURE(SignIn(child, &agenda));
   qv::WaitUntil([] { return false; }, 500);
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+n"}));
