@@ -633,4 +633,39 @@ TEST_F(EventHelpGui, HelpShowsTheTopicsOfTheModeClassAndTab) {
   }
 }
 
+// New Meeting from the command starts on the window's date at the slot last
+// clicked in that date's column, else at the hours the grid opens on.
+TEST_F(EventWindowGui, NewMeetingStartsAtTheSlotLastClickedOnTheWindowsDate) {
+  CAgendaWindow* week = SampleWeek();
+  CAgendaView* view = View(week);
+  view->ScrollToMinute(720);
+  qv::ProcessPending();
+  auto clickAt = [&](int column, uint32_t minute) {
+    const KDR_Column& c = week->GetAgendaFrame()->GetColumns()[column];
+    const int x = static_cast<int>(c.GetStart()) + c.GetWidth() / 2;
+    const int y = view->GetGrid().YOfMinute(minute, view->GetRowHeight()) + 3;
+    return qv::ClickAt(view->GetCanvas(), x, y);
+  };
+  uint32_t monday = 0;
+  KDR_DateAndTime::DateToMinutes(Date(2026, 12, 14), monday);
+  struct Case {
+    int column;
+    uint32_t minute;
+    uint32_t expected;  // minute of Monday's day
+  } cases[] = {{0, 900, 900}, {1, 960, 480}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(clickAt(c.column, c.minute));
+    qv::WaitUntil([] { return false; }, 700);  // past the double-click time
+    uint32_t start = 0, duration = 0;
+    week->GetNewEntryTime(0, start, duration);
+    EXPECT_EQ(start, monday + c.expected) << c.column << " " << c.minute;
+    EXPECT_EQ(duration, 30u);
+  }
+  // A day event and a note take the whole day.
+  uint32_t start = 0, duration = 0;
+  week->GetNewEntryTime(4, start, duration);
+  EXPECT_EQ(start, monday);
+  EXPECT_EQ(duration, 1440u);
+}
+
 }  // namespace

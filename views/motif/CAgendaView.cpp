@@ -314,7 +314,9 @@ bool CAgendaView::SlotAt(int x, int y, uint16_t& column, uint32_t& minuteOfDay) 
 }
 
 bool CAgendaView::GetClickedSlot(const BK_DATE& date, uint32_t& minuteOfDay) const {
-  if (m_clickColumn < 0 || std::memcmp(&date, &m_clickDate, sizeof date) != 0) return false;
+  if (m_clickColumn < 0 || date.year != m_clickDate.year || date.month != m_clickDate.month ||
+      date.day != m_clickDate.day)
+    return false;
   minuteOfDay = m_clickMinute;
   return true;
 }
