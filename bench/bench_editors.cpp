@@ -7,8 +7,11 @@
 // The event window: from OpenEditor to the mapped window, for a new meeting
 // and for a stored meeting of 60 dates and 30 attendees; floor, in the same
 // run: the model's Open of that meeting plus an empty main window mapped.
+// The entry detail tip: its load and layout for a meeting of 200 attendees;
+// floor: the same list box filled with 200 rows directly.
 // These run under an X server (make bench runs them under a private Xvfb).
 #include <benchmark/benchmark.h>
+#include <X11/Shell.h>
 #include <X11/Xlib.h>
 #include <Xm/Xm.h>
 
@@ -29,6 +32,10 @@
 #include "data/KDR_Database.h"
 #include "editors/CEventEditorMgr.h"
 #include "editors/CEventWindow.h"
+#include "editors/CEventWindowPopup.h"
+#include "data/KDR_Event.h"
+#include "data/KDR_SharedData.h"
+#include "lib/api/velapi_event.h"
 #include "editors/core/KDR_Event_Editor.h"
 #include "foundation/KDR_AutoList.h"
 #include "ui/CWindow.h"
@@ -324,5 +331,90 @@ void BM_OpenEditorStoredMeeting60Dates30People(benchmark::State& state) {
 BENCHMARK(BM_OpenEditorStoredMeeting60Dates30People)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// --- The entry detail tip --------------------------------------------------------------------
+
+constexpr int kTipPeople = 200;
+double g_tipFloorSeconds = 0;
+
+// The list box of the tip filled with 200 rows and their two icons.
+void BM_FloorFill200Rows(benchmark::State& state) {
+  CApplication* app = Application();
+  Widget shell = XtVaCreatePopupShell("floor", overrideShellWidgetClass, app->GetTopLevel(),
+                                      nullptr);
+  std::vector<KDR_String> names;
+  for (int p = 0; p < kTipPeople; ++p) names.emplace_back(("Bench" + std::to_string(p) + ", Person").c_str());
+  double seconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    CTipAttendeeList list("attList");
+    list.GetComponent()->Create(shell, "attList");
+    list.SetIconColumns(2);
+    for (int p = 0; p < kTipPeople; ++p) {
+      VELAPI_xEvInstAttId key{};
+      key.xItemId = VELAPI_xItemId{static_cast<uint32_t>(400 + p), 1};
+      const uint16_t row = list.AddItem(names[p], key);
+      list.SetCellIcon(row, 0, 1045);
+      list.SetCellIcon(row, 1, 0);
+    }
+    list.AdjustColumns(2);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  XtDestroyWidget(shell);
+  Drain();
+  g_tipFloorSeconds = state.iterations() != 0 ? seconds / state.iterations() : 0;
+}
+BENCHMARK(BM_FloorFill200Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The tip made for the meeting's first date: comment and attendances read,
+// rows filled and laid out for the screen.
+void BM_TipLoadAndLayout200Attendees(benchmark::State& state) {
+  CApplication* app = Application();
+  MeetingServer m;
+  if (!m.Start(kTipPeople)) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  KDR_Database* db = m.session.db.get();
+  KDR_Event* entry = nullptr;
+  try {
+    VELAPI_Event event;
+    BK_LIST instances = nullptr, attendances = nullptr;
+    KDR_AutoList holdInstances(instances), holdAttendances(attendances);
+    db->EventGetByIdRaw(kMeeting, &event, &instances, &attendances);
+    VELAPI_EventInstance instance;
+    VELAPI_EventAttendance attendance;
+    BK_ListGetFirst(instances, nullptr, &instance);
+    for (uint32_t c = BK_ListGetFirst(attendances, nullptr, &attendance); c == 0;
+         c = BK_ListGetNext(attendances, nullptr, &attendance))
+      if (attendance.xEvInstAttId.xItemId.number == kMaren.number &&
+          attendance.xEvInstAttId.xInstanceId.instance == instance.xInstanceId.instance)
+        break;
+    db->GetSharedData()->PutEvent(event, instance, attendance, &entry, 0, 0);
+  } catch (int) {
+    entry = nullptr;
+  }
+  if (entry == nullptr) {
+    state.SkipWithError("the meeting could not be read");
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto* tip = new CEventWindowPopup("CEventWindowPopup", app->GetTopLevel(), entry);
+    tip->Layout(nullptr);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (tip->GetCount() != static_cast<uint32_t>(kTipPeople)) {
+      state.SkipWithError("the tip did not read every attendance");
+      delete tip;
+      break;
+    }
+    delete tip;
+    Drain();
+  }
+  const double mean = state.iterations() != 0 ? seconds / state.iterations() : 0;
+  if (g_tipFloorSeconds > 0) state.counters["time_vs_floor"] = mean / g_tipFloorSeconds;
+}
+BENCHMARK(BM_TipLoadAndLayout200Attendees)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -178,24 +178,27 @@ void CEventWindowPopup::Layout(XEvent* event) {
   const int remaining = m_maxHeight - detailHeight;
   labelHeight += 80;
   m_list->SetIconColumns(2);
-  FillAttendees(0);
   Widget grid = m_list->GetWidget();
   XtVaSetValues(grid, "visibleRows", 1, nullptr);
-  const int n = m_list->GetRowCount();
+  // The rows are counted before any is added, and the list is filled once:
+  // one row shows the row height, then the rows that fit go in.
+  const int n = static_cast<int>(CountRows());
   if (n == 0) {
     XtVaSetValues(grid, XmNheight, 10, nullptr);
   } else {
+    FillAttendees(1);
     Dimension shadow = 0;
     XtVaGetValues(grid, XmNshadowThickness, &shadow, nullptr);
     const int rowHeight = std::max(HeightOf(grid) - 2 * static_cast<int>(shadow), 1);
+    m_list->DeleteAll();
     int maxRows = (remaining - labelHeight) / rowHeight - 1;
     if (maxRows < 1) maxRows = 1;
     int formHeight = 0;
     if (maxRows > n) {
+      FillAttendees(0);
       if (detailHeight == 0 && n == 1) labelHeight -= 2 * rowHeight;
       formHeight = rowHeight * (n + 1) + detailHeight + labelHeight;
     } else {
-      m_list->DeleteAll();
       FillAttendees(static_cast<uint16_t>(maxRows > 32 && detailHeight != 0 ? maxRows
                                                                              : maxRows + 1));
       formHeight = rowHeight * (maxRows + 1) + detailHeight + labelHeight;

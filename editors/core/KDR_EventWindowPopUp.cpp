@@ -1,6 +1,8 @@
 #include "editors/core/KDR_EventWindowPopUp.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
@@ -62,6 +64,20 @@ void KDR_EventWindowPopUp::SetStatusIcons(KDR_TipAttendeeList* list, uint16_t ro
   IconsFor(attendance, reply, time);
   list->SetCellIcon(row, 0, reply);
   list->SetCellIcon(row, 1, time);
+}
+
+uint32_t KDR_EventWindowPopUp::CountRows() const {
+  if (m_attendances == nullptr) return 0;
+  std::vector<VELAPI_xItemId> seen;
+  VELAPI_EventAttendance record;
+  for (uint32_t rc = BK_ListGetFirst(m_attendances, nullptr, &record); rc == 0;
+       rc = BK_ListGetNext(m_attendances, nullptr, &record)) {
+    const VELAPI_xItemId& item = record.xEvInstAttId.xItemId;
+    if (std::none_of(seen.begin(), seen.end(),
+                     [&](const VELAPI_xItemId& s) { return xItemIdIsEqual(&s, &item); }))
+      seen.push_back(item);
+  }
+  return static_cast<uint32_t>(seen.size());
 }
 
 void KDR_EventWindowPopUp::FillAttendees(uint16_t maximum) {

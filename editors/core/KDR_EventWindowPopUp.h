@@ -34,6 +34,8 @@ class KDR_EventWindowPopUp {
   // Adds a row per attendee, at most `maximum` rows (0: all); when fewer
   // than all fit, the last row counts those not listed (message 22493).
   void FillAttendees(uint16_t maximum);
+  // The number of rows FillAttendees(0) adds: the attendees, each once.
+  uint32_t CountRows() const;
   // The reply icons of a row (columns 0 and 1) from an attendance.
   static void SetStatusIcons(KDR_TipAttendeeList* list, uint16_t row,
                              const VELAPI_EventAttendance& attendance);
