@@ -391,7 +391,8 @@ void CEventTabAttachment::create(Widget parent) {
   attachment->create(_w);
   XtVaSetValues(attachment->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                 XmATTACH_FORM, XmNleftOffset, 11, XmNrightAttachment, XmATTACH_FORM,
-                XmNrightOffset, 11, XmNbottomOffset, 10, nullptr);
+                XmNrightOffset, 11, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10,
+                nullptr);
   attachment->manage();
   attachment->AddListener(this);
 }

@@ -15,6 +15,7 @@
 
 #include "app/CApplication.h"
 #include "app/CHelp.h"
+#include "controls/CAttachment.h"
 #include "controls/CDateControl.h"
 #include "controls/CDuration.h"
 #include "controls/CScrolledText.h"
@@ -135,6 +136,9 @@ KDR_Event_Window* CEventWindow::CreateEditorWindow(
   const uint32_t kind = KindFor(mode, editor->GetEventClass(), editor->ActingUserAttends());
   CEventWindow* window =
       new CEventWindow("CEventWindow", kind, mode, 0, 0, WindowRect{});
+  // The attachment's file dialogs and progress come up over this window.
+  if (CAttachment* attachment = dynamic_cast<CAttachment*>(editor->GetAttachment()))
+    attachment->SetParentWidget(window->GetShell());
   window->Init(editor, instance.xEventId, instance.instance, ownerItem, userItem, agendaItem,
                static_cast<uint32_t>(mode), sameUser, title, localStart, duration, attendees);
   window->Open();
@@ -937,6 +941,9 @@ void CEventWindow::DatesListAfterChange() {
 int CEventWindow::OnSend() {
   int sent = 0;
   Guarded([&] { sent = Schedule(); });
+  // Sent: the window closes without asking, whatever the editor still
+  // counts as changed (a comment or attachment goes again with each save).
+  if (sent != 0) m_sent = true;
   return sent;
 }
 
@@ -977,7 +984,7 @@ int CEventWindow::ToggleDatesListCommand() {
 void CEventWindow::DeleteWindow() {
   if (m_deleteTimer != 0) return;
   int close = 1;
-  Guarded([&] { close = QueryClose(); });
+  if (!m_sent) Guarded([&] { close = QueryClose(); });
   if (close != 0) DeleteLater();
 }
 

@@ -219,6 +219,7 @@ class CEventWindow : public CWindow,
   int m_mode;
   uint8_t m_setUp = 0;
   bool m_closing = false;
+  bool m_sent = false;
   XtIntervalId m_deleteTimer = 0;
   CTextField* edit_title = nullptr;
   CTextField* edit_location = nullptr;

@@ -16,6 +16,7 @@
 
 #include "controls/C3stageToggleButton.h"
 #include "controls/CDuration.h"
+#include "controls/CPeltoReminder.h"
 #include "editors/CEventEditorMgr.h"
 #include "editors/CEventTabs.h"
 #include "editors/CEventWindow.h"
@@ -211,17 +212,47 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
     ASSERT_TRUE(AddName(w, name)) << name;
   EXPECT_EQ(w->GetAttendeeTabComponent()->GetCount(), 4u);
   EXPECT_EQ(w->GetAttendeeTabComponent()->GetList()->GetRowCount(), 4u);
+  // A small file from a private folder, through the attachment tab's file
+  // dialog.
+  char folder[] = "/tmp/qvattachXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/budget.txt";
+  std::ofstream(file) << "harbour budget 2027\n";
+  CommandHooks::Get().windowOperation(w, WindowOp::kEventShowAttachments, 0);
+  CAttachmentCtrl* attach = w->GetAttachmentTabComponent()->GetControl();
+  ASSERT_TRUE(XtIsSensitive(attach->GetAttachButton()));
+  {
+    UiScript user({[&] { return ChooseFileIn(w->GetShell(), file); }});
+    ASSERT_TRUE(uidata::ClickWidget(attach->GetAttachButton()));
+    ASSERT_TRUE(qv::WaitUntil([&] { return w->GetEditor()->GetAttachmentState() == 1; }));
+    EXPECT_TRUE(user.Finished());
+  }
+  EXPECT_TRUE(XtIsSensitive(attach->GetRemoveButton()));
+  EXPECT_FALSE(XtIsSensitive(attach->GetSaveAsButton()));
+  Shot(w, "event-new-meeting-attachment");
+  // A reminder switched on in the option tab.
+  CommandHooks::Get().windowOperation(w, WindowOp::kEventShowOptions, 0);
+  CPeltoReminder* reminder = w->GetOptionTabComponent()->GetReminder();
+  if (reminder->DisplayButton().GetState() != 1)
+    ASSERT_TRUE(uidata::ClickWidget(reminder->DisplayButton().baseWidget()));
+  ASSERT_TRUE(qv::WaitUntil([&] { return w->GetOptionTabComponent()->reminderOn == 1; }));
+  Shot(w, "event-new-meeting-reminder");
+  CommandHooks::Get().windowOperation(w, WindowOp::kEventShowAttendees, 0);
   EXPECT_EQ(FieldText(w->GetLocationField()->GetTextWidget()), "Room Birch");
   EXPECT_STREQ(w->location.GetBuffer(), "Room Birch");
   Shot(w, "event-new-meeting-typed");
 
   const int sent = CommandHooks::Get().windowOperation(w, WindowOp::kEventSend, 0);
   ASSERT_EQ(sent, 1);
+  // Sent: closing asks nothing, though the attachment still counts as
+  // changed in the editor.
+  uidata::AlertAnswerer none({2});
   const VELAPI_xEvendId id = w->GetEditor()->GetEventRecord().xEventId;
   w->DeleteWindow();
   qv::ProcessPending();
   EXPECT_FALSE(CWindow::IsLiveWindow(w));
   EXPECT_EQ(manager_->GetCount(), 0u);
+  EXPECT_TRUE(none.seen.empty());
 
   ServerEvent e = ReadEvent(session_, id);
   ASSERT_TRUE(e.found);
@@ -235,6 +266,12 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
     people.push_back(a.xEvInstAttId.xItemId.number);
   std::sort(people.begin(), people.end());
   EXPECT_EQ(people, (std::vector<uint32_t>{300, 301, 302, 310}));
+  EXPECT_STREQ(e.event.attachment.name, "budget.txt");
+  EXPECT_NE(e.event.attachment.words[2], 0u);
+  for (const VELAPI_EventAttendance& a : e.attendances)
+    if (a.xEvInstAttId.xItemId.number == 300) EXPECT_NE(a.reminder.flags, 0) << "Maren's reminder";
+  unlink(file.c_str());
+  rmdir(folder);
   // The week view shows it.
   qv::ProcessPending();
   EXPECT_GE(Find(view, "Harbour budget"), 0);

@@ -20,17 +20,7 @@ std::string WriteFile(const std::string& path, size_t size) {
   return path;
 }
 
-// The file dialog's text takes the path; OK.
-bool ChooseFile(const std::string& path) {
-  Widget dialog = BxFindWidget(Current()->GetShell(), "fileSelection");
-  if (dialog == nullptr || !Viewable(dialog)) return false;
-  Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
-  XmTextFieldSetString(text, const_cast<char*>(path.c_str()));
-  Widget ok = XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
-  Position x = 0, y = 0;
-  XtVaGetValues(ok, XmNx, &x, XmNy, &y, nullptr);
-  return qv::ClickAt(XtParent(ok), x + 8, y + 8);
-}
+bool ChooseFile(const std::string& path) { return ChooseFileIn(Current()->GetShell(), path); }
 
 TEST(TaskSlider, SnapsToTheNearestMultipleOfFive) {
   const int cases[][2] = {{0, 0}, {2, 0}, {3, 5}, {42, 40}, {43, 45}, {97, 95}, {98, 100},

@@ -100,6 +100,18 @@ inline bool ClickTab(Widget tabStack, Widget page) {
   return false;
 }
 
+// The file dialog shown below `root`: its text takes the path; OK.
+inline bool ChooseFileIn(Widget root, const std::string& path) {
+  Widget dialog = BxFindWidget(root, "fileSelection");
+  if (dialog == nullptr || !Viewable(dialog)) return false;
+  Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
+  XmTextFieldSetString(text, const_cast<char*>(path.c_str()));
+  Widget ok = XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
+  Position x = 0, y = 0;
+  XtVaGetValues(ok, XmNx, &x, XmNy, &y, nullptr);
+  return qv::ClickAt(XtParent(ok), x + 8, y + 8);
+}
+
 // A picture of the dialog once what the last step changed is drawn.
 inline void Picture(const char* name) {
   qv::WaitUntil([] { return false; }, 300);
