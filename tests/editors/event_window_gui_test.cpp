@@ -705,4 +705,66 @@ TEST_F(EventWindowGui, NewMeetingStartsAtTheSlotLastClickedOnTheWindowsDate) {
   EXPECT_EQ(duration, 1440u);
 }
 
+// The layouts of view mode and of the other classes on real windows.
+TEST_F(EventWindowGui, ViewModeHolidaysAndDayEventsBuildWhatTheirKindShows) {
+  // Ilse's "Travel booking", which Maren attends, viewed: the summary
+  // alone, no reply buttons, no Send, read-only options without the
+  // reminder.
+  const size_t before = Opened().size();
+  VELAPI_xInstanceId travel = {{3, 1}, 1};
+  manager_->OpenEditor(session_.Db(), travel, kIlseId, kMarenId, kMarenId, 2, nullptr, 0, 0, 0,
+                       nullptr);
+  CEventWindow* view = NextWindow(before);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetEditor()->GetMode(), 3);
+  EXPECT_EQ(view->GetKind(), 3u);
+  EXPECT_FALSE(XtIsManaged(view->GetReplyTab()->GetButtonFrame()));
+  EXPECT_FALSE(CommandShown(view, CMD_WINEVENTSEND));
+  EXPECT_FALSE(CommandSensitive(view, CMD_DELETESELECTION));
+  EXPECT_FALSE(XtIsManaged(view->GetAttachmentTabComponent()->baseWidget()));
+  EXPECT_FALSE(XtIsManaged(view->GetOptionTabComponent()->GetReminder()->baseWidget()));
+  Shot(view, "event-view-meeting");
+  delete view;
+
+  // A holiday of Maren's viewed (kind 5): the reply panel in place of the
+  // fields, its tab labelled "Agenda" for the owner; answered at most.
+  const uint32_t day = 18908640 + 3 * 1440;
+  VELAPI_xEvendId holiday = session_.Make({kMarenId}, day, 1440, "Harbour day", 1);
+  const size_t count = Opened().size();
+  manager_->OpenEditor(session_.Db(), VELAPI_xInstanceId{holiday, 1}, kMarenId, kMarenId,
+                       kMarenId, 2, nullptr, 1, 0, 0, nullptr);
+  CEventWindow* h = NextWindow(count);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->GetKind(), 5u);
+  EXPECT_EQ(h->GetTitleField(), nullptr);
+  ASSERT_NE(h->GetReplyTab(), nullptr);
+  EXPECT_FALSE(CommandShown(h, CMD_WINEVENTNEWMSG));
+  EXPECT_FALSE(CommandShown(h, CMD_WINEVENTATTACH));
+  EXPECT_FALSE(XtIsManaged(h->GetOptionTabComponent()->GetAccessCombo()->baseWidget()));
+  Shot(h, "event-view-holiday");
+  EXPECT_EQ(EditAccessFor(4, true), 3);
+  EXPECT_EQ(EditAccessFor(4, false), 4);
+  EXPECT_EQ(EditAccessFor(1, false), 0);
+  delete h;
+
+  // A day event of Maren's edited: title and date, the access list, no
+  // importance, no Check Conflicts.
+  VELAPI_xEvendId dayEvent = session_.Make({kMarenId}, day, 1440, "Fleet week", 4);
+  const size_t n = Opened().size();
+  manager_->OpenEditor(session_.Db(), VELAPI_xInstanceId{dayEvent, 1}, kMarenId, kMarenId,
+                       kMarenId, 4, nullptr, 4, 0, 0, nullptr);
+  CEventWindow* d = NextWindow(n);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetKind(), 2u);
+  EXPECT_TRUE(XtIsManaged(d->GetTitleField()->baseWidget()));
+  EXPECT_FALSE(XtIsManaged(d->GetDurationField()->baseWidget()));
+  EXPECT_FALSE(XtIsManaged(d->GetAttendeeTabComponent()->GetConflictsButton()));
+  ASSERT_EQ(CommandHooks::Get().windowOperation(d, WindowOp::kEventShowOptions, 0), 0);
+  EXPECT_TRUE(XtIsManaged(d->GetOptionTabComponent()->GetAccessCombo()->baseWidget()));
+  EXPECT_FALSE(XtIsManaged(d->GetOptionTabComponent()->GetImportanceCombo()->baseWidget()));
+  Shot(d, "event-edit-day-event");
+  delete d;
+  Opened().clear();
+}
+
 }  // namespace
