@@ -99,7 +99,8 @@ void InstallHooks() {
 #ifdef QV_HAVE_SEARCH_MANY
   eventWindows.searchMany = [](Widget parent, KDR_ItemMap& chosen, int first, int kinds,
                                int last) {
-    return RunSearchMany(parent, chosen, first, kinds, last);
+    return RunSearchMany(parent, chosen, static_cast<uint32_t>(first),
+                         static_cast<uint16_t>(kinds), static_cast<uint32_t>(last));
   };
 #endif
 #ifdef QV_HAVE_SELECT_GROUP
