@@ -110,6 +110,14 @@ struct MeetingServer {
   }
 };
 
+// The meeting opened for editing at its first date; a failure ends the run.
+bool OpenMeeting(BenchEditor& editor, benchmark::State& state) {
+  VELAPI_xInstanceId first = {kMeeting, 1};
+  if (editor.Open(first, kMaren, kMaren, kMaren, 1, 0) == 1) return true;
+  state.SkipWithError("Open failed");
+  return false;
+}
+
 double g_floorSeconds = 0;
 double g_floorRequests = 0;
 
@@ -167,11 +175,7 @@ void BM_EditorTimeChangeOf60Dates(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     {
       BenchEditor editor;
-      VELAPI_xInstanceId first = {kMeeting, 1};
-      if (editor.Open(first, kMaren, kMaren, kMaren, 1, 0) != 1) {
-        state.SkipWithError("Open failed");
-        break;
-      }
+      if (!OpenMeeting(editor, state)) break;
       openRequests = RecordedCount(m.record) - before;
       // Every date selected, each given the new start time of its day.
       for (const auto& inst : editor.GetInstanceList())
@@ -269,11 +273,7 @@ void BM_FloorOpenAndEmptyWindow(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     BenchEditor editor;
-    VELAPI_xInstanceId first = {kMeeting, 1};
-    if (editor.Open(first, kMaren, kMaren, kMaren, 1, 0) != 1) {
-      state.SkipWithError("Open failed");
-      break;
-    }
+    if (!OpenMeeting(editor, state)) break;
     EmptyWindow* w = new EmptyWindow;
     w->Show();
     if (!WaitMapped(w->GetShell())) {

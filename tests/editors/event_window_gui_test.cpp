@@ -108,6 +108,15 @@ class EventWindowGui : public window_fixture::AgendaWindowFixture {
     CommandHooks::Get().viewOperation(view, ViewOp::kEdit, 0, 0);
     return Opened().size() > before ? NextWindow(before) : nullptr;
   }
+  // Opens the date through the editor manager as `user` from `agenda`'s
+  // agenda with the access; the window once mapped, or null.
+  CEventWindow* OpenStored(const VELAPI_xInstanceId& instance, const VELAPI_xItemId& owner,
+                           const VELAPI_xItemId& agenda, int access, uint16_t cls) {
+    const size_t before = Opened().size();
+    manager_->OpenEditor(session_.Db(), instance, owner, kMarenId, agenda, access, nullptr, cls,
+                         0, 0, nullptr);
+    return Opened().size() > before ? NextWindow(before) : nullptr;
+  }
   // Types into the attendee tab's name field and presses Return.
   bool AddName(CEventWindow* w, const char* name) {
     CNameAllBtn* field = w->GetAttendeeTabComponent()->GetNameAllBtn();
@@ -710,11 +719,7 @@ TEST_F(EventWindowGui, ViewModeHolidaysAndDayEventsBuildWhatTheirKindShows) {
   // Ilse's "Travel booking", which Maren attends, viewed: the summary
   // alone, no reply buttons, no Send, read-only options without the
   // reminder.
-  const size_t before = Opened().size();
-  VELAPI_xInstanceId travel = {{3, 1}, 1};
-  manager_->OpenEditor(session_.Db(), travel, kIlseId, kMarenId, kMarenId, 2, nullptr, 0, 0, 0,
-                       nullptr);
-  CEventWindow* view = NextWindow(before);
+  CEventWindow* view = OpenStored(VELAPI_xInstanceId{{3, 1}, 1}, kIlseId, kMarenId, 2, 0);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetEditor()->GetMode(), 3);
   EXPECT_EQ(view->GetKind(), 3u);
@@ -730,10 +735,7 @@ TEST_F(EventWindowGui, ViewModeHolidaysAndDayEventsBuildWhatTheirKindShows) {
   // fields, its tab labelled "Agenda" for the owner; answered at most.
   const uint32_t day = 18908640 + 3 * 1440;
   VELAPI_xEvendId holiday = session_.Make({kMarenId}, day, 1440, "Harbour day", 1);
-  const size_t count = Opened().size();
-  manager_->OpenEditor(session_.Db(), VELAPI_xInstanceId{holiday, 1}, kMarenId, kMarenId,
-                       kMarenId, 2, nullptr, 1, 0, 0, nullptr);
-  CEventWindow* h = NextWindow(count);
+  CEventWindow* h = OpenStored(VELAPI_xInstanceId{holiday, 1}, kMarenId, kMarenId, 2, 1);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->GetKind(), 5u);
   EXPECT_EQ(h->GetTitleField(), nullptr);
@@ -750,10 +752,7 @@ TEST_F(EventWindowGui, ViewModeHolidaysAndDayEventsBuildWhatTheirKindShows) {
   // A day event of Maren's edited: title and date, the access list, no
   // importance, no Check Conflicts.
   VELAPI_xEvendId dayEvent = session_.Make({kMarenId}, day, 1440, "Fleet week", 4);
-  const size_t n = Opened().size();
-  manager_->OpenEditor(session_.Db(), VELAPI_xInstanceId{dayEvent, 1}, kMarenId, kMarenId,
-                       kMarenId, 4, nullptr, 4, 0, 0, nullptr);
-  CEventWindow* d = NextWindow(n);
+  CEventWindow* d = OpenStored(VELAPI_xInstanceId{dayEvent, 1}, kMarenId, kMarenId, 4, 4);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->GetKind(), 2u);
   EXPECT_TRUE(XtIsManaged(d->GetTitleField()->baseWidget()));
