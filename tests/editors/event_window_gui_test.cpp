@@ -766,4 +766,25 @@ TEST_F(EventWindowGui, ViewModeHolidaysAndDayEventsBuildWhatTheirKindShows) {
   Opened().clear();
 }
 
+// The 27 codes: message id and box style (0 error, 1 warning, 2 question,
+// 3 question with Cancel); codes 2 and 19 by the entry's class.
+TEST(EventMessages, EveryCodeHasItsTextAndStyle) {
+  const uint16_t ids[27] = {4400, 4401, 22500, 4402, 4404, 4405, 4407, 4408, 4406,
+                            4409, 4410, 4411, 4412, 22428, 4530, 4535, 4536, 22497,
+                            22496, 22498, 22622, 22736, 22495, 22841, 22420, 22421, 22314};
+  const int styles[27] = {0, 1, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                          0, 0, 0, 1, 1, 0, 0, 3, 3, 2, 2, 2, 0};
+  for (int code = 0; code < 27; ++code) {
+    int style = -1;
+    EXPECT_EQ(CEventWindow::MessageFor(code, 0, style), ids[code]) << code;
+    EXPECT_EQ(style, styles[code]) << code;
+  }
+  int style = 0;
+  EXPECT_EQ(CEventWindow::MessageFor(2, 3, style), 22501);
+  EXPECT_EQ(CEventWindow::MessageFor(19, 4, style), 22499);
+  EXPECT_EQ(CEventWindow::MessageFor(19, 0, style), 22498);
+  EXPECT_EQ(CEventWindow::MessageFor(27, 0, style), 0);
+  EXPECT_EQ(CEventWindow::MessageFor(-1, 0, style), 0);
+}
+
 }  // namespace
