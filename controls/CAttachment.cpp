@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "controls/CFileSelectDlog.h"
 #include "foundation/KDR_AppServices.h"
@@ -106,7 +108,53 @@ uint32_t CAttachment::GetTempDirectory(KDR_String& directory) {
   return 0;
 }
 
-uint32_t CAttachment::OpenFile(const KDR_String&) { return static_cast<uint32_t>(ENOSYS); }
+namespace {
+// The viewer's program on PATH, or "" when none is executable.
+std::string FindOnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string dir = dirs.substr(start, end - start);
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::string();
+}
+}  // namespace
+
+uint32_t CAttachment::OpenFile(const KDR_String& path) {
+  if (path.IsEmpty()) return static_cast<uint32_t>(ENOENT);
+  const std::string viewer = FindOnPath("xdg-open");
+  if (viewer.empty()) return static_cast<uint32_t>(ENOENT);
+  // The file is one element of the argument vector; a relative name is
+  // made to start with "./" so that it is never read as an option.
+  std::string file = path.GetBuffer();
+  if (file[0] != '/') file = "./" + file;
+  // The viewer runs in a grandchild, so the one child is reaped at once
+  // and the viewer never stays behind as a zombie.
+  const pid_t child = fork();
+  if (child < 0) return static_cast<uint32_t>(errno);
+  if (child == 0) {
+    const pid_t viewerPid = fork();
+    if (viewerPid == 0) {
+      char* const argv[] = {const_cast<char*>(viewer.c_str()), const_cast<char*>(file.c_str()),
+                            nullptr};
+      execv(viewer.c_str(), argv);
+      _exit(127);
+    }
+    _exit(viewerPid < 0 ? 1 : 0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return static_cast<uint32_t>(ECHILD);
+  return 0;
+}
 
 bool CAttachment::ConfirmLargeSize(uint32_t size) {
   KDR_String message;

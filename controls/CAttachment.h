@@ -6,8 +6,9 @@
 //
 // Hook results: the file-system hooks answer 0 or the system's errno for
 // the failing step; CheckSpace answers ENOSPC when the file system holding
-// the target has less room than the attachment. OpenFile answers ENOSYS:
-// this program starts no viewer for attached files.
+// the target has less room than the attachment. OpenFile starts the
+// desktop's viewer (xdg-open, found on PATH) on the file, which is passed
+// as one argument, never through a shell; ENOENT when there is no viewer.
 #ifndef QV_CONTROLS_CATTACHMENT_H
 #define QV_CONTROLS_CATTACHMENT_H
 

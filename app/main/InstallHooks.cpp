@@ -9,6 +9,8 @@
 #include "app/CVerifyPasswd.h"
 #include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
 
 #ifdef HAVE_QV_PREFS
 #include "prefs/KDR_CalPrefsDlog.h"
@@ -41,7 +43,9 @@
 #include "prefdialogs/InstallPrefsDialogs.h"
 #endif
 #ifdef HAVE_QV_PRINT_DIALOGS
+#include "print/dialogs/CDefaultPrint.h"
 #include "print/dialogs/InstallPrintHooks.h"
+#include "print/options/KDR_PagesToPrint.h"
 #endif
 #if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
 #include "views/core/KDR_DataView.h"
@@ -63,6 +67,23 @@
 #include "entries/InstallEntryListHooks.h"
 #ifdef HAVE_QV_EDITORS
 #include "editors/CTaskDialog.h"
+#include "editors/core/KDR_Event_Editor_Mgr.h"
+#endif
+#endif
+// The event window's dialogs of people and groups, where they are built.
+#ifdef HAVE_QV_EDITORS
+#include "editors/CEventWindowHooks.h"
+#if __has_include("people/CSearchMany.h")
+#include "people/CSearchMany.h"
+#define QV_HAVE_SEARCH_MANY 1
+#endif
+#if __has_include("people/CSelectGroup.h")
+#include "people/CSelectGroup.h"
+#define QV_HAVE_SELECT_GROUP 1
+#endif
+#if __has_include("people/CShowUsers.h")
+#include "people/CShowUsers.h"
+#define QV_HAVE_SHOW_USERS 1
 #endif
 #endif
 
@@ -147,6 +168,24 @@ void InstallHooks() {
 #ifdef HAVE_QV_EDITORS
   // The editors fill the agenda windows' hooks for new and stored tasks.
   InstallEditorHooks();
+  CEventWindowHooks& eventWindows = CEventWindowHooks::Get();
+#ifdef QV_HAVE_SEARCH_MANY
+  eventWindows.searchMany = [](Widget parent, KDR_ItemMap& chosen, int first, int kinds,
+                               int last) {
+    return RunSearchMany(parent, chosen, static_cast<uint32_t>(first),
+                         static_cast<uint16_t>(kinds), static_cast<uint32_t>(last));
+  };
+#endif
+#ifdef QV_HAVE_SELECT_GROUP
+  eventWindows.selectGroup = [](Widget parent, VELAPI_xGroupId& group) {
+    return CSelectGroup::Run(parent, group);
+  };
+#endif
+#ifdef QV_HAVE_SHOW_USERS
+  eventWindows.showUsers = [](Widget parent, KDR_ItemMap& items, uint16_t titleId,
+                              uint16_t textId) { CShowUsers::Run(parent, items, titleId, textId); };
+#endif
+  (void)eventWindows;
 #endif
 #ifdef HAVE_QV_PREFDIALOGS
   InstallPrefsDialogs();
@@ -169,6 +208,44 @@ void InstallHooks() {
 #ifdef HAVE_QV_EDITORS
   CEntryListHooks::Get().editTask = [](Widget parent, int32_t mode, VELAPI_xTaskId& id) {
     return EditTaskModal(parent, mode, id, 0, 0);
+  };
+#ifdef HAVE_QV_PEOPLE
+  // The people a copied or moved entry could not take along.
+  CEntryListHooks::Get().showUninvitable = [](Widget parent, KDR_ItemMap& refused) {
+    CShowUsers::Run(parent, refused, 4435, 4436);
+  };
+#endif
+#ifdef HAVE_QV_PRINT_DIALOGS
+  // A note-list row's entry or a task row's task in the print dialog.
+  CEntryListHooks::Get().print = [](Widget parent, const VELAPI_xInstanceId* instance,
+                                    const VELAPI_xTaskId* task) {
+    VELAPI_xInstanceId meeting = instance != nullptr ? *instance : VELAPI_xInstanceId{};
+    VELAPI_xTaskId one = task != nullptr ? *task : VELAPI_xTaskId{};
+    KDR_PagesToPrint request;
+    if (instance != nullptr)
+      request.SetMeeting(&meeting);
+    else if (task != nullptr)
+      request.SetTask(&one);
+    else
+      return;
+    try {
+      CDefaultPrint::Print(parent, &request, 1);
+    } catch (int kind) {
+      if (kind == KDR_EXCEPT_SERVICE)
+        ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
+    }
+  };
+#endif
+  // A note-list row opens its entry in the event window (or raises the
+  // window already open on it).
+  CEntryListHooks::Get().openEntry = [](KDR_Database* database, const VELAPI_xInstanceId& instance,
+                                        const VELAPI_xItemId& owner, const VELAPI_xItemId& user,
+                                        const VELAPI_xItemId& agenda, int access) {
+    KDR_Event_Editor_Mgr* manager = KDR_Event_Editor_Mgr::GetInstance();
+    if (manager == nullptr || database == nullptr) return false;
+    manager->OpenEditor(database, instance, owner, user, agenda, access, nullptr, 0, 0, 0,
+                        nullptr);
+    return true;
   };
 #endif
 #endif

@@ -591,6 +591,10 @@ void KDR_Event_Editor::UpdateLocationForResource(int change, const VELAPI_xItemI
     KDR_GenPrefsDlog::GetItemDisplayName(item, m_database, name);
     char shortName[32];
     PutText(shortName, sizeof shortName, name.GetBuffer(), 31);
+    // The display name may end in the blank of an empty part of the name
+    // format; the location is the name alone.
+    for (size_t n = std::strlen(shortName); n > 0 && shortName[n - 1] == ' '; --n)
+      shortName[n - 1] = '\0';
     VELAPI_EventInstance inst;
     GetInstance(instance, inst);
     if (change == 1 && inst.location[0] == '\0') {

@@ -6,7 +6,10 @@
 #include <Xm/FileSB.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -95,7 +98,6 @@ TEST_F(ControlsTest, AttachmentHooksUseTheDialogsAndServices) {
   ASSERT_EQ(services.errors.size(), 1u);
   EXPECT_EQ(services.errors[0].first, "CAttachment");
   EXPECT_EQ(services.errors[0].second, static_cast<uint32_t>(ENOSPC));
-  EXPECT_EQ(attachment.OpenFile(KDR_String(file.c_str())), static_cast<uint32_t>(ENOSYS));
   KDR_String send;
   EXPECT_EQ(attachment.PrepareUpload("/no/such/file", send), static_cast<uint32_t>(ENOENT));
   EXPECT_EQ(attachment.PrepareUpload(KDR_String(file.c_str()), send), 0u);
@@ -111,6 +113,44 @@ TEST_F(ControlsTest, AttachmentHooksUseTheDialogsAndServices) {
 
   unlink(file.c_str());
   rmdir(dir);
+}
+
+// Opening an attached file starts the viewer found on PATH with the file
+// as its one argument: a name that looks like an option or holds blanks
+// and quotes reaches it unchanged, through no shell; without a viewer
+// the open fails with ENOENT.
+TEST_F(ControlsTest, OpeningAnAttachmentStartsTheViewerWithTheFileAsOneArgument) {
+  char pattern[] = "/tmp/qvviewerXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string record = dir + "/record";
+  {
+    std::ofstream viewer(dir + "/xdg-open");
+    viewer << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " << record << ".tmp\nmv "
+           << record << ".tmp " << record << "\n";
+  }
+  ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0700), 0);
+  const std::string file = dir + "/-n x'; touch owned; #.txt";
+  std::ofstream(file) << "data";
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath != nullptr ? oldPath : "";
+  setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+  CAttachment attachment;
+  EXPECT_EQ(attachment.OpenFile(KDR_String(file.c_str())), 0u);
+  std::string lines;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    std::ifstream in(record);
+    lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !lines.empty();
+  }));
+  EXPECT_EQ(lines, "1\n" + file + "\n");
+  EXPECT_NE(access("owned", F_OK), 0);
+  // No viewer on PATH.
+  setenv("PATH", "/nonexistent", 1);
+  EXPECT_EQ(attachment.OpenFile(KDR_String(file.c_str())), static_cast<uint32_t>(ENOENT));
+  setenv("PATH", savedPath.c_str(), 1);
+  for (const std::string& f : {record, file, dir + "/xdg-open"}) unlink(f.c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -20,17 +20,7 @@ std::string WriteFile(const std::string& path, size_t size) {
   return path;
 }
 
-// The file dialog's text takes the path; OK.
-bool ChooseFile(const std::string& path) {
-  Widget dialog = BxFindWidget(Current()->GetShell(), "fileSelection");
-  if (dialog == nullptr || !Viewable(dialog)) return false;
-  Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
-  XmTextFieldSetString(text, const_cast<char*>(path.c_str()));
-  Widget ok = XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
-  Position x = 0, y = 0;
-  XtVaGetValues(ok, XmNx, &x, XmNy, &y, nullptr);
-  return qv::ClickAt(XtParent(ok), x + 8, y + 8);
-}
+bool ChooseFile(const std::string& path) { return ChooseFileIn(Current()->GetShell(), path); }
 
 TEST(TaskSlider, SnapsToTheNearestMultipleOfFive) {
   const int cases[][2] = {{0, 0}, {2, 0}, {3, 5}, {42, 40}, {43, 45}, {97, 95}, {98, 100},
@@ -344,12 +334,8 @@ TEST_F(TaskGui, AFailedOkIsReportedAndTheDialogStays) {
 TEST_F(TaskGui, HelpShowsTheTopicOfTheTabAndMode) {
   // Without the fake viewer the dialog would wait for a topic that never
   // comes.
-  ASSERT_EQ(access((std::string(FAKES_DIR) + "/peltohelp").c_str(), X_OK), 0)
-      << "the fake help viewer is not built in " << FAKES_DIR;
-  const std::string log = home_ + "/peltohelp.log";
-  setenv("PELTOHELP_LOG", log.c_str(), 1);
-  const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
-  setenv("PATH", (std::string(FAKES_DIR) + ":" + oldPath).c_str(), 1);
+  ASSERT_TRUE(FakeHelpViewer::Built()) << "the fake help viewer is not built in " << FAKES_DIR;
+  FakeHelpViewer viewer(home_ + "/peltohelp.log");
   app_->CreateInvisibleShell();
   UiScript user({
       [&] { return Up(); },
@@ -359,17 +345,13 @@ TEST_F(TaskGui, HelpShowsTheTopicOfTheTabAndMode) {
         return ClickWidget(d->GetHelpButton());
       },
       [&] {
-        std::ifstream in(log);
-        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (all.find("HIDD_NEW_TASK_REMINDER") == std::string::npos) return false;
+        if (!viewer.Asked("HIDD_NEW_TASK_REMINDER")) return false;
         return ClickWidget(Current()->GetCancelButton());
       },
   });
   VELAPI_xTaskId id = {0, 0};
   EditTaskModal(shell(), 0, id, 0, 0);
   EXPECT_TRUE(user.Finished()) << user.Done();
-  setenv("PATH", oldPath.c_str(), 1);
-  unsetenv("PELTOHELP_LOG");
 }
 
 }  // namespace

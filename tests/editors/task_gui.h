@@ -16,8 +16,10 @@
 #include <Xm/TabBox.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,18 @@ inline bool ClickTab(Widget tabStack, Widget page) {
   return false;
 }
 
+// The file dialog shown below `root`: its text takes the path; OK.
+inline bool ChooseFileIn(Widget root, const std::string& path) {
+  Widget dialog = BxFindWidget(root, "fileSelection");
+  if (dialog == nullptr || !Viewable(dialog)) return false;
+  Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
+  XmTextFieldSetString(text, const_cast<char*>(path.c_str()));
+  Widget ok = XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
+  Position x = 0, y = 0;
+  XtVaGetValues(ok, XmNx, &x, XmNy, &y, nullptr);
+  return qv::ClickAt(XtParent(ok), x + 8, y + 8);
+}
+
 // A picture of the dialog once what the last step changed is drawn.
 inline void Picture(const char* name) {
   qv::WaitUntil([] { return false; }, 300);
@@ -111,6 +125,34 @@ inline std::string ShellTitle(Widget shell) {
   XtVaGetValues(shell, XmNtitle, &title, nullptr);
   return title != nullptr ? title : "";
 }
+
+// The fake help viewer first on PATH, recording the topics it is asked
+// for in `log`, for the object's lifetime.
+class FakeHelpViewer {
+ public:
+  explicit FakeHelpViewer(const std::string& log)
+      : log_(log), oldPath_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
+    setenv("PELTOHELP_LOG", log_.c_str(), 1);
+    setenv("PATH", (std::string(FAKES_DIR) + ":" + oldPath_).c_str(), 1);
+  }
+  ~FakeHelpViewer() {
+    setenv("PATH", oldPath_.c_str(), 1);
+    unsetenv("PELTOHELP_LOG");
+  }
+  FakeHelpViewer(const FakeHelpViewer&) = delete;
+  FakeHelpViewer& operator=(const FakeHelpViewer&) = delete;
+  static bool Built() { return access((std::string(FAKES_DIR) + "/peltohelp").c_str(), X_OK) == 0; }
+  // Whether the viewer was asked for the topic.
+  bool Asked(const char* topic) const {
+    std::ifstream in(log_);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.find(topic) != std::string::npos;
+  }
+
+ private:
+  std::string log_;
+  std::string oldPath_;
+};
 
 class TaskGui : public SessionTest {
  protected:

@@ -14,8 +14,9 @@
 #include "views/agenda/KDR_AgendaFrame.h"
 
 namespace {
+// Field by field: the records' padding bytes are not part of the id.
 bool SameId(const VELAPI_xEvInstAttId& a, const VELAPI_xEvInstAttId& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+  return xEvInstAttIdIsEqual(&a, &b);
 }
 
 std::string Clock(uint32_t minutes) {

@@ -25,9 +25,12 @@ enum : uint16_t {
 };
 
 struct CAgendaHooks {
-  // NEWEVENT, NEWNOTE, NEWDAYEVENT: a new entry of the class on the
-  // window's agenda and current date.
-  std::function<void(CAgendaWindow* window, uint16_t entryClass)> newEntry;
+  // NEWEVENT, NEWNOTE, NEWDAYEVENT and a double click on free time of the
+  // time grid: a new entry of the class on the window's agenda, starting
+  // at the local agenda minute for the duration in minutes.
+  std::function<void(CAgendaWindow* window, uint16_t entryClass, uint32_t localStart,
+                     uint32_t duration)>
+      newEntry;
   // The selection operations of the views (EDITSELECTION, DELETESELECTION,
   // DUPLICATESELECTION, RESCHEDULESELECTION, PRINTSELECTION); the window
   // may be null for a view outside a window.

@@ -7,10 +7,12 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "ui/CColorTable.h"
 #include "ui/CPopupOwner.h"
 #include "views/motif/CAgendaHooks.h"
@@ -52,7 +54,8 @@ void ActButtonClick(Widget w, XEvent* event, String*, Cardinal*) {
   CAgendaView* view = CAgendaView::FromWidget(w);
   if (view == nullptr || event == nullptr) return;
   if (event->type == ButtonPress || event->type == ButtonRelease)
-    view->ButtonClick(event->xbutton.x, event->xbutton.y);
+    view->ButtonClick(event->xbutton.x, event->xbutton.y,
+                      event->type == ButtonPress ? event->xbutton.time : 0);
   XmProcessTraversal(view->GetCanvas(), XmTRAVERSE_CURRENT);
 }
 
@@ -294,6 +297,62 @@ void CAgendaView::ButtonClick(int x, int y) {
   MakeCurrent();
 }
 
+bool CAgendaView::SlotAt(int x, int y, uint16_t& column, uint32_t& minuteOfDay) const {
+  if (m_agendaFrame == nullptr || y < 0 || m_rowHeight <= 0) return false;
+  const std::vector<KDR_Column>& cols = m_agendaFrame->GetColumns();
+  for (size_t i = 0; i < cols.size(); ++i) {
+    if (x < static_cast<int>(cols[i].GetStart()) || x >= static_cast<int>(cols[i].GetEnd()))
+      continue;
+    const uint32_t slot = m_grid.GetRowMinutes();
+    const uint32_t row = static_cast<uint32_t>(y / m_rowHeight);
+    if (row * slot >= 1440) return false;
+    column = static_cast<uint16_t>(i);
+    minuteOfDay = row * slot;
+    return true;
+  }
+  return false;
+}
+
+bool CAgendaView::GetClickedSlot(const BK_DATE& date, uint32_t& minuteOfDay) const {
+  if (m_clickColumn < 0 || date.year != m_clickDate.year || date.month != m_clickDate.month ||
+      date.day != m_clickDate.day)
+    return false;
+  minuteOfDay = m_clickMinute;
+  return true;
+}
+
+void CAgendaView::ButtonClick(int x, int y, Time time) {
+  ButtonClick(x, y);
+  if (time == 0) return;
+  uint16_t column = 0;
+  uint32_t minute = 0;
+  const bool inSlot = SlotAt(x, y, column, minute);
+  if (inSlot && m_agendaFrame != nullptr) {
+    const std::vector<BK_DATE> dates = m_agendaFrame->GetColumnDates();
+    m_clickColumn = column;
+    m_clickMinute = minute;
+    if (column < dates.size()) m_clickDate = dates[column];
+    else m_clickColumn = -1;
+  }
+  const unsigned long multi = XtGetMultiClickTime(XtDisplay(m_canvas));
+  const bool twice = m_clickPending && time >= m_clickTime && time - m_clickTime <= multi &&
+                     std::abs(x - m_clickX) <= 10 && std::abs(y - m_clickY) <= 10;
+  m_clickPending = !twice;
+  m_clickX = x;
+  m_clickY = y;
+  m_clickTime = time;
+  if (!twice) return;
+  if (m_grid.GetSelected() >= 0) {
+    OpenSelection();
+    return;
+  }
+  CAgendaWindow* window = dynamic_cast<CAgendaWindow*>(GetWindow());
+  if (window == nullptr || !inSlot || m_clickColumn < 0) return;
+  uint32_t midnight = 0;
+  KDR_DateAndTime::DateToMinutes(m_clickDate, midnight);
+  window->NewEntryAt(kEntryMeeting, midnight + minute, m_grid.GetRowMinutes());
+}
+
 bool CAgendaView::ShowEntry(KDR_Event* entry, uint32_t ownerKind) {
   (void)ownerKind;
   if (entry == nullptr) return false;
@@ -375,6 +434,38 @@ KDR_Event* CAgendaView::GetSelectedEvent() {
   const VELAPI_xEvInstAttId id = m_grid.GetEntries()[static_cast<size_t>(sel)].id;
   if (m_cache->FindEventByAttId(id, entry) != 0) return nullptr;
   return entry;
+}
+
+void CAgendaView::OnEditStateChanged(const VELAPI_xEvInstAttId& eventId, const VELAPI_xItemId&,
+                                     const VELAPI_xItemId&, uint32_t flag) {
+  const VELAPI_xEvendId& event = eventId.xInstanceId.xEventId;
+  if (flag != 0) {
+    m_edited.push_back(event);
+  } else {
+    auto found = std::find_if(m_edited.begin(), m_edited.end(), [&](const VELAPI_xEvendId& e) {
+      return e.number == event.number && e.node == event.node;
+    });
+    if (found == m_edited.end()) return;
+    m_edited.erase(found);
+  }
+  for (const KDR_GridEntry& e : m_grid.GetEntries()) {
+    const VELAPI_xEvendId& shown = e.id.xInstanceId.xEventId;
+    if (shown.number == event.number && shown.node == event.node) {
+      Redraw();
+      return;
+    }
+  }
+}
+
+bool CAgendaView::IsBeingEdited(const VELAPI_xEvendId& event) const {
+  return std::any_of(m_edited.begin(), m_edited.end(), [&](const VELAPI_xEvendId& e) {
+    return e.number == event.number && e.node == event.node;
+  });
+}
+
+bool CAgendaView::IsHolidaySelection() {
+  KDR_Event* entry = GetSelectedEvent();
+  return entry != nullptr && entry->IsHoliday();
 }
 
 bool CAgendaView::BeginEdit(const std::string& initial) {
@@ -506,6 +597,10 @@ void CAgendaView::Redraw() {
     XDrawRectangle(d, win, m_gc, b.x, b.y, static_cast<unsigned>(b.width),
                    static_cast<unsigned>(b.height));
     XSetLineAttributes(d, m_gc, 0, LineSolid, CapButt, JoinMiter);
+    if (IsBeingEdited(e.id.xInstanceId.xEventId)) {
+      XSetForeground(d, m_gc, black);
+      XFillRectangle(d, win, m_gc, b.x + 1, b.y + 1, 4, static_cast<unsigned>(b.height - 1));
+    }
     if (static_cast<int>(i) == m_grid.GetSelected()) {
       XSetForeground(d, m_gc, black);
       XSetLineAttributes(d, m_gc, 2, LineSolid, CapButt, JoinMiter);

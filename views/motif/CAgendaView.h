@@ -78,6 +78,12 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   // Selection owner. The selected entry is the cache's (not owned; null
   // with no selection).
   KDR_Event* GetSelectedEvent() override;
+  bool IsHolidaySelection() override;
+  // An entry open in an editor window is drawn with a dark bar down the
+  // left edge of its boxes while the window is open.
+  void OnEditStateChanged(const VELAPI_xEvInstAttId& eventId, const VELAPI_xItemId& user,
+                          const VELAPI_xItemId& agenda, uint32_t flag) override;
+  bool IsBeingEdited(const VELAPI_xEvendId& event) const;
   void ClearSelection() override;
   void DeleteSelection() override;
   void DuplicateSelection() override;
@@ -97,6 +103,15 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   // The actions' work: PAGEUP, PAGEDOWN, HOME, END, NEXT, PREVIOUS.
   void Traverse(const std::string& how);
   void ButtonClick(int x, int y);
+  // A press at a time: a second press within the multi-click time and 10
+  // pixels of the first is a double click, which opens the entry under it
+  // or, on free time of a column, makes a new meeting at that slot.
+  void ButtonClick(int x, int y, Time time);
+  // The start (minute of the day) of the slot last clicked in the column
+  // of the date; false when the last click was in no column of that date.
+  bool GetClickedSlot(const BK_DATE& date, uint32_t& minuteOfDay) const;
+  // The column and slot start under a point; false outside the columns.
+  bool SlotAt(int x, int y, uint16_t& column, uint32_t& minuteOfDay) const;
 
   static void RegisterActions(XtAppContext app);
   static CAgendaView* FromWidget(Widget w);
@@ -122,6 +137,15 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   Widget m_clip = nullptr;
   Widget m_editor;
   int m_rowHeight;
+  // The last press: where, when, and the slot it hit (column -1: none).
+  int m_clickX = 0, m_clickY = 0;
+  Time m_clickTime = 0;
+  bool m_clickPending = false;
+  int m_clickColumn = -1;
+  // The events now open in editor windows, once per window.
+  std::vector<VELAPI_xEvendId> m_edited;
+  BK_DATE m_clickDate{};
+  uint32_t m_clickMinute = 0;
   GC m_gc;
   XFontStruct* m_font;
   std::function<void()> m_redrawListener;

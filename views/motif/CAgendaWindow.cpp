@@ -11,6 +11,7 @@
 #include "controls/ControlMessages.h"
 #include "data/KDR_Database.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "prefs/KDR_CalPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CCaption.h"
@@ -400,9 +401,37 @@ void CAgendaWindow::ToggleNavigationToolbar() {
   SetCommandLabelInWindow(this, CMD_TOGGLENAVIGATIONTOOLBAR, label, kTargetAll);
 }
 
+void CAgendaWindow::GetNewEntryTime(uint16_t entryClass, uint32_t& localStart,
+                                    uint32_t& duration) {
+  BK_DATE date = m_agendaFrame != nullptr ? m_agendaFrame->GetCurrentDate() : Today();
+  uint32_t midnight = 0;
+  KDR_DateAndTime::DateToMinutes(date, midnight);
+  if (entryClass != kEntryMeeting) {
+    localStart = midnight;
+    duration = 1440;
+    return;
+  }
+  CAgendaView* view = m_agendaFrame != nullptr ? m_agendaFrame->GetAgendaView() : nullptr;
+  uint32_t minute = 0;
+  if (view != nullptr) {
+    duration = view->GetGrid().GetRowMinutes();
+    if (!view->GetClickedSlot(date, minute)) minute = view->GetGrid().GetOpeningHours().start;
+  } else {
+    duration = 30;
+    minute = KDR_CalPrefsDlog::GetCalPrefs()->DayStart;
+  }
+  localStart = midnight + minute % 1440;
+}
+
 void CAgendaWindow::NewEntry(uint16_t entryClass) {
+  uint32_t start = 0, duration = 0;
+  GetNewEntryTime(entryClass, start, duration);
+  NewEntryAt(entryClass, start, duration);
+}
+
+void CAgendaWindow::NewEntryAt(uint16_t entryClass, uint32_t localStart, uint32_t duration) {
   const CAgendaHooks& hooks = GetAgendaHooks();
-  if (hooks.newEntry) hooks.newEntry(this, entryClass);
+  if (hooks.newEntry) hooks.newEntry(this, entryClass, localStart, duration);
 }
 
 void CAgendaWindow::Print() {

@@ -70,8 +70,16 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   void SetViewKind(uint32_t kind);
   void ToggleNavigationToolbar();
   bool IsNavigationToolbarShown() const;
-  // NEWEVENT (0), NEWNOTE (3), NEWDAYEVENT (4): the new-entry hook.
+  // NEWEVENT (0), NEWNOTE (3), NEWDAYEVENT (4): the new-entry hook on the
+  // current date. A meeting starts at the slot last clicked in the time
+  // grid's column of that date, else at the hours the grid opens on (the
+  // agenda's day start without a grid), for one slot; day events and
+  // notes at midnight for the whole day.
   void NewEntry(uint16_t entryClass);
+  // The new-entry hook at a local agenda minute for a duration.
+  void NewEntryAt(uint16_t entryClass, uint32_t localStart, uint32_t duration);
+  // Where NewEntry starts an entry of the class and for how long.
+  void GetNewEntryTime(uint16_t entryClass, uint32_t& localStart, uint32_t& duration);
   // The window shows one frame, its own.
   bool IsOwnFrameShown() const { return true; }
   // The area of the window that holds the focus (the note view passes 3);

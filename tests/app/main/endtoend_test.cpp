@@ -274,10 +274,11 @@ TEST_F(EndToEnd, NewTaskFromTheFileMenuStoresMarensTask) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
   unsigned long agenda = SignIn(child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
-  // File opens on New; its cascade opens on its first sensitive item: the
-  // entries wait for an editor of their own, New Task is there.
+  // File opens on New; its cascade opens on New Meeting, and Up wraps
+  // round to its last item, New Task.
   ASSERT_TRUE(qvprog::ClickIn(agenda, 25, 18));
   qv::Xdotool({"key", "Right"});
+  qv::Xdotool({"key", "Up"});
   qv::Xdotool({"key", "Return"});
   unsigned long dialog = qvprog::WaitForWindowNamed("New Task", child);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);

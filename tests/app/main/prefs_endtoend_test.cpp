@@ -408,4 +408,38 @@ TEST_F(PrefsEndToEnd, PeopleDialogsFromTheMenus) {
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
+// A new meeting in the program itself: Ctrl+N in the agenda's time grid
+// opens the event window; Tobin typed in its name field joins, Schedule on
+// the tool bar saves it and closes the window; calserver holds it.
+class EventEndToEnd : public PrefsEndToEnd {};
+
+TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
+  Child child;
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+n"}));
+  unsigned long meeting = qvprog::WaitForWindowNamed("Meeting", child, 15000);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  // Into the name field.
+  ASSERT_TRUE(qvprog::TypeKeysIn(meeting, {}));
+  ASSERT_TRUE(qvprog::ClickIn(meeting, 280, 100));
+  qv::Xdotool({"type", "Tobin Okafor"});
+  qv::Xdotool({"key", "Return"});
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "program-new-meeting");
+  // Schedule, the tool bar's first button.
+  ASSERT_TRUE(qvprog::ClickIn(meeting, 38, 50));
+  EXPECT_TRUE(Gone("Meeting")) << qvprog::ReadText(child.output);
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"})) << qvprog::ReadText(child.output);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  const std::string data = qvprog::ReadText(home_.path + "/calendar.data");
+  // The new entry, number 7 after the sample's six, with Tobin.
+  EXPECT_NE(data.find("attendance\tevent=7:1\tinstance=1\tattendee=301:1"), std::string::npos)
+      << data;
+}
+
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(AgendaWindowTest, ADateChosenInThePickerIsShown) {
 TEST_F(AgendaWindowTest, AClickSelectsInTheWindowAndKeysReachTheHooks) {
   std::vector<uint16_t> newEntries;
   CAgendaHooks hooks;
-  hooks.newEntry = [&](CAgendaWindow*, uint16_t entryClass) { newEntries.push_back(entryClass); };
+  hooks.newEntry = [&](CAgendaWindow*, uint16_t entryClass, uint32_t, uint32_t) { newEntries.push_back(entryClass); };
   SetAgendaHooks(hooks);
   CAgendaWindow* w = Open(KDR_VIEW_WEEK);
   ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));
@@ -651,7 +651,7 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
   // New meetings, notes and day events have their hook here; deleting,
   // opening and the rest of the selection commands have none.
   CAgendaHooks hooks;
-  hooks.newEntry = [](CAgendaWindow*, uint16_t) {};
+  hooks.newEntry = [](CAgendaWindow*, uint16_t, uint32_t, uint32_t) {};
   SetAgendaHooks(hooks);
   CAgendaWindow* w = Open(KDR_VIEW_DAY);
   ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));

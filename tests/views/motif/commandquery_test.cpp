@@ -14,7 +14,7 @@ class CommandQueryTest : public window_fixture::AgendaWindowFixture {};
 TEST_F(CommandQueryTest, AKeyBindingRunsTheCommandWhoseMenuItemIsSensitive) {
   std::vector<uint16_t> newEntries;
   CAgendaHooks hooks;
-  hooks.newEntry = [&](CAgendaWindow*, uint16_t entryClass) { newEntries.push_back(entryClass); };
+  hooks.newEntry = [&](CAgendaWindow*, uint16_t entryClass, uint32_t, uint32_t) { newEntries.push_back(entryClass); };
   SetAgendaHooks(hooks);
   // Another window's menus and a popup menu shown and dismissed in this
   // window take no part in the answer.

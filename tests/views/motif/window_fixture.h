@@ -53,6 +53,11 @@ class WindowSession : public ViewsSession {
     ASSERT_EQ(EventWrite(session, 0, &event), 0u);
     DisconnectFromSerice(&session);
   }
+  // A second session of the server signed on as `item`; the caller
+  // disconnects it.
+  BA_PTR OtherSession(const VELAPI_xItemId& item, const char* password) {
+    return SecondSession(item, password);
+  }
   // The title as Tobin's server base holds it, read over a second session.
   std::string ServerTitle(uint32_t eventNumber) {
     return SignedOnPrefsTest::ServerTitle(eventNumber, kTobinId, "tobin-sample");
