@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lists/TListBox.h"
+#include "platform/grid/XmLGrid.h"
 #include "people/CChooseGroup.h"
 #include "people/CSearchMany.h"
 #include "people/CSearchPages.h"
@@ -28,9 +29,53 @@
 namespace {
 
 // The y of a row's middle in a list of one text column.
-int RowY(Widget list, int row) {
-  (void)list;
+// The middle of a list row, from the list's own layout (its font and
+// margins come from the resources).
+Widget GridIn(Widget w) {
+  if (w == nullptr || XtIsSubclass(w, xmlGridWidgetClass)) return w;
+  if (!XtIsComposite(w)) return nullptr;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i)
+    if (Widget found = GridIn(children[i])) return found;
+  return nullptr;
+}
+
+// The middle of a content row of a list box's grid, from the grid's own
+// layout (the row height follows the font the resources give), relative
+// to `base`; the old fixed pitch when the row is not shown.
+int RowY(Widget base, int row) {
+  Widget grid = GridIn(base);
+  if (grid != nullptr && XtIsRealized(grid)) {
+    Dimension height = 0;
+    XtVaGetValues(grid, XmNheight, &height, nullptr);
+    int first = -1, last = -1;
+    for (int y = 0; y < static_cast<int>(height); ++y) {
+      unsigned char rowType = 0, columnType = 0;
+      int r = -1, c = -1;
+      if (XmLGridXYToRowColumn(grid, 30, y, &rowType, &r, &columnType, &c) == 0 &&
+          rowType == xml::Content && r == row) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    if (first >= 0) {
+      Position gridX = 0, gridY = 0, baseX = 0, baseY = 0;
+      XtTranslateCoords(grid, 0, 0, &gridX, &gridY);
+      XtTranslateCoords(base, 0, 0, &baseX, &baseY);
+      return gridY - baseY + (first + last) / 2;
+    }
+  }
   return 9 + 18 * row;
+}
+
+// The content rows a list box's grid holds.
+int RowCount(Widget base) {
+  Widget grid = GridIn(base);
+  int rows = 0;
+  if (grid != nullptr) XtVaGetValues(grid, XmNrows, &rows, nullptr);
+  return rows;
 }
 
 void DoubleClick(Widget w, int x, int y) {
@@ -91,7 +136,7 @@ TEST_F(PickersGuiTest, ChooseGroupReturnsTheRowDoubleClickedAndNothingOnCancel) 
       [] { okAtOpen = XtIsSensitive(dialog->OkButton()); },
       [] {
         qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "choose-group");
-        DoubleClick(dialog->List()->GetWidget(), 30, RowY(nullptr, 1));
+        DoubleClick(dialog->List()->GetWidget(), 30, RowY(dialog->List()->GetWidget(), 1));
       },
   });
   s_script = &pick;
@@ -107,7 +152,7 @@ TEST_F(PickersGuiTest, ChooseGroupReturnsTheRowDoubleClickedAndNothingOnCancel) 
     const bool escape = std::string(how) == "escape";
     Script cancel(app(), {[escape] {
       if (escape) {
-        qv::ClickAt(dialog->List()->GetWidget(), 30, RowY(nullptr, 0));
+        qv::ClickAt(dialog->List()->GetWidget(), 30, RowY(dialog->List()->GetWidget(), 0));
         qv::Xdotool({"key", "Escape"});
       } else {
         Click(XtNameToWidget(dialog->baseWidget(), "btn_cancel"));
@@ -155,7 +200,7 @@ TEST_F(PickersGuiTest, ChooseNameOkAtOnceGivesTheFirstRowAndHelpShowsItsTopic) {
   EXPECT_EQ(topics, std::vector<uint16_t>{10212});
 
   // A double click on the second row chooses it.
-  Script second(app(), {[] { DoubleClick(dialog->List()->GetWidget(), 30, RowY(nullptr, 1)); }});
+  Script second(app(), {[] { DoubleClick(dialog->List()->GetWidget(), 30, RowY(dialog->List()->GetWidget(), 1)); }});
   s_script = &second;
   EXPECT_EQ(CSelectItem::Run(shell(), 0, items, chosen), 1);
   EXPECT_EQ(chosen.number, kIlseId.number);
@@ -186,7 +231,7 @@ TEST_F(PickersGuiTest, SelectNodeListsAliasesAndReturnsTheChosenOne) {
           rows.push_back(t.GetBuffer());
         }
         qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "select-node");
-        DoubleClick(dialog->List()->GetWidget(), 30, RowY(nullptr, 1));
+        DoubleClick(dialog->List()->GetWidget(), 30, RowY(dialog->List()->GetWidget(), 1));
       },
   });
   s_script = &script;
@@ -240,7 +285,7 @@ TEST_F(PickersGuiTest, SelectGroupAllButtonListsEveryKindAndPrintsGoThroughTheHo
         Click(dialog->Button("btn_printGroups"));
       },
       [] { Click(dialog->Button("btn_printMembers")); },
-      [] { qv::ClickAt(dialog->Groups()->GetWidget(), 30, RowY(nullptr, 1)); },
+      [] { qv::ClickAt(dialog->Groups()->GetWidget(), 30, RowY(dialog->Groups()->GetWidget(), 1)); },
       [] { Click(dialog->Button("btn_ok")); },
   });
   s_script = &script;
@@ -308,17 +353,17 @@ TEST_F(PickersGuiTest, SearchManyAddsByDoubleClickAndReturnsTheChosenMap) {
       [] { Click(XtNameToWidget(dialog->People()->baseWidget(), "*btn_search")); },
       [] {
         found = qv::LabelText(dialog->Button("data_found"));
-        DoubleClick(dialog->Found()->GetWidget(), 30, RowY(nullptr, 0));
+        DoubleClick(dialog->Found()->GetWidget(), 30, RowY(dialog->Found()->GetWidget(), 0));
       },
       [] {
         qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "search-many");
         // The chosen row away and back.
-        DoubleClick(static_cast<CSearchMany*>(dialog)->Chosen()->GetWidget(), 30,
-                    RowY(nullptr, 0));
+        Widget chosen = static_cast<CSearchMany*>(dialog)->Chosen()->GetWidget();
+        DoubleClick(chosen, 30, RowY(chosen, 0));
       },
       [] {
         okAfterRemove = XtIsSensitive(dialog->Button("btn_ok"));
-        DoubleClick(dialog->Found()->GetWidget(), 30, RowY(nullptr, 0));
+        DoubleClick(dialog->Found()->GetWidget(), 30, RowY(dialog->Found()->GetWidget(), 0));
       },
       [] { Click(dialog->Button("btn_help")); },
       [] { Click(dialog->Button("btn_ok")); },
@@ -351,7 +396,12 @@ TEST_F(PickersGuiTest, SearchOneBeforeSignOnHasNoPrintAndReturnsTheSelectedRow) 
         okAtOpen = XtIsSensitive(dialog->Button("btn_ok"));
         Click(XtNameToWidget(dialog->People()->baseWidget(), "*btn_search"));
       },
-      [] { qv::ClickAt(dialog->Found()->GetWidget(), 30, RowY(nullptr, 2)); },
+      [] {
+        // The three rows once the search has answered.
+        Widget found = dialog->Found()->GetWidget();
+        qv::WaitUntil([found] { return RowCount(found) >= 3; });
+        qv::ClickAt(found, 30, RowY(found, 2));
+      },
       [] {
         char* t = XmTextGetString(dialog->Button("cSearchOne_data_selected"));
         selected = t != nullptr ? t : "";
