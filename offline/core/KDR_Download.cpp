@@ -546,7 +546,8 @@ void KDR_Download::AddAttendances(BK_LIST list, bool onlyAgendas) {
   });
 }
 
-void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch) {
+void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch,
+                                       bool onlyAgendas) {
   if (batch.empty()) return;
   BK_LIST ids = nullptr;
   KDR_AutoList idsHolder(ids);
@@ -561,7 +562,7 @@ void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& ba
   KDR_AutoList h1(events), h2(instances), h3(attendances);
   uint32_t end = 0;
   m_database->AttendEnumRaw(set.Get(), true, count + 1, &events, &instances, &attendances, end);
-  AddAttendances(attendances, false);
+  AddAttendances(attendances, onlyAgendas);
 }
 
 void KDR_Download::ReadLocalRecords() {
@@ -652,16 +653,19 @@ void KDR_Download::RetrieveMeetings() {
     }
     ++m_phaseDone;
   }
-  // 2. Holidays apart: one instance of each is read with its attendances.
-  std::vector<VELAPI_xInstanceId> holidays;
+  // 2. Holidays apart: each is read with every instance of it that is
+  // downloaded, so that each date keeps its own attendances.
+  std::vector<std::vector<VELAPI_xInstanceId>> holidays;
   std::vector<const VELAPI_EventInstance*> source;
-  std::set<uint64_t> holidaySeen;
+  std::map<uint64_t, size_t> holidayAt;
   for (const auto& entry : m_serverInstances) {
     const VELAPI_EventInstance& inst = entry.second;
     uint64_t event = EventKey(inst.xInstanceId.xEventId);
     auto found = m_serverEvents.find(event);
     if (found != m_serverEvents.end() && IsHoliday(found->second)) {
-      if (holidaySeen.insert(event).second) holidays.push_back(inst.xInstanceId);
+      auto known = holidayAt.emplace(event, holidays.size());
+      if (known.second) holidays.emplace_back();
+      holidays[known.first->second].push_back(inst.xInstanceId);
       continue;
     }
     source.push_back(&inst);
@@ -715,13 +719,10 @@ void KDR_Download::RetrieveMeetings() {
     while (at < source.size() && EventKey(source[at]->xInstanceId.xEventId) == key) ++at;
   }
   ++m_phaseDone;
-  // 5. Holidays: only the attendances of the chosen agendas.
-  for (const VELAPI_xInstanceId& id : holidays) {
-    BK_LIST atts = nullptr;
-    KDR_AutoList holder(atts);
-    m_database->EvInstGetById(id, nullptr, nullptr, &atts);
-    AddAttendances(atts, true);
-  }
+  // 5. Holidays: only the attendances of the chosen agendas, on every
+  // downloaded date.
+  for (const std::vector<VELAPI_xInstanceId>& instances : holidays)
+    ReadAttendanceBatch(instances, true);
   ++m_phaseDone;
   // 6. The store's copies.
   ReadLocalRecords();

@@ -147,7 +147,7 @@ class KDR_Download : public KDR_ProgressDlog {
   void OperationCaption(uint16_t id);
   // Step 6's parts.
   void RetrieveMeetings();
-  void ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch);
+  void ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch, bool onlyAgendas = false);
   void AddAttendances(BK_LIST list, bool onlyAgendas);
   void ReadLocalRecords();
   void VerifyPrivateRecords();
