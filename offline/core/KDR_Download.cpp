@@ -160,7 +160,6 @@ void KDR_Download::Start(const KDR_DownloadFlags& flags) {
     bool madeOffline = ownerHost.CompareNoCase(offline) == 0;
     bool own = madeOffline || (Same(owner, m_me) && ownerHost.CompareNoCase(m_host) == 0);
     if (own) {
-      if (!madeOffline) ReadOldPasswordState();
       if (m_database->HasPendingUpload()) {
         if (flags.uploadFirst != 0 ||
             (flags.askAboutChanges != 0 && AskQuestion(kMsgUploadFirst))) {
@@ -411,10 +410,16 @@ void KDR_Download::StepStoreFiles() {
     if (m_ownStoreReplaced) m_database->TransferStoreCopyStoreAddressBooks();
   } else {
     m_database->TransferStoreConnect(true);
-    // A copy whose owner refuses this run's password takes it for the
-    // length of the download; the user decides at the end which one stays.
-    if (m_oldPasswordDiffers != 0) m_database->TransferStoreOwnerPasswordSet(m_me);
-    m_database->TransferStoreSignOn(m_me);
+    // The copy holds the old store's owner record as it was: its sign-on
+    // tells the old store's password state. A copy whose owner refuses
+    // this run's password takes it for the length of the download; the
+    // user decides at the end which one stays.
+    if (!SignOnToCopy()) {
+      m_database->TransferStoreDisconnect();
+      m_database->TransferStoreConnect(true);
+      m_database->TransferStoreOwnerPasswordSet(m_me);
+      m_database->TransferStoreSignOn(m_me);
+    }
   }
   m_stepDone = m_stepTotal;
 }
@@ -1128,28 +1133,31 @@ void KDR_Download::StepCleanUp() {
 
 // --- Passwords ----------------------------------------------------------------------------------
 
-// The old store's state as this run sees it, without reading any password:
-// whether its owner needs one, and whether it refuses this run's.
-void KDR_Download::ReadOldPasswordState() {
+// The old store's state as this run sees it, read on the copy of its
+// files without reading any password: whether its owner needs one, and
+// whether it refuses this run's. False when it refuses it: the session is
+// then not signed on.
+bool KDR_Download::SignOnToCopy() {
   m_oldStoreHasPassword = 1;
   m_oldPasswordDiffers = 0;
   try {
-    m_database->TransferStoreConnect(false);
     m_oldStoreHasPassword = m_database->TransferStoreIsPasswordRequired(m_me) ? 1 : 0;
-    if (m_oldStoreHasPassword != 0) {
-      try {
-        m_database->TransferStoreSignOn(m_me);
-      } catch (int kind) {
-        if (kind != KDR_EXCEPT_SERVICE) throw;
-        m_oldPasswordDiffers = 1;
-      }
-    }
   } catch (int kind) {
-    if (m_database->IsTransferOpen()) m_database->TransferStoreDisconnect();
     if (kind != KDR_EXCEPT_SERVICE) throw;
-    return;
+    // An owner record the check cannot read: the sign-on says the rest.
   }
-  m_database->TransferStoreDisconnect();
+  if (m_oldStoreHasPassword == 0) {
+    m_database->TransferStoreSignOn(m_me);
+    return true;
+  }
+  try {
+    m_database->TransferStoreSignOn(m_me);
+  } catch (int kind) {
+    if (kind != KDR_EXCEPT_SERVICE) throw;
+    m_oldPasswordDiffers = 1;
+    return false;
+  }
+  return true;
 }
 
 // Before the temporary store is stamped: the user decides whether the new

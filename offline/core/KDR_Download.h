@@ -154,7 +154,7 @@ class KDR_Download : public KDR_ProgressDlog {
   void EndPhase(size_t nextSize);
   void AddPerson(const VELAPI_xItemId& id);
   bool IsAgenda(const VELAPI_xItemId& id) const;
-  void ReadOldPasswordState();
+  bool SignOnToCopy();
   void SynchronisePasswords();
   void GroupWrite(const VELAPI_Group& group);
   void ReadAgendaTasks();
