@@ -590,7 +590,9 @@ void KDR_Download::ReadLocalRecords() {
       BK_LIST ev = nullptr, in = nullptr, at = nullptr;
       KDR_AutoList h1(ev), h2(in), h3(at);
       uint32_t done = 0;
-      Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, &ev, &in, &at, done));
+      // Only the records asked for are read: each costs a lookup.
+      Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, events ? &ev : nullptr,
+                                                   instances ? &in : nullptr, &at, done));
       if (events) {
         ForEach<VELAPI_xEvendId, VELAPI_Event>(
             ev, [&](const VELAPI_Event& e) { m_localEvents[EventKey(e.xEventId)] = e; });
@@ -616,10 +618,10 @@ void KDR_Download::ReadLocalRecords() {
   uint32_t set = 0, count = 0;
   m_database->TransferStoreAttendSelectValid(wanted, 0, 0, 0, set, count);
   if (count == 0) return;
-  BK_LIST ev = nullptr, in = nullptr, at = nullptr;
-  KDR_AutoList h1(ev), h2(in), h3(at);
+  BK_LIST at = nullptr;
+  KDR_AutoList holder(at);
   uint32_t done = 0;
-  Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, &ev, &in, &at, done));
+  Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, nullptr, nullptr, &at, done));
   ForEach<VELAPI_xEvInstAttId, VELAPI_EventAttendance>(at, [&](const VELAPI_EventAttendance& a) {
     m_localAttendances[AttKey{InstanceKey(a.xEvInstAttId.xInstanceId),
                               ItemKeyOf(a.xEvInstAttId.xItemId)}] = a;
