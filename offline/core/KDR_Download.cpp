@@ -160,7 +160,6 @@ void KDR_Download::Start(const KDR_DownloadFlags& flags) {
     bool madeOffline = ownerHost.CompareNoCase(offline) == 0;
     bool own = madeOffline || (Same(owner, m_me) && ownerHost.CompareNoCase(m_host) == 0);
     if (own) {
-      if (!madeOffline) ReadOldPasswordState();
       if (m_database->HasPendingUpload()) {
         if (flags.uploadFirst != 0 ||
             (flags.askAboutChanges != 0 && AskQuestion(kMsgUploadFirst))) {
@@ -411,10 +410,16 @@ void KDR_Download::StepStoreFiles() {
     if (m_ownStoreReplaced) m_database->TransferStoreCopyStoreAddressBooks();
   } else {
     m_database->TransferStoreConnect(true);
-    // A copy whose owner refuses this run's password takes it for the
-    // length of the download; the user decides at the end which one stays.
-    if (m_oldPasswordDiffers != 0) m_database->TransferStoreOwnerPasswordSet(m_me);
-    m_database->TransferStoreSignOn(m_me);
+    // The copy holds the old store's owner record as it was: its sign-on
+    // tells the old store's password state. A copy whose owner refuses
+    // this run's password takes it for the length of the download; the
+    // user decides at the end which one stays.
+    if (!SignOnToCopy()) {
+      m_database->TransferStoreDisconnect();
+      m_database->TransferStoreConnect(true);
+      m_database->TransferStoreOwnerPasswordSet(m_me);
+      m_database->TransferStoreSignOn(m_me);
+    }
   }
   m_stepDone = m_stepTotal;
 }
@@ -546,7 +551,8 @@ void KDR_Download::AddAttendances(BK_LIST list, bool onlyAgendas) {
   });
 }
 
-void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch) {
+void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch,
+                                       bool onlyAgendas) {
   if (batch.empty()) return;
   BK_LIST ids = nullptr;
   KDR_AutoList idsHolder(ids);
@@ -561,7 +567,7 @@ void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& ba
   KDR_AutoList h1(events), h2(instances), h3(attendances);
   uint32_t end = 0;
   m_database->AttendEnumRaw(set.Get(), true, count + 1, &events, &instances, &attendances, end);
-  AddAttendances(attendances, false);
+  AddAttendances(attendances, onlyAgendas);
 }
 
 void KDR_Download::ReadLocalRecords() {
@@ -584,7 +590,9 @@ void KDR_Download::ReadLocalRecords() {
       BK_LIST ev = nullptr, in = nullptr, at = nullptr;
       KDR_AutoList h1(ev), h2(in), h3(at);
       uint32_t done = 0;
-      Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, &ev, &in, &at, done));
+      // Only the records asked for are read: each costs a lookup.
+      Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, events ? &ev : nullptr,
+                                                   instances ? &in : nullptr, &at, done));
       if (events) {
         ForEach<VELAPI_xEvendId, VELAPI_Event>(
             ev, [&](const VELAPI_Event& e) { m_localEvents[EventKey(e.xEventId)] = e; });
@@ -610,10 +618,10 @@ void KDR_Download::ReadLocalRecords() {
   uint32_t set = 0, count = 0;
   m_database->TransferStoreAttendSelectValid(wanted, 0, 0, 0, set, count);
   if (count == 0) return;
-  BK_LIST ev = nullptr, in = nullptr, at = nullptr;
-  KDR_AutoList h1(ev), h2(in), h3(at);
+  BK_LIST at = nullptr;
+  KDR_AutoList holder(at);
   uint32_t done = 0;
-  Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, &ev, &in, &at, done));
+  Check(1, m_database->TransferStoreAttendEnum(true, &set, count + 1, nullptr, nullptr, &at, done));
   ForEach<VELAPI_xEvInstAttId, VELAPI_EventAttendance>(at, [&](const VELAPI_EventAttendance& a) {
     m_localAttendances[AttKey{InstanceKey(a.xEvInstAttId.xInstanceId),
                               ItemKeyOf(a.xEvInstAttId.xItemId)}] = a;
@@ -652,16 +660,19 @@ void KDR_Download::RetrieveMeetings() {
     }
     ++m_phaseDone;
   }
-  // 2. Holidays apart: one instance of each is read with its attendances.
-  std::vector<VELAPI_xInstanceId> holidays;
+  // 2. Holidays apart: each is read with every instance of it that is
+  // downloaded, so that each date keeps its own attendances.
+  std::vector<std::vector<VELAPI_xInstanceId>> holidays;
   std::vector<const VELAPI_EventInstance*> source;
-  std::set<uint64_t> holidaySeen;
+  std::map<uint64_t, size_t> holidayAt;
   for (const auto& entry : m_serverInstances) {
     const VELAPI_EventInstance& inst = entry.second;
     uint64_t event = EventKey(inst.xInstanceId.xEventId);
     auto found = m_serverEvents.find(event);
     if (found != m_serverEvents.end() && IsHoliday(found->second)) {
-      if (holidaySeen.insert(event).second) holidays.push_back(inst.xInstanceId);
+      auto known = holidayAt.emplace(event, holidays.size());
+      if (known.second) holidays.emplace_back();
+      holidays[known.first->second].push_back(inst.xInstanceId);
       continue;
     }
     source.push_back(&inst);
@@ -715,13 +726,10 @@ void KDR_Download::RetrieveMeetings() {
     while (at < source.size() && EventKey(source[at]->xInstanceId.xEventId) == key) ++at;
   }
   ++m_phaseDone;
-  // 5. Holidays: only the attendances of the chosen agendas.
-  for (const VELAPI_xInstanceId& id : holidays) {
-    BK_LIST atts = nullptr;
-    KDR_AutoList holder(atts);
-    m_database->EvInstGetById(id, nullptr, nullptr, &atts);
-    AddAttendances(atts, true);
-  }
+  // 5. Holidays: only the attendances of the chosen agendas, on every
+  // downloaded date.
+  for (const std::vector<VELAPI_xInstanceId>& instances : holidays)
+    ReadAttendanceBatch(instances, true);
   ++m_phaseDone;
   // 6. The store's copies.
   ReadLocalRecords();
@@ -1127,28 +1135,31 @@ void KDR_Download::StepCleanUp() {
 
 // --- Passwords ----------------------------------------------------------------------------------
 
-// The old store's state as this run sees it, without reading any password:
-// whether its owner needs one, and whether it refuses this run's.
-void KDR_Download::ReadOldPasswordState() {
+// The old store's state as this run sees it, read on the copy of its
+// files without reading any password: whether its owner needs one, and
+// whether it refuses this run's. False when it refuses it: the session is
+// then not signed on.
+bool KDR_Download::SignOnToCopy() {
   m_oldStoreHasPassword = 1;
   m_oldPasswordDiffers = 0;
   try {
-    m_database->TransferStoreConnect(false);
     m_oldStoreHasPassword = m_database->TransferStoreIsPasswordRequired(m_me) ? 1 : 0;
-    if (m_oldStoreHasPassword != 0) {
-      try {
-        m_database->TransferStoreSignOn(m_me);
-      } catch (int kind) {
-        if (kind != KDR_EXCEPT_SERVICE) throw;
-        m_oldPasswordDiffers = 1;
-      }
-    }
   } catch (int kind) {
-    if (m_database->IsTransferOpen()) m_database->TransferStoreDisconnect();
     if (kind != KDR_EXCEPT_SERVICE) throw;
-    return;
+    // An owner record the check cannot read: the sign-on says the rest.
   }
-  m_database->TransferStoreDisconnect();
+  if (m_oldStoreHasPassword == 0) {
+    m_database->TransferStoreSignOn(m_me);
+    return true;
+  }
+  try {
+    m_database->TransferStoreSignOn(m_me);
+  } catch (int kind) {
+    if (kind != KDR_EXCEPT_SERVICE) throw;
+    m_oldPasswordDiffers = 1;
+    return false;
+  }
+  return true;
 }
 
 // Before the temporary store is stamped: the user decides whether the new

@@ -147,14 +147,14 @@ class KDR_Download : public KDR_ProgressDlog {
   void OperationCaption(uint16_t id);
   // Step 6's parts.
   void RetrieveMeetings();
-  void ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch);
+  void ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& batch, bool onlyAgendas = false);
   void AddAttendances(BK_LIST list, bool onlyAgendas);
   void ReadLocalRecords();
   void VerifyPrivateRecords();
   void EndPhase(size_t nextSize);
   void AddPerson(const VELAPI_xItemId& id);
   bool IsAgenda(const VELAPI_xItemId& id) const;
-  void ReadOldPasswordState();
+  bool SignOnToCopy();
   void SynchronisePasswords();
   void GroupWrite(const VELAPI_Group& group);
   void ReadAgendaTasks();

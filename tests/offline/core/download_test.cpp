@@ -672,7 +672,7 @@ TEST_F(DownloadTest, AttendancesOfBatchesLargeEventsAndHolidays) {
                       CrowdEvent(9002, 0, 3, 699, 0, day + 60) +   // 2,100 counts
                       CrowdEvent(9003, 0, 3, 299, 0, day + 120) +  // 900: one batch
                       CrowdEvent(9004, 0, 1, 10, 700, day + 180) +
-                      CrowdEvent(9005, 1, 2, 40, 0, day + 240);  // a holiday, read once
+                      CrowdEvent(9005, 1, 2, 40, 0, day + 240);  // a holiday
   server_.reset(new CalServer({"--clock", std::to_string(kClock)}));
   std::ofstream(server_->DataFile()) << SampleWithPeople(710, lines);
   ASSERT_TRUE(server_->Start());
@@ -687,7 +687,7 @@ TEST_F(DownloadTest, AttendancesOfBatchesLargeEventsAndHolidays) {
     uint32_t event;
     uint16_t instances;
     uint32_t attendances;  // of each instance in the store
-  } cases[] = {{9001, 1, 6}, {9002, 3, 700}, {9003, 3, 300}, {9004, 1, 11}, {9005, 1, 1}};
+  } cases[] = {{9001, 1, 6}, {9002, 3, 700}, {9003, 3, 300}, {9004, 1, 11}, {9005, 2, 1}};
   for (const Case& c : cases) {
     for (uint16_t i = 1; i <= c.instances; ++i) {
       BK_LIST atts = nullptr;
@@ -700,6 +700,77 @@ TEST_F(DownloadTest, AttendancesOfBatchesLargeEventsAndHolidays) {
     }
   }
   db_->TransferStoreDisconnect();
+}
+
+// A repeating holiday: every downloaded date carries the agenda's own
+// attendance as the server has it (the answers differ from date to date),
+// none of the other people's, and a second download keeps them all. The
+// holiday is Tobin's: each date is open to Maren through her attendance.
+TEST_F(DownloadTest, EveryDateOfAHolidayKeepsTheAgendasAttendance) {
+  const uint32_t day = kSampleWeek + 7 * 1440 + 600;
+  std::ostringstream lines;
+  lines << "event\tid=9010:1\towner=301:1\tclass=1\tlevel=0\tpriority=2\ttitle=Harbour Day\n";
+  const char* replies[] = {"0,0,1,1,0,1,0,0", "0,0,1,0,0,1,0,0", "0,0,0,0,0,1,0,0"};
+  for (int i = 1; i <= 3; ++i) {
+    uint32_t at = day + (i - 1) * 7 * 1440;
+    lines << "instance\tevent=9010:1\tnumber=" << i << "\tstart=" << at
+          << "\tduration=1440\tlocation=Quay\n";
+    for (int p = -1; p < 3; ++p)
+      lines << "attendance\tevent=9010:1\tinstance=" << i
+            << "\tattendee=" << (p < 0 ? 300 : 1000 + p) << ":1\tstart=" << at
+            << "\tduration=1440\treminder=0,0\tflags=0\treply="
+            << (p < 0 ? replies[i - 1] : "0,0,1,1,0,1,0,0") << "\n";
+  }
+  server_.reset(new CalServer({"--clock", std::to_string(kClock)}));
+  std::ofstream(server_->DataFile()) << SampleWithPeople(3, lines.str());
+  ASSERT_TRUE(server_->Start());
+  profile_.reset(new CMotifProfile(KDR_String(server_->Profile(false, "").c_str())));
+  MakeDatabase();
+  SignOn();
+
+  auto check = [&](const char* run) {
+    for (uint16_t i = 1; i <= 3; ++i) {
+      VELAPI_xInstanceId id = {{9010, 1}, i};
+      BK_LIST serverAtts = nullptr;
+      KDR_AutoList serverHolder(serverAtts);
+      db_->EvInstGetById(id, nullptr, nullptr, &serverAtts);
+      VELAPI_EventAttendance mine = {};
+      bool found = false;
+      VELAPI_xEvInstAttId key;
+      VELAPI_EventAttendance a;
+      for (uint32_t c = BK_ListGetFirst(serverAtts, &key, &a); c == 0;
+           c = BK_ListGetNext(serverAtts, &key, &a))
+        if (a.xEvInstAttId.xItemId.number == kMarenId.number) mine = a, found = true;
+      ASSERT_TRUE(found) << run << " " << i;
+
+      db_->TransferStoreConnect(false);
+      BK_LIST atts = nullptr;
+      KDR_AutoList holder(atts);
+      VELAPI_EventInstance stored;
+      ASSERT_EQ(db_->TransferStoreEvInstGetById(id, nullptr, &stored, &atts), 0u) << run << i;
+      // Her attendance opens the date to her: its place is not withheld.
+      EXPECT_STREQ(stored.location, "Quay") << run << " date " << i;
+      uint32_t n = 0;
+      BK_ListGetElemNum(atts, &n);
+      EXPECT_EQ(n, 1u) << run << " date " << i;
+      if (n == 1 && BK_ListGetFirst(atts, &key, &a) == 0) {
+        EXPECT_EQ(a.xEvInstAttId.xItemId.number, kMarenId.number) << run << " date " << i;
+        EXPECT_EQ(std::memcmp(a.reply, mine.reply, sizeof a.reply), 0) << run << " date " << i;
+        EXPECT_EQ(a.start, mine.start) << run << " date " << i;
+      }
+      db_->TransferStoreDisconnect();
+    }
+  };
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  check("first");
+  {
+    TestDownload second(db_.get());
+    ASSERT_EQ(Download(second), 2) << Reports();
+  }
+  check("second");
 }
 
 // The rights the people grant the user: first the node's own record of
