@@ -123,6 +123,7 @@ void KDR_SearchDialog::FillResults(bool first) {
         VELAPI_xItemId id;
       };
       std::vector<Row> rows;
+      rows.reserve(items.GetSize());
       VELAPI_xItemId id;
       VELAPI_Item record;
       for (bool more = items.IterStart(id, record); more; more = items.IterContinue(id, record)) {
@@ -132,12 +133,17 @@ void KDR_SearchDialog::FillResults(bool first) {
       // A sorted list places each row by halving over the rows it holds and
       // moves every row after it. Sorted here once (equal names kept in the
       // order of the enumeration), each row's place is the list's end.
+      // The rows are sorted by reference: their names are not copied.
+      std::vector<const Row*> order;
+      order.reserve(rows.size());
+      for (const Row& row : rows) order.push_back(&row);
       const bool sorted = IsResultListSorted();
       if (sorted)
-        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-          return KDR_String::CompareNoCase(a.name.GetBuffer(), b.name.GetBuffer()) < 0;
+        std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) {
+          return KDR_String::CompareNoCase(a->name.GetBuffer(), b->name.GetBuffer()) < 0;
         });
-      for (const Row& row : rows) {
+      for (const Row* entry : order) {
+        const Row& row = *entry;
         if (sorted)
           list->InsertItem(list->GetRowCount(), row.name, row.id);
         else
