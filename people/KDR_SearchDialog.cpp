@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "data/CBusyCursor.h"
 #include "foundation/KDR_AppServices.h"
@@ -117,12 +118,36 @@ void KDR_SearchDialog::FillResults(bool first) {
       KDR_ItemMap items;
       uint32_t end = 0;
       m_database->ItemEnum(m_set.Get(), first, items, end, m_batchSize);
+      struct Row {
+        KDR_String name;
+        VELAPI_xItemId id;
+      };
+      std::vector<Row> rows;
+      rows.reserve(items.GetSize());
       VELAPI_xItemId id;
       VELAPI_Item record;
       for (bool more = items.IterStart(id, record); more; more = items.IterContinue(id, record)) {
-        KDR_String name;
-        KDR_GenPrefsDlog::FormatItemDisplayName(record, m_database, name);
-        list->AddItem(name, id);
+        rows.push_back(Row{KDR_String(), id});
+        KDR_GenPrefsDlog::FormatItemDisplayName(record, m_database, rows.back().name);
+      }
+      // A sorted list places each row by halving over the rows it holds and
+      // moves every row after it. Sorted here once (equal names kept in the
+      // order of the enumeration), each row's place is the list's end.
+      // The rows are sorted by reference: their names are not copied.
+      std::vector<const Row*> order;
+      order.reserve(rows.size());
+      for (const Row& row : rows) order.push_back(&row);
+      const bool sorted = IsResultListSorted();
+      if (sorted)
+        std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) {
+          return KDR_String::CompareNoCase(a->name.GetBuffer(), b->name.GetBuffer()) < 0;
+        });
+      for (const Row* entry : order) {
+        const Row& row = *entry;
+        if (sorted)
+          list->InsertItem(list->GetRowCount(), row.name, row.id);
+        else
+          list->AddItem(row.name, row.id);
         ++m_batchCount;
         ++m_shown;
       }

@@ -59,6 +59,12 @@ class KDR_SearchDialog {
   virtual void SetCountLabel(const KDR_String& text) = 0;
   virtual void SetSelectedLabel(const KDR_String& text) = 0;
   virtual void OnResultsFilled() {}
+  // Whether the result list keeps its rows in order of their text without
+  // regard to case, a new row after the equal ones (as every result list of
+  // the dialogs does). The batch is then handed to it in that order, so
+  // that each row lands at its end; a list that keeps the order of the
+  // enumeration answers false.
+  virtual bool IsResultListSorted() { return true; }
   virtual void UpdateButtons() = 0;
   virtual void ShowResourceInfo(const KDR_String& text, const VELAPI_Item& record) = 0;
   virtual void ShowUserInfo(const KDR_String& text, const VELAPI_Item& record) = 0;

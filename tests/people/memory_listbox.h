@@ -56,7 +56,8 @@ class MemoryList : public KDR_TListBox<T> {
     return GetRowCount();
   }
   void DeleteAll() override {
-    while (!rows_.empty()) this->DeleteRow(0);
+    // From the last row, as the list box does: no row moves.
+    while (!rows_.empty()) this->DeleteRow(static_cast<uint16_t>(rows_.size() - 1));
   }
 
   std::vector<std::string> Texts() const {

@@ -17,7 +17,8 @@ typedef std::vector<std::string> Texts;
 
 class TestSearch : public KDR_SearchDialog {
  public:
-  TestSearch(KDR_Database* db, bool single) : KDR_SearchDialog(db, single), found(true) {}
+  TestSearch(KDR_Database* db, bool single, bool sortedList = true)
+      : KDR_SearchDialog(db, single), found(sortedList) {}
   KDR_TListBox<VELAPI_xItemId>* GetResultList() override { return &found; }
   KDR_TListBox<VELAPI_xItemId>* GetChosenList() override {
     return IsSingleChoice() ? nullptr : &chosen;
@@ -196,6 +197,47 @@ TEST_F(SearchTest, PeopleSearchListsSortedWithItsCountAndTheChoice) {
   EXPECT_EQ(page.messages, std::vector<int>{1});
   EXPECT_EQ(dialog.found.GetRowCount(), 0u);
   EXPECT_EQ(dialog.count, "0 Found:");
+}
+
+// A sorted result list ends as adding the enumerated rows one by one would
+// leave it: names equal without regard to case stay in the order of the
+// enumeration. A list that keeps that order gets the rows as enumerated.
+TEST_F(SearchTest, SortedRowsMatchOneByOneInsertionAndUnsortedKeepTheEnumeration) {
+  std::string people;
+  const char* given[] = {"bo", "Ann", "ann", "Aaron", "ANN", "ann"};
+  for (int i = 0; i < 6; ++i)
+    people += "item\tid=" + std::to_string(900 + i) + ":1\tclass=2\tsurname=Dahl\tgiven=" +
+              given[i] + "\tinitials=D\n";
+  ASSERT_NO_FATAL_FAILURE(StartWith(SampleWithout({}, people)));
+  SignOn();
+
+  struct Enumerated : TestSearch {
+    explicit Enumerated(KDR_Database* db) : TestSearch(db, true, false) {}
+    bool IsResultListSorted() override { return false; }
+  };
+  Enumerated plain(db_.get());
+  TestSearch sorted(db_.get(), true);
+  for (TestSearch* dialog : {static_cast<TestSearch*>(&plain), &sorted}) {
+    dialog->InitOne(KDR_SearchDialog::kHelpOne, 7, 0, 1);
+    TestPeoplePage page(dialog);
+    page.surname = "Dahl";
+    dialog->ActivatePage(&page);
+    page.Search();
+    ASSERT_EQ(dialog->found.GetRowCount(), 6u);
+  }
+
+  MemoryList<VELAPI_xItemId> expected(true);
+  for (uint16_t r = 0; r < plain.found.GetRowCount(); ++r) {
+    KDR_String text;
+    plain.found.GetRowString(r, text);
+    expected.AddItem(text, plain.found.Key(r));
+  }
+  EXPECT_EQ(sorted.found.Texts(), expected.Texts());
+  for (uint16_t r = 0; r < expected.GetRowCount(); ++r) {
+    VELAPI_xItemId want = expected.Key(r), got = sorted.found.Key(r);
+    EXPECT_TRUE(xItemIdIsEqual(&want, &got)) << "row " << r;
+  }
+  EXPECT_NE(plain.found.Texts(), expected.Texts());
 }
 
 TEST_F(SearchTest, TooShortSurnameIsToldAndChangesNothing) {
