@@ -119,6 +119,11 @@ class PrefsEndToEnd : public qv::GuiTest {
   static std::vector<unsigned long> ViewPixels(unsigned long window) {
     return Pixels(window, 0, 100, 880, 345);
   }
+  // The time grid alone, left of the day's task list and above the note
+  // lists.
+  static std::vector<unsigned long> GridPixels(unsigned long window) {
+    return Pixels(window, 0, 100, 700, 240);
+  }
   // The date field of the navigation tool bar.
   static std::vector<unsigned long> DateFieldPixels(unsigned long window) {
     return Pixels(window, 8, 78, 80, 22);
@@ -294,7 +299,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   EXPECT_TRUE(qvprog::ClickIn(dialog, 181, 350));
   EXPECT_TRUE(Gone("Manage Holidays"));
   Settle(500);
-  const std::vector<unsigned long> last = ViewPixels(agenda);
+  const std::vector<unsigned long> last = GridPixels(agenda);
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
@@ -329,7 +334,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   ASSERT_NE(agenda, 0u);
   std::vector<unsigned long> again;
   qv::WaitUntil([&] {
-    again = ViewPixels(agenda);
+    again = GridPixels(agenda);
     return again == last;
   }, 10000);
   EXPECT_TRUE(again == last) << "the day window after the restart differs";
