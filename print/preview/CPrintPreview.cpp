@@ -180,13 +180,15 @@ int CPrintPreview::Setup(KDR_PrintingOptions* options, KDR_PagesToPrint* request
   }
   m_sheet = 1;
   m_zoomDirection = 0;
-  UpdateZoomButtons();
   XtSetSensitive(butNextPage, True);
   XtSetSensitive(butPrevPage, False);
   int width = 0, height = 0;
   PortholeSize(&width, &height);
   KDR_PreviewLayout layout;
   FitToWindow(width, height, &layout);
+  m_current = layout;
+  // The buttons follow the fitted zoom (the flags are set by the fit).
+  UpdateZoomButtons();
   m_lastViewportWidth = width;
   m_lastViewportHeight = height;
   DrawSheet(&layout);
