@@ -11,12 +11,14 @@
 
 #include "data/KDR_Database.h"
 #include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_String.h"
 #include "platform/epak/epak.h"
 #include "print/engine/KDR_Printloop.h"
 #include "print/engine/KDR_PrintingContext.h"
 #include "ui/CAlert.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CIconTable.h"
+#include "ui/CUtils.h"
 #include "ui/WindowUtils.h"
 
 namespace {
@@ -25,6 +27,7 @@ const char kModule[] = "CPrintPreview";
 constexpr int kMaxZoom = 200;
 constexpr uint16_t kNoResources = 4767;
 constexpr uint16_t kInformationTitle = 1131;
+constexpr uint16_t kTitle = 4437;
 // The porthole's size at creation, which counts until it is laid out.
 constexpr int kPortholeWidth = 1231;
 constexpr int kPortholeHeight = 854;
@@ -86,6 +89,8 @@ void CPrintPreview::create(Widget parent) {
   m_form = XtVaCreateManagedWidget("form", xmFormWidgetClass, _w, XmNresizePolicy,
                                    XmRESIZE_NONE, XmNautoUnmanage, False, nullptr);
   XtVaSetValues(_w, XmNworkWindow, m_form, nullptr);
+  // A main window has no dialog title of its own: the shell takes it.
+  SetShellTitle(m_shell, KDR_String().LoadString(kTitle));
 
   CApplicationBase* app = CApplicationBase::GetApplication();
   const Dimension size = app != nullptr ? app->GetSmallIconButtonSize() : 24;
