@@ -16,12 +16,14 @@
 #include "print/layouts/KDR_PrintingJobGroup.h"
 #include "print/layouts/KDR_PrintingJobItems.h"
 #include "print/layouts/KDR_PrintingJobMonthly.h"
+#include "print/layouts/KDR_PrintingJobTaskList.h"
 #include "print/layouts/KDR_PrintingJobWeekly.h"
 
 namespace {
 
 enum : uint16_t {
-  kCodeDaily = 1, kCodeWeekly = 2, kCodeMonthly = 3, kCodeDayList = 4, kCodeGroupDayList = 7,
+  kCodeDaily = 1, kCodeWeekly = 2, kCodeMonthly = 3, kCodeDayList = 4, kCodeTaskList = 5,
+  kCodeGroupDayList = 7,
   kCodeGroupDaily = 8, kCodeEvent = 9, kCodeTask = 10, kCodeGroup = 11, kCodeIntray = 14,
   kCodeSearch = 16, kCodeCalendar = 18, kCodeMultiWeek = 22,
 };
@@ -177,6 +179,12 @@ int KDR_Printloop::BuildJobs(KDR_PrintingContext* context, KDR_DeviceContext* dc
     }
   }
   switch (r->requestId) {
+    case 21007: {
+      auto* job = new KDR_PrintingJobTaskList(cache);
+      job->SetRequest(21007, &owner, r->items);
+      context->AddJob(kCodeTaskList, job);
+      break;
+    }
     case 21009: {
       auto* job = new KDR_PrintingJobGroup(cache);
       const auto* name = reinterpret_cast<const KDR_String*>(r->groupName);
@@ -225,8 +233,8 @@ int KDR_Printloop::BuildJobs(KDR_PrintingContext* context, KDR_DeviceContext* dc
       break;
     }
     default:
-      // 21007, 22700 and 22717 come with the print dialogs; any other id
-      // prints nothing.
+      // 22700 and 22717 come with the address-book print dialog; any
+      // other id prints nothing.
       break;
   }
   return 0;

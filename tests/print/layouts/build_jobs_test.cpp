@@ -181,7 +181,7 @@ TEST(BuildJobs, ItemRequests) {
       {21011, {{10, 0, 0}}}, {21014, {{14, 0, 0}}}, {21140, {{16, 0, 0}}},
       {21010, {{11, 0, 0}}}, {22840, {{11, 0, 0}}},
       // Left for the print dialogs: no job.
-      {21007, {}}, {22700, {}}, {22717, {}},
+      {21007, {{5, 0, 0}}}, {22700, {}}, {22717, {}},
   };
   for (const auto& c : cases) {
     KDR_PagesToPrint request;
