@@ -11,6 +11,8 @@
 #include "print/engine/KDR_DeviceContext.h"
 #include "print/engine/KDR_Printloop.h"
 #include "print/engine/KDR_PrintingContext.h"
+#include "print/layouts/KDR_PrintSources.h"
+#include "print/layouts/KDR_PrintingJobAddrBook.h"
 #include "print/layouts/KDR_PrintingJobDaily.h"
 #include "print/layouts/KDR_PrintingJobDayList.h"
 #include "print/layouts/KDR_PrintingJobGroup.h"
@@ -25,7 +27,8 @@ enum : uint16_t {
   kCodeDaily = 1, kCodeWeekly = 2, kCodeMonthly = 3, kCodeDayList = 4, kCodeTaskList = 5,
   kCodeGroupDayList = 7,
   kCodeGroupDaily = 8, kCodeEvent = 9, kCodeTask = 10, kCodeGroup = 11, kCodeIntray = 14,
-  kCodeSearch = 16, kCodeCalendar = 18, kCodeMultiWeek = 22,
+  kCodeSearch = 16, kCodeCalendar = 18, kCodeAddrBook = 20, kCodeABEntries = 21,
+  kCodeMultiWeek = 22,
 };
 
 // The weekday (0 Sunday) and day of the month of a request day number
@@ -232,9 +235,21 @@ int KDR_Printloop::BuildJobs(KDR_PrintingContext* context, KDR_DeviceContext* dc
       context->AddJob(kCodeGroup, job);
       break;
     }
+    case 22700: {
+      auto* job = new KDR_PrintingJobAddrBook(cache);
+      job->SetRequest(22700, r->abParam1, static_cast<KDR_FolderListBox*>(r->items),
+                      r->abParam2);
+      context->AddJob(kCodeAddrBook, job);
+      break;
+    }
+    case 22717: {
+      auto* job = new KDR_PrintingJobABEntries(cache);
+      job->SetRequest(22717, r->abParam1, static_cast<KDR_PrintABView*>(r->items));
+      context->AddJob(kCodeABEntries, job);
+      break;
+    }
     default:
-      // 22700 and 22717 come with the address-book print dialog; any
-      // other id prints nothing.
+      // Any other id prints nothing.
       break;
   }
   return 0;

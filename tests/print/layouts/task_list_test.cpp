@@ -42,7 +42,7 @@ std::vector<std::string> Drawn(const std::string& out) {
 // Where a sheet draws the first string equal to s (page units from the
 // left), -1 for nowhere.
 int XOf(const std::string& out, const std::string& s) {
-  static const std::regex drawn("\\n(-?\\d+) -?\\d+ M\\n\\((.*)\\) S\\n");
+  static const std::regex drawn("(-?\\d+) -?\\d+ M\\n\\((.*)\\) S\\n");
   for (std::sregex_iterator it(out.begin(), out.end(), drawn), end; it != end; ++it)
     if ((*it)[2].str() == s) return std::stoi((*it)[1].str());
   return -1;
