@@ -7,13 +7,13 @@
 #include "data/KDR_ABEntry.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
-#include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_String.h"
 #include "lists/KDR_Folder.h"
 #include "lists/KDR_FolderListBox.h"
 #include "print/engine/KDR_PrintArea.h"
 #include "print/engine/KDR_PrintingContext.h"
 #include "print/layouts/KDR_PrintSources.h"
+#include "print/layouts/KDR_PrintingJobItems.h"
 #include "print/options/KDR_PrintingOptions.h"
 
 namespace {
@@ -74,14 +74,7 @@ int KDR_PrintingJobABBase::PrintColumns(KDR_PrintingContext* context, KDR_PrintA
     const uint32_t rc = m_text.PrintText(context, &column, 1);
     if (rc != 0) return static_cast<int>(rc);
   }
-  SetFinished(m_text.IsFinished());
-  SetContinued(m_text.IsContinued());
-  if (m_text.IsFinished() == 0 && GetRemaining(&m_text) == before) {
-    // Not one word fitted: a further page would take none either.
-    ReportInternalError("KDR_PrintingJob", kStalledOverflow);
-    SetFinished(1);
-    SetContinued(0);
-  }
+  KDR_EndFlowingPage(*this, m_text, before);
   return 0;
 }
 

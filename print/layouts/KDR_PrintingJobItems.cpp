@@ -39,6 +39,12 @@ int KDR_PrintFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingCo
   const auto before = KDR_PrintingJob::GetRemaining(&text);
   status = static_cast<int>(text.PrintText(context, area, 1));
   if (status != 0) return status;
+  KDR_EndFlowingPage(job, text, before);
+  return 0;
+}
+
+void KDR_EndFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text,
+                        std::pair<uint32_t, uint32_t> before) {
   job.SetFinished(text.IsFinished());
   job.SetContinued(text.IsContinued());
   if (text.IsFinished() == 0 && KDR_PrintingJob::GetRemaining(&text) == before) {
@@ -47,7 +53,6 @@ int KDR_PrintFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingCo
     job.SetFinished(1);
     job.SetContinued(0);
   }
-  return 0;
 }
 
 // --- Meeting --------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "print/options/KDR_PagesToPrint.h"
 #include "print/options/KDR_PrintingOptions.h"
 #include "tests/data/report_recorder.h"
+#include "tests/print/layouts/fake_rows.h"
 #include "tests/print/layouts/layout_test_support.h"
 #include "tests/print/text/marked_text.h"
 
@@ -55,32 +56,10 @@ class Row : public KDR_Folder, public KDR_PrintABRow {
 
 // The window's list: rows in order, the selection in the order made, the
 // columns 1 (name), 2 (company) and 3 (e-mail) of each entry.
-class List : public KDR_FolderListBox, public KDR_PrintABList, public KDR_PrintABView {
+class List : public qvprint::FakeRows, public KDR_PrintABList, public KDR_PrintABView {
  public:
-  std::vector<KDR_Folder*> rows;
-  std::vector<KDR_Folder*> selected;
   std::vector<uint32_t> shown{1, 0, 2};
   std::vector<uint32_t> prefs{1, 2, 3};
-  bool FindRow(KDR_Folder*, uint16_t&) override { return false; }
-  KDR_Folder* GetRowFolder(uint16_t row) override { return rows[row]; }
-  uint16_t GetRowCount() override { return static_cast<uint16_t>(rows.size()); }
-  void DeleteRow(uint16_t) override {}
-  void DeleteRows(uint16_t, uint16_t) override {}
-  void InsertRow(uint16_t, KDR_Folder*) override {}
-  void RefreshRow(uint16_t) override {}
-  void SelectFolder(bool, KDR_Folder*, bool) override {}
-  bool IsFolderSelected(KDR_Folder* f) override {
-    for (KDR_Folder* s : selected)
-      if (s == f) return true;
-    return false;
-  }
-  KDR_Folder** GetSelectedFolders(uint16_t& count) override {
-    count = static_cast<uint16_t>(selected.size());
-    if (count == 0) return nullptr;
-    auto** out = new KDR_Folder*[count];
-    for (uint16_t i = 0; i < count; ++i) out[i] = selected[i];
-    return out;
-  }
   KDR_FolderListBox* GetListBox() override { return this; }
   const VELAPI_AddressBook* GetShownBook() override { return nullptr; }
   std::vector<uint32_t> GetShownColumns() override { return shown; }

@@ -24,6 +24,7 @@
 #include "print/options/KDR_PagesToPrint.h"
 #include "print/options/KDR_PrintingOptions.h"
 #include "tests/data/data_fixture.h"
+#include "tests/print/layouts/fake_rows.h"
 #include "tests/print/layouts/layout_test_support.h"
 
 namespace {
@@ -78,23 +79,7 @@ class OtherRow : public KDR_Folder {
   KDR_Folder* Clone() override { return nullptr; }
 };
 
-class Rows : public KDR_FolderListBox {
- public:
-  std::vector<KDR_Folder*> rows;
-  bool FindRow(KDR_Folder*, uint16_t&) override { return false; }
-  KDR_Folder* GetRowFolder(uint16_t row) override { return rows[row]; }
-  uint16_t GetRowCount() override { return static_cast<uint16_t>(rows.size()); }
-  void DeleteRow(uint16_t) override {}
-  void DeleteRows(uint16_t, uint16_t) override {}
-  void InsertRow(uint16_t, KDR_Folder*) override {}
-  void RefreshRow(uint16_t) override {}
-  void SelectFolder(bool, KDR_Folder*, bool) override {}
-  bool IsFolderSelected(KDR_Folder*) override { return false; }
-  KDR_Folder** GetSelectedFolders(uint16_t& count) override {
-    count = 0;
-    return nullptr;
-  }
-};
+using Rows = qvprint::FakeRows;
 
 class TaskList : public DataTest {
  protected:
