@@ -310,3 +310,46 @@ TEST_F(PrintPreview, APixmapTheServerRefusesStepsOutOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A preview whose document cannot start, or cannot end.
+class FailingPreview : public CPrintPreview {
+ public:
+  FailingPreview(Widget parent, int start, int end)
+      : CPrintPreview("CPrintPreview", parent, 8500, 11000, 0), start_(start), end_(end) {}
+  int StartDoc() override { return start_; }
+  int EndDoc() override { return end_; }
+
+ private:
+  int start_, end_;
+};
+
+// Jobs that cannot be built are reported before the dialog goes; an end
+// of the document that fails at Close is reported and the dialog still
+// closes with result 3.
+TEST_F(PrintPreview, FailuresAreReportedNotThrown) {
+  KDR_PagesToPrint request = Week();
+  {
+    ReportLog log;
+    FailingPreview preview(shell(), 105, 0);
+    EXPECT_EQ(preview.Setup(&options_, &request), 105);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].module, "CPrintPreview");
+    EXPECT_EQ(log.entries[0].label, 100);
+    EXPECT_EQ(log.entries[0].code, 105u);
+  }
+  {
+    FailingPreview preview(shell(), 0, 106);
+    ASSERT_EQ(preview.Setup(&options_, &request), 0);
+    ReportLog log;
+    preview.OnClose();
+    EXPECT_EQ(preview.GetResult(), 3);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].module, "CPrintPreview");
+    EXPECT_EQ(log.entries[0].label, 900);
+    EXPECT_EQ(log.entries[0].code, 106u);
+  }
+}
+
+}  // namespace
