@@ -58,13 +58,8 @@ uint32_t KDR_PrintingJobABBase::AddEntryText(KDR_PrintingContext* context, KDR_P
 
 int KDR_PrintingJobABBase::PrintColumns(KDR_PrintingContext* context, KDR_PrintArea* area,
                                         int gap) {
-  int status = PrintHeader(context, area, kHeaderTitleOnly);
-  if (status == 0) status = PrintPrintedFor(context, area);
-  if (status == 0) status = area->SelectFont(0, 0, 1);
+  const int status = KDR_StartFlowingPage(*this, m_text, context, area, kHeaderTitleOnly);
   if (status != 0) return status;
-  area->ShrinkTop(1);
-  area->ShrinkBottom(1);
-  m_text.ClearFirstWordBreaks();
   uint32_t n = Options(context).abColumns;
   if (n < 1 || n > 3) n = 1;
   const int w = 1000 / static_cast<int>(n);
