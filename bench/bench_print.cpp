@@ -17,6 +17,16 @@
 // file, beside BuildJobs to EndDocument alone on the same request in the
 // same run (the floor); the longest single call is how long Cancel may
 // wait.
+//
+// One sheet of the same month drawn into the preview as the preview
+// dialog draws it (the jobs built, its pixmap made and filled, the sheet
+// printed into it, the pixmap copied to a window), as the monthly page and
+// as the first daily page, at the zoom fitted to a 1231 x 854 porthole and
+// at 200 per cent, beside the PostScript device printing the same sheet
+// (the jobs built, the sheet printed) in the same run, the agenda cache
+// warm in both; the first draw at a zoom (its fonts loaded), the sheet
+// drawn again from its saved state, and exposures per second copying the
+// pixmap. Needs an X display.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +52,8 @@
 #include "print/options/KDR_PagesToPrint.h"
 #include "print/text/KDR_TextJob.h"
 #include "ui/CFile.h"
+// Xlib last: its macros would rename what the headers above declare.
+#include "print/preview/CPreviewDeviceContext.h"
 
 namespace {
 
@@ -287,6 +299,141 @@ void PlaceDayOf200Overlapping(benchmark::State& state) {
 
 }  // namespace
 
+// Arguments: the request id (21003 monthly, 21001 daily) and the zoom
+// (0 fitted, else percent).
+void PreviewSheetOfTheMonth(benchmark::State& state) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    state.SkipWithError("no X display");
+    return;
+  }
+  BenchSession s;
+  if (!s.OpenMonth("/tmp/qvbvXXXXXX")) {
+    XCloseDisplay(display);
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  const int32_t requestId = static_cast<int32_t>(state.range(0));
+  const int zoom = static_cast<int>(state.range(1));
+  KDR_PrintingOptions options;
+  options.SetDefaults(kLayoutPortrait);
+  KDR_PagesToPrint request;
+  request.SetLayout(requestId, kFirstRequestDay,
+                    requestId == 21001 ? kFirstRequestDay : kLastRequestDay);
+  request.use24HourClock = 1;
+  BK_LIST agendas = nullptr;
+  ItemListCreate(&agendas);
+  VELAPI_Item record = {};
+  record.ItemKey = kMaren;
+  BK_ListAddLast(agendas, &kMaren, &record);
+  request.agendaList = agendas;
+  const int screen = DefaultScreen(display);
+  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1231, 854,
+                                            0, 0, WhitePixel(display, screen));
+  XMapWindow(display, window);
+  XSync(display, False);
+  {
+    CPreviewDeviceContext preview(0, 8500, 11000, 200);
+    preview.SetDisplay(display, screen);
+    preview.SetResolution(96, 96);
+    KDR_PreviewLayout layout;
+    Pixmap pixmap = 0;
+    int width = 0, height = 0;
+    // One sheet as the dialog draws it: pixmap made and filled, the sheet
+    // printed into it, the pixmap copied to the window.
+    auto drawSheet = [&](KDR_PrintingContext& context) {
+      if (pixmap != 0) XFreePixmap(display, pixmap);
+      pixmap = XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(width),
+                             static_cast<unsigned>(height),
+                             static_cast<unsigned>(DefaultDepth(display, screen)));
+      preview.SetDrawable(pixmap);
+      XFillRectangle(display, pixmap, preview.GetWhiteGC(), 0, 0, static_cast<unsigned>(width),
+                     static_cast<unsigned>(height));
+      const int rc = KDR_Printloop::PrintSheets(&context, 1);
+      XCopyArea(display, pixmap, window, preview.GetBlackGC(), 0, 0, static_cast<unsigned>(width),
+                static_cast<unsigned>(height), layout.marginX, layout.marginY);
+      XSync(display, False);
+      return rc;
+    };
+    // A run as the dialog's: the jobs built, the first sheet drawn.
+    auto previewRun = [&]() {
+      KDR_PrintingContext context(s.db.get(), s.db->GetSharedData());
+      int rc = KDR_Printloop::BuildJobs(&context, &preview, request, options);
+      if (rc == 0 && layout.pageWidth == 0) {
+        preview.FitToWindow(1231, 854, &layout);
+        if (zoom != 0) preview.SetZoomAndLayout(zoom, &layout);
+        width = layout.canvasWidth - layout.marginX;
+        height = layout.canvasHeight - layout.marginY;
+      }
+      if (rc == 0) rc = drawSheet(context);
+      KDR_Printloop::EndDocument(&context);
+      return rc;
+    };
+    // The first run at this zoom loads its fonts.
+    auto start = std::chrono::steady_clock::now();
+    if (previewRun() != 0) {
+      state.SkipWithError("the preview did not draw");
+      return;
+    }
+    state.counters["first_draw_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    for (auto _ : state) {
+      if (previewRun() != 0) {
+        state.SkipWithError("the sheet did not print");
+        break;
+      }
+    }
+    // The same sheet drawn again from its saved state (the preview
+    // stepping back), and exposures copying the pixmap to the window.
+    {
+      KDR_PrintingContext context(s.db.get(), s.db->GetSharedData());
+      KDR_Printloop::BuildJobs(&context, &preview, request, options);
+      drawSheet(context);
+      const int runs = 20;
+      start = std::chrono::steady_clock::now();
+      for (int i = 0; i < runs; ++i) drawSheet(context);
+      state.counters["redraw_ms"] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count() /
+          runs;
+      KDR_Printloop::EndDocument(&context);
+    }
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i)
+      XCopyArea(display, pixmap, window, preview.GetBlackGC(), 0, 0,
+                static_cast<unsigned>(width), static_cast<unsigned>(height), layout.marginX,
+                layout.marginY);
+    XSync(display, False);
+    state.counters["exposures_per_s"] =
+        200 / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int shown = 0;
+    preview.GetZoom(&shown, nullptr);
+    state.counters["zoom"] = shown;
+    XFreePixmap(display, pixmap);
+
+    // The PostScript device printing the same sheet in the same run: the
+    // jobs built, the first sheet printed, the document ended.
+    const std::string path = s.dataDir + "/sheet.ps";
+    const int runs = 10;
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) {
+      CFile file(path.c_str());
+      CPostScriptDeviceContext dc(&file, "fonts", 0, 8500, 11000);
+      KDR_PrintingContext printed(s.db.get(), s.db->GetSharedData());
+      if (KDR_Printloop::BuildJobs(&printed, &dc, request, options) == 0)
+        KDR_Printloop::PrintSheets(&printed, 1);
+      KDR_Printloop::EndDocument(&printed);
+    }
+    state.counters["postscript_sheet_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        runs;
+  }
+  XDestroyWindow(display, window);
+  XCloseDisplay(display);
+}
+
 BENCHMARK(PrintText)->Arg(21040)->Arg(21070)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintMonthOf5000Entries)
     ->ArgName("request")
@@ -298,3 +445,10 @@ BENCHMARK(PrintMonthOf5000Entries)
     ->Iterations(3);
 BENCHMARK(PrintMonthAsWeeksThroughTheDriver)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PlaceDayOf200Overlapping)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewSheetOfTheMonth)
+    ->ArgNames({"request", "zoom"})
+    ->Args({21003, 0})
+    ->Args({21003, 200})
+    ->Args({21001, 0})
+    ->Args({21001, 200})
+    ->Unit(benchmark::kMillisecond);

@@ -41,12 +41,13 @@ function(qv_library target)
   _qv_header_check(${target})
 endfunction()
 
-# qv_test(<target> [DEPS <targets>...] [GUI] [WORKING_DIRECTORY <dir>])
+# qv_test(<target> [DEPS <targets>...] [GUI] [XVFB_ARGS <options>...]
+#         [WORKING_DIRECTORY <dir>])
 # One GoogleTest program per test folder, built from every *_test.cpp of the
 # folder. Each test case is its own CTest test. GUI tests run under a private
-# Xvfb server (tests/support/with-xvfb).
+# Xvfb server (tests/support/with-xvfb), started with XVFB_ARGS when given.
 function(qv_test target)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS;XVFB_ARGS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
   if(NOT srcs)
@@ -61,8 +62,11 @@ function(qv_test target)
     QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   if(ARG_GUI)
     # The launcher gives each test program a private X server.
-    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                          ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb)
+    set(emulator ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb)
+    if(ARG_XVFB_ARGS)
+      list(APPEND emulator ${ARG_XVFB_ARGS} --)
+    endif()
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
     # `qv_gui_tests` builds every GUI test program and what they run (the
     # build without sanitizers of `make test` builds only these).
     if(NOT TARGET qv_gui_tests)

@@ -13,6 +13,7 @@
 #include "print/dialogs/CDefaultPrint.h"
 #include "print/dialogs/CPrintingOptionsDialog.h"
 #include "print/options/KDR_PagesToPrint.h"
+#include "print/preview/CPrintPreview.h"
 #include "ui/CPrintHooks.h"
 #include "views/motif/CAgendaFrame.h"
 #include "views/motif/CAgendaHooks.h"
@@ -174,6 +175,11 @@ void InstallPrintHooks() {
 
   CDefaultPrint::SetOptionsHook([](Widget parent, KDR_PagesToPrint* request) {
     Guarded([&] { CPrintingOptionsDialog::Run(parent, *request); });
+  });
+  CDefaultPrint::SetPreviewHook([](Widget parent, KDR_PrintingOptions* options,
+                                   KDR_PagesToPrint* request, int32_t width, int32_t height,
+                                   int landscape) {
+    Guarded([&] { CPrintPreview::Run(parent, options, request, width, height, landscape); });
   });
 
   CPrintHooks::Get().printItems = [](Widget parent, int32_t requestId, void* items) {

@@ -18,8 +18,7 @@ class KDR_PrintingOptions;
 struct KDR_Printloop {
   // Starts the document, initialises the context and fills it with the
   // jobs of the request: per agenda and period for agenda and group pages,
-  // one job for an item request (the task list and the address-book
-  // requests are not printed yet and make no job). 0 or the first failing
+  // one job for an item request. 0 or the first failing
   // status; the context's moreToPrint is cleared on a failure. The jobs are
   // the layouts' (print/layouts), whose library holds this operation.
   static int BuildJobs(KDR_PrintingContext* context, KDR_DeviceContext* deviceContext,

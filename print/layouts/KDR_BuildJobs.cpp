@@ -11,19 +11,24 @@
 #include "print/engine/KDR_DeviceContext.h"
 #include "print/engine/KDR_Printloop.h"
 #include "print/engine/KDR_PrintingContext.h"
+#include "print/layouts/KDR_PrintSources.h"
+#include "print/layouts/KDR_PrintingJobAddrBook.h"
 #include "print/layouts/KDR_PrintingJobDaily.h"
 #include "print/layouts/KDR_PrintingJobDayList.h"
 #include "print/layouts/KDR_PrintingJobGroup.h"
 #include "print/layouts/KDR_PrintingJobItems.h"
 #include "print/layouts/KDR_PrintingJobMonthly.h"
+#include "print/layouts/KDR_PrintingJobTaskList.h"
 #include "print/layouts/KDR_PrintingJobWeekly.h"
 
 namespace {
 
 enum : uint16_t {
-  kCodeDaily = 1, kCodeWeekly = 2, kCodeMonthly = 3, kCodeDayList = 4, kCodeGroupDayList = 7,
+  kCodeDaily = 1, kCodeWeekly = 2, kCodeMonthly = 3, kCodeDayList = 4, kCodeTaskList = 5,
+  kCodeGroupDayList = 7,
   kCodeGroupDaily = 8, kCodeEvent = 9, kCodeTask = 10, kCodeGroup = 11, kCodeIntray = 14,
-  kCodeSearch = 16, kCodeCalendar = 18, kCodeMultiWeek = 22,
+  kCodeSearch = 16, kCodeCalendar = 18, kCodeAddrBook = 20, kCodeABEntries = 21,
+  kCodeMultiWeek = 22,
 };
 
 // The weekday (0 Sunday) and day of the month of a request day number
@@ -177,6 +182,12 @@ int KDR_Printloop::BuildJobs(KDR_PrintingContext* context, KDR_DeviceContext* dc
     }
   }
   switch (r->requestId) {
+    case 21007: {
+      auto* job = new KDR_PrintingJobTaskList(cache);
+      job->SetRequest(21007, &owner, r->items);
+      context->AddJob(kCodeTaskList, job);
+      break;
+    }
     case 21009: {
       auto* job = new KDR_PrintingJobGroup(cache);
       const auto* name = reinterpret_cast<const KDR_String*>(r->groupName);
@@ -224,9 +235,21 @@ int KDR_Printloop::BuildJobs(KDR_PrintingContext* context, KDR_DeviceContext* dc
       context->AddJob(kCodeGroup, job);
       break;
     }
+    case 22700: {
+      auto* job = new KDR_PrintingJobAddrBook(cache);
+      job->SetRequest(22700, r->abParam1, static_cast<KDR_FolderListBox*>(r->items),
+                      r->abParam2);
+      context->AddJob(kCodeAddrBook, job);
+      break;
+    }
+    case 22717: {
+      auto* job = new KDR_PrintingJobABEntries(cache);
+      job->SetRequest(22717, r->abParam1, static_cast<KDR_PrintABView*>(r->items));
+      context->AddJob(kCodeABEntries, job);
+      break;
+    }
     default:
-      // 21007, 22700 and 22717 come with the print dialogs; any other id
-      // prints nothing.
+      // Any other id prints nothing.
       break;
   }
   return 0;

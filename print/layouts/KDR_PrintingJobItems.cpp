@@ -27,7 +27,7 @@ uint32_t Guard(F f) {
 
 }  // namespace
 
-int KDR_PrintFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingContext* context,
+int KDR_StartFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingContext* context,
                          KDR_PrintArea* area, uint16_t headerMode) {
   int status = job.PrintHeader(context, area, headerMode);
   if (status == 0) status = job.PrintPrintedFor(context, area);
@@ -36,9 +36,22 @@ int KDR_PrintFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingCo
   area->ShrinkTop(1);
   area->ShrinkBottom(1);
   text.ClearFirstWordBreaks();
+  return 0;
+}
+
+int KDR_PrintFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingContext* context,
+                         KDR_PrintArea* area, uint16_t headerMode) {
+  int status = KDR_StartFlowingPage(job, text, context, area, headerMode);
+  if (status != 0) return status;
   const auto before = KDR_PrintingJob::GetRemaining(&text);
   status = static_cast<int>(text.PrintText(context, area, 1));
   if (status != 0) return status;
+  KDR_EndFlowingPage(job, text, before);
+  return 0;
+}
+
+void KDR_EndFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text,
+                        std::pair<uint32_t, uint32_t> before) {
   job.SetFinished(text.IsFinished());
   job.SetContinued(text.IsContinued());
   if (text.IsFinished() == 0 && KDR_PrintingJob::GetRemaining(&text) == before) {
@@ -47,7 +60,6 @@ int KDR_PrintFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingCo
     job.SetFinished(1);
     job.SetContinued(0);
   }
-  return 0;
 }
 
 // --- Meeting --------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #define QV_PRINT_LAYOUTS_KDR_PRINTINGJOBITEMS_H
 
 #include <cstdint>
+#include <utility>
 
 #include "lib/api/velapi_ids.h"
 #include "print/engine/KDR_PrintingJob.h"
@@ -29,6 +30,15 @@ class KDR_SharedData;
 // text as fits; the job is finished with its text.
 int KDR_PrintFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingContext* context,
                          KDR_PrintArea* area, uint16_t headerMode);
+// The page before its text: header (mode), footer, the body font, half a
+// line free at the top and the bottom. 0 or the device's status.
+int KDR_StartFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text, KDR_PrintingContext* context,
+                         KDR_PrintArea* area, uint16_t headerMode);
+// After a page of a job's text: finished with the text, continued while
+// words remain; a page that took none of what remained (`before`) ends
+// the job.
+void KDR_EndFlowingPage(KDR_PrintingJob& job, KDR_TextJob& text,
+                        std::pair<uint32_t, uint32_t> before);
 
 class KDR_PrintingJobEvent : public KDR_PrintingJob {
  public:

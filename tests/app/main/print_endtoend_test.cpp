@@ -126,6 +126,37 @@ TEST_F(PrintEndToEnd, PrintSelectionPrintsTheSelectedMeeting) {
   EXPECT_EQ(text.find("Stand"), std::string::npos) << text;
 }
 
+// Alt+P, then Preview...: "Print Preview" shows the day's page fitted to
+// the window; Zoom In by its tool button; Close; OK prints the same page.
+TEST_F(PrintEndToEnd, PreviewFromThePrintDialogShowsThePageBeforeItPrints) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
+  unsigned long preview = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
+  ASSERT_NE(preview, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 800);
+  qv::SaveScreenshot(None, "program-print-preview");
+  ASSERT_TRUE(qvprog::ClickIn(preview, 165, 25));  // Zoom In
+  qv::WaitUntil([] { return false; }, 800);
+  qv::SaveScreenshot(None, "program-print-preview-zoom-in");
+  ASSERT_TRUE(qvprog::ClickIn(preview, 1205, 24));  // Close
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print Preview").empty(); }, 10000));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-after-preview", 1));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
+  EXPECT_NE(text.find("Design review."), std::string::npos) << text;
+}
+
 // The tool bar's Week and Month buttons, then Alt+P and OK twice: the week
 // window prints its weekly page of the week shown, the month window its
 // monthly page.

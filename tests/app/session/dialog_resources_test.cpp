@@ -31,6 +31,7 @@
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
 #include "offline/CUploadReconcile.h"
+#include "print/dialogs/CAddrBookPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
 #include "people/CAccRights.h"
 #include "people/CChooseGroup.h"
@@ -393,6 +394,20 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
 
+
+  // The address book's print dialog, on its view page.
+  KDR_PagesToPrint bookRequest;
+  bookRequest.SetAddressBookView(nullptr, 0, 0);
+  Seen bookPrint = Show("CAddrBookPrint", "btn_cancel", "fallback-addrbook-print",
+                        [&] { CAddrBookPrint::PrintAs(top_, &bookRequest, KDR_String("Book")); });
+  Check("CAddrBookPrint", bookPrint,
+        {{"title", "Print Dialog"},
+         {"btn_preview", "Preview..."},
+         {"cAddrBookPrint_lblPrint", "Print"},
+         {"cAddrBookPrint_btn_allEntries", "All Entries"},
+         {"cAddrBookPrint_btn_markedEntries", "Marked Entries"},
+         {"cAddrBookPrint_btn_allFields", "All Fields"},
+         {"cAddrBookPrint_btn_columnFields", "Column Fields"}});
 
   ASSERT_NO_FATAL_FAILURE(GoOffline());
   Seen again = Show("CReSignIn", "btn_cancel", "fallback-re-sign-in",

@@ -113,15 +113,13 @@ TEST_F(Driver, FileDestinationsAndRunsWithoutSheetsStartNoCommand) {
     uint16_t config;
     int32_t requestId;
     const char* status;
-  } cases[] = {{4172, 21002, ""}, {4170, 21007, "Nothing to print."}};
+  } cases[] = {{4172, 21002, ""}, {4170, 0, "Nothing to print."}};
   for (const Case& c : cases) {
-    int dummy = 0;
+    // The second request names nothing to print: it makes no job.
     KDR_PagesToPrint r;
     if (c.requestId == 21002) {
       r = request;
       r.agendaList = Items({kMaren});
-    } else {
-      r.SetItemRequest(c.requestId, &dummy);
     }
     CFile file(scratch.Path("out.ps").c_str());
     KDR_PrintDriver driver(options, r, Config(c.config, "lprecord"), &file);

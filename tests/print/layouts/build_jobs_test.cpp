@@ -180,8 +180,8 @@ TEST(BuildJobs, ItemRequests) {
   } cases[] = {
       {21011, {{10, 0, 0}}}, {21014, {{14, 0, 0}}}, {21140, {{16, 0, 0}}},
       {21010, {{11, 0, 0}}}, {22840, {{11, 0, 0}}},
-      // Left for the print dialogs: no job.
-      {21007, {}}, {22700, {}}, {22717, {}},
+      // The task list and the address-book pages: one job each.
+      {21007, {{5, 0, 0}}}, {22700, {{20, 0, 0}}}, {22717, {{21, 0, 0}}},
   };
   for (const auto& c : cases) {
     KDR_PagesToPrint request;

@@ -10,6 +10,7 @@
 #include "lists/KDR_Folder.h"
 #include "lists/KDR_FolderListBox.h"
 #include "lists/KDR_ListBox.h"
+#include "tests/print/layouts/fake_rows.h"
 #include "print/engine/KDR_PrintingContext.h"
 #include "print/layouts/KDR_PrintingJobItems.h"
 #include "tests/data/data_fixture.h"
@@ -93,24 +94,7 @@ class Row : public KDR_Folder {
   KDR_Folder* Clone() override { return nullptr; }
 };
 
-// The rows shown, in order.
-class Rows : public KDR_FolderListBox {
- public:
-  std::vector<KDR_Folder*> rows;
-  bool FindRow(KDR_Folder*, uint16_t&) override { return false; }
-  KDR_Folder* GetRowFolder(uint16_t row) override { return rows[row]; }
-  uint16_t GetRowCount() override { return static_cast<uint16_t>(rows.size()); }
-  void DeleteRow(uint16_t) override {}
-  void DeleteRows(uint16_t, uint16_t) override {}
-  void InsertRow(uint16_t, KDR_Folder*) override {}
-  void RefreshRow(uint16_t) override {}
-  void SelectFolder(bool, KDR_Folder*, bool) override {}
-  bool IsFolderSelected(KDR_Folder*) override { return false; }
-  KDR_Folder** GetSelectedFolders(uint16_t& count) override {
-    count = 0;
-    return nullptr;
-  }
-};
+using Rows = qvprint::FakeRows;
 
 TEST_F(ItemsTest, InTrayRowsAsShown) {
   Rows box;

@@ -1,0 +1,355 @@
+// The Print Preview dialog over the sample agenda at 96 dpi: the week as
+// daily pages on "Four pages on one" shows the strings the PostScript
+// device prints for the same sheets, also after stepping back; the page
+// fitted to the porthole, the zoom by the tool buttons and by clicks into
+// the page, a refit when the window grows, Previous Page on the first
+// sheet, a pixmap the server refuses, Close.
+#include "tests/app/session/session_fixture.h"
+
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_String.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+#include "print/engine/CPostScriptDeviceContext.h"
+#include "print/engine/KDR_Printloop.h"
+#include "print/engine/KDR_PrintingContext.h"
+#include "print/options/CPrinterConfig.h"
+#include "print/options/KDR_PagesToPrint.h"
+#include "print/options/KDR_PrintingOptions.h"
+#include "print/preview/CPrintPreview.h"
+#include "tests/prefdialogs/prefdialogs_fixture.h"
+#include "tests/print/engine/ps_test_support.h"
+#include "ui/CFile.h"
+
+namespace {
+
+using Sheets = std::vector<std::vector<std::string>>;
+
+CPrintPreview* s_preview = nullptr;
+
+void AddPreviewResources() {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, 14, "CPrintPreview.") == 0 || line.compare(0, 14, "CPrintPreview*") == 0)
+      lines.push_back(line);
+  qv::AddResourceLines(lines);
+}
+
+// The preview, keeping the strings of each sheet as drawn.
+class RecordingPreview : public CPrintPreview {
+ public:
+  explicit RecordingPreview(Widget parent) : CPrintPreview("CPrintPreview", parent, 8500, 11000, 0) {}
+  int DrawText(int x, int y, const char* text) override {
+    sheets.resize(GetSheet());
+    sheets[GetSheet() - 1].push_back(text);
+    return CPrintPreview::DrawText(x, y, text);
+  }
+  Sheets sheets;
+};
+
+// The PostScript device, keeping the strings of each sheet as written.
+class RecordingPostScript : public CPostScriptDeviceContext {
+ public:
+  explicit RecordingPostScript(CFile* file) : CPostScriptDeviceContext(file, "fonts", 0, 8500, 11000) {}
+  int DrawText(int x, int y, const char* text) override {
+    sheets.resize(sheet);
+    sheets[sheet - 1].push_back(text);
+    return CPostScriptDeviceContext::DrawText(x, y, text);
+  }
+  size_t sheet = 1;
+  Sheets sheets;
+};
+
+int Zoom(CPrintPreview* p) {
+  int z = 0;
+  p->GetZoom(&z, nullptr);
+  return z;
+}
+
+bool Sensitive(Widget w) { return XtIsSensitive(w) != False; }
+
+class PrintPreview : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    AddPreviewResources();
+    KDR_PrintingOptions::ResetCurrent();
+    CPrinterConfig::ResetCurrent();
+    s_preview = nullptr;
+    CPrintPreview::s_onCreated = [](CPrintPreview* d) { s_preview = d; };
+    StartServer();
+    SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_);
+    KDR_CalPrefsDlog::LoadGenPrefs(db_);
+    options_.Load(21070);  // "Four pages on one"
+  }
+  void TearDown() override {
+    CPrintPreview::s_onCreated = nullptr;
+    CPrintPreview::s_refusePixmap = nullptr;
+    KDR_PrintingOptions::ResetCurrent();
+    CPrinterConfig::ResetCurrent();
+    SessionTest::TearDown();
+  }
+  // The sample week, Monday 14 to Sunday 20 December 2026, as daily pages.
+  KDR_PagesToPrint DailyWeek() {
+    KDR_PagesToPrint request;
+    BK_DATE monday{}, sunday{};
+    BK_DateSet(&monday, 14, 11, 2026);
+    BK_DateSet(&sunday, 20, 11, 2026);
+    request.SetLayoutRange(21001, &monday, &sunday);
+    return request;
+  }
+  KDR_PagesToPrint Week() {
+    KDR_PagesToPrint request;
+    BK_DATE monday{};
+    BK_DateSet(&monday, 14, 11, 2026);
+    request.SetWeekly(&monday, 1, 1);
+    return request;
+  }
+  bool Shown() {
+    return s_preview != nullptr && Viewable(s_preview->GetDrawingArea()) &&
+           s_preview->GetPixmap() != 0;
+  }
+  KDR_PrintingOptions options_;
+};
+
+// Seven daily pages, four on a sheet: two sheets, the same strings in the
+// same order as the PostScript device prints, which Ghostscript reads
+// back from the file; Next then Previous shows the first sheet again.
+TEST_F(PrintPreview, SheetsShowWhatThePrinterGets) {
+  KDR_PagesToPrint request = DailyWeek();
+  RecordingPreview preview(shell());
+  ASSERT_EQ(preview.Setup(&options_, &request), 0);
+  EXPECT_TRUE(Sensitive(preview.GetButton(1)));
+  EXPECT_FALSE(Sensitive(preview.GetButton(0)));
+  preview.OnNextPage();
+  EXPECT_EQ(preview.GetSheet(), 2);
+  EXPECT_FALSE(Sensitive(preview.GetButton(1)));
+  EXPECT_TRUE(Sensitive(preview.GetButton(0)));
+  Sheets first = preview.sheets;
+  // Back on the first sheet: the same strings again.
+  preview.sheets[0].clear();
+  preview.OnPrevPage();
+  EXPECT_EQ(preview.GetSheet(), 1);
+  EXPECT_EQ(preview.sheets[0], first[0]);
+  EXPECT_TRUE(Sensitive(preview.GetButton(1)));
+  EXPECT_FALSE(Sensitive(preview.GetButton(0)));
+  // Previous on the first sheet is an internal error and draws nothing.
+  const size_t drawn = preview.sheets[0].size();
+  ReportLog log;
+  preview.OnPrevPage();
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].module, "CPrintPreview");
+  EXPECT_EQ(log.entries[0].label, 100);
+  EXPECT_EQ(preview.GetSheet(), 1);
+  EXPECT_EQ(preview.sheets[0].size(), drawn);
+
+  qvprint::ScratchDir dir;
+  CFile file(dir.Path("week.ps").c_str());
+  RecordingPostScript ps(&file);
+  KDR_PrintingContext context(db_, db_->GetSharedData());
+  ASSERT_EQ(KDR_Printloop::BuildJobs(&context, &ps, request, options_), 0);
+  do {
+    ASSERT_EQ(KDR_Printloop::PrintSheets(&context, static_cast<uint16_t>(ps.sheet)), 0);
+    ++ps.sheet;
+  } while (context.HasMoreToPrint() != 0 && ps.sheet < 10);
+  ASSERT_EQ(KDR_Printloop::EndDocument(&context), 0);
+  file.Flush();
+  ASSERT_EQ(ps.sheets.size(), 2u);
+  ASSERT_EQ(first.size(), 2u);
+  for (size_t s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s + 1);
+    EXPECT_EQ(first[s], ps.sheets[s]);
+    std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=- -dFirstPage=" +
+                                          std::to_string(s + 1) +
+                                          " -dLastPage=" + std::to_string(s + 1),
+                                      "letter", file.GetPath())
+                           .output;
+    for (const std::string& shown : first[s]) {
+      std::string word = shown.substr(0, shown.find(' '));
+      if (word.size() > 2) EXPECT_NE(text.find(word), std::string::npos) << word;
+    }
+  }
+  // Monday to Thursday on the first sheet, Friday to Sunday on the second.
+  EXPECT_NE(std::find(first[0].begin(), first[0].end(), "Dec 14, 2026"), first[0].end());
+  EXPECT_NE(std::find(first[0].begin(), first[0].end(), "Dec 17, 2026"), first[0].end());
+  EXPECT_NE(std::find(first[1].begin(), first[1].end(), "Dec 18, 2026"), first[1].end());
+  EXPECT_NE(std::find(first[1].begin(), first[1].end(), "Dec 20, 2026"), first[1].end());
+}
+
+// The dialog as the print dialogs open it: the page fitted to the
+// porthole, a porthole of 600 x 800 pixels fitting a Letter page at 69 per
+// cent, Zoom In to 100, 150 and 200 (then insensitive), clicks into the
+// page zooming out again at the maximum, the window grown while fitted
+// fitting again, Close with result 3.
+TEST_F(PrintPreview, FitZoomAndCloseInTheRunningDialog) {
+  KDR_PagesToPrint request = Week();
+  std::vector<int> zooms;
+  bool inAtMax = true, outAtMin = true;
+  int afterGrow = 0, clickedOut = 0;
+  Widget dialogShell = nullptr;
+  auto porthole600x800 = [&] {
+    // The porthole is the form less 10 on three sides and 95 at the top.
+    XtVaSetValues(dialogShell, XmNwidth, 620, XmNheight, 905, nullptr);
+    return true;
+  };
+  UiScript user({
+      [&] { return Shown(); },
+      [&] {
+        qv::SaveScreenshot(None, "print-preview-fitted");
+        dialogShell = XtParent(s_preview->baseWidget());
+        outAtMin = !Sensitive(s_preview->GetButton(3));
+        return porthole600x800();
+      },
+      [&] { return Zoom(s_preview) == 69; },
+      [&] {
+        zooms.push_back(Zoom(s_preview));
+        return Pause() && uidata::ClickWidget(s_preview->GetButton(2));
+      },
+      [&] { return Zoom(s_preview) == 100; },
+      [&] {
+        qv::SaveScreenshot(None, "print-preview-zoom-in");
+        zooms.push_back(Zoom(s_preview));
+        return uidata::ClickWidget(s_preview->GetButton(2));
+      },
+      [&] { return Zoom(s_preview) == 150; },
+      [&] {
+        zooms.push_back(Zoom(s_preview));
+        return uidata::ClickWidget(s_preview->GetButton(2));
+      },
+      [&] { return Zoom(s_preview) == 200; },
+      [&] {
+        zooms.push_back(Zoom(s_preview));
+        inAtMax = Sensitive(s_preview->GetButton(2));
+        // At the maximum a click into the page turns the direction out.
+        return qv::ClickAt(s_preview->GetDrawingArea(), 300, 300);
+      },
+      [&] { return Zoom(s_preview) == 150; },
+      [&] {
+        clickedOut = s_preview->GetZoomDirection();
+        zooms.push_back(Zoom(s_preview));
+        return qv::ClickAt(s_preview->GetDrawingArea(), 200, 200);
+      },
+      [&] { return Zoom(s_preview) == 100; },
+      [&] { return qv::ClickAt(s_preview->GetDrawingArea(), 200, 200); },
+      [&] { return Zoom(s_preview) == 69; },
+      [&] {
+        zooms.push_back(Zoom(s_preview));
+        XtVaSetValues(dialogShell, XmNwidth, 1000, XmNheight, 1000, nullptr);
+        return true;
+      },
+      [&] { return Zoom(s_preview) != 69 && Zoom(s_preview) != 0; },
+      [&] {
+        afterGrow = Zoom(s_preview);
+        qv::SaveScreenshot(None, "print-preview-grown");
+        return uidata::ClickWidget(s_preview->GetButton(4));
+      },
+  });
+  int result = CPrintPreview::Run(shell(), &options_, &request, 8500, 11000, 0);
+  ASSERT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(result, 3);
+  EXPECT_TRUE(outAtMin);
+  EXPECT_FALSE(inAtMax);
+  EXPECT_EQ(clickedOut, 1);
+  EXPECT_EQ(zooms, (std::vector<int>{69, 100, 150, 200, 150, 69}));
+  // (1000 - 20) wide, (1000 - 105) high: the height limits.
+  EXPECT_EQ(afterGrow, 95 * (100 * 895 / 1056) / 100);
+}
+
+// A pixmap the server refuses above the fitted zoom: message 4767 once and
+// the zoom one step out; refused at the fitted zoom too: once more, and
+// paging and zooming stop while Close still works.
+TEST_F(PrintPreview, APixmapTheServerRefusesStepsOutOnce) {
+  KDR_PagesToPrint request = Week();
+  static int refusals = 0;
+  refusals = 0;
+  CPrintPreview::s_refusePixmap = [](int, int) { return refusals-- > 0; };
+  uidata::AlertAnswerer alerts({1, 1}, "print-preview-no-resources");
+  int zoomIn = 0, afterRefusal = 0;
+  bool anyButton = true;
+  UiScript user({
+      [&] { return Shown(); },
+      [&] { return Pause() && uidata::ClickWidget(s_preview->GetButton(2)); },
+      [&] { return Zoom(s_preview) > s_preview->GetMinZoom(); },
+      [&] {
+        zoomIn = Zoom(s_preview);
+        refusals = 1;
+        return uidata::ClickWidget(s_preview->GetButton(2));
+      },
+      [&] { return alerts.seen.size() == 1 && uidata::FindShownAlert() == nullptr; },
+      [&] {
+        afterRefusal = Zoom(s_preview);
+        refusals = 1;
+        return uidata::ClickWidget(s_preview->GetButton(3));
+      },
+      [&] { return alerts.seen.size() == 2 && uidata::FindShownAlert() == nullptr; },
+      [&] {
+        anyButton = false;
+        for (int i = 0; i < 4; ++i) anyButton = anyButton || Sensitive(s_preview->GetButton(i));
+        return uidata::ClickWidget(s_preview->GetButton(4));
+      },
+  });
+  int result = CPrintPreview::Run(shell(), &options_, &request, 8500, 11000, 0);
+  ASSERT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(result, 3);
+  ASSERT_EQ(alerts.seen.size(), 2u);
+  EXPECT_EQ(alerts.seen[0].message, "Not enough display resources to handle this zoom operation.");
+  // In to the next step of 50 and, refused there, back out to where it was.
+  EXPECT_GT(zoomIn, 0);
+  EXPECT_EQ(afterRefusal, zoomIn);
+  EXPECT_FALSE(anyButton);
+}
+
+}  // namespace
+
+namespace {
+
+// A preview whose document cannot start, or cannot end.
+class FailingPreview : public CPrintPreview {
+ public:
+  FailingPreview(Widget parent, int start, int end)
+      : CPrintPreview("CPrintPreview", parent, 8500, 11000, 0), start_(start), end_(end) {}
+  int StartDoc() override { return start_; }
+  int EndDoc() override { return end_; }
+
+ private:
+  int start_, end_;
+};
+
+// Jobs that cannot be built are reported before the dialog goes; an end
+// of the document that fails at Close is reported and the dialog still
+// closes with result 3.
+TEST_F(PrintPreview, FailuresAreReportedNotThrown) {
+  KDR_PagesToPrint request = Week();
+  {
+    ReportLog log;
+    FailingPreview preview(shell(), 105, 0);
+    EXPECT_EQ(preview.Setup(&options_, &request), 105);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].module, "CPrintPreview");
+    EXPECT_EQ(log.entries[0].label, 100);
+    EXPECT_EQ(log.entries[0].code, 105u);
+  }
+  {
+    FailingPreview preview(shell(), 0, 106);
+    ASSERT_EQ(preview.Setup(&options_, &request), 0);
+    ReportLog log;
+    preview.OnClose();
+    EXPECT_EQ(preview.GetResult(), 3);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].module, "CPrintPreview");
+    EXPECT_EQ(log.entries[0].label, 900);
+    EXPECT_EQ(log.entries[0].code, 106u);
+  }
+}
+
+}  // namespace
