@@ -29,6 +29,7 @@ KDR_AgendaGrid::KDR_AgendaGrid(KDR_AgendaFrame* frame) : m_frame(frame), m_selec
 
 void KDR_AgendaGrid::Clear() {
   m_entries.clear();
+  m_held.DeleteAll();
   m_selected = -1;
 }
 
@@ -74,6 +75,7 @@ uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
       // column they show.
       g.editable = e->IsOwnedBy(m_frame->GetOwnerId());
       m_entries.push_back(g);
+      m_held.Add(g.id, e);
     }
     BK_ListDestroy(&out);
   }
