@@ -2,7 +2,7 @@
 // attendee sees it: an event part, one of its instances and one attendance
 // of that instance. The agenda cache creates the handles and merges server
 // data into them; every view, list and editor that shows the entry takes a
-// reference under its own holder number (0-11; the cache uses 10).
+// reference under its own holder number (0-12; the cache uses 10).
 #ifndef QV_DATA_KDR_EVENT_H
 #define QV_DATA_KDR_EVENT_H
 
@@ -29,7 +29,8 @@ enum : uint32_t {
   KDR_HOLDER_MONTH_DAY = 9,
   KDR_HOLDER_CACHE = 10,
   KDR_HOLDER_AGENDA_LIST = 11,
-  KDR_HOLDER_COUNT = 12,
+  KDR_HOLDER_EVENT_MAP = 12,
+  KDR_HOLDER_COUNT = 13,
 };
 
 // Change flags of the cached objects.
@@ -69,7 +70,7 @@ class KDR_Event {
   KDR_Event(const KDR_Event&) = delete;
   KDR_Event& operator=(const KDR_Event&) = delete;
 
-  // Counts on the handle and its three parts; holders 0-11 also count in
+  // Counts on the handle and its three parts; holders 0-12 also count in
   // their own slot.
   void AddRef(uint32_t holder);
   // Drops the references AddRef took; parts and the handle die at 0.

@@ -18,6 +18,7 @@
 
 #include "data/KDR_ClientIds.h"
 #include "data/KDR_Event.h"
+#include "data/KDR_HeldMap.h"
 #include "data/KDR_Task.h"
 #include "data/KDR_ViewNotifier.h"
 #include "foundation/KDR_HashList.h"
@@ -35,8 +36,9 @@ struct KDR_VCardContextFree {
 class KDR_AddressBook;
 class KDR_Database;
 typedef KDR_TSimpleMap<VELAPI_xItemId, VELAPI_Item> KDR_ItemMap;
-typedef KDR_TSimpleMap<VELAPI_xEvInstAttId, KDR_Event*> KDR_EventMap;
-typedef KDR_TSimpleMap<VELAPI_xTaskId, KDR_Task*> KDR_TaskMap;
+// The loads' maps hold a reference on each entry and task they keep.
+typedef KDR_THeldMap<VELAPI_xEvInstAttId, KDR_Event> KDR_EventMap;
+typedef KDR_THeldMap<VELAPI_xTaskId, KDR_Task> KDR_TaskMap;
 typedef KDR_TSimpleMap<VELAPI_xFHId, KDR_ABSubRec*> KDR_ABEntryMap;
 
 // Bounds of the look-up caches.

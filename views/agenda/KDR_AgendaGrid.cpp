@@ -30,6 +30,7 @@ KDR_AgendaGrid::KDR_AgendaGrid(KDR_AgendaFrame* frame) : m_frame(frame), m_selec
 
 void KDR_AgendaGrid::Clear() {
   m_entries.clear();
+  m_held.DeleteAll();
   m_selected = -1;
 }
 
@@ -75,6 +76,7 @@ uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
       // column they show.
       g.editable = e->IsOwnedBy(m_frame->GetOwnerId());
       m_entries.push_back(g);
+      m_held.Add(g.id, e);
     }
     BK_ListDestroy(&out);
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/KDR_HeldMap.h"
 #include "lib/api/velapi_ids.h"
 #include "views/core/KDR_AgendaGeometry.h"
 
@@ -86,6 +87,9 @@ class KDR_AgendaGrid {
  private:
   KDR_AgendaFrame* m_frame;
   std::vector<KDR_GridEntry> m_entries;
+  // The shown entries, held so that they stay cached (and the selection
+  // findable) through the purges of other windows' notices.
+  KDR_THeldMap<VELAPI_xEvInstAttId, KDR_Event> m_held{false};
   int m_selected;
 };
 

@@ -37,6 +37,7 @@ KDR_MonthModel::KDR_MonthModel(KDR_AgendaFrame* frame)
 
 void KDR_MonthModel::Clear() {
   m_cells.clear();
+  m_held.DeleteAll();
   m_selCell = m_selRow = -1;
 }
 
@@ -91,6 +92,7 @@ uint32_t KDR_MonthModel::Load(KDR_SharedData* cache) {
       m.scheme = KDR_SchemeFor(prefs.ColorCode, KDR_SchemeFactsOf(*e, owner));
       m.editable = e->IsOwnedBy(owner);
       m_cells[day - first].entries.push_back(m);
+      m_held.Add(m.id, e);
     }
     BK_ListDestroy(&out);
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/KDR_HeldMap.h"
 #include "lib/api/velapi_ids.h"
 #include "lib/base/bk_date.h"
 
@@ -69,6 +70,9 @@ class KDR_MonthModel {
  private:
   KDR_AgendaFrame* m_frame;
   std::vector<KDR_MonthCell> m_cells;
+  // The shown entries, held so that they stay cached (and the selection
+  // findable) through the purges of other windows' notices.
+  KDR_THeldMap<VELAPI_xEvInstAttId, KDR_Event> m_held{false};
   int m_selCell;
   int m_selRow;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/KDR_HeldMap.h"
 #include "data/KDR_ViewNotifier.h"
 #include "foundation/KDR_String.h"
 #include "foundation/KDR_TSimpleMap.h"
@@ -60,9 +61,10 @@ class KDR_DataFrame : public KDR_FrameIdentity {
   virtual BK_DATE GetStartDate() const { return m_startDate; }
   // The owner's record as Open read it (zeros before).
   const VELAPI_Item& GetOwnerRecord() const { return m_ownerRecord; }
-  // The loaded entries and tasks (filled by Reload when the flags say so).
-  KDR_TSimpleMap<VELAPI_xEvInstAttId, KDR_Event*>& GetEventMap() { return m_events; }
-  KDR_TSimpleMap<VELAPI_xTaskId, KDR_Task*>& GetTaskMap() { return m_tasks; }
+  // The loaded entries and tasks (filled by Reload when the flags say so);
+  // the maps hold them in the cache while the frame keeps them.
+  KDR_THeldMap<VELAPI_xEvInstAttId, KDR_Event>& GetEventMap() { return m_events; }
+  KDR_THeldMap<VELAPI_xTaskId, KDR_Task>& GetTaskMap() { return m_tasks; }
   bool LoadsEvents() const { return m_loadEvents; }
   bool LoadsTasks() const { return m_loadTasks; }
   bool IsCounted() const { return m_counted; }
@@ -138,8 +140,8 @@ class KDR_DataFrame : public KDR_FrameIdentity {
   bool m_counted = false;
   BK_DATE m_startDate{};
   VELAPI_Item m_ownerRecord{};
-  KDR_TSimpleMap<VELAPI_xEvInstAttId, KDR_Event*> m_events;
-  KDR_TSimpleMap<VELAPI_xTaskId, KDR_Task*> m_tasks;
+  KDR_THeldMap<VELAPI_xEvInstAttId, KDR_Event> m_events;
+  KDR_THeldMap<VELAPI_xTaskId, KDR_Task> m_tasks;
 };
 
 #endif

@@ -2,7 +2,7 @@
 // day window opens "Print Dialog" on the day with its daily page; OK
 // runs "Print Status" and hands the PostScript to the stand-in lp first on
 // PATH, which keeps a copy that Ghostscript reads back. Print Selection on
-// a meeting prints that meeting the same way.
+// a meeting prints that meeting the same way, also after another print.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <dirent.h>
@@ -100,9 +100,11 @@ TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
   EXPECT_NE(profile.find("PR_CONFIG = 4170"), std::string::npos) << profile;
 }
 
-// The 10:00 review selected with the pointer, then File, Print Selection:
-// the common dialog prints the meeting alone.
-TEST_F(PrintEndToEnd, PrintSelectionPrintsTheSelectedMeeting) {
+// The 10:00 review selected with the pointer, the day printed with Alt+P,
+// then File, Print Selection in the same window: the print run's end must
+// leave the shown meetings in place, and the common dialog prints the
+// meeting alone.
+TEST_F(PrintEndToEnd, PrintSelectionAfterAPrintPrintsTheSelectedMeeting) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
@@ -110,20 +112,28 @@ TEST_F(PrintEndToEnd, PrintSelectionPrintsTheSelectedMeeting) {
 
   ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 262));
   qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-before-selection", 1));
   ASSERT_TRUE(qvprog::ClickIn(agenda, 22, 16));
   qv::WaitUntil([] { return false; }, 300);
   qv::SaveScreenshot(None, "program-file-menu");
   ASSERT_TRUE(qv::Xdotool({"key", "r"}));  // "Print Selection..." by its mnemonic
-  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection", 1));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection", 2));
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   std::vector<std::string> got = Received();
-  ASSERT_EQ(got.size(), 1u);
-  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
-  EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
-  EXPECT_NE(text.find("Design review"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Stand"), std::string::npos) << text;
+  ASSERT_EQ(got.size(), 2u);
+  int meetings = 0;
+  for (const std::string& file : got) {
+    std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
+    if (text.find("Daily page") != std::string::npos) continue;
+    ++meetings;
+    EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
+    EXPECT_NE(text.find("Design review"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Stand"), std::string::npos) << text;
+  }
+  EXPECT_EQ(meetings, 1);
 }
 
 // Alt+P, then Preview...: "Print Preview" shows the day's page fitted to
@@ -169,8 +179,8 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
     int buttonX;  // of the tool bar's button
     const char* picture;
     const char* page;
-  } cases[] = {{252, "program-print-week", "Weekly page"},
-               {305, "program-print-month", "Monthly page"}};
+  } cases[] = {{324, "program-print-week", "Weekly page"},
+               {394, "program-print-month", "Monthly page"}};
   size_t printed = 0;
   for (const Case& c : cases) {
     ASSERT_TRUE(qvprog::ClickIn(agenda, c.buttonX, 52));

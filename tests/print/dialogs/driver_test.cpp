@@ -133,6 +133,43 @@ TEST_F(Driver, FileDestinationsAndRunsWithoutSheetsStartNoCommand) {
   }
 }
 
+// A window's loaded entries through a print run: the run's end purges only
+// what nobody holds, so the meeting of the window's selection prints next.
+TEST_F(Driver, AfterADayPrintsTheWindowsMeetingStillPrints) {
+  KDR_EventMap shown;
+  ASSERT_EQ(Cache()->GetEvents(kMaren, kSampleWeek / 1440 + 1, kSampleWeek / 1440 + 1, shown, 0),
+            0u);
+  const VELAPI_xEvInstAttId planning = {{{1, 1}, 1}, kMaren};
+  ASSERT_TRUE(shown.Contains(planning));
+  BK_DATE monday{};
+  BK_DateSet(&monday, 14, 11, 2026);
+  KDR_PagesToPrint day;
+  day.SetDaily(&monday);
+  BK_LIST agendas = Items({kMaren});
+  day.agendaList = agendas;
+  {
+    CFile file(scratch.Path("day.ps").c_str());
+    KDR_PrintDriver driver(options, day, Config(4172), &file);
+    Run(driver);
+    EXPECT_EQ(driver.status, 0);
+  }
+  day.agendaList = nullptr;
+  BK_ListDestroy(&agendas);
+  KDR_Event* found = nullptr;
+  ASSERT_EQ(Cache()->FindEventByAttId(planning, found), 0u);
+  EXPECT_EQ(found, shown.GetValueAt(planning));
+  VELAPI_xInstanceId instance = planning.xInstanceId;
+  KDR_PagesToPrint meeting;
+  meeting.SetMeeting(&instance);
+  CFile file(scratch.Path("meeting.ps").c_str());
+  KDR_PrintDriver driver(options, meeting, Config(4172), &file);
+  Run(driver);
+  EXPECT_EQ(driver.status, 0);
+  EXPECT_EQ(driver.failLabel, 0);
+  EXPECT_GE(driver.sheetsPrinted, 1);
+  for (const auto& r : recorder_.reports) ADD_FAILURE() << r.message;
+}
+
 TEST_F(Driver, AnOutputThatCannotBeWrittenFailsBuildingTheJobs) {
   CFile file(scratch.Path("missing/folder/out.ps").c_str());
   KDR_PrintDriver driver(options, request, Config(4170), &file);

@@ -166,6 +166,25 @@ TEST_F(AgendaListTest, ASecondFillReplacesTheFirst) {
   EXPECT_EQ(list.GetNextAgenda(&only), static_cast<uint32_t>(KDR_AL_END_OF_LIST));
 }
 
+// The printout's end purges what only it held; what a window's map holds
+// stays cached and findable, so a second print of the selection finds it.
+TEST_F(AgendaListTest, TheEndOfAPrintoutKeepsWhatAMapStillHolds) {
+  StartSample();
+  KDR_EventMap shown;
+  ASSERT_EQ(Cache()->GetEvents(kMarenId, kMonday, kMonday, shown, 0), 0u);
+  ASSERT_TRUE(shown.Contains({{{1, 1}, 1}, kMarenId}));
+  {
+    KDR_AgendaList list(Cache());
+    ASSERT_EQ(list.Create(), 0u);
+    ASSERT_EQ(list.FillForAgenda(7, kMarenId, kMonday + 1, kMonday + 1), 0u);
+  }
+  KDR_Event* weekly = nullptr;
+  ASSERT_EQ(Cache()->FindEventByAttId({{{1, 1}, 1}, kMarenId}, weekly), 0u);
+  EXPECT_STREQ(weekly->GetEvent().title, "Weekly planning");
+  EXPECT_EQ(Cache()->GetEventCount(), shown.GetSize());
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
 TEST_F(AgendaListTest, AgendasComeOutByNameInByteOrder) {
   StartSample(
       "item\tid=312:1\tclass=1\tresource_name=annex\tresource_number=R-9\tzone=MET-1METDST\t"

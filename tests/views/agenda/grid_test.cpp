@@ -6,11 +6,17 @@
 #include "lib/api/api_event.h"
 #include "tests/views/agenda/agenda_fixture.h"
 #include "views/agenda/KDR_AgendaGrid.h"
+#include "views/agenda/KDR_MonthModel.h"
 
 namespace {
 
 class AgendaGridTest : public AgendaFrameTest {
  protected:
+  // The grid holds its entries in the cache: it goes before the cache.
+  void TearDown() override {
+    grid_.reset();
+    AgendaFrameTest::TearDown();
+  }
   void OpenWeek() {
     StartSignedOn();
     KDR_CalPrefsDlog::LoadGenPrefs(db_.get());
@@ -86,6 +92,33 @@ TEST_F(AgendaGridTest, TraversalWrapsAndTheSelectionSurvivesAReload) {
   EXPECT_EQ(grid_->GetEntries()[static_cast<size_t>(grid_->GetSelected())].title, "Harbour call");
   grid_->Select(99);
   EXPECT_EQ(grid_->GetSelected(), -1);
+}
+
+// The purge at the end of a notice (a print run ends with one) leaves
+// what the grid and the month show cached, so the selection is still
+// found; once they let go, it goes.
+TEST_F(AgendaGridTest, ShownEntriesStayCachedThroughAPurge) {
+  OpenWeek();
+  const int selected = Find("Harbour call");
+  ASSERT_GE(selected, 0);
+  grid_->Select(selected);
+  const VELAPI_xEvInstAttId id = grid_->GetEntries()[static_cast<size_t>(selected)].id;
+  KDR_MonthModel month(frame_.get());
+  ASSERT_EQ(month.Load(Cache()), 0u);
+  Cache()->NotifyChanges(nullptr, false);
+  KDR_Event* e = nullptr;
+  ASSERT_EQ(Cache()->FindEventByAttId(id, e), 0u);
+  EXPECT_STREQ(e->GetEvent().title, "Harbour call");
+  EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_EVENT_MAP), 2);
+  ASSERT_EQ(grid_->Load(Cache()), 0u);
+  EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_EVENT_MAP), 2);
+  month.Clear();
+  Cache()->NotifyChanges(nullptr, false);
+  ASSERT_EQ(Cache()->FindEventByAttId(id, e), 0u);
+  EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_EVENT_MAP), 1);
+  grid_->Clear();
+  Cache()->NotifyChanges(nullptr, false);
+  EXPECT_NE(Cache()->FindEventByAttId(id, e), 0u);
 }
 
 TEST_F(AgendaGridTest, RenameIsWrittenToTheServerAndToldToOtherViews) {
