@@ -179,8 +179,8 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
     int buttonX;  // of the tool bar's button
     const char* picture;
     const char* page;
-  } cases[] = {{324, "program-print-week", "Weekly page"},
-               {394, "program-print-month", "Monthly page"}};
+  } cases[] = {{252, "program-print-week", "Weekly page"},
+               {305, "program-print-month", "Monthly page"}};
   size_t printed = 0;
   for (const Case& c : cases) {
     ASSERT_TRUE(qvprog::ClickIn(agenda, c.buttonX, 52));
