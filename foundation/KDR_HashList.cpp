@@ -5,7 +5,8 @@
 KDR_HashList::KDR_HashList()
     : m_flags(BK_LIST_PLAIN), m_idSize(0), m_dataSize(0),
       m_idCompare(nullptr), m_dataCompare(nullptr), m_current(kBuckets),
-      m_restartBucket(false), m_count(0) {
+      m_restartBucket(false), m_count(0), m_indexed(false),
+      m_index(IndexLess{BK_CmpBytes, 0}) {
   for (BK_LIST& b : m_buckets) b = nullptr;
 }
 
@@ -27,7 +28,53 @@ uint32_t KDR_HashList::SetParameters(uint32_t idSize, uint32_t dataSize,
   m_flags = flags;
   m_idCompare = idCompare;
   m_dataCompare = dataCompare;
+  // Text values have no fixed size to keep; a sorted list with equal ids
+  // orders them by data, which the index does not follow; a list whose
+  // look-ups move what they find to the front needs the chain's Get.
+  const uint32_t refused = BK_LIST_TEXTID | BK_LIST_TEXTDATA | BK_LIST_MOVETOFRONT;
+  const uint32_t unique = BK_LIST_NODUPS | BK_LIST_IGNOREDUPS;
+  m_indexed = m_count == 0 && (flags & refused) == 0 && idSize <= kMaxIndexedId &&
+              dataSize <= kMaxIndexedData &&
+              ((flags & BK_LIST_SORTED) == 0 || (flags & unique) != 0);
+  m_index = Index(IndexLess{idCompare != nullptr ? idCompare : BK_CmpBytes, idSize});
   return 0;
+}
+
+KDR_HashList::IndexKey KDR_HashList::KeyOf(uint32_t bucket, const void* id) const {
+  IndexKey key;
+  key.bucket = bucket;
+  std::memset(key.id, 0, sizeof key.id);
+  std::memcpy(key.id, id, m_idSize);
+  return key;
+}
+
+uint32_t KDR_HashList::DataBytes() const {
+  return (m_flags & BK_LIST_NODATA) != 0 ? 0 : m_dataSize;
+}
+
+bool KDR_HashList::SameData(const IndexData& stored, const void* data) const {
+  if (data == nullptr || DataBytes() == 0) return true;
+  BK_CMPFUNC compare = m_dataCompare != nullptr ? m_dataCompare : BK_CmpBytes;
+  return compare(stored.data, data, m_dataSize) == 0;
+}
+
+// Drops the index entries of an id: all of them, as the chain's delete by
+// id does, or the newest one, as the delete of one element does.
+void KDR_HashList::Unindex(uint32_t bucket, const void* id, const void* data, bool all) {
+  if (!m_indexed) return;
+  std::pair<Index::iterator, Index::iterator> range = m_index.equal_range(KeyOf(bucket, id));
+  Index::iterator it = range.second;
+  while (it != range.first) {
+    Index::iterator newer = it;
+    --newer;
+    if (!SameData(newer->second, data)) {
+      it = newer;
+      continue;
+    }
+    bool oldest = newer == range.first;
+    m_index.erase(newer);
+    if (!all || oldest) return;
+  }
 }
 
 void KDR_HashList::DropIfEmpty(uint32_t bucket) {
@@ -43,14 +90,31 @@ uint32_t KDR_HashList::Add(uint32_t hash, const void* id, const void* data) {
                                   m_idCompare, m_dataCompare);
     if (code != 0) return Report(code, 6000);
   }
+  uint32_t before = 0, after = 0;
+  BK_ListGetElemNum(m_buckets[b], &before);
   uint32_t code = BK_ListAddTo(m_buckets[b], id, data);
+  BK_ListGetElemNum(m_buckets[b], &after);
   if (code == 0) ++m_count;
+  if (code == 0 && after != before && m_indexed) {
+    IndexData stored;
+    std::memset(stored.data, 0, sizeof stored.data);
+    if (data != nullptr) std::memcpy(stored.data, data, DataBytes());
+    m_index.emplace(KeyOf(b, id), stored);
+  }
   return Report(code, 6000);
 }
 
 uint32_t KDR_HashList::Get(uint32_t hash, const void* id, void* data) {
   BK_LIST list = m_buckets[hash % kBuckets];
   if (list == nullptr) return BK_LIST_NOTFOUND;
+  if (m_indexed) {
+    std::pair<Index::iterator, Index::iterator> range =
+        m_index.equal_range(KeyOf(hash % kBuckets, id));
+    if (range.first == range.second) return BK_LIST_NOTFOUND;
+    --range.second;  // the newest
+    if (data != nullptr) std::memcpy(data, range.second->second.data, DataBytes());
+    return 0;
+  }
   uint32_t code = BK_ListGet(list, id, data);
   if (code == BK_LIST_NOTFOUND) return code;
   return Report(code, 6005);
@@ -62,6 +126,7 @@ uint32_t KDR_HashList::Delete(uint32_t hash, const void* id,
   if (m_buckets[b] == nullptr) return Report(BK_LIST_NOTFOUND, 6010);
   uint32_t code = BK_ListDeleteFrom(m_buckets[b], id, data);
   if (code != 0) return Report(code, 6010);
+  Unindex(b, id, data, true);
   DropIfEmpty(b);
   --m_count;
   return 0;
@@ -74,6 +139,7 @@ uint32_t KDR_HashList::DeleteAll() {
     if (code != 0) return code;
     b = nullptr;
   }
+  m_index.clear();
   m_count = 0;
   return 0;
 }
@@ -113,8 +179,12 @@ uint32_t KDR_HashList::IterDelete() {
     return Report(BK_LIST_EOL, 6015);
   // The library's cursor moves back to the predecessor (none after the
   // first element, and then the next step starts the bucket again).
+  unsigned char id[kMaxIndexedId];
+  unsigned char data[kMaxIndexedData];
+  bool known = m_indexed && BK_ListGetCurrent(m_buckets[m_current], id, data) == 0;
   uint32_t code = BK_ListDeleteCurrent(m_buckets[m_current]);
   if (code != 0) return Report(code, 6015);
+  if (known) Unindex(m_current, id, data, false);
   --m_count;
   DropIfEmpty(m_current);
   return 0;

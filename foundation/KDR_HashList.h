@@ -5,10 +5,18 @@
 // iteration (0x15020) are also shown through ReportError("KDR_HashList",
 // location, code). Ids are unique by the callers' use: add only what Get
 // does not find.
+//
+// Beside the buckets an ordered index of (bucket, id) answers Get in
+// logarithmic time, so that a cache of many thousand ids does not walk
+// a bucket's chain for every look-up; the buckets alone still give the
+// order of iteration. Lists with text ids or data, or sorted lists that
+// may hold an id twice, go without the index.
 #ifndef QV_FOUNDATION_KDR_HASHLIST_H
 #define QV_FOUNDATION_KDR_HASHLIST_H
 
 #include <cstdint>
+#include <cstring>
+#include <map>
 
 #include "lib/base/bk_list.h"
 
@@ -40,6 +48,31 @@ class KDR_HashList {
   uint32_t GetCount(uint32_t* count) const;
 
  private:
+  enum : uint32_t { kMaxIndexedId = 32, kMaxIndexedData = 16 };
+  struct IndexKey {
+    uint32_t bucket;
+    unsigned char id[kMaxIndexedId];
+  };
+  struct IndexData {
+    unsigned char data[kMaxIndexedData];
+  };
+  struct IndexLess {
+    BK_CMPFUNC compare;
+    uint32_t size;
+    bool operator()(const IndexKey& a, const IndexKey& b) const {
+      if (a.bucket != b.bucket) return a.bucket < b.bucket;
+      return compare(a.id, b.id, size) < 0;
+    }
+  };
+  // Equal ids keep the order they were added in; the newest, last of its
+  // range, is the one the bucket's chain finds first.
+  typedef std::multimap<IndexKey, IndexData, IndexLess> Index;
+
+  IndexKey KeyOf(uint32_t bucket, const void* id) const;
+  uint32_t DataBytes() const;
+  bool SameData(const IndexData& stored, const void* data) const;
+  void Unindex(uint32_t bucket, const void* id, const void* data, bool all);
+
   uint32_t Report(uint32_t code, int location);
   uint32_t FirstFrom(uint32_t bucket, void* id, void* data);
   void DropIfEmpty(uint32_t bucket);
@@ -53,6 +86,8 @@ class KDR_HashList {
   uint32_t m_current;
   bool m_restartBucket;
   uint32_t m_count;
+  bool m_indexed;
+  Index m_index;
 };
 
 #endif

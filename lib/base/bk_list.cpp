@@ -491,6 +491,14 @@ uint32_t BK_ListGetLast(BK_LIST l, void* id_out, void* data_out) {
   return 0;
 }
 
+uint32_t BK_ListGetCurrent(BK_LIST l, void* id_out, void* data_out) {
+  if (l == nullptr) return 0x15029;
+  if (l->cursor == nullptr) return EndOfList(l, id_out);
+  if (l->stale) return 0x15028;
+  CopyOut(l, l->cursor, id_out, data_out);
+  return 0;
+}
+
 // --- Deleting ---------------------------------------------------------------------------
 
 uint32_t BK_ListDeleteFrom(BK_LIST l, const void* id, const void* data) {

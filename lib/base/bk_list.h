@@ -90,6 +90,10 @@ uint32_t BK_ListGetFirst(BK_LIST list, void* id_out, void* data_out);
 uint32_t BK_ListGetNext(BK_LIST list, void* id_out, void* data_out);
 uint32_t BK_ListGetPrev(BK_LIST list, void* id_out, void* data_out);
 uint32_t BK_ListGetLast(BK_LIST list, void* id_out, void* data_out);
+// The element under the cursor, which stays where it is: BK_LIST_EOL when
+// there is none, 0x15028 after BK_ListDeleteCurrent until the cursor moves
+// (0x15029 for a null list).
+uint32_t BK_ListGetCurrent(BK_LIST list, void* id_out, void* data_out);
 
 uint32_t BK_ListDeleteFrom(BK_LIST list, const void* id, const void* data);
 uint32_t BK_ListDeleteCurrent(BK_LIST list);

@@ -203,6 +203,10 @@ struct VCalendarNode {
   VEventNode* firstTodo;
   VEventNode* todoCursor;
   VEventNode* currentTodo;
+  // The items last appended by the export, so that the next is linked on
+  // without walking the list (null until the first append).
+  VEventNode* lastEvent;
+  VEventNode* lastTodo;
   VCalendarNode* next;
 };
 

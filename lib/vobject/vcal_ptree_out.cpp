@@ -444,10 +444,13 @@ uint32_t vCal_AddxItemInfoToPTree(ParseTreeHandle** handle,
     }
   }
   VCalendarNode* calendar = tree->firstCalendar;
-  VEventNode** link =
-      kind == VCAL_ITEM_EVENT ? &calendar->firstEvent : &calendar->firstTodo;
+  VEventNode** last = kind == VCAL_ITEM_EVENT ? &calendar->lastEvent : &calendar->lastTodo;
+  VEventNode** link = *last != nullptr ? &(*last)->next
+                      : kind == VCAL_ITEM_EVENT ? &calendar->firstEvent
+                                                : &calendar->firstTodo;
   while (*link != nullptr) link = &(*link)->next;
   *link = item;
+  *last = item;
   *handle = tree;
   return 0;
 }

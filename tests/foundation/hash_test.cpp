@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,97 @@ TEST_F(HashList, MissingIdsOnGetAndDelete) {
   uint32_t one = 1;
   EXPECT_EQ(0u, list_.Delete(5, &one, nullptr));
   EXPECT_EQ(0u, list_.DeleteAll());
+}
+
+// Ids compared on their first half only, as the cache's id compares skip
+// their padding: the look-ups must follow the compare, not the bytes.
+int CompareLowHalf(const void* a, const void* b, uint32_t) {
+  uint16_t x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// The cache's lists: no flags, the newest of equal ids found first.
+TEST(HashListLookups, EqualIdsNewestFirstAndCompareDecides) {
+  KDR_HashList list;
+  list.SetParameters(4, 4, 0, CompareLowHalf, nullptr);
+  uint32_t id = 7, data = 0;
+  uint32_t older = 70, newer = 71;
+  ASSERT_EQ(0u, list.Add(7, &id, &older));
+  ASSERT_EQ(0u, list.Add(7, &id, &newer));
+  uint32_t padded = 7 | 0xABCD0000u;  // the same id by the compare
+  ASSERT_EQ(0u, list.Get(7, &padded, &data));
+  EXPECT_EQ(71u, data);
+  EXPECT_EQ(0x15090u, list.Get(8, &padded, &data));  // another bucket
+
+  // Deleting the newer by its data leaves the older to be found.
+  ASSERT_EQ(0u, list.Delete(7, &padded, &newer));
+  ASSERT_EQ(0u, list.Get(7, &id, &data));
+  EXPECT_EQ(70u, data);
+
+  // Deleting during iteration drops exactly the element stepped on.
+  ASSERT_EQ(0u, list.Add(7, &id, &newer));
+  uint32_t key = 0, got = 0;
+  ASSERT_EQ(0u, list.IterStartBucket(7, &key, &got));
+  ASSERT_EQ(71u, got);
+  ASSERT_EQ(0u, list.IterDelete());
+  ASSERT_EQ(0u, list.Get(7, &id, &data));
+  EXPECT_EQ(70u, data);
+  ASSERT_EQ(0u, list.IterContinueBucket(7, &key, &got));
+  EXPECT_EQ(70u, got);
+  ASSERT_EQ(0u, list.IterDelete());
+  EXPECT_EQ(0x15090u, list.Get(7, &id, &data));
+}
+
+// A long run of adds, deletes by id, deletes while iterating and clears
+// against a plain map: every Get answers what the buckets hold.
+TEST(HashListLookups, GetFollowsTheBucketsThroughManyChanges) {
+  KDR_HashList list;
+  list.SetParameters(4, 4, 0, nullptr, nullptr);
+  std::map<uint32_t, uint32_t> model;
+  std::srand(12345);
+  for (int step = 0; step < 20000; ++step) {
+    uint32_t id = static_cast<uint32_t>(std::rand() % 3000);
+    int op = std::rand() % 10;
+    if (op < 6) {
+      uint32_t data = static_cast<uint32_t>(step);
+      if (model.count(id) == 0) {
+        ASSERT_EQ(0u, list.Add(id * 7, &id, &data));
+        model[id] = data;
+      }
+    } else if (op < 8) {
+      if (model.erase(id) != 0) ASSERT_EQ(0u, list.Delete(id * 7, &id, nullptr));
+    } else {
+      // Every other element of one bucket goes while iterating it.
+      uint32_t key = 0, data = 0;
+      bool drop = true;
+      for (uint32_t rc = list.IterStartBucket(id * 7, &key, &data); rc == 0;
+           rc = list.IterContinueBucket(id * 7, &key, &data)) {
+        if (drop) {
+          ASSERT_EQ(0u, list.IterDelete());
+          model.erase(key);
+        }
+        drop = !drop;
+      }
+    }
+    if (step % 5000 == 4999) {
+      ASSERT_EQ(0u, list.DeleteAll());
+      model.clear();
+    }
+    uint32_t probe = static_cast<uint32_t>(std::rand() % 3000), data = 0;
+    std::map<uint32_t, uint32_t>::const_iterator it = model.find(probe);
+    uint32_t rc = list.Get(probe * 7, &probe, &data);
+    if (it == model.end()) {
+      ASSERT_EQ(0x15090u, rc) << "step " << step << " id " << probe;
+    } else {
+      ASSERT_EQ(0u, rc) << "step " << step << " id " << probe;
+      ASSERT_EQ(it->second, data);
+    }
+  }
+  uint32_t count = 0;
+  list.GetCount(&count);
+  EXPECT_EQ(model.size(), count);
 }
 
 TEST(CutHashTable, GrowthAndLazyRehash) {

@@ -123,11 +123,18 @@ TEST(BkList, DeleteCurrentRules) {
   uint32_t id, v = 5;
   BK_ListGetFirst(l.l, &id, nullptr);
   BK_ListGetNext(l.l, &id, nullptr);  // on 2
+  id = 0;
+  ASSERT_EQ(BK_ListGetCurrent(l.l, &id, nullptr), 0u);
+  EXPECT_EQ(id, 2u);
   ASSERT_EQ(BK_ListDeleteCurrent(l.l), 0u);
+  EXPECT_EQ(BK_ListGetCurrent(l.l, &id, nullptr), 0x15028u);
   EXPECT_EQ(BK_ListDeleteCurrent(l.l), 0x1507Du);
   EXPECT_EQ(BK_ListChangeCurrent(l.l, &v, &v), 0x1501Cu);
   ASSERT_EQ(BK_ListGetNext(l.l, &id, nullptr), 0u);
   EXPECT_EQ(id, 3u) << "the element after the deleted one";
+  ASSERT_EQ(BK_ListGetCurrent(l.l, &id, nullptr), 0u);
+  ASSERT_EQ(BK_ListGetNext(l.l, &id, nullptr), 0u);
+  EXPECT_EQ(id, 4u) << "GetCurrent leaves the cursor where it is";
   EXPECT_EQ(l.Ids(), (Ids{1, 3, 4}));
 
   BK_ListGetFirst(l.l, &id, nullptr);
@@ -145,6 +152,7 @@ TEST(BkList, DeleteCurrentRules) {
     ASSERT_EQ(BK_ListDeleteCurrent(all.l), 0u);
   EXPECT_EQ(all.Count(), 0u);
   EXPECT_EQ(all.Ids(), Ids{});
+  EXPECT_EQ(BK_ListGetCurrent(all.l, &id, nullptr), 0x15020u);
 }
 
 TEST(BkList, FindMoveToFrontAndDeleteFrom) {
@@ -349,6 +357,7 @@ TEST(BkList, CreateAndNullLists) {
       {"GetNext", BK_ListGetNext(nullptr, &id, nullptr), 0x15023},
       {"GetPrev", BK_ListGetPrev(nullptr, &id, nullptr), 0x1502C},
       {"GetLast", BK_ListGetLast(nullptr, &id, nullptr), 0x1502D},
+      {"GetCurrent", BK_ListGetCurrent(nullptr, &id, nullptr), 0x15029},
       {"Get", BK_ListGet(nullptr, &id, nullptr), 0x15027},
       {"GetInfo", BK_ListGetInfo(nullptr, &out, 0), 0x15022},
       {"DeleteCurrent", BK_ListDeleteCurrent(nullptr), 0x1507C},

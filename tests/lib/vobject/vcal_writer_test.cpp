@@ -41,6 +41,31 @@ std::string WriteTree(ParseTreeHandle* h, uint32_t* code,
   return sink.text;
 }
 
+// Items appended one by one are written in the order they came, events
+// and to-dos each in their own list.
+TEST(VcalWriter, AppendedItemsKeepTheirOrder) {
+  Tree t;
+  const char* names[] = {"one", "two", "three", "four"};
+  for (int i = 0; i < 4; ++i) {
+    Param item;
+    item.p.Summary = Dup(names[i]);
+    item.Set(VCAL_S_SUMMARY);
+    ASSERT_EQ(vCal_AddxItemInfoToPTree(&t.h, &item.p, i == 1 ? VCAL_ITEM_TODO : VCAL_ITEM_EVENT,
+                                       0), 0u);
+  }
+  uint32_t code = 1;
+  std::string text = WriteTree(t.h, &code);
+  ASSERT_EQ(code, 0u);
+  size_t one = text.find("SUMMARY:one"), three = text.find("SUMMARY:three"),
+         four = text.find("SUMMARY:four"), two = text.find("SUMMARY:two");
+  ASSERT_NE(four, std::string::npos);
+  ASSERT_NE(two, std::string::npos);
+  EXPECT_LT(one, three);
+  EXPECT_LT(three, four);
+  EXPECT_EQ(vcaltest::Items(t.h->firstCalendar->firstEvent).size(), 3u);
+  EXPECT_EQ(vcaltest::Items(t.h->firstCalendar->firstTodo).size(), 1u);
+}
+
 // The golden text of one event: framing, order and value forms.
 TEST(VcalWriter, EventGoldenBytes) {
   Param e;
