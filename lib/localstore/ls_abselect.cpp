@@ -318,3 +318,41 @@ uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* o
   if (count != nullptr) *count = n;
   return 0;
 }
+
+uint32_t LST_ABCountBookEntries(BA_PTR session, const VELAPI_xAddressBookId* book,
+                                uint32_t* count) {
+  const char* op = "LST_ABCountBookEntries";
+  uint32_t rc = LsOpCheck(session);
+  if (rc != 0) return rc;
+  if (book == nullptr || count == nullptr) return LS_BAD_MODE;
+  *count = 0;
+  LsWalk w;
+  if ((rc = w.Open(session, NDX_AB_FIELD_KEY)) != 0) {
+    LsLog(309, rc, op, "IndexGet");
+    return rc;
+  }
+  // Every entry has one owner key; within the book they are contiguous.
+  uint8_t key[LS_AB_KEY_SIZE];
+  LST_ABField_StuffFieldIdKey(kOwnerField, book, nullptr, nullptr, key);
+  if ((rc = ls_KeyPositionFirst(w.index, w.internal, key, &w.more, &w.cell, NDX_AB_FIELD_KEY)) != 0) {
+    LsLog(309, rc, op, "ls_KeyPositionFirst");
+    return rc;
+  }
+  uint32_t n = 0;
+  while (w.more) {
+    uint8_t cur[LS_AB_KEY_SIZE];
+    if ((rc = w.Key(cur, sizeof cur)) != 0) {
+      LsLog(309, rc, op, "KDR_NdxGetCurrent");
+      return rc;
+    }
+    uint16_t f;
+    memcpy(&f, cur, 2);
+    VELAPI_xAddressBookId kb;
+    memcpy(&kb, cur + 4, 8);
+    if (f != kOwnerField || xAddressBookIdCompare(&kb, book) != 0) break;
+    n++;
+    if (w.Next() != 0) break;
+  }
+  *count = n;
+  return 0;
+}
