@@ -322,6 +322,18 @@ void KDR_ABGroupFolder::GetEntries(KDR_ABEntryMap** out) {
     m_filter.GetEntries(GetABFrame()->GetFilter(), out);
 }
 
+std::vector<VELAPI_xFHId> KDR_ABGroupFolder::FilteredIds() {
+  KDR_ABEntryMap* entries = nullptr;
+  GetEntries(&entries);
+  std::vector<VELAPI_xFHId> ids;
+  VELAPI_xFHId id;
+  KDR_ABSubRec* entry = nullptr;
+  if (entries != nullptr)
+    for (bool more = entries->IterStart(id, entry); more; more = entries->IterContinue(id, entry))
+      ids.push_back(entry->GetRecordRef()->xABEntryId);
+  return ids;
+}
+
 bool KDR_ABGroupFolder::MatchesEntry(KDR_ABSubRec* entry) {
   if (entry == nullptr ||
       xAddressBookIdCompare(&entry->GetRecordRef()->xAddressBookId, &m_book) != 0)
@@ -449,15 +461,7 @@ uint32_t KDR_ABGroupFolder::DuplicateAll(uint32_t limit) {
     NotifyIfSet(false);
     return made;
   }
-  KDR_ABEntryMap* entries = nullptr;
-  GetEntries(&entries);
-  std::vector<VELAPI_xFHId> ids;
-  VELAPI_xFHId id;
-  KDR_ABSubRec* entry = nullptr;
-  if (entries != nullptr)
-    for (bool more = entries->IterStart(id, entry); more; more = entries->IterContinue(id, entry))
-      ids.push_back(entry->GetRecordRef()->xABEntryId);
-  for (const VELAPI_xFHId& e : ids) {
+  for (const VELAPI_xFHId& e : FilteredIds()) {
     if (limit != 0 && made >= limit) break;
     CopyEntry(GetDatabase(), e);
     ++made;
@@ -482,16 +486,7 @@ void KDR_ABGroupFolder::DeleteAll() {
       c = next;
     }
   } else {
-    KDR_ABEntryMap* entries = nullptr;
-    GetEntries(&entries);
-    std::vector<VELAPI_xFHId> ids;
-    VELAPI_xFHId id;
-    KDR_ABSubRec* entry = nullptr;
-    if (entries != nullptr)
-      for (bool more = entries->IterStart(id, entry); more;
-           more = entries->IterContinue(id, entry))
-        ids.push_back(entry->GetRecordRef()->xABEntryId);
-    for (const VELAPI_xFHId& e : ids) DeleteEntry(GetDatabase(), e);
+    for (const VELAPI_xFHId& e : FilteredIds()) DeleteEntry(GetDatabase(), e);
   }
   m_filter.Invalidate();
 }
@@ -508,16 +503,7 @@ void KDR_ABGroupFolder::BookmarkAll(bool on) {
       AsAB(c)->SetNotify(true);
     }
   } else {
-    KDR_ABEntryMap* entries = nullptr;
-    GetEntries(&entries);
-    std::vector<VELAPI_xFHId> ids;
-    VELAPI_xFHId id;
-    KDR_ABSubRec* entry = nullptr;
-    if (entries != nullptr)
-      for (bool more = entries->IterStart(id, entry); more;
-           more = entries->IterContinue(id, entry))
-        ids.push_back(entry->GetRecordRef()->xABEntryId);
-    for (const VELAPI_xFHId& e : ids) WriteBookmark(GetDatabase(), e, on);
+    for (const VELAPI_xFHId& e : FilteredIds()) WriteBookmark(GetDatabase(), e, on);
   }
   m_filter.Invalidate();
 }

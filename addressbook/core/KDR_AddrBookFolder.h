@@ -17,6 +17,7 @@
 #define QV_ADDRESSBOOK_CORE_KDR_ADDRBOOKFOLDER_H
 
 #include <cstdint>
+#include <vector>
 
 #include "addressbook/core/KDR_AddrBookFilter.h"
 #include "addressbook/core/KDR_AddrBookView.h"
@@ -151,6 +152,9 @@ class KDR_ABGroupFolder : public KDR_AddrBookFolder {
  private:
   bool FrameFilterEmpty();
   void GetEntries(KDR_ABEntryMap** out);
+  // The ids of what the filter selects (combined with the window's), read
+  // before any of them is changed.
+  std::vector<VELAPI_xFHId> FilteredIds();
 
   KDR_AddrBookFilter m_filter;
   KDR_String m_label;
