@@ -3,8 +3,7 @@
 // session; the window opened through the application's hook, its letter
 // folders opened with the pointer, the rows re-sorted by a heading, an
 // entry opened with a double click. Pictures of the window closed and open.
-#include "tests/app/session/session_fixture.h"
-#include "tests/views/motif/window_fixture.h"
+#include "tests/addressbook/ab_gui_fixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,32 +13,19 @@
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/InstallAddrBookHooks.h"
-#include "addressbook/core/KDR_AdBookPrefs.h"
 #include "app/CommandHooks.h"
 #include "data/KDR_ABSubRec.h"
 #include "lib/api/api_abentry.h"
 #include "platform/grid/XmLGrid.h"
-#include "prefs/KDR_GenPrefsDlog.h"
 
 namespace {
 
-class AddrBookWindowGui : public SessionTest {
+class AddrBookWindowGui : public ABGuiTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
+    ABGuiTest::SetUp();
     if (HasFatalFailure()) return;
-    qv::AddResourceLines(window_fixture::FallbackLines());
-    ASSERT_NO_FATAL_FAILURE(StartServer());
-    SignOn();
-    KDR_GenPrefsDlog::LoadGenPrefs(db_);
-    ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
-    ASSERT_TRUE(db_->ABOpenForCalendarSession());
-    KDR_AdBookPrefs::LoadPrefs(db_);
-    VELAPI_AddressBook book = {};
-    book.type = 2;
-    book.owner = kMaren;
-    std::snprintf(book.name, sizeof book.name, "Friends");
-    db_->AddressBookCreate(0, bookId_, book);
+    bookId_ = MakeBook("Friends");
     Entry("Adams", "Ann", "Zephyr Mills");
     Entry("Abbot", "Bea", "Acme");
     Entry("Baker", "Carl", "Moss & Co");
@@ -56,8 +42,7 @@ class AddrBookWindowGui : public SessionTest {
     delete window_;
     window_ = nullptr;
     CAddrBookView::s_runEntryDialog = savedRunner_;
-    if (db_ != nullptr) db_->ABCloseSession();
-    SessionTest::TearDown();
+    ABGuiTest::TearDown();
   }
 
   void Entry(const char* last, const char* first, const char* company) {
