@@ -103,9 +103,13 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame)
   m_list.SetGrid(m_tree);
   m_list.InitGrid();
   XtVaSetValues(m_tree, xml::res::columns, static_cast<int>(m_frame->GetColumnCount()), nullptr);
+  SetABEntriesInterest(true);
 }
 
-CAddrBookView::~CAddrBookView() { DropTree(); }
+CAddrBookView::~CAddrBookView() {
+  if (m_rebuild != 0) XtRemoveTimeOut(m_rebuild);
+  DropTree();
+}
 
 void CAddrBookView::DropTree() {
   if (m_root == nullptr) return;
@@ -222,6 +226,12 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
 }
 
 void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
-  if (sender == this || m_root == nullptr) return;
-  BuildTree();
+  if (sender == this || m_root == nullptr || m_rebuild != 0) return;
+  m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(m_tree), 0, RebuildLater, this);
+}
+
+void CAddrBookView::RebuildLater(XtPointer client, XtIntervalId*) {
+  auto* self = static_cast<CAddrBookView*>(client);
+  self->m_rebuild = 0;
+  self->BuildTree();
 }

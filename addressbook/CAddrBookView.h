@@ -61,6 +61,8 @@ class CAddrBookView : public KDR_AddrBookView {
   void OpenEntry(KDR_ABSubRec* entry) override;
   bool IsCreatingEntry() override { return m_creating; }
   void MarkNewEntryShown() override { m_newEntryShown = true; }
+  // Another view's or a row's change: the rows are made again once the
+  // callback that changed the entries has returned.
   void ABEntriesChanged(KDR_DataView* sender) override;
   void Rebuild() override { BuildTree(); }
 
@@ -72,8 +74,10 @@ class CAddrBookView : public KDR_AddrBookView {
 
  private:
   void DropTree();
+  static void RebuildLater(XtPointer client, XtIntervalId* id);
 
   KDR_AddrBookFrame* m_frame;
+  XtIntervalId m_rebuild = 0;
   CAddrBookListBox m_list;
   Widget m_tree = nullptr;
   KDR_AddrBookFolder* m_root = nullptr;

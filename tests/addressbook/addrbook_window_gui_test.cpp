@@ -5,7 +5,11 @@
 // entry opened with a double click. Pictures of the window closed and open.
 #include "tests/addressbook/ab_gui_fixture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,11 +18,35 @@
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/InstallAddrBookHooks.h"
 #include "app/CommandHooks.h"
+#include "exchange/CExchangeServices.h"
+#include "ui/CClipboard.h"
 #include "data/KDR_ABSubRec.h"
+#include "data/KDR_ViewNotifier.h"
 #include "lib/api/api_abentry.h"
 #include "platform/grid/XmLGrid.h"
 
 namespace {
+
+// Offers the text as STRING on CLIPBOARD from xclip, which serves it in the
+// background; waits until xclip owns the selection.
+bool OfferWithXclip(const std::string& text, const std::string& dir) {
+  const std::string file = dir + "/cards.vcf";
+  std::ofstream(file) << text;
+  Display* probe = XOpenDisplay(nullptr);
+  if (probe == nullptr) return false;
+  Atom clipboard = XInternAtom(probe, "CLIPBOARD", False);
+  Window before = XGetSelectionOwner(probe, clipboard);
+  const std::string command = "xclip -i -selection clipboard -t STRING < '" + file + "'";
+  bool ok = std::system(command.c_str()) == 0;
+  Window owner = before;
+  for (int i = 0; ok && i < 500 && (owner == before || owner == None); ++i) {
+    qv::ProcessPending();
+    usleep(10000);
+    owner = XGetSelectionOwner(probe, clipboard);
+  }
+  XCloseDisplay(probe);
+  return ok && owner != before && owner != None;
+}
 
 class AddrBookWindowGui : public ABGuiTest {
  protected:
@@ -166,6 +194,36 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1], "1:");
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
+}
+
+// Cards offered by xclip and pasted into the window: each an entry of the
+// book, shown in its open folder.
+TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
+  InstallExchangeServices();
+  KDR_DataView::InstallNotifier();  // as the program does at start-up
+  ClipboardInit(shell());
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  std::string cards;
+  for (const char* name : {"Cole", "Cruz"})
+    cards += std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nN:") + name + ";Eve\r\nEND:VCARD\r\n";
+  ASSERT_TRUE(OfferWithXclip(cards, home_));
+  ASSERT_TRUE(window_->CanPaste());
+  ReportLog log;
+  window_->Paste();
+  Settle();
+  EXPECT_TRUE(log.entries.empty());
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), 6u);
+  std::vector<std::string> rows = Rows();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cole"), 1) << rows.size();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cruz"), 1);
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-pasted");
+  KDR_SetViewNotifier(nullptr);
+  ClipboardCleanup();
+  UninstallExchangeServices();
 }
 
 TEST_F(AddrBookWindowGui, ABookThatCannotBeReadLeavesNoWindow) {
