@@ -350,10 +350,21 @@ void KDR_ABGroupFolder::ApplyFilter() {
 }
 
 bool KDR_ABGroupFolder::CanExpand() {
-  if (FrameFilterEmpty())
-    m_filter.CountEntries();
-  else
-    m_filter.CountEntries(GetABFrame()->GetFilter());
+  // A selection that fails is reported here; the folder stays closed and
+  // keeps its row.
+  try {
+    if (FrameFilterEmpty())
+      m_filter.CountEntries();
+    else
+      m_filter.CountEntries(GetABFrame()->GetFilter());
+  } catch (int kind) {
+    if (kind == KDR_EXCEPT_SERVICE)
+      ReportError(KDR_Except::s_file != nullptr ? KDR_Except::s_file : kModule,
+                  KDR_Except::s_line, KDR_Except::s_code);
+    else
+      ReportInternalError(kModule, 7);
+    return false;
+  }
   return true;
 }
 

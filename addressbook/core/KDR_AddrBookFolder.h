@@ -11,7 +11,8 @@
 // is the last group, the blank row the last row.
 //
 // Data-layer failures are thrown as the data layer throws them; the tree
-// list catches and reports them. An unsupported action on the root reports
+// list catches and reports them. A group folder whose selection fails when
+// it is opened reports the failure itself and stays closed. An unsupported action on the root reports
 // internal error "KDR_AddrBookFolder" 10.
 #ifndef QV_ADDRESSBOOK_CORE_KDR_ADDRBOOKFOLDER_H
 #define QV_ADDRESSBOOK_CORE_KDR_ADDRBOOKFOLDER_H

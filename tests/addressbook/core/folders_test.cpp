@@ -255,4 +255,21 @@ TEST_F(ABFoldersTest, RowsFollowTheCachesNotices) {
   Cache()->NotifyChanges(nullptr, false);
 }
 
+TEST_F(ABFoldersTest, AFolderWhoseSelectionFailsIsReportedAndStaysClosed) {
+  MakeEntry(book_, "Adams");
+  Build();
+  KDR_ABGroupFolder* a = Group("A");
+  const size_t rows = list_.rows.size();
+  db_->ABCloseSession();  // every selection now fails
+  a->Expand();
+  EXPECT_FALSE(a->IsExpanded());
+  EXPECT_EQ(a->GetChildCount(), 0u);
+  EXPECT_FALSE(recorder_.reports.empty()) << "the failure is reported";
+  EXPECT_EQ(list_.rows.size(), rows) << "its row stays";
+  ASSERT_TRUE(db_->ABOpenForCalendarSession());
+  a->Expand();
+  EXPECT_TRUE(a->IsExpanded()) << "the next opening selects again";
+  EXPECT_EQ(a->GetChildCount(), 1u);
+}
+
 }  // namespace
