@@ -133,6 +133,25 @@ KDR_ABEntryFolder* KDR_AddrBookFolder::AddEntryFolder(KDR_ABSubRec* entry) {
   return row;
 }
 
+bool KDR_AddrBookFolder::IsWritableBook() const {
+  KDR_AddrBookFrame* frame = GetABFrame();
+  return frame != nullptr && frame->IsWritable();
+}
+
+int KDR_AddrBookFolder::SharedAnswer(uint32_t action, bool writable) {
+  switch (action) {
+    case KDR_ACTION_PRINT:
+    case KDR_ACTION_MARK:
+    case KDR_ACTION_UNMARK:
+      return 1;
+    case KDR_ACTION_DELETE:
+    case KDR_ACTION_COPY:
+      return writable ? 1 : 0;
+    default:
+      return -1;
+  }
+}
+
 void KDR_AddrBookFolder::NotifyIfSet(bool fromView) {
   if (!m_notify) return;
   KDR_SharedData* cache = GetDatabase() != nullptr ? GetDatabase()->GetSharedData() : nullptr;
@@ -190,17 +209,12 @@ KDR_ABEntryFolder::~KDR_ABEntryFolder() {
 }
 
 bool KDR_ABEntryFolder::CanDoAction(uint32_t action) {
-  KDR_AddrBookFrame* frame = GetABFrame();
-  const bool writable = frame != nullptr && frame->IsWritable();
+  const bool writable = IsWritableBook();
+  const int shared = SharedAnswer(action, writable);
+  if (shared >= 0) return shared != 0;
   switch (action) {
     case KDR_ACTION_OPEN:
-    case KDR_ACTION_PRINT:
-    case KDR_ACTION_MARK:
-    case KDR_ACTION_UNMARK:
       return true;
-    case KDR_ACTION_DELETE:
-    case KDR_ACTION_COPY:
-      return writable;
     case KDR_ACTION_BOOKMARK:
       return writable && !m_entry->IsBookmarked();
     case KDR_ACTION_UNBOOKMARK:
@@ -396,23 +410,13 @@ void KDR_ABGroupFolder::DeleteChildren() {
 }
 
 bool KDR_ABGroupFolder::CanDoAction(uint32_t action) {
-  KDR_AddrBookFrame* frame = GetABFrame();
-  const bool writable = frame != nullptr && frame->IsWritable();
-  switch (action) {
-    case KDR_ACTION_PRINT:
-    case KDR_ACTION_MARK:
-    case KDR_ACTION_UNMARK:
-      return true;
-    // The bulk commands follow the book's write right.
-    case KDR_ACTION_DELETE:
-    case KDR_ACTION_COPY:
-      return writable;
-    case KDR_ACTION_BOOKMARK:
-    case KDR_ACTION_UNBOOKMARK:
-      return writable && (!IsExpanded() || AnyChildCanDo(action));
-    default:
-      return false;
-  }
+  const bool writable = IsWritableBook();
+  const int shared = SharedAnswer(action, writable);
+  if (shared >= 0) return shared != 0;
+  // The bookmark commands, like the bulk ones, follow the write right.
+  if (action == KDR_ACTION_BOOKMARK || action == KDR_ACTION_UNBOOKMARK)
+    return writable && (!IsExpanded() || AnyChildCanDo(action));
+  return false;
 }
 
 uint32_t KDR_ABGroupFolder::DoAction(uint32_t action) {
@@ -453,8 +457,7 @@ uint32_t KDR_ABGroupFolder::GetEntryCount() {
 }
 
 uint32_t KDR_ABGroupFolder::DuplicateAll(uint32_t limit) {
-  KDR_AddrBookFrame* frame = GetABFrame();
-  if (frame == nullptr || !frame->IsWritable()) return 0;
+  if (!IsWritableBook()) return 0;
   KDR_BusyScope busy;
   uint32_t made = 0;
   if (IsExpanded()) {
@@ -482,8 +485,7 @@ uint32_t KDR_ABGroupFolder::DuplicateAll(uint32_t limit) {
 }
 
 void KDR_ABGroupFolder::DeleteAll() {
-  KDR_AddrBookFrame* frame = GetABFrame();
-  if (frame == nullptr || !frame->IsWritable()) return;
+  if (!IsWritableBook()) return;
   KDR_BusyScope busy;
   if (IsExpanded()) {
     KDR_Folder* c = GetFirstChild();
@@ -503,8 +505,7 @@ void KDR_ABGroupFolder::DeleteAll() {
 }
 
 void KDR_ABGroupFolder::BookmarkAll(bool on) {
-  KDR_AddrBookFrame* frame = GetABFrame();
-  if (frame == nullptr || !frame->IsWritable()) return;
+  if (!IsWritableBook()) return;
   const uint32_t action = on ? KDR_ACTION_BOOKMARK : KDR_ACTION_UNBOOKMARK;
   if (IsExpanded()) {
     for (KDR_Folder* c = GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {

@@ -77,6 +77,11 @@ class KDR_AddrBookFolder : public KDR_Folder {
   // The cache's notice when Notify is set; `fromView` names the view as
   // the originator.
   void NotifyIfSet(bool fromView);
+  bool IsWritableBook() const;
+  // What entry rows and group folders answer alike: print, mark and unmark
+  // always, delete and duplicate in a writable book (1 or 0); -1 leaves
+  // the action to the row's kind.
+  static int SharedAnswer(uint32_t action, bool writable);
 
   KDR_AddrBookView* m_abView;
   bool m_notify = true;
