@@ -510,9 +510,21 @@ class KDR_Database : public KDR_DataServices {
   void ABEntryStreamReplace(uint32_t kind, VELAPI_AddressBookEntry& record,
                             const KDR_String& text);
   void ABEntryStreamRemove(uint32_t kind, const VELAPI_xFHId& id);
-  uint32_t ABCountTotalPersonalEntries();
+  // The entries the owner (the signed-on user when null) holds in the book,
+  // or in every book when the book is null.
+  uint32_t ABCountTotalPersonalEntries(const VELAPI_xAddressBookId* book = nullptr,
+                                       const VELAPI_xItemId* owner = nullptr);
+  // The entries the book holds, whoever owns them.
+  uint32_t ABCountBookEntries(const VELAPI_xAddressBookId& book);
   // `left` is 0 when the count is at or above the limit.
   bool ABPersonalEntriesLeft(uint32_t& left);
+  // The room the book has for new entries. A personal book (type 2): the
+  // personal maximum less every entry the signed-on user holds; any other
+  // book: the public maximum less the book's own entries. `maximum` takes
+  // the limit that applies, `kind` message 22744 "personal" or 22745
+  // "public". True when some room is left.
+  bool ABEntriesLeft(const VELAPI_AddressBook& book, uint32_t& left, uint32_t& maximum,
+                     KDR_String& kind);
 
   // --- Address books off-line: vCards, store copies, replays (abreplay) ----------------------------
   // vCard text over the agenda cache's vCard context, on the address-book
@@ -521,8 +533,10 @@ class KDR_Database : public KDR_DataServices {
   // One new entry of the book for each card; the new ids go to `ids`
   // (made when null, emptied otherwise), the cards that gave no entry to
   // `failed`.
+  // At most `maximum` entries are made when it is not 0; cards that gave no
+  // entry do not count towards it.
   void ABEntriesFromVCards(const char* text, uint32_t length, const VELAPI_xAddressBookId& book,
-                           BK_LIST* ids, uint16_t& failed);
+                           BK_LIST* ids, uint16_t& failed, uint32_t maximum = 0);
   // The entries as one vCard text, a card for each with its streams.
   void ABEntriesToVCards(const VELAPI_AddressBookEntry* entries, uint32_t count,
                          KDR_String& text);

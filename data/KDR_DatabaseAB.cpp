@@ -330,11 +330,30 @@ void KDR_Database::ABEntryStreamRemove(uint32_t kind, const VELAPI_xFHId& id) {
   Check(510, ::ABEntryStreamRemove(m_abSession, 0, kind, &id));
 }
 
-uint32_t KDR_Database::ABCountTotalPersonalEntries() {
+uint32_t KDR_Database::ABCountTotalPersonalEntries(const VELAPI_xAddressBookId* book,
+                                                   const VELAPI_xItemId* owner) {
   KDR_ABAutoSet holder(this);
   uint32_t count = 0;
-  Check(1180, ::LST_ABCountTotalPersonalEntries(m_abSession, nullptr, nullptr, &count));
+  Check(1180, ::LST_ABCountTotalPersonalEntries(m_abSession, owner, book, &count));
   return count;
+}
+
+uint32_t KDR_Database::ABCountBookEntries(const VELAPI_xAddressBookId& book) {
+  KDR_ABAutoSet holder(this);
+  uint32_t count = 0;
+  Check(1180, ::LST_ABCountBookEntries(m_abSession, &book, &count));
+  return count;
+}
+
+bool KDR_Database::ABEntriesLeft(const VELAPI_AddressBook& book, uint32_t& left,
+                                 uint32_t& maximum, KDR_String& kind) {
+  bool personal = book.type == 2;
+  kind.LoadString(personal ? 22744 : 22745);
+  maximum = personal ? GetMaxPersonalABEntries() : GetMaxPublicABEntries();
+  if (personal) return ABPersonalEntriesLeft(left);
+  uint32_t count = ABCountBookEntries(book.xAddressBookId);
+  left = count >= maximum ? 0 : maximum - count;
+  return left != 0;
 }
 
 bool KDR_Database::ABPersonalEntriesLeft(uint32_t& left) {

@@ -52,10 +52,11 @@ uint32_t KDR_Database::ABCountVCards(const char* text, uint32_t length) {
 
 void KDR_Database::ABEntriesFromVCards(const char* text, uint32_t length,
                                        const VELAPI_xAddressBookId& book, BK_LIST* ids,
-                                       uint16_t& failed) {
+                                       uint16_t& failed, uint32_t maximum) {
   failed = 0;
   uint32_t count = ABCountVCards(text, length);
   if (count == 0) Raise(1310, VCARD_NO_CARD);
+  if (maximum != 0 && maximum < count) count = maximum;
   VCARD_Context* context = Context(m_sharedData, 1310);
   Check(1310,
         ::ABEntriesFromVCardText(m_abSession, context, text, &book, length, ids, &failed, &count));

@@ -126,9 +126,9 @@ void CFolderListBox::InitGrid() {
   XtAddEventHandler(m_grid, ButtonPressMask | ButtonReleaseMask, False, OnButton, this);
 }
 
-bool CFolderListBox::FindRow(KDR_Folder* folder, uint16_t& row) {
-  const uint16_t count = GetRowCount();
-  for (uint16_t r = 0; r < count; ++r) {
+bool CFolderListBox::FindRow(KDR_Folder* folder, uint32_t& row) {
+  const uint32_t count = GetRowCount();
+  for (uint32_t r = 0; r < count; ++r) {
     if (GetRowFolder(r) == folder) {
       row = r;
       return true;
@@ -137,7 +137,7 @@ bool CFolderListBox::FindRow(KDR_Folder* folder, uint16_t& row) {
   return false;
 }
 
-KDR_Folder* CFolderListBox::GetRowFolder(uint16_t row) {
+KDR_Folder* CFolderListBox::GetRowFolder(uint32_t row) {
   XmLGridRow rowPtr = XmLGridGetRow(m_grid, xml::Content, row);
   if (rowPtr == nullptr) return nullptr;
   XtPointer data = nullptr;
@@ -145,44 +145,44 @@ KDR_Folder* CFolderListBox::GetRowFolder(uint16_t row) {
   return static_cast<KDR_Folder*>(data);
 }
 
-uint16_t CFolderListBox::GetRowCount() {
+uint32_t CFolderListBox::GetRowCount() {
   if (m_grid == nullptr) return 0;
   int rows = 0;
   XtVaGetValues(m_grid, xml::res::rows, &rows, nullptr);
-  return rows < 0 ? 0 : static_cast<uint16_t>(rows);
+  return rows < 0 ? 0 : static_cast<uint32_t>(rows);
 }
 
-void CFolderListBox::DeleteRow(uint16_t row) {
+void CFolderListBox::DeleteRow(uint32_t row) {
   XmLGridDeselectRow(m_grid, row, True);
   XmLGridDeleteRows(m_grid, xml::Content, row, 1);
   if (GetRowCount() == 0) Broadcast(26);
 }
 
-void CFolderListBox::DeleteRows(uint16_t first, uint16_t last) {
-  const uint16_t count = GetRowCount();
+void CFolderListBox::DeleteRows(uint32_t first, uint32_t last) {
+  const uint32_t count = GetRowCount();
   if (count == 0) return;
-  last = std::min<uint16_t>(last, static_cast<uint16_t>(count - 1));
+  last = std::min<uint32_t>(last, count - 1);
   if (first > last) return;
   XmLGridDeleteRows(m_grid, xml::Content, first, last - first + 1);
   if (GetRowCount() == 0) Broadcast(26);
 }
 
-void CFolderListBox::InsertRow(uint16_t row, KDR_Folder* folder) {
+void CFolderListBox::InsertRow(uint32_t row, KDR_Folder* folder) {
   Pixmap pixmap, mask;
   GetLevelIcon(folder, 0, pixmap, mask);
-  const uint16_t count = GetRowCount();
-  const int position = row < count ? row : -1;
+  const uint32_t count = GetRowCount();
+  const int position = row < count ? static_cast<int>(row) : -1;
   XmLTreeAddRow(m_grid, static_cast<int>(folder->GetDepth()), folder->IsExpandable(),
                 folder->IsExpanded(), position, pixmap, mask, nullptr);
-  const int at = row < count ? row : count;
+  const int at = static_cast<int>(row < count ? row : count);
   xml::CellValues data;
   data.set = xml::CellValues::kRowUserData;
   data.rowUserData = folder;
   xml::GridSetCells(m_grid, ContentRow(at), data);
-  for (uint16_t c = 1; c < kColumns; ++c) UpdateCell(static_cast<uint16_t>(at), c);
+  for (uint16_t c = 1; c < kColumns; ++c) UpdateCell(static_cast<uint32_t>(at), c);
 }
 
-void CFolderListBox::RefreshRow(uint16_t row) {
+void CFolderListBox::RefreshRow(uint32_t row) {
   for (uint16_t c = 0; c < kColumns; ++c) UpdateCell(row, c);
 }
 
@@ -195,7 +195,7 @@ void CFolderListBox::BeginCollapse(KDR_Folder*) { SetFrozen(true); }
 void CFolderListBox::BeginExpand(KDR_Folder*) { SetFrozen(true); }
 
 void CFolderListBox::SetRowExpanded(KDR_Folder* folder, bool expanded) {
-  uint16_t row;
+  uint32_t row;
   if (FindRow(folder, row)) {
     xml::CellValues values;
     values.set = xml::CellValues::kRowIsExpanded;
@@ -210,7 +210,7 @@ void CFolderListBox::EndCollapse(KDR_Folder* folder) { SetRowExpanded(folder, fa
 void CFolderListBox::EndExpand(KDR_Folder* folder) { SetRowExpanded(folder, true); }
 
 void CFolderListBox::SelectFolder(bool select, KDR_Folder* folder, bool notify) {
-  uint16_t row;
+  uint32_t row;
   if (!FindRow(folder, row)) return;
   const bool wasOn = IsBroadcasting();
   if (!notify) StopBroadcasting();
@@ -222,7 +222,7 @@ void CFolderListBox::SelectFolder(bool select, KDR_Folder* folder, bool notify) 
 }
 
 bool CFolderListBox::IsFolderSelected(KDR_Folder* folder) {
-  uint16_t row;
+  uint32_t row;
   if (!FindRow(folder, row)) return false;
   int count = 0;
   int* rows = GetSelectedRows(count);
@@ -231,7 +231,7 @@ bool CFolderListBox::IsFolderSelected(KDR_Folder* folder) {
   return found;
 }
 
-KDR_Folder** CFolderListBox::GetSelectedFolders(uint16_t& count) {
+KDR_Folder** CFolderListBox::GetSelectedFolders(uint32_t& count) {
   count = 0;
   if (m_grid == nullptr) return nullptr;
   int n = 0;
@@ -241,9 +241,9 @@ KDR_Folder** CFolderListBox::GetSelectedFolders(uint16_t& count) {
     return nullptr;
   }
   auto** folders = new KDR_Folder*[n];
-  for (int i = 0; i < n; ++i) folders[i] = GetRowFolder(static_cast<uint16_t>(rows[i]));
+  for (int i = 0; i < n; ++i) folders[i] = GetRowFolder(static_cast<uint32_t>(rows[i]));
   delete[] rows;
-  count = static_cast<uint16_t>(n);
+  count = static_cast<uint32_t>(n);
   return folders;
 }
 
@@ -266,10 +266,10 @@ void CFolderListBox::SetColumnTitle(uint16_t column, const KDR_String& title) {
 }
 
 bool CFolderListBox::AllSelectedCanDrag() {
-  uint16_t count = 0;
+  uint32_t count = 0;
   KDR_Folder** folders = GetSelectedFolders(count);
   bool all = true;
-  for (uint16_t i = 0; i < count && all; ++i) all = folders[i]->CanDrag();
+  for (uint32_t i = 0; i < count && all; ++i) all = folders[i]->CanDrag();
   delete[] folders;
   return all;
 }
@@ -295,11 +295,11 @@ void CFolderListBox::Thaw() { SetFrozen(false); }
 void CFolderListBox::RedrawAll() { XmLGridRedrawAll(m_grid); }
 
 void CFolderListBox::DeleteSelection() {
-  uint16_t first = 0;
+  uint32_t first = 0;
   GetSelectedRow(first);
-  const uint16_t before = GetRowCount();
+  const uint32_t before = GetRowCount();
   DoActionOnSelected(KDR_ACTION_DELETE);
-  uint16_t target = first;
+  uint32_t target = first;
   if (first != 0 && GetRowCount() < before) --target;
   if (target < GetRowCount()) SelectRow(target);
 }
@@ -317,22 +317,22 @@ void CFolderListBox::PrintSelection() { DoActionOnSelected(KDR_ACTION_PRINT); }
 
 void CFolderListBox::ClearSelection() { XmLGridDeselectAllRows(m_grid, True); }
 
-bool CFolderListBox::GetSelectedRow(uint16_t& row) {
+bool CFolderListBox::GetSelectedRow(uint32_t& row) {
   int selected = 0;
   if (m_grid == nullptr || XmLGridGetSelectedRows(m_grid, &selected, 1) != 1) {
     row = 0;
     return false;
   }
-  row = static_cast<uint16_t>(selected);
+  row = static_cast<uint32_t>(selected);
   return true;
 }
 
 KDR_Folder* CFolderListBox::GetSelectedFolder() {
-  uint16_t row;
+  uint32_t row;
   return GetSelectedRow(row) ? GetRowFolder(row) : nullptr;
 }
 
-void CFolderListBox::SelectRow(uint16_t row) {
+void CFolderListBox::SelectRow(uint32_t row) {
   if (row < GetRowCount()) XmLGridSelectRow(m_grid, row, True);
 }
 
@@ -389,7 +389,7 @@ XmString CFolderListBox::BuildCellString(KDR_Folder* folder, uint16_t column) {
   return result;
 }
 
-void CFolderListBox::UpdateCell(uint16_t row, uint16_t column) {
+void CFolderListBox::UpdateCell(uint32_t row, uint16_t column) {
   KDR_Folder* folder = GetRowFolder(row);
   if (folder == nullptr) return;
   if (column == 0) {
@@ -419,7 +419,7 @@ void CFolderListBox::UpdateSelectionState() {
   // With nothing selected the print flag goes with the others.
   SetDataWord(kWordPrint, 0);
   SetDataWord(7, 0);
-  uint16_t count = 0;
+  uint32_t count = 0;
   KDR_Folder** folders = GetSelectedFolders(count);
   delete[] m_selected;
   m_selected = folders;
@@ -450,14 +450,14 @@ void CFolderListBox::OnExpand(Widget, XtPointer client, XtPointer call) {
   auto* self = static_cast<CFolderListBox*>(client);
   auto* data = static_cast<XmLGridCallbackStruct*>(call);
   if (data->rowType != xml::Content) return;
-  KDR_Folder* folder = self->GetRowFolder(static_cast<uint16_t>(data->row));
+  KDR_Folder* folder = self->GetRowFolder(static_cast<uint32_t>(data->row));
   if (folder == nullptr) return;
   if (folder->IsExpandable() && !folder->IsExpanded() && self->OnExpandMark(data->event, folder)) {
     try {
       folder->Expand();
     } catch (int) {
       self->SetFrozen(false);
-      uint16_t row;
+      uint32_t row;
       if (self->FindRow(folder, row)) self->DeleteRow(row);
     }
   } else {
@@ -469,7 +469,7 @@ void CFolderListBox::OnCollapse(Widget, XtPointer client, XtPointer call) {
   auto* self = static_cast<CFolderListBox*>(client);
   auto* data = static_cast<XmLGridCallbackStruct*>(call);
   if (data->rowType != xml::Content) return;
-  KDR_Folder* folder = self->GetRowFolder(static_cast<uint16_t>(data->row));
+  KDR_Folder* folder = self->GetRowFolder(static_cast<uint32_t>(data->row));
   if (folder == nullptr) return;
   if (folder->IsExpandable() && folder->IsExpanded() && self->OnExpandMark(data->event, folder))
     folder->Collapse();
@@ -485,7 +485,7 @@ void CFolderListBox::OnSelect(Widget, XtPointer client, XtPointer call) {
     return;
   }
   if (data->rowType != xml::Content) return;
-  KDR_Folder* folder = self->GetRowFolder(static_cast<uint16_t>(data->row));
+  KDR_Folder* folder = self->GetRowFolder(static_cast<uint32_t>(data->row));
   if (data->reason == xml::CrSelectRow) {
     if (folder != nullptr) folder->DoActionIfAllowed(KDR_ACTION_SELECTED);
     if (!self->m_button1Down) self->UpdateSelectionState();
@@ -499,7 +499,7 @@ void CFolderListBox::OnActivateCallback(Widget, XtPointer client, XtPointer call
   auto* self = static_cast<CFolderListBox*>(client);
   auto* data = static_cast<XmLGridCallbackStruct*>(call);
   if (data->rowType != xml::Content) return;
-  KDR_Folder* folder = self->GetRowFolder(static_cast<uint16_t>(data->row));
+  KDR_Folder* folder = self->GetRowFolder(static_cast<uint32_t>(data->row));
   if (folder == nullptr || self->OnExpandMark(data->event, folder)) return;
   self->OnActivate(folder);
 }
@@ -544,7 +544,7 @@ void CFolderListBox::OnCellDraw(Widget w, XtPointer client, XtPointer call) {
     return;
   }
   if (data->column != 0) return;
-  KDR_Folder* folder = self->GetRowFolder(static_cast<uint16_t>(data->row));
+  KDR_Folder* folder = self->GetRowFolder(static_cast<uint32_t>(data->row));
   if (folder == nullptr) return;
   const Pixel fg = info->isSelected ? info->selectForeground : info->foreground;
   int x = r.x + self->TextOffset(folder);
@@ -656,7 +656,7 @@ void CFolderListBox::OnButton(Widget w, XtPointer client, XEvent* event, Boolean
   int row = 0, column = 0;
   const bool onCell = XmLGridXYToRowColumn(w, b.x, b.y, &rowType, &row, &columnType, &column) == 0;
   KDR_Folder* folder =
-      onCell && rowType == xml::Content ? self->GetRowFolder(static_cast<uint16_t>(row)) : nullptr;
+      onCell && rowType == xml::Content ? self->GetRowFolder(static_cast<uint32_t>(row)) : nullptr;
   if (b.button == Button3) {
     if (folder != nullptr) {
       folder->DoActionIfAllowed(KDR_ACTION_SELECTED);

@@ -38,20 +38,20 @@ class CFolderListBox : public KDR_FolderListBox, public CBroadcaster, public CAg
   ~CFolderListBox() override;
 
   // KDR_FolderListBox.
-  bool FindRow(KDR_Folder* folder, uint16_t& row) override;
-  KDR_Folder* GetRowFolder(uint16_t row) override;
-  uint16_t GetRowCount() override;
-  void DeleteRow(uint16_t row) override;
-  void DeleteRows(uint16_t first, uint16_t last) override;
-  void InsertRow(uint16_t row, KDR_Folder* folder) override;
-  void RefreshRow(uint16_t row) override;
+  bool FindRow(KDR_Folder* folder, uint32_t& row) override;
+  KDR_Folder* GetRowFolder(uint32_t row) override;
+  uint32_t GetRowCount() override;
+  void DeleteRow(uint32_t row) override;
+  void DeleteRows(uint32_t first, uint32_t last) override;
+  void InsertRow(uint32_t row, KDR_Folder* folder) override;
+  void RefreshRow(uint32_t row) override;
   void BeginCollapse(KDR_Folder* folder) override;
   void BeginExpand(KDR_Folder* folder) override;
   void EndCollapse(KDR_Folder* folder) override;
   void EndExpand(KDR_Folder* folder) override;
   void SelectFolder(bool select, KDR_Folder* folder, bool notify) override;
   bool IsFolderSelected(KDR_Folder* folder) override;
-  KDR_Folder** GetSelectedFolders(uint16_t& count) override;
+  KDR_Folder** GetSelectedFolders(uint32_t& count) override;
   bool IsHeadingAllowed() override { return m_headingAllowed; }
 
   // Own operations.
@@ -83,12 +83,12 @@ class CFolderListBox : public KDR_FolderListBox, public CBroadcaster, public CAg
   void InitGrid();
   Widget GetGrid() const { return m_grid; }
   bool HasHeading() const { return m_heading; }
-  bool GetSelectedRow(uint16_t& row);
+  bool GetSelectedRow(uint32_t& row);
   KDR_Folder* GetSelectedFolder();
-  void SelectRow(uint16_t row);
+  void SelectRow(uint32_t row);
   void SetSortColumn(int column);
   int GetSortColumn() const { return m_sortColumn; }
-  void UpdateCell(uint16_t row, uint16_t column);
+  void UpdateCell(uint32_t row, uint16_t column);
   void UpdateSelectionState();
   uint16_t GetLevelSpacing() const { return m_levelSpacing; }
   // Where column 0 of a row starts its text, in cell coordinates.
@@ -116,7 +116,7 @@ class CFolderListBox : public KDR_FolderListBox, public CBroadcaster, public CAg
 
   Widget m_grid = nullptr;
   KDR_Folder** m_selected = nullptr;
-  uint16_t m_selectedCount = 0;
+  uint32_t m_selectedCount = 0;
   Display* m_display = nullptr;
   CIconTable* m_iconTable = nullptr;
   int m_sortColumn = -1;

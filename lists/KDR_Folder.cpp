@@ -138,12 +138,12 @@ void KDR_Folder::Delete(bool removeRow) {
   const bool hadChildren = m_firstChild != nullptr;
   while (m_firstChild != nullptr) m_firstChild->Delete(removeRow);
   if (IsRoot() && hadChildren) NotifyCache(1);
-  uint16_t row;
+  uint32_t row;
   if (removeRow && m_listBox != nullptr && m_listBox->FindRow(this, row)) m_listBox->DeleteRow(row);
   delete this;
 }
 
-void KDR_Folder::InsertRowFor(KDR_Folder* node, uint16_t row) {
+void KDR_Folder::InsertRowFor(KDR_Folder* node, uint32_t row) {
   if (m_listBox != nullptr) m_listBox->InsertRow(row, node);
 }
 
@@ -173,7 +173,7 @@ void KDR_Folder::AddChild(KDR_Folder* child) {
       follower->m_prev->m_next = child;
       follower->m_prev = child;
       ++m_childCount;
-      uint16_t row;
+      uint32_t row;
       if (m_listBox == nullptr || !m_listBox->FindRow(follower, row)) {
         ReportInternalError(kFile, 58);
         return;
@@ -186,13 +186,13 @@ void KDR_Folder::AddChild(KDR_Folder* child) {
   LinkFirst(child);
   if (m_compare != nullptr && !m_sorted) return;
   if (m_listBox == nullptr) return;
-  uint16_t row;
+  uint32_t row;
   if (m_listBox->GetRowCount() == 0)
     InsertRowFor(child, 0);
   else if (follower != nullptr && m_listBox->FindRow(follower, row))
     InsertRowFor(child, row);
   else if (m_listBox->FindRow(this, row))
-    InsertRowFor(child, static_cast<uint16_t>(row + 1));
+    InsertRowFor(child, row + 1);
   else
     ReportInternalError(kFile, 60);
 }
@@ -211,18 +211,18 @@ void KDR_Folder::AppendChild(KDR_Folder* child) {
   ++m_childCount;
   if (m_compare != nullptr && !m_sorted) return;
   if (m_listBox == nullptr) return;
-  uint16_t row;
+  uint32_t row;
   if (m_listBox->GetRowCount() == 0)
     InsertRowFor(child, 0);
   else if (m_listBox->FindRow(last, row))
-    InsertRowFor(child, static_cast<uint16_t>(row + 1));
+    InsertRowFor(child, row + 1);
   else
     ReportInternalError(kFile, 70);
 }
 
 void KDR_Folder::DeleteDescendantRows() {
   for (KDR_Folder* child = m_firstChild; child != nullptr; child = child->m_next) {
-    uint16_t row;
+    uint32_t row;
     if (m_listBox->FindRow(child, row)) m_listBox->DeleteRow(row);
     child->DeleteDescendantRows();
   }
@@ -230,7 +230,7 @@ void KDR_Folder::DeleteDescendantRows() {
 
 void KDR_Folder::SortChildren() {
   m_sorted = false;
-  uint16_t row;
+  uint32_t row;
   if (m_listBox != nullptr && m_firstChild != nullptr && m_listBox->FindRow(m_firstChild, row))
     DeleteDescendantRows();
   std::vector<KDR_Folder*> children;
@@ -253,8 +253,8 @@ void KDR_Folder::SortChildren() {
   m_lastChild = prev;
   m_cursor = nullptr;
   if (m_listBox != nullptr) {
-    uint16_t next = 0;
-    if (m_listBox->FindRow(this, row)) next = static_cast<uint16_t>(row + 1);
+    uint32_t next = 0;
+    if (m_listBox->FindRow(this, row)) next = row + 1;
     for (KDR_Folder* child : children) InsertRowFor(child, next++);
   }
   for (KDR_Folder* child : children)
@@ -297,7 +297,7 @@ void KDR_Folder::DeleteChildren() {
 
 void KDR_Folder::UpdateRow() {
   BuildRow();
-  uint16_t row;
+  uint32_t row;
   if (m_listBox == nullptr || !m_listBox->FindRow(this, row)) {
     ReportInternalError(kFile, 500);
     return;

@@ -136,7 +136,7 @@ class KDR_Folder : public KDR_FormatedText {
  private:
   void Unlink();
   void LinkFirst(KDR_Folder* child);
-  void InsertRowFor(KDR_Folder* node, uint16_t row);
+  void InsertRowFor(KDR_Folder* node, uint32_t row);
   void DeleteDescendantRows();
 
   KDR_Database* m_database;

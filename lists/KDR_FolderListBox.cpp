@@ -40,8 +40,8 @@ void KDR_FolderListBox::LayOutColumn(uint16_t column) {
 }
 
 void KDR_FolderListBox::UpdateAllRows() {
-  const uint16_t count = GetRowCount();
-  for (uint16_t r = 0; r < count; ++r) {
+  const uint32_t count = GetRowCount();
+  for (uint32_t r = 0; r < count; ++r) {
     KDR_Folder* folder = GetRowFolder(r);
     if (folder != nullptr) folder->UpdateRow();
   }
@@ -50,16 +50,16 @@ void KDR_FolderListBox::UpdateAllRows() {
 bool KDR_FolderListBox::GetShowIcons() const { return CurrentShowIcons() != 0; }
 
 bool KDR_FolderListBox::AllSelectedCanDo(uint32_t action) {
-  uint16_t count = 0;
+  uint32_t count = 0;
   KDR_Folder** folders = GetSelectedFolders(count);
   bool all = true;
-  for (uint16_t i = 0; i < count && all; ++i) all = folders[i]->CanDoAction(action);
+  for (uint32_t i = 0; i < count && all; ++i) all = folders[i]->CanDoAction(action);
   delete[] folders;
   return all;
 }
 
 bool KDR_FolderListBox::AtMostOneSelectedCanDo(uint32_t action) {
-  uint16_t count = 0;
+  uint32_t count = 0;
   KDR_Folder** folders = GetSelectedFolders(count);
   bool answer = count == 0 || (count == 1 && folders[0]->CanDoAction(action));
   delete[] folders;
@@ -67,8 +67,8 @@ bool KDR_FolderListBox::AtMostOneSelectedCanDo(uint32_t action) {
 }
 
 void KDR_FolderListBox::DoActionOnSelected(uint32_t action) {
-  uint16_t count = 0;
+  uint32_t count = 0;
   KDR_Folder** folders = GetSelectedFolders(count);
-  for (uint16_t i = 0; i < count; ++i) folders[i]->DoActionIfAllowed(action);
+  for (uint32_t i = 0; i < count; ++i) folders[i]->DoActionIfAllowed(action);
   delete[] folders;
 }

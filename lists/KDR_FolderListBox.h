@@ -26,13 +26,13 @@ class KDR_FolderListBox {
   KDR_FolderListBox(const KDR_FolderListBox&) = delete;
   KDR_FolderListBox& operator=(const KDR_FolderListBox&) = delete;
 
-  virtual bool FindRow(KDR_Folder* folder, uint16_t& row) = 0;
-  virtual KDR_Folder* GetRowFolder(uint16_t row) = 0;
-  virtual uint16_t GetRowCount() = 0;
-  virtual void DeleteRow(uint16_t row) = 0;
-  virtual void DeleteRows(uint16_t first, uint16_t last) = 0;
-  virtual void InsertRow(uint16_t row, KDR_Folder* folder) = 0;
-  virtual void RefreshRow(uint16_t row) = 0;
+  virtual bool FindRow(KDR_Folder* folder, uint32_t& row) = 0;
+  virtual KDR_Folder* GetRowFolder(uint32_t row) = 0;
+  virtual uint32_t GetRowCount() = 0;
+  virtual void DeleteRow(uint32_t row) = 0;
+  virtual void DeleteRows(uint32_t first, uint32_t last) = 0;
+  virtual void InsertRow(uint32_t row, KDR_Folder* folder) = 0;
+  virtual void RefreshRow(uint32_t row) = 0;
   virtual void BeginCollapse(KDR_Folder* folder) { (void)folder; }
   virtual void BeginExpand(KDR_Folder* folder) { (void)folder; }
   virtual void EndCollapse(KDR_Folder* folder) { (void)folder; }
@@ -40,7 +40,7 @@ class KDR_FolderListBox {
   virtual void SelectFolder(bool select, KDR_Folder* folder, bool notify) = 0;
   virtual bool IsFolderSelected(KDR_Folder* folder) = 0;
   // A new[] array for the caller (delete[]); null when nothing is selected.
-  virtual KDR_Folder** GetSelectedFolders(uint16_t& count) = 0;
+  virtual KDR_Folder** GetSelectedFolders(uint32_t& count) = 0;
   virtual bool IsHeadingAllowed() { return true; }
   virtual void LayOutColumns(uint32_t width) { (void)width; }
   virtual void OnSelectionChanged() {}

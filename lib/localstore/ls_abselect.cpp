@@ -271,14 +271,15 @@ uint32_t NewLST_ABEntrySelect(BA_PTR session, uint32_t mode, VELAPI_xAddressBook
   return LsABConditionsDone(rc, op, step, &cx, &conditions);
 }
 
-uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* owner,
-                                         const VELAPI_xAddressBookId* book, uint32_t* count) {
-  const char* op = "LST_ABCountTotalPersonalEntries";
-  uint32_t rc = LsOpCheck(session);
-  if (rc != 0) return rc;
-  VELAPI_xItemId who = owner != nullptr ? *owner : LsMe(session);
+namespace {
+
+// Counts the owner keys of the field index: of one owner (`who`, or any
+// owner when `anyOwner`), within one book or every book.
+uint32_t CountOwnerKeys(BA_PTR session, const char* op, const VELAPI_xItemId& who,
+                        bool anyOwner, const VELAPI_xAddressBookId* book, uint32_t* count) {
   bool by_book = book != nullptr && !xAddressBookIdIsNull(book);
   LsWalk w;
+  uint32_t rc;
   if ((rc = w.Open(session, NDX_AB_FIELD_KEY)) != 0) {
     LsLog(309, rc, op, "IndexGet");
     return rc;
@@ -286,10 +287,11 @@ uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* o
   uint8_t key[LS_AB_KEY_SIZE];
   uint8_t value[LS_AB_VALUE_SIZE] = {0};
   memcpy(value, &who, 4);
-  // Within a book the owner's keys are contiguous; without one, every owner
-  // key of every book is looked at, so that the count is exact.
-  LST_ABField_StuffFieldIdKey(kOwnerField, by_book ? book : nullptr, by_book ? value : nullptr,
-                              nullptr, key);
+  // Within a book the owner's keys (every owner key, for any owner) are
+  // contiguous; without one, every owner key of every book is looked at,
+  // so that the count is exact.
+  LST_ABField_StuffFieldIdKey(kOwnerField, by_book ? book : nullptr,
+                              by_book && !anyOwner ? value : nullptr, nullptr, key);
   if ((rc = ls_KeyPositionFirst(w.index, w.internal, key, &w.more, &w.cell, NDX_AB_FIELD_KEY)) != 0) {
     LsLog(309, rc, op, "ls_KeyPositionFirst");
     return rc;
@@ -306,7 +308,7 @@ uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* o
     if (f != kOwnerField) break;
     VELAPI_xItemId v;
     memcpy(&v, cur + 12, 4);
-    bool mine = xItemIdCompare(&v, &who) == 0;
+    bool mine = anyOwner || xItemIdCompare(&v, &who) == 0;
     if (by_book) {
       VELAPI_xAddressBookId kb;
       memcpy(&kb, cur + 4, 8);
@@ -317,4 +319,23 @@ uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* o
   }
   if (count != nullptr) *count = n;
   return 0;
+}
+
+}  // namespace
+
+uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* owner,
+                                         const VELAPI_xAddressBookId* book, uint32_t* count) {
+  uint32_t rc = LsOpCheck(session);
+  if (rc != 0) return rc;
+  VELAPI_xItemId who = owner != nullptr ? *owner : LsMe(session);
+  return CountOwnerKeys(session, "LST_ABCountTotalPersonalEntries", who, false, book, count);
+}
+
+uint32_t LST_ABCountBookEntries(BA_PTR session, const VELAPI_xAddressBookId* book,
+                                uint32_t* count) {
+  uint32_t rc = LsOpCheck(session);
+  if (rc != 0) return rc;
+  if (book == nullptr || count == nullptr || xAddressBookIdIsNull(book)) return LS_BAD_MODE;
+  *count = 0;
+  return CountOwnerKeys(session, "LST_ABCountBookEntries", VELAPI_xItemId{}, true, book, count);
 }

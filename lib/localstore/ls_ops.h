@@ -323,5 +323,8 @@ uint32_t LsABConditionsDone(uint32_t rc, const char* op, const char* step, LS_AB
                             BK_LIST* conditions);
 uint32_t LST_ABCountTotalPersonalEntries(BA_PTR session, const VELAPI_xItemId* owner,
                                          const VELAPI_xAddressBookId* book, uint32_t* count);
+// The number of entries the book holds, whoever owns them.
+uint32_t LST_ABCountBookEntries(BA_PTR session, const VELAPI_xAddressBookId* book,
+                                uint32_t* count);
 
 #endif

@@ -94,8 +94,8 @@ int KDR_PrintingJobAddrBook::Prepare(KDR_PrintingContext* context) {
       list != nullptr ? list->GetShownColumns() : std::vector<uint32_t>();
   CBusyCursor busy;
   busy.Begin();
-  const uint16_t rows = m_list->GetRowCount();
-  for (uint16_t r = 0; r < rows && rc == 0; ++r) {
+  const uint32_t rows = m_list->GetRowCount();
+  for (uint32_t r = 0; r < rows && rc == 0; ++r) {
     KDR_Folder* row = m_list->GetRowFolder(r);
     if (row == nullptr) continue;
     busy.Poll();

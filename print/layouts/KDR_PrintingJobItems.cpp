@@ -150,8 +150,8 @@ int KDR_PrintingJobIntray::Prepare(KDR_PrintingContext* context) {
   if (status != 0) return status;
   const char* const columns[8] = {"AAA", "AAA", "AAA", "AAA", "AAA", "AAA", "HHHHHHHH", "HHHHHHHH"};
   uint32_t rc = m_text.SetColumns(columns);
-  const uint16_t rows = m_list != nullptr ? m_list->GetRowCount() : 0;
-  for (uint16_t r = 0; r < rows && rc == 0; ++r) {
+  const uint32_t rows = m_list != nullptr ? m_list->GetRowCount() : 0;
+  for (uint32_t r = 0; r < rows && rc == 0; ++r) {
     KDR_Folder* row = m_list->GetRowFolder(r);
     if (row == nullptr) continue;
     rc = m_text.ResetIndent();
@@ -202,8 +202,8 @@ int KDR_PrintingJobSearchResult::Prepare(KDR_PrintingContext* context) {
   KDR_TextOptions o;
   o.TimeColumns = o.DateInTemplate = 1;
   uint32_t rc = m_text.Setup(context, &o);
-  const uint16_t rows = m_list != nullptr ? m_list->GetRowCount() : 0;
-  for (uint16_t r = 0; r < rows && rc == 0; ++r) {
+  const uint32_t rows = m_list != nullptr ? m_list->GetRowCount() : 0;
+  for (uint32_t r = 0; r < rows && rc == 0; ++r) {
     KDR_String text;
     m_list->GetRowString(r, text);
     rc = m_text.AddString(text, 0);

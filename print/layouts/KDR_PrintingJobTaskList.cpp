@@ -43,8 +43,8 @@ int KDR_PrintingJobTaskList::Prepare(KDR_PrintingContext* context) {
   options.ShowTaskDue = o->taskDueDate;
   options.ShowTaskCompletion = o->taskCompletionDate;
   uint32_t rc = m_text.Setup(context, &options);
-  const uint16_t rows = m_list != nullptr ? m_list->GetRowCount() : 0;
-  for (uint16_t r = 0; r < rows && rc == 0; ++r) {
+  const uint32_t rows = m_list != nullptr ? m_list->GetRowCount() : 0;
+  for (uint32_t r = 0; r < rows && rc == 0; ++r) {
     auto* row = dynamic_cast<KDR_PrintTaskRow*>(m_list->GetRowFolder(r));
     KDR_Task* task = row != nullptr ? row->GetTask() : nullptr;
     if (task != nullptr) rc = m_text.AddTaskLine(task);

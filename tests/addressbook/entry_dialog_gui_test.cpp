@@ -5,7 +5,7 @@
 // store over a second session on the same files and the daily note from
 // calserver over a second connection. Pictures of the four tabs in New,
 // Edit and View.
-#include "tests/app/session/session_fixture.h"
+#include "tests/addressbook/ab_gui_fixture.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "tests/views/motif/window_fixture.h"
 
@@ -115,24 +115,12 @@ std::string ShellTitle(Widget shell) {
 
 bool Editable(Widget text) { return XmTextFieldGetEditable(text) != 0; }
 
-class EntryDialogGui : public SessionTest {
+class EntryDialogGui : public ABGuiTest {
  protected:
   void SetUp() override {
-    SessionTest::SetUp();
+    ABGuiTest::SetUp();
     if (HasFatalFailure()) return;
-    qv::AddResourceLines(window_fixture::FallbackLines());
-    ASSERT_NO_FATAL_FAILURE(StartServer());
-    SignOn();
-    KDR_GenPrefsDlog::LoadGenPrefs(db_);
-    ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
-    ASSERT_TRUE(db_->ABOpenForCalendarSession());
-    KDR_AdBookPrefs::LoadPrefs(db_);
-    VELAPI_AddressBook book = {};
-    book.type = 2;
-    book.owner = kMaren;
-    std::snprintf(book.name, sizeof book.name, "Friends");
-    std::snprintf(book.texts9[0], sizeof book.texts9[0], "Shoe size");
-    db_->AddressBookCreate(0, bookId_, book);
+    bookId_ = MakeBook("Friends", "Shoe size");
     db_->AddressBookGetById(0, bookId_, book_);
     Current() = nullptr;
     CAddBookEntryDlg::s_onCreated = [](CAddBookEntryDlg* d) { Current() = d; };
@@ -140,8 +128,7 @@ class EntryDialogGui : public SessionTest {
   void TearDown() override {
     CAddBookEntryDlg::s_onCreated = nullptr;
     Current() = nullptr;
-    if (db_ != nullptr) db_->ABCloseSession();
-    SessionTest::TearDown();
+    ABGuiTest::TearDown();
   }
 
   // The entry as the store holds it, over a second session on its files.

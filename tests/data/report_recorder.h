@@ -29,10 +29,19 @@ class ReportRecorder : public KDR_AppServices {
   void BusyEnd() override { ++busyOff; }
   void BusyPoll() override {}
 
+  // Questions and error boxes are recorded by their text; a question gets
+  // `answer` when it is 0 or above, else its default button.
+  int AskQuestion(const KDR_String& message, uint16_t titleId, uint32_t defaultButton,
+                  bool withCancel) override;
+  void ShowError(const KDR_String& message, uint16_t titleId) override;
+
   bool HasInternal(const std::string& file, int label) const;
   bool HasError(const std::string& file, int label) const;
 
   std::vector<RecordedReport> reports;
+  std::vector<std::string> questions;
+  std::vector<std::string> errors;
+  int answer = -1;
   int busyOn = 0;
   int busyOff = 0;
 };

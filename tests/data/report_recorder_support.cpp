@@ -4,6 +4,7 @@
 
 #include "data/KDR_ErrorCodes.h"
 #include "foundation/KDR_Except.h"
+#include "foundation/KDR_String.h"
 
 ReportRecorder::ReportRecorder() { KDR_SetAppServices(this); }
 ReportRecorder::~ReportRecorder() { KDR_SetAppServices(nullptr); }
@@ -35,4 +36,16 @@ bool ReportRecorder::HasError(const std::string& file, int label) const {
   for (const RecordedReport& r : reports)
     if (!r.internal && r.file == file && r.label == label) return true;
   return false;
+}
+
+int ReportRecorder::AskQuestion(const KDR_String& message, uint16_t titleId,
+                                uint32_t defaultButton, bool withCancel) {
+  questions.push_back(message.GetBuffer());
+  if (answer >= 0) return answer;
+  return KDR_AppServices::AskQuestion(message, titleId, defaultButton, withCancel);
+}
+
+void ReportRecorder::ShowError(const KDR_String& message, uint16_t titleId) {
+  errors.push_back(message.GetBuffer());
+  (void)titleId;
 }

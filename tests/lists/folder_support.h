@@ -64,40 +64,40 @@ int CompareByName(const void* a, const void* b, uint32_t size);
 // Rows as a vector of nodes with a selection flag.
 class VecFolderList : public KDR_FolderListBox {
  public:
-  bool FindRow(KDR_Folder* folder, uint16_t& row) override {
+  bool FindRow(KDR_Folder* folder, uint32_t& row) override {
     for (size_t i = 0; i < rows.size(); ++i)
       if (rows[i].first == folder) {
-        row = static_cast<uint16_t>(i);
+        row = static_cast<uint32_t>(i);
         return true;
       }
     return false;
   }
-  KDR_Folder* GetRowFolder(uint16_t row) override { return rows[row].first; }
-  uint16_t GetRowCount() override { return static_cast<uint16_t>(rows.size()); }
-  void DeleteRow(uint16_t row) override { rows.erase(rows.begin() + row); }
-  void DeleteRows(uint16_t first, uint16_t last) override {
+  KDR_Folder* GetRowFolder(uint32_t row) override { return rows[row].first; }
+  uint32_t GetRowCount() override { return static_cast<uint32_t>(rows.size()); }
+  void DeleteRow(uint32_t row) override { rows.erase(rows.begin() + row); }
+  void DeleteRows(uint32_t first, uint32_t last) override {
     rows.erase(rows.begin() + first, rows.begin() + last + 1);
   }
-  void InsertRow(uint16_t row, KDR_Folder* folder) override {
+  void InsertRow(uint32_t row, KDR_Folder* folder) override {
     rows.insert(rows.begin() + row, {folder, false});
   }
-  void RefreshRow(uint16_t row) override { refreshed.push_back(row); }
+  void RefreshRow(uint32_t row) override { refreshed.push_back(row); }
   void SelectFolder(bool select, KDR_Folder* folder, bool notify) override {
     (void)notify;
-    uint16_t row;
+    uint32_t row;
     if (FindRow(folder, row)) rows[row].second = select;
   }
   bool IsFolderSelected(KDR_Folder* folder) override {
-    uint16_t row;
+    uint32_t row;
     return FindRow(folder, row) && rows[row].second;
   }
-  KDR_Folder** GetSelectedFolders(uint16_t& count) override {
+  KDR_Folder** GetSelectedFolders(uint32_t& count) override {
     count = 0;
     for (auto& r : rows)
       if (r.second) ++count;
     if (count == 0) return nullptr;
     auto** out = new KDR_Folder*[count];
-    uint16_t n = 0;
+    uint32_t n = 0;
     for (auto& r : rows)
       if (r.second) out[n++] = r.first;
     return out;
@@ -117,7 +117,7 @@ class VecFolderList : public KDR_FolderListBox {
   }
 
   std::vector<std::pair<KDR_Folder*, bool>> rows;
-  std::vector<uint16_t> refreshed;
+  std::vector<uint32_t> refreshed;
   std::string hooks;
 };
 

@@ -139,7 +139,7 @@ TEST_F(FolderTest, UpdateRowAndCloneCopyTheSubtree) {
   root->AppendChild(a);
   a->AppendChild(new TestFolder("a1", true, &list));
   root->UpdateSubtreeRows();
-  EXPECT_EQ(list.refreshed, (std::vector<uint16_t>{0, 1}));
+  EXPECT_EQ(list.refreshed, (std::vector<uint32_t>{0, 1}));
   root->UpdateRow();  // a root has no row
   root->GetDragObject();
   root->SpareOperation();

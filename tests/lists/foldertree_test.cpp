@@ -140,7 +140,7 @@ class FolderTreeTest : public qv::GuiTest {
   }
   std::vector<std::string> Names() {
     std::vector<std::string> out;
-    for (uint16_t r = 0; r < list_->GetRowCount(); ++r)
+    for (uint32_t r = 0; r < list_->GetRowCount(); ++r)
       out.push_back(static_cast<TreeNode*>(list_->GetRowFolder(r))->name);
     return out;
   }
@@ -244,9 +244,9 @@ TEST_F(FolderTreeTest, SweepGivesOneSelectionUpdate) {
   }));
   qv::ProcessPending();
   EXPECT_EQ(recorder_.Take(), (std::vector<uint32_t>{38, 21}));
-  uint16_t count = 0;
+  uint32_t count = 0;
   KDR_Folder** folders = list_->GetSelectedFolders(count);
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 3u);
   delete[] folders;
   EXPECT_TRUE(list_->IsMultipleSelection());
   EXPECT_TRUE(list_->CanDelete());
@@ -277,15 +277,15 @@ TEST_F(FolderTreeTest, DeleteSelectionSelectsTheRowAbove) {
   list_->SelectRow(6);
   list_->DeleteSelection();
   EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c", "d", "e", "h"}));
-  uint16_t row = 9;
+  uint32_t row = 9;
   ASSERT_TRUE(list_->GetSelectedRow(row));
-  EXPECT_EQ(row, 4);
+  EXPECT_EQ(row, 4u);
 
   list_->ClearSelection();
   list_->SelectRow(0);
   list_->DeleteSelection();
   ASSERT_TRUE(list_->GetSelectedRow(row));
-  EXPECT_EQ(row, 0);
+  EXPECT_EQ(row, 0u);
   EXPECT_EQ(Names().front(), "b");
 
   // The last row going broadcasts 26.

@@ -263,6 +263,15 @@ TEST_F(AddressBookTest, PersonalEntryCountIsExact) {
   EXPECT_EQ(2u, count);
   ASSERT_EQ(0u, LST_ABCountTotalPersonalEntries(session, &them, nullptr, &count));
   EXPECT_EQ(1u, count);
+  // A book's own entries, whoever owns them; an empty book holds none.
+  ASSERT_EQ(0u, LST_ABCountBookEntries(session, &a, &count));
+  EXPECT_EQ(3u, count);
+  ASSERT_EQ(0u, LST_ABCountBookEntries(session, &b, &count));
+  EXPECT_EQ(2u, count);
+  VELAPI_xAddressBookId empty = NewBook("Empty");
+  count = 9;
+  ASSERT_EQ(0u, LST_ABCountBookEntries(session, &empty, &count));
+  EXPECT_EQ(0u, count);
 }
 
 TEST_F(AddressBookTest, FieldValueOfTheFieldAskedFor) {

@@ -1,0 +1,237 @@
+// The tree list of an address-book window.
+#include "addressbook/CAddrBookView.h"
+
+#include <Xm/Xm.h>
+
+#include <set>
+
+#include "addressbook/CAddBookEntryDlg.h"
+#include "addressbook/core/KDR_AdBookPrefs.h"
+#include "data/KDR_ABSubRec.h"
+#include "data/KDR_Database.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_Except.h"
+#include "lib/api/api_abentry.h"
+#include "platform/grid/XmLTree.h"
+#include "ui/CAlert.h"
+
+namespace {
+
+const char kModule[] = "CAddrBookView";
+
+KDR_AddrBookFolder* AsAB(KDR_Folder* folder) { return static_cast<KDR_AddrBookFolder*>(folder); }
+
+}  // namespace
+
+CAddrBookView::EntryDialogRunner CAddrBookView::s_runEntryDialog = &CAddBookEntryDlg::Run;
+
+// --- The tree list ----------------------------------------------------------------------------
+
+CAddrBookListBox::CAddrBookListBox(CAddrBookView* view)
+    : CFolderListBox(0, false, false, false), m_view(view) {}
+
+void CAddrBookListBox::LayOutColumns(uint32_t width) {
+  KDR_AddrBookFrame* frame = m_view->GetABFrame();
+  const uint16_t count = frame->GetColumnCount();
+  for (uint16_t c = 0; c < kColumns; ++c) {
+    if (c >= count) {
+      SetColumn(c, "", 0, 0);
+      continue;
+    }
+    KDR_String title;
+    KDR_AdBookPrefs::GetColumnName(title, frame->GetColumnId(c), frame->GetAddressBookRecord());
+    // The columns share the width; the last takes what the division leaves.
+    uint16_t share = static_cast<uint16_t>(100 / count);
+    if (c == count - 1) share = static_cast<uint16_t>(100 - share * (count - 1));
+    SetColumn(c, title, share, frame->GetColumnId(c));
+  }
+  SetTotalWidth(width);
+  const int16_t key = frame->GetSortKey(0);
+  SetSortColumn(key >= 0 && key < count ? key : -1);
+}
+
+bool CAddrBookListBox::NeedsDefaultIcon(KDR_Folder* folder) {
+  return AsAB(folder)->GetKind() == KDR_ABFOLDER_BLANK;
+}
+
+void CAddrBookListBox::OnActivate(KDR_Folder* folder) {
+  m_view->Guarded(kModule, 10, [&] { folder->DoActionIfAllowed(KDR_ACTION_OPEN); });
+}
+
+void CAddrBookListBox::OnEmptyDoubleClick() {
+  if (m_view->GetABFrame()->IsWritable()) m_view->OpenEntry(nullptr);
+}
+
+void CAddrBookListBox::OnHeadingClick(uint16_t column) {
+  KDR_AddrBookFrame* frame = m_view->GetABFrame();
+  if (column >= frame->GetColumnCount()) return;
+  if (frame->MakePrimarySortKey(column) == 0) return;
+  SetSortColumn(column);
+  m_view->Guarded(kModule, 20, [&] {
+    KDR_AddrBookFolder* root = m_view->GetRoot();
+    if (root == nullptr) return;
+    // Each open folder orders its rows again.
+    std::vector<KDR_Folder*> open;
+    for (KDR_Folder* c = root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+      if (c->IsExpanded()) open.push_back(c);
+    Freeze();
+    for (KDR_Folder* f : open) {
+      f->Collapse();
+      f->Expand();
+    }
+    Thaw();
+  });
+}
+
+void CAddrBookListBox::OnIconClick(KDR_Folder* folder) {
+  m_view->Guarded(kModule, 30, [&] {
+    if (folder->CanDoAction(KDR_ACTION_BOOKMARK))
+      folder->DoAction(KDR_ACTION_BOOKMARK);
+    else if (folder->CanDoAction(KDR_ACTION_UNBOOKMARK))
+      folder->DoAction(KDR_ACTION_UNBOOKMARK);
+  });
+}
+
+// --- The view ---------------------------------------------------------------------------------
+
+CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame)
+    : KDR_AddrBookView(frame), m_frame(frame), m_list(this) {
+  m_tree = XmLCreateTree(parent, const_cast<char*>("addrBookTree"), nullptr, 0);
+  XtVaSetValues(m_tree, xml::res::selectionPolicy, xml::SelectMultipleRow, nullptr);
+  XtManageChild(m_tree);
+  m_list.SetGrid(m_tree);
+  m_list.InitGrid();
+  XtVaSetValues(m_tree, xml::res::columns, static_cast<int>(m_frame->GetColumnCount()), nullptr);
+  SetABEntriesInterest(true);
+}
+
+CAddrBookView::~CAddrBookView() {
+  if (m_rebuild != 0) XtRemoveTimeOut(m_rebuild);
+  DropTree();
+}
+
+void CAddrBookView::DropTree() {
+  if (m_root == nullptr) return;
+  KDR_AddrBookFolder* root = m_root;
+  m_root = nullptr;
+  root->SetNotify(false);
+  try {
+    delete root;
+  } catch (int) {
+  }
+}
+
+bool CAddrBookView::Guarded(const char* what, int label, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (int kind) {
+    if (kind == KDR_EXCEPT_SERVICE)
+      ReportError(KDR_Except::s_file != nullptr ? KDR_Except::s_file : what, KDR_Except::s_line,
+                  KDR_Except::s_code);
+    else
+      ReportInternalError(what, label);
+    return false;
+  }
+}
+
+void CAddrBookView::BuildTree() {
+  std::set<std::string> open;
+  if (m_root != nullptr)
+    for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+      if (c->IsExpanded() && AsAB(c)->GetKind() == KDR_ABFOLDER_GROUP)
+        open.insert(static_cast<KDR_ABGroupFolder*>(c)->GetLabel().GetBuffer());
+  m_list.Freeze();
+  DropTree();
+  m_root = new KDR_AddrBookFolder(m_frame->GetDatabase(), this, &m_list);
+  KDR_AddrBookGrouping& grouping = m_frame->GetGrouping();
+  for (uint32_t i = 0; i < grouping.GetGroupCount(); ++i) {
+    KDR_ABGroupDef def;
+    grouping.GetGroup(i, def);
+    auto* group = new KDR_ABGroupFolder(m_frame->GetDatabase(), this, &m_list, def);
+    m_root->AppendChild(group);
+  }
+  if (m_frame->IsWritable())
+    m_root->AppendChild(new KDR_ABBlankFolder(m_frame->GetDatabase(), this, &m_list));
+  m_root->SetSorted(true);
+  m_root->SortChildren();
+  for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+    if (AsAB(c)->GetKind() != KDR_ABFOLDER_GROUP) continue;
+    if (open.count(static_cast<KDR_ABGroupFolder*>(c)->GetLabel().GetBuffer()) == 0) continue;
+    if (!Guarded(kModule, 40, [&] { c->Expand(); }) && c->IsExpanded()) c->Collapse();
+  }
+  m_list.Thaw();
+}
+
+void CAddrBookView::OpenAllFolders() {
+  if (m_root == nullptr) return;
+  m_list.Freeze();
+  for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+    if (c->IsExpandable() && !c->IsExpanded()) Guarded(kModule, 50, [&] { c->Expand(); });
+  m_list.Thaw();
+}
+
+void CAddrBookView::CloseAllFolders() {
+  if (m_root == nullptr) return;
+  m_list.Freeze();
+  for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+    if (c->IsExpanded()) Guarded(kModule, 60, [&] { c->Collapse(); });
+  m_list.Thaw();
+}
+
+void CAddrBookView::GetNames(KDR_String& last, KDR_String& first) {
+  last = "";
+  first = "";
+}
+
+void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
+  KDR_Database* db = m_frame->GetDatabase();
+  if (db == nullptr || !s_runEntryDialog) return;
+  Guarded(kModule, 70, [&] {
+    VELAPI_AddressBookEntry record;
+    ::ABEntryClear(&record);
+    uint32_t mode = 0;
+    if (entry != nullptr) {
+      db->ABEntryGetById(entry->GetRecordRef()->xABEntryId, record);
+      mode = m_frame->IsWritable() ? 0 : 2;
+    } else {
+      if (!m_frame->IsWritable()) return;
+      uint32_t left = 0, maximum = 0;
+      KDR_String kind;
+      if (!db->ABEntriesLeft(m_frame->GetAddressBookRecord(), left, maximum, kind)) {
+        KDR_String message;
+        message.FormatMessage(22742, kind.GetBuffer(), maximum);
+        ShowMessageBox(2, message, static_cast<uint16_t>(0));
+        return;
+      }
+      record.xAddressBookId = m_frame->GetAddressBookId();
+      record.xItemId = db->GetItemId();
+      mode = 1;
+    }
+    m_creating = mode == 1;
+    m_newEntryShown = false;
+    const bool done = s_runEntryDialog(XtParent(m_tree), mode, record,
+                                       m_frame->GetAddressBookRecord());
+    // A cancelled New leaves nothing half made.
+    m_creating = false;
+    if (done && mode == 1 && !m_newEntryShown) {
+      KDR_String message;
+      message.LoadString(22813);
+      ShowMessageBox(0, message, static_cast<uint16_t>(0));
+    }
+    m_newEntryShown = false;
+  });
+  // The dialog's writes reach the rows through the cache's notice.
+}
+
+void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
+  if (sender == this || m_root == nullptr || m_rebuild != 0) return;
+  m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(m_tree), 0, RebuildLater, this);
+}
+
+void CAddrBookView::RebuildLater(XtPointer client, XtIntervalId*) {
+  auto* self = static_cast<CAddrBookView*>(client);
+  self->m_rebuild = 0;
+  self->BuildTree();
+}

@@ -1,0 +1,88 @@
+// CAddrBookView: the content of an address-book window: the tree list of
+// the book's letter folders and entries (CAddrBookListBox on an XmLTree
+// "addrBookTree"), its columns the window's shown columns. A double click
+// on an entry opens the entry dialog; a click on a heading makes that
+// column the first sort key; a click on a row's icon sets or removes the
+// bookmark; a double click below the rows, or on the blank row of a
+// writable book, runs the dialog for a new entry.
+//
+// Every callback catches data-layer failures and reports them; the list
+// goes on, and a folder that failed to open stays closed.
+#ifndef QV_ADDRESSBOOK_CADDRBOOKVIEW_H
+#define QV_ADDRESSBOOK_CADDRBOOKVIEW_H
+
+#include <X11/Intrinsic.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "addressbook/core/KDR_AddrBookFolder.h"
+#include "addressbook/core/KDR_AddrBookFrame.h"
+#include "addressbook/core/KDR_AddrBookView.h"
+#include "lists/CFolderListBox.h"
+
+class CAddrBookView;
+
+class CAddrBookListBox : public CFolderListBox {
+ public:
+  explicit CAddrBookListBox(CAddrBookView* view);
+  void LayOutColumns(uint32_t width) override;
+  bool NeedsDefaultIcon(KDR_Folder* folder) override;
+  void OnActivate(KDR_Folder* folder) override;
+  void OnEmptyDoubleClick() override;
+  void OnHeadingClick(uint16_t column) override;
+  void OnIconClick(KDR_Folder* folder) override;
+
+ private:
+  CAddrBookView* m_view;
+};
+
+class CAddrBookView : public KDR_AddrBookView {
+ public:
+  CAddrBookView(Widget parent, KDR_AddrBookFrame* frame);
+  ~CAddrBookView() override;
+
+  Widget GetWidget() const { return m_tree; }
+  CAddrBookListBox* GetListBox() { return &m_list; }
+  KDR_AddrBookFolder* GetRoot() const { return m_root; }
+  KDR_AddrBookFrame* GetABFrame() const { return m_frame; }
+
+  // Makes the rows again: the letter folders (those open before open
+  // again), the blank row of a writable book.
+  void BuildTree();
+  void OpenAllFolders();
+  void CloseAllFolders();
+  // Runs `work` and reports a data-layer failure; false after one.
+  bool Guarded(const char* what, int label, const std::function<void()>& work);
+
+  // KDR_AddrBookView.
+  void GetNames(KDR_String& last, KDR_String& first) override;
+  void OpenEntry(KDR_ABSubRec* entry) override;
+  bool IsCreatingEntry() override { return m_creating; }
+  void MarkNewEntryShown() override { m_newEntryShown = true; }
+  // Another view's or a row's change: the rows are made again once the
+  // callback that changed the entries has returned.
+  void ABEntriesChanged(KDR_DataView* sender) override;
+  void Rebuild() override { BuildTree(); }
+
+  // What the entry dialog runs on (tests replace it).
+  using EntryDialogRunner = std::function<bool(Widget parent, uint32_t mode,
+                                               VELAPI_AddressBookEntry& record,
+                                               const VELAPI_AddressBook& book)>;
+  static EntryDialogRunner s_runEntryDialog;
+
+ private:
+  void DropTree();
+  static void RebuildLater(XtPointer client, XtIntervalId* id);
+
+  KDR_AddrBookFrame* m_frame;
+  XtIntervalId m_rebuild = 0;
+  CAddrBookListBox m_list;
+  Widget m_tree = nullptr;
+  KDR_AddrBookFolder* m_root = nullptr;
+  bool m_creating = false;
+  bool m_newEntryShown = false;
+};
+
+#endif

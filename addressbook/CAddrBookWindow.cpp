@@ -1,0 +1,90 @@
+// The address-book window.
+#include "addressbook/CAddrBookWindow.h"
+
+#include <Xm/Form.h>
+
+#include <algorithm>
+
+#include "data/KDR_Database.h"
+#include "ui/CClipboard.h"
+
+namespace {
+
+std::vector<CAddrBookWindow*>& Windows() {
+  static std::vector<CAddrBookWindow*> windows;
+  return windows;
+}
+
+}  // namespace
+
+CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI_xItemId& owner,
+                                 bool show)
+    : CWindow("CAddrBookWindow") {
+  SetWindowKind(KDR_VIEW_ADDRESSBOOK);
+  SetOwnerId(owner);
+  SetAccessMode(1);
+  create(m_parent);
+  Windows().push_back(this);
+  m_frame = new KDR_AddrBookFrame(KDR_Database::GetDatabase(), owner, 1, book);
+  // The frame reported a book it could not read.
+  if (!m_frame->HasAddressBook()) return;
+  m_frame->GetPrefs() = *KDR_AdBookPrefs::GetPrefs();
+  m_frame->GetFilter().SetAddressBookId(m_frame->GetAddressBookId());
+  Widget client = GetFrame();
+  m_view = new CAddrBookView(client, m_frame);
+  XtVaSetValues(m_view->GetWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                XmATTACH_FORM, nullptr);
+  CWindow::InstallTranslations(GetMainForm(), nullptr);
+  SetTitle(m_frame->GetAddressBookName());
+  m_view->BuildTree();
+  if (show) {
+    Show();
+    m_view->GetListBox()->LayOutNow();
+  }
+}
+
+CAddrBookWindow::~CAddrBookWindow() {
+  auto& windows = Windows();
+  windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  if (m_view != nullptr) CWindow::ForgetCurrentObject(m_view->GetListBox());
+  delete m_view;
+  m_view = nullptr;
+  delete m_frame;
+  m_frame = nullptr;
+  DestroyWidgets();
+}
+
+const std::vector<CAddrBookWindow*>& CAddrBookWindow::GetWindows() { return Windows(); }
+
+VELAPI_xAddressBookId CAddrBookWindow::GetAddressBookId() const {
+  return m_frame != nullptr ? m_frame->GetAddressBookId() : VELAPI_xAddressBookId{};
+}
+
+bool CAddrBookWindow::CanPaste() { return m_view != nullptr && m_frame->IsWritable(); }
+
+void CAddrBookWindow::Paste() {
+  if (!CanPaste()) return;
+  VELAPI_xAddressBookId book = GetAddressBookId();
+  ClipboardPasteCards(&book);
+}
+
+int CAddrBookWindow::Operation(WindowOp op, int argument) {
+  (void)argument;
+  if (m_view == nullptr) return 0;
+  switch (op) {
+    case WindowOp::kABNewEntry:
+      m_view->OpenEntry(nullptr);
+      return 0;
+    case WindowOp::kABOpenAllFolders:
+      m_view->OpenAllFolders();
+      return 0;
+    case WindowOp::kABCloseAllFolders:
+      m_view->CloseAllFolders();
+      return 0;
+    case WindowOp::kABCommitDetails:
+      return 1;
+    default:
+      return 0;
+  }
+}

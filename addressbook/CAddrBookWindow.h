@@ -1,0 +1,46 @@
+// CAddrBookWindow: the window of one address book: its title the book's
+// name, its content the book's tree list (CAddrBookView) in the window's
+// client area. A window whose book cannot be read reports it and is not
+// built (IsBuilt false); its opener deletes it.
+//
+// Window operations (Operation): kABNewEntry runs the entry dialog for a
+// new entry of a writable book; kABOpenAllFolders and kABCloseAllFolders
+// open and close every letter folder; kABCommitDetails answers 1 (nothing
+// is held unwritten). Others answer 0 and change nothing.
+// Paste takes vCard text from the clipboard into a writable book only.
+#ifndef QV_ADDRESSBOOK_CADDRBOOKWINDOW_H
+#define QV_ADDRESSBOOK_CADDRBOOKWINDOW_H
+
+#include <vector>
+
+#include "addressbook/CAddrBookView.h"
+#include "app/CommandHooks.h"
+#include "ui/CWindow.h"
+
+class CAddrBookWindow : public CWindow {
+ public:
+  CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI_xItemId& owner,
+                  bool show = true);
+  ~CAddrBookWindow() override;
+
+  bool IsBuilt() const { return m_view != nullptr; }
+  VELAPI_xAddressBookId GetAddressBookId() const;
+  KDR_AddrBookFrame* GetABFrame() const { return m_frame; }
+  CAddrBookView* GetView() const { return m_view; }
+  int Operation(WindowOp op, int argument);
+
+  // The open address-book windows, oldest first.
+  static const std::vector<CAddrBookWindow*>& GetWindows();
+
+  // CWindow.
+  CWindow* GetAddrBookWindow() override { return this; }
+  bool CanPaste() override;
+  void Paste() override;
+  bool AllowsEventPopup() override { return false; }
+
+ private:
+  KDR_AddrBookFrame* m_frame = nullptr;
+  CAddrBookView* m_view = nullptr;
+};
+
+#endif

@@ -1,0 +1,44 @@
+// The address book's windows and dialogs under a private X server: Maren
+// signed on to calserver with her store open as the address book's session,
+// the preferences loaded, and books made in the store.
+#ifndef QV_TESTS_ADDRESSBOOK_AB_GUI_FIXTURE_H
+#define QV_TESTS_ADDRESSBOOK_AB_GUI_FIXTURE_H
+
+#include <cstdio>
+
+#include "addressbook/core/KDR_AdBookPrefs.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/app/session/session_fixture.h"
+#include "tests/views/motif/window_fixture.h"
+
+class ABGuiTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    if (HasFatalFailure()) return;
+    qv::AddResourceLines(window_fixture::FallbackLines());
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_);
+    ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+    ASSERT_TRUE(db_->ABOpenForCalendarSession());
+    KDR_AdBookPrefs::LoadPrefs(db_);
+  }
+  void TearDown() override {
+    if (db_ != nullptr) db_->ABCloseSession();
+    SessionTest::TearDown();
+  }
+  // A personal book of Maren's; `label1` names its first user field.
+  VELAPI_xAddressBookId MakeBook(const char* name, const char* label1 = "") {
+    VELAPI_AddressBook book = {};
+    book.type = 2;
+    book.owner = kMaren;
+    std::snprintf(book.name, sizeof book.name, "%s", name);
+    std::snprintf(book.texts9[0], sizeof book.texts9[0], "%s", label1);
+    VELAPI_xAddressBookId id{};
+    db_->AddressBookCreate(0, id, book);
+    return id;
+  }
+};
+
+#endif

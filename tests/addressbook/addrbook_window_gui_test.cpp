@@ -1,0 +1,241 @@
+// The address-book window as a user meets it, under a private X server:
+// Maren signed on to calserver with her store open as the address book's
+// session; the window opened through the application's hook, its letter
+// folders opened with the pointer, the rows re-sorted by a heading, an
+// entry opened with a double click. Pictures of the window closed and open.
+#include "tests/addressbook/ab_gui_fixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "addressbook/CAddrBookView.h"
+#include "addressbook/CAddrBookWindow.h"
+#include "addressbook/InstallAddrBookHooks.h"
+#include "app/CommandHooks.h"
+#include "exchange/CExchangeServices.h"
+#include "ui/CClipboard.h"
+#include "data/KDR_ABSubRec.h"
+#include "data/KDR_ViewNotifier.h"
+#include "lib/api/api_abentry.h"
+#include "platform/grid/XmLGrid.h"
+
+namespace {
+
+// Offers the text as STRING on CLIPBOARD from xclip, which serves it in the
+// background; waits until xclip owns the selection.
+bool OfferWithXclip(const std::string& text, const std::string& dir) {
+  const std::string file = dir + "/cards.vcf";
+  std::ofstream(file) << text;
+  Display* probe = XOpenDisplay(nullptr);
+  if (probe == nullptr) return false;
+  Atom clipboard = XInternAtom(probe, "CLIPBOARD", False);
+  Window before = XGetSelectionOwner(probe, clipboard);
+  const std::string command = "xclip -i -selection clipboard -t STRING < '" + file + "'";
+  bool ok = std::system(command.c_str()) == 0;
+  Window owner = before;
+  for (int i = 0; ok && i < 500 && (owner == before || owner == None); ++i) {
+    qv::ProcessPending();
+    usleep(10000);
+    owner = XGetSelectionOwner(probe, clipboard);
+  }
+  XCloseDisplay(probe);
+  return ok && owner != before && owner != None;
+}
+
+class AddrBookWindowGui : public ABGuiTest {
+ protected:
+  void SetUp() override {
+    ABGuiTest::SetUp();
+    if (HasFatalFailure()) return;
+    bookId_ = MakeBook("Friends");
+    Entry("Adams", "Ann", "Zephyr Mills");
+    Entry("Abbot", "Bea", "Acme");
+    Entry("Baker", "Carl", "Moss & Co");
+    Entry("Young", "Dora", "");
+    savedRunner_ = CAddrBookView::s_runEntryDialog;
+    CAddrBookView::s_runEntryDialog = [this](Widget, uint32_t mode,
+                                             VELAPI_AddressBookEntry& record,
+                                             const VELAPI_AddressBook&) {
+      opened_.push_back(std::to_string(mode) + ":" + record.last_name);
+      return false;
+    };
+  }
+  void TearDown() override {
+    delete window_;
+    window_ = nullptr;
+    CAddrBookView::s_runEntryDialog = savedRunner_;
+    ABGuiTest::TearDown();
+  }
+
+  void Entry(const char* last, const char* first, const char* company) {
+    VELAPI_AddressBookEntry entry;
+    ::ABEntryClear(&entry);
+    entry.xAddressBookId = bookId_;
+    entry.xItemId = kMaren;
+    std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
+    std::snprintf(entry.first_name, sizeof entry.first_name, "%s", first);
+    std::snprintf(entry.company.company, sizeof entry.company.company, "%s", company);
+    VELAPI_xFHId id = {};
+    db_->ABEntryCreate(0, entry, id);
+  }
+
+  Widget Tree() { return window_->GetView()->GetWidget(); }
+  // The y of a content row, found by probing the tree.
+  int RowY(int row) {
+    Dimension height = 0;
+    XtVaGetValues(Tree(), XmNheight, &height, nullptr);
+    for (int y = 0; y < height; ++y) {
+      unsigned char rt = 0, ct = 0;
+      int rr = -1, cc = -1;
+      if (XmLGridXYToRowColumn(Tree(), 60, y, &rt, &rr, &ct, &cc) == 0 && rt == xml::Content &&
+          rr == row)
+        return y + 4;
+    }
+    return -1;
+  }
+  int HeadingX(int column) {
+    Dimension width = 0;
+    XtVaGetValues(Tree(), XmNwidth, &width, nullptr);
+    for (int x = 0; x < width; ++x) {
+      unsigned char rt = 0, ct = 0;
+      int rr = -1, cc = -1;
+      if (XmLGridXYToRowColumn(Tree(), x, 5, &rt, &rr, &ct, &cc) == 0 && rt == xml::Heading &&
+          cc == column)
+        return x + 20;
+    }
+    return -1;
+  }
+  // The shown rows' first words: group labels and last names.
+  std::vector<std::string> Rows() {
+    std::vector<std::string> out;
+    CAddrBookListBox* list = window_->GetView()->GetListBox();
+    for (uint32_t r = 0; r < list->GetRowCount(); ++r) {
+      auto* folder = static_cast<KDR_AddrBookFolder*>(list->GetRowFolder(r));
+      switch (folder->GetKind()) {
+        case KDR_ABFOLDER_GROUP:
+          out.push_back("[" + std::string(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer()) + "]");
+          break;
+        case KDR_ABFOLDER_ENTRY:
+          out.push_back(static_cast<KDR_ABEntryFolder*>(folder)->GetEntry()->GetRecordRef()->last_name);
+          break;
+        default:
+          out.push_back("(blank)");
+      }
+    }
+    return out;
+  }
+  void Settle() {
+    qv::ProcessPending();
+    qv::WaitUntil([] { return false; }, 200);
+    qv::ProcessPending();
+  }
+
+  VELAPI_xAddressBookId bookId_{};
+  CAddrBookWindow* window_ = nullptr;
+  CAddrBookView::EntryDialogRunner savedRunner_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
+  InstallAddrBookHooks();
+  CWindow* made = CommandHooks::Get().openAddrBookWindow(bookId_, kMaren);
+  ASSERT_NE(made, nullptr);
+  window_ = dynamic_cast<CAddrBookWindow*>(made);
+  ASSERT_NE(window_, nullptr);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  EXPECT_EQ(window_->GetAddressBookId().number, bookId_.number);
+  // Letter folders of three letters, "Other" last, then the blank row.
+  std::vector<std::string> rows = Rows();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows.front(), "[ABC]");
+  EXPECT_EQ(rows.back(), "(blank)");
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-closed");
+
+  // The expand mark of "ABC" opens it onto its three entries, by full name
+  // (last name first, as the names format shows it).
+  ASSERT_TRUE(qv::ClickAt(Tree(), 13, RowY(0)));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Rows().size() == rows.size() + 3; }));
+  EXPECT_EQ(Rows()[1], "Abbot");
+  EXPECT_EQ(Rows()[2], "Adams");
+  EXPECT_EQ(Rows()[3], "Baker");
+  // The window operation opens every folder: "Young" shows too.
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABOpenAllFolders, 0), 0);
+  Settle();
+  rows = Rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Young"), rows.end());
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-open");
+
+  // The Company heading makes it the first key.
+  const int x = HeadingX(1);
+  ASSERT_GE(x, 0);
+  ASSERT_TRUE(qv::ClickAt(Tree(), x, 5));
+  ASSERT_TRUE(qv::WaitUntil([&] { return window_->GetABFrame()->GetSortKey(0) == 1; }));
+  Settle();
+  EXPECT_EQ(Rows()[1], "Abbot");  // Acme < Moss & Co < Zephyr Mills
+  EXPECT_EQ(Rows()[2], "Baker");
+  EXPECT_EQ(Rows()[3], "Adams");
+
+  // A double click on an entry row opens it; on the blank row, a new one.
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(XtWindow(Tree())), "80",
+                           std::to_string(RowY(1)), "click", "--repeat", "2", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !opened_.empty();
+  }));
+  EXPECT_EQ(opened_.front(), "0:Abbot");
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABNewEntry, 0), 0);
+  ASSERT_EQ(opened_.size(), 2u);
+  EXPECT_EQ(opened_[1], "1:");
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
+}
+
+// Cards offered by xclip and pasted into the window: each an entry of the
+// book, shown in its open folder.
+TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
+  InstallExchangeServices();
+  KDR_DataView::InstallNotifier();  // as the program does at start-up
+  ClipboardInit(shell());
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  std::string cards;
+  for (const char* name : {"Cole", "Cruz"})
+    cards += std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nN:") + name + ";Eve\r\nEND:VCARD\r\n";
+  ASSERT_TRUE(OfferWithXclip(cards, home_));
+  ASSERT_TRUE(window_->CanPaste());
+  ReportLog log;
+  window_->Paste();
+  Settle();
+  EXPECT_TRUE(log.entries.empty());
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), 6u);
+  std::vector<std::string> rows = Rows();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cole"), 1) << rows.size();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cruz"), 1);
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-pasted");
+  KDR_SetViewNotifier(nullptr);
+  ClipboardCleanup();
+  UninstallExchangeServices();
+}
+
+TEST_F(AddrBookWindowGui, ABookThatCannotBeReadLeavesNoWindow) {
+  InstallAddrBookHooks();
+  ReportLog log;
+  VELAPI_xAddressBookId missing = {4242, 1};
+  EXPECT_EQ(CommandHooks::Get().openAddrBookWindow(missing, kMaren), nullptr);
+  EXPECT_TRUE(CAddrBookWindow::GetWindows().empty());
+  std::string modules;
+  for (const auto& e : log.entries) modules += e.module + ":" + std::to_string(e.label) + " ";
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_EQ(log.entries.back().module, "KDR_AddrBookFrame") << modules;
+}
+
+}  // namespace
