@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,13 +73,17 @@ class TestDatabase : public KDR_Database {
   }
   void ShowDataError(int kind) override { dataErrors.push_back(kind); }
   // The upload conflict dialog records how many entries it was shown.
-  void RunUploadConflict(const VELAPI_Event&, const VELAPI_EventInstance&, BK_LIST conflicts,
-                         BK_LIST) override {
+  void RunUploadConflict(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                         BK_LIST conflicts, BK_LIST attendees) override {
     uint32_t n = 0;
     BK_ListGetElemNum(conflicts, &n);
     uploadConflicts.push_back(n);
+    if (onUploadConflict) onUploadConflict(event, instance, conflicts, attendees);
   }
   std::vector<uint32_t> uploadConflicts;
+  // Runs, when set, with the lists while they are valid.
+  std::function<void(const VELAPI_Event&, const VELAPI_EventInstance&, BK_LIST, BK_LIST)>
+      onUploadConflict;
   // The reconciliation dialog records its texts and icon and answers
   // `reconcileAnswer`.
   struct Reconcile {
