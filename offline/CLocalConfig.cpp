@@ -190,6 +190,8 @@ void CLocalConfig::OnResize() {
   if (list_timeZones != nullptr) list_timeZones->AdjustColumns();
 }
 
+void CLocalConfig::OnBeforePopup() { OnResize(); }
+
 void CLocalConfig::GetNameTexts(KDR_String& lastName, KDR_String& firstName,
                                 KDR_String& initials) {
   edit_lastName->GetText(lastName);

@@ -38,6 +38,7 @@ class CLocalConfig : public BxUIComponent, public CDialog, public KDR_LocalConfi
   virtual void create(Widget parent);
   void ListenToMessage(uint32_t message, uintptr_t param) override;
   void OnResize() override;
+  void OnBeforePopup() override;
 
   Widget GetForm() const { return m_form; }
   Widget GetOKButton() const { return btn_ok; }

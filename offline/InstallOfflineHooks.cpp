@@ -9,6 +9,7 @@
 #include "offline/CLocalConfig.h"
 #include "offline/CMotifDownload.h"
 #include "offline/COfflineFileAlert.h"
+#include "offline/CUploadConflict.h"
 #include "offline/CMotifUpload.h"
 #include "offline/CUploadReconcile.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
@@ -36,6 +37,11 @@ void InstallOfflineHooks() {
   data.runOfflineFileAlert = [](Widget parent, KDR_String& directory, const KDR_String& message,
                                 int mode) {
     return COfflineFileAlert::Run(parent, directory, message, mode);
+  };
+  data.runUploadConflict = [](Widget parent, const VELAPI_Event& event,
+                              const VELAPI_EventInstance& instance, BK_LIST conflicts,
+                              BK_LIST attendees) {
+    CUploadConflict::Run(parent, event, instance, conflicts, attendees);
   };
   CSignIn::SetLocalConfigHook([](Widget parent, KDR_Database* database, lsConfig& config) {
     return CLocalConfig::Run(parent, database, config);

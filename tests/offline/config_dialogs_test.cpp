@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -14,11 +15,14 @@
 
 #include "controls/CFileSelectionField.h"
 #include "controls/CTextField.h"
+#include "lib/api/velapi_lists.h"
 #include "lists/TListBox.h"
 #include "offline/CLocalConfig.h"
 #include "offline/COfflineFileAlert.h"
+#include "offline/CUploadConflict.h"
 #include "offline/InstallOfflineHooks.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ void AddDialogResources() {
   std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
   std::vector<std::string> lines;
   std::string line;
-  for (const char* c : {"CLocalConfig", "COfflineFileAlert", "QuorvaneCalendar*btn_"}) {
+  for (const char* c : {"CLocalConfig", "COfflineFileAlert", "CUploadConflict", "QuorvaneCalendar*btn_"}) {
     in.clear();
     in.seekg(0);
     while (std::getline(in, line))
@@ -51,6 +55,7 @@ std::string FieldText(CTextField& field) {
 }
 
 CLocalConfig* g_config = nullptr;
+CUploadConflict* g_conflict = nullptr;
 COfflineFileAlert* g_alert = nullptr;
 
 class ConfigDialogsTest : public SessionTest {
@@ -62,12 +67,17 @@ class ConfigDialogsTest : public SessionTest {
     CLocalConfig::s_showAbout = false;
     CLocalConfig::s_onCreated = [](CLocalConfig* d) { g_config = d; };
     COfflineFileAlert::s_onCreated = [](COfflineFileAlert* d) { g_alert = d; };
+    CUploadConflict::s_onCreated = [](CUploadConflict* d) { g_conflict = d; };
   }
   void TearDown() override {
     CLocalConfig::s_showAbout = true;
     CLocalConfig::s_onCreated = nullptr;
     COfflineFileAlert::s_onCreated = nullptr;
     COfflineFileAlert::s_chooseDirectory = saved_;
+    CUploadConflict::s_onCreated = nullptr;
+    CUploadConflict::SetMoveHook(nullptr);
+    CUploadConflict::SetDeleteHook(nullptr);
+    g_conflict = nullptr;
     g_config = nullptr;
     g_alert = nullptr;
     SessionTest::TearDown();
@@ -78,6 +88,30 @@ class ConfigDialogsTest : public SessionTest {
     return uidata::ClickWidget(text) && TypeText(typed);
   }
   bool (*saved_)(Widget, KDR_String&) = COfflineFileAlert::s_chooseDirectory;
+
+  // An entry of the signed-on user with the attendees.
+  VELAPI_xEvendId CreateEntry(std::initializer_list<VELAPI_xItemId> attendees, uint32_t start,
+                              uint32_t duration, const char* title) {
+    VELAPI_Event event;
+    db_->EventSetNull(event);
+    event.priority = 2;
+    std::snprintf(event.title, sizeof event.title, "%s", title);
+    BK_LIST items = nullptr;
+    ItemListCreate(&items);
+    for (const VELAPI_xItemId& id : attendees) {
+      VELAPI_Item record = {};
+      record.ItemKey = id;
+      BK_ListAddLast(items, &id, &record);
+    }
+    BK_LIST times = nullptr;
+    TimeAndMiscListCreate(&times);
+    VELAPI_TimeAndMisc t = {start, duration, 0, 0};
+    BK_ListAddTo(times, &t, nullptr);
+    VELAPI_xEvendId id = db_->EventCreate(0, event, items, times, nullptr);
+    BK_ListDestroy(&items);
+    BK_ListDestroy(&times);
+    return id;
+  }
 };
 
 // Maren's first off-line configuration: the names typed, Japan picked, a
@@ -245,6 +279,80 @@ TEST_F(ConfigDialogsTest, TheAlertOfferingToReplaceAStore) {
     EXPECT_EQ(COfflineFileAlert::Run(shell(), path, message, 0), c.result) << c.action;
     EXPECT_EQ(std::string(path.GetBuffer()), c.path) << c.action;
   }
+}
+
+// A meeting with Tobin that overlaps two other entries: two rows; the
+// second selected with the pointer shows both people; a cancelled
+// Reschedule... and an unconfirmed removal leave the dialog open; Ignore
+// Conflicts closes it and the meeting stays on the server.
+TEST_F(ConfigDialogsTest, TheUploadConflictDialog) {
+  StartServer();
+  SignOn();
+  KDR_GenPrefsDlog::LoadGenPrefs(db_);
+  const VELAPI_xItemId maren = {300, 1}, tobin = {301, 1};
+  const uint32_t start = 18912120;  // 16 December 2026, 10:00
+  const VELAPI_xEvendId meeting = CreateEntry({maren, tobin}, start, 60, "Budget review");
+  CreateEntry({maren}, start + 30, 60, "Ferry call");
+  CreateEntry({maren, tobin}, start - 30, 60, "Harbour walk");
+  int moves = 0, deletes = 0;
+  CUploadConflict::SetMoveHook([&](Widget, const VELAPI_xInstanceId& id) {
+    EXPECT_TRUE(id.xEventId.number == meeting.number && id.instance == 1);
+    ++moves;
+    return false;
+  });
+  CUploadConflict::SetDeleteHook([&](Widget, const VELAPI_xInstanceId&) {
+    ++deletes;
+    return false;
+  });
+  int walkRow = -1;
+  UiScript script({
+      [&] { return g_conflict != nullptr && Viewable(g_conflict->GetForm()); },
+      [&] {
+        EXPECT_EQ(g_conflict->GetEntryList()->GetRowCount(), 2);
+        for (const auto& row : g_conflict->GetEntryRows()) {
+          const std::string text = row.text.GetBuffer();
+          EXPECT_TRUE(text.find(" Ferry call") != std::string::npos ||
+                      text.find(" Harbour walk") != std::string::npos)
+              << text;
+          EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(text[0]))) << text;
+        }
+        for (size_t i = 0; i < g_conflict->GetEntryRows().size(); ++i)
+          if (std::string(g_conflict->GetEntryRows()[i].text.GetBuffer()).find("walk") !=
+              std::string::npos)
+            walkRow = static_cast<int>(i);
+        qv::SaveScreenshot(XtWindow(XtParent(g_conflict->GetForm())), "offline_upload_conflict");
+        return uidata::ClickWidget(g_conflict->GetRescheduleButton());
+      },
+      [&] { return moves == 1 && uidata::ClickWidget(g_conflict->GetRemoveButton()); },
+      [&] {
+        if (deletes != 1) return false;
+        // The second row, clicked: the people list follows.
+        return qv::ClickAt(g_conflict->GetEntryList()->GetWidget(), 40, 28);
+      },
+      [&] {
+        uint16_t row = 0;
+        return g_conflict->GetEntryList()->GetSelectedRow(row) && row == 1;
+      },
+      [&] {
+        EXPECT_EQ(g_conflict->GetPeopleList()->GetRowCount(), walkRow == 1 ? 2 : 1);
+        return true;
+      },
+      [&] {
+        qv::SaveScreenshot(XtWindow(XtParent(g_conflict->GetForm())),
+                           "offline_upload_conflict_second");
+        return uidata::ClickWidget(g_conflict->GetIgnoreButton());
+      },
+  });
+  db_->SetReconcileChoices(true, true, false);
+  db_->CheckUploadConflicts({meeting, 1});
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(moves, 1);
+  EXPECT_EQ(deletes, 1);
+  VELAPI_Event event;
+  VELAPI_EventInstance instance;
+  BK_LIST attendances = nullptr;
+  EXPECT_EQ(db_->EvInstGetByIdNoThrow({meeting, 1}, &event, &instance, &attendances), 0u);
+  if (attendances != nullptr) BK_ListDestroy(&attendances);
 }
 
 }  // namespace

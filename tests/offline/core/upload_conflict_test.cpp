@@ -9,6 +9,7 @@
 
 #include "data/KDR_ClientIds.h"
 #include "offline/core/KDR_UploadConflictDlg.h"
+#include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/data/data_fixture.h"
 
 namespace {
@@ -56,6 +57,7 @@ class UploadConflictTest : public DataTest {
     DataTest::SetUp();
     Start();
     SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
     meeting_ = CreateEntry({kMarenId, kTobinId}, kClock + 60, 60, "Budget review");
     CreateEntry({kMarenId}, kClock + 90, 60, "Ferry call");
     CreateEntry({kMarenId, kTobinId}, kClock + 30, 60, "Harbour walk");
@@ -82,7 +84,11 @@ TEST_F(UploadConflictTest, OneRowPerInstanceAndThePeopleInBoth) {
   Check([&](RecordingConflicts& d) {
     ran = true;
     EXPECT_EQ(d.entry, "Budget review");
-    EXPECT_NE(d.time.find(" at "), std::string::npos) << d.time;
+    // The long date, " at " and the start time.
+    const size_t at = d.time.find(" at ");
+    ASSERT_NE(at, std::string::npos) << d.time;
+    EXPECT_GT(at, 0u) << d.time;
+    EXPECT_GT(d.time.size(), at + 4) << d.time;
     // The walk is met through both attendees and listed once; the meeting
     // itself and the lunch are not listed.
     ASSERT_EQ(d.rows.size(), 2u);
