@@ -13,8 +13,8 @@
 #include "app/CAbout.h"
 #include "app/CHelp.h"
 #include "controls/CFileSelectionField.h"
-#include "controls/ControlMessages.h"
 #include "controls/CTextField.h"
+#include "controls/ControlMessages.h"
 #include "lists/TIconListBox.h"
 #include "lists/TListBox.h"
 #include "ui/CAlert.h"
@@ -28,11 +28,11 @@ Widget Label(const char* name, Widget parent) {
 }
 
 // A frame with its title label and a form inside.
-Widget Frame(const char* name, const char* title, const char* formName, Widget parent,
-             int width, int height) {
-  Widget frame = XtVaCreateManagedWidget(name, xmFrameWidgetClass, parent, XmNwidth, width,
-                                         XmNheight, height, XmNshadowType, XmSHADOW_ETCHED_IN,
-                                         nullptr);
+Widget Frame(const char* name, const char* title, const char* formName, Widget parent, int width,
+             int height) {
+  Widget frame =
+      XtVaCreateManagedWidget(name, xmFrameWidgetClass, parent, XmNwidth, width, XmNheight, height,
+                              XmNshadowType, XmSHADOW_ETCHED_IN, nullptr);
   XtVaCreateManagedWidget(title, xmLabelWidgetClass, frame, XmNchildType, XmFRAME_TITLE_CHILD,
                           nullptr);
   return XtVaCreateManagedWidget(formName, xmFormWidgetClass, frame, XmNmarginWidth, 6,
@@ -44,11 +44,11 @@ Widget Frame(const char* name, const char* title, const char* formName, Widget p
 Widget ReadOnlyText(const char* name, Widget form) {
   Pixel background = 0;
   XtVaGetValues(form, XmNbackground, &background, nullptr);
-  return XtVaCreateManagedWidget(
-      name, xmTextWidgetClass, form, XmNeditMode, XmMULTI_LINE_EDIT, XmNwordWrap, True,
-      XmNeditable, False, XmNcursorPositionVisible, False, XmNtraversalOn, False, XmNmarginWidth,
-      0, XmNmarginHeight, 0, XmNshadowThickness, 0, XmNrows, 2, XmNresizeWidth, False,
-      XmNbackground, background, nullptr);
+  return XtVaCreateManagedWidget(name, xmTextWidgetClass, form, XmNeditMode, XmMULTI_LINE_EDIT,
+                                 XmNwordWrap, True, XmNeditable, False, XmNcursorPositionVisible,
+                                 False, XmNtraversalOn, False, XmNmarginWidth, 0, XmNmarginHeight,
+                                 0, XmNshadowThickness, 0, XmNrows, 2, XmNresizeWidth, False,
+                                 XmNbackground, background, nullptr);
 }
 }  // namespace
 
@@ -73,10 +73,10 @@ CLocalConfig::~CLocalConfig() {
 
 void CLocalConfig::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNdialogStyle,
-                            XmDIALOG_FULL_APPLICATION_MODAL, XmNnoResize, True, XmNautoUnmanage,
-                            False, XmNwidth, 700, XmNheight, 400, XmNresizePolicy, XmRESIZE_NONE,
-                            nullptr);
+  m_form =
+      XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNdialogStyle,
+                       XmDIALOG_FULL_APPLICATION_MODAL, XmNnoResize, True, XmNautoUnmanage, False,
+                       XmNwidth, 700, XmNheight, 400, XmNresizePolicy, XmRESIZE_NONE, nullptr);
   _w = m_form;
   installDestroyHandler();
 
@@ -104,8 +104,7 @@ void CLocalConfig::create(Widget parent) {
     if (n.length >= 10)
       XtVaSetValues(field->baseWidget(), XmNrightAttachment, XmATTACH_FORM, nullptr);
     if (above == nullptr)
-      XtVaSetValues(field->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 8,
-                    nullptr);
+      XtVaSetValues(field->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 8, nullptr);
     else
       XtVaSetValues(field->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above,
                     XmNtopOffset, 8, nullptr);
@@ -120,9 +119,8 @@ void CLocalConfig::create(Widget parent) {
 
   // Location.
   Widget form2 = Frame("frame1", "s_fileLocation", "form2", m_form, 370, 139);
-  XtVaSetValues(XtParent(form2), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                XtParent(form1), XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM,
-                XmNleftOffset, 10, nullptr);
+  XtVaSetValues(XtParent(form2), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, XtParent(form1),
+                XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
   file_select = new CFileSelectionField("file_select");
   file_select->create(form2);
   file_select->SetMode(CFileSelectionField::kDirectoryMode);
@@ -134,12 +132,11 @@ void CLocalConfig::create(Widget parent) {
   // Time zone.
   Widget form3 = Frame("frame2", "s_timeZone", "form3", m_form, 300, 330);
   XtVaSetValues(XtParent(form3), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
-                XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, XtParent(form1),
-                XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,
-                nullptr);
+                XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, XtParent(form1), XmNleftOffset,
+                10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   data_regions = ReadOnlyText("data_regions", form3);
-  XtVaSetValues(data_regions, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
-                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  XtVaSetValues(data_regions, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                XmNrightAttachment, XmATTACH_FORM, nullptr);
   Widget regions = Label("s_regions", form3);
   XtVaSetValues(regions, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, data_regions,
                 XmNbottomOffset, 2, XmNleftAttachment, XmATTACH_FORM, nullptr);
@@ -151,19 +148,18 @@ void CLocalConfig::create(Widget parent) {
   list_timeZones->Create(form3);
   list_timeZones->InitColumns();
   list_timeZones->SetSelectionMode(0);
-  XtVaSetValues(list_timeZones->GetWidget(), XmNtopAttachment, XmATTACH_FORM,
-                XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-                XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, data_timeZone,
-                XmNbottomOffset, 6, nullptr);
+  XtVaSetValues(list_timeZones->GetWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                XmATTACH_WIDGET, XmNbottomWidget, data_timeZone, XmNbottomOffset, 6, nullptr);
   list_timeZones->Manage();
   list_timeZones->AddListener(this);
 
   // Buttons.
   auto button = [&](const char* name, int position, XtCallbackProc proc) {
-    Widget b = XtVaCreateManagedWidget(
-        name, xmPushButtonWidgetClass, m_form, XmNwidth, 100, XmNheight, 30, XmNrecomputeSize,
-        False, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 12, XmNleftAttachment,
-        XmATTACH_POSITION, XmNleftPosition, position, nullptr);
+    Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, m_form, XmNwidth, 100,
+                                       XmNheight, 30, XmNrecomputeSize, False, XmNbottomAttachment,
+                                       XmATTACH_FORM, XmNbottomOffset, 12, XmNleftAttachment,
+                                       XmATTACH_POSITION, XmNleftPosition, position, nullptr);
     XtAddCallback(b, XmNactivateCallback, proc, this);
     return b;
   };
@@ -192,8 +188,7 @@ void CLocalConfig::OnResize() {
 
 void CLocalConfig::OnBeforePopup() { OnResize(); }
 
-void CLocalConfig::GetNameTexts(KDR_String& lastName, KDR_String& firstName,
-                                KDR_String& initials) {
+void CLocalConfig::GetNameTexts(KDR_String& lastName, KDR_String& firstName, KDR_String& initials) {
   edit_lastName->GetText(lastName);
   edit_firstName->GetText(firstName);
   edit_initials->GetText(initials);

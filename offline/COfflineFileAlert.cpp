@@ -51,41 +51,41 @@ void COfflineFileAlert::create(Widget parent) {
   _w = m_form;
   installDestroyHandler();
 
-  Widget form1 = XtVaCreateManagedWidget(
-      "form1", xmFormWidgetClass, m_form, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
-      XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
-      XmNrightOffset, 10, nullptr);
+  Widget form1 =
+      XtVaCreateManagedWidget("form1", xmFormWidgetClass, m_form, XmNtopAttachment, XmATTACH_FORM,
+                              XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
+                              XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   Pixel background = 0;
   XtVaGetValues(form1, XmNbackground, &background, nullptr);
   data_message = XtVaCreateManagedWidget(
       "data_message", xmTextWidgetClass, form1, XmNeditMode, XmMULTI_LINE_EDIT, XmNrows, 4,
-      XmNwordWrap, True, XmNscrollHorizontal, False, XmNeditable, False,
-      XmNcursorPositionVisible, False, XmNtraversalOn, False, XmNshadowThickness, 0,
-      XmNbackground, background, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-      XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+      XmNwordWrap, True, XmNscrollHorizontal, False, XmNeditable, False, XmNcursorPositionVisible,
+      False, XmNtraversalOn, False, XmNshadowThickness, 0, XmNbackground, background,
+      XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+      XmATTACH_FORM, nullptr);
   cFileSelectionField = new CFileSelectionField("cFileSelectionField");
   cFileSelectionField->create(form1);
   cFileSelectionField->SetMode(CFileSelectionField::kDirectoryMode);
-  XtVaSetValues(cFileSelectionField->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET,
-                XmNtopWidget, data_message, XmNtopOffset, 8, XmNleftAttachment, XmATTACH_FORM,
-                XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+  XtVaSetValues(cFileSelectionField->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                data_message, XmNtopOffset, 8, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
   cFileSelectionField->manage();
   cFileSelectionField->AddListener(this);
 
-  Widget separator = XtVaCreateManagedWidget(
-      "separator", xmSeparatorWidgetClass, m_form, XmNtopAttachment, XmATTACH_WIDGET,
-      XmNtopWidget, form1, XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM,
-      XmNrightAttachment, XmATTACH_FORM, nullptr);
+  Widget separator = XtVaCreateManagedWidget("separator", xmSeparatorWidgetClass, m_form,
+                                             XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, form1,
+                                             XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM,
+                                             XmNrightAttachment, XmATTACH_FORM, nullptr);
   Widget buttonBox = XtVaCreateManagedWidget(
       "buttonBox", xmRowColumnWidgetClass, m_form, XmNorientation, XmHORIZONTAL, XmNpacking,
       XmPACK_COLUMN, XmNentryAlignment, XmALIGNMENT_CENTER, XmNtopAttachment, XmATTACH_WIDGET,
-      XmNtopWidget, separator, XmNtopOffset, 6, XmNbottomAttachment, XmATTACH_FORM,
-      XmNbottomOffset, 6, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 10, nullptr);
+      XmNtopWidget, separator, XmNtopOffset, 6, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset,
+      6, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 10, nullptr);
   auto button = [&](const char* name, int result) {
     Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, buttonBox, nullptr);
     if (result != 0) {
-      XtVaSetValues(b, XmNuserData, static_cast<XtPointer>(reinterpret_cast<void*>(
-                                        static_cast<intptr_t>(result))),
+      XtVaSetValues(b, XmNuserData,
+                    static_cast<XtPointer>(reinterpret_cast<void*>(static_cast<intptr_t>(result))),
                     nullptr);
       XtAddCallback(b, XmNactivateCallback, ResultCallback, this);
     }
@@ -152,8 +152,8 @@ int COfflineFileAlert::Run(Widget parent, KDR_String& path, KDR_String message, 
   int result = 0;
   KDR_String chosen;
   {
-    std::unique_ptr<COfflineFileAlert> alert(new COfflineFileAlert("COfflineFileAlert", parent,
-                                                                   path));
+    std::unique_ptr<COfflineFileAlert> alert(
+        new COfflineFileAlert("COfflineFileAlert", parent, path));
     alert->SetMode(mode);
     alert->SetMessage(message);
     if (s_onCreated != nullptr) s_onCreated(alert.get());

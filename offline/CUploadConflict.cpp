@@ -23,10 +23,10 @@ CUploadConflict::DeleteHook& DeleteHookSlot() {
 }
 
 Widget Label(const char* name, Widget form, Widget above) {
-  Widget w = XtVaCreateManagedWidget(name, xmLabelWidgetClass, form, XmNalignment,
-                                     XmALIGNMENT_BEGINNING, XmNleftAttachment, XmATTACH_FORM,
-                                     XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
-                                     XmNrightOffset, 10, nullptr);
+  Widget w =
+      XtVaCreateManagedWidget(name, xmLabelWidgetClass, form, XmNalignment, XmALIGNMENT_BEGINNING,
+                              XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
+                              XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   if (above == nullptr)
     XtVaSetValues(w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, nullptr);
   else
@@ -43,8 +43,7 @@ TListBox<T>* List(const char* name, Widget form, Widget above, int height) {
   list->SetSelectionMode(0);
   XtVaSetValues(list->GetWidget(), XmNheight, height, XmNtopAttachment, XmATTACH_WIDGET,
                 XmNtopWidget, above, XmNtopOffset, 4, XmNleftAttachment, XmATTACH_FORM,
-                XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,
-                nullptr);
+                XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   list->Manage();
   return list;
 }
@@ -87,11 +86,11 @@ void CUploadConflict::create(Widget parent) {
   list_events->AddListener(this);
 
   auto button = [&](const char* name, int position, XtCallbackProc proc) {
-    Widget b = XtVaCreateManagedWidget(
-        name, xmPushButtonWidgetClass, m_form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-        list_people->GetWidget(), XmNtopOffset, 12, XmNbottomAttachment, XmATTACH_FORM,
-        XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, position,
-        nullptr);
+    Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, m_form, XmNtopAttachment,
+                                       XmATTACH_WIDGET, XmNtopWidget, list_people->GetWidget(),
+                                       XmNtopOffset, 12, XmNbottomAttachment, XmATTACH_FORM,
+                                       XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION,
+                                       XmNleftPosition, position, nullptr);
     XtAddCallback(b, XmNactivateCallback, proc, this);
     return b;
   };

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <memory>
 
+#include "data/CBusyCursor.h"
 #include "data/KDR_Database.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Profile.h"
 #include "lib/base/bk_profile.h"
 #include "offline/core/KDR_DefaultTimeZones.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
-#include "data/CBusyCursor.h"
 #include "ui/CFile.h"
 
 namespace {
@@ -151,8 +151,8 @@ void KDR_LocalConfigDlg::Init(lsConfig& record) {
   m_tempZoneFile += suffix;
 
   if (m_zones != nullptr) BK_ListDestroy(&m_zones);
-  uint32_t code = BK_ListCreate(&m_zones, kZoneIdSize, sizeof(uint32_t), BK_LIST_NODUPS | BK_LIST_TEXTID,
-                                BK_CmpText, BK_CmpBytes);
+  uint32_t code = BK_ListCreate(&m_zones, kZoneIdSize, sizeof(uint32_t),
+                                BK_LIST_NODUPS | BK_LIST_TEXTID, BK_CmpText, BK_CmpBytes);
   if (code != 0) {
     m_zones = nullptr;
     ReportError(120, code);
@@ -176,8 +176,8 @@ void KDR_LocalConfigDlg::Init(lsConfig& record) {
         names.emplace_back(name);
       for (const KDR_String& section : names) {
         uint32_t index = 0;
-        if (BK_GetProfileU32(m_tempZoneFile.GetBuffer(), section.GetBuffer(), "index", &index,
-                             0) != 0)
+        if (BK_GetProfileU32(m_tempZoneFile.GetBuffer(), section.GetBuffer(), "index", &index, 0) !=
+            0)
           break;
         char id[kZoneIdSize] = {};
         std::snprintf(id, sizeof id, "%s", section.GetBuffer());
@@ -298,8 +298,8 @@ bool KDR_LocalConfigDlg::Save() {
   zones += m_database->GetTimeZonesFileName();
   KDR_String parameters = record.directory;
   parameters += m_database->GetParametersFileName();
-  bool written = m_tempCreated && CFile::CopyFile(m_tempZoneFile.GetBuffer(),
-                                                  zones.GetBuffer(), false) == CFILE_OK;
+  bool written = m_tempCreated &&
+                 CFile::CopyFile(m_tempZoneFile.GetBuffer(), zones.GetBuffer(), false) == CFILE_OK;
   if (written) chmod(zones.GetBuffer(), 0600);
   KDR_String failed = written ? parameters : zones;
   if (written) {

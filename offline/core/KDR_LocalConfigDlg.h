@@ -70,8 +70,7 @@ class KDR_LocalConfigDlg {
  protected:
   // --- What the window does ----------------------------------------------------------------
   // The texts of the three name fields as they are.
-  virtual void GetNameTexts(KDR_String& lastName, KDR_String& firstName,
-                            KDR_String& initials) = 0;
+  virtual void GetNameTexts(KDR_String& lastName, KDR_String& firstName, KDR_String& initials) = 0;
   virtual void ShowNames(const lsConfig& record) = 0;
   virtual void ShowZoneTexts(const KDR_String& zoneName, const KDR_String& zoneRegions) = 0;
   virtual void SetOKSensitive(bool sensitive) = 0;

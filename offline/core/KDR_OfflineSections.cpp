@@ -45,8 +45,8 @@ bool ScanGroup(const std::string& value, VELAPI_xGroupId& id) {
   return true;
 }
 
-void WriteNumbered(KDR_Profile* profile, const char* section, const char* count,
-                   const char* prefix, uint32_t first, const std::vector<std::string>& values) {
+void WriteNumbered(KDR_Profile* profile, const char* section, const char* count, const char* prefix,
+                   uint32_t first, const std::vector<std::string>& values) {
   profile->DeleteSection(section);
   profile->SetSection(section);
   uint32_t k = first;

@@ -22,9 +22,8 @@ void KDR_UploadConflictDlg::ReportError(int label, uint32_t code) {
   ::ReportError(kSource, label, code);
 }
 
-void KDR_UploadConflictDlg::SetData(const VELAPI_Event& event,
-                                    const VELAPI_EventInstance& instance, BK_LIST conflicts,
-                                    BK_LIST attendees) {
+void KDR_UploadConflictDlg::SetData(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                                    BK_LIST conflicts, BK_LIST attendees) {
   m_event = event;
   m_instance = instance;
   m_conflicts = conflicts;
@@ -46,8 +45,8 @@ void KDR_UploadConflictDlg::Fill() {
   ClearEntryRows();
   VELAPI_xEvInstAttId key;
   KDR_Event* entry = nullptr;
-  for (uint32_t r = m_conflicts != nullptr ? BK_ListGetFirst(m_conflicts, &key, &entry) : 1;
-       r == 0; r = BK_ListGetNext(m_conflicts, &key, &entry)) {
+  for (uint32_t r = m_conflicts != nullptr ? BK_ListGetFirst(m_conflicts, &key, &entry) : 1; r == 0;
+       r = BK_ListGetNext(m_conflicts, &key, &entry)) {
     if (entry == nullptr) continue;
     uint32_t view = 0, owner = 0;
     try {

@@ -1,7 +1,5 @@
 // "Offline Agenda Configuration" and "Offline File Location" in their real
 // windows, typed into and clicked with xdotool.
-#include "tests/app/session/session_fixture.h"
-
 #include <Xm/Text.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +13,6 @@
 
 #include "controls/CFileSelectionField.h"
 #include "controls/CTextField.h"
-#include "lib/api/velapi_lists.h"
 #include "lists/TListBox.h"
 #include "offline/CLocalConfig.h"
 #include "offline/COfflineFileAlert.h"
@@ -23,6 +20,8 @@
 #include "offline/InstallOfflineHooks.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/app/session/session_fixture.h"
+#include "tests/data/entry_support.h"
 
 namespace {
 
@@ -30,7 +29,8 @@ void AddDialogResources() {
   std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
   std::vector<std::string> lines;
   std::string line;
-  for (const char* c : {"CLocalConfig", "COfflineFileAlert", "CUploadConflict", "QuorvaneCalendar*btn_"}) {
+  for (const char *c :
+       {"CLocalConfig", "COfflineFileAlert", "CUploadConflict", "QuorvaneCalendar*btn_"}) {
     in.clear();
     in.seekg(0);
     while (std::getline(in, line))
@@ -39,7 +39,7 @@ void AddDialogResources() {
   qv::AddResourceLines(lines);
 }
 
-std::string Read(const std::string& path) {
+std::string Read(const std::string &path) {
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -48,15 +48,15 @@ std::string Read(const std::string& path) {
 
 bool Sensitive(Widget w) { return XtIsSensitive(w) == True; }
 
-std::string FieldText(CTextField& field) {
+std::string FieldText(CTextField &field) {
   KDR_String text;
   field.GetText(text);
   return text.GetBuffer();
 }
 
-CLocalConfig* g_config = nullptr;
-CUploadConflict* g_conflict = nullptr;
-COfflineFileAlert* g_alert = nullptr;
+CLocalConfig *g_config = nullptr;
+CUploadConflict *g_conflict = nullptr;
+COfflineFileAlert *g_alert = nullptr;
 
 class ConfigDialogsTest : public SessionTest {
  protected:
@@ -65,9 +65,9 @@ class ConfigDialogsTest : public SessionTest {
     AddDialogResources();
     InstallOfflineHooks();
     CLocalConfig::s_showAbout = false;
-    CLocalConfig::s_onCreated = [](CLocalConfig* d) { g_config = d; };
-    COfflineFileAlert::s_onCreated = [](COfflineFileAlert* d) { g_alert = d; };
-    CUploadConflict::s_onCreated = [](CUploadConflict* d) { g_conflict = d; };
+    CLocalConfig::s_onCreated = [](CLocalConfig *d) { g_config = d; };
+    COfflineFileAlert::s_onCreated = [](COfflineFileAlert *d) { g_alert = d; };
+    CUploadConflict::s_onCreated = [](CUploadConflict *d) { g_conflict = d; };
   }
   void TearDown() override {
     CLocalConfig::s_showAbout = true;
@@ -83,35 +83,11 @@ class ConfigDialogsTest : public SessionTest {
     SessionTest::TearDown();
   }
   // Clears a text widget and types into it with the keyboard.
-  static bool Retype(Widget text, const std::string& typed) {
-    XmTextSetString(text, const_cast<char*>(""));
+  static bool Retype(Widget text, const std::string &typed) {
+    XmTextSetString(text, const_cast<char *>(""));
     return uidata::ClickWidget(text) && TypeText(typed);
   }
-  bool (*saved_)(Widget, KDR_String&) = COfflineFileAlert::s_chooseDirectory;
-
-  // An entry of the signed-on user with the attendees.
-  VELAPI_xEvendId CreateEntry(std::initializer_list<VELAPI_xItemId> attendees, uint32_t start,
-                              uint32_t duration, const char* title) {
-    VELAPI_Event event;
-    db_->EventSetNull(event);
-    event.priority = 2;
-    std::snprintf(event.title, sizeof event.title, "%s", title);
-    BK_LIST items = nullptr;
-    ItemListCreate(&items);
-    for (const VELAPI_xItemId& id : attendees) {
-      VELAPI_Item record = {};
-      record.ItemKey = id;
-      BK_ListAddLast(items, &id, &record);
-    }
-    BK_LIST times = nullptr;
-    TimeAndMiscListCreate(&times);
-    VELAPI_TimeAndMisc t = {start, duration, 0, 0};
-    BK_ListAddTo(times, &t, nullptr);
-    VELAPI_xEvendId id = db_->EventCreate(0, event, items, times, nullptr);
-    BK_ListDestroy(&items);
-    BK_ListDestroy(&times);
-    return id;
-  }
+  bool (*saved_)(Widget, KDR_String &) = COfflineFileAlert::s_chooseDirectory;
 };
 
 // Maren's first off-line configuration: the names typed, Japan picked, a
@@ -126,10 +102,10 @@ TEST_F(ConfigDialogsTest, TheConfigurationTypedAndConfirmed) {
   UiScript script({
       [&] { return g_config != nullptr && Viewable(g_config->GetForm()); },
       [&] {
-        CLocalConfig* d = g_config;
+        CLocalConfig *d = g_config;
         temp = d->GetTempZoneFile().GetBuffer();
         EXPECT_EQ(d->GetZoneListBox()->GetRowCount(), 248);
-        char* zone = XmTextGetString(d->GetZoneNameText());
+        char *zone = XmTextGetString(d->GetZoneNameText());
         EXPECT_STREQ(zone, "Eastern Standard Time, Eastern Daylight Time");
         XtFree(zone);
         EXPECT_TRUE(Sensitive(d->GetOKButton()));
@@ -141,7 +117,7 @@ TEST_F(ConfigDialogsTest, TheConfigurationTypedAndConfirmed) {
       [&] { return Retype(g_config->GetLastNameField()->GetTextWidget(), "Lind^qvist"); },
       [&] { return Sensitive(g_config->GetOKButton()); },
       [&] {
-        CLocalConfig* d = g_config;
+        CLocalConfig *d = g_config;
         int japan = -1;
         for (size_t i = 0; i < d->GetRows().size(); ++i)
           if (d->GetRows()[i].text == "Japan") japan = static_cast<int>(i);
@@ -149,7 +125,7 @@ TEST_F(ConfigDialogsTest, TheConfigurationTypedAndConfirmed) {
         return Retype(d->GetLocationField()->TextField().GetTextWidget(), dir);
       },
       [&] {
-        char* zone = XmTextGetString(g_config->GetZoneNameText());
+        char *zone = XmTextGetString(g_config->GetZoneNameText());
         std::string shown = zone;
         XtFree(zone);
         return shown == "Japanese Standard Time";
@@ -230,13 +206,13 @@ TEST_F(ConfigDialogsTest, TheAlertAskingForAnotherDirectory) {
 // open, a chosen directory closes it; the window closed is Cancel.
 TEST_F(ConfigDialogsTest, TheAlertOfferingToReplaceAStore) {
   static std::string chosen;
-  COfflineFileAlert::s_chooseDirectory = [](Widget, KDR_String& directory) {
+  COfflineFileAlert::s_chooseDirectory = [](Widget, KDR_String &directory) {
     if (chosen.empty()) return false;
     directory = chosen.c_str();
     return true;
   };
   struct {
-    const char* action;
+    const char *action;
     int result;
     std::string path;
   } cases[] = {
@@ -244,7 +220,7 @@ TEST_F(ConfigDialogsTest, TheAlertOfferingToReplaceAStore) {
       {"browse", 2, home_ + "/"},
       {"close", 0, "/store/"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     g_alert = nullptr;
     chosen.clear();
     KDR_String path("/store/");
@@ -274,7 +250,8 @@ TEST_F(ConfigDialogsTest, TheAlertOfferingToReplaceAStore) {
         },
     });
     KDR_String message(
-        "The current off-line database belongs to Bruno Keller, on calserver.\nWould you like "
+        "The current off-line database belongs to Bruno Keller, "
+        "on calserver.\nWould you like "
         "to continue and replace it?");
     EXPECT_EQ(COfflineFileAlert::Run(shell(), path, message, 0), c.result) << c.action;
     EXPECT_EQ(std::string(path.GetBuffer()), c.path) << c.action;
@@ -291,16 +268,17 @@ TEST_F(ConfigDialogsTest, TheUploadConflictDialog) {
   KDR_GenPrefsDlog::LoadGenPrefs(db_);
   const VELAPI_xItemId maren = {300, 1}, tobin = {301, 1};
   const uint32_t start = 18912120;  // 16 December 2026, 10:00
-  const VELAPI_xEvendId meeting = CreateEntry({maren, tobin}, start, 60, "Budget review");
-  CreateEntry({maren}, start + 30, 60, "Ferry call");
-  CreateEntry({maren, tobin}, start - 30, 60, "Harbour walk");
+  const VELAPI_xEvendId meeting =
+      qvtest::CreateEntry(*db_, {maren, tobin}, start, 60, "Budget review");
+  qvtest::CreateEntry(*db_, {maren}, start + 30, 60, "Ferry call");
+  qvtest::CreateEntry(*db_, {maren, tobin}, start - 30, 60, "Harbour walk");
   int moves = 0, deletes = 0;
-  CUploadConflict::SetMoveHook([&](Widget, const VELAPI_xInstanceId& id) {
+  CUploadConflict::SetMoveHook([&](Widget, const VELAPI_xInstanceId &id) {
     EXPECT_TRUE(id.xEventId.number == meeting.number && id.instance == 1);
     ++moves;
     return false;
   });
-  CUploadConflict::SetDeleteHook([&](Widget, const VELAPI_xInstanceId&) {
+  CUploadConflict::SetDeleteHook([&](Widget, const VELAPI_xInstanceId &) {
     ++deletes;
     return false;
   });
@@ -309,7 +287,7 @@ TEST_F(ConfigDialogsTest, TheUploadConflictDialog) {
       [&] { return g_conflict != nullptr && Viewable(g_conflict->GetForm()); },
       [&] {
         EXPECT_EQ(g_conflict->GetEntryList()->GetRowCount(), 2);
-        for (const auto& row : g_conflict->GetEntryRows()) {
+        for (const auto &row : g_conflict->GetEntryRows()) {
           const std::string text = row.text.GetBuffer();
           EXPECT_TRUE(text.find(" Ferry call") != std::string::npos ||
                       text.find(" Harbour walk") != std::string::npos)

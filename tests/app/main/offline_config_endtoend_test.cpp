@@ -1,6 +1,7 @@
 // The first sign-in to "Off-line" in the program: the About-Server dialog,
 // then "Offline Agenda Configuration" confirmed; the store is made in the
 // user's folder with the zone and parameter files.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>

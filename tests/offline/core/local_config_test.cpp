@@ -158,7 +158,8 @@ TEST_F(LocalConfigTest, OpeningListsEveryRegionAndSelectsTheEasternUS) {
     const char* name;
   } picks[] = {
       {"Japan", "JST", "Japanese Standard Time"},
-      {"Canada (Newfoundland)", "NST3:30NDT", "NewfoundLand Standard Time, Newfoundland Daylight Time"},
+      {"Canada (Newfoundland)", "NST3:30NDT",
+       "NewfoundLand Standard Time, Newfoundland Daylight Time"},
       {"Malta", "MET-1METDST", "Middle European Time, Middle European Time Daylight Savings Time"},
       {"Burundi", "SAST-2", "South Africa Standard Time"},
   };
@@ -175,8 +176,9 @@ TEST_F(LocalConfigTest, OpeningListsEveryRegionAndSelectsTheEasternUS) {
 
 TEST_F(LocalConfigTest, AStaleTemporaryFileIsReplacedAndALinkNotFollowed) {
   const std::string cache = home_ + "/.QuorvaneCalendar/cache";
-  ASSERT_EQ(system(("mkdir -p '" + cache + "' && chmod 700 '" + home_ +
-                    "/.QuorvaneCalendar' '" + cache + "'").c_str()),
+  ASSERT_EQ(system(("mkdir -p '" + cache + "' && chmod 700 '" + home_ + "/.QuorvaneCalendar' '" +
+                    cache + "'")
+                       .c_str()),
             0);
   std::ofstream(home_ + "/victim") << "keep\n";
   ASSERT_EQ(symlink((home_ + "/victim").c_str(), (cache + "/OfflineTimeZones.tmp").c_str()), 0);
@@ -206,9 +208,9 @@ TEST_F(LocalConfigTest, OKWritesTheZoneAndParameterFilesAndTheSettings) {
   EXPECT_EQ(Mode(dir + "OfflineTimeZones"), 0600);
   const std::string params = Read(dir + "OfflineParameters");
   EXPECT_NE(params.find("[1]"), std::string::npos) << params;
-  for (const std::string& line : {"Path = " + dir, std::string("S = Lind qvist"),
-                                  std::string("G = Anne Marie"), std::string("I = K"),
-                                  std::string("default = JST")})
+  for (const std::string& line :
+       {"Path = " + dir, std::string("S = Lind qvist"), std::string("G = Anne Marie"),
+        std::string("I = K"), std::string("default = JST")})
     EXPECT_NE(params.find(line), std::string::npos) << line << "\n" << params;
   EXPECT_EQ(Mode(dir + "OfflineParameters"), 0600);
   EXPECT_EQ(std::string(KDR_OfflinePrefsDlog::GetOfflinePrefs()->OfflinePath), dir);
@@ -275,8 +277,8 @@ TEST_F(LocalConfigTest, NamesAndLocationsAsTyped) {
     bool accepted;
     std::string stored;
   } cases[] = {
-      {"   ", "", false, home_ + "/"},             // blanks only: no name
-      {"Lindqvist", "", true, home_ + "/"},        // empty field: the working directory
+      {"   ", "", false, home_ + "/"},              // blanks only: no name
+      {"Lindqvist", "", true, home_ + "/"},         // empty field: the working directory
       {"Lindqvist", "sub", true, home_ + "/sub/"},  // relative: made absolute
       {"Lindqvist", "./sub2/", true, home_ + "/sub2/"},
       {"Lindqvist", "~/tilde", true, home_ + "/tilde/"},

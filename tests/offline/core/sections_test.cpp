@@ -90,7 +90,8 @@ TEST_F(SectionsTest, GroupsOfOtherNodesAreKeptAheadOfThePagesGroups) {
   const VELAPI_xGroupId b = MakeGroup("Offline B");
   const std::string av = std::to_string(a.number) + ":1";
   const std::string bv = std::to_string(b.number) + ":1";
-  Write("OFFLINEGROUPS", {{"grpCount", "3"}, {"Grp1", av.c_str()}, {"Grp2", "default"}, {"Grp3", "x"}});
+  Write("OFFLINEGROUPS",
+        {{"grpCount", "3"}, {"Grp1", av.c_str()}, {"Grp2", "default"}, {"Grp3", "x"}});
   KDR_OPPageGroups page(db_.get());
   page.ReadOfflineGroups();
   ASSERT_EQ(page.GetGroups().size(), 1u);  // the other node's group is not shown

@@ -2,7 +2,6 @@
 // line and through the client library's zone loader.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,8 +46,8 @@ std::vector<std::string> SplitRegions(const std::string& text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t comma = text.find(", ", start);
-    out.push_back(text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                : comma - start));
+    out.push_back(
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) break;
     start = comma + 2;
   }
@@ -150,8 +149,7 @@ TEST_F(ZoneFileTest, TheFileHasItsLinesSectionsAndRegions) {
                        "begin1 = 0 3 1-7   4  1991-2075 0   UCT2\ncountry = \n"
                        "name = Universal Coordinated Time 2\nindex = 61\n"),
             std::string::npos);
-  EXPECT_NE(text_.find("[GMT0BST]\nend3 = 0 1 23-29 10 1996-2075 0   GMT0\n"),
-            std::string::npos);
+  EXPECT_NE(text_.find("[GMT0BST]\nend3 = 0 1 23-29 10 1996-2075 0   GMT0\n"), std::string::npos);
   EXPECT_EQ(regions.size(), 248u);
   EXPECT_EQ(std::set<std::string>(regions.begin(), regions.end()).size(), 248u);
   EXPECT_EQ(std::count(regions.begin(), regions.end(), "Japan"), 1);
@@ -166,8 +164,7 @@ TEST_F(ZoneFileTest, EveryZoneLoadsAndConvertsThroughItsYears) {
   int zones = 0;
   const uint32_t last = Minutes(2075, 12, 31, 0, 0);
   for (uint32_t op = BK_TZ_ENUM_FIRST;; op = BK_TZ_ENUM_NEXT) {
-    ASSERT_EQ(BK_TZEnum(rules, op, id, sizeof id, name, sizeof name, country, sizeof country,
-                        &end),
+    ASSERT_EQ(BK_TZEnum(rules, op, id, sizeof id, name, sizeof name, country, sizeof country, &end),
               0u);
     if (end) break;
     ++zones;
@@ -255,8 +252,7 @@ TEST_F(ZoneFileTest, ARuleAfterANumberingGapIsNotRead) {
 }
 
 TEST_F(ZoneFileTest, AFileThatCannotBeOpenedReportsTheOpen) {
-  EXPECT_EQ(KDR_WriteDefaultTimeZoneFile((dir_ + "/missing/OfflineTimeZones").c_str()),
-            CFILE_OPEN);
+  EXPECT_EQ(KDR_WriteDefaultTimeZoneFile((dir_ + "/missing/OfflineTimeZones").c_str()), CFILE_OPEN);
   // A full device: the writes fail and the writer says so.
   if (access("/dev/full", W_OK) == 0) {
     EXPECT_NE(KDR_WriteDefaultTimeZoneFile("/dev/full"), 0);
