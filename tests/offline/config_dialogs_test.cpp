@@ -1,5 +1,7 @@
 // "Offline Agenda Configuration" and "Offline File Location" in their real
 // windows, typed into and clicked with xdotool.
+#include "tests/app/session/session_fixture.h"
+
 #include <Xm/Text.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +22,6 @@
 #include "offline/InstallOfflineHooks.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
-#include "tests/app/session/session_fixture.h"
 #include "tests/data/entry_support.h"
 
 namespace {
@@ -331,6 +332,40 @@ TEST_F(ConfigDialogsTest, TheUploadConflictDialog) {
   BK_LIST attendances = nullptr;
   EXPECT_EQ(db_->EvInstGetByIdNoThrow({meeting, 1}, &event, &instance, &attendances), 0u);
   if (attendances != nullptr) BK_ListDestroy(&attendances);
+}
+
+// Maren's store found by Tobin: the data layer's check shows the alert
+// naming her; Overwrite removes exactly the four store files.
+TEST_F(ConfigDialogsTest, AnotherUsersStoreIsReplacedThroughTheAlert) {
+  StartServer();
+  SignOn();
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+  const std::string dir = home_ + "/store/";
+  for (const char* f : {"OfflineParameters", "OfflineTimeZones"})
+    if (access((dir + f).c_str(), F_OK) != 0) std::ofstream(dir + f) << "[TIMEZONE]\n";
+  std::ofstream(dir + "notes.txt") << "mine\n";
+  db_->Disconnect();
+  SignOn({301, 1}, "tobin-sample");
+
+  std::string shown;
+  UiScript script({
+      [&] { return g_alert != nullptr && Viewable(g_alert->GetForm()); },
+      [&] {
+        char* text = XmTextGetString(XtNameToWidget(g_alert->GetForm(), "*data_message"));
+        shown = text;
+        XtFree(text);
+        return uidata::ClickWidget(g_alert->GetOverwriteButton());
+      },
+  });
+  KDR_String chosen(dir.c_str());
+  EXPECT_TRUE(db_->CheckStoreDirectory(chosen, true));
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(shown.rfind("The current off-line database belongs to ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("Lindqvist"), std::string::npos) << shown;
+  EXPECT_EQ(std::string(chosen.GetBuffer()), dir);
+  for (const char* f : {"OfflineData", "OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
+    EXPECT_EQ(access((dir + f).c_str(), F_OK), -1) << f;
+  EXPECT_EQ(Read(dir + "notes.txt"), "mine\n");
 }
 
 }  // namespace
