@@ -13,6 +13,7 @@ function(qv_fallback_resources target adfile array)
     COMMAND ${CMAKE_COMMAND} -DIN=${adfile} -DOUT=${out} -DARRAY=${array}
             -P ${PROJECT_SOURCE_DIR}/cmake/QvGenerateFallback.cmake
     DEPENDS ${adfile} ${PROJECT_SOURCE_DIR}/cmake/QvGenerateFallback.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/QvCStringLines.cmake
     COMMENT "Fallback resources from ${name}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})

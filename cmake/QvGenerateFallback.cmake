@@ -4,14 +4,8 @@ file(READ ${IN} text)
 string(REPLACE "\r" "" text "${text}")
 # A backslash at the end of a line continues the resource on the next line.
 string(REPLACE "\\\n" "" text "${text}")
-# C string escapes; the characters CMake's lists treat specially are
-# written as octal escapes so that the split below keeps them.
-string(REPLACE "\\" "\\\\" text "${text}")
-string(REPLACE "\"" "\\\"" text "${text}")
-string(REPLACE ";" "\\073" text "${text}")
-string(REPLACE "[" "\\133" text "${text}")
-string(REPLACE "]" "\\135" text "${text}")
-string(REPLACE "\n" ";" lines "${text}")
+include(${CMAKE_CURRENT_LIST_DIR}/QvCStringLines.cmake)
+qv_c_string_lines("${text}" lines)
 set(body "")
 set(count 0)
 foreach(line IN LISTS lines)

@@ -3,9 +3,13 @@
 
 #include <cstdio>
 
+#include "app/CSignIn.h"
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
+#include "offline/CLocalConfig.h"
 #include "offline/CMotifDownload.h"
+#include "offline/COfflineFileAlert.h"
+#include "offline/CUploadConflict.h"
 #include "offline/CMotifUpload.h"
 #include "offline/CUploadReconcile.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
@@ -30,6 +34,18 @@ void InstallOfflineHooks() {
     std::snprintf(prefs.OfflinePath, sizeof prefs.OfflinePath, "%s", offlinePath.GetBuffer());
     KDR_OfflinePrefsDlog::StoreOfflinePrefs(&database, prefs);
   };
+  data.runOfflineFileAlert = [](Widget parent, KDR_String& directory, const KDR_String& message,
+                                int mode) {
+    return COfflineFileAlert::Run(parent, directory, message, mode);
+  };
+  data.runUploadConflict = [](Widget parent, const VELAPI_Event& event,
+                              const VELAPI_EventInstance& instance, BK_LIST conflicts,
+                              BK_LIST attendees) {
+    CUploadConflict::Run(parent, event, instance, conflicts, attendees);
+  };
+  CSignIn::SetLocalConfigHook([](Widget parent, KDR_Database* database, lsConfig& config) {
+    return CLocalConfig::Run(parent, database, config);
+  });
   CStartupHooks::Get().loadOfflinePrefs = KDR_OfflinePrefsDlog::LoadOfflinePrefs;
 
   CommandHooks& commands = CommandHooks::Get();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_Except.h"
+#include "tests/data/entry_support.h"
 #include "tests/data/report_recorder.h"
 #include "tests/lib/api/calserver_admin.h"
 #include "tests/lib/api/calserver_launcher.h"
@@ -72,13 +74,17 @@ class TestDatabase : public KDR_Database {
   }
   void ShowDataError(int kind) override { dataErrors.push_back(kind); }
   // The upload conflict dialog records how many entries it was shown.
-  void RunUploadConflict(const VELAPI_Event&, const VELAPI_EventInstance&, BK_LIST conflicts,
-                         BK_LIST) override {
+  void RunUploadConflict(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
+                         BK_LIST conflicts, BK_LIST attendees) override {
     uint32_t n = 0;
     BK_ListGetElemNum(conflicts, &n);
     uploadConflicts.push_back(n);
+    if (onUploadConflict) onUploadConflict(event, instance, conflicts, attendees);
   }
   std::vector<uint32_t> uploadConflicts;
+  // Runs, when set, with the lists while they are valid.
+  std::function<void(const VELAPI_Event&, const VELAPI_EventInstance&, BK_LIST, BK_LIST)>
+      onUploadConflict;
   // The reconciliation dialog records its texts and icon and answers
   // `reconcileAnswer`.
   struct Reconcile {
@@ -195,34 +201,12 @@ class DataTest : public ::testing::Test {
   }
 
   // A list of item ids, as the loads take them; the caller destroys it.
-  static BK_LIST Items(std::initializer_list<VELAPI_xItemId> ids) {
-    BK_LIST list = nullptr;
-    ItemListCreate(&list);
-    for (const VELAPI_xItemId& id : ids) {
-      VELAPI_Item record = {};
-      record.ItemKey = id;
-      BK_ListAddLast(list, &id, &record);
-    }
-    return list;
-  }
+  static BK_LIST Items(std::initializer_list<VELAPI_xItemId> ids) { return qvtest::ItemList(ids); }
 
   // Creates an entry in the signed-on user's agenda with the attendees.
   VELAPI_xEvendId CreateEntry(std::initializer_list<VELAPI_xItemId> attendees, uint32_t start,
                               uint32_t duration, const char* title, uint16_t cls = 0) {
-    VELAPI_Event event;
-    db_->EventSetNull(event);
-    event.event_class = cls;
-    event.priority = 2;
-    std::snprintf(event.title, sizeof event.title, "%s", title);
-    BK_LIST items = Items(attendees);
-    BK_LIST times = nullptr;
-    TimeAndMiscListCreate(&times);
-    VELAPI_TimeAndMisc t = {start, duration, 0, 0};
-    BK_ListAddTo(times, &t, nullptr);
-    VELAPI_xEvendId id = db_->EventCreate(0, event, items, times, nullptr);
-    BK_ListDestroy(&items);
-    BK_ListDestroy(&times);
-    return id;
+    return qvtest::CreateEntry(*db_, attendees, start, duration, title, cls);
   }
 
   static uint32_t Count(BK_LIST list) {

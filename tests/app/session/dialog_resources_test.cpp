@@ -30,6 +30,8 @@
 #include "data/KDR_SharedData.h"
 #include "editors/CTaskDialog.h"
 #include "foundation/KDR_String.h"
+#include "offline/CLocalConfig.h"
+#include "offline/COfflineFileAlert.h"
 #include "offline/CUploadReconcile.h"
 #include "print/dialogs/CAddrBookPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
@@ -256,6 +258,34 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"s_action", "Action"},
          {"btn_yes", "Yes"},
          {"btn_No", "No"}});
+  // The off-line configuration and the off-line file alert.
+  CLocalConfig::s_showAbout = false;
+  lsConfig config;
+  config.SetTypedName("Maren Lindqvist");
+  Seen localConfig = Show("CLocalConfig", "*btn_cancel", "fallback-local-config",
+                          [&] { CLocalConfig::Run(top_, db_, config); });
+  CLocalConfig::s_showAbout = true;
+  Check("CLocalConfig", localConfig,
+        {{"title", "Offline Agenda Configuration"},
+         {"s_userName", "User Name"},
+         {"s_lastName", "Last Name:"},
+         {"s_firstName", "First Name:"},
+         {"s_initials", "Initials:"},
+         {"s_fileLocation", "Offline File Location"},
+         {"s_timeZone", "Time Zone Configuration"},
+         {"s_regions", "Regions:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  KDR_String alertPath("/store/");
+  Seen alert = Show("COfflineFileAlert", "*btn_cancel", "fallback-offline-file-alert", [&] {
+    COfflineFileAlert::Run(top_, alertPath, KDR_String(Msg(22414).c_str()), 0);
+  });
+  Check("COfflineFileAlert", alert,
+        {{"title", "Offline File Location"},
+         {"btn_overwrite", "Overwrite"},
+         {"btn_cancel", "Cancel"},
+         {"btn_browse", "Browse"}});
   // The print dialog, on a meeting.
   VELAPI_xInstanceId meeting = {};
   KDR_PagesToPrint printRequest;
