@@ -176,7 +176,7 @@ void CTaskListBox::OnIconClick(KDR_Folder* folder) {
 }
 
 KDR_Task* CTaskListBox::GetSelectedTask() {
-  uint16_t count = 0;
+  uint32_t count = 0;
   KDR_Folder** selected = GetSelectedFolders(count);
   KDR_Task* task = count == 1 ? static_cast<KDR_TaskFolder*>(selected[0])->GetTask() : nullptr;
   delete[] selected;
@@ -192,7 +192,7 @@ void CTaskListBox::OnPreferencesChanged(const KDR_CalPrefsChanges& changes) {
 }
 
 void CTaskListBox::OnAfterReloadAll() {
-  uint16_t row = 0;
+  uint32_t row = 0;
   if (!GetSelectedRow(row)) row = 0;
   XtVaSetValues(GetGrid(), xml::res::layoutFrozen, True, nullptr);
   Reload();

@@ -574,7 +574,7 @@ void KDR_TaskListBox::OnTasksChanged(KDR_DataView* sender) {
 void KDR_TaskListBox::DeleteSelectedTasks() {
   KDR_FolderListBox* list = GetFolderListBox();
   if (list == nullptr) return;
-  uint16_t count = 0;
+  uint32_t count = 0;
   KDR_Folder** selected = list->GetSelectedFolders(count);
   if (selected == nullptr || count == 0) {
     delete[] selected;

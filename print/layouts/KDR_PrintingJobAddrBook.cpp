@@ -168,11 +168,11 @@ int KDR_PrintingJobABEntries::Prepare(KDR_PrintingContext* context) {
   KDR_FolderListBox* box = m_list != nullptr ? m_list->GetListBox() : nullptr;
   if (rc != 0 || box == nullptr) return static_cast<int>(rc);
   const bool columnFields = Options(context).abColumnFieldsOnly != 0;
-  uint16_t count = 0;
+  uint32_t count = 0;
   std::unique_ptr<KDR_Folder*[]> selected(box->GetSelectedFolders(count));
   CBusyCursor busy;
   busy.Begin();
-  for (uint16_t s = 0; s < count && selected && rc == 0; ++s) {
+  for (uint32_t s = 0; s < count && selected && rc == 0; ++s) {
     KDR_Folder* row = selected[s];
     if (row == nullptr) continue;
     busy.Poll();
