@@ -3,17 +3,66 @@
 #include "app/CommandHooks.h"
 #include "data/KDR_Event.h"
 #include "entries/CEntryListHooks.h"
+#include "entries/CMonthDayList.h"
 #include "entries/CNoteView.h"
 #include "entries/COperateOnEntry.h"
 #include "entries/CTaskWindow.h"
+#include "ui/CPopupServices.h"
 #include "ui/CWindowCore.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/core/CAgendaObject.h"
 #include "views/motif/CAgendaFrame.h"
+#include "views/motif/CMonthView.h"
+
+namespace {
+
+// The popup services that answer for the month cells' lists: a popup in a
+// cell first makes that cell the month view's active one. The rest is
+// asked of the services installed before.
+class MonthCellPopupServices : public CPopupServices {
+ public:
+  explicit MonthCellPopupServices(CPopupServices* next) : m_next(next) {}
+  CPopupHost* GetAgendaViewHost(XtPointer view) override {
+    return m_next != nullptr ? m_next->GetAgendaViewHost(view) : nullptr;
+  }
+  bool IsNoteListInMonthDay(CPopupHost* host) override {
+    if (CMonthDayList::OfHost(host) != nullptr) return true;
+    return m_next != nullptr && m_next->IsNoteListInMonthDay(host);
+  }
+  void SetNoteListActive(CPopupHost* host) override {
+    if (CMonthDayList* cell = CMonthDayList::OfHost(host)) {
+      cell->Activate();
+      return;
+    }
+    if (m_next != nullptr) m_next->SetNoteListActive(host);
+  }
+  CEventWindowPopup* ShowEntryPopup(Widget parent, KDR_Event* entry, XEvent* event) override {
+    return m_next != nullptr ? m_next->ShowEntryPopup(parent, entry, event) : nullptr;
+  }
+  void CloseEntryPopup(CEventWindowPopup* popup) override {
+    if (m_next != nullptr) m_next->CloseEntryPopup(popup);
+  }
+  bool HasMailApp() override { return m_next != nullptr && m_next->HasMailApp(); }
+  bool ShowsIcons() override { return m_next != nullptr && m_next->ShowsIcons(); }
+  bool RemindersOn() override { return m_next != nullptr && m_next->RemindersOn(); }
+
+ private:
+  CPopupServices* m_next;
+};
+
+}  // namespace
 
 void InstallEntryListHooks() {
   CAgendaFrame::SetNoteAreaFactory(CNoteView::Make);
   CAgendaFrame::SetTaskAreaFactory(CTaskListBox::MakeDayList);
+  // Each month cell lists its day's entries.
+  CMonthView::SetCellListFactory(CMonthDayList::Make);
+  // Installed once, unless other services were installed over it since.
+  static MonthCellPopupServices* monthCells = nullptr;
+  if (monthCells == nullptr || GetPopupServices() != monthCells) {
+    monthCells = new MonthCellPopupServices(GetPopupServices());
+    SetPopupServices(monthCells);
+  }
 
   // The move and duplicate dialogs: for the note-list rows, and for the
   // time grid's selected meeting (chained: a selection without an entry
