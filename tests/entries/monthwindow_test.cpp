@@ -266,7 +266,7 @@ class RestrictedMonthTest : public UiTest {
 };
 
 TEST_F(RestrictedMonthTest, AMeetingSeenByTimeOnlyShowsItsTimeAlone) {
-  frame_.reset(new CMonthFrame(session_.Db(), kMarenId, 2, Date(2026, 12, 14), nullptr, &colors_));
+  frame_.reset(new CMonthFrame(session_.Db(), kMarenId, 1, Date(2026, 12, 14), nullptr, &colors_));
   XtVaSetValues(shell(), XmNwidth, 900, XmNheight, 640, nullptr);
   frame_->Create(shell(), nullptr);
   XtManageChild(frame_->GetWidget());
