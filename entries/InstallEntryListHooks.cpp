@@ -19,35 +19,19 @@ namespace {
 // The popup services that answer for the month cells' lists: a popup in a
 // cell first makes that cell the month view's active one. The rest is
 // asked of the services installed before.
-class MonthCellPopupServices : public CPopupServices {
+class MonthCellPopupServices : public CChainedPopupServices {
  public:
-  explicit MonthCellPopupServices(CPopupServices* next) : m_next(next) {}
-  CPopupHost* GetAgendaViewHost(XtPointer view) override {
-    return m_next != nullptr ? m_next->GetAgendaViewHost(view) : nullptr;
-  }
+  using CChainedPopupServices::CChainedPopupServices;
   bool IsNoteListInMonthDay(CPopupHost* host) override {
-    if (CMonthDayList::OfHost(host) != nullptr) return true;
-    return m_next != nullptr && m_next->IsNoteListInMonthDay(host);
+    return CMonthDayList::OfHost(host) != nullptr ||
+           CChainedPopupServices::IsNoteListInMonthDay(host);
   }
   void SetNoteListActive(CPopupHost* host) override {
-    if (CMonthDayList* cell = CMonthDayList::OfHost(host)) {
+    if (CMonthDayList* cell = CMonthDayList::OfHost(host))
       cell->Activate();
-      return;
-    }
-    if (m_next != nullptr) m_next->SetNoteListActive(host);
+    else
+      CChainedPopupServices::SetNoteListActive(host);
   }
-  CEventWindowPopup* ShowEntryPopup(Widget parent, KDR_Event* entry, XEvent* event) override {
-    return m_next != nullptr ? m_next->ShowEntryPopup(parent, entry, event) : nullptr;
-  }
-  void CloseEntryPopup(CEventWindowPopup* popup) override {
-    if (m_next != nullptr) m_next->CloseEntryPopup(popup);
-  }
-  bool HasMailApp() override { return m_next != nullptr && m_next->HasMailApp(); }
-  bool ShowsIcons() override { return m_next != nullptr && m_next->ShowsIcons(); }
-  bool RemindersOn() override { return m_next != nullptr && m_next->RemindersOn(); }
-
- private:
-  CPopupServices* m_next;
 };
 
 }  // namespace

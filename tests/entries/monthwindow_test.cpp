@@ -19,6 +19,7 @@
 #include "entries/InstallEntryListHooks.h"
 #include "lib/api/api_event.h"
 #include "platform/grid/XmLGrid.h"
+#include "tests/entries/list_rows.h"
 #include "ui/CColorTable.h"
 #include "ui/CPopupServices.h"
 #include "views/motif/CMonthFrame.h"
@@ -36,25 +37,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& part) {
                      [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
-// The middle of a row's text, in its grid's coordinates.
-bool RowMiddle(Widget grid, int row, int& x, int& y) {
-  Dimension width = 0, height = 0;
-  XtVaGetValues(grid, XmNwidth, &width, XmNheight, &height, nullptr);
-  x = width * 2 / 3;
-  int top = -1, bottom = -1;
-  for (int yy = 0; yy < height; ++yy) {
-    unsigned char rowType = 0, columnType = 0;
-    int r = -1, c = -1;
-    if (XmLGridXYToRowColumn(grid, x, yy, &rowType, &r, &columnType, &c) == 0 &&
-        rowType == xml::Content && r == row) {
-      if (top < 0) top = yy;
-      bottom = yy;
-    }
-  }
-  if (top < 0) return false;
-  y = (top + bottom) / 2;
-  return true;
-}
+using entries_test::RowMiddle;
 
 int RowOf(CMonthDay* cell, const std::string& part) {
   const std::vector<std::string> lines = cell->GetLines();
