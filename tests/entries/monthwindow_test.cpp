@@ -24,6 +24,7 @@
 #include "ui/CPopupServices.h"
 #include "views/motif/CMonthFrame.h"
 #include "views/motif/CMonthView.h"
+#include "tests/views/motif/month_frame.h"
 #include "tests/views/motif/window_fixture.h"
 
 namespace {
@@ -250,12 +251,7 @@ class RestrictedMonthTest : public UiTest {
 
 TEST_F(RestrictedMonthTest, AMeetingSeenByTimeOnlyShowsItsTimeAlone) {
   frame_.reset(new CMonthFrame(session_.Db(), kMarenId, 1, Date(2026, 12, 14), nullptr, &colors_));
-  XtVaSetValues(shell(), XmNwidth, 900, XmNheight, 640, nullptr);
-  frame_->Create(shell(), nullptr);
-  XtManageChild(frame_->GetWidget());
-  frame_->Open();
-  ASSERT_TRUE(qv::ShowAndWait(frame_->GetWidget()));
-  qv::ProcessPending();
+  ASSERT_TRUE(month_frame::Show(shell(), frame_.get()));
   CMonthView* view = frame_->GetMonthView();
   // "Harbour call", Thursday 12:00 to 13:00, Maren's without Tobin.
   CMonthDay* thursday = view->GetDay(view->GetModel().CellOf(Date(2026, 12, 17)));

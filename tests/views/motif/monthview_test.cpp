@@ -12,6 +12,7 @@
 
 #include "foundation/KDR_DateAndTime.h"
 #include "tests/platform/guisupport/gui_test.h"
+#include "tests/views/motif/month_frame.h"
 #include "tests/views/motif/views_session.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/CCaption.h"
@@ -40,12 +41,7 @@ class MonthViewTest : public qv::GuiTest {
     frame_.reset(new CMonthFrame(session_.Db(), kMarenId, 1, Date(2026, 12, 14), nullptr,
                                  &colors_));
     frame_->SetDateListener([this] { ++dateChanges_; });
-    XtVaSetValues(shell(), XmNwidth, 900, XmNheight, 640, nullptr);
-    frame_->Create(shell(), nullptr);
-    XtManageChild(frame_->GetWidget());
-    frame_->Open();
-    ASSERT_TRUE(qv::ShowAndWait(frame_->GetWidget()));
-    qv::ProcessPending();
+    ASSERT_TRUE(month_frame::Show(shell(), frame_.get()));
   }
   void TearDown() override {
     frame_.reset();
