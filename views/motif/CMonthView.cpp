@@ -176,9 +176,17 @@ void CMonthView::LoadEntries() {
   for (uint32_t rc = BK_ListGetFirst(out, &id, &e); rc == 0; rc = BK_ListGetNext(out, &id, &e))
     if (e != nullptr) events.push_back(e);
   BK_ListDestroy(&out);
-  for (KDR_Event* event : events)
-    for (CMonthDay* day : m_days)
-      if (day->GetList() != nullptr) day->GetList()->OnEventChanged(event, KDR_CHANGE_ADDED);
+  // The lists are empty: only the list of the entry's day can take it. Its
+  // cell and the two beside it are asked (each list decides by its own
+  // day's bounds, whatever the zone).
+  const int first = m_model.GetFirstDay();
+  const int cells = static_cast<int>(m_days.size());
+  for (KDR_Event* event : events) {
+    const int day = static_cast<int>(event->GetStartTime() / 1440 + 1) - first;
+    for (int c = std::max(day - 1, 0); c <= day + 1 && c < cells; ++c)
+      if (CMonthCellList* list = m_days[static_cast<size_t>(c)]->GetList())
+        list->OnEventChanged(event, KDR_CHANGE_ADDED);
+  }
 }
 
 void CMonthView::OnEventsChanged(KDR_DataView* sender) {
