@@ -1,7 +1,7 @@
 // The month view drawing a month of 5,000 entries of Maren's read from
-// calserver (the agenda cache already holds them after the first pass),
-// against the raw X floor: the same boxes and texts of the same cells
-// with XFillRectangle and XDrawString on the same display.
+// calserver (the agenda cache already holds them after the first pass)
+// into its cells' note lists, against the raw X floor: the same texts of
+// the same cells with XFillRectangle and XDrawString on the same display.
 //
 // Runs under an X server (make bench runs it under a private Xvfb).
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_session.h"
 
@@ -18,6 +19,7 @@
 
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
+#include "entries/CMonthDayList.h"
 #include "foundation/CMotifProfile.h"
 #include "platform/grid/XmLGrid.h"
 #include "prefs/KDR_CalPrefsDlog.h"
@@ -59,6 +61,7 @@ struct Scene : BenchSession {
     date.day = 14;
     date.month = 11;
     date.year = 2026;
+    CMonthView::SetCellListFactory(CMonthDayList::Make);
     frame.reset(new CMonthFrame(db.get(), kMaren, 1, date, nullptr, &colors));
     frame->Create(shell, nullptr);
     XtRealizeWidget(shell);
@@ -108,27 +111,30 @@ void TimeMonthView(benchmark::State& state, Pass pass) {
     pass(view);
     s->Settle();
   }
-  state.counters["entries"] = view->GetModel().GetEntryCount();
+  size_t entries = 0;
+  for (int c = 0; c < KDR_MONTH_CELLS; ++c) entries += view->GetDay(c)->GetLines().size();
+  state.counters["entries"] = static_cast<double>(entries);
 }
 
-// The month view drawing its cells: every cell's grid redrawn with the
-// lines it shows, the server caught up.
+// The month view drawing its cells: every cell's list redrawn with the
+// rows it shows, the server caught up.
 void BM_MonthViewDraw(benchmark::State& state) {
   TimeMonthView(state, [](CMonthView* view) {
-    for (int c = 0; c < KDR_MONTH_CELLS; ++c) XmLGridRedrawAll(view->GetDay(c)->GetGrid());
+    for (int c = 0; c < KDR_MONTH_CELLS; ++c)
+      XmLGridRedrawAll(view->GetDay(c)->GetList()->GetWidget());
   });
 }
 BENCHMARK(BM_MonthViewDraw)->Name("MonthView/draw/ours")->Unit(benchmark::kMillisecond);
 
 // The whole rebuild: the six weeks read from the agenda cache (which holds
-// them after the first pass), every cell's grid filled, then drawn.
+// them after the first pass), every cell's list filled, then drawn.
 void BM_MonthViewRebuild(benchmark::State& state) {
   TimeMonthView(state, [](CMonthView* view) { view->Rebuild(); });
 }
 BENCHMARK(BM_MonthViewRebuild)->Name("MonthView/rebuild/ours")->Unit(benchmark::kMillisecond);
 
-// The floor: the lines each cell shows (as many as fit its grid), filled
-// and written straight into the cells' windows.
+// The floor: the lines each cell shows (as many as fit its list), written
+// straight into the cells' windows.
 void BM_MonthRawXFloor(benchmark::State& state) {
   Scene* s = SceneOrSkip(state);
   if (s == nullptr) return;
@@ -138,24 +144,21 @@ void BM_MonthRawXFloor(benchmark::State& state) {
   XFontStruct* font = XLoadQueryFont(d, "fixed");
   if (font != nullptr) XSetFont(d, gc, font->fid);
   const int lineHeight = font != nullptr ? font->ascent + font->descent + 4 : 17;
-  const auto& cells = view->GetModel().GetCells();
+  std::vector<std::vector<std::string>> cells;
+  for (int c = 0; c < KDR_MONTH_CELLS; ++c) cells.push_back(view->GetDay(c)->GetLines());
+  const Pixel black = BlackPixel(d, DefaultScreen(d));
   for (auto _ : state) {
     for (size_t c = 0; c < cells.size(); ++c) {
-      Widget grid = view->GetDay(static_cast<int>(c))->GetGrid();
+      Widget grid = view->GetDay(static_cast<int>(c))->GetList()->GetWidget();
       Dimension width = 0, height = 0;
       XtVaGetValues(grid, XmNwidth, &width, XmNheight, &height, nullptr);
       Window w = XtWindow(grid);
       XSetForeground(d, gc, WhitePixel(d, DefaultScreen(d)));
       XFillRectangle(d, w, gc, 0, 0, width, height);
       int y = 0;
-      for (const KDR_MonthEntry& e : cells[c].entries) {
+      for (const std::string& text : cells[c]) {
         if (y + lineHeight > height) break;
-        Pixel fill = 0, frame = 0, ink = 0;
-        s->colors.GetSchemePixels(e.scheme, fill, frame, ink);
-        XSetForeground(d, gc, fill);
-        XFillRectangle(d, w, gc, 0, y, width, static_cast<unsigned>(lineHeight));
-        std::string text = view->GetModel().EntryText(e);
-        XSetForeground(d, gc, ink);
+        XSetForeground(d, gc, black);
         XDrawString(d, w, gc, 2, y + lineHeight - 4, text.c_str(), static_cast<int>(text.size()));
         y += lineHeight;
       }

@@ -26,6 +26,7 @@
 
 class CBroadcaster;
 class CListener;
+class CMonthDay;
 class CPopupOwner;
 
 class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
@@ -50,6 +51,9 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   Widget GetGridWidget() const { return m_grid.GetGrid(); }
   TIconListBox<KDR_NoteListData*>& GetGrid() { return m_grid; }
   bool IsInMonthDay() const { return m_inMonthDay; }
+  // The month cell the list stands in (null under the day and week views).
+  void SetMonthDay(CMonthDay* cell) { m_monthDay = cell; }
+  CMonthDay* GetMonthDay() const { return m_monthDay; }
   // The tip shell now shown, or null.
   Widget GetTip() const { return m_tip; }
   // The tip's text for a row (empty: no tip).
@@ -94,6 +98,7 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
 
   CBroadcaster* m_owner;
   bool m_inMonthDay = false;
+  CMonthDay* m_monthDay = nullptr;
   uint16_t m_iconColumns = 2;
   uint16_t m_textColumn = 2;
   bool m_tipsEnabled = false;

@@ -3,17 +3,50 @@
 #include "app/CommandHooks.h"
 #include "data/KDR_Event.h"
 #include "entries/CEntryListHooks.h"
+#include "entries/CMonthDayList.h"
 #include "entries/CNoteView.h"
 #include "entries/COperateOnEntry.h"
 #include "entries/CTaskWindow.h"
+#include "ui/CPopupServices.h"
 #include "ui/CWindowCore.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/core/CAgendaObject.h"
 #include "views/motif/CAgendaFrame.h"
+#include "views/motif/CMonthView.h"
+
+namespace {
+
+// The popup services that answer for the month cells' lists: a popup in a
+// cell first makes that cell the month view's active one. The rest is
+// asked of the services installed before.
+class MonthCellPopupServices : public CChainedPopupServices {
+ public:
+  using CChainedPopupServices::CChainedPopupServices;
+  bool IsNoteListInMonthDay(CPopupHost* host) override {
+    return CMonthDayList::OfHost(host) != nullptr ||
+           CChainedPopupServices::IsNoteListInMonthDay(host);
+  }
+  void SetNoteListActive(CPopupHost* host) override {
+    if (CMonthDayList* cell = CMonthDayList::OfHost(host))
+      cell->Activate();
+    else
+      CChainedPopupServices::SetNoteListActive(host);
+  }
+};
+
+}  // namespace
 
 void InstallEntryListHooks() {
   CAgendaFrame::SetNoteAreaFactory(CNoteView::Make);
   CAgendaFrame::SetTaskAreaFactory(CTaskListBox::MakeDayList);
+  // Each month cell lists its day's entries.
+  CMonthView::SetCellListFactory(CMonthDayList::Make);
+  // Installed once, unless other services were installed over it since.
+  static MonthCellPopupServices* monthCells = nullptr;
+  if (monthCells == nullptr || GetPopupServices() != monthCells) {
+    monthCells = new MonthCellPopupServices(GetPopupServices());
+    SetPopupServices(monthCells);
+  }
 
   // The move and duplicate dialogs: for the note-list rows, and for the
   // time grid's selected meeting (chained: a selection without an entry

@@ -44,6 +44,24 @@ class CPopupServices {
   virtual bool RemindersOn() = 0;
 };
 
+// Services that answer what they know and pass every other question on
+// to the services installed before them (none: the empty answers above).
+class CChainedPopupServices : public CPopupServices {
+ public:
+  explicit CChainedPopupServices(CPopupServices* next) : m_next(next) {}
+  CPopupHost* GetAgendaViewHost(XtPointer view) override;
+  bool IsNoteListInMonthDay(CPopupHost* host) override;
+  void SetNoteListActive(CPopupHost* host) override;
+  CEventWindowPopup* ShowEntryPopup(Widget parent, KDR_Event* entry, XEvent* event) override;
+  void CloseEntryPopup(CEventWindowPopup* popup) override;
+  bool HasMailApp() override;
+  bool ShowsIcons() override;
+  bool RemindersOn() override;
+
+ private:
+  CPopupServices* m_next;
+};
+
 // The installed services, or null. Not owned.
 CPopupServices* GetPopupServices();
 void SetPopupServices(CPopupServices* services);

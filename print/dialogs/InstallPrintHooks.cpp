@@ -74,12 +74,7 @@ bool InstanceOf(CAgendaObject* object, VELAPI_xInstanceId& id) {
     id = view->GetGrid().GetEntries()[static_cast<size_t>(selected)].id.xInstanceId;
     return true;
   }
-  if (auto* month = dynamic_cast<CMonthView*>(object)) {
-    const KDR_MonthEntry* entry = month->GetModel().GetSelected();
-    if (entry == nullptr) return false;
-    id = entry->id.xInstanceId;
-    return true;
-  }
+  if (auto* month = dynamic_cast<CMonthView*>(object)) return month->GetSelectedInstance(id);
   return false;
 }
 

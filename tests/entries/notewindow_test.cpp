@@ -18,6 +18,7 @@
 #include "entries/CTaskListBox.h"
 #include "entries/InstallEntryListHooks.h"
 #include "platform/grid/XmLGrid.h"
+#include "tests/entries/list_rows.h"
 #include "tests/views/motif/window_fixture.h"
 
 namespace {
@@ -82,23 +83,7 @@ class NoteWindowTest : public AgendaWindowFixture {
   }
   // The middle of a row's text cell, in the grid's coordinates.
   static bool RowMiddle(CNoteListBox* list, int row, int& x, int& y) {
-    Widget grid = list->GetGridWidget();
-    Dimension width = 0, height = 0;
-    XtVaGetValues(grid, XmNwidth, &width, XmNheight, &height, nullptr);
-    x = width * 2 / 3;
-    int top = -1, bottom = -1;
-    for (int yy = 0; yy < height; ++yy) {
-      unsigned char rowType = 0, columnType = 0;
-      int r = -1, c = -1;
-      if (XmLGridXYToRowColumn(grid, x, yy, &rowType, &r, &columnType, &c) == 0 &&
-          rowType == xml::Content && r == row) {
-        if (top < 0) top = yy;
-        bottom = yy;
-      }
-    }
-    if (top < 0) return false;
-    y = (top + bottom) / 2;
-    return true;
+    return entries_test::RowMiddle(list->GetGridWidget(), row, x, y);
   }
   void Shot(CAgendaWindow* w, const char* name) {
     qv::ProcessPending();

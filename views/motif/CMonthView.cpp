@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
-#include "app/CApplication.h"
+#include "data/KDR_Event.h"
+#include "data/KDR_SharedData.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_String.h"
-#include "platform/grid/XmLGrid.h"
+#include "lib/base/bk_list.h"
 #include "ui/CColorTable.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 #include "views/motif/CAgendaHooks.h"
@@ -36,7 +39,7 @@ void Attach(Widget w, int left, int right, int top, int bottom) {
 // --- CMonthDay -------------------------------------------------------------------------
 
 CMonthDay::CMonthDay(CMonthView* view, Widget parent, int index)
-    : m_view(view), m_index(index), m_dayId(0), m_rows(0) {
+    : m_view(view), m_index(index), m_list(nullptr), m_dayId(0) {
   m_form = XtVaCreateWidget("CMonthDay", xmFormWidgetClass, parent, XmNshadowThickness, 1,
                             XmNshadowType, XmSHADOW_IN, nullptr);
   const int column = index % 7, row = index / 7;
@@ -46,51 +49,21 @@ CMonthDay::CMonthDay(CMonthView* view, Widget parent, int index)
       "dayNumber", xmLabelWidgetClass, m_form, XmNalignment, XmALIGNMENT_END, XmNmarginHeight, 0,
       XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
       XmATTACH_FORM, XmNtopOffset, 1, XmNrightOffset, 2, nullptr);
-  Arg args[8];
-  Cardinal n = 0;
-  XtSetArg(args[n], xml::res::columns, 1), ++n;
-  XtSetArg(args[n], xml::res::selectionPolicy, xml::SelectSingleRow), ++n;
-  XtSetArg(args[n], xml::res::vsbDisplayPolicy, xml::DisplayAsNeeded), ++n;
-  XtSetArg(args[n], xml::res::shadowRegions, 0), ++n;
-  XtSetArg(args[n], XmNshadowThickness, 0), ++n;
-  XtSetArg(args[n], XmNhighlightThickness, 0), ++n;
-  m_grid = XmLCreateGrid(m_form, "entries", args, n);
-  XtVaSetValues(m_grid, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m_label,
-                XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                XmNrightAttachment, XmATTACH_FORM, XmNleftOffset, 1, XmNrightOffset, 1,
-                XmNbottomOffset, 1, nullptr);
-  xml::CellSelector defaults;
-  defaults.defaults = true;
-  xml::CellValues values;
-  values.set = xml::CellValues::kColumnSizePolicy | xml::CellValues::kLeftBorderType |
-               xml::CellValues::kRightBorderType | xml::CellValues::kTopBorderType |
-               xml::CellValues::kBottomBorderType | xml::CellValues::kAlignment;
-  values.columnSizePolicy = xml::ColumnConstant;
-  values.alignment = xml::AlignmentLeft;
-  xml::GridSetCells(m_grid, defaults, values);
-  // The day cells' bindings of the preferences (the popup menus, deleting
-  // with Ctrl+Delete, dragging with button 2).
-  if (CApplication* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication())) {
-    XtTranslations cells = app->GetTranslations(CApplication::kMonthViewTranslations);
-    if (cells != nullptr) XtOverrideTranslations(m_grid, cells);
+  const CMonthView::CellListFactory& factory = CMonthView::GetCellListFactory();
+  if (factory) m_list = factory(this, m_form);
+  if (m_list != nullptr && m_list->GetWidget() != nullptr) {
+    XtVaSetValues(m_list->GetWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m_label,
+                  XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNrightAttachment, XmATTACH_FORM, XmNleftOffset, 1, XmNrightOffset, 1,
+                  XmNbottomOffset, 1, nullptr);
+    XtManageChild(m_list->GetWidget());
   }
-  XtAddCallback(m_grid, xml::res::selectCallback, OnSelect, this);
-  XtAddEventHandler(m_grid, StructureNotifyMask, False, GridResized, this);
-  XtManageChild(m_grid);
   XtManageChild(m_form);
 }
 
-// The grid goes with the frame's widgets, perhaps only when the current
-// event is done: what comes to it until then does not reach this cell, nor
-// (its userData) the view.
-CMonthDay::~CMonthDay() {
-  XtRemoveCallback(m_grid, xml::res::selectCallback, OnSelect, this);
-  XtRemoveEventHandler(m_grid, StructureNotifyMask, False, GridResized, this);
-  XtVaSetValues(m_grid, XmNuserData, nullptr, nullptr);
-}
+CMonthDay::~CMonthDay() { delete m_list; }
 
-void CMonthDay::Fill(const KDR_MonthCell& cell, const KDR_MonthModel& model, CColorTable* colors,
-                     Pixel inMonth, Pixel outOfMonth) {
+void CMonthDay::SetDay(const KDR_MonthCell& cell, Pixel inMonth, Pixel outOfMonth) {
   if (cell.dayId != m_dayId) {
     char number[8];
     std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(cell.date.day));
@@ -100,90 +73,25 @@ void CMonthDay::Fill(const KDR_MonthCell& cell, const KDR_MonthModel& model, CCo
     XmStringFree(s);
     m_dayId = cell.dayId;
   }
-  XtVaSetValues(m_grid, xml::res::layoutFrozen, True, nullptr);
-  XmLGridDeleteAllRows(m_grid, xml::Content);
-  m_rows = static_cast<int>(cell.entries.size());
-  if (m_rows > 0) XmLGridAddRows(m_grid, xml::Content, -1, m_rows);
-  FitColumn();
-  for (int r = 0; r < m_rows; ++r) {
-    const KDR_MonthEntry& e = cell.entries[static_cast<size_t>(r)];
-    std::string text = model.EntryText(e);
-    xml::CellSelector at;
-    at.rowType = xml::Content;
-    at.row = r;
-    at.column = 0;
-    xml::CellValues v;
-    v.set = xml::CellValues::kString;
-    v.string = XmStringCreateLocalized(const_cast<char*>(text.c_str()));
-    if (colors != nullptr) {
-      Pixel fill = 0, frame = 0, ink = 0;
-      colors->GetSchemePixels(e.scheme, fill, frame, ink);
-      v.set |= xml::CellValues::kBackground | xml::CellValues::kForeground;
-      v.background = fill;
-      v.foreground = ink;
-    }
-    xml::GridSetCells(m_grid, at, v);
-    XmStringFree(v.string);
-  }
-  XtVaSetValues(m_grid, xml::res::layoutFrozen, False, nullptr);
-}
-
-void CMonthDay::FitColumn() {
-  Dimension width = 0;
-  XtVaGetValues(m_grid, XmNwidth, &width, nullptr);
-  xml::CellSelector column;
-  column.column = 0;
-  xml::CellValues value;
-  value.set = xml::CellValues::kColumnWidth;
-  value.columnWidth = std::max<Dimension>(width, 10);
-  xml::GridSetCells(m_grid, column, value);
-}
-
-void CMonthDay::GridResized(Widget, XtPointer client, XEvent* event, Boolean*) {
-  // A window made at its size reports no configure: its map fits it too.
-  if (event->type == ConfigureNotify || event->type == MapNotify)
-    static_cast<CMonthDay*>(client)->FitColumn();
-}
-
-void CMonthDay::ShowSelected(int row) {
-  if (row >= 0 && row < m_rows)
-    XmLGridSelectRow(m_grid, row, False);
-  else
-    XmLGridDeselectAllRows(m_grid, False);
+  if (m_list != nullptr) m_list->SetDay(cell.date);
 }
 
 std::vector<std::string> CMonthDay::GetLines() const {
-  std::vector<std::string> lines;
-  for (int r = 0; r < m_rows; ++r) lines.push_back(xml::GridCellText(m_grid, xml::Content, r, 0));
-  return lines;
-}
-
-bool CMonthDay::RowPosition(int row, int& x, int& y) const {
-  if (row < 0 || row >= m_rows || !XmLGridRowIsVisible(m_grid, row)) return false;
-  Dimension width = 0, height = 0;
-  XtVaGetValues(m_grid, XmNwidth, &width, XmNheight, &height, nullptr);
-  // Rows have one height: find the row's band by asking the grid.
-  for (int py = 1; py < height; ++py) {
-    unsigned char rowType = 0, columnType = 0;
-    int r = -1, c = -1;
-    if (XmLGridXYToRowColumn(m_grid, 4, py, &rowType, &r, &columnType, &c) == 0 &&
-        rowType == xml::Content && r == row) {
-      x = std::min<int>(8, width - 1);
-      y = py + 3;
-      return true;
-    }
-  }
-  return false;
-}
-
-void CMonthDay::OnSelect(Widget, XtPointer client, XtPointer call) {
-  CMonthDay* self = static_cast<CMonthDay*>(client);
-  const XmLGridCallbackStruct* cb = static_cast<XmLGridCallbackStruct*>(call);
-  if (cb == nullptr || cb->reason != xml::CrSelectRow || cb->rowType != xml::Content) return;
-  self->m_view->OnCellSelected(self->m_index, cb->row);
+  return m_list != nullptr ? m_list->GetLines() : std::vector<std::string>();
 }
 
 // --- CMonthView ---------------------------------------------------------------------
+
+namespace {
+CMonthView::CellListFactory& CellLists() {
+  static CMonthView::CellListFactory factory;
+  return factory;
+}
+}  // namespace
+
+void CMonthView::SetCellListFactory(CellListFactory factory) { CellLists() = std::move(factory); }
+
+const CMonthView::CellListFactory& CMonthView::GetCellListFactory() { return CellLists(); }
 
 CMonthView::CMonthView(Widget parent, KDR_AgendaFrame* frame, KDR_SharedData* cache,
                        CColorTable* colors)
@@ -191,8 +99,8 @@ CMonthView::CMonthView(Widget parent, KDR_AgendaFrame* frame, KDR_SharedData* ca
       m_agendaFrame(frame),
       m_cache(cache),
       m_colors(colors),
-      m_model(frame),
-      m_filling(false) {
+      m_model(frame) {
+  std::memset(&m_loadedStart, 0xFF, sizeof m_loadedStart);
   SetEventsInterest(true);
   m_form = XtVaCreateWidget("CMonthView", xmFormWidgetClass, parent, XmNuserData,
                             static_cast<XtPointer>(static_cast<CPopupHost*>(this)), nullptr);
@@ -222,6 +130,7 @@ CMonthView::CMonthView(Widget parent, KDR_AgendaFrame* frame, KDR_SharedData* ca
 
 CMonthView::~CMonthView() {
   for (CMonthDay* day : m_days) delete day;
+  m_days.clear();
   m_model.Clear();
 }
 
@@ -246,54 +155,97 @@ void CMonthView::FillWeekdays() {
 }
 
 void CMonthView::Rebuild() {
-  m_model.Load(m_cache);
+  m_model.Load();
+  m_loadedStart = m_agendaFrame->GetStartDate();
   FillWeekdays();
-  m_filling = true;
   const std::vector<KDR_MonthCell>& cells = m_model.GetCells();
   for (size_t i = 0; i < cells.size() && i < m_days.size(); ++i)
-    m_days[i]->Fill(cells[i], m_model, m_colors, m_inMonth, m_outOfMonth);
-  for (CMonthDay* day : m_days)
-    day->ShowSelected(day->GetIndex() == m_model.GetSelectedCell() ? m_model.GetSelectedRow() : -1);
-  m_filling = false;
-  UpdateFlags();
+    m_days[i]->SetDay(cells[i], m_inMonth, m_outOfMonth);
+  LoadEntries();
+}
+
+void CMonthView::LoadEntries() {
+  if (m_cache == nullptr) return;
+  BK_LIST out = nullptr;
+  m_cache->GetEventsOfItem(m_agendaFrame->GetOwnerId(), m_model.GetFirstDay(),
+                           m_model.GetLastDay(), &out, 0);
+  if (out == nullptr) return;
+  std::vector<KDR_Event*> events;
+  VELAPI_xEvInstAttId id;
+  KDR_Event* e = nullptr;
+  for (uint32_t rc = BK_ListGetFirst(out, &id, &e); rc == 0; rc = BK_ListGetNext(out, &id, &e))
+    if (e != nullptr) events.push_back(e);
+  BK_ListDestroy(&out);
+  // The lists are empty: only the list of the entry's day can take it. Its
+  // cell and the two beside it are asked (each list decides by its own
+  // day's bounds, whatever the zone).
+  const int first = m_model.GetFirstDay();
+  const int cells = static_cast<int>(m_days.size());
+  for (KDR_Event* event : events) {
+    const int day = static_cast<int>(event->GetStartTime() / 1440 + 1) - first;
+    for (int c = std::max(day - 1, 0); c <= day + 1 && c < cells; ++c)
+      if (CMonthCellList* list = m_days[static_cast<size_t>(c)]->GetList())
+        list->OnEventChanged(event, KDR_CHANGE_ADDED);
+  }
 }
 
 void CMonthView::OnEventsChanged(KDR_DataView* sender) {
   (void)sender;
-  Rebuild();
+  // Another month: every cell re-dated and refilled.
+  if (!KDR_DateAndTime::IsSameDay(m_agendaFrame->GetStartDate(), m_loadedStart) ||
+      m_cache == nullptr) {
+    Rebuild();
+    return;
+  }
+  uint32_t flags = 0;
+  KDR_Event* event = nullptr;
+  for (uint32_t rc = m_cache->ChangedEventFirst(flags, event, 0); rc == 0 && event != nullptr;
+       rc = m_cache->ChangedEventNext(flags, event, 0))
+    for (CMonthDay* day : m_days)
+      if (day->GetList() != nullptr) day->GetList()->OnEventChanged(event, flags);
 }
 
 void CMonthView::OnPreferencesChanged(const KDR_CalPrefsChanges& changes) {
-  (void)changes;
+  for (CMonthDay* day : m_days)
+    if (day->GetList() != nullptr) day->GetList()->OnPreferencesChanged(changes);
+  // The first weekday, the weekend days and the show values take effect
+  // in a rebuild.
   Rebuild();
 }
 
-void CMonthView::Select(int cell, int row) {
-  const int oldCell = m_model.GetSelectedCell();
-  m_model.Select(cell, row);
-  if (oldCell >= 0 && oldCell != m_model.GetSelectedCell())
-    m_days[static_cast<size_t>(oldCell)]->ShowSelected(-1);
-  if (m_model.GetSelectedCell() >= 0)
-    m_days[static_cast<size_t>(m_model.GetSelectedCell())]->ShowSelected(m_model.GetSelectedRow());
-  UpdateFlags();
-}
+// The rows are the selected objects: the view holds no selection of its
+// own, and a row that takes over from it keeps its selection.
+void CMonthView::ClearSelection() {}
 
-void CMonthView::ClearSelection() { Select(-1, -1); }
+bool CMonthView::GetSelectedInstance(VELAPI_xInstanceId& id) const {
+  for (CMonthDay* day : m_days)
+    if (day->GetList() != nullptr && day->GetList()->GetSelectedInstance(id)) return true;
+  return false;
+}
 
 void CMonthView::PrintSelection() {
   const CAgendaHooks::SelectionHook& hook = GetAgendaHooks().printSelection;
-  if (CanPrint() && hook && m_model.GetSelected() != nullptr) hook(GetWindow(), this);
+  VELAPI_xInstanceId id{};
+  if (CanPrint() && hook && GetSelectedInstance(id)) hook(GetWindow(), this);
 }
 
-void CMonthView::OnCellSelected(int cell, int row) {
-  if (m_filling) return;
-  Select(cell, row);
+void CMonthView::SetActiveCell(int cell) {
+  if (cell == m_activeCell) return;
+  if (m_activeCell >= 0 && m_activeCell < static_cast<int>(m_days.size()) &&
+      m_days[static_cast<size_t>(m_activeCell)]->GetList() != nullptr)
+    m_days[static_cast<size_t>(m_activeCell)]->GetList()->SetActive(false);
+  m_activeCell = cell >= 0 && cell < static_cast<int>(m_days.size()) ? cell : -1;
+  if (m_activeCell >= 0 && m_days[static_cast<size_t>(m_activeCell)]->GetList() != nullptr)
+    m_days[static_cast<size_t>(m_activeCell)]->GetList()->SetActive(true);
 }
 
-void CMonthView::UpdateFlags() {
-  const KDR_MonthEntry* e = m_model.GetSelected();
-  SetDataWord(kWordOpen, e != nullptr);
-  SetDataWord(kWordPrint, e != nullptr);
-  SetDataWord(kWordDelete, e != nullptr && e->editable);
-  SetDataWord(kWordDuplicate, e != nullptr);
+void CMonthView::SetWindow(CPopupOwner* window) {
+  CPopupHost::SetWindow(window);
+  for (CMonthDay* day : m_days)
+    if (day->GetList() != nullptr) day->GetList()->SetWindow(window);
+}
+
+void CMonthView::OnCellSelected(int cell) {
+  for (CMonthDay* day : m_days)
+    if (day->GetIndex() != cell && day->GetList() != nullptr) day->GetList()->Deselect();
 }

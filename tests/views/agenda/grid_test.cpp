@@ -95,26 +95,20 @@ TEST_F(AgendaGridTest, TraversalWrapsAndTheSelectionSurvivesAReload) {
 }
 
 // The purge at the end of a notice (a print run ends with one) leaves
-// what the grid and the month show cached, so the selection is still
-// found; once they let go, it goes.
+// what the grid shows cached, so the selection is still found; once it
+// lets go, it goes. (The month cells' rows hold their own entries.)
 TEST_F(AgendaGridTest, ShownEntriesStayCachedThroughAPurge) {
   OpenWeek();
   const int selected = Find("Harbour call");
   ASSERT_GE(selected, 0);
   grid_->Select(selected);
   const VELAPI_xEvInstAttId id = grid_->GetEntries()[static_cast<size_t>(selected)].id;
-  KDR_MonthModel month(frame_.get());
-  ASSERT_EQ(month.Load(Cache()), 0u);
   Cache()->NotifyChanges(nullptr, false);
   KDR_Event* e = nullptr;
   ASSERT_EQ(Cache()->FindEventByAttId(id, e), 0u);
   EXPECT_STREQ(e->GetEvent().title, "Harbour call");
-  EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_EVENT_MAP), 2);
+  EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_EVENT_MAP), 1);
   ASSERT_EQ(grid_->Load(Cache()), 0u);
-  EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_EVENT_MAP), 2);
-  month.Clear();
-  Cache()->NotifyChanges(nullptr, false);
-  ASSERT_EQ(Cache()->FindEventByAttId(id, e), 0u);
   EXPECT_EQ(e->GetHolderCount(KDR_HOLDER_EVENT_MAP), 1);
   grid_->Clear();
   Cache()->NotifyChanges(nullptr, false);

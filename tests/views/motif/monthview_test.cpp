@@ -1,8 +1,7 @@
 // The month frame under Xvfb with real Motif widgets, signed on to
-// calserver: six weeks from the corrected first weekday, each day's
-// entries in its cell (notes and day events before the meetings), a click
-// with the real pointer on a line selects that entry, and stepping a month
-// or a year moves the cells and the caption.
+// calserver: six weeks from the corrected first weekday, and stepping a
+// month or a year moves the cells and the caption. (The cells' entry lists
+// come from the entry lists' library and are tested there.)
 #include <gtest/gtest.h>
 
 #include <X11/Xutil.h>
@@ -13,8 +12,8 @@
 
 #include "foundation/KDR_DateAndTime.h"
 #include "tests/platform/guisupport/gui_test.h"
+#include "tests/views/motif/month_frame.h"
 #include "tests/views/motif/views_session.h"
-#include "platform/grid/XmLGrid.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/CCaption.h"
 #include "ui/CColorTable.h"
@@ -24,8 +23,6 @@
 #include "views/motif/CMonthView.h"
 
 namespace {
-
-constexpr uint32_t kMonday = kSampleWeek;  // local minute of Monday 14 December 2026
 
 class MonthViewTest : public qv::GuiTest {
  protected:
@@ -44,12 +41,7 @@ class MonthViewTest : public qv::GuiTest {
     frame_.reset(new CMonthFrame(session_.Db(), kMarenId, 1, Date(2026, 12, 14), nullptr,
                                  &colors_));
     frame_->SetDateListener([this] { ++dateChanges_; });
-    XtVaSetValues(shell(), XmNwidth, 900, XmNheight, 640, nullptr);
-    frame_->Create(shell(), nullptr);
-    XtManageChild(frame_->GetWidget());
-    frame_->Open();
-    ASSERT_TRUE(qv::ShowAndWait(frame_->GetWidget()));
-    qv::ProcessPending();
+    ASSERT_TRUE(month_frame::Show(shell(), frame_.get()));
   }
   void TearDown() override {
     frame_.reset();
@@ -57,11 +49,6 @@ class MonthViewTest : public qv::GuiTest {
     qv::GuiTest::TearDown();
   }
   CMonthView* View() { return frame_->GetMonthView(); }
-  std::vector<std::string> Lines(const BK_DATE& date) {
-    int cell = View()->GetModel().CellOf(date);
-    if (cell < 0) return {};
-    return View()->GetDay(cell)->GetLines();
-  }
   std::string Caption() {
     KDR_String text;
     KDR_AgendaWindow::FormatCaption(*frame_, text);
@@ -73,11 +60,6 @@ class MonthViewTest : public qv::GuiTest {
   std::unique_ptr<CMonthFrame> frame_;
   int dateChanges_ = 0;
 };
-
-bool Contains(const std::vector<std::string>& lines, const std::string& part) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
 
 TEST_F(MonthViewTest, SixWeeksStartOnTheCorrectedFirstWeekday) {
   const struct {
@@ -110,72 +92,6 @@ TEST_F(MonthViewTest, SixWeeksStartOnTheCorrectedFirstWeekday) {
   }
 }
 
-TEST_F(MonthViewTest, EachDayShowsItsEntriesNotesFirstInTheirSchemes) {
-  // Wednesday: a note, a day event and a meeting, made in that order.
-  session_.Make({kMarenId}, kMonday + 2 * 1440 + 12 * 60, 60, "Pay the invoices", 3);
-  session_.Make({kMarenId}, kMonday + 2 * 1440 + 12 * 60, 60, "Harbour festival", 4);
-  session_.Make({kMarenId}, kMonday + 2 * 1440 + 7 * 60, 30, "Early call");
-  Open();
-  std::vector<std::string> wednesday = Lines(Date(2026, 12, 16));
-  ASSERT_EQ(wednesday.size(), 4u) << ::testing::PrintToString(wednesday);
-  EXPECT_EQ(wednesday[0], "Harbour festival");
-  EXPECT_EQ(wednesday[1], "Pay the invoices");
-  EXPECT_NE(wednesday[2].find("Early call"), std::string::npos);
-  EXPECT_NE(wednesday[2].find(":"), std::string::npos);  // the start time before a meeting
-  EXPECT_NE(wednesday[3].find("Travel booking"), std::string::npos);  // meetings by start
-  EXPECT_TRUE(Contains(Lines(Date(2026, 12, 14)), "Weekly planning"));
-  EXPECT_TRUE(Contains(Lines(Date(2026, 12, 15)), "Design review"));
-  EXPECT_TRUE(Lines(Date(2026, 12, 24)).empty());
-  qv::SaveScreenshot(XtWindow(shell()), "agenda-month-view");
-
-  // Without ShowTime the meeting's line is its title alone.
-  KDR_CalPrefsDlog::GetCalPrefs()->ShowTime = 0;
-  View()->OnPreferencesChanged(KDR_CalPrefsChanges());
-  EXPECT_EQ(Lines(Date(2026, 12, 16))[2], "Early call");
-
-  // A cell's lines take the fill of their colour scheme: the pixel at a
-  // meeting line's left end is its scheme's fill.
-  const int cell = View()->GetModel().CellOf(Date(2026, 12, 16));
-  int x = 0, y = 0;
-  ASSERT_TRUE(View()->GetDay(cell)->RowPosition(2, x, y));
-  Pixel fill = 0, frame = 0, ink = 0;
-  colors_.GetSchemePixels(View()->GetModel().GetCells()[static_cast<size_t>(cell)].entries[2].scheme,
-                          fill, frame, ink);
-  XImage* image = XGetImage(XtDisplay(shell()), XtWindow(View()->GetDay(cell)->GetGrid()), 2, y,
-                            1, 1, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(XGetPixel(image, 0, 0), fill);
-  XDestroyImage(image);
-}
-
-TEST_F(MonthViewTest, AClickOnACellsLineSelectsThatEntry) {
-  Open();
-  const int cell = View()->GetModel().CellOf(Date(2026, 12, 15));
-  CMonthDay* day = View()->GetDay(cell);
-  std::vector<std::string> lines = day->GetLines();
-  int row = -1;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].find("Design review") != std::string::npos) row = static_cast<int>(i);
-  ASSERT_GE(row, 0);
-  int x = 0, y = 0;
-  ASSERT_TRUE(day->RowPosition(row, x, y));
-  ASSERT_TRUE(qv::ClickAt(day->GetGrid(), x, y));
-  ASSERT_TRUE(qv::WaitUntil([&] { return View()->GetModel().GetSelected() != nullptr; }));
-  EXPECT_EQ(View()->GetModel().GetSelected()->title, "Design review");
-  EXPECT_TRUE(View()->CanEdit());
-  EXPECT_FALSE(View()->CanDelete());  // Tobin's meeting
-  qv::SaveScreenshot(XtWindow(shell()), "agenda-month-view-selected");
-
-  // A line of another day takes the selection over.
-  const int mondayCell = View()->GetModel().CellOf(Date(2026, 12, 14));
-  CMonthDay* monday = View()->GetDay(mondayCell);
-  ASSERT_TRUE(monday->RowPosition(0, x, y));
-  ASSERT_TRUE(qv::ClickAt(monday->GetGrid(), x, y));
-  ASSERT_TRUE(qv::WaitUntil([&] { return View()->GetModel().GetSelectedCell() == mondayCell; }));
-  EXPECT_EQ(XmLGridGetSelectedRowCount(day->GetGrid()), 0);
-  EXPECT_TRUE(View()->CanDelete());  // her own
-}
-
 TEST_F(MonthViewTest, SteppingMovesAMonthOrAYearAndTheCaptionFollows) {
   Open();
   EXPECT_EQ(Caption(), "Dec 26");  // the general preferences' defaults
@@ -197,15 +113,18 @@ TEST_F(MonthViewTest, SteppingMovesAMonthOrAYearAndTheCaptionFollows) {
     EXPECT_EQ(Text(View()->GetModel().GetCells().front().date), s.firstCell);
     EXPECT_EQ(dateChanges_, ++changes);
   }
-  // The views were rebuilt for the new month: December's entries are back.
-  EXPECT_TRUE(Contains(Lines(Date(2026, 12, 14)), "Weekly planning"));
-}
-
-TEST_F(MonthViewTest, AChangeFromAnotherViewRedrawsTheCells) {
-  Open();
-  session_.Make({kMarenId}, kMonday + 3 * 1440 + 9 * 60, 60, "Board meeting");
-  KDR_DataView::NotifyAllViews(nullptr, KDR_KIND_EVENTS);
-  EXPECT_TRUE(Contains(Lines(Date(2026, 12, 17)), "Board meeting"));
+  // Without a cell-list factory the cells show their day numbers alone.
+  const int cell = View()->GetModel().CellOf(Date(2026, 12, 14));
+  ASSERT_GE(cell, 0);
+  EXPECT_EQ(View()->GetDay(cell)->GetList(), nullptr);
+  EXPECT_TRUE(View()->GetDay(cell)->GetLines().empty());
+  XmString label = nullptr;
+  XtVaGetValues(View()->GetDay(cell)->GetDayLabel(), XmNlabelString, &label, nullptr);
+  char* text = nullptr;
+  XmStringGetLtoR(label, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &text);
+  EXPECT_STREQ(text, "14");
+  XtFree(text);
+  XmStringFree(label);
 }
 
 TEST_F(MonthViewTest, TheFactoryMakesTheMonthFrameOfAnAgendaWindow) {
@@ -251,7 +170,7 @@ class MonthWindowTest : public UiTest {
   CAgendaWindow* window_ = nullptr;
 };
 
-TEST_F(MonthWindowTest, TheMonthWindowShowsTheMonthTitleAndAClickSelects) {
+TEST_F(MonthWindowTest, TheMonthWindowShowsTheMonthTitle) {
   WindowRect rect;
   rect.width = 900;
   rect.height = 700;
@@ -266,15 +185,8 @@ TEST_F(MonthWindowTest, TheMonthWindowShowsTheMonthTitleAndAClickSelects) {
   CMonthView* view = frame->GetMonthView();
   const int cell = view->GetModel().CellOf(Date(2026, 12, 14));
   ASSERT_GE(cell, 0);
-  CMonthDay* day = view->GetDay(cell);
-  ASSERT_FALSE(day->GetLines().empty());
   XmUpdateDisplay(window_->GetShell());
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "agenda-month-window");
-  int x = 0, y = 0;
-  ASSERT_TRUE(day->RowPosition(0, x, y));
-  ASSERT_TRUE(qv::ClickAt(day->GetGrid(), x, y));
-  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetModel().GetSelected() != nullptr; }));
-  EXPECT_EQ(view->GetModel().GetSelected()->title, "Weekly planning");
 
   // The window's steps move a month or a year; the caption follows.
   ASSERT_TRUE(window_->Step(true, false));
