@@ -80,6 +80,14 @@ Widget CPOPageForm::AddToggle(const char* name, uint32_t* flag, int column, int 
   return t;
 }
 
+CTimeControl* CPOPageForm::AddTimeBeside(const char* label, const char* name, int column,
+                                         int row) {
+  Widget l = AddLabel(label, column, row);
+  CTimeControl* control = Make<CTimeControl>(name, _w, m_controls);
+  PlaceBeside(control->baseWidget(), l);
+  return control;
+}
+
 Widget CPOPageForm::AddLabel(const char* name, int column, int row) {
   Widget l = XtVaCreateManagedWidget(name, xmLabelWidgetClass, _w, nullptr);
   Place(l, column, row);
@@ -116,14 +124,8 @@ void CPOPageDaily::create(Widget parent) {
                   nullptr);
     columns[i] = combo;
   }
-  Widget start = AddLabel("label4", 0, 3);
-  CTimeControl* s = Make<CTimeControl>("startTime", _w, m_controls);
-  PlaceBeside(s->baseWidget(), start);
-  Widget end = AddLabel("label5", 1, 3);
-  CTimeControl* e = Make<CTimeControl>("endTime", _w, m_controls);
-  PlaceBeside(e->baseWidget(), end);
-  startControl = s;
-  endControl = e;
+  startControl = AddTimeBeside("label4", "startTime", 0, 3);
+  endControl = AddTimeBeside("label5", "endTime", 1, 3);
   AddToggle("togStartTime", &startTime, 0, 4);
   AddToggle("togEndTime", &endTime, 1, 4);
   AddToggle("togLocation", &location, 0, 5);
@@ -150,14 +152,8 @@ void CPOPageDaily::ShowErrorMessage(uint16_t messageId) { ShowError(messageId); 
 
 void CPOPageWeekly::create(Widget parent) {
   CreateForm(parent);
-  Widget start = AddLabel("label4", 0, 0);
-  CTimeControl* s = Make<CTimeControl>("startTime", _w, m_controls);
-  PlaceBeside(s->baseWidget(), start);
-  Widget end = AddLabel("label5", 1, 0);
-  CTimeControl* e = Make<CTimeControl>("endTime", _w, m_controls);
-  PlaceBeside(e->baseWidget(), end);
-  startControl = s;
-  endControl = e;
+  startControl = AddTimeBeside("label4", "startTime", 0, 0);
+  endControl = AddTimeBeside("label5", "endTime", 1, 0);
   AddToggle("togWorkDaysOnly", &workDaysOnly, 0, 1);
   AddToggle("togDayEventsAndNotes", &dayEventsAndNotes, 1, 1);
   AddToggle("togStartTime", &startTime, 0, 2);

@@ -30,6 +30,8 @@ class CPOPageForm : public BxUIComponent {
   Widget AddLabel(const char* name, int column, int row);
   // Places a control's widget beside the label of its row.
   void PlaceBeside(Widget w, Widget label);
+  // A time control beside its label at (column, row).
+  CTimeControl* AddTimeBeside(const char* label, const char* name, int column, int row);
   void ShowToggles();
   void ReadToggles();
 
