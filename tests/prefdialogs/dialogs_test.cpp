@@ -212,6 +212,7 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
   uidata::AlertAnswerer alerts({1}, "prefs-holidays-delete");
   size_t rowsAfterAdd = 0, rowsAfterDelete = 9;
   bool deleteSensitive = false, addGreyedAtStart = false;
+  int waitedTicks = 0;
   UiScript user({
       [&] { return s_holidays != nullptr && Viewable(s_holidays->GetForm()); },
       [&] {
@@ -220,7 +221,10 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
                TypeText(" Harbour Festival") && PressKey("Return");
       },
       [&] {
+        // The typed keys reach the dialog after xdotool returns: wait for
+        // the row (up to ten seconds) rather than read the list at once.
         rowsAfterAdd = s_holidays->List()->GetRowCount();
+        if (rowsAfterAdd == 0 && ++waitedTicks < 200) return false;
         deleteSensitive = XtIsSensitive(s_holidays->DeleteButton());
         qv::SaveScreenshot(None, "prefs-holidays");
         if (!deleteSensitive) return uidata::ClickWidget(s_holidays->OkButton());
