@@ -83,6 +83,7 @@ uint32_t KDR_InputRecordFStream::SplitRecords(uint32_t length, bool atFileStart,
 bool KDR_InputRecordFStream::LoadAt(off_t offset, bool atFileStart, Block& block,
                                     bool& longRecord) {
   longRecord = false;
+  m_reachedEnd = false;
   m_recordsInBuffer = 0;
   m_loaded = -1;
   for (;;) {
@@ -106,6 +107,7 @@ bool KDR_InputRecordFStream::LoadAt(off_t offset, bool atFileStart, Block& block
     uint32_t count = SplitRecords(static_cast<uint32_t>(n), atFileStart, dataEnds, leading,
                                   lastEnd);
     if (count > 0) {
+      m_reachedEnd = dataEnds;
       block.start = offset;
       block.end = offset + lastEnd;
       m_recordsInBuffer = count;
@@ -171,6 +173,7 @@ bool KDR_InputRecordFStream::AppendBlock() {
   if (longRecord) ++m_skipped;
   m_blocks.push_back(block);
   if (!m_endKnown) m_total = block.last;
+  if (m_reachedEnd) m_endKnown = true;  // the block held the data to its end
   Loaded(m_blocks.size() - 1);
   return true;
 }
@@ -197,6 +200,7 @@ bool KDR_InputRecordFStream::SeekRecord(uint32_t n) {
     if (longRecord) ++m_skipped;
     m_blocks.push_back(block);
     if (!m_endKnown) m_total = block.last;
+    if (m_reachedEnd) m_endKnown = true;
     Loaded(0);
   }
   while (n > m_blocks.back().last) {

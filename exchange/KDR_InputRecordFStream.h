@@ -113,6 +113,7 @@ class KDR_InputRecordFStream {
   std::vector<uint32_t> m_table;  // start of each complete record
   long m_loaded = -1;             // index of the block in the buffer, -1 none
   off_t m_dataLimit = 0;          // the file's size, or its first NUL
+  bool m_reachedEnd = false;      // the block last read ends with the data
 };
 
 #endif
