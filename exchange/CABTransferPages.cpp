@@ -183,13 +183,23 @@ Widget Button(const char* name, Widget parent) {
   return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNheight, 30, nullptr);
 }
 
+const int kOneColumn[] = {100};
+const int kTwoColumns[] = {50, 50};
+
+// The columns share the list's width again whenever it changes size.
+void FitColumns(Widget, XtPointer list, XEvent* event, Boolean*) {
+  if (event->type != ConfigureNotify && event->type != MapNotify) return;
+  auto* l = static_cast<TIconStringArrayLB<unsigned int>*>(list);
+  const int columns = l->GetComponent()->GetColumnCount();
+  l->GetComponent()->AdjustColumns(columns, columns == 1 ? kOneColumn : kTwoColumns);
+}
+
 TIconStringArrayLB<unsigned int>* MakeList(Widget parent, uint16_t columns) {
   auto* list = new TIconStringArrayLB<unsigned int>("selectedABFields");
   list->Create(parent);
-  static const int kOne[] = {100};
-  static const int kTwo[] = {50, 50};
-  list->InitColumns(0, columns, columns == 1 ? kOne : kTwo, nullptr);
+  list->InitColumns(0, columns, columns == 1 ? kOneColumn : kTwoColumns, nullptr);
   list->SetSelectionMode(1);
+  XtAddEventHandler(list->GetWidget(), StructureNotifyMask, False, FitColumns, list);
   return list;
 }
 
@@ -420,13 +430,13 @@ void CImportAddressBook::create(Widget tabStack) {
   XtVaSetValues(_w, XmNresizePolicy, XmRESIZE_GROW, nullptr);
   installDestroyHandler();
   Widget rowColumn = XtVaCreateManagedWidget(
-      "rowColumn", xmRowColumnWidgetClass, _w, XmNorientation, XmVERTICAL, XmNpacking,
-      XmPACK_TIGHT, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, XmNleftAttachment,
-      XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,
-      XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10, nullptr);
+      "rowColumn", xmFormWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
+      XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
+      XmNrightOffset, 10, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10, nullptr);
 
-  Widget importFrame =
-      XtVaCreateManagedWidget("ImportFrame", xmFrameWidgetClass, rowColumn, nullptr);
+  Widget importFrame = XtVaCreateManagedWidget(
+      "ImportFrame", xmFrameWidgetClass, rowColumn, XmNtopAttachment, XmATTACH_FORM,
+      XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
   XtVaCreateManagedWidget("s_AddressBook", xmLabelWidgetClass, importFrame, XmNchildType,
                           XmFRAME_TITLE_CHILD, nullptr);
   Widget form4 = XtVaCreateManagedWidget("form4", xmFormWidgetClass, importFrame, nullptr);
@@ -456,7 +466,10 @@ void CImportAddressBook::create(Widget tabStack) {
       XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 6, XmNrightAttachment, XmATTACH_FORM,
       XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
 
-  Widget abFrame = XtVaCreateManagedWidget("AB_Frame", xmFrameWidgetClass, rowColumn, nullptr);
+  Widget abFrame = XtVaCreateManagedWidget(
+      "AB_Frame", xmFrameWidgetClass, rowColumn, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+      importFrame, XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+      XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
   XtVaCreateManagedWidget("s_ImportFields", xmLabelWidgetClass, abFrame, XmNchildType,
                           XmFRAME_TITLE_CHILD, nullptr);
   form1 = XtVaCreateManagedWidget("form1", xmFormWidgetClass, abFrame, nullptr);

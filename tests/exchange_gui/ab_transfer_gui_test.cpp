@@ -1,0 +1,395 @@
+// The address-book transfers under a private X server, from an
+// address-book window of Maren's on calserver with her store as the
+// address book's session: the kind dialog offers the address-book kinds;
+// the export page's Add menu, Delete, Up and the file dialog write the
+// book as comma text; the import page makes a book with New..., maps a
+// column through the Map To menu, browses the records and imports them.
+// Each window is pictured and driven with the real pointer and keys.
+#include "tests/addressbook/ab_gui_fixture.h"
+
+#include <Xm/RowColumn.h>
+#include <Xm/Text.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "addressbook/CAddrBookWindow.h"
+#include "app/CommandHooks.h"
+#include "controls/CU32ComboBox.h"
+#include "data/KDR_ABEntry.h"
+#include "data/KDR_AutoSet.h"
+#include "exchange/CABTransferPages.h"
+#include "exchange/CExchangeServices.h"
+#include "exchange/CTransferBooks.h"
+#include "exchange/CTransferDialog.h"
+#include "foundation/KDR_AutoList.h"
+#include "lists/TIconStringArrayLB.h"
+#include "lists/TListBox.h"
+#include "tests/app/main/program_support.h"
+#include "tests/ui/uidata_fixture.h"
+
+namespace {
+
+std::vector<CDialog*> s_dialogs;
+
+template <class T>
+T* Last() {
+  for (auto it = s_dialogs.rbegin(); it != s_dialogs.rend(); ++it)
+    if (T* d = dynamic_cast<T*>(*it)) return d;
+  return nullptr;
+}
+
+bool Pause(int ms = 200) {
+  qv::WaitUntil([] { return false; }, ms);
+  return true;
+}
+
+bool Shown(Widget w) { return w != nullptr && uidata::IsShown(w); }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The texts of the kind list's rows.
+std::vector<std::string> KindRows(CTransferDialog* kinds) {
+  std::vector<std::string> rows;
+  TListBox<unsigned int>* list = kinds->GetKindList();
+  for (uint16_t r = 0; r < list->GetRowCount(); ++r) {
+    KDR_String text;
+    list->GetRowString(r, text);
+    rows.push_back(text.GetBuffer());
+  }
+  return rows;
+}
+
+std::vector<uint32_t> Values(TIconStringArrayLB<unsigned int>* list) {
+  std::vector<uint32_t> out;
+  for (uint16_t r = 0; r < list->GetRowCount(); ++r) {
+    unsigned int v = 0;
+    list->GetItem(r, v);
+    out.push_back(v);
+  }
+  return out;
+}
+
+// Types a path into the file dialog (the window named "fileSelection").
+bool ChooseFile(const std::string& path) {
+  std::vector<unsigned long> windows = qvprog::WindowsNamed("fileSelection");
+  if (windows.empty()) return false;
+  Pause(300);
+  if (!qvprog::TypeKeysIn(windows.back(), {"ctrl+slash", "BackSpace"})) return false;
+  qv::Xdotool({"type", path});
+  qv::Xdotool({"key", "Return"});
+  return true;
+}
+
+class ABTransferGui : public ABGuiTest {
+ protected:
+  void SetUp() override {
+    ABGuiTest::SetUp();
+    if (HasFatalFailure()) return;
+    previous_ = CommandHooks::Get().runDialog;
+    CommandHooks::Get().runDialog = nullptr;
+    InstallExchangeServices();
+    s_dialogs.clear();
+    g_onTransferDialog = [](CDialog* d) { s_dialogs.push_back(d); };
+    book_ = MakeBook("Friends", "Club");
+    Entry("Adams", "Ann", "Zephyr Mills, Ltd");
+    Entry("Baker", "Carl", "Moss \"and\" Co");
+    window_ = new CAddrBookWindow(book_, kMaren);
+    Pause(300);
+    char d[] = "/tmp/qv_abgui_XXXXXX";
+    ASSERT_NE(mkdtemp(d), nullptr);
+    dir_ = d;
+  }
+  void TearDown() override {
+    delete window_;
+    window_ = nullptr;
+    g_onTransferDialog = nullptr;
+    UninstallExchangeServices();
+    CommandHooks::Get().runDialog = previous_;
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    ABGuiTest::TearDown();
+  }
+  void Entry(const char* last, const char* first, const char* company) {
+    VELAPI_AddressBookEntry entry;
+    ::ABEntryClear(&entry);
+    entry.xAddressBookId = book_;
+    entry.xItemId = kMaren;
+    std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
+    std::snprintf(entry.first_name, sizeof entry.first_name, "%s", first);
+    std::snprintf(entry.company.company, sizeof entry.company.company, "%s", company);
+    VELAPI_xFHId id = {};
+    db_->ABEntryCreate(0, entry, id);
+  }
+  // The entries of a book by last name, first name and company.
+  std::multiset<std::string> Entries(const VELAPI_xAddressBookId& book) {
+    std::multiset<std::string> out;
+    KDR_ABAutoSet set(db_);
+    uint32_t count = 0;
+    uint8_t more = 0;
+    db_->ABEntrySelect(0, book, 0, KDR_String("*"), 100, 0, set, count, more);
+    if (count == 0) return out;
+    BK_LIST list = nullptr;
+    KDR_AutoList holder(list);
+    uint8_t end = 0;
+    db_->ABEntryEnum(set.Get(), true, 100, &list, end);
+    VELAPI_xFHId id;
+    VELAPI_AddressBookEntry record;
+    for (uint32_t c = BK_ListGetFirst(list, &id, &record); c == 0;
+         c = BK_ListGetNext(list, &id, &record)) {
+      KDR_ABEntry entry(book, db_, record);
+      std::string line;
+      for (uint32_t field : {25001u, 25002u, 25052u}) {
+        KDR_String text;
+        entry.GetFieldText(field, text);
+        line += std::string(text.GetBuffer()) + "|";
+      }
+      out.insert(line);
+    }
+    return out;
+  }
+
+  std::function<bool(CommandDialog, Widget, CWindow*)> previous_;
+  VELAPI_xAddressBookId book_{};
+  CAddrBookWindow* window_ = nullptr;
+  std::string dir_;
+};
+
+// Export: the kind dialog of an address-book window lists the address-book
+// kinds after the agenda kinds; the page lists every field; Delete, the Add
+// menu's cascades and Up shape the columns; OK writes one line per entry.
+TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
+  CTransferDialog* kinds = nullptr;
+  CExport* dialog = nullptr;
+  CExportAddressBook* page = nullptr;
+  std::vector<std::string> kindRows;
+  size_t listedAtFirst = 0;
+  bool itemOffAtFirst = false, itemBackAfterDelete = false, upOffOnTop = false;
+  std::string chosenBook;
+  const std::string path = dir_ + "/friends.csv";
+  UiScript user({
+      [&] {
+        kinds = Last<CTransferDialog>();
+        return kinds != nullptr && Shown(kinds->baseWidget());
+      },
+      [&] {
+        kindRows = KindRows(kinds);
+        qv::SaveScreenshot(XtWindow(kinds->GetShell()), "ab-export-kinds");
+        kinds->GetKindList()->SelectRow(5);
+        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] {
+        dialog = Last<CExport>();
+        if (dialog == nullptr || !Shown(dialog->GetForm())) return false;
+        page = dialog->GetAddressBook();
+        return Shown(page->baseWidget());
+      },
+      [&] {
+        Pause(300);
+        qv::SaveScreenshot(XtWindow(dialog->GetShell()), "ab-export-page");
+        listedAtFirst = page->GetList()->GetRowCount();
+        itemOffAtFirst = !XtIsSensitive(FindMenuItemByUserData(page->GetAddMenu(), 25052));
+        KDR_String label;
+        uint16_t index = 0;
+        if (page->GetChooser()->GetSelectedIndex(index)) page->GetChooser()->GetItemText(index, label);
+        chosenBook = label.GetBuffer();
+        // Every field but the first two selected, then deleted.
+        for (uint16_t r = 2; r < page->GetList()->GetRowCount(); ++r)
+          page->GetList()->SetRowSelected(true, r);
+        page->UpdateButtons();
+        return uidata::ClickWidget(page->GetButton("btn_Delete"));
+      },
+      [&] {
+        itemBackAfterDelete = XtIsSensitive(FindMenuItemByUserData(page->GetAddMenu(), 25052));
+        return page->GetList()->GetRowCount() == 2 &&
+               uidata::ClickWidget(page->GetButton("btn_OpenAdd"));
+      },
+      [&] {
+        Widget cascade = XtNameToWidget(page->GetAddMenu(), "cascade_BusInfo");
+        return Shown(cascade) && Pause() && uidata::ClickWidget(cascade);
+      },
+      [&] {
+        Widget item = FindMenuItemByUserData(page->GetAddMenu(), 25052);
+        if (!Shown(item)) return false;
+        Pause();
+        qv::SaveScreenshot(None, "ab-export-add-menu");
+        return uidata::ClickWidget(item);
+      },
+      [&] {
+        // Company added last; selected, it moves up to the top.
+        if (page->GetList()->GetRowCount() != 3) return false;
+        page->GetList()->DeselectAll();
+        page->GetList()->SetRowSelected(true, 2);
+        page->UpdateButtons();
+        return uidata::ClickWidget(page->GetButton("btn_Up"));
+      },
+      [&] { return Pause() && uidata::ClickWidget(page->GetButton("btn_Up")); },
+      [&] {
+        upOffOnTop = !XtIsSensitive(page->GetButton("btn_Up")) &&
+                     XtIsSensitive(page->GetButton("btn_Down"));
+        return uidata::ClickWidget(dialog->OkButton());
+      },
+      [&] { return ChooseFile(path); },
+  });
+  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), window_));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(kindRows, (std::vector<std::string>{
+                          "Activity by Date - Text File", "Activity by Person - Text File",
+                          "Tab Delimited Text File for Agendas",
+                          "Comma Delimited Text File for Agendas", "vCalendar File",
+                          "Comma Delimited Text File for Address Books",
+                          "Tab Delimited Text File for Address Books"}));
+  EXPECT_EQ(listedAtFirst, 71u);
+  EXPECT_TRUE(itemOffAtFirst);
+  EXPECT_TRUE(itemBackAfterDelete);
+  EXPECT_TRUE(upOffOnTop);
+  EXPECT_EQ(chosenBook, "Friends");
+  std::string text = Slurp(path);
+  std::set<std::string> lines;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.insert(text.substr(start, end - start));
+  EXPECT_EQ(lines, (std::set<std::string>{"\"Zephyr Mills, Ltd\",Adams,Ann",
+                                          "\"Moss \"\"and\"\" Co\",Baker,Carl"}))
+      << text;
+}
+
+// From an agenda window (no address book) the kind list stays as it was.
+TEST_F(ABTransferGui, TheKindListOfAnotherWindowHasNoAddressBookKinds) {
+  CTransferDialog* kinds = nullptr;
+  std::vector<std::string> rows;
+  UiScript user({
+      [&] {
+        kinds = Last<CTransferDialog>();
+        return kinds != nullptr && Shown(kinds->baseWidget());
+      },
+      [&] {
+        rows = KindRows(kinds);
+        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Cancel"));
+      },
+  });
+  EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), nullptr));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(rows, (std::vector<std::string>{"vCalendar File"}));
+}
+
+// Import: the file, the page with its first record; New... makes a book
+// that becomes the target; Reset and the Map To menu change the third
+// column's field; Next shows the second record; OK imports under the
+// progress dialog and the summary tells what was added.
+TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
+  const std::string path = dir_ + "/people.csv";
+  std::ofstream(path) << "Ames,Ann,\"Acme, Inc\"\r\nBerg,Bo,Beta\r\nCole,Cy,\"Say \"\"hi\"\"\"\r\n";
+  CTransferDialog* kinds = nullptr;
+  CImport* dialog = nullptr;
+  CImportAddressBook* page = nullptr;
+  std::vector<std::string> kindRows;
+  std::string firstRecord, secondRecord, newBookChosen, summary;
+  std::vector<uint32_t> mapping;
+  bool mapToMovedOn = false;
+  VELAPI_xAddressBookId made{};
+  UiScript user({
+      [&] {
+        kinds = Last<CTransferDialog>();
+        return kinds != nullptr && Shown(kinds->baseWidget());
+      },
+      [&] {
+        kindRows = KindRows(kinds);
+        kinds->GetKindList()->SelectRow(1);
+        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] { return ChooseFile(path); },
+      [&] {
+        dialog = Last<CImport>();
+        if (dialog == nullptr || !Shown(dialog->GetForm())) return false;
+        page = dialog->GetAddressBook();
+        return Shown(page->baseWidget());
+      },
+      [&] {
+        Pause(300);
+        char* text = XmTextGetString(page->GetRecordCount());
+        firstRecord = text != nullptr ? text : "";
+        XtFree(text);
+        return uidata::ClickWidget(page->GetButton("btn_NewABBook"));
+      },
+      [&] {
+        std::vector<unsigned long> prompt = qvprog::WindowsNamed("New Address Book");
+        if (prompt.empty()) return false;
+        Pause(300);
+        qv::SaveScreenshot(None, "ab-import-new-book");
+        qvprog::TypeKeysIn(prompt.back(), {});
+        qv::Xdotool({"type", "Imported"});
+        qv::Xdotool({"key", "Return"});
+        return true;
+      },
+      [&] {
+        if (page->GetChooser()->GetItemCount() != 2) return false;
+        uint16_t index = 0;
+        KDR_String label;
+        if (page->GetChooser()->GetSelectedIndex(index)) page->GetChooser()->GetItemText(index, label);
+        newBookChosen = label.GetBuffer();
+        made = page->GetChooser()->GetValue(index);
+        page->GetList()->SetRowSelected(true, 2);
+        page->UpdateControls();
+        return uidata::ClickWidget(page->GetButton("btn_Reset"));
+      },
+      [&] { return uidata::ClickWidget(page->GetButton("btn_MapTo")); },
+      [&] {
+        Widget cascade = XtNameToWidget(page->GetMapToMenu(), "cascade_BusInfo");
+        return Shown(cascade) && Pause() && uidata::ClickWidget(cascade);
+      },
+      [&] {
+        Widget item = FindMenuItemByUserData(page->GetMapToMenu(), 25052);
+        if (!Shown(item)) return false;
+        Pause();
+        qv::SaveScreenshot(None, "ab-import-mapto-menu");
+        return uidata::ClickWidget(item);
+      },
+      [&] {
+        mapping = Values(page->GetList());
+        mapToMovedOn = !XtIsSensitive(FindMenuItemByUserData(page->GetMapToMenu(), 25052));
+        return uidata::ClickWidget(page->GetButton("btn_Next"));
+      },
+      [&] {
+        Pause();
+        char* text = XmTextGetString(page->GetRecordCount());
+        secondRecord = text != nullptr ? text : "";
+        XtFree(text);
+        qv::SaveScreenshot(None, "ab-import-page");
+        return uidata::ClickWidget(dialog->OkButton());
+      },
+      [&] {
+        Widget alert = uidata::FindShownAlert();
+        if (alert == nullptr) return false;
+        Pause();
+        summary = uidata::ReadAlert(alert).message;
+        qv::SaveScreenshot(None, "ab-import-summary");
+        return uidata::ClickWidget(uidata::AlertButton(alert, 1));
+      },
+  });
+  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(kindRows, (std::vector<std::string>{"vCalendar File",
+                                                "Comma Delimited Text File for Address Books",
+                                                "Tab Delimited Text File for Address Books"}));
+  EXPECT_EQ(firstRecord, "Record 1 of 3");
+  EXPECT_EQ(secondRecord, "Record 2 of 3");
+  EXPECT_EQ(newBookChosen, "Imported");
+  EXPECT_EQ(mapping, (std::vector<uint32_t>{25001, 25002, 25052}));
+  EXPECT_TRUE(mapToMovedOn);
+  EXPECT_EQ(summary, "3 records were added to the address book.\n0 records were not added.");
+  // The new book holds the records field by field; Friends is unchanged.
+  EXPECT_EQ(Entries(made), (std::multiset<std::string>{"Ames|Ann|Acme, Inc|", "Berg|Bo|Beta|",
+                                                       "Cole|Cy|Say \"hi\"|"}));
+  EXPECT_EQ(Entries(book_).size(), 2u);
+}
+
+}  // namespace
