@@ -32,6 +32,7 @@
 #include "lists/TListBox.h"
 #include "tests/app/main/program_support.h"
 #include "tests/ui/uidata_fixture.h"
+#include "ui/CWindowCore.h"
 
 namespace {
 
@@ -390,6 +391,115 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
   EXPECT_EQ(Entries(made), (std::multiset<std::string>{"Ames|Ann|Acme, Inc|", "Berg|Bo|Beta|",
                                                        "Cole|Cy|Say \"hi\"|"}));
   EXPECT_EQ(Entries(book_).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The progress dialog's Cancel (here "Stop") button, found by its title.
+Widget ProgressStop(const char* title) {
+  std::vector<unsigned long> windows = qvprog::WindowsNamed(title);
+  if (windows.empty()) return nullptr;
+  Widget top = CWindowCore::GetActiveShell();
+  if (top == nullptr) return nullptr;
+  Widget shell = XtWindowToWidget(XtDisplay(top), windows.back());
+  if (shell == nullptr) return nullptr;
+  Widget button = XtNameToWidget(shell, "*btn_cancel");
+  return Shown(button) ? button : nullptr;
+}
+
+// More records than the book has room for: the page warns, OK asks, Yes
+// imports under the progress dialog; Stop answered No goes on, answered
+// Yes ends the run with the entries made so far.
+TEST_F(ABTransferGui, TheRoomWarningAndStoppingTheImport) {
+  VELAPI_AddressBook record = {};
+  db_->AddressBookGetById(0, book_, record);
+  uint32_t left = 0, maximum = 0;
+  KDR_String kind;
+  db_->ABEntriesLeft(record, left, maximum, kind);
+  ASSERT_GT(left, 40u);
+  const std::string path = dir_ + "/many.csv";
+  {
+    std::ofstream out(path);
+    for (uint32_t i = 0; i < left + 3; ++i) out << "Name" << i << ",Given" << i << "\n";
+  }
+  CImport* dialog = nullptr;
+  CImportAddressBook* page = nullptr;
+  std::string warning, question, summary;
+  std::vector<std::string> stopQuestions;
+  Widget stop = nullptr;
+  UiScript user({
+      [&] {
+        CTransferDialog* kinds = Last<CTransferDialog>();
+        if (kinds == nullptr || !Shown(kinds->baseWidget())) return false;
+        kinds->GetKindList()->SelectRow(1);
+        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] { return ChooseFile(path); },
+      [&] {
+        dialog = Last<CImport>();
+        if (dialog == nullptr || !Shown(dialog->GetForm())) return false;
+        page = dialog->GetAddressBook();
+        return Shown(page->baseWidget());
+      },
+      [&] {
+        Pause(300);
+        char* text = XmTextGetString(page->GetLimitWarning());
+        warning = text != nullptr ? text : "";
+        XtFree(text);
+        qv::SaveScreenshot(None, "ab-import-limit-warning");
+        return uidata::ClickWidget(dialog->OkButton());
+      },
+      [&] {
+        Widget alert = uidata::FindShownAlert();
+        if (alert == nullptr) return false;
+        question = uidata::ReadAlert(alert).message;
+        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
+      },
+      [&] {
+        stop = ProgressStop("Importing...");
+        if (stop == nullptr) return false;
+        qv::SaveScreenshot(None, "ab-import-progress");
+        return uidata::ClickWidget(stop);
+      },
+      [&] {
+        Widget alert = uidata::FindShownAlert();
+        if (alert == nullptr) return false;
+        stopQuestions.push_back(uidata::ReadAlert(alert).message);
+        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 2));  // No
+      },
+      [&] {
+        stop = ProgressStop("Importing...");
+        return stop != nullptr && Pause(100) && uidata::ClickWidget(stop);
+      },
+      [&] {
+        Widget alert = uidata::FindShownAlert();
+        if (alert == nullptr) return false;
+        stopQuestions.push_back(uidata::ReadAlert(alert).message);
+        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 1));  // Yes
+      },
+      [&] {
+        Widget alert = uidata::FindShownAlert();
+        if (alert == nullptr) return false;
+        summary = uidata::ReadAlert(alert).message;
+        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
+      },
+  });
+  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(warning, "Space available for only " + std::to_string(left) + " entries.");
+  EXPECT_EQ(question, "Adding all " + std::to_string(left + 3) +
+                          " entries would exceed the maximum number (" + std::to_string(maximum) +
+                          ") of entries for your personal address book(s).  Do you wish to add "
+                          "the first " + std::to_string(left) + " entries?");
+  EXPECT_EQ(stopQuestions, (std::vector<std::string>{"Are you sure you want to stop importing?",
+                                                     "Are you sure you want to stop importing?"}));
+  uint32_t made = db_->ABCountBookEntries(book_) - 2;
+  EXPECT_GT(made, 0u);
+  EXPECT_LT(made, left);
+  EXPECT_EQ(summary, std::to_string(made) + " records were added to the address book.\n" +
+                         std::to_string(left + 3 - made) + " records were not added.");
 }
 
 }  // namespace
