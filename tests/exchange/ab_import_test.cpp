@@ -1,6 +1,7 @@
 // The delimited address-book import over a real store: records into
 // entries in batches under the progress dialog, the room of the book, the
 // column mapping, Stop, and files written by other programs.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -232,6 +233,26 @@ TEST_F(ABImportTest, AnotherProgramsCsvImportsFieldByField) {
                  {kNotes, "say \"hi\", ok"}, {kCity, "Oslo"}, {kBirthday, "03/07/1980"}},
                 {{kLast, "Berg"}, {kCompany, "\"Quoted\" Ltd"}, {kNotes, "line one\r\nline two"}},
                 {{kLast, "Cole"}, {kFirst, "Cy"}, {kNotes, "a,b\r\nc"}, {kCity, "Rio"}},
+            }));
+}
+
+// A file made by Python's csv writer (minimal quoting, CR LF lines).
+TEST_F(ABImportTest, PythonsCsvWriterFileImportsFieldByField) {
+  UseFields({kLast, kFirst, kCompany, kNotes});
+  std::string file = dir_ + "python.csv";
+  std::string command =
+      "python3 -c 'import csv,sys\n"
+      "w = csv.writer(open(sys.argv[1], \"w\", newline=\"\"))\n"
+      "w.writerow([\"Ames\", \"Ann\", \"Smith, Jones\", \"said \\\"hi\\\",\\nthen left\"])\n"
+      "w.writerow([\"Berg\", \"\", \"\\\"Q\\\" Ltd\", \"\"])' " + file;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  TestImportAB importer(db_.get(), file.c_str(), ',', &settings_);
+  EXPECT_TRUE(importer.Import());
+  EXPECT_EQ(Entries(book_, fields_),
+            (std::multiset<Entry>{
+                {{kLast, "Ames"}, {kFirst, "Ann"}, {kCompany, "Smith, Jones"},
+                 {kNotes, "said \"hi\",\r\nthen left"}},
+                {{kLast, "Berg"}, {kCompany, "\"Q\" Ltd"}},
             }));
 }
 
