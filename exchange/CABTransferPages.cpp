@@ -167,6 +167,13 @@ void BuildMenu(Widget menu, const std::vector<MenuNode>& nodes, XtCallbackProc c
   }
 }
 
+// The field id a menu item carries.
+uint32_t ItemFieldId(Widget item) {
+  XtPointer data = nullptr;
+  XtVaGetValues(item, XmNuserData, &data, nullptr);
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
+}
+
 // Posts the popup menu with its top left corner on the button.
 void PostMenuAt(Widget menu, Widget button) {
   Position x = 0, y = 0;
@@ -384,10 +391,7 @@ void CExportAddressBook::ButtonCB(Widget w, XtPointer self, XtPointer) {
 }
 
 void CExportAddressBook::ItemCB(Widget w, XtPointer self, XtPointer) {
-  XtPointer data = nullptr;
-  XtVaGetValues(w, XmNuserData, &data, nullptr);
-  static_cast<CExportAddressBook*>(self)->OnAddMenuItem(
-      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)));
+  static_cast<CExportAddressBook*>(self)->OnAddMenuItem(ItemFieldId(w));
 }
 
 void CExportAddressBook::EnableUp() { SetSensitive(btn_Up, true); }
@@ -553,10 +557,7 @@ void CImportAddressBook::ButtonCB(Widget w, XtPointer self, XtPointer) {
 }
 
 void CImportAddressBook::ItemCB(Widget w, XtPointer self, XtPointer) {
-  XtPointer data = nullptr;
-  XtVaGetValues(w, XmNuserData, &data, nullptr);
-  static_cast<CImportAddressBook*>(self)->OnMapToMenuItem(
-      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)));
+  static_cast<CImportAddressBook*>(self)->OnMapToMenuItem(ItemFieldId(w));
 }
 
 void CImportAddressBook::EnableNext() { SetSensitive(btn_Next, true); }

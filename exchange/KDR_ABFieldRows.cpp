@@ -6,6 +6,7 @@
 
 #include "data/KDR_ABEntry.h"
 #include "data/KDR_AutoSet.h"
+#include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Profile.h"
 
 namespace KDR_ABFields {
@@ -71,6 +72,70 @@ uint16_t WriteLines(KDR_Database* database, const char* prefix, const uint32_t* 
     profile->WriteString(key, lines[n].c_str());
   }
   return static_cast<uint16_t>(lines.size());
+}
+
+bool LoadOptions(KDR_Database* database, const OptionKeys& keys, VELAPI_xAddressBookId& book,
+                 std::vector<uint32_t>& ids) {
+  KDR_BusyScope busy;
+  KDR_Profile* profile = database->GetProfile();
+  const char* section = profile->GetSection();
+  profile->SetSection(keys.section);
+  book.number = profile->GetULong(keys.bookKey, 0);
+  book.node = static_cast<uint16_t>(profile->GetULong(keys.nodeKey, 0));
+  uint16_t lines = profile->GetUShort(keys.linesKey, 0);
+  ids.clear();
+  if (lines != 0) ids = ReadLines(database, keys.fieldsKey, lines, kMaxPositions);
+  profile->SetSection(section);
+  return lines != 0;
+}
+
+void SaveOptions(KDR_Database* database, const OptionKeys& keys,
+                 const VELAPI_xAddressBookId& book, const uint32_t* ids, uint32_t count) {
+  KDR_BusyScope busy;
+  KDR_Profile* profile = database->GetProfile();
+  const char* section = profile->GetSection();
+  profile->SetSection(keys.section);
+  profile->SetULong(keys.bookKey, book.number);
+  profile->SetULong(keys.nodeKey, book.node);
+  uint16_t lines = WriteLines(database, keys.fieldsKey, ids, count, keys.step);
+  profile->SetUShort(keys.linesKey, lines);
+  profile->SetSection(section);
+}
+
+bool ChosenBook(KDR_ABChooser* chooser, VELAPI_xAddressBookId& book) {
+  uint16_t index = 0;
+  if (chooser == nullptr || chooser->GetItemCount() == 0 || !chooser->GetSelectedIndex(index))
+    return false;
+  return chooser->GetValue(index, book);
+}
+
+void RelabelUserFields(KDR_Database* database, const VELAPI_xAddressBookId& id,
+                       KDR_FieldRows* rows, uint16_t column,
+                       const std::function<void(uint32_t, const KDR_String&)>& setMenuLabel) {
+  VELAPI_AddressBook book = {};
+  try {
+    database->AddressBookGetById(0, id, book);
+  } catch (int) {
+    return;
+  }
+  if (rows != nullptr) {
+    rows->Freeze();
+    int relabelled = 0;
+    for (uint16_t i = 0; i < rows->GetRowCount() && relabelled < 4; ++i) {
+      uint32_t fieldId = rows->GetRowValue(i);
+      if (fieldId < kUserFirst || fieldId > kUserLast) continue;
+      KDR_String label;
+      KDR_ABEntry::GetFieldLabelForBook(fieldId, label, book, true);
+      rows->SetRowText(i, column, label);
+      ++relabelled;
+    }
+    rows->Thaw();
+  }
+  for (uint32_t fieldId = kUserFirst; fieldId <= kUserLast; ++fieldId) {
+    KDR_String label;
+    KDR_ABEntry::GetFieldLabelForBook(fieldId, label, book, true);
+    setMenuLabel(fieldId, label);
+  }
 }
 
 KDR_String Label(KDR_Database* database, const VELAPI_xAddressBookId& book, uint32_t fieldId) {

@@ -6,6 +6,7 @@
 #define QV_EXCHANGE_KDR_ABFIELDROWS_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,30 @@ std::vector<uint32_t> ReadLines(KDR_Database* database, const char* prefix, uint
 // Writes the field lines and answers their number.
 uint16_t WriteLines(KDR_Database* database, const char* prefix, const uint32_t* ids,
                     uint32_t count, uint32_t step);
+// The keys of a page's options section: the book's number and node, the
+// number of field lines, their prefix, and how many ids after the first
+// line's index 0 end a line.
+struct OptionKeys {
+  const char* section;
+  const char* bookKey;
+  const char* nodeKey;
+  const char* linesKey;
+  const char* fieldsKey;
+  uint32_t step;
+};
+// The book and the saved field ids (at most 81); false when no field line
+// was saved.
+bool LoadOptions(KDR_Database* database, const OptionKeys& keys, VELAPI_xAddressBookId& book,
+                 std::vector<uint32_t>& ids);
+void SaveOptions(KDR_Database* database, const OptionKeys& keys,
+                 const VELAPI_xAddressBookId& book, const uint32_t* ids, uint32_t count);
+// The chooser's selected book into `book`; false when it has none.
+bool ChosenBook(KDR_ABChooser* chooser, VELAPI_xAddressBookId& book);
+// The rows (their text `column`) and the menu items of the user fields
+// take the book's own labels; nothing when the book cannot be read.
+void RelabelUserFields(KDR_Database* database, const VELAPI_xAddressBookId& book,
+                       KDR_FieldRows* rows, uint16_t column,
+                       const std::function<void(uint32_t, const KDR_String&)>& setMenuLabel);
 // The label of a field alone; for the user fields, the book's own label
 // when it has one (the catalogue label when the book cannot be read).
 KDR_String Label(KDR_Database* database, const VELAPI_xAddressBookId& book, uint32_t fieldId);

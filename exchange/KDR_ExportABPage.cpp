@@ -4,13 +4,14 @@
 
 #include "data/KDR_ABEntry.h"
 #include "foundation/KDR_AppServices.h"
-#include "foundation/KDR_Profile.h"
 
 const char KDR_ExportABPage::kSection[] = "EXPORTABOPTIONS";
 
 namespace {
-const char kFieldsKey[] = "ExportABFields";
-constexpr uint32_t kLineStep = 30;
+// The first line holds 31 ids, every further line 30.
+const KDR_ABFields::OptionKeys kKeys = {KDR_ExportABPage::kSection, "ExportABId",
+                                        "ExportABNodeId", "ExportABFieldsNumLines",
+                                        "ExportABFields", 30};
 }  // namespace
 
 KDR_ExportABPage::KDR_ExportABPage(KDR_Database* database) : KDR_EPageBase(database) {
@@ -33,24 +34,14 @@ void KDR_ExportABPage::Init() {
 void KDR_ExportABPage::LoadOptions() {
   KDR_Database* db = GetDatabase();
   if (m_loaded || db == nullptr || db->GetProfile() == nullptr) return;
-  KDR_BusyScope busy;
-  KDR_Profile* profile = db->GetProfile();
-  const char* section = profile->GetSection();
-  profile->SetSection(kSection);
-  m_settings.book.number = profile->GetULong("ExportABId", 0);
-  m_settings.book.node = static_cast<uint16_t>(profile->GetULong("ExportABNodeId", 0));
-  uint16_t lines = profile->GetUShort("ExportABFieldsNumLines", 0);
-  std::vector<uint32_t> ids;
-  if (lines != 0) {
-    std::vector<uint32_t> read =
-        KDR_ABFields::ReadLines(db, kFieldsKey, lines, KDR_ABFields::kMaxPositions);
+  std::vector<uint32_t> read, ids;
+  if (KDR_ABFields::LoadOptions(db, kKeys, m_settings.book, read)) {
     // A zero or a field already listed is skipped.
     for (uint32_t id : read)
       if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   } else {
     ids = KDR_ABFields::Catalog();
   }
-  profile->SetSection(section);
   std::fill(std::begin(m_ids), std::end(m_ids), 0u);
   std::copy(ids.begin(), ids.end(), m_ids);
   m_settings.fieldCount = static_cast<uint16_t>(ids.size());
@@ -60,16 +51,7 @@ void KDR_ExportABPage::LoadOptions() {
 void KDR_ExportABPage::SaveOptions() {
   KDR_Database* db = GetDatabase();
   if (db == nullptr || db->GetProfile() == nullptr) return;
-  KDR_BusyScope busy;
-  KDR_Profile* profile = db->GetProfile();
-  const char* section = profile->GetSection();
-  profile->SetSection(kSection);
-  profile->SetULong("ExportABId", m_settings.book.number);
-  profile->SetULong("ExportABNodeId", m_settings.book.node);
-  uint16_t lines =
-      KDR_ABFields::WriteLines(db, kFieldsKey, m_ids, m_settings.fieldCount, kLineStep);
-  profile->SetUShort("ExportABFieldsNumLines", lines);
-  profile->SetSection(section);
+  KDR_ABFields::SaveOptions(db, kKeys, m_settings.book, m_ids, m_settings.fieldCount);
 }
 
 bool KDR_ExportABPage::IsComplete() {
@@ -96,11 +78,7 @@ void KDR_ExportABPage::FillAddressBooks() {
 }
 
 bool KDR_ExportABPage::TakeChosenBook() {
-  KDR_ABChooser* chooser = GetAddressBookMenu();
-  uint16_t index = 0;
-  if (chooser == nullptr || chooser->GetItemCount() == 0 || !chooser->GetSelectedIndex(index))
-    return false;
-  return chooser->GetValue(index, m_settings.book);
+  return KDR_ABFields::ChosenBook(GetAddressBookMenu(), m_settings.book);
 }
 
 uint16_t KDR_ExportABPage::CollectFields() {
@@ -243,32 +221,9 @@ void KDR_ExportABPage::SetModified(bool modified) {
 }
 
 void KDR_ExportABPage::RelabelUserFields() {
-  KDR_Database* db = GetDatabase();
-  VELAPI_AddressBook book = {};
-  try {
-    db->AddressBookGetById(0, m_settings.book, book);
-  } catch (int) {
-    return;
-  }
-  KDR_FieldRows* rows = GetFieldList();
-  if (rows != nullptr) {
-    rows->Freeze();
-    int relabelled = 0;
-    for (uint16_t i = 0; i < rows->GetRowCount() && relabelled < 4; ++i) {
-      uint32_t id = rows->GetRowValue(i);
-      if (id < KDR_ABFields::kUserFirst || id > KDR_ABFields::kUserLast) continue;
-      KDR_String label;
-      KDR_ABEntry::GetFieldLabelForBook(id, label, book, true);
-      rows->SetRowText(i, 0, label);
-      ++relabelled;
-    }
-    rows->Thaw();
-  }
-  for (uint32_t id = KDR_ABFields::kUserFirst; id <= KDR_ABFields::kUserLast; ++id) {
-    KDR_String label;
-    KDR_ABEntry::GetFieldLabelForBook(id, label, book, true);
-    SetFieldMenuLabel(id, label);
-  }
+  KDR_ABFields::RelabelUserFields(
+      GetDatabase(), m_settings.book, GetFieldList(), 0,
+      [this](uint32_t id, const KDR_String& label) { SetFieldMenuLabel(id, label); });
 }
 
 void KDR_ExportABPage::OnAddressBookChanged() {

@@ -6,13 +6,14 @@
 #include "exchange/KDR_TransferDialog.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
-#include "foundation/KDR_Profile.h"
 
 const char KDR_ImportABPage::kSection[] = "IMPORTABOPTIONS";
 
 namespace {
-const char kFieldsKey[] = "ImportABFields";
-constexpr uint32_t kLineStep = 31;
+// The first line holds 32 ids, every further line 31.
+const KDR_ABFields::OptionKeys kKeys = {KDR_ImportABPage::kSection, "ImportABId",
+                                        "ImportABNodeId", "ImportABFieldsNumLines",
+                                        "ImportABFields", 31};
 }  // namespace
 
 KDR_ImportABPage::KDR_ImportABPage(KDR_Database* database) : KDR_ImportPageBase(database) {
@@ -25,42 +26,26 @@ KDR_ImportABPage::~KDR_ImportABPage() = default;
 void KDR_ImportABPage::LoadOptions() {
   KDR_Database* db = GetDatabase();
   if (m_loaded || db == nullptr || db->GetProfile() == nullptr) return;
-  KDR_BusyScope busy;
-  KDR_Profile* profile = db->GetProfile();
-  const char* section = profile->GetSection();
-  profile->SetSection(kSection);
-  m_settings.book.number = profile->GetULong("ImportABId", 0);
-  m_settings.book.node = static_cast<uint16_t>(profile->GetULong("ImportABNodeId", 0));
+  std::vector<uint32_t> ids;
+  bool saved = KDR_ABFields::LoadOptions(db, kKeys, m_settings.book, ids);
   m_settings.owner = db->GetItemId();
-  uint16_t lines = profile->GetUShort("ImportABFieldsNumLines", 0);
   std::fill(std::begin(m_ids), std::end(m_ids), 0u);
-  if (lines == 0) {
+  if (!saved) {
+    // The field table's order: 81 positions, the last ten unmapped.
     for (uint32_t row = 1; row <= KDR_ABFields::kMaxPositions; ++row)
       m_ids[row - 1] = KDR_ABEntry::GetFieldIdAt(row);
     m_settings.fieldCount = KDR_ABFields::kMaxPositions;
   } else {
-    std::vector<uint32_t> ids =
-        KDR_ABFields::ReadLines(db, kFieldsKey, lines, KDR_ABFields::kMaxPositions);
     std::copy(ids.begin(), ids.end(), m_ids);
     m_settings.fieldCount = static_cast<uint16_t>(ids.size());
   }
-  profile->SetSection(section);
   m_loaded = true;
 }
 
 void KDR_ImportABPage::SaveOptions() {
   KDR_Database* db = GetDatabase();
   if (db == nullptr || db->GetProfile() == nullptr) return;
-  KDR_BusyScope busy;
-  KDR_Profile* profile = db->GetProfile();
-  const char* section = profile->GetSection();
-  profile->SetSection(kSection);
-  profile->SetULong("ImportABId", m_settings.book.number);
-  profile->SetULong("ImportABNodeId", m_settings.book.node);
-  uint16_t lines =
-      KDR_ABFields::WriteLines(db, kFieldsKey, m_ids, m_settings.fieldCount, kLineStep);
-  profile->SetUShort("ImportABFieldsNumLines", lines);
-  profile->SetSection(section);
+  KDR_ABFields::SaveOptions(db, kKeys, m_settings.book, m_ids, m_settings.fieldCount);
 }
 
 void KDR_ImportABPage::SetTransferType(const KDR_TransferType& type) {
@@ -89,11 +74,7 @@ void KDR_ImportABPage::FillAddressBooks() {
 }
 
 bool KDR_ImportABPage::TakeChosenBook() {
-  KDR_ABChooser* chooser = GetAddressBookMenu();
-  uint16_t index = 0;
-  if (chooser == nullptr || chooser->GetItemCount() == 0 || !chooser->GetSelectedIndex(index))
-    return false;
-  return chooser->GetValue(index, m_settings.book);
+  return KDR_ABFields::ChosenBook(GetAddressBookMenu(), m_settings.book);
 }
 
 void KDR_ImportABPage::SelectAddressBook(const VELAPI_xAddressBookId& book) {
@@ -167,31 +148,21 @@ void KDR_ImportABPage::ShowRecord() {
   rows->Thaw();
 }
 
-void KDR_ImportABPage::ShowPreviousRecord() {
-  FreeInputFields();
-  KDR_String record;
-  if (m_reader != nullptr && m_reader->ReadPrevious(record)) {
-    m_fieldCount = m_reader->SplitFields(record, m_fields);
-    ShowRecord();
-  } else if (m_reader != nullptr) {
-    // The current record stays on show.
-    KDR_String again;
-    if (m_reader->ReadRecord(m_reader->GetCurrentRecordNumber(), again))
-      m_fieldCount = m_reader->SplitFields(again, m_fields);
-  }
-  UpdateControls();
-}
+void KDR_ImportABPage::ShowPreviousRecord() { ShowRecordBeside(false); }
 
-void KDR_ImportABPage::ShowNextRecord() {
+void KDR_ImportABPage::ShowNextRecord() { ShowRecordBeside(true); }
+
+void KDR_ImportABPage::ShowRecordBeside(bool next) {
   FreeInputFields();
-  KDR_String record;
-  if (m_reader != nullptr && m_reader->ReadNext(record)) {
-    m_fieldCount = m_reader->SplitFields(record, m_fields);
-    ShowRecord();
-  } else if (m_reader != nullptr) {
-    KDR_String again;
-    if (m_reader->ReadRecord(m_reader->GetCurrentRecordNumber(), again))
-      m_fieldCount = m_reader->SplitFields(again, m_fields);
+  if (m_reader != nullptr) {
+    KDR_String record;
+    if (next ? m_reader->ReadNext(record) : m_reader->ReadPrevious(record)) {
+      m_fieldCount = m_reader->SplitFields(record, m_fields);
+      ShowRecord();
+    } else if (m_reader->ReadRecord(m_reader->GetCurrentRecordNumber(), record)) {
+      // The record shown stays with its fields.
+      m_fieldCount = m_reader->SplitFields(record, m_fields);
+    }
   }
   UpdateControls();
 }
@@ -363,32 +334,9 @@ void KDR_ImportABPage::OnNewAddressBook() {
 }
 
 void KDR_ImportABPage::RelabelUserFields(const VELAPI_xAddressBookId& id) {
-  VELAPI_AddressBook book = {};
-  try {
-    GetDatabase()->AddressBookGetById(0, id, book);
-  } catch (int) {
-    return;
-  }
-  KDR_FieldRows* rows = GetFieldList();
-  if (rows != nullptr) {
-    rows->Freeze();
-    int relabelled = 0;
-    for (uint16_t i = 0; i < rows->GetRowCount() && relabelled < 4; ++i) {
-      uint32_t fieldId = rows->GetRowValue(i);
-      if (fieldId < KDR_ABFields::kUserFirst || fieldId > KDR_ABFields::kUserLast) continue;
-      KDR_String label;
-      KDR_ABEntry::GetFieldLabelForBook(fieldId, label, book, true);
-      rows->SetRowText(i, 1, label);
-      ++relabelled;
-    }
-    rows->Thaw();
-  }
-  for (uint32_t fieldId = KDR_ABFields::kUserFirst; fieldId <= KDR_ABFields::kUserLast;
-       ++fieldId) {
-    KDR_String label;
-    KDR_ABEntry::GetFieldLabelForBook(fieldId, label, book, true);
-    SetFieldMenuLabel(fieldId, label);
-  }
+  KDR_ABFields::RelabelUserFields(
+      GetDatabase(), id, GetFieldList(), 1,
+      [this](uint32_t fieldId, const KDR_String& label) { SetFieldMenuLabel(fieldId, label); });
 }
 
 void KDR_ImportABPage::OnAddressBookChanged() {

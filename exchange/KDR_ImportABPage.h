@@ -97,6 +97,8 @@ class KDR_ImportABPage : public KDR_ImportPageBase {
   virtual bool AskQuestion(const KDR_String& text) = 0;
 
   bool TakeChosenBook();
+  // The record after (or before) the current one on show.
+  void ShowRecordBeside(bool next);
   // The room of the target book: entries left, the limit and the kind
   // word. False when the book cannot be read.
   bool GetRoom(uint32_t& left, uint32_t& maximum, KDR_String& kind);

@@ -355,7 +355,9 @@ TEST_F(ABPagesTest, ImportFieldLinesHoldThirtyTwoThenThirtyOneIds) {
     TestImportABPage again(db_.get());
     EXPECT_EQ(again.m_settings.fieldCount, c.positions);
     EXPECT_EQ(again.m_settings.fields[0], 0u);
-    if (c.positions > 1) EXPECT_EQ(again.m_settings.fields[1], kFirst);
+    if (c.positions > 1) {
+      EXPECT_EQ(again.m_settings.fields[1], kFirst);
+    }
   }
 }
 
