@@ -56,6 +56,7 @@ uint32_t KDR_InputRecordFStream::SplitRecords(uint32_t length, bool atFileStart,
   }
   leading = p;
   m_table.clear();
+  m_lengths.clear();
   while (p < length) {
     uint32_t start = p;
     bool quoted = false;
@@ -72,6 +73,7 @@ uint32_t KDR_InputRecordFStream::SplitRecords(uint32_t length, bool atFileStart,
     if (p >= length && !dataEnds) break;  // runs into the block's end
     if (p >= length) p = length;
     m_table.push_back(start);
+    m_lengths.push_back(p - start);
     buf[p] = '\0';
     lastEnd = p;
     ++p;
@@ -90,10 +92,10 @@ bool KDR_InputRecordFStream::LoadAt(off_t offset, bool atFileStart, Block& block
     if (m_file == nullptr || offset >= m_dataLimit) return false;
     uint32_t size = static_cast<uint32_t>(m_buffer.size());
     char* buf = m_buffer.data();
-    memset(buf, 0, size);
     if (fseeko(m_file, offset, SEEK_SET) != 0) return false;
     off_t wanted = std::min<off_t>(size - 1, m_dataLimit - offset);
     size_t n = fread(buf, 1, static_cast<size_t>(wanted), m_file);
+    buf[n] = '\0';  // the scans stop at the end of what was read
     if (n == 0) return false;
     bool dataEnds = n < size - 1 || offset + static_cast<off_t>(n) >= m_dataLimit;
     if (const void* nul = memchr(buf, 0, n)) {
@@ -128,6 +130,7 @@ bool KDR_InputRecordFStream::LoadAt(off_t offset, bool atFileStart, Block& block
     block.end = FindRecordEnd(recordStart);
     buf[0] = '\0';
     m_table.assign(1, 0);
+    m_lengths.assign(1, 0);
     m_recordsInBuffer = 1;
     longRecord = true;
     return true;
@@ -221,7 +224,8 @@ bool KDR_InputRecordFStream::ReadRecord(uint32_t n, KDR_String& out) {
   if (n < 1 || m_file == nullptr) return false;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (IsInBuffer(n)) {
-      out = m_buffer.data() + m_table[n - m_firstInBuffer];
+      const uint32_t i = n - m_firstInBuffer;
+      out.AssignBuffer(m_buffer.data() + m_table[i], m_lengths[i]);
       m_current = n;
       return true;
     }

@@ -110,7 +110,8 @@ class KDR_InputRecordFStream {
   uint32_t m_recordsInBuffer = 0;
   uint32_t m_skipped = 0;
   std::vector<char> m_buffer;
-  std::vector<uint32_t> m_table;  // start of each complete record
+  std::vector<uint32_t> m_table;    // start of each complete record
+  std::vector<uint32_t> m_lengths;  // and its length
   long m_loaded = -1;             // index of the block in the buffer, -1 none
   off_t m_dataLimit = 0;          // the file's size, or its first NUL
   bool m_reachedEnd = false;      // the block last read ends with the data

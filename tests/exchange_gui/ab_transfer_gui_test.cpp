@@ -11,6 +11,7 @@
 #include <Xm/Text.h>
 #include <Xm/Xm.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -31,6 +32,7 @@
 #include "lists/TIconStringArrayLB.h"
 #include "lists/TListBox.h"
 #include "tests/app/main/program_support.h"
+#include "tests/platform/guisupport/label_text.h"
 #include "tests/ui/uidata_fixture.h"
 #include "ui/CWindowCore.h"
 
@@ -295,7 +297,8 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
   std::vector<std::string> kindRows;
   std::string firstRecord, secondRecord, newBookChosen, summary;
   std::vector<uint32_t> mapping;
-  bool mapToMovedOn = false;
+  bool mapToMovedOn = false, menuAtButton = false;
+  std::vector<std::string> dateItems;
   VELAPI_xAddressBookId made{};
   UiScript user({
       [&] {
@@ -345,7 +348,20 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
       [&] { return uidata::ClickWidget(page->GetButton("btn_MapTo")); },
       [&] {
         Widget cascade = XtNameToWidget(page->GetMapToMenu(), "cascade_BusInfo");
-        return Shown(cascade) && Pause() && uidata::ClickWidget(cascade);
+        if (!Shown(cascade)) return false;
+        // The menu's top left corner stands on the button's.
+        Position mx = 0, my = 0, bx = 0, by = 0;
+        XtTranslateCoords(page->GetMapToMenu(), 0, 0, &mx, &my);
+        XtTranslateCoords(page->GetButton("btn_MapTo"), 0, 0, &bx, &by);
+        menuAtButton = std::abs(mx - bx) <= 2 && std::abs(my - by) <= 2;
+        // The custom dates: the date's text, then the date.
+        for (uint32_t id : {25063u, 25062u, 25065u, 25064u}) {
+          Widget item = FindMenuItemByUserData(page->GetMapToMenu(), id);
+          dateItems.push_back(item != nullptr ? std::string(XtName(item)) + "=" +
+                                                    qv::LabelText(item)
+                                              : "");
+        }
+        return Pause() && uidata::ClickWidget(cascade);
       },
       [&] {
         Widget item = FindMenuItemByUserData(page->GetMapToMenu(), 25052);
@@ -386,6 +402,12 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
   EXPECT_EQ(newBookChosen, "Imported");
   EXPECT_EQ(mapping, (std::vector<uint32_t>{25001, 25002, 25052}));
   EXPECT_TRUE(mapToMovedOn);
+  EXPECT_TRUE(menuAtButton);
+  EXPECT_EQ(dateItems, (std::vector<std::string>{
+                           "menu_PersInfoDate1=Custom Date Text 1",
+                           "menu_PersInfoDate1Info=Custom Date 1",
+                           "menu_PersInfoDate2=Custom Date Text 2",
+                           "menu_PersInfoDate2Info=Custom Date 2"}));
   EXPECT_EQ(summary, "3 records were added to the address book.\n0 records were not added.");
   // The new book holds the records field by field; Friends is unchanged.
   EXPECT_EQ(Entries(made), (std::multiset<std::string>{"Ames|Ann|Acme, Inc|", "Berg|Bo|Beta|",
@@ -500,6 +522,35 @@ TEST_F(ABTransferGui, TheRoomWarningAndStoppingTheImport) {
   EXPECT_LT(made, left);
   EXPECT_EQ(summary, std::to_string(made) + " records were added to the address book.\n" +
                          std::to_string(left + 3 - made) + " records were not added.");
+}
+
+}  // namespace
+
+namespace {
+
+// An empty delimited file is refused before the tab dialog, with 22826.
+TEST_F(ABTransferGui, AnEmptyFileIsRefused) {
+  std::ofstream(dir_ + "/blank.csv");
+  std::string message;
+  UiScript user({
+      [&] {
+        CTransferDialog* kinds = Last<CTransferDialog>();
+        if (kinds == nullptr || !Shown(kinds->baseWidget())) return false;
+        kinds->GetKindList()->SelectRow(2);  // tab text
+        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] { return ChooseFile(dir_ + "/blank.csv"); },
+      [&] {
+        Widget alert = uidata::FindShownAlert();
+        if (alert == nullptr) return false;
+        message = uidata::ReadAlert(alert).message;
+        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
+      },
+  });
+  EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(message, "The file \"" + dir_ + "/blank.csv\" is empty.");
+  EXPECT_EQ(s_dialogs.size(), 1u);  // the kind dialog only, no tab dialog
 }
 
 }  // namespace
