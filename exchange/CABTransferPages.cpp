@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandHooks.h"
 #include "controls/CU32ComboBox.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
@@ -208,11 +209,6 @@ TIconStringArrayLB<unsigned int>* MakeList(Widget parent, uint16_t columns) {
   list->SetSelectionMode(1);
   XtAddEventHandler(list->GetWidget(), StructureNotifyMask, False, FitColumns, list);
   return list;
-}
-
-CImportAddressBook::NewBookHook& NewBookHookRef() {
-  static CImportAddressBook::NewBookHook hook;
-  return hook;
 }
 
 // Without the program's dialog for a new book: its name asked in a prompt,
@@ -413,8 +409,6 @@ void CExportAddressBook::SetFieldMenuLabel(uint32_t fieldId, const KDR_String& l
 
 // --- Import ------------------------------------------------------------------------------
 
-void CImportAddressBook::SetNewBookHook(NewBookHook hook) { NewBookHookRef() = std::move(hook); }
-
 CImportAddressBook::CImportAddressBook(const char* name, Widget tabStack)
     : BxUIComponent(name), KDR_ImportABPage(KDR_Database::GetDatabase()) {
   create(tabStack);
@@ -596,8 +590,9 @@ void CImportAddressBook::SetRecordText(const KDR_String& text) {
 }
 
 bool CImportAddressBook::RunAddressBookDialog(VELAPI_xAddressBookId& book) {
-  NewBookHook& hook = NewBookHookRef();
-  if (hook) return hook(_w, book);
+  book = VELAPI_xAddressBookId();
+  auto& info = CommandHooks::Get().addressBookInfo;
+  if (info) return info(_w, book);
   return PromptNewBook(_w, book);
 }
 

@@ -7,7 +7,6 @@
 
 #include <X11/Intrinsic.h>
 
-#include <functional>
 #include <memory>
 
 #include "exchange/KDR_ExportABPage.h"
@@ -69,12 +68,11 @@ class CExportAddressBook : public BxUIComponent, public KDR_ExportABPage, public
   Widget btn_Up = nullptr;
 };
 
+// New... runs the address-book information dialog of the program
+// (CommandHooks::addressBookInfo with a null id); while none is installed,
+// a prompt for the name of a new personal book.
 class CImportAddressBook : public BxUIComponent, public KDR_ImportABPage, public CListener {
  public:
-  // The dialog New... runs for a new address book; true with its id.
-  using NewBookHook = std::function<bool(Widget parent, VELAPI_xAddressBookId& book)>;
-  static void SetNewBookHook(NewBookHook hook);
-
   CImportAddressBook(const char* name, Widget tabStack);
   ~CImportAddressBook() override;
   const char* className() override { return "CImportAddressBook"; }
