@@ -69,7 +69,9 @@ bool KDR_ImportAddressBookBase::Read() {
     total = CountAllRecords();
   } catch (int) {
   }
-  uint32_t taken = m_entriesAdded + m_emptySkipped;
+  // A record too long to be read came as an empty one: it was not added.
+  const uint32_t unreadable = std::min(GetUnreadableCount(), m_emptySkipped);
+  uint32_t taken = m_entriesAdded + m_emptySkipped - unreadable;
   ShowSummary(m_entriesAdded, total > taken ? total - taken : m_refused);
   return true;
 }
@@ -140,6 +142,10 @@ void KDR_ImportAB::Close() {
 uint32_t KDR_ImportAB::CountRecords(const char* fileName, char separator) {
   KDR_InputRecordFStream reader(fileName, separator);
   return reader.CountRecords();
+}
+
+uint32_t KDR_ImportAB::GetUnreadableCount() const {
+  return m_reader != nullptr ? m_reader->GetSkippedCount() : 0;
 }
 
 uint32_t KDR_ImportAB::CountAllRecords() {

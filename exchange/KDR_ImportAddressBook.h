@@ -4,8 +4,8 @@
 // and makes one entry of the chosen address book from each, its columns
 // mapped to entry fields by the settings.
 //
-// An empty record is skipped. A record the data layer refuses is counted
-// and the run goes on. At the end an information box gives the records
+// An empty record is skipped. A record the data layer refuses, or one too
+// long to be read, is counted as not added and the run goes on. At the end an information box gives the records
 // added and not added.
 #ifndef QV_EXCHANGE_KDR_IMPORTADDRESSBOOK_H
 #define QV_EXCHANGE_KDR_IMPORTADDRESSBOOK_H
@@ -53,6 +53,8 @@ class KDR_ImportAddressBookBase : public KDR_ImportBase {
   virtual bool StoreRecord() = 0;
   // The records of the whole input, for the closing summary.
   virtual uint32_t CountAllRecords() = 0;
+  // Records too long to be read, met so far (read as empty records).
+  virtual uint32_t GetUnreadableCount() const { return 0; }
 
   virtual KDR_ProgressDlog* CreateProgress();
   // The information box of the end of the run.
@@ -93,6 +95,7 @@ class KDR_ImportAB : public KDR_ImportAddressBookBase {
   uint32_t GetRecordFieldCount() const override { return m_fieldCount; }
   bool StoreRecord() override;
   uint32_t CountAllRecords() override;
+  uint32_t GetUnreadableCount() const override;
   void FreeFields();
 
  private:

@@ -271,6 +271,15 @@ TEST_F(ABImportTest, RefusedRecordsAreCountedAndTheRunGoesOn) {
   EXPECT_TRUE(db_->IsRefreshAllowed());
 }
 
+// A record longer than the largest block is not added, and says so.
+TEST_F(ABImportTest, ARecordTooLongToReadIsNotAdded) {
+  std::string file = WriteFile("Ames,Ann,Acme\n" + std::string(1500000, 'x') + "\nBerg,Bo,Beta\n");
+  TestImportAB importer(db_.get(), file.c_str(), ',', &settings_);
+  EXPECT_TRUE(importer.Import());
+  EXPECT_EQ(importer.GetEntriesAdded(), 2u);
+  EXPECT_EQ(importer.summaries, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 1}}));
+}
+
 TEST_F(ABImportTest, EmptyAndMissingFilesCountNoRecords) {
   EXPECT_EQ(KDR_ImportAB::CountRecords(WriteFile("").c_str(), ','), 0u);
   EXPECT_EQ(KDR_ImportAB::CountRecords((dir_ + "missing").c_str(), ','), 0u);
