@@ -94,6 +94,36 @@ bool ChooseFile(const std::string& path) {
   return true;
 }
 
+// A step: once the kind dialog is up, its rows are kept (when asked),
+// the row chosen and OK clicked.
+std::function<bool()> ChooseKind(uint16_t row, std::vector<std::string>* rows = nullptr) {
+  return [row, rows] {
+    CTransferDialog* kinds = Last<CTransferDialog>();
+    if (kinds == nullptr || !Shown(kinds->baseWidget())) return false;
+    if (rows != nullptr) *rows = KindRows(kinds);
+    kinds->GetKindList()->SelectRow(row);
+    return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+  };
+}
+
+// A step: the import dialog with its address-book page on the screen.
+std::function<bool()> ImportPageShown(CImport*& dialog, CImportAddressBook*& page) {
+  return [&dialog, &page] {
+    dialog = Last<CImport>();
+    if (dialog == nullptr || !Shown(dialog->GetForm())) return false;
+    page = dialog->GetAddressBook();
+    return Shown(page->baseWidget());
+  };
+}
+
+// The text of an XmText.
+std::string TextOf(Widget w) {
+  char* text = XmTextGetString(w);
+  std::string out = text != nullptr ? text : "";
+  XtFree(text);
+  return out;
+}
+
 class ABTransferGui : public ABGuiTest {
  protected:
   void SetUp() override {
@@ -291,7 +321,6 @@ TEST_F(ABTransferGui, TheKindListOfAnotherWindowHasNoAddressBookKinds) {
 TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
   const std::string path = dir_ + "/people.csv";
   std::ofstream(path) << "Ames,Ann,\"Acme, Inc\"\r\nBerg,Bo,Beta\r\nCole,Cy,\"Say \"\"hi\"\"\"\r\n";
-  CTransferDialog* kinds = nullptr;
   CImport* dialog = nullptr;
   CImportAddressBook* page = nullptr;
   std::vector<std::string> kindRows;
@@ -301,27 +330,12 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
   std::vector<std::string> dateItems;
   VELAPI_xAddressBookId made{};
   UiScript user({
-      [&] {
-        kinds = Last<CTransferDialog>();
-        return kinds != nullptr && Shown(kinds->baseWidget());
-      },
-      [&] {
-        kindRows = KindRows(kinds);
-        kinds->GetKindList()->SelectRow(1);
-        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
-      },
+      ChooseKind(1, &kindRows),
       [&] { return ChooseFile(path); },
-      [&] {
-        dialog = Last<CImport>();
-        if (dialog == nullptr || !Shown(dialog->GetForm())) return false;
-        page = dialog->GetAddressBook();
-        return Shown(page->baseWidget());
-      },
+      ImportPageShown(dialog, page),
       [&] {
         Pause(300);
-        char* text = XmTextGetString(page->GetRecordCount());
-        firstRecord = text != nullptr ? text : "";
-        XtFree(text);
+        firstRecord = TextOf(page->GetRecordCount());
         return uidata::ClickWidget(page->GetButton("btn_NewABBook"));
       },
       [&] {
@@ -377,9 +391,7 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
       },
       [&] {
         Pause();
-        char* text = XmTextGetString(page->GetRecordCount());
-        secondRecord = text != nullptr ? text : "";
-        XtFree(text);
+        secondRecord = TextOf(page->GetRecordCount());
         qv::SaveScreenshot(None, "ab-import-page");
         return uidata::ClickWidget(dialog->OkButton());
       },
@@ -452,24 +464,12 @@ TEST_F(ABTransferGui, TheRoomWarningAndStoppingTheImport) {
   std::vector<std::string> stopQuestions;
   Widget stop = nullptr;
   UiScript user({
-      [&] {
-        CTransferDialog* kinds = Last<CTransferDialog>();
-        if (kinds == nullptr || !Shown(kinds->baseWidget())) return false;
-        kinds->GetKindList()->SelectRow(1);
-        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
-      },
+      ChooseKind(1),
       [&] { return ChooseFile(path); },
-      [&] {
-        dialog = Last<CImport>();
-        if (dialog == nullptr || !Shown(dialog->GetForm())) return false;
-        page = dialog->GetAddressBook();
-        return Shown(page->baseWidget());
-      },
+      ImportPageShown(dialog, page),
       [&] {
         Pause(300);
-        char* text = XmTextGetString(page->GetLimitWarning());
-        warning = text != nullptr ? text : "";
-        XtFree(text);
+        warning = TextOf(page->GetLimitWarning());
         qv::SaveScreenshot(None, "ab-import-limit-warning");
         return uidata::ClickWidget(dialog->OkButton());
       },
@@ -533,12 +533,7 @@ TEST_F(ABTransferGui, AnEmptyFileIsRefused) {
   std::ofstream(dir_ + "/blank.csv");
   std::string message;
   UiScript user({
-      [&] {
-        CTransferDialog* kinds = Last<CTransferDialog>();
-        if (kinds == nullptr || !Shown(kinds->baseWidget())) return false;
-        kinds->GetKindList()->SelectRow(2);  // tab text
-        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
-      },
+      ChooseKind(2),  // tab text
       [&] { return ChooseFile(dir_ + "/blank.csv"); },
       [&] {
         Widget alert = uidata::FindShownAlert();
