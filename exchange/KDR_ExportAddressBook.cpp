@@ -79,6 +79,8 @@ bool KDR_ExportAddressBookBase::ExportEntries(KDR_ProgressDlog* progress) {
     m_started = true;
     m_database->ABEntrySelect(0, m_settings->book, 0, nullptr, KDR_String("*"), kSelectBatch, 0,
                               first ? nullptr : &m_firstId, &m_lastId, set, count, more);
+    // A batch that finds nothing ends the run, whatever the flag says.
+    if (count == 0) more = 0;
     uint8_t end = count == 0 ? 1 : 0;
     for (bool firstFetch = true; end == 0 && !m_writeFailed; firstFetch = false) {
       BK_LIST list = nullptr;
