@@ -1,5 +1,6 @@
 #include "exchange/CExchangeServices.h"
 
+#include "addressbook/CAddrBookWindow.h"
 #include "app/CommandHooks.h"
 #include "exchange/CExportVCalendar.h"
 #include "exchange/CTransferBooks.h"
@@ -78,6 +79,15 @@ class CExchangeServices : public CTransferServices {
 
 CExchangeServices s_services;
 
+// The book of the address-book window the command was given in, or null.
+const VELAPI_xAddressBookId* AddressBookContext(CWindow* window, VELAPI_xAddressBookId& book) {
+  CWindow* found = window != nullptr ? window->GetAddrBookWindow() : nullptr;
+  auto* addressBook = dynamic_cast<CAddrBookWindow*>(found);
+  if (addressBook == nullptr) return nullptr;
+  book = addressBook->GetAddressBookId();
+  return &book;
+}
+
 // The Export and Import commands' dialogs; every other dialog goes to the
 // hooks installed before.
 void InstallTransferCommands() {
@@ -85,14 +95,18 @@ void InstallTransferCommands() {
   auto previous = hooks.runDialog;
   hooks.runDialog = [previous](CommandDialog dialog, Widget parent, CWindow* window) -> bool {
     switch (dialog) {
-      case CommandDialog::kExportData:
-        return CExport::DoExport(parent, nullptr);
+      case CommandDialog::kExportData: {
+        // From an address-book window the run may carry its book.
+        VELAPI_xAddressBookId book{};
+        return CExport::DoExport(parent, AddressBookContext(window, book));
+      }
       case CommandDialog::kImportData: {
         KDR_Database* db = KDR_Database::GetDatabase();
         if (db == nullptr) return false;
         KDR_ItemMap agendas;
         agendas.Add(db->GetItemId(), db->GetItemRecord());
-        return CImport::DoImport(parent, agendas, nullptr);
+        VELAPI_xAddressBookId book{};
+        return CImport::DoImport(parent, agendas, AddressBookContext(window, book));
       }
       default:
         return previous ? previous(dialog, parent, window) : false;

@@ -8,10 +8,12 @@
 #include "controls/CFileSelectDlog.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_SharedDataScope.h"
+#include "exchange/CABTransferPages.h"
 #include "exchange/CExportVCalendar.h"
 #include "exchange/CImportVCalendar.h"
 #include "exchange/CTransferDialog.h"
 #include "exchange/CTransferPages.h"
+#include "exchange/KDR_ImportAddressBook.h"
 #include "exchange/KDR_TransferDialog.h"
 #include "ui/CAlert.h"
 
@@ -21,8 +23,8 @@ namespace {
 
 const uint16_t kBlankTitle = 1131;
 
-void ShowBookError(int code) {
-  uint16_t id = code == 1 ? 4407 : code == 3 ? 22678 : 0;
+void ShowBookError(int code, bool import) {
+  uint16_t id = code == 1 ? 4407 : code == 3 ? 22678 : code == 4 ? (import ? 22679 : 22680) : 0;
   if (id != 0) CAlert::ShowError(CWindowCore::GetActiveShell(), id, kBlankTitle);
 }
 
@@ -34,6 +36,16 @@ struct OwnAgenda {
   }
   KDR_SharedDataScope scope;
 };
+
+bool IsAddressBookKind(uint32_t kind) {
+  return kind == kKindCommaAddressBook || kind == kKindTabAddressBook;
+}
+
+// Only the page of the run's kind of data is shown.
+void ShowPages(Widget calendar, Widget addressBook, const KDR_TransferType& type) {
+  if (!type.calendarData && calendar != nullptr) XtUnmanageChild(calendar);
+  if (!type.addressBookData && addressBook != nullptr) XtUnmanageChild(addressBook);
+}
 
 template <class Dialog>
 bool RunBook(Dialog& dialog, Widget initialTab) {
@@ -56,26 +68,47 @@ CExport::CExport(const char* name, Widget parent, KDR_TransferType* type)
   BK_DATE start, end;
   GetDates(start, end);
   m_calendar->SetDates(start, end);
+  m_addressBook = new CExportAddressBook("exportAddressBookPage", TabStack());
+  m_addressBook->SetBook(this);
+  if (type != nullptr) ShowPages(m_calendar->baseWidget(), m_addressBook->baseWidget(), *type);
 }
 
 CExport::~CExport() {
   StopTabReports();
   DestroyTree();
   delete m_calendar;
+  delete m_addressBook;
 }
 
-bool CExport::DoExport(Widget parent, const void* /*context*/) {
+bool CExport::DoExport(Widget parent, const void* context) {
   KDR_Database* db = KDR_Database::GetDatabase();
   if (db == nullptr) return false;
+  const auto* book = static_cast<const VELAPI_xAddressBookId*>(context);
   KDR_TransferType request;
   request.import = 0;
-  if (!CTransferDialog::Run(parent, db, request)) return false;
-  OwnAgenda own(db);
-  std::unique_ptr<CExport> dialog(new CExport("CExport", parent, &request));
-  return RunBook(*dialog, dialog->GetCalendar()->baseWidget());
+  if (!CTransferDialog::Run(parent, db, request, book != nullptr)) return false;
+  return RunExport(parent, request, book);
 }
 
-void CExport::ShowError(int code) { ShowBookError(code); }
+bool CExport::RunExport(Widget parent, KDR_TransferType& request,
+                        const VELAPI_xAddressBookId* book) {
+  KDR_Database* db = KDR_Database::GetDatabase();
+  if (db == nullptr) return false;
+  if (IsAddressBookKind(request.kind) && !db->IsABOpen()) request.addressBookData = 0;
+  OwnAgenda own(db);
+  std::unique_ptr<CExport> dialog(new CExport("CExport", parent, &request));
+  Widget initial = dialog->GetCalendar()->baseWidget();
+  if (request.addressBookData) {
+    CExportAddressBook* page = dialog->GetAddressBook();
+    page->Init();
+    page->SetTransferType(request);
+    if (book != nullptr) page->SelectAddressBook(*book);
+    initial = page->baseWidget();
+  }
+  return RunBook(*dialog, initial);
+}
+
+void CExport::ShowError(int code) { ShowBookError(code, false); }
 
 void CExport::ShowMessage(int kind, uint16_t messageId, uint32_t number) {
   KDR_String text;
@@ -92,6 +125,11 @@ KDR_ExportBase* CExport::CreateVCalendarExporter() {
 
 KDR_ExportCalendarPage* CExport::GetCalendarPage() { return m_calendar; }
 
+KDR_ExportABPage* CExport::GetABPage() {
+  KDR_TransferType* type = GetTransferType();
+  return type != nullptr && type->addressBookData ? m_addressBook : nullptr;
+}
+
 void CExport::EnableOK(bool on) {
   if (btn_ok != nullptr) XtSetSensitive(btn_ok, on ? True : False);
 }
@@ -102,30 +140,40 @@ void CExport::OnOkButton() {
 }
 
 bool CExport::CanLeaveTab(Widget tab) {
+  if (m_addressBook != nullptr && tab == m_addressBook->baseWidget())
+    return m_addressBook->CanLeavePage();
   return m_calendar == nullptr || tab != m_calendar->baseWidget() || m_calendar->CanLeavePage();
 }
 
 void CExport::OnTabSelected(Widget tab) {
   if (m_calendar != nullptr && tab == m_calendar->baseWidget() && GetTransferType() != nullptr)
     m_calendar->OnPageShown(*GetTransferType());
+  if (m_addressBook != nullptr && tab == m_addressBook->baseWidget() && GetABPage() != nullptr)
+    m_addressBook->SetModified(true);
 }
 
 // --- Import ------------------------------------------------------------------------------
 
 CImport::CImport(const char* name, Widget parent, KDR_TransferType* type)
     : CPrefTabDialog(name, parent), KDR_Import_Book(KDR_Database::GetDatabase(), type) {
-  BuildFrame(m_shell, 720, 380, false, "importTabStack");
+  // The address-book page needs the room of its field list.
+  BuildFrame(m_shell, 720, type != nullptr && type->addressBookData ? 600 : 380, false,
+             "importTabStack");
   m_calendar = new CImportCalendar("importCalendarPage", TabStack());
   m_calendar->SetBook(this);
   BK_DATE start, end;
   GetDates(start, end);
   m_calendar->SetDates(start, end);
+  m_addressBook = new CImportAddressBook("importAddressBookPage", TabStack());
+  m_addressBook->SetBook(this);
+  if (type != nullptr) ShowPages(m_calendar->baseWidget(), m_addressBook->baseWidget(), *type);
 }
 
 CImport::~CImport() {
   StopTabReports();
   DestroyTree();
   delete m_calendar;
+  delete m_addressBook;
 }
 
 bool CImport::AskImportFile(Widget parent, KDR_String& fileName) {
@@ -151,25 +199,53 @@ bool CImport::AskImportFile(Widget parent, KDR_String& fileName) {
   }
 }
 
-bool CImport::DoImport(Widget parent, const KDR_ItemMap& agendas, const void* /*context*/) {
+bool CImport::DoImport(Widget parent, const KDR_ItemMap& agendas, const void* context) {
   KDR_Database* db = KDR_Database::GetDatabase();
   if (db == nullptr) return false;
   KDR_TransferType request;
   request.import = 1;
-  if (!CTransferDialog::Run(parent, db, request)) return false;
+  if (!CTransferDialog::Run(parent, db, request, context != nullptr)) return false;
   if (!AskImportFile(parent, request.fileName)) return false;
-  if (request.kind != kKindVCalendar ||
-      !CImportVCalendar::IsVCalendarFile(request.fileName.GetBuffer()))
-    return false;
+  if (!TestImportFile(request)) return false;
+  return RunImport(parent, agendas, request);
+}
+
+bool CImport::TestImportFile(const KDR_TransferType& request) {
+  const char* file = request.fileName.GetBuffer();
+  if (request.kind == kKindVCalendar) return CImportVCalendar::IsVCalendarFile(file);
+  if (!IsAddressBookKind(request.kind)) return false;
+  if (KDR_ImportAB::CountRecords(file, request.kind == kKindTabAddressBook ? '\t' : ',') != 0)
+    return true;
+  KDR_String text;
+  text.FormatMessage(22826, file);
+  ShowMessageBox(2, text, kBlankTitle);
+  return false;
+}
+
+bool CImport::RunImport(Widget parent, const KDR_ItemMap& agendas, KDR_TransferType& request) {
+  KDR_Database* db = KDR_Database::GetDatabase();
+  if (db == nullptr) return false;
+  if (IsAddressBookKind(request.kind) && !db->IsABOpen()) request.addressBookData = 0;
   OwnAgenda own(db);
   std::unique_ptr<CImport> dialog(new CImport("CImport", parent, &request));
   dialog->GetAgendas() = agendas;
-  return RunBook(*dialog, dialog->GetCalendar()->baseWidget());
+  Widget initial = dialog->GetCalendar()->baseWidget();
+  if (request.addressBookData) {
+    // The page opens the file and shows its first record before it is shown.
+    dialog->GetAddressBook()->SetTransferType(request);
+    initial = dialog->GetAddressBook()->baseWidget();
+  }
+  return RunBook(*dialog, initial);
 }
 
-void CImport::ShowError(int code) { ShowBookError(code); }
+void CImport::ShowError(int code) { ShowBookError(code, true); }
 
 KDR_ImportCalendarPage* CImport::GetCalendarPage() { return m_calendar; }
+
+KDR_ImportABPage* CImport::GetABPage() {
+  KDR_TransferType* type = GetTransferType();
+  return type != nullptr && type->addressBookData ? m_addressBook : nullptr;
+}
 
 KDR_ImportBase* CImport::CreateVCalendarImporter(const KDR_TransferCalSettings& settings,
                                                  const KDR_String& fileName) {
@@ -186,9 +262,13 @@ void CImport::OnOkButton() {
 }
 
 bool CImport::CanLeaveTab(Widget tab) {
+  if (m_addressBook != nullptr && tab == m_addressBook->baseWidget())
+    return m_addressBook->CanLeavePage();
   return m_calendar == nullptr || tab != m_calendar->baseWidget() || m_calendar->CanLeavePage();
 }
 
 void CImport::OnTabSelected(Widget tab) {
   if (m_calendar != nullptr && tab == m_calendar->baseWidget()) m_calendar->OnPageShown();
+  if (m_addressBook != nullptr && tab == m_addressBook->baseWidget() && GetABPage() != nullptr)
+    m_addressBook->OnPageShown();
 }

@@ -1,6 +1,7 @@
 // CExport and CImport: the export and import tab dialogs over their books,
-// with the calendar page as their one tab, and the commands that run them
-// (Export Data..., Import Data...).
+// with a calendar page and an address-book page of which the run's kind
+// shows one, and the commands that run them (Export Data..., Import
+// Data...).
 #ifndef QV_EXCHANGE_CTRANSFERBOOKS_H
 #define QV_EXCHANGE_CTRANSFERBOOKS_H
 
@@ -10,14 +11,21 @@
 #include "exchange/KDR_Import_Book.h"
 #include "prefdialogs/CPrefTabDialog.h"
 
+class CExportAddressBook;
 class CExportCalendar;
+class CImportAddressBook;
 class CImportCalendar;
 
 class CExport : public CPrefTabDialog, public KDR_ExportBook {
  public:
   // The Export command: the kind dialog, then the tab dialog. The context
-  // (an address book shown by the window) is not used by this build.
+  // is the address book (a VELAPI_xAddressBookId) of the window the
+  // command was given in, or null; with one, the kind dialog offers the
+  // address-book kinds too and the page chooses that book.
   static bool DoExport(Widget parent, const void* context);
+  // The tab dialog for a transfer record the kind dialog filled.
+  static bool RunExport(Widget parent, KDR_TransferType& request,
+                        const VELAPI_xAddressBookId* book);
 
   CExport(const char* name, Widget parent, KDR_TransferType* type);
   ~CExport() override;
@@ -27,6 +35,7 @@ class CExport : public CPrefTabDialog, public KDR_ExportBook {
   void ShowMessage(int kind, uint16_t messageId, uint32_t number) override;
   KDR_ExportBase* CreateVCalendarExporter() override;
   KDR_ExportCalendarPage* GetCalendarPage() override;
+  KDR_ExportABPage* GetABPage() override;
   void EnableOK(bool on) override;
 
   void OnOkButton() override;
@@ -36,16 +45,26 @@ class CExport : public CPrefTabDialog, public KDR_ExportBook {
   void OnTabSelected(Widget tab) override;
 
   CExportCalendar* GetCalendar() const { return m_calendar; }
+  CExportAddressBook* GetAddressBook() const { return m_addressBook; }
 
  private:
   CExportCalendar* m_calendar = nullptr;
+  CExportAddressBook* m_addressBook = nullptr;
 };
 
 class CImport : public CPrefTabDialog, public KDR_Import_Book {
  public:
   // The Import command: the kind dialog, the file, its test, then the tab
   // dialog; the entries go to the agendas of the map.
+  // With a context (the address book of the window), the kind dialog
+  // offers the address-book kinds too; an empty delimited file is refused
+  // (22826).
   static bool DoImport(Widget parent, const KDR_ItemMap& agendas, const void* context);
+  // The tab dialog for a transfer record whose kind and tested file are
+  // chosen.
+  static bool RunImport(Widget parent, const KDR_ItemMap& agendas, KDR_TransferType& request);
+  // The test of the chosen file for the kind; false after the message.
+  static bool TestImportFile(const KDR_TransferType& request);
   // The file dialog until a readable, not executable file is chosen.
   static bool AskImportFile(Widget parent, KDR_String& fileName);
 
@@ -55,6 +74,7 @@ class CImport : public CPrefTabDialog, public KDR_Import_Book {
 
   void ShowError(int code) override;
   KDR_ImportCalendarPage* GetCalendarPage() override;
+  KDR_ImportABPage* GetABPage() override;
   KDR_ImportBase* CreateVCalendarImporter(const KDR_TransferCalSettings& settings,
                                           const KDR_String& fileName) override;
   void EnableOK(bool on) override;
@@ -66,9 +86,11 @@ class CImport : public CPrefTabDialog, public KDR_Import_Book {
   void OnTabSelected(Widget tab) override;
 
   CImportCalendar* GetCalendar() const { return m_calendar; }
+  CImportAddressBook* GetAddressBook() const { return m_addressBook; }
 
  private:
   CImportCalendar* m_calendar = nullptr;
+  CImportAddressBook* m_addressBook = nullptr;
 };
 
 // Called with each transfer dialog once it is built, before it runs (the

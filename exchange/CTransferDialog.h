@@ -16,10 +16,12 @@ class TListBox;
 
 class CTransferDialog : public BxUIComponent, public CDialog, public KDR_TransferDialog {
  public:
-  static bool Run(Widget parent, KDR_Database* database, KDR_TransferType& request);
+  // `withAddressBooks` offers the address-book kinds too.
+  static bool Run(Widget parent, KDR_Database* database, KDR_TransferType& request,
+                  bool withAddressBooks = false);
 
   CTransferDialog(const char* name, Widget parent, KDR_Database* database,
-                  const KDR_TransferType& request);
+                  const KDR_TransferType& request, bool withAddressBooks = false);
   ~CTransferDialog() override;
 
   const char* className() override { return "CTransferDialog"; }

@@ -2,8 +2,8 @@
 // the calendar page is complete; the OK action computes the range in UTC
 // minutes (KDR_TransferRange), creates the writer for the kind, runs it
 // and reports the outcome. The page's options are saved only after an
-// export that wrote something. This build has no address-book page: the
-// address-book kinds have no writer.
+// export that wrote something. A run of an address-book kind exports the
+// book and fields of the address-book page.
 #ifndef QV_EXCHANGE_KDR_EXPORTBOOK_H
 #define QV_EXCHANGE_KDR_EXPORTBOOK_H
 
@@ -13,6 +13,7 @@
 #include "exchange/KDR_TransferRecords.h"
 #include "lib/base/bk_date.h"
 
+class KDR_ExportABPage;
 class KDR_ExportBase;
 class KDR_ExportCalendarPage;
 
@@ -28,7 +29,8 @@ class KDR_ExportBook : public KDR_TransferBook {
   KDR_ExportBook(KDR_Database* database, KDR_TransferType* type);
   ~KDR_ExportBook() override;
 
-  // Error boxes: 1 a date range that ends before it starts (4407).
+  // Error boxes: 1 a date range that ends before it starts (4407), 3 no
+  // address book (22678), 4 no address-book field (22680).
   virtual void ShowError(int code) = 0;
   // A box of the run: kind 0 information, 2 error; the text formatted with
   // the number when the message takes one.
@@ -36,10 +38,13 @@ class KDR_ExportBook : public KDR_TransferBook {
   virtual KDR_ExportBase* CreateVCalendarExporter() = 0;
   // The calendar page, null when the run has no calendar data.
   virtual KDR_ExportCalendarPage* GetCalendarPage() = 0;
+  // The address-book page, null when the run has no address-book data.
+  virtual KDR_ExportABPage* GetABPage() { return nullptr; }
   virtual void EnableOK(bool on) = 0;
 
-  // The writer for the run's kind (null for a kind without one); 0.
-  uint32_t CreateExporter(KDR_ExportBase*& writer);
+  // The writer for the run's kind (null for a kind without one); 0. The
+  // address-book writers take the settings.
+  uint32_t CreateExporter(KDR_ExportBase*& writer, const KDR_TransferABSettings* ab = nullptr);
   // The OK action; true when the dialog may close.
   bool Export();
   void UpdateOKButton() override;
@@ -56,6 +61,8 @@ class KDR_ExportBook : public KDR_TransferBook {
   }
 
  private:
+  bool ExportAddressBook();
+
   KDR_Database* m_database;
   KDR_TransferType* m_type;
   BK_DATE m_start;

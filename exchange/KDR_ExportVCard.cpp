@@ -2,14 +2,23 @@
 
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
-#include "foundation/KDR_Stream.h"
+
+KDR_ExportVCard::KDR_ExportVCard(KDR_Database* database) : KDR_ExportASCII(database) {
+  m_extension = ".vcf";
+}
 
 KDR_ExportVCard::KDR_ExportVCard(KDR_Database* database, KDR_OutStream& out)
-    : m_database(database), m_out(out) {}
+    : KDR_ExportASCII(database, out) {
+  m_extension = ".vcf";
+}
 
-KDR_ExportVCard::~KDR_ExportVCard() { m_out.Sync(); }
+KDR_ExportVCard::~KDR_ExportVCard() = default;
 
-bool KDR_ExportVCard::ExportEntry(const VELAPI_AddressBookEntry& record) {
+uint32_t KDR_ExportVCard::OpenOutput() { return KDR_ExportASCII::OpenOutput(); }
+
+uint32_t KDR_ExportVCard::CloseOutput() { return KDR_ExportASCII::CloseOutput(); }
+
+bool KDR_ExportVCard::WriteCard(const VELAPI_AddressBookEntry& record) {
   if (m_database == nullptr) return false;
   KDR_String text;
   try {
@@ -21,11 +30,21 @@ bool KDR_ExportVCard::ExportEntry(const VELAPI_AddressBookEntry& record) {
       ReportInternalError("KDR_ExportVCard", 10);
     return false;
   }
-  uint32_t size = text.GetLength();
-  if (size == 0) return false;
-  if (m_out.Write(text.GetBuffer(), size) != size) {
+  if (text.GetLength() == 0) return false;
+  Put(text);
+  if (!IsOutputGood()) {
     ReportInternalError("KDR_ExportVCard", 20);
     return false;
   }
   return true;
+}
+
+bool KDR_ExportVCard::ExportEntry(const VELAPI_AddressBookEntry& record) {
+  if (OpenOutput() != 0) return false;
+  bool written = WriteCard(record);
+  if (!written) {
+    DiscardOutput();
+    return false;
+  }
+  return CloseOutput() == 0;
 }

@@ -1,8 +1,9 @@
 // KDR_Import_Book: the logic of the import tab dialog. OK is sensitive
 // while the calendar page is complete; the OK action computes the range as
 // the export does (KDR_TransferRange), creates the reader for the kind,
-// runs it, and has the page save its options whenever the reader ran. This
-// build has no address-book page: the address-book kinds have no reader.
+// runs it, and has the page save its options whenever the reader ran. A
+// run of an address-book kind imports into the book and with the mapping
+// of the address-book page, after its question on the room left.
 #ifndef QV_EXCHANGE_KDR_IMPORT_BOOK_H
 #define QV_EXCHANGE_KDR_IMPORT_BOOK_H
 
@@ -10,6 +11,7 @@
 #include "exchange/KDR_TransferRecords.h"
 #include "lib/base/bk_date.h"
 
+class KDR_ImportABPage;
 class KDR_ImportBase;
 class KDR_ImportCalendarPage;
 
@@ -20,6 +22,8 @@ class KDR_Import_Book : public KDR_TransferBook {
 
   virtual void ShowError(int code) = 0;
   virtual KDR_ImportCalendarPage* GetCalendarPage() = 0;
+  // The address-book page, null when the run has no address-book data.
+  virtual KDR_ImportABPage* GetABPage() { return nullptr; }
   // A vCalendar reader over the file with the settings (range in UTC).
   virtual KDR_ImportBase* CreateVCalendarImporter(const KDR_TransferCalSettings& settings,
                                                   const KDR_String& fileName) = 0;
@@ -30,6 +34,15 @@ class KDR_Import_Book : public KDR_TransferBook {
   // The range into words 2 and 3 of the copy; false (after the error box)
   // for a date range that ends before it starts.
   bool GetCalendarRange(KDR_TransferCalSettings& settings);
+  // The reader of an address-book kind over the file with the settings.
+  KDR_ImportBase* CreateABImporter(const KDR_TransferABSettings& settings,
+                                   const KDR_String& fileName);
+  // True without an address-book page, else the page's question on the
+  // room left.
+  bool ConfirmABPage();
+  // The page's settings into `settings`; false (after the error box) when
+  // the book cannot be read or no position is mapped.
+  bool CheckAddressBook(KDR_TransferABSettings& settings);
   // The OK action; true when the reader succeeded.
   bool Import();
   void UpdateOKButton() override;
@@ -47,6 +60,8 @@ class KDR_Import_Book : public KDR_TransferBook {
   }
 
  private:
+  bool ImportAddressBook();
+
   KDR_ItemMap m_agendas;
   KDR_TransferType* m_type;
   KDR_Database* m_database;

@@ -2,7 +2,11 @@
 #include <cstring>
 #include <memory>
 
+#include "exchange/KDR_ExportABPage.h"
 #include "exchange/KDR_ExportASCII.h"
+#include "exchange/KDR_ExportAddressBook.h"
+#include "exchange/KDR_ImportABPage.h"
+#include "exchange/KDR_ImportAddressBook.h"
 #include "exchange/KDR_ExportActivity.h"
 #include "exchange/KDR_ExportBook.h"
 #include "exchange/KDR_ExportCalendarPage.h"
@@ -73,9 +77,16 @@ KDR_ExportBook::KDR_ExportBook(KDR_Database* database, KDR_TransferType* type)
 
 KDR_ExportBook::~KDR_ExportBook() = default;
 
-uint32_t KDR_ExportBook::CreateExporter(KDR_ExportBase*& writer) {
+uint32_t KDR_ExportBook::CreateExporter(KDR_ExportBase*& writer,
+                                        const KDR_TransferABSettings* ab) {
   writer = nullptr;
   switch (m_type != nullptr ? m_type->kind : 0) {
+    case kKindCommaAddressBook:
+      if (ab != nullptr) writer = new KDR_ExportAB(m_database, ab, ',');
+      break;
+    case kKindTabAddressBook:
+      if (ab != nullptr) writer = new KDR_ExportAB(m_database, ab, '\t');
+      break;
     case kKindVCalendar: writer = CreateVCalendarExporter(); break;
     case kKindCommaAgenda: writer = new KDR_ExportDelComma(m_database); break;
     case kKindTabAgenda: writer = new KDR_ExportDelTab(m_database); break;
@@ -86,8 +97,38 @@ uint32_t KDR_ExportBook::CreateExporter(KDR_ExportBase*& writer) {
   return 0;
 }
 
+bool KDR_ExportBook::ExportAddressBook() {
+  KDR_ExportABPage* page = GetABPage();
+  if (page == nullptr) return false;
+  KDR_TransferABSettings* settings = page->GetSettings();
+  try {
+    VELAPI_AddressBook book = {};
+    m_database->AddressBookGetById(0, settings->book, book);
+  } catch (int) {
+    ShowError(3);
+    return false;
+  }
+  bool anyField = false;
+  for (uint16_t i = 0; i < settings->fieldCount; ++i) anyField = anyField || settings->fields[i] != 0;
+  if (!anyField) {
+    ShowError(4);
+    return false;
+  }
+  KDR_ExportBase* made = nullptr;
+  CreateExporter(made, settings);
+  std::unique_ptr<KDR_ExportBase> writer(made);
+  if (writer == nullptr) return false;
+  if (writer->ExportAddressBook(0) != kExportDone) {
+    writer->DeleteOutputFile();
+    return false;
+  }
+  page->SaveOptions();
+  return true;
+}
+
 bool KDR_ExportBook::Export() {
   try {
+    if (m_type != nullptr && m_type->addressBookData) return ExportAddressBook();
     KDR_ExportCalendarPage* page =
         m_type != nullptr && m_type->calendarData ? GetCalendarPage() : nullptr;
     if (page == nullptr) return false;
@@ -121,6 +162,8 @@ void KDR_ExportBook::UpdateOKButton() {
   bool complete = true;
   KDR_ExportCalendarPage* page = m_type != nullptr && m_type->calendarData ? GetCalendarPage() : nullptr;
   if (page != nullptr) complete = page->IsComplete();
+  KDR_ExportABPage* ab = m_type != nullptr && m_type->addressBookData ? GetABPage() : nullptr;
+  if (ab != nullptr) complete = complete && ab->IsComplete();
   EnableOK(complete);
 }
 
@@ -139,6 +182,48 @@ uint32_t KDR_Import_Book::CreateImporter(const KDR_TransferCalSettings& settings
   return 0;
 }
 
+KDR_ImportBase* KDR_Import_Book::CreateABImporter(const KDR_TransferABSettings& settings,
+                                                  const KDR_String& fileName) {
+  const uint32_t kind = m_type != nullptr ? m_type->kind : 0;
+  if (kind != kKindCommaAddressBook && kind != kKindTabAddressBook) return nullptr;
+  auto* reader = new KDR_ImportAB(m_database, fileName.GetBuffer(),
+                                  kind == kKindTabAddressBook ? '\t' : ',', &settings);
+  if (KDR_ImportABPage* page = GetABPage()) reader->SetEntryLimit(page->GetEntryLimit());
+  return reader;
+}
+
+bool KDR_Import_Book::ConfirmABPage() {
+  KDR_ImportABPage* page = m_type != nullptr && m_type->addressBookData ? GetABPage() : nullptr;
+  return page == nullptr || page->ConfirmEntryLimit();
+}
+
+bool KDR_Import_Book::CheckAddressBook(KDR_TransferABSettings& settings) {
+  KDR_ImportABPage* page = GetABPage();
+  if (page == nullptr) return false;
+  settings = *page->GetSettings();
+  try {
+    VELAPI_AddressBook book = {};
+    m_database->AddressBookGetById(0, settings.book, book);
+  } catch (int) {
+    ShowError(3);
+    return false;
+  }
+  for (uint16_t i = 0; i < settings.fieldCount; ++i)
+    if (settings.fields[i] != 0) return true;
+  ShowError(4);
+  return false;
+}
+
+bool KDR_Import_Book::ImportAddressBook() {
+  KDR_TransferABSettings settings;
+  if (!CheckAddressBook(settings)) return false;
+  std::unique_ptr<KDR_ImportBase> reader(CreateABImporter(settings, m_type->fileName));
+  if (reader == nullptr) return false;
+  bool ok = reader->Import();
+  GetABPage()->SaveOptions();
+  return ok;
+}
+
 bool KDR_Import_Book::GetCalendarRange(KDR_TransferCalSettings& settings) {
   uint32_t start = 0, end = 0;
   if (!KDR_TransferRange(settings, start, end)) {
@@ -151,8 +236,11 @@ bool KDR_Import_Book::GetCalendarRange(KDR_TransferCalSettings& settings) {
 }
 
 bool KDR_Import_Book::Import() {
+  // A No to the question on the room left ends the action at once.
+  if (!ConfirmABPage()) return false;
   KDR_BusyScope busy;
   try {
+    if (m_type != nullptr && m_type->addressBookData) return ImportAddressBook();
     KDR_ImportCalendarPage* page =
         m_type != nullptr && m_type->calendarData ? GetCalendarPage() : nullptr;
     if (page == nullptr) return false;
@@ -175,5 +263,7 @@ void KDR_Import_Book::UpdateOKButton() {
   bool complete = true;
   KDR_ImportCalendarPage* page = m_type != nullptr && m_type->calendarData ? GetCalendarPage() : nullptr;
   if (page != nullptr) complete = page->IsComplete();
+  KDR_ImportABPage* ab = m_type != nullptr && m_type->addressBookData ? GetABPage() : nullptr;
+  if (ab != nullptr) complete = complete && ab->IsComplete();
   EnableOK(complete);
 }

@@ -46,8 +46,9 @@ void KDR_TransferDialog::GetResult(KDR_TransferType& type) {
   type.addressBookData = !isCalendar && description != 0 ? 1 : 0;
 }
 
-void KDR_TransferDialog::Init(const KDR_TransferType& request) {
+void KDR_TransferDialog::Init(const KDR_TransferType& request, bool withAddressBooks) {
   m_import = request.import != 0;
+  m_withAddressBooks = withAddressBooks;
   m_edited.import = request.import;
   FillKindList();
   Load();
@@ -64,14 +65,18 @@ bool KDR_TransferDialog::Validate() {
 }
 
 void KDR_TransferDialog::FillKindList() {
-  if (m_import) {
-    KDR_String text;
-    AddKindRow(text.LoadString(kKindVCalendar), kKindVCalendar);
-    return;
-  }
-  for (uint32_t kind : kExportKinds) {
+  auto add = [this](uint32_t kind) {
     KDR_String text;
     AddKindRow(text.LoadString(static_cast<uint16_t>(kind)), kind);
+  };
+  if (m_import) {
+    add(kKindVCalendar);
+  } else {
+    for (uint32_t kind : kExportKinds) add(kind);
+  }
+  if (m_withAddressBooks) {
+    add(kKindCommaAddressBook);
+    add(kKindTabAddressBook);
   }
 }
 
