@@ -42,7 +42,8 @@ COPPagePeople::SelectGroupHook& GroupHook() {
 
 Widget CheckBox(const char* name, Widget parent) {
   Widget toggle = prefdlg::Toggle(name, parent);
-  XtVaSetValues(toggle, XmNindicatorType, XmN_OF_MANY, XmNindicatorSize, 16, nullptr);
+  XtVaSetValues(toggle, XmNindicatorType, XmN_OF_MANY, XmNindicatorOn, XmINDICATOR_CHECK_BOX,
+                XmNindicatorSize, 16, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
   return toggle;
 }
 

@@ -1,0 +1,286 @@
+// "Off-line Preferences" in its real window, opened through the Off-line...
+// command's dialog hook and driven with the pointer: tabs, toggles, rows,
+// OK, Cancel and the window manager's close.
+#include "tests/editors/task_gui.h"
+
+#include <Xm/TabStack.h>
+#include <Xm/ToggleB.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandHooks.h"
+#include "controls/CDatePeriod.h"
+#include "controls/CFileSelectionField.h"
+#include "controls/CNumberField.h"
+#include "foundation/KDR_Profile.h"
+#include "lists/TListBox.h"
+#include "offline/COfflinePrefs.h"
+#include "offline/InstallOfflineHooks.h"
+#include "offline/core/KDR_OfflinePrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+
+namespace {
+
+using taskgui::ClickTab;
+
+COfflinePrefs* g_dialog = nullptr;
+
+void AddPrefsResources() {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char* c : {"COfflinePrefs", "QuorvaneCalendar*btn_"}) {
+    in.clear();
+    in.seekg(0);
+    while (std::getline(in, line))
+      if (line.compare(0, std::strlen(c), c) == 0) lines.push_back(line);
+  }
+  qv::AddResourceLines(lines);
+}
+
+bool On(Widget toggle) { return XmToggleButtonGetState(toggle) == True; }
+bool Sensitive(Widget w) { return XtIsSensitive(w) == True; }
+
+class PrefsDialogTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    AddPrefsResources();
+    InstallOfflineHooks();
+    COfflinePrefs::s_onCreated = [](COfflinePrefs* d) { g_dialog = d; };
+  }
+  void TearDown() override {
+    COfflinePrefs::s_onCreated = nullptr;
+    g_dialog = nullptr;
+    SessionTest::TearDown();
+  }
+  void Begin() {
+    StartServer();
+    SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_);
+    KDR_OfflinePrefsDlog::LoadOfflinePrefs(db_);
+  }
+  bool Open() {
+    g_dialog = nullptr;
+    return CommandHooks::Get().runDialog(CommandDialog::kOfflinePrefs, shell(), nullptr);
+  }
+  static bool Shown() { return g_dialog != nullptr && Viewable(g_dialog->GetForm()); }
+  static Widget Tabs() { return g_dialog->TabStack(); }
+  static void Picture(const char* name) {
+    qv::SaveScreenshot(XtWindow(XtParent(g_dialog->GetForm())), name);
+  }
+  std::string Section(const char* section, const char* key) {
+    KDR_Profile* p = db_->GetProfile();
+    p->SetSection(section);
+    char value[256] = {};
+    p->GetString(key, value, sizeof value, "<none>");
+    return value;
+  }
+  std::string ProfileText() {
+    std::ifstream in(db_->GetProfile()->GetFileName());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+// Every page in turn with the pointer: the store's directory on Location,
+// "Download all entries", the user alone on Participants, "All Groups",
+// the warning of the unticked update after an upload; OK stores the block,
+// writes the participants and groups, never the address books, and the
+// tab shown is remembered.
+TEST_F(PrefsDialogTest, EveryPageAndOK) {
+  Begin();
+  const KDR_OFFLINE_PREFS before = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
+  ASSERT_EQ(before.DownloadCustom, 1u);
+  ASSERT_EQ(before.DownloadOnUpload, 1u);
+  uidata::AlertAnswerer alerts({1}, "offline_prefs_warning");
+  UiScript script({
+      [&] { return Shown(); },
+      [&] {
+        COfflinePrefs* d = g_dialog;
+        EXPECT_FALSE(XtIsManaged(d->AddressBooks()->baseWidget()));
+        EXPECT_EQ(XiTabStackGetCurrentTab(Tabs()), d->Location()->baseWidget());
+        KDR_String dir;
+        d->Location()->DirectoryField()->TextField().GetText(dir);
+        EXPECT_STREQ(dir.GetBuffer(), before.OfflinePath);
+        EXPECT_TRUE(On(d->Location()->CreateToggle()));
+        Picture("offline_prefs_location");
+        return ClickTab(Tabs(), d->Download()->baseWidget());
+      },
+      [&] {
+        COPPageDownload* p = g_dialog->Download();
+        // The window is chosen: the focus is in the number of "the previous".
+        EXPECT_EQ(XmGetFocusWidget(g_dialog->GetForm()),
+                  p->Previous()->NumberField().GetTextWidget());
+        EXPECT_TRUE(On(p->Toggle("btn_downloadRange")));
+        EXPECT_TRUE(On(p->Toggle("btn_never")));
+        Picture("offline_prefs_download");
+        return uidata::ClickWidget(p->Toggle("btn_downloadAll"));
+      },
+      [&] {
+        COPPageDownload* p = g_dialog->Download();
+        if (On(p->Toggle("btn_downloadRange"))) return false;
+        EXPECT_FALSE(Sensitive(p->Previous()->NumberField().GetTextWidget()));
+        return uidata::ClickWidget(p->Toggle("btn_always"));
+      },
+      [&] {
+        if (!On(g_dialog->Download()->Toggle("btn_always"))) return false;
+        EXPECT_FALSE(On(g_dialog->Download()->Toggle("btn_never")));
+        return ClickTab(Tabs(), g_dialog->People()->baseWidget());
+      },
+      [&] {
+        COPPagePeople* p = g_dialog->People();
+        EXPECT_EQ(p->List()->GetRowCount(), 1u);
+        EXPECT_FALSE(Sensitive(p->DeleteButton()));
+        Picture("offline_prefs_participants");
+        return ClickTab(Tabs(), g_dialog->Groups()->baseWidget());
+      },
+      [&] {
+        COPPageGroups* p = g_dialog->Groups();
+        // Nothing chosen yet: "No Group", the kinds cleared and grey.
+        EXPECT_TRUE(On(p->Toggle("btn_none")));
+        EXPECT_FALSE(Sensitive(p->Toggle("btn_publicGroups")));
+        return uidata::ClickWidget(p->Toggle("btn_all"));
+      },
+      [&] {
+        COPPageGroups* p = g_dialog->Groups();
+        if (p->List()->GetRowCount() != 2) return false;
+        EXPECT_TRUE(On(p->Toggle("btn_publicGroups")) && On(p->Toggle("btn_privateGroups")) &&
+                    On(p->Toggle("btn_memberOfGroups")));
+        EXPECT_FALSE(Sensitive(p->Toggle("btn_privateGroups")));
+        Picture("offline_prefs_groups");
+        return ClickTab(Tabs(), g_dialog->Reconcile()->baseWidget());
+      },
+      [&] {
+        COPPageReconcile* p = g_dialog->Reconcile();
+        EXPECT_TRUE(On(p->Toggle("btn_redownload")));
+        EXPECT_EQ(On(p->Toggle("btn_ignoreConflicts")), before.ConflictsIgnore != 0);
+        Picture("offline_prefs_reconcile");
+        return uidata::ClickWidget(p->Toggle("btn_redownload"));
+      },
+      [&] { return alerts.seen.size() == 1 && !On(g_dialog->Reconcile()->Toggle("btn_redownload")); },
+      // "Check for Conflicts" says nothing; "Ignore Conflicts" warns.
+      [&] { return uidata::ClickWidget(g_dialog->Reconcile()->Toggle("btn_checkConflicts")); },
+      [&] { return On(g_dialog->Reconcile()->Toggle("btn_checkConflicts")); },
+      [&] {
+        EXPECT_EQ(alerts.seen.size(), 1u);
+        return uidata::ClickWidget(g_dialog->Reconcile()->Toggle("btn_ignoreConflicts"));
+      },
+      [&] { return alerts.seen.size() == 2; },
+      [&] { return uidata::ClickWidget(g_dialog->OkButton()); },
+  });
+  EXPECT_TRUE(Open());
+  EXPECT_TRUE(script.Finished());
+  ASSERT_EQ(alerts.seen.size(), 2u);
+  EXPECT_EQ(alerts.seen[0].message,
+            "Unselecting this option may result in some inconsistency between your off-line and "
+            "host Agendas.");
+  EXPECT_EQ(alerts.seen[1].message,
+            "Selecting this option will not ignore conflicts involving resources if your host "
+            "does not allow resource conflicts.");
+  const KDR_OFFLINE_PREFS* now = KDR_OfflinePrefsDlog::GetOfflinePrefs();
+  EXPECT_EQ(now->DownloadCustom, 0u);
+  EXPECT_EQ(now->FromValue, before.FromValue);
+  EXPECT_EQ(now->DownloadOnExit, 1u);
+  EXPECT_EQ(now->NeverDownload, 0u);
+  EXPECT_EQ(now->DownloadGroupsSel, 1u);
+  EXPECT_EQ(now->DownloadOnUpload, 0u);
+  EXPECT_EQ(now->ConflictsIgnore, 1u);
+  EXPECT_EQ(now->MaxAttach, 10u);
+  EXPECT_EQ(Section("GENPREFS", "DownloadCustom"), "FALSE");
+  EXPECT_EQ(Section("GENPREFS", "DownloadGroupsSel"), "1");
+  EXPECT_EQ(Section("OFFLINEITEMS", "User1"), "300:1");
+  EXPECT_EQ(Section("OFFLINEGROUPS", "grpCount"), "2");
+  EXPECT_EQ(ProfileText().find("[OFFLINEADDRESSBOOKS]"), std::string::npos);
+  EXPECT_EQ(Section("TABS", "COfflinePrefs"), "tab_reconciliation");
+}
+
+// Changes on a page, then Cancel or the window manager's close: nothing is
+// written; the next opening shows the tab left and the old window.
+TEST_F(PrefsDialogTest, CancelAndCloseStoreNothing) {
+  Begin();
+  const KDR_OFFLINE_PREFS before = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close ? "closed" : "cancelled");
+    const std::string profile = ProfileText();
+    UiScript script({
+        [&] { return Shown(); },
+        [&] {
+          if (XiTabStackGetCurrentTab(Tabs()) == g_dialog->Download()->baseWidget()) return true;
+          return ClickTab(Tabs(), g_dialog->Download()->baseWidget());
+        },
+        [&] {
+          EXPECT_TRUE(On(g_dialog->Download()->Toggle("btn_downloadRange")));
+          return uidata::ClickWidget(g_dialog->Download()->Toggle("btn_downloadAll"));
+        },
+        [&] { return ClickTab(Tabs(), g_dialog->Reconcile()->baseWidget()); },
+        [&] { return ClickTab(Tabs(), g_dialog->Download()->baseWidget()); },
+        [&] {
+          if (close) {
+            uidata::SendDeleteWindow(XtParent(g_dialog->GetForm()));
+            return true;
+          }
+          return uidata::ClickWidget(g_dialog->CancelButton());
+        },
+    });
+    EXPECT_FALSE(Open());
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(std::memcmp(&before, KDR_OfflinePrefsDlog::GetOfflinePrefs(), sizeof before), 0);
+    EXPECT_EQ(ProfileText().find("DownloadCustom"), std::string::npos);
+    EXPECT_EQ(Section("TABS", "COfflinePrefs"), "tab_download");
+  }
+}
+
+// Participants: a double click deletes the selected rows; an empty list
+// refuses OK and the change of tab with 21038; Help names each tab's topic.
+TEST_F(PrefsDialogTest, AnEmptyParticipantsListIsRefused) {
+  Begin();
+  KDR_Profile* p = db_->GetProfile();
+  p->SetSection("OFFLINEITEMS");
+  p->WriteString("User1", "301:1");
+  p->SetULong("grpCount", 1);
+  uidata::AlertAnswerer alerts({1, 1}, "offline_prefs_no_agenda");
+  int shownAlerts = 0;
+  UiScript script({
+      [&] { return Shown(); },
+      [&] { return ClickTab(Tabs(), g_dialog->People()->baseWidget()); },
+      [&] {
+        COfflinePrefs* d = g_dialog;
+        const struct {
+          BxUIComponent* page;
+          uint16_t topic;
+        } topics[] = {{d->Location(), 10164}, {d->Download(), 10162}, {d->People(), 10165},
+                      {d->Groups(), 10163},   {d->Reconcile(), 10170}, {d->AddressBooks(), 10266}};
+        for (const auto& t : topics) EXPECT_EQ(d->HelpTopic(t.page->baseWidget()), t.topic);
+        EXPECT_EQ(d->People()->List()->GetRowCount(), 2u);
+        // Tobin's row and the user's, by name: the second row.
+        return qv::PointerTo(d->People()->List()->GetWidget(), 40, 28) &&
+               qv::Xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+      },
+      [&] { return g_dialog->People()->List()->GetRowCount() == 1; },
+      [&] {
+        return qv::PointerTo(g_dialog->People()->List()->GetWidget(), 40, 8) &&
+               qv::Xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+      },
+      [&] { return g_dialog->People()->List()->GetRowCount() == 0; },
+      [&] { return uidata::ClickWidget(g_dialog->OkButton()); },
+      [&] { return alerts.seen.size() == 1; },
+      [&] { return ClickTab(Tabs(), g_dialog->Groups()->baseWidget()) || alerts.seen.size() == 2; },
+      [&] {
+        if (alerts.seen.size() != 2) return false;
+        shownAlerts = 2;
+        EXPECT_EQ(XiTabStackGetCurrentTab(Tabs()), g_dialog->People()->baseWidget());
+        return uidata::ClickWidget(g_dialog->CancelButton());
+      },
+  });
+  EXPECT_FALSE(Open());
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(shownAlerts, 2);
+  for (const auto& a : alerts.seen)
+    EXPECT_EQ(a.message, "You must select at least one Agenda to download.");
+  EXPECT_EQ(Section("OFFLINEITEMS", "User1"), "301:1");
+}
+
+}  // namespace
