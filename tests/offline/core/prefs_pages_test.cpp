@@ -233,7 +233,8 @@ TEST_F(PrefsPagesTest, LeavingTheLocationPageMovesTheStore) {
 TEST_F(PrefsPagesTest, AnEmptyDirectoryFieldNamesTheWorkingDirectory) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  const std::string here = std::string(cwd) + "/";
+  std::string here = cwd;
+  if (here.back() != '/') here += "/";
   for (const char* typed : {"", "./", "  "})
     EXPECT_STREQ(KDR_OPPageLocation::DirectoryFromText(KDR_String(typed)).GetBuffer(),
                  here.c_str())
