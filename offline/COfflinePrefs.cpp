@@ -616,7 +616,7 @@ COfflinePrefs::~COfflinePrefs() {
 }
 
 void COfflinePrefs::create(Widget shell) {
-  BuildFrame(shell, 480, 420, true, "tab");
+  BuildFrame(shell, 560, 500, true, "tab");
   XtVaSetValues(m_form, XmNresizePolicy, XmRESIZE_NONE, XmNnoResize, True, nullptr);
   const struct {
     Widget button;
