@@ -18,6 +18,7 @@
 #include "foundation/KDR_Profile.h"
 #include "lists/TListBox.h"
 #include "offline/COfflinePrefs.h"
+#include "people/CNameVariants.h"
 #include "offline/InstallOfflineHooks.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
@@ -53,6 +54,8 @@ class PrefsDialogTest : public SessionTest {
     COfflinePrefs::s_onCreated = [](COfflinePrefs* d) { g_dialog = d; };
   }
   void TearDown() override {
+    COPPagePeople::SetSearchManyHook(nullptr);
+    COPPagePeople::SetSelectGroupHook(nullptr);
     COfflinePrefs::s_onCreated = nullptr;
     g_dialog = nullptr;
     SessionTest::TearDown();
@@ -281,6 +284,55 @@ TEST_F(PrefsDialogTest, AnEmptyParticipantsListIsRefused) {
   for (const auto& a : alerts.seen)
     EXPECT_EQ(a.message, "You must select at least one Agenda to download.");
   EXPECT_EQ(Section("OFFLINEITEMS", "User1"), "301:1");
+}
+
+// The name control's buttons on the Participants page: the search and
+// the group choice (recorders in place of the people dialogs) and a typed
+// name resolved with the check mark each add only who is not listed yet.
+TEST_F(PrefsDialogTest, TheNameControlAddsPeopleOnce) {
+  Begin();
+  int searches = 0, groups = 0;
+  COPPagePeople::SetSearchManyHook([&](Widget, KDR_ItemMap& chosen) {
+    ++searches;
+    for (VELAPI_xItemId id : {kMaren, kTobin}) {
+      VELAPI_Item record;
+      db_->ItemGetById(id, record);
+      chosen.Add(id, record);
+    }
+    return true;
+  });
+  COPPagePeople::SetSelectGroupHook([&](Widget, VELAPI_xGroupId& group) {
+    ++groups;
+    group = {1, 1};  // Planning: Maren, Tobin, Ilse
+    return true;
+  });
+  auto rows = [] { return g_dialog->People()->List()->GetRowCount(); };
+  UiScript script({
+      [&] { return Shown(); },
+      [&] { return ClickTab(Tabs(), g_dialog->People()->baseWidget()); },
+      [&] { return uidata::ClickWidget(g_dialog->People()->NameControl()->GetSearchButton()); },
+      [&] { return searches == 1 && rows() == 2; },
+      [&] { return uidata::ClickWidget(g_dialog->People()->NameControl()->GetGroupsButton()); },
+      [&] { return groups == 1 && rows() == 3; },
+      [&] {
+        return uidata::ClickWidget(
+                   g_dialog->People()->NameControl()->GetTextField()->GetTextWidget()) &&
+               TypeText("Castell");
+      },
+      [&] { return uidata::ClickWidget(g_dialog->People()->NameControl()->GetCheckMarkButton()); },
+      [&] { return rows() == 4; },
+      [&] {
+        KDR_String text;
+        g_dialog->People()->NameControl()->GetText(text);
+        EXPECT_STREQ(text.GetBuffer(), "");
+        Picture("offline_prefs_participants_added");
+        return uidata::ClickWidget(g_dialog->OkButton());
+      },
+  });
+  EXPECT_TRUE(Open());
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(Section("OFFLINEITEMS", "grpCount"), "4");
+  EXPECT_EQ(Section("OFFLINEITEMS", "User4"), "300:2");
 }
 
 }  // namespace
