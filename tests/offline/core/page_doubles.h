@@ -1,5 +1,5 @@
 // The off-line preference pages without windows: a list box of rows in
-// memory with multiple selection, and the Participants and Groups pages
+// memory, and the Participants and Groups pages
 // over it, their toggles and dialogs recorded.
 #ifndef QV_TESTS_OFFLINE_CORE_PAGE_DOUBLES_H
 #define QV_TESTS_OFFLINE_CORE_PAGE_DOUBLES_H
@@ -10,60 +10,30 @@
 
 #include "lists/KDR_TListBox.h"
 #include "offline/core/KDR_OfflineSections.h"
+#include "tests/lists/vector_listbox_support.h"
 
+// Multiple selection; the rows' keys and texts read back.
 template <class T>
-class RowList : public KDR_TListBox<T> {
+class RowList : public VecRows<KDR_TListBox<T>> {
  public:
-  RowList() : KDR_TListBox<T>(true) {}
-  ~RowList() override { this->DeleteAll(); }
-
-  uint16_t GetRowCount() override { return static_cast<uint16_t>(rows_.size()); }
-  void DoGetRowString(uint16_t row, KDR_String& text) override { text = rows_[row].text.c_str(); }
-  void DoGetRowData(uint16_t row, void*& data) override { data = rows_[row].data; }
-  void DoSetRowString(uint16_t row, const KDR_String& text) override {
-    rows_[row].text = text.GetBuffer();
-  }
-  void DoSetRowData(uint16_t row, void* data) override { rows_[row].data = data; }
-  bool DoIsRowSelected(uint16_t row) override { return rows_[row].selected; }
-  void DoSetRowSelected(bool select, uint16_t row) override { rows_[row].selected = select; }
-  void InsertRow(uint16_t row, const KDR_String& text, void* data) override {
-    rows_.insert(rows_.begin() + row, Row{text.GetBuffer(), data, false});
-  }
-  uint16_t AddRow(const KDR_String& text, void* data) override {
-    InsertRow(GetRowCount(), text, data);
-    return static_cast<uint16_t>(GetRowCount() - 1);
-  }
-  uint16_t RemoveRow(uint16_t row) override {
-    rows_.erase(rows_.begin() + row);
-    return GetRowCount();
-  }
-  void SwapRows(uint16_t, uint16_t) override {}
-
+  RowList() : VecRows<KDR_TListBox<T>>(true) {}
   void Select(std::initializer_list<uint16_t> rows) {
-    for (uint16_t r : rows) rows_[r].selected = true;
+    for (uint16_t r : rows) this->rows[r].selected = true;
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
-    for (const Row& r : rows_) out.push_back(r.text);
+    for (const VecRow& r : this->rows) out.push_back(r.text);
     return out;
   }
   std::vector<T> Keys() {
     std::vector<T> out;
-    for (uint16_t r = 0; r < GetRowCount(); ++r) {
+    for (uint16_t r = 0; r < this->GetRowCount(); ++r) {
       T key{};
       this->GetItem(r, key);
       out.push_back(key);
     }
     return out;
   }
-
- private:
-  struct Row {
-    std::string text;
-    void* data;
-    bool selected;
-  };
-  std::vector<Row> rows_;
 };
 
 class TestPeoplePage : public KDR_OPPagePR {
