@@ -56,6 +56,16 @@ Widget FramedColumn(Widget page, Widget above, const char* frame, const char* ti
   return prefdlg::Column(column, f, radio);
 }
 
+using NamedWidget = std::pair<const char*, Widget>;
+
+// The widget of that name among a page's toggles, or null.
+template <size_t N>
+Widget Named(const NamedWidget (&all)[N], const char* name) {
+  for (const NamedWidget& t : all)
+    if (std::strcmp(t.first, name) == 0) return t.second;
+  return nullptr;
+}
+
 // A failure in a callback is reported; the page goes on.
 template <class F>
 bool Reported(F f) {
@@ -140,12 +150,10 @@ COPPageDownload::~COPPageDownload() {
 }
 
 Widget COPPageDownload::Toggle(const char* name) const {
-  const std::pair<const char*, Widget> all[] = {
+  const NamedWidget all[] = {
       {"btn_always", btn_always}, {"btn_prompt", btn_prompt}, {"btn_never", btn_never},
       {"btn_downloadRange", btn_downloadRange}, {"btn_downloadAll", btn_downloadAll}};
-  for (const auto& t : all)
-    if (std::strcmp(t.first, name) == 0) return t.second;
-  return nullptr;
+  return Named(all, name);
 }
 
 void COPPageDownload::SetPeriodsSensitive(bool sensitive) {
@@ -224,7 +232,7 @@ COPPageReconcile::COPPageReconcile(const char* name, Widget tabStack)
 COPPageReconcile::~COPPageReconcile() { destroyWidget(); }
 
 Widget COPPageReconcile::Toggle(const char* name) const {
-  const std::pair<const char*, Widget> all[] = {
+  const NamedWidget all[] = {
       {"btn_redownload", btn_redownload},
       {"btn_checkConflicts", btn_checkConflicts},
       {"btn_ignoreConflicts", btn_ignoreConflicts},
@@ -232,9 +240,7 @@ Widget COPPageReconcile::Toggle(const char* name) const {
       {"btn_modify", btn_modify},
       {"btn_reconcileDeletions", btn_reconcileDeletions},
       {"btn_allowDelete", btn_allowDelete}};
-  for (const auto& t : all)
-    if (std::strcmp(t.first, name) == 0) return t.second;
-  return nullptr;
+  return Named(all, name);
 }
 
 void COPPageReconcile::ShowMessage(uint16_t id) {
@@ -426,13 +432,11 @@ void COPPageGroups::Guarded(F f) {
 KDR_TListBox<VELAPI_xGroupId>* COPPageGroups::GetList() { return list_groups; }
 
 Widget COPPageGroups::Toggle(const char* name) const {
-  const std::pair<const char*, Widget> all[] = {
+  const NamedWidget all[] = {
       {"btn_publicGroups", btn_publicGroups}, {"btn_memberOfGroups", btn_memberOfGroups},
       {"btn_privateGroups", btn_privateGroups}, {"btn_none", btn_none},
       {"btn_all", btn_all}, {"btn_selected", btn_selected}};
-  for (const auto& t : all)
-    if (std::strcmp(t.first, name) == 0) return t.second;
-  return nullptr;
+  return Named(all, name);
 }
 
 uint32_t COPPageGroups::GetChoice() {

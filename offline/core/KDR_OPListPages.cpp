@@ -15,13 +15,20 @@ namespace {
 enum : uint16_t { kMsgSelectOneAgenda = 21038 };
 enum : uint32_t { kQuietFailure = 0x19A04 };
 
-// The selected rows, ascending.
-template <class T>
-std::vector<uint16_t> SelectedRows(KDR_TListBox<T>* list) {
+// Freezes the list, takes the ids of its selected rows out of the map and
+// answers those rows, ascending; the caller deletes them and thaws.
+template <class T, class Map>
+std::vector<uint16_t> ForgetSelectedRows(KDR_TListBox<T>* list, Map& map) {
+  list->Freeze();
   std::vector<uint16_t> rows;
   const uint16_t count = list->GetRowCount();
-  for (uint16_t row = 0; row < count; ++row)
-    if (list->IsRowSelected(row)) rows.push_back(row);
+  for (uint16_t row = 0; row < count; ++row) {
+    if (!list->IsRowSelected(row)) continue;
+    rows.push_back(row);
+    T id{};
+    list->GetItem(row, id);
+    map.erase(id);
+  }
   return rows;
 }
 
@@ -106,13 +113,7 @@ void KDR_OPPagePR::AddResolvedName() {
 
 void KDR_OPPagePR::DeleteSelected() {
   KDR_TListBox<VELAPI_xItemId>* list = GetList();
-  list->Freeze();
-  const std::vector<uint16_t> rows = SelectedRows(list);
-  for (uint16_t row : rows) {
-    VELAPI_xItemId id = {0, 0};
-    list->GetItem(row, id);
-    m_items.erase(id);
-  }
+  const std::vector<uint16_t> rows = ForgetSelectedRows(list, m_items);
   // Each deletion moves the later rows up by one.
   for (size_t i = 0; i < rows.size(); ++i) list->DeleteRow(static_cast<uint16_t>(rows[i] - i));
   list->Thaw();
@@ -259,13 +260,7 @@ void KDR_OPPageGroups::FillList() {
 
 void KDR_OPPageGroups::DeleteSelected() {
   KDR_TListBox<VELAPI_xGroupId>* list = GetList();
-  list->Freeze();
-  const std::vector<uint16_t> rows = SelectedRows(list);
-  for (uint16_t row : rows) {
-    VELAPI_xGroupId id = {0, 0};
-    list->GetItem(row, id);
-    m_groups.erase(id);
-  }
+  const std::vector<uint16_t> rows = ForgetSelectedRows(list, m_groups);
   for (size_t i = rows.size(); i-- > 0;) list->DeleteRow(rows[i]);
   list->Thaw();
   m_rows = list->GetRowCount();
