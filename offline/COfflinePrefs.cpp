@@ -309,8 +309,8 @@ COPPagePeople::COPPagePeople(const char* name, Widget tabStack)
   nc_people->AddListener(this);
   XtAddCallback(btn_delete, XmNactivateCallback, DeleteCB, this);
   XtSetSensitive(btn_delete, False);
-  ReadOfflineItems();
-  FillList();
+  // The list is read by Init, once the dialog stands: a failure to read
+  // then leaves no half-built dialog behind.
   XtManageChild(_w);
 }
 

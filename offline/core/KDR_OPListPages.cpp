@@ -40,6 +40,7 @@ void KDR_OPPagePR::Init() {
   if (m_initialised) return;
   m_initialised = true;
   ReadOfflineItems();
+  FillList();
 }
 
 bool KDR_OPPagePR::Store(KDR_OFFLINE_PREFS&) {

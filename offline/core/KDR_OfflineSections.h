@@ -45,6 +45,7 @@ class KDR_OPPagePR : public KDR_OPPageBase {
   void WriteOfflineItems();
   KDR_OfflineItemMap& GetItems() { return m_items; }
 
+  // Reads the section and fills the list, once.
   void Init() override;
   void Load(KDR_OFFLINE_PREFS&) override {}
   bool Store(KDR_OFFLINE_PREFS& prefs) override;
