@@ -639,14 +639,11 @@ void COfflinePrefs::create(Widget shell) {
 
 KDR_OPPageBase* COfflinePrefs::FindPage(Widget tab) {
   if (tab == nullptr) return nullptr;
-  KDR_OPPageBase* const pages[] = {m_location, m_download, m_people,
-                                   m_groups,   m_reconcile, m_addressBooks};
-  const BxUIComponent* const components[] = {m_location, m_download, m_people,
-                                             m_groups,   m_reconcile, m_addressBooks};
-  for (size_t i = 0; i < 6; ++i)
-    if (components[i] != nullptr &&
-        tab == const_cast<BxUIComponent*>(components[i])->baseWidget())
-      return pages[i];
+  const std::pair<BxUIComponent*, KDR_OPPageBase*> pages[] = {
+      {m_location, m_location}, {m_download, m_download},   {m_people, m_people},
+      {m_groups, m_groups},     {m_reconcile, m_reconcile}, {m_addressBooks, m_addressBooks}};
+  for (const auto& p : pages)
+    if (p.first != nullptr && tab == p.first->baseWidget()) return p.second;
   return nullptr;
 }
 

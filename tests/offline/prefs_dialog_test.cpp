@@ -6,6 +6,10 @@
 #include <Xm/TabStack.h>
 #include <Xm/ToggleB.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <Xm/Text.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -17,6 +21,7 @@
 #include "controls/CNumberField.h"
 #include "foundation/KDR_Profile.h"
 #include "lists/TListBox.h"
+#include "offline/COfflineFileAlert.h"
 #include "offline/COfflinePrefs.h"
 #include "people/CNameVariants.h"
 #include "offline/InstallOfflineHooks.h"
@@ -333,6 +338,58 @@ TEST_F(PrefsDialogTest, TheNameControlAddsPeopleOnce) {
   EXPECT_TRUE(script.Finished());
   EXPECT_EQ(Section("OFFLINEITEMS", "grpCount"), "4");
   EXPECT_EQ(Section("OFFLINEITEMS", "User4"), "300:2");
+}
+
+// The Location page moves the store as soon as its tab is left with a
+// changed directory; a directory that cannot take the store brings up the
+// alert, and its Cancel keeps the dialog open on the Location tab. The
+// move stays after the dialog's Cancel.
+TEST_F(PrefsDialogTest, LeavingTheLocationTabMovesTheStore) {
+  Begin();
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+  KDR_OfflinePrefsDlog::LoadOfflinePrefs(db_);
+  const std::string moved = home_ + "/moved";
+  std::ofstream(home_ + "/plain") << "x";
+  static COfflineFileAlert* alert = nullptr;
+  COfflineFileAlert::s_onCreated = [](COfflineFileAlert* d) { alert = d; };
+  auto retype = [](const std::string& text) {
+    Widget field = g_dialog->Location()->DirectoryField()->TextField().GetTextWidget();
+    XmTextSetString(field, const_cast<char*>(""));
+    return uidata::ClickWidget(field) && TypeText(text);
+  };
+  // The directory that cannot be made is reported first.
+  uidata::AlertAnswerer errors({1}, "offline_prefs_location_error");
+  UiScript script({
+      [&] { return Shown(); },
+      [&] { return retype(moved); },
+      [&] { return ClickTab(Tabs(), g_dialog->Download()->baseWidget()); },
+      [&] {
+        struct stat st;
+        EXPECT_EQ(stat((moved + "/OfflineData").c_str(), &st), 0);
+        EXPECT_NE(stat((home_ + "/store/OfflineData").c_str(), &st), 0);
+        return ClickTab(Tabs(), g_dialog->Location()->baseWidget());
+      },
+      [&] { return retype(home_ + "/plain/x"); },
+      // OK stores the shown page first: the alert asks for another
+      // directory.
+      [&] { return uidata::ClickWidget(g_dialog->OkButton()); },
+      [&] { return alert != nullptr && Viewable(alert->GetForm()); },
+      [&] {
+        EXPECT_EQ(errors.seen.size(), 1u);
+        qv::SaveScreenshot(XtWindow(XtParent(alert->GetForm())), "offline_prefs_location_alert");
+        return uidata::ClickWidget(alert->GetCancelButton());
+      },
+      [&] {
+        if (XiTabStackGetCurrentTab(Tabs()) != g_dialog->Location()->baseWidget()) return false;
+        return uidata::ClickWidget(g_dialog->CancelButton());
+      },
+  });
+  EXPECT_FALSE(Open());
+  EXPECT_TRUE(script.Finished());
+  COfflineFileAlert::s_onCreated = nullptr;
+  alert = nullptr;
+  EXPECT_STREQ(KDR_OfflinePrefsDlog::GetOfflinePrefs()->OfflinePath, (moved + "/").c_str());
+  EXPECT_EQ(Section("GENPREFS", "OfflinePath"), moved + "/");
 }
 
 }  // namespace
