@@ -185,6 +185,7 @@ class COfflinePrefs : public CPrefTabDialog, public KDR_OfflinePrefsDlog {
   uint16_t HelpTopic(Widget tab) override;
   void OnResize() override;
 
+  Widget HelpButton() const { return btn_help; }
   COPPageLocation* Location() const { return m_location; }
   COPPageDownload* Download() const { return m_download; }
   COPPagePeople* People() const { return m_people; }

@@ -216,8 +216,11 @@ TEST_F(PrefsDialogTest, CancelAndCloseStoreNothing) {
     UiScript script({
         [&] { return Shown(); },
         [&] {
-          if (XiTabStackGetCurrentTab(Tabs()) == g_dialog->Download()->baseWidget()) return true;
-          return ClickTab(Tabs(), g_dialog->Download()->baseWidget());
+          // The second opening starts on the tab the first one ended on.
+          const bool onDownload =
+              XiTabStackGetCurrentTab(Tabs()) == g_dialog->Download()->baseWidget();
+          EXPECT_EQ(onDownload, close);
+          return onDownload || ClickTab(Tabs(), g_dialog->Download()->baseWidget());
         },
         [&] {
           EXPECT_TRUE(On(g_dialog->Download()->Toggle("btn_downloadRange")));
@@ -390,6 +393,32 @@ TEST_F(PrefsDialogTest, LeavingTheLocationTabMovesTheStore) {
   alert = nullptr;
   EXPECT_STREQ(KDR_OfflinePrefsDlog::GetOfflinePrefs()->OfflinePath, (moved + "/").c_str());
   EXPECT_EQ(Section("GENPREFS", "OfflinePath"), moved + "/");
+}
+
+// Help shows the topic of the tab shown, through the help viewer (the
+// fake one records the topics).
+TEST_F(PrefsDialogTest, HelpNamesTheShownTabsTopic) {
+  ASSERT_TRUE(taskgui::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
+  taskgui::FakeHelpViewer viewer(home_ + "/peltohelp.log");
+  app_->CreateInvisibleShell();
+  Begin();
+  UiScript script({
+      [&] { return Shown(); },
+      [&] {
+        return ClickTab(Tabs(), g_dialog->People()->baseWidget()) &&
+               uidata::ClickWidget(g_dialog->HelpButton());
+      },
+      [&] { return viewer.Asked("HIDD_OFFLINE_USERS"); },
+      [&] {
+        return ClickTab(Tabs(), g_dialog->Reconcile()->baseWidget()) &&
+               uidata::ClickWidget(g_dialog->HelpButton());
+      },
+      [&] { return viewer.Asked("HIDD_OFFLINE_RECONCILE"); },
+      [&] { return uidata::ClickWidget(g_dialog->CancelButton()); },
+  });
+  EXPECT_FALSE(Open());
+  EXPECT_TRUE(script.Finished()) << script.Done();
+  EXPECT_FALSE(viewer.Asked("HIDD_OFFLINE_LOCATION"));
 }
 
 }  // namespace
