@@ -140,6 +140,9 @@ void KDR_OPPageGroups::Load(KDR_OFFLINE_PREFS& prefs) {
   Private = prefs.DownloadPrivGroups;
   MembersOnly = prefs.DownloadMembGroups;
   Selection = prefs.DownloadGroupsSel;
+  m_storedKinds[0] = Public;
+  m_storedKinds[1] = Private;
+  m_storedKinds[2] = MembersOnly;
   ShowControls();
   if (GetList()->GetRowCount() == 0) FillByFilter();
 }
@@ -186,7 +189,15 @@ bool KDR_OPPageGroups::ReadControls() {
 }
 
 void KDR_OPPageGroups::OnSelectionChanged() {
+  const uint32_t previous = Selection;
   ReadControls();
+  // "No Group" and "All Groups" show the kinds cleared or set; coming back
+  // to "Select Groups" shows the kinds stored.
+  if (Selection == 2 && previous != 2) {
+    Public = m_storedKinds[0];
+    Private = m_storedKinds[1];
+    MembersOnly = m_storedKinds[2];
+  }
   ShowControls();
   FillByFilter();
 }

@@ -144,6 +144,8 @@ class KDR_OPPageGroups : public KDR_OPPageBase {
 
   KDR_OfflineGroupMap m_groups;
   uint16_t m_rows = 0;
+  // The kinds as the last Load found them: public, private, members only.
+  uint32_t m_storedKinds[3] = {0, 0, 0};
 };
 
 // The Address Books page's collection: the ids read, and the page's rows

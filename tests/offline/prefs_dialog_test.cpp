@@ -421,4 +421,44 @@ TEST_F(PrefsDialogTest, HelpNamesTheShownTabsTopic) {
   EXPECT_FALSE(viewer.Asked("HIDD_OFFLINE_LOCATION"));
 }
 
+// "Select Groups" makes the kinds editable with the stored ones shown;
+// ticking "Public groups" asks the server again; a row clicked and Delete
+// leave it out of what OK writes.
+TEST_F(PrefsDialogTest, SelectedGroupsAreChosenByKindAndDeleted) {
+  Begin();
+  const KDR_OFFLINE_PREFS before = *KDR_OfflinePrefsDlog::GetOfflinePrefs();
+  size_t privateRows = 0, kept = 0;
+  auto page = [] { return g_dialog->Groups(); };
+  UiScript script({
+      [&] { return Shown(); },
+      [&] { return ClickTab(Tabs(), page()->baseWidget()); },
+      [&] { return uidata::ClickWidget(page()->Toggle("btn_selected")); },
+      [&] {
+        if (!Sensitive(page()->Toggle("btn_publicGroups"))) return false;
+        EXPECT_EQ(On(page()->Toggle("btn_privateGroups")), before.DownloadPrivGroups != 0);
+        EXPECT_EQ(On(page()->Toggle("btn_publicGroups")), before.DownloadPubGroups != 0);
+        EXPECT_FALSE(Sensitive(page()->DeleteButton()));
+        privateRows = page()->List()->GetRowCount();
+        return uidata::ClickWidget(page()->Toggle("btn_publicGroups"));
+      },
+      [&] { return page()->List()->GetRowCount() > privateRows; },
+      [&] {
+        Picture("offline_prefs_groups_selected");
+        return qv::ClickAt(page()->List()->GetWidget(), 40, 8);
+      },
+      [&] { return Sensitive(page()->DeleteButton()); },
+      [&] {
+        kept = page()->List()->GetRowCount() - 1u;
+        return uidata::ClickWidget(page()->DeleteButton());
+      },
+      [&] { return page()->List()->GetRowCount() == kept; },
+      [&] { return uidata::ClickWidget(g_dialog->OkButton()); },
+  });
+  EXPECT_TRUE(Open());
+  EXPECT_TRUE(script.Finished()) << script.Done();
+  EXPECT_EQ(Section("OFFLINEGROUPS", "grpCount"), std::to_string(kept));
+  EXPECT_EQ(Section("GENPREFS", "DownloadGroupsSel"), "2");
+  EXPECT_EQ(Section("GENPREFS", "DownloadPubGroups"), "TRUE");
+}
+
 }  // namespace

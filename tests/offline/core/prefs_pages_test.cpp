@@ -400,7 +400,7 @@ TEST_F(PrefsPagesTest, TheGroupKindsAskForTheirWordsOnEitherServer) {
 
 // "All Groups" sets and greys the kinds and lists every group; more than
 // a hundred come in several batches. "No Group" clears them and empties
-// the list; "Select Groups" shows the stored kinds, editable.
+// the list; "Select Groups" shows the stored kinds again, editable.
 TEST_F(PrefsPagesTest, TheChoiceOfGroupsFillsTheList) {
   StartWith();
   for (int i = 0; i < 104; ++i) MakeGroup(("Offline " + std::to_string(i)).c_str(), GROUP_PRIVATE);
@@ -431,10 +431,13 @@ TEST_F(PrefsPagesTest, TheChoiceOfGroupsFillsTheList) {
   EXPECT_FALSE(page.isPublic || page.isPrivate || page.membersOnly);
   EXPECT_EQ(page.GetRowCount(), 0u);
 
+  // Back to "Select Groups": the stored kinds again, editable.
   page.choice = 2;
-  page.Public = 1;
   page.OnSelectionChanged();
   EXPECT_TRUE(page.filtersSensitive);
+  EXPECT_TRUE(page.isPublic);
+  EXPECT_FALSE(page.isPrivate || page.membersOnly);
+  EXPECT_EQ(page.list.Texts(), std::vector<std::string>{"Planning"});
   page.Store(copy);
   EXPECT_EQ(copy.DownloadGroupsSel, 2u);
 
