@@ -4,7 +4,8 @@
 // (OFFLINEITEMS, keys "User1".. and "grpCount"), the groups (OFFLINEGROUPS,
 // "Grp1".. and "grpCount") and the personal address books
 // (OFFLINEADDRESSBOOKS, "AddrBook0".. and "addrBookCount"). A value that
-// does not read as two numbers is skipped.
+// does not read as two numbers is skipped, and so is a person, resource or
+// group the server no longer has.
 #ifndef QV_OFFLINE_CORE_KDR_OFFLINESECTIONS_H
 #define QV_OFFLINE_CORE_KDR_OFFLINESECTIONS_H
 

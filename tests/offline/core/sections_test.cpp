@@ -64,6 +64,8 @@ TEST_F(SectionsTest, PeopleListedAndTheUserAlwaysAmongThem) {
       {{}, {300}},  // no section: the user alone
       {{{"grpCount", "3"}, {"User1", "301:1"}, {"User2", "default"}, {"User3", "garbage"}},
        {300, 301}},
+      // No longer on the server: left out.
+      {{{"grpCount", "2"}, {"User1", "999:1"}, {"User2", "302:1"}}, {300, 302}},
       {{{"grpCount", "1"}, {"User1", "300:1"}}, {300}},
   };
   for (const auto& c : cases) {
@@ -91,8 +93,11 @@ TEST_F(SectionsTest, GroupsOfOtherNodesAreKeptAheadOfThePagesGroups) {
   const VELAPI_xGroupId b = MakeGroup("Offline B");
   const std::string av = std::to_string(a.number) + ":1";
   const std::string bv = std::to_string(b.number) + ":1";
-  Write("OFFLINEGROUPS",
-        {{"grpCount", "3"}, {"Grp1", av.c_str()}, {"Grp2", "default"}, {"Grp3", "x"}});
+  Write("OFFLINEGROUPS", {{"grpCount", "4"},
+                          {"Grp1", av.c_str()},
+                          {"Grp2", "default"},
+                          {"Grp3", "x"},
+                          {"Grp4", "999:1"}});  // deleted from the server since
   TestGroupsPage page(db_.get());
   page.ReadOfflineGroups();
   ASSERT_EQ(page.GetGroups().size(), 1u);  // the other node's group is not shown
