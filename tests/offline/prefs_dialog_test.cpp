@@ -461,4 +461,32 @@ TEST_F(PrefsDialogTest, SelectedGroupsAreChosenByKindAndDeleted) {
   EXPECT_EQ(Section("GENPREFS", "DownloadPubGroups"), "TRUE");
 }
 
+// Off-line, on the user's own store: the pages read the store instead of
+// the server, and OK stores as on-line.
+TEST_F(PrefsDialogTest, OffLineThePagesReadTheStore) {
+  StartServer();
+  SignOn();
+  KDR_GenPrefsDlog::LoadGenPrefs(db_);
+  ASSERT_NO_FATAL_FAILURE(OpenOwnStore());
+  KDR_OfflinePrefsDlog::LoadOfflinePrefs(db_);
+  ReportLog reports;
+  UiScript script({
+      [&] { return Shown(); },
+      [&] { return ClickTab(Tabs(), g_dialog->People()->baseWidget()); },
+      [&] {
+        EXPECT_EQ(g_dialog->People()->List()->GetRowCount(), 1u);
+        return ClickTab(Tabs(), g_dialog->Groups()->baseWidget());
+      },
+      [&] { return uidata::ClickWidget(g_dialog->Groups()->Toggle("btn_all")); },
+      [&] { return On(g_dialog->Groups()->Toggle("btn_all")); },
+      [&] { return uidata::ClickWidget(g_dialog->OkButton()); },
+  });
+  EXPECT_TRUE(Open());
+  EXPECT_TRUE(script.Finished()) << script.Done();
+  for (const auto& r : reports.entries)
+    ADD_FAILURE() << r.module << " " << r.label << " " << std::hex << r.code;
+  EXPECT_EQ(KDR_OfflinePrefsDlog::GetOfflinePrefs()->DownloadGroupsSel, 1u);
+  EXPECT_EQ(Section("OFFLINEITEMS", "User1"), "300:1");
+}
+
 }  // namespace
