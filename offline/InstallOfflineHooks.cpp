@@ -11,8 +11,11 @@
 #include "offline/COfflineFileAlert.h"
 #include "offline/CUploadConflict.h"
 #include "offline/CMotifUpload.h"
+#include "offline/COfflinePrefs.h"
 #include "offline/CUploadReconcile.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
+#include "people/CSearchMany.h"
+#include "people/CSelectGroup.h"
 #include "ui/CDatabaseHooks.h"
 
 void InstallOfflineHooks() {
@@ -47,11 +50,19 @@ void InstallOfflineHooks() {
     return CLocalConfig::Run(parent, database, config);
   });
   CStartupHooks::Get().loadOfflinePrefs = KDR_OfflinePrefsDlog::LoadOfflinePrefs;
+  // The Participants page's search and group choice.
+  COPPagePeople::SetSearchManyHook([](Widget parent, KDR_ItemMap& chosen) {
+    return RunSearchMany(parent, chosen, 0, 7, 1) == 1;
+  });
+  COPPagePeople::SetSelectGroupHook([](Widget parent, VELAPI_xGroupId& group) {
+    return CSelectGroup::Run(parent, group) == 1;
+  });
 
   CommandHooks& commands = CommandHooks::Get();
   auto previous = commands.runDialog;
   commands.runDialog = [previous](CommandDialog dialog, Widget parent, CWindow* window) -> bool {
     if (dialog == CommandDialog::kDownload) return CMotifDownload::RunDefaultDownload(parent);
+    if (dialog == CommandDialog::kOfflinePrefs) return COfflinePrefs::Run(parent);
     return previous ? previous(dialog, parent, window) : false;
   };
 }

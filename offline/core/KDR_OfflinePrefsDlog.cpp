@@ -7,6 +7,7 @@
 #include "data/KDR_SharedDataScope.h"
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_String.h"
+#include "offline/core/KDR_OPPageBase.h"
 #include "ui/CFile.h"
 
 namespace {
@@ -116,4 +117,19 @@ void KDR_OfflinePrefsDlog::StoreOfflinePrefs(KDR_Database* database, const KDR_O
   g_prefs = p;
   ComputeMinutes(g_prefs);
   HandOver(database, g_prefs);
+}
+
+KDR_OfflinePrefsDlog::KDR_OfflinePrefsDlog(KDR_Database* database)
+    : m_database(database), m_prefs(g_prefs) {}
+
+KDR_OfflinePrefsDlog::~KDR_OfflinePrefsDlog() = default;
+
+void KDR_OfflinePrefsDlog::SavePrefs() { StoreOfflinePrefs(m_database, m_prefs); }
+
+void KDR_OfflinePrefsDlog::LoadPage(KDR_OPPageBase* page) {
+  if (page != nullptr) page->Load(m_prefs);
+}
+
+bool KDR_OfflinePrefsDlog::StorePage(KDR_OPPageBase* page) {
+  return page == nullptr || page->Store(m_prefs);
 }

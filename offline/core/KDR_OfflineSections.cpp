@@ -7,7 +7,10 @@
 
 #include "data/KDR_Database.h"
 #include "foundation/KDR_Profile.h"
+#include "foundation/KDR_Except.h"
 #include "foundation/KDR_String.h"
+#include "lib/api/api_codes.h"
+#include "lib/api/api_group.h"
 
 namespace {
 
@@ -55,6 +58,19 @@ void WriteNumbered(KDR_Profile* profile, const char* section, const char* count,
   profile->SetULong(count, static_cast<uint32_t>(values.size()));
 }
 
+// Reads a listed record; false when the server no longer has it (the
+// list then leaves it out), any other failure raised.
+template <class F>
+bool StillThere(F read, uint32_t missing) {
+  try {
+    read();
+    return true;
+  } catch (int kind) {
+    if (kind == KDR_EXCEPT_SERVICE && KDR_Except::s_code == missing) return false;
+    throw;
+  }
+}
+
 std::string GroupValue(const VELAPI_xGroupId& id) {
   KDR_String text;
   text.FormatMessage(KDR_String("%1!ld!:%2!hu!"), static_cast<long>(id.number), id.node);
@@ -72,8 +88,8 @@ void KDR_OPPagePR::ReadOfflineItems() {
     VELAPI_xItemId id = {number, node};
     VELAPI_Item record;
     std::memset(&record, 0, sizeof record);
-    m_database->ItemGetById(id, record);
-    m_items[id] = record;
+    if (StillThere([&] { m_database->ItemGetById(id, record); }, API_NO_SUCH_ITEM))
+      m_items[id] = record;
   }
   VELAPI_xItemId own = {0, 0};
   m_database->SessionItemIdGet(own);
@@ -103,8 +119,8 @@ void KDR_OPPageGroups::ReadOfflineGroups() {
     if (!ScanGroup(value, id)) continue;
     VELAPI_Group record;
     std::memset(&record, 0, sizeof record);
-    m_database->GroupGetById(id, record);
-    m_groups[id] = record;
+    if (StillThere([&] { m_database->GroupGetById(id, record); }, GROUP_NOT_FOUND))
+      m_groups[id] = record;
   }
 }
 

@@ -32,6 +32,8 @@
 #include "foundation/KDR_String.h"
 #include "offline/CLocalConfig.h"
 #include "offline/COfflineFileAlert.h"
+#include "offline/COfflinePrefs.h"
+#include "offline/core/KDR_OfflinePrefsDlog.h"
 #include "offline/CUploadReconcile.h"
 #include "print/dialogs/CAddrBookPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
@@ -286,6 +288,17 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"btn_overwrite", "Overwrite"},
          {"btn_cancel", "Cancel"},
          {"btn_browse", "Browse"}});
+  KDR_OfflinePrefsDlog::LoadOfflinePrefs(db_);
+  Seen offlinePrefs = Show("COfflinePrefs", "btn_cancel", "fallback-offline-prefs",
+                           [&] { COfflinePrefs::Run(top_); });
+  Check("COfflinePrefs", offlinePrefs,
+        {{"title", "Off-line Preferences"},
+         {"s_filelocation", "Off-line File Location"},
+         {"s_dirName", "Directory Name:"},
+         {"btn_createDir", "Create directory if none exists"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
   // The print dialog, on a meeting.
   VELAPI_xInstanceId meeting = {};
   KDR_PagesToPrint printRequest;

@@ -28,6 +28,7 @@
 #include "offline/core/KDR_OfflinePrefsDlog.h"
 #include "tests/data/recording_upload.h"
 #include "tests/data/store_fixture.h"
+#include "tests/offline/core/page_doubles.h"
 
 namespace {
 
@@ -507,6 +508,56 @@ TEST_F(DownloadTest, GroupsAreTakenAsTheSettingChooses) {
     EXPECT_EQ(db_->TransferStoreGroupGet(VELAPI_xGroupId{1, 1}, group) == 0, c.team) << c.choice;
     db_->TransferStoreDisconnect();
   }
+}
+
+// What the preferences dialog's pages keep is what the next download
+// takes: Tobin adds Maren's agenda through the search and keeps the public
+// Planning group with "Select Groups"; OK writes both lists and the block.
+TEST_F(DownloadTest, TheListsOfThePreferencesPagesAreDownloaded) {
+  Start();
+  MakeDatabase();
+  SignOn(kTobinId, "tobin-sample");
+  {
+    KDR_OfflinePrefsDlog dialog(db_.get());
+    TestPeoplePage people(db_.get());
+    TestGroupsPage groups(db_.get());
+    people.Init();
+    groups.Init();
+    people.search = [&](KDR_ItemMap& chosen) {
+      VELAPI_Item record;
+      db_->ItemGetById(kMarenId, record);
+      chosen.Add(kMarenId, record);
+      return true;
+    };
+    people.AddFromSearch();
+    dialog.LoadPage(&groups);
+    groups.choice = 2;
+    groups.OnSelectionChanged();
+    groups.isPublic = true;
+    groups.OnFilterChanged();
+    ASSERT_EQ(groups.list.Texts(), std::vector<std::string>{"Planning"});
+    ASSERT_TRUE(dialog.StorePage(&people));
+    ASSERT_TRUE(dialog.StorePage(&groups));
+    people.Save();
+    groups.Save();
+    dialog.SavePrefs();
+  }
+  EXPECT_EQ(KDR_OfflinePrefsDlog::GetOfflinePrefs()->DownloadGroupsSel, 2u);
+  TestDownload d(db_.get());
+  ASSERT_EQ(Download(d), 2) << Reports();
+  // The keys are read from the highest down: User2 (Tobin) first.
+  ASSERT_EQ(d.GetAgendas().size(), 2u);
+  EXPECT_EQ(d.GetAgendas()[0].number, kTobinId.number);
+  EXPECT_EQ(d.GetAgendas()[1].number, kMarenId.number);
+  db_->TransferStoreConnect(false);
+  VELAPI_Group group;
+  EXPECT_EQ(db_->TransferStoreGroupGet(VELAPI_xGroupId{1, 1}, group), 0u);
+  EXPECT_STREQ(group.name, "Planning");
+  db_->TransferStoreDisconnect();
+  // Its members came along with it.
+  bool ilse = false;
+  for (const VELAPI_xItemId& p : d.GetPeople()) ilse = ilse || p.number == kIlseId.number;
+  EXPECT_TRUE(ilse);
 }
 
 // Step 9: entries the server deleted leave the store, inside the next

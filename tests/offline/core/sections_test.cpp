@@ -11,6 +11,7 @@
 #include "foundation/KDR_Profile.h"
 #include "lib/api/velapi_group.h"
 #include "offline/core/KDR_OfflineSections.h"
+#include "tests/offline/core/page_doubles.h"
 #include "tests/data/store_fixture.h"
 
 namespace {
@@ -63,12 +64,14 @@ TEST_F(SectionsTest, PeopleListedAndTheUserAlwaysAmongThem) {
       {{}, {300}},  // no section: the user alone
       {{{"grpCount", "3"}, {"User1", "301:1"}, {"User2", "default"}, {"User3", "garbage"}},
        {300, 301}},
+      // No longer on the server: left out.
+      {{{"grpCount", "2"}, {"User1", "999:1"}, {"User2", "302:1"}}, {300, 302}},
       {{{"grpCount", "1"}, {"User1", "300:1"}}, {300}},
   };
   for (const auto& c : cases) {
     db_->GetProfile()->DeleteSection("OFFLINEITEMS");
     Write("OFFLINEITEMS", c.keys);
-    KDR_OPPagePR page(db_.get());
+    TestPeoplePage page(db_.get());
     page.ReadOfflineItems();
     std::vector<uint16_t> got;
     for (const auto& e : page.GetItems()) {
@@ -79,7 +82,7 @@ TEST_F(SectionsTest, PeopleListedAndTheUserAlwaysAmongThem) {
     EXPECT_EQ(got, c.numbers);
   }
   // Rewritten: keys from 1 without gaps, the count of what was written.
-  KDR_OPPagePR page(db_.get());
+  TestPeoplePage page(db_.get());
   page.ReadOfflineItems();
   page.WriteOfflineItems();
   EXPECT_EQ(Section("OFFLINEITEMS"), (Keys{{"User1", "300:1"}, {"grpCount", "1"}}));
@@ -90,9 +93,12 @@ TEST_F(SectionsTest, GroupsOfOtherNodesAreKeptAheadOfThePagesGroups) {
   const VELAPI_xGroupId b = MakeGroup("Offline B");
   const std::string av = std::to_string(a.number) + ":1";
   const std::string bv = std::to_string(b.number) + ":1";
-  Write("OFFLINEGROUPS",
-        {{"grpCount", "3"}, {"Grp1", av.c_str()}, {"Grp2", "default"}, {"Grp3", "x"}});
-  KDR_OPPageGroups page(db_.get());
+  Write("OFFLINEGROUPS", {{"grpCount", "4"},
+                          {"Grp1", av.c_str()},
+                          {"Grp2", "default"},
+                          {"Grp3", "x"},
+                          {"Grp4", "999:1"}});  // deleted from the server since
+  TestGroupsPage page(db_.get());
   page.ReadOfflineGroups();
   ASSERT_EQ(page.GetGroups().size(), 1u);  // the other node's group is not shown
   EXPECT_STREQ(page.GetGroups().begin()->second.name, "Offline A");

@@ -11,6 +11,10 @@
 #include "offline/core/KDR_UploadConflictDlg.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/data/data_fixture.h"
+#include "tests/data/entry_support.h"
+#include "lib/api/api_event.h"
+#include "lib/api/api_security.h"
+#include "tests/lib/api/api_test_util.h"
 
 namespace {
 
@@ -58,6 +62,7 @@ class UploadConflictTest : public DataTest {
     Start();
     SignOn();
     KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
+    BeforeEntries();
     meeting_ = CreateEntry({kMarenId, kTobinId}, kClock + 60, 60, "Budget review");
     CreateEntry({kMarenId}, kClock + 90, 60, "Ferry call");
     CreateEntry({kMarenId, kTobinId}, kClock + 30, 60, "Harbour walk");
@@ -76,7 +81,40 @@ class UploadConflictTest : public DataTest {
     db_->CheckUploadConflicts({meeting_, 1});
     db_->onUploadConflict = nullptr;
   }
+  // Before the entries are made and the agendas read.
+  virtual void BeforeEntries() {}
   VELAPI_xEvendId meeting_{};
+};
+
+// Tobin also has an entry of his own at the meeting's time, which Maren
+// may see only as a busy time.
+class SecretConflictTest : public UploadConflictTest {
+ protected:
+  void BeforeEntries() override {
+    BA_PTR tobin = nullptr;
+    ASSERT_EQ(ConnectAndSignOn(&tobin, profile_->GetFileName(), kTobinId, "tobin-sample"), 0u);
+    // Maren sees Tobin's normal entries as busy times only.
+    VELAPI_ItemSecurity right = {};
+    right.key = {kTobinId, kMarenId, 1};
+    right.rights[0] = 1;
+    EXPECT_EQ(SecurityCreate(tobin, 0, &right), 0u);
+    VELAPI_Event event;
+    db_->EventSetNull(event);
+    event.security_level = 0;
+    event.priority = 2;
+    std::snprintf(event.title, sizeof event.title, "%s", "Doctor");
+    BK_LIST items = qvtest::ItemList({kTobinId});
+    BK_LIST times = nullptr;
+    TimeAndMiscListCreate(&times);
+    VELAPI_TimeAndMisc t = {kClock + 75, 30, 0, 0};
+    BK_ListAddTo(times, &t, nullptr);
+    VELAPI_xEvendId secret = {0, 0};
+    EXPECT_EQ(::EventCreate(tobin, 0, 0, &event, items, times, nullptr, nullptr, &secret, nullptr),
+              0u);
+    BK_ListDestroy(&items);
+    BK_ListDestroy(&times);
+    SessionDisconnect(&tobin);
+  }
 };
 
 TEST_F(UploadConflictTest, OneRowPerInstanceAndThePeopleInBoth) {
@@ -108,6 +146,25 @@ TEST_F(UploadConflictTest, OneRowPerInstanceAndThePeopleInBoth) {
       EXPECT_EQ(d.people.size(), d.GetPeopleIds().size());
       EXPECT_FALSE(d.IsResourceInConflict());
     }
+  });
+  EXPECT_TRUE(ran);
+}
+
+// Tobin's own entry: Maren may not see what it is, so its row says "(Unavailable)"; the people in both are still listed.
+TEST_F(SecretConflictTest, AnEntryTheUserMayNotSeeIsUnavailable) {
+  bool ran = false;
+  Check([&](RecordingConflicts& d) {
+    ran = true;
+    ASSERT_EQ(d.rows.size(), 3u);
+    int unavailable = -1;
+    for (size_t i = 0; i < d.rows.size(); ++i) {
+      EXPECT_EQ(d.rows[i].find("Doctor"), std::string::npos) << d.rows[i];
+      if (d.rows[i] == "(Unavailable)") unavailable = static_cast<int>(i);
+    }
+    ASSERT_GE(unavailable, 0);
+    EXPECT_FALSE(d.GetEntryRows()[static_cast<size_t>(unavailable)].full);
+    d.Pick(unavailable);
+    EXPECT_EQ(d.GetPeopleIds(), std::vector<VELAPI_xItemId>{kTobinId});
   });
   EXPECT_TRUE(ran);
 }
