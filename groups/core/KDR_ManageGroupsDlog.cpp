@@ -239,7 +239,7 @@ void KDR_ManageGroupsDlog::PrintGroupList() {
   for (uint16_t r = 0; code == 0 && r < rows; ++r) {
     VELAPI_xGroupId id{};
     list->GetItem(r, id);
-    code = BK_ListAddTo(ids, &id, nullptr);
+    code = BK_ListAddLast(ids, &id, nullptr);
   }
   if (code != 0) {
     ReportError(kModule, 116, code);
