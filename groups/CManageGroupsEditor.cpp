@@ -111,6 +111,14 @@ void CManageGroupsEditor::OnResize() {
   if (list_members != nullptr) list_members->AdjustColumns();
 }
 
+void CManageGroupsEditor::OnBeforePopup() {
+  OnResize();
+  if (m_isNew) {
+    edit_groupName->SetFocus();
+    edit_groupName->SelectAll();
+  }
+}
+
 void CManageGroupsEditor::Init(bool mayPublic, bool mayAdmin, const VELAPI_Group* group,
                                KDR_TListBox<VELAPI_xGroupId>* callerList, bool isNew) {
   combo_security->RemoveAll();
@@ -118,6 +126,7 @@ void CManageGroupsEditor::Init(bool mayPublic, bool mayAdmin, const VELAPI_Group
   combo_security->AddMessage(21114);
   if (mayAdmin) combo_security->AddMessage(21115);
   combo_security->AddMessage(21116);
+  m_isNew = isNew;
   KDR_ManageGroupsEditorDlog::Init(mayPublic, mayAdmin, group, callerList, isNew);
   if (isNew) {
     edit_groupName->SetFocus();

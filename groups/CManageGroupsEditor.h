@@ -30,6 +30,8 @@ class CManageGroupsEditor : public BxUIComponent,
   const char* className() override { return "CManageGroupsEditor"; }
   virtual void create(Widget parent);
   void OnResize() override;
+  // A new group's name field takes the focus with "Untitled" selected.
+  void OnBeforePopup() override;
   void Init(bool mayPublic, bool mayAdmin, const VELAPI_Group* group,
             KDR_TListBox<VELAPI_xGroupId>* callerList, bool isNew) override;
   bool SearchMembers(KDR_ItemMap& found) override;
@@ -52,6 +54,7 @@ class CManageGroupsEditor : public BxUIComponent,
  private:
   static void ButtonCB(Widget, XtPointer, XtPointer);
 
+  bool m_isNew = false;
   Widget m_form = nullptr;
   Widget s_groupName = nullptr, s_accessLevel = nullptr, s_members = nullptr;
   CTextField* edit_groupName = nullptr;

@@ -68,6 +68,8 @@ void COpenAgendaOrTask::AttachNameCtrl(KDR_NameCtrl* control) {
   control->FocusText();
 }
 
+void COpenAgendaOrTask::OnBeforePopup() { nameField->FocusText(); }
+
 bool COpenAgendaOrTask::RunSearch(VELAPI_xItemId& chosen) {
   return RunSearchOne(m_shell, chosen, 0, 1, GetMode() == kTasks ? 1 : 7) == 1;
 }

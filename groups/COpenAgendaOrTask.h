@@ -24,6 +24,8 @@ class COpenAgendaOrTask : public BxUIComponent, public CDialog, public KDR_Selec
   const char* className() override { return "COpenAgendaOrTask"; }
   virtual void create(Widget parent);
   void AttachNameCtrl(KDR_NameCtrl* control) override;
+  // The name field takes the focus with its text selected.
+  void OnBeforePopup() override;
   bool RunSearch(VELAPI_xItemId& chosen) override;
   void Accept() override;
   void ShowNameError(int code) override;

@@ -93,6 +93,11 @@ void COpenGroupOrDesignate::OnResize() {
   if (list_people != nullptr) list_people->AdjustColumns();
 }
 
+void COpenGroupOrDesignate::OnBeforePopup() {
+  OnResize();
+  if (XtIsSensitive(nc_add->baseWidget())) nc_add->FocusText();
+}
+
 void COpenGroupOrDesignate::EnableNameCtrl() { nc_add->SetControlSensitive(true); }
 void COpenGroupOrDesignate::DisableNameCtrl() { nc_add->SetControlSensitive(false); }
 void COpenGroupOrDesignate::EnableRemove() { peopledlg::SetSensitive(btn_remove, true); }

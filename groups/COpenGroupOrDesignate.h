@@ -28,6 +28,8 @@ class COpenGroupOrDesignate : public BxUIComponent,
   const char* className() override { return "COpenGroupOrDesignate"; }
   virtual void create(Widget parent);
   void OnResize() override;
+  // The name control takes the focus unless it is insensitive.
+  void OnBeforePopup() override;
   void EnableNameCtrl() override;
   void DisableNameCtrl() override;
   void EnableRemove() override;

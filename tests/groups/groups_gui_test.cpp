@@ -1,0 +1,461 @@
+// The agenda and group dialogs with real widgets: names typed with the
+// keyboard, buttons and rows clicked, Return, Escape and the window
+// manager's close; what each returns and what reached the server; a
+// picture of each dialog.
+#include "tests/people/gui_fixture.h"
+
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/CTextField.h"
+#include "groups/CConflictFound.h"
+#include "groups/CManageGroups.h"
+#include "groups/CManageGroupsEditor.h"
+#include "groups/COpenAgendaOrTask.h"
+#include "groups/COpenGroupOrDesignate.h"
+#include "groups/CSelectDesignate.h"
+#include "groups/CWhereIs.h"
+#include "lib/api/api_group.h"
+#include "lists/TIconStringArrayLB.h"
+#include "lists/TListBox.h"
+#include "people/CNameVariants.h"
+#include "people/CSelectGroup.h"
+#include "platform/grid/XmLGrid.h"
+
+namespace {
+
+typedef std::vector<std::string> Strings;
+
+Window WindowOf(Widget form) { return XtWindow(XtParent(form)); }
+void Click(Widget w) { qv::ClickAt(w, 8, 8); }
+void Type(const char* text) { qv::Xdotool({"type", "--delay", "40", text}); }
+void PressKey(const char* key) { qv::Xdotool({"key", key}); }
+// The pointer into a name control's field: the keys reach the dialog,
+// whose field has the focus with its text selected, so that typing
+// replaces it.
+void IntoField(CNameCtrl* control) { qv::PointerTo(control->GetTextField()->GetTextWidget(), 5, 5); }
+
+void SendDeleteWindow(Widget shell) {
+  Display* dpy = XtDisplay(shell);
+  XEvent ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = XtWindow(shell);
+  ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &ev);
+  XFlush(dpy);
+}
+
+Widget GridIn(Widget w) {
+  if (w == nullptr || XtIsSubclass(w, xmlGridWidgetClass)) return w;
+  if (!XtIsComposite(w)) return nullptr;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i)
+    if (Widget found = GridIn(children[i])) return found;
+  return nullptr;
+}
+
+// The middle of a content row of a list box's grid, relative to `base`.
+int RowY(Widget base, int row) {
+  Widget grid = GridIn(base);
+  if (grid != nullptr && XtIsRealized(grid)) {
+    Dimension height = 0;
+    XtVaGetValues(grid, XmNheight, &height, nullptr);
+    int first = -1, last = -1;
+    for (int y = 0; y < static_cast<int>(height); ++y) {
+      unsigned char rowType = 0, columnType = 0;
+      int r = -1, c = -1;
+      if (XmLGridXYToRowColumn(grid, 30, y, &rowType, &r, &columnType, &c) == 0 &&
+          rowType == xml::Content && r == row) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    if (first >= 0) {
+      Position gridX = 0, gridY = 0, baseX = 0, baseY = 0;
+      XtTranslateCoords(grid, 0, 0, &gridX, &gridY);
+      XtTranslateCoords(base, 0, 0, &baseX, &baseY);
+      return gridY - baseY + (first + last) / 2;
+    }
+  }
+  return 9 + 18 * row;
+}
+
+template <typename T>
+Strings Rows(KDR_TListBox<T>* list) {
+  Strings out;
+  for (uint16_t r = 0; r < list->GetRowCount(); ++r) {
+    KDR_String t;
+    list->GetRowString(r, t);
+    out.push_back(t.GetBuffer());
+  }
+  return out;
+}
+
+class GroupsGuiTest : public PeopleGuiTest {
+ protected:
+  void SignedOn(const VELAPI_xItemId& who = kMarenId, const char* password = "maren-sample") {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    db_->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
+    db_->SchedBaseOpenForItem(who, KDR_String(password));
+    db_->TimeZonesLoad();
+  }
+  void TearDown() override {
+    COpenAgendaOrTask::s_onCreated = nullptr;
+    COpenGroupOrDesignate::s_onCreated = nullptr;
+    CSelectDesignate::s_onCreated = nullptr;
+    CManageGroups::s_onCreated = nullptr;
+    CManageGroupsEditor::s_onCreated = nullptr;
+    CConflictFound::s_onCreated = nullptr;
+    CConflictFound::SetDetailsRunner(nullptr);
+    CWhereIs::s_onCreated = nullptr;
+    CSelectGroup::s_onCreated = nullptr;
+    PeopleGuiTest::TearDown();
+  }
+  static Script* s_script;
+};
+
+Script* GroupsGuiTest::s_script = nullptr;
+
+// OK at once gives the user's own id; a typed name and Return gives its
+// id; Escape and the window manager's close leave the id alone. The task
+// mode's title and label.
+TEST_F(GroupsGuiTest, OpenAgendaTakesTheOwnNameOrATypedOne) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  static COpenAgendaOrTask* dialog = nullptr;
+  static std::string typedText;
+  COpenAgendaOrTask::s_onCreated = [](COpenAgendaOrTask* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  Script own(app(), {[] {
+                       qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "open-agenda");
+                       Click(dialog->OkButton());
+                     }});
+  s_script = &own;
+  VELAPI_xItemId id{};
+  EXPECT_TRUE(COpenAgendaOrTask::Run(shell(), id, true));
+  EXPECT_EQ(id.number, kMarenId.number);
+
+  Script typed(app(), {[] {
+                         IntoField(dialog->NameField());
+                         Type("Tobin Okafor");
+                       },
+                       [] {
+                         KDR_String t;
+                         dialog->NameField()->GetText(t);
+                         typedText = t.GetBuffer();
+                         PressKey("Return");
+                       }});
+  s_script = &typed;
+  EXPECT_TRUE(COpenAgendaOrTask::Run(shell(), id, true));
+  EXPECT_EQ(id.number, kTobinId.number) << typedText;
+
+  static std::string title, label;
+  Script escape(app(), {[] {
+                          char* t = nullptr;
+                          XtVaGetValues(XtParent(dialog->baseWidget()), XmNtitle, &t, nullptr);
+                          title = t != nullptr ? t : "";
+                          qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "open-tasks");
+                          IntoField(dialog->NameField());
+                          PressKey("Escape");
+                        }});
+  s_script = &escape;
+  VELAPI_xItemId kept{77, 1};
+  EXPECT_FALSE(COpenAgendaOrTask::Run(shell(), kept, false));
+  EXPECT_EQ(kept.number, 77u);
+  EXPECT_EQ(title, "Open Tasks");
+
+  Script closed(app(), {[] { SendDeleteWindow(XtParent(dialog->baseWidget())); }});
+  s_script = &closed;
+  EXPECT_FALSE(COpenAgendaOrTask::Run(shell(), kept, true));
+  EXPECT_EQ(kept.number, 77u);
+}
+
+// Group View: a typed name and Return adds it; the groups button reaches
+// Select Group, whose "Planning" adds its members; a double click removes
+// the selected member; OK and Remove follow the selection.
+TEST_F(GroupsGuiTest, GroupViewAddsTypedNamesAndGroupsAndRemovesByDoubleClick) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  static COpenGroupOrDesignate* dialog = nullptr;
+  static Strings afterTyping, afterGroup, afterRemove;
+  static bool okAtOpen = false;
+  COpenGroupOrDesignate::s_onCreated = [](COpenGroupOrDesignate* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  CSelectGroup::s_onCreated = [](CSelectGroup* d) {
+    static CSelectGroup* picker = nullptr;
+    picker = d;
+    static Script pick(XtWidgetToApplicationContext(d->baseWidget()), {});
+    pick = Script(XtWidgetToApplicationContext(d->baseWidget()),
+                  {[] {
+                     picker->SelectAllKinds();
+                     KDR_TListBox<VELAPI_xGroupId>* groups = picker->GetGroupListBox();
+                     uint16_t row = 0;
+                     if (groups->FindString(KDR_String("Planning"), row)) groups->SelectRow(row);
+                   },
+                   [] {
+                     qv::SaveScreenshot(WindowOf(picker->baseWidget()), "select-group");
+                     Click(XtNameToWidget(picker->baseWidget(), "btn_ok"));
+                   }});
+    pick.Start();
+  };
+  Script script(app(), {
+      [] {
+        okAtOpen = XtIsSensitive(dialog->OkButton());
+        IntoField(dialog->NameCtrl());
+        Type("Tobin Okafor");
+      },
+      [] { PressKey("Return"); },
+      [] {
+        afterTyping = Rows(dialog->GetListBox());
+        Click(dialog->NameCtrl()->GetGroupsButton());
+      },
+      [] {},
+      [] {},
+      [] {
+        afterGroup = Rows(dialog->GetListBox());
+        qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "open-group-view");
+        Widget list = dialog->List()->GetWidget();
+        qv::PointerTo(list, 30, RowY(list, 0));
+        qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+      },
+      [] {
+        afterRemove = Rows(dialog->GetListBox());
+        Click(dialog->OkButton());
+      },
+  });
+  s_script = &script;
+  KDR_ItemMap members;
+  bool groupView = false;
+  EXPECT_TRUE(COpenGroupOrDesignate::Run(shell(), members, kMarenId, 1, true, groupView));
+  EXPECT_TRUE(groupView);
+  EXPECT_TRUE(okAtOpen);
+  EXPECT_EQ(afterTyping, (Strings{"Maren Lindqvist", "Tobin Okafor"}));
+  EXPECT_EQ(afterGroup, (Strings{"Ilse Varga", "Maren Lindqvist", "Tobin Okafor"}));
+  EXPECT_EQ(afterRemove, (Strings{"Maren Lindqvist", "Tobin Okafor"}));
+  EXPECT_EQ(members.GetSize(), 2u);
+}
+
+// As designate: OK at once is the grantor's own agenda; choosing the
+// group view gives flag 1; the title by mode.
+TEST_F(GroupsGuiTest, DesignateModeChoosesBetweenAgendaAndGroupView) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn(kIlseId, "ilse-sample"));
+  static COpenGroupOrDesignate* dialog = nullptr;
+  static bool nameSensitive = true, nameSensitiveAfter = false;
+  static std::string title;
+  COpenGroupOrDesignate::s_onCreated = [](COpenGroupOrDesignate* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  Script agenda(app(), {[] {
+                          char* t = nullptr;
+                          XtVaGetValues(XtParent(dialog->baseWidget()), XmNtitle, &t, nullptr);
+                          title = t != nullptr ? t : "";
+                          nameSensitive = XtIsSensitive(dialog->NameCtrl()->baseWidget());
+                          qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "act-as-designate");
+                          PressKey("Return");
+                        }});
+  s_script = &agenda;
+  KDR_ItemMap members;
+  bool groupView = true;
+  EXPECT_TRUE(COpenGroupOrDesignate::Run(shell(), members, kMarenId, 0, true, groupView));
+  EXPECT_FALSE(groupView);
+  EXPECT_FALSE(nameSensitive);
+  EXPECT_EQ(title, "Act as Designate");
+
+  Script group(app(), {[] { Click(dialog->GroupToggle()); },
+                       [] {
+                         nameSensitiveAfter = XtIsSensitive(dialog->NameCtrl()->baseWidget());
+                         Click(dialog->OkButton());
+                       }});
+  s_script = &group;
+  EXPECT_TRUE(COpenGroupOrDesignate::Run(shell(), members, kMarenId, 0, true, groupView));
+  EXPECT_TRUE(groupView);
+  EXPECT_TRUE(nameSensitiveAfter);
+  VELAPI_xItemId first{};
+  VELAPI_Item record;
+  members.IterStart(first, record);
+  EXPECT_EQ(first.number, kMarenId.number) << "the grantor is the first member";
+}
+
+TEST_F(GroupsGuiTest, SelectDesignateTakesTheDoubleClickedGrantor) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  static CSelectDesignate* dialog = nullptr;
+  CSelectDesignate::s_onCreated = [](CSelectDesignate* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  Script script(app(), {[] {
+                          qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "select-designate");
+                          Widget list = dialog->List()->GetWidget();
+                          qv::PointerTo(list, 30, RowY(list, 1));
+                          qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+                        }});
+  s_script = &script;
+  KDR_ItemMap grantors;
+  for (const VELAPI_xItemId& id : {kTobinId, kIlseId}) {
+    VELAPI_Item record;
+    db_->ItemGetById(id, record);
+    grantors.AddTail(id, record);
+  }
+  VELAPI_xItemId chosen{};
+  EXPECT_TRUE(CSelectDesignate::Run(shell(), grantors, chosen));
+  EXPECT_EQ(chosen.number, kIlseId.number);
+}
+
+// Manage Groups: New opens the editor on "Untitled"; a typed name and OK
+// add the row; the server has the group. Edit is insensitive with two rows
+// selected.
+TEST_F(GroupsGuiTest, ManageGroupsNewGroupThroughTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  static CManageGroups* dialog = nullptr;
+  static CManageGroupsEditor* editor = nullptr;
+  static Strings before, after;
+  static bool editWithTwo = true, deleteWithTwo = false;
+  CManageGroups::s_onCreated = [](CManageGroups* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  CManageGroupsEditor::s_onCreated = [](CManageGroupsEditor* e) {
+    editor = e;
+    static Script edit(XtWidgetToApplicationContext(e->baseWidget()), {});
+    edit = Script(XtWidgetToApplicationContext(e->baseWidget()),
+                  {[] {
+                     qv::PointerTo(editor->NameField()->GetTextWidget(), 5, 5);
+                     Type("Team");
+                   },
+                   [] {
+                     qv::SaveScreenshot(WindowOf(editor->baseWidget()), "group-properties");
+                     Click(editor->OkButton());
+                   }});
+    edit.Start();
+  };
+  Script script(app(), {
+      [] {
+        before = Rows(dialog->GetGroupListBox());
+        qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "manage-groups");
+        Click(dialog->NewButton());
+      },
+      [] {},
+      [] {},
+      [] {},
+      [] {},
+      [] {},
+      [] {
+        after = Rows(dialog->GetGroupListBox());
+        Widget list = dialog->List()->GetWidget();
+        qv::ClickAt(list, 30, RowY(list, 0));
+        qv::Xdotool({"keydown", "ctrl"});
+        qv::ClickAt(list, 30, RowY(list, 1));
+        qv::Xdotool({"keyup", "ctrl"});
+      },
+      [] {
+        editWithTwo = XtIsSensitive(dialog->EditButton());
+        deleteWithTwo = XtIsSensitive(dialog->DeleteButton());
+        Click(dialog->OkButton());
+      },
+  });
+  s_script = &script;
+  CManageGroups::Run(shell());
+  EXPECT_EQ(before, (Strings{"[PRV] Maren personal", "[PUB] Planning"}));
+  EXPECT_EQ(after, (Strings{"[PRV] Maren personal", "[PRV] Team", "[PUB] Planning"}));
+  EXPECT_FALSE(editWithTwo);
+  EXPECT_TRUE(deleteWithTwo);
+  KDR_GroupMap named;
+  db_->GroupSelectByName("Team", 10, named);
+  EXPECT_EQ(named.GetSize(), 1u);
+}
+
+// The conflict question: Return is Yes, Escape and the window manager's
+// close are No; View runs the details and the question stays open.
+TEST_F(GroupsGuiTest, ConflictQuestionAnswersByKeyAndCloseAndViewKeepsItOpen) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  static CConflictFound* dialog = nullptr;
+  static int details = 0;
+  static uint32_t seenStart = 0;
+  CConflictFound::s_onCreated = [](CConflictFound* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  CConflictFound::SetDetailsRunner([](Widget, KDR_Database*, const VELAPI_xInstanceId*, BK_LIST,
+                                      uint32_t start, uint32_t) {
+    ++details;
+    seenStart = start;
+    return true;
+  });
+  VELAPI_xInstanceId instance{};
+  struct Case {
+    const char* how;
+    std::function<void()> act;
+    bool answer;
+  } cases[] = {
+      {"Return",
+       [] {
+         qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "conflict-found");
+         qv::PointerTo(dialog->baseWidget(), 20, 20);
+         PressKey("Return");
+       },
+       true},
+      {"Escape",
+       [] {
+         qv::PointerTo(dialog->baseWidget(), 20, 20);
+         PressKey("Escape");
+       },
+       false},
+      {"close", [] { SendDeleteWindow(XtParent(dialog->baseWidget())); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Script script(app(), {c.act});
+    s_script = &script;
+    EXPECT_EQ(CConflictFound::Run(shell(), db_, &instance, nullptr, 100, 30), c.answer);
+  }
+  Script view(app(), {[] { Click(dialog->ViewButton()); }, [] { Click(dialog->ViewButton()); },
+                      [] { Click(dialog->YesButton()); }});
+  s_script = &view;
+  EXPECT_TRUE(CConflictFound::Run(shell(), db_, &instance, nullptr, 4711, 30));
+  EXPECT_EQ(details, 2);
+  EXPECT_EQ(seenStart, 4711u);
+}
+
+// Where is: a typed name and Return list the person's block.
+TEST_F(GroupsGuiTest, WhereIsListsATypedPerson) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  static CWhereIs* dialog = nullptr;
+  static Strings rows;
+  CWhereIs::s_onCreated = [](CWhereIs* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  Script script(app(), {[] {
+                          IntoField(dialog->NameCtrl());
+                          Type("Tobin Okafor");
+                        },
+                        [] { PressKey("Return"); },
+                        [] {
+                          for (uint16_t r = 0; r < dialog->List()->GetRowCount(); ++r) {
+                            KDR_String t;
+                            dialog->List()->GetRowString(r, t);
+                            rows.push_back(t.GetBuffer());
+                          }
+                          qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "where-is");
+                          Click(dialog->DoneButton());
+                        }});
+  s_script = &script;
+  CWhereIs::Run(shell());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "Tobin Okafor");
+}
+
+}  // namespace
