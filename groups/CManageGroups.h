@@ -23,6 +23,7 @@ class CManageGroups : public BxUIComponent, public CDialog, public KDR_ManageGro
   const char* className() override { return "CManageGroups"; }
   virtual void create(Widget parent);
   void OnResize() override;
+  void OnBeforePopup() override { OnResize(); }
   bool RunGroupEditor(VELAPI_Group* group, KDR_TListBox<VELAPI_xGroupId>* list,
                       bool isNew) override;
   KDR_TListBox<VELAPI_xGroupId>* GetGroupListBox() override;

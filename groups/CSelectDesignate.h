@@ -23,6 +23,7 @@ class CSelectDesignate : public BxUIComponent, public CDialog, public KDR_SelDes
   const char* className() override { return "CSelectDesignate"; }
   virtual void create(Widget parent);
   void OnResize() override;
+  void OnBeforePopup() override { OnResize(); }
   KDR_TListBox<VELAPI_xItemId>* GetListBox() override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;
   void UpdateOk();
