@@ -3,6 +3,7 @@
 // manager's close; what each returns and what reached the server; a
 // picture of each dialog.
 #include "tests/people/gui_fixture.h"
+#include "tests/ui/uidata_fixture.h"
 
 #include <Xm/Xm.h>
 
@@ -24,7 +25,7 @@
 #include "lists/TListBox.h"
 #include "people/CNameVariants.h"
 #include "people/CSelectGroup.h"
-#include "platform/grid/XmLGrid.h"
+#include "tests/lists/grid_rows.h"
 
 namespace {
 
@@ -39,56 +40,8 @@ void PressKey(const char* key) { qv::Xdotool({"key", key}); }
 // replaces it.
 void IntoField(CNameCtrl* control) { qv::PointerTo(control->GetTextField()->GetTextWidget(), 5, 5); }
 
-void SendDeleteWindow(Widget shell) {
-  Display* dpy = XtDisplay(shell);
-  XEvent ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = XtWindow(shell);
-  ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &ev);
-  XFlush(dpy);
-}
-
-Widget GridIn(Widget w) {
-  if (w == nullptr || XtIsSubclass(w, xmlGridWidgetClass)) return w;
-  if (!XtIsComposite(w)) return nullptr;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-  for (Cardinal i = 0; i < count; ++i)
-    if (Widget found = GridIn(children[i])) return found;
-  return nullptr;
-}
-
-// The middle of a content row of a list box's grid, relative to `base`.
-int RowY(Widget base, int row) {
-  Widget grid = GridIn(base);
-  if (grid != nullptr && XtIsRealized(grid)) {
-    Dimension height = 0;
-    XtVaGetValues(grid, XmNheight, &height, nullptr);
-    int first = -1, last = -1;
-    for (int y = 0; y < static_cast<int>(height); ++y) {
-      unsigned char rowType = 0, columnType = 0;
-      int r = -1, c = -1;
-      if (XmLGridXYToRowColumn(grid, 30, y, &rowType, &r, &columnType, &c) == 0 &&
-          rowType == xml::Content && r == row) {
-        if (first < 0) first = y;
-        last = y;
-      }
-    }
-    if (first >= 0) {
-      Position gridX = 0, gridY = 0, baseX = 0, baseY = 0;
-      XtTranslateCoords(grid, 0, 0, &gridX, &gridY);
-      XtTranslateCoords(base, 0, 0, &baseX, &baseY);
-      return gridY - baseY + (first + last) / 2;
-    }
-  }
-  return 9 + 18 * row;
-}
+using gridrows::RowY;
+using uidata::SendDeleteWindow;
 
 template <typename T>
 Strings Rows(KDR_TListBox<T>* list) {

@@ -15,21 +15,11 @@ namespace {
 
 using qvprog::Child;
 
-class GroupsEndToEnd : public ProgramWithServer {
- protected:
-  unsigned long SignIn(const Child& child) {
-    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
-    if (dialog == 0) return 0;
-    if (!qvprog::TypeKeysIn(dialog, {})) return 0;
-    qv::Xdotool({"type", "maren-sample"});
-    qv::Xdotool({"key", "Return"});
-    return qvprog::WaitForWindowNamed("Lindqvist", child);
-  }
-};
+class GroupsEndToEnd : public ProgramWithServer {};
 
 TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long agenda = SignIn(child);
+  unsigned long agenda = qvprog::SignInAsMaren(child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
   const size_t before = qvprog::WindowsNamed("Lindqvist").size();
   // File opens on New; Down to Open Agenda, its cascade opens on Agenda...,
