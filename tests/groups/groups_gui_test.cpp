@@ -43,6 +43,27 @@ void IntoField(CNameCtrl* control) { qv::PointerTo(control->GetTextField()->GetT
 using gridrows::RowY;
 using uidata::SendDeleteWindow;
 
+// Runs `then` once `ready` holds, polling from the toolkit's loop (slow
+// runs, as under memcheck, take longer than fixed steps allow).
+class When {
+ public:
+  When(XtAppContext app, std::function<bool()> ready, std::function<void()> then)
+      : app_(app), ready_(std::move(ready)), then_(std::move(then)) {}
+  void Arm() { XtAppAddTimeOut(app_, 100, Poll, this); }
+
+ private:
+  static void Poll(XtPointer data, XtIntervalId*) {
+    When* w = static_cast<When*>(data);
+    if (w->ready_())
+      w->then_();
+    else
+      w->Arm();
+  }
+  XtAppContext app_;
+  std::function<bool()> ready_;
+  std::function<void()> then_;
+};
+
 template <typename T>
 Strings Rows(KDR_TListBox<T>* list) {
   Strings out;
@@ -163,29 +184,37 @@ TEST_F(GroupsGuiTest, GroupViewAddsTypedNamesAndGroupsAndRemovesByDoubleClick) {
                    }});
     pick.Start();
   };
+  // The group's members added, the first row is double-clicked; its
+  // removal done, OK.
+  static When removed(app(), [] { return dialog->GetListBox()->GetRowCount() == 2; },
+                      [] {
+                        afterRemove = Rows(dialog->GetListBox());
+                        Click(dialog->OkButton());
+                      });
+  static When grouped(app(), [] { return dialog->GetListBox()->GetRowCount() == 3; },
+                      [] {
+                        afterGroup = Rows(dialog->GetListBox());
+                        qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "open-group-view");
+                        Widget list = dialog->List()->GetWidget();
+                        qv::PointerTo(list, 30, RowY(list, 0));
+                        qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+                        removed.Arm();
+                      });
+  static When typed(app(), [] { return dialog->GetListBox()->GetRowCount() == 2; },
+                    [] {
+                      afterTyping = Rows(dialog->GetListBox());
+                      Click(dialog->NameCtrl()->GetGroupsButton());
+                      grouped.Arm();
+                    });
   Script script(app(), {
       [] {
         okAtOpen = XtIsSensitive(dialog->OkButton());
         IntoField(dialog->NameCtrl());
         Type("Tobin Okafor");
       },
-      [] { PressKey("Return"); },
       [] {
-        afterTyping = Rows(dialog->GetListBox());
-        Click(dialog->NameCtrl()->GetGroupsButton());
-      },
-      [] {},
-      [] {},
-      [] {
-        afterGroup = Rows(dialog->GetListBox());
-        qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "open-group-view");
-        Widget list = dialog->List()->GetWidget();
-        qv::PointerTo(list, 30, RowY(list, 0));
-        qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-      },
-      [] {
-        afterRemove = Rows(dialog->GetListBox());
-        Click(dialog->OkButton());
+        PressKey("Return");
+        typed.Arm();
       },
   });
   s_script = &script;
