@@ -20,6 +20,12 @@
 #include "groups/COpenGroupOrDesignate.h"
 #include "groups/CSelectDesignate.h"
 #include "groups/CWhereIs.h"
+#include "groups/InstallGroupsHooks.h"
+#include "app/CommandHooks.h"
+#include "ui/CDatabaseHooks.h"
+#include "views/agenda/KDR_GroupFrame.h"
+#include "views/motif/AgendaWindowHooks.h"
+#include "views/motif/CGroupWindow.h"
 #include "lib/api/api_group.h"
 #include "lists/TIconStringArrayLB.h"
 #include "lists/TListBox.h"
@@ -438,6 +444,69 @@ TEST_F(GroupsGuiTest, WhereIsListsATypedPerson) {
   CWhereIs::Run(shell());
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], "Tobin Okafor");
+}
+
+// The group window in the program's hooks: the date step reaches it, and
+// Change Group runs "Modify Group" in mode 2, or 3 with the designate
+// label for a window opened as designate; the removed member's column
+// goes.
+TEST_F(GroupsGuiTest, GroupWindowStepsAndChangesItsGroup) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  InstallAgendaWindowHooks();
+  InstallGroupsHooks();
+  static COpenGroupOrDesignate* dialog = nullptr;
+  static std::string title;
+  static bool designateShown = false;
+  COpenGroupOrDesignate::s_onCreated = [](COpenGroupOrDesignate* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  for (uint32_t ownerKind : {1u, 2u}) {
+    SCOPED_TRACE(ownerKind);
+    KDR_ItemMap members;
+    for (const VELAPI_xItemId& id : {kIlseId, kTobinId, kMarenId}) {
+      VELAPI_Item record;
+      db_->ItemGetById(id, record);
+      members.AddTail(id, record);
+    }
+    WindowRect rect;
+    rect.width = 900;
+    rect.height = 500;
+    CGroupWindow* window =
+        new CGroupWindow("CAgendaWindow", members, kMarenId, ownerKind, 0, true, rect);
+    ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
+    uint16_t before = 0, after = 0;
+    BK_DATE date = window->GetGroupFrame()->GetCurrentDate();
+    BK_DateGetDayId(&date, &before);
+    EXPECT_EQ(CommandHooks::Get().windowOperation(window, WindowOp::kStep, 1), 1);
+    date = window->GetGroupFrame()->GetCurrentDate();
+    BK_DateGetDayId(&date, &after);
+    EXPECT_GT(after, before) << "the window steps forward";
+    Script script(app(), {[] {
+                            char* t = nullptr;
+                            XtVaGetValues(XtParent(dialog->baseWidget()), XmNtitle, &t, nullptr);
+                            title = t != nullptr ? t : "";
+                            designateShown =
+                                XtIsManaged(XtNameToWidget(dialog->baseWidget(), "*s_designate"));
+                            qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "modify-group");
+                            Widget list = dialog->List()->GetWidget();
+                            qv::PointerTo(list, 30, RowY(list, 0));
+                            qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+                          },
+                          [] { Click(dialog->OkButton()); }});
+    s_script = &script;
+    CommandHooks::Get().windowOperation(window, WindowOp::kChangeGroup, 0);
+    EXPECT_EQ(title, "Modify Group");
+    EXPECT_EQ(designateShown, ownerKind == 2);
+    std::vector<VELAPI_xItemId> owners = window->GetGroupFrame()->GetColumnOwners();
+    ASSERT_EQ(owners.size(), 2u);
+    for (const VELAPI_xItemId& id : owners) EXPECT_NE(id.number, kIlseId.number);
+    delete window;
+    qv::ProcessPending();
+  }
+  CGroupWindow::SetChangeGroupHook(nullptr);
+  CDatabaseHooks::Get().askConflicts = nullptr;
+  CommandHooks::Get().Clear();
 }
 
 }  // namespace
