@@ -82,6 +82,8 @@ void KDR_WhereIsPersonDialog::OnSearch() {
 void KDR_WhereIsPersonDialog::ComputeMoment() {
   uint16_t day = 0;
   uint32_t code = BK_DateGetDayId(&m_date, &day);
+  // A date before the first day of the calendar has no day number either.
+  if (code == 0 && day == 0) code = BK_DATE_NO_DATE;
   if (code != 0) KDR_Except::ServiceException(kModule, 601, code);
   m_moment = KDR_DateAndTime::LocalToUtc((static_cast<uint32_t>(day) - 1) * 1440 + m_timeOfDay);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/KDR_DateAndTime.h"
+#include "foundation/KDR_Except.h"
 #include "groups/core/KDR_SelDesigDlog.h"
 #include "groups/core/KDR_SelGrpAgendaDlog.h"
 #include "groups/core/KDR_SelectAgendaDialog.h"
@@ -418,6 +419,45 @@ TEST_F(ChoosersTest, WhereIsOverAnEmptyGroupListsNothing) {
   w.group = {8, 1};
   w.OnNameResolved();
   EXPECT_TRUE(w.list.rows.empty());
+}
+
+// The moment is the chosen local time: across a change of daylight saving
+// time (Central Europe, the session's zone) the same clock time a day
+// apart lies 23 or 25 hours apart.
+TEST_F(ChoosersTest, WhereIsMomentFollowsDaylightSavingChanges) {
+  ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
+  struct Case {
+    uint8_t day, month;  // the day of the change; month 0-11
+    uint32_t minutes;    // from 03:30 the day before to 03:30 that day
+  } cases[] = {{29, 2, 23 * 60}, {25, 9, 25 * 60}, {15, 5, 24 * 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.day) << "." << int(c.month) + 1);
+    TestWhereIs w(db_.get());
+    BK_DATE date;
+    ASSERT_EQ(BK_DateSet(&date, static_cast<uint8_t>(c.day - 1), c.month, 2026), 0u);
+    w.SetDate(date);
+    w.SetTimeOfDay(3 * 60 + 30);
+    w.ComputeMoment();
+    const uint32_t before = w.GetMoment();
+    ASSERT_EQ(BK_DateSet(&date, c.day, c.month, 2026), 0u);
+    w.SetDate(date);
+    w.ComputeMoment();
+    EXPECT_EQ(w.GetMoment() - before, c.minutes);
+  }
+  // A date without a day number fails with the dialog's own site.
+  TestWhereIs w(db_.get());
+  BK_DATE none;
+  std::memset(&none, 0, sizeof none);
+  w.SetDate(none);
+  int kind = 0;
+  try {
+    w.ComputeMoment();
+  } catch (int k) {
+    kind = k;
+  }
+  EXPECT_EQ(kind, KDR_EXCEPT_SERVICE);
+  EXPECT_STREQ(KDR_Except::s_file, "KDR_WhereIsPersonDialog");
+  EXPECT_EQ(KDR_Except::s_line, 601);
 }
 
 }  // namespace
