@@ -1,6 +1,7 @@
 // Group View from the program's menu: File, Open Agenda, Group View...; a
 // name typed and a group typed by name, OK, and the group window opens
-// beside the agenda window with one column per member.
+// beside the agenda window with one column per member. Manage Groups and
+// Locate Person from the Options menu.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <signal.h>
@@ -47,6 +48,25 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   qv::WaitUntil([] { return false; }, 1000);
   qv::SaveScreenshot(windows.back(), "program-group-window");
   EXPECT_TRUE(qvprog::WindowsNamed("Open Group View").empty());
+
+  // Options, Manage Groups (mnemonic G): Maren's groups; OK closes it.
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 152, 18));
+  qv::Xdotool({"key", "g"});
+  unsigned long manage = qvprog::WaitForWindowNamed("Manage Groups", child);
+  ASSERT_NE(manage, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(manage, "program-manage-groups");
+  ASSERT_TRUE(qvprog::TypeKeysIn(manage, {"Return"}));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Manage Groups").empty(); }, 10000));
+  // Options, Locate Person (mnemonic L); Escape closes it.
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 152, 18));
+  qv::Xdotool({"key", "l"});
+  unsigned long whereIs = qvprog::WaitForWindowNamed("Locate a Person", child);
+  ASSERT_NE(whereIs, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(whereIs, "program-where-is");
+  ASSERT_TRUE(qvprog::TypeKeysIn(whereIs, {"Escape"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Locate a Person").empty(); }, 10000));
   kill(child.pid, SIGTERM);
   qvprog::Wait(child, 10000);
 }
