@@ -5,10 +5,18 @@
 // group only by its owner (the first item id) and whoever may act for the
 // owner. A group is changed by its owner and whoever may act for the owner,
 // and a public group also by its administrator (the second item id).
+//
+// Groups of kind 0 are further bound by the node-wide rights record (access
+// type 7) that item 1 of the caller's node granted the signed-on user, or,
+// when he has none, the default record granted to the null item: bit 0 lets
+// him create, rewrite, delete and fill public groups, bit 1 administrator
+// groups (kind 0 whose second item id is item 1 of the node), which he may
+// then change whoever made them. Item 1 of the node always may.
 #include <fnmatch.h>
 
 #include <algorithm>
 
+#include "server/srv_data_events.h"
 #include "server/srv_h_gt.h"
 
 namespace calserver {
@@ -103,6 +111,47 @@ bool MayChangeGroup(Ctx& c, const Group& g) {
   const GroupInfo& info = Info(c, g);
   return info.kind == GROUP_KIND_PUBLIC && info.admin_number == c.session.item.number &&
          info.admin_node == c.session.item.node;
+}
+
+bool IsAdminGroup(const Ctx& c, uint32_t kind, ItemId admin) {
+  return kind == GROUP_KIND_PUBLIC && admin.number == 1 && admin.node == c.session.node;
+}
+
+// The node-wide bit that a group of this kind and administrator asks for:
+// 0 for a private or member group, which asks for none.
+uint32_t NodeWideBitFor(const Ctx& c, uint32_t kind, ItemId admin) {
+  if (kind != GROUP_KIND_PUBLIC) return 0;
+  return IsAdminGroup(c, kind, admin) ? 0x2u : 0x1u;
+}
+
+bool HasNodeWideBit(Ctx& c, uint32_t bit) {
+  if (bit == 0) return true;
+  ItemId self = c.session.designate ? c.session.self : c.session.item;
+  ItemId system;
+  system.number = 1;
+  system.node = c.session.node;
+  if (c.session.item == system || self == system) return true;
+  const Right* r = FindRight(c.data, system, self, 7);
+  if (r == nullptr) r = FindRight(c.data, system, ItemId(), 7);
+  return r != nullptr && (r->bits & bit) != 0;
+}
+
+ItemId AdminOf(Ctx& c, const Group& g) {
+  const GroupInfo& info = Info(c, g);
+  ItemId admin;
+  admin.number = info.admin_number;
+  admin.node = info.admin_node;
+  return admin;
+}
+
+// Rewriting, deleting or filling an existing group: the owner's rule, and
+// for kind 0 the node-wide bit of its kind; the administrator bit alone
+// admits an administrator group.
+bool MayManageGroup(Ctx& c, const Group& g) {
+  const GroupInfo& info = Info(c, g);
+  ItemId admin = AdminOf(c, g);
+  if (!HasNodeWideBit(c, NodeWideBitFor(c, info.kind, admin))) return false;
+  return MayChangeGroup(c, g) || IsAdminGroup(c, info.kind, admin);
 }
 
 // A fixed text field of the wire record.
@@ -232,7 +281,8 @@ void GroupCreate(Ctx& c, Reader& in, Writer& out) {
     ItemId owner = WireItem(r, 14);
     if (GetU32(r, 4) > GROUP_KIND_MEMBER) {
       c.result = R_BAD_REQUEST;
-    } else if (!c.MayActFor(owner)) {
+    } else if (!c.MayActFor(owner) ||
+               !HasNodeWideBit(c, NodeWideBitFor(c, GetU32(r, 4), WireItem(r, 18)))) {
       c.result = R_NOT_ALLOWED;
     } else {
       Group g;
@@ -261,7 +311,8 @@ void GroupWrite(Ctx& c, Reader& in, Writer&) {
     c.result = R_NO_SUCH_GROUP;
   } else if (GetU32(r, 4) > GROUP_KIND_MEMBER) {
     c.result = R_BAD_REQUEST;
-  } else if (!MayChangeGroup(c, *g) || (!(owner == g->owner) && !c.MayActFor(owner))) {
+  } else if (!MayManageGroup(c, *g) || (!(owner == g->owner) && !c.MayActFor(owner)) ||
+             !HasNodeWideBit(c, NodeWideBitFor(c, GetU32(r, 4), WireItem(r, 18)))) {
     c.result = R_NOT_ALLOWED;
   } else {
     g->owner = owner;
@@ -279,7 +330,7 @@ void GroupDelete(Ctx& c, Reader& in, Writer&) {
   Group* g = FindGroup(c, number, node);
   if (g == nullptr) {
     c.result = R_NO_SUCH_GROUP;
-  } else if (!MayChangeGroup(c, *g)) {
+  } else if (!MayManageGroup(c, *g)) {
     c.result = R_NOT_ALLOWED;
   } else {
     c.data.gt.group_info.erase({number, node});
@@ -309,7 +360,7 @@ void GroupAddTo(Ctx& c, Reader& in, Writer&) {
     c.result = R_BAD_REQUEST;
   } else if (g == nullptr) {
     c.result = R_NO_SUCH_GROUP;
-  } else if (!MayChangeGroup(c, *g)) {
+  } else if (!MayManageGroup(c, *g)) {
     c.result = R_NOT_ALLOWED;
   } else {
     if (mode == 2) g->members.clear();

@@ -62,6 +62,9 @@
 #ifdef HAVE_QV_OFFLINE
 #include "offline/InstallOfflineHooks.h"
 #endif
+#ifdef HAVE_QV_GROUPS
+#include "groups/InstallGroupsHooks.h"
+#endif
 #ifdef HAVE_QV_ENTRIES
 #include "entries/CEntryListHooks.h"
 #include "entries/InstallEntryListHooks.h"
@@ -248,5 +251,9 @@ void InstallHooks() {
     return true;
   };
 #endif
+#endif
+#ifdef HAVE_QV_GROUPS
+  // The agenda and group dialogs, the conflict question and Change Group.
+  InstallGroupsHooks();
 #endif
 }

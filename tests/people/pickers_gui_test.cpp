@@ -14,6 +14,7 @@
 
 #include "lists/TListBox.h"
 #include "platform/grid/XmLGrid.h"
+#include "tests/lists/grid_rows.h"
 #include "people/CChooseGroup.h"
 #include "people/CSearchMany.h"
 #include "people/CSearchPages.h"
@@ -28,47 +29,8 @@
 
 namespace {
 
-// The y of a row's middle in a list of one text column.
-// The middle of a list row, from the list's own layout (its font and
-// margins come from the resources).
-Widget GridIn(Widget w) {
-  if (w == nullptr || XtIsSubclass(w, xmlGridWidgetClass)) return w;
-  if (!XtIsComposite(w)) return nullptr;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-  for (Cardinal i = 0; i < count; ++i)
-    if (Widget found = GridIn(children[i])) return found;
-  return nullptr;
-}
-
-// The middle of a content row of a list box's grid, from the grid's own
-// layout (the row height follows the font the resources give), relative
-// to `base`; the old fixed pitch when the row is not shown.
-int RowY(Widget base, int row) {
-  Widget grid = GridIn(base);
-  if (grid != nullptr && XtIsRealized(grid)) {
-    Dimension height = 0;
-    XtVaGetValues(grid, XmNheight, &height, nullptr);
-    int first = -1, last = -1;
-    for (int y = 0; y < static_cast<int>(height); ++y) {
-      unsigned char rowType = 0, columnType = 0;
-      int r = -1, c = -1;
-      if (XmLGridXYToRowColumn(grid, 30, y, &rowType, &r, &columnType, &c) == 0 &&
-          rowType == xml::Content && r == row) {
-        if (first < 0) first = y;
-        last = y;
-      }
-    }
-    if (first >= 0) {
-      Position gridX = 0, gridY = 0, baseX = 0, baseY = 0;
-      XtTranslateCoords(grid, 0, 0, &gridX, &gridY);
-      XtTranslateCoords(base, 0, 0, &baseX, &baseY);
-      return gridY - baseY + (first + last) / 2;
-    }
-  }
-  return 9 + 18 * row;
-}
+using gridrows::GridIn;
+using gridrows::RowY;
 
 // The content rows a list box's grid holds.
 int RowCount(Widget base) {

@@ -6,6 +6,7 @@
 #include "views/core/KDR_DataView.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
+#include "views/motif/CGroupWindow.h"
 
 namespace {
 
@@ -51,6 +52,29 @@ bool RunAgendaOperation(CAgendaWindow* w, WindowOp op, int argument, int* answer
   }
 }
 
+CGroupWindow* AsGroupWindow(CWindow* window) {
+  if (window == nullptr || !CWindow::IsLiveWindow(window)) return nullptr;
+  return dynamic_cast<CGroupWindow*>(window->GetAgendaWindow());
+}
+
+// Runs a group-window operation; false when `op` is not one.
+bool RunGroupOperation(CGroupWindow* w, WindowOp op, int argument, int* answer) {
+  *answer = 0;
+  switch (op) {
+    case WindowOp::kStep:
+      *answer = w->Step((argument & 1) != 0, (argument & 2) != 0) ? 1 : 0;
+      return true;
+    case WindowOp::kGoToToday:
+      *answer = w->GoToToday() ? 1 : 0;
+      return true;
+    case WindowOp::kChangeGroup:
+      w->ChangeGroup();
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The popup services with the time grid as the agenda view's host; the
 // rest is asked of the services installed before.
 class AgendaPopupServices : public CPopupServices {
@@ -89,15 +113,24 @@ void InstallAgendaWindowHooks() {
                              a.rect, a.first, a.second,
                              a.key.IsEmpty() ? nullptr : a.key.GetBuffer());
   };
+  hooks.openGroupWindow = [](const KDR_ItemMap& members, const VELAPI_xItemId& owner,
+                              uint32_t ownerKind) -> CWindow* {
+    return new CGroupWindow("CAgendaWindow", members, owner, ownerKind, 0, true, WindowRect());
+  };
   auto previous = hooks.windowOperation;
   hooks.windowOperation = [previous](CWindow* window, WindowOp op, int argument) -> int {
     int answer = 0;
     if (CAgendaWindow* agenda = AsAgendaWindow(window))
       if (RunAgendaOperation(agenda, op, argument, &answer)) return answer;
+    if (CGroupWindow* group = AsGroupWindow(window))
+      if (RunGroupOperation(group, op, argument, &answer)) return answer;
     return previous ? previous(window, op, argument) : 0;
   };
   hooks.goToDate = [](CWindow* window, const BK_DATE& date) {
-    if (CAgendaWindow* agenda = AsAgendaWindow(window)) agenda->GoToDate(date);
+    if (CAgendaWindow* agenda = AsAgendaWindow(window))
+      agenda->GoToDate(date);
+    else if (CGroupWindow* group = AsGroupWindow(window))
+      group->GoToDate(date);
   };
   hooks.showEntryInAnyView = [](KDR_Event& entry) {
     return KDR_DataView::ShowEntryInAnyView(&entry, 1);

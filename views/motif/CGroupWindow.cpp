@@ -82,6 +82,7 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
   UpdateTitle();
   if (show) Show();
   if (!GetAgendaHooks().print) SetCommandSensitiveInWindow(this, CMD_PRINT, false);
+  SetCommandSensitiveInWindow(this, CMD_CHANGEGROUP, static_cast<bool>(HookRef()));
 }
 
 CGroupWindow::~CGroupWindow() {

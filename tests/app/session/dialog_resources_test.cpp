@@ -45,6 +45,12 @@
 #include "people/CSelectItem.h"
 #include "people/CSelectNode.h"
 #include "people/CShowUsers.h"
+#include "groups/CConflictFound.h"
+#include "groups/CManageGroups.h"
+#include "groups/COpenAgendaOrTask.h"
+#include "groups/COpenGroupOrDesignate.h"
+#include "groups/CSelectDesignate.h"
+#include "groups/CWhereIs.h"
 
 namespace {
 
@@ -421,6 +427,67 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"s_capacity", "Capacity"},
          {"s_location", "Location"},
          {"btn_ok", "OK"},
+         {"btn_help", "Help"}});
+
+  // The agenda and group dialogs.
+  VELAPI_xItemId agendaOwner = {0, 0};
+  Seen openAgenda = Show("COpenAgenda", "btn_cancel", "fallback-open-agenda",
+                         [&] { COpenAgendaOrTask::Run(top_, agendaOwner, true); });
+  Check("COpenAgenda", openAgenda,
+        {{"title", "Open Agenda"},
+         {"s_OpenAgenda", "Open agenda for:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  KDR_ItemMap viewMembers;
+  bool groupView = false;
+  Seen groupViewDialog =
+      Show("COpenGroupOrDesignate", "btn_cancel", "fallback-open-group-view", [&] {
+        COpenGroupOrDesignate::Run(top_, viewMembers, VELAPI_xItemId{300, 1}, 1, true, groupView);
+      });
+  Check("COpenGroupOrDesignate", groupViewDialog,
+        {{"title", "Open Group View"},
+         {"s_OpenGroupView", "Open a Group View for:"},
+         {"btn_remove", "Remove"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  Seen designate = Show("CSelectDesignate", "btn_cancel", "fallback-select-designate",
+                        [&] { CSelectDesignate::Run(top_, items, chosen); });
+  Check("CSelectDesignate", designate,
+        {{"title", "Act As Designate"},
+         {"label_peopleList", "Work on behalf of:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  Seen manage = Show("CManageGroups", "btn_ok", "fallback-manage-groups",
+                     [&] { CManageGroups::Run(top_); });
+  Check("CManageGroups", manage,
+        {{"title", "Manage Groups"},
+         {"s_selectGroup", "Select a Group:"},
+         {"btn_new", "New..."},
+         {"btn_edit", "Edit..."},
+         {"btn_delete", "Delete"},
+         {"btn_print", "Print..."},
+         {"btn_ok", "OK"},
+         {"btn_help", "Help"}});
+  VELAPI_xInstanceId conflictInstance = {};
+  Seen conflict = Show("CConflictFound", "btn_no", "fallback-conflict-found", [&] {
+    CConflictFound::Run(top_, db_, &conflictInstance, nullptr, 0, 30);
+  });
+  Check("CConflictFound", conflict,
+        {{"title", "Conflict Found"},
+         {"s_message", "A conflict exists between one or more attendees."},
+         {"s_prompt", "Do you still want to continue?"},
+         {"btn_view", "View..."},
+         {"btn_no", "No"},
+         {"btn_yes", "Yes"}});
+  Seen whereIs = Show("CWhereIs", "btn_done", "fallback-where-is", [&] { CWhereIs::Run(top_); });
+  Check("CWhereIs", whereIs,
+        {{"title", "Locate a Person..."},
+         {"s_on", "on:"},
+         {"s_at", "at:"},
+         {"btn_done", "Done"},
          {"btn_help", "Help"}});
 
   Seen rights = Show("CAccRights", "btn_cancel", "fallback-access-rights",
