@@ -1,7 +1,9 @@
 // The address book's share of the application's hooks.
 #include "addressbook/InstallAddrBookHooks.h"
 
+#include "addressbook/CABInfoDialog.h"
 #include "addressbook/CAddrBookWindow.h"
+#include "addressbook/CChooseAdBook.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
@@ -29,6 +31,14 @@ void InstallAddrBookHooks() {
       return nullptr;
     }
     return window;
+  };
+  hooks.chooseAddressBook = [](Widget parent, const KDR_AddressBookMap& books,
+                               VELAPI_xAddressBookId& chosen, uint32_t mode) {
+    KDR_AddressBookMap listed(books);
+    return CChooseAdBook::Run(parent, &listed, chosen, mode);
+  };
+  hooks.addressBookInfo = [](Widget parent, VELAPI_xAddressBookId& book) {
+    return CABInfoDialog::Run(parent, book);
   };
   auto previous = hooks.windowOperation;
   hooks.windowOperation = [previous](CWindow* window, WindowOp op, int argument) -> int {
