@@ -146,11 +146,34 @@ void CAddrBookView::BuildTree() {
   DropTree();
   m_root = new KDR_AddrBookFolder(m_frame->GetDatabase(), this, &m_list);
   KDR_AddrBookGrouping& grouping = m_frame->GetGrouping();
-  for (uint32_t i = 0; i < grouping.GetGroupCount(); ++i) {
+  for (uint32_t i = 0; m_frame->GetUseFolders() != 0 && i < grouping.GetGroupCount(); ++i) {
     KDR_ABGroupDef def;
     grouping.GetGroup(i, def);
     auto* group = new KDR_ABGroupFolder(m_frame->GetDatabase(), this, &m_list, def);
     m_root->AppendChild(group);
+  }
+  // Without folders the root holds the book's entries that pass the
+  // window's filter; every entry falls in one letter group.
+  if (m_frame->GetUseFolders() == 0) {
+    Guarded(kModule, 45, [&] {
+      KDR_AddrBookFilter& frameFilter = m_frame->GetFilter();
+      for (uint32_t i = 0; i < grouping.GetGroupCount(); ++i) {
+        KDR_ABGroupDef def;
+        grouping.GetGroup(i, def);
+        KDR_AddrBookFilter filter(def.GetFilter());
+        filter.SetAddressBookId(m_frame->GetAddressBookId());
+        KDR_ABEntryMap* entries = nullptr;
+        if (frameFilter.IsEmpty())
+          filter.GetEntries(&entries);
+        else
+          filter.GetEntries(frameFilter, &entries);
+        if (entries == nullptr) continue;
+        VELAPI_xFHId id;
+        KDR_ABSubRec* entry = nullptr;
+        for (bool more = entries->IterStart(id, entry); more; more = entries->IterContinue(id, entry))
+          m_root->AppendEntryFolder(entry);
+      }
+    });
   }
   if (m_frame->IsWritable())
     m_root->AppendChild(new KDR_ABBlankFolder(m_frame->GetDatabase(), this, &m_list));
@@ -162,6 +185,17 @@ void CAddrBookView::BuildTree() {
     if (!Guarded(kModule, 40, [&] { c->Expand(); }) && c->IsExpanded()) c->Collapse();
   }
   m_list.Thaw();
+}
+
+void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
+  // Headings and row texts, the order, and the folders when they changed:
+  // the rows are made again in every case.
+  (void)flags;
+  Dimension width = 0;
+  XtVaGetValues(m_tree, XmNwidth, &width, nullptr);
+  m_list.LayOutColumns(width > 2 ? width - 2u : 0u);
+  m_list.LayOutNow();
+  BuildTree();
 }
 
 void CAddrBookView::OpenAllFolders() {

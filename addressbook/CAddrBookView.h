@@ -51,6 +51,8 @@ class CAddrBookView : public KDR_AddrBookView {
   // Makes the rows again: the letter folders (those open before open
   // again), the blank row of a writable book.
   void BuildTree();
+  // After the view settings changed (the settings dialog's OK).
+  void ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags);
   void OpenAllFolders();
   void CloseAllFolders();
   // Runs `work` and reports a data-layer failure; false after one.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "addressbook/CABSettingsDialog.h"
+#include "data/CBusyCursor.h"
 #include "data/KDR_Database.h"
 #include "ui/CClipboard.h"
 
@@ -82,9 +84,22 @@ int CAddrBookWindow::Operation(WindowOp op, int argument) {
     case WindowOp::kABCloseAllFolders:
       m_view->CloseAllFolders();
       return 0;
+    case WindowOp::kABOpenSettings:
+      EditSettings(static_cast<uint32_t>(argument));
+      return 0;
     case WindowOp::kABCommitDetails:
       return 1;
     default:
       return 0;
   }
+}
+
+void CAddrBookWindow::EditSettings(uint32_t command) {
+  if (m_view == nullptr) return;
+  KDR_ADBOOK_PREFSFLAGS flags;
+  if (CABSettingsDialog::Run(CWindowCore::GetActiveShell(), m_frame->GetPrefs(), flags,
+                             m_frame->GetAddressBookRecord(), command) != 1)
+    return;
+  CBusyCursor busy;
+  m_view->ApplySettings(flags);
 }

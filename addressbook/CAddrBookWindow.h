@@ -4,7 +4,8 @@
 // built (IsBuilt false); its opener deletes it.
 //
 // Window operations (Operation): kABNewEntry runs the entry dialog for a
-// new entry of a writable book; kABOpenAllFolders and kABCloseAllFolders
+// new entry of a writable book; kABOpenSettings the view-settings dialog;
+// kABOpenAllFolders and kABCloseAllFolders
 // open and close every letter folder; kABCommitDetails answers 1 (nothing
 // is held unwritten). Others answer 0 and change nothing.
 // Paste takes vCard text from the clipboard into a writable book only.
@@ -28,6 +29,9 @@ class CAddrBookWindow : public CWindow {
   KDR_AddrBookFrame* GetABFrame() const { return m_frame; }
   CAddrBookView* GetView() const { return m_view; }
   int Operation(WindowOp op, int argument);
+  // The view-settings dialog on the window's own settings; `command`
+  // (columns, folders or sorting) chooses the tab shown first.
+  void EditSettings(uint32_t command);
 
   // The open address-book windows, oldest first.
   static const std::vector<CAddrBookWindow*>& GetWindows();

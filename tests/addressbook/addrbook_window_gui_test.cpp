@@ -4,6 +4,7 @@
 // folders opened with the pointer, the rows re-sorted by a heading, an
 // entry opened with a double click. Pictures of the window closed and open.
 #include "tests/addressbook/ab_gui_fixture.h"
+#include "tests/addressbook/ab_gui_support.h"
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/InstallAddrBookHooks.h"
@@ -23,7 +25,9 @@
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_ViewNotifier.h"
 #include "lib/api/api_abentry.h"
+#include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
+#include "ui/CommandState.h"
 
 namespace {
 
@@ -194,6 +198,85 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1], "1:");
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
+}
+
+// The view settings from the window's Folders command: folders switched
+// off with the pointer, Company made the first key on the Sorting tab; OK
+// shows the entries without folders in their new order. Cancel changes
+// nothing.
+TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
+  InstallAddrBookHooks();
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  static CABSettingsDialog* shown = nullptr;
+  shown = nullptr;
+  CABSettingsDialog::s_onCreated = [](CABSettingsDialog* d) { shown = d; };
+  bool onFolders = false, onColumns = false, comboOff = false;
+  UiScript user({
+      [] { return shown != nullptr && Viewable(shown->OkButton()); },
+      [&] {
+        onFolders = XiTabStackGetCurrentTab(shown->TabStackWidget()) ==
+                    shown->Folders()->baseWidget();
+        qv::WaitUntil([] { return false; }, 300);
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-folders");
+        return uidata::ClickWidget(shown->Folders()->Toggle(0));
+      },
+      [&] {
+        comboOff = !XtIsSensitive(shown->Folders()->Combo()->baseWidget());
+        return abgui::ClickTab(shown->TabStackWidget(), shown->Sorting()->baseWidget());
+      },
+      [&] {
+        qv::WaitUntil([] { return false; }, 300);
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-sorting");
+        // Company, the second display column, as the primary key.
+        shown->Sorting()->Combo(0)->SelectIndex(1);
+        shown->Sorting()->KeyChanged(0);
+        return abgui::ClickTab(shown->TabStackWidget(), shown->Columns()->baseWidget());
+      },
+      [&] {
+        qv::WaitUntil([] { return false; }, 300);
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-columns");
+        return uidata::ClickWidget(shown->OkButton());
+      },
+  });
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenSettings, CMD_ABFOLDERS), 0);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(onFolders);
+  Settle();
+  EXPECT_TRUE(comboOff);
+  EXPECT_EQ(window_->GetABFrame()->GetUseFolders(), 0u);
+  EXPECT_EQ(window_->GetABFrame()->GetSortKey(0), 1);
+  std::vector<std::string> rows = Rows();
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r[0] == '['; }),
+            0);
+  auto at = [&](const char* name) { return std::find(rows.begin(), rows.end(), name) - rows.begin(); };
+  EXPECT_LT(at("Abbot"), at("Baker"));  // Acme < Moss & Co < Zephyr Mills
+  EXPECT_LT(at("Baker"), at("Adams"));
+  EXPECT_LT(at("Adams"), static_cast<long>(rows.size()));
+  EXPECT_EQ(rows.back(), "(blank)");
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-no-folders");
+
+  // Cancel on the Columns tab leaves everything.
+  shown = nullptr;
+  UiScript cancel({
+      [] { return shown != nullptr && Viewable(shown->OkButton()); },
+      [&] {
+        onColumns = XiTabStackGetCurrentTab(shown->TabStackWidget()) ==
+                    shown->Columns()->baseWidget();
+        // An edit the Cancel drops.
+        shown->Folders()->SetLettersChoice(1);
+        shown->Folders()->ControlChanged();
+        PressKey("Escape");
+        return true;
+      },
+  });
+  window_->Operation(WindowOp::kABOpenSettings, CMD_ABCOLUMNS);
+  EXPECT_TRUE(cancel.Finished());
+  EXPECT_TRUE(onColumns);
+  EXPECT_EQ(window_->GetABFrame()->GetUseFolders(), 0u);
+  CABSettingsDialog::s_onCreated = nullptr;
 }
 
 // Cards offered by xclip and pasted into the window: each an entry of the
