@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "addressbook/CABSettingsDialog.h"
+#include "addressbook/CAddrBookFilter.h"
 #include "data/CBusyCursor.h"
 #include "data/KDR_Database.h"
 #include "ui/CClipboard.h"
@@ -87,6 +88,12 @@ int CAddrBookWindow::Operation(WindowOp op, int argument) {
     case WindowOp::kABOpenSettings:
       EditSettings(static_cast<uint32_t>(argument));
       return 0;
+    case WindowOp::kABSetFilter:
+      SetFilter();
+      return 0;
+    case WindowOp::kABRemoveFilter:
+      RemoveFilter();
+      return 0;
     case WindowOp::kABCommitDetails:
       return 1;
     default:
@@ -102,4 +109,23 @@ void CAddrBookWindow::EditSettings(uint32_t command) {
     return;
   CBusyCursor busy;
   m_view->ApplySettings(flags);
+}
+
+void CAddrBookWindow::SetFilter() {
+  if (m_view == nullptr) return;
+  int changed = 0;
+  m_view->Guarded("CAddrBookWindow", 10, [&] {
+    changed = CAddrBookFilter::Run(CWindowCore::GetActiveShell(), m_frame->GetDatabase(),
+                                   m_frame->GetFilter());
+  });
+  if (changed == 0) return;
+  CBusyCursor busy;
+  m_view->BuildTree();
+}
+
+void CAddrBookWindow::RemoveFilter() {
+  if (m_view == nullptr || m_frame->GetFilter().IsEmpty()) return;
+  m_frame->GetFilter().Clear();
+  CBusyCursor busy;
+  m_view->BuildTree();
 }

@@ -5,6 +5,7 @@
 //
 // Window operations (Operation): kABNewEntry runs the entry dialog for a
 // new entry of a writable book; kABOpenSettings the view-settings dialog;
+// kABSetFilter and kABRemoveFilter the filter dialog and no filter;
 // kABOpenAllFolders and kABCloseAllFolders
 // open and close every letter folder; kABCommitDetails answers 1 (nothing
 // is held unwritten). Others answer 0 and change nothing.
@@ -32,6 +33,10 @@ class CAddrBookWindow : public CWindow {
   // The view-settings dialog on the window's own settings; `command`
   // (columns, folders or sorting) chooses the tab shown first.
   void EditSettings(uint32_t command);
+  // The filter dialog on the window's filter; the rows are made again
+  // through the new one. RemoveFilter shows every entry again.
+  void SetFilter();
+  void RemoveFilter();
 
   // The open address-book windows, oldest first.
   static const std::vector<CAddrBookWindow*>& GetWindows();

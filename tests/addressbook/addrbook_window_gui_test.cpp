@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "addressbook/CABSettingsDialog.h"
+#include "addressbook/CAddrBookFilter.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/InstallAddrBookHooks.h"
@@ -25,6 +26,7 @@
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_ViewNotifier.h"
 #include "lib/api/api_abentry.h"
+#include "controls/CTextField.h"
 #include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
 #include "ui/CommandState.h"
@@ -277,6 +279,76 @@ TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
   EXPECT_TRUE(onColumns);
   EXPECT_EQ(window_->GetABFrame()->GetUseFolders(), 0u);
   CABSettingsDialog::s_onCreated = nullptr;
+}
+
+// The filter dialog from the window: a name typed into the first row, a
+// second row added and taken away with the pointer; OK leaves the folders
+// with the matching entry only, and removing the filter brings all back.
+TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  static CAddrBookFilter* shown = nullptr;
+  shown = nullptr;
+  CAddrBookFilter::s_onCreated = [](CAddrBookFilter* d) { shown = d; };
+  bool fewerAtOpen = true, moreAtThree = true, fewerAtTwo = false;
+  UiScript user({
+      [] { return shown != nullptr && Viewable(shown->OkButton()); },
+      [&] {
+        fewerAtOpen = XtIsManaged(shown->FewerButton());
+        return uidata::ClickWidget(shown->MoreButton());
+      },
+      [&] {
+        if (shown->GetRowCount() != 2) return false;
+        fewerAtTwo = XtIsManaged(shown->FewerButton());
+        // Past the double-click time: the buttons drop repeated clicks.
+        qv::WaitUntil([] { return false; }, 700);
+        return uidata::ClickWidget(shown->MoreButton());
+      },
+      [&] {
+        if (shown->GetRowCount() != 3) return false;
+        moreAtThree = XtIsSensitive(shown->MoreButton());
+        qv::WaitUntil([] { return false; }, 300);
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "abfilter-three-rows");
+        return uidata::ClickWidget(shown->FewerButton());
+      },
+      [&] {
+        if (shown->GetRowCount() != 2) return false;
+        qv::WaitUntil([] { return false; }, 700);
+        return uidata::ClickWidget(shown->FewerButton());
+      },
+      [&] { return shown->GetRowCount() == 1; },
+      [&] { return abgui::TypeOver(shown->Row(0)->TextField()->GetTextWidget(), "Ba"); },
+      [&] {
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "abfilter-typed");
+        return uidata::ClickWidget(shown->OkButton());
+      },
+  });
+  EXPECT_EQ(window_->Operation(WindowOp::kABSetFilter, 0), 0);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_FALSE(fewerAtOpen);
+  EXPECT_TRUE(fewerAtTwo);
+  EXPECT_FALSE(moreAtThree);
+  Settle();
+  ASSERT_EQ(window_->GetABFrame()->GetFilter().GetSize(), 1u);
+  EXPECT_STREQ(window_->GetABFrame()->GetFilter()[0].expression.GetBuffer(),
+               "LASTNAME == \"ba*\"");
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  std::vector<std::string> rows = Rows();
+  for (const char* name : {"Adams", "Abbot", "Young"})
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), name), 0) << name;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Baker"), 1);
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-filtered");
+
+  window_->Operation(WindowOp::kABRemoveFilter, 0);
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  rows = Rows();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Young"), 1);
+  CAddrBookFilter::s_onCreated = nullptr;
 }
 
 // Cards offered by xclip and pasted into the window: each an entry of the
