@@ -104,6 +104,7 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame)
   m_list.InitGrid();
   XtVaSetValues(m_tree, xml::res::columns, static_cast<int>(m_frame->GetColumnCount()), nullptr);
   SetABEntriesInterest(true);
+  SetAddressBooksInterest(true);
 }
 
 CAddrBookView::~CAddrBookView() {
@@ -144,6 +145,11 @@ void CAddrBookView::BuildTree() {
         open.insert(static_cast<KDR_ABGroupFolder*>(c)->GetLabel().GetBuffer());
   m_list.Freeze();
   DropTree();
+  // A book let go (deleted) shows no rows until its window closes.
+  if (!m_frame->HasAddressBook()) {
+    m_list.Thaw();
+    return;
+  }
   m_root = new KDR_AddrBookFolder(m_frame->GetDatabase(), this, &m_list);
   KDR_AddrBookGrouping& grouping = m_frame->GetGrouping();
   for (uint32_t i = 0; m_frame->GetUseFolders() != 0 && i < grouping.GetGroupCount(); ++i) {
@@ -262,6 +268,12 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
 void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
   if (sender == this || m_root == nullptr || m_rebuild != 0) return;
   m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(m_tree), 0, RebuildLater, this);
+}
+
+bool CAddrBookView::OnAddressBooksChanged(KDR_DataView*) {
+  if (!m_frame->IsAddressBookDeleted()) return false;
+  if (onBookGone) onBookGone();
+  return true;
 }
 
 void CAddrBookView::RebuildLater(XtPointer client, XtIntervalId*) {

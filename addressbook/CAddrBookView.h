@@ -66,6 +66,11 @@ class CAddrBookView : public KDR_AddrBookView {
   // Another view's or a row's change: the rows are made again once the
   // callback that changed the entries has returned.
   void ABEntriesChanged(KDR_DataView* sender) override;
+  // A notice of the books: a shown book the cache marked deleted calls
+  // onBookGone, and the frame lets the book go at once (the cache drops
+  // it as the notice ends).
+  bool OnAddressBooksChanged(KDR_DataView* sender) override;
+  std::function<void()> onBookGone;
   void Rebuild() override { BuildTree(); }
 
   // What the entry dialog runs on (tests replace it).

@@ -8,6 +8,7 @@
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
 #include "data/CBusyCursor.h"
+#include "app/CWindowListSession.h"
 #include "data/KDR_Database.h"
 #include "ui/CClipboard.h"
 
@@ -40,6 +41,7 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
                 XmATTACH_FORM, nullptr);
   CWindow::InstallTranslations(GetMainForm(), nullptr);
   SetTitle(m_frame->GetAddressBookName());
+  m_view->onBookGone = [this] { AddressBookGone(); };
   m_view->BuildTree();
   if (show) {
     Show();
@@ -48,6 +50,8 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
 }
 
 CAddrBookWindow::~CAddrBookWindow() {
+  if (m_goneTimer != 0) XtRemoveTimeOut(m_goneTimer);
+  m_goneTimer = 0;
   auto& windows = Windows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
   if (m_view != nullptr) CWindow::ForgetCurrentObject(m_view->GetListBox());
@@ -73,8 +77,7 @@ void CAddrBookWindow::Paste() {
 }
 
 int CAddrBookWindow::Operation(WindowOp op, int argument) {
-  (void)argument;
-  if (m_view == nullptr) return 0;
+  if (m_view == nullptr || m_goneTimer != 0 || !m_frame->HasAddressBook()) return 0;
   switch (op) {
     case WindowOp::kABNewEntry:
       m_view->OpenEntry(nullptr);
@@ -128,4 +131,26 @@ void CAddrBookWindow::RemoveFilter() {
   m_frame->GetFilter().Clear();
   CBusyCursor busy;
   m_view->BuildTree();
+}
+
+void CAddrBookWindow::AddressBookGone() {
+  if (m_goneTimer != 0) return;
+  m_goneTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(GetMainForm()), 0, GoneLater, this);
+}
+
+void CAddrBookWindow::GoneLater(XtPointer client, XtIntervalId*) {
+  auto* self = static_cast<CAddrBookWindow*>(client);
+  self->m_goneTimer = 0;
+  self->DeleteWindow();
+}
+
+void CAddrBookWindow::ListenToMessage(uint32_t message, uintptr_t param) {
+  if (message == kWinMsgAddressBookDeleted) {
+    const auto* book = reinterpret_cast<const VELAPI_xAddressBookId*>(param);
+    const VELAPI_xAddressBookId shown = GetAddressBookId();
+    if (book != nullptr && book->number == shown.number && book->node == shown.node)
+      AddressBookGone();
+    return;
+  }
+  CWindow::ListenToMessage(message, param);
 }

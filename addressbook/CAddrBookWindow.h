@@ -37,6 +37,10 @@ class CAddrBookWindow : public CWindow {
   // through the new one. RemoveFilter shows every entry again.
   void SetFilter();
   void RemoveFilter();
+  // The shown book is gone (deleted here or elsewhere): the window closes
+  // once the current callback has returned, writing nothing.
+  void AddressBookGone();
+  bool IsClosing() const { return m_goneTimer != 0; }
 
   // The open address-book windows, oldest first.
   static const std::vector<CAddrBookWindow*>& GetWindows();
@@ -46,8 +50,13 @@ class CAddrBookWindow : public CWindow {
   bool CanPaste() override;
   void Paste() override;
   bool AllowsEventPopup() override { return false; }
+  // Message 88 (a book was deleted) closes the window of that book.
+  void ListenToMessage(uint32_t message, uintptr_t param) override;
 
  private:
+  static void GoneLater(XtPointer client, XtIntervalId* id);
+
+  XtIntervalId m_goneTimer = 0;
   KDR_AddrBookFrame* m_frame = nullptr;
   CAddrBookView* m_view = nullptr;
 };

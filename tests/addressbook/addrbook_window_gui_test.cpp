@@ -24,6 +24,7 @@
 #include "exchange/CExchangeServices.h"
 #include "ui/CClipboard.h"
 #include "data/KDR_ABSubRec.h"
+#include "data/KDR_SharedData.h"
 #include "data/KDR_ViewNotifier.h"
 #include "lib/api/api_abentry.h"
 #include "controls/CTextField.h"
@@ -379,6 +380,42 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   KDR_SetViewNotifier(nullptr);
   ClipboardCleanup();
   UninstallExchangeServices();
+}
+
+// A window never outlives its book: the delete command's broadcast closes
+// the window of that book (not another's), and so does the cache's notice
+// of a book deleted elsewhere.
+TEST_F(AddrBookWindowGui, TheWindowOfADeletedBookCloses) {
+  KDR_DataView::InstallNotifier();
+  VELAPI_xAddressBookId other = MakeBook("Other");
+  auto* mine = new CAddrBookWindow(bookId_, kMaren);
+  auto* theirs = new CAddrBookWindow(other, kMaren);
+  ASSERT_TRUE(mine->IsBuilt() && theirs->IsBuilt());
+  Settle();
+  ASSERT_EQ(CAddrBookWindow::GetWindows().size(), 2u);
+  app_->BroadcastToWindows(88, reinterpret_cast<uintptr_t>(&bookId_));
+  EXPECT_TRUE(qv::WaitUntil([] {
+    qv::ProcessPending();
+    return CAddrBookWindow::GetWindows().size() == 1;
+  }));
+  ASSERT_EQ(CAddrBookWindow::GetWindows().size(), 1u);
+  EXPECT_EQ(CAddrBookWindow::GetWindows()[0], theirs);
+
+  // Deleted elsewhere: the cache's notice closes it.
+  ReportLog log;
+  db_->AddressBookDeleteById(0, other);
+  KDR_SharedData* cache = db_->GetSharedData();
+  EXPECT_EQ(cache->RefreshAddressBook(other, 2), 0u);
+  cache->NotifyChanges(nullptr, true);
+  EXPECT_TRUE(qv::WaitUntil([] {
+    qv::ProcessPending();
+    return CAddrBookWindow::GetWindows().empty();
+  }));
+  std::string reports;
+  for (const auto& e : log.entries)
+    reports += e.module + ":" + std::to_string(e.label) + ":" + std::to_string(e.code) + " ";
+  EXPECT_TRUE(log.entries.empty()) << reports;
+  KDR_SetViewNotifier(nullptr);
 }
 
 TEST_F(AddrBookWindowGui, ABookThatCannotBeReadLeavesNoWindow) {

@@ -8,7 +8,9 @@
 
 #include "addressbook/core/KDR_ABInfoBook.h"
 #include "addressbook/core/KDR_ChooseAdBookDialog.h"
+#include "data/KDR_ABSubRec.h"
 #include "data/KDR_AutoSet.h"
+#include "data/KDR_Event.h"
 #include "lib/api/api_security.h"
 #include "tests/addressbook/core/ab_core_fixture.h"
 #include "tests/people/memory_listbox.h"
@@ -340,6 +342,29 @@ TEST_F(ABInfoRightsTest, APublicBookWithoutTheRightIsShownAndNotWritten) {
   info.general.typed = "Company wide";
   EXPECT_TRUE(info.Ok(&info.general));
   EXPECT_STREQ(Read(pub).name, "Company wide");
+}
+
+}  // namespace
+
+// After a book was deleted the cache marks its copy deleted without
+// reading the gone book; a book it never held needs nothing.
+namespace {
+
+TEST_F(ABInfoTest, ADeletedBookIsMarkedInTheCacheWithoutBeingReadAgain) {
+  VELAPI_xAddressBookId held = MakeBook("Held");
+  VELAPI_xAddressBookId never = MakeBook("Never cached");
+  KDR_AddressBook* book = nullptr;
+  ASSERT_EQ(Cache()->GetAddressBook(held, &book), 0u);
+  ASSERT_NE(book, nullptr);
+  book->AddRef();
+  db_->AddressBookDeleteById(0, held);
+  db_->AddressBookDeleteById(0, never);
+  recorder_.reports.clear();
+  EXPECT_EQ(Cache()->RefreshAddressBook(held, 2), 0u);
+  EXPECT_EQ(Cache()->RefreshAddressBook(never, 2), 0u);
+  EXPECT_TRUE(recorder_.reports.empty());
+  EXPECT_EQ(book->GetFlags() & KDR_CHANGE_DELETED, static_cast<uint32_t>(KDR_CHANGE_DELETED));
+  book->Release();
 }
 
 }  // namespace
