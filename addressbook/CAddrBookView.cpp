@@ -3,9 +3,11 @@
 
 #include <Xm/Xm.h>
 
+#include <memory>
 #include <set>
 
 #include "addressbook/CAddBookEntryDlg.h"
+#include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
@@ -14,6 +16,7 @@
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_abentry.h"
 #include "platform/grid/XmLTree.h"
+#include "print/options/KDR_PagesToPrint.h"
 #include "ui/CAlert.h"
 
 namespace {
@@ -91,6 +94,159 @@ void CAddrBookListBox::OnIconClick(KDR_Folder* folder) {
     else if (folder->CanDoAction(KDR_ACTION_UNBOOKMARK))
       folder->DoAction(KDR_ACTION_UNBOOKMARK);
   });
+}
+
+uint32_t CAddrBookListBox::CountSelectedEntries() {
+  uint32_t count = 0, wanted = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  for (uint32_t i = 0; i < count && selected; ++i) {
+    auto* folder = AsAB(selected[i]);
+    if (folder->GetKind() == KDR_ABFOLDER_ENTRY)
+      ++wanted;
+    else if (folder->GetKind() == KDR_ABFOLDER_GROUP)
+      wanted += static_cast<KDR_ABGroupFolder*>(folder)->GetEntryCount();
+  }
+  return wanted;
+}
+
+void CAddrBookListBox::DeleteSelection() {
+  KDR_AddrBookFrame* frame = m_view->GetABFrame();
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  if (count == 0 || !frame->IsWritable()) return;
+  bool group = false;
+  for (uint32_t i = 0; i < count; ++i)
+    if (AsAB(selected[i])->GetKind() == KDR_ABFOLDER_GROUP) group = true;
+  const uint16_t question = group ? (count == 1 ? 22804 : 22798) : 22619;
+  KDR_String message;
+  message.FormatMessage(question, frame->GetAddressBookName().GetBuffer());
+  if (ShowMessageBox(3, message, static_cast<uint16_t>(0)) != 0) return;
+  m_view->Guarded(kModule, 80, [&] { CFolderListBox::DeleteSelection(); });
+}
+
+void CAddrBookListBox::DuplicateSelection() {
+  if (!m_view->GetABFrame()->IsWritable()) return;
+  m_view->Guarded(kModule, 90, [&] {
+    const uint32_t wanted = CountSelectedEntries();
+    uint32_t allowed = 0;
+    if (wanted == 0 || !m_view->CheckEntryLimit(wanted, allowed)) return;
+    uint32_t count = 0, made = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+    KDR_BusyScope busy;
+    for (uint32_t i = 0; i < count && made < allowed; ++i) {
+      auto* folder = AsAB(selected[i]);
+      if (!folder->CanDoAction(KDR_ACTION_COPY)) continue;
+      if (folder->GetKind() == KDR_ABFOLDER_GROUP) {
+        made += static_cast<KDR_ABGroupFolder*>(folder)->DuplicateAll(allowed - made);
+      } else if (folder->GetKind() == KDR_ABFOLDER_ENTRY) {
+        KDR_Folder* parent = folder->GetParent();
+        if (parent != nullptr && !parent->IsRoot() && AsAB(parent)->IsMarked()) continue;
+        folder->SetNotify(false);
+        folder->DoAction(KDR_ACTION_COPY);
+        folder->SetNotify(true);
+        ++made;
+      }
+    }
+    KDR_Database* db = m_view->GetABFrame()->GetDatabase();
+    if (db != nullptr && db->GetSharedData() != nullptr) db->GetSharedData()->NotifyChanges(nullptr, false);
+  });
+}
+
+void CAddrBookListBox::PrintSelection() { m_view->PrintSelection(); }
+
+void CAddrBookListBox::BookmarkSelection(bool on) {
+  if (!m_view->GetABFrame()->IsWritable()) return;
+  const uint32_t action = on ? KDR_ACTION_BOOKMARK : KDR_ACTION_UNBOOKMARK;
+  m_view->Guarded(kModule, 100, [&] {
+    uint32_t count = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+    for (uint32_t i = 0; i < count && selected; ++i) {
+      auto* folder = AsAB(selected[i]);
+      KDR_Folder* parent = folder->GetParent();
+      if (parent != nullptr && !parent->IsRoot() && AsAB(parent)->IsMarked()) continue;
+      if (!folder->CanDoAction(action)) continue;
+      folder->SetNotify(false);
+      folder->DoAction(action);
+      folder->SetNotify(true);
+    }
+    KDR_Database* db = m_view->GetABFrame()->GetDatabase();
+    if (db != nullptr && db->GetSharedData() != nullptr) db->GetSharedData()->NotifyChanges(m_view, false);
+  });
+}
+
+void CAddrBookListBox::GoToNextBookmark() {
+  int selectedCount = 0;
+  std::unique_ptr<int[]> rows(GetSelectedRows(selectedCount));
+  if (selectedCount > 1) return;
+  const uint32_t total = GetRowCount();
+  if (total == 0) return;
+  const bool wrap = selectedCount == 1;
+  const uint32_t selected = wrap ? static_cast<uint32_t>(rows[0]) : 0;
+  const uint32_t start = wrap ? selected + 1 : 0;
+  for (uint32_t n = 0; n < total; ++n) {
+    uint32_t row = start + n;
+    if (row >= total) {
+      // Past the last row: on from the top only when a row was selected.
+      if (!wrap) return;
+      row -= total;
+    }
+    if (wrap && row == selected) return;
+    auto* folder = AsAB(GetRowFolder(row));
+    if (folder == nullptr || folder->GetKind() != KDR_ABFOLDER_ENTRY) continue;
+    if (!static_cast<KDR_ABEntryFolder*>(folder)->GetEntry()->IsBookmarked()) continue;
+    ClearSelection();
+    SelectRow(row);
+    return;
+  }
+}
+
+const VELAPI_AddressBook* CAddrBookListBox::GetShownBook() {
+  return &m_view->GetABFrame()->GetAddressBookRecord();
+}
+
+std::vector<uint32_t> CAddrBookListBox::GetShownColumns() {
+  KDR_AddrBookFrame* frame = m_view->GetABFrame();
+  std::vector<uint32_t> columns;
+  for (uint32_t c = 0; c < frame->GetColumnCount(); ++c) columns.push_back(frame->GetColumnId(c));
+  return columns;
+}
+
+std::vector<uint32_t> CAddrBookListBox::GetPrefsColumns() { return GetShownColumns(); }
+
+void CAddrBookListBox::GetColumnName(uint32_t column, KDR_String& name) {
+  KDR_AdBookPrefs::GetColumnName(name, column, m_view->GetABFrame()->GetAddressBookRecord());
+}
+
+void CAddrBookListBox::GetColumnText(KDR_ABSubRec* entry, uint32_t column, KDR_String& text) {
+  text = "";
+  if (entry != nullptr) KDR_AdBookPrefs::GetColumnText(text, column, *entry->GetRecordRef());
+}
+
+void CAddrBookListBox::GetDisplayName(KDR_ABSubRec* entry, KDR_String& name) {
+  name = "";
+  if (entry != nullptr) KDR_AdBookPrefs::FormatFullName(*entry->GetRecordRef(), name);
+}
+
+void CAddrBookListBox::Operation(ViewOp op) {
+  switch (op) {
+    case ViewOp::kEdit:
+      m_view->Guarded(kModule, 110, [&] { OpenSelection(); });
+      break;
+    case ViewOp::kDuplicate:
+      DuplicateSelection();
+      break;
+    case ViewOp::kPrint:
+      PrintSelection();
+      break;
+    case ViewOp::kBookmark:
+      BookmarkSelection(true);
+      break;
+    case ViewOp::kRemoveBookmark:
+      BookmarkSelection(false);
+      break;
+    default:
+      break;
+  }
 }
 
 // --- The view ---------------------------------------------------------------------------------
@@ -237,14 +393,8 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
       mode = m_frame->IsWritable() ? 0 : 2;
     } else {
       if (!m_frame->IsWritable()) return;
-      uint32_t left = 0, maximum = 0;
-      KDR_String kind;
-      if (!db->ABEntriesLeft(m_frame->GetAddressBookRecord(), left, maximum, kind)) {
-        KDR_String message;
-        message.FormatMessage(22742, kind.GetBuffer(), maximum);
-        ShowMessageBox(2, message, static_cast<uint16_t>(0));
-        return;
-      }
+      uint32_t allowed = 0;
+      if (!CheckEntryLimit(1, allowed)) return;
       record.xAddressBookId = m_frame->GetAddressBookId();
       record.xItemId = db->GetItemId();
       mode = 1;
@@ -263,6 +413,49 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
     m_newEntryShown = false;
   });
   // The dialog's writes reach the rows through the cache's notice.
+}
+
+void CAddrBookView::Print(Widget parent) {
+  CAddrBookPrintHooks& hooks = CAddrBookPrintHooks::Get();
+  if (!hooks.printView || m_root == nullptr) return;
+  KDR_PagesToPrint request;
+  request.SetAddressBookView(static_cast<KDR_FolderListBox*>(&m_list),
+                             reinterpret_cast<uintptr_t>(&m_frame->GetPrefs()),
+                             reinterpret_cast<uintptr_t>(static_cast<KDR_PrintABView*>(this)));
+  Guarded(kModule, 120, [&] { hooks.printView(parent, &request, m_frame->GetAddressBookName()); });
+}
+
+void CAddrBookView::PrintSelection() {
+  CAddrBookPrintHooks& hooks = CAddrBookPrintHooks::Get();
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(m_list.GetSelectedFolders(count));
+  if (!hooks.printEntries || count == 0) return;
+  KDR_PagesToPrint request;
+  request.SetAddressBookEntries(static_cast<KDR_PrintABView*>(this),
+                                reinterpret_cast<uintptr_t>(&m_frame->GetPrefs()));
+  Guarded(kModule, 130, [&] { hooks.printEntries(XtParent(m_tree), &request); });
+}
+
+bool CAddrBookView::CheckEntryLimit(uint32_t wanted, uint32_t& allowed) {
+  KDR_Database* db = m_frame->GetDatabase();
+  if (db == nullptr) return false;
+  uint32_t left = 0, maximum = 0;
+  KDR_String kind;
+  db->ABEntriesLeft(m_frame->GetAddressBookRecord(), left, maximum, kind);
+  if (wanted <= left) {
+    allowed = wanted;
+    return true;
+  }
+  KDR_String message;
+  if (left == 0) {
+    message.FormatMessage(22742, kind.GetBuffer(), maximum);
+    ShowMessageBox(2, message, static_cast<uint16_t>(0));
+    return false;
+  }
+  message.FormatMessage(22741, wanted, maximum, kind.GetBuffer(), left);
+  if (ShowMessageBox(3, message, static_cast<uint16_t>(0)) != 0) return false;
+  allowed = left;
+  return true;
 }
 
 void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {

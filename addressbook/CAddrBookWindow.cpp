@@ -76,6 +76,10 @@ void CAddrBookWindow::Paste() {
   ClipboardPasteCards(&book);
 }
 
+void CAddrBookWindow::Print() {
+  if (m_view != nullptr && m_goneTimer == 0) m_view->Print(GetShell());
+}
+
 int CAddrBookWindow::Operation(WindowOp op, int argument) {
   if (m_view == nullptr || m_goneTimer != 0 || !m_frame->HasAddressBook()) return 0;
   switch (op) {
@@ -90,6 +94,9 @@ int CAddrBookWindow::Operation(WindowOp op, int argument) {
       return 0;
     case WindowOp::kABOpenSettings:
       EditSettings(static_cast<uint32_t>(argument));
+      return 0;
+    case WindowOp::kABGotoNextBookmark:
+      m_view->GetListBox()->GoToNextBookmark();
       return 0;
     case WindowOp::kABSetFilter:
       SetFilter();

@@ -49,6 +49,8 @@ class CAddrBookWindow : public CWindow {
   CWindow* GetAddrBookWindow() override { return this; }
   bool CanPaste() override;
   void Paste() override;
+  // The window's rows to the print dialog.
+  void Print() override;
   bool AllowsEventPopup() override { return false; }
   // Message 88 (a book was deleted) closes the window of that book.
   void ListenToMessage(uint32_t message, uintptr_t param) override;

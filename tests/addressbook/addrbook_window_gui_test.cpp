@@ -17,6 +17,7 @@
 
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
+#include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/InstallAddrBookHooks.h"
@@ -30,6 +31,7 @@
 #include "controls/CTextField.h"
 #include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
+#include "print/options/KDR_PagesToPrint.h"
 #include "ui/CommandState.h"
 
 namespace {
@@ -350,6 +352,96 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
   rows = Rows();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Young"), 1);
   CAddrBookFilter::s_onCreated = nullptr;
+}
+
+// The selection commands through the application's hooks on rows picked
+// with the pointer: a bookmark set and found again from the top, the rows
+// and the selection handed to the print dialog, a duplicate, and a delete
+// that asks first (No keeps the entry).
+TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
+  InstallAddrBookHooks();
+  KDR_DataView::InstallNotifier();
+  std::vector<int32_t> printed;
+  CAddrBookPrintHooks& print = CAddrBookPrintHooks::Get();
+  auto savedPrint = print;
+  print.printView = [&](Widget, KDR_PagesToPrint* r, const KDR_String& name) {
+    printed.push_back(r->requestId);
+    EXPECT_STREQ(name.GetBuffer(), "Friends");
+  };
+  print.printEntries = [&](Widget, KDR_PagesToPrint* r) { printed.push_back(r->requestId); };
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  auto rowOf = [&](const char* name) {
+    std::vector<std::string> rows = Rows();
+    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+  };
+  auto click = [&](const char* name) {
+    EXPECT_TRUE(qv::ClickAt(Tree(), 200, RowY(rowOf(name))));
+    qv::WaitUntil([] { return false; }, 600);  // past the double-click time
+    Settle();
+  };
+  CAgendaObjectBase* list = window_->GetView()->GetListBox();
+  CommandHooks& hooks = CommandHooks::Get();
+
+  click("Baker");
+  hooks.viewOperation(list, ViewOp::kBookmark, 0, 0);
+  Settle();
+  auto bookmarked = [&](const char* last) {
+    VELAPI_xFHId id{};
+    for (KDR_ABEntryFolder* f : {static_cast<KDR_ABEntryFolder*>(
+             window_->GetView()->GetListBox()->GetRowFolder(static_cast<uint32_t>(rowOf(last))))})
+      id = f->GetEntry()->GetRecordRef()->xABEntryId;
+    VELAPI_AddressBookEntry stored;
+    ::ABEntryClear(&stored);
+    db_->ABEntryGetById(id, stored);
+    return stored.bookmark != 0;
+  };
+  EXPECT_TRUE(bookmarked("Baker"));
+  EXPECT_FALSE(bookmarked("Abbot"));
+  // From the first entry on, the bookmark is found; from itself, kept.
+  click("Abbot");
+  window_->Operation(WindowOp::kABGotoNextBookmark, 0);
+  Settle();
+  uint32_t selected = 0;
+  ASSERT_TRUE(window_->GetView()->GetListBox()->GetSelectedRow(selected));
+  EXPECT_EQ(static_cast<int>(selected), rowOf("Baker"));
+  window_->Operation(WindowOp::kABGotoNextBookmark, 0);
+  ASSERT_TRUE(window_->GetView()->GetListBox()->GetSelectedRow(selected));
+  EXPECT_EQ(static_cast<int>(selected), rowOf("Baker"));
+
+  window_->Print();
+  hooks.viewOperation(list, ViewOp::kPrint, 0, 0);
+  EXPECT_EQ(printed, (std::vector<int32_t>{22700, 22717}));
+
+  const uint32_t before = db_->ABCountBookEntries(bookId_);
+  hooks.viewOperation(list, ViewOp::kDuplicate, 0, 0);
+  Settle();
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), before + 1);
+
+  click("Young");
+  {
+    uidata::AlertAnswerer no({2});
+    list->DeleteSelection();
+    ASSERT_EQ(no.seen.size(), 1u);
+    EXPECT_NE(no.seen[0].message.find("Are you sure you want to delete the selected entries"),
+              std::string::npos)
+        << no.seen[0].message;
+    EXPECT_NE(no.seen[0].message.find("Friends"), std::string::npos);
+  }
+  Settle();
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), before + 1);
+  {
+    uidata::AlertAnswerer yes({1});
+    list->DeleteSelection();
+  }
+  Settle();
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), before);
+  EXPECT_EQ(rowOf("Young"), static_cast<int>(Rows().size()));
+  print = savedPrint;
+  KDR_SetViewNotifier(nullptr);
 }
 
 // Cards offered by xclip and pasted into the window: each an entry of the
