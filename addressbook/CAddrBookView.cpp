@@ -18,6 +18,7 @@
 #include "platform/grid/XmLTree.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "ui/CAlert.h"
+#include "ui/CClipboard.h"
 
 namespace {
 
@@ -153,6 +154,44 @@ void CAddrBookListBox::DuplicateSelection() {
 }
 
 void CAddrBookListBox::PrintSelection() { m_view->PrintSelection(); }
+
+KDR_TArray<VELAPI_xFHId>* CAddrBookListBox::GetSelectedCards() {
+  auto* cards = new KDR_TArray<VELAPI_xFHId>();
+  m_view->Guarded(kModule, 140, [&] {
+    uint32_t count = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+    for (uint32_t i = 0; i < count && selected; ++i) {
+      auto* folder = AsAB(selected[i]);
+      if (folder->GetKind() == KDR_ABFOLDER_ENTRY) {
+        // An entry of a selected folder comes with its folder.
+        KDR_Folder* parent = folder->GetParent();
+        if (parent != nullptr && !parent->IsRoot() && IsFolderSelected(parent)) continue;
+        cards->Add(static_cast<KDR_ABEntryFolder*>(folder)->GetEntry()->GetRecordRef()->xABEntryId);
+      } else if (folder->GetKind() == KDR_ABFOLDER_GROUP) {
+        KDR_PrintABRow::Entries entries;
+        folder->GetGroupEntries(entries);
+        for (const auto& e : entries)
+          if (e.second != nullptr) cards->Add(e.second->GetRecordRef()->xABEntryId);
+      }
+    }
+  });
+  return cards;
+}
+
+bool CAddrBookListBox::IsCardSelection() {
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  for (uint32_t i = 0; i < count && selected; ++i) {
+    const uint32_t kind = AsAB(selected[i])->GetKind();
+    if (kind == KDR_ABFOLDER_ENTRY || kind == KDR_ABFOLDER_GROUP) return true;
+  }
+  return false;
+}
+
+void CAddrBookListBox::CopySelection() {
+  std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(GetSelectedCards());
+  if (cards && cards->GetSize() != 0) ClipboardCopyCards(*cards);
+}
 
 void CAddrBookListBox::BookmarkSelection(bool on) {
   if (!m_view->GetABFrame()->IsWritable()) return;

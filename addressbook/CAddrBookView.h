@@ -42,6 +42,12 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList {
   void DeleteSelection() override;
   void DuplicateSelection() override;
   void PrintSelection() override;
+  // The selected entries as cards: an entry row's entry, a group folder's
+  // entries (a new array, the caller's).
+  KDR_TArray<VELAPI_xFHId>* GetSelectedCards() override;
+  bool IsCardSelection() override;
+  bool CanCopy() override { return IsCardSelection(); }
+  void CopySelection() override;
   void BookmarkSelection(bool on);
   // Selects the next shown entry row with a bookmark after the selected
   // row, from the top after the last; nothing with several rows selected.

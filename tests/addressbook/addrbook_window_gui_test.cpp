@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -442,6 +443,43 @@ TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
   EXPECT_EQ(rowOf("Young"), static_cast<int>(Rows().size()));
   print = savedPrint;
   KDR_SetViewNotifier(nullptr);
+}
+
+// Rows copied as cards from one book's window and pasted into another's:
+// the entry row and the entries of a selected folder, once each.
+TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
+  InstallExchangeServices();
+  KDR_DataView::InstallNotifier();
+  ClipboardInit(shell());
+  VELAPI_xAddressBookId other = MakeBook("Other");
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  CAddrBookListBox* list = window_->GetView()->GetListBox();
+  EXPECT_FALSE(list->CanCopy());
+  // The "ABC" folder (Abbot, Adams, Baker) and, open, its own "Baker" row.
+  ASSERT_TRUE(qv::ClickAt(Tree(), 13, RowY(0)));
+  Settle();
+  list->SelectRow(0);
+  list->SelectRow(3);
+  Settle();
+  ASSERT_TRUE(list->CanCopy());
+  std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(list->GetSelectedCards());
+  EXPECT_EQ(cards->GetSize(), 3u);
+  list->CopySelection();
+  Settle();
+  auto* target = new CAddrBookWindow(other, kMaren);
+  ASSERT_TRUE(target->IsBuilt());
+  Settle();
+  ReportLog log;
+  target->Paste();
+  Settle();
+  EXPECT_EQ(db_->ABCountBookEntries(other), 3u);
+  EXPECT_TRUE(log.entries.empty());
+  delete target;
+  KDR_SetViewNotifier(nullptr);
+  ClipboardCleanup();
+  UninstallExchangeServices();
 }
 
 // Cards offered by xclip and pasted into the window: each an entry of the
