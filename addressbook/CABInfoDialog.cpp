@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "addressbook/ABDialogSupport.h"
 #include "app/CHelp.h"
 #include "controls/CTextField.h"
 #include "controls/ControlMessages.h"
@@ -170,20 +171,10 @@ void CABInfoDialog::create(Widget parent) {
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
-  auto button = [&](const char* name, int left, int right) {
-    return XtVaCreateManagedWidget(
-        name, xmPushButtonWidgetClass, m_form, XmNheight, 30, XmNrecomputeSize, False,
-        XmNnavigationType, XmTAB_GROUP, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset,
-        13, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, left, XmNrightAttachment,
-        XmATTACH_POSITION, XmNrightPosition, right, nullptr);
-  };
-  btn_ok = button("btn_ok", 5, 32);
-  btn_cancel = button("btn_cancel", 37, 64);
-  btn_help = button("btn_help", 69, 96);
-  Arg args[2];
-  Cardinal n = 0;
-  XtSetArg(args[n], const_cast<char*>("tabStyle"), xi::TabsBeveled), ++n;
-  tabStack1 = XiCreateTabStack(m_form, "tabStack1", args, n);
+  btn_ok = abdlg::BottomButton(m_form, "btn_ok", 5, 32, 13);
+  btn_cancel = abdlg::BottomButton(m_form, "btn_cancel", 37, 64, 13);
+  btn_help = abdlg::BottomButton(m_form, "btn_help", 69, 96, 13);
+  tabStack1 = abdlg::TabStack(m_form, "tabStack1");
   XtVaSetValues(tabStack1, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, XmNleftAttachment,
                 XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
                 XmNrightOffset, 6, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,

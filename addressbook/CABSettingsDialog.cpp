@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "addressbook/ABDialogSupport.h"
 #include "app/CHelp.h"
 #include "controls/CU32ComboBox.h"
 #include "controls/ControlMessages.h"
@@ -202,21 +203,10 @@ void CABSettingsDialog::create(Widget parent) {
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
-  auto button = [&](const char* name, int left, int right) {
-    return XtVaCreateManagedWidget(
-        name, xmPushButtonWidgetClass, m_form, XmNheight, 30, XmNrecomputeSize, False,
-        XmNnavigationType, XmTAB_GROUP, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset,
-        10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, left, XmNrightAttachment,
-        XmATTACH_POSITION, XmNrightPosition, right, nullptr);
-  };
-  btn_ok = button("btn_ok", 4, 26);
-  btn_cancel = button("btn_cancel", 40, 62);
-  btn_help = button("btn_help", 76, 98);
-  Arg args[2];
-  Cardinal n = 0;
-  XtSetArg(args[n], const_cast<char*>("tabStyle"), xi::TabsBeveled), ++n;
-  XtSetArg(args[n], XmNresizePolicy, XmRESIZE_GROW), ++n;
-  tabStack = XiCreateTabStack(m_form, "tabStack", args, n);
+  btn_ok = abdlg::BottomButton(m_form, "btn_ok", 4, 26, 10);
+  btn_cancel = abdlg::BottomButton(m_form, "btn_cancel", 40, 62, 10);
+  btn_help = abdlg::BottomButton(m_form, "btn_help", 76, 98, 10);
+  tabStack = abdlg::TabStack(m_form, "tabStack");
   XtVaSetValues(tabStack, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, XmNleftAttachment,
                 XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
                 XmNrightOffset, 10, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,

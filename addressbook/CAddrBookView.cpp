@@ -319,6 +319,13 @@ void CAddrBookView::DropTree() {
 }
 
 bool CAddrBookView::Guarded(const char* what, int label, const std::function<void()>& work) {
+  // While work on the rows runs (the busy cursor lets time-outs through),
+  // the rows are not made again under it.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } depth(m_working);
   try {
     work();
     return true;
@@ -511,5 +518,10 @@ bool CAddrBookView::OnAddressBooksChanged(KDR_DataView*) {
 void CAddrBookView::RebuildLater(XtPointer client, XtIntervalId*) {
   auto* self = static_cast<CAddrBookView*>(client);
   self->m_rebuild = 0;
+  if (self->m_working > 0) {
+    self->m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(self->m_tree), 50, RebuildLater,
+                                      self);
+    return;
+  }
   self->BuildTree();
 }

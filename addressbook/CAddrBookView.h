@@ -128,6 +128,8 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView {
 
   KDR_AddrBookFrame* m_frame;
   XtIntervalId m_rebuild = 0;
+  // Guarded work in progress (rebuilding waits for it).
+  int m_working = 0;
   CAddrBookListBox m_list;
   Widget m_tree = nullptr;
   KDR_AddrBookFolder* m_root = nullptr;

@@ -84,15 +84,7 @@ class AddrBookWindowGui : public ABGuiTest {
   }
 
   void Entry(const char* last, const char* first, const char* company) {
-    VELAPI_AddressBookEntry entry;
-    ::ABEntryClear(&entry);
-    entry.xAddressBookId = bookId_;
-    entry.xItemId = kMaren;
-    std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
-    std::snprintf(entry.first_name, sizeof entry.first_name, "%s", first);
-    std::snprintf(entry.company.company, sizeof entry.company.company, "%s", company);
-    VELAPI_xFHId id = {};
-    db_->ABEntryCreate(0, entry, id);
+    MakeEntry(bookId_, last, first, company);
   }
 
   Widget Tree() { return window_->GetView()->GetWidget(); }

@@ -81,6 +81,22 @@ bool DoubleClickRow(Widget list, int row) {
 using abgui::ClickTab;
 using abgui::TypeOver;
 
+// What the information dialog shows as it opens, pictured.
+struct InfoSeen {
+  std::string title, okLabel, count;
+  bool countShown = false;
+};
+
+InfoSeen Look(CABInfoDialog* d, const char* picture) {
+  InfoSeen seen;
+  seen.title = ShellTitle(d->baseWidget());
+  seen.okLabel = LabelOf(d->OkButton());
+  seen.countShown = XtIsManaged(d->General()->CountLabel());
+  seen.count = LabelOf(d->General()->CountLabel());
+  Picture(d->baseWidget(), picture);
+  return seen;
+}
+
 class ChooseInfoGui : public ABGuiTest {
  protected:
   void SetUp() override {
@@ -151,17 +167,14 @@ TEST_F(ChooseInfoGui, ADoubleClickedRowIsChosenAndCancelChoosesNothing) {
 }
 
 TEST_F(ChooseInfoGui, ANewBookIsTypedOverBothTabsAndRefusedWithoutAName) {
-  std::string title, okLabel;
-  bool countShown = true, okWhileEmpty = true;
+  InfoSeen seen;
+  bool okWhileEmpty = true;
   uidata::AlertAnswerer alerts({1});
   UiScript user({
       [] { return InfoUp(); },
       [&] {
         CABInfoDialog* d = Shown<CABInfoDialog>();
-        title = ShellTitle(d->baseWidget());
-        okLabel = LabelOf(d->OkButton());
-        countShown = XtIsManaged(d->General()->CountLabel());
-        Picture(d->baseWidget(), "address-book-info-new-general");
+        seen = Look(d, "address-book-info-new-general");
         return TypeOver(d->General()->NameField()->GetTextWidget(), "");
       },
       [&] {
@@ -194,9 +207,9 @@ TEST_F(ChooseInfoGui, ANewBookIsTypedOverBothTabsAndRefusedWithoutAName) {
   VELAPI_xAddressBookId made{};
   ASSERT_TRUE(CommandHooks::Get().addressBookInfo(shell(), made));
   EXPECT_TRUE(user.Finished());
-  EXPECT_EQ(title, "New Address Book");
-  EXPECT_EQ(okLabel, "Create");
-  EXPECT_FALSE(countShown);
+  EXPECT_EQ(seen.title, "New Address Book");
+  EXPECT_EQ(seen.okLabel, "Create");
+  EXPECT_FALSE(seen.countShown);
   EXPECT_FALSE(okWhileEmpty);
   ASSERT_EQ(alerts.seen.size(), 1u);
   EXPECT_EQ(alerts.seen[0].message, "You must provide a name for your address book.");
@@ -210,24 +223,13 @@ TEST_F(ChooseInfoGui, ANewBookIsTypedOverBothTabsAndRefusedWithoutAName) {
 
 TEST_F(ChooseInfoGui, AnExistingBookShowsItsCountAndCancelWritesNothing) {
   VELAPI_xAddressBookId book = MakeBook("Friends", "Shoe size");
-  for (const char* last : {"Adams", "Baker", "Young"}) {
-    VELAPI_AddressBookEntry entry;
-    ::ABEntryClear(&entry);
-    entry.xAddressBookId = book;
-    entry.xItemId = kMaren;
-    std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
-    VELAPI_xFHId id = {};
-    db_->ABEntryCreate(0, entry, id);
-  }
-  std::string title, okLabel, count;
+  for (const char* last : {"Adams", "Baker", "Young"}) MakeEntry(book, last);
+  InfoSeen seen;
   UiScript user({
       [] { return InfoUp(); },
       [&] {
         CABInfoDialog* d = Shown<CABInfoDialog>();
-        title = ShellTitle(d->baseWidget());
-        okLabel = LabelOf(d->OkButton());
-        count = LabelOf(d->General()->CountLabel());
-        Picture(d->baseWidget(), "address-book-info-edit");
+        seen = Look(d, "address-book-info-edit");
         return TypeOver(d->General()->NameField()->GetTextWidget(), "Old friends");
       },
       [&] {
@@ -238,9 +240,10 @@ TEST_F(ChooseInfoGui, AnExistingBookShowsItsCountAndCancelWritesNothing) {
   VELAPI_xAddressBookId id = book;
   EXPECT_FALSE(CommandHooks::Get().addressBookInfo(shell(), id));
   EXPECT_TRUE(user.Finished());
-  EXPECT_EQ(title, "Edit Address Book");
-  EXPECT_EQ(okLabel, "OK");
-  EXPECT_EQ(count, "3");
+  EXPECT_EQ(seen.title, "Edit Address Book");
+  EXPECT_EQ(seen.okLabel, "OK");
+  EXPECT_TRUE(seen.countShown);
+  EXPECT_EQ(seen.count, "3");
   VELAPI_AddressBook stored{};
   db_->AddressBookGetById(0, book, stored);
   EXPECT_STREQ(stored.name, "Friends");

@@ -11,7 +11,6 @@
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Event.h"
-#include "lib/api/api_security.h"
 #include "tests/addressbook/core/ab_core_fixture.h"
 #include "tests/people/memory_listbox.h"
 
@@ -309,18 +308,7 @@ TEST_F(ABInfoTest, ABookThatCannotBeReadIsReportedAndNotShown) {
 // and taken over a second connection to calserver.
 namespace {
 
-class ABInfoRightsTest : public ABInfoTest {
- protected:
-  void SetRight(bool on) {
-    const VELAPI_xItemId system = {1, 1};
-    OnServerAs(system, "admin-sample", [&](BA_PTR admin) {
-      SecurityDeleteByKey(admin, 0, &system, &kMarenId, 7);
-      VELAPI_ItemSecurity record = {{system, kMarenId, 7}, {on ? 0x20u : 0x10u, 0, 0, 0}};
-      ASSERT_EQ(SecurityCreate(admin, 0, &record), 0u);
-    });
-    db_->GetSharedData()->ClearSecurityCache();
-  }
-};
+using ABInfoRightsTest = WithPublicBookRight<ABInfoTest>;
 
 TEST_F(ABInfoRightsTest, APublicBookWithoutTheRightIsShownAndNotWritten) {
   VELAPI_xAddressBookId pub = MakeBook("Company", 1, "Desk");
