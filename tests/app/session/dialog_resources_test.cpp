@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "addressbook/CABInfoDialog.h"
+#include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddBookEntryDlg.h"
 #include "addressbook/CChooseAdBook.h"
 #include "app/CAbout.h"
@@ -270,6 +271,16 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"s_name", "Name:"},
          {"btn_ok", "Create"},
          {"btn_help", "Help"}});
+  KDR_ADBOOK_PREFS viewPrefs;
+  KDR_ADBOOK_PREFSFLAGS viewFlags;
+  Seen settings = Show("CABSettingsDialog", "btn_cancel", "fallback-address-book-settings",
+                       [&] { CABSettingsDialog::Run(top_, viewPrefs, viewFlags, book, 3); });
+  Check("CABSettingsDialog", settings,
+        {{"title", "Address Book Settings"},
+         {"s_column1", "Column 1:"},
+         {"s_groupBy", "Group By:"},
+         {"btn_noFolders", "No Folders"},
+         {"btn_ok", "OK"}});
   // The upload's reconciliation dialog: its caption is the data layer's.
   Seen reconcile = Show("CUploadReconcile", "btn_No", "fallback-reconcile", [&] {
     CUploadReconcile::Run(top_, KDR_String(Msg(22371).c_str()), KDR_String("Off-line copy"),
