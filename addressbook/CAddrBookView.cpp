@@ -188,6 +188,14 @@ bool CAddrBookListBox::IsCardSelection() {
   return false;
 }
 
+bool CAddrBookListBox::CanCopy() {
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  for (uint32_t i = 0; i < count && selected; ++i)
+    if (AsAB(selected[i])->GetKind() == KDR_ABFOLDER_BLANK) return false;
+  return IsCardSelection();
+}
+
 void CAddrBookListBox::CopySelection() {
   std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(GetSelectedCards());
   if (cards && cards->GetSize() != 0) ClipboardCopyCards(*cards);

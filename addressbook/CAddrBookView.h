@@ -46,7 +46,8 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList {
   // entries (a new array, the caller's).
   KDR_TArray<VELAPI_xFHId>* GetSelectedCards() override;
   bool IsCardSelection() override;
-  bool CanCopy() override { return IsCardSelection(); }
+  // Cards to copy, and no blank row among the selected rows.
+  bool CanCopy() override;
   void CopySelection() override;
   void BookmarkSelection(bool on);
   // Selects the next shown entry row with a bookmark after the selected

@@ -456,6 +456,12 @@ TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
   list->SelectRow(3);
   Settle();
   ASSERT_TRUE(list->CanCopy());
+  // With the blank row among them the rows are no cards to copy.
+  list->SelectRow(list->GetRowCount() - 1);
+  EXPECT_FALSE(list->CanCopy());
+  XmLGridDeselectRow(Tree(), static_cast<int>(list->GetRowCount() - 1), True);
+  Settle();
+  ASSERT_TRUE(list->CanCopy());
   std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(list->GetSelectedCards());
   EXPECT_EQ(cards->GetSize(), 3u);
   list->CopySelection();
