@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "addressbook/ABDialogSupport.h"
 #include "addressbook/CAdBookBusiness.h"
 #include "addressbook/CAdBookGeneral.h"
 #include "addressbook/CAdBookNotes.h"
@@ -89,22 +90,10 @@ void CAddBookEntryDlg::Create(Widget parent) {
   (void)lastLabel;
   m_lastName->manage();
 
-  auto button = [&](const char* name, int left, int right) {
-    return XtVaCreateManagedWidget(
-        name, xmPushButtonWidgetClass, m_form, XmNheight, 30, XmNrecomputeSize, False,
-        XmNnavigationType, XmTAB_GROUP, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset,
-        10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, left, XmNrightAttachment,
-        XmATTACH_POSITION, XmNrightPosition, right, nullptr);
-  };
-  btn_ok = button("btn_ok", 19, 36);
-  btn_cancel = button("btn_cancel", 41, 58);
-  btn_help = button("btn_help", 62, 80);
-
-  Arg args[4];
-  Cardinal n = 0;
-  XtSetArg(args[n], const_cast<char*>("tabStyle"), xi::TabsBeveled), ++n;
-  XtSetArg(args[n], XmNresizePolicy, XmRESIZE_GROW), ++n;
-  m_tabStack = XiCreateTabStack(m_form, "tabStack", args, n);
+  btn_ok = abdlg::BottomButton(m_form, "btn_ok", 19, 36, 10);
+  btn_cancel = abdlg::BottomButton(m_form, "btn_cancel", 41, 58, 10);
+  btn_help = abdlg::BottomButton(m_form, "btn_help", 62, 80, 10);
+  m_tabStack = abdlg::TabStack(m_form, "tabStack");
   XtVaSetValues(m_tabStack, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
                 m_lastName->baseWidget(), XmNtopOffset, 17, XmNleftAttachment, XmATTACH_FORM,
                 XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,

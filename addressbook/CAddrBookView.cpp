@@ -3,9 +3,11 @@
 
 #include <Xm/Xm.h>
 
+#include <memory>
 #include <set>
 
 #include "addressbook/CAddBookEntryDlg.h"
+#include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
@@ -14,7 +16,9 @@
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_abentry.h"
 #include "platform/grid/XmLTree.h"
+#include "print/options/KDR_PagesToPrint.h"
 #include "ui/CAlert.h"
+#include "ui/CClipboard.h"
 
 namespace {
 
@@ -93,6 +97,205 @@ void CAddrBookListBox::OnIconClick(KDR_Folder* folder) {
   });
 }
 
+uint32_t CAddrBookListBox::CountSelectedEntries() {
+  uint32_t count = 0, wanted = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  for (uint32_t i = 0; i < count && selected; ++i) {
+    auto* folder = AsAB(selected[i]);
+    if (folder->GetKind() == KDR_ABFOLDER_ENTRY)
+      ++wanted;
+    else if (folder->GetKind() == KDR_ABFOLDER_GROUP)
+      wanted += static_cast<KDR_ABGroupFolder*>(folder)->GetEntryCount();
+  }
+  return wanted;
+}
+
+void CAddrBookListBox::DeleteSelection() {
+  KDR_AddrBookFrame* frame = m_view->GetABFrame();
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  if (count == 0 || !frame->IsWritable()) return;
+  bool group = false;
+  for (uint32_t i = 0; i < count; ++i)
+    if (AsAB(selected[i])->GetKind() == KDR_ABFOLDER_GROUP) group = true;
+  const uint16_t question = group ? (count == 1 ? 22804 : 22798) : 22619;
+  KDR_String message;
+  message.FormatMessage(question, frame->GetAddressBookName().GetBuffer());
+  if (ShowMessageBox(3, message, static_cast<uint16_t>(0)) != 0) return;
+  m_view->Guarded(kModule, 80, [&] { CFolderListBox::DeleteSelection(); });
+}
+
+void CAddrBookListBox::DuplicateSelection() {
+  if (!m_view->GetABFrame()->IsWritable()) return;
+  m_view->Guarded(kModule, 90, [&] {
+    const uint32_t wanted = CountSelectedEntries();
+    uint32_t allowed = 0;
+    if (wanted == 0 || !m_view->CheckEntryLimit(wanted, allowed)) return;
+    uint32_t count = 0, made = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+    KDR_BusyScope busy;
+    for (uint32_t i = 0; i < count && made < allowed; ++i) {
+      auto* folder = AsAB(selected[i]);
+      if (!folder->CanDoAction(KDR_ACTION_COPY)) continue;
+      if (folder->GetKind() == KDR_ABFOLDER_GROUP) {
+        made += static_cast<KDR_ABGroupFolder*>(folder)->DuplicateAll(allowed - made);
+      } else if (folder->GetKind() == KDR_ABFOLDER_ENTRY) {
+        KDR_Folder* parent = folder->GetParent();
+        if (parent != nullptr && !parent->IsRoot() && AsAB(parent)->IsMarked()) continue;
+        folder->SetNotify(false);
+        folder->DoAction(KDR_ACTION_COPY);
+        folder->SetNotify(true);
+        ++made;
+      }
+    }
+    KDR_Database* db = m_view->GetABFrame()->GetDatabase();
+    if (db != nullptr && db->GetSharedData() != nullptr) db->GetSharedData()->NotifyChanges(nullptr, false);
+  });
+}
+
+void CAddrBookListBox::PrintSelection() { m_view->PrintSelection(); }
+
+KDR_TArray<VELAPI_xFHId>* CAddrBookListBox::GetSelectedCards() {
+  auto* cards = new KDR_TArray<VELAPI_xFHId>();
+  m_view->Guarded(kModule, 140, [&] {
+    uint32_t count = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+    for (uint32_t i = 0; i < count && selected; ++i) {
+      auto* folder = AsAB(selected[i]);
+      if (folder->GetKind() == KDR_ABFOLDER_ENTRY) {
+        // An entry of a selected folder comes with its folder.
+        KDR_Folder* parent = folder->GetParent();
+        if (parent != nullptr && !parent->IsRoot() && IsFolderSelected(parent)) continue;
+        cards->Add(static_cast<KDR_ABEntryFolder*>(folder)->GetEntry()->GetRecordRef()->xABEntryId);
+      } else if (folder->GetKind() == KDR_ABFOLDER_GROUP) {
+        KDR_PrintABRow::Entries entries;
+        folder->GetGroupEntries(entries);
+        for (const auto& e : entries)
+          if (e.second != nullptr) cards->Add(e.second->GetRecordRef()->xABEntryId);
+      }
+    }
+  });
+  return cards;
+}
+
+bool CAddrBookListBox::IsCardSelection() {
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  for (uint32_t i = 0; i < count && selected; ++i) {
+    const uint32_t kind = AsAB(selected[i])->GetKind();
+    if (kind == KDR_ABFOLDER_ENTRY || kind == KDR_ABFOLDER_GROUP) return true;
+  }
+  return false;
+}
+
+bool CAddrBookListBox::CanCopy() {
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  for (uint32_t i = 0; i < count && selected; ++i)
+    if (AsAB(selected[i])->GetKind() == KDR_ABFOLDER_BLANK) return false;
+  return IsCardSelection();
+}
+
+void CAddrBookListBox::CopySelection() {
+  std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(GetSelectedCards());
+  if (cards && cards->GetSize() != 0) ClipboardCopyCards(*cards);
+}
+
+void CAddrBookListBox::BookmarkSelection(bool on) {
+  if (!m_view->GetABFrame()->IsWritable()) return;
+  const uint32_t action = on ? KDR_ACTION_BOOKMARK : KDR_ACTION_UNBOOKMARK;
+  m_view->Guarded(kModule, 100, [&] {
+    uint32_t count = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+    for (uint32_t i = 0; i < count && selected; ++i) {
+      auto* folder = AsAB(selected[i]);
+      KDR_Folder* parent = folder->GetParent();
+      if (parent != nullptr && !parent->IsRoot() && AsAB(parent)->IsMarked()) continue;
+      if (!folder->CanDoAction(action)) continue;
+      folder->SetNotify(false);
+      folder->DoAction(action);
+      folder->SetNotify(true);
+    }
+    KDR_Database* db = m_view->GetABFrame()->GetDatabase();
+    if (db != nullptr && db->GetSharedData() != nullptr) db->GetSharedData()->NotifyChanges(m_view, false);
+  });
+}
+
+void CAddrBookListBox::GoToNextBookmark() {
+  int selectedCount = 0;
+  std::unique_ptr<int[]> rows(GetSelectedRows(selectedCount));
+  if (selectedCount > 1) return;
+  const uint32_t total = GetRowCount();
+  if (total == 0) return;
+  const bool wrap = selectedCount == 1;
+  const uint32_t selected = wrap ? static_cast<uint32_t>(rows[0]) : 0;
+  const uint32_t start = wrap ? selected + 1 : 0;
+  for (uint32_t n = 0; n < total; ++n) {
+    uint32_t row = start + n;
+    if (row >= total) {
+      // Past the last row: on from the top only when a row was selected.
+      if (!wrap) return;
+      row -= total;
+    }
+    if (wrap && row == selected) return;
+    auto* folder = AsAB(GetRowFolder(row));
+    if (folder == nullptr || folder->GetKind() != KDR_ABFOLDER_ENTRY) continue;
+    if (!static_cast<KDR_ABEntryFolder*>(folder)->GetEntry()->IsBookmarked()) continue;
+    ClearSelection();
+    SelectRow(row);
+    return;
+  }
+}
+
+const VELAPI_AddressBook* CAddrBookListBox::GetShownBook() {
+  return &m_view->GetABFrame()->GetAddressBookRecord();
+}
+
+std::vector<uint32_t> CAddrBookListBox::GetShownColumns() {
+  KDR_AddrBookFrame* frame = m_view->GetABFrame();
+  std::vector<uint32_t> columns;
+  for (uint32_t c = 0; c < frame->GetColumnCount(); ++c) columns.push_back(frame->GetColumnId(c));
+  return columns;
+}
+
+std::vector<uint32_t> CAddrBookListBox::GetPrefsColumns() { return GetShownColumns(); }
+
+void CAddrBookListBox::GetColumnName(uint32_t column, KDR_String& name) {
+  KDR_AdBookPrefs::GetColumnName(name, column, m_view->GetABFrame()->GetAddressBookRecord());
+}
+
+void CAddrBookListBox::GetColumnText(KDR_ABSubRec* entry, uint32_t column, KDR_String& text) {
+  text = "";
+  if (entry != nullptr) KDR_AdBookPrefs::GetColumnText(text, column, *entry->GetRecordRef());
+}
+
+void CAddrBookListBox::GetDisplayName(KDR_ABSubRec* entry, KDR_String& name) {
+  name = "";
+  if (entry != nullptr) KDR_AdBookPrefs::FormatFullName(*entry->GetRecordRef(), name);
+}
+
+void CAddrBookListBox::Operation(ViewOp op) {
+  switch (op) {
+    case ViewOp::kEdit:
+      m_view->Guarded(kModule, 110, [&] { OpenSelection(); });
+      break;
+    case ViewOp::kDuplicate:
+      DuplicateSelection();
+      break;
+    case ViewOp::kPrint:
+      PrintSelection();
+      break;
+    case ViewOp::kBookmark:
+      BookmarkSelection(true);
+      break;
+    case ViewOp::kRemoveBookmark:
+      BookmarkSelection(false);
+      break;
+    default:
+      break;
+  }
+}
+
 // --- The view ---------------------------------------------------------------------------------
 
 CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame)
@@ -104,6 +307,7 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame)
   m_list.InitGrid();
   XtVaSetValues(m_tree, xml::res::columns, static_cast<int>(m_frame->GetColumnCount()), nullptr);
   SetABEntriesInterest(true);
+  SetAddressBooksInterest(true);
 }
 
 CAddrBookView::~CAddrBookView() {
@@ -123,6 +327,13 @@ void CAddrBookView::DropTree() {
 }
 
 bool CAddrBookView::Guarded(const char* what, int label, const std::function<void()>& work) {
+  // While work on the rows runs (the busy cursor lets time-outs through),
+  // the rows are not made again under it.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  } depth(m_working);
   try {
     work();
     return true;
@@ -144,13 +355,41 @@ void CAddrBookView::BuildTree() {
         open.insert(static_cast<KDR_ABGroupFolder*>(c)->GetLabel().GetBuffer());
   m_list.Freeze();
   DropTree();
+  // A book let go (deleted) shows no rows until its window closes.
+  if (!m_frame->HasAddressBook()) {
+    m_list.Thaw();
+    return;
+  }
   m_root = new KDR_AddrBookFolder(m_frame->GetDatabase(), this, &m_list);
   KDR_AddrBookGrouping& grouping = m_frame->GetGrouping();
-  for (uint32_t i = 0; i < grouping.GetGroupCount(); ++i) {
+  for (uint32_t i = 0; m_frame->GetUseFolders() != 0 && i < grouping.GetGroupCount(); ++i) {
     KDR_ABGroupDef def;
     grouping.GetGroup(i, def);
     auto* group = new KDR_ABGroupFolder(m_frame->GetDatabase(), this, &m_list, def);
     m_root->AppendChild(group);
+  }
+  // Without folders the root holds the book's entries that pass the
+  // window's filter; every entry falls in one letter group.
+  if (m_frame->GetUseFolders() == 0) {
+    Guarded(kModule, 45, [&] {
+      KDR_AddrBookFilter& frameFilter = m_frame->GetFilter();
+      for (uint32_t i = 0; i < grouping.GetGroupCount(); ++i) {
+        KDR_ABGroupDef def;
+        grouping.GetGroup(i, def);
+        KDR_AddrBookFilter filter(def.GetFilter());
+        filter.SetAddressBookId(m_frame->GetAddressBookId());
+        KDR_ABEntryMap* entries = nullptr;
+        if (frameFilter.IsEmpty())
+          filter.GetEntries(&entries);
+        else
+          filter.GetEntries(frameFilter, &entries);
+        if (entries == nullptr) continue;
+        VELAPI_xFHId id;
+        KDR_ABSubRec* entry = nullptr;
+        for (bool more = entries->IterStart(id, entry); more; more = entries->IterContinue(id, entry))
+          m_root->AppendEntryFolder(entry);
+      }
+    });
   }
   if (m_frame->IsWritable())
     m_root->AppendChild(new KDR_ABBlankFolder(m_frame->GetDatabase(), this, &m_list));
@@ -162,6 +401,17 @@ void CAddrBookView::BuildTree() {
     if (!Guarded(kModule, 40, [&] { c->Expand(); }) && c->IsExpanded()) c->Collapse();
   }
   m_list.Thaw();
+}
+
+void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
+  // Headings and row texts, the order, and the folders when they changed:
+  // the rows are made again in every case.
+  (void)flags;
+  Dimension width = 0;
+  XtVaGetValues(m_tree, XmNwidth, &width, nullptr);
+  m_list.LayOutColumns(width > 2 ? width - 2u : 0u);
+  m_list.LayOutNow();
+  BuildTree();
 }
 
 void CAddrBookView::OpenAllFolders() {
@@ -197,14 +447,8 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
       mode = m_frame->IsWritable() ? 0 : 2;
     } else {
       if (!m_frame->IsWritable()) return;
-      uint32_t left = 0, maximum = 0;
-      KDR_String kind;
-      if (!db->ABEntriesLeft(m_frame->GetAddressBookRecord(), left, maximum, kind)) {
-        KDR_String message;
-        message.FormatMessage(22742, kind.GetBuffer(), maximum);
-        ShowMessageBox(2, message, static_cast<uint16_t>(0));
-        return;
-      }
+      uint32_t allowed = 0;
+      if (!CheckEntryLimit(1, allowed)) return;
       record.xAddressBookId = m_frame->GetAddressBookId();
       record.xItemId = db->GetItemId();
       mode = 1;
@@ -225,13 +469,67 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
   // The dialog's writes reach the rows through the cache's notice.
 }
 
+void CAddrBookView::Print(Widget parent) {
+  CAddrBookPrintHooks& hooks = CAddrBookPrintHooks::Get();
+  if (!hooks.printView || m_root == nullptr) return;
+  KDR_PagesToPrint request;
+  request.SetAddressBookView(static_cast<KDR_FolderListBox*>(&m_list),
+                             reinterpret_cast<uintptr_t>(&m_frame->GetPrefs()),
+                             reinterpret_cast<uintptr_t>(static_cast<KDR_PrintABView*>(this)));
+  Guarded(kModule, 120, [&] { hooks.printView(parent, &request, m_frame->GetAddressBookName()); });
+}
+
+void CAddrBookView::PrintSelection() {
+  CAddrBookPrintHooks& hooks = CAddrBookPrintHooks::Get();
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(m_list.GetSelectedFolders(count));
+  if (!hooks.printEntries || count == 0) return;
+  KDR_PagesToPrint request;
+  request.SetAddressBookEntries(static_cast<KDR_PrintABView*>(this),
+                                reinterpret_cast<uintptr_t>(&m_frame->GetPrefs()));
+  Guarded(kModule, 130, [&] { hooks.printEntries(XtParent(m_tree), &request); });
+}
+
+bool CAddrBookView::CheckEntryLimit(uint32_t wanted, uint32_t& allowed) {
+  KDR_Database* db = m_frame->GetDatabase();
+  if (db == nullptr) return false;
+  uint32_t left = 0, maximum = 0;
+  KDR_String kind;
+  db->ABEntriesLeft(m_frame->GetAddressBookRecord(), left, maximum, kind);
+  if (wanted <= left) {
+    allowed = wanted;
+    return true;
+  }
+  KDR_String message;
+  if (left == 0) {
+    message.FormatMessage(22742, kind.GetBuffer(), maximum);
+    ShowMessageBox(2, message, static_cast<uint16_t>(0));
+    return false;
+  }
+  message.FormatMessage(22741, wanted, maximum, kind.GetBuffer(), left);
+  if (ShowMessageBox(3, message, static_cast<uint16_t>(0)) != 0) return false;
+  allowed = left;
+  return true;
+}
+
 void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
   if (sender == this || m_root == nullptr || m_rebuild != 0) return;
   m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(m_tree), 0, RebuildLater, this);
 }
 
+bool CAddrBookView::OnAddressBooksChanged(KDR_DataView*) {
+  if (!m_frame->IsAddressBookDeleted()) return false;
+  if (onBookGone) onBookGone();
+  return true;
+}
+
 void CAddrBookView::RebuildLater(XtPointer client, XtIntervalId*) {
   auto* self = static_cast<CAddrBookView*>(client);
   self->m_rebuild = 0;
+  if (self->m_working > 0) {
+    self->m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(self->m_tree), 50, RebuildLater,
+                                      self);
+    return;
+  }
   self->BuildTree();
 }

@@ -20,11 +20,13 @@
 #include "addressbook/core/KDR_AddrBookFolder.h"
 #include "addressbook/core/KDR_AddrBookFrame.h"
 #include "addressbook/core/KDR_AddrBookView.h"
+#include "app/CommandHooks.h"
 #include "lists/CFolderListBox.h"
+#include "print/layouts/KDR_PrintSources.h"
 
 class CAddrBookView;
 
-class CAddrBookListBox : public CFolderListBox {
+class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList {
  public:
   explicit CAddrBookListBox(CAddrBookView* view);
   void LayOutColumns(uint32_t width) override;
@@ -34,11 +36,44 @@ class CAddrBookListBox : public CFolderListBox {
   void OnHeadingClick(uint16_t column) override;
   void OnIconClick(KDR_Folder* folder) override;
 
+  // The selection commands of the window: delete asks once for the rows,
+  // duplicate stays within the book's room, the bookmark pair sets or
+  // clears the rows' bookmarks.
+  void DeleteSelection() override;
+  void DuplicateSelection() override;
+  void PrintSelection() override;
+  // The selected entries as cards: an entry row's entry, a group folder's
+  // entries (a new array, the caller's).
+  KDR_TArray<VELAPI_xFHId>* GetSelectedCards() override;
+  bool IsCardSelection() override;
+  // Cards to copy, and no blank row among the selected rows.
+  bool CanCopy() override;
+  void CopySelection() override;
+  void BookmarkSelection(bool on);
+  // Selects the next shown entry row with a bookmark after the selected
+  // row, from the top after the last; nothing with several rows selected.
+  void GoToNextBookmark();
+  // A selection command the window's menu sends through the hooks.
+  void Operation(ViewOp op);
+
+  // KDR_PrintABList: the window's book, columns and texts.
+  KDR_FolderListBox* GetListBox() override { return this; }
+  const VELAPI_AddressBook* GetShownBook() override;
+  std::vector<uint32_t> GetShownColumns() override;
+  std::vector<uint32_t> GetPrefsColumns() override;
+  void GetColumnName(uint32_t column, KDR_String& name) override;
+  void GetColumnText(KDR_ABSubRec* entry, uint32_t column, KDR_String& text) override;
+  void GetDisplayName(KDR_ABSubRec* entry, KDR_String& name) override;
+
  private:
+  // The entries the selected rows stand for: 1 an entry row, a group
+  // folder its entries.
+  uint32_t CountSelectedEntries();
+
   CAddrBookView* m_view;
 };
 
-class CAddrBookView : public KDR_AddrBookView {
+class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView {
  public:
   CAddrBookView(Widget parent, KDR_AddrBookFrame* frame);
   ~CAddrBookView() override;
@@ -51,6 +86,17 @@ class CAddrBookView : public KDR_AddrBookView {
   // Makes the rows again: the letter folders (those open before open
   // again), the blank row of a writable book.
   void BuildTree();
+  // The window's rows (the view page) or the selected entries to the
+  // print dialog through CAddrBookPrintHooks.
+  void Print(Widget parent);
+  void PrintSelection();
+  KDR_PrintABList* GetPrintList() override { return &m_list; }
+  // True when `wanted` entries may be added; `allowed` is then how many
+  // (fewer after the user agreed to add only the first ones). The book's
+  // room as the data layer counts it: a public book's own entries.
+  bool CheckEntryLimit(uint32_t wanted, uint32_t& allowed);
+  // After the view settings changed (the settings dialog's OK).
+  void ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags);
   void OpenAllFolders();
   void CloseAllFolders();
   // Runs `work` and reports a data-layer failure; false after one.
@@ -64,6 +110,11 @@ class CAddrBookView : public KDR_AddrBookView {
   // Another view's or a row's change: the rows are made again once the
   // callback that changed the entries has returned.
   void ABEntriesChanged(KDR_DataView* sender) override;
+  // A notice of the books: a shown book the cache marked deleted calls
+  // onBookGone, and the frame lets the book go at once (the cache drops
+  // it as the notice ends).
+  bool OnAddressBooksChanged(KDR_DataView* sender) override;
+  std::function<void()> onBookGone;
   void Rebuild() override { BuildTree(); }
 
   // What the entry dialog runs on (tests replace it).
@@ -78,6 +129,8 @@ class CAddrBookView : public KDR_AddrBookView {
 
   KDR_AddrBookFrame* m_frame;
   XtIntervalId m_rebuild = 0;
+  // Guarded work in progress (rebuilding waits for it).
+  int m_working = 0;
   CAddrBookListBox m_list;
   Widget m_tree = nullptr;
   KDR_AddrBookFolder* m_root = nullptr;

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#include "addressbook/CABSettingsDialog.h"
+#include "addressbook/CAddrBookFilter.h"
+#include "data/CBusyCursor.h"
+#include "app/CWindowListSession.h"
 #include "data/KDR_Database.h"
 #include "ui/CClipboard.h"
 
@@ -37,6 +41,7 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
                 XmATTACH_FORM, nullptr);
   CWindow::InstallTranslations(GetMainForm(), nullptr);
   SetTitle(m_frame->GetAddressBookName());
+  m_view->onBookGone = [this] { AddressBookGone(); };
   m_view->BuildTree();
   if (show) {
     Show();
@@ -45,6 +50,8 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
 }
 
 CAddrBookWindow::~CAddrBookWindow() {
+  if (m_goneTimer != 0) XtRemoveTimeOut(m_goneTimer);
+  m_goneTimer = 0;
   auto& windows = Windows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
   if (m_view != nullptr) CWindow::ForgetCurrentObject(m_view->GetListBox());
@@ -69,9 +76,12 @@ void CAddrBookWindow::Paste() {
   ClipboardPasteCards(&book);
 }
 
+void CAddrBookWindow::Print() {
+  if (m_view != nullptr && m_goneTimer == 0) m_view->Print(GetShell());
+}
+
 int CAddrBookWindow::Operation(WindowOp op, int argument) {
-  (void)argument;
-  if (m_view == nullptr) return 0;
+  if (m_view == nullptr || m_goneTimer != 0 || !m_frame->HasAddressBook()) return 0;
   switch (op) {
     case WindowOp::kABNewEntry:
       m_view->OpenEntry(nullptr);
@@ -82,9 +92,72 @@ int CAddrBookWindow::Operation(WindowOp op, int argument) {
     case WindowOp::kABCloseAllFolders:
       m_view->CloseAllFolders();
       return 0;
+    case WindowOp::kABOpenSettings:
+      EditSettings(static_cast<uint32_t>(argument));
+      return 0;
+    case WindowOp::kABGotoNextBookmark:
+      m_view->GetListBox()->GoToNextBookmark();
+      return 0;
+    case WindowOp::kABSetFilter:
+      SetFilter();
+      return 0;
+    case WindowOp::kABRemoveFilter:
+      RemoveFilter();
+      return 0;
     case WindowOp::kABCommitDetails:
       return 1;
     default:
       return 0;
   }
+}
+
+void CAddrBookWindow::EditSettings(uint32_t command) {
+  if (m_view == nullptr) return;
+  KDR_ADBOOK_PREFSFLAGS flags;
+  if (CABSettingsDialog::Run(CWindowCore::GetActiveShell(), m_frame->GetPrefs(), flags,
+                             m_frame->GetAddressBookRecord(), command) != 1)
+    return;
+  CBusyCursor busy;
+  m_view->ApplySettings(flags);
+}
+
+void CAddrBookWindow::SetFilter() {
+  if (m_view == nullptr) return;
+  int changed = 0;
+  m_view->Guarded("CAddrBookWindow", 10, [&] {
+    changed = CAddrBookFilter::Run(CWindowCore::GetActiveShell(), m_frame->GetDatabase(),
+                                   m_frame->GetFilter());
+  });
+  if (changed == 0) return;
+  CBusyCursor busy;
+  m_view->BuildTree();
+}
+
+void CAddrBookWindow::RemoveFilter() {
+  if (m_view == nullptr || m_frame->GetFilter().IsEmpty()) return;
+  m_frame->GetFilter().Clear();
+  CBusyCursor busy;
+  m_view->BuildTree();
+}
+
+void CAddrBookWindow::AddressBookGone() {
+  if (m_goneTimer != 0) return;
+  m_goneTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(GetMainForm()), 0, GoneLater, this);
+}
+
+void CAddrBookWindow::GoneLater(XtPointer client, XtIntervalId*) {
+  auto* self = static_cast<CAddrBookWindow*>(client);
+  self->m_goneTimer = 0;
+  self->DeleteWindow();
+}
+
+void CAddrBookWindow::ListenToMessage(uint32_t message, uintptr_t param) {
+  if (message == kWinMsgAddressBookDeleted) {
+    const auto* book = reinterpret_cast<const VELAPI_xAddressBookId*>(param);
+    const VELAPI_xAddressBookId shown = GetAddressBookId();
+    if (book != nullptr && book->number == shown.number && book->node == shown.node)
+      AddressBookGone();
+    return;
+  }
+  CWindow::ListenToMessage(message, param);
 }

@@ -4,7 +4,9 @@
 // built (IsBuilt false); its opener deletes it.
 //
 // Window operations (Operation): kABNewEntry runs the entry dialog for a
-// new entry of a writable book; kABOpenAllFolders and kABCloseAllFolders
+// new entry of a writable book; kABOpenSettings the view-settings dialog;
+// kABSetFilter and kABRemoveFilter the filter dialog and no filter;
+// kABOpenAllFolders and kABCloseAllFolders
 // open and close every letter folder; kABCommitDetails answers 1 (nothing
 // is held unwritten). Others answer 0 and change nothing.
 // Paste takes vCard text from the clipboard into a writable book only.
@@ -28,6 +30,17 @@ class CAddrBookWindow : public CWindow {
   KDR_AddrBookFrame* GetABFrame() const { return m_frame; }
   CAddrBookView* GetView() const { return m_view; }
   int Operation(WindowOp op, int argument);
+  // The view-settings dialog on the window's own settings; `command`
+  // (columns, folders or sorting) chooses the tab shown first.
+  void EditSettings(uint32_t command);
+  // The filter dialog on the window's filter; the rows are made again
+  // through the new one. RemoveFilter shows every entry again.
+  void SetFilter();
+  void RemoveFilter();
+  // The shown book is gone (deleted here or elsewhere): the window closes
+  // once the current callback has returned, writing nothing.
+  void AddressBookGone();
+  bool IsClosing() const { return m_goneTimer != 0; }
 
   // The open address-book windows, oldest first.
   static const std::vector<CAddrBookWindow*>& GetWindows();
@@ -36,9 +49,16 @@ class CAddrBookWindow : public CWindow {
   CWindow* GetAddrBookWindow() override { return this; }
   bool CanPaste() override;
   void Paste() override;
+  // The window's rows to the print dialog.
+  void Print() override;
   bool AllowsEventPopup() override { return false; }
+  // Message 88 (a book was deleted) closes the window of that book.
+  void ListenToMessage(uint32_t message, uintptr_t param) override;
 
  private:
+  static void GoneLater(XtPointer client, XtIntervalId* id);
+
+  XtIntervalId m_goneTimer = 0;
   KDR_AddrBookFrame* m_frame = nullptr;
   CAddrBookView* m_view = nullptr;
 };

@@ -1,10 +1,16 @@
 // The address book's share of the application's hooks.
 #include "addressbook/InstallAddrBookHooks.h"
 
+#include "addressbook/CABInfoDialog.h"
+#include "addressbook/CAddrBookPrintHooks.h"
+#include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
+#include "addressbook/CChooseAdBook.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
+#include "foundation/KDR_Except.h"
+#include "print/dialogs/CAddrBookPrint.h"
 
 namespace {
 
@@ -29,6 +35,29 @@ void InstallAddrBookHooks() {
       return nullptr;
     }
     return window;
+  };
+  hooks.chooseAddressBook = [](Widget parent, const KDR_AddressBookMap& books,
+                               VELAPI_xAddressBookId& chosen, uint32_t mode) {
+    KDR_AddressBookMap listed(books);
+    return CChooseAdBook::Run(parent, &listed, chosen, mode);
+  };
+  hooks.addressBookInfo = [](Widget parent, VELAPI_xAddressBookId& book) {
+    return CABInfoDialog::Run(parent, book);
+  };
+  auto previousView = hooks.viewOperation;
+  hooks.viewOperation = [previousView](CAgendaObjectBase* view, ViewOp op, int first, int second) {
+    if (auto* list = dynamic_cast<CAddrBookListBox*>(view)) {
+      list->Operation(op);
+      return;
+    }
+    if (previousView) previousView(view, op, first, second);
+  };
+  CAddrBookPrintHooks& print = CAddrBookPrintHooks::Get();
+  print.printView = [](Widget parent, KDR_PagesToPrint* request, const KDR_String& name) {
+    CAddrBookPrint::PrintAs(parent, request, name);
+  };
+  print.printEntries = [](Widget parent, KDR_PagesToPrint* request) {
+    CAddrBookPrint::Print(parent, request);
   };
   auto previous = hooks.windowOperation;
   hooks.windowOperation = [previous](CWindow* window, WindowOp op, int argument) -> int {

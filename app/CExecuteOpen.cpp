@@ -223,7 +223,7 @@ void OpenAddressBook(CApplication* app, uint32_t, CWindow* window, Widget widget
     return;
   }
   VELAPI_xAddressBookId chosen{};
-  if (Hooks().chooseAddressBook && Hooks().chooseAddressBook(Parent(), books, chosen))
+  if (Hooks().chooseAddressBook && Hooks().chooseAddressBook(Parent(), books, chosen, 1))
     OpenBookWindow(chosen);
 }
 
@@ -248,7 +248,7 @@ void EditAddressBook(CApplication*, uint32_t, CWindow*, Widget) {
     return;
   }
   VELAPI_xAddressBookId chosen{};
-  if (Hooks().chooseAddressBook && Hooks().chooseAddressBook(Parent(), books, chosen) &&
+  if (Hooks().chooseAddressBook && Hooks().chooseAddressBook(Parent(), books, chosen, 3) &&
       Hooks().addressBookInfo)
     Hooks().addressBookInfo(Parent(), chosen);
 }
@@ -267,7 +267,7 @@ void DeleteAddressBook(CApplication* app, uint32_t, CWindow*, Widget) {
     return;
   }
   VELAPI_xAddressBookId chosen{};
-  if (!Hooks().chooseAddressBook || !Hooks().chooseAddressBook(Parent(), books, chosen)) return;
+  if (!Hooks().chooseAddressBook || !Hooks().chooseAddressBook(Parent(), books, chosen, 2)) return;
   VELAPI_AddressBook record{};
   database->AddressBookGetById(0, chosen, record);
   KDR_String question;

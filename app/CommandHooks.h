@@ -208,8 +208,10 @@ class CommandHooks {
   // The choice of one grantor among several.
   std::function<bool(Widget parent, const KDR_ItemMap& grantors, VELAPI_xItemId& chosen)>
       selectDesignate;
-  // The choice of an address book among the map.
-  std::function<bool(Widget parent, const KDR_AddressBookMap& books, VELAPI_xAddressBookId& chosen)>
+  // The choice of an address book among the map; the mode (1 open, 2
+  // delete, 3 information) gives the dialog's title and help topic.
+  std::function<bool(Widget parent, const KDR_AddressBookMap& books, VELAPI_xAddressBookId& chosen,
+                     uint32_t mode)>
       chooseAddressBook;
   // The address-book information dialog; a null id makes a new book,
   // whose id comes back.

@@ -161,6 +161,18 @@ uint32_t KDR_SharedData::RefreshABEntry(const VELAPI_xFHId& id, uint32_t mode) {
 }
 
 uint32_t KDR_SharedData::RefreshAddressBook(const VELAPI_xAddressBookId& id, uint32_t mode) {
+  if (mode == 2) {
+    // The book is gone already: its cached copy is marked deleted without
+    // reading it again; a book never cached needs no notice.
+    KDR_AddressBook* cached = nullptr;
+    uint32_t code = m_lists[kBooks].Get(HashBook(id), &id, &cached);
+    if (code == BK_LIST_NOTFOUND || (code == 0 && cached == nullptr)) return 0;
+    if (code == 0) {
+      cached->SetFlags(KDR_CHANGE_DELETED);
+      code = ListChangedBook(cached);
+    }
+    return Fail(3052, code);
+  }
   VELAPI_AddressBook record;
   memset(&record, 0, sizeof record);
   uint32_t code = ::AddressBookGetById(ABSession(), 0, &id, &record);

@@ -520,6 +520,15 @@ void KDR_ABGroupFolder::BookmarkAll(bool on) {
   m_filter.Invalidate();
 }
 
+void KDR_ABGroupFolder::GetGroupEntries(Entries& entries) {
+  KDR_ABEntryMap map;
+  CollectEntries(map, false);
+  VELAPI_xFHId id;
+  KDR_ABSubRec* entry = nullptr;
+  for (bool more = map.IterStart(id, entry); more; more = map.IterContinue(id, entry))
+    entries[std::make_tuple(id.node, id.number, id.third)] = entry;
+}
+
 void KDR_ABGroupFolder::CollectEntries(KDR_ABEntryMap& map, bool invalidate) {
   map.DeleteAll();
   KDR_ABEntryMap* entries = nullptr;

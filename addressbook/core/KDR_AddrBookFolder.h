@@ -23,6 +23,7 @@
 #include "addressbook/core/KDR_AddrBookFilter.h"
 #include "addressbook/core/KDR_AddrBookView.h"
 #include "lists/KDR_Folder.h"
+#include "print/layouts/KDR_PrintSources.h"
 
 class KDR_ABEntryFolder;
 class KDR_ABSubRec;
@@ -39,7 +40,9 @@ enum : uint32_t {
   KDR_ACTION_UNBOOKMARK = 17,
 };
 
-class KDR_AddrBookFolder : public KDR_Folder {
+// Every row is a print source too: the print job reads an entry row's
+// entry and a group folder's entries through it.
+class KDR_AddrBookFolder : public KDR_Folder, public KDR_PrintABRow {
  public:
   KDR_AddrBookFolder(KDR_Database* database, KDR_AddrBookView* view, KDR_FolderListBox* listBox,
                      bool leaf = false);
@@ -58,6 +61,10 @@ class KDR_AddrBookFolder : public KDR_Folder {
   virtual bool MatchesEntry(KDR_ABSubRec* entry);
   // The window's filter changed.
   virtual void ApplyFilter();
+  // KDR_PrintABRow: no entry, no entries (the entry rows and the group
+  // folders answer theirs).
+  KDR_ABSubRec* GetEntry() override { return nullptr; }
+  void GetGroupEntries(Entries& entries) override { (void)entries; }
 
   uint32_t GetFolderType() override { return 7; }
   bool CanDoAction(uint32_t action) override;
@@ -107,6 +114,7 @@ class KDR_ABEntryFolder : public KDR_AddrBookFolder {
   ~KDR_ABEntryFolder() override;
 
   KDR_ABSubRec* GetEntry() const { return m_entry; }
+  KDR_ABSubRec* GetEntry() override { return m_entry; }
   uint32_t GetKind() override { return KDR_ABFOLDER_ENTRY; }
   bool MatchesEntry(KDR_ABSubRec*) override { return false; }
   bool CanDoAction(uint32_t action) override;
@@ -154,6 +162,7 @@ class KDR_ABGroupFolder : public KDR_AddrBookFolder {
   void BookmarkAll(bool on);
   // The group's entries sorted on the frame's keys, whether open or not.
   void CollectEntries(KDR_ABEntryMap& map, bool invalidate);
+  void GetGroupEntries(Entries& entries) override;
 
  private:
   bool FrameFilterEmpty();

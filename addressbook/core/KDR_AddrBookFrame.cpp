@@ -1,6 +1,8 @@
 // The address-book frame's logic.
 #include "addressbook/core/KDR_AddrBookFrame.h"
 
+#include "data/KDR_Event.h"
+
 #include <cstring>
 
 #include "data/KDR_ABSubRec.h"
@@ -87,6 +89,10 @@ void KDR_AddrBookFrame::Open() {
   CreateViews();
   InitViews();
   SetTitles();
+}
+
+bool KDR_AddrBookFrame::IsAddressBookDeleted() const {
+  return m_addressBook != nullptr && (m_addressBook->GetFlags() & KDR_CHANGE_DELETED) != 0;
 }
 
 const VELAPI_AddressBook& KDR_AddrBookFrame::GetAddressBookRecord() const {

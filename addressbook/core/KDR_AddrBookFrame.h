@@ -32,6 +32,8 @@ class KDR_AddrBookFrame : public KDR_DataFrame {
 
   bool IsWritable() const { return m_writable != 0; }
   bool HasAddressBook() const { return m_addressBook != nullptr; }
+  // The cache marked the shown book deleted.
+  bool IsAddressBookDeleted() const;
   KDR_ADBOOK_PREFS& GetPrefs() { return m_prefs; }
   uint32_t GetUseFolders() const { return m_prefs.UseFolders; }
   uint16_t GetColumnCount() const { return m_prefs.NumColumns; }

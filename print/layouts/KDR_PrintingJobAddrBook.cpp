@@ -21,6 +21,16 @@ enum : uint32_t { kGroupRow = 2, kEntryRow = 3 };
 constexpr uint8_t kRegular = 0;
 constexpr uint16_t kSentence = 2;
 
+// A row's kind: its folder type, or, for the rows of a tree whose folders
+// all answer one type, what its print source holds: an entry, or the
+// entries of a folder that opens.
+uint32_t RowKind(KDR_Folder* row, KDR_PrintABRow* source) {
+  const uint32_t type = row->GetFolderType();
+  if (type == kEntryRow || type == kGroupRow || source == nullptr) return type;
+  if (source->GetEntry() != nullptr) return kEntryRow;
+  return row->IsExpandable() ? kGroupRow : type;
+}
+
 const KDR_PrintingOptions& Options(KDR_PrintingContext* context) {
   KDR_PrintingOptions* o = nullptr;
   context->GetOptions(&o);
@@ -107,12 +117,12 @@ int KDR_PrintingJobAddrBook::Prepare(KDR_PrintingContext* context) {
     }
     for (uint32_t i = 1; i < depth && rc == 0; ++i) rc = m_text.Indent();
     if (rc != 0) break;
-    if (row->GetFolderType() != kEntryRow) {
+    auto* source = dynamic_cast<KDR_PrintABRow*>(row);
+    if (RowKind(row, source) != kEntryRow) {
       rc = m_text.Append(*row);
       if (rc == 0) rc = m_text.AddLineBreak();
       continue;
     }
-    auto* source = dynamic_cast<KDR_PrintABRow*>(row);
     KDR_ABSubRec* entry = source != nullptr ? source->GetEntry() : nullptr;
     if (entry == nullptr) continue;
     if (o.abMarkedEntriesOnly != 0 && !entry->IsBookmarked()) continue;
@@ -178,7 +188,7 @@ int KDR_PrintingJobABEntries::Prepare(KDR_PrintingContext* context) {
     busy.Poll();
     rc = m_text.ResetIndent();
     auto* source = dynamic_cast<KDR_PrintABRow*>(row);
-    const uint32_t kind = row->GetFolderType();
+    const uint32_t kind = RowKind(row, source);
     if (rc != 0) break;
     if (row->GetDepth() == 0) {
       rc = m_text.Append(*row);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "addressbook/core/KDR_AdBookPrefs.h"
+#include "lib/api/api_abentry.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/app/session/session_fixture.h"
 #include "tests/views/motif/window_fixture.h"
@@ -37,6 +38,20 @@ class ABGuiTest : public SessionTest {
     std::snprintf(book.texts9[0], sizeof book.texts9[0], "%s", label1);
     VELAPI_xAddressBookId id{};
     db_->AddressBookCreate(0, id, book);
+    return id;
+  }
+  // An entry of Maren's in the book.
+  VELAPI_xFHId MakeEntry(const VELAPI_xAddressBookId& book, const char* last,
+                         const char* first = "", const char* company = "") {
+    VELAPI_AddressBookEntry entry;
+    ::ABEntryClear(&entry);
+    entry.xAddressBookId = book;
+    entry.xItemId = kMaren;
+    std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
+    std::snprintf(entry.first_name, sizeof entry.first_name, "%s", first);
+    std::snprintf(entry.company.company, sizeof entry.company.company, "%s", company);
+    VELAPI_xFHId id = {};
+    db_->ABEntryCreate(0, entry, id);
     return id;
   }
 };

@@ -4,16 +4,21 @@
 // folders opened with the pointer, the rows re-sorted by a heading, an
 // entry opened with a double click. Pictures of the window closed and open.
 #include "tests/addressbook/ab_gui_fixture.h"
+#include "tests/addressbook/ab_gui_support.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "addressbook/CABSettingsDialog.h"
+#include "addressbook/CAddrBookFilter.h"
+#include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/InstallAddrBookHooks.h"
@@ -21,9 +26,14 @@
 #include "exchange/CExchangeServices.h"
 #include "ui/CClipboard.h"
 #include "data/KDR_ABSubRec.h"
+#include "data/KDR_SharedData.h"
 #include "data/KDR_ViewNotifier.h"
 #include "lib/api/api_abentry.h"
+#include "controls/CTextField.h"
+#include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
+#include "print/options/KDR_PagesToPrint.h"
+#include "ui/CommandState.h"
 
 namespace {
 
@@ -74,15 +84,7 @@ class AddrBookWindowGui : public ABGuiTest {
   }
 
   void Entry(const char* last, const char* first, const char* company) {
-    VELAPI_AddressBookEntry entry;
-    ::ABEntryClear(&entry);
-    entry.xAddressBookId = bookId_;
-    entry.xItemId = kMaren;
-    std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
-    std::snprintf(entry.first_name, sizeof entry.first_name, "%s", first);
-    std::snprintf(entry.company.company, sizeof entry.company.company, "%s", company);
-    VELAPI_xFHId id = {};
-    db_->ABEntryCreate(0, entry, id);
+    MakeEntry(bookId_, last, first, company);
   }
 
   Widget Tree() { return window_->GetView()->GetWidget(); }
@@ -196,6 +198,288 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
 }
 
+// The view settings from the window's Folders command: folders switched
+// off with the pointer, Company made the first key on the Sorting tab; OK
+// shows the entries without folders in their new order. Cancel changes
+// nothing.
+TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
+  InstallAddrBookHooks();
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  static CABSettingsDialog* shown = nullptr;
+  shown = nullptr;
+  CABSettingsDialog::s_onCreated = [](CABSettingsDialog* d) { shown = d; };
+  bool onFolders = false, onColumns = false, comboOff = false;
+  UiScript user({
+      [] { return shown != nullptr && Viewable(shown->OkButton()); },
+      [&] {
+        onFolders = XiTabStackGetCurrentTab(shown->TabStackWidget()) ==
+                    shown->Folders()->baseWidget();
+        qv::WaitUntil([] { return false; }, 300);
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-folders");
+        return uidata::ClickWidget(shown->Folders()->Toggle(0));
+      },
+      [&] {
+        comboOff = !XtIsSensitive(shown->Folders()->Combo()->baseWidget());
+        return abgui::ClickTab(shown->TabStackWidget(), shown->Sorting()->baseWidget());
+      },
+      [&] {
+        qv::WaitUntil([] { return false; }, 300);
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-sorting");
+        // Company, the second display column, as the primary key.
+        shown->Sorting()->Combo(0)->SelectIndex(1);
+        shown->Sorting()->KeyChanged(0);
+        return abgui::ClickTab(shown->TabStackWidget(), shown->Columns()->baseWidget());
+      },
+      [&] {
+        qv::WaitUntil([] { return false; }, 300);
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-columns");
+        return uidata::ClickWidget(shown->OkButton());
+      },
+  });
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenSettings, CMD_ABFOLDERS), 0);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(onFolders);
+  Settle();
+  EXPECT_TRUE(comboOff);
+  EXPECT_EQ(window_->GetABFrame()->GetUseFolders(), 0u);
+  EXPECT_EQ(window_->GetABFrame()->GetSortKey(0), 1);
+  std::vector<std::string> rows = Rows();
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r[0] == '['; }),
+            0);
+  auto at = [&](const char* name) { return std::find(rows.begin(), rows.end(), name) - rows.begin(); };
+  EXPECT_LT(at("Abbot"), at("Baker"));  // Acme < Moss & Co < Zephyr Mills
+  EXPECT_LT(at("Baker"), at("Adams"));
+  EXPECT_LT(at("Adams"), static_cast<long>(rows.size()));
+  EXPECT_EQ(rows.back(), "(blank)");
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-no-folders");
+
+  // Cancel on the Columns tab leaves everything.
+  shown = nullptr;
+  UiScript cancel({
+      [] { return shown != nullptr && Viewable(shown->OkButton()); },
+      [&] {
+        onColumns = XiTabStackGetCurrentTab(shown->TabStackWidget()) ==
+                    shown->Columns()->baseWidget();
+        // An edit the Cancel drops.
+        shown->Folders()->SetLettersChoice(1);
+        shown->Folders()->ControlChanged();
+        PressKey("Escape");
+        return true;
+      },
+  });
+  window_->Operation(WindowOp::kABOpenSettings, CMD_ABCOLUMNS);
+  EXPECT_TRUE(cancel.Finished());
+  EXPECT_TRUE(onColumns);
+  EXPECT_EQ(window_->GetABFrame()->GetUseFolders(), 0u);
+  CABSettingsDialog::s_onCreated = nullptr;
+}
+
+// The filter dialog from the window: a name typed into the first row, a
+// second row added and taken away with the pointer; OK leaves the folders
+// with the matching entry only, and removing the filter brings all back.
+TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  static CAddrBookFilter* shown = nullptr;
+  shown = nullptr;
+  CAddrBookFilter::s_onCreated = [](CAddrBookFilter* d) { shown = d; };
+  bool fewerAtOpen = true, moreAtThree = true, fewerAtTwo = false;
+  UiScript user({
+      [] { return shown != nullptr && Viewable(shown->OkButton()); },
+      [&] {
+        fewerAtOpen = XtIsManaged(shown->FewerButton());
+        return uidata::ClickWidget(shown->MoreButton());
+      },
+      [&] {
+        if (shown->GetRowCount() != 2) return false;
+        fewerAtTwo = XtIsManaged(shown->FewerButton());
+        // Past the double-click time: the buttons drop repeated clicks.
+        qv::WaitUntil([] { return false; }, 700);
+        return uidata::ClickWidget(shown->MoreButton());
+      },
+      [&] {
+        if (shown->GetRowCount() != 3) return false;
+        moreAtThree = XtIsSensitive(shown->MoreButton());
+        qv::WaitUntil([] { return false; }, 300);
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "abfilter-three-rows");
+        return uidata::ClickWidget(shown->FewerButton());
+      },
+      [&] {
+        if (shown->GetRowCount() != 2) return false;
+        qv::WaitUntil([] { return false; }, 700);
+        return uidata::ClickWidget(shown->FewerButton());
+      },
+      [&] { return shown->GetRowCount() == 1; },
+      [&] { return abgui::TypeOver(shown->Row(0)->TextField()->GetTextWidget(), "Ba"); },
+      [&] {
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "abfilter-typed");
+        return uidata::ClickWidget(shown->OkButton());
+      },
+  });
+  EXPECT_EQ(window_->Operation(WindowOp::kABSetFilter, 0), 0);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_FALSE(fewerAtOpen);
+  EXPECT_TRUE(fewerAtTwo);
+  EXPECT_FALSE(moreAtThree);
+  Settle();
+  ASSERT_EQ(window_->GetABFrame()->GetFilter().GetSize(), 1u);
+  EXPECT_STREQ(window_->GetABFrame()->GetFilter()[0].expression.GetBuffer(),
+               "LASTNAME == \"ba*\"");
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  std::vector<std::string> rows = Rows();
+  for (const char* name : {"Adams", "Abbot", "Young"})
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), name), 0) << name;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Baker"), 1);
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-filtered");
+
+  window_->Operation(WindowOp::kABRemoveFilter, 0);
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  rows = Rows();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Young"), 1);
+  CAddrBookFilter::s_onCreated = nullptr;
+}
+
+// The selection commands through the application's hooks on rows picked
+// with the pointer: a bookmark set and found again from the top, the rows
+// and the selection handed to the print dialog, a duplicate, and a delete
+// that asks first (No keeps the entry).
+TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
+  InstallAddrBookHooks();
+  KDR_DataView::InstallNotifier();
+  std::vector<int32_t> printed;
+  CAddrBookPrintHooks& print = CAddrBookPrintHooks::Get();
+  auto savedPrint = print;
+  print.printView = [&](Widget, KDR_PagesToPrint* r, const KDR_String& name) {
+    printed.push_back(r->requestId);
+    EXPECT_STREQ(name.GetBuffer(), "Friends");
+  };
+  print.printEntries = [&](Widget, KDR_PagesToPrint* r) { printed.push_back(r->requestId); };
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  auto rowOf = [&](const char* name) {
+    std::vector<std::string> rows = Rows();
+    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+  };
+  auto click = [&](const char* name) {
+    EXPECT_TRUE(qv::ClickAt(Tree(), 200, RowY(rowOf(name))));
+    qv::WaitUntil([] { return false; }, 600);  // past the double-click time
+    Settle();
+  };
+  CAgendaObjectBase* list = window_->GetView()->GetListBox();
+  CommandHooks& hooks = CommandHooks::Get();
+
+  click("Baker");
+  hooks.viewOperation(list, ViewOp::kBookmark, 0, 0);
+  Settle();
+  auto bookmarked = [&](const char* last) {
+    VELAPI_xFHId id{};
+    for (KDR_ABEntryFolder* f : {static_cast<KDR_ABEntryFolder*>(
+             window_->GetView()->GetListBox()->GetRowFolder(static_cast<uint32_t>(rowOf(last))))})
+      id = f->GetEntry()->GetRecordRef()->xABEntryId;
+    VELAPI_AddressBookEntry stored;
+    ::ABEntryClear(&stored);
+    db_->ABEntryGetById(id, stored);
+    return stored.bookmark != 0;
+  };
+  EXPECT_TRUE(bookmarked("Baker"));
+  EXPECT_FALSE(bookmarked("Abbot"));
+  // From the first entry on, the bookmark is found; from itself, kept.
+  click("Abbot");
+  window_->Operation(WindowOp::kABGotoNextBookmark, 0);
+  Settle();
+  uint32_t selected = 0;
+  ASSERT_TRUE(window_->GetView()->GetListBox()->GetSelectedRow(selected));
+  EXPECT_EQ(static_cast<int>(selected), rowOf("Baker"));
+  window_->Operation(WindowOp::kABGotoNextBookmark, 0);
+  ASSERT_TRUE(window_->GetView()->GetListBox()->GetSelectedRow(selected));
+  EXPECT_EQ(static_cast<int>(selected), rowOf("Baker"));
+
+  window_->Print();
+  hooks.viewOperation(list, ViewOp::kPrint, 0, 0);
+  EXPECT_EQ(printed, (std::vector<int32_t>{22700, 22717}));
+
+  const uint32_t before = db_->ABCountBookEntries(bookId_);
+  hooks.viewOperation(list, ViewOp::kDuplicate, 0, 0);
+  Settle();
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), before + 1);
+
+  click("Young");
+  {
+    uidata::AlertAnswerer no({2});
+    list->DeleteSelection();
+    ASSERT_EQ(no.seen.size(), 1u);
+    EXPECT_NE(no.seen[0].message.find("Are you sure you want to delete the selected entries"),
+              std::string::npos)
+        << no.seen[0].message;
+    EXPECT_NE(no.seen[0].message.find("Friends"), std::string::npos);
+  }
+  Settle();
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), before + 1);
+  {
+    uidata::AlertAnswerer yes({1});
+    list->DeleteSelection();
+  }
+  Settle();
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), before);
+  EXPECT_EQ(rowOf("Young"), static_cast<int>(Rows().size()));
+  print = savedPrint;
+  KDR_SetViewNotifier(nullptr);
+}
+
+// Rows copied as cards from one book's window and pasted into another's:
+// the entry row and the entries of a selected folder, once each.
+TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
+  InstallExchangeServices();
+  KDR_DataView::InstallNotifier();
+  ClipboardInit(shell());
+  VELAPI_xAddressBookId other = MakeBook("Other");
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  CAddrBookListBox* list = window_->GetView()->GetListBox();
+  EXPECT_FALSE(list->CanCopy());
+  // The "ABC" folder (Abbot, Adams, Baker) and, open, its own "Baker" row.
+  ASSERT_TRUE(qv::ClickAt(Tree(), 13, RowY(0)));
+  Settle();
+  list->SelectRow(0);
+  list->SelectRow(3);
+  Settle();
+  ASSERT_TRUE(list->CanCopy());
+  // With the blank row among them the rows are no cards to copy.
+  list->SelectRow(list->GetRowCount() - 1);
+  EXPECT_FALSE(list->CanCopy());
+  XmLGridDeselectRow(Tree(), static_cast<int>(list->GetRowCount() - 1), True);
+  Settle();
+  ASSERT_TRUE(list->CanCopy());
+  std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(list->GetSelectedCards());
+  EXPECT_EQ(cards->GetSize(), 3u);
+  list->CopySelection();
+  Settle();
+  auto* target = new CAddrBookWindow(other, kMaren);
+  ASSERT_TRUE(target->IsBuilt());
+  Settle();
+  ReportLog log;
+  target->Paste();
+  Settle();
+  EXPECT_EQ(db_->ABCountBookEntries(other), 3u);
+  EXPECT_TRUE(log.entries.empty());
+  delete target;
+  KDR_SetViewNotifier(nullptr);
+  ClipboardCleanup();
+  UninstallExchangeServices();
+}
+
 // Cards offered by xclip and pasted into the window: each an entry of the
 // book, shown in its open folder.
 TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
@@ -224,6 +508,42 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   KDR_SetViewNotifier(nullptr);
   ClipboardCleanup();
   UninstallExchangeServices();
+}
+
+// A window never outlives its book: the delete command's broadcast closes
+// the window of that book (not another's), and so does the cache's notice
+// of a book deleted elsewhere.
+TEST_F(AddrBookWindowGui, TheWindowOfADeletedBookCloses) {
+  KDR_DataView::InstallNotifier();
+  VELAPI_xAddressBookId other = MakeBook("Other");
+  auto* mine = new CAddrBookWindow(bookId_, kMaren);
+  auto* theirs = new CAddrBookWindow(other, kMaren);
+  ASSERT_TRUE(mine->IsBuilt() && theirs->IsBuilt());
+  Settle();
+  ASSERT_EQ(CAddrBookWindow::GetWindows().size(), 2u);
+  app_->BroadcastToWindows(88, reinterpret_cast<uintptr_t>(&bookId_));
+  EXPECT_TRUE(qv::WaitUntil([] {
+    qv::ProcessPending();
+    return CAddrBookWindow::GetWindows().size() == 1;
+  }));
+  ASSERT_EQ(CAddrBookWindow::GetWindows().size(), 1u);
+  EXPECT_EQ(CAddrBookWindow::GetWindows()[0], theirs);
+
+  // Deleted elsewhere: the cache's notice closes it.
+  ReportLog log;
+  db_->AddressBookDeleteById(0, other);
+  KDR_SharedData* cache = db_->GetSharedData();
+  EXPECT_EQ(cache->RefreshAddressBook(other, 2), 0u);
+  cache->NotifyChanges(nullptr, true);
+  EXPECT_TRUE(qv::WaitUntil([] {
+    qv::ProcessPending();
+    return CAddrBookWindow::GetWindows().empty();
+  }));
+  std::string reports;
+  for (const auto& e : log.entries)
+    reports += e.module + ":" + std::to_string(e.label) + ":" + std::to_string(e.code) + " ";
+  EXPECT_TRUE(log.entries.empty()) << reports;
+  KDR_SetViewNotifier(nullptr);
 }
 
 TEST_F(AddrBookWindowGui, ABookThatCannotBeReadLeavesNoWindow) {

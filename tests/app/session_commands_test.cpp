@@ -48,9 +48,11 @@ TEST_F(SessionCommands, DeleteAddressBookOnTheServerFirst) {
   RecordHooks();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   std::vector<std::string> offered;
+  std::vector<uint32_t> modes;
   VELAPI_xAddressBookId pick = kPlanning;
   CommandHooks::Get().chooseAddressBook = [&](Widget, const KDR_AddressBookMap& books,
-                                              VELAPI_xAddressBookId& chosen) {
+                                              VELAPI_xAddressBookId& chosen, uint32_t mode) {
+    modes.push_back(mode);
     KDR_AddressBookMap copy(books);
     VELAPI_xAddressBookId id;
     VELAPI_AddressBook book;
@@ -71,6 +73,7 @@ TEST_F(SessionCommands, DeleteAddressBookOnTheServerFirst) {
     EXPECT_EQ(answerer.seen[0].buttons, (std::vector<std::string>{"Yes", "No"}));
   }
   EXPECT_EQ(offered, std::vector<std::string>{"Planning contacts"});
+  EXPECT_EQ(modes, std::vector<uint32_t>{2});
   EXPECT_TRUE(BookExists(db_, kPlanning));
   EXPECT_TRUE(a->heard.empty());
 
@@ -120,7 +123,8 @@ TEST_F(SessionCommands, OpenAddressBookOfTheList) {
   RecordHooks();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   CommandHooks::Get().chooseAddressBook = [&](Widget, const KDR_AddressBookMap& books,
-                                              VELAPI_xAddressBookId& chosen) {
+                                              VELAPI_xAddressBookId& chosen, uint32_t mode) {
+    EXPECT_EQ(mode, 1u);
     EXPECT_EQ(books.GetSize(), 1u);
     chosen = kPlanning;
     return true;

@@ -14,6 +14,7 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
 #include "lib/api/api_abentry.h"
+#include "lib/api/api_security.h"
 #include "tests/data/store_fixture.h"
 
 class FixedChoice : public KDR_ABSearchChoice {
@@ -94,6 +95,23 @@ class ABCoreTest : public StoreTest {
   VELAPI_AddressBookEntry ReadBack(const VELAPI_xFHId& id);
 
   KDR_SharedData* Cache() { return db_->GetSharedData(); }
+};
+
+// On-line the rights record of the node decides whether a public book of
+// the store may be changed: Maren's right (0x20) given or taken over a
+// second connection to calserver.
+template <class Base>
+class WithPublicBookRight : public Base {
+ protected:
+  void SetRight(bool on) {
+    const VELAPI_xItemId system = {1, 1};
+    this->OnServerAs(system, "admin-sample", [&](BA_PTR admin) {
+      SecurityDeleteByKey(admin, 0, &system, &kMarenId, 7);
+      VELAPI_ItemSecurity record = {{system, kMarenId, 7}, {on ? 0x20u : 0x10u, 0, 0, 0}};
+      ASSERT_EQ(SecurityCreate(admin, 0, &record), 0u);
+    });
+    this->db_->GetSharedData()->ClearSecurityCache();
+  }
 };
 
 #endif

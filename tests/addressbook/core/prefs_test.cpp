@@ -264,24 +264,12 @@ TEST_F(ABCoreTest, AFrameOnAMissingBookHoldsNone) {
 
 namespace {
 
-// On-line the rights record of the node decides whether a public book of
-// the store may be changed; it is given and taken over a second
-// connection to calserver.
-class ABFrameRightsTest : public StoreTest {
+class ABFrameRightsTest : public WithPublicBookRight<StoreTest> {
  protected:
   void MakeDatabase() override { UseDatabase<FileCheckingDatabase>(); }
   void TearDown() override {
     if (db_ != nullptr) db_->ABCloseSession();
     StoreTest::TearDown();
-  }
-  void SetRight(bool on) {
-    const VELAPI_xItemId system = {1, 1};
-    OnServerAs(system, "admin-sample", [&](BA_PTR admin) {
-      SecurityDeleteByKey(admin, 0, &system, &kMarenId, 7);
-      VELAPI_ItemSecurity record = {{system, kMarenId, 7}, {on ? 0x20u : 0x10u, 0, 0, 0}};
-      ASSERT_EQ(SecurityCreate(admin, 0, &record), 0u);
-    });
-    db_->GetSharedData()->ClearSecurityCache();
   }
 };
 

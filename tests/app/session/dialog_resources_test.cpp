@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/CABInfoDialog.h"
+#include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddBookEntryDlg.h"
+#include "addressbook/CChooseAdBook.h"
 #include "app/CAbout.h"
 #include "app/CChangePasswd.h"
 #include "app/CFallbackResources.h"
@@ -253,6 +256,39 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"btn_ok", "OK"},
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
+  // The choice of an address book and a new book's information dialog.
+  KDR_AddressBookMap books;
+  VELAPI_AddressBook listed{};
+  listed.xAddressBookId = {1, 1};
+  std::strcpy(listed.name, "Friends");
+  books.AddTail(listed.xAddressBookId, listed);
+  VELAPI_xAddressBookId pickedBook{};
+  Seen chooseBook = Show("CChooseAdBook", "btn_cancel", "fallback-choose-address-book",
+                         [&] { CChooseAdBook::Run(top_, &books, pickedBook, 1); });
+  Check("CChooseAdBook", chooseBook,
+        {{"title", "Open Address Book"},
+         {"s_caption", "Please select an address book from the list below:"},
+         {"btn_ok", "OK"},
+         {"btn_cancel", "Cancel"},
+         {"btn_help", "Help"}});
+  VELAPI_xAddressBookId newBook{};
+  Seen bookInfo = Show("CABInfoDialog", "btn_cancel", "fallback-address-book-info",
+                       [&] { CABInfoDialog::Run(top_, newBook); });
+  Check("CABInfoDialog", bookInfo,
+        {{"title", "New Address Book"},
+         {"s_name", "Name:"},
+         {"btn_ok", "Create"},
+         {"btn_help", "Help"}});
+  KDR_ADBOOK_PREFS viewPrefs;
+  KDR_ADBOOK_PREFSFLAGS viewFlags;
+  Seen settings = Show("CABSettingsDialog", "btn_cancel", "fallback-address-book-settings",
+                       [&] { CABSettingsDialog::Run(top_, viewPrefs, viewFlags, book, 3); });
+  Check("CABSettingsDialog", settings,
+        {{"title", "Address Book Settings"},
+         {"s_column1", "Column 1:"},
+         {"s_groupBy", "Group By:"},
+         {"btn_noFolders", "No Folders"},
+         {"btn_ok", "OK"}});
   // The upload's reconciliation dialog: its caption is the data layer's.
   Seen reconcile = Show("CUploadReconcile", "btn_No", "fallback-reconcile", [&] {
     CUploadReconcile::Run(top_, KDR_String(Msg(22371).c_str()), KDR_String("Off-line copy"),

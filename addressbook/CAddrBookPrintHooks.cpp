@@ -1,0 +1,6 @@
+#include "addressbook/CAddrBookPrintHooks.h"
+
+CAddrBookPrintHooks& CAddrBookPrintHooks::Get() {
+  static CAddrBookPrintHooks hooks;
+  return hooks;
+}
