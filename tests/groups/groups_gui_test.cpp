@@ -252,6 +252,8 @@ TEST_F(GroupsGuiTest, DesignateModeChoosesBetweenAgendaAndGroupView) {
                           title = t != nullptr ? t : "";
                           nameSensitive = XtIsSensitive(dialog->NameCtrl()->baseWidget());
                           qv::SaveScreenshot(WindowOf(dialog->baseWidget()), "act-as-designate");
+                          // The keys go to the window under the pointer.
+                          qv::PointerTo(dialog->OkButton(), 5, 5);
                           PressKey("Return");
                         }});
   s_script = &agenda;

@@ -375,15 +375,18 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
 
 namespace {
 
-// Alt+T (OPENTASKS) with no agenda choice installed opens Maren's own task
-// window on the active tasks; a description typed into "New:" and Return
-// makes her task on the server; the window is saved at exit and the next
-// start restores it.
+// Alt+T (OPENTASKS) asks whose tasks to open; Return with no name opens
+// Maren's own task window on the active tasks; a description typed into
+// "New:" and Return makes her task on the server; the window is saved at
+// exit and the next start restores it.
 TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsRestored) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
   unsigned long agenda = SignIn(child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+t"}));
+  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child);
+  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
   unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child);
   ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
   // Typing starts in the "New:" field.
