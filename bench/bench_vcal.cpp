@@ -8,12 +8,14 @@
 // (vCal_ParseTreeFromTextGet); Vcal/read_stream/ours is the same read through
 // a byte source, one call a byte, as a file import reads. The floor of a
 // read is Vcal/read/memchr: the text's lines found with memchr, nothing
-// else done. Each read of ours also counts the heap it holds at its peak
+// else done. The writer likewise writes into a text in memory
+// (vCal_ParseTreeToTextPutEx), and Vcal/write_stream/ours through a byte
+// sink. Each read of ours also counts the heap it holds at its peak
 // (peak_MB, peak_to_text: bytes of every live block by malloc_usable_size,
 // the tree's included, over the text's size) and what the tree alone holds
 // once read (tree_MB), from one untimed read.
 //
-// Names: Vcal/<read|read_stream|write>/<ours|libical|memchr>/<events>.
+// Names: Vcal/<read|read_stream|write|write_stream>/<ours|libical|memchr>/<events>.
 #include <benchmark/benchmark.h>
 
 #include <libical/vcc.h>
@@ -231,7 +233,7 @@ void BM_LibicalRead(benchmark::State& state) {
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
 
-void BM_OurWrite(benchmark::State& state) {
+void OurWriteOf(benchmark::State& state, bool stream) {
   int n = static_cast<int>(state.range(0));
   bool clean = false;
   ParseTreeHandle* tree = OurRead(Text(n), &clean);
@@ -245,7 +247,9 @@ void BM_OurWrite(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     out.clear();
-    if (vCal_ParseTreeToStreamPutEx(tree, &out, PutByte, "1.0", VCAL_PRODUCT_NAME, nullptr) !=
+    if ((stream ? vCal_ParseTreeToStreamPutEx(tree, &out, PutByte, "1.0", VCAL_PRODUCT_NAME,
+                                              nullptr)
+                : vCal_ParseTreeToTextPutEx(tree, &out, "1.0", VCAL_PRODUCT_NAME, nullptr)) !=
         0) {
       state.SkipWithError("the writer failed");
       break;
@@ -257,6 +261,9 @@ void BM_OurWrite(benchmark::State& state) {
   state.counters["events_per_second"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
+
+void BM_OurWrite(benchmark::State& state) { OurWriteOf(state, false); }
+void BM_OurWriteStream(benchmark::State& state) { OurWriteOf(state, true); }
 
 void BM_LibicalWrite(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
@@ -294,6 +301,7 @@ BENCHMARK(BM_OurReadStream)->Name("Vcal/read_stream/ours")->Arg(450)->Arg(20000)
 BENCHMARK(BM_MemchrRead)->Name("Vcal/read/memchr")->Arg(450)->Arg(20000)->Apply(Shape);
 BENCHMARK(BM_LibicalRead)->Name("Vcal/read/libical")->Arg(450)->Apply(Shape);
 BENCHMARK(BM_OurWrite)->Name("Vcal/write/ours")->Arg(450)->Arg(20000)->Apply(Shape);
+BENCHMARK(BM_OurWriteStream)->Name("Vcal/write_stream/ours")->Arg(450)->Arg(20000)->Apply(Shape);
 BENCHMARK(BM_LibicalWrite)->Name("Vcal/write/libical")->Arg(450)->Apply(Shape);
 
 }  // namespace

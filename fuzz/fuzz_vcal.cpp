@@ -3,7 +3,7 @@
 // is converted by the walkers (with their occurrence lists) and by the list
 // builders, and the tree is written out again in both forms. The same
 // bytes read as one text in memory must give the same code, findings and
-// written text.
+// written text, and the writer into a text the bytes of the byte sink.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +101,15 @@ std::string Outcome(uint32_t rc, uint32_t found, const char* version, const char
   if (tree != nullptr) {
     out += std::to_string(tree->eventsRead) + "/" + std::to_string(tree->eventsKept) + "/" +
            std::to_string(tree->todosRead) + "/" + std::to_string(tree->todosKept) + "\n";
-    vCal_ParseTreeToStreamPutEx(tree, &out, PutByte, "1.0", "fuzz", nullptr);
+    std::string bytes;
+    const uint32_t code = vCal_ParseTreeToStreamPutEx(tree, &bytes, PutByte, "1.0", "fuzz",
+                                                      nullptr);
+    std::string text;
+    if (bytes.size() < kMaxOutput &&
+        (vCal_ParseTreeToTextPutEx(tree, &text, "1.0", "fuzz", nullptr) != code ||
+         text != bytes))
+      Fail("the text writer wrote otherwise than the byte sink");
+    out += bytes;
   }
   return out;
 }

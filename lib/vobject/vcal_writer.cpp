@@ -2,6 +2,8 @@
 // PRODID and VERSION lines and hands every byte to the caller's sink.
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
@@ -28,6 +30,7 @@ namespace {
 struct Writer {
   void* stream;
   vCalStreamNextBytePut put;
+  std::string* text;  // written to in place of the sink when set
   vCalProgressNotify progress;
   float step;
   float position;
@@ -35,6 +38,16 @@ struct Writer {
 };
 
 uint32_t Line(Writer* w, const char* line, const char* suffix) {
+  if (w->text != nullptr && line != nullptr) {
+    try {
+      w->text->append(line);
+      w->text->append("\r\n", 2);
+      return 0;
+    } catch (const std::bad_alloc&) {
+      WriteErrLog(2, VCAL_NO_MEMORY, w->name);
+      return VCAL_NO_MEMORY;
+    }
+  }
   uint32_t code = vCal_PutALineToStream(w->stream, w->put, line);
   if (code != 0) {
     char text[96];
@@ -137,7 +150,7 @@ uint32_t vCal_ParseTreeToStreamPutEx(ParseTreeHandle* handle, void* stream,
     WriteErrLog(2, VCAL_NO_TREE, "vCal_ParseTreeToStreamPutEx(vcalendar)");
     return VCAL_NO_TREE;
   }
-  Writer w{stream, put, progress, 0.0f, 0.0f, kName};
+  Writer w{stream, put, nullptr, progress, 0.0f, 0.0f, kName};
   return Write(handle, &w, version, product, false);
 }
 
@@ -166,6 +179,30 @@ uint32_t vCal_ParseTreeToStreamPut(ParseTreeHandle* handle, void* stream,
     WriteErrLog(2, VCAL_NO_TREE, "vCal_ParseTreeToStreamPut(vcalendar)");
     return VCAL_NO_TREE;
   }
-  Writer w{stream, put, progress, 0.0f, 0.0f, kName};
+  Writer w{stream, put, nullptr, progress, 0.0f, 0.0f, kName};
   return Write(handle, &w, version, VCAL_PRODUCT_NAME, true);
+}
+
+uint32_t vCal_ParseTreeToTextPutEx(ParseTreeHandle* handle, std::string* text,
+                                   const char* version, const char* product,
+                                   vCalProgressNotify progress) {
+  static const char kName[] = "vCal_ParseTreeToTextPutEx";
+  if (handle == nullptr) {
+    WriteErrLog(2, VCAL_NO_HANDLE, "vCal_ParseTreeToTextPutEx(pHandle)");
+    return VCAL_NO_HANDLE;
+  }
+  if (text == nullptr) {
+    WriteErrLog(2, VCAL_NO_STREAM, "vCal_ParseTreeToTextPutEx(text)");
+    return VCAL_NO_STREAM;
+  }
+  if (!vCal_TreeHasUsableItem(handle)) {
+    WriteErrLog(2, VCAL_NOT_ENDED, kName);
+    return VCAL_NOT_ENDED;
+  }
+  if (handle->firstCalendar == nullptr) {
+    WriteErrLog(2, VCAL_NO_TREE, "vCal_ParseTreeToTextPutEx(vcalendar)");
+    return VCAL_NO_TREE;
+  }
+  Writer w{nullptr, nullptr, text, progress, 0.0f, 0.0f, kName};
+  return Write(handle, &w, version, product, false);
 }

@@ -1,7 +1,8 @@
 // The reader over a whole text in memory against the same bytes handed out
 // one at a time: the tree, the finding texts, the code and the version must
 // be the same for every text, the awkward line ends and the real files
-// included.
+// included. The writer into a text in memory against the byte sink: the
+// same bytes and codes.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -84,8 +85,14 @@ struct Outcome {
                std::to_string(n->itemKept) + " " + (n->summary ? n->summary : "") + ": " +
                (n->reason ? n->reason : "") + "\n";
       uint32_t written = 0;
-      all += "written:\n" + vcaltest::Write(tree, &written);
+      const std::string bytes = vcaltest::Write(tree, &written);
+      all += "written:\n" + bytes;
       all += "write code " + std::to_string(written) + "\n";
+      std::string text = "kept|";
+      const uint32_t code = vCal_ParseTreeToTextPutEx(tree, &text, "1.0", VCAL_PRODUCT_NAME,
+                                                      nullptr);
+      if (code != written || text != "kept|" + bytes)
+        all += "the text writer differs: code " + std::to_string(code) + "\n" + text;
       DestroyParseTree(&tree);
     } else {
       all += "no tree\n";
@@ -103,7 +110,7 @@ void ExpectAlike(const std::string& text, const std::string& what) {
 // Line ends, folds, soft breaks, NUL bytes and texts cut short: each is a
 // place where the line reader's run over the buffer meets its byte-wise
 // state machine.
-TEST(VcalTextRead, AwkwardTextsReadAsFromAByteSource) {
+TEST(VcalInMemory, AwkwardTextsReadAsFromAByteSource) {
   const std::string event =
       "BEGIN:VEVENT\r\nDTSTART:20270105T090000Z\r\nDTEND:20270105T100000Z\r\n"
       "SUMMARY:Budget\r\nEND:VEVENT\r\n";
@@ -159,7 +166,7 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 }
 
 // The fuzzers' kept inputs and the real files: texts nobody wrote by hand.
-TEST(VcalTextRead, KeptAndRealFilesReadAsFromAByteSource) {
+TEST(VcalInMemory, KeptAndRealFilesReadAsFromAByteSource) {
   std::vector<std::string> files = FilesIn(QV_SOURCE_DIR "/fuzz/corpus/vcal");
   for (const std::string& f : FilesIn(QV_SOURCE_DIR "/fuzz/crashers/vcal")) files.push_back(f);
   files.push_back(QV_SOURCE_DIR "/tests/lib/vobject/data/vcal_two_calendars.vcs");
@@ -170,7 +177,24 @@ TEST(VcalTextRead, KeptAndRealFilesReadAsFromAByteSource) {
   for (const std::string& f : files) ExpectAlike(realworld::Contents(f), f);
 }
 
-TEST(VcalTextRead, NullTextOfSomeSizeIsRefused) {
+TEST(VcalInMemory, WriterRefusesAsTheSinkDoes) {
+  std::string text;
+  EXPECT_EQ(vCal_ParseTreeToTextPutEx(nullptr, &text, "1.0", nullptr, nullptr),
+            VCAL_NO_HANDLE);
+  vcaltest::Read read("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\n"
+                      "DTSTART:20270105T090000Z\r\nDTEND:20270105T100000Z\r\nEND:VEVENT\r\n"
+                      "END:VCALENDAR\r\n");
+  ASSERT_NE(read.tree, nullptr);
+  EXPECT_EQ(vCal_ParseTreeToTextPutEx(read.tree, nullptr, "1.0", nullptr, nullptr),
+            VCAL_NO_STREAM);
+  // No usable item: nothing written, as with the sink.
+  read.tree->firstCalendar->firstEvent->usable = 0;
+  EXPECT_EQ(vCal_ParseTreeToTextPutEx(read.tree, &text, "1.0", nullptr, nullptr),
+            VCAL_NOT_ENDED);
+  EXPECT_EQ(text, "");
+}
+
+TEST(VcalInMemory, NullTextOfSomeSizeIsRefused) {
   ParseTreeHandle* tree = nullptr;
   char *errors = nullptr, *warnings = nullptr;
   uint32_t found = 0;
