@@ -5,6 +5,10 @@
 #include <new>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_reader.h"
@@ -74,7 +78,25 @@ inline void TakeRun(Source* s, bool* colon) {
   if (!s->memory || *s->lookahead != 0) return;
   const unsigned char* p = s->at;
   const unsigned char* end = s->end;
-  while (p != end && !kStops.stop[*p]) ++p;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while no NUL, CR or LF is among them.
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, cr)),
+                                     _mm_cmpeq_epi8(v, lf));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) {
+      p += __builtin_ctz(static_cast<unsigned>(mask));
+      break;
+    }
+    p += 16;
+  }
+  if (end - p < 16 || !kStops.stop[*p])
+#endif
+    while (p != end && !kStops.stop[*p]) ++p;
   if (p == s->at) return;
   const size_t n = static_cast<size_t>(p - s->at);
   if (!*colon && memchr(s->at, ':', n) != nullptr) *colon = true;
