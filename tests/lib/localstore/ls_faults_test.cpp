@@ -423,3 +423,121 @@ TEST_F(StoreFaults, KilledInTheMiddleOfABulkLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process writing in a bulk session (the index written back, the data
+// file's writes held) kills itself after a number of calls. What earlier
+// sessions wrote, and what this one flushed before the kill, is there and
+// whole (the old version of a record this session rewrote included); the
+// store opens without a repair; what was still held may be lost. The load
+// is long enough (about 1.5 MB) for the held run to fill
+// and go to the file on its own between the flushes.
+TEST_F(StoreFaults, KilledInsideABulkSession) {
+  std::vector<Op> load;
+  for (uint32_t i = 0; i < 800; i++) {
+    if (i % 2 == 0) load.push_back({kStream, 600 + i, 1 + static_cast<int>(i % 9)});
+    else if (i % 3 == 0) load.push_back({kItem, 400 + i % 200, 1 + static_cast<int>(i / 200)});
+    else load.push_back({kEvent, 2000 + i % 300, 1 + static_cast<int>(i / 300)});
+  }
+  // Records of the earlier session rewritten by this one, after its first
+  // flush and between the others.
+  load[301] = {kEvent, 80, 4};
+  load[433] = {kItem, 302, 6};
+  load[603] = {kStream, 41, 5};
+  // The flushes of the session: every 250 calls.
+  constexpr uint32_t kFlushEvery = 250;
+  for (uint32_t kill_after : {0u, 1u, 249u, 250u, 251u, 420u, 799u}) {
+    Fresh();
+    Run(kBulk);  // an earlier, ordinary session
+    ASSERT_EQ(0u, LST_FileStampValid(session));
+    Close();
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      BA_PTR s = nullptr;
+      if (ConnectToLst(&s, static_cast<int32_t>(0x81000001u), nullptr, nullptr, data.c_str(),
+                       index.c_str()) != 0 ||
+          LST_BulkSession(s, 1) != 0)
+        _exit(2);
+      for (uint32_t i = 0; i < load.size(); i++) {
+        if (i == kill_after) raise(SIGKILL);
+        Bytes written;
+        if (Apply(s, load[i], &written) != 0) _exit(3);
+        if ((i + 1) % kFlushEvery == 0) {
+          if (LST_FileStampValid(s) != 0) _exit(4);
+          // Everything up to here is flushed.
+          if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(5);
+        }
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child ended otherwise, status " << status;
+    uint32_t flushed_through = 0;
+    bool any = false;
+    for (uint32_t i = 0; read(fds[0], &i, sizeof i) == sizeof i;) {
+      flushed_through = i;
+      any = true;
+    }
+    close(fds[0]);
+    for (uint32_t k = 0; k < kill_after; k++) {
+      const Op& op = load[k];
+      Bytes written;
+      if (op.kind == kStream) {
+        std::string text = StreamText(op.id, op.version);
+        written.assign(text.begin(), text.end() + 1);
+      } else if (op.kind == kEvent) {
+        VELAPI_Event r = MakeEvent(op.id, 300);
+        r.word5 = static_cast<uint32_t>(op.version);
+        written = AsBytes(r);
+      } else {
+        written = AsBytes(MakeItem(static_cast<uint16_t>(op.id),
+                                   ("Person" + std::to_string(op.version)).c_str()));
+      }
+      model.Note(op, written, any && k <= flushed_through);
+    }
+    const std::string where = "killed after " + std::to_string(kill_after) + " calls";
+    EXPECT_EQ(0u, LST_Validate(data.c_str(), index.c_str(), 0)) << where;
+    int refused = 0, held = 0;
+    model.CheckReopen(data, index, where, &refused, &held);
+    EXPECT_EQ(1, held) << where << ": the store did not open as it was";
+  }
+}
+
+// A bulk session reads back what it holds, and its flush puts it in the
+// files: a record written and read again before any flush, a rewrite of a
+// held record, and the store as another session sees it after the flush.
+TEST_F(StoreFaults, BulkSessionReadsWhatItHolds) {
+  Fresh();
+  ASSERT_EQ(0u, LST_BulkSession(session, 1));
+  Run(kBulk);
+  Run(kUpdates);
+  // Read back inside the session, before any flush: the rewritten event,
+  // the longer stream and a record of the first calls.
+  for (const Op& op : {Op{kEvent, 80, 2}, Op{kStream, 41, 2}, Op{kEvent, 83, 1}}) {
+    Bytes got, written;
+    BA_PTR scratch = nullptr;
+    ASSERT_EQ(0u, LST_Create((data + ".x").c_str(), (index + ".x").c_str()));
+    ASSERT_EQ(0u, ConnectToLst(&scratch, kQuiet, nullptr, nullptr, (data + ".x").c_str(),
+                               (index + ".x").c_str()));
+    ASSERT_EQ(0u, Apply(scratch, op, &written));  // the bytes the record is made of
+    DisconnectFromLst(&scratch);
+    EXPECT_EQ(0u, Fetch(session, op.kind, op.id, &got)) << "kind " << op.kind;
+    EXPECT_EQ(written, got) << "kind " << op.kind << " number " << op.id;
+  }
+  ASSERT_EQ(0u, LST_BulkSession(session, 0));
+  ASSERT_EQ(0u, LST_FileStampValid(session));
+  Close();
+  int refused = 0, held = 0;
+  model.CheckReopen(data, index, "bulk session flushed", &refused, &held);
+  EXPECT_EQ(1, held);
+}
+
+}  // namespace
