@@ -75,6 +75,8 @@ constexpr uint32_t kPendingCapacity = 1u << 20;
 
 void PendingFree(LS_FILE* h) {
   if (h->pending == nullptr) return;
+  // The index file may outlive the handle (a disconnect closes it after).
+  if (h->index != nullptr) KDR_NdxBeforeWriteSet(h->index, nullptr, nullptr);
   free(h->pending->bytes);
   delete h->pending;
   h->pending = nullptr;
@@ -157,7 +159,6 @@ uint32_t LST_BulkSession(BA_PTR session, uint32_t on) {
   if (!on) {
     uint32_t rc = PendingSettle(h);
     PendingFree(h);
-    if (session->lst_index != nullptr) KDR_NdxBeforeWriteSet(session->lst_index, nullptr, nullptr);
     return rc;
   }
   if (h->pending == nullptr) {
@@ -172,8 +173,7 @@ uint32_t LST_BulkSession(BA_PTR session, uint32_t on) {
     q->bytes = bytes;
     h->pending = q;
   }
-  if (session->lst_index != nullptr)
-    KDR_NdxBeforeWriteSet(session->lst_index, FlushBeforeIndex, h);
+  if (h->index != nullptr) KDR_NdxBeforeWriteSet(h->index, FlushBeforeIndex, h);
   return 0;
 }
 

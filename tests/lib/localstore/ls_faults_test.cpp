@@ -511,33 +511,45 @@ TEST_F(StoreFaults, KilledInsideABulkSession) {
   }
 }
 
-// A bulk session reads back what it holds, and its flush puts it in the
-// files: a record written and read again before any flush, a rewrite of a
-// held record, and the store as another session sees it after the flush.
+// A bulk session reads back what it holds, and its flushes put it in the
+// files: records written and read again before any flush, rewrites of held
+// records, then the session ended both ways (turned off, and disconnected
+// while still on), and the store as another session sees it after.
 TEST_F(StoreFaults, BulkSessionReadsWhatItHolds) {
-  Fresh();
-  ASSERT_EQ(0u, LST_BulkSession(session, 1));
-  Run(kBulk);
-  Run(kUpdates);
-  // Read back inside the session, before any flush: the rewritten event,
-  // the longer stream and a record of the first calls.
-  for (const Op& op : {Op{kEvent, 80, 2}, Op{kStream, 41, 2}, Op{kEvent, 83, 1}}) {
-    Bytes got, written;
-    BA_PTR scratch = nullptr;
-    ASSERT_EQ(0u, LST_Create((data + ".x").c_str(), (index + ".x").c_str()));
-    ASSERT_EQ(0u, ConnectToLst(&scratch, kQuiet, nullptr, nullptr, (data + ".x").c_str(),
-                               (index + ".x").c_str()));
-    ASSERT_EQ(0u, Apply(scratch, op, &written));  // the bytes the record is made of
-    DisconnectFromLst(&scratch);
-    EXPECT_EQ(0u, Fetch(session, op.kind, op.id, &got)) << "kind " << op.kind;
-    EXPECT_EQ(written, got) << "kind " << op.kind << " number " << op.id;
+  for (bool turned_off : {true, false}) {
+    SCOPED_TRACE(turned_off ? "turned off" : "disconnected");
+    Fresh();
+    // The index written back, as a download's session has it.
+    Close();
+    ASSERT_EQ(0u, ConnectToLst(&session, static_cast<int32_t>(0x81000001u), nullptr, nullptr,
+                               data.c_str(), index.c_str()));
+    ASSERT_EQ(0u, LST_BulkSession(session, 1));
+    Run(kBulk);
+    Run(kUpdates);
+    // Read back inside the session, before any flush: the rewritten event,
+    // the longer stream and a record of the first calls.
+    for (const Op& op : {Op{kEvent, 80, 2}, Op{kStream, 41, 2}, Op{kEvent, 83, 1}}) {
+      Bytes got, written;
+      BA_PTR scratch = nullptr;
+      ASSERT_EQ(0u, LST_Create((data + ".x").c_str(), (index + ".x").c_str()));
+      ASSERT_EQ(0u, ConnectToLst(&scratch, kQuiet, nullptr, nullptr, (data + ".x").c_str(),
+                                 (index + ".x").c_str()));
+      ASSERT_EQ(0u, Apply(scratch, op, &written));  // the bytes the record is made of
+      DisconnectFromLst(&scratch);
+      EXPECT_EQ(0u, Fetch(session, op.kind, op.id, &got)) << "kind " << op.kind;
+      EXPECT_EQ(written, got) << "kind " << op.kind << " number " << op.id;
+    }
+    ASSERT_EQ(0u, LST_FileStampValid(session));
+    // More after the stamp: the end of the session flushes them.
+    Run({{kEvent, 84, 2}, {kStream, 43, 3}, {kItem, 305, 0}});
+    if (turned_off) {
+      ASSERT_EQ(0u, LST_BulkSession(session, 0));
+    }
+    Close();
+    int refused = 0, held = 0;
+    model.CheckReopen(data, index, "bulk session ended", &refused, &held);
+    EXPECT_EQ(1, held);
   }
-  ASSERT_EQ(0u, LST_BulkSession(session, 0));
-  ASSERT_EQ(0u, LST_FileStampValid(session));
-  Close();
-  int refused = 0, held = 0;
-  model.CheckReopen(data, index, "bulk session flushed", &refused, &held);
-  EXPECT_EQ(1, held);
 }
 
 }  // namespace
