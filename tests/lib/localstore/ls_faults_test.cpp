@@ -150,6 +150,22 @@ uint32_t Fetch(BA_PTR s, Kind kind, uint32_t id, Bytes* out) {
   return rc;
 }
 
+// The record a change of a stream, an event or an item writes, as a child
+// process made it, without touching the store.
+Bytes MadeBytes(const Op& op) {
+  if (op.kind == kStream) {
+    std::string text = StreamText(op.id, op.version);
+    return Bytes(text.begin(), text.end() + 1);
+  }
+  if (op.kind == kEvent) {
+    VELAPI_Event r = MakeEvent(op.id, 300);
+    r.word5 = static_cast<uint32_t>(op.version);
+    return AsBytes(r);
+  }
+  return AsBytes(MakeItem(static_cast<uint16_t>(op.id),
+                          ("Person" + std::to_string(op.version)).c_str()));
+}
+
 // What each record may hold after the faults: the versions that were
 // reported written, or that might have been (an empty entry: absent).
 class Model {
@@ -399,23 +415,7 @@ TEST_F(StoreFaults, KilledInTheMiddleOfABulkLoad) {
     ASSERT_EQ(child, waitpid(child, &status, 0));
     while (read(fds[0], &i, sizeof i) == sizeof i) reported[i] = true;
     close(fds[0]);
-    for (size_t k = 0; k < load.size(); k++) {
-      Bytes written;
-      // The record as the child made it, without touching the store.
-      const Op& op = load[k];
-      if (op.kind == kStream) {
-        std::string text = StreamText(op.id, op.version);
-        written.assign(text.begin(), text.end() + 1);
-      } else if (op.kind == kEvent) {
-        VELAPI_Event r = MakeEvent(op.id, 300);
-        r.word5 = static_cast<uint32_t>(op.version);
-        written = AsBytes(r);
-      } else {
-        written = AsBytes(MakeItem(static_cast<uint16_t>(op.id),
-                                   ("Person" + std::to_string(op.version)).c_str()));
-      }
-      model.Note(op, written, reported[k]);
-    }
+    for (size_t k = 0; k < load.size(); k++) model.Note(load[k], MadeBytes(load[k]), reported[k]);
     int refused = 0, held = 0;
     model.CheckReopen(data, index, "killed after " + std::to_string(reports_before_kill), &refused,
                       &held);
@@ -487,22 +487,8 @@ TEST_F(StoreFaults, KilledInsideABulkSession) {
       any = true;
     }
     close(fds[0]);
-    for (uint32_t k = 0; k < kill_after; k++) {
-      const Op& op = load[k];
-      Bytes written;
-      if (op.kind == kStream) {
-        std::string text = StreamText(op.id, op.version);
-        written.assign(text.begin(), text.end() + 1);
-      } else if (op.kind == kEvent) {
-        VELAPI_Event r = MakeEvent(op.id, 300);
-        r.word5 = static_cast<uint32_t>(op.version);
-        written = AsBytes(r);
-      } else {
-        written = AsBytes(MakeItem(static_cast<uint16_t>(op.id),
-                                   ("Person" + std::to_string(op.version)).c_str()));
-      }
-      model.Note(op, written, any && k <= flushed_through);
-    }
+    for (uint32_t k = 0; k < kill_after; k++)
+      model.Note(load[k], MadeBytes(load[k]), any && k <= flushed_through);
     const std::string where = "killed after " + std::to_string(kill_after) + " calls";
     EXPECT_EQ(0u, LST_Validate(data.c_str(), index.c_str(), 0)) << where;
     int refused = 0, held = 0;
