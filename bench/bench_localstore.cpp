@@ -243,6 +243,9 @@ class Ours {
       if (!Put(r, 2)) return false;
     }
     if (LST_FileStampValid(s_) != 0) return false;
+    // The other benchmarks run on the loaded store in an ordinary session
+    // with its index written back.
+    if (mode_ == static_cast<int32_t>(kBulkMode) && LST_BulkSession(s_, 0) != 0) return false;
     uint32_t slots = 0;
     KDR_NdxCacheSlots(s_->lst_index, &slots);
     cache_bytes_ = static_cast<double>(slots) * NDX_BLOCK;

@@ -82,13 +82,15 @@ void PendingFree(LS_FILE* h) {
   h->pending = nullptr;
 }
 
-// Makes what a bulk session holds durable in order: the records, the index
-// that names them, then the cells it deleted marked free, and the index
-// and records once more.
+// Hands what a bulk session holds to the kernel in order: the records, the
+// index that names them, then the cells it deleted marked free, and those
+// records once more (their keys in the free list stay written back).
 uint32_t PendingSettle(LS_FILE* h) {
   uint32_t rc = LsPendingFlush(h);
   if (rc != 0 || h->pending == nullptr || h->pending->frees.empty()) return rc;
-  if (h->index != nullptr && (rc = KDR_NdxFileSync(h->index)) != 0) return rc;
+  // Against a killed process the order into the kernel is what counts: the
+  // index blocks are written before the cells they no longer name are freed.
+  if (h->index != nullptr && (rc = KDR_NdxFileWriteBack(h->index)) != 0) return rc;
   if ((rc = LsPendingFreesApply(h)) != 0) return rc;
   return LsPendingFlush(h);
 }

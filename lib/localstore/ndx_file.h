@@ -161,6 +161,9 @@ uint32_t KDR_NdxFileClose(void** handle, uint32_t mode);
 // Writes back dirty blocks and forces the file to disk. Codes: 0x167A4,
 // 0x16726 (fsync failed).
 uint32_t KDR_NdxFileSync(void* handle);
+// Writes back dirty blocks without forcing them to disk: they are in the
+// kernel, before whatever is written after. Codes: 0x167A4.
+uint32_t KDR_NdxFileWriteBack(void* handle);
 
 // Sets the maximum number of indexes (not below the count, below 8176) and
 // rewrites block 0. Codes: 0x167FB, 0x16765.

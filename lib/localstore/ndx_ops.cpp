@@ -276,6 +276,12 @@ uint32_t KDR_NdxFileSync(void* handle) {
   return rc;
 }
 
+uint32_t KDR_NdxFileWriteBack(void* handle) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  return ndx_flush(h);
+}
+
 uint32_t KDR_NdxSetMaxIndexes(void* handle, uint32_t maximum) {
   NDX_FILE* h = handle_of(handle);
   if (h == nullptr) return NDX_E_HANDLE;
