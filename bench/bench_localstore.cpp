@@ -7,6 +7,10 @@
 //               instances and attendances, then made durable (the store:
 //               record writes and LST_FileStampValid; SQLite: one
 //               transaction; LMDB: one write transaction)
+//   insert_each the same records, each durable against a killed process
+//               when its call returns: the store in an ordinary session
+//               (neither index write-back nor bulk); SQLite with one
+//               transaction per insert in WAL mode with synchronous=OFF
 //   lookup      100 events by id, each with its instances and attendances
 //               (LST_EventGetById with both lists), in the 50,000-event
 //               store: warm (store open, one read transaction) and cold
@@ -27,8 +31,11 @@
 // attendance begins and ends on one day, else 0).
 //
 // The store's session keeps its index file write-back (bit 24 of the
-// connection's log switch), flushed where the store flushes
-// (LST_FileStampValid), as the peers keep a transaction's pages until commit.
+// connection's log switch), and the insert runs in a bulk session
+// (LST_BulkSession) that holds the data file's writes; both are flushed
+// where the store flushes (LST_FileStampValid), as the peers keep a
+// transaction's pages until commit. insert_each runs in an ordinary
+// session.
 //
 // Counters of ours: the insert reports the index file's size and the index
 // block cache's after the load (index_file_MB, index_cache_MB), the
@@ -193,6 +200,8 @@ struct Got {
 class Ours {
  public:
   static constexpr const char* kName = "ours";
+  Ours() = default;
+  explicit Ours(int32_t mode) : mode_(mode) {}
   ~Ours() { Close(); }
   bool Create(const std::string& dir) {
     data_ = dir + "/OfflineData";
@@ -211,8 +220,7 @@ class Ours {
     return true;
   }
   bool Open() {
-    if (ConnectToLst(&s_, static_cast<int32_t>(0x81000001u), nullptr, nullptr, data_.c_str(),
-                     index_.c_str()) != 0)
+    if (ConnectToLst(&s_, mode_, nullptr, nullptr, data_.c_str(), index_.c_str()) != 0)
       return false;
     s_->item_number = kPerson;
     s_->node_id = 1;
@@ -229,11 +237,15 @@ class Ours {
            LST_AttendAddOrUpdate(s_, mode, &r.attend[1]) == 0;
   }
   bool Load(uint32_t n) {
+    if (mode_ == static_cast<int32_t>(kBulkMode) && LST_BulkSession(s_, 1) != 0) return false;
     for (uint32_t k = 1; k <= n; ++k) {
       Entry r = MakeEntry(k, n);
       if (!Put(r, 2)) return false;
     }
     if (LST_FileStampValid(s_) != 0) return false;
+    // The other benchmarks run on the loaded store in an ordinary session
+    // with its index written back.
+    if (mode_ == static_cast<int32_t>(kBulkMode) && LST_BulkSession(s_, 0) != 0) return false;
     uint32_t slots = 0;
     KDR_NdxCacheSlots(s_->lst_index, &slots);
     cache_bytes_ = static_cast<double>(slots) * NDX_BLOCK;
@@ -321,6 +333,21 @@ class Ours {
   BA_PTR s_ = nullptr;
   std::string data_, index_;
   double cache_bytes_ = 0, index_bytes_ = 0;
+  int32_t mode_ = static_cast<int32_t>(kBulkMode);
+
+ public:
+  // The connection's log switch: quiet (bit 31, bit 0) with the index file
+  // written back (bit 24), the insert a bulk session; an ordinary session
+  // has bit 24 clear and no bulk session.
+  static constexpr uint32_t kBulkMode = 0x81000001u;
+  static constexpr uint32_t kOrdinaryMode = 0x80000001u;
+};
+
+// The store in an ordinary session: every record in the kernel when its
+// call returns.
+class OursEach : public Ours {
+ public:
+  OursEach() : Ours(static_cast<int32_t>(kOrdinaryMode)) {}
 };
 
 // --- SQLite -------------------------------------------------------------------
@@ -521,6 +548,21 @@ class Sqlite {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmts_[kStmts] = {};
   std::string path_;
+};
+
+// SQLite with every insert its own transaction (autocommit), in WAL mode
+// without syncs: durable against a killed process, not a power loss.
+class SqliteEach : public Sqlite {
+ public:
+  bool Create(const std::string& dir) {
+    return Sqlite::Create(dir) && Exec("PRAGMA journal_mode=WAL") &&
+           Exec("PRAGMA synchronous=OFF");
+  }
+  bool Load(uint32_t n) {
+    for (uint32_t k = 1; k <= n; ++k)
+      if (!Put(MakeEntry(k, n))) return false;
+    return true;
+  }
 };
 
 // --- LMDB -----------------------------------------------------------------------
@@ -965,7 +1007,19 @@ void Register() {
       ->Unit(benchmark::kMillisecond);
 }
 
+template <class Store>
+void RegisterEach(const char* name) {
+  benchmark::RegisterBenchmark((std::string("Store/insert_each/") + name).c_str(),
+                               BM_Insert<Store>)
+      ->Arg(10000)
+      ->Arg(50000)
+      ->Iterations(2)
+      ->Unit(benchmark::kMillisecond);
+}
+
 const bool registered = [] {
+  RegisterEach<OursEach>("ours");
+  RegisterEach<SqliteEach>("sqlite");
   Register<Ours>();
   Register<Sqlite>();
   Register<Lmdb>();

@@ -6,6 +6,7 @@
 // call of the work procedure after the retrieval (with and without the
 // install of the last step, which copies the files).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -171,6 +172,114 @@ void BM_FloorLoadAndBareWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorLoadAndBareWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+double g_sqlite = 0;
+
+// The peer of a download into a new store: the cache's load of the month,
+// as the floor has it, and the same records inserted into a new SQLite
+// database in one transaction (the records as blobs, keyed by their ids).
+void BM_SqliteLoadAndInserts(benchmark::State& state) {
+  MonthStore m;
+  if (!m.Open()) {
+    state.SkipWithError("calserver could not be started or signed on to");
+    return;
+  }
+  BK_LIST items = nullptr;
+  ItemListCreate(&items);
+  KDR_List itemList(items);
+  VELAPI_Item me = {};
+  me.ItemKey = kMaren;
+  BK_ListAddLast(items, &kMaren, &me);
+  BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
+  KDR_AutoList h1(events), h2(instances), h3(attendances);
+  {
+    KDR_AutoSet set(m.db);
+    uint32_t count = 0, end = 0;
+    m.db->AttendSelect(items, 0, 0, 0, 44940, 24674700, set, count);
+    m.db->AttendEnumRaw(set.Get(), true, count, &events, &instances, &attendances, end);
+  }
+  KDR_SharedData* cache = m.db->GetSharedData();
+  const std::string path = m.offline + "peer.sqlite";
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    BK_LIST out = nullptr;
+    KDR_AutoList holder(out);
+    if (cache->GetEventsOfItem(kMaren, kFirstDay, kLastDay, &out, 0) != 0) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db,
+                           "CREATE TABLE events(number INT, node INT, record BLOB,"
+                           " PRIMARY KEY(number, node));"
+                           "CREATE TABLE instances(number INT, node INT, instance INT, record BLOB,"
+                           " PRIMARY KEY(number, node, instance));"
+                           "CREATE TABLE attendances(number INT, node INT, instance INT,"
+                           " attendee INT, record BLOB, PRIMARY KEY(number, node, instance,"
+                           " attendee));"
+                           "BEGIN",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    auto prepare = [&](const char* sql) {
+      sqlite3_stmt* st = nullptr;
+      if (!ok || sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) ok = false;
+      return st;
+    };
+    sqlite3_stmt* se = prepare("INSERT INTO events VALUES(?,?,?)");
+    sqlite3_stmt* si = prepare("INSERT INTO instances VALUES(?,?,?,?)");
+    sqlite3_stmt* sa = prepare("INSERT INTO attendances VALUES(?,?,?,?,?)");
+    auto step = [&](sqlite3_stmt* st) {
+      if (ok && sqlite3_step(st) != SQLITE_DONE) ok = false;
+      sqlite3_reset(st);
+    };
+    VELAPI_Event e;
+    for (uint32_t c = BK_ListGetFirst(events, nullptr, &e); ok && c == 0;
+         c = BK_ListGetNext(events, nullptr, &e)) {
+      sqlite3_bind_int64(se, 1, e.xEventId.number);
+      sqlite3_bind_int(se, 2, e.xEventId.node);
+      sqlite3_bind_blob(se, 3, &e, sizeof e, SQLITE_STATIC);
+      step(se);
+    }
+    VELAPI_EventInstance i;
+    for (uint32_t c = BK_ListGetFirst(instances, nullptr, &i); ok && c == 0;
+         c = BK_ListGetNext(instances, nullptr, &i)) {
+      sqlite3_bind_int64(si, 1, i.xInstanceId.xEventId.number);
+      sqlite3_bind_int(si, 2, i.xInstanceId.xEventId.node);
+      sqlite3_bind_int(si, 3, i.xInstanceId.instance);
+      sqlite3_bind_blob(si, 4, &i, sizeof i, SQLITE_STATIC);
+      step(si);
+    }
+    VELAPI_EventAttendance a;
+    for (uint32_t c = BK_ListGetFirst(attendances, nullptr, &a); ok && c == 0;
+         c = BK_ListGetNext(attendances, nullptr, &a)) {
+      const VELAPI_xEvInstAttId& id = a.xEvInstAttId;
+      sqlite3_bind_int64(sa, 1, id.xInstanceId.xEventId.number);
+      sqlite3_bind_int(sa, 2, id.xInstanceId.xEventId.node);
+      sqlite3_bind_int(sa, 3, id.xInstanceId.instance);
+      sqlite3_bind_int64(sa, 4, id.xItemId.number | (int64_t{id.xItemId.node} << 16));
+      sqlite3_bind_blob(sa, 5, &a, sizeof a, SQLITE_STATIC);
+      step(sa);
+    }
+    for (sqlite3_stmt* st : {se, si, sa}) sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    seconds += Seconds(t0);
+    if (!ok) {
+      state.SkipWithError("the SQLite inserts failed");
+      break;
+    }
+    state.PauseTiming();
+    cache->NotifyChanges(nullptr, true);
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  g_sqlite = state.iterations() != 0 ? seconds / state.iterations() : 0;
+}
+BENCHMARK(BM_SqliteLoadAndInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One whole download; its time, and the longest work-procedure calls after
 // the retrieval.
 double RunDownload(StoreDatabase* db, double& longest, double& longestBeforeInstall) {
@@ -217,6 +326,7 @@ void BM_DownloadIntoANewStore(benchmark::State& state) {
   }
   g_first = state.iterations() != 0 ? seconds / state.iterations() : 0;
   state.counters["vs_floor"] = g_floor > 0 ? g_first / g_floor : 0;
+  state.counters["vs_sqlite"] = g_sqlite > 0 ? g_first / g_sqlite : 0;
   state.counters["longest_call_ms"] = longest * 1000;
   state.counters["longest_call_before_install_ms"] = longestBeforeInstall * 1000;
 }

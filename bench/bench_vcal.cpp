@@ -4,19 +4,77 @@
 // 20,000 events that only ours reads and writes (libicalvcal gives up on
 // texts of more than about 475 events).
 //
-// Names: Vcal/<read|write>_<events>/<ours|libical>.
+// The reader is measured over the whole text in memory
+// (vCal_ParseTreeFromTextGet); Vcal/read_stream/ours is the same read through
+// a byte source, one call a byte, as a file import reads. The floor of a
+// read is Vcal/read/memchr: the text's lines found with memchr, nothing
+// else done. The writer likewise writes into a text in memory
+// (vCal_ParseTreeToTextPutEx), and Vcal/write_stream/ours through a byte
+// sink. Each read of ours also counts the heap it holds at its peak
+// (peak_MB, peak_to_text: bytes of every live block by malloc_usable_size,
+// the tree's included, over the text's size) and what the tree alone holds
+// once read (tree_MB), from one untimed read.
+//
+// Names: Vcal/<read|read_stream|write|write_stream>/<ours|libical|memchr>/<events>.
 #include <benchmark/benchmark.h>
 
 #include <libical/vcc.h>
 #include <libical/vobject.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_writer.h"
+
+// The heap's live bytes and their peak while counting is on: every
+// allocation of the program goes through these, which hand on to the C
+// library's own.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+}
+namespace {
+bool g_counting = false;
+long long g_live = 0, g_peak = 0;
+inline void Took(void* p) {
+  if (g_counting && p != nullptr) {
+    g_live += static_cast<long long>(malloc_usable_size(p));
+    if (g_live > g_peak) g_peak = g_live;
+  }
+}
+inline void Gave(void* p) {
+  if (g_counting && p != nullptr) g_live -= static_cast<long long>(malloc_usable_size(p));
+}
+}  // namespace
+extern "C" {
+void* malloc(size_t n) {
+  void* p = __libc_malloc(n);
+  Took(p);
+  return p;
+}
+void* calloc(size_t n, size_t size) {
+  void* p = __libc_calloc(n, size);
+  Took(p);
+  return p;
+}
+void* realloc(void* old, size_t n) {
+  Gave(old);
+  void* p = __libc_realloc(old, n);
+  Took(p != nullptr ? p : (n != 0 ? old : nullptr));
+  return p;
+}
+void free(void* p) {
+  Gave(p);
+  __libc_free(p);
+}
+}
 
 namespace {
 
@@ -73,15 +131,19 @@ uint32_t PutByte(void* stream, int byte) {
   return 0;
 }
 
-// Reads the text; the tree (null on failure) and whether it read cleanly.
-ParseTreeHandle* OurRead(const std::string& text, bool* clean) {
+// Reads the text (through the byte source when stream); the tree (null on
+// failure) and whether it read cleanly.
+ParseTreeHandle* OurRead(const std::string& text, bool* clean, bool stream = false) {
   Source src{text.data(), text.data() + text.size()};
   ParseTreeHandle* tree = nullptr;
   char *errors = nullptr, *warnings = nullptr;
   uint32_t found = 0;
   char version[VCAL_VERSION_SIZE] = {0};
-  uint32_t code = vCal_ParseTreeFromStreamGet(&tree, &src, NextByte, &errors, &warnings,
-                                              nullptr, nullptr, &found, version);
+  uint32_t code =
+      stream ? vCal_ParseTreeFromStreamGet(&tree, &src, NextByte, &errors, &warnings, nullptr,
+                                           nullptr, &found, version)
+             : vCal_ParseTreeFromTextGet(&tree, text.data(), text.size(), &errors, &warnings,
+                                         nullptr, nullptr, &found, version);
   *clean = code == 0 && errors == nullptr && warnings == nullptr;
   free(errors);
   free(warnings);
@@ -94,12 +156,25 @@ int EventsIn(const ParseTreeHandle* tree) {
              : 0;
 }
 
-void BM_OurRead(benchmark::State& state) {
+void OurReadOf(benchmark::State& state, bool stream) {
   int n = static_cast<int>(state.range(0));
   const std::string& text = Text(n);
+  {
+    // The heap at its peak during one read, the tree's destruction after it.
+    bool clean = false;
+    g_live = g_peak = 0;
+    g_counting = true;
+    ParseTreeHandle* tree = OurRead(text, &clean, stream);
+    const long long held = g_live;  // the tree read, all else freed
+    if (tree != nullptr) DestroyParseTree(&tree);
+    g_counting = false;
+    state.counters["tree_MB"] = static_cast<double>(held) / 1048576;
+    state.counters["peak_MB"] = static_cast<double>(g_peak) / 1048576;
+    state.counters["peak_to_text"] = static_cast<double>(g_peak) / static_cast<double>(text.size());
+  }
   for (auto _ : state) {
     bool clean = false;
-    ParseTreeHandle* tree = OurRead(text, &clean);
+    ParseTreeHandle* tree = OurRead(text, &clean, stream);
     int events = EventsIn(tree);
     if (tree != nullptr) DestroyParseTree(&tree);
     if (!clean || events != n) {
@@ -110,6 +185,26 @@ void BM_OurRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   state.counters["events_per_second"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+
+void BM_OurRead(benchmark::State& state) { OurReadOf(state, false); }
+void BM_OurReadStream(benchmark::State& state) { OurReadOf(state, true); }
+
+// The floor of any read: every line of the text found, nothing else.
+void BM_MemchrRead(benchmark::State& state) {
+  const std::string& text = Text(static_cast<int>(state.range(0)));
+  size_t lines = 0;
+  for (auto _ : state) {
+    lines = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (const void* nl = memchr(p, '\n', static_cast<size_t>(end - p))) {
+      ++lines;
+      p = static_cast<const char*>(nl) + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
 int LibicalEvents(VObject* calendar) {
@@ -138,7 +233,7 @@ void BM_LibicalRead(benchmark::State& state) {
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
 
-void BM_OurWrite(benchmark::State& state) {
+void OurWriteOf(benchmark::State& state, bool stream) {
   int n = static_cast<int>(state.range(0));
   bool clean = false;
   ParseTreeHandle* tree = OurRead(Text(n), &clean);
@@ -152,7 +247,9 @@ void BM_OurWrite(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     out.clear();
-    if (vCal_ParseTreeToStreamPutEx(tree, &out, PutByte, "1.0", VCAL_PRODUCT_NAME, nullptr) !=
+    if ((stream ? vCal_ParseTreeToStreamPutEx(tree, &out, PutByte, "1.0", VCAL_PRODUCT_NAME,
+                                              nullptr)
+                : vCal_ParseTreeToTextPutEx(tree, &out, "1.0", VCAL_PRODUCT_NAME, nullptr)) !=
         0) {
       state.SkipWithError("the writer failed");
       break;
@@ -164,6 +261,9 @@ void BM_OurWrite(benchmark::State& state) {
   state.counters["events_per_second"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate);
 }
+
+void BM_OurWrite(benchmark::State& state) { OurWriteOf(state, false); }
+void BM_OurWriteStream(benchmark::State& state) { OurWriteOf(state, true); }
 
 void BM_LibicalWrite(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
@@ -197,8 +297,11 @@ void Shape(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_OurRead)->Name("Vcal/read/ours")->Arg(450)->Arg(20000)->Apply(Shape);
+BENCHMARK(BM_OurReadStream)->Name("Vcal/read_stream/ours")->Arg(450)->Arg(20000)->Apply(Shape);
+BENCHMARK(BM_MemchrRead)->Name("Vcal/read/memchr")->Arg(450)->Arg(20000)->Apply(Shape);
 BENCHMARK(BM_LibicalRead)->Name("Vcal/read/libical")->Arg(450)->Apply(Shape);
 BENCHMARK(BM_OurWrite)->Name("Vcal/write/ours")->Arg(450)->Arg(20000)->Apply(Shape);
+BENCHMARK(BM_OurWriteStream)->Name("Vcal/write_stream/ours")->Arg(450)->Arg(20000)->Apply(Shape);
 BENCHMARK(BM_LibicalWrite)->Name("Vcal/write/libical")->Arg(450)->Apply(Shape);
 
 }  // namespace

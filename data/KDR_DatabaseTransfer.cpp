@@ -33,9 +33,14 @@ void KDR_Database::TransferStoreConnect(bool temporary) {
   const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
   KDR_String data = GetDataFilePath(temporary);
   KDR_String index = GetIndexFilePath(temporary);
-  Check(1240, ::ConnectToLst(&m_transferSession, static_cast<int32_t>(0x80000001u), profileFile,
+  // A temporary store replaces the off-line files only once it is stamped:
+  // it is filled in a bulk session, its index written back (bit 24) and its
+  // records held until the stamp or the disconnect flushes them.
+  const uint32_t mode = temporary ? 0x81000001u : 0x80000001u;
+  Check(1240, ::ConnectToLst(&m_transferSession, static_cast<int32_t>(mode), profileFile,
                              "BKSCHED", data.GetBuffer(), index.GetBuffer()));
   m_transferOpen = 1;
+  if (temporary) Check(1240, ::LST_BulkSession(m_transferSession, 1));
 }
 
 void KDR_Database::TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, bool temporary) {

@@ -1,10 +1,13 @@
 // The vCalendar reader on arbitrary text: the text is read into a parse
 // tree; every calendar's version and zone are read, every event and to-do
 // is converted by the walkers (with their occurrence lists) and by the list
-// builders, and the tree is written out again in both forms.
+// builders, and the tree is written out again in both forms. The same
+// bytes read as one text in memory must give the same code, findings and
+// written text, and the writer into a text the bytes of the byte sink.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "lib/base/bk_list.h"
@@ -85,9 +88,49 @@ void ListItems(VCalendarNode* calendar, bool todo) {
   BK_ListDestroy(&list);
 }
 
+// What a read hands out: its code, version, finding texts and the tree
+// written (or nothing).
+std::string Outcome(uint32_t rc, uint32_t found, const char* version, const char* errors,
+                    const char* warnings, ParseTreeHandle* tree) {
+  std::string out = std::to_string(rc) + "/" + std::to_string(found) + "/" +
+                    std::string(version, strnlen(version, VCAL_VERSION_SIZE)) + "\n";
+  out += errors != nullptr ? errors : "-";
+  out += "\n";
+  out += warnings != nullptr ? warnings : "-";
+  out += "\n";
+  if (tree != nullptr) {
+    out += std::to_string(tree->eventsRead) + "/" + std::to_string(tree->eventsKept) + "/" +
+           std::to_string(tree->todosRead) + "/" + std::to_string(tree->todosKept) + "\n";
+    std::string bytes;
+    const uint32_t code = vCal_ParseTreeToStreamPutEx(tree, &bytes, PutByte, "1.0", "fuzz",
+                                                      nullptr);
+    std::string text;
+    if (bytes.size() < kMaxOutput &&
+        (vCal_ParseTreeToTextPutEx(tree, &text, "1.0", "fuzz", nullptr) != code ||
+         text != bytes))
+      Fail("the text writer wrote otherwise than the byte sink");
+    out += bytes;
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string inMemory;
+  {
+    ParseTreeHandle* tree = nullptr;
+    char *errors = nullptr, *warnings = nullptr;
+    uint32_t found = 0;
+    char version[VCAL_VERSION_SIZE] = {0};
+    uint32_t rc = vCal_ParseTreeFromTextGet(&tree, reinterpret_cast<const char*>(data), size,
+                                            &errors, &warnings, nullptr, nullptr, &found,
+                                            version);
+    inMemory = Outcome(rc, found, version, errors, warnings, tree);
+    free(errors);
+    free(warnings);
+    if (tree != nullptr) DestroyParseTree(&tree);
+  }
   Source source{data, size, 0};
   ParseTreeHandle* tree = nullptr;
   char* errors = nullptr;
@@ -96,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char version[VCAL_VERSION_SIZE] = {0};
   uint32_t rc = vCal_ParseTreeFromStreamGet(&tree, &source, NextByte, &errors, &warnings,
                                             nullptr, nullptr, &found, version);
+  if (Outcome(rc, found, version, errors, warnings, tree) != inMemory)
+    Fail("the text in memory read otherwise than the byte source");
   free(errors);
   free(warnings);
   if (tree == nullptr) return 0;

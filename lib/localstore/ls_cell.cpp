@@ -1,7 +1,10 @@
 // Data file: cells. Allocation (free-cell reuse or append), new records,
 // checked reads, rewrites in place and freeing.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 #include <unistd.h>
 
 #include "lib/base/bk_crc.h"
@@ -205,6 +208,8 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
   uint8_t cell[LS_CELL_HEADER + 1024];
   if (offset == 0 && length <= sizeof cell - LS_CELL_HEADER && length <= header->length &&
       header->magic == LS_CELL_MAGIC && header->free_flag == 0) {
+    if (LsPendingBefore(h, header->offset, LS_CELL_HEADER + length) != 0)
+      return LS_E_SHORT_WRITE;
     ssize_t got = pread(h->fd, cell, LS_CELL_HEADER + length, static_cast<off_t>(header->offset));
     if (got == static_cast<ssize_t>(LS_CELL_HEADER + length) &&
         memcmp(cell, header, LS_CELL_HEADER) == 0) {
@@ -278,6 +283,8 @@ uint32_t LsEleWriteByAddr(LS_FILE* h, const LS_CELLHDR* header, const void* data
   return rc;
 }
 
+static uint32_t free_cell(LS_FILE* h, LS_CELLHDR header);
+
 uint32_t LsEleDelete(LS_FILE* h, uint32_t, const LS_CELLHDR* given) {
   LS_CELLHDR header = *given;
   uint32_t same = 0;
@@ -291,6 +298,35 @@ uint32_t LsEleDelete(LS_FILE* h, uint32_t, const LS_CELLHDR* given) {
     return LS_E_HEADER_INVALID;
   }
   LsCacheDrop(h, header.offset);
+  if (h->pending != nullptr) {
+    // A bulk session: the index on disk may still name the cell until the
+    // flush writes the index back; it is marked free after that.
+    try {
+      h->pending->frees.push_back(header);
+    } catch (const std::bad_alloc&) {
+      return LS_NO_MEMORY;
+    }
+    return 0;
+  }
+  return free_cell(h, header);
+}
+
+uint32_t LsPendingFreesApply(LS_FILE* h) {
+  if (h->pending == nullptr) return 0;
+  std::vector<LS_CELLHDR> frees;
+  frees.swap(h->pending->frees);
+  for (size_t i = 0; i < frees.size(); ++i) {
+    uint32_t rc = free_cell(h, frees[i]);
+    if (rc != 0) {
+      // Those not yet marked stay to be marked at the next flush.
+      h->pending->frees.assign(frees.begin() + static_cast<std::ptrdiff_t>(i), frees.end());
+      return rc;
+    }
+  }
+  return 0;
+}
+
+static uint32_t free_cell(LS_FILE* h, LS_CELLHDR header) {
   // The cell is marked free on disk before it can be handed out again: a
   // cell in the free list whose header still says "record" could be reused
   // while its keys still point at it.
@@ -303,7 +339,7 @@ uint32_t LsEleDelete(LS_FILE* h, uint32_t, const LS_CELLHDR* given) {
     return LS_E_FREE_WRITE;
   }
   LsCacheFreed(h, header.offset, header.size);
-  rc = LsCellIsFree(h, &header);
+  uint32_t rc = LsCellIsFree(h, &header);
   if (rc != 0) {
     WriteErrLog(2, LS_E_FREE_REGISTER, "LsEleDelete: LsCellIsFree");
     return LS_E_FREE_REGISTER;

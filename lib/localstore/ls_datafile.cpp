@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,12 +69,123 @@ uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP) {
   return 0;
 }
 
+namespace {
+
+constexpr uint32_t kPendingCapacity = 1u << 20;
+
+void PendingFree(LS_FILE* h) {
+  if (h->pending == nullptr) return;
+  // The index file may outlive the handle (a disconnect closes it after).
+  if (h->index != nullptr) KDR_NdxBeforeWriteSet(h->index, nullptr, nullptr);
+  free(h->pending->bytes);
+  delete h->pending;
+  h->pending = nullptr;
+}
+
+// Hands what a bulk session holds to the kernel in order: the records, the
+// index that names them, then the cells it deleted marked free, and those
+// records once more (their keys in the free list stay written back).
+uint32_t PendingSettle(LS_FILE* h) {
+  uint32_t rc = LsPendingFlush(h);
+  if (rc != 0 || h->pending == nullptr || h->pending->frees.empty()) return rc;
+  // Against a killed process the order into the kernel is what counts: the
+  // index blocks are written before the cells they no longer name are freed.
+  if (h->index != nullptr && (rc = KDR_NdxFileWriteBack(h->index)) != 0) return rc;
+  if ((rc = LsPendingFreesApply(h)) != 0) return rc;
+  return LsPendingFlush(h);
+}
+
+// The index file's hook: the data goes to disk before any index block.
+uint32_t FlushBeforeIndex(void* context) {
+  return LsPendingFlush(static_cast<LS_FILE*>(context));
+}
+
+}  // namespace
+
+uint32_t LsPendingFlush(LS_FILE* h) {
+  LS_PENDING* q = h != nullptr ? h->pending : nullptr;
+  if (q == nullptr || q->length == 0) return 0;
+  const uint32_t length = q->length;
+  q->length = 0;
+  uint32_t done = 0;
+  while (done < length) {
+    ssize_t n = pwrite(h->fd, q->bytes + done, length - done,
+                       static_cast<off_t>(q->start) + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  if (done == length) return 0;
+  // The cells held are lost: the file's end is learnt again from the file,
+  // so that the next new cell does not leave a gap behind it.
+  LsSharedEndForget(h);
+  WriteErrLog(2, LS_E_SHORT_WRITE, "LsPendingFlush: the held writes did not reach the file");
+  return LS_E_SHORT_WRITE;
+}
+
+uint32_t LsPendingBefore(LS_FILE* h, uint32_t offset, uint32_t length) {
+  LS_PENDING* q = h != nullptr ? h->pending : nullptr;
+  if (q == nullptr || q->length == 0) return 0;
+  if (length != 0 && (offset >= q->start + q->length || offset + length <= q->start)) return 0;
+  return LsPendingFlush(h);
+}
+
+// A write of a bulk session: into the run held when it lies in it or right
+// after it, else the run goes to the file and the write starts a new one.
+static uint32_t PendingWrite(LS_FILE* h, uint32_t offset, const void* buffer, uint32_t length) {
+  LS_PENDING* q = h->pending;
+  const bool inside = q->length != 0 && offset >= q->start && offset <= q->start + q->length;
+  const uint32_t from = inside ? offset - q->start : 0;
+  if (!inside || from + length > kPendingCapacity) {
+    uint32_t rc = LsPendingFlush(h);
+    if (rc != 0) return rc;
+    q->start = offset;
+    if (length > kPendingCapacity) return UINT32_MAX;  // too long to hold: written at once
+  }
+  const uint32_t at = offset - q->start;
+  memcpy(q->bytes + at, buffer, length);
+  if (at + length > q->length) q->length = at + length;
+  return 0;
+}
+
+uint32_t LST_BulkSession(BA_PTR session, uint32_t on) {
+  if (session == nullptr || !session->local) {
+    WriteErrLog(2, LS_NOT_LOCAL, "LST_BulkSession: Not Connected to LST.");
+    return LS_NOT_LOCAL;
+  }
+  LS_FILE* h = static_cast<LS_FILE*>(session->lst_data);
+  if (h == nullptr || h->fd < 0) {
+    WriteErrLog(2, LS_E_NO_HANDLE, "LST_BulkSession: Invalid File Handle.");
+    return LS_E_NO_HANDLE;
+  }
+  if (!on) {
+    uint32_t rc = PendingSettle(h);
+    PendingFree(h);
+    return rc;
+  }
+  if (h->pending == nullptr) {
+    LS_PENDING* q = new (std::nothrow) LS_PENDING;
+    uint8_t* bytes = static_cast<uint8_t*>(malloc(kPendingCapacity));
+    if (q == nullptr || bytes == nullptr) {
+      delete q;
+      free(bytes);
+      WriteErrLog(2, LS_NO_MEMORY, "LST_BulkSession: no memory");
+      return LS_NO_MEMORY;
+    }
+    q->bytes = bytes;
+    h->pending = q;
+  }
+  if (h->index != nullptr) KDR_NdxBeforeWriteSet(h->index, FlushBeforeIndex, h);
+  return 0;
+}
+
 uint32_t LsFileClose(void** handle) {
   if (handle == nullptr || *handle == nullptr) return LS_E_NO_HANDLE;
   LS_FILE* h = static_cast<LS_FILE*>(*handle);
-  uint32_t rc = 0;
+  uint32_t rc = PendingSettle(h);
+  PendingFree(h);
   LsSharedDetach(h);
-  if (h->fd != -1 && close(h->fd) != 0) rc = LS_E_CLOSE;
+  if (h->fd != -1 && close(h->fd) != 0 && rc == 0) rc = LS_E_CLOSE;
   h->magic = 0;
   free(h);
   *handle = nullptr;
@@ -90,6 +202,8 @@ uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle) {
 
 uint32_t LsFileSync(LS_FILE* h) {
   if (h == nullptr || h->fd < 0) return LS_E_NO_HANDLE;
+  uint32_t rc = LsPendingFlush(h);
+  if (rc != 0) return rc;
   return fsync(h->fd) == 0 ? 0 : LS_E_SHORT_WRITE;
 }
 
@@ -139,6 +253,8 @@ uint32_t MoveWhole(uint32_t length, Step step, const char* tooBig, uint32_t shor
 
 uint32_t LsEleWrite(LS_FILE* h, const void* buffer, uint32_t length) {
   const uint8_t* p = static_cast<const uint8_t*>(buffer);
+  uint32_t rc = LsPendingFlush(h);
+  if (rc != 0) return rc;
   return MoveWhole(
       length, [&](uint32_t done) { return write(h->fd, p + done, length - done); },
       kWriteTooBig, LS_E_SHORT_WRITE, kWriteShort);
@@ -146,6 +262,8 @@ uint32_t LsEleWrite(LS_FILE* h, const void* buffer, uint32_t length) {
 
 uint32_t LsEleRead(LS_FILE* h, void* buffer, uint32_t length) {
   uint8_t* p = static_cast<uint8_t*>(buffer);
+  uint32_t rc = LsPendingFlush(h);
+  if (rc != 0) return rc;
   return MoveWhole(
       length, [&](uint32_t done) { return read(h->fd, p + done, length - done); },
       kReadTooBig, LS_E_SHORT_READ, kReadShort);
@@ -153,6 +271,10 @@ uint32_t LsEleRead(LS_FILE* h, void* buffer, uint32_t length) {
 
 uint32_t LsEleWriteAt(LS_FILE* h, uint32_t offset, const void* buffer, uint32_t length) {
   const uint8_t* p = static_cast<const uint8_t*>(buffer);
+  if (h->pending != nullptr && length < LS_RUN_LIMIT) {
+    uint32_t rc = PendingWrite(h, offset, buffer, length);
+    if (rc != UINT32_MAX) return rc;
+  }
   return MoveWhole(
       length,
       [&](uint32_t done) {
@@ -163,6 +285,8 @@ uint32_t LsEleWriteAt(LS_FILE* h, uint32_t offset, const void* buffer, uint32_t 
 
 uint32_t LsEleReadAt(LS_FILE* h, uint32_t offset, void* buffer, uint32_t length) {
   uint8_t* p = static_cast<uint8_t*>(buffer);
+  uint32_t rc = LsPendingBefore(h, offset, length);
+  if (rc != 0) return rc;
   return MoveWhole(
       length,
       [&](uint32_t done) {
@@ -228,9 +352,9 @@ uint32_t LST_FileStampValid(BA_PTR session) {
     return LS_E_FATAL;
   }
   // The stamp says the store is complete: the records and their keys must
-  // be on disk before it is.
-  uint32_t rc = 0;
-  if (session->lst_index != nullptr) rc = KDR_NdxFileSync(session->lst_index);
+  // be on disk before it is, the records first.
+  uint32_t rc = PendingSettle(h);
+  if (rc == 0 && session->lst_index != nullptr) rc = KDR_NdxFileSync(session->lst_index);
   if (rc == 0) rc = LsFileSync(h);
   if (rc == 0) rc = LsFileHeaderUpdate(h->fd, LS_STATE_VALID);
   if (rc == 0) rc = LsFileSync(h);

@@ -25,6 +25,7 @@
 #define QV_LIB_LOCALSTORE_LS_DATAFILE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "lib/api/api_session.h"
 #include "lib/api/lst_twins.h"
@@ -59,6 +60,16 @@ static_assert(sizeof(LS_CELLHDR) == 32, "cell header is 32 bytes");
 
 struct LS_SHARED;
 
+// The writes a bulk session holds: one run of the file's bytes, and the
+// cells it deleted, marked free only once the index file no longer names
+// them on disk.
+struct LS_PENDING {
+  uint8_t* bytes = nullptr;
+  uint32_t start = 0;   // file offset of bytes[0]
+  uint32_t length = 0;  // bytes held
+  std::vector<LS_CELLHDR> frees;
+};
+
 // Data-file handle.
 struct LS_FILE {
   uint32_t magic;
@@ -68,6 +79,7 @@ struct LS_FILE {
   void* index;          // attached index file, or null
   LS_SHARED* shared;    // state shared with the process's other handles of the file
   uint32_t free_none_from;  // LSFREECELL holds no cell of this size or more (0: unknown)
+  LS_PENDING* pending;  // the writes a bulk session holds, or null
 };
 
 // LS_CELLCMP, the key compare of a data file, is lib/api/lst_twins.h's.
@@ -187,6 +199,30 @@ uint32_t LST_FileVersionGet(const char* path, uint32_t ignored, char* text,
 
 // Stamps the session's data file valid once data and index are on disk.
 uint32_t LST_FileStampValid(BA_PTR session);
+
+// A bulk session (on 1) for many writes closed by a flush, as a download
+// makes: the data file's writes are held in memory, as one run of at most
+// 1 MB of neighbouring bytes, and go to the file in one write when the run
+// is full, when a write falls outside it, before anything reads bytes of
+// it, before the index file writes a block, and at the flush
+// (LST_FileStampValid, LST_BulkSession with on 0, the disconnect). A
+// process killed in between loses the records whose bytes were still held,
+// never what went to the file before. A session whose index file is
+// written back (bit 24 of the connect's log switch) gains the most. An
+// ordinary session (on 0, as opened) has every record in the kernel when
+// its call returns. Turning it off flushes. Codes: 0x13667 (no local
+// session), 0x16316 (no handle), 0x1367B (no memory), 0x16301 (the flush's
+// write failed: what was held is lost and the call that flushed says so).
+uint32_t LST_BulkSession(BA_PTR session, uint32_t on);
+
+// Writes what a bulk session holds (nothing without one). Codes: 0x16301.
+uint32_t LsPendingFlush(LS_FILE* handle);
+// Marks free the cells a bulk session deleted, once the index file is on
+// disk (it is written back first). Codes: LsEleDelete's, index codes.
+uint32_t LsPendingFreesApply(LS_FILE* handle);
+// Writes what a bulk session holds when any of it lies in the given bytes;
+// a length of 0 flushes whatever is held. Codes: 0x16301.
+uint32_t LsPendingBefore(LS_FILE* handle, uint32_t offset, uint32_t length);
 
 // Scans the data file and checks that the index file opens. Bits 29 and 30
 // of flags are refused (0x16341); bits 24 to 30 are the index open mode.

@@ -84,6 +84,7 @@ namespace {
 // Walks the cells of type 2 in file order; visit returns true to stop.
 template <typename F>
 uint32_t walk_misc(LS_FILE* data, const char* op, F visit) {
+  if (LsPendingFlush(data) != 0) return LS_E_SHORT_WRITE;
   struct stat st;
   if (fstat(data->fd, &st) != 0) return LS_FILE_ERROR;
   uint32_t size = static_cast<uint32_t>(st.st_size);

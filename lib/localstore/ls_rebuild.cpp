@@ -51,6 +51,7 @@ uint32_t IndexFileRebuild(const char* data_path, const char* index_path, uint32_
     WriteErrLog(2, rc, "IndexFileRebuild: KDR_NdxBulkBegin");
   if (rc == 0 && progress != nullptr) progress(0, 1, 0, 0);
   uint32_t pos = 0;
+  if (rc == 0) rc = LsPendingFlush(data);
   if (rc == 0) {
     uint8_t header[LS_HEADER_SIZE];
     if (lseek(data->fd, 0, SEEK_SET) != 0 || read(data->fd, header, 44) != 44) {

@@ -106,6 +106,7 @@ static uint32_t file_size_of(int fd, uint32_t* size) {
 }
 
 uint32_t ScanAndLoadElements(LS_FILE* h) {
+  if (LsPendingFlush(h) != 0) return LS_E_SHORT_WRITE;
   if (lseek(h->fd, 0, SEEK_SET) != 0 ||
       read(h->fd, h->header, LS_HEADER_SIZE) != static_cast<ssize_t>(LS_HEADER_SIZE)) {
     WriteErrLog(2, LS_E_HEADER_READ, "ScanAndLoadElements: Header Read Error.");
@@ -186,6 +187,10 @@ uint32_t read_run(LS_FILE* h, uint8_t* buffer, const LS_CELLHDR* run, uint32_t n
                   bool* stop) {
   uint32_t start = run[0].offset;
   uint32_t end = run[n - 1].offset + record_length + LS_CELL_HEADER;
+  if (LsPendingBefore(h, start, end - start) != 0) {
+    *stop = true;
+    return LS_E_SHORT_WRITE;
+  }
   if (lseek(h->fd, static_cast<off_t>(start), SEEK_SET) != static_cast<off_t>(start)) {
     *stop = true;
     return 0;

@@ -148,6 +148,11 @@ void LsSharedDetach(LS_FILE* h) {
 
 uint32_t LsSharedEnd(LS_FILE* h, uint32_t* end) {
   LS_SHARED* s = h->shared;
+  if (s == nullptr || !s->end_known) {
+    // The file's own size: what a bulk session holds goes to it first.
+    uint32_t rc = LsPendingFlush(h);
+    if (rc != 0) return rc;
+  }
   if (s == nullptr) return file_end(h->fd, end);
   if (!s->end_known) {
     uint32_t rc = file_end(h->fd, &s->end);
@@ -156,6 +161,10 @@ uint32_t LsSharedEnd(LS_FILE* h, uint32_t* end) {
   }
   *end = s->end;
   return 0;
+}
+
+void LsSharedEndForget(LS_FILE* h) {
+  if (h->shared != nullptr) h->shared->end_known = false;
 }
 
 void LsSharedEndSet(LS_FILE* h, uint32_t end) {

@@ -31,6 +31,9 @@ void LsSharedDetach(LS_FILE* handle);
 uint32_t LsSharedEnd(LS_FILE* handle, uint32_t* end);
 // Records a new end after a cell was appended there.
 void LsSharedEndSet(LS_FILE* handle, uint32_t end);
+// The end is learnt again from the file at its next use (after writes that
+// did not reach it).
+void LsSharedEndForget(LS_FILE* handle);
 // The file behind fd was truncated or rewritten outside the handles:
 // attached handles read its end again and the read cache is emptied.
 void LsSharedForget(int fd);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
@@ -56,13 +58,49 @@ const char* aligned_description(uint32_t structure) {
   return nullptr;
 }
 
+// Where a structure's padding lies, found once by zeroing the padding of a
+// record of 0xFF bytes: the runs (offset, length) that came back zero, or
+// the code ZeroPadding answered for the description.
+struct Padding {
+  uint32_t code = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
+};
+
+const Padding* padding_of(uint32_t structure) {
+  static std::map<uint32_t, Padding> made;
+  auto it = made.find(structure);
+  if (it != made.end()) return &it->second;
+  const char* aligned = aligned_description(structure);
+  if (aligned == nullptr) return nullptr;
+  Padding p;
+  uint32_t alignment = 0, packed = 0, size = 0;
+  p.code = Spaceof(aligned, &alignment, &packed, &size);
+  if (p.code == 0) {
+    std::vector<uint8_t> probe(size, 0xFF);
+    p.code = ZeroPadding(aligned, probe.data());
+    for (uint32_t i = 0; p.code == 0 && i < size;) {
+      if (probe[i] != 0) {
+        ++i;
+        continue;
+      }
+      uint32_t from = i;
+      while (i < size && probe[i] == 0) ++i;
+      p.runs.emplace_back(from, i - from);
+    }
+  }
+  return &made.emplace(structure, std::move(p)).first->second;
+}
+
 }  // namespace
 
 uint32_t ls_ZeroRecordPadding(const LS_RECTYPE* t, void* record) {
   if (t->structure == 0) return 0;
-  const char* aligned = aligned_description(t->structure);
-  if (aligned == nullptr) return LS_E_FATAL;
-  return ZeroPadding(aligned, record);
+  const Padding* p = padding_of(t->structure);
+  if (p == nullptr) return LS_E_FATAL;
+  if (p->code != 0) return p->code;
+  uint8_t* bytes = static_cast<uint8_t*>(record);
+  for (const auto& run : p->runs) memset(bytes + run.first, 0, run.second);
+  return 0;
 }
 
 uint32_t ls_RecFind(void* index, uint32_t store_number, const void* id, uint32_t id_length,

@@ -145,6 +145,14 @@ uint32_t KDR_NdxChangeCount(void* handle, uint32_t number, uint32_t* count);
 // with the handle. Codes: 0x167D6, 0x16701 (no memory, or another size).
 uint32_t KDR_NdxUserArea(void* handle, uint32_t size, void** area);
 
+// Has before(context) called before any block of the file is written (null
+// for none): the data file's held writes go first, so that no block on disk
+// names a record that is not. A failure of before fails that block's write
+// (0x167A4 where a flush or an eviction writes, the write's own code
+// elsewhere). Codes: 0x167D6.
+uint32_t KDR_NdxBeforeWriteSet(void* handle, uint32_t (*before)(void* context),
+                               void* context);
+
 // Writes back dirty blocks unless bit 0 of mode is set, closes the file,
 // frees the handle and nulls *handle (also when the write-back or the close
 // failed). Codes: 0x167A4, 0x16726.
@@ -153,6 +161,9 @@ uint32_t KDR_NdxFileClose(void** handle, uint32_t mode);
 // Writes back dirty blocks and forces the file to disk. Codes: 0x167A4,
 // 0x16726 (fsync failed).
 uint32_t KDR_NdxFileSync(void* handle);
+// Writes back dirty blocks without forcing them to disk: they are in the
+// kernel, before whatever is written after. Codes: 0x167A4.
+uint32_t KDR_NdxFileWriteBack(void* handle);
 
 // Sets the maximum number of indexes (not below the count, below 8176) and
 // rewrites block 0. Codes: 0x167FB, 0x16765.

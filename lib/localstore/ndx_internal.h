@@ -93,6 +93,9 @@ struct NDX_FILE {
   uint32_t user_size;
   uint32_t last_hdr_number;  // the header last read, kept beside the header cache (0 none)
   NDX_HDR last_hdr;
+  // Called before any block goes to the file (KDR_NdxBeforeWriteSet).
+  uint32_t (*before_write)(void* context);
+  void* before_write_context;
 };
 
 // Counts a change of the entries of an index.

@@ -227,6 +227,16 @@ static uint32_t write_at(int fd, uint32_t off, const uint8_t* buf, uint32_t n) {
   return 0;
 }
 
+// A block (or block 0) to the file, after what must be on disk before any
+// block of this file is.
+static uint32_t block_out(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint32_t n) {
+  if (h->before_write != nullptr) {
+    uint32_t rc = h->before_write(h->before_write_context);
+    if (rc != 0) return NDX_E_SHORT_WRITE;
+  }
+  return write_at(h->fd, off, buf, n);
+}
+
 static uint32_t read_at(int fd, uint32_t off, uint8_t* buf, uint32_t n) {
   uint32_t done = 0;
   while (done < n) {
@@ -246,7 +256,7 @@ static uint32_t cache_slot(NDX_FILE* h, NDX_CACHE* c, NDX_SLOT** out) {
   if (c->slots[c->oldest].used && c->nslots < c->limit) cache_grow(c);
   NDX_SLOT* pick = &c->slots[c->oldest];
   if (pick->used && pick->dirty && c == &h->bcache) {
-    uint32_t rc = write_at(h->fd, pick->key, pick->buf, c->size);
+    uint32_t rc = block_out(h, pick->key, pick->buf, c->size);
     if (rc != 0) return NDX_E_BLOCK_WRITE;
   }
   cache_unbind(c, pick);
@@ -326,7 +336,7 @@ uint32_t ndx_block_write(NDX_FILE* h, uint32_t off, const uint8_t* buf) {
     s->dirty = 1;
     return 0;
   }
-  if (write_at(h->fd, off, buf, NDX_BLOCK) != 0) {
+  if (block_out(h, off, buf, NDX_BLOCK) != 0) {
     cache_unbind(&h->bcache, s);  // the cache must not hold what the file does not
     return NDX_E_SHORT_WRITE;
   }
@@ -358,7 +368,7 @@ uint32_t ndx_block0_write(NDX_FILE* h) {
   uint8_t block[NDX_BLOCK];
   memset(block, 0, sizeof block);
   memcpy(block, h->fhdr, NDX_FHDR_SIZE);
-  return write_at(h->fd, 0, block, NDX_BLOCK) == 0 ? 0 : NDX_E_BLOCK0_WRITE;
+  return block_out(h, 0, block, NDX_BLOCK) == 0 ? 0 : NDX_E_BLOCK0_WRITE;
 }
 
 uint32_t ndx_flush(NDX_FILE* h) {
@@ -366,7 +376,7 @@ uint32_t ndx_flush(NDX_FILE* h) {
   for (uint32_t i = 0; i < h->bcache.nslots; i++) {
     NDX_SLOT* s = &h->bcache.slots[i];
     if (!s->used || !s->dirty) continue;
-    if (write_at(h->fd, s->key, s->buf, NDX_BLOCK) != 0) {
+    if (block_out(h, s->key, s->buf, NDX_BLOCK) != 0) {
       if (first == 0) first = NDX_E_BLOCK_WRITE;
       continue;
     }
@@ -411,7 +421,7 @@ uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off) {
     *off = at;
     return 0;
   }
-  if (write_at(h->fd, at, buf, NDX_BLOCK) != 0) return NDX_E_SHORT_WRITE;
+  if (block_out(h, at, buf, NDX_BLOCK) != 0) return NDX_E_SHORT_WRITE;
   h->file_size = at + NDX_BLOCK;
   *off = at;
   return 0;

@@ -238,6 +238,15 @@ uint32_t KDR_NdxUserArea(void* handle, uint32_t size, void** area) {
   return 0;
 }
 
+uint32_t KDR_NdxBeforeWriteSet(void* handle, uint32_t (*before)(void* context),
+                               void* context) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  h->before_write = before;
+  h->before_write_context = context;
+  return 0;
+}
+
 uint32_t KDR_NdxFileClose(void** handle, uint32_t mode) {
   if (handle == nullptr) return NDX_E_HANDLE;
   NDX_FILE* h = handle_of(*handle);
@@ -265,6 +274,12 @@ uint32_t KDR_NdxFileSync(void* handle) {
   uint32_t rc = ndx_flush(h);
   if (fsync(h->fd) != 0 && rc == 0) rc = NDX_E_CLOSE;
   return rc;
+}
+
+uint32_t KDR_NdxFileWriteBack(void* handle) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  return ndx_flush(h);
 }
 
 uint32_t KDR_NdxSetMaxIndexes(void* handle, uint32_t maximum) {

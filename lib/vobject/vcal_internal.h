@@ -3,6 +3,7 @@
 #define QV_LIB_VOBJECT_VCAL_INTERNAL_H
 
 #include <cstdint>
+#include <string>
 
 #include "lib/vobject/vcal.h"
 
@@ -20,5 +21,18 @@ uint32_t vCal_VerifyAllPropertyCounted(PresenceBlock* present,
 void vCal_Finding(char* message, uint32_t number, uint32_t lineNumber);
 void vCal_FindingAt(char* message, uint32_t number, uint32_t lineNumber,
                     int32_t position);
+
+// A text in memory that the line reader walks: the next byte and the end.
+struct vCalTextCursor {
+  const unsigned char* at;
+  const unsigned char* end;
+};
+// vCal_GetALineFromStream over the text when one is given (its cursor
+// advances; the byte source is not called), else over the byte source. The
+// line is built in *scratch when given, whose memory serves the next line.
+uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
+                           vCalTextCursor* text, char** line,
+                           uint32_t* lookahead, uint32_t* lineNumber,
+                           std::string* scratch);
 
 #endif

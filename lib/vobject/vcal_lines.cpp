@@ -5,29 +5,58 @@
 #include <new>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_reader.h"
+#include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_text.h"
 
 namespace {
 
 constexpr int kEnd = -1;
 
+// Bytes that end the plain run of a line: NUL, CR and LF. Every other byte
+// is copied as it is.
+struct StopTable {
+  bool stop[256] = {};
+  constexpr StopTable() : stop() {
+    stop[0] = true;
+    stop[static_cast<unsigned char>('\r')] = true;
+    stop[static_cast<unsigned char>('\n')] = true;
+  }
+};
+constexpr StopTable kStops;
+
 struct Source {
   void* stream;
   vCalStreamNextByteGet next;
   uint32_t* lookahead;
   uint32_t code;  // a failure of the byte source
+  // A whole text in memory, read from instead of the byte source when given.
+  bool memory;
+  const unsigned char* at;
+  const unsigned char* end;
+  std::string* buf;  // the line being built, its memory kept between lines
 };
 
 // The next byte, kEnd at the end of the source, or -2 on a failure.
-int Get(Source* s) {
+inline int Get(Source* s) {
   if (*s->lookahead == VCAL_LOOKAHEAD_END) return kEnd;
   if (*s->lookahead & 0x100) {
     int b = static_cast<int>(*s->lookahead & 0xFF);
     *s->lookahead = 0;
     return b;
+  }
+  if (s->memory) {
+    if (s->at == s->end) {
+      *s->lookahead = VCAL_LOOKAHEAD_END;
+      return kEnd;
+    }
+    return *s->at++;
   }
   uint8_t b = 0;
   uint32_t code = s->next(s->stream, &b);
@@ -40,6 +69,39 @@ int Get(Source* s) {
     return -2;
   }
   return b;
+}
+
+// With a text in memory: the plain bytes that follow, up to the next NUL,
+// CR or LF or the text's end, appended at once; *colon set when a ':' is
+// among them.
+inline void TakeRun(Source* s, bool* colon) {
+  if (!s->memory || *s->lookahead != 0) return;
+  const unsigned char* p = s->at;
+  const unsigned char* end = s->end;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while no NUL, CR or LF is among them.
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, cr)),
+                                     _mm_cmpeq_epi8(v, lf));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) {
+      p += __builtin_ctz(static_cast<unsigned>(mask));
+      break;
+    }
+    p += 16;
+  }
+  if (end - p < 16 || !kStops.stop[*p])
+#endif
+    while (p != end && !kStops.stop[*p]) ++p;
+  if (p == s->at) return;
+  const size_t n = static_cast<size_t>(p - s->at);
+  if (!*colon && memchr(s->at, ':', n) != nullptr) *colon = true;
+  s->buf->append(reinterpret_cast<const char*>(s->at), n);
+  s->at = p;
 }
 
 // The encoding named in the parameters, i.e. before the first ':'.
@@ -68,8 +130,8 @@ uint32_t Hand(std::string* buf, bool lineEnd, char** line) {
 }
 
 uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
-  std::string buf;
-  buf.reserve(76);  // grows geometrically from here
+  std::string& buf = *src->buf;
+  buf.clear();
   int c = Get(src);
   if (c == -2) return src->code;
   if (c == kEnd) return VCAL_END_OF_STREAM;
@@ -122,6 +184,7 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
     if (c == 0) return Hand(&buf, false, line);
     if (c == ':') colon = true;
     buf += static_cast<char>(c);
+    TakeRun(src, &colon);
     c = Get(src);
     if (c == -2) return src->code;
     if (c == kEnd) {
@@ -136,14 +199,30 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
 uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
                                  char** line, uint32_t* lookahead,
                                  uint32_t* lineNumber) {
+  return vCal_GetALineFrom(stream, next, nullptr, line, lookahead, lineNumber,
+                           nullptr);
+}
+
+uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
+                           vCalTextCursor* text, char** line,
+                           uint32_t* lookahead, uint32_t* lineNumber,
+                           std::string* scratch) {
   *line = nullptr;
-  Source src{stream, next, lookahead, 0};
+  std::string local;
+  Source src{stream, next, lookahead, 0, text != nullptr, nullptr, nullptr,
+             scratch != nullptr ? scratch : &local};
+  if (text != nullptr) {
+    src.at = text->at;
+    src.end = text->end;
+  }
   try {
     uint32_t code = ReadLine(&src, line, lineNumber);
+    if (text != nullptr) text->at = src.at;
     if (code != 0 && code != VCAL_END_OF_STREAM)
       WriteErrLog(2, code, "vCal_GetALineFromStream (next byte)");
     return code;
   } catch (const std::bad_alloc&) {
+    if (text != nullptr) text->at = src.at;
     WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
     return VCAL_NO_MEMORY;
   }

@@ -21,6 +21,9 @@ namespace {
 struct Reader {
   void* stream;
   vCalStreamNextByteGet next;
+  // A whole text in memory, read in place of the byte source when set.
+  vCalTextCursor* text;
+  std::string lineScratch;  // the line reader's buffer, kept between lines
   uint32_t lookahead;
   uint32_t lineNumber;
   char* errors;
@@ -54,8 +57,8 @@ void Bump(uint16_t* counter) {
 // The next logical line; 0x1760B when there is none. A line cut off by the
 // end of the source is handed out first; the end comes with the next call.
 uint32_t Read(Reader* r, char** line) {
-  uint32_t code = vCal_GetALineFromStream(r->stream, r->next, line,
-                                          &r->lookahead, &r->lineNumber);
+  uint32_t code = vCal_GetALineFrom(r->stream, r->next, r->text, line,
+                                    &r->lookahead, &r->lineNumber, &r->lineScratch);
   if (code == VCAL_END_OF_STREAM && *line != nullptr) return 0;
   if (code == 0 && *line == nullptr) {
     WriteErrLog(2, VCAL_NO_LINE, "vCal_ParseTreeFromStreamGet: vCal_GetALineFromStream 1");
@@ -833,12 +836,11 @@ uint32_t vCal_GetVTodoFromStream(void* stream, vCalStreamNextByteGet next,
                      warningText, true);
 }
 
-uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
-                                     vCalStreamNextByteGet next,
-                                     char** errorText, char** warningText,
-                                     vCalProgressNotify progress,
-                                     uint32_t* progressCount,
-                                     uint32_t* versionFound, char* version) {
+static uint32_t ParseTree(ParseTreeHandle** handle, void* stream,
+                          vCalStreamNextByteGet next, vCalTextCursor* text,
+                          char** errorText, char** warningText,
+                          vCalProgressNotify progress, uint32_t* progressCount,
+                          uint32_t* versionFound, char* version) {
   struct Arg {
     bool bad;
     uint32_t code;
@@ -870,6 +872,7 @@ uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
   Reader r{};
   r.stream = stream;
   r.next = next;
+  r.text = text;
   r.progress = progress;
   if (progress != nullptr) {
     if (*progressCount == 0) *progressCount = 1;
@@ -902,4 +905,35 @@ uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
   if (r.warnings != nullptr)
     *warningText = r.warnings;
   return code;
+}
+
+uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
+                                     vCalStreamNextByteGet next,
+                                     char** errorText, char** warningText,
+                                     vCalProgressNotify progress,
+                                     uint32_t* progressCount,
+                                     uint32_t* versionFound, char* version) {
+  return ParseTree(handle, stream, next, nullptr, errorText, warningText, progress,
+                   progressCount, versionFound, version);
+}
+
+uint32_t vCal_ParseTreeFromTextGet(ParseTreeHandle** handle, const char* text,
+                                   size_t size, char** errorText,
+                                   char** warningText,
+                                   vCalProgressNotify progress,
+                                   uint32_t* progressCount,
+                                   uint32_t* versionFound, char* version) {
+  if (text == nullptr && size != 0) {
+    WriteErrLog(2, VCAL_NO_STREAM, "vCal_ParseTreeFromTextGet (text)");
+    return VCAL_NO_STREAM;
+  }
+  static const unsigned char kNone = 0;
+  const unsigned char* at =
+      text != nullptr ? reinterpret_cast<const unsigned char*>(text) : &kNone;
+  vCalTextCursor cursor{at, at + size};
+  // The byte source is never called; the argument checks want one.
+  static int unused = 0;
+  auto never = [](void*, uint8_t*) -> uint32_t { return VCAL_END_OF_STREAM; };
+  return ParseTree(handle, &unused, never, &cursor, errorText, warningText, progress,
+                   progressCount, versionFound, version);
 }

@@ -25,6 +25,7 @@
 #ifndef QV_LIB_VOBJECT_VCAL_READER_H
 #define QV_LIB_VOBJECT_VCAL_READER_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/vobject/vcal.h"
@@ -65,6 +66,16 @@ uint32_t vCal_ParseTreeFromStreamGet(ParseTreeHandle** handle, void* stream,
                                      vCalProgressNotify progress,
                                      uint32_t* progressCount,
                                      uint32_t* versionFound, char* version);
+
+// The same read over a whole text in memory (size bytes, no NUL needed),
+// with the same tree, texts and codes as a byte source handing out those
+// bytes; 0x17625 for a null text of some size.
+uint32_t vCal_ParseTreeFromTextGet(ParseTreeHandle** handle, const char* text,
+                                   size_t size, char** errorText,
+                                   char** warningText,
+                                   vCalProgressNotify progress,
+                                   uint32_t* progressCount,
+                                   uint32_t* versionFound, char* version);
 
 // One logical line (malloc'd) into *line. 0x1760B at the end of the source
 // (a line read so far is still handed out); 0x17618; source codes.

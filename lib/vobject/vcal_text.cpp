@@ -7,14 +7,6 @@
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_text.h"
 
-bool vCal_IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool vCal_IsAlpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool vCal_IsAlnum(char c) { return vCal_IsDigit(c) || vCal_IsAlpha(c); }
-char vCal_Upper(char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-bool vCal_IsLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n'; }
-
 // Matches word at s as a case-insensitive prefix; the position after it.
 static const char* MatchWord(const char* s, const char* word) {
   for (; *word != '\0'; ++word, ++s)
@@ -34,11 +26,58 @@ bool vCal_MatchKeyword(const char* line, const char* first,
   return MatchWord(s, second) != nullptr;
 }
 
+namespace {
+
+// The names of a table by their first letter (no regard to case), each
+// letter's names in the table's order. Usable only when every name has a
+// first letter: an empty name matches any line.
+struct FirstLetters {
+  bool usable = true;
+  uint8_t begin[257] = {};
+  uint8_t ids[VCAL_P_COUNT] = {};
+  explicit FirstLetters(const char* const* table) {
+    uint8_t count[256] = {};
+    for (uint16_t i = 0; i < VCAL_P_COUNT; ++i) {
+      if (table[i] == nullptr) continue;
+      if (table[i][0] == '\0') usable = false;
+      ++count[static_cast<unsigned char>(vCal_Upper(table[i][0]))];
+    }
+    for (int c = 0; c < 256; ++c) begin[c + 1] = static_cast<uint8_t>(begin[c] + count[c]);
+    uint8_t next[256];
+    memcpy(next, begin, sizeof next);
+    for (uint16_t i = 0; i < VCAL_P_COUNT; ++i)
+      if (table[i] != nullptr)
+        ids[next[static_cast<unsigned char>(vCal_Upper(table[i][0]))]++] =
+            static_cast<uint8_t>(i);
+  }
+};
+
+}  // namespace
+
 uint16_t vCal_FindPropertyId(const char* const* table, const char* line) {
   if (table == nullptr || line == nullptr) return 0;
-  for (uint16_t i = 0; i < VCAL_P_COUNT; ++i)
-    if (vCal_MatchKeyword(line, table[i], nullptr))
-      return static_cast<uint16_t>(i + 1);
+  const char* s = line;
+  while (*s == ' ' || *s == '\t') ++s;
+  const char first = vCal_Upper(*s);
+  if (table == vCal_PropertyNames) {
+    // The reader's table, asked for every line: only the names that begin
+    // with the line's first letter are compared.
+    static const FirstLetters index(vCal_PropertyNames);
+    if (index.usable) {
+      const unsigned char c = static_cast<unsigned char>(first);
+      for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k)
+        if (MatchWord(s, table[index.ids[k]]) != nullptr)
+          return static_cast<uint16_t>(index.ids[k] + 1);
+      return 0;
+    }
+  }
+  for (uint16_t i = 0; i < VCAL_P_COUNT; ++i) {
+    const char* name = table[i];
+    if (name == nullptr) continue;
+    // Most names fail on their first letter; only the others are compared.
+    if (name[0] != '\0' && vCal_Upper(name[0]) != first) continue;
+    if (MatchWord(s, name) != nullptr) return static_cast<uint16_t>(i + 1);
+  }
   return 0;
 }
 

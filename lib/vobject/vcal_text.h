@@ -17,12 +17,18 @@
 // lengths are kept in 16 bits wherever they travel.
 enum : uint32_t { VCAL_TEXT_MAX = 65535, VCAL_TOKEN_SIZE = 17 };
 
-bool vCal_IsAlnum(char c);
-bool vCal_IsDigit(char c);
-bool vCal_IsAlpha(char c);
-char vCal_Upper(char c);
+// The character tests run for every byte of a value: defined here so that
+// they inline.
+inline bool vCal_IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool vCal_IsAlpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool vCal_IsAlnum(char c) { return vCal_IsDigit(c) || vCal_IsAlpha(c); }
+inline char vCal_Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 // True at the end of a line's value: NUL, CR or LF.
-bool vCal_IsLineEnd(char c);
+inline bool vCal_IsLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n'; }
 
 // Blanks and tabs skipped, then the first word (no regard to case) as a
 // prefix; with a second word, the characters after the first word are skipped

@@ -2,6 +2,8 @@
 // PRODID and VERSION lines and hands every byte to the caller's sink.
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
@@ -28,6 +30,7 @@ namespace {
 struct Writer {
   void* stream;
   vCalStreamNextBytePut put;
+  std::string* text;  // written to in place of the sink when set
   vCalProgressNotify progress;
   float step;
   float position;
@@ -35,6 +38,16 @@ struct Writer {
 };
 
 uint32_t Line(Writer* w, const char* line, const char* suffix) {
+  if (w->text != nullptr && line != nullptr) {
+    try {
+      w->text->append(line);
+      w->text->append("\r\n", 2);
+      return 0;
+    } catch (const std::bad_alloc&) {
+      WriteErrLog(2, VCAL_NO_MEMORY, w->name);
+      return VCAL_NO_MEMORY;
+    }
+  }
   uint32_t code = vCal_PutALineToStream(w->stream, w->put, line);
   if (code != 0) {
     char text[96];
@@ -110,6 +123,35 @@ uint32_t Write(ParseTreeHandle* handle, Writer* w, const char* version,
   return 0;
 }
 
+// The arguments of the Ex forms, each refusal logged under the form's name:
+// the handle, where the text goes, the sink when one is needed, a usable
+// item, a calendar.
+uint32_t CheckEx(ParseTreeHandle* handle, const void* target, const char* targetText,
+                 bool needsPut, vCalStreamNextBytePut put, const char* name) {
+  const std::string at(name);
+  if (handle == nullptr) {
+    WriteErrLog(2, VCAL_NO_HANDLE, (at + "(pHandle)").c_str());
+    return VCAL_NO_HANDLE;
+  }
+  if (target == nullptr) {
+    WriteErrLog(2, VCAL_NO_STREAM, (at + targetText).c_str());
+    return VCAL_NO_STREAM;
+  }
+  if (needsPut && put == nullptr) {
+    WriteErrLog(2, VCAL_NO_PUTFUNC, (at + "(putfunc)").c_str());
+    return VCAL_NO_PUTFUNC;
+  }
+  if (!vCal_TreeHasUsableItem(handle)) {
+    WriteErrLog(2, VCAL_NOT_ENDED, name);
+    return VCAL_NOT_ENDED;
+  }
+  if (handle->firstCalendar == nullptr) {
+    WriteErrLog(2, VCAL_NO_TREE, (at + "(vcalendar)").c_str());
+    return VCAL_NO_TREE;
+  }
+  return 0;
+}
+
 }  // namespace
 
 uint32_t vCal_ParseTreeToStreamPutEx(ParseTreeHandle* handle, void* stream,
@@ -117,27 +159,9 @@ uint32_t vCal_ParseTreeToStreamPutEx(ParseTreeHandle* handle, void* stream,
                                      const char* version, const char* product,
                                      vCalProgressNotify progress) {
   static const char kName[] = "vCal_ParseTreeToStreamPutEx";
-  if (handle == nullptr) {
-    WriteErrLog(2, VCAL_NO_HANDLE, "vCal_ParseTreeToStreamPutEx(pHandle)");
-    return VCAL_NO_HANDLE;
-  }
-  if (stream == nullptr) {
-    WriteErrLog(2, VCAL_NO_STREAM, "vCal_ParseTreeToStreamPutEx(streamptr)");
-    return VCAL_NO_STREAM;
-  }
-  if (put == nullptr) {
-    WriteErrLog(2, VCAL_NO_PUTFUNC, "vCal_ParseTreeToStreamPutEx(putfunc)");
-    return VCAL_NO_PUTFUNC;
-  }
-  if (!vCal_TreeHasUsableItem(handle)) {
-    WriteErrLog(2, VCAL_NOT_ENDED, kName);
-    return VCAL_NOT_ENDED;
-  }
-  if (handle->firstCalendar == nullptr) {
-    WriteErrLog(2, VCAL_NO_TREE, "vCal_ParseTreeToStreamPutEx(vcalendar)");
-    return VCAL_NO_TREE;
-  }
-  Writer w{stream, put, progress, 0.0f, 0.0f, kName};
+  uint32_t code = CheckEx(handle, stream, "(streamptr)", true, put, kName);
+  if (code != 0) return code;
+  Writer w{stream, put, nullptr, progress, 0.0f, 0.0f, kName};
   return Write(handle, &w, version, product, false);
 }
 
@@ -166,6 +190,16 @@ uint32_t vCal_ParseTreeToStreamPut(ParseTreeHandle* handle, void* stream,
     WriteErrLog(2, VCAL_NO_TREE, "vCal_ParseTreeToStreamPut(vcalendar)");
     return VCAL_NO_TREE;
   }
-  Writer w{stream, put, progress, 0.0f, 0.0f, kName};
+  Writer w{stream, put, nullptr, progress, 0.0f, 0.0f, kName};
   return Write(handle, &w, version, VCAL_PRODUCT_NAME, true);
+}
+
+uint32_t vCal_ParseTreeToTextPutEx(ParseTreeHandle* handle, std::string* text,
+                                   const char* version, const char* product,
+                                   vCalProgressNotify progress) {
+  static const char kName[] = "vCal_ParseTreeToTextPutEx";
+  uint32_t code = CheckEx(handle, text, "(text)", false, nullptr, kName);
+  if (code != 0) return code;
+  Writer w{nullptr, nullptr, text, progress, 0.0f, 0.0f, kName};
+  return Write(handle, &w, version, product, false);
 }

@@ -12,6 +12,7 @@
 #define QV_LIB_VOBJECT_VCAL_WRITER_H
 
 #include <cstdint>
+#include <string>
 
 #include "lib/vobject/vcal.h"
 
@@ -28,6 +29,13 @@ uint32_t vCal_ParseTreeToStreamPutEx(ParseTreeHandle* handle, void* stream,
                                      vCalStreamNextBytePut put,
                                      const char* version, const char* product,
                                      vCalProgressNotify progress);
+// The same text appended to *text, in one piece per line instead of a call
+// per byte; the same codes (0x17625 for a null text, none for the sink),
+// 0x17618 when the text cannot grow. On failure *text holds what was
+// written before it.
+uint32_t vCal_ParseTreeToTextPutEx(ParseTreeHandle* handle, std::string* text,
+                                   const char* version, const char* product,
+                                   vCalProgressNotify progress);
 // The older form: fixed product name, a version required (0x1762E), every
 // item written whatever its usable flag.
 uint32_t vCal_ParseTreeToStreamPut(ParseTreeHandle* handle, void* stream,

@@ -150,6 +150,22 @@ uint32_t Fetch(BA_PTR s, Kind kind, uint32_t id, Bytes* out) {
   return rc;
 }
 
+// The record a change of a stream, an event or an item writes, as a child
+// process made it, without touching the store.
+Bytes MadeBytes(const Op& op) {
+  if (op.kind == kStream) {
+    std::string text = StreamText(op.id, op.version);
+    return Bytes(text.begin(), text.end() + 1);
+  }
+  if (op.kind == kEvent) {
+    VELAPI_Event r = MakeEvent(op.id, 300);
+    r.word5 = static_cast<uint32_t>(op.version);
+    return AsBytes(r);
+  }
+  return AsBytes(MakeItem(static_cast<uint16_t>(op.id),
+                          ("Person" + std::to_string(op.version)).c_str()));
+}
+
 // What each record may hold after the faults: the versions that were
 // reported written, or that might have been (an empty entry: absent).
 class Model {
@@ -399,26 +415,126 @@ TEST_F(StoreFaults, KilledInTheMiddleOfABulkLoad) {
     ASSERT_EQ(child, waitpid(child, &status, 0));
     while (read(fds[0], &i, sizeof i) == sizeof i) reported[i] = true;
     close(fds[0]);
-    for (size_t k = 0; k < load.size(); k++) {
-      Bytes written;
-      // The record as the child made it, without touching the store.
-      const Op& op = load[k];
-      if (op.kind == kStream) {
-        std::string text = StreamText(op.id, op.version);
-        written.assign(text.begin(), text.end() + 1);
-      } else if (op.kind == kEvent) {
-        VELAPI_Event r = MakeEvent(op.id, 300);
-        r.word5 = static_cast<uint32_t>(op.version);
-        written = AsBytes(r);
-      } else {
-        written = AsBytes(MakeItem(static_cast<uint16_t>(op.id),
-                                   ("Person" + std::to_string(op.version)).c_str()));
-      }
-      model.Note(op, written, reported[k]);
-    }
+    for (size_t k = 0; k < load.size(); k++) model.Note(load[k], MadeBytes(load[k]), reported[k]);
     int refused = 0, held = 0;
     model.CheckReopen(data, index, "killed after " + std::to_string(reports_before_kill), &refused,
                       &held);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A process writing in a bulk session (the index written back, the data
+// file's writes held) kills itself after a number of calls. What earlier
+// sessions wrote, and what this one flushed before the kill, is there and
+// whole (the old version of a record this session rewrote included); the
+// store opens without a repair; what was still held may be lost. The load
+// is long enough (about 1.5 MB) for the held run to fill
+// and go to the file on its own between the flushes.
+TEST_F(StoreFaults, KilledInsideABulkSession) {
+  std::vector<Op> load;
+  for (uint32_t i = 0; i < 800; i++) {
+    if (i % 2 == 0) load.push_back({kStream, 600 + i, 1 + static_cast<int>(i % 9)});
+    else if (i % 3 == 0) load.push_back({kItem, 400 + i % 200, 1 + static_cast<int>(i / 200)});
+    else load.push_back({kEvent, 2000 + i % 300, 1 + static_cast<int>(i / 300)});
+  }
+  // Records of the earlier session rewritten by this one, after its first
+  // flush and between the others.
+  load[301] = {kEvent, 80, 4};
+  load[433] = {kItem, 302, 6};
+  load[603] = {kStream, 41, 5};
+  // The flushes of the session: every 250 calls.
+  constexpr uint32_t kFlushEvery = 250;
+  for (uint32_t kill_after : {0u, 1u, 249u, 250u, 251u, 420u, 799u}) {
+    Fresh();
+    Run(kBulk);  // an earlier, ordinary session
+    ASSERT_EQ(0u, LST_FileStampValid(session));
+    Close();
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      BA_PTR s = nullptr;
+      if (ConnectToLst(&s, static_cast<int32_t>(0x81000001u), nullptr, nullptr, data.c_str(),
+                       index.c_str()) != 0 ||
+          LST_BulkSession(s, 1) != 0)
+        _exit(2);
+      for (uint32_t i = 0; i < load.size(); i++) {
+        if (i == kill_after) raise(SIGKILL);
+        Bytes written;
+        if (Apply(s, load[i], &written) != 0) _exit(3);
+        if ((i + 1) % kFlushEvery == 0) {
+          if (LST_FileStampValid(s) != 0) _exit(4);
+          // Everything up to here is flushed.
+          if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(5);
+        }
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child ended otherwise, status " << status;
+    uint32_t flushed_through = 0;
+    bool any = false;
+    for (uint32_t i = 0; read(fds[0], &i, sizeof i) == sizeof i;) {
+      flushed_through = i;
+      any = true;
+    }
+    close(fds[0]);
+    for (uint32_t k = 0; k < kill_after; k++)
+      model.Note(load[k], MadeBytes(load[k]), any && k <= flushed_through);
+    const std::string where = "killed after " + std::to_string(kill_after) + " calls";
+    EXPECT_EQ(0u, LST_Validate(data.c_str(), index.c_str(), 0)) << where;
+    int refused = 0, held = 0;
+    model.CheckReopen(data, index, where, &refused, &held);
+    EXPECT_EQ(1, held) << where << ": the store did not open as it was";
+  }
+}
+
+// A bulk session reads back what it holds, and its flushes put it in the
+// files: records written and read again before any flush, rewrites of held
+// records, then the session ended both ways (turned off, and disconnected
+// while still on), and the store as another session sees it after.
+TEST_F(StoreFaults, BulkSessionReadsWhatItHolds) {
+  for (bool turned_off : {true, false}) {
+    SCOPED_TRACE(turned_off ? "turned off" : "disconnected");
+    Fresh();
+    // The index written back, as a download's session has it.
+    Close();
+    ASSERT_EQ(0u, ConnectToLst(&session, static_cast<int32_t>(0x81000001u), nullptr, nullptr,
+                               data.c_str(), index.c_str()));
+    ASSERT_EQ(0u, LST_BulkSession(session, 1));
+    Run(kBulk);
+    Run(kUpdates);
+    // Read back inside the session, before any flush: the rewritten event,
+    // the longer stream and a record of the first calls.
+    for (const Op& op : {Op{kEvent, 80, 2}, Op{kStream, 41, 2}, Op{kEvent, 83, 1}}) {
+      Bytes got, written;
+      BA_PTR scratch = nullptr;
+      ASSERT_EQ(0u, LST_Create((data + ".x").c_str(), (index + ".x").c_str()));
+      ASSERT_EQ(0u, ConnectToLst(&scratch, kQuiet, nullptr, nullptr, (data + ".x").c_str(),
+                                 (index + ".x").c_str()));
+      ASSERT_EQ(0u, Apply(scratch, op, &written));  // the bytes the record is made of
+      DisconnectFromLst(&scratch);
+      EXPECT_EQ(0u, Fetch(session, op.kind, op.id, &got)) << "kind " << op.kind;
+      EXPECT_EQ(written, got) << "kind " << op.kind << " number " << op.id;
+    }
+    ASSERT_EQ(0u, LST_FileStampValid(session));
+    // More after the stamp: the end of the session flushes them.
+    Run({{kEvent, 84, 2}, {kStream, 43, 3}, {kItem, 305, 0}});
+    if (turned_off) {
+      ASSERT_EQ(0u, LST_BulkSession(session, 0));
+    }
+    Close();
+    int refused = 0, held = 0;
+    model.CheckReopen(data, index, "bulk session ended", &refused, &held);
+    EXPECT_EQ(1, held);
   }
 }
 
