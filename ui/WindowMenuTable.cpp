@@ -126,8 +126,13 @@ const MenuItemDesc kOptionsMenu[] = {
     END,
 };
 
-// The window list: its fixed items, then one entry per other window.
+// The window list: its fixed items (the address books, which live beside
+// the agendas, and the calendar), then one entry per other window.
 const MenuItemDesc kWindowListMenu[] = {
+    ITEM("cmd_openAddressBook", OPENADDRESSBOOK),
+    ITEM("cmd_newAddressBook", NEWADDRESSBOOK),
+    ITEM("cmd_editAddressBook", EDITADDRESSBOOK),
+    ITEM("cmd_deleteAddressBook", DELETEADDRESSBOOK),
     ITEM("cmd_calendar", CALENDAR),
     SEPARATOR,
     END,

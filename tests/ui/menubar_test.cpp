@@ -102,7 +102,8 @@ TEST_F(WindowTest, WindowMenuTableAsBuilt) {
        {"cmd_whereIs", "--", "cmd_userInfo", "cmd_changePassword",
         "cmd_accessRights", "cmd_manageGroups", "cmd_holidays", "--",
         "cmd_toggleReminders", "cmd_colors"}},
-      {"Tessaly", {"cmd_calendar", "--"}},
+      {"Tessaly", {"cmd_openAddressBook", "cmd_newAddressBook", "cmd_editAddressBook",
+             "cmd_deleteAddressBook", "cmd_calendar", "--"}},
       {"Help",
        {"cmd_contextHelpMode", "cmd_helpoverview", "cmd_index", "--",
         "cmd_productInfo"}},
@@ -142,8 +143,8 @@ TEST_F(WindowTest, WindowMenuTableAsBuilt) {
   EXPECT_STREQ(XtName(Item(w, CMD_HIDESTATUSBAR)), "cmd_toggleStatusbar");
   EXPECT_EQ(Item(w, CMD_TODAY), nullptr);
   // Every created item counts; the index holds every command item.
-  EXPECT_EQ(menu->GetItemCount(), 98u);
-  EXPECT_EQ(menu->GetCommandWidgetCount(), 74u);
+  EXPECT_EQ(menu->GetItemCount(), 102u);
+  EXPECT_EQ(menu->GetCommandWidgetCount(), 78u);
   // LAUNCHMAIL and ABTOGGLEDETAILS are hidden by the window, but the table
   // has no items for them.
   EXPECT_EQ(Item(w, CMD_LAUNCHMAIL), nullptr);

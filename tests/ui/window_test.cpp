@@ -187,7 +187,8 @@ TEST_F(WindowTest, ReminderWindowHasNoBarsAndIsListedByTheOthers) {
   EXPECT_EQ(reminder->GetWindowListPulldown(), nullptr);
 
   // The main window lists it (message 6) and relabels it.
-  std::vector<std::string> want = {"cmd_calendar", "--", "window:Reminders"};
+  std::vector<std::string> want = {"cmd_openAddressBook", "cmd_newAddressBook", "cmd_editAddressBook",
+             "cmd_deleteAddressBook", "cmd_calendar", "--", "window:Reminders"};
   EXPECT_EQ(ItemNames(main->GetWindowListPulldown()), want);
   // The reminder window alone closes as EXIT: it is no menu-bar window.
   delete main;
@@ -377,9 +378,11 @@ TEST_F(WindowTest, TidyingHidesLeadingAndDoubledSeparators) {
     XtDestroyWidget(bar);
   }
 
-  // In the window's own menus: with CALENDAR hidden the window list's
-  // separator leads and disappears.
-  ShowCommandInWindow(w, CMD_CALENDAR, false, kTargetMenus);
+  // In the window's own menus: with the fixed items hidden the window
+  // list's separator leads and disappears.
+  for (uint32_t c : {CMD_OPENADDRESSBOOK, CMD_NEWADDRESSBOOK, CMD_EDITADDRESSBOOK,
+                     CMD_DELETEADDRESSBOOK, CMD_CALENDAR})
+    ShowCommandInWindow(w, c, false, kTargetMenus);
   CWindow::TidyMenuSeparators(w, w->GetMainForm());
   EXPECT_TRUE(ItemNames(w->GetWindowListPulldown()).empty());
 }

@@ -34,27 +34,32 @@ TEST_F(WindowTest, WindowListsFollowOpeningClosingAndTitles) {
   using Names = std::vector<std::string>;
   // The third window's list was filled by message 9, last registered first.
   EXPECT_EQ(ItemNames(third->GetWindowListPulldown()),
-            (Names{"cmd_calendar", "--", "window:Tasks of Bob",
+            (Names{"cmd_openAddressBook", "cmd_newAddressBook", "cmd_editAddressBook",
+             "cmd_deleteAddressBook", "cmd_calendar", "--", "window:Tasks of Bob",
                    "window:Agenda of Ann"}));
   EXPECT_EQ(ItemNames(first->GetWindowListPulldown()),
-            (Names{"cmd_calendar", "--", "window:Tasks of Bob",
+            (Names{"cmd_openAddressBook", "cmd_newAddressBook", "cmd_editAddressBook",
+             "cmd_deleteAddressBook", "cmd_calendar", "--", "window:Tasks of Bob",
                    "window:Intray"}));
   EXPECT_EQ(ItemNames(second->GetWindowListPulldown()),
-            (Names{"cmd_calendar", "--", "window:Agenda of Ann",
+            (Names{"cmd_openAddressBook", "cmd_newAddressBook", "cmd_editAddressBook",
+             "cmd_deleteAddressBook", "cmd_calendar", "--", "window:Agenda of Ann",
                    "window:Intray"}));
 
   // A new title relabels the entry everywhere at once.
   second->SetTitle("Tasks of Carl");
-  EXPECT_EQ(ItemNames(first->GetWindowListPulldown())[2], "window:Tasks of Carl");
-  EXPECT_EQ(ItemNames(third->GetWindowListPulldown())[2], "window:Tasks of Carl");
+  EXPECT_EQ(ItemNames(first->GetWindowListPulldown())[6], "window:Tasks of Carl");
+  EXPECT_EQ(ItemNames(third->GetWindowListPulldown())[6], "window:Tasks of Carl");
 
   // Closing the second removes its entry from the other two.
   delete second;
   qv::ProcessPending();
   EXPECT_EQ(ItemNames(first->GetWindowListPulldown()),
-            (Names{"cmd_calendar", "--", "window:Intray"}));
+            (Names{"cmd_openAddressBook", "cmd_newAddressBook", "cmd_editAddressBook",
+             "cmd_deleteAddressBook", "cmd_calendar", "--", "window:Intray"}));
   EXPECT_EQ(ItemNames(third->GetWindowListPulldown()),
-            (Names{"cmd_calendar", "--", "window:Agenda of Ann"}));
+            (Names{"cmd_openAddressBook", "cmd_newAddressBook", "cmd_editAddressBook",
+             "cmd_deleteAddressBook", "cmd_calendar", "--", "window:Agenda of Ann"}));
   EXPECT_EQ(CWindow::FindWindowItem(first->GetWindowListPulldown(), second),
             nullptr);
 
