@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "editors/core/KDR_Event_Book.h"
 #include "foundation/KDR_AppServices.h"
@@ -216,7 +217,9 @@ void KDR_MultiDeleteDialog::DeleteInstance(KDR_Database* database,
   if (xEventIdIsNull(&id.xEventId)) return;
   try {
     database->EventDeleteInstance(id.xEventId, id.instance);
-    database->GetSharedData()->RefreshInstance(id, 2);
+    // Marked only once the server deleted it; a re-read could not answer.
+    database->GetSharedData()->FlagInstanceHandles(
+        id, 1, KDR_CHANGE_DELETED | KDR_CHANGE_WHOLE_INSTANCE);
   } catch (int kind) {
     if (kind != KDR_EXCEPT_SERVICE)
       ReportInternalError(kFile, 100);
@@ -246,7 +249,9 @@ void KDR_MultiDeleteDialog::DeleteInstances(KDR_InstanceSet& answer) {
     }
     if (whole) {
       database->EventDeleteById(first.xEventId);
-      cache->RefreshEvent(first.xEventId, 2);
+      cache->FlagEventHandles(first.xEventId, 1,
+                              KDR_CHANGE_DELETED | KDR_CHANGE_WHOLE_EVENT |
+                                  KDR_CHANGE_WHOLE_INSTANCE);
     } else {
       std::vector<VELAPI_xInstanceId> ids;
       VELAPI_xInstanceId id{};
