@@ -135,7 +135,7 @@ class SchedulingTest : public SignedOnPrefsTest {
   // time (numbered from 1 in that order).
   VELAPI_xEvendId EntryOf(const VELAPI_xItemId& owner, const char* password, const char* title,
                           std::vector<Time> times, std::initializer_list<VELAPI_xItemId> people,
-                          uint16_t cls = 0) {
+                          uint16_t cls = 0, const char* comment = nullptr) {
     VELAPI_xEvendId id{};
     As(owner, password, [&](BA_PTR s) {
       VELAPI_Event e;
@@ -150,7 +150,7 @@ class SchedulingTest : public SignedOnPrefsTest {
         BK_ListAddLast(list, &m, nullptr);
       }
       BK_LIST items = Items(people);
-      EXPECT_EQ(EventCreate(s, 0, 0, &e, items, list, nullptr, nullptr, &id, nullptr), 0u);
+      EXPECT_EQ(EventCreate(s, 0, 0, &e, items, list, comment, nullptr, &id, nullptr), 0u);
       BK_ListDestroy(&list);
       BK_ListDestroy(&items);
     });
@@ -158,8 +158,8 @@ class SchedulingTest : public SignedOnPrefsTest {
   }
   VELAPI_xEvendId MarenEntry(const char* title, std::vector<Time> times,
                              std::initializer_list<VELAPI_xItemId> people = {kMarenId},
-                             uint16_t cls = 0) {
-    return EntryOf(kMarenId, "maren-sample", title, std::move(times), people, cls);
+                             uint16_t cls = 0, const char* comment = nullptr) {
+    return EntryOf(kMarenId, "maren-sample", title, std::move(times), people, cls, comment);
   }
 
   // The owner's default viewing right for everyone: busy time only.
