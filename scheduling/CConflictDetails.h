@@ -18,15 +18,56 @@
 #include "data/KDR_Database.h"
 #include "lib/api/velapi_ids.h"
 #include "lib/base/bk_list.h"
+#include "platform/bx/bx.h"
+#include "scheduling/core/KDR_ConflictDetailDlog.h"
+#include "ui/CDialog.h"
 
-class CConflictDetails {
+template <typename T>
+class TListBox;
+
+class CConflictDetails : public BxUIComponent, public CDialog, public KDR_ConflictDetailDlog {
  public:
+  CConflictDetails(const char* name, Widget parent, KDR_Database* database);
+  ~CConflictDetails() override;
+
   // `instance` is the instance being moved or duplicated (null for an
   // entry not yet saved: nothing is left out on its account); `items`
   // points to the handle of the client-library item list of the people
   // and resources to check; start in UTC minutes, duration in minutes.
   static int Run(Widget parent, KDR_Database* database, const VELAPI_xInstanceId* instance,
                  BK_LIST* items, uint32_t start, uint32_t duration);
+  // Called with each dialog before it is shown (tests).
+  static void (*s_onShown)(CConflictDetails* dialog);
+
+  const char* className() override { return "CConflictDetails"; }
+  void ListenToMessage(uint32_t message, uintptr_t param) override;
+  void OnResize() override;
+  void OnBeforePopup() override { OnResize(); }
+
+  Widget OkButton() const { return btn_ok; }
+  TListBox<VELAPI_xItemId>* People() const { return list_people; }
+  TListBox<unsigned int>* Entries() const { return list_entries; }
+  Widget DateLabel() const { return s_date; }
+
+ protected:
+  int ShowNoConflicts() override;
+  void UpdateCounts() override;
+  void ShowHeader() override;
+  KDR_TListBox<VELAPI_xItemId>& GetPeopleList() override;
+  KDR_TListBox<unsigned int>& GetEntryList() override;
+
+ private:
+  void create(Widget parent);
+  static void OkCB(Widget, XtPointer, XtPointer);
+  static void HelpCB(Widget, XtPointer, XtPointer);
+
+  Widget m_form = nullptr;
+  Widget s_conflictDate = nullptr, s_date = nullptr;
+  Widget s_people = nullptr, s_numInConflict = nullptr;
+  Widget s_entries = nullptr, s_numEntries = nullptr;
+  Widget btn_ok = nullptr, btn_help = nullptr;
+  TListBox<VELAPI_xItemId>* list_people = nullptr;
+  TListBox<unsigned int>* list_entries = nullptr;
 };
 
 #endif

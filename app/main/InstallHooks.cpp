@@ -86,6 +86,11 @@
 #define QV_HAVE_SHOW_USERS 1
 #endif
 #endif
+#ifdef HAVE_QV_SCHEDULING
+#include "scheduling/CCheckConflictsDialog.h"
+#include "scheduling/CMailMessage.h"
+#include "scheduling/InstallSchedulingHooks.h"
+#endif
 
 void InstallHooks() {
   CommandHooks& commands = CommandHooks::Get();
@@ -246,6 +251,40 @@ void InstallHooks() {
     manager->OpenEditor(database, instance, owner, user, agenda, access, nullptr, 0, 0, 0,
                         nullptr);
     return true;
+  };
+#endif
+#endif
+#ifdef HAVE_QV_SCHEDULING
+  // After the agenda windows', the editors' and the entry lists' own hooks:
+  // Send Mail, the agenda views' delete, and the scheduling aids of the
+  // event window and of the move and duplicate dialogs.
+  InstallSchedulingHooks();
+#ifdef HAVE_QV_EDITORS
+  CEventWindowHooks& schedulingAids = CEventWindowHooks::Get();
+  schedulingAids.notifyEntryChange = [](Widget parent, int change, uint16_t entryKind,
+                                        const VELAPI_Event& event) {
+    CMailMessage::NotifyEntryChange(parent, change, entryKind, &event.xEventId, nullptr);
+  };
+  schedulingAids.mailMessage = [](Widget parent, int, const VELAPI_xInstanceId& instance,
+                                  const KDR_String& text, uint32_t recipients) {
+    // The window's own mail command gives neither text nor mask.
+    if (text.IsEmpty() && recipients == 0)
+      SendMailAboutInstance(parent, instance);
+    else
+      CMailMessage::Run(parent, nullptr, &instance, &text, recipients);
+    return 1;
+  };
+  schedulingAids.checkConflicts = [](Widget parent, BK_LIST rows, BK_LIST attendees,
+                                     BK_LIST starts, BK_LIST durations) {
+    return CCheckConflictsDialog::Run(parent, rows, attendees, starts, durations);
+  };
+#endif
+#ifdef HAVE_QV_ENTRIES
+  CEntryListHooks::Get().mailEntryChange = [](Widget parent, uint32_t change,
+                                              const VELAPI_xInstanceId& instance,
+                                              const VELAPI_Event& event, uint16_t entryKind) {
+    CMailMessage::NotifyEntryChange(parent, static_cast<int>(change), entryKind,
+                                    &event.xEventId, &instance);
   };
 #endif
 #endif
