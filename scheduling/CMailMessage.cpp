@@ -29,7 +29,7 @@ Widget AddButton(const char* name, Widget parent, Widget above) {
                                      XmNrecomputeSize, False, nullptr);
   XtVaSetValues(b, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset, 6,
                 XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 6, XmNrightAttachment,
-                XmATTACH_POSITION, XmNrightPosition, 55, nullptr);
+                XmATTACH_POSITION, XmNrightPosition, 58, nullptr);
   return b;
 }
 
@@ -89,15 +89,15 @@ void CMailMessage::create(Widget parent) {
   edit_message->SetEditable(true);
 
   s_distributionList =
-      scheddlg::LabelUnder("s_distributionList", m_form, edit_message->baseWidget(), 2, 48);
+      scheddlg::LabelUnder("s_distributionList", m_form, edit_message->baseWidget(), 2, 40);
   list_distribution = peopledlg::MakeList<VELAPI_xItemId>("list_distribution", m_form, true, 1);
-  scheddlg::Between(list_distribution->GetWidget(), s_distributionList, btn_delete, 2, 48);
+  scheddlg::Between(list_distribution->GetWidget(), s_distributionList, btn_delete, 2, 40);
   list_distribution->Manage();
 
   frame = XtVaCreateManagedWidget("frame", xmFrameWidgetClass, m_form, nullptr);
   XtVaSetValues(frame, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
                 edit_message->baseWidget(), XmNtopOffset, 8, XmNleftAttachment,
-                XmATTACH_POSITION, XmNleftPosition, 51, XmNrightAttachment, XmATTACH_POSITION,
+                XmATTACH_POSITION, XmNleftPosition, 42, XmNrightAttachment, XmATTACH_POSITION,
                 XmNrightPosition, 98, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
                 btn_ok, XmNbottomOffset, 10, nullptr);
   s_addTo = XtVaCreateManagedWidget("s_addTo", xmLabelWidgetClass, frame, XmNchildType,
