@@ -89,6 +89,7 @@
 #ifdef HAVE_QV_SCHEDULING
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CMailMessage.h"
+#include "scheduling/CSuggestTime.h"
 #include "scheduling/InstallSchedulingHooks.h"
 #endif
 
@@ -278,6 +279,11 @@ void InstallHooks() {
                                      BK_LIST starts, BK_LIST durations) {
     return CCheckConflictsDialog::Run(parent, rows, attendees, starts, durations);
   };
+  schedulingAids.suggestTime = [](Widget parent, KDR_Database* database, BK_LIST people,
+                                  uint32_t& date, uint32_t rangeEnd, uint32_t& duration,
+                                  uint32_t& start) {
+    return CSuggestTime::Run(parent, database, people, date, rangeEnd, duration, start);
+  };
 #endif
 #ifdef HAVE_QV_ENTRIES
   CEntryListHooks::Get().mailEntryChange = [](Widget parent, uint32_t change,
@@ -285,6 +291,11 @@ void InstallHooks() {
                                               const VELAPI_Event& event, uint16_t entryKind) {
     CMailMessage::NotifyEntryChange(parent, static_cast<int>(change), entryKind,
                                     &event.xEventId, &instance);
+  };
+  CEntryListHooks::Get().suggestTime = [](Widget parent, KDR_Database* database, BK_LIST items,
+                                          uint32_t& day, uint32_t lastDay, uint32_t& duration,
+                                          uint32_t& timeOfDay) {
+    return CSuggestTime::Run(parent, database, items, day, lastDay, duration, timeOfDay) == 1;
   };
 #endif
 #endif

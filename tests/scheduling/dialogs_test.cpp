@@ -13,10 +13,13 @@
 #include "lib/api/velapi_lists.h"
 #include "lists/TListBox.h"
 #include "people/CNameCtrl.h"
+#include "people/PeopleDialogSupport.h"
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CConflictDetails.h"
 #include "scheduling/CMailMessage.h"
 #include "scheduling/CMultiDelete.h"
+#include "scheduling/CSuggestTime.h"
+#include "controls/CTimeControl.h"
 #include "scheduling/InstallSchedulingHooks.h"
 #include "tests/views/motif/window_fixture.h"
 
@@ -84,6 +87,7 @@ class SchedulingDialogs : public AgendaWindowFixture {
     CCheckConflictsDialog::s_onShown = nullptr;
     CConflictDetails::s_onShown = nullptr;
     CMailMessage::s_onShown = nullptr;
+    CSuggestTime::s_onShown = nullptr;
     AgendaWindowFixture::TearDown();
   }
   uint32_t Instances(const VELAPI_xEvendId& id) {
@@ -226,6 +230,51 @@ TEST_F(SchedulingDialogs, MailMessageListsTheAttendeesAndDeleteSelectsTheRowBefo
   EXPECT_TRUE(g_seen.sensitive);
   ASSERT_EQ(g_seen.more.size(), 1u);
   EXPECT_EQ(g_seen.more[0], "*" + g_seen.rows[0]);
+}
+
+TEST_F(SchedulingDialogs, SuggestTimeListsMondaysFreeTimesAndOkTakesTheFirst) {
+  CSuggestTime::s_onShown = [](CSuggestTime* d) {
+    After<CSuggestTime>(d, [](CSuggestTime* dialog) {
+      qv::ProcessPending();
+      // Extended hours: the custom times go insensitive; Between: back.
+      Click(dialog->ExtendedToggle());
+      qv::ProcessPending();
+      g_seen.sensitive = XtIsSensitive(dialog->StartTime()->GetTextWidget());
+      g_seen.runs = XtIsSensitive(dialog->OkButton()) ? 1 : 0;
+      Click(dialog->BetweenToggle());
+      qv::ProcessPending();
+      Click(dialog->ListButton());
+      qv::WaitUntil([] { return false; }, 300);
+      qv::ProcessPending();
+      qv::SaveScreenshot(XtWindow(XtParent(dialog->baseWidget())), "scheduling-suggest-time");
+      g_seen.rows = Rows(dialog->Suggestions());
+      g_seen.more = {XtIsSensitive(dialog->StartTime()->GetTextWidget()) ? "custom" : "",
+                     XtIsSensitive(dialog->OkButton()) ? "ok" : "",
+                     peopledlg::IsSet(dialog->ExtendedToggle()) ? "extended" : ""};
+      Click(dialog->OkButton());
+    });
+  };
+  BK_LIST people = nullptr;
+  ItemListCreate(&people);
+  for (VELAPI_xItemId id : {kMarenId, kTobinId}) {
+    VELAPI_Item record{};
+    record.ItemKey = id;
+    BK_ListAddLast(people, &id, &record);
+  }
+  uint32_t date = kSampleWeek, duration = 60, time = 0;
+  ASSERT_EQ(CSuggestTime::Run(CWindowCore::GetActiveShell(), session_.Db(), people, date,
+                              kSampleWeek, duration, time),
+            1);
+  BK_ListDestroy(&people);
+  EXPECT_FALSE(g_seen.sensitive);
+  EXPECT_EQ(g_seen.runs, 0);  // no rows yet
+  // The weekly planning, 10:00 to 11:00, leaves 08:00 and 11:00 free.
+  ASSERT_EQ(g_seen.rows.size(), 2u);
+  EXPECT_EQ(g_seen.rows[0][0], '*');
+  EXPECT_EQ(g_seen.more, (std::vector<std::string>{"custom", "ok", ""}));
+  EXPECT_EQ(date, kSampleWeek);
+  EXPECT_EQ(time, 480u);
+  EXPECT_EQ(duration, 60u);
 }
 
 }  // namespace
