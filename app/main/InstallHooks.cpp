@@ -87,6 +87,7 @@
 #endif
 #endif
 #ifdef HAVE_QV_SCHEDULING
+#include "scheduling/CAvailableRoomsDialog.h"
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CMailMessage.h"
 #include "scheduling/CSuggestTime.h"
@@ -278,6 +279,9 @@ void InstallHooks() {
   schedulingAids.checkConflicts = [](Widget parent, BK_LIST rows, BK_LIST attendees,
                                      BK_LIST starts, BK_LIST durations) {
     return CCheckConflictsDialog::Run(parent, rows, attendees, starts, durations);
+  };
+  schedulingAids.availableRooms = [](Widget parent, BK_LIST times, BK_LIST& rooms) {
+    return CAvailableRoomsDialog::Run(parent, times, &rooms);
   };
   schedulingAids.suggestTime = [](Widget parent, KDR_Database* database, BK_LIST people,
                                   uint32_t& date, uint32_t rangeEnd, uint32_t& duration,

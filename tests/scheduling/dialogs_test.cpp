@@ -14,6 +14,7 @@
 #include "lists/TListBox.h"
 #include "people/CNameCtrl.h"
 #include "people/PeopleDialogSupport.h"
+#include "scheduling/CAvailableRoomsDialog.h"
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CConflictDetails.h"
 #include "scheduling/CMailMessage.h"
@@ -88,6 +89,7 @@ class SchedulingDialogs : public AgendaWindowFixture {
     CConflictDetails::s_onShown = nullptr;
     CMailMessage::s_onShown = nullptr;
     CSuggestTime::s_onShown = nullptr;
+    CAvailableRoomsDialog::s_onShown = nullptr;
     AgendaWindowFixture::TearDown();
   }
   uint32_t Instances(const VELAPI_xEvendId& id) {
@@ -275,6 +277,35 @@ TEST_F(SchedulingDialogs, SuggestTimeListsMondaysFreeTimesAndOkTakesTheFirst) {
   EXPECT_EQ(date, kSampleWeek);
   EXPECT_EQ(time, 480u);
   EXPECT_EQ(duration, 60u);
+}
+
+TEST_F(SchedulingDialogs, AvailableResourcesOffersTheFreeRoomsAndOkHandsThemOut) {
+  CAvailableRoomsDialog::s_onShown = [](CAvailableRoomsDialog* d) {
+    After<CAvailableRoomsDialog>(d, [](CAvailableRoomsDialog* dialog) {
+      qv::ProcessPending();
+      qv::SaveScreenshot(XtWindow(XtParent(dialog->baseWidget())), "scheduling-available-rooms");
+      g_seen.rows = Rows(dialog->Resources());
+      g_seen.sensitive = XtIsSensitive(dialog->OkButton());
+      dialog->Resources()->SetRowSelected(true, 1);
+      Click(dialog->OkButton());
+    });
+  };
+  // Saturday 10:00, when neither resource is booked.
+  BK_LIST planned = nullptr;
+  BK_ListCreate(&planned, sizeof(VELAPI_xInstanceId), 8, 0, xInstanceIdCompare, nullptr);
+  const VELAPI_xInstanceId id{{9999, 1}, 1};
+  uint32_t span[2] = {KDR_DateAndTime::LocalToUtc(kSampleWeek + 5 * 1440 + 600), 60};
+  BK_ListAddLast(planned, &id, span);
+  BK_LIST rooms = nullptr;
+  EXPECT_EQ(CAvailableRoomsDialog::Run(CWindowCore::GetActiveShell(), planned, &rooms), 1);
+  ASSERT_EQ(g_seen.rows.size(), 2u);
+  EXPECT_EQ(g_seen.rows[0][0], '*');
+  EXPECT_TRUE(g_seen.sensitive);
+  uint32_t n = 0;
+  if (rooms != nullptr) BK_ListGetElemNum(rooms, &n);
+  EXPECT_EQ(n, 2u);
+  if (rooms != nullptr) BK_ListDestroy(&rooms);
+  BK_ListDestroy(&planned);
 }
 
 }  // namespace

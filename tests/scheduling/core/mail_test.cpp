@@ -77,29 +77,12 @@ class MailTest : public SchedulingTest {
   // The sample with a person on foreign node 60001 and Ilse as the
   // designate of both resources.
   void StartWithForeignNode() {
-    std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
-    std::stringstream all;
-    all << sample.rdbuf();
-    all << "node\tid=60001\tname=Outpost\n"
-           "item\tid=320:60001\tclass=2\tsurname=Ferne\tgiven=Ada\tzone=MET-1METDST\t"
-           "zone_index=1\n"
-           "right\tgrantor=310:1\tgrantee=302:1\ttype=2\tbits=0\n"
-           "right\tgrantor=311:1\tgrantee=302:1\ttype=2\tbits=0\n";
-    char dir[] = "/tmp/qvmailXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    std::ofstream(dir_ + "/sample.data") << all.str();
-    StartWithPrefs({"--sample", dir_ + "/sample.data"});
-  }
-  void TearDown() override {
-    SchedulingTest::TearDown();
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  void Limits(const std::string& lines) {
-    const std::string path = server_->dir() + "/limits.ini";
-    std::ofstream(path) << "[LIMITS]\n" << lines;
-    CMotifProfile profile(KDR_String(path.c_str()));
-    db_->ReadLimits(&profile);
+    StartWithData(
+        "node\tid=60001\tname=Outpost\n"
+        "item\tid=320:60001\tclass=2\tsurname=Ferne\tgiven=Ada\tzone=MET-1METDST\t"
+        "zone_index=1\n"
+        "right\tgrantor=310:1\tgrantee=302:1\ttype=2\tbits=0\n"
+        "right\tgrantor=311:1\tgrantee=302:1\ttype=2\tbits=0\n");
   }
   // A posted mail read back over the reader's session: the body and the
   // recipients' item numbers.
@@ -146,7 +129,6 @@ class MailTest : public SchedulingTest {
     return "Time: " + Time(local) + " to " + Time(local + duration) + " (" +
            db_->GetTimeZones()->GetSessionTimeZone().GetBuffer() + ")";
   }
-  std::string dir_;
 };
 
 TEST_F(MailTest, SubjectLinesMasksAndQuestionTitles) {

@@ -6,13 +6,19 @@
 #ifndef QV_TESTS_SCHEDULING_CORE_SCHEDULING_FIXTURE_H
 #define QV_TESTS_SCHEDULING_CORE_SCHEDULING_FIXTURE_H
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/CMotifProfile.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_security.h"
@@ -117,6 +123,30 @@ class SchedulingTest : public SignedOnPrefsTest {
     StartSignedOn(std::move(extra));
     KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
   }
+  // The sample with the lines after it as the server's data.
+  void StartWithData(const std::string& lines, std::vector<std::string> extra = {}) {
+    std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+    std::stringstream all;
+    all << sample.rdbuf() << lines;
+    char dir[] = "/tmp/qvschedXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dataDir_ = dir;
+    std::ofstream(dataDir_ + "/sample.data") << all.str();
+    extra.push_back("--sample");
+    extra.push_back(dataDir_ + "/sample.data");
+    StartWithPrefs(std::move(extra));
+  }
+  void TearDown() override {
+    SignedOnPrefsTest::TearDown();
+    if (!dataDir_.empty()) std::system(("rm -rf '" + dataDir_ + "'").c_str());
+  }
+  // The server's LIMITS as the data layer reads them.
+  void Limits(const std::string& lines) {
+    const std::string path = server_->dir() + "/limits.ini";
+    std::ofstream(path) << "[LIMITS]\n" << lines;
+    CMotifProfile profile(KDR_String(path.c_str()));
+    db_->ReadLimits(&profile);
+  }
 
   // Runs `change` over a session of `who`.
   void As(const VELAPI_xItemId& who, const char* password,
@@ -202,6 +232,8 @@ class SchedulingTest : public SignedOnPrefsTest {
     KDR_GenPrefsDlog::FormatTimeRange(local, local + duration, text);
     return text.GetBuffer();
   }
+
+  std::string dataDir_;
 };
 
 #endif
