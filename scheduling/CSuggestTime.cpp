@@ -18,21 +18,9 @@
 
 namespace {
 constexpr uint16_t kHelpTopic = 10220;
-
-// `w` in a row under `above` (the form's top when null), right of `left`
-// (the form's side when null).
-void Place(Widget w, Widget above, Widget left, int leftOffset = 8) {
-  XtVaSetValues(w, XmNtopAttachment, above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM,
-                XmNtopWidget, above, XmNtopOffset, 8, XmNleftAttachment,
-                left != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNleftWidget, left,
-                XmNleftOffset, leftOffset, nullptr);
-}
-
-Widget Toggle(const char* name, Widget form) {
-  return XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, form, XmNindicatorType,
-                                 XmONE_OF_MANY, nullptr);
-}
 }  // namespace
+
+using scheddlg::Place;
 
 void (*CSuggestTime::s_onShown)(CSuggestTime* dialog) = nullptr;
 
@@ -86,7 +74,7 @@ void CSuggestTime::create(Widget parent) {
 
   Widget label4 = peopledlg::Label("label4", m_form);
   Place(label4, sug_duration->baseWidget(), nullptr);
-  btn_Between = Toggle("btn_Between", m_form);
+  btn_Between = scheddlg::RadioToggle("btn_Between", m_form);
   Place(btn_Between, label4, nullptr, 16);
   time_start = new CTimeControl("time_start");
   time_start->create(m_form);
@@ -98,9 +86,9 @@ void CSuggestTime::create(Widget parent) {
   time_end->create(m_form);
   Place(time_end->baseWidget(), label4, label5);
   time_end->manage();
-  btn_NormalHours = Toggle("btn_NormalHours", m_form);
+  btn_NormalHours = scheddlg::RadioToggle("btn_NormalHours", m_form);
   Place(btn_NormalHours, time_start->baseWidget(), nullptr, 16);
-  btn_ExtendedHours = Toggle("btn_ExtendedHours", m_form);
+  btn_ExtendedHours = scheddlg::RadioToggle("btn_ExtendedHours", m_form);
   Place(btn_ExtendedHours, btn_NormalHours, nullptr, 16);
 
   Widget label7 = peopledlg::Label("label7", m_form);

@@ -90,6 +90,7 @@
 #include "scheduling/CAvailableRoomsDialog.h"
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CMailMessage.h"
+#include "scheduling/CRepeatingDateDialog.h"
 #include "scheduling/CSuggestTime.h"
 #include "scheduling/InstallSchedulingHooks.h"
 #endif
@@ -282,6 +283,10 @@ void InstallHooks() {
   };
   schedulingAids.availableRooms = [](Widget parent, BK_LIST times, BK_LIST& rooms) {
     return CAvailableRoomsDialog::Run(parent, times, &rooms);
+  };
+  schedulingAids.repeatingDates = [](Widget parent, uint32_t localStart, BK_LIST& dates,
+                                     uint16_t rowCount) {
+    return static_cast<int>(RunRepeatingDateDialog(parent, localStart, &dates, rowCount));
   };
   schedulingAids.suggestTime = [](Widget parent, KDR_Database* database, BK_LIST people,
                                   uint32_t& date, uint32_t rangeEnd, uint32_t& duration,

@@ -19,6 +19,11 @@
 #include "scheduling/CConflictDetails.h"
 #include "scheduling/CMailMessage.h"
 #include "scheduling/CMultiDelete.h"
+#include "scheduling/CRepeatingDateDialog.h"
+#include "controls/CDateControl.h"
+#include "controls/CU32ComboBox.h"
+#include "controls/CNumberField.h"
+#include "scheduling/CFreqPages.h"
 #include "scheduling/CSuggestTime.h"
 #include "controls/CTimeControl.h"
 #include "scheduling/InstallSchedulingHooks.h"
@@ -90,6 +95,7 @@ class SchedulingDialogs : public AgendaWindowFixture {
     CMailMessage::s_onShown = nullptr;
     CSuggestTime::s_onShown = nullptr;
     CAvailableRoomsDialog::s_onShown = nullptr;
+    CRepeatingDateDialog::s_onShown = nullptr;
     AgendaWindowFixture::TearDown();
   }
   uint32_t Instances(const VELAPI_xEvendId& id) {
@@ -306,6 +312,41 @@ TEST_F(SchedulingDialogs, AvailableResourcesOffersTheFreeRoomsAndOkHandsThemOut)
   EXPECT_EQ(n, 2u);
   if (rooms != nullptr) BK_ListDestroy(&rooms);
   BK_ListDestroy(&planned);
+}
+
+// "Repeating Event" on Tuesday 15 December: For greys the end date, Until
+// brings it back; every day until Friday, OK: four dates.
+TEST_F(SchedulingDialogs, RepeatingEventExpandsEveryDayUntilTheEndDate) {
+  CRepeatingDateDialog::s_onShown = [](CRepeatingDateDialog* d) {
+    After<CRepeatingDateDialog>(d, [](CRepeatingDateDialog* dialog) {
+      qv::ProcessPending();
+      Click(dialog->ForToggle());
+      qv::ProcessPending();
+      g_seen.more.push_back(XtIsSensitive(dialog->EndDate()->GetTextWidget()) ? "end" : "");
+      g_seen.more.push_back(peopledlg::IsSet(dialog->UntilToggle()) ? "until" : "");
+      Click(dialog->UntilToggle());
+      qv::ProcessPending();
+      g_seen.more.push_back(XtIsSensitive(dialog->EndDate()->GetTextWidget()) ? "end" : "");
+      dialog->EndDate()->SetMinutes(kSampleWeek + 4 * 1440);
+      // Typing 0 into the interval shows 1.
+      dialog->Daily()->Value()->SetValue(0);
+      dialog->Daily()->ListenToMessage(27, 0);
+      g_seen.runs = dialog->Daily()->Value()->GetValue();
+      qv::ProcessPending();
+      qv::SaveScreenshot(XtWindow(XtParent(dialog->baseWidget())), "scheduling-repeating-event");
+      Click(dialog->OkButton());
+    });
+  };
+  BK_LIST dates = nullptr;
+  EXPECT_EQ(RunRepeatingDateDialog(CWindowCore::GetActiveShell(), kSampleWeek + 1440 + 600,
+                                   &dates, 1),
+            1u);
+  EXPECT_EQ(g_seen.more, (std::vector<std::string>{"", "", "end"}));
+  EXPECT_EQ(g_seen.runs, 1);
+  uint32_t n = 0;
+  if (dates != nullptr) BK_ListGetElemNum(dates, &n);
+  EXPECT_EQ(n, 4u);
+  if (dates != nullptr) BK_ListDestroy(&dates);
 }
 
 }  // namespace
