@@ -1,6 +1,9 @@
 #include "scheduling/core/KDR_SuggestTimeDlog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
@@ -16,11 +19,6 @@ const char kFile[] = "KDR_SuggestTimeDlog";
 constexpr uint32_t kBegin = 1;
 constexpr uint32_t kEnd = 2;
 
-int CompareBoundaryTimes(const void* a, const void* b, uint32_t) {
-  const uint32_t x = *static_cast<const uint32_t*>(a);
-  const uint32_t y = *static_cast<const uint32_t*>(b);
-  return x < y ? -1 : (x > y ? 1 : 0);
-}
 }  // namespace
 
 KDR_SuggestTimeDlog::KDR_SuggestTimeDlog(KDR_Database* database) : m_database(database) {}
@@ -111,24 +109,6 @@ void KDR_SuggestTimeDlog::LengthText(uint32_t minutes, KDR_String& text) {
   text = buffer;
 }
 
-uint32_t KDR_SuggestTimeDlog::CreateBoundaryList(BK_LIST* out) {
-  return BK_ListCreate(out, sizeof(uint32_t), sizeof(uint32_t), BK_LIST_SORTED,
-                       CompareBoundaryTimes, nullptr);
-}
-
-uint32_t KDR_SuggestTimeDlog::AddBusySpan(BK_LIST boundaries, uint32_t begin, uint32_t end) {
-  uint32_t kind = kBegin;
-  uint32_t code = BK_ListAddTo(boundaries, &begin, &kind);
-  if (code != 0) {
-    ReportError(kFile, 120, code);
-    return code;
-  }
-  kind = kEnd;
-  code = BK_ListAddTo(boundaries, &end, &kind);
-  if (code != 0) ReportError(kFile, 130, code);
-  return code;
-}
-
 uint32_t KDR_SuggestTimeDlog::FindFreeGaps(BK_LIST people, uint32_t windowStart,
                                            uint32_t windowEnd, uint32_t duration,
                                            uint32_t remaining, BK_LIST results,
@@ -140,12 +120,10 @@ uint32_t KDR_SuggestTimeDlog::FindFreeGaps(BK_LIST people, uint32_t windowStart,
   uint32_t code =
       m_database->GetSharedData()->GetEventsInRange(people, windowStart, windowEnd, &busy);
   if (code != 0) return code;
-  BK_LIST boundaries = nullptr;
-  KDR_AutoList boundaryHolder(boundaries);
-  code = CreateBoundaryList(&boundaries);
-  if (code != 0) return code;
-  AddBusySpan(boundaries, 0, windowStart);
-  AddBusySpan(boundaries, windowEnd, 0xFFFFFFFFu);
+  // The boundaries in ascending time, at equal times every begin before
+  // every end; two sentinel spans clip the sweep to the window.
+  std::vector<std::pair<uint32_t, uint32_t>> boundaries = {
+      {0, kBegin}, {windowStart, kEnd}, {windowEnd, kBegin}, {0xFFFFFFFFu, kEnd}};
   KDR_BusyScope cursor;
   if (busy != nullptr) {
     VELAPI_xEvInstAttId key;
@@ -153,26 +131,17 @@ uint32_t KDR_SuggestTimeDlog::FindFreeGaps(BK_LIST people, uint32_t windowStart,
     for (uint32_t c = BK_ListGetFirst(busy, &key, &entry); c == 0;
          c = BK_ListGetNext(busy, &key, &entry)) {
       cursor.Poll();
-      if (entry->IsNormalEvent()) AddBusySpan(boundaries, entry->GetStartTime(), entry->GetEndTime());
+      if (!entry->IsNormalEvent()) continue;
+      boundaries.emplace_back(entry->GetStartTime(), kBegin);
+      boundaries.emplace_back(entry->GetEndTime(), kEnd);
     }
   }
-
-  uint32_t time = 0, kind = 0, begins = 0, ends = 0;
-  for (uint32_t c = BK_ListGetFirst(boundaries, &time, &kind); c == 0;
-       c = BK_ListGetNext(boundaries, &time, &kind)) {
-    if (kind == kBegin)
-      ++begins;
-    else if (kind == kEnd)
-      ++ends;
-    else
-      ReportInternalError(kFile, 15);
-  }
-  if (begins != ends) ReportInternalError(kFile, 16);
+  std::sort(boundaries.begin(), boundaries.end());
 
   uint32_t depth = 0, freeFrom = 0;
-  for (uint32_t c = BK_ListGetFirst(boundaries, &time, &kind); c == 0 && found < remaining;
-       c = BK_ListGetNext(boundaries, &time, &kind)) {
-    if (kind == kBegin) {
+  for (size_t i = 0; i < boundaries.size() && found < remaining; ++i) {
+    const uint32_t time = boundaries[i].first;
+    if (boundaries[i].second == kBegin) {
       if (depth == 0 && time - freeFrom >= duration) {
         const uint32_t length = time - freeFrom;
         code = BK_ListAddLast(results, &freeFrom, &length);
@@ -180,14 +149,10 @@ uint32_t KDR_SuggestTimeDlog::FindFreeGaps(BK_LIST people, uint32_t windowStart,
         ++found;
       }
       ++depth;
-    } else if (kind == kEnd) {
-      if (depth == 0) {
-        ReportInternalError(kFile, 2);
-      } else if (--depth == 0) {
-        freeFrom = time;
-      }
-    } else {
-      ReportInternalError(kFile, 3);
+    } else if (depth == 0) {
+      ReportInternalError(kFile, 2);
+    } else if (--depth == 0) {
+      freeFrom = time;
     }
   }
   return 0;

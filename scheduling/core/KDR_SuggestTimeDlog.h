@@ -45,10 +45,6 @@ class KDR_SuggestTimeDlog {
   virtual void OnSuggestionSelected();
   virtual void OnSuggestionActivated();
 
-  // Adds (begin, 1) and (end, 2) to a boundary list.
-  static uint32_t AddBusySpan(BK_LIST boundaries, uint32_t begin, uint32_t end);
-  // A sorted boundary list: ascending times, begins before ends.
-  static uint32_t CreateBoundaryList(BK_LIST* out);
   // One window (UTC minutes): at most `remaining` free spans of at least
   // `duration` appended to the results (start, length); `found` how many.
   uint32_t FindFreeGaps(BK_LIST people, uint32_t windowStart, uint32_t windowEnd,
