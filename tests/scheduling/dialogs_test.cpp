@@ -27,6 +27,7 @@
 #include "scheduling/CSuggestTime.h"
 #include "controls/CTimeControl.h"
 #include "scheduling/InstallSchedulingHooks.h"
+#include "tests/scheduling/core/planned_lists.h"
 #include "tests/views/motif/window_fixture.h"
 
 namespace {
@@ -155,28 +156,10 @@ TEST_F(SchedulingDialogs, DeleteEntriesListsTheStandUpAndKeepsItsSelectionTogeth
 TEST_F(SchedulingDialogs, CheckConflictsAndTheirDetailsForTheStandUpsSecondDate) {
   const VELAPI_EventInstance first = Instance({kStandUp, 1});
   // The second date moved onto the first: Maren and Tobin are busy.
-  BK_LIST rows = nullptr, attendees = nullptr, starts = nullptr, durations = nullptr;
-  BK_ListCreate(&rows, sizeof(VELAPI_xInstanceId), sizeof(uint16_t), BK_LIST_PLAIN,
-                xInstanceIdCompare, nullptr);
-  BK_ListCreate(&attendees, sizeof(VELAPI_xInstanceId), sizeof(BK_LIST), BK_LIST_PLAIN,
-                xInstanceIdCompare, nullptr);
-  BK_ListCreate(&starts, sizeof(VELAPI_xInstanceId), sizeof(uint32_t), BK_LIST_PLAIN,
-                xInstanceIdCompare, nullptr);
-  BK_ListCreate(&durations, sizeof(VELAPI_xInstanceId), sizeof(uint32_t), BK_LIST_PLAIN,
-                xInstanceIdCompare, nullptr);
   const VELAPI_xInstanceId second{kStandUp, 2};
-  BK_LIST people = nullptr;
-  ItemListCreate(&people);
-  for (VELAPI_xItemId id : {kMarenId, kTobinId}) {
-    VELAPI_Item record{};
-    record.ItemKey = id;
-    BK_ListAddLast(people, &id, &record);
-  }
-  uint16_t row = 0;
-  BK_ListAddLast(rows, &second, &row);
-  BK_ListAddLast(attendees, &second, &people);
-  BK_ListAddLast(starts, &second, &first.start);
-  BK_ListAddLast(durations, &second, &first.duration);
+  Planned planned;
+  planned.Add(second, first.start, first.duration, {kMarenId, kTobinId});
+  BK_LIST people = PeopleList({kMarenId, kTobinId});
 
   CCheckConflictsDialog::s_onShown = [](CCheckConflictsDialog* d) {
     After<CCheckConflictsDialog>(d, [](CCheckConflictsDialog* dialog) {
@@ -188,7 +171,9 @@ TEST_F(SchedulingDialogs, CheckConflictsAndTheirDetailsForTheStandUpsSecondDate)
     });
   };
   Widget parent = CWindowCore::GetActiveShell();
-  EXPECT_EQ(CCheckConflictsDialog::Run(parent, rows, attendees, starts, durations), 1);
+  EXPECT_EQ(CCheckConflictsDialog::Run(parent, planned.rows, planned.attendees, planned.starts,
+                                        planned.durations),
+            1);
   ASSERT_EQ(g_seen.rows.size(), 1u);
   EXPECT_EQ(g_seen.rows[0][0], '*');
   ASSERT_EQ(g_seen.more.size(), 4u);
@@ -210,10 +195,6 @@ TEST_F(SchedulingDialogs, CheckConflictsAndTheirDetailsForTheStandUpsSecondDate)
   EXPECT_EQ(g_seen.rows.size(), 2u);
   EXPECT_EQ(g_seen.more, std::vector<std::string>{"Stand-up"});
   BK_ListDestroy(&people);
-  BK_ListDestroy(&rows);
-  BK_ListDestroy(&attendees);
-  BK_ListDestroy(&starts);
-  BK_ListDestroy(&durations);
 }
 
 TEST_F(SchedulingDialogs, MailMessageListsTheAttendeesAndDeleteSelectsTheRowBefore) {
@@ -262,13 +243,7 @@ TEST_F(SchedulingDialogs, SuggestTimeListsMondaysFreeTimesAndOkTakesTheFirst) {
       Click(dialog->OkButton());
     });
   };
-  BK_LIST people = nullptr;
-  ItemListCreate(&people);
-  for (VELAPI_xItemId id : {kMarenId, kTobinId}) {
-    VELAPI_Item record{};
-    record.ItemKey = id;
-    BK_ListAddLast(people, &id, &record);
-  }
+  BK_LIST people = PeopleList({kMarenId, kTobinId});
   uint32_t date = kSampleWeek, duration = 60, time = 0;
   ASSERT_EQ(CSuggestTime::Run(CWindowCore::GetActiveShell(), session_.Db(), people, date,
                               kSampleWeek, duration, time),
