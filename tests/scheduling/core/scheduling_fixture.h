@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "lib/api/api_event.h"
 #include "lib/api/api_security.h"
 #include "lists/KDR_TListBox.h"
+#include "tests/lists/vector_listbox_support.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/prefs/prefs_fixture.h"
 
@@ -33,69 +35,57 @@ inline uint32_t Utc(uint32_t local) { return KDR_DateAndTime::LocalToUtc(local);
 constexpr VELAPI_xItemId kSystemId = {1, 1};
 constexpr VELAPI_xItemId kProjectorId = {311, 1};
 
-// A list box without a widget: text rows with a typed key, icons per
-// column, single or multiple selection, optional sorting by text without
-// regard to case (after equal rows).
+// A list box without a widget (the lists' vector rows): a typed key per
+// row, two icon columns, single or multiple selection, optional sorting by
+// text without regard to case (after equal rows).
 template <class T>
-class RowList : public KDR_TIconArrayListBox<T> {
+class RowList : public VecRows<KDR_TIconArrayListBox<T>> {
  public:
   explicit RowList(bool multiple = false, bool sorted = false)
-      : KDR_TIconArrayListBox<T>(multiple), sorted_(sorted) {}
-  ~RowList() override { this->DeleteAll(); }
+      : VecRows<KDR_TIconArrayListBox<T>>(multiple), sorted_(sorted) {}
 
-  uint16_t GetRowCount() override { return static_cast<uint16_t>(rows_.size()); }
-  void DoGetRowString(uint16_t row, KDR_String& text) override { text = rows_[row].text.c_str(); }
-  void DoGetRowData(uint16_t row, void*& data) override { data = rows_[row].data; }
-  void DoSetRowString(uint16_t row, const KDR_String& text) override {
-    rows_[row].text = text.GetBuffer();
-  }
-  void DoSetRowData(uint16_t row, void* data) override { rows_[row].data = data; }
-  bool DoIsRowSelected(uint16_t row) override { return rows_[row].selected; }
   void DoSetRowSelected(bool select, uint16_t row) override {
     if (!this->IsMultiple() && select)
-      for (Row& r : rows_) r.selected = false;
-    rows_[row].selected = select;
+      for (VecRow& r : this->rows) r.selected = false;
+    VecRows<KDR_TIconArrayListBox<T>>::DoSetRowSelected(select, row);
   }
   void SelectRow(uint16_t row) override { DoSetRowSelected(true, row); }
   void DoSetCellIcon(uint16_t row, uint16_t column, uint16_t icon) override {
-    rows_[row].icons[column] = icon;
+    icons_[row][column] = icon;
   }
   void InsertRow(uint16_t row, const KDR_String& text, void* data) override {
-    rows_.insert(rows_.begin() + row, Row{text.GetBuffer(), data, false, {0, 0}});
+    icons_.insert(icons_.begin() + row, {0, 0});
+    VecRows<KDR_TIconArrayListBox<T>>::InsertRow(row, text, data);
+  }
+  uint16_t RemoveRow(uint16_t row) override {
+    icons_.erase(icons_.begin() + row);
+    return VecRows<KDR_TIconArrayListBox<T>>::RemoveRow(row);
   }
   uint16_t AddRow(const KDR_String& text, void* data) override {
-    uint16_t row = GetRowCount();
+    uint16_t row = this->GetRowCount();
     if (sorted_) {
       row = 0;
-      while (row < rows_.size() &&
-             KDR_String::CompareNoCase(rows_[row].text.c_str(), text.GetBuffer()) <= 0)
+      while (row < this->rows.size() &&
+             KDR_String::CompareNoCase(this->rows[row].text.c_str(), text.GetBuffer()) <= 0)
         ++row;
     }
     InsertRow(row, text, data);
     return row;
   }
-  uint16_t RemoveRow(uint16_t row) override {
-    rows_.erase(rows_.begin() + row);
-    return GetRowCount();
-  }
-  void DeleteAll() override {
-    while (!rows_.empty()) this->DeleteRow(static_cast<uint16_t>(rows_.size() - 1));
-  }
-  void Redraw() override { ++redraws; }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
-    for (const Row& r : rows_) out.push_back(r.text);
+    for (const VecRow& r : this->rows) out.push_back(r.text);
     return out;
   }
   // "*" before a selected row's text, then the icons "a/b " when any.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (const Row& r : rows_) {
-      std::string line = r.selected ? "*" : "";
-      if (r.icons[0] != 0 || r.icons[1] != 0)
-        line += std::to_string(r.icons[0]) + "/" + std::to_string(r.icons[1]) + " ";
-      out.push_back(line + r.text);
+    for (size_t i = 0; i < this->rows.size(); ++i) {
+      std::string line = this->rows[i].selected ? "*" : "";
+      if (icons_[i][0] != 0 || icons_[i][1] != 0)
+        line += std::to_string(icons_[i][0]) + "/" + std::to_string(icons_[i][1]) + " ";
+      out.push_back(line + this->rows[i].text);
     }
     return out;
   }
@@ -104,17 +94,10 @@ class RowList : public KDR_TIconArrayListBox<T> {
     this->GetItem(row, key);
     return key;
   }
-  int redraws = 0;
 
  private:
-  struct Row {
-    std::string text;
-    void* data;
-    bool selected;
-    uint16_t icons[2];
-  };
   bool sorted_;
-  std::vector<Row> rows_;
+  std::vector<std::array<uint16_t, 2>> icons_;
 };
 
 class SchedulingTest : public SignedOnPrefsTest {
