@@ -273,9 +273,14 @@ void CRepeatingDateDialog::IncludeCB(Widget, XtPointer client, XtPointer) {
 
 void CRepeatingDateDialog::OkCB(Widget, XtPointer client, XtPointer) {
   CRepeatingDateDialog* self = static_cast<CRepeatingDateDialog*>(client);
-  // A failure stops here: the expansion answers 0 and the dialog stays.
+  // A failure stops here, already reported by the expansion: it answers 0
+  // and the dialog stays.
   int result = 0;
-  scheddlg::Guarded([&] { result = self->ExpandRepeatingDates(); });
+  try {
+    result = self->ExpandRepeatingDates();
+  } catch (int) {
+    result = 0;
+  }
   if (result == 1) self->SetResult(2);
 }
 
