@@ -46,7 +46,7 @@ class SchedulingEndToEnd : public ProgramWithServer {
     if (agenda == 0) return 0;
     Pause(500);
     qvprog::ClickIn(agenda, 252, 52);
-    Pause(1000);
+    Pause(1500);
     return agenda;
   }
   // A session of `who` on the test's server; the caller disconnects it.
@@ -126,11 +126,17 @@ TEST_F(SchedulingEndToEnd, SendMailOnWeeklyPlanningReachesTheAttendees) {
   Child child;
   unsigned long agenda = WeekWindow(child);
   ASSERT_NE(agenda, 0u);
-  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "138",
-                           "198", "click", "3"}));
-  Pause(800);
-  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "189", "527", "click", "1"}));  // Send Mail...
-  unsigned long mail = qvprog::WaitForWindowNamed("Mail Message", child, 10000);
+  // The popup opens where the pointer is; on a busy machine the first
+  // press may come before the week is drawn, so the popup is tried again.
+  unsigned long mail = 0;
+  for (int attempt = 0; attempt < 3 && mail == 0; ++attempt) {
+    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "138",
+                             "198", "click", "3"}));
+    Pause(1000);
+    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "189", "527", "click", "1"}));  // Send Mail...
+    mail = qvprog::WaitForWindowNamed("Mail Message", child, 5000);
+    if (mail == 0) qv::Xdotool({"key", "Escape"});
+  }
   ASSERT_NE(mail, 0u) << qvprog::ReadText(child.output);
   Pause(800);
   qv::SaveScreenshot(None, "program-mail-message");
