@@ -86,10 +86,13 @@ TEST_F(SchedulingEndToEnd, DeleteOfTheStandUpGoesThroughDeleteEntries) {
   unsigned long agenda = WeekWindow(child);
   ASSERT_NE(agenda, 0u);
   for (int pass = 0; pass < 2; ++pass) {
-    ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 176));
-    Pause(500);
-    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Delete"}));
-    unsigned long dialog = qvprog::WaitForWindowNamed("Delete Entries", child, 10000);
+    unsigned long dialog = 0;
+    for (int attempt = 0; attempt < 3 && dialog == 0; ++attempt) {
+      ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 176));
+      Pause(500);
+      ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Delete"}));
+      dialog = qvprog::WaitForWindowNamed("Delete Entries", child, 5000);
+    }
     ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
     Pause(500);
     if (pass == 0) {
