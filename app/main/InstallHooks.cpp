@@ -63,6 +63,7 @@
 #include "offline/InstallOfflineHooks.h"
 #endif
 #ifdef HAVE_QV_GROUPS
+#include "groups/CConflictFound.h"
 #include "groups/InstallGroupsHooks.h"
 #endif
 #ifdef HAVE_QV_ENTRIES
@@ -88,6 +89,15 @@
 #include "people/CShowUsers.h"
 #define QV_HAVE_SHOW_USERS 1
 #endif
+#endif
+#ifdef HAVE_QV_SCHEDULING
+#include "scheduling/CAvailableRoomsDialog.h"
+#include "scheduling/CCheckConflictsDialog.h"
+#include "scheduling/CConflictDetails.h"
+#include "scheduling/CMailMessage.h"
+#include "scheduling/CRepeatingDateDialog.h"
+#include "scheduling/CSuggestTime.h"
+#include "scheduling/InstallSchedulingHooks.h"
 #endif
 
 void InstallHooks() {
@@ -255,5 +265,64 @@ void InstallHooks() {
 #ifdef HAVE_QV_GROUPS
   // The agenda and group dialogs, the conflict question and Change Group.
   InstallGroupsHooks();
+#ifdef HAVE_QV_SCHEDULING
+  // The conflict question's View: the conflict details.
+  CConflictFound::SetDetailsRunner([](Widget parent, KDR_Database* database,
+                                      const VELAPI_xInstanceId* instance, BK_LIST attendees,
+                                      uint32_t start, uint32_t duration) {
+    return CConflictDetails::Run(parent, database, instance, &attendees, start, duration) == 1;
+  });
+#endif
+#endif
+#ifdef HAVE_QV_SCHEDULING
+  // After the agenda windows', the editors' and the entry lists' own hooks:
+  // Send Mail, the agenda views' delete, and the scheduling aids of the
+  // event window and of the move and duplicate dialogs.
+  InstallSchedulingHooks();
+#ifdef HAVE_QV_EDITORS
+  CEventWindowHooks& schedulingAids = CEventWindowHooks::Get();
+  schedulingAids.notifyEntryChange = [](Widget parent, int change, uint16_t entryKind,
+                                        const VELAPI_Event& event) {
+    CMailMessage::NotifyEntryChange(parent, change, entryKind, &event.xEventId, nullptr);
+  };
+  schedulingAids.mailMessage = [](Widget parent, int, const VELAPI_xInstanceId& instance,
+                                  const KDR_String& text, uint32_t recipients) {
+    // The window's own mail command gives neither text nor mask.
+    if (text.IsEmpty() && recipients == 0)
+      SendMailAboutInstance(parent, instance);
+    else
+      CMailMessage::Run(parent, nullptr, &instance, &text, recipients);
+    return 1;
+  };
+  schedulingAids.checkConflicts = [](Widget parent, BK_LIST rows, BK_LIST attendees,
+                                     BK_LIST starts, BK_LIST durations) {
+    return CCheckConflictsDialog::Run(parent, rows, attendees, starts, durations);
+  };
+  schedulingAids.availableRooms = [](Widget parent, BK_LIST times, BK_LIST& rooms) {
+    return CAvailableRoomsDialog::Run(parent, times, &rooms);
+  };
+  schedulingAids.repeatingDates = [](Widget parent, uint32_t localStart, BK_LIST& dates,
+                                     uint16_t rowCount) {
+    return static_cast<int>(RunRepeatingDateDialog(parent, localStart, &dates, rowCount));
+  };
+  schedulingAids.suggestTime = [](Widget parent, KDR_Database* database, BK_LIST people,
+                                  uint32_t& date, uint32_t rangeEnd, uint32_t& duration,
+                                  uint32_t& start) {
+    return CSuggestTime::Run(parent, database, people, date, rangeEnd, duration, start);
+  };
+#endif
+#ifdef HAVE_QV_ENTRIES
+  CEntryListHooks::Get().mailEntryChange = [](Widget parent, uint32_t change,
+                                              const VELAPI_xInstanceId& instance,
+                                              const VELAPI_Event& event, uint16_t entryKind) {
+    CMailMessage::NotifyEntryChange(parent, static_cast<int>(change), entryKind,
+                                    &event.xEventId, &instance);
+  };
+  CEntryListHooks::Get().suggestTime = [](Widget parent, KDR_Database* database, BK_LIST items,
+                                          uint32_t& day, uint32_t lastDay, uint32_t& duration,
+                                          uint32_t& timeOfDay) {
+    return CSuggestTime::Run(parent, database, items, day, lastDay, duration, timeOfDay) == 1;
+  };
+#endif
 #endif
 }

@@ -415,7 +415,8 @@ TEST_F(PrefsEndToEnd, PeopleDialogsFromTheMenus) {
 
 // A new meeting in the program itself: Ctrl+N in the agenda's time grid
 // opens the event window; Tobin typed in its name field joins, Schedule on
-// the tool bar saves it and closes the window; calserver holds it.
+// the tool bar saves it, the question whether to mail him is answered No,
+// and the window closes; calserver holds it.
 class EventEndToEnd : public PrefsEndToEnd {};
 
 TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
@@ -437,6 +438,18 @@ TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
   qv::SaveScreenshot(None, "program-new-meeting");
   // Schedule, the tool bar's first button.
   ASSERT_TRUE(qvprog::ClickIn(meeting, 38, 50));
+  // The server allows mail and MailOnCreate is on: whether to mail the
+  // attendees about the new meeting, answered No.
+  unsigned long question = 0;
+  qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+      if (w != agenda && w != meeting) question = w;
+    return question != 0;
+  }, 10000);
+  ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(None, "program-new-meeting-mail-question");
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Tab", "space"}));
   EXPECT_TRUE(Gone("Meeting")) << qvprog::ReadText(child.output);
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"})) << qvprog::ReadText(child.output);

@@ -54,6 +54,14 @@
 #include "groups/COpenGroupOrDesignate.h"
 #include "groups/CSelectDesignate.h"
 #include "groups/CWhereIs.h"
+#include "scheduling/CAvailableRoomsDialog.h"
+#include "scheduling/CCheckConflictsDialog.h"
+#include "scheduling/CConflictDetails.h"
+#include "scheduling/CMailMessage.h"
+#include "scheduling/CMultiDelete.h"
+#include "scheduling/CRepeatingDateDialog.h"
+#include "scheduling/CSuggestTime.h"
+#include "tests/scheduling/core/planned_lists.h"
 
 namespace {
 
@@ -540,6 +548,99 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
 
+
+  // The scheduling aids, over the stand-up (two dates) and the planning.
+  {
+    const VELAPI_xInstanceId standUp = {{6, 1}, 1}, planning = {{1, 1}, 1};
+    VELAPI_Event event;
+    VELAPI_EventInstance first;
+    db_->EvInstGetById(standUp, &event, &first, nullptr);
+    KDR_InstanceSet answer;
+    Seen multi = Show("CMultiDelete", "btn_cancel", "fallback-multi-delete",
+                      [&] { CMultiDelete::Run(top_, standUp, answer, 0); });
+    Check("CMultiDelete", multi,
+          {{"title", "Delete Entries"},
+           {"s_select", "Select the entries you wish to delete:"},
+           {"btn_delete", "Delete..."},
+           {"btn_deleteAll", "Delete All..."},
+           {"btn_cancel", "Cancel"},
+           {"btn_help", "Help"}});
+    KDR_String subject("Message regarding:");
+    Seen mail = Show("CMailMessage", "btn_cancel", "fallback-mail-message", [&] {
+      CMailMessage::Run(top_, nullptr, &planning, &subject, 5);
+    });
+    Check("CMailMessage", mail,
+          {{"title", "Mail Message"},
+           {"s_message", "Message to Send:"},
+           {"s_distributionList", "Distribution List:"},
+           {"s_addTo", "Add To List"},
+           {"s_other", "Other:"},
+           {"btn_delete", "Delete"},
+           {"btn_addAllAttendees", "Add All Attendees"},
+           {"btn_addOwner", "Add Owner"},
+           {"btn_addDesignates", "Add Resource Designates"},
+           {"btn_ok", "OK"}});
+    BK_LIST people = PeopleList({VELAPI_xItemId{300, 1}, VELAPI_xItemId{301, 1}});
+    Seen details = Show("CConflictDetails", "btn_ok", "fallback-conflict-details", [&] {
+      CConflictDetails::Run(top_, db_, nullptr, &people, first.start, first.duration);
+    });
+    Check("CConflictDetails", details,
+          {{"title", "Details of Conflict"},
+           {"s_conflictDate", "Conflict Date:"},
+           {"s_people", "people/resources in conflict"},
+           {"s_entries", "Meetings causing conflict"},
+           {"btn_ok", "OK"}});
+    Planned planned;
+    planned.Add({{9999, 1}, 1}, first.start, first.duration,
+                {VELAPI_xItemId{300, 1}, VELAPI_xItemId{301, 1}});
+    Seen check = Show("CCheckConflictsDialog", "btn_ok", "fallback-check-conflicts", [&] {
+      CCheckConflictsDialog::Run(top_, planned.rows, planned.attendees, planned.starts,
+                                 planned.durations);
+    });
+    Check("CCheckConflictsDialog", check,
+          {{"title", "Check Conflicts"},
+           {"s_conflicts_found", "Conflicts were found:"},
+           {"s_conflict_details", "Details of conflict:"},
+           {"btn_ok", "OK"}});
+    uint32_t date = 18908640, duration = 60, time = 0;
+    Seen suggest = Show("CSuggestTime", "btn_cancel", "fallback-suggest-time", [&] {
+      CSuggestTime::Run(top_, db_, people, date, date, duration, time);
+    });
+    Check("CSuggestTime", suggest,
+          {{"title", "Suggest Time/Date"},
+           {"label", "Date and duration:"},
+           {"btn_Between", "Between:"},
+           {"btn_NormalHours", "Within normal hours"},
+           {"btn_ExtendedHours", "Within extended hours"},
+           {"label7", "Maximum number of suggestions:"},
+           {"btn_list", "List suggestions"},
+           {"label13", "Selected Time:"}});
+    BK_ListDestroy(&people);
+    BK_LIST times = nullptr, rooms = nullptr;
+    BK_ListCreate(&times, sizeof(VELAPI_xInstanceId), 8, 0, xInstanceIdCompare, nullptr);
+    const VELAPI_xInstanceId planned1 = {{9999, 1}, 1};
+    uint32_t span[2] = {18908640u + 5 * 1440u + 540u, 60};
+    BK_ListAddLast(times, &planned1, span);
+    Seen available = Show("CAvailableRoomsDialog", "btn_cancel", "fallback-available-rooms",
+                          [&] { CAvailableRoomsDialog::Run(top_, times, &rooms); });
+    Check("CAvailableRoomsDialog", available,
+          {{"title", "Available Resources"}, {"btn_ok", "OK"}, {"btn_cancel", "Cancel"}});
+    BK_ListDestroy(&times);
+    BK_LIST dates = nullptr;
+    Seen repeat = Show("CRepeatingDateDialog", "btn_cancel", "fallback-repeating-event",
+                       [&] { RunRepeatingDateDialog(top_, first.start, &dates, 2); });
+    Check("CRepeatingDateDialog", repeat,
+          {{"title", "Repeating Event"},
+           {"lblFrequency", "Frequency"},
+           {"lblDates", "Start and end dates"},
+           {"btn_until", "Until"},
+           {"btn_for", "For"},
+           {"lblInclude", "Include"},
+           {"btn_holiday", "Holidays"},
+           {"btn_dailyEvery", "Every day"},
+           {"lblDays", "days"}});
+    if (dates != nullptr) BK_ListDestroy(&dates);
+  }
 
   // The address book's print dialog, on its view page.
   KDR_PagesToPrint bookRequest;
