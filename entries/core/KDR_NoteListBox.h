@@ -21,6 +21,7 @@
 #define QV_ENTRIES_CORE_KDR_NOTELISTBOX_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "data/KDR_ItemRights.h"
@@ -154,10 +155,18 @@ class KDR_NoteListBox {
 
  private:
   uint16_t InsertSorted(KDR_NoteListData* data, const KDR_String& text);
+  // How many rows each instance and each task has, so that an entry or a
+  // task without rows is answered without walking the rows.
+  static uint64_t RowKey(const KDR_NoteListData* data);
+  static uint64_t InstanceKey(const VELAPI_xInstanceId& id);
+  static uint64_t TaskKey(const VELAPI_xTaskId& id);
+  void CountRow(const KDR_NoteListData* data, int delta);
+  bool HasRows(uint64_t key) const { return m_rowCounts.count(key) != 0; }
   bool IsMeetingShown(KDR_Event* event, KDD_EVENTPERMS perms) const;
   bool WantsMail(KDR_Event* event) const;
 
   std::vector<Row> m_rows;
+  std::unordered_map<uint64_t, uint16_t> m_rowCounts;
   KDR_AgendaFrame* m_frame = nullptr;
   uint32_t m_dayStart = 0;
   uint32_t m_dayEnd = 0;

@@ -104,6 +104,9 @@ class KDR_TaskRoot : public KDR_Folder {
 
   // The rows' order under the root's keys.
   static int CompareRows(const void* a, const void* b, uint32_t size);
+  // Sorts the rows again when a change left them out of order; rows still
+  // in order stay as they are (and keep their selection).
+  void KeepRowsSorted();
 
   // Makes the owner the cache's current agenda while it lives.
   class AgendaScope {
