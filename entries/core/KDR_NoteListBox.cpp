@@ -423,6 +423,27 @@ bool KDR_NoteListBox::MoveEntryToDay(KDR_Event* event, uint32_t start, uint32_t 
   return true;
 }
 
+bool KDR_NoteListBox::DeleteSelected(bool singleOnly) {
+  KDR_NoteListData* data = GetSelectedData();
+  KDR_NoteListEventData* row = data != nullptr ? data->GetEventData() : nullptr;
+  if (row == nullptr) return false;
+  KDR_Event* event = row->GetEvent();
+  const VELAPI_xInstanceId instance = row->GetInstanceId();
+  KDR_TSimpleSet<VELAPI_xInstanceId> set(true, xInstanceIdCompare);
+  if (!AskDeleteInstances(instance, set, singleOnly) || set.GetSize() == 0) return false;
+  KDR_Database* db = m_frame != nullptr ? m_frame->GetDatabase() : nullptr;
+  const uint16_t cls = row->GetEventClass();
+  const KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
+  if (db != nullptr && db->GetMailEnabled() != 0 && prefs != nullptr && prefs->MailOnDelete != 0 &&
+      WantsMail(event) && cls != 1 && cls != 2) {
+    VELAPI_xInstanceId gone;
+    for (bool more = set.IterStart(gone); more; more = set.IterContinue(gone))
+      MailInstancesChange(1, cls, gone);
+  }
+  DeleteInstances(set);
+  return true;
+}
+
 bool KDR_NoteListBox::CopyEntryToDay(KDR_Event* event, uint32_t start, uint32_t duration) {
   KDR_Database* db = m_frame != nullptr ? m_frame->GetDatabase() : nullptr;
   if (db == nullptr) return false;
