@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
   EXPECT_NE(text.find("Printed for"), std::string::npos) << text;
+  // The footer names the date and the time it was printed.
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\(Dec \d+, 2026 @ \d?\d:\d\d)")))
+      << text;
   // The day window opens on today, 15 December 2026, with its review.
   EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
   EXPECT_NE(text.find("Design review."), std::string::npos) << text;
