@@ -28,6 +28,7 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_String.h"
 #include "lists/KDR_Folder.h"
+#include "print/layouts/KDR_PrintSources.h"
 #include "lists/KDR_FolderListBox.h"
 #include "views/core/KDR_DataView.h"
 
@@ -135,7 +136,8 @@ class KDR_TaskRoot : public KDR_Folder {
   uint32_t m_switched = 0;
 };
 
-class KDR_TaskFolder : public KDR_Folder {
+// A row is also what the task-list print job reads its task from.
+class KDR_TaskFolder : public KDR_Folder, public KDR_PrintTaskRow {
  public:
   KDR_TaskFolder(KDR_Database* database, KDR_TaskRoot* root, KDR_Task* task);
   ~KDR_TaskFolder() override;
@@ -149,6 +151,7 @@ class KDR_TaskFolder : public KDR_Folder {
   KDR_Folder* Clone() override;
 
   KDR_Task* GetTask() const { return m_task; }
+  KDR_Task* GetTask() override { return m_task; }
   KDR_TaskRoot* GetRoot() const { return m_root; }
   // The priority as the row shows it: '0' to '9', then 'A', 'B', ...
   static char PriorityChar(uint8_t priority);
