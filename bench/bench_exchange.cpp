@@ -95,7 +95,8 @@ void Export(benchmark::State& state) {
   BenchSession* s = Session(count);
   KDR_Database* db = fromStore ? StoreSession(count) : s != nullptr ? s->db.get() : nullptr;
   if (db == nullptr) {
-    state.SkipWithError(fromStore ? "the local store could not be made" : "calserver did not start");
+    state.SkipWithError(fromStore ? "the local store could not be made"
+                                  : "calserver did not start");
     return;
   }
   const uint32_t start = KDR_DateAndTime::LocalToUtc(kFirst);

@@ -74,6 +74,31 @@ class PrintEndToEnd : public ProgramWithServer {
     EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
   }
 
+  // From the print dialog: Preview..., pictured fitted and after one Zoom
+  // In, Close; OK through Print Status; the program told to quit. `file`
+  // gets the one file the stand-in lp received.
+  void PreviewThenPrint(Child& child, unsigned long agenda, unsigned long print,
+                        const std::string& preview, const std::string& printed,
+                        std::string* file) {
+    ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
+    unsigned long window = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
+    ASSERT_NE(window, 0u) << qvprog::ReadText(child.output);
+    qv::WaitUntil([] { return false; }, 800);
+    qv::SaveScreenshot(None, preview);
+    ASSERT_TRUE(qvprog::ClickIn(window, 165, 25));  // Zoom In
+    qv::WaitUntil([] { return false; }, 800);
+    qv::SaveScreenshot(None, preview + "-zoom-in");
+    ASSERT_TRUE(qvprog::ClickIn(window, 1205, 24));  // Close
+    EXPECT_TRUE(
+        qv::WaitUntil([] { return qvprog::WindowsNamed("Print Preview").empty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, printed, 1));
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+    EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+    std::vector<std::string> got = Received();
+    ASSERT_EQ(got.size(), 1u);
+    *file = got[0];
+  }
+
   std::string bin_, received_, oldPath_;
 };
 
@@ -151,22 +176,10 @@ TEST_F(PrintEndToEnd, PreviewFromThePrintDialogShowsThePageBeforeItPrints) {
   unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
   ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
   qv::WaitUntil([] { return false; }, 500);
-  ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
-  unsigned long preview = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
-  ASSERT_NE(preview, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 800);
-  qv::SaveScreenshot(None, "program-print-preview");
-  ASSERT_TRUE(qvprog::ClickIn(preview, 165, 25));  // Zoom In
-  qv::WaitUntil([] { return false; }, 800);
-  qv::SaveScreenshot(None, "program-print-preview-zoom-in");
-  ASSERT_TRUE(qvprog::ClickIn(preview, 1205, 24));  // Close
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print Preview").empty(); }, 10000));
-  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-after-preview", 1));
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
-  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
-  std::vector<std::string> got = Received();
-  ASSERT_EQ(got.size(), 1u);
-  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(PreviewThenPrint(child, agenda, print, "program-print-preview",
+                                           "program-print-after-preview", &file));
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
   EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
   EXPECT_NE(text.find("Design review."), std::string::npos) << text;
 }
@@ -222,24 +235,13 @@ TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
   ASSERT_TRUE(qvprog::ClickIn(print, 79, 261));  // "Four pages on one"
   qv::WaitUntil([] { return false; }, 500);
   qv::SaveScreenshot(None, "program-print-four-on-one");
-  ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
-  unsigned long preview = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
-  ASSERT_NE(preview, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 800);
-  qv::SaveScreenshot(None, "program-print-four-on-one-preview");
-  ASSERT_TRUE(qvprog::ClickIn(preview, 165, 25));  // Zoom In
-  qv::WaitUntil([] { return false; }, 800);
-  qv::SaveScreenshot(None, "program-print-four-on-one-zoom-in");
-  ASSERT_TRUE(qvprog::ClickIn(preview, 1205, 24));  // Close
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print Preview").empty(); }, 10000));
-  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-four-on-one-ok", 1));
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
-  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
-  std::vector<std::string> got = Received();
-  ASSERT_EQ(got.size(), 1u);
-  qvprint::GsResult run = qvprint::RunGs("-sDEVICE=nullpage", "letter", got[0]);
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(PreviewThenPrint(child, agenda, print,
+                                           "program-print-four-on-one-preview",
+                                           "program-print-four-on-one-ok", &file));
+  qvprint::GsResult run = qvprint::RunGs("-sDEVICE=nullpage", "letter", file);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
   for (const char* title : {"Weekly page", "Weekly planning", "Design review"})
     EXPECT_NE(text.find(title), std::string::npos) << title << "\n" << text;
   // The sheet as a person sees it, beside the screenshots.
@@ -247,7 +249,7 @@ TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
   ASSERT_FALSE(folder.empty());
   const std::string png = folder + "program-print-four-on-one-sheet.png";
   qvprint::GsResult picture =
-      qvprint::RunGs("-q -sDEVICE=png16m -r100 -sOutputFile=" + png, "letter", got[0]);
+      qvprint::RunGs("-q -sDEVICE=png16m -r100 -sOutputFile=" + png, "letter", file);
   EXPECT_EQ(picture.exitCode, 0) << picture.output;
   struct stat st;
   EXPECT_EQ(stat(png.c_str(), &st), 0);
