@@ -1,8 +1,10 @@
 // The agenda export and the vCalendar import, against calserver on
 // loopback. Ratios are read from one run:
-// - Export/<n>/<kind>: Maren's n occurrences (100 a day) to comma text
-//   (kind 0) and to vCalendar (kind 1), the agenda cache emptied before each
-//   round; kind 2 is the floor, the same occurrences loaded into the cache.
+// - Export/<n>/<kind>/<source>: Maren's n occurrences (100 a day) to comma
+//   text (kind 0) and to vCalendar (kind 1), the agenda cache emptied before
+//   each round; kind 2 is the floor, the same occurrences loaded into the
+//   cache. Source 0 reads from calserver, source 1 from the local store the
+//   session downloaded them into and then worked off-line on.
 //   per_occurrence at 60,000 against 10,000, and comma against the floor.
 // - ReadAndSelect/10000 against BareParse/10000: the import's read with its
 //   kinds and range against the reader's parse of the same text.
@@ -16,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/bench_session.h"
+#include "bench/bench_store.h"
 #include "data/KDR_SharedData.h"
 #include "exchange/CExportVCalendar.h"
 #include "exchange/KDR_ExportDelimited.h"
@@ -32,16 +34,41 @@ namespace {
 constexpr int kPerDay = 100;
 constexpr uint32_t kFirst = kSampleWeek - 700 * 1440;
 
+void LoadGenPrefs(BenchDatabase* db) { KDR_GenPrefsDlog::LoadGenPrefs(db); }
+
 BenchSession* Session(int count) {
   static std::map<int, std::unique_ptr<BenchSession>> sessions;
   std::unique_ptr<BenchSession>& s = sessions[count];
   if (s == nullptr) {
     s.reset(new BenchSession);
     if (!s->OpenEntries("/tmp/qvbenchxXXXXXX", count, count / kPerDay, kFirst,
-                        [](BenchDatabase* db) { KDR_GenPrefsDlog::LoadGenPrefs(db); }))
+                        LoadGenPrefs))
       s.reset();
   }
   return s.get();
+}
+
+
+// The same entries downloaded into the local store, the session then
+// switched off-line onto it.
+KDR_Database* StoreSession(int count) {
+  static std::map<int, std::unique_ptr<EntryStore>> stores;
+  std::unique_ptr<EntryStore>& s = stores[count];
+  if (s == nullptr) {
+    s.reset(new EntryStore);
+    double longest = 0, beforeInstall = 0;
+    bool ok = s->Open(count, count / kPerDay, kFirst, LoadGenPrefs) &&
+              RunDownload(s->db, longest, beforeInstall) >= 0;
+    try {
+      if (ok) s->db->SwitchOnlineOffline(true);
+      ok = ok && s->db->IsOffline();
+      if (ok) LoadGenPrefs(s->db);
+    } catch (int) {
+      ok = false;
+    }
+    if (!ok) s.reset();
+  }
+  return s != nullptr ? s->db : nullptr;
 }
 
 // A writer whose file dialog answers one path.
@@ -64,17 +91,19 @@ class ToFile : public Base {
 void Export(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const int kind = static_cast<int>(state.range(1));
+  const bool fromStore = state.range(2) != 0;
   BenchSession* s = Session(count);
-  if (s == nullptr) {
-    state.SkipWithError("calserver did not start");
+  KDR_Database* db = fromStore ? StoreSession(count) : s != nullptr ? s->db.get() : nullptr;
+  if (db == nullptr) {
+    state.SkipWithError(fromStore ? "the local store could not be made"
+                                  : "calserver did not start");
     return;
   }
-  KDR_Database* db = s->db.get();
   const uint32_t start = KDR_DateAndTime::LocalToUtc(kFirst);
   const uint32_t end = KDR_DateAndTime::LocalToUtc(kFirst + (count / kPerDay) * 1440 - 1);
   KDR_ItemSet agendas;
   agendas.Add(kMaren);
-  const std::string path = s->dataDir + "/export.out";
+  const std::string path = (s != nullptr ? s->dataDir : std::string("/tmp")) + "/export.out";
   for (auto _ : state) {
     state.PauseTiming();
     db->GetSharedData()->ReloadAll();
@@ -98,12 +127,7 @@ void Export(benchmark::State& state) {
       count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Export)
-    ->Args({10000, 0})
-    ->Args({60000, 0})
-    ->Args({10000, 1})
-    ->Args({60000, 1})
-    ->Args({10000, 2})
-    ->Args({60000, 2})
+    ->ArgsProduct({{10000, 60000}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // n events of an hour, one a day from the sample week on, with UTC times.

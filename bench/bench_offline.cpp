@@ -14,7 +14,7 @@
 #include <chrono>
 #include <string>
 
-#include "bench/bench_session.h"
+#include "bench/bench_store.h"
 
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_SharedData.h"
@@ -29,90 +29,14 @@ namespace {
 constexpr uint16_t kFirstDay = static_cast<uint16_t>(kMonthStart / 1440 + 1);
 constexpr uint16_t kLastDay = kFirstDay + 30;
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// The engine with its files in the month's folder and no window.
-class BenchDownload : public KDR_Download {
- public:
-  explicit BenchDownload(KDR_Database* db) : KDR_Download(db) {}
-  KDR_ProfileBase* OpenParametersProfile(const KDR_String& path) override {
-    return m_database->OpenProfile(path);
-  }
-  void InitProgressDisplay(uint32_t, uint32_t, const KDR_String&, uint32_t, uint32_t,
-                           const KDR_String&, uint32_t, uint32_t) override {}
-  void UpdateProgressDisplay(uint32_t, uint32_t, uint32_t, uint32_t, const KDR_String*, uint32_t,
-                             uint32_t, const KDR_String*) override {}
-  void RemoveFile(const KDR_String&) override {}
-  void UploadChanges(const KDR_UploadFlags&) override {}
-  void InstallOfflineFiles() override { InstallTemporaryFiles(); }
-  void BackupOfflineFiles(bool removeSource) override { CopyOfflineToTemporary(removeSource); }
-  void RemoveTemporaryFiles() override { RemoveTemporaryStoreFiles(); }
-  void CreateOfflineDirectory() override {}
-  void SetStepCount() override {}
-  bool AskQuestion(uint16_t) override { return true; }
-  bool AskQuestion(const KDR_String&) override { return true; }
-};
-
-// The month's session with the store in "offline/" and the temporary files
-// in "cache/" of the month's folder.
-class StoreDatabase : public BenchDatabase {
- public:
-  using BenchDatabase::BenchDatabase;
-  KDR_String GetDefaultStoreDirectory() override { return cache; }
-  bool DataFileExists() override { return Exists(GetDataFilePath(false)); }
-  bool IndexFileExists() override { return Exists(GetIndexFilePath(false)); }
-  static bool Exists(const KDR_String& path) {
-    struct stat s;
-    return stat(path.GetBuffer(), &s) == 0;
-  }
-  KDR_String cache;
-};
-
-struct MonthStore {
-  BenchSession session;
-  StoreDatabase* db = nullptr;
-  std::string offline;
-
-  bool Open() {
-    if (!session.OpenMonth("/tmp/qvboXXXXXX")) return false;
-    // The session's database again, as one that keeps the store in the
-    // month's folder.
-    db = new StoreDatabase(session.profile.get());
-    session.db.reset(db);
-    offline = session.dataDir + "/offline/";
-    db->cache = (session.dataDir + "/cache/").c_str();
-    mkdir(offline.c_str(), 0700);
-    mkdir(db->cache.GetBuffer(), 0700);
-    try {
-      db->ConnectToService(KDR_String("127.0.0.1"), KDR_String("1"), true);
-      db->SchedBaseOpenForItem(kMaren, KDR_String("maren-sample"));
-      db->TimeZonesLoad();
-    } catch (int) {
-      return false;
-    }
-    KDR_OFFLINE_PREFS prefs = {};
-    snprintf(prefs.OfflinePath, sizeof prefs.OfflinePath, "%s", offline.c_str());
-    prefs.NeverDownload = 1;
-    KDR_OfflinePrefsDlog::StoreOfflinePrefs(db, prefs);
-    return true;
-  }
-  void RemoveStore() {
-    for (const char* f : {"OfflineData", "OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
-      std::remove((offline + f).c_str());
-  }
-};
-
 double g_floor = 0;
 double g_first = 0;
 
 // The cache's load of the month, then the same records written bare into
 // new store files through the transfer session.
 void BM_FloorLoadAndBareWrites(benchmark::State& state) {
-  MonthStore m;
-  if (!m.Open()) {
+  EntryStore m;
+  if (!m.OpenMonth()) {
     state.SkipWithError("calserver could not be started or signed on to");
     return;
   }
@@ -133,7 +57,7 @@ void BM_FloorLoadAndBareWrites(benchmark::State& state) {
   KDR_SharedData* cache = m.db->GetSharedData();
   double seconds = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    auto t0 = BenchClock::now();
     BK_LIST out = nullptr;
     KDR_AutoList holder(out);
     if (cache->GetEventsOfItem(kMaren, kFirstDay, kLastDay, &out, 0) != 0) {
@@ -280,32 +204,9 @@ void BM_SqliteLoadAndInserts(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteLoadAndInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One whole download; its time, and the longest work-procedure calls after
-// the retrieval.
-double RunDownload(StoreDatabase* db, double& longest, double& longestBeforeInstall) {
-  BenchDownload d(db);
-  auto t0 = Clock::now();
-  d.Start(KDR_DownloadFlags());
-  bool retrieved = false;
-  longest = longestBeforeInstall = 0;
-  int result = 0;
-  while (result == 0) {
-    uint32_t stepBefore = d.GetStep();
-    auto c0 = Clock::now();
-    result = d.WorkProc();
-    double call = Seconds(c0);
-    if (retrieved) {
-      longest = std::max(longest, call);
-      if (d.GetStep() < 10) longestBeforeInstall = std::max(longestBeforeInstall, call);
-    }
-    if (stepBefore < 6 && d.GetStep() >= 6) retrieved = true;
-  }
-  return result == 2 ? Seconds(t0) : -1;
-}
-
 void BM_DownloadIntoANewStore(benchmark::State& state) {
-  MonthStore m;
-  if (!m.Open()) {
+  EntryStore m;
+  if (!m.OpenMonth()) {
     state.SkipWithError("calserver could not be started or signed on to");
     return;
   }
@@ -333,8 +234,8 @@ void BM_DownloadIntoANewStore(benchmark::State& state) {
 BENCHMARK(BM_DownloadIntoANewStore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SecondUnchangedDownload(benchmark::State& state) {
-  MonthStore m;
-  if (!m.Open()) {
+  EntryStore m;
+  if (!m.OpenMonth()) {
     state.SkipWithError("calserver could not be started or signed on to");
     return;
   }

@@ -1,8 +1,9 @@
 // CEntryListHooks: the ways out of the entry lists to the windows of their
 // siblings: opening an entry in its editor window, the task dialog, the
-// move and duplicate dialogs, and printing. main fills each from the
-// library that builds it; an empty hook answers as that dialog's Cancel
-// (false), and the row command behind it stays insensitive.
+// move and duplicate dialogs, the multi-delete question and the deletion,
+// and printing. main fills each from the library that builds it; an empty
+// hook answers as that dialog's Cancel (false), and the row command behind
+// it stays insensitive.
 #ifndef QV_ENTRIES_CENTRYLISTHOOKS_H
 #define QV_ENTRIES_CENTRYLISTHOOKS_H
 
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "data/KDR_Database.h"
+#include "foundation/KDR_TSimpleSet.h"
 #include "lib/api/velapi_event.h"
 #include "lib/api/velapi_ids.h"
 #include "lib/base/bk_list.h"
@@ -51,6 +53,15 @@ struct CEntryListHooks {
   std::function<bool(Widget parent, KDR_Database* database, BK_LIST items, uint32_t& day,
                      uint32_t lastDay, uint32_t& duration, uint32_t& timeOfDay)>
       suggestTime;
+
+  // The multi-delete question for an instance of an entry: fills the set
+  // with the instances to delete (the single instance only when
+  // singleOnly); false when the user cancels.
+  std::function<bool(Widget parent, const VELAPI_xInstanceId& instance,
+                     KDR_TSimpleSet<VELAPI_xInstanceId>& set, bool singleOnly)>
+      askDeleteInstances;
+  // Deletes the instances of the set on the server and tells the views.
+  std::function<void(KDR_TSimpleSet<VELAPI_xInstanceId>& set)> deleteInstances;
 
   static CEntryListHooks& Get();
 };

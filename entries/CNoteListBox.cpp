@@ -8,6 +8,7 @@
 
 #include "data/KDR_Event.h"
 #include "data/KDR_Task.h"
+#include "entries/CEntryListHooks.h"
 #include "entries/CNoteListData.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "platform/grid/XmLGrid.h"
@@ -197,6 +198,21 @@ void CNoteListBox::OnPrefsChanged(const KDR_CalPrefsChanges& changes) {
 KDR_NoteListEventData* CNoteListBox::CreateEventRow(KDR_Event* event, uint32_t reminder,
                                                     KDD_EVENTPERMS perms) {
   return new CNoteListEventData(this, reminder, event, m_grid.GetGrid(), &m_grid, perms);
+}
+
+bool CNoteListBox::AskDeleteInstances(const VELAPI_xInstanceId& instance,
+                                      KDR_TSimpleSet<VELAPI_xInstanceId>& set, bool singleOnly) {
+  const CEntryListHooks& hooks = CEntryListHooks::Get();
+  if (!hooks.askDeleteInstances ||
+      !hooks.askDeleteInstances(m_grid.GetGrid(), instance, set, singleOnly))
+    return false;
+  if (m_owner != nullptr) m_owner->BroadcastMessage(22, 0);
+  return true;
+}
+
+void CNoteListBox::DeleteInstances(KDR_TSimpleSet<VELAPI_xInstanceId>& set) {
+  const CEntryListHooks& hooks = CEntryListHooks::Get();
+  if (hooks.deleteInstances) hooks.deleteInstances(set);
 }
 
 KDR_NoteListTaskData* CNoteListBox::CreateTaskRow(KDR_Task* task, uint32_t isDue,

@@ -83,6 +83,11 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   void OnRowRemoved(uint16_t row) override;
   void OnRowChanged(uint16_t row) override;
   void OnRowsCleared() override;
+  // The multi-delete question over the grid (the row deselected when it
+  // confirms) and the deletion, through CEntryListHooks.
+  bool AskDeleteInstances(const VELAPI_xInstanceId& instance,
+                          KDR_TSimpleSet<VELAPI_xInstanceId>& set, bool singleOnly) override;
+  void DeleteInstances(KDR_TSimpleSet<VELAPI_xInstanceId>& set) override;
 
  private:
   void ShowRow(uint16_t row);

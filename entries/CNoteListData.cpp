@@ -47,9 +47,11 @@ CNoteListEventData::CNoteListEventData(CNoteListBox* list, uint32_t reminder, KD
     const VELAPI_xItemId user = list->GetFrame()->GetUserId();
     ownsOrListOwner = event->IsOwnedBy(user) || xItemIdIsEqual(&user, &list->GetOwnerId());
   }
-  // Deleting goes through the multi-delete dialog, which the lists do not
-  // reach yet: the command stays insensitive.
-  SetDataWord(kWordDelete, 0);
+  // A day row's own entry, with the multi-delete question and the
+  // deletion both there.
+  const bool mayDelete = hooks.askDeleteInstances && hooks.deleteInstances;
+  SetDataWord(kWordDelete,
+              mayDelete && !IsReminder() && IsEditable() && !IsHoliday() ? 1 : 0);
   SetDataWord(kWordDuplicate, mayOperate && !IsHoliday() && full && ownsOrListOwner ? 1 : 0);
   SetDataWord(kWordOpen, full && hooks.openEntry ? 1 : 0);
   SetDataWord(kWordPrint, full && hooks.print ? 1 : 0);
@@ -86,7 +88,9 @@ bool CNoteListEventData::OpenEntry(KDD_EVENTPERMS access) {
                          frame->GetUserId(), m_noteList->GetOwnerId(), static_cast<int>(access));
 }
 
-void CNoteListEventData::DeleteSelection() {}
+void CNoteListEventData::DeleteSelection() {
+  if (CanDelete()) m_noteList->DeleteSelected(false);
+}
 
 void CNoteListEventData::OpenSelection() {
   if (m_broadcaster != nullptr) m_broadcaster->BroadcastMessage(22, 0);

@@ -8,6 +8,8 @@
 #include "data/KDR_Database.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
+#include "print/dialogs/CDefaultPrint.h"
+#include "print/options/KDR_PagesToPrint.h"
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
 
@@ -130,6 +132,15 @@ void CTaskWindow::Show() {
 }
 
 void CTaskWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), 10231); }
+
+void CTaskWindow::Print() {
+  if (m_tree == nullptr) return;
+  Guarded(1030, [this] {
+    KDR_PagesToPrint request;
+    request.SetTaskList(m_tree->GetFolderListBox());
+    CDefaultPrint::PrintAs(GetShell(), &request, KDR_String(GetTitle()), 1);
+  });
+}
 
 void CTaskWindow::NewTask() {
   Guarded(1010, [this] { m_tree->NewTask(); });

@@ -33,6 +33,8 @@ class CTaskWindow : public CWindow, public KDR_DataFrame {
   void Show() override;
   void HelpOverview() override;
   void NewTask() override;
+  // The print dialog over the task list, named after the window.
+  void Print() override;
   void GetViewState(int16_t* first, int16_t* second) override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;
   VELAPI_xItemId GetOwnerId() override { return KDR_DataFrame::GetOwnerId(); }

@@ -290,8 +290,30 @@ void KDR_Folder::Collapse() {
   if (m_listBox != nullptr) m_listBox->EndCollapse(this);
 }
 
+bool KDR_Folder::HasSelectedDescendant() {
+  uint32_t count = 0;
+  KDR_Folder** selected = m_listBox != nullptr ? m_listBox->GetSelectedFolders(count) : nullptr;
+  bool found = false;
+  for (uint32_t i = 0; selected != nullptr && i < count && !found; ++i)
+    found = selected[i] != nullptr && selected[i]->IsDescendantOf(this);
+  delete[] selected;
+  return found;
+}
+
 void KDR_Folder::DeleteChildren() {
-  while (m_firstChild != nullptr) m_firstChild->Delete(true);
+  // The rows under this folder are one block, from the first child's to
+  // the last descendant's: taken out at once rather than each looked up
+  // and removed in turn. Children without rows, or a selected row among
+  // them (whose removal tells the list's listeners), go one by one.
+  uint32_t first = 0, last = 0;
+  if (m_listBox != nullptr && m_firstChild != nullptr && !HasSelectedDescendant() &&
+      m_listBox->FindRow(m_firstChild, first) && m_listBox->FindRow(GetLastDescendant(), last) &&
+      last >= first) {
+    m_listBox->DeleteRows(first, last);
+    while (m_firstChild != nullptr) m_firstChild->Delete(false);
+  } else {
+    while (m_firstChild != nullptr) m_firstChild->Delete(true);
+  }
   NotifyCache(600);
 }
 

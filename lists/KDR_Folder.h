@@ -138,6 +138,8 @@ class KDR_Folder : public KDR_FormatedText {
   void LinkFirst(KDR_Folder* child);
   void InsertRowFor(KDR_Folder* node, uint32_t row);
   void DeleteDescendantRows();
+  // Whether a row below this folder is selected in its list.
+  bool HasSelectedDescendant();
 
   KDR_Database* m_database;
   KDR_SharedData* m_cache;

@@ -82,15 +82,49 @@ uint16_t Event::NextInstanceNumber() const {
     if (i.number > n) n = i.number;
   return static_cast<uint16_t>(n + 1);
 }
+void EventIndex::Forget() {
+  m_slots.clear();
+  m_data = nullptr;
+  m_size = 0;
+  m_last = EventId();
+}
+void EventIndex::TakeFrom(const std::vector<Event>& events, size_t first) {
+  // emplace keeps a position already held: the first of equal ids answers,
+  // as a walk from the front would.
+  for (size_t k = first; k < events.size(); ++k) m_slots.emplace(Key(events[k].id), k);
+  m_data = events.data();
+  m_size = events.size();
+  m_last = m_size != 0 ? events[m_size - 1].id : EventId();
+}
+void EventIndex::Rebuild(const std::vector<Event>& events) {
+  m_slots.clear();
+  m_slots.reserve(events.size());
+  TakeFrom(events, 0);
+}
+long EventIndex::Find(const std::vector<Event>& events, EventId id) {
+  bool same = events.data() == m_data && events.size() >= m_size &&
+              (m_size == 0 || events[m_size - 1].id == m_last);
+  if (!same) Rebuild(events);
+  else if (events.size() > m_size) TakeFrom(events, m_size);
+  auto at = m_slots.find(Key(id));
+  if (at != m_slots.end() && at->second < events.size() && events[at->second].id == id)
+    return static_cast<long>(at->second);
+  if (at != m_slots.end()) {
+    // The event moved under the index: look again over a fresh one.
+    Rebuild(events);
+    at = m_slots.find(Key(id));
+    if (at != m_slots.end()) return static_cast<long>(at->second);
+  }
+  return -1;
+}
+
 Event* Data::FindEvent(EventId id) {
-  for (Event& e : events)
-    if (e.id == id) return &e;
-  return nullptr;
+  long k = event_index.Find(events, id);
+  return k < 0 ? nullptr : &events[static_cast<size_t>(k)];
 }
 const Event* Data::FindEvent(EventId id) const {
-  for (const Event& e : events)
-    if (e.id == id) return &e;
-  return nullptr;
+  long k = event_index.Find(events, id);
+  return k < 0 ? nullptr : &events[static_cast<size_t>(k)];
 }
 uint16_t Data::FreeItemNumber(uint16_t node) const {
   for (uint32_t n = 256; n <= 65535; ++n)

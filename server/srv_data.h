@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,33 @@ struct Mail {
   std::string message;
 };
 
+// Where each event id sits in Data::events, for look-ups in constant time.
+// It follows the list by itself: events appended are taken in at the next
+// look-up, and a list that moved, shrank or holds another event where the
+// index points is indexed again. Whoever removes events or changes an
+// event's id in place calls Forget(). A copy starts empty.
+class EventIndex {
+ public:
+  EventIndex() = default;
+  EventIndex(const EventIndex&) {}
+  EventIndex& operator=(const EventIndex&) {
+    Forget();
+    return *this;
+  }
+  void Forget();
+  // The position of the first event with the id; -1 when none has it.
+  long Find(const std::vector<Event>& events, EventId id);
+
+ private:
+  static uint64_t Key(EventId id) { return (uint64_t{id.node} << 32) | id.number; }
+  void Rebuild(const std::vector<Event>& events);
+  void TakeFrom(const std::vector<Event>& events, size_t first);
+  std::unordered_map<uint64_t, size_t> m_slots;
+  const Event* m_data = nullptr;
+  size_t m_size = 0;
+  EventId m_last;  // the id of the last event indexed
+};
+
 class Data {
  public:
   std::vector<Node> nodes;
@@ -188,6 +216,9 @@ class Data {
   const Mail* FindMail(uint32_t request_id) const;
   Event* FindEvent(EventId id);
   const Event* FindEvent(EventId id) const;
+  // Called after events were removed or an event's id changed in place.
+  void EventsChanged() { event_index.Forget(); }
+  mutable EventIndex event_index;
   // A free item number on the node (from 256 on); 0 when the node is full.
   uint16_t FreeItemNumber(uint16_t node) const;
 

@@ -359,6 +359,7 @@ void RemoveEvent(Data& d, EventId id) {
   d.events.erase(std::remove_if(d.events.begin(), d.events.end(),
                                 [&](const Event& e) { return e.id == id; }),
                  d.events.end());
+  d.EventsChanged();
 }
 
 void RemoveInstance(Data& d, EventId id, uint16_t number) {

@@ -553,6 +553,7 @@ void ItemDelete(Ctx& c, Reader& in, Writer& out) {
       kept.push_back(e);
     }
     c.data.events = kept;
+    c.data.EventsChanged();
     for (size_t k = 0; k < c.data.items.size(); ++k)
       if (c.data.items[k].id == id) c.data.items.erase(c.data.items.begin() + static_cast<long>(k));
     for (Group& g : c.data.groups) {

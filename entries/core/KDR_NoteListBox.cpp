@@ -86,6 +86,32 @@ uint16_t KDR_NoteListBox::KindIcon(uint16_t eventClass, bool reminder, bool decl
   }
 }
 
+uint64_t KDR_NoteListBox::InstanceKey(const VELAPI_xInstanceId& id) {
+  return (uint64_t{id.xEventId.number} << 32) | (uint64_t{id.xEventId.node} << 16) | id.instance;
+}
+
+// Task keys never meet instance keys: instance numbers start at 1, a task
+// key's low 16 bits are 0.
+uint64_t KDR_NoteListBox::TaskKey(const VELAPI_xTaskId& id) {
+  return (uint64_t{id.number} << 32) | (uint64_t{id.node} << 16);
+}
+
+uint64_t KDR_NoteListBox::RowKey(const KDR_NoteListData* data) {
+  if (const KDR_NoteListEventData* e = data->GetEventData()) return InstanceKey(e->GetInstanceId());
+  if (const KDR_NoteListTaskData* t = data->GetTaskData()) return TaskKey(t->GetTaskId());
+  return 0;
+}
+
+void KDR_NoteListBox::CountRow(const KDR_NoteListData* data, int delta) {
+  const uint64_t key = RowKey(data);
+  if (delta > 0) {
+    ++m_rowCounts[key];
+    return;
+  }
+  auto at = m_rowCounts.find(key);
+  if (at != m_rowCounts.end() && --at->second == 0) m_rowCounts.erase(at);
+}
+
 uint16_t KDR_NoteListBox::InsertSorted(KDR_NoteListData* data, const KDR_String& text) {
   // A new row goes after the rows it compares equal to.
   size_t at = m_rows.size();
@@ -98,6 +124,7 @@ uint16_t KDR_NoteListBox::InsertSorted(KDR_NoteListData* data, const KDR_String&
   row.data = data;
   row.text = text;
   m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), row);
+  CountRow(data, 1);
   return static_cast<uint16_t>(at);
 }
 
@@ -159,6 +186,7 @@ void KDR_NoteListBox::RefreshRow(uint16_t row) {
     return;
   }
   Row moved = r;
+  CountRow(moved.data, -1);
   m_rows.erase(m_rows.begin() + row);
   OnRowRemoved(row);
   const uint16_t at = InsertSorted(moved.data, moved.text);
@@ -168,6 +196,7 @@ void KDR_NoteListBox::RefreshRow(uint16_t row) {
 
 void KDR_NoteListBox::DeleteRow(uint16_t row) {
   KDR_NoteListData* data = m_rows[row].data;
+  CountRow(data, -1);
   m_rows.erase(m_rows.begin() + row);
   OnRowRemoved(row);
   delete data;
@@ -176,6 +205,7 @@ void KDR_NoteListBox::DeleteRow(uint16_t row) {
 void KDR_NoteListBox::DeleteAllRows() {
   std::vector<Row> rows;
   rows.swap(m_rows);
+  m_rowCounts.clear();
   OnRowsCleared();
   for (Row& row : rows) delete row.data;
 }
@@ -211,10 +241,11 @@ bool KDR_NoteListBox::IsMeetingShown(KDR_Event* event, KDD_EVENTPERMS perms) con
 void KDR_NoteListBox::OnEventChanged(KDR_Event* event, uint32_t flags, bool restricted) {
   const VELAPI_xInstanceId instance = event->GetInstId();
   std::vector<uint16_t> found;
-  for (uint16_t i = 0; i < m_rows.size(); ++i) {
-    const KDR_NoteListEventData* e = m_rows[i].data->GetEventData();
-    if (e != nullptr && e->IsInstance(instance)) found.push_back(i);
-  }
+  if (HasRows(InstanceKey(instance)))
+    for (uint16_t i = 0; i < m_rows.size(); ++i) {
+      const KDR_NoteListEventData* e = m_rows[i].data->GetEventData();
+      if (e != nullptr && e->IsInstance(instance)) found.push_back(i);
+    }
   const uint32_t start = event->GetStartTime();
   if (restricted && start > m_dayEnd && found.empty()) return;
   if (!event->IsAttendanceOf(m_owner)) return;
@@ -291,10 +322,11 @@ void KDR_NoteListBox::OnEventChanged(KDR_Event* event, uint32_t flags, bool rest
 void KDR_NoteListBox::OnTaskChanged(KDR_Task* task, uint32_t flags) {
   const VELAPI_xTaskId id = task->GetTaskId();
   std::vector<uint16_t> found;
-  for (uint16_t i = 0; i < m_rows.size(); ++i) {
-    const KDR_NoteListTaskData* t = m_rows[i].data->GetTaskData();
-    if (t != nullptr && t->IsTask(id)) found.push_back(i);
-  }
+  if (HasRows(TaskKey(id)))
+    for (uint16_t i = 0; i < m_rows.size(); ++i) {
+      const KDR_NoteListTaskData* t = m_rows[i].data->GetTaskData();
+      if (t != nullptr && t->IsTask(id)) found.push_back(i);
+    }
   if (found.empty()) {
     if ((flags & (KDR_CHANGE_ADDED | KDR_CHANGE_UPDATED)) == 0 || m_frame == nullptr) return;
     if (!xItemIdIsEqual(&task->GetOwnerId(), &m_owner)) return;
@@ -388,6 +420,27 @@ bool KDR_NoteListBox::MoveEntryToDay(KDR_Event* event, uint32_t start, uint32_t 
   if (mail && cls != 1 && cls != 2 && db->GetMailEnabled() != 0 && prefs != nullptr &&
       prefs->MailOnModify != 0)
     MailInstancesChange(4, cls, instance);
+  return true;
+}
+
+bool KDR_NoteListBox::DeleteSelected(bool singleOnly) {
+  KDR_NoteListData* data = GetSelectedData();
+  KDR_NoteListEventData* row = data != nullptr ? data->GetEventData() : nullptr;
+  if (row == nullptr) return false;
+  KDR_Event* event = row->GetEvent();
+  const VELAPI_xInstanceId instance = row->GetInstanceId();
+  KDR_TSimpleSet<VELAPI_xInstanceId> set(true, xInstanceIdCompare);
+  if (!AskDeleteInstances(instance, set, singleOnly) || set.GetSize() == 0) return false;
+  KDR_Database* db = m_frame != nullptr ? m_frame->GetDatabase() : nullptr;
+  const uint16_t cls = row->GetEventClass();
+  const KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
+  if (db != nullptr && db->GetMailEnabled() != 0 && prefs != nullptr && prefs->MailOnDelete != 0 &&
+      WantsMail(event) && cls != 1 && cls != 2) {
+    VELAPI_xInstanceId gone;
+    for (bool more = set.IterStart(gone); more; more = set.IterContinue(gone))
+      MailInstancesChange(1, cls, gone);
+  }
+  DeleteInstances(set);
   return true;
 }
 

@@ -21,11 +21,13 @@
 #define QV_ENTRIES_CORE_KDR_NOTELISTBOX_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "data/KDR_ItemRights.h"
 #include "entries/core/KDR_NoteListData.h"
 #include "foundation/KDR_String.h"
+#include "foundation/KDR_TSimpleSet.h"
 #include "lib/api/velapi_ids.h"
 #include "lib/base/bk_date.h"
 #include "views/core/KDR_CalPrefsChanges.h"
@@ -109,6 +111,11 @@ class KDR_NoteListBox {
   // whether the server was changed.
   bool MoveEntryToDay(KDR_Event* event, uint32_t start, uint32_t duration);
   bool CopyEntryToDay(KDR_Event* event, uint32_t start, uint32_t duration);
+  // The Delete command of the selected day row: asks which occurrences of
+  // its entry go (every one may be offered unless singleOnly), sends the
+  // mail notice when wanted, then deletes them. Without a selected event
+  // row, or when the user cancels, nothing happens. Whether it deleted.
+  bool DeleteSelected(bool singleOnly);
   // The start a dropped entry gets on this list's day: its own time of day.
   uint32_t GetDropStart(const KDR_Event* event) const;
   // Whether a dropped entry may be copied here: the Duplicate command's
@@ -151,13 +158,30 @@ class KDR_NoteListBox {
                                    const VELAPI_xInstanceId& instance) {
     (void)change, (void)eventClass, (void)instance;
   }
+  // The question which occurrences to delete, filling set; false when the
+  // user cancels. The logic asks nothing and deletes nothing.
+  virtual bool AskDeleteInstances(const VELAPI_xInstanceId& instance,
+                                  KDR_TSimpleSet<VELAPI_xInstanceId>& set, bool singleOnly) {
+    (void)instance, (void)set, (void)singleOnly;
+    return false;
+  }
+  // Deletes the instances of the set and tells the views.
+  virtual void DeleteInstances(KDR_TSimpleSet<VELAPI_xInstanceId>& set) { (void)set; }
 
  private:
   uint16_t InsertSorted(KDR_NoteListData* data, const KDR_String& text);
+  // How many rows each instance and each task has, so that an entry or a
+  // task without rows is answered without walking the rows.
+  static uint64_t RowKey(const KDR_NoteListData* data);
+  static uint64_t InstanceKey(const VELAPI_xInstanceId& id);
+  static uint64_t TaskKey(const VELAPI_xTaskId& id);
+  void CountRow(const KDR_NoteListData* data, int delta);
+  bool HasRows(uint64_t key) const { return m_rowCounts.count(key) != 0; }
   bool IsMeetingShown(KDR_Event* event, KDD_EVENTPERMS perms) const;
   bool WantsMail(KDR_Event* event) const;
 
   std::vector<Row> m_rows;
+  std::unordered_map<uint64_t, uint16_t> m_rowCounts;
   KDR_AgendaFrame* m_frame = nullptr;
   uint32_t m_dayStart = 0;
   uint32_t m_dayEnd = 0;

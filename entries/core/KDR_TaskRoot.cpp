@@ -302,12 +302,15 @@ int KDR_TaskRoot::CompareRows(const void* a, const void* b, uint32_t) {
     int c = 0;
     switch (root->m_keys[i]) {
       case kTaskSortDescription: {
-        char u[TASK_TITLE_SIZE + 1] = {}, v[TASK_TITLE_SIZE + 1] = {};
-        for (size_t k = 0; k < TASK_TITLE_SIZE && s.title[k] != '\0'; ++k)
-          u[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(s.title[k])));
-        for (size_t k = 0; k < TASK_TITLE_SIZE && t.title[k] != '\0'; ++k)
-          v[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(t.title[k])));
-        c = std::strncmp(u, v, TASK_TITLE_SIZE);
+        // Without regard to case, up to the first difference or the end.
+        for (size_t k = 0; k < TASK_TITLE_SIZE && c == 0; ++k) {
+          const unsigned char u =
+              static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(s.title[k])));
+          const unsigned char v =
+              static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(t.title[k])));
+          if (u != v) c = u < v ? -1 : 1;
+          else if (u == 0) break;
+        }
         break;
       }
       case kTaskSortDue:
@@ -327,6 +330,17 @@ int KDR_TaskRoot::CompareRows(const void* a, const void* b, uint32_t) {
     if (c != 0) return c < 0 ? -1 : 1;
   }
   return 0;
+}
+
+void KDR_TaskRoot::KeepRowsSorted() {
+  KDR_Folder* prev = nullptr;
+  for (KDR_Folder* child = GetFirstChild(); child != nullptr; child = GetNextChild()) {
+    if (prev != nullptr && CompareRows(&child, &prev, sizeof(KDR_Folder*)) < 0) {
+      SortChildren();
+      return;
+    }
+    prev = child;
+  }
 }
 
 // --- The rows --------------------------------------------------------------------------------
@@ -568,7 +582,7 @@ void KDR_TaskListBox::OnTasksChanged(KDR_DataView* sender) {
     m_root->ApplyTaskChange(task, flags, remove);
   }
   if (rc != 0 && rc != BK_LIST_EOL) ReportError("KDR_TaskListBox", 500, rc);
-  m_root->SortChildren();
+  m_root->KeepRowsSorted();
 }
 
 void KDR_TaskListBox::DeleteSelectedTasks() {

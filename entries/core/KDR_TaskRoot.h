@@ -28,6 +28,7 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_String.h"
 #include "lists/KDR_Folder.h"
+#include "print/layouts/KDR_PrintSources.h"
 #include "lists/KDR_FolderListBox.h"
 #include "views/core/KDR_DataView.h"
 
@@ -104,6 +105,9 @@ class KDR_TaskRoot : public KDR_Folder {
 
   // The rows' order under the root's keys.
   static int CompareRows(const void* a, const void* b, uint32_t size);
+  // Sorts the rows again when a change left them out of order; rows still
+  // in order stay as they are (and keep their selection).
+  void KeepRowsSorted();
 
   // Makes the owner the cache's current agenda while it lives.
   class AgendaScope {
@@ -132,7 +136,8 @@ class KDR_TaskRoot : public KDR_Folder {
   uint32_t m_switched = 0;
 };
 
-class KDR_TaskFolder : public KDR_Folder {
+// A row is also what the task-list print job reads its task from.
+class KDR_TaskFolder : public KDR_Folder, public KDR_PrintTaskRow {
  public:
   KDR_TaskFolder(KDR_Database* database, KDR_TaskRoot* root, KDR_Task* task);
   ~KDR_TaskFolder() override;
@@ -146,6 +151,7 @@ class KDR_TaskFolder : public KDR_Folder {
   KDR_Folder* Clone() override;
 
   KDR_Task* GetTask() const { return m_task; }
+  KDR_Task* GetTask() override { return m_task; }
   KDR_TaskRoot* GetRoot() const { return m_root; }
   // The priority as the row shows it: '0' to '9', then 'A', 'B', ...
   static char PriorityChar(uint8_t priority);

@@ -6,6 +6,7 @@
 
 #include <X11/Shell.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <string>
@@ -17,6 +18,8 @@
 #include "entries/CNoteView.h"
 #include "entries/CTaskListBox.h"
 #include "entries/InstallEntryListHooks.h"
+#include "lib/api/api_event.h"
+#include "lib/api/velapi_lists.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/entries/list_rows.h"
 #include "tests/views/motif/window_fixture.h"
@@ -84,6 +87,37 @@ class NoteWindowTest : public AgendaWindowFixture {
   // The middle of a row's text cell, in the grid's coordinates.
   static bool RowMiddle(CNoteListBox* list, int row, int& x, int& y) {
     return entries_test::RowMiddle(list->GetGridWidget(), row, x, y);
+  }
+  // Button 2 dragged from a row of one list onto another, Shift held when
+  // asked. The gesture runs in a process of its own: Motif's drag loop holds
+  // the event loop from the press until the release.
+  static void Drag(CNoteListBox* from, int row, CNoteListBox* to, bool shift) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(RowMiddle(from, row, x, y));
+    Window child = None;
+    Display* d = XtDisplay(from->GetGridWidget());
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+    XTranslateCoordinates(d, XtWindow(from->GetGridWidget()), DefaultRootWindow(d), x, y, &fromX,
+                          &fromY, &child);
+    XTranslateCoordinates(d, XtWindow(to->GetGridWidget()), DefaultRootWindow(d), 40, 20, &toX,
+                          &toY, &child);
+    const std::string move = "xdotool mousemove ";
+    std::string script = move + std::to_string(fromX) + " " + std::to_string(fromY) +
+                         "; sleep 0.3; " + (shift ? "xdotool keydown shift; " : "") +
+                         "xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fromX + 15) +
+                         " " + std::to_string(fromY + 8) + "; sleep 0.3; " + move +
+                         std::to_string(toX) + " " + std::to_string(toY) + "; sleep 0.3; " +
+                         move + std::to_string(toX + 5) + " " + std::to_string(toY + 5) +
+                         "; sleep 0.3; xdotool mouseup 2" +
+                         (shift ? "; xdotool keyup shift" : "") + " &";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+  }
+  // An instance's start as the server holds it.
+  uint32_t ServerStart(const VELAPI_xInstanceId& id) {
+    VELAPI_Event e;
+    VELAPI_EventInstance i;
+    session_.Db()->EvInstGetById(id, &e, &i, nullptr);
+    return i.start;
   }
   void Shot(CAgendaWindow* w, const char* name) {
     qv::ProcessPending();
@@ -169,6 +203,19 @@ TEST_F(NoteWindowTest, APointerRestingOnARowShowsItsTipBelowIt) {
 }
 
 TEST_F(NoteWindowTest, ADoubleClickOpensTheEntryAndTheSelectionCommandsReachTheDialogs) {
+  // Delete asks through the multi-delete question, then deletes what it
+  // answered.
+  CEntryListHooks& hooks = CEntryListHooks::Get();
+  hooks.askDeleteInstances = [this](Widget parent, const VELAPI_xInstanceId& instance,
+                                    KDR_TSimpleSet<VELAPI_xInstanceId>& set, bool singleOnly) {
+    calls_.push_back("ask " + std::to_string(instance.xEventId.number) +
+                     (singleOnly ? " single" : " any") + (parent != nullptr ? "" : " no parent"));
+    set.Add(instance);
+    return true;
+  };
+  hooks.deleteInstances = [this](KDR_TSimpleSet<VELAPI_xInstanceId>& set) {
+    calls_.push_back("delete " + std::to_string(set.GetSize()));
+  };
   CAgendaWindow* day = OpenOnWednesday(KDR_VIEW_DAY);
   CNoteListBox* list = NotesOf(day)->GetNoteList(0);
   int x = 0, y = 0;
@@ -190,6 +237,27 @@ TEST_F(NoteWindowTest, ADoubleClickOpensTheEntryAndTheSelectionCommandsReachTheD
   CommandHooks::Get().viewOperation(current, ViewOp::kReschedule, 0, 0);
   const std::string n = std::to_string(water_.number);
   EXPECT_EQ(calls_, (std::vector<std::string>{"note " + n + " 0", "note " + n + " 1"}));
+
+  ASSERT_TRUE(current->CanDelete());
+  calls_.clear();
+  current->DeleteSelection();
+  EXPECT_EQ(calls_, (std::vector<std::string>{"ask " + n + " any", "delete 1"}));
+
+  // Without the multi-delete question a row offers no Delete.
+  delete day;
+  hooks.askDeleteInstances = nullptr;
+  day = OpenOnWednesday(KDR_VIEW_DAY);
+  list = NotesOf(day)->GetNoteList(0);
+  ASSERT_TRUE(RowMiddle(list, 0, x, y));
+  ASSERT_TRUE(qv::PointerTo(list->GetGridWidget(), x, y));
+  calls_.clear();
+  ASSERT_TRUE(qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !calls_.empty(); }, 3000));
+  ASSERT_NE(day->GetCurrentObject(), nullptr);
+  EXPECT_FALSE(day->GetCurrentObject()->CanDelete());
+  calls_.clear();
+  day->GetCurrentObject()->DeleteSelection();
+  EXPECT_TRUE(calls_.empty());
 }
 
 }  // namespace
@@ -208,36 +276,8 @@ TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay)
   CNoteListBox* monday = notes->GetNoteList(0);
   CNoteListBox* thursday = notes->GetNoteList(3);
   ASSERT_EQ(Shown(monday), std::vector<std::string>{"Pay the rent"});
-  auto start = [&](const VELAPI_xInstanceId& id) {
-    VELAPI_Event e;
-    VELAPI_EventInstance i;
-    session_.Db()->EvInstGetById(id, &e, &i, nullptr);
-    return i.start;
-  };
-  // The gesture runs in a process of its own: Motif's drag loop holds the
-  // event loop from the press until the release.
-  auto drag = [&](bool shift) {
-    int x = 0, y = 0;
-    ASSERT_TRUE(RowMiddle(monday, 0, x, y));
-    Window child = None;
-    Display* d = XtDisplay(monday->GetGridWidget());
-    int fromX = 0, fromY = 0, toX = 0, toY = 0;
-    XTranslateCoordinates(d, XtWindow(monday->GetGridWidget()), DefaultRootWindow(d), x, y,
-                          &fromX, &fromY, &child);
-    XTranslateCoordinates(d, XtWindow(thursday->GetGridWidget()), DefaultRootWindow(d), 40, 20,
-                          &toX, &toY, &child);
-    const std::string move = "xdotool mousemove ";
-    std::string script = move + std::to_string(fromX) + " " + std::to_string(fromY) +
-                         "; sleep 0.3; " + (shift ? "xdotool keydown shift; " : "") +
-                         "xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fromX + 15) +
-                         " " + std::to_string(fromY + 8) + "; sleep 0.3; " + move +
-                         std::to_string(toX) + " " + std::to_string(toY) + "; sleep 0.3; " +
-                         move + std::to_string(toX + 5) + " " + std::to_string(toY + 5) +
-                         "; sleep 0.3; xdotool mouseup 2" +
-                         (shift ? "; xdotool keyup shift" : "") + " &";
-    ASSERT_EQ(std::system(script.c_str()), 0);
-  };
-  drag(false);
+  auto start = [&](const VELAPI_xInstanceId& id) { return ServerStart(id); };
+  ASSERT_NO_FATAL_FAILURE(Drag(monday, 0, thursday, false));
   ASSERT_TRUE(qv::WaitUntil([&] { return thursday->GetRowCount() == 1; }, 5000));
   Shot(week, "entries-week-drag-copy");
   EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt));
@@ -245,10 +285,79 @@ TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay)
   EXPECT_NE(copy.xEventId.number, note.number);
   EXPECT_EQ(start(copy), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
 
-  drag(true);
+  ASSERT_NO_FATAL_FAILURE(Drag(monday, 0, thursday, true));
   ASSERT_TRUE(qv::WaitUntil([&] { return monday->GetRowCount() == 0; }, 5000));
   EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
   EXPECT_EQ(thursday->GetRowCount(), 2);
+}
+
+// Drags that may not start: another owner's note dragged with Shift (a
+// move) is refused with a message, and a reminder row starts no drag at
+// all; either way the entries stay where they are, on the server and in
+// the lists.
+TEST_F(NoteWindowTest, AMoveOfAnothersNoteAndAReminderRowAreNotDragged) {
+  // Tobin's note on Monday, Maren attending.
+  BA_PTR tobin = session_.OtherSession(kTobinId, "tobin-sample");
+  ASSERT_NE(tobin, nullptr);
+  VELAPI_Event e;
+  ASSERT_EQ(EventSetNull(tobin, &e), 0u);
+  e.event_class = 3;
+  std::snprintf(e.title, sizeof e.title, "Tobin's reminder");
+  BK_LIST times = nullptr, people = nullptr;
+  TimeAndMiscListCreate(&times);
+  VELAPI_TimeAndMisc when = {KDR_DateAndTime::LocalToUtc(kSampleWeek + 600), 30, 0, 0};
+  BK_ListAddTo(times, &when, nullptr);
+  ItemListCreate(&people);
+  for (const VELAPI_xItemId& id : {kTobinId, kMarenId}) {
+    VELAPI_Item record{};
+    record.ItemKey = id;
+    BK_ListAddTo(people, &id, &record);
+  }
+  VELAPI_xEvendId theirs{};
+  ASSERT_EQ(EventCreate(tobin, 0, 0, &e, people, times, nullptr, nullptr, &theirs, nullptr), 0u);
+  BK_ListDestroy(&times);
+  BK_ListDestroy(&people);
+  DisconnectFromSerice(&tobin);
+  // Thursday's meeting with an upcoming mark a day ahead: a reminder row
+  // on Wednesday.
+  const VELAPI_xEvendId budget = session_.Make(
+      {kMarenId}, KDR_DateAndTime::LocalToUtc(kWednesdayNoon + 1440 - 180), 60, "Budget talk");
+  session_.Db()->EvInstAttReminderForItemSet({budget, 1}, kMarenId, 8, 1440);
+
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteView* notes = NotesOf(week);
+  CNoteListBox* monday = notes->GetNoteList(0);
+  CNoteListBox* wednesday = notes->GetNoteList(2);
+  CNoteListBox* thursday = notes->GetNoteList(3);
+  CNoteListBox* friday = notes->GetNoteList(4);
+  ASSERT_EQ(monday->GetRowCount(), 1);
+  int reminder = -1;
+  for (uint16_t r = 0; r < wednesday->GetRowCount(); ++r)
+    if (wednesday->GetRowData(r)->IsReminder()) reminder = r;
+  ASSERT_GE(reminder, 0) << "no reminder row on Wednesday";
+  const int thursdayRows = thursday->GetRowCount(), fridayRows = friday->GetRowCount();
+
+  {
+    AlertWatcher watcher(shell());
+    watcher.Then({AlertAnswer::kActivate, 1, "", "entries-move-refused"});
+    ASSERT_NO_FATAL_FAILURE(Drag(monday, 0, thursday, true));
+    ASSERT_TRUE(qv::WaitUntil([&] { return !watcher.seen.empty(); }, 5000));
+    EXPECT_EQ(watcher.seen[0].message, "Move dragging is not allowed");
+    qv::WaitUntil([] { return false; }, 2000);  // the rest of the gesture
+  }
+  EXPECT_EQ(ServerStart({theirs, 1}), KDR_DateAndTime::LocalToUtc(kSampleWeek + 600));
+  EXPECT_EQ(monday->GetRowCount(), 1);
+  EXPECT_EQ(thursday->GetRowCount(), thursdayRows);
+
+  {
+    AlertWatcher watcher(shell());
+    ASSERT_NO_FATAL_FAILURE(Drag(wednesday, reminder, friday, false));
+    qv::WaitUntil([] { return false; }, 2500);
+    EXPECT_TRUE(watcher.seen.empty());
+  }
+  EXPECT_EQ(friday->GetRowCount(), fridayRows);
+  EXPECT_EQ(ServerStart({budget, 1}),
+            KDR_DateAndTime::LocalToUtc(kWednesdayNoon + 1440 - 180));
 }
 
 }  // namespace

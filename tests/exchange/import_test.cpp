@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/KDR_Event.h"
+#include "data/KDR_ItemRights.h"
 #include "data/KDR_Task.h"
 #include "exchange/KDR_ImportVCalendar.h"
 #include "foundation/KDR_Stream.h"
@@ -233,6 +234,46 @@ TEST_F(ImportTest, AListOfUsersGivesOneEventWithEveryoneAttending) {
     EXPECT_EQ(Rows(import),
               (std::vector<std::string>{"8|Joint task|a to-do cannot be given to a resource"}));
   }
+}
+
+// Ilse imports into Maren's agenda as her designate, allowed to manage
+// only Maren's Public entries (Normal, Personal and Confidential refused):
+// the new entry falls back from the default level to Public.
+TEST_F(ImportTest, ADesignatesEntryTakesTheFirstLevelSheMayManage) {
+  VELAPI_ItemSecurity rights{};
+  rights.key.grantor = kMarenId;
+  rights.key.grantee = kIlseId;
+  rights.key.access_type = KDR_ACCESS_DESIGNATE;
+  rights.rights[0] = 0x100 | 0x200 | 0x800;
+  db_->SecurityCreate(rights);
+  db_->Disconnect();
+  SignOn(kIlseId, "ilse-sample");
+  ASSERT_EQ(Cache()->SetCurrentAgenda(kMarenId, 2, 0), 0u);
+  ASSERT_FALSE(Cache()->CanDesignateManageEvents(0));
+  ASSERT_TRUE(Cache()->CanDesignateManageEvents(1));
+  const std::string text =
+      Calendar(Event("Booked for Maren", "20270414T090000Z", "20270414T100000Z"));
+  {
+    KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+    Previewed import(db_.get(), in, Users({kMarenId}), true, true, 44940, 24674700);
+    EXPECT_TRUE(import.Run());
+    EXPECT_EQ(import.GetItemsAdded(), 1u);
+  }
+  const uint32_t day = Minute("20270414T000000Z");
+  db_->GetSharedData()->ReloadAll();
+  BK_LIST out = nullptr;
+  Cache()->GetEventsOfItem(kMarenId, static_cast<uint16_t>(day / 1440),
+                           static_cast<uint16_t>(day / 1440 + 2), &out, 0);
+  int found = 0;
+  KDR_Event* handle = nullptr;
+  for (uint32_t c = BK_ListGetFirst(out, nullptr, &handle); out != nullptr && c == 0;
+       c = BK_ListGetNext(out, nullptr, &handle)) {
+    if (std::string(handle->GetEvent().title) != "Booked for Maren") continue;
+    ++found;
+    EXPECT_EQ(handle->GetEvent().security_level, 1u);
+  }
+  if (out != nullptr) BK_ListDestroy(&out);
+  EXPECT_EQ(found, 1);
 }
 
 // A time without a zone is local: each takes the offset of its own date

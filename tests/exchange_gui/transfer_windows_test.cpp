@@ -4,9 +4,14 @@
 // driven with the real pointer.
 #include "tests/app/session/session_fixture.h"
 
+#include <Xm/FileSB.h>
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -24,6 +29,7 @@
 #include "exchange/CTransferPages.h"
 #include "foundation/KDR_Stream.h"
 #include "lists/TListBox.h"
+#include "platform/bx/bx.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "ui/CTransferServices.h"
@@ -221,6 +227,74 @@ TEST_F(TransferWindows, ThePreviewAndTheReport) {
 }  // namespace
 
 namespace {
+
+// The import's file dialog refuses what it cannot read, each with its box
+// over the dialog, and asks again: a path naming no file, a program, a
+// file that is not there; then Cancel ends the question.
+TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
+  char folder[] = "/tmp/qvaskXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  const std::string program = dir + "/tool.sh";
+  std::ofstream(program) << "#!/bin/sh\n";
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {dir + "/", "Specified path is bad. Enter a valid path."},
+      {program, "The file \"" + program +
+                    "\" is of an invalid file type and cannot be imported. Please choose "
+                    "another file."},
+      {dir + "/missing.vcs", "Cannot open the file " + dir + "/missing.vcs for read!"},
+  };
+  // The dialog's buttons may be gadgets: each is clicked inside its parent.
+  auto press = [](Widget dialog, unsigned char child) {
+    Widget button = XmFileSelectionBoxGetChild(dialog, child);
+    Position x = 0, y = 0;
+    XtVaGetValues(button, XmNx, &x, XmNy, &y, nullptr);
+    return qv::ClickAt(XtParent(button), x + 8, y + 8);
+  };
+  auto shownDialog = [this]() -> Widget {
+    Widget dialog = BxFindWidget(shell(), "fileSelection");
+    return dialog != nullptr && Viewable(dialog) ? dialog : nullptr;
+  };
+  std::vector<std::string> seen;
+  std::vector<std::function<bool()>> steps;
+  for (const auto& c : cases) {
+    const std::string path = c.path;
+    steps.push_back([&, path] {
+      Widget dialog = shownDialog();
+      if (dialog == nullptr) return false;
+      Pause();
+      XmTextFieldSetString(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT),
+                           const_cast<char*>(path.c_str()));
+      return press(dialog, XmDIALOG_OK_BUTTON);
+    });
+    steps.push_back([&] {
+      Widget form = uidata::FindShownAlert();
+      if (form == nullptr) return false;
+      Pause();
+      if (seen.empty()) qv::SaveScreenshot(XtWindow(XtParent(form)), "transfer-import-bad-path");
+      seen.push_back(uidata::ReadAlert(form).message);
+      return uidata::ClickWidget(uidata::AlertButton(form, 1));
+    });
+  }
+  steps.push_back([&] {
+    Widget dialog = shownDialog();
+    return dialog != nullptr && Pause() && press(dialog, XmDIALOG_CANCEL_BUTTON);
+  });
+  UiScript user(steps);
+  KDR_String chosen;
+  EXPECT_FALSE(CImport::AskImportFile(shell(), chosen));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  std::vector<std::string> want;
+  for (const auto& c : cases) want.push_back(c.message);
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(chosen.GetLength(), 0u);
+  std::string cmd = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
 
 // Pasted or dropped text of several entries goes through the same preview
 // (here one entry rejected, then Done) and the report.

@@ -79,6 +79,62 @@ TEST_F(FolderTest, CompareOrdersRowsAtExpansionAndLaterInserts) {
   root->Delete(true);
 }
 
+// A collapse takes the subtree's rows out as one block, nested rows and
+// a collapsed child among them; with a selected row below the folder each
+// row goes by itself, so that the list hears the selected one go.
+TEST_F(FolderTest, CollapseRemovesTheSubtreesRowsAtOnceUnlessOneIsSelected) {
+  class CountingList : public VecFolderList {
+   public:
+    void DeleteRow(uint32_t row) override {
+      ++single;
+      VecFolderList::DeleteRow(row);
+    }
+    void DeleteRows(uint32_t first, uint32_t last) override {
+      blocks.push_back(std::to_string(first) + "-" + std::to_string(last));
+      VecFolderList::DeleteRows(first, last);
+    }
+    int single = 0;
+    std::vector<std::string> blocks;
+  };
+  const struct {
+    const char* selected;  // a row's name, or "" for none
+    int single;
+    std::vector<std::string> blocks;
+  } cases[] = {
+      {"", 0, {"2-6"}},
+      {"a2", 5, {}},
+      {"after", 0, {"2-6"}},  // outside the subtree
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected);
+    CountingList rows;
+    auto* root = new TestFolder("root", false, &rows);
+    root->AppendChild(new TestFolder("before", true, &rows));
+    auto* node = new TestFolder("node", false, &rows);
+    root->AppendChild(node);
+    root->AppendChild(new TestFolder("after", true, &rows));
+    node->childNames = {{"a", false}, {"b", false}, {"c", true}};
+    node->Expand();
+    auto* a = static_cast<TestFolder*>(node->GetFirstChild());
+    a->childNames = {{"a1", true}, {"a2", true}};
+    a->Expand();
+    ASSERT_EQ(rows.Names(), "before node a a1 a2 b c after");
+    for (auto& r : rows.rows) r.second = static_cast<TestFolder*>(r.first)->name == c.selected;
+    TestFolder::notices = 0;
+    node->Collapse();
+    EXPECT_EQ(rows.Names(), "before node after");
+    EXPECT_EQ(rows.single, c.single);
+    EXPECT_EQ(rows.blocks, c.blocks);
+    EXPECT_EQ(node->GetChildCount(), 0u);
+    EXPECT_EQ(TestFolder::notices, 1);
+    node->Expand();
+    EXPECT_EQ(rows.Names(), "before node a b c after");
+    root->Delete(true);
+    EXPECT_EQ(rows.GetRowCount(), 0);
+  }
+  EXPECT_TRUE(services.errors.empty());
+}
+
 TEST_F(FolderTest, ExpandAndCollapseErrors) {
   auto* root = new TestFolder("root", false, &list);
   auto* leaf = new TestFolder("leaf", true, &list);

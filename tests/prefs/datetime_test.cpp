@@ -104,11 +104,19 @@ TEST_F(DateTimeFormat, TimesOfDayInBothClocks) {
                {30, "12:30 am", "00:30"},
                {12 * 60, "12:00 pm", "12:00"},
                {13 * 60, "1:00 pm", "13:00"}};
+  // Blocks whose formats were never built, as before the preferences are
+  // loaded (a page footer printed then), still give the time.
+  KDR_GenPrefs unbuiltTwelve = twelve, unbuiltTwentyFour = twentyFour;
+  unbuiltTwelve.TimeFormat[0] = unbuiltTwentyFour.TimeFormat[0] = '\0';
   for (const auto& c : cases) {
     KDR_String s;
     KDR_GenPrefsDlog::FormatTime(day + c.minutes, s);
     EXPECT_EQ(Text(s), c.twelve);
     KDR_GenPrefsDlog::FormatTime(day + c.minutes, s, twentyFour);
+    EXPECT_EQ(Text(s), c.twentyFour);
+    KDR_GenPrefsDlog::FormatTime(day + c.minutes, s, unbuiltTwelve);
+    EXPECT_EQ(Text(s), c.twelve);
+    KDR_GenPrefsDlog::FormatTime(day + c.minutes, s, unbuiltTwentyFour);
     EXPECT_EQ(Text(s), c.twentyFour);
   }
   KDR_String range;

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,31 @@ class PrintEndToEnd : public ProgramWithServer {
     EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
   }
 
+  // From the print dialog: Preview..., pictured fitted and after one Zoom
+  // In, Close; OK through Print Status; the program told to quit. `file`
+  // gets the one file the stand-in lp received.
+  void PreviewThenPrint(Child& child, unsigned long agenda, unsigned long print,
+                        const std::string& preview, const std::string& printed,
+                        std::string* file) {
+    ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
+    unsigned long window = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
+    ASSERT_NE(window, 0u) << qvprog::ReadText(child.output);
+    qv::WaitUntil([] { return false; }, 800);
+    qv::SaveScreenshot(None, preview);
+    ASSERT_TRUE(qvprog::ClickIn(window, 165, 25));  // Zoom In
+    qv::WaitUntil([] { return false; }, 800);
+    qv::SaveScreenshot(None, preview + "-zoom-in");
+    ASSERT_TRUE(qvprog::ClickIn(window, 1205, 24));  // Close
+    EXPECT_TRUE(
+        qv::WaitUntil([] { return qvprog::WindowsNamed("Print Preview").empty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, printed, 1));
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+    EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+    std::vector<std::string> got = Received();
+    ASSERT_EQ(got.size(), 1u);
+    *file = got[0];
+  }
+
   std::string bin_, received_, oldPath_;
 };
 
@@ -93,6 +119,9 @@ TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
   EXPECT_NE(text.find("Printed for"), std::string::npos) << text;
+  // The footer names the date and the time it was printed.
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\(Dec \d+, 2026 @ \d?\d:\d\d)")))
+      << text;
   // The day window opens on today, 15 December 2026, with its review.
   EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
   EXPECT_NE(text.find("Design review."), std::string::npos) << text;
@@ -147,22 +176,10 @@ TEST_F(PrintEndToEnd, PreviewFromThePrintDialogShowsThePageBeforeItPrints) {
   unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
   ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
   qv::WaitUntil([] { return false; }, 500);
-  ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
-  unsigned long preview = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
-  ASSERT_NE(preview, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 800);
-  qv::SaveScreenshot(None, "program-print-preview");
-  ASSERT_TRUE(qvprog::ClickIn(preview, 165, 25));  // Zoom In
-  qv::WaitUntil([] { return false; }, 800);
-  qv::SaveScreenshot(None, "program-print-preview-zoom-in");
-  ASSERT_TRUE(qvprog::ClickIn(preview, 1205, 24));  // Close
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print Preview").empty(); }, 10000));
-  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-after-preview", 1));
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
-  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
-  std::vector<std::string> got = Received();
-  ASSERT_EQ(got.size(), 1u);
-  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(PreviewThenPrint(child, agenda, print, "program-print-preview",
+                                           "program-print-after-preview", &file));
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
   EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
   EXPECT_NE(text.find("Design review."), std::string::npos) << text;
 }
@@ -195,6 +212,75 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
     all += qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
   for (const Case& c : cases) EXPECT_NE(all.find(c.page), std::string::npos) << c.page;
   EXPECT_NE(all.find("December 2026"), std::string::npos) << all;
+}
+
+// The week window, Alt+P, "Four pages on one" picked from the layouts by
+// pointer, Preview... at the fitted zoom and after one Zoom In, Close; OK
+// prints the same sheets: the received file renders with Ghostscript,
+// holds the week's entries, and a 100-dpi picture of it is kept.
+TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 252, 52));  // the tool bar's Week
+  qv::WaitUntil([] { return false; }, 800);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(print, 192, 149));  // the layouts' arrow
+  qv::WaitUntil([] { return false; }, 800);
+  const std::string shot = qv::SaveScreenshot(None, "program-print-layouts");
+  ASSERT_TRUE(qvprog::ClickIn(print, 79, 261));  // "Four pages on one"
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "program-print-four-on-one");
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(PreviewThenPrint(child, agenda, print,
+                                           "program-print-four-on-one-preview",
+                                           "program-print-four-on-one-ok", &file));
+  qvprint::GsResult run = qvprint::RunGs("-sDEVICE=nullpage", "letter", file);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
+  for (const char* title : {"Weekly page", "Weekly planning", "Design review"})
+    EXPECT_NE(text.find(title), std::string::npos) << title << "\n" << text;
+  // The sheet as a person sees it, beside the screenshots.
+  const std::string folder = shot.substr(0, shot.rfind('/') + 1);
+  ASSERT_FALSE(folder.empty());
+  const std::string png = folder + "program-print-four-on-one-sheet.png";
+  qvprint::GsResult picture =
+      qvprint::RunGs("-q -sDEVICE=png16m -r100 -sOutputFile=" + png, "letter", file);
+  EXPECT_EQ(picture.exitCode, 0) << picture.output;
+  struct stat st;
+  EXPECT_EQ(stat(png.c_str(), &st), 0);
+}
+
+// The Tasks tool button opens the signed-on user's task window; a task
+// typed into "New:", then the window's Print button prints the list
+// through the same dialog.
+TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
+  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 800);
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 470, 94));  // "New:"
+  qv::WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(qv::Xdotool({"type", "Buy milk"}));
+  ASSERT_TRUE(qv::Xdotool({"key", "Return"}));
+  qv::WaitUntil([] { return false; }, 800);
+  qv::SaveScreenshot(None, "program-task-window");
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 414, 52));  // the tool bar's Print
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-task-window", 1));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Buy milk"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -80,8 +80,19 @@ class TestNoteList : public KDR_NoteListBox {
   }
   int selected = -1;
   int GetFirstSelectedRow() const override { return selected; }
+  bool confirmDelete = true;  // the multi-delete question's answer
 
  protected:
+  bool AskDeleteInstances(const VELAPI_xInstanceId& instance,
+                          KDR_TSimpleSet<VELAPI_xInstanceId>& set, bool singleOnly) override {
+    log_->calls.push_back("ask " + std::to_string(instance.xEventId.number) +
+                          (singleOnly ? " single" : " any"));
+    if (confirmDelete) set.Add(instance);
+    return confirmDelete;
+  }
+  void DeleteInstances(KDR_TSimpleSet<VELAPI_xInstanceId>& set) override {
+    log_->calls.push_back("delete " + std::to_string(set.GetSize()));
+  }
   KDR_NoteListEventData* CreateEventRow(KDR_Event* event, uint32_t reminder,
                                         KDD_EVENTPERMS perms) override {
     return new TestEventRow(this, reminder, event, perms, log_);

@@ -117,6 +117,43 @@ TEST_F(NoteListTest, RowsAnswerTheirCommandsByClassAndRights) {
   EXPECT_EQ(log_.calls, std::vector<std::string>{"edit task"});
 }
 
+// Delete asks about the selected entry row's occurrences and deletes what
+// the answer holds; a task row, no selection or a cancel deletes nothing.
+TEST_F(NoteListTest, DeleteAsksAboutTheSelectedEntryRowOnly) {
+  MakeWednesday();
+  OpenView(KDR_VIEW_DAY, Date(2026, 12, 16), false);
+  TestNoteList* list = view_->List(0);
+  int late = -1, task = -1;
+  for (uint16_t i = 0; i < list->GetRowCount(); ++i) {
+    if (list->GetRowData(i)->GetTaskData() != nullptr) task = i;
+    const KDR_NoteListEventData* e = list->GetRowData(i)->GetEventData();
+    if (e != nullptr && xInstanceIdIsEqual(&e->GetInstanceId(), &late_)) late = i;
+  }
+  ASSERT_GE(late, 0);
+  ASSERT_GE(task, 0);
+  const std::string n = std::to_string(late_.xEventId.number);
+  const struct {
+    int row;
+    bool confirm, singleOnly;
+    bool deleted;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {late, true, false, true, {"ask " + n + " any", "delete 1"}},
+      {late, true, true, true, {"ask " + n + " single", "delete 1"}},
+      {late, false, false, false, {"ask " + n + " any"}},
+      {task, true, false, false, {}},
+      {-1, true, false, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + (c.confirm ? " yes" : " no"));
+    list->selected = c.row;
+    list->confirmDelete = c.confirm;
+    log_.calls.clear();
+    EXPECT_EQ(list->DeleteSelected(c.singleOnly), c.deleted);
+    EXPECT_EQ(log_.calls, c.calls);
+  }
+}
+
 TEST_F(NoteListTest, ATaskRowsDuplicateIsANewTaskWithTheComment) {
   MakeWednesday();
   db_->TaskCommentReplace(milk_, KDR_String("two litres"));

@@ -282,6 +282,37 @@ TEST_F(TasksTest, AQuickTaskIsTheOwnersAndTheDeleteQuestionNamesIt) {
   EXPECT_EQ(list_->Row("zero"), nullptr);
 }
 
+// A change notice puts a row whose sort value changed where a full sort
+// would; a notice that leaves the order alone leaves the rows alone, the
+// selected one still selected.
+TEST_F(TasksTest, ChangeNoticesKeepTheOrderAndLeaveRowsInOrderAlone) {
+  MakeTasks();
+  OpenList();
+  list_->GetRoot()->SetShowType(kTaskShowAll);
+  list_->GetRoot()->SetPrimarySortKey(kTaskSortCompletion);
+  auto position = [&](const std::string& title) {
+    const Titles t = list_->Titles();
+    return std::find(t.begin(), t.end(), title) - t.begin();
+  };
+  ASSERT_LT(position("Forty"), position("ninety-nine"));
+  list_->Row("Forty")->DoActionIfAllowed(kTaskMarkCompleted);
+  const Titles afterNotice = list_->Titles();
+  EXPECT_GT(position("Forty"), position("ninety-nine"));
+  list_->GetRoot()->SetPrimarySortKey(kTaskSortCompletion);
+  EXPECT_EQ(list_->Titles(), afterNotice);
+
+  list_->Select("zero");
+  KDR_Task* zero = list_->Row("zero")->GetTask();
+  ASSERT_EQ(Cache()->FlagTask(zero, 1, KDR_CHANGE_UPDATED | 0x100000), 0u);
+  ASSERT_EQ(Cache()->NotifyChanges(nullptr, true), 0u);
+  EXPECT_EQ(list_->Titles(), afterNotice);
+  uint32_t count = 0;
+  KDR_Folder** selected = list_->rows.GetSelectedFolders(count);
+  ASSERT_EQ(count, 1u);
+  EXPECT_EQ(selected[0], list_->Row("zero"));
+  delete[] selected;
+}
+
 TEST_F(TasksTest, TitlesNameWhoseTasksTheyAre) {
   MakeTasks();
   struct Case {
