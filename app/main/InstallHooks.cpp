@@ -95,6 +95,8 @@
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CConflictDetails.h"
 #include "scheduling/CMailMessage.h"
+#include "scheduling/CMultiDelete.h"
+#include "scheduling/SchedulingLayout.h"
 #include "scheduling/CRepeatingDateDialog.h"
 #include "scheduling/CSuggestTime.h"
 #include "scheduling/InstallSchedulingHooks.h"
@@ -317,6 +319,16 @@ void InstallHooks() {
                                               const VELAPI_Event& event, uint16_t entryKind) {
     CMailMessage::NotifyEntryChange(parent, static_cast<int>(change), entryKind,
                                     &event.xEventId, &instance);
+  };
+  // Delete on a note row: the dates to delete (the one instance only with
+  // its question when singleOnly), then the deletion.
+  CEntryListHooks::Get().askDeleteInstances = [](Widget parent, const VELAPI_xInstanceId& instance,
+                                                 KDR_InstanceSet& set, bool singleOnly) {
+    return CMultiDelete::Run(parent, instance, set, singleOnly ? 1 : 0) == 1;
+  };
+  CEntryListHooks::Get().deleteInstances = [](KDR_InstanceSet& set) {
+    // A failure is reported here, never thrown through the toolkit.
+    scheddlg::Guarded([&] { KDR_MultiDeleteDialog::DeleteInstances(set); });
   };
   CEntryListHooks::Get().suggestTime = [](Widget parent, KDR_Database* database, BK_LIST items,
                                           uint32_t& day, uint32_t lastDay, uint32_t& duration,

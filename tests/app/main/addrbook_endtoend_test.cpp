@@ -18,9 +18,10 @@ using qvprog::Child;
 
 class AddrBookEndToEnd : public ProgramWithServer {
  protected:
-  // The Window pulldown by its mnemonic, then the item's.
+  // The Window pulldown opened by a click on its title, then the item's
+  // mnemonic.
   static bool WindowMenuItem(unsigned long window, const char* mnemonic) {
-    if (!qvprog::TypeKeysIn(window, {"alt+w"})) return false;
+    if (!qvprog::ClickIn(window, 212, 16)) return false;
     qv::WaitUntil([] { return false; }, 300);
     return qv::Xdotool({"key", mnemonic});
   }
@@ -47,8 +48,37 @@ TEST_F(AddrBookEndToEnd, OpenAddressBookFromTheWindowMenuMakesAndOpensABook) {
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
   const std::vector<unsigned long> before = qvprog::WindowsOfClass("QuorvaneCalendar");
 
-  // No book yet: the question, answered Yes (its default button).
+  // Address books live in the local store: with none yet the program
+  // offers to download the calendar into a new one; No makes it empty.
   ASSERT_TRUE(WindowMenuItem(agenda, "o"));
+  unsigned long store = NewWindow(before);
+  ASSERT_NE(store, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(store, "program-addrbook-no-store");
+  ASSERT_TRUE(qvprog::ClickIn(store, 285, 105));
+  ASSERT_TRUE(qv::WaitUntil(
+      [&] {
+        for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+          if (w == store) return false;
+        return true;
+      },
+      10000));
+  // The address-book session signs on to the new store with her password.
+  unsigned long password = NewWindow(before);
+  ASSERT_NE(password, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(password, "program-addrbook-store-password");
+  ASSERT_TRUE(qvprog::TypeKeysIn(password, {}));
+  qv::Xdotool({"type", "--delay", "30", "maren-sample"});
+  ASSERT_TRUE(qvprog::TypeKeysIn(password, {"Return"}));
+  ASSERT_TRUE(qv::WaitUntil(
+      [&] {
+        for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+          if (w == password) return false;
+        return true;
+      },
+      10000));
+  // No book yet: the question, answered Yes (its default button).
   unsigned long question = NewWindow(before);
   ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
   qv::WaitUntil([] { return false; }, 500);
@@ -77,7 +107,7 @@ TEST_F(AddrBookEndToEnd, OpenAddressBookFromTheWindowMenuMakesAndOpensABook) {
   unsigned long book = qvprog::WaitForWindowNamed("Harbour contacts", child);
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   qv::WaitUntil([] { return false; }, 1000);
-  qv::SaveScreenshot(book, "program-addrbook-window");
+  qv::SaveScreenshot(None, "program-addrbook-window");
 
   kill(child.pid, SIGTERM);
   qvprog::Wait(child, 10000);
