@@ -47,7 +47,7 @@ class ScaledTime {
   static void Advance(long seconds) { Get().now += seconds; }
 
  private:
-  struct Pending {
+  struct Waiting {
     XtTimerCallbackProc proc;
     XtPointer data;
     unsigned long ms;
@@ -56,7 +56,7 @@ class ScaledTime {
     time_t now = 0;
     unsigned long scale = 1;
     std::vector<unsigned long> asked;
-    std::map<XtIntervalId, Pending> pending;
+    std::map<XtIntervalId, Waiting> pending;
   };
   static State& Get() {
     static State state;
@@ -67,7 +67,7 @@ class ScaledTime {
     State& s = Get();
     auto found = s.pending.find(*id);
     if (found == s.pending.end()) return;
-    Pending p = found->second;
+    Waiting p = found->second;
     s.pending.erase(found);
     s.now += static_cast<time_t>(p.ms / 1000);
     XtIntervalId same = *id;
@@ -78,7 +78,7 @@ class ScaledTime {
     State& s = Get();
     s.asked.push_back(ms);
     XtIntervalId id = XtAppAddTimeOut(context, ms / s.scale, Fired, nullptr);
-    s.pending[id] = Pending{proc, data, ms};
+    s.pending[id] = Waiting{proc, data, ms};
     return id;
   }
   static void Remove(XtIntervalId id) {

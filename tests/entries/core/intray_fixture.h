@@ -299,13 +299,17 @@ class IntrayTest : public EntriesTest {
     return std::to_string(a.reply[EVATT_REPLY_CONFIRMED]) + "/" +
            std::to_string(a.reply[EVATT_REPLY_ATTENDING]);
   }
-  // The cached entry of the attendance, read into the cache.
+  // The cached entry of the attendance, read into the cache; use it before
+  // the next notice that purges.
   KDR_Event* CachedFor(const VELAPI_xInstanceId& instance, const VELAPI_xItemId& who = kMarenId) {
     VELAPI_xEvInstAttId id = {instance, who};
     BK_LIST list = nullptr;
     KDR_Event* found = nullptr;
     if (Cache()->LoadInstance(id, &list) == 0 && list != nullptr) BK_ListGet(list, &id, &found);
     if (list != nullptr) BK_ListDestroy(&list);
+    // The views hear of the load now, as after a view's own load; the
+    // entry stays cached until the next purge.
+    Cache()->NotifyChanges(nullptr, true);
     return found;
   }
 
