@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include "data/KDR_Task.h"
+#include "entries/core/KDR_ReminderDlog.h"
 #include "entries/core/KDR_ReminderFrame.h"
 #include "tests/entries/core/intray_fixture.h"
 #include "tests/ui/scaled_time.h"
@@ -273,6 +274,154 @@ TEST_F(ReminderTest, TheLookAheadsTickReloadsTheWatchListsAndPicksUpLaterEntries
   EXPECT_EQ(frame_->GetAlarmCount(), 0u) << "the reload rebuilds no alarm";
   Tick();  // the next minute tick builds it from the reloaded list
   EXPECT_EQ(frame_->windows, (std::vector<std::string>{"Far off"}));
+}
+
+// --- The window's logic ---------------------------------------------------------------
+
+class TestDlog : public KDR_ReminderDlog {
+ public:
+  int32_t unit = 0;       // what the unit menu shows (-1: nothing)
+  uint32_t number = 15;  // what the number field shows
+  void ReadSnooze() override {
+    m_snoozeCount = number;
+    m_snoozeUnit = unit;
+    if (unit >= 0 && unit <= 5 && m_snoozeCell != nullptr) *m_snoozeCell = number * UnitMinutes(unit);
+  }
+  void Display() override { ++displays; }
+  void RestartFrameTimer() override { ++restarts; }
+  void Beep() override { ++beeps; }
+  int displays = 0, restarts = 0, beeps = 0;
+};
+
+class ReminderDlogTest : public ReminderTest {
+ protected:
+  // The frame ticked once with the alarms of the given meetings due.
+  void OpenWith(std::vector<std::string> titles) {
+    StartTicking();
+    uint32_t in = 5;
+    for (const std::string& t : titles) instances_.push_back(Meeting(t.c_str(), in++, 1, 15));
+    Open();
+    frame_->OnTimer();
+    dlog_.SetSources(frame_.get(), &cell_);
+    dlog_.Start();
+  }
+  // The reminder flags of Maren's attendance as the server holds them.
+  int ServerFlags(const VELAPI_xInstanceId& instance) {
+    BA_PTR session = SecondSession(kMarenId, "maren-sample");
+    VELAPI_xEvInstAttId id = {instance, kMarenId};
+    VELAPI_EventAttendance a;
+    std::memset(&a, 0, sizeof a);
+    uint32_t rc = EvInstAttGetById(session, &id, nullptr, nullptr, &a);
+    DisconnectFromSerice(&session);
+    return rc == 0 ? a.reminder.flags : -1;
+  }
+  std::vector<VELAPI_xInstanceId> instances_;
+  uint32_t cell_ = 0;
+  TestDlog dlog_;
+};
+
+TEST_F(ReminderDlogTest, ClearingTheOnlyAlarmWritesItOffAndRestartsTheTimer) {
+  OpenWith({"Review"});
+  EXPECT_EQ(dlog_.beeps, 1);
+  EXPECT_EQ(std::string(dlog_.alarmNumber.GetBuffer()), "1/1");
+  dlog_.Clear();
+  EXPECT_EQ(ServerFlags(instances_[0]), 0);
+  EXPECT_EQ(dlog_.restarts, 1);
+  EXPECT_EQ(frame_->GetAlarmCount(), 0u);
+  Tick();
+  EXPECT_EQ(frame_->GetAlarmCount(), 0u) << "it does not come back";
+}
+
+TEST_F(ReminderDlogTest, ClearingOneOfThreeShowsAnotherOutOfTwoAndNextWraps) {
+  OpenWith({"One", "Two", "Three"});
+  ASSERT_EQ(frame_->GetAlarmCount(), 3u);
+  EXPECT_EQ(std::string(dlog_.alarmNumber.GetBuffer()), "1/3");
+  dlog_.Next();
+  dlog_.Next();
+  EXPECT_EQ(std::string(dlog_.alarmNumber.GetBuffer()), "3/3");
+  dlog_.Next();
+  EXPECT_EQ(std::string(dlog_.alarmNumber.GetBuffer()), "1/3") << "wraps to the first";
+  const std::string cleared = dlog_.GetCurrentAlarm().title;
+  dlog_.Clear();
+  EXPECT_EQ(frame_->GetAlarmCount(), 2u);
+  EXPECT_EQ(std::string(dlog_.alarmNumber.GetBuffer()).substr(1), "/2");
+  EXPECT_NE(std::string(dlog_.GetCurrentAlarm().title), cleared);
+  EXPECT_EQ(dlog_.restarts, 0);
+  int off = 0;
+  for (const VELAPI_xInstanceId& i : instances_) off += ServerFlags(i) == 0 ? 1 : 0;
+  EXPECT_EQ(off, 1);
+  Tick();
+  EXPECT_EQ(frame_->GetAlarmCount(), 2u);
+}
+
+TEST_F(ReminderDlogTest, ClearAllWritesOffEveryAlarmThatWasListed) {
+  OpenWith({"One", "Two", "Three"});
+  dlog_.ClearAll();
+  for (const VELAPI_xInstanceId& i : instances_) EXPECT_EQ(ServerFlags(i), 0);
+  EXPECT_EQ(dlog_.restarts, 1);
+  Tick();
+  Tick();
+  EXPECT_EQ(frame_->GetAlarmCount(), 0u) << "none comes back a minute later";
+}
+
+TEST_F(ReminderDlogTest, SnoozeSetsTheCellFromTheUnitAndMarksEveryAlarm) {
+  struct Case {
+    int32_t unit;
+    uint32_t number, cell;
+  };
+  const std::vector<Case> cases = {{0, 1, 1},     {1, 1, 60},       {2, 1, 1440},
+                                   {3, 1, 10080}, {4, 1, 40320},    {5, 1, 525600},
+                                   {1, 2, 120},   {-1, 2, 0} /* nothing chosen: kept */};
+  OpenWith({"One", "Two"});
+  for (const Case& c : cases) {
+    cell_ = 0;
+    dlog_.unit = c.unit;
+    dlog_.number = c.number;
+    dlog_.Snooze();
+    EXPECT_EQ(cell_, c.cell) << c.unit << " x" << c.number;
+  }
+  for (const KDR_Alarm& a : *frame_->GetAlarms()) EXPECT_EQ(a.snoozed, 1u);
+}
+
+TEST_F(ReminderDlogTest, TheLabelsFollowTheAlarmsKind) {
+  OpenWith({"Review"});
+  struct Case {
+    const char* what;
+    uint16_t kind;
+    uint32_t start, end;
+    const char *description, *startDateLabel, *endDateLabel, *endTimeLabel;
+    bool endDate, startTime;
+  };
+  const uint32_t evening = Utc(LocalDay(1) + 23 * 60);
+  const uint32_t morning = Utc(LocalDay(1) + 9 * 60);
+  const std::vector<Case> cases = {
+      {"meeting over midnight", KDR_ALARM_MEETING, evening, evening + 120,
+       "Your reminder for Meeting:", "Start Date:", "End Date:", "End Time:", true, true},
+      {"meeting within a day", KDR_ALARM_MEETING, morning, morning + 60,
+       "Your reminder for Meeting:", "Date: ", "", "End Time:", false, true},
+      {"day event", KDR_ALARM_DAY_EVENT, morning, morning + 1, "Your reminder for Day Event:",
+       "Date: ", "", "", false, false},
+      {"task due", KDR_ALARM_TASK_DUE, morning, evening, "Your reminder for work due on Task:",
+       "Start Date:", "Due Date:", "Due Time:", true, true},
+  };
+  for (const Case& c : cases) {
+    KDR_Alarm a;
+    a.kind = c.kind;
+    a.start = c.start;
+    a.end = c.end;
+    dlog_.BuildText(a);
+    EXPECT_STREQ(dlog_.description.GetBuffer(), c.description) << c.what;
+    EXPECT_STREQ(dlog_.startDateLabel.GetBuffer(), c.startDateLabel) << c.what;
+    EXPECT_STREQ(dlog_.endDateLabel.GetBuffer(), c.endDateLabel) << c.what;
+    EXPECT_STREQ(dlog_.endTimeLabel.GetBuffer(), c.endTimeLabel) << c.what;
+    EXPECT_EQ(dlog_.endDate.GetLength() != 0, c.endDate) << c.what;
+    EXPECT_EQ(dlog_.startTime.GetLength() != 0, c.startTime) << c.what;
+  }
+  KDR_Alarm none;
+  none.kind = KDR_ALARM_TASK_START;
+  none.end = morning;
+  dlog_.BuildText(none);
+  EXPECT_STREQ(dlog_.startDate.GetBuffer(), "(None)");
 }
 
 }  // namespace
