@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "data/KDR_Database.h"
 #include "lib/api/velapi_event.h"
@@ -51,6 +52,24 @@ struct CEntryListHooks {
   std::function<bool(Widget parent, KDR_Database* database, BK_LIST items, uint32_t& day,
                      uint32_t lastDay, uint32_t& duration, uint32_t& timeOfDay)>
       suggestTime;
+
+  // The in-tray's ways out. Which of the offered instances to delete (the
+  // multi-delete question); false when cancelled.
+  std::function<bool(Widget parent, KDR_Database* database,
+                     const std::vector<VELAPI_xInstanceId>& offered,
+                     std::vector<VELAPI_xInstanceId>& chosen)>
+      chooseInstancesToDelete;
+  // Deletes the instances (every instance of an event: the whole event).
+  std::function<void(KDR_Database* database, const std::vector<VELAPI_xInstanceId>& instances)>
+      deleteInstances;
+  // The mail notice of changed instances of one event (change kind 1:
+  // deleted).
+  std::function<void(Widget parent, uint32_t change, uint16_t eventClass,
+                     const std::vector<VELAPI_xInstanceId>& instances)>
+      notifyInstancesChange;
+  // Prints the whole in-tray shown by the tree; the title is the base name
+  // of the output file.
+  std::function<void(Widget parent, void* tree, const char* title)> printInTray;
 
   static CEntryListHooks& Get();
 };

@@ -65,6 +65,7 @@
 #ifdef HAVE_QV_ENTRIES
 #include "entries/CEntryListHooks.h"
 #include "entries/InstallEntryListHooks.h"
+#include "entries/InstallIntrayHooks.h"
 #ifdef HAVE_QV_EDITORS
 #include "editors/CTaskDialog.h"
 #include "editors/core/KDR_Event_Editor_Mgr.h"
@@ -205,6 +206,9 @@ void InstallHooks() {
 #ifdef HAVE_QV_ENTRIES
   // The note lists under the day and week views and their row commands.
   InstallEntryListHooks();
+  // The in-tray window, the reminder and new-entries frames, the in-tray's
+  // commands and the status bar's in-tray indicator.
+  InstallIntrayHooks();
 #ifdef HAVE_QV_EDITORS
   CEntryListHooks::Get().editTask = [](Widget parent, int32_t mode, VELAPI_xTaskId& id) {
     return EditTaskModal(parent, mode, id, 0, 0);
