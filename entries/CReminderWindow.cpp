@@ -11,7 +11,9 @@
 #include "controls/ControlMessages.h"
 #include "data/KDR_Database.h"
 #include "foundation/KDR_Except.h"
+#include "foundation/KDR_AppServices.h"
 #include "ui/CApplicationBase.h"
+#include "ui/CIconTable.h"
 #include "ui/CTimeOut.h"
 #include "ui/CUtils.h"
 
@@ -100,7 +102,31 @@ CReminderWindow::~CReminderWindow() {
   delete m_number;
   m_unit = nullptr;
   m_number = nullptr;
+  ::Display* display = m_shell != nullptr ? XtDisplay(m_shell) : nullptr;
   DestroyWidgets();
+  // The pictures go after the widgets that showed them.
+  for (Pixmap* p : {&m_kindPixmap, &m_snoozePixmap})
+    if (display != nullptr && *p != 0 && *p != XmUNSPECIFIED_PIXMAP) XFreePixmap(display, *p);
+}
+
+void CReminderWindow::ShowIcon(Widget label, int id, Pixmap& held) {
+  if (label == nullptr) return;
+  Pixmap shown = XmUNSPECIFIED_PIXMAP;
+  CApplicationBase* app = CApplicationBase::GetApplication();
+  if (id != 0 && app != nullptr && app->GetIconTable() != nullptr) {
+    Pixel background = 0;
+    XtVaGetValues(m_form, XmNbackground, &background, nullptr);
+    shown = app->GetIconTable()->GetIconOnBackground(id, background);
+  }
+  if (shown == 0) shown = XmUNSPECIFIED_PIXMAP;
+  if (shown != XmUNSPECIFIED_PIXMAP) {
+    XtVaSetValues(label, XmNlabelType, XmPIXMAP, XmNlabelPixmap, shown, nullptr);
+  } else {
+    XtVaSetValues(label, XmNlabelType, XmSTRING, XmNlabelPixmap, XmUNSPECIFIED_PIXMAP, nullptr);
+    SetLabelString(label, KDR_String(""));
+  }
+  if (held != 0 && held != XmUNSPECIFIED_PIXMAP) XFreePixmap(XtDisplay(label), held);
+  held = shown;
 }
 
 CReminderWindow* CReminderWindow::Get() { return g_window; }
@@ -255,8 +281,12 @@ void CReminderWindow::Display() {
       {data_title, &title}};
   for (const auto& t : texts)
     if (t.first != nullptr) SetLabelStringIfChanged(t.first, *t.second);
-  if (snooze_icon != nullptr)
-    SetLabelString(snooze_icon, KDR_String(m_current.snoozed != 0 ? "z" : ""));
+  static const int kKindIcons[] = {196, 200, 200, 198, 199, 197};
+  if (m_current.kind <= KDR_ALARM_DAY_EVENT)
+    ShowIcon(rem_icon, kKindIcons[m_current.kind], m_kindPixmap);
+  else
+    ReportInternalError("CReminderWindow", 100);
+  ShowIcon(snooze_icon, m_current.snoozed != 0 ? 195 : 0, m_snoozePixmap);
   if (m_number != nullptr && m_snoozeCount != 0)
     m_number->SetValue(static_cast<uint16_t>(m_snoozeCount));
   if (btn_snooze != nullptr) XtSetSensitive(btn_snooze, m_snoozeCount != 0);

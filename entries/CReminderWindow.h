@@ -65,6 +65,9 @@ class CReminderWindow : public CWindow, public KDR_ReminderDlog {
   static void ButtonCB(Widget w, XtPointer client, XtPointer);
   static void MapCB(Widget w, XtPointer client, XtPointer);
   Widget Label(const char* name, Widget parent);
+  // Shows icon `id` of the icon table on the label (0: no picture); the
+  // pixmap shown before is freed.
+  void ShowIcon(Widget label, int id, Pixmap& held);
 
   CReminderFrame* m_frame;
   CU32ComboBox* m_unit = nullptr;
@@ -78,6 +81,8 @@ class CReminderWindow : public CWindow, public KDR_ReminderDlog {
          lblLocation = nullptr, s_location = nullptr, lblDetails = nullptr, s_details = nullptr,
          lblAlarmNumber = nullptr, txtAlarmNumber = nullptr, snooze_icon = nullptr,
          rem_icon = nullptr;
+  Pixmap m_kindPixmap = 0;
+  Pixmap m_snoozePixmap = 0;
 };
 
 #endif
