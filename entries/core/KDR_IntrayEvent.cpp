@@ -75,6 +75,24 @@ void KDR_IntrayCoreEvent::TakeEntry(KDR_Event* entry, uint32_t holder) {
   m_entry = entry;
 }
 
+bool KDR_IntrayCoreEvent::DoSelectionOrReply(uint32_t action) {
+  switch (action) {
+    case KDR_ACTION_SELECTED:
+      OnSelected();
+      return true;
+    case KDR_ACTION_DESELECTED:
+      OnDeselected();
+      return true;
+    case KDR_INTRAY_CMD_ACCEPT:
+    case KDR_INTRAY_CMD_REFUSE:
+    case KDR_INTRAY_CMD_LATER:
+      Reply(action);
+      return true;
+    default:
+      return false;
+  }
+}
+
 const char* KDR_IntrayCoreEvent::Title(KDR_Event* entry) {
   const char* own = entry->GetInstance().title;
   return own[0] != '\0' ? own : entry->GetEvent().title;
@@ -172,19 +190,9 @@ uint32_t KDR_IntrayEvent::DoAction(uint32_t action) {
     case KDR_ACTION_COPY:
       Duplicate();
       return 1;
-    case KDR_ACTION_SELECTED:
-      OnSelected();
-      return 1;
-    case KDR_ACTION_DESELECTED:
-      OnDeselected();
-      return 1;
-    case KDR_INTRAY_CMD_ACCEPT:
-    case KDR_INTRAY_CMD_REFUSE:
-    case KDR_INTRAY_CMD_LATER:
-      // The row may be gone once the views were told: nothing after this.
-      Reply(action);
-      return 1;
     default:
+      // After a reply the row may be gone: nothing after this.
+      if (DoSelectionOrReply(action)) return 1;
       ReportInternalError(kFile, 1111);
       return 0;
   }
@@ -449,21 +457,7 @@ bool KDR_IntrayRepetitiveEvent::CanDoAction(uint32_t action) {
 }
 
 uint32_t KDR_IntrayRepetitiveEvent::DoAction(uint32_t action) {
-  switch (action) {
-    case KDR_ACTION_SELECTED:
-      OnSelected();
-      return 1;
-    case KDR_ACTION_DESELECTED:
-      OnDeselected();
-      return 1;
-    case KDR_INTRAY_CMD_ACCEPT:
-    case KDR_INTRAY_CMD_REFUSE:
-    case KDR_INTRAY_CMD_LATER:
-      Reply(action);
-      return 1;
-    default:
-      return 0;
-  }
+  return DoSelectionOrReply(action) ? 1 : 0;
 }
 
 void KDR_IntrayRepetitiveEvent::Reply(uint32_t command) {

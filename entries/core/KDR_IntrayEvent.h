@@ -40,7 +40,15 @@ class KDR_IntrayCoreEvent : public KDR_IntrayFolder {
   // Latest instance start first.
   static int CompareStart(const void* a, const void* b, uint32_t size);
 
+  virtual void OnSelected() = 0;
+  virtual void OnDeselected() = 0;
+
  protected:
+  // Commands 13 to 15 on the row.
+  virtual void Reply(uint32_t command) = 0;
+  // The selection hooks (11, 12) and the replies (13 to 15), which every
+  // entry row answers alike; false for any other action.
+  bool DoSelectionOrReply(uint32_t action);
   // Swaps the row's reference for another entry of the same holder.
   void TakeEntry(KDR_Event* entry, uint32_t holder);
   // The title: the instance's own, else the event's.
@@ -68,8 +76,8 @@ class KDR_IntrayEvent : public KDR_IntrayCoreEvent {
   bool OnEventChange(void* object, uint32_t flags, bool& remove) override;
   KDR_Folder* Clone() override;
 
-  virtual void OnSelected();
-  virtual void OnDeselected();
+  void OnSelected() override;
+  void OnDeselected() override;
   virtual void Duplicate();
 
   bool IsInstanceRow() const { return m_repeating != nullptr; }
@@ -87,7 +95,7 @@ class KDR_IntrayEvent : public KDR_IntrayCoreEvent {
  private:
   void Open();
   void DeleteEntry();
-  void Reply(uint32_t command);
+  void Reply(uint32_t command) override;
   bool HasOneOwnAttendeeRowLeft();
 
   KDR_IntrayRepetitiveEvent* m_repeating = nullptr;
@@ -114,13 +122,13 @@ class KDR_IntrayRepetitiveEvent : public KDR_IntrayCoreEvent {
   // The instances the folder accepts, each with a reference (holder 1)
   // the caller releases.
   void CollectInstances(std::vector<KDR_Event*>& out);
-  virtual void OnSelected();
-  virtual void OnDeselected();
+  void OnSelected() override;
+  void OnDeselected() override;
 
  private:
   // The event's instances as the folder's reading gives them.
   void ReadInstances(std::vector<KDR_Event*>& out, bool countOnly);
-  void Reply(uint32_t command);
+  void Reply(uint32_t command) override;
 };
 
 class KDR_IntrayAttendee : public KDR_IntrayFolder {

@@ -419,4 +419,28 @@ TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsR
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
 }
 
+// The in-tray opened from the File menu after sign-in; Alt+Q saves it with
+// the agenda window, and the next start reopens it.
+TEST_F(EndToEnd, TheInTrayOpensFromTheFileMenuIsSavedByAltQAndComesBack) {
+  Child first = qvprog::Start({}, home_.path, home_.path + "/first.out");
+  unsigned long agenda = SignIn(first);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(first.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"F10", "f", "i"}));
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", first, 20000);
+  ASSERT_NE(intray, 0u) << qvprog::ReadText(first.output);
+  qv::SaveScreenshot(intray, "intray_program_window");
+  ASSERT_TRUE(qvprog::TypeKeysIn(intray, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(first, 30000), 1) << qvprog::ReadText(first.output);
+  const std::string profile = Profile();
+  EXPECT_NE(profile.find("Count = 2"), std::string::npos) << profile;
+
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  ASSERT_NE(SignIn(second), 0u) << qvprog::ReadText(second.output);
+  unsigned long again = qvprog::WaitForWindowNamed("In-tray", second, 20000);
+  EXPECT_NE(again, 0u) << qvprog::ReadText(second.output);
+  EXPECT_EQ(qvprog::WindowsNamed("In-tray").size(), 1u);
+  if (again != 0) ASSERT_TRUE(qvprog::TypeKeysIn(again, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
 }  // namespace

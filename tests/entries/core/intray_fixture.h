@@ -18,48 +18,11 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "tests/entries/core/entries_fixture.h"
+#include "tests/lists/folder_support.h"
 
-// Rows as a vector of nodes with a selection flag.
-class IntrayRows : public KDR_FolderListBox {
+// The lists tests' vector of rows, read as in-tray rows.
+class IntrayRows : public VecFolderList {
  public:
-  bool FindRow(KDR_Folder* folder, uint32_t& row) override {
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].first == folder) {
-        row = static_cast<uint32_t>(i);
-        return true;
-      }
-    return false;
-  }
-  KDR_Folder* GetRowFolder(uint32_t row) override { return rows[row].first; }
-  uint32_t GetRowCount() override { return static_cast<uint32_t>(rows.size()); }
-  void DeleteRow(uint32_t row) override { rows.erase(rows.begin() + row); }
-  void DeleteRows(uint32_t first, uint32_t last) override {
-    rows.erase(rows.begin() + first, rows.begin() + last + 1);
-  }
-  void InsertRow(uint32_t row, KDR_Folder* folder) override {
-    rows.insert(rows.begin() + row, {folder, false});
-  }
-  void RefreshRow(uint32_t) override {}
-  void SelectFolder(bool select, KDR_Folder* folder, bool) override {
-    uint32_t row;
-    if (FindRow(folder, row)) rows[row].second = select;
-  }
-  bool IsFolderSelected(KDR_Folder* folder) override {
-    uint32_t row;
-    return FindRow(folder, row) && rows[row].second;
-  }
-  KDR_Folder** GetSelectedFolders(uint32_t& count) override {
-    count = 0;
-    for (auto& r : rows)
-      if (r.second) ++count;
-    if (count == 0) return nullptr;
-    auto** out = new KDR_Folder*[count];
-    uint32_t n = 0;
-    for (auto& r : rows)
-      if (r.second) out[n++] = r.first;
-    return out;
-  }
-
   // A row as its kind, indented by depth, icons as [n], bold words in
   // stars and columns parted by " | ".
   static std::string Line(KDR_Folder* node) {
@@ -109,7 +72,6 @@ class IntrayRows : public KDR_FolderListBox {
     return nullptr;
   }
 
-  std::vector<std::pair<KDR_Folder*, bool>> rows;
 };
 
 // Counts the new-entries recounts the tree asks for while it lives.
@@ -286,16 +248,22 @@ class IntrayTest : public EntriesTest {
                                   uint16_t cls = 0) {
     return Invite(kTobinId, "tobin-sample", title, localStarts, attendees, cls);
   }
-  // The attendee's reply bytes as the server holds them: "confirmed/attending".
-  std::string ServerReply(const VELAPI_xInstanceId& instance,
-                          const VELAPI_xItemId& who = kMarenId) {
+  // The attendance as the server holds it, read over Tobin's connection;
+  // false when it cannot be read.
+  bool ServerAttendance(const VELAPI_xInstanceId& instance, const VELAPI_xItemId& who,
+                        VELAPI_EventAttendance& a) {
     BA_PTR session = SecondSession(kTobinId, "tobin-sample");
     VELAPI_xEvInstAttId id = {instance, who};
-    VELAPI_EventAttendance a;
     std::memset(&a, 0, sizeof a);
     uint32_t rc = EvInstAttGetById(session, &id, nullptr, nullptr, &a);
     DisconnectFromSerice(&session);
-    if (rc != 0) return "error " + std::to_string(rc);
+    return rc == 0;
+  }
+  // The attendee's reply bytes as the server holds them: "confirmed/attending".
+  std::string ServerReply(const VELAPI_xInstanceId& instance,
+                          const VELAPI_xItemId& who = kMarenId) {
+    VELAPI_EventAttendance a;
+    if (!ServerAttendance(instance, who, a)) return "error";
     return std::to_string(a.reply[EVATT_REPLY_CONFIRMED]) + "/" +
            std::to_string(a.reply[EVATT_REPLY_ATTENDING]);
   }

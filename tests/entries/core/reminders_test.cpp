@@ -307,13 +307,8 @@ class ReminderDlogTest : public ReminderTest {
   }
   // The reminder flags of Maren's attendance as the server holds them.
   int ServerFlags(const VELAPI_xInstanceId& instance) {
-    BA_PTR session = SecondSession(kMarenId, "maren-sample");
-    VELAPI_xEvInstAttId id = {instance, kMarenId};
     VELAPI_EventAttendance a;
-    std::memset(&a, 0, sizeof a);
-    uint32_t rc = EvInstAttGetById(session, &id, nullptr, nullptr, &a);
-    DisconnectFromSerice(&session);
-    return rc == 0 ? a.reminder.flags : -1;
+    return ServerAttendance(instance, kMarenId, a) ? a.reminder.flags : -1;
   }
   std::vector<VELAPI_xInstanceId> instances_;
   uint32_t cell_ = 0;
