@@ -88,6 +88,25 @@ class IntrayWindowTest : public AgendaWindowFixture {
            std::to_string(a.reminder.flags);
   }
 
+  // Tobin's invitation of Maren at the minute; its first instance.
+  VELAPI_xInstanceId Invite(const char* title, uint32_t start) {
+    BA_PTR tobin = session_.OtherSession(kTobinId, "tobin-sample");
+    VELAPI_Event e;
+    EventSetNull(tobin, &e);
+    e.priority = 2;
+    std::snprintf(e.title, sizeof e.title, "%s", title);
+    BK_LIST times = nullptr;
+    TimeAndMiscListCreate(&times);
+    VELAPI_TimeAndMisc when = {start, 30, 0, 0};
+    BK_ListAddLast(times, &when, nullptr);
+    BK_LIST people = qvtest::ItemList({kTobinId, kMarenId});
+    VELAPI_xEvendId id{};
+    EXPECT_EQ(EventCreate(tobin, 0, 0, &e, people, times, nullptr, nullptr, &id, nullptr), 0u);
+    BK_ListDestroy(&times);
+    BK_ListDestroy(&people);
+    DisconnectFromSerice(&tobin);
+    return VELAPI_xInstanceId{id, 1};
+  }
   std::unique_ptr<ScaledTime> time_;
   CIntrayWindow* intray_ = nullptr;
 };
@@ -98,22 +117,7 @@ TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWit
   EXPECT_FALSE(IntrayLit());
 
   // Tobin invites her from his own connection.
-  BA_PTR tobin = session_.OtherSession(kTobinId, "tobin-sample");
-  VELAPI_Event e;
-  EventSetNull(tobin, &e);
-  e.priority = 2;
-  std::snprintf(e.title, sizeof e.title, "%s", "Budget talk");
-  BK_LIST times = nullptr;
-  TimeAndMiscListCreate(&times);
-  VELAPI_TimeAndMisc when = {kClock + 2, 30, 0, 0};
-  BK_ListAddLast(times, &when, nullptr);
-  BK_LIST people = qvtest::ItemList({kTobinId, kMarenId});
-  VELAPI_xEvendId id{};
-  ASSERT_EQ(EventCreate(tobin, 0, 0, &e, people, times, nullptr, nullptr, &id, nullptr), 0u);
-  BK_ListDestroy(&times);
-  BK_ListDestroy(&people);
-  DisconnectFromSerice(&tobin);
-  const VELAPI_xInstanceId instance = {id, 1};
+  const VELAPI_xInstanceId instance = Invite("Budget talk", kClock + 2);
 
   // The periodic refresh's reload of everything.
   ASSERT_EQ(session_.Shared()->ReloadAll(), 0u);
