@@ -5,6 +5,9 @@
 
 #include <set>
 
+#include <cstdio>
+
+#include "app/CApplication.h"
 #include "app/CHelp.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
@@ -99,6 +102,11 @@ CIntrayListBox::CIntrayListBox(KDR_DataFrame* frame, Widget messageParent, Widge
   XtManageChild(tree);
   SetGrid(tree);
   InitGrid();
+  // The popup and drag actions find the list through the grid.
+  XtVaSetValues(tree, XmNuserData, static_cast<XtPointer>(static_cast<CPopupHost*>(this)), nullptr);
+  auto* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());
+  XtTranslations translations = app != nullptr ? app->GetIntrayViewTranslations() : nullptr;
+  if (translations != nullptr) XtOverrideTranslations(tree, translations);
 }
 
 CIntrayListBox::~CIntrayListBox() {
@@ -223,6 +231,119 @@ void CIntrayListBox::OnActivate(KDR_Folder* folder) {
   }
 }
 
+DragObjectList* CIntrayListBox::GetDragObjectList() {
+  DragObjectList* list = DragObjectList_Create();
+  if (list == nullptr) return nullptr;
+  uint32_t count = 0;
+  KDR_Folder** selected = GetSelectedFolders(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    KDR_Folder* row = selected[i];
+    if (!row->CanDrag()) continue;
+    if (row->GetParent() != nullptr && IsFolderSelected(row->GetParent())) continue;
+    try {
+      if (auto* repeating = dynamic_cast<KDR_IntrayRepetitiveEvent*>(row)) {
+        std::vector<KDR_Event*> instances;
+        repeating->CollectInstances(instances);
+        for (KDR_Event* entry : instances) {
+          DragObjectList_Append(list, new KDR_DragObject(entry, KDR_DRAG_NOTE));
+          entry->Release(1);
+        }
+      } else {
+        DragObjectList_Append(list, new KDR_DragObject(row->GetDragObject()));
+      }
+    } catch (int kind) {
+      if (kind == KDR_EXCEPT_SERVICE) Report(1400);
+    }
+  }
+  delete[] selected;
+  return list;
+}
+
+int CIntrayListBox::GetExportTargets(Display* display, const char* typeName,
+                                     const KDR_DragObject* first, Atom* targets) {
+  // The kind as the rows made it (3 an instance, 7 a sent-out row).
+  const uint32_t kind = first != nullptr ? first->GetType() : 0;
+  VELAPI_xItemId attendee = {0, 0};
+  if (first != nullptr && first->GetEntry() != nullptr) attendee = first->GetEntry()->GetAttId().xItemId;
+  targets[0] = DragTypeAtom(display, typeName, kind, attendee);
+  targets[1] = SessionSelectionAtom(display);
+  return 2;
+}
+
+int CIntrayListBox::GetImportTargets(Widget w, Atom* atoms) {
+  int n = 0;
+  if (GetRoot() == nullptr) return 0;
+  for (KDR_Folder* node = GetRoot()->GetFirstChild(); node != nullptr && n + 2 <= kMaxImportTargets;
+       node = node->GetNextSibling()) {
+    const VELAPI_xItemId& user = static_cast<KDR_IntrayUser*>(node)->GetUserId();
+    for (uint32_t kind : {3u, 7u}) atoms[n++] = DragTypeAtom(XtDisplay(w), "INTRAY", kind, user);
+  }
+  return n;
+}
+
+KDR_Folder* CIntrayListBox::DropFolderAt(int x, int y, uint32_t kind, const VELAPI_xItemId& item) {
+  unsigned char rowType = 0, columnType = 0;
+  int row = -1, column = -1;
+  if (XmLGridXYToRowColumn(GetGrid(), x, y, &rowType, &row, &columnType, &column) != 0 ||
+      rowType != xml::Content || row < 0 || static_cast<uint32_t>(row) >= GetRowCount())
+    return nullptr;
+  for (KDR_Folder* node = GetRowFolder(static_cast<uint32_t>(row)); node != nullptr;
+       node = node->GetParent())
+    if (node->CanAcceptDropKind(kind, item)) return node;
+  return nullptr;
+}
+
+// The pointer in the grid's coordinates: the drag messages' own points do
+// not name the grid's window.
+static bool PointerInGrid(Widget grid, int& x, int& y) {
+  if (grid == nullptr || XtWindow(grid) == 0) return false;
+  Window root = None, child = None;
+  int rx = 0, ry = 0;
+  unsigned int mask = 0;
+  return XQueryPointer(XtDisplay(grid), XtWindow(grid), &root, &child, &rx, &ry, &x, &y, &mask) !=
+         False;
+}
+
+void CIntrayListBox::OnDragOver(Widget w, XtPointer client, XmDragProcCallbackStruct* call) {
+  CDrop::OnDragOver(w, client, call);
+  if (call == nullptr || call->dropSiteStatus != XmVALID_DROP_SITE) return;
+  // The drag's kind and attendee from its type: "INTRAY kind number node".
+  Atom* targets = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(call->dragContext, XmNexportTargets, &targets, XmNnumExportTargets, &count, nullptr);
+  KDR_Folder* folder = nullptr;
+  for (Cardinal i = 0; i < count && folder == nullptr; ++i) {
+    char* name = XGetAtomName(XtDisplay(w), targets[i]);
+    unsigned kind = 0, number = 0, node = 0;
+    if (name != nullptr && std::sscanf(name, "INTRAY %u %u %u", &kind, &number, &node) == 3) {
+      const VELAPI_xItemId item = {static_cast<uint16_t>(number), static_cast<uint16_t>(node)};
+      int x = 0, y = 0;
+      if (PointerInGrid(GetGrid(), x, y)) folder = DropFolderAt(x, y, kind, item);
+    }
+    if (name != nullptr) XFree(name);
+  }
+  call->dropSiteStatus = folder != nullptr ? XmVALID_DROP_SITE : XmINVALID_DROP_SITE;
+  // The folder the drop would land on stands out while the pointer is on it.
+  uint32_t row = 0;
+  if (folder != nullptr && FindRow(folder, row)) SelectRow(row);
+}
+
+void CIntrayListBox::AddDroppedObject(const KDR_DragObject& object) {
+  KDR_Event* entry = object.GetEntry();
+  if (entry == nullptr) return;
+  // A point where no folder takes the drag was shown as an invalid drop
+  // site while dragging: nothing is written.
+  int x = m_x, y = m_y;
+  PointerInGrid(GetGrid(), x, y);
+  KDR_Folder* folder = DropFolderAt(x, y, object.GetType(), entry->GetAttId().xItemId);
+  if (folder == nullptr) return;
+  try {
+    folder->Drop(object);
+  } catch (int kind) {
+    if (kind == KDR_EXCEPT_SERVICE) Report(1450);
+  }
+}
+
 // --- CIntrayWindow -------------------------------------------------------------------
 
 CIntrayWindow::CIntrayWindow(const char* name, uint8_t iconic, bool show, const WindowRect& rect)
@@ -274,6 +395,8 @@ CIntrayWindow* CIntrayWindow::FromWidget(Widget widget) {
 void CIntrayWindow::CreateViews() {
   m_tree = new CIntrayListBox(this, m_shell, CWindow::GetFrame());
   m_tree->AddListener(this);
+  // The tree's popup and drag actions find the window.
+  m_tree->SetWindow(this);
 }
 
 void CIntrayWindow::InitViews() {
@@ -299,7 +422,14 @@ void CIntrayWindow::SetTitles() {
 
 void CIntrayWindow::Show() {
   CWindow::Show();
-  if (m_tree != nullptr) m_tree->LayOutNow();
+  if (m_tree == nullptr) return;
+  m_tree->LayOutNow();
+  // The drop site is registered once the tree has its size on the screen.
+  if (m_tree->GetDropSiteWidget() == nullptr) {
+    VELAPI_xItemId self = {0, 0};
+    if (KDR_Database* db = KDR_Database::GetDatabase()) self = db->GetItemId();
+    m_tree->RegisterDropSite(m_tree->GetGrid(), self);
+  }
 }
 
 bool CIntrayWindow::AllowsEventPopup() {

@@ -15,6 +15,8 @@
 #include "entries/core/KDR_IntrayListBox.h"
 #include "entries/core/KDR_NewEntriesView.h"
 #include "lists/CFolderListBox.h"
+#include "ui/CDrag.h"
+#include "ui/CDrop.h"
 #include "ui/CWindow.h"
 #include "views/core/KDR_DataFrame.h"
 
@@ -34,7 +36,14 @@ class CIntrayUser : public KDR_IntrayUser {
   Widget m_grid;
 };
 
-class CIntrayListBox : public KDR_IntrayListBox, public CFolderListBox {
+// The tree is a drag source named "INTRAY" (the middle button) and a drop
+// site that takes only in-tray drags: the folder under the pointer, or the
+// first one above its row, that takes the drag's kind for its user answers
+// the drop with its reply.
+class CIntrayListBox : public KDR_IntrayListBox,
+                       public CFolderListBox,
+                       public CDrop,
+                       public CDrag {
  public:
   CIntrayListBox(KDR_DataFrame* frame, Widget messageParent, Widget parent);
   ~CIntrayListBox() override;
@@ -63,6 +72,23 @@ class CIntrayListBox : public KDR_IntrayListBox, public CFolderListBox {
 
   void LayOutColumns(uint32_t width) override;
   void OnActivate(KDR_Folder* folder) override;
+
+  // CDrag: every selected entry row (a repeating row: its instances),
+  // unless its repeating row is selected too.
+  const char* GetDragTypeName() override { return "INTRAY"; }
+  KDR_DragObject* GetDragObject() override { return nullptr; }
+  DragObjectList* GetDragObjectList() override;
+  int GetExportTargets(Display* display, const char* typeName, const KDR_DragObject* first,
+                       Atom* targets) override;
+  // CDrop.
+  int GetImportTargets(Widget w, Atom* atoms) override;
+  void OnDragOver(Widget w, XtPointer client, XmDragProcCallbackStruct* call) override;
+  void AddDroppedObject(const KDR_DragObject& object) override;
+  bool AcceptHelpDrop(Widget, Atom) override { return false; }
+
+  // The folder that takes a drag of the kind and attendee at the grid's
+  // point, or null.
+  KDR_Folder* DropFolderAt(int x, int y, uint32_t kind, const VELAPI_xItemId& item);
 
  private:
   Widget m_messageParent;

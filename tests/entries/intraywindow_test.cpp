@@ -22,8 +22,10 @@
 #include "entries/InstallIntrayHooks.h"
 #include "entries/core/KDR_IntrayEvent.h"
 #include "lib/api/api_event.h"
+#include "platform/grid/XmLGrid.h"
 #include "tests/ui/scaled_time.h"
 #include "tests/views/motif/window_fixture.h"
+#include "ui/CDrag.h"
 #include "ui/CStatusBar.h"
 #include "ui/CWindow.h"
 
@@ -107,9 +109,78 @@ class IntrayWindowTest : public AgendaWindowFixture {
     DisconnectFromSerice(&tobin);
     return VELAPI_xInstanceId{id, 1};
   }
+  // The middle of the node's row in the grid (-1 when it has none shown).
+  int RowMiddle(KDR_Folder* node) {
+    CIntrayListBox* tree = intray_->GetTree();
+    uint32_t row = 0;
+    if (!tree->FindRow(node, row)) return -1;
+    Dimension height = 0;
+    XtVaGetValues(tree->GetGrid(), XmNheight, &height, nullptr);
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y) {
+      unsigned char rowType = 0, columnType = 0;
+      int r = -1, c = -1;
+      if (XmLGridXYToRowColumn(tree->GetGrid(), 60, y, &rowType, &r, &columnType, &c) == 0 &&
+          rowType == xml::Content && r == static_cast<int>(row)) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    return first < 0 ? -1 : (first + last) / 2;
+  }
+
   std::unique_ptr<ScaledTime> time_;
   CIntrayWindow* intray_ = nullptr;
 };
+
+// The middle button drags a New row onto "Entries you've accepted": her
+// acceptance reaches calserver and the row moves; dropped on "Entries
+// you've sent out" nothing is written.
+TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  const VELAPI_xInstanceId instance = Invite("Dragged talk", kClock + 120);
+  OpenIntray();
+  CIntrayListBox* tree = intray_->GetTree();
+  auto folder = [&](uint32_t kind) -> KDR_Folder* {
+    for (uint32_t r = 0; r < tree->GetRowCount(); ++r)
+      if (tree->GetRowFolder(r)->GetFolderType() == kind) return tree->GetRowFolder(r);
+    return nullptr;
+  };
+  // The gesture runs in a process of its own: Motif's drag loop holds the
+  // event loop from the press until the release.
+  auto drag = [&](KDR_Folder* from, KDR_Folder* onto) {
+    Widget grid = tree->GetGrid();
+    const int y0 = RowMiddle(from), y1 = RowMiddle(onto);
+    ASSERT_GE(y0, 0);
+    ASSERT_GE(y1, 0);
+    Display* d = XtDisplay(grid);
+    Window child = None;
+    int fx = 0, fy = 0, tx = 0, ty = 0;
+    XTranslateCoordinates(d, XtWindow(grid), DefaultRootWindow(d), 120, y0, &fx, &fy, &child);
+    XTranslateCoordinates(d, XtWindow(grid), DefaultRootWindow(d), 120, y1, &tx, &ty, &child);
+    const std::string move = "xdotool mousemove ";
+    const std::string script =
+        move + std::to_string(fx) + " " + std::to_string(fy) +
+        "; sleep 0.3; xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fx + 15) + " " +
+        std::to_string(fy + 8) + "; sleep 0.3; " + move + std::to_string(tx) + " " +
+        std::to_string(ty) + "; sleep 0.3; " + move + std::to_string(tx + 5) + " " +
+        std::to_string(ty + 1) + "; sleep 0.3; xdotool mouseup 2 &";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    qv::WaitUntil([] { return false; }, 1600);
+    qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
+    qv::WaitUntil([] { return false; }, 300);
+  };
+  KDR_Folder* row = Row("Dragged talk");
+  ASSERT_NE(row, nullptr);
+  drag(row, folder(KDR_INTRAY_SENT));
+  EXPECT_EQ(ServerReply(instance).substr(0, 3), "0/0") << "sent out takes no drop";
+  row = Row("Dragged talk");
+  ASSERT_NE(row, nullptr);
+  drag(row, folder(KDR_INTRAY_ACCEPTED));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
+  row = Row("Dragged talk");
+  EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
+}
 
 TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWithThePointer) {
   ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
