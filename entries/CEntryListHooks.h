@@ -18,6 +18,8 @@
 #include "lib/base/bk_list.h"
 
 
+class KDR_FolderListBox;
+
 struct CEntryListHooks {
   // The instance in an editor window: its owner, the user on whose behalf
   // it is opened, the agenda it comes from, the access asked for (2 view,
@@ -67,9 +69,9 @@ struct CEntryListHooks {
   std::function<void(Widget parent, uint32_t change, uint16_t eventClass,
                      const std::vector<VELAPI_xInstanceId>& instances)>
       notifyInstancesChange;
-  // Prints the whole in-tray shown by the tree; the title is the base name
-  // of the output file.
-  std::function<void(Widget parent, void* tree, const char* title)> printInTray;
+  // Prints the whole in-tray shown by the tree (its folder list box); the
+  // title is the base name of the output file.
+  std::function<void(Widget parent, KDR_FolderListBox* tree, const char* title)> printInTray;
 
   static CEntryListHooks& Get();
 };

@@ -488,7 +488,8 @@ void CIntrayWindow::PrintInTray() {
   const CEntryListHooks& hooks = CEntryListHooks::Get();
   KDR_String title;
   title.LoadString(21014);
-  if (hooks.printInTray) hooks.printInTray(m_shell, m_tree, title.GetBuffer());
+  if (hooks.printInTray && m_tree != nullptr)
+    hooks.printInTray(m_shell, static_cast<KDR_FolderListBox*>(m_tree), title.GetBuffer());
 }
 
 // --- CNewEntriesFrame ----------------------------------------------------------------

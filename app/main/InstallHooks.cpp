@@ -239,6 +239,19 @@ void InstallHooks() {
         ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
     }
   };
+  // The in-tray window's PRINT: the whole in-tray, the file named after
+  // the window's title.
+  CEntryListHooks::Get().printInTray = [](Widget parent, KDR_FolderListBox* tree,
+                                          const char* title) {
+    KDR_PagesToPrint request;
+    request.SetInTray(tree);
+    try {
+      CDefaultPrint::PrintAs(parent, &request, KDR_String(title), 1);
+    } catch (int kind) {
+      if (kind == KDR_EXCEPT_SERVICE)
+        ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
+    }
+  };
 #endif
   // A note-list row opens its entry in the event window (or raises the
   // window already open on it).
