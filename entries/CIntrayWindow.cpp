@@ -376,6 +376,7 @@ CIntrayWindow::CIntrayWindow(const char* name, uint8_t iconic, bool show, const 
     if (kind == KDR_EXCEPT_SERVICE) Report(1180);
     throw;
   }
+  m_belowOnFirstShow = !show;
   if (show) Show();
 }
 
@@ -422,6 +423,14 @@ void CIntrayWindow::SetTitles() {
 
 void CIntrayWindow::Show() {
   CWindow::Show();
+  if (m_belowOnFirstShow && m_shell != nullptr && XtWindow(m_shell) != 0) {
+    // Shown with the other windows at start: beside the agenda, not over it.
+    m_belowOnFirstShow = false;
+    XWindowChanges changes;
+    changes.stack_mode = Below;
+    XReconfigureWMWindow(XtDisplay(m_shell), XtWindow(m_shell),
+                         XScreenNumberOfScreen(XtScreen(m_shell)), CWStackMode, &changes);
+  }
   if (m_tree == nullptr) return;
   m_tree->LayOutNow();
   // The drop site is registered once the tree has its size on the screen.

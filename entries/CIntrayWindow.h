@@ -129,6 +129,9 @@ class CIntrayWindow : public CWindow, public KDR_DataFrame {
   void UpdateSelectionCommands(CAgendaObject* object);
 
   CIntrayListBox* m_tree = nullptr;
+  // Made hidden (the start's restore): its first showing goes below the
+  // windows already shown.
+  bool m_belowOnFirstShow = false;
 };
 
 // The new-entries check's frame: the in-tray indicator follows the count;

@@ -139,7 +139,8 @@ bool KDR_IntrayEntries::AddRow(KDR_Event* entry) {
 
 void KDR_IntrayEntries::LoadChildren() {
   KDR_IntrayUser* user = GetUserNode();
-  if (user != nullptr) user->MakeAgendaCurrent();
+  // The user's agenda for the load; the one current before comes back.
+  KDR_IntraySwitch scope(user);
   uint32_t start = 0, end = 0;
   GetWindow(start, end);
   KDR_SharedData* cache = GetDatabase()->GetSharedData();

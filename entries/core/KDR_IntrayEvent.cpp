@@ -259,7 +259,7 @@ KDR_DragObject KDR_IntrayEvent::GetDragObject() {
 }
 
 void KDR_IntrayEvent::LoadChildren() {
-  if (KDR_IntrayUser* user = GetUser()) user->MakeAgendaCurrent();
+  KDR_IntraySwitch scope(GetUser());
   KDR_SharedData* cache = CacheOf(this);
   BK_LIST attendances = nullptr;
   KDR_AutoList holder(attendances);
@@ -463,7 +463,7 @@ uint32_t KDR_IntrayRepetitiveEvent::DoAction(uint32_t action) {
 void KDR_IntrayRepetitiveEvent::Reply(uint32_t command) {
   uint8_t confirmed = 0, attending = 0;
   KDR_IntrayEvent::ReplyFor(command, confirmed, attending);
-  if (KDR_IntrayUser* user = GetUser()) user->MakeAgendaCurrent();
+  KDR_IntraySwitch scope(GetUser());
   const VELAPI_xItemId user = GetUserId();
   KDR_SharedData* cache = CacheOf(this);
   BK_LIST instances = nullptr;
@@ -500,7 +500,7 @@ KDR_DragObject KDR_IntrayRepetitiveEvent::GetDragObject() {
 }
 
 void KDR_IntrayRepetitiveEvent::ReadInstances(std::vector<KDR_Event*>& out, bool countOnly) {
-  if (KDR_IntrayUser* user = GetUser()) user->MakeAgendaCurrent();
+  KDR_IntraySwitch scope(GetUser());
   KDR_SharedData* cache = CacheOf(this);
   BK_LIST instances = nullptr;
   KDR_AutoList holder(instances);

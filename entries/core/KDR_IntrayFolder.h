@@ -124,7 +124,9 @@ class KDR_IntrayUser : public KDR_IntrayFolder {
   // switched.
   void BeginAgendaSwitch();
   void EndAgendaSwitch();
-  // The user's agenda made current, the previous state not kept.
+  // The user's agenda made current, the previous state not kept. The
+  // tree's own loads and replies use the switch instead, so that the agenda
+  // current before comes back.
   void MakeAgendaCurrent();
   void CopyFrom(KDR_IntrayUser& other);
 

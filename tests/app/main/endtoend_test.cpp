@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -313,11 +314,14 @@ class OfflineEndToEnd : public EndToEnd {
  protected:
   // A window of the program other than `window` (a question or message
   // box), once one is up; 0 when none came.
+  // A window of the program other than `window` and the in-tray, which
+  // the start shows beside the agenda.
   static unsigned long OtherWindow(unsigned long window) {
     unsigned long other = 0;
     qv::WaitUntil([&] {
+      const std::vector<unsigned long> intray = qvprog::WindowsNamed("In-tray");
       for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
-        if (w != window) other = w;
+        if (w != window && std::find(intray.begin(), intray.end(), w) == intray.end()) other = w;
       return other != 0;
     });
     return other;
