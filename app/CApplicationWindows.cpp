@@ -8,6 +8,7 @@
 #include "foundation/CMotifProfile.h"
 #include "ui/CAlert.h"
 #include "ui/CStatusBar.h"
+#include "ui/CTimeOut.h"
 #include "ui/CTimer.h"
 #include "ui/CWindow.h"
 #include "ui/CWindowCore.h"
@@ -105,9 +106,9 @@ void CApplication::ArmRefreshTimer(bool first) {
   }
   unsigned long interval =
       autoRefresh && minutes != 0 ? static_cast<unsigned long>(minutes) * 60000ul : kRefreshOffMs;
-  if (session.refreshTimer != 0) XtRemoveTimeOut(session.refreshTimer);
+  if (session.refreshTimer != 0) CTimeOut::Remove(session.refreshTimer);
   session.refreshIntervalMs = interval;
-  session.refreshTimer = XtAppAddTimeOut(m_appContext, interval, RefreshTimerCallback, nullptr);
+  session.refreshTimer = CTimeOut::Add(m_appContext, interval, RefreshTimerCallback, nullptr);
 }
 
 bool CApplication::IsRefreshTimerArmed() const {
@@ -117,7 +118,7 @@ bool CApplication::IsRefreshTimerArmed() const {
 void CApplication::StopSessionServices() {
   CWindowListSession& session = CWindowListSession::Get();
   if (session.refreshTimer != 0) {
-    XtRemoveTimeOut(session.refreshTimer);
+    CTimeOut::Remove(session.refreshTimer);
     session.refreshTimer = 0;
   }
   CStatusBar::StopClock();

@@ -196,6 +196,10 @@ class KDR_SharedData {
   // today onwards; and whether one of them was stamped at or after a time.
   uint32_t SelectNewEntries(uint32_t& count);
   uint32_t HasNewEntriesSince(uint32_t& found, uint32_t since);
+  // The same over the in-trays of the listed items (ItemListCreate lists;
+  // null: the signed-on user alone).
+  uint32_t SelectNewEntries(BK_LIST items, uint32_t& count);
+  uint32_t HasNewEntriesSince(BK_LIST items, uint32_t& found, uint32_t since);
 
   // --- Address books and entry summaries -----------------------------------------------
   // The cache holds one reference to each; the change lists point at them.
@@ -308,7 +312,7 @@ class KDR_SharedData {
   // calendar session off-line.
   BA_PTR ABSession() const { return *m_abSession; }
   uint32_t Fail(int location, uint32_t code);
-  uint32_t SelectNewEntriesInto(uint32_t mode, uint32_t* set, uint32_t& count);
+  uint32_t SelectNewEntriesInto(uint32_t mode, BK_LIST items, uint32_t* set, uint32_t& count);
   uint32_t AddBounded(BK_LIST cache, const void* key, const void* data, uint32_t max);
   uint32_t CreateEvent(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
                        const VELAPI_EventAttendance& attendance, KDR_Event** out,

@@ -26,37 +26,48 @@ uint32_t EventStamp(const VELAPI_Event& event) {
 }
 }  // namespace
 
-uint32_t KDR_SharedData::SelectNewEntriesInto(uint32_t mode, uint32_t* set, uint32_t& count) {
+uint32_t KDR_SharedData::SelectNewEntriesInto(uint32_t mode, BK_LIST given, uint32_t* set,
+                                              uint32_t& count) {
   BK_DATE today;
   uint32_t midnight = 0;
   uint32_t code = KDR_DateAndTime::GetToday(today);
   if (code == 0) code = KDR_DateAndTime::LocalDateToUtc(today, midnight);
   if (code != 0) return Fail(5120, code);
   uint32_t start = midnight > kWeek ? midnight - kWeek : 0;
-  BK_LIST items = nullptr;
-  KDR_AutoList holder(items);
-  code = ItemListCreate(&items);
-  VELAPI_Item record = {};
-  record.ItemKey = m_database->GetItemId();
-  if (code == 0) code = BK_ListAddTo(items, &record.ItemKey, &record);
+  BK_LIST own = nullptr;
+  KDR_AutoList holder(own);
+  BK_LIST items = given;
+  if (items == nullptr) {
+    code = ItemListCreate(&own);
+    VELAPI_Item record = {};
+    record.ItemKey = m_database->GetItemId();
+    if (code == 0) code = BK_ListAddTo(own, &record.ItemKey, &record);
+    items = own;
+  }
   if (code == 0)
     code = ::AttendSelect(Session(), mode, 1, 2, 4, start, GetLastValidTime(), items, set, &count);
   return Fail(5120, code);
 }
 
-uint32_t KDR_SharedData::SelectNewEntries(uint32_t& count) {
+uint32_t KDR_SharedData::SelectNewEntries(uint32_t& count) { return SelectNewEntries(nullptr, count); }
+
+uint32_t KDR_SharedData::SelectNewEntries(BK_LIST items, uint32_t& count) {
   count = 0;
   uint32_t unused = 0;
-  return SelectNewEntriesInto(1, &unused, count);
+  return SelectNewEntriesInto(1, items, &unused, count);
 }
 
 uint32_t KDR_SharedData::HasNewEntriesSince(uint32_t& found, uint32_t since) {
+  return HasNewEntriesSince(nullptr, found, since);
+}
+
+uint32_t KDR_SharedData::HasNewEntriesSince(BK_LIST items, uint32_t& found, uint32_t since) {
   found = 0;
   CBusyCursor busy;
   busy.Begin();
   KDR_AutoSet set(m_database);
   uint32_t count = 0;
-  uint32_t code = SelectNewEntriesInto(0, set.Addr(), count);
+  uint32_t code = SelectNewEntriesInto(0, items, set.Addr(), count);
   if (code != 0 || count == 0) return code;
   uint32_t end = 0;
   bool first = true;

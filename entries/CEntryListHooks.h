@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "data/KDR_Database.h"
 #include "foundation/KDR_TSimpleSet.h"
@@ -18,6 +19,8 @@
 #include "lib/api/velapi_ids.h"
 #include "lib/base/bk_list.h"
 
+
+class KDR_FolderListBox;
 
 struct CEntryListHooks {
   // The instance in an editor window: its owner, the user on whose behalf
@@ -62,6 +65,23 @@ struct CEntryListHooks {
       askDeleteInstances;
   // Deletes the instances of the set on the server and tells the views.
   std::function<void(KDR_TSimpleSet<VELAPI_xInstanceId>& set)> deleteInstances;
+  // The in-tray's ways out. Which of the offered instances to delete (the
+  // multi-delete question); false when cancelled.
+  std::function<bool(Widget parent, KDR_Database* database,
+                     const std::vector<VELAPI_xInstanceId>& offered,
+                     std::vector<VELAPI_xInstanceId>& chosen)>
+      chooseInstancesToDelete;
+  // Deletes the instances (every instance of an event: the whole event).
+  std::function<void(KDR_Database* database, const std::vector<VELAPI_xInstanceId>& instances)>
+      deleteInstanceList;
+  // The mail notice of changed instances of one event (change kind 1:
+  // deleted).
+  std::function<void(Widget parent, uint32_t change, uint16_t eventClass,
+                     const std::vector<VELAPI_xInstanceId>& instances)>
+      notifyInstancesChange;
+  // Prints the whole in-tray shown by the tree (its folder list box); the
+  // title is the base name of the output file.
+  std::function<void(Widget parent, KDR_FolderListBox* tree, const char* title)> printInTray;
 
   static CEntryListHooks& Get();
 };

@@ -15,6 +15,9 @@ const char kFile[] = "KDR_DateAndTime";
 int32_t g_serverOffset = 0;
 bool g_serverOffsetTaken = false;
 
+time_t SystemClock() { return time(nullptr); }
+KDR_DateAndTime::ClockSource g_clock = SystemClock;
+
 void Throw(uint32_t code, int label) {
   if (code != 0) KDR_Except::ServiceException(kFile, label, code);
 }
@@ -62,7 +65,11 @@ bool InYear(BK_DATE& date, uint16_t day, uint16_t month, uint16_t year) {
 // --- Time base and clock -------------------------------------------------------
 
 uint32_t KDR_DateAndTime::GetUnixOffsetSeconds() {
-  return static_cast<uint32_t>(time(nullptr) - KDR_UNIX_1991);
+  return static_cast<uint32_t>(g_clock() - KDR_UNIX_1991);
+}
+
+void KDR_DateAndTime::SetClockSource(ClockSource source) {
+  g_clock = source != nullptr ? source : SystemClock;
 }
 
 time_t KDR_DateAndTime::MinutesToUnixTime(uint32_t minutes) {

@@ -45,6 +45,10 @@ class KDR_DateAndTime {
 
   // --- Time base and clock ---------------------------------------------------
   static uint32_t GetUnixOffsetSeconds();  // seconds since 1991 (local clock)
+  // The local clock every reading above goes through: Unix seconds. Null
+  // sets back the system clock; tests install a clock of their own.
+  typedef time_t (*ClockSource)();
+  static void SetClockSource(ClockSource source);
   static time_t MinutesToUnixTime(uint32_t minutes);
   // gmtime of the minute value; no zone conversion.
   static void MinutesToTm(uint32_t minutes, struct tm& out);

@@ -75,6 +75,18 @@ class KDR_Folder : public KDR_FormatedText {
   virtual bool OnEntryChange(void* object, uint32_t flags, bool& remove);
   virtual void OnBookChange(void* object) { (void)object; }
   virtual KDR_Folder* Clone() = 0;
+  // Drops onto a row: while the pointer moves (the drag's kind and the
+  // attendee's item id, before the objects exist), then for each object
+  // dropped. The base takes nothing.
+  virtual bool CanAcceptDropKind(uint32_t kind, const VELAPI_xItemId& item) {
+    (void)kind, (void)item;
+    return false;
+  }
+  virtual bool CanAcceptDrop(const KDR_DragObject& object) {
+    (void)object;
+    return false;
+  }
+  virtual void Drop(const KDR_DragObject& object) { (void)object; }
 
   void CopyFrom(KDR_Folder& other);
   void Delete(bool removeRow);

@@ -62,6 +62,11 @@ std::vector<ItemId> ReadIds(Reader& in, uint32_t n) {
   return ids;
 }
 
+// The event's sixth word holds the minute it was made or last given an
+// attendee: what a client's new-entries check compares with the time it
+// last looked.
+void Stamp(const Ctx& c, Event* e) { e->word6 = ClockMinutes(c.knobs); }
+
 void AddAttendees(Event& e, Instance& i, const std::vector<ItemId>& ids) {
   for (ItemId id : ids)
     if (i.FindAttendance(id) == nullptr) i.attendances.push_back(NewAttendance(e, i, id));
@@ -155,6 +160,7 @@ void Create(Ctx& c, Reader& in, Writer& out) {
         e.instances.push_back(i);
       }
       RefreshCommentSize(&e);
+      Stamp(c, &e);
       id = e.id;
       c.data.events.push_back(e);
       c.changed = true;
@@ -294,8 +300,7 @@ void Write(Ctx& c, Reader& in, Writer&) {
   e->event_class = n.event_class;
   e->priority = n.priority;
   e->word5 = n.word5;
-  e->word6 = n.word6;
-  e->word8 = n.word8;
+  e->word8 = n.word8;  // the sixth word keeps the server's stamp
   e->last_writer = SelfOf(c);
   // A description sent with the event renames the attachment of every
   // instance that has one, and declares one on the others when its third
@@ -406,6 +411,7 @@ void AttendanceAdd(Ctx& c, Reader& in, Writer&) {
     c.result = R_ALREADY;
   } else {
     i->attendances.push_back(NewAttendance(*e, *i, item));
+    Stamp(c, e);
     c.changed = true;
   }
 }
@@ -466,6 +472,7 @@ uint32_t CopyInstance(Ctx& c, const Event& src, const Instance& si, uint32_t sta
   }
   e.instances.push_back(i);
   RefreshCommentSize(&e);
+  Stamp(c, &e);
   *new_id = e.id;
   c.data.events.push_back(e);
   c.changed = true;
@@ -490,6 +497,7 @@ uint32_t CopyInstanceIntoEvent(Ctx& c, Event* e, const Instance& si, uint32_t st
   i.attach_desc.clear();
   i.attach_data.clear();
   for (const Attendance& a : si.attendances) i.attendances.push_back(NewAttendance(*e, i, a.attendee));
+  if (!i.attendances.empty()) Stamp(c, e);
   *new_number = i.number;
   e->instances.push_back(i);
   c.changed = true;
@@ -555,6 +563,7 @@ void InstanceAdd(Ctx& c, Reader& in, Writer& out) {
       i.attach_desc.clear();
       i.attach_data.clear();
       AddAttendees(*e, i, attendees);
+      if (!i.attendances.empty()) Stamp(c, e);
       number = i.number;
       e->instances.push_back(i);
       c.changed = true;

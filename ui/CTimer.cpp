@@ -1,6 +1,7 @@
 #include "ui/CTimer.h"
 
 #include "ui/CApplicationBase.h"
+#include "ui/CTimeOut.h"
 
 CTimer::CTimer(uint16_t minutes, Callback callback)
     : m_interval(uint32_t(minutes) * 60000u), m_callback(callback) {}
@@ -9,7 +10,7 @@ CTimer::~CTimer() { CTimer::Stop(); }
 
 bool CTimer::Stop() {
   if (m_id == 0) return false;
-  XtRemoveTimeOut(m_id);
+  CTimeOut::Remove(m_id);
   m_id = 0;
   return true;
 }
@@ -18,7 +19,7 @@ bool CTimer::Start() {
   Stop();
   CApplicationBase* app = CApplicationBase::GetApplication();
   if (app == nullptr) return false;
-  m_id = XtAppAddTimeOut(app->GetAppContext(), m_interval, OnTimeout, this);
+  m_id = CTimeOut::Add(app->GetAppContext(), m_interval, OnTimeout, this);
   return m_id != 0;
 }
 

@@ -1,5 +1,7 @@
 #include "app/main/InstallHooks.h"
 
+#include <vector>
+
 #include "app/CApplication.h"
 #include "app/CChangePasswd.h"
 #include "app/CHelp.h"
@@ -69,6 +71,7 @@
 #ifdef HAVE_QV_ENTRIES
 #include "entries/CEntryListHooks.h"
 #include "entries/InstallEntryListHooks.h"
+#include "entries/InstallIntrayHooks.h"
 #ifdef HAVE_QV_EDITORS
 #include "editors/CTaskDialog.h"
 #include "editors/core/KDR_Event_Editor_Mgr.h"
@@ -220,6 +223,9 @@ void InstallHooks() {
 #ifdef HAVE_QV_ENTRIES
   // The note lists under the day and week views and their row commands.
   InstallEntryListHooks();
+  // The in-tray window, the reminder and new-entries frames, the in-tray's
+  // commands and the status bar's in-tray indicator.
+  InstallIntrayHooks();
 #ifdef HAVE_QV_EDITORS
   CEntryListHooks::Get().editTask = [](Widget parent, int32_t mode, VELAPI_xTaskId& id) {
     return EditTaskModal(parent, mode, id, 0, 0);
@@ -245,6 +251,19 @@ void InstallHooks() {
       return;
     try {
       CDefaultPrint::Print(parent, &request, 1);
+    } catch (int kind) {
+      if (kind == KDR_EXCEPT_SERVICE)
+        ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
+    }
+  };
+  // The in-tray window's PRINT: the whole in-tray, the file named after
+  // the window's title.
+  CEntryListHooks::Get().printInTray = [](Widget parent, KDR_FolderListBox* tree,
+                                          const char* title) {
+    KDR_PagesToPrint request;
+    request.SetInTray(tree);
+    try {
+      CDefaultPrint::PrintAs(parent, &request, KDR_String(title), 1);
     } catch (int kind) {
       if (kind == KDR_EXCEPT_SERVICE)
         ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
@@ -329,6 +348,45 @@ void InstallHooks() {
   CEntryListHooks::Get().deleteInstances = [](KDR_InstanceSet& set) {
     // A failure is reported here, never thrown through the toolkit.
     scheddlg::Guarded([&] { KDR_MultiDeleteDialog::DeleteInstances(set); });
+  };
+  // The in-tray's delete and its mail notice.
+  CEntryListHooks::Get().chooseInstancesToDelete =
+      [](Widget parent, KDR_Database* database, const std::vector<VELAPI_xInstanceId>& offered,
+         std::vector<VELAPI_xInstanceId>& chosen) {
+        KDR_InstanceSet answer;
+        int result = 0;
+        if (offered.size() == 1) {
+          result = CMultiDelete::Run(parent, offered.front(), answer, 0);
+        } else if (!offered.empty() && database != nullptr) {
+          KDR_InstanceMap selected;
+          for (const VELAPI_xInstanceId& id : offered) {
+            VELAPI_Event event;
+            VELAPI_EventInstance instance;
+            scheddlg::Guarded([&] {
+              database->EvInstGetByIdAnyNodeRaw(id, &event, &instance, nullptr);
+              selected.Add(id, instance);
+            });
+          }
+          result = CMultiDelete::Run(parent, selected, answer, 0);
+        }
+        chosen.clear();
+        VELAPI_xInstanceId id{};
+        for (bool more = answer.IterStart(id); more; more = answer.IterContinue(id))
+          chosen.push_back(id);
+        return result == 1;
+      };
+  CEntryListHooks::Get().deleteInstanceList = [](KDR_Database*,
+                                                 const std::vector<VELAPI_xInstanceId>& ids) {
+    KDR_InstanceSet set;
+    for (const VELAPI_xInstanceId& id : ids) set.Add(id);
+    scheddlg::Guarded([&] { KDR_MultiDeleteDialog::DeleteInstances(set); });
+  };
+  CEntryListHooks::Get().notifyInstancesChange = [](Widget parent, uint32_t change,
+                                                    uint16_t eventClass,
+                                                    const std::vector<VELAPI_xInstanceId>& ids) {
+    KDR_InstanceSet set;
+    for (const VELAPI_xInstanceId& id : ids) set.Add(id);
+    CMailMessage::NotifyInstancesChange(parent, static_cast<int>(change), eventClass, 1, &set);
   };
   CEntryListHooks::Get().suggestTime = [](Widget parent, KDR_Database* database, BK_LIST items,
                                           uint32_t& day, uint32_t lastDay, uint32_t& duration,

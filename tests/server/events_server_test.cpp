@@ -181,4 +181,54 @@ TEST(EventsServer, DataFileRefusesDamagedCommentAndAttachmentFields) {
   rmdir(dir);
 }
 
+
+// The event's sixth word is the server's minute when the event was made or
+// last given an attendee; writing the event keeps it, whatever is sent.
+TEST(EventsServer, EventsCarryTheMinuteTheyWereMadeOrLastGivenAnAttendee) {
+  const uint32_t kClock = 18910000;  // inside the sample's week
+  CalServer server({"--clock", std::to_string(kClock)});
+  ASSERT_TRUE(server.Start());
+  BA_PTR s = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&s, server.Profile(), kMaren, kMarenPassword), 0u);
+  auto stamp = [&](VELAPI_xEvendId id) {
+    VELAPI_Event e;
+    memset(&e, 0, sizeof e);
+    EXPECT_EQ(EventGetById(s, &id, &e, nullptr, nullptr), 0u);
+    return e.word6;
+  };
+
+  VELAPI_Event e;
+  EventSetNull(s, &e);
+  strcpy(e.title, "Stamped");
+  e.word6 = 7;
+  BK_LIST people = nullptr, times = nullptr;
+  BK_ListCreate(&people, sizeof(VELAPI_xItemId), 0, 8, nullptr, nullptr);
+  BK_ListAddLast(people, &kMaren, nullptr);
+  TimeAndMiscListCreate(&times);
+  VELAPI_TimeAndMisc when = {kClock + 600, 60, 0, 0};
+  BK_ListAddLast(times, &when, nullptr);
+  VELAPI_xEvendId made = {0, 0};
+  ASSERT_EQ(EventCreate(s, 0, 0, &e, people, times, nullptr, nullptr, &made, nullptr), 0u);
+  BK_ListDestroy(&people);
+  BK_ListDestroy(&times);
+  EXPECT_EQ(stamp(made), kClock) << "made";
+
+  VELAPI_Event written;
+  ASSERT_EQ(EventGetById(s, &made, &written, nullptr, nullptr), 0u);
+  written.word6 = 5;
+  strcpy(written.title, "Stamped, renamed");
+  ASSERT_EQ(EventWrite(s, 0, &written), 0u);
+  EXPECT_EQ(stamp(made), kClock) << "a rewrite keeps the stamp";
+
+  // The sample's "Harbour call" carries no stamp until someone is invited.
+  const VELAPI_xEvendId harbour = {4, 1};
+  EXPECT_EQ(stamp(harbour), 0u);
+  const VELAPI_xInstanceId first = {harbour, 1};
+  const VELAPI_xItemId ilse = {302, 1};
+  ASSERT_EQ(EvInstAttAdd(s, 0, &first, &ilse), 0u);
+  EXPECT_EQ(stamp(harbour), kClock) << "an attendee added";
+  SessionDisconnect(&s);
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The interval timer on the application's context.
 #include <gtest/gtest.h>
 
+#include "tests/ui/scaled_time.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/CTimer.h"
 
@@ -90,6 +91,25 @@ TEST_F(Timer, ACallbackMayStartItsTimerAgain) {
   ASSERT_TRUE(periodic->Start());
   EXPECT_TRUE(qv::WaitUntil([] { return g_fired == 3; }, 3000));
   EXPECT_FALSE(timer.IsRunning());
+}
+
+// Timers register through the program's one time-out seam: a test's clock
+// moves on by each interval that fires, and a stopped timer leaves nothing
+// pending there.
+TEST_F(Timer, TimersGoThroughTheTimeOutSeamAndMoveItsClock) {
+  const uint32_t kMinute = 18910000;
+  ScaledTime time(kMinute, 1000);
+  CTimer timer(1, Count);
+  ASSERT_TRUE(timer.Start());
+  ASSERT_EQ(ScaledTime::Asked(), std::vector<unsigned long>{60000ul});
+  EXPECT_EQ(KDR_DateAndTime::GetUnixOffsetSeconds(), kMinute * 60u);
+  ASSERT_TRUE(qv::WaitUntil([] { return g_fired > 0; }, 2000));
+  EXPECT_EQ(KDR_DateAndTime::GetUnixOffsetSeconds(), (kMinute + 1) * 60u);
+  EXPECT_EQ(ScaledTime::Pending(), 0u);
+  ASSERT_TRUE(timer.Start());
+  EXPECT_TRUE(timer.Stop());
+  EXPECT_EQ(ScaledTime::Pending(), 0u);
+  EXPECT_EQ(ScaledTime::Asked().size(), 2u);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ class CAgendaObject : public CAgendaObjectBase {
   // tasks complete or incomplete. Nothing here.
   virtual void RescheduleSelection() {}
   virtual void SetCompleted(bool completed) { (void)completed; }
+  // Answers the selected invitations (answered flag, will-attend flag).
+  // Nothing here.
+  virtual void Reply(int confirmed, int attending) { (void)confirmed, (void)attending; }
   void ClearSelection() override {}
   bool IsMultipleSelection() override { return false; }
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -313,11 +314,14 @@ class OfflineEndToEnd : public EndToEnd {
  protected:
   // A window of the program other than `window` (a question or message
   // box), once one is up; 0 when none came.
+  // A window of the program other than `window` and the in-tray, which
+  // the start shows beside the agenda.
   static unsigned long OtherWindow(unsigned long window) {
     unsigned long other = 0;
     qv::WaitUntil([&] {
+      const std::vector<unsigned long> intray = qvprog::WindowsNamed("In-tray");
       for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
-        if (w != window) other = w;
+        if (w != window && std::find(intray.begin(), intray.end(), w) == intray.end()) other = w;
       return other != 0;
     });
     return other;
@@ -419,6 +423,30 @@ TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsR
   qv::WaitUntil([] { return false; }, 1000);
   qv::SaveScreenshot(restored, "program-task-window-restored");
   ExitFromFileMenu(restored);
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+// The in-tray opened from the File menu after sign-in; Alt+Q saves it with
+// the agenda window, and the next start reopens it.
+TEST_F(EndToEnd, TheInTrayOpensFromTheFileMenuIsSavedByAltQAndComesBack) {
+  Child first = qvprog::Start({}, home_.path, home_.path + "/first.out");
+  unsigned long agenda = SignIn(first);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(first.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"F10", "f", "i"}));
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", first, 20000);
+  ASSERT_NE(intray, 0u) << qvprog::ReadText(first.output);
+  qv::SaveScreenshot(intray, "intray_program_window");
+  ASSERT_TRUE(qvprog::TypeKeysIn(intray, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(first, 30000), 1) << qvprog::ReadText(first.output);
+  const std::string profile = Profile();
+  EXPECT_NE(profile.find("Count = 2"), std::string::npos) << profile;
+
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  ASSERT_NE(SignIn(second), 0u) << qvprog::ReadText(second.output);
+  unsigned long again = qvprog::WaitForWindowNamed("In-tray", second, 20000);
+  EXPECT_NE(again, 0u) << qvprog::ReadText(second.output);
+  EXPECT_EQ(qvprog::WindowsNamed("In-tray").size(), 1u);
+  if (again != 0) ASSERT_TRUE(qvprog::TypeKeysIn(again, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
 }
 

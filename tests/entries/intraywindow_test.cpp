@@ -1,0 +1,239 @@
+// The in-tray and the reminders under Xvfb with the application object and
+// the hooks the program installs, signed on as Maren to calserver at its
+// fixed minute, the client's clock starting there and a minute passing in
+// milliseconds: Tobin's invitation reaches "New Entries" with the cache's
+// reload of everything and lights the in-tray indicator; the reply command
+// writes her acceptance and dims it; a pop-up reminder opens "Reminders"
+// at the first tick at or after it falls due, and Clear, pressed with the
+// pointer, writes it off and closes the window.
+#include <gtest/gtest.h>
+
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/CApplication.h"
+#include "app/CommandHooks.h"
+#include "entries/CEntryListHooks.h"
+#include "entries/CIntrayWindow.h"
+#include "entries/CReminderWindow.h"
+#include "entries/InstallEntryListHooks.h"
+#include "entries/InstallIntrayHooks.h"
+#include "entries/core/KDR_IntrayEvent.h"
+#include "lib/api/api_event.h"
+#include "platform/grid/XmLGrid.h"
+#include "tests/ui/scaled_time.h"
+#include "tests/views/motif/window_fixture.h"
+#include "ui/CDrag.h"
+#include "ui/CStatusBar.h"
+#include "ui/CWindow.h"
+
+namespace {
+
+using window_fixture::AgendaWindowFixture;
+
+class IntrayWindowTest : public AgendaWindowFixture {
+ protected:
+  void SetUp() override {
+    AgendaWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    InstallEntryListHooks();
+    InstallIntrayHooks();
+    time_.reset(new ScaledTime(kClock, 1000));
+    KDR_DateAndTime::SyncWithServerClock();
+  }
+  void TearDown() override {
+    delete intray_;
+    intray_ = nullptr;
+    if (CommandHooks::Get().stopSessionFrames) CommandHooks::Get().stopSessionFrames();
+    qv::ProcessPending();
+    time_.reset();
+    CEntryListHooks::Get() = CEntryListHooks();
+    CStatusBar::SetServices(nullptr);
+    AgendaWindowFixture::TearDown();
+  }
+  void OpenIntray() {
+    WindowOpenArgs args;
+    args.kind = kWindowIntray;
+    args.owner = kMarenId;
+    args.show = true;
+    intray_ = dynamic_cast<CIntrayWindow*>(CommandHooks::Get().openIntrayWindow(args));
+    ASSERT_NE(intray_, nullptr);
+    ASSERT_TRUE(qv::ShowAndWait(intray_->GetShell()));
+    qv::ProcessPending();
+  }
+  KDR_Folder* Row(const char* title) {
+    CIntrayListBox* tree = intray_->GetTree();
+    for (uint32_t r = 0; r < tree->GetRowCount(); ++r) {
+      auto* row = dynamic_cast<KDR_IntrayCoreEvent*>(tree->GetRowFolder(r));
+      if (row != nullptr && std::strcmp(row->GetEntry()->GetEvent().title, title) == 0) return row;
+    }
+    return nullptr;
+  }
+  // The in-tray indicator shows its picture while New entries wait.
+  bool IntrayLit() {
+    Pixmap p = XmUNSPECIFIED_PIXMAP;
+    XtVaGetValues(intray_->GetStatusBar()->GetIntrayLabel(), XmNlabelPixmap, &p, nullptr);
+    return p != XmUNSPECIFIED_PIXMAP;
+  }
+  std::string ServerReply(const VELAPI_xInstanceId& instance) {
+    BA_PTR s = session_.OtherSession(kTobinId, "tobin-sample");
+    VELAPI_xEvInstAttId id = {instance, kMarenId};
+    VELAPI_EventAttendance a;
+    std::memset(&a, 0, sizeof a);
+    uint32_t rc = EvInstAttGetById(s, &id, nullptr, nullptr, &a);
+    DisconnectFromSerice(&s);
+    if (rc != 0) return "error";
+    return std::to_string(a.reply[EVATT_REPLY_CONFIRMED]) + "/" +
+           std::to_string(a.reply[EVATT_REPLY_ATTENDING]) + " flags " +
+           std::to_string(a.reminder.flags);
+  }
+
+  // Tobin's invitation of Maren at the minute; its first instance.
+  VELAPI_xInstanceId Invite(const char* title, uint32_t start) {
+    BA_PTR tobin = session_.OtherSession(kTobinId, "tobin-sample");
+    VELAPI_Event e;
+    EventSetNull(tobin, &e);
+    e.priority = 2;
+    std::snprintf(e.title, sizeof e.title, "%s", title);
+    BK_LIST times = nullptr;
+    TimeAndMiscListCreate(&times);
+    VELAPI_TimeAndMisc when = {start, 30, 0, 0};
+    BK_ListAddLast(times, &when, nullptr);
+    BK_LIST people = qvtest::ItemList({kTobinId, kMarenId});
+    VELAPI_xEvendId id{};
+    EXPECT_EQ(EventCreate(tobin, 0, 0, &e, people, times, nullptr, nullptr, &id, nullptr), 0u);
+    BK_ListDestroy(&times);
+    BK_ListDestroy(&people);
+    DisconnectFromSerice(&tobin);
+    return VELAPI_xInstanceId{id, 1};
+  }
+  // The middle of the node's row in the grid (-1 when it has none shown).
+  int RowMiddle(KDR_Folder* node) {
+    CIntrayListBox* tree = intray_->GetTree();
+    uint32_t row = 0;
+    if (!tree->FindRow(node, row)) return -1;
+    Dimension height = 0;
+    XtVaGetValues(tree->GetGrid(), XmNheight, &height, nullptr);
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y) {
+      unsigned char rowType = 0, columnType = 0;
+      int r = -1, c = -1;
+      if (XmLGridXYToRowColumn(tree->GetGrid(), 60, y, &rowType, &r, &columnType, &c) == 0 &&
+          rowType == xml::Content && r == static_cast<int>(row)) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    return first < 0 ? -1 : (first + last) / 2;
+  }
+
+  std::unique_ptr<ScaledTime> time_;
+  CIntrayWindow* intray_ = nullptr;
+};
+
+// The middle button drags a New row onto "Entries you've accepted": her
+// acceptance reaches calserver and the row moves; dropped on "Entries
+// you've sent out" nothing is written.
+TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  const VELAPI_xInstanceId instance = Invite("Dragged talk", kClock + 120);
+  OpenIntray();
+  CIntrayListBox* tree = intray_->GetTree();
+  auto folder = [&](uint32_t kind) -> KDR_Folder* {
+    for (uint32_t r = 0; r < tree->GetRowCount(); ++r)
+      if (tree->GetRowFolder(r)->GetFolderType() == kind) return tree->GetRowFolder(r);
+    return nullptr;
+  };
+  // The gesture runs in a process of its own: Motif's drag loop holds the
+  // event loop from the press until the release.
+  auto drag = [&](KDR_Folder* from, KDR_Folder* onto) {
+    Widget grid = tree->GetGrid();
+    const int y0 = RowMiddle(from), y1 = RowMiddle(onto);
+    ASSERT_GE(y0, 0);
+    ASSERT_GE(y1, 0);
+    Display* d = XtDisplay(grid);
+    Window child = None;
+    int fx = 0, fy = 0, tx = 0, ty = 0;
+    XTranslateCoordinates(d, XtWindow(grid), DefaultRootWindow(d), 120, y0, &fx, &fy, &child);
+    XTranslateCoordinates(d, XtWindow(grid), DefaultRootWindow(d), 120, y1, &tx, &ty, &child);
+    const std::string move = "xdotool mousemove ";
+    const std::string script =
+        move + std::to_string(fx) + " " + std::to_string(fy) +
+        "; sleep 0.3; xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fx + 15) + " " +
+        std::to_string(fy + 8) + "; sleep 0.3; " + move + std::to_string(tx) + " " +
+        std::to_string(ty) + "; sleep 0.3; " + move + std::to_string(tx + 5) + " " +
+        std::to_string(ty + 1) + "; sleep 0.3; xdotool mouseup 2 &";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    qv::WaitUntil([] { return false; }, 1600);
+    qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
+    qv::WaitUntil([] { return false; }, 300);
+  };
+  KDR_Folder* row = Row("Dragged talk");
+  ASSERT_NE(row, nullptr);
+  drag(row, folder(KDR_INTRAY_SENT));
+  EXPECT_EQ(ServerReply(instance).substr(0, 3), "0/0") << "sent out takes no drop";
+  row = Row("Dragged talk");
+  ASSERT_NE(row, nullptr);
+  drag(row, folder(KDR_INTRAY_ACCEPTED));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
+  row = Row("Dragged talk");
+  EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
+}
+
+TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWithThePointer) {
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  OpenIntray();
+  EXPECT_FALSE(IntrayLit());
+
+  // Tobin invites her from his own connection.
+  const VELAPI_xInstanceId instance = Invite("Budget talk", kClock + 2);
+
+  // The periodic refresh's reload of everything.
+  ASSERT_EQ(session_.Shared()->ReloadAll(), 0u);
+  qv::ProcessPending();
+  KDR_Folder* row = Row("Budget talk");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetParent()->GetFolderType(), KDR_INTRAY_NEW);
+  EXPECT_TRUE(IntrayLit());
+  qv::SaveScreenshot(XtWindow(intray_->GetShell()), "intray_window_new_entry");
+
+  // Selected, then the reply command of the popup.
+  CIntrayListBox* tree = intray_->GetTree();
+  tree->SelectFolder(true, row, false);
+  tree->UpdateSelectionState();
+  CommandHooks::Get().viewOperation(static_cast<CAgendaObject*>(tree), ViewOp::kReply, 1, 1);
+  qv::ProcessPending();
+  EXPECT_EQ(ServerReply(instance).substr(0, 3), "1/1");
+  row = Row("Budget talk");
+  EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
+  EXPECT_FALSE(IntrayLit());
+
+  // A pop-up reminder due a minute from now.
+  KDR_SharedData* cache = session_.Shared();
+  session_.Db()->EvInstAttReminderForItemSet(instance, kMarenId, 1, 1);
+  ASSERT_EQ(cache->RefreshAttendance({instance, kMarenId}, 0), 0u);
+  ASSERT_EQ(cache->NotifyChanges(nullptr, true), 0u);
+  // The first tick comes a second after the frame opened and finds nothing
+  // due yet; from then on a tick every minute.
+  ASSERT_TRUE(qv::WaitUntil([] { return ScaledTime::Asked().size() >= 3; }, 5000));
+  EXPECT_EQ(ScaledTime::Asked()[0], 1000u);
+  EXPECT_EQ(ScaledTime::Asked().back(), 60000u);
+  EXPECT_EQ(CReminderWindow::Get(), nullptr);
+  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() != nullptr; }, 5000));
+  CReminderWindow* window = CReminderWindow::Get();
+  ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
+  EXPECT_STREQ(window->alarmNumber.GetBuffer(), "1/1");
+  qv::ProcessPending();
+  qv::SaveScreenshot(XtWindow(window->GetShell()), "reminder_window_meeting");
+  Widget clear = XtNameToWidget(window->GetMainForm(), "*btn_clear");
+  ASSERT_NE(clear, nullptr);
+  Dimension w = 0, h = 0;
+  XtVaGetValues(clear, XmNwidth, &w, XmNheight, &h, nullptr);
+  ASSERT_TRUE(qv::ClickAt(clear, w / 2, h / 2));
+  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() == nullptr; }, 5000));
+  EXPECT_EQ(ServerReply(instance), "1/1 flags 0");
+}
+
+}  // namespace
