@@ -7,6 +7,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_CDate.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "lib/base/bk_list.h"
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "views/core/KDR_ColorFamilies.h"
@@ -54,18 +55,20 @@ uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
     if (out == nullptr) continue;
     VELAPI_xEvInstAttId id;
     KDR_Event* e = nullptr;
+    // The column's day and the entries' times are read on the user's clock.
     const uint32_t dayStart = (static_cast<uint32_t>(day) - 1) * 1440;
     for (uint32_t rc = BK_ListGetFirst(out, &id, &e); rc == 0; rc = BK_ListGetNext(out, &id, &e)) {
       if (e == nullptr || e->IsNote() || e->IsDayEvent() || e->IsHoliday()) continue;
+      const uint32_t start = KDR_DateAndTime::UtcToLocal(e->GetStartTime());
       // Only what starts on this day; a longer entry is cut at midnight.
-      if (e->GetStartTime() < dayStart || e->GetStartTime() >= dayStart + 1440) continue;
+      if (start < dayStart || start >= dayStart + 1440) continue;
       KDR_GridEntry g{};
       g.id = e->GetAttId();
       g.title = std::string(e->GetEvent().title, strnlen(e->GetEvent().title, EVENT_TITLE_SIZE));
       const char* loc = e->GetInstance().location;
       g.location = std::string(loc, strnlen(loc, EVINST_LOCATION_SIZE));
-      g.start = e->GetStartTime();
-      g.end = std::min(e->GetEndTime(), dayStart + 1440);
+      g.start = start;
+      g.end = std::min(std::max(KDR_DateAndTime::UtcToLocal(e->GetEndTime()), start), dayStart + 1440);
       g.column = static_cast<uint16_t>(column);
       g.unconfirmed = !e->IsConfirmed() && !e->IsOwnedBy(owner);
       g.declined = e->IsConfirmed() && !e->IsAttending();

@@ -32,7 +32,7 @@ struct KDR_GridEntry {
   VELAPI_xEvInstAttId id;
   std::string title;
   std::string location;
-  uint32_t start;     // agenda minutes
+  uint32_t start;     // agenda minutes, local time
   uint32_t end;
   uint16_t column;    // the day column
   uint16_t scheme;    // colour scheme (KDR_SchemeFor)

@@ -129,7 +129,7 @@ TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
   EXPECT_NE(profile.find("PR_CONFIG = 4170"), std::string::npos) << profile;
 }
 
-// The 10:00 review selected with the pointer, the day printed with Alt+P,
+// The 11:00 review selected with the pointer, the day printed with Alt+P,
 // then File, Print Selection in the same window: the print run's end must
 // leave the shown meetings in place, and the common dialog prints the
 // meeting alone.
@@ -139,7 +139,7 @@ TEST_F(PrintEndToEnd, PrintSelectionAfterAPrintPrintsTheSelectedMeeting) {
   ASSERT_NE(agenda, 0u);
   qv::WaitUntil([] { return false; }, 500);
 
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 262));
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 302));  // Design review, 11:00 on Maren's clock
   qv::WaitUntil([] { return false; }, 500);
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-before-selection", 1));

@@ -88,7 +88,7 @@ TEST_F(SchedulingEndToEnd, DeleteOfTheStandUpGoesThroughDeleteEntries) {
   for (int pass = 0; pass < 2; ++pass) {
     unsigned long dialog = 0;
     for (int attempt = 0; attempt < 3 && dialog == 0; ++attempt) {
-      ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 176));
+      ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 216));  // 09:30 on Maren's clock
       Pause(500);
       ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Delete"}));
       dialog = qvprog::WaitForWindowNamed("Delete Entries", child, 5000);
@@ -134,9 +134,9 @@ TEST_F(SchedulingEndToEnd, SendMailOnWeeklyPlanningReachesTheAttendees) {
   unsigned long mail = 0;
   for (int attempt = 0; attempt < 3 && mail == 0; ++attempt) {
     ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "138",
-                             "198", "click", "3"}));
+                             "238", "click", "3"}));
     Pause(1000);
-    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "189", "527", "click", "1"}));  // Send Mail...
+    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "189", "567", "click", "1"}));  // Send Mail...
     mail = qvprog::WaitForWindowNamed("Mail Message", child, 5000);
     if (mail == 0) qv::Xdotool({"key", "Escape"});
   }

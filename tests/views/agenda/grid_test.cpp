@@ -1,7 +1,9 @@
 // The time grid's contents against calserver: the sample week's entries in
 // their day columns and boxes, traversal, and the in-place rename read
 // back from the server over a second session.
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "lib/api/api_event.h"
 #include "tests/views/agenda/agenda_fixture.h"
@@ -16,9 +18,19 @@ class AgendaGridTest : public AgendaFrameTest {
   void TearDown() override {
     grid_.reset();
     AgendaFrameTest::TearDown();
+    if (!dataDir_.empty()) std::system(("rm -rf '" + dataDir_ + "'").c_str());
   }
-  void OpenWeek() {
-    StartSignedOn();
+  // The sample with `lines` after it as the server's data.
+  void OpenWeek(const std::string& lines) {
+    char dir[] = "/tmp/qvgridXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dataDir_ = dir;
+    std::ofstream(dataDir_ + "/sample.data")
+        << ReadWholeFile(QV_SOURCE_DIR "/server/sample/calendar.data") << lines;
+    OpenWeek(std::vector<std::string>{"--sample", dataDir_ + "/sample.data"});
+  }
+  void OpenWeek(std::vector<std::string> extra = {}) {
+    StartSignedOn(std::move(extra));
     KDR_CalPrefsDlog::LoadGenPrefs(db_.get());
     KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
     p->FirstDayOfWeek = 1;
@@ -41,20 +53,22 @@ class AgendaGridTest : public AgendaFrameTest {
     return SignedOnPrefsTest::ServerTitle(eventNumber, kTobinId, "tobin-sample");
   }
   std::unique_ptr<KDR_AgendaGrid> grid_;
+  std::string dataDir_;
 };
 
 TEST_F(AgendaGridTest, TheSampleWeekSitsInItsColumnsAndRows) {
   OpenWeek();
-  // Maren's timed entries of the week, in column and time order.
+  // Maren's timed entries of the week, in column and time order, on her
+  // clock (MET-1METDST, an hour ahead of the server's UTC times in December).
   const struct {
     const char* title;
     uint16_t column;
     uint32_t minuteOfDay;
     bool editable;
   } want[] = {
-      {"Weekly planning", 0, 540, true}, {"Stand-up", 1, 510, true},
-      {"Design review", 1, 600, false},  {"Travel booking", 2, 840, false},
-      {"Stand-up", 3, 510, true},        {"Harbour call", 3, 660, true},
+      {"Weekly planning", 0, 600, true}, {"Stand-up", 1, 570, true},
+      {"Design review", 1, 660, false},  {"Travel booking", 2, 900, false},
+      {"Stand-up", 3, 570, true},        {"Harbour call", 3, 720, true},
   };
   const auto& entries = grid_->GetEntries();
   ASSERT_EQ(entries.size(), sizeof want / sizeof want[0]);
@@ -69,7 +83,7 @@ TEST_F(AgendaGridTest, TheSampleWeekSitsInItsColumnsAndRows) {
     EXPECT_EQ(boxes[i].y, static_cast<int>(want[i].minuteOfDay * 20 / 30));
     EXPECT_EQ(grid_->HitTest(boxes[i].x + 2, boxes[i].y + 2, 20), static_cast<int>(i));
   }
-  EXPECT_EQ(grid_->BoxText(entries[0]), "09:00-10:00 Weekly planning (Room Birch)");
+  EXPECT_EQ(grid_->BoxText(entries[0]), "10:00-11:00 Weekly planning (Room Birch)");
   EXPECT_EQ(grid_->HitTest(49, 360, 20), -1);  // the hours column
 
   // A slot off the ladder (calserver's record holds 0) draws 30-minute
@@ -79,6 +93,52 @@ TEST_F(AgendaGridTest, TheSampleWeekSitsInItsColumnsAndRows) {
   EXPECT_EQ(grid_->GetRowCount(), 96u);
   EXPECT_EQ(grid_->Layout(20)[0].height, 80);
   EXPECT_EQ(grid_->GetOpeningHours().start, 480u);
+}
+
+// Entries near midnight go by the user's day, not the server's: on
+// Tuesday 15 December, 22:30 UTC is 23:30 in Maren's zone and 23:30 UTC is
+// already Wednesday 00:30 there; an entry that runs past her midnight is
+// cut there.
+TEST_F(AgendaGridTest, EntriesNearMidnightSitOnTheUsersDay) {
+  const uint32_t tuesday = 18910080;  // 15 December 2026, 00:00 UTC
+  std::string lines;
+  const struct {
+    int number;
+    const char* title;
+    uint32_t start;
+    uint32_t duration;
+  } late[] = {
+      {90, "Late call", tuesday + 1350, 20},
+      {91, "Night shift", tuesday + 1365, 90},
+      {92, "Early call", tuesday + 1410, 15},
+  };
+  for (const auto& l : late) {
+    const std::string id = std::to_string(l.number) + ":1";
+    lines += "event\tid=" + id + "\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=" + l.title +
+             "\ninstance\tevent=" + id + "\tnumber=1\tstart=" + std::to_string(l.start) +
+             "\tduration=" + std::to_string(l.duration) + "\tlocation=\n" +
+             "attendance\tevent=" + id + "\tinstance=1\tattendee=300:1\tstart=" +
+             std::to_string(l.start) + "\tduration=" + std::to_string(l.duration) +
+             "\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n";
+  }
+  OpenWeek(lines);
+  const struct {
+    const char* title;
+    uint16_t column;
+    const char* text;
+  } want[] = {
+      {"Late call", 1, "23:30-23:50 Late call"},
+      {"Night shift", 1, "23:45-00:00 Night shift"},
+      {"Early call", 2, "00:30-00:45 Early call"},
+  };
+  for (const auto& w : want) {
+    SCOPED_TRACE(w.title);
+    const int i = Find(w.title);
+    ASSERT_GE(i, 0);
+    const KDR_GridEntry& e = grid_->GetEntries()[static_cast<size_t>(i)];
+    EXPECT_EQ(e.column, w.column);
+    EXPECT_EQ(grid_->BoxText(e), w.text);
+  }
 }
 
 TEST_F(AgendaGridTest, TraversalWrapsAndTheSelectionSurvivesAReload) {
