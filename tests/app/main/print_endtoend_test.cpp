@@ -255,15 +255,18 @@ TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
   EXPECT_EQ(stat(png.c_str(), &st), 0);
 }
 
-// The Tasks tool button opens the signed-on user's task window; a task
-// typed into "New:", then the window's Print button prints the list
-// through the same dialog.
+// The Tasks tool button asks whose tasks to open; Return with no name
+// opens the signed-on user's task window; a task typed into "New:", then
+// the window's Print button prints the list through the same dialog.
 TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   qv::WaitUntil([] { return false; }, 500);
   ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
+  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
+  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
   unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
   ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
   qv::WaitUntil([] { return false; }, 800);
