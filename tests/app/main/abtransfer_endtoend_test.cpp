@@ -1,7 +1,9 @@
 // Address-book transfers in the running program: a comma text file of
 // three people is imported into a book opened from the Window menu, the
 // book is exported again as comma text from its File menu, and the file
-// written holds the three people with their fields, quotes kept.
+// written holds the three people with their fields, quotes kept; that file
+// imported into a book made with New... on the import page and exported
+// again from the page's chooser gives the same lines.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <signal.h>
@@ -46,6 +48,15 @@ std::vector<std::string> CommaFields(const std::string& line) {
       out.back() += c;
     }
   }
+  return out;
+}
+
+// The lines of a text.
+std::multiset<std::string> Lines(const std::string& text) {
+  std::multiset<std::string> out;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    out.insert(text.substr(start, end - start));
   return out;
 }
 
@@ -140,7 +151,7 @@ class ABTransferEndToEnd : public ProgramWithServer {
   // Types a path into the file dialog, a window not among `known`, which
   // then holds it too.
   static bool ChooseFile(const std::string& path, std::vector<unsigned long>& known,
-                         const char* picture) {
+                         const std::string& picture) {
     unsigned long files = NewWindow(known);
     if (files == 0) return false;
     known.push_back(files);
@@ -149,6 +160,82 @@ class ABTransferEndToEnd : public ProgramWithServer {
     if (!qvprog::TypeKeysIn(files, {"ctrl+slash", "BackSpace"})) return false;
     qv::Xdotool({"type", path});
     return qv::Xdotool({"key", "Return"});
+  }
+  // File > Import Data... of the book's window, the comma kind for address
+  // books, the file at `path`; with `newBook` given, New... on the page
+  // makes that book the target. OK, and the information box closed.
+  // Screenshots are named after `shot`. False when a window did not come.
+  bool Import(const Child& child, unsigned long book, const std::string& path,
+              const std::string& newBook, const std::string& shot) {
+    std::vector<unsigned long> known = qvprog::WindowsOfClass("QuorvaneCalendar");
+    unsigned long kinds = FileMenuItem(book, "m", "Import", child);
+    if (kinds == 0) return false;
+    known.push_back(kinds);
+    Pause(500);
+    qv::SaveScreenshot(kinds, shot + "-kinds");
+    qvprog::ClickIn(kinds, 100, 58);  // "Comma Delimited Text File for Address Books"
+    Pause(300);
+    qvprog::TypeKeysIn(kinds, {"Return"});
+    if (!ChooseFile(path, known, shot + "-file")) return false;
+    unsigned long page = NewWindow(known);
+    if (page == 0) return false;
+    known.push_back(page);
+    Pause(1000);
+    if (!newBook.empty()) {
+      ClickAt(538, 97);  // New...
+      unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child, 10000);
+      if (info == 0) return false;
+      Pause(500);
+      qvprog::TypeKeysIn(info, {});
+      qv::Xdotool({"type", "--delay", "30", newBook});
+      Pause(300);
+      qv::SaveScreenshot(None, shot + "-new-book");
+      qvprog::TypeKeysIn(info, {"Return"});
+      if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
+        return false;
+      Pause(500);
+    }
+    qv::SaveScreenshot(None, shot + "-page");
+    ClickAt(233, 570);  // OK
+    unsigned long summary = NewWindow(known);
+    if (summary == 0) return false;
+    Pause(500);
+    qv::SaveScreenshot(None, shot + "-summary");
+    qvprog::TypeKeysIn(summary, {"Return"});
+    Pause(500);
+    return true;
+  }
+  // File > Export Data... of the book's window, the comma kind for address
+  // books, the chooser's second book when `second`, OK, the file at `path`;
+  // the text written, "" when it did not come.
+  std::string Export(const Child& child, unsigned long book, const std::string& path,
+                     bool second, const std::string& shot) {
+    std::vector<unsigned long> known = qvprog::WindowsOfClass("QuorvaneCalendar");
+    unsigned long kinds = FileMenuItem(book, "o", "Export", child);
+    if (kinds == 0) return "";
+    known.push_back(kinds);
+    Pause(500);
+    qvprog::ClickIn(kinds, 100, 130);  // "Comma Delimited Text File for Address Books"
+    Pause(300);
+    qv::SaveScreenshot(kinds, shot + "-kinds");
+    qvprog::TypeKeysIn(kinds, {"Return"});
+    unsigned long page = NewWindow(known);
+    if (page == 0) return "";
+    known.push_back(page);
+    Pause(1000);
+    if (second) {
+      ClickAt(479, 97);  // the chooser's arrow
+      Pause(500);
+      qv::SaveScreenshot(None, shot + "-chooser");
+      ClickAt(238, 139);
+      Pause(500);
+    }
+    qv::SaveScreenshot(None, shot + "-page");
+    ClickAt(233, 570);  // OK
+    if (!ChooseFile(path, known, shot + "-file")) return "";
+    qv::WaitUntil([&] { return !qvprog::ReadText(path).empty(); }, 10000);
+    Pause(500);
+    return qvprog::ReadText(path);
   }
 };
 
@@ -163,65 +250,16 @@ TEST_F(ABTransferEndToEnd, ImportedPeopleAreExportedAgainAsCommaText) {
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   qv::SaveScreenshot(None, "program-ab-book");
-
-  // Import Data...: the kind dialog, the comma kind for address books.
-  unsigned long kinds = FileMenuItem(book, "m", "Import", child);
-  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
-  qv::SaveScreenshot(kinds, "program-ab-import-kinds");
-  std::vector<unsigned long> known = qvprog::WindowsOfClass("QuorvaneCalendar");
-  ASSERT_TRUE(qvprog::ClickIn(kinds, 100, 58));
-  Pause(300);
-  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  ASSERT_TRUE(Gone(kinds));
-  ASSERT_TRUE(ChooseFile(in, known, "program-ab-import-file")) << qvprog::ReadText(child.output);
-  unsigned long page = NewWindow(known);
-  ASSERT_NE(page, 0u) << qvprog::ReadText(child.output);
-  known.push_back(page);
-  Pause(1000);
-  qv::SaveScreenshot(None, "program-ab-import-page");
-  ASSERT_TRUE(ClickAt(233, 570));  // OK
-  unsigned long summary = NewWindow(known);
-  ASSERT_NE(summary, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
-  qv::SaveScreenshot(None, "program-ab-import-summary");
-  ASSERT_TRUE(qvprog::TypeKeysIn(summary, {"Return"}));
-  Pause(500);
-  qv::SaveScreenshot(None, "program-ab-imported");
-
-  // Export Data...: the comma kind for address books, the page's OK, the
-  // file's name.
-  known = qvprog::WindowsOfClass("QuorvaneCalendar");
-  kinds = FileMenuItem(book, "o", "Export", child);
-  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
-  known.push_back(kinds);
-  Pause(500);
-  qv::SaveScreenshot(kinds, "program-ab-export-kinds");
-  ASSERT_TRUE(qvprog::ClickIn(kinds, 100, 130));
-  Pause(300);
-  qv::SaveScreenshot(kinds, "program-ab-export-kind-chosen");
-  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  page = NewWindow(known);
-  ASSERT_NE(page, 0u) << qvprog::ReadText(child.output);
-  known.push_back(page);
-  Pause(1000);
-  qv::SaveScreenshot(None, "program-ab-export-page");
-  const std::string out = home_.path + "/harbour.csv";
-  ASSERT_TRUE(ClickAt(233, 570));  // OK
-  ASSERT_TRUE(ChooseFile(out, known, "program-ab-export-file"));
-  ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(out).empty(); }, 10000))
-      << qvprog::ReadText(child.output);
-  Pause(500);
-  qv::SaveScreenshot(None, "program-ab-exported");
+  ASSERT_TRUE(Import(child, book, in, "", "program-ab-import")) << qvprog::ReadText(child.output);
 
   // One line a person; every field listed on the page, the last and first
   // names and the third column's text first, quotes doubled again.
-  const std::string text = qvprog::ReadText(out);
+  const std::string out = home_.path + "/harbour.csv";
+  const std::string text = Export(child, book, out, false, "program-ab-export");
   std::set<std::vector<std::string>> people;
   size_t columns = 0;
-  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    std::vector<std::string> fields = CommaFields(text.substr(start, end - start));
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> fields = CommaFields(line);
     columns = std::max(columns, fields.size());
     for (size_t i = 3; i < fields.size(); ++i) EXPECT_EQ(fields[i], "") << i << ": " << text;
     fields.resize(3);
@@ -234,6 +272,18 @@ TEST_F(ABTransferEndToEnd, ImportedPeopleAreExportedAgainAsCommaText) {
   EXPECT_GT(columns, 3u);
   EXPECT_NE(text.find("\"Ames, Jr\",Ann,44,"), std::string::npos) << text;
   EXPECT_NE(text.find("Berg,\"Bo \"\"Bobby\"\"\",1,"), std::string::npos) << text;
+
+  // The first book takes the people a second time, so that it differs
+  // from the next one: the file written goes back in, into a book made
+  // with the page's New.... That book, exported through the export page's
+  // chooser, holds the lines written at first, once each.
+  ASSERT_TRUE(Import(child, book, in, "", "program-ab-import-again"))
+      << qvprog::ReadText(child.output);
+  ASSERT_TRUE(Import(child, book, out, "Harbour copy", "program-ab-reimport"))
+      << qvprog::ReadText(child.output);
+  const std::string copy = Export(child, book, home_.path + "/copy.csv", true,
+                                  "program-ab-reexport");
+  EXPECT_EQ(Lines(copy), Lines(text)) << copy;
 
   kill(child.pid, SIGTERM);
   qvprog::Wait(child, 10000);
