@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "lib/api/api_connect.h"
+#include "lib/api/api_event.h"
+#include "lib/api/api_group.h"
+#include "lib/api/api_item.h"
+#include "lib/api/api_item_read.h"
+#include "lib/api/api_signon.h"
 #include "offline/core/KDR_DefaultTimeZones.h"
+#include "tests/app/main/program_fixture.h"
 #include "tests/app/main/program_support.h"
 #include "tests/platform/guisupport/gui_test.h"
 
@@ -41,8 +48,12 @@ std::vector<std::string> SortedRegions() {
   return regions;
 }
 
-class OfflineStoreEndToEnd : public qv::GuiTest {
+class OfflineStoreEndToEnd : public ProgramWithServer {
  protected:
+  // Tobin lets Maren read his agenda, so that a download may bring it.
+  std::vector<std::string> ExtraServerLines() override {
+    return {"right\tgrantor=301:1\tgrantee=300:1\ttype=1\tbits=1"};
+  }
   static void Settle(int ms) { qv::WaitUntil([] { return false; }, ms); }
   static bool Exists(const std::string& path) {
     struct stat s;
@@ -100,12 +111,22 @@ class OfflineStoreEndToEnd : public qv::GuiTest {
     return agenda;
   }
 
-  qvprog::TempHome home_;
+  // Edit, Up to Preferences, Right into it, Up to its last item,
+  // "Off-line...".
+  static unsigned long OpenPrefs(unsigned long agenda, const qvprog::Child& child) {
+    qv::Xdotool({"mousemove", "5", "495"});
+    if (!qvprog::ClickIn(agenda, 60, 16)) return 0;
+    Settle(300);
+    for (const char* key : {"Up", "Right", "Up"}) {
+      qv::Xdotool({"key", key});
+      Settle(200);
+    }
+    qv::Xdotool({"key", "Return"});
+    return qvprog::WaitForWindowNamed("Off-line Preferences", child, 10000);
+  }
 };
 
 TEST_F(OfflineStoreEndToEnd, TheStoreMadeInJapanThenFilledByADownload) {
-  qvprog::SampleServer server(home_.path);
-  ASSERT_NE(server.port, 0);
   // The profile offers "Off-line" first and the server second.
   SwitchServer("HostCount = 1\nHost1 = 127.0.0.1, 1\nHostServer = 127.0.0.1, 1\n",
                "HostCount = 2\nHost1 = Off-line\nHost2 = 127.0.0.1, 1\nHostServer = Off-line\n");
@@ -126,6 +147,103 @@ TEST_F(OfflineStoreEndToEnd, TheStoreMadeInJapanThenFilledByADownload) {
   qv::SaveScreenshot(None, "program-offline-e2e-agenda");
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+
+  // On-line as 300:1.
+  SwitchServer("HostServer = Off-line\n", "HostServer = 127.0.0.1, 1\n");
+  qvprog::Child online = qvprog::Start({}, home_.path, home_.path + "/online.out");
+  agenda = qvprog::SignInAsMaren(online);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(online.output);
+  unsigned long prefs = OpenPrefs(agenda, online);
+  ASSERT_NE(prefs, 0u) << qvprog::ReadText(online.output);
+  Settle(500);
+  // Participants: Tobin Okafor's name typed and resolved with the check
+  // mark beside the field.
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 225, 20));
+  Settle(500);
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 220, 393));
+  qv::Xdotool({"type", "--delay", "20", "Okafor"});
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 395, 393));
+  Settle(1000);
+  qv::SaveScreenshot(None, "program-offline-e2e-participants");
+  // Groups: "Select Groups" lists the groups of the kinds stored (the
+  // private ones); "Private groups" off and "Public groups" on leave
+  // Planning.
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 310, 20));
+  Settle(500);
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 254, 391));
+  Settle(1000);
+  qv::SaveScreenshot(None, "program-offline-e2e-groups-private");
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 255, 70));
+  Settle(500);
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 37, 70));
+  Settle(1000);
+  qv::SaveScreenshot(None, "program-offline-e2e-groups");
+  // Reconcile: "Check for Conflicts when Uploading".
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 390, 20));
+  Settle(500);
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 38, 124));
+  Settle(500);
+  qv::SaveScreenshot(None, "program-offline-e2e-reconcile");
+  ASSERT_TRUE(qvprog::ClickIn(prefs, 124, 470));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Off-line Preferences").empty(); },
+                            10000));
+
+  // File, Download, its question answered Yes.
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 18, 16));
+  Settle(300);
+  qv::Xdotool({"key", "d"});
+  unsigned long question = 0;
+  qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+      if (w != agenda) question = w;
+    return question != 0;
+  });
+  ASSERT_NE(question, 0u) << qvprog::ReadText(online.output);
+  Settle(300);
+  qv::SaveScreenshot(None, "program-offline-e2e-download-question");
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
+  qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); }, 5000);
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                            30000));
+  Settle(500);
+  qv::SaveScreenshot(None, "program-offline-e2e-downloaded");
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(online, 30000), 1) << qvprog::ReadText(online.output);
+
+  const std::string profile = qvprog::ReadText(ProfilePath());
+  EXPECT_NE(profile.find("\nUser2 = 301:1\n"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("DownloadGroupsSel = 2"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("DownloadPubGroups = TRUE"), std::string::npos) << profile;
+  // The profile keeps the conflict choice inverted: TRUE is "Check".
+  EXPECT_NE(profile.find("ConflictsIgnore = TRUE"), std::string::npos) << profile;
+
+  // The store read through a session of its own.
+  BA_PTR local = nullptr;
+  ASSERT_EQ(ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
+                         (store + "/OfflineData").c_str(), (store + "/OfflineIndex").c_str()),
+            0u);
+  uint16_t node = 1;
+  EXPECT_EQ(BaseOpen(local, 1, &node), 0u);
+  const VELAPI_xItemId maren{300, 1}, tobin{301, 1};
+  EXPECT_EQ(SchedBaseOpenForItem(local, &maren, "maren-sample", 0), 0u);
+  VELAPI_Item person{};
+  EXPECT_EQ(ItemGetById(local, &tobin, &person), 0u);
+  EXPECT_STREQ(person.x400_name, "Okafor");
+  // "Release check": Tobin's, without Maren (its text is hers to read
+  // only with full access).
+  const VELAPI_xEvendId release{5, 1};
+  VELAPI_Event event{};
+  EXPECT_EQ(EventGetById(local, &release, &event, nullptr, nullptr), 0u);
+  EXPECT_EQ(event.owner.number, 301u);
+  EXPECT_EQ(event.owner.node, 1u);
+  const VELAPI_xGroupId planning{1, 1};
+  VELAPI_Group group{};
+  EXPECT_EQ(GroupGetById(local, 0, &planning, &group), 0u);
+  EXPECT_STREQ(group.name, "Planning");
+  uint32_t set = 0, count = 0;
+  EXPECT_EQ(ItemSelectByGroupId(local, 0, &planning, 0, 0, &set, &count), 0u);
+  EXPECT_EQ(count, 3u);
+  DisconnectFromLst(&local);
 }
 
 }  // namespace
