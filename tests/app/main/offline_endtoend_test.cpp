@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "lib/api/api_attend.h"
 #include "lib/api/api_connect.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_group.h"
@@ -18,6 +20,8 @@
 #include "lib/api/api_item_read.h"
 #include "lib/api/api_signon.h"
 #include "offline/core/KDR_DefaultTimeZones.h"
+#include "tests/data/entry_support.h"
+#include "tests/lib/api/api_test_util.h"
 #include "tests/app/main/program_fixture.h"
 #include "tests/app/main/program_support.h"
 #include "tests/platform/guisupport/gui_test.h"
@@ -111,6 +115,24 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     return agenda;
   }
 
+  // The number of Tobin's attendances on calserver, read by Maren.
+  uint32_t TobinsEntriesOnServer() {
+    const std::string profile = home_.path + "/reader.ini";
+    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                           << port_ << "\nerrlog = FALSE\n";
+    BA_PTR session = nullptr;
+    uint32_t count = 0;
+    EXPECT_EQ(ConnectAndSignOn(&session, profile, VELAPI_xItemId{300, 1}, "maren-sample"), 0u);
+    BK_LIST agendas = nullptr;
+    BK_ListCreate(&agendas, sizeof(VELAPI_xItemId), 0, BK_LIST_PLAIN, nullptr, nullptr);
+    const VELAPI_xItemId tobin{301, 1};
+    BK_ListAddLast(agendas, &tobin, nullptr);
+    uint32_t set = 0;
+    EXPECT_EQ(AttendSelect(session, 1, 0, 0, 0, 0, 0, agendas, &set, &count), 0u);
+    BK_ListDestroy(&agendas);
+    SessionDisconnect(&session);
+    return count;
+  }
   // Edit, Up to Preferences, Right into it, Up to its last item,
   // "Off-line...".
   static unsigned long OpenPrefs(unsigned long agenda, const qvprog::Child& child) {
@@ -243,7 +265,72 @@ TEST_F(OfflineStoreEndToEnd, TheStoreMadeInJapanThenFilledByADownload) {
   uint32_t set = 0, count = 0;
   EXPECT_EQ(ItemSelectByGroupId(local, 0, &planning, 0, 0, &set, &count), 0u);
   EXPECT_EQ(count, 3u);
+
+  // Off-line, a meeting of Maren and Tobin over the first stand-up and the
+  // design review, which both attend.
+  VELAPI_Event standup{}, review{};
+  VELAPI_EventInstance standupAt{}, reviewAt{};
+  const VELAPI_xInstanceId standupId{{6, 1}, 1}, reviewId{{2, 1}, 1};
+  ASSERT_EQ(EvInstGetById(local, &standupId, &standup, &standupAt, nullptr), 0u);
+  ASSERT_EQ(EvInstGetById(local, &reviewId, &review, &reviewAt, nullptr), 0u);
+  VELAPI_Event meeting{};
+  EXPECT_EQ(EventSetNull(local, &meeting), 0u);
+  meeting.priority = 2;
+  std::snprintf(meeting.title, sizeof meeting.title, "%s", "Quay survey");
+  BK_LIST items = qvtest::ItemList({maren, tobin});
+  BK_LIST times = nullptr;
+  TimeAndMiscListCreate(&times);
+  VELAPI_TimeAndMisc when = {standupAt.start,
+                             reviewAt.start + reviewAt.duration - standupAt.start, 0, 0};
+  BK_ListAddTo(times, &when, nullptr);
+  VELAPI_xEvendId made{};
+  EXPECT_EQ(EventCreate(local, 0, 0, &meeting, items, times, nullptr, nullptr, &made, nullptr),
+            0u);
+  BK_ListDestroy(&items);
+  BK_ListDestroy(&times);
   DisconnectFromLst(&local);
+
+  // On-line again: the upload finds the meeting's conflicts.
+  const uint32_t before = TobinsEntriesOnServer();
+  qvprog::Child third = qvprog::Start({}, home_.path, home_.path + "/third.out");
+  agenda = qvprog::SignInAsMaren(third);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(third.output);
+  Settle(1000);
+  qv::SaveScreenshot(None, "probe-third");
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 18, 16));
+  Settle(300);
+  qv::Xdotool({"key", "u"});
+  question = 0;
+  qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+      if (w != agenda) question = w;
+    return question != 0;
+  });
+  ASSERT_NE(question, 0u) << qvprog::ReadText(third.output);
+  Settle(300);
+  qv::SaveScreenshot(None, "program-offline-e2e-upload-question");
+  // Yes is this question's default button.
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));
+  unsigned long conflicts = qvprog::WaitForWindowNamed("Upload Conflict", third, 20000);
+  Settle(500);
+  qv::SaveScreenshot(None, "program-offline-e2e-upload-conflicts");
+  ASSERT_NE(conflicts, 0u) << qvprog::ReadText(third.output);
+  // The second row clicked (the people list follows it), then "Ignore
+  // Conflicts" at the bottom left.
+  ASSERT_TRUE(qvprog::ClickIn(conflicts, 73, 148));
+  Settle(500);
+  qv::SaveScreenshot(None, "program-offline-e2e-upload-conflicts-second");
+  ASSERT_TRUE(qvprog::ClickIn(conflicts, 69, 387));
+  EXPECT_TRUE(qv::WaitUntil(
+      [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
+  EXPECT_TRUE(qv::WaitUntil(
+      [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
+  Settle(1000);
+  qv::SaveScreenshot(None, "program-offline-e2e-uploaded");
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(third, 30000), 1) << qvprog::ReadText(third.output);
+  // The meeting is on the server, in Tobin's agenda too.
+  EXPECT_EQ(TobinsEntriesOnServer(), before + 1);
 }
 
 }  // namespace
