@@ -1,7 +1,8 @@
 // Off-line work in the program from a fresh home: the first sign-in to
-// "Off-line" made in a typed directory and zone, then, signed in to
-// calserver, the off-line preferences set through their pages and a
-// download into that store.
+// "Off-line" made in a typed directory and zone; signed in to calserver,
+// the off-line preferences set through their pages and a download into
+// that store; then a meeting made in the store over two entries its
+// attendees share, whose upload brings up the conflict dialog.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -148,7 +149,7 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
   }
 };
 
-TEST_F(OfflineStoreEndToEnd, TheStoreMadeInJapanThenFilledByADownload) {
+TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConflicts) {
   // The profile offers "Off-line" first and the server second.
   SwitchServer("HostCount = 1\nHost1 = 127.0.0.1, 1\nHostServer = 127.0.0.1, 1\n",
                "HostCount = 2\nHost1 = Off-line\nHost2 = 127.0.0.1, 1\nHostServer = Off-line\n");
