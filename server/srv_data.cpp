@@ -146,11 +146,15 @@ void Data::ShiftToWeekOf(uint32_t now) {
     int64_t v = static_cast<int64_t>(t) + delta;
     return static_cast<uint32_t>(v < 0 ? 0 : v > 0xFFFFFFFFll ? 0xFFFFFFFFll : v);
   };
-  for (Event& e : events)
+  for (Event& e : events) {
+    // Holidays name calendar dates: moving them by weeks would put them on
+    // other days, so they stay where they are.
+    if (e.event_class == 1 || e.event_class == 2) continue;
     for (Instance& i : e.instances) {
       i.start = move(i.start);
       for (Attendance& a : i.attendances) a.start = move(a.start);
     }
+  }
   sample_week = WeekStart(now);
 }
 

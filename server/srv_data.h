@@ -224,7 +224,7 @@ class Data {
 
   // Moves every instance and attendance by whole weeks so that the week
   // (Monday to Sunday, UTC) that began at minute week_start now holds them
-  // in the week of minute now. Sample data names its week with
+  // in the week of minute now. Holidays (classes 1 and 2) keep their dates. Sample data names its week with
   // "sampleweek"; the server calls this when it starts from sample data.
   void ShiftToWeekOf(uint32_t now);
   uint32_t sample_week = 0;  // minute of the Monday of the sample's week

@@ -210,12 +210,14 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
   s_holidays = nullptr;
   CHolidays::s_onCreated = [](CHolidays* d) { s_holidays = d; };
   uidata::AlertAnswerer alerts({1}, "prefs-holidays-delete");
-  size_t rowsAfterAdd = 0, rowsAfterDelete = 9;
+  // The sample's own holidays are listed from the start.
+  size_t rowsAtStart = 0, rowsAfterAdd = 0, rowsAfterDelete = 99;
   bool deleteSensitive = false, addGreyedAtStart = false;
   int waitedTicks = 0;
   UiScript user({
       [&] { return s_holidays != nullptr && Viewable(s_holidays->GetForm()); },
       [&] {
+        rowsAtStart = s_holidays->List()->GetRowCount();
         addGreyedAtStart = !XtIsSensitive(s_holidays->AddButton());
         return uidata::ClickWidget(s_holidays->TitleField()->GetTextWidget()) && Pause() &&
                TypeText(" Harbour Festival") && PressKey("Return");
@@ -224,7 +226,7 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
         // The typed keys reach the dialog after xdotool returns: wait for
         // the row (up to ten seconds) rather than read the list at once.
         rowsAfterAdd = s_holidays->List()->GetRowCount();
-        if (rowsAfterAdd == 0 && ++waitedTicks < 200) return false;
+        if (rowsAfterAdd == rowsAtStart && ++waitedTicks < 200) return false;
         deleteSensitive = XtIsSensitive(s_holidays->DeleteButton());
         qv::SaveScreenshot(None, "prefs-holidays");
         if (!deleteSensitive) return uidata::ClickWidget(s_holidays->OkButton());
@@ -240,12 +242,13 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
   CHolidays::s_onCreated = nullptr;
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_TRUE(addGreyedAtStart);
-  EXPECT_EQ(rowsAfterAdd, 1u);
+  EXPECT_EQ(rowsAtStart, 4u);
+  EXPECT_EQ(rowsAfterAdd, rowsAtStart + 1);
   EXPECT_TRUE(deleteSensitive);
   ASSERT_EQ(alerts.seen.size(), 1u);
   EXPECT_EQ(alerts.seen[0].message,
             "Are you sure you want to delete the holiday \"Harbour Festival\"?");
-  EXPECT_EQ(rowsAfterDelete, 0u);
+  EXPECT_EQ(rowsAfterDelete, rowsAtStart);
   EXPECT_TRUE(passedOn_.empty());
 }
 
@@ -253,11 +256,11 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
 
 namespace {
 
-// Three holidays over two years, made over another connection. The list
-// keeps the order of its sort column's text, compared without case: the
-// month-first date text at first (January 2028 before February 2027),
-// the title after a click on its heading, the date again after a click
-// on the first heading.
+// Three holidays over two years, made over another connection, beside the
+// sample's own. The list keeps the order of its sort column's text,
+// compared without case: the month-first date text at first (January 2028
+// before February 2027, December 2026 last), the title after a click on
+// its heading, the date again after a click on the first heading.
 TEST_F(PrefDialogs, HolidayHeadingClicksOrderTheRows) {
   Start();
   BA_PTR session = nullptr;
@@ -320,9 +323,12 @@ TEST_F(PrefDialogs, HolidayHeadingClicksOrderTheRows) {
   Open(CommandDialog::kHolidays);
   CHolidays::s_onCreated = nullptr;
   EXPECT_TRUE(user.Finished()) << user.Done();
-  EXPECT_EQ(dates, (std::vector<std::string>{"01-20-28", "02-01-27", "05-01-27"}));
-  EXPECT_EQ(byDate, (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
-  EXPECT_EQ(byTitle, (std::vector<std::string>{"alpha", "Mid", "Zeta"}));
+  EXPECT_EQ(dates, (std::vector<std::string>{"01-01-26", "01-01-27", "01-20-28", "02-01-27",
+                                              "05-01-27", "12-25-26", "12-26-26"}));
+  EXPECT_EQ(byDate, (std::vector<std::string>{"New Year's Day", "New Year's Day", "Zeta", "alpha",
+                                               "Mid", "Christmas Day", "Boxing Day"}));
+  EXPECT_EQ(byTitle, (std::vector<std::string>{"alpha", "Boxing Day", "Christmas Day", "Mid",
+                                                "New Year's Day", "New Year's Day", "Zeta"}));
   EXPECT_EQ(again, byDate);
 }
 

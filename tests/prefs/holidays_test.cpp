@@ -61,6 +61,15 @@ class RecordingList : public KDR_HolidayList {
     for (const Row& r : rows) out.push_back(r.title);
     return out;
   }
+  const Row* Find(const std::string& title) const {
+    for (const Row& r : rows)
+      if (r.title == title) return &r;
+    return nullptr;
+  }
+  void SelectOnly(const std::vector<std::string>& titles) {
+    for (Row& r : rows)
+      r.selected = std::find(titles.begin(), titles.end(), r.title) != titles.end();
+  }
   std::vector<Row> rows;
   int freezes = 0, thaws = 0;
 };
@@ -99,6 +108,18 @@ class TestHolidays : public KDR_HolidaysDialog {
 
 class Holidays : public SignedOnPrefsTest {
  protected:
+  // The sample's own holidays in list order: New Year's Day 2026 and 2027
+  // (dates 01-01-..) come before the days of the sample week, Christmas
+  // and Boxing Day after them.
+  static std::vector<std::string> WithSample(const std::vector<std::string>& own) {
+    std::vector<std::string> all = {"New Year's Day", "New Year's Day"};
+    all.insert(all.end(), own.begin(), own.end());
+    all.push_back("Christmas Day");
+    all.push_back("Boxing Day");
+    return all;
+  }
+  static constexpr size_t kSampleHolidays = 4;
+
   // Local midnight of a day of the sample week, minutes since 1991.
   static uint32_t Day(int offset) { return 18908640u + 1440u * offset; }
 
@@ -131,18 +152,19 @@ TEST_F(Holidays, AddedHolidayIsTheNodesAndListedForEveryone) {
   StartSignedOn();
   KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
   {
-    TestHolidays empty(db_.get());
-    empty.LoadHolidays();
-    EXPECT_TRUE(empty.list.rows.empty());
+    TestHolidays sample(db_.get());
+    sample.LoadHolidays();
+    EXPECT_EQ(sample.list.Titles(), WithSample({}));
+    EXPECT_EQ(sample.HolidayCount(), kSampleHolidays);
   }
   TestHolidays dlg(db_.get());
   dlg.LoadHolidays();
   dlg.Add("  Midsummer Eve  ", Day(3));
-  ASSERT_EQ(dlg.list.rows.size(), 1u);
-  EXPECT_EQ(dlg.list.rows[0].title, "Midsummer Eve");
-  EXPECT_TRUE(dlg.list.rows[0].selected);
+  ASSERT_EQ(dlg.list.Titles(), WithSample({"Midsummer Eve"}));
+  const auto* added = dlg.list.Find("Midsummer Eve");
+  EXPECT_TRUE(added->selected);
   EXPECT_TRUE(dlg.title.empty());  // the field was cleared
-  const VELAPI_EventInstance& in = dlg.list.rows[0].instance;
+  const VELAPI_EventInstance& in = added->instance;
   EXPECT_EQ(in.start, KDR_DateAndTime::LocalToUtc(Day(3)));
 
   // The event on the server: class 2, security 3, priority 2, trimmed
@@ -163,19 +185,20 @@ TEST_F(Holidays, AddedHolidayIsTheNodesAndListedForEveryone) {
   CreateAsTobin("Harbour Day", Day(1));
   TestHolidays again(db_.get());
   again.LoadHolidays();
-  EXPECT_EQ(again.list.Titles(), (std::vector<std::string>{"Harbour Day", "Midsummer Eve"}));
-  EXPECT_EQ(again.HolidayCount(), 2u);
+  EXPECT_EQ(again.list.Titles(), WithSample({"Harbour Day", "Midsummer Eve"}));
+  EXPECT_EQ(again.HolidayCount(), kSampleHolidays + 2);
 }
 
 TEST_F(Holidays, InputErrorsAndDuplicates) {
   StartSignedOn();
+  KDR_GenPrefsDlog::LoadGenPrefs(db_.get());  // the date texts order the rows
   TestHolidays dlg(db_.get());
   dlg.LoadHolidays();
   dlg.Add("   ", Day(2));
   dlg.Add("Far Past", 100);
   dlg.Add("Far Future", 24674700u + 2000u);
   EXPECT_EQ(dlg.inputErrors, (std::vector<uint32_t>{1, 2, 2}));
-  EXPECT_TRUE(dlg.list.rows.empty());
+  EXPECT_EQ(dlg.list.Titles(), WithSample({}));
   EXPECT_EQ(dlg.title, "Far Future");  // the field keeps its text
 
   dlg.Add("Founders", Day(2));
@@ -186,43 +209,42 @@ TEST_F(Holidays, InputErrorsAndDuplicates) {
   dlg.Add("Founders", Day(2));
   ASSERT_EQ(dlg.questions.size(), 1u);
   EXPECT_EQ(dlg.questions[0], "This holiday has already been created. Create it again?");
-  EXPECT_EQ(dlg.list.rows.size(), 3u);
+  EXPECT_EQ(dlg.list.rows.size(), kSampleHolidays + 3);
   dlg.answers = {true};
   dlg.Add("Founders", Day(2));
-  EXPECT_EQ(dlg.list.rows.size(), 4u);
+  EXPECT_EQ(dlg.list.rows.size(), kSampleHolidays + 4);
 }
 
 // Deleting asks once per selected row, bottom first; No keeps the row.
 // A deletion the server refuses (another user's holiday) changes nothing.
 TEST_F(Holidays, DeletionBottomUpAndRefusal) {
   StartSignedOn();
+  KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
   CreateAsTobin("Tobin's Day", Day(0));
   TestHolidays dlg(db_.get());
   dlg.LoadHolidays();
   dlg.Add("Alpha", Day(2));
   dlg.Add("Beta", Day(4));
-  ASSERT_EQ(dlg.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha", "Beta"}));
-  dlg.list.SelectAll(false);
-  dlg.list.rows[1].selected = dlg.list.rows[2].selected = true;
+  ASSERT_EQ(dlg.list.Titles(), WithSample({"Tobin's Day", "Alpha", "Beta"}));
+  dlg.list.SelectOnly({"Alpha", "Beta"});
   dlg.answers = {true, false};
   dlg.DeleteSelectedHolidays();
   EXPECT_EQ(dlg.questions, (std::vector<std::string>{
                                "Are you sure you want to delete the holiday \"Beta\"?",
                                "Are you sure you want to delete the holiday \"Alpha\"?"}));
-  EXPECT_EQ(dlg.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha"}));
+  EXPECT_EQ(dlg.list.Titles(), WithSample({"Tobin's Day", "Alpha"}));
   EXPECT_EQ(dlg.list.freezes, 1);
   EXPECT_EQ(dlg.list.thaws, 1);
 
-  dlg.list.SelectAll(false);
-  dlg.list.rows[0].selected = true;
+  dlg.list.SelectOnly({"Tobin's Day"});
   dlg.answers = {true};
   EXPECT_NE(ServiceCode([&] { dlg.DeleteSelectedHolidays(); }), 0u);
-  EXPECT_EQ(dlg.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha"}));
-  EXPECT_EQ(dlg.HolidayCount(), 2u);
+  EXPECT_EQ(dlg.list.Titles(), WithSample({"Tobin's Day", "Alpha"}));
+  EXPECT_EQ(dlg.HolidayCount(), kSampleHolidays + 2);
   EXPECT_EQ(dlg.list.thaws, 2);
   TestHolidays reloaded(db_.get());
   reloaded.LoadHolidays();
-  EXPECT_EQ(reloaded.list.Titles(), (std::vector<std::string>{"Tobin's Day", "Alpha"}));
+  EXPECT_EQ(reloaded.list.Titles(), WithSample({"Tobin's Day", "Alpha"}));
 }
 
 }  // namespace
@@ -238,17 +260,25 @@ TEST_F(Holidays, ListedUnderTheLocalDateOfItsStartInAnotherZone) {
   TestHolidays dlg(db_.get());
   dlg.LoadHolidays();
   dlg.Add("Midsummer Eve", Day(3));  // Thursday 17 December 2026, Central Europe
-  ASSERT_EQ(dlg.list.rows.size(), 1u);
-  EXPECT_EQ(dlg.list.rows[0].date, "12-17-26");
-  const uint32_t start = dlg.list.rows[0].instance.start;
+  const auto* added = dlg.list.Find("Midsummer Eve");
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->date, "12-17-26");
+  const uint32_t start = added->instance.start;
   EXPECT_EQ(start, Day(3) - 60);  // 23:00 UTC the day before
+  ASSERT_NE(dlg.list.Find("Christmas Day"), nullptr);
+  EXPECT_EQ(dlg.list.Find("Christmas Day")->date, "12-25-26");
 
   db_->GetTimeZones()->SetSessionTimeZone("EST5EDT");
   TestHolidays west(db_.get());
   west.LoadHolidays();
-  ASSERT_EQ(west.list.rows.size(), 1u);
-  EXPECT_EQ(west.list.rows[0].date, "12-16-26");
-  EXPECT_EQ(west.list.rows[0].instance.start, start);
+  ASSERT_EQ(west.list.rows.size(), kSampleHolidays + 1);
+  const auto* there = west.list.Find("Midsummer Eve");
+  ASSERT_NE(there, nullptr);
+  EXPECT_EQ(there->date, "12-16-26");
+  EXPECT_EQ(there->instance.start, start);
+  // The sample's holidays, entered in Central Europe, move back a day too.
+  ASSERT_NE(west.list.Find("Christmas Day"), nullptr);
+  EXPECT_EQ(west.list.Find("Christmas Day")->date, "12-24-26");
 }
 
 class HolidayLoads : public Holidays {};
@@ -268,17 +298,18 @@ TEST_F(HolidayLoads, OlderServerEnumeratesEventsThenInstances) {
     TearDown();
     StartRecording({"--version", std::string("10=") + c.version});
     SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
     CreateAsTobin("Harbour Day", Day(1));
     TestHolidays dlg(db_.get());
     dlg.LoadHolidays();
     dlg.Add("Midsummer Eve", Day(3));
-    EXPECT_EQ(dlg.list.rows.size(), 2u);
+    EXPECT_EQ(dlg.list.rows.size(), kSampleHolidays + 2);
     std::filesystem::remove_all(record_);
     std::filesystem::create_directory(record_);
 
     TestHolidays again(db_.get());
     again.LoadHolidays();
-    EXPECT_EQ(again.list.Titles(), (std::vector<std::string>{"Harbour Day", "Midsummer Eve"}));
+    EXPECT_EQ(again.list.Titles(), WithSample({"Harbour Day", "Midsummer Eve"}));
     std::vector<std::string> enums = RecordedRequests(record_, 313);
     ASSERT_EQ(enums.size(), c.requests);
     for (const std::string& r : enums) {

@@ -168,7 +168,11 @@ TEST(CalServerEvents, SampleWeekMovesToTheWeekOfTheClock) {
                        "event\tid=1:1\towner=300:1\n"
                        "instance\tevent=1:1\tnumber=1\tstart=18909180\tduration=60\n"
                        "attendance\tevent=1:1\tinstance=1\tattendee=300:1\tstart=18909180\t"
-                       "duration=60\n",
+                       "duration=60\n"
+                       "event\tid=2:1\towner=6:1\tclass=2\tlevel=3\n"
+                       "instance\tevent=2:1\tnumber=1\tstart=18924420\tduration=1\n"
+                       "event\tid=3:1\towner=300:1\tclass=1\n"
+                       "instance\tevent=3:1\tnumber=1\tstart=18925860\tduration=1\n",
                        &data, &error))
       << error;
   struct Case {
@@ -182,6 +186,9 @@ TEST(CalServerEvents, SampleWeekMovesToTheWeekOfTheClock) {
     d.ShiftToWeekOf(c.now);
     EXPECT_EQ(d.events[0].instances[0].start, c.start);
     EXPECT_EQ(d.events[0].instances[0].attendances[0].start, c.start);
+    // Holidays keep their calendar dates.
+    EXPECT_EQ(d.events[1].instances[0].start, 18924420u);
+    EXPECT_EQ(d.events[2].instances[0].start, 18925860u);
     EXPECT_EQ(d.sample_week, calserver::WeekStart(c.now));
   }
   // Data without a sample week stays where it is.

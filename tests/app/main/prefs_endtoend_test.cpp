@@ -455,8 +455,9 @@ TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"})) << qvprog::ReadText(child.output);
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   const std::string data = qvprog::ReadText(home_.path + "/calendar.data");
-  // The new entry, number 7 after the sample's six, with Tobin.
-  EXPECT_NE(data.find("attendance\tevent=7:1\tinstance=1\tattendee=301:1"), std::string::npos)
+  // The new entry, number 11 after the sample's six entries and four
+  // holidays, with Tobin.
+  EXPECT_NE(data.find("attendance\tevent=11:1\tinstance=1\tattendee=301:1"), std::string::npos)
       << data;
 }
 

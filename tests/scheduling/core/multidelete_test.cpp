@@ -138,9 +138,10 @@ TEST_F(MultiDeleteTest, SeveralSelectedEntriesAreSortedAndDeleteAllTakesEveryIns
                 "1095/0 Notes", "1153/1062 " + Line({notes, 1}), "*1153/1062 " + Line({notes, 2})}));
   EXPECT_EQ(d.DeleteAll(), 1);
   EXPECT_EQ(d.asked, std::vector<uint16_t>{22421});
-  EXPECT_EQ(Ids(answer),
-            (std::vector<std::string>{"1.1", "6.1", "6.2", std::to_string(notes.number) + ".1",
-                                      std::to_string(notes.number) + ".2"}));
+  std::vector<std::string> every = {"1.1", "6.1", "6.2", std::to_string(notes.number) + ".1",
+                                    std::to_string(notes.number) + ".2"};
+  std::sort(every.begin(), every.end());  // as Ids gives them
+  EXPECT_EQ(Ids(answer), every);
 }
 
 TEST_F(MultiDeleteTest, ClassIconsOfSingleRowsAndHeaders) {

@@ -158,6 +158,7 @@ TEST_F(RepeatTest, EachFrequencyExpandsToItsDates) {
                d.GetRule().dayOfMonthFlag = 0;
                d.GetRule().listedDaysFlag = 1;
                d.GetRule().datesInterval = 2;
+               d.GetRule().includeHolidays = 1;  // 1 January is one of the sample's
                d.days.DeselectAll();
                d.days.SetRowSelected(true, 0);
                d.days.SetRowSelected(true, 14);
@@ -296,11 +297,31 @@ TEST_F(RepeatTest, TheNodesHolidaysAreLeftOutUnlessIncludedOrTheServerIsOlder) {
     const Outcome without = Expand(On(2026, 12, 21), days(0));
     std::vector<std::string> want = {"2026-12-21", "2026-12-22", "2026-12-23", "2026-12-24",
                                      "2026-12-25"};
-    if (!older) want.erase(want.begin() + 2);
+    // The one added and the sample's Christmas Day.
+    if (!older) want = {"2026-12-21", "2026-12-22", "2026-12-24"};
     EXPECT_EQ(without.dates, want);
     EXPECT_EQ(Expand(On(2026, 12, 21), days(1)).dates.size(), 5u);
     TearDown();
   }
+}
+
+// The sample alone, nothing added: a weekly entry on Fridays skips its
+// Christmas Day and New Year's Day 2027, both Fridays, unless holidays
+// are included.
+TEST_F(RepeatTest, TheSamplesOwnHolidaysAreLeftOut) {
+  StartWithPrefs();
+  auto fridays = [](uint32_t include) {
+    return [include](TestRepeat& d) {
+      d.GetRule().frequency = 1;
+      d.GetRule().untilDate = On(2027, 1, 8);
+      d.GetRule().includeHolidays = include;
+      d.buttons[5] = true;
+    };
+  };
+  EXPECT_EQ(Expand(On(2026, 12, 18), fridays(0)).dates,
+            (std::vector<std::string>{"2026-12-18", "2027-01-08"}));
+  EXPECT_EQ(Expand(On(2026, 12, 18), fridays(1)).dates,
+            (std::vector<std::string>{"2026-12-18", "2026-12-25", "2027-01-01", "2027-01-08"}));
 }
 
 TEST_F(RepeatTest, ThePreselectionFollowsTheStartDate) {
