@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/CABDetailsPane.h"
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
 #include "addressbook/CAddrBookPrintHooks.h"
@@ -33,6 +34,7 @@
 #include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
 #include "print/options/KDR_PagesToPrint.h"
+#include "tests/data/store_session.h"
 #include "ui/CommandState.h"
 
 namespace {
@@ -87,7 +89,7 @@ class AddrBookWindowGui : public ABGuiTest {
     MakeEntry(bookId_, last, first, company);
   }
 
-  Widget Tree() { return window_->GetView()->GetWidget(); }
+  Widget Tree() { return window_->GetView()->GetTree(); }
   // The y of a content row, found by probing the tree.
   int RowY(int row) {
     Dimension height = 0;
@@ -131,6 +133,15 @@ class AddrBookWindowGui : public ABGuiTest {
       }
     }
     return out;
+  }
+  // The entry as the store holds it, over a second session on its files.
+  VELAPI_AddressBookEntry ReadBack(const VELAPI_xFHId& id) {
+    VELAPI_AddressBookEntry entry;
+    ::ABEntryClear(&entry);
+    BA_PTR other = OpenSecondStoreSession(*db_, profile_->GetFileName(), kMaren, "maren-sample");
+    EXPECT_EQ(::ABEntryGetById(other, 0, 0, &id, &entry), 0u);
+    DisconnectFromLst(&other);
+    return entry;
   }
   void Settle() {
     qv::ProcessPending();
@@ -508,6 +519,85 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   KDR_SetViewNotifier(nullptr);
   ClipboardCleanup();
   UninstallExchangeServices();
+}
+
+// The details pane beside the list: a row selected with the pointer shows
+// its entry; a first name typed into the pane is written when the user
+// selects another row, beside a company another client changed meanwhile
+// (only the typed attribute is written). The pane's width comes back after
+// it was hidden; the exit's commit writes an edit still pending.
+TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelected) {
+  InstallAddrBookHooks();
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  EXPECT_FALSE(view->IsDetailsShown());
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABShowDetails, 0), 0);
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+  Settle();
+  EXPECT_TRUE(view->IsDetailsShown());
+  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  auto rowOf = [&](const char* name) {
+    std::vector<std::string> rows = Rows();
+    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+  };
+  auto shownLast = [&] {
+    KDR_String last;
+    pane->GetLastName()->GetText(last);
+    return std::string(last.GetBuffer());
+  };
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry() && shownLast() == "Abbot";
+  }));
+  EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+  const VELAPI_xFHId abbot = pane->GetEntryId();
+
+  // Another copy of the record changes the company of the shown entry (a
+  // second writer on the store's files is refused by the store, so the
+  // change goes through the session's own connection).
+  {
+    VELAPI_AddressBookEntry theirs = ReadBack(abbot);
+    std::snprintf(theirs.company.company, sizeof theirs.company.company, "Globex");
+    EXPECT_EQ(::ABEntryUpdate(db_->GetABSession(), 0, &theirs, nullptr), 0u);
+  }
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
+  Settle();
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-details");
+
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Baker"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return shownLast() == "Baker";
+  }));
+  Settle();
+  VELAPI_AddressBookEntry stored = ReadBack(abbot);
+  EXPECT_STREQ(stored.first_name, "Beatrix");
+  EXPECT_STREQ(stored.company.company, "Globex");
+  // The rows were made again after the write: Baker's row stays selected.
+  EXPECT_EQ(shownLast(), "Baker");
+  uint32_t selected = 0;
+  std::unique_ptr<KDR_Folder*[]> folders(view->GetListBox()->GetSelectedFolders(selected));
+  EXPECT_EQ(selected, 1u);
+
+  // Hidden and shown again, the list pane keeps its width.
+  const int width = view->GetListPaneWidth();
+  EXPECT_GT(width, 20);
+  window_->Operation(WindowOp::kABHideDetails, 0);
+  Settle();
+  EXPECT_EQ(view->GetListPaneWidth(), width);
+  window_->Operation(WindowOp::kABShowDetails, 0);
+  Settle();
+  EXPECT_EQ(view->GetListPaneWidth(), width);
+
+  // An edit still pending at exit is written by the commit.
+  const VELAPI_xFHId baker = pane->GetEntryId();
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Carlo"));
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
+  EXPECT_STREQ(ReadBack(baker).first_name, "Carlo");
 }
 
 // A window never outlives its book: the delete command's broadcast closes
