@@ -388,10 +388,11 @@ bool CAddrBookView::SelectDetailsRow() {
   for (uint32_t row = 0; row < total; ++row) {
     const VELAPI_xFHId* id = EntryIdOf(m_list.GetRowFolder(row));
     if (id == nullptr || !xABEntryIdIsEqual(id, &shown)) continue;
+    const bool selecting = m_selecting;
     m_selecting = true;
     m_list.ClearSelection();
     m_list.SelectRow(row);
-    m_selecting = false;
+    m_selecting = selecting;
     return true;
   }
   return false;
@@ -474,8 +475,16 @@ bool CAddrBookView::Guarded(const char* what, int label, const std::function<voi
 }
 
 void CAddrBookView::BuildTree() {
-  // What the pane holds is written before its row goes.
+  // What the pane holds is written before its row goes; the rows' going
+  // and coming leave the pane alone.
   CommitDetails();
+  struct Holding {
+    bool& flag;
+    const bool before;
+    explicit Holding(bool& f) : flag(f), before(f) { flag = true; }
+    ~Holding() { flag = before; }
+  };
+  std::unique_ptr<Holding> holding(new Holding(m_selecting));
   std::set<std::string> open;
   if (m_root != nullptr)
     for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
@@ -529,6 +538,7 @@ void CAddrBookView::BuildTree() {
     if (!Guarded(kModule, 40, [&] { c->Expand(); }) && c->IsExpanded()) c->Collapse();
   }
   m_list.Thaw();
+  holding.reset();
   // The pane's entry: its row selected again and the entry read again
   // (another client may have changed it); an entry whose row is gone
   // leaves the pane, unless it holds an edit that could not be written.

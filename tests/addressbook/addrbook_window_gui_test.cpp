@@ -600,6 +600,80 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
   EXPECT_STREQ(ReadBack(baker).first_name, "Carlo");
 }
 
+// No edit is lost: an entries notice (another entry changed) writes the
+// pane's edit before the rows are made again, and the pane keeps its entry
+// and row; a write the store refuses (the entry was deleted meanwhile) is
+// reported, and the entry stays shown with what was typed, its row
+// selected, instead of the row the user clicked.
+TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow) {
+  InstallAddrBookHooks();
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  window_->Operation(WindowOp::kABShowDetails, 0);
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  CAddrBookListBox* list = view->GetListBox();
+  auto rowOf = [&](const char* name) {
+    std::vector<std::string> rows = Rows();
+    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+  };
+  auto idOf = [&](const char* name) {
+    auto* folder = static_cast<KDR_ABEntryFolder*>(list->GetRowFolder(rowOf(name)));
+    return folder->GetEntry()->GetRecordRef()->xABEntryId;
+  };
+  auto selectedRow = [&] {
+    uint32_t row = 0;
+    return list->GetSelectedRow(row) ? static_cast<int>(row) : -1;
+  };
+  const VELAPI_xFHId abbot = idOf("Abbot"), baker = idOf("Baker");
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry() && xABEntryIdIsEqual(&pane->GetEntryId(), &abbot);
+  }));
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Bettina"));
+
+  // Another entry changes: the cache's entries notice makes the rows
+  // again (the view is told as the cache tells it).
+  {
+    VELAPI_AddressBookEntry theirs = ReadBack(baker);
+    std::snprintf(theirs.company.company, sizeof theirs.company.company, "Baker Bros");
+    ASSERT_EQ(::ABEntryUpdate(db_->GetABSession(), 0, &theirs, nullptr), 0u);
+    view->OnABEntriesChanged(nullptr);
+  }
+  Settle();
+  EXPECT_STREQ(ReadBack(abbot).first_name, "Bettina");
+  EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
+  EXPECT_EQ(selectedRow(), rowOf("Abbot"));
+
+  // The shown entry is deleted behind the window's back; the next row's
+  // click cannot write the edit.
+  db_->ABEntryDeleteById(0, abbot);
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Ghost"));
+  {
+    uidata::AlertAnswerer ok({1});
+    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Baker"))));
+    ASSERT_TRUE(qv::WaitUntil([&] {
+      qv::ProcessPending();
+      return !ok.seen.empty();
+    }));
+    Settle();
+    EXPECT_NE(ok.seen[0].message.find("KDR_AddrBookEntryBook"), std::string::npos)
+        << ok.seen[0].message;
+  }
+  EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
+  KDR_String first;
+  pane->GetFirstName()->GetText(first);
+  EXPECT_STREQ(first.GetBuffer(), "Ghost");
+  EXPECT_EQ(selectedRow(), rowOf("Abbot"));
+  // The book is gone for the pane: closing writes nothing more.
+  view->DropDetails();
+  EXPECT_FALSE(pane->HasEntry());
+}
+
 // A window never outlives its book: the delete command's broadcast closes
 // the window of that book (not another's), and so does the cache's notice
 // of a book deleted elsewhere.
