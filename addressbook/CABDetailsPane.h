@@ -8,20 +8,15 @@
 
 #include <X11/Intrinsic.h>
 
+#include "addressbook/ABEntryControls.h"
 #include "addressbook/core/KDR_ABDetails.h"
 
-class CAdBookBusiness;
-class CAdBookGeneral;
-class CAdBookNotes;
-class CAdBookPersonal;
-class CTextField;
 class KDR_AddrBookView;
 
 class CABDetailsPane : public KDR_ABDetails {
  public:
   // Builds the pane's widgets in `form`; the pages report to `view`.
   CABDetailsPane(Widget form, KDR_AddrBookView* view);
-  ~CABDetailsPane() override;
   CABDetailsPane(const CABDetailsPane&) = delete;
   CABDetailsPane& operator=(const CABDetailsPane&) = delete;
 
@@ -34,10 +29,8 @@ class CABDetailsPane : public KDR_ABDetails {
   // KDR_ABDetails
   void ShowEntry() override;
 
-  CTextField* GetLastName() const { return m_lastName; }
-  CTextField* GetFirstName() const { return m_firstName; }
-  CAdBookGeneral* GetGeneral() const { return m_general; }
-  CAdBookBusiness* GetBusiness() const { return m_business; }
+  CTextField* GetLastName() const { return m_controls.lastName; }
+  CTextField* GetFirstName() const { return m_controls.firstName; }
   Widget GetTabStack() const { return m_tabStack; }
   Widget GetNoSelectionLabel() const { return m_noSelection; }
 
@@ -46,12 +39,7 @@ class CABDetailsPane : public KDR_ABDetails {
   Widget m_tabStackForm = nullptr;
   Widget m_tabStack = nullptr;
   Widget m_noSelection = nullptr;
-  CTextField* m_lastName = nullptr;
-  CTextField* m_firstName = nullptr;
-  CAdBookGeneral* m_general = nullptr;
-  CAdBookBusiness* m_business = nullptr;
-  CAdBookPersonal* m_personal = nullptr;
-  CAdBookNotes* m_notes = nullptr;
+  ABEntryControls m_controls;
 };
 
 #endif

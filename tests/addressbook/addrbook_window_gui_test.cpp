@@ -134,6 +134,22 @@ class AddrBookWindowGui : public ABGuiTest {
     }
     return out;
   }
+  // The window opened with its details pane shown and every folder open.
+  void OpenWithDetails() {
+    InstallAddrBookHooks();
+    window_ = new CAddrBookWindow(bookId_, kMaren);
+    ASSERT_TRUE(window_->IsBuilt());
+    ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+    EXPECT_FALSE(window_->GetView()->IsDetailsShown());
+    EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABShowDetails, 0), 0);
+    EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+    Settle();
+    EXPECT_TRUE(window_->GetView()->IsDetailsShown());
+  }
+  int RowOf(const char* name) {
+    std::vector<std::string> rows = Rows();
+    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+  }
   // The entry as the store holds it, over a second session on its files.
   VELAPI_AddressBookEntry ReadBack(const VELAPI_xFHId& id) {
     VELAPI_AddressBookEntry entry;
@@ -527,22 +543,11 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
 // (only the typed attribute is written). The pane's width comes back after
 // it was hidden; the exit's commit writes an edit still pending.
 TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelected) {
-  InstallAddrBookHooks();
-  window_ = new CAddrBookWindow(bookId_, kMaren);
-  ASSERT_TRUE(window_->IsBuilt());
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CAddrBookView* view = window_->GetView();
   CABDetailsPane* pane = view->GetDetails();
-  EXPECT_FALSE(view->IsDetailsShown());
-  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABShowDetails, 0), 0);
-  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
-  Settle();
-  EXPECT_TRUE(view->IsDetailsShown());
   EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
-  auto rowOf = [&](const char* name) {
-    std::vector<std::string> rows = Rows();
-    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
-  };
+  auto rowOf = [&](const char* name) { return RowOf(name); };
   auto shownLast = [&] {
     KDR_String last;
     pane->GetLastName()->GetText(last);
@@ -606,20 +611,11 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
 // reported, and the entry stays shown with what was typed, its row
 // selected, instead of the row the user clicked.
 TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow) {
-  InstallAddrBookHooks();
-  window_ = new CAddrBookWindow(bookId_, kMaren);
-  ASSERT_TRUE(window_->IsBuilt());
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CAddrBookView* view = window_->GetView();
   CABDetailsPane* pane = view->GetDetails();
-  window_->Operation(WindowOp::kABShowDetails, 0);
-  window_->Operation(WindowOp::kABOpenAllFolders, 0);
-  Settle();
   CAddrBookListBox* list = view->GetListBox();
-  auto rowOf = [&](const char* name) {
-    std::vector<std::string> rows = Rows();
-    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
-  };
+  auto rowOf = [&](const char* name) { return RowOf(name); };
   auto idOf = [&](const char* name) {
     auto* folder = static_cast<KDR_ABEntryFolder*>(list->GetRowFolder(rowOf(name)));
     return folder->GetEntry()->GetRecordRef()->xABEntryId;

@@ -9,29 +9,9 @@
 
 namespace {
 
-class TestDetails : public KDR_ABDetails {
+class TestDetails : public TestOwner<KDR_ABDetails> {
  public:
-  TestDetails() { SetPages(&general, &business, &personal, &notes); }
-  void GetNames(KDR_String& l, KDR_String& f) override {
-    l = last.c_str();
-    f = first.c_str();
-  }
-  void SendMail(VELAPI_xInstanceId, KDR_String, uint32_t) override {}
-  bool NamesToRecord() override {
-    KDR_ABCopyText(m_record.last_name, sizeof m_record.last_name, last.c_str());
-    KDR_ABCopyText(m_record.first_name, sizeof m_record.first_name, first.c_str());
-    return true;
-  }
-  void RecordToNames() override {
-    last = std::string(m_record.last_name) == " " ? "" : m_record.last_name;
-    first = m_record.first_name;
-  }
   void ShowEntry() override { ++shown; }
-
-  TestPage general, business;
-  TestPersonal personal;
-  TestNotes notes;
-  std::string last, first;
   int shown = 0;
 };
 
