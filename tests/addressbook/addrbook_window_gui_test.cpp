@@ -23,8 +23,10 @@
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/InstallAddrBookHooks.h"
+#include "app/CApplication.h"
 #include "app/CommandHooks.h"
 #include "exchange/CExchangeServices.h"
+#include "foundation/CMotifProfile.h"
 #include "ui/CClipboard.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_SharedData.h"
@@ -668,6 +670,45 @@ TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow)
   // The book is gone for the pane: closing writes nothing more.
   view->DropDetails();
   EXPECT_FALSE(pane->HasEntry());
+}
+
+// The windows' save at exit: each address-book window writes the edit
+// pending in its pane, then its details flag and list-pane width under
+// "ABDETAILS", one key per window after the application reset "Count".
+TEST_F(AddrBookWindowGui, TheSaveAtExitWritesEachPanesEditAndItsState) {
+  CApplication* app = CApplication::GetApplication();
+  ASSERT_NE(app, nullptr);
+  if (app->GetProfile() == nullptr) app->CreateProfile();
+  CMotifProfile* profile = app->GetProfile();
+  ASSERT_NE(profile, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CABDetailsPane* pane = window_->GetView()->GetDetails();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry();
+  }));
+  const VELAPI_xFHId young = pane->GetEntryId();
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Doris"));
+  std::unique_ptr<CAddrBookWindow> second(new CAddrBookWindow(bookId_, kMaren));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(second->GetShell()); }));
+  const int width = window_->GetView()->GetListPaneWidth();
+
+  profile->SetSection("ABDETAILS");
+  profile->SetUShort("Count", 0);
+  app->BroadcastToWindows(kWinMsgSave, 0);
+  EXPECT_STREQ(ReadBack(young).first_name, "Doris");
+  profile->SetSection("ABDETAILS");
+  EXPECT_EQ(profile->GetUShort("Count", 0), 2u);
+  // One key per window, in the order the windows hear the broadcast.
+  std::vector<std::string> values;
+  for (const char* key : {"Window0", "Window1"}) {
+    char value[64] = {};
+    profile->ReadString(key, value, sizeof value, "");
+    values.push_back(value);
+  }
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<std::string>{"0,450", "1," + std::to_string(width)}));
 }
 
 // A window never outlives its book: the delete command's broadcast closes
