@@ -48,15 +48,7 @@ CAddBookEntryDlg::CAddBookEntryDlg(const char* name, Widget parent, uint32_t mod
   Create(m_shell);
 }
 
-CAddBookEntryDlg::~CAddBookEntryDlg() {
-  m_closing = true;
-  delete m_general;
-  delete m_business;
-  delete m_personal;
-  delete m_notes;
-  delete m_lastName;
-  delete m_firstName;
-}
+CAddBookEntryDlg::~CAddBookEntryDlg() { m_closing = true; }
 
 void CAddBookEntryDlg::Create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
@@ -68,53 +60,18 @@ void CAddBookEntryDlg::Create(Widget parent) {
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
 
-  Widget firstLabel = XtVaCreateManagedWidget(
-      "s_firstName", xmLabelWidgetClass, m_form, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset,
-      16, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
-  m_firstName = new CTextField("edit_firstName");
-  m_firstName->create(m_form);
-  XtVaSetValues(m_firstName->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 9,
-                XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, firstLabel, XmNleftOffset,
-                19, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 140, nullptr);
-  m_firstName->manage();
-  Widget lastLabel = XtVaCreateManagedWidget(
-      "s_lastName", xmLabelWidgetClass, m_form, XmNtopAttachment, XmATTACH_WIDGET,
-      XmNtopWidget, m_firstName->baseWidget(), XmNtopOffset, 14, XmNleftAttachment,
-      XmATTACH_FORM, XmNleftOffset, 10, nullptr);
-  m_lastName = new CTextField("edit_lastName");
-  m_lastName->create(m_form);
-  XtVaSetValues(m_lastName->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                m_firstName->baseWidget(), XmNtopOffset, 6, XmNleftAttachment,
-                XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, m_firstName->baseWidget(),
-                XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 140, nullptr);
-  (void)lastLabel;
-  m_lastName->manage();
-
+  m_controls.CreateNames(m_form, 0);
   btn_ok = abdlg::BottomButton(m_form, "btn_ok", 19, 36, 10);
   btn_cancel = abdlg::BottomButton(m_form, "btn_cancel", 41, 58, 10);
   btn_help = abdlg::BottomButton(m_form, "btn_help", 62, 80, 10);
   m_tabStack = abdlg::TabStack(m_form, "tabStack");
   XtVaSetValues(m_tabStack, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                m_lastName->baseWidget(), XmNtopOffset, 17, XmNleftAttachment, XmATTACH_FORM,
+                m_controls.lastName->baseWidget(), XmNtopOffset, 17, XmNleftAttachment, XmATTACH_FORM,
                 XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,
                 XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, btn_ok,
                 XmNbottomOffset, 17, nullptr);
-  m_general = new CAdBookGeneral("tab_general");
-  m_general->create(m_tabStack);
-  m_general->manage();
-  m_business = new CAdBookBusiness("tab_business");
-  m_business->create(m_tabStack);
-  m_business->manage();
-  m_personal = new CAdBookPersonal("tab_personal");
-  m_personal->create(m_tabStack);
-  m_personal->manage();
-  m_notes = new CAdBookNotes("tab_notes");
-  m_notes->create(m_tabStack);
-  m_notes->manage();
+  m_controls.CreatePages(m_tabStack, this);
   XtManageChild(m_tabStack);
-  m_firstName->SetMaxLength(32);
-  m_lastName->SetMaxLength(40);
-  ConnectPages();
 
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);
@@ -123,33 +80,20 @@ void CAddBookEntryDlg::Create(Widget parent) {
   XtVaSetValues(m_form, XmNdefaultButton, btn_ok, XmNcancelButton, btn_cancel, nullptr);
 }
 
-void CAddBookEntryDlg::ConnectPages() { SetPages(m_general, m_business, m_personal, m_notes); }
-
 void CAddBookEntryDlg::SetMode(uint32_t mode) {
-  const bool editable = mode != KDR_AB_MODE_VIEW;
-  m_lastName->SetEditable(editable);
-  m_firstName->SetEditable(editable);
   KDR_String title, word;
   title.LoadString(kModeWords[mode <= 2 ? mode : 0]);
   title += " ";
   title += word.LoadString(kMsgEntryTitle);
   SetShellTitle(m_shell, title);
-  if (mode == KDR_AB_MODE_NEW) SetInitialTab(m_general->baseWidget());
+  if (mode == KDR_AB_MODE_NEW) SetInitialTab(GetGeneral()->baseWidget());
   KDR_AddrBookEntryBook::SetMode(mode);
-  for (KDR_ABPageBase* page : {static_cast<KDR_ABPageBase*>(m_general),
-                               static_cast<KDR_ABPageBase*>(m_business),
-                               static_cast<KDR_ABPageBase*>(m_personal),
-                               static_cast<KDR_ABPageBase*>(m_notes)})
-    page->SetEntryBook(this);
-  m_general->ApplyMode();
-  m_business->ApplyMode();
-  m_personal->ApplyMode();
-  m_notes->ApplyMode();
+  for (uint32_t i = 0; i < KDR_AB_PAGE_COUNT; ++i) GetPage(i)->SetEntryBook(this);
+  m_controls.ApplyMode(mode);
 }
 
 void CAddBookEntryDlg::GetNames(KDR_String& last, KDR_String& first) {
-  m_lastName->GetText(last);
-  m_firstName->GetText(first);
+  m_controls.GetNames(last, first);
 }
 
 void CAddBookEntryDlg::SendMail(VELAPI_xInstanceId id, KDR_String subject, uint32_t mask) {
@@ -158,32 +102,23 @@ void CAddBookEntryDlg::SendMail(VELAPI_xInstanceId id, KDR_String subject, uint3
 }
 
 bool CAddBookEntryDlg::NamesToRecord() {
-  KDR_String last, first;
-  GetNames(last, first);
-  KDR_ABCopyText(m_record.last_name, sizeof m_record.last_name, last.GetBuffer());
-  KDR_ABCopyText(m_record.first_name, sizeof m_record.first_name, first.GetBuffer());
+  m_controls.NamesToRecord(m_record);
   return true;
 }
 
-void CAddBookEntryDlg::RecordToNames() {
-  const char* last = m_record.last_name;
-  if (std::strcmp(last, " ") == 0) last = "";
-  m_lastName->SetText(KDR_String(last, static_cast<uint32_t>(strnlen(last, 41))));
-  m_firstName->SetText(KDR_String(m_record.first_name,
-                                  static_cast<uint32_t>(strnlen(m_record.first_name, 33))));
-}
+void CAddBookEntryDlg::RecordToNames() { m_controls.RecordToNames(m_record); }
 
 void CAddBookEntryDlg::OnBeforePopup() {
   CTabDialog::OnBeforePopup();
-  XmProcessTraversal(m_firstName->GetTextWidget(), XmTRAVERSE_CURRENT);
+  XmProcessTraversal(GetFirstName()->GetTextWidget(), XmTRAVERSE_CURRENT);
 }
 
 KDR_ABPageBase* CAddBookEntryDlg::PageForTab(Widget tab) {
   if (tab == nullptr) return nullptr;
-  if (tab == m_general->baseWidget()) return m_general;
-  if (tab == m_business->baseWidget()) return m_business;
-  if (tab == m_personal->baseWidget()) return m_personal;
-  if (tab == m_notes->baseWidget()) return m_notes;
+  if (tab == GetGeneral()->baseWidget()) return GetGeneral();
+  if (tab == GetBusiness()->baseWidget()) return GetBusiness();
+  if (tab == GetPersonal()->baseWidget()) return GetPersonal();
+  if (tab == GetNotes()->baseWidget()) return GetNotes();
   return nullptr;
 }
 
@@ -204,10 +139,10 @@ void CAddBookEntryDlg::OnHelp() {
   Widget current = GetCurrentTab();
   int tab = -1;
   if (current == nullptr) return;
-  if (current == m_general->baseWidget()) tab = 0;
-  else if (current == m_business->baseWidget()) tab = 1;
-  else if (current == m_personal->baseWidget()) tab = 2;
-  else if (current == m_notes->baseWidget()) tab = 3;
+  if (current == GetGeneral()->baseWidget()) tab = 0;
+  else if (current == GetBusiness()->baseWidget()) tab = 1;
+  else if (current == GetPersonal()->baseWidget()) tab = 2;
+  else if (current == GetNotes()->baseWidget()) tab = 3;
   uint16_t topic = HelpTopic(m_mode, tab);
   if (topic != 0) ShowHelpForWidget(m_form, topic);
 }

@@ -8,6 +8,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include "addressbook/ABEntryControls.h"
 #include "addressbook/core/KDR_AddrBookEntryBook.h"
 #include "platform/bx/bx.h"
 #include "ui/CTabDialog.h"
@@ -49,12 +50,12 @@ class CAddBookEntryDlg : public BxUIComponent, public CTabDialog, public KDR_Add
   virtual void OnOk();
 
   KDR_ABPageBase* PageForTab(Widget tab);
-  CAdBookGeneral* GetGeneral() const { return m_general; }
-  CAdBookBusiness* GetBusiness() const { return m_business; }
-  CAdBookPersonal* GetPersonal() const { return m_personal; }
-  CAdBookNotes* GetNotes() const { return m_notes; }
-  CTextField* GetLastName() const { return m_lastName; }
-  CTextField* GetFirstName() const { return m_firstName; }
+  CAdBookGeneral* GetGeneral() const { return m_controls.general; }
+  CAdBookBusiness* GetBusiness() const { return m_controls.business; }
+  CAdBookPersonal* GetPersonal() const { return m_controls.personal; }
+  CAdBookNotes* GetNotes() const { return m_controls.notes; }
+  CTextField* GetLastName() const { return m_controls.lastName; }
+  CTextField* GetFirstName() const { return m_controls.firstName; }
   Widget GetTabStack() const { return m_tabStack; }
   Widget GetOkButton() const { return btn_ok; }
   Widget GetCancelButton() const { return btn_cancel; }
@@ -65,18 +66,12 @@ class CAddBookEntryDlg : public BxUIComponent, public CTabDialog, public KDR_Add
 
  private:
   void Create(Widget parent);
-  void ConnectPages();
   static void HelpCB(Widget, XtPointer, XtPointer);
   static void CancelCB(Widget, XtPointer, XtPointer);
   static void OkCB(Widget, XtPointer, XtPointer);
   static void TabCB(Widget, XtPointer, XtPointer);
 
-  CTextField* m_lastName = nullptr;
-  CTextField* m_firstName = nullptr;
-  CAdBookGeneral* m_general = nullptr;
-  CAdBookBusiness* m_business = nullptr;
-  CAdBookPersonal* m_personal = nullptr;
-  CAdBookNotes* m_notes = nullptr;
+  ABEntryControls m_controls;
   Widget m_form = nullptr;
   Widget m_tabStack = nullptr;
   Widget btn_ok = nullptr, btn_cancel = nullptr, btn_help = nullptr;

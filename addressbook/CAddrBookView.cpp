@@ -1,11 +1,15 @@
 // The tree list of an address-book window.
 #include "addressbook/CAddrBookView.h"
 
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Paned.h>
 #include <Xm/Xm.h>
 
 #include <memory>
 #include <set>
 
+#include "addressbook/CABDetailsPane.h"
 #include "addressbook/CAddBookEntryDlg.h"
 #include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
@@ -15,6 +19,7 @@
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_abentry.h"
+#include "platform/epak/epak.h"
 #include "platform/grid/XmLTree.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "ui/CAlert.h"
@@ -25,6 +30,17 @@ namespace {
 const char kModule[] = "CAddrBookView";
 
 KDR_AddrBookFolder* AsAB(KDR_Folder* folder) { return static_cast<KDR_AddrBookFolder*>(folder); }
+
+// The tree list's broadcasts: rows selected, none selected, no rows left.
+constexpr uint32_t kMsgSelection = 21;
+constexpr uint32_t kMsgNoSelection = 22;
+constexpr uint32_t kMsgEmptied = 26;
+
+// The entry of a row, or null for a folder or the blank row.
+const VELAPI_xFHId* EntryIdOf(KDR_Folder* folder) {
+  if (folder == nullptr || AsAB(folder)->GetKind() != KDR_ABFOLDER_ENTRY) return nullptr;
+  return &static_cast<KDR_ABEntryFolder*>(folder)->GetEntry()->GetRecordRef()->xABEntryId;
+}
 
 }  // namespace
 
@@ -121,8 +137,10 @@ void CAddrBookListBox::DeleteSelection() {
   const uint16_t question = group ? (count == 1 ? 22804 : 22798) : 22619;
   KDR_String message;
   message.FormatMessage(question, frame->GetAddressBookName().GetBuffer());
+  m_view->CommitDetails();
   if (ShowMessageBox(3, message, static_cast<uint16_t>(0)) != 0) return;
-  m_view->Guarded(kModule, 80, [&] { CFolderListBox::DeleteSelection(); });
+  m_view->WithoutDetails(
+      [&] { m_view->Guarded(kModule, 80, [&] { CFolderListBox::DeleteSelection(); }); });
 }
 
 void CAddrBookListBox::DuplicateSelection() {
@@ -298,11 +316,31 @@ void CAddrBookListBox::Operation(ViewOp op) {
 
 // --- The view ---------------------------------------------------------------------------------
 
-CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame)
-    : KDR_AddrBookView(frame), m_frame(frame), m_list(this) {
-  m_tree = XmLCreateTree(parent, const_cast<char*>("addrBookTree"), nullptr, 0);
-  XtVaSetValues(m_tree, xml::res::selectionPolicy, xml::SelectMultipleRow, nullptr);
+CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame, int listWidth)
+    : KDR_AddrBookView(frame), m_frame(frame), m_list(this),
+      m_listWidth(listWidth < 0 ? 450 : listWidth) {
+  m_base = XtVaCreateWidget("CAddrBookView", xmFrameWidgetClass, parent, nullptr);
+  Arg args[3];
+  Cardinal n = 0;
+  XtSetArg(args[n], XmNorientation, XmHORIZONTAL), ++n;
+  XtSetArg(args[n], const_cast<char*>("refigureMode"), True), ++n;
+  XtSetArg(args[n], xi::NallowResize, True), ++n;
+  Widget split = XiCreatePaned(m_base, "split_vertical", args, n);
+  m_listForm = XtVaCreateManagedWidget("addBookListBoxForm", xmFormWidgetClass, split,
+                                       XmNpaneMinimum, 20, XmNwidth, m_listWidth, nullptr);
+  m_tree = XmLCreateTree(m_listForm, const_cast<char*>("addrBookTree"), nullptr, 0);
+  XtVaSetValues(m_tree, xml::res::selectionPolicy, xml::SelectMultipleRow, XmNtopAttachment,
+                XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
   XtManageChild(m_tree);
+  m_entryForm = XtVaCreateManagedWidget("addBookEntryForm", xmFormWidgetClass, split,
+                                        XmNpaneMinimum, 20, XmNwidth, 700, nullptr);
+  m_details = new CABDetailsPane(m_entryForm, this);
+  m_details->ShowEntry();
+  XtManageChild(split);
+  XtManageChild(m_base);
+  HideDetails();
+  m_list.AddListener(this);
   m_list.SetGrid(m_tree);
   m_list.InitGrid();
   XtVaSetValues(m_tree, xml::res::columns, static_cast<int>(m_frame->GetColumnCount()), nullptr);
@@ -312,7 +350,96 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame)
 
 CAddrBookView::~CAddrBookView() {
   if (m_rebuild != 0) XtRemoveTimeOut(m_rebuild);
+  m_list.RemoveListener(this);
+  delete m_details;
+  m_details = nullptr;
   DropTree();
+}
+
+void CAddrBookView::HideDetails() {
+  if (!m_detailsShown) return;
+  m_listWidth = GetListPaneWidth();
+  XtUnmanageChild(m_entryForm);
+  m_detailsShown = false;
+}
+
+void CAddrBookView::ShowDetails() {
+  if (m_detailsShown) return;
+  XtManageChild(m_entryForm);
+  XtVaSetValues(m_listForm, XmNwidth, static_cast<Dimension>(m_listWidth), nullptr);
+  m_detailsShown = true;
+}
+
+int CAddrBookView::GetListPaneWidth() const {
+  if (!m_detailsShown) return m_listWidth;
+  Dimension width = 0;
+  XtVaGetValues(m_listForm, XmNwidth, &width, nullptr);
+  return width;
+}
+
+void CAddrBookView::ListenToMessage(uint32_t message, uintptr_t) {
+  if (message == kMsgSelection || message == kMsgNoSelection || message == kMsgEmptied)
+    RefreshDetails();
+}
+
+bool CAddrBookView::SelectDetailsRow() {
+  const VELAPI_xFHId& shown = m_details->GetEntryId();
+  const uint32_t total = m_list.GetRowCount();
+  for (uint32_t row = 0; row < total; ++row) {
+    const VELAPI_xFHId* id = EntryIdOf(m_list.GetRowFolder(row));
+    if (id == nullptr || !xABEntryIdIsEqual(id, &shown)) continue;
+    const bool selecting = m_selecting;
+    m_selecting = true;
+    m_list.ClearSelection();
+    m_list.SelectRow(row);
+    m_selecting = selecting;
+    return true;
+  }
+  return false;
+}
+
+void CAddrBookView::RefreshDetails() {
+  if (m_selecting || m_committing || m_details == nullptr) return;
+  VELAPI_xFHId selected{};
+  const VELAPI_xFHId* id = nullptr;
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> folders(m_list.GetSelectedFolders(count));
+  if (count == 1 && folders && EntryIdOf(folders[0]) != nullptr) {
+    selected = *EntryIdOf(folders[0]);
+    id = &selected;
+  }
+  bool moved = false;
+  m_committing = true;
+  Guarded(kModule, 150, [&] {
+    moved = m_details->MoveTo(id, m_frame->GetAddressBookRecord(), m_frame->IsWritable());
+  });
+  m_committing = false;
+  // The write failed: the entry stays shown with its edits, and its row
+  // selected.
+  if (!moved && m_details->HasEntry() &&
+      (id == nullptr || !xABEntryIdIsEqual(id, &m_details->GetEntryId())))
+    SelectDetailsRow();
+}
+
+bool CAddrBookView::CommitDetails() {
+  if (m_details == nullptr || m_committing || !m_details->HasEntry()) return true;
+  bool written = false;
+  m_committing = true;
+  Guarded(kModule, 160, [&] { written = m_details->Commit(); });
+  m_committing = false;
+  return written;
+}
+
+void CAddrBookView::DropDetails() {
+  if (m_details != nullptr) m_details->Clear();
+}
+
+void CAddrBookView::WithoutDetails(const std::function<void()>& work) {
+  CommitDetails();
+  m_selecting = true;
+  work();
+  m_selecting = false;
+  RefreshDetails();
 }
 
 void CAddrBookView::DropTree() {
@@ -348,6 +475,16 @@ bool CAddrBookView::Guarded(const char* what, int label, const std::function<voi
 }
 
 void CAddrBookView::BuildTree() {
+  // What the pane holds is written before its row goes; the rows' going
+  // and coming leave the pane alone.
+  CommitDetails();
+  struct Holding {
+    bool& flag;
+    const bool before;
+    explicit Holding(bool& f) : flag(f), before(f) { flag = true; }
+    ~Holding() { flag = before; }
+  };
+  std::unique_ptr<Holding> holding(new Holding(m_selecting));
   std::set<std::string> open;
   if (m_root != nullptr)
     for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
@@ -401,6 +538,22 @@ void CAddrBookView::BuildTree() {
     if (!Guarded(kModule, 40, [&] { c->Expand(); }) && c->IsExpanded()) c->Collapse();
   }
   m_list.Thaw();
+  holding.reset();
+  // The pane's entry: its row selected again and the entry read again
+  // (another client may have changed it); an entry whose row is gone
+  // leaves the pane, unless it holds an edit that could not be written.
+  if (m_details != nullptr && m_details->HasEntry()) {
+    const bool pending = m_details->HasPendingEdit();
+    const VELAPI_xFHId shown = m_details->GetEntryId();
+    if (SelectDetailsRow()) {
+      if (!pending)
+        Guarded(kModule, 170, [&] {
+          m_details->Show(&shown, m_frame->GetAddressBookRecord(), m_frame->IsWritable());
+        });
+    } else if (!pending) {
+      m_details->Clear();
+    }
+  }
 }
 
 void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
@@ -433,11 +586,14 @@ void CAddrBookView::CloseAllFolders() {
 void CAddrBookView::GetNames(KDR_String& last, KDR_String& first) {
   last = "";
   first = "";
+  if (m_details != nullptr) m_details->GetNames(last, first);
 }
 
 void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
   KDR_Database* db = m_frame->GetDatabase();
   if (db == nullptr || !s_runEntryDialog) return;
+  // The dialog reads the entry as the store holds it.
+  CommitDetails();
   Guarded(kModule, 70, [&] {
     VELAPI_AddressBookEntry record;
     ::ABEntryClear(&record);

@@ -4,7 +4,11 @@
 // on an entry opens the entry dialog; a click on a heading makes that
 // column the first sort key; a click on a row's icon sets or removes the
 // bookmark; a double click below the rows, or on the blank row of a
-// writable book, runs the dialog for a new entry.
+// writable book, runs the dialog for a new entry. Beside the list, in a
+// paned window, the details pane (CABDetailsPane) shows the entry of the
+// single selected entry row; what is typed there is written when the user
+// selects another row, before the rows are made again, when the window
+// closes and at exit.
 //
 // Every callback catches data-layer failures and reports them; the list
 // goes on, and a folder that failed to open stays closed.
@@ -23,7 +27,9 @@
 #include "app/CommandHooks.h"
 #include "lists/CFolderListBox.h"
 #include "print/layouts/KDR_PrintSources.h"
+#include "ui/CListener.h"
 
+class CABDetailsPane;
 class CAddrBookView;
 
 class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList {
@@ -73,12 +79,36 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList {
   CAddrBookView* m_view;
 };
 
-class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView {
+class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CListener {
  public:
-  CAddrBookView(Widget parent, KDR_AddrBookFrame* frame);
+  // `listWidth` is the list pane's width beside the details (-1: 450).
+  CAddrBookView(Widget parent, KDR_AddrBookFrame* frame, int listWidth = -1);
   ~CAddrBookView() override;
 
-  Widget GetWidget() const { return m_tree; }
+  // The view's widget ("CAddrBookView"): the list and, beside it, the
+  // details pane (hidden until ShowDetails).
+  Widget GetWidget() const { return m_base; }
+  Widget GetTree() const { return m_tree; }
+  CABDetailsPane* GetDetails() const { return m_details; }
+  // The details pane: hidden, the list fills the view; shown, the list
+  // pane gets its former width back.
+  void HideDetails();
+  void ShowDetails();
+  bool IsDetailsShown() const { return m_detailsShown; }
+  int GetListPaneWidth() const;
+  // Writes the details pane's pending edit, then shows the entry of the
+  // single selected entry row (or "No Selection"). After a failed write
+  // the entry stays shown and its row selected again.
+  void RefreshDetails();
+  // Writes the details pane's pending edit; false when the write failed.
+  bool CommitDetails();
+  // The book is gone: the pane forgets its entry without writing.
+  void DropDetails();
+  // Runs `work` (a deletion) with the pane's pending edit written first and
+  // the selection's notices held; then shows the selection's entry.
+  void WithoutDetails(const std::function<void()>& work);
+  // The tree list's selection broadcasts.
+  void ListenToMessage(uint32_t message, uintptr_t param) override;
   CAddrBookListBox* GetListBox() { return &m_list; }
   KDR_AddrBookFolder* GetRoot() const { return m_root; }
   KDR_AddrBookFrame* GetABFrame() const { return m_frame; }
@@ -125,6 +155,8 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView {
 
  private:
   void DropTree();
+  // The row of the entry the details pane shows, selected alone again.
+  bool SelectDetailsRow();
   static void RebuildLater(XtPointer client, XtIntervalId* id);
 
   KDR_AddrBookFrame* m_frame;
@@ -133,6 +165,15 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView {
   int m_working = 0;
   CAddrBookListBox m_list;
   Widget m_tree = nullptr;
+  Widget m_base = nullptr;
+  Widget m_listForm = nullptr;
+  Widget m_entryForm = nullptr;
+  CABDetailsPane* m_details = nullptr;
+  int m_listWidth = 450;
+  bool m_detailsShown = true;
+  // Set while the view changes the selection or writes the pane itself.
+  bool m_selecting = false;
+  bool m_committing = false;
   KDR_AddrBookFolder* m_root = nullptr;
   bool m_creating = false;
   bool m_newEntryShown = false;

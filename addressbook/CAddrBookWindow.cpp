@@ -4,13 +4,16 @@
 #include <Xm/Form.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
 #include "data/CBusyCursor.h"
 #include "app/CWindowListSession.h"
 #include "data/KDR_Database.h"
+#include "ui/CApplicationBase.h"
 #include "ui/CClipboard.h"
+#include "foundation/CMotifProfile.h"
 
 namespace {
 
@@ -104,7 +107,14 @@ int CAddrBookWindow::Operation(WindowOp op, int argument) {
     case WindowOp::kABRemoveFilter:
       RemoveFilter();
       return 0;
+    case WindowOp::kABShowDetails:
+      m_view->ShowDetails();
+      return 0;
+    case WindowOp::kABHideDetails:
+      m_view->HideDetails();
+      return 0;
     case WindowOp::kABCommitDetails:
+      m_view->CommitDetails();
       return 1;
     default:
       return 0;
@@ -140,7 +150,37 @@ void CAddrBookWindow::RemoveFilter() {
   m_view->BuildTree();
 }
 
+void CAddrBookWindow::DeleteWindow() {
+  if (m_view != nullptr && m_goneTimer == 0 && m_frame->HasAddressBook()) m_view->CommitDetails();
+  CWindow::DeleteWindow();
+}
+
+void CAddrBookWindow::GetViewState(int16_t* first, int16_t* second) {
+  if (m_view == nullptr) {
+    CWindow::GetViewState(first, second);
+    return;
+  }
+  if (first != nullptr) *first = static_cast<int16_t>(GetAddressBookId().number);
+  if (second != nullptr) *second = static_cast<int16_t>(m_view->GetListPaneWidth());
+}
+
+void CAddrBookWindow::SaveDetailsState() {
+  CApplicationBase* app = CApplicationBase::GetApplication();
+  CMotifProfile* profile = app != nullptr ? app->GetProfile() : nullptr;
+  if (profile == nullptr || m_view == nullptr) return;
+  profile->SetSection("ABDETAILS");
+  const uint16_t count = profile->GetUShort("Count", 0);
+  char key[32], value[64];
+  std::snprintf(key, sizeof key, "Window%hu", count);
+  std::snprintf(value, sizeof value, "%d,%lu", m_view->IsDetailsShown() ? 1 : 0,
+                static_cast<unsigned long>(m_view->GetListPaneWidth()));
+  profile->WriteString(key, value);
+  profile->SetUShort("Count", static_cast<uint16_t>(count + 1));
+}
+
 void CAddrBookWindow::AddressBookGone() {
+  // The book is gone: nothing of it is written any more.
+  if (m_view != nullptr) m_view->DropDetails();
   if (m_goneTimer != 0) return;
   m_goneTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(GetMainForm()), 0, GoneLater, this);
 }
@@ -158,6 +198,10 @@ void CAddrBookWindow::ListenToMessage(uint32_t message, uintptr_t param) {
     if (book != nullptr && book->number == shown.number && book->node == shown.node)
       AddressBookGone();
     return;
+  }
+  if (message == kWinMsgSave && m_view != nullptr) {
+    if (m_goneTimer == 0 && m_frame->HasAddressBook()) m_view->CommitDetails();
+    SaveDetailsState();
   }
   CWindow::ListenToMessage(message, param);
 }

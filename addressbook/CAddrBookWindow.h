@@ -7,8 +7,12 @@
 // new entry of a writable book; kABOpenSettings the view-settings dialog;
 // kABSetFilter and kABRemoveFilter the filter dialog and no filter;
 // kABOpenAllFolders and kABCloseAllFolders
-// open and close every letter folder; kABCommitDetails answers 1 (nothing
-// is held unwritten). Others answer 0 and change nothing.
+// open and close every letter folder; kABShowDetails and kABHideDetails
+// show and hide the details pane; kABCommitDetails writes the pane's
+// pending edit and answers 1. Others answer 0 and change nothing.
+// Closing the window writes the pending edit first, as does the save of
+// the windows at exit (message 3), which also records the details flag
+// and the list pane's width in the profile section "ABDETAILS".
 // Paste takes vCard text from the clipboard into a writable book only.
 #ifndef QV_ADDRESSBOOK_CADDRBOOKWINDOW_H
 #define QV_ADDRESSBOOK_CADDRBOOKWINDOW_H
@@ -52,11 +56,17 @@ class CAddrBookWindow : public CWindow {
   // The window's rows to the print dialog.
   void Print() override;
   bool AllowsEventPopup() override { return false; }
+  // Writes the details pane's pending edit first (not when the book is
+  // gone).
+  void DeleteWindow() override;
+  // The book's number and the list pane's width.
+  void GetViewState(int16_t* first, int16_t* second) override;
   // Message 88 (a book was deleted) closes the window of that book.
   void ListenToMessage(uint32_t message, uintptr_t param) override;
 
  private:
   static void GoneLater(XtPointer client, XtIntervalId* id);
+  void SaveDetailsState();
 
   XtIntervalId m_goneTimer = 0;
   KDR_AddrBookFrame* m_frame = nullptr;

@@ -16,14 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/CABDetailsPane.h"
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
 #include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/InstallAddrBookHooks.h"
+#include "app/CApplication.h"
 #include "app/CommandHooks.h"
 #include "exchange/CExchangeServices.h"
+#include "foundation/CMotifProfile.h"
 #include "ui/CClipboard.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_SharedData.h"
@@ -33,6 +36,7 @@
 #include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
 #include "print/options/KDR_PagesToPrint.h"
+#include "tests/data/store_session.h"
 #include "ui/CommandState.h"
 
 namespace {
@@ -87,7 +91,7 @@ class AddrBookWindowGui : public ABGuiTest {
     MakeEntry(bookId_, last, first, company);
   }
 
-  Widget Tree() { return window_->GetView()->GetWidget(); }
+  Widget Tree() { return window_->GetView()->GetTree(); }
   // The y of a content row, found by probing the tree.
   int RowY(int row) {
     Dimension height = 0;
@@ -131,6 +135,31 @@ class AddrBookWindowGui : public ABGuiTest {
       }
     }
     return out;
+  }
+  // The window opened with its details pane shown and every folder open.
+  void OpenWithDetails() {
+    InstallAddrBookHooks();
+    window_ = new CAddrBookWindow(bookId_, kMaren);
+    ASSERT_TRUE(window_->IsBuilt());
+    ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+    EXPECT_FALSE(window_->GetView()->IsDetailsShown());
+    EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABShowDetails, 0), 0);
+    EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+    Settle();
+    EXPECT_TRUE(window_->GetView()->IsDetailsShown());
+  }
+  int RowOf(const char* name) {
+    std::vector<std::string> rows = Rows();
+    return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+  }
+  // The entry as the store holds it, over a second session on its files.
+  VELAPI_AddressBookEntry ReadBack(const VELAPI_xFHId& id) {
+    VELAPI_AddressBookEntry entry;
+    ::ABEntryClear(&entry);
+    BA_PTR other = OpenSecondStoreSession(*db_, profile_->GetFileName(), kMaren, "maren-sample");
+    EXPECT_EQ(::ABEntryGetById(other, 0, 0, &id, &entry), 0u);
+    DisconnectFromLst(&other);
+    return entry;
   }
   void Settle() {
     qv::ProcessPending();
@@ -508,6 +537,178 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   KDR_SetViewNotifier(nullptr);
   ClipboardCleanup();
   UninstallExchangeServices();
+}
+
+// The details pane beside the list: a row selected with the pointer shows
+// its entry; a first name typed into the pane is written when the user
+// selects another row, beside a company another client changed meanwhile
+// (only the typed attribute is written). The pane's width comes back after
+// it was hidden; the exit's commit writes an edit still pending.
+TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelected) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  auto rowOf = [&](const char* name) { return RowOf(name); };
+  auto shownLast = [&] {
+    KDR_String last;
+    pane->GetLastName()->GetText(last);
+    return std::string(last.GetBuffer());
+  };
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry() && shownLast() == "Abbot";
+  }));
+  EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+  const VELAPI_xFHId abbot = pane->GetEntryId();
+
+  // Another copy of the record changes the company of the shown entry (a
+  // second writer on the store's files is refused by the store, so the
+  // change goes through the session's own connection).
+  {
+    VELAPI_AddressBookEntry theirs = ReadBack(abbot);
+    std::snprintf(theirs.company.company, sizeof theirs.company.company, "Globex");
+    EXPECT_EQ(::ABEntryUpdate(db_->GetABSession(), 0, &theirs, nullptr), 0u);
+  }
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
+  Settle();
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-details");
+
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Baker"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return shownLast() == "Baker";
+  }));
+  Settle();
+  VELAPI_AddressBookEntry stored = ReadBack(abbot);
+  EXPECT_STREQ(stored.first_name, "Beatrix");
+  EXPECT_STREQ(stored.company.company, "Globex");
+  // The rows were made again after the write: Baker's row stays selected.
+  EXPECT_EQ(shownLast(), "Baker");
+  uint32_t selected = 0;
+  std::unique_ptr<KDR_Folder*[]> folders(view->GetListBox()->GetSelectedFolders(selected));
+  EXPECT_EQ(selected, 1u);
+
+  // Hidden and shown again, the list pane keeps its width.
+  const int width = view->GetListPaneWidth();
+  EXPECT_GT(width, 20);
+  window_->Operation(WindowOp::kABHideDetails, 0);
+  Settle();
+  EXPECT_EQ(view->GetListPaneWidth(), width);
+  window_->Operation(WindowOp::kABShowDetails, 0);
+  Settle();
+  EXPECT_EQ(view->GetListPaneWidth(), width);
+
+  // An edit still pending at exit is written by the commit.
+  const VELAPI_xFHId baker = pane->GetEntryId();
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Carlo"));
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
+  EXPECT_STREQ(ReadBack(baker).first_name, "Carlo");
+}
+
+// No edit is lost: an entries notice (another entry changed) writes the
+// pane's edit before the rows are made again, and the pane keeps its entry
+// and row; a write the store refuses (the entry was deleted meanwhile) is
+// reported, and the entry stays shown with what was typed, its row
+// selected, instead of the row the user clicked.
+TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  CAddrBookListBox* list = view->GetListBox();
+  auto rowOf = [&](const char* name) { return RowOf(name); };
+  auto idOf = [&](const char* name) {
+    auto* folder = static_cast<KDR_ABEntryFolder*>(list->GetRowFolder(rowOf(name)));
+    return folder->GetEntry()->GetRecordRef()->xABEntryId;
+  };
+  auto selectedRow = [&] {
+    uint32_t row = 0;
+    return list->GetSelectedRow(row) ? static_cast<int>(row) : -1;
+  };
+  const VELAPI_xFHId abbot = idOf("Abbot"), baker = idOf("Baker");
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry() && xABEntryIdIsEqual(&pane->GetEntryId(), &abbot);
+  }));
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Bettina"));
+
+  // Another entry changes: the cache's entries notice makes the rows
+  // again (the view is told as the cache tells it).
+  {
+    VELAPI_AddressBookEntry theirs = ReadBack(baker);
+    std::snprintf(theirs.company.company, sizeof theirs.company.company, "Baker Bros");
+    ASSERT_EQ(::ABEntryUpdate(db_->GetABSession(), 0, &theirs, nullptr), 0u);
+    view->OnABEntriesChanged(nullptr);
+  }
+  Settle();
+  EXPECT_STREQ(ReadBack(abbot).first_name, "Bettina");
+  EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
+  EXPECT_EQ(selectedRow(), rowOf("Abbot"));
+
+  // The shown entry is deleted behind the window's back; the next row's
+  // click cannot write the edit.
+  db_->ABEntryDeleteById(0, abbot);
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Ghost"));
+  {
+    uidata::AlertAnswerer ok({1});
+    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Baker"))));
+    ASSERT_TRUE(qv::WaitUntil([&] {
+      qv::ProcessPending();
+      return !ok.seen.empty();
+    }));
+    Settle();
+    EXPECT_NE(ok.seen[0].message.find("KDR_AddrBookEntryBook"), std::string::npos)
+        << ok.seen[0].message;
+  }
+  EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
+  KDR_String first;
+  pane->GetFirstName()->GetText(first);
+  EXPECT_STREQ(first.GetBuffer(), "Ghost");
+  EXPECT_EQ(selectedRow(), rowOf("Abbot"));
+  // The book is gone for the pane: closing writes nothing more.
+  view->DropDetails();
+  EXPECT_FALSE(pane->HasEntry());
+}
+
+// The windows' save at exit: each address-book window writes the edit
+// pending in its pane, then its details flag and list-pane width under
+// "ABDETAILS", one key per window after the application reset "Count".
+TEST_F(AddrBookWindowGui, TheSaveAtExitWritesEachPanesEditAndItsState) {
+  CApplication* app = CApplication::GetApplication();
+  ASSERT_NE(app, nullptr);
+  if (app->GetProfile() == nullptr) app->CreateProfile();
+  CMotifProfile* profile = app->GetProfile();
+  ASSERT_NE(profile, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CABDetailsPane* pane = window_->GetView()->GetDetails();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry();
+  }));
+  const VELAPI_xFHId young = pane->GetEntryId();
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Doris"));
+  std::unique_ptr<CAddrBookWindow> second(new CAddrBookWindow(bookId_, kMaren));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(second->GetShell()); }));
+  const int width = window_->GetView()->GetListPaneWidth();
+
+  profile->SetSection("ABDETAILS");
+  profile->SetUShort("Count", 0);
+  app->BroadcastToWindows(kWinMsgSave, 0);
+  EXPECT_STREQ(ReadBack(young).first_name, "Doris");
+  profile->SetSection("ABDETAILS");
+  EXPECT_EQ(profile->GetUShort("Count", 0), 2u);
+  // One key per window, in the order the windows hear the broadcast.
+  std::vector<std::string> values;
+  for (const char* key : {"Window0", "Window1"}) {
+    char value[64] = {};
+    profile->ReadString(key, value, sizeof value, "");
+    values.push_back(value);
+  }
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<std::string>{"0,450", "1," + std::to_string(width)}));
 }
 
 // A window never outlives its book: the delete command's broadcast closes

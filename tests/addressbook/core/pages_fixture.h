@@ -57,31 +57,38 @@ class TestPage : public KDR_ABPageBase {
   std::function<void(VELAPI_AddressBookEntry&, KDR_ABPageBase&)> save;
 };
 
-class TestBook : public KDR_AddrBookEntryBook {
+// An owner of the four pages (the entry dialog's book or the details
+// pane's logic) whose name fields are two strings.
+template <class Base>
+class TestOwner : public Base {
  public:
-  TestBook() { SetPages(&general, &business, &personal, &notes); }
+  TestOwner() { this->SetPages(&general, &business, &personal, &notes); }
   void GetNames(KDR_String& l, KDR_String& f) override {
     l = last.c_str();
     f = first.c_str();
   }
   void SendMail(VELAPI_xInstanceId, KDR_String, uint32_t) override { ++mails; }
   bool NamesToRecord() override {
-    KDR_ABCopyText(m_record.last_name, sizeof m_record.last_name, last.c_str());
-    KDR_ABCopyText(m_record.first_name, sizeof m_record.first_name, first.c_str());
+    KDR_ABCopyText(this->m_record.last_name, sizeof this->m_record.last_name, last.c_str());
+    KDR_ABCopyText(this->m_record.first_name, sizeof this->m_record.first_name, first.c_str());
     return true;
   }
   void RecordToNames() override {
-    last = std::string(m_record.last_name) == " " ? "" : m_record.last_name;
-    first = m_record.first_name;
+    last = std::string(this->m_record.last_name) == " " ? "" : this->m_record.last_name;
+    first = this->m_record.first_name;
   }
-  // OK as the dialog runs it: the shown page saved, then the entry.
-  bool Ok(uint32_t shownPage) { return LeavePage(GetPage(shownPage)) && SaveEntry(); }
 
   TestPage general, business;
   TestPersonal personal;
   TestNotes notes;
   std::string last, first;
   int mails = 0;
+};
+
+class TestBook : public TestOwner<KDR_AddrBookEntryBook> {
+ public:
+  // OK as the dialog runs it: the shown page saved, then the entry.
+  bool Ok(uint32_t shownPage) { return LeavePage(GetPage(shownPage)) && SaveEntry(); }
 };
 
 #endif

@@ -1,0 +1,99 @@
+// The details pane's logic.
+#include "addressbook/core/KDR_ABDetails.h"
+
+#include <cstring>
+
+#include "addressbook/core/KDR_ABPageNotes.h"
+#include "addressbook/core/KDR_ABPagePersonal.h"
+#include "data/KDR_Database.h"
+#include "foundation/KDR_Except.h"
+#include "lib/api/api_abentry.h"
+
+namespace {
+
+const char kModule[] = "KDR_ABDetails";
+
+// Names as the data layer stores them: an empty one is one blank.
+const char* Stored(const char* s) { return (s[0] == 0 || (s[0] == ' ' && s[1] == 0)) ? "" : s; }
+
+}  // namespace
+
+void KDR_ABDetails::ClearChanged() {
+  if (m_changed != nullptr) BK_ListDeleteAll(m_changed);
+}
+
+void KDR_ABDetails::Clear() {
+  m_hasEntry = false;
+  ClearChanged();
+  ::ABEntryClear(&m_record);
+  ShowEntry();
+}
+
+bool KDR_ABDetails::Show(const VELAPI_xFHId* id, const VELAPI_AddressBook& book, bool writable) {
+  m_hasEntry = false;
+  ClearChanged();
+  ::ABEntryClear(&m_record);
+  if (id == nullptr || xABEntryIdIsNull(id)) {
+    ShowEntry();
+    return true;
+  }
+  VELAPI_AddressBookEntry record;
+  ::ABEntryClear(&record);
+  try {
+    KDR_Database::GetDatabase()->ABEntryGetById(*id, record);
+  } catch (int kind) {
+    KDR_ABReportFailure(kModule, 10, kind);
+    ShowEntry();
+    return false;
+  }
+  SetMode(writable ? KDR_AB_MODE_EDIT : KDR_AB_MODE_VIEW);
+  LoadEntry(record, book);
+  for (uint32_t i = 0; i < KDR_AB_PAGE_COUNT; ++i)
+    if (m_pages[i] != nullptr) m_pages[i]->LoadPage(m_record);
+  m_hasEntry = true;
+  ShowEntry();
+  return true;
+}
+
+bool KDR_ABDetails::Gather() {
+  bool pending = false;
+  for (uint32_t i = 0; i < KDR_AB_PAGE_COUNT; ++i) {
+    KDR_ABPageBase* page = m_pages[i];
+    if (page == nullptr) continue;
+    if (!page->SavePage(m_record)) return false;
+    if (page->IsModified()) pending = true;
+  }
+  KDR_String last, first;
+  GetNames(last, first);
+  if (std::strcmp(Stored(last.GetBuffer()), Stored(m_record.last_name)) != 0 ||
+      std::strcmp(first.GetBuffer(), m_record.first_name) != 0)
+    pending = true;
+  uint32_t count = 0;
+  if (m_changed != nullptr && BK_ListGetElemNum(m_changed, &count) == 0 && count != 0)
+    pending = true;
+  auto* notes = static_cast<KDR_ABPageNotes*>(m_pages[KDR_AB_PAGE_NOTES]);
+  auto* personal = static_cast<KDR_ABPagePersonal*>(m_pages[KDR_AB_PAGE_PERSONAL]);
+  if (notes != nullptr && notes->IsNotesChanged()) pending = true;
+  if (personal != nullptr && personal->IsNoteChanged()) pending = true;
+  return pending;
+}
+
+bool KDR_ABDetails::HasPendingEdit() {
+  return m_hasEntry && m_mode != KDR_AB_MODE_VIEW && Gather();
+}
+
+bool KDR_ABDetails::Commit() {
+  if (!HasPendingEdit()) return true;
+  if (!SaveEntry()) return false;
+  ClearChanged();
+  for (uint32_t i = 0; i < KDR_AB_PAGE_COUNT; ++i)
+    if (m_pages[i] != nullptr) m_pages[i]->ClearModified();
+  return true;
+}
+
+bool KDR_ABDetails::MoveTo(const VELAPI_xFHId* id, const VELAPI_AddressBook& book,
+                           bool writable) {
+  if (!Commit()) return false;
+  // The same entry again (its row was selected anew): read what was written.
+  return Show(id, book, writable);
+}
