@@ -478,9 +478,34 @@ void TaskSelectExt(Ctx& c, Reader& in, Writer& out) {
   out.U8(cut);
 }
 
+// Whether a task is active over the range [s, e] at the time now: a done
+// task when its due or completion time lies in the range; an open one
+// without a start when the span between now and its due time (either way
+// round) meets the range, or always without a due time; an open one with a
+// start M when M lies in the range, or is before it while the range has
+// begun, or when the span from M to its due time meets the range, or it is
+// overdue while the range has begun.
+bool TaskIsActive(const std::vector<uint8_t>& w, uint32_t now, uint32_t s, uint32_t e) {
+  const uint32_t due = GetU32(w, kDue), start = GetU32(w, kMustStart);
+  auto in = [](uint32_t v, uint32_t lo, uint32_t hi) { return lo <= v && v <= hi; };
+  if (w[kStatus] == 'd')
+    return (due != 0 && in(due, s, e)) ||
+           (GetU32(w, kCompleted) != 0 && in(GetU32(w, kCompleted), s, e));
+  if (start == 0) {
+    if (due == 0) return true;
+    const uint32_t lo = std::min(now, due), hi = std::max(now, due);
+    // The spans [lo, hi] and [s, e] meet.
+    return lo <= e && s <= hi;
+  }
+  if (in(start, s, e) || (start < s && s <= now)) return true;
+  if (due == 0) return false;
+  return (start <= e && s <= due && start <= due) || in(due, s, e) || (due < s && s <= now);
+}
+
 // 479: mode, w1, w2 (289), owner, from, to (273), start task id, w3 (130,
-// the page) -> set id, count, cut flag, next task id. Active: not done and
-// due by the end of the range; in task-number order from the start id.
+// the page) -> set id, count, cut flag, next task id. The tasks active over
+// the range at the server's time (TaskIsActive); in task-number order from
+// the start id.
 void TaskSelectActive(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   in.U32();
@@ -498,11 +523,11 @@ void TaskSelectActive(Ctx& c, Reader& in, Writer& out) {
       c.result = R_NOT_ALLOWED;
     } else {
       std::vector<const GtTask*> found;
+      const uint32_t now = ClockMinutes(c.knobs);
+      const uint32_t s = from == 0 ? 1 : from, e = to == 0 ? 0xFFFFFFFFu : to;
       for (const GtTask& t : c.data.gt.tasks) {
-        if (!(Owner(t) == owner) || t.wire[kStatus] == 'd' || !MayReadTask(c, t)) continue;
-        uint32_t due = GetU32(t.wire, kDue);
-        if (to != 0 && due > to) continue;
-        (void)from;
+        if (!(Owner(t) == owner) || !MayReadTask(c, t)) continue;
+        if (!TaskIsActive(t.wire, now, s, e)) continue;
         if (GetU32(t.wire, 0) < start.number) continue;
         found.push_back(&t);
       }

@@ -1,6 +1,6 @@
 // The tasks of a range of days in the map form, against calserver: each
-// key names the cached task it maps to, and the map holds the tasks of the
-// last range asked for.
+// key names the cached task it maps to, and the map holds the tasks active
+// over the last range asked for at the server's clock.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,7 +28,7 @@ std::set<std::string> MapTitles(KDR_SharedData* cache, KDR_TaskMap& map) {
   return titles;
 }
 
-TEST_F(DataTest, TheMapOfARangeOfDaysHoldsTheOpenTasksDueByItsEnd) {
+TEST_F(DataTest, TheMapOfARangeOfDaysHoldsTheTasksActiveOverIt) {
   Start();
   SignOn();
   const uint32_t kDay = 1440;
@@ -61,12 +61,15 @@ TEST_F(DataTest, TheMapOfARangeOfDaysHoldsTheOpenTasksDueByItsEnd) {
     int first, last;
     std::set<std::string> titles;
   } cases[] = {
-      {-3, -3, {}},                                // before any of them is due
-      {0, 0, {"single"}},                          // the spanning task is not due yet
-      {1, 1, {"single"}},                          // an open task stays until done
-      {0, 2, {"single", "spanning"}},              // the range reaches its due day
-      {3, 4, {"single", "spanning"}},              // no task due in it: the overdue ones
-      {0, 6, {"single", "spanning", "later"}},
+      {-3, -3, {}},  // before the clock and any of them
+      // Today: each, the later one from now up to its due day.
+      {0, 0, {"single", "spanning", "later", "done"}},
+      // Tomorrow: the one due today is not carried into a day to come.
+      {1, 1, {"spanning", "later"}},
+      {0, 2, {"single", "spanning", "later", "done"}},
+      // Days to come after the spanning task's due day.
+      {3, 4, {"later"}},
+      {0, 6, {"single", "spanning", "later", "done"}},
   };
   KDR_TaskMap map;
   for (const auto& c : cases) {

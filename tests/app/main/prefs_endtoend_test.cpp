@@ -119,10 +119,15 @@ class PrefsEndToEnd : public qv::GuiTest {
   static std::vector<unsigned long> ViewPixels(unsigned long window) {
     return Pixels(window, 0, 100, 880, 345);
   }
-  // The time grid alone, left of the day's task list and above the note
-  // lists.
-  static std::vector<unsigned long> GridPixels(unsigned long window) {
-    return Pixels(window, 0, 100, 700, 240);
+  // The rows of the day's compact task list, right of the time grid.
+  static std::vector<unsigned long> TaskListPixels(unsigned long window) {
+    return Pixels(window, 750, 150, 120, 290);
+  }
+  // Pixels of one colour alone: a list without rows.
+  static bool Blank(const std::vector<unsigned long>& pixels) {
+    for (unsigned long p : pixels)
+      if (p != pixels.front()) return false;
+    return true;
   }
   // The date field of the navigation tool bar.
   static std::vector<unsigned long> DateFieldPixels(unsigned long window) {
@@ -299,7 +304,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   EXPECT_TRUE(qvprog::ClickIn(dialog, 181, 350));
   EXPECT_TRUE(Gone("Manage Holidays"));
   Settle(500);
-  const std::vector<unsigned long> last = GridPixels(agenda);
+  const std::vector<unsigned long> last = ViewPixels(agenda);
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
@@ -334,7 +339,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   ASSERT_NE(agenda, 0u);
   std::vector<unsigned long> again;
   qv::WaitUntil([&] {
-    again = GridPixels(agenda);
+    again = ViewPixels(agenda);
     return again == last;
   }, 10000);
   EXPECT_TRUE(again == last) << "the day window after the restart differs";
@@ -369,6 +374,44 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
       EXPECT_TRUE(qvprog::TypeKeysIn(dialog, {"Escape"}));
     EXPECT_TRUE(Gone(d.title));
   }
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+// The day's compact task list beside the time grid lists Maren's open
+// sample task (no start, a due date) from the first start on, and the same
+// rows in the day window restored at a new start after the windows were
+// saved at the exit.
+TEST_F(PrefsEndToEnd, TheDaysTaskListIsFilledAgainInTheRestoredWindow) {
+  Child child;
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u);
+  std::vector<unsigned long> first;
+  qv::WaitUntil([&] {
+    first = TaskListPixels(agenda);
+    return !first.empty() && !Blank(first);
+  }, 10000);
+  qv::SaveScreenshot(None, "program-day-tasks");
+  ASSERT_FALSE(first.empty());
+  EXPECT_FALSE(Blank(first)) << "no task rows beside the first day window\n"
+                             << qvprog::ReadText(child.output);
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::string profile = qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile");
+  EXPECT_NE(profile.find("Window0"), std::string::npos) << profile;
+
+  agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u);
+  std::vector<unsigned long> again;
+  qv::WaitUntil([&] {
+    again = TaskListPixels(agenda);
+    return again == first;
+  }, 10000);
+  qv::SaveScreenshot(None, "program-day-tasks-restored");
+  EXPECT_FALSE(Blank(again)) << "no task rows beside the restored day window\n"
+                             << qvprog::ReadText(child.output);
+  EXPECT_TRUE(again == first) << "the restored day's task list differs";
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }

@@ -154,6 +154,40 @@ TEST_F(TasksTest, EachShowTypeListsItsTasks) {
   }
 }
 
+// A day list's first load holds every task its rows would show, as a
+// change notice would add them: also one without a start that is due after
+// the day, which shows from today up to its due date.
+TEST_F(TasksTest, ADayListLoadsEveryTaskItShows) {
+  MakeTasks();
+  const uint32_t now = KDR_DateAndTime::UtcToLocal(KDR_DateAndTime::GetNow());
+  VELAPI_Task later;
+  db_->TaskSetNull(later);
+  later.owner = kMarenId;
+  std::snprintf(later.title, sizeof later.title, "%s", "due later");
+  later.due_time = Utc(now + 3 * 1440);
+  db_->TaskCreate(later);
+  Add("starts later", 0, 4, now + 2 * 1440, now + 3 * 1440);
+  OpenList();
+  std::vector<KDR_Task*> all;
+  for (auto& r : list_->rows.rows) all.push_back(static_cast<KDR_TaskFolder*>(r.first)->GetTask());
+  ASSERT_EQ(all.size(), 8u);
+
+  const uint16_t today = static_cast<uint16_t>(now / 1440 + 1);
+  for (int offset : {-1, 0, 1, 2}) {
+    SCOPED_TRACE(offset);
+    OpenList(static_cast<uint16_t>(today + offset));
+    Titles shown;
+    for (KDR_Task* t : all)
+      if (list_->GetRoot()->ShouldShow(t)) shown.push_back(static_cast<const VELAPI_Task&>(*t).title);
+    Titles rows = list_->Titles();
+    std::sort(shown.begin(), shown.end());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, shown);
+    const bool listed = std::find(rows.begin(), rows.end(), "due later") != rows.end();
+    EXPECT_EQ(listed, offset >= 0);
+  }
+}
+
 TEST_F(TasksTest, RowsShowTheirColumnsAndSortByEachKey) {
   MakeTasks();
   OpenList();
