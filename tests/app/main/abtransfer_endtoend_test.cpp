@@ -14,16 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/main/program_fixture.h"
-#include "tests/app/main/program_support.h"
+#include "tests/app/main/addrbook_program.h"
 
 namespace {
 
 using qvprog::Child;
-
-void Pause(int ms) {
-  qv::WaitUntil([] { return false; }, ms);
-}
 
 // The fields of one line of comma text ("" doubled inside quotes).
 std::vector<std::string> CommaFields(const std::string& line) {
@@ -62,83 +57,13 @@ std::multiset<std::string> Lines(const std::string& text) {
 
 // A click at (x, y) of the screen.
 bool ClickAt(int x, int y) {
-  return qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)}) && (Pause(200), true) &&
-         qv::Xdotool({"click", "1"});
+  if (!qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)})) return false;
+  qv::WaitUntil([] { return false; }, 200);
+  return qv::Xdotool({"click", "1"});
 }
 
-class ABTransferEndToEnd : public ProgramWithServer {
+class ABTransferEndToEnd : public AddrBookProgram {
  protected:
-  static bool Gone(unsigned long window) {
-    return qv::WaitUntil(
-        [&] {
-          for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
-            if (w == window) return false;
-          return true;
-        },
-        10000);
-  }
-  static unsigned long NewWindow(const std::vector<unsigned long>& known) {
-    unsigned long other = 0;
-    qv::WaitUntil(
-        [&] {
-          for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar")) {
-            bool seen = false;
-            for (unsigned long k : known) seen = seen || k == w;
-            if (!seen) other = w;
-          }
-          return other != 0;
-        },
-        15000);
-    return other;
-  }
-  // Signs in as Maren, makes her store and a book named `name` from the
-  // Window menu and opens its window; the window, or 0.
-  unsigned long OpenNewBook(Child& child, const std::string& name) {
-    unsigned long agenda = SignInAsMaren(child);
-    if (agenda == 0) return 0;
-    const std::vector<unsigned long> before = qvprog::WindowsOfClass("QuorvaneCalendar");
-    auto windowMenu = [&] {
-      qvprog::ClickIn(agenda, 212, 16);
-      Pause(300);
-      qv::Xdotool({"key", "o"});
-    };
-    windowMenu();
-    unsigned long store = NewWindow(before);  // download the calendar? No
-    EXPECT_NE(store, 0u);
-    if (store == 0) return 0;
-    Pause(500);
-    qvprog::ClickIn(store, 285, 105);
-    if (!Gone(store)) return 0;
-    unsigned long password = NewWindow(before);
-    EXPECT_NE(password, 0u);
-    if (password == 0) return 0;
-    Pause(500);
-    qvprog::TypeKeysIn(password, {});
-    qv::Xdotool({"type", "--delay", "30", "maren-sample"});
-    qvprog::TypeKeysIn(password, {"Return"});
-    if (!Gone(password)) return 0;
-    unsigned long question = NewWindow(before);  // no book yet: make one? Yes
-    EXPECT_NE(question, 0u);
-    if (question == 0) return 0;
-    Pause(500);
-    qvprog::TypeKeysIn(question, {"Return"});
-    unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child);
-    if (info == 0) return 0;
-    Pause(500);
-    qvprog::TypeKeysIn(info, {});
-    qv::Xdotool({"type", "--delay", "30", name});
-    qvprog::TypeKeysIn(info, {"Return"});
-    if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
-      return 0;
-    windowMenu();
-    unsigned long choose = qvprog::WaitForWindowNamed("Open Address Book", child);
-    if (choose == 0) return 0;
-    Pause(500);
-    qvprog::TypeKeysIn(choose, {"Return"});
-    unsigned long book = qvprog::WaitForWindowNamed(name, child);
-    Pause(1000);
-    return book;
-  }
   // The File menu's item of the address-book window by its mnemonic, up to
   // the kind dialog titled `title`; the dialog, or 0.
   unsigned long FileMenuItem(unsigned long book, const char* mnemonic, const char* title,

@@ -1,0 +1,112 @@
+// The address books in the program as a child process: a new book made
+// from the Window menu and its window opened, for the program tests that
+// start from an address-book window.
+#ifndef TESTS_APP_MAIN_ADDRBOOK_PROGRAM_H
+#define TESTS_APP_MAIN_ADDRBOOK_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+#include "tests/app/main/program_fixture.h"
+#include "tests/app/main/program_support.h"
+#include "tests/platform/guisupport/gui_test.h"
+
+class AddrBookProgram : public ProgramWithServer {
+ protected:
+  static void Pause(int ms) {
+    qv::WaitUntil([] { return false; }, ms);
+  }
+  // True once the window is gone (10 s at most).
+  static bool Gone(unsigned long window) {
+    return qv::WaitUntil(
+        [&] {
+          for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+            if (w == window) return false;
+          return true;
+        },
+        10000);
+  }
+  // A window of the program other than those given (15 s at most), or 0.
+  static unsigned long NewWindow(const std::vector<unsigned long>& known) {
+    unsigned long other = 0;
+    qv::WaitUntil(
+        [&] {
+          for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar")) {
+            bool seen = false;
+            for (unsigned long k : known) seen = seen || k == w;
+            if (!seen) other = w;
+          }
+          return other != 0;
+        },
+        15000);
+    return other;
+  }
+  // Screenshot `prefix`-`what` of the window when a prefix is given.
+  static void Shot(const std::string& prefix, unsigned long window, const char* what) {
+    if (prefix.empty()) return;
+    Pause(300);
+    qv::SaveScreenshot(window, prefix + "-" + what);
+  }
+  // Signs in as Maren and, from the Window menu's Open Address Book, goes
+  // through the questions of a user without a local store or a book (No to
+  // the download: an empty store; her password for its session; Yes to
+  // making a book), makes the book `name` in New Address Book, and opens it
+  // with Open Address Book again; the book's window, or 0. With a prefix
+  // each window met is saved as a screenshot.
+  unsigned long OpenNewBook(qvprog::Child& child, const std::string& name,
+                            const std::string& prefix = "") {
+    unsigned long agenda = SignInAsMaren(child);
+    if (agenda == 0) return 0;
+    const std::vector<unsigned long> before = qvprog::WindowsOfClass("QuorvaneCalendar");
+    auto windowMenu = [&] {
+      qvprog::ClickIn(agenda, 212, 16);  // the title "Window"
+      Pause(300);
+      qv::Xdotool({"key", "o"});         // Open Address Book...
+    };
+    windowMenu();
+    unsigned long store = NewWindow(before);  // download the calendar? No
+    EXPECT_NE(store, 0u) << qvprog::ReadText(child.output);
+    if (store == 0) return 0;
+    Pause(500);
+    Shot(prefix, store, "no-store");
+    qvprog::ClickIn(store, 285, 105);
+    if (!Gone(store)) return 0;
+    unsigned long password = NewWindow(before);
+    EXPECT_NE(password, 0u) << qvprog::ReadText(child.output);
+    if (password == 0) return 0;
+    Pause(500);
+    Shot(prefix, password, "store-password");
+    qvprog::TypeKeysIn(password, {});
+    qv::Xdotool({"type", "--delay", "30", "maren-sample"});
+    qvprog::TypeKeysIn(password, {"Return"});
+    if (!Gone(password)) return 0;
+    unsigned long question = NewWindow(before);  // no book yet: make one? Yes
+    EXPECT_NE(question, 0u) << qvprog::ReadText(child.output);
+    if (question == 0) return 0;
+    Pause(500);
+    Shot(prefix, question, "none-question");
+    qvprog::TypeKeysIn(question, {"Return"});
+    unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child);
+    EXPECT_NE(info, 0u) << qvprog::ReadText(child.output);
+    if (info == 0) return 0;
+    Pause(500);
+    qvprog::TypeKeysIn(info, {});
+    qv::Xdotool({"type", "--delay", "30", name});
+    Shot(prefix, info, "new");
+    qvprog::TypeKeysIn(info, {"Return"});
+    if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
+      return 0;
+    windowMenu();
+    unsigned long choose = qvprog::WaitForWindowNamed("Open Address Book", child);
+    EXPECT_NE(choose, 0u) << qvprog::ReadText(child.output);
+    if (choose == 0) return 0;
+    Pause(500);
+    Shot(prefix, choose, "choose");
+    qvprog::TypeKeysIn(choose, {"Return"});
+    unsigned long book = qvprog::WaitForWindowNamed(name, child);
+    Pause(1000);
+    return book;
+  }
+};
+
+#endif
