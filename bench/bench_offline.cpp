@@ -29,6 +29,25 @@ namespace {
 constexpr uint16_t kFirstDay = static_cast<uint16_t>(kMonthStart / 1440 + 1);
 constexpr uint16_t kLastDay = kFirstDay + 30;
 
+// Maren's records of the month as the server answers them: the events,
+// instances and attendances the benchmarks write again.
+struct MonthRecords {
+  BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
+  KDR_AutoList h1{events}, h2{instances}, h3{attendances};
+  explicit MonthRecords(KDR_Database* db) {
+    BK_LIST items = nullptr;
+    ItemListCreate(&items);
+    KDR_List itemList(items);
+    VELAPI_Item me = {};
+    me.ItemKey = kMaren;
+    BK_ListAddLast(items, &kMaren, &me);
+    KDR_AutoSet set(db);
+    uint32_t count = 0, end = 0;
+    db->AttendSelect(items, 0, 0, 0, 44940, 24674700, set, count);
+    db->AttendEnumRaw(set.Get(), true, count, &events, &instances, &attendances, end);
+  }
+};
+
 double g_floor = 0;
 double g_first = 0;
 
@@ -40,20 +59,9 @@ void BM_FloorLoadAndBareWrites(benchmark::State& state) {
     state.SkipWithError("calserver could not be started or signed on to");
     return;
   }
-  BK_LIST items = nullptr;
-  ItemListCreate(&items);
-  KDR_List itemList(items);
-  VELAPI_Item me = {};
-  me.ItemKey = kMaren;
-  BK_ListAddLast(items, &kMaren, &me);
-  BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
-  KDR_AutoList h1(events), h2(instances), h3(attendances);
-  {
-    KDR_AutoSet set(m.db);
-    uint32_t count = 0, end = 0;
-    m.db->AttendSelect(items, 0, 0, 0, 44940, 24674700, set, count);
-    m.db->AttendEnumRaw(set.Get(), true, count, &events, &instances, &attendances, end);
-  }
+  MonthRecords records(m.db);
+  BK_LIST events = records.events, instances = records.instances,
+          attendances = records.attendances;
   KDR_SharedData* cache = m.db->GetSharedData();
   double seconds = 0;
   for (auto _ : state) {
@@ -102,25 +110,14 @@ double g_sqlite = 0;
 // as the floor has it, and the same records inserted into a new SQLite
 // database in one transaction (the records as blobs, keyed by their ids).
 void BM_SqliteLoadAndInserts(benchmark::State& state) {
-  MonthStore m;
-  if (!m.Open()) {
+  EntryStore m;
+  if (!m.OpenMonth()) {
     state.SkipWithError("calserver could not be started or signed on to");
     return;
   }
-  BK_LIST items = nullptr;
-  ItemListCreate(&items);
-  KDR_List itemList(items);
-  VELAPI_Item me = {};
-  me.ItemKey = kMaren;
-  BK_ListAddLast(items, &kMaren, &me);
-  BK_LIST events = nullptr, instances = nullptr, attendances = nullptr;
-  KDR_AutoList h1(events), h2(instances), h3(attendances);
-  {
-    KDR_AutoSet set(m.db);
-    uint32_t count = 0, end = 0;
-    m.db->AttendSelect(items, 0, 0, 0, 44940, 24674700, set, count);
-    m.db->AttendEnumRaw(set.Get(), true, count, &events, &instances, &attendances, end);
-  }
+  MonthRecords records(m.db);
+  BK_LIST events = records.events, instances = records.instances,
+          attendances = records.attendances;
   KDR_SharedData* cache = m.db->GetSharedData();
   const std::string path = m.offline + "peer.sqlite";
   double seconds = 0;
@@ -128,7 +125,7 @@ void BM_SqliteLoadAndInserts(benchmark::State& state) {
     state.PauseTiming();
     std::remove(path.c_str());
     state.ResumeTiming();
-    auto t0 = Clock::now();
+    auto t0 = BenchClock::now();
     BK_LIST out = nullptr;
     KDR_AutoList holder(out);
     if (cache->GetEventsOfItem(kMaren, kFirstDay, kLastDay, &out, 0) != 0) {
