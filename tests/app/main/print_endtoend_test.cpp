@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/main/addrbook_program.h"
 #include "tests/app/main/program_fixture.h"
 #include "tests/app/main/program_support.h"
 #include "tests/print/engine/ps_test_support.h"
@@ -26,10 +27,10 @@ namespace {
 using qvprog::Child;
 using qvprog::TempHome;
 
-class PrintEndToEnd : public ProgramWithServer {
+class PrintEndToEnd : public AddrBookProgram {
  protected:
   void SetUp() override {
-    ProgramWithServer::SetUp();
+    AddrBookProgram::SetUp();
     // The stand-in lp first on PATH, keeping what it gets in `received`.
     bin_ = home_.path + "/bin";
     received_ = home_.path + "/received";
@@ -44,7 +45,7 @@ class PrintEndToEnd : public ProgramWithServer {
   void TearDown() override {
     setenv("PATH", oldPath_.c_str(), 1);
     unsetenv("QV_FAKE_LP_DIR");
-    ProgramWithServer::TearDown();
+    AddrBookProgram::TearDown();
   }
   std::vector<std::string> Received() {
     std::vector<std::string> names;
@@ -284,6 +285,25 @@ TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   ASSERT_EQ(got.size(), 1u);
   std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
   EXPECT_NE(text.find("Buy milk"), std::string::npos) << text;
+}
+
+// A new address book's window prints its page through the address-book
+// print dialog (Alt+P): the stand-in lp gets the view page with the
+// book's letter folders.
+TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsItsPage) {
+  Child child;
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(book, {"alt+p"}));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-address-book", 1));
+  kill(child.pid, SIGTERM);
+  qvprog::Wait(child, 10000);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Address Book View Page"), std::string::npos) << text;
+  for (const char* folder : {"ABC", "MNO", "YZ", "Other"})
+    EXPECT_NE(text.find(folder), std::string::npos) << folder << "\n" << text;
 }
 
 }  // namespace
