@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "addressbook/CABDetailsPane.h"
+#include "addressbook/CAddBookEntryDlg.h"
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
 #include "addressbook/CAddrBookPrintHooks.h"
@@ -151,6 +152,20 @@ class AddrBookWindowGui : public ABGuiTest {
   int RowOf(const char* name) {
     std::vector<std::string> rows = Rows();
     return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+  }
+  // The drawn text of an entry's row, as the rows were last made.
+  std::string RowText(const VELAPI_xFHId& id) {
+    CAddrBookListBox* list = window_->GetView()->GetListBox();
+    for (uint32_t r = 0; r < list->GetRowCount(); ++r) {
+      auto* folder = static_cast<KDR_AddrBookFolder*>(list->GetRowFolder(r));
+      if (folder->GetKind() != KDR_ABFOLDER_ENTRY) continue;
+      auto* row = static_cast<KDR_ABEntryFolder*>(folder);
+      if (!xABEntryIdIsEqual(&row->GetEntry()->GetRecordRef()->xABEntryId, &id)) continue;
+      KDR_String text;
+      row->ToString(text);
+      return std::string(text.GetBuffer());
+    }
+    return "(no row)";
   }
   // The entry as the store holds it, over a second session on its files.
   VELAPI_AddressBookEntry ReadBack(const VELAPI_xFHId& id) {
@@ -670,6 +685,67 @@ TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow)
   // The book is gone for the pane: closing writes nothing more.
   view->DropDetails();
   EXPECT_FALSE(pane->HasEntry());
+}
+
+// The rows follow an edit made in the pane: the write's notice from the
+// cache (as the program installs it at start-up) makes the rows again, and
+// the edited entry's row shows the new name.
+TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromThePane) {
+  KDR_DataView::InstallNotifier();
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  auto rowText = [&](const VELAPI_xFHId& id) { return RowText(id); };
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry();
+  }));
+  const VELAPI_xFHId young = pane->GetEntryId();
+  ASSERT_NE(rowText(young).find("Dora"), std::string::npos) << rowText(young);
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Rosalind"));
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Baker"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !xABEntryIdIsEqual(&pane->GetEntryId(), &young);
+  }));
+  Settle();
+  EXPECT_STREQ(ReadBack(young).first_name, "Rosalind");
+  EXPECT_NE(rowText(young).find("Rosalind"), std::string::npos) << rowText(young);
+  EXPECT_EQ(rowText(young).find("Dora"), std::string::npos) << rowText(young);
+  KDR_SetViewNotifier(nullptr);
+}
+
+// The same for the entry dialog opened on a row: its OK writes the entry,
+// and the cache's notice makes the rows again with the new name.
+TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromTheEntryDialog) {
+  KDR_DataView::InstallNotifier();
+  CAddrBookView::s_runEntryDialog = savedRunner_;
+  static CAddBookEntryDlg* dialog;
+  dialog = nullptr;
+  CAddBookEntryDlg::s_onCreated = [](CAddBookEntryDlg* d) { dialog = d; };
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+  Settle();
+  CAddrBookListBox* list = window_->GetView()->GetListBox();
+  auto* row = static_cast<KDR_ABEntryFolder*>(list->GetRowFolder(RowOf("Young")));
+  const VELAPI_xFHId young = row->GetEntry()->GetRecordRef()->xABEntryId;
+  ASSERT_NE(RowText(young).find("Dora"), std::string::npos) << RowText(young);
+  UiScript user({
+      [&] { return dialog != nullptr && Viewable(dialog->GetOkButton()); },
+      [&] { return abgui::TypeOver(dialog->GetFirstName()->GetTextWidget(), "Rosalind"); },
+      [&] { return uidata::ClickWidget(dialog->GetOkButton()); },
+  });
+  window_->GetView()->OpenEntry(row->GetEntry());
+  CAddBookEntryDlg::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished());
+  Settle();
+  EXPECT_STREQ(ReadBack(young).first_name, "Rosalind");
+  EXPECT_NE(RowText(young).find("Rosalind"), std::string::npos) << RowText(young);
+  EXPECT_EQ(RowText(young).find("Dora"), std::string::npos) << RowText(young);
+  KDR_SetViewNotifier(nullptr);
 }
 
 // The windows' save at exit: each address-book window writes the edit
