@@ -249,8 +249,16 @@ bool KDR_ABPageGeneral::SavePage(VELAPI_AddressBookEntry& record) {
   if (relation != record.relationship_type) {
     record.relationship_type = static_cast<uint16_t>(relation);
     AddChangedAttribute("RELATIONSHIPTYPE");
+    m_modified = 1;
   }
-  if (std::memcmp(&m_record, &record, sizeof record) != 0) m_modified = 1;
+  // Only the parts this page shows count: the names and the other pages'
+  // fields of the record differ from the page's copy after every save.
+  if (std::memcmp(&m_record.phones, &record.phones, sizeof record.phones) != 0 ||
+      std::memcmp(m_record.email_addr, record.email_addr, sizeof record.email_addr) != 0 ||
+      std::memcmp(m_record.web_pages, record.web_pages, sizeof record.web_pages) != 0 ||
+      std::memcmp(&m_record.home, &record.home, sizeof record.home) != 0 ||
+      std::memcmp(&m_record.business, &record.business, sizeof record.business) != 0)
+    m_modified = 1;
   record.phones = m_record.phones;
   std::memcpy(record.email_addr, m_record.email_addr, sizeof record.email_addr);
   std::memcpy(record.web_pages, m_record.web_pages, sizeof record.web_pages);

@@ -650,12 +650,16 @@ TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow)
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Bettina"));
 
   // Another entry changes: the cache's entries notice makes the rows
-  // again (the view is told as the cache tells it).
+  // again, through the views' notifier as in the program (the pane's own
+  // write then tells the views once more, and writes nothing again).
+  KDR_DataView::InstallNotifier();
   {
     VELAPI_AddressBookEntry theirs = ReadBack(baker);
     std::snprintf(theirs.company.company, sizeof theirs.company.company, "Baker Bros");
     ASSERT_EQ(::ABEntryUpdate(db_->GetABSession(), 0, &theirs, nullptr), 0u);
-    view->OnABEntriesChanged(nullptr);
+    KDR_SharedData* cache = db_->GetSharedData();
+    cache->RefreshABEntry(baker, 1);
+    cache->NotifyChanges(nullptr, false);
   }
   Settle();
   EXPECT_STREQ(ReadBack(abbot).first_name, "Bettina");

@@ -163,6 +163,25 @@ TEST_F(GeneralPageTest, TheRelationshipIsKeptOrWrittenAsChosen) {
   EXPECT_TRUE(page_.IsModified());
 }
 
+// A record whose names or other pages' fields changed since the page was
+// shown (as after the pane wrote an edit of the names) is no edit of this
+// page: a page that said so kept the pane writing and rebuilding.
+TEST_F(GeneralPageTest, FieldsOfOtherPagesAreNoEditOfThisPage) {
+  page_.LoadPage(record_);
+  VELAPI_AddressBookEntry saved = record_;
+  std::snprintf(saved.first_name, sizeof saved.first_name, "Annika");
+  std::snprintf(saved.company.company, sizeof saved.company.company, "Globex");
+  ASSERT_TRUE(page_.SavePage(saved));
+  EXPECT_FALSE(page_.IsModified());
+  EXPECT_TRUE(Keys(set_).empty());
+  EXPECT_STREQ(saved.first_name, "Annika");
+
+  std::snprintf(page_.phone.number, 21, "222");  // Business 1 retyped
+  ASSERT_TRUE(page_.SavePage(saved));
+  EXPECT_TRUE(page_.IsModified());
+  EXPECT_STREQ(saved.phones.business1.number, "222");
+}
+
 // E-mail and address kinds: the shown kind's text is taken, the new kind's
 // shown; the country is shown as stored.
 TEST_F(GeneralPageTest, MailAndAddressKindsTakeAndShowTheirFields) {
