@@ -92,7 +92,7 @@ class ABTransferEndToEnd : public AddrBookProgram {
   // Screenshots are named after `shot`. False when a window did not come.
   bool Import(const Child& child, unsigned long book, const std::string& path,
               const std::string& newBook, const std::string& shot) {
-    std::vector<unsigned long> known = qvprog::WindowsOfClass("QuorvaneCalendar");
+    std::vector<unsigned long> known = qvprog::ProgramWindows();
     unsigned long kinds = FileMenuItem(book, "m", "Import", child);
     if (kinds == 0) return false;
     known.push_back(kinds);
@@ -135,7 +135,7 @@ class ABTransferEndToEnd : public AddrBookProgram {
   // the text written, "" when it did not come.
   std::string Export(const Child& child, unsigned long book, const std::string& path,
                      bool second, const std::string& shot) {
-    std::vector<unsigned long> known = qvprog::WindowsOfClass("QuorvaneCalendar");
+    std::vector<unsigned long> known = qvprog::ProgramWindows();
     unsigned long kinds = FileMenuItem(book, "o", "Export", child);
     if (kinds == 0) return "";
     known.push_back(kinds);

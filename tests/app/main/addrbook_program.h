@@ -20,7 +20,7 @@ class AddrBookProgram : public ProgramWithServer {
   static bool Gone(unsigned long window) {
     return qv::WaitUntil(
         [&] {
-          for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+          for (unsigned long w : qvprog::ProgramWindows())
             if (w == window) return false;
           return true;
         },
@@ -31,7 +31,7 @@ class AddrBookProgram : public ProgramWithServer {
     unsigned long other = 0;
     qv::WaitUntil(
         [&] {
-          for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar")) {
+          for (unsigned long w : qvprog::ProgramWindows()) {
             bool seen = false;
             for (unsigned long k : known) seen = seen || k == w;
             if (!seen) other = w;
@@ -57,7 +57,7 @@ class AddrBookProgram : public ProgramWithServer {
                             const std::string& prefix = "") {
     unsigned long agenda = SignInAsMaren(child);
     if (agenda == 0) return 0;
-    const std::vector<unsigned long> before = qvprog::WindowsOfClass("QuorvaneCalendar");
+    const std::vector<unsigned long> before = qvprog::ProgramWindows();
     auto windowMenu = [&] {
       qvprog::ClickIn(agenda, 212, 16);  // the title "Window"
       Pause(300);

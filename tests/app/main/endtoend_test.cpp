@@ -319,9 +319,8 @@ class OfflineEndToEnd : public EndToEnd {
   static unsigned long OtherWindow(unsigned long window) {
     unsigned long other = 0;
     qv::WaitUntil([&] {
-      const std::vector<unsigned long> intray = qvprog::WindowsNamed("In-tray");
-      for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
-        if (w != window && std::find(intray.begin(), intray.end(), w) == intray.end()) other = w;
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != window) other = w;
       return other != 0;
     });
     return other;
@@ -446,7 +445,9 @@ TEST_F(EndToEnd, TheInTrayOpensFromTheFileMenuIsSavedByAltQAndComesBack) {
   unsigned long again = qvprog::WaitForWindowNamed("In-tray", second, 20000);
   EXPECT_NE(again, 0u) << qvprog::ReadText(second.output);
   EXPECT_EQ(qvprog::WindowsNamed("In-tray").size(), 1u);
-  if (again != 0) ASSERT_TRUE(qvprog::TypeKeysIn(again, {"alt+q"}));
+  if (again != 0) {
+    ASSERT_TRUE(qvprog::TypeKeysIn(again, {"alt+q"}));
+  }
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
 }
 

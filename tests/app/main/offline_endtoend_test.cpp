@@ -217,7 +217,7 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   qv::Xdotool({"key", "d"});
   unsigned long question = 0;
   qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+    for (unsigned long w : qvprog::ProgramWindows())
       if (w != agenda) question = w;
     return question != 0;
   });
@@ -303,7 +303,7 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   qv::Xdotool({"key", "u"});
   question = 0;
   qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+    for (unsigned long w : qvprog::ProgramWindows())
       if (w != agenda) question = w;
     return question != 0;
   });

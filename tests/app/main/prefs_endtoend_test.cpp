@@ -482,17 +482,30 @@ TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
   // Schedule, the tool bar's first button.
   ASSERT_TRUE(qvprog::ClickIn(meeting, 38, 50));
   // The server allows mail and MailOnCreate is on: whether to mail the
-  // attendees about the new meeting, answered No.
-  unsigned long question = 0;
-  qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
-      if (w != agenda && w != meeting) question = w;
-    return question != 0;
-  }, 10000);
-  ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 300);
-  qv::SaveScreenshot(None, "program-new-meeting-mail-question");
-  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Tab", "space"}));
+  // attendees about the new meeting, answered No. When the new meeting's
+  // slot has already passed today, a notice saying so comes first: its
+  // only button, OK, takes the same keys.
+  for (int box = 0; box < 2 && !qvprog::WindowsNamed("Meeting").empty(); ++box) {
+    unsigned long question = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != agenda && w != meeting) question = w;
+      return question != 0;
+    }, 10000);
+    if (box == 0) {
+      ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
+    }
+    if (question == 0) break;
+    qv::WaitUntil([] { return false; }, 300);
+    qv::SaveScreenshot(None, box == 0 ? "program-new-meeting-mail-question"
+                                      : "program-new-meeting-mail-question-after-notice");
+    ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Tab", "space"}));
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w == question) return false;
+      return true;
+    }, 5000);
+  }
   EXPECT_TRUE(Gone("Meeting")) << qvprog::ReadText(child.output);
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"})) << qvprog::ReadText(child.output);

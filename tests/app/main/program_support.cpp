@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -122,6 +123,14 @@ std::vector<unsigned long> WindowsOfClass(const std::string& windowClass) {
 
 std::vector<unsigned long> WindowsNamed(const std::string& text) {
   return SearchVisible("--name", text);
+}
+
+std::vector<unsigned long> ProgramWindows() {
+  const std::vector<unsigned long> intray = WindowsNamed("^In-tray$");
+  std::vector<unsigned long> out;
+  for (unsigned long w : WindowsOfClass("QuorvaneCalendar"))
+    if (std::find(intray.begin(), intray.end(), w) == intray.end()) out.push_back(w);
+  return out;
 }
 
 unsigned long WaitForWindowNamed(const std::string& text, const Child& child, int timeoutMs) {

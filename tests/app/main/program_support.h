@@ -45,6 +45,10 @@ Result Run(const std::vector<std::string>& args, const std::string& home,
 std::vector<unsigned long> WindowsOfClass(const std::string& windowClass);
 // The viewable windows whose title holds `text`.
 std::vector<unsigned long> WindowsNamed(const std::string& text);
+// The program's shown windows but the in-tray, which the program opens
+// beside the agenda after sign-in at a moment of its own: the windows a
+// test looks through for a dialog that has just come up.
+std::vector<unsigned long> ProgramWindows();
 // Waits up to `timeoutMs` for a window whose title holds `text`; 0 when
 // none came or the program ended first.
 unsigned long WaitForWindowNamed(const std::string& text, const Child& child,

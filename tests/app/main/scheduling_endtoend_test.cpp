@@ -28,7 +28,7 @@ class SchedulingEndToEnd : public ProgramWithServer {
   static unsigned long OtherWindow(std::vector<unsigned long> known) {
     unsigned long other = 0;
     qv::WaitUntil([&] {
-      for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar")) {
+      for (unsigned long w : qvprog::ProgramWindows()) {
         bool seen = false;
         for (unsigned long k : known) seen = seen || k == w;
         if (!seen) other = w;
