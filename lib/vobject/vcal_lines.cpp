@@ -11,6 +11,7 @@
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_arena.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_text.h"
@@ -41,6 +42,7 @@ struct Source {
   const unsigned char* at;
   const unsigned char* end;
   std::string* buf;  // the line being built, its memory kept between lines
+  vCalArena* arena;  // where the lines are handed out, when given
 };
 
 // The next byte, kEnd at the end of the source, or -2 on a failure.
@@ -112,19 +114,25 @@ uint32_t EncodingOf(const std::string& text) {
   return encoding;
 }
 
-uint32_t Hand(std::string* buf, bool lineEnd, char** line) {
+uint32_t Hand(Source* src, bool lineEnd, char** line) {
+  std::string* buf = src->buf;
   if (lineEnd) {
     size_t n = buf->size();
     while (n > 0 && ((*buf)[n - 1] == ' ' || (*buf)[n - 1] == '\t'))
       (*buf)[--n] = '\r';
     *buf += "\r\n";
   }
-  char* out = static_cast<char*>(malloc(buf->size() + 1));
+  char* out = nullptr;
+  if (src->arena != nullptr) {
+    out = vCal_ArenaText(src->arena, buf->data(), buf->size());
+  } else {
+    out = static_cast<char*>(malloc(buf->size() + 1));
+    if (out != nullptr) memcpy(out, buf->c_str(), buf->size() + 1);
+  }
   if (out == nullptr) {
     WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
     return VCAL_NO_MEMORY;
   }
-  memcpy(out, buf->c_str(), buf->size() + 1);
   *line = out;
   return 0;
 }
@@ -173,22 +181,22 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
         n = Get(src);
       }
       if (n == -2) return src->code;
-      if (n == kEnd) return Hand(&buf, true, line);
+      if (n == kEnd) return Hand(src, true, line);
       if (n == ' ' || n == '\t') {
         c = n;
         continue;
       }
       *src->lookahead = n == 0 ? VCAL_LOOKAHEAD_END : 0x100u | static_cast<uint32_t>(n);
-      return Hand(&buf, true, line);
+      return Hand(src, true, line);
     }
-    if (c == 0) return Hand(&buf, false, line);
+    if (c == 0) return Hand(src, false, line);
     if (c == ':') colon = true;
     buf += static_cast<char>(c);
     TakeRun(src, &colon);
     c = Get(src);
     if (c == -2) return src->code;
     if (c == kEnd) {
-      uint32_t code = Hand(&buf, false, line);
+      uint32_t code = Hand(src, false, line);
       return code != 0 ? code : VCAL_END_OF_STREAM;
     }
   }
@@ -206,11 +214,11 @@ uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
 uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
                            vCalTextCursor* text, char** line,
                            uint32_t* lookahead, uint32_t* lineNumber,
-                           std::string* scratch) {
+                           std::string* scratch, vCalArena* arena) {
   *line = nullptr;
   std::string local;
   Source src{stream, next, lookahead, 0, text != nullptr, nullptr, nullptr,
-             scratch != nullptr ? scratch : &local};
+             scratch != nullptr ? scratch : &local, arena};
   if (text != nullptr) {
     src.at = text->at;
     src.end = text->end;
@@ -287,10 +295,21 @@ uint32_t vCal_GetEncoding(uint32_t* encoding, const char* line) {
 
 uint32_t vCal_GetPropertyFromLine(PropertyNode** node, char* line,
                                   const char* const* table) {
+  return vCal_PropertyFromLineIn(nullptr, node, line, table);
+}
+
+uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
+                                 char* line, const char* const* table) {
   *node = nullptr;
   uint16_t id = vCal_FindPropertyId(table, line);
   if (id == 0) return 0;
-  uint32_t code = vCal_CreatePropertyNode(node);
+  uint32_t code = 0;
+  if (arena != nullptr) {
+    *node = static_cast<PropertyNode*>(vCal_ArenaNode(arena, sizeof(PropertyNode)));
+    if (*node == nullptr) code = VCAL_NO_MEMORY;
+  } else {
+    code = vCal_CreatePropertyNode(node);
+  }
   if (code != 0) {
     WriteErrLog(2, code, "vCal_GetPropertyFromLine (vCal_CreatePropertyNode)");
     return code;
