@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,10 +171,13 @@ void vCal_FreeUnlessArena(void* p) {
   if (p != nullptr && !vCal_InSomeArena(p)) free(p);
 }
 
-bool vCalArenaProbe::Holds(const void* p) {
-  if (p == nullptr) return false;
-  const char* c = static_cast<const char*>(p);
-  if (c >= lastStart_ && c < lastEnd_) return true;
+bool vCalArenaProbe::HoldsElsewhere(const char* c) {
+  if (c == nullptr) return false;
+  if (c >= start_[1] && c < end_[1]) {
+    std::swap(start_[0], start_[1]);
+    std::swap(end_[0], end_[1]);
+    return true;
+  }
   if (arena_ != nullptr) {
     const std::vector<Block>& blocks = arena_->blocks;
     auto it = std::upper_bound(blocks.begin(), blocks.end(), c,
@@ -181,15 +185,13 @@ bool vCalArenaProbe::Holds(const void* p) {
     if (it != blocks.begin()) {
       --it;
       if (c < it->end) {
-        lastStart_ = it->start;
-        lastEnd_ = it->end;
+        start_[1] = start_[0];
+        end_[1] = end_[0];
+        start_[0] = it->start;
+        end_[0] = it->end;
         return true;
       }
     }
   }
-  return vCal_InSomeArena(p);
-}
-
-void vCalArenaProbe::Free(void* p) {
-  if (p != nullptr && !Holds(p)) free(p);
+  return vCal_InSomeArena(c);
 }

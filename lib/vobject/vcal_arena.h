@@ -11,6 +11,7 @@
 #define QV_LIB_VOBJECT_VCAL_ARENA_H
 
 #include <cstddef>
+#include <cstdlib>
 
 struct vCalArena;
 
@@ -33,20 +34,27 @@ bool vCal_InSomeArena(const void* p);
 void vCal_FreeUnlessArena(void* p);
 
 // Asks, for many pointers in turn, whether each lies in one block memory
-// (or in any other alive): answers in a compare or two while the pointers
-// stay in the block of the last answer, as a walk of the tree in its order
-// of reading does.
+// (or in any other alive): answers in a few compares while the pointers stay
+// in the two blocks of the last answers (a walk of the tree in its order of
+// reading goes from a node to its text, each in its own block, and on).
 class vCalArenaProbe {
  public:
   explicit vCalArenaProbe(const vCalArena* arena) : arena_(arena) {}
-  bool Holds(const void* p);
+  bool Holds(const void* p) {
+    const char* c = static_cast<const char*>(p);
+    return (c >= start_[0] && c < end_[0]) || HoldsElsewhere(c);
+  }
   // free(p) unless held.
-  void Free(void* p);
+  void Free(void* p) {
+    if (p != nullptr && !Holds(p)) free(p);
+  }
 
  private:
+  bool HoldsElsewhere(const char* c);
+
   const vCalArena* arena_;
-  const char* lastStart_ = nullptr;
-  const char* lastEnd_ = nullptr;
+  const char* start_[2] = {nullptr, nullptr};
+  const char* end_[2] = {nullptr, nullptr};
 };
 
 #endif

@@ -73,13 +73,8 @@ inline int Get(Source* s) {
   return b;
 }
 
-// With a text in memory: the plain bytes that follow, up to the next NUL,
-// CR or LF or the text's end, appended at once; *colon set when a ':' is
-// among them.
-inline void TakeRun(Source* s, bool* colon) {
-  if (!s->memory || *s->lookahead != 0) return;
-  const unsigned char* p = s->at;
-  const unsigned char* end = s->end;
+// The end of the plain bytes from p: the first NUL, CR or LF, or end.
+inline const unsigned char* RunEnd(const unsigned char* p, const unsigned char* end) {
 #if defined(__SSE2__)
   // Sixteen bytes at a time while no NUL, CR or LF is among them.
   const __m128i nul = _mm_setzero_si128();
@@ -90,15 +85,20 @@ inline void TakeRun(Source* s, bool* colon) {
     const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, cr)),
                                      _mm_cmpeq_epi8(v, lf));
     const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) {
-      p += __builtin_ctz(static_cast<unsigned>(mask));
-      break;
-    }
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
     p += 16;
   }
-  if (end - p < 16 || !kStops.stop[*p])
 #endif
-    while (p != end && !kStops.stop[*p]) ++p;
+  while (p != end && !kStops.stop[*p]) ++p;
+  return p;
+}
+
+// With a text in memory: the plain bytes that follow, up to the next NUL,
+// CR or LF or the text's end, appended at once; *colon set when a ':' is
+// among them.
+inline void TakeRun(Source* s, bool* colon) {
+  if (!s->memory || *s->lookahead != 0) return;
+  const unsigned char* p = RunEnd(s->at, s->end);
   if (p == s->at) return;
   const size_t n = static_cast<size_t>(p - s->at);
   if (!*colon && memchr(s->at, ':', n) != nullptr) *colon = true;
@@ -202,6 +202,47 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
   }
 }
 
+// A line of a text in memory that needs none of the line reader's work,
+// cut straight from the text into the block memory: plain bytes ended by CR
+// LF, a lone LF or a lone CR, neither folded (the next line begins with
+// something else than a blank, a tab, an LF or a NUL) nor ended by '=', a
+// blank or a tab. False, with nothing read, for every other line.
+bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
+                   uint32_t* lineNumber, uint32_t* code) {
+  const unsigned char* begin = text->at;
+  const unsigned char* end = text->end;
+  const unsigned char* stop = RunEnd(begin, end);
+  if (stop == begin || stop == end || *stop == '\0') return false;
+  const unsigned char last = stop[-1];
+  if (last == '=' || last == ' ' || last == '\t') return false;
+  const unsigned char* after = stop + 1;
+  bool lf = *stop == '\n';
+  if (*stop == '\r' && after != end && *after == '\n') {
+    lf = true;
+    ++after;
+  }
+  if (after == end) return false;
+  const unsigned char next = *after;
+  if (next == ' ' || next == '\t' || next == '\n' || next == '\0') return false;
+  const size_t n = static_cast<size_t>(stop - begin);
+  // The break and the byte after it are there to copy; both become CR LF.
+  char* out = vCal_ArenaText(arena, reinterpret_cast<const char*>(begin), n + 2);
+  if (out != nullptr) {
+    out[n] = '\r';
+    out[n + 1] = '\n';
+  }
+  if (out == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
+    *code = VCAL_NO_MEMORY;
+    return true;
+  }
+  if (lf) ++*lineNumber;
+  text->at = after;
+  *line = out;
+  *code = 0;
+  return true;
+}
+
 }  // namespace
 
 uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
@@ -216,6 +257,10 @@ uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
                            uint32_t* lookahead, uint32_t* lineNumber,
                            std::string* scratch, vCalArena* arena) {
   *line = nullptr;
+  uint32_t fast = 0;
+  if (text != nullptr && arena != nullptr && *lookahead == 0 &&
+      TakePlainLine(text, arena, line, lineNumber, &fast))
+    return fast;
   std::string local;
   Source src{stream, next, lookahead, 0, text != nullptr, nullptr, nullptr,
              scratch != nullptr ? scratch : &local, arena};

@@ -71,6 +71,14 @@ uint32_t Read(Reader* r, char** line) {
   return code;
 }
 
+// False when the line cannot be a BEGIN or END line (its first letter after
+// blanks is neither B nor E): most property lines are told so at once.
+inline bool MayBeginOrEnd(const char* line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  const char c = vCal_Upper(*line);
+  return c == 'B' || c == 'E';
+}
+
 // A line read and not kept.
 void Drop(Reader* r, char* line) {
   if (r->arena != nullptr) vCal_ArenaGiveBack(r->arena, line);
@@ -415,8 +423,8 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
   PropertyNode** link = item != nullptr ? &item->properties : nullptr;
   std::vector<EarlyDate> early;
   while (code == 0) {
-    if (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
-        vCal_MatchKeyword(line, "END", nullptr)) {
+    if (MayBeginOrEnd(line) && (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
+        vCal_MatchKeyword(line, "END", nullptr))) {
       if (vCal_MatchKeyword(line, "END", kind)) {
         code = CheckForm(r, line, form);
         Drop(r, line);
@@ -521,8 +529,8 @@ uint32_t ReadCalendarProperties(Reader* r, VCalendarNode* calendar,
     char* line = nullptr;
     uint32_t code = Read(r, &line);
     if (code != 0) return code;
-    if (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
-        vCal_MatchKeyword(line, "END", nullptr)) {
+    if (MayBeginOrEnd(line) && (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
+        vCal_MatchKeyword(line, "END", nullptr))) {
       *term = line;
       return 0;
     }
