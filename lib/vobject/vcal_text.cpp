@@ -7,10 +7,27 @@
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_text.h"
 
+namespace {
+
+// vCal_Upper of every byte, looked up rather than worked out in the
+// compares of the names.
+struct FoldTable {
+  unsigned char upper[256] = {};
+  constexpr FoldTable() {
+    for (int c = 0; c < 256; ++c)
+      upper[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+};
+constexpr FoldTable kFold;
+
+}  // namespace
+
 // Matches word at s as a case-insensitive prefix; the position after it.
 static const char* MatchWord(const char* s, const char* word) {
   for (; *word != '\0'; ++word, ++s)
-    if (vCal_Upper(*s) != vCal_Upper(*word)) return nullptr;
+    if (kFold.upper[static_cast<unsigned char>(*s)] !=
+        kFold.upper[static_cast<unsigned char>(*word)])
+      return nullptr;
   return s;
 }
 
