@@ -10,7 +10,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -173,11 +172,6 @@ void vCal_FreeUnlessArena(void* p) {
 
 bool vCalArenaProbe::HoldsElsewhere(const char* c) {
   if (c == nullptr) return false;
-  if (c >= start_[1] && c < end_[1]) {
-    std::swap(start_[0], start_[1]);
-    std::swap(end_[0], end_[1]);
-    return true;
-  }
   if (arena_ != nullptr) {
     const std::vector<Block>& blocks = arena_->blocks;
     auto it = std::upper_bound(blocks.begin(), blocks.end(), c,
@@ -185,10 +179,9 @@ bool vCalArenaProbe::HoldsElsewhere(const char* c) {
     if (it != blocks.begin()) {
       --it;
       if (c < it->end) {
-        start_[1] = start_[0];
-        end_[1] = end_[0];
-        start_[0] = it->start;
-        end_[0] = it->end;
+        start_[older_] = it->start;
+        end_[older_] = it->end;
+        older_ = 1 - older_;
         return true;
       }
     }

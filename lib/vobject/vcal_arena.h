@@ -42,7 +42,8 @@ class vCalArenaProbe {
   explicit vCalArenaProbe(const vCalArena* arena) : arena_(arena) {}
   bool Holds(const void* p) {
     const char* c = static_cast<const char*>(p);
-    return (c >= start_[0] && c < end_[0]) || HoldsElsewhere(c);
+    return (c >= start_[0] && c < end_[0]) || (c >= start_[1] && c < end_[1]) ||
+           HoldsElsewhere(c);
   }
   // free(p) unless held.
   void Free(void* p) {
@@ -55,6 +56,7 @@ class vCalArenaProbe {
   const vCalArena* arena_;
   const char* start_[2] = {nullptr, nullptr};
   const char* end_[2] = {nullptr, nullptr};
+  int older_ = 0;  // the slot the next block found goes into
 };
 
 #endif
