@@ -18,7 +18,7 @@ namespace {
 // little, a large one few blocks. A text too long for a block gets one of
 // its own.
 constexpr size_t kFirstBlock = 4096;
-constexpr size_t kLastBlock = 64 * 1024;
+constexpr size_t kLastBlock = 16 * 1024;
 constexpr size_t kNodeAlign = alignof(void*);
 
 struct Block {
