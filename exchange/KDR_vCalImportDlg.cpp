@@ -188,7 +188,7 @@ void KDR_vCalImportDlg::ApplyDecisions() {
 void KDR_vCalImportDlg::FillTexts() {
   KDR_PreviewTexts t;
   const PropertyParam& r = m_record;
-  const uint32_t* slot = r.Present.slot;
+  const uint8_t* slot = r.Present.slot;
   const bool todo = m_current < m_entries.size() && m_entries[m_current].todo;
   t.status.FormatMessage(kMsgStatus, static_cast<int>(m_position), static_cast<int>(m_pending));
   t.title = slot[VCAL_S_SUMMARY] && r.Summary != nullptr ? r.Summary : "";
@@ -256,7 +256,7 @@ KDR_String KDR_vCalImportDlg::FormatOccurrence(uint32_t start, uint32_t duration
 }
 
 KDR_String KDR_vCalImportDlg::FormatTaskDates() {
-  const uint32_t* slot = m_record.Present.slot;
+  const uint8_t* slot = m_record.Present.slot;
   KDR_String line(m_record.Summary != nullptr ? m_record.Summary : "");
   line += "     ";
   line += Colon(kMsgStartWork);

@@ -161,10 +161,17 @@ enum : uint32_t {
 // (VERSION's slot 6 is kept by the reader itself).
 uint32_t vCal_SlotOfProperty(uint16_t id);
 
+// Each slot is 0 or 1.
 struct PresenceBlock {
-  uint32_t slot[VCAL_SLOTS];
+  uint8_t slot[VCAL_SLOTS];
 };
 
+// A tree read from a text keeps its property lines and its item and
+// property nodes in block memory of its own, freed with the tree (see
+// vcal_arena.h): the tree's frees below free only what lies outside it, so
+// nodes and texts made with malloc may still be put into a read tree. A
+// read node's text is replaced with vCal_ReplacePropertyText, never freed
+// by hand, and no part of a read tree outlives DestroyParseTree.
 struct PropertyNode {
   uint16_t id;         // 1-37 (0 in trees made from agenda records)
   char* text;          // the whole logical line, owned
@@ -191,6 +198,7 @@ enum : uint8_t {
 };
 
 struct vCalNotTaken;  // vcal_nottaken.h
+struct vCalArena;     // vcal_arena.h
 
 struct VCalendarNode {
   uint16_t eventCount;  // VEVENTs kept
@@ -223,6 +231,8 @@ struct ParseTreeHandle {
   VCalendarNode* currentCalendar;
   // The items the reader dropped, with their reasons; freed with the tree.
   vCalNotTaken* notTaken;
+  // The block memory of a read tree's lines and nodes (null: none).
+  vCalArena* blocks;
 };
 
 struct AlarmTime {
@@ -321,6 +331,9 @@ uint32_t DestroyVCalendarList(VCalendarNode** first);
 uint32_t vCal_DestroyVEventList(VEventNode** first);
 uint32_t vCal_DestroyVTodoList(VEventNode** first);
 uint32_t vCal_DestroyPropertyList(PropertyNode** first);
+// Puts a malloc'd text in place of the node's text, which is freed unless
+// it lies in a read tree's block memory. Codes: 0x17617 no node.
+uint32_t vCal_ReplacePropertyText(PropertyNode* node, char* text);
 
 // --- Calendar walk --------------------------------------------------------
 // Codes: 0x1761B, 0x1762B (logged), 0x1760C at the end (not logged).

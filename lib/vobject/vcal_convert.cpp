@@ -359,7 +359,7 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
   // end too or not at all, is an all-day item: a day event (unless its
   // categories make it a holiday or a daily note) lasting its days, one day
   // when no end is given.
-  const uint32_t* slot = param->Present.slot;
+  const uint8_t* slot = param->Present.slot;
   if (kind == VCAL_ITEM_EVENT && (item->dateOnly & VCAL_DATE_ONLY_START) != 0 &&
       slot[VCAL_S_DTSTART] &&
       (!slot[VCAL_S_DTEND] || (item->dateOnly & VCAL_DATE_ONLY_END) != 0)) {
@@ -511,7 +511,7 @@ int32_t vCal_ChooseOffset(int32_t calendarOffset, const int32_t* fallback) {
 
 uint32_t vCal_IsItemInRange(PropertyParam* param, uint16_t* counter,
                             uint16_t kind) {
-  uint32_t* slot = param->Present.slot;
+  uint8_t* slot = param->Present.slot;
   if (!slot[VCAL_S_DTSTART]) return 1;
   if (slot[VCAL_S_AALARM] && param->AAlarm.runTime >= param->DtStart)
     slot[VCAL_S_AALARM] = 0;
@@ -681,7 +681,7 @@ uint32_t vCal_GetRecurDateList(const PropertyParam* param, uint32_t* flag,
   }
   *list = nullptr;
   if (flag != nullptr) *flag = 0;
-  const uint32_t* slot = param->Present.slot;
+  const uint8_t* slot = param->Present.slot;
   if (!slot[VCAL_S_RDATE] && !slot[VCAL_S_RRULE]) return 0;
   uint32_t duration = param->DtEnd - param->DtStart;
   if (duration > 1440) duration = 60;

@@ -158,8 +158,7 @@ bool vCal_MoveYearlyItemIntoRange(VEventNode* item, uint32_t* code) {
       return false;
     }
     memcpy(copy, text.c_str(), text.size() + 1);
-    free(ruleNode->text);
-    ruleNode->text = copy;
+    vCal_ReplacePropertyText(ruleNode, copy);
   }
   const int years = static_cast<int>(periods * rule.interval);
   for (PropertyNode* n = item->properties; n != nullptr; n = n->next) {

@@ -88,7 +88,7 @@ uint32_t vCal_PutTaskDataIntoPropertyParam(PropertyParam* param,
   vCal_ClearPropertyParam(param);
   param->ItemType = VCAL_ITEM_TODO;
   PresenceBlock present{};
-  uint32_t* slot = present.slot;
+  uint8_t* slot = present.slot;
   if (task->start_reminder.flags != 0 && task->start_reminder.value != 0) {
     param->AAlarm.runTime = task->must_start_time - task->start_reminder.value;
     param->DAlarm.runTime = param->AAlarm.runTime;
@@ -157,7 +157,7 @@ uint32_t vCal_FillEventData(PropertyParam* param, const VELAPI_Event* event,
   vCal_ClearPropertyParam(param);
   param->ItemType = VCAL_ITEM_EVENT;
   PresenceBlock present{};
-  uint32_t* slot = present.slot;
+  uint8_t* slot = present.slot;
   param->DtStart = instance->start;
   param->DtEnd = instance->start + instance->duration;
   param->Category = event->event_class;

@@ -82,7 +82,7 @@ uint32_t CreateEvent(PropertyParam* param, BA_PTR session, VELAPI_xItemId owner,
     if (code != 0) Fail(code, "GetVEventFromPTreeExt: (EventCreate)");
     else ++tEntriesMade;
   }
-  const uint32_t* slot = param->Present.slot;
+  const uint8_t* slot = param->Present.slot;
   if (code == 0 && (slot[VCAL_S_AALARM] || slot[VCAL_S_DALARM] ||
                     slot[VCAL_S_STATUS] || slot[VCAL_S_LOCATION]))
     code = AddLocationReminderStatus(session, &id, param,

@@ -58,7 +58,7 @@ const Headings kTask = {
 
 uint32_t Comment(const PropertyParam* p, char** text, const Headings& h,
                  bool task) {
-  const uint32_t* slot = p->Present.slot;
+  const uint8_t* slot = p->Present.slot;
   bool describe = slot[VCAL_S_DESCRIPTION] && p->Description != nullptr &&
                   (slot[VCAL_S_SUMMARY] || strlen(p->Description) > 63);
   const char* blocks[5][2] = {{p->Attendee, h.attendees},
@@ -114,7 +114,7 @@ uint32_t GetAllTodoComment(const PropertyParam* param, char** text) {
 
 void vCal_FillImportEvent(PropertyParam* param, VELAPI_Event* event,
                           char* location) {
-  const uint32_t* slot = param->Present.slot;
+  const uint8_t* slot = param->Present.slot;
   CopyLimitedText(event->title, TitleSource(param, "Untitled Imported Event"),
                   VCAL_TITLE_SIZE);
   if (slot[VCAL_S_CATEGORIES] && param->Category == EVENT_CLASS_HOLIDAY) {
@@ -138,7 +138,7 @@ void vCal_FillImportEvent(PropertyParam* param, VELAPI_Event* event,
 }
 
 void vCal_FillImportTask(PropertyParam* param, VELAPI_Task* task) {
-  const uint32_t* slot = param->Present.slot;
+  const uint8_t* slot = param->Present.slot;
   task->due_time = 0;
   task->start_reminder.value = 0;
   task->due_reminder.value = 0;
@@ -174,7 +174,7 @@ void vCal_FillImportTask(PropertyParam* param, VELAPI_Task* task) {
 }
 
 uint32_t vCal_EventReminderLead(const PropertyParam* param, bool* any) {
-  const uint32_t* slot = param->Present.slot;
+  const uint8_t* slot = param->Present.slot;
   uint32_t t = 0;
   *any = slot[VCAL_S_AALARM] || slot[VCAL_S_DALARM];
   if (slot[VCAL_S_AALARM]) t = param->AAlarm.runTime;

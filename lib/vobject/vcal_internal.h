@@ -29,10 +29,15 @@ struct vCalTextCursor {
 };
 // vCal_GetALineFromStream over the text when one is given (its cursor
 // advances; the byte source is not called), else over the byte source. The
-// line is built in *scratch when given, whose memory serves the next line.
+// line is built in *scratch when given, whose memory serves the next line,
+// and handed out in the block memory when one is given (else malloc'd).
 uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
                            vCalTextCursor* text, char** line,
                            uint32_t* lookahead, uint32_t* lineNumber,
-                           std::string* scratch);
+                           std::string* scratch, vCalArena* arena = nullptr);
+// vCal_GetPropertyFromLine with the node cut from the block memory when one
+// is given (the line then lies in it too).
+uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
+                                 char* line, const char* const* table);
 
 #endif

@@ -11,6 +11,7 @@
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_arena.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_text.h"
@@ -41,6 +42,7 @@ struct Source {
   const unsigned char* at;
   const unsigned char* end;
   std::string* buf;  // the line being built, its memory kept between lines
+  vCalArena* arena;  // where the lines are handed out, when given
 };
 
 // The next byte, kEnd at the end of the source, or -2 on a failure.
@@ -71,13 +73,8 @@ inline int Get(Source* s) {
   return b;
 }
 
-// With a text in memory: the plain bytes that follow, up to the next NUL,
-// CR or LF or the text's end, appended at once; *colon set when a ':' is
-// among them.
-inline void TakeRun(Source* s, bool* colon) {
-  if (!s->memory || *s->lookahead != 0) return;
-  const unsigned char* p = s->at;
-  const unsigned char* end = s->end;
+// The end of the plain bytes from p: the first NUL, CR or LF, or end.
+inline const unsigned char* RunEnd(const unsigned char* p, const unsigned char* end) {
 #if defined(__SSE2__)
   // Sixteen bytes at a time while no NUL, CR or LF is among them.
   const __m128i nul = _mm_setzero_si128();
@@ -88,15 +85,20 @@ inline void TakeRun(Source* s, bool* colon) {
     const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, cr)),
                                      _mm_cmpeq_epi8(v, lf));
     const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) {
-      p += __builtin_ctz(static_cast<unsigned>(mask));
-      break;
-    }
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
     p += 16;
   }
-  if (end - p < 16 || !kStops.stop[*p])
 #endif
-    while (p != end && !kStops.stop[*p]) ++p;
+  while (p != end && !kStops.stop[*p]) ++p;
+  return p;
+}
+
+// With a text in memory: the plain bytes that follow, up to the next NUL,
+// CR or LF or the text's end, appended at once; *colon set when a ':' is
+// among them.
+inline void TakeRun(Source* s, bool* colon) {
+  if (!s->memory || *s->lookahead != 0) return;
+  const unsigned char* p = RunEnd(s->at, s->end);
   if (p == s->at) return;
   const size_t n = static_cast<size_t>(p - s->at);
   if (!*colon && memchr(s->at, ':', n) != nullptr) *colon = true;
@@ -112,19 +114,25 @@ uint32_t EncodingOf(const std::string& text) {
   return encoding;
 }
 
-uint32_t Hand(std::string* buf, bool lineEnd, char** line) {
+uint32_t Hand(Source* src, bool lineEnd, char** line) {
+  std::string* buf = src->buf;
   if (lineEnd) {
     size_t n = buf->size();
     while (n > 0 && ((*buf)[n - 1] == ' ' || (*buf)[n - 1] == '\t'))
       (*buf)[--n] = '\r';
     *buf += "\r\n";
   }
-  char* out = static_cast<char*>(malloc(buf->size() + 1));
+  char* out = nullptr;
+  if (src->arena != nullptr) {
+    out = vCal_ArenaText(src->arena, buf->data(), buf->size());
+  } else {
+    out = static_cast<char*>(malloc(buf->size() + 1));
+    if (out != nullptr) memcpy(out, buf->c_str(), buf->size() + 1);
+  }
   if (out == nullptr) {
     WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
     return VCAL_NO_MEMORY;
   }
-  memcpy(out, buf->c_str(), buf->size() + 1);
   *line = out;
   return 0;
 }
@@ -173,25 +181,66 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
         n = Get(src);
       }
       if (n == -2) return src->code;
-      if (n == kEnd) return Hand(&buf, true, line);
+      if (n == kEnd) return Hand(src, true, line);
       if (n == ' ' || n == '\t') {
         c = n;
         continue;
       }
       *src->lookahead = n == 0 ? VCAL_LOOKAHEAD_END : 0x100u | static_cast<uint32_t>(n);
-      return Hand(&buf, true, line);
+      return Hand(src, true, line);
     }
-    if (c == 0) return Hand(&buf, false, line);
+    if (c == 0) return Hand(src, false, line);
     if (c == ':') colon = true;
     buf += static_cast<char>(c);
     TakeRun(src, &colon);
     c = Get(src);
     if (c == -2) return src->code;
     if (c == kEnd) {
-      uint32_t code = Hand(&buf, false, line);
+      uint32_t code = Hand(src, false, line);
       return code != 0 ? code : VCAL_END_OF_STREAM;
     }
   }
+}
+
+// A line of a text in memory that needs none of the line reader's work,
+// cut straight from the text into the block memory: plain bytes ended by CR
+// LF, a lone LF or a lone CR, neither folded (the next line begins with
+// something else than a blank, a tab, an LF or a NUL) nor ended by '=', a
+// blank or a tab. False, with nothing read, for every other line.
+bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
+                   uint32_t* lineNumber, uint32_t* code) {
+  const unsigned char* begin = text->at;
+  const unsigned char* end = text->end;
+  const unsigned char* stop = RunEnd(begin, end);
+  if (stop == begin || stop == end || *stop == '\0') return false;
+  const unsigned char last = stop[-1];
+  if (last == '=' || last == ' ' || last == '\t') return false;
+  const unsigned char* after = stop + 1;
+  bool lf = *stop == '\n';
+  if (*stop == '\r' && after != end && *after == '\n') {
+    lf = true;
+    ++after;
+  }
+  if (after == end) return false;
+  const unsigned char next = *after;
+  if (next == ' ' || next == '\t' || next == '\n' || next == '\0') return false;
+  const size_t n = static_cast<size_t>(stop - begin);
+  // The break and the byte after it are there to copy; both become CR LF.
+  char* out = vCal_ArenaText(arena, reinterpret_cast<const char*>(begin), n + 2);
+  if (out != nullptr) {
+    out[n] = '\r';
+    out[n + 1] = '\n';
+  }
+  if (out == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
+    *code = VCAL_NO_MEMORY;
+    return true;
+  }
+  if (lf) ++*lineNumber;
+  text->at = after;
+  *line = out;
+  *code = 0;
+  return true;
 }
 
 }  // namespace
@@ -206,11 +255,15 @@ uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
 uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
                            vCalTextCursor* text, char** line,
                            uint32_t* lookahead, uint32_t* lineNumber,
-                           std::string* scratch) {
+                           std::string* scratch, vCalArena* arena) {
   *line = nullptr;
+  uint32_t fast = 0;
+  if (text != nullptr && arena != nullptr && *lookahead == 0 &&
+      TakePlainLine(text, arena, line, lineNumber, &fast))
+    return fast;
   std::string local;
   Source src{stream, next, lookahead, 0, text != nullptr, nullptr, nullptr,
-             scratch != nullptr ? scratch : &local};
+             scratch != nullptr ? scratch : &local, arena};
   if (text != nullptr) {
     src.at = text->at;
     src.end = text->end;
@@ -287,10 +340,21 @@ uint32_t vCal_GetEncoding(uint32_t* encoding, const char* line) {
 
 uint32_t vCal_GetPropertyFromLine(PropertyNode** node, char* line,
                                   const char* const* table) {
+  return vCal_PropertyFromLineIn(nullptr, node, line, table);
+}
+
+uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
+                                 char* line, const char* const* table) {
   *node = nullptr;
   uint16_t id = vCal_FindPropertyId(table, line);
   if (id == 0) return 0;
-  uint32_t code = vCal_CreatePropertyNode(node);
+  uint32_t code = 0;
+  if (arena != nullptr) {
+    *node = static_cast<PropertyNode*>(vCal_ArenaNode(arena, sizeof(PropertyNode)));
+    if (*node == nullptr) code = VCAL_NO_MEMORY;
+  } else {
+    code = vCal_CreatePropertyNode(node);
+  }
   if (code != 0) {
     WriteErrLog(2, code, "vCal_GetPropertyFromLine (vCal_CreatePropertyNode)");
     return code;

@@ -276,7 +276,7 @@ uint32_t vCal_ChangeFormatOmbrelToPTree(PropertyNode** head, uint16_t kind,
     *head = nullptr;
     return 0;
   }
-  const uint32_t* slot = param->Present.slot;
+  const uint8_t* slot = param->Present.slot;
   Chain chain;
   uint32_t code = 0;
   int n = 0;

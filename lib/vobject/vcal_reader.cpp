@@ -9,6 +9,7 @@
 #include "lib/base/bk_date.h"
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_arena.h"
 #include "lib/vobject/vcal_early.h"
 #include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_nottaken.h"
@@ -44,6 +45,9 @@ struct Reader {
   // Why each line left out of the item being read was left out; listed
   // when the item is kept.
   std::vector<std::string> itemLeftOut;
+  // The tree's block memory, where lines and nodes are cut from (null when
+  // a single item is read: then they are malloc'd).
+  vCalArena* arena;
 };
 
 // Any code of the warning class: the finding of a line left out of an item
@@ -57,14 +61,41 @@ void Bump(uint16_t* counter) {
 // The next logical line; 0x1760B when there is none. A line cut off by the
 // end of the source is handed out first; the end comes with the next call.
 uint32_t Read(Reader* r, char** line) {
-  uint32_t code = vCal_GetALineFrom(r->stream, r->next, r->text, line,
-                                    &r->lookahead, &r->lineNumber, &r->lineScratch);
+  uint32_t code = vCal_GetALineFrom(r->stream, r->next, r->text, line, &r->lookahead,
+                                    &r->lineNumber, &r->lineScratch, r->arena);
   if (code == VCAL_END_OF_STREAM && *line != nullptr) return 0;
   if (code == 0 && *line == nullptr) {
     WriteErrLog(2, VCAL_NO_LINE, "vCal_ParseTreeFromStreamGet: vCal_GetALineFromStream 1");
     return VCAL_NO_LINE;
   }
   return code;
+}
+
+// False when the line cannot be a BEGIN or END line (its first letter after
+// blanks is neither B nor E): most property lines are told so at once.
+inline bool MayBeginOrEnd(const char* line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  const char c = vCal_Upper(*line);
+  return c == 'B' || c == 'E';
+}
+
+// A line read and not kept.
+void Drop(Reader* r, char* line) {
+  if (r->arena != nullptr) vCal_ArenaGiveBack(r->arena, line);
+  else free(line);
+}
+
+uint32_t NewItem(Reader* r, bool todo, VEventNode** item) {
+  if (r->arena == nullptr)
+    return todo ? vCal_CreateVTodoNode(item) : vCal_CreateVEventNode(item);
+  *item = static_cast<VEventNode*>(vCal_ArenaNode(r->arena, sizeof(VEventNode)));
+  if (*item == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, todo ? "vCal_CreateVTodoNode (malloc)"
+                                        : "vCal_CreateVEventNode (malloc)");
+    return VCAL_NO_MEMORY;
+  }
+  (*item)->usable = 1;
+  return 0;
 }
 
 uint32_t Note(Reader* r, uint32_t code, const char* message) {
@@ -194,11 +225,11 @@ uint32_t SkipComponent(Reader* r, ParseTreeHandle* handle, uint32_t begin,
     }
     if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
       ++depth;
-      free(line);
+      Drop(r, line);
       continue;
     }
     if (vCal_MatchKeyword(line, "END", nullptr)) {
-      free(line);
+      Drop(r, line);
       if (depth-- > 0) continue;
       code = 0;
       if (handle != nullptr) {
@@ -214,14 +245,14 @@ uint32_t SkipComponent(Reader* r, ParseTreeHandle* handle, uint32_t begin,
     PropertyNode* node = nullptr;
     if (depth == 0 && item.properties == nullptr &&
         vCal_MatchKeyword(line, "SUMMARY", nullptr)) {
-      code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+      code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames);
       if (code != 0) {
-        free(line);
+        Drop(r, line);
         return code;
       }
     }
     if (node != nullptr) item.properties = node;  // the node took the line
-    else free(line);
+    else Drop(r, line);
   }
 }
 
@@ -326,8 +357,7 @@ uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo) {
     return VCAL_NO_MEMORY;
   }
   memcpy(copy, completed.c_str(), completed.size() + 1);
-  free(node->text);
-  node->text = copy;
+  vCal_ReplacePropertyText(node, copy);
   item->dateOnly |= bit;
   return 0;
 }
@@ -389,15 +419,15 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
   char* line = nullptr;
   uint32_t code = Read(r, &line);
   if (code == 0)
-    code = todo ? vCal_CreateVTodoNode(&item) : vCal_CreateVEventNode(&item);
+    code = NewItem(r, todo, &item);
   PropertyNode** link = item != nullptr ? &item->properties : nullptr;
   std::vector<EarlyDate> early;
   while (code == 0) {
-    if (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
-        vCal_MatchKeyword(line, "END", nullptr)) {
+    if (MayBeginOrEnd(line) && (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
+        vCal_MatchKeyword(line, "END", nullptr))) {
       if (vCal_MatchKeyword(line, "END", kind)) {
         code = CheckForm(r, line, form);
-        free(line);
+        Drop(r, line);
         if (code == 0) code = SettleEarlyDates(r, item, early);
         if (code != 0) break;
         *out = item;
@@ -406,7 +436,7 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
       if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
         // A component inside the item (VALARM, as iCalendar writes it) is
         // passed over with a warning; the item goes on.
-        free(line);
+        Drop(r, line);
         line = nullptr;
         code = NoteNumber(r, VCAL_F_UNKNOWN_PROP, VCAL_M_UNKNOWN_PROP);
         if (code == 0) code = SkipComponent(r, nullptr, 0, 0, nullptr);
@@ -414,7 +444,7 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
         continue;
       }
       bool calendar = vCal_MatchKeyword(line, "END", "VCALENDAR");
-      free(line);
+      Drop(r, line);
       line = nullptr;
       code = NoteNumber(r, VCAL_F_NO_RECOVERY,
                         todo ? VCAL_M_END_VTODO : VCAL_M_END_VEVENT);
@@ -432,7 +462,7 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     }
     Bump(&item->lineCount);
     PropertyNode* node = nullptr;
-    code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+    code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames);
     if (code != 0) break;
     if (node != nullptr) {
       line = nullptr;  // the node took the line over
@@ -476,15 +506,15 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     } else {
       if (!vCal_IsBlankLine(line))
         code = NoteNumber(r, VCAL_F_UNKNOWN_PROP, VCAL_M_UNKNOWN_PROP);
-      free(line);
+      Drop(r, line);
     }
     line = nullptr;
     if (code == 0) code = Read(r, &line);
   }
-  free(line);
+  Drop(r, line);
   if (item != nullptr) {
     vCal_DestroyPropertyList(&item->properties);
-    free(item);
+    vCal_FreeUnlessArena(item);
   }
   return code;
 }
@@ -499,21 +529,21 @@ uint32_t ReadCalendarProperties(Reader* r, VCalendarNode* calendar,
     char* line = nullptr;
     uint32_t code = Read(r, &line);
     if (code != 0) return code;
-    if (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
-        vCal_MatchKeyword(line, "END", nullptr)) {
+    if (MayBeginOrEnd(line) && (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
+        vCal_MatchKeyword(line, "END", nullptr))) {
       *term = line;
       return 0;
     }
     PropertyNode* node = nullptr;
-    code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+    code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames);
     if (code != 0) {
-      free(line);
+      Drop(r, line);
       return code;
     }
     if (node == nullptr) {
       if (!vCal_IsBlankLine(line))
         code = NoteNumber(r, VCAL_F_UNKNOWN_PROP, VCAL_M_UNKNOWN_PROP);
-      free(line);
+      Drop(r, line);
       if (code != 0) return code;
       continue;
     }
@@ -560,13 +590,13 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
     bool todo = !event && vCal_MatchKeyword(line, "BEGIN", "VTODO");
     if (vCal_MatchKeyword(line, "END", "VCALENDAR")) {
       code = CheckForm(r, line, VCAL_F_CALENDAR);
-      free(line);
+      Drop(r, line);
       if (code == 0) Bump(&handle->calendarsEnded);
       return code;
     }
     if (event || todo) {
       code = CheckForm(r, line, event ? VCAL_F_VEVENT : VCAL_F_VTODO);
-      free(line);
+      Drop(r, line);
       line = nullptr;
       uint32_t begin = r->lineNumber;
       uint32_t before = r->errorCount;
@@ -582,7 +612,7 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
         code = Dropped(handle, item, begin, todo,
                        "it is not closed by its own END line");
         vCal_DestroyPropertyList(&item->properties);
-        free(item);
+        vCal_FreeUnlessArena(item);
         if (code != 0) return code;
         if (calendarEnded) {
           Bump(&handle->calendarsEnded);
@@ -624,13 +654,13 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
           code = Dropped(handle, item, begin, todo, DropReason(*r));
         }
         vCal_DestroyPropertyList(&item->properties);
-        free(item);
+        vCal_FreeUnlessArena(item);
         if (code != 0) return code;
       } else {
         code = ListLeftOut(r, handle, item, begin, todo);
         if (code != 0) {
           vCal_DestroyPropertyList(&item->properties);
-          free(item);
+          vCal_FreeUnlessArena(item);
           return code;
         }
         if (event) {
@@ -646,13 +676,13 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
         }
       }
     } else if (vCal_IsBlankLine(line)) {
-      free(line);
+      Drop(r, line);
     } else if (vCal_MatchKeyword(line, "BEGIN", nullptr)) {
       // Another component (VJOURNAL, VTIMEZONE, ...) stops nothing: it is
       // passed over, listed (a time-zone definition is no entry of anyone's
       // and goes unlisted), and the read goes on.
       bool zone = vCal_MatchKeyword(line, "BEGIN", "VTIMEZONE");
-      free(line);
+      Drop(r, line);
       line = nullptr;
       uint32_t begin = r->lineNumber;
       code = NoteNumber(r, VCAL_F_UNKNOWN_BEGIN, VCAL_M_UNKNOWN_BEGIN);
@@ -663,7 +693,7 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
     } else {
       // A line between items that is no BEGIN (a stray property or END) is
       // dropped with its finding; the read goes on.
-      free(line);
+      Drop(r, line);
       code = NoteNumber(r, VCAL_F_UNKNOWN_BEGIN, VCAL_M_UNKNOWN_BEGIN);
       if (code != 0) return code;
     }
@@ -691,7 +721,7 @@ uint32_t SkipCalendar(Reader* r, ParseTreeHandle* handle) {
     }
     if (vCal_MatchKeyword(line, "END", nullptr)) {
       bool calendar = depth == 0 && vCal_MatchKeyword(line, "END", "VCALENDAR");
-      free(line);
+      Drop(r, line);
       if (calendar) {
         Bump(&handle->calendarsEnded);
         return 0;
@@ -713,15 +743,15 @@ uint32_t SkipCalendar(Reader* r, ParseTreeHandle* handle) {
         todo = vCal_MatchKeyword(line, "BEGIN", "VTODO");
       }
       ++depth;
-      free(line);
+      Drop(r, line);
       continue;
     }
     PropertyNode* node = nullptr;
     if (depth == 1 && begin != 0 && item.properties == nullptr &&
         vCal_MatchKeyword(line, "SUMMARY", nullptr)) {
-      code = vCal_GetPropertyFromLine(&node, line, vCal_PropertyNames);
+      code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames);
       if (code != 0) {
-        free(line);
+        Drop(r, line);
         return code;
       }
     }
@@ -729,7 +759,7 @@ uint32_t SkipCalendar(Reader* r, ParseTreeHandle* handle) {
       *link = node;  // the node took the line over
       link = &node->next;
     } else {
-      free(line);
+      Drop(r, line);
     }
   }
 }
@@ -745,7 +775,7 @@ uint32_t ReadCalendars(Reader* r, ParseTreeHandle* handle,
       if (code == VCAL_END_OF_STREAM) return 0;
       if (code != 0) return code;
       if (vCal_MatchKeyword(line, "BEGIN", "VCALENDAR")) break;
-      free(line);
+      Drop(r, line);
       line = nullptr;
       if (r->progress != nullptr) {
         code = Report(r);
@@ -756,14 +786,14 @@ uint32_t ReadCalendars(Reader* r, ParseTreeHandle* handle,
     VCalendarNode* calendar = nullptr;
     code = vCal_CreateVCalendarNode(&calendar);
     if (code != 0) {
-      free(line);
+      Drop(r, line);
       return code;
     }
     *link = calendar;
     link = &calendar->next;
     Bump(&handle->calendarsBegun);
     code = CheckForm(r, line, VCAL_F_CALENDAR);
-    free(line);
+    Drop(r, line);
     line = nullptr;
     uint32_t foundBefore = *versionFound;
     char versionBefore[VCAL_VERSION_SIZE];
@@ -793,7 +823,7 @@ uint32_t ReadCalendars(Reader* r, ParseTreeHandle* handle,
       code = ReadItems(r, handle, calendar, line);
       line = nullptr;
     }
-    free(line);
+    Drop(r, line);
     if (code == VCAL_END_OF_STREAM) return VCAL_ENDED_INSIDE;
     if (code != 0) return code;
   }
@@ -869,7 +899,14 @@ static uint32_t ParseTree(ParseTreeHandle** handle, void* stream,
   ParseTreeHandle* tree = nullptr;
   uint32_t code = vCal_CreateParseTreeHandle(&tree);
   if (code != 0) return code;
+  tree->blocks = vCal_ArenaCreate();
+  if (tree->blocks == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_ParseTreeFromStreamGet (malloc)");
+    DestroyParseTree(&tree);
+    return VCAL_NO_MEMORY;
+  }
   Reader r{};
+  r.arena = tree->blocks;
   r.stream = stream;
   r.next = next;
   r.text = text;

@@ -622,7 +622,7 @@ uint32_t GetRecurTimeList(BK_LIST* times, const PresenceBlock* present,
                           const TimeCell* firstRDate,
                           const TimeCell* firstExDate, int32_t startMinute,
                           uint32_t duration) {
-  const uint32_t* slot = present->slot;
+  const uint8_t* slot = present->slot;
   BK_LIST list = nullptr, ex = nullptr;
   uint32_t code = BK_ListCreate(&list, sizeof(VELAPI_TimeAndMisc), 0,
                                 BK_LIST_PLAIN, nullptr, nullptr);

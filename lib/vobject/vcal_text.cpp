@@ -7,10 +7,27 @@
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_text.h"
 
+namespace {
+
+// vCal_Upper of every byte, looked up rather than worked out in the
+// compares of the names.
+struct FoldTable {
+  unsigned char upper[256] = {};
+  constexpr FoldTable() {
+    for (int c = 0; c < 256; ++c)
+      upper[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+};
+constexpr FoldTable kFold;
+
+}  // namespace
+
 // Matches word at s as a case-insensitive prefix; the position after it.
 static const char* MatchWord(const char* s, const char* word) {
   for (; *word != '\0'; ++word, ++s)
-    if (vCal_Upper(*s) != vCal_Upper(*word)) return nullptr;
+    if (kFold.upper[static_cast<unsigned char>(*s)] !=
+        kFold.upper[static_cast<unsigned char>(*word)])
+      return nullptr;
   return s;
 }
 
@@ -35,6 +52,9 @@ struct FirstLetters {
   bool usable = true;
   uint8_t begin[257] = {};
   uint8_t ids[VCAL_P_COUNT] = {};
+  // Each name's second letter (upper case; 0 for a name of one letter), so
+  // that most names are passed over without a compare.
+  char second[VCAL_P_COUNT] = {};
   explicit FirstLetters(const char* const* table) {
     uint8_t count[256] = {};
     for (uint16_t i = 0; i < VCAL_P_COUNT; ++i) {
@@ -49,6 +69,9 @@ struct FirstLetters {
       if (table[i] != nullptr)
         ids[next[static_cast<unsigned char>(vCal_Upper(table[i][0]))]++] =
             static_cast<uint8_t>(i);
+    for (uint16_t k = 0; k < VCAL_P_COUNT; ++k)
+      if (table[ids[k]] != nullptr && table[ids[k]][0] != '\0')
+        second[k] = vCal_Upper(table[ids[k]][1]);
   }
 };
 
@@ -65,9 +88,13 @@ uint16_t vCal_FindPropertyId(const char* const* table, const char* line) {
     static const FirstLetters index(vCal_PropertyNames);
     if (index.usable) {
       const unsigned char c = static_cast<unsigned char>(first);
-      for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k)
+      // s[1] is there: s[0] matched a letter of a name.
+      const char next = c != 0 ? vCal_Upper(s[1]) : '\0';
+      for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k) {
+        if (index.second[k] != '\0' && index.second[k] != next) continue;
         if (MatchWord(s, table[index.ids[k]]) != nullptr)
           return static_cast<uint16_t>(index.ids[k] + 1);
+      }
       return 0;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_arena.h"
 #include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_text.h"
 
@@ -82,6 +83,40 @@ uint32_t vCal_CreateParseTreeHandle(ParseTreeHandle** handle) {
   return 0;
 }
 
+namespace {
+
+// The frees of a list walk: what lies in block memory stays for its tree.
+void FreeProperties(PropertyNode* node, vCalArenaProbe* probe) {
+  while (node != nullptr) {
+    PropertyNode* next = node->next;
+    probe->Free(node->text);
+    probe->Free(node);
+    node = next;
+  }
+}
+
+void FreeItems(VEventNode* node, vCalArenaProbe* probe) {
+  while (node != nullptr) {
+    VEventNode* next = node->next;
+    FreeProperties(node->properties, probe);
+    probe->Free(node);
+    node = next;
+  }
+}
+
+void FreeCalendars(VCalendarNode* node, vCalArenaProbe* probe) {
+  while (node != nullptr) {
+    VCalendarNode* next = node->next;
+    FreeProperties(node->properties, probe);
+    FreeItems(node->firstEvent, probe);
+    FreeItems(node->firstTodo, probe);
+    probe->Free(node);
+    node = next;
+  }
+}
+
+}  // namespace
+
 uint32_t vCal_DestroyPropertyList(PropertyNode** first) {
   if (first == nullptr) {
     WriteErrLog(2, VCAL_NULL_ARG, "vCal_DestroyPropertyList (first)");
@@ -89,12 +124,18 @@ uint32_t vCal_DestroyPropertyList(PropertyNode** first) {
   }
   PropertyNode* node = *first;
   *first = nullptr;
-  while (node != nullptr) {
-    PropertyNode* next = node->next;
-    free(node->text);
-    free(node);
-    node = next;
+  vCalArenaProbe probe(nullptr);
+  FreeProperties(node, &probe);
+  return 0;
+}
+
+uint32_t vCal_ReplacePropertyText(PropertyNode* node, char* text) {
+  if (node == nullptr) {
+    WriteErrLog(2, VCAL_NULL_ARG, "vCal_ReplacePropertyText (node)");
+    return VCAL_NULL_ARG;
   }
+  vCal_FreeUnlessArena(node->text);
+  node->text = text;
   return 0;
 }
 
@@ -105,12 +146,8 @@ static uint32_t DestroyItems(VEventNode** first, const char* name) {
   }
   VEventNode* node = *first;
   *first = nullptr;
-  while (node != nullptr) {
-    VEventNode* next = node->next;
-    vCal_DestroyPropertyList(&node->properties);
-    free(node);
-    node = next;
-  }
+  vCalArenaProbe probe(nullptr);
+  FreeItems(node, &probe);
   return 0;
 }
 
@@ -129,14 +166,8 @@ uint32_t DestroyVCalendarList(VCalendarNode** first) {
   }
   VCalendarNode* node = *first;
   *first = nullptr;
-  while (node != nullptr) {
-    VCalendarNode* next = node->next;
-    vCal_DestroyPropertyList(&node->properties);
-    vCal_DestroyVEventList(&node->firstEvent);
-    vCal_DestroyVTodoList(&node->firstTodo);
-    free(node);
-    node = next;
-  }
+  vCalArenaProbe probe(nullptr);
+  FreeCalendars(node, &probe);
   return 0;
 }
 
@@ -151,12 +182,15 @@ uint32_t DestroyParseTree(ParseTreeHandle** handle) {
     WriteErrLog(2, VCAL_NO_TREE, "DestroyParseTree (handle)");
     return VCAL_NO_TREE;
   }
-  uint32_t code = DestroyVCalendarList(&h->firstCalendar);
-  if (code != 0)
-    WriteErrLog(2, code, "DestroyParseTree: (DestroyVCalendarList)");
+  // The walk frees only what was put into the tree with malloc; the block
+  // memory goes after it at once.
+  vCalArenaProbe probe(h->blocks);
+  FreeCalendars(h->firstCalendar, &probe);
+  h->firstCalendar = nullptr;
+  vCal_ArenaDestroy(h->blocks);
   vCal_FreeNotTaken(&h->notTaken);
   free(h);
-  return code;
+  return 0;
 }
 
 uint32_t vCal_GetFirstCalendar(ParseTreeHandle* handle,

@@ -609,7 +609,7 @@ uint32_t vCal_VerifyAllPropertyCounted(PresenceBlock* present,
                                        uint32_t lineNumber, uint32_t kind,
                                        uint32_t* errors) {
   char message[VCAL_MSG_SIZE];
-  const uint32_t* slot = present->slot;
+  const uint8_t* slot = present->slot;
   uint32_t code = 0;
   if (kind == VCAL_ITEM_CALENDAR) {
     if (!slot[VCAL_S_VERSION]) {

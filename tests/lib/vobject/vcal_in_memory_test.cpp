@@ -107,6 +107,18 @@ void ExpectAlike(const std::string& text, const std::string& what) {
   EXPECT_EQ(stream.all, memory.all) << what;
 }
 
+// A calendar of items enough to fill many of the tree's blocks, lines of
+// every length among them.
+std::string Many(const std::string& head, const std::string& event, const std::string& tail) {
+  std::string text = head;
+  for (int k = 0; k < 600; ++k) {
+    text += event;
+    text.insert(text.size() - 12, "LOCATION:" + std::string(static_cast<size_t>(k * 7 % 400), 'r') +
+                                      "\r\n");
+  }
+  return text + tail;
+}
+
 // Line ends, folds, soft breaks, NUL bytes and texts cut short: each is a
 // place where the line reader's run over the buffer meets its byte-wise
 // state machine.
@@ -151,6 +163,16 @@ TEST(VcalInMemory, AwkwardTextsReadAsFromAByteSource) {
                                    "\r\nb\r\nEND:VEVENT\r\n" +
                                    tail},
       {"bytes above 127", head + "BEGIN:VEVENT\r\nSUMMARY:\xc3\xa9t\xe9\xff\r\n" + event + tail},
+      {"a line longer than the tree's blocks",
+       head + "BEGIN:VEVENT\r\nDTSTART:20270105T090000Z\r\nSUMMARY:" +
+           std::string(100000, 's') + "\r\nEND:VEVENT\r\n" + event + tail},
+      {"'=' ending lines that are no soft breaks",
+       head + "BEGIN:VEVENT\r\nDTSTART:20270105T090000Z\r\nSUMMARY:a=\r\nLOCATION:b=\n"
+              "UID:c=\rEND:VEVENT\r\n" + tail},
+      {"a blank or tab before a lone LF or CR",
+       head + "BEGIN:VEVENT\nDTSTART:20270105T090000Z \nSUMMARY:a\t\rUID:b \r\n"
+              "END:VEVENT\r\n" + tail},
+      {"many items across the tree's blocks", Many(head, event, tail)},
   };
   for (const auto& c : cases) ExpectAlike(c.text, c.name);
 }

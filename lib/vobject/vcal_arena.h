@@ -1,0 +1,62 @@
+// Block memory of a parse tree read from a text: the tree's property lines
+// and its item and property nodes are cut from a few large blocks, one after
+// the other, and all freed at once with the tree. Texts are kept without any
+// rounding; nodes are kept aligned.
+//
+// The tree's frees (DestroyParseTree, the list destroys) leave alone what
+// lies in block memory and free everything else as before, so a node or a
+// text that a caller put into a read tree with malloc is still freed with
+// it. A text of a read node is replaced with vCal_ReplacePropertyText.
+#ifndef QV_LIB_VOBJECT_VCAL_ARENA_H
+#define QV_LIB_VOBJECT_VCAL_ARENA_H
+
+#include <cstddef>
+#include <cstdlib>
+
+struct vCalArena;
+
+// A new, empty block memory; null when out of memory.
+vCalArena* vCal_ArenaCreate();
+// Frees every block (null: nothing).
+void vCal_ArenaDestroy(vCalArena* arena);
+
+// A copy of n bytes with a NUL after them; null when out of memory.
+char* vCal_ArenaText(vCalArena* arena, const char* bytes, size_t n);
+// Hands the text back when it was the last one taken (its room serves the
+// next); any other text stays until the memory is destroyed.
+void vCal_ArenaGiveBack(vCalArena* arena, char* text);
+// size bytes, zeroed and aligned for any node; null when out of memory.
+void* vCal_ArenaNode(vCalArena* arena, size_t size);
+
+// Whether p lies in the blocks of a block memory still alive.
+bool vCal_InSomeArena(const void* p);
+// free(p) unless p lies in block memory (null: nothing).
+void vCal_FreeUnlessArena(void* p);
+
+// Asks, for many pointers in turn, whether each lies in one block memory
+// (or in any other alive): answers in a few compares while the pointers stay
+// in the two blocks of the last answers (a walk of the tree in its order of
+// reading goes from a node to its text, each in its own block, and on).
+class vCalArenaProbe {
+ public:
+  explicit vCalArenaProbe(const vCalArena* arena) : arena_(arena) {}
+  bool Holds(const void* p) {
+    const char* c = static_cast<const char*>(p);
+    return (c >= start_[0] && c < end_[0]) || (c >= start_[1] && c < end_[1]) ||
+           HoldsElsewhere(c);
+  }
+  // free(p) unless held.
+  void Free(void* p) {
+    if (p != nullptr && !Holds(p)) free(p);
+  }
+
+ private:
+  bool HoldsElsewhere(const char* c);
+
+  const vCalArena* arena_;
+  const char* start_[2] = {nullptr, nullptr};
+  const char* end_[2] = {nullptr, nullptr};
+  int older_ = 0;  // the slot the next block found goes into
+};
+
+#endif
