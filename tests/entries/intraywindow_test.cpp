@@ -10,8 +10,11 @@
 
 #include <Xm/Xm.h>
 
+#include <Xm/ToggleB.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/CApplication.h"
 #include "app/CommandHooks.h"
@@ -25,13 +28,76 @@
 #include "platform/grid/XmLGrid.h"
 #include "tests/ui/scaled_time.h"
 #include "tests/views/motif/window_fixture.h"
+#include "app/CPrefsServices.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/CDrag.h"
+#include "ui/CMenuObject.h"
+#include "ui/CPopupMenu.h"
+#include "ui/Commands.h"
 #include "ui/CStatusBar.h"
 #include "ui/CWindow.h"
 
 namespace {
 
 using window_fixture::AgendaWindowFixture;
+
+bool Viewable(Widget w) {
+  if (w == nullptr || !XtIsRealized(w)) return false;
+  XWindowAttributes a;
+  return XGetWindowAttributes(XtDisplay(w), XtWindow(w), &a) != 0 && a.map_state == IsViewable;
+}
+
+// The managed items of a menu in order, each as its label, "(off)" after
+// an insensitive one.
+std::vector<std::string> MenuItems(Widget menu) {
+  std::vector<std::string> out;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) {
+    Widget child = children[i];
+    if (!XtIsManaged(child) || std::strcmp(XtName(child), "Separator") == 0) continue;
+    out.push_back(qv::LabelText(child) + (XtIsSensitive(child) ? "" : " (off)"));
+  }
+  return out;
+}
+
+// The texts and font tags of a cell string: "text=TAG" for each segment.
+std::vector<std::string> Segments(XmString string) {
+  std::vector<std::string> out;
+  XmStringContext context = nullptr;
+  if (!XmStringInitContext(&context, string)) return out;
+  char* text = nullptr;
+  XmStringCharSet tag = nullptr;
+  XmStringDirection direction;
+  Boolean separator = False;
+  while (XmStringGetNextSegment(context, &text, &tag, &direction, &separator)) {
+    std::string t = text != nullptr ? text : "";
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (!t.empty()) out.push_back(t + "=" + (tag != nullptr ? tag : ""));
+    XtFree(text);
+    XtFree(tag);
+  }
+  XmStringFreeContext(context);
+  return out;
+}
+
+// The font name of the render table's rendition of the tag ("" without).
+std::string FontOfTag(Widget w, const char* tag) {
+  XmRenderTable table = nullptr;
+  XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+  if (table == nullptr) return "";
+  XmRendition rendition = XmRenderTableGetRendition(table, const_cast<char*>(tag));
+  if (rendition == nullptr) return "";
+  char* name = nullptr;
+  Arg args[1];
+  XtSetArg(args[0], XmNfontName, &name);
+  XmRenditionRetrieve(rendition, args, 1);
+  std::string out = name != nullptr && name != reinterpret_cast<char*>(XmAS_IS) ? name : "";
+  XmRenditionFree(rendition);
+  return out;
+}
 
 class IntrayWindowTest : public AgendaWindowFixture {
  protected:
@@ -179,6 +245,60 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
   drag(row, folder(KDR_INTRAY_ACCEPTED));
   ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
   row = Row("Dragged talk");
+  EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
+}
+
+// Button 3 on a row opens the in-tray's entry popup over that row: its
+// items for one entry and their states by the row's rights (Tobin's
+// meeting: no delete, cut or reschedule; reply items on). "Will Attend"
+// chosen with the pointer writes her acceptance. On a folder row no popup
+// opens.
+TEST_F(IntrayWindowTest, TheRowsPopupAnswersAnInvitationWithThePointer) {
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  const VELAPI_xInstanceId instance = Invite("Popup talk", kClock + 120);
+  OpenIntray();
+  CIntrayListBox* tree = intray_->GetTree();
+  KDR_Folder* row = Row("Popup talk");
+  ASSERT_NE(row, nullptr);
+  CPopupMenu* popup = intray_->GetPopupMenu();
+  ASSERT_NE(popup, nullptr);
+  Widget menu = popup->GetMenuWidget();
+
+  // A folder row under the pointer: selected, but no popup.
+  KDR_Folder* newFolder = row->GetParent();
+  ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(newFolder)));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  qv::WaitUntil([] { return false; }, 400);
+  EXPECT_TRUE(tree->IsFolderSelected(newFolder));
+  EXPECT_FALSE(Viewable(menu));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  qv::ProcessPending();
+
+  ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(row)));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(menu); }));
+  qv::WaitUntil([] { return false; }, 300);
+  EXPECT_TRUE(tree->IsFolderSelected(row));
+  EXPECT_FALSE(tree->IsFolderSelected(newFolder));
+  EXPECT_EQ(MenuItems(menu),
+            (std::vector<std::string>{"Cut Meeting (off)", "Copy Meeting", "Delete Meeting (off)",
+                                      "Find Meeting", "View Meeting...", "Duplicate Meeting",
+                                      "Reschedule Meeting... (off)", "Print Meeting...",
+                                      "Will Attend", "Will Not Attend", "Will Confirm Later",
+                                      "Send Mail..."}));
+  EXPECT_TRUE(XmToggleButtonGetState(popup->GetItemWidget(CMD_POPUPREPLAYWILLCONFIRM)))
+      << "not answered yet";
+  qv::SaveScreenshot(None, "intray_entry_popup");
+
+  Widget item = popup->GetItemWidget(CMD_POPUPREPLYWILLATT);
+  Position ix = 0, iy = 0;
+  Dimension iw = 0, ih = 0;
+  XtVaGetValues(item, XmNx, &ix, XmNy, &iy, XmNwidth, &iw, XmNheight, &ih, nullptr);
+  ASSERT_TRUE(qv::PointerTo(menu, ix + iw / 2, iy + ih / 2));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
+  qv::WaitUntil([&] { return !Viewable(menu); }, 2000);
+  row = Row("Popup talk");
   EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
 }
 
