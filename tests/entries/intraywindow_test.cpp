@@ -10,6 +10,10 @@
 
 #include <Xm/Xm.h>
 
+#include <Xm/CascadeB.h>
+#include <Xm/CascadeBG.h>
+#include <Xm/Separator.h>
+#include <Xm/SeparatoG.h>
 #include <Xm/ToggleB.h>
 
 #include <cstring>
@@ -32,7 +36,8 @@
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/CDrag.h"
-#include "ui/CMenuObject.h"
+#include "ui/CListener.h"
+#include "ui/CommandState.h"
 #include "ui/CPopupMenu.h"
 #include "ui/Commands.h"
 #include "ui/CStatusBar.h"
@@ -86,8 +91,9 @@ std::vector<std::string> Segments(XmString string) {
 // The font name of the render table's rendition of the tag ("" without).
 std::string FontOfTag(Widget w, const char* tag) {
   XmRenderTable table = nullptr;
-  XtVaGetValues(w, XmNrenderTable, &table, nullptr);
+  XtVaGetValues(w, XmNfontList, &table, nullptr);
   if (table == nullptr) return "";
+
   XmRendition rendition = XmRenderTableGetRendition(table, const_cast<char*>(tag));
   if (rendition == nullptr) return "";
   char* name = nullptr;
@@ -246,6 +252,91 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
   ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
   row = Row("Dragged talk");
   EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
+}
+
+// The window as it opens: the shell's icon from the icon table, the
+// Show Icons toggle as the agenda preferences say, no menu separator left
+// with nothing before it by the commands the in-tray hides; its tree
+// draws user and folder names in the BOLD font of its fontList resource,
+// which a resource line of the user's changes.
+TEST_F(IntrayWindowTest, TheWindowsIconMenusIconsToggleAndBoldRowFont) {
+  CommandHooks::Get().getShowIcons = [] { return true; };
+  // The states given to the Show Icons toggle while the window is made.
+  struct ToggleRecorder : CListener {
+    void ListenToMessage(uint32_t message, uintptr_t param) override {
+      auto* state = reinterpret_cast<CommandState*>(param);
+      if (message == kCmdMsgSetToggle && state->command == CMD_TOGGLEICONS)
+        states.push_back(state->toggle);
+    }
+    std::vector<int> states;
+  } toggles;
+  auto* application = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());
+  ASSERT_NE(application, nullptr);
+  application->AddCommandListener(&toggles);
+  OpenIntray();
+  application->RemoveCommandListener(&toggles);
+  Pixmap icon = None;
+  XtVaGetValues(intray_->GetShell(), XmNiconPixmap, &icon, nullptr);
+  EXPECT_NE(icon, static_cast<Pixmap>(None));
+  EXPECT_NE(icon, static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP));
+
+  EXPECT_EQ(toggles.states, (std::vector<int>{1}));
+
+  // Every pulldown of the menu bar: a shown separator has a shown item
+  // between it and the one before (or the menu's top).
+  WidgetList cascades = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(intray_->GetMenuBar(), XmNchildren, &cascades, XmNnumChildren, &count, nullptr);
+  int pulldowns = 0;
+  for (Cardinal i = 0; i < count; ++i) {
+    Widget pulldown = nullptr;
+    if (!XmIsCascadeButton(cascades[i]) && !XmIsCascadeButtonGadget(cascades[i])) continue;
+    XtVaGetValues(cascades[i], XmNsubMenuId, &pulldown, nullptr);
+    if (pulldown == nullptr) continue;
+    ++pulldowns;
+    WidgetList items = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(pulldown, XmNchildren, &items, XmNnumChildren, &n, nullptr);
+    int since = 0;
+    for (Cardinal j = 0; j < n; ++j) {
+      if (!XtIsManaged(items[j])) continue;
+      if (XmIsSeparator(items[j]) || XmIsSeparatorGadget(items[j])) {
+        EXPECT_GT(since, 0) << XtName(cascades[i]) << " separator " << j;
+        since = 0;
+      } else {
+        ++since;
+      }
+    }
+  }
+  EXPECT_GT(pulldowns, 3);
+
+  CIntrayListBox* tree = intray_->GetTree();
+  ASSERT_GT(tree->GetRowCount(), 2u);
+  EXPECT_NE(FontOfTag(tree->GetGrid(), "BOLD").find("helvetica-bold"), std::string::npos);
+  EXPECT_NE(FontOfTag(tree->GetGrid(), "NORMAL").find("helvetica-medium"), std::string::npos);
+  auto cell = [&](uint32_t row) {
+    XmString s = tree->BuildCellString(tree->GetRowFolder(row), 0);
+    std::vector<std::string> out = Segments(s);
+    XmStringFree(s);
+    return out;
+  };
+  EXPECT_EQ(cell(0), (std::vector<std::string>{"Lindqvist, Maren ML.=BOLD"}));
+  EXPECT_EQ(cell(1), (std::vector<std::string>{"New Entries=BOLD"}));
+  qv::SaveScreenshot(XtWindow(intray_->GetShell()), "intray_window_bold_rows");
+
+  // The user's own resource line, as -xrm gives it, picks other fonts.
+  const std::string path = "*CIntrayWindow*frame.IntrayTree.fontList: ";
+  qv::AddResourceLines({path +
+                        "-*-courier-medium-r-*-*-*-120-*-*-*-*-iso8859-*=NORMAL, "
+                        "-*-courier-bold-r-*-*-*-120-*-*-*-*-iso8859-*=BOLD"});
+  delete intray_;
+  intray_ = nullptr;
+  OpenIntray();
+  EXPECT_NE(FontOfTag(intray_->GetTree()->GetGrid(), "BOLD").find("courier-bold"),
+            std::string::npos);
+  for (const std::string& line : window_fixture::FallbackLines())
+    if (line.compare(0, path.size() - 1, path.substr(0, path.size() - 1)) == 0)
+      qv::AddResourceLines({line});
 }
 
 // Button 3 on a row opens the in-tray's entry popup over that row: its
