@@ -339,6 +339,42 @@ TEST_F(IntrayWindowTest, TheWindowsIconMenusIconsToggleAndBoldRowFont) {
       qv::AddResourceLines({line});
 }
 
+// A reminder whose title is longer than its label shows the title cut to
+// the label's width less 120 pixels, ending in "..."; the window's shell
+// has its icon.
+TEST_F(IntrayWindowTest, AReminderTitleLongerThanItsLabelIsCut) {
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  const std::string title =
+      "Quarterly budget review with the whole harbour office, the finance group and the auditors "
+      "from the head office";
+  const VELAPI_xInstanceId instance = Invite(title.c_str(), kClock + 2);
+  session_.Db()->EvInstAttReminderForItemSet(instance, kMarenId, 1, 1);
+  ASSERT_EQ(session_.Shared()->RefreshAttendance({instance, kMarenId}, 0), 0u);
+  ASSERT_EQ(session_.Shared()->NotifyChanges(nullptr, true), 0u);
+  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() != nullptr; }, 5000));
+  CReminderWindow* window = CReminderWindow::Get();
+  ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
+  qv::ProcessPending();
+  Widget label = XtNameToWidget(window->GetMainForm(), "*data_title");
+  ASSERT_NE(label, nullptr);
+  const std::string shown = qv::LabelText(label);
+  ASSERT_GT(shown.size(), 3u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  EXPECT_EQ(title.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+  Dimension width = 0;
+  XmFontList fonts = nullptr;
+  XmString string = nullptr;
+  XtVaGetValues(label, XmNwidth, &width, XmNfontList, &fonts, XmNlabelString, &string, nullptr);
+  EXPECT_LE(static_cast<int>(XmStringWidth(fonts, string)), static_cast<int>(width) - 120);
+  EXPECT_GT(static_cast<int>(XmStringWidth(fonts, string)), static_cast<int>(width) - 120 - 40)
+      << "cut no shorter than it must";
+  XmStringFree(string);
+  Pixmap icon = None;
+  XtVaGetValues(window->GetShell(), XmNiconPixmap, &icon, nullptr);
+  EXPECT_NE(icon, static_cast<Pixmap>(None));
+  qv::SaveScreenshot(XtWindow(window->GetShell()), "reminder_window_long_title");
+}
+
 // Button 3 on a row opens the in-tray's entry popup over that row: its
 // items for one entry and their states by the row's rights (Tobin's
 // meeting: no delete, cut or reschedule; reply items on). "Will Attend"
