@@ -16,6 +16,7 @@
 #include <Xm/SeparatoG.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +117,9 @@ class IntrayWindowTest : public AgendaWindowFixture {
     KDR_DateAndTime::SyncWithServerClock();
   }
   void TearDown() override {
+    // The periodic refresh a test armed stops with the session.
+    if (auto* application = dynamic_cast<CApplication*>(CApplicationBase::GetApplication()))
+      application->StopSessionServices();
     delete intray_;
     intray_ = nullptr;
     if (CommandHooks::Get().stopSessionFrames) CommandHooks::Get().stopSessionFrames();
@@ -373,6 +377,53 @@ TEST_F(IntrayWindowTest, AReminderTitleLongerThanItsLabelIsCut) {
   XtVaGetValues(window->GetShell(), XmNiconPixmap, &icon, nullptr);
   EXPECT_NE(icon, static_cast<Pixmap>(None));
   qv::SaveScreenshot(XtWindow(window->GetShell()), "reminder_window_long_title");
+}
+
+// The application's periodic refresh is the new-entries poll. With
+// CheckNewEntries on it comes every CheckInterval minutes: Tobin's
+// invitation, stamped after the reference time, reaches "New Entries",
+// the in-tray indicator lights and, with PopupWarn on, box 22465 says so
+// (closed with Return). Off, the refresh comes every 15 minutes and
+// reloads, lights and announces nothing.
+TEST_F(IntrayWindowTest, ThePeriodicRefreshAnnouncesAnInvitationOnlyWithCheckNewEntriesOn) {
+  InstallPrefsServices();
+  auto* application = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());
+  ASSERT_NE(application, nullptr);
+  KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
+  ASSERT_NE(prefs, nullptr);
+  prefs->CheckInterval = 1;
+  prefs->PopupWarn = 1;
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  OpenIntray();
+  AlertWatcher watcher(shell());
+  watcher.Then({AlertAnswer::kXdotoolKey, 1, "Return", "intray_new_entries_notice"});
+  auto asked = [](unsigned long ms) {
+    const std::vector<unsigned long>& all = ScaledTime::Asked();
+    return std::count(all.begin(), all.end(), ms);
+  };
+
+  // Off: the 15-minute refresh fires once and is armed again.
+  prefs->CheckNewEntries = 0;
+  application->ArmRefreshTimer(true);
+  Invite("Unseen talk", kClock + 120);
+  ASSERT_TRUE(qv::WaitUntil([&] { return asked(15 * 60000ul) >= 2; }, 5000));
+  qv::ProcessPending();
+  EXPECT_EQ(Row("Unseen talk"), nullptr);
+  EXPECT_FALSE(IntrayLit());
+  EXPECT_TRUE(watcher.seen.empty());
+
+  // On: a refresh a minute after arming.
+  prefs->CheckNewEntries = 1;
+  application->ArmRefreshTimer(true);
+  EXPECT_EQ(ScaledTime::Asked().back(), 60000ul);
+  ASSERT_TRUE(qv::WaitUntil([&] { return !watcher.seen.empty(); }, 5000));
+  EXPECT_EQ(watcher.seen[0].message,
+            "New entries have been added to your Agenda.  Please check the In-tray.");
+  ASSERT_TRUE(qv::WaitUntil([&] { return Row("Unseen talk") != nullptr; }, 3000));
+  EXPECT_EQ(Row("Unseen talk")->GetParent()->GetFolderType(), KDR_INTRAY_NEW);
+  EXPECT_TRUE(IntrayLit());
+  qv::ProcessPending();
+  qv::SaveScreenshot(XtWindow(intray_->GetShell()), "intray_after_refresh");
 }
 
 // Button 3 on a row opens the in-tray's entry popup over that row: its
