@@ -298,7 +298,11 @@ static bool PointerInGrid(Widget grid, int& x, int& y) {
 
 void CIntrayListBox::OnDragOver(Widget w, XtPointer client, XmDragProcCallbackStruct* call) {
   CDrop::OnDragOver(w, client, call);
-  if (call == nullptr || call->dropSiteStatus != XmVALID_DROP_SITE) return;
+  if (call == nullptr || call->reason == XmCR_DROP_SITE_LEAVE_MESSAGE ||
+      call->dropSiteStatus != XmVALID_DROP_SITE) {
+    ClearDropHighlight();
+    return;
+  }
   // The drag's kind and attendee from its type: "INTRAY kind number node".
   Atom* targets = nullptr;
   Cardinal count = 0;
@@ -317,7 +321,27 @@ void CIntrayListBox::OnDragOver(Widget w, XtPointer client, XmDragProcCallbackSt
   call->dropSiteStatus = folder != nullptr ? XmVALID_DROP_SITE : XmINVALID_DROP_SITE;
   // The folder the drop would land on stands out while the pointer is on it.
   uint32_t row = 0;
-  if (folder != nullptr && FindRow(folder, row)) SelectRow(row);
+  if (folder != nullptr && FindRow(folder, row))
+    HighlightDropRow(static_cast<int>(row));
+  else
+    ClearDropHighlight();
+}
+
+void CIntrayListBox::HighlightDropRow(int row) {
+  if (row == m_highlighted || GetGrid() == nullptr) return;
+  if (m_highlighted >= 0 && static_cast<uint32_t>(m_highlighted) < GetRowCount())
+    XmLGridDeselectRow(GetGrid(), m_highlighted, False);
+  m_highlighted = row;
+  if (row >= 0) XmLGridSelectRow(GetGrid(), row, False);
+}
+
+void CIntrayListBox::OnDragStarted(Widget dragContext) {
+  CDrag::OnDragStarted(dragContext);
+  if (dragContext != nullptr) XtAddCallback(dragContext, XmNdropStartCallback, DropStartCB, this);
+}
+
+void CIntrayListBox::DropStartCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CIntrayListBox*>(client)->ClearDropHighlight();
 }
 
 void CIntrayListBox::AddDroppedObject(const KDR_DragObject& object) {
@@ -328,6 +352,8 @@ void CIntrayListBox::AddDroppedObject(const KDR_DragObject& object) {
   int x = m_x, y = m_y;
   PointerInGrid(GetGrid(), x, y);
   KDR_Folder* folder = DropFolderAt(x, y, object.GetType(), entry->GetAttId().xItemId);
+  // The reply may move rows: the highlight goes first.
+  ClearDropHighlight();
   if (folder == nullptr) return;
   try {
     folder->Drop(object);

@@ -91,13 +91,26 @@ class CIntrayListBox : public KDR_IntrayListBox,
   void OnDragOver(Widget w, XtPointer client, XmDragProcCallbackStruct* call) override;
   void AddDroppedObject(const KDR_DragObject& object) override;
   bool AcceptHelpDrop(Widget, Atom) override { return false; }
+  void DropFinished() override { ClearDropHighlight(); }
+  // The drop's start ends the highlight.
+  void OnDragStarted(Widget dragContext) override;
+
+  // The folder row a drag would drop on is shown selected, without
+  // notice, while the pointer is over it; the highlight goes when the
+  // pointer leaves it or the tree, and at the drop.
+  void HighlightDropRow(int row);
+  void ClearDropHighlight() { HighlightDropRow(-1); }
+  int GetHighlightedRow() const { return m_highlighted; }
 
   // The folder that takes a drag of the kind and attendee at the grid's
   // point, or null.
   KDR_Folder* DropFolderAt(int x, int y, uint32_t kind, const VELAPI_xItemId& item);
 
  private:
+  static void DropStartCB(Widget, XtPointer client, XtPointer);
+
   Widget m_messageParent;
+  int m_highlighted = -1;
 };
 
 class CIntrayWindow : public CWindow, public KDR_DataFrame {

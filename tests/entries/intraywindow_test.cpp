@@ -222,9 +222,13 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
       if (tree->GetRowFolder(r)->GetFolderType() == kind) return tree->GetRowFolder(r);
     return nullptr;
   };
-  // The gesture runs in a process of its own: Motif's drag loop holds the
-  // event loop from the press until the release.
-  auto drag = [&](KDR_Folder* from, KDR_Folder* onto) {
+  // The gesture runs in a process of its own while this one goes on with
+  // its events, Motif's drag loop holding them from the press until the
+  // release. `shot`, when given, names a picture of the screen taken with
+  // the pointer over the target, before the release.
+  const std::string before = qv::SaveScreenshot(XtWindow(intray_->GetShell()), "intray_before_drag");
+  const std::string folderOfShots = before.substr(0, before.find_last_of('/') + 1);
+  auto drag = [&](KDR_Folder* from, KDR_Folder* onto, const std::string& shot) {
     Widget grid = tree->GetGrid();
     const int y0 = RowMiddle(from), y1 = RowMiddle(onto);
     ASSERT_GE(y0, 0);
@@ -235,24 +239,36 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
     XTranslateCoordinates(d, XtWindow(grid), DefaultRootWindow(d), 120, y0, &fx, &fy, &child);
     XTranslateCoordinates(d, XtWindow(grid), DefaultRootWindow(d), 120, y1, &tx, &ty, &child);
     const std::string move = "xdotool mousemove ";
+    const std::string xwd = folderOfShots + shot + ".xwd";
+    const std::string picture =
+        shot.empty() || folderOfShots.empty() ? "" : "xwd -root -silent -out '" + xwd + "'; ";
     const std::string script =
-        move + std::to_string(fx) + " " + std::to_string(fy) +
+        "( " + move + std::to_string(fx) + " " + std::to_string(fy) +
         "; sleep 0.3; xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fx + 15) + " " +
         std::to_string(fy + 8) + "; sleep 0.3; " + move + std::to_string(tx) + " " +
         std::to_string(ty) + "; sleep 0.3; " + move + std::to_string(tx + 5) + " " +
-        std::to_string(ty + 1) + "; sleep 0.3; xdotool mouseup 2 &";
+        std::to_string(ty + 1) + "; sleep 0.3; " + picture + "xdotool mouseup 2 ) &";
     ASSERT_EQ(std::system(script.c_str()), 0);
     qv::WaitUntil([] { return false; }, 1600);
     qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
     qv::WaitUntil([] { return false; }, 300);
+    if (!picture.empty()) {
+      const std::string png = folderOfShots + shot + ".png";
+      std::system(("convert 'xwd:" + xwd + "' '" + png + "' 2>/dev/null").c_str());
+    }
   };
   KDR_Folder* row = Row("Dragged talk");
   ASSERT_NE(row, nullptr);
-  drag(row, folder(KDR_INTRAY_SENT));
+  drag(row, folder(KDR_INTRAY_SENT), "");
   EXPECT_EQ(ServerReply(instance).substr(0, 3), "0/0") << "sent out takes no drop";
+  // The folders passed on the way were shown as targets only while the
+  // pointer was on them.
+  EXPECT_EQ(tree->GetHighlightedRow(), -1);
+  for (uint32_t kind : {KDR_INTRAY_NEW, KDR_INTRAY_ACCEPTED, KDR_INTRAY_SENT})
+    EXPECT_FALSE(tree->IsFolderSelected(folder(kind))) << kind;
   row = Row("Dragged talk");
   ASSERT_NE(row, nullptr);
-  drag(row, folder(KDR_INTRAY_ACCEPTED));
+  drag(row, folder(KDR_INTRAY_ACCEPTED), "intray_drag_over_accepted");
   ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
   row = Row("Dragged talk");
   EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
