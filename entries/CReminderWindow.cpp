@@ -370,6 +370,8 @@ void CReminderWindow::MapCB(Widget, XtPointer client, XtPointer) {
 void CReminderWindow::TitleStructureEH(Widget, XtPointer client, XEvent* event, Boolean*) {
   // The title's room is known once the label is on the screen, and
   // changes with the window's width.
-  if (event->type == MapNotify || event->type == ConfigureNotify)
-    static_cast<CReminderWindow*>(client)->FitLabels();
+  // Only texts an alarm put there are fitted again.
+  auto* self = static_cast<CReminderWindow*>(client);
+  if ((event->type == MapNotify || event->type == ConfigureNotify) && self->m_fitted[0].width >= 0)
+    self->FitLabels();
 }
