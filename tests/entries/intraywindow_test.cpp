@@ -35,6 +35,7 @@
 #include "tests/views/motif/window_fixture.h"
 #include "app/CPrefsServices.h"
 #include "prefs/KDR_CalPrefsDlog.h"
+#include "tests/platform/guisupport/font_tag.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/CDrag.h"
 #include "ui/CListener.h"
@@ -86,23 +87,6 @@ std::vector<std::string> Segments(XmString string) {
     XtFree(tag);
   }
   XmStringFreeContext(context);
-  return out;
-}
-
-// The font name of the render table's rendition of the tag ("" without).
-std::string FontOfTag(Widget w, const char* tag) {
-  XmRenderTable table = nullptr;
-  XtVaGetValues(w, XmNfontList, &table, nullptr);
-  if (table == nullptr) return "";
-
-  XmRendition rendition = XmRenderTableGetRendition(table, const_cast<char*>(tag));
-  if (rendition == nullptr) return "";
-  char* name = nullptr;
-  Arg args[1];
-  XtSetArg(args[0], XmNfontName, &name);
-  XmRenditionRetrieve(rendition, args, 1);
-  std::string out = name != nullptr && name != reinterpret_cast<char*>(XmAS_IS) ? name : "";
-  XmRenditionFree(rendition);
   return out;
 }
 
@@ -332,8 +316,8 @@ TEST_F(IntrayWindowTest, TheWindowsIconMenusIconsToggleAndBoldRowFont) {
 
   CIntrayListBox* tree = intray_->GetTree();
   ASSERT_GT(tree->GetRowCount(), 2u);
-  EXPECT_NE(FontOfTag(tree->GetGrid(), "BOLD").find("helvetica-bold"), std::string::npos);
-  EXPECT_NE(FontOfTag(tree->GetGrid(), "NORMAL").find("helvetica-medium"), std::string::npos);
+  EXPECT_NE(qv::FontNameOfTag(tree->GetGrid(), "BOLD").find("helvetica-bold"), std::string::npos);
+  EXPECT_NE(qv::FontNameOfTag(tree->GetGrid(), "NORMAL").find("helvetica-medium"), std::string::npos);
   auto cell = [&](uint32_t row) {
     XmString s = tree->BuildCellString(tree->GetRowFolder(row), 0);
     std::vector<std::string> out = Segments(s);
@@ -352,7 +336,7 @@ TEST_F(IntrayWindowTest, TheWindowsIconMenusIconsToggleAndBoldRowFont) {
   delete intray_;
   intray_ = nullptr;
   OpenIntray();
-  EXPECT_NE(FontOfTag(intray_->GetTree()->GetGrid(), "BOLD").find("courier-bold"),
+  EXPECT_NE(qv::FontNameOfTag(intray_->GetTree()->GetGrid(), "BOLD").find("courier-bold"),
             std::string::npos);
   for (const std::string& line : window_fixture::FallbackLines())
     if (line.compare(0, path.size() - 1, path.substr(0, path.size() - 1)) == 0)

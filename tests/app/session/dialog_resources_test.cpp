@@ -6,6 +6,7 @@
 // labels wherever they sit in the dialog, the application-wide lines the
 // buttons, and a user's line of the same name wins over the built-in one.
 #include "tests/app/session/session_fixture.h"
+#include "tests/platform/guisupport/font_tag.h"
 #include "tests/platform/guisupport/label_text.h"
 
 #include <X11/IntrinsicP.h>
@@ -682,19 +683,6 @@ TEST_F(FallbackDialogs, TheInTrayAndReminderWindowsTakeTheirLines) {
        "-*-courier-bold-r-*-*-*-120-*-*-*-*-iso8859-*=BOLD"}));
   StartServer();
   SignOn();
-  auto fontOf = [](Widget w, const char* tag) {
-    XmRenderTable table = nullptr;
-    XtVaGetValues(w, XmNfontList, &table, nullptr);
-    XmRendition rendition = table != nullptr ? XmRenderTableGetRendition(table, const_cast<char*>(tag)) : nullptr;
-    if (rendition == nullptr) return std::string();
-    char* name = nullptr;
-    Arg args[1];
-    XtSetArg(args[0], XmNfontName, &name);
-    XmRenditionRetrieve(rendition, args, 1);
-    std::string out = name != nullptr && name != reinterpret_cast<char*>(XmAS_IS) ? name : "";
-    XmRenditionFree(rendition);
-    return out;
-  };
 
   WindowRect rect;
   auto* intray = new CIntrayWindow("CIntrayWindow", 0, true, rect);
@@ -705,8 +693,8 @@ TEST_F(FallbackDialogs, TheInTrayAndReminderWindowsTakeTheirLines) {
   EXPECT_EQ(height, 500);
   Widget tree = XtNameToWidget(intray->GetMainForm(), "*IntrayTree");
   ASSERT_NE(tree, nullptr);
-  EXPECT_NE(fontOf(tree, "NORMAL").find("helvetica-medium"), std::string::npos);
-  EXPECT_NE(fontOf(tree, "BOLD").find("courier-bold"), std::string::npos) << "the user's line";
+  EXPECT_NE(qv::FontNameOfTag(tree, "NORMAL").find("helvetica-medium"), std::string::npos);
+  EXPECT_NE(qv::FontNameOfTag(tree, "BOLD").find("courier-bold"), std::string::npos) << "the user's line";
   char* title = nullptr;
   XtVaGetValues(intray->GetShell(), XmNtitle, &title, nullptr);
   EXPECT_STREQ(title, "In-tray");
