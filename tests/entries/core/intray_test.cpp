@@ -359,6 +359,7 @@ TEST_F(IntrayTest, TheEntryPopupFollowsTheKindsAndRightsOfTheSelectedRows) {
   TobinInvites("Five mornings", starts);
   TobinInvites("Bank holiday", {LocalDay(2)}, {kTobinId, kMarenId}, 1);
   Entry("With Tobin", LocalDay(1) + 900, 30, 0, {kMarenId, kTobinId});
+  Entry("For Tobin", LocalDay(1) + 960, 30, 0, {kTobinId});
   OpenIntray();
   Folder(KDR_INTRAY_SENT)->Expand();
   KDR_Folder* budget = Row("Budget talk");
@@ -382,6 +383,8 @@ TEST_F(IntrayTest, TheEntryPopupFollowsTheKindsAndRightsOfTheSelectedRows) {
   const std::vector<Case> cases = {
       {"an invitation", {budget}, true, "Budget talk", 3, true, false, true, true, false},
       {"her own meeting", {Row("With Tobin")}, true, "With Tobin", 4, true, false, true, true, true},
+      {"her meeting she does not attend", {Row("For Tobin")}, true, "For Tobin", 4, false, false,
+       true, true, true},
       {"a closed repeating row", {Row("Five mornings")}, true, "Five mornings", 3, true, true, true,
        false, false},
       {"a holiday", {Row("Bank holiday")}, true, "Bank holiday", 3, true, false, true, true, false},
