@@ -12,12 +12,14 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "entries/CEntryListHooks.h"
+#include "entries/CShellIcon.h"
 #include "entries/core/KDR_IntrayEvent.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "platform/grid/XmLGrid.h"
 #include "platform/grid/XmLTree.h"
 #include "ui/CAlert.h"
+#include "ui/CPopupMenu.h"
 #include "ui/CWindowCore.h"
 #include "ui/Commands.h"
 
@@ -201,16 +203,6 @@ void CIntrayListBox::Reply(int confirmed, int attending) {
   UpdateSelectionState();
 }
 
-bool CIntrayListBox::CanFind() {
-  uint32_t count = 0;
-  KDR_Folder** selected = GetSelectedFolders(count);
-  uint32_t offering = 0;
-  for (uint32_t i = 0; i < count; ++i)
-    if (selected[i]->CanDoAction(KDR_INTRAY_CMD_SHOW)) ++offering;
-  delete[] selected;
-  return offering == 1;
-}
-
 void CIntrayListBox::LayOutColumns(uint32_t width) {
   SetMinimumWidth(550);
   SetTotalWidth(width);
@@ -306,7 +298,11 @@ static bool PointerInGrid(Widget grid, int& x, int& y) {
 
 void CIntrayListBox::OnDragOver(Widget w, XtPointer client, XmDragProcCallbackStruct* call) {
   CDrop::OnDragOver(w, client, call);
-  if (call == nullptr || call->dropSiteStatus != XmVALID_DROP_SITE) return;
+  if (call == nullptr || call->reason == XmCR_DROP_SITE_LEAVE_MESSAGE ||
+      call->dropSiteStatus != XmVALID_DROP_SITE) {
+    ClearDropHighlight();
+    return;
+  }
   // The drag's kind and attendee from its type: "INTRAY kind number node".
   Atom* targets = nullptr;
   Cardinal count = 0;
@@ -325,7 +321,27 @@ void CIntrayListBox::OnDragOver(Widget w, XtPointer client, XmDragProcCallbackSt
   call->dropSiteStatus = folder != nullptr ? XmVALID_DROP_SITE : XmINVALID_DROP_SITE;
   // The folder the drop would land on stands out while the pointer is on it.
   uint32_t row = 0;
-  if (folder != nullptr && FindRow(folder, row)) SelectRow(row);
+  if (folder != nullptr && FindRow(folder, row))
+    HighlightDropRow(static_cast<int>(row));
+  else
+    ClearDropHighlight();
+}
+
+void CIntrayListBox::HighlightDropRow(int row) {
+  if (row == m_highlighted || GetGrid() == nullptr) return;
+  if (m_highlighted >= 0 && static_cast<uint32_t>(m_highlighted) < GetRowCount())
+    XmLGridDeselectRow(GetGrid(), m_highlighted, False);
+  m_highlighted = row;
+  if (row >= 0) XmLGridSelectRow(GetGrid(), row, False);
+}
+
+void CIntrayListBox::OnDragStarted(Widget dragContext) {
+  CDrag::OnDragStarted(dragContext);
+  if (dragContext != nullptr) XtAddCallback(dragContext, XmNdropStartCallback, DropStartCB, this);
+}
+
+void CIntrayListBox::DropStartCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CIntrayListBox*>(client)->ClearDropHighlight();
 }
 
 void CIntrayListBox::AddDroppedObject(const KDR_DragObject& object) {
@@ -336,6 +352,8 @@ void CIntrayListBox::AddDroppedObject(const KDR_DragObject& object) {
   int x = m_x, y = m_y;
   PointerInGrid(GetGrid(), x, y);
   KDR_Folder* folder = DropFolderAt(x, y, object.GetType(), entry->GetAttId().xItemId);
+  // The reply may move rows: the highlight goes first.
+  ClearDropHighlight();
   if (folder == nullptr) return;
   try {
     folder->Drop(object);
@@ -370,6 +388,11 @@ CIntrayWindow::CIntrayWindow(const char* name, uint8_t iconic, bool show, const 
     for (uint32_t c : {CMD_INCREASESPACING, CMD_DECREASESPACING, CMD_TIMECOMPRESS,
                        CMD_TIMEEXPAND, CMD_COLORS, CMD_CHANGEGROUP})
       ShowCommandInWindow(this, c, false, 3);
+    SetShellIconFromTable(m_shell, 187);
+    if (auto* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication()))
+      app->UpdateToggleIconsCommand();
+    // The hidden commands leave separators with nothing between them.
+    CWindow::TidyMenuSeparators(this, GetMenuBar());
     Open();
     CWindow::InstallTranslations(GetMainForm(), nullptr);
   } catch (int kind) {
@@ -441,18 +464,24 @@ void CIntrayWindow::Show() {
   }
 }
 
-bool CIntrayWindow::AllowsEventPopup() {
-  if (m_tree == nullptr) return false;
-  uint32_t count = 0;
-  KDR_Folder** selected = m_tree->GetSelectedFolders(count);
-  bool allowed = true;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t kind = selected[i]->GetFolderType();
-    if ((kind >= KDR_INTRAY_NEW && kind <= KDR_INTRAY_REFUSED) || kind == KDR_INTRAY_USER)
-      allowed = false;
-  }
-  delete[] selected;
-  return allowed;
+bool CIntrayWindow::AllowsEventPopup() { return m_tree != nullptr && m_tree->AllowsPopup(); }
+
+void CIntrayWindow::PopupMenu(XEvent* event) {
+  CPopupMenu* menu = GetPopupMenu();
+  if (menu == nullptr || m_tree == nullptr || GetCurrentObject() == nullptr) return;
+  KDR_IntrayPopup popup;
+  if (!m_tree->GetPopup(popup)) return;
+  menu->SetSeveralSelected(popup.multiEntry);
+  SetPopupKind(kPopupKindIntray);
+  // Every item sensitive to begin with: the rows' answers take away what
+  // does not apply.
+  for (uint32_t c : {CMD_CUT, CMD_COPY, CMD_DELETESELECTION, CMD_FINDENTRY, CMD_EDITSELECTION,
+                     CMD_DUPLICATESELECTION, CMD_RESCHEDULESELECTION, CMD_PRINTSELECTION})
+    menu->SetItemSensitive(c, true);
+  CAgendaObject* object = static_cast<CAgendaObject*>(m_tree);
+  menu->UpdateFromSelection(object, popup.reply);
+  menu->SetItemSensitive(CMD_FINDENTRY, m_tree->CanFindEntry());
+  menu->PopupForEntries(event, popup.entry, popup.perms);
 }
 
 void CIntrayWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), 10142); }

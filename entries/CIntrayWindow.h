@@ -68,7 +68,13 @@ class CIntrayListBox : public KDR_IntrayListBox,
   // Commands 13 (1, 1), 14 (1, 0) and 15 (0, 0) on every selected row
   // that offers them.
   void Reply(int confirmed, int attending) override;
-  bool CanFind() override;
+  // The selection's answers are the in-tray view's.
+  bool CanFind() override { return CanFindEntry(); }
+  bool CanCopy() override { return CanCopySelection(); }
+  bool CanReschedule() override { return CanRescheduleSelection(); }
+  KDR_Event* GetSelectedEvent() override { return GetSelectedEntry(); }
+  bool IsMixedSelection() override { return IsMultiEntry(); }
+  bool IsHolidaySelection() override { return AllSelectedAreHolidays(); }
 
   void LayOutColumns(uint32_t width) override;
   void OnActivate(KDR_Folder* folder) override;
@@ -85,13 +91,26 @@ class CIntrayListBox : public KDR_IntrayListBox,
   void OnDragOver(Widget w, XtPointer client, XmDragProcCallbackStruct* call) override;
   void AddDroppedObject(const KDR_DragObject& object) override;
   bool AcceptHelpDrop(Widget, Atom) override { return false; }
+  void DropFinished() override { ClearDropHighlight(); }
+  // The drop's start ends the highlight.
+  void OnDragStarted(Widget dragContext) override;
+
+  // The folder row a drag would drop on is shown selected, without
+  // notice, while the pointer is over it; the highlight goes when the
+  // pointer leaves it or the tree, and at the drop.
+  void HighlightDropRow(int row);
+  void ClearDropHighlight() { HighlightDropRow(-1); }
+  int GetHighlightedRow() const { return m_highlighted; }
 
   // The folder that takes a drag of the kind and attendee at the grid's
   // point, or null.
   KDR_Folder* DropFolderAt(int x, int y, uint32_t kind, const VELAPI_xItemId& item);
 
  private:
+  static void DropStartCB(Widget, XtPointer client, XtPointer);
+
   Widget m_messageParent;
+  int m_highlighted = -1;
 };
 
 class CIntrayWindow : public CWindow, public KDR_DataFrame {
@@ -109,6 +128,8 @@ class CIntrayWindow : public CWindow, public KDR_DataFrame {
   void Print() override { PrintInTray(); }
   // No entry popup while a folder or user row is selected.
   bool AllowsEventPopup() override;
+  // The entry popup of the in-tray's item set over the selected rows.
+  void PopupMenu(XEvent* event) override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;
   VELAPI_xItemId GetOwnerId() override { return KDR_DataFrame::GetOwnerId(); }
   uint32_t GetAccessMode() override { return KDR_DataFrame::GetAccessMode(); }

@@ -9,6 +9,7 @@
 #include "controls/CNumberField.h"
 #include "controls/CU32ComboBox.h"
 #include "controls/ControlMessages.h"
+#include "entries/CShellIcon.h"
 #include "data/KDR_Database.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_AppServices.h"
@@ -155,6 +156,7 @@ void CReminderWindow::create(Widget parent) {
   XtVaSetValues(rem_icon, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5, XmNleftAttachment,
                 XmATTACH_FORM, XmNleftOffset, 5, nullptr);
   data_title = Label("data_title", form1);
+  XtAddEventHandler(data_title, StructureNotifyMask, False, TitleStructureEH, this);
   XtVaSetValues(data_title, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
                 XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, rem_icon, XmNleftOffset, 10,
                 XmNrightAttachment, XmATTACH_FORM, nullptr);
@@ -233,6 +235,7 @@ void CReminderWindow::create(Widget parent) {
   title.LoadString(4466);
   SetTitle(title);
   if (m_shell != nullptr) XtVaSetValues(m_shell, XmNiconName, title.GetBuffer(), nullptr);
+  SetShellIconFromTable(m_shell, 193);
 }
 
 void CReminderWindow::Show(CReminderFrame* frame, uint32_t snoozeCountdown) {
@@ -277,10 +280,10 @@ void CReminderWindow::Display() {
       {lblDescription, &description}, {lblStartTime, &startTimeLabel}, {txtStartTime, &startTime},
       {lblEndTime, &endTimeLabel},    {txtEndTime, &endTime},          {lblStartDate, &startDateLabel},
       {txtStartDate, &startDate},     {lblEndDate, &endDateLabel},     {txtEndDate, &endDate},
-      {txtAlarmNumber, &alarmNumber}, {s_location, &location},         {s_details, &details},
-      {data_title, &title}};
+      {txtAlarmNumber, &alarmNumber}};
   for (const auto& t : texts)
     if (t.first != nullptr) SetLabelStringIfChanged(t.first, *t.second);
+  FitLabels();
   static const int kKindIcons[] = {196, 200, 200, 198, 199, 197};
   if (m_current.kind <= KDR_ALARM_DAY_EVENT)
     ShowIcon(rem_icon, kKindIcons[m_current.kind], m_kindPixmap);
@@ -292,6 +295,29 @@ void CReminderWindow::Display() {
   if (btn_snooze != nullptr) XtSetSensitive(btn_snooze, m_snoozeCount != 0);
   if (m_unit != nullptr && m_snoozeUnit >= 0) m_unit->SelectIndex(m_snoozeUnit);
   if (btn_next != nullptr) XtSetSensitive(btn_next, GetAlarmCount() > 1);
+}
+
+void CReminderWindow::FitLabels() {
+  const int kWhole = 1 << 20;
+  int titleWidth = kWhole;
+  if (data_title != nullptr && XtIsRealized(data_title)) {
+    Dimension width = 0;
+    XtVaGetValues(data_title, XmNwidth, &width, nullptr);
+    titleWidth = static_cast<int>(width) - 120;
+  }
+  const struct {
+    Widget label;
+    const KDR_String& text;
+    int width;
+  } fits[3] = {{data_title, title, titleWidth}, {s_location, location, 324}, {s_details, details, 324}};
+  for (int i = 0; i < 3; ++i) {
+    FittedLabel& shown = m_fitted[i];
+    if (fits[i].label == nullptr) continue;
+    if (shown.width == fits[i].width && shown.text.Compare(fits[i].text) == 0) continue;
+    SetLabelStringFitted(fits[i].label, fits[i].text, fits[i].width);
+    shown.text = fits[i].text;
+    shown.width = fits[i].width;
+  }
 }
 
 void CReminderWindow::RestartFrameTimer() {
@@ -339,4 +365,13 @@ void CReminderWindow::ButtonCB(Widget w, XtPointer client, XtPointer) {
 void CReminderWindow::MapCB(Widget, XtPointer client, XtPointer) {
   auto* self = static_cast<CReminderWindow*>(client);
   if (self->m_frame != nullptr) self->m_frame->MakeAgendaCurrent();
+}
+
+void CReminderWindow::TitleStructureEH(Widget, XtPointer client, XEvent* event, Boolean*) {
+  // The title's room is known once the label is on the screen, and
+  // changes with the window's width.
+  // Only texts an alarm put there are fitted again.
+  auto* self = static_cast<CReminderWindow*>(client);
+  if ((event->type == MapNotify || event->type == ConfigureNotify) && self->m_fitted[0].width >= 0)
+    self->FitLabels();
 }

@@ -64,10 +64,21 @@ class CReminderWindow : public CWindow, public KDR_ReminderDlog {
  private:
   static void ButtonCB(Widget w, XtPointer client, XtPointer);
   static void MapCB(Widget w, XtPointer client, XtPointer);
+  static void TitleStructureEH(Widget w, XtPointer client, XEvent* event, Boolean*);
   Widget Label(const char* name, Widget parent);
   // Shows icon `id` of the icon table on the label (0: no picture); the
   // pixmap shown before is freed.
   void ShowIcon(Widget label, int id, Pixmap& held);
+  // The title cut to its label's width less 120 pixels (whole while the
+  // window is not on the screen), the location and the details to 324,
+  // each set again only when its text or room changed.
+  void FitLabels();
+
+  struct FittedLabel {
+    KDR_String text;
+    int width = -1;
+  };
+  FittedLabel m_fitted[3];
 
   CReminderFrame* m_frame;
   CU32ComboBox* m_unit = nullptr;

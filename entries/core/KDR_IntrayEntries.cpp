@@ -16,7 +16,7 @@
 
 namespace {
 const char kFile[] = "KDR_IntrayEntries.cpp";
-enum : uint8_t { kPlain = 0, kBold = 1 };
+enum : uint8_t { kPlain = 0, kBold = 2 };  // the tree draws style 2 in its "BOLD" font
 enum : uint32_t { kNoPicture = 3, kWeek = 10080, kDay = 1440 };
 
 uint32_t SaturatingAdd(uint32_t a, uint32_t b) {

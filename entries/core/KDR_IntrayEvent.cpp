@@ -14,7 +14,7 @@
 namespace {
 const char kFile[] = "KDR_IntrayEvent.cpp";
 const char kRepFile[] = "KDR_IntrayRepetitiveEvent.cpp";
-enum : uint8_t { kPlain = 0, kBold = 1 };
+enum : uint8_t { kPlain = 0, kBold = 2 };  // the tree draws style 2 in its "BOLD" font
 enum : uint32_t { kHolderRepeating = 1, kHolderSingle = 2, kHolderAttendee = 3 };
 const uint32_t kRowChanges = KDR_CHANGE_INSTANCE_TITLE | KDR_CHANGE_INSTANCE_TIME |
                              KDR_CHANGE_EVENT_FIELD16 | KDR_CHANGE_EVENT_FIELD64 |

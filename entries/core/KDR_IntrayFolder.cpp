@@ -5,7 +5,7 @@
 #include "lists/KDR_FolderListBox.h"
 
 namespace {
-enum : uint8_t { kPlain = 0, kBold = 1 };
+enum : uint8_t { kPlain = 0, kBold = 2 };  // the tree draws style 2 in its "BOLD" font
 enum : uint32_t { kNoPicture = 3 };
 
 void DeselectBelow(KDR_Folder* node, KDR_Folder* keep, KDR_FolderListBox* list) {

@@ -147,6 +147,102 @@ bool KDR_IntrayListBox::AllSelectedAreMeetings() {
   return true;
 }
 
+namespace {
+bool IsFolderOrUserRow(uint32_t kind) {
+  return (kind >= KDR_INTRAY_NEW && kind <= KDR_INTRAY_REFUSED) || kind == KDR_INTRAY_USER;
+}
+}  // namespace
+
+bool KDR_IntrayListBox::AllowsPopup() {
+  for (KDR_Folder* row : SelectedRows())
+    if (IsFolderOrUserRow(row->GetFolderType())) return false;
+  return true;
+}
+
+KDR_Event* KDR_IntrayListBox::GetSelectedEntry() {
+  std::vector<KDR_Folder*> rows = SelectedRows();
+  if (rows.empty()) return nullptr;
+  for (KDR_Folder* row : rows)
+    if (!row->CanDrag()) return nullptr;
+  auto* first = dynamic_cast<KDR_IntrayCoreEvent*>(rows.front());
+  return first != nullptr ? first->GetEntry() : nullptr;
+}
+
+bool KDR_IntrayListBox::IsMultiEntry() {
+  std::vector<KDR_Folder*> rows = SelectedRows();
+  if (rows.size() > 1) return true;
+  return rows.size() == 1 && !rows.front()->CanDoAction(KDR_INTRAY_CMD_SHOW);
+}
+
+bool KDR_IntrayListBox::CanCopySelection() {
+  for (KDR_Folder* row : SelectedRows()) {
+    const uint32_t kind = row->GetFolderType();
+    if (kind < KDR_INTRAY_NEW || kind > KDR_INTRAY_USER) return true;
+  }
+  return false;
+}
+
+bool KDR_IntrayListBox::CanFindEntry() {
+  int offering = 0;
+  for (KDR_Folder* row : SelectedRows())
+    if (row->CanDoAction(KDR_INTRAY_CMD_SHOW)) ++offering;
+  return offering == 1;
+}
+
+bool KDR_IntrayListBox::CanRescheduleSelection() {
+  KDR_Event* only = nullptr;
+  KDR_IntrayCoreEvent* onlyRow = nullptr;
+  int count = 0;
+  for (KDR_Folder* row : SelectedRows()) {
+    const uint32_t kind = row->GetFolderType();
+    if (kind == KDR_INTRAY_REPEATING) {
+      // An open repeating row's selected instance rows count themselves.
+      if (row->IsExpanded()) continue;
+      std::vector<KDR_Event*> instances;
+      static_cast<KDR_IntrayRepetitiveEvent*>(row)->CollectInstances(instances);
+      count += static_cast<int>(instances.size());
+      for (KDR_Event* e : instances) e->Release(1);
+      only = static_cast<KDR_IntrayCoreEvent*>(row)->GetEntry();
+      onlyRow = static_cast<KDR_IntrayCoreEvent*>(row);
+    } else if (IsEntryRow(kind)) {
+      ++count;
+      onlyRow = static_cast<KDR_IntrayCoreEvent*>(row);
+      only = onlyRow->GetEntry();
+    }
+    if (count > 1) return false;
+  }
+  if (count != 1 || only == nullptr || only->IsHoliday()) return false;
+  KDR_IntraySwitch scope(onlyRow->GetUserNode());
+  uint32_t view = 0, change = 0;
+  only->GetAccessLevel(GetFrame()->GetDatabase()->GetSharedData(), view, change);
+  return change == 1;
+}
+
+bool KDR_IntrayListBox::AllSelectedAreHolidays() {
+  for (KDR_Folder* row : SelectedRows())
+    if (row->GetFolderType() != KDR_INTRAY_HOLIDAY) return false;
+  return true;
+}
+
+bool KDR_IntrayListBox::GetPopup(KDR_IntrayPopup& popup) {
+  popup = KDR_IntrayPopup();
+  if (!AllowsPopup()) return false;
+  KDR_Event* entry = GetSelectedEntry();
+  KDR_Database* db = GetFrame()->GetDatabase();
+  if (entry == nullptr || db == nullptr) return false;
+  popup.entry = entry;
+  popup.perms = entry->GetPerms(db->GetSharedData(), db->GetItemId(), GetFrame()->GetOwnerId(),
+                                db->HasNodeWideRightFlag());
+  std::vector<KDR_Folder*> rows = SelectedRows();
+  KDR_Folder* first = rows.front();
+  if (IsEntryRow(first->GetFolderType()) && IsEventReplyable(static_cast<KDD_EVENTPERMS>(popup.perms))) {
+    KDR_IntrayUser* user = static_cast<KDR_IntrayCoreEvent*>(first)->GetUserNode();
+    popup.reply = user != nullptr && entry->IsAttendanceOf(user->GetUserId());
+  }
+  popup.multiEntry = IsMultiEntry();
+  return true;
+}
+
 void KDR_IntrayListBox::OperateOnSelection(uint32_t duplicate) {
   std::vector<KDR_Folder*> rows = SelectedRows();
   if (rows.empty()) return;

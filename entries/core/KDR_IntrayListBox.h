@@ -29,6 +29,16 @@ struct KDR_InstanceIdLess {
 typedef std::map<VELAPI_xInstanceId, VELAPI_EventInstance, KDR_InstanceIdLess>
     KDR_IntrayInstanceMap;
 
+class KDR_Event;
+
+// What the entry popup is given for the selected rows.
+struct KDR_IntrayPopup {
+  KDR_Event* entry = nullptr;  // the first selected row's entry
+  uint32_t perms = 0;          // the signed-on user's KDD_EVENTPERMS on it
+  bool reply = false;          // the reply items sensitive
+  bool multiEntry = false;     // the menu's "several selected"
+};
+
 class KDR_IntrayListBox : public KDR_DataView {
  public:
   explicit KDR_IntrayListBox(KDR_DataFrame* frame);
@@ -61,6 +71,28 @@ class KDR_IntrayListBox : public KDR_DataView {
   virtual void DeleteInstances(const std::vector<VELAPI_xInstanceId>& set) = 0;
   // Whether the instance's mail notice is due and the event's class.
   virtual bool NeedsNotice(const VELAPI_xInstanceId& instance, uint16_t& eventClass);
+
+  // The selection as the window and its entry popup see it.
+  // No popup while a folder or user row is selected.
+  bool AllowsPopup();
+  // The first selected row's entry when every selected row is an entry
+  // row (one that can be dragged), else null.
+  KDR_Event* GetSelectedEntry();
+  // Several rows, or one that cannot be shown in an agenda.
+  bool IsMultiEntry();
+  // Some selected row is an entry row.
+  bool CanCopySelection();
+  // Exactly one selected row can be shown in an agenda.
+  bool CanFindEntry();
+  // The selection holds exactly one entry (a closed repeating row: its
+  // instances), the user may change it and it is no holiday.
+  bool CanRescheduleSelection();
+  bool AllSelectedAreHolidays();
+  // The popup's entry, the permission of the signed-on user on it (the
+  // frame's owner as the agenda) and the reply flag: the first row is an
+  // entry row whose in-tray user attends it and the permission is reply
+  // or edit. False when no popup is due.
+  bool GetPopup(KDR_IntrayPopup& popup);
 
   KDR_IntrayUser* FindUser(const VELAPI_xItemId& user);
   KDR_IntrayUser* GetOwnUser();

@@ -10,8 +10,16 @@
 
 #include <Xm/Xm.h>
 
+#include <Xm/CascadeB.h>
+#include <Xm/CascadeBG.h>
+#include <Xm/Separator.h>
+#include <Xm/SeparatoG.h>
+#include <Xm/ToggleB.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/CApplication.h"
 #include "app/CommandHooks.h"
@@ -25,13 +33,62 @@
 #include "platform/grid/XmLGrid.h"
 #include "tests/ui/scaled_time.h"
 #include "tests/views/motif/window_fixture.h"
+#include "app/CPrefsServices.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "tests/platform/guisupport/font_tag.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/CDrag.h"
+#include "ui/CListener.h"
+#include "ui/CommandState.h"
+#include "ui/CPopupMenu.h"
+#include "ui/Commands.h"
 #include "ui/CStatusBar.h"
 #include "ui/CWindow.h"
 
 namespace {
 
 using window_fixture::AgendaWindowFixture;
+
+bool Viewable(Widget w) {
+  if (w == nullptr || !XtIsRealized(w)) return false;
+  XWindowAttributes a;
+  return XGetWindowAttributes(XtDisplay(w), XtWindow(w), &a) != 0 && a.map_state == IsViewable;
+}
+
+// The managed items of a menu in order, each as its label, "(off)" after
+// an insensitive one.
+std::vector<std::string> MenuItems(Widget menu) {
+  std::vector<std::string> out;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(menu, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) {
+    Widget child = children[i];
+    if (!XtIsManaged(child) || std::strcmp(XtName(child), "Separator") == 0) continue;
+    out.push_back(qv::LabelText(child) + (XtIsSensitive(child) ? "" : " (off)"));
+  }
+  return out;
+}
+
+// The texts and font tags of a cell string: "text=TAG" for each segment.
+std::vector<std::string> Segments(XmString string) {
+  std::vector<std::string> out;
+  XmStringContext context = nullptr;
+  if (!XmStringInitContext(&context, string)) return out;
+  char* text = nullptr;
+  XmStringCharSet tag = nullptr;
+  XmStringDirection direction;
+  Boolean separator = False;
+  while (XmStringGetNextSegment(context, &text, &tag, &direction, &separator)) {
+    std::string t = text != nullptr ? text : "";
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    if (!t.empty()) out.push_back(t + "=" + (tag != nullptr ? tag : ""));
+    XtFree(text);
+    XtFree(tag);
+  }
+  XmStringFreeContext(context);
+  return out;
+}
 
 class IntrayWindowTest : public AgendaWindowFixture {
  protected:
@@ -44,6 +101,9 @@ class IntrayWindowTest : public AgendaWindowFixture {
     KDR_DateAndTime::SyncWithServerClock();
   }
   void TearDown() override {
+    // The periodic refresh a test armed stops with the session.
+    if (auto* application = dynamic_cast<CApplication*>(CApplicationBase::GetApplication()))
+      application->StopSessionServices();
     delete intray_;
     intray_ = nullptr;
     if (CommandHooks::Get().stopSessionFrames) CommandHooks::Get().stopSessionFrames();
@@ -146,9 +206,13 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
       if (tree->GetRowFolder(r)->GetFolderType() == kind) return tree->GetRowFolder(r);
     return nullptr;
   };
-  // The gesture runs in a process of its own: Motif's drag loop holds the
-  // event loop from the press until the release.
-  auto drag = [&](KDR_Folder* from, KDR_Folder* onto) {
+  // The gesture runs in a process of its own while this one goes on with
+  // its events, Motif's drag loop holding them from the press until the
+  // release. `shot`, when given, names a picture of the screen taken with
+  // the pointer over the target, before the release.
+  const std::string before = qv::SaveScreenshot(XtWindow(intray_->GetShell()), "intray_before_drag");
+  const std::string folderOfShots = before.substr(0, before.find_last_of('/') + 1);
+  auto drag = [&](KDR_Folder* from, KDR_Folder* onto, const std::string& shot) {
     Widget grid = tree->GetGrid();
     const int y0 = RowMiddle(from), y1 = RowMiddle(onto);
     ASSERT_GE(y0, 0);
@@ -159,26 +223,260 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
     XTranslateCoordinates(d, XtWindow(grid), DefaultRootWindow(d), 120, y0, &fx, &fy, &child);
     XTranslateCoordinates(d, XtWindow(grid), DefaultRootWindow(d), 120, y1, &tx, &ty, &child);
     const std::string move = "xdotool mousemove ";
+    const std::string xwd = folderOfShots + shot + ".xwd";
+    const std::string picture =
+        shot.empty() || folderOfShots.empty() ? "" : "xwd -root -silent -out '" + xwd + "'; ";
     const std::string script =
-        move + std::to_string(fx) + " " + std::to_string(fy) +
+        "( " + move + std::to_string(fx) + " " + std::to_string(fy) +
         "; sleep 0.3; xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fx + 15) + " " +
         std::to_string(fy + 8) + "; sleep 0.3; " + move + std::to_string(tx) + " " +
         std::to_string(ty) + "; sleep 0.3; " + move + std::to_string(tx + 5) + " " +
-        std::to_string(ty + 1) + "; sleep 0.3; xdotool mouseup 2 &";
+        std::to_string(ty + 1) + "; sleep 0.3; " + picture + "xdotool mouseup 2 ) &";
     ASSERT_EQ(std::system(script.c_str()), 0);
     qv::WaitUntil([] { return false; }, 1600);
     qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
     qv::WaitUntil([] { return false; }, 300);
+    if (!picture.empty()) {
+      const std::string png = folderOfShots + shot + ".png";
+      std::system(("convert 'xwd:" + xwd + "' '" + png + "' 2>/dev/null").c_str());
+    }
   };
   KDR_Folder* row = Row("Dragged talk");
   ASSERT_NE(row, nullptr);
-  drag(row, folder(KDR_INTRAY_SENT));
+  drag(row, folder(KDR_INTRAY_SENT), "");
   EXPECT_EQ(ServerReply(instance).substr(0, 3), "0/0") << "sent out takes no drop";
+  // The folders passed on the way were shown as targets only while the
+  // pointer was on them.
+  EXPECT_EQ(tree->GetHighlightedRow(), -1);
+  for (uint32_t kind : {KDR_INTRAY_NEW, KDR_INTRAY_ACCEPTED, KDR_INTRAY_SENT})
+    EXPECT_FALSE(tree->IsFolderSelected(folder(kind))) << kind;
   row = Row("Dragged talk");
   ASSERT_NE(row, nullptr);
-  drag(row, folder(KDR_INTRAY_ACCEPTED));
+  drag(row, folder(KDR_INTRAY_ACCEPTED), "intray_drag_over_accepted");
   ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
   row = Row("Dragged talk");
+  EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
+}
+
+// The window as it opens: the shell's icon from the icon table, the
+// Show Icons toggle as the agenda preferences say, no menu separator left
+// with nothing before it by the commands the in-tray hides; its tree
+// draws user and folder names in the BOLD font of its fontList resource,
+// which a resource line of the user's changes.
+TEST_F(IntrayWindowTest, TheWindowsIconMenusIconsToggleAndBoldRowFont) {
+  CommandHooks::Get().getShowIcons = [] { return true; };
+  // The states given to the Show Icons toggle while the window is made.
+  struct ToggleRecorder : CListener {
+    void ListenToMessage(uint32_t message, uintptr_t param) override {
+      auto* state = reinterpret_cast<CommandState*>(param);
+      if (message == kCmdMsgSetToggle && state->command == CMD_TOGGLEICONS)
+        states.push_back(state->toggle);
+    }
+    std::vector<int> states;
+  } toggles;
+  auto* application = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());
+  ASSERT_NE(application, nullptr);
+  application->AddCommandListener(&toggles);
+  OpenIntray();
+  application->RemoveCommandListener(&toggles);
+  Pixmap icon = None;
+  XtVaGetValues(intray_->GetShell(), XmNiconPixmap, &icon, nullptr);
+  EXPECT_NE(icon, static_cast<Pixmap>(None));
+  EXPECT_NE(icon, static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP));
+
+  EXPECT_EQ(toggles.states, (std::vector<int>{1}));
+
+  // Every pulldown of the menu bar: a shown separator has a shown item
+  // between it and the one before (or the menu's top).
+  WidgetList cascades = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(intray_->GetMenuBar(), XmNchildren, &cascades, XmNnumChildren, &count, nullptr);
+  int pulldowns = 0;
+  for (Cardinal i = 0; i < count; ++i) {
+    Widget pulldown = nullptr;
+    if (!XmIsCascadeButton(cascades[i]) && !XmIsCascadeButtonGadget(cascades[i])) continue;
+    XtVaGetValues(cascades[i], XmNsubMenuId, &pulldown, nullptr);
+    if (pulldown == nullptr) continue;
+    ++pulldowns;
+    WidgetList items = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(pulldown, XmNchildren, &items, XmNnumChildren, &n, nullptr);
+    int since = 0;
+    for (Cardinal j = 0; j < n; ++j) {
+      if (!XtIsManaged(items[j])) continue;
+      if (XmIsSeparator(items[j]) || XmIsSeparatorGadget(items[j])) {
+        EXPECT_GT(since, 0) << XtName(cascades[i]) << " separator " << j;
+        since = 0;
+      } else {
+        ++since;
+      }
+    }
+  }
+  EXPECT_GT(pulldowns, 3);
+
+  CIntrayListBox* tree = intray_->GetTree();
+  ASSERT_GT(tree->GetRowCount(), 2u);
+  EXPECT_NE(qv::FontNameOfTag(tree->GetGrid(), "BOLD").find("helvetica-bold"), std::string::npos);
+  EXPECT_NE(qv::FontNameOfTag(tree->GetGrid(), "NORMAL").find("helvetica-medium"), std::string::npos);
+  auto cell = [&](uint32_t row) {
+    XmString s = tree->BuildCellString(tree->GetRowFolder(row), 0);
+    std::vector<std::string> out = Segments(s);
+    XmStringFree(s);
+    return out;
+  };
+  EXPECT_EQ(cell(0), (std::vector<std::string>{"Lindqvist, Maren ML.=BOLD"}));
+  EXPECT_EQ(cell(1), (std::vector<std::string>{"New Entries=BOLD"}));
+  qv::SaveScreenshot(XtWindow(intray_->GetShell()), "intray_window_bold_rows");
+
+  // The user's own resource line, as -xrm gives it, picks other fonts.
+  const std::string path = "*CIntrayWindow*frame.IntrayTree.fontList: ";
+  qv::AddResourceLines({path +
+                        "-*-courier-medium-r-*-*-*-120-*-*-*-*-iso8859-*=NORMAL, "
+                        "-*-courier-bold-r-*-*-*-120-*-*-*-*-iso8859-*=BOLD"});
+  delete intray_;
+  intray_ = nullptr;
+  OpenIntray();
+  EXPECT_NE(qv::FontNameOfTag(intray_->GetTree()->GetGrid(), "BOLD").find("courier-bold"),
+            std::string::npos);
+  for (const std::string& line : window_fixture::FallbackLines())
+    if (line.compare(0, path.size() - 1, path.substr(0, path.size() - 1)) == 0)
+      qv::AddResourceLines({line});
+}
+
+// A reminder whose title is longer than its label shows the title cut to
+// the label's width less 120 pixels, ending in "..."; the window's shell
+// has its icon.
+TEST_F(IntrayWindowTest, AReminderTitleLongerThanItsLabelIsCut) {
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  const std::string title =
+      "Quarterly budget review with the whole harbour office, the finance group and the auditors "
+      "from the head office";
+  const VELAPI_xInstanceId instance = Invite(title.c_str(), kClock + 2);
+  session_.Db()->EvInstAttReminderForItemSet(instance, kMarenId, 1, 1);
+  ASSERT_EQ(session_.Shared()->RefreshAttendance({instance, kMarenId}, 0), 0u);
+  ASSERT_EQ(session_.Shared()->NotifyChanges(nullptr, true), 0u);
+  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() != nullptr; }, 5000));
+  CReminderWindow* window = CReminderWindow::Get();
+  ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
+  qv::ProcessPending();
+  Widget label = XtNameToWidget(window->GetMainForm(), "*data_title");
+  ASSERT_NE(label, nullptr);
+  const std::string shown = qv::LabelText(label);
+  ASSERT_GT(shown.size(), 3u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  EXPECT_EQ(title.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+  Dimension width = 0;
+  XmFontList fonts = nullptr;
+  XmString string = nullptr;
+  XtVaGetValues(label, XmNwidth, &width, XmNfontList, &fonts, XmNlabelString, &string, nullptr);
+  EXPECT_LE(static_cast<int>(XmStringWidth(fonts, string)), static_cast<int>(width) - 120);
+  EXPECT_GT(static_cast<int>(XmStringWidth(fonts, string)), static_cast<int>(width) - 120 - 40)
+      << "cut no shorter than it must";
+  XmStringFree(string);
+  Pixmap icon = None;
+  XtVaGetValues(window->GetShell(), XmNiconPixmap, &icon, nullptr);
+  EXPECT_NE(icon, static_cast<Pixmap>(None));
+  qv::SaveScreenshot(XtWindow(window->GetShell()), "reminder_window_long_title");
+}
+
+// The application's periodic refresh is the new-entries poll. With
+// CheckNewEntries on it comes every CheckInterval minutes: Tobin's
+// invitation, stamped after the reference time, reaches "New Entries",
+// the in-tray indicator lights and, with PopupWarn on, box 22465 says so
+// (closed with Return). Off, the refresh comes every 15 minutes and
+// reloads, lights and announces nothing.
+TEST_F(IntrayWindowTest, ThePeriodicRefreshAnnouncesAnInvitationOnlyWithCheckNewEntriesOn) {
+  InstallPrefsServices();
+  auto* application = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());
+  ASSERT_NE(application, nullptr);
+  KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
+  ASSERT_NE(prefs, nullptr);
+  prefs->CheckInterval = 1;
+  prefs->PopupWarn = 1;
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  OpenIntray();
+  AlertWatcher watcher(shell());
+  watcher.Then({AlertAnswer::kXdotoolKey, 1, "Return", "intray_new_entries_notice"});
+  auto asked = [](unsigned long ms) {
+    const std::vector<unsigned long>& all = ScaledTime::Asked();
+    return std::count(all.begin(), all.end(), ms);
+  };
+
+  // Off: the 15-minute refresh fires once and is armed again.
+  prefs->CheckNewEntries = 0;
+  application->ArmRefreshTimer(true);
+  Invite("Unseen talk", kClock + 120);
+  ASSERT_TRUE(qv::WaitUntil([&] { return asked(15 * 60000ul) >= 2; }, 5000));
+  qv::ProcessPending();
+  EXPECT_EQ(Row("Unseen talk"), nullptr);
+  EXPECT_FALSE(IntrayLit());
+  EXPECT_TRUE(watcher.seen.empty());
+
+  // On: a refresh a minute after arming.
+  prefs->CheckNewEntries = 1;
+  application->ArmRefreshTimer(true);
+  EXPECT_EQ(ScaledTime::Asked().back(), 60000ul);
+  ASSERT_TRUE(qv::WaitUntil([&] { return !watcher.seen.empty(); }, 5000));
+  EXPECT_EQ(watcher.seen[0].message,
+            "New entries have been added to your Agenda.  Please check the In-tray.");
+  ASSERT_TRUE(qv::WaitUntil([&] { return Row("Unseen talk") != nullptr; }, 3000));
+  EXPECT_EQ(Row("Unseen talk")->GetParent()->GetFolderType(), KDR_INTRAY_NEW);
+  EXPECT_TRUE(IntrayLit());
+  qv::ProcessPending();
+  qv::SaveScreenshot(XtWindow(intray_->GetShell()), "intray_after_refresh");
+}
+
+// Button 3 on a row opens the in-tray's entry popup over that row: its
+// items for one entry and their states by the row's rights (Tobin's
+// meeting: no delete, cut or reschedule; reply items on). "Will Attend"
+// chosen with the pointer writes her acceptance. On a folder row no popup
+// opens.
+TEST_F(IntrayWindowTest, TheRowsPopupAnswersAnInvitationWithThePointer) {
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  const VELAPI_xInstanceId instance = Invite("Popup talk", kClock + 120);
+  OpenIntray();
+  CIntrayListBox* tree = intray_->GetTree();
+  KDR_Folder* row = Row("Popup talk");
+  ASSERT_NE(row, nullptr);
+  CPopupMenu* popup = intray_->GetPopupMenu();
+  ASSERT_NE(popup, nullptr);
+  Widget menu = popup->GetMenuWidget();
+
+  // A folder row under the pointer: selected, but no popup.
+  KDR_Folder* newFolder = row->GetParent();
+  ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(newFolder)));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  qv::WaitUntil([] { return false; }, 400);
+  EXPECT_TRUE(tree->IsFolderSelected(newFolder));
+  EXPECT_FALSE(Viewable(menu));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  qv::ProcessPending();
+
+  ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(row)));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(menu); }));
+  qv::WaitUntil([] { return false; }, 300);
+  EXPECT_TRUE(tree->IsFolderSelected(row));
+  EXPECT_FALSE(tree->IsFolderSelected(newFolder));
+  EXPECT_EQ(MenuItems(menu),
+            (std::vector<std::string>{"Cut Meeting (off)", "Copy Meeting", "Delete Meeting (off)",
+                                      "Find Meeting", "View Meeting...", "Duplicate Meeting",
+                                      "Reschedule Meeting... (off)", "Print Meeting...",
+                                      "Will Attend", "Will Not Attend", "Will Confirm Later",
+                                      "Send Mail..."}));
+  EXPECT_TRUE(XmToggleButtonGetState(popup->GetItemWidget(CMD_POPUPREPLAYWILLCONFIRM)))
+      << "not answered yet";
+  qv::SaveScreenshot(None, "intray_entry_popup");
+
+  Widget item = popup->GetItemWidget(CMD_POPUPREPLYWILLATT);
+  Position ix = 0, iy = 0;
+  Dimension iw = 0, ih = 0;
+  XtVaGetValues(item, XmNx, &ix, XmNy, &iy, XmNwidth, &iw, XmNheight, &ih, nullptr);
+  ASSERT_TRUE(qv::PointerTo(menu, ix + iw / 2, iy + ih / 2));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
+  qv::WaitUntil([&] { return !Viewable(menu); }, 2000);
+  row = Row("Popup talk");
   EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
 }
 

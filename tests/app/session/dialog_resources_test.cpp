@@ -6,6 +6,7 @@
 // labels wherever they sit in the dialog, the application-wide lines the
 // buttons, and a user's line of the same name wins over the built-in one.
 #include "tests/app/session/session_fixture.h"
+#include "tests/platform/guisupport/font_tag.h"
 #include "tests/platform/guisupport/label_text.h"
 
 #include <X11/IntrinsicP.h>
@@ -32,6 +33,8 @@
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
 #include "editors/CTaskDialog.h"
+#include "entries/CIntrayWindow.h"
+#include "entries/CReminderWindow.h"
 #include "foundation/KDR_String.h"
 #include "offline/CLocalConfig.h"
 #include "offline/COfflineFileAlert.h"
@@ -666,6 +669,70 @@ TEST_F(FallbackDialogs, EveryClassLineReachesItsWidget) {
          {"btn_ok", "OK"},
          {"btn_cancel", "Cancel"},
          {"btn_help", "Help"}});
+}
+
+// The in-tray and reminder windows are not dialogs run to an end: each is
+// made over the program's connection and read as it shows. The in-tray
+// takes its size and the tree's two fonts (a user's -xrm line changing
+// the bold one); the reminder window its labels and buttons.
+TEST_F(FallbackDialogs, TheInTrayAndReminderWindowsTakeTheirLines) {
+  ASSERT_NO_FATAL_FAILURE(Open(
+      {"-xrm",
+       "QuorvaneCalendar*CIntrayWindow*frame.IntrayTree.fontList: "
+       "-*-helvetica-medium-r-*-*-*-100-*-*-*-*-iso8859-*=NORMAL, "
+       "-*-courier-bold-r-*-*-*-120-*-*-*-*-iso8859-*=BOLD"}));
+  StartServer();
+  SignOn();
+
+  WindowRect rect;
+  auto* intray = new CIntrayWindow("CIntrayWindow", 0, true, rect);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(intray->GetShell()); }));
+  Dimension width = 0, height = 0;
+  XtVaGetValues(intray->GetShell(), XmNwidth, &width, XmNheight, &height, nullptr);
+  EXPECT_EQ(width, 900);
+  EXPECT_EQ(height, 500);
+  Widget tree = XtNameToWidget(intray->GetMainForm(), "*IntrayTree");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_NE(qv::FontNameOfTag(tree, "NORMAL").find("helvetica-medium"), std::string::npos);
+  EXPECT_NE(qv::FontNameOfTag(tree, "BOLD").find("courier-bold"), std::string::npos) << "the user's line";
+  char* title = nullptr;
+  XtVaGetValues(intray->GetShell(), XmNtitle, &title, nullptr);
+  EXPECT_STREQ(title, "In-tray");
+  qv::WaitUntil([] { return false; }, 300);  // drawn
+  XSync(display_, False);
+  qv::SaveScreenshot(None, "fallback-intray-window");
+  delete intray;
+  qv::ProcessPending();
+
+  auto* reminder = new CReminderWindow("CReminderWindow", nullptr);
+  reminder->CWindow::Show();
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(reminder->GetShell()); }));
+  Seen seen;
+  ReadLabels(reminder->GetMainForm(), seen);
+  XtVaGetValues(reminder->GetShell(), XmNtitle, &title, nullptr);
+  seen["title"] = title != nullptr ? title : "";
+  Check("CReminderWindow", seen,
+        {{"title", "Reminders"},
+         {"btn_snooze", "Snooze"},
+         {"btn_next", "Next"},
+         {"btn_clear", "Clear"},
+         {"btn_clearAll", "Clear All"},
+         {"btn_help", "Help..."},
+         {"lblAlarmNumber", "Alarm Number:"},
+         {"txtAlarmNumber", "n/x"},
+         {"lblStartDate", "Start Date:"},
+         {"lblStartTime", "Start Time:"},
+         {"lblEndDate", "End Date:"},
+         {"lblEndTime", "End Time:"},
+         {"lblLocation", "Location:"},
+         {"lblDetails", "Details:"},
+         {"data_title", "some title"},
+         {"lblDescription", "Your reminder for meeting:"}});
+  qv::WaitUntil([] { return false; }, 300);  // drawn
+  XSync(display_, False);
+  qv::SaveScreenshot(None, "fallback-reminder-window");
+  delete reminder;
+  qv::ProcessPending();
 }
 
 // A user's -xrm line of the same name replaces the built-in one, for a

@@ -23,8 +23,9 @@
 // The lists tests' vector of rows, read as in-tray rows.
 class IntrayRows : public VecFolderList {
  public:
-  // A row as its kind, indented by depth, icons as [n], bold words in
-  // stars and columns parted by " | ".
+  static constexpr uint8_t kBoldStyle = 2;
+  // A row as its kind, indented by depth, icons as [n], words of the
+  // tree's bold style (2) in stars and columns parted by " | ".
   static std::string Line(KDR_Folder* node) {
     KDR_FormatedText text = *node;
     std::string out(2 * (node->GetDepth() - 1), ' ');
@@ -39,7 +40,7 @@ class IntrayRows : public VecFolderList {
       bold = false;
     };
     for (uint32_t c = text.GetFirstWord(&w); c == 0; c = text.GetNextWord(&w)) {
-      const bool isBold = w.kind == 1 && std::string(w.text).find_first_not_of(' ') != std::string::npos;
+      const bool isBold = w.kind == kBoldStyle && std::string(w.text).find_first_not_of(' ') != std::string::npos;
       if (w.level != level) {
         closeBold();
         while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -49,7 +50,7 @@ class IntrayRows : public VecFolderList {
       if (isBold && !bold) {
         out += "*";
         bold = true;
-      } else if (!isBold && bold && w.kind != 1) {
+      } else if (!isBold && bold && w.kind != kBoldStyle) {
         closeBold();
         out += " ";
       }

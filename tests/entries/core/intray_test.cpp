@@ -345,6 +345,84 @@ TEST_F(IntrayTest, SelectingRowsKeepsTheSelectionInOneFolderAndFollowsTheRepeati
   EXPECT_TRUE(rows.IsFolderSelected(two));
 }
 
+// --- Entry popup ----------------------------------------------------------------------
+
+// What the popup is given for a selection: none over a folder or user row
+// or without an entry row; the reply items only where she attends with
+// reply or edit rights; "several" for more than one row or a row that has
+// no place in an agenda.
+TEST_F(IntrayTest, TheEntryPopupFollowsTheKindsAndRightsOfTheSelectedRows) {
+  StartAs();
+  TobinInvites("Budget talk", {LocalDay(1) + 600});
+  std::vector<uint32_t> starts;
+  for (int d = 1; d <= 5; ++d) starts.push_back(LocalDay(d) + 540);
+  TobinInvites("Five mornings", starts);
+  TobinInvites("Bank holiday", {LocalDay(2)}, {kTobinId, kMarenId}, 1);
+  Entry("With Tobin", LocalDay(1) + 900, 30, 0, {kMarenId, kTobinId});
+  Entry("For Tobin", LocalDay(1) + 960, 30, 0, {kTobinId});
+  OpenIntray();
+  Folder(KDR_INTRAY_SENT)->Expand();
+  KDR_Folder* budget = Row("Budget talk");
+  ASSERT_NE(budget, nullptr);
+  budget->Expand();
+  KDR_Folder* ownAttendee = nullptr;
+  for (KDR_Folder* a = budget->GetFirstChild(); a != nullptr; a = a->GetNextSibling())
+    if (IntrayRows::Line(a).find("Maren") != std::string::npos) ownAttendee = a;
+  ASSERT_NE(ownAttendee, nullptr);
+  KDR_Folder* user = intray_->GetOwnUser();
+  KDR_Folder* newFolder = Folder(KDR_INTRAY_NEW);
+
+  struct Case {
+    const char* what;
+    std::vector<KDR_Folder*> rows;
+    bool allowed;
+    const char* entry;  // the popup's entry; null: no popup
+    uint32_t perms;
+    bool reply, several, copy, find, reschedule;
+  };
+  const std::vector<Case> cases = {
+      {"an invitation", {budget}, true, "Budget talk", 3, true, false, true, true, false},
+      {"her own meeting", {Row("With Tobin")}, true, "With Tobin", 4, true, false, true, true, true},
+      {"her meeting she does not attend", {Row("For Tobin")}, true, "For Tobin", 4, false, false,
+       true, true, true},
+      {"a closed repeating row", {Row("Five mornings")}, true, "Five mornings", 3, true, true, true,
+       false, false},
+      {"a holiday", {Row("Bank holiday")}, true, "Bank holiday", 3, true, false, true, true, false},
+      {"two entry rows, the first in row order", {budget, Row("Bank holiday")}, true, "Bank holiday", 3, true, true, true,
+       false, false},
+      {"her attendee row", {ownAttendee}, true, nullptr, 0, false, true, false, false, false},
+      {"an entry row and its attendee row", {budget, ownAttendee}, true, nullptr, 0, false, true,
+       true, true, false},
+      {"a folder row", {newFolder}, false, nullptr, 0, false, true, false, false, false},
+      {"the user row", {user}, false, nullptr, 0, false, true, false, false, false},
+      {"an entry row and its folder", {newFolder, budget}, false, nullptr, 0, false, true, true,
+       true, false},
+      {"nothing", {}, true, nullptr, 0, false, false, false, false, false},
+  };
+  IntrayRows& rows = intray_->rows;
+  for (const Case& c : cases) {
+    for (auto& r : rows.rows) rows.SelectFolder(false, r.first, false);
+    for (KDR_Folder* r : c.rows) {
+      ASSERT_NE(r, nullptr) << c.what;
+      rows.SelectFolder(true, r, false);
+    }
+    EXPECT_EQ(intray_->AllowsPopup(), c.allowed) << c.what;
+    KDR_IntrayPopup popup;
+    const bool shown = intray_->GetPopup(popup);
+    EXPECT_EQ(shown, c.entry != nullptr) << c.what;
+    if (shown && c.entry != nullptr) {
+      EXPECT_STREQ(popup.entry->GetEvent().title, c.entry) << c.what;
+      EXPECT_EQ(popup.perms, c.perms) << c.what;
+      EXPECT_EQ(popup.reply, c.reply) << c.what;
+      EXPECT_EQ(popup.multiEntry, c.several) << c.what;
+    }
+    EXPECT_EQ(intray_->IsMultiEntry(), c.several) << c.what;
+    EXPECT_EQ(intray_->CanCopySelection(), c.copy) << c.what;
+    EXPECT_EQ(intray_->CanFindEntry(), c.find) << c.what;
+    EXPECT_EQ(intray_->CanRescheduleSelection(), c.reschedule) << c.what;
+  }
+}
+
 // --- Designates -----------------------------------------------------------------------
 
 TEST_F(IntrayTest, AGrantorsNodeFollowsHerAgendasOpenAsADesignate) {
