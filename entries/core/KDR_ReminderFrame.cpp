@@ -23,10 +23,11 @@ const uint32_t kNotFound = 0x15090;
 enum : uint32_t { kHolderWatch = 6 };
 const uint32_t kFirstInterval = 1000;
 
-// The text cut to the field's size, always ended.
+// The text cut to the field's size, always ended; one pass over the
+// short texts of an alarm.
 void Copy(char* out, size_t size, const char* text) {
-  const size_t n = strnlen(text, size - 1);
-  std::memcpy(out, text, n);
+  size_t n = 0;
+  for (; n + 1 < size && text[n] != '\0'; ++n) out[n] = text[n];
   out[n] = '\0';
 }
 
