@@ -350,12 +350,14 @@ void BM_IntrayFloor(benchmark::State& state) {
     }
     accept = !accept;
     cache->NotifyChanges(nullptr, true);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += dt;
+    state.SetIterationTime(dt);
   }
   g_buildFloorMs = state.iterations() != 0 ? 1000 * seconds / state.iterations() : 0;
   state.counters["selected"] = static_cast<double>(entries);
 }
-BENCHMARK(BM_IntrayFloor)->Name("Intray/build+notice/floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntrayFloor)->Name("Intray/build+notice/floor")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The tree built over the 2,000 invitations, then one reply and its notice
 // walked through it; the two parts' times as counters.
@@ -380,6 +382,7 @@ void BM_IntrayBuildAndNotice(benchmark::State& state) {
     auto t2 = std::chrono::steady_clock::now();
     build += std::chrono::duration<double>(t1 - t0).count();
     notice += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
   }
   const double n = state.iterations() != 0 ? static_cast<double>(state.iterations()) : 1;
   state.counters["rows"] = static_cast<double>(rows);
@@ -388,7 +391,7 @@ void BM_IntrayBuildAndNotice(benchmark::State& state) {
   if (g_buildFloorMs > 0) state.counters["vs_floor"] = 1000 * (build + notice) / n / g_buildFloorMs;
   state.counters["errors"] = static_cast<double>(services.errors.size());
 }
-BENCHMARK(BM_IntrayBuildAndNotice)->Name("Intray/build+notice/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntrayBuildAndNotice)->Name("Intray/build+notice/ours")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reply and its notice alone, over a tree built once.
 void BM_IntrayNotice(benchmark::State& state) {
@@ -464,7 +467,9 @@ void BM_WatchLoop(benchmark::State& state) {
         ++watched;
     }
     benchmark::DoNotOptimize(watched);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += dt;
+    state.SetIterationTime(dt);
   }
   g_watchFloorUs = state.iterations() != 0 ? 1e6 * seconds / state.iterations() : 0;
   uint32_t entries = 0, tasks = 0;
@@ -474,7 +479,7 @@ void BM_WatchLoop(benchmark::State& state) {
   state.counters["watched"] = static_cast<double>(watched);
   frame.Close();
 }
-BENCHMARK(BM_WatchLoop)->Name("Reminders/tick/floor")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatchLoop)->Name("Reminders/tick/floor")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One minute tick: the alarms rebuilt from the watch lists, each one due
 // shown.
@@ -489,7 +494,9 @@ void BM_MinuteTick(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     view->OnMinuteTick();
     if (s->db->AreRemindersAllowed() && frame.GetAlarmCount() > 0) frame.ShowReminders();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += dt;
+    state.SetIterationTime(dt);
   }
   const double us = state.iterations() != 0 ? 1e6 * seconds / state.iterations() : 0;
   uint32_t entries = 0, tasks = 0;
@@ -500,7 +507,7 @@ void BM_MinuteTick(benchmark::State& state) {
   if (g_watchFloorUs > 0) state.counters["vs_floor"] = us / g_watchFloorUs;
   frame.Close();
 }
-BENCHMARK(BM_MinuteTick)->Name("Reminders/tick/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinuteTick)->Name("Reminders/tick/ours")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // --- The windows ------------------------------------------------------------------------
 
@@ -560,6 +567,35 @@ Scene* WindowScene(Data kind, benchmark::State& state) {
   return SceneOf(kind, state);
 }
 
+// A main window of the class with nothing in it: what any window of the
+// kind costs before its content.
+class EmptyWindow : public CWindow {
+ public:
+  explicit EmptyWindow(const char* name) : CWindow(name) {
+    SetInitialGeometry(0, WindowRect{0, 0, 640, 600});
+    create(m_parent);
+  }
+};
+
+// The empty window made, mapped and drawn, then deleted.
+void TimeEmptyWindow(benchmark::State& state, const char* name) {
+  if (Application() == nullptr) return state.SkipWithError("no display");
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto* w = new EmptyWindow(name);
+    w->Show();
+    if (!WaitMapped(w->GetShell())) {
+      state.SkipWithError("the window was not mapped");
+      delete w;
+      break;
+    }
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(dt);
+    delete w;
+    Drain();
+  }
+}
+
 double g_intrayWindowFloorMs = 0;
 
 // Floor: the New folder's selection of the same invitations.
@@ -579,14 +615,16 @@ void BM_IntrayWindowFloor(benchmark::State& state) {
     cache->GetNewEntries(kMaren, start, end, &list);
     if (list != nullptr) BK_ListGetElemNum(list, &n);
     cache->NotifyChanges(nullptr, true);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += dt;
+    state.SetIterationTime(dt);
   }
   g_intrayWindowFloorMs = state.iterations() != 0 ? 1000 * seconds / state.iterations() : 0;
   state.counters["selected"] = n;
 }
 BENCHMARK(BM_IntrayWindowFloor)
     ->Name("IntrayWindow/open/floor")
-    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 // The in-tray window made, its tree built with New open, mapped and drawn.
@@ -604,7 +642,9 @@ void BM_IntrayWindowOpen(benchmark::State& state) {
       delete w;
       break;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += dt;
+    state.SetIterationTime(dt);
     rows = w->GetTree()->GetRowCount();
     delete w;
     Drain();
@@ -615,7 +655,13 @@ void BM_IntrayWindowOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_IntrayWindowOpen)
     ->Name("IntrayWindow/open/ours")
-    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+void BM_IntrayEmptyWindow(benchmark::State& state) { TimeEmptyWindow(state, "CIntrayWindow"); }
+BENCHMARK(BM_IntrayEmptyWindow)
+    ->Name("IntrayWindow/open/empty")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 double g_eventWindowFloorMs = 0;
@@ -648,14 +694,16 @@ void BM_EventWindowFloor(benchmark::State& state) {
       state.SkipWithError("the meeting could not be read");
       break;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += dt;
+    state.SetIterationTime(dt);
   }
   g_eventWindowFloorMs = state.iterations() != 0 ? 1000 * seconds / state.iterations() : 0;
   state.counters["people"] = people;
 }
 BENCHMARK(BM_EventWindowFloor)
     ->Name("EventWindow/open/floor")
-    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 CEventWindow* g_opened = nullptr;
@@ -677,7 +725,9 @@ void BM_EventWindowOpen(benchmark::State& state) {
       state.SkipWithError("no window was mapped");
       break;
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += dt;
+    state.SetIterationTime(dt);
     delete g_opened;
     g_opened = nullptr;
     Drain();
@@ -688,7 +738,13 @@ void BM_EventWindowOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_EventWindowOpen)
     ->Name("EventWindow/open/ours")
-    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+void BM_EventEmptyWindow(benchmark::State& state) { TimeEmptyWindow(state, "CEventWindow"); }
+BENCHMARK(BM_EventEmptyWindow)
+    ->Name("EventWindow/open/empty")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 }  // namespace
