@@ -8,7 +8,8 @@
 //   change notice over the whole tree. Floor: the four folders' selections
 //   from the agenda cache over the same windows, the LoadEvent of each
 //   repeating invitation and the reply's attendance written bare.
-//   Target: within twice the floor.
+//   Target: within twice the floor. Intray/notice: the reply and its notice
+//   alone, over a tree built once.
 // - Reminders/tick: one minute tick of the reminder frame over watch lists
 //   of 500 entries and 100 tasks (each with a start and a due reminder),
 //   every alarm due. Floor: a loop applying the watch test to the same
@@ -20,6 +21,9 @@
 //   attendees, from OpenEditor to the mapped window; floor: the meeting
 //   with its dates and attendances and the 50 people's records read from
 //   calserver without a window.
+// - IntrayWindow/open/empty and EventWindow/open/empty: a main window of the
+//   same class with nothing in it, made and mapped: what any window of the
+//   kind costs before its content.
 //
 // The windows run under an X server (make bench runs the programs under a
 // private Xvfb); without a display they are skipped.
@@ -357,7 +361,10 @@ void BM_IntrayFloor(benchmark::State& state) {
   g_buildFloorMs = state.iterations() != 0 ? 1000 * seconds / state.iterations() : 0;
   state.counters["selected"] = static_cast<double>(entries);
 }
-BENCHMARK(BM_IntrayFloor)->Name("Intray/build+notice/floor")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntrayFloor)
+    ->Name("Intray/build+notice/floor")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The tree built over the 2,000 invitations, then one reply and its notice
 // walked through it; the two parts' times as counters.
@@ -391,7 +398,10 @@ void BM_IntrayBuildAndNotice(benchmark::State& state) {
   if (g_buildFloorMs > 0) state.counters["vs_floor"] = 1000 * (build + notice) / n / g_buildFloorMs;
   state.counters["errors"] = static_cast<double>(services.errors.size());
 }
-BENCHMARK(BM_IntrayBuildAndNotice)->Name("Intray/build+notice/ours")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntrayBuildAndNotice)
+    ->Name("Intray/build+notice/ours")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The reply and its notice alone, over a tree built once.
 void BM_IntrayNotice(benchmark::State& state) {
@@ -408,7 +418,9 @@ void BM_IntrayNotice(benchmark::State& state) {
     }
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_IntrayNotice)->Name("Intray/notice")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntrayNotice)
+    ->Name("Intray/notice")
+    ->Unit(benchmark::kMillisecond);
 
 // --- The reminders' minute tick ----------------------------------------------------------
 
@@ -479,7 +491,10 @@ void BM_WatchLoop(benchmark::State& state) {
   state.counters["watched"] = static_cast<double>(watched);
   frame.Close();
 }
-BENCHMARK(BM_WatchLoop)->Name("Reminders/tick/floor")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatchLoop)
+    ->Name("Reminders/tick/floor")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // One minute tick: the alarms rebuilt from the watch lists, each one due
 // shown.
@@ -507,7 +522,10 @@ void BM_MinuteTick(benchmark::State& state) {
   if (g_watchFloorUs > 0) state.counters["vs_floor"] = us / g_watchFloorUs;
   frame.Close();
 }
-BENCHMARK(BM_MinuteTick)->Name("Reminders/tick/ours")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinuteTick)
+    ->Name("Reminders/tick/ours")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // --- The windows ------------------------------------------------------------------------
 
@@ -516,7 +534,9 @@ CApplication* Application() {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    if (XOpenDisplay(nullptr) == nullptr) return nullptr;
+    Display* probe = XOpenDisplay(nullptr);
+    if (probe == nullptr) return nullptr;
+    XCloseDisplay(probe);
     static XtAppContext context;
     static int argc = 1;
     static char name[] = "bench_intray";
@@ -624,7 +644,8 @@ void BM_IntrayWindowFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_IntrayWindowFloor)
     ->Name("IntrayWindow/open/floor")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 // The in-tray window made, its tree built with New open, mapped and drawn.
@@ -655,13 +676,15 @@ void BM_IntrayWindowOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_IntrayWindowOpen)
     ->Name("IntrayWindow/open/ours")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 void BM_IntrayEmptyWindow(benchmark::State& state) { TimeEmptyWindow(state, "CIntrayWindow"); }
 BENCHMARK(BM_IntrayEmptyWindow)
     ->Name("IntrayWindow/open/empty")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 double g_eventWindowFloorMs = 0;
@@ -703,7 +726,8 @@ void BM_EventWindowFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_EventWindowFloor)
     ->Name("EventWindow/open/floor")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 CEventWindow* g_opened = nullptr;
@@ -738,13 +762,15 @@ void BM_EventWindowOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_EventWindowOpen)
     ->Name("EventWindow/open/ours")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 void BM_EventEmptyWindow(benchmark::State& state) { TimeEmptyWindow(state, "CEventWindow"); }
 BENCHMARK(BM_EventEmptyWindow)
     ->Name("EventWindow/open/empty")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
 }  // namespace
