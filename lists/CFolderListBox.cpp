@@ -179,7 +179,8 @@ void CFolderListBox::InsertRow(uint32_t row, KDR_Folder* folder) {
   data.set = xml::CellValues::kRowUserData;
   data.rowUserData = folder;
   xml::GridSetCells(m_grid, ContentRow(at), data);
-  for (uint16_t c = 1; c < kColumns; ++c) UpdateCell(static_cast<uint32_t>(at), c);
+  // The row's folder is known: no read of the row back for each column.
+  for (uint16_t c = 1; c < kColumns; ++c) UpdateCellOf(static_cast<uint32_t>(at), c, folder);
 }
 
 void CFolderListBox::RefreshRow(uint32_t row) {
@@ -381,17 +382,17 @@ XmString CFolderListBox::BuildCellString(KDR_Folder* folder, uint16_t column) {
     if (word.level != column) continue;
     XmString part = XmStringCreate(word.kind == KDR_FT_ICON ? const_cast<char*>("") : word.text,
                                    const_cast<char*>(word.kind == 2 ? "BOLD" : "NORMAL"));
-    XmString joined = XmStringConcat(result, part);
-    XmStringFree(result);
-    XmStringFree(part);
-    result = joined;
+    result = XmStringConcatAndFree(result, part);
   }
   return result;
 }
 
 void CFolderListBox::UpdateCell(uint32_t row, uint16_t column) {
   KDR_Folder* folder = GetRowFolder(row);
-  if (folder == nullptr) return;
+  if (folder != nullptr) UpdateCellOf(row, column, folder);
+}
+
+void CFolderListBox::UpdateCellOf(uint32_t row, uint16_t column, KDR_Folder* folder) {
   if (column == 0) {
     Pixmap pixmap, mask;
     GetLevelIcon(folder, 0, pixmap, mask);

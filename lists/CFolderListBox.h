@@ -89,6 +89,8 @@ class CFolderListBox : public KDR_FolderListBox, public CBroadcaster, public CAg
   void SetSortColumn(int column);
   int GetSortColumn() const { return m_sortColumn; }
   void UpdateCell(uint32_t row, uint16_t column);
+  // The same for the row's folder, known to the caller.
+  void UpdateCellOf(uint32_t row, uint16_t column, KDR_Folder* folder);
   void UpdateSelectionState();
   uint16_t GetLevelSpacing() const { return m_levelSpacing; }
   // Where column 0 of a row starts its text, in cell coordinates.

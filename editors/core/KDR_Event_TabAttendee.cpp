@@ -100,20 +100,29 @@ void KDR_Event_TabAttendee::Load() {
     if (list == nullptr) return;
     KDR_BusyScope busy;
     list->Freeze();
-    list->DeleteAll();
-    m_count = 0;
-    for (const auto& s : m_editor->GetSelection()) {
-      KDR_EditorAttendances* attendances = m_editor->GetAttendanceList(s.first);
-      if (attendances == nullptr) continue;
-      for (const auto& a : *attendances) {
-        busy.Poll();
-        uint16_t row = 0;
-        if (FindRow(a.first.xItemId, row)) continue;
-        row = AddRow(a.first.xItemId);
-        ShowReplyIcons(row, a.second);
+    {
+      // The rows are laid out and drawn once, when all are in, rather than
+      // those below each new row again for every row put in.
+      struct LayoutHold {
+        explicit LayoutHold(KDR_AttendeeList* l) : list(l) { list->FreezeLayout(); }
+        ~LayoutHold() { list->ThawLayout(); }
+        KDR_AttendeeList* list;
+      } hold(list);
+      list->DeleteAll();
+      m_count = 0;
+      for (const auto& s : m_editor->GetSelection()) {
+        KDR_EditorAttendances* attendances = m_editor->GetAttendanceList(s.first);
+        if (attendances == nullptr) continue;
+        for (const auto& a : *attendances) {
+          busy.Poll();
+          uint16_t row = 0;
+          if (FindRow(a.first.xItemId, row)) continue;
+          row = AddRow(a.first.xItemId);
+          ShowReplyIcons(row, a.second);
+        }
       }
+      AddNonePlaceholder();
     }
-    AddNonePlaceholder();
     list->Thaw();
     list->Redraw();
   });

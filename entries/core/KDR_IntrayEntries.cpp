@@ -1,5 +1,8 @@
 // The in-tray's four folders: which entries each holds, their loading, the
 // change notices and the drop that turns an entry into a reply.
+#include <set>
+#include <utility>
+
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_ItemRights.h"
@@ -130,8 +133,8 @@ bool KDR_IntrayEntries::Accepts(KDR_Event* entry) {
   return AcceptsAt(entry, start, end);
 }
 
-bool KDR_IntrayEntries::AddRow(KDR_Event* entry) {
-  const bool repeating = GetDatabase()->EventNumInstGet(entry->GetEventId()) != 0;
+bool KDR_IntrayEntries::AddRow(KDR_Event* entry, int known) {
+  const bool repeating = known == 1 || GetDatabase()->EventNumInstGet(entry->GetEventId()) != 0;
   if (repeating) AddChild(new KDR_IntrayRepetitiveEvent(this, entry));
   else AddChild(new KDR_IntrayEvent(this, entry));
   return repeating;
@@ -162,6 +165,18 @@ void KDR_IntrayEntries::LoadChildren() {
     code = cache->GetRefusedEntries(id, start, end, &candidates);
   }
   if (code != 0) KDR_Except::ServiceException(kFile, label, code);
+  // Events with two or more instances among the candidates repeat: their
+  // rows need not ask the server for the count of instances.
+  std::set<std::pair<uint32_t, uint32_t>> seen, several;
+  {
+    VELAPI_xEvInstAttId key;
+    KDR_Event* entry = nullptr;
+    for (uint32_t r = candidates != nullptr ? BK_ListGetFirst(candidates, &key, &entry) : BK_LIST_EOL;
+         r == 0; r = BK_ListGetNext(candidates, &key, &entry)) {
+      const VELAPI_xEvendId& event = entry->GetEventId();
+      if (!seen.insert({event.number, event.node}).second) several.insert({event.number, event.node});
+    }
+  }
   // The repeating entries already shown: later instances are skipped.
   BK_LIST shown = nullptr;
   KDR_AutoList shownHolder(shown);
@@ -173,7 +188,8 @@ void KDR_IntrayEntries::LoadChildren() {
   code = candidates != nullptr ? BK_ListGetFirst(candidates, &key, &entry) : BK_LIST_EOL;
   while (code == 0) {
     const VELAPI_xEvendId& event = entry->GetEventId();
-    if (BK_ListGet(shown, &event, nullptr) != 0 && AcceptsAt(entry, start, end) && AddRow(entry))
+    if (BK_ListGet(shown, &event, nullptr) != 0 && AcceptsAt(entry, start, end) &&
+        AddRow(entry, several.count({event.number, event.node}) != 0 ? 1 : -1))
       BK_ListAddTo(shown, &event, nullptr);
     code = BK_ListGetNext(candidates, &key, &entry);
   }

@@ -515,7 +515,7 @@ void KDR_IntrayRepetitiveEvent::ReadInstances(std::vector<KDR_Event*>& out, bool
   KDR_Event* entry = nullptr;
   for (code = instances != nullptr ? BK_ListGetFirst(instances, &key, &entry) : BK_LIST_EOL;
        code == 0; code = BK_ListGetNext(instances, &key, &entry))
-    if (m_folder->Accepts(entry)) out.push_back(entry);
+    if (m_folder->AcceptsAt(entry, start, end)) out.push_back(entry);
   if (code != BK_LIST_EOL) KDR_Except::ServiceException(kRepFile, 200, code);
 }
 

@@ -184,9 +184,13 @@ class KDR_IntrayEntries : public KDR_IntrayFolder {
   void GetWindow(uint32_t& start, uint32_t& end);
   // Whether the entry belongs in this folder.
   bool Accepts(KDR_Event* entry);
+  // The same within a window GetWindow gave (one reading of the clock for
+  // many entries).
+  bool AcceptsAt(KDR_Event* entry, uint32_t start, uint32_t end);
   // A row for the entry in compare order; true when it is a repeating
-  // entry's row.
-  bool AddRow(KDR_Event* entry);
+  // entry's row. `repeating` 1 says the entry is known to have more than
+  // one instance, so the server is not asked; -1 asks it.
+  bool AddRow(KDR_Event* entry, int repeating = -1);
   const VELAPI_xItemId& GetUserId();
 
   // The window's arithmetic, for a given today (local midnight in UTC
@@ -195,8 +199,6 @@ class KDR_IntrayEntries : public KDR_IntrayFolder {
                             uint32_t& start, uint32_t& end);
 
  private:
-  bool AcceptsAt(KDR_Event* entry, uint32_t start, uint32_t end);
-
   uint32_t m_folderId;
 };
 

@@ -1,7 +1,9 @@
 #include "entries/core/KDR_ReminderFrame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "data/CBusyCursor.h"
 #include "data/KDR_Database.h"
@@ -21,12 +23,31 @@ const uint32_t kNotFound = 0x15090;
 enum : uint32_t { kHolderWatch = 6 };
 const uint32_t kFirstInterval = 1000;
 
-void Copy(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text); }
+// The text cut to the field's size, always ended; one pass over the
+// short texts of an alarm.
+void Copy(char* out, size_t size, const char* text) {
+  size_t n = 0;
+  for (; n + 1 < size && text[n] != '\0'; ++n) out[n] = text[n];
+  out[n] = '\0';
+}
 
 bool SameAlarmItem(const KDR_Alarm& a, const KDR_Alarm& b) {
   if (a.kind != b.kind) return false;
   if (a.IsTask()) return xTaskIdCompare(&a.taskId, &b.taskId) == 0;
   return xInstanceIdCompare(&a.instanceId, &b.instanceId) == 0;
+}
+
+// Orders alarms by what they remind of: the kind, then the task or the
+// instance.
+int CompareAlarmItems(const KDR_Alarm& a, const KDR_Alarm& b) {
+  if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+  if (a.IsTask()) return xTaskIdCompare(&a.taskId, &b.taskId);
+  return xInstanceIdCompare(&a.instanceId, &b.instanceId);
+}
+
+bool StaleAt(const KDR_Alarm& alarm, uint32_t now) {
+  const uint32_t t = alarm.Time();
+  return now < t - alarm.lead || t < now - kDay;
 }
 }  // namespace
 
@@ -81,9 +102,12 @@ uint32_t KDR_ReminderFrame::GetAlarmCount() const {
   return m_hasList ? static_cast<uint32_t>(m_alarms.size()) : 0;
 }
 
-void KDR_ReminderFrame::Append(KDR_Alarm alarm) {
-  alarm.number = static_cast<uint16_t>(GetAlarmCount());
-  m_alarms.push_back(alarm);
+KDR_Alarm& KDR_ReminderFrame::NewAlarm() {
+  const uint16_t number = static_cast<uint16_t>(GetAlarmCount());
+  m_alarms.emplace_back();
+  KDR_Alarm& alarm = m_alarms.back();
+  alarm.number = number;
+  return alarm;
 }
 
 bool KDR_ReminderFrame::AddEventAlarm(const KDR_Event& entry) {
@@ -91,7 +115,8 @@ bool KDR_ReminderFrame::AddEventAlarm(const KDR_Event& entry) {
     ReportError(kFrame, 90, 0);
     return false;
   }
-  KDR_Alarm a;
+  // Filled where it stays in the list.
+  KDR_Alarm& a = NewAlarm();
   a.start = entry.GetStartTime();
   a.end = entry.GetEndTime();
   if (entry.IsNormalEvent()) a.kind = KDR_ALARM_MEETING;
@@ -119,7 +144,6 @@ bool KDR_ReminderFrame::AddEventAlarm(const KDR_Event& entry) {
   a.lead = entry.GetAttendance().reminder.value;
   a.attendanceId = entry.GetAttId();
   a.snoozed = 0;
-  Append(a);
   return true;
 }
 
@@ -130,30 +154,23 @@ bool KDR_ReminderFrame::AddTaskAlarms(const KDR_Task& task) {
   }
   VELAPI_Task record;
   task.GetTask(record);
-  KDR_Alarm a;
-  a.start = record.must_start_time;
-  a.end = record.due_time;
-  Copy(a.title, sizeof a.title, record.title);
-  a.taskId = record.xTaskId;
-  if ((record.start_reminder.flags & 1) != 0) {
-    a.flags = record.start_reminder.flags;
-    a.lead = record.start_reminder.value;
-    a.kind = KDR_ALARM_TASK_START;
-    Append(a);
-  }
-  if ((record.due_reminder.flags & 1) != 0) {
-    a.flags = record.due_reminder.flags;
-    a.lead = record.due_reminder.value;
-    a.kind = KDR_ALARM_TASK_DUE;
-    Append(a);
-  }
+  auto add = [&](uint16_t kind, const VELAPI_ByteLong& reminder) {
+    KDR_Alarm& a = NewAlarm();
+    a.start = record.must_start_time;
+    a.end = record.due_time;
+    Copy(a.title, sizeof a.title, record.title);
+    a.taskId = record.xTaskId;
+    a.flags = reminder.flags;
+    a.lead = reminder.value;
+    a.kind = kind;
+  };
+  if ((record.start_reminder.flags & 1) != 0) add(KDR_ALARM_TASK_START, record.start_reminder);
+  if ((record.due_reminder.flags & 1) != 0) add(KDR_ALARM_TASK_DUE, record.due_reminder);
   return true;
 }
 
 bool KDR_ReminderFrame::IsAlarmStale(const KDR_Alarm& alarm) const {
-  const uint32_t now = Now();
-  const uint32_t t = alarm.Time();
-  return now < t - alarm.lead || t < now - kDay;
+  return StaleAt(alarm, Now());
 }
 
 uint32_t KDR_ReminderFrame::FillAlarms(BK_LIST events, BK_LIST tasks) {
@@ -176,10 +193,11 @@ uint32_t KDR_ReminderFrame::FillAlarms(BK_LIST events, BK_LIST tasks) {
     if (code != BK_LIST_EOL) return code;
     code = 0;
   }
-  std::vector<KDR_Alarm> kept;
-  for (const KDR_Alarm& a : m_alarms)
-    if (!IsAlarmStale(a)) kept.push_back(a);
-  m_alarms.swap(kept);
+  // One reading of the clock for the whole list.
+  const uint32_t now = Now();
+  m_alarms.erase(std::remove_if(m_alarms.begin(), m_alarms.end(),
+                                [now](const KDR_Alarm& a) { return StaleAt(a, now); }),
+                 m_alarms.end());
   return 0;
 }
 
@@ -194,17 +212,7 @@ bool KDR_ReminderFrame::TakeOverSnoozed(KDR_Alarm& old) {
   return false;
 }
 
-uint32_t KDR_ReminderFrame::RebuildAlarms(BK_LIST events, BK_LIST tasks, uint32_t& unsnoozed) {
-  unsnoozed = 0;
-  std::vector<KDR_Alarm> previous;
-  if (m_hasList && !m_alarms.empty()) {
-    previous = m_alarms;
-    DestroyAlarmList();
-    CreateAlarmList();
-  }
-  if (!m_hasList) CreateAlarmList();
-  const uint32_t code = FillAlarms(events, tasks);
-  if (code != 0) ReportError(kFrame, 80, code);
+void KDR_ReminderFrame::TakeOverEachSnoozed(std::vector<KDR_Alarm>& previous) {
   for (KDR_Alarm& old : previous) {
     if (!TakeOverSnoozed(old)) continue;
     for (auto it = m_alarms.begin(); it != m_alarms.end(); ++it)
@@ -214,6 +222,75 @@ uint32_t KDR_ReminderFrame::RebuildAlarms(BK_LIST events, BK_LIST tasks, uint32_
       }
     m_alarms.push_back(old);
   }
+}
+
+void KDR_ReminderFrame::TakeOverSnoozedAlarms(std::vector<KDR_Alarm>& previous) {
+  // Only a snoozed alarm is ever taken over.
+  std::vector<KDR_Alarm*> snoozed;
+  for (KDR_Alarm& old : previous)
+    if (old.snoozed != 0) snoozed.push_back(&old);
+  if (snoozed.empty()) return;
+  // The fresh alarms by item, each found by halving instead of a walk of
+  // the list for every snoozed one. That answers as the walk does while
+  // no two fresh alarms share an item or a number and no two snoozed ones
+  // an item; otherwise the walk runs.
+  std::vector<size_t> byItem(m_alarms.size());
+  for (size_t i = 0; i < byItem.size(); ++i) byItem[i] = i;
+  auto itemLess = [this](size_t a, size_t b) {
+    return CompareAlarmItems(m_alarms[a], m_alarms[b]) < 0;
+  };
+  std::sort(byItem.begin(), byItem.end(), itemLess);
+  bool unique = true;
+  for (size_t i = 1; i < byItem.size() && unique; ++i)
+    unique = CompareAlarmItems(m_alarms[byItem[i - 1]], m_alarms[byItem[i]]) != 0;
+  std::vector<std::pair<uint16_t, uint16_t>> numbers;
+  for (const KDR_Alarm& a : m_alarms) numbers.emplace_back(a.number, a.kind);
+  std::sort(numbers.begin(), numbers.end());
+  if (unique) unique = std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+  std::vector<KDR_Alarm*> olds = snoozed;
+  std::sort(olds.begin(), olds.end(), [](const KDR_Alarm* a, const KDR_Alarm* b) {
+    return CompareAlarmItems(*a, *b) < 0;
+  });
+  for (size_t i = 1; i < olds.size() && unique; ++i)
+    unique = CompareAlarmItems(*olds[i - 1], *olds[i]) != 0;
+  if (!unique) {
+    TakeOverEachSnoozed(previous);
+    return;
+  }
+  std::vector<bool> gone(m_alarms.size(), false);
+  std::vector<KDR_Alarm> taken;
+  for (KDR_Alarm* old : snoozed) {
+    auto it = std::lower_bound(byItem.begin(), byItem.end(), old, [this](size_t a, const KDR_Alarm* o) {
+      return CompareAlarmItems(m_alarms[a], *o) < 0;
+    });
+    if (it == byItem.end() || CompareAlarmItems(m_alarms[*it], *old) != 0) continue;
+    const KDR_Alarm& fresh = m_alarms[*it];
+    old->number = fresh.number;
+    if (fresh.lead != old->lead || fresh.start != old->start || fresh.end != old->end) continue;
+    gone[*it] = true;
+    taken.push_back(*old);
+  }
+  if (taken.empty()) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < m_alarms.size(); ++i)
+    if (!gone[i]) m_alarms[kept++] = m_alarms[i];
+  m_alarms.resize(kept);
+  m_alarms.insert(m_alarms.end(), taken.begin(), taken.end());
+}
+
+uint32_t KDR_ReminderFrame::RebuildAlarms(BK_LIST events, BK_LIST tasks, uint32_t& unsnoozed) {
+  unsnoozed = 0;
+  std::vector<KDR_Alarm> previous;
+  if (m_hasList && !m_alarms.empty()) {
+    previous.swap(m_alarms);
+    DestroyAlarmList();
+    CreateAlarmList();
+    m_alarms.reserve(previous.size());
+  }
+  if (!m_hasList) CreateAlarmList();
+  const uint32_t code = FillAlarms(events, tasks);
+  if (code != 0) ReportError(kFrame, 80, code);
+  TakeOverSnoozedAlarms(previous);
   for (const KDR_Alarm& a : m_alarms)
     if (a.snoozed == 0) {
       unsnoozed = 1;

@@ -100,7 +100,13 @@ class KDR_ReminderFrame : public KDR_DataFrame {
   static uint32_t Now();
 
  private:
-  void Append(KDR_Alarm alarm);
+  // A new alarm at the list's end, numbered by its place.
+  KDR_Alarm& NewAlarm();
+  // The snoozed alarms of the list before a rebuild that are still due as
+  // they were replace their fresh copies, moved to the end in their order.
+  void TakeOverSnoozedAlarms(std::vector<KDR_Alarm>& previous);
+  // The same, each through TakeOverSnoozed and a walk of the list.
+  void TakeOverEachSnoozed(std::vector<KDR_Alarm>& previous);
 
   std::vector<KDR_Alarm> m_alarms;
   bool m_hasList = false;

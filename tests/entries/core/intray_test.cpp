@@ -124,6 +124,29 @@ TEST_F(IntrayTest, FoldersHoldWhatTheirRulesSay) {
   EXPECT_FALSE(holidayRow->CanDoAction(KDR_ACTION_COPY));
 }
 
+TEST_F(IntrayTest, AnInvitationRepeatsByItsInstancesOnTheServerNotOnlyThoseInTheFolder) {
+  StartAs();
+  TobinInvites("Both this week", {LocalDay(1) + 600, LocalDay(2) + 600});
+  TobinInvites("One too old", {LocalDay(-9) + 600, LocalDay(3) + 600});
+  TobinInvites("Once", {LocalDay(4) + 600});
+  OpenIntray();
+  struct Case {
+    const char* title;
+    uint32_t kind;
+  };
+  for (const Case& c : {Case{"Both this week", KDR_INTRAY_REPEATING},
+                        Case{"One too old", KDR_INTRAY_REPEATING}, Case{"Once", KDR_INTRAY_MEETING}}) {
+    KDR_Folder* row = Row(c.title);
+    ASSERT_NE(row, nullptr) << c.title;
+    EXPECT_EQ(row->GetFolderType(), c.kind) << c.title;
+    EXPECT_EQ(row->GetParent(), Folder(KDR_INTRAY_NEW)) << c.title;
+  }
+  // The repeating row holds only the instances inside New's week.
+  KDR_Folder* old = Row("One too old");
+  old->Expand();
+  EXPECT_EQ(Titles(old), (std::vector<std::string>{"One too old"}));
+}
+
 TEST_F(IntrayTest, InvitingASecondPersonPutsAnOwnEntryInSentOut) {
   StartAs();
   VELAPI_xInstanceId alone = Entry("Alone", LocalDay(1) + 800, 30, 0);

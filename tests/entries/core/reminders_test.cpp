@@ -276,6 +276,88 @@ TEST_F(ReminderTest, TheLookAheadsTickReloadsTheWatchListsAndPicksUpLaterEntries
   EXPECT_EQ(frame_->windows, (std::vector<std::string>{"Far off"}));
 }
 
+// A frame whose fill lays down the alarms it is given, numbered in order.
+class ListedReminderFrame : public TestReminderFrame {
+ public:
+  using TestReminderFrame::TestReminderFrame;
+  uint32_t FillAlarms(BK_LIST, BK_LIST) override {
+    *GetAlarms() = next;
+    for (size_t i = 0; i < GetAlarms()->size(); ++i) (*GetAlarms())[i].number = static_cast<uint16_t>(i);
+    return 0;
+  }
+  std::vector<KDR_Alarm> next;
+};
+
+// An alarm of a meeting (event number) or of a task's start or due time
+// (task number), due now less `late` minutes.
+KDR_Alarm Due(const char* title, uint16_t kind, uint32_t number, uint32_t late = 0,
+              uint32_t lead = 15) {
+  KDR_Alarm a;
+  std::snprintf(a.title, sizeof a.title, "%s", title);
+  a.kind = kind;
+  a.start = a.end = KDR_ReminderFrame::Now() - late;
+  a.lead = lead;
+  a.flags = 1;
+  if (a.IsTask()) a.taskId = {number, 1};
+  else a.instanceId = {{number, 1}, 1};
+  return a;
+}
+
+std::string Listed(const std::vector<KDR_Alarm>& alarms) {
+  std::string out;
+  for (const KDR_Alarm& a : alarms)
+    out += std::string(out.empty() ? "" : ",") + a.title + ":" + std::to_string(a.number) +
+           (a.snoozed ? "z" : "");
+  return out;
+}
+
+TEST_F(ReminderTest, ARebuildKeepsTheSnoozedAlarmsStillDueAsTheyWereAtTheEndInTheirOrder) {
+  StartTicking();
+  const uint16_t M = KDR_ALARM_MEETING, S = KDR_ALARM_TASK_START, D = KDR_ALARM_TASK_DUE;
+  struct Case {
+    const char* what;
+    std::vector<KDR_Alarm> before;
+    std::string snoozed;  // titles of the alarms snoozed before the rebuild
+    std::vector<KDR_Alarm> fresh;
+    std::string after;
+    uint32_t unsnoozed;
+  };
+  const std::vector<Case> cases = {
+      {"none snoozed: the fresh list as it is",
+       {Due("A", M, 1), Due("B", M, 2)}, "", {Due("B", M, 2), Due("A", M, 1)}, "B:0,A:1", 1},
+      {"snoozed ones still due as they were take the fresh ones' numbers; a moved one, a new "
+       "one and an unsnoozed one stay fresh",
+       {Due("A", M, 1), Due("B", M, 2), Due("C", M, 3), Due("Ts", S, 7), Due("Td", D, 7)},
+       "A B Ts Td",
+       {Due("N", M, 4), Due("A", M, 1), Due("B", M, 2, 1), Due("C", M, 3), Due("Ts", S, 7),
+        Due("Td", D, 7)},
+       "N:0,B:2,C:3,A:1z,Ts:4z,Td:5z", 1},
+      {"a changed lead is a fresh alarm; a start and a due alarm of one task are two items",
+       {Due("Ts", S, 7), Due("Td", D, 7)}, "Ts Td", {Due("Td", D, 7), Due("Ts", S, 7, 0, 30)},
+       "Ts:1,Td:0z", 1},
+      {"every one snoozed and taken over: nothing unsnoozed",
+       {Due("A", M, 1), Due("B", M, 2)}, "A B", {Due("B", M, 2), Due("A", M, 1)}, "A:1z,B:0z", 0},
+      {"a snoozed alarm whose entry left the list is gone", {Due("A", M, 1), Due("B", M, 2)},
+       "A B", {Due("B", M, 2)}, "B:0z", 0},
+      {"two fresh alarms of one item: the one as it was is taken over",
+       {Due("X", M, 9)}, "X", {Due("X1", M, 9, 1), Due("X2", M, 9)}, "X1:0,X:1z", 1},
+  };
+  for (const Case& c : cases) {
+    ListedReminderFrame frame(db_.get(), kMarenId);
+    ASSERT_TRUE(frame.CreateAlarmList());
+    uint32_t unsnoozed = 9;
+    frame.next = c.before;
+    frame.RebuildAlarms(nullptr, nullptr, unsnoozed);
+    for (KDR_Alarm& a : *frame.GetAlarms())
+      if ((" " + c.snoozed + " ").find(std::string(" ") + a.title + " ") != std::string::npos)
+        a.snoozed = 1;
+    frame.next = c.fresh;
+    frame.RebuildAlarms(nullptr, nullptr, unsnoozed);
+    EXPECT_EQ(Listed(*frame.GetAlarms()), c.after) << c.what;
+    EXPECT_EQ(unsnoozed, c.unsnoozed) << c.what;
+  }
+}
+
 // --- The window's logic ---------------------------------------------------------------
 
 class TestDlog : public KDR_ReminderDlog {
