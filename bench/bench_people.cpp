@@ -30,10 +30,10 @@
 
 // Xlib and Xt last: their macros would rename what the headers above
 // declare.
-#include <X11/Shell.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include "bench/bench_xt.h"
 #include "people/CSearchMany.h"
 #include "people/CSearchPages.h"
 
@@ -173,27 +173,12 @@ void BM_PeopleSearchBare(benchmark::State& state) {
 // The directory search window as the user has it: the dialog built and
 // shown (not timed), then from the search of surname "Person" until its
 // 10,000 rows are in the found list and the display has caught up.
-struct Screen {
-  XtAppContext app = nullptr;
-  Widget shell = nullptr;
+struct Screen : BenchShell {
   bool Open() {
-    static int argc = 1;
-    static char name[] = "bench_people";
-    static char* argv[] = {name, nullptr};
-    shell = XtOpenApplication(&app, "QuorvaneCalendar", nullptr, 0, &argc, argv, nullptr,
-                              applicationShellWidgetClass, nullptr, 0);
-    if (shell == nullptr) return false;
+    if (!OpenShell("bench_people")) return false;
     XtVaSetValues(shell, XmNwidth, 200, XmNheight, 100, XmNmappedWhenManaged, False, nullptr);
     XtRealizeWidget(shell);
     return true;
-  }
-  // Every event handled and the server caught up.
-  void Settle() {
-    Display* d = XtDisplay(shell);
-    for (int round = 0; round < 3; ++round) {
-      XSync(d, False);
-      while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
-    }
   }
 };
 
