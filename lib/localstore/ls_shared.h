@@ -39,9 +39,9 @@ void LsSharedEndForget(LS_FILE* handle);
 void LsSharedForget(int fd);
 
 // The read cache holds at most this many bytes of records, each counted
-// with 64 bytes for its bookkeeping: the events, instances and attendances
-// of an agenda of 60,000 occurrences (about 45 MB so counted), so that
-// reading it again does not go back to the file.
+// with 64 bytes for its bookkeeping: enough for the events, instances and
+// attendances of an agenda of 60,000 occurrences (a data file of 42 MB), so
+// that reading it again does not go back to the file.
 constexpr uint32_t LS_READ_CACHE_BYTES = 64u << 20;
 // Copies a cached record: true when the cell at header->offset is cached
 // with exactly this header (and then `length` bytes, which must be the
