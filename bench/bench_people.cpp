@@ -2,16 +2,22 @@
 // requests made bare through the client library in the same run:
 // - a People search over a directory of 10,000 people with LIMITS
 //   maxsearchresult 1,000 (select, enumeration, rows sorted by name);
-// - the access-rights book's Load and Save of 200 grantees.
+// - the access-rights book's Load and Save of 200 grantees;
+// - the directory search window (the real dialog and list on an X
+//   display) returning all 10,000 people of a calserver whose LIMITS
+//   maxsearchresult is 10,000: from the search to the list drawn, against
+//   the same select and enumeration made bare.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_session.h"
+#include "controls/CTextField.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_security.h"
 #include "lib/api/velapi_lists.h"
@@ -20,6 +26,16 @@
 #include "people/KDR_ItemText.h"
 #include "people/KDR_SearchDialog.h"
 #include "tests/people/memory_listbox.h"
+#include "lists/TListBox.h"
+
+// Xlib and Xt last: their macros would rename what the headers above
+// declare.
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include "bench/bench_xt.h"
+#include "people/CSearchMany.h"
+#include "people/CSearchPages.h"
 
 namespace {
 
@@ -29,7 +45,7 @@ constexpr uint32_t kMaximum = 1000;
 
 // The sample with 10,000 people on node 1, 200 of them granted viewing
 // rights by Maren, and the search limit.
-std::string WriteDirectory(const std::string& dir) {
+std::string WriteDirectory(const std::string& dir, uint32_t maximum) {
   std::string path = dir + "/people.data";
   std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
   std::ofstream out(path);
@@ -44,23 +60,31 @@ std::string WriteDirectory(const std::string& dir) {
     out << "right\tgrantor=300:1\tgrantee=" << 1000 + i << ":1\ttype=1\tbits=3\n";
   out << "profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=maxsearchresult"
          "\tvalue="
-      << kMaximum << "\n";
+      << maximum << "\n";
   return path;
 }
 
 struct Directory {
   BenchSession session;
-  bool Open() {
+  bool Open(uint32_t maximum) {
     std::string dir = "/tmp/qvbenchpeopleXXXXXX";
     if (mkdtemp(&dir[0]) == nullptr) return false;
     session.dataDir = dir;
-    return session.SignOn({"--sample", WriteDirectory(dir)});
+    return session.SignOn({"--sample", WriteDirectory(dir, maximum)});
   }
 };
 
 Directory& Shared() {
   static Directory d;
-  static bool open = d.Open();
+  static bool open = d.Open(kMaximum);
+  (void)open;
+  return d;
+}
+
+// The same directory on a calserver of its own that answers all 10,000.
+Directory& SharedAll() {
+  static Directory d;
+  static bool open = d.Open(kPeople);
   (void)open;
   return d;
 }
@@ -111,9 +135,11 @@ void BM_PeopleSearchDialog(benchmark::State& state) {
 }
 
 // The same select and enumeration through the client library, the names
-// sorted without regard to case.
+// sorted without regard to case. Argument: the maximum, 10,000 on the
+// directory that answers all.
 void BM_PeopleSearchBare(benchmark::State& state) {
-  KDR_Database* db = Shared().session.db.get();
+  const uint32_t kMaximum = static_cast<uint32_t>(state.range(0));
+  KDR_Database* db = (kMaximum == kPeople ? SharedAll() : Shared()).session.db.get();
   if (db == nullptr) {
     state.SkipWithError("calserver did not start");
     return;
@@ -142,6 +168,68 @@ void BM_PeopleSearchBare(benchmark::State& state) {
     SetDeleteById(db->GetSession(), 0, set);
     if (names.size() != kMaximum) state.SkipWithError("wrong row count");
   }
+}
+
+// The directory search window as the user has it: the dialog built and
+// shown (not timed), then from the search of surname "Person" until its
+// 10,000 rows are in the found list and the display has caught up.
+struct Screen : BenchShell {
+  bool Open() {
+    if (!OpenShell("bench_people")) return false;
+    XtVaSetValues(shell, XmNwidth, 200, XmNheight, 100, XmNmappedWhenManaged, False, nullptr);
+    XtRealizeWidget(shell);
+    return true;
+  }
+};
+
+struct WindowRun {
+  Screen* screen;
+  benchmark::State* state;
+  CSearchBase* dialog = nullptr;
+  double seconds = 0;
+  int rows = 0;
+};
+WindowRun* g_run = nullptr;
+
+void SearchOnceShown(XtPointer, XtIntervalId*) {
+  WindowRun& run = *g_run;
+  CSearchBase* dialog = run.dialog;
+  run.screen->Settle();
+  XmTextFieldSetString(dialog->People()->Surname()->GetTextWidget(), const_cast<char*>("Person"));
+  auto t0 = std::chrono::steady_clock::now();
+  dialog->People()->Search();
+  run.screen->Settle();
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  run.rows = static_cast<int>(dialog->Found()->GetRowCount());
+  dialog->SetResult(3);  // as Cancel
+}
+
+void BM_PeopleSearchWindow(benchmark::State& state) {
+  static Screen screen;
+  static bool open = screen.Open();
+  KDR_Database* db = SharedAll().session.db.get();
+  if (!open || db == nullptr) {
+    state.SkipWithError(open ? "calserver did not start" : "no X display");
+    return;
+  }
+  if (KDR_Database::GetDatabase() != db) {
+    state.SkipWithError("the window would search another session");
+    return;
+  }
+  WindowRun run{&screen, &state};
+  g_run = &run;
+  CSearchBase::s_onCreated = [](CSearchBase* d) {
+    g_run->dialog = d;
+    XtAppAddTimeOut(g_run->screen->app, 1, SearchOnceShown, nullptr);
+  };
+  for (auto _ : state) {
+    KDR_ItemMap chosen;
+    RunSearchMany(screen.shell, chosen, 0, 7, 1);
+    state.SetIterationTime(run.seconds);
+    if (run.rows != kPeople) state.SkipWithError("wrong row count");
+  }
+  CSearchBase::s_onCreated = nullptr;
+  g_run = nullptr;
 }
 
 class Book : public KDR_AccR_Book {
@@ -220,6 +308,11 @@ void BM_RightsLoadSaveBare(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PeopleSearchDialog)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PeopleSearchBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PeopleSearchBare)->Arg(kMaximum)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RightsLoadSaveBook)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RightsLoadSaveBare)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PeopleSearchBare)->Arg(kPeople)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PeopleSearchWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

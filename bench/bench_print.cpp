@@ -26,16 +26,22 @@
 // (the jobs built, the sheet printed) in the same run, the agenda cache
 // warm in both; the first draw at a zoom (its fonts loaded), the sheet
 // drawn again from its saved state, and exposures per second copying the
-// pixmap. Needs an X display.
+// pixmap. Beside them the floor of the sheet's drawing: the same lines,
+// boxes, fills and texts the preview drew for sheet 1 (recorded once from
+// its device) drawn again with raw Xlib calls into a pixmap filled white,
+// copied to the same window and the server synchronised, its fonts loaded
+// once beforehand. Needs an X display.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_session.h"
 
@@ -299,6 +305,213 @@ void PlaceDayOf200Overlapping(benchmark::State& state) {
 
 }  // namespace
 
+namespace {
+
+// What the preview's device drew, in pixels, in order.
+struct DrawOp {
+  enum Kind { kLine, kFill, kCorner, kText, kLineStyle } kind;
+  short x1, y1, x2, y2;  // a line's ends; a box's corners
+  bool grey;             // fills: grey, else white
+  int font;              // texts: index into the fonts' names
+  std::string text;
+  unsigned lineWidth;  // line styles
+  int lineStyle;
+};
+
+short Pixel(int v) { return static_cast<short>(std::min(std::max(v, -32768), 32767)); }
+
+// The preview device, recording each drawing call of the sheet as well.
+class RecordingPreview : public CPreviewDeviceContext {
+ public:
+  using CPreviewDeviceContext::CPreviewDeviceContext;
+  bool recording = false;
+  std::vector<DrawOp> ops;
+  std::vector<std::string> fontNames;
+
+  int DrawLine(int x1, int y1, int x2, int y2) override {
+    if (recording)
+      ops.push_back({DrawOp::kLine, Pixel(ToDeviceX(x1)), Pixel(ToDeviceY(y1)),
+                     Pixel(ToDeviceX(x2)), Pixel(ToDeviceY(y2)), false, 0, {}, 0, 0});
+    return CPreviewDeviceContext::DrawLine(x1, y1, x2, y2);
+  }
+  int FillGreyRect(int l, int t, int r, int b) override {
+    Fill(l, t, r, b, true);
+    return CPreviewDeviceContext::FillGreyRect(l, t, r, b);
+  }
+  int FillWhiteRect(int l, int t, int r, int b) override {
+    Fill(l, t, r, b, false);
+    return CPreviewDeviceContext::FillWhiteRect(l, t, r, b);
+  }
+  int DrawFoldedCorner(int l, int t, int r, int b) override {
+    bool was = recording;
+    recording = false;  // its diagonal is part of the corner
+    int rc = CPreviewDeviceContext::DrawFoldedCorner(l, t, r, b);
+    recording = was;
+    if (recording)
+      ops.push_back({DrawOp::kCorner, Pixel(ToDeviceX(l)), Pixel(ToDeviceY(t)),
+                     Pixel(ToDeviceX(r)), Pixel(ToDeviceY(b)), false, 0, {}, 0, 0});
+    return rc;
+  }
+  int SelectFont(int typeface, int style, int sizeClass) override {
+    const std::string name = FontPattern(typeface, style, sizeClass);
+    m_font = -1;
+    for (size_t i = 0; i < fontNames.size(); ++i)
+      if (fontNames[i] == name) m_font = static_cast<int>(i);
+    if (m_font < 0) {
+      fontNames.push_back(name);
+      m_font = static_cast<int>(fontNames.size()) - 1;
+    }
+    return CPreviewDeviceContext::SelectFont(typeface, style, sizeClass);
+  }
+  int DrawText(int x, int y, const char* text) override {
+    if (recording && text != nullptr)
+      ops.push_back({DrawOp::kText, Pixel(ToDeviceX(x)), Pixel(ToDeviceY(y)), 0, 0, false,
+                     m_font, text, 0, 0});
+    return CPreviewDeviceContext::DrawText(x, y, text);
+  }
+  int SetLineWidth(int width) override {
+    int rc = CPreviewDeviceContext::SetLineWidth(width);
+    LineStyle();
+    return rc;
+  }
+  int SetDash(int kind) override {
+    int rc = CPreviewDeviceContext::SetDash(kind);
+    LineStyle();
+    return rc;
+  }
+
+ private:
+  void Fill(int l, int t, int r, int b, bool grey) {
+    if (recording)
+      ops.push_back({DrawOp::kFill, Pixel(ToDeviceX(l)), Pixel(ToDeviceY(t)),
+                     Pixel(ToDeviceX(r)), Pixel(ToDeviceY(b)), grey, 0, {}, 0, 0});
+  }
+  void LineStyle() {
+    XGCValues v;
+    if (!recording || GetBlackGC() == nullptr ||
+        XGetGCValues(GetDisplay(), GetBlackGC(), GCLineWidth | GCLineStyle, &v) == 0)
+      return;
+    ops.push_back({DrawOp::kLineStyle, 0, 0, 0, 0, false, 0, {},
+                   static_cast<unsigned>(v.line_width), v.line_style});
+  }
+  int m_font = -1;
+};
+
+// The recorded sheet drawn with raw Xlib: lines gathered into one
+// XDrawSegments call until anything else is drawn, as the device gathers
+// them; boxes filled, the folded corner as a triangle and two curves,
+// texts with XDrawString at their fonts' ascent.
+struct RawSheet {
+  Display* display;
+  Window window;
+  GC white, black, grey, lightGrey;
+  std::vector<XFontStruct*> fonts;
+  std::vector<GC> fontGCs;
+
+  RawSheet(Display* d, int screen, Window w, const std::vector<std::string>& names)
+      : display(d), window(w) {
+    const Window root = RootWindow(d, screen);
+    XGCValues v;
+    v.foreground = WhitePixel(d, screen);
+    white = XCreateGC(d, root, GCForeground, &v);
+    v.foreground = BlackPixel(d, screen);
+    black = XCreateGC(d, root, GCForeground, &v);
+    XColor shade, exact;
+    const Colormap map = DefaultColormap(d, screen);
+    v.foreground = XAllocNamedColor(d, map, "gray75", &shade, &exact) ? shade.pixel
+                                                                      : BlackPixel(d, screen);
+    grey = XCreateGC(d, root, GCForeground, &v);
+    v.foreground = XAllocNamedColor(d, map, "gray90", &shade, &exact) ? shade.pixel
+                                                                      : WhitePixel(d, screen);
+    lightGrey = XCreateGC(d, root, GCForeground, &v);
+    for (const std::string& name : names) {
+      XFontStruct* f = XLoadQueryFont(d, name.c_str());
+      if (f == nullptr) f = XLoadQueryFont(d, "fixed");
+      fonts.push_back(f);
+      v.foreground = BlackPixel(d, screen);
+      v.font = f != nullptr ? f->fid : 0;
+      fontGCs.push_back(XCreateGC(d, root, GCForeground | (f != nullptr ? GCFont : 0), &v));
+    }
+  }
+  ~RawSheet() {
+    for (GC gc : {white, black, grey, lightGrey}) XFreeGC(display, gc);
+    for (GC gc : fontGCs) XFreeGC(display, gc);
+    for (XFontStruct* f : fonts)
+      if (f != nullptr) XFreeFont(display, f);
+  }
+
+  void Draw(const std::vector<DrawOp>& ops, int screen, int width, int height, int x, int y) {
+    Pixmap pixmap =
+        XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(width),
+                      static_cast<unsigned>(height),
+                      static_cast<unsigned>(DefaultDepth(display, screen)));
+    XFillRectangle(display, pixmap, white, 0, 0, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+    XSetLineAttributes(display, black, 0, LineSolid, CapButt, JoinMiter);
+    std::vector<XSegment> lines;
+    auto flush = [&]() {
+      if (!lines.empty())
+        XDrawSegments(display, pixmap, black, lines.data(), static_cast<int>(lines.size()));
+      lines.clear();
+    };
+    for (const DrawOp& op : ops) {
+      switch (op.kind) {
+        case DrawOp::kLine:
+          lines.push_back({op.x1, op.y1, op.x2, op.y2});
+          break;
+        case DrawOp::kLineStyle:
+          flush();
+          XSetLineAttributes(display, black, op.lineWidth, op.lineStyle, CapButt, JoinMiter);
+          break;
+        case DrawOp::kFill:
+          flush();
+          if (op.x2 > op.x1 && op.y2 > op.y1)
+            XFillRectangle(display, pixmap, op.grey ? grey : white, op.x1, op.y1,
+                           static_cast<unsigned>(op.x2 - op.x1),
+                           static_cast<unsigned>(op.y2 - op.y1));
+          break;
+        case DrawOp::kCorner: {
+          flush();
+          const short l = op.x1, t = op.y1, r = op.x2, b = op.y2;
+          XDrawLine(display, pixmap, black, l, b, r, t);
+          XPoint triangle[3] = {{r, b}, {r, t}, {l, b}};
+          XFillPolygon(display, pixmap, lightGrey, triangle, 3, Convex, CoordModeOrigin);
+          const short w = static_cast<short>(r - l), h = static_cast<short>(b - t);
+          XPoint left[5] = {{l, t},
+                            {static_cast<short>(l + w / 10), static_cast<short>(t + h / 4)},
+                            {static_cast<short>(l + w / 7), static_cast<short>(t + h / 2)},
+                            {static_cast<short>(l + w / 10), static_cast<short>(b - h / 4)},
+                            {l, b}};
+          XPoint top[5] = {{l, t},
+                           {static_cast<short>(l + w / 4), static_cast<short>(t + h / 10)},
+                           {static_cast<short>(l + w / 2), static_cast<short>(t + h / 7)},
+                           {static_cast<short>(r - w / 4), static_cast<short>(t + h / 10)},
+                           {r, t}};
+          XDrawLines(display, pixmap, black, left, 5, CoordModeOrigin);
+          XDrawLines(display, pixmap, black, top, 5, CoordModeOrigin);
+          break;
+        }
+        case DrawOp::kText: {
+          flush();
+          XFontStruct* f = op.font >= 0 ? fonts[static_cast<size_t>(op.font)] : nullptr;
+          if (f == nullptr) break;
+          XDrawString(display, pixmap, fontGCs[static_cast<size_t>(op.font)], op.x1,
+                      Pixel(op.y1 + f->ascent), op.text.c_str(),
+                      static_cast<int>(op.text.size()));
+          break;
+        }
+      }
+    }
+    flush();
+    XCopyArea(display, pixmap, window, black, 0, 0, static_cast<unsigned>(width),
+              static_cast<unsigned>(height), x, y);
+    XSync(display, False);
+    XFreePixmap(display, pixmap);
+  }
+};
+
+}  // namespace
+
 // Arguments: the request id (21003 monthly, 21001 daily) and the zoom
 // (0 fitted, else percent).
 void PreviewSheetOfTheMonth(benchmark::State& state) {
@@ -333,7 +546,7 @@ void PreviewSheetOfTheMonth(benchmark::State& state) {
   XMapWindow(display, window);
   XSync(display, False);
   {
-    CPreviewDeviceContext preview(0, 8500, 11000, 200);
+    RecordingPreview preview(0, 8500, 11000, 200);
     preview.SetDisplay(display, screen);
     preview.SetResolution(96, 96);
     KDR_PreviewLayout layout;
@@ -411,6 +624,7 @@ void PreviewSheetOfTheMonth(benchmark::State& state) {
     preview.GetZoom(&shown, nullptr);
     state.counters["zoom"] = shown;
     XFreePixmap(display, pixmap);
+    pixmap = 0;
 
     // The PostScript device printing the same sheet in the same run: the
     // jobs built, the first sheet printed, the document ended.
@@ -429,6 +643,38 @@ void PreviewSheetOfTheMonth(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count() /
         runs;
+
+    // The floor: the sheet's recorded drawing made again with raw Xlib
+    // (twenty runs), and what was drawn.
+    {
+      KDR_PrintingContext context(s.db.get(), s.db->GetSharedData());
+      KDR_Printloop::BuildJobs(&context, &preview, request, options);
+      preview.ops.clear();
+      preview.recording = true;
+      drawSheet(context);
+      preview.recording = false;
+      KDR_Printloop::EndDocument(&context);
+      XFreePixmap(display, pixmap);
+      pixmap = 0;
+    }
+    RawSheet raw(display, screen, window, preview.fontNames);
+    raw.Draw(preview.ops, screen, width, height, layout.marginX, layout.marginY);
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+      raw.Draw(preview.ops, screen, width, height, layout.marginX, layout.marginY);
+    state.counters["raw_x_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() /
+        20;
+    long lines = 0, texts = 0, fills = 0;
+    for (const DrawOp& op : preview.ops) {
+      lines += op.kind == DrawOp::kLine;
+      texts += op.kind == DrawOp::kText;
+      fills += op.kind == DrawOp::kFill || op.kind == DrawOp::kCorner;
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["texts"] = static_cast<double>(texts);
+    state.counters["fills"] = static_cast<double>(fills);
   }
   XDestroyWindow(display, window);
   XCloseDisplay(display);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_session.h"
+#include "bench/bench_xt.h"
 
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
@@ -30,9 +31,7 @@
 namespace {
 
 // One display, one shell with the month frame over a signed-on session.
-struct Scene : BenchSession {
-  XtAppContext app = nullptr;
-  Widget shell = nullptr;
+struct Scene : BenchSession, BenchShell {
   CColorTable colors;
   std::unique_ptr<CMonthFrame> frame;
 
@@ -49,12 +48,7 @@ struct Scene : BenchSession {
     p->FirstDayOfWeek = 1;
     p->ShowSaturday = p->ShowSunday = 1;
     p->ShowTime = p->ShowTitle = 1;
-    static int argc = 1;
-    static char name[] = "bench_views";
-    static char* argv[] = {name, nullptr};
-    shell = XtOpenApplication(&app, "QuorvaneCalendar", nullptr, 0, &argc, argv, nullptr,
-                              applicationShellWidgetClass, nullptr, 0);
-    if (shell == nullptr) return false;
+    if (!OpenShell("bench_views")) return false;
     XtVaSetValues(shell, XmNwidth, 900, XmNheight, 640, nullptr);
     colors.AllocateColors(shell);
     BK_DATE date{};
@@ -67,15 +61,6 @@ struct Scene : BenchSession {
     XtRealizeWidget(shell);
     Settle();
     return true;
-  }
-
-  // Every event and exposure handled, the server caught up.
-  void Settle() {
-    Display* d = XtDisplay(shell);
-    for (int round = 0; round < 3; ++round) {
-      XSync(d, False);
-      while (XtAppPending(app) != 0) XtAppProcessEvent(app, XtIMAll);
-    }
   }
 };
 

@@ -10,6 +10,28 @@
 namespace {
 const char kFile[] = "KDR_SharedData.cpp";
 const uint32_t kPointer = sizeof(void*);
+
+// Hashes of the fields the ids' compares look at (never their padding), for
+// the lists' look-ups.
+uint32_t EventIdHash(const VELAPI_xEvendId& id) { return id.number * 2654435761u ^ id.node; }
+uint32_t EventIdHash(const void* id) {
+  return EventIdHash(*static_cast<const VELAPI_xEvendId*>(id));
+}
+uint32_t InstanceIdHash(const VELAPI_xInstanceId& id) {
+  return EventIdHash(id.xEventId) + id.instance * 40503u;
+}
+uint32_t InstanceIdHash(const void* id) {
+  return InstanceIdHash(*static_cast<const VELAPI_xInstanceId*>(id));
+}
+uint32_t AttendanceIdHash(const void* id) {
+  const VELAPI_xEvInstAttId* a = static_cast<const VELAPI_xEvInstAttId*>(id);
+  const uint32_t attendee = a->xItemId.number | uint32_t{a->xItemId.node} << 16;
+  return InstanceIdHash(a->xInstanceId) + attendee * 97u;
+}
+uint32_t TaskIdHash(const void* id) {
+  const VELAPI_xTaskId* t = static_cast<const VELAPI_xTaskId*>(id);
+  return t->number * 2654435761u ^ t->node;
+}
 }  // namespace
 
 KDR_SharedData::KDR_SharedData(KDR_Database* database, BA_PTR* agendaSession,
@@ -42,15 +64,23 @@ uint32_t KDR_SharedData::Init() {
   struct Row {
     uint32_t keySize;
     BK_CMPFUNC compare;
+    KDR_HashList::IdHash hash;
   };
-  const Row rows[kListCount] = {
-      {8, xEventIdCompare},      {12, xInstanceIdCompare},   {16, xEvInstAttIdCompare},
-      {16, xEvInstAttIdCompare}, {16, xEvInstAttIdCompare},  {8, xTaskIdCompare},
-      {8, xTaskIdCompare},       {12, xABEntryIdCompare},    {12, xABEntryIdCompare},
-      {8, xAddressBookIdCompare}, {8, xAddressBookIdCompare}};
+  const Row rows[kListCount] = {{8, xEventIdCompare, EventIdHash},
+                                {12, xInstanceIdCompare, InstanceIdHash},
+                                {16, xEvInstAttIdCompare, AttendanceIdHash},
+                                {16, xEvInstAttIdCompare, AttendanceIdHash},
+                                {16, xEvInstAttIdCompare, AttendanceIdHash},
+                                {8, xTaskIdCompare, TaskIdHash},
+                                {8, xTaskIdCompare, TaskIdHash},
+                                {12, xABEntryIdCompare, nullptr},
+                                {12, xABEntryIdCompare, nullptr},
+                                {8, xAddressBookIdCompare, nullptr},
+                                {8, xAddressBookIdCompare, nullptr}};
   for (int i = 0; i < kListCount; ++i) {
     uint32_t code = m_lists[i].SetParameters(rows[i].keySize, kPointer, 0, rows[i].compare,
                                              nullptr);
+    if (code == 0) code = m_lists[i].SetIdHash(rows[i].hash);
     if (code != 0) return Fail(540, code);
   }
   uint32_t code = BK_ListCreate(&m_reportedInstances, sizeof(VELAPI_xInstanceId), 0, 0,

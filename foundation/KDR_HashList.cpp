@@ -6,7 +6,8 @@ KDR_HashList::KDR_HashList()
     : m_flags(BK_LIST_PLAIN), m_idSize(0), m_dataSize(0),
       m_idCompare(nullptr), m_dataCompare(nullptr), m_current(kBuckets),
       m_restartBucket(false), m_count(0), m_indexed(false),
-      m_index(IndexLess{BK_CmpBytes, 0}) {
+      m_index(IndexLess{BK_CmpBytes, 0}), m_hashed(false),
+      m_hashIndex(0, KeyHash{nullptr}, KeyEqual{BK_CmpBytes, 0}), m_added(0) {
   for (BK_LIST& b : m_buckets) b = nullptr;
 }
 
@@ -37,7 +38,44 @@ uint32_t KDR_HashList::SetParameters(uint32_t idSize, uint32_t dataSize,
               dataSize <= kMaxIndexedData &&
               ((flags & BK_LIST_SORTED) == 0 || (flags & unique) != 0);
   m_index = Index(IndexLess{idCompare != nullptr ? idCompare : BK_CmpBytes, idSize});
+  m_hashed = false;
+  m_hashIndex.clear();
   return 0;
+}
+
+uint32_t KDR_HashList::SetIdHash(IdHash idHash) {
+  if (!m_indexed || m_count != 0 || idHash == nullptr) return 0;
+  m_hashed = true;
+  m_hashIndex = Hashed(64, KeyHash{idHash},
+                       KeyEqual{m_idCompare != nullptr ? m_idCompare : BK_CmpBytes, m_idSize});
+  m_index.clear();
+  return 0;
+}
+
+KDR_HashList::Hashed::iterator KDR_HashList::NewestHashed(const IndexKey& key) {
+  std::pair<Hashed::iterator, Hashed::iterator> range = m_hashIndex.equal_range(key);
+  Hashed::iterator newest = m_hashIndex.end();
+  for (Hashed::iterator it = range.first; it != range.second; ++it)
+    if (newest == m_hashIndex.end() || it->second.added > newest->second.added) newest = it;
+  return newest;
+}
+
+// As Unindex, over the hashed form.
+void KDR_HashList::UnindexHashed(uint32_t bucket, const void* id, const void* data, bool all) {
+  std::pair<Hashed::iterator, Hashed::iterator> range =
+      m_hashIndex.equal_range(KeyOf(bucket, id));
+  Hashed::iterator newest = m_hashIndex.end();
+  for (Hashed::iterator it = range.first; it != range.second;) {
+    if (!SameData(it->second.value, data)) {
+      ++it;
+    } else if (all) {
+      it = m_hashIndex.erase(it);
+    } else {
+      if (newest == m_hashIndex.end() || it->second.added > newest->second.added) newest = it;
+      ++it;
+    }
+  }
+  if (newest != m_hashIndex.end()) m_hashIndex.erase(newest);
 }
 
 KDR_HashList::IndexKey KDR_HashList::KeyOf(uint32_t bucket, const void* id) const {
@@ -62,6 +100,7 @@ bool KDR_HashList::SameData(const IndexData& stored, const void* data) const {
 // id does, or the newest one, as the delete of one element does.
 void KDR_HashList::Unindex(uint32_t bucket, const void* id, const void* data, bool all) {
   if (!m_indexed) return;
+  if (m_hashed) return UnindexHashed(bucket, id, data, all);
   std::pair<Index::iterator, Index::iterator> range = m_index.equal_range(KeyOf(bucket, id));
   Index::iterator it = range.second;
   while (it != range.first) {
@@ -99,7 +138,10 @@ uint32_t KDR_HashList::Add(uint32_t hash, const void* id, const void* data) {
     IndexData stored;
     std::memset(stored.data, 0, sizeof stored.data);
     if (data != nullptr) std::memcpy(stored.data, data, DataBytes());
-    m_index.emplace(KeyOf(b, id), stored);
+    if (m_hashed)
+      m_hashIndex.emplace(KeyOf(b, id), HashedData{stored, ++m_added});
+    else
+      m_index.emplace(KeyOf(b, id), stored);
   }
   return Report(code, 6000);
 }
@@ -107,6 +149,12 @@ uint32_t KDR_HashList::Add(uint32_t hash, const void* id, const void* data) {
 uint32_t KDR_HashList::Get(uint32_t hash, const void* id, void* data) {
   BK_LIST list = m_buckets[hash % kBuckets];
   if (list == nullptr) return BK_LIST_NOTFOUND;
+  if (m_hashed) {
+    Hashed::iterator newest = NewestHashed(KeyOf(hash % kBuckets, id));
+    if (newest == m_hashIndex.end()) return BK_LIST_NOTFOUND;
+    if (data != nullptr) std::memcpy(data, newest->second.value.data, DataBytes());
+    return 0;
+  }
   if (m_indexed) {
     std::pair<Index::iterator, Index::iterator> range =
         m_index.equal_range(KeyOf(hash % kBuckets, id));
@@ -140,6 +188,7 @@ uint32_t KDR_HashList::DeleteAll() {
     b = nullptr;
   }
   m_index.clear();
+  m_hashIndex.clear();
   m_count = 0;
   return 0;
 }

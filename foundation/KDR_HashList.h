@@ -10,13 +10,16 @@
 // logarithmic time, so that a cache of many thousand ids does not walk
 // a bucket's chain for every look-up; the buckets alone still give the
 // order of iteration. Lists with text ids or data, or sorted lists that
-// may hold an id twice, go without the index.
+// may hold an id twice, go without the index. A list told how to hash its
+// ids (SetIdHash) keeps the index in a hash table instead, answering Get
+// in constant time however many ids it holds.
 #ifndef QV_FOUNDATION_KDR_HASHLIST_H
 #define QV_FOUNDATION_KDR_HASHLIST_H
 
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "lib/base/bk_list.h"
 
@@ -32,6 +35,11 @@ class KDR_HashList {
   // Parameters of bucket lists created afterwards.
   uint32_t SetParameters(uint32_t idSize, uint32_t dataSize, uint32_t flags,
                          BK_CMPFUNC idCompare, BK_CMPFUNC dataCompare);
+  // A hash of an id that ids equal by the list's compare share (the
+  // caller's hash value of it); set after SetParameters, before the
+  // first Add.
+  typedef uint32_t (*IdHash)(const void* id);
+  uint32_t SetIdHash(IdHash idHash);
   uint32_t Add(uint32_t hash, const void* id, const void* data);
   uint32_t Get(uint32_t hash, const void* id, void* data);
   uint32_t Delete(uint32_t hash, const void* id, const void* data);
@@ -67,11 +75,30 @@ class KDR_HashList {
   // Equal ids keep the order they were added in; the newest, last of its
   // range, is the one the bucket's chain finds first.
   typedef std::multimap<IndexKey, IndexData, IndexLess> Index;
+  // The hashed form: equal ids told apart by the order they were added in.
+  struct HashedData {
+    IndexData value;
+    uint64_t added;
+  };
+  struct KeyHash {
+    IdHash hash;
+    size_t operator()(const IndexKey& k) const { return hash(k.id); }
+  };
+  struct KeyEqual {
+    BK_CMPFUNC compare;
+    uint32_t size;
+    bool operator()(const IndexKey& a, const IndexKey& b) const {
+      return a.bucket == b.bucket && compare(a.id, b.id, size) == 0;
+    }
+  };
+  typedef std::unordered_multimap<IndexKey, HashedData, KeyHash, KeyEqual> Hashed;
 
   IndexKey KeyOf(uint32_t bucket, const void* id) const;
   uint32_t DataBytes() const;
   bool SameData(const IndexData& stored, const void* data) const;
   void Unindex(uint32_t bucket, const void* id, const void* data, bool all);
+  void UnindexHashed(uint32_t bucket, const void* id, const void* data, bool all);
+  Hashed::iterator NewestHashed(const IndexKey& key);
 
   uint32_t Report(uint32_t code, int location);
   uint32_t FirstFrom(uint32_t bucket, void* id, void* data);
@@ -88,6 +115,9 @@ class KDR_HashList {
   uint32_t m_count;
   bool m_indexed;
   Index m_index;
+  bool m_hashed;
+  Hashed m_hashIndex;
+  uint64_t m_added;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "lib/base/bk_tzrules.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -184,26 +185,66 @@ bool SameDay(const BK_DATE& a, const BK_DATE& b) {
   return a.day == b.day && a.month == b.month && a.year == b.year;
 }
 
-// The type of a local time and the year's smaller and larger offsets.
-uint32_t Classify(BK_TZRULES rules, const char* zone_id, uint32_t local,
-                  uint32_t* type, int32_t* smaller, int32_t* larger) {
+// The switches of one zone in one year, as Classify works them out: the
+// last one asked for is kept for the next conversion (each thread its own),
+// until zone lists are freed.
+struct YearSwitches {
+  BK_LIST zones = nullptr;
+  uint32_t freed = 0;
+  uint16_t year = 0;
+  char id[BK_TZ_ID_SIZE] = {};
+  BK_TZRULE begin, end;
+  BK_DATE b_date, e_date;
+};
+thread_local YearSwitches t_switches;
+std::atomic<uint32_t> g_zoneListsFreed{0};
+
+uint32_t SwitchesOfYear(BK_TZRULES rules, const char* zone_id, uint16_t year,
+                        const YearSwitches** out) {
+  YearSwitches& kept = t_switches;
+  char id[BK_TZ_ID_SIZE];
+  BK_StrNCopy(id, zone_id != nullptr ? zone_id : "", sizeof id);
+  const uint32_t freed = g_zoneListsFreed.load(std::memory_order_acquire);
+  if (rules != nullptr && *rules != nullptr && kept.zones == *rules && kept.freed == freed &&
+      kept.year == year && zone_id != nullptr && strcmp(kept.id, id) == 0) {
+    *out = &kept;
+    return 0;
+  }
   BK_TZZONE zone;
   uint32_t code = GetZone(rules, zone_id, &zone);
   if (code != 0) return code;
+  kept.zones = nullptr;
+  code = RuleOfYear(zone.begin, year, &kept.begin);
+  if (code == 0) code = RuleOfYear(zone.end, year, &kept.end);
+  if (code == 0) code = SwitchDate(kept.begin, &kept.b_date);
+  if (code == 0) code = SwitchDate(kept.end, &kept.e_date);
+  if (code != 0) return code;
+  kept.zones = *rules;
+  kept.freed = freed;
+  kept.year = year;
+  memcpy(kept.id, id, sizeof id);
+  *out = &kept;
+  return 0;
+}
+
+// The type of a local time and the year's smaller and larger offsets.
+uint32_t Classify(BK_TZRULES rules, const char* zone_id, uint32_t local,
+                  uint32_t* type, int32_t* smaller, int32_t* larger) {
+  if (rules == nullptr || *rules == nullptr || zone_id == nullptr) return BK_LIST_NOTFOUND;
   BK_DATE now;
   memset(&now, 0, sizeof now);
   BK_DateSet(&now, 1, 0, 1991);
-  code = BK_DateOffsetLong(&now, static_cast<int32_t>(local / 1440));
+  uint32_t code = BK_DateOffsetLong(&now, static_cast<int32_t>(local / 1440));
   if (code != 0) return code;
   int32_t m = static_cast<int32_t>(local % 1440);
 
-  BK_TZRULE begin, end;
-  code = RuleOfYear(zone.begin, now.year, &begin);
-  if (code == 0) code = RuleOfYear(zone.end, now.year, &end);
-  BK_DATE b_date, e_date;
-  if (code == 0) code = SwitchDate(begin, &b_date);
-  if (code == 0) code = SwitchDate(end, &e_date);
+  const YearSwitches* year = nullptr;
+  code = SwitchesOfYear(rules, zone_id, now.year, &year);
   if (code != 0) return code;
+  const BK_TZRULE& begin = year->begin;
+  const BK_TZRULE& end = year->end;
+  const BK_DATE& b_date = year->b_date;
+  const BK_DATE& e_date = year->e_date;
   int32_t b = begin.time, e = end.time;
 
   bool reversed = end.offset <= begin.offset;
@@ -319,6 +360,7 @@ uint32_t BK_TZRulesCreate(BK_TZRULES* rules, const char* file,
 
 uint32_t BK_TZZoneListFree(BK_LIST* zones) {
   if (zones == nullptr || *zones == nullptr) return 0;
+  g_zoneListsFreed.fetch_add(1, std::memory_order_acq_rel);
   BK_TZZONE zone;
   uint32_t code = BK_ListGetFirst(*zones, nullptr, &zone);
   while (code == 0) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <new>
 #include <unordered_map>
@@ -207,12 +208,34 @@ void LsCachePut(LS_FILE* h, const LS_CELLHDR* header, const void* data) {
   if (s == nullptr || cost > LS_READ_CACHE_BYTES / 4) return;
   auto old = s->cells.find(header->offset);
   if (old != s->cells.end()) drop(s, old);
-  while (s->bytes + cost > LS_READ_CACHE_BYTES && !s->ages.empty())
-    drop(s, s->cells.find(s->ages.back()));
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  // A full cache takes the new record into the node of the least recently
+  // used one, its age entry and, where it is large enough, its buffer: a
+  // read of more records than the cache holds then costs no allocation.
+  if (s->bytes + cost > LS_READ_CACHE_BYTES && !s->ages.empty()) {
+    auto oldest = s->cells.find(s->ages.back());
+    s->bytes -= oldest->second.data.size() + kEntryOverhead;
+    auto node = s->cells.extract(oldest);
+    while (s->bytes + cost > LS_READ_CACHE_BYTES && s->ages.size() > 1)
+      drop(s, s->cells.find(*std::prev(s->ages.end(), 2)));
+    try {
+      Cached& c = node.mapped();
+      c.header = *header;
+      c.data.assign(p, p + header->length);
+      node.key() = header->offset;
+      s->ages.splice(s->ages.begin(), s->ages, c.age);
+      *c.age = header->offset;
+      s->cells.insert(std::move(node));
+      s->bytes += cost;
+    } catch (const std::bad_alloc&) {
+      // Without memory the record is simply not cached; the old one went.
+      s->ages.erase(node.mapped().age);
+    }
+    return;
+  }
   try {
     Cached c;
     c.header = *header;
-    const uint8_t* p = static_cast<const uint8_t*>(data);
     c.data.assign(p, p + header->length);
     s->ages.push_front(header->offset);
     c.age = s->ages.begin();

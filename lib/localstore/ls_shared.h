@@ -39,8 +39,10 @@ void LsSharedEndForget(LS_FILE* handle);
 void LsSharedForget(int fd);
 
 // The read cache holds at most this many bytes of records, each counted
-// with 64 bytes for its bookkeeping.
-constexpr uint32_t LS_READ_CACHE_BYTES = 16u << 20;
+// with 64 bytes for its bookkeeping: enough for the events, instances and
+// attendances of an agenda of 60,000 occurrences (a data file of 42 MB), so
+// that reading it again does not go back to the file.
+constexpr uint32_t LS_READ_CACHE_BYTES = 64u << 20;
 // Copies a cached record: true when the cell at header->offset is cached
 // with exactly this header (and then `length` bytes, which must be the
 // whole record, are in buffer).

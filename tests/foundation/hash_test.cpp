@@ -111,10 +111,26 @@ int CompareLowHalf(const void* a, const void* b, uint32_t) {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
+uint32_t HashLowHalf(const void* id) {
+  uint16_t x;
+  std::memcpy(&x, id, sizeof x);
+  return x % 3;  // few values: equal hashes of different ids as well
+}
+uint32_t HashWhole(const void* id) {
+  uint32_t x;
+  std::memcpy(&x, id, sizeof x);
+  return x % 7;
+}
+
+// Each look-up test runs over the ordered index and over the hash table
+// (a list told how to hash its ids).
+class HashListLookups : public ::testing::TestWithParam<bool> {};
+
 // The cache's lists: no flags, the newest of equal ids found first.
-TEST(HashListLookups, EqualIdsNewestFirstAndCompareDecides) {
+TEST_P(HashListLookups, EqualIdsNewestFirstAndCompareDecides) {
   KDR_HashList list;
   list.SetParameters(4, 4, 0, CompareLowHalf, nullptr);
+  if (GetParam()) list.SetIdHash(HashLowHalf);
   uint32_t id = 7, data = 0;
   uint32_t older = 70, newer = 71;
   ASSERT_EQ(0u, list.Add(7, &id, &older));
@@ -145,9 +161,10 @@ TEST(HashListLookups, EqualIdsNewestFirstAndCompareDecides) {
 
 // A long run of adds, deletes by id, deletes while iterating and clears
 // against a plain map: every Get answers what the buckets hold.
-TEST(HashListLookups, GetFollowsTheBucketsThroughManyChanges) {
+TEST_P(HashListLookups, GetFollowsTheBucketsThroughManyChanges) {
   KDR_HashList list;
   list.SetParameters(4, 4, 0, nullptr, nullptr);
+  if (GetParam()) list.SetIdHash(HashWhole);
   std::map<uint32_t, uint32_t> model;
   std::srand(12345);
   for (int step = 0; step < 20000; ++step) {
@@ -192,6 +209,8 @@ TEST(HashListLookups, GetFollowsTheBucketsThroughManyChanges) {
   list.GetCount(&count);
   EXPECT_EQ(model.size(), count);
 }
+
+INSTANTIATE_TEST_SUITE_P(OrderedAndHashed, HashListLookups, ::testing::Bool());
 
 TEST(CutHashTable, GrowthAndLazyRehash) {
   CutHashTable t(3, 3);  // 4 slots

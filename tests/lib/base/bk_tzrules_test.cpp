@@ -217,6 +217,52 @@ TEST_F(BkTzRules, UtcToLocalAndBackOverAYear) {
   }
 }
 
+// Each conversion answers the same whatever was converted before it: zones
+// and years taken in turn (the rules change between 1995 and 1996), and
+// rules freed and made again from a file whose zone of the same name
+// switches on other dates.
+TEST_F(BkTzRules, ConversionsDoNotDependOnTheOneBefore) {
+  const char* zones[] = {"MEZ-1MESZ", "EST-10EDT", "GMT0BST", "UCT"};
+  std::vector<uint32_t> moments;
+  for (uint16_t year : {1995, 1996, 2030})
+    for (uint16_t month : {3, 10})
+      for (uint16_t day : {1, 25, 26, 27, 28, 29, 30, 31})
+        for (uint32_t hour : {0u, 1u, 2u, 3u})
+          moments.push_back(At(day, month, year, hour, 30));
+  auto convert = [&](BK_TZRULES rules, const char* zone, uint32_t utc) {
+    uint32_t local = 0, type = 0;
+    uint32_t code = BK_TZFromUTCToLocalTime(rules, zone, &local, &type, utc, nullptr, 0);
+    return std::vector<uint32_t>{code, local, type};
+  };
+  // One zone at a time, then every zone for each moment, in reverse.
+  std::vector<std::vector<uint32_t>> byZone, interleaved;
+  for (const char* zone : zones)
+    for (uint32_t u : moments) byZone.push_back(convert(rules_, zone, u));
+  interleaved.resize(byZone.size());
+  for (size_t m = moments.size(); m-- > 0;)
+    for (size_t z = 0; z < 4; ++z)
+      interleaved[z * moments.size() + m] = convert(rules_, zones[z], moments[m]);
+  EXPECT_EQ(byZone, interleaved);
+
+  char pattern[] = "/tmp/qv_tz_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/zones.ini";
+  std::ofstream(path) << "[MEZ-1MESZ]\nbegin1 = 0 3 1-7 4 1991-2075 0 MESZ-2\n"
+                         "end1 = 0 2 1-7 9 1991-2075 0 MEZ-1\n";
+  const uint32_t lateMarch = At(31, 3, 1996, 12, 0);
+  for (int round = 0; round < 6; ++round) {
+    const bool other = round % 2 == 1;
+    // Summer time from the last Sunday of March, or not before April.
+    ASSERT_EQ(convert(rules_, "MEZ-1MESZ", lateMarch)[1], lateMarch + (other ? 60 : 120))
+        << round;
+    EXPECT_EQ(convert(rules_, "GMT0BST", lateMarch)[0], other ? BK_LIST_NOTFOUND : 0u);
+    BK_TZRulesFree(&rules_);
+    ASSERT_EQ(BK_TZRulesCreate(&rules_, other ? kZones : path.c_str(), nullptr), 0u);
+  }
+  std::string cmd = "rm -rf '" + std::string(pattern) + "'";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+}
+
 TEST(BkTzRulesFile, BadRulesFailTheLoad) {
   char pattern[] = "/tmp/qv_tz_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -117,19 +117,34 @@ TEST_F(TwoHandles, NewFileUnderAnOpenHandleStartsAfterItsHeader) {
 }
 
 TEST_F(TwoHandles, ReadCacheStaysWithinItsBound) {
-  // 400 records of 60,000 bytes: 24 MB read, more than the cache holds.
+  // Records of 20,000 to 60,000 bytes, half as much again as the cache
+  // holds, read twice in order: past the bound each new record takes the
+  // place (and the buffer, when large enough) of the oldest one.
+  const uint32_t sizes[3] = {40000, 20000, 60000};
+  const int count = static_cast<int>(uint64_t{LS_READ_CACHE_BYTES} * 3 / 2 / 40000);
+  auto record = [&](int i) {
+    std::vector<uint8_t> bytes(sizes[i % 3], uint8_t(i));
+    bytes[0] = uint8_t(i >> 8);
+    return bytes;
+  };
   std::vector<LS_CELLHDR> cells;
-  for (int i = 0; i < 400; i++)
-    cells.push_back(Add(A(), std::vector<uint8_t>(60000, uint8_t(i))));
+  for (int i = 0; i < count; i++) cells.push_back(Add(A(), record(i)));
   for (int pass = 0; pass < 2; pass++)
-    for (int i = 0; i < 400; i++) {
+    for (int i = 0; i < count; i++) {
       uint32_t rc = 1;
       auto got = Read(B(), cells[i], &rc);
       ASSERT_EQ(0u, rc);
-      ASSERT_EQ(uint8_t(i), got[59999]);
+      ASSERT_TRUE(got == record(i)) << "record " << i << " pass " << pass;
     }
   EXPECT_GT(LsCacheBytes(A()), uint64_t{LS_READ_CACHE_BYTES} / 2);
   EXPECT_LE(LsCacheBytes(A()), uint64_t{LS_READ_CACHE_BYTES});
+  // The last records read are held, each under its own cell, whole.
+  for (int i = count - 30; i < count; i++) {
+    ASSERT_TRUE(LsCacheHolds(A(), &cells[i])) << i;
+    uint32_t rc = 1;
+    EXPECT_TRUE(Read(A(), cells[i], &rc) == record(i)) << i;
+  }
+  EXPECT_FALSE(LsCacheHolds(A(), &cells[0]));
 }
 
 // The block cache grows by doubling to its bound and no further; what it
