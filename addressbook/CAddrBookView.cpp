@@ -617,10 +617,18 @@ bool CAddrBookView::Guarded(const char* what, int label, const std::function<voi
   }
 }
 
+int CAddrBookView::s_makingRows = 0;
+
 void CAddrBookView::BuildTree() {
   // What the pane holds is written before its row goes; the rows' going
   // and coming leave the pane alone.
   CommitDetails();
+  // The letter folders opened again read their entries into the cache
+  // anew: that notice is no change for the other windows.
+  struct MakingRows {
+    MakingRows() { ++s_makingRows; }
+    ~MakingRows() { --s_makingRows; }
+  } makingRows;
   struct Holding {
     bool& flag;
     const bool before;
@@ -816,7 +824,7 @@ bool CAddrBookView::CheckEntryLimit(uint32_t wanted, uint32_t& allowed) {
 }
 
 void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
-  if (sender == this || m_root == nullptr || m_rebuild != 0) return;
+  if (sender == this || m_root == nullptr || m_rebuild != 0 || s_makingRows > 0) return;
   m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(m_tree), 0, RebuildLater, this);
 }
 

@@ -179,7 +179,10 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   bool IsCreatingEntry() override { return m_creating; }
   void MarkNewEntryShown() override { m_newEntryShown = true; }
   // Another view's or a row's change: the rows are made again once the
-  // callback that changed the entries has returned.
+  // callback that changed the entries has returned. The notice of a window
+  // that only makes its rows again (its open folders read their entries
+  // anew) is none: two windows would otherwise make each other's rows
+  // again without end.
   void ABEntriesChanged(KDR_DataView* sender) override;
   // A notice of the books: a shown book the cache marked deleted calls
   // onBookGone, and the frame lets the book go at once (the cache drops
@@ -187,6 +190,7 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   bool OnAddressBooksChanged(KDR_DataView* sender) override;
   std::function<void()> onBookGone;
   void Rebuild() override { BuildTree(); }
+  bool IsRebuildPending() const { return m_rebuild != 0; }
 
   // What the entry dialog runs on (tests replace it).
   using EntryDialogRunner = std::function<bool(Widget parent, uint32_t mode,
@@ -225,6 +229,8 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   KDR_AddrBookFolder* m_root = nullptr;
   bool m_creating = false;
   bool m_newEntryShown = false;
+  // Set while some window makes its rows again.
+  static int s_makingRows;
   // Letter folders to open when the rows are made again (new entries).
   std::set<std::string> m_openLater;
 };
