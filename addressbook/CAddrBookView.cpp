@@ -553,7 +553,13 @@ void CAddrBookView::ShowCreatedEntry(const VELAPI_xFHId& id) {
     message.LoadString(22813);
     ShowMessageBox(0, message, static_cast<uint16_t>(0));
   } else if (folder != m_root) {
-    m_openLater.insert(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer());
+    // The rows made again for the new entry open its folder; when they
+    // were made already (the entry dialog's own loop ran the pending
+    // rebuild), it opens now.
+    if (m_rebuild != 0)
+      m_openLater.insert(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer());
+    else if (!folder->IsExpanded())
+      Guarded(kModule, 190, [&] { folder->Expand(); });
   }
 }
 

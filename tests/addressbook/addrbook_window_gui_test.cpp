@@ -6,6 +6,7 @@
 #include "tests/addressbook/ab_gui_fixture.h"
 #include "tests/addressbook/ab_gui_support.h"
 
+#include <Xm/ScreenP.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -909,7 +910,16 @@ class AddrBookDragGui : public AddrBookWindowGui {
     qv::RootPoint(target->GetView()->GetTree(), 120, 60, &gx, &gy);
     std::function<void()> shot;
     if (!picture.empty()) shot = [picture] { qv::SaveScreenshotHere(None, picture); };
-    if (!qv::DragPointer(fx, fy, gx, gy, 2, "", shot)) return false;
+    // A cursor limit below the drag icon's size shows the icon in a window
+    // of its own, which the picture sees.
+    XmScreen screen = reinterpret_cast<XmScreen>(XmGetXmScreen(XtScreen(shell())));
+    const Cardinal width = screen->screen.maxCursorWidth;
+    const Cardinal height = screen->screen.maxCursorHeight;
+    if (!picture.empty()) screen->screen.maxCursorWidth = screen->screen.maxCursorHeight = 16;
+    const bool dragged = qv::DragPointer(fx, fy, gx, gy, 2, "", shot);
+    screen->screen.maxCursorWidth = width;
+    screen->screen.maxCursorHeight = height;
+    if (!dragged) return false;
     qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
     return true;
   }
@@ -1049,8 +1059,8 @@ TEST_F(AddrBookWindowGui, WhatIsTypedIntoTheBlankRowBecomesAnEntry) {
   EXPECT_FALSE(pane->IsNew());
 }
 
-// A new entry from the entry dialog opens its letter folder and is not
-// announced as hidden.
+// A new entry from the entry dialog opens its letter folder (the rows were
+// made again while the dialog's loop ran) and is not announced as hidden.
 TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogShowsInItsFolderWithoutANotice) {
   KDR_DataView::InstallNotifier();
   CAddrBookView::s_runEntryDialog = [this](Widget, uint32_t mode, VELAPI_AddressBookEntry& record,
@@ -1061,6 +1071,7 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogShowsInItsFolderWithoutANotice) 
     db_->ABEntryCreate(0, record, id);
     db_->GetSharedData()->RefreshABEntry(id, 0);
     db_->GetSharedData()->NotifyChanges(nullptr, false);
+    qv::ProcessPending();  // the dialog's loop runs on until it closes
     return true;
   };
   window_ = new CAddrBookWindow(bookId_, kMaren);
