@@ -200,6 +200,19 @@ class AddrBookWindowGui : public ABGuiTest {
     DisconnectFromLst(&other);
     return entry;
   }
+  // Clicks the tree at (80, y) and answers the box that brings up with its
+  // first button; the box's text.
+  std::string ClickForBox(int y) {
+    uidata::AlertAnswerer ok({1});
+    if (!qv::ClickAt(Tree(), 80, y)) return "(no click)";
+    if (!qv::WaitUntil([&] {
+          qv::ProcessPending();
+          return !ok.seen.empty();
+        }))
+      return "(no box)";
+    Settle();
+    return ok.seen[0].message;
+  }
   void Settle() {
     qv::ProcessPending();
     qv::WaitUntil([] { return false; }, 200);
@@ -694,17 +707,8 @@ TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow)
   // click cannot write the edit.
   db_->ABEntryDeleteById(0, abbot);
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Ghost"));
-  {
-    uidata::AlertAnswerer ok({1});
-    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Baker"))));
-    ASSERT_TRUE(qv::WaitUntil([&] {
-      qv::ProcessPending();
-      return !ok.seen.empty();
-    }));
-    Settle();
-    EXPECT_NE(ok.seen[0].message.find("KDR_AddrBookEntryBook"), std::string::npos)
-        << ok.seen[0].message;
-  }
+  const std::string box = ClickForBox(RowY(rowOf("Baker")));
+  EXPECT_NE(box.find("KDR_AddrBookEntryBook"), std::string::npos) << box;
   EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
   KDR_String first;
   pane->GetFirstName()->GetText(first);
@@ -1141,15 +1145,8 @@ TEST_F(AddrBookRoomGui, TheBlankRowRefusesOnceTheLimitIsReached) {
     return db_->ABCountBookEntries(bookId_) == 5u;
   }));
   Settle();
-  uidata::AlertAnswerer ok({1});
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, blankY()));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return !ok.seen.empty();
-  }));
-  Settle();
-  EXPECT_NE(ok.seen[0].message.find("has reached the maximum allowed (5)"), std::string::npos)
-      << ok.seen[0].message;
+  const std::string box = ClickForBox(blankY());
+  EXPECT_NE(box.find("has reached the maximum allowed (5)"), std::string::npos) << box;
   EXPECT_FALSE(pane->HasEntry());
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), 5u);
 }

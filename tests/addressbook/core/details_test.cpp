@@ -48,10 +48,7 @@ TEST_F(ABDetailsTest, LeavingAnEntryWritesOnlyWhatWasChangedInThePane) {
   // session changes the company: both survive.
   ChangeElsewhere(ames_, "Globex");
   pane.first = "Annika";
-  pane.business.save = [](VELAPI_AddressBookEntry& r, KDR_ABPageBase& p) {
-    std::snprintf(r.company.job_title, sizeof r.company.job_title, "Chemist");
-    p.AddChangedAttribute("JOBTITLE");
-  };
+  TypeJobTitle(pane.business, "Chemist");
   ASSERT_TRUE(pane.MoveTo(&baker_, bookRecord_, true));
   EXPECT_EQ(pane.last, "Baker");
   EXPECT_TRUE(xABEntryIdIsEqual(&pane.GetEntryId(), &baker_));
@@ -135,10 +132,7 @@ TEST_F(ABDetailsTest, WhatIsTypedIntoTheBlankRowBecomesOneEntry) {
   EXPECT_FALSE(pane.HasPendingEdit());
   pane.last = "Cole";
   pane.first = "Eve";
-  pane.business.save = [](VELAPI_AddressBookEntry& r, KDR_ABPageBase& p) {
-    std::snprintf(r.company.job_title, sizeof r.company.job_title, "Pilot");
-    p.AddChangedAttribute("JOBTITLE");
-  };
+  TypeJobTitle(pane.business, "Pilot");
   pane.notes.Type("met at the fair");
   ASSERT_TRUE(pane.Commit());
   ASSERT_TRUE(pane.TakeCreated(made));
