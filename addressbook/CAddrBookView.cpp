@@ -829,8 +829,28 @@ bool CAddrBookView::CheckEntryLimit(uint32_t wanted, uint32_t& allowed) {
   return true;
 }
 
+void CAddrBookView::OpenFoldersOfNewEntries() {
+  KDR_Database* db = m_frame->GetDatabase();
+  KDR_SharedData* cache = db != nullptr ? db->GetSharedData() : nullptr;
+  if (cache == nullptr || m_root == nullptr) return;
+  Guarded(kModule, 200, [&] {
+    uint32_t flags = 0;
+    KDR_ABSubRec* entry = nullptr;
+    for (uint32_t code = cache->ChangedABEntryFirst(flags, entry); code == 0;
+         code = cache->ChangedABEntryNext(flags, entry)) {
+      if ((flags & KDR_CHANGE_ADDED) == 0 || entry == nullptr) continue;
+      KDR_AddrBookFolder* folder = m_root->FolderFor(entry);
+      if (folder != nullptr && folder != m_root)
+        m_openLater.insert(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer());
+    }
+  });
+}
+
 void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
-  if (sender == this || m_root == nullptr || m_rebuild != 0 || s_makingRows > 0) return;
+  if (sender == this || m_root == nullptr || s_makingRows > 0) return;
+  // Cards dropped or pasted here: their letter folders open.
+  if (m_creating) OpenFoldersOfNewEntries();
+  if (m_rebuild != 0) return;
   m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(m_tree), 0, RebuildLater, this);
 }
 

@@ -207,6 +207,8 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // are made again; an entry the settings show nowhere is announced.
   void NoteCreatedEntry();
   void ShowCreatedEntry(const VELAPI_xFHId& id);
+  // The letter folders of the entries an entries notice reports new.
+  void OpenFoldersOfNewEntries();
   static void OnPaneKey(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
   void WatchPaneKeys(Widget w);
   static void RebuildLater(XtPointer client, XtIntervalId* id);

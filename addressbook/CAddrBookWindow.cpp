@@ -78,7 +78,10 @@ bool CAddrBookWindow::CanPaste() { return m_view != nullptr && m_frame->IsWritab
 void CAddrBookWindow::Paste() {
   if (!CanPaste()) return;
   VELAPI_xAddressBookId book = GetAddressBookId();
+  // The pane's edit is written first; the new entries' folders open.
+  m_view->BeginCreating();
   ClipboardPasteCards(&book);
+  m_view->EndCreating();
 }
 
 void CAddrBookWindow::Print() {

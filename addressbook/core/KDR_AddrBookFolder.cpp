@@ -81,9 +81,13 @@ KDR_AddrBookFolder* KDR_AddrBookFolder::FolderFor(const VELAPI_AddressBookEntry&
   VELAPI_ABEntryShort brief;
   ::ABEntryFullToShort(&record, &brief);
   KDR_ABSubRec probe(brief);
-  if (MatchesEntry(&probe)) return this;
+  return FolderFor(&probe);
+}
+
+KDR_AddrBookFolder* KDR_AddrBookFolder::FolderFor(KDR_ABSubRec* entry) {
+  if (MatchesEntry(entry)) return this;
   for (KDR_Folder* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
-    if (AsAB(child)->GetKind() == KDR_ABFOLDER_GROUP && AsAB(child)->MatchesEntry(&probe))
+    if (AsAB(child)->GetKind() == KDR_ABFOLDER_GROUP && AsAB(child)->MatchesEntry(entry))
       return AsAB(child);
   return nullptr;
 }

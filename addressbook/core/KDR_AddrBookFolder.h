@@ -65,6 +65,7 @@ class KDR_AddrBookFolder : public KDR_Folder, public KDR_PrintABRow {
   // itself when the window uses no folders, else its letter folder; null
   // when the window's settings (book, filter) show it nowhere.
   KDR_AddrBookFolder* FolderFor(const VELAPI_AddressBookEntry& record);
+  KDR_AddrBookFolder* FolderFor(KDR_ABSubRec* entry);
   // KDR_PrintABRow: no entry, no entries (the entry rows and the group
   // folders answer theirs).
   KDR_ABSubRec* GetEntry() override { return nullptr; }

@@ -554,6 +554,10 @@ TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
   target->Paste();
   Settle();
   EXPECT_EQ(db_->ABCountBookEntries(other), 3u);
+  // The pasted entries' letter folders opened on them.
+  std::vector<std::string> rows = Rows(target);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Baker"), 1);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Abbot"), 1);
   EXPECT_TRUE(log.entries.empty());
   delete target;
   KDR_SetViewNotifier(nullptr);
@@ -943,8 +947,9 @@ class AddrBookDragGui : public AddrBookWindowGui {
 };
 
 // A row dragged with the middle button from one book's window onto
-// another book's window arrives there as an entry (through vCard text): a
-// copy, read back from the store over a second session. A public book
+// another book's window arrives there as an entry (through vCard text), its
+// letter folder opened: a copy, read back from the store over a second
+// session. A public book
 // Maren may only read has no blank row and is no drop site: a row dragged
 // onto it adds nothing.
 TEST_F(AddrBookDragGui, ARowDraggedOntoAnotherBooksWindowBecomesAnEntryThere) {
@@ -971,11 +976,11 @@ TEST_F(AddrBookDragGui, ARowDraggedOntoAnotherBooksWindowBecomesAnEntryThere) {
   }, 8000));
   Settle();
   EXPECT_EQ(Count(bookId_), 4u);  // copied, not moved
-  target->Operation(WindowOp::kABOpenAllFolders, 0);
-  Settle();
+  // The dropped card's letter folder opened on it.
   const int row = RowOf("Baker", target);
   ASSERT_LT(row, static_cast<int>(Rows(target).size()));
   auto* folder = static_cast<KDR_ABEntryFolder*>(target->GetView()->GetListBox()->GetRowFolder(row));
+  EXPECT_TRUE(folder->GetParent()->IsExpanded());
   const VELAPI_AddressBookEntry stored = ReadBack(folder->GetEntry()->GetRecordRef()->xABEntryId);
   EXPECT_STREQ(stored.last_name, "Baker");
   EXPECT_STREQ(stored.first_name, "Carl");
