@@ -5,6 +5,8 @@
 #include <Xm/Frame.h>
 #include <Xm/Paned.h>
 #include <Xm/Xm.h>
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
 
 #include <memory>
 #include <set>
@@ -12,7 +14,9 @@
 #include "addressbook/CABDetailsPane.h"
 #include "addressbook/CAddBookEntryDlg.h"
 #include "addressbook/CAddrBookPrintHooks.h"
+#include "addressbook/core/KDR_ABCardTransfer.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
+#include "app/CApplication.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
@@ -50,6 +54,59 @@ CAddrBookView::EntryDialogRunner CAddrBookView::s_runEntryDialog = &CAddBookEntr
 
 CAddrBookListBox::CAddrBookListBox(CAddrBookView* view)
     : CFolderListBox(0, false, false, false), m_view(view) {}
+
+void CAddrBookListBox::SetUpTree(Widget tree) {
+  XtVaSetValues(tree, XmNuserData, static_cast<XtPointer>(static_cast<CPopupHost*>(this)),
+                nullptr);
+  auto* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());
+  XtTranslations translations = app != nullptr ? app->GetAddrBookViewTranslations() : nullptr;
+  if (translations != nullptr) XtOverrideTranslations(tree, translations);
+}
+
+DragObjectList* CAddrBookListBox::GetDragObjectList() {
+  std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(GetSelectedCards());
+  return cards ? KDR_ABCardTransfer::MakeDragList(*cards) : nullptr;
+}
+
+int CAddrBookListBox::GetExportTargets(Display* display, const char*, const KDR_DragObject*,
+                                       Atom* targets) {
+  targets[0] = XInternAtom(display, "VCARD", False);
+  targets[1] = XA_STRING;
+  return 2;
+}
+
+int CAddrBookListBox::GetImportTargets(Widget w, Atom* atoms) {
+  atoms[0] = XInternAtom(XtDisplay(w), "VCARD", False);
+  atoms[1] = XA_STRING;
+  return 2;
+}
+
+void CAddrBookListBox::GetTargetAddressBook(VELAPI_xAddressBookId& book) {
+  book = m_view->GetABFrame()->GetAddressBookId();
+}
+
+void CAddrBookListBox::OnDragOver(Widget w, XtPointer client, XmDragProcCallbackStruct* call) {
+  CDrop::OnDragOver(w, client, call);
+  if (call == nullptr) return;
+  m_pendingOperation = call->operation;
+  // A book that became read-only or went takes nothing.
+  if (!m_view->GetABFrame()->HasAddressBook() || !m_view->GetABFrame()->IsWritable())
+    call->dropSiteStatus = XmINVALID_DROP_SITE;
+}
+
+bool CAddrBookListBox::AcceptHelpDrop(Widget, Atom) {
+  return KDR_ABCardTransfer::AcceptHelpDrop(m_pendingOperation);
+}
+
+void CAddrBookListBox::BeforeImport() { m_view->BeginCreating(); }
+
+void CAddrBookListBox::AfterImport() { m_view->EndCreating(); }
+
+void CAddrBookListBox::MakeDropSite() {
+  if (m_dropSite || GetGrid() == nullptr) return;
+  RegisterDropSite(GetGrid(), m_view->GetABFrame()->GetOwnerId());
+  m_dropSite = true;
+}
 
 void CAddrBookListBox::LayOutColumns(uint32_t width) {
   KDR_AddrBookFrame* frame = m_view->GetABFrame();
@@ -343,6 +400,8 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame, int listWi
   m_list.AddListener(this);
   m_list.SetGrid(m_tree);
   m_list.InitGrid();
+  m_list.SetUpTree(m_tree);
+  WatchPaneKeys(m_entryForm);
   XtVaSetValues(m_tree, xml::res::columns, static_cast<int>(m_frame->GetColumnCount()), nullptr);
   SetABEntriesInterest(true);
   SetAddressBooksInterest(true);
@@ -384,10 +443,16 @@ void CAddrBookView::ListenToMessage(uint32_t message, uintptr_t) {
 
 bool CAddrBookView::SelectDetailsRow() {
   const VELAPI_xFHId& shown = m_details->GetEntryId();
+  const bool isNew = m_details->IsNew();
   const uint32_t total = m_list.GetRowCount();
   for (uint32_t row = 0; row < total; ++row) {
-    const VELAPI_xFHId* id = EntryIdOf(m_list.GetRowFolder(row));
-    if (id == nullptr || !xABEntryIdIsEqual(id, &shown)) continue;
+    KDR_Folder* folder = m_list.GetRowFolder(row);
+    if (isNew) {
+      if (folder == nullptr || AsAB(folder)->GetKind() != KDR_ABFOLDER_BLANK) continue;
+    } else {
+      const VELAPI_xFHId* id = EntryIdOf(folder);
+      if (id == nullptr || !xABEntryIdIsEqual(id, &shown)) continue;
+    }
     const bool selecting = m_selecting;
     m_selecting = true;
     m_list.ClearSelection();
@@ -408,16 +473,35 @@ void CAddrBookView::RefreshDetails() {
     selected = *EntryIdOf(folders[0]);
     id = &selected;
   }
+  const bool blank = count == 1 && folders && AsAB(folders[0])->GetKind() == KDR_ABFOLDER_BLANK &&
+                     m_frame->IsWritable();
+  // The blank row selected again while its new entry is shown: the pane
+  // keeps what is typed.
+  if (blank && m_details->IsNew()) return;
   bool moved = false;
   m_committing = true;
   Guarded(kModule, 150, [&] {
-    moved = m_details->MoveTo(id, m_frame->GetAddressBookRecord(), m_frame->IsWritable());
+    if (!blank) {
+      moved = m_details->MoveTo(id, m_frame->GetAddressBookRecord(), m_frame->IsWritable());
+      return;
+    }
+    // The blank row: the entry left is written first, then a new entry
+    // when the book has room for one more.
+    if (!m_details->Commit()) return;
+    moved = true;
+    uint32_t allowed = 0;
+    KDR_Database* db = m_frame->GetDatabase();
+    if (db != nullptr && CheckEntryLimit(1, allowed))
+      m_details->ShowNew(m_frame->GetAddressBookRecord(), db->GetItemId());
+    else
+      m_details->Show(nullptr, m_frame->GetAddressBookRecord(), m_frame->IsWritable());
   });
   m_committing = false;
+  NoteCreatedEntry();
   // The write failed: the entry stays shown with its edits, and its row
   // selected.
   if (!moved && m_details->HasEntry() &&
-      (id == nullptr || !xABEntryIdIsEqual(id, &m_details->GetEntryId())))
+      (m_details->IsNew() || id == nullptr || !xABEntryIdIsEqual(id, &m_details->GetEntryId())))
     SelectDetailsRow();
 }
 
@@ -427,7 +511,72 @@ bool CAddrBookView::CommitDetails() {
   m_committing = true;
   Guarded(kModule, 160, [&] { written = m_details->Commit(); });
   m_committing = false;
+  NoteCreatedEntry();
   return written;
+}
+
+bool CAddrBookView::DiscardNewEntry() {
+  if (m_details == nullptr || m_committing || !m_details->IsNew()) return false;
+  return m_details->DiscardNew();
+}
+
+void CAddrBookView::BeginCreating() {
+  CommitDetails();
+  m_creating = true;
+  m_newEntryShown = false;
+}
+
+void CAddrBookView::EndCreating() {
+  m_creating = false;
+  m_newEntryShown = false;
+  RefreshDetails();
+}
+
+void CAddrBookView::NoteCreatedEntry() {
+  VELAPI_xFHId id{};
+  if (m_details != nullptr && m_details->TakeCreated(id)) ShowCreatedEntry(id);
+}
+
+void CAddrBookView::ShowCreatedEntry(const VELAPI_xFHId& id) {
+  KDR_Database* db = m_frame->GetDatabase();
+  if (db == nullptr || m_root == nullptr) return;
+  KDR_AddrBookFolder* folder = nullptr;
+  const bool read = Guarded(kModule, 180, [&] {
+    VELAPI_AddressBookEntry record;
+    ::ABEntryClear(&record);
+    db->ABEntryGetById(id, record);
+    folder = m_root->FolderFor(record);
+  });
+  if (!read) return;
+  if (folder == nullptr) {
+    KDR_String message;
+    message.LoadString(22813);
+    ShowMessageBox(0, message, static_cast<uint16_t>(0));
+  } else if (folder != m_root) {
+    // The rows made again for the new entry open its folder; when they
+    // were made already (the entry dialog's own loop ran the pending
+    // rebuild), it opens now.
+    if (m_rebuild != 0)
+      m_openLater.insert(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer());
+    else if (!folder->IsExpanded())
+      Guarded(kModule, 190, [&] { folder->Expand(); });
+  }
+}
+
+void CAddrBookView::WatchPaneKeys(Widget w) {
+  if (w == nullptr) return;
+  XtAddEventHandler(w, KeyPressMask, False, OnPaneKey, this);
+  if (!XtIsComposite(w)) return;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) WatchPaneKeys(children[i]);
+}
+
+void CAddrBookView::OnPaneKey(Widget, XtPointer client, XEvent* event, Boolean*) {
+  if (event == nullptr || event->type != KeyPress) return;
+  if (XLookupKeysym(&event->xkey, 0) != XK_Escape) return;
+  static_cast<CAddrBookView*>(client)->DiscardNewEntry();
 }
 
 void CAddrBookView::DropDetails() {
@@ -474,10 +623,18 @@ bool CAddrBookView::Guarded(const char* what, int label, const std::function<voi
   }
 }
 
+int CAddrBookView::s_makingRows = 0;
+
 void CAddrBookView::BuildTree() {
   // What the pane holds is written before its row goes; the rows' going
   // and coming leave the pane alone.
   CommitDetails();
+  // The letter folders opened again read their entries into the cache
+  // anew: that notice is no change for the other windows.
+  struct MakingRows {
+    MakingRows() { ++s_makingRows; }
+    ~MakingRows() { --s_makingRows; }
+  } makingRows;
   struct Holding {
     bool& flag;
     const bool before;
@@ -498,6 +655,9 @@ void CAddrBookView::BuildTree() {
     return;
   }
   m_root = new KDR_AddrBookFolder(m_frame->GetDatabase(), this, &m_list);
+  if (m_frame->IsWritable()) m_list.MakeDropSite();
+  open.insert(m_openLater.begin(), m_openLater.end());
+  m_openLater.clear();
   KDR_AddrBookGrouping& grouping = m_frame->GetGrouping();
   for (uint32_t i = 0; m_frame->GetUseFolders() != 0 && i < grouping.GetGroupCount(); ++i) {
     KDR_ABGroupDef def;
@@ -542,7 +702,10 @@ void CAddrBookView::BuildTree() {
   // The pane's entry: its row selected again and the entry read again
   // (another client may have changed it); an entry whose row is gone
   // leaves the pane, unless it holds an edit that could not be written.
-  if (m_details != nullptr && m_details->HasEntry()) {
+  if (m_details != nullptr && m_details->IsNew()) {
+    // A new entry with nothing typed yet: the blank row again.
+    if (!SelectDetailsRow()) m_details->Clear();
+  } else if (m_details != nullptr && m_details->HasEntry()) {
     const bool pending = m_details->HasPendingEdit();
     const VELAPI_xFHId shown = m_details->GetEntryId();
     if (SelectDetailsRow()) {
@@ -615,12 +778,10 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
                                        m_frame->GetAddressBookRecord());
     // A cancelled New leaves nothing half made.
     m_creating = false;
-    if (done && mode == 1 && !m_newEntryShown) {
-      KDR_String message;
-      message.LoadString(22813);
-      ShowMessageBox(0, message, static_cast<uint16_t>(0));
-    }
     m_newEntryShown = false;
+    // The rows show the new entry once they are made again (its letter
+    // folder open), or the user hears that the settings hide it.
+    if (done && mode == 1) ShowCreatedEntry(record.xABEntryId);
   });
   // The dialog's writes reach the rows through the cache's notice.
 }
@@ -668,8 +829,28 @@ bool CAddrBookView::CheckEntryLimit(uint32_t wanted, uint32_t& allowed) {
   return true;
 }
 
+void CAddrBookView::OpenFoldersOfNewEntries() {
+  KDR_Database* db = m_frame->GetDatabase();
+  KDR_SharedData* cache = db != nullptr ? db->GetSharedData() : nullptr;
+  if (cache == nullptr || m_root == nullptr) return;
+  Guarded(kModule, 200, [&] {
+    uint32_t flags = 0;
+    KDR_ABSubRec* entry = nullptr;
+    for (uint32_t code = cache->ChangedABEntryFirst(flags, entry); code == 0;
+         code = cache->ChangedABEntryNext(flags, entry)) {
+      if ((flags & KDR_CHANGE_ADDED) == 0 || entry == nullptr) continue;
+      KDR_AddrBookFolder* folder = m_root->FolderFor(entry);
+      if (folder != nullptr && folder != m_root)
+        m_openLater.insert(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer());
+    }
+  });
+}
+
 void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
-  if (sender == this || m_root == nullptr || m_rebuild != 0) return;
+  if (sender == this || m_root == nullptr || s_makingRows > 0) return;
+  // Cards dropped or pasted here: their letter folders open.
+  if (m_creating) OpenFoldersOfNewEntries();
+  if (m_rebuild != 0) return;
   m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(m_tree), 0, RebuildLater, this);
 }
 

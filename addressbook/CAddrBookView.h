@@ -8,7 +8,16 @@
 // paned window, the details pane (CABDetailsPane) shows the entry of the
 // single selected entry row; what is typed there is written when the user
 // selects another row, before the rows are made again, when the window
-// closes and at exit.
+// closes and at exit. The blank row selected shows a new, empty entry in
+// the pane (when the book has room for one more): what is typed there
+// becomes an entry of the book when the user leaves it, Escape in the pane
+// empties it again. A new entry the window's settings do not show is
+// announced (22813); one that falls in a closed letter folder opens it.
+//
+// The middle button drags the selected rows out as cards ("VCARD" and
+// STRING: vCard text). A writable book's tree takes dropped cards into
+// the book, within the book's room; a read-only book's tree is no drop
+// site.
 //
 // Every callback catches data-layer failures and reports them; the list
 // goes on, and a folder that failed to open stays closed.
@@ -18,6 +27,7 @@
 #include <X11/Intrinsic.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,14 +37,19 @@
 #include "app/CommandHooks.h"
 #include "lists/CFolderListBox.h"
 #include "print/layouts/KDR_PrintSources.h"
+#include "ui/CDrag.h"
+#include "ui/CDrop.h"
 #include "ui/CListener.h"
 
 class CABDetailsPane;
 class CAddrBookView;
 
-class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList {
+class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList, public CDrop, public CDrag {
  public:
   explicit CAddrBookListBox(CAddrBookView* view);
+  // The drag and popup actions of the tree find the list through its
+  // userData; the window's translations start them.
+  void SetUpTree(Widget tree);
   void LayOutColumns(uint32_t width) override;
   bool NeedsDefaultIcon(KDR_Folder* folder) override;
   void OnActivate(KDR_Folder* folder) override;
@@ -62,6 +77,23 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList {
   // A selection command the window's menu sends through the hooks.
   void Operation(ViewOp op);
 
+  // Dragging: the selection's cards.
+  KDR_DragObject* GetDragObject() override { return nullptr; }
+  DragObjectList* GetDragObjectList() override;
+  const char* GetDragTypeName() override { return "ADDRBOOK"; }
+  int GetExportTargets(Display* display, const char* typeName, const KDR_DragObject* first,
+                       Atom* targets) override;
+  // Dropping: cards into the window's book.
+  int GetImportTargets(Widget w, Atom* atoms) override;
+  void GetTargetAddressBook(VELAPI_xAddressBookId& book) override;
+  void OnDragOver(Widget w, XtPointer client, XmDragProcCallbackStruct* call) override;
+  bool AcceptHelpDrop(Widget w, Atom target) override;
+  void BeforeImport() override;
+  void AfterImport() override;
+  // The tree becomes a drop site, once, when the book is writable.
+  void MakeDropSite();
+  bool IsDropSite() const { return m_dropSite; }
+
   // KDR_PrintABList: the window's book, columns and texts.
   KDR_FolderListBox* GetListBox() override { return this; }
   const VELAPI_AddressBook* GetShownBook() override;
@@ -77,6 +109,9 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList {
   uint32_t CountSelectedEntries();
 
   CAddrBookView* m_view;
+  bool m_dropSite = false;
+  // The operation of the drag over the tree (a copy, a move).
+  uint8_t m_pendingOperation = 0;
 };
 
 class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CListener {
@@ -102,6 +137,12 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   void RefreshDetails();
   // Writes the details pane's pending edit; false when the write failed.
   bool CommitDetails();
+  // Escape in the pane: a new entry typed into the blank row is emptied.
+  bool DiscardNewEntry();
+  // Cards dropped or pasted are being created (the pane's edit written
+  // first); then the pane shows the selection again.
+  void BeginCreating();
+  void EndCreating();
   // The book is gone: the pane forgets its entry without writing.
   void DropDetails();
   // Runs `work` (a deletion) with the pane's pending edit written first and
@@ -138,7 +179,10 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   bool IsCreatingEntry() override { return m_creating; }
   void MarkNewEntryShown() override { m_newEntryShown = true; }
   // Another view's or a row's change: the rows are made again once the
-  // callback that changed the entries has returned.
+  // callback that changed the entries has returned. The notice of a window
+  // that only makes its rows again (its open folders read their entries
+  // anew) is none: two windows would otherwise make each other's rows
+  // again without end.
   void ABEntriesChanged(KDR_DataView* sender) override;
   // A notice of the books: a shown book the cache marked deleted calls
   // onBookGone, and the frame lets the book go at once (the cache drops
@@ -146,6 +190,7 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   bool OnAddressBooksChanged(KDR_DataView* sender) override;
   std::function<void()> onBookGone;
   void Rebuild() override { BuildTree(); }
+  bool IsRebuildPending() const { return m_rebuild != 0; }
 
   // What the entry dialog runs on (tests replace it).
   using EntryDialogRunner = std::function<bool(Widget parent, uint32_t mode,
@@ -155,8 +200,17 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
 
  private:
   void DropTree();
-  // The row of the entry the details pane shows, selected alone again.
+  // The row of the entry the details pane shows (the blank row for a new
+  // one), selected alone again.
   bool SelectDetailsRow();
+  // After the pane created an entry: its letter folder opens when the rows
+  // are made again; an entry the settings show nowhere is announced.
+  void NoteCreatedEntry();
+  void ShowCreatedEntry(const VELAPI_xFHId& id);
+  // The letter folders of the entries an entries notice reports new.
+  void OpenFoldersOfNewEntries();
+  static void OnPaneKey(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
+  void WatchPaneKeys(Widget w);
   static void RebuildLater(XtPointer client, XtIntervalId* id);
 
   KDR_AddrBookFrame* m_frame;
@@ -177,6 +231,10 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   KDR_AddrBookFolder* m_root = nullptr;
   bool m_creating = false;
   bool m_newEntryShown = false;
+  // Set while some window makes its rows again.
+  static int s_makingRows;
+  // Letter folders to open when the rows are made again (new entries).
+  std::set<std::string> m_openLater;
 };
 
 #endif

@@ -39,6 +39,8 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
   m_frame->GetFilter().SetAddressBookId(m_frame->GetAddressBookId());
   Widget client = GetFrame();
   m_view = new CAddrBookView(client, m_frame);
+  // The tree's popup and drag actions find the window through the list.
+  static_cast<CDrag*>(m_view->GetListBox())->SetWindow(this);
   XtVaSetValues(m_view->GetWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                 XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
                 XmATTACH_FORM, nullptr);
@@ -76,7 +78,10 @@ bool CAddrBookWindow::CanPaste() { return m_view != nullptr && m_frame->IsWritab
 void CAddrBookWindow::Paste() {
   if (!CanPaste()) return;
   VELAPI_xAddressBookId book = GetAddressBookId();
+  // The pane's edit is written first; the new entries' folders open.
+  m_view->BeginCreating();
   ClipboardPasteCards(&book);
+  m_view->EndCreating();
 }
 
 void CAddrBookWindow::Print() {

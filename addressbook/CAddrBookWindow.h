@@ -13,7 +13,9 @@
 // Closing the window writes the pending edit first, as does the save of
 // the windows at exit (message 3), which also records the details flag
 // and the list pane's width in the profile section "ABDETAILS".
-// Paste takes vCard text from the clipboard into a writable book only.
+// Paste takes vCard text from the clipboard into a writable book only
+// (the details pane's pending edit written first); the letter folders of
+// the new entries open, as for cards dropped on the tree.
 #ifndef QV_ADDRESSBOOK_CADDRBOOKWINDOW_H
 #define QV_ADDRESSBOOK_CADDRBOOKWINDOW_H
 

@@ -30,6 +30,8 @@ void KDR_ABDetails::Clear() {
 }
 
 bool KDR_ABDetails::Show(const VELAPI_xFHId* id, const VELAPI_AddressBook& book, bool writable) {
+  m_book = book;
+  m_writable = writable;
   m_hasEntry = false;
   ClearChanged();
   ::ABEntryClear(&m_record);
@@ -52,6 +54,42 @@ bool KDR_ABDetails::Show(const VELAPI_xFHId* id, const VELAPI_AddressBook& book,
     if (m_pages[i] != nullptr) m_pages[i]->LoadPage(m_record);
   m_hasEntry = true;
   ShowEntry();
+  return true;
+}
+
+void KDR_ABDetails::ShowNew(const VELAPI_AddressBook& book, const VELAPI_xItemId& owner) {
+  m_book = book;
+  m_writable = true;
+  m_hasEntry = false;
+  ClearChanged();
+  VELAPI_AddressBookEntry record;
+  ::ABEntryClear(&record);
+  record.xAddressBookId = book.xAddressBookId;
+  record.xItemId = owner;
+  SetMode(KDR_AB_MODE_NEW);
+  // The notes of the entry shown before are no notes of this one.
+  auto* notes = static_cast<KDR_ABPageNotes*>(m_pages[KDR_AB_PAGE_NOTES]);
+  auto* personal = static_cast<KDR_ABPagePersonal*>(m_pages[KDR_AB_PAGE_PERSONAL]);
+  if (notes != nullptr) notes->LoadNotes(record);
+  if (personal != nullptr) personal->LoadNote(record);
+  LoadEntry(record, book);
+  for (uint32_t i = 0; i < KDR_AB_PAGE_COUNT; ++i)
+    if (m_pages[i] != nullptr) m_pages[i]->LoadPage(m_record);
+  m_hasEntry = true;
+  ShowEntry();
+}
+
+bool KDR_ABDetails::DiscardNew() {
+  if (!IsNew()) return false;
+  const VELAPI_xItemId owner = m_record.xItemId;
+  ShowNew(m_book, owner);
+  return true;
+}
+
+bool KDR_ABDetails::TakeCreated(VELAPI_xFHId& id) {
+  if (!m_created) return false;
+  id = m_createdId;
+  m_created = false;
   return true;
 }
 
@@ -84,10 +122,19 @@ bool KDR_ABDetails::HasPendingEdit() {
 
 bool KDR_ABDetails::Commit() {
   if (!HasPendingEdit()) return true;
+  const bool creating = m_mode == KDR_AB_MODE_NEW;
   if (!SaveEntry()) return false;
   ClearChanged();
   for (uint32_t i = 0; i < KDR_AB_PAGE_COUNT; ++i)
     if (m_pages[i] != nullptr) m_pages[i]->ClearModified();
+  if (creating) {
+    // The entry exists now: a later edit of it is an update, never a
+    // second entry.
+    m_created = true;
+    m_createdId = m_record.xABEntryId;
+    const VELAPI_xFHId id = m_createdId;
+    Show(&id, m_book, m_writable);
+  }
   return true;
 }
 

@@ -3,6 +3,9 @@
 // attributes the user changed when the user leaves it (another row, an
 // entries notice, closing, exit). A write that fails is reported and
 // keeps the entry shown with everything typed, so that no edit is lost.
+// The blank row of a writable book shows a new, empty entry: what is typed
+// into it is created as an entry of the book when the user leaves it (and
+// the pane then shows that entry); nothing typed creates nothing.
 #ifndef QV_ADDRESSBOOK_CORE_KDR_ABDETAILS_H
 #define QV_ADDRESSBOOK_CORE_KDR_ABDETAILS_H
 
@@ -18,6 +21,11 @@ class KDR_ABDetails : public KDR_AddrBookEntryBook {
   // MoveTo to keep them. False, with the failure reported, when the entry
   // cannot be read; nothing is shown then.
   bool Show(const VELAPI_xFHId* id, const VELAPI_AddressBook& book, bool writable);
+  // Shows a new, empty entry of `book` owned by `owner` (the blank row).
+  void ShowNew(const VELAPI_AddressBook& book, const VELAPI_xItemId& owner);
+  // Drops what was typed into the new entry and shows it empty again;
+  // false (nothing done) when the pane shows no new entry.
+  bool DiscardNew();
   // Writes the pending edit, then shows `id`. False when the write failed:
   // the entry shown before stays, with its edits.
   bool MoveTo(const VELAPI_xFHId* id, const VELAPI_AddressBook& book, bool writable);
@@ -25,12 +33,18 @@ class KDR_ABDetails : public KDR_AddrBookEntryBook {
   // from what was loaded.
   bool HasPendingEdit();
   // Writes the pending edit of the shown entry (only the changed
-  // attributes); true when there was none or it was written.
+  // attributes; a new entry is created and then shown as stored); true
+  // when there was none or it was written.
   bool Commit();
+  // The id of the entry the last Commit created, once: true and the id
+  // when there is one, and it is forgotten.
+  bool TakeCreated(VELAPI_xFHId& id);
   // Forgets the shown entry without writing (its book is gone).
   void Clear();
 
   bool HasEntry() const { return m_hasEntry; }
+  // The shown entry is the blank row's new one, not yet created.
+  bool IsNew() const { return m_hasEntry && m_mode == KDR_AB_MODE_NEW; }
   const VELAPI_xFHId& GetEntryId() const { return m_record.xABEntryId; }
 
   // Shows the current entry (HasEntry) or "No Selection".
@@ -41,6 +55,11 @@ class KDR_ABDetails : public KDR_AddrBookEntryBook {
   bool Gather();
 
   bool m_hasEntry = false;
+  // The book shown last (a new entry is shown again from it).
+  VELAPI_AddressBook m_book{};
+  bool m_writable = false;
+  bool m_created = false;
+  VELAPI_xFHId m_createdId{};
 };
 
 #endif

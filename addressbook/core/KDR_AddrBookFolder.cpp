@@ -77,6 +77,21 @@ bool KDR_AddrBookFolder::MatchesEntry(KDR_ABSubRec* entry) {
   return frame->GetFilter().IsEmpty() || frame->GetFilter().Matches(entry);
 }
 
+KDR_AddrBookFolder* KDR_AddrBookFolder::FolderFor(const VELAPI_AddressBookEntry& record) {
+  VELAPI_ABEntryShort brief;
+  ::ABEntryFullToShort(&record, &brief);
+  KDR_ABSubRec probe(brief);
+  return FolderFor(&probe);
+}
+
+KDR_AddrBookFolder* KDR_AddrBookFolder::FolderFor(KDR_ABSubRec* entry) {
+  if (MatchesEntry(entry)) return this;
+  for (KDR_Folder* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+    if (AsAB(child)->GetKind() == KDR_ABFOLDER_GROUP && AsAB(child)->MatchesEntry(entry))
+      return AsAB(child);
+  return nullptr;
+}
+
 void KDR_AddrBookFolder::ApplyFilter() {
   for (KDR_Folder* child = GetFirstChild(); child != nullptr; child = child->GetNextSibling())
     AsAB(child)->ApplyFilter();

@@ -61,6 +61,11 @@ class KDR_AddrBookFolder : public KDR_Folder, public KDR_PrintABRow {
   virtual bool MatchesEntry(KDR_ABSubRec* entry);
   // The window's filter changed.
   virtual void ApplyFilter();
+  // Where the rows under this root show the entry `record`: the root
+  // itself when the window uses no folders, else its letter folder; null
+  // when the window's settings (book, filter) show it nowhere.
+  KDR_AddrBookFolder* FolderFor(const VELAPI_AddressBookEntry& record);
+  KDR_AddrBookFolder* FolderFor(KDR_ABSubRec* entry);
   // KDR_PrintABRow: no entry, no entries (the entry rows and the group
   // folders answer theirs).
   KDR_ABSubRec* GetEntry() override { return nullptr; }

@@ -5,6 +5,8 @@
 #define QV_TESTS_ADDRESSBOOK_AB_GUI_FIXTURE_H
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "lib/api/api_abentry.h"
@@ -18,13 +20,15 @@ class ABGuiTest : public SessionTest {
     SessionTest::SetUp();
     if (HasFatalFailure()) return;
     qv::AddResourceLines(window_fixture::FallbackLines());
-    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(StartServer(ServerLines()));
     SignOn();
     KDR_GenPrefsDlog::LoadGenPrefs(db_);
     ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
     ASSERT_TRUE(db_->ABOpenForCalendarSession());
     KDR_AdBookPrefs::LoadPrefs(db_);
   }
+  // Lines added to the server's sample (limits of the node's profile).
+  virtual std::vector<std::string> ServerLines() const { return {}; }
   void TearDown() override {
     if (db_ != nullptr) db_->ABCloseSession();
     SessionTest::TearDown();

@@ -6,6 +6,7 @@
 #include "tests/addressbook/ab_gui_fixture.h"
 #include "tests/addressbook/ab_gui_support.h"
 
+#include <Xm/ScreenP.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,10 +38,30 @@
 #include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
 #include "print/options/KDR_PagesToPrint.h"
+#include "tests/data/report_recorder.h"
 #include "tests/data/store_session.h"
+#include "tests/platform/guisupport/pointer_drag.h"
+#include "ui/CDrag.h"
+#include "ui/CDrop.h"
+#include "ui/CPopupOwner.h"
 #include "ui/CommandState.h"
 
 namespace {
+
+// The program's translations of the address-book tree, from its fallback
+// resources (the tests run without the application object that reads
+// them): the middle button drags, the third pops the menu up.
+bool UseProgramTreeTranslations(Widget tree) {
+  char* type = nullptr;
+  XrmValue value{};
+  if (!XrmGetResource(XtDatabase(XtDisplay(tree)),
+                      "QuorvaneCalendar.preferences.addrBookViewTranslations",
+                      "QuorvaneCalendar.Preferences.AddrBookViewTranslations", &type, &value) ||
+      value.addr == nullptr)
+    return false;
+  XtOverrideTranslations(tree, XtParseTranslationTable(value.addr));
+  return true;
+}
 
 // Offers the text as STRING on CLIPBOARD from xclip, which serves it in the
 // background; waits until xclip owns the selection.
@@ -93,14 +114,16 @@ class AddrBookWindowGui : public ABGuiTest {
   }
 
   Widget Tree() { return window_->GetView()->GetTree(); }
-  // The y of a content row, found by probing the tree.
-  int RowY(int row) {
+  // The y of a content row, found by probing the tree (the window's, or
+  // `tree`).
+  int RowY(int row, Widget tree = nullptr) {
+    if (tree == nullptr) tree = Tree();
     Dimension height = 0;
-    XtVaGetValues(Tree(), XmNheight, &height, nullptr);
+    XtVaGetValues(tree, XmNheight, &height, nullptr);
     for (int y = 0; y < height; ++y) {
       unsigned char rt = 0, ct = 0;
       int rr = -1, cc = -1;
-      if (XmLGridXYToRowColumn(Tree(), 60, y, &rt, &rr, &ct, &cc) == 0 && rt == xml::Content &&
+      if (XmLGridXYToRowColumn(tree, 60, y, &rt, &rr, &ct, &cc) == 0 && rt == xml::Content &&
           rr == row)
         return y + 4;
     }
@@ -118,10 +141,11 @@ class AddrBookWindowGui : public ABGuiTest {
     }
     return -1;
   }
-  // The shown rows' first words: group labels and last names.
-  std::vector<std::string> Rows() {
+  // The shown rows' first words: group labels and last names (of the
+  // window's rows, or of `window`'s).
+  std::vector<std::string> Rows(CAddrBookWindow* window = nullptr) {
     std::vector<std::string> out;
-    CAddrBookListBox* list = window_->GetView()->GetListBox();
+    CAddrBookListBox* list = (window != nullptr ? window : window_)->GetView()->GetListBox();
     for (uint32_t r = 0; r < list->GetRowCount(); ++r) {
       auto* folder = static_cast<KDR_AddrBookFolder*>(list->GetRowFolder(r));
       switch (folder->GetKind()) {
@@ -149,8 +173,8 @@ class AddrBookWindowGui : public ABGuiTest {
     Settle();
     EXPECT_TRUE(window_->GetView()->IsDetailsShown());
   }
-  int RowOf(const char* name) {
-    std::vector<std::string> rows = Rows();
+  int RowOf(const char* name, CAddrBookWindow* window = nullptr) {
+    std::vector<std::string> rows = Rows(window);
     return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
   }
   // The drawn text of an entry's row, as the rows were last made.
@@ -175,6 +199,19 @@ class AddrBookWindowGui : public ABGuiTest {
     EXPECT_EQ(::ABEntryGetById(other, 0, 0, &id, &entry), 0u);
     DisconnectFromLst(&other);
     return entry;
+  }
+  // Clicks the tree at (80, y) and answers the box that brings up with its
+  // first button; the box's text.
+  std::string ClickForBox(int y) {
+    uidata::AlertAnswerer ok({1});
+    if (!qv::ClickAt(Tree(), 80, y)) return "(no click)";
+    if (!qv::WaitUntil([&] {
+          qv::ProcessPending();
+          return !ok.seen.empty();
+        }))
+      return "(no box)";
+    Settle();
+    return ok.seen[0].message;
   }
   void Settle() {
     qv::ProcessPending();
@@ -517,6 +554,10 @@ TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
   target->Paste();
   Settle();
   EXPECT_EQ(db_->ABCountBookEntries(other), 3u);
+  // The pasted entries' letter folders opened on them.
+  std::vector<std::string> rows = Rows(target);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Baker"), 1);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Abbot"), 1);
   EXPECT_TRUE(log.entries.empty());
   delete target;
   KDR_SetViewNotifier(nullptr);
@@ -670,17 +711,8 @@ TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow)
   // click cannot write the edit.
   db_->ABEntryDeleteById(0, abbot);
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Ghost"));
-  {
-    uidata::AlertAnswerer ok({1});
-    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Baker"))));
-    ASSERT_TRUE(qv::WaitUntil([&] {
-      qv::ProcessPending();
-      return !ok.seen.empty();
-    }));
-    Settle();
-    EXPECT_NE(ok.seen[0].message.find("KDR_AddrBookEntryBook"), std::string::npos)
-        << ok.seen[0].message;
-  }
+  const std::string box = ClickForBox(RowY(rowOf("Baker")));
+  EXPECT_NE(box.find("KDR_AddrBookEntryBook"), std::string::npos) << box;
   EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
   KDR_String first;
   pane->GetFirstName()->GetText(first);
@@ -837,6 +869,291 @@ TEST_F(AddrBookWindowGui, ABookThatCannotBeReadLeavesNoWindow) {
   for (const auto& e : log.entries) modules += e.module + ":" + std::to_string(e.label) + " ";
   ASSERT_FALSE(log.entries.empty());
   EXPECT_EQ(log.entries.back().module, "KDR_AddrBookFrame") << modules;
+}
+
+class AddrBookDragGui : public AddrBookWindowGui {
+ protected:
+  void SetUp() override {
+    AddrBookWindowGui::SetUp();
+    if (HasFatalFailure()) return;
+    InstallExchangeServices();
+    KDR_DataView::InstallNotifier();  // as the program does at start-up
+    SetupDragAndDrop(app(), display());
+    CPopupOwner::RegisterPopupActions(app());
+  }
+  void TearDown() override {
+    // The toolkit's drop requests wait on the windows' shells.
+    qv::WaitUntil([] { return !CDrop::IsTransferInFlight(); }, 8000);
+    for (CAddrBookWindow* w : others_) delete w;
+    others_.clear();
+    KDR_SetViewNotifier(nullptr);
+    UninstallExchangeServices();
+    AddrBookWindowGui::TearDown();
+  }
+  // A window of `book` with its shell at (x, y) of the screen, shown, with
+  // the program's tree translations; the first is the fixture's window_.
+  CAddrBookWindow* OpenAt(const VELAPI_xAddressBookId& book, int x, int y) {
+    auto* w = new CAddrBookWindow(book, kMaren, false);
+    if (w->IsBuilt()) {
+      XtVaSetValues(w->GetShell(), XmNx, x, XmNy, y, XmNwidth, 620, XmNheight, 460, nullptr);
+      w->Show();
+      qv::WaitUntil([&] { return Viewable(w->GetShell()); });
+      w->GetView()->GetListBox()->LayOutNow();
+      UseProgramTreeTranslations(w->GetView()->GetTree());
+    }
+    if (window_ == nullptr)
+      window_ = w;
+    else
+      others_.push_back(w);
+    return w;
+  }
+  // Drags the row of `name` of the first window with the middle button
+  // onto a point of `target`'s tree; `picture` names a picture of the
+  // screen taken just before the release.
+  bool DragRowOnto(const char* name, CAddrBookWindow* target, const std::string& picture = "") {
+    const int y = RowY(RowOf(name));
+    if (y < 0) return false;
+    int fx = 0, fy = 0, gx = 0, gy = 0;
+    qv::RootPoint(Tree(), 80, y, &fx, &fy);
+    qv::RootPoint(target->GetView()->GetTree(), 120, 60, &gx, &gy);
+    std::function<void()> shot;
+    if (!picture.empty()) shot = [picture] { qv::SaveScreenshotHere(None, picture); };
+    // A cursor limit below the drag icon's size shows the icon in a window
+    // of its own, which the picture sees.
+    XmScreen screen = reinterpret_cast<XmScreen>(XmGetXmScreen(XtScreen(shell())));
+    const Cardinal width = screen->screen.maxCursorWidth;
+    const Cardinal height = screen->screen.maxCursorHeight;
+    if (!picture.empty()) screen->screen.maxCursorWidth = screen->screen.maxCursorHeight = 16;
+    const bool dragged = qv::DragPointer(fx, fy, gx, gy, 2, "", shot);
+    screen->screen.maxCursorWidth = width;
+    screen->screen.maxCursorHeight = height;
+    if (!dragged) return false;
+    qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
+    return true;
+  }
+  uint32_t Count(const VELAPI_xAddressBookId& book) { return db_->ABCountBookEntries(book); }
+  // A public book of the node, which Maren may only read.
+  VELAPI_xAddressBookId MakePublicBook(const char* name) {
+    VELAPI_AddressBook book = {};
+    book.type = 1;
+    book.owner = kMaren;
+    std::snprintf(book.name, sizeof book.name, "%s", name);
+    VELAPI_xAddressBookId id{};
+    db_->AddressBookCreate(0, id, book);
+    return id;
+  }
+
+  std::vector<CAddrBookWindow*> others_;
+};
+
+// A row dragged with the middle button from one book's window onto
+// another book's window arrives there as an entry (through vCard text), its
+// letter folder opened: a copy, read back from the store over a second
+// session. A public book
+// Maren may only read has no blank row and is no drop site: a row dragged
+// onto it adds nothing.
+TEST_F(AddrBookDragGui, ARowDraggedOntoAnotherBooksWindowBecomesAnEntryThere) {
+  const VELAPI_xAddressBookId other = MakeBook("Colleagues");
+  const VELAPI_xAddressBookId board = MakePublicBook("Notice Board");
+  OpenAt(bookId_, 0, 0);
+  ASSERT_TRUE(window_->IsBuilt());
+  CAddrBookWindow* target = OpenAt(other, 640, 0);
+  CAddrBookWindow* readOnly = OpenAt(board, 640, 520);
+  ASSERT_TRUE(target->IsBuilt() && readOnly->IsBuilt());
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  EXPECT_TRUE(target->GetView()->GetListBox()->IsDropSite());
+  EXPECT_FALSE(readOnly->GetABFrame()->IsWritable());
+  EXPECT_FALSE(readOnly->GetView()->GetListBox()->IsDropSite());
+  std::vector<std::string> boardRows = Rows(readOnly);
+  EXPECT_EQ(std::count(boardRows.begin(), boardRows.end(), "(blank)"), 0);
+
+  ReportLog log;
+  ASSERT_TRUE(DragRowOnto("Baker", target, "abwindow-drag"));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return Count(other) == 1;
+  }, 8000));
+  Settle();
+  EXPECT_EQ(Count(bookId_), 4u);  // copied, not moved
+  // The dropped card's letter folder opened on it.
+  const int row = RowOf("Baker", target);
+  ASSERT_LT(row, static_cast<int>(Rows(target).size()));
+  auto* folder = static_cast<KDR_ABEntryFolder*>(target->GetView()->GetListBox()->GetRowFolder(row));
+  EXPECT_TRUE(folder->GetParent()->IsExpanded());
+  const VELAPI_AddressBookEntry stored = ReadBack(folder->GetEntry()->GetRecordRef()->xABEntryId);
+  EXPECT_STREQ(stored.last_name, "Baker");
+  EXPECT_STREQ(stored.first_name, "Carl");
+  EXPECT_STREQ(stored.company.company, "Moss & Co");
+  EXPECT_EQ(xAddressBookIdCompare(&stored.xAddressBookId, &other), 0);
+
+  // Onto the read-only book: refused.
+  ASSERT_TRUE(DragRowOnto("Abbot", readOnly));
+  Settle();
+  EXPECT_EQ(Count(board), 0u);
+  EXPECT_EQ(Count(other), 1u);
+  EXPECT_TRUE(log.entries.empty());
+}
+
+// Two windows with open folders: a window that makes its rows again reads
+// its folders' entries into the cache anew, and the cache tells the other
+// window; that is no change to show, so neither window keeps making its
+// rows again.
+TEST_F(AddrBookDragGui, TwoWindowsWithOpenFoldersDoNotRemakeEachOthersRows) {
+  const VELAPI_xAddressBookId other = MakeBook("Colleagues");
+  MakeEntry(other, "Zorn", "Ida");
+  MakeEntry(other, "Moss", "Al");
+  OpenAt(bookId_, 0, 0);
+  CAddrBookWindow* second = OpenAt(other, 640, 0);
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  second->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  window_->GetView()->BuildTree();  // as after an entries notice
+  Settle();
+  EXPECT_FALSE(window_->GetView()->IsRebuildPending());
+  EXPECT_FALSE(second->GetView()->IsRebuildPending());
+  std::vector<std::string> rows = Rows(second);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Zorn"), 1);
+}
+
+// The blank row as a user meets it in the details pane: Escape empties
+// what was typed; a name typed and left (another row clicked) becomes an
+// entry of the book, its closed letter folder opened on it. Pictures of
+// the pane with the new entry typed.
+TEST_F(AddrBookWindowGui, WhatIsTypedIntoTheBlankRowBecomesAnEntry) {
+  KDR_DataView::InstallNotifier();
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  window_->Operation(WindowOp::kABCloseAllFolders, 0);
+  Settle();
+  CABDetailsPane* pane = window_->GetView()->GetDetails();
+  Widget last = pane->GetLastName()->GetTextWidget();
+  Widget first = pane->GetFirstName()->GetTextWidget();
+  const int blank = static_cast<int>(Rows().size()) - 1;
+  ASSERT_EQ(Rows()[blank], "(blank)");
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(blank)));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->IsNew();
+  }));
+  EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+
+  ASSERT_TRUE(abgui::TypeOver(last, "Zed"));
+  ASSERT_TRUE(PressKey("Escape"));
+  Settle();
+  EXPECT_EQ(abgui::FieldText(last), "");
+  EXPECT_TRUE(pane->IsNew());
+
+  ASSERT_TRUE(abgui::TypeOver(last, "Quill"));
+  ASSERT_TRUE(abgui::TypeOver(first, "Rita"));
+  Settle();
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-blank-row-typed");
+  {
+    uidata::AlertAnswerer none({1});
+    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(0)));
+    ASSERT_TRUE(qv::WaitUntil([&] {
+      qv::ProcessPending();
+      return db_->ABCountBookEntries(bookId_) == 5u;
+    }));
+    Settle();
+    EXPECT_TRUE(none.seen.empty());  // shown: no "not shown" notice
+  }
+  // The rows made again show the new entry in its opened folder.
+  const int row = RowOf("Quill");
+  ASSERT_LT(row, static_cast<int>(Rows().size()));
+  auto* folder = static_cast<KDR_ABEntryFolder*>(window_->GetView()->GetListBox()->GetRowFolder(row));
+  EXPECT_TRUE(folder->GetParent()->IsExpanded());
+  const VELAPI_AddressBookEntry stored = ReadBack(folder->GetEntry()->GetRecordRef()->xABEntryId);
+  EXPECT_STREQ(stored.first_name, "Rita");
+  EXPECT_EQ(xAddressBookIdCompare(&stored.xAddressBookId, &bookId_), 0);
+  EXPECT_FALSE(pane->IsNew());
+}
+
+// A new entry from the entry dialog opens its letter folder (the rows were
+// made again while the dialog's loop ran) and is not announced as hidden.
+TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogShowsInItsFolderWithoutANotice) {
+  KDR_DataView::InstallNotifier();
+  CAddrBookView::s_runEntryDialog = [this](Widget, uint32_t mode, VELAPI_AddressBookEntry& record,
+                                           const VELAPI_AddressBook&) {
+    if (mode != 1) return false;
+    std::snprintf(record.last_name, sizeof record.last_name, "Quill");
+    VELAPI_xFHId id{};
+    db_->ABEntryCreate(0, record, id);
+    db_->GetSharedData()->RefreshABEntry(id, 0);
+    db_->GetSharedData()->NotifyChanges(nullptr, false);
+    qv::ProcessPending();  // the dialog's loop runs on until it closes
+    return true;
+  };
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  Settle();
+  uidata::AlertAnswerer none({1});
+  EXPECT_EQ(window_->Operation(WindowOp::kABNewEntry, 0), 0);
+  Settle();
+  EXPECT_TRUE(none.seen.empty()) << (none.seen.empty() ? "" : none.seen[0].message);
+  std::vector<std::string> rows = Rows();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Quill"), 1);
+}
+
+// A book whose owner has room for one more personal entry.
+class AddrBookRoomGui : public AddrBookDragGui {
+ protected:
+  std::vector<std::string> ServerLines() const override {
+    return {"profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=maxpersabentries"
+            "\tvalue=5"};
+  }
+};
+
+// Two cards dropped where one fits: the import asks first and, told yes,
+// adds the first one.
+TEST_F(AddrBookRoomGui, CardsDroppedBeyondTheRoomAskBeforeAddingTheFirstOnes) {
+  const VELAPI_xAddressBookId other = MakeBook("Colleagues");
+  OpenAt(bookId_, 0, 0);
+  CAddrBookWindow* target = OpenAt(other, 640, 0);
+  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  Settle();
+  CAddrBookListBox* list = window_->GetView()->GetListBox();
+  list->ClearSelection();
+  list->SelectRow(static_cast<uint32_t>(RowOf("Abbot")));
+  list->SelectRow(static_cast<uint32_t>(RowOf("Adams")));
+  Settle();
+  ReportRecorder recorder;
+  recorder.answer = 0;  // Yes
+  ASSERT_TRUE(DragRowOnto("Adams", target));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !recorder.questions.empty() && Count(other) == 1;
+  }, 8000));
+  EXPECT_EQ(recorder.questions[0],
+            "Adding all 2 entries would exceed the maximum number (5) of entries for your "
+            "personal address book(s).  Do you wish to add the first 1 entries?");
+  Settle();
+  EXPECT_EQ(Count(other), 1u);
+  EXPECT_TRUE(recorder.reports.empty());
+}
+
+// The last personal entry the limit allows typed into the blank row; then
+// the blank row refuses with the limit's message and shows nothing.
+TEST_F(AddrBookRoomGui, TheBlankRowRefusesOnceTheLimitIsReached) {
+  KDR_DataView::InstallNotifier();
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CABDetailsPane* pane = window_->GetView()->GetDetails();
+  auto blankY = [&] { return RowY(static_cast<int>(Rows().size()) - 1); };
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, blankY()));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->IsNew();
+  }));
+  ASSERT_TRUE(abgui::TypeOver(pane->GetLastName()->GetTextWidget(), "Last"));
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Baker"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return db_->ABCountBookEntries(bookId_) == 5u;
+  }));
+  Settle();
+  const std::string box = ClickForBox(blankY());
+  EXPECT_NE(box.find("has reached the maximum allowed (5)"), std::string::npos) << box;
+  EXPECT_FALSE(pane->HasEntry());
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), 5u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "tests/app/session/session_fixture.h"
 #include "tests/platform/guisupport/label_text.h"
+#include "tests/platform/guisupport/motif_fields.h"
 #include "tests/views/motif/window_fixture.h"
 
 #include <X11/IntrinsicP.h>
@@ -55,50 +56,9 @@ inline bool Up() {
   return Current() != nullptr && Viewable(Current()->GetOkButton());
 }
 
-inline std::string FieldText(Widget w) {
-  char* value = XmTextFieldGetString(w);
-  std::string out = value != nullptr ? value : "";
-  XtFree(value);
-  return out;
-}
-
-// Types `text` over the whole content of a text field, then leaves it.
-inline bool TypeOver(Widget text, const std::string& value) {
-  if (!uidata::ClickWidget(text)) return false;
-  qv::ProcessPending();
-  const size_t length = FieldText(text).size();
-  PressKey("End");
-  if (length > 0) qv::Xdotool({"key", "--repeat", std::to_string(length), "BackSpace"});
-  TypeText(value);
-  PressKey("Tab");
-  qv::ProcessPending();
-  return true;
-}
-
-// Clicks the tab of `page` in the tab stack with the pointer.
-inline bool ClickTab(Widget tabStack, Widget page) {
-  Widget box = nullptr;
-  CompositeWidget c = reinterpret_cast<CompositeWidget>(tabStack);
-  for (Cardinal i = 0; i < c->composite.num_children; ++i)
-    if (XmIsTabBox(c->composite.children[i])) box = c->composite.children[i];
-  if (box == nullptr) return false;
-  int index = -1, shown = 0;
-  for (Cardinal i = 0; i < c->composite.num_children; ++i) {
-    Widget w = c->composite.children[i];
-    if (w == box || !XtIsManaged(w)) continue;
-    if (w == page) index = shown;
-    ++shown;
-  }
-  Dimension width = 0, height = 0;
-  XtVaGetValues(box, XmNwidth, &width, XmNheight, &height, nullptr);
-  for (int x = 2; x < width; x += 3) {
-    if (XmTabBoxGetIndex(box, x, height / 2) == index) {
-      if (!qv::ClickAt(box, x + 6, height / 2)) return false;
-      return qv::WaitUntil([&] { return XiTabStackGetCurrentTab(tabStack) == page; }, 3000);
-    }
-  }
-  return false;
-}
+using qv::ClickTab;
+using qv::FieldText;
+using qv::TypeOver;
 
 // The file dialog shown below `root`: its text takes the path; OK.
 inline bool ChooseFileIn(Widget root, const std::string& path) {

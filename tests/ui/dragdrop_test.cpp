@@ -2,6 +2,7 @@
 // middle button (plain, Shift, Shift+Ctrl) from a list in one window to a
 // list in another, through the internal format; the drop policies;
 // the messages of refused text and of refused drags.
+#include "tests/platform/guisupport/pointer_drag.h"
 #include "tests/ui/transfer_fixture.h"
 #include "tests/ui/window_fixture.h"
 
@@ -35,30 +36,7 @@ using namespace transfer;
 
 // A picture of the whole screen taken by this process (which may hold the
 // server during a drag), as PPM and, through convert, PNG.
-void SaveRootPicture(const std::string& name) {
-  Display* d = qv::TestDisplay();
-  Window root = DefaultRootWindow(d);
-  XWindowAttributes a;
-  XGetWindowAttributes(d, root, &a);
-  XImage* image = XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-  if (image == nullptr) return;
-  std::string dir = std::string(QV_BINARY_DIR) + "/gui-screenshots";
-  mkdir(dir.c_str(), 0755);
-  std::string base = dir + "/" + name;
-  {
-    std::ofstream out(base + ".ppm", std::ios::binary);
-    out << "P6\n" << a.width << " " << a.height << "\n255\n";
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) {
-        unsigned long p = XGetPixel(image, x, y);
-        char rgb[3] = {static_cast<char>((p >> 16) & 0xFF), static_cast<char>((p >> 8) & 0xFF),
-                       static_cast<char>(p & 0xFF)};
-        out.write(rgb, 3);
-      }
-  }
-  XDestroyImage(image);
-  RunProgram({"convert", base + ".ppm", base + ".png"});
-}
+void SaveRootPicture(const std::string& name) { qv::SaveScreenshotHere(None, name); }
 
 // A list of cached entries that drags its selected rows.
 class EntryListSource : public CDrag {
@@ -224,13 +202,6 @@ bool Viewable(Widget shell, const bool& destroyed) {
   return a.map_state == IsViewable;
 }
 
-// The XTest extension's input calls (libXtst).
-extern "C" {
-int XTestFakeMotionEvent(Display*, int, int, int, unsigned long);
-int XTestFakeButtonEvent(Display*, unsigned int, int, unsigned long);
-int XTestFakeKeyEvent(Display*, unsigned int, int, unsigned long);
-}
-
 // Another program with an XmText (tests/ui/peer/text_peer.c), its shell at
 // a root position; its readiness and text are read from files in a private
 // folder. Optionally it starts with a selected text that it drags itself to
@@ -354,42 +325,11 @@ class DragDropTest : public TransferTest {
   // so the input has to come through this process's own connection.
   static void DragPath(int fx, int fy, int gx, int gy, const std::string& keys,
                        const std::string& picture) {
-    Display* d = qv::TestDisplay();
-    std::vector<KeyCode> codes;
-    if (keys.find("shift") != std::string::npos) codes.push_back(XKeysymToKeycode(d, XK_Shift_L));
-    if (keys.find("ctrl") != std::string::npos) codes.push_back(XKeysymToKeycode(d, XK_Control_L));
-    s_steps.clear();
-    s_steps.push_back([=] { XTestFakeMotionEvent(d, -1, fx, fy, 0); });
-    for (KeyCode k : codes) s_steps.push_back([=] { XTestFakeKeyEvent(d, k, True, 0); });
-    s_steps.push_back([=] { XTestFakeButtonEvent(d, 2, True, 0); });
-    s_steps.push_back([] {});
-    for (int i = 1; i <= 8; ++i)
-      s_steps.push_back([=] {
-        XTestFakeMotionEvent(d, -1, fx + (gx - fx) * i / 8, fy + (gy - fy) * i / 8, 0);
-      });
-    s_steps.push_back([] {});
-    if (!picture.empty()) s_steps.push_back([=] { SaveRootPicture(picture); });
-    s_steps.push_back([=] { XTestFakeButtonEvent(d, 2, False, 0); });
-    for (KeyCode k : codes) s_steps.push_back([=] { XTestFakeKeyEvent(d, k, False, 0); });
-    s_next = 0;
-    ToolkitLeaksIgnored ignored;  // Motif's drag-over window keeps its records
-    XtAppAddTimeOut(qv::TestAppContext(), 100, Step, nullptr);
-    qv::WaitUntil([] { return s_next >= s_steps.size(); }, 15000);
-    ASSERT_GE(s_next, s_steps.size());
+    std::function<void()> shot;
+    if (!picture.empty()) shot = [picture] { SaveRootPicture(picture); };
+    ASSERT_TRUE(qv::DragPointer(fx, fy, gx, gy, 2, keys, shot));
   }
-  static void Step(XtPointer, XtIntervalId*) {
-    if (s_next >= s_steps.size()) return;
-    s_steps[s_next++]();
-    XFlush(qv::TestDisplay());
-    if (s_next < s_steps.size()) XtAppAddTimeOut(qv::TestAppContext(), 120, Step, nullptr);
-  }
-  static std::vector<std::function<void()>> s_steps;
-  static size_t s_next;
-  static void RootOf(Widget w, int x, int y, int* rx, int* ry) {
-    Window child;
-    XTranslateCoordinates(XtDisplay(w), XtWindow(w), DefaultRootWindow(XtDisplay(w)), x, y, rx,
-                          ry, &child);
-  }
+  static void RootOf(Widget w, int x, int y, int* rx, int* ry) { qv::RootPoint(w, x, y, rx, ry); }
   void Select(std::initializer_list<int> rows) {
     XmListDeselectAllItems(sourceList_);
     for (int r : rows) XmListSelectPos(sourceList_, r, False);
@@ -404,8 +344,6 @@ class DragDropTest : public TransferTest {
   std::unique_ptr<EntryListSite> targetSite_;
 };
 
-std::vector<std::function<void()>> DragDropTest::s_steps;
-size_t DragDropTest::s_next = 0;
 
 TEST_F(DragDropTest, EntriesDraggedToAnotherWindowArriveAsTheSameCachedEntries) {
   // A bigger cursor limit than the icon would hide it in the server's

@@ -1,6 +1,7 @@
 // The details pane's logic over a store: an entry shown on the pages is
 // written back when the user leaves it, with only the attributes changed
-// in the pane; a failed write keeps the entry and what was typed.
+// in the pane; a failed write keeps the entry and what was typed. The blank
+// row's new entry is created from what was typed into it, once.
 #include <cstdio>
 #include <string>
 
@@ -47,10 +48,7 @@ TEST_F(ABDetailsTest, LeavingAnEntryWritesOnlyWhatWasChangedInThePane) {
   // session changes the company: both survive.
   ChangeElsewhere(ames_, "Globex");
   pane.first = "Annika";
-  pane.business.save = [](VELAPI_AddressBookEntry& r, KDR_ABPageBase& p) {
-    std::snprintf(r.company.job_title, sizeof r.company.job_title, "Chemist");
-    p.AddChangedAttribute("JOBTITLE");
-  };
+  TypeJobTitle(pane.business, "Chemist");
   ASSERT_TRUE(pane.MoveTo(&baker_, bookRecord_, true));
   EXPECT_EQ(pane.last, "Baker");
   EXPECT_TRUE(xABEntryIdIsEqual(&pane.GetEntryId(), &baker_));
@@ -109,6 +107,81 @@ TEST_F(ABDetailsTest, AFailedWriteKeepsTheEntryAndWhatWasTyped) {
   EXPECT_FALSE(pane.HasEntry());
   EXPECT_FALSE(recorder_.reports.empty());
   Cache()->NotifyChanges(nullptr, false);
+}
+
+// The blank row: nothing typed creates nothing; what was typed is created
+// once as an entry of the book with its notes, the pane then shows that
+// entry, and a later edit updates it instead of adding a second one.
+TEST_F(ABDetailsTest, WhatIsTypedIntoTheBlankRowBecomesOneEntry) {
+  TestDetails pane;
+  pane.ShowNew(bookRecord_, kOwner);
+  EXPECT_TRUE(pane.HasEntry());
+  EXPECT_TRUE(pane.IsNew());
+  EXPECT_EQ(pane.GetMode(), KDR_AB_MODE_NEW);
+  EXPECT_FALSE(pane.HasPendingEdit());
+  ASSERT_TRUE(pane.MoveTo(&ames_, bookRecord_, true));
+  VELAPI_xFHId made{};
+  EXPECT_FALSE(pane.TakeCreated(made));
+  EXPECT_EQ(db_->ABCountBookEntries(book_), 2u);
+
+  // A name and notes left behind by the entry shown before are not the
+  // new entry's.
+  pane.notes.Type("about Ames");
+  pane.ShowNew(bookRecord_, kOwner);
+  EXPECT_EQ(pane.last, "");
+  EXPECT_FALSE(pane.HasPendingEdit());
+  pane.last = "Cole";
+  pane.first = "Eve";
+  TypeJobTitle(pane.business, "Pilot");
+  pane.notes.Type("met at the fair");
+  ASSERT_TRUE(pane.Commit());
+  ASSERT_TRUE(pane.TakeCreated(made));
+  EXPECT_FALSE(pane.TakeCreated(made));  // told once
+  EXPECT_EQ(db_->ABCountBookEntries(book_), 3u);
+  VELAPI_AddressBookEntry stored = ReadBack(made);
+  EXPECT_STREQ(stored.last_name, "Cole");
+  EXPECT_STREQ(stored.first_name, "Eve");
+  EXPECT_STREQ(stored.company.job_title, "Pilot");
+  EXPECT_TRUE(xAddressBookIdCompare(&stored.xAddressBookId, &book_) == 0);
+  KDR_String notes;
+  db_->ABEntryStreamRead(AB_STREAM_GENERAL, stored, notes);
+  EXPECT_STREQ(notes.GetBuffer(), "met at the fair");
+  // The pane shows the entry as stored, as an edit of it.
+  EXPECT_FALSE(pane.IsNew());
+  EXPECT_EQ(pane.GetMode(), KDR_AB_MODE_EDIT);
+  EXPECT_TRUE(xABEntryIdIsEqual(&pane.GetEntryId(), &made));
+
+  pane.business.save = nullptr;
+  pane.first = "Evelyn";
+  ASSERT_TRUE(pane.MoveTo(nullptr, bookRecord_, true));
+  EXPECT_FALSE(pane.TakeCreated(made));
+  EXPECT_EQ(db_->ABCountBookEntries(book_), 3u);
+  EXPECT_STREQ(ReadBack(made).first_name, "Evelyn");
+  EXPECT_TRUE(recorder_.reports.empty());
+  Cache()->NotifyChanges(nullptr, false);
+}
+
+// Escape empties a new entry (nothing is created from it); it does nothing
+// to an existing entry's edit.
+TEST_F(ABDetailsTest, DiscardingANewEntryDropsWhatWasTyped) {
+  TestDetails pane;
+  ASSERT_TRUE(pane.Show(&ames_, bookRecord_, true));
+  pane.first = "Kept";
+  EXPECT_FALSE(pane.DiscardNew());
+  EXPECT_EQ(pane.first, "Kept");
+
+  pane.ShowNew(bookRecord_, kOwner);
+  pane.last = "Typed";
+  pane.notes.Type("gone");
+  EXPECT_TRUE(pane.HasPendingEdit());
+  EXPECT_TRUE(pane.DiscardNew());
+  EXPECT_TRUE(pane.IsNew());
+  EXPECT_EQ(pane.last, "");
+  EXPECT_FALSE(pane.HasPendingEdit());
+  ASSERT_TRUE(pane.Commit());
+  VELAPI_xFHId made{};
+  EXPECT_FALSE(pane.TakeCreated(made));
+  EXPECT_EQ(db_->ABCountBookEntries(book_), 2u);
 }
 
 }  // namespace

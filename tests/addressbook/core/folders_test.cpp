@@ -1,7 +1,8 @@
 // The rows of the address-book tree list over a real store: letter folders
 // opening onto their entries in the window's order, the write right of the
 // book deciding the commands, the bulk commands of a closed folder, the
-// bookmark bits, and rows following the cache's notices.
+// bookmark bits, rows following the cache's notices, and where a new entry
+// would be shown.
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +271,46 @@ TEST_F(ABFoldersTest, AFolderWhoseSelectionFailsIsReportedAndStaysClosed) {
   a->Expand();
   EXPECT_TRUE(a->IsExpanded()) << "the next opening selects again";
   EXPECT_EQ(a->GetChildCount(), 1u);
+}
+
+// Where the rows show a new entry: its letter folder, the root itself
+// without folders, nowhere when the window's filter or book leaves it out.
+TEST_F(ABFoldersTest, ANewEntryBelongsToItsLetterFolderOrToNoRow) {
+  Build();
+  VELAPI_xAddressBookId elsewhere = MakeBook("Elsewhere");
+  auto record = [&](const char* last, const VELAPI_xAddressBookId& book) {
+    VELAPI_AddressBookEntry r;
+    ::ABEntryClear(&r);
+    r.xAddressBookId = book;
+    r.xItemId = kOwner;
+    std::snprintf(r.last_name, sizeof r.last_name, "%s", last);
+    return r;
+  };
+  auto labelOf = [&](KDR_AddrBookFolder* f) -> std::string {
+    if (f == nullptr) return "(none)";
+    if (f == root_) return "(root)";
+    return static_cast<KDR_ABGroupFolder*>(f)->GetLabel().GetBuffer();
+  };
+  KDR_String other;
+  KDR_AddrBookGrouping::SetOtherLabel(other);
+  EXPECT_EQ(labelOf(root_->FolderFor(record("adams", book_))), "A");
+  EXPECT_EQ(labelOf(root_->FolderFor(record("Young", book_))), "Y");
+  EXPECT_EQ(labelOf(root_->FolderFor(record("42nd Street", book_))), other.GetBuffer());
+  EXPECT_EQ(labelOf(root_->FolderFor(record("Adams", elsewhere))), "(none)");
+
+  // The window's filter (last names starting with "b") hides Adams.
+  FixedChoice b(kLast, KDR_AB_STARTS_WITH, "b");
+  frame_->GetFilter().SetAddressBookId(book_);  // as the window sets it
+  frame_->GetFilter().AddChoice(frame_->GetFilter().AddSet(), b);
+  EXPECT_EQ(labelOf(root_->FolderFor(record("Adams", book_))), "(none)");
+  EXPECT_EQ(labelOf(root_->FolderFor(record("Baker", book_))), "B");
+
+  // Without folders the root itself takes what the filter passes.
+  frame_->GetPrefs().UseFolders = 0;
+  for (KDR_Folder* c = root_->GetFirstChild(); c != nullptr; c = root_->GetFirstChild())
+    c->Delete(true);
+  EXPECT_EQ(labelOf(root_->FolderFor(record("Baker", book_))), "(root)");
+  EXPECT_EQ(labelOf(root_->FolderFor(record("Adams", book_))), "(none)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #ifndef QV_TESTS_ADDRESSBOOK_CORE_PAGES_FIXTURE_H
 #define QV_TESTS_ADDRESSBOOK_CORE_PAGES_FIXTURE_H
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +57,14 @@ class TestPage : public KDR_ABPageBase {
   void LoadPage(VELAPI_AddressBookEntry&) override { m_modified = 0; }
   std::function<void(VELAPI_AddressBookEntry&, KDR_ABPageBase&)> save;
 };
+
+// What typing a job title into the Business page does.
+inline void TypeJobTitle(TestPage& page, const std::string& title) {
+  page.save = [title](VELAPI_AddressBookEntry& r, KDR_ABPageBase& p) {
+    std::snprintf(r.company.job_title, sizeof r.company.job_title, "%s", title.c_str());
+    p.AddChangedAttribute("JOBTITLE");
+  };
+}
 
 // An owner of the four pages (the entry dialog's book or the details
 // pane's logic) whose name fields are two strings.

@@ -291,10 +291,7 @@ TEST_F(ABPagesTest, TheBookCreatesAndUpdatesOnlyWhatChanged) {
     EXPECT_STREQ(dialog.notes.GetUserLabel(0).GetBuffer(), "Shoe size");
     dialog.last = "Ames";
     dialog.first = "100% Ann";
-    dialog.business.save = [](VELAPI_AddressBookEntry& r, KDR_ABPageBase& p) {
-      std::snprintf(r.company.job_title, sizeof r.company.job_title, "Chemist");
-      p.AddChangedAttribute("JOBTITLE");
-    };
+    TypeJobTitle(dialog.business, "Chemist");
     dialog.notes.Type("Met at the fair");
     ASSERT_TRUE(dialog.Ok(KDR_AB_PAGE_BUSINESS));
     VELAPI_AddressBookEntry out;

@@ -278,7 +278,9 @@ std::string LabelText(Widget w) {
   return out;
 }
 
-std::string SaveScreenshot(Window window, const std::string& name) {
+namespace {
+
+std::string SavePicture(Window window, const std::string& name, bool withXwd) {
   Display* dpy = TestDisplay();
   if (dpy == nullptr) return std::string();
   std::string safe;
@@ -289,7 +291,7 @@ std::string SaveScreenshot(Window window, const std::string& name) {
   XSync(dpy, False);
   Window target = window != None ? window : DefaultRootWindow(dpy);
   std::string picture;
-  std::string xwd = FindProgram("xwd");
+  std::string xwd = withXwd ? FindProgram("xwd") : std::string();
   if (!xwd.empty() && Run(xwd, {"-silent", "-id", std::to_string(target), "-out", base + ".xwd"})) {
     picture = base + ".xwd";
   } else if (WritePpm(dpy, target, base + ".ppm")) {
@@ -300,6 +302,16 @@ std::string SaveScreenshot(Window window, const std::string& name) {
   std::string convert = FindProgram("convert");
   if (!convert.empty() && Run(convert, {picture, base + ".png"})) picture = base + ".png";
   return picture;
+}
+
+}  // namespace
+
+std::string SaveScreenshot(Window window, const std::string& name) {
+  return SavePicture(window, name, true);
+}
+
+std::string SaveScreenshotHere(Window window, const std::string& name) {
+  return SavePicture(window, name, false);
 }
 
 void GuiTest::SetUp() {

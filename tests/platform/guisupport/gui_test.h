@@ -66,6 +66,10 @@ bool ClickAt(Widget w, int x, int y, unsigned button = 1);
 // installed, as <name>.png too. Returns the path of the picture written
 // last, or "" on failure.
 std::string SaveScreenshot(Window window, const std::string& name);
+// The same picture read over this process's own connection (as PPM, and
+// PNG through `convert`), for moments when this process holds the server
+// (a drag) and no other program could read it.
+std::string SaveScreenshotHere(Window window, const std::string& name);
 
 // Fixture: an application shell (named after the application, "qvguitest")
 // for each test, destroyed after it;
