@@ -102,8 +102,12 @@ void CAddrBookListBox::BeforeImport() { m_view->BeginCreating(); }
 
 void CAddrBookListBox::AfterImport() { m_view->EndCreating(); }
 
-void CAddrBookListBox::MakeDropSite() {
-  if (m_dropSite || GetGrid() == nullptr) return;
+void CAddrBookListBox::MakeDropSite(bool writable) {
+  // Decided at the first build only: a list made for a read-only book
+  // never becomes a drop site, and a registered one stays.
+  if (m_dropSiteDecided || GetGrid() == nullptr) return;
+  m_dropSiteDecided = true;
+  if (!writable) return;
   RegisterDropSite(GetGrid(), m_view->GetABFrame()->GetOwnerId());
   m_dropSite = true;
 }
@@ -401,7 +405,6 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame, int listWi
   m_list.SetGrid(m_tree);
   m_list.InitGrid();
   m_list.SetUpTree(m_tree);
-  WatchPaneKeys(m_entryForm);
   XtVaSetValues(m_tree, xml::res::columns, static_cast<int>(m_frame->GetColumnCount()), nullptr);
   SetABEntriesInterest(true);
   SetAddressBooksInterest(true);
@@ -515,11 +518,6 @@ bool CAddrBookView::CommitDetails() {
   return written;
 }
 
-bool CAddrBookView::DiscardNewEntry() {
-  if (m_details == nullptr || m_committing || !m_details->IsNew()) return false;
-  return m_details->DiscardNew();
-}
-
 void CAddrBookView::BeginCreating() {
   CommitDetails();
   m_creating = true;
@@ -561,22 +559,6 @@ void CAddrBookView::ShowCreatedEntry(const VELAPI_xFHId& id) {
     else if (!folder->IsExpanded())
       Guarded(kModule, 190, [&] { folder->Expand(); });
   }
-}
-
-void CAddrBookView::WatchPaneKeys(Widget w) {
-  if (w == nullptr) return;
-  XtAddEventHandler(w, KeyPressMask, False, OnPaneKey, this);
-  if (!XtIsComposite(w)) return;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-  for (Cardinal i = 0; i < count; ++i) WatchPaneKeys(children[i]);
-}
-
-void CAddrBookView::OnPaneKey(Widget, XtPointer client, XEvent* event, Boolean*) {
-  if (event == nullptr || event->type != KeyPress) return;
-  if (XLookupKeysym(&event->xkey, 0) != XK_Escape) return;
-  static_cast<CAddrBookView*>(client)->DiscardNewEntry();
 }
 
 void CAddrBookView::DropDetails() {
@@ -655,7 +637,7 @@ void CAddrBookView::BuildTree() {
     return;
   }
   m_root = new KDR_AddrBookFolder(m_frame->GetDatabase(), this, &m_list);
-  if (m_frame->IsWritable()) m_list.MakeDropSite();
+  m_list.MakeDropSite(m_frame->IsWritable());
   open.insert(m_openLater.begin(), m_openLater.end());
   m_openLater.clear();
   KDR_AddrBookGrouping& grouping = m_frame->GetGrouping();

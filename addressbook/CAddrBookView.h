@@ -90,8 +90,9 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList, public C
   bool AcceptHelpDrop(Widget w, Atom target) override;
   void BeforeImport() override;
   void AfterImport() override;
-  // The tree becomes a drop site, once, when the book is writable.
-  void MakeDropSite();
+  // At the list's first build the tree becomes a drop site when the book
+  // is writable; later builds change nothing.
+  void MakeDropSite(bool writable);
   bool IsDropSite() const { return m_dropSite; }
 
   // KDR_PrintABList: the window's book, columns and texts.
@@ -110,6 +111,7 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList, public C
 
   CAddrBookView* m_view;
   bool m_dropSite = false;
+  bool m_dropSiteDecided = false;
   // The operation of the drag over the tree (a copy, a move).
   uint8_t m_pendingOperation = 0;
 };
@@ -137,8 +139,6 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   void RefreshDetails();
   // Writes the details pane's pending edit; false when the write failed.
   bool CommitDetails();
-  // Escape in the pane: a new entry typed into the blank row is emptied.
-  bool DiscardNewEntry();
   // Cards dropped or pasted are being created (the pane's edit written
   // first); then the pane shows the selection again.
   void BeginCreating();
@@ -209,8 +209,6 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   void ShowCreatedEntry(const VELAPI_xFHId& id);
   // The letter folders of the entries an entries notice reports new.
   void OpenFoldersOfNewEntries();
-  static void OnPaneKey(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
-  void WatchPaneKeys(Widget w);
   static void RebuildLater(XtPointer client, XtIntervalId* id);
 
   KDR_AddrBookFrame* m_frame;

@@ -79,13 +79,6 @@ void KDR_ABDetails::ShowNew(const VELAPI_AddressBook& book, const VELAPI_xItemId
   ShowEntry();
 }
 
-bool KDR_ABDetails::DiscardNew() {
-  if (!IsNew()) return false;
-  const VELAPI_xItemId owner = m_record.xItemId;
-  ShowNew(m_book, owner);
-  return true;
-}
-
 bool KDR_ABDetails::TakeCreated(VELAPI_xFHId& id) {
   if (!m_created) return false;
   id = m_createdId;

@@ -23,9 +23,6 @@ class KDR_ABDetails : public KDR_AddrBookEntryBook {
   bool Show(const VELAPI_xFHId* id, const VELAPI_AddressBook& book, bool writable);
   // Shows a new, empty entry of `book` owned by `owner` (the blank row).
   void ShowNew(const VELAPI_AddressBook& book, const VELAPI_xItemId& owner);
-  // Drops what was typed into the new entry and shows it empty again;
-  // false (nothing done) when the pane shows no new entry.
-  bool DiscardNew();
   // Writes the pending edit, then shows `id`. False when the write failed:
   // the entry shown before stays, with its edits.
   bool MoveTo(const VELAPI_xFHId* id, const VELAPI_AddressBook& book, bool writable);

@@ -1016,8 +1016,7 @@ TEST_F(AddrBookDragGui, TwoWindowsWithOpenFoldersDoNotRemakeEachOthersRows) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Zorn"), 1);
 }
 
-// The blank row as a user meets it in the details pane: Escape empties
-// what was typed; a name typed and left (another row clicked) becomes an
+// The blank row as a user meets it in the details pane: a name typed and left (another row clicked) becomes an
 // entry of the book, its closed letter folder opened on it. Pictures of
 // the pane with the new entry typed.
 TEST_F(AddrBookWindowGui, WhatIsTypedIntoTheBlankRowBecomesAnEntry) {
@@ -1036,12 +1035,6 @@ TEST_F(AddrBookWindowGui, WhatIsTypedIntoTheBlankRowBecomesAnEntry) {
     return pane->IsNew();
   }));
   EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
-
-  ASSERT_TRUE(abgui::TypeOver(last, "Zed"));
-  ASSERT_TRUE(PressKey("Escape"));
-  Settle();
-  EXPECT_EQ(abgui::FieldText(last), "");
-  EXPECT_TRUE(pane->IsNew());
 
   ASSERT_TRUE(abgui::TypeOver(last, "Quill"));
   ASSERT_TRUE(abgui::TypeOver(first, "Rita"));

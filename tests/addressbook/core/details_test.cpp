@@ -161,27 +161,4 @@ TEST_F(ABDetailsTest, WhatIsTypedIntoTheBlankRowBecomesOneEntry) {
   Cache()->NotifyChanges(nullptr, false);
 }
 
-// Escape empties a new entry (nothing is created from it); it does nothing
-// to an existing entry's edit.
-TEST_F(ABDetailsTest, DiscardingANewEntryDropsWhatWasTyped) {
-  TestDetails pane;
-  ASSERT_TRUE(pane.Show(&ames_, bookRecord_, true));
-  pane.first = "Kept";
-  EXPECT_FALSE(pane.DiscardNew());
-  EXPECT_EQ(pane.first, "Kept");
-
-  pane.ShowNew(bookRecord_, kOwner);
-  pane.last = "Typed";
-  pane.notes.Type("gone");
-  EXPECT_TRUE(pane.HasPendingEdit());
-  EXPECT_TRUE(pane.DiscardNew());
-  EXPECT_TRUE(pane.IsNew());
-  EXPECT_EQ(pane.last, "");
-  EXPECT_FALSE(pane.HasPendingEdit());
-  ASSERT_TRUE(pane.Commit());
-  VELAPI_xFHId made{};
-  EXPECT_FALSE(pane.TakeCreated(made));
-  EXPECT_EQ(db_->ABCountBookEntries(book_), 2u);
-}
-
 }  // namespace
