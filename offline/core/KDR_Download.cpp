@@ -641,7 +641,9 @@ void KDR_Download::RetrieveMeetings() {
     record.ItemKey = id;
     Check(1, BK_ListAddLast(items, &id, &record));
   }
-  // 1. Every event and instance of the period at once.
+  // 1. Every event and instance of the period at once, with the agendas'
+  // own attendances of them.
+  std::map<uint64_t, std::map<uint32_t, VELAPI_EventAttendance>> agendaAttendances;
   {
     KDR_AutoSet set(m_database);
     uint32_t count = 0;
@@ -657,6 +659,11 @@ void KDR_Download::RetrieveMeetings() {
       ForEach<VELAPI_xInstanceId, VELAPI_EventInstance>(in, [&](const VELAPI_EventInstance& i) {
         m_serverInstances[InstanceKey(i.xInstanceId)] = i;
       });
+      ForEach<VELAPI_xEvInstAttId, VELAPI_EventAttendance>(
+          at, [&](const VELAPI_EventAttendance& a) {
+            agendaAttendances[InstanceKey(a.xEvInstAttId.xInstanceId)]
+                             [ItemKeyOf(a.xEvInstAttId.xItemId)] = a;
+          });
     }
     ++m_phaseDone;
   }
@@ -673,6 +680,14 @@ void KDR_Download::RetrieveMeetings() {
       auto known = holidayAt.emplace(event, holidays.size());
       if (known.second) holidays.emplace_back();
       holidays[known.first->second].push_back(inst.xInstanceId);
+      continue;
+    }
+    // An instance whose attendance count the agendas' own attendances
+    // already reach has no other attendee: it is not read again.
+    auto own = agendaAttendances.find(entry.first);
+    if (own != agendaAttendances.end() && inst.attendees != 0 &&
+        own->second.size() == inst.attendees) {
+      for (const auto& a : own->second) m_attendances[AttKey{entry.first, a.first}] = a.second;
       continue;
     }
     source.push_back(&inst);
