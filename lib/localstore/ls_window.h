@@ -7,7 +7,10 @@
 // 2 MB held, least recently used first out), so that a month of entries
 // costs a few dozen reads instead of one per record. What a block gives
 // is checked as every read is (the header on disk against the index's, the
-// CRC); what it cannot give is read as before. A write of the handle drops
+// CRC); what it cannot give is read as before. Records a block gives do
+// not enter the process's read cache (ls_shared.h) one by one, which would
+// cost an allocation each and push out what the cache holds for the
+// views. A write of the handle drops
 // every block; a window that ends frees them. Writes the process holds in a
 // bulk session reach the file before a block over them is read.
 #ifndef QV_LIB_LOCALSTORE_LS_WINDOW_H
