@@ -22,6 +22,18 @@ namespace {
 constexpr uint32_t kEntries = 600;  // well past a block of each kind
 constexpr uint32_t kFirstMinute = 18000000;
 
+// Runs check on every record of a library list; the number of records.
+template <class Key, class Record, class Check>
+uint32_t Each(BK_LIST list, Check check) {
+  Key key;
+  Record record;
+  uint32_t n = 0;
+  for (uint32_t r = BK_ListGetFirst(list, &key, &record); r == 0;
+       r = BK_ListGetNext(list, &key, &record), ++n)
+    check(record);
+  return n;
+}
+
 class ReadWindowTest : public OpsTest {
  protected:
   // Entry k: an event with one instance and 301's attendance, its title,
@@ -54,30 +66,20 @@ class ReadWindowTest : public OpsTest {
     uint8_t end = 0;
     rc = LST_AttendEnum(session, 1, 0, set, count + 1, &events, &instances, &attendances, &end);
     if (rc == 0) {
-      uint32_t n = 0;
-      VELAPI_xEvendId eid;
-      VELAPI_Event e;
-      for (uint32_t r = BK_ListGetFirst(events, &eid, &e); r == 0;
-           r = BK_ListGetNext(events, &eid, &e), ++n) {
-        char title[64];
-        snprintf(title, sizeof title, "Entry %u", e.xEventId.number - 1000);
-        EXPECT_STREQ(e.title, title);
-      }
-      EXPECT_EQ(n, kEntries);
-      n = 0;
-      VELAPI_xInstanceId iid;
-      VELAPI_EventInstance i;
-      for (uint32_t r = BK_ListGetFirst(instances, &iid, &i); r == 0;
-           r = BK_ListGetNext(instances, &iid, &i), ++n)
-        EXPECT_EQ(i.duration, durations[i.xInstanceId.xEventId.number]);
-      EXPECT_EQ(n, kEntries);
-      n = 0;
-      VELAPI_xEvInstAttId aid;
-      VELAPI_EventAttendance a;
-      for (uint32_t r = BK_ListGetFirst(attendances, &aid, &a); r == 0;
-           r = BK_ListGetNext(attendances, &aid, &a), ++n)
-        EXPECT_EQ(a.duration, durations[aid.xInstanceId.xEventId.number]);
-      EXPECT_EQ(n, kEntries);
+      EXPECT_EQ(kEntries, (Each<VELAPI_xEvendId, VELAPI_Event>(events, [](const VELAPI_Event& e) {
+                  char title[64];
+                  snprintf(title, sizeof title, "Entry %u", e.xEventId.number - 1000);
+                  EXPECT_STREQ(e.title, title);
+                })));
+      EXPECT_EQ(kEntries, (Each<VELAPI_xInstanceId, VELAPI_EventInstance>(
+                              instances, [&](const VELAPI_EventInstance& i) {
+                                EXPECT_EQ(i.duration, durations[i.xInstanceId.xEventId.number]);
+                              })));
+      EXPECT_EQ(kEntries, (Each<VELAPI_xEvInstAttId, VELAPI_EventAttendance>(
+                              attendances, [&](const VELAPI_EventAttendance& a) {
+                                EXPECT_EQ(a.duration,
+                                          durations[a.xEvInstAttId.xInstanceId.xEventId.number]);
+                              })));
     }
     BK_ListDestroy(&events);
     BK_ListDestroy(&instances);
