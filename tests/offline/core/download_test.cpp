@@ -268,7 +268,8 @@ TEST_F(DownloadTest, ASecondDownloadUpdatesACopyOfTheOwnStore) {
 // A download over the store of an earlier one compares the server's
 // records with the store's: an unchanged agenda writes no meeting record,
 // and what changed on the server between two downloads arrives (a new
-// title, a moved entry, a new attendee, a new entry) with nothing else.
+// title, a moved entry, an attendee added and one removed, a new entry)
+// with nothing else.
 TEST_F(DownloadTest, ADownloadWritesOnlyWhatChangedOnTheServer) {
   StartSignedOn();
   uint32_t today = KDR_DateAndTime::GetTodayStart();
@@ -276,6 +277,7 @@ TEST_F(DownloadTest, ADownloadWritesOnlyWhatChangedOnTheServer) {
   VELAPI_xEvendId moved = CreateEntry({kMarenId}, today + 10 * 60, 30, "Moved");
   VELAPI_xEvendId joined = CreateEntry({kMarenId}, today + 11 * 60, 30, "Joined");
   VELAPI_xEvendId untouched = CreateEntry({kMarenId, kTobinId}, today + 12 * 60, 30, "Same");
+  VELAPI_xEvendId left = CreateEntry({kMarenId, kTobinId}, today + 13 * 60, 30, "Left");
   {
     TestDownload first(db_.get());
     ASSERT_EQ(Download(first), 2) << Reports();
@@ -297,6 +299,7 @@ TEST_F(DownloadTest, ADownloadWritesOnlyWhatChangedOnTheServer) {
   db_->EventWrite(event);
   db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{moved, 1}, today + 15 * 60, 45);
   db_->EvInstAttAdd(0, VELAPI_xInstanceId{joined, 1}, kTobinId);
+  db_->EventDeleteAttendance(left, 1, kTobinId);
   VELAPI_xEvendId added = CreateEntry({kMarenId}, today + 16 * 60, 30, "Added");
   download_->ForgetWrites();
   {
@@ -327,13 +330,17 @@ TEST_F(DownloadTest, ADownloadWritesOnlyWhatChangedOnTheServer) {
             0u);
   EXPECT_EQ(storedInstance.start, today + 15 * 60);
   EXPECT_EQ(storedInstance.duration, 45u);
-  BK_LIST atts = nullptr;
-  KDR_AutoList holder(atts);
-  ASSERT_EQ(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{joined, 1}, nullptr, nullptr, &atts),
-            0u);
-  uint32_t n = 0;
-  BK_ListGetElemNum(atts, &n);
-  EXPECT_EQ(n, 2u);
+  // The attendee added on the server arrives; the one removed there leaves.
+  for (const auto& c : {std::make_pair(joined, 2u), std::make_pair(left, 1u)}) {
+    BK_LIST atts = nullptr;
+    KDR_AutoList holder(atts);
+    ASSERT_EQ(
+        db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{c.first, 1}, nullptr, nullptr, &atts),
+        0u);
+    uint32_t n = 0;
+    BK_ListGetElemNum(atts, &n);
+    EXPECT_EQ(n, c.second) << c.first.number;
+  }
   db_->TransferStoreDisconnect();
 }
 
