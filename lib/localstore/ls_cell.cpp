@@ -210,8 +210,6 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
   if (offset == 0 && length <= sizeof cell - LS_CELL_HEADER && length <= header->length &&
       header->magic == LS_CELL_MAGIC && header->free_flag == 0) {
     ssize_t got = static_cast<ssize_t>(LS_CELL_HEADER + length);
-    // A record of a long enumeration comes from its blocks and is not
-    // cached one by one: the blocks serve it while the enumeration lasts.
     const bool windowed = LsWindowRead(h, header->offset, cell, LS_CELL_HEADER + length);
     if (!windowed) {
       if (LsPendingBefore(h, header->offset, LS_CELL_HEADER + length) != 0)
@@ -223,7 +221,7 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
       memcpy(buffer, cell + LS_CELL_HEADER, length);
       LsDataScramble(buffer, length);
       if (BK_Crc16(0xFFFF, buffer, length) == header->crc) {
-        if (whole && !windowed) LsCachePut(h, header, buffer);
+        if (whole && (!windowed || LsWindowCaches(h))) LsCachePut(h, header, buffer);
         return 0;
       }
     }

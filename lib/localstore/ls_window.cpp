@@ -16,6 +16,8 @@ constexpr size_t kMaxBlocks = 64;  // 2 MB
 // Reads made one by one before blocks are read: a short enumeration
 // reads no more than its records.
 constexpr uint32_t kColdReads = 16;
+// Records of one call that enter the read cache from blocks.
+constexpr uint32_t kCachedRecords = 4096;
 
 struct Block {
   std::vector<uint8_t> bytes;  // up to kBlock, fewer at the file's end
@@ -25,6 +27,7 @@ struct Block {
 
 struct LS_WINDOW {
   uint32_t reads = 0;
+  uint32_t cached = 0;
   std::unordered_map<uint32_t, Block> blocks;  // by block number
   std::list<uint32_t> ages;                    // block numbers, most recent first
 };
@@ -39,6 +42,13 @@ LsReadWindow::~LsReadWindow() {
   if (handle_ == nullptr) return;
   delete handle_->window;
   handle_->window = nullptr;
+}
+
+bool LsWindowCaches(LS_FILE* h) {
+  if (h == nullptr || h->window == nullptr) return true;
+  if (h->window->cached >= kCachedRecords) return false;
+  h->window->cached++;
+  return true;
 }
 
 void LsWindowDrop(LS_FILE* h) {

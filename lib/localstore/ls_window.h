@@ -7,10 +7,12 @@
 // 2 MB held, least recently used first out), so that a month of entries
 // costs a few dozen reads instead of one per record. What a block gives
 // is checked as every read is (the header on disk against the index's, the
-// CRC); what it cannot give is read as before. Records a block gives do
-// not enter the process's read cache (ls_shared.h) one by one, which would
-// cost an allocation each and push out what the cache holds for the
-// views. A write of the handle drops
+// CRC); what it cannot give is read as before. Of the records blocks
+// give, the first 4,096 of the call enter the process's read cache
+// (ls_shared.h) as every record read does, as many as a month of a busy
+// agenda's views read again; past them, the records of a download's
+// thousands are not cached one by one (an allocation each, and what the
+// views keep pushed out). A write of the handle drops
 // every block; a window that ends frees them. Writes the process holds in a
 // bulk session reach the file before a block over them is read.
 #ifndef QV_LIB_LOCALSTORE_LS_WINDOW_H
@@ -39,6 +41,9 @@ class LsReadWindow {
 // record, or the bytes lie past the file's end or across more than two
 // blocks: the caller then reads them itself.
 bool LsWindowRead(LS_FILE* handle, uint32_t offset, void* buffer, uint32_t length);
+// True when a record the handle's window gave may enter the read cache
+// (counted: the first 4,096 of the window's call may).
+bool LsWindowCaches(LS_FILE* handle);
 // Drops every block held (the handle writes).
 void LsWindowDrop(LS_FILE* handle);
 

@@ -15,6 +15,7 @@
 #include "lib/localstore/ls_datafile.h"
 #include "lib/localstore/ls_ops.h"
 #include "lib/localstore/ls_records.h"
+#include "lib/localstore/ls_shared.h"
 #include "tests/lib/localstore/ls_ops_fixture.h"
 
 namespace {
@@ -106,6 +107,21 @@ TEST_F(ReadWindowTest, EnumerationsHandOutWhatWasWritten) {
   EXPECT_EQ(0u, CheckAll());
   ASSERT_EQ(0u, LST_BulkSession(session, 0));
   EXPECT_EQ(0u, CheckAll());
+}
+
+// A month's records read through blocks stay in the read cache, as they
+// did when each was read on its own: the views read them again from there.
+TEST_F(ReadWindowTest, AMonthReadThroughBlocksIsCachedForTheViews) {
+  for (uint32_t k = 0; k < kEntries; ++k) Put(k, 30);
+  Disconnect();  // nothing cached from the writes
+  Connect();
+  SignOn(300);
+  ASSERT_EQ(0u, CheckAll());
+  // Every attendance, instance and event with its 64 bytes of bookkeeping.
+  const uint64_t records = uint64_t{kEntries} * (sizeof(VELAPI_EventAttendance) +
+                                                 sizeof(VELAPI_EventInstance) +
+                                                 sizeof(VELAPI_Event) + 3 * 64);
+  EXPECT_GE(LsCacheBytes(Data()), records);
 }
 
 // A flipped byte in a record read from a block fails the enumeration as it
