@@ -64,6 +64,10 @@ bool KernelCopy(const char* source, const char* destination) {
     if (n <= 0) ok = false;
     else left -= n;
   }
+  // The copy starts on its way to the disk now, while the download works:
+  // the syncs of the install, in one call of the work procedure, then wait
+  // for little more than what the download changed.
+  if (ok) sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (out >= 0 && close(out) != 0) ok = false;
   close(in);
   return ok;
