@@ -4,7 +4,8 @@
 // The counters give each download's time against the floor, the second,
 // unchanged download's time against the first, and the longest single
 // call of the work procedure after the retrieval (with and without the
-// install of the last step, which copies the files).
+// install of the last step, which copies the files); each download's
+// Start and steps as their own counters show where its time goes.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -208,12 +209,13 @@ void BM_DownloadIntoANewStore(benchmark::State& state) {
     return;
   }
   double seconds = 0, longest = 0, longestBeforeInstall = 0;
+  double steps[11] = {};  // Start, then steps 1 to 10
   for (auto _ : state) {
     state.PauseTiming();
     m.RemoveStore();
     state.ResumeTiming();
     double l = 0, lb = 0;
-    double t = RunDownload(m.db, l, lb);
+    double t = RunDownload(m.db, l, lb, steps);
     if (t < 0) {
       state.SkipWithError("the download failed");
       break;
@@ -224,6 +226,7 @@ void BM_DownloadIntoANewStore(benchmark::State& state) {
   }
   g_first = state.iterations() != 0 ? seconds / state.iterations() : 0;
   state.counters["vs_floor"] = g_floor > 0 ? g_first / g_floor : 0;
+  StepCounters(state, steps);
   state.counters["vs_sqlite"] = g_sqlite > 0 ? g_first / g_sqlite : 0;
   state.counters["longest_call_ms"] = longest * 1000;
   state.counters["longest_call_before_install_ms"] = longestBeforeInstall * 1000;
@@ -242,8 +245,9 @@ void BM_SecondUnchangedDownload(benchmark::State& state) {
     return;
   }
   double seconds = 0, longest = 0;
+  double steps[11] = {};  // Start, then steps 1 to 10
   for (auto _ : state) {
-    double t = RunDownload(m.db, l, lb);
+    double t = RunDownload(m.db, l, lb, steps);
     if (t < 0) {
       state.SkipWithError("the download failed");
       break;
@@ -253,6 +257,7 @@ void BM_SecondUnchangedDownload(benchmark::State& state) {
   }
   double mean = state.iterations() != 0 ? seconds / state.iterations() : 0;
   state.counters["vs_first"] = g_first > 0 ? mean / g_first : 0;
+  StepCounters(state, steps);
   state.counters["longest_call_ms"] = longest * 1000;
 }
 BENCHMARK(BM_SecondUnchangedDownload)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,6 +4,7 @@
 #ifndef QV_BENCH_BENCH_STORE_H
 #define QV_BENCH_BENCH_STORE_H
 
+#include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -59,11 +60,15 @@ class StoreDatabase : public BenchDatabase {
 };
 
 // One whole download; its time (-1 when it failed), and the longest
-// work-procedure calls after the retrieval.
-inline double RunDownload(StoreDatabase* db, double& longest, double& longestBeforeInstall) {
+// work-procedure calls after the retrieval. When perStep is given, its
+// element 0 gains the time of Start (the copy of the off-line files that
+// an update starts from) and element n the time of step n's calls.
+inline double RunDownload(StoreDatabase* db, double& longest, double& longestBeforeInstall,
+                          double* perStep = nullptr) {
   BenchDownload d(db);
   auto t0 = BenchClock::now();
   d.Start(KDR_DownloadFlags());
+  if (perStep != nullptr) perStep[0] += Seconds(t0);
   bool retrieved = false;
   longest = longestBeforeInstall = 0;
   int result = 0;
@@ -72,6 +77,8 @@ inline double RunDownload(StoreDatabase* db, double& longest, double& longestBef
     auto c0 = BenchClock::now();
     result = d.WorkProc();
     double call = Seconds(c0);
+    // A call that ends a step begins the next one: its time is the next's.
+    if (perStep != nullptr) perStep[std::min<uint32_t>(d.GetStep(), 10)] += call;
     if (retrieved) {
       longest = std::max(longest, call);
       if (d.GetStep() < 10) longestBeforeInstall = std::max(longestBeforeInstall, call);
@@ -79,6 +86,15 @@ inline double RunDownload(StoreDatabase* db, double& longest, double& longestBef
     if (stepBefore < 6 && d.GetStep() >= 6) retrieved = true;
   }
   return result == 2 ? Seconds(t0) : -1;
+}
+
+// Where a download's time went: Start and each step, as counters in ms
+// per download ("start_ms", "step1_ms" to "step10_ms").
+inline void StepCounters(benchmark::State& state, const double* perStep) {
+  double n = state.iterations() != 0 ? static_cast<double>(state.iterations()) : 1;
+  state.counters["start_ms"] = perStep[0] * 1000 / n;
+  for (int i = 1; i <= 10; ++i)
+    state.counters["step" + std::to_string(i) + "_ms"] = perStep[i] * 1000 / n;
 }
 
 // Maren's session over a calserver of `count` entries (as

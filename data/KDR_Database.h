@@ -666,9 +666,10 @@ class KDR_Database : public KDR_DataServices {
   virtual void TransferStoreSecurityCopy(const VELAPI_Item& grantor, const VELAPI_xItemId& grantee,
                                          uint32_t accessType);
   uint32_t TransferStoreItemGetById(const VELAPI_xItemId& id, VELAPI_Item& record);
-  void TransferStoreEventAdd(const VELAPI_Event& record);
-  void TransferStoreInstanceAdd(const VELAPI_EventInstance& record, uint32_t commentReference);
-  void TransferStoreAttendAdd(const VELAPI_EventAttendance& record);
+  virtual void TransferStoreEventAdd(const VELAPI_Event& record);
+  virtual void TransferStoreInstanceAdd(const VELAPI_EventInstance& record,
+                                        uint32_t commentReference);
+  virtual void TransferStoreAttendAdd(const VELAPI_EventAttendance& record);
   void TransferStoreTaskAdd(const VELAPI_Task& record);
   void TransferStoreStreamPut(uint32_t streamId, const KDR_String& text);
   uint32_t TransferStoreEvInstGetById(const VELAPI_xInstanceId& id, VELAPI_Event* event,

@@ -13,6 +13,7 @@
 #include "lib/localstore/ls_records.h"
 #include "lib/localstore/ls_sets.h"
 #include "lib/localstore/ls_store.h"
+#include "lib/localstore/ls_window.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ uint32_t LST_AttendSelect(BA_PTR session, uint32_t mode, uint32_t flag_mask, uin
   if (mode == 0 && (rc = ls_SetCreate(session->lst_sets, &set, nullptr)) != 0)
     return LsFail(rc, quiet, op, "ls_SetCreate");
   uint32_t first_day = DayOfMinutes(start), last_day = DayOfMinutes(end);
+  LsReadWindow window(static_cast<LS_FILE*>(session->lst_data));
   LsWalk w;
   if ((rc = w.Open(session, NDX_ATTENDEEBYDAY_KEY)) != 0) LsLog(2, rc, op, "IndexGet");
   AttendFilter f{session, flag_mask, include, exclude, keep, drop, start, end, rstart, rend};
@@ -388,6 +390,7 @@ uint32_t LST_AttendEnum(BA_PTR session, uint32_t mode, uint32_t reserved, uint32
     return LsFail(rc, kEnumQuiet, op, "");
   }
   LS_FILE* data = static_cast<LS_FILE*>(session->lst_data);
+  LsReadWindow window(data);
   bool first = mode == 1;
   uint32_t n = 0, prev_day = 0;
   uint8_t at_end = 0;

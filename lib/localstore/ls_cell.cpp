@@ -12,6 +12,7 @@
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_datafile.h"
 #include "lib/localstore/ls_shared.h"
+#include "lib/localstore/ls_window.h"
 #include "lib/localstore/ls_store.h"
 #include "lib/localstore/ndx_file.h"
 
@@ -208,15 +209,19 @@ uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,
   uint8_t cell[LS_CELL_HEADER + 1024];
   if (offset == 0 && length <= sizeof cell - LS_CELL_HEADER && length <= header->length &&
       header->magic == LS_CELL_MAGIC && header->free_flag == 0) {
-    if (LsPendingBefore(h, header->offset, LS_CELL_HEADER + length) != 0)
-      return LS_E_SHORT_WRITE;
-    ssize_t got = pread(h->fd, cell, LS_CELL_HEADER + length, static_cast<off_t>(header->offset));
+    ssize_t got = static_cast<ssize_t>(LS_CELL_HEADER + length);
+    const bool windowed = LsWindowRead(h, header->offset, cell, LS_CELL_HEADER + length);
+    if (!windowed) {
+      if (LsPendingBefore(h, header->offset, LS_CELL_HEADER + length) != 0)
+        return LS_E_SHORT_WRITE;
+      got = pread(h->fd, cell, LS_CELL_HEADER + length, static_cast<off_t>(header->offset));
+    }
     if (got == static_cast<ssize_t>(LS_CELL_HEADER + length) &&
         memcmp(cell, header, LS_CELL_HEADER) == 0) {
       memcpy(buffer, cell + LS_CELL_HEADER, length);
       LsDataScramble(buffer, length);
       if (BK_Crc16(0xFFFF, buffer, length) == header->crc) {
-        if (whole) LsCachePut(h, header, buffer);
+        if (whole && (!windowed || LsWindowCaches(h))) LsCachePut(h, header, buffer);
         return 0;
       }
     }

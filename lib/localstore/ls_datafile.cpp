@@ -13,6 +13,7 @@
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_datafile.h"
 #include "lib/localstore/ls_shared.h"
+#include "lib/localstore/ls_window.h"
 #include "lib/localstore/ndx_file.h"
 
 void LsFileHeaderBuild(uint8_t* header, uint32_t state) {
@@ -253,6 +254,7 @@ uint32_t MoveWhole(uint32_t length, Step step, const char* tooBig, uint32_t shor
 
 uint32_t LsEleWrite(LS_FILE* h, const void* buffer, uint32_t length) {
   const uint8_t* p = static_cast<const uint8_t*>(buffer);
+  LsWindowDrop(h);
   uint32_t rc = LsPendingFlush(h);
   if (rc != 0) return rc;
   return MoveWhole(
@@ -271,6 +273,7 @@ uint32_t LsEleRead(LS_FILE* h, void* buffer, uint32_t length) {
 
 uint32_t LsEleWriteAt(LS_FILE* h, uint32_t offset, const void* buffer, uint32_t length) {
   const uint8_t* p = static_cast<const uint8_t*>(buffer);
+  LsWindowDrop(h);
   if (h->pending != nullptr && length < LS_RUN_LIMIT) {
     uint32_t rc = PendingWrite(h, offset, buffer, length);
     if (rc != UINT32_MAX) return rc;

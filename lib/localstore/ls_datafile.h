@@ -71,6 +71,7 @@ struct LS_PENDING {
 };
 
 // Data-file handle.
+struct LS_WINDOW;
 struct LS_FILE {
   uint32_t magic;
   uint32_t in_use;
@@ -80,6 +81,7 @@ struct LS_FILE {
   LS_SHARED* shared;    // state shared with the process's other handles of the file
   uint32_t free_none_from;  // LSFREECELL holds no cell of this size or more (0: unknown)
   LS_PENDING* pending;  // the writes a bulk session holds, or null
+  LS_WINDOW* window;    // blocks held for a long enumeration, or null (ls_window.h)
 };
 
 // LS_CELLCMP, the key compare of a data file, is lib/api/lst_twins.h's.

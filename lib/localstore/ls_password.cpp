@@ -2,11 +2,13 @@
 #include "lib/localstore/ls_password.h"
 
 #include <crypt.h>
+#include <sys/random.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
@@ -25,18 +27,101 @@ void fold(const char* in, char* out) {
   out[i] = '\0';
 }
 
+// SipHash-2-4 of `n` bytes under a 128-bit key.
+uint64_t sip_hash(const uint64_t key[2], const unsigned char* in, size_t n) {
+  uint64_t v0 = 0x736f6d6570736575ULL ^ key[0], v1 = 0x646f72616e646f6dULL ^ key[1];
+  uint64_t v2 = 0x6c7967656e657261ULL ^ key[0], v3 = 0x7465646279746573ULL ^ key[1];
+  auto rotl = [](uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
+  auto sip_round = [&] {
+    v0 += v1;
+    v1 = rotl(v1, 13) ^ v0;
+    v0 = rotl(v0, 32);
+    v2 += v3;
+    v3 = rotl(v3, 16) ^ v2;
+    v0 += v3;
+    v3 = rotl(v3, 21) ^ v0;
+    v2 += v1;
+    v1 = rotl(v1, 17) ^ v2;
+    v2 = rotl(v2, 32);
+  };
+  auto word = [&](uint64_t m) {
+    v3 ^= m;
+    sip_round();
+    sip_round();
+    v0 ^= m;
+  };
+  size_t whole = n & ~size_t{7};
+  for (size_t i = 0; i < whole; i += 8) {
+    uint64_t m = 0;
+    for (int b = 0; b < 8; ++b) m |= uint64_t{in[i + b]} << (8 * b);
+    word(m);
+  }
+  uint64_t last = uint64_t{n & 0xFF} << 56;
+  for (size_t b = 0; b < (n & 7); ++b) last |= uint64_t{in[whole + b]} << (8 * b);
+  word(last);
+  v2 ^= 0xFF;
+  for (int r = 0; r < 4; ++r) sip_round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+// The last hash this process made or found matching, with a keyed digest
+// of the password that matched it (never the password): checking the same
+// password against the same stored hash again (the download signs on to
+// the store it has just written the hash into) skips the slow hash. The
+// key is random for each process and lives in memory only.
+struct Memo {
+  std::mutex lock;
+  bool keyed = false;
+  uint64_t key[2] = {0, 0};
+  char hash[LS_HASH_SIZE + 1] = {};
+  uint64_t digest = 0;
+  bool valid = false;
+};
+Memo& memo() {
+  static Memo m;
+  return m;
+}
+
+// The digest of a folded password; false when no key could be had.
+bool memo_digest(Memo& m, const char* folded, uint64_t* digest) {
+  if (!m.keyed) {
+    if (getrandom(m.key, sizeof m.key, 0) != static_cast<ssize_t>(sizeof m.key)) return false;
+    m.keyed = true;
+  }
+  *digest = sip_hash(m.key, reinterpret_cast<const unsigned char*>(folded), strlen(folded));
+  return true;
+}
+
+void remember(const char* folded, const char* hash) {
+  Memo& m = memo();
+  std::lock_guard<std::mutex> hold(m.lock);
+  m.valid = strlen(hash) <= LS_HASH_SIZE && memo_digest(m, folded, &m.digest);
+  if (m.valid) snprintf(m.hash, sizeof m.hash, "%s", hash);
+}
+
+bool remembered(const char* folded, const char* hash) {
+  Memo& m = memo();
+  std::lock_guard<std::mutex> hold(m.lock);
+  uint64_t digest = 0;
+  return m.valid && strcmp(m.hash, hash) == 0 && memo_digest(m, folded, &digest) &&
+         digest == m.digest;
+}
+
 // True when `password` hashes to `hash`.
 bool verify(const char* password, const char* hash) {
-  crypt_data* d = static_cast<crypt_data*>(calloc(1, sizeof(crypt_data)));
-  if (d == nullptr) return false;
   char folded[kMaxPassword];
   fold(password, folded);
-  const char* got = crypt_r(folded, hash, d);
-  bool ok = got != nullptr && got[0] != '*' && strlen(got) == strlen(hash) &&
-            memcmp(got, hash, strlen(hash)) == 0;
+  bool ok = remembered(folded, hash);
+  crypt_data* d = nullptr;
+  if (!ok && (d = static_cast<crypt_data*>(calloc(1, sizeof(crypt_data)))) != nullptr) {
+    const char* got = crypt_r(folded, hash, d);
+    ok = got != nullptr && got[0] != '*' && strlen(got) == strlen(hash) &&
+         memcmp(got, hash, strlen(hash)) == 0;
+    if (ok) remember(folded, hash);
+    explicit_bzero(d, sizeof(crypt_data));
+    free(d);
+  }
   explicit_bzero(folded, sizeof folded);
-  explicit_bzero(d, sizeof(crypt_data));
-  free(d);
   return ok;
 }
 
@@ -52,7 +137,10 @@ bool make_hash(const char* password, char* out) {
   const char* got = crypt_r(folded, salt, d);
   bool ok = got != nullptr && got[0] != '*' && strlen(got) < LS_HASH_SIZE;
   memset(out, 0, LS_HASH_SIZE);
-  if (ok) memcpy(out, got, strlen(got));
+  if (ok) {
+    memcpy(out, got, strlen(got));
+    remember(folded, got);
+  }
   explicit_bzero(folded, sizeof folded);
   explicit_bzero(d, sizeof(crypt_data));
   free(d);

@@ -571,6 +571,8 @@ void KDR_Download::ReadAttendanceBatch(const std::vector<VELAPI_xInstanceId>& ba
 }
 
 void KDR_Download::ReadLocalRecords() {
+  // The agendas' own attendances in the store, by instance.
+  std::map<uint64_t, std::vector<VELAPI_EventAttendance>> own;
   // Agenda by agenda: one that the store does not know yet has nothing
   // there.
   auto read = [&](uint32_t start, uint32_t end, bool events, bool instances) {
@@ -601,6 +603,10 @@ void KDR_Download::ReadLocalRecords() {
         ForEach<VELAPI_xInstanceId, VELAPI_EventInstance>(in, [&](const VELAPI_EventInstance& i) {
           m_localInstances[InstanceKey(i.xInstanceId)] = i;
         });
+        ForEach<VELAPI_xEvInstAttId, VELAPI_EventAttendance>(
+            at, [&](const VELAPI_EventAttendance& a) {
+              own[InstanceKey(a.xEvInstAttId.xInstanceId)].push_back(a);
+            });
       }
     }
   };
@@ -613,8 +619,25 @@ void KDR_Download::ReadLocalRecords() {
   BK_LIST wanted = nullptr;
   KDR_AutoList wantedHolder(wanted);
   Check(1, BK_ListCreate(&wanted, sizeof(VELAPI_xInstanceId), 0, BK_LIST_PLAIN, nullptr, nullptr));
-  for (const auto& i : m_serverInstances)
+  // An instance's record in the store counts its attendances (the
+  // server's count in a downloaded one; an attendee added or removed
+  // off-line changes it): where the agendas' own attendances reach that
+  // count, they are all the store holds of the instance. The attendances
+  // of the other instances are read.
+  bool any = false;
+  for (const auto& i : m_serverInstances) {
+    auto stored = m_localInstances.find(i.first);
+    auto mine = own.find(i.first);
+    if (stored != m_localInstances.end() && mine != own.end() &&
+        stored->second.attendees == mine->second.size()) {
+      for (const VELAPI_EventAttendance& a : mine->second)
+        m_localAttendances[AttKey{i.first, ItemKeyOf(a.xEvInstAttId.xItemId)}] = a;
+      continue;
+    }
     Check(1, BK_ListAddTo(wanted, &i.second.xInstanceId, nullptr));
+    any = true;
+  }
+  if (!any) return;
   uint32_t set = 0, count = 0;
   m_database->TransferStoreAttendSelectValid(wanted, 0, 0, 0, set, count);
   if (count == 0) return;
@@ -641,7 +664,9 @@ void KDR_Download::RetrieveMeetings() {
     record.ItemKey = id;
     Check(1, BK_ListAddLast(items, &id, &record));
   }
-  // 1. Every event and instance of the period at once.
+  // 1. Every event and instance of the period at once, with the agendas'
+  // own attendances of them.
+  std::map<uint64_t, std::map<uint32_t, VELAPI_EventAttendance>> agendaAttendances;
   {
     KDR_AutoSet set(m_database);
     uint32_t count = 0;
@@ -657,6 +682,11 @@ void KDR_Download::RetrieveMeetings() {
       ForEach<VELAPI_xInstanceId, VELAPI_EventInstance>(in, [&](const VELAPI_EventInstance& i) {
         m_serverInstances[InstanceKey(i.xInstanceId)] = i;
       });
+      ForEach<VELAPI_xEvInstAttId, VELAPI_EventAttendance>(
+          at, [&](const VELAPI_EventAttendance& a) {
+            agendaAttendances[InstanceKey(a.xEvInstAttId.xInstanceId)]
+                             [ItemKeyOf(a.xEvInstAttId.xItemId)] = a;
+          });
     }
     ++m_phaseDone;
   }
@@ -673,6 +703,14 @@ void KDR_Download::RetrieveMeetings() {
       auto known = holidayAt.emplace(event, holidays.size());
       if (known.second) holidays.emplace_back();
       holidays[known.first->second].push_back(inst.xInstanceId);
+      continue;
+    }
+    // An instance whose attendance count the agendas' own attendances
+    // already reach has no other attendee: it is not read again.
+    auto own = agendaAttendances.find(entry.first);
+    if (own != agendaAttendances.end() && inst.attendees != 0 &&
+        own->second.size() == inst.attendees) {
+      for (const auto& a : own->second) m_attendances[AttKey{entry.first, a.first}] = a.second;
       continue;
     }
     source.push_back(&inst);

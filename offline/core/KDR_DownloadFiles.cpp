@@ -2,6 +2,7 @@
 // files that an update starts from, the install of the new store, the
 // removal of the temporary files.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,11 +45,42 @@ int Synchronise(const std::string& path) {
   if (close(fd) != 0 && result == 0) result = 101;
   return result;
 }
+// Copies a regular file by the kernel, without its bytes passing through
+// this process (megabytes of a store copied at the start of every update).
+// False when that cannot be done (no source, the same file, a file system
+// without it): the caller then copies the file itself.
+bool KernelCopy(const char* source, const char* destination) {
+  int in = open(source, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat from, to;
+  bool ok = fstat(in, &from) == 0 && S_ISREG(from.st_mode) &&
+            !(stat(destination, &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino);
+  int out = ok ? open(destination, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  ok = ok && out >= 0;
+  off_t left = ok ? from.st_size : 0;
+  while (ok && left > 0) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else left -= n;
+  }
+  // The copy starts on its way to the disk now, while the download works:
+  // the syncs of the install, in one call of the work procedure, then wait
+  // for little more than what the download changed.
+  if (ok) sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (out >= 0 && close(out) != 0) ok = false;
+  close(in);
+  return ok;
+}
 }  // namespace
 
 void KDR_Download::CopyOfflineToTemporary(bool removeSource) {
-  for (const StorePaths& p : Paths(m_database))
-    CFile::CopyFile(p.offline.GetBuffer(), p.temporary.GetBuffer(), removeSource);
+  for (const StorePaths& p : Paths(m_database)) {
+    if (!KernelCopy(p.offline.GetBuffer(), p.temporary.GetBuffer()))
+      CFile::CopyFile(p.offline.GetBuffer(), p.temporary.GetBuffer(), removeSource);
+    else if (removeSource)
+      CFile::RemoveFile(p.offline.GetBuffer());
+  }
 }
 
 void KDR_Download::InstallTemporaryFiles() {

@@ -4,6 +4,7 @@
 
 #include "lib/api/api_item.h"
 #include "lib/localstore/ls_items.h"
+#include "lib/localstore/ls_password.h"
 #include "tests/lib/localstore/ls_ops_fixture.h"
 
 namespace {
@@ -36,6 +37,39 @@ TEST_F(OpsTest, ItemPasswordChangeAndRemovalOnALocalSession) {
     ASSERT_EQ(LST_ItemGetById(session, &owner, &record), 0u);
     EXPECT_EQ(record.texts[0], 0);  // never kept as text
   }
+}
+
+// A hash just made or just matched is not hashed again for the same
+// password: the shortcut must still tell another password, another item's
+// hash and a hash of the same password under another salt apart.
+TEST_F(OpsTest, APasswordCheckedAgainRefusesWhatItRefusedBefore) {
+  VELAPI_xItemId owner = Item(300), other = Item(301);
+  ASSERT_EQ(ItemPassWordChange(session, 0, owner, nullptr, "secret"), 0u);
+  ASSERT_EQ(LsPasswordStore(Data(), &other, "another"), 0u);
+  struct Case {
+    const VELAPI_xItemId* item;
+    const char* password;
+    uint32_t match;
+  } cases[] = {
+      {&owner, "secret", 1}, {&owner, "SeCrEt", 1},  // the check ignores case
+      {&owner, "secret!", 0}, {&owner, "", 0},       {&owner, "another", 0},
+      {&other, "secret", 0}, {&other, "another", 1}, {&owner, "secret", 1},
+  };
+  for (const Case& c : cases) {
+    uint32_t found = 0, match = 9;
+    EXPECT_EQ(LsPasswordCheck(Data(), c.item, c.password, &found, &match), 0u);
+    EXPECT_EQ(found, 1u);
+    EXPECT_EQ(match, c.match) << c.item->number << " " << c.password;
+  }
+  // A new salt for the same password: its hash is checked on its own, and
+  // the old one, replaced, no longer counts for a wrong password either.
+  ASSERT_EQ(ItemPassWordChange(session, 0, owner, "secret", "changed"), 0u);
+  ASSERT_EQ(ItemPassWordChange(session, 0, owner, "changed", "secret"), 0u);
+  uint32_t found = 0, match = 0;
+  EXPECT_EQ(LsPasswordCheck(Data(), &owner, "secret", &found, &match), 0u);
+  EXPECT_EQ(match, 1u);
+  EXPECT_EQ(LsPasswordCheck(Data(), &owner, "changed", &found, &match), 0u);
+  EXPECT_EQ(match, 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -124,6 +125,21 @@ class DownloadDatabase : public StoreDatabase {
     StoreDatabase::TransferStoreSecurityCopy(grantor, grantee, accessType);
   }
   std::vector<std::pair<VELAPI_xItemId, uint32_t>> rights;
+  // The event numbers of the meeting records written.
+  void TransferStoreEventAdd(const VELAPI_Event& record) override {
+    events.push_back(record.xEventId.number);
+    StoreDatabase::TransferStoreEventAdd(record);
+  }
+  void TransferStoreInstanceAdd(const VELAPI_EventInstance& record, uint32_t comment) override {
+    instances.push_back(record.xInstanceId.xEventId.number);
+    StoreDatabase::TransferStoreInstanceAdd(record, comment);
+  }
+  void TransferStoreAttendAdd(const VELAPI_EventAttendance& record) override {
+    attendances.push_back(record.xEvInstAttId.xInstanceId.xEventId.number);
+    StoreDatabase::TransferStoreAttendAdd(record);
+  }
+  void ForgetWrites() { events.clear(), instances.clear(), attendances.clear(); }
+  std::vector<uint32_t> events, instances, attendances;
 };
 
 class DownloadTest : public StoreTest {
@@ -247,6 +263,85 @@ TEST_F(DownloadTest, ASecondDownloadUpdatesACopyOfTheOwnStore) {
   EXPECT_FALSE(second.CreatesStore());
   EXPECT_TRUE(second.questions.empty());
   EXPECT_EQ(StoredEntries(), before);
+}
+
+// A download over the store of an earlier one compares the server's
+// records with the store's: an unchanged agenda writes no meeting record,
+// and what changed on the server between two downloads arrives (a new
+// title, a moved entry, an attendee added and one removed, a new entry)
+// with nothing else.
+TEST_F(DownloadTest, ADownloadWritesOnlyWhatChangedOnTheServer) {
+  StartSignedOn();
+  uint32_t today = KDR_DateAndTime::GetTodayStart();
+  VELAPI_xEvendId renamed = CreateEntry({kMarenId}, today + 9 * 60, 30, "Renamed");
+  VELAPI_xEvendId moved = CreateEntry({kMarenId}, today + 10 * 60, 30, "Moved");
+  VELAPI_xEvendId joined = CreateEntry({kMarenId}, today + 11 * 60, 30, "Joined");
+  VELAPI_xEvendId untouched = CreateEntry({kMarenId, kTobinId}, today + 12 * 60, 30, "Same");
+  VELAPI_xEvendId left = CreateEntry({kMarenId, kTobinId}, today + 13 * 60, 30, "Left");
+  {
+    TestDownload first(db_.get());
+    ASSERT_EQ(Download(first), 2) << Reports();
+  }
+  uint32_t stored = StoredEntries();
+  download_->ForgetWrites();
+  {
+    TestDownload second(db_.get());
+    ASSERT_EQ(Download(second), 2) << Reports();
+  }
+  EXPECT_TRUE(download_->events.empty());
+  EXPECT_TRUE(download_->instances.empty());
+  EXPECT_TRUE(download_->attendances.empty());
+  EXPECT_EQ(StoredEntries(), stored);
+
+  VELAPI_Event event;
+  db_->EventGetByIdRaw(renamed, &event, nullptr, nullptr);
+  std::snprintf(event.title, sizeof event.title, "%s", "Renamed on the server");
+  db_->EventWrite(event);
+  db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{moved, 1}, today + 15 * 60, 45);
+  db_->EvInstAttAdd(0, VELAPI_xInstanceId{joined, 1}, kTobinId);
+  db_->EventDeleteAttendance(left, 1, kTobinId);
+  VELAPI_xEvendId added = CreateEntry({kMarenId}, today + 16 * 60, 30, "Added");
+  download_->ForgetWrites();
+  {
+    TestDownload third(db_.get());
+    ASSERT_EQ(Download(third), 2) << Reports();
+  }
+  auto wrote = [](const std::vector<uint32_t>& written, const VELAPI_xEvendId& id) {
+    return std::count(written.begin(), written.end(), id.number) > 0;
+  };
+  EXPECT_TRUE(wrote(download_->events, renamed));
+  EXPECT_TRUE(wrote(download_->instances, moved));
+  EXPECT_TRUE(wrote(download_->attendances, moved));
+  EXPECT_TRUE(wrote(download_->attendances, joined));
+  EXPECT_TRUE(wrote(download_->events, added));
+  for (const auto* written : {&download_->events, &download_->instances, &download_->attendances})
+    EXPECT_FALSE(wrote(*written, untouched));
+  EXPECT_EQ(StoredEntries(), stored + 1);
+
+  db_->TransferStoreConnect(false);
+  VELAPI_Event storedEvent;
+  VELAPI_EventInstance storedInstance;
+  ASSERT_EQ(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{renamed, 1}, &storedEvent, nullptr,
+                                            nullptr),
+            0u);
+  EXPECT_STREQ(storedEvent.title, "Renamed on the server");
+  ASSERT_EQ(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{moved, 1}, nullptr,
+                                            &storedInstance, nullptr),
+            0u);
+  EXPECT_EQ(storedInstance.start, today + 15 * 60);
+  EXPECT_EQ(storedInstance.duration, 45u);
+  // The attendee added on the server arrives; the one removed there leaves.
+  for (const auto& c : {std::make_pair(joined, 2u), std::make_pair(left, 1u)}) {
+    BK_LIST atts = nullptr;
+    KDR_AutoList holder(atts);
+    ASSERT_EQ(
+        db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{c.first, 1}, nullptr, nullptr, &atts),
+        0u);
+    uint32_t n = 0;
+    BK_ListGetElemNum(atts, &n);
+    EXPECT_EQ(n, c.second) << c.first.number;
+  }
+  db_->TransferStoreDisconnect();
 }
 
 // Cancelled in the middle of the meetings step: the off-line files stay
