@@ -13,6 +13,8 @@
 #include "data/KDR_Database.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CClipboard.h"
+#include "ui/Commands.h"
+#include "ui/CommandState.h"
 #include "foundation/CMotifProfile.h"
 
 namespace {
@@ -43,6 +45,7 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
                 XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
                 XmATTACH_FORM, nullptr);
   CWindow::InstallTranslations(GetMainForm(), nullptr);
+  HideAgendaCommands();
   SetTitle(m_frame->GetAddressBookName());
   m_view->onBookGone = [this] { AddressBookGone(); };
   m_view->BuildTree();
@@ -50,6 +53,21 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
     Show();
     m_view->GetListBox()->LayOutNow();
   }
+}
+
+// The agenda commands mean nothing here: the views, spacing, time scale,
+// grid, icons, colours, find and group commands leave the tool bar and the
+// menus; the new-entry commands only the tool bar, and they do nothing.
+void CAddrBookWindow::HideAgendaCommands() {
+  for (uint32_t c : {CMD_VIEWDAY, CMD_VIEWWEEK, CMD_VIEWMONTH, CMD_DECREASESPACING,
+                     CMD_INCREASESPACING, CMD_TIMEEXPAND, CMD_TIMECOMPRESS, CMD_RESTOREGRID,
+                     CMD_TOGGLEICONS, CMD_COLORS, CMD_FINDENTRY, CMD_CHANGEGROUP})
+    ShowCommandInWindow(this, c, false, kTargetAll);
+  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE, CMD_NEWTASK}) {
+    ShowCommandInWindow(this, c, false, kTargetToolbars);
+    SetCommandSensitiveInWindow(this, c, false);
+  }
+  TidyMenuSeparators(this, GetMenuBar());
 }
 
 CAddrBookWindow::~CAddrBookWindow() {

@@ -38,6 +38,8 @@
 #include "platform/grid/XmLGrid.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "tests/data/store_session.h"
+#include "ui/CMenuObject.h"
+#include "ui/CToolbar.h"
 #include "ui/CommandState.h"
 
 namespace {
@@ -240,6 +242,36 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1], "1:");
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
+}
+
+// The agenda commands leave the window: the views, spacing and the like
+// from its menus and tool bar, the new-entry commands from the tool bar,
+// and those stay in the menus without doing anything.
+TEST_F(AddrBookWindowGui, TheAgendaCommandsLeaveTheWindow) {
+  InstallAddrBookHooks();
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  Settle();
+  CToolbar* bar = window_->GetMainToolbar();
+  CMenuObject* menus = window_->GetMenuObject();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(menus, nullptr);
+  auto managed = [](Widget w) { return w != nullptr && XtIsManaged(w); };
+  for (uint32_t c : {CMD_VIEWDAY, CMD_VIEWWEEK, CMD_VIEWMONTH, CMD_INCREASESPACING,
+                     CMD_DECREASESPACING, CMD_COLORS}) {
+    EXPECT_FALSE(managed(bar->GetWidgetForCommand(c))) << c;
+    EXPECT_FALSE(managed(menus->GetWidgetForCommand(c))) << c;
+  }
+  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE, CMD_NEWTASK}) {
+    EXPECT_FALSE(managed(bar->GetWidgetForCommand(c))) << c;
+    Widget item = menus->GetWidgetForCommand(c);
+    ASSERT_TRUE(managed(item)) << c;
+    EXPECT_FALSE(XtIsSensitive(item)) << c;
+  }
+  // What belongs to an address book stays.
+  EXPECT_TRUE(managed(menus->GetWidgetForCommand(CMD_REFRESH)));
+  EXPECT_TRUE(managed(bar->GetWidgetForCommand(CMD_PRINT)));
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-commands");
 }
 
 // The view settings from the window's Folders command: folders switched
