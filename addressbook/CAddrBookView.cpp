@@ -615,6 +615,7 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
                                        m_frame->GetAddressBookRecord());
     // A cancelled New leaves nothing half made.
     m_creating = false;
+    if (done && mode == 1 && ShowCreatedEntry(record)) m_newEntryShown = true;
     if (done && mode == 1 && !m_newEntryShown) {
       KDR_String message;
       message.LoadString(22813);
@@ -623,6 +624,37 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
     m_newEntryShown = false;
   });
   // The dialog's writes reach the rows through the cache's notice.
+}
+
+bool CAddrBookView::ShowCreatedEntry(const VELAPI_AddressBookEntry& record) {
+  // The dialog's notice only asked for the rows to be made again later:
+  // they are made now, before the folder that takes the entry is looked for.
+  if (m_rebuild != 0) XtRemoveTimeOut(m_rebuild);
+  m_rebuild = 0;
+  BuildTree();
+  if (m_root == nullptr) return false;
+  VELAPI_ABEntryShort brief;
+  KDR_SharedData::ConvertABEntry(record, brief);
+  KDR_ABSubRec probe(brief);
+  if (m_frame->GetUseFolders() != 0) {
+    for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+      if (AsAB(c)->GetKind() != KDR_ABFOLDER_GROUP) continue;
+      if (!static_cast<KDR_ABGroupFolder*>(c)->MatchesEntry(&probe)) continue;
+      if (!c->IsExpanded() && !Guarded(kModule, 40, [&] { c->Expand(); }) && c->IsExpanded())
+        c->Collapse();
+      break;
+    }
+  }
+  const uint32_t total = m_list.GetRowCount();
+  for (uint32_t row = 0; row < total; ++row) {
+    KDR_Folder* folder = m_list.GetRowFolder(row);
+    const VELAPI_xFHId* id = EntryIdOf(folder);
+    if (id == nullptr || !xABEntryIdIsEqual(id, &record.xABEntryId)) continue;
+    m_list.ClearSelection();
+    m_list.SelectFolder(true, folder, true);
+    return true;
+  }
+  return false;
 }
 
 void CAddrBookView::Print(Widget parent) {

@@ -155,6 +155,10 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
 
  private:
   void DropTree();
+  // A new entry made in the entry dialog: the rows made again, the closed
+  // folder that takes it opened and its row selected; false when no row
+  // shows it (it falls outside the filter).
+  bool ShowCreatedEntry(const VELAPI_AddressBookEntry& record);
   // The row of the entry the details pane shows, selected alone again.
   bool SelectDetailsRow();
   static void RebuildLater(XtPointer client, XtIntervalId* id);

@@ -37,6 +37,7 @@
 #include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
 #include "print/options/KDR_PagesToPrint.h"
+#include "tests/addressbook/core/ab_core_fixture.h"
 #include "tests/data/store_session.h"
 #include "ui/CMenuObject.h"
 #include "ui/CToolbar.h"
@@ -781,6 +782,67 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromTheEntryDialog) {
   EXPECT_STREQ(ReadBack(young).first_name, "Rosalind");
   EXPECT_NE(RowText(young).find("Rosalind"), std::string::npos) << RowText(young);
   EXPECT_EQ(RowText(young).find("Dora"), std::string::npos) << RowText(young);
+  KDR_SetViewNotifier(nullptr);
+}
+
+// A new entry made through the entry dialog opens the closed folder that
+// takes it and becomes the selected row: the "not shown" message comes
+// only for an entry outside the filter. The dialog's own notice only asks
+// for the rows to be made again later, so the window must not wait for it.
+TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
+  KDR_DataView::InstallNotifier();
+  CAddrBookView::s_runEntryDialog = savedRunner_;
+  static CAddBookEntryDlg* dialog;
+  CAddrBookView* view = nullptr;
+  CAddrBookListBox* list = nullptr;
+  std::vector<std::string> shown;
+  // A name in the folder "PQR", closed; then one that the window's filter
+  // keeps out.
+  auto create = [&](const char* last) {
+    dialog = nullptr;
+    CAddBookEntryDlg::s_onCreated = [](CAddBookEntryDlg* d) { dialog = d; };
+    UiScript user({
+        [&] { return dialog != nullptr && Viewable(dialog->GetOkButton()); },
+        [&] { return abgui::TypeOver(dialog->GetLastName()->GetTextWidget(), last); },
+        [&] { return uidata::ClickWidget(dialog->GetOkButton()); },
+    });
+    uidata::AlertAnswerer ok({1});
+    EXPECT_EQ(window_->Operation(WindowOp::kABNewEntry, 0), 0);
+    CAddBookEntryDlg::s_onCreated = nullptr;
+    EXPECT_TRUE(user.Finished());
+    Settle();
+    shown.clear();
+    for (const auto& alert : ok.seen) shown.push_back(alert.message);
+  };
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  view = window_->GetView();
+  list = view->GetListBox();
+
+  create("Quill");
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  std::vector<std::string> rows = Rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Quill"), rows.end());
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(list->GetSelectedFolders(count));
+  ASSERT_EQ(count, 1u);
+  auto* row = static_cast<KDR_AddrBookFolder*>(selected[0]);
+  ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
+  EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->last_name,
+               "Quill");
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-new-entry");
+
+  // Outside the filter: the entry is made, the message says why no row
+  // shows it.
+  KDR_AddrBookFilter& filter = window_->GetABFrame()->GetFilter();
+  FixedChoice adams(kLast, KDR_AB_STARTS_WITH, "Adams");
+  filter.AddChoice(filter.AddSet(), adams);
+  view->Rebuild();
+  Settle();
+  create("Zorn");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("not shown"), std::string::npos) << shown[0];
   KDR_SetViewNotifier(nullptr);
 }
 
