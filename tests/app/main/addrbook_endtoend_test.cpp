@@ -4,15 +4,175 @@
 // asks whether to make a book; Yes opens New Address Book, a name typed
 // and Return make the book; Open Address Book again lists it, and Return
 // opens the address-book window on it, titled with the book's name.
+//
+// From there, as a user works: an entry typed into the entry dialog with
+// its phones, address, e-mail and notes; a card pasted from another
+// program; the node's public book, listed and writable only once the
+// administrator gives the right on the server; a book renamed and deleted;
+// and the program's exit. The store is read back after each step through
+// a session of its own.
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lib/api/api_abentry.h"
+#include "lib/api/api_abook.h"
+#include "lib/api/api_connect.h"
+#include "lib/api/api_security.h"
+#include "lib/api/api_signon.h"
+#include "lib/localstore/ls_ops.h"
+#include "lib/localstore/ls_records.h"
 #include "tests/app/main/addrbook_program.h"
+#include "tests/lib/api/api_test_util.h"
 
 namespace {
 
 using qvprog::Child;
 
-class AddrBookEndToEnd : public AddrBookProgram {};
+const VELAPI_xItemId kMaren{300, 1};
+
+// A session of the test's own on the store the program made in the home
+// folder, signed on as Maren. The program keeps no write of its own held
+// back once it has ended, so the tests read after its exit, or poll.
+class StoreReader {
+ public:
+  explicit StoreReader(const std::string& home) {
+    const std::string dir = home + "/.QuorvaneCalendar/";
+    ok_ = ConnectToLst(&session_, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
+                       (dir + "OfflineData").c_str(), (dir + "OfflineIndex").c_str()) == 0;
+    uint16_t node = 1;
+    ok_ = ok_ && BaseOpen(session_, 1, &node) == 0 &&
+          SchedBaseOpenForItem(session_, &kMaren, "maren-sample", 0) == 0;
+  }
+  ~StoreReader() {
+    if (session_ != nullptr) DisconnectFromLst(&session_);
+  }
+  StoreReader(const StoreReader&) = delete;
+  StoreReader& operator=(const StoreReader&) = delete;
+
+  bool ok() const { return ok_; }
+  BA_PTR session() const { return session_; }
+
+  // Every book of the store.
+  std::vector<VELAPI_AddressBook> Books() {
+    std::vector<VELAPI_AddressBook> out;
+    uint32_t set = 0, count = 0;
+    uint8_t cut = 0, end = 0;
+    if (AddressBookSelect(session_, 0, 1, "*", 0, 0, 1000, &set, &count, &cut) != 0 || count == 0)
+      return out;
+    BK_LIST list = nullptr;
+    if (AddressBookEnum(session_, 1, 0, set, count + 1, &list, &end) != 0 || list == nullptr)
+      return out;
+    VELAPI_xAddressBookId id;
+    VELAPI_AddressBook book;
+    for (uint32_t c = BK_ListGetFirst(list, &id, &book); c == 0;
+         c = BK_ListGetNext(list, &id, &book))
+      out.push_back(book);
+    BK_ListDestroy(&list);
+    return out;
+  }
+  // The book named `name`; false when there is none.
+  bool Book(const std::string& name, VELAPI_AddressBook& out) {
+    for (const VELAPI_AddressBook& book : Books())
+      if (name == book.name) {
+        out = book;
+        return true;
+      }
+    return false;
+  }
+  // The entries of a book.
+  std::vector<VELAPI_AddressBookEntry> Entries(const VELAPI_xAddressBookId& book) {
+    std::vector<VELAPI_AddressBookEntry> out;
+    char all[] = "*";
+    VELAPI_xFHId last{};
+    uint32_t set = 0, count = 0;
+    uint8_t cut = 0, end = 0;
+    if (NewABEntrySelect(session_, 0, book, 0, all, nullptr, 100000, 0, nullptr, &last, &set,
+                         &count, &cut) != 0 ||
+        count == 0)
+      return out;
+    BK_LIST list = nullptr;
+    if (ABEntryEnum(session_, 1, 0, set, count + 1, &list, &end) != 0 || list == nullptr)
+      return out;
+    VELAPI_xFHId id;
+    VELAPI_AddressBookEntry entry;
+    for (uint32_t c = BK_ListGetFirst(list, &id, &entry); c == 0;
+         c = BK_ListGetNext(list, &id, &entry)) {
+      // The full record, as the entry dialog reads it.
+      VELAPI_AddressBookEntry full;
+      ABEntryClear(&full);
+      if (ABEntryGetById(session_, 0, 0, &entry.xABEntryId, &full) == 0) out.push_back(full);
+    }
+    BK_ListDestroy(&list);
+    return out;
+  }
+  // The text of one of the entry's streams ("" without one).
+  std::string Stream(const VELAPI_xFHId& id, uint32_t kind) {
+    uint32_t size = 0;
+    if (ABEntryStreamSizeGet(session_, 0, kind, &id, &size) != 0 || size <= 1) return "";
+    std::vector<char> text(size + 1, '\0');
+    uint32_t length = 0;
+    if (ABEntryStreamGet(session_, 0, kind, &id, text.data(), size, &length) != 0) return "";
+    return text.data();
+  }
+
+ private:
+  BA_PTR session_ = nullptr;
+  bool ok_ = false;
+};
+
+class AddrBookEndToEnd : public AddrBookProgram {
+ protected:
+  // Moves the pointer to (x, y) of the screen and clicks, `times` times.
+  static void ClickAt(int x, int y, int times = 1) {
+    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    Pause(150);
+    qv::Xdotool({"click", "--repeat", std::to_string(times), "--delay", "80", "1"});
+    Pause(200);
+  }
+  // A click into the field at (x, y) of the screen, then the text typed.
+  static void TypeAt(int x, int y, const std::string& text) {
+    ClickAt(x, y);
+    qv::Xdotool({"type", "--delay", "20", text});
+    Pause(150);
+  }
+  // Ends the program as the user does, with Exit (Alt+Q) in `window`; its
+  // exit status.
+  static int Exit(Child& child, unsigned long window) {
+    qvprog::TypeKeysIn(window, {"alt+q"});
+    return qvprog::Wait(child, 30000);
+  }
+  // True when a window not among `known` comes within `ms`.
+  static bool AnyNewWindow(const std::vector<unsigned long>& known, int ms) {
+    return qv::WaitUntil(
+        [&] {
+          for (unsigned long w : qvprog::ProgramWindows())
+            if (std::find(known.begin(), known.end(), w) == known.end()) return true;
+          return false;
+        },
+        ms);
+  }
+  // The Window menu's item by its mnemonic, in `window`.
+  static void WindowMenu(unsigned long window, const char* mnemonic) {
+    qvprog::ClickIn(window, 212, 16);
+    Pause(300);
+    qv::Xdotool({"key", mnemonic});
+  }
+  // The entries of the book named `name` in the program's store.
+  std::vector<VELAPI_AddressBookEntry> StoredEntries(const std::string& name) {
+    StoreReader store(home_.path);
+    EXPECT_TRUE(store.ok());
+    VELAPI_AddressBook book{};
+    if (!store.Book(name, book)) return {};
+    return store.Entries(book.xAddressBookId);
+  }
+};
 
 TEST_F(AddrBookEndToEnd, OpenAddressBookFromTheWindowMenuMakesAndOpensABook) {
   Child child;
@@ -22,6 +182,64 @@ TEST_F(AddrBookEndToEnd, OpenAddressBookFromTheWindowMenuMakesAndOpensABook) {
   qv::SaveScreenshot(None, "program-addrbook-window");
   kill(child.pid, SIGTERM);
   qvprog::Wait(child, 10000);
+}
+
+// A double click on the blank row opens the entry dialog for a new entry:
+// the names, a business and a mobile number chosen with the phone chooser,
+// an e-mail address, the business address and a note typed in, OK. The row
+// shows at once in its opened letter folder, selected; at exit the store
+// holds every field typed, the note in the entry's notes stream.
+TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
+  Child child;
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  std::vector<unsigned long> known = qvprog::ProgramWindows();
+  ClickAt(40, 286, 2);  // the blank row below "Other"
+  unsigned long dialog = NewWindow(known);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  Pause(1000);
+  TypeAt(428, 29, "Ada");
+  TypeAt(428, 68, "Quill");
+  // The phone chooser's list: Business 1, then Mobile 1.
+  ClickAt(293, 199);
+  ClickAt(214, 241);
+  TypeAt(343, 200, "49");
+  TypeAt(398, 200, "40");
+  TypeAt(491, 200, "5550123");
+  ClickAt(293, 199);
+  ClickAt(208, 325);
+  TypeAt(491, 200, "1701234567");
+  TypeAt(517, 242, "ada.quill@example.org");
+  TypeAt(470, 403, "Kaistrasse 5");
+  TypeAt(329, 440, "Hamburg");
+  TypeAt(363, 478, "20457");
+  qv::SaveScreenshot(None, "program-ab-entry-general");
+  ClickAt(412, 117);  // Notes
+  TypeAt(439, 491, "Met at the harbour fair");
+  qv::SaveScreenshot(None, "program-ab-entry-notes");
+  ClickAt(315, 611);  // OK
+  ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
+  Pause(1000);
+  // No message box: the entry is shown and selected in "PQR".
+  EXPECT_FALSE(AnyNewWindow(known, 2000));
+  qv::SaveScreenshot(None, "program-ab-entry-made");
+  EXPECT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+
+  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
+  ASSERT_EQ(entries.size(), 1u);
+  const VELAPI_AddressBookEntry& ada = entries[0];
+  EXPECT_STREQ(ada.first_name, "Ada");
+  EXPECT_STREQ(ada.last_name, "Quill");
+  EXPECT_STREQ(ada.phones.business1.country, "49");
+  EXPECT_STREQ(ada.phones.business1.area, "40");
+  EXPECT_STREQ(ada.phones.business1.number, "5550123");
+  EXPECT_STREQ(ada.phones.mobile1.number, "1701234567");
+  EXPECT_STREQ(ada.email_addr[0], "ada.quill@example.org");
+  EXPECT_STREQ(ada.business.street, "Kaistrasse 5");
+  EXPECT_STREQ(ada.business.city, "Hamburg");
+  EXPECT_STREQ(ada.business.zip, "20457");
+  StoreReader store(home_.path);
+  EXPECT_EQ(store.Stream(ada.xABEntryId, AB_STREAM_GENERAL), "Met at the harbour fair");
 }
 
 }  // namespace
