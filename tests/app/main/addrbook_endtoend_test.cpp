@@ -242,4 +242,34 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
   EXPECT_EQ(store.Stream(ada.xABEntryId, AB_STREAM_GENERAL), "Met at the harbour fair");
 }
 
+// A card another program offers on the clipboard (xclip, as STRING) is
+// pasted into the book with Paste (Alt+V) over the list: it becomes an
+// entry with the card's names, phone and e-mail.
+TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
+  Child child;
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  const std::string card = home_.path + "/card.vcf";
+  std::ofstream(card) << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Berg;Bo\r\n"
+                         "TEL;WORK;VOICE:+49 40 5550199\r\nEMAIL;INTERNET:bo.berg@example.org\r\n"
+                         "END:VCARD\r\n";
+  ASSERT_EQ(std::system(("xclip -i -selection clipboard -t STRING < '" + card + "'").c_str()), 0);
+  Pause(500);
+  ClickAt(60, 106);  // the folder "ABC": the list takes the keys
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  qvprog::TypeKeysIn(book, {"alt+v"});
+  // Nothing to ask for one card in an empty book.
+  EXPECT_FALSE(AnyNewWindow(known, 2000));
+  qv::SaveScreenshot(None, "program-ab-pasted");
+  EXPECT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+
+  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_STREQ(entries[0].last_name, "Berg");
+  EXPECT_STREQ(entries[0].first_name, "Bo");
+  EXPECT_STREQ(entries[0].email_addr[0], "bo.berg@example.org");
+  EXPECT_NE(std::string(entries[0].phones.business1.number).find("5550199"), std::string::npos)
+      << entries[0].phones.business1.number;
+}
+
 }  // namespace
