@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -164,6 +165,32 @@ class AddrBookEndToEnd : public AddrBookProgram {
     Pause(300);
     qv::Xdotool({"key", mnemonic});
   }
+  // As the calendar administrator on calserver, over a connection of the
+  // test's own: Maren's node-wide rights record given (0x20, the public
+  // address books) or replaced by one without that bit.
+  void SetPublicBookRight(bool on) {
+    const std::string profile = home_.path + "/admin.ini";
+    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                           << port_ << "\nerrlog = FALSE\n";
+    const VELAPI_xItemId system{1, 1};
+    BA_PTR admin = nullptr;
+    ASSERT_EQ(ConnectAndSignOn(&admin, profile, system, "admin-sample"), 0u);
+    SecurityDeleteByKey(admin, 0, &system, &kMaren, 7);
+    VELAPI_ItemSecurity record = {{system, kMaren, 7}, {on ? 0x20u : 0x1u, 0, 0, 0}};
+    EXPECT_EQ(SecurityCreate(admin, 0, &record), 0u);
+    SessionDisconnect(&admin);
+  }
+  // Window > Open Address Book in `window`: the choose dialog, pictured
+  // as `shot` (the store's address-book session, opened by the sign-in,
+  // asks nothing more).
+  unsigned long ChooseToOpen(unsigned long window, const Child& child, const std::string& shot) {
+    WindowMenu(window, "o");
+    unsigned long choose = qvprog::WaitForWindowNamed("Open Address Book", child, 15000);
+    EXPECT_NE(choose, 0u) << qvprog::ReadText(child.output);
+    Pause(500);
+    if (choose != 0) qv::SaveScreenshot(None, shot);
+    return choose;
+  }
   // The entries of the book named `name` in the program's store.
   std::vector<VELAPI_AddressBookEntry> StoredEntries(const std::string& name) {
     StoreReader store(home_.path);
@@ -270,6 +297,75 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   EXPECT_STREQ(entries[0].email_addr[0], "bo.berg@example.org");
   EXPECT_NE(std::string(entries[0].phones.business1.number).find("5550199"), std::string::npos)
       << entries[0].phones.business1.number;
+}
+
+// The node's public book, copied into the store as the off-line download
+// copies it, beside Maren's own. Without the right on the server, Open
+// Address Book lists only her own book (the second row asked for with
+// Down is still hers); once the administrator gives it (on calserver, over
+// another connection), the next Open Address Book lists the public book
+// too and opens it writable: an entry made there reaches the store.
+TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
+  Child first;
+  unsigned long book = OpenNewBook(first, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(first.output);
+  ASSERT_EQ(Exit(first, book), 1) << qvprog::ReadText(first.output);
+  {
+    StoreReader store(home_.path);
+    ASSERT_TRUE(store.ok());
+    VELAPI_AddressBook quay{};
+    quay.type = 1;
+    quay.xAddressBookId = {9001, 1};
+    quay.owner = {1, 1};
+    std::snprintf(quay.name, sizeof quay.name, "%s", "Quay directory");
+    ASSERT_EQ(LST_AddressBookAddOrUpdate(store.session(), 0, &quay), 0u);
+    VELAPI_AddressBookEntry office;
+    ABEntryClear(&office);
+    office.xAddressBookId = quay.xAddressBookId;
+    office.xItemId = {1, 1};
+    std::snprintf(office.last_name, sizeof office.last_name, "%s", "Harbour office");
+    VELAPI_xFHId made{};
+    ASSERT_EQ(ABEntryCreate(store.session(), 0, &office, nullptr, &made), 0u);
+  }
+
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long choose = ChooseToOpen(agenda, child, "program-ab-choose-own");
+  ASSERT_NE(choose, 0u);
+  qvprog::TypeKeysIn(choose, {"Down", "Return"});
+  unsigned long own = qvprog::WaitForWindowNamed("Harbour contacts", child, 15000);
+  EXPECT_NE(own, 0u) << qvprog::ReadText(child.output);
+  Pause(1000);
+  qv::SaveScreenshot(None, "program-ab-own-opened");
+
+  SetPublicBookRight(true);
+  choose = ChooseToOpen(agenda, child, "program-ab-choose-public");
+  ASSERT_NE(choose, 0u);
+  qvprog::TypeKeysIn(choose, {"Down", "Return"});
+  unsigned long pub = qvprog::WaitForWindowNamed("Quay directory", child, 15000);
+  ASSERT_NE(pub, 0u) << qvprog::ReadText(child.output);
+  Pause(1000);
+  qv::SaveScreenshot(None, "program-ab-public-opened");
+  // Writable: its blank row opens the entry dialog for a new entry.
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  ClickAt(40, 286, 2);
+  unsigned long dialog = NewWindow(known);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  Pause(1000);
+  TypeAt(428, 68, "Pilot desk");
+  ClickAt(315, 611);  // OK
+  ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-public-entry");
+  EXPECT_EQ(Exit(child, pub), 1) << qvprog::ReadText(child.output);
+
+  std::vector<std::string> names;
+  for (const VELAPI_AddressBookEntry& e : StoredEntries("Quay directory"))
+    names.push_back(e.last_name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Harbour office", "Pilot desk"}));
+  EXPECT_TRUE(StoredEntries("Harbour contacts").empty());
 }
 
 }  // namespace
