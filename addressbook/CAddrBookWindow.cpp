@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
@@ -48,6 +49,12 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
   HideAgendaCommands();
   SetTitle(m_frame->GetAddressBookName());
   m_view->onBookGone = [this] { AddressBookGone(); };
+  // The cache's copy of the book is the frame's: a renamed book retitles
+  // the window.
+  m_view->onBookChanged = [this] {
+    const KDR_String name = m_frame->GetAddressBookName();
+    if (std::strcmp(name.GetBuffer(), GetTitle().GetBuffer()) != 0) SetTitle(name);
+  };
   m_view->BuildTree();
   if (show) {
     Show();

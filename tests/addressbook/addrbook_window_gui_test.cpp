@@ -885,6 +885,30 @@ TEST_F(AddrBookWindowGui, TheSaveAtExitWritesEachPanesEditAndItsState) {
   EXPECT_EQ(values, (std::vector<std::string>{"0,450", "1," + std::to_string(width)}));
 }
 
+// A book renamed (as the information dialog writes it and tells the
+// cache) retitles its open window; another book's window keeps its title.
+TEST_F(AddrBookWindowGui, ARenamedBookRetitlesItsWindow) {
+  KDR_DataView::InstallNotifier();
+  VELAPI_xAddressBookId other = MakeBook("Other");
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  std::unique_ptr<CAddrBookWindow> theirs(new CAddrBookWindow(other, kMaren));
+  ASSERT_TRUE(window_->IsBuilt() && theirs->IsBuilt());
+  Settle();
+  EXPECT_STREQ(window_->GetTitle().GetBuffer(), "Friends");
+  VELAPI_AddressBook record;
+  db_->AddressBookGetById(0, bookId_, record);
+  std::snprintf(record.name, sizeof record.name, "%s", "Old friends");
+  db_->AddressBookUpdate(0, record);
+  KDR_SharedData* cache = db_->GetSharedData();
+  EXPECT_EQ(cache->RefreshAddressBook(bookId_, 1), 0u);
+  cache->NotifyChanges(nullptr, false);
+  Settle();
+  EXPECT_STREQ(window_->GetTitle().GetBuffer(), "Old friends");
+  EXPECT_STREQ(theirs->GetTitle().GetBuffer(), "Other");
+  theirs.reset();
+  KDR_SetViewNotifier(nullptr);
+}
+
 // A window never outlives its book: the delete command's broadcast closes
 // the window of that book (not another's), and so does the cache's notice
 // of a book deleted elsewhere.
