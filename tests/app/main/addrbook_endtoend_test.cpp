@@ -128,6 +128,19 @@ class StoreReader {
   bool ok_ = false;
 };
 
+// Ends the program when the test's scope ends, if the test left it running
+// (Wait forgets the id of a program that has ended: nothing else is
+// signalled).
+struct EndsWithTheTest {
+  explicit EndsWithTheTest(Child& c) : child(c) {}
+  ~EndsWithTheTest() {
+    if (child.pid <= 0) return;
+    kill(child.pid, SIGTERM);
+    qvprog::Wait(child, 10000);
+  }
+  Child& child;
+};
+
 class AddrBookEndToEnd : public AddrBookProgram {
  protected:
   // Moves the pointer to (x, y) of the screen and clicks, `times` times.
@@ -149,6 +162,7 @@ class AddrBookEndToEnd : public AddrBookProgram {
     qvprog::TypeKeysIn(window, {"alt+q"});
     return qvprog::Wait(child, 30000);
   }
+
   // True when a window not among `known` comes within `ms`.
   static bool AnyNewWindow(const std::vector<unsigned long>& known, int ms) {
     return qv::WaitUntil(
@@ -203,12 +217,11 @@ class AddrBookEndToEnd : public AddrBookProgram {
 
 TEST_F(AddrBookEndToEnd, OpenAddressBookFromTheWindowMenuMakesAndOpensABook) {
   Child child;
+  EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts", "program-addrbook");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   // The window by its id comes out black: the whole screen instead.
   qv::SaveScreenshot(None, "program-addrbook-window");
-  kill(child.pid, SIGTERM);
-  qvprog::Wait(child, 10000);
 }
 
 // A double click on the blank row opens the entry dialog for a new entry:
@@ -218,6 +231,7 @@ TEST_F(AddrBookEndToEnd, OpenAddressBookFromTheWindowMenuMakesAndOpensABook) {
 // holds every field typed, the note in the entry's notes stream.
 TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
   Child child;
+  EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   std::vector<unsigned long> known = qvprog::ProgramWindows();
@@ -274,6 +288,7 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
 // entry with the card's names, phone and e-mail.
 TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   Child child;
+  EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   const std::string card = home_.path + "/card.vcf";
@@ -307,6 +322,7 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
 // too and opens it writable: an entry made there reaches the store.
 TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
   Child first;
+  EndsWithTheTest firstEnds(first);
   unsigned long book = OpenNewBook(first, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(first.output);
   ASSERT_EQ(Exit(first, book), 1) << qvprog::ReadText(first.output);
@@ -329,6 +345,7 @@ TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
   }
 
   Child child;
+  EndsWithTheTest ends(child);
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   unsigned long choose = ChooseToOpen(agenda, child, "program-ab-choose-own");
@@ -366,6 +383,95 @@ TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Harbour office", "Pilot desk"}));
   EXPECT_TRUE(StoredEntries("Harbour contacts").empty());
+}
+
+// The book commands of the Window menu: Address Book Info renames the
+// book, and its window's title follows; New Address Book makes a second
+// book and opens its window; Delete Address Book asks first, then the
+// chosen book and its window go while the other stays. The store follows
+// each step.
+TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long harbour = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(harbour, 0u) << qvprog::ReadText(child.output);
+  auto bookNames = [&] {
+    StoreReader store(home_.path);
+    std::vector<std::string> names;
+    for (const VELAPI_AddressBook& b : store.Books()) names.push_back(b.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  // Info: the choose dialog titled for it, on the only book; its name
+  // replaced in the information dialog.
+  WindowMenu(harbour, "i");
+  unsigned long choose = qvprog::WaitForWindowNamed("Address Book Info", child, 15000);
+  ASSERT_NE(choose, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-info-choose");
+  qvprog::TypeKeysIn(choose, {"Return"});
+  ASSERT_TRUE(Gone(choose));
+  unsigned long edit = qvprog::WaitForWindowNamed("Edit", child, 15000);
+  ASSERT_NE(edit, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  ClickAt(194, 77);  // the name field
+  qv::Xdotool({"key", "End"});
+  Pause(100);
+  qv::Xdotool({"key", "shift+Home"});
+  Pause(100);
+  qv::Xdotool({"type", "--delay", "30", "Harbour people"});
+  qv::SaveScreenshot(None, "program-ab-info");
+  qvprog::TypeKeysIn(edit, {"Return"});
+  EXPECT_TRUE(Gone(edit));
+  Pause(500);
+  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Harbour people"}));
+  // The window's title follows the name.
+  EXPECT_TRUE(qv::WaitUntil([&] { return !qvprog::WindowsNamed("Harbour people").empty(); },
+                            10000));
+
+  // New: the information dialog in its new mode, the name typed over
+  // "Untitled", Return; the new book's window opens.
+  WindowMenu(harbour, "n");
+  unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child, 15000);
+  ASSERT_NE(info, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  qvprog::TypeKeysIn(info, {});
+  qv::Xdotool({"type", "--delay", "30", "Ferry timetable"});
+  qv::SaveScreenshot(None, "program-ab-new-book");
+  qvprog::TypeKeysIn(info, {"Return"});
+  unsigned long ferry = qvprog::WaitForWindowNamed("Ferry timetable", child, 15000);
+  EXPECT_NE(ferry, 0u) << qvprog::ReadText(child.output);
+  Pause(1000);
+  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Ferry timetable", "Harbour people"}));
+
+  // Delete: the choose dialog of the user's own books, its first row, the
+  // question, Yes: that book and its window go, the other stays.
+  WindowMenu(ferry, "d");
+  choose = qvprog::WaitForWindowNamed("Delete Address Book", child, 15000);
+  ASSERT_NE(choose, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-delete-choose");
+  std::vector<unsigned long> known = qvprog::ProgramWindows();
+  qvprog::TypeKeysIn(choose, {"Return"});
+  ASSERT_TRUE(Gone(choose));
+  unsigned long question = NewWindow(known);
+  ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-delete-question");
+  qvprog::TypeKeysIn(question, {"Return"});
+  ASSERT_TRUE(Gone(question));
+  Pause(1000);
+  qv::SaveScreenshot(None, "program-ab-deleted");
+  const std::vector<std::string> left = bookNames();
+  ASSERT_EQ(left.size(), 1u);
+  const bool ferryLeft = left[0] == "Ferry timetable";
+  EXPECT_TRUE(ferryLeft || left[0] == "Harbour people") << left[0];
+  EXPECT_TRUE(Gone(ferryLeft ? harbour : ferry));
+  unsigned long stays = ferryLeft ? ferry : harbour;
+  const std::vector<unsigned long> shown = qvprog::ProgramWindows();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), stays), shown.end());
+  EXPECT_EQ(Exit(child, stays), 1) << qvprog::ReadText(child.output);
 }
 
 }  // namespace
