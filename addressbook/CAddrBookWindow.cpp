@@ -48,6 +48,9 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
   CWindow::InstallTranslations(GetMainForm(), nullptr);
   HideAgendaCommands();
   SetTitle(m_frame->GetAddressBookName());
+  // The list's selection makes it the window's current object, so that the
+  // selection commands follow it.
+  m_view->GetListBox()->AddListener(this);
   m_view->onBookGone = [this] { AddressBookGone(); };
   // The cache's copy of the book is the frame's: a renamed book retitles
   // the window.
@@ -82,7 +85,10 @@ CAddrBookWindow::~CAddrBookWindow() {
   m_goneTimer = 0;
   auto& windows = Windows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
-  if (m_view != nullptr) CWindow::ForgetCurrentObject(m_view->GetListBox());
+  if (m_view != nullptr) {
+    m_view->GetListBox()->RemoveListener(this);
+    CWindow::ForgetCurrentObject(m_view->GetListBox());
+  }
   delete m_view;
   m_view = nullptr;
   delete m_frame;
@@ -223,6 +229,19 @@ void CAddrBookWindow::ListenToMessage(uint32_t message, uintptr_t param) {
     if (book != nullptr && book->number == shown.number && book->node == shown.node)
       AddressBookGone();
     return;
+  }
+  // 21: the list's selection changed; 22 and 26: it has none, or no rows.
+  CAddrBookListBox* list = m_view != nullptr ? m_view->GetListBox() : nullptr;
+  if (list != nullptr && param == reinterpret_cast<uintptr_t>(static_cast<CAgendaObject*>(list))) {
+    if (message == 21) {
+      SetCurrentObject(list);
+      SetFocusTextWidget(nullptr);
+      return;
+    }
+    if (message == 22 || message == 26) {
+      SetCurrentObject(nullptr);
+      return;
+    }
   }
   if (message == kWinMsgSave && m_view != nullptr) {
     if (m_goneTimer == 0 && m_frame->HasAddressBook()) m_view->CommitDetails();

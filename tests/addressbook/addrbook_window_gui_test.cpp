@@ -275,6 +275,40 @@ TEST_F(AddrBookWindowGui, TheAgendaCommandsLeaveTheWindow) {
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-commands");
 }
 
+// A row selected with the pointer makes the list the window's current
+// object: the File and Edit menus' selection commands become usable for
+// it; a click on the blank row (nothing to print or duplicate) takes
+// them back.
+TEST_F(AddrBookWindowGui, ASelectedRowEnablesTheSelectionCommands) {
+  InstallAddrBookHooks();
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+  Settle();
+  CMenuObject* menus = window_->GetMenuObject();
+  auto usable = [&](uint32_t c) {
+    Widget w = menus->GetWidgetForCommand(c);
+    return w != nullptr && XtIsSensitive(w);
+  };
+  EXPECT_FALSE(usable(CMD_PRINTSELECTION));
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Adams"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return usable(CMD_PRINTSELECTION);
+  }));
+  EXPECT_TRUE(usable(CMD_DUPLICATESELECTION));
+  EXPECT_TRUE(usable(CMD_DELETESELECTION));
+  EXPECT_EQ(window_->GetCurrentObject(),
+            static_cast<CAgendaObjectBase*>(window_->GetView()->GetListBox()));
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(static_cast<int>(Rows().size()) - 1)));
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !usable(CMD_PRINTSELECTION);
+  }));
+  EXPECT_FALSE(usable(CMD_DUPLICATESELECTION));
+}
+
 // The view settings from the window's Folders command: folders switched
 // off with the pointer, Company made the first key on the Sorting tab; OK
 // shows the entries without folders in their new order. Cancel changes
