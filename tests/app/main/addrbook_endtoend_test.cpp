@@ -143,19 +143,6 @@ struct EndsWithTheTest {
 
 class AddrBookEndToEnd : public AddrBookProgram {
  protected:
-  // Moves the pointer to (x, y) of the screen and clicks, `times` times.
-  static void ClickAt(int x, int y, int times = 1) {
-    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-    Pause(150);
-    qv::Xdotool({"click", "--repeat", std::to_string(times), "--delay", "80", "1"});
-    Pause(200);
-  }
-  // A click into the field at (x, y) of the screen, then the text typed.
-  static void TypeAt(int x, int y, const std::string& text) {
-    ClickAt(x, y);
-    qv::Xdotool({"type", "--delay", "20", text});
-    Pause(150);
-  }
   // Ends the program as the user does, with Exit (Alt+Q) in `window`; its
   // exit status.
   static int Exit(Child& child, unsigned long window) {
@@ -281,6 +268,57 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
   EXPECT_STREQ(ada.business.zip, "20457");
   StoreReader store(home_.path);
   EXPECT_EQ(store.Stream(ada.xABEntryId, AB_STREAM_GENERAL), "Met at the harbour fair");
+}
+
+// Two writers of one entry: while the entry dialog is open on Ada's row,
+// another session on the same store files gives her a company; the dialog
+// then changes only her first name. OK writes only what the dialog
+// changed, so both changes should be in the store.
+//
+// Off: the other session here is another process, and the store's files
+// keep per-process caches that do not see what another process wrote
+// while the program holds them open (lib/localstore/ls_shared.h), so the
+// program's write of the first name puts back the company it had read.
+// Within one process the pane and the dialog keep both changes (the
+// address-book window's tests).
+TEST_F(AddrBookEndToEnd, DISABLED_AnEditKeepsWhatAnotherStoreSessionChangedMeanwhile) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  ClickAt(102, 214, 2);  // "Quill, Ada" in the opened "PQR"
+  unsigned long dialog = NewWindow(known);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  Pause(1000);
+  {
+    StoreReader other(home_.path);
+    ASSERT_TRUE(other.ok());
+    VELAPI_AddressBook harbour{};
+    ASSERT_TRUE(other.Book("Harbour contacts", harbour));
+    std::vector<VELAPI_AddressBookEntry> entries = other.Entries(harbour.xAddressBookId);
+    ASSERT_EQ(entries.size(), 1u);
+    VELAPI_AddressBookEntry ada = entries[0];
+    std::snprintf(ada.company.company, sizeof ada.company.company, "%s", "Harbour Authority");
+    ASSERT_EQ(ABEntryUpdate(other.session(), 0, &ada, nullptr), 0u);
+  }
+  ClickAt(428, 29);
+  qv::Xdotool({"key", "End"});
+  qv::Xdotool({"key", "shift+Home"});
+  qv::Xdotool({"type", "--delay", "20", "Adele"});
+  qv::SaveScreenshot(None, "program-ab-entry-edit");
+  ClickAt(315, 611);  // OK
+  ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
+  Pause(1000);
+  qv::SaveScreenshot(None, "program-ab-entry-edited");
+  EXPECT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+
+  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_STREQ(entries[0].first_name, "Adele");
+  EXPECT_STREQ(entries[0].last_name, "Quill");
+  EXPECT_STREQ(entries[0].company.company, "Harbour Authority");
 }
 
 // A card another program offers on the clipboard (xclip, as STRING) is
