@@ -38,6 +38,21 @@ using qvprog::Child;
 
 const VELAPI_xItemId kMaren{300, 1};
 
+// The records of a list the data layer made, in its order; the list is
+// destroyed.
+template <class Key, class Record>
+std::vector<Record> Drain(BK_LIST list) {
+  std::vector<Record> out;
+  if (list == nullptr) return out;
+  Key key;
+  Record record;
+  for (uint32_t c = BK_ListGetFirst(list, &key, &record); c == 0;
+       c = BK_ListGetNext(list, &key, &record))
+    out.push_back(record);
+  BK_ListDestroy(&list);
+  return out;
+}
+
 // A session of the test's own on the store the program made in the home
 // folder, signed on as Maren. The program keeps no write of its own held
 // back once it has ended, so the tests read after its exit, or poll.
@@ -62,21 +77,13 @@ class StoreReader {
 
   // Every book of the store.
   std::vector<VELAPI_AddressBook> Books() {
-    std::vector<VELAPI_AddressBook> out;
     uint32_t set = 0, count = 0;
     uint8_t cut = 0, end = 0;
-    if (AddressBookSelect(session_, 0, 1, "*", 0, 0, 1000, &set, &count, &cut) != 0 || count == 0)
-      return out;
     BK_LIST list = nullptr;
-    if (AddressBookEnum(session_, 1, 0, set, count + 1, &list, &end) != 0 || list == nullptr)
-      return out;
-    VELAPI_xAddressBookId id;
-    VELAPI_AddressBook book;
-    for (uint32_t c = BK_ListGetFirst(list, &id, &book); c == 0;
-         c = BK_ListGetNext(list, &id, &book))
-      out.push_back(book);
-    BK_ListDestroy(&list);
-    return out;
+    if (AddressBookSelect(session_, 0, 1, "*", 0, 0, 1000, &set, &count, &cut) != 0 || count == 0 ||
+        AddressBookEnum(session_, 1, 0, set, count + 1, &list, &end) != 0)
+      return {};
+    return Drain<VELAPI_xAddressBookId, VELAPI_AddressBook>(list);
   }
   // The book named `name`; false when there is none.
   bool Book(const std::string& name, VELAPI_AddressBook& out) {
@@ -87,30 +94,23 @@ class StoreReader {
       }
     return false;
   }
-  // The entries of a book.
+  // The entries of a book, each read whole as the entry dialog reads it.
   std::vector<VELAPI_AddressBookEntry> Entries(const VELAPI_xAddressBookId& book) {
-    std::vector<VELAPI_AddressBookEntry> out;
     char all[] = "*";
     VELAPI_xFHId last{};
     uint32_t set = 0, count = 0;
     uint8_t cut = 0, end = 0;
+    BK_LIST list = nullptr;
     if (NewABEntrySelect(session_, 0, book, 0, all, nullptr, 100000, 0, nullptr, &last, &set,
                          &count, &cut) != 0 ||
-        count == 0)
-      return out;
-    BK_LIST list = nullptr;
-    if (ABEntryEnum(session_, 1, 0, set, count + 1, &list, &end) != 0 || list == nullptr)
-      return out;
-    VELAPI_xFHId id;
-    VELAPI_AddressBookEntry entry;
-    for (uint32_t c = BK_ListGetFirst(list, &id, &entry); c == 0;
-         c = BK_ListGetNext(list, &id, &entry)) {
-      // The full record, as the entry dialog reads it.
+        count == 0 || ABEntryEnum(session_, 1, 0, set, count + 1, &list, &end) != 0)
+      return {};
+    std::vector<VELAPI_AddressBookEntry> out;
+    for (const VELAPI_AddressBookEntry& brief : Drain<VELAPI_xFHId, VELAPI_AddressBookEntry>(list)) {
       VELAPI_AddressBookEntry full;
       ABEntryClear(&full);
-      if (ABEntryGetById(session_, 0, 0, &entry.xABEntryId, &full) == 0) out.push_back(full);
+      if (ABEntryGetById(session_, 0, 0, &brief.xABEntryId, &full) == 0) out.push_back(full);
     }
-    BK_ListDestroy(&list);
     return out;
   }
   // The text of one of the entry's streams ("" without one).
@@ -160,12 +160,7 @@ class AddrBookEndToEnd : public AddrBookProgram {
         },
         ms);
   }
-  // The Window menu's item by its mnemonic, in `window`.
-  static void WindowMenu(unsigned long window, const char* mnemonic) {
-    qvprog::ClickIn(window, 212, 16);
-    Pause(300);
-    qv::Xdotool({"key", mnemonic});
-  }
+
   // As the calendar administrator on calserver, over a connection of the
   // test's own: Maren's node-wide rights record given (0x20, the public
   // address books) or replaced by one without that bit.
@@ -181,16 +176,35 @@ class AddrBookEndToEnd : public AddrBookProgram {
     EXPECT_EQ(SecurityCreate(admin, 0, &record), 0u);
     SessionDisconnect(&admin);
   }
-  // Window > Open Address Book in `window`: the choose dialog, pictured
-  // as `shot` (the store's address-book session, opened by the sign-in,
-  // asks nothing more).
-  unsigned long ChooseToOpen(unsigned long window, const Child& child, const std::string& shot) {
-    WindowMenu(window, "o");
-    unsigned long choose = qvprog::WaitForWindowNamed("Open Address Book", child, 15000);
+  // Window > Open Address Book in `window`; in the choose dialog
+  // (pictured as `shot`; the address-book session the sign-in opened asks
+  // nothing more) Down and Return: the window titled `title` that opens,
+  // pictured too, or 0.
+  unsigned long OpenSecondRow(unsigned long window, const Child& child, const std::string& title,
+                              const std::string& shot) {
+    unsigned long choose = WindowMenuItem(window, "o", "Open Address Book", child);
     EXPECT_NE(choose, 0u) << qvprog::ReadText(child.output);
+    if (choose == 0) return 0;
     Pause(500);
-    if (choose != 0) qv::SaveScreenshot(None, shot);
-    return choose;
+    qv::SaveScreenshot(None, shot);
+    qvprog::TypeKeysIn(choose, {"Down", "Return"});
+    unsigned long opened = qvprog::WaitForWindowNamed(title, child, 15000);
+    EXPECT_NE(opened, 0u) << qvprog::ReadText(child.output);
+    Pause(1000);
+    qv::SaveScreenshot(None, shot + "-opened");
+    return opened;
+  }
+  // Exit in `window`; then the one entry of the book `name` in the store
+  // (a cleared record, and the test failed, when it holds another number).
+  VELAPI_AddressBookEntry ExitThenOnlyEntry(Child& child, unsigned long window,
+                                            const std::string& name) {
+    EXPECT_EQ(Exit(child, window), 1) << qvprog::ReadText(child.output);
+    std::vector<VELAPI_AddressBookEntry> entries = StoredEntries(name);
+    EXPECT_EQ(entries.size(), 1u);
+    if (entries.size() == 1) return entries[0];
+    VELAPI_AddressBookEntry none;
+    ABEntryClear(&none);
+    return none;
   }
   // The entries of the book named `name` in the program's store.
   std::vector<VELAPI_AddressBookEntry> StoredEntries(const std::string& name) {
@@ -251,11 +265,7 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
   // No message box: the entry is shown and selected in "PQR".
   EXPECT_FALSE(AnyNewWindow(known, 2000));
   qv::SaveScreenshot(None, "program-ab-entry-made");
-  EXPECT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
-
-  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
-  ASSERT_EQ(entries.size(), 1u);
-  const VELAPI_AddressBookEntry& ada = entries[0];
+  const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
   EXPECT_STREQ(ada.first_name, "Ada");
   EXPECT_STREQ(ada.last_name, "Quill");
   EXPECT_STREQ(ada.phones.business1.country, "49");
@@ -303,22 +313,16 @@ TEST_F(AddrBookEndToEnd, DISABLED_AnEditKeepsWhatAnotherStoreSessionChangedMeanw
     std::snprintf(ada.company.company, sizeof ada.company.company, "%s", "Harbour Authority");
     ASSERT_EQ(ABEntryUpdate(other.session(), 0, &ada, nullptr), 0u);
   }
-  ClickAt(428, 29);
-  qv::Xdotool({"key", "End"});
-  qv::Xdotool({"key", "shift+Home"});
-  qv::Xdotool({"type", "--delay", "20", "Adele"});
+  ReplaceAt(428, 29, "Adele");
   qv::SaveScreenshot(None, "program-ab-entry-edit");
   ClickAt(315, 611);  // OK
   ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
   Pause(1000);
   qv::SaveScreenshot(None, "program-ab-entry-edited");
-  EXPECT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
-
-  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_STREQ(entries[0].first_name, "Adele");
-  EXPECT_STREQ(entries[0].last_name, "Quill");
-  EXPECT_STREQ(entries[0].company.company, "Harbour Authority");
+  const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
+  EXPECT_STREQ(ada.first_name, "Adele");
+  EXPECT_STREQ(ada.last_name, "Quill");
+  EXPECT_STREQ(ada.company.company, "Harbour Authority");
 }
 
 // A card another program offers on the clipboard (xclip, as STRING) is
@@ -341,15 +345,12 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   // Nothing to ask for one card in an empty book.
   EXPECT_FALSE(AnyNewWindow(known, 2000));
   qv::SaveScreenshot(None, "program-ab-pasted");
-  EXPECT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
-
-  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_STREQ(entries[0].last_name, "Berg");
-  EXPECT_STREQ(entries[0].first_name, "Bo");
-  EXPECT_STREQ(entries[0].email_addr[0], "bo.berg@example.org");
-  EXPECT_NE(std::string(entries[0].phones.business1.number).find("5550199"), std::string::npos)
-      << entries[0].phones.business1.number;
+  const VELAPI_AddressBookEntry bo = ExitThenOnlyEntry(child, book, "Harbour contacts");
+  EXPECT_STREQ(bo.last_name, "Berg");
+  EXPECT_STREQ(bo.first_name, "Bo");
+  EXPECT_STREQ(bo.email_addr[0], "bo.berg@example.org");
+  EXPECT_NE(std::string(bo.phones.business1.number).find("5550199"), std::string::npos)
+      << bo.phones.business1.number;
 }
 
 // The node's public book, copied into the store as the off-line download
@@ -386,22 +387,11 @@ TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
   EndsWithTheTest ends(child);
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  unsigned long choose = ChooseToOpen(agenda, child, "program-ab-choose-own");
-  ASSERT_NE(choose, 0u);
-  qvprog::TypeKeysIn(choose, {"Down", "Return"});
-  unsigned long own = qvprog::WaitForWindowNamed("Harbour contacts", child, 15000);
-  EXPECT_NE(own, 0u) << qvprog::ReadText(child.output);
-  Pause(1000);
-  qv::SaveScreenshot(None, "program-ab-own-opened");
-
+  // Only her own book: the second row asked for is still hers.
+  ASSERT_NE(OpenSecondRow(agenda, child, "Harbour contacts", "program-ab-choose-own"), 0u);
   SetPublicBookRight(true);
-  choose = ChooseToOpen(agenda, child, "program-ab-choose-public");
-  ASSERT_NE(choose, 0u);
-  qvprog::TypeKeysIn(choose, {"Down", "Return"});
-  unsigned long pub = qvprog::WaitForWindowNamed("Quay directory", child, 15000);
-  ASSERT_NE(pub, 0u) << qvprog::ReadText(child.output);
-  Pause(1000);
-  qv::SaveScreenshot(None, "program-ab-public-opened");
+  unsigned long pub = OpenSecondRow(agenda, child, "Quay directory", "program-ab-choose-public");
+  ASSERT_NE(pub, 0u);
   // Writable: its blank row opens the entry dialog for a new entry.
   const std::vector<unsigned long> known = qvprog::ProgramWindows();
   ClickAt(40, 286, 2);
@@ -443,8 +433,7 @@ TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
 
   // Info: the choose dialog titled for it, on the only book; its name
   // replaced in the information dialog.
-  WindowMenu(harbour, "i");
-  unsigned long choose = qvprog::WaitForWindowNamed("Address Book Info", child, 15000);
+  unsigned long choose = WindowMenuItem(harbour, "i", "Address Book Info", child);
   ASSERT_NE(choose, 0u) << qvprog::ReadText(child.output);
   Pause(500);
   qv::SaveScreenshot(None, "program-ab-info-choose");
@@ -453,12 +442,7 @@ TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
   unsigned long edit = qvprog::WaitForWindowNamed("Edit", child, 15000);
   ASSERT_NE(edit, 0u) << qvprog::ReadText(child.output);
   Pause(500);
-  ClickAt(194, 77);  // the name field
-  qv::Xdotool({"key", "End"});
-  Pause(100);
-  qv::Xdotool({"key", "shift+Home"});
-  Pause(100);
-  qv::Xdotool({"type", "--delay", "30", "Harbour people"});
+  ReplaceAt(194, 77, "Harbour people");  // the name field
   qv::SaveScreenshot(None, "program-ab-info");
   qvprog::TypeKeysIn(edit, {"Return"});
   EXPECT_TRUE(Gone(edit));
@@ -470,8 +454,7 @@ TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
 
   // New: the information dialog in its new mode, the name typed over
   // "Untitled", Return; the new book's window opens.
-  WindowMenu(harbour, "n");
-  unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child, 15000);
+  unsigned long info = WindowMenuItem(harbour, "n", "New Address Book", child);
   ASSERT_NE(info, 0u) << qvprog::ReadText(child.output);
   Pause(500);
   qvprog::TypeKeysIn(info, {});
@@ -479,14 +462,13 @@ TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
   qv::SaveScreenshot(None, "program-ab-new-book");
   qvprog::TypeKeysIn(info, {"Return"});
   unsigned long ferry = qvprog::WaitForWindowNamed("Ferry timetable", child, 15000);
-  EXPECT_NE(ferry, 0u) << qvprog::ReadText(child.output);
+  ASSERT_NE(ferry, 0u) << qvprog::ReadText(child.output);
   Pause(1000);
   EXPECT_EQ(bookNames(), (std::vector<std::string>{"Ferry timetable", "Harbour people"}));
 
   // Delete: the choose dialog of the user's own books, its first row, the
   // question, Yes: that book and its window go, the other stays.
-  WindowMenu(ferry, "d");
-  choose = qvprog::WaitForWindowNamed("Delete Address Book", child, 15000);
+  choose = WindowMenuItem(ferry, "d", "Delete Address Book", child);
   ASSERT_NE(choose, 0u) << qvprog::ReadText(child.output);
   Pause(500);
   qv::SaveScreenshot(None, "program-ab-delete-choose");

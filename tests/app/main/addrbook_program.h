@@ -41,6 +41,22 @@ class AddrBookProgram : public ProgramWithServer {
         15000);
     return other;
   }
+  // The item of the Window menu of `window` with the mnemonic `key`, until
+  // a window titled `title` comes; a busy program that missed the menu is
+  // asked again (three tries of 10 s). The window, or 0.
+  static unsigned long WindowMenuItem(unsigned long window, const char* key,
+                                      const std::string& title, const qvprog::Child& child) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      qvprog::ClickIn(window, 212, 16);  // the title "Window"
+      Pause(500);
+      qv::Xdotool({"key", key});
+      unsigned long found = qvprog::WaitForWindowNamed(title, child, 10000);
+      if (found != 0) return found;
+      qv::Xdotool({"key", "Escape"});
+      Pause(300);
+    }
+    return 0;
+  }
   // Moves the pointer to (x, y) of the screen and clicks, `times` times.
   static void ClickAt(int x, int y, int times = 1) {
     qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
@@ -51,6 +67,16 @@ class AddrBookProgram : public ProgramWithServer {
   // A click into the field at (x, y) of the screen, then the text typed.
   static void TypeAt(int x, int y, const std::string& text) {
     ClickAt(x, y);
+    qv::Xdotool({"type", "--delay", "20", text});
+    Pause(150);
+  }
+  // The text of the field at (x, y) of the screen replaced by `text`.
+  static void ReplaceAt(int x, int y, const std::string& text) {
+    ClickAt(x, y);
+    qv::Xdotool({"key", "End"});
+    Pause(100);
+    qv::Xdotool({"key", "shift+Home"});
+    Pause(100);
     qv::Xdotool({"type", "--delay", "20", text});
     Pause(150);
   }
@@ -125,8 +151,7 @@ class AddrBookProgram : public ProgramWithServer {
     qvprog::TypeKeysIn(info, {"Return"});
     if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
       return 0;
-    windowMenu();
-    unsigned long choose = qvprog::WaitForWindowNamed("Open Address Book", child);
+    unsigned long choose = WindowMenuItem(agenda, "o", "Open Address Book", child);
     EXPECT_NE(choose, 0u) << qvprog::ReadText(child.output);
     if (choose == 0) return 0;
     Pause(500);
