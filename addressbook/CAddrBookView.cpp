@@ -837,7 +837,10 @@ void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
 }
 
 bool CAddrBookView::OnAddressBooksChanged(KDR_DataView*) {
-  if (!m_frame->IsAddressBookDeleted()) return false;
+  if (!m_frame->IsAddressBookDeleted()) {
+    if (onBookChanged) onBookChanged();
+    return false;
+  }
   if (onBookGone) onBookGone();
   return true;
 }

@@ -186,9 +186,11 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   void ABEntriesChanged(KDR_DataView* sender) override;
   // A notice of the books: a shown book the cache marked deleted calls
   // onBookGone, and the frame lets the book go at once (the cache drops
-  // it as the notice ends).
+  // it as the notice ends); any other calls onBookChanged (its name may
+  // have changed).
   bool OnAddressBooksChanged(KDR_DataView* sender) override;
   std::function<void()> onBookGone;
+  std::function<void()> onBookChanged;
   void Rebuild() override { BuildTree(); }
   bool IsRebuildPending() const { return m_rebuild != 0; }
 

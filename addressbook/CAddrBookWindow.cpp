@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
@@ -13,6 +14,8 @@
 #include "data/KDR_Database.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CClipboard.h"
+#include "ui/Commands.h"
+#include "ui/CommandState.h"
 #include "foundation/CMotifProfile.h"
 
 namespace {
@@ -45,8 +48,18 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
                 XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
                 XmATTACH_FORM, nullptr);
   CWindow::InstallTranslations(GetMainForm(), nullptr);
+  HideAgendaCommands();
   SetTitle(m_frame->GetAddressBookName());
+  // The list's selection makes it the window's current object, so that the
+  // selection commands follow it.
+  m_view->GetListBox()->AddListener(this);
   m_view->onBookGone = [this] { AddressBookGone(); };
+  // The cache's copy of the book is the frame's: a renamed book retitles
+  // the window.
+  m_view->onBookChanged = [this] {
+    const KDR_String name = m_frame->GetAddressBookName();
+    if (std::strcmp(name.GetBuffer(), GetTitle().GetBuffer()) != 0) SetTitle(name);
+  };
   m_view->BuildTree();
   if (show) {
     Show();
@@ -54,12 +67,30 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
   }
 }
 
+// The agenda commands mean nothing here: the views, spacing, time scale,
+// grid, icons, colours, find and group commands leave the tool bar and the
+// menus; the new-entry commands only the tool bar, and they do nothing.
+void CAddrBookWindow::HideAgendaCommands() {
+  for (uint32_t c : {CMD_VIEWDAY, CMD_VIEWWEEK, CMD_VIEWMONTH, CMD_DECREASESPACING,
+                     CMD_INCREASESPACING, CMD_TIMEEXPAND, CMD_TIMECOMPRESS, CMD_RESTOREGRID,
+                     CMD_TOGGLEICONS, CMD_COLORS, CMD_FINDENTRY, CMD_CHANGEGROUP})
+    ShowCommandInWindow(this, c, false, kTargetAll);
+  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE, CMD_NEWTASK}) {
+    ShowCommandInWindow(this, c, false, kTargetToolbars);
+    SetCommandSensitiveInWindow(this, c, false);
+  }
+  TidyMenuSeparators(this, GetMenuBar());
+}
+
 CAddrBookWindow::~CAddrBookWindow() {
   if (m_goneTimer != 0) XtRemoveTimeOut(m_goneTimer);
   m_goneTimer = 0;
   auto& windows = Windows();
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
-  if (m_view != nullptr) CWindow::ForgetCurrentObject(m_view->GetListBox());
+  if (m_view != nullptr) {
+    m_view->GetListBox()->RemoveListener(this);
+    CWindow::ForgetCurrentObject(m_view->GetListBox());
+  }
   delete m_view;
   m_view = nullptr;
   delete m_frame;
@@ -203,6 +234,19 @@ void CAddrBookWindow::ListenToMessage(uint32_t message, uintptr_t param) {
     if (book != nullptr && book->number == shown.number && book->node == shown.node)
       AddressBookGone();
     return;
+  }
+  // 21: the list's selection changed; 22 and 26: it has none, or no rows.
+  CAddrBookListBox* list = m_view != nullptr ? m_view->GetListBox() : nullptr;
+  if (list != nullptr && param == reinterpret_cast<uintptr_t>(static_cast<CAgendaObject*>(list))) {
+    if (message == 21) {
+      SetCurrentObject(list);
+      SetFocusTextWidget(nullptr);
+      return;
+    }
+    if (message == 22 || message == 26) {
+      SetCurrentObject(nullptr);
+      return;
+    }
   }
   if (message == kWinMsgSave && m_view != nullptr) {
     if (m_goneTimer == 0 && m_frame->HasAddressBook()) m_view->CommitDetails();

@@ -68,6 +68,7 @@ class CAddrBookWindow : public CWindow {
 
  private:
   static void GoneLater(XtPointer client, XtIntervalId* id);
+  void HideAgendaCommands();
   void SaveDetailsState();
 
   XtIntervalId m_goneTimer = 0;

@@ -38,12 +38,15 @@
 #include "controls/CU32ComboBox.h"
 #include "platform/grid/XmLGrid.h"
 #include "print/options/KDR_PagesToPrint.h"
+#include "tests/addressbook/core/ab_core_fixture.h"
 #include "tests/data/report_recorder.h"
 #include "tests/data/store_session.h"
 #include "tests/platform/guisupport/pointer_drag.h"
 #include "ui/CDrag.h"
 #include "ui/CDrop.h"
+#include "ui/CMenuObject.h"
 #include "ui/CPopupOwner.h"
+#include "ui/CToolbar.h"
 #include "ui/CommandState.h"
 
 namespace {
@@ -277,6 +280,70 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1], "1:");
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
+}
+
+// The agenda commands leave the window: the views, spacing and the like
+// from its menus and tool bar, the new-entry commands from the tool bar,
+// and those stay in the menus without doing anything.
+TEST_F(AddrBookWindowGui, TheAgendaCommandsLeaveTheWindow) {
+  InstallAddrBookHooks();
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  Settle();
+  CToolbar* bar = window_->GetMainToolbar();
+  CMenuObject* menus = window_->GetMenuObject();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(menus, nullptr);
+  auto managed = [](Widget w) { return w != nullptr && XtIsManaged(w); };
+  for (uint32_t c : {CMD_VIEWDAY, CMD_VIEWWEEK, CMD_VIEWMONTH, CMD_INCREASESPACING,
+                     CMD_DECREASESPACING, CMD_COLORS}) {
+    EXPECT_FALSE(managed(bar->GetWidgetForCommand(c))) << c;
+    EXPECT_FALSE(managed(menus->GetWidgetForCommand(c))) << c;
+  }
+  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE, CMD_NEWTASK}) {
+    EXPECT_FALSE(managed(bar->GetWidgetForCommand(c))) << c;
+    Widget item = menus->GetWidgetForCommand(c);
+    ASSERT_TRUE(managed(item)) << c;
+    EXPECT_FALSE(XtIsSensitive(item)) << c;
+  }
+  // What belongs to an address book stays.
+  EXPECT_TRUE(managed(menus->GetWidgetForCommand(CMD_REFRESH)));
+  EXPECT_TRUE(managed(bar->GetWidgetForCommand(CMD_PRINT)));
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-commands");
+}
+
+// A row selected with the pointer makes the list the window's current
+// object: the File and Edit menus' selection commands become usable for
+// it; a click on the blank row (nothing to print or duplicate) takes
+// them back.
+TEST_F(AddrBookWindowGui, ASelectedRowEnablesTheSelectionCommands) {
+  InstallAddrBookHooks();
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+  Settle();
+  CMenuObject* menus = window_->GetMenuObject();
+  auto usable = [&](uint32_t c) {
+    Widget w = menus->GetWidgetForCommand(c);
+    return w != nullptr && XtIsSensitive(w);
+  };
+  EXPECT_FALSE(usable(CMD_PRINTSELECTION));
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Adams"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return usable(CMD_PRINTSELECTION);
+  }));
+  EXPECT_TRUE(usable(CMD_DUPLICATESELECTION));
+  EXPECT_TRUE(usable(CMD_DELETESELECTION));
+  EXPECT_EQ(window_->GetCurrentObject(),
+            static_cast<CAgendaObjectBase*>(window_->GetView()->GetListBox()));
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(static_cast<int>(Rows().size()) - 1)));
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !usable(CMD_PRINTSELECTION);
+  }));
+  EXPECT_FALSE(usable(CMD_DUPLICATESELECTION));
 }
 
 // The view settings from the window's Folders command: folders switched
@@ -784,6 +851,67 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromTheEntryDialog) {
   KDR_SetViewNotifier(nullptr);
 }
 
+// A new entry made through the entry dialog opens the closed folder that
+// takes it and becomes the selected row: the "not shown" message comes
+// only for an entry outside the filter. The dialog's own notice only asks
+// for the rows to be made again later, so the window must not wait for it.
+TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
+  KDR_DataView::InstallNotifier();
+  CAddrBookView::s_runEntryDialog = savedRunner_;
+  static CAddBookEntryDlg* dialog;
+  CAddrBookView* view = nullptr;
+  CAddrBookListBox* list = nullptr;
+  std::vector<std::string> shown;
+  // A name in the folder "PQR", closed; then one that the window's filter
+  // keeps out.
+  auto create = [&](const char* last) {
+    dialog = nullptr;
+    CAddBookEntryDlg::s_onCreated = [](CAddBookEntryDlg* d) { dialog = d; };
+    UiScript user({
+        [&] { return dialog != nullptr && Viewable(dialog->GetOkButton()); },
+        [&] { return abgui::TypeOver(dialog->GetLastName()->GetTextWidget(), last); },
+        [&] { return uidata::ClickWidget(dialog->GetOkButton()); },
+    });
+    uidata::AlertAnswerer ok({1});
+    EXPECT_EQ(window_->Operation(WindowOp::kABNewEntry, 0), 0);
+    CAddBookEntryDlg::s_onCreated = nullptr;
+    EXPECT_TRUE(user.Finished());
+    Settle();
+    shown.clear();
+    for (const auto& alert : ok.seen) shown.push_back(alert.message);
+  };
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  view = window_->GetView();
+  list = view->GetListBox();
+
+  create("Quill");
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  std::vector<std::string> rows = Rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Quill"), rows.end());
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(list->GetSelectedFolders(count));
+  ASSERT_EQ(count, 1u);
+  auto* row = static_cast<KDR_AddrBookFolder*>(selected[0]);
+  ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
+  EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->last_name,
+               "Quill");
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-new-entry");
+
+  // Outside the filter: the entry is made, the message says why no row
+  // shows it.
+  KDR_AddrBookFilter& filter = window_->GetABFrame()->GetFilter();
+  FixedChoice adams(kLast, KDR_AB_STARTS_WITH, "Adams");
+  filter.AddChoice(filter.AddSet(), adams);
+  view->Rebuild();
+  Settle();
+  create("Zorn");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("not shown"), std::string::npos) << shown[0];
+  KDR_SetViewNotifier(nullptr);
+}
+
 // The windows' save at exit: each address-book window writes the edit
 // pending in its pane, then its details flag and list-pane width under
 // "ABDETAILS", one key per window after the application reset "Count".
@@ -821,6 +949,30 @@ TEST_F(AddrBookWindowGui, TheSaveAtExitWritesEachPanesEditAndItsState) {
   }
   std::sort(values.begin(), values.end());
   EXPECT_EQ(values, (std::vector<std::string>{"0,450", "1," + std::to_string(width)}));
+}
+
+// A book renamed (as the information dialog writes it and tells the
+// cache) retitles its open window; another book's window keeps its title.
+TEST_F(AddrBookWindowGui, ARenamedBookRetitlesItsWindow) {
+  KDR_DataView::InstallNotifier();
+  VELAPI_xAddressBookId other = MakeBook("Other");
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  std::unique_ptr<CAddrBookWindow> theirs(new CAddrBookWindow(other, kMaren));
+  ASSERT_TRUE(window_->IsBuilt() && theirs->IsBuilt());
+  Settle();
+  EXPECT_STREQ(window_->GetTitle().GetBuffer(), "Friends");
+  VELAPI_AddressBook record;
+  db_->AddressBookGetById(0, bookId_, record);
+  std::snprintf(record.name, sizeof record.name, "%s", "Old friends");
+  db_->AddressBookUpdate(0, record);
+  KDR_SharedData* cache = db_->GetSharedData();
+  EXPECT_EQ(cache->RefreshAddressBook(bookId_, 1), 0u);
+  cache->NotifyChanges(nullptr, false);
+  Settle();
+  EXPECT_STREQ(window_->GetTitle().GetBuffer(), "Old friends");
+  EXPECT_STREQ(theirs->GetTitle().GetBuffer(), "Other");
+  theirs.reset();
+  KDR_SetViewNotifier(nullptr);
 }
 
 // A window never outlives its book: the delete command's broadcast closes

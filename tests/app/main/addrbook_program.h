@@ -41,6 +41,61 @@ class AddrBookProgram : public ProgramWithServer {
         15000);
     return other;
   }
+  // The item of the Window menu of `window` with the mnemonic `key`, until
+  // a window titled `title` comes; a busy program that missed the menu is
+  // asked again (three tries of 10 s). The window, or 0.
+  static unsigned long WindowMenuItem(unsigned long window, const char* key,
+                                      const std::string& title, const qvprog::Child& child) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      qvprog::ClickIn(window, 212, 16);  // the title "Window"
+      Pause(500);
+      qv::Xdotool({"key", key});
+      unsigned long found = qvprog::WaitForWindowNamed(title, child, 10000);
+      if (found != 0) return found;
+      qv::Xdotool({"key", "Escape"});
+      Pause(300);
+    }
+    return 0;
+  }
+  // Moves the pointer to (x, y) of the screen and clicks, `times` times.
+  static void ClickAt(int x, int y, int times = 1) {
+    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    Pause(150);
+    qv::Xdotool({"click", "--repeat", std::to_string(times), "--delay", "80", "1"});
+    Pause(200);
+  }
+  // A click into the field at (x, y) of the screen, then the text typed.
+  static void TypeAt(int x, int y, const std::string& text) {
+    ClickAt(x, y);
+    qv::Xdotool({"type", "--delay", "20", text});
+    Pause(150);
+  }
+  // The text of the field at (x, y) of the screen replaced by `text`.
+  static void ReplaceAt(int x, int y, const std::string& text) {
+    ClickAt(x, y);
+    qv::Xdotool({"key", "End"});
+    Pause(100);
+    qv::Xdotool({"key", "shift+Home"});
+    Pause(100);
+    qv::Xdotool({"type", "--delay", "20", text});
+    Pause(150);
+  }
+  // In a new book's window: a double click on the blank row opens the
+  // entry dialog, the names are typed, OK; the new row shows selected in
+  // its letter folder. False when the dialog did not come or stayed.
+  bool NewEntryInDialog(const std::string& first, const std::string& last) {
+    const std::vector<unsigned long> known = qvprog::ProgramWindows();
+    ClickAt(40, 286, 2);  // the blank row below "Other"
+    unsigned long dialog = NewWindow(known);
+    if (dialog == 0) return false;
+    Pause(1000);
+    TypeAt(428, 29, first);
+    TypeAt(428, 68, last);
+    ClickAt(315, 611);  // OK
+    if (!Gone(dialog)) return false;
+    Pause(1000);
+    return true;
+  }
   // Screenshot `prefix`-`what` of the window when a prefix is given.
   static void Shot(const std::string& prefix, unsigned long window, const char* what) {
     if (prefix.empty()) return;
@@ -96,8 +151,7 @@ class AddrBookProgram : public ProgramWithServer {
     qvprog::TypeKeysIn(info, {"Return"});
     if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
       return 0;
-    windowMenu();
-    unsigned long choose = qvprog::WaitForWindowNamed("Open Address Book", child);
+    unsigned long choose = WindowMenuItem(agenda, "o", "Open Address Book", child);
     EXPECT_NE(choose, 0u) << qvprog::ReadText(child.output);
     if (choose == 0) return 0;
     Pause(500);

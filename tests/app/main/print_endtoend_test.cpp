@@ -306,4 +306,26 @@ TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsItsPage) {
     EXPECT_NE(text.find(folder), std::string::npos) << folder << "\n" << text;
 }
 
+// Print Selection of the File menu on a new entry's row runs the
+// address-book print dialog on that entry: the stand-in lp gets a page
+// with its name.
+TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsTheSelectedEntry) {
+  Child child;
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
+  ClickAt(102, 214);  // its row in "PQR"
+  ASSERT_TRUE(qvprog::ClickIn(book, 20, 16));  // File
+  Pause(400);
+  qv::SaveScreenshot(None, "program-print-address-entry-menu");
+  ClickAt(55, 287);  // Print Selection...
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-address-entry", 1));
+  ASSERT_TRUE(qvprog::TypeKeysIn(book, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Quill"), std::string::npos) << text;
+}
+
 }  // namespace
