@@ -210,8 +210,7 @@ TEST_F(ABTransferEndToEnd, ImportedPeopleAreExportedAgainAsCommaText) {
                                   "program-ab-reexport");
   EXPECT_EQ(Lines(copy), Lines(text)) << copy;
 
-  kill(child.pid, SIGTERM);
-  qvprog::Wait(child, 10000);
+  qvprog::Stop(child, 10000);
 }
 
 }  // namespace

@@ -134,9 +134,7 @@ class StoreReader {
 struct EndsWithTheTest {
   explicit EndsWithTheTest(Child& c) : child(c) {}
   ~EndsWithTheTest() {
-    if (child.pid <= 0) return;
-    kill(child.pid, SIGTERM);
-    qvprog::Wait(child, 10000);
+    qvprog::Stop(child, 10000);
   }
   Child& child;
 };

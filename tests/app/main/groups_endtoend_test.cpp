@@ -67,8 +67,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   qv::SaveScreenshot(whereIs, "program-where-is");
   ASSERT_TRUE(qvprog::TypeKeysIn(whereIs, {"Escape"}));
   EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Locate a Person").empty(); }, 10000));
-  kill(child.pid, SIGTERM);
-  qvprog::Wait(child, 10000);
+  qvprog::Stop(child, 10000);
 }
 
 }  // namespace

@@ -296,8 +296,7 @@ TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsItsPage) {
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qvprog::TypeKeysIn(book, {"alt+p"}));
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-address-book", 1));
-  kill(child.pid, SIGTERM);
-  qvprog::Wait(child, 10000);
+  qvprog::Stop(child, 10000);
   std::vector<std::string> got = Received();
   ASSERT_EQ(got.size(), 1u);
   std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;

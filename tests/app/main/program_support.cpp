@@ -64,6 +64,9 @@ Child Start(const std::vector<std::string>& args, const std::string& home,
 }
 
 int Wait(Child& child, int timeoutMs) {
+  // A child already waited for: no waitpid(-1) that would reap another
+  // child, and above all no kill(-1).
+  if (child.pid <= 0) return -1000;
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int status = 0;
   while (true) {
@@ -79,6 +82,12 @@ int Wait(Child& child, int timeoutMs) {
   }
   child.pid = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+}
+
+int Stop(Child& child, int timeoutMs) {
+  if (child.pid <= 0) return -1000;
+  kill(child.pid, SIGTERM);
+  return Wait(child, timeoutMs);
 }
 
 bool Running(const Child& child) {

@@ -27,10 +27,14 @@ struct Child {
 // Starts the program with HOME set to `home`.
 Child Start(const std::vector<std::string>& args, const std::string& home,
             const std::string& outputPath);
-// The exit status; -1000 after a time-out (the child is killed), -1000 -
-// signal when it was killed by a signal.
+// The exit status; -1000 after a time-out (the child is killed) or for a
+// child already waited for, -1000 - signal when it was killed by a signal.
 int Wait(Child& child, int timeoutMs);
 bool Running(const Child& child);
+// Asks a running child to end (SIGTERM) and waits for it; nothing when it
+// has ended already. Never send a signal to `child.pid` directly: Wait
+// leaves it -1, and kill(-1, ...) reaches every process of the user.
+int Stop(Child& child, int timeoutMs);
 
 struct Result {
   int status = 0;
