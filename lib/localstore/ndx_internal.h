@@ -142,6 +142,15 @@ uint32_t ndx_node_write(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t 
 constexpr uint16_t NDX_NO_PUT = 0xFFFF;
 uint16_t ndx_node_lastput(NDX_FILE* h, uint32_t off);
 void ndx_node_set_lastput(NDX_FILE* h, uint32_t off, uint16_t slot);
+// A node changed in place in the cache: ndx_block_edit gives the cached
+// copy to change (read from the file when it is not held), and
+// ndx_block_edited, called before any other block read or write of the
+// handle, puts the block to the file as ndx_block_write does (or marks it
+// dirty in write-back mode). The copy keeps the mark of a node sound for
+// entry length elen. A write that fails drops the copy: the cache never
+// holds what the file does not.
+uint32_t ndx_block_edit(NDX_FILE* h, uint32_t off, uint8_t** block);
+uint32_t ndx_block_edited(NDX_FILE* h, uint32_t off, uint16_t elen);
 uint32_t ndx_block0_write(NDX_FILE* h);
 uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off);
 uint32_t ndx_block_free(NDX_FILE* h, uint32_t off);

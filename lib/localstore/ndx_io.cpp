@@ -349,6 +349,34 @@ uint32_t ndx_node_write(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t 
   return rc;
 }
 
+uint32_t ndx_block_edit(NDX_FILE* h, uint32_t off, uint8_t** block) {
+  *block = nullptr;
+  NDX_SLOT* s = nullptr;
+  uint32_t rc = block_slot(h, off, true, &s);
+  if (rc != 0) return rc;
+  *block = s->buf;
+  return 0;
+}
+
+uint32_t ndx_block_edited(NDX_FILE* h, uint32_t off, uint16_t elen) {
+  NDX_SLOT* s = cache_lookup(&h->bcache, off);
+  if (s == nullptr) return NDX_E_DAMAGED;
+  s->checked = elen;
+  s->lastput = NDX_NO_PUT;
+  if (h->writeback) {
+    s->dirty = 1;
+    return 0;
+  }
+  // The whole block, as ndx_block_write writes it: a write of the changed
+  // bytes alone, cut short, would leave the count and the slots on disk
+  // without the entry they name.
+  if (block_out(h, off, s->buf, NDX_BLOCK) != 0) {
+    cache_unbind(&h->bcache, s);
+    return NDX_E_SHORT_WRITE;
+  }
+  return 0;
+}
+
 uint16_t ndx_node_lastput(NDX_FILE* h, uint32_t off) {
   NDX_SLOT* s = cache_lookup(&h->bcache, off);
   return s != nullptr ? s->lastput : NDX_NO_PUT;

@@ -158,17 +158,23 @@ uint32_t child_by_pos(const NDX_HDR* hd, const uint8_t* b, int32_t pos) {
   return pos < 0 ? rd32(b + N_CHILD0) : child_at(hd, b, static_cast<uint32_t>(pos));
 }
 
-// Places an entry (and for a branch its child) at its slot.
-void place(const NDX_HDR* hd, uint8_t* b, const uint8_t* entry, uint32_t child) {
-  int eq;
+// Places an entry (and for a branch its child) at slot i, which must be
+// its place in the order.
+void place_at(const NDX_HDR* hd, uint8_t* b, uint32_t i, const uint8_t* entry,
+                  uint32_t child) {
   uint32_t n = count_of(b);
-  uint32_t i = lower_bound(hd, b, entry, &eq);
   uint16_t free_place = slot(b, n);
   memmove(b + N_SLOTS + 2 * (i + 1), b + N_SLOTS + 2 * i, 2 * (n - i));
   wr16(b + N_SLOTS + 2 * i, free_place);
   memcpy(b + free_place, entry, hd->elen);
   if (kind_of(b)) wr32(b + free_place + hd->elen, child);
   wr16(b + N_COUNT, static_cast<uint16_t>(n + 1));
+}
+
+// Places an entry (and for a branch its child) at its slot.
+void place(const NDX_HDR* hd, uint8_t* b, const uint8_t* entry, uint32_t child) {
+  int eq;
+  place_at(hd, b, lower_bound(hd, b, entry, &eq), entry, child);
 }
 
 void unplace(uint8_t* b, uint32_t i) {
@@ -309,20 +315,34 @@ uint32_t insert_into(NDX_FILE* h, NDX_HDR* hd, Node* n, const uint8_t* entry,
   return 0;
 }
 
+// Inserts into a checked node that has room, at slot `at`: the cached copy
+// is changed in place, without the copies in and out of the cache.
+uint32_t insert_in_place(NDX_FILE* h, const NDX_HDR* hd, uint32_t off, uint32_t at,
+                         const uint8_t* entry, uint32_t child) {
+  uint8_t* b = nullptr;
+  uint32_t rc = ndx_block_edit(h, off, &b);
+  if (rc != 0) return rc;
+  place_at(hd, b, at, entry, child);
+  rc = ndx_block_edited(h, off, hd->elen);
+  if (rc == 0) ndx_node_set_lastput(h, off, static_cast<uint16_t>(at));
+  return rc;
+}
+
 uint32_t insert_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
                    uint32_t depth, Split* sp) {
   sp->done = 0;
   if (depth > NDX_MAX_DEPTH) return NDX_E_DAMAGED;
   Node n;
   n.off = off;
-  // The cached node is looked at in place; it is copied only to be changed.
+  // The cached node is looked at in place; it is copied only to be split.
   const uint8_t* cached = nullptr;
   uint32_t rc = peek_node(h, hd, off, &cached);
   if (rc != 0) return rc;
   if (kind_of(cached) == 0) {
     int eq;
-    lower_bound(hd, cached, entry, &eq);
+    uint32_t at = lower_bound(hd, cached, entry, &eq);
     if (eq) return 0;
+    if (count_of(cached) < cap_of(hd, cached)) return insert_in_place(h, hd, off, at, entry, 0);
     memcpy(n.b, cached, NDX_BLOCK);
     return insert_into(h, hd, &n, entry, 0, sp);
   }
@@ -331,8 +351,15 @@ uint32_t insert_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
   Split below;
   rc = insert_at(h, hd, child, entry, depth + 1, &below);
   if (rc != 0 || !below.done) return rc;
-  rc = read_node(h, hd, off, n.b);
+  // The call below may have relinked this node: it is looked at again.
+  rc = peek_node(h, hd, off, &cached);
   if (rc != 0) return rc;
+  if (count_of(cached) < cap_of(hd, cached)) {
+    int eq;
+    uint32_t at = lower_bound(hd, cached, below.sep, &eq);
+    return insert_in_place(h, hd, off, at, below.sep, below.newoff);
+  }
+  memcpy(n.b, cached, NDX_BLOCK);
   return insert_into(h, hd, &n, below.sep, below.newoff, sp);
 }
 
