@@ -113,6 +113,29 @@ uint32_t bytewise_span(const NDX_HDR* hd) {
   return 0;
 }
 
+// Eight bytes as a number that orders as the bytes do.
+inline uint64_t big_endian64(const uint8_t* p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
+
+// memcmp's order of n bytes (negative, 0, positive), eight bytes at a
+// time: the entries' keys are short, and the search's compares are most
+// of an insert's own work.
+inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    uint64_t x = big_endian64(a), y = big_endian64(b);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  for (; n > 0; --n, ++a, ++b)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
+
 // First slot whose entry is not less than x; *eq when it is equal.
 uint32_t lower_bound(const NDX_HDR* hd, const uint8_t* b, const uint8_t* x, int* eq) {
   uint32_t lo = 0, hi = count_of(b);
@@ -120,13 +143,13 @@ uint32_t lower_bound(const NDX_HDR* hd, const uint8_t* b, const uint8_t* x, int*
   if (uint32_t span = bytewise_span(hd)) {
     while (lo < hi) {
       uint32_t mid = (lo + hi) / 2;
-      if (memcmp(entry_at(b, mid), x, span) < 0) {
+      if (compare_bytes(entry_at(b, mid), x, span) < 0) {
         lo = mid + 1;
       } else {
         hi = mid;
       }
     }
-    if (lo < count_of(b) && memcmp(entry_at(b, lo), x, span) == 0) *eq = 1;
+    if (lo < count_of(b) && compare_bytes(entry_at(b, lo), x, span) == 0) *eq = 1;
     return lo;
   }
   while (lo < hi) {
