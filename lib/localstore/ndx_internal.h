@@ -91,12 +91,20 @@ struct NDX_FILE {
   uint32_t* changes;      // per index number, lazily
   void* user;             // KDR_NdxUserArea
   uint32_t user_size;
-  uint32_t last_hdr_number;  // the header last read, kept beside the header cache (0 none)
-  NDX_HDR last_hdr;
+  // The headers last read, kept beside the header cache, one place for each
+  // index number modulo NDX_RECENT_HEADERS (number 0: none).
+  uint32_t recent_number[8];
+  NDX_HDR recent_hdr[8];
   // Called before any block goes to the file (KDR_NdxBeforeWriteSet).
   uint32_t (*before_write)(void* context);
   void* before_write_context;
 };
+
+constexpr uint32_t NDX_RECENT_HEADERS = 8;
+static_assert(NDX_RECENT_HEADERS == sizeof(NDX_FILE::recent_number) / sizeof(uint32_t),
+              "one place for each recent header");
+// Forgets the recent headers (an index was created or dropped).
+void ndx_headers_forget(NDX_FILE* h);
 
 // Counts a change of the entries of an index.
 void ndx_changed(NDX_FILE* h, uint32_t number);

@@ -364,6 +364,47 @@ TEST_F(NdxFixture, KeyAndDataLimits) {
   EXPECT_EQ(117, out[59]);
 }
 
+// Twelve indexes changed in turn, one entry each, through a header cache of
+// five slots: every index's root moves as it grows (its header changes
+// while others are read between), and each keeps all of its own entries.
+TEST_F(NdxFixture, IndexesChangedInTurnKeepTheirHeaders) {
+  constexpr uint32_t kIndexes = 12;
+  constexpr uint16_t kEach = 600;
+  uint32_t n = 0;
+  for (uint32_t i = 1; i <= kIndexes; i++) {
+    ASSERT_EQ(0u, KDR_NdxCreate(h, 0, 2, 1, 1, 2, 1, 1, &n));
+    ASSERT_EQ(i, n);
+  }
+  for (uint16_t k = 0; k < kEach; k++)
+    for (uint32_t i = 1; i <= kIndexes; i++) {
+      ASSERT_EQ(0u, KDR_NdxOpen(h, i));
+      uint16_t v = static_cast<uint16_t>(k * 37 % kEach), data = static_cast<uint16_t>(i);
+      uint8_t key[2] = {uint8_t(v >> 8), uint8_t(v)};  // bytes in the order of v
+      ASSERT_EQ(0u, KDR_NdxAdd(h, key, &data)) << "index " << i << " entry " << k;
+    }
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass == 0 ? "same handle" : "reopened");
+    for (uint32_t i = 1; i <= kIndexes; i++) {
+      ASSERT_EQ(0u, KDR_NdxOpen(h, i));
+      uint32_t count = 0;
+      ASSERT_EQ(0u, KDR_NdxGetNumKeys(h, &count));
+      EXPECT_EQ(kEach, count) << "index " << i;
+      uint8_t key[2] = {0, 0};
+      uint16_t data = 0, expected = 0;
+      uint32_t end = 0;
+      ASSERT_EQ(0u, KDR_NdxFindFirstKey(h, key, 2, &data, 2, &end));
+      while (!end && expected <= kEach) {
+        EXPECT_EQ(expected, key[0] << 8 | key[1]) << "index " << i;
+        EXPECT_EQ(i, data) << "index " << i << " key " << expected;
+        expected++;
+        ASSERT_EQ(0u, KDR_NdxNext(h, key, 2, &data, 2, &end));
+      }
+      EXPECT_EQ(kEach, expected) << "index " << i;
+    }
+    Reopen();
+  }
+}
+
 TEST_F(NdxFixture, IndexCountMaximumAndDropReuse) {
   ASSERT_EQ(0u, KDR_NdxSetMaxIndexes(h, 91));
   EXPECT_EQ(0x167FBu, KDR_NdxSetMaxIndexes(h, 8176));
