@@ -158,27 +158,37 @@ uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t l
   bool reused = false;
   uint32_t rc = LsCellAlloc(h, length, &header, &reused);
   if (rc != 0) return rc;
-  // The cell as it goes to disk first: a free header (as allocated) and the
-  // data, scrambled in a copy so that the caller's buffer is never changed.
-  // Until the record's header is on disk the cell reads as free, so a write
-  // that fails half-way leaves no cell claiming a record it does not hold
-  // (a rebuild would key it).
   uint8_t* cell = static_cast<uint8_t*>(malloc(LS_CELL_HEADER + length));
   if (cell == nullptr) return LS_NO_MEMORY;
   LsCacheDrop(h, header.offset);
-  memcpy(cell, &header, LS_CELL_HEADER);
+  LS_CELLHDR record = header;
+  memcpy(record.key, key, LS_KEY_SIZE);
+  record.length = length;
+  record.free_flag = 0;
+  record.crc = BK_Crc16(0xFFFF, data, length);
+  // The data is scrambled in a copy, so that the caller's buffer is never
+  // changed.
   memcpy(cell + LS_CELL_HEADER, data, length);
   LsDataScramble(cell + LS_CELL_HEADER, length);
   if (reused) {
-    // A free cell already on disk: its data, then its header.
+    // A free cell inside the file: its data first, then the record's
+    // header over the free one, so that the cell reads as free until the
+    // record is whole (a rebuild would key a record header over data that
+    // a write failing half-way left mixed with the old cell's).
     rc = length > 0 ? LsEleWriteAt(h, header.offset + LS_CELL_HEADER, cell + LS_CELL_HEADER,
                                    length)
                     : 0;
     if (rc != 0) rc = LS_E_ADD_DATA;
+    if (rc == 0 && LsEleWriteAt(h, header.offset, &record, sizeof record) != 0)
+      rc = LS_E_ADD_HEADER;
   } else {
-    // A new cell at the end: the free cell with its data in one write. The
-    // end moves once that is on disk, so a cell that failed part-way is
-    // written over by the next one.
+    // A new cell at the end: the record's header and its data in one
+    // write. A write that stops part-way leaves the file ending inside the
+    // cell, which the scan of the file refuses whatever the header says,
+    // as it would a free header there. The end moves once the cell is in
+    // the file, so a cell that failed part-way is written over by the next
+    // one.
+    memcpy(cell, &record, LS_CELL_HEADER);
     rc = LsEleWriteAt(h, header.offset, cell, LS_CELL_HEADER + length);
     if (rc == 0) {
       LsSharedEndSet(h, header.offset + header.size);
@@ -188,12 +198,8 @@ uint32_t LsEleAddTo(LS_FILE* h, const uint8_t* key, const void* data, uint32_t l
   }
   free(cell);
   if (rc != 0) return rc;
-  memcpy(header.key, key, LS_KEY_SIZE);
-  header.length = length;
-  header.free_flag = 0;
-  header.crc = BK_Crc16(0xFFFF, data, length);
-  if (out != nullptr) *out = header;
-  return LsEleWriteAt(h, header.offset, &header, sizeof header) == 0 ? 0 : LS_E_ADD_HEADER;
+  if (out != nullptr) *out = record;
+  return 0;
 }
 
 uint32_t LsEleReadByAddr(LS_FILE* h, const LS_CELLHDR* header, uint32_t offset,

@@ -120,9 +120,10 @@ uint32_t LsCellAlloc(LS_FILE* handle, uint32_t length, LS_CELLHDR* out, bool* re
 
 // Writes a new record cell; *out (optional) gets the header as written.
 // A reused free cell gets its data and then its header (two positioned
-// writes). A new cell at the end gets one write of a free header with the
-// data behind it, and then the record's header over the free one, so that
-// the cell reads as free until the record is whole.
+// writes), so that it reads as free until the record is whole. A new cell
+// at the end gets one write of the record's header with the data behind
+// it: a write cut short leaves the file ending inside the cell, which the
+// scan refuses as it would a free header there.
 // Codes: LsCellAlloc's, 0x1630E, 0x1630F, 0x16310, 0x16331.
 uint32_t LsEleAddTo(LS_FILE* handle, const uint8_t* key, const void* data,
                     uint32_t length, LS_CELLHDR* out);

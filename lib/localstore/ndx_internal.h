@@ -91,12 +91,20 @@ struct NDX_FILE {
   uint32_t* changes;      // per index number, lazily
   void* user;             // KDR_NdxUserArea
   uint32_t user_size;
-  uint32_t last_hdr_number;  // the header last read, kept beside the header cache (0 none)
-  NDX_HDR last_hdr;
+  // The headers last read, kept beside the header cache, one place for each
+  // index number modulo NDX_RECENT_HEADERS (number 0: none).
+  uint32_t recent_number[8];
+  NDX_HDR recent_hdr[8];
   // Called before any block goes to the file (KDR_NdxBeforeWriteSet).
   uint32_t (*before_write)(void* context);
   void* before_write_context;
 };
+
+constexpr uint32_t NDX_RECENT_HEADERS = 8;
+static_assert(NDX_RECENT_HEADERS == sizeof(NDX_FILE::recent_number) / sizeof(uint32_t),
+              "one place for each recent header");
+// Forgets the recent headers (an index was created or dropped).
+void ndx_headers_forget(NDX_FILE* h);
 
 // Counts a change of the entries of an index.
 void ndx_changed(NDX_FILE* h, uint32_t number);
@@ -142,6 +150,15 @@ uint32_t ndx_node_write(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t 
 constexpr uint16_t NDX_NO_PUT = 0xFFFF;
 uint16_t ndx_node_lastput(NDX_FILE* h, uint32_t off);
 void ndx_node_set_lastput(NDX_FILE* h, uint32_t off, uint16_t slot);
+// A node changed in place in the cache: ndx_block_edit gives the cached
+// copy to change (read from the file when it is not held), and
+// ndx_block_edited, called before any other block read or write of the
+// handle, puts the block to the file as ndx_block_write does (or marks it
+// dirty in write-back mode). The copy keeps the mark of a node sound for
+// entry length elen. A write that fails drops the copy: the cache never
+// holds what the file does not.
+uint32_t ndx_block_edit(NDX_FILE* h, uint32_t off, uint8_t** block);
+uint32_t ndx_block_edited(NDX_FILE* h, uint32_t off, uint16_t elen);
 uint32_t ndx_block0_write(NDX_FILE* h);
 uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off);
 uint32_t ndx_block_free(NDX_FILE* h, uint32_t off);

@@ -349,6 +349,34 @@ uint32_t ndx_node_write(NDX_FILE* h, uint32_t off, const uint8_t* buf, uint16_t 
   return rc;
 }
 
+uint32_t ndx_block_edit(NDX_FILE* h, uint32_t off, uint8_t** block) {
+  *block = nullptr;
+  NDX_SLOT* s = nullptr;
+  uint32_t rc = block_slot(h, off, true, &s);
+  if (rc != 0) return rc;
+  *block = s->buf;
+  return 0;
+}
+
+uint32_t ndx_block_edited(NDX_FILE* h, uint32_t off, uint16_t elen) {
+  NDX_SLOT* s = cache_lookup(&h->bcache, off);
+  if (s == nullptr) return NDX_E_DAMAGED;
+  s->checked = elen;
+  s->lastput = NDX_NO_PUT;
+  if (h->writeback) {
+    s->dirty = 1;
+    return 0;
+  }
+  // The whole block, as ndx_block_write writes it: a write of the changed
+  // bytes alone, cut short, would leave the count and the slots on disk
+  // without the entry they name.
+  if (block_out(h, off, s->buf, NDX_BLOCK) != 0) {
+    cache_unbind(&h->bcache, s);
+    return NDX_E_SHORT_WRITE;
+  }
+  return 0;
+}
+
 uint16_t ndx_node_lastput(NDX_FILE* h, uint32_t off) {
   NDX_SLOT* s = cache_lookup(&h->bcache, off);
   return s != nullptr ? s->lastput : NDX_NO_PUT;
@@ -483,21 +511,33 @@ static void dir_key(uint8_t* key, uint16_t state, uint16_t number) {
   wr16(key + 2, number);
 }
 
+void ndx_headers_forget(NDX_FILE* h) {
+  for (uint32_t& n : h->recent_number) n = 0;
+}
+
+static void recent_put(NDX_FILE* h, uint32_t number, const NDX_HDR* hdr) {
+  uint32_t at = number % NDX_RECENT_HEADERS;
+  h->recent_number[at] = number;
+  h->recent_hdr[at] = *hdr;
+}
+
 uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   if (number == NDX_DIRECTORY) {
     memcpy(hdr, h->fhdr + FH_DIR, sizeof *hdr);
     return header_sane(hdr, NDX_DIRECTORY) ? 0 : NDX_E_DAMAGED;
   }
   if (h->hcache.nslots == 0) return NDX_E_NO_HCACHE;
-  if (number == h->last_hdr_number) {
-    *hdr = h->last_hdr;
+  // A record's change moves between the master index and several others:
+  // each keeps its own place.
+  const uint32_t at = number % NDX_RECENT_HEADERS;
+  if (number != 0 && h->recent_number[at] == number) {
+    *hdr = h->recent_hdr[at];
     return 0;
   }
   NDX_SLOT* s = cache_find(&h->hcache, number);
   if (s != nullptr) {
     memcpy(hdr, s->buf, sizeof *hdr);
-    h->last_hdr_number = number;
-    h->last_hdr = *hdr;
+    recent_put(h, number, hdr);
     return 0;
   }
   NDX_HDR dir;
@@ -515,8 +555,7 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   if (rc != 0) return rc;
   memcpy(s->buf, hdr, sizeof *hdr);
   cache_bind(&h->hcache, s, number);
-  h->last_hdr_number = number;
-  h->last_hdr = *hdr;
+  recent_put(h, number, hdr);
   return 0;
 }
 
@@ -536,6 +575,7 @@ uint32_t ndx_header_put(NDX_FILE* h, const NDX_HDR* hdr) {
   if (rc != 0) return rc;
   NDX_SLOT* s = cache_find(&h->hcache, hdr->number);
   if (s != nullptr) memcpy(s->buf, hdr, sizeof *hdr);
-  if (h->last_hdr_number == hdr->number) h->last_hdr = *hdr;
+  if (h->recent_number[hdr->number % NDX_RECENT_HEADERS] == hdr->number)
+    h->recent_hdr[hdr->number % NDX_RECENT_HEADERS] = *hdr;
   return 0;
 }

@@ -338,7 +338,7 @@ uint32_t KDR_NdxCreate(void* handle, uint32_t, uint32_t key_length, uint32_t key
   rc = ndx_block0_write(h);
   if (rc != 0) return rc;
   ndx_cache_drop(&h->hcache, num);
-  h->last_hdr_number = 0;
+  ndx_headers_forget(h);
   h->changes_all++;
   if (h->positions[num] != nullptr) memset(h->positions[num], 0, NDX_MAX_ENTRY);
   h->current = num;
@@ -566,7 +566,7 @@ uint32_t KDR_NdxDrop(void* handle, uint32_t number) {
   if (rc == 0) rc = ndx_insert(h, &dir, freed);
   if (rc != 0) return rc;
   ndx_cache_drop(&h->hcache, number);
-  h->last_hdr_number = 0;
+  ndx_headers_forget(h);
   h->changes_all++;
   if (h->current == number) h->current = 0;
   uint16_t count = rd16(h->fhdr + FH_COUNT);

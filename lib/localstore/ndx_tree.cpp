@@ -113,6 +113,29 @@ uint32_t bytewise_span(const NDX_HDR* hd) {
   return 0;
 }
 
+// Eight bytes as a number that orders as the bytes do.
+inline uint64_t big_endian64(const uint8_t* p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
+
+// memcmp's order of n bytes (negative, 0, positive), eight bytes at a
+// time: the entries' keys are short, and the search's compares are most
+// of an insert's own work.
+inline int compare_bytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    uint64_t x = big_endian64(a), y = big_endian64(b);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  for (; n > 0; --n, ++a, ++b)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
+
 // First slot whose entry is not less than x; *eq when it is equal.
 uint32_t lower_bound(const NDX_HDR* hd, const uint8_t* b, const uint8_t* x, int* eq) {
   uint32_t lo = 0, hi = count_of(b);
@@ -120,13 +143,13 @@ uint32_t lower_bound(const NDX_HDR* hd, const uint8_t* b, const uint8_t* x, int*
   if (uint32_t span = bytewise_span(hd)) {
     while (lo < hi) {
       uint32_t mid = (lo + hi) / 2;
-      if (memcmp(entry_at(b, mid), x, span) < 0) {
+      if (compare_bytes(entry_at(b, mid), x, span) < 0) {
         lo = mid + 1;
       } else {
         hi = mid;
       }
     }
-    if (lo < count_of(b) && memcmp(entry_at(b, lo), x, span) == 0) *eq = 1;
+    if (lo < count_of(b) && compare_bytes(entry_at(b, lo), x, span) == 0) *eq = 1;
     return lo;
   }
   while (lo < hi) {
@@ -158,17 +181,23 @@ uint32_t child_by_pos(const NDX_HDR* hd, const uint8_t* b, int32_t pos) {
   return pos < 0 ? rd32(b + N_CHILD0) : child_at(hd, b, static_cast<uint32_t>(pos));
 }
 
-// Places an entry (and for a branch its child) at its slot.
-void place(const NDX_HDR* hd, uint8_t* b, const uint8_t* entry, uint32_t child) {
-  int eq;
+// Places an entry (and for a branch its child) at slot i, which must be
+// its place in the order.
+void place_at(const NDX_HDR* hd, uint8_t* b, uint32_t i, const uint8_t* entry,
+                  uint32_t child) {
   uint32_t n = count_of(b);
-  uint32_t i = lower_bound(hd, b, entry, &eq);
   uint16_t free_place = slot(b, n);
   memmove(b + N_SLOTS + 2 * (i + 1), b + N_SLOTS + 2 * i, 2 * (n - i));
   wr16(b + N_SLOTS + 2 * i, free_place);
   memcpy(b + free_place, entry, hd->elen);
   if (kind_of(b)) wr32(b + free_place + hd->elen, child);
   wr16(b + N_COUNT, static_cast<uint16_t>(n + 1));
+}
+
+// Places an entry (and for a branch its child) at its slot.
+void place(const NDX_HDR* hd, uint8_t* b, const uint8_t* entry, uint32_t child) {
+  int eq;
+  place_at(hd, b, lower_bound(hd, b, entry, &eq), entry, child);
 }
 
 void unplace(uint8_t* b, uint32_t i) {
@@ -309,20 +338,34 @@ uint32_t insert_into(NDX_FILE* h, NDX_HDR* hd, Node* n, const uint8_t* entry,
   return 0;
 }
 
+// Inserts into a checked node that has room, at slot `at`: the cached copy
+// is changed in place, without the copies in and out of the cache.
+uint32_t insert_in_place(NDX_FILE* h, const NDX_HDR* hd, uint32_t off, uint32_t at,
+                         const uint8_t* entry, uint32_t child) {
+  uint8_t* b = nullptr;
+  uint32_t rc = ndx_block_edit(h, off, &b);
+  if (rc != 0) return rc;
+  place_at(hd, b, at, entry, child);
+  rc = ndx_block_edited(h, off, hd->elen);
+  if (rc == 0) ndx_node_set_lastput(h, off, static_cast<uint16_t>(at));
+  return rc;
+}
+
 uint32_t insert_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
                    uint32_t depth, Split* sp) {
   sp->done = 0;
   if (depth > NDX_MAX_DEPTH) return NDX_E_DAMAGED;
   Node n;
   n.off = off;
-  // The cached node is looked at in place; it is copied only to be changed.
+  // The cached node is looked at in place; it is copied only to be split.
   const uint8_t* cached = nullptr;
   uint32_t rc = peek_node(h, hd, off, &cached);
   if (rc != 0) return rc;
   if (kind_of(cached) == 0) {
     int eq;
-    lower_bound(hd, cached, entry, &eq);
+    uint32_t at = lower_bound(hd, cached, entry, &eq);
     if (eq) return 0;
+    if (count_of(cached) < cap_of(hd, cached)) return insert_in_place(h, hd, off, at, entry, 0);
     memcpy(n.b, cached, NDX_BLOCK);
     return insert_into(h, hd, &n, entry, 0, sp);
   }
@@ -331,8 +374,15 @@ uint32_t insert_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
   Split below;
   rc = insert_at(h, hd, child, entry, depth + 1, &below);
   if (rc != 0 || !below.done) return rc;
-  rc = read_node(h, hd, off, n.b);
+  // The call below may have relinked this node: it is looked at again.
+  rc = peek_node(h, hd, off, &cached);
   if (rc != 0) return rc;
+  if (count_of(cached) < cap_of(hd, cached)) {
+    int eq;
+    uint32_t at = lower_bound(hd, cached, below.sep, &eq);
+    return insert_in_place(h, hd, off, at, below.sep, below.newoff);
+  }
+  memcpy(n.b, cached, NDX_BLOCK);
   return insert_into(h, hd, &n, below.sep, below.newoff, sp);
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lib/localstore/ndx_file.h"
 #include "tests/lib/localstore/ls_iofault.h"
@@ -72,6 +74,65 @@ TEST(IndexFaults, EachStepReportsItsOwnCode) {
                         NDX_E_ROOT_HEADER, NDX_E_ROOT_BLOCK, NDX_E_ROOT_CHAIN,
                         NDX_E_FREE_BLOCK0, NDX_E_BLOCK_WRITE})
     EXPECT_EQ(1u, seen.count(code)) << "never seen: 0x" << std::hex << code;
+}
+
+// The entries of index `number` in order, and the code that ended the walk.
+std::pair<uint32_t, std::vector<uint32_t>> Entries(void* h, uint32_t number) {
+  std::vector<uint32_t> got;
+  uint32_t rc = KDR_NdxOpen(h, number);
+  uint8_t key[8];
+  uint32_t data = 0, end = 0;
+  if (rc == 0) rc = KDR_NdxFindFirstKey(h, key, sizeof key, &data, sizeof data, &end);
+  while (rc == 0 && !end && got.size() <= kEntries) {
+    got.push_back(data);
+    rc = KDR_NdxNext(h, key, sizeof key, &data, sizeof data, &end);
+  }
+  return {rc, got};
+}
+
+// Written through, an insert whose write fails leaves the handle answering
+// what the file holds: a node changed in the cache and not in the file is
+// not kept (a fresh handle on the file is the reference). Every write of the
+// inserts fails in turn: into leaves with room, splits, a new root and
+// branches that take a new child.
+TEST(IndexFaults, AFailedInsertLeavesTheHandleAsTheFile) {
+  LsTmpDir dir;
+  std::string path = dir.File("Index");
+  constexpr uint32_t kInserts = 320;
+  // Inserts until the n-th write fails (none with 0); the handle stays open.
+  auto run = [&](uint32_t n, uint32_t* number, uint32_t* insert) -> void* {
+    EXPECT_EQ(0u, KDR_NdxFileCreate(path.c_str()));
+    void* h = nullptr;
+    EXPECT_EQ(0u, KDR_NdxFileOpen(&h, 0, path.c_str(), 5, 15));
+    EXPECT_EQ(0u, KDR_NdxCreate(h, 0, 8, 1, 1, 4, 1, 1, number));
+    iofault::Watch({path});
+    iofault::FailWrite(n, iofault::kOnce);
+    uint32_t rc = 0;
+    for (*insert = 0; *insert < kInserts; ++*insert) {
+      uint32_t k = *insert;
+      uint8_t key[8] = {uint8_t(k % 7), uint8_t(k >> 8), uint8_t(k)};
+      if ((rc = KDR_NdxAdd(h, key, &k)) != 0) break;
+    }
+    EXPECT_EQ(n != 0 && iofault::Fired(), rc != 0) << "write " << n;
+    return h;
+  };
+  uint32_t number = 0, insert = 0;
+  void* h = run(0, &number, &insert);
+  const uint32_t total = iofault::Writes();
+  iofault::Stop();
+  KDR_NdxFileClose(&h, 1);
+  ASSERT_GT(total, kInserts);
+  for (uint32_t n = 1; n <= total; n++) {
+    h = run(n, &number, &insert);
+    iofault::Stop();
+    auto through_handle = Entries(h, number);
+    KDR_NdxFileClose(&h, 1);
+    ASSERT_EQ(0u, KDR_NdxFileOpen(&h, 0, path.c_str(), 5, 15));
+    auto from_file = Entries(h, number);
+    KDR_NdxFileClose(&h, 1);
+    EXPECT_EQ(from_file.first, through_handle.first) << "write " << n;
+    EXPECT_EQ(from_file.second, through_handle.second) << "write " << n << " of insert " << insert;
+  }
 }
 
 // An index the directory does not hold: selecting, describing and dropping

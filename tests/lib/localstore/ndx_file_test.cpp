@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
+#include <set>
 
 #include "lib/localstore/ndx_file.h"
 #include "tests/lib/localstore/ls_tmpdir.h"
@@ -362,6 +364,123 @@ TEST_F(NdxFixture, KeyAndDataLimits) {
   ASSERT_EQ(0u, KDR_NdxGet(h, key, out, 60, &found, &end));
   EXPECT_EQ(1u, found);
   EXPECT_EQ(117, out[59]);
+}
+
+// Twelve indexes changed in turn, one entry each, through a header cache of
+// five slots: every index's root moves as it grows (its header changes
+// while others are read between), and each keeps all of its own entries.
+TEST_F(NdxFixture, IndexesChangedInTurnKeepTheirHeaders) {
+  constexpr uint32_t kIndexes = 12;
+  constexpr uint16_t kEach = 600;
+  uint32_t n = 0;
+  for (uint32_t i = 1; i <= kIndexes; i++) {
+    ASSERT_EQ(0u, KDR_NdxCreate(h, 0, 2, 1, 1, 2, 1, 1, &n));
+    ASSERT_EQ(i, n);
+  }
+  for (uint16_t k = 0; k < kEach; k++)
+    for (uint32_t i = 1; i <= kIndexes; i++) {
+      ASSERT_EQ(0u, KDR_NdxOpen(h, i));
+      uint16_t v = static_cast<uint16_t>(k * 37 % kEach), data = static_cast<uint16_t>(i);
+      uint8_t key[2] = {uint8_t(v >> 8), uint8_t(v)};  // bytes in the order of v
+      ASSERT_EQ(0u, KDR_NdxAdd(h, key, &data)) << "index " << i << " entry " << k;
+    }
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass == 0 ? "same handle" : "reopened");
+    for (uint32_t i = 1; i <= kIndexes; i++) {
+      ASSERT_EQ(0u, KDR_NdxOpen(h, i));
+      uint32_t count = 0;
+      ASSERT_EQ(0u, KDR_NdxGetNumKeys(h, &count));
+      EXPECT_EQ(kEach, count) << "index " << i;
+      uint8_t key[2] = {0, 0};
+      uint16_t data = 0, expected = 0;
+      uint32_t end = 0;
+      ASSERT_EQ(0u, KDR_NdxFindFirstKey(h, key, 2, &data, 2, &end));
+      while (!end && expected <= kEach) {
+        EXPECT_EQ(expected, key[0] << 8 | key[1]) << "index " << i;
+        EXPECT_EQ(i, data) << "index " << i << " key " << expected;
+        expected++;
+        ASSERT_EQ(0u, KDR_NdxNext(h, key, 2, &data, 2, &end));
+      }
+      EXPECT_EQ(kEach, expected) << "index " << i;
+    }
+    Reopen();
+  }
+}
+
+// Three indexes whose numbers share a place among the recent headers (1, 9
+// and 17), changed at random against a model: runs of ascending keys,
+// random keys, deletions that merge and free leaves, and one index dropped
+// and made again under its number while the others take its blocks. Every
+// step's answer, and every index's entries at the end, are the model's,
+// through a block cache of 15 slots, written through and written back.
+TEST_F(NdxFixture, RandomChangesOfIndexesSharingPlaces) {
+  for (uint32_t mode : {0u, 1u}) {
+    SCOPED_TRACE(mode == 0 ? "written through" : "written back");
+    ASSERT_EQ(0u, KDR_NdxFileClose(&h, 0));
+    ASSERT_EQ(0u, KDR_NdxFileCreate(path.c_str()));
+    ASSERT_EQ(0u, KDR_NdxFileOpen(&h, mode, path.c_str(), 5, 15));
+    const std::vector<uint32_t> numbers = {1, 9, 17};
+    uint32_t n = 0;
+    for (uint32_t i = 1; i <= 17; i++) ASSERT_EQ(0u, KDR_NdxCreate(h, 0, 4, 1, 1, 4, 1, 1, &n));
+    std::map<uint32_t, std::set<uint32_t>> model;
+    std::mt19937 rng(11 + mode);
+    uint32_t run = 0;  // the next key of the ascending run
+    auto be = [](uint32_t v, uint8_t* k) {
+      k[0] = uint8_t(v >> 24); k[1] = uint8_t(v >> 16); k[2] = uint8_t(v >> 8); k[3] = uint8_t(v);
+    };
+    for (uint32_t step = 0; step < 12000; step++) {
+      if (step == 6000) {  // index 9 dropped and made again, empty
+        ASSERT_EQ(0u, KDR_NdxDrop(h, 9));
+        ASSERT_EQ(0u, KDR_NdxCreate(h, 0, 4, 1, 1, 4, 1, 1, &n));
+        ASSERT_EQ(9u, n);
+        model[9].clear();
+      }
+      const uint32_t number = numbers[rng() % numbers.size()];
+      ASSERT_EQ(0u, KDR_NdxOpen(h, number));
+      std::set<uint32_t>& m = model[number];
+      const uint32_t what = rng() % 10;
+      uint32_t v = what < 4 ? (run += 1 + rng() % 3) % 40000 : rng() % 40000;
+      uint8_t key[4];
+      be(v, key);
+      if (what < 7) {
+        ASSERT_EQ(0u, KDR_NdxAdd(h, key, &v)) << "step " << step;
+        m.insert(v);
+      } else if (what < 9) {
+        // Deletions take away the smallest key or the one at or after a
+        // random key, so that leaves empty and merge all over the tree.
+        auto at = what == 7 ? m.begin() : m.lower_bound(v);
+        if (at != m.end()) v = *at;
+        be(v, key);
+        uint32_t deleted = 0;
+        ASSERT_EQ(0u, KDR_NdxDelete(h, key, &v, &deleted)) << "step " << step;
+        EXPECT_EQ(m.erase(v), deleted) << "step " << step;
+      } else {
+        uint32_t data = 0, found = 0, end = 0;
+        ASSERT_EQ(0u, KDR_NdxGet(h, key, &data, 4, &found, &end)) << "step " << step;
+        auto it = m.lower_bound(v);
+        EXPECT_EQ(it != m.end() && *it == v, found != 0) << "step " << step << " key " << v;
+        EXPECT_EQ(it == m.end(), end != 0) << "step " << step << " key " << v;
+        if (it != m.end()) EXPECT_EQ(*it, data) << "step " << step << " key " << v;
+      }
+    }
+    for (int pass = 0; pass < 2; pass++) {
+      for (uint32_t number : numbers) {
+        SCOPED_TRACE("index " + std::to_string(number) + (pass ? ", reopened" : ""));
+        ASSERT_EQ(0u, KDR_NdxOpen(h, number));
+        std::vector<uint32_t> got;
+        uint8_t key[4];
+        uint32_t data = 0, end = 0;
+        ASSERT_EQ(0u, KDR_NdxFindFirstKey(h, key, 4, &data, 4, &end));
+        while (!end && got.size() <= 40000) {
+          got.push_back(data);
+          ASSERT_EQ(0u, KDR_NdxNext(h, key, 4, &data, 4, &end));
+        }
+        EXPECT_EQ(std::vector<uint32_t>(model[number].begin(), model[number].end()), got);
+      }
+      ASSERT_EQ(0u, KDR_NdxFileClose(&h, 0));
+      ASSERT_EQ(0u, KDR_NdxFileOpen(&h, mode, path.c_str(), 5, 15));
+    }
+  }
 }
 
 TEST_F(NdxFixture, IndexCountMaximumAndDropReuse) {
