@@ -535,7 +535,7 @@ void CAddrBookView::NoteCreatedEntry() {
   if (m_details != nullptr && m_details->TakeCreated(id)) ShowCreatedEntry(id);
 }
 
-void CAddrBookView::ShowCreatedEntry(const VELAPI_xFHId& id) {
+void CAddrBookView::ShowCreatedEntry(const VELAPI_xFHId& id, bool select) {
   KDR_Database* db = m_frame->GetDatabase();
   if (db == nullptr || m_root == nullptr) return;
   KDR_AddrBookFolder* folder = nullptr;
@@ -559,6 +559,26 @@ void CAddrBookView::ShowCreatedEntry(const VELAPI_xFHId& id) {
     else if (!folder->IsExpanded())
       Guarded(kModule, 190, [&] { folder->Expand(); });
   }
+  if (!select || folder == nullptr) return;
+  if (m_rebuild != 0) {
+    m_selectLater = true;
+    m_selectLaterId = id;
+  } else {
+    SelectEntryRow(id);
+  }
+}
+
+bool CAddrBookView::SelectEntryRow(const VELAPI_xFHId& id) {
+  const uint32_t total = m_list.GetRowCount();
+  for (uint32_t row = 0; row < total; ++row) {
+    KDR_Folder* folder = m_list.GetRowFolder(row);
+    const VELAPI_xFHId* shown = EntryIdOf(folder);
+    if (shown == nullptr || !xABEntryIdIsEqual(shown, &id)) continue;
+    m_list.ClearSelection();
+    m_list.SelectFolder(true, folder, true);
+    return true;
+  }
+  return false;
 }
 
 void CAddrBookView::DropDetails() {
@@ -699,6 +719,11 @@ void CAddrBookView::BuildTree() {
       m_details->Clear();
     }
   }
+  // A new entry of the entry dialog whose rows were still to be made.
+  if (m_selectLater) {
+    m_selectLater = false;
+    SelectEntryRow(m_selectLaterId);
+  }
 }
 
 void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
@@ -763,7 +788,7 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
     m_newEntryShown = false;
     // The rows show the new entry once they are made again (its letter
     // folder open), or the user hears that the settings hide it.
-    if (done && mode == 1) ShowCreatedEntry(record.xABEntryId);
+    if (done && mode == 1) ShowCreatedEntry(record.xABEntryId, true);
   });
   // The dialog's writes reach the rows through the cache's notice.
 }

@@ -208,7 +208,11 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // After the pane created an entry: its letter folder opens when the rows
   // are made again; an entry the settings show nowhere is announced.
   void NoteCreatedEntry();
-  void ShowCreatedEntry(const VELAPI_xFHId& id);
+  // `select`: its row is also selected alone (now, or once the pending
+  // rows are made), as for an entry made in the entry dialog.
+  void ShowCreatedEntry(const VELAPI_xFHId& id, bool select = false);
+  // Selects the row of entry `id` alone; false when no row shows it.
+  bool SelectEntryRow(const VELAPI_xFHId& id);
   // The letter folders of the entries an entries notice reports new.
   void OpenFoldersOfNewEntries();
   static void RebuildLater(XtPointer client, XtIntervalId* id);
@@ -235,6 +239,9 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   static int s_makingRows;
   // Letter folders to open when the rows are made again (new entries).
   std::set<std::string> m_openLater;
+  // The entry whose row the next build selects (a new entry of the dialog).
+  bool m_selectLater = false;
+  VELAPI_xFHId m_selectLaterId{};
 };
 
 #endif
