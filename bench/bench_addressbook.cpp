@@ -604,7 +604,7 @@ BENCHMARK(BM_WindowFilterFloor)
 
 // --- The book of 100,000 entries ----------------------------------------------------------------
 
-// The content rows the tree shows at once and the height of one, probed.
+// The content rows the tree has room for and the height of one, probed.
 void VisibleRows(Widget tree, int& count, int& height) {
   Dimension h = 0;
   XtVaGetValues(tree, XmNheight, &h, nullptr);
@@ -618,8 +618,9 @@ void VisibleRows(Widget tree, int& count, int& height) {
     if (first < 0) first = r, firstTop = y;
     if (r == first) firstBottom = y;
   }
-  count = static_cast<int>(seen.size());
   height = firstBottom >= firstTop && first >= 0 ? firstBottom - firstTop + 1 : 16;
+  // As many as fit below the heading, whether or not the rows are there.
+  count = first >= 0 ? (h - firstTop) / height : static_cast<int>(seen.size());
 }
 
 // The window opened on the large book and every folder opened, until the
