@@ -437,16 +437,7 @@ struct Scene {
   }
 };
 
-Scene* TheScene() {
-  static std::unique_ptr<Scene> scene;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    scene.reset(new Scene);
-    if (!scene->Open()) scene.reset();
-  }
-  return scene.get();
-}
+Scene* TheScene() { return OpenOnce<Scene>(); }
 
 Scene* SceneOrSkip(benchmark::State& state) {
   Scene* s = TheScene();
