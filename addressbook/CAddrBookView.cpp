@@ -598,6 +598,11 @@ void CAddrBookView::DropTree() {
   KDR_AddrBookFolder* root = m_root;
   m_root = nullptr;
   root->SetNotify(false);
+  // The rows go first, as one block (the selected ones let go with their
+  // notices): taken out one by one, each would redraw the rows below it.
+  m_list.ClearSelection();
+  const uint32_t rows = m_list.GetRowCount();
+  if (rows > 0) m_list.DeleteRows(0, rows - 1);
   try {
     delete root;
   } catch (int) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_session.h"
+#include "bench/bench_abook.h"
 
 #include "data/KDR_ABEntry.h"
 #include "data/KDR_AutoSet.h"
@@ -35,7 +35,6 @@ namespace {
 
 constexpr size_t kBigFile = 200u * 1024 * 1024;
 constexpr int kEntries = 2000;
-constexpr VELAPI_xItemId kOwner = {256, 1};
 
 // A file of about 200 MB of address records, some with quoted commas and
 // line breaks; made once per run.
@@ -135,13 +134,6 @@ void BM_Browse1000Backwards(benchmark::State& state) {
 }
 BENCHMARK(BM_Browse1000Backwards)->Unit(benchmark::kMicrosecond);
 
-class StoreDatabase : public BenchDatabase {
- public:
-  using BenchDatabase::BenchDatabase;
-  KDR_String GetDefaultStoreDirectory() override { return directory; }
-  KDR_String directory;
-};
-
 // A progress dialog that runs its steps at once.
 class Steps : public KDR_ProgressDlog {
  public:
@@ -172,51 +164,30 @@ class QuietImport : public Quiet<KDR_ImportAB> {
 
 // A store made off-line with a book of 2,000 entries.
 struct Store {
+  ABBenchStore base;
+  ABStoreDatabase* db = nullptr;
   std::string dir;
-  std::unique_ptr<CMotifProfile> profile;
-  std::unique_ptr<StoreDatabase> db;
   VELAPI_xAddressBookId book{};
   std::vector<uint32_t> fields{25001, 25002, 25052, 25046, 25038};
   KDR_TransferABSettings settings;
 
   Store() {
-    char dirTemplate[] = "/tmp/qvbabsXXXXXX";
-    if (mkdtemp(dirTemplate) == nullptr) return;
-    dir = std::string(dirTemplate) + "/";
-    std::ofstream(dir + "app.ini") << "[BKSCHED]\n";
-    std::ofstream(dir + "OfflineParameters")
-        << "[LIMITS]\nmaxpersabentries=100000000\nmaxpublicabentries=100000000\n";
-    profile.reset(new CMotifProfile(KDR_String((dir + "app.ini").c_str())));
-    db.reset(new StoreDatabase(profile.get()));
-    db->directory = dir.c_str();
-    db->SetOfflinePath(KDR_String(dir.c_str()));
-    char block[68] = {};
-    std::strcpy(block, "Lovelace");
-    std::strcpy(block + 41, "Ada");
-    try {
-      db->CreateOfflineStore(block);
-      db->ConnectToLST();
-      db->SchedBaseOpenForItem(kOwner, KDR_String(""));
-      db->ABUseCalendarSession();
-      book = MakeBook("Everyone");
-      for (int i = 0; i < kEntries; ++i) MakeEntry(book, i);
-    } catch (int) {
-      db.reset();
+    if (base.Open("/tmp/qvbabsXXXXXX")) {
+      db = base.db.get();
+      dir = base.dir;
+      try {
+        book = MakeBook("Everyone");
+        for (int i = 0; i < kEntries; ++i) MakeEntry(book, i);
+      } catch (int) {
+        db = nullptr;
+      }
     }
     settings.book = book;
-    settings.owner = kOwner;
+    settings.owner = kABOwner;
     settings.fields = fields.data();
     settings.fieldCount = static_cast<uint16_t>(fields.size());
   }
-  VELAPI_xAddressBookId MakeBook(const char* name) {
-    VELAPI_AddressBook record = {};
-    record.type = 2;
-    record.owner = kOwner;
-    std::strcpy(record.name, name);
-    VELAPI_xAddressBookId id{};
-    db->AddressBookCreate(0, id, record);
-    return id;
-  }
+  VELAPI_xAddressBookId MakeBook(const char* name) { return base.MakeBook(name); }
   static std::vector<std::string> Texts(int i) {
     return {"Name" + std::to_string(i), "Given", "Smith, Jones", "Oslo", "n@example.org"};
   }
@@ -225,21 +196,7 @@ struct Store {
     const char* texts[KDR_ABFIELD_COUNT] = {};
     for (size_t f = 0; f < fields.size(); ++f)
       texts[KDR_ABEntry::FindField(fields[f]) - 1] = values[f].c_str();
-    KDR_ABEntry entry(target, 0, db.get(), texts);
-  }
-  ~Store() {
-    if (db != nullptr) {
-      try {
-        db->ABDisconnect();
-        db->Disconnect();
-      } catch (int) {
-      }
-    }
-    db.reset();
-    if (!dir.empty()) {
-      int ignored = std::system(("rm -rf '" + dir + "'").c_str());
-      (void)ignored;
-    }
+    KDR_ABEntry entry(target, 0, db, texts);
   }
 };
 
@@ -258,7 +215,7 @@ void BM_FloorStoreEnum(benchmark::State& state) {
     uint8_t more = 1;
     size_t n = 0;
     for (bool first = true; more != 0; first = false) {
-      KDR_ABAutoSet set(s.db.get());
+      KDR_ABAutoSet set(s.db);
       uint32_t count = 0;
       if (!first) in = out;
       s.db->ABEntrySelect(0, s.book, 0, nullptr, KDR_String("*"), 100, 0, first ? nullptr : &in,
@@ -272,7 +229,7 @@ void BM_FloorStoreEnum(benchmark::State& state) {
         VELAPI_AddressBookEntry record;
         for (uint32_t c = BK_ListGetFirst(list, &id, &record); c == 0;
              c = BK_ListGetNext(list, &id, &record)) {
-          KDR_ABEntry entry(s.book, s.db.get(), record);
+          KDR_ABEntry entry(s.book, s.db, record);
           char* texts[KDR_ABFIELD_COUNT] = {};
           entry.GetAllFieldTexts(texts);
           KDR_ABEntry::FreeFieldTexts(texts);
@@ -291,7 +248,7 @@ void BM_ExportCommaText(benchmark::State& state) {
   if (s.db == nullptr) return state.SkipWithError("no store");
   for (auto _ : state) {
     KDR_OutStrStream out(0);
-    Quiet<KDR_ExportAB> writer(s.db.get(), out, &s.settings, ',');
+    Quiet<KDR_ExportAB> writer(s.db, out, &s.settings, ',');
     if (writer.ExportAddressBook(0) != 0 || writer.GetEntriesWritten() != kEntries)
       state.SkipWithError("export failed");
   }
@@ -333,7 +290,7 @@ void BM_ImportCommaText(benchmark::State& state) {
     KDR_TransferABSettings settings = s.settings;
     settings.book = target;
     state.ResumeTiming();
-    QuietImport importer(s.db.get(), file.c_str(), ',', &settings);
+    QuietImport importer(s.db, file.c_str(), ',', &settings);
     importer.SetEntryLimit(kEntries);
     if (!importer.Import() || importer.GetEntriesAdded() != kEntries)
       state.SkipWithError("import failed");

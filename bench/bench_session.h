@@ -152,4 +152,18 @@ struct BenchSession {
   }
 };
 
+// The run's one T (a scene, a store), made and opened on first use and
+// kept to the end; null when its Open failed.
+template <class T>
+T* OpenOnce() {
+  static std::unique_ptr<T> made;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    made.reset(new T);
+    if (!made->Open()) made.reset();
+  }
+  return made.get();
+}
+
 #endif  // QV_BENCH_BENCH_SESSION_H

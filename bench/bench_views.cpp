@@ -66,16 +66,7 @@ struct Scene : BenchSession, BenchShell {
 
 // Opened on first use; at exit its frame goes, the session signs off and
 // its server is stopped.
-Scene* TheScene() {
-  static std::unique_ptr<Scene> scene;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    scene.reset(new Scene);
-    if (!scene->Open()) scene.reset();
-  }
-  return scene.get();
-}
+Scene* TheScene() { return OpenOnce<Scene>(); }
 
 // The scene, or nothing with the benchmark marked skipped.
 Scene* SceneOrSkip(benchmark::State& state) {

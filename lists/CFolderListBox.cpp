@@ -127,22 +127,19 @@ void CFolderListBox::InitGrid() {
 }
 
 bool CFolderListBox::FindRow(KDR_Folder* folder, uint32_t& row) {
-  const uint32_t count = GetRowCount();
-  for (uint32_t r = 0; r < count; ++r) {
-    if (GetRowFolder(r) == folder) {
-      row = r;
-      return true;
-    }
-  }
-  return false;
+  if (m_grid == nullptr || folder == nullptr) return false;
+  // Look-ups mostly follow one another down the rows (a folder's children
+  // placed or taken out in turn): the search starts at the last row found.
+  const int found = xml::GridFindRowUserData(m_grid, xml::Content, folder,
+                                             static_cast<int>(m_lastFoundRow));
+  if (found < 0) return false;
+  row = m_lastFoundRow = static_cast<uint32_t>(found);
+  return true;
 }
 
 KDR_Folder* CFolderListBox::GetRowFolder(uint32_t row) {
-  XmLGridRow rowPtr = XmLGridGetRow(m_grid, xml::Content, row);
-  if (rowPtr == nullptr) return nullptr;
-  XtPointer data = nullptr;
-  XtVaGetValues(m_grid, xml::res::rowPtr, rowPtr, xml::res::rowUserData, &data, nullptr);
-  return static_cast<KDR_Folder*>(data);
+  if (m_grid == nullptr) return nullptr;
+  return static_cast<KDR_Folder*>(xml::GridRowUserData(m_grid, xml::Content, static_cast<int>(row)));
 }
 
 uint32_t CFolderListBox::GetRowCount() {

@@ -131,6 +131,8 @@ class CFolderListBox : public KDR_FolderListBox, public CBroadcaster, public CAg
   bool m_firstLayout = true;
   uint16_t m_levelSpacing = 11;
   GC m_lineGC = nullptr;
+  // Where the last FindRow found its folder (the next one looks there first).
+  uint32_t m_lastFoundRow = 0;
   bool m_button1Down = false;
 };
 

@@ -301,6 +301,11 @@ bool KDR_Folder::HasSelectedDescendant() {
 }
 
 void KDR_Folder::DeleteChildren() {
+  RemoveChildren();
+  NotifyCache(600);
+}
+
+void KDR_Folder::RemoveChildren() {
   // The rows under this folder are one block, from the first child's to
   // the last descendant's: taken out at once rather than each looked up
   // and removed in turn. Children without rows, or a selected row among
@@ -314,7 +319,6 @@ void KDR_Folder::DeleteChildren() {
   } else {
     while (m_firstChild != nullptr) m_firstChild->Delete(true);
   }
-  NotifyCache(600);
 }
 
 void KDR_Folder::UpdateRow() {

@@ -144,6 +144,8 @@ class KDR_Folder : public KDR_FormatedText {
   // NotifyChanges with the tree's data view as sender. Tree kinds without a
   // cache may replace it.
   virtual void NotifyCache(int label);
+  // Deletes the children and their rows, without the cache notice.
+  void RemoveChildren();
 
  private:
   void Unlink();

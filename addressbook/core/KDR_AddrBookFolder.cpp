@@ -123,7 +123,7 @@ bool KDR_AddrBookFolder::OnEntryChange(void* object, uint32_t flags, bool& remov
 }
 
 void KDR_AddrBookFolder::DeleteChildren() {
-  while (GetFirstChild() != nullptr) GetFirstChild()->Delete(true);
+  RemoveChildren();
   if (m_notify) NotifyCache(600);
 }
 
@@ -420,7 +420,7 @@ void KDR_ABGroupFolder::LoadChildren() {
 }
 
 void KDR_ABGroupFolder::DeleteChildren() {
-  while (GetFirstChild() != nullptr) GetFirstChild()->Delete(true);
+  RemoveChildren();
   m_filter.Invalidate();
 }
 

@@ -61,6 +61,12 @@ struct GridModel {
   GridDefaults defaults[2];
   std::vector<XmFontList> fonts;  // copies of every cell font list given
   int selectedCount = 0;
+  // A tree's connecting lines during one paint: for the row last painted
+  // (treeAfterRow, -1 for none), treeAfter[k] is the level of the first row
+  // below it whose level is at most k (k = 1 to its own level), -1 when
+  // there is none. DrawRegion forgets it before it paints.
+  std::vector<int> treeAfter;
+  int treeAfterRow = -1;
   ~GridModel();
 };
 

@@ -282,5 +282,12 @@ void GridSetCells(Widget w, const CellSelector &selector,
 const char *GridCellText(Widget w, unsigned char rowType, int row,
                          int column);
 
+// Cheap read of a row's "rowUserData" (null when the row does not exist).
+XtPointer GridRowUserData(Widget w, unsigned char rowType, int row);
+// The first row of the type, looked for from row `from` on to the last
+// and then from the first, whose "rowUserData" is `data`; -1 when none.
+int GridFindRowUserData(Widget w, unsigned char rowType, XtPointer data,
+                        int from);
+
 }  // namespace xml
 #endif

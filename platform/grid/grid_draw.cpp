@@ -238,6 +238,7 @@ void DrawRegion(Widget w, const XRectangle &clip) {
   XmLGridPart &g = G(w);
   Display *dpy = XtDisplay(w);
   XRectangle area = AreaRect(w), c;
+  M(w).treeAfterRow = -1;
   DrawFrame(w);
   if (!Intersect(clip, area, &c)) return;
   XSetClipMask(dpy, g.gc, None);

@@ -369,6 +369,24 @@ const char *GridCellText(Widget w, unsigned char rowType, int row, int column) {
   return r->cells[column].text.c_str();
 }
 
+XtPointer GridRowUserData(Widget w, unsigned char rowType, int row) {
+  if (!IsGrid(w)) return nullptr;
+  XmLGridRowRec *r = RowAt(w, rowType, row);
+  return r ? r->userData : nullptr;
+}
+
+int GridFindRowUserData(Widget w, unsigned char rowType, XtPointer data, int from) {
+  if (!IsGrid(w) || rowType > xml::Heading) return -1;
+  const std::vector<XmLGridRowRec *> &rows = M(w).rows[rowType];
+  const int count = static_cast<int>(rows.size());
+  if (from < 0 || from >= count) from = 0;
+  for (int r = from; r < count; ++r)
+    if (rows[r]->userData == data) return r;
+  for (int r = 0; r < from; ++r)
+    if (rows[r]->userData == data) return r;
+  return -1;
+}
+
 }  // namespace xml
 
 extern "C" {

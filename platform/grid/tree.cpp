@@ -64,17 +64,37 @@ void TreeDrawColumn0(Widget w, const XmLGridRowRec *row, int rowIndex, const XRe
   int top = cell.y, bottom = cell.y + cell.height - 1;
 
   if (s > 0 && d > 0) {
-    // Which of the levels 1..d continue below this row.
-    std::vector<bool> next(d + 1, false);
-    auto &rows = M(w).rows[xml::Content];
-    int m = d + 1;
-    for (int j = rowIndex + 1; j < static_cast<int>(rows.size()) && m > 1; j++) {
-      int l = rows[j]->level;
-      if (l < m) {
-        for (int k = std::max(l, 1); k <= std::min(m - 1, d); k++) next[k] = (k == l);
-        m = l;
+    // Which of the levels 1..d continue below this row: level k does when
+    // the first row below whose level is at most k has level k.
+    GridModel &model = M(w);
+    auto &rows = model.rows[xml::Content];
+    std::vector<int> &after = model.treeAfter;
+    const int known = model.treeAfterRow == rowIndex - 1 ? static_cast<int>(after.size()) - 1 : -1;
+    if (known >= d - 1 && known >= 0) {
+      // Painted just below the row before it: for the levels above this
+      // row's own the answer is that row's; this row's own level is looked
+      // for from the next row on (mostly the next row itself).
+      after.resize(d + 1);
+      after[d] = -1;
+      for (int j = rowIndex + 1; j < static_cast<int>(rows.size()); j++)
+        if (rows[j]->level <= d) {
+          after[d] = rows[j]->level;
+          break;
+        }
+    } else {
+      after.assign(d + 1, -1);
+      int m = d + 1;
+      for (int j = rowIndex + 1; j < static_cast<int>(rows.size()) && m > 1; j++) {
+        int l = rows[j]->level;
+        if (l < m) {
+          for (int k = std::max(l, 1); k <= std::min(m - 1, d); k++) after[k] = l;
+          m = l;
+        }
       }
     }
+    model.treeAfterRow = rowIndex;
+    std::vector<bool> next(d + 1, false);
+    for (int k = 1; k <= d; k++) next[k] = after[k] == k;
     XSetForeground(dpy, gc, t.connectingLineColor);
     for (int k = 1; k < d; k++)
       if (next[k]) {

@@ -60,6 +60,8 @@ TEST_F(CellsTest, RowUserDataPixmapsAndUserDataRoundTrip) {
   XtVaGetValues(grid_, xml::res::rowPtr, XmLGridGetRow(grid_, xml::Content, 2),
                 xml::res::rowUserData, &got, nullptr);
   EXPECT_EQ(got, &folder);
+  EXPECT_EQ(xml::GridRowUserData(grid_, xml::Content, 2), &folder);
+  EXPECT_EQ(xml::GridRowUserData(grid_, xml::Content, 3), nullptr) << "no such row";
 
   Pixmap real = XCreatePixmap(Dpy(), XtWindow(grid_), 16, 16,
                               DefaultDepthOfScreen(XtScreen(grid_)));
@@ -77,6 +79,30 @@ TEST_F(CellsTest, RowUserDataPixmapsAndUserDataRoundTrip) {
   EXPECT_EQ(pix, xml::NoPixmap);
   EXPECT_EQ(ud, (XtPointer)211);
   XFreePixmap(Dpy(), real);
+}
+
+// The look-up by row user data starts where it is told, goes on past the
+// last row from the first, and answers -1 for data no row holds.
+TEST_F(CellsTest, RowsAreFoundByTheirUserDataFromAnyStart) {
+  Build(5);
+  int a = 0, b = 0, none = 0;
+  XtVaSetValues(grid_, xml::res::row, 1, xml::res::rowUserData, &a, nullptr);
+  XtVaSetValues(grid_, xml::res::row, 3, xml::res::rowUserData, &b, nullptr);
+  const struct {
+    int* data;
+    int from;
+    int row;
+  } cases[] = {
+      {&a, 0, 1}, {&a, 1, 1}, {&a, 2, 1}, {&a, 4, 1}, {&b, 0, 3}, {&b, 4, 3},
+      {&b, -7, 3}, {&b, 99, 3}, {&none, 2, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(xml::GridFindRowUserData(grid_, xml::Content, c.data, c.from), c.row)
+        << "from " << c.from;
+  // Rows inserted above move what is found.
+  XmLGridAddRows(grid_, xml::Content, 0, 2);
+  EXPECT_EQ(xml::GridFindRowUserData(grid_, xml::Content, &b, 3), 5);
+  EXPECT_EQ(xml::GridFindRowUserData(grid_, xml::Heading, &b, 0), -1);
 }
 
 TEST_F(CellsTest, DefaultsApplyByColumnRangeAndRowType) {

@@ -161,3 +161,38 @@ TEST_F(TreeTest, RowsCanBeInsertedAndDeletedFromAnExpandCallback) {
 }
 
 }  // namespace
+
+// The connecting lines of a whole paint: below a row's middle, the line of
+// each of its levels k is drawn exactly when the first row further down
+// whose level is at most k has level k (levels that jump and fall back
+// included).
+TEST_F(TreeTest, ConnectingLinesGoOnWhereTheirLevelContinuesBelow) {
+  NewShell();
+  tree_ = MakeGrid(xmlTreeWidgetClass, 400, 400);
+  const int s = 11;
+  Pixel line = Color("blue");
+  XtVaSetValues(tree_, xml::res::columns, 1, xml::res::levelSpacing, s,
+                xml::res::connectingLineColor, line, xml::res::cellDefaults, True,
+                xml::res::cellBackground, Color("white"), XmNshadowThickness, 0, nullptr);
+  XtVaSetValues(tree_, xml::res::column, 0, xml::res::columnWidth, 300, nullptr);
+  Show();
+  const std::vector<int> levels = {0, 1, 3, 2, 2, 1, 3, 3, 1, 0, 2, 1, 4, 1};
+  for (int level : levels)
+    XmLTreeAddRow(tree_, level, False, False, -1, xml::NoPixmap, xml::NoPixmap, nullptr);
+  XmLGridRedrawAll(tree_);
+  Flush();
+  for (size_t r = 0; r < levels.size(); r++) {
+    const int y = RowY(tree_, static_cast<int>(r)) + 3;
+    ASSERT_GT(y, 3) << "row " << r;
+    for (int k = 1; k <= levels[r]; k++) {
+      bool continues = false;
+      for (size_t j = r + 1; j < levels.size(); j++)
+        if (levels[j] <= k) {
+          continues = levels[j] == k;
+          break;
+        }
+      EXPECT_EQ(PixelAt(tree_, (k - 1) * 2 * s + 13, y) == line, continues)
+          << "row " << r << ", level " << k;
+    }
+  }
+}
