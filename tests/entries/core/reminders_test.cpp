@@ -69,7 +69,13 @@ class ReminderTest : public IntrayTest {
  protected:
   void TearDown() override {
     frame_.reset();
-    time_.reset();
+    // The server clock's offset was taken against the test clock: taken
+    // again against the real one, so that later tests of the process read
+    // today's time.
+    if (time_) {
+      time_.reset();
+      KDR_DateAndTime::SyncWithServerClock();
+    }
     IntrayTest::TearDown();
   }
   // Signed on with the local clock at the server's minute; the requests
