@@ -171,6 +171,14 @@ class AddrBookWindowGui : public ABGuiTest {
     }
     return out;
   }
+  // The window opened on the book and shown, its folders closed.
+  void OpenShown() {
+    InstallAddrBookHooks();
+    window_ = new CAddrBookWindow(bookId_, kMaren);
+    ASSERT_TRUE(window_->IsBuilt());
+    ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+    Settle();
+  }
   // The window opened with its details pane shown and every folder open.
   void OpenWithDetails() {
     InstallAddrBookHooks();
@@ -325,11 +333,7 @@ TEST_F(AddrBookWindowGui, TheAgendaCommandsLeaveTheWindow) {
 // they run: Open All Folders opens every folder, Close All Folders closes
 // them. The bookmark items wait for a selected row.
 TEST_F(AddrBookWindowGui, TheViewMenuHoldsTheBooksOwnItemsOnlyInItsWindow) {
-  InstallAddrBookHooks();
-  window_ = new CAddrBookWindow(bookId_, kMaren);
-  ASSERT_TRUE(window_->IsBuilt());
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
   const struct {
     uint32_t command;
     const char* label;
@@ -492,11 +496,7 @@ TEST_F(AddrBookWindowGui, ASelectedRowEnablesTheSelectionCommands) {
 // shows the entries without folders in their new order. Cancel changes
 // nothing.
 TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
-  InstallAddrBookHooks();
-  window_ = new CAddrBookWindow(bookId_, kMaren);
-  ASSERT_TRUE(window_->IsBuilt());
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
   static CABSettingsDialog* shown = nullptr;
   shown = nullptr;
   CABSettingsDialog::s_onCreated = [](CABSettingsDialog* d) { shown = d; };

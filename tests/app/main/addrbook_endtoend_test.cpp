@@ -506,13 +506,19 @@ TEST_F(AddrBookEndToEnd, TheViewMenuFiltersTheBookAndShowsTheDetailsPane) {
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  // An item of the View menu that opens no window, by its letter; the
+  // menu pictured as `shot` when given.
+  auto viewItem = [&](const char* key, const char* shot) {
+    qvprog::ClickIn(book, 100, 16);  // the title "View"
+    Pause(500);
+    if (shot != nullptr) qv::SaveScreenshot(None, shot);
+    qv::Xdotool({"key", key});
+    Pause(1000);
+  };
   ASSERT_TRUE(NewEntryInDialog("Bo", "Berg")) << qvprog::ReadText(child.output);
   // Close All Folders: "ABC" with the new entry closes, the blank row is
   // below "Other" again.
-  qvprog::ClickIn(book, 100, 16);
-  Pause(500);
-  qv::Xdotool({"key", "a"});
-  Pause(1000);
+  viewItem("a", nullptr);
   ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
 
   unsigned long filter = ViewMenuItem(book, "f", "Address Book Filter", child);
@@ -526,11 +532,7 @@ TEST_F(AddrBookEndToEnd, TheViewMenuFiltersTheBookAndShowsTheDetailsPane) {
   qvprog::TypeKeysIn(filter, {"Return"});
   ASSERT_TRUE(Gone(filter)) << qvprog::ReadText(child.output);
   Pause(1000);
-  qvprog::ClickIn(book, 100, 16);
-  Pause(500);
-  qv::SaveScreenshot(None, "program-ab-view-menu");
-  qv::Xdotool({"key", "p"});  // Open All Folders
-  Pause(1000);
+  viewItem("p", "program-ab-view-menu");  // Open All Folders
   qv::SaveScreenshot(None, "program-ab-view-filtered");
 
   unsigned long settings = ViewMenuItem(book, "u", "Address Book Settings", child);
@@ -541,10 +543,7 @@ TEST_F(AddrBookEndToEnd, TheViewMenuFiltersTheBookAndShowsTheDetailsPane) {
   ASSERT_TRUE(Gone(settings)) << qvprog::ReadText(child.output);
   Pause(500);
 
-  qvprog::ClickIn(book, 100, 16);
-  Pause(500);
-  qv::Xdotool({"key", "d"});  // Details
-  Pause(1000);
+  viewItem("d", nullptr);  // Details
   // "Quill, Ada" at once below "PQR": with Berg left in "ABC" the row of
   // "PQR" itself would be here, and the pane would show no entry.
   ClickAt(102, 214);
