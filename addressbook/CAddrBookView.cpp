@@ -300,6 +300,27 @@ void CAddrBookListBox::BookmarkSelection(bool on) {
   });
 }
 
+bool CAddrBookListBox::CanAddBookmark() { return AnySelectedCanDo(KDR_ACTION_BOOKMARK); }
+
+bool CAddrBookListBox::CanRemoveBookmark() { return AnySelectedCanDo(KDR_ACTION_UNBOOKMARK); }
+
+bool CAddrBookListBox::AnySelectedCanDo(uint32_t action) {
+  bool can = false;
+  m_view->Guarded(kModule, 210, [&] {
+    uint32_t count = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+    for (uint32_t i = 0; i < count && selected && !can; ++i)
+      can = selected[i]->CanDoAction(action);
+  });
+  return can;
+}
+
+bool CAddrBookListBox::CanGoToNextBookmark() {
+  int count = 0;
+  std::unique_ptr<int[]> rows(GetSelectedRows(count));
+  return count == 1;
+}
+
 void CAddrBookListBox::GoToNextBookmark() {
   int selectedCount = 0;
   std::unique_ptr<int[]> rows(GetSelectedRows(selectedCount));

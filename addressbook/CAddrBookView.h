@@ -71,6 +71,12 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList, public C
   bool CanCopy() override;
   void CopySelection() override;
   void BookmarkSelection(bool on);
+  // The bookmark pair: some selected row takes the bookmark (or gives it
+  // up); a group folder for its entries, in a writable book only.
+  bool CanAddBookmark() override;
+  bool CanRemoveBookmark() override;
+  // Exactly one row selected.
+  bool CanGoToNextBookmark() override;
   // Selects the next shown entry row with a bookmark after the selected
   // row, from the top after the last; nothing with several rows selected.
   void GoToNextBookmark();
@@ -108,6 +114,7 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList, public C
   // The entries the selected rows stand for: 1 an entry row, a group
   // folder its entries.
   uint32_t CountSelectedEntries();
+  bool AnySelectedCanDo(uint32_t action);
 
   CAddrBookView* m_view;
   bool m_dropSite = false;

@@ -66,6 +66,7 @@ CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t
                        CMD_INCREASESPACING, CMD_DECREASESPACING, CMD_TIMECOMPRESS,
                        CMD_TIMEEXPAND, CMD_COLORS, CMD_CHANGEGROUP, CMD_REFRESH})
       ShowCommandInWindow(this, c, false, 3);
+    TidyMenuSeparators(this, GetMenuBar());
     for (uint32_t c : {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE})
       SetCommandSensitiveInWindow(this, c, false);
     CWindow::InstallTranslations(GetMainForm(), nullptr);

@@ -176,9 +176,18 @@ void CWindow::InitCommandStates() {
   ShowIn(this, CMD_TOGGLENAVIGATIONTOOLBAR, GetAgendaWindow() != nullptr,
        kTargetAll);
   ShowIn(this, CMD_RESCHEDULESELECTION, !addrBook && !eventWindow, kTargetAll);
+  // The address book's own commands: its entries, settings, filter,
+  // folders, details pane and bookmarks.
+  static const uint32_t kAddrBookOnly[] = {
+      CMD_NEWADDRESSBOOKENTRY, CMD_ABBOOKMARKENTRY, CMD_ABUNBOOKMARKENTRY,
+      CMD_ABCOLUMNS, CMD_ABSORT, CMD_ABFOLDERS, CMD_SETFILTER,
+      CMD_REMOVEFILTER, CMD_ABOPENALLFOLDERS, CMD_ABCLOSEALLFOLDERS,
+      CMD_ABTOGGLEDETAILS, CMD_ABGOTONEXTBOOKMARK};
+  for (uint32_t c : kAddrBookOnly) ShowIn(this, c, addrBook, kTargetAll);
+  // A new window has no current object: nothing to bookmark yet.
   for (uint32_t c :
-       {CMD_NEWADDRESSBOOKENTRY, CMD_ABBOOKMARKENTRY, CMD_ABUNBOOKMARKENTRY})
-    ShowIn(this, c, addrBook, kTargetAll);
+       {CMD_ABBOOKMARKENTRY, CMD_ABUNBOOKMARKENTRY, CMD_ABGOTONEXTBOOKMARK})
+    Sensitive(this, c, false);
   static const uint32_t kTaskOnly[] = {
       CMD_SHOWACTIVETASKS, CMD_SHOWALLTASKS, CMD_SHOWCOMPLETETASKS,
       CMD_SHOWINCOMPLETETASKS, CMD_SORTBYCOMPLETIONLEVEL, CMD_SORTBYDESCRIPTION,

@@ -6,10 +6,15 @@
 #include "tests/addressbook/ab_gui_fixture.h"
 #include "tests/addressbook/ab_gui_support.h"
 
+#include <X11/IntrinsicP.h>
+#include <X11/keysym.h>
 #include <Xm/ScreenP.h>
+#include <Xm/Separator.h>
+#include <Xm/SeparatoG.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -48,6 +53,8 @@
 #include "ui/CPopupOwner.h"
 #include "ui/CToolbar.h"
 #include "ui/CommandState.h"
+#include "views/motif/CAgendaWindow.h"
+#include "prefs/KDR_CalPrefsDlog.h"
 
 namespace {
 
@@ -163,6 +170,14 @@ class AddrBookWindowGui : public ABGuiTest {
       }
     }
     return out;
+  }
+  // The window opened on the book and shown, its folders closed.
+  void OpenShown() {
+    InstallAddrBookHooks();
+    window_ = new CAddrBookWindow(bookId_, kMaren);
+    ASSERT_TRUE(window_->IsBuilt());
+    ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+    Settle();
   }
   // The window opened with its details pane shown and every folder open.
   void OpenWithDetails() {
@@ -312,6 +327,136 @@ TEST_F(AddrBookWindowGui, TheAgendaCommandsLeaveTheWindow) {
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-commands");
 }
 
+// The View menu's items of the address book: shown here with their labels
+// and letters (no letter twice among the shown items, no separator first
+// or beside another), hidden in an agenda window. Chosen with the pointer
+// they run: Open All Folders opens every folder, Close All Folders closes
+// them. The bookmark items wait for a selected row.
+TEST_F(AddrBookWindowGui, TheViewMenuHoldsTheBooksOwnItemsOnlyInItsWindow) {
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  const struct {
+    uint32_t command;
+    const char* label;
+    char letter;
+  } items[] = {
+      {CMD_ABCOLUMNS, "Columns...", 'u'},
+      {CMD_ABSORT, "Sorting...", 'o'},
+      {CMD_ABFOLDERS, "Folders...", 'l'},
+      {CMD_SETFILTER, "Filter...", 'F'},
+      {CMD_REMOVEFILTER, "Remove Filter", 'v'},
+      {CMD_ABOPENALLFOLDERS, "Open All Folders", 'p'},
+      {CMD_ABCLOSEALLFOLDERS, "Close All Folders", 'A'},
+      {CMD_ABTOGGLEDETAILS, "Details", 'D'},
+      {CMD_ABBOOKMARKENTRY, "Add Bookmark", 'B'},
+      {CMD_ABUNBOOKMARKENTRY, "Remove Bookmark", 'k'},
+      {CMD_ABGOTONEXTBOOKMARK, "Go To Next Bookmark", 'G'},
+  };
+  CMenuObject* menus = window_->GetMenuObject();
+  Widget view = menus->FindPulldown("View");
+  ASSERT_NE(view, nullptr);
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.label);
+    Widget w = menus->GetWidgetForCommand(item.command);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(XtParent(w), view);
+    EXPECT_TRUE(XtIsManaged(w));
+    EXPECT_EQ(qv::LabelText(w), item.label);
+    KeySym letter = NoSymbol;
+    XtVaGetValues(w, XmNmnemonic, &letter, nullptr);
+    EXPECT_EQ(letter, static_cast<KeySym>(item.letter));
+  }
+  for (uint32_t c : {CMD_ABBOOKMARKENTRY, CMD_ABUNBOOKMARKENTRY, CMD_ABGOTONEXTBOOKMARK})
+    EXPECT_FALSE(XtIsSensitive(menus->GetWidgetForCommand(c))) << c;
+  EXPECT_TRUE(XtIsSensitive(menus->GetWidgetForCommand(CMD_ABOPENALLFOLDERS)));
+  // The shown items of the View menu, in order: no letter twice, and the
+  // separators between groups only.
+  std::vector<std::string> shown;
+  std::string letters;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(view);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i) {
+    Widget child = c->composite.children[i];
+    if (!XtIsManaged(child)) continue;
+    const bool separator = XmIsSeparator(child) || XmIsSeparatorGadget(child);
+    if (separator) {
+      EXPECT_FALSE(shown.empty() || shown.back() == "--") << i;
+      shown.push_back("--");
+      continue;
+    }
+    shown.push_back(XtName(child));
+    KeySym m = NoSymbol;
+    XtVaGetValues(child, XmNmnemonic, &m, nullptr);
+    if (m == NoSymbol || m == XK_VoidSymbol) continue;
+    const char lower = static_cast<char>(std::tolower(static_cast<int>(m)));
+    EXPECT_EQ(letters.find(lower), std::string::npos) << XtName(child) << " '" << lower << "'";
+    letters += lower;
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "cmd_toggleMainToolbar", "cmd_toggleStatusbar", "--", "cmd_abColumns",
+                       "cmd_abSort", "cmd_abFolders", "cmd_setFilter", "cmd_removeFilter", "--",
+                       "cmd_abOpenAllFolders", "cmd_abCloseAllFolders", "cmd_abToggleDetails",
+                       "--", "cmd_abBookmarkEntry", "cmd_abUnbookmarkEntry",
+                       "cmd_abGotoNextBookmark", "--", "cmd_refresh"}));
+
+  // Open All Folders and Close All Folders with the pointer.
+  auto post = [&] {
+    Widget cascade = nullptr;
+    CompositeWidget bar = reinterpret_cast<CompositeWidget>(window_->GetMenuBar());
+    for (Cardinal i = 0; i < bar->composite.num_children; ++i)
+      if (std::strcmp(XtName(bar->composite.children[i]), "View") == 0)
+        cascade = bar->composite.children[i];
+    return cascade != nullptr && qv::ClickAt(cascade, 10, 8) &&
+           qv::WaitUntil([&] { return Viewable(view); });
+  };
+  auto choose = [&](uint32_t command) {
+    return post() && qv::ClickAt(menus->GetWidgetForCommand(command), 20, 8);
+  };
+  const size_t closed = Rows().size();
+  ASSERT_TRUE(choose(CMD_ABOPENALLFOLDERS));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return Rows().size() == closed + 4;
+  })) << Rows().size();
+  Settle();
+  ASSERT_TRUE(choose(CMD_ABCLOSEALLFOLDERS));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return Rows().size() == closed;
+  })) << Rows().size();
+  Settle();
+  ASSERT_TRUE(post());
+  Settle();
+  qv::SaveScreenshot(None, "abwindow-view-menu");
+  ASSERT_TRUE(qv::ClickAt(menus->GetWidgetForCommand(CMD_ABOPENALLFOLDERS), 20, 8));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return Rows().size() == closed + 4;
+  }));
+  Settle();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Adams"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return XtIsSensitive(menus->GetWidgetForCommand(CMD_ABBOOKMARKENTRY));
+  }));
+  EXPECT_TRUE(XtIsSensitive(menus->GetWidgetForCommand(CMD_ABGOTONEXTBOOKMARK)));
+
+  // An agenda window beside it has the items, hidden.
+  KDR_CalPrefsDlog::LoadGenPrefs(db_);
+  WindowRect rect;
+  rect.width = 900;
+  rect.height = 700;
+  std::unique_ptr<CAgendaWindow> agenda(
+      new CAgendaWindow("CAgendaWindow", KDR_VIEW_DAY, kMaren, 1, 0, true, rect, -1, -1, nullptr));
+  ASSERT_TRUE(qv::ShowAndWait(agenda->GetShell()));
+  Settle();
+  for (const auto& item : items) {
+    Widget w = agenda->GetMenuObject()->GetWidgetForCommand(item.command);
+    ASSERT_NE(w, nullptr) << item.label;
+    EXPECT_FALSE(XtIsManaged(w)) << item.label;
+  }
+  // Still shown in the book's window.
+  EXPECT_TRUE(XtIsManaged(menus->GetWidgetForCommand(CMD_SETFILTER)));
+}
+
 // A row selected with the pointer makes the list the window's current
 // object: the File and Edit menus' selection commands become usable for
 // it; a click on the blank row (nothing to print or duplicate) takes
@@ -351,11 +496,7 @@ TEST_F(AddrBookWindowGui, ASelectedRowEnablesTheSelectionCommands) {
 // shows the entries without folders in their new order. Cancel changes
 // nothing.
 TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
-  InstallAddrBookHooks();
-  window_ = new CAddrBookWindow(bookId_, kMaren);
-  ASSERT_TRUE(window_->IsBuilt());
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
   static CABSettingsDialog* shown = nullptr;
   shown = nullptr;
   CABSettingsDialog::s_onCreated = [](CABSettingsDialog* d) { shown = d; };

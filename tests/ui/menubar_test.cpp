@@ -97,6 +97,11 @@ TEST_F(WindowTest, WindowMenuTableAsBuilt) {
         "cmd_showCompleteTasks", "cmd_showActiveTasks", "--",
         "cmd_sortByDescription", "cmd_sortByDueDate", "cmd_sortByStartDate",
         "cmd_sortByPriority", "cmd_sortByCompletionLevel", "--",
+        "cmd_abColumns", "cmd_abSort", "cmd_abFolders", "cmd_setFilter",
+        "cmd_removeFilter", "--", "cmd_abOpenAllFolders",
+        "cmd_abCloseAllFolders", "cmd_abToggleDetails", "--",
+        "cmd_abBookmarkEntry", "cmd_abUnbookmarkEntry",
+        "cmd_abGotoNextBookmark", "--",
         "cmd_increaseSpacing", "cmd_decreaseSpacing", "--", "cmd_refresh"}},
       {"Options",
        {"cmd_whereIs", "--", "cmd_userInfo", "cmd_changePassword",
@@ -143,11 +148,14 @@ TEST_F(WindowTest, WindowMenuTableAsBuilt) {
   EXPECT_STREQ(XtName(Item(w, CMD_HIDESTATUSBAR)), "cmd_toggleStatusbar");
   EXPECT_EQ(Item(w, CMD_TODAY), nullptr);
   // Every created item counts; the index holds every command item.
-  EXPECT_EQ(menu->GetItemCount(), 102u);
-  EXPECT_EQ(menu->GetCommandWidgetCount(), 78u);
-  // LAUNCHMAIL and ABTOGGLEDETAILS are hidden by the window, but the table
-  // has no items for them.
+  EXPECT_EQ(menu->GetItemCount(), 116u);
+  EXPECT_EQ(menu->GetCommandWidgetCount(), 89u);
+  // LAUNCHMAIL is hidden by the window, but the table has no item for it;
+  // ABTOGGLEDETAILS has one, which only an address-book window shows.
   EXPECT_EQ(Item(w, CMD_LAUNCHMAIL), nullptr);
+  ASSERT_NE(Item(w, CMD_ABTOGGLEDETAILS), nullptr);
+  EXPECT_STREQ(XtName(Item(w, CMD_ABTOGGLEDETAILS)), "cmd_abToggleDetails");
+  EXPECT_FALSE(XtIsManaged(Item(w, CMD_ABTOGGLEDETAILS)));
 }
 
 TEST_F(WindowTest, PulldownDrivenByThePointerRunsTheCommand) {

@@ -117,6 +117,14 @@ TEST_F(PopupTest, FirstStatesByWindowKind) {
       {CMD_RESCHEDULESELECTION, 1, 0, 1, 0, 1, 3},
       {CMD_ABBOOKMARKENTRY, 0, 0, 0, 1, 0, 3},
       {CMD_NEWADDRESSBOOKENTRY, 0, 0, 0, 1, 0, 3},
+      // The address book's settings, filter, folders and details: the menu
+      // bar hides the details item first in every window.
+      {CMD_ABCOLUMNS, 0, 0, 0, 1, 0, 3},
+      {CMD_SETFILTER, 0, 0, 0, 1, 0, 3},
+      {CMD_REMOVEFILTER, 0, 0, 0, 1, 0, 3},
+      {CMD_ABCLOSEALLFOLDERS, 0, 0, 0, 1, 0, 3},
+      {CMD_ABTOGGLEDETAILS, 0, 0, 0, 1, 0, 3},
+      {CMD_ABGOTONEXTBOOKMARK, 0, 0, 0, 1, 0, 3},
       {CMD_SORTBYDUEDATE, 0, 0, 0, 0, 1, 3},
       // Hidden in the event window first, then shown again with every
       // window that is no in-tray.
@@ -175,6 +183,11 @@ TEST_F(PopupTest, FirstStatesByWindowKind) {
         << GetCommandName(s.command).GetBuffer();
   }
   EXPECT_FALSE(rec.Of(event, CMD_NEWTASK).sensitiveSet);
+  // No current object yet: nothing to bookmark or go to.
+  for (uint32_t c : {CMD_ABBOOKMARKENTRY, CMD_ABUNBOOKMARKENTRY, CMD_ABGOTONEXTBOOKMARK}) {
+    EXPECT_TRUE(rec.Of(book, c).sensitiveSet) << GetCommandName(c).GetBuffer();
+    EXPECT_FALSE(rec.Of(book, c).sensitive) << GetCommandName(c).GetBuffer();
+  }
 
   struct Labels {
     uint32_t command;

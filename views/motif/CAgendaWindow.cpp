@@ -137,6 +137,8 @@ CAgendaWindow::CAgendaWindow(const char* name, uint32_t viewKind, const VELAPI_x
   if (rect.width != 0 || rect.height != 0 || iconic) SetInitialGeometry(iconic, rect);
   Windows().push_back(this);
   create(m_parent);
+  // The task and address-book items leave separators side by side.
+  TidyMenuSeparators(this, GetMenuBar());
   XtAddEventHandler(m_shell, StructureNotifyMask, False, OnShellMapped, this);
   BuildContents();
   // The global key bindings on every widget of the window; each frame

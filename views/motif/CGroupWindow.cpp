@@ -46,6 +46,8 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
   SetAccessMode(ownerKind == 2 ? 2 : 1);
   if (rect.width != 0 || rect.height != 0 || iconic) SetInitialGeometry(iconic, rect);
   create(m_parent);
+  // The task and address-book items leave separators side by side.
+  TidyMenuSeparators(this, GetMenuBar());
   if (colors == nullptr && CApplicationBase::GetApplication() != nullptr)
     colors = CApplicationBase::GetApplication()->GetColorTable();
   BK_DATE today{};

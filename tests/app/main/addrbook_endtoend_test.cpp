@@ -493,3 +493,85 @@ TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
 }
 
 }  // namespace
+
+// The window's own commands from its View menu, chosen by their letters:
+// Filter... opens the filter dialog, a last name's beginning typed and
+// Return leave only the matching entry, which Open All Folders shows in
+// "PQR" at once below the emptied "ABC"; Columns... opens the settings
+// dialog, Escape closes it; Details shows the pane, a first name typed
+// into it for the selected entry is written once another row is selected,
+// and the store holds it after the program's exit.
+TEST_F(AddrBookEndToEnd, TheViewMenuFiltersTheBookAndShowsTheDetailsPane) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  // An item of the View menu that opens no window, by its letter; the
+  // menu pictured as `shot` when given.
+  auto viewItem = [&](const char* key, const char* shot) {
+    qvprog::ClickIn(book, 100, 16);  // the title "View"
+    Pause(500);
+    if (shot != nullptr) qv::SaveScreenshot(None, shot);
+    qv::Xdotool({"key", key});
+    Pause(1000);
+  };
+  ASSERT_TRUE(NewEntryInDialog("Bo", "Berg")) << qvprog::ReadText(child.output);
+  // Close All Folders: "ABC" with the new entry closes, the blank row is
+  // below "Other" again.
+  viewItem("a", nullptr);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
+
+  unsigned long filter = ViewMenuItem(book, "f", "Address Book Filter", child);
+  ASSERT_NE(filter, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-view-filter");
+  qvprog::TypeKeysIn(filter, {});
+  qv::Xdotool({"type", "--delay", "30", "Qu"});
+  Pause(300);
+  qv::SaveScreenshot(None, "program-ab-view-filter-typed");
+  qvprog::TypeKeysIn(filter, {"Return"});
+  ASSERT_TRUE(Gone(filter)) << qvprog::ReadText(child.output);
+  Pause(1000);
+  viewItem("p", "program-ab-view-menu");  // Open All Folders
+  qv::SaveScreenshot(None, "program-ab-view-filtered");
+
+  unsigned long settings = ViewMenuItem(book, "u", "Address Book Settings", child);
+  ASSERT_NE(settings, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-view-columns");
+  qvprog::TypeKeysIn(settings, {"Escape"});
+  ASSERT_TRUE(Gone(settings)) << qvprog::ReadText(child.output);
+  Pause(500);
+
+  viewItem("d", nullptr);  // Details
+  // "Quill, Ada" at once below "PQR": with Berg left in "ABC" the row of
+  // "PQR" itself would be here, and the pane would show no entry.
+  ClickAt(102, 214);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-view-details");
+  TypeAt(700, 481, "Kaistrasse 5");  // the business address's street
+  ClickAt(60, 196);                   // the folder "PQR"
+  Pause(1000);
+  qv::SaveScreenshot(None, "program-ab-view-details-written");
+  // Written at the change of row, before the exit writes what is left.
+  EXPECT_TRUE(qv::WaitUntil(
+      [&] {
+        for (const VELAPI_AddressBookEntry& e : StoredEntries("Harbour contacts"))
+          if (std::strcmp(e.business.street, "Kaistrasse 5") == 0) return true;
+        return false;
+      },
+      10000));
+
+  ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
+  ASSERT_EQ(entries.size(), 2u);
+  std::sort(entries.begin(), entries.end(),
+            [](const VELAPI_AddressBookEntry& a, const VELAPI_AddressBookEntry& b) {
+              return std::strcmp(a.last_name, b.last_name) < 0;
+            });
+  EXPECT_STREQ(entries[0].last_name, "Berg");
+  EXPECT_STREQ(entries[0].business.street, "");
+  EXPECT_STREQ(entries[1].last_name, "Quill");
+  EXPECT_STREQ(entries[1].first_name, "Ada");
+  EXPECT_STREQ(entries[1].business.street, "Kaistrasse 5");
+}

@@ -46,8 +46,19 @@ class AddrBookProgram : public ProgramWithServer {
   // asked again (three tries of 10 s). The window, or 0.
   static unsigned long WindowMenuItem(unsigned long window, const char* key,
                                       const std::string& title, const qvprog::Child& child) {
+    return MenuItem(window, 212, key, title, child);  // the title "Window"
+  }
+  // The same from the View menu of an address-book window.
+  static unsigned long ViewMenuItem(unsigned long window, const char* key,
+                                    const std::string& title, const qvprog::Child& child) {
+    return MenuItem(window, 100, key, title, child);  // the title "View"
+  }
+  // The item with the mnemonic `key` of the menu whose title is at
+  // (`titleX`, 16) of `window`, as above.
+  static unsigned long MenuItem(unsigned long window, int titleX, const char* key,
+                                const std::string& title, const qvprog::Child& child) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      qvprog::ClickIn(window, 212, 16);  // the title "Window"
+      qvprog::ClickIn(window, titleX, 16);
       Pause(500);
       qv::Xdotool({"key", key});
       unsigned long found = qvprog::WaitForWindowNamed(title, child, 10000);

@@ -201,6 +201,20 @@ class MenusTest : public AgendaWindowFixture {
     qv::SaveScreenshot(None, shot + "-" + path);
     std::map<char, std::string> mnemonics;
     std::vector<Widget> cascades;
+    // The items other windows' commands leave hidden leave no separator
+    // first or beside another.
+    bool afterItem = false;
+    std::string previous = "(none)";
+    for (Widget item : Children(pulldown)) {
+      if (!XtIsManaged(item)) continue;
+      if (IsSeparator(item)) {
+        EXPECT_TRUE(afterItem) << "a separator first or after another, after " << previous;
+        afterItem = false;
+      } else {
+        afterItem = true;
+        previous = XtName(item);
+      }
+    }
     for (Widget item : Children(pulldown)) {
       if (IsSeparator(item) || item->core.being_destroyed) continue;
       const std::string name = XtName(item);
