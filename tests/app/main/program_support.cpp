@@ -48,8 +48,11 @@ Child Start(const std::vector<std::string>& args, const std::string& home,
       close(fd);
     }
     setenv("HOME", home.c_str(), 1);
-    // Leaks of the toolkit at exit are not this program's reports.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // Leaks of the toolkit at exit are not this program's reports, nor the
+    // bytes past a short quark name that ASan's strict memcmp check
+    // counts though the resource manager's memcmp stops before them (the
+    // test programs' own options say the same).
+    setenv("ASAN_OPTIONS", "detect_leaks=0:strict_memcmp=0", 1);
     std::vector<char*> argv;
     std::string program = PROGRAM_PATH;
     argv.push_back(&program[0]);
