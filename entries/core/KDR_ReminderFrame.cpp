@@ -280,7 +280,8 @@ void KDR_ReminderFrame::TakeOverSnoozedAlarms(std::vector<KDR_Alarm>& previous) 
 
 uint32_t KDR_ReminderFrame::RebuildAlarms(BK_LIST events, BK_LIST tasks, uint32_t& unsnoozed) {
   unsnoozed = 0;
-  std::vector<KDR_Alarm> previous;
+  std::vector<KDR_Alarm>& previous = m_previousAlarms;
+  previous.clear();
   if (m_hasList && !m_alarms.empty()) {
     previous.swap(m_alarms);
     DestroyAlarmList();

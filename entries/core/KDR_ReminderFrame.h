@@ -109,6 +109,9 @@ class KDR_ReminderFrame : public KDR_DataFrame {
   void TakeOverEachSnoozed(std::vector<KDR_Alarm>& previous);
 
   std::vector<KDR_Alarm> m_alarms;
+  // The list before the last rebuild, kept so that every minute's rebuild
+  // reuses the storage of the one before instead of allocating anew.
+  std::vector<KDR_Alarm> m_previousAlarms;
   bool m_hasList = false;
   uint16_t m_tickCounter = 0;
   uint32_t m_snoozeCountdown = 0;
