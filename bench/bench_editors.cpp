@@ -26,6 +26,7 @@
 #include <vector>
 #include <string>
 
+#include "bench/bench_app.h"
 #include "bench/bench_session.h"
 
 #include "app/CApplication.h"
@@ -211,22 +212,7 @@ BENCHMARK(BM_EditorTimeChangeOf60Dates)->Unit(benchmark::kMillisecond)->Iteratio
 
 constexpr int kWindowPeople = 30;
 
-CApplication* Application() {
-  static CApplication* application;
-  if (application == nullptr) {
-    static XtAppContext context;
-    static int argc = 1;
-    static char name[] = "bench_editors";
-    static char* argv[] = {name, nullptr};
-    Widget top = XtOpenApplication(&context, "QuorvaneCalendar", nullptr, 0, &argc, argv,
-                                   nullptr, applicationShellWidgetClass, nullptr, 0);
-    XtVaSetValues(top, XmNmappedWhenManaged, False, nullptr);
-    XtRealizeWidget(top);
-    application = new CApplication(top, context, argc, argv);
-    CWindow::RegisterActions(context);
-  }
-  return application;
-}
+CApplication* Application() { return BenchApplication("bench_editors"); }
 
 // Runs the toolkit until the shell's window is viewable (10 s at most).
 bool WaitMapped(Widget shell) {

@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_app.h"
 #include "bench/bench_session.h"
 #include "tests/lists/folder_support.h"
 
@@ -537,16 +538,7 @@ CApplication* Application() {
     Display* probe = XOpenDisplay(nullptr);
     if (probe == nullptr) return nullptr;
     XCloseDisplay(probe);
-    static XtAppContext context;
-    static int argc = 1;
-    static char name[] = "bench_intray";
-    static char* argv[] = {name, nullptr};
-    Widget top = XtOpenApplication(&context, "QuorvaneCalendar", nullptr, 0, &argc, argv,
-                                   nullptr, applicationShellWidgetClass, nullptr, 0);
-    XtVaSetValues(top, XmNmappedWhenManaged, False, nullptr);
-    XtRealizeWidget(top);
-    application = new CApplication(top, context, argc, argv);
-    CWindow::RegisterActions(context);
+    application = BenchApplication("bench_intray");
   }
   return application;
 }

@@ -1,0 +1,35 @@
+// The program's application object over an unmapped application shell, for
+// the benchmarks that open the program's own windows.
+#ifndef QV_BENCH_BENCH_APP_H
+#define QV_BENCH_BENCH_APP_H
+
+#include <X11/Intrinsic.h>
+#include <X11/Shell.h>
+#include <Xm/Xm.h>
+
+#include <cstdio>
+
+#include "app/CApplication.h"
+#include "ui/CWindow.h"
+
+// Made once per process under the program name `name`; the shell is
+// realized but never mapped, and the windows' actions are registered.
+inline CApplication* BenchApplication(const char* name) {
+  static CApplication* application;
+  if (application == nullptr) {
+    static XtAppContext context;
+    static int argc = 1;
+    static char program[64];
+    static char* argv[] = {program, nullptr};
+    snprintf(program, sizeof program, "%s", name);
+    Widget top = XtOpenApplication(&context, "QuorvaneCalendar", nullptr, 0, &argc, argv,
+                                   nullptr, applicationShellWidgetClass, nullptr, 0);
+    XtVaSetValues(top, XmNmappedWhenManaged, False, nullptr);
+    XtRealizeWidget(top);
+    application = new CApplication(top, context, argc, argv);
+    CWindow::RegisterActions(context);
+  }
+  return application;
+}
+
+#endif
