@@ -80,16 +80,15 @@ class ABFilterShareTest : public ABCoreTest {
     ASSERT_EQ(::ABEntryCreate(db_->GetABSession(), 0, &bare, nullptr, &id), 0u);
   }
   void TearDown() override {
-    delete root_;
-    root_ = nullptr;
+    // The rows go before their view, frame and session.
+    root_.reset();
     view_.reset();
     frame_.reset();
     ABCoreTest::TearDown();
   }
 
   void Build(const Case& c, bool folders) {
-    delete root_;
-    root_ = nullptr;
+    root_.reset();
     view_.reset();
     frame_.reset(new KDR_AddrBookFrame(db_.get(), kOwner, 1, book_));
     frame_->GetPrefs().Columns[0] = 2;
@@ -108,7 +107,7 @@ class ABFilterShareTest : public ABCoreTest {
       }
     }
     view_.reset(new TestView(frame_.get()));
-    root_ = new KDR_AddrBookFolder(db_.get(), view_.get(), &list_);
+    root_.reset(new KDR_AddrBookFolder(db_.get(), view_.get(), &list_));
     KDR_AddrBookGrouping& grouping = frame_->GetGrouping();
     for (uint32_t i = 0; folders && i < grouping.GetGroupCount(); ++i) {
       KDR_ABGroupDef def;
@@ -160,7 +159,7 @@ class ABFilterShareTest : public ABCoreTest {
   VecFolderList list_;
   std::unique_ptr<KDR_AddrBookFrame> frame_;
   std::unique_ptr<TestView> view_;
-  KDR_AddrBookFolder* root_ = nullptr;
+  std::unique_ptr<KDR_AddrBookFolder> root_;
 };
 
 const Case kCases[] = {
