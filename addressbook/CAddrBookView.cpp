@@ -748,8 +748,13 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
 
 void CAddrBookView::OpenAllFolders() {
   if (m_root == nullptr) return;
+  // With every folder closed the folders share one selection of the
+  // filter's entries; an open folder's entries are not read again.
+  bool anyOpen = false;
+  for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+    anyOpen = anyOpen || c->IsExpanded();
   KDR_ABFilterShare share(m_frame->GetFilter(), m_frame->GetAddressBookId());
-  SharingFilter sharing(this, &share);
+  SharingFilter sharing(this, anyOpen ? nullptr : &share);
   m_list.Freeze();
   for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
     if (c->IsExpandable() && !c->IsExpanded()) Guarded(kModule, 50, [&] { c->Expand(); });
