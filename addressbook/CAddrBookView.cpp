@@ -15,6 +15,7 @@
 #include "addressbook/CAddBookEntryDlg.h"
 #include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/core/KDR_ABCardTransfer.h"
+#include "addressbook/core/KDR_ABFilterShare.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "app/CApplication.h"
 #include "data/KDR_ABSubRec.h"
@@ -653,6 +654,21 @@ bool CAddrBookView::Guarded(const char* what, int label, const std::function<voi
 
 int CAddrBookView::s_makingRows = 0;
 
+namespace {
+
+// The folders opened in one go take their shares of the filter's entries.
+struct SharingFilter {
+  KDR_AddrBookView* view;
+  SharingFilter(KDR_AddrBookView* v, KDR_ABFilterShare* share) : view(v) {
+    view->SetFilterShare(share);
+  }
+  ~SharingFilter() { view->SetFilterShare(nullptr); }
+  SharingFilter(const SharingFilter&) = delete;
+  SharingFilter& operator=(const SharingFilter&) = delete;
+};
+
+}  // namespace
+
 void CAddrBookView::BuildTree() {
   // What the pane holds is written before its row goes; the rows' going
   // and coming leave the pane alone.
@@ -693,29 +709,15 @@ void CAddrBookView::BuildTree() {
     auto* group = new KDR_ABGroupFolder(m_frame->GetDatabase(), this, &m_list, def);
     m_root->AppendChild(group);
   }
+  // The window's filter's entries are selected once, for the letter
+  // folders opened below (or the letter groups) to share.
+  auto share = std::make_unique<KDR_ABFilterShare>(m_frame->GetFilter(),
+                                                   m_frame->GetAddressBookId());
+  auto sharing = std::make_unique<SharingFilter>(this, share.get());
   // Without folders the root holds the book's entries that pass the
   // window's filter; every entry falls in one letter group.
-  if (m_frame->GetUseFolders() == 0) {
-    Guarded(kModule, 45, [&] {
-      KDR_AddrBookFilter& frameFilter = m_frame->GetFilter();
-      for (uint32_t i = 0; i < grouping.GetGroupCount(); ++i) {
-        KDR_ABGroupDef def;
-        grouping.GetGroup(i, def);
-        KDR_AddrBookFilter filter(def.GetFilter());
-        filter.SetAddressBookId(m_frame->GetAddressBookId());
-        KDR_ABEntryMap* entries = nullptr;
-        if (frameFilter.IsEmpty())
-          filter.GetEntries(&entries);
-        else
-          filter.GetEntries(frameFilter, &entries);
-        if (entries == nullptr) continue;
-        VELAPI_xFHId id;
-        KDR_ABSubRec* entry = nullptr;
-        for (bool more = entries->IterStart(id, entry); more; more = entries->IterContinue(id, entry))
-          m_root->AppendEntryFolder(entry);
-      }
-    });
-  }
+  if (m_frame->GetUseFolders() == 0)
+    Guarded(kModule, 45, [&] { m_root->LoadBookEntries(grouping, share.get()); });
   if (m_frame->IsWritable())
     m_root->AppendChild(new KDR_ABBlankFolder(m_frame->GetDatabase(), this, &m_list));
   m_root->SetSorted(true);
@@ -725,6 +727,8 @@ void CAddrBookView::BuildTree() {
     if (open.count(static_cast<KDR_ABGroupFolder*>(c)->GetLabel().GetBuffer()) == 0) continue;
     if (!Guarded(kModule, 40, [&] { c->Expand(); }) && c->IsExpanded()) c->Collapse();
   }
+  sharing.reset();
+  share.reset();
   m_list.Thaw();
   holding.reset();
   // The pane's entry: its row selected again and the entry read again
@@ -765,6 +769,13 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
 
 void CAddrBookView::OpenAllFolders() {
   if (m_root == nullptr) return;
+  // With every folder closed the folders share one selection of the
+  // filter's entries; an open folder's entries are not read again.
+  bool anyOpen = false;
+  for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+    anyOpen = anyOpen || c->IsExpanded();
+  KDR_ABFilterShare share(m_frame->GetFilter(), m_frame->GetAddressBookId());
+  SharingFilter sharing(this, anyOpen ? nullptr : &share);
   m_list.Freeze();
   for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
     if (c->IsExpandable() && !c->IsExpanded()) Guarded(kModule, 50, [&] { c->Expand(); });

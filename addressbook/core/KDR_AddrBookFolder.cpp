@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "addressbook/core/KDR_ABFilterShare.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "addressbook/core/KDR_AddrBookGrouping.h"
 #include "addressbook/core/KDR_AddrBookFrame.h"
@@ -90,6 +91,34 @@ KDR_AddrBookFolder* KDR_AddrBookFolder::FolderFor(KDR_ABSubRec* entry) {
     if (AsAB(child)->GetKind() == KDR_ABFOLDER_GROUP && AsAB(child)->MatchesEntry(entry))
       return AsAB(child);
   return nullptr;
+}
+
+void KDR_AddrBookFolder::LoadBookEntries(const KDR_AddrBookGrouping& grouping,
+                                         KDR_ABFilterShare* share) {
+  KDR_AddrBookFrame* frame = GetABFrame();
+  if (frame == nullptr) return;
+  KDR_AddrBookFilter& frameFilter = frame->GetFilter();
+  std::vector<KDR_ABSubRec*> shared;
+  for (uint32_t i = 0; i < grouping.GetGroupCount(); ++i) {
+    KDR_ABGroupDef def;
+    grouping.GetGroup(i, def);
+    KDR_AddrBookFilter filter(def.GetFilter());
+    filter.SetAddressBookId(frame->GetAddressBookId());
+    if (!frameFilter.IsEmpty() && share != nullptr && share->ShareOf(filter, shared)) {
+      for (KDR_ABSubRec* entry : shared) AppendEntryFolder(entry);
+      continue;
+    }
+    KDR_ABEntryMap* entries = nullptr;
+    if (frameFilter.IsEmpty())
+      filter.GetEntries(&entries);
+    else
+      filter.GetEntries(frameFilter, &entries);
+    if (entries == nullptr) continue;
+    VELAPI_xFHId id;
+    KDR_ABSubRec* entry = nullptr;
+    for (bool more = entries->IterStart(id, entry); more; more = entries->IterContinue(id, entry))
+      AppendEntryFolder(entry);
+  }
 }
 
 void KDR_AddrBookFolder::ApplyFilter() {
@@ -379,6 +408,16 @@ void KDR_ABGroupFolder::ApplyFilter() {
 }
 
 bool KDR_ABGroupFolder::CanExpand() {
+  // Opened with the others under the window's filter: its share of the
+  // filter's entries, selected once for them all.
+  m_shared = false;
+  m_share.clear();
+  KDR_ABFilterShare* share = m_abView != nullptr ? m_abView->GetFilterShare() : nullptr;
+  if (share != nullptr && !FrameFilterEmpty() && share->ShareOf(m_filter, m_share)) {
+    m_filter.Invalidate();
+    m_shared = true;
+    return true;
+  }
   // A selection that fails is reported here; the folder stays closed and
   // keeps its row.
   try {
@@ -399,14 +438,21 @@ bool KDR_ABGroupFolder::CanExpand() {
 
 void KDR_ABGroupFolder::LoadChildren() {
   KDR_ABEntryMap* results = nullptr;
-  m_filter.FetchHeldResults(&results);
+  if (!m_shared) m_filter.FetchHeldResults(&results);
   const bool sorted = IsSorted();
   SetSorted(false);
   {
     KDR_BusyScope busy;
     VELAPI_xFHId id;
     KDR_ABSubRec* entry = nullptr;
-    if (results != nullptr) {
+    if (m_shared) {
+      for (KDR_ABSubRec* shared : m_share) {
+        KDR_ABEntryFolder* row = AppendEntryFolder(shared);
+        if (shared == m_pendingEntry) m_pendingFolder = row;
+      }
+      m_shared = false;
+      m_share.clear();
+    } else if (results != nullptr) {
       for (bool more = results->IterStart(id, entry); more;
            more = results->IterContinue(id, entry)) {
         KDR_ABEntryFolder* row = AppendEntryFolder(entry);

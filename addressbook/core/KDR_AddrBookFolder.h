@@ -26,7 +26,9 @@
 #include "print/layouts/KDR_PrintSources.h"
 
 class KDR_ABEntryFolder;
+class KDR_ABFilterShare;
 class KDR_ABSubRec;
+class KDR_AddrBookGrouping;
 class KDR_AddrBookFrame;
 
 enum : uint32_t {
@@ -66,6 +68,10 @@ class KDR_AddrBookFolder : public KDR_Folder, public KDR_PrintABRow {
   // when the window's settings (book, filter) show it nowhere.
   KDR_AddrBookFolder* FolderFor(const VELAPI_AddressBookEntry& record);
   KDR_AddrBookFolder* FolderFor(KDR_ABSubRec* entry);
+  // The root of a window without folders: a row for each of the book's
+  // entries that pass the window's filter, letter group by letter group;
+  // `share`, when given, hands out the filter's entries selected once.
+  void LoadBookEntries(const KDR_AddrBookGrouping& grouping, KDR_ABFilterShare* share);
   // KDR_PrintABRow: no entry, no entries (the entry rows and the group
   // folders answer theirs).
   KDR_ABSubRec* GetEntry() override { return nullptr; }
@@ -181,6 +187,10 @@ class KDR_ABGroupFolder : public KDR_AddrBookFolder {
   VELAPI_xAddressBookId m_book;
   KDR_ABEntryFolder* m_pendingFolder = nullptr;
   KDR_ABSubRec* m_pendingEntry = nullptr;
+  // The folder's share of the window filter's entries, between CanExpand
+  // and LoadChildren of an opening that takes it.
+  bool m_shared = false;
+  std::vector<KDR_ABSubRec*> m_share;
 };
 
 #endif

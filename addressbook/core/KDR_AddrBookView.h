@@ -7,6 +7,7 @@
 #include "foundation/KDR_String.h"
 #include "views/core/KDR_DataView.h"
 
+class KDR_ABFilterShare;
 class KDR_ABSubRec;
 class KDR_AddrBookFrame;
 
@@ -33,6 +34,14 @@ class KDR_AddrBookView : public KDR_DataView {
     (void)entry, (void)on;
     return false;
   }
+
+  // While the letter folders open together with the window's filter set,
+  // the filter's entries selected once for them to share; null otherwise.
+  KDR_ABFilterShare* GetFilterShare() const { return m_filterShare; }
+  void SetFilterShare(KDR_ABFilterShare* share) { m_filterShare = share; }
+
+ private:
+  KDR_ABFilterShare* m_filterShare = nullptr;
 };
 
 #endif
