@@ -12,47 +12,12 @@
 
 #include "app/CApplication.h"
 #include "foundation/CMotifProfile.h"
+#include "tests/ui_wm/twm_support.h"
 #include "ui/CWindow.h"
 
 namespace {
 
-// twm on the test's display, placing windows where they ask.
-class Twm {
- public:
-  Twm() {
-    char path[] = "/tmp/qv-twmrc.XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return;
-    config_ = path;
-    const char text[] =
-        "UsePPosition \"on\"\nRandomPlacement\nNoGrabServer\nBorderWidth 3\n"
-        "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
-        "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
-    bool written = write(fd, text, sizeof text - 1) == sizeof text - 1;
-    close(fd);
-    if (!written) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      execlp("twm", "twm", "-f", config_.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Twm() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (!config_.empty()) unlink(config_.c_str());
-  }
-  bool started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-  std::string config_;
-};
+using qvwm::Twm;
 
 class SavedWindow : public CWindow {
  public:
