@@ -7,6 +7,7 @@
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/CApplication.h"
@@ -30,6 +31,21 @@ inline CApplication* BenchApplication(const char* name) {
     CWindow::RegisterActions(context);
   }
   return application;
+}
+
+// Runs the toolkit until the shell's window is viewable (10 s at most).
+inline bool BenchWaitViewable(Widget shell, XtAppContext context) {
+  Display* display = XtDisplay(shell);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    XSync(display, False);
+    while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
+    XWindowAttributes a;
+    if (XtIsRealized(shell) && XGetWindowAttributes(display, XtWindow(shell), &a) != 0 &&
+        a.map_state == IsViewable)
+      return true;
+  }
+  return false;
 }
 
 #endif

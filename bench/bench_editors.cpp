@@ -216,18 +216,7 @@ CApplication* Application() { return BenchApplication("bench_editors"); }
 
 // Runs the toolkit until the shell's window is viewable (10 s at most).
 bool WaitMapped(Widget shell) {
-  Display* display = XtDisplay(shell);
-  XtAppContext context = Application()->GetAppContext();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < end) {
-    XSync(display, False);
-    while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
-    XWindowAttributes a;
-    if (XtIsRealized(shell) && XGetWindowAttributes(display, XtWindow(shell), &a) != 0 &&
-        a.map_state == IsViewable)
-      return true;
-  }
-  return false;
+  return BenchWaitViewable(shell, Application()->GetAppContext());
 }
 
 void Drain() {

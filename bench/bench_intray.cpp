@@ -554,20 +554,9 @@ void Drain() {
 // Runs the toolkit until the shell's window is viewable and every event is
 // handled (10 s at most).
 bool WaitMapped(Widget shell) {
-  Display* display = XtDisplay(shell);
-  XtAppContext context = Application()->GetAppContext();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < end) {
-    XSync(display, False);
-    while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
-    XWindowAttributes a;
-    if (XtIsRealized(shell) && XGetWindowAttributes(display, XtWindow(shell), &a) != 0 &&
-        a.map_state == IsViewable) {
-      Drain();
-      return true;
-    }
-  }
-  return false;
+  if (!BenchWaitViewable(shell, Application()->GetAppContext())) return false;
+  Drain();
+  return true;
 }
 
 // Application and scene, or null with the benchmark skipped.
