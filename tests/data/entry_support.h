@@ -3,10 +3,15 @@
 #ifndef QV_TESTS_DATA_ENTRY_SUPPORT_H
 #define QV_TESTS_DATA_ENTRY_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 #include "data/KDR_Database.h"
+#include "lib/api/api_event.h"
+#include "lib/api/velapi_event.h"
 #include "lib/api/velapi_lists.h"
 
 namespace qvtest {
@@ -38,6 +43,33 @@ inline VELAPI_xEvendId CreateEntry(KDR_Database& db,
   VELAPI_xEvendId id = db.EventCreate(0, event, items, times, nullptr);
   BK_ListDestroy(&items);
   BK_ListDestroy(&times);
+  return id;
+}
+
+// An entry made over a client session of its own (another user's
+// connection, as a second program would): one instance per UTC start, each
+// `duration` minutes long, priority 2; its id (the creation's code is
+// expected to be 0).
+inline VELAPI_xEvendId CreateEntryOver(BA_PTR session,
+                                       std::initializer_list<VELAPI_xItemId> attendees,
+                                       const std::vector<uint32_t>& starts, uint32_t duration,
+                                       const char* title, uint16_t cls = 0) {
+  VELAPI_Event event;
+  EventSetNull(session, &event);
+  event.event_class = cls;
+  event.priority = 2;
+  std::snprintf(event.title, sizeof event.title, "%s", title);
+  BK_LIST times = nullptr;
+  TimeAndMiscListCreate(&times);
+  for (uint32_t start : starts) {
+    VELAPI_TimeAndMisc t = {start, duration, 0, 0};
+    BK_ListAddLast(times, &t, nullptr);
+  }
+  BK_LIST items = ItemList(attendees);
+  VELAPI_xEvendId id{};
+  EXPECT_EQ(EventCreate(session, 0, 0, &event, items, times, nullptr, nullptr, &id, nullptr), 0u);
+  BK_ListDestroy(&times);
+  BK_ListDestroy(&items);
   return id;
 }
 

@@ -153,19 +153,7 @@ class IntrayWindowTest : public AgendaWindowFixture {
   // Tobin's invitation of Maren at the minute; its first instance.
   VELAPI_xInstanceId Invite(const char* title, uint32_t start) {
     BA_PTR tobin = session_.OtherSession(kTobinId, "tobin-sample");
-    VELAPI_Event e;
-    EventSetNull(tobin, &e);
-    e.priority = 2;
-    std::snprintf(e.title, sizeof e.title, "%s", title);
-    BK_LIST times = nullptr;
-    TimeAndMiscListCreate(&times);
-    VELAPI_TimeAndMisc when = {start, 30, 0, 0};
-    BK_ListAddLast(times, &when, nullptr);
-    BK_LIST people = qvtest::ItemList({kTobinId, kMarenId});
-    VELAPI_xEvendId id{};
-    EXPECT_EQ(EventCreate(tobin, 0, 0, &e, people, times, nullptr, nullptr, &id, nullptr), 0u);
-    BK_ListDestroy(&times);
-    BK_ListDestroy(&people);
+    VELAPI_xEvendId id = qvtest::CreateEntryOver(tobin, {kTobinId, kMarenId}, {start}, 30, title);
     DisconnectFromSerice(&tobin);
     return VELAPI_xInstanceId{id, 1};
   }

@@ -170,20 +170,8 @@ class EntriesTest : public AgendaFrameTest {
   // An entry of Tobin's, made over his session, with Maren attending.
   VELAPI_xInstanceId TobinEntry(const char* title, uint32_t local, uint16_t cls) {
     BA_PTR session = SecondSession(kTobinId, "tobin-sample");
-    VELAPI_Event e;
-    EXPECT_EQ(EventSetNull(session, &e), 0u);
-    e.event_class = cls;
-    e.priority = 2;
-    std::snprintf(e.title, sizeof e.title, "%s", title);
-    BK_LIST times = nullptr;
-    TimeAndMiscListCreate(&times);
-    VELAPI_TimeAndMisc t = {Utc(local), 0, 0, 0};
-    BK_ListAddTo(times, &t, nullptr);
-    BK_LIST people = Items({kTobinId, kMarenId});
-    VELAPI_xEvendId id{};
-    EXPECT_EQ(EventCreate(session, 0, 0, &e, people, times, nullptr, nullptr, &id, nullptr), 0u);
-    BK_ListDestroy(&times);
-    BK_ListDestroy(&people);
+    VELAPI_xEvendId id =
+        qvtest::CreateEntryOver(session, {kTobinId, kMarenId}, {Utc(local)}, 0, title, cls);
     DisconnectFromSerice(&session);
     return VELAPI_xInstanceId{id, 1};
   }

@@ -224,22 +224,9 @@ class IntrayTest : public EntriesTest {
                             std::initializer_list<VELAPI_xItemId> attendees, uint16_t cls = 0,
                             uint32_t duration = 60) {
     BA_PTR session = SecondSession(owner, password);
-    VELAPI_Event e;
-    EXPECT_EQ(EventSetNull(session, &e), 0u);
-    e.event_class = cls;
-    e.priority = 2;
-    std::snprintf(e.title, sizeof e.title, "%s", title);
-    BK_LIST times = nullptr;
-    TimeAndMiscListCreate(&times);
-    for (uint32_t local : localStarts) {
-      VELAPI_TimeAndMisc t = {Utc(local), duration, 0, 0};
-      BK_ListAddLast(times, &t, nullptr);
-    }
-    BK_LIST people = Items(attendees);
-    VELAPI_xEvendId id{};
-    EXPECT_EQ(EventCreate(session, 0, 0, &e, people, times, nullptr, nullptr, &id, nullptr), 0u);
-    BK_ListDestroy(&times);
-    BK_ListDestroy(&people);
+    std::vector<uint32_t> starts;
+    for (uint32_t local : localStarts) starts.push_back(Utc(local));
+    VELAPI_xEvendId id = qvtest::CreateEntryOver(session, attendees, starts, duration, title, cls);
     DisconnectFromSerice(&session);
     return VELAPI_xInstanceId{id, 1};
   }
