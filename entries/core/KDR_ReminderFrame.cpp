@@ -104,7 +104,7 @@ uint32_t KDR_ReminderFrame::GetAlarmCount() const {
 
 KDR_Alarm& KDR_ReminderFrame::NewAlarm() {
   const uint16_t number = static_cast<uint16_t>(GetAlarmCount());
-  m_alarms.emplace_back();
+  m_alarms.emplace_back(KDR_Alarm::Unfilled{});
   KDR_Alarm& alarm = m_alarms.back();
   alarm.number = number;
   return alarm;
@@ -152,8 +152,8 @@ bool KDR_ReminderFrame::AddTaskAlarms(const KDR_Task& task) {
     ReportError(kFrame, 100, 0);
     return false;
   }
-  VELAPI_Task record;
-  task.GetTask(record);
+  // Read in place: the task's record is not copied for its two alarms.
+  const VELAPI_Task& record = task;
   auto add = [&](uint16_t kind, const VELAPI_ByteLong& reminder) {
     KDR_Alarm& a = NewAlarm();
     a.start = record.must_start_time;
@@ -176,11 +176,23 @@ bool KDR_ReminderFrame::IsAlarmStale(const KDR_Alarm& alarm) const {
 uint32_t KDR_ReminderFrame::FillAlarms(BK_LIST events, BK_LIST tasks) {
   uint32_t code = 0;
   if (events != nullptr) {
+    // One entry ahead: the records behind the next entry (its event with
+    // the type and title, its instance) are asked for while this one is
+    // filled, since each lives in a block of its own.
     VELAPI_xEvInstAttId key;
     KDR_Event* entry = nullptr;
-    for (code = BK_ListGetFirst(events, &key, &entry); code == 0;
-         code = BK_ListGetNext(events, &key, &entry))
+    KDR_Event* next = nullptr;
+    code = BK_ListGetFirst(events, &key, &entry);
+    while (code == 0) {
+      code = BK_ListGetNext(events, &key, &next);
+      if (code == 0) {
+        __builtin_prefetch(&next->GetEvent());
+        __builtin_prefetch(next->GetEvent().title);
+        __builtin_prefetch(&next->GetInstance());
+      }
       AddEventAlarm(*entry);
+      entry = next;
+    }
     if (code != BK_LIST_EOL) return code;
     code = 0;
   }

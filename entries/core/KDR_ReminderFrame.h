@@ -37,13 +37,21 @@ enum : uint16_t {
 };
 
 struct KDR_Alarm {
+  // Every field zero.
+  KDR_Alarm() : title(), location(), details() {}
+  // An alarm about to be filled: its numbers and ids zero and its texts
+  // empty, without clearing the texts' 226 bytes (the minute tick makes
+  // hundreds of these).
+  struct Unfilled {};
+  explicit KDR_Alarm(Unfilled) { title[0] = location[0] = details[0] = '\0'; }
+
   uint16_t number = 0;
   uint16_t kind = 0;
   uint32_t start = 0;  // entry: instance start; task: must-start
   uint32_t end = 0;    // entry: instance end; task: due
-  char title[64] = {};
-  char location[33] = {};
-  char details[129] = {};
+  char title[64];
+  char location[33];
+  char details[129];
   uint32_t snoozed = 0;
   VELAPI_xInstanceId instanceId = {};
   uint32_t flags = 0;
