@@ -26,7 +26,9 @@ uint32_t GtEnumRun(TRH trh, const GtEnumSpec& spec, uint32_t step, uint32_t mode
     return GtFail(spec.fn, "GetTrDataF(apicode)", rc);
   if ((rc = GetTrDataF(trh, TR_S_BINLEN, &count)) != 0)
     return GtFail(spec.fn, "GetTrDataF(numret)", rc);
-  alignas(8) uint8_t record[1024];
+  // Zeroed once: the unpacking writes the fields only, and the lists key
+  // records by their ids' bytes, padding included.
+  alignas(8) uint8_t record[1024] = {};
   for (uint32_t i = 0; i < count; ++i) {
     if ((rc = GetTrDataF(trh, spec.record_struct, record)) != 0)
       return GtFail(spec.fn, "GetTrDataF(record)", rc);

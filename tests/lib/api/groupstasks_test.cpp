@@ -810,6 +810,40 @@ TEST_F(GtTest, TaskEnumKeepsTheServersOrder) {
   EXPECT_EQ(end, 1);
 }
 
+// Leaves the stack below the caller full of non-zero bytes, as earlier
+// calls do in a program.
+__attribute__((noinline)) void DirtyTheStack() {
+  volatile unsigned char junk[16384];
+  for (size_t i = 0; i < sizeof junk; ++i) junk[i] = 0xA5;
+}
+
+TEST_F(GtTest, EnumeratedTasksAreFoundByTheirIdsWithZeroPadding) {
+  // Task ids are list keys compared byte for byte, their two bytes of
+  // padding included: an enumeration must not leave stale bytes there, or
+  // a task is not found by an id made elsewhere.
+  static_assert(sizeof(VELAPI_xTaskId) == 8, "an id with two bytes of padding");
+  Start();
+  BA_PTR s = SignOn(kMaren);
+  VELAPI_Task made = NewTask(s, "padded", kClock + 100);
+  VELAPI_xTaskId created;
+  ASSERT_EQ(TaskCreate(s, 0, &made, &created), 0u);
+  uint32_t set = 0, count = 0;
+  ASSERT_EQ(TaskSelect(s, 0, 0, 0, &kMaren, nullptr, nullptr, nullptr, nullptr, &set, &count),
+            0u);
+  BK_LIST list = nullptr;
+  uint8_t end = 0;
+  DirtyTheStack();
+  ASSERT_EQ(TaskEnum(s, 1, 0, set, count, &list, &end), 0u);
+  VELAPI_xTaskId key;
+  std::memset(&key, 0, sizeof key);
+  key.number = created.number;
+  key.node = created.node;
+  VELAPI_Task found;
+  EXPECT_EQ(BK_ListGet(list, &key, &found), 0u);
+  EXPECT_STREQ(found.title, "padded");
+  BK_ListDestroy(&list);
+}
+
 TEST_F(GtTest, CommentAndAttachmentRequestsBranchOnModeBit0) {
   Start();
   BA_PTR s = SignOn(kMaren);
