@@ -1,4 +1,5 @@
 // Task operations of the data-access object.
+#include <cstring>
 #include <new>
 
 #include "data/KDR_Database.h"
@@ -15,7 +16,8 @@ bool NoComment(uint32_t code) { return code == 0x13209 || code == 0x13236; }
 
 VELAPI_xTaskId KDR_Database::TaskCreate(const VELAPI_Task& task) {
   VELAPI_Task copy = task;
-  VELAPI_xTaskId id = {0, 0};
+  VELAPI_xTaskId id;
+  std::memset(&id, 0, sizeof id);
   uint32_t code = ::TaskCreate(m_session, 0, &copy, &id);
   if (code != 0) Raise(756, code);
   return id;

@@ -52,7 +52,9 @@ uint32_t AddTaskLast(TRH, BK_LIST list, void* record) {
 uint32_t TaskCreate(BA_PTR s, uint32_t mode, VELAPI_Task* task, VELAPI_xTaskId* id) {
   if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) return LST_TaskCreate(s, mode, task, id);
-  VELAPI_xTaskId new_id = {0, 0};
+  // Zero to the padding: ids are list keys compared byte for byte.
+  VELAPI_xTaskId new_id;
+  std::memset(&new_id, 0, sizeof new_id);
   uint32_t rc = Simple(s, "TaskCreate", 357, S_TASK_ID, &new_id, S_MODE, &mode, S_TASK, task);
   if (id != nullptr) *id = new_id;
   return rc;

@@ -196,7 +196,10 @@ TEST_F(GtTest, StampsAreAddedReadSelectedAndEnumerated) {
   memset(&stamp, 0, sizeof stamp);
   stamp.stamp = 777;
   stamp.kind = TSK_TASK;
-  VELAPI_xTaskId task = {42, 1};
+  VELAPI_xTaskId task;
+  memset(&task, 0, sizeof task);
+  task.number = 42;
+  task.node = 1;
   memcpy(stamp.key, &task, sizeof task);
   VELAPI_TimeStamp copy = stamp;
   EXPECT_EQ(TimeStampAdd(maren, 0, &copy), API_NOT_ALLOWED) << "only the system item writes";
