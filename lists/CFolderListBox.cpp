@@ -1,8 +1,8 @@
 #include "lists/CFolderListBox.h"
 
-
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "foundation/KDR_Except.h"
@@ -373,14 +373,30 @@ void CFolderListBox::GetLevelIcon(KDR_Folder* folder, uint16_t column, Pixmap& p
 
 XmString CFolderListBox::BuildCellString(KDR_Folder* folder, uint16_t column) {
   XmString result = XmStringCreateLocalized(const_cast<char*>(""));
+  // Words in a row of the same font go in as one segment of their texts
+  // joined: the same text in the same fonts, made once rather than word
+  // by word.
+  std::string run;
+  bool runBold = false, inRun = false;
+  auto flush = [&] {
+    if (!inRun) return;
+    XmString part = XmStringCreate(const_cast<char*>(run.c_str()),
+                                   const_cast<char*>(runBold ? "BOLD" : "NORMAL"));
+    result = XmStringConcatAndFree(result, part);
+    run.clear();
+    inRun = false;
+  };
   KDR_FormatedWord word;
   for (uint32_t code = folder->GetFirstWord(&word); code == 0; code = folder->GetNextWord(&word)) {
     if (word.level > column) break;
     if (word.level != column) continue;
-    XmString part = XmStringCreate(word.kind == KDR_FT_ICON ? const_cast<char*>("") : word.text,
-                                   const_cast<char*>(word.kind == 2 ? "BOLD" : "NORMAL"));
-    result = XmStringConcatAndFree(result, part);
+    const bool bold = word.kind == 2;
+    if (inRun && bold != runBold) flush();
+    runBold = bold;
+    inRun = true;
+    if (word.kind != KDR_FT_ICON) run += word.text;
   }
+  flush();
   return result;
 }
 
