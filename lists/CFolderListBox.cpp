@@ -200,7 +200,8 @@ void CFolderListBox::SetRowExpanded(KDR_Folder* folder, bool expanded) {
     values.rowIsExpanded = expanded ? True : False;
     xml::GridSetCells(m_grid, ContentRow(row), values);
   }
-  SetFrozen(false);
+  // Inside a Freeze the rows are laid out and drawn once, at the Thaw.
+  if (!m_held) SetFrozen(false);
 }
 
 void CFolderListBox::EndCollapse(KDR_Folder* folder) { SetRowExpanded(folder, false); }
@@ -286,9 +287,15 @@ void CFolderListBox::SelectAll(bool select) {
     XmLGridDeselectAllRows(m_grid, True);
 }
 
-void CFolderListBox::Freeze() { SetFrozen(true); }
+void CFolderListBox::Freeze() {
+  m_held = true;
+  SetFrozen(true);
+}
 
-void CFolderListBox::Thaw() { SetFrozen(false); }
+void CFolderListBox::Thaw() {
+  m_held = false;
+  SetFrozen(false);
+}
 
 void CFolderListBox::RedrawAll() { XmLGridRedrawAll(m_grid); }
 
