@@ -379,17 +379,20 @@ void CFolderListBox::GetLevelIcon(KDR_Folder* folder, uint16_t column, Pixmap& p
 }
 
 XmString CFolderListBox::BuildCellString(KDR_Folder* folder, uint16_t column) {
-  XmString result = XmStringCreateLocalized(const_cast<char*>(""));
   // Words in a row of the same font go in as one segment of their texts
   // joined: the same text in the same fonts, made once rather than word
-  // by word.
+  // by word. No empty segment leads (it drew nothing and took no part in
+  // the line's height or baseline, whatever its font), so a cell of one
+  // font is a string of one segment, a single block; a cell without words
+  // is an empty string.
+  XmString result = nullptr;
   std::string run;
   bool runBold = false, inRun = false;
   auto flush = [&] {
     if (!inRun) return;
     XmString part = XmStringCreate(const_cast<char*>(run.c_str()),
                                    const_cast<char*>(runBold ? "BOLD" : "NORMAL"));
-    result = XmStringConcatAndFree(result, part);
+    result = result == nullptr ? part : XmStringConcatAndFree(result, part);
     run.clear();
     inRun = false;
   };
@@ -404,7 +407,7 @@ XmString CFolderListBox::BuildCellString(KDR_Folder* folder, uint16_t column) {
     if (word.kind != KDR_FT_ICON) run += word.text;
   }
   flush();
-  return result;
+  return result != nullptr ? result : XmStringCreateLocalized(const_cast<char*>(""));
 }
 
 void CFolderListBox::UpdateCell(uint32_t row, uint16_t column) {
