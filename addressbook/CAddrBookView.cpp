@@ -157,12 +157,16 @@ void CAddrBookListBox::OnHeadingClick(uint16_t column) {
     std::vector<KDR_Folder*> open;
     for (KDR_Folder* c = root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
       if (c->IsExpanded()) open.push_back(c);
-    Freeze();
+    // Thawed also when a folder fails to open again.
+    struct Frozen {
+      CAddrBookListBox* list;
+      explicit Frozen(CAddrBookListBox* l) : list(l) { list->Freeze(); }
+      ~Frozen() { list->Thaw(); }
+    } frozen(this);
     for (KDR_Folder* f : open) {
       f->Collapse();
       f->Expand();
     }
-    Thaw();
   });
 }
 

@@ -32,6 +32,14 @@ uint32_t TaskIdHash(const void* id) {
   const VELAPI_xTaskId* t = static_cast<const VELAPI_xTaskId*>(id);
   return t->number * 2654435761u ^ t->node;
 }
+uint32_t ABEntryIdHash(const void* id) {
+  const VELAPI_xFHId* e = static_cast<const VELAPI_xFHId*>(id);
+  return (e->number * 2654435761u ^ e->node) + e->third * 40503u;
+}
+uint32_t AddressBookIdHash(const void* id) {
+  const VELAPI_xAddressBookId* b = static_cast<const VELAPI_xAddressBookId*>(id);
+  return b->number * 2654435761u ^ b->node;
+}
 }  // namespace
 
 KDR_SharedData::KDR_SharedData(KDR_Database* database, BA_PTR* agendaSession,
@@ -73,10 +81,10 @@ uint32_t KDR_SharedData::Init() {
                                 {16, xEvInstAttIdCompare, AttendanceIdHash},
                                 {8, xTaskIdCompare, TaskIdHash},
                                 {8, xTaskIdCompare, TaskIdHash},
-                                {12, xABEntryIdCompare, nullptr},
-                                {12, xABEntryIdCompare, nullptr},
-                                {8, xAddressBookIdCompare, nullptr},
-                                {8, xAddressBookIdCompare, nullptr}};
+                                {12, xABEntryIdCompare, ABEntryIdHash},
+                                {12, xABEntryIdCompare, ABEntryIdHash},
+                                {8, xAddressBookIdCompare, AddressBookIdHash},
+                                {8, xAddressBookIdCompare, AddressBookIdHash}};
   for (int i = 0; i < kListCount; ++i) {
     uint32_t code = m_lists[i].SetParameters(rows[i].keySize, kPointer, 0, rows[i].compare,
                                              nullptr);

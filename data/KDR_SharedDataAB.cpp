@@ -220,18 +220,15 @@ void KDR_SharedData::LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map) {
 }
 
 // The objects on a change list are held by it and stay until the notice.
+// The entries no row holds any more go in one walk of the list (after a
+// filter they are most of it), without an iteration's look-ups per step.
 uint32_t KDR_SharedData::PurgeABEntries() {
-  VELAPI_xFHId id;
-  KDR_ABSubRec* entry = nullptr;
-  uint32_t code = m_lists[kABEntries].IterStart(&id, &entry);
-  while (code == 0) {
-    if (entry->GetRefCount() <= 1) {
-      m_lists[kABEntries].IterDelete();
-      entry->Release();
-    }
-    code = m_lists[kABEntries].IterContinue(&id, &entry);
-  }
-  return code == BK_LIST_EOL ? 0 : Fail(600, code);
+  return Fail(600, m_lists[kABEntries].DeleteIf([](const void*, const void* data) {
+    KDR_ABSubRec* entry = *static_cast<KDR_ABSubRec* const*>(data);
+    if (entry->GetRefCount() > 1) return false;
+    entry->Release();
+    return true;
+  }));
 }
 
 uint32_t KDR_SharedData::PurgeAddressBooks() {

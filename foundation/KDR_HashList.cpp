@@ -1,5 +1,7 @@
 #include "foundation/KDR_HashList.h"
 
+#include <vector>
+
 #include "foundation/KDR_AppServices.h"
 
 KDR_HashList::KDR_HashList()
@@ -264,5 +266,24 @@ uint32_t KDR_HashList::IterLastBucket(uint32_t hash, void* id, void* data) {
 
 uint32_t KDR_HashList::GetCount(uint32_t* count) const {
   *count = m_count;
+  return 0;
+}
+
+uint32_t KDR_HashList::DeleteIf(const DropTest& drop) {
+  std::vector<unsigned char> id(m_idSize + 1), data(m_dataSize + 1);
+  for (uint32_t b = 0; b < kBuckets; ++b) {
+    if (m_buckets[b] == nullptr) continue;
+    uint32_t code = BK_ListGetFirst(m_buckets[b], id.data(), data.data());
+    for (; code == 0; code = BK_ListGetNext(m_buckets[b], id.data(), data.data())) {
+      if (!drop(id.data(), data.data())) continue;
+      code = BK_ListDeleteCurrent(m_buckets[b]);
+      if (code != 0) return Report(code, 6045);
+      --m_count;
+      Unindex(b, id.data(), data.data(), false);
+    }
+    if (code != BK_LIST_EOL) return Report(code, 6045);
+    DropIfEmpty(b);
+  }
+  m_current = kBuckets;
   return 0;
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -54,6 +55,13 @@ class KDR_HashList {
   uint32_t IterLastBucket(uint32_t hash, void* id, void* data);
 
   uint32_t GetCount(uint32_t* count) const;
+
+  // Removes in one walk of the buckets every element `drop` answers true
+  // for (given its id and data; it may free what the data points at, the
+  // element is gone once it answered). Ends any iteration. Answers the
+  // library code.
+  typedef std::function<bool(const void* id, const void* data)> DropTest;
+  uint32_t DeleteIf(const DropTest& drop);
 
  private:
   enum : uint32_t { kMaxIndexedId = 32, kMaxIndexedData = 16 };

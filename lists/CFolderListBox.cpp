@@ -1,8 +1,8 @@
 #include "lists/CFolderListBox.h"
 
-
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "foundation/KDR_Except.h"
@@ -200,7 +200,8 @@ void CFolderListBox::SetRowExpanded(KDR_Folder* folder, bool expanded) {
     values.rowIsExpanded = expanded ? True : False;
     xml::GridSetCells(m_grid, ContentRow(row), values);
   }
-  SetFrozen(false);
+  // Inside a Freeze the rows are laid out and drawn once, at the Thaw.
+  if (!m_held) SetFrozen(false);
 }
 
 void CFolderListBox::EndCollapse(KDR_Folder* folder) { SetRowExpanded(folder, false); }
@@ -286,9 +287,15 @@ void CFolderListBox::SelectAll(bool select) {
     XmLGridDeselectAllRows(m_grid, True);
 }
 
-void CFolderListBox::Freeze() { SetFrozen(true); }
+void CFolderListBox::Freeze() {
+  m_held = true;
+  SetFrozen(true);
+}
 
-void CFolderListBox::Thaw() { SetFrozen(false); }
+void CFolderListBox::Thaw() {
+  m_held = false;
+  SetFrozen(false);
+}
 
 void CFolderListBox::RedrawAll() { XmLGridRedrawAll(m_grid); }
 
@@ -372,16 +379,35 @@ void CFolderListBox::GetLevelIcon(KDR_Folder* folder, uint16_t column, Pixmap& p
 }
 
 XmString CFolderListBox::BuildCellString(KDR_Folder* folder, uint16_t column) {
-  XmString result = XmStringCreateLocalized(const_cast<char*>(""));
+  // Words in a row of the same font go in as one segment of their texts
+  // joined: the same text in the same fonts, made once rather than word
+  // by word. No empty segment leads (it drew nothing and took no part in
+  // the line's height or baseline, whatever its font), so a cell of one
+  // font is a string of one segment, a single block; a cell without words
+  // is an empty string.
+  XmString result = nullptr;
+  std::string run;
+  bool runBold = false, inRun = false;
+  auto flush = [&] {
+    if (!inRun) return;
+    XmString part = XmStringCreate(const_cast<char*>(run.c_str()),
+                                   const_cast<char*>(runBold ? "BOLD" : "NORMAL"));
+    result = result == nullptr ? part : XmStringConcatAndFree(result, part);
+    run.clear();
+    inRun = false;
+  };
   KDR_FormatedWord word;
   for (uint32_t code = folder->GetFirstWord(&word); code == 0; code = folder->GetNextWord(&word)) {
     if (word.level > column) break;
     if (word.level != column) continue;
-    XmString part = XmStringCreate(word.kind == KDR_FT_ICON ? const_cast<char*>("") : word.text,
-                                   const_cast<char*>(word.kind == 2 ? "BOLD" : "NORMAL"));
-    result = XmStringConcatAndFree(result, part);
+    const bool bold = word.kind == 2;
+    if (inRun && bold != runBold) flush();
+    runBold = bold;
+    inRun = true;
+    if (word.kind != KDR_FT_ICON) run += word.text;
   }
-  return result;
+  flush();
+  return result != nullptr ? result : XmStringCreateLocalized(const_cast<char*>(""));
 }
 
 void CFolderListBox::UpdateCell(uint32_t row, uint16_t column) {

@@ -117,6 +117,9 @@ class CFolderListBox : public KDR_FolderListBox, public CBroadcaster, public CAg
   bool OnExpandMark(XEvent* event, KDR_Folder* folder);
 
   Widget m_grid = nullptr;
+  // Between Freeze and Thaw: folders opened or closed meanwhile leave the
+  // grid frozen.
+  bool m_held = false;
   KDR_Folder** m_selected = nullptr;
   uint32_t m_selectedCount = 0;
   Display* m_display = nullptr;

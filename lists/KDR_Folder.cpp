@@ -234,6 +234,7 @@ void KDR_Folder::SortChildren() {
   if (m_listBox != nullptr && m_firstChild != nullptr && m_listBox->FindRow(m_firstChild, row))
     DeleteDescendantRows();
   std::vector<KDR_Folder*> children;
+  children.reserve(m_childCount);
   for (KDR_Folder* child = m_firstChild; child != nullptr; child = child->m_next)
     children.push_back(child);
   if (m_compare != nullptr) {

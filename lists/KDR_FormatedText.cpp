@@ -105,7 +105,7 @@ uint32_t KDR_FormatedText::AddIcon(uint32_t iconKind) {
 uint32_t KDR_FormatedText::Append(KDR_FormatedText& other) {
   other.Normalize();
   // Copy first: the other text may be this one.
-  const std::deque<Word> words = other.m_reading;
+  const std::vector<Word> words = other.m_reading;
   for (const Word& source : words) {
     Word word = source;
     word.level = static_cast<uint8_t>(std::min<uint32_t>(7, source.level + m_level));
@@ -132,7 +132,8 @@ uint32_t KDR_FormatedText::Unindent() {
 }
 
 KDR_String KDR_FormatedText::GetColumn(uint8_t level) const {
-  return m_samples[level > 7 ? 0 : level];
+  const std::string& sample = m_samples[level > 7 ? 0 : level];
+  return KDR_String(sample.c_str(), static_cast<uint32_t>(sample.size()));
 }
 
 void KDR_FormatedText::SetLevelOffset(uint8_t index, uint32_t value) {
@@ -144,7 +145,12 @@ uint32_t KDR_FormatedText::GetLevelEnd(int32_t level) const {
 }
 
 uint32_t KDR_FormatedText::Normalize() {
-  for (Word& word : m_pending) m_reading.push_back(std::move(word));
+  // Into empty reading words the pending ones move whole.
+  if (m_reading.empty()) {
+    m_reading.swap(m_pending);
+  } else {
+    for (Word& word : m_pending) m_reading.push_back(std::move(word));
+  }
   m_pending.clear();
   return 0;
 }
@@ -177,7 +183,7 @@ uint32_t KDR_FormatedText::GetNextWord(KDR_FormatedWord* word) {
 
 uint32_t KDR_FormatedText::DropFirstWord() {
   if (m_reading.empty()) Normalize();
-  if (!m_reading.empty()) m_reading.pop_front();
+  if (!m_reading.empty()) m_reading.erase(m_reading.begin());
   m_cursor = 0;
   return 0;
 }
@@ -186,7 +192,7 @@ uint32_t KDR_FormatedText::SplitFirstWord() {
   Normalize();
   if (m_reading.empty()) return 0;
   const Word word = m_reading.front();
-  m_reading.pop_front();
+  m_reading.erase(m_reading.begin());
   m_cursor = 0;
   if (word.text.size() < 2) return 0;
   std::vector<Word> parts;

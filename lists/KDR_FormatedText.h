@@ -19,7 +19,6 @@
 #define QV_LISTS_KDR_FORMATEDTEXT_H
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -93,12 +92,14 @@ class KDR_FormatedText {
 
   void Export(const Word& word, KDR_FormatedWord* out) const;
 
-  KDR_String m_samples[8];
+  // The column samples are short texts kept in place (every row of a tree
+  // holds a set), so that a row made or dropped does not allocate for them.
+  std::string m_samples[8];
   uint32_t m_offsets[9] = {};
   uint8_t m_style = 0;
   uint32_t m_level = 0;
   std::vector<Word> m_pending;  // oldest first; the back is the latest
-  std::deque<Word> m_reading;
+  std::vector<Word> m_reading;
   uint32_t m_sequence = 0;
   size_t m_cursor = 0;  // the word GetNextWord last returned
 };

@@ -2,6 +2,7 @@
 // folders.
 #include "addressbook/core/KDR_ABFilterShare.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -166,9 +167,12 @@ bool KDR_ABFilterShare::ShareOf(const KDR_AddrBookFilter& group, std::vector<KDR
     tests.emplace_back(new Conditions);
     if (!tests.back()->Parse(text)) return false;
   }
+  // One record cleared once takes each entry's summary in turn: the fields
+  // beyond the summary stay empty, as a conversion of its own leaves them.
   VELAPI_AddressBookEntry full;
+  std::memset(&full, 0, sizeof full);
   for (KDR_ABSubRec* entry : m_entries) {
-    ::ABEntryShortToFull(entry->GetRecordRef(), &full);
+    ::ABEntryShortIntoFull(entry->GetRecordRef(), &full);
     for (const auto& test : tests) {
       if (!test->Passes(full)) continue;
       out.push_back(entry);

@@ -62,10 +62,48 @@ KDR_Profile* ProfileOf(KDR_Database* database) {
   return profile;
 }
 
-KDR_String TrimmedLeft(const char* text) {
-  KDR_String s(text);
-  s.TrimLeft();
-  return s;
+// A name field without its leading blanks: where it starts and its length
+// (the field's size bounds it).
+const char* TrimmedLeft(const char* field, size_t size, uint32_t& length) {
+  size_t n = strnlen(field, size);
+  size_t i = 0;
+  while (i < n && KDR_String::IsSpace(field[i])) ++i;
+  length = static_cast<uint32_t>(n - i);
+  return field + i;
+}
+
+// Room for the longest full name: both fields, the separator, the end.
+constexpr size_t kFullNameRoom = sizeof(VELAPI_ABEntryShort::last_name) +
+                                 sizeof(VELAPI_ABEntryShort::first_name) + 3;
+
+// The full name in the user's name format into `out`; answers its length.
+// Made in place, so that ordering thousands of rows by it allocates nothing.
+uint32_t FullNameInto(const VELAPI_ABEntryShort& entry, uint32_t format,
+                      char (&out)[kFullNameRoom]) {
+  uint32_t lastLength = 0, firstLength = 0;
+  const char* last = TrimmedLeft(entry.last_name, sizeof entry.last_name, lastLength);
+  const char* first = TrimmedLeft(entry.first_name, sizeof entry.first_name, firstLength);
+  uint32_t length = 0;
+  auto put = [&](const char* text, uint32_t n) {
+    std::memcpy(out + length, text, n);
+    length += n;
+  };
+  if (format <= 2) {
+    put(first, firstLength);
+    if (firstLength != 0 && lastLength != 0) put(" ", 1);
+    put(last, lastLength);
+  } else if (format <= 4) {
+    put(last, lastLength);
+    if (firstLength != 0 && lastLength != 0) put(", ", 2);
+    put(first, firstLength);
+  }
+  out[length] = 0;
+  return length;
+}
+
+uint32_t NameFormat() {
+  KDR_GenPrefs* prefs = KDR_GenPrefsDlog::GetGenPrefs();
+  return prefs != nullptr ? prefs->NameFormat : 0;
 }
 
 }  // namespace
@@ -174,19 +212,9 @@ void KDR_AdBookPrefs::GetColumnName(KDR_String& text, uint32_t column,
 }
 
 void KDR_AdBookPrefs::FormatFullName(const VELAPI_ABEntryShort& entry, KDR_String& text) {
-  KDR_String last = TrimmedLeft(entry.last_name);
-  KDR_String first = TrimmedLeft(entry.first_name);
-  KDR_GenPrefs* prefs = KDR_GenPrefsDlog::GetGenPrefs();
-  uint32_t format = prefs != nullptr ? prefs->NameFormat : 0;
-  if (format <= 2) {
-    text += first;
-    if (!first.IsEmpty() && !last.IsEmpty()) text += " ";
-    text += last;
-  } else if (format <= 4) {
-    text += last;
-    if (!first.IsEmpty() && !last.IsEmpty()) text += ", ";
-    text += first;
-  }
+  char name[kFullNameRoom];
+  const uint32_t length = FullNameInto(entry, NameFormat(), name);
+  if (length != 0) text += KDR_String(name, length);
 }
 
 void KDR_AdBookPrefs::FormatPhoneNumber(VELAPI_ABPhone phone, KDR_String& text) {
@@ -231,10 +259,11 @@ int KDR_AdBookPrefs::CompareRelationships(uint16_t a, uint16_t b) {
 }
 
 int KDR_AdBookPrefs::CompareFullNames(const VELAPI_ABEntryShort& a, const VELAPI_ABEntryShort& b) {
-  KDR_String x, y;
-  FormatFullName(a, x);
-  FormatFullName(b, y);
-  return x.Compare(y);
+  const uint32_t format = NameFormat();
+  char x[kFullNameRoom], y[kFullNameRoom];
+  const uint32_t xLength = FullNameInto(a, format, x);
+  const uint32_t yLength = FullNameInto(b, format, y);
+  return KDR_String::CompareBytes(x, xLength, y, yLength);
 }
 
 void KDR_AdBookPrefs::GetColumnText(KDR_String& text, uint32_t column,

@@ -290,6 +290,10 @@ uint32_t ABEntryViewCreate(BA_PTR session, uint32_t mode, uint16_t type, uint32_
 
 void ABEntryShortToFull(const VELAPI_ABEntryShort* s, VELAPI_AddressBookEntry* f) {
   memset(f, 0, sizeof *f);
+  ABEntryShortIntoFull(s, f);
+}
+
+void ABEntryShortIntoFull(const VELAPI_ABEntryShort* s, VELAPI_AddressBookEntry* f) {
   f->xABEntryId = s->xABEntryId;
   f->xItemId = s->xItemId;
   f->xAddressBookId = s->xAddressBookId;

@@ -116,6 +116,9 @@ uint32_t ABEntryViewCreate(BA_PTR session, uint32_t mode, uint16_t type, uint32_
                            uint32_t w2, BK_LIST names, uint32_t* view);
 
 void ABEntryShortToFull(const VELAPI_ABEntryShort* brief, VELAPI_AddressBookEntry* full);
+// The summary's fields into `full`, every other field left as it is (a
+// record cleared once takes one summary after another this way).
+void ABEntryShortIntoFull(const VELAPI_ABEntryShort* brief, VELAPI_AddressBookEntry* full);
 void ABEntryFullToShort(const VELAPI_AddressBookEntry* full, VELAPI_ABEntryShort* brief);
 uint32_t ABEntryClear(VELAPI_AddressBookEntry* entry);
 uint32_t ABEntryListAddFull(const VELAPI_AddressBookEntry* entry, BK_LIST list);

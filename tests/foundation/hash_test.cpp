@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,6 +209,63 @@ TEST_P(HashListLookups, GetFollowsTheBucketsThroughManyChanges) {
   uint32_t count = 0;
   list.GetCount(&count);
   EXPECT_EQ(model.size(), count);
+}
+
+// DeleteIf drops exactly what its test answers true for, whether a few
+// elements go or most of them: every Get, the count and the iteration agree
+// with what stays, and of equal ids the newest left is still the one found.
+TEST_P(HashListLookups, DeleteIfKeepsTheIndexInStepFewOrMost) {
+  struct Case {
+    const char* name;
+    uint32_t modulus;  // data divisible by it go
+  } cases[] = {{"few", 7}, {"most", 1}, {"half and one", 2}, {"none", 100000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KDR_HashList list;
+    list.SetParameters(4, 4, 0, CompareLowHalf, nullptr);
+    if (GetParam()) list.SetIdHash(HashLowHalf);
+    // Ids 0-299 once; ids below 20 a second time, newer, with other data.
+    std::map<uint32_t, std::vector<uint32_t>> model;  // data, newest last
+    uint32_t data = 1;
+    for (uint32_t round = 0; round < 2; ++round)
+      for (uint32_t id = 0; id < (round == 0 ? 300u : 20u); ++id, ++data) {
+        ASSERT_EQ(0u, list.Add(id, &id, &data));
+        model[id].push_back(data);
+      }
+    uint32_t asked = 0;
+    ASSERT_EQ(0u, list.DeleteIf([&](const void*, const void* d) {
+      ++asked;
+      uint32_t value;
+      std::memcpy(&value, d, sizeof value);
+      return value % c.modulus == 0 || (c.modulus == 2 && value == 3);
+    }));
+    EXPECT_EQ(asked, 320u);
+    size_t left = 0;
+    for (auto& [id, values] : model) {
+      values.erase(std::remove_if(values.begin(), values.end(),
+                                  [&](uint32_t v) {
+                                    return v % c.modulus == 0 || (c.modulus == 2 && v == 3);
+                                  }),
+                   values.end());
+      left += values.size();
+      uint32_t key = id, got = 0;
+      const uint32_t rc = list.Get(id, &key, &got);
+      if (values.empty()) {
+        EXPECT_EQ(0x15090u, rc) << id;
+      } else {
+        ASSERT_EQ(0u, rc) << id;
+        EXPECT_EQ(values.back(), got) << id;
+      }
+    }
+    uint32_t count = 0;
+    list.GetCount(&count);
+    EXPECT_EQ(left, count);
+    size_t walked = 0;
+    uint32_t key = 0, got = 0;
+    for (uint32_t rc = list.IterStart(&key, &got); rc == 0; rc = list.IterContinue(&key, &got))
+      ++walked;
+    EXPECT_EQ(left, walked);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderedAndHashed, HashListLookups, ::testing::Bool());

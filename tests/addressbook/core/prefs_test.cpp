@@ -152,6 +152,44 @@ TEST_F(ABCoreTest, ColumnHeadingsAndTexts) {
   }
 }
 
+// Ordering by full name follows the formatted names byte for byte: names
+// made alike from different fields tie, a prefix goes first, leading blanks
+// do not count, bytes above 127 go after the letters, and the longest names
+// the fields hold compare whole.
+TEST(ABFullNameOrder, FollowsTheFormattedNames) {
+  const std::string longLast(40, 'L'), longFirst(32, 'F');
+  struct Case {
+    uint32_t format;
+    const char *lastA, *firstA, *lastB, *firstB;
+    int sign;
+  } cases[] = {
+      {0, "Lee", "Ann", "", "Ann Lee", 0},
+      {0, "Lee", "Ann", "Leeds", "Ann", -1},
+      {0, "  Lee", " Ann", "Lee", "Ann", 0},
+      {0, "Zed", "", "\xc4mes", "", -1},
+      {3, "Lee", "Ann", "Lee", "", 1},
+      {3, "Lee", "Ann", "Lee Ann", "", 1},
+      {3, "", "", " ", "", 0},
+      {5, "Lee", "Ann", "Berg", "Bob", 0},
+      {0, longLast.c_str(), longFirst.c_str(), longLast.c_str(), longFirst.c_str(), 0},
+      {3, longLast.c_str(), longFirst.c_str(), longLast.c_str(), "G", -1},
+  };
+  for (const Case& c : cases) {
+    NameFormat format(c.format);
+    const VELAPI_ABEntryShort a = Short(c.lastA, c.firstA), b = Short(c.lastB, c.firstB);
+    KDR_String x, y;
+    KDR_AdBookPrefs::FormatFullName(a, x);
+    KDR_AdBookPrefs::FormatFullName(b, y);
+    const int r = KDR_AdBookPrefs::CompareFullNames(a, b);
+    const int back = KDR_AdBookPrefs::CompareFullNames(b, a);
+    const std::string trace = std::to_string(c.format) + " [" + x.GetBuffer() + "] [" +
+                              y.GetBuffer() + "]";
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << trace;
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign) << trace;
+    EXPECT_EQ((r > 0) - (r < 0), x.Compare(y)) << trace;
+  }
+}
+
 // Clicking a heading: the keys move down behind the clicked column.
 TEST_F(ABCoreTest, ThePrimarySortKeyMovesTheOthersDown) {
   VELAPI_xAddressBookId book = MakeBook("Keys");
