@@ -13,12 +13,17 @@ const uint32_t kPointer = sizeof(void*);
 
 // Hashes of the fields the ids' compares look at (never their padding), for
 // the lists' look-ups.
-uint32_t EventIdHash(const VELAPI_xEvendId& id) { return id.number * 2654435761u ^ id.node; }
-uint32_t EventIdHash(const void* id) {
-  return EventIdHash(*static_cast<const VELAPI_xEvendId*>(id));
+// An id of a number and a node: an event's, a task's, an address book's.
+template <class Id>
+uint32_t NumberNodeHash(const Id& id) {
+  return id.number * 2654435761u ^ id.node;
+}
+template <class Id>
+uint32_t NumberNodeHash(const void* id) {
+  return NumberNodeHash(*static_cast<const Id*>(id));
 }
 uint32_t InstanceIdHash(const VELAPI_xInstanceId& id) {
-  return EventIdHash(id.xEventId) + id.instance * 40503u;
+  return NumberNodeHash(id.xEventId) + id.instance * 40503u;
 }
 uint32_t InstanceIdHash(const void* id) {
   return InstanceIdHash(*static_cast<const VELAPI_xInstanceId*>(id));
@@ -28,17 +33,9 @@ uint32_t AttendanceIdHash(const void* id) {
   const uint32_t attendee = a->xItemId.number | uint32_t{a->xItemId.node} << 16;
   return InstanceIdHash(a->xInstanceId) + attendee * 97u;
 }
-uint32_t TaskIdHash(const void* id) {
-  const VELAPI_xTaskId* t = static_cast<const VELAPI_xTaskId*>(id);
-  return t->number * 2654435761u ^ t->node;
-}
 uint32_t ABEntryIdHash(const void* id) {
   const VELAPI_xFHId* e = static_cast<const VELAPI_xFHId*>(id);
-  return (e->number * 2654435761u ^ e->node) + e->third * 40503u;
-}
-uint32_t AddressBookIdHash(const void* id) {
-  const VELAPI_xAddressBookId* b = static_cast<const VELAPI_xAddressBookId*>(id);
-  return b->number * 2654435761u ^ b->node;
+  return NumberNodeHash(*e) + e->third * 40503u;
 }
 }  // namespace
 
@@ -74,17 +71,17 @@ uint32_t KDR_SharedData::Init() {
     BK_CMPFUNC compare;
     KDR_HashList::IdHash hash;
   };
-  const Row rows[kListCount] = {{8, xEventIdCompare, EventIdHash},
+  const Row rows[kListCount] = {{8, xEventIdCompare, NumberNodeHash<VELAPI_xEvendId>},
                                 {12, xInstanceIdCompare, InstanceIdHash},
                                 {16, xEvInstAttIdCompare, AttendanceIdHash},
                                 {16, xEvInstAttIdCompare, AttendanceIdHash},
                                 {16, xEvInstAttIdCompare, AttendanceIdHash},
-                                {8, xTaskIdCompare, TaskIdHash},
-                                {8, xTaskIdCompare, TaskIdHash},
+                                {8, xTaskIdCompare, NumberNodeHash<VELAPI_xTaskId>},
+                                {8, xTaskIdCompare, NumberNodeHash<VELAPI_xTaskId>},
                                 {12, xABEntryIdCompare, ABEntryIdHash},
                                 {12, xABEntryIdCompare, ABEntryIdHash},
-                                {8, xAddressBookIdCompare, AddressBookIdHash},
-                                {8, xAddressBookIdCompare, AddressBookIdHash}};
+                                {8, xAddressBookIdCompare, NumberNodeHash<VELAPI_xAddressBookId>},
+                                {8, xAddressBookIdCompare, NumberNodeHash<VELAPI_xAddressBookId>}};
   for (int i = 0; i < kListCount; ++i) {
     uint32_t code = m_lists[i].SetParameters(rows[i].keySize, kPointer, 0, rows[i].compare,
                                              nullptr);
