@@ -105,7 +105,7 @@ uint32_t KDR_FormatedText::AddIcon(uint32_t iconKind) {
 uint32_t KDR_FormatedText::Append(KDR_FormatedText& other) {
   other.Normalize();
   // Copy first: the other text may be this one.
-  const std::vector<Word> words = other.m_reading;
+  const std::vector<Word> words(other.m_reading.begin() + other.m_head, other.m_reading.end());
   for (const Word& source : words) {
     Word word = source;
     word.level = static_cast<uint8_t>(std::min<uint32_t>(7, source.level + m_level));
@@ -146,7 +146,9 @@ uint32_t KDR_FormatedText::GetLevelEnd(int32_t level) const {
 
 uint32_t KDR_FormatedText::Normalize() {
   // Into empty reading words the pending ones move whole.
-  if (m_reading.empty()) {
+  if (ReadingEmpty()) {
+    m_reading.clear();
+    m_head = 0;
     m_reading.swap(m_pending);
   } else {
     for (Word& word : m_pending) m_reading.push_back(std::move(word));
@@ -167,10 +169,10 @@ void KDR_FormatedText::Export(const Word& word, KDR_FormatedWord* out) const {
 }
 
 uint32_t KDR_FormatedText::GetFirstWord(KDR_FormatedWord* word) {
-  if (m_reading.empty()) Normalize();
-  if (m_reading.empty()) return KDR_FT_END_OF_WORDS;
-  m_cursor = 0;
-  Export(m_reading.front(), word);
+  if (ReadingEmpty()) Normalize();
+  if (ReadingEmpty()) return KDR_FT_END_OF_WORDS;
+  m_cursor = m_head;
+  Export(m_reading[m_head], word);
   return 0;
 }
 
@@ -181,19 +183,25 @@ uint32_t KDR_FormatedText::GetNextWord(KDR_FormatedWord* word) {
   return 0;
 }
 
+void KDR_FormatedText::DropFront() {
+  if (++m_head == m_reading.size()) {
+    m_reading.clear();
+    m_head = 0;
+  }
+  m_cursor = m_head;
+}
+
 uint32_t KDR_FormatedText::DropFirstWord() {
-  if (m_reading.empty()) Normalize();
-  if (!m_reading.empty()) m_reading.erase(m_reading.begin());
-  m_cursor = 0;
+  if (ReadingEmpty()) Normalize();
+  if (!ReadingEmpty()) DropFront();
   return 0;
 }
 
 uint32_t KDR_FormatedText::SplitFirstWord() {
   Normalize();
-  if (m_reading.empty()) return 0;
-  const Word word = m_reading.front();
-  m_reading.erase(m_reading.begin());
-  m_cursor = 0;
+  if (ReadingEmpty()) return 0;
+  const Word word = m_reading[m_head];
+  DropFront();
   if (word.text.size() < 2) return 0;
   std::vector<Word> parts;
   for (size_t i = 0; i < word.text.size(); ++i) {
@@ -206,28 +214,29 @@ uint32_t KDR_FormatedText::SplitFirstWord() {
     part.text.assign(1, word.text[i]);
     parts.push_back(std::move(part));
   }
-  m_reading.insert(m_reading.begin(), parts.begin(), parts.end());
+  m_reading.insert(m_reading.begin() + m_head, parts.begin(), parts.end());
   return 0;
 }
 
 uint32_t KDR_FormatedText::ClearFirstWordBreaks() {
-  if (!m_reading.empty()) m_reading.front().lineBreaks = 0;
+  if (!ReadingEmpty()) m_reading[m_head].lineBreaks = 0;
   return 0;
 }
 
 uint32_t KDR_FormatedText::ClearLastWordBreaks() {
-  if (!m_reading.empty()) m_reading.back().lineBreaks = 0;
+  if (!ReadingEmpty()) m_reading.back().lineBreaks = 0;
   return 0;
 }
 
 uint32_t KDR_FormatedText::IsEmpty(bool& empty) const {
-  empty = m_reading.empty() && m_pending.empty();
+  empty = ReadingEmpty() && m_pending.empty();
   return 0;
 }
 
 uint32_t KDR_FormatedText::Clear() {
   m_pending.clear();
   m_reading.clear();
+  m_head = 0;
   m_cursor = 0;
   return 0;
 }

@@ -91,6 +91,9 @@ class KDR_FormatedText {
   };
 
   void Export(const Word& word, KDR_FormatedWord* out) const;
+  bool ReadingEmpty() const { return m_head == m_reading.size(); }
+  // Takes the first reading word off.
+  void DropFront();
 
   // The column samples are short texts kept in place (every row of a tree
   // holds a set), so that a row made or dropped does not allocate for them.
@@ -99,7 +102,10 @@ class KDR_FormatedText {
   uint8_t m_style = 0;
   uint32_t m_level = 0;
   std::vector<Word> m_pending;  // oldest first; the back is the latest
+  // The words to read from m_head on; those before it were taken off the
+  // front (a printed text takes its words off one at a time).
   std::vector<Word> m_reading;
+  size_t m_head = 0;
   uint32_t m_sequence = 0;
   size_t m_cursor = 0;  // the word GetNextWord last returned
 };

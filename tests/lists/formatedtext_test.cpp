@@ -88,6 +88,38 @@ TEST(FormatedText, NoJoiningAfterNormalisation) {
   EXPECT_EQ(Words(t), (std::vector<W>{{", ", 0, 0}, {"bar", 0, 0}}));
 }
 
+// A text read from the front a word at a time, as the printed text flow
+// takes it: what is left reads, splits, appends and takes later words as
+// a text that never had the dropped ones.
+TEST(FormatedText, WordsTakenOffTheFrontOneAtATime) {
+  KDR_FormatedText t = Make();
+  t.AddText("one two three four", 0);
+  KDR_FormatedWord w;
+  ASSERT_EQ(t.GetFirstWord(&w), 0u);
+  t.DropFirstWord();
+  t.DropFirstWord();
+  ASSERT_EQ(t.GetFirstWord(&w), 0u);
+  EXPECT_STREQ(w.text, "three ");
+  ASSERT_EQ(t.GetNextWord(&w), 0u);
+  EXPECT_STREQ(w.text, "four");
+  EXPECT_NE(t.GetNextWord(&w), 0u);
+  t.SplitFirstWord();
+  // Words added while some are read wait until those are taken.
+  t.AddText(" five", 0);
+  EXPECT_EQ(Words(t), (std::vector<W>{{"t", 0, 0}, {"h", 0, 0}, {"r", 0, 0}, {"e", 0, 0},
+                                      {"e", 0, 0}, {" ", 0, 0}, {"four", 0, 0}}));
+  for (int i = 0; i < 6; ++i) t.DropFirstWord();
+  KDR_FormatedText copy = Make();
+  copy.Append(t);
+  EXPECT_EQ(Words(copy), (std::vector<W>{{"four", 0, 0}, {" ", 0, 0}, {"five", 0, 0}}));
+  for (int i = 0; i < 3; ++i) t.DropFirstWord();
+  bool empty = false;
+  t.IsEmpty(empty);
+  EXPECT_TRUE(empty);
+  t.AddText("six", 0);
+  EXPECT_EQ(Words(t), (std::vector<W>{{"six", 0, 0}}));
+}
+
 TEST(FormatedText, LevelsIndentAndAppend) {
   KDR_FormatedText t = Make();
   for (int i = 0; i < 9; ++i) t.Indent();
