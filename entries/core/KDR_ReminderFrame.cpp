@@ -37,14 +37,6 @@ bool SameAlarmItem(const KDR_Alarm& a, const KDR_Alarm& b) {
   return xInstanceIdCompare(&a.instanceId, &b.instanceId) == 0;
 }
 
-// Orders alarms by what they remind of: the kind, then the task or the
-// instance.
-int CompareAlarmItems(const KDR_Alarm& a, const KDR_Alarm& b) {
-  if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
-  if (a.IsTask()) return xTaskIdCompare(&a.taskId, &b.taskId);
-  return xInstanceIdCompare(&a.instanceId, &b.instanceId);
-}
-
 bool StaleAt(const KDR_Alarm& alarm, uint32_t now) {
   const uint32_t t = alarm.Time();
   return now < t - alarm.lead || t < now - kDay;
@@ -224,9 +216,10 @@ bool KDR_ReminderFrame::TakeOverSnoozed(KDR_Alarm& old) {
   return false;
 }
 
-void KDR_ReminderFrame::TakeOverEachSnoozed(std::vector<KDR_Alarm>& previous) {
+void KDR_ReminderFrame::TakeOverSnoozedAlarms(std::vector<KDR_Alarm>& previous) {
+  // Only a snoozed alarm is ever taken over, so only those walk the list.
   for (KDR_Alarm& old : previous) {
-    if (!TakeOverSnoozed(old)) continue;
+    if (old.snoozed == 0 || !TakeOverSnoozed(old)) continue;
     for (auto it = m_alarms.begin(); it != m_alarms.end(); ++it)
       if (it->number == old.number && it->kind == old.kind) {
         m_alarms.erase(it);
@@ -234,60 +227,6 @@ void KDR_ReminderFrame::TakeOverEachSnoozed(std::vector<KDR_Alarm>& previous) {
       }
     m_alarms.push_back(old);
   }
-}
-
-void KDR_ReminderFrame::TakeOverSnoozedAlarms(std::vector<KDR_Alarm>& previous) {
-  // Only a snoozed alarm is ever taken over.
-  std::vector<KDR_Alarm*> snoozed;
-  for (KDR_Alarm& old : previous)
-    if (old.snoozed != 0) snoozed.push_back(&old);
-  if (snoozed.empty()) return;
-  // The fresh alarms by item, each found by halving instead of a walk of
-  // the list for every snoozed one. That answers as the walk does while
-  // no two fresh alarms share an item or a number and no two snoozed ones
-  // an item; otherwise the walk runs.
-  std::vector<size_t> byItem(m_alarms.size());
-  for (size_t i = 0; i < byItem.size(); ++i) byItem[i] = i;
-  auto itemLess = [this](size_t a, size_t b) {
-    return CompareAlarmItems(m_alarms[a], m_alarms[b]) < 0;
-  };
-  std::sort(byItem.begin(), byItem.end(), itemLess);
-  bool unique = true;
-  for (size_t i = 1; i < byItem.size() && unique; ++i)
-    unique = CompareAlarmItems(m_alarms[byItem[i - 1]], m_alarms[byItem[i]]) != 0;
-  std::vector<std::pair<uint16_t, uint16_t>> numbers;
-  for (const KDR_Alarm& a : m_alarms) numbers.emplace_back(a.number, a.kind);
-  std::sort(numbers.begin(), numbers.end());
-  if (unique) unique = std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
-  std::vector<KDR_Alarm*> olds = snoozed;
-  std::sort(olds.begin(), olds.end(), [](const KDR_Alarm* a, const KDR_Alarm* b) {
-    return CompareAlarmItems(*a, *b) < 0;
-  });
-  for (size_t i = 1; i < olds.size() && unique; ++i)
-    unique = CompareAlarmItems(*olds[i - 1], *olds[i]) != 0;
-  if (!unique) {
-    TakeOverEachSnoozed(previous);
-    return;
-  }
-  std::vector<bool> gone(m_alarms.size(), false);
-  std::vector<KDR_Alarm> taken;
-  for (KDR_Alarm* old : snoozed) {
-    auto it = std::lower_bound(byItem.begin(), byItem.end(), old, [this](size_t a, const KDR_Alarm* o) {
-      return CompareAlarmItems(m_alarms[a], *o) < 0;
-    });
-    if (it == byItem.end() || CompareAlarmItems(m_alarms[*it], *old) != 0) continue;
-    const KDR_Alarm& fresh = m_alarms[*it];
-    old->number = fresh.number;
-    if (fresh.lead != old->lead || fresh.start != old->start || fresh.end != old->end) continue;
-    gone[*it] = true;
-    taken.push_back(*old);
-  }
-  if (taken.empty()) return;
-  size_t kept = 0;
-  for (size_t i = 0; i < m_alarms.size(); ++i)
-    if (!gone[i]) m_alarms[kept++] = m_alarms[i];
-  m_alarms.resize(kept);
-  m_alarms.insert(m_alarms.end(), taken.begin(), taken.end());
 }
 
 uint32_t KDR_ReminderFrame::RebuildAlarms(BK_LIST events, BK_LIST tasks, uint32_t& unsnoozed) {

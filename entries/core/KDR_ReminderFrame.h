@@ -113,8 +113,6 @@ class KDR_ReminderFrame : public KDR_DataFrame {
   // The snoozed alarms of the list before a rebuild that are still due as
   // they were replace their fresh copies, moved to the end in their order.
   void TakeOverSnoozedAlarms(std::vector<KDR_Alarm>& previous);
-  // The same, each through TakeOverSnoozed and a walk of the list.
-  void TakeOverEachSnoozed(std::vector<KDR_Alarm>& previous);
 
   std::vector<KDR_Alarm> m_alarms;
   // The list before the last rebuild, kept so that every minute's rebuild
