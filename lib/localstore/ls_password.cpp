@@ -241,6 +241,26 @@ uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* 
   return write_record(data, next, &header, found, "LsPasswordStore");
 }
 
+uint32_t LsPasswordHashMake(const char* password, char* out) {
+  return make_hash(password, out) ? 0 : LS_NO_MEMORY;
+}
+
+uint32_t LsPasswordHashPut(LS_FILE* data, const VELAPI_xItemId* item, const char* hash) {
+  uint8_t record[LS_PASSWORD_RECORD];
+  LS_CELLHDR header;
+  uint32_t found = 0;
+  uint32_t rc = find_logged(data, item, record, &header, &found, "LsPasswordHashPut: find");
+  if (rc != 0) return rc;
+  uint8_t next[LS_PASSWORD_RECORD];
+  uint16_t id = LS_MISC_PASSWORD;
+  memcpy(next, &id, 2);
+  memcpy(next + 2, item, 4);
+  memcpy(next + 6, hash, LS_HASH_SIZE);
+  rc = write_record(data, next, &header, found, "LsPasswordHashPut");
+  explicit_bzero(next, sizeof next);
+  return rc;
+}
+
 uint32_t LsPasswordHashCopy(LS_FILE* from, LS_FILE* to, const VELAPI_xItemId* item,
                             uint32_t* copied) {
   *copied = 0;
