@@ -393,6 +393,7 @@ void KDR_Download::StepServerFiles() {
     }
   } else {
     m_database->TimeZoneFileDownload(true);
+    StartSectionsWriteBack();
   }
   ++m_stepDone;
 }
