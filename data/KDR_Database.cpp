@@ -8,6 +8,7 @@
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_ProfileBase.h"
 #include "foundation/KDR_TimeZones.h"
+#include "lib/localstore/ls_items.h"
 
 namespace {
 const char kFile[] = "KDR_Database";
@@ -80,6 +81,7 @@ KDR_Database::~KDR_Database() {
   delete m_serverProfile;
   delete m_tzProfile;
   delete m_sharedData;
+  delete m_ownerHash;
   if (s_database == this) s_database = nullptr;
 }
 

@@ -48,6 +48,7 @@ class KDR_Profile;
 class KDR_ProfileBase;
 class KDR_SharedData;
 class KDR_TimeZones;
+class LST_PasswordHashJob;
 struct AgendaAddResult;
 struct ParseTreeHandle;
 
@@ -651,7 +652,16 @@ class KDR_Database : public KDR_DataServices {
 
   // --- Transfer session (a second session on the local store) ----------------------------------------
   void TransferStoreConnect(bool temporary);
-  void TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, bool temporary);
+  // Makes new store files with the owner's record (and, for the signed-on
+  // user, the hash of this run's password) and connects to them. With
+  // `hashAside` and `keepOpen`, the slow hash is made on a thread of its
+  // own while the caller goes on writing: its record is written by
+  // TransferStoreOwnerHashFinish, which the sign-on, the password calls
+  // and the stamp call first (a failure of the hash is then raised there
+  // as this call raises it); the disconnect waits for it and drops it.
+  void TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, bool temporary,
+                           bool hashAside = false);
+  void TransferStoreOwnerHashFinish();
   // Signs on with the password of this run's sign-on.
   void TransferStoreSignOn(const VELAPI_xItemId& item);
   void TransferStoreStampValid();
@@ -958,6 +968,9 @@ class KDR_Database : public KDR_DataServices {
   uint32_t m_maxPersABEntries, m_maxPublicABEntries;
   uint16_t m_agendaView;
   uint32_t m_featureA0290;
+  // The owner's hash being made for the transfer store (TransferStoreCreate).
+  LST_PasswordHashJob* m_ownerHash = nullptr;
+  VELAPI_xItemId m_ownerHashItem = {0, 0};
   KDR_String m_offlinePath;
   uint32_t m_transferOpen = 0;
   KDR_String m_leftHost, m_leftNode;  // the server that going off-line left

@@ -43,7 +43,8 @@ void KDR_Database::TransferStoreConnect(bool temporary) {
   if (temporary) Check(1240, ::LST_BulkSession(m_transferSession, 1));
 }
 
-void KDR_Database::TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, bool temporary) {
+void KDR_Database::TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, bool temporary,
+                                       bool hashAside) {
   KDR_String data = GetDataFilePath(temporary);
   KDR_String index = GetIndexFilePath(temporary);
   Check(1220, ::LST_Create(data.GetBuffer(), index.GetBuffer()));
@@ -51,10 +52,20 @@ void KDR_Database::TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, 
   Check(1222, PrepareStoreFile(data, 0));
   Check(1224, PrepareStoreFile(index, 1));
   // The store keeps only a hash of the password: the signed-on owner's
-  // record carries this run's password into the write, which hashes it.
+  // record carries this run's password into the write, which hashes it,
+  // or the hash is made aside and its record written later.
   VELAPI_Item record = owner;
   std::memset(record.texts, 0, ITEM_T_PASSWORD);
   if (record.ItemKey == m_itemId) m_password.CopyToBuffer(record.texts, ITEM_T_PASSWORD);
+  if (hashAside && keepOpen && record.texts[0] != '\0') {
+    char password[ITEM_T_PASSWORD + 1] = {};
+    std::memcpy(password, record.texts, ITEM_T_PASSWORD);
+    explicit_bzero(record.texts, ITEM_T_PASSWORD);
+    if (m_ownerHash == nullptr) m_ownerHash = new LST_PasswordHashJob;
+    m_ownerHash->Start(password);
+    explicit_bzero(password, sizeof password);
+    m_ownerHashItem = record.ItemKey;
+  }
   uint32_t written = ::LST_ItemAddOrUpdate(m_transferSession, 0, &record);
   explicit_bzero(record.texts, ITEM_T_PASSWORD);
   Check(1226, written);
@@ -68,7 +79,13 @@ void KDR_Database::TransferStoreCreate(const VELAPI_Item& owner, bool keepOpen, 
   }
 }
 
+void KDR_Database::TransferStoreOwnerHashFinish() {
+  if (m_ownerHash == nullptr || !m_ownerHash->Started()) return;
+  Check(1226, m_ownerHash->Finish(m_transferSession, &m_ownerHashItem));
+}
+
 void KDR_Database::TransferStoreSignOn(const VELAPI_xItemId& item) {
+  TransferStoreOwnerHashFinish();
   uint16_t node = item.node;
   Check(298, ::BaseOpen(m_transferSession, 1, &node));
   VELAPI_Item record;
@@ -79,6 +96,7 @@ void KDR_Database::TransferStoreSignOn(const VELAPI_xItemId& item) {
 }
 
 void KDR_Database::TransferStoreStampValid() {
+  TransferStoreOwnerHashFinish();
   Check(600, ::LST_FileStampValid(m_transferSession));
 }
 
@@ -118,6 +136,8 @@ void KDR_Database::TransferStoreClearQueues() {
 }
 
 void KDR_Database::TransferStoreDisconnect() {
+  // A hash still being made belongs to files given up unstamped.
+  if (m_ownerHash != nullptr) m_ownerHash->Discard();
   uint32_t code = ::DisconnectFromLst(&m_transferSession);
   Check(812, code);
   m_transferSession = nullptr;

@@ -18,6 +18,7 @@ using kdr_lst::Check;
 }  // namespace
 
 bool KDR_Database::TransferStoreIsPasswordRequired(const VELAPI_xItemId& id) {
+  TransferStoreOwnerHashFinish();
   uint8_t required = 0;
   Check(502, ::ItemPassWordReqired(m_transferSession, 0, id, &required));
   return required != 0;
@@ -25,12 +26,14 @@ bool KDR_Database::TransferStoreIsPasswordRequired(const VELAPI_xItemId& id) {
 
 void KDR_Database::TransferStoreSetNoPassword(const VELAPI_xItemId& id,
                                               const KDR_String& password) {
+  TransferStoreOwnerHashFinish();
   Check(503, ::ItemPassWordSetNotRequired(m_transferSession, 0, id, password.GetBuffer()));
 }
 
 void KDR_Database::TransferStorePasswordChange(const VELAPI_xItemId& id,
                                                const KDR_String& oldPassword,
                                                const KDR_String& newPassword, bool keep) {
+  TransferStoreOwnerHashFinish();
   Check(1210, ::ItemPassWordChange(m_transferSession, 0, id, oldPassword.GetBuffer(),
                                    newPassword.GetBuffer()));
   if (!(id == m_itemId) || keep) return;
@@ -45,6 +48,7 @@ void KDR_Database::TransferStorePasswordChange(const VELAPI_xItemId& id,
 }
 
 void KDR_Database::TransferStoreOwnerPasswordSet(const VELAPI_xItemId& id) {
+  TransferStoreOwnerHashFinish();
   VELAPI_Item record;
   Check(504, ::LST_ItemGetById(m_transferSession, &id, &record));
   m_password.CopyToBuffer(record.texts, ITEM_T_PASSWORD);
@@ -54,6 +58,7 @@ void KDR_Database::TransferStoreOwnerPasswordSet(const VELAPI_xItemId& id) {
 }
 
 void KDR_Database::TransferStoreOwnerHashCopy(const VELAPI_xItemId& id) {
+  TransferStoreOwnerHashFinish();
   const char* profileFile = m_appProfile != nullptr ? m_appProfile->GetFileName() : "";
   KDR_String data = GetDataFilePath(false);
   KDR_String index = GetIndexFilePath(false);

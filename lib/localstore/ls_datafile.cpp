@@ -357,6 +357,9 @@ uint32_t LST_FileStampValid(BA_PTR session) {
   // The stamp says the store is complete: the records and their keys must
   // be on disk before it is, the records first.
   uint32_t rc = PendingSettle(h);
+  // The records start on their way to the disk while the index is synced;
+  // the fsync of the data file below still decides.
+  if (rc == 0) sync_file_range(h->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (rc == 0 && session->lst_index != nullptr) rc = KDR_NdxFileSync(session->lst_index);
   if (rc == 0) rc = LsFileSync(h);
   if (rc == 0) rc = LsFileHeaderUpdate(h->fd, LS_STATE_VALID);

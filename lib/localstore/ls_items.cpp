@@ -1,5 +1,7 @@
 // Local items, groups and group members.
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
@@ -95,6 +97,64 @@ uint32_t LST_ItemPasswordHashCopy(BA_PTR from, BA_PTR to, const VELAPI_xItemId* 
   uint32_t copied = 0;
   return LsPasswordHashCopy(source, target, item, &copied);
 }
+
+struct LST_PasswordHashJob::Work {
+  std::thread thread;
+  char password[ITEM_T_PASSWORD + 1] = {};
+  char hash[LS_HASH_SIZE] = {};
+  uint32_t code = 0;
+
+  void Run() {
+    code = LsPasswordHashMake(password, hash);
+    explicit_bzero(password, sizeof password);
+  }
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+  ~Work() {
+    Join();
+    explicit_bzero(password, sizeof password);
+    explicit_bzero(hash, sizeof hash);
+  }
+};
+
+LST_PasswordHashJob::LST_PasswordHashJob() = default;
+LST_PasswordHashJob::~LST_PasswordHashJob() = default;
+
+void LST_PasswordHashJob::Start(const char* password) {
+  Discard();
+  m_work.reset(new Work);
+  Work* work = m_work.get();
+  strncpy(work->password, password != nullptr ? password : "", ITEM_T_PASSWORD);
+  try {
+    work->thread = std::thread([work] { work->Run(); });
+  } catch (const std::system_error&) {
+    work->Run();
+  }
+}
+
+bool LST_PasswordHashJob::Started() const { return m_work != nullptr; }
+
+uint32_t LST_PasswordHashJob::Finish(BA_PTR session, const VELAPI_xItemId* item) {
+  if (m_work == nullptr) return 0;
+  m_work->Join();
+  std::unique_ptr<Work> work(std::move(m_work));
+  if (work->code != 0) {
+    WriteErrLog(2, work->code, "LST_PasswordHashJob: crypt_r");
+    return work->code;
+  }
+  if (session == nullptr || !session->local) {
+    WriteErrLog(2, LS_NOT_LOCAL, "LST_PasswordHashJob");
+    return LS_NOT_LOCAL;
+  }
+  LS_FILE* data = nullptr;
+  uint32_t rc = LsSessionFiles(session, &data, nullptr);
+  if (rc == 0) rc = LsPasswordHashPut(data, item, work->hash);
+  if (rc != 0) WriteErrLog(2, rc, "LST_PasswordHashJob: LsPasswordHashPut");
+  return rc;
+}
+
+void LST_PasswordHashJob::Discard() { m_work.reset(); }
 
 uint32_t LST_ItemRecDel(BA_PTR session, uint32_t mode, const VELAPI_xItemId* id) {
   return ls_RecDel(session, mode, id, &kDelItem);

@@ -17,6 +17,7 @@
 #define QV_LIB_LOCALSTORE_LS_ITEMS_H
 
 #include <cstdint>
+#include <memory>
 
 #include "lib/api/api_session.h"
 #include "lib/api/velapi_group.h"
@@ -30,6 +31,37 @@ uint32_t LST_ItemAddOrUpdate(BA_PTR session, uint32_t mode, VELAPI_Item* record)
 // `to` as it is (the text is never known); a store without one for the item
 // changes nothing.
 uint32_t LST_ItemPasswordHashCopy(BA_PTR from, BA_PTR to, const VELAPI_xItemId* item);
+
+// The owner's password hash made on a thread of its own while the caller
+// fills a new store (the hash is slow by design), then written as
+// LST_ItemAddOrUpdate would have written it. The job keeps its copy of the
+// password only until the hash is made, and wipes it, the hash and the
+// hashing's buffers; its thread is always joined (by Finish, Discard or the
+// destructor).
+class LST_PasswordHashJob {
+ public:
+  LST_PasswordHashJob();
+  ~LST_PasswordHashJob();
+  LST_PasswordHashJob(const LST_PasswordHashJob&) = delete;
+  LST_PasswordHashJob& operator=(const LST_PasswordHashJob&) = delete;
+  // Starts hashing `password` (its first ITEM_T_PASSWORD bytes, as an item
+  // record carries it); where no thread can be had it is hashed at once.
+  // A job already started is discarded first.
+  void Start(const char* password);
+  bool Started() const;
+  // Waits for the hash and writes it as the item's hash record in the
+  // session's store, replacing the one there; the job is empty afterwards.
+  // 0, 0x1367B when the hash could not be made (nothing is written), or
+  // the write's data-file and index codes (logged).
+  uint32_t Finish(BA_PTR session, const VELAPI_xItemId* item);
+  // Waits for the hash and forgets it.
+  void Discard();
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> m_work;
+};
+
 uint32_t LST_ItemRecDel(BA_PTR session, uint32_t mode, const VELAPI_xItemId* id);
 uint32_t LST_GroupGetById(BA_PTR session, uint32_t mode, const VELAPI_xGroupId* id,
                           VELAPI_Group* record);

@@ -216,6 +216,20 @@ uint32_t write_record(LS_FILE* data, const uint8_t* next, LS_CELLHDR* header, ui
   }
   return rc;
 }
+
+// Writes `hash` (LS_HASH_SIZE bytes) as the item's hash record: over the
+// record `header` when `found`, else as a new one.
+uint32_t put_hash(LS_FILE* data, const VELAPI_xItemId* item, const char* hash,
+                  LS_CELLHDR* header, uint32_t found, const char* caller) {
+  uint8_t next[LS_PASSWORD_RECORD];
+  uint16_t id = LS_MISC_PASSWORD;
+  memcpy(next, &id, 2);
+  memcpy(next + 2, item, 4);
+  memcpy(next + 6, hash, LS_HASH_SIZE);
+  uint32_t rc = write_record(data, next, header, found, caller);
+  explicit_bzero(next, sizeof next);
+  return rc;
+}
 }  // namespace
 
 uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* password) {
@@ -230,15 +244,24 @@ uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* 
     stored[LS_HASH_SIZE] = '\0';
     if (verify(password, stored)) return 0;
   }
-  uint8_t next[LS_PASSWORD_RECORD];
-  uint16_t id = LS_MISC_PASSWORD;
-  memcpy(next, &id, 2);
-  memcpy(next + 2, item, 4);
-  if (!make_hash(password, reinterpret_cast<char*>(next + 6))) {
+  char hash[LS_HASH_SIZE];
+  if (!make_hash(password, hash)) {
     WriteErrLog(2, LS_NO_MEMORY, "LsPasswordStore: crypt_r");
     return LS_NO_MEMORY;
   }
-  return write_record(data, next, &header, found, "LsPasswordStore");
+  return put_hash(data, item, hash, &header, found, "LsPasswordStore");
+}
+
+uint32_t LsPasswordHashMake(const char* password, char* out) {
+  return make_hash(password, out) ? 0 : LS_NO_MEMORY;
+}
+
+uint32_t LsPasswordHashPut(LS_FILE* data, const VELAPI_xItemId* item, const char* hash) {
+  uint8_t record[LS_PASSWORD_RECORD];
+  LS_CELLHDR header;
+  uint32_t found = 0;
+  uint32_t rc = find_logged(data, item, record, &header, &found, "LsPasswordHashPut: find");
+  return rc != 0 ? rc : put_hash(data, item, hash, &header, found, "LsPasswordHashPut");
 }
 
 uint32_t LsPasswordHashCopy(LS_FILE* from, LS_FILE* to, const VELAPI_xItemId* item,

@@ -23,6 +23,13 @@ uint32_t LsPasswordStore(LS_FILE* data, const VELAPI_xItemId* item, const char* 
 // the one there; *copied = 0 when `from` holds none (nothing changes).
 uint32_t LsPasswordHashCopy(LS_FILE* from, LS_FILE* to, const VELAPI_xItemId* item,
                             uint32_t* copied);
+// Makes the salted hash of `password` as LsPasswordStore does, into `out`
+// (LS_HASH_SIZE bytes, NUL-padded), touching no store and logging nothing:
+// safe on any thread. 0, or LS_NO_MEMORY when it could not be made.
+uint32_t LsPasswordHashMake(const char* password, char* out);
+// Writes a hash made by LsPasswordHashMake as the item's hash record,
+// replacing the one there.
+uint32_t LsPasswordHashPut(LS_FILE* data, const VELAPI_xItemId* item, const char* hash);
 // *found = 1 and *match when a hash is stored for the item.
 uint32_t LsPasswordCheck(LS_FILE* data, const VELAPI_xItemId* item, const char* password,
                          uint32_t* found, uint32_t* match);

@@ -393,6 +393,7 @@ void KDR_Download::StepServerFiles() {
     }
   } else {
     m_database->TimeZoneFileDownload(true);
+    StartSectionsWriteBack();
   }
   ++m_stepDone;
 }
@@ -404,7 +405,10 @@ void KDR_Download::StepStoreFiles() {
     OperationCaption(kMsgVerifyingFiles);
     VELAPI_Item record;
     m_database->ItemGetById(m_me, record);
-    m_database->TransferStoreCreate(record, true, true);
+    // The password's hash, slow by design, is made on a thread of its own
+    // while the server's records are read; the first sign-on (step 9)
+    // writes it, and a failure of it is raised there.
+    m_database->TransferStoreCreate(record, true, true, true);
     // The address book lives in the store: new files that replace the
     // user's own take its books and entries along.
     if (m_ownStoreReplaced) m_database->TransferStoreCopyStoreAddressBooks();

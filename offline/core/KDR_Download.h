@@ -106,6 +106,10 @@ class KDR_Download : public KDR_ProgressDlog {
   void InstallTemporaryFiles();
   // Removes the temporary files; the first failure raises 0x30101.
   void RemoveTemporaryStoreFiles();
+  // Starts the temporary parameters and time-zone files on their way to
+  // the disk (complete after step 3), so that the install's syncs of them
+  // wait for little.
+  void StartSectionsWriteBack();
 
   KDR_Database* m_database;
   uint32_t m_step = 1;

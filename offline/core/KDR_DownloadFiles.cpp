@@ -74,6 +74,16 @@ bool KernelCopy(const char* source, const char* destination) {
 }
 }  // namespace
 
+void KDR_Download::StartSectionsWriteBack() {
+  for (const KDR_String& path :
+       {m_database->GetParametersFilePath(true), m_database->GetTimeZonesFilePath(true)}) {
+    int fd = open(path.GetBuffer(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    close(fd);
+  }
+}
+
 void KDR_Download::CopyOfflineToTemporary(bool removeSource) {
   for (const StorePaths& p : Paths(m_database)) {
     if (!KernelCopy(p.offline.GetBuffer(), p.temporary.GetBuffer()))

@@ -72,4 +72,44 @@ TEST_F(OpsTest, APasswordCheckedAgainRefusesWhatItRefusedBefore) {
   EXPECT_EQ(match, 0u);
 }
 
+// The hash made on a thread of its own is written only by Finish, as the
+// item's one hash record: the password (in any case) matches it, another
+// does not, an older hash is replaced, and a job given up writes nothing.
+TEST_F(OpsTest, AHashMadeAsideIsWrittenOnlyWhenFinished) {
+  VELAPI_xItemId owner = Item(300);
+  auto check = [&](const char* password, uint32_t* found) {
+    uint32_t match = 9;
+    EXPECT_EQ(LsPasswordCheck(Data(), &owner, password, found, &match), 0u);
+    return match;
+  };
+  uint32_t found = 9;
+  {
+    LST_PasswordHashJob job;
+    EXPECT_EQ(job.Finish(session, &owner), 0u);  // nothing started: nothing written
+    job.Start("given-up");
+    EXPECT_TRUE(job.Started());
+    job.Discard();
+    EXPECT_FALSE(job.Started());
+    job.Start("left-running");  // the destructor waits for it
+  }
+  check("given-up", &found);
+  EXPECT_EQ(found, 0u);
+
+  ASSERT_EQ(ItemPassWordChange(session, 0, owner, nullptr, "older"), 0u);
+  LST_PasswordHashJob job;
+  job.Start("Aside-Made");
+  EXPECT_EQ(check("older", &found), 1u);  // still the old one until Finish
+  EXPECT_EQ(job.Finish(session, &owner), 0u);
+  EXPECT_FALSE(job.Started());
+  EXPECT_EQ(check("aside-made", &found), 1u);
+  EXPECT_EQ(found, 1u);
+  EXPECT_EQ(check("older", &found), 0u);
+  EXPECT_EQ(check("Aside-Mad", &found), 0u);
+  EXPECT_EQ(ItemPassWordChange(session, 0, owner, "ASIDE-MADE", "next"), 0u);
+  // Only the first ITEM_T_PASSWORD bytes count, as in an item record.
+  job.Start("0123456789abcdefTAIL");
+  EXPECT_EQ(job.Finish(session, &owner), 0u);
+  EXPECT_EQ(check("0123456789abcdef", &found), 1u);
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 // cancelled or its install fails, and the questions of its start.
 #include <gtest/gtest.h>
 
+#include <crypt.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -22,6 +25,7 @@
 #include "lib/api/api_abook.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
+#include "lib/api/api_signon.h"
 #include "lib/localstore/ls_items.h"
 #include "lib/localstore/ls_store.h"
 #include "tests/data/report_recorder.h"
@@ -30,6 +34,18 @@
 #include "tests/data/recording_upload.h"
 #include "tests/data/store_fixture.h"
 #include "tests/offline/core/page_doubles.h"
+
+// The program's calls of crypt_r come here (see CMakeLists.txt): a test
+// may make every password hash fail, on whichever thread it is made.
+std::atomic<bool> g_failHashes{false};
+extern "C" char* __real_crypt_r(const char* phrase, const char* setting, struct crypt_data* data);
+extern "C" char* __wrap_crypt_r(const char* phrase, const char* setting, struct crypt_data* data) {
+  if (g_failHashes.load()) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __real_crypt_r(phrase, setting, data);
+}
 
 namespace {
 
@@ -498,6 +514,72 @@ TEST_F(DownloadTest, PasswordsAreSynchronisedAsTheUserAnswers) {
     // Start every case from a store of this run's password again.
     ASSERT_EQ(std::remove(Offline("OfflineData").c_str()), 0);
     ASSERT_EQ(std::remove(Offline("OfflineIndex").c_str()), 0);
+  }
+}
+
+// The new store's password hash is made while the server's records are
+// read and written at the first sign-on (step 9). The installed store
+// takes this run's password and no other; a hash that cannot be made
+// fails the download as it always did (nothing installed); a download
+// cancelled while the hash is being made leaves nothing behind.
+TEST_F(DownloadTest, TheNewStoresPasswordHashIsMadeBesideTheRecords) {
+  StartSignedOn();
+  struct Case {
+    const char* name;
+    bool failHash, cancelInMeetings;
+    int result;
+    uint32_t step;  // where the work procedure stopped
+    uint32_t code;  // the one report's code; 0: no report
+  } cases[] = {
+      {"hash fails", true, false, 1, 9, 0x1367B},
+      {"cancelled", false, true, -1, 6, 0},
+      {"completed", false, false, 2, KDR_Download::kFinished, 0},
+  };
+  for (const Case& c : cases) {
+    reports_.reports.clear();
+    g_failHashes = c.failHash;
+    int result = 0;
+    uint32_t step = 0;
+    {
+      TestDownload d(db_.get());
+      d.Start(KDR_DownloadFlags());
+      ASSERT_FALSE(d.IsFinished()) << c.name;
+      ASSERT_TRUE(d.CreatesStore()) << c.name;
+      result = d.Run([&] { return c.cancelInMeetings && d.GetStep() == 6; });
+      if (result == -1) {
+        d.WorkProc();
+        d.AbortDownload();
+      }
+      step = d.GetStep();
+    }
+    g_failHashes = false;
+    EXPECT_EQ(result, c.result) << c.name << " " << Reports();
+    EXPECT_EQ(step, c.step) << c.name;
+    if (c.code == 0) {
+      EXPECT_TRUE(reports_.reports.empty()) << c.name << " " << Reports();
+    } else {
+      ASSERT_EQ(reports_.reports.size(), 1u) << c.name << " " << Reports();
+      EXPECT_EQ(reports_.reports[0].file, "KDR_Download");
+      EXPECT_EQ(reports_.reports[0].label, 50);
+      EXPECT_EQ(reports_.reports[0].code, c.code);
+    }
+    EXPECT_FALSE(db_->IsTransferOpen()) << c.name;
+    if (c.result != 2) {
+      EXPECT_TRUE(Slurp(Offline("OfflineData")).empty()) << c.name;
+      EXPECT_TRUE(Slurp(Offline("OfflineIndex")).empty()) << c.name;
+      continue;
+    }
+    db_->TransferStoreConnect(false);
+    EXPECT_TRUE(db_->TransferStoreIsPasswordRequired(kMarenId));
+    EXPECT_NO_THROW(db_->TransferStoreSignOn(kMarenId)) << Reports();
+    BA_PTR session = db_->GetTransferSession();
+    VELAPI_xItemId maren = kMarenId;
+    EXPECT_NE(::SchedBaseOpenForItem(session, &maren, "maren-other", 1), 0u);
+    EXPECT_EQ(::SchedBaseOpenForItem(session, &maren, "MAREN-SAMPLE", 1), 0u);
+    VELAPI_Item owner;
+    ASSERT_EQ(::LST_ItemGetById(session, &maren, &owner), 0u);
+    EXPECT_EQ(owner.texts[0], 0);  // never kept as text
+    db_->TransferStoreDisconnect();
   }
 }
 
