@@ -72,8 +72,41 @@ struct FirstLetters {
     for (uint16_t k = 0; k < VCAL_P_COUNT; ++k)
       if (table[ids[k]] != nullptr && table[ids[k]][0] != '\0')
         second[k] = vCal_Upper(table[ids[k]][1]);
+    // Each name upper-cased into 16 bytes, and what a line of exactly that
+    // name is found as: the first name of the table it begins with.
+    for (uint16_t k = 0; k < VCAL_P_COUNT; ++k) {
+      const char* name = table[ids[k]];
+      if (name == nullptr) continue;
+      unsigned char padded[16] = {};
+      size_t n = strlen(name);
+      if (n >= sizeof padded) continue;  // never met whole
+      for (size_t i = 0; i < n; ++i) padded[i] = static_cast<unsigned char>(vCal_Upper(name[i]));
+      memcpy(word[k], padded, sizeof padded);
+      length[k] = static_cast<uint8_t>(n);
+      for (uint16_t i = 0; i < VCAL_P_COUNT; ++i) {
+        if (table[i] == nullptr) continue;
+        if (MatchWord(name, table[i]) != nullptr) {
+          answer[k] = static_cast<uint16_t>(i + 1);
+          break;
+        }
+      }
+    }
+  }
+  uint64_t word[VCAL_P_COUNT][2] = {};
+  uint8_t length[VCAL_P_COUNT] = {};
+  uint16_t answer[VCAL_P_COUNT] = {};
+};
+
+// The bytes of a property name, upper-cased; 0 for every other byte.
+struct NameBytes {
+  unsigned char upper[256] = {};
+  constexpr NameBytes() {
+    for (int c = 'A'; c <= 'Z'; ++c) upper[c] = static_cast<unsigned char>(c);
+    for (int c = 'a'; c <= 'z'; ++c) upper[c] = static_cast<unsigned char>(c - 32);
+    upper[static_cast<unsigned char>('-')] = '-';
   }
 };
+constexpr NameBytes kNameBytes;
 
 }  // namespace
 
@@ -88,6 +121,23 @@ uint16_t vCal_FindPropertyId(const char* const* table, const char* line) {
     static const FirstLetters index(vCal_PropertyNames);
     if (index.usable) {
       const unsigned char c = static_cast<unsigned char>(first);
+      // The usual line: a whole name of the table before its ';' or ':',
+      // found by one compare of its letters with each name of its first
+      // letter and length.
+      unsigned char name[16] = {};
+      const unsigned char* t = reinterpret_cast<const unsigned char*>(s);
+      uint32_t n = 0;
+      while (n < sizeof name && kNameBytes.upper[t[n]] != 0) {
+        name[n] = kNameBytes.upper[t[n]];
+        ++n;
+      }
+      if (n < sizeof name) {
+        uint64_t w[2];
+        memcpy(w, name, sizeof w);
+        for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k)
+          if (index.length[k] == n && index.word[k][0] == w[0] && index.word[k][1] == w[1])
+            return index.answer[k];
+      }
       // s[1] is there: s[0] matched a letter of a name.
       const char next = c != 0 ? vCal_Upper(s[1]) : '\0';
       for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k) {

@@ -19,6 +19,18 @@ constexpr uint32_t kWordSize = 128;
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
+// The bytes that stop a scan: NUL and the ones given.
+struct StopTable {
+  bool stop[256] = {};
+  explicit constexpr StopTable(const char* bytes) : stop() {
+    stop[0] = true;
+    for (; *bytes != '\0'; ++bytes) stop[static_cast<unsigned char>(*bytes)] = true;
+  }
+};
+
+// The end of a property's name: ';', ':', NUL, CR or LF.
+constexpr StopTable kNameEnd(";:\r\n");
+
 // The value's position, or finding 17.
 bool Value(const char* line, char* message, uint32_t lineNumber,
            uint32_t* pos) {
@@ -27,11 +39,44 @@ bool Value(const char* line, char* message, uint32_t lineNumber,
   return false;
 }
 
+inline uint32_t Two(const char* s) {
+  return static_cast<uint32_t>(s[0] - '0') * 10 + static_cast<uint32_t>(s[1] - '0');
+}
+
+// The length of the date-time at s (8 digits, 'T', 6 digits and one more
+// letter or digit, as 'Z') when it is one that vCal_CheckDateValue takes
+// without a finding; 0 for any other text, which the full check then reads.
+uint32_t PlainDateLength(const char* s) {
+  for (int i = 0; i < 8; ++i)
+    if (!vCal_IsDigit(s[i])) return 0;
+  if (s[8] != 'T' && s[8] != 't') return 0;
+  for (int i = 9; i < 15; ++i)
+    if (!vCal_IsDigit(s[i])) return 0;
+  uint32_t n = 15;
+  if (vCal_IsAlnum(s[15])) {
+    if (vCal_IsAlnum(s[16])) return 0;
+    n = 16;
+  }
+  const uint32_t year = Two(s) * 100 + Two(s + 2);
+  const uint32_t month = Two(s + 4);
+  const uint32_t day = Two(s + 6);
+  if (year < 1991 || year > 2037 || month < 1 || month > 12 || day < 1) return 0;
+  if (year == 2037 && month == 12) return 0;
+  static const uint8_t kLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const uint32_t length = kLength[month] + (month == 2 && year % 4 == 0 ? 1 : 0);
+  if (day > length || Two(s + 9) > 23 || Two(s + 11) > 59) return 0;
+  return n;
+}
+
 // A date-time token after *pos: finding 11 when empty, 2 or 26 when invalid.
 bool DateToken(const char* line, uint32_t* pos, char* message,
                uint32_t lineNumber) {
-  char token[VCAL_TOKEN_SIZE];
   while (Blank(line[*pos])) ++*pos;
+  if (const uint32_t n = PlainDateLength(line + *pos)) {
+    *pos += n;
+    return true;
+  }
+  char token[VCAL_TOKEN_SIZE];
   uint32_t at = *pos;
   vCal_CopyToken(token, line, pos);
   if (token[0] == '\0') {
@@ -117,10 +162,15 @@ bool vCal_EmptyMeansAbsent(const PropertyNode* node) {
 
 uint32_t vCal_FindValue(const char* line, uint32_t* position) {
   if (line == nullptr) return 0;
+  // The name ends at the first ';', ':', NUL, CR or LF; parameters after a
+  // ';' at the next ':' (or NUL).
   uint32_t p = 0;
-  while (line[p] != ';' && line[p] != ':' && !vCal_IsLineEnd(line[p])) ++p;
-  if (line[p] == ';')
-    while (line[p] != ':' && line[p] != '\0') ++p;
+  while (!kNameEnd.stop[static_cast<unsigned char>(line[p])]) ++p;
+  if (line[p] == ';') {
+    const char* colon = strchr(line + p, ':');
+    if (colon == nullptr) return 0;
+    p = static_cast<uint32_t>(colon - line);
+  }
   if (line[p] != ':') return 0;
   *position = p + 1;
   return 1;
