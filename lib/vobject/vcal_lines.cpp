@@ -202,6 +202,25 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
   }
 }
 
+// n bytes (2 or more) copied by a few loads and stores of fixed size that
+// may overlap, as most lines are short.
+inline void CopyShort(char* to, const unsigned char* from, size_t n) {
+  if (n <= 64 && n >= 16) {
+    if (n > 32) {
+      memcpy(to, from, 32);
+      memcpy(to + n - 32, from + n - 32, 32);
+    } else {
+      memcpy(to, from, 16);
+      memcpy(to + n - 16, from + n - 16, 16);
+    }
+  } else if (n < 16 && n >= 8) {
+    memcpy(to, from, 8);
+    memcpy(to + n - 8, from + n - 8, 8);
+  } else {
+    memcpy(to, from, n);
+  }
+}
+
 // A line of a text in memory that needs none of the line reader's work,
 // cut straight from the text into the block memory: plain bytes ended by CR
 // LF, a lone LF or a lone CR, neither folded (the next line begins with
@@ -226,7 +245,17 @@ bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
   if (next == ' ' || next == '\t' || next == '\n' || next == '\0') return false;
   const size_t n = static_cast<size_t>(stop - begin);
   // The break and the byte after it are there to copy; both become CR LF.
-  char* out = vCal_ArenaText(arena, reinterpret_cast<const char*>(begin), n + 2);
+  char* out = nullptr;
+  vCalArena::Region& room = arena->text;
+  if (static_cast<size_t>(room.end - room.at) > n + 2) {
+    out = room.at;
+    room.at += n + 3;
+    CopyShort(out, begin, n + 2);
+    out[n + 2] = '\0';
+    arena->lastText = out;
+  } else {
+    out = vCal_ArenaText(arena, reinterpret_cast<const char*>(begin), n + 2);
+  }
   if (out != nullptr) {
     out[n] = '\r';
     out[n + 1] = '\n';
@@ -252,15 +281,13 @@ uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
                            nullptr);
 }
 
-uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
-                           vCalTextCursor* text, char** line,
-                           uint32_t* lookahead, uint32_t* lineNumber,
-                           std::string* scratch, vCalArena* arena) {
-  *line = nullptr;
-  uint32_t fast = 0;
-  if (text != nullptr && arena != nullptr && *lookahead == 0 &&
-      TakePlainLine(text, arena, line, lineNumber, &fast))
-    return fast;
+namespace {
+
+// vCal_GetALineFrom for every line but a plain one of a text in memory.
+__attribute__((noinline)) uint32_t ReadAnyLine(void* stream, vCalStreamNextByteGet next,
+                                               vCalTextCursor* text, char** line,
+                                               uint32_t* lookahead, uint32_t* lineNumber,
+                                               std::string* scratch, vCalArena* arena) {
   std::string local;
   Source src{stream, next, lookahead, 0, text != nullptr, nullptr, nullptr,
              scratch != nullptr ? scratch : &local, arena};
@@ -279,6 +306,20 @@ uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
     WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
     return VCAL_NO_MEMORY;
   }
+}
+
+}  // namespace
+
+uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
+                           vCalTextCursor* text, char** line,
+                           uint32_t* lookahead, uint32_t* lineNumber,
+                           std::string* scratch, vCalArena* arena) {
+  *line = nullptr;
+  uint32_t fast = 0;
+  if (text != nullptr && arena != nullptr && *lookahead == 0 &&
+      TakePlainLine(text, arena, line, lineNumber, &fast))
+    return fast;
+  return ReadAnyLine(stream, next, text, line, lookahead, lineNumber, scratch, arena);
 }
 
 bool vCal_IsBlankLine(const char* line) {
