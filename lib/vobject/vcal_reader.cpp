@@ -79,6 +79,48 @@ inline bool MayBeginOrEnd(const char* line) {
   return c == 'B' || c == 'E';
 }
 
+// The BEGIN and END lines as writers write them, upper case, no blanks, CR LF
+// (the line reader ends every broken line so): told apart by a few compares
+// where the keyword matches and the line's form check would each walk the
+// line again. kOther for any other line, which those then read.
+enum class Form : uint8_t {
+  kOther, kBeginEvent, kEndEvent, kBeginTodo, kEndTodo, kBeginCalendar, kEndCalendar
+};
+
+inline bool Same(const char* line, const char* text) {
+  while (*text != '\0' && *line == *text) ++line, ++text;
+  return *line == *text;
+}
+
+inline Form ExactForm(const char* line) {
+  const char* rest = nullptr;
+  bool begin = false;
+  if (line[0] == 'B' && line[1] == 'E' && line[2] == 'G' &&
+      line[3] == 'I' && line[4] == 'N' && line[5] == ':' && line[6] == 'V') {
+    rest = line + 7;
+    begin = true;
+  } else if (line[0] == 'E' && line[1] == 'N' && line[2] == 'D' && line[3] == ':' &&
+             line[4] == 'V') {
+    rest = line + 5;
+  } else {
+    return Form::kOther;
+  }
+  switch (rest[0]) {
+    case 'E':
+      if (Same(rest, "EVENT\r\n")) return begin ? Form::kBeginEvent : Form::kEndEvent;
+      break;
+    case 'T':
+      if (Same(rest, "TODO\r\n")) return begin ? Form::kBeginTodo : Form::kEndTodo;
+      break;
+    case 'C':
+      if (Same(rest, "CALENDAR\r\n")) return begin ? Form::kBeginCalendar : Form::kEndCalendar;
+      break;
+    default:
+      break;
+  }
+  return Form::kOther;
+}
+
 // A line read and not kept.
 void Drop(Reader* r, char* line) {
   if (r->arena != nullptr) vCal_ArenaGiveBack(r->arena, line);
@@ -422,12 +464,24 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     code = NewItem(r, todo, &item);
   PropertyNode** link = item != nullptr ? &item->properties : nullptr;
   std::vector<EarlyDate> early;
+  const Form ownEnd = todo ? Form::kEndTodo : Form::kEndEvent;
   while (code == 0) {
+    if (ExactForm(line) == ownEnd) {
+      Drop(r, line);
+      code = SettleEarlyDates(r, item, early);
+      if (code != 0) {
+        line = nullptr;
+        break;
+      }
+      *out = item;
+      return 0;
+    }
     if (MayBeginOrEnd(line) && (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
         vCal_MatchKeyword(line, "END", nullptr))) {
       if (vCal_MatchKeyword(line, "END", kind)) {
         code = CheckForm(r, line, form);
         Drop(r, line);
+        line = nullptr;
         if (code == 0) code = SettleEarlyDates(r, item, early);
         if (code != 0) break;
         *out = item;
@@ -586,16 +640,19 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
   VEventNode** todos = &calendar->firstTodo;
   for (;;) {
     uint32_t code = 0;
-    bool event = vCal_MatchKeyword(line, "BEGIN", "VEVENT");
-    bool todo = !event && vCal_MatchKeyword(line, "BEGIN", "VTODO");
-    if (vCal_MatchKeyword(line, "END", "VCALENDAR")) {
-      code = CheckForm(r, line, VCAL_F_CALENDAR);
+    const Form form = ExactForm(line);
+    const bool exact = form != Form::kOther;
+    bool event = exact ? form == Form::kBeginEvent : vCal_MatchKeyword(line, "BEGIN", "VEVENT");
+    bool todo = exact ? form == Form::kBeginTodo
+                      : !event && vCal_MatchKeyword(line, "BEGIN", "VTODO");
+    if (exact ? form == Form::kEndCalendar : vCal_MatchKeyword(line, "END", "VCALENDAR")) {
+      code = exact ? 0 : CheckForm(r, line, VCAL_F_CALENDAR);
       Drop(r, line);
       if (code == 0) Bump(&handle->calendarsEnded);
       return code;
     }
     if (event || todo) {
-      code = CheckForm(r, line, event ? VCAL_F_VEVENT : VCAL_F_VTODO);
+      code = exact ? 0 : CheckForm(r, line, event ? VCAL_F_VEVENT : VCAL_F_VTODO);
       Drop(r, line);
       line = nullptr;
       uint32_t begin = r->lineNumber;

@@ -108,10 +108,27 @@ bool ListedWord(const char* line, uint32_t* pos, char* message,
   return true;
 }
 
+// Whether the value at pos is, after blanks, one of the listed words in any
+// case and nothing more: what ListedWord takes and finds ended, told
+// without the copy.
+bool IsListedWordAlone(const char* line, uint32_t pos, const char* const* list,
+                       uint32_t count) {
+  while (Blank(line[pos])) ++pos;
+  const char* value = line + pos;
+  for (uint32_t i = 0; i < count && list[i] != nullptr; ++i) {
+    const char* word = list[i];
+    uint32_t n = 0;
+    while (word[n] != '\0' && vCal_Upper(value[n]) == word[n]) ++n;
+    if (word[n] == '\0' && vCal_IsLineEnd(value[n])) return true;
+  }
+  return false;
+}
+
 uint32_t WordCheck(const char* line, char* message, uint32_t lineNumber,
                    const char* const* list, uint32_t count) {
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
+  if (IsListedWordAlone(line, pos, list, count)) return 1;
   bool ended = false;
   if (!ListedWord(line, &pos, message, lineNumber, list, count, &ended))
     return 0;
@@ -254,6 +271,15 @@ uint32_t vCal_CheckCategories(const char* line, char* message,
   // word between two ';' still is.
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
+  // The words need no copy to be told apart: only an empty one before a
+  // ';' is a fault, which the loop below then reports.
+  for (uint32_t p = pos;;) {
+    while (Blank(line[p])) ++p;
+    if (line[p] == ';') break;
+    while (line[p] != ';' && !vCal_IsLineEnd(line[p])) ++p;
+    if (line[p] != ';') return 1;
+    ++p;
+  }
   for (;;) {
     char word[kWordSize];
     while (Blank(line[pos])) ++pos;
