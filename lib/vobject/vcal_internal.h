@@ -2,6 +2,7 @@
 #ifndef QV_LIB_VOBJECT_VCAL_INTERNAL_H
 #define QV_LIB_VOBJECT_VCAL_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,13 +32,22 @@ struct vCalTextCursor {
 // advances; the byte source is not called), else over the byte source. The
 // line is built in *scratch when given, whose memory serves the next line,
 // and handed out in the block memory when one is given (else malloc'd).
+// *readable, when asked for: how many bytes may be read from the line's
+// start (its NUL and what may follow it), or 0 when not worked out.
 uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
                            vCalTextCursor* text, char** line,
                            uint32_t* lookahead, uint32_t* lineNumber,
-                           std::string* scratch, vCalArena* arena = nullptr);
+                           std::string* scratch, vCalArena* arena = nullptr,
+                           size_t* readable = nullptr);
 // vCal_GetPropertyFromLine with the node cut from the block memory when one
-// is given (the line then lies in it too).
+// is given (the line then lies in it too). readable: how many bytes may be
+// read from the line's start (its NUL and what may follow), when known
+// (else 0).
 uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
-                                 char* line, const char* const* table);
+                                 char* line, const char* const* table,
+                                 size_t readable = 0);
+// vCal_FindPropertyId over the reader's names, for a line from whose start
+// readable bytes may be read.
+uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable);
 
 #endif

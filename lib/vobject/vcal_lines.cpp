@@ -225,9 +225,11 @@ inline void CopyShort(char* to, const unsigned char* from, size_t n) {
 // cut straight from the text into the block memory: plain bytes ended by CR
 // LF, a lone LF or a lone CR, neither folded (the next line begins with
 // something else than a blank, a tab, an LF or a NUL) nor ended by '=', a
-// blank or a tab. False, with nothing read, for every other line.
+// blank or a tab; *readable: the bytes that may be read from the line's
+// start, its NUL included (sixteen or more when the text had them). False,
+// with nothing read, for every other line.
 bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
-                   uint32_t* lineNumber, uint32_t* code) {
+                   uint32_t* lineNumber, uint32_t* code, size_t* readable) {
   const unsigned char* begin = text->at;
   const unsigned char* end = text->end;
   const unsigned char* stop = RunEnd(begin, end);
@@ -245,16 +247,21 @@ bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
   if (next == ' ' || next == '\t' || next == '\n' || next == '\0') return false;
   const size_t n = static_cast<size_t>(stop - begin);
   // The break and the byte after it are there to copy; both become CR LF.
+  // A short line is copied with the bytes after it up to sixteen, when the
+  // text and the block have them: the name's look-up reads sixteen bytes.
+  const size_t copy = n + 2 < 16 && end - begin >= 16 ? 16 : n + 2;
   char* out = nullptr;
   vCalArena::Region& room = arena->text;
-  if (static_cast<size_t>(room.end - room.at) > n + 2) {
+  if (static_cast<size_t>(room.end - room.at) > copy) {
     out = room.at;
     room.at += n + 3;
-    CopyShort(out, begin, n + 2);
+    CopyShort(out, begin, copy);
     out[n + 2] = '\0';
     arena->lastText = out;
+    *readable = copy > n + 3 ? copy : n + 3;
   } else {
     out = vCal_ArenaText(arena, reinterpret_cast<const char*>(begin), n + 2);
+    *readable = n + 3;
   }
   if (out != nullptr) {
     out[n] = '\r';
@@ -313,12 +320,17 @@ __attribute__((noinline)) uint32_t ReadAnyLine(void* stream, vCalStreamNextByteG
 uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
                            vCalTextCursor* text, char** line,
                            uint32_t* lookahead, uint32_t* lineNumber,
-                           std::string* scratch, vCalArena* arena) {
+                           std::string* scratch, vCalArena* arena, size_t* readable) {
   *line = nullptr;
   uint32_t fast = 0;
-  if (text != nullptr && arena != nullptr && *lookahead == 0 &&
-      TakePlainLine(text, arena, line, lineNumber, &fast))
-    return fast;
+  if (text != nullptr && arena != nullptr && *lookahead == 0) {
+    size_t taken = 0;
+    if (TakePlainLine(text, arena, line, lineNumber, &fast, &taken)) {
+      if (readable != nullptr) *readable = taken;
+      return fast;
+    }
+  }
+  if (readable != nullptr) *readable = 0;
   return ReadAnyLine(stream, next, text, line, lookahead, lineNumber, scratch, arena);
 }
 
@@ -385,9 +397,11 @@ uint32_t vCal_GetPropertyFromLine(PropertyNode** node, char* line,
 }
 
 uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
-                                 char* line, const char* const* table) {
+                                 char* line, const char* const* table, size_t readable) {
   *node = nullptr;
-  uint16_t id = vCal_FindPropertyId(table, line);
+  uint16_t id = readable != 0 && table == vCal_PropertyNames
+                    ? vCal_FindPropertyIdOfLine(line, readable)
+                    : vCal_FindPropertyId(table, line);
   if (id == 0) return 0;
   uint32_t code = 0;
   if (arena != nullptr) {

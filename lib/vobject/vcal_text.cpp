@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_text.h"
@@ -97,6 +101,22 @@ struct FirstLetters {
   uint16_t answer[VCAL_P_COUNT] = {};
 };
 
+// The reader's names by first letter and length: the name of that letter
+// and length as its place in FirstLetters' order plus one; 0 for none,
+// kSeveral where names share both (DAYLIGHT and DCREATED).
+constexpr uint8_t kSeveral = 0xFF;
+struct ByLetterAndLength {
+  uint8_t place[26][16] = {};
+  explicit ByLetterAndLength(const FirstLetters& index) {
+    for (int c = 'A'; c <= 'Z'; ++c)
+      for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k) {
+        if (index.length[k] == 0) continue;
+        uint8_t& at = place[c - 'A'][index.length[k]];
+        at = at == 0 ? static_cast<uint8_t>(k + 1) : kSeveral;
+      }
+  }
+};
+
 // The bytes of a property name, upper-cased; 0 for every other byte.
 struct NameBytes {
   unsigned char upper[256] = {};
@@ -110,6 +130,60 @@ constexpr NameBytes kNameBytes;
 
 }  // namespace
 
+namespace {
+
+const FirstLetters& ReaderNames() {
+  static const FirstLetters index(vCal_PropertyNames);
+  return index;
+}
+
+const ByLetterAndLength& ReaderNamesByLength() {
+  static const ByLetterAndLength places(ReaderNames());
+  return places;
+}
+
+}  // namespace
+
+uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable) {
+#if defined(__SSE2__)
+  const FirstLetters& index = ReaderNames();
+  const unsigned char c = kNameBytes.upper[static_cast<unsigned char>(line[0])];
+  if (readable >= 16 && c >= 'A' && index.usable) {
+    // The name's bytes among the first sixteen: letters and '-'.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+    const __m128i low = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(low, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(low, _mm_set1_epi8('z' + 1)));
+    const __m128i name = _mm_or_si128(letter, _mm_cmpeq_epi8(v, _mm_set1_epi8('-')));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(name));
+    if (mask != 0xFFFFu) {
+      const unsigned n = static_cast<unsigned>(__builtin_ctz(~mask));
+      // Upper case, the bytes after the name cleared.
+      static const unsigned char kKeep[32] = {
+          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - n));
+      const __m128i upper =
+          _mm_and_si128(_mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v), keep);
+      uint64_t w[2];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), upper);
+      const uint8_t place = ReaderNamesByLength().place[c - 'A'][n];
+      if (place == kSeveral) {
+        for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k)
+          if (index.length[k] == n && index.word[k][0] == w[0] && index.word[k][1] == w[1])
+            return index.answer[k];
+      } else if (place != 0 && index.word[place - 1][0] == w[0] &&
+                 index.word[place - 1][1] == w[1]) {
+        return index.answer[place - 1];
+      }
+    }
+  }
+#else
+  (void)readable;
+#endif
+  return vCal_FindPropertyId(vCal_PropertyNames, line);
+}
+
 uint16_t vCal_FindPropertyId(const char* const* table, const char* line) {
   if (table == nullptr || line == nullptr) return 0;
   const char* s = line;
@@ -118,7 +192,7 @@ uint16_t vCal_FindPropertyId(const char* const* table, const char* line) {
   if (table == vCal_PropertyNames) {
     // The reader's table, asked for every line: only the names that begin
     // with the line's first letter are compared.
-    static const FirstLetters index(vCal_PropertyNames);
+    const FirstLetters& index = ReaderNames();
     if (index.usable) {
       const unsigned char c = static_cast<unsigned char>(first);
       // The usual line: a whole name of the table before its ';' or ':',
