@@ -18,6 +18,12 @@ uint32_t vCal_VerifyAllPropertyCounted(PresenceBlock* present,
                                        char** errorText, char** warningText,
                                        uint32_t lineNumber, uint32_t kind,
                                        uint32_t* errors);
+// vCal_SlotOfProperty's table, and the look-up inline for the reader.
+extern const uint8_t vCal_PropertySlots[VCAL_P_COUNT + 1];
+inline uint32_t vCal_SlotOf(uint16_t id) {
+  return id <= VCAL_P_COUNT ? vCal_PropertySlots[id] : 0;
+}
+
 // Formats one finding into the message buffer.
 void vCal_Finding(char* message, uint32_t number, uint32_t lineNumber);
 void vCal_FindingAt(char* message, uint32_t number, uint32_t lineNumber,
@@ -43,11 +49,13 @@ uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
 // is given (the line then lies in it too). readable: how many bytes may be
 // read from the line's start (its NUL and what may follow), when known
 // (else 0).
+// *valuePos, when asked for: the position of the line's value as
+// vCal_FindValue gives it, or 0 when not worked out.
 uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
                                  char* line, const char* const* table,
-                                 size_t readable = 0);
+                                 size_t readable = 0, uint32_t* valuePos = nullptr);
 // vCal_FindPropertyId over the reader's names, for a line from whose start
-// readable bytes may be read.
-uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable);
+// readable bytes may be read; *valuePos as above.
+uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable, uint32_t* valuePos);
 
 #endif

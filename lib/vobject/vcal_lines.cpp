@@ -397,11 +397,14 @@ uint32_t vCal_GetPropertyFromLine(PropertyNode** node, char* line,
 }
 
 uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
-                                 char* line, const char* const* table, size_t readable) {
+                                 char* line, const char* const* table, size_t readable,
+                                 uint32_t* valuePos) {
   *node = nullptr;
+  uint32_t value = 0;
   uint16_t id = readable != 0 && table == vCal_PropertyNames
-                    ? vCal_FindPropertyIdOfLine(line, readable)
+                    ? vCal_FindPropertyIdOfLine(line, readable, &value)
                     : vCal_FindPropertyId(table, line);
+  if (valuePos != nullptr) *valuePos = value;
   if (id == 0) return 0;
   uint32_t code = 0;
   if (arena != nullptr) {

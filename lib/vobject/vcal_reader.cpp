@@ -358,7 +358,10 @@ uint32_t SettleEarlyDates(Reader* r, VEventNode* item, const std::vector<EarlyDa
 // day's last minute. The item's dateOnly notes which lines were completed.
 // A date that does not exist is completed with T000000 all the same, and
 // the check that follows refuses it as it would any bad date.
-uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo) {
+// valuePos: the value's position when known (else 0); set to 0 when the
+// text is replaced.
+uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo,
+                          uint32_t* valuePos) {
   uint8_t bit = 0;
   switch (node->id) {
     case VCAL_P_DTSTART: bit = VCAL_DATE_ONLY_START; break;
@@ -367,8 +370,8 @@ uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo) {
     default: return 0;
   }
   const char* text = node->text;
-  uint32_t pos = 0;
-  if (text == nullptr || !vCal_FindValue(text, &pos)) return 0;
+  uint32_t pos = *valuePos;
+  if (text == nullptr || (pos == 0 && !vCal_FindValue(text, &pos))) return 0;
   while (text[pos] == ' ' || text[pos] == '\t') ++pos;
   for (uint32_t i = 0; i < 8; ++i)
     if (!vCal_IsDigit(text[pos + i])) return 0;
@@ -401,6 +404,7 @@ uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo) {
   }
   memcpy(copy, completed.c_str(), completed.size() + 1);
   vCal_ReplacePropertyText(node, copy);
+  *valuePos = 0;
   item->dateOnly |= bit;
   return 0;
 }
@@ -429,7 +433,7 @@ bool GivesTheTimes(uint16_t id) {
 std::string LeftOutReason(const Reader& r, const PropertyNode* node,
                           uint32_t lineNumber) {
   if (GivesTheTimes(node->id)) return "";
-  const uint32_t slot = vCal_SlotOfProperty(node->id);
+  const uint32_t slot = vCal_SlotOf(node->id);
   if (node->id == VCAL_P_VERSION || (slot >= VCAL_S_DAYLIGHT && slot <= VCAL_S_VERSION))
     return "";
   const std::string name = PropertyName(node->text);
@@ -517,20 +521,22 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     }
     Bump(&item->lineCount);
     PropertyNode* node = nullptr;
-    code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames, r->lineReadable);
+    uint32_t valuePos = 0;
+    code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames, r->lineReadable,
+                                   &valuePos);
     if (code != 0) break;
     if (node != nullptr) {
       line = nullptr;  // the node took the line over
-      code = CompleteDateOnly(item, node, todo);
+      code = CompleteDateOnly(item, node, todo, &valuePos);
       if (code != 0) {
         *link = node;
         break;
       }
       const uint32_t invalid = item->present.slot[VCAL_S_INVALID];
-      const uint32_t slot = vCal_SlotOfProperty(node->id);
+      const uint32_t slot = vCal_SlotOf(node->id);
       const uint32_t had = slot != 0 ? item->present.slot[slot] : 0;
-      if (!vCal_ValidateProperty(node, &item->present, r->message,
-                                 r->lineNumber)) {
+      if (!vCal_ValidatePropertyAt(node, &item->present, r->message, r->lineNumber,
+                                   valuePos)) {
         const std::string leftOut = LeftOutReason(*r, node, r->lineNumber);
         if (!leftOut.empty()) {
           // The item goes on without this line: as if it had not been there.

@@ -144,7 +144,8 @@ const ByLetterAndLength& ReaderNamesByLength() {
 
 }  // namespace
 
-uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable) {
+uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable, uint32_t* valuePos) {
+  *valuePos = 0;
 #if defined(__SSE2__)
   const FirstLetters& index = ReaderNames();
   const unsigned char c = kNameBytes.upper[static_cast<unsigned char>(line[0])];
@@ -168,12 +169,18 @@ uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable) {
       uint64_t w[2];
       _mm_storeu_si128(reinterpret_cast<__m128i*>(w), upper);
       const uint8_t place = ReaderNamesByLength().place[c - 'A'][n];
+      // A name right before its ':' has its value after it (no ';', NUL,
+      // CR or LF before).
+      const uint32_t value = line[n] == ':' ? n + 1 : 0;
       if (place == kSeveral) {
         for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k)
-          if (index.length[k] == n && index.word[k][0] == w[0] && index.word[k][1] == w[1])
+          if (index.length[k] == n && index.word[k][0] == w[0] && index.word[k][1] == w[1]) {
+            *valuePos = value;
             return index.answer[k];
+          }
       } else if (place != 0 && index.word[place - 1][0] == w[0] &&
                  index.word[place - 1][1] == w[1]) {
+        *valuePos = value;
         return index.answer[place - 1];
       }
     }

@@ -162,6 +162,26 @@ uint32_t SingleWord(const char* line, char* message, uint32_t lineNumber,
 
 }  // namespace
 
+namespace {
+
+// vCal_EmptyMeansAbsent with the value's position given when known (else 0).
+bool EmptyMeansAbsentAt(const PropertyNode* node, uint32_t valuePos) {
+  if (node == nullptr || node->text == nullptr) return false;
+  switch (node->id) {
+    case VCAL_P_DUE: case VCAL_P_COMPLETED: case VCAL_P_STATUS:
+    case VCAL_P_CATEGORIES: case VCAL_P_RRULE:
+      break;
+    default:
+      return false;
+  }
+  uint32_t pos = valuePos;
+  if (pos == 0 && !vCal_FindValue(node->text, &pos)) return false;
+  while (Blank(node->text[pos])) ++pos;
+  return vCal_IsLineEnd(node->text[pos]);
+}
+
+}  // namespace
+
 bool vCal_EmptyMeansAbsent(const PropertyNode* node) {
   if (node == nullptr || node->text == nullptr) return false;
   switch (node->id) {
@@ -212,16 +232,32 @@ uint32_t vCal_CheckDateValue(const char* token, char* message,
   return 0;
 }
 
+namespace {
+
+// vCal_CheckDateTime and vCal_CheckAlarm from the value's position.
+uint32_t DateTimeFrom(const char* line, uint32_t pos, char* message, uint32_t lineNumber);
+uint32_t AlarmFrom(const char* line, uint32_t pos, char* message, uint32_t lineNumber);
+
+}  // namespace
+
 uint32_t vCal_CheckDateTime(const char* line, char* message,
                             uint32_t lineNumber) {
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
+  return DateTimeFrom(line, pos, message, lineNumber);
+}
+
+namespace {
+
+uint32_t DateTimeFrom(const char* line, uint32_t pos, char* message, uint32_t lineNumber) {
   if (!DateToken(line, &pos, message, lineNumber)) return 0;
   if (!vCal_IsLineEnd(line[pos]))
     vCal_FindingAt(message, VCAL_M_ILLEGAL_CHAR, lineNumber,
                    static_cast<int32_t>(pos));
   return 1;
 }
+
+}  // namespace
 
 uint32_t vCal_CheckDateList(const char* line, char* message,
                             uint32_t lineNumber) {
@@ -355,6 +391,12 @@ uint32_t vCal_CheckAlarm(const char* line, char* message,
                          uint32_t lineNumber) {
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
+  return AlarmFrom(line, pos, message, lineNumber);
+}
+
+namespace {
+
+uint32_t AlarmFrom(const char* line, uint32_t pos, char* message, uint32_t lineNumber) {
   if (!DateToken(line, &pos, message, lineNumber)) return 0;
   if (vCal_IsLineEnd(line[pos])) return 1;
   ++pos;  // the ';'
@@ -389,6 +431,8 @@ uint32_t vCal_CheckAlarm(const char* line, char* message,
   }
   return 1;
 }
+
+}  // namespace
 
 namespace {
 
@@ -625,6 +669,11 @@ uint32_t vCal_CheckVersion(const char* line, char* message,
 
 uint32_t vCal_ValidateProperty(const PropertyNode* node, PresenceBlock* present,
                                char* message, uint32_t lineNumber) {
+  return vCal_ValidatePropertyAt(node, present, message, lineNumber, 0);
+}
+
+uint32_t vCal_ValidatePropertyAt(const PropertyNode* node, PresenceBlock* present,
+                                 char* message, uint32_t lineNumber, uint32_t valuePos) {
   message[0] = '\0';
   typedef uint32_t (*Check)(const char*, char*, uint32_t);
   Check check = nullptr;
@@ -662,8 +711,8 @@ uint32_t vCal_ValidateProperty(const PropertyNode* node, PresenceBlock* present,
       return 1;
     default: break;  // GEO, LAST-MODIFIED, MALARM, PALARM, ... : no check
   }
-  if (vCal_EmptyMeansAbsent(node)) return 1;
-  uint32_t slot = vCal_SlotOfProperty(node->id);
+  if (EmptyMeansAbsentAt(node, valuePos)) return 1;
+  uint32_t slot = vCal_SlotOf(node->id);
   if (slot != 0) {
     if (!repeats && present->slot[slot]) {
       vCal_Finding(message, VCAL_M_DUPLICATE, lineNumber);
@@ -672,10 +721,20 @@ uint32_t vCal_ValidateProperty(const PropertyNode* node, PresenceBlock* present,
     }
     present->slot[slot] = 1;
   }
-  if (check != nullptr && node->text != nullptr &&
-      !check(node->text, message, lineNumber)) {
-    present->slot[VCAL_S_INVALID] = 1;
-    return 0;
+  if (check != nullptr && node->text != nullptr) {
+    // Where the value begins is known: the checks that would look for it
+    // first go on from there.
+    uint32_t ok = 1;
+    if (valuePos != 0 && check == vCal_CheckDateTime)
+      ok = DateTimeFrom(node->text, valuePos, message, lineNumber);
+    else if (valuePos != 0 && check == vCal_CheckAlarm)
+      ok = AlarmFrom(node->text, valuePos, message, lineNumber);
+    else if (valuePos == 0 || check != vCal_CheckHasValue)
+      ok = check(node->text, message, lineNumber);
+    if (!ok) {
+      present->slot[VCAL_S_INVALID] = 1;
+      return 0;
+    }
   }
   return 1;
 }
