@@ -225,11 +225,10 @@ inline void CopyShort(char* to, const unsigned char* from, size_t n) {
 // cut straight from the text into the block memory: plain bytes ended by CR
 // LF, a lone LF or a lone CR, neither folded (the next line begins with
 // something else than a blank, a tab, an LF or a NUL) nor ended by '=', a
-// blank or a tab; *readable: the bytes that may be read from the line's
-// start, its NUL included (sixteen or more when the text had them). False,
-// with nothing read, for every other line.
+// blank or a tab; *source: where in the text it was. False, with nothing
+// read, for every other line.
 bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
-                   uint32_t* lineNumber, uint32_t* code, size_t* readable) {
+                   uint32_t* lineNumber, uint32_t* code, vCalLineSource* source) {
   const unsigned char* begin = text->at;
   const unsigned char* end = text->end;
   const unsigned char* stop = RunEnd(begin, end);
@@ -247,21 +246,16 @@ bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
   if (next == ' ' || next == '\t' || next == '\n' || next == '\0') return false;
   const size_t n = static_cast<size_t>(stop - begin);
   // The break and the byte after it are there to copy; both become CR LF.
-  // A short line is copied with the bytes after it up to sixteen, when the
-  // text and the block have them: the name's look-up reads sixteen bytes.
-  const size_t copy = n + 2 < 16 && end - begin >= 16 ? 16 : n + 2;
   char* out = nullptr;
   vCalArena::Region& room = arena->text;
-  if (static_cast<size_t>(room.end - room.at) > copy) {
+  if (static_cast<size_t>(room.end - room.at) > n + 2) {
     out = room.at;
     room.at += n + 3;
-    CopyShort(out, begin, copy);
+    CopyShort(out, begin, n + 2);
     out[n + 2] = '\0';
     arena->lastText = out;
-    *readable = copy > n + 3 ? copy : n + 3;
   } else {
     out = vCal_ArenaText(arena, reinterpret_cast<const char*>(begin), n + 2);
-    *readable = n + 3;
   }
   if (out != nullptr) {
     out[n] = '\r';
@@ -273,6 +267,8 @@ bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
     return true;
   }
   if (lf) ++*lineNumber;
+  source->at = reinterpret_cast<const char*>(begin);
+  source->readable = static_cast<size_t>(end - begin);
   text->at = after;
   *line = out;
   *code = 0;
@@ -320,17 +316,16 @@ __attribute__((noinline)) uint32_t ReadAnyLine(void* stream, vCalStreamNextByteG
 uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
                            vCalTextCursor* text, char** line,
                            uint32_t* lookahead, uint32_t* lineNumber,
-                           std::string* scratch, vCalArena* arena, size_t* readable) {
+                           std::string* scratch, vCalArena* arena, vCalLineSource* source) {
   *line = nullptr;
   uint32_t fast = 0;
-  if (text != nullptr && arena != nullptr && *lookahead == 0) {
-    size_t taken = 0;
-    if (TakePlainLine(text, arena, line, lineNumber, &fast, &taken)) {
-      if (readable != nullptr) *readable = taken;
-      return fast;
-    }
+  vCalLineSource from{nullptr, 0};
+  if (text != nullptr && arena != nullptr && *lookahead == 0 &&
+      TakePlainLine(text, arena, line, lineNumber, &fast, &from)) {
+    if (source != nullptr) *source = from;
+    return fast;
   }
-  if (readable != nullptr) *readable = 0;
+  if (source != nullptr) *source = vCalLineSource{nullptr, 0};
   return ReadAnyLine(stream, next, text, line, lookahead, lineNumber, scratch, arena);
 }
 
@@ -397,12 +392,12 @@ uint32_t vCal_GetPropertyFromLine(PropertyNode** node, char* line,
 }
 
 uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
-                                 char* line, const char* const* table, size_t readable,
-                                 uint32_t* valuePos) {
+                                 char* line, const char* const* table,
+                                 const vCalLineSource* source, uint32_t* valuePos) {
   *node = nullptr;
   uint32_t value = 0;
-  uint16_t id = readable != 0 && table == vCal_PropertyNames
-                    ? vCal_FindPropertyIdOfLine(line, readable, &value)
+  uint16_t id = source != nullptr && source->readable != 0 && table == vCal_PropertyNames
+                    ? vCal_FindPropertyIdOfLine(line, *source, &value)
                     : vCal_FindPropertyId(table, line);
   if (valuePos != nullptr) *valuePos = value;
   if (id == 0) return 0;

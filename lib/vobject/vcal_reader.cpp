@@ -25,7 +25,7 @@ struct Reader {
   // A whole text in memory, read in place of the byte source when set.
   vCalTextCursor* text;
   std::string lineScratch;  // the line reader's buffer, kept between lines
-  size_t lineReadable;      // bytes readable from the last line's start (0: not known)
+  vCalLineSource lineSource;  // where the last line lies in a text in memory
   uint32_t lookahead;
   uint32_t lineNumber;
   char* errors;
@@ -63,7 +63,7 @@ void Bump(uint16_t* counter) {
 // end of the source is handed out first; the end comes with the next call.
 uint32_t Read(Reader* r, char** line) {
   uint32_t code = vCal_GetALineFrom(r->stream, r->next, r->text, line, &r->lookahead,
-                                    &r->lineNumber, &r->lineScratch, r->arena, &r->lineReadable);
+                                    &r->lineNumber, &r->lineScratch, r->arena, &r->lineSource);
   if (code == VCAL_END_OF_STREAM && *line != nullptr) return 0;
   if (code == 0 && *line == nullptr) {
     WriteErrLog(2, VCAL_NO_LINE, "vCal_ParseTreeFromStreamGet: vCal_GetALineFromStream 1");
@@ -522,7 +522,7 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     Bump(&item->lineCount);
     PropertyNode* node = nullptr;
     uint32_t valuePos = 0;
-    code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames, r->lineReadable,
+    code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames, &r->lineSource,
                                    &valuePos);
     if (code != 0) break;
     if (node != nullptr) {

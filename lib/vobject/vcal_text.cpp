@@ -9,6 +9,7 @@
 
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_text.h"
 
 namespace {
@@ -144,34 +145,24 @@ const ByLetterAndLength& ReaderNamesByLength() {
 
 }  // namespace
 
-uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable, uint32_t* valuePos) {
+uint16_t vCal_FindPropertyIdOfLine(const char* line, const vCalLineSource& source,
+                                   uint32_t* valuePos) {
   *valuePos = 0;
+  // The text's bytes, not the line's copy just written: the same up to the
+  // line's break, which ends the name all the same.
+  const char* bytes = source.at;
 #if defined(__SSE2__)
   const FirstLetters& index = ReaderNames();
-  const unsigned char c = kNameBytes.upper[static_cast<unsigned char>(line[0])];
-  if (readable >= 16 && c >= 'A' && index.usable) {
-    // The name's bytes among the first sixteen: letters and '-'.
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-    const __m128i low = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(low, _mm_set1_epi8('a' - 1)),
-                                         _mm_cmplt_epi8(low, _mm_set1_epi8('z' + 1)));
-    const __m128i name = _mm_or_si128(letter, _mm_cmpeq_epi8(v, _mm_set1_epi8('-')));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(name));
-    if (mask != 0xFFFFu) {
-      const unsigned n = static_cast<unsigned>(__builtin_ctz(~mask));
-      // Upper case, the bytes after the name cleared.
-      static const unsigned char kKeep[32] = {
-          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - n));
-      const __m128i upper =
-          _mm_and_si128(_mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), v), keep);
-      uint64_t w[2];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), upper);
+  const unsigned char c = kNameBytes.upper[static_cast<unsigned char>(bytes[0])];
+  if (c >= 'A' && index.usable && source.readable >= 16) {
+    uint64_t w[2];
+    const unsigned n =
+        vCal_NameOfSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), w);
+    if (n < 16) {
       const uint8_t place = ReaderNamesByLength().place[c - 'A'][n];
       // A name right before its ':' has its value after it (no ';', NUL,
       // CR or LF before).
-      const uint32_t value = line[n] == ':' ? n + 1 : 0;
+      const uint32_t value = bytes[n] == ':' ? n + 1 : 0;
       if (place == kSeveral) {
         for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k)
           if (index.length[k] == n && index.word[k][0] == w[0] && index.word[k][1] == w[1]) {
@@ -186,7 +177,7 @@ uint16_t vCal_FindPropertyIdOfLine(const char* line, size_t readable, uint32_t* 
     }
   }
 #else
-  (void)readable;
+  (void)source;
 #endif
   return vCal_FindPropertyId(vCal_PropertyNames, line);
 }
