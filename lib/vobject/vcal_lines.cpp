@@ -5,32 +5,17 @@
 #include <new>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_arena.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_internal.h"
+#include "lib/vobject/vcal_plain_line.h"
 #include "lib/vobject/vcal_text.h"
 
 namespace {
 
 constexpr int kEnd = -1;
-
-// Bytes that end the plain run of a line: NUL, CR and LF. Every other byte
-// is copied as it is.
-struct StopTable {
-  bool stop[256] = {};
-  constexpr StopTable() : stop() {
-    stop[0] = true;
-    stop[static_cast<unsigned char>('\r')] = true;
-    stop[static_cast<unsigned char>('\n')] = true;
-  }
-};
-constexpr StopTable kStops;
 
 struct Source {
   void* stream;
@@ -73,32 +58,12 @@ inline int Get(Source* s) {
   return b;
 }
 
-// The end of the plain bytes from p: the first NUL, CR or LF, or end.
-inline const unsigned char* RunEnd(const unsigned char* p, const unsigned char* end) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while no NUL, CR or LF is among them.
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, cr)),
-                                     _mm_cmpeq_epi8(v, lf));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  while (p != end && !kStops.stop[*p]) ++p;
-  return p;
-}
-
 // With a text in memory: the plain bytes that follow, up to the next NUL,
 // CR or LF or the text's end, appended at once; *colon set when a ':' is
 // among them.
 inline void TakeRun(Source* s, bool* colon) {
   if (!s->memory || *s->lookahead != 0) return;
-  const unsigned char* p = RunEnd(s->at, s->end);
+  const unsigned char* p = vCal_RunEnd(s->at, s->end);
   if (p == s->at) return;
   const size_t n = static_cast<size_t>(p - s->at);
   if (!*colon && memchr(s->at, ':', n) != nullptr) *colon = true;
@@ -202,25 +167,6 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
   }
 }
 
-// n bytes (2 or more) copied by a few loads and stores of fixed size that
-// may overlap, as most lines are short.
-inline void CopyShort(char* to, const unsigned char* from, size_t n) {
-  if (n <= 64 && n >= 16) {
-    if (n > 32) {
-      memcpy(to, from, 32);
-      memcpy(to + n - 32, from + n - 32, 32);
-    } else {
-      memcpy(to, from, 16);
-      memcpy(to + n - 16, from + n - 16, 16);
-    }
-  } else if (n < 16 && n >= 8) {
-    memcpy(to, from, 8);
-    memcpy(to + n - 8, from + n - 8, 8);
-  } else {
-    memcpy(to, from, n);
-  }
-}
-
 // A line of a text in memory that needs none of the line reader's work,
 // cut straight from the text into the block memory: plain bytes ended by CR
 // LF, a lone LF or a lone CR, neither folded (the next line begins with
@@ -231,7 +177,7 @@ bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
                    uint32_t* lineNumber, uint32_t* code, vCalLineSource* source) {
   const unsigned char* begin = text->at;
   const unsigned char* end = text->end;
-  const unsigned char* stop = RunEnd(begin, end);
+  const unsigned char* stop = vCal_RunEnd(begin, end);
   if (stop == begin || stop == end || *stop == '\0') return false;
   const unsigned char last = stop[-1];
   if (last == '=' || last == ' ' || last == '\t') return false;
@@ -251,7 +197,7 @@ bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
   if (static_cast<size_t>(room.end - room.at) > n + 2) {
     out = room.at;
     room.at += n + 3;
-    CopyShort(out, begin, n + 2);
+    vCal_CopyShort(out, begin, n + 2);
     out[n + 2] = '\0';
     arena->lastText = out;
   } else {

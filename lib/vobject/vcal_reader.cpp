@@ -13,6 +13,7 @@
 #include "lib/vobject/vcal_early.h"
 #include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_nottaken.h"
+#include "lib/vobject/vcal_plain_line.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_text.h"
 #include "lib/vobject/vcal_validate.h"
@@ -62,6 +63,9 @@ void Bump(uint16_t* counter) {
 // The next logical line; 0x1760B when there is none. A line cut off by the
 // end of the source is handed out first; the end comes with the next call.
 uint32_t Read(Reader* r, char** line) {
+  if (r->text != nullptr && r->arena != nullptr && r->lookahead == 0 &&
+      vCal_TakePlainLineInRoom(r->text, r->arena, line, &r->lineNumber, &r->lineSource))
+    return 0;
   uint32_t code = vCal_GetALineFrom(r->stream, r->next, r->text, line, &r->lookahead,
                                     &r->lineNumber, &r->lineScratch, r->arena, &r->lineSource);
   if (code == VCAL_END_OF_STREAM && *line != nullptr) return 0;
@@ -126,6 +130,25 @@ inline Form ExactForm(const char* line) {
 void Drop(Reader* r, char* line) {
   if (r->arena != nullptr) vCal_ArenaGiveBack(r->arena, line);
   else free(line);
+}
+
+// The property node of a line, null for a line of no known property;
+// *valuePos: where its value begins when worked out (else 0).
+inline uint32_t NewProperty(Reader* r, char* line, PropertyNode** node, uint32_t* valuePos) {
+  if (r->arena == nullptr || r->lineSource.readable == 0)
+    return vCal_PropertyFromLineIn(r->arena, node, line, vCal_PropertyNames, &r->lineSource,
+                                   valuePos);
+  *node = nullptr;
+  const uint16_t id = vCal_FindPropertyIdOfLine(line, r->lineSource, valuePos);
+  if (id == 0) return 0;
+  *node = static_cast<PropertyNode*>(vCal_ArenaNode(r->arena, sizeof(PropertyNode)));
+  if (*node == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetPropertyFromLine (vCal_CreatePropertyNode)");
+    return VCAL_NO_MEMORY;
+  }
+  (*node)->id = id;
+  (*node)->text = line;
+  return 0;
 }
 
 uint32_t NewItem(Reader* r, bool todo, VEventNode** item) {
@@ -522,8 +545,7 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     Bump(&item->lineCount);
     PropertyNode* node = nullptr;
     uint32_t valuePos = 0;
-    code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames, &r->lineSource,
-                                   &valuePos);
+    code = NewProperty(r, line, &node, &valuePos);
     if (code != 0) break;
     if (node != nullptr) {
       line = nullptr;  // the node took the line over
