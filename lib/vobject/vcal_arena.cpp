@@ -87,7 +87,7 @@ void vCal_ArenaDestroy(vCalArena* arena) {
   delete arena;
 }
 
-char* vCal_ArenaTextOnNewBlock(vCalArena* arena, const char* bytes, size_t n) {
+char* vCal_ArenaText(vCalArena* arena, const char* bytes, size_t n) {
   Region* r = &arena->text;
   const size_t need = n + 1;
   char* out = nullptr;

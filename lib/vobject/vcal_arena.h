@@ -43,21 +43,11 @@ vCalArena* vCal_ArenaCreate();
 // Frees every block (null: nothing).
 void vCal_ArenaDestroy(vCalArena* arena);
 
-// vCal_ArenaText and vCal_ArenaNode when the current block has no room.
-char* vCal_ArenaTextOnNewBlock(vCalArena* arena, const char* bytes, size_t n);
+// vCal_ArenaNode when the current block has no room.
 void* vCal_ArenaNodeOnNewBlock(vCalArena* arena, size_t size);
 
 // A copy of n bytes with a NUL after them; null when out of memory.
-inline char* vCal_ArenaText(vCalArena* arena, const char* bytes, size_t n) {
-  vCalArena::Region& r = arena->text;
-  if (static_cast<size_t>(r.end - r.at) <= n) return vCal_ArenaTextOnNewBlock(arena, bytes, n);
-  char* out = r.at;
-  r.at += n + 1;
-  memcpy(out, bytes, n);
-  out[n] = '\0';
-  arena->lastText = out;
-  return out;
-}
+char* vCal_ArenaText(vCalArena* arena, const char* bytes, size_t n);
 // Hands the text back when it was the last one taken (its room serves the
 // next); any other text stays until the memory is destroyed.
 void vCal_ArenaGiveBack(vCalArena* arena, char* text);

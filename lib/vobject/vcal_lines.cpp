@@ -233,10 +233,9 @@ uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
 namespace {
 
 // vCal_GetALineFrom for every line but a plain one of a text in memory.
-__attribute__((noinline)) uint32_t ReadAnyLine(void* stream, vCalStreamNextByteGet next,
-                                               vCalTextCursor* text, char** line,
-                                               uint32_t* lookahead, uint32_t* lineNumber,
-                                               std::string* scratch, vCalArena* arena) {
+uint32_t ReadAnyLine(void* stream, vCalStreamNextByteGet next, vCalTextCursor* text,
+                     char** line, uint32_t* lookahead, uint32_t* lineNumber,
+                     std::string* scratch, vCalArena* arena) {
   std::string local;
   Source src{stream, next, lookahead, 0, text != nullptr, nullptr, nullptr,
              scratch != nullptr ? scratch : &local, arena};
