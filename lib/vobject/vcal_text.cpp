@@ -133,15 +133,14 @@ constexpr NameBytes kNameBytes;
 
 namespace {
 
-const FirstLetters& ReaderNames() {
-  static const FirstLetters index(vCal_PropertyNames);
-  return index;
-}
+// Made when the program starts, so that no call asks whether they are made
+// yet. Before (a look-up from another unit's start-up) they are all zeros:
+// not usable, and every name is then compared in turn.
+const FirstLetters kReaderNames(vCal_PropertyNames);
+const ByLetterAndLength kReaderNamesByLength(kReaderNames);
 
-const ByLetterAndLength& ReaderNamesByLength() {
-  static const ByLetterAndLength places(ReaderNames());
-  return places;
-}
+inline const FirstLetters& ReaderNames() { return kReaderNames; }
+inline const ByLetterAndLength& ReaderNamesByLength() { return kReaderNamesByLength; }
 
 }  // namespace
 
