@@ -67,7 +67,9 @@ char* NewBlock(vCalArena* a, Region* r, size_t need, bool own) {
   if (!own) {
     r->at = start;
     r->end = start + size;
+    r->held += size;
     if (r->next < kLastBlock) r->next *= 2;
+    else if (r->held >= vCalArena::kLargeAfter) r->next = vCalArena::kLargeBlock;
   }
   return start;
 }

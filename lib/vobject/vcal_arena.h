@@ -21,6 +21,11 @@ struct vCalArena {
   // one of its own.
   static constexpr size_t kFirstBlock = 4096;
   static constexpr size_t kLastBlock = 16 * 1024;
+  // Once a region holds this much, its blocks are of the large size: a
+  // large text's tree is cut from a quarter of the blocks, and the room left
+  // in its last block stays a small part of it.
+  static constexpr size_t kLargeAfter = 256 * 1024;
+  static constexpr size_t kLargeBlock = 64 * 1024;
   static constexpr size_t kNodeAlign = alignof(void*);
   struct Block {
     char* start;
@@ -31,6 +36,7 @@ struct vCalArena {
     char* at = nullptr;
     char* end = nullptr;
     size_t next = kFirstBlock;
+    size_t held = 0;  // bytes of the region's blocks
   };
   std::vector<Block> blocks;  // by start
   Region text;

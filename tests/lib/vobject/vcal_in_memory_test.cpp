@@ -109,9 +109,10 @@ void ExpectAlike(const std::string& text, const std::string& what) {
 
 // A calendar of items enough to fill many of the tree's blocks, lines of
 // every length among them.
-std::string Many(const std::string& head, const std::string& event, const std::string& tail) {
+std::string Many(const std::string& head, const std::string& event, const std::string& tail,
+                 int items = 600) {
   std::string text = head;
-  for (int k = 0; k < 600; ++k) {
+  for (int k = 0; k < items; ++k) {
     text += event;
     text.insert(text.size() - 12, "LOCATION:" + std::string(static_cast<size_t>(k * 7 % 400), 'r') +
                                       "\r\n");
@@ -173,6 +174,8 @@ TEST(VcalInMemory, AwkwardTextsReadAsFromAByteSource) {
        head + "BEGIN:VEVENT\nDTSTART:20270105T090000Z \nSUMMARY:a\t\rUID:b \r\n"
               "END:VEVENT\r\n" + tail},
       {"many items across the tree's blocks", Many(head, event, tail)},
+      {"items past the point where the tree's blocks grow larger",
+       Many(head, event, tail, 2500)},
       // The names as the look-up over sixteen bytes of the text meets them:
       // in any case, longer than a name of the table, of a name's letter and
       // length, ended by ';' or a blank, of sixteen letters and more, and on
