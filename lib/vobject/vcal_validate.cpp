@@ -124,10 +124,11 @@ bool IsListedWordAlone(const char* line, uint32_t pos, const char* const* list,
   return false;
 }
 
+// valuePos: the value's place when known (else 0), as in the two below.
 uint32_t WordCheck(const char* line, char* message, uint32_t lineNumber,
-                   const char* const* list, uint32_t count) {
-  uint32_t pos = 0;
-  if (!Value(line, message, lineNumber, &pos)) return 0;
+                   const char* const* list, uint32_t count, uint32_t valuePos = 0) {
+  uint32_t pos = valuePos;
+  if (pos == 0 && !Value(line, message, lineNumber, &pos)) return 0;
   if (IsListedWordAlone(line, pos, list, count)) return 1;
   bool ended = false;
   if (!ListedWord(line, &pos, message, lineNumber, list, count, &ended))
@@ -141,9 +142,9 @@ uint32_t WordCheck(const char* line, char* message, uint32_t lineNumber,
 }
 
 uint32_t SingleWord(const char* line, char* message, uint32_t lineNumber,
-                    bool digitsOnly) {
-  uint32_t pos = 0;
-  if (!Value(line, message, lineNumber, &pos)) return 0;
+                    bool digitsOnly, uint32_t valuePos = 0) {
+  uint32_t pos = valuePos;
+  if (pos == 0 && !Value(line, message, lineNumber, &pos)) return 0;
   while (Blank(line[pos])) ++pos;
   uint32_t at = pos;
   while (digitsOnly ? vCal_IsDigit(line[pos]) : vCal_IsAlnum(line[pos])) ++pos;
@@ -300,13 +301,25 @@ uint32_t vCal_CheckStatus(const char* line, char* message,
   return WordCheck(line, message, lineNumber, kStatusWords, 9);
 }
 
+namespace {
+uint32_t CategoriesFrom(const char* line, uint32_t valuePos, char* message,
+                        uint32_t lineNumber);
+}  // namespace
+
 uint32_t vCal_CheckCategories(const char* line, char* message,
                               uint32_t lineNumber) {
+  return CategoriesFrom(line, 0, message, lineNumber);
+}
+
+namespace {
+
+uint32_t CategoriesFrom(const char* line, uint32_t valuePos, char* message,
+                        uint32_t lineNumber) {
   // Words outside the list (X-Test, Business, ...) are no fault: the
   // conversion keeps the listed ones and passes over the others. An empty
   // word between two ';' still is.
-  uint32_t pos = 0;
-  if (!Value(line, message, lineNumber, &pos)) return 0;
+  uint32_t pos = valuePos;
+  if (pos == 0 && !Value(line, message, lineNumber, &pos)) return 0;
   // The words need no copy to be told apart: only an empty one before a
   // ';' is a fault, which the loop below then reports.
   for (uint32_t p = pos;;) {
@@ -330,6 +343,8 @@ uint32_t vCal_CheckCategories(const char* line, char* message,
     ++pos;
   }
 }
+
+}  // namespace
 
 uint32_t vCal_CheckZone(const char* line, char* message, uint32_t lineNumber) {
   uint32_t pos = 0;
@@ -724,13 +739,26 @@ uint32_t vCal_ValidatePropertyAt(const PropertyNode* node, PresenceBlock* presen
   if (check != nullptr && node->text != nullptr) {
     // Where the value begins is known: the checks that would look for it
     // first go on from there.
+    const char* text = node->text;
     uint32_t ok = 1;
-    if (valuePos != 0 && check == vCal_CheckDateTime)
-      ok = DateTimeFrom(node->text, valuePos, message, lineNumber);
-    else if (valuePos != 0 && check == vCal_CheckAlarm)
-      ok = AlarmFrom(node->text, valuePos, message, lineNumber);
-    else if (valuePos == 0 || check != vCal_CheckHasValue)
-      ok = check(node->text, message, lineNumber);
+    if (valuePos == 0)
+      ok = check(text, message, lineNumber);
+    else if (check == vCal_CheckDateTime)
+      ok = DateTimeFrom(text, valuePos, message, lineNumber);
+    else if (check == vCal_CheckAlarm)
+      ok = AlarmFrom(text, valuePos, message, lineNumber);
+    else if (check == vCal_CheckClass)
+      ok = WordCheck(text, message, lineNumber, kClassWords, 4, valuePos);
+    else if (check == vCal_CheckStatus)
+      ok = WordCheck(text, message, lineNumber, kStatusWords, 9, valuePos);
+    else if (check == vCal_CheckCategories)
+      ok = CategoriesFrom(text, valuePos, message, lineNumber);
+    else if (check == vCal_CheckPriority)
+      ok = SingleWord(text, message, lineNumber, false, valuePos);
+    else if (check == vCal_CheckNumber)
+      ok = SingleWord(text, message, lineNumber, true, valuePos);
+    else if (check != vCal_CheckHasValue)
+      ok = check(text, message, lineNumber);
     if (!ok) {
       present->slot[VCAL_S_INVALID] = 1;
       return 0;

@@ -107,6 +107,15 @@ TEST(VcalValidate, ValueTable) {
     EXPECT_EQ(o.accepted, c.accepted) << c.line;
     EXPECT_EQ(o.message, c.message) << c.line;
     EXPECT_EQ(present.slot[VCAL_S_INVALID], c.accepted ? 0u : 1u) << c.line;
+    // The same with the value's place given, as the reader gives it.
+    std::string text = std::string(c.line) + "\r\n";
+    uint32_t place = 0;
+    if (!vCal_FindValue(text.c_str(), &place)) continue;
+    PropertyNode node{vCal_FindPropertyId(vCal_PropertyNames, text.c_str()), &text[0], nullptr};
+    PresenceBlock again{};
+    char message[VCAL_MSG_SIZE];
+    EXPECT_EQ(vCal_ValidatePropertyAt(&node, &again, message, 7, place), c.accepted) << c.line;
+    EXPECT_STREQ(message, c.message) << c.line;
   }
 }
 
