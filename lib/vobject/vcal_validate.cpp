@@ -183,20 +183,7 @@ bool EmptyMeansAbsentAt(const PropertyNode* node, uint32_t valuePos) {
 
 }  // namespace
 
-bool vCal_EmptyMeansAbsent(const PropertyNode* node) {
-  if (node == nullptr || node->text == nullptr) return false;
-  switch (node->id) {
-    case VCAL_P_DUE: case VCAL_P_COMPLETED: case VCAL_P_STATUS:
-    case VCAL_P_CATEGORIES: case VCAL_P_RRULE:
-      break;
-    default:
-      return false;
-  }
-  uint32_t pos = 0;
-  if (!vCal_FindValue(node->text, &pos)) return false;
-  while (Blank(node->text[pos])) ++pos;
-  return vCal_IsLineEnd(node->text[pos]);
-}
+bool vCal_EmptyMeansAbsent(const PropertyNode* node) { return EmptyMeansAbsentAt(node, 0); }
 
 uint32_t vCal_FindValue(const char* line, uint32_t* position) {
   if (line == nullptr) return 0;
