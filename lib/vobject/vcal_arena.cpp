@@ -14,17 +14,10 @@
 
 namespace {
 
-// Blocks grow from the first size to the last, doubling: a small text takes
-// little, a large one few blocks. A text too long for a block gets one of
-// its own.
-constexpr size_t kFirstBlock = 4096;
-constexpr size_t kLastBlock = 16 * 1024;
-constexpr size_t kNodeAlign = alignof(void*);
-
-struct Block {
-  char* start;
-  char* end;
-};
+constexpr size_t kLastBlock = vCalArena::kLastBlock;
+constexpr size_t kNodeAlign = vCalArena::kNodeAlign;
+using Block = vCalArena::Block;
+using Region = vCalArena::Region;
 
 // Every block of every block memory alive, by start.
 std::mutex g_lock;
@@ -49,23 +42,6 @@ void Forget(const Block& b) {
     g_blockCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
-// The part of the current block still free, and the size of the next.
-struct Region {
-  char* at = nullptr;
-  char* end = nullptr;
-  size_t next = kFirstBlock;
-};
-
-}  // namespace
-
-struct vCalArena {
-  std::vector<Block> blocks;  // by start
-  Region text;
-  Region node;
-  char* lastText = nullptr;  // the text last taken, while it can be given back
-};
-
-namespace {
 
 // A new block of at least need bytes, made the region's current one unless
 // it serves a single long text (own: the region keeps its block).
@@ -91,7 +67,9 @@ char* NewBlock(vCalArena* a, Region* r, size_t need, bool own) {
   if (!own) {
     r->at = start;
     r->end = start + size;
+    r->held += size;
     if (r->next < kLastBlock) r->next *= 2;
+    else if (r->held >= vCalArena::kLargeAfter) r->next = vCalArena::kLargeBlock;
   }
   return start;
 }
@@ -140,7 +118,7 @@ void vCal_ArenaGiveBack(vCalArena* arena, char* text) {
   arena->lastText = nullptr;
 }
 
-void* vCal_ArenaNode(vCalArena* arena, size_t size) {
+void* vCal_ArenaNodeOnNewBlock(vCalArena* arena, size_t size) {
   Region* r = &arena->node;
   const size_t need = (size + kNodeAlign - 1) & ~(kNodeAlign - 1);
   char* out = nullptr;

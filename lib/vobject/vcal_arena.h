@@ -12,13 +12,45 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
-struct vCalArena;
+struct vCalArena {
+  // Blocks grow from the first size to the last, doubling: a small text
+  // takes little, a large one few blocks. A text too long for a block gets
+  // one of its own.
+  static constexpr size_t kFirstBlock = 4096;
+  static constexpr size_t kLastBlock = 16 * 1024;
+  // Once a region holds this much, its blocks are of the large size: a
+  // large text's tree is cut from a quarter of the blocks, and the room left
+  // in its last block stays a small part of it.
+  static constexpr size_t kLargeAfter = 256 * 1024;
+  static constexpr size_t kLargeBlock = 64 * 1024;
+  static constexpr size_t kNodeAlign = alignof(void*);
+  struct Block {
+    char* start;
+    char* end;
+  };
+  // The part of the current block still free, and the size of the next.
+  struct Region {
+    char* at = nullptr;
+    char* end = nullptr;
+    size_t next = kFirstBlock;
+    size_t held = 0;  // bytes of the region's blocks
+  };
+  std::vector<Block> blocks;  // by start
+  Region text;
+  Region node;
+  char* lastText = nullptr;  // the text last taken, while it can be given back
+};
 
 // A new, empty block memory; null when out of memory.
 vCalArena* vCal_ArenaCreate();
 // Frees every block (null: nothing).
 void vCal_ArenaDestroy(vCalArena* arena);
+
+// vCal_ArenaNode when the current block has no room.
+void* vCal_ArenaNodeOnNewBlock(vCalArena* arena, size_t size);
 
 // A copy of n bytes with a NUL after them; null when out of memory.
 char* vCal_ArenaText(vCalArena* arena, const char* bytes, size_t n);
@@ -26,7 +58,15 @@ char* vCal_ArenaText(vCalArena* arena, const char* bytes, size_t n);
 // next); any other text stays until the memory is destroyed.
 void vCal_ArenaGiveBack(vCalArena* arena, char* text);
 // size bytes, zeroed and aligned for any node; null when out of memory.
-void* vCal_ArenaNode(vCalArena* arena, size_t size);
+inline void* vCal_ArenaNode(vCalArena* arena, size_t size) {
+  vCalArena::Region& r = arena->node;
+  const size_t need = (size + vCalArena::kNodeAlign - 1) & ~(vCalArena::kNodeAlign - 1);
+  if (static_cast<size_t>(r.end - r.at) < need) return vCal_ArenaNodeOnNewBlock(arena, size);
+  char* out = r.at;
+  r.at = out + need;
+  memset(out, 0, size);
+  return out;
+}
 
 // Whether p lies in the blocks of a block memory still alive.
 bool vCal_InSomeArena(const void* p);

@@ -15,17 +15,25 @@ static uint32_t Digits(const char* s, int n) {
   return v;
 }
 
-// The day number of a date, with the date library's faults turned into the
-// vCalendar codes.
-static uint32_t DayNumber(uint16_t day, uint16_t month, uint16_t year,
+// The day number of a date of 1991 to 2037 (1 January 1991 is day 1), with
+// the date library's faults turned into the vCalendar codes: the same
+// answers as BK_DateSet and BK_DateGetDayId, worked out without a walk over
+// the years and months (every date is read through here).
+static uint32_t DayNumber(uint32_t day, uint32_t month, uint32_t year,
                           uint16_t* number) {
-  BK_DATE date;
-  uint32_t code = BK_DateSet(&date, day, month, year);
-  if (code == BK_DATE_BAD_DAY || code == BK_DATE_DAY_BEYOND_MONTH)
-    return VCAL_BAD_DAY;
-  if (code == BK_DATE_BAD_MONTH) return VCAL_BAD_MONTH;
-  if (code != 0) return code;
-  return BK_DateGetDayId(&date, number);
+  static const uint16_t kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static const uint16_t kBefore[12] = {0,   31,  59,  90,  120, 151,
+                                       181, 212, 243, 273, 304, 334};
+  if (month > 11) return VCAL_BAD_MONTH;
+  if (day == 0 || day > 31) return VCAL_BAD_DAY;
+  const uint32_t leap = year % 4 == 0 ? 1 : 0;
+  if (day > kLength[month] + (month == 1 ? leap : 0)) return VCAL_BAD_DAY;
+  // Leap years from 1991 up to the year before: multiples of 4 up to
+  // year - 1 less those up to 1990.
+  const uint32_t days = (year - 1991) * 365 + ((year - 1) / 4 - 1990 / 4) +
+                        kBefore[month] + (month > 1 ? leap : 0) + day;
+  *number = static_cast<uint16_t>(days);
+  return 0;
 }
 
 uint32_t vCal_ConvertDateStrToMinute(const char* text, uint32_t* minutes,
@@ -74,9 +82,7 @@ uint32_t vCal_ConvertDateStrToMinute(const char* text, uint32_t* minutes,
     return VCAL_BAD_MONTH;
   }
   uint16_t number = 0;
-  uint32_t code = DayNumber(static_cast<uint16_t>(day),
-                            static_cast<uint16_t>(month - 1),
-                            static_cast<uint16_t>(year), &number);
+  uint32_t code = DayNumber(day, month - 1, year, &number);
   if (code != 0) {
     WriteErrLog(2, code, "vCal_ConvertDateStrToMinute (BK_DateSet)");
     return code;

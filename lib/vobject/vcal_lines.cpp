@@ -5,32 +5,17 @@
 #include <new>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_arena.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_internal.h"
+#include "lib/vobject/vcal_plain_line.h"
 #include "lib/vobject/vcal_text.h"
 
 namespace {
 
 constexpr int kEnd = -1;
-
-// Bytes that end the plain run of a line: NUL, CR and LF. Every other byte
-// is copied as it is.
-struct StopTable {
-  bool stop[256] = {};
-  constexpr StopTable() : stop() {
-    stop[0] = true;
-    stop[static_cast<unsigned char>('\r')] = true;
-    stop[static_cast<unsigned char>('\n')] = true;
-  }
-};
-constexpr StopTable kStops;
 
 struct Source {
   void* stream;
@@ -73,32 +58,12 @@ inline int Get(Source* s) {
   return b;
 }
 
-// The end of the plain bytes from p: the first NUL, CR or LF, or end.
-inline const unsigned char* RunEnd(const unsigned char* p, const unsigned char* end) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while no NUL, CR or LF is among them.
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, cr)),
-                                     _mm_cmpeq_epi8(v, lf));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
-  }
-#endif
-  while (p != end && !kStops.stop[*p]) ++p;
-  return p;
-}
-
 // With a text in memory: the plain bytes that follow, up to the next NUL,
 // CR or LF or the text's end, appended at once; *colon set when a ':' is
 // among them.
 inline void TakeRun(Source* s, bool* colon) {
   if (!s->memory || *s->lookahead != 0) return;
-  const unsigned char* p = RunEnd(s->at, s->end);
+  const unsigned char* p = vCal_RunEnd(s->at, s->end);
   if (p == s->at) return;
   const size_t n = static_cast<size_t>(p - s->at);
   if (!*colon && memchr(s->at, ':', n) != nullptr) *colon = true;
@@ -206,12 +171,13 @@ uint32_t ReadLine(Source* src, char** line, uint32_t* lineNumber) {
 // cut straight from the text into the block memory: plain bytes ended by CR
 // LF, a lone LF or a lone CR, neither folded (the next line begins with
 // something else than a blank, a tab, an LF or a NUL) nor ended by '=', a
-// blank or a tab. False, with nothing read, for every other line.
+// blank or a tab; *source: where in the text it was. False, with nothing
+// read, for every other line.
 bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
-                   uint32_t* lineNumber, uint32_t* code) {
+                   uint32_t* lineNumber, uint32_t* code, vCalLineSource* source) {
   const unsigned char* begin = text->at;
   const unsigned char* end = text->end;
-  const unsigned char* stop = RunEnd(begin, end);
+  const unsigned char* stop = vCal_RunEnd(begin, end);
   if (stop == begin || stop == end || *stop == '\0') return false;
   const unsigned char last = stop[-1];
   if (last == '=' || last == ' ' || last == '\t') return false;
@@ -226,7 +192,17 @@ bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
   if (next == ' ' || next == '\t' || next == '\n' || next == '\0') return false;
   const size_t n = static_cast<size_t>(stop - begin);
   // The break and the byte after it are there to copy; both become CR LF.
-  char* out = vCal_ArenaText(arena, reinterpret_cast<const char*>(begin), n + 2);
+  char* out = nullptr;
+  vCalArena::Region& room = arena->text;
+  if (static_cast<size_t>(room.end - room.at) > n + 2) {
+    out = room.at;
+    room.at += n + 3;
+    vCal_CopyShort(out, begin, n + 2);
+    out[n + 2] = '\0';
+    arena->lastText = out;
+  } else {
+    out = vCal_ArenaText(arena, reinterpret_cast<const char*>(begin), n + 2);
+  }
   if (out != nullptr) {
     out[n] = '\r';
     out[n + 1] = '\n';
@@ -237,6 +213,8 @@ bool TakePlainLine(vCalTextCursor* text, vCalArena* arena, char** line,
     return true;
   }
   if (lf) ++*lineNumber;
+  source->at = reinterpret_cast<const char*>(begin);
+  source->readable = static_cast<size_t>(end - begin);
   text->at = after;
   *line = out;
   *code = 0;
@@ -252,15 +230,12 @@ uint32_t vCal_GetALineFromStream(void* stream, vCalStreamNextByteGet next,
                            nullptr);
 }
 
-uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
-                           vCalTextCursor* text, char** line,
-                           uint32_t* lookahead, uint32_t* lineNumber,
-                           std::string* scratch, vCalArena* arena) {
-  *line = nullptr;
-  uint32_t fast = 0;
-  if (text != nullptr && arena != nullptr && *lookahead == 0 &&
-      TakePlainLine(text, arena, line, lineNumber, &fast))
-    return fast;
+namespace {
+
+// vCal_GetALineFrom for every line but a plain one of a text in memory.
+uint32_t ReadAnyLine(void* stream, vCalStreamNextByteGet next, vCalTextCursor* text,
+                     char** line, uint32_t* lookahead, uint32_t* lineNumber,
+                     std::string* scratch, vCalArena* arena) {
   std::string local;
   Source src{stream, next, lookahead, 0, text != nullptr, nullptr, nullptr,
              scratch != nullptr ? scratch : &local, arena};
@@ -279,6 +254,24 @@ uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
     WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetALineFromStream (malloc)");
     return VCAL_NO_MEMORY;
   }
+}
+
+}  // namespace
+
+uint32_t vCal_GetALineFrom(void* stream, vCalStreamNextByteGet next,
+                           vCalTextCursor* text, char** line,
+                           uint32_t* lookahead, uint32_t* lineNumber,
+                           std::string* scratch, vCalArena* arena, vCalLineSource* source) {
+  *line = nullptr;
+  uint32_t fast = 0;
+  vCalLineSource from{nullptr, 0};
+  if (text != nullptr && arena != nullptr && *lookahead == 0 &&
+      TakePlainLine(text, arena, line, lineNumber, &fast, &from)) {
+    if (source != nullptr) *source = from;
+    return fast;
+  }
+  if (source != nullptr) *source = vCalLineSource{nullptr, 0};
+  return ReadAnyLine(stream, next, text, line, lookahead, lineNumber, scratch, arena);
 }
 
 bool vCal_IsBlankLine(const char* line) {
@@ -344,9 +337,14 @@ uint32_t vCal_GetPropertyFromLine(PropertyNode** node, char* line,
 }
 
 uint32_t vCal_PropertyFromLineIn(vCalArena* arena, PropertyNode** node,
-                                 char* line, const char* const* table) {
+                                 char* line, const char* const* table,
+                                 const vCalLineSource* source, uint32_t* valuePos) {
   *node = nullptr;
-  uint16_t id = vCal_FindPropertyId(table, line);
+  uint32_t value = 0;
+  uint16_t id = source != nullptr && source->readable != 0 && table == vCal_PropertyNames
+                    ? vCal_FindPropertyIdOfLine(line, *source, &value)
+                    : vCal_FindPropertyId(table, line);
+  if (valuePos != nullptr) *valuePos = value;
   if (id == 0) return 0;
   uint32_t code = 0;
   if (arena != nullptr) {

@@ -13,6 +13,7 @@
 #include "lib/vobject/vcal_early.h"
 #include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_nottaken.h"
+#include "lib/vobject/vcal_plain_line.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_text.h"
 #include "lib/vobject/vcal_validate.h"
@@ -25,6 +26,7 @@ struct Reader {
   // A whole text in memory, read in place of the byte source when set.
   vCalTextCursor* text;
   std::string lineScratch;  // the line reader's buffer, kept between lines
+  vCalLineSource lineSource;  // where the last line lies in a text in memory
   uint32_t lookahead;
   uint32_t lineNumber;
   char* errors;
@@ -61,8 +63,11 @@ void Bump(uint16_t* counter) {
 // The next logical line; 0x1760B when there is none. A line cut off by the
 // end of the source is handed out first; the end comes with the next call.
 uint32_t Read(Reader* r, char** line) {
+  if (r->text != nullptr && r->arena != nullptr && r->lookahead == 0 &&
+      vCal_TakePlainLineInRoom(r->text, r->arena, line, &r->lineNumber, &r->lineSource))
+    return 0;
   uint32_t code = vCal_GetALineFrom(r->stream, r->next, r->text, line, &r->lookahead,
-                                    &r->lineNumber, &r->lineScratch, r->arena);
+                                    &r->lineNumber, &r->lineScratch, r->arena, &r->lineSource);
   if (code == VCAL_END_OF_STREAM && *line != nullptr) return 0;
   if (code == 0 && *line == nullptr) {
     WriteErrLog(2, VCAL_NO_LINE, "vCal_ParseTreeFromStreamGet: vCal_GetALineFromStream 1");
@@ -79,10 +84,71 @@ inline bool MayBeginOrEnd(const char* line) {
   return c == 'B' || c == 'E';
 }
 
+// The BEGIN and END lines as writers write them, upper case, no blanks, CR LF
+// (the line reader ends every broken line so): told apart by a few compares
+// where the keyword matches and the line's form check would each walk the
+// line again. kOther for any other line, which those then read.
+enum class Form : uint8_t {
+  kOther, kBeginEvent, kEndEvent, kBeginTodo, kEndTodo, kBeginCalendar, kEndCalendar
+};
+
+inline bool Same(const char* line, const char* text) {
+  while (*text != '\0' && *line == *text) ++line, ++text;
+  return *line == *text;
+}
+
+inline Form ExactForm(const char* line) {
+  const char* rest = nullptr;
+  bool begin = false;
+  if (line[0] == 'B' && line[1] == 'E' && line[2] == 'G' &&
+      line[3] == 'I' && line[4] == 'N' && line[5] == ':' && line[6] == 'V') {
+    rest = line + 7;
+    begin = true;
+  } else if (line[0] == 'E' && line[1] == 'N' && line[2] == 'D' && line[3] == ':' &&
+             line[4] == 'V') {
+    rest = line + 5;
+  } else {
+    return Form::kOther;
+  }
+  switch (rest[0]) {
+    case 'E':
+      if (Same(rest, "EVENT\r\n")) return begin ? Form::kBeginEvent : Form::kEndEvent;
+      break;
+    case 'T':
+      if (Same(rest, "TODO\r\n")) return begin ? Form::kBeginTodo : Form::kEndTodo;
+      break;
+    case 'C':
+      if (Same(rest, "CALENDAR\r\n")) return begin ? Form::kBeginCalendar : Form::kEndCalendar;
+      break;
+    default:
+      break;
+  }
+  return Form::kOther;
+}
+
 // A line read and not kept.
 void Drop(Reader* r, char* line) {
   if (r->arena != nullptr) vCal_ArenaGiveBack(r->arena, line);
   else free(line);
+}
+
+// The property node of a line, null for a line of no known property;
+// *valuePos: where its value begins when worked out (else 0).
+inline uint32_t NewProperty(Reader* r, char* line, PropertyNode** node, uint32_t* valuePos) {
+  if (r->arena == nullptr || r->lineSource.readable == 0)
+    return vCal_PropertyFromLineIn(r->arena, node, line, vCal_PropertyNames, &r->lineSource,
+                                   valuePos);
+  *node = nullptr;
+  const uint16_t id = vCal_FindPropertyIdOfLine(line, r->lineSource, valuePos);
+  if (id == 0) return 0;
+  *node = static_cast<PropertyNode*>(vCal_ArenaNode(r->arena, sizeof(PropertyNode)));
+  if (*node == nullptr) {
+    WriteErrLog(2, VCAL_NO_MEMORY, "vCal_GetPropertyFromLine (vCal_CreatePropertyNode)");
+    return VCAL_NO_MEMORY;
+  }
+  (*node)->id = id;
+  (*node)->text = line;
+  return 0;
 }
 
 uint32_t NewItem(Reader* r, bool todo, VEventNode** item) {
@@ -315,7 +381,10 @@ uint32_t SettleEarlyDates(Reader* r, VEventNode* item, const std::vector<EarlyDa
 // day's last minute. The item's dateOnly notes which lines were completed.
 // A date that does not exist is completed with T000000 all the same, and
 // the check that follows refuses it as it would any bad date.
-uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo) {
+// valuePos: the value's position when known (else 0); set to 0 when the
+// text is replaced.
+uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo,
+                          uint32_t* valuePos) {
   uint8_t bit = 0;
   switch (node->id) {
     case VCAL_P_DTSTART: bit = VCAL_DATE_ONLY_START; break;
@@ -324,8 +393,8 @@ uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo) {
     default: return 0;
   }
   const char* text = node->text;
-  uint32_t pos = 0;
-  if (text == nullptr || !vCal_FindValue(text, &pos)) return 0;
+  uint32_t pos = *valuePos;
+  if (text == nullptr || (pos == 0 && !vCal_FindValue(text, &pos))) return 0;
   while (text[pos] == ' ' || text[pos] == '\t') ++pos;
   for (uint32_t i = 0; i < 8; ++i)
     if (!vCal_IsDigit(text[pos + i])) return 0;
@@ -358,6 +427,7 @@ uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo) {
   }
   memcpy(copy, completed.c_str(), completed.size() + 1);
   vCal_ReplacePropertyText(node, copy);
+  *valuePos = 0;
   item->dateOnly |= bit;
   return 0;
 }
@@ -386,7 +456,7 @@ bool GivesTheTimes(uint16_t id) {
 std::string LeftOutReason(const Reader& r, const PropertyNode* node,
                           uint32_t lineNumber) {
   if (GivesTheTimes(node->id)) return "";
-  const uint32_t slot = vCal_SlotOfProperty(node->id);
+  const uint32_t slot = vCal_SlotOf(node->id);
   if (node->id == VCAL_P_VERSION || (slot >= VCAL_S_DAYLIGHT && slot <= VCAL_S_VERSION))
     return "";
   const std::string name = PropertyName(node->text);
@@ -422,12 +492,24 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     code = NewItem(r, todo, &item);
   PropertyNode** link = item != nullptr ? &item->properties : nullptr;
   std::vector<EarlyDate> early;
+  const Form ownEnd = todo ? Form::kEndTodo : Form::kEndEvent;
   while (code == 0) {
+    if (ExactForm(line) == ownEnd) {
+      Drop(r, line);
+      code = SettleEarlyDates(r, item, early);
+      if (code != 0) {
+        line = nullptr;
+        break;
+      }
+      *out = item;
+      return 0;
+    }
     if (MayBeginOrEnd(line) && (vCal_MatchKeyword(line, "BEGIN", nullptr) ||
         vCal_MatchKeyword(line, "END", nullptr))) {
       if (vCal_MatchKeyword(line, "END", kind)) {
         code = CheckForm(r, line, form);
         Drop(r, line);
+        line = nullptr;
         if (code == 0) code = SettleEarlyDates(r, item, early);
         if (code != 0) break;
         *out = item;
@@ -462,20 +544,21 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     }
     Bump(&item->lineCount);
     PropertyNode* node = nullptr;
-    code = vCal_PropertyFromLineIn(r->arena, &node, line, vCal_PropertyNames);
+    uint32_t valuePos = 0;
+    code = NewProperty(r, line, &node, &valuePos);
     if (code != 0) break;
     if (node != nullptr) {
       line = nullptr;  // the node took the line over
-      code = CompleteDateOnly(item, node, todo);
+      code = CompleteDateOnly(item, node, todo, &valuePos);
       if (code != 0) {
         *link = node;
         break;
       }
       const uint32_t invalid = item->present.slot[VCAL_S_INVALID];
-      const uint32_t slot = vCal_SlotOfProperty(node->id);
+      const uint32_t slot = vCal_SlotOf(node->id);
       const uint32_t had = slot != 0 ? item->present.slot[slot] : 0;
-      if (!vCal_ValidateProperty(node, &item->present, r->message,
-                                 r->lineNumber)) {
+      if (!vCal_ValidatePropertyAt(node, &item->present, r->message, r->lineNumber,
+                                   valuePos)) {
         const std::string leftOut = LeftOutReason(*r, node, r->lineNumber);
         if (!leftOut.empty()) {
           // The item goes on without this line: as if it had not been there.
@@ -586,16 +669,19 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
   VEventNode** todos = &calendar->firstTodo;
   for (;;) {
     uint32_t code = 0;
-    bool event = vCal_MatchKeyword(line, "BEGIN", "VEVENT");
-    bool todo = !event && vCal_MatchKeyword(line, "BEGIN", "VTODO");
-    if (vCal_MatchKeyword(line, "END", "VCALENDAR")) {
-      code = CheckForm(r, line, VCAL_F_CALENDAR);
+    const Form form = ExactForm(line);
+    const bool exact = form != Form::kOther;
+    bool event = exact ? form == Form::kBeginEvent : vCal_MatchKeyword(line, "BEGIN", "VEVENT");
+    bool todo = exact ? form == Form::kBeginTodo
+                      : !event && vCal_MatchKeyword(line, "BEGIN", "VTODO");
+    if (exact ? form == Form::kEndCalendar : vCal_MatchKeyword(line, "END", "VCALENDAR")) {
+      code = exact ? 0 : CheckForm(r, line, VCAL_F_CALENDAR);
       Drop(r, line);
       if (code == 0) Bump(&handle->calendarsEnded);
       return code;
     }
     if (event || todo) {
-      code = CheckForm(r, line, event ? VCAL_F_VEVENT : VCAL_F_VTODO);
+      code = exact ? 0 : CheckForm(r, line, event ? VCAL_F_VEVENT : VCAL_F_VTODO);
       Drop(r, line);
       line = nullptr;
       uint32_t begin = r->lineNumber;

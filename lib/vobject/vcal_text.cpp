@@ -3,8 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_text.h"
 
 namespace {
@@ -72,10 +77,109 @@ struct FirstLetters {
     for (uint16_t k = 0; k < VCAL_P_COUNT; ++k)
       if (table[ids[k]] != nullptr && table[ids[k]][0] != '\0')
         second[k] = vCal_Upper(table[ids[k]][1]);
+    // Each name upper-cased into 16 bytes, and what a line of exactly that
+    // name is found as: the first name of the table it begins with.
+    for (uint16_t k = 0; k < VCAL_P_COUNT; ++k) {
+      const char* name = table[ids[k]];
+      if (name == nullptr) continue;
+      unsigned char padded[16] = {};
+      size_t n = strlen(name);
+      if (n >= sizeof padded) continue;  // never met whole
+      for (size_t i = 0; i < n; ++i) padded[i] = static_cast<unsigned char>(vCal_Upper(name[i]));
+      memcpy(word[k], padded, sizeof padded);
+      length[k] = static_cast<uint8_t>(n);
+      for (uint16_t i = 0; i < VCAL_P_COUNT; ++i) {
+        if (table[i] == nullptr) continue;
+        if (MatchWord(name, table[i]) != nullptr) {
+          answer[k] = static_cast<uint16_t>(i + 1);
+          break;
+        }
+      }
+    }
+  }
+  uint64_t word[VCAL_P_COUNT][2] = {};
+  uint8_t length[VCAL_P_COUNT] = {};
+  uint16_t answer[VCAL_P_COUNT] = {};
+};
+
+// The reader's names by first letter and length: the name of that letter
+// and length as its place in FirstLetters' order plus one; 0 for none,
+// kSeveral where names share both (DAYLIGHT and DCREATED).
+constexpr uint8_t kSeveral = 0xFF;
+struct ByLetterAndLength {
+  uint8_t place[26][16] = {};
+  explicit ByLetterAndLength(const FirstLetters& index) {
+    for (int c = 'A'; c <= 'Z'; ++c)
+      for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k) {
+        if (index.length[k] == 0) continue;
+        uint8_t& at = place[c - 'A'][index.length[k]];
+        at = at == 0 ? static_cast<uint8_t>(k + 1) : kSeveral;
+      }
   }
 };
 
+// The bytes of a property name, upper-cased; 0 for every other byte.
+struct NameBytes {
+  unsigned char upper[256] = {};
+  constexpr NameBytes() {
+    for (int c = 'A'; c <= 'Z'; ++c) upper[c] = static_cast<unsigned char>(c);
+    for (int c = 'a'; c <= 'z'; ++c) upper[c] = static_cast<unsigned char>(c - 32);
+    upper[static_cast<unsigned char>('-')] = '-';
+  }
+};
+constexpr NameBytes kNameBytes;
+
 }  // namespace
+
+namespace {
+
+// Made when the program starts, so that no call asks whether they are made
+// yet. Before (a look-up from another unit's start-up) they are all zeros:
+// not usable, and every name is then compared in turn.
+const FirstLetters kReaderNames(vCal_PropertyNames);
+const ByLetterAndLength kReaderNamesByLength(kReaderNames);
+
+inline const FirstLetters& ReaderNames() { return kReaderNames; }
+inline const ByLetterAndLength& ReaderNamesByLength() { return kReaderNamesByLength; }
+
+}  // namespace
+
+uint16_t vCal_FindPropertyIdOfLine(const char* line, const vCalLineSource& source,
+                                   uint32_t* valuePos) {
+  *valuePos = 0;
+  // The text's bytes, not the line's copy just written: the same up to the
+  // line's break, which ends the name all the same.
+  const char* bytes = source.at;
+#if defined(__SSE2__)
+  const FirstLetters& index = ReaderNames();
+  const unsigned char c = kNameBytes.upper[static_cast<unsigned char>(bytes[0])];
+  if (c >= 'A' && index.usable && source.readable >= 16) {
+    uint64_t w[2];
+    const unsigned n =
+        vCal_NameOfSixteen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), w);
+    if (n < 16) {
+      const uint8_t place = ReaderNamesByLength().place[c - 'A'][n];
+      // A name right before its ':' has its value after it (no ';', NUL,
+      // CR or LF before).
+      const uint32_t value = bytes[n] == ':' ? n + 1 : 0;
+      if (place == kSeveral) {
+        for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k)
+          if (index.length[k] == n && index.word[k][0] == w[0] && index.word[k][1] == w[1]) {
+            *valuePos = value;
+            return index.answer[k];
+          }
+      } else if (place != 0 && index.word[place - 1][0] == w[0] &&
+                 index.word[place - 1][1] == w[1]) {
+        *valuePos = value;
+        return index.answer[place - 1];
+      }
+    }
+  }
+#else
+  (void)source;
+#endif
+  return vCal_FindPropertyId(vCal_PropertyNames, line);
+}
 
 uint16_t vCal_FindPropertyId(const char* const* table, const char* line) {
   if (table == nullptr || line == nullptr) return 0;
@@ -85,9 +189,26 @@ uint16_t vCal_FindPropertyId(const char* const* table, const char* line) {
   if (table == vCal_PropertyNames) {
     // The reader's table, asked for every line: only the names that begin
     // with the line's first letter are compared.
-    static const FirstLetters index(vCal_PropertyNames);
+    const FirstLetters& index = ReaderNames();
     if (index.usable) {
       const unsigned char c = static_cast<unsigned char>(first);
+      // The usual line: a whole name of the table before its ';' or ':',
+      // found by one compare of its letters with each name of its first
+      // letter and length.
+      unsigned char name[16] = {};
+      const unsigned char* t = reinterpret_cast<const unsigned char*>(s);
+      uint32_t n = 0;
+      while (n < sizeof name && kNameBytes.upper[t[n]] != 0) {
+        name[n] = kNameBytes.upper[t[n]];
+        ++n;
+      }
+      if (n < sizeof name) {
+        uint64_t w[2];
+        memcpy(w, name, sizeof w);
+        for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k)
+          if (index.length[k] == n && index.word[k][0] == w[0] && index.word[k][1] == w[1])
+            return index.answer[k];
+      }
       // s[1] is there: s[0] matched a letter of a name.
       const char next = c != 0 ? vCal_Upper(s[1]) : '\0';
       for (uint8_t k = index.begin[c]; k < index.begin[c + 1]; ++k) {

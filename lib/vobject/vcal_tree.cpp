@@ -6,6 +6,7 @@
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_arena.h"
+#include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_text.h"
 
@@ -19,24 +20,23 @@ const char* const vCal_PropertyNames[VCAL_P_COUNT] = {
     "TRANSP",     "TZ",       "UID",         "URL",           "VERSION",
     "EXRULE",     "X-"};
 
-uint32_t vCal_SlotOfProperty(uint16_t id) {
-  static const uint8_t kSlots[VCAL_P_COUNT + 1] = {
-      0,
-      VCAL_S_AALARM,     VCAL_S_ATTACH,    VCAL_S_ATTENDEE,
-      VCAL_S_CATEGORIES, VCAL_S_CLASS,     VCAL_S_COMPLETED,
-      VCAL_S_DALARM,     VCAL_S_DAYLIGHT,  VCAL_S_DCREATED,
-      VCAL_S_DESCRIPTION, VCAL_S_DUE,      VCAL_S_DTEND,
-      VCAL_S_DTSTART,    VCAL_S_EXDATE,    0 /* EXNUM */,
-      VCAL_S_GEO,        VCAL_S_LAST_MODIFIED, VCAL_S_LOCATION,
-      VCAL_S_MALARM,     VCAL_S_PALARM,    VCAL_S_PRIORITY,
-      VCAL_S_PRODID,     VCAL_S_RDATE,     VCAL_S_RELATED_TO,
-      VCAL_S_RESOURCES,  VCAL_S_RNUM,      VCAL_S_RRULE,
-      VCAL_S_SEQUENCE,   VCAL_S_STATUS,    VCAL_S_SUMMARY,
-      VCAL_S_TRANSP,     VCAL_S_TZ,        VCAL_S_UID,
-      VCAL_S_URL,        0 /* VERSION */,  VCAL_S_EXRULE,
-      VCAL_S_X};
-  return id <= VCAL_P_COUNT ? kSlots[id] : 0;
-}
+const uint8_t vCal_PropertySlots[VCAL_P_COUNT + 1] = {
+    0,
+    VCAL_S_AALARM,     VCAL_S_ATTACH,    VCAL_S_ATTENDEE,
+    VCAL_S_CATEGORIES, VCAL_S_CLASS,     VCAL_S_COMPLETED,
+    VCAL_S_DALARM,     VCAL_S_DAYLIGHT,  VCAL_S_DCREATED,
+    VCAL_S_DESCRIPTION, VCAL_S_DUE,      VCAL_S_DTEND,
+    VCAL_S_DTSTART,    VCAL_S_EXDATE,    0 /* EXNUM */,
+    VCAL_S_GEO,        VCAL_S_LAST_MODIFIED, VCAL_S_LOCATION,
+    VCAL_S_MALARM,     VCAL_S_PALARM,    VCAL_S_PRIORITY,
+    VCAL_S_PRODID,     VCAL_S_RDATE,     VCAL_S_RELATED_TO,
+    VCAL_S_RESOURCES,  VCAL_S_RNUM,      VCAL_S_RRULE,
+    VCAL_S_SEQUENCE,   VCAL_S_STATUS,    VCAL_S_SUMMARY,
+    VCAL_S_TRANSP,     VCAL_S_TZ,        VCAL_S_UID,
+    VCAL_S_URL,        0 /* VERSION */,  VCAL_S_EXRULE,
+    VCAL_S_X};
+
+uint32_t vCal_SlotOfProperty(uint16_t id) { return vCal_SlotOf(id); }
 
 uint32_t vCal_CreateVCalendarNode(VCalendarNode** node) {
   *node = static_cast<VCalendarNode*>(calloc(1, sizeof(VCalendarNode)));

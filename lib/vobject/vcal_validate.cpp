@@ -19,6 +19,18 @@ constexpr uint32_t kWordSize = 128;
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
+// The bytes that stop a scan: NUL and the ones given.
+struct StopTable {
+  bool stop[256] = {};
+  explicit constexpr StopTable(const char* bytes) : stop() {
+    stop[0] = true;
+    for (; *bytes != '\0'; ++bytes) stop[static_cast<unsigned char>(*bytes)] = true;
+  }
+};
+
+// The end of a property's name: ';', ':', NUL, CR or LF.
+constexpr StopTable kNameEnd(";:\r\n");
+
 // The value's position, or finding 17.
 bool Value(const char* line, char* message, uint32_t lineNumber,
            uint32_t* pos) {
@@ -27,11 +39,44 @@ bool Value(const char* line, char* message, uint32_t lineNumber,
   return false;
 }
 
+inline uint32_t Two(const char* s) {
+  return static_cast<uint32_t>(s[0] - '0') * 10 + static_cast<uint32_t>(s[1] - '0');
+}
+
+// The length of the date-time at s (8 digits, 'T', 6 digits and one more
+// letter or digit, as 'Z') when it is one that vCal_CheckDateValue takes
+// without a finding; 0 for any other text, which the full check then reads.
+uint32_t PlainDateLength(const char* s) {
+  for (int i = 0; i < 8; ++i)
+    if (!vCal_IsDigit(s[i])) return 0;
+  if (s[8] != 'T' && s[8] != 't') return 0;
+  for (int i = 9; i < 15; ++i)
+    if (!vCal_IsDigit(s[i])) return 0;
+  uint32_t n = 15;
+  if (vCal_IsAlnum(s[15])) {
+    if (vCal_IsAlnum(s[16])) return 0;
+    n = 16;
+  }
+  const uint32_t year = Two(s) * 100 + Two(s + 2);
+  const uint32_t month = Two(s + 4);
+  const uint32_t day = Two(s + 6);
+  if (year < 1991 || year > 2037 || month < 1 || month > 12 || day < 1) return 0;
+  if (year == 2037 && month == 12) return 0;
+  static const uint8_t kLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const uint32_t length = kLength[month] + (month == 2 && year % 4 == 0 ? 1 : 0);
+  if (day > length || Two(s + 9) > 23 || Two(s + 11) > 59) return 0;
+  return n;
+}
+
 // A date-time token after *pos: finding 11 when empty, 2 or 26 when invalid.
 bool DateToken(const char* line, uint32_t* pos, char* message,
                uint32_t lineNumber) {
-  char token[VCAL_TOKEN_SIZE];
   while (Blank(line[*pos])) ++*pos;
+  if (const uint32_t n = PlainDateLength(line + *pos)) {
+    *pos += n;
+    return true;
+  }
+  char token[VCAL_TOKEN_SIZE];
   uint32_t at = *pos;
   vCal_CopyToken(token, line, pos);
   if (token[0] == '\0') {
@@ -63,10 +108,28 @@ bool ListedWord(const char* line, uint32_t* pos, char* message,
   return true;
 }
 
+// Whether the value at pos is, after blanks, one of the listed words in any
+// case and nothing more: what ListedWord takes and finds ended, told
+// without the copy.
+bool IsListedWordAlone(const char* line, uint32_t pos, const char* const* list,
+                       uint32_t count) {
+  while (Blank(line[pos])) ++pos;
+  const char* value = line + pos;
+  for (uint32_t i = 0; i < count && list[i] != nullptr; ++i) {
+    const char* word = list[i];
+    uint32_t n = 0;
+    while (word[n] != '\0' && vCal_Upper(value[n]) == word[n]) ++n;
+    if (word[n] == '\0' && vCal_IsLineEnd(value[n])) return true;
+  }
+  return false;
+}
+
+// valuePos: the value's place when known (else 0), as in the two below.
 uint32_t WordCheck(const char* line, char* message, uint32_t lineNumber,
-                   const char* const* list, uint32_t count) {
-  uint32_t pos = 0;
-  if (!Value(line, message, lineNumber, &pos)) return 0;
+                   const char* const* list, uint32_t count, uint32_t valuePos = 0) {
+  uint32_t pos = valuePos;
+  if (pos == 0 && !Value(line, message, lineNumber, &pos)) return 0;
+  if (IsListedWordAlone(line, pos, list, count)) return 1;
   bool ended = false;
   if (!ListedWord(line, &pos, message, lineNumber, list, count, &ended))
     return 0;
@@ -79,9 +142,9 @@ uint32_t WordCheck(const char* line, char* message, uint32_t lineNumber,
 }
 
 uint32_t SingleWord(const char* line, char* message, uint32_t lineNumber,
-                    bool digitsOnly) {
-  uint32_t pos = 0;
-  if (!Value(line, message, lineNumber, &pos)) return 0;
+                    bool digitsOnly, uint32_t valuePos = 0) {
+  uint32_t pos = valuePos;
+  if (pos == 0 && !Value(line, message, lineNumber, &pos)) return 0;
   while (Blank(line[pos])) ++pos;
   uint32_t at = pos;
   while (digitsOnly ? vCal_IsDigit(line[pos]) : vCal_IsAlnum(line[pos])) ++pos;
@@ -100,7 +163,10 @@ uint32_t SingleWord(const char* line, char* message, uint32_t lineNumber,
 
 }  // namespace
 
-bool vCal_EmptyMeansAbsent(const PropertyNode* node) {
+namespace {
+
+// vCal_EmptyMeansAbsent with the value's position given when known (else 0).
+bool EmptyMeansAbsentAt(const PropertyNode* node, uint32_t valuePos) {
   if (node == nullptr || node->text == nullptr) return false;
   switch (node->id) {
     case VCAL_P_DUE: case VCAL_P_COMPLETED: case VCAL_P_STATUS:
@@ -109,18 +175,27 @@ bool vCal_EmptyMeansAbsent(const PropertyNode* node) {
     default:
       return false;
   }
-  uint32_t pos = 0;
-  if (!vCal_FindValue(node->text, &pos)) return false;
+  uint32_t pos = valuePos;
+  if (pos == 0 && !vCal_FindValue(node->text, &pos)) return false;
   while (Blank(node->text[pos])) ++pos;
   return vCal_IsLineEnd(node->text[pos]);
 }
 
+}  // namespace
+
+bool vCal_EmptyMeansAbsent(const PropertyNode* node) { return EmptyMeansAbsentAt(node, 0); }
+
 uint32_t vCal_FindValue(const char* line, uint32_t* position) {
   if (line == nullptr) return 0;
+  // The name ends at the first ';', ':', NUL, CR or LF; parameters after a
+  // ';' at the next ':' (or NUL).
   uint32_t p = 0;
-  while (line[p] != ';' && line[p] != ':' && !vCal_IsLineEnd(line[p])) ++p;
-  if (line[p] == ';')
-    while (line[p] != ':' && line[p] != '\0') ++p;
+  while (!kNameEnd.stop[static_cast<unsigned char>(line[p])]) ++p;
+  if (line[p] == ';') {
+    const char* colon = strchr(line + p, ':');
+    if (colon == nullptr) return 0;
+    p = static_cast<uint32_t>(colon - line);
+  }
   if (line[p] != ':') return 0;
   *position = p + 1;
   return 1;
@@ -145,16 +220,32 @@ uint32_t vCal_CheckDateValue(const char* token, char* message,
   return 0;
 }
 
+namespace {
+
+// vCal_CheckDateTime and vCal_CheckAlarm from the value's position.
+uint32_t DateTimeFrom(const char* line, uint32_t pos, char* message, uint32_t lineNumber);
+uint32_t AlarmFrom(const char* line, uint32_t pos, char* message, uint32_t lineNumber);
+
+}  // namespace
+
 uint32_t vCal_CheckDateTime(const char* line, char* message,
                             uint32_t lineNumber) {
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
+  return DateTimeFrom(line, pos, message, lineNumber);
+}
+
+namespace {
+
+uint32_t DateTimeFrom(const char* line, uint32_t pos, char* message, uint32_t lineNumber) {
   if (!DateToken(line, &pos, message, lineNumber)) return 0;
   if (!vCal_IsLineEnd(line[pos]))
     vCal_FindingAt(message, VCAL_M_ILLEGAL_CHAR, lineNumber,
                    static_cast<int32_t>(pos));
   return 1;
 }
+
+}  // namespace
 
 uint32_t vCal_CheckDateList(const char* line, char* message,
                             uint32_t lineNumber) {
@@ -197,13 +288,34 @@ uint32_t vCal_CheckStatus(const char* line, char* message,
   return WordCheck(line, message, lineNumber, kStatusWords, 9);
 }
 
+namespace {
+uint32_t CategoriesFrom(const char* line, uint32_t valuePos, char* message,
+                        uint32_t lineNumber);
+}  // namespace
+
 uint32_t vCal_CheckCategories(const char* line, char* message,
                               uint32_t lineNumber) {
+  return CategoriesFrom(line, 0, message, lineNumber);
+}
+
+namespace {
+
+uint32_t CategoriesFrom(const char* line, uint32_t valuePos, char* message,
+                        uint32_t lineNumber) {
   // Words outside the list (X-Test, Business, ...) are no fault: the
   // conversion keeps the listed ones and passes over the others. An empty
   // word between two ';' still is.
-  uint32_t pos = 0;
-  if (!Value(line, message, lineNumber, &pos)) return 0;
+  uint32_t pos = valuePos;
+  if (pos == 0 && !Value(line, message, lineNumber, &pos)) return 0;
+  // The words need no copy to be told apart: only an empty one before a
+  // ';' is a fault, which the loop below then reports.
+  for (uint32_t p = pos;;) {
+    while (Blank(line[p])) ++p;
+    if (line[p] == ';') break;
+    while (line[p] != ';' && !vCal_IsLineEnd(line[p])) ++p;
+    if (line[p] != ';') return 1;
+    ++p;
+  }
   for (;;) {
     char word[kWordSize];
     while (Blank(line[pos])) ++pos;
@@ -218,6 +330,8 @@ uint32_t vCal_CheckCategories(const char* line, char* message,
     ++pos;
   }
 }
+
+}  // namespace
 
 uint32_t vCal_CheckZone(const char* line, char* message, uint32_t lineNumber) {
   uint32_t pos = 0;
@@ -279,6 +393,12 @@ uint32_t vCal_CheckAlarm(const char* line, char* message,
                          uint32_t lineNumber) {
   uint32_t pos = 0;
   if (!Value(line, message, lineNumber, &pos)) return 0;
+  return AlarmFrom(line, pos, message, lineNumber);
+}
+
+namespace {
+
+uint32_t AlarmFrom(const char* line, uint32_t pos, char* message, uint32_t lineNumber) {
   if (!DateToken(line, &pos, message, lineNumber)) return 0;
   if (vCal_IsLineEnd(line[pos])) return 1;
   ++pos;  // the ';'
@@ -313,6 +433,8 @@ uint32_t vCal_CheckAlarm(const char* line, char* message,
   }
   return 1;
 }
+
+}  // namespace
 
 namespace {
 
@@ -549,6 +671,11 @@ uint32_t vCal_CheckVersion(const char* line, char* message,
 
 uint32_t vCal_ValidateProperty(const PropertyNode* node, PresenceBlock* present,
                                char* message, uint32_t lineNumber) {
+  return vCal_ValidatePropertyAt(node, present, message, lineNumber, 0);
+}
+
+uint32_t vCal_ValidatePropertyAt(const PropertyNode* node, PresenceBlock* present,
+                                 char* message, uint32_t lineNumber, uint32_t valuePos) {
   message[0] = '\0';
   typedef uint32_t (*Check)(const char*, char*, uint32_t);
   Check check = nullptr;
@@ -586,8 +713,8 @@ uint32_t vCal_ValidateProperty(const PropertyNode* node, PresenceBlock* present,
       return 1;
     default: break;  // GEO, LAST-MODIFIED, MALARM, PALARM, ... : no check
   }
-  if (vCal_EmptyMeansAbsent(node)) return 1;
-  uint32_t slot = vCal_SlotOfProperty(node->id);
+  if (EmptyMeansAbsentAt(node, valuePos)) return 1;
+  uint32_t slot = vCal_SlotOf(node->id);
   if (slot != 0) {
     if (!repeats && present->slot[slot]) {
       vCal_Finding(message, VCAL_M_DUPLICATE, lineNumber);
@@ -596,10 +723,33 @@ uint32_t vCal_ValidateProperty(const PropertyNode* node, PresenceBlock* present,
     }
     present->slot[slot] = 1;
   }
-  if (check != nullptr && node->text != nullptr &&
-      !check(node->text, message, lineNumber)) {
-    present->slot[VCAL_S_INVALID] = 1;
-    return 0;
+  if (check != nullptr && node->text != nullptr) {
+    // Where the value begins is known: the checks that would look for it
+    // first go on from there.
+    const char* text = node->text;
+    uint32_t ok = 1;
+    if (valuePos == 0)
+      ok = check(text, message, lineNumber);
+    else if (check == vCal_CheckDateTime)
+      ok = DateTimeFrom(text, valuePos, message, lineNumber);
+    else if (check == vCal_CheckAlarm)
+      ok = AlarmFrom(text, valuePos, message, lineNumber);
+    else if (check == vCal_CheckClass)
+      ok = WordCheck(text, message, lineNumber, kClassWords, 4, valuePos);
+    else if (check == vCal_CheckStatus)
+      ok = WordCheck(text, message, lineNumber, kStatusWords, 9, valuePos);
+    else if (check == vCal_CheckCategories)
+      ok = CategoriesFrom(text, valuePos, message, lineNumber);
+    else if (check == vCal_CheckPriority)
+      ok = SingleWord(text, message, lineNumber, false, valuePos);
+    else if (check == vCal_CheckNumber)
+      ok = SingleWord(text, message, lineNumber, true, valuePos);
+    else if (check != vCal_CheckHasValue)
+      ok = check(text, message, lineNumber);
+    if (!ok) {
+      present->slot[VCAL_S_INVALID] = 1;
+      return 0;
+    }
   }
   return 1;
 }

@@ -13,6 +13,10 @@
 // Empties the message first; on refusal sets slot 0.
 uint32_t vCal_ValidateProperty(const PropertyNode* node, PresenceBlock* present,
                                char* message, uint32_t lineNumber);
+// The same with the position of the line's value (after its ':') when
+// known, as vCal_FindValue gives it; 0 when not known.
+uint32_t vCal_ValidatePropertyAt(const PropertyNode* node, PresenceBlock* present,
+                                 char* message, uint32_t lineNumber, uint32_t valuePos);
 // Node kinds 1 VCALENDAR, 2 VEVENT, 3 VTODO; findings are recorded through
 // vCal_AppendErrMesg. Codes: 0x17618.
 uint32_t vCal_VerifyAllProperty(PresenceBlock* present, char** errorText,

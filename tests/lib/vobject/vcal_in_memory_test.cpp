@@ -109,9 +109,10 @@ void ExpectAlike(const std::string& text, const std::string& what) {
 
 // A calendar of items enough to fill many of the tree's blocks, lines of
 // every length among them.
-std::string Many(const std::string& head, const std::string& event, const std::string& tail) {
+std::string Many(const std::string& head, const std::string& event, const std::string& tail,
+                 int items = 600) {
   std::string text = head;
-  for (int k = 0; k < 600; ++k) {
+  for (int k = 0; k < items; ++k) {
     text += event;
     text.insert(text.size() - 12, "LOCATION:" + std::string(static_cast<size_t>(k * 7 % 400), 'r') +
                                       "\r\n");
@@ -173,6 +174,22 @@ TEST(VcalInMemory, AwkwardTextsReadAsFromAByteSource) {
        head + "BEGIN:VEVENT\nDTSTART:20270105T090000Z \nSUMMARY:a\t\rUID:b \r\n"
               "END:VEVENT\r\n" + tail},
       {"many items across the tree's blocks", Many(head, event, tail)},
+      {"items past the point where the tree's blocks grow larger",
+       Many(head, event, tail, 2500)},
+      // The names as the look-up over sixteen bytes of the text meets them:
+      // in any case, longer than a name of the table, of a name's letter and
+      // length, ended by ';' or a blank, of sixteen letters and more, and on
+      // lines shorter than sixteen bytes up to the text's end.
+      {"property names of every shape",
+       head +
+           "BEGIN:VEVENT\r\ndtstart:20270105T090000Z\r\nDtEnD:20270105T100000Z\r\n"
+           "DTSTARTX:20270105T090000Z\r\nDUEDATE:20270105T090000Z\r\nTZID:Europe/Berlin\r\n"
+           "X-FOO;X-BAR=1:a\r\nX:b\r\n-X:c\r\nLAST-MODIFIED:20270105T090000Z\r\n"
+           "RELATED-TO:x\r\nDAYLIGHT:FALSE\r\nDCREATED:20270105T090000Z\r\n"
+           "DCREATEX:20270105T090000Z\r\nSUMMARY :a\r\nSUMMARY\t:b\r\nLOCATION;X=1:c\r\n"
+           "DESCRIPTIONSOLONGX:d\r\nDESCRIPTIONSOLONG:e\r\nUID1:f\r\nURL:g\r\n"
+           "CLASS:PUBLIC\r\nRNUM:2\r\nGEO:1\r\nEND:VEVENT\r\nBEGIN:VTODO\r\nDUE:20270105T090000Z\r\n"
+           "END:VTODO\r\n" + tail + "X:1\r\nTZ:1\r\n"},
   };
   for (const auto& c : cases) ExpectAlike(c.text, c.name);
 }

@@ -170,6 +170,42 @@ TEST(VcalReader, StructureFaults) {
   }
 }
 
+// BEGIN and END lines in other spellings than the usual upper case: each
+// read as the keyword match and the line's form check read it.
+TEST(VcalReader, BeginAndEndInOtherSpellings) {
+  struct Case {
+    std::string text;
+    uint32_t code;
+    size_t events;  // kept
+    size_t todos;   // kept
+    const char* warnings;
+  };
+  const std::string event(kEvent);
+  const Case cases[] = {
+      {Cal(event + "end:vevent\r\n"), 0, 1, 0, ""},
+      {Cal(event + "END : VEVENT\r\n"), 0, 1, 0, ""},
+      {Cal(event + "END:VEVENT  \r\n"), 0, 1, 0, ""},  // blanks before the break
+      {Cal(event + "END:VEVENTS\r\n"), 0, 1, 0,
+       "Warning, line 6: property value is not valid\n"},
+      {Cal("begin:vevent\r\nDTSTART:19990101T100000Z\r\nEND:VEVENT\r\n"), 0, 1, 0, ""},
+      {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\n" + event + "END:VEVENT\r\nend:vcalendar\r\n", 0,
+       1, 0, ""},
+      {Cal("BEGIN:VTODO\r\nDUE:19990101T100000Z\r\nEND:VTODO\r\n"
+           "BEGIN:VEVENTX\r\nEND:VEVENTX\r\n"),
+       VCAL_HAS_ERRORS, 0, 1,
+       "Warning, line 6: property value is not valid\n"
+       "Warning, line 7: property value is not valid\n"},
+  };
+  for (const Case& c : cases) {
+    Read r(c.text);
+    EXPECT_EQ(r.code, c.code) << c.text;
+    ASSERT_NE(r.tree, nullptr) << c.text;
+    EXPECT_EQ(Items(r.tree->firstCalendar->firstEvent).size(), c.events) << c.text;
+    EXPECT_EQ(Items(r.tree->firstCalendar->firstTodo).size(), c.todos) << c.text;
+    EXPECT_EQ(r.Warnings(), c.warnings) << c.text;
+  }
+}
+
 TEST(VcalReader, WarningsAndVersion) {
   Read none("BEGIN:VCALENDAR\r\n" + std::string(kEvent) +
             "END:VEVENT\r\nEND:VCALENDAR\r\n");

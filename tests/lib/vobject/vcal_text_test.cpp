@@ -2,10 +2,12 @@
 // owned-text growth, date-time texts to minutes and back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "lib/base/bk_date.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_text.h"
 #include "lib/vobject/vcal_writer.h"
@@ -57,6 +59,27 @@ TEST(VcalDate, ConvertDateStrToMinuteTable) {
   uint32_t minutes = 0;
   EXPECT_EQ(vCal_ConvertDateStrToMinute(nullptr, &minutes, nullptr, nullptr),
             VCAL_NULL_ARG);
+}
+
+// Every day the agenda holds counts as the date library counts it, and each
+// day that does not exist is refused as the date library refuses it.
+TEST(VcalDate, EveryDayCountedAsByTheDateLibrary) {
+  for (uint16_t year = 1991; year <= 2037; ++year)
+    for (uint16_t month = 1; month <= 12; ++month)
+      for (uint16_t day = 0; day <= 32; ++day) {
+        char text[24];
+        snprintf(text, sizeof text, "%04u%02u%02uT235900Z", year, month, day);
+        BK_DATE date;
+        uint16_t number = 0;
+        const uint32_t set = BK_DateSet(&date, day, static_cast<uint16_t>(month - 1), year);
+        if (set == 0) ASSERT_EQ(BK_DateGetDayId(&date, &number), 0u);
+        uint32_t expected = set == 0 ? 0 : VCAL_BAD_DAY;
+        if (set == 0 && year == 2037 && month == 12) expected = VCAL_BAD_MONTH;
+        uint32_t minutes = 0;
+        ASSERT_EQ(vCal_ConvertDateStrToMinute(text, &minutes, nullptr, nullptr), expected)
+            << text;
+        if (expected == 0) ASSERT_EQ(minutes, (number - 1u) * 1440u + 23u * 60u + 59u) << text;
+      }
 }
 
 TEST(VcalDate, LocalTimeToUTCDateStr) {

@@ -107,6 +107,50 @@ TEST(VcalValidate, ValueTable) {
     EXPECT_EQ(o.accepted, c.accepted) << c.line;
     EXPECT_EQ(o.message, c.message) << c.line;
     EXPECT_EQ(present.slot[VCAL_S_INVALID], c.accepted ? 0u : 1u) << c.line;
+    // The same with the value's place given, as the reader gives it.
+    std::string text = std::string(c.line) + "\r\n";
+    uint32_t place = 0;
+    if (!vCal_FindValue(text.c_str(), &place)) continue;
+    PropertyNode node{vCal_FindPropertyId(vCal_PropertyNames, text.c_str()), &text[0], nullptr};
+    PresenceBlock again{};
+    char message[VCAL_MSG_SIZE];
+    EXPECT_EQ(vCal_ValidatePropertyAt(&node, &again, message, 7, place), c.accepted) << c.line;
+    EXPECT_STREQ(message, c.message) << c.line;
+  }
+}
+
+// Date-times at the edges of what the agenda holds, checked in a DTSTART
+// and an AALARM line with the value's place known (as the reader finds it
+// with the name) and not: each is taken or refused, with the same finding,
+// as the full check of the date-time alone takes or refuses it.
+TEST(VcalValidate, DateTimesAtTheEdges) {
+  const char* const tokens[] = {
+      "20280229T100000",  "20270229T100000",  "20371130T235900Z", "20371201T000000Z",
+      "19910101T000000",  "19901231T235959",  "20380101T000000",  "20270101T240000",
+      "20270101T236000",  "20270101T235999",  "20270431T000000",  "20270430T000000",
+      "20270001T000000",  "20271301T000000",  "20270100T000000",  "20270132T000000",
+      "20270101t000000z", "20270101T000000X", "2027010AT000000",  "20270101T00000A",
+      "20270101X000000",  "20270101T0000000", "20270101T000000ZZ", "20270101T00000"};
+  for (const char* token : tokens) {
+    char expected[VCAL_MSG_SIZE] = "";
+    const uint32_t taken = vCal_CheckDateValue(token, expected, 7);
+    for (const std::string name : {"DTSTART", "AALARM"}) {
+      std::string text = name + ":" + token + "\r\n";
+      const bool longer = strlen(token) > 16;  // cut at 16: a finding after it
+      for (uint32_t place : {0u, static_cast<uint32_t>(name.size() + 1)}) {
+        PropertyNode node{vCal_FindPropertyId(vCal_PropertyNames, text.c_str()), &text[0],
+                          nullptr};
+        PresenceBlock present{};
+        char message[VCAL_MSG_SIZE];
+        const uint32_t accepted = vCal_ValidatePropertyAt(&node, &present, message, 7, place);
+        if (longer) {
+          EXPECT_NE(std::string(message), "") << text << place;
+          continue;
+        }
+        EXPECT_EQ(accepted, taken) << text << place;
+        EXPECT_EQ(std::string(message), expected) << text << place;
+      }
+    }
   }
 }
 
