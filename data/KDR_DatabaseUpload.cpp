@@ -23,6 +23,7 @@
 #include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_frame.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
@@ -141,6 +142,7 @@ bool KDR_Database::UploadPrepare() {
   Check(200, ::ConnectToLst(&m_transferSession, static_cast<int32_t>(0x80000001u), profileFile,
                             "BKSCHED", data.GetBuffer(), index.GetBuffer()));
   m_transferOpen = 1;
+  ApiStoreLock lock(m_transferSession, false);
   VELAPI_xItemId owner = {0, 0};
   char host[129] = {};
   Check(201, ::LST_OwnerGet(m_transferSession, &owner, host, sizeof host));
@@ -266,6 +268,9 @@ void KDR_Database::UploadNextTaskChange(LS_QTASK& entry, bool& end) {
 // --- Run ----------------------------------------------------------------------------------------
 
 void KDR_Database::UploadRun(KDR_Upload& driver) {
+  // The queues are read and emptied with the store to this process alone.
+  ApiStoreLock lock(m_transferSession, true);
+  Check(250, lock.rc());
   driver.entryTotal = m_queuedEvents + m_queuedInstances + m_queuedTasks;
   driver.entriesDone = 0;
   driver.OpenProgress(kMsgStopQuestion);

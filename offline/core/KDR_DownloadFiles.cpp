@@ -12,6 +12,7 @@
 
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/lst_twins.h"
 #include "offline/core/KDR_Download.h"
 #include "ui/CFile.h"
 
@@ -101,8 +102,17 @@ void KDR_Download::InstallTemporaryFiles() {
     }
     if (failure != 0) break;
   }
+  // The new files take the old ones' names under the store's lock, which
+  // counts a change: a process still holding the old files finds out at
+  // its next operation and writes nothing more through them, and none
+  // opens the new data file beside the old index file.
+  void* lock = nullptr;
+  if (failure == 0 &&
+      LST_StoreInstallLock(m_database->GetDataFilePath(false).GetBuffer(), &lock) != 0)
+    failure = 124;
   for (size_t i = 0; failure == 0 && i < paths.size(); ++i)
     if (std::rename(copies[i].c_str(), paths[i].offline.GetBuffer()) != 0) failure = 122;
+  LST_StoreInstallUnlock(&lock);
   if (failure == 0) return;
   for (const std::string& copy : copies) std::remove(copy.c_str());
   ReportError(kFileModule, 100, static_cast<uint32_t>(failure));
