@@ -16,9 +16,9 @@
 
 typedef int (*LS_CELLCMP)(const void* a, const void* b, uint32_t n);
 
-// Opens a data file read-write (never creates it). On a failed open the
-// handle stays allocated with descriptor -1 for the caller to close.
-// Codes: 0x1367B, 0x16400.
+// Opens a data file read-write, or read-only when it may not be written
+// (never creates it). On a failed open the handle stays allocated with
+// descriptor -1 for the caller to close. Codes: 0x1367B, 0x16400.
 uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP compare);
 // Closes and frees the handle and nulls the variable. Codes: 0x16316, 0x16308.
 uint32_t LsFileClose(void** handle);

@@ -10,8 +10,10 @@
 //
 // One index at a time is current (KDR_NdxOpen); entry operations work on it.
 // Positions are values (the smallest entry after the last one returned), so a
-// walk survives inserts and deletes between its steps. Nothing is locked; the
-// library does not log, callers log their own step.
+// walk survives inserts and deletes between its steps. The library takes no
+// lock itself: the store's lock (ls_lock.h) keeps the processes apart and
+// has a handle forget its caches (KDR_NdxForget) when another process
+// changed the store. The library does not log, callers log their own step.
 //
 // Every multi-byte number is stored in the machine's byte order.
 //
