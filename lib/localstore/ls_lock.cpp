@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,16 +149,13 @@ void unlink_lock(LS_STORELOCK* l) {
   free_lock(l);
 }
 
-int set_lock(int fd, short type) {
-  struct flock fl;
-  memset(&fl, 0, sizeof fl);
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 1;
+// flock: held by the open file description (so each process's own
+// descriptor), given back by the kernel when the process ends, and cheaper
+// than a record lock.
+int set_lock(int fd, int how) {
   int rc;
   do {
-    rc = fcntl(fd, F_OFD_SETLKW, &fl);
+    rc = flock(fd, how);
   } while (rc != 0 && errno == EINTR);
   return rc == 0 ? 0 : errno;
 }
@@ -204,8 +202,7 @@ uint32_t LsLockTake(LS_FILE* h, bool exclusive) {
   if (l == nullptr) return LS_E_LOCK;
   if (exclusive && !l->writable) return LS_E_READ_ONLY;
   if (l->depth == 0 || (exclusive && !l->exclusive)) {
-    int err = set_lock(l->fd, exclusive ? F_WRLCK : F_RDLCK);
-    if (err != 0) return err == EBADF ? LS_E_READ_ONLY : LS_E_LOCK;
+    if (set_lock(l->fd, exclusive ? LOCK_EX : LOCK_SH) != 0) return LS_E_LOCK;
     if (l->depth == 0) l->exclusive = exclusive;
     if (exclusive) l->exclusive = true;
   }
@@ -249,7 +246,7 @@ void LsLockRelease(LS_FILE* h) {
   }
   h->lock_depth--;
   if (--l->depth == 0) {
-    set_lock(l->fd, F_UNLCK);
+    set_lock(l->fd, LOCK_UN);
     l->exclusive = false;
   }
 }

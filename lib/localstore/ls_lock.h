@@ -5,12 +5,15 @@
 // Beside the data file lies its lock file (the data file's name with
 // ".lock"), made with mode 0600 by the first session that needs it: 16
 // bytes, of which the first 8 are a 64-bit change counter in the machine's
-// byte order. Every client-API operation on a local session holds an open
-// file description lock on it for the whole operation: shared for reads,
-// exclusive for writes; a bulk session holds it exclusive from its start
-// to its flush. A process has one lock of a store however many sessions it
-// opens on it, counted in depth, so that its sessions never wait for one
-// another.
+// byte order. Every client-API operation on a local session holds a lock
+// on it (flock, which belongs to the process's own open file and which the
+// kernel gives back when the process ends) for the whole operation: shared
+// for reads, exclusive for writes; a bulk session holds it exclusive from
+// its start to its flush. A separate file, because the change counter needs
+// bytes of its own and the data file's format stays as it is. A process has
+// one lock of a store however many sessions it opens on it, counted in
+// depth, so that its sessions never wait for one another (a process forked
+// from one that holds it takes its own).
 //
 // A process that takes the lock exclusive adds one to the counter before
 // it writes anything (a writer killed half-way leaves it raised). On
