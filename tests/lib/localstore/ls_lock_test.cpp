@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,11 @@ class Turns {
   bool ChildSends() { return Send(to_parent_[1]); }
   bool ParentWaits() { return Wait(to_parent_[0]); }
   bool ParentSends() { return Send(to_child_[1]); }
+  // True when the child sends something within ms milliseconds (not taken).
+  bool ParentHearsWithin(int ms) {
+    struct pollfd p = {to_parent_[0], POLLIN, 0};
+    return poll(&p, 1, ms) == 1;
+  }
 
  private:
   static void Close(int* fd) {
@@ -424,6 +430,38 @@ TEST_F(StoreLockTest, FilesInstalledOverTheStoreAreNotWrittenThroughTheOldOnes) 
   EXPECT_EQ(0u, Validated());
   EXPECT_EQ("Downloaded", CompanyOf(session, entry));
   EXPECT_EQ(0u, SetCompany(session, entry, "Written again"));
+}
+
+// A bulk session has the store to itself from its start to its flush:
+// another process's read waits for the flush and then finds every record
+// the session wrote.
+TEST_F(StoreLockTest, ABulkSessionHoldsTheStoreUntilItsFlush) {
+  ASSERT_EQ(0u, LST_BulkSession(session, 1));
+  std::vector<VELAPI_xFHId> ids;
+  for (int i = 0; i < 20; i++)
+    ids.push_back(NewEntry(session, ("Bulk" + std::to_string(i)).c_str(), "Held"));
+  Turns turns;
+  ASSERT_TRUE(turns.ok());
+  pid_t child = 0;
+  ASSERT_EQ(0, InChild(
+                   [&] {
+                     turns.ChildSide();
+                     BA_PTR other = OtherSession();
+                     if (other == nullptr || !turns.ChildSends()) return 2;
+                     // Blocks until the parent's flush, which it makes after
+                     // it has heard nothing back for a while.
+                     std::string company = CompanyOf(other, ids.back());
+                     if (!turns.ChildSends()) return 3;
+                     DisconnectFromLst(&other);
+                     return company == "Held" ? 0 : 4;
+                   },
+                   &child));
+  turns.ParentSide();
+  ASSERT_TRUE(turns.ParentWaits());  // the child is about to read
+  EXPECT_FALSE(turns.ParentHearsWithin(400)) << "the child read while the session held the store";
+  ASSERT_EQ(0u, LST_BulkSession(session, 0));
+  ASSERT_TRUE(turns.ParentWaits());
+  EXPECT_EQ(0, Finished(child));
 }
 
 }  // namespace
