@@ -115,14 +115,36 @@ class StoreLockTest : public OpsTest {
     other->node_id = 1;
     return other;
   }
-  VELAPI_xFHId NewEntry(BA_PTR s, const char* last, const char* company) {
+  // Starts another process with a session of its own on the store: it runs
+  // body(session) while the test goes on, and exits with its result (2 when
+  // it could not connect). The turns are the two processes' pipes.
+  pid_t OtherProcess(Turns& turns, const std::function<int(BA_PTR)>& body) {
+    pid_t child = 0;
+    InChild(
+        [&] {
+          turns.ChildSide();
+          BA_PTR other = OtherSession();
+          if (other == nullptr) return 2;
+          int rc = body(other);
+          DisconnectFromLst(&other);
+          return rc;
+        },
+        &child);
+    turns.ParentSide();
+    return child;
+  }
+  uint32_t AddEntry(BA_PTR s, const std::string& last, const std::string& company,
+                    VELAPI_xFHId* id) {
     VELAPI_AddressBookEntry e;
     ABEntryClear(&e);
     e.xAddressBookId = book;
-    snprintf(e.last_name, sizeof e.last_name, "%s", last);
-    snprintf(e.company.company, sizeof e.company.company, "%s", company);
+    snprintf(e.last_name, sizeof e.last_name, "%s", last.c_str());
+    snprintf(e.company.company, sizeof e.company.company, "%s", company.c_str());
+    return ABEntryCreate(s, 0, &e, nullptr, id);
+  }
+  VELAPI_xFHId NewEntry(BA_PTR s, const std::string& last, const std::string& company) {
     VELAPI_xFHId id{};
-    EXPECT_EQ(0u, ABEntryCreate(s, 0, &e, nullptr, &id)) << last;
+    EXPECT_EQ(0u, AddEntry(s, last, company, &id)) << last;
     return id;
   }
   static std::string CompanyOf(BA_PTR s, const VELAPI_xFHId& id) {
@@ -203,31 +225,23 @@ TEST_F(StoreLockTest, TwoProcessesTakingTurnsSeeEachOthersLastWrite) {
   constexpr int kRounds = 6;
   Turns turns;
   ASSERT_TRUE(turns.ok());
-  pid_t child = 0;
-  ASSERT_EQ(0, InChild(
-                   [&] {
-                     turns.ChildSide();
-                     BA_PTR other = OtherSession();
-                     if (other == nullptr) return 2;
-                     // Its caches are warm too before the first turn.
-                     if (CompanyOf(other, entry) != "start" || TitleOf(other, event) != "start")
-                       return 3;
-                     if (!turns.ChildSends()) return 4;
-                     for (int r = 1; r <= kRounds; r++) {
-                       if (!turns.ChildWaits()) return 4;
-                       const std::string mine = "child " + std::to_string(r);
-                       const std::string theirs = "parent " + std::to_string(r);
-                       if (CompanyOf(other, entry) != theirs) return 10 + r;
-                       if (TitleOf(other, event) != theirs) return 30 + r;
-                       if (SetCompany(other, entry, mine) != 0) return 50 + r;
-                       if (SetTitle(other, event, mine) != 0) return 70 + r;
-                       if (!turns.ChildSends()) return 4;
-                     }
-                     DisconnectFromLst(&other);
-                     return 0;
-                   },
-                   &child));
-  turns.ParentSide();
+  pid_t child = OtherProcess(turns, [&](BA_PTR other) {
+    // Its caches are warm too before the first turn.
+    if (CompanyOf(other, entry) != "start" || TitleOf(other, event) != "start") return 3;
+    if (!turns.ChildSends()) return 4;
+    for (int r = 1; r <= kRounds; r++) {
+      if (!turns.ChildWaits()) return 4;
+      const std::string mine = "child " + std::to_string(r);
+      const std::string theirs = "parent " + std::to_string(r);
+      if (CompanyOf(other, entry) != theirs) return 10 + r;
+      if (TitleOf(other, event) != theirs) return 30 + r;
+      if (SetCompany(other, entry, mine) != 0) return 50 + r;
+      if (SetTitle(other, event, mine) != 0) return 70 + r;
+      if (!turns.ChildSends()) return 4;
+    }
+    return 0;
+  });
+  ASSERT_GT(child, 0);
   ASSERT_TRUE(turns.ParentWaits());  // the child's caches are warm
   for (int r = 1; r <= kRounds; r++) {
     const std::string mine = "parent " + std::to_string(r);
@@ -254,30 +268,18 @@ TEST_F(StoreLockTest, ConcurrentAppendsLeaveEveryRecordWhole) {
     int failures = 0;
     for (int i = 0; i < kEach; i++) {
       const std::string name = std::string(who) + std::to_string(i);
-      VELAPI_AddressBookEntry e;
-      ABEntryClear(&e);
-      e.xAddressBookId = book;
-      snprintf(e.last_name, sizeof e.last_name, "%s", name.c_str());
-      snprintf(e.company.company, sizeof e.company.company, "Co %s", name.c_str());
       VELAPI_xFHId id{};
-      if (ABEntryCreate(s, 0, &e, nullptr, &id) != 0) failures++;
+      if (AddEntry(s, name, "Co " + name, &id) != 0) failures++;
     }
     return failures;
   };
   Turns start;
   ASSERT_TRUE(start.ok());
-  pid_t child = 0;
-  ASSERT_EQ(0, InChild(
-                   [&] {
-                     start.ChildSide();
-                     BA_PTR other = OtherSession();
-                     if (other == nullptr || !start.ChildWaits()) return 2;
-                     int failures = append(other, "child");
-                     DisconnectFromLst(&other);
-                     return failures == 0 ? 0 : 3;
-                   },
-                   &child));
-  start.ParentSide();
+  pid_t child = OtherProcess(start, [&](BA_PTR other) {
+    if (!start.ChildWaits()) return 3;
+    return append(other, "child") == 0 ? 0 : 4;
+  });
+  ASSERT_GT(child, 0);
   ASSERT_TRUE(start.ParentSends());
   EXPECT_EQ(0, append(session, "parent"));
   EXPECT_EQ(0, Finished(child));
@@ -438,25 +440,17 @@ TEST_F(StoreLockTest, FilesInstalledOverTheStoreAreNotWrittenThroughTheOldOnes) 
 TEST_F(StoreLockTest, ABulkSessionHoldsTheStoreUntilItsFlush) {
   ASSERT_EQ(0u, LST_BulkSession(session, 1));
   std::vector<VELAPI_xFHId> ids;
-  for (int i = 0; i < 20; i++)
-    ids.push_back(NewEntry(session, ("Bulk" + std::to_string(i)).c_str(), "Held"));
+  for (int i = 0; i < 20; i++) ids.push_back(NewEntry(session, "Bulk" + std::to_string(i), "Held"));
   Turns turns;
   ASSERT_TRUE(turns.ok());
-  pid_t child = 0;
-  ASSERT_EQ(0, InChild(
-                   [&] {
-                     turns.ChildSide();
-                     BA_PTR other = OtherSession();
-                     if (other == nullptr || !turns.ChildSends()) return 2;
-                     // Blocks until the parent's flush, which it makes after
-                     // it has heard nothing back for a while.
-                     std::string company = CompanyOf(other, ids.back());
-                     if (!turns.ChildSends()) return 3;
-                     DisconnectFromLst(&other);
-                     return company == "Held" ? 0 : 4;
-                   },
-                   &child));
-  turns.ParentSide();
+  pid_t child = OtherProcess(turns, [&](BA_PTR other) {
+    if (!turns.ChildSends()) return 3;
+    // Waits for the parent's flush, which comes after a while of silence.
+    std::string company = CompanyOf(other, ids.back());
+    if (!turns.ChildSends()) return 3;
+    return company == "Held" ? 0 : 4;
+  });
+  ASSERT_GT(child, 0);
   ASSERT_TRUE(turns.ParentWaits());  // the child is about to read
   EXPECT_FALSE(turns.ParentHearsWithin(400)) << "the child read while the session held the store";
   ASSERT_EQ(0u, LST_BulkSession(session, 0));
