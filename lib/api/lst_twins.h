@@ -37,13 +37,14 @@ uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle);
 // date). LST_StoreUnlock gives back what one successful LST_StoreLock took.
 uint32_t LST_StoreLock(BA_PTR session, uint32_t exclusive);
 void LST_StoreUnlock(BA_PTR session);
-// The store's lock taken exclusive by name, for installing new files over
-// the store's by rename: the change count is raised, so that the handles
-// of the old files find out at their next operation. A store that does not
-// exist yet is not locked (*token stays null). Codes: 0x1367B, 0x16342,
-// 0x16344.
-uint32_t LST_StoreInstallLock(const char* data_path, void** token);
-void LST_StoreInstallUnlock(void** token);
+// The store's lock taken by the data file's name, for work on the files
+// themselves: shared to validate them, exclusive to rebuild, convert or
+// install new files over them by rename (the change count is then raised,
+// so that the handles of the old files find out at their next operation).
+// A store that does not exist yet is not locked (*token stays null).
+// Codes: 0x1367B, 0x16342, 0x16344.
+uint32_t LST_StoreLockFiles(const char* data_path, uint32_t exclusive, void** token);
+void LST_StoreUnlockFiles(void** token);
 // A session's table of result sets.
 uint32_t LsSetListCreate(BK_LIST* list);
 uint32_t LsSetListDelete(BK_LIST* list);

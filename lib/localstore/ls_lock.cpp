@@ -281,13 +281,13 @@ void LST_StoreUnlock(BA_PTR session) {
   LsLockRelease(static_cast<LS_FILE*>(session->lst_data));
 }
 
-uint32_t LST_StoreInstallLock(const char* data_path, void** token) {
+uint32_t LST_StoreLockFiles(const char* data_path, uint32_t exclusive, void** token) {
   *token = nullptr;
   struct stat st;
   if (data_path == nullptr || stat(data_path, &st) != 0) return 0;
   void* handle = nullptr;
   uint32_t rc = LsFileOpen(data_path, &handle, nullptr);
-  if (rc == 0) rc = LsLockTake(static_cast<LS_FILE*>(handle), true);
+  if (rc == 0) rc = LsLockTake(static_cast<LS_FILE*>(handle), exclusive != 0);
   if (rc != 0) {
     if (handle != nullptr) LsFileClose(&handle);
     return rc == LS_E_OPEN ? LS_E_LOCK : rc;
@@ -296,7 +296,7 @@ uint32_t LST_StoreInstallLock(const char* data_path, void** token) {
   return 0;
 }
 
-void LST_StoreInstallUnlock(void** token) {
+void LST_StoreUnlockFiles(void** token) {
   if (token == nullptr || *token == nullptr) return;
   LsFileClose(token);
 }

@@ -25,6 +25,13 @@
 // at); the process's own writes move its last-seen count with them, so a
 // single process keeps every cache.
 //
+// The client library takes it around each call (LST_StoreLock, in
+// lib/api/lst_twins.h); code that calls the store's operations directly
+// takes it the same way, but for a bulk session, LST_FileStampValid and
+// LST_OwnerGet, which take it themselves; work on the files by name
+// (validation, rebuild, conversion, an install) takes it with
+// LST_StoreLockFiles.
+//
 // Without a lock file (a read-only directory where none was made yet) the
 // data file itself is locked, and as nothing counts the changes every
 // operation starts with empty caches. A store whose files cannot be

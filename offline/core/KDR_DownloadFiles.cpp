@@ -108,11 +108,11 @@ void KDR_Download::InstallTemporaryFiles() {
   // opens the new data file beside the old index file.
   void* lock = nullptr;
   if (failure == 0 &&
-      LST_StoreInstallLock(m_database->GetDataFilePath(false).GetBuffer(), &lock) != 0)
+      LST_StoreLockFiles(m_database->GetDataFilePath(false).GetBuffer(), 1, &lock) != 0)
     failure = 124;
   for (size_t i = 0; failure == 0 && i < paths.size(); ++i)
     if (std::rename(copies[i].c_str(), paths[i].offline.GetBuffer()) != 0) failure = 122;
-  LST_StoreInstallUnlock(&lock);
+  LST_StoreUnlockFiles(&lock);
   if (failure == 0) return;
   for (const std::string& copy : copies) std::remove(copy.c_str());
   ReportError(kFileModule, 100, static_cast<uint32_t>(failure));

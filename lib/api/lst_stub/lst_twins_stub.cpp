@@ -17,11 +17,11 @@ QV_WEAK uint32_t LsFileClose(void** handle) {
 }
 QV_WEAK uint32_t LST_StoreLock(BA_PTR, uint32_t) { return 0; }
 QV_WEAK void LST_StoreUnlock(BA_PTR) {}
-QV_WEAK uint32_t LST_StoreInstallLock(const char*, void** token) {
+QV_WEAK uint32_t LST_StoreLockFiles(const char*, uint32_t, void** token) {
   *token = nullptr;
   return 0;
 }
-QV_WEAK void LST_StoreInstallUnlock(void** token) {
+QV_WEAK void LST_StoreUnlockFiles(void** token) {
   if (token != nullptr) *token = nullptr;
 }
 QV_WEAK int LsCellKeyCompare(const void*, const void*, uint32_t) { return 0; }

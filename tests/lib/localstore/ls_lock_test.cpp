@@ -412,10 +412,10 @@ TEST_F(StoreLockTest, FilesInstalledOverTheStoreAreNotWrittenThroughTheOldOnes) 
               DisconnectFromLst(&fresh);
               if (rc != 0) return 3;
               void* lock = nullptr;
-              if (LST_StoreInstallLock(data_path.c_str(), &lock) != 0 || lock == nullptr) return 4;
+              if (LST_StoreLockFiles(data_path.c_str(), 1, &lock) != 0 || lock == nullptr) return 4;
               bool moved = rename(new_data.c_str(), data_path.c_str()) == 0 &&
                            rename(new_index.c_str(), index_path.c_str()) == 0;
-              LST_StoreInstallUnlock(&lock);
+              LST_StoreUnlockFiles(&lock);
               return moved ? 0 : 5;
             }));
   EXPECT_EQ("Harbour", CompanyOf(session, entry)) << "the old files, read as they were";
