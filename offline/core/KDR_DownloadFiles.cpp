@@ -30,6 +30,14 @@ std::vector<StorePaths> Paths(KDR_Database* db) {
           {db->GetIndexFilePath(false), db->GetIndexFilePath(true)}};
 }
 
+// The lock file the temporary store's sessions made beside its data file
+// (lib/localstore/ls_lock.h): nothing uses it once the store is installed
+// or given up.
+void RemoveTemporaryLockFile(KDR_Database* db) {
+  std::string lock = std::string(db->GetDataFilePath(true).GetBuffer()) + ".lock";
+  unlink(lock.c_str());
+}
+
 // The private name of a new file beside its target.
 std::string PrivateName(const KDR_String& target) {
   std::string path = target.GetBuffer();
@@ -113,7 +121,10 @@ void KDR_Download::InstallTemporaryFiles() {
   for (size_t i = 0; failure == 0 && i < paths.size(); ++i)
     if (std::rename(copies[i].c_str(), paths[i].offline.GetBuffer()) != 0) failure = 122;
   LST_StoreUnlockFiles(&lock);
-  if (failure == 0) return;
+  if (failure == 0) {
+    RemoveTemporaryLockFile(m_database);
+    return;
+  }
   for (const std::string& copy : copies) std::remove(copy.c_str());
   ReportError(kFileModule, 100, static_cast<uint32_t>(failure));
   KDR_Except::ServiceException(kFileModule, 100, KDR_DOWNLOAD_FILE_FAILED);
@@ -124,4 +135,5 @@ void KDR_Download::RemoveTemporaryStoreFiles() {
     if (CFile::RemoveFile(p.temporary.GetBuffer()) != 0)
       KDR_Except::ServiceException(kFileModule, 100, KDR_DOWNLOAD_FILE_FAILED);
   }
+  RemoveTemporaryLockFile(m_database);
 }
