@@ -37,11 +37,16 @@
 // transaction's pages until commit. insert_each runs in an ordinary
 // session.
 //
+// The rows StoreLocked/insert_each and StoreLocked/lookup_warm_100 make every
+// call hold the store's lock (LST_StoreLock) as the client library's calls
+// do: a write exclusive, a read shared. The other rows measure the store's
+// calls alone.
+//
 // Counters of ours: the insert reports the index file's size and the index
 // block cache's after the load (index_file_MB, index_cache_MB), the
 // selections the read cache's (read_cache_MB).
 //
-// Names: Store/<case>/<ours|sqlite|lmdb>[/<events or days>].
+// Names: Store/<case>/<ours|sqlite|lmdb>[/<events or days>], StoreLocked/<case>/ours.
 #include <benchmark/benchmark.h>
 
 #include <lmdb.h>
@@ -201,7 +206,7 @@ class Ours {
  public:
   static constexpr const char* kName = "ours";
   Ours() = default;
-  explicit Ours(int32_t mode) : mode_(mode) {}
+  explicit Ours(int32_t mode, bool locked = false) : mode_(mode), locked_(locked) {}
   ~Ours() { Close(); }
   bool Create(const std::string& dir) {
     data_ = dir + "/OfflineData";
@@ -230,11 +235,22 @@ class Ours {
     if (s_ != nullptr) DisconnectFromLst(&s_);
     s_ = nullptr;
   }
+  // A call of the store, holding its lock as the client library's calls do
+  // (a write exclusive, a read shared) when the store is measured so.
+  template <typename Call>
+  uint32_t Call_(bool exclusive, Call call) {
+    if (!locked_) return call();
+    uint32_t rc = LST_StoreLock(s_, exclusive ? 1 : 0);
+    if (rc != 0) return rc;
+    rc = call();
+    LST_StoreUnlock(s_);
+    return rc;
+  }
   bool Put(Entry& r, uint32_t mode) {
-    return LST_EventAddOrUpdate(s_, mode, &r.event) == 0 &&
-           LST_InstanceAddOrUpdate(s_, mode, &r.instance) == 0 &&
-           LST_AttendAddOrUpdate(s_, mode, &r.attend[0]) == 0 &&
-           LST_AttendAddOrUpdate(s_, mode, &r.attend[1]) == 0;
+    return Call_(true, [&] { return LST_EventAddOrUpdate(s_, mode, &r.event); }) == 0 &&
+           Call_(true, [&] { return LST_InstanceAddOrUpdate(s_, mode, &r.instance); }) == 0 &&
+           Call_(true, [&] { return LST_AttendAddOrUpdate(s_, mode, &r.attend[0]); }) == 0 &&
+           Call_(true, [&] { return LST_AttendAddOrUpdate(s_, mode, &r.attend[1]); }) == 0;
   }
   bool Load(uint32_t n) {
     if (mode_ == static_cast<int32_t>(kBulkMode) && LST_BulkSession(s_, 1) != 0) return false;
@@ -268,7 +284,8 @@ class Ours {
     VELAPI_xEvendId id{k, 1};
     VELAPI_Event e;
     BK_LIST instances = nullptr, attendances = nullptr;
-    bool ok = LST_EventGetById(s_, &id, &e, &instances, &attendances) == 0;
+    bool ok =
+        Call_(false, [&] { return LST_EventGetById(s_, &id, &e, &instances, &attendances); }) == 0;
     uint32_t n = 0;
     if (ok) {
       got->events++;
@@ -334,6 +351,7 @@ class Ours {
   std::string data_, index_;
   double cache_bytes_ = 0, index_bytes_ = 0;
   int32_t mode_ = static_cast<int32_t>(kBulkMode);
+  bool locked_ = false;
 
  public:
   // The connection's log switch: quiet (bit 31, bit 0) with the index file
@@ -348,6 +366,17 @@ class Ours {
 class OursEach : public Ours {
  public:
   OursEach() : Ours(static_cast<int32_t>(kOrdinaryMode)) {}
+};
+
+// The same two cases with every call holding the store's lock, as through
+// the client library.
+class OursEachLocked : public Ours {
+ public:
+  OursEachLocked() : Ours(static_cast<int32_t>(kOrdinaryMode), true) {}
+};
+class OursLocked : public Ours {
+ public:
+  OursLocked() : Ours(static_cast<int32_t>(kBulkMode), true) {}
 };
 
 // --- SQLite -------------------------------------------------------------------
@@ -1019,6 +1048,15 @@ void RegisterEach(const char* name) {
 
 const bool registered = [] {
   RegisterEach<OursEach>("ours");
+  benchmark::RegisterBenchmark("StoreLocked/insert_each/ours", BM_Insert<OursEachLocked>)
+      ->Arg(10000)
+      ->Arg(50000)
+      ->Iterations(2)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("StoreLocked/lookup_warm_100/ours", BM_LookupWarm<OursLocked>)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMicrosecond);
   RegisterEach<SqliteEach>("sqlite");
   Register<Ours>();
   Register<Sqlite>();

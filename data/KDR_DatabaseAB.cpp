@@ -334,6 +334,8 @@ uint32_t KDR_Database::ABCountTotalPersonalEntries(const VELAPI_xAddressBookId* 
                                                    const VELAPI_xItemId* owner) {
   KDR_ABAutoSet holder(this);
   uint32_t count = 0;
+  ApiStoreLock lock(m_abSession, false);
+  Check(1180, lock.rc());
   Check(1180, ::LST_ABCountTotalPersonalEntries(m_abSession, owner, book, &count));
   return count;
 }
@@ -341,6 +343,8 @@ uint32_t KDR_Database::ABCountTotalPersonalEntries(const VELAPI_xAddressBookId* 
 uint32_t KDR_Database::ABCountBookEntries(const VELAPI_xAddressBookId& book) {
   KDR_ABAutoSet holder(this);
   uint32_t count = 0;
+  ApiStoreLock lock(m_abSession, false);
+  Check(1180, lock.rc());
   Check(1180, ::LST_ABCountBookEntries(m_abSession, &book, &count));
   return count;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "data/CBusyCursor.h"
@@ -15,6 +16,7 @@
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_TextProfile.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_frame.h"
 #include "lib/api/api_security.h"
 #include "lib/api/api_signon.h"
 #include "lib/api/api_version.h"
@@ -211,6 +213,9 @@ void KDR_Database::CreateOfflineStore(const char* nameBlock) {
                             "BKSCHED", data.GetBuffer(), index.GetBuffer()));
   m_state = KDR_STATE_CONNECTED;
   try {
+    // The new store is filled with it to this process alone.
+    std::unique_ptr<ApiStoreLock> lock(new ApiStoreLock(m_session, true));
+    Check(117, lock->rc());
     VELAPI_Item owner;
     BuildOfflineOwner(nameBlock, owner);
     Check(118, ::LST_ItemAddOrUpdate(m_session, 0, &owner));
@@ -241,6 +246,7 @@ void KDR_Database::CreateOfflineStore(const char* nameBlock) {
       Check(122 + n, ::LST_ItemAddOrUpdate(m_session, 0, &zero));
     }
     Check(601, ::LST_FileStampValid(m_session));
+    lock.reset();
     uint32_t code = ::DisconnectFromLst(&m_session);
     m_session = nullptr;
     m_state = KDR_STATE_NONE;

@@ -148,7 +148,12 @@ uint32_t KDR_Database::ValidateLocalStore(bool silent) {
     ShowWarning(kMsgReadOnly);
     return result;
   }
-  uint32_t code = ::LST_Validate(data.GetBuffer(), index.GetBuffer(), 0);
+  // The files are checked, rebuilt and converted under the store's lock, so
+  // that no other process writes them meanwhile.
+  void* lock = nullptr;
+  uint32_t code = ::LST_StoreLockFiles(data.GetBuffer(), 0, &lock);
+  if (code == 0) code = ::LST_Validate(data.GetBuffer(), index.GetBuffer(), 0);
+  ::LST_StoreUnlockFiles(&lock);
   uint32_t result = 0;
   if (code != 0) {
     if (IsLocalStoreHeaderError(code)) {
@@ -174,7 +179,11 @@ void KDR_Database::RebuildLocalStoreIndex() {
   KDR_String data = GetDataFilePath(false);
   KDR_String index = GetIndexFilePath(false);
   KDR_StoreProgress callback = GetProgressCallback();
-  uint32_t code = ::LST_IndexFileRebuild(nullptr, 0, data.GetBuffer(), index.GetBuffer(), callback);
+  void* lock = nullptr;
+  uint32_t code = ::LST_StoreLockFiles(data.GetBuffer(), 1, &lock);
+  if (code == 0)
+    code = ::LST_IndexFileRebuild(nullptr, 0, data.GetBuffer(), index.GetBuffer(), callback);
+  ::LST_StoreUnlockFiles(&lock);
   HideProgress();
   Check(605, code);
   Check(606, PrepareStoreFile(index, 1));
@@ -185,7 +194,10 @@ void KDR_Database::ConvertLocalStore(const char* dataPath, const char* indexPath
   KDR_String index = indexPath != nullptr ? KDR_String(indexPath) : GetIndexFilePath(false);
   ShowMessageBox(kMsgConvert, 1);
   KDR_StoreProgress callback = GetProgressCallback();
-  uint32_t code = ::LST_FileConvert(data.GetBuffer(), index.GetBuffer(), 0, callback);
+  void* lock = nullptr;
+  uint32_t code = ::LST_StoreLockFiles(data.GetBuffer(), 1, &lock);
+  if (code == 0) code = ::LST_FileConvert(data.GetBuffer(), index.GetBuffer(), 0, callback);
+  ::LST_StoreUnlockFiles(&lock);
   HideProgress();
   Check(980820001, code);
 }

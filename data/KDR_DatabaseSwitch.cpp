@@ -14,6 +14,7 @@
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_frame.h"
 #include "lib/base/errlog.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
@@ -154,14 +155,18 @@ bool KDR_Database::HasPendingUpload() {
   m_transferOpen = 1;
   uint32_t events = 0, tasks = 0, instances = 0;
   int location = 355;
-  uint32_t code = ::LST_QAPI_EventQueueSizeGet(m_transferSession, &events);
-  if (code == 0) {
-    location = 360;
-    code = ::LST_QAPI_TaskQueueSizeGet(m_transferSession, &tasks);
-  }
-  if (code == 0) {
-    location = 365;
-    code = ::LST_QAPI_EvInstQueueSizeGet(m_transferSession, &instances);
+  uint32_t code = 0;
+  {
+    ApiStoreLock lock(m_transferSession, false);
+    code = lock.rc() != 0 ? lock.rc() : ::LST_QAPI_EventQueueSizeGet(m_transferSession, &events);
+    if (code == 0) {
+      location = 360;
+      code = ::LST_QAPI_TaskQueueSizeGet(m_transferSession, &tasks);
+    }
+    if (code == 0) {
+      location = 365;
+      code = ::LST_QAPI_EvInstQueueSizeGet(m_transferSession, &instances);
+    }
   }
   TransferStoreDisconnect();
   Check(location, code);

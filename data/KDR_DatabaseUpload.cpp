@@ -23,6 +23,7 @@
 #include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_frame.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
@@ -143,7 +144,9 @@ bool KDR_Database::UploadPrepare() {
   m_transferOpen = 1;
   VELAPI_xItemId owner = {0, 0};
   char host[129] = {};
-  Check(201, ::LST_OwnerGet(m_transferSession, &owner, host, sizeof host));
+  Check(201, ApiLocked(m_transferSession, false, [&] {
+          return ::LST_OwnerGet(m_transferSession, &owner, host, sizeof host);
+        }));
   VELAPI_Item stored;
   Check(202, ::ItemGetById(m_transferSession, &owner, &stored));
   if (KDR_String::CompareNoCase(host, KDR_MessageText(kMsgOffline).GetBuffer()) != 0) {
@@ -160,11 +163,16 @@ bool KDR_Database::UploadPrepare() {
     }
   }
   m_queuedEvents = m_queuedTasks = m_queuedInstances = 0;
-  uint32_t code = ::LST_QAPI_EventQueueSizeGet(m_transferSession, &m_queuedEvents);
+  uint32_t code = ApiLocked(m_transferSession, false, [&] {
+    return ::LST_QAPI_EventQueueSizeGet(m_transferSession, &m_queuedEvents);
+  });
   if (code != 0) ReportError(kFile, 6, code);
-  code = ::LST_QAPI_TaskQueueSizeGet(m_transferSession, &m_queuedTasks);
+  code = ApiLocked(m_transferSession, false,
+                   [&] { return ::LST_QAPI_TaskQueueSizeGet(m_transferSession, &m_queuedTasks); });
   if (code != 0) ReportError(kFile, 7, code);
-  code = ::LST_QAPI_EvInstQueueSizeGet(m_transferSession, &m_queuedInstances);
+  code = ApiLocked(m_transferSession, false, [&] {
+    return ::LST_QAPI_EvInstQueueSizeGet(m_transferSession, &m_queuedInstances);
+  });
   if (code != 0) ReportError(kFile, 8, code);
   if (m_queuedEvents == 0 && m_queuedTasks == 0 && m_queuedInstances == 0) {
     ShowWarning(kMsgNothing);
@@ -201,7 +209,9 @@ bool KDR_Database::UploadPrepare() {
 
 // --- Choice of the next entry --------------------------------------------------------------
 
+// Each walk of a queue, and each removal from it, holds the store's lock.
 void KDR_Database::UploadNextEventChange(LS_QEVENT& entry, bool& end) {
+  ApiStoreLock lock(m_transferSession, false);
   kdr_lst::NextQueuedChange(
       ::LST_QAPI_EventEnum, m_transferSession, 0x2, 210,
       [this](const LS_QEVENT& e) { return m_skippedEvents.count(e.xEventId.number) != 0; },
@@ -209,6 +219,7 @@ void KDR_Database::UploadNextEventChange(LS_QEVENT& entry, bool& end) {
 }
 
 void KDR_Database::UploadNextInstanceChange(LS_QEVINST& entry, BK_LIST* attendances, bool& end) {
+  ApiStoreLock lock(m_transferSession, false);
   end = true;
   const uint32_t priorities[2] = {0x80, 0x200};
   bool haveFirst = false;
@@ -257,6 +268,7 @@ void KDR_Database::UploadNextInstanceChange(LS_QEVINST& entry, BK_LIST* attendan
 }
 
 void KDR_Database::UploadNextTaskChange(LS_QTASK& entry, bool& end) {
+  ApiStoreLock lock(m_transferSession, false);
   kdr_lst::NextQueuedChange(
       ::LST_QAPI_TaskEnum, m_transferSession, 0x20000, 215,
       [this](const LS_QTASK& e) { return m_skippedTasks.count(e.xTaskId.number) != 0; }, entry,
@@ -283,10 +295,13 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
       LS_QEVENT entry;
       bool end = false;
       UploadNextEventChange(entry, end);
-      if (!end &&
-          !ReplayThenRemove(
-              m_createdOnHost, [&] { return ReplayEventChange(entry); },
-              [&] { Check(250, ::LST_QAPI_EventDeleteFrom(m_transferSession, 0, &entry)); }))
+      if (!end && !ReplayThenRemove(
+                      m_createdOnHost, [&] { return ReplayEventChange(entry); },
+                      [&] {
+                        Check(250, ApiLocked(m_transferSession, true, [&] {
+                                return ::LST_QAPI_EventDeleteFrom(m_transferSession, 0, &entry);
+                              }));
+                      }))
         m_skippedEvents.insert(entry.xEventId.number);
       --m_queuedEvents;
     } else if (m_queuedInstances != 0) {
@@ -296,10 +311,13 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
       LS_QEVINST entry;
       bool end = false;
       UploadNextInstanceChange(entry, &attendances, end);
-      if (!end &&
-          !ReplayThenRemove(
-              m_createdOnHost, [&] { return ReplayInstanceChange(entry, attendances); },
-              [&] { Check(251, ::LST_QAPI_EvInstDeleteFrom(m_transferSession, 0, &entry)); })) {
+      if (!end && !ReplayThenRemove(
+                      m_createdOnHost, [&] { return ReplayInstanceChange(entry, attendances); },
+                      [&] {
+                        Check(251, ApiLocked(m_transferSession, true, [&] {
+                                return ::LST_QAPI_EvInstDeleteFrom(m_transferSession, 0, &entry);
+                              }));
+                      })) {
         m_skippedInstances.insert((uint64_t(entry.xInstanceId.xEventId.number) << 16) |
                                   entry.xInstanceId.instance);
       }
@@ -311,10 +329,13 @@ void KDR_Database::UploadRun(KDR_Upload& driver) {
       LS_QTASK entry;
       bool end = false;
       UploadNextTaskChange(entry, end);
-      if (!end &&
-          !ReplayThenRemove(
-              m_createdOnHost, [&] { return ReplayTaskChange(entry); },
-              [&] { Check(252, ::LST_QAPI_TaskDeleteFrom(m_transferSession, 0, &entry)); }))
+      if (!end && !ReplayThenRemove(
+                      m_createdOnHost, [&] { return ReplayTaskChange(entry); },
+                      [&] {
+                        Check(252, ApiLocked(m_transferSession, true, [&] {
+                                return ::LST_QAPI_TaskDeleteFrom(m_transferSession, 0, &entry);
+                              }));
+                      }))
         m_skippedTasks.insert(entry.xTaskId.number);
       --m_queuedTasks;
     }

@@ -20,6 +20,7 @@
 #include "lib/api/api_abook_codes.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_codes.h"
+#include "lib/api/api_frame.h"
 #include "lib/api/api_fholder.h"
 #include "lib/api/velapi_abcompare.h"
 #include "lib/api/velapi_compare.h"
@@ -162,11 +163,13 @@ bool ReplayQueued(uint32_t bits, const QueueBits& kinds, Replay& replay) {
 // --- Choice of the next entry ------------------------------------------------------------------
 
 void KDR_Database::UploadNextABEntryChange(LS_QABENTRY& entry, bool& end) {
+  ApiStoreLock lock(m_transferSession, false);
   kdr_lst::NextQueuedChange(::LST_QAPI_ABEntryEnum, m_transferSession, kEntryDeleted, 1140,
                             kdr_lst::SkipNone(), entry, end);
 }
 
 void KDR_Database::UploadNextAddressBookChange(LS_QADDBOOK& entry, bool& end) {
+  ApiStoreLock lock(m_transferSession, false);
   kdr_lst::NextQueuedChange(::LST_QAPI_AddressBookEnum, m_transferSession, kBookDeleted, 1150,
                             kdr_lst::SkipNone(), entry, end);
 }
@@ -245,7 +248,9 @@ bool KDR_Database::ReplayABEntryChange(const LS_QABENTRY& entry) {
 }
 
 bool KDR_Database::RemoveABEntryFromQueue(const LS_QABENTRY& entry) {
-  Check(253, ::LST_QapiABEntryRecDel(m_transferSession, 0, &entry.xFHId));
+  Check(253, ApiLocked(m_transferSession, true, [&] {
+          return ::LST_QapiABEntryRecDel(m_transferSession, 0, &entry.xFHId);
+        }));
   return true;
 }
 
@@ -357,7 +362,9 @@ bool KDR_Database::ReplayAddressBookChange(const LS_QADDBOOK& entry) {
 }
 
 bool KDR_Database::RemoveAddressBookFromQueue(const LS_QADDBOOK& entry) {
-  Check(254, ::LST_QapiABDel(m_transferSession, 0, &entry.xAddressBookId));
+  Check(254, ApiLocked(m_transferSession, true, [&] {
+          return ::LST_QapiABDel(m_transferSession, 0, &entry.xAddressBookId);
+        }));
   return true;
 }
 

@@ -66,7 +66,8 @@ uint32_t do_ABEntryUpdate(TRH trh, uint32_t mode, const VELAPI_AddressBookEntry*
 uint32_t ABEntryCreate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntry* entry,
                        BK_LIST names, VELAPI_xFHId* id) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_ABEntryCreate(session, mode, entry, id);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, true, [&] { return LST_ABEntryCreate(session, mode, entry, id); });
   if (entry == nullptr) return ABE_NULL_ENTRY;
   if (id == nullptr) return FH_NULL_OUT;
   VELAPI_xFHId fresh = {0, 0, 0};
@@ -96,13 +97,15 @@ uint32_t do_ABEntryGetById(TRH trh, uint32_t mode, uint32_t view, const VELAPI_x
 uint32_t ABEntryGetById(BA_PTR session, uint32_t mode, uint32_t view, const VELAPI_xFHId* id,
                         VELAPI_AddressBookEntry* entry) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_ABEntryGetById(session, mode, id, entry);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, false, [&] { return LST_ABEntryGetById(session, mode, id, entry); });
   return do_ABEntryGetById(session->trh, mode, view, id, entry);
 }
 
 uint32_t ABEntryDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_ABEntryDeleteById(session, mode, id);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, true, [&] { return LST_ABEntryDeleteById(session, mode, id); });
   if (id == nullptr) return AB_NULL_ID;
   uint32_t rc = do_FieldHolderDeleteById(session->trh, mode, FH_REC_ENTRY, id);
   return rc == FH_NOT_FOUND ? static_cast<uint32_t>(ABE_DELETE_MISSING) : rc;
@@ -112,6 +115,8 @@ uint32_t ABEntryUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntry* e
                        BK_LIST names) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, true);
+    if (lock.rc() != 0) return lock.rc();
     if (mode == 1) return LST_ABEntryUpdatePartial(session, mode, entry, names);
     return LST_ABEntryUpdate(session, mode, entry);
   }
@@ -121,7 +126,10 @@ uint32_t ABEntryUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBookEntry* e
 uint32_t ABEntryEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
                      uint32_t maximum, BK_LIST* list, uint8_t* end) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_ABEntryEnum(session, step, mode, set_id, maximum, list, end);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, false, [&] {
+      return LST_ABEntryEnum(session, step, mode, set_id, maximum, list, end);
+    });
   return API_UNSUPPORTED;
 }
 
@@ -169,6 +177,8 @@ uint32_t NewABEntrySelect(BA_PTR session, uint32_t mode, VELAPI_xAddressBookId b
   if (session == nullptr) return API_NULL_SESSION;
   if (!ApiIsLocal(session)) return API_UNSUPPORTED;
   VELAPI_xFHId null_id = {0, 0, 0};
+  ApiStoreLock lock(session, false);
+  if (lock.rc() != 0) return lock.rc();
   return NewLST_ABEntrySelect(session, mode, book, word, expression, binaries, maximum, sort_key,
                               start != nullptr ? start : &null_id, last, set_id, count, more);
 }
@@ -218,28 +228,33 @@ uint32_t ABEntryStreamReplace(BA_PTR session, uint32_t mode, uint32_t kind,
   if (text[0] == '\0')
     return AbLog(ABE_EMPTY_STREAM, "ABEntryStreamReplace: newStream has length 0");
   if (!ApiIsLocal(session)) return API_UNSUPPORTED;
-  return LST_ABEntryStreamReplace(session, mode, kind, id, text, reference);
+  return ApiLocked(session, true, [&] {
+    return LST_ABEntryStreamReplace(session, mode, kind, id, text, reference);
+  });
 }
 
 uint32_t ABEntryStreamGet(BA_PTR session, uint32_t mode, uint32_t kind, const VELAPI_xFHId* id,
                           char* buffer, uint32_t size, uint32_t* length) {
   if (session == nullptr) return API_NULL_SESSION;
   if (!ApiIsLocal(session)) return API_UNSUPPORTED;
-  return LST_ABEntryStreamGet(session, mode, kind, id, buffer, size, length);
+  return ApiLocked(session, false, [&] {
+    return LST_ABEntryStreamGet(session, mode, kind, id, buffer, size, length);
+  });
 }
 
 uint32_t ABEntryStreamSizeGet(BA_PTR session, uint32_t mode, uint32_t kind,
                               const VELAPI_xFHId* id, uint32_t* size) {
   if (session == nullptr) return API_NULL_SESSION;
   if (!ApiIsLocal(session)) return API_UNSUPPORTED;
-  return LST_ABEntryStreamSizeGet(session, mode, kind, id, size);
+  return ApiLocked(session, false,
+                   [&] { return LST_ABEntryStreamSizeGet(session, mode, kind, id, size); });
 }
 
 uint32_t ABEntryStreamRemove(BA_PTR session, uint32_t mode, uint32_t kind,
                              const VELAPI_xFHId* id) {
   if (session == nullptr) return API_NULL_SESSION;
   if (!ApiIsLocal(session)) return API_UNSUPPORTED;
-  return LST_ABEntryStreamRemove(session, mode, kind, id);
+  return ApiLocked(session, true, [&] { return LST_ABEntryStreamRemove(session, mode, kind, id); });
 }
 
 uint32_t ABEntryCopy(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id, VELAPI_xFHId* copy) {
@@ -248,7 +263,7 @@ uint32_t ABEntryCopy(BA_PTR session, uint32_t mode, const VELAPI_xFHId* id, VELA
   if (copy == nullptr) return AbLog(FH_NULL_ARG, "ABEntryCopy: NULL copyABEntryIdPtr");
   if (mode != 0) return API_BAD_MODE;
   if (!ApiIsLocal(session)) return API_UNSUPPORTED;
-  return LST_ABEntryCopy(session, mode, id, copy);
+  return ApiLocked(session, true, [&] { return LST_ABEntryCopy(session, mode, id, copy); });
 }
 
 uint32_t ABEntrySelectFromSet(BA_PTR) {

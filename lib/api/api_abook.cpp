@@ -34,7 +34,9 @@ uint32_t do_AddressBookCreate(TRH trh, uint32_t mode, VELAPI_xAddressBookId* id,
 uint32_t AddressBookCreate(BA_PTR session, uint32_t mode, VELAPI_xAddressBookId* id,
                            VELAPI_AddressBook* record) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_AddressBookCreate(session, mode, id, record);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, true,
+                     [&] { return LST_AddressBookCreate(session, mode, id, record); });
   return do_AddressBookCreate(session->trh, mode, id, record);
 }
 
@@ -52,7 +54,8 @@ uint32_t do_AddressBookDeleteById(TRH trh, uint32_t mode, const VELAPI_xAddressB
 }
 uint32_t AddressBookDeleteById(BA_PTR session, uint32_t mode, const VELAPI_xAddressBookId* id) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_AddressBookDeleteById(session, mode, id);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, true, [&] { return LST_AddressBookDeleteById(session, mode, id); });
   return do_AddressBookDeleteById(session->trh, mode, id);
 }
 
@@ -70,6 +73,8 @@ uint32_t do_AddressBookUpdate(TRH trh, uint32_t mode, const VELAPI_AddressBook* 
 uint32_t AddressBookUpdate(BA_PTR session, uint32_t mode, const VELAPI_AddressBook* record) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, true);
+    if (lock.rc() != 0) return lock.rc();
     if (record == nullptr) return AB_NULL_RECORD;
     VELAPI_AddressBook work = *record;
     return LST_AddressBookUpdate(session, mode, &work);
@@ -104,8 +109,10 @@ uint32_t AddressBookSelect(BA_PTR session, uint32_t mode, uint16_t node, const c
                            uint32_t* set_id, uint32_t* count, uint8_t* cut) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_AddressBookSelect(session, mode, node, pattern, include, exclude, maximum, set_id,
-                                 count, cut);
+    return ApiLocked(session, false, [&] {
+      return LST_AddressBookSelect(session, mode, node, pattern, include, exclude, maximum, set_id,
+                                   count, cut);
+    });
   return do_AddressBookSelect(session->trh, mode, node, pattern, include, exclude, maximum,
                               set_id, count, cut);
 }
@@ -170,7 +177,9 @@ uint32_t AddressBookEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t 
                          uint32_t maximum, BK_LIST* list, uint8_t* end) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_AddressBookEnum(session, step, mode, set_id, maximum, list, end);
+    return ApiLocked(session, false, [&] {
+      return LST_AddressBookEnum(session, step, mode, set_id, maximum, list, end);
+    });
   return do_AddressBookEnum(session->trh, step, mode, set_id, maximum, list, end);
 }
 
@@ -191,7 +200,9 @@ uint32_t do_AddressBookGetById(TRH trh, uint32_t mode, const VELAPI_xAddressBook
 uint32_t AddressBookGetById(BA_PTR session, uint32_t mode, const VELAPI_xAddressBookId* id,
                             VELAPI_AddressBook* record) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_AddressBookGetById(session, mode, id, record);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, false,
+                     [&] { return LST_AddressBookGetById(session, mode, id, record); });
   return do_AddressBookGetById(session->trh, mode, id, record);
 }
 

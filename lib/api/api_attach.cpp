@@ -137,6 +137,8 @@ uint32_t EvInstCommentGet(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
   if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "EvInstCommentGet";
   if (ApiIsLocal(s)) {
+    ApiStoreLock lock(s, false);
+    if (lock.rc() != 0) return lock.rc();
     uint32_t n = 0;
     uint32_t rc = LST_EvInstCommentGet(s, mode, id, buffer, size, &n);
     if (rc == 0) {
@@ -171,7 +173,9 @@ uint32_t EvInstCommentReplace(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId*
                               const char* text, uint32_t* string_id) {
   if (s == nullptr) return API_NULL_SESSION;
   const char* fn = "EvInstCommentReplace";
-  if (ApiIsLocal(s)) return LST_EvInstCommentReplace(s, mode, id, text, string_id);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true,
+                     [&] { return LST_EvInstCommentReplace(s, mode, id, text, string_id); });
   TRH trh = s->trh;
   size_t n = text != nullptr ? strlen(text) + 1 : 0;
   if (n > 0xFFFFFFFFu - 64) return Fail(API_BUFFER_TOO_SMALL, std::string(fn) + ": text too long");
@@ -197,7 +201,8 @@ uint32_t EvInstCommentReplace(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId*
 
 uint32_t EvInstCommentRemove(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_EvInstCommentRemove(s, mode, id);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true, [&] { return LST_EvInstCommentRemove(s, mode, id); });
   return ModeInstance(s, 282, "EvInstCommentRemove", mode, id, 0, nullptr);
 }
 
@@ -214,7 +219,8 @@ uint32_t do_EvInstCommentSizeGet(TRH trh, uint32_t mode, const VELAPI_xInstanceI
 uint32_t EvInstCommentSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
                               uint32_t* size) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_EvInstCommentSizeGet(s, mode, id, size);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false, [&] { return LST_EvInstCommentSizeGet(s, mode, id, size); });
   return do_EvInstCommentSizeGet(s->trh, mode, id, size);
 }
 

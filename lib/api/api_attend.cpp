@@ -273,7 +273,9 @@ uint32_t AttendSelect(BA_PTR session, uint32_t mode, uint32_t a, uint32_t b, uin
                       uint32_t* count) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_AttendSelect(session, mode, a, b, c, 0, 0, start, end, 0, 0, items, set_id, count);
+    return ApiLocked(session, false, [&] {
+      return LST_AttendSelect(session, mode, a, b, c, 0, 0, start, end, 0, 0, items, set_id, count);
+    });
   return do_AttendSelect(session->trh, mode, a, b, c, start, end, items, set_id, count);
 }
 
@@ -282,7 +284,9 @@ uint32_t AttendSelectByReminders(BA_PTR session, uint32_t mode, uint32_t a, uint
                                  uint32_t e, BK_LIST items, uint32_t* set_id, uint32_t* count) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_AttendSelect(session, mode, a, b, c, 0, 0, start, end, d, e, items, set_id, count);
+    return ApiLocked(session, false, [&] {
+      return LST_AttendSelect(session, mode, a, b, c, 0, 0, start, end, d, e, items, set_id, count);
+    });
   const Fixed fixed[] = {{S_MODE, mode, false}, {kCount, a, false},    {kCount, b, false},
                          {kCount, c, false},    {kTime, start, false}, {kTime, end, false},
                          {kTime, d, false},     {kTime, e, false}};
@@ -334,7 +338,9 @@ uint32_t AttendSelectForEvInst(BA_PTR session, uint32_t mode, BK_LIST instances,
   if (rc != 0) return rc;
   if (n == 0) return Fail(API_INSTLIST_EMPTY, std::string(name) + ": empty instance list");
   if (ApiIsLocal(session))
-    return LST_AttendSelectForEvInst(session, mode, instances, a, b, set_id, count);
+    return ApiLocked(session, false, [&] {
+      return LST_AttendSelectForEvInst(session, mode, instances, a, b, set_id, count);
+    });
   TRH trh = session->trh;
   uint32_t size = 0;
   rc = GetTrSizeOfDataFVarg(trh, &size, S_MODE, 1u, kCount, 3u, kInstanceId, n, 0u);
@@ -353,7 +359,9 @@ uint32_t AttendSelectForValidEvInsts(BA_PTR session, uint32_t mode, BK_LIST inst
                                      uint32_t* count) {
   if (session == nullptr) return API_NULL_SESSION;
   if (!ApiIsLocal(session)) return API_NOT_LOCAL;
-  return LST_AttendSelectForValidEvInsts(session, mode, instances, a, b, c, set_id, count);
+  return ApiLocked(session, false, [&] {
+    return LST_AttendSelectForValidEvInsts(session, mode, instances, a, b, c, set_id, count);
+  });
 }
 
 namespace {
@@ -377,7 +385,9 @@ uint32_t EventSelectForOwner(BA_PTR session, uint32_t mode, uint32_t a, uint32_t
                              VELAPI_xItemId owner, uint32_t* set_id, uint32_t* count) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_EventSelectForOwner(session, mode, a, b, &owner, set_id, count);
+    return ApiLocked(session, false, [&] {
+      return LST_EventSelectForOwner(session, mode, a, b, &owner, set_id, count);
+    });
   return OwnerSelect(session->trh, 312, "EventSelectForOwner", mode, a, b, owner, set_id, count);
 }
 
@@ -394,8 +404,10 @@ uint32_t EvInstSelectForOwner(BA_PTR session, uint32_t mode, uint32_t a, uint32_
                               uint32_t* count, uint8_t* more, VELAPI_xInstanceId* next) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_EvInstSelectForOwner(session, mode, a, b, &owner, start, end, resume, max, set_id,
-                                    count, more, next);
+    return ApiLocked(session, false, [&] {
+      return LST_EvInstSelectForOwner(session, mode, a, b, &owner, start, end, resume, max, set_id,
+                                      count, more, next);
+    });
   const char* name = "EvInstSelectForOwner";
   TRH trh = session->trh;
   if (trh == nullptr) return NoTransaction(name);
@@ -438,6 +450,8 @@ uint32_t AttendEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_i
                     uint32_t* done) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, false);
+    if (lock.rc() != 0) return lock.rc();
     uint8_t flag = 0;
     uint32_t rc = LST_AttendEnum(session, mode, word, set_id, max, events, instances,
                                  attendances, &flag);
@@ -451,6 +465,8 @@ uint32_t EventEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_id
                    BK_LIST* events, BK_LIST* instances, BK_LIST* attendances, uint32_t* done) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, false);
+    if (lock.rc() != 0) return lock.rc();
     uint8_t flag = 0;
     uint32_t rc = LST_EventEnum(session, mode, word, set_id, max, events, instances,
                                 attendances, &flag);
@@ -466,6 +482,8 @@ uint32_t EvInstEnum(BA_PTR session, uint32_t mode, uint32_t word, uint32_t set_i
                     uint32_t* value, uint32_t* done) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, false);
+    if (lock.rc() != 0) return lock.rc();
     uint8_t flag = 0;
     uint32_t rc = LST_EvInstEnum(session, mode, word, set_id, max, events, instances,
                                  attendances, value, &flag);

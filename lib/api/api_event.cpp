@@ -142,6 +142,8 @@ uint32_t EventCreate(BA_PTR s, uint32_t mode, uint16_t notification, VELAPI_Even
   if (s == nullptr) return API_NULL_SESSION;
   const std::string fn = "EventCreate";
   if (ApiIsLocal(s)) {
+    ApiStoreLock lock(s, true);
+    if (lock.rc() != 0) return lock.rc();
     uint32_t rc = LST_EventCreate(s, mode, notification, event, attendees, times, comment, path,
                                   new_id);
     if (rc != 0) Fail(rc, "EventCreate:LST_EventCreate");
@@ -253,7 +255,9 @@ uint32_t do_EventGetById(TRH trh, const VELAPI_xEvendId* id, VELAPI_Event* event
 uint32_t EventGetById(BA_PTR s, const VELAPI_xEvendId* id, VELAPI_Event* event,
                       BK_LIST* instances, BK_LIST* attendances) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_EventGetById(s, id, event, instances, attendances);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false,
+                     [&] { return LST_EventGetById(s, id, event, instances, attendances); });
   return do_EventGetById(s->trh, id, event, instances, attendances);
 }
 
@@ -261,7 +265,9 @@ uint32_t EvInstGetById(BA_PTR s, const VELAPI_xInstanceId* id, VELAPI_Event* eve
                        VELAPI_EventInstance* instance, BK_LIST* attendances) {
   if (s == nullptr) return API_NULL_SESSION;
   const std::string fn = "EvInstGetById";
-  if (ApiIsLocal(s)) return LST_EvInstGetById(s, id, event, instance, attendances);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false,
+                     [&] { return LST_EvInstGetById(s, id, event, instance, attendances); });
   TRH trh = s->trh;
   EvOutList at = {attendances, false};
   uint32_t rc = EvOutPrepare(&at, EventAttendListCreate, API_ATTLIST_CREATE,
@@ -287,7 +293,9 @@ uint32_t EvInstAttGetById(BA_PTR s, const VELAPI_xEvInstAttId* id, VELAPI_Event*
                           VELAPI_EventInstance* instance, VELAPI_EventAttendance* attendance) {
   if (s == nullptr) return API_NULL_SESSION;
   const std::string fn = "EvInstAttGetById";
-  if (ApiIsLocal(s)) return LST_EvInstAttGetById(s, id, event, instance, attendance);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false,
+                     [&] { return LST_EvInstAttGetById(s, id, event, instance, attendance); });
   if (event == nullptr && instance == nullptr && attendance == nullptr) return 0;
   TRH trh = s->trh;
   uint8_t want[3] = {static_cast<uint8_t>(event != nullptr), static_cast<uint8_t>(instance != nullptr),
@@ -315,7 +323,10 @@ uint32_t EventDeleteById(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* id, uin
                          const VELAPI_xItemId* item) {
   if (s == nullptr) return API_NULL_SESSION;
   VELAPI_xItemId none = {0, 0};
-  if (ApiIsLocal(s)) return LST_EventDeleteById(s, mode, id, instance, item != nullptr ? item : &none);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true, [&] {
+      return LST_EventDeleteById(s, mode, id, instance, item != nullptr ? item : &none);
+    });
   if (id == nullptr) return Fail(API_NO_EVENT_ID, "EventDeleteById: EventIdPtr is NULL");
   return Simple(s->trh, 267, "EventDeleteById", mode, kEventId, id, kInstanceNumber, &instance,
                 S_ITEM_ID, item != nullptr ? item : &none);
@@ -323,7 +334,7 @@ uint32_t EventDeleteById(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* id, uin
 
 uint32_t EventWrite(BA_PTR s, uint32_t mode, VELAPI_Event* event) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_EventWrite(s, mode, event);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_EventWrite(s, mode, event); });
   if (event == nullptr) return Fail(API_NO_EVENT_RECORD, "EventWrite: EventPtr is NULL");
   return Simple(s->trh, 268, "EventWrite", mode, kEvent, event);
 }
@@ -361,27 +372,32 @@ uint32_t EvInstIsPersonal(BA_PTR s, const VELAPI_xInstanceId* id, const VELAPI_x
 
 uint32_t EvInstWrite(BA_PTR s, uint32_t mode, VELAPI_EventInstance* instance) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_EvInstWrite(s, mode, instance);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_EvInstWrite(s, mode, instance); });
   return Simple(s->trh, 277, "EvInstWrite", mode, kInstance, instance);
 }
 
 uint32_t EvInstAttWrite(BA_PTR s, uint32_t mode, VELAPI_EventAttendance* attendance) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_EvInstAttWrite(s, mode, attendance);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true, [&] { return LST_EvInstAttWrite(s, mode, attendance); });
   return Simple(s->trh, 278, "EvInstAttWrite", mode, kAttendance, attendance);
 }
 
 uint32_t EvInstAttAdd(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
                       const VELAPI_xItemId* item) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_EvInstAttAdd(s, static_cast<int32_t>(mode), id, item);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true,
+                     [&] { return LST_EvInstAttAdd(s, static_cast<int32_t>(mode), id, item); });
   return Simple(s->trh, 279, "EvInstAttAdd", mode, kInstanceId, id, S_ITEM_ID, item);
 }
 
 uint32_t EvInstSimpleTimeChg(BA_PTR s, uint32_t mode, const VELAPI_xInstanceId* id,
                              uint32_t start, uint32_t duration) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_EvInstSimpleTimeChg(s, mode, id, start, duration);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true,
+                     [&] { return LST_EvInstSimpleTimeChg(s, mode, id, start, duration); });
   return Simple(s->trh, 292, "EvInstSimpleTimeChg", mode, kInstanceId, id, kTime, &start,
                 kDuration, &duration);
 }
@@ -390,7 +406,8 @@ uint32_t EventNumInstGet(BA_PTR s, uint32_t mode, const VELAPI_xEvendId* id, uin
                          uint16_t* count) {
   if (s == nullptr) return API_NULL_SESSION;
   const std::string fn = "EventNumInstGet";
-  if (ApiIsLocal(s)) return LST_EventNumInstGet(s, mode, id, limit, count);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false, [&] { return LST_EventNumInstGet(s, mode, id, limit, count); });
   TR_HEADER header = {363, 0, 0};
   uint32_t rc = PutTrRequestVarg(s->trh, &header, S_MODE, &mode, kEventId, id, kShort, &limit, 0u);
   if (rc != 0) return Fail(rc, fn + ": PutTrRequestVarg");
@@ -406,7 +423,8 @@ uint32_t EvInstCreateCopy(BA_PTR s, uint32_t mode, VELAPI_xInstanceId* new_id,
                           const VELAPI_xInstanceId* source, uint32_t start) {
   if (s == nullptr) return API_NULL_SESSION;
   const std::string fn = "EvInstCreateCopy";
-  if (ApiIsLocal(s)) return LST_EvInstCreateCopy(s, mode, new_id, source, start);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true, [&] { return LST_EvInstCreateCopy(s, mode, new_id, source, start); });
   TR_HEADER header = {382, 0, 0};
   uint32_t rc = PutTrRequestVarg(s->trh, &header, S_MODE, &mode, kInstanceId, source, kTime,
                                  &start, 0u);
@@ -448,7 +466,9 @@ uint32_t EvInstAdd(BA_PTR s, uint32_t mode, VELAPI_xEvendId event_id,
                    VELAPI_EventInstance instance, BK_LIST attendees, VELAPI_xInstanceId* new_id) {
   if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s))
-    return LST_EvInstAdd(s, mode, event_id.number, event_id.node, instance, attendees, new_id);
+    return ApiLocked(s, true, [&] {
+      return LST_EvInstAdd(s, mode, event_id.number, event_id.node, instance, attendees, new_id);
+    });
   return do_EvInstAdd(s->trh, mode, event_id, instance, attendees, new_id);
 }
 

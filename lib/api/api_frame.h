@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "lib/api/api_session.h"
+#include "lib/api/lst_twins.h"
 
 // Application structure ids of the values the session calls carry.
 enum : uint32_t {
@@ -77,6 +78,32 @@ enum : uint32_t {
 
 // 1 when the session is a local one (the record's local flag).
 inline bool ApiIsLocal(BA_PTR session) { return session != nullptr && session->local != 0; }
+
+// The store's lock held over one operation of a local session: shared for
+// a read, exclusive for a write (LST_StoreLock). A lock that cannot be taken
+// fails the operation with its code.
+class ApiStoreLock {
+ public:
+  ApiStoreLock(BA_PTR session, bool exclusive)
+      : session_(session), rc_(LST_StoreLock(session, exclusive ? 1 : 0)) {}
+  ~ApiStoreLock() {
+    if (rc_ == 0) LST_StoreUnlock(session_);
+  }
+  ApiStoreLock(const ApiStoreLock&) = delete;
+  ApiStoreLock& operator=(const ApiStoreLock&) = delete;
+  uint32_t rc() const { return rc_; }
+
+ private:
+  BA_PTR session_;
+  uint32_t rc_;
+};
+
+// Runs a local store operation under the store's lock.
+template <typename Call>
+uint32_t ApiLocked(BA_PTR session, bool exclusive, Call call) {
+  ApiStoreLock lock(session, exclusive);
+  return lock.rc() != 0 ? lock.rc() : call();
+}
 
 // Frees a result set (request 272: mode word and set id). Local twin
 // LST_SetDeleteById. Codes: 0x13203 null session, 0x13660, transport codes,

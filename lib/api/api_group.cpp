@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lib/api/api_frame.h"
 #include "lib/api/api_gt_enum.h"
 #include "lib/api/api_gt_twins.h"
 #include "lib/api/velapi_lists.h"
@@ -22,7 +23,8 @@ uint32_t AddGroup(TRH, BK_LIST list, void* record) {
 uint32_t GroupSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2, uint32_t* set_id,
                      uint32_t* count) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_GroupSelect(s, mode, w1, w2, set_id, count);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false, [&] { return LST_GroupSelect(s, mode, w1, w2, set_id, count); });
   return GtSelectPlain(Trh(s), "GroupSelect", 301, mode, w1, w2, set_id, count);
 }
 
@@ -31,7 +33,9 @@ uint32_t GroupSelectByName(BA_PTR s, uint32_t mode, uint16_t node, const char* p
                            uint32_t* count, uint8_t* cut) {
   if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s))
-    return LST_GroupSelectByName(s, mode, node, pattern, w1, w2, w3, set_id, count, cut);
+    return ApiLocked(s, false, [&] {
+      return LST_GroupSelectByName(s, mode, node, pattern, w1, w2, w3, set_id, count, cut);
+    });
   const char* fn = "GroupSelectByName";
   TR_HEADER header = {467, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_NODE_ID, &node, S_WORD289,
@@ -68,6 +72,8 @@ uint32_t GroupEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint
   }
   uint32_t rc;
   if (ApiIsLocal(s)) {
+    ApiStoreLock lock(s, false);
+    if (lock.rc() != 0) return lock.rc();
     rc = LST_GroupEnum(s, step, mode, set_id, maximum, list, end);
   } else {
     static const GtEnumSpec spec = {"GroupEnum", 302, S_GROUP, AddGroup, API_LIST_ADD, true};
@@ -83,7 +89,8 @@ uint32_t GroupEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint
 
 uint32_t GroupGetById(BA_PTR s, uint32_t mode, const VELAPI_xGroupId* id, VELAPI_Group* record) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_GroupGetById(s, mode, id, record);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false, [&] { return LST_GroupGetById(s, mode, id, record); });
   const char* fn = "GroupGetById";
   TR_HEADER header = {297, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_GROUP_ID, id, 0);
@@ -99,7 +106,8 @@ uint32_t GroupGetById(BA_PTR s, uint32_t mode, const VELAPI_xGroupId* id, VELAPI
 
 uint32_t GroupCreate(BA_PTR s, uint32_t mode, VELAPI_Group* record, VELAPI_xGroupId* id) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_GroupCreate(s, mode, record, id);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true, [&] { return LST_GroupCreate(s, mode, record, id); });
   const char* fn = "GroupCreate";
   TR_HEADER header = {295, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_GROUP, record, 0);
@@ -114,7 +122,7 @@ uint32_t GroupCreate(BA_PTR s, uint32_t mode, VELAPI_Group* record, VELAPI_xGrou
 
 uint32_t GroupWrite(BA_PTR s, uint32_t mode, VELAPI_Group* record) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_GroupAddOrUpdate(s, 1, record);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_GroupAddOrUpdate(s, 1, record); });
   const char* fn = "GroupWrite";
   TR_HEADER header = {299, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_GROUP, record, 0);
@@ -127,7 +135,7 @@ uint32_t GroupWrite(BA_PTR s, uint32_t mode, VELAPI_Group* record) {
 
 uint32_t GroupDelete(BA_PTR s, uint32_t mode, const VELAPI_xGroupId* id) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_GroupDeleteById(s, mode, id);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_GroupDeleteById(s, mode, id); });
   const char* fn = "GroupDelete";
   TR_HEADER header = {298, 0, 0};
   uint32_t rc = PutTrRequestVarg(Trh(s), &header, S_MODE, &mode, S_GROUP_ID, id, 0);
@@ -149,7 +157,8 @@ uint32_t GroupAddTo(BA_PTR s, uint32_t add_mode, const VELAPI_xGroupId* id, BK_L
     return GtFail(fn, "member list has bad data size", GROUP_MEMBER_SIZE);
   if (add_mode != GROUP_ADD_MEMBERS && add_mode != GROUP_REPLACE_MEMBERS)
     return GtFail(fn, "bad add mode", GROUP_ADD_MODE);
-  if (ApiIsLocal(s)) return LST_GroupAddTo(s, add_mode, id, members);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true, [&] { return LST_GroupAddTo(s, add_mode, id, members); });
   TRH trh = Trh(s);
   uint32_t size = 0;
   uint32_t rc = GetTrSizeOfDataFVarg(trh, &size, S_MODE, 1, S_GROUP_ID, 1, TR_S_BINLEN, 1,

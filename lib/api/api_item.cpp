@@ -148,7 +148,9 @@ uint32_t ItemSelectByGroupId(BA_PTR session, uint32_t mode, const VELAPI_xGroupI
                              uint32_t w1, uint32_t w2, uint32_t* set_id, uint32_t* count) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_ItemSelectByGroupId(session, mode, group, w1, w2, set_id, count);
+    return ApiLocked(session, false, [&] {
+      return LST_ItemSelectByGroupId(session, mode, group, w1, w2, set_id, count);
+    });
   VELAPI_xGroupId g = group != nullptr ? *group : VELAPI_xGroupId{0, 0};
   const char* name = "ItemSelectByGroupId";
   uint32_t rc = Send(session->trh, 300, PutStep(name), S_MODE, &mode, kGroupId, &g, kCount, &w1,
@@ -168,7 +170,9 @@ uint32_t do_ItemSelect(TRH trh, uint32_t mode, uint32_t w1, uint32_t w2, uint32_
 uint32_t ItemSelect(BA_PTR session, uint32_t mode, uint32_t w1, uint32_t w2, uint32_t* set_id,
                     uint32_t* count) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_ItemSelect(session, mode, w1, w2, set_id, count);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, false,
+                     [&] { return LST_ItemSelect(session, mode, w1, w2, set_id, count); });
   return do_ItemSelect(session->trh, mode, w1, w2, set_id, count);
 }
 
@@ -208,7 +212,9 @@ uint32_t ItemSelectByX400(BA_PTR session, uint32_t mode, const char* text, uint3
                           uint32_t maximum, uint32_t* set_id, uint32_t* count, uint8_t* cut) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_ItemSelectByX400(session, mode, text, w1, maximum, set_id, count, cut);
+    return ApiLocked(session, false, [&] {
+      return LST_ItemSelectByX400(session, mode, text, w1, maximum, set_id, count, cut);
+    });
   const char* name = "ItemSelectByX400";
   uint32_t rc = Send(session->trh, 375, PutStep(name), S_MODE, &mode, 1u, text != nullptr ? text : "",
                      kCount, &w1, kCount, &maximum);
@@ -225,8 +231,10 @@ uint32_t ItemSelectByX400Ext(BA_PTR session, uint32_t mode, const char* text, ui
                              VELAPI_xItemId* next) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_ItemSelectByX400Ext(session, mode, text, w1, w2, w3, start, set_id, count, cut,
-                                   next);
+    return ApiLocked(session, false, [&] {
+      return LST_ItemSelectByX400Ext(session, mode, text, w1, w2, w3, start, set_id, count, cut,
+                                     next);
+    });
   const char* name = "ItemSelectByX400Ext";
   VELAPI_xItemId from = start != nullptr ? *start : VELAPI_xItemId{0, 0};
   uint32_t rc = Send(session->trh, 468, PutStep(name), S_MODE, &mode, 1u,
@@ -276,6 +284,8 @@ uint32_t ResourceSelect(BA_PTR session, uint32_t mode, uint16_t node, const char
   if (PatternBad(name, 32)) return API_PATTERN_NAME;
   if (PatternBad(number, 10)) return API_PATTERN_NUMBER;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, false);
+    if (lock.rc() != 0) return lock.rc();
     BK_LIST nodes = nullptr;
     uint32_t rc = BK_ListCreate(&nodes, sizeof node, 0, BK_LIST_PLAIN, nullptr, nullptr);
     if (rc == 0) rc = BK_ListAddLast(nodes, &node, nullptr);
@@ -303,8 +313,10 @@ uint32_t ResourceSelectExt(BA_PTR session, uint32_t mode, BK_LIST nodes, const c
   if (PatternBad(name, 32)) return API_PATTERN_NAME;
   if (PatternBad(number, 10)) return API_PATTERN_NUMBER;
   if (ApiIsLocal(session))
-    return LST_ResourceSelectExt(session, mode, nodes, name, number, w1, w2, w3, w4, start,
-                                 set_id, count, cut);
+    return ApiLocked(session, false, [&] {
+      return LST_ResourceSelectExt(session, mode, nodes, name, number, w1, w2, w3, w4, start,
+                                   set_id, count, cut);
+    });
   TRH trh = session->trh;
   uint32_t n = 0;
   if (nodes != nullptr) {
@@ -343,7 +355,10 @@ uint32_t ItemSelectByXItemIdList(BA_PTR session, uint32_t mode, BK_LIST ids, uin
                                  uint32_t* count) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ids == nullptr) return API_NO_ID_LIST;
-  if (ApiIsLocal(session)) return LST_ItemSelectByXItemIdList(session, mode, ids, set_id, count);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, false, [&] {
+      return LST_ItemSelectByXItemIdList(session, mode, ids, set_id, count);
+    });
   TRH trh = session->trh;
   uint32_t n = 0;
   uint32_t rc = BK_ListGetElemNum(ids, &n);
@@ -433,6 +448,8 @@ uint32_t ItemEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id,
                   uint32_t maximum, BK_LIST* list, uint32_t* end) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, false);
+    if (lock.rc() != 0) return lock.rc();
     uint8_t flag = 0;
     uint32_t rc = LST_ItemEnum(session, step, mode, set_id, maximum, list, &flag);
     if (end != nullptr) *end = flag;
@@ -453,6 +470,8 @@ uint32_t ItemsEnum(BA_PTR session, uint32_t step, uint32_t mode, uint32_t set_id
 uint32_t ItemUpdateById(BA_PTR session, const VELAPI_Item* item) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, true);
+    if (lock.rc() != 0) return lock.rc();
     VELAPI_Item copy = *item;
     return LST_ItemAddOrUpdate(session, 1, &copy);
   }
@@ -472,7 +491,8 @@ uint32_t ItemUpdateById(BA_PTR session, const VELAPI_Item* item) {
 
 uint32_t ItemAllocate(BA_PTR session, uint16_t item_class, VELAPI_xItemId* id) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_ItemAllocate(session, item_class, id);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, true, [&] { return LST_ItemAllocate(session, item_class, id); });
   TRH trh = session->trh;
   uint32_t size = 0;
   uint32_t rc = PackStructSizeGet(trh, kClass, &size);
@@ -523,7 +543,9 @@ uint32_t ItemDelete(BA_PTR session, const VELAPI_xItemId* item, const VELAPI_xIt
                     uint32_t flags, uint32_t* events, uint32_t* attendances, uint32_t* third) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_ItemDeleteById(session, item, new_owner, flags, events, attendances, third);
+    return ApiLocked(session, true, [&] {
+      return LST_ItemDeleteById(session, item, new_owner, flags, events, attendances, third);
+    });
   return do_ItemDelete(session->trh, item, new_owner, flags, events, attendances, third);
 }
 
@@ -613,6 +635,8 @@ uint32_t ItemPassWordReqired(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
                              uint8_t* required) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, false);
+    if (lock.rc() != 0) return lock.rc();
     VELAPI_Item record;
     uint32_t rc = LST_ItemGetById(session, &item, &record);
     if (rc == 0 && required != nullptr) *required = record.password_required;
@@ -635,6 +659,8 @@ uint32_t ItemPassWordSetNotRequired(BA_PTR session, uint32_t mode, VELAPI_xItemI
     return Fail(API_ITEM_NO_SESSION, "ItemPassWordSetNotRequired: NULL baPTR");
   const char* given = current != nullptr ? current : "";
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, true);
+    if (lock.rc() != 0) return lock.rc();
     VELAPI_Item record;
     bool match = false;
     uint32_t rc = LocalPasswordRead(session, item, given,
@@ -659,6 +685,8 @@ uint32_t ItemPassWordChange(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
   if (new_password == nullptr)
     return ItemPassWordSetNotRequired(session, mode, item, old_password);
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, true);
+    if (lock.rc() != 0) return lock.rc();
     VELAPI_Item record;
     bool match = false;
     uint32_t rc = LocalPasswordRead(session, item, old_password != nullptr ? old_password : "",

@@ -43,7 +43,8 @@ uint32_t do_ItemGetById(TRH trh, const VELAPI_xItemId* item_id, VELAPI_Item* ite
 
 uint32_t ItemGetById(BA_PTR session, const VELAPI_xItemId* item_id, VELAPI_Item* item) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_ItemGetById(session, item_id, item);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, false, [&] { return LST_ItemGetById(session, item_id, item); });
   return do_ItemGetById(session->trh, item_id, item);
 }
 

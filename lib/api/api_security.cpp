@@ -70,7 +70,7 @@ uint32_t SecurityListCreate(BK_LIST* list) {
 
 uint32_t SecurityCreate(BA_PTR s, uint32_t mode, const VELAPI_ItemSecurity* record) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_SecurityCreate(s, mode, record);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_SecurityCreate(s, mode, record); });
   return Plain(s, 314, "SecurityCreate", mode, kRecord, record);
 }
 
@@ -96,13 +96,15 @@ uint32_t do_SecurityGet(TRH trh, uint32_t mode, const VELAPI_xItemId* grantor,
 uint32_t SecurityGet(BA_PTR s, uint32_t mode, const VELAPI_xItemId* grantor,
                      const VELAPI_xItemId* grantee, uint32_t type, VELAPI_ItemSecurity* record) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_SecurityGet(s, mode, grantor, grantee, type, record);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false,
+                     [&] { return LST_SecurityGet(s, mode, grantor, grantee, type, record); });
   return do_SecurityGet(s->trh, mode, grantor, grantee, type, record);
 }
 
 uint32_t SecurityUpdate(BA_PTR s, uint32_t mode, const VELAPI_ItemSecurity* record) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_SecurityUpdate(s, mode, record);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_SecurityUpdate(s, mode, record); });
   return Plain(s, 316, "SecurityUpdate", mode, kRecord, record);
 }
 

@@ -25,6 +25,7 @@ uint32_t do_SetDeleteById(TRH trh, uint32_t mode, uint32_t set_id) {
 
 uint32_t SetDeleteById(BA_PTR session, uint32_t mode, uint32_t set_id) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_SetDeleteById(session, mode, set_id);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, false, [&] { return LST_SetDeleteById(session, mode, set_id); });
   return do_SetDeleteById(session->trh, mode, set_id);
 }

@@ -12,6 +12,8 @@
 uint32_t BaseOpen(BA_PTR session, uint32_t mode, uint16_t* node) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, false);
+    if (lock.rc() != 0) return lock.rc();
     VELAPI_xItemId owner = {0, 0};
     uint32_t rc = LST_OwnerGet(session, &owner, nullptr, 0);
     if (rc != 0) {
@@ -153,6 +155,8 @@ uint32_t SchedBaseOpenForItem(BA_PTR session, const VELAPI_xItemId* item,
                               const char* password, uint32_t flags) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session)) {
+    ApiStoreLock lock(session, false);
+    if (lock.rc() != 0) return lock.rc();
     uint32_t rc = LST_SchedBaseOpenForItem(session, item, password);
     if (rc == 0) {
       session->item_number = item->number;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "lib/api/api_frame.h"
 #include "lib/api/api_gt_enum.h"
 #include "lib/api/api_gt_twins.h"
 #include "lib/api/api_item_read.h"
@@ -51,7 +52,7 @@ uint32_t AddTaskLast(TRH, BK_LIST list, void* record) {
 
 uint32_t TaskCreate(BA_PTR s, uint32_t mode, VELAPI_Task* task, VELAPI_xTaskId* id) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskCreate(s, mode, task, id);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_TaskCreate(s, mode, task, id); });
   // Zero to the padding: ids are list keys compared byte for byte.
   VELAPI_xTaskId new_id;
   std::memset(&new_id, 0, sizeof new_id);
@@ -62,7 +63,7 @@ uint32_t TaskCreate(BA_PTR s, uint32_t mode, VELAPI_Task* task, VELAPI_xTaskId* 
 
 uint32_t TaskGetById(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, VELAPI_Task* task) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskGetById(s, mode, id, task);
+  if (ApiIsLocal(s)) return ApiLocked(s, false, [&] { return LST_TaskGetById(s, mode, id, task); });
   VELAPI_Task record;
   memset(&record, 0, sizeof record);
   uint32_t rc = Simple(s, "TaskGetById", 360, S_TASK, &record, S_MODE, &mode, S_TASK_ID, id);
@@ -73,13 +74,13 @@ uint32_t TaskGetById(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, VELAPI_T
 uint32_t TaskUpdate(BA_PTR s, uint32_t mode, VELAPI_Task* task) {
   if (s == nullptr) return API_NULL_SESSION;
   if (task == nullptr) return GtFail("TaskUpdate", "TaskPtr is NULL", TASK_NULL_RECORD);
-  if (ApiIsLocal(s)) return LST_TaskUpdate(s, mode, task);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_TaskUpdate(s, mode, task); });
   return Simple(s, "TaskUpdate", 358, 0, nullptr, S_MODE, &mode, S_TASK, task);
 }
 
 uint32_t TaskDeleteById(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskDeleteById(s, mode, id);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_TaskDeleteById(s, mode, id); });
   return Simple(s, "TaskDeleteById", 359, 0, nullptr, S_MODE, &mode, S_TASK_ID, id);
 }
 
@@ -109,7 +110,8 @@ uint32_t TaskTypeGet(BA_PTR s, uint32_t mode, VELAPI_xTaskId id, uint16_t* type)
 uint32_t TaskLinkToEvent(BA_PTR s, uint32_t mode, VELAPI_xTaskId id,
                          VELAPI_xEvInstAttId attend_id) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskLinkToEvent(s, mode, id, attend_id);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true, [&] { return LST_TaskLinkToEvent(s, mode, id, attend_id); });
   return Simple(s, "TaskLinkToEvent", 409, 0, nullptr, S_MODE, &mode, S_TASK_ID, &id,
                 S_ATTEND_ID, &attend_id);
 }
@@ -147,6 +149,8 @@ uint32_t TaskSelect(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
                     const VELAPI_xAuxId* further, uint32_t* set_id, uint32_t* count) {
   if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s)) {
+    ApiStoreLock lock(s, false);
+    if (lock.rc() != 0) return lock.rc();
     uint32_t times[10] = {0};
     uint8_t flags[4] = {0};
     return LST_TaskSelectExt(s, mode, w1, w2, owner, task_id, nullptr, attend_id, project_id,
@@ -177,8 +181,10 @@ uint32_t TaskSelectExt(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
   if (times != nullptr) memcpy(t, times, sizeof t);
   if (flags != nullptr) memcpy(f4, flags, sizeof f4);
   if (ApiIsLocal(s))
-    return LST_TaskSelectExt(s, mode, w1, w2, owner, task_a, task_b, attend_id, project_id,
-                             further, t, f4, w3, set_id, count, cut);
+    return ApiLocked(s, false, [&] {
+      return LST_TaskSelectExt(s, mode, w1, w2, owner, task_a, task_b, attend_id, project_id,
+                               further, t, f4, w3, set_id, count, cut);
+    });
   const char* fn = "TaskSelectExt";
   VELAPI_xItemId o = OrZero(owner);
   VELAPI_xTaskId ta = OrZero(task_a), tb = OrZero(task_b);
@@ -210,8 +216,10 @@ uint32_t TaskSelectActive(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
                           uint32_t* count, uint8_t* cut, VELAPI_xTaskId* next) {
   if (s == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(s))
-    return LST_TaskSelectActive(s, mode, w1, w2, owner, from, to, start, w3, set_id, count,
-                                cut, next);
+    return ApiLocked(s, false, [&] {
+      return LST_TaskSelectActive(s, mode, w1, w2, owner, from, to, start, w3, set_id, count, cut,
+                                  next);
+    });
   const char* fn = "TaskSelectActive";
   if (Trh(s) == nullptr) return GtFail(fn, "transaction handle NULL", API_NULL_TRANSACTION);
   VELAPI_xTaskId st = start != nullptr ? *start : kNullTask;
@@ -236,7 +244,9 @@ uint32_t TaskSelectActive(BA_PTR s, uint32_t mode, uint32_t w1, uint32_t w2,
 uint32_t TaskEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint32_t maximum,
                   BK_LIST* list, uint8_t* end) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskEnum(s, step, mode, set_id, maximum, list, end);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false,
+                     [&] { return LST_TaskEnum(s, step, mode, set_id, maximum, list, end); });
   const char* fn = "TaskEnum";
   bool created = false;
   if (*list == nullptr) {
@@ -255,7 +265,9 @@ uint32_t TaskEnum(BA_PTR s, uint32_t step, uint32_t mode, uint32_t set_id, uint3
 uint32_t TaskCommentGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, char* buffer,
                         uint32_t capacity, uint32_t* length) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskCommentGet(s, mode, id, buffer, capacity, length);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false,
+                     [&] { return LST_TaskCommentGet(s, mode, id, buffer, capacity, length); });
   const char* fn = "TaskCommentGet";
   TRH trh = Trh(s);
   mode &= ~1u;
@@ -291,7 +303,8 @@ uint32_t TaskCommentGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id, char*
 uint32_t TaskCommentSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                             uint32_t* length) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskCommentSizeGet(s, mode, id, length);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, false, [&] { return LST_TaskCommentSizeGet(s, mode, id, length); });
   mode |= 1u;
   uint32_t len = 0;
   uint32_t rc = Simple(s, "TaskCommentSizeGet", 401, TR_S_BINLEN, &len, S_MODE, &mode,
@@ -303,7 +316,8 @@ uint32_t TaskCommentSizeGet(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
 uint32_t TaskCommentReplace(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
                             const char* text, uint32_t* word) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskCommentReplace(s, mode, id, text, word);
+  if (ApiIsLocal(s))
+    return ApiLocked(s, true, [&] { return LST_TaskCommentReplace(s, mode, id, text, word); });
   const char* fn = "TaskCommentReplace";
   TRH trh = Trh(s);
   mode &= ~1u;
@@ -335,7 +349,7 @@ uint32_t TaskCommentReplace(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id,
 
 uint32_t TaskCommentRemove(BA_PTR s, uint32_t mode, const VELAPI_xTaskId* id) {
   if (s == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(s)) return LST_TaskCommentRemove(s, mode, id);
+  if (ApiIsLocal(s)) return ApiLocked(s, true, [&] { return LST_TaskCommentRemove(s, mode, id); });
   mode |= 1u;
   uint32_t w = 0;
   return Simple(s, "TaskCommentRemove", 402, S_WORD288, &w, S_MODE, &mode, S_TASK_ID, id);

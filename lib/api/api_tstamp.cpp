@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "lib/api/api_frame.h"
 #include "lib/api/api_gt_enum.h"
 #include "lib/api/api_gt_twins.h"
 #include "lib/transport/tr_struct.h"
@@ -181,7 +182,9 @@ uint32_t do_TimeStampGetCurrent(TRH trh, uint32_t mode, uint32_t* seconds) {
 
 uint32_t TimeStampGetCurrent(BA_PTR session, uint32_t mode, uint32_t* seconds) {
   if (session == nullptr) return API_NULL_SESSION;
-  if (ApiIsLocal(session)) return LST_TimeStampGetCurrent(session, mode, seconds);
+  if (ApiIsLocal(session))
+    return ApiLocked(session, false,
+                     [&] { return LST_TimeStampGetCurrent(session, mode, seconds); });
   return do_TimeStampGetCurrent(session->trh, mode, seconds);
 }
 

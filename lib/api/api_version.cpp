@@ -79,7 +79,9 @@ uint32_t VelVersionGet(BA_PTR session, uint32_t mode, uint32_t product, uint32_t
                        uint32_t* first, uint32_t* second, char* comment, char* text) {
   if (session == nullptr) return API_NULL_SESSION;
   if (ApiIsLocal(session))
-    return LST_VelVersionGet(session, mode, product, letter, first, second, comment, text);
+    return ApiLocked(session, false, [&] {
+      return LST_VelVersionGet(session, mode, product, letter, first, second, comment, text);
+    });
   if (session->trh == nullptr) return API_NULL_TRANSACTION;
   return do_VelVersionGet(session->trh, mode, product, letter, first, second, comment,
                           text);

@@ -16,9 +16,9 @@
 
 typedef int (*LS_CELLCMP)(const void* a, const void* b, uint32_t n);
 
-// Opens a data file read-write (never creates it). On a failed open the
-// handle stays allocated with descriptor -1 for the caller to close.
-// Codes: 0x1367B, 0x16400.
+// Opens a data file read-write, or read-only when it may not be written
+// (never creates it). On a failed open the handle stays allocated with
+// descriptor -1 for the caller to close. Codes: 0x1367B, 0x16400.
 uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP compare);
 // Closes and frees the handle and nulls the variable. Codes: 0x16316, 0x16308.
 uint32_t LsFileClose(void** handle);
@@ -30,6 +30,21 @@ uint32_t KDR_NdxFileClose(void** handle, uint32_t flags);
 uint32_t KDR_NdxCacheLimitSet(void* handle, uint32_t block_slots);
 // Attaches an index file (turns free-cell reuse on); always 0.
 uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle);
+// The store's lock around one operation of a local session (see
+// lib/localstore/ls_lock.h): shared (exclusive 0) for a read, exclusive for
+// a write; a session without open files is not locked. Codes: 0x16342,
+// 0x16343, 0x16344, index codes (the caches could not be brought up to
+// date). LST_StoreUnlock gives back what one successful LST_StoreLock took.
+uint32_t LST_StoreLock(BA_PTR session, uint32_t exclusive);
+void LST_StoreUnlock(BA_PTR session);
+// The store's lock taken by the data file's name, for work on the files
+// themselves: shared to validate them, exclusive to rebuild, convert or
+// install new files over them by rename (the change count is then raised,
+// so that the handles of the old files find out at their next operation).
+// A store that does not exist yet is not locked (*token stays null).
+// Codes: 0x1367B, 0x16342, 0x16344.
+uint32_t LST_StoreLockFiles(const char* data_path, uint32_t exclusive, void** token);
+void LST_StoreUnlockFiles(void** token);
 // A session's table of result sets.
 uint32_t LsSetListCreate(BK_LIST* list);
 uint32_t LsSetListDelete(BK_LIST* list);

@@ -51,6 +51,9 @@ constexpr uint32_t LS_E_FREE_KEY = 0x1633E;          // free cell chosen but its
 constexpr uint32_t LS_E_QABENTRY = 0x1633F;          // queued address-book entry change
 constexpr uint32_t LS_E_QADDBOOK = 0x16340;          // queued address-book change
 constexpr uint32_t LS_E_CACHE_ON = 0x16341;          // cache bits set in the open flags
+constexpr uint32_t LS_E_READ_ONLY = 0x16342;         // store open for reading only: no write
+constexpr uint32_t LS_E_REPLACED = 0x16343;          // store files replaced since the open
+constexpr uint32_t LS_E_LOCK = 0x16344;              // store lock not taken / lock file not opened
 constexpr uint32_t LS_E_OPEN = 0x16400;              // data file could not be opened
 
 // Client API codes the store answers with.

@@ -12,6 +12,7 @@
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_datafile.h"
+#include "lib/localstore/ls_lock.h"
 #include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ls_window.h"
 #include "lib/localstore/ndx_file.h"
@@ -63,9 +64,16 @@ uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP) {
   if (h == nullptr) return LS_NO_MEMORY;
   h->magic = LS_HANDLE_MAGIC;
   h->fd = -1;
+  h->seen = UINT64_MAX;
   *handle = h;
   if (path != nullptr) h->fd = open(path, O_RDWR | O_CLOEXEC);
+  if (h->fd < 0 && path != nullptr && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // A file that may not be written still opens for reading.
+    h->fd = open(path, O_RDONLY | O_CLOEXEC);
+    h->read_only = 1;
+  }
   if (h->fd < 0) return LS_E_OPEN;
+  h->path = strdup(path);
   LsSharedAttach(h);
   return 0;
 }
@@ -162,7 +170,20 @@ uint32_t LST_BulkSession(BA_PTR session, uint32_t on) {
   if (!on) {
     uint32_t rc = PendingSettle(h);
     PendingFree(h);
+    if (h->bulk_locked) {
+      h->bulk_locked = 0;
+      LsLockRelease(h);
+    }
     return rc;
+  }
+  // The store is this session's alone until the flush.
+  if (!h->bulk_locked) {
+    uint32_t rc = LsLockTake(h, true);
+    if (rc != 0) {
+      WriteErrLog(2, rc, "LST_BulkSession: the store's lock");
+      return rc;
+    }
+    h->bulk_locked = 1;
   }
   if (h->pending == nullptr) {
     LS_PENDING* q = new (std::nothrow) LS_PENDING;
@@ -170,6 +191,8 @@ uint32_t LST_BulkSession(BA_PTR session, uint32_t on) {
     if (q == nullptr || bytes == nullptr) {
       delete q;
       free(bytes);
+      h->bulk_locked = 0;
+      LsLockRelease(h);
       WriteErrLog(2, LS_NO_MEMORY, "LST_BulkSession: no memory");
       return LS_NO_MEMORY;
     }
@@ -185,7 +208,9 @@ uint32_t LsFileClose(void** handle) {
   LS_FILE* h = static_cast<LS_FILE*>(*handle);
   uint32_t rc = PendingSettle(h);
   PendingFree(h);
+  LsLockDetach(h);
   LsSharedDetach(h);
+  free(h->path);
   if (h->fd != -1 && close(h->fd) != 0 && rc == 0) rc = LS_E_CLOSE;
   h->magic = 0;
   free(h);
@@ -354,9 +379,14 @@ uint32_t LST_FileStampValid(BA_PTR session) {
     WriteErrLog(2, LS_E_FATAL, "LST_FileHeader: Fatal Error.");
     return LS_E_FATAL;
   }
+  uint32_t rc = LsLockTake(h, true);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LST_FileStampValid: the store's lock");
+    return rc;
+  }
   // The stamp says the store is complete: the records and their keys must
   // be on disk before it is, the records first.
-  uint32_t rc = PendingSettle(h);
+  rc = PendingSettle(h);
   // The records start on their way to the disk while the index is synced;
   // the fsync of the data file below still decides.
   if (rc == 0) sync_file_range(h->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -365,5 +395,6 @@ uint32_t LST_FileStampValid(BA_PTR session) {
   if (rc == 0) rc = LsFileHeaderUpdate(h->fd, LS_STATE_VALID);
   if (rc == 0) rc = LsFileSync(h);
   if (rc != 0) WriteErrLog(2, rc, "LST_FileStampValid: LsFileHeaderUpdate.");
+  LsLockRelease(h);
   return rc;
 }

@@ -20,7 +20,11 @@
 //   0x16337 (by errno). Open: 0x16400. Header: 0x16302, 0x16306, 0x16307,
 //   0x16327. Cells: 0x16301, 0x1630A, 0x1630D to 0x16310, 0x16319,
 //   0x1631E, 0x1631F, 0x16322, 0x16326 to 0x1632A, 0x1633E. Scan: 0x16303 to
-//   0x16305, 0x16324. Versions: 0x13270 (older), 0x13678 (newer).
+//   0x16305, 0x16324. Versions: 0x13270 (older), 0x13678 (newer). The
+//   store's lock (ls_lock.h): 0x16342 to 0x16344.
+//
+// A file that may not be written opens for reading (its writes fail). The
+// processes that open one store take turns through its lock (ls_lock.h).
 #ifndef QV_LIB_LOCALSTORE_LS_DATAFILE_H
 #define QV_LIB_LOCALSTORE_LS_DATAFILE_H
 
@@ -82,6 +86,13 @@ struct LS_FILE {
   uint32_t free_none_from;  // LSFREECELL holds no cell of this size or more (0: unknown)
   LS_PENDING* pending;  // the writes a bulk session holds, or null
   LS_WINDOW* window;    // blocks held for a long enumeration, or null (ls_window.h)
+  char* path;           // the name it was opened by (for the store's lock file)
+  struct LS_STORELOCK* lock;  // the store's lock (ls_lock.h), once taken
+  uint32_t lock_depth;        // levels of it this handle holds
+  uint8_t read_only;          // opened for reading only: writes are refused
+  uint8_t replaced;           // its name names other files now (ls_lock.h)
+  uint8_t bulk_locked;        // a bulk session holds the lock
+  uint64_t seen;              // the store's change count its caches reflect
 };
 
 // LS_CELLCMP, the key compare of a data file, is lib/api/lst_twins.h's.
@@ -94,7 +105,8 @@ uint32_t LsFileHeaderUpdate(int fd, uint32_t state);
 // Builds the 184 header bytes (zeroed, then the fields).
 void LsFileHeaderBuild(uint8_t* header, uint32_t state);
 
-// LsFileOpen, LsFileClose, LsFreeCellHandlingInit and LsCellKeyCompare are
+// LsFileOpen (which keeps the name for the lock file), LsFileClose,
+// LsFreeCellHandlingInit and LsCellKeyCompare are
 // declared in lib/api/lst_twins.h.
 // Writes what is buffered and forces the file to disk. Codes: 0x16316, 0x16301.
 uint32_t LsFileSync(LS_FILE* handle);
@@ -200,7 +212,8 @@ uint32_t LsVersionNotNewer(const char* version);
 uint32_t LST_FileVersionGet(const char* path, uint32_t ignored, char* text,
                             uint32_t size);
 
-// Stamps the session's data file valid once data and index are on disk.
+// Stamps the session's data file valid once data and index are on disk,
+// under the store's lock (its codes as well).
 uint32_t LST_FileStampValid(BA_PTR session);
 
 // A bulk session (on 1) for many writes closed by a flush, as a download
@@ -213,9 +226,11 @@ uint32_t LST_FileStampValid(BA_PTR session);
 // never what went to the file before. A session whose index file is
 // written back (bit 24 of the connect's log switch) gains the most. An
 // ordinary session (on 0, as opened) has every record in the kernel when
-// its call returns. Turning it off flushes. Codes: 0x13667 (no local
-// session), 0x16316 (no handle), 0x1367B (no memory), 0x16301 (the flush's
-// write failed: what was held is lost and the call that flushed says so).
+// its call returns. Turning it off flushes. A bulk session holds the
+// store's lock exclusive from its start to its flush (ls_lock.h). Codes:
+// 0x13667 (no local session), 0x16316 (no handle), 0x1367B (no memory),
+// 0x16301 (the flush's write failed: what was held is lost and the call that
+// flushed says so), the lock's codes.
 uint32_t LST_BulkSession(BA_PTR session, uint32_t on);
 
 // Writes what a bulk session holds (nothing without one). Codes: 0x16301.

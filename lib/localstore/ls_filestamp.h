@@ -3,7 +3,8 @@
 // process after its last handle of a file closed are used again only when
 // the file still has the same stamp; any write by anyone since then (another
 // process, a copy over it, a truncation) gives it a newer modification or
-// change time or another size.
+// change time or another size. They are used too only at the store's change
+// count they were kept at (ls_lock.h).
 #ifndef QV_LIB_LOCALSTORE_LS_FILESTAMP_H
 #define QV_LIB_LOCALSTORE_LS_FILESTAMP_H
 

@@ -8,6 +8,7 @@
 
 #include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_lock.h"
 #include "lib/localstore/ls_items.h"
 #include "lib/localstore/ls_password.h"
 #include "lib/localstore/ls_store.h"
@@ -174,17 +175,23 @@ uint32_t LST_OwnerGet(BA_PTR session, VELAPI_xItemId* owner, char* host, uint32_
     return LS_NOT_LOCAL;
   }
   LS_FILE* data = static_cast<LS_FILE*>(session->lst_data);
+  // Called outside the client library too (at a connect): it takes the
+  // store's lock itself (one more level when the caller holds it).
+  uint32_t rc = LsLockTake(data, false);
+  if (rc != 0) return rc;
   VELAPI_xItemId id;
-  uint32_t rc = LsReadMiscData(data, LS_MISC_OWNER, &id, 4);
-  if (rc != 0) {
-    WriteErrLog(2, rc, "LST_OwnerGet: LsReadMiscData(Owner)");
-    return rc;
+  rc = LsReadMiscData(data, LS_MISC_OWNER, &id, 4);
+  if (rc != 0) WriteErrLog(2, rc, "LST_OwnerGet: LsReadMiscData(Owner)");
+  if (rc == 0 && owner != nullptr) *owner = id;
+  if (rc == 0 && host != nullptr) {
+    if (host_size < LS_HOST_SIZE) {
+      rc = LS_BAD_MISC;
+    } else {
+      rc = LsReadMiscData(data, LS_MISC_HOST, host, LS_HOST_SIZE);
+      if (rc != 0) WriteErrLog(2, rc, "LST_OwnerGet: LsReadMiscData(HostName)");
+    }
   }
-  if (owner != nullptr) *owner = id;
-  if (host == nullptr) return 0;
-  if (host_size < LS_HOST_SIZE) return LS_BAD_MISC;
-  rc = LsReadMiscData(data, LS_MISC_HOST, host, LS_HOST_SIZE);
-  if (rc != 0) WriteErrLog(2, rc, "LST_OwnerGet: LsReadMiscData(HostName)");
+  LsLockRelease(data);
   return rc;
 }
 

@@ -33,6 +33,7 @@ struct LS_SHARED {
   LS_FILESTAMP stamp;     // the file when it was set aside
   bool end_known = false;
   uint32_t end = 0;
+  uint64_t seen = UINT64_MAX;  // the store's change count the state reflects
   LS_SHARED* next = nullptr;
   std::unordered_map<uint32_t, Cached> cells;
   std::list<uint32_t> ages;  // offsets, most recently used first
@@ -181,6 +182,18 @@ void LsSharedForget(int fd) {
   if (s == nullptr) return;
   s->end_known = false;
   clear(s);
+}
+
+void LsSharedSeen(LS_FILE* h, uint64_t count) {
+  LS_SHARED* s = h->shared;
+  if (s == nullptr || s->seen == count) return;
+  s->end_known = false;
+  clear(s);
+  s->seen = count;
+}
+
+void LsSharedSeenIs(LS_FILE* h, uint64_t count) {
+  if (h->shared != nullptr) h->shared->seen = count;
 }
 
 bool LsCacheHolds(LS_FILE* h, const LS_CELLHDR* header) {

@@ -7,12 +7,16 @@
 //   on disk matched the index's copy and its data matched the CRC, and
 //   leaves it when any handle of the process rewrites, reuses or frees the
 //   cell (least recently used cells go first when it is full).
-// Nothing is locked: changes made to the file by another process, or by
-// hand, while a handle is open are not seen by the cache (as for the index
-// file's caches). When the last handle closes, the read cache (its most
-// recently used 4 MB, for at most two files) is kept for the next open of
-// the file in this process, which uses it only when the file's size and
-// times show no change since (ls_filestamp.h); otherwise it starts empty.
+// The processes take turns through the store's lock (ls_lock.h): each
+// operation holds it, and one whose store's change count moved since the
+// state last saw it forgets the end and both caches before it reads; the
+// process's own writes move the count the state has seen with them. Changes
+// made by hand, outside the lock, are not seen. When the last handle
+// closes, the read cache (its most recently used 4 MB, for at most two
+// files) is kept for the next open of the file in this process, which uses
+// it only when the file's size and times show no change since
+// (ls_filestamp.h) and the change count is the one it was kept at;
+// otherwise it starts empty.
 #ifndef QV_LIB_LOCALSTORE_LS_SHARED_H
 #define QV_LIB_LOCALSTORE_LS_SHARED_H
 
@@ -34,6 +38,11 @@ void LsSharedEndSet(LS_FILE* handle, uint32_t end);
 // The end is learnt again from the file at its next use (after writes that
 // did not reach it).
 void LsSharedEndForget(LS_FILE* handle);
+// The store's change count is `count` now: the state forgets the end, its
+// read cache and its free cells unless it reflects that count already.
+void LsSharedSeen(LS_FILE* handle, uint64_t count);
+// The state reflects `count` (the process moved it with a write of its own).
+void LsSharedSeenIs(LS_FILE* handle, uint64_t count);
 // The file behind fd was truncated or rewritten outside the handles:
 // attached handles read its end again and the read cache is emptied.
 void LsSharedForget(int fd);

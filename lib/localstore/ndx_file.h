@@ -10,8 +10,10 @@
 //
 // One index at a time is current (KDR_NdxOpen); entry operations work on it.
 // Positions are values (the smallest entry after the last one returned), so a
-// walk survives inserts and deletes between its steps. Nothing is locked; the
-// library does not log, callers log their own step.
+// walk survives inserts and deletes between its steps. The library takes no
+// lock itself: the store's lock (ls_lock.h) keeps the processes apart and
+// has a handle forget its caches (KDR_NdxForget) when another process
+// changed the store. The library does not log, callers log their own step.
 //
 // Every multi-byte number is stored in the machine's byte order.
 //
@@ -113,7 +115,8 @@ constexpr uint32_t NDX_E_HDR_LOAD = 0x167F6;        // header not in the directo
 // Codes: 0x1670F, 0x1670E, 0x167CD, 0x16765, 0x16726.
 uint32_t KDR_NdxFileCreate(const char* path);
 
-// Opens an index file read-write. Bit 0 of mode turns write-back on (blocks,
+// Opens an index file read-write (read-only when it may not be written:
+// its writes then fail). Bit 0 of mode turns write-back on (blocks,
 // appended ones included, are written at a flush, an eviction or the close);
 // otherwise every block write goes to the file at once. header_slots / block_slots size the two
 // caches; 0 leaves that cache out and the entry operations then refuse to
@@ -140,6 +143,19 @@ uint32_t KDR_NdxSettingsGet(void* handle, uint32_t* mode, uint32_t* block_limit)
 // every index created or dropped. A caller that keeps what it read from an
 // index may use it while the count stays. Codes: 0x167D6.
 uint32_t KDR_NdxChangeCount(void* handle, uint32_t number, uint32_t* count);
+// A value the caller keeps with the handle's caches (the store's change
+// count they reflect): UINT64_MAX at an open, unless the blocks set aside
+// at an earlier close come back, which bring their value with them.
+// Codes: 0x167D6.
+uint32_t KDR_NdxTagGet(void* handle, uint64_t* tag);
+uint32_t KDR_NdxTagSet(void* handle, uint64_t tag);
+// Forgets what the handle knows of the file, as if it were opened again:
+// dirty blocks are written back, both caches emptied, block 0 and the
+// file's length read again, every change count moved, the value above
+// reset. Positions stay (they are values). Codes: 0x167D6, 0x167A4,
+// 0x1671F, 0x1670D, 0x167D7.
+uint32_t KDR_NdxForget(void* handle);
+
 // A block of memory the caller keeps with the handle: zeroed when first
 // asked for, the same block at every later call with the same size, freed
 // with the handle. Codes: 0x167D6, 0x16701 (no memory, or another size).

@@ -98,6 +98,9 @@ struct NDX_FILE {
   // Called before any block goes to the file (KDR_NdxBeforeWriteSet).
   uint32_t (*before_write)(void* context);
   void* before_write_context;
+  // What the caches reflect (KDR_NdxTagSet): kept with the blocks set aside
+  // at the close and taken back with them.
+  uint64_t tag;
 };
 
 constexpr uint32_t NDX_RECENT_HEADERS = 8;
@@ -190,6 +193,10 @@ uint32_t ndx_count(NDX_FILE* h, const NDX_HDR* hdr, uint32_t* count);
 // the branch levels above them, every node on the block chain and its
 // level's sibling links; the header (root, chain ends) is written back.
 uint32_t ndx_build_sorted(NDX_FILE* h, NDX_HDR* hdr, const uint8_t* entries, size_t n);
+
+// Writes back the dirty blocks, then empties both caches and reads block 0
+// and the file's length again, as an open does.
+uint32_t ndx_forget_all(NDX_FILE* h);
 
 // Puts a block read elsewhere into a free slot of the cache (nothing when
 // it is held already or the cache has no free slot left).

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "lib/localstore/ndx_internal.h"
@@ -509,6 +510,36 @@ static bool header_sane(const NDX_HDR* hdr, uint32_t number) {
 static void dir_key(uint8_t* key, uint16_t state, uint16_t number) {
   wr16(key, state);
   wr16(key + 2, number);
+}
+
+static void cache_empty(NDX_CACHE* c) {
+  for (uint32_t i = 0; i < c->nslots; i++) {
+    NDX_SLOT* s = &c->slots[i];
+    cache_unbind(c, s);
+    s->dirty = 0;
+    s->checked = 0;
+    s->lastput = NDX_NO_PUT;
+  }
+}
+
+uint32_t ndx_forget_all(NDX_FILE* h) {
+  uint32_t rc = ndx_flush(h);
+  if (rc != 0) return rc;
+  cache_empty(&h->bcache);
+  cache_empty(&h->hcache);
+  ndx_headers_forget(h);
+  h->changes_all++;  // what callers kept of any index goes too
+  struct stat st;
+  if (fstat(h->fd, &st) != 0 || st.st_size > static_cast<off_t>(UINT32_MAX) ||
+      st.st_size < static_cast<off_t>(2 * NDX_BLOCK) || st.st_size % NDX_BLOCK != 0)
+    return NDX_E_LENGTH;
+  uint8_t fhdr[NDX_FHDR_SIZE];
+  rc = read_at(h->fd, 0, fhdr, NDX_FHDR_SIZE);
+  if (rc != 0) return rc;
+  if (rd32(fhdr + FH_MAGIC) != NDX_MAGIC) return NDX_E_MAGIC;
+  memcpy(h->fhdr, fhdr, sizeof fhdr);
+  h->file_size = static_cast<uint32_t>(st.st_size);
+  return 0;
 }
 
 void ndx_headers_forget(NDX_FILE* h) {

@@ -159,9 +159,14 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
   h->magic = NDX_HANDLE_MAGIC;
   h->fd = -1;
   h->writeback = mode & 1;
+  h->tag = UINT64_MAX;
   h->positions = static_cast<uint8_t**>(calloc(NDX_DIRECTORY + 1, sizeof(uint8_t*)));
   uint32_t rc = h->positions == nullptr ? NDX_E_MEMORY : 0;
   if (rc == 0 && path != nullptr) h->fd = open(path, O_RDWR | O_CLOEXEC);
+  // A file that may not be written still opens for reading.
+  if (rc == 0 && h->fd < 0 && path != nullptr &&
+      (errno == EACCES || errno == EROFS || errno == EPERM))
+    h->fd = open(path, O_RDONLY | O_CLOEXEC);
   if (rc == 0 && h->fd < 0) rc = NDX_E_OPEN;
   if (rc == 0) rc = fd_length(h->fd, &h->file_size);
   if (rc == 0 && h->file_size == 0) rc = NDX_E_EMPTY_FILE;
@@ -222,6 +227,27 @@ uint32_t KDR_NdxChangeCount(void* handle, uint32_t number, uint32_t* count) {
   uint32_t own = h->changes != nullptr && number <= NDX_DIRECTORY ? h->changes[number] : 0;
   if (count != nullptr) *count = h->changes_all + own;
   return 0;
+}
+
+uint32_t KDR_NdxTagGet(void* handle, uint64_t* tag) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  *tag = h->tag;
+  return 0;
+}
+
+uint32_t KDR_NdxTagSet(void* handle, uint64_t tag) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  h->tag = tag;
+  return 0;
+}
+
+uint32_t KDR_NdxForget(void* handle) {
+  NDX_FILE* h = handle_of(handle);
+  if (h == nullptr) return NDX_E_HANDLE;
+  h->tag = UINT64_MAX;
+  return ndx_forget_all(h);
 }
 
 uint32_t KDR_NdxUserArea(void* handle, uint32_t size, void** area) {

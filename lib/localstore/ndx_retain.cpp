@@ -17,6 +17,7 @@ constexpr uint32_t kBlocks = 1024;
 
 struct Retained {
   LS_FILESTAMP stamp;
+  uint64_t tag;
   std::vector<uint32_t> offs;     // most recently used first
   std::vector<uint16_t> checked;
   std::vector<uint8_t> blocks;
@@ -55,6 +56,7 @@ void ndx_retain_put(NDX_FILE* h) {
   try {
     std::unique_ptr<Retained> r(new Retained);
     r->stamp = stamp;
+    r->tag = h->tag;
     for (int32_t i = c->newest; i >= 0 && r->offs.size() < kBlocks; i = c->slots[i].older) {
       const NDX_SLOT& s = c->slots[i];
       if (!s.used) break;  // free slots sit at the old end
@@ -78,6 +80,7 @@ void ndx_retain_take(NDX_FILE* h) {
   if (!LsFileStampOf(h->fd, &stamp)) return;
   std::unique_ptr<Retained> r = take_out(stamp);
   if (r == nullptr || !(r->stamp == stamp) || stamp.size != h->file_size) return;
+  h->tag = r->tag;
   // Oldest first, so that the most recently used ends up newest.
   for (size_t i = r->offs.size(); i-- > 0;)
     ndx_block_adopt(h, r->offs[i], r->blocks.data() + i * NDX_BLOCK, r->checked[i]);

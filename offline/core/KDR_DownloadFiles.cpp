@@ -12,6 +12,7 @@
 
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/lst_twins.h"
 #include "offline/core/KDR_Download.h"
 #include "ui/CFile.h"
 
@@ -27,6 +28,14 @@ std::vector<StorePaths> Paths(KDR_Database* db) {
           {db->GetTimeZonesFilePath(false), db->GetTimeZonesFilePath(true)},
           {db->GetDataFilePath(false), db->GetDataFilePath(true)},
           {db->GetIndexFilePath(false), db->GetIndexFilePath(true)}};
+}
+
+// The lock file the temporary store's sessions made beside its data file
+// (lib/localstore/ls_lock.h): nothing uses it once the store is installed
+// or given up.
+void RemoveTemporaryLockFile(KDR_Database* db) {
+  std::string lock = std::string(db->GetDataFilePath(true).GetBuffer()) + ".lock";
+  unlink(lock.c_str());
 }
 
 // The private name of a new file beside its target.
@@ -111,9 +120,21 @@ void KDR_Download::InstallTemporaryFiles() {
     }
     if (failure != 0) break;
   }
+  // The new files take the old ones' names under the store's lock, which
+  // counts a change: a process still holding the old files finds out at
+  // its next operation and writes nothing more through them, and none
+  // opens the new data file beside the old index file.
+  void* lock = nullptr;
+  if (failure == 0 &&
+      LST_StoreLockFiles(m_database->GetDataFilePath(false).GetBuffer(), 1, &lock) != 0)
+    failure = 124;
   for (size_t i = 0; failure == 0 && i < paths.size(); ++i)
     if (std::rename(copies[i].c_str(), paths[i].offline.GetBuffer()) != 0) failure = 122;
-  if (failure == 0) return;
+  LST_StoreUnlockFiles(&lock);
+  if (failure == 0) {
+    RemoveTemporaryLockFile(m_database);
+    return;
+  }
   for (const std::string& copy : copies) std::remove(copy.c_str());
   ReportError(kFileModule, 100, static_cast<uint32_t>(failure));
   KDR_Except::ServiceException(kFileModule, 100, KDR_DOWNLOAD_FILE_FAILED);
@@ -124,4 +145,5 @@ void KDR_Download::RemoveTemporaryStoreFiles() {
     if (CFile::RemoveFile(p.temporary.GetBuffer()) != 0)
       KDR_Except::ServiceException(kFileModule, 100, KDR_DOWNLOAD_FILE_FAILED);
   }
+  RemoveTemporaryLockFile(m_database);
 }

@@ -15,6 +15,15 @@ QV_WEAK uint32_t LsFileClose(void** handle) {
   if (handle != nullptr) *handle = nullptr;
   return 0;
 }
+QV_WEAK uint32_t LST_StoreLock(BA_PTR, uint32_t) { return 0; }
+QV_WEAK void LST_StoreUnlock(BA_PTR) {}
+QV_WEAK uint32_t LST_StoreLockFiles(const char*, uint32_t, void** token) {
+  *token = nullptr;
+  return 0;
+}
+QV_WEAK void LST_StoreUnlockFiles(void** token) {
+  if (token != nullptr) *token = nullptr;
+}
 QV_WEAK int LsCellKeyCompare(const void*, const void*, uint32_t) { return 0; }
 QV_WEAK uint32_t KDR_NdxFileOpen(void** handle, uint32_t, const char*, uint32_t,
                                  uint32_t) {

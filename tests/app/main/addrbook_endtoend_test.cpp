@@ -279,17 +279,13 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
 }
 
 // Two writers of one entry: while the entry dialog is open on Ada's row,
-// another session on the same store files gives her a company; the dialog
-// then changes only her first name. OK writes only what the dialog
-// changed, so both changes should be in the store.
-//
-// Off: the other session here is another process, and the store's files
-// keep per-process caches that do not see what another process wrote
-// while the program holds them open (lib/localstore/ls_shared.h), so the
-// program's write of the first name puts back the company it had read.
-// Within one process the pane and the dialog keep both changes (the
-// address-book window's tests).
-TEST_F(AddrBookEndToEnd, DISABLED_AnEditKeepsWhatAnotherStoreSessionChangedMeanwhile) {
+// another session on the same store files, in the test's own process,
+// gives her a company; the dialog then changes only her first name. OK
+// writes only what the dialog changed, and the program, on taking the
+// store's lock for its write, finds the store changed by another process
+// and reads the entry again instead of its cached copy
+// (lib/localstore/ls_lock.h): both changes are in the store.
+TEST_F(AddrBookEndToEnd, AnEditKeepsWhatAnotherStoreSessionChangedMeanwhile) {
   Child child;
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");

@@ -220,6 +220,8 @@ TEST_F(DownloadTest, ANewStoreIsBuiltStepByStepAndInstalledWhole) {
   for (const char* f : {"OfflineData", "OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
     EXPECT_FALSE(Slurp(Offline(f)).empty()) << f;
   EXPECT_TRUE(Slurp(Offline(".OfflineData.new")).empty());
+  // The temporary store's lock file went with it.
+  EXPECT_TRUE(Slurp(dir_ + "cache/OfflineData.lock").empty());
   // The store is Maren's, holds her entries and no queued change.
   VELAPI_xItemId owner = {0, 0};
   KDR_String host, name;
@@ -380,6 +382,7 @@ TEST_F(DownloadTest, ACancelInTheMeetingsStepLeavesTheOffLineFilesAlone) {
   EXPECT_EQ(Slurp(Offline("OfflineData")), data);
   EXPECT_EQ(Slurp(Offline("OfflineIndex")), index);
   EXPECT_TRUE(Slurp(dir_ + "cache/OfflineData").empty());
+  EXPECT_TRUE(Slurp(dir_ + "cache/OfflineData.lock").empty());
 }
 
 TEST_F(DownloadTest, AnInstallFailingOnItsThirdFileKeepsAllFourOldFiles) {
