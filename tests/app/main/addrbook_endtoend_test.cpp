@@ -319,6 +319,49 @@ TEST_F(AddrBookEndToEnd, AnEditKeepsWhatAnotherStoreSessionChangedMeanwhile) {
   EXPECT_STREQ(ada.company.company, "Harbour Authority");
 }
 
+// The same two writers through the details pane: Ada's row is shown in the
+// pane, another session gives her a company, a street is typed into the
+// pane and written when another row is selected. Both changes are in the
+// store, and the pane's write is in it before the exit.
+TEST_F(AddrBookEndToEnd, ADetailsPaneEditKeepsWhatAnotherStoreSessionChangedMeanwhile) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
+  qvprog::ClickIn(book, 100, 16);  // the title "View"
+  Pause(500);
+  qv::Xdotool({"key", "d"});  // Details
+  Pause(1000);
+  ClickAt(102, 214);  // "Quill, Ada" in the opened "PQR"
+  Pause(500);
+  {
+    StoreReader other(home_.path);
+    ASSERT_TRUE(other.ok());
+    VELAPI_AddressBook harbour{};
+    ASSERT_TRUE(other.Book("Harbour contacts", harbour));
+    std::vector<VELAPI_AddressBookEntry> entries = other.Entries(harbour.xAddressBookId);
+    ASSERT_EQ(entries.size(), 1u);
+    VELAPI_AddressBookEntry ada = entries[0];
+    std::snprintf(ada.company.company, sizeof ada.company.company, "%s", "Harbour Authority");
+    ASSERT_EQ(ABEntryUpdate(other.session(), 0, &ada, nullptr), 0u);
+  }
+  TypeAt(700, 481, "Kaistrasse 5");  // the business address's street
+  qv::SaveScreenshot(None, "program-ab-details-edit");
+  ClickAt(60, 196);  // the folder "PQR": the pane's edit is written
+  EXPECT_TRUE(qv::WaitUntil(
+      [&] {
+        for (const VELAPI_AddressBookEntry& e : StoredEntries("Harbour contacts"))
+          if (std::strcmp(e.business.street, "Kaistrasse 5") == 0) return true;
+        return false;
+      },
+      10000));
+  const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
+  EXPECT_STREQ(ada.first_name, "Ada");
+  EXPECT_STREQ(ada.business.street, "Kaistrasse 5");
+  EXPECT_STREQ(ada.company.company, "Harbour Authority");
+}
+
 // A card another program offers on the clipboard (xclip, as STRING) is
 // pasted into the book with Paste (Alt+V) over the list: it becomes an
 // entry with the card's names, phone and e-mail.
