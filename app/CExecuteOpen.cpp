@@ -11,6 +11,7 @@
 #include "app/CommandHooks.h"
 #include "data/CBusyCursor.h"
 #include "data/KDR_AutoSet.h"
+#include "data/KDR_ClientIds.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_SharedDataScope.h"
@@ -69,8 +70,12 @@ void DropUninvitable(const VELAPI_xItemId& owner, KDR_ItemMap& members) {
 // Appends the books of one selection to the map (at most the session's
 // maximum search result).
 // The books of the selection (the store takes selection flags 0 only; the
-// server ignores them), public ones (security 1) only when `withPublic`.
-void ReadBooks(KDR_Database* database, bool withPublic, KDR_AddressBookMap& books) {
+// server ignores them). Public ones (security 1): all of them when
+// `withPublic`, else, when `ownPublic`, those the signed-on user owns, which
+// are among the user's own books (they open read-only without the node's
+// right).
+void ReadBooks(KDR_Database* database, bool withPublic, bool ownPublic,
+               KDR_AddressBookMap& books) {
   uint32_t maximum = database->GetMaxSearchResult();
   KDR_ABAutoSet set(database);
   uint32_t count = 0;
@@ -82,12 +87,16 @@ void ReadBooks(KDR_Database* database, bool withPublic, KDR_AddressBookMap& book
   database->AddressBookEnum(set.Get(), true, found, end, maximum);
   VELAPI_xAddressBookId id;
   VELAPI_AddressBook book;
-  for (bool more2 = found.IterStart(id, book); more2; more2 = found.IterContinue(id, book))
-    if ((withPublic || book.type != kPublicBook) && !books.Contains(id)) books.Add(id, book);
+  const VELAPI_xItemId me = database->GetItemId();
+  for (bool more2 = found.IterStart(id, book); more2; more2 = found.IterContinue(id, book)) {
+    bool listed = withPublic || book.type != kPublicBook || (ownPublic && book.owner == me);
+    if (listed && !books.Contains(id)) books.Add(id, book);
+  }
 }
 
 // The user's own books and, with the node's right, the node's public
-// books.
+// books (`withPublic`: the open and edit commands). The delete command's
+// list leaves public books out, the user's own among them.
 void ListBooks(KDR_Database* database, bool withPublic, KDR_AddressBookMap& books) {
   bool publicToo = false;
   if (withPublic) {
@@ -97,7 +106,7 @@ void ListBooks(KDR_Database* database, bool withPublic, KDR_AddressBookMap& book
     publicToo = database->SecurityGet(system, database->GetItemId(), kNodeRightsAccess, record) &&
                 (record.rights[0] & kPublicBooksRight) != 0;
   }
-  ReadBooks(database, publicToo, books);
+  ReadBooks(database, publicToo, withPublic, books);
 }
 
 // An address-book window on the book, owned by the signed-on user.

@@ -450,6 +450,78 @@ TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
   EXPECT_TRUE(StoredEntries("Harbour contacts").empty());
 }
 
+// A public book Maren owns is one of her own books: without the node's
+// right Open Address Book lists it and opens it read-only (no blank row,
+// a double click there makes no entry); once the administrator gives the
+// right, the next run opens it writable and an entry made there reaches
+// the store.
+TEST_F(AddrBookEndToEnd, HerOwnPublicBookOpensReadOnlyUntilTheRightIsGiven) {
+  Child first;
+  EndsWithTheTest firstEnds(first);
+  unsigned long book = OpenNewBook(first, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(first.output);
+  ASSERT_EQ(Exit(first, book), 1) << qvprog::ReadText(first.output);
+  {
+    StoreReader store(home_.path);
+    ASSERT_TRUE(store.ok());
+    VELAPI_AddressBook pier{};
+    pier.type = 1;
+    pier.xAddressBookId = {9002, 1};
+    pier.owner = kMaren;
+    std::snprintf(pier.name, sizeof pier.name, "%s", "Pier directory");
+    ASSERT_EQ(LST_AddressBookAddOrUpdate(store.session(), 0, &pier), 0u);
+    VELAPI_AddressBookEntry office;
+    ABEntryClear(&office);
+    office.xAddressBookId = pier.xAddressBookId;
+    office.xItemId = kMaren;
+    std::snprintf(office.last_name, sizeof office.last_name, "%s", "Harbour office");
+    VELAPI_xFHId made{};
+    ASSERT_EQ(ABEntryCreate(store.session(), 0, &office, nullptr, &made), 0u);
+  }
+
+  {
+    Child child;
+    EndsWithTheTest ends(child);
+    unsigned long agenda = SignInAsMaren(child);
+    ASSERT_NE(agenda, 0u);
+    unsigned long pier =
+        OpenSecondRow(agenda, child, "Pier directory", "program-ab-choose-own-public");
+    ASSERT_NE(pier, 0u);
+    // Read-only: no blank row, and a double click below the folders makes
+    // no entry.
+    const std::vector<unsigned long> known = qvprog::ProgramWindows();
+    ClickAt(40, 286, 2);
+    EXPECT_FALSE(AnyNewWindow(known, 2000));
+    qv::SaveScreenshot(None, "program-ab-own-public-readonly");
+    EXPECT_EQ(Exit(child, pier), 1) << qvprog::ReadText(child.output);
+  }
+  EXPECT_EQ(StoredEntries("Pier directory").size(), 1u);
+
+  SetPublicBookRight(true);
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long pier =
+      OpenSecondRow(agenda, child, "Pier directory", "program-ab-choose-own-public-right");
+  ASSERT_NE(pier, 0u);
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  ClickAt(40, 286, 2);  // the blank row
+  unsigned long dialog = NewWindow(known);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  Pause(1000);
+  TypeAt(428, 68, "Pilot desk");
+  ClickAt(315, 611);  // OK
+  ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
+  Pause(500);
+  EXPECT_EQ(Exit(child, pier), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> names;
+  for (const VELAPI_AddressBookEntry& e : StoredEntries("Pier directory"))
+    names.push_back(e.last_name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Harbour office", "Pilot desk"}));
+}
+
 // The book commands of the Window menu: Address Book Info renames the
 // book, and its window's title follows; New Address Book makes a second
 // book and opens its window; Delete Address Book asks first, then the
