@@ -991,6 +991,7 @@ static uint32_t ParseTree(ParseTreeHandle** handle, void* stream,
     DestroyParseTree(&tree);
     return VCAL_NO_MEMORY;
   }
+  tree->blocks->editsAtRead = vCal_TreeEdits();
   Reader r{};
   r.arena = tree->blocks;
   r.stream = stream;

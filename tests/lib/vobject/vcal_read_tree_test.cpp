@@ -164,4 +164,37 @@ TEST(VcalReadTree, BlockMemoryTextsNodesAndRecord) {
   EXPECT_FALSE(vCal_InSomeArena(kept));
 }
 
+// The tree's free skips the walk of its items only when nothing can have
+// been made with malloc for them since its read began. A node made after
+// one read and before another is put into the earlier tree; and texts the
+// reader completes itself (a date without its time, a yearly item moved
+// into the agenda's years) are malloc'd: all must still be freed (the leak
+// check tells), through both reads.
+TEST(VcalReadTree, MallocdPartsFreedWhateverTheOrderOfReads) {
+  ParseTreeHandle* earlier = ReadInMemory(kTwoEvents);
+  ASSERT_NE(earlier, nullptr);
+  PropertyNode* made = MadeProperty(VCAL_P_LOCATION, "LOCATION:Hall\r\n");
+  ParseTreeHandle* later = ReadInMemory(kTwoEvents);
+  ASSERT_NE(later, nullptr);
+  made->next = earlier->firstCalendar->firstEvent->properties;
+  earlier->firstCalendar->firstEvent->properties = made;
+  EXPECT_EQ(DestroyParseTree(&later), 0u);
+  EXPECT_EQ(DestroyParseTree(&earlier), 0u);
+
+  const char* completed[] = {
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20270105\r\n"
+      "DTEND:20270105\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:19811227T230000Z\r\n"
+      "DTEND:19811227T233000Z\r\nRRULE:YM1 #60\r\nSUMMARY:Birthday\r\nEND:VEVENT\r\n"
+      "END:VCALENDAR\r\n"};
+  for (const char* text : completed) {
+    ParseTreeHandle* tree = ReadInMemory(text);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->firstCalendar->eventCount, 1u) << text;
+    EXPECT_EQ(DestroyParseTree(&tree), 0u);
+    vcaltest::Read stream(text);
+    EXPECT_NE(stream.tree, nullptr) << text;
+  }
+}
+
 }  // namespace
