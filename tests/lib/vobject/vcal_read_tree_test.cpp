@@ -181,19 +181,50 @@ TEST(VcalReadTree, MallocdPartsFreedWhateverTheOrderOfReads) {
   EXPECT_EQ(DestroyParseTree(&later), 0u);
   EXPECT_EQ(DestroyParseTree(&earlier), 0u);
 
-  const char* completed[] = {
-      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20270105\r\n"
-      "DTEND:20270105\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
-      "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:19811227T230000Z\r\n"
-      "DTEND:19811227T233000Z\r\nRRULE:YM1 #60\r\nSUMMARY:Birthday\r\nEND:VEVENT\r\n"
-      "END:VCALENDAR\r\n"};
-  for (const char* text : completed) {
-    ParseTreeHandle* tree = ReadInMemory(text);
-    ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->firstCalendar->eventCount, 1u) << text;
+  // The texts the reader completes, each with the lines that follow it
+  // (an unknown line, a blank one, more properties) read after it: the
+  // completed text must stay whole.
+  struct Case {
+    const char* text;
+    const char* lines;  // the item's property texts, joined
+  };
+  const Case completed[] = {
+      {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20270105\r\n"
+       "FOO:1\r\n\r\nDTEND:20270105\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       "DTSTART:20270105T000000\r\nDTEND:20270106T000000\r\nSUMMARY:Holiday\r\n"},
+      {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VTODO\r\nDUE:20270131\n"
+       "SUMMARY:Tax\nEND:VTODO\nEND:VCALENDAR\n",
+       "DUE:20270131T235900\r\nSUMMARY:Tax\r\n"},
+      {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:19811227T230000Z\r\n"
+       "DTEND:19811227T233000Z\r\nRRULE:YM1 #60\r\nSUMMARY:Birthday\r\nEND:VEVENT\r\n"
+       "END:VCALENDAR\r\n",
+       "DTSTART:19911227T230000Z\r\nDTEND:19911227T233000Z\r\nRRULE:YM1 #50\r\n"
+       "SUMMARY:Birthday\r\n"}};
+  auto Lines = [](const ParseTreeHandle* tree) {
+    std::string out;
+    const VCalendarNode* c = tree->firstCalendar;
+    const VEventNode* item = c->firstEvent != nullptr ? c->firstEvent : c->firstTodo;
+    for (const PropertyNode* p = item != nullptr ? item->properties : nullptr; p != nullptr;
+         p = p->next)
+      out += p->text;
+    return out;
+  };
+  for (const Case& c : completed) {
+    ParseTreeHandle* tree = nullptr;
+    char *errors = nullptr, *warnings = nullptr;
+    uint32_t found = 0;
+    char version[VCAL_VERSION_SIZE] = {0};
+    const std::string text = c.text;
+    vCal_ParseTreeFromTextGet(&tree, text.data(), text.size(), &errors, &warnings, nullptr,
+                              nullptr, &found, version);
+    free(errors);
+    free(warnings);
+    ASSERT_NE(tree, nullptr) << c.text;
+    EXPECT_EQ(Lines(tree), c.lines);
     EXPECT_EQ(DestroyParseTree(&tree), 0u);
     vcaltest::Read stream(text);
-    EXPECT_NE(stream.tree, nullptr) << text;
+    ASSERT_NE(stream.tree, nullptr) << c.text;
+    EXPECT_EQ(Lines(stream.tree), c.lines);
   }
 }
 
