@@ -169,9 +169,12 @@ struct PresenceBlock {
 // A tree read from a text keeps its property lines and its item and
 // property nodes in block memory of its own, freed with the tree (see
 // vcal_arena.h): the tree's frees below free only what lies outside it, so
-// nodes and texts made with malloc may still be put into a read tree. A
-// read node's text is replaced with vCal_ReplacePropertyText, never freed
-// by hand, and no part of a read tree outlives DestroyParseTree.
+// nodes and texts made with malloc may still be put into a read tree. Such
+// nodes are made with the create functions below once the read is done; a
+// read node's text is replaced with vCal_ReplacePropertyText, never freed or
+// set by hand (DestroyParseTree looks for malloc'd nodes and texts among the
+// items only when either was called since the read began); and no part of a
+// read tree outlives DestroyParseTree.
 struct PropertyNode {
   uint16_t id;         // 1-37 (0 in trees made from agenda records)
   char* text;          // the whole logical line, owned

@@ -42,7 +42,15 @@ struct vCalArena {
   Region text;
   Region node;
   char* lastText = nullptr;  // the text last taken, while it can be given back
+  // vCal_TreeEdits() when the tree's read began: while it is unchanged at
+  // the tree's destruction nothing made with malloc can be in its items.
+  unsigned long long editsAtRead = 0;
 };
+
+// A count of the calls that make item or property nodes with malloc or put
+// a text into a node (vCal_CreateVEventNode, vCal_CreateVTodoNode,
+// vCal_CreatePropertyNode, vCal_ReplacePropertyText), in any tree.
+unsigned long long vCal_TreeEdits();
 
 // A new, empty block memory; null when out of memory.
 vCalArena* vCal_ArenaCreate();

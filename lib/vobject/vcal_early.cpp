@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/vobject/vcal_arena.h"
 #include "lib/vobject/vcal_text.h"
 
 namespace {
@@ -109,7 +110,7 @@ bool Moves(uint16_t id) {
 
 }  // namespace
 
-bool vCal_MoveYearlyItemIntoRange(VEventNode* item, uint32_t* code) {
+bool vCal_MoveYearlyItemIntoRange(VEventNode* item, uint32_t* code, vCalArena* arena) {
   *code = 0;
   if (item == nullptr) return false;
   PropertyNode* ruleNode = Find(item, VCAL_P_RRULE);
@@ -152,13 +153,18 @@ bool vCal_MoveYearlyItemIntoRange(VEventNode* item, uint32_t* code) {
   if (rule.count > 0) {
     std::string text(ruleNode->text);
     text.replace(rule.countAt, rule.countLength, std::to_string(remaining));
-    char* copy = static_cast<char*>(malloc(text.size() + 1));
+    char* copy = arena != nullptr ? vCal_ArenaText(arena, text.data(), text.size())
+                                   : static_cast<char*>(malloc(text.size() + 1));
     if (copy == nullptr) {
       *code = VCAL_NO_MEMORY;
       return false;
     }
-    memcpy(copy, text.c_str(), text.size() + 1);
-    vCal_ReplacePropertyText(ruleNode, copy);
+    if (arena != nullptr) {
+      ruleNode->text = copy;  // the old line stays in the block memory
+    } else {
+      memcpy(copy, text.c_str(), text.size() + 1);
+      vCal_ReplacePropertyText(ruleNode, copy);
+    }
   }
   const int years = static_cast<int>(periods * rule.interval);
   for (PropertyNode* n = item->properties; n != nullptr; n = n->next) {

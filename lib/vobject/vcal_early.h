@@ -20,6 +20,9 @@
 // in 1991 or later, or none of its repeats reaches 1991 (the count or the
 // rule's end date runs out before), or the moved start would pass 2037;
 // VCAL_NO_MEMORY (through *code) when a line cannot be rebuilt.
-bool vCal_MoveYearlyItemIntoRange(VEventNode* item, uint32_t* code);
+// arena: the block memory of the item's tree, where a rebuilt line is kept
+// (null: it is malloc'd).
+struct vCalArena;
+bool vCal_MoveYearlyItemIntoRange(VEventNode* item, uint32_t* code, vCalArena* arena = nullptr);
 
 #endif

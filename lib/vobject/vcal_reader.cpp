@@ -352,7 +352,7 @@ bool IsEarlyDate(const PropertyNode* node, const char* message) {
 uint32_t SettleEarlyDates(Reader* r, VEventNode* item, const std::vector<EarlyDate>& early) {
   if (early.empty()) return 0;
   uint32_t code = 0;
-  const bool moved = vCal_MoveYearlyItemIntoRange(item, &code);
+  const bool moved = vCal_MoveYearlyItemIntoRange(item, &code, r->arena);
   if (code != 0) return code;
   for (const EarlyDate& e : early) {
     const char* message = e.message.c_str();
@@ -383,7 +383,9 @@ uint32_t SettleEarlyDates(Reader* r, VEventNode* item, const std::vector<EarlyDa
 // the check that follows refuses it as it would any bad date.
 // valuePos: the value's position when known (else 0); set to 0 when the
 // text is replaced.
-uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo,
+// arena: the tree's block memory, where the completed text is kept (null:
+// the text is malloc'd).
+uint32_t CompleteDateOnly(vCalArena* arena, VEventNode* item, PropertyNode* node, bool todo,
                           uint32_t* valuePos) {
   uint8_t bit = 0;
   switch (node->id) {
@@ -420,13 +422,19 @@ uint32_t CompleteDateOnly(VEventNode* item, PropertyNode* node, bool todo,
   }
   std::string completed(text, pos);
   completed += date + time + (text + pos + 8);
-  char* copy = static_cast<char*>(malloc(completed.size() + 1));
+  char* copy = arena != nullptr ? vCal_ArenaText(arena, completed.data(), completed.size())
+                                 : static_cast<char*>(malloc(completed.size() + 1));
   if (copy == nullptr) {
     WriteErrLog(2, VCAL_NO_MEMORY, "vCal_ParseTreeFromStreamGet: (date without time)");
     return VCAL_NO_MEMORY;
   }
-  memcpy(copy, completed.c_str(), completed.size() + 1);
-  vCal_ReplacePropertyText(node, copy);
+  if (arena != nullptr) {
+    // The line it replaces stays in the block memory until the tree goes.
+    node->text = copy;
+  } else {
+    memcpy(copy, completed.c_str(), completed.size() + 1);
+    vCal_ReplacePropertyText(node, copy);
+  }
   *valuePos = 0;
   item->dateOnly |= bit;
   return 0;
@@ -549,7 +557,7 @@ uint32_t ReadItem(Reader* r, bool todo, VEventNode** out,
     if (code != 0) break;
     if (node != nullptr) {
       line = nullptr;  // the node took the line over
-      code = CompleteDateOnly(item, node, todo, &valuePos);
+      code = CompleteDateOnly(r->arena, item, node, todo, &valuePos);
       if (code != 0) {
         *link = node;
         break;
@@ -991,6 +999,7 @@ static uint32_t ParseTree(ParseTreeHandle** handle, void* stream,
     DestroyParseTree(&tree);
     return VCAL_NO_MEMORY;
   }
+  tree->blocks->editsAtRead = vCal_TreeEdits();
   Reader r{};
   r.arena = tree->blocks;
   r.stream = stream;

@@ -1,5 +1,6 @@
 // The vCalendar parse tree: node creation, freeing, walks and the upkeep of
 // the flat item record.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +39,13 @@ const uint8_t vCal_PropertySlots[VCAL_P_COUNT + 1] = {
 
 uint32_t vCal_SlotOfProperty(uint16_t id) { return vCal_SlotOf(id); }
 
+namespace {
+std::atomic<unsigned long long> g_treeEdits{0};
+inline void CountEdit() { g_treeEdits.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+unsigned long long vCal_TreeEdits() { return g_treeEdits.load(std::memory_order_relaxed); }
+
 uint32_t vCal_CreateVCalendarNode(VCalendarNode** node) {
   *node = static_cast<VCalendarNode*>(calloc(1, sizeof(VCalendarNode)));
   if (*node == nullptr) {
@@ -48,6 +56,7 @@ uint32_t vCal_CreateVCalendarNode(VCalendarNode** node) {
 }
 
 static uint32_t CreateItemNode(VEventNode** node, const char* name) {
+  CountEdit();
   *node = static_cast<VEventNode*>(calloc(1, sizeof(VEventNode)));
   if (*node == nullptr) {
     WriteErrLog(2, VCAL_NO_MEMORY, name);
@@ -66,6 +75,7 @@ uint32_t vCal_CreateVTodoNode(VEventNode** node) {
 }
 
 uint32_t vCal_CreatePropertyNode(PropertyNode** node) {
+  CountEdit();
   *node = static_cast<PropertyNode*>(calloc(1, sizeof(PropertyNode)));
   if (*node == nullptr) {
     WriteErrLog(2, VCAL_NO_MEMORY, "vCal_CreatePropertyNode (malloc)");
@@ -104,12 +114,16 @@ void FreeItems(VEventNode* node, vCalArenaProbe* probe) {
   }
 }
 
-void FreeCalendars(VCalendarNode* node, vCalArenaProbe* probe) {
+// items: false when the items hold nothing but block memory, which goes
+// with its tree without a walk.
+void FreeCalendars(VCalendarNode* node, vCalArenaProbe* probe, bool items = true) {
   while (node != nullptr) {
     VCalendarNode* next = node->next;
     FreeProperties(node->properties, probe);
-    FreeItems(node->firstEvent, probe);
-    FreeItems(node->firstTodo, probe);
+    if (items) {
+      FreeItems(node->firstEvent, probe);
+      FreeItems(node->firstTodo, probe);
+    }
     probe->Free(node);
     node = next;
   }
@@ -134,6 +148,7 @@ uint32_t vCal_ReplacePropertyText(PropertyNode* node, char* text) {
     WriteErrLog(2, VCAL_NULL_ARG, "vCal_ReplacePropertyText (node)");
     return VCAL_NULL_ARG;
   }
+  CountEdit();
   vCal_FreeUnlessArena(node->text);
   node->text = text;
   return 0;
@@ -183,9 +198,13 @@ uint32_t DestroyParseTree(ParseTreeHandle** handle) {
     return VCAL_NO_TREE;
   }
   // The walk frees only what was put into the tree with malloc; the block
-  // memory goes after it at once.
+  // memory goes after it at once. Items and their properties are walked only
+  // when a node or text may have been made with malloc since the read began
+  // (the reader's own completions count too); the calendars always are.
   vCalArenaProbe probe(h->blocks);
-  FreeCalendars(h->firstCalendar, &probe);
+  const bool itemsUntouched =
+      h->blocks != nullptr && h->blocks->editsAtRead == vCal_TreeEdits();
+  FreeCalendars(h->firstCalendar, &probe, !itemsUntouched);
   h->firstCalendar = nullptr;
   vCal_ArenaDestroy(h->blocks);
   vCal_FreeNotTaken(&h->notTaken);

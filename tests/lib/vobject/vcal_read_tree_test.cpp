@@ -164,4 +164,68 @@ TEST(VcalReadTree, BlockMemoryTextsNodesAndRecord) {
   EXPECT_FALSE(vCal_InSomeArena(kept));
 }
 
+// The tree's free skips the walk of its items only when nothing can have
+// been made with malloc for them since its read began. A node made after
+// one read and before another is put into the earlier tree; and texts the
+// reader completes itself (a date without its time, a yearly item moved
+// into the agenda's years) are malloc'd: all must still be freed (the leak
+// check tells), through both reads.
+TEST(VcalReadTree, MallocdPartsFreedWhateverTheOrderOfReads) {
+  ParseTreeHandle* earlier = ReadInMemory(kTwoEvents);
+  ASSERT_NE(earlier, nullptr);
+  PropertyNode* made = MadeProperty(VCAL_P_LOCATION, "LOCATION:Hall\r\n");
+  ParseTreeHandle* later = ReadInMemory(kTwoEvents);
+  ASSERT_NE(later, nullptr);
+  made->next = earlier->firstCalendar->firstEvent->properties;
+  earlier->firstCalendar->firstEvent->properties = made;
+  EXPECT_EQ(DestroyParseTree(&later), 0u);
+  EXPECT_EQ(DestroyParseTree(&earlier), 0u);
+
+  // The texts the reader completes, each with the lines that follow it
+  // (an unknown line, a blank one, more properties) read after it: the
+  // completed text must stay whole.
+  struct Case {
+    const char* text;
+    const char* lines;  // the item's property texts, joined
+  };
+  const Case completed[] = {
+      {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:20270105\r\n"
+       "FOO:1\r\n\r\nDTEND:20270105\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+       "DTSTART:20270105T000000\r\nDTEND:20270106T000000\r\nSUMMARY:Holiday\r\n"},
+      {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VTODO\r\nDUE:20270131\n"
+       "SUMMARY:Tax\nEND:VTODO\nEND:VCALENDAR\n",
+       "DUE:20270131T235900\r\nSUMMARY:Tax\r\n"},
+      {"BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nDTSTART:19811227T230000Z\r\n"
+       "DTEND:19811227T233000Z\r\nRRULE:YM1 #60\r\nSUMMARY:Birthday\r\nEND:VEVENT\r\n"
+       "END:VCALENDAR\r\n",
+       "DTSTART:19911227T230000Z\r\nDTEND:19911227T233000Z\r\nRRULE:YM1 #50\r\n"
+       "SUMMARY:Birthday\r\n"}};
+  auto Lines = [](const ParseTreeHandle* tree) {
+    std::string out;
+    const VCalendarNode* c = tree->firstCalendar;
+    const VEventNode* item = c->firstEvent != nullptr ? c->firstEvent : c->firstTodo;
+    for (const PropertyNode* p = item != nullptr ? item->properties : nullptr; p != nullptr;
+         p = p->next)
+      out += p->text;
+    return out;
+  };
+  for (const Case& c : completed) {
+    ParseTreeHandle* tree = nullptr;
+    char *errors = nullptr, *warnings = nullptr;
+    uint32_t found = 0;
+    char version[VCAL_VERSION_SIZE] = {0};
+    const std::string text = c.text;
+    vCal_ParseTreeFromTextGet(&tree, text.data(), text.size(), &errors, &warnings, nullptr,
+                              nullptr, &found, version);
+    free(errors);
+    free(warnings);
+    ASSERT_NE(tree, nullptr) << c.text;
+    EXPECT_EQ(Lines(tree), c.lines);
+    EXPECT_EQ(DestroyParseTree(&tree), 0u);
+    vcaltest::Read stream(text);
+    ASSERT_NE(stream.tree, nullptr) << c.text;
+    EXPECT_EQ(Lines(stream.tree), c.lines);
+  }
+}
+
 }  // namespace
