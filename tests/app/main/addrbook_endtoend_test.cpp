@@ -174,6 +174,53 @@ class AddrBookEndToEnd : public AddrBookProgram {
     EXPECT_EQ(SecurityCreate(admin, 0, &record), 0u);
     SessionDisconnect(&admin);
   }
+  // Before the sign-in: Maren's own book made and left by a first run of
+  // the program, then a public book `name` (owner `owner`) with one entry,
+  // "Harbour office", copied into the store as the off-line download
+  // copies one.
+  void StoreWithAPublicBook(const char* name, const VELAPI_xAddressBookId& id,
+                            const VELAPI_xItemId& owner) {
+    Child first;
+    EndsWithTheTest firstEnds(first);
+    unsigned long book = OpenNewBook(first, "Harbour contacts");
+    ASSERT_NE(book, 0u) << qvprog::ReadText(first.output);
+    ASSERT_EQ(Exit(first, book), 1) << qvprog::ReadText(first.output);
+    StoreReader store(home_.path);
+    ASSERT_TRUE(store.ok());
+    VELAPI_AddressBook pub{};
+    pub.type = 1;
+    pub.xAddressBookId = id;
+    pub.owner = owner;
+    std::snprintf(pub.name, sizeof pub.name, "%s", name);
+    ASSERT_EQ(LST_AddressBookAddOrUpdate(store.session(), 0, &pub), 0u);
+    VELAPI_AddressBookEntry office;
+    ABEntryClear(&office);
+    office.xAddressBookId = id;
+    office.xItemId = owner;
+    std::snprintf(office.last_name, sizeof office.last_name, "%s", "Harbour office");
+    VELAPI_xFHId made{};
+    ASSERT_EQ(ABEntryCreate(store.session(), 0, &office, nullptr, &made), 0u);
+  }
+  // In a writable book's window: a double click on the blank row opens
+  // the entry dialog, "Pilot desk" typed as the last name and OK.
+  void PilotDeskThroughTheBlankRow(const Child& child) {
+    const std::vector<unsigned long> known = qvprog::ProgramWindows();
+    ClickAt(40, 286, 2);
+    unsigned long dialog = NewWindow(known);
+    ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    Pause(1000);
+    TypeAt(428, 68, "Pilot desk");
+    ClickAt(315, 611);  // OK
+    ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
+    Pause(500);
+  }
+  // The last names of the book `name` in the store, sorted.
+  std::vector<std::string> StoredLastNames(const std::string& name) {
+    std::vector<std::string> names;
+    for (const VELAPI_AddressBookEntry& e : StoredEntries(name)) names.push_back(e.last_name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   // Window > Open Address Book in `window`; in the choose dialog
   // (pictured as `shot`; the address-book session the sign-in opened asks
   // nothing more) Down and Return: the window titled `title` that opens,
@@ -397,28 +444,8 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
 // another connection), the next Open Address Book lists the public book
 // too and opens it writable: an entry made there reaches the store.
 TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
-  Child first;
-  EndsWithTheTest firstEnds(first);
-  unsigned long book = OpenNewBook(first, "Harbour contacts");
-  ASSERT_NE(book, 0u) << qvprog::ReadText(first.output);
-  ASSERT_EQ(Exit(first, book), 1) << qvprog::ReadText(first.output);
-  {
-    StoreReader store(home_.path);
-    ASSERT_TRUE(store.ok());
-    VELAPI_AddressBook quay{};
-    quay.type = 1;
-    quay.xAddressBookId = {9001, 1};
-    quay.owner = {1, 1};
-    std::snprintf(quay.name, sizeof quay.name, "%s", "Quay directory");
-    ASSERT_EQ(LST_AddressBookAddOrUpdate(store.session(), 0, &quay), 0u);
-    VELAPI_AddressBookEntry office;
-    ABEntryClear(&office);
-    office.xAddressBookId = quay.xAddressBookId;
-    office.xItemId = {1, 1};
-    std::snprintf(office.last_name, sizeof office.last_name, "%s", "Harbour office");
-    VELAPI_xFHId made{};
-    ASSERT_EQ(ABEntryCreate(store.session(), 0, &office, nullptr, &made), 0u);
-  }
+  StoreWithAPublicBook("Quay directory", {9001, 1}, {1, 1});
+  if (HasFatalFailure()) return;
 
   Child child;
   EndsWithTheTest ends(child);
@@ -430,23 +457,13 @@ TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
   unsigned long pub = OpenSecondRow(agenda, child, "Quay directory", "program-ab-choose-public");
   ASSERT_NE(pub, 0u);
   // Writable: its blank row opens the entry dialog for a new entry.
-  const std::vector<unsigned long> known = qvprog::ProgramWindows();
-  ClickAt(40, 286, 2);
-  unsigned long dialog = NewWindow(known);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  Pause(1000);
-  TypeAt(428, 68, "Pilot desk");
-  ClickAt(315, 611);  // OK
-  ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
-  Pause(500);
+  PilotDeskThroughTheBlankRow(child);
+  if (HasFatalFailure()) return;
   qv::SaveScreenshot(None, "program-ab-public-entry");
   EXPECT_EQ(Exit(child, pub), 1) << qvprog::ReadText(child.output);
 
-  std::vector<std::string> names;
-  for (const VELAPI_AddressBookEntry& e : StoredEntries("Quay directory"))
-    names.push_back(e.last_name);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Harbour office", "Pilot desk"}));
+  EXPECT_EQ(StoredLastNames("Quay directory"),
+            (std::vector<std::string>{"Harbour office", "Pilot desk"}));
   EXPECT_TRUE(StoredEntries("Harbour contacts").empty());
 }
 
@@ -456,29 +473,8 @@ TEST_F(AddrBookEndToEnd, ThePublicBookFollowsTheAdministratorsRight) {
 // right, the next run opens it writable and an entry made there reaches
 // the store.
 TEST_F(AddrBookEndToEnd, HerOwnPublicBookOpensReadOnlyUntilTheRightIsGiven) {
-  Child first;
-  EndsWithTheTest firstEnds(first);
-  unsigned long book = OpenNewBook(first, "Harbour contacts");
-  ASSERT_NE(book, 0u) << qvprog::ReadText(first.output);
-  ASSERT_EQ(Exit(first, book), 1) << qvprog::ReadText(first.output);
-  {
-    StoreReader store(home_.path);
-    ASSERT_TRUE(store.ok());
-    VELAPI_AddressBook pier{};
-    pier.type = 1;
-    pier.xAddressBookId = {9002, 1};
-    pier.owner = kMaren;
-    std::snprintf(pier.name, sizeof pier.name, "%s", "Pier directory");
-    ASSERT_EQ(LST_AddressBookAddOrUpdate(store.session(), 0, &pier), 0u);
-    VELAPI_AddressBookEntry office;
-    ABEntryClear(&office);
-    office.xAddressBookId = pier.xAddressBookId;
-    office.xItemId = kMaren;
-    std::snprintf(office.last_name, sizeof office.last_name, "%s", "Harbour office");
-    VELAPI_xFHId made{};
-    ASSERT_EQ(ABEntryCreate(store.session(), 0, &office, nullptr, &made), 0u);
-  }
-
+  StoreWithAPublicBook("Pier directory", {9002, 1}, kMaren);
+  if (HasFatalFailure()) return;
   {
     Child child;
     EndsWithTheTest ends(child);
@@ -495,7 +491,7 @@ TEST_F(AddrBookEndToEnd, HerOwnPublicBookOpensReadOnlyUntilTheRightIsGiven) {
     qv::SaveScreenshot(None, "program-ab-own-public-readonly");
     EXPECT_EQ(Exit(child, pier), 1) << qvprog::ReadText(child.output);
   }
-  EXPECT_EQ(StoredEntries("Pier directory").size(), 1u);
+  EXPECT_EQ(StoredLastNames("Pier directory"), (std::vector<std::string>{"Harbour office"}));
 
   SetPublicBookRight(true);
   Child child;
@@ -505,21 +501,11 @@ TEST_F(AddrBookEndToEnd, HerOwnPublicBookOpensReadOnlyUntilTheRightIsGiven) {
   unsigned long pier =
       OpenSecondRow(agenda, child, "Pier directory", "program-ab-choose-own-public-right");
   ASSERT_NE(pier, 0u);
-  const std::vector<unsigned long> known = qvprog::ProgramWindows();
-  ClickAt(40, 286, 2);  // the blank row
-  unsigned long dialog = NewWindow(known);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  Pause(1000);
-  TypeAt(428, 68, "Pilot desk");
-  ClickAt(315, 611);  // OK
-  ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
-  Pause(500);
+  PilotDeskThroughTheBlankRow(child);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Exit(child, pier), 1) << qvprog::ReadText(child.output);
-  std::vector<std::string> names;
-  for (const VELAPI_AddressBookEntry& e : StoredEntries("Pier directory"))
-    names.push_back(e.last_name);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Harbour office", "Pilot desk"}));
+  EXPECT_EQ(StoredLastNames("Pier directory"),
+            (std::vector<std::string>{"Harbour office", "Pilot desk"}));
 }
 
 // The book commands of the Window menu: Address Book Info renames the
