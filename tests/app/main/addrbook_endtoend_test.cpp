@@ -201,6 +201,20 @@ class AddrBookEndToEnd : public AddrBookProgram {
     VELAPI_xFHId made{};
     ASSERT_EQ(ABEntryCreate(store.session(), 0, &office, nullptr, &made), 0u);
   }
+  // Another store session on the same files, in the test's own process,
+  // gives the one entry of "Harbour contacts" the company "Harbour
+  // Authority".
+  void CompanyFromAnotherSession() {
+    StoreReader other(home_.path);
+    ASSERT_TRUE(other.ok());
+    VELAPI_AddressBook harbour{};
+    ASSERT_TRUE(other.Book("Harbour contacts", harbour));
+    std::vector<VELAPI_AddressBookEntry> entries = other.Entries(harbour.xAddressBookId);
+    ASSERT_EQ(entries.size(), 1u);
+    VELAPI_AddressBookEntry ada = entries[0];
+    std::snprintf(ada.company.company, sizeof ada.company.company, "%s", "Harbour Authority");
+    ASSERT_EQ(ABEntryUpdate(other.session(), 0, &ada, nullptr), 0u);
+  }
   // In a writable book's window: a double click on the blank row opens
   // the entry dialog, "Pilot desk" typed as the last name and OK.
   void PilotDeskThroughTheBlankRow(const Child& child) {
@@ -343,17 +357,8 @@ TEST_F(AddrBookEndToEnd, AnEditKeepsWhatAnotherStoreSessionChangedMeanwhile) {
   unsigned long dialog = NewWindow(known);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
   Pause(1000);
-  {
-    StoreReader other(home_.path);
-    ASSERT_TRUE(other.ok());
-    VELAPI_AddressBook harbour{};
-    ASSERT_TRUE(other.Book("Harbour contacts", harbour));
-    std::vector<VELAPI_AddressBookEntry> entries = other.Entries(harbour.xAddressBookId);
-    ASSERT_EQ(entries.size(), 1u);
-    VELAPI_AddressBookEntry ada = entries[0];
-    std::snprintf(ada.company.company, sizeof ada.company.company, "%s", "Harbour Authority");
-    ASSERT_EQ(ABEntryUpdate(other.session(), 0, &ada, nullptr), 0u);
-  }
+  CompanyFromAnotherSession();
+  if (HasFatalFailure()) return;
   ReplaceAt(428, 29, "Adele");
   qv::SaveScreenshot(None, "program-ab-entry-edit");
   ClickAt(315, 611);  // OK
@@ -382,17 +387,8 @@ TEST_F(AddrBookEndToEnd, ADetailsPaneEditKeepsWhatAnotherStoreSessionChangedMean
   Pause(1000);
   ClickAt(102, 214);  // "Quill, Ada" in the opened "PQR"
   Pause(500);
-  {
-    StoreReader other(home_.path);
-    ASSERT_TRUE(other.ok());
-    VELAPI_AddressBook harbour{};
-    ASSERT_TRUE(other.Book("Harbour contacts", harbour));
-    std::vector<VELAPI_AddressBookEntry> entries = other.Entries(harbour.xAddressBookId);
-    ASSERT_EQ(entries.size(), 1u);
-    VELAPI_AddressBookEntry ada = entries[0];
-    std::snprintf(ada.company.company, sizeof ada.company.company, "%s", "Harbour Authority");
-    ASSERT_EQ(ABEntryUpdate(other.session(), 0, &ada, nullptr), 0u);
-  }
+  CompanyFromAnotherSession();
+  if (HasFatalFailure()) return;
   TypeAt(700, 481, "Kaistrasse 5");  // the business address's street
   qv::SaveScreenshot(None, "program-ab-details-edit");
   ClickAt(60, 196);  // the folder "PQR": the pane's edit is written
