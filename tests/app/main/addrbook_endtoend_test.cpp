@@ -215,6 +215,17 @@ class AddrBookEndToEnd : public AddrBookProgram {
     std::snprintf(ada.company.company, sizeof ada.company.company, "%s", "Harbour Authority");
     ASSERT_EQ(ABEntryUpdate(other.session(), 0, &ada, nullptr), 0u);
   }
+  // True once an entry of "Harbour contacts" in the store has `street` as
+  // its business street (waiting up to 10 s).
+  bool StreetReachesTheStore(const char* street) {
+    return qv::WaitUntil(
+        [&] {
+          for (const VELAPI_AddressBookEntry& e : StoredEntries("Harbour contacts"))
+            if (std::strcmp(e.business.street, street) == 0) return true;
+          return false;
+        },
+        10000);
+  }
   // In a writable book's window: a double click on the blank row opens
   // the entry dialog, "Pilot desk" typed as the last name and OK.
   void PilotDeskThroughTheBlankRow(const Child& child) {
@@ -392,13 +403,7 @@ TEST_F(AddrBookEndToEnd, ADetailsPaneEditKeepsWhatAnotherStoreSessionChangedMean
   TypeAt(700, 481, "Kaistrasse 5");  // the business address's street
   qv::SaveScreenshot(None, "program-ab-details-edit");
   ClickAt(60, 196);  // the folder "PQR": the pane's edit is written
-  EXPECT_TRUE(qv::WaitUntil(
-      [&] {
-        for (const VELAPI_AddressBookEntry& e : StoredEntries("Harbour contacts"))
-          if (std::strcmp(e.business.street, "Kaistrasse 5") == 0) return true;
-        return false;
-      },
-      10000));
+  EXPECT_TRUE(StreetReachesTheStore("Kaistrasse 5"));
   const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
   EXPECT_STREQ(ada.first_name, "Ada");
   EXPECT_STREQ(ada.business.street, "Kaistrasse 5");
@@ -647,13 +652,7 @@ TEST_F(AddrBookEndToEnd, TheViewMenuFiltersTheBookAndShowsTheDetailsPane) {
   Pause(1000);
   qv::SaveScreenshot(None, "program-ab-view-details-written");
   // Written at the change of row, before the exit writes what is left.
-  EXPECT_TRUE(qv::WaitUntil(
-      [&] {
-        for (const VELAPI_AddressBookEntry& e : StoredEntries("Harbour contacts"))
-          if (std::strcmp(e.business.street, "Kaistrasse 5") == 0) return true;
-        return false;
-      },
-      10000));
+  EXPECT_TRUE(StreetReachesTheStore("Kaistrasse 5"));
 
   ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
   std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
