@@ -189,13 +189,16 @@ class AddrBookEndToEnd : public AddrBookProgram {
     ASSERT_TRUE(store.ok());
     VELAPI_AddressBook pub{};
     pub.type = 1;
-    pub.xAddressBookId = id;
+    // Member by member: the ids' padding stays zero, as the store keys
+    // records by their bytes.
+    pub.xAddressBookId.number = id.number;
+    pub.xAddressBookId.node = id.node;
     pub.owner = owner;
     std::snprintf(pub.name, sizeof pub.name, "%s", name);
     ASSERT_EQ(LST_AddressBookAddOrUpdate(store.session(), 0, &pub), 0u);
     VELAPI_AddressBookEntry office;
     ABEntryClear(&office);
-    office.xAddressBookId = id;
+    office.xAddressBookId = pub.xAddressBookId;
     office.xItemId = owner;
     std::snprintf(office.last_name, sizeof office.last_name, "%s", "Harbour office");
     VELAPI_xFHId made{};
