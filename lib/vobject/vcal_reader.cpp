@@ -60,12 +60,10 @@ void Bump(uint16_t* counter) {
   if (*counter < 0xFFFF) ++*counter;
 }
 
-// The next logical line; 0x1760B when there is none. A line cut off by the
-// end of the source is handed out first; the end comes with the next call.
-uint32_t Read(Reader* r, char** line) {
-  if (r->text != nullptr && r->arena != nullptr && r->lookahead == 0 &&
-      vCal_TakePlainLineInRoom(r->text, r->arena, line, &r->lineNumber, &r->lineSource))
-    return 0;
+// Read for every line but a plain one of a text in memory with room for it
+// in the current block: kept out of line, so that the callers' loops carry
+// only the quick path.
+__attribute__((noinline)) uint32_t ReadAnyLine(Reader* r, char** line) {
   uint32_t code = vCal_GetALineFrom(r->stream, r->next, r->text, line, &r->lookahead,
                                     &r->lineNumber, &r->lineScratch, r->arena, &r->lineSource);
   if (code == VCAL_END_OF_STREAM && *line != nullptr) return 0;
@@ -74,6 +72,15 @@ uint32_t Read(Reader* r, char** line) {
     return VCAL_NO_LINE;
   }
   return code;
+}
+
+// The next logical line; 0x1760B when there is none. A line cut off by the
+// end of the source is handed out first; the end comes with the next call.
+inline uint32_t Read(Reader* r, char** line) {
+  if (r->text != nullptr && r->arena != nullptr && r->lookahead == 0 &&
+      vCal_TakePlainLineInRoom(r->text, r->arena, line, &r->lineNumber, &r->lineSource))
+    return 0;
+  return ReadAnyLine(r, line);
 }
 
 // False when the line cannot be a BEGIN or END line (its first letter after
