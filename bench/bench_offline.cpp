@@ -6,6 +6,9 @@
 // call of the work procedure after the retrieval (with and without the
 // install of the last step, which copies the files); each download's
 // Start and steps as their own counters show where its time goes.
+//
+// Names: Download/agenda_5000/<ours|sqlite|floor>, the first download with
+// its peer and floor; Download/second_unchanged/ours.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -103,7 +106,7 @@ void BM_FloorLoadAndBareWrites(benchmark::State& state) {
   BK_ListGetElemNum(events, &n);
   state.counters["events"] = n;
 }
-BENCHMARK(BM_FloorLoadAndBareWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorLoadAndBareWrites)->Name("Download/agenda_5000/floor")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 double g_sqlite = 0;
 
@@ -200,7 +203,7 @@ void BM_SqliteLoadAndInserts(benchmark::State& state) {
   std::remove(path.c_str());
   g_sqlite = state.iterations() != 0 ? seconds / state.iterations() : 0;
 }
-BENCHMARK(BM_SqliteLoadAndInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteLoadAndInserts)->Name("Download/agenda_5000/sqlite")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DownloadIntoANewStore(benchmark::State& state) {
   EntryStore m;
@@ -231,7 +234,7 @@ void BM_DownloadIntoANewStore(benchmark::State& state) {
   state.counters["longest_call_ms"] = longest * 1000;
   state.counters["longest_call_before_install_ms"] = longestBeforeInstall * 1000;
 }
-BENCHMARK(BM_DownloadIntoANewStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DownloadIntoANewStore)->Name("Download/agenda_5000/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SecondUnchangedDownload(benchmark::State& state) {
   EntryStore m;
@@ -260,6 +263,6 @@ void BM_SecondUnchangedDownload(benchmark::State& state) {
   StepCounters(state, steps);
   state.counters["longest_call_ms"] = longest * 1000;
 }
-BENCHMARK(BM_SecondUnchangedDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SecondUnchangedDownload)->Name("Download/second_unchanged/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -311,8 +311,16 @@ BENCHMARK(BM_PeopleSearchDialog)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PeopleSearchBare)->Arg(kMaximum)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RightsLoadSaveBook)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RightsLoadSaveBare)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PeopleSearchBare)->Arg(kPeople)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The search window and its floor, one row of the report: the argument is
+// the number of people found.
+BENCHMARK(BM_PeopleSearchBare)
+    ->Name("PeopleWindow/search/floor")
+    ->Arg(kPeople)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_PeopleSearchWindow)
+    ->Name("PeopleWindow/search/ours")
+    ->Arg(kPeople)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
