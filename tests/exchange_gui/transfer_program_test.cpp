@@ -20,6 +20,7 @@
 #include "lib/vobject/vcal_writer.h"
 #include "tests/app/main/program_support.h"
 #include "tests/lib/api/api_test_util.h"
+#include "tests/lib/vobject/realworld_support.h"
 
 namespace {
 
@@ -170,7 +171,10 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   ASSERT_TRUE(Gone("Import")) << qvprog::ReadText(child.output);
 
   // A phone's file with one entry: no preview; the report lists the value
-  // it left out.
+  // it left out. The file is one of the real-world files beside the source
+  // tree, found as the other real-world tests find them.
+  const std::string realFiles = realworld::Folder();
+  if (realFiles.empty()) GTEST_SKIP() << realworld::kMissing;
   FileMenu(agenda, "m");
   kinds = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(kinds, 0u);
@@ -179,7 +183,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   files = qvprog::WaitForWindowNamed("fileSelection", child);
   ASSERT_NE(files, 0u);
   Pause(300);
-  ChooseFile(files, QV_SOURCE_DIR "/../shared/realworld/vcs/gammu__se-p990.vcs");
+  ChooseFile(files, realFiles + "/vcs/gammu__se-p990.vcs");
   tabs = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(tabs, 0u);
   Pause(300);
