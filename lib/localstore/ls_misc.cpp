@@ -169,6 +169,26 @@ uint32_t LST_OwnerSet(BA_PTR session, const VELAPI_xItemId* owner, const char* h
   return rc;
 }
 
+namespace {
+
+// LST_OwnerGet's reads, the store's lock held.
+uint32_t ReadOwner(LS_FILE* data, VELAPI_xItemId* owner, char* host, uint32_t host_size) {
+  VELAPI_xItemId id;
+  uint32_t rc = LsReadMiscData(data, LS_MISC_OWNER, &id, 4);
+  if (rc != 0) {
+    WriteErrLog(2, rc, "LST_OwnerGet: LsReadMiscData(Owner)");
+    return rc;
+  }
+  if (owner != nullptr) *owner = id;
+  if (host == nullptr) return 0;
+  if (host_size < LS_HOST_SIZE) return LS_BAD_MISC;
+  rc = LsReadMiscData(data, LS_MISC_HOST, host, LS_HOST_SIZE);
+  if (rc != 0) WriteErrLog(2, rc, "LST_OwnerGet: LsReadMiscData(HostName)");
+  return rc;
+}
+
+}  // namespace
+
 uint32_t LST_OwnerGet(BA_PTR session, VELAPI_xItemId* owner, char* host, uint32_t host_size) {
   if (session == nullptr || !session->local || session->lst_data == nullptr) {
     WriteErrLog(2, LS_NOT_LOCAL, "LST_OwnerGet: No Connected to LST.");
@@ -179,18 +199,7 @@ uint32_t LST_OwnerGet(BA_PTR session, VELAPI_xItemId* owner, char* host, uint32_
   // store's lock itself (one more level when the caller holds it).
   uint32_t rc = LsLockTake(data, false);
   if (rc != 0) return rc;
-  VELAPI_xItemId id;
-  rc = LsReadMiscData(data, LS_MISC_OWNER, &id, 4);
-  if (rc != 0) WriteErrLog(2, rc, "LST_OwnerGet: LsReadMiscData(Owner)");
-  if (rc == 0 && owner != nullptr) *owner = id;
-  if (rc == 0 && host != nullptr) {
-    if (host_size < LS_HOST_SIZE) {
-      rc = LS_BAD_MISC;
-    } else {
-      rc = LsReadMiscData(data, LS_MISC_HOST, host, LS_HOST_SIZE);
-      if (rc != 0) WriteErrLog(2, rc, "LST_OwnerGet: LsReadMiscData(HostName)");
-    }
-  }
+  rc = ReadOwner(data, owner, host, host_size);
   LsLockRelease(data);
   return rc;
 }
