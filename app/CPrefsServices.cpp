@@ -3,6 +3,7 @@
 #include "app/CApplication.h"
 #include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_PrefsFormats.h"
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "ui/CPopupServices.h"
@@ -48,6 +49,9 @@ class PrefsPopupServices : public CPopupServices {
 }  // namespace
 
 void InstallPrefsServices() {
+  // The data layer's dates and times (the status bar's clock among them)
+  // in the user's formats.
+  if (KDR_GetPrefsFormats() == nullptr) KDR_GenPrefsDlog::InstallDataFormats();
   CommandHooks& hooks = CommandHooks::Get();
   if (!hooks.hasMailApp) hooks.hasMailApp = MailAppSet;
   if (!hooks.getShowIcons) hooks.getShowIcons = IconsShown;

@@ -1,4 +1,6 @@
-// The application's answers from the preference blocks: the command hooks
+// The application's answers from the preference blocks: the data layer's
+// date and time formats (KDR_GenPrefsDlog::InstallDataFormats, unless a
+// formats object is set), the command hooks
 // of the mail application's presence, the show-icons toggle, the time-slot steps and the
 // periodic refresh, and the popup services' questions on mail, icons and
 // reminders (the base that the agenda windows' services pass on to).

@@ -143,3 +143,27 @@ TEST_F(PrefsServices, RemindersStateFollowsTheApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data layer writes times (the status bar's clock) on the general
+// block's clock once the program's services are installed.
+TEST_F(PrefsServices, TheDataLayersTimesFollowTheGeneralClock) {
+  KDR_GenPrefs* general = KDR_GenPrefsDlog::GetGenPrefs();
+  const KDR_GenPrefs saved = *general;
+  const struct {
+    uint32_t use24;
+    const char* text;
+  } cases[] = {{1, "13:05"}, {0, "1:05 pm"}};
+  for (const auto& c : cases) {
+    general->Use24Hour = c.use24;
+    KDR_GenPrefsDlog::BuildTimeFormat(*general);
+    KDR_String text;
+    db_->FormatTime(13 * 60 + 5, text);
+    EXPECT_STREQ(text.GetBuffer(), c.text);
+  }
+  *general = saved;
+  KDR_GenPrefsDlog::BuildTimeFormat(*general);
+}
+
+}  // namespace
