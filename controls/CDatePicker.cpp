@@ -12,7 +12,9 @@
 
 #include "controls/CDateControl.h"
 #include "controls/core/KDR_PopupPlace.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "prefs/KDR_CalPrefsDlog.h"
+#include "ui/CColorTable.h"
 #include "ui/CUtils.h"
 
 namespace {
@@ -98,6 +100,21 @@ void CDatePicker::ShowMonth(uint16_t month, uint16_t year) {
   int weekday = static_cast<int>(((first % 7) + 7 + 4) % 7);
   m_firstCell = (weekday - m_firstWeekday + 7) % 7;
   uint16_t length = MonthLength(month, year);
+  // Today's button is marked in the selection colour.
+  BK_DATE today{};
+  KDR_DateAndTime::GetToday(today);
+  const int todayCell = today.month == month && today.year == year
+                            ? m_firstCell + static_cast<int>(today.day) - 1
+                            : -1;
+  if (!m_marked) {
+    XtVaGetValues(m_days[0], XmNbackground, &m_plainBackground, nullptr);
+    m_mark = m_plainBackground;
+    Display* d = XtDisplay(m_dialog);
+    const int screen = DefaultScreen(d);
+    AllocNamedOrClosest(d, DefaultColormap(d, screen), DefaultVisual(d, screen), "#b4cdee",
+                        &m_mark);
+    m_marked = true;
+  }
   for (int cell = 0; cell < 42; ++cell) {
     int day = cell - m_firstCell + 1;
     bool inMonth = day >= 1 && day <= length;
@@ -105,6 +122,8 @@ void CDatePicker::ShowMonth(uint16_t month, uint16_t year) {
     if (inMonth) std::snprintf(text, sizeof text, "%d", day);
     SetLabelString(m_days[cell], KDR_String(text));
     XtSetSensitive(m_days[cell], inMonth ? True : False);
+    XtVaSetValues(m_days[cell], XmNbackground, cell == todayCell ? m_mark : m_plainBackground,
+                  nullptr);
   }
 }
 

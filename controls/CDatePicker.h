@@ -2,7 +2,7 @@
 // with the month's name and year between the buttons "btn_prevMonth" and
 // "btn_nextMonth", the weekday names from the agenda preferences' first
 // weekday, and 42 day buttons "btn_day" (days outside the month are blank
-// and insensitive). Choosing a day sets the control's date and closes the
+// and insensitive; today's is marked). Choosing a day sets the control's date and closes the
 // picker; the control then announces the change as its own.
 //
 // The form lies in a popup shell "datePicker_popup" that the window
@@ -66,6 +66,9 @@ class CDatePicker {
   uint16_t m_month = 0, m_year = 2000;
   uint16_t m_firstWeekday = 0;
   int m_firstCell = 0;  // the cell of day 1
+  Pixel m_plainBackground = 0;
+  Pixel m_mark = 0;
+  bool m_marked = false;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
 #include "data/KDR_Event.h"
+#include "editors/CEventEditor.h"
 #include "editors/CEventEditorMgr.h"
 #include "editors/CEventWindow.h"
 #include "editors/CEventWindowPopup.h"
@@ -88,6 +89,21 @@ bool RunEventOperation(CEventWindow* w, WindowOp op, int* answer) {
 
 }  // namespace
 
+namespace {
+// The attendee list of a new entry on the window's agenda: its owner when
+// that is not the user (null otherwise); the caller destroys it.
+BK_LIST OwnerAsAttendee(const VELAPI_xItemId& owner, const VELAPI_xItemId& user) {
+  BK_LIST attendees = nullptr;
+  if (!xItemIdIsNull(&owner) && !xItemIdIsEqual(&owner, &user) &&
+      ItemListCreate(&attendees) == 0 && attendees != nullptr) {
+    VELAPI_Item record = {};
+    record.ItemKey = owner;
+    BK_ListAddLast(attendees, &owner, &record);
+  }
+  return attendees;
+}
+}  // namespace
+
 void OpenNewEntry(CAgendaWindow* window, uint16_t entryClass, uint32_t localStart,
                   uint32_t duration) {
   KDR_Event_Editor_Mgr* manager = KDR_Event_Editor_Mgr::GetInstance();
@@ -96,17 +112,39 @@ void OpenNewEntry(CAgendaWindow* window, uint16_t entryClass, uint32_t localStar
   frame->MakeAgendaCurrent();
   const VELAPI_xItemId user = frame->GetUserId();
   const VELAPI_xItemId owner = window->GetOwnerId();
-  BK_LIST attendees = nullptr;
-  if (!xItemIdIsNull(&owner) && !xItemIdIsEqual(&owner, &user) &&
-      ItemListCreate(&attendees) == 0 && attendees != nullptr) {
-    VELAPI_Item record = {};
-    record.ItemKey = owner;
-    BK_ListAddLast(attendees, &owner, &record);
-  }
+  BK_LIST attendees = OwnerAsAttendee(owner, user);
   VELAPI_xInstanceId none = {{0, 0}, 0};
   manager->OpenEditor(frame->GetDatabase(), none, user, user, owner, 5, nullptr, entryClass,
                       localStart, duration, attendees);
   if (attendees != nullptr) BK_ListDestroy(&attendees);
+}
+
+bool SaveEntryInPlace(CAgendaWindow* window, uint32_t localStart, uint32_t duration,
+                      const std::string& title) {
+  if (window == nullptr || window->GetAgendaFrame() == nullptr || title.empty()) return false;
+  CAgendaFrame* frame = window->GetAgendaFrame();
+  frame->MakeAgendaCurrent();
+  const VELAPI_xItemId user = frame->GetUserId();
+  const VELAPI_xItemId owner = window->GetOwnerId();
+  BK_LIST attendees = OwnerAsAttendee(owner, user);
+  const KDR_String text(title.c_str());
+  VELAPI_xInstanceId none = {{0, 0}, 0};
+  bool saved = false;
+  {
+    // The editor tells the views when it goes.
+    CEventEditor editor;
+    try {
+      if (editor.Open(none, user, user, owner, 0, kEntryMeeting, &text, localStart, duration,
+                      attendees) != 0) {
+        editor.Save();
+        saved = editor.IsSaveFinished();
+      }
+    } catch (int) {
+      // Reported by the editor's labelled step.
+    }
+  }
+  if (attendees != nullptr) BK_ListDestroy(&attendees);
+  return saved;
 }
 
 void OpenSelectedEntry(CPopupOwner* owner, CAgendaObject* object) {
@@ -150,6 +188,7 @@ void InstallEditorHooks() {
     EditTaskModal(CWindowCore::GetActiveShell(), 0, id, when, when);
   };
   hooks.newEntry = OpenNewEntry;
+  hooks.newEntryInPlace = SaveEntryInPlace;
   hooks.openSelection = OpenSelectedEntry;
   SetAgendaHooks(hooks);
 

@@ -5,6 +5,8 @@
 //     agenda (made current first), over the active shell, starting and due
 //     on the window's current date at the present local time of day;
 //   CAgendaHooks::newEntry: a new entry's window (OpenNewEntry);
+//   CAgendaHooks::newEntryInPlace: a meeting typed in the time grid,
+//     saved without a window (SaveEntryInPlace);
 //   CAgendaHooks::openSelection: the selected entry's window
 //     (OpenSelectedEntry);
 //   CommandHooks::windowOperation: the event windows' commands; other
@@ -19,6 +21,7 @@
 #define QV_EDITORS_EDITORHOOKS_H
 
 #include <cstdint>
+#include <string>
 
 #include "lib/base/bk_date.h"
 
@@ -41,6 +44,11 @@ int EditAccessFor(uint32_t perms, bool holiday);
 // owner, who is the one attendee when not the user.
 void OpenNewEntry(CAgendaWindow* window, uint16_t entryClass, uint32_t localStart,
                   uint32_t duration);
+// A meeting with the title on the window's agenda at the local start for
+// the duration, made and saved at once as the event window's Save would;
+// false when it was not saved (a failure is reported).
+bool SaveEntryInPlace(CAgendaWindow* window, uint32_t localStart, uint32_t duration,
+                      const std::string& title);
 // The view's selected entry, for editing, answering or viewing as the
 // user's rights allow.
 void OpenSelectedEntry(CPopupOwner* window, CAgendaObject* object);

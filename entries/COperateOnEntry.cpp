@@ -12,6 +12,7 @@
 #include "controls/CTimeControl.h"
 #include "controls/ControlMessages.h"
 #include "entries/CEntryListHooks.h"
+#include "entries/core/KDR_DropMove.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "ui/CAlert.h"
@@ -208,6 +209,34 @@ bool COperateOnEntry::Run(Widget parent, CBroadcaster* notify, const VELAPI_xIns
   }
   delete dialog;
   return applied != 0;
+}
+
+namespace {
+// The drag's move: the mail offer as the Move dialog makes it.
+class DragMove : public KDR_DropMove {
+ public:
+  DragMove(KDR_Database* database, Widget parent) : KDR_DropMove(database), m_parent(parent) {}
+
+ protected:
+  void OfferMail(uint16_t eventClass) override {
+    const CEntryListHooks& hooks = CEntryListHooks::Get();
+    if (hooks.mailEntryChange)
+      hooks.mailEntryChange(m_parent, 2, GetInstance().xInstanceId, GetEvent(), eventClass);
+  }
+
+ private:
+  Widget m_parent;
+};
+}  // namespace
+
+bool COperateOnEntry::MoveByDrag(Widget parent, const VELAPI_xInstanceId& instance,
+                                 uint32_t localStart) {
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (database == nullptr) return false;
+  DragMove move(database, parent);
+  uint32_t moved = 0;
+  Guarded("COperateOnEntry", [&] { moved = move.MoveTo(instance, localStart); });
+  return moved != 0;
 }
 
 void COperateOnEntry::SetTitleAndIcon() {

@@ -30,6 +30,10 @@ class COperateOnEntry : public BxUIComponent, public CDialog, public KDR_Operate
   // Mode 0 duplicates, 1 moves.
   static bool Run(Widget parent, CBroadcaster* notify, const VELAPI_xInstanceId& instance,
                   uint32_t mode);
+  // The instance dragged to the local agenda minute: the steps of OK
+  // without the dialog, questions and the mail offer over `parent`; true
+  // when it was moved. A service failure is reported.
+  static bool MoveByDrag(Widget parent, const VELAPI_xInstanceId& instance, uint32_t localStart);
   // Called with each dialog once it is built and filled (tests).
   static void (*s_onShown)(COperateOnEntry* dialog);
 

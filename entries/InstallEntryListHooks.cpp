@@ -74,6 +74,17 @@ void InstallEntryListHooks() {
   };
   agenda.duplicateSelection = operate(agenda.duplicateSelection, kOperateDuplicate);
   agenda.rescheduleSelection = operate(agenda.rescheduleSelection, kOperateMove);
+  // A drag in the time grid moves a timed entry as Reschedule's OK does.
+  auto moveBefore = agenda.moveSelection;
+  agenda.moveSelection = [moveBefore](CPopupOwner* window, CAgendaObject* object,
+                                      uint32_t localStart) {
+    KDR_Event* entry = object != nullptr ? object->GetSelectedEvent() : nullptr;
+    if (entry == nullptr || entry->IsNote() || entry->IsDayEvent() || entry->IsHoliday()) {
+      if (moveBefore) moveBefore(window, object, localStart);
+      return;
+    }
+    COperateOnEntry::MoveByDrag(CWindowCore::GetActiveShell(), entry->GetInstId(), localStart);
+  };
   SetAgendaHooks(agenda);
 
   CommandHooks& hooks = CommandHooks::Get();

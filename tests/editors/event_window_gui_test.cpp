@@ -679,8 +679,9 @@ TEST_F(EventHelpGui, HelpShowsTheTopicsOfTheModeClassAndTab) {
   }
 }
 
-// New Meeting from the command starts on the window's date at the slot last
-// clicked in that date's column, else at the hours the grid opens on.
+// New Meeting from the command starts at the selected free slot, on that
+// slot's day; with an entry selected instead, on the window's date at the
+// hours the grid opens on.
 TEST_F(EventWindowGui, NewMeetingStartsAtTheSlotLastClickedOnTheWindowsDate) {
   CAgendaWindow* week = SampleWeek();
   CAgendaView* view = View(week);
@@ -697,8 +698,8 @@ TEST_F(EventWindowGui, NewMeetingStartsAtTheSlotLastClickedOnTheWindowsDate) {
   struct Case {
     int column;
     uint32_t minute;
-    uint32_t expected;  // minute of Monday's day
-  } cases[] = {{0, 900, 900}, {1, 960, 480}};
+    uint32_t expected;  // minutes from Monday's midnight
+  } cases[] = {{0, 900, 900}, {1, 960, 1440 + 960}, {3, 720, 480}};  // the last on an entry
   for (const Case& c : cases) {
     ASSERT_TRUE(clickAt(c.column, c.minute));
     qv::WaitUntil([] { return false; }, 700);  // past the double-click time

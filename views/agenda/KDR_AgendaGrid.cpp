@@ -10,6 +10,7 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "lib/base/bk_list.h"
 #include "prefs/KDR_CalPrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
 #include "views/core/KDR_ColorFamilies.h"
 #include "views/core/KDR_DataView.h"
 #include "views/agenda/KDR_AgendaFrame.h"
@@ -20,11 +21,7 @@ bool SameId(const VELAPI_xEvInstAttId& a, const VELAPI_xEvInstAttId& b) {
   return xEvInstAttIdIsEqual(&a, &b);
 }
 
-std::string Clock(uint32_t minutes) {
-  char buf[16];
-  snprintf(buf, sizeof buf, "%02u:%02u", (minutes / 60) % 24, minutes % 60);
-  return buf;
-}
+std::string Clock(uint32_t minutes) { return KDR_AgendaGrid::TimeText(minutes); }
 }  // namespace
 
 KDR_AgendaGrid::KDR_AgendaGrid(KDR_AgendaFrame* frame) : m_frame(frame), m_selected(-1) {}
@@ -78,6 +75,7 @@ uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
       // Only the frame owner's own entries are renamed in place, in whichever
       // column they show.
       g.editable = e->IsOwnedBy(m_frame->GetOwnerId());
+      g.reminder = e->GetAttendance().reminder.flags != 0;
       m_entries.push_back(g);
       m_held.Add(g.id, e);
     }
@@ -87,15 +85,22 @@ uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
                    [](const KDR_GridEntry& a, const KDR_GridEntry& b) {
                      return a.column != b.column ? a.column < b.column : a.start < b.start;
                    });
-  // The boxes, column by column.
+  // The boxes, column by column; an entry takes at least the minutes of
+  // one line of text.
+  const uint32_t shortest =
+      m_lineHeight > 0 && m_rowHeight > 0
+          ? (static_cast<uint32_t>(m_lineHeight) * GetRowMinutes() +
+             static_cast<uint32_t>(m_rowHeight) - 1) / static_cast<uint32_t>(m_rowHeight)
+          : 0;
   for (uint16_t column = 0; column < dates.size(); ++column) {
     std::vector<size_t> at;
     std::vector<KDR_BoxSpan> spans;
     for (size_t i = 0; i < m_entries.size(); ++i)
       if (m_entries[i].column == column) {
         at.push_back(i);
-        spans.push_back({m_entries[i].start % 1440, m_entries[i].start % 1440 +
-                                                        (m_entries[i].end - m_entries[i].start)});
+        spans.push_back({m_entries[i].start % 1440,
+                         m_entries[i].start % 1440 +
+                             std::max(m_entries[i].end - m_entries[i].start, shortest)});
       }
     std::vector<KDR_BoxPlace> places = KDR_LayoutBoxes(spans);
     for (size_t k = 0; k < at.size(); ++k) m_entries[at[k]].place = places[k];
@@ -120,6 +125,22 @@ int KDR_AgendaGrid::YOfMinute(uint32_t minuteOfDay, int rowHeight) const {
                           GetRowMinutes());
 }
 
+std::string KDR_AgendaGrid::TimeText(uint32_t minuteOfDay) {
+  KDR_String text;
+  KDR_GenPrefsDlog::FormatTime(minuteOfDay % 1440, text);
+  std::string out = text.GetBuffer();
+  // "09:30 am" is written "9:30 am" on a 12-hour clock.
+  if (KDR_GenPrefsDlog::GetGenPrefs()->Use24Hour == 0 && out.size() > 1 && out[0] == '0' &&
+      out[1] != ':')
+    out.erase(0, 1);
+  return out;
+}
+
+void KDR_AgendaGrid::SetMetrics(int rowHeight, int lineHeight) {
+  m_rowHeight = rowHeight;
+  m_lineHeight = lineHeight;
+}
+
 std::vector<KDR_GridBox> KDR_AgendaGrid::Layout(int rowHeight) const {
   std::vector<KDR_GridBox> boxes;
   const std::vector<KDR_Column>& cols = m_frame->GetColumns();
@@ -132,7 +153,8 @@ std::vector<KDR_GridBox> KDR_AgendaGrid::Layout(int rowHeight) const {
       b.width = std::max(laneWidth - 1, 1);
       uint32_t from = e.start % 1440;
       b.y = YOfMinute(from, rowHeight);
-      b.height = std::max(YOfMinute(from + (e.end - e.start), rowHeight) - b.y, rowHeight / 2);
+      b.height = std::max(YOfMinute(from + (e.end - e.start), rowHeight) - b.y,
+                          std::max(rowHeight / 2, m_lineHeight));
     }
     boxes.push_back(b);
   }
@@ -158,8 +180,63 @@ std::string KDR_AgendaGrid::BoxText(const KDR_GridEntry& e) const {
   return text;
 }
 
+std::vector<int> KDR_AgendaGrid::BoxIcons(const KDR_GridEntry& e) const {
+  enum { kIconDeclined = 1046, kIconAlarm = 1058 };
+  std::vector<int> icons;
+  if (KDR_CalPrefsDlog::GetCalPrefs()->ShowIcons == 0) return icons;
+  if (e.reminder) icons.push_back(kIconAlarm);
+  if (e.declined) icons.push_back(kIconDeclined);
+  return icons;
+}
+
 void KDR_AgendaGrid::Select(int index) {
   m_selected = index >= 0 && static_cast<size_t>(index) < m_entries.size() ? index : -1;
+  if (m_selected >= 0) m_slotColumn = -1;
+}
+
+void KDR_AgendaGrid::SelectSlot(uint16_t column, uint32_t minuteOfDay) {
+  m_selected = -1;
+  m_slotColumn = column;
+  const uint32_t slot = GetRowMinutes();
+  m_slotMinute = (minuteOfDay % 1440) / slot * slot;
+}
+
+bool KDR_AgendaGrid::GetSelectedSlot(uint16_t& column, uint32_t& minuteOfDay) const {
+  if (m_slotColumn < 0 || static_cast<size_t>(m_slotColumn) >= m_frame->GetColumns().size())
+    return false;
+  column = static_cast<uint16_t>(m_slotColumn);
+  minuteOfDay = m_slotMinute;
+  return true;
+}
+
+bool KDR_AgendaGrid::SlotBox(int rowHeight, KDR_GridBox& box) const {
+  uint16_t column = 0;
+  uint32_t minute = 0;
+  if (!GetSelectedSlot(column, minute)) return false;
+  const KDR_Column& c = m_frame->GetColumns()[column];
+  box.x = static_cast<int>(c.GetStart());
+  box.width = std::max(static_cast<int>(c.GetWidth()) - 1, 1);
+  box.y = YOfMinute(minute, rowHeight);
+  box.height = std::max(YOfMinute(minute + GetRowMinutes(), rowHeight) - box.y, 1);
+  return true;
+}
+
+bool KDR_AgendaGrid::MovedBox(int index, int columnDelta, int minuteDelta, int rowHeight,
+                              KDR_GridBox& box) const {
+  if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return false;
+  const KDR_GridEntry& e = m_entries[static_cast<size_t>(index)];
+  const std::vector<KDR_Column>& cols = m_frame->GetColumns();
+  const int column = static_cast<int>(e.column) + columnDelta;
+  const int from = static_cast<int>(e.start % 1440) + minuteDelta;
+  if (column < 0 || static_cast<size_t>(column) >= cols.size() || from < 0 || from >= 1440)
+    return false;
+  const KDR_Column& c = cols[static_cast<size_t>(column)];
+  box.x = static_cast<int>(c.GetStart());
+  box.width = std::max(static_cast<int>(c.GetWidth()) - 1, 1);
+  box.y = YOfMinute(static_cast<uint32_t>(from), rowHeight);
+  const uint32_t to = std::min<uint32_t>(static_cast<uint32_t>(from) + (e.end - e.start), 1440);
+  box.height = std::max(YOfMinute(to, rowHeight) - box.y, std::max(rowHeight / 2, m_lineHeight));
+  return true;
 }
 
 int KDR_AgendaGrid::Traverse(bool forward) {

@@ -39,6 +39,7 @@ struct KDR_GridEntry {
   bool declined;      // replied, not attending
   bool unconfirmed;   // not replied
   bool editable;      // the user owns it
+  bool reminder;      // the owner's attendance has its reminder on
   KDR_BoxPlace place;
 };
 
@@ -66,15 +67,39 @@ class KDR_AgendaGrid {
   // The y of a minute of the day with rows of rowHeight pixels.
   int YOfMinute(uint32_t minuteOfDay, int rowHeight) const;
 
+  // The view's row spacing and the height of one line of its text: a
+  // box is never lower than a line, and boxes that would overlap at that
+  // height are placed side by side.
+  void SetMetrics(int rowHeight, int lineHeight);
   // The box of each entry in the frame's columns (FitAllColumns first).
   std::vector<KDR_GridBox> Layout(int rowHeight) const;
   // The entry under the point, or -1.
   int HitTest(int x, int y, int rowHeight) const;
+  // A time of day as the general preferences write it (12 or 24 hours).
+  static std::string TimeText(uint32_t minuteOfDay);
+  // The icons a box shows before its text (icon table ids), none while
+  // the agenda preferences hide icons: the alarm for an entry with its
+  // reminder on, the declined mark for one not attended.
+  std::vector<int> BoxIcons(const KDR_GridEntry& entry) const;
   // The text a box shows: time, title and location by the preferences.
   std::string BoxText(const KDR_GridEntry& entry) const;
 
   int GetSelected() const { return m_selected; }
+  // Selecting an entry clears the selected slot.
   void Select(int index);
+  // The selected free slot: a day column and the slot's first minute of
+  // the day. Selecting a slot clears the entry selection; a reload keeps
+  // it while the column is there.
+  void SelectSlot(uint16_t column, uint32_t minuteOfDay);
+  void ClearSlot() { m_slotColumn = -1; }
+  bool GetSelectedSlot(uint16_t& column, uint32_t& minuteOfDay) const;
+  // The selected slot's box (one row high in its column); false without
+  // one.
+  bool SlotBox(int rowHeight, KDR_GridBox& box) const;
+  // The box of an entry moved by whole days (columns) and minutes, in the
+  // frame's columns; false when it leaves them or the day.
+  bool MovedBox(int index, int columnDelta, int minuteDelta, int rowHeight,
+                KDR_GridBox& box) const;
   // The next or previous entry in column and time order, wrapping; -1
   // when there are none.
   int Traverse(bool forward);
@@ -91,6 +116,10 @@ class KDR_AgendaGrid {
   // findable) through the purges of other windows' notices.
   KDR_THeldMap<VELAPI_xEvInstAttId, KDR_Event> m_held{false};
   int m_selected;
+  int m_rowHeight = 20;
+  int m_lineHeight = 0;
+  int m_slotColumn = -1;
+  uint32_t m_slotMinute = 0;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "views/agenda/KDR_MonthModel.h"
 
 #include "foundation/KDR_CDate.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 
 KDR_MonthModel::KDR_MonthModel(KDR_AgendaFrame* frame) : m_frame(frame) {}
@@ -10,12 +11,16 @@ void KDR_MonthModel::Clear() { m_cells.clear(); }
 void KDR_MonthModel::Load() {
   Clear();
   const uint16_t month = m_frame->GetCurrentDate().month;
+  BK_DATE now{};
+  KDR_DateAndTime::GetToday(now);
+  const uint16_t today = KDR_CDate(now).GetDayId();
   KDR_CDate d(m_frame->GetStartDate());
   for (int i = 0; i < KDR_MONTH_CELLS; ++i) {
     KDR_MonthCell cell;
     d.GetDate(cell.date);
     cell.dayId = d.GetDayId();
     cell.inMonth = cell.date.month == month;
+    cell.today = cell.dayId == today;
     m_cells.push_back(cell);
     d.AddDays(1);
   }

@@ -18,6 +18,7 @@ struct KDR_MonthCell {
   BK_DATE date;
   uint16_t dayId;
   bool inMonth;          // of the current date's month
+  bool today;            // the local date of today
 };
 
 class KDR_MonthModel {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "lib/base/bk_date.h"
 
@@ -40,6 +41,17 @@ struct CAgendaHooks {
   SelectionHook duplicateSelection;
   SelectionHook rescheduleSelection;
   SelectionHook printSelection;
+  // A drag in the time grid: the selected entry moved to the local agenda
+  // minute, its length kept, through the steps of RESCHEDULESELECTION
+  // (conflicts, the write, the mail notice).
+  std::function<void(CPopupOwner* window, CAgendaObject* object, uint32_t localStart)>
+      moveSelection;
+  // A title typed in place on a free slot of the time grid: a meeting with
+  // that title on the window's agenda, saved at once; true when it was
+  // saved.
+  std::function<bool(CAgendaWindow* window, uint32_t localStart, uint32_t duration,
+                     const std::string& title)>
+      newEntryInPlace;
   // NEWTASK: the task dialog for a new task starting and due on the date
   // (the window's current date, when it lies between February 1991 and
   // November 2037).

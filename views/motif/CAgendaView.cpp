@@ -4,7 +4,9 @@
 #include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
+#include <Xm/VirtKeys.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +15,9 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "ui/CApplicationBase.h"
 #include "ui/CColorTable.h"
+#include "ui/CIconTable.h"
 #include "ui/CPopupOwner.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaWindow.h"
@@ -59,7 +63,11 @@ void ActButtonClick(Widget w, XEvent* event, String*, Cardinal*) {
   XmProcessTraversal(view->GetCanvas(), XmTRAVERSE_CURRENT);
 }
 
-void ActButtonRelease(Widget, XEvent*, String*, Cardinal*) {}
+void ActButtonRelease(Widget w, XEvent* event, String*, Cardinal*) {
+  CAgendaView* view = CAgendaView::FromWidget(w);
+  if (view == nullptr || event == nullptr || event->type != ButtonRelease) return;
+  if (event->xbutton.button == Button1) view->ButtonUp(event->xbutton.x, event->xbutton.y);
+}
 
 void ActTraverse(Widget w, XEvent*, String* params, Cardinal* count) {
   CAgendaView* view = CAgendaView::FromWidget(w);
@@ -84,7 +92,15 @@ void ActKeyPress(Widget w, XEvent* event, String*, Cardinal*) {
   char text[8] = {};
   KeySym sym = NoSymbol;
   int n = XLookupString(&event->xkey, text, sizeof text - 1, &sym, nullptr);
-  if (sym == XK_Return || sym == XK_KP_Enter)
+  const bool ctrl = (event->xkey.state & ControlMask) != 0;
+  if (view->IsDragging()) return;
+  // Ctrl+Return opens and Ctrl+Delete deletes the selected entry, as in
+  // the in-place editor.
+  if (ctrl && (sym == XK_Return || sym == XK_KP_Enter))
+    view->RunEntryCommand("EVENT_OPEN");
+  else if (ctrl && (sym == XK_Delete || sym == osfXK_Delete))
+    view->DeleteSelection();
+  else if (sym == XK_Return || sym == XK_KP_Enter)
     view->BeginEdit("");
   else if (n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F)
     view->BeginEdit(std::string(1, text[0]));
@@ -106,6 +122,11 @@ XtActionsRec kActions[] = {
     {const_cast<String>("CAgendaViewKeyPress"), ActKeyPress},
     {const_cast<String>("CAgendaViewCmd"), ActCmd},
 };
+
+CIconTable* IconTable() {
+  CApplicationBase* app = CApplicationBase::GetApplication();
+  return app != nullptr ? app->GetIconTable() : nullptr;
+}
 
 unsigned long NamedPixel(Widget w, const char* spec, unsigned long fallback) {
   Display* d = XtDisplay(w);
@@ -163,6 +184,7 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
   if (m_clip != nullptr) XtAddEventHandler(m_clip, StructureNotifyMask, False, ClipResized, this);
   XtAddCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
   XtAddCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
+  XtAddEventHandler(m_canvas, Button1MotionMask, False, MotionEH, this);
   m_editor = XtVaCreateWidget("inlineEditor", xmTextFieldWidgetClass, m_canvas, XmNmaxLength,
                               static_cast<int>(KDR_TITLE_MAX), XmNmarginHeight, 1,
                               XmNshadowThickness, 1, XmNtraversalOn, False, nullptr);
@@ -180,6 +202,7 @@ CAgendaView::~CAgendaView() {
   // then (an expose where the menu was, a press) may reach this view.
   XtRemoveCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
   XtRemoveCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
+  XtRemoveEventHandler(m_canvas, Button1MotionMask, False, MotionEH, this);
   if (m_clip != nullptr) XtRemoveEventHandler(m_clip, StructureNotifyMask, False, ClipResized, this);
   XtVaSetValues(m_canvas, XmNuserData, nullptr, nullptr);
   if (m_gc != nullptr) XFreeGC(XtDisplay(m_canvas), m_gc);
@@ -196,6 +219,8 @@ void CAgendaView::FitColumns() {
 
 void CAgendaView::Rebuild() {
   CancelEdit();
+  const int line = m_font != nullptr ? m_font->ascent + m_font->descent + 3 : 0;
+  m_grid.SetMetrics(m_rowHeight, line);
   m_grid.Load(m_cache);
   Dimension want = static_cast<Dimension>(m_grid.GetRowCount() * m_rowHeight);
   Dimension height = 0;
@@ -225,6 +250,8 @@ void CAgendaView::UpdateFlags() {
   SetDataWord(kWordPrint, sel >= 0);
   SetDataWord(kWordDelete, editable);
   SetDataWord(kWordDuplicate, sel >= 0);
+  // What the user may change may be rescheduled, by the command or a drag.
+  SetCanReschedule(editable);
 }
 
 unsigned long CAgendaView::Pixel3(uint16_t scheme, int which) {
@@ -293,7 +320,18 @@ void CAgendaView::Traverse(const std::string& how) {
 
 void CAgendaView::ButtonClick(int x, int y) {
   if (IsEditing()) AcceptEdit();
-  Select(m_grid.HitTest(x, y, m_rowHeight));
+  EndDrag();
+  const int hit = m_grid.HitTest(x, y, m_rowHeight);
+  uint16_t column = 0;
+  uint32_t minute = 0;
+  if (hit < 0 && SlotAt(x, y, column, minute)) {
+    m_grid.SelectSlot(column, minute);
+    UpdateFlags();
+    Redraw();
+  } else {
+    m_grid.ClearSlot();
+    Select(hit);
+  }
   MakeCurrent();
 }
 
@@ -313,27 +351,34 @@ bool CAgendaView::SlotAt(int x, int y, uint16_t& column, uint32_t& minuteOfDay) 
   return false;
 }
 
-bool CAgendaView::GetClickedSlot(const BK_DATE& date, uint32_t& minuteOfDay) const {
-  if (m_clickColumn < 0 || date.year != m_clickDate.year || date.month != m_clickDate.month ||
-      date.day != m_clickDate.day)
-    return false;
-  minuteOfDay = m_clickMinute;
+bool CAgendaView::GetSelectedSlotStart(uint32_t& localStart) const {
+  uint16_t column = 0;
+  uint32_t minute = 0;
+  if (m_agendaFrame == nullptr || !m_grid.GetSelectedSlot(column, minute)) return false;
+  // A view of people has the frame's date in every column.
+  BK_DATE date = m_agendaFrame->GetCurrentDate();
+  if (m_agendaFrame->GetColumnOwners().empty()) {
+    const std::vector<BK_DATE> dates = m_agendaFrame->GetColumnDates();
+    if (column >= dates.size()) return false;
+    date = dates[column];
+  }
+  uint32_t midnight = 0;
+  KDR_DateAndTime::DateToMinutes(date, midnight);
+  localStart = midnight + minute;
   return true;
 }
 
 void CAgendaView::ButtonClick(int x, int y, Time time) {
   ButtonClick(x, y);
   if (time == 0) return;
-  uint16_t column = 0;
-  uint32_t minute = 0;
-  const bool inSlot = SlotAt(x, y, column, minute);
-  if (inSlot && m_agendaFrame != nullptr) {
-    const std::vector<BK_DATE> dates = m_agendaFrame->GetColumnDates();
-    m_clickColumn = column;
-    m_clickMinute = minute;
-    if (column < dates.size()) m_clickDate = dates[column];
-    else m_clickColumn = -1;
-  }
+  // A press on an entry the user may change may become a drag.
+  const int sel = m_grid.GetSelected();
+  m_pressEntry = sel >= 0 && m_grid.GetEntries()[static_cast<size_t>(sel)].editable &&
+                         GetAgendaHooks().moveSelection
+                     ? sel
+                     : -1;
+  m_pressX = x;
+  m_pressY = y;
   const unsigned long multi = XtGetMultiClickTime(XtDisplay(m_canvas));
   const bool twice = m_clickPending && time >= m_clickTime && time - m_clickTime <= multi &&
                      std::abs(x - m_clickX) <= 10 && std::abs(y - m_clickY) <= 10;
@@ -342,15 +387,98 @@ void CAgendaView::ButtonClick(int x, int y, Time time) {
   m_clickY = y;
   m_clickTime = time;
   if (!twice) return;
+  m_pressEntry = -1;
   if (m_grid.GetSelected() >= 0) {
     OpenSelection();
     return;
   }
   CAgendaWindow* window = dynamic_cast<CAgendaWindow*>(GetWindow());
-  if (window == nullptr || !inSlot || m_clickColumn < 0) return;
-  uint32_t midnight = 0;
-  KDR_DateAndTime::DateToMinutes(m_clickDate, midnight);
-  window->NewEntryAt(kEntryMeeting, midnight + minute, m_grid.GetRowMinutes());
+  uint32_t start = 0;
+  if (window == nullptr || !GetSelectedSlotStart(start)) return;
+  window->NewEntryAt(kEntryMeeting, start, m_grid.GetRowMinutes());
+}
+
+bool CAgendaView::DragDelta(int x, int y, int& columns, int& minutes) const {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(m_canvas, XmNwidth, &width, XmNheight, &height, nullptr);
+  if (x < 0 || y < 0 || x >= width || y >= height) return false;
+  // Outside the visible part of the grid (above or below its window).
+  if (m_clip != nullptr) {
+    Position rx = 0, ry = 0, cx = 0, cy = 0;
+    Dimension cw = 0, ch = 0;
+    XtTranslateCoords(m_canvas, static_cast<Position>(x), static_cast<Position>(y), &rx, &ry);
+    XtTranslateCoords(m_clip, 0, 0, &cx, &cy);
+    XtVaGetValues(m_clip, XmNwidth, &cw, XmNheight, &ch, nullptr);
+    if (rx < cx || ry < cy || rx >= cx + cw || ry >= cy + ch) return false;
+  }
+  uint16_t from = 0, to = 0;
+  uint32_t fromMinute = 0, toMinute = 0;
+  if (!SlotAt(m_pressX, m_pressY, from, fromMinute) || !SlotAt(x, y, to, toMinute)) return false;
+  if (to != from && !m_agendaFrame->GetColumnOwners().empty()) return false;
+  columns = static_cast<int>(to) - static_cast<int>(from);
+  minutes = static_cast<int>(toMinute) - static_cast<int>(fromMinute);
+  return true;
+}
+
+void CAgendaView::MotionEH(Widget, XtPointer client, XEvent* event, Boolean*) {
+  if (event->type == MotionNotify)
+    static_cast<CAgendaView*>(client)->ButtonMotion(event->xmotion.x, event->xmotion.y);
+}
+
+void CAgendaView::ButtonMotion(int x, int y) {
+  if (m_pressEntry < 0) return;
+  if (!m_dragging && std::abs(x - m_pressX) <= 3 && std::abs(y - m_pressY) <= 3) return;
+  if (!m_dragging) {
+    m_dragging = true;
+    m_clickPending = false;
+    static Cursor move = None;
+    if (move == None) move = XCreateFontCursor(XtDisplay(m_canvas), XC_fleur);
+    XDefineCursor(XtDisplay(m_canvas), XtWindow(m_canvas), move);
+  }
+  Redraw();
+  int columns = 0, minutes = 0;
+  KDR_GridBox b{};
+  if (m_gc == nullptr || !DragDelta(x, y, columns, minutes) ||
+      !m_grid.MovedBox(m_pressEntry, columns, minutes, m_rowHeight, b))
+    return;
+  // The entry's outline where it would go, with its new time.
+  Display* d = XtDisplay(m_canvas);
+  Window win = XtWindow(m_canvas);
+  XSetForeground(d, m_gc, BlackPixel(d, DefaultScreen(d)));
+  XSetLineAttributes(d, m_gc, 2, LineOnOffDash, CapButt, JoinMiter);
+  XDrawRectangle(d, win, m_gc, b.x + 1, b.y + 1, static_cast<unsigned>(std::max(b.width - 2, 1)),
+                 static_cast<unsigned>(std::max(b.height - 2, 1)));
+  XSetLineAttributes(d, m_gc, 0, LineSolid, CapButt, JoinMiter);
+  KDR_GridEntry moved = m_grid.GetEntries()[static_cast<size_t>(m_pressEntry)];
+  const int shift = columns * 1440 + minutes;
+  moved.start = static_cast<uint32_t>(static_cast<int>(moved.start) + shift);
+  moved.end = static_cast<uint32_t>(static_cast<int>(moved.end) + shift);
+  const std::string text = m_grid.BoxText(moved);
+  const int ascent = m_font != nullptr ? m_font->ascent : 10;
+  XDrawString(d, win, m_gc, b.x + 4, b.y + ascent + 3, text.c_str(), static_cast<int>(text.size()));
+}
+
+void CAgendaView::EndDrag() {
+  if (m_dragging && XtIsRealized(m_canvas)) XUndefineCursor(XtDisplay(m_canvas), XtWindow(m_canvas));
+  m_dragging = false;
+  m_pressEntry = -1;
+}
+
+void CAgendaView::ButtonUp(int x, int y) {
+  const bool dragged = m_dragging;
+  const int entry = m_pressEntry;
+  EndDrag();
+  if (!dragged) return;
+  Redraw();
+  int columns = 0, minutes = 0;
+  if (!DragDelta(x, y, columns, minutes) || (columns == 0 && minutes == 0)) return;
+  if (entry != m_grid.GetSelected()) return;
+  KDR_GridBox unused{};
+  if (!m_grid.MovedBox(entry, columns, minutes, m_rowHeight, unused)) return;
+  const KDR_GridEntry& e = m_grid.GetEntries()[static_cast<size_t>(entry)];
+  const uint32_t start = static_cast<uint32_t>(static_cast<int>(e.start) + columns * 1440 + minutes);
+  const CAgendaHooks& hooks = GetAgendaHooks();
+  if (hooks.moveSelection) hooks.moveSelection(GetWindow(), this, start);
 }
 
 bool CAgendaView::ShowEntry(KDR_Event* entry, uint32_t ownerKind) {
@@ -414,6 +542,7 @@ void CAgendaView::RunEntryCommand(const std::string& name) {
   } else if (name == "EVENT_PRINT") {
     PrintSelection();
   } else if (name == "EVENT_NEW") {
+    if (IsEditing()) AcceptEdit();
     CAgendaWindow* window = dynamic_cast<CAgendaWindow*>(GetWindow());
     if (window != nullptr) window->NewEntry(kEntryMeeting);
   }
@@ -425,7 +554,10 @@ void CAgendaView::Select(int index) {
   Redraw();
 }
 
-void CAgendaView::ClearSelection() { Select(-1); }
+void CAgendaView::ClearSelection() {
+  m_grid.ClearSlot();
+  Select(-1);
+}
 
 KDR_Event* CAgendaView::GetSelectedEvent() {
   const int sel = m_grid.GetSelected();
@@ -469,13 +601,23 @@ bool CAgendaView::IsHolidaySelection() {
 }
 
 bool CAgendaView::BeginEdit(const std::string& initial) {
+  if (IsEditing()) return false;
   int sel = m_grid.GetSelected();
-  if (sel < 0) return false;
-  const KDR_GridEntry& e = m_grid.GetEntries()[static_cast<size_t>(sel)];
-  if (!e.editable) return false;
-  std::vector<KDR_GridBox> boxes = m_grid.Layout(m_rowHeight);
-  const KDR_GridBox& b = boxes[static_cast<size_t>(sel)];
-  std::string text = initial.empty() ? e.title : initial;
+  KDR_GridBox b{};
+  std::string text = initial;
+  if (sel >= 0) {
+    const KDR_GridEntry& e = m_grid.GetEntries()[static_cast<size_t>(sel)];
+    if (!e.editable) return false;
+    b = m_grid.Layout(m_rowHeight)[static_cast<size_t>(sel)];
+    if (initial.empty()) text = e.title;
+    m_editingNew = false;
+  } else {
+    // A free slot: a new entry's title, on the window's own agenda.
+    if (!m_grid.SlotBox(m_rowHeight, b) || !GetAgendaHooks().newEntryInPlace ||
+        dynamic_cast<CAgendaWindow*>(GetWindow()) == nullptr)
+      return false;
+    m_editingNew = true;
+  }
   XtVaSetValues(m_editor, XmNx, b.x, XmNy, b.y, XmNwidth, std::max(b.width, 60), nullptr);
   XmTextFieldSetString(m_editor, const_cast<char*>(text.c_str()));
   XmTextFieldSetInsertionPosition(m_editor, static_cast<XmTextPosition>(text.size()));
@@ -497,14 +639,28 @@ void CAgendaView::AcceptEdit() {
   XtUnmanageChild(m_editor);
   XtVaSetValues(m_editor, XmNtraversalOn, False, nullptr);
   XmProcessTraversal(m_canvas, XmTRAVERSE_CURRENT);
+  const bool isNew = m_editingNew;
+  m_editingNew = false;
+  // Blanks alone make no title.
+  const bool blank = title.find_first_not_of(" \t") == std::string::npos;
+  uint32_t start = 0;
+  if (isNew) {
+    CAgendaWindow* window = dynamic_cast<CAgendaWindow*>(GetWindow());
+    const CAgendaHooks& hooks = GetAgendaHooks();
+    if (!blank && window != nullptr && hooks.newEntryInPlace && GetSelectedSlotStart(start))
+      hooks.newEntryInPlace(window, start, m_grid.GetRowMinutes(), title);
+    Redraw();
+    return;
+  }
   int sel = m_grid.GetSelected();
-  if (sel >= 0 && !title.empty() && title != m_grid.GetEntries()[static_cast<size_t>(sel)].title)
+  if (sel >= 0 && !blank && title != m_grid.GetEntries()[static_cast<size_t>(sel)].title)
     m_grid.RenameSelected(m_cache, title, this);
   Redraw();
 }
 
 void CAgendaView::CancelEdit() {
   if (!IsEditing()) return;
+  m_editingNew = false;
   XtUnmanageChild(m_editor);
   XtVaSetValues(m_editor, XmNtraversalOn, False, nullptr);
   XmProcessTraversal(m_canvas, XmTRAVERSE_CURRENT);
@@ -547,11 +703,12 @@ void CAgendaView::Redraw() {
   if (m_font != nullptr) XSetFont(d, m_gc, m_font->fid);
   const int screen = DefaultScreen(d);
   const unsigned long black = BlackPixel(d, screen), white = WhitePixel(d, screen);
-  static unsigned long grey = 0, lightGrey = 0;
+  static unsigned long grey = 0, lightGrey = 0, slotFill = 0;
   static Display* greysOf = nullptr;
   if (greysOf != d) {
     grey = NamedPixel(m_canvas, "grey60", black);
     lightGrey = NamedPixel(m_canvas, "grey90", white);
+    slotFill = NamedPixel(m_canvas, "#b4cdee", grey);
     greysOf = d;
   }
   Dimension width = 0, height = 0;
@@ -572,11 +729,21 @@ void CAgendaView::Redraw() {
     XSetForeground(d, m_gc, grey);
     XDrawLine(d, win, m_gc, minute % 60 == 0 ? 0 : GetHoursWidth(), y, width, y);
     if (minute % 60 == 0) {
-      char label[16];
-      snprintf(label, sizeof label, "%02u:00", minute / 60);
+      const std::string label = KDR_AgendaGrid::TimeText(minute);
       XSetForeground(d, m_gc, black);
-      XDrawString(d, win, m_gc, 4, y + ascent + 2, label, static_cast<int>(strlen(label)));
+      XDrawString(d, win, m_gc, 4, y + ascent + 2, label.c_str(), static_cast<int>(label.size()));
     }
+  }
+  // The selected free slot.
+  KDR_GridBox slot{};
+  if (m_grid.SlotBox(m_rowHeight, slot)) {
+    XSetForeground(d, m_gc, slotFill);
+    XFillRectangle(d, win, m_gc, slot.x + 1, slot.y + 1, static_cast<unsigned>(slot.width),
+                   static_cast<unsigned>(std::max(slot.height - 1, 1)));
+    XSetForeground(d, m_gc, black);
+    XDrawRectangle(d, win, m_gc, slot.x + 1, slot.y + 1,
+                   static_cast<unsigned>(std::max(slot.width - 1, 1)),
+                   static_cast<unsigned>(std::max(slot.height - 2, 1)));
   }
   XSetForeground(d, m_gc, grey);
   for (const KDR_Column& c : m_agendaFrame->GetColumns())
@@ -613,13 +780,28 @@ void CAgendaView::Redraw() {
                        static_cast<unsigned short>(std::max(b.width - 2, 1)),
                        static_cast<unsigned short>(std::max(b.height - 2, 1))};
     XSetClipRectangles(d, m_gc, 0, 0, &clip, 1, Unsorted);
+    // The icons, 16 pixels each, then the text.
+    int textX = b.x + 3;
+    CIconTable* icons = IconTable();
+    for (int id : m_grid.BoxIcons(e)) {
+      if (icons == nullptr || textX + 16 > b.x + b.width) break;
+      Pixmap pixmap = None, mask = None;
+      icons->GetIcon(id, &pixmap, &mask);
+      if (pixmap == None) continue;
+      XSetClipMask(d, m_gc, mask);
+      XSetClipOrigin(d, m_gc, textX, b.y + 1);
+      XCopyArea(d, pixmap, win, m_gc, 0, 0, 16, 16, textX, b.y + 1);
+      XSetClipOrigin(d, m_gc, 0, 0);
+      XSetClipRectangles(d, m_gc, 0, 0, &clip, 1, Unsorted);
+      textX += 17;
+    }
     XSetForeground(d, m_gc, Pixel3(e.scheme, 2));
-    XDrawString(d, win, m_gc, b.x + 3, b.y + ascent + 2, text.c_str(),
+    XDrawString(d, win, m_gc, textX, b.y + ascent + 2, text.c_str(),
                 static_cast<int>(text.size()));
     if (e.declined) {
       int tw = m_font != nullptr ? XTextWidth(m_font, text.c_str(), static_cast<int>(text.size()))
                                  : b.width;
-      XDrawLine(d, win, m_gc, b.x + 3, b.y + ascent / 2 + 2, b.x + 3 + tw, b.y + ascent / 2 + 2);
+      XDrawLine(d, win, m_gc, textX, b.y + ascent / 2 + 2, textX + tw, b.y + ascent / 2 + 2);
     }
     XSetClipMask(d, m_gc, None);
   }

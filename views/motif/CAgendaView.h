@@ -1,11 +1,18 @@
 // CAgendaView: the time grid of the day, week and group views. An hours
 // column and rows of the time slot, the whole day scrollable and opened on
 // the day's start; one column per shown day; overlapping entries side by
-// side, each filled, framed and written in its colour scheme. The pointer
-// selects, Tab and Shift-Tab traverse, PageUp/PageDown scroll a page,
+// side, each filled, framed and written in its colour scheme, at least a
+// line of text high, with its icons while the preferences show them. The
+// pointer selects an entry or a free slot (filled in the selection
+// colour); Tab and Shift-Tab traverse, PageUp/PageDown scroll a page,
 // Home/End go to the first and last row; Return or a typed character opens
-// the in-place title editor on an entry the user may edit, Return there
-// saves through the data layer and Escape keeps the old title.
+// the in-place title editor on an entry the user may edit or on the
+// selected free slot, Return there saves through the data layer (a new
+// meeting at the slot through the newEntryInPlace hook) and Escape keeps
+// the old title or drops the new entry. Ctrl+N opens a new meeting at the
+// selected slot, Ctrl+Return opens and Ctrl+Delete deletes the selected
+// entry. An entry the user may change is dragged with button 1 to another
+// slot or day (moveSelection hook), its outline following the pointer.
 //
 // The contents live in KDR_AgendaGrid; this class draws them and binds the
 // eight actions (RegisterActions, once per application context) through
@@ -107,10 +114,21 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   // pixels of the first is a double click, which opens the entry under it
   // or, on free time of a column, makes a new meeting at that slot.
   void ButtonClick(int x, int y, Time time);
-  // The start (minute of the day) of the slot last clicked in the column
-  // of the date; false when the last click was in no column of that date.
-  bool GetClickedSlot(const BK_DATE& date, uint32_t& minuteOfDay) const;
-  // The column and slot start under a point; false outside the columns.
+  // The release of button 1: an entry pressed and dragged to another
+  // slot or day is moved there (the reschedule hook's steps); released
+  // where it started, outside the columns or outside the grid nothing
+  // changes.
+  void ButtonUp(int x, int y);
+  // The pointer moved with button 1 down: past a few pixels a press on an
+  // entry the user may change becomes a drag, drawn as the entry's outline
+  // at the slot under the pointer.
+  void ButtonMotion(int x, int y);
+  bool IsDragging() const { return m_dragging; }
+  // The local agenda minute at which the selected free slot starts;
+  // false without one.
+  bool GetSelectedSlotStart(uint32_t& localStart) const;
+  // The column and slot start under a point; false outside the columns
+  // and below the last row.
   bool SlotAt(int x, int y, uint16_t& column, uint32_t& minuteOfDay) const;
 
   static void RegisterActions(XtAppContext app);
@@ -120,6 +138,12 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   static void ExposeCB(Widget w, XtPointer client, XtPointer call);
   static void ResizeCB(Widget w, XtPointer client, XtPointer call);
   static void ClipResized(Widget clip, XtPointer client, XEvent* event, Boolean* more);
+  static void MotionEH(Widget w, XtPointer client, XEvent* event, Boolean* more);
+  // The drag's move from the press to (x, y): columns and minutes (whole
+  // slots); false when (x, y) is outside the grid or, in a view of people,
+  // in another column.
+  bool DragDelta(int x, int y, int& columns, int& minutes) const;
+  void EndDrag();
   void FitColumns();
   // Makes the canvas as wide as the visible part; true when it changed.
   bool FollowClipWidth();
@@ -137,15 +161,19 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   Widget m_clip = nullptr;
   Widget m_editor;
   int m_rowHeight;
-  // The last press: where, when, and the slot it hit (column -1: none).
+  // The last press: where and when.
   int m_clickX = 0, m_clickY = 0;
   Time m_clickTime = 0;
   bool m_clickPending = false;
-  int m_clickColumn = -1;
+  // The press that may become a drag: the entry under it (-1: none),
+  // where it was, and whether the pointer has left it.
+  int m_pressEntry = -1;
+  int m_pressX = 0, m_pressY = 0;
+  bool m_dragging = false;
+  // The in-place editor makes a new entry at the selected slot.
+  bool m_editingNew = false;
   // The events now open in editor windows, once per window.
   std::vector<VELAPI_xEvendId> m_edited;
-  BK_DATE m_clickDate{};
-  uint32_t m_clickMinute = 0;
   GC m_gc;
   XFontStruct* m_font;
   std::function<void()> m_redrawListener;

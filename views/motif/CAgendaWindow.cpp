@@ -417,7 +417,9 @@ void CAgendaWindow::GetNewEntryTime(uint16_t entryClass, uint32_t& localStart,
   uint32_t minute = 0;
   if (view != nullptr) {
     duration = view->GetGrid().GetRowMinutes();
-    if (!view->GetClickedSlot(date, minute)) minute = view->GetGrid().GetOpeningHours().start;
+    // The selected free slot, on whichever day it lies.
+    if (view->GetSelectedSlotStart(localStart)) return;
+    minute = view->GetGrid().GetOpeningHours().start;
   } else {
     duration = 30;
     minute = KDR_CalPrefsDlog::GetCalPrefs()->DayStart;

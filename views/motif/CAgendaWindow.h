@@ -78,7 +78,10 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   void NewEntry(uint16_t entryClass);
   // The new-entry hook at a local agenda minute for a duration.
   void NewEntryAt(uint16_t entryClass, uint32_t localStart, uint32_t duration);
-  // Where NewEntry starts an entry of the class and for how long.
+  // Where NewEntry starts an entry of the class and for how long: a
+  // meeting at the time grid's selected free slot, else on the current
+  // date at the hours the grid opens on, a slot long; a note or day event
+  // on the whole current date.
   void GetNewEntryTime(uint16_t entryClass, uint32_t& localStart, uint32_t& duration);
   // The window shows one frame, its own.
   bool IsOwnFrameShown() const { return true; }

@@ -64,6 +64,20 @@ CMonthDay::CMonthDay(CMonthView* view, Widget parent, int index)
 CMonthDay::~CMonthDay() { delete m_list; }
 
 void CMonthDay::SetDay(const KDR_MonthCell& cell, Pixel inMonth, Pixel outOfMonth) {
+  // Today's number stands out, framed in the selection colour.
+  if (cell.today != m_today || m_dayId == 0) {
+    if (m_dayId == 0) XtVaGetValues(m_label, XmNbackground, &m_plainBackground, nullptr);
+    static Pixel mark = 0;
+    static Display* markOf = nullptr;
+    if (markOf != XtDisplay(m_label)) {
+      mark = NamedPixel(m_label, "#b4cdee", m_plainBackground);
+      markOf = XtDisplay(m_label);
+    }
+    XtVaSetValues(m_label, XmNbackground, cell.today ? mark : m_plainBackground, nullptr);
+    XtVaSetValues(m_form, XmNshadowThickness, cell.today ? 2 : 1, XmNshadowType,
+                  cell.today ? XmSHADOW_OUT : XmSHADOW_IN, nullptr);
+    m_today = cell.today;
+  }
   if (cell.dayId != m_dayId) {
     char number[8];
     std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(cell.date.day));

@@ -90,6 +90,8 @@ class CMonthDay {
   Widget m_label;
   CMonthCellList* m_list;
   uint16_t m_dayId;
+  bool m_today = false;
+  Pixel m_plainBackground = 0;
 };
 
 class CMonthView : public CAgendaObject, public KDR_DataView, public CPopupHost {

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "lib/api/api_event.h"
 #include "tests/views/agenda/agenda_fixture.h"
+#include "prefs/KDR_GenPrefsDlog.h"
 #include "views/agenda/KDR_AgendaGrid.h"
 #include "views/agenda/KDR_MonthModel.h"
 
@@ -32,6 +35,9 @@ class AgendaGridTest : public AgendaFrameTest {
   void OpenWeek(std::vector<std::string> extra = {}) {
     StartSignedOn(std::move(extra));
     KDR_CalPrefsDlog::LoadGenPrefs(db_.get());
+    // Times on a 24-hour clock.
+    KDR_GenPrefsDlog::GetGenPrefs()->Use24Hour = 1;
+    KDR_GenPrefsDlog::BuildTimeFormat(*KDR_GenPrefsDlog::GetGenPrefs());
     KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
     p->FirstDayOfWeek = 1;
     p->ShowSaturday = p->ShowSunday = 1;
@@ -202,6 +208,124 @@ TEST_F(AgendaGridTest, RenameIsWrittenToTheServerAndToldToOtherViews) {
   ASSERT_EQ(grid_->RenameSelected(Cache(), std::string(80, 'q'), view_.get()), 0u);
   EXPECT_EQ(ServerTitle(1), std::string(64, 'q'));
   EXPECT_TRUE(recorder_.reports.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A free slot selected: its column and slot start, its box one row high;
+// an entry selected clears it and a slot selected clears the entry; the
+// slot survives a reload.
+TEST_F(AgendaGridTest, AFreeSlotIsSelectedInsteadOfAnEntry) {
+  OpenWeek();
+  uint16_t column = 0;
+  uint32_t minute = 0;
+  EXPECT_FALSE(grid_->GetSelectedSlot(column, minute));
+  grid_->Select(Find("Harbour call"));
+  grid_->SelectSlot(2, 665);  // rounded down to its 30-minute slot
+  EXPECT_EQ(grid_->GetSelected(), -1);
+  ASSERT_TRUE(grid_->GetSelectedSlot(column, minute));
+  EXPECT_EQ(column, 2u);
+  EXPECT_EQ(minute, 660u);
+  KDR_GridBox box{};
+  ASSERT_TRUE(grid_->SlotBox(20, box));
+  EXPECT_EQ(box.x, 250);
+  EXPECT_EQ(box.y, 440);
+  EXPECT_EQ(box.height, 20);
+  ASSERT_EQ(grid_->Load(Cache()), 0u);
+  EXPECT_TRUE(grid_->GetSelectedSlot(column, minute));
+  grid_->Select(Find("Harbour call"));
+  EXPECT_FALSE(grid_->GetSelectedSlot(column, minute));
+  EXPECT_FALSE(grid_->SlotBox(20, box));
+}
+
+// Where a dragged entry's outline goes: by whole columns and minutes,
+// never out of the columns or the day.
+TEST_F(AgendaGridTest, AMovedBoxStaysInTheColumnsAndTheDay) {
+  OpenWeek();
+  const int standUp = Find("Stand-up");  // Tuesday 09:30, 15 minutes
+  ASSERT_GE(standUp, 0);
+  const struct {
+    int columns, minutes;
+    bool inside;
+    int x, y;
+  } cases[] = {
+      {1, 60, true, 250, 420},   // Wednesday 10:30
+      {-1, -570, true, 50, 0},   // Monday 00:00
+      {0, 0, true, 150, 380},    // where it is
+      {-2, 0, false, 0, 0},      // before Monday
+      {6, 0, false, 0, 0},       // after Sunday
+      {0, -600, false, 0, 0},    // before midnight
+      {0, 870, false, 0, 0},     // past the day
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " " + std::to_string(c.minutes));
+    KDR_GridBox box{};
+    ASSERT_EQ(grid_->MovedBox(standUp, c.columns, c.minutes, 20, box), c.inside);
+    if (!c.inside) continue;
+    EXPECT_EQ(box.x, c.x);
+    EXPECT_EQ(box.y, c.y);
+  }
+}
+
+// A 15-minute entry is at least one line of text high, and an entry that
+// follows it closely is set beside it rather than under its text.
+TEST_F(AgendaGridTest, AShortEntryIsOneLineHighAndKeepsItsLine) {
+  OpenWeek(
+      "event\tid=40:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Quick sync\n"
+      "instance\tevent=40:1\tnumber=1\tstart=18910605\tduration=15\tlocation=\n"
+      "attendance\tevent=40:1\tinstance=1\tattendee=300:1\tstart=18910605\tduration=15\t"
+      "reminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n");
+  const int standUp = Find("Stand-up");
+  const int quick = Find("Quick sync");  // Tuesday 09:45, right after it
+  ASSERT_GE(standUp, 0);
+  ASSERT_GE(quick, 0);
+  // Without a line height: the quarter hour is half a row.
+  EXPECT_EQ(grid_->Layout(20)[static_cast<size_t>(standUp)].height, 10);
+  grid_->SetMetrics(20, 16);
+  ASSERT_EQ(grid_->Load(Cache()), 0u);
+  const std::vector<KDR_GridBox> boxes = grid_->Layout(20);
+  const KDR_GridBox& a = boxes[static_cast<size_t>(Find("Stand-up"))];
+  const KDR_GridBox& b = boxes[static_cast<size_t>(Find("Quick sync"))];
+  EXPECT_EQ(a.height, 16);
+  EXPECT_EQ(b.height, 16);
+  EXPECT_TRUE(a.x + a.width <= b.x || b.x + b.width <= a.x) << a.x << " " << b.x;
+}
+
+// Times follow the general preferences' clock, and the icons the agenda
+// preferences' show-icons flag.
+TEST_F(AgendaGridTest, TimesFollowTheClockAndIconsTheirPreference) {
+  OpenWeek();
+  KDR_GenPrefs* general = KDR_GenPrefsDlog::GetGenPrefs();
+  const KDR_GenPrefs saved = *general;
+  const KDR_GridEntry& planning = grid_->GetEntries()[static_cast<size_t>(Find("Weekly planning"))];
+  const struct {
+    uint32_t use24;
+    uint32_t minute;
+    const char* time;
+    const char* box;
+  } clocks[] = {
+      {1, 570, "09:30", "10:00-11:00 Weekly planning (Room Birch)"},
+      {0, 570, "9:30 am", "10:00 am-11:00 am Weekly planning (Room Birch)"},
+      {0, 780, "1:00 pm", nullptr},
+      {0, 0, "12:00 am", nullptr},
+  };
+  for (const auto& c : clocks) {
+    general->Use24Hour = c.use24;
+    KDR_GenPrefsDlog::BuildTimeFormat(*general);
+    EXPECT_EQ(KDR_AgendaGrid::TimeText(c.minute), c.time);
+    if (c.box != nullptr) EXPECT_EQ(grid_->BoxText(planning), c.box);
+  }
+  *general = saved;
+  // Maren's reminder on the planning: the alarm, while icons are shown.
+  KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
+  p->ShowIcons = 1;
+  EXPECT_EQ(grid_->BoxIcons(planning), std::vector<int>{1058});
+  EXPECT_TRUE(grid_->BoxIcons(grid_->GetEntries()[static_cast<size_t>(Find("Harbour call"))])
+                  .size() == 1);
+  p->ShowIcons = 0;
+  EXPECT_TRUE(grid_->BoxIcons(planning).empty());
 }
 
 }  // namespace
