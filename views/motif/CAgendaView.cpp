@@ -94,6 +94,12 @@ void ActKeyPress(Widget w, XEvent* event, String*, Cardinal*) {
   int n = XLookupString(&event->xkey, text, sizeof text - 1, &sym, nullptr);
   const bool ctrl = (event->xkey.state & ControlMask) != 0;
   if (view->IsDragging()) return;
+  // Shift+Tab comes as ISO_Left_Tab on keyboards that map it so: the
+  // table's Shift+Tab all the same.
+  if (sym == XK_ISO_Left_Tab && !ctrl) {
+    view->Traverse("PREVIOUS");
+    return;
+  }
   // Ctrl+Return opens and Ctrl+Delete deletes the selected entry, as in
   // the in-place editor.
   if (ctrl && (sym == XK_Return || sym == XK_KP_Enter))

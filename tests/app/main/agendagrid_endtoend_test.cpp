@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include "lib/api/api_connect.h"
 #include "lib/api/api_event.h"
 #include "tests/app/main/program_fixture.h"
@@ -112,6 +115,23 @@ class AgendaGridEndToEnd : public ProgramWithServer {
     }
     if (during) during();
     return qv::Xdotool({"mouseup", "1"});
+  }
+  // The pixels of the window in the colour.
+  static int PixelsOf(unsigned long window, const char* colour) {
+    Display* d = qv::TestDisplay();
+    XColor exact{}, shown{};
+    if (XAllocNamedColor(d, DefaultColormap(d, DefaultScreen(d)), colour, &shown, &exact) == 0)
+      return -1;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, window, &a) == 0) return -1;
+    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) n += XGetPixel(image, x, y) == shown.pixel ? 1 : 0;
+    XDestroyImage(image);
+    return n;
   }
   void Quit(unsigned long agenda, Child& child) {
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
@@ -259,6 +279,44 @@ TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
   EXPECT_EQ(moved.duration, before.duration);
   Pause(500);
   qv::SaveScreenshot(None, "program-grid-dropped");
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// The month of today: today's cell marked, the agenda's holidays (the
+// sample's Christmas Day and Boxing Day) in their cells.
+TEST_F(AgendaGridEndToEnd, TheMonthShowsTodayAndTheHolidays) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  Pause(500);
+  ASSERT_TRUE(Click(agenda, 306, 52));  // Month
+  Pause(2000);
+  qv::SaveScreenshot(None, "program-month-today-holidays");
+  // Today's day number on the selection colour: one small patch of it.
+  EXPECT_GT(PixelsOf(agenda, "#b4cdee"), 100);
+  Quit(agenda, child);
+}
+
+// Tab selects the first entry of the week and Shift+Tab the last, each
+// opened with Ctrl+Return.
+TEST_F(AgendaGridEndToEnd, TabAndShiftTabTraverseTheEntries) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  ASSERT_TRUE(Click(agenda, DayX(4), TimeY(540) + 5));  // Friday 09:00, free
+  Pause(700);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Tab", "ctrl+Return"}));
+  EXPECT_NE(qvprog::WaitForWindowNamed("Weekly planning", child, 15000), 0u);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"shift+Tab", "ctrl+Return"}));
+  // The last of Maren's week: Thursday's Harbour call.
+  EXPECT_NE(qvprog::WaitForWindowNamed("Harbour call", child, 15000), 0u);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"End"}));
+  Pause(500);
+  qv::SaveScreenshot(None, "program-grid-end");
   Quit(agenda, child);
 }
 
