@@ -241,6 +241,7 @@ bool KDR_AgendaGrid::MovedBox(int index, int columnDelta, int minuteDelta, int r
 
 int KDR_AgendaGrid::Traverse(bool forward) {
   const int n = static_cast<int>(m_entries.size());
+  if (n > 0) m_slotColumn = -1;
   if (n == 0) return m_selected = -1;
   if (m_selected < 0)
     m_selected = forward ? 0 : n - 1;

@@ -100,6 +100,17 @@ void ActKeyPress(Widget w, XEvent* event, String*, Cardinal*) {
     view->Traverse("PREVIOUS");
     return;
   }
+  // The page and line keys where no virtual binding names them.
+  static const struct {
+    KeySym sym;
+    const char* how;
+  } kPageKeys[] = {{XK_Prior, "PAGEUP"}, {XK_Next, "PAGEDOWN"}, {XK_Home, "HOME"},
+                   {XK_End, "END"}};
+  for (const auto& key : kPageKeys)
+    if (sym == key.sym && !ctrl && (event->xkey.state & (ShiftMask | Mod1Mask)) == 0) {
+      view->Traverse(key.how);
+      return;
+    }
   // Ctrl+Return opens and Ctrl+Delete deletes the selected entry, as in
   // the in-place editor.
   if (ctrl && (sym == XK_Return || sym == XK_KP_Enter))

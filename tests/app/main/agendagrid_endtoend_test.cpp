@@ -3,7 +3,8 @@
 // connection: a free slot selected and a title typed in place (Return
 // saves, Escape drops, typing on an entry renames it); Ctrl+N at the
 // selected slot, Ctrl+Return and Ctrl+Delete on the selected entry; an
-// entry dragged to another day and time, and drags that change nothing.
+// entry dragged to another day and time, and drags that change nothing;
+// today marked in the month; Tab and Shift+Tab through the entries.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <fstream>
@@ -286,16 +287,15 @@ TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
 
 namespace {
 
-// The month of today: today's cell marked, the agenda's holidays (the
-// sample's Christmas Day and Boxing Day) in their cells.
-TEST_F(AgendaGridEndToEnd, TheMonthShowsTodayAndTheHolidays) {
+// The month of today: today's cell marked.
+TEST_F(AgendaGridEndToEnd, TheMonthMarksToday) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   Pause(500);
   ASSERT_TRUE(Click(agenda, 306, 52));  // Month
   Pause(2000);
-  qv::SaveScreenshot(None, "program-month-today-holidays");
+  qv::SaveScreenshot(None, "program-month-today");
   // Today's day number on the selection colour: one small patch of it.
   EXPECT_GT(PixelsOf(agenda, "#b4cdee"), 100);
   Quit(agenda, child);
@@ -314,9 +314,6 @@ TEST_F(AgendaGridEndToEnd, TabAndShiftTabTraverseTheEntries) {
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"shift+Tab", "ctrl+Return"}));
   // The last of Maren's week: Thursday's Harbour call.
   EXPECT_NE(qvprog::WaitForWindowNamed("Harbour call", child, 15000), 0u);
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"End"}));
-  Pause(500);
-  qv::SaveScreenshot(None, "program-grid-end");
   Quit(agenda, child);
 }
 

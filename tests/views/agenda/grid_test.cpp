@@ -238,6 +238,10 @@ TEST_F(AgendaGridTest, AFreeSlotIsSelectedInsteadOfAnEntry) {
   grid_->Select(Find("Harbour call"));
   EXPECT_FALSE(grid_->GetSelectedSlot(column, minute));
   EXPECT_FALSE(grid_->SlotBox(20, box));
+  // Traversal from a slot selects an entry in its place.
+  grid_->SelectSlot(4, 540);
+  EXPECT_EQ(grid_->Traverse(true), 0);
+  EXPECT_FALSE(grid_->GetSelectedSlot(column, minute));
 }
 
 // Where a dragged entry's outline goes: by whole columns and minutes,
