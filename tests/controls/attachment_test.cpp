@@ -122,38 +122,55 @@ TEST_F(ControlsTest, AttachmentHooksUseTheDialogsAndServices) {
 // as its one argument: a name that looks like an option or holds blanks
 // and quotes reaches it unchanged, through no shell; without a viewer
 // the open fails with ENOENT.
-TEST_F(ControlsTest, OpeningAnAttachmentStartsTheViewerWithTheFileAsOneArgument) {
-  char pattern[] = "/tmp/qvviewerXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  const std::string record = dir + "/record";
-  {
-    std::ofstream viewer(dir + "/xdg-open");
-    viewer << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " << record << ".tmp\nmv "
-           << record << ".tmp " << record << "\n";
+// A viewer "xdg-open" of the test's own, in a private directory put first
+// on PATH while it lives; its shell lines find the record file's name in
+// $REC. Files the test makes beside it go with it.
+class FakeViewer {
+ public:
+  explicit FakeViewer(const std::string& lines) {
+    char pattern[] = "/tmp/qvviewerXXXXXX";
+    if (mkdtemp(pattern) != nullptr) dir = pattern;
+    record = dir + "/record";
+    std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nREC='" << record << "'\n" << lines;
+    ok = chmod((dir + "/xdg-open").c_str(), 0700) == 0;
+    const char* path = std::getenv("PATH");
+    saved_path_ = path != nullptr ? path : "";
+    setenv("PATH", (dir + ":" + saved_path_).c_str(), 1);
+    files = {record, dir + "/xdg-open"};
   }
-  ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0700), 0);
-  const std::string file = dir + "/-n x'; touch owned; #.txt";
+  ~FakeViewer() {
+    setenv("PATH", saved_path_.c_str(), 1);
+    for (const std::string& f : files) unlink(f.c_str());
+    rmdir(dir.c_str());
+  }
+  // What the viewer recorded so far.
+  std::string Recorded() const {
+    std::ifstream in(record);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string dir, record;
+  std::vector<std::string> files;
+  bool ok = false;
+
+ private:
+  std::string saved_path_;
+};
+
+TEST_F(ControlsTest, OpeningAnAttachmentStartsTheViewerWithTheFileAsOneArgument) {
+  FakeViewer viewer("printf '%s\\n' \"$#\" \"$@\" > \"$REC.tmp\"\nmv \"$REC.tmp\" \"$REC\"\n");
+  ASSERT_TRUE(viewer.ok);
+  const std::string file = viewer.dir + "/-n x'; touch owned; #.txt";
   std::ofstream(file) << "data";
-  const char* oldPath = std::getenv("PATH");
-  const std::string savedPath = oldPath != nullptr ? oldPath : "";
-  setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+  viewer.files.push_back(file);
   CAttachment attachment;
   EXPECT_EQ(attachment.OpenFile(KDR_String(file.c_str())), 0u);
-  std::string lines;
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    std::ifstream in(record);
-    lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !lines.empty();
-  }));
-  EXPECT_EQ(lines, "1\n" + file + "\n");
+  ASSERT_TRUE(qv::WaitUntil([&] { return !viewer.Recorded().empty(); }));
+  EXPECT_EQ(viewer.Recorded(), "1\n" + file + "\n");
   EXPECT_NE(access("owned", F_OK), 0);
   // No viewer on PATH.
   setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(attachment.OpenFile(KDR_String(file.c_str())), static_cast<uint32_t>(ENOENT));
-  setenv("PATH", savedPath.c_str(), 1);
-  for (const std::string& f : {record, file, dir + "/xdg-open"}) unlink(f.c_str());
-  rmdir(dir.c_str());
 }
 
 // Services whose questions are the real alert window over the test's shell.
@@ -214,15 +231,9 @@ void ClickAlert(XtPointer client, XtIntervalId*) {
 // a launcher) is opened only after a Yes in a real question window; a No
 // starts nothing. A plain text file opens without a question.
 TEST_F(ControlsTest, AnAttachmentTheDesktopWouldRunIsOpenedOnlyAfterAYes) {
-  char pattern[] = "/tmp/qvrunXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  const std::string record = dir + "/record";
-  {
-    std::ofstream viewer(dir + "/xdg-open");
-    viewer << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " << record << "\n";
-  }
-  ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0700), 0);
+  FakeViewer viewer("printf '%s\\n' \"$@\" >> \"$REC\"\n");
+  ASSERT_TRUE(viewer.ok);
+  const std::string& dir = viewer.dir;
   const std::string script = dir + "/report";
   std::ofstream(script) << "#!/bin/sh\necho run\n";
   ASSERT_EQ(chmod(script.c_str(), 0700), 0);
@@ -230,13 +241,8 @@ TEST_F(ControlsTest, AnAttachmentTheDesktopWouldRunIsOpenedOnlyAfterAYes) {
   std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nExec=true\n";
   const std::string text = dir + "/notes.txt";
   std::ofstream(text) << "plain";
-  const char* oldPath = std::getenv("PATH");
-  const std::string savedPath = oldPath != nullptr ? oldPath : "";
-  setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
-  auto opened = [&] {
-    std::ifstream in(record);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
+  viewer.files.insert(viewer.files.end(), {script, launcher, text});
+  auto opened = [&] { return viewer.Recorded(); };
   Show(form());
   AlertServices services(shell());
   CAttachment attachment;
@@ -272,10 +278,6 @@ TEST_F(ControlsTest, AnAttachmentTheDesktopWouldRunIsOpenedOnlyAfterAYes) {
     }
     EXPECT_EQ(opened(), expected) << c.file;
   }
-  setenv("PATH", savedPath.c_str(), 1);
-  for (const std::string& f : {record, script, launcher, text, dir + "/xdg-open"})
-    unlink(f.c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace
