@@ -17,8 +17,9 @@
 namespace {
 const char kModule[] = "CAttachment";
 enum : int { kLabelError = 10 };
-enum : uint16_t { kLargeSizeMessage = 4285, kTitle = 1131 };
+enum : uint16_t { kLargeSizeMessage = 4285, kTitle = 1131, kRunQuestion = 26350 };
 enum : int { kYes = 0 };
+enum : uint32_t { kDefaultNo = 1 };
 
 // The last path component.
 KDR_String LastComponent(const KDR_String& path) {
@@ -133,6 +134,12 @@ uint32_t CAttachment::OpenFile(const KDR_String& path) {
   if (viewer.empty()) return static_cast<uint32_t>(ENOENT);
   // The file is one element of the argument vector; a relative name is
   // made to start with "./" so that it is never read as an option.
+  // A file the desktop would run is opened only when the user says so.
+  if (KDR_Attachment::WouldRun(path)) {
+    KDR_String question;
+    question.FormatMessage(kRunQuestion, LastComponent(path).GetBuffer());
+    if (KDR_GetAppServices().AskQuestion(question, kTitle, kDefaultNo, false) != kYes) return 0;
+  }
   std::string file = path.GetBuffer();
   if (file[0] != '/') file = "./" + file;
   // The viewer runs in a grandchild, so the one child is reaped at once

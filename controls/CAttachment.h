@@ -9,6 +9,9 @@
 // the target has less room than the attachment. OpenFile starts the
 // desktop's viewer (xdg-open, found on PATH) on the file, which is passed
 // as one argument, never through a shell; ENOENT when there is no viewer.
+// A file the desktop would run (KDR_Attachment::WouldRun) is opened only
+// after the user answers Yes to message 26350 (No is the default); on No
+// nothing starts and OpenFile answers 0.
 #ifndef QV_CONTROLS_CATTACHMENT_H
 #define QV_CONTROLS_CATTACHMENT_H
 

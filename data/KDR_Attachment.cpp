@@ -1,11 +1,15 @@
 // The attachment model.
 #include "data/KDR_Attachment.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "data/KDR_Database.h"
@@ -340,4 +344,28 @@ void KDR_Attachment::Remove() {
   } else {
     ReportInternalError(kFile, 108);
   }
+}
+
+bool KDR_Attachment::WouldRun(const KDR_String& path) {
+  const std::string file = path.GetBuffer();
+  static const char* const kRunEndings[] = {
+      ".desktop", ".sh",  ".bash", ".csh", ".ksh", ".zsh", ".command", ".py",  ".pyw",
+      ".pl",      ".rb",  ".jar",  ".appimage", ".run", ".bin", ".exe", ".com", ".bat",
+      ".cmd",     ".msi", ".vbs",  ".wsf", ".scr", ".deb", ".rpm", ".flatpakref"};
+  std::string lower = file;
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  for (const char* ending : kRunEndings) {
+    const size_t n = strlen(ending);
+    if (lower.size() > n && lower.compare(lower.size() - n, n, ending) == 0) return true;
+  }
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0) return true;
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char head[4] = {0, 0, 0, 0};
+  const ssize_t got = read(fd, head, sizeof head);
+  close(fd);
+  if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
+  return got == 4 && memcmp(head, "\x7f" "ELF", 4) == 0;
 }

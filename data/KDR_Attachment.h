@@ -62,6 +62,14 @@ class KDR_Attachment {
   virtual void UpdateProgress(uint32_t phase, uint32_t total, uint32_t done) = 0;
   virtual void EndProgress(void* handle) = 0;
 
+  // True when the desktop would run the file rather than show it: a
+  // regular file with an execute bit, a script ("#!") or a program (ELF),
+  // or a name whose ending the desktop starts as a program (a launcher
+  // ".desktop", a shell, Python, Perl or Ruby script, a Java archive, an
+  // AppImage, a Windows program or script, a package). Opening such an
+  // attachment asks the user first.
+  static bool WouldRun(const KDR_String& path);
+
   void SetInstance(const VELAPI_xInstanceId& id, bool noRead);
   void SetTask(const VELAPI_xTaskId& id, bool noRead);
   bool SelectFile(uint32_t flag);

@@ -4,10 +4,14 @@
 #include "server/srv_data.h"
 #include "server/srv_fields.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,33 @@
 #include <sstream>
 
 namespace calserver {
+
+int RemoveStaleTemporaries(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp";
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return 0;
+  int removed = 0;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool pattern = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+      pattern = pattern && isalnum(static_cast<unsigned char>(name[i])) != 0;
+    if (!pattern) continue;
+    std::string full = dir + "/" + name;
+    int fd = open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0 && unlink(full.c_str()) == 0)
+      ++removed;
+    close(fd);
+  }
+  closedir(d);
+  return removed;
+}
 
 std::mutex& DataLock() {
   static std::mutex lock;
@@ -805,11 +836,14 @@ bool Data::Save(const std::string& path, std::string* error) const {
   std::string tmp = path + ".tmpXXXXXX";
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back('\0');
-  int fd = mkstemp(name.data());  // created 0600
+  int fd = mkostemp(name.data(), O_CLOEXEC);  // created 0600
   if (fd < 0) {
     *error = "cannot create " + tmp + ": " + strerror(errno);
     return false;
   }
+  // Held while the file is written, so that a server starting meanwhile
+  // does not take it for one left by a kill.
+  flock(fd, LOCK_EX);
   size_t done = 0;
   bool ok = true;
   while (done < text.size()) {

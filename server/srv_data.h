@@ -237,6 +237,11 @@ class Data {
   bool Save(const std::string& path, std::string* error) const;
 };
 
+// Removes the temporary files that saves of path cut short by a kill left
+// beside it (path + ".tmp" + six letters or digits, regular files only);
+// one that a running save holds locked is left alone. The number removed.
+int RemoveStaleTemporaries(const std::string& path);
+
 // One lock guards the data; handlers hold it while they read or change it,
 // never while they wait on a socket.
 std::mutex& DataLock();

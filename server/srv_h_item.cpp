@@ -588,8 +588,11 @@ uint32_t MayChangePassword(Ctx& c, ItemId id, const std::string& old_password, I
   if (*item == nullptr) return R_NO_SUCH_ITEM;
   if (IsSysopFor(c, id) && !(c.session.item == id)) return R_OK;
   if (!(c.session.item == id)) return R_NOT_ALLOWED;
-  if (!(*item)->password_hash.empty() && !CheckPassword(old_password, (*item)->password_hash))
-    return R_BAD_PASSWORD;
+  if (!(*item)->password_hash.empty()) {
+    bool same = c.PasswordMatches(id, old_password);
+    *item = WritableItem(c, id);
+    if (!same || *item == nullptr) return R_BAD_PASSWORD;
+  }
   return R_OK;
 }
 
@@ -619,7 +622,13 @@ void PasswordChange(Ctx& c, Reader& in, Writer&) {
   if (new_password.empty()) {
     item->password_hash.clear();
   } else {
-    std::string hash = HashPassword(new_password);
+    std::string hash;
+    c.Unlocked([&] { hash = HashPassword(new_password); });
+    item = WritableItem(c, id);
+    if (item == nullptr) {
+      c.result = R_NO_SUCH_ITEM;
+      return;
+    }
     if (hash.empty()) {
       c.result = R_UNSUPPORTED;
       return;

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "server/srv_handlers.h"
-#include "server/srv_password.h"
+#include "server/srv_password.h"  // Unscramble
 
 namespace calserver {
 namespace {
@@ -96,7 +96,7 @@ void SignOn(Ctx& c, Reader& in, Writer&) {
   } else {
     clear = password;
   }
-  if (!item->password_hash.empty() && !CheckPassword(clear, item->password_hash)) {
+  if (!item->password_hash.empty() && !c.PasswordMatches(id, clear)) {
     c.result = R_BAD_PASSWORD;
     return;
   }

@@ -11,9 +11,10 @@ namespace {
 void SessionsInfo(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   bool go = c.Go(in);
-  out.U32(go ? static_cast<uint32_t>(c.sessions.size()) : 0);
+  std::lock_guard<std::mutex> lock(c.sessions.lock);
+  out.U32(go ? static_cast<uint32_t>(c.sessions.list.size()) : 0);
   if (!go) return;
-  for (const Session* s : c.sessions) {
+  for (const Session* s : c.sessions.list) {
     out.U32(s->id);
     out.U32(s->kind);
     out.U32(s->base_open ? s->node : 0);

@@ -1,6 +1,8 @@
 // The handler table and the helpers the handlers share.
 #include "server/srv_handlers.h"
 
+#include "server/srv_password.h"
+
 namespace calserver {
 
 const HandlerTable& Handlers() {
@@ -36,6 +38,16 @@ std::string Ctx::Version(uint32_t product) const {
     default:
       return "X.00.00 Unavailable";
   }
+}
+
+bool Ctx::PasswordMatches(ItemId id, const std::string& clear) {
+  const Item* item = data.FindItem(id);
+  if (item == nullptr) return false;
+  const std::string hash = item->password_hash;
+  bool same = false;
+  Unlocked([&] { same = CheckPassword(clear, hash); });
+  item = data.FindItem(id);
+  return same && item != nullptr && item->password_hash == hash;
 }
 
 bool Ctx::MayActFor(ItemId item) const {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -97,14 +98,23 @@ struct Session {
 
 class Server;
 
+// Every connection's session. Its own lock guards the list, so that a
+// connection joins and leaves without waiting for the data lock; what a
+// session holds changes only inside its handlers, under the data lock.
+struct SessionList {
+  mutable std::mutex lock;
+  std::vector<const Session*> list;
+};
+
 struct Ctx {
   Server& server;
   Data& data;
   const Knobs& knobs;
   Session& session;
-  // Every connection's session (the data lock guards them as it guards the
-  // data: sessions change only inside handlers).
-  const std::vector<const Session*>& sessions;
+  // Every connection's session (take sessions.lock to walk the list).
+  const SessionList& sessions;
+  // The data lock, held while the handler runs.
+  std::unique_lock<std::mutex>& data_lock;
   uint32_t result = R_OK;
   bool raw = false;       // the reply has no result code
   uint32_t refuse = 0;    // when set: do no work, answer this code
@@ -124,6 +134,19 @@ struct Ctx {
     }
     return true;
   }
+  // Runs slow work that reads nothing of the data (a password hash) with
+  // the data lock let go, so that other connections are served meanwhile.
+  // Whatever the handler found in the data before may be gone after.
+  template <typename F>
+  void Unlocked(F work) {
+    data_lock.unlock();
+    work();
+    data_lock.lock();
+  }
+  // True when clear is the password of item id (which must have one). The
+  // slow hash runs with the data lock let go; false also when the item or
+  // its password changed meanwhile. Item pointers taken before are stale.
+  bool PasswordMatches(ItemId id, const std::string& clear);
   // The version text the server gives for a product.
   std::string Version(uint32_t product) const;
   // The node of an id is the open base's node.

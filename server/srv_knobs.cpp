@@ -26,6 +26,7 @@ const char* KnobsUsage() {
          "  --delay SECONDS      wait of the delay fault\n"
          "  --record DIR         write each request's raw bytes to DIR\n"
          "  --host-name NAME     host name the server reports\n"
+         "  --max-connections N  connections served at once (500)\n"
          "  --hash-password      read a password on standard input, print its hash\n";
 }
 
@@ -130,6 +131,9 @@ bool ParseKnobs(int argc, char** argv, Knobs* k, std::string* error) {
     } else if (opt == "--record") {
       if (!need()) return false;
       k->record_dir = val;
+    } else if (opt == "--max-connections") {
+      if (!need() || !Number(val, 100000, &n) || n == 0) return *error = "bad --max-connections", false;
+      k->max_connections = n;
     } else if (opt == "--host-name") {
       if (!need()) return false;
       k->host_name = val;

@@ -41,6 +41,9 @@ struct Knobs {
   std::string record_dir;         // raw request bytes are written here
   std::string host_name = "calserver";
   uint32_t max_request = 8u << 20;  // largest request accepted, in bytes
+  // Connections served at once; past it (or past what the descriptor
+  // limit leaves) a new connection is closed at once.
+  size_t max_connections = 500;
 };
 
 // The server's clock in minutes since 1 January 1991 (UTC): the fixed

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,6 +28,10 @@ namespace {
 
 int g_signal_pipe[2] = {-1, -1};
 
+// Descriptors not given to connections: standard streams, listeners, the
+// stop pipe, the spare, a save's files and what the libraries open.
+constexpr size_t kDescriptorsKept = 24;
+
 // The largest reply buffer a connection keeps between its requests.
 constexpr size_t kSpareMost = 16u << 20;
 
@@ -37,6 +42,21 @@ extern "C" void OnStopSignal(int) {
   ssize_t ignored = write(g_signal_pipe[1], &b, 1);
   (void)ignored;
   errno = saved;
+}
+
+// Reads a request's size bytes a block at a time: the memory grows with
+// what has arrived, never with what the header announced.
+uint32_t ReadRequestData(TRH h, uint32_t size, std::vector<uint8_t>* data) {
+  const uint32_t step = std::max<uint32_t>(GetTrBlockSize(h), 1024);
+  data->clear();
+  while (data->size() < size) {
+    size_t at = data->size();
+    uint32_t count = std::min<uint32_t>(step, size - static_cast<uint32_t>(at));
+    data->resize(at + count);
+    uint32_t rc = GetTrData(h, data->data() + at, &count);
+    if (rc != 0) return rc;
+  }
+  return 0;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& text) {
@@ -52,6 +72,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& text) {
 
 Server::~Server() {
   Reap(true);
+  if (spare_fd_ >= 0) close(spare_fd_);
   if (tcp_fd_ >= 0) close(tcp_fd_);
   if (local_fd_ >= 0) close(local_fd_);
 }
@@ -64,6 +85,16 @@ bool Server::Start(std::string* error) {
     // Sample entries are kept in the current week, whenever the server starts.
     data_.ShiftToWeekOf(ClockMinutes(knobs_));
     if (!data_.Save(knobs_.data_file, error)) return false;
+  }
+  RemoveStaleTemporaries(knobs_.data_file);
+  // The connections share the descriptors with the listeners, the data
+  // file's saves and the spare kept for refusals.
+  spare_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  max_conns_ = knobs_.max_connections;
+  rlimit nofile{};
+  if (getrlimit(RLIMIT_NOFILE, &nofile) == 0 && nofile.rlim_cur != RLIM_INFINITY) {
+    size_t room = nofile.rlim_cur > kDescriptorsKept + 1 ? nofile.rlim_cur - kDescriptorsKept : 1;
+    max_conns_ = std::min(max_conns_, room);
   }
   if (!OpenTcp(error)) return false;
   if (!knobs_.socket_dir.empty() && !OpenLocal(error)) return false;
@@ -134,7 +165,11 @@ int Server::Run() {
   signal(SIGPIPE, SIG_IGN);
   for (;;) {
     pollfd fds[3] = {{g_signal_pipe[0], POLLIN, 0}, {tcp_fd_, POLLIN, 0}, {local_fd_, POLLIN, 0}};
-    int n = poll(fds, local_fd_ >= 0 ? 3 : 2, 1000);
+    // After a failed accept the listeners rest a moment: only the stop
+    // signal is watched.
+    bool paused = std::chrono::steady_clock::now() < paused_until_;
+    int n = poll(fds, paused ? 1 : local_fd_ >= 0 ? 3 : 2, paused ? 200 : 1000);
+    if (paused) fds[1].revents = fds[2].revents = 0;
     if (n < 0 && errno != EINTR) break;
     if (n > 0 && (fds[0].revents & POLLIN)) break;
     if (n > 0 && (fds[1].revents & POLLIN)) Accept(tcp_fd_, 2);
@@ -160,7 +195,28 @@ int Server::Run() {
 
 void Server::Accept(int listener, uint32_t kind) {
   int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE) && spare_fd_ >= 0) {
+    // Out of descriptors: the spare one makes room to take the waiting
+    // client off the queue and close it, so that the listener does not
+    // stay readable and the loop does not spin.
+    close(spare_fd_);
+    fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) close(fd);
+    spare_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Refused("out of file descriptors");
+    return;
+  }
+  if (fd < 0) {
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+      paused_until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    return;
+  }
+  Reap(false);
+  if (conns_.size() >= max_conns_) {
+    close(fd);  // the client sees the connection closed at its handshake
+    Refused("too many connections");
+    return;
+  }
   if (kind == 2) {
     // Each block of a reply is one write; its acknowledgements are not held back.
     int on = 1;
@@ -177,6 +233,15 @@ void Server::Accept(int listener, uint32_t kind) {
     return;
   }
   conns_.push_back(std::move(conn));
+}
+
+void Server::Refused(const char* why) {
+  auto now = std::chrono::steady_clock::now();
+  ++refused_;
+  if (now - last_refusal_note_ < std::chrono::seconds(10)) return;
+  last_refusal_note_ = now;
+  fprintf(stderr, "calserver: connection refused (%s; %zu open, at most %zu): %lu so far\n",
+          why, conns_.size(), max_conns_, refused_);
 }
 
 void Server::Reap(bool all) {
@@ -236,13 +301,16 @@ Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_
     PutResult(&reply.bytes, reply.result);
     return reply;
   }
+  // A request refused before sign-on copies none of the blocks it carries:
+  // its handler decodes the fields its reply shape needs and does no work.
+  const bool refused = !session.signed_on && (!it->second.before_sign_on ||
+                                              (it->second.needs_base && !session.base_open));
   Reader in(data);
+  if (refused) in.SkipBlocks();
   Writer out(std::move(buffer));
-  std::lock_guard<std::mutex> lock(DataLock());
-  Ctx c{*this, data_, knobs_, session, sessions_};
-  if (!session.signed_on &&
-      (!it->second.before_sign_on || (it->second.needs_base && !session.base_open)))
-    c.refuse = R_NOT_SIGNED_ON;
+  std::unique_lock<std::mutex> lock(DataLock());
+  Ctx c{*this, data_, knobs_, session, sessions_, lock};
+  if (refused) c.refuse = R_NOT_SIGNED_ON;
   it->second.handler(c, in, out);
   if (c.changed) SaveData();
   reply.result = c.result;
@@ -277,8 +345,8 @@ void Server::Serve(Conn* conn) {
   session.id = NewSessionId();
   session.kind = kind;
   {
-    std::lock_guard<std::mutex> lock(DataLock());
-    sessions_.push_back(&session);
+    std::lock_guard<std::mutex> lock(sessions_.lock);
+    sessions_.list.push_back(&session);
   }
   if (OpenTr(&h, AppStructsGet, desc, kind, &settings, TR_SLAVE) == 0) {
     bool cut_short = false;  // the socket carries a message the handle did not write
@@ -291,13 +359,10 @@ void Server::Serve(Conn* conn) {
       if (rc != 0) break;  // closed by the client, end of file, or broken
       std::vector<uint8_t> data;
       bool too_big = header.size > knobs_.max_request;
-      if (too_big) {
+      if (too_big)
         rc = FlushTrData(h, 0);
-      } else if (header.size > 0) {
-        data.resize(header.size);
-        uint32_t count = header.size;
-        rc = GetTrData(h, data.data(), &count);
-      }
+      else
+        rc = ReadRequestData(h, header.size, &data);
       if (rc == TR_ABORTED) continue;
       if (rc != 0) break;
       if (!knobs_.record_dir.empty()) Record(header.code, data);
@@ -361,8 +426,10 @@ void Server::Serve(Conn* conn) {
       CloseTr(&h);
   }
   {
-    std::lock_guard<std::mutex> lock(DataLock());
-    sessions_.erase(std::find(sessions_.begin(), sessions_.end(), &session));
+    // A handler walks the list under its lock: none reads this session
+    // once it is out.
+    std::lock_guard<std::mutex> lock(sessions_.lock);
+    sessions_.list.erase(std::find(sessions_.list.begin(), sessions_.list.end(), &session));
   }
   std::lock_guard<std::mutex> lock(conn->lock);
   TrnDescDestroy(&desc);  // closes the socket

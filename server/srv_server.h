@@ -6,6 +6,7 @@
 #define QV_SERVER_SRV_SERVER_H
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -64,6 +65,9 @@ class Server {
   uint32_t NewSessionId();
   void SaveData();
   void Reap(bool all);
+  // Notes a refused connection (on standard error, at most every ten
+  // seconds).
+  void Refused(const char* why);
 
   Knobs knobs_;
   Data data_;
@@ -72,8 +76,13 @@ class Server {
   std::string socket_path_;
   uint16_t port_ = 0;
   std::list<std::unique_ptr<Conn>> conns_;
+  size_t max_conns_ = 0;  // the knob, or less when descriptors are fewer
+  int spare_fd_ = -1;     // given up to accept and close at the descriptor limit
+  unsigned long refused_ = 0;
+  std::chrono::steady_clock::time_point last_refusal_note_{};
+  std::chrono::steady_clock::time_point paused_until_{};
   std::atomic<uint32_t> record_seq_{0};
-  std::vector<const Session*> sessions_;  // guarded by the data lock
+  SessionList sessions_;
 };
 
 }  // namespace calserver

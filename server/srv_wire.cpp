@@ -64,7 +64,14 @@ std::string Reader::Str(size_t max) {
 }
 
 std::vector<uint8_t> Reader::Bytes(size_t n) {
-  if (!Need(n)) return std::vector<uint8_t>(n, 0);
+  // A length past the request's end is never allocated: only a fixed
+  // record (at most kZeroFillMost bytes) reads as zeros, so that its
+  // handler can still pick its fields before answering the bad request.
+  if (!Need(n)) return std::vector<uint8_t>(n <= kZeroFillMost ? n : 0, 0);
+  if (skip_blocks_ && n > kZeroFillMost) {
+    pos_ += n;
+    return std::vector<uint8_t>();
+  }
   std::vector<uint8_t> v(data_.begin() + static_cast<long>(pos_),
                          data_.begin() + static_cast<long>(pos_ + n));
   pos_ += n;

@@ -28,7 +28,14 @@ class Reader {
   // A string of at most max characters; a null string (length 0) reads as
   // "". A longer one marks the reader bad.
   std::string Str(size_t max = 65534);
+  // n bytes. Past the end the reader goes bad and the answer is n zeros
+  // when n is at most kZeroFillMost (the fixed records), else empty: a
+  // length from the wire never sizes an allocation it cannot fill.
   std::vector<uint8_t> Bytes(size_t n);
+  static constexpr size_t kZeroFillMost = 1024;
+  // From now on a block longer than kZeroFillMost is passed over, not
+  // copied: Bytes answers it empty (for a request that is refused anyway).
+  void SkipBlocks() { skip_blocks_ = true; }
   // Every byte not read yet.
   std::vector<uint8_t> Rest() { return Bytes(left()); }
   bool ok() const { return ok_; }
@@ -39,6 +46,7 @@ class Reader {
   const std::vector<uint8_t>& data_;
   size_t pos_ = 0;
   bool ok_ = true;
+  bool skip_blocks_ = false;
 };
 
 class Writer {

@@ -51,8 +51,13 @@ uint32_t ConnectToLst(BA_PTR* session, int32_t log_switch, const char* profile_f
   }
   s->file_io_area_size = 0;
   const char* step = nullptr;
-  rc = LsFileOpen(data_file, &s->lst_data, LsCellKeyCompare);
-  if (rc != 0) step = "ConnectToLst: LsFileOpen";
+  // A store whose last writer was killed half-way is repaired before it is
+  // read, or refused when it cannot be.
+  if (data_file != nullptr && index_file != nullptr &&
+      (rc = LsRecoverCutWriter(data_file, index_file)) != 0)
+    step = "ConnectToLst: the store is damaged and could not be repaired";
+  if (step == nullptr) rc = LsFileOpen(data_file, &s->lst_data, LsCellKeyCompare);
+  if (step == nullptr && rc != 0) step = "ConnectToLst: LsFileOpen";
   if (step == nullptr && (rc = LsSetListCreate(&s->lst_sets)) != 0)
     step = "ConnectToLst: Can't create set list";
   if (step == nullptr && (rc = LST_IndexesCreate(s)) != 0)

@@ -45,6 +45,11 @@ void LST_StoreUnlock(BA_PTR session);
 // Codes: 0x1367B, 0x16342, 0x16344.
 uint32_t LST_StoreLockFiles(const char* data_path, uint32_t exclusive, void** token);
 void LST_StoreUnlockFiles(void** token);
+// At the connect: repairs the store when its last writer was killed
+// half-way (lib/localstore/ls_recover.h); 0 when there was nothing to do.
+// Codes: 0x16344, data-file scan codes (damage the repair cannot mend),
+// index and read codes.
+uint32_t LsRecoverCutWriter(const char* data_path, const char* index_path);
 // A session's table of result sets.
 uint32_t LsSetListCreate(BK_LIST* list);
 uint32_t LsSetListDelete(BK_LIST* list);

@@ -37,6 +37,9 @@ struct LS_STORELOCK {
   uint32_t depth = 0;
   bool exclusive = false;
   bool inherited = false;  // came with a fork: the parent's, not this process's
+  // Taken exclusive after a writer that did not finish: the store awaits
+  // its repair, and the finished count stays behind until it is made.
+  bool cut = false;
   LS_STORELOCK* next = nullptr;
 };
 
@@ -215,6 +218,13 @@ uint32_t LsLockTake(LS_FILE* h, bool exclusive) {
     LsLockRelease(h);
     return rc;
   }
+  if (exclusive && l->count != nullptr && l->depth == 1) {
+    // The finished count (the second word; 0 in files of older versions)
+    // is the count every writer that let go had raised it to. Another
+    // value is the count of a writer killed half-way.
+    uint64_t finished = __atomic_load_n(l->count + 1, __ATOMIC_ACQUIRE);
+    l->cut = finished != 0 && finished != count;
+  }
   if (exclusive && l->count != nullptr) {
     // Raised before anything is written: a writer killed half-way leaves
     // the other processes forgetting what it may have changed.
@@ -246,6 +256,11 @@ void LsLockRelease(LS_FILE* h) {
   }
   h->lock_depth--;
   if (--l->depth == 0) {
+    // This writer finished (unless the store still awaits a repair).
+    if (l->exclusive && l->count != nullptr && l->writable && !l->cut)
+      __atomic_store_n(l->count + 1, __atomic_load_n(l->count, __ATOMIC_ACQUIRE),
+                       __ATOMIC_RELEASE);
+    l->cut = false;
     set_lock(l->fd, LOCK_UN);
     l->exclusive = false;
   }
@@ -267,6 +282,15 @@ uint64_t LsLockCount(LS_FILE* h) {
   LS_STORELOCK* l = h != nullptr ? attach(h) : nullptr;
   if (l == nullptr || l->count == nullptr) return 0;
   return __atomic_load_n(l->count, __ATOMIC_ACQUIRE);
+}
+
+bool LsLockWriterWasCut(LS_FILE* h) {
+  return h != nullptr && h->lock != nullptr && h->lock->depth > 0 && h->lock->exclusive &&
+         h->lock->cut;
+}
+
+void LsLockRepaired(LS_FILE* h) {
+  if (h != nullptr && h->lock != nullptr) h->lock->cut = false;
 }
 
 bool LsLockHeld(LS_FILE* h) { return h != nullptr && h->lock != nullptr && h->lock->depth > 0; }

@@ -16,7 +16,13 @@
 // from one that holds it takes its own).
 //
 // A process that takes the lock exclusive adds one to the counter before
-// it writes anything (a writer killed half-way leaves it raised). On
+// it writes anything (a writer killed half-way leaves it raised), and when
+// it lets go writes the count into the next 8 bytes, the finished count.
+// A finished count that is not 0 (files of older versions have 0) and
+// differs from the counter tells the next writer that the last one was
+// killed half-way: the store is repaired at the next connect
+// (LsRecoverCutWriter, ls_recover.h), and until then the finished count
+// stays behind. On
 // taking the lock, a handle whose last-seen count differs forgets what it
 // knew of the files as if it had opened them again: the end of the data
 // file, the process's read cache of records and its knowledge of free
@@ -72,6 +78,11 @@ void LsLockDetach(LS_FILE* handle);
 // The store's change count (0 when it has none) and whether the process
 // holds its lock (for checks).
 uint64_t LsLockCount(LS_FILE* handle);
+// True when the handle holds the lock exclusive and took it after a writer
+// that was killed half-way (and no repair was made since).
+bool LsLockWriterWasCut(LS_FILE* handle);
+// The repair is made: the release writes the finished count again.
+void LsLockRepaired(LS_FILE* handle);
 bool LsLockHeld(LS_FILE* handle);
 
 #endif

@@ -4,6 +4,7 @@
 #include "tests/controls/controls_fixture.h"
 
 #include <Xm/FileSB.h>
+#include <Xm/Text.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 
 #include "controls/CAttachment.h"
 #include "foundation/KDR_AppServices.h"
+#include "platform/bx/bx.h"
+#include "ui/CAlert.h"
 #include "ui/CProgressPopup.h"
 
 namespace {
@@ -119,38 +122,162 @@ TEST_F(ControlsTest, AttachmentHooksUseTheDialogsAndServices) {
 // as its one argument: a name that looks like an option or holds blanks
 // and quotes reaches it unchanged, through no shell; without a viewer
 // the open fails with ENOENT.
-TEST_F(ControlsTest, OpeningAnAttachmentStartsTheViewerWithTheFileAsOneArgument) {
-  char pattern[] = "/tmp/qvviewerXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  const std::string record = dir + "/record";
-  {
-    std::ofstream viewer(dir + "/xdg-open");
-    viewer << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " << record << ".tmp\nmv "
-           << record << ".tmp " << record << "\n";
+// A viewer "xdg-open" of the test's own, in a private directory put first
+// on PATH while it lives; its shell lines find the record file's name in
+// $REC. Files the test makes beside it go with it.
+class FakeViewer {
+ public:
+  explicit FakeViewer(const std::string& lines) {
+    char pattern[] = "/tmp/qvviewerXXXXXX";
+    if (mkdtemp(pattern) != nullptr) dir = pattern;
+    record = dir + "/record";
+    std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nREC='" << record << "'\n" << lines;
+    ok = chmod((dir + "/xdg-open").c_str(), 0700) == 0;
+    const char* path = std::getenv("PATH");
+    saved_path_ = path != nullptr ? path : "";
+    setenv("PATH", (dir + ":" + saved_path_).c_str(), 1);
+    files = {record, dir + "/xdg-open"};
   }
-  ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0700), 0);
-  const std::string file = dir + "/-n x'; touch owned; #.txt";
+  ~FakeViewer() {
+    setenv("PATH", saved_path_.c_str(), 1);
+    for (const std::string& f : files) unlink(f.c_str());
+    rmdir(dir.c_str());
+  }
+  // What the viewer recorded so far.
+  std::string Recorded() const {
+    std::ifstream in(record);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string dir, record;
+  std::vector<std::string> files;
+  bool ok = false;
+
+ private:
+  std::string saved_path_;
+};
+
+TEST_F(ControlsTest, OpeningAnAttachmentStartsTheViewerWithTheFileAsOneArgument) {
+  FakeViewer viewer("printf '%s\\n' \"$#\" \"$@\" > \"$REC.tmp\"\nmv \"$REC.tmp\" \"$REC\"\n");
+  ASSERT_TRUE(viewer.ok);
+  const std::string file = viewer.dir + "/-n x'; touch owned; #.txt";
   std::ofstream(file) << "data";
-  const char* oldPath = std::getenv("PATH");
-  const std::string savedPath = oldPath != nullptr ? oldPath : "";
-  setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+  viewer.files.push_back(file);
   CAttachment attachment;
   EXPECT_EQ(attachment.OpenFile(KDR_String(file.c_str())), 0u);
-  std::string lines;
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    std::ifstream in(record);
-    lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !lines.empty();
-  }));
-  EXPECT_EQ(lines, "1\n" + file + "\n");
+  ASSERT_TRUE(qv::WaitUntil([&] { return !viewer.Recorded().empty(); }));
+  EXPECT_EQ(viewer.Recorded(), "1\n" + file + "\n");
   EXPECT_NE(access("owned", F_OK), 0);
   // No viewer on PATH.
   setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(attachment.OpenFile(KDR_String(file.c_str())), static_cast<uint32_t>(ENOENT));
-  setenv("PATH", savedPath.c_str(), 1);
-  for (const std::string& f : {record, file, dir + "/xdg-open"}) unlink(f.c_str());
-  rmdir(dir.c_str());
+}
+
+// Services whose questions are the real alert window over the test's shell.
+class AlertServices : public KDR_AppServices {
+ public:
+  explicit AlertServices(Widget shell) : shell_(shell) { KDR_SetAppServices(this); }
+  ~AlertServices() override { KDR_SetAppServices(nullptr); }
+  int AskQuestion(const KDR_String& message, uint16_t title, uint32_t defaultButton,
+                  bool withCancel) override {
+    return CAlert::AskQuestion(shell_, message, title, static_cast<int>(defaultButton),
+                               withCancel);
+  }
+
+ private:
+  Widget shell_;
+};
+
+// Answers the next alert that shows with a real click on one of its
+// buttons (1 Yes, 2 No), after a screenshot of it.
+struct AlertClick {
+  Widget root;
+  int button;
+  std::string screenshot;
+  std::string message;  // what the alert said
+  bool drawn = false;
+  bool done = false;
+  XtIntervalId timer = 0;  // the poll waiting to run, 0 when none
+};
+
+void ClickAlert(XtPointer client, XtIntervalId*) {
+  auto* click = static_cast<AlertClick*>(client);
+  click->timer = 0;
+  Widget message = BxFindWidget(click->root, "data_message");
+  Widget form = message != nullptr ? XtParent(XtParent(message)) : nullptr;
+  XWindowAttributes attrs;
+  if (message == nullptr || !XtIsRealized(message) ||
+      !XGetWindowAttributes(XtDisplay(form), XtWindow(XtParent(form)), &attrs) ||
+      attrs.map_state != IsViewable) {
+    click->timer = XtAppAddTimeOut(qv::TestAppContext(), 50, ClickAlert, client);
+    return;
+  }
+  if (!click->drawn) {
+    // Shown: answered once it has drawn itself.
+    click->drawn = true;
+    XmUpdateDisplay(form);
+    click->timer = XtAppAddTimeOut(qv::TestAppContext(), 200, ClickAlert, client);
+    return;
+  }
+  char* text = XmTextGetString(message);
+  click->message = text;
+  XtFree(text);
+  if (!click->screenshot.empty()) qv::SaveScreenshot(XtWindow(XtParent(form)), click->screenshot);
+  Widget button = XtNameToWidget(form, click->button == 1 ? "btn1" : "btn2");
+  click->done = button != nullptr && qv::ClickAt(button, 20, 10);
+}
+
+// An attachment the desktop would run (here a script with its run bit and
+// a launcher) is opened only after a Yes in a real question window; a No
+// starts nothing. A plain text file opens without a question.
+TEST_F(ControlsTest, AnAttachmentTheDesktopWouldRunIsOpenedOnlyAfterAYes) {
+  FakeViewer viewer("printf '%s\\n' \"$@\" >> \"$REC\"\n");
+  ASSERT_TRUE(viewer.ok);
+  const std::string& dir = viewer.dir;
+  const std::string script = dir + "/report";
+  std::ofstream(script) << "#!/bin/sh\necho run\n";
+  ASSERT_EQ(chmod(script.c_str(), 0700), 0);
+  const std::string launcher = dir + "/notes.desktop";
+  std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nExec=true\n";
+  const std::string text = dir + "/notes.txt";
+  std::ofstream(text) << "plain";
+  viewer.files.insert(viewer.files.end(), {script, launcher, text});
+  auto opened = [&] { return viewer.Recorded(); };
+  Show(form());
+  AlertServices services(shell());
+  CAttachment attachment;
+
+  struct Case {
+    std::string file;
+    int button;  // 0: no question expected
+    bool starts;
+  } cases[] = {
+      {script, 2, false},
+      {launcher, 2, false},
+      {launcher, 1, true},
+      {text, 0, true},
+  };
+  std::string expected;
+  int shot = 0;
+  for (const Case& c : cases) {
+    AlertClick click{shell(), c.button,
+                     c.button != 0 && shot++ == 0 ? "attachment-run-question" : ""};
+    if (c.button != 0)
+      click.timer = XtAppAddTimeOut(qv::TestAppContext(), 50, ClickAlert, &click);
+    EXPECT_EQ(attachment.OpenFile(KDR_String(c.file.c_str())), 0u) << c.file;
+    if (click.timer != 0) XtRemoveTimeOut(click.timer);
+    if (c.button != 0) {
+      EXPECT_TRUE(click.done) << c.file;
+      EXPECT_NE(click.message.find(c.file.substr(dir.size() + 1)), std::string::npos)
+          << click.message;
+      EXPECT_NE(click.message.find("the desktop may run"), std::string::npos) << click.message;
+    }
+    if (c.starts) {
+      expected += c.file + "\n";
+      EXPECT_TRUE(qv::WaitUntil([&] { return opened() == expected; })) << c.file;
+    }
+    EXPECT_EQ(opened(), expected) << c.file;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ QV_WEAK uint32_t LST_StoreLockFiles(const char*, uint32_t, void** token) {
   *token = nullptr;
   return 0;
 }
+QV_WEAK uint32_t LsRecoverCutWriter(const char*, const char*) { return 0; }
 QV_WEAK void LST_StoreUnlockFiles(void** token) {
   if (token != nullptr) *token = nullptr;
 }

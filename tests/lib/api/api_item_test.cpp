@@ -199,7 +199,7 @@ TEST_F(ItemServerTest, SelectionsAndEnumeration) {
   for (uint32_t w = BK_ListGetFirst(list, &key, &item); w == 0;
        w = BK_ListGetNext(list, &key, &item)) {
     for (uint32_t k = 0; k < ITEM_T_PASSWORD; ++k) EXPECT_EQ(item.texts[k], 0);
-    EXPECT_EQ(item.password_required, item.item_class == ITEM_CLASS_PERSON ? 1u : 0u);
+    EXPECT_EQ(item.password_required, 1u);  // people and rooms alike
   }
   BK_ListDestroy(&list);
   EXPECT_EQ(SetDeleteById(s_, 0, set), 0u);

@@ -9,6 +9,8 @@
 //   kDiskFull  the n-th write puts only the first half of its bytes in the
 //              file and returns that count; every later write fails with
 //              ENOSPC (the disk filled up).
+//   kKill      the n-th write is made whole, and then the process is killed
+//              (SIGKILL): a kill falls between two calls, as a real one does.
 // The n-th fsync fails with EIO (after nothing else changed).
 #ifndef QV_TESTS_LOCALSTORE_LS_IOFAULT_H
 #define QV_TESTS_LOCALSTORE_LS_IOFAULT_H
@@ -19,7 +21,7 @@
 
 namespace iofault {
 
-enum Mode { kOnce, kDiskFull };
+enum Mode { kOnce, kDiskFull, kKill };
 
 // Starts counting the calls on these files (which must exist) from zero;
 // nothing fails until FailWrite or FailFsync.

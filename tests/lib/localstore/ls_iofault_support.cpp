@@ -4,6 +4,7 @@
 #include "tests/lib/localstore/ls_iofault.h"
 
 #include <cerrno>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -56,6 +57,7 @@ long long WriteVerdict(int fd, size_t count) {
   }
   if (++s.writes != s.fail_write) return -1;
   s.fired = true;
+  if (s.mode == iofault::kKill) return -1;  // whole, and then the kill
   if (s.mode == iofault::kOnce) {
     errno = EIO;
     return -2;
@@ -96,16 +98,34 @@ bool Fired() { return S().fired; }
 
 }  // namespace iofault
 
+namespace {
+// After the chosen write in kill mode the process dies as a SIGKILL kills
+// it between two calls: nothing more of its own reaches the files.
+void KillIfChosen() {
+  if (S().fired && S().mode == iofault::kKill) raise(SIGKILL);
+}
+}  // namespace
+
 ssize_t __wrap_write(int fd, const void* buffer, size_t count) {
   long long v = WriteVerdict(fd, count);
-  if (v == -2) return -1;
-  return __real_write(fd, buffer, v == -1 ? count : static_cast<size_t>(v));
+  if (v == -2) {
+    KillIfChosen();
+    return -1;
+  }
+  ssize_t n = __real_write(fd, buffer, v == -1 ? count : static_cast<size_t>(v));
+  KillIfChosen();
+  return n;
 }
 
 ssize_t __wrap_pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   long long v = WriteVerdict(fd, count);
-  if (v == -2) return -1;
-  return __real_pwrite(fd, buffer, v == -1 ? count : static_cast<size_t>(v), offset);
+  if (v == -2) {
+    KillIfChosen();
+    return -1;
+  }
+  ssize_t n = __real_pwrite(fd, buffer, v == -1 ? count : static_cast<size_t>(v), offset);
+  KillIfChosen();
+  return n;
 }
 
 int __wrap_fsync(int fd) {
