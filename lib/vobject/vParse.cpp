@@ -51,6 +51,9 @@ bool IsRuleName(const char* name) {
   return VLIB_equalNoCase(name, "rrule") || VLIB_equalNoCase(name, "exrule");
 }
 
+vComponent* ParseBody(uint32_t* status, const char* name, const char** cursor,
+                      uint32_t options, int32_t* remaining, int depth);
+
 }  // namespace
 
 const char* VLIB_skipBlanks(const char* text) {
@@ -375,6 +378,17 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
   uint32_t dummy = 0;
   if (status == nullptr) status = &dummy;
   if (cursor == nullptr || remaining == nullptr) return nullptr;
+  return ParseBody(status, name, cursor, options, remaining, 1);
+}
+
+namespace {
+
+// The body of a component that is `depth` levels deep (the object itself is
+// level 1). A BEGIN past VLIB_MAX_NESTING ends the reading: the status
+// becomes VLIB_TOO_DEEP and the budget is used up, so that every open
+// component closes at once and the caller refuses the object.
+vComponent* ParseBody(uint32_t* status, const char* name, const char** cursor,
+                      uint32_t options, int32_t* remaining, int depth) {
   vComponent* c =
       VLIB_new_vComponent(VLIB_CODE_COMPONENT, name, nullptr, nullptr, nullptr);
   if (c == nullptr) {
@@ -397,8 +411,14 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
         *status = VLIB_BEGIN_NO_NAME;
         childName = "";
       }
-      vComponent* child =
-          VLIB_parseComponentBody(status, childName, &local, options, remaining);
+      if (depth >= VLIB_MAX_NESTING) {
+        VLIB_destroy_vPropertyList(&p);
+        *status = VLIB_TOO_DEEP;
+        *remaining = 0;
+        break;
+      }
+      vComponent* child = ParseBody(status, childName, &local, options,
+                                    remaining, depth + 1);
       VLIB_destroy_vPropertyList(&p);
       if (child == nullptr) {
         *status = VLIB_NESTED_FAILED;
@@ -454,6 +474,8 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
   return c;
 }
 
+}  // namespace
+
 uint32_t VLIB_parseObject(vComponent** component, const char* text,
                           uint32_t options, int32_t* remaining,
                           const char** rest) {
@@ -487,6 +509,11 @@ uint32_t VLIB_parseObject(vComponent** component, const char* text,
     *component =
         VLIB_parseComponentBody(&status, name, &cursor, options, remaining);
     answer = status;
+    if (status == VLIB_TOO_DEEP) {
+      // Refused whole: no part of a tree that deep is handed on.
+      VLIB_destroy_vComponentList(component);
+      *remaining = 0;
+    }
   }
   VLIB_destroy_vPropertyList(&first);
   // Nothing is left once the budget is used up, even when the cursor stayed
