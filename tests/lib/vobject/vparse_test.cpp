@@ -276,6 +276,27 @@ TEST(VObjectParser, NestingPastTheBoundIsRefused) {
   EXPECT_STREQ(parsed.rest, "NEXT");
 }
 
+// A card of very many short lines costs many times its size in records:
+// past VLIB_MAX_LINES lines the object is refused like a too deep one.
+TEST(VObjectParser, ObjectOfTooManyLinesIsRefused) {
+  const std::string tels = Repeat("TEL:555\r\n", VLIB_MAX_LINES);
+  const std::string overText = "BEGIN:VCARD\r\n" + tels + "END:VCARD\r\nBEGIN:VCARD\r\n";
+  Parsed over(overText, 0);
+  EXPECT_EQ(over.status, VLIB_TOO_MANY_LINES);
+  EXPECT_EQ(over.component, nullptr);
+  EXPECT_EQ(over.remaining, 0);
+  EXPECT_EQ(over.rest, nullptr);
+
+  // The END line is one of the lines: one TEL fewer and the card is read.
+  const std::string fewer = Repeat("TEL:555\r\n", VLIB_MAX_LINES - 1);
+  const std::string text = "BEGIN:VCARD\r\n" + fewer + "END:VCARD\r\nNEXT";
+  Parsed at(text, 0);
+  EXPECT_EQ(at.status, 0u);
+  EXPECT_EQ(Properties(at.component).size(), VLIB_MAX_LINES - 1);
+  ASSERT_NE(at.rest, nullptr);
+  EXPECT_STREQ(at.rest, "NEXT");
+}
+
 TEST(VObjectParser, BudgetStopsTheReading) {
   std::string text = "BEGIN:VCARD\r\nFN:Given\r\nEND:VCARD\r\nTRAILING";
   // The budget ends inside the FN line: the card is closed by the end of
