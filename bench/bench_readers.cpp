@@ -98,16 +98,9 @@ void Measure(benchmark::State& state, const std::string& text, Read read) {
                           static_cast<int64_t>(text.size()));
 }
 
-void BM_CardOfTels(benchmark::State& state) {
-  const std::string text = CardOfTels(static_cast<int>(state.range(0)));
-  VCARD_Context* context = nullptr;
-  VCARD_createContext(&context);
-  Measure(state, text, [&] { return ReadCards(context, text); });
-  VCARD_destroyContext(&context);
-}
-
-void BM_Cards(benchmark::State& state) {
-  const std::string text = Cards(static_cast<int>(state.range(0)));
+// The cards of the text that `make` writes for the argument.
+void BM_Cards(benchmark::State& state, std::string (*make)(int)) {
+  const std::string text = make(static_cast<int>(state.range(0)));
   VCARD_Context* context = nullptr;
   VCARD_createContext(&context);
   Measure(state, text, [&] { return ReadCards(context, text); });
@@ -121,9 +114,9 @@ void BM_Events(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CardOfTels)->Name("Readers/vcard/tel_lines")->Arg(5000)->Arg(2000000)
+BENCHMARK_CAPTURE(BM_Cards, tel_lines, CardOfTels)->Name("Readers/vcard/tel_lines")->Arg(5000)->Arg(2000000)
     ->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Cards)->Name("Readers/vcard/cards")->Arg(200000)
+BENCHMARK_CAPTURE(BM_Cards, cards, Cards)->Name("Readers/vcard/cards")->Arg(200000)
     ->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Events)->Name("Readers/vcal/events")->Arg(100000)->Arg(1000000)
     ->Unit(benchmark::kMillisecond)->Iterations(3);
