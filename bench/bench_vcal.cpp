@@ -20,61 +20,16 @@
 
 #include <libical/vcc.h>
 #include <libical/vobject.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "bench/bench_heap.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_writer.h"
-
-// The heap's live bytes and their peak while counting is on: every
-// allocation of the program goes through these, which hand on to the C
-// library's own.
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-}
-namespace {
-bool g_counting = false;
-long long g_live = 0, g_peak = 0;
-inline void Took(void* p) {
-  if (g_counting && p != nullptr) {
-    g_live += static_cast<long long>(malloc_usable_size(p));
-    if (g_live > g_peak) g_peak = g_live;
-  }
-}
-inline void Gave(void* p) {
-  if (g_counting && p != nullptr) g_live -= static_cast<long long>(malloc_usable_size(p));
-}
-}  // namespace
-extern "C" {
-void* malloc(size_t n) {
-  void* p = __libc_malloc(n);
-  Took(p);
-  return p;
-}
-void* calloc(size_t n, size_t size) {
-  void* p = __libc_calloc(n, size);
-  Took(p);
-  return p;
-}
-void* realloc(void* old, size_t n) {
-  Gave(old);
-  void* p = __libc_realloc(old, n);
-  Took(p != nullptr ? p : (n != 0 ? old : nullptr));
-  return p;
-}
-void free(void* p) {
-  Gave(p);
-  __libc_free(p);
-}
-}
 
 namespace {
 

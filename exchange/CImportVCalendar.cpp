@@ -29,7 +29,11 @@ void CImportVCalendar::ShowMessage(uint16_t id) { ShowMessageBox(2, id, kBlankTi
 
 void CImportVCalendar::ReportNotTaken() {
   KDR_ImportReport report(GetItemsAdded(), GetNotTaken());
-  if (report.IsNeeded()) CImportReport::Run(m_parent, report);
+  if (report.IsNeeded()) {
+    CImportReport::Run(m_parent, report);
+  } else if (report.IsCountShown(IsFromFile())) {
+    ShowMessageBox(0, report.AddedText(), KDR_ImportReport::AddedTitle());
+  }
 }
 
 bool CImportVCalendar::IsVCalendarFile(const char* fileName) {

@@ -1,7 +1,8 @@
 // CImportVCalendar: the vCalendar import as the program runs it, over a
 // parent widget: the preview of several entries (CImportVCalDialog), the
 // import's error boxes, and the report of what was not taken
-// (CImportReport).
+// (CImportReport) or, when all was taken from a file, how many entries
+// were added.
 #ifndef QV_EXCHANGE_CIMPORTVCALENDAR_H
 #define QV_EXCHANGE_CIMPORTVCALENDAR_H
 

@@ -6,6 +6,12 @@ KDR_String KDR_ImportReport::Heading() const {
   return text;
 }
 
+KDR_String KDR_ImportReport::AddedText() const {
+  KDR_String text;
+  text.FormatMessage(26267, static_cast<unsigned long>(m_added));
+  return text;
+}
+
 std::vector<std::string> KDR_ImportReport::Rows() const {
   std::vector<std::string> rows;
   for (const KDR_NotTakenItem& n : m_items) {

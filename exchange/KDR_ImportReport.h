@@ -18,6 +18,14 @@ class KDR_ImportReport {
   // A report is shown only when something was not taken.
   bool IsNeeded() const { return !m_items.empty(); }
   KDR_String Heading() const;
+  // Without a report, an import of a file that added entries says how many
+  // in a box of its own (AddedText, titled AddedTitle); nothing added, or a
+  // paste or drop whose entries the user sees arrive, says nothing.
+  bool IsCountShown(bool fromFile) const {
+    return !IsNeeded() && fromFile && m_added > 0;
+  }
+  KDR_String AddedText() const;
+  static uint16_t AddedTitle() { return 26268; }
   // "line  summary  reason", one a row.
   std::vector<std::string> Rows() const;
   uint32_t GetAdded() const { return m_added; }

@@ -98,6 +98,8 @@ class KDR_ImportVCalendar : public KDR_ImportBase {
   uint32_t GetItemsAdded() const { return m_itemsAdded; }
   const std::vector<KDR_NotTakenItem>& GetNotTaken() const { return m_notTaken; }
   const KDR_ItemMap& GetUsers() const { return m_users; }
+  // Built over a file (the Import command), not over pasted or dropped text.
+  bool IsFromFile() const { return m_fromFile; }
 
  protected:
   // An error box (kinds as ShowMessageBox); the headless import shows none.

@@ -51,6 +51,17 @@ bool IsRuleName(const char* name) {
   return VLIB_equalNoCase(name, "rrule") || VLIB_equalNoCase(name, "exrule");
 }
 
+vComponent* ParseBody(uint32_t* status, const char* name, const char** cursor,
+                      uint32_t options, int32_t* remaining, int depth,
+                      uint32_t* lines);
+
+// Ends the reading of an object that the parser refuses: every open
+// component closes at once, as the budget is used up.
+void Refuse(uint32_t* status, uint32_t code, int32_t* remaining) {
+  *status = code;
+  *remaining = 0;
+}
+
 }  // namespace
 
 const char* VLIB_skipBlanks(const char* text) {
@@ -375,6 +386,19 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
   uint32_t dummy = 0;
   if (status == nullptr) status = &dummy;
   if (cursor == nullptr || remaining == nullptr) return nullptr;
+  uint32_t lines = 0;
+  return ParseBody(status, name, cursor, options, remaining, 1, &lines);
+}
+
+namespace {
+
+// The body of a component that is `depth` levels deep (the object itself is
+// level 1); *lines counts the property lines of the whole object. A BEGIN
+// past VLIB_MAX_NESTING, or a line past VLIB_MAX_LINES, ends the reading
+// (VLIB_TOO_DEEP, VLIB_TOO_MANY_LINES) and the caller refuses the object.
+vComponent* ParseBody(uint32_t* status, const char* name, const char** cursor,
+                      uint32_t options, int32_t* remaining, int depth,
+                      uint32_t* lines) {
   vComponent* c =
       VLIB_new_vComponent(VLIB_CODE_COMPONENT, name, nullptr, nullptr, nullptr);
   if (c == nullptr) {
@@ -385,6 +409,11 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
   for (;;) {
     char* line = VLIB_readLogicalLine(&local, remaining);
     if (line == nullptr) break;  // end of input closes the component
+    if (++*lines > VLIB_MAX_LINES) {
+      free(line);
+      Refuse(status, VLIB_TOO_MANY_LINES, remaining);
+      break;
+    }
     vProperty* p = VLIB_parsePropertyLine(status, line, options);
     free(line);
     if (p == nullptr) {
@@ -397,8 +426,13 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
         *status = VLIB_BEGIN_NO_NAME;
         childName = "";
       }
-      vComponent* child =
-          VLIB_parseComponentBody(status, childName, &local, options, remaining);
+      if (depth >= VLIB_MAX_NESTING) {
+        VLIB_destroy_vPropertyList(&p);
+        Refuse(status, VLIB_TOO_DEEP, remaining);
+        break;
+      }
+      vComponent* child = ParseBody(status, childName, &local, options,
+                                    remaining, depth + 1, lines);
       VLIB_destroy_vPropertyList(&p);
       if (child == nullptr) {
         *status = VLIB_NESTED_FAILED;
@@ -454,6 +488,8 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
   return c;
 }
 
+}  // namespace
+
 uint32_t VLIB_parseObject(vComponent** component, const char* text,
                           uint32_t options, int32_t* remaining,
                           const char** rest) {
@@ -487,6 +523,11 @@ uint32_t VLIB_parseObject(vComponent** component, const char* text,
     *component =
         VLIB_parseComponentBody(&status, name, &cursor, options, remaining);
     answer = status;
+    if (status == VLIB_TOO_DEEP || status == VLIB_TOO_MANY_LINES) {
+      // Refused whole: no part of a tree that deep is handed on.
+      VLIB_destroy_vComponentList(component);
+      *remaining = 0;
+    }
   }
   VLIB_destroy_vPropertyList(&first);
   // Nothing is left once the budget is used up, even when the cursor stayed

@@ -396,9 +396,11 @@ struct Reader {
          VCARD_AB_TEL_BUSINESS2},
         {{W, VCARD_PV_FAX}, &ph.fax1, &ph.fax2, VCARD_AB_TEL_FAX,
          VCARD_AB_TEL_FAX2},
-        {{W, VCARD_PV_CELL}, &ph.mobile1, &ph.mobile2, VCARD_AB_TEL_MOBILE,
+        // A mobile or a pager is one whatever else its TEL says: phones
+        // and other programs write TEL;CELL and TYPE=CELL without WORK.
+        {{VCARD_PV_CELL}, &ph.mobile1, &ph.mobile2, VCARD_AB_TEL_MOBILE,
          VCARD_AB_TEL_MOBILE2},
-        {{W, VCARD_PV_PAGER}, &ph.pager1, nullptr, VCARD_AB_TEL_PAGER,
+        {{VCARD_PV_PAGER}, &ph.pager1, nullptr, VCARD_AB_TEL_PAGER,
          VCARD_AB_TEL_PAGER},
     };
     for (const auto& p : pairs) {

@@ -127,7 +127,7 @@ void vcUnescapeInPlace(char* text) {
   char* w = text;
   for (char* r = text; *r != '\0'; ++r) {
     if (*r == '\\' && (r[1] == '\\' || r[1] == ':' || r[1] == ';' ||
-                       r[1] == '\t')) {
+                       r[1] == ',' || r[1] == '\t')) {
       ++r;
     }
     *w++ = *r;

@@ -22,6 +22,12 @@ uint32_t VCARD_importObjectFromBuffer(VCARD_Context* context,
                                          : static_cast<int32_t>(length);
   uint32_t rc = VLIB_parseObject(card, text, VLIB_PARSE_NO_COMMA, &budget,
                                  rest);
+  if (rc == VLIB_TOO_DEEP || rc == VLIB_TOO_MANY_LINES) {
+    // Refused by the parser: nothing of the text is read further.
+    *rest = nullptr;
+    *remaining = 0;
+    return rc;
+  }
   if (rc == VLIB_NO_OBJECT) {
     VLIB_destroy_vComponentList(card);
     *rest = nullptr;

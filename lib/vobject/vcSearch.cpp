@@ -1,12 +1,41 @@
 // Search of a card's properties by the values of a parameter (TYPE).
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "lib/vobject/vcard.h"
 #include "lib/vobject/vcard_internal.h"
 #include "lib/vobject/vlib_internal.h"
 
 namespace {
+
+// The values one parameter gives: a bare parameter (TEL;WORK) its value; a
+// named one (TEL;TYPE=WORK,VOICE, or TYPE=WORK;TYPE=VOICE) each of its
+// values, and in each the texts between commas.
+std::vector<std::string> ParameterTexts(const vParameter* a) {
+  std::vector<std::string> out;
+  if (a->code == VCARD_PARM_BARE || a->name == nullptr || a->name[0] == '\0') {
+    const char* text = VLIB_getNthValueText(a->values, 0);
+    if (text != nullptr) out.emplace_back(text);
+    return out;
+  }
+  for (const vValue* v = a->values; v != nullptr; v = v->next) {
+    if (v->text == nullptr) continue;
+    std::string text = v->text;
+    size_t start = 0;
+    for (;;) {
+      size_t comma = text.find(',', start);
+      std::string piece = text.substr(start, comma - start);
+      size_t b = piece.find_first_not_of(" \t");
+      size_t e = piece.find_last_not_of(" \t");
+      out.push_back(b == std::string::npos ? "" : piece.substr(b, e - b + 1));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  return out;
+}
 
 // Whether the property is chosen; false also when it has no parameter of the
 // code or the last of their values is not identified.
@@ -19,19 +48,25 @@ bool Chosen(VCARD_Context* context, vProperty* p, uint32_t parameterCode,
   for (vParameter* a = p->parameters; a != nullptr; a = a->next) {
     if (a->code != parameterCode) continue;
     any = true;
-    const char* text = VLIB_getNthValueText(a->values, 0);
-    uint32_t id = VCARD_PVAL_UNKNOWN;
-    last = (text != nullptr) ? VCARD_identifyToken(context, text, 0x3600, &id)
-                             : VCARD_NOT_FOUND;
-    if (last != 0) id = VCARD_PVAL_UNKNOWN;
-    bool found = false;
-    for (uint32_t i = 0; i < wantedCount; ++i) {
-      if (wanted[i] == id) found = true;
-    }
-    if (found) {
-      ++matched;
-    } else {
+    std::vector<std::string> texts = ParameterTexts(a);
+    if (texts.empty()) {
+      last = VCARD_NOT_FOUND;
       ++extra;
+      continue;
+    }
+    for (const std::string& text : texts) {
+      uint32_t id = VCARD_PVAL_UNKNOWN;
+      last = VCARD_identifyToken(context, text.c_str(), 0x3600, &id);
+      if (last != 0) id = VCARD_PVAL_UNKNOWN;
+      bool found = false;
+      for (uint32_t i = 0; i < wantedCount; ++i) {
+        if (wanted[i] == id) found = true;
+      }
+      if (found) {
+        ++matched;
+      } else {
+        ++extra;
+      }
     }
   }
   if (!any || last != 0) return false;

@@ -159,7 +159,8 @@ uint32_t ABEntryFieldsFromVCard(VCARD_Context* context, vComponent* card,
 
 // Appends the text to the field so that it holds at most limit characters.
 void vcAppendLimited(char* field, uint32_t limit, const char* text);
-// Reading: a backslash before "\", ":", ";" or TAB is dropped.
+// Reading: a backslash before "\", ":", ";", "," or TAB is dropped (vCard
+// 3.0 writers escape the comma too).
 void vcUnescapeInPlace(char* text);
 
 #endif

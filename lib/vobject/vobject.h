@@ -24,6 +24,10 @@
 //   0x18596  BEGIN without a component name
 //   0x18597  a nested component could not be read
 //   0x18598  a line inside a component gave no property
+//   0x18599  components nested deeper than VLIB_MAX_NESTING levels: the
+//            object is refused and the rest of the text is not read
+//   0x1859A  an object of more than VLIB_MAX_LINES lines: refused in the
+//            same way
 //   0x185B2  hash removal found no entry with that key
 #ifndef QV_LIB_VOBJECT_VOBJECT_H
 #define QV_LIB_VOBJECT_VOBJECT_H
@@ -45,6 +49,18 @@ constexpr uint32_t VLIB_NO_NAME = 0x18595;
 constexpr uint32_t VLIB_BEGIN_NO_NAME = 0x18596;
 constexpr uint32_t VLIB_NESTED_FAILED = 0x18597;
 constexpr uint32_t VLIB_BAD_LINE = 0x18598;
+constexpr uint32_t VLIB_TOO_DEEP = 0x18599;
+
+// The deepest nesting of components that the parser reads (the object
+// itself counts as one level). Real cards and calendars nest three or four
+// levels; the bound keeps every walk over a tree within the stack.
+constexpr int VLIB_MAX_NESTING = 64;
+constexpr uint32_t VLIB_TOO_MANY_LINES = 0x1859A;
+// The most lines (BEGIN and END lines included) that one object may hold.
+// Each line read costs a few hundred bytes of tree, many times a short
+// line's own size; real cards hold tens of lines, a picture being one line
+// however long.
+constexpr uint32_t VLIB_MAX_LINES = 10000;
 constexpr uint32_t VLIB_HASH_NOT_FOUND = 0x185B2;
 
 // Codes given to records made by the parser.

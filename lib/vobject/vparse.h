@@ -12,7 +12,7 @@
 // met and the tree is returned with it. Nothing is logged.
 //
 // Codes (vobject.h): 0, 0x1850C, 0x18590, 0x18591, 0x18592, 0x18593,
-// 0x18594, 0x18595, 0x18596, 0x18597, 0x18598.
+// 0x18594, 0x18595, 0x18596, 0x18597, 0x18598, 0x18599, 0x1859A.
 #ifndef QV_LIB_VOBJECT_VPARSE_H
 #define QV_LIB_VOBJECT_VPARSE_H
 
@@ -35,7 +35,10 @@ constexpr uint32_t VLIB_VALUES_BASE64 = 4;        // decode Base64
 // Reads the first object of the NUL-terminated text. *remaining: bytes that
 // may be read, decreased by every byte consumed. *rest: the text after the
 // object, or null when nothing is left. Codes: see above; 0x18594 when there
-// is no object (empty input, remaining below 1, first line not BEGIN).
+// is no object (empty input, remaining below 1, first line not BEGIN);
+// 0x18599, a null component, remaining 0 and no rest when components nest
+// deeper than VLIB_MAX_NESTING; 0x1859A the same for an object of more
+// than VLIB_MAX_LINES lines.
 uint32_t VLIB_parseObject(vComponent** component, const char* text,
                           uint32_t options, int32_t* remaining,
                           const char** rest);

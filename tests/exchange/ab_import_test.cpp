@@ -280,6 +280,59 @@ TEST_F(ABImportTest, ARecordTooLongToReadIsNotAdded) {
   EXPECT_EQ(importer.summaries, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 1}}));
 }
 
+// Files a hostile sender makes: each import ends, adds what it can read
+// and counts what it could not, and every stored text fits its field.
+TEST_F(ABImportTest, HostileFilesEndWithWhatCouldBeRead) {
+  const struct Case {
+    const char* what;
+    std::string text;
+    uint32_t added;
+  } cases[] = {
+      {"a NUL ends the data", std::string("Ames,Ann,Acme\nBe\0rg,Bo,Beta\nCarl,Cy,Co\n", 40), 2},
+      {"a NUL at the start", std::string("\0Ames,Ann,Acme\n", 15), 0},
+      {"bytes that are not UTF-8", "\xff\xfe,\xc3\x28,\xed\xa0\x80\nBerg,Bo,Beta\n", 2},
+      {"an unbalanced quote takes the rest", "\"Ames,Ann,Acme\nBerg,Bo,Beta\n", 1},
+      {"a quote inside an unquoted field", "Am\"es,Ann,Acme\nBerg,Bo\",Beta\nCarl,Cy,Co\n", 2},
+      {"a giant field", std::string(900000, 'A') + ",Bo,Co\nBerg,Bo,Beta\n", 2},
+      // Records without a name still make entries (with blank names), as
+      // any record with fields does.
+      {"a record of 100,000 fields", std::string(200000, ',') + "x\nBerg,Bo,Beta\n", 2},
+      {"only separators and quotes", std::string(300000, '"') + "\n,,,\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint32_t before = db_->ABCountBookEntries(book_);
+    std::string file = WriteFile(c.text);
+    TestImportAB importer(db_.get(), file.c_str(), ',', &settings_);
+    importer.Import();
+    EXPECT_EQ(db_->ABCountBookEntries(book_) - before, c.added);
+    EXPECT_EQ(importer.GetEntriesAdded(), c.added);
+    EXPECT_TRUE(db_->IsRefreshAllowed());
+  }
+  for (const Entry& e : Entries(book_, {kLast, kFirst, kCompany})) {
+    for (const auto& field : e) EXPECT_LE(field.second.size(), 64u) << field.second;
+  }
+}
+
+// A file of 100 MB: the import stops at its limit without reading the
+// rest, and the count of its records reads it once in chunks.
+TEST_F(ABImportTest, AHundredMegabyteFileIsReadInBlocks) {
+  const std::string line = "Name,Given,Company\n";
+  const size_t lines = 100u * 1024 * 1024 / line.size();
+  std::string name = dir_ + "large.csv";
+  {
+    std::ofstream out(name, std::ios::binary);
+    std::string chunk;
+    for (int i = 0; i < 10000; ++i) chunk += line;
+    for (size_t i = 0; i < lines / 10000; ++i) out << chunk;
+  }
+  TestImportAB importer(db_.get(), name.c_str(), ',', &settings_);
+  importer.SetEntryLimit(20);
+  EXPECT_TRUE(importer.Import());
+  EXPECT_EQ(importer.GetEntriesAdded(), 20u);
+  EXPECT_EQ(KDR_ImportAB::CountRecords(name.c_str(), ','), lines / 10000 * 10000);
+}
+
 TEST_F(ABImportTest, EmptyAndMissingFilesCountNoRecords) {
   EXPECT_EQ(KDR_ImportAB::CountRecords(WriteFile("").c_str(), ','), 0u);
   EXPECT_EQ(KDR_ImportAB::CountRecords((dir_ + "missing").c_str(), ','), 0u);

@@ -170,4 +170,27 @@ TEST(ImportReport, RowsHoldLineSummaryAndReason) {
                                                     "9\tTest\tits ATTENDEE line is broken"}));
 }
 
+// When all was taken, an import of a file says how many entries it added;
+// paste and drop, where the entries appear in the views, and an import that
+// added nothing say nothing.
+TEST(ImportReport, CountOfAFileImportWithoutReport) {
+  const struct {
+    uint32_t added;
+    bool notTaken;
+    bool fromFile;
+    bool shown;
+  } cases[] = {
+      {1, false, true, true}, {5, false, true, true},  {0, false, true, false},
+      {1, false, false, false}, {1, true, true, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<KDR_NotTakenItem> items;
+    if (c.notTaken) items.push_back({3, "x", "why", false});
+    KDR_ImportReport report(c.added, items);
+    EXPECT_EQ(report.IsCountShown(c.fromFile), c.shown) << c.added << c.notTaken << c.fromFile;
+  }
+  EXPECT_STREQ(KDR_ImportReport(1, {}).AddedText().GetBuffer(),
+               "Entries added to the agenda: 1");
+}
+
 }  // namespace

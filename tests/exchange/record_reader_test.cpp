@@ -213,6 +213,33 @@ TEST_F(RecordReaderTest, LongRecordsGrowTheBlockAndOverLongOnesAreSkipped) {
   EXPECT_EQ(counted.CountRecords(), 4u);
 }
 
+// 100 MB of records with one unbalanced quote half-way: the rest of the
+// file is one over-long record, skipped; every record before it is read
+// forwards, the count agrees with the reading, and the block never grows
+// past its largest size.
+TEST_F(RecordReaderTest, AHundredMegabytesWithAnUnbalancedQuote) {
+  const std::string line = "Name,Given,Company\n";
+  const size_t half = 50u * 1024 * 1024 / line.size() / 1000 * 1000;
+  std::string name = (m_dir / "large.csv").string();
+  {
+    std::ofstream out(name, std::ios::binary);
+    std::string chunk;
+    for (int i = 0; i < 1000; ++i) chunk += line;
+    for (size_t i = 0; i < half / 1000; ++i) out << chunk;
+    out << "\"Open,quote,";
+    for (size_t i = 0; i < half / 1000; ++i) out << chunk;
+  }
+  KDR_InputRecordFStream in(name.c_str(), ',');
+  KDR_String record;
+  size_t read = 0;
+  for (bool ok = in.ReadFirst(record); ok; ok = in.ReadNext(record)) ++read;
+  EXPECT_EQ(read, half + 1);
+  EXPECT_EQ(in.GetSkippedCount(), 1u);
+  EXPECT_LE(in.GetBufferSize(), uint32_t{KDR_InputRecordFStream::kMaxBlockSize});
+  KDR_InputRecordFStream counted(name.c_str(), ',');
+  EXPECT_EQ(counted.CountRecords(), half + 1);
+}
+
 using Field = std::optional<std::string>;
 using Fields = std::vector<Field>;
 const Field null = std::nullopt;

@@ -168,6 +168,11 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   ASSERT_TRUE(Gone("Entry Details"));
   ASSERT_TRUE(qvprog::ClickIn(preview, 160, 388));  // Add All
   ASSERT_TRUE(Gone("vCalendar Import"));
+  // All was taken: a box says how many entries were added.
+  unsigned long added = qvprog::WaitForWindowNamed("Import Finished", child);
+  ASSERT_NE(added, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(added, {"Return"}));
+  ASSERT_TRUE(Gone("Import Finished"));
   ASSERT_TRUE(Gone("Import")) << qvprog::ReadText(child.output);
 
   // A phone's file with one entry: no preview; the report lists the value
@@ -201,6 +206,50 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   std::string agendaText = AgendaText();
   EXPECT_EQ(Count(agendaText, "SUMMARY:Weekly planning\r\n"), 2u) << agendaText;
   EXPECT_GT(Count(agendaText, "SUMMARY:Test appointment\r\n"), 0u) << agendaText;
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+// A file of one event has no preview; once it is added the user is told
+// so, and does not import it a second time to see whether it worked.
+TEST_F(TransferProgram, ImportOfOneEventSaysItWasAdded) {
+  const std::string file = out_ + "dentist.vcs";
+  std::ofstream(file, std::ios::binary)
+      << "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\n"
+         "SUMMARY:Dentist appointment\r\nDTSTART:20261216T090000Z\r\n"
+         "DTEND:20261216T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  Child child = qvprog::Start({}, home_.path, home_.path + "/log");
+  unsigned long agenda = qvprog::SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+
+  FileMenu(agenda, "m");
+  unsigned long kinds = qvprog::WaitForWindowNamed("Import", child);
+  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
+  unsigned long files = qvprog::WaitForWindowNamed("fileSelection", child);
+  ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  ChooseFile(files, file);
+  unsigned long tabs = qvprog::WaitForWindowNamed("Import", child);
+  ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
+  Pause(300);
+  ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
+
+  unsigned long added = qvprog::WaitForWindowNamed("Import Finished", child);
+  ASSERT_NE(added, 0u) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(qvprog::WindowsNamed("vCalendar Import").empty());
+  EXPECT_TRUE(qvprog::WindowsNamed("Import Report").empty());
+  Pause(300);
+  qv::SaveScreenshot(None, "exchange-import-one-added");
+  ASSERT_TRUE(qvprog::TypeKeysIn(added, {"Return"}));
+  ASSERT_TRUE(Gone("Import Finished"));
+  ASSERT_TRUE(Gone("Import")) << qvprog::ReadText(child.output);
+
+  // The one entry the box spoke of is in the agenda, once.
+  std::string agendaText = AgendaText();
+  EXPECT_EQ(Count(agendaText, "SUMMARY:Dentist appointment\r\n"), 1u) << agendaText;
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);

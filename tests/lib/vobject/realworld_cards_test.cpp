@@ -118,8 +118,8 @@ const char kBackslash21[] =
     "vCard 2.1 escapes only the semicolon: python reads \\: as an escape "
     "and joins fields differently";
 const char kEscapes30[] =
-    "vCard 3.0 escapes \\, and \\n are kept as written (not done here: only "
-    "the escapes of our own writer are undone); python undoes them";
+    "vCard 3.0's \\n is kept as written (only the escapes of our own writer "
+    "and the escaped comma are undone); python undoes it";
 const Known kPythonMistakes[] = {
     {"vcf/gammu__char-escaping.vcf", 1, "NOTE",
      "python turns \\n into a line break; vCard 2.1 has no such escape (line "
@@ -137,14 +137,9 @@ const Known kPythonMistakes[] = {
 };
 // Differences of our own, each a choice made on purpose.
 const Known kOurChoices[] = {
-    {"vcf/ezvcard__John_Doe_EVOLUTION.vcf", 1, "N", kEscapes30},
-    {"vcf/ezvcard__John_Doe_EVOLUTION.vcf", 1, "FN", kEscapes30},
     {"vcf/ezvcard__John_Doe_EVOLUTION.vcf", 1, "NOTE", kEscapes30},
-    {"vcf/ezvcard__John_Doe_GMAIL.vcf", 1, "N", kEscapes30},
     {"vcf/ezvcard__John_Doe_GMAIL.vcf", 1, "ADR", kEscapes30},
     {"vcf/ezvcard__John_Doe_GMAIL.vcf", 1, "NOTE", kEscapes30},
-    {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", 1, "N", kEscapes30},
-    {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", 1, "FN", kEscapes30},
     {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", 1, "ADR", kEscapes30},
     {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", 1, "NOTE", kEscapes30},
     {"vcf/ezvcard__thunderbird-MoreFunctionsForAddressBook-extension.vcf", 1,

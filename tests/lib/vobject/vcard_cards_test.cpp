@@ -114,6 +114,21 @@ TEST_F(VCardCards, ImportAnswers) {
             VCARD_NO_CONTEXT);
 }
 
+TEST_F(VCardCards, DeeplyNestedCardsAreRefused) {
+  // Pasted or dropped text from another client: 20,000 nested cards.
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+  const char* rest = reinterpret_cast<const char*>(1);
+  uint32_t remaining = 5;
+  EXPECT_EQ(VCARD_importObjectFromBuffer(context_, &card_, text.c_str(),
+                                         static_cast<uint32_t>(text.size()),
+                                         &rest, &remaining),
+            VLIB_TOO_DEEP);
+  EXPECT_EQ(card_, nullptr);
+  EXPECT_EQ(rest, nullptr);
+  EXPECT_EQ(remaining, 0u);
+}
+
 TEST_F(VCardCards, SearchByTypeValues) {
   ASSERT_EQ(Import("BEGIN:VCARD\r\n"
                    "TEL;HOME;PREF:1\r\n"

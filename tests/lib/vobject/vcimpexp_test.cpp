@@ -448,6 +448,23 @@ TEST_F(VCardEntries, CardsFromOtherPrograms) {
        "X-KDR-AB_Flags:256\r\n", "headers", "4|256|0"},
       {"extensions ignored without version", "X-KDR-AB_Security:3\r\nFN:a\r\n",
        "headers", "0|0|0"},
+      // vCard 3.0: TYPE lists the same kinds as 2.1's bare parameters, in
+      // one value or in several TYPE parameters, in any case.
+      {"3.0 type list", "TEL;TYPE=WORK,VOICE:905-555-1234\r\n", "business1",
+       "||905-555-1234"},
+      {"3.0 types one by one",
+       "TEL;type=WORK;type=VOICE;type=pref:905-777-1234\r\n", "business1",
+       "||905-777-1234"},
+      {"3.0 home list", "TEL;TYPE=HOME,VOICE:111\r\n", "home", "|111"},
+      {"3.0 list with an unknown parameter before it",
+       "TEL;X-UUID=\"c2,fa\";TYPE=WORK, VOICE:9\r\n", "business1", "||9"},
+      {"cell without WORK", "TEL;TYPE=CELL:905-666-1234\r\n", "mobile",
+       "905-666-1234|"},
+      {"2.1 cell without WORK", "TEL;CELL;VOICE:1\r\nTEL;WORK;CELL:2\r\n",
+       "mobile", "1|2"},
+      {"pager without WORK", "TEL;TYPE=PAGER:7\r\n", "pager", "7"},
+      {"escaped comma and semicolon", "N:Doe;John;Richter\\, James\\; Sr.\r\n",
+       "names", "Doe|John|Richter, James; Sr."},
       {"phone extension wins", "X-KDR-AB_Version:1\r\n"
        "X_KDR-AB_TEL_Business:+1;2;3\r\nTEL;WORK;VOICE:999\r\n", "business1",
        "+1|2|3"},
@@ -467,6 +484,10 @@ TEST_F(VCardEntries, CardsFromOtherPrograms) {
             "|" + a.country;
     } else if (f == "names") {
       got = std::string(b.last_name) + "|" + b.first_name + "|" + b.alias_name;
+    } else if (f == "mobile") {
+      got = std::string(b.phones.mobile1.number) + "|" + b.phones.mobile2.number;
+    } else if (f == "pager") {
+      got = b.phones.pager1.number;
     } else if (f == "rev") {
       got = std::to_string(b.timestamp);
     } else if (f == "email") {
@@ -757,6 +778,44 @@ TEST_F(VCardEntries, RealCardsSurviveOurCardText) {
     }
   }
   EXPECT_GT(entries, 0);
+}
+
+// vCard 3.0 cards of a desktop PIM, a phone and a directory, pasted as they
+// are: the phones land in their kinds and the escaped commas are read as
+// commas.
+TEST_F(VCardEntries, RealVersion3CardsKeepPhonesAndNames) {
+  std::string folder = realworld::Folder();
+  if (folder.empty()) GTEST_SKIP() << realworld::kMissing;
+  struct Case {
+    const char* file;
+    const char* alias;      // the third N field
+    const char* business1;
+    const char* fax1;
+    const char* mobile1;
+    const char* pager;
+  } cases[] = {
+      {"vcf/ezvcard__John_Doe_EVOLUTION.vcf", "Richter, James",
+       "905-555-1234", "", "905-666-1234", ""},
+      {"vcf/ezvcard__John_Doe_IPHONE.vcf", "Richter,James", "905-777-1234",
+       "905-999-1234", "905-555-1234", "905-111-1234"},
+      {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", "Richter,James", "",
+       "905-999-1234", "905-555-1234", "905-111-1234"},
+      {"vcf/gammu__vcard3-utf-8.vcf", "", "+4775546800", "+4775546805", "",
+       ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    store_.entries.clear();
+    BK_ListDestroy(&ids_);
+    EXPECT_EQ(FromText(realworld::Contents(folder + "/" + k.file)), 0u);
+    ASSERT_EQ(store_.entries.size(), 1u);
+    const VELAPI_AddressBookEntry& e = store_.entries[0];
+    EXPECT_STREQ(e.alias_name, k.alias);
+    EXPECT_STREQ(e.phones.business1.number, k.business1);
+    EXPECT_STREQ(e.phones.fax1.number, k.fax1);
+    EXPECT_STREQ(e.phones.mobile1.number, k.mobile1);
+    EXPECT_STREQ(e.phones.pager1.number, k.pager);
+  }
 }
 
 }  // namespace

@@ -228,6 +228,75 @@ TEST(VObjectParser, ComponentsNestAndAnyEndCloses) {
   EXPECT_EQ(std::string(parsed.rest), "BEGIN:VCARD\r\nEND:VCARD\r\n");
 }
 
+// Deep nesting from a hostile file: each shape once ran the parser (and
+// every walk over its tree) out of stack. Past the bound the object is
+// refused whole and the rest of the text is not read; up to it the tree is
+// kept.
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<size_t>(times));
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(VObjectParser, NestingPastTheBoundIsRefused) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"nested cards", Repeat("BEGIN:VCARD\r\nVERSION:2.1\r\n", 20000)},
+      {"nested events",
+       "BEGIN:VCALENDAR\r\n" + Repeat("BEGIN:VEVENT\r\n", 100000)},
+      {"lines ended by lone CRs", Repeat("BEGIN:VCARD\r", 100000)},
+      {"one past the bound, then closed",
+       Repeat("BEGIN:VCARD\r\n", VLIB_MAX_NESTING + 1) +
+           Repeat("END:VCARD\r\n", VLIB_MAX_NESTING + 1) +
+           "BEGIN:VCARD\r\nEND:VCARD\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed parsed(c.text, 0);
+    EXPECT_EQ(parsed.status, VLIB_TOO_DEEP);
+    EXPECT_EQ(parsed.component, nullptr);
+    EXPECT_EQ(parsed.remaining, 0);
+    EXPECT_EQ(parsed.rest, nullptr);
+  }
+
+  // At the bound itself the whole tree is read and the text after it left.
+  std::string deepest = Repeat("BEGIN:VCARD\r\nFN:x\r\n", VLIB_MAX_NESTING) +
+                        Repeat("END:VCARD\r\n", VLIB_MAX_NESTING) + "NEXT";
+  Parsed parsed(deepest, 0);
+  EXPECT_EQ(parsed.status, 0u);
+  int depth = 0;
+  for (const vComponent* c = parsed.component; c != nullptr; c = c->children) {
+    ++depth;
+  }
+  EXPECT_EQ(depth, VLIB_MAX_NESTING);
+  ASSERT_NE(parsed.rest, nullptr);
+  EXPECT_STREQ(parsed.rest, "NEXT");
+}
+
+// A card of very many short lines costs many times its size in records:
+// past VLIB_MAX_LINES lines the object is refused like a too deep one.
+TEST(VObjectParser, ObjectOfTooManyLinesIsRefused) {
+  const std::string tels = Repeat("TEL:555\r\n", VLIB_MAX_LINES);
+  const std::string overText = "BEGIN:VCARD\r\n" + tels + "END:VCARD\r\nBEGIN:VCARD\r\n";
+  Parsed over(overText, 0);
+  EXPECT_EQ(over.status, VLIB_TOO_MANY_LINES);
+  EXPECT_EQ(over.component, nullptr);
+  EXPECT_EQ(over.remaining, 0);
+  EXPECT_EQ(over.rest, nullptr);
+
+  // The END line is one of the lines: one TEL fewer and the card is read.
+  const std::string fewer = Repeat("TEL:555\r\n", VLIB_MAX_LINES - 1);
+  const std::string text = "BEGIN:VCARD\r\n" + fewer + "END:VCARD\r\nNEXT";
+  Parsed at(text, 0);
+  EXPECT_EQ(at.status, 0u);
+  EXPECT_EQ(Properties(at.component).size(), VLIB_MAX_LINES - 1);
+  ASSERT_NE(at.rest, nullptr);
+  EXPECT_STREQ(at.rest, "NEXT");
+}
+
 TEST(VObjectParser, BudgetStopsTheReading) {
   std::string text = "BEGIN:VCARD\r\nFN:Given\r\nEND:VCARD\r\nTRAILING";
   // The budget ends inside the FN line: the card is closed by the end of
