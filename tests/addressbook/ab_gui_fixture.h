@@ -50,6 +50,14 @@ class ABGuiTest : public SessionTest {
   // An entry of Maren's in the book.
   VELAPI_xFHId MakeEntry(const VELAPI_xAddressBookId& book, const char* last,
                          const char* first = "", const char* company = "") {
+    VELAPI_AddressBookEntry entry = EntryRecord(book, last, first, company);
+    VELAPI_xFHId id = {};
+    db_->ABEntryCreate(0, entry, id);
+    return id;
+  }
+  // The record of such an entry, not yet stored.
+  static VELAPI_AddressBookEntry EntryRecord(const VELAPI_xAddressBookId& book, const char* last,
+                                             const char* first, const char* company) {
     VELAPI_AddressBookEntry entry;
     ::ABEntryClear(&entry);
     entry.xAddressBookId = book;
@@ -57,9 +65,7 @@ class ABGuiTest : public SessionTest {
     std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
     std::snprintf(entry.first_name, sizeof entry.first_name, "%s", first);
     std::snprintf(entry.company.company, sizeof entry.company.company, "%s", company);
-    VELAPI_xFHId id = {};
-    db_->ABEntryCreate(0, entry, id);
-    return id;
+    return entry;
   }
   // An entry of Maren's in the book whose birthday, 2 January 1970, stands
   // in the agenda as a daily note of `attendees` on its next occurrence;
@@ -68,12 +74,7 @@ class ABGuiTest : public SessionTest {
                                  const char* first,
                                  std::initializer_list<VELAPI_xItemId> attendees,
                                  VELAPI_xEvendId& note) {
-    VELAPI_AddressBookEntry entry;
-    ::ABEntryClear(&entry);
-    entry.xAddressBookId = book;
-    entry.xItemId = kMaren;
-    std::snprintf(entry.last_name, sizeof entry.last_name, "%s", last);
-    std::snprintf(entry.first_name, sizeof entry.first_name, "%s", first);
+    VELAPI_AddressBookEntry entry = EntryRecord(book, last, first, "");
     entry.personal.birthday = {2, 0, 1970};
     uint32_t start = 0;
     KDR_ABNextOccurrenceStart(entry.personal.birthday, start);
