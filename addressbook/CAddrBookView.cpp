@@ -16,10 +16,12 @@
 #include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/core/KDR_ABCardTransfer.h"
 #include "addressbook/core/KDR_ABFilterShare.h"
+#include "addressbook/core/KDR_ABPagePersonal.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "app/CApplication.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
@@ -116,6 +118,8 @@ void CAddrBookListBox::MakeDropSite(bool writable) {
 void CAddrBookListBox::LayOutColumns(uint32_t width) {
   KDR_AddrBookFrame* frame = m_view->GetABFrame();
   const uint16_t count = frame->GetColumnCount();
+  // Each shown column keeps 75 pixels at least.
+  SetMinimumWidth(75u * count);
   for (uint16_t c = 0; c < kColumns; ++c) {
     if (c >= count) {
       SetColumn(c, "", 0, 0);
@@ -123,9 +127,8 @@ void CAddrBookListBox::LayOutColumns(uint32_t width) {
     }
     KDR_String title;
     KDR_AdBookPrefs::GetColumnName(title, frame->GetColumnId(c), frame->GetAddressBookRecord());
-    // The columns share the width; the last takes what the division leaves.
-    uint16_t share = static_cast<uint16_t>(100 / count);
-    if (c == count - 1) share = static_cast<uint16_t>(100 - share * (count - 1));
+    // The columns share the width evenly, the shares adding up to 100.
+    const uint16_t share = static_cast<uint16_t>((c + 1) * 100 / count - c * 100 / count);
     SetColumn(c, title, share, frame->GetColumnId(c));
   }
   SetTotalWidth(width);
@@ -184,9 +187,11 @@ uint32_t CAddrBookListBox::CountSelectedEntries() {
   std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
   for (uint32_t i = 0; i < count && selected; ++i) {
     auto* folder = AsAB(selected[i]);
-    if (folder->GetKind() == KDR_ABFOLDER_ENTRY)
-      ++wanted;
-    else if (folder->GetKind() == KDR_ABFOLDER_GROUP)
+    if (folder->GetKind() == KDR_ABFOLDER_ENTRY) {
+      // An entry of a selected group counts with its group.
+      KDR_Folder* parent = folder->GetParent();
+      if (parent == nullptr || parent->IsRoot() || !AsAB(parent)->IsMarked()) ++wanted;
+    } else if (folder->GetKind() == KDR_ABFOLDER_GROUP)
       wanted += static_cast<KDR_ABGroupFolder*>(folder)->GetEntryCount();
   }
   return wanted;
@@ -275,9 +280,10 @@ bool CAddrBookListBox::IsCardSelection() {
 bool CAddrBookListBox::CanCopy() {
   uint32_t count = 0;
   std::unique_ptr<KDR_Folder*[]> selected(GetSelectedFolders(count));
+  // Any selection but one holding the blank row, also none.
   for (uint32_t i = 0; i < count && selected; ++i)
     if (AsAB(selected[i])->GetKind() == KDR_ABFOLDER_BLANK) return false;
-  return IsCardSelection();
+  return true;
 }
 
 void CAddrBookListBox::CopySelection() {
@@ -415,7 +421,7 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame, int listWi
   Widget split = XiCreatePaned(m_base, "split_vertical", args, n);
   m_listForm = XtVaCreateManagedWidget("addBookListBoxForm", xmFormWidgetClass, split,
                                        XmNpaneMinimum, 20, XmNwidth, m_listWidth, nullptr);
-  m_tree = XmLCreateTree(m_listForm, const_cast<char*>("addrBookTree"), nullptr, 0);
+  m_tree = XmLCreateTree(m_listForm, const_cast<char*>("AddBookTree"), nullptr, 0);
   XtVaSetValues(m_tree, xml::res::selectionPolicy, xml::SelectMultipleRow, XmNtopAttachment,
                 XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
                 XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
@@ -432,6 +438,7 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame, int listWi
   m_list.InitGrid();
   m_list.SetUpTree(m_tree);
   XtVaSetValues(m_tree, xml::res::columns, static_cast<int>(m_frame->GetColumnCount()), nullptr);
+  SetEventsInterest(true);
   SetABEntriesInterest(true);
   SetAddressBooksInterest(true);
 }
@@ -909,6 +916,24 @@ bool CAddrBookView::OnAddressBooksChanged(KDR_DataView*) {
   }
   if (onBookGone) onBookGone();
   return true;
+}
+
+void CAddrBookView::OnEventsChanged(KDR_DataView*) {
+  if (m_details == nullptr || !m_details->HasEntry()) return;
+  KDR_Database* db = m_frame->GetDatabase();
+  KDR_SharedData* cache = db != nullptr ? db->GetSharedData() : nullptr;
+  auto* personal = static_cast<KDR_ABPagePersonal*>(m_details->GetPage(KDR_AB_PAGE_PERSONAL));
+  if (cache == nullptr || personal == nullptr) return;
+  uint32_t flags = 0;
+  KDR_Event* event = nullptr;
+  for (uint32_t rc = cache->ChangedEventFirst(flags, event, 0); rc == 0 && event != nullptr;
+       rc = cache->ChangedEventNext(flags, event, 0))
+    if ((flags & KDR_CHANGE_DELETED) != 0) personal->UnlinkDeletedEvent(event->GetEventId());
+}
+
+void CAddrBookView::OnGenPrefsChanged(bool names, bool, bool shortDate, bool longDate, bool) {
+  if (!(names || shortDate || longDate) || m_root == nullptr || m_rebuild != 0) return;
+  m_rebuild = XtAppAddTimeOut(XtWidgetToApplicationContext(m_tree), 0, RebuildLater, this);
 }
 
 void CAddrBookView::RebuildLater(XtPointer client, XtIntervalId*) {

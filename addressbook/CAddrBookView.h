@@ -1,6 +1,6 @@
 // CAddrBookView: the content of an address-book window: the tree list of
 // the book's letter folders and entries (CAddrBookListBox on an XmLTree
-// "addrBookTree"), its columns the window's shown columns. A double click
+// "AddBookTree"), its columns the window's shown columns. A double click
 // on an entry opens the entry dialog; a click on a heading makes that
 // column the first sort key; a click on a row's icon sets or removes the
 // bookmark; a double click below the rows, or on the blank row of a
@@ -67,7 +67,7 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList, public C
   // entries (a new array, the caller's).
   KDR_TArray<VELAPI_xFHId>* GetSelectedCards() override;
   bool IsCardSelection() override;
-  // Cards to copy, and no blank row among the selected rows.
+  // No blank row among the selected rows (so also with none selected).
   bool CanCopy() override;
   void CopySelection() override;
   void BookmarkSelection(bool on);
@@ -110,10 +110,11 @@ class CAddrBookListBox : public CFolderListBox, public KDR_PrintABList, public C
   void GetColumnText(KDR_ABSubRec* entry, uint32_t column, KDR_String& text) override;
   void GetDisplayName(KDR_ABSubRec* entry, KDR_String& name) override;
 
- private:
-  // The entries the selected rows stand for: 1 an entry row, a group
-  // folder its entries.
+  // The entries the selected rows stand for: 1 an entry row (none when
+  // its group is selected too), a group folder its entries.
   uint32_t CountSelectedEntries();
+
+ private:
   bool AnySelectedCanDo(uint32_t action);
 
   CAddrBookView* m_view;
@@ -196,6 +197,13 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // it as the notice ends); any other calls onBookChanged (its name may
   // have changed).
   bool OnAddressBooksChanged(KDR_DataView* sender) override;
+  // A daily note deleted in the agenda: the entry the details pane shows
+  // drops its date's link to it.
+  void OnEventsChanged(KDR_DataView* sender) override;
+  // The name or date format changed: the rows are made again, with their
+  // new texts in their new order.
+  void OnGenPrefsChanged(bool names, bool resources, bool shortDate, bool longDate,
+                         bool time) override;
   std::function<void()> onBookGone;
   std::function<void()> onBookChanged;
   void Rebuild() override { BuildTree(); }

@@ -10,8 +10,10 @@
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
 #include "data/CBusyCursor.h"
+#include "app/CHelp.h"
 #include "app/CWindowListSession.h"
 #include "data/KDR_Database.h"
+#include "entries/CShellIcon.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CClipboard.h"
 #include "ui/Commands.h"
@@ -50,6 +52,12 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
   CWindow::InstallTranslations(GetMainForm(), nullptr);
   HideAgendaCommands();
   SetTitle(m_frame->GetAddressBookName());
+  if (m_shell != nullptr) {
+    SetShellIconFromTable(m_shell, 185);
+    KDR_String iconName;
+    iconName.LoadString(18030);
+    XtVaSetValues(m_shell, XmNiconName, iconName.GetBuffer(), nullptr);
+  }
   // The list's selection makes it the window's current object, so that the
   // selection commands follow it.
   m_view->GetListBox()->AddListener(this);
@@ -103,6 +111,8 @@ const std::vector<CAddrBookWindow*>& CAddrBookWindow::GetWindows() { return Wind
 VELAPI_xAddressBookId CAddrBookWindow::GetAddressBookId() const {
   return m_frame != nullptr ? m_frame->GetAddressBookId() : VELAPI_xAddressBookId{};
 }
+
+void CAddrBookWindow::HelpOverview() { ShowHelpForWidget(GetShell(), 10260); }
 
 bool CAddrBookWindow::CanPaste() { return m_view != nullptr && m_frame->IsWritable(); }
 

@@ -53,6 +53,8 @@ class CAddrBookWindow : public CWindow {
 
   // CWindow.
   CWindow* GetAddrBookWindow() override { return this; }
+  // Help on the address-book window.
+  void HelpOverview() override;
   bool CanPaste() override;
   void Paste() override;
   // The window's rows to the print dialog.

@@ -6,11 +6,14 @@
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "addressbook/CChooseAdBook.h"
+#include "addressbook/core/KDR_ABMailHooks.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
 #include "foundation/KDR_Except.h"
 #include "print/dialogs/CAddrBookPrint.h"
+#include "scheduling/CMailMessage.h"
+#include "scheduling/core/KDR_MailMsgDlog.h"
 
 namespace {
 
@@ -24,6 +27,24 @@ CAddrBookWindow* AsAddrBookWindow(CWindow* window) {
 void InstallAddrBookHooks() {
   CStartupHooks& startup = CStartupHooks::Get();
   startup.loadAddrBookPrefs = KDR_AdBookPrefs::LoadPrefs;
+
+  // A birthday or anniversary note moved with its entry's date: the
+  // attendees are asked about and sent the notice.
+  KDR_ABMailHooks& mail = KDR_ABMailHooks::Get();
+  mail.askToSendMail = [](uint32_t entryKind, uint32_t change) {
+    return KDR_MailMsgDlog::AskToSendMail(static_cast<uint16_t>(entryKind),
+                                          static_cast<int>(change));
+  };
+  mail.getChangeSubject = [](uint32_t change, uint32_t entryKind, uint32_t flag,
+                             KDR_String& subject) {
+    return KDR_MailMsgDlog::GetChangeSubject(static_cast<int>(change),
+                                             static_cast<uint16_t>(entryKind), flag, subject);
+  };
+  mail.sendMail = [](void* parent, const VELAPI_xInstanceId& instance, const KDR_String& subject,
+                     uint32_t recipients) {
+    CMailMessage::Run(static_cast<Widget>(parent), &instance.xEventId, &instance, &subject,
+                      recipients);
+  };
 
   CommandHooks& hooks = CommandHooks::Get();
   hooks.openAddrBookWindow = [](const VELAPI_xAddressBookId& book,

@@ -86,7 +86,13 @@ void CNoteListBox::SetupForNoteView(KDR_AgendaFrame* frame, const VELAPI_xItemId
 }
 
 void CNoteListBox::OnDateRangeChanged(bool inRange) {
-  if (GetDropSiteWidget() != nullptr) EnableDropSite(inRange);
+  m_inRange = inRange;
+  if (GetDropSiteWidget() != nullptr) EnableDropSite(inRange && m_dropActive);
+}
+
+void CNoteListBox::SetDropActive(bool active) {
+  m_dropActive = active;
+  if (GetDropSiteWidget() != nullptr) EnableDropSite(m_inRange && active);
 }
 
 KDR_NoteListEventData* CNoteListBox::SelectedDayRow() const {

@@ -61,6 +61,9 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
 
   int GetFirstSelectedRow() const override;
   void OnDateRangeChanged(bool inRange) override;
+  // Drops are taken only while active (the frame shown) and the list's
+  // date lies in the supported range.
+  void SetDropActive(bool active);
 
   // Dragging.
   KDR_DragObject* GetDragObject() override;
@@ -113,6 +116,8 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   int m_tipRow = -1;
   int m_tipX = 0, m_tipY = 0;
   XtIntervalId m_tipTimer = 0;
+  bool m_inRange = true;
+  bool m_dropActive = true;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/CApplication.h"
+#include "app/CHelp.h"
 #include "entries/CNoteListBox.h"
 #include "entries/CNoteListData.h"
 #include "foundation/KDR_CDate.h"
@@ -29,6 +30,7 @@ CNoteView::CNoteView(Widget parent, KDR_AgendaFrame* frame, int leftOffset, int 
                                    XmRESIZE_ANY, XmNuserData, static_cast<XtPointer>(this),
                                    nullptr);
   XtAddCallback(m_form, XmNdestroyCallback, FormDestroyed, this);
+  XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
   if (XmIsForm(parent))
     XtVaSetValues(m_form, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
@@ -66,7 +68,10 @@ KDR_DataView* CNoteView::Make(Widget form, KDR_AgendaFrame* frame, CAgendaPane* 
   const bool day = frame->GetViewKind() == KDR_VIEW_DAY;
   CNoteView* view = new CNoteView(form, frame, 0, 0, day);
   view->Rebuild();
-  if (pane != nullptr) view->SetWindow(pane->GetWindow());
+  if (pane != nullptr) {
+    view->SetWindow(pane->GetWindow());
+    pane->SetShownListener([view](bool shown) { view->SetDropActive(shown); });
+  }
   return view;
 }
 
@@ -74,6 +79,14 @@ void CNoteView::FormDestroyed(Widget, XtPointer client, XtPointer) {
   CNoteView* self = static_cast<CNoteView*>(client);
   self->m_form = nullptr;
   self->m_container = nullptr;
+}
+
+void CNoteView::HelpCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CNoteView*>(client)->DoHelp();
+}
+
+void CNoteView::DoHelp() {
+  if (m_form != nullptr) ShowHelpForWidget(m_form, 10161);
 }
 
 void CNoteView::OnFormConfigure(Widget, XtPointer client, XEvent* event, Boolean*) {
@@ -206,6 +219,14 @@ void CNoteView::ListenToMessage(uint32_t message, uintptr_t param) {
     default:
       list->HandleMessage(message);
       return;
+  }
+}
+
+void CNoteView::SetDropActive(bool active) {
+  for (CNoteListBox* list : m_uiLists) {
+    if (list == nullptr) continue;
+    list->SetDropActive(active);
+    if (active) list->FitColumns();
   }
 }
 

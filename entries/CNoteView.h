@@ -42,6 +42,11 @@ class CNoteView : public KDR_NoteView, public CListener, public CBroadcaster {
   Widget GetWidget() const { return m_form; }
 
   void FitAllColumns();
+  // The lists take drops (and fit their columns) while the frame is
+  // shown, and none while it is hidden.
+  void SetDropActive(bool active);
+  // Help on the note view (the form's help callback).
+  void DoHelp();
 
  protected:
   void AllocateLists() override;
@@ -51,6 +56,7 @@ class CNoteView : public KDR_NoteView, public CListener, public CBroadcaster {
 
  private:
   static void FormDestroyed(Widget, XtPointer client, XtPointer);
+  static void HelpCB(Widget, XtPointer client, XtPointer);
   static void OnFormConfigure(Widget, XtPointer client, XEvent* event, Boolean*);
   // The lists under the time grid's day columns.
   void AlignWithGrid();

@@ -5,11 +5,14 @@
 #include "exchange/CExportVCalendar.h"
 #include "exchange/CTransferBooks.h"
 #include "exchange/CImportVCalendar.h"
+#include "exchange/CTransferPages.h"
 #include "exchange/KDR_ExportVCard.h"
 #include "exchange/KDR_ImportVCard.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_Stream.h"
+#include "people/CSearchMany.h"
+#include "people/CSelectGroup.h"
 #include "ui/CTransferServices.h"
 
 namespace {
@@ -119,6 +122,13 @@ void InstallTransferCommands() {
 void InstallExchangeServices() {
   SetTransferServices(&s_services);
   InstallTransferCommands();
+  // The export calendar page's Search and Groups buttons.
+  CExportCalendar::SetSearchHook([](Widget parent, KDR_ItemMap& chosen) {
+    return RunSearchMany(parent, chosen, 0, 7, 1) == 1;
+  });
+  CExportCalendar::SetGroupHook([](Widget parent, VELAPI_xGroupId& group) {
+    return CSelectGroup::Run(parent, group) == 1;
+  });
 }
 
 void UninstallExchangeServices() {

@@ -131,9 +131,9 @@ void KDR_ExportBase::GetEvents(const VELAPI_xItemId& item, uint16_t startDay, ui
   KDR_SharedData* cache = m_database != nullptr ? m_database->GetSharedData() : nullptr;
   if (cache == nullptr) return;
   BK_LIST out = nullptr;
-  // Only the entries of the days: reminders falling in the range do not
-  // bring later entries in.
-  uint32_t code = cache->GetEventsOfItem(item, startDay, endDay, &out, 0);
+  // The entries of the days, and the later ones whose reminders fall in
+  // the range.
+  uint32_t code = cache->GetEventsOfItem(item, startDay, endDay, &out, 1);
   KDR_Event* handle = nullptr;
   for (uint32_t c = BK_ListGetFirst(out, nullptr, &handle); out != nullptr && c == 0;
        c = BK_ListGetNext(out, nullptr, &handle))

@@ -41,7 +41,8 @@ bool ChangeGroup(CGroupWindow* window, KDR_ItemMap& members) {
       KDR_SharedDataScope scope(database, 1, 0);
       hooks.splitUninvitable(owner, copy, refused);
     }
-    if (refused.GetSize() != 0 && hooks.showUsers) hooks.showUsers(parent, refused, 4435, 4436);
+    // The group frame's own pair of the "Unable to Invite..." texts.
+    if (refused.GetSize() != 0 && hooks.showUsers) hooks.showUsers(parent, refused, 22312, 22313);
   }
   if (copy.GetSize() == 0) return false;
   members = copy;

@@ -10,6 +10,8 @@
 #include "scheduling/CMailMessage.h"
 #include "scheduling/CMultiDelete.h"
 #include "scheduling/SchedulingLayout.h"
+#include "scheduling/core/KDR_MailMsgDlog.h"
+#include "ui/CAlert.h"
 #include "ui/CWindow.h"
 #include "ui/CWindowCore.h"
 #include "views/core/CAgendaObject.h"
@@ -79,4 +81,9 @@ void InstallSchedulingHooks() {
 
   CAgendaHooks& agenda = GetAgendaHooks();
   if (!agenda.deleteSelection) agenda.deleteSelection = DeleteSelectedEntry;
+
+  // The mail question titled with what changed ("Rescheduled Meeting").
+  KDR_MailMsgDlog::s_askQuestion = [](const KDR_String& message, const KDR_String& title) {
+    return CAlert::AskQuestion(CWindowCore::GetActiveShell(), message, title);
+  };
 }

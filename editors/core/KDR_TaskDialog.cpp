@@ -40,6 +40,16 @@ uint16_t KDR_TaskMessageId(int code) {
 
 uint32_t& KDR_TaskDuration(VELAPI_Task& task) { return task.words20[0]; }
 uint32_t& KDR_TaskCreationStamp(VELAPI_Task& task) { return task.words20[1]; }
+
+namespace {
+// The minute a creation stamp stands for. The stamp counts seconds; the
+// local stores of earlier versions wrote minutes, which are told apart
+// by lying below the first second of 1992 (no stamp is earlier).
+uint32_t CreationMinute(uint32_t stamp) {
+  const uint32_t kFirstSecondOf1992 = 365u * 86400u;
+  return stamp < kFirstSecondOf1992 ? stamp : stamp / 60;
+}
+}  // namespace
 uint32_t& KDR_TaskTimeSinceStart(VELAPI_Task& task) { return task.word33; }
 
 KDR_TaskPageBase::~KDR_TaskPageBase() = default;
@@ -99,7 +109,7 @@ void KDR_TaskDialog::FillHeader() {
     title = m_task->title;
     // A record that was never stamped (or holds no time the zone rules
     // know) shows the line without a date.
-    const uint32_t created = KDR_TaskCreationStamp(*m_task) / 60;
+    const uint32_t created = CreationMinute(KDR_TaskCreationStamp(*m_task));
     try {
       dated = created != 0 && KDR_DateAndTime::UtcToLocalDate(created, date) == 0;
     } catch (int) {

@@ -340,7 +340,8 @@ uint32_t LST_TaskCreate(BA_PTR session, uint32_t mode, VELAPI_Task* task, VELAPI
   LsPut<uint32_t>(task, 60, 0);
   uint32_t stamp = 0;
   LST_TimeStampGetCurrent(session, 0, &stamp);
-  task->words20[1] = stamp / 60;
+  // The creation stamp in seconds, as the server's tasks carry it.
+  task->words20[1] = stamp;
   task->owner = me;
   task->xTaskId.node = me.node;
   if ((rc = TaskIdGetNext(session, &task->xTaskId.number, me.node)) != 0) {

@@ -46,6 +46,7 @@
 #include "tests/addressbook/core/ab_core_fixture.h"
 #include "tests/data/report_recorder.h"
 #include "tests/data/store_session.h"
+#include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/platform/guisupport/pointer_drag.h"
 #include "ui/CDrag.h"
 #include "ui/CDrop.h"
@@ -55,6 +56,8 @@
 #include "ui/CommandState.h"
 #include "views/motif/CAgendaWindow.h"
 #include "prefs/KDR_CalPrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+#include "scheduling/core/KDR_MultiDeleteDialog.h"
 
 namespace {
 
@@ -295,6 +298,141 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   ASSERT_EQ(opened_.size(), 2u);
   EXPECT_EQ(opened_[1], "1:");
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
+}
+
+// The tree list as its rows are: the tree's name; the columns share the
+// width evenly, each keeping 75 pixels at least; with nothing selected
+// Copy is offered, with the blank row selected it is not; a group selected
+// with one of its own entries counts the entry once.
+TEST_F(AddrBookWindowGui, TheTreeSharesItsWidthCountsAndCopiesAsItsRowsStand) {
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  EXPECT_STREQ(XtName(Tree()), "AddBookTree");
+  CAddrBookListBox* list = window_->GetView()->GetListBox();
+  const uint16_t count = window_->GetABFrame()->GetColumnCount();
+  ASSERT_GT(count, 1u);
+  const struct {
+    uint32_t width;
+    uint32_t total;
+  } widths[] = {{10u, 75u * count}, {75u * count - 1, 75u * count}, {900u, 900u}};
+  for (const auto& w : widths) {
+    list->LayOutColumns(w.width);
+    EXPECT_EQ(list->GetTotalWidth(), w.total) << w.width;
+  }
+  uint32_t sum = 0;
+  for (uint16_t c = 0; c < count; ++c) {
+    EXPECT_EQ(list->GetPercentage(c), (c + 1) * 100 / count - c * 100 / count) << c;
+    sum += list->GetPercentage(c);
+  }
+  EXPECT_EQ(sum, 100u);
+
+  EXPECT_TRUE(list->CanCopy());  // nothing selected
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(static_cast<int>(Rows().size()) - 1)));
+  Settle();
+  EXPECT_FALSE(list->CanCopy());  // the blank row
+
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+  Settle();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("[ABC]"))));
+  Settle();
+  EXPECT_EQ(list->CountSelectedEntries(), 3u);
+  qv::Xdotool({"keydown", "ctrl"});
+  const bool clicked = qv::ClickAt(Tree(), 80, RowY(RowOf("Adams")));
+  qv::Xdotool({"keyup", "ctrl"});
+  ASSERT_TRUE(clicked);
+  Settle();
+  uint32_t selected = 0;
+  std::unique_ptr<KDR_Folder*[]> folders(list->GetSelectedFolders(selected));
+  ASSERT_EQ(selected, 2u);
+  EXPECT_EQ(list->CountSelectedEntries(), 3u);
+  EXPECT_TRUE(list->CanCopy());
+}
+
+// Help on the window: its topic goes to the help viewer (a stand-in that
+// records what it is asked), and nothing is written to standard output.
+// The shell has the window's icon and icon name.
+TEST_F(AddrBookWindowGui, HelpOverviewAsksTheViewerForTheAddressBookTopic) {
+  const std::string log = "/tmp/qvabhelp-" + std::to_string(getpid()) + ".log";
+  unlink(log.c_str());
+  ASSERT_TRUE(qv::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
+  qv::FakeHelpViewer viewer(log);
+  app_->CreateInvisibleShell();
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  char* iconName = nullptr;
+  Pixmap icon = 0;
+  XtVaGetValues(window_->GetShell(), XmNiconName, &iconName, XmNiconPixmap, &icon, nullptr);
+  EXPECT_STREQ(iconName, "Address Book View");
+  EXPECT_NE(icon, 0u);
+  testing::internal::CaptureStdout();
+  window_->HelpOverview();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(qv::WaitUntil([&] { return viewer.Asked("HelpGo \"AddBook_Display\""); }))
+      << viewer.Log();
+  unlink(log.c_str());
+}
+
+// The name format changed in the general preferences: the rows are made
+// again, with their new texts and in their new order.
+TEST_F(AddrBookWindowGui, ANameFormatChangeSortsAndTextsTheRowsAgain) {
+  KDR_GenPrefs saved = *KDR_GenPrefsDlog::GetGenPrefs();
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+  Settle();
+  std::vector<std::string> rows = Rows();
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.begin() + 4),
+            (std::vector<std::string>{"Abbot", "Adams", "Baker"}));
+  KDR_GenPrefs givenFirst = saved;
+  givenFirst.NameFormat = 0;
+  KDR_GenPrefsDlog::ApplyGenPrefs(db_, givenFirst);
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !window_->GetView()->IsRebuildPending() && Rows().size() == rows.size();
+  }));
+  Settle();
+  rows = Rows();
+  // Ann Adams, Bea Abbot, Carl Baker.
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.begin() + 4),
+            (std::vector<std::string>{"Adams", "Abbot", "Baker"}));
+  auto* adams = static_cast<KDR_ABEntryFolder*>(
+      window_->GetView()->GetListBox()->GetRowFolder(RowOf("Adams")));
+  const std::string text = RowText(adams->GetEntry()->GetRecordRef()->xABEntryId);
+  EXPECT_NE(text.find("Ann Adams"), std::string::npos) << text;
+  KDR_GenPrefsDlog::ApplyGenPrefs(db_, saved);
+  Settle();
+}
+
+// A daily note deleted in the agenda while the details pane shows the
+// entry whose birthday it stands for: the pane drops the link, and the
+// entry is written without it when the user leaves it; the date stays.
+TEST_F(AddrBookWindowGui, ANoteDeletedInTheAgendaUnlinksTheShownEntrysDate) {
+  KDR_DataView::InstallNotifier();
+  VELAPI_xEvendId note{};
+  const VELAPI_xFHId id = MakeBirthdayEntry(bookId_, "Carter", "Cleo", {kMaren}, note);
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CABDetailsPane* pane = window_->GetView()->GetDetails();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Carter"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry() && xABEntryIdIsEqual(&pane->GetEntryId(), &id);
+  }));
+  // The note goes as an agenda window that shows it deletes it: the
+  // cache holds it, and the deletion is told to every view.
+  KDR_SharedData* cache = db_->GetSharedData();
+  ASSERT_EQ(cache->RefreshInstance({note, 1}, 0), 0u);
+  ASSERT_EQ(cache->NotifyChanges(nullptr, true), 0u);
+  KDR_InstanceSet set;
+  set.Add(VELAPI_xInstanceId{note, 1});
+  KDR_MultiDeleteDialog::DeleteInstances(set);
+  Settle();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Baker"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry() && !xABEntryIdIsEqual(&pane->GetEntryId(), &id);
+  }));
+  Settle();
+  VELAPI_AddressBookEntry stored = ReadBack(id);
+  EXPECT_TRUE(xEvInstAttIdIsNull(&stored.personal.birthday_att));
+  EXPECT_EQ(stored.personal.birthday.year, 1970u);
 }
 
 // The agenda commands leave the window: the views, spacing and the like
@@ -737,7 +875,7 @@ TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
   Settle();
   CAddrBookListBox* list = window_->GetView()->GetListBox();
-  EXPECT_FALSE(list->CanCopy());
+  EXPECT_TRUE(list->CanCopy());  // nothing selected: no blank row among the rows
   // The "ABC" folder (Abbot, Adams, Baker) and, open, its own "Baker" row.
   ASSERT_TRUE(qv::ClickAt(Tree(), 13, RowY(0)));
   Settle();

@@ -25,6 +25,7 @@
 #include "addressbook/CAdBookNotes.h"
 #include "addressbook/CAdBookPersonal.h"
 #include "addressbook/CAddBookEntryDlg.h"
+#include "addressbook/InstallAddrBookHooks.h"
 #include "addressbook/core/KDR_ABDates.h"
 #include "addressbook/core/KDR_AdBookPrefs.h"
 #include "controls/CDateControl.h"
@@ -40,7 +41,11 @@
 #include "lib/api/api_event.h"
 #include "lib/api/api_signon.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "lists/TListBox.h"
+#include "scheduling/CMailMessage.h"
+#include "scheduling/InstallSchedulingHooks.h"
 #include "tests/data/store_session.h"
+#include "tests/ui/uidata_fixture.h"
 
 namespace {
 
@@ -308,6 +313,85 @@ TEST_F(EntryDialogGui, EditChangesOneFieldAndViewWritesNothing) {
   EXPECT_TRUE(view.Finished());
   EXPECT_FALSE(lastEditable);
   EXPECT_STREQ(ReadBack(id).company.company, "Acme Research");
+}
+
+// A changed birthday moves its daily note; with other attendees on the
+// note the user is asked, under the title of the change, whether to mail
+// them, and Yes opens the mail message on the note with the change's
+// subject, its distribution the other attendee; its OK mails it. The
+// answers and the mail dialog's OK are given with the pointer.
+TEST_F(EntryDialogGui, AMovedBirthdayNoteWithAttendeesAsksAndOpensTheMail) {
+  InstallAddrBookHooks();
+  InstallSchedulingHooks();
+  VELAPI_xEvendId note{};
+  const VELAPI_xFHId id = MakeBirthdayEntry(bookId_, "Lind", "Lena", {kMaren, kTobin}, note);
+  ASSERT_FALSE(xEventIdIsNull(&note));
+  VELAPI_AddressBookEntry entry;
+  db_->ABEntryGetById(id, entry);
+
+  static std::vector<std::string> mailRows;
+  static std::string mailSubject;
+  CMailMessage::s_onShown = [](CMailMessage* d) {
+    struct Pending {
+      CMailMessage* dialog;
+    };
+    XtAppAddTimeOut(
+        qv::TestAppContext(), 400,
+        [](XtPointer client, XtIntervalId*) {
+          auto* pending = static_cast<Pending*>(client);
+          CMailMessage* dialog = pending->dialog;
+          delete pending;
+          qv::ProcessPending();
+          qv::SaveScreenshot(XtWindow(XtParent(dialog->baseWidget())), "abentry-mail-message");
+          TListBox<VELAPI_xItemId>* rows = dialog->Distribution();
+          for (uint16_t r = 0; r < rows->GetRowCount(); ++r) {
+            KDR_String text;
+            rows->GetRowString(r, text);
+            mailRows.push_back(text.GetBuffer());
+          }
+          KDR_String text;
+          dialog->MessageField()->GetText(text);
+          mailSubject = text.GetBuffer();
+          uidata::ClickWidget(dialog->OkButton());
+        },
+        new Pending{d});
+  };
+  uidata::AlertAnswerer answers({1, 1}, "abentry-mail-question");
+  UiScript edit({
+      [&] { return Up(); },
+      [&] {
+        CAddBookEntryDlg* d = Current();
+        if (!ClickTab(d->GetTabStack(), d->GetPersonal()->baseWidget())) return false;
+        BK_DATE moved{};
+        BK_DateSet(&moved, 5, 0, 1970);
+        d->GetPersonal()->GetDateControl(KDR_AB_BIRTHDAY)->SetDate(moved);
+        qv::ProcessPending();
+        return true;
+      },
+      [&] { return uidata::ClickWidget(Current()->GetOkButton()); },
+  });
+  ASSERT_TRUE(CAddBookEntryDlg::Run(shell(), KDR_AB_MODE_EDIT, entry, book_));
+  EXPECT_TRUE(edit.Finished());
+  CMailMessage::s_onShown = nullptr;
+  ASSERT_EQ(answers.seen.size(), 2u);
+  EXPECT_EQ(answers.seen[0].title, "Rescheduled Daily Note");
+  EXPECT_EQ(answers.seen[0].message,
+            "The attendees' agendas have been updated. Do you wish to send an e-mail message?");
+  // OK in the mail message sent the notice.
+  EXPECT_EQ(answers.seen[1].message, "The message has been mailed.");
+  ASSERT_EQ(mailRows.size(), 1u);
+  EXPECT_NE(mailRows[0].find("Tobin"), std::string::npos) << mailRows[0];
+  EXPECT_NE(mailSubject.find("The following Daily Note has been rescheduled"), std::string::npos)
+      << mailSubject;
+  // The note stands on the new birthday.
+  VELAPI_AddressBookEntry stored = ReadBack(id);
+  EXPECT_EQ(stored.personal.birthday.day, 5u);
+  uint32_t movedStart = 0;
+  ASSERT_EQ(KDR_ABNextOccurrenceStart(stored.personal.birthday, movedStart), 0u);
+  VELAPI_Event event;
+  VELAPI_EventInstance instance;
+  db_->EvInstGetById({note, 1}, &event, &instance, nullptr);
+  EXPECT_EQ(instance.start, movedStart);
 }
 
 // The help topics by mode and tab.

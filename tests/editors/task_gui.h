@@ -6,6 +6,7 @@
 #define QV_TESTS_EDITORS_TASK_GUI_H
 
 #include "tests/app/session/session_fixture.h"
+#include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "tests/platform/guisupport/motif_fields.h"
 #include "tests/views/motif/window_fixture.h"
@@ -86,33 +87,7 @@ inline std::string ShellTitle(Widget shell) {
   return title != nullptr ? title : "";
 }
 
-// The fake help viewer first on PATH, recording the topics it is asked
-// for in `log`, for the object's lifetime.
-class FakeHelpViewer {
- public:
-  explicit FakeHelpViewer(const std::string& log)
-      : log_(log), oldPath_(getenv("PATH") != nullptr ? getenv("PATH") : "") {
-    setenv("PELTOHELP_LOG", log_.c_str(), 1);
-    setenv("PATH", (std::string(FAKES_DIR) + ":" + oldPath_).c_str(), 1);
-  }
-  ~FakeHelpViewer() {
-    setenv("PATH", oldPath_.c_str(), 1);
-    unsetenv("PELTOHELP_LOG");
-  }
-  FakeHelpViewer(const FakeHelpViewer&) = delete;
-  FakeHelpViewer& operator=(const FakeHelpViewer&) = delete;
-  static bool Built() { return access((std::string(FAKES_DIR) + "/peltohelp").c_str(), X_OK) == 0; }
-  // Whether the viewer was asked for the topic.
-  bool Asked(const char* topic) const {
-    std::ifstream in(log_);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return all.find(topic) != std::string::npos;
-  }
-
- private:
-  std::string log_;
-  std::string oldPath_;
-};
+using qv::FakeHelpViewer;
 
 class TaskGui : public SessionTest {
  protected:

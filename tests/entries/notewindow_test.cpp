@@ -6,8 +6,12 @@
 
 #include <X11/Shell.h>
 
+#include <Xm/DragDrop.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -22,7 +26,9 @@
 #include "lib/api/velapi_lists.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/entries/list_rows.h"
+#include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/views/motif/window_fixture.h"
+#include "ui/CommandState.h"
 
 namespace {
 
@@ -289,6 +295,60 @@ TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay)
   ASSERT_TRUE(qv::WaitUntil([&] { return monday->GetRowCount() == 0; }, 5000));
   EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
   EXPECT_EQ(thursday->GetRowCount(), 2);
+}
+
+// The lists take drops only while their frame is shown: the frame's
+// window shows it (drops on), hiding it turns them off, showing it again
+// on.
+TEST_F(NoteWindowTest, TheListsTakeDropsOnlyWhileTheFrameIsShown) {
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteView* notes = NotesOf(week);
+  ASSERT_NE(notes, nullptr);
+  auto activity = [&] {
+    std::string out;
+    for (uint16_t i = 0; i < notes->GetListCount(); ++i) {
+      unsigned char state = XmDROP_SITE_INACTIVE;
+      Arg args[1];
+      XtSetArg(args[0], XmNdropSiteActivity, &state);
+      XmDropSiteRetrieve(notes->GetNoteList(i)->GetGridWidget(), args, 1);
+      out += state == XmDROP_SITE_ACTIVE ? 'A' : '-';
+    }
+    return out;
+  };
+  EXPECT_EQ(activity(), "AAAAAAA");
+  week->GetAgendaFrame()->SetShown(false);
+  EXPECT_EQ(activity(), "-------");
+  week->GetAgendaFrame()->SetShown(true);
+  EXPECT_EQ(activity(), "AAAAAAA");
+}
+
+// Context help on a note list: the question arrow clicked on the list
+// asks the help viewer (a stand-in that records what it is asked) for the
+// note view's topic.
+TEST_F(NoteWindowTest, ContextHelpOnANoteListShowsTheNotesViewTopic) {
+  const std::string log = "/tmp/qvnotehelp-" + std::to_string(getpid()) + ".log";
+  unlink(log.c_str());
+  ASSERT_TRUE(qv::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
+  qv::FakeHelpViewer viewer(log);
+  application()->CreateInvisibleShell();
+  CAgendaWindow* day = OpenOnWednesday(KDR_VIEW_DAY);
+  Widget grid = NotesOf(day)->GetNoteList(0)->GetGridWidget();
+  qv::ProcessPending();
+  Dimension width = 0, height = 0;
+  XtVaGetValues(grid, XmNwidth, &width, XmNheight, &height, nullptr);
+  Position x = 0, y = 0;
+  XtTranslateCoords(grid, width / 2, height / 2, &x, &y);
+  std::thread clicker([x, y] {
+    usleep(600000);
+    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  });
+  application()->ExecuteCommand(CMD_CONTEXTHELPMODE, day->GetFrame());
+  clicker.join();
+  EXPECT_TRUE(qv::WaitUntil([&] { return viewer.Asked("HelpGo \"The_Notes_View\""); }))
+      << viewer.Log();
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "entries-notes-help");
+  unlink(log.c_str());
 }
 
 // Drags that may not start: another owner's note dragged with Shift (a

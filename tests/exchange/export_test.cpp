@@ -176,6 +176,24 @@ TEST_F(ExportTest, TheRangeTakesTheEdgeEntriesOfItsDaysAndNoOthers) {
   EXPECT_EQ(text.find("After the range"), std::string::npos) << text;
 }
 
+// A later entry comes along when its reminder falls in the range; one
+// whose reminder comes after the range stays out.
+TEST_F(ExportTest, ALaterEntryWhoseReminderFallsInTheRangeIsExported) {
+  const VELAPI_xEvendId reminded = CreateEntry({kMarenId}, Local(5, 9, 0), 30, "Reminded within");
+  const VELAPI_xEvendId late = CreateEntry({kMarenId}, Local(5, 10, 0), 30, "Reminded later");
+  // Three days ahead: Wednesday, in the range; one hour ahead: Saturday.
+  db_->EvInstAttReminderForItemSet({reminded, 1}, kMarenId, EVATT_REMINDER_DUE_MASK, 3 * 1440);
+  db_->EvInstAttReminderForItemSet({late, 1}, kMarenId, EVATT_REMINDER_DUE_MASK, 60);
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  Scripted<KDR_ExportDelComma> writer(db_.get());
+  writer.answers = {Path("reminded.csv")};
+  ASSERT_EQ(writer.Export(Local(2, 0, 0), Local(3, 23, 59), agendas, true, false), 0u);
+  std::string text = ReadFile(Path("reminded.csv"));
+  EXPECT_NE(text.find("Reminded within"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Reminded later"), std::string::npos) << text;
+}
+
 // An agenda with nothing in the range gives no file and the loop goes on;
 // a cancel ends it and leaves nothing behind; a failed write leaves the
 // file that was there untouched.

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,9 @@
 #include "exchange/CTransferPages.h"
 #include "foundation/KDR_Stream.h"
 #include "lists/TListBox.h"
+#include "people/CNameVariants.h"
+#include "people/CSearchMany.h"
+#include "people/CSearchPages.h"
 #include "platform/bx/bx.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/platform/guisupport/label_text.h"
@@ -156,6 +160,67 @@ TEST_F(TransferWindows, TheExportCommandsDialogs) {
   std::string profile = ProfileText();
   EXPECT_NE(profile.find("ExportType = 22545"), std::string::npos) << profile;
   EXPECT_EQ(profile.find("EXPORTCALOPTIONS"), std::string::npos) << profile;
+}
+
+// The calendar page's Search button, as the program's installer joins it:
+// the multiple-choice directory search comes up, a surname searched, the
+// person found added and OK; the person joins the page's participants.
+TEST_F(TransferWindows, TheCalendarPagesSearchAddsTheChosenPeople) {
+  static CSearchBase* search = nullptr;
+  search = nullptr;
+  CSearchBase::s_onCreated = [](CSearchBase* d) { search = d; };
+  CExport* book = nullptr;
+  std::string chosen;
+  std::vector<std::string> rows;
+  UiScript user({
+      [&] {
+        CTransferDialog* kinds = Last<CTransferDialog>();
+        return kinds != nullptr && Viewable(kinds->baseWidget()) && Pause() &&
+               uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] {
+        book = Last<CExport>();
+        return book != nullptr && Viewable(book->GetForm()) && Pause() &&
+               uidata::ClickWidget(book->GetCalendar()->GetNameCtrl()->GetSearchButton());
+      },
+      [&] { return search != nullptr && Viewable(search->Form()) && Pause(); },
+      [&] {
+        search->People()->Surname()->SetText(KDR_String("Okafor"));
+        return uidata::ClickWidget(XtNameToWidget(search->People()->baseWidget(), "*btn_search"));
+      },
+      [&] {
+        if (search->Found()->GetRowCount() == 0) return false;
+        KDR_String text;
+        search->Found()->GetRowString(0, text);
+        chosen = text.GetBuffer();
+        search->Found()->SelectRow(0);
+        return Pause() && uidata::ClickWidget(search->Button("*cSearchMany_btn_add"));
+      },
+      [&] {
+        Pause();
+        qv::SaveScreenshot(XtWindow(XtParent(search->Form())), "transfer-export-search");
+        return uidata::ClickWidget(search->Button("btn_ok"));
+      },
+      [&] {
+        TListBox<VELAPI_xItemId>* list = book->GetCalendar()->GetParticipantList();
+        if (list->GetRowCount() < 2) return false;
+        for (uint16_t r = 0; r < list->GetRowCount(); ++r) {
+          KDR_String text;
+          list->GetRowString(r, text);
+          rows.push_back(text.GetBuffer());
+        }
+        Pause();
+        qv::SaveScreenshot(XtWindow(book->GetShell()), "transfer-export-participants");
+        return uidata::ClickWidget(book->CancelButton());
+      },
+  });
+  EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
+  CSearchBase::s_onCreated = nullptr;
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  // Beside the own agenda, the one chosen.
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_NE(chosen.find("Okafor"), std::string::npos) << chosen;
+  EXPECT_NE(std::find(rows.begin(), rows.end(), chosen), rows.end());
 }
 
 // The preview of three entries: the details of the first, the first

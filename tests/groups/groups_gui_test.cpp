@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,22 @@ class GroupsGuiTest : public PeopleGuiTest {
     CWhereIs::s_onCreated = nullptr;
     CSelectGroup::s_onCreated = nullptr;
     PeopleGuiTest::TearDown();
+  }
+  // A group window of the members, opened for Maren as owner kind 1 (her
+  // own) or 2 (as designate), shown.
+  CGroupWindow* OpenGroupWindow(std::initializer_list<VELAPI_xItemId> ids, uint32_t ownerKind) {
+    KDR_ItemMap members;
+    for (const VELAPI_xItemId& id : ids) {
+      VELAPI_Item record;
+      db_->ItemGetById(id, record);
+      members.AddTail(id, record);
+    }
+    WindowRect rect;
+    rect.width = 900;
+    rect.height = 500;
+    auto* window = new CGroupWindow("CAgendaWindow", members, kMarenId, ownerKind, 0, true, rect);
+    EXPECT_TRUE(qv::ShowAndWait(window->GetShell()));
+    return window;
   }
   static Script* s_script;
 };
@@ -465,18 +482,7 @@ TEST_F(GroupsGuiTest, GroupWindowStepsAndChangesItsGroup) {
   };
   for (uint32_t ownerKind : {1u, 2u}) {
     SCOPED_TRACE(ownerKind);
-    KDR_ItemMap members;
-    for (const VELAPI_xItemId& id : {kIlseId, kTobinId, kMarenId}) {
-      VELAPI_Item record;
-      db_->ItemGetById(id, record);
-      members.AddTail(id, record);
-    }
-    WindowRect rect;
-    rect.width = 900;
-    rect.height = 500;
-    CGroupWindow* window =
-        new CGroupWindow("CAgendaWindow", members, kMarenId, ownerKind, 0, true, rect);
-    ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
+    CGroupWindow* window = OpenGroupWindow({kIlseId, kTobinId, kMarenId}, ownerKind);
     uint16_t before = 0, after = 0;
     BK_DATE date = window->GetGroupFrame()->GetCurrentDate();
     BK_DateGetDayId(&date, &before);
@@ -506,6 +512,52 @@ TEST_F(GroupsGuiTest, GroupWindowStepsAndChangesItsGroup) {
     delete window;
     qv::ProcessPending();
   }
+  CGroupWindow::SetChangeGroupHook(nullptr);
+  CDatabaseHooks::Get().askConflicts = nullptr;
+  CommandHooks::Get().Clear();
+}
+
+// Change Group with a member the user may not invite: the group frame
+// lists the refused one under its own pair of texts and leaves its
+// column out.
+TEST_F(GroupsGuiTest, ChangeGroupListsRefusedMembersWithTheGroupFramesTexts) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  InstallAgendaWindowHooks();
+  InstallGroupsHooks();
+  static COpenGroupOrDesignate* dialog = nullptr;
+  COpenGroupOrDesignate::s_onCreated = [](COpenGroupOrDesignate* d) {
+    dialog = d;
+    s_script->Start();
+  };
+  CommandHooks& hooks = CommandHooks::Get();
+  hooks.splitUninvitable = [](const VELAPI_xItemId&, KDR_ItemMap& members, KDR_ItemMap& refused) {
+    if (members.Contains(kTobinId)) {
+      refused.AddTail(kTobinId, members.GetValueAt(kTobinId));
+      members.Delete(kTobinId);
+    }
+  };
+  static std::vector<std::string> shown;
+  hooks.showUsers = [](Widget, const KDR_ItemMap& items, uint16_t title, uint16_t text) {
+    shown.push_back(std::to_string(items.GetSize()) + " " + std::to_string(title) + " " +
+                    std::to_string(text));
+  };
+  CGroupWindow* window = OpenGroupWindow({kTobinId, kMarenId}, 1);
+  Script script(app(), {[] { Click(dialog->OkButton()); }});
+  s_script = &script;
+  CommandHooks::Get().windowOperation(window, WindowOp::kChangeGroup, 0);
+  EXPECT_EQ(shown, std::vector<std::string>{"1 22312 22313"});
+  std::vector<VELAPI_xItemId> owners = window->GetGroupFrame()->GetColumnOwners();
+  ASSERT_EQ(owners.size(), 1u);
+  EXPECT_EQ(owners[0].number, kMarenId.number);
+  KDR_String title, text, title4435, text4436;
+  title.LoadString(22312);
+  text.LoadString(22313);
+  title4435.LoadString(4435);
+  text4436.LoadString(4436);
+  EXPECT_STREQ(title.GetBuffer(), title4435.GetBuffer());
+  EXPECT_STREQ(text.GetBuffer(), text4436.GetBuffer());
+  delete window;
+  qv::ProcessPending();
   CGroupWindow::SetChangeGroupHook(nullptr);
   CDatabaseHooks::Get().askConflicts = nullptr;
   CommandHooks::Get().Clear();

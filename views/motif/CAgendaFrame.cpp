@@ -80,7 +80,12 @@ void CAgendaFrame::SetNoteAreaFactory(PaneFactory factory) { NoteFactory() = std
 void CAgendaFrame::SetTaskAreaFactory(PaneFactory factory) { TaskFactory() = std::move(factory); }
 
 CAgendaPane* CAgendaFrame::MakeNoteArea(Widget parent, CPopupOwner* window) {
-  return MakePane(parent, "CNoteView", window, this, NoteFactory());
+  m_noteArea = MakePane(parent, "CNoteView", window, this, NoteFactory());
+  return m_noteArea;
+}
+
+void CAgendaFrame::SetShown(bool shown) {
+  if (m_noteArea != nullptr) m_noteArea->SetShown(shown);
 }
 
 CAgendaPane* CAgendaFrame::MakeTaskArea(Widget parent, CPopupOwner* window) {

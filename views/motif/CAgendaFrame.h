@@ -42,11 +42,18 @@ class CAgendaPane : public CPopupHost {
   Widget GetWidget() const { return m_form; }
   KDR_DataView* GetView() const { return m_view; }
   void SetView(KDR_DataView* view) { m_view = view; }
+  // Told with true when the frame of the pane is shown, false when it is
+  // hidden (the note area takes drops only while shown).
+  void SetShownListener(std::function<void(bool)> listener) { m_shown = std::move(listener); }
+  void SetShown(bool shown) {
+    if (m_shown) m_shown(shown);
+  }
 
  private:
   static void FormDestroyed(Widget, XtPointer client, XtPointer);
   Widget m_form;
   KDR_DataView* m_view = nullptr;
+  std::function<void(bool)> m_shown;
 };
 
 class CAgendaFrame : public KDR_AgendaFrame {
@@ -68,6 +75,9 @@ class CAgendaFrame : public KDR_AgendaFrame {
   virtual CAgendaView* GetAgendaView() const { return nullptr; }
   // The selection owner made current when the frame is shown.
   virtual CAgendaObject* GetMainObject() const = 0;
+  // The window shows the frame (true) or hides it before it goes (false):
+  // the note area hears it.
+  void SetShown(bool shown);
 
   // Told after every change of the current date (the views have rebuilt).
   void SetDateListener(std::function<void()> listener) { m_dateListener = std::move(listener); }
@@ -98,6 +108,7 @@ class CAgendaFrame : public KDR_AgendaFrame {
  private:
   std::function<void()> m_dateListener;
   std::function<void()> m_zoneListener;
+  CAgendaPane* m_noteArea = nullptr;
 };
 
 #endif

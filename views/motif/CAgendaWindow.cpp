@@ -202,7 +202,10 @@ void CAgendaWindow::BuildContents() {
 
 void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
   CAgendaFrame* old = m_agendaFrame;
-  if (old != nullptr) CWindow::ForgetCurrentObject(old->GetMainObject());
+  if (old != nullptr) {
+    old->SetShown(false);
+    CWindow::ForgetCurrentObject(old->GetMainObject());
+  }
   delete m_notices;
   m_notices = nullptr;
   m_agendaFrame = nullptr;
@@ -225,6 +228,7 @@ void CAgendaWindow::ShowFrame(uint32_t kind, const BK_DATE& date) {
                 nullptr);
   // Managed once placed: its panes are laid out at the room they get.
   XtManageChild(frame->GetWidget());
+  frame->SetShown(true);
   // After the views' own tables, so that the global bindings win on the
   // grid's catch-all key action.
   CWindow::InstallTranslations(frame->GetWidget(), nullptr);

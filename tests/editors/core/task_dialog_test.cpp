@@ -3,6 +3,7 @@
 // defaults, and a failed OK pressed again; read back by another client.
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "tests/editors/core/task_fixture.h"
@@ -176,6 +177,31 @@ TEST_F(TaskTest, PastRemindersAreSwitchedOffWithOneMessage) {
     EXPECT_EQ(r.task.start_reminder.flags, c.startKept ? 1 : 0);
     EXPECT_EQ(r.task.start_reminder.value, c.startKept ? 60u : 0u);
     EXPECT_EQ(r.task.due_reminder.flags, c.dueKept ? 1 : 0);
+  }
+}
+
+// The creation line of a stored task: a stamp in seconds (as the dialog
+// and the local store write it), a stamp in minutes (as local stores of
+// earlier versions wrote it) and no stamp.
+TEST_F(TaskTest, TheCreationLineNamesTheDayOfSecondsAndOfOldMinuteStamps) {
+  ASSERT_NO_FATAL_FAILURE(StartMaren());
+  const uint32_t now = KDR_DateAndTime::GetNow();
+  BK_DATE today{};
+  KDR_DateAndTime::GetToday(today);
+  KDR_String day;
+  KDR_GenPrefsDlog::FormatLongDate(today, day);
+  const std::string dated = std::string("Created on: ") + day.GetBuffer();
+  const struct {
+    uint32_t stamp;
+    std::string line;
+  } cases[] = {{now * 60, dated}, {now, dated}, {0, "Created on: "}};
+  for (const auto& c : cases) {
+    VELAPI_xTaskId id = MakeTask([&](VELAPI_Task& t) { KDR_TaskCreationStamp(t) = c.stamp; });
+    Dialog ui(db_.get());
+    VELAPI_Task task{};
+    task.xTaskId = id;
+    ui.Open(KDR_TASK_VIEW, &task);
+    EXPECT_EQ(ui.dialog.creation, c.line) << c.stamp;
   }
 }
 
@@ -374,6 +400,18 @@ TEST_F(TaskTest, OffLineTheTaskAndItsCommentGoToTheLocalStore) {
   KDR_String comment;
   db_->TaskCommentGet(id, comment);
   EXPECT_STREQ(comment.GetBuffer(), "Kept in the store");
+  // Opened again from the store, its creation line names the day the
+  // store made it (by the machine's clock: this year).
+  Dialog again(db_.get());
+  VELAPI_Task reopened{};
+  reopened.xTaskId = id;
+  again.Open(KDR_TASK_VIEW, &reopened);
+  const time_t now = time(nullptr);
+  struct tm utc;
+  gmtime_r(&now, &utc);
+  EXPECT_EQ(again.dialog.creation.rfind("Created on: ", 0), 0u);
+  EXPECT_NE(again.dialog.creation.find(std::to_string(utc.tm_year + 1900)), std::string::npos)
+      << again.dialog.creation;
 }
 
 }  // namespace

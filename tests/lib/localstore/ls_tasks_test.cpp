@@ -167,12 +167,18 @@ TEST_F(TaskOpsTest, CreateUpdateRightsAndLinks) {
   strcpy(t.title, "Write report");
   t.words20[1] = 12345;
   VELAPI_xTaskId id{};
+  uint32_t before = 0, after = 0;
+  LST_TimeStampGetCurrent(session, 0, &before);
   ASSERT_EQ(0u, LST_TaskCreate(session, 0, &t, &id));
+  LST_TimeStampGetCurrent(session, 0, &after);
   EXPECT_EQ(1u, id.node);
   EXPECT_EQ(0x10000u, QueuedTask(id));
   VELAPI_Task stored;
   ASSERT_EQ(0u, LST_TaskGetById(session, 0, &id, &stored));
   EXPECT_EQ(300, stored.owner.number);
+  // The creation stamp counts seconds, as the server's tasks do.
+  EXPECT_GE(stored.words20[1], before);
+  EXPECT_LE(stored.words20[1], after);
   EXPECT_EQ(3u, stored.word10);
   EXPECT_EQ(1, stored.byte30);
   // Invalid records.
