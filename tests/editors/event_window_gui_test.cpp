@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/C3stageToggleButton.h"
@@ -480,6 +481,25 @@ TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
   EXPECT_FALSE(CommandShown(w, CMD_WINEVENTATTACH));
   EXPECT_FALSE(XtIsSensitive(w->GetComment()->GetTextWidget()));
   EXPECT_FALSE(XtIsManaged(w->GetAttendeeTabComponent()->GetConflictsButton()));
+  // "Subject:" and "Date:" stand beside their fields, not below them.
+  qv::ProcessPending();
+  auto middle = [](Widget widget) {
+    Position x = 0, y = 0;
+    XtTranslateCoords(widget, 0, 0, &x, &y);
+    Dimension height = 0;
+    XtVaGetValues(widget, XmNheight, &height, nullptr);
+    return y + height / 2;
+  };
+  const std::pair<const char*, Widget> rows[] = {
+      {"*s_title", w->GetTitleField()->baseWidget()},
+      {"*s_date", w->GetDateField()->baseWidget()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.first);
+    Widget label = XtNameToWidget(w->GetGeneralFrame(), row.first);
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(middle(label), middle(row.second), 6);
+  }
   Shot(w, "event-new-daily-note");
 }
 
