@@ -6,6 +6,7 @@
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ constexpr Spot kRepeatingButton = {528, 363};
 constexpr Spot kForSwitch = {30, 333};
 constexpr Spot kForCount = {90, 340};
 constexpr Spot kRepeatOk = {80, 490};
+constexpr Spot kSuggestButton = {528, 320};
+// The "Suggest Time/Date" dialog: List suggestions and OK.
+constexpr Spot kListSuggestions = {307, 270};
+constexpr Spot kSuggestOk = {110, 530};
 // Tuesday's "Stand-up" (09:30) in Maren's day view.
 constexpr Spot kStandUpInDay = {300, 219};
 // The agenda's tool bar.
@@ -270,6 +275,36 @@ TEST_F(EventWindowEndToEnd, AChangedTitleReachesTheServerAndTheDayView) {
   Pause(1500);
   Shot("program-day-view-changed-title");
   EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
+}
+
+// Suggest Time..., List suggestions, OK, Schedule: the meeting starts at
+// the first suggestion, which lies ahead of the server's clock, never at
+// a time of today already past.
+TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  Pause(500);
+  unsigned long meeting = NewMeeting(agenda, child);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  TypeSubject(meeting, "Harbour lunch");
+  ASSERT_TRUE(Click(meeting, kSuggestButton));
+  unsigned long suggest = qvprog::WaitForWindowNamed("Suggest Time", child, 10000);
+  ASSERT_NE(suggest, 0u);
+  Pause(500);
+  ASSERT_TRUE(Click(suggest, kListSuggestions));
+  Pause(1500);
+  Shot("program-suggest-time-listed");
+  const uint32_t now = static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
+  ASSERT_TRUE(Click(suggest, kSuggestOk));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Suggest Time").empty(); }));
+  Pause(500);
+  ASSERT_TRUE(Schedule(meeting, agenda, "Harbour lunch"));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
+  const std::vector<Own> own = MarensAttendances(kMade);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_GE(own[0].start, now);
+  Quit(agenda, child);
 }
 
 }  // namespace
