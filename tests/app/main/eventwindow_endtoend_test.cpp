@@ -50,6 +50,15 @@ constexpr Spot kStandUpInDay = {300, 219};
 // The agenda's tool bar.
 constexpr Spot kNewMeetingButton = {359, 52};
 
+// Ends the program when a test stops early, so that its windows do not
+// stand in the way of the next test's.
+struct StopAtEnd {
+  Child& child;
+  ~StopAtEnd() {
+    if (qvprog::Running(child)) qvprog::Stop(child, 10000);
+  }
+};
+
 class EventWindowEndToEnd : public ProgramWithServer {
  protected:
   static void Pause(int ms) {
@@ -111,7 +120,7 @@ class EventWindowEndToEnd : public ProgramWithServer {
   }
   bool Renamed() {
     for (const std::string& t : InstanceTitles(kStandUp))
-      if (t == "Harbour stand-up") return true;
+      if (t == "Harbour") return true;
     return false;
   }
   // New Mtg on the agenda's tool bar: the "New Meeting" window.
@@ -157,6 +166,7 @@ class EventWindowEndToEnd : public ProgramWithServer {
 // Opening the window leaves no toolkit warning on standard error.
 TEST_F(EventWindowEndToEnd, TheOptionsTabGivesTheMeetingAReminder) {
   Child child;
+  StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   Pause(500);
@@ -187,6 +197,7 @@ TEST_F(EventWindowEndToEnd, TheOptionsTabGivesTheMeetingAReminder) {
 // and Sundays are left out, so the dates are the next three weekdays).
 TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   Child child;
+  StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   Pause(500);
@@ -230,6 +241,7 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
 // day view then shows.
 TEST_F(EventWindowEndToEnd, AChangedTitleReachesTheServerAndTheDayView) {
   Child child;
+  StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   Pause(800);
@@ -242,10 +254,11 @@ TEST_F(EventWindowEndToEnd, AChangedTitleReachesTheServerAndTheDayView) {
   }
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
   Pause(800);
-  Click(editor, kSubject);
+  // A double click selects "Stand-up"; the typed title replaces it.
+  qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "155",
+               std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
   Pause(300);
-  qv::Xdotool({"key", "End", "shift+Home"});
-  qv::Xdotool({"type", "Harbour stand-up"});
+  qv::Xdotool({"type", "Harbour"});
   Pause(300);
   Shot("program-stand-up-renamed");
   Click(editor, kScheduleButton);  // Update
@@ -260,7 +273,7 @@ TEST_F(EventWindowEndToEnd, AChangedTitleReachesTheServerAndTheDayView) {
   // Tuesday's date carries the new title; Thursday's keeps the old one.
   std::vector<std::string> titles = InstanceTitles(kStandUp);
   std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"Harbour stand-up", "Stand-up"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Harbour", "Stand-up"}));
   // The question about mail to the attendees comes after the save: No.
   unsigned long question = 0;
   qv::WaitUntil([&] {
@@ -282,6 +295,7 @@ TEST_F(EventWindowEndToEnd, AChangedTitleReachesTheServerAndTheDayView) {
 // a time of today already past.
 TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
   Child child;
+  StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   Pause(500);
