@@ -12,10 +12,7 @@ const KDR_Event* Handle(const void* element) {
   return *static_cast<const KDR_Event* const*>(element);
 }
 
-const char* Title(const KDR_Event* e) {
-  const char* own = e->GetInstance().title;
-  return own[0] != '\0' ? own : e->GetEvent().title;
-}
+const char* Title(const KDR_Event* e) { return e->GetTitle(); }
 }  // namespace
 
 KDR_Event::KDR_Event(KDR_EventPart* event, KDR_InstancePart* instance,

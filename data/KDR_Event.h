@@ -86,6 +86,12 @@ class KDR_Event {
   const VELAPI_Event& GetEvent() const { return m_eventPart->m_record; }
   const VELAPI_EventInstance& GetInstance() const { return m_instancePart->m_record; }
   const VELAPI_EventAttendance& GetAttendance() const { return m_attendancePart->m_record; }
+  // The title the entry shows: the date's own title when it has one (a
+  // title changed in the event window is kept there), else the event's.
+  const char* GetTitle() const {
+    const char* own = GetInstance().title;
+    return own[0] != '\0' ? own : GetEvent().title;
+  }
   const VELAPI_xEvendId& GetEventId() const { return GetEvent().xEventId; }
   const VELAPI_xInstanceId& GetInstId() const { return GetInstance().xInstanceId; }
   const VELAPI_xEvInstAttId& GetAttId() const { return GetAttendance().xEvInstAttId; }

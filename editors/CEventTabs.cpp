@@ -245,9 +245,12 @@ int CEventTabOption::LevelOfIndex(int index) {
 }
 
 void CEventTabOption::create(Widget parent) {
-  // The tab's resource lines are those of "tab_option".
+  // The tab's resource lines are those of "tab_option". The tab stack
+  // gives every page its own size: a page that asked it for more would be
+  // refused, and so would the rows and the reminder panel inside it, which
+  // then stayed one pixel high. The page lays them out in the size it has.
   _w = XtVaCreateWidget("tab_option", xmFormWidgetClass, parent, XmNmarginHeight, 5,
-                        XmNresizePolicy, XmRESIZE_ANY, nullptr);
+                        XmNresizePolicy, XmRESIZE_NONE, nullptr);
   installDestroyHandler();
   auto row = [&](const char* formName, Widget top, const char* labelName, Widget* label,
                  CU32ComboBox** combo, const char* comboName, int visible, uint16_t first,

@@ -35,6 +35,7 @@
 #include "ui/CUtils.h"
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
+#include "widgets/QobToolBox.h"
 
 namespace {
 constexpr uint16_t kBoxTitle = 1131;
@@ -222,11 +223,24 @@ void CEventWindow::create(Widget parent) {
   TidyMenuSeparators(this, GetMenuBar());
 }
 
+Widget CEventWindow::CreateAreaFrame(Widget box, const char* name, int margin) {
+  // The tool box measures an item as it is added, before its contents
+  // exist: the frame starts as high as the box's swap threshold needs.
+  Arg args[5];
+  Cardinal n = 0;
+  XtSetArg(args[n], XmNshadowThickness, 1), ++n;
+  XtSetArg(args[n], XmNshadowType, XmSHADOW_OUT), ++n;
+  if (const Dimension start = QobToolBoxItemStartHeight(box)) XtSetArg(args[n], XmNheight, start), ++n;
+  if (margin >= 0) {
+    XtSetArg(args[n], XmNmarginWidth, margin), ++n;
+    XtSetArg(args[n], XmNmarginHeight, margin), ++n;
+  }
+  return XtCreateWidget(name, xmFrameWidgetClass, box, args, n);
+}
+
 void CEventWindow::CreateOptionArea() {
   Widget box = GetToolboxWidget() != nullptr ? GetToolboxWidget() : m_frame;
-  optionsFrameOut = XtVaCreateWidget(
-      "optionsFrameOut", xmFrameWidgetClass, box, XmNshadowThickness, 1, XmNshadowType,
-      XmSHADOW_OUT, XmNmarginWidth, 2, XmNmarginHeight, 2, nullptr);
+  optionsFrameOut = CreateAreaFrame(box, "optionsFrameOut", 2);
   optionsFrameIn = XtVaCreateManagedWidget(
       "optionsFrameIn", xmFrameWidgetClass, optionsFrameOut, XmNshadowThickness, 2,
       XmNshadowType, XmSHADOW_IN, XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
@@ -291,9 +305,8 @@ void CEventWindow::CreateOptionArea() {
 
 void CEventWindow::CreateGeneralArea() {
   Widget box = GetToolboxWidget() != nullptr ? GetToolboxWidget() : m_frame;
-  generalDetailsTBFrame = XtVaCreateManagedWidget(
-      "generalDetailsTBFrame", xmFrameWidgetClass, box, XmNshadowThickness, 1, XmNshadowType,
-      XmSHADOW_OUT, nullptr);
+  generalDetailsTBFrame = CreateAreaFrame(box, "generalDetailsTBFrame", -1);
+  XtManageChild(generalDetailsTBFrame);
   generalDetailsToolbar = XtVaCreateManagedWidget("generalDetailsToolbar", xmFormWidgetClass,
                                                   generalDetailsTBFrame, nullptr);
   auto buttonBox = [&](const char* name, int margin) {
@@ -394,9 +407,7 @@ void CEventWindow::CreateGeneralArea() {
 
 void CEventWindow::CreateReplyArea() {
   Widget box = GetToolboxWidget() != nullptr ? GetToolboxWidget() : m_frame;
-  replyFrame = XtVaCreateWidget("replyFrame", xmFrameWidgetClass, box,
-                                       XmNshadowThickness, 1, XmNshadowType, XmSHADOW_OUT,
-                                       XmNmarginWidth, 2, XmNmarginHeight, 2, nullptr);
+  replyFrame = CreateAreaFrame(box, "replyFrame", 2);
   XtAddCallback(replyFrame, XmNhelpCallback, HelpReplyCB, this);
   replyToolbar = XtVaCreateManagedWidget("replyToolbar", xmFormWidgetClass, replyFrame, nullptr);
   tab_reply = new CEventTabReply("tab_reply", this);
@@ -803,7 +814,10 @@ void CEventWindow::ArrangeForEntry() {
     arrangeReply();
   } else if (cls <= 4) {
     if (m_kind == 2) {
-      for (Widget w : {s_location, s_startTime, s_endTime, s_duration}) SetManaged(w, false);
+      // The label column and the field column hold the same rows, so that
+      // each label stays beside its field.
+      for (Widget w : {s_location, s_startTime, s_endTime, s_duration, _form_duration})
+        SetManaged(w, false);
       for (BxUIComponent* c : std::initializer_list<BxUIComponent*>{edit_location, time_start,
                                                                    time_end, m_durationCtrl})
         if (c != nullptr) c->unmanage();

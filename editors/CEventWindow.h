@@ -185,6 +185,9 @@ class CEventWindow : public CWindow,
   static void (*s_onOpened)(CEventWindow* window);
 
  private:
+  // A frame of the window's tool box, unmanaged; margin -1 leaves the
+  // frame's own margins.
+  Widget CreateAreaFrame(Widget box, const char* name, int margin);
   void CreateOptionArea();
   void CreateGeneralArea();
   void CreateReplyArea();

@@ -35,10 +35,8 @@ CToolbar::CToolbar(const char* name, Widget parent,
   // buttons exist: an empty frame would be taken as too low to drag over
   // and the box's swap threshold lowered for good. The frame starts as
   // high as the threshold needs; its contents set its real height.
-  if (parent != nullptr && QobIsToolBox(parent)) {
-    Dimension threshold = 0;
-    XtVaGetValues(parent, QobNswapThreshold, &threshold, nullptr);
-    XtSetArg(args[n], XmNheight, threshold + 4); n++;
+  if (const Dimension start = QobToolBoxItemStartHeight(parent)) {
+    XtSetArg(args[n], XmNheight, start); n++;
   }
   m_frame = XmCreateFrame(parent, const_cast<char*>("toolBarFrame"), args, n);
   _w = m_frame;

@@ -759,6 +759,11 @@ Widget QobCreateToolBox(Widget parent, const char* name, ArgList args, Cardinal 
 
 Boolean QobIsToolBox(Widget w) { return w != nullptr && XtIsSubclass(w, qobToolBoxWidgetClass); }
 
+Dimension QobToolBoxItemStartHeight(Widget parent) {
+  if (!QobIsToolBox(parent)) return 0;
+  return static_cast<Dimension>(QobToolBoxOf(parent)->swapThreshold + 4);
+}
+
 int QobToolBoxIndexOfItem(Widget w, Widget item) {
   QobToolBoxPart* tb = Box(w);
   for (unsigned i = 0; i < tb->item_count; ++i)

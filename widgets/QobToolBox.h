@@ -166,6 +166,12 @@ Widget QobCreateToolBox(Widget parent, const char* name, ArgList args, Cardinal 
 // True when `w` is a QobToolBox (or subclass).
 Boolean QobIsToolBox(Widget w);
 
+// The height a new item of `parent` starts with so that the box keeps its
+// swap threshold (the box measures each item as it is added, before the
+// item's contents exist): the threshold plus 4 when `parent` is a tool
+// box, 0 otherwise.
+Dimension QobToolBoxItemStartHeight(Widget parent);
+
 // Index of `item` in the items / of `tab` in the tabs, or -1.
 int QobToolBoxIndexOfItem(Widget w, Widget item);
 int QobToolBoxIndexOfTab(Widget w, Widget tab);

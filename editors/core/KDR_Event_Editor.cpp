@@ -287,22 +287,27 @@ void KDR_Event_Editor::InitNewInstance(VELAPI_EventInstance& instance) {
 
 void KDR_Event_Editor::GetReminderDefaults(uint8_t& flags, uint32_t& lead) {
   const KDR_EntryDefaults* d = KDR_DefaultEntryPrefsDlog::GetDefaults();
-  uint32_t on = 0, count = 0;
+  uint32_t on = 0, type = 0, count = 0;
   int32_t unit = -1;
   switch (m_eventClass) {
     case 0:
-      on = d->InvitationReminderOn, count = d->InvitationRemLen, unit = d->InvitationRemLenIndex;
+      on = d->InvitationReminderOn, type = d->InvitationReminder, count = d->InvitationRemLen,
+      unit = d->InvitationRemLenIndex;
       break;
     case 3:
-      on = d->DailyNoteReminderOn, count = d->DailyNoteRemLen, unit = d->DailyNoteRemLenIndex;
+      on = d->DailyNoteReminderOn, type = d->DailyNoteReminder, count = d->DailyNoteRemLen,
+      unit = d->DailyNoteRemLenIndex;
       break;
     case 4:
-      on = d->DayEventReminderOn, count = d->DayEventRemLen, unit = d->DayEventRemLenIndex;
+      on = d->DayEventReminderOn, type = d->DayEventReminder, count = d->DayEventRemLen,
+      unit = d->DayEventRemLenIndex;
       break;
     default:
       break;
   }
-  flags = static_cast<uint8_t>(on);
+  // The default's own kind (a note reminder stays one); a switch that is
+  // on without a kind gives the pop-up reminder.
+  flags = on == 0 ? 0 : static_cast<uint8_t>(type != 0 ? type : on);
   lead = on != 0 ? MinutesFromReminderUnit(unit, count) : 0;
 }
 

@@ -602,8 +602,8 @@ void KDR_Event_Window::ReplaceDates(BK_LIST dates) {
   uint16_t rowCount = list->GetRowCount();
   uint16_t i = 0;
   BK_DATE day;
-  uint32_t code = BK_ListGetFirst(dates, &day, nullptr);
-  for (; code == 0 && i < rowCount; code = BK_ListGetNext(dates, &day, nullptr), ++i) {
+  uint32_t code = BK_ListGetFirst(dates, nullptr, &day);
+  for (; code == 0 && i < rowCount; code = BK_ListGetNext(dates, nullptr, &day), ++i) {
     VELAPI_xInstanceId id = {{0, 0}, 0};
     list->GetItem(i, id);
     VELAPI_EventInstance record;
@@ -614,7 +614,7 @@ void KDR_Event_Window::ReplaceDates(BK_LIST dates) {
     record.start = KDR_DateAndTime::LocalToUtc((dayId - 1u) * 1440u + local % 1440);
     m_editor->WriteInstance(id, record);
   }
-  for (; code == 0; code = BK_ListGetNext(dates, &day, nullptr)) {
+  for (; code == 0; code = BK_ListGetNext(dates, nullptr, &day)) {
     uint16_t dayId = 0;
     BK_DateGetDayId(&day, &dayId);
     AddInstanceOnDay((dayId - 1u) * 1440u);

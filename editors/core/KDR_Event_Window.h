@@ -147,7 +147,8 @@ class KDR_Event_Window {
                                 BK_LIST durations) = 0;
   // Instance id to {start, duration}; the chosen rooms (item list).
   virtual int RunAvailableRooms(BK_LIST times, BK_LIST& rooms) = 0;
-  // A list of BK_DATE records.
+  // The dates as the recurrence generator gives them: 2-byte ids
+  // numbering from 1, a BK_DATE record as each one's data.
   virtual int RunRepeatingDates(uint32_t localStart, BK_LIST& dates, uint16_t rowCount) = 0;
   virtual int RunSelectGroup(VELAPI_xGroupId& group) = 0;
   virtual int RunSuggestTime(BK_LIST people, uint32_t& date, uint32_t rangeEnd,

@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/C3stageToggleButton.h"
 #include "controls/CDuration.h"
 #include "controls/CPeltoReminder.h"
+#include "controls/CU32ComboBox.h"
 #include "editors/CEventEditorMgr.h"
 #include "editors/CEventTabs.h"
 #include "editors/CEventWindow.h"
@@ -245,6 +247,19 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
   if (reminder->DisplayButton().GetState() != 1)
     ASSERT_TRUE(uidata::ClickWidget(reminder->DisplayButton().baseWidget()));
   ASSERT_TRUE(qv::WaitUntil([&] { return w->GetOptionTabComponent()->reminderOn == 1; }));
+  // The tab's rows and the reminder panel have their own sizes: the combo
+  // boxes' rows are not cut to a line, the panel lays its parts side by side.
+  for (CU32ComboBox* combo : {w->GetOptionTabComponent()->GetImportanceCombo(),
+                              w->GetOptionTabComponent()->GetAccessCombo()}) {
+    Dimension rowHeight = 0, comboHeight = 0;
+    XtVaGetValues(XtParent(combo->baseWidget()), XmNheight, &rowHeight, nullptr);
+    XtVaGetValues(combo->baseWidget(), XmNheight, &comboHeight, nullptr);
+    EXPECT_GE(rowHeight, comboHeight);
+  }
+  Dimension panelWidth = 0, countWidth = 0;
+  XtVaGetValues(reminder->baseWidget(), XmNwidth, &panelWidth, nullptr);
+  XtVaGetValues(reminder->DisplayButton().baseWidget(), XmNwidth, &countWidth, nullptr);
+  EXPECT_GT(panelWidth, 3 * countWidth);
   Shot(w, "event-new-meeting-reminder");
   CommandHooks::Get().windowOperation(w, WindowOp::kEventShowAttendees, 0);
   EXPECT_EQ(FieldText(w->GetLocationField()->GetTextWidget()), "Room Birch");
@@ -480,6 +495,25 @@ TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
   EXPECT_FALSE(CommandShown(w, CMD_WINEVENTATTACH));
   EXPECT_FALSE(XtIsSensitive(w->GetComment()->GetTextWidget()));
   EXPECT_FALSE(XtIsManaged(w->GetAttendeeTabComponent()->GetConflictsButton()));
+  // "Subject:" and "Date:" stand beside their fields, not below them.
+  qv::ProcessPending();
+  auto middle = [](Widget widget) {
+    Position x = 0, y = 0;
+    XtTranslateCoords(widget, 0, 0, &x, &y);
+    Dimension height = 0;
+    XtVaGetValues(widget, XmNheight, &height, nullptr);
+    return y + height / 2;
+  };
+  const std::pair<const char*, Widget> rows[] = {
+      {"*s_title", w->GetTitleField()->baseWidget()},
+      {"*s_date", w->GetDateField()->baseWidget()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.first);
+    Widget label = XtNameToWidget(w->GetGeneralFrame(), row.first);
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(middle(label), middle(row.second), 6);
+  }
   Shot(w, "event-new-daily-note");
 }
 

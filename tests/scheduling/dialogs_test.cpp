@@ -21,6 +21,7 @@
 #include "scheduling/CMultiDelete.h"
 #include "scheduling/CRepeatingDateDialog.h"
 #include "controls/CDateControl.h"
+#include "foundation/KDR_DateAndTime.h"
 #include "controls/CU32ComboBox.h"
 #include "controls/CNumberField.h"
 #include "scheduling/CFreqPages.h"
@@ -221,6 +222,9 @@ TEST_F(SchedulingDialogs, MailMessageListsTheAttendeesAndDeleteSelectsTheRowBefo
   EXPECT_EQ(g_seen.more[0], "*" + g_seen.rows[0]);
 }
 
+// The clock the suggestion test sets.
+time_t g_clock = 0;
+
 TEST_F(SchedulingDialogs, SuggestTimeListsMondaysFreeTimesAndOkTakesTheFirst) {
   CSuggestTime::s_onShown = [](CSuggestTime* d) {
     After<CSuggestTime>(d, [](CSuggestTime* dialog) {
@@ -245,6 +249,17 @@ TEST_F(SchedulingDialogs, SuggestTimeListsMondaysFreeTimesAndOkTakesTheFirst) {
   };
   BK_LIST people = PeopleList({kMarenId, kTobinId});
   uint32_t date = kSampleWeek, duration = 60, time = 0;
+  // Past times are never offered: the program's clock stands on the
+  // Sunday before.
+  struct SundayClock {
+    SundayClock() {
+      const uint32_t sunday = KDR_DateAndTime::LocalToUtc(kSampleWeek - 720);
+      g_clock = KDR_DateAndTime::MinutesToUnixTime(sunday);
+      KDR_DateAndTime::SetClockSource([] { return g_clock; });
+      g_clock += (static_cast<time_t>(sunday) - KDR_DateAndTime::GetNow()) * 60;
+    }
+    ~SundayClock() { KDR_DateAndTime::SetClockSource(nullptr); }
+  } clock;
   ASSERT_EQ(CSuggestTime::Run(CWindowCore::GetActiveShell(), session_.Db(), people, date,
                               kSampleWeek, duration, time),
             1);

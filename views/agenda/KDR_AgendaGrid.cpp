@@ -61,7 +61,7 @@ uint32_t KDR_AgendaGrid::Load(KDR_SharedData* cache) {
       if (start < dayStart || start >= dayStart + 1440) continue;
       KDR_GridEntry g{};
       g.id = e->GetAttId();
-      g.title = std::string(e->GetEvent().title, strnlen(e->GetEvent().title, EVENT_TITLE_SIZE));
+      g.title = std::string(e->GetTitle(), strnlen(e->GetTitle(), EVENT_TITLE_SIZE));
       const char* loc = e->GetInstance().location;
       g.location = std::string(loc, strnlen(loc, EVINST_LOCATION_SIZE));
       g.start = start;

@@ -15,6 +15,7 @@
 #include "lib/api/velapi_lists.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/editors/core/event_editor_fixture.h"
 #include "tests/lib/api/api_request_log.h"
@@ -476,6 +477,41 @@ TEST_F(EventEditorTest, SplitReminderLeadTakesTheLargestExactUnit) {
     EXPECT_EQ(count, c.count) << c.minutes;
     EXPECT_EQ(unit, c.unit) << c.minutes;
   }
+}
+
+// The acting user's attendance of a new meeting takes the meeting reminder
+// of the entry defaults, kind and length as they stand there.
+TEST_F(EventEditorTest, ANewMeetingTakesTheMeetingReminderOfTheEntryDefaults) {
+  StartRecording();
+  const KDR_EntryDefaults saved = *KDR_DefaultEntryPrefsDlog::GetDefaults();
+  const struct {
+    const char* what;
+    uint32_t on, type, count;
+    int32_t unit;
+    uint8_t flags;
+    uint32_t lead;
+  } cases[] = {
+      {"off", 0, 0, 15, 0, 0, 0},
+      {"a pop-up 15 minutes before", 1, 1, 15, 0, 1, 15},
+      {"a pop-up 2 hours before", 1, 1, 2, 1, 1, 120},
+      {"a note 2 days before stays a note", 1, 8, 2, 2, 8, 2880},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KDR_EntryDefaults d = saved;
+    d.InvitationReminderOn = c.on;
+    d.InvitationReminder = c.type;
+    d.InvitationRemLen = c.count;
+    d.InvitationRemLenIndex = c.unit;
+    KDR_DefaultEntryPrefsDlog::ApplyDefaults(db_.get(), d);
+    auto editor = NewMeeting({}, kDay + 600);
+    KDR_EditorAttendances* list = editor->GetAttendanceList(editor->GetCurrentInstanceId());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->begin()->second.reminder.flags, c.flags);
+    EXPECT_EQ(list->begin()->second.reminder.value, c.lead);
+  }
+  KDR_DefaultEntryPrefsDlog::ApplyDefaults(db_.get(), saved);
 }
 
 // --- Saving -------------------------------------------------------------------------------------

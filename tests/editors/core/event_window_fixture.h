@@ -107,11 +107,14 @@ class TestEventWindow : public KDR_Event_Window {
   int RunAvailableRooms(BK_LIST, BK_LIST&) override { return 0; }
   int RunRepeatingDates(uint32_t, BK_LIST& dates, uint16_t) override {
     if (repeatDays.empty()) return 0;
-    BK_ListCreate(&dates, sizeof(BK_DATE), 0, 0, nullptr, nullptr);
+    // Shaped as the dialog's generator makes it: ids from 1, dates as data.
+    BK_ListCreate(&dates, 2, sizeof(BK_DATE), 0, nullptr, nullptr);
+    uint16_t id = 0;
     for (uint16_t day : repeatDays) {
       BK_DATE d;
       KDR_DateAndTime::MinutesToDate((day - 1u) * 1440u, d);
-      BK_ListAddLast(dates, &d, nullptr);
+      ++id;
+      BK_ListAddLast(dates, &id, &d);
     }
     return 1;
   }

@@ -164,6 +164,51 @@ TEST_F(SuggestTest, TheListShowsEachFreeSpanAndSelectsTheFirst) {
   EXPECT_EQ(duration, 45u);
 }
 
+// The program's clock (the server's, through its offset to the local
+// clock) at a given UTC minute while a case runs.
+class ClockAt {
+ public:
+  explicit ClockAt(uint32_t utcMinute) {
+    s_now = static_cast<time_t>(utcMinute) * 60 + KDR_UNIX_1991;
+    KDR_DateAndTime::SetClockSource([] { return s_now; });
+    s_now += (static_cast<time_t>(utcMinute) - KDR_DateAndTime::GetNow()) * 60;
+  }
+  ~ClockAt() { KDR_DateAndTime::SetClockSource(nullptr); }
+
+ private:
+  static time_t s_now;
+};
+time_t ClockAt::s_now = 0;
+
+TEST_F(SuggestTest, NoTimeAlreadyPastIsOffered) {
+  MarenEntry("Busy", {{Day(5) + 540, 60, false}});
+  const struct {
+    const char* what;
+    uint32_t now;  // local minutes
+    std::vector<uint32_t> want;
+  } cases[] = {
+      {"the morning's first gap is past, the rest of it from the next mark",
+       Day(5) + 607, {Day(5) + 610, Day(6) + 480}},
+      {"on a mark, that minute itself", Day(5) + 615, {Day(5) + 615, Day(6) + 480}},
+      {"the first day's window over: the next day only", Day(5) + 1167, {Day(6) + 480}},
+      {"before the range: nothing is cut", Day(4) + 600,
+       {Day(5) + 480, Day(5) + 600, Day(6) + 480}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClockAt clock(Utc(c.now));
+    TestSuggest s(db_.get());
+    s.Setup(people_, Day(5), Day(6), 45);
+    s.ui.first = Day(5);
+    s.ui.last = Day(6);
+    s.ui.duration = 45;
+    s.ListSuggestions();
+    std::vector<uint32_t> starts;
+    for (uint16_t row = 0; row < s.list.GetRowCount(); ++row) starts.push_back(s.list.Key(row));
+    EXPECT_EQ(starts, c.want);
+  }
+}
+
 TEST_F(SuggestTest, TheWalkStopsOnceEnoughAreFound) {
   // Two free spans a day; three wanted: two from the first day, one from
   // the second, and the third day is not read.

@@ -147,6 +147,23 @@ TEST_F(AgendaGridTest, EntriesNearMidnightSitOnTheUsersDay) {
   }
 }
 
+// A title changed in the event window is kept on the date: the grid shows
+// what the date holds, and the event's own title only where the date has
+// none.
+TEST_F(AgendaGridTest, TheGridShowsTheTitleTheDateHolds) {
+  const std::string start = "18912300";  // Wednesday 14:00 on Maren's clock
+  OpenWeek("event\tid=93:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Old title\n"
+           "instance\tevent=93:1\tnumber=1\tstart=" + start +
+           "\tduration=30\tlocation=\ttitle=New title\n"
+           "attendance\tevent=93:1\tinstance=1\tattendee=300:1\tstart=" + start +
+           "\tduration=30\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n");
+  EXPECT_EQ(Find("Old title"), -1);
+  const int i = Find("New title");
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(grid_->BoxText(grid_->GetEntries()[static_cast<size_t>(i)]), "14:00-14:30 New title");
+  EXPECT_GE(Find("Weekly planning"), 0);  // no title of its own on the date
+}
+
 TEST_F(AgendaGridTest, TraversalWrapsAndTheSelectionSurvivesAReload) {
   OpenWeek();
   const int n = static_cast<int>(grid_->GetEntries().size());
