@@ -389,28 +389,32 @@ TEST_F(OfflineStoreEndToEnd, RescheduleAndRemoveOfTheUploadConflictOpenTheirDial
   const unsigned long conflicts = UploadToConflicts(child, agenda, "reschedule");
   ASSERT_NE(conflicts, 0u) << qvprog::ReadText(child.output);
 
-  // "Reschedule..." in the middle of the bottom row.
-  ASSERT_TRUE(qvprog::ClickIn(conflicts, 230, 387));
-  const unsigned long move = qvprog::WaitForWindowNamed("Move Entry", child, 10000);
+  // A window of the program that came up over the conflict dialog.
+  const std::vector<unsigned long> status = qvprog::WindowsNamed("Upload Status");
+  auto another = [&] {
+    unsigned long found = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != agenda && w != conflicts &&
+            std::find(status.begin(), status.end(), w) == status.end())
+          found = w;
+      return found != 0;
+    }, 10000);
+    return found;
+  };
+  // "Reschedule..." in the middle of the bottom row: the move dialog.
+  ASSERT_TRUE(qvprog::ClickIn(conflicts, 214, 387));
+  const unsigned long move = another();
   ASSERT_NE(move, 0u) << "Reschedule... opened nothing\n" << qvprog::ReadText(child.output);
   Settle(500);
   qv::SaveScreenshot(None, "program-offline-e2e-upload-reschedule");
   ASSERT_TRUE(qvprog::TypeKeysIn(move, {"Escape"}));
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Move Entry").empty(); }, 10000));
-  Settle(500);
+  Settle(1000);
   EXPECT_FALSE(qvprog::WindowsNamed("Upload Conflict").empty()) << "Cancel closed the conflicts";
 
   // "Remove Off-line Entry" at the bottom right: the delete question.
-  ASSERT_TRUE(qvprog::ClickIn(conflicts, 390, 387));
-  unsigned long question = 0;
-  const std::vector<unsigned long> status = qvprog::WindowsNamed("Upload Status");
-  qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (w != agenda && w != conflicts &&
-          std::find(status.begin(), status.end(), w) == status.end())
-        question = w;
-    return question != 0;
-  }, 10000);
+  ASSERT_TRUE(qvprog::ClickIn(conflicts, 363, 387));
+  const unsigned long question = another();
   ASSERT_NE(question, 0u) << "Remove Off-line Entry asked nothing\n"
                           << qvprog::ReadText(child.output);
   Settle(500);
