@@ -49,8 +49,9 @@ class PrefsPopupServices : public CPopupServices {
 }  // namespace
 
 void InstallPrefsServices() {
-  // The data layer's dates and times (the status bar's clock among them)
-  // in the user's formats.
+  // The data layer's dates, times and owner names in the user's formats
+  // (the status bar's clock among them); its reload (View, Refresh) empties
+  // the name caches.
   if (KDR_GetPrefsFormats() == nullptr) KDR_GenPrefsDlog::InstallDataFormats();
   CommandHooks& hooks = CommandHooks::Get();
   if (!hooks.hasMailApp) hooks.hasMailApp = MailAppSet;

@@ -48,7 +48,9 @@ bool SmallIcons(Widget w) {
 }  // namespace
 
 void CSignIn::SetSearchUserHook(SearchUserHook hook) { SearchHook() = std::move(hook); }
+const CSignIn::SearchUserHook& CSignIn::GetSearchUserHook() { return SearchHook(); }
 void CSignIn::SetLocalConfigHook(LocalConfigHook hook) { LocalConfigHookRef() = std::move(hook); }
+const CSignIn::LocalConfigHook& CSignIn::GetLocalConfigHook() { return LocalConfigHookRef(); }
 
 int CSignIn::Run(Widget parent, uint32_t* changed) {
   CSignIn* dialog = new CSignIn("CSignIn", parent);

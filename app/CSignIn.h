@@ -42,7 +42,9 @@ class CSignIn : public BxUIComponent, public CDialog, public KDR_SignInDialog {
   using LocalConfigHook =
       std::function<bool(Widget parent, KDR_Database* database, lsConfig& config)>;
   static void SetSearchUserHook(SearchUserHook hook);
+  static const SearchUserHook& GetSearchUserHook();
   static void SetLocalConfigHook(LocalConfigHook hook);
+  static const LocalConfigHook& GetLocalConfigHook();
 
   // Builds the widgets, fills the fields from the profile and starts
   // listening to the server box and the name control.

@@ -183,6 +183,17 @@ KDR_Task* CTaskListBox::GetSelectedTask() {
   return task;
 }
 
+KDR_TArray<KDR_Task*>* CTaskListBox::GetSelectedTasks() {
+  uint32_t count = 0;
+  KDR_Folder** selected = GetSelectedFolders(count);
+  auto* tasks = new KDR_TArray<KDR_Task*>();
+  for (uint32_t i = 0; i < count; ++i)
+    if (auto* folder = dynamic_cast<KDR_TaskFolder*>(selected[i]))
+      if (KDR_Task* task = folder->GetTask()) tasks->Add(task);
+  delete[] selected;
+  return tasks;
+}
+
 void CTaskListBox::SetCompleted(bool completed) {
   DoActionOnSelected(completed ? kTaskMarkCompleted : kTaskMarkNotCompleted);
 }

@@ -71,6 +71,8 @@ class CTaskListBox : public KDR_TaskListBox, public CFolderListBox {
   // CAgendaObject.
   void DeleteSelection() override { DeleteSelectedTasks(); }
   KDR_Task* GetSelectedTask() override;
+  // Every selected task, in row order (the PRIMARY selection's text).
+  KDR_TArray<KDR_Task*>* GetSelectedTasks() override;
   bool IsTaskSelection() override { return true; }
   void SetCompleted(bool completed) override;
   bool CanCopy() override { return GetSelectedFolder() != nullptr; }

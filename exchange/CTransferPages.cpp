@@ -134,7 +134,9 @@ template class CCalendarPageT<KDR_ImportCalendarPage>;
 // --- Export ------------------------------------------------------------------------------
 
 void CExportCalendar::SetSearchHook(SearchHook hook) { SearchHookRef() = std::move(hook); }
+const CExportCalendar::SearchHook& CExportCalendar::GetSearchHook() { return SearchHookRef(); }
 void CExportCalendar::SetGroupHook(GroupHook hook) { GroupHookRef() = std::move(hook); }
+const CExportCalendar::GroupHook& CExportCalendar::GetGroupHook() { return GroupHookRef(); }
 
 CExportCalendar::CExportCalendar(const char* name, Widget tabStack)
     : CCalendarPageT<KDR_ExportCalendarPage>(name) {

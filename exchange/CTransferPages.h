@@ -60,7 +60,9 @@ class CExportCalendar : public CCalendarPageT<KDR_ExportCalendarPage> {
   using SearchHook = std::function<bool(Widget parent, KDR_ItemMap& chosen)>;
   using GroupHook = std::function<bool(Widget parent, VELAPI_xGroupId& group)>;
   static void SetSearchHook(SearchHook hook);
+  static const SearchHook& GetSearchHook();
   static void SetGroupHook(GroupHook hook);
+  static const GroupHook& GetGroupHook();
 
   CExportCalendar(const char* name, Widget tabStack);
   ~CExportCalendar() override;

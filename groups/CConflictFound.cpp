@@ -15,6 +15,7 @@ CConflictFound::DetailsRunner g_details = nullptr;
 void (*CConflictFound::s_onCreated)(CConflictFound* dialog) = nullptr;
 
 void CConflictFound::SetDetailsRunner(DetailsRunner runner) { g_details = runner; }
+const CConflictFound::DetailsRunner& CConflictFound::GetDetailsRunner() { return g_details; }
 
 CConflictFound::CConflictFound(const char* name, Widget parent)
     : BxUIComponent(name), CDialog(name, parent, false) {

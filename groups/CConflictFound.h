@@ -20,6 +20,7 @@ class CConflictFound : public BxUIComponent, public CDialog {
                                  const VELAPI_xInstanceId* instance, BK_LIST attendees,
                                  uint32_t start, uint32_t duration);
   static void SetDetailsRunner(DetailsRunner runner);
+  static const DetailsRunner& GetDetailsRunner();
 
   CConflictFound(const char* name, Widget parent);
   ~CConflictFound() override;

@@ -276,7 +276,9 @@ void COPPageReconcile::IgnoreCB(Widget w, XtPointer self, XtPointer) {
 // --- Participants -------------------------------------------------------------------------
 
 void COPPagePeople::SetSearchManyHook(SearchManyHook hook) { SearchHook() = std::move(hook); }
+const COPPagePeople::SearchManyHook& COPPagePeople::GetSearchManyHook() { return SearchHook(); }
 void COPPagePeople::SetSelectGroupHook(SelectGroupHook hook) { GroupHook() = std::move(hook); }
+const COPPagePeople::SelectGroupHook& COPPagePeople::GetSelectGroupHook() { return GroupHook(); }
 
 COPPagePeople::COPPagePeople(const char* name, Widget tabStack)
     : BxUIComponent(name), KDR_OPPagePR(KDR_Database::GetDatabase()) {

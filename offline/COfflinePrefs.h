@@ -91,7 +91,9 @@ class COPPagePeople : public BxUIComponent, public KDR_OPPagePR, public CListene
   using SearchManyHook = std::function<bool(Widget parent, KDR_ItemMap& chosen)>;
   using SelectGroupHook = std::function<bool(Widget parent, VELAPI_xGroupId& group)>;
   static void SetSearchManyHook(SearchManyHook hook);
+  static const SearchManyHook& GetSearchManyHook();
   static void SetSelectGroupHook(SelectGroupHook hook);
+  static const SelectGroupHook& GetSelectGroupHook();
 
   COPPagePeople(const char* name, Widget tabStack);
   ~COPPagePeople() override;

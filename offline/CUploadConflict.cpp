@@ -53,6 +53,8 @@ void (*CUploadConflict::s_onCreated)(CUploadConflict* dialog) = nullptr;
 
 void CUploadConflict::SetMoveHook(MoveHook hook) { MoveHookSlot() = std::move(hook); }
 void CUploadConflict::SetDeleteHook(DeleteHook hook) { DeleteHookSlot() = std::move(hook); }
+const CUploadConflict::MoveHook& CUploadConflict::GetMoveHook() { return MoveHookSlot(); }
+const CUploadConflict::DeleteHook& CUploadConflict::GetDeleteHook() { return DeleteHookSlot(); }
 
 CUploadConflict::CUploadConflict(const char* name, Widget parent)
     : BxUIComponent(name), CDialog(name, parent, true), KDR_UploadConflictDlg(GetDatabase()) {

@@ -29,6 +29,8 @@ class CUploadConflict : public BxUIComponent, public CDialog, public KDR_UploadC
   using DeleteHook = std::function<bool(Widget parent, const VELAPI_xInstanceId& id)>;
   static void SetMoveHook(MoveHook hook);
   static void SetDeleteHook(DeleteHook hook);
+  static const MoveHook& GetMoveHook();
+  static const DeleteHook& GetDeleteHook();
 
   CUploadConflict(const char* name, Widget parent);
   ~CUploadConflict() override;

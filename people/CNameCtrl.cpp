@@ -50,10 +50,13 @@ int LargeIconButtonSize(Widget w) {
 }  // namespace
 
 void CNameCtrl::SetSelectNameHook(SelectNameHook hook) { SelectNameHookRef() = std::move(hook); }
+const CNameCtrl::SelectNameHook& CNameCtrl::GetSelectNameHook() { return SelectNameHookRef(); }
 void CNameCtrl::SetChooseGroupHook(ChooseGroupHook hook) {
   ChooseGroupHookRef() = std::move(hook);
 }
+const CNameCtrl::ChooseGroupHook& CNameCtrl::GetChooseGroupHook() { return ChooseGroupHookRef(); }
 void CNameCtrl::SetHelpHook(HelpHook hook) { HelpHookRef() = std::move(hook); }
+const CNameCtrl::HelpHook& CNameCtrl::GetHelpHook() { return HelpHookRef(); }
 
 void CNameCtrl::RegisterActions(XtAppContext context) {
   static XtActionsRec actions[] = {{const_cast<char*>("CNameCtrlDoCheck"), DoCheckAction}};

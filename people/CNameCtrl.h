@@ -50,10 +50,13 @@ class CNameCtrl : public BxUIComponent, public KDR_NameCtrl, public CListener, p
   using ChooseGroupHook = std::function<bool(Widget parent, KDR_Database* database,
                                              KDR_GroupMap& groups, VELAPI_xGroupId& chosen)>;
   static void SetSelectNameHook(SelectNameHook hook);
+  static const SelectNameHook& GetSelectNameHook();
   static void SetChooseGroupHook(ChooseGroupHook hook);
+  static const ChooseGroupHook& GetChooseGroupHook();
   // Shows a help topic (the control's is 10160); none installed: nothing.
   using HelpHook = std::function<void(Widget w, uint16_t topic)>;
   static void SetHelpHook(HelpHook hook);
+  static const HelpHook& GetHelpHook();
 
   // The one action "CNameCtrlDoCheck" (the check mark of the control whose
   // text field the action runs in).

@@ -225,8 +225,10 @@ void KDR_AccR_Book::AddFromSearch() {
   try {
     VELAPI_xItemId id;
     VELAPI_Item record;
+    // Class and name read by id, as a typed name is: an item gone since
+    // the search is reported, never listed without a name.
     for (bool more = chosen.IterStart(id, record); more; more = chosen.IterContinue(id, record))
-      AddPerson(id, &record);
+      AddPerson(id, nullptr);
   } catch (int) {
     Report(40);
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CApplication.h"
+#include "app/CApplicationDialogs.h"
 #include "app/CChangePasswd.h"
 #include "app/CHelp.h"
 #include "app/CPrefsServices.h"
@@ -62,6 +63,7 @@
 #include "addressbook/InstallAddrBookHooks.h"
 #endif
 #ifdef HAVE_QV_OFFLINE
+#include "offline/CUploadConflict.h"
 #include "offline/InstallOfflineHooks.h"
 #endif
 #ifdef HAVE_QV_GROUPS
@@ -70,6 +72,7 @@
 #endif
 #ifdef HAVE_QV_ENTRIES
 #include "entries/CEntryListHooks.h"
+#include "entries/COperateOnEntry.h"
 #include "entries/InstallEntryListHooks.h"
 #include "entries/InstallIntrayHooks.h"
 #ifdef HAVE_QV_EDITORS
@@ -114,6 +117,8 @@ void InstallHooks() {
   // between on-line and off-line needs a new sign-in.
   CChangePassword::RegisterChangePassword();
   CReSignIn::RegisterReSignIn();
+  // Options, Change Password... and Launch Mail on the chained dialogs.
+  InstallApplicationDialogs();
 
   // The preference blocks' answers come first: the agenda windows' popup
   // services pass on to them.
@@ -215,6 +220,17 @@ void InstallHooks() {
   // The download, upload and reconciliation dialogs and the off-line
   // settings.
   InstallOfflineHooks();
+#if defined(HAVE_QV_ENTRIES) && defined(HAVE_QV_SCHEDULING)
+  // The upload conflict's Reschedule... (the move dialog) and Remove
+  // Off-line Entry (the delete question for that one instance).
+  CUploadConflict::SetMoveHook([](Widget parent, const VELAPI_xInstanceId& id) {
+    return COperateOnEntry::Run(parent, nullptr, id, 1);
+  });
+  CUploadConflict::SetDeleteHook([](Widget parent, const VELAPI_xInstanceId& id) {
+    KDR_InstanceSet answer;
+    return CMultiDelete::Run(parent, id, answer, 1) == 1;
+  });
+#endif
 #endif
 #ifdef HAVE_QV_PRINT_DIALOGS
   // After the agenda windows' hooks: printing fills their print hooks.

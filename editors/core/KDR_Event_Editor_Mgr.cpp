@@ -94,11 +94,13 @@ bool KDR_Event_Editor_Mgr::Register(const VELAPI_xEvendId& event,
 bool KDR_Event_Editor_Mgr::Unregister(const VELAPI_xEvendId& event,
                                       const VELAPI_xItemId& ownerItem,
                                       const VELAPI_xItemId& userItem,
-                                      const VELAPI_xItemId& agendaItem) {
+                                      const VELAPI_xItemId& agendaItem,
+                                      KDR_Event_Window* window) {
   KDR_EditorKey key = {event, ownerItem, userItem, agendaItem};
+  const bool ownOnly = window != nullptr && IsNullEvent(event);
   bool removed = false;
   for (auto it = m_registry.begin(); it != m_registry.end();) {
-    if (CompareKeys(it->first, key) == 0) {
+    if (CompareKeys(it->first, key) == 0 && (!ownOnly || it->second == window)) {
       it = m_registry.erase(it);
       removed = true;
       // New entries' windows share their key: one goes per call.
@@ -109,4 +111,10 @@ bool KDR_Event_Editor_Mgr::Unregister(const VELAPI_xEvendId& event,
   }
   if (removed) Broadcast(key, 0);
   return removed;
+}
+
+bool KDR_Event_Editor_Mgr::IsRegistered(const KDR_Event_Window* window) const {
+  for (const auto& e : m_registry)
+    if (e.second == window) return true;
+  return false;
 }

@@ -57,8 +57,13 @@ class KDR_Event_Editor_Mgr {
                         const VELAPI_xItemId& userItem, const VELAPI_xItemId& agendaItem,
                         KDR_Event_Window* window);
   // Removes every equal key and tells the views; false when none was.
+  // The windows of new entries share their key: with `window` given, only
+  // that window's own entry goes, else the first one of the key.
   virtual bool Unregister(const VELAPI_xEvendId& event, const VELAPI_xItemId& ownerItem,
-                          const VELAPI_xItemId& userItem, const VELAPI_xItemId& agendaItem);
+                          const VELAPI_xItemId& userItem, const VELAPI_xItemId& agendaItem,
+                          KDR_Event_Window* window = nullptr);
+  // Whether the window has an entry.
+  bool IsRegistered(const KDR_Event_Window* window) const;
 
   // Three-way compare of a registered key with the key looked for.
   static int CompareKeys(const KDR_EditorKey& registered, const KDR_EditorKey& wanted);

@@ -141,7 +141,7 @@ void KDR_Event_Window::Init(KDR_Event_Editor* editor, const VELAPI_xEvendId& eve
 void KDR_Event_Window::Unregister() {
   KDR_BusyScope busy;
   if (KDR_Event_Editor_Mgr* manager = KDR_Event_Editor_Mgr::GetInstance())
-    manager->Unregister(m_eventId, m_ownerItem, m_userItem, m_agendaItem);
+    manager->Unregister(m_eventId, m_ownerItem, m_userItem, m_agendaItem, this);
 }
 
 void KDR_Event_Window::Open() {

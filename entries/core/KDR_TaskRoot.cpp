@@ -56,6 +56,9 @@ KDR_TaskRoot::KDR_TaskRoot(KDR_Database* database, KDR_DataView* view, KDR_Folde
 }
 
 KDR_TaskRoot::~KDR_TaskRoot() {
+  // The task rows go while this is still the task root: a selected row's
+  // deselection asks its root for the agenda.
+  RemoveChildren();
   if (m_showType == kTaskShowDay) return;
   if (KDR_Profile* profile = Profile(GetDatabase())) {
     profile->SetSection(kSection);

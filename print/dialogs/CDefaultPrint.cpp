@@ -70,7 +70,9 @@ Widget ChoiceFrame(const char* frameName, const char* titleName, const char* for
 void (*CDefaultPrint::s_onCreated)(CDefaultPrint* dialog) = nullptr;
 
 void CDefaultPrint::SetPreviewHook(PreviewHook hook) { Preview() = std::move(hook); }
+const CDefaultPrint::PreviewHook& CDefaultPrint::GetPreviewHook() { return Preview(); }
 void CDefaultPrint::SetOptionsHook(OptionsHook hook) { Options() = std::move(hook); }
+const CDefaultPrint::OptionsHook& CDefaultPrint::GetOptionsHook() { return Options(); }
 
 void CDefaultPrint::Print(Widget parent, KDR_PagesToPrint* request, int create) {
   PrintAs(parent, request, KDR_String("file"), create);

@@ -39,7 +39,9 @@ class CDefaultPrint : public BxUIComponent,
   // The layout options dialog for a request.
   using OptionsHook = std::function<void(Widget parent, KDR_PagesToPrint* request)>;
   static void SetPreviewHook(PreviewHook hook);
+  static const PreviewHook& GetPreviewHook();
   static void SetOptionsHook(OptionsHook hook);
+  static const OptionsHook& GetOptionsHook();
   // A test may watch each print dialog once it is built.
   static void (*s_onCreated)(CDefaultPrint* dialog);
 

@@ -253,6 +253,12 @@ int CPOPageMeeting::ReadControls() {
 }
 
 void CPOPageMeeting::ShowErrorMessage(uint16_t messageId) { ShowError(messageId); }
+void CPOPageMeeting::FocusMaxAttendees() {
+  if (m_attendees != nullptr) m_attendees->SetFocus();
+}
+void CPOPageMeeting::FocusMaxDescriptionChars() {
+  if (m_chars != nullptr) m_chars->SetFocus();
+}
 
 // --- Task list ----------------------------------------------------------
 
@@ -279,6 +285,9 @@ int CPOPageTask::ReadControls() {
 }
 
 void CPOPageTask::ShowErrorMessage(uint16_t messageId) { ShowError(messageId); }
+void CPOPageTask::FocusMaxCommentChars() {
+  if (m_chars != nullptr) m_chars->SetFocus();
+}
 
 // --- Fonts --------------------------------------------------------------
 

@@ -90,6 +90,9 @@ class CPOPageMeeting : public CPOPageForm, public KDR_POPageMeeting {
   void UpdateControls() override;
   int ReadControls() override;
   void ShowErrorMessage(uint16_t messageId) override;
+  // The count's field takes the focus with its text selected.
+  void FocusMaxAttendees() override;
+  void FocusMaxDescriptionChars() override;
 
  private:
   CNumberField* m_attendees = nullptr;
@@ -104,6 +107,7 @@ class CPOPageTask : public CPOPageForm, public KDR_POPageTask {
   void UpdateControls() override;
   int ReadControls() override;
   void ShowErrorMessage(uint16_t messageId) override;
+  void FocusMaxCommentChars() override;
 
  private:
   CNumberField* m_chars = nullptr;

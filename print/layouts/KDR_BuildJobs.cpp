@@ -1,6 +1,7 @@
 // Job building: a print request becomes the jobs of its layouts, agendas
 // and periods in the printing context.
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "data/CBusyCursor.h"
@@ -86,9 +87,10 @@ int KDR_Printloop::BuildJobs(KDR_PrintingContext* context, KDR_DeviceContext* dc
   }
   // A preview shows the busy cursor while it builds; printed output keeps
   // it off until EndDocument.
+  std::optional<CBusyCursor> marker;
   if (dc->IsPreview() != 0) {
-    CBusyCursor marker;
-    marker.Begin();
+    marker.emplace();
+    marker->Begin();
   } else {
     CBusyCursor::Enable(false);
   }

@@ -127,7 +127,13 @@ void KDR_MailMsgDlog::Load(const VELAPI_xInstanceId* instance, const VELAPI_xEve
         m_database->EvInstGetByIdAnyNode(id, m_event, m_instance, attendances);
         m_instances.AddTail(id, m_instance);
         CollectAttendees(attendances);
-        all.Merge(attendances);
+        // Row by row: the data layer's lists are built with parameters of
+        // their own, which a list merge refuses.
+        VELAPI_xEvInstAttId key{};
+        VELAPI_EventAttendance attendance{};
+        for (bool row = attendances.IterStart(key, attendance); row;
+             row = attendances.IterContinue(key, attendance))
+          if (!all.Contains(key)) all.Add(key, attendance);
       }
       PostToForeignAttendees(m_database, all, &m_subject);
     }

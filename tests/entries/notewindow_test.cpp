@@ -12,16 +12,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <cstring>
 
 #include <string>
 #include <vector>
 
+#include "app/CommandHooks.h"
 #include "entries/CEntryListHooks.h"
 #include "entries/CNoteListBox.h"
 #include "entries/CNoteListData.h"
 #include "entries/CNoteView.h"
 #include "entries/CTaskListBox.h"
 #include "entries/InstallEntryListHooks.h"
+#include "entries/InstallIntrayHooks.h"
 #include "lib/api/api_event.h"
 #include "lib/api/velapi_lists.h"
 #include "platform/grid/XmLGrid.h"
@@ -29,6 +32,7 @@
 #include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CommandState.h"
+#include "views/motif/CAgendaView.h"
 
 namespace {
 
@@ -264,6 +268,71 @@ TEST_F(NoteWindowTest, ADoubleClickOpensTheEntryAndTheSelectionCommandsReachTheD
   calls_.clear();
   day->GetCurrentObject()->DeleteSelection();
   EXPECT_TRUE(calls_.empty());
+}
+
+// The reply items of the popups (Will Attend, Will Not Attend, Will
+// Confirm Later) answer the selected invitation in the time grid and in
+// the note lists as they do in the in-tray: through the chained view
+// operation the in-tray's installer answers. Each answer is read back
+// from calserver.
+TEST_F(NoteWindowTest, TheReplyItemsAnswerInTheTimeGridAndTheNoteLists) {
+  InstallIntrayHooks();
+  auto reply = [this](const VELAPI_xInstanceId& instance) {
+    BA_PTR s = session_.OtherSession(kTobinId, "tobin-sample");
+    VELAPI_xEvInstAttId id = {instance, kMarenId};
+    VELAPI_EventAttendance a;
+    std::memset(&a, 0, sizeof a);
+    const uint32_t rc = EvInstAttGetById(s, &id, nullptr, nullptr, &a);
+    DisconnectFromSerice(&s);
+    return rc != 0 ? std::string("error") : std::to_string(a.reply[EVATT_REPLY_CONFIRMED]) + "/" +
+                                                std::to_string(a.reply[EVATT_REPLY_ATTENDING]);
+  };
+  // Tobin's design review on Tuesday, which Maren has accepted.
+  const VELAPI_xInstanceId review = {{2, 1}, 1};
+  ASSERT_EQ(reply(review), "1/1");
+  CAgendaWindow* day = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(day->GoToDate(Date(2026, 12, 15)));
+  qv::ProcessPending();
+  CAgendaView* view = day->GetAgendaFrame()->GetAgendaView();
+  int index = -1;
+  const auto& entries = view->GetGrid().GetEntries();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].title == "Design review") index = static_cast<int>(i);
+  ASSERT_GE(index, 0);
+  view->Select(index);
+  day->SetCurrentObject(view);
+  CommandHooks::Get().viewOperation(view, ViewOp::kReply, 1, 0);
+  qv::ProcessPending();
+  EXPECT_EQ(reply(review), "1/0") << "Will Not Attend in the time grid";
+  CommandHooks::Get().viewOperation(view, ViewOp::kReply, 0, 0);
+  qv::ProcessPending();
+  EXPECT_EQ(reply(review), "0/0") << "Will Confirm Later in the time grid";
+  delete day;
+
+  // The day event in Wednesday's list, selected with the pointer: a double
+  // click selects the row and makes it the window's object (the fixture's
+  // opener only records the entry).
+  day = OpenOnWednesday(KDR_VIEW_DAY);
+  CNoteListBox* list = NotesOf(day)->GetNoteList(0);
+  const std::vector<std::string> rows = Shown(list);
+  int row = -1;
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].find("Harbour festival") != std::string::npos) row = static_cast<int>(r);
+  ASSERT_GE(row, 0);
+  int x = 0, y = 0;
+  ASSERT_TRUE(RowMiddle(list, row, x, y));
+  ASSERT_TRUE(qv::PointerTo(list->GetGridWidget(), x, y));
+  ASSERT_TRUE(qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+  ASSERT_TRUE(qv::WaitUntil(
+      [&] { return dynamic_cast<CNoteListEventData*>(day->GetCurrentObject()) != nullptr; },
+      3000));
+  KDR_Event* entry = day->GetCurrentObject()->GetSelectedEvent();
+  ASSERT_NE(entry, nullptr);
+  const VELAPI_xInstanceId festival = entry->GetInstId();
+  ASSERT_EQ(reply(festival), "1/1");
+  CommandHooks::Get().viewOperation(day->GetCurrentObject(), ViewOp::kReply, 1, 0);
+  qv::ProcessPending();
+  EXPECT_EQ(reply(festival), "1/0") << "Will Not Attend in the note list";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // Each result is read back from calserver.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <Xm/TextF.h>
 
 #include <algorithm>
@@ -17,8 +18,10 @@
 #include "entries/CTaskWindow.h"
 #include "entries/InstallEntryListHooks.h"
 #include "foundation/KDR_Profile.h"
+#include "foundation/KDR_Stream.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/views/motif/window_fixture.h"
+#include "ui/CTransferServices.h"
 #include "ui/CommandState.h"
 
 namespace {
@@ -230,6 +233,62 @@ TEST_F(TaskWindowTest, TheFieldHeadingsStateIconAndDeleteWorkWithThePointer) {
   }
   EXPECT_EQ(ServerCount("Call the bank"), 0);
   EXPECT_EQ(Titles(w).size(), 3u);
+}
+
+// The calendar writer of the transfer layer, standing in for the export
+// (the selection's text is what is tested here): a task's title.
+class TitleWriter : public CTransferServices {
+ public:
+  bool ExportEntry(KDR_Event*, KDR_OutStream&) override { return false; }
+  bool ExportTask(KDR_Task* task, KDR_OutStream& out) override {
+    const std::string text = std::string("BEGIN:VTODO\n") +
+                             static_cast<const VELAPI_Task&>(*task).title + "\nEND:VTODO\n";
+    out.Write(text.data(), static_cast<uint32_t>(text.size()));
+    return true;
+  }
+  bool ExportCard(const VELAPI_AddressBookEntry&, KDR_OutStream&) override { return false; }
+  bool IsVCalendarData(const char*, uint32_t, bool) override { return false; }
+  bool IsVCardData(const char*, uint32_t, bool) override { return false; }
+  void ImportVCalendar(Widget, KDR_InStream&, KDR_OwnersMap&, int, int, int, uint32_t,
+                       uint32_t) override {}
+  void ImportVCard(const VELAPI_xAddressBookId&, const char*) override {}
+};
+
+// The selected tasks of the task list are the window's PRIMARY text, as
+// calendar text, one task after the other in row order.
+TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
+  TitleWriter writer;
+  CTransferServices* before = GetTransferServices();
+  SetTransferServices(&writer);
+  struct Restore {
+    CTransferServices* services;
+    ~Restore() { SetTransferServices(services); }
+  } restore{before};
+  const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
+  Add("Water plants", 0, today + 1000);
+  Add("Call the bank", 40, today + 700);
+  CTaskWindow* w = OpenTasks(0, -1);
+  ASSERT_NE(w, nullptr);
+  const auto titles = Titles(w);
+  const auto at = std::find(titles.begin(), titles.end(), "Call the bank");
+  ASSERT_NE(at, titles.end());
+  w->GetTree()->SelectRow(static_cast<uint16_t>(at - titles.begin()));
+  qv::ProcessPending();
+  ASSERT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(
+                                        static_cast<CAgendaObject*>(w->GetTree())));
+  Atom selection = XA_PRIMARY, target = XA_STRING, type = 0;
+  XtPointer value = nullptr;
+  unsigned long length = 0;
+  int format = 0;
+  ASSERT_TRUE(CWindow::ConvertPrimary(w->GetMainForm(), &selection, &target, &type, &value,
+                                      &length, &format));
+  const std::string text(static_cast<const char*>(value), length);
+  XtFree(static_cast<char*>(value));
+  EXPECT_EQ(type, XA_STRING);
+  EXPECT_EQ(format, 8);
+  EXPECT_NE(text.find("BEGIN:VTODO"), std::string::npos) << text;
+  EXPECT_NE(text.find("Call the bank"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Water plants"), std::string::npos) << text;
 }
 
 TEST_F(TaskWindowTest, TheShowAndSortCommandsReachTheWindowAndTaskPrefsKeepsThem) {

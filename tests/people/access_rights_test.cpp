@@ -1,5 +1,6 @@
 // The access-rights book against calserver: what it loads, lists and
 // writes, in which order, and what another connection then finds.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "people/KDR_AccR_Book.h"
 #include "people/KDR_AccR_Pages.h"
 #include "people/KDR_UnableToInviteDialog.h"
+#include "tests/data/report_recorder.h"
 #include "tests/lib/api/api_request_log.h"
 #include "tests/people/memory_listbox.h"
 #include "tests/people/people_fixture.h"
@@ -136,6 +138,31 @@ TEST_F(AccessRightsTest, AddingSkipsOneselfResourcesAndPeopleListed) {
   book.AddFromSearch();
   EXPECT_EQ(book.people.Texts(), (Texts{"Default: Any unlisted person", "Ilse Varga",
                                         "Ruben Castell (R)", "Tobin Okafor"}));
+}
+
+// The search's rows are named by id in the user's format, whatever the
+// search's record says; an item gone since the search is reported at 40,
+// no row is made for it and the default row is back at the top.
+TEST_F(AccessRightsTest, RowsFromTheSearchAreNamedByIdAndAVanishedItemIsReported) {
+  StartPeople();
+  SignOnMaren();
+  ReportRecorder reports;
+  TestBook book(db_.get());
+  ASSERT_TRUE(book.Init());
+  VELAPI_Item tobin{};
+  db_->ItemGetById(kTobinId, tobin);
+  std::snprintf(tobin.x400_name, sizeof tobin.x400_name, "%s", "Stale");
+  VELAPI_Item gone = tobin;
+  gone.ItemKey = VELAPI_xItemId{399, 1};
+  book.searchAnswer = {{kTobinId, tobin}};
+  book.AddFromSearch();
+  EXPECT_EQ(book.people.Texts(), (Texts{"Default: Any unlisted person", "Tobin Okafor"}));
+  EXPECT_TRUE(reports.reports.empty());
+
+  book.searchAnswer = {{VELAPI_xItemId{399, 1}, gone}};
+  book.AddFromSearch();
+  EXPECT_EQ(book.people.Texts(), (Texts{"Default: Any unlisted person", "Tobin Okafor"}));
+  EXPECT_TRUE(reports.HasError("KDR_AccR_Book", 40));
 }
 
 TEST_F(AccessRightsTest, SaveWritesInOrderAndAnAddedThenRemovedPersonCostsNothing) {

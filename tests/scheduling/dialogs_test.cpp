@@ -18,6 +18,7 @@
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CConflictDetails.h"
 #include "scheduling/CMailMessage.h"
+#include "scheduling/core/KDR_MailMsgDlog.h"
 #include "scheduling/CMultiDelete.h"
 #include "scheduling/CRepeatingDateDialog.h"
 #include "controls/CDateControl.h"
@@ -224,6 +225,34 @@ TEST_F(SchedulingDialogs, MailMessageListsTheAttendeesAndDeleteSelectsTheRowBefo
 
 // The clock the suggestion test sets.
 time_t g_clock = 0;
+
+// Yes to the mail question after a delete of several dates: the dialog
+// opens over the set with the attendees of every date.
+TEST_F(SchedulingDialogs, MailAboutSeveralDeletedDatesOpensAfterYes) {
+  CMailMessage::s_onShown = [](CMailMessage* d) {
+    After<CMailMessage>(d, [](CMailMessage* dialog) {
+      qv::ProcessPending();
+      ++g_seen.runs;
+      g_seen.rows = Rows(dialog->Distribution());
+      Click(dialog->CancelButton());
+    });
+  };
+  std::vector<std::string> asked;
+  const auto installed = KDR_MailMsgDlog::s_askQuestion;
+  KDR_MailMsgDlog::s_askQuestion = [&](const KDR_String& message, const KDR_String&) {
+    asked.push_back(message.GetBuffer());
+    return 0;  // Yes
+  };
+  KDR_InstanceSet dates;
+  dates.Add({kStandUp, 1});
+  dates.Add({kStandUp, 2});
+  dates.Add({kPlanning, 1});
+  CMailMessage::NotifyInstancesChange(CWindowCore::GetActiveShell(), 1, 0, 1, &dates);
+  KDR_MailMsgDlog::s_askQuestion = installed;
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(g_seen.runs, 1) << "no mail dialog after Yes";
+  EXPECT_FALSE(g_seen.rows.empty());
+}
 
 TEST_F(SchedulingDialogs, SuggestTimeListsMondaysFreeTimesAndOkTakesTheFirst) {
   CSuggestTime::s_onShown = [](CSuggestTime* d) {

@@ -31,9 +31,10 @@ class CAgendaObject : public CAgendaObjectBase {
   // tasks complete or incomplete. Nothing here.
   virtual void RescheduleSelection() {}
   virtual void SetCompleted(bool completed) { (void)completed; }
-  // Answers the selected invitations (answered flag, will-attend flag).
-  // Nothing here.
-  virtual void Reply(int confirmed, int attending) { (void)confirmed, (void)attending; }
+  // Answers the selected invitation (answered flag, will-attend flag):
+  // the selected entry's attendance is written and the views are told. A
+  // failure is reported here.
+  virtual void Reply(int confirmed, int attending);
   void ClearSelection() override {}
   bool IsMultipleSelection() override { return false; }
 

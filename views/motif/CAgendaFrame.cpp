@@ -77,7 +77,9 @@ void CAgendaFrame::OnTimeZoneChanged(const KDR_String& zone) {
 void CAgendaFrame::SetMonthFactory(MonthFactory factory) { MonthFactoryRef() = std::move(factory); }
 const CAgendaFrame::MonthFactory& CAgendaFrame::GetMonthFactory() { return MonthFactoryRef(); }
 void CAgendaFrame::SetNoteAreaFactory(PaneFactory factory) { NoteFactory() = std::move(factory); }
+const CAgendaFrame::PaneFactory& CAgendaFrame::GetNoteAreaFactory() { return NoteFactory(); }
 void CAgendaFrame::SetTaskAreaFactory(PaneFactory factory) { TaskFactory() = std::move(factory); }
+const CAgendaFrame::PaneFactory& CAgendaFrame::GetTaskAreaFactory() { return TaskFactory(); }
 
 CAgendaPane* CAgendaFrame::MakeNoteArea(Widget parent, CPopupOwner* window) {
   m_noteArea = MakePane(parent, "CNoteView", window, this, NoteFactory());

@@ -98,7 +98,9 @@ class CAgendaFrame : public KDR_AgendaFrame {
   static void SetMonthFactory(MonthFactory factory);
   static const MonthFactory& GetMonthFactory();
   static void SetNoteAreaFactory(PaneFactory factory);
+  static const PaneFactory& GetNoteAreaFactory();
   static void SetTaskAreaFactory(PaneFactory factory);
+  static const PaneFactory& GetTaskAreaFactory();
 
  protected:
   // A pane filled by the note or task factory.

@@ -165,6 +165,7 @@ void CGroupWindow::ChangeGroup() {
 }
 
 void CGroupWindow::SetChangeGroupHook(ChangeGroupHook hook) { HookRef() = std::move(hook); }
+const CGroupWindow::ChangeGroupHook& CGroupWindow::GetChangeGroupHook() { return HookRef(); }
 
 void CGroupWindow::UpdateCaption() {
   KDR_String text;

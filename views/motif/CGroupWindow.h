@@ -56,6 +56,7 @@ class CGroupWindow : public CWindow {
   void ChangeGroup();
   using ChangeGroupHook = std::function<bool(CGroupWindow* window, KDR_ItemMap& members)>;
   static void SetChangeGroupHook(ChangeGroupHook hook);
+  static const ChangeGroupHook& GetChangeGroupHook();
 
   void UpdateCaption();
   void UpdateTitle();

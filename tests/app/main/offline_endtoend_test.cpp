@@ -147,91 +147,165 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     qv::Xdotool({"key", "Return"});
     return qvprog::WaitForWindowNamed("Off-line Preferences", child, 10000);
   }
+  // From a fresh home: the first sign-in to "Off-line" makes the store in
+  // `store` (Japan); then, on line, the off-line preferences take Tobin as
+  // a participant, the private and public groups and the conflict check,
+  // and File, Download fills the store.
+  void ConfigureAndDownload(const std::string& store) {
+    // The profile offers "Off-line" first and the server second.
+    SwitchServer("HostCount = 1\nHost1 = 127.0.0.1, 1\nHostServer = 127.0.0.1, 1\n",
+                 "HostCount = 2\nHost1 = Off-line\nHost2 = 127.0.0.1, 1\nHostServer = Off-line\n");
+
+    qvprog::Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+    unsigned long agenda = ConfigureOffline(child, store);
+    ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    for (const char* f : {"OfflineData", "OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
+      EXPECT_TRUE(Exists(store + "/" + f)) << f;
+    struct stat s;
+    ASSERT_EQ(stat(store.c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0700u);
+    const std::string params = qvprog::ReadText(store + "/OfflineParameters");
+    EXPECT_NE(params.find("default = JST"), std::string::npos) << params;
+    EXPECT_NE(params.find("Path = " + store + "/"), std::string::npos) << params;
+    EXPECT_EQ(qvprog::ReadText(store + "/OfflineTimeZones").rfind("[MEZ-1MESZ]\n", 0), 0u);
+    qv::SaveScreenshot(None, "program-offline-e2e-agenda");
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+    EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+
+    // On-line as 300:1.
+    SwitchServer("HostServer = Off-line\n", "HostServer = 127.0.0.1, 1\n");
+    qvprog::Child online = qvprog::Start({}, home_.path, home_.path + "/online.out");
+    agenda = qvprog::SignInAsMaren(online);
+    ASSERT_NE(agenda, 0u) << qvprog::ReadText(online.output);
+    unsigned long prefs = OpenPrefs(agenda, online);
+    ASSERT_NE(prefs, 0u) << qvprog::ReadText(online.output);
+    Settle(500);
+    // Participants: Tobin Okafor's name typed and resolved with the check
+    // mark beside the field.
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 225, 20));
+    Settle(500);
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 220, 393));
+    qv::Xdotool({"type", "--delay", "20", "Okafor"});
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 395, 393));
+    Settle(1000);
+    qv::SaveScreenshot(None, "program-offline-e2e-participants");
+    // Groups: "Select Groups" lists the groups of the kinds stored (the
+    // private ones); "Private groups" off and "Public groups" on leave
+    // Planning.
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 310, 20));
+    Settle(500);
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 254, 391));
+    Settle(1000);
+    qv::SaveScreenshot(None, "program-offline-e2e-groups-private");
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 255, 70));
+    Settle(500);
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 37, 70));
+    Settle(1000);
+    qv::SaveScreenshot(None, "program-offline-e2e-groups");
+    // Reconcile: "Check for Conflicts when Uploading".
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 390, 20));
+    Settle(500);
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 38, 124));
+    Settle(500);
+    qv::SaveScreenshot(None, "program-offline-e2e-reconcile");
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 124, 470));
+    ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Off-line Preferences").empty(); },
+                              10000));
+
+    // File, Download, its question answered Yes.
+    ASSERT_TRUE(qvprog::ClickIn(agenda, 18, 16));
+    Settle(300);
+    qv::Xdotool({"key", "d"});
+    unsigned long question = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != agenda) question = w;
+      return question != 0;
+    });
+    ASSERT_NE(question, 0u) << qvprog::ReadText(online.output);
+    Settle(300);
+    qv::SaveScreenshot(None, "program-offline-e2e-download-question");
+    ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
+    qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); }, 5000);
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                              30000));
+    Settle(500);
+    qv::SaveScreenshot(None, "program-offline-e2e-downloaded");
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+    EXPECT_EQ(qvprog::Wait(online, 30000), 1) << qvprog::ReadText(online.output);
+  }
+
+  // Off-line, through a session of its own on the store: a meeting of
+  // Maren and Tobin over the first stand-up and the design review, which
+  // both attend.
+  void MakeConflictingMeeting(const std::string& store) {
+    BA_PTR local = nullptr;
+    ASSERT_EQ(ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
+                           (store + "/OfflineData").c_str(), (store + "/OfflineIndex").c_str()),
+              0u);
+    uint16_t node = 1;
+    ASSERT_EQ(BaseOpen(local, 1, &node), 0u);
+    const VELAPI_xItemId maren{300, 1}, tobin{301, 1};
+    ASSERT_EQ(SchedBaseOpenForItem(local, &maren, "maren-sample", 0), 0u);
+    VELAPI_Event standup{}, review{};
+    VELAPI_EventInstance standupAt{}, reviewAt{};
+    const VELAPI_xInstanceId standupId{{6, 1}, 1}, reviewId{{2, 1}, 1};
+    ASSERT_EQ(EvInstGetById(local, &standupId, &standup, &standupAt, nullptr), 0u);
+    ASSERT_EQ(EvInstGetById(local, &reviewId, &review, &reviewAt, nullptr), 0u);
+    VELAPI_Event meeting{};
+    EXPECT_EQ(EventSetNull(local, &meeting), 0u);
+    meeting.priority = 2;
+    std::snprintf(meeting.title, sizeof meeting.title, "%s", "Quay survey");
+    BK_LIST items = qvtest::ItemList({maren, tobin});
+    BK_LIST times = nullptr;
+    TimeAndMiscListCreate(&times);
+    VELAPI_TimeAndMisc when = {standupAt.start,
+                               reviewAt.start + reviewAt.duration - standupAt.start, 0, 0};
+    BK_ListAddTo(times, &when, nullptr);
+    VELAPI_xEvendId made{};
+    EXPECT_EQ(EventCreate(local, 0, 0, &meeting, items, times, nullptr, nullptr, &made, nullptr),
+              0u);
+    BK_ListDestroy(&items);
+    BK_ListDestroy(&times);
+    DisconnectFromLst(&local);
+  }
+
+  // On line again, File, Upload answered Yes: the conflict dialog the
+  // upload brings up (0 when none came); `child` and `agenda` are the
+  // program and its agenda window.
+  unsigned long UploadToConflicts(qvprog::Child& child, unsigned long& agenda,
+                                  const std::string& name) {
+    child = qvprog::Start({}, home_.path, home_.path + "/" + name + ".out");
+    agenda = qvprog::SignInAsMaren(child);
+    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    if (agenda == 0) return 0;
+    Settle(1000);
+    if (!qvprog::ClickIn(agenda, 18, 16)) return 0;
+    Settle(300);
+    qv::Xdotool({"key", "u"});
+    unsigned long question = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != agenda) question = w;
+      return question != 0;
+    });
+    EXPECT_NE(question, 0u) << qvprog::ReadText(child.output);
+    if (question == 0) return 0;
+    Settle(300);
+    qv::SaveScreenshot(None, "program-offline-e2e-upload-question-" + name);
+    // Yes is this question's default button.
+    if (!qvprog::TypeKeysIn(question, {"Return"})) return 0;
+    const unsigned long conflicts = qvprog::WaitForWindowNamed("Upload Conflict", child, 20000);
+    Settle(500);
+    qv::SaveScreenshot(None, "program-offline-e2e-upload-conflicts-" + name);
+    return conflicts;
+  }
 };
 
 TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConflicts) {
-  // The profile offers "Off-line" first and the server second.
-  SwitchServer("HostCount = 1\nHost1 = 127.0.0.1, 1\nHostServer = 127.0.0.1, 1\n",
-               "HostCount = 2\nHost1 = Off-line\nHost2 = 127.0.0.1, 1\nHostServer = Off-line\n");
   const std::string store = home_.path + "/offstore";
-
-  qvprog::Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  unsigned long agenda = ConfigureOffline(child, store);
-  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
-  for (const char* f : {"OfflineData", "OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
-    EXPECT_TRUE(Exists(store + "/" + f)) << f;
-  struct stat s;
-  ASSERT_EQ(stat(store.c_str(), &s), 0);
-  EXPECT_EQ(s.st_mode & 0777, 0700u);
-  const std::string params = qvprog::ReadText(store + "/OfflineParameters");
-  EXPECT_NE(params.find("default = JST"), std::string::npos) << params;
-  EXPECT_NE(params.find("Path = " + store + "/"), std::string::npos) << params;
-  EXPECT_EQ(qvprog::ReadText(store + "/OfflineTimeZones").rfind("[MEZ-1MESZ]\n", 0), 0u);
-  qv::SaveScreenshot(None, "program-offline-e2e-agenda");
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
-  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
-
-  // On-line as 300:1.
-  SwitchServer("HostServer = Off-line\n", "HostServer = 127.0.0.1, 1\n");
-  qvprog::Child online = qvprog::Start({}, home_.path, home_.path + "/online.out");
-  agenda = qvprog::SignInAsMaren(online);
-  ASSERT_NE(agenda, 0u) << qvprog::ReadText(online.output);
-  unsigned long prefs = OpenPrefs(agenda, online);
-  ASSERT_NE(prefs, 0u) << qvprog::ReadText(online.output);
-  Settle(500);
-  // Participants: Tobin Okafor's name typed and resolved with the check
-  // mark beside the field.
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 225, 20));
-  Settle(500);
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 220, 393));
-  qv::Xdotool({"type", "--delay", "20", "Okafor"});
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 395, 393));
-  Settle(1000);
-  qv::SaveScreenshot(None, "program-offline-e2e-participants");
-  // Groups: "Select Groups" lists the groups of the kinds stored (the
-  // private ones); "Private groups" off and "Public groups" on leave
-  // Planning.
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 310, 20));
-  Settle(500);
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 254, 391));
-  Settle(1000);
-  qv::SaveScreenshot(None, "program-offline-e2e-groups-private");
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 255, 70));
-  Settle(500);
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 37, 70));
-  Settle(1000);
-  qv::SaveScreenshot(None, "program-offline-e2e-groups");
-  // Reconcile: "Check for Conflicts when Uploading".
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 390, 20));
-  Settle(500);
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 38, 124));
-  Settle(500);
-  qv::SaveScreenshot(None, "program-offline-e2e-reconcile");
-  ASSERT_TRUE(qvprog::ClickIn(prefs, 124, 470));
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Off-line Preferences").empty(); },
-                            10000));
-
-  // File, Download, its question answered Yes.
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 18, 16));
-  Settle(300);
-  qv::Xdotool({"key", "d"});
-  unsigned long question = 0;
-  qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (w != agenda) question = w;
-    return question != 0;
-  });
-  ASSERT_NE(question, 0u) << qvprog::ReadText(online.output);
-  Settle(300);
-  qv::SaveScreenshot(None, "program-offline-e2e-download-question");
-  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
-  qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); }, 5000);
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
-                            30000));
-  Settle(500);
-  qv::SaveScreenshot(None, "program-offline-e2e-downloaded");
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
-  EXPECT_EQ(qvprog::Wait(online, 30000), 1) << qvprog::ReadText(online.output);
+  ConfigureAndDownload(store);
+  if (HasFatalFailure()) return;
 
   const std::string profile = qvprog::ReadText(ProfilePath());
   EXPECT_NE(profile.find("\nUser2 = 301:1\n"), std::string::npos) << profile;
@@ -267,54 +341,15 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   EXPECT_EQ(ItemSelectByGroupId(local, 0, &planning, 0, 0, &set, &count), 0u);
   EXPECT_EQ(count, 3u);
 
-  // Off-line, a meeting of Maren and Tobin over the first stand-up and the
-  // design review, which both attend.
-  VELAPI_Event standup{}, review{};
-  VELAPI_EventInstance standupAt{}, reviewAt{};
-  const VELAPI_xInstanceId standupId{{6, 1}, 1}, reviewId{{2, 1}, 1};
-  ASSERT_EQ(EvInstGetById(local, &standupId, &standup, &standupAt, nullptr), 0u);
-  ASSERT_EQ(EvInstGetById(local, &reviewId, &review, &reviewAt, nullptr), 0u);
-  VELAPI_Event meeting{};
-  EXPECT_EQ(EventSetNull(local, &meeting), 0u);
-  meeting.priority = 2;
-  std::snprintf(meeting.title, sizeof meeting.title, "%s", "Quay survey");
-  BK_LIST items = qvtest::ItemList({maren, tobin});
-  BK_LIST times = nullptr;
-  TimeAndMiscListCreate(&times);
-  VELAPI_TimeAndMisc when = {standupAt.start,
-                             reviewAt.start + reviewAt.duration - standupAt.start, 0, 0};
-  BK_ListAddTo(times, &when, nullptr);
-  VELAPI_xEvendId made{};
-  EXPECT_EQ(EventCreate(local, 0, 0, &meeting, items, times, nullptr, nullptr, &made, nullptr),
-            0u);
-  BK_ListDestroy(&items);
-  BK_ListDestroy(&times);
   DisconnectFromLst(&local);
+  MakeConflictingMeeting(store);
+  if (HasFatalFailure()) return;
 
   // On-line again: the upload finds the meeting's conflicts.
   const uint32_t before = TobinsEntriesOnServer();
-  qvprog::Child third = qvprog::Start({}, home_.path, home_.path + "/third.out");
-  agenda = qvprog::SignInAsMaren(third);
-  ASSERT_NE(agenda, 0u) << qvprog::ReadText(third.output);
-  Settle(1000);
-  qv::SaveScreenshot(None, "probe-third");
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 18, 16));
-  Settle(300);
-  qv::Xdotool({"key", "u"});
-  question = 0;
-  qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (w != agenda) question = w;
-    return question != 0;
-  });
-  ASSERT_NE(question, 0u) << qvprog::ReadText(third.output);
-  Settle(300);
-  qv::SaveScreenshot(None, "program-offline-e2e-upload-question");
-  // Yes is this question's default button.
-  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));
-  unsigned long conflicts = qvprog::WaitForWindowNamed("Upload Conflict", third, 20000);
-  Settle(500);
-  qv::SaveScreenshot(None, "program-offline-e2e-upload-conflicts");
+  qvprog::Child third;
+  unsigned long agenda = 0;
+  const unsigned long conflicts = UploadToConflicts(third, agenda, "third");
   ASSERT_NE(conflicts, 0u) << qvprog::ReadText(third.output);
   // The second row clicked (the people list follows it), then "Ignore
   // Conflicts" at the bottom left.
@@ -332,6 +367,68 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   EXPECT_EQ(qvprog::Wait(third, 30000), 1) << qvprog::ReadText(third.output);
   // The meeting is on the server, in Tobin's agenda too.
   EXPECT_EQ(TobinsEntriesOnServer(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The conflict dialog's Reschedule... opens the move dialog over the
+// uploaded meeting; its Cancel leaves the conflict dialog open, and Remove
+// Off-line Entry then asks through the delete question, whose Yes deletes
+// the meeting on the server and closes the dialog.
+TEST_F(OfflineStoreEndToEnd, RescheduleAndRemoveOfTheUploadConflictOpenTheirDialogs) {
+  const std::string store = home_.path + "/offstore";
+  ConfigureAndDownload(store);
+  if (HasFatalFailure()) return;
+  MakeConflictingMeeting(store);
+  if (HasFatalFailure()) return;
+  const uint32_t before = TobinsEntriesOnServer();
+  qvprog::Child child;
+  unsigned long agenda = 0;
+  const unsigned long conflicts = UploadToConflicts(child, agenda, "reschedule");
+  ASSERT_NE(conflicts, 0u) << qvprog::ReadText(child.output);
+
+  // A window of the program that came up over the conflict dialog.
+  const std::vector<unsigned long> status = qvprog::WindowsNamed("Upload Status");
+  auto another = [&] {
+    unsigned long found = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != agenda && w != conflicts &&
+            std::find(status.begin(), status.end(), w) == status.end())
+          found = w;
+      return found != 0;
+    }, 10000);
+    return found;
+  };
+  // "Reschedule..." in the middle of the bottom row: the move dialog.
+  ASSERT_TRUE(qvprog::ClickIn(conflicts, 214, 387));
+  const unsigned long move = another();
+  ASSERT_NE(move, 0u) << "Reschedule... opened nothing\n" << qvprog::ReadText(child.output);
+  Settle(500);
+  qv::SaveScreenshot(None, "program-offline-e2e-upload-reschedule");
+  ASSERT_TRUE(qvprog::TypeKeysIn(move, {"Escape"}));
+  Settle(1000);
+  EXPECT_FALSE(qvprog::WindowsNamed("Upload Conflict").empty()) << "Cancel closed the conflicts";
+
+  // "Remove Off-line Entry" at the bottom right: the delete question.
+  ASSERT_TRUE(qvprog::ClickIn(conflicts, 363, 387));
+  const unsigned long question = another();
+  ASSERT_NE(question, 0u) << "Remove Off-line Entry asked nothing\n"
+                          << qvprog::ReadText(child.output);
+  Settle(500);
+  qv::SaveScreenshot(None, "program-offline-e2e-upload-remove-question");
+  // Yes is the question's default button.
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil(
+      [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
+  EXPECT_TRUE(qv::WaitUntil(
+      [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  // The uploaded meeting was removed again: Tobin has no new entry.
+  EXPECT_EQ(TobinsEntriesOnServer(), before);
 }
 
 }  // namespace

@@ -144,6 +144,28 @@ TEST_F(EventWindowTest, TheTitleNamesTheModeAndTheClassOrTheEntry) {
   window.Unregister();
 }
 
+// Two windows of new entries share the null key: the one that closes
+// takes its own entry away, the other stays registered.
+TEST_F(EventWindowTest, ANewEntrysWindowThatClosesRemovesItsOwnEntry) {
+  StartSignedOn();
+  VELAPI_xInstanceId none = {{0, 0}, 0}, other = {{0, 0}, 0};
+  TestEventEditor firstEditor, secondEditor;
+  ASSERT_EQ(firstEditor.Open(none, kMarenId, kMarenId, kMarenId, 0, 0), 1);
+  ASSERT_EQ(secondEditor.Open(other, kMarenId, kMarenId, kMarenId, 0, 0), 1);
+  TestEventWindow first, second;
+  first.Init(&firstEditor, VELAPI_xEvendId{0, 0}, 1, kMarenId, kMarenId, kMarenId, 0, 1, nullptr,
+             0, 4, nullptr);
+  second.Init(&secondEditor, VELAPI_xEvendId{0, 0}, 1, kMarenId, kMarenId, kMarenId, 0, 1,
+              nullptr, 0, 4, nullptr);
+  ASSERT_TRUE(manager_->IsRegistered(&first));
+  ASSERT_TRUE(manager_->IsRegistered(&second));
+  second.Unregister();
+  EXPECT_TRUE(manager_->IsRegistered(&first));
+  EXPECT_FALSE(manager_->IsRegistered(&second));
+  first.Unregister();
+  EXPECT_FALSE(manager_->IsRegistered(&first));
+}
+
 TEST_F(EventWindowTest, ClosingAsksByModeAndSavesOnYes) {
   StartSignedOn();
   // Unchanged: closes without a question.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/KDR_AppServices.h"
 #include "lib/api/velapi_lists.h"
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_CorePrintingJob.h"
@@ -168,6 +169,52 @@ TEST(BuildJobs, MultiWeekJobsFollowTheWeeksEachPageShows) {
     BK_ListDestroy(&agendas);
   }
   EXPECT_TRUE(reports.reports.empty());
+}
+
+// A preview holds the busy cursor while the jobs are built: it ends only
+// once the jobs are in the context. Printed output leaves it off.
+class PreviewContext : public CPostScriptDeviceContext {
+ public:
+  using CPostScriptDeviceContext::CPostScriptDeviceContext;
+  int IsPreview() override { return 1; }
+};
+
+struct BusyWatch : KDR_AppServices {
+  KDR_PrintingContext* context = nullptr;
+  std::vector<std::string> seen;
+  int Jobs() {
+    uint16_t code = 0;
+    KDR_CorePrintingJob* job = nullptr;
+    int n = 0;
+    for (int rc = context->GetFirstJob(&code, &job); rc == 0; rc = context->GetNextJob(&code, &job))
+      ++n;
+    return n;
+  }
+  void BusyBegin() override { seen.push_back("begin with " + std::to_string(Jobs()) + " jobs"); }
+  void BusyEnd() override { seen.push_back("end with " + std::to_string(Jobs()) + " jobs"); }
+};
+
+TEST(BuildJobs, APreviewIsBusyUntilItsJobsAreBuilt) {
+  ReportRecorder reports;
+  KDR_PrintingOptions options;
+  options.SetDefaults(21040);
+  qvprint::ScratchDir dir;
+  CFile file(dir.Path("preview.ps").c_str());
+  PreviewContext dc(&file, "fonts", 0, 8500, 11000);
+  KDR_PrintingContext context(nullptr, nullptr);
+  BusyWatch watch;
+  watch.context = &context;
+  KDR_SetAppServices(&watch);
+  KDR_PagesToPrint request;
+  request.SetLayout(21001, kMon14, kMon14 + 2);
+  BK_LIST agendas = AgendaList({kMaren});
+  request.agendaList = agendas;
+  EXPECT_EQ(KDR_Printloop::BuildJobs(&context, &dc, request, options), 0);
+  KDR_SetAppServices(nullptr);
+  EXPECT_EQ(watch.seen, (std::vector<std::string>{"begin with 0 jobs", "end with 3 jobs"}));
+  KDR_Printloop::EndDocument(&context);
+  request.agendaList = nullptr;
+  BK_ListDestroy(&agendas);
 }
 
 TEST(BuildJobs, ItemRequests) {
