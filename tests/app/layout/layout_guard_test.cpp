@@ -113,37 +113,47 @@ class LayoutGuard : public SessionTest {
   }
 };
 
-// The dialogs that commands run through the program's dialog hook.
-TEST_F(LayoutGuard, EveryCommandDialogFits) {
-  const struct {
-    CommandDialog dialog;
-    const char* name;
-  } dialogs[] = {
-      {CommandDialog::kAccessRights, "access-rights"},
-      {CommandDialog::kAgendaPrefs, "agenda-prefs"},
-      {CommandDialog::kColors, "colors"},
-      {CommandDialog::kEntryDefaults, "entry-defaults"},
-      {CommandDialog::kGeneralPrefs, "general-prefs"},
-      {CommandDialog::kHolidays, "holidays"},
-      {CommandDialog::kIntrayPrefs, "intray-prefs"},
-      {CommandDialog::kScheduling, "scheduling-prefs"},
-      {CommandDialog::kOfflinePrefs, "offline-prefs"},
-      {CommandDialog::kManageGroups, "manage-groups"},
-      {CommandDialog::kWhereIs, "where-is"},
-      {CommandDialog::kSearchDirectory, "search-directory"},
-      {CommandDialog::kUserInfo, "user-info"},
-      {CommandDialog::kImportData, "import-data"},
-      {CommandDialog::kExportData, "export-data"},
-  };
-  for (const auto& d : dialogs) {
-    SCOPED_TRACE(d.name);
-    Looked looked = Look(d.name, [&] { CommandHooks::Get().runDialog(d.dialog, shell(), nullptr); });
-    EXPECT_TRUE(looked.shown) << d.name << " did not show";
-    std::string all;
-    for (const std::string& f : looked.faults) all += "  " + f + "\n";
-    EXPECT_TRUE(looked.faults.empty()) << d.name << " cuts:\n" << all;
-  }
+// The dialogs that commands run through the program's dialog hook, one
+// test each.
+struct CommandCase {
+  CommandDialog dialog;
+  const char* name;
+};
+
+class CommandDialogs : public LayoutGuard, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandDialogs, Fit) {
+  const CommandCase& d = GetParam();
+  Looked looked = Look(d.name, [&] { CommandHooks::Get().runDialog(d.dialog, shell(), nullptr); });
+  EXPECT_TRUE(looked.shown) << d.name << " did not show";
+  std::string all;
+  for (const std::string& f : looked.faults) all += "  " + f + "\n";
+  EXPECT_TRUE(looked.faults.empty()) << d.name << " cuts:\n" << all;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Every, CommandDialogs,
+    testing::Values(CommandCase{CommandDialog::kAccessRights, "access-rights"},
+                    CommandCase{CommandDialog::kAgendaPrefs, "agenda-prefs"},
+                    CommandCase{CommandDialog::kColors, "colors"},
+                    CommandCase{CommandDialog::kEntryDefaults, "entry-defaults"},
+                    CommandCase{CommandDialog::kGeneralPrefs, "general-prefs"},
+                    CommandCase{CommandDialog::kHolidays, "holidays"},
+                    CommandCase{CommandDialog::kIntrayPrefs, "intray-prefs"},
+                    CommandCase{CommandDialog::kScheduling, "scheduling-prefs"},
+                    CommandCase{CommandDialog::kOfflinePrefs, "offline-prefs"},
+                    CommandCase{CommandDialog::kManageGroups, "manage-groups"},
+                    CommandCase{CommandDialog::kWhereIs, "where-is"},
+                    CommandCase{CommandDialog::kSearchDirectory, "search-directory"},
+                    CommandCase{CommandDialog::kUserInfo, "user-info"},
+                    CommandCase{CommandDialog::kImportData, "import-data"},
+                    CommandCase{CommandDialog::kExportData, "export-data"}),
+    [](const testing::TestParamInfo<CommandCase>& info) {
+      std::string name;
+      for (const char* c = info.param.name; *c != 0; ++c)
+        if (*c != '-') name += *c;
+      return name;
+    });
 
 // The print dialogs as the agenda window and the other windows open them,
 // on the sample week.
