@@ -16,6 +16,7 @@
 
 #include "app/CommandHooks.h"
 #include "app/main/InstallHooks.h"
+#include "controls/CFileSelectDlog.h"
 #include "lib/base/bk_date.h"
 #include "print/dialogs/CAgendaPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
@@ -50,6 +51,7 @@ bool Settle() {
 
 struct Looked {
   bool shown = false;
+  std::string title;  // the shell's title
   std::vector<std::string> faults;
 };
 
@@ -92,6 +94,9 @@ class LayoutGuard : public SessionTest {
         },
         [&] {
           looked.shown = true;
+          char* title = nullptr;
+          XtVaGetValues(shown, XmNtitle, &title, nullptr);
+          if (title != nullptr) looked.title = title;
           qv::SaveScreenshot(None, "layout-" + name);
           lookAt(shown, "default");
           qv::ShrinkToMinimum(shown);
@@ -177,6 +182,22 @@ TEST_F(LayoutGuard, PrintDialogsFit) {
     std::string all;
     for (const std::string& f : looked.faults) all += "  " + f + "\n";
     EXPECT_TRUE(looked.faults.empty()) << d.name << " cuts:\n" << all;
+  }
+}
+
+// The file dialog of the commands that ask for a file, titled as such
+// rather than by its widget's name, and the folder dialog.
+TEST_F(LayoutGuard, FileDialogsFitAndAreTitled) {
+  for (int kind : {CFileSelectDlog::kOpenFile, CFileSelectDlog::kDirectory}) {
+    SCOPED_TRACE(kind);
+    std::string title;
+    Looked looked = Look(kind == CFileSelectDlog::kOpenFile ? "file-selection" : "directory-selection", [&] {
+      KDR_String path;
+      CFileSelectDlog::Run(shell(), kind, KDR_String(home_.c_str()), path, "*", false);
+    });
+    EXPECT_TRUE(looked.shown);
+    EXPECT_TRUE(looked.faults.empty()) << (looked.faults.empty() ? "" : looked.faults[0]);
+    EXPECT_EQ(looked.title, kind == CFileSelectDlog::kOpenFile ? "File Selection" : "Directory Selection");
   }
 }
 
