@@ -55,6 +55,13 @@ struct Looked {
   std::vector<std::string> faults;
 };
 
+void ExpectShownAndFitting(const std::string& name, const Looked& looked) {
+  EXPECT_TRUE(looked.shown) << name << " did not show";
+  std::string all;
+  for (const std::string& f : looked.faults) all += "  " + f + "\n";
+  EXPECT_TRUE(looked.faults.empty()) << name << " cuts:\n" << all;
+}
+
 class LayoutGuard : public SessionTest {
  protected:
   void SetUp() override {
@@ -130,10 +137,7 @@ class CommandDialogs : public LayoutGuard, public testing::WithParamInterface<Co
 TEST_P(CommandDialogs, Fit) {
   const CommandCase& d = GetParam();
   Looked looked = Look(d.name, [&] { CommandHooks::Get().runDialog(d.dialog, shell(), nullptr); });
-  EXPECT_TRUE(looked.shown) << d.name << " did not show";
-  std::string all;
-  for (const std::string& f : looked.faults) all += "  " + f + "\n";
-  EXPECT_TRUE(looked.faults.empty()) << d.name << " cuts:\n" << all;
+  ExpectShownAndFitting(d.name, looked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,10 +182,7 @@ TEST_F(LayoutGuard, PrintDialogsFit) {
     KDR_PagesToPrint request;
     request.SetLayoutRange(21001, &monday, &sunday);
     Looked looked = Look(d.name, [&] { d.open(&request); });
-    EXPECT_TRUE(looked.shown) << d.name << " did not show";
-    std::string all;
-    for (const std::string& f : looked.faults) all += "  " + f + "\n";
-    EXPECT_TRUE(looked.faults.empty()) << d.name << " cuts:\n" << all;
+    ExpectShownAndFitting(d.name, looked);
   }
 }
 
