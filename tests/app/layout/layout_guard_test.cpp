@@ -132,6 +132,9 @@ struct CommandCase {
   const char* name;
 };
 
+// Named by its name (its padding bytes are no value to print).
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
 class CommandDialogs : public LayoutGuard, public testing::WithParamInterface<CommandCase> {};
 
 TEST_P(CommandDialogs, Fit) {
