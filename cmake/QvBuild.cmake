@@ -73,8 +73,10 @@ function(qv_test target)
       add_custom_target(qv_gui_tests)
     endif()
     add_dependencies(qv_gui_tests ${target})
+    # Listing the tests starts an X server first: on a busy machine that
+    # takes longer than the default five seconds.
     gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS gui TIMEOUT 120)
   else()
     gtest_discover_tests(${target}

@@ -7,6 +7,7 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/KDR_Database.h"
@@ -286,10 +287,26 @@ void CPrintPreview::DrawSheet(const KDR_PreviewLayout* layout) {
   XtSetSensitive(butZoomIn, False);
 }
 
+void CPrintPreview::FitDrawingArea() {
+  // The porthole keeps its work area at least as large as its viewport: a
+  // canvas smaller than that gets the viewport's size, or the two would
+  // resize the drawing area in turn for ever.
+  Widget clip = XtParent(drawPreview);
+  Dimension cw = 0, ch = 0;
+  XtVaGetValues(clip, XmNwidth, &cw, XmNheight, &ch, nullptr);
+  const Dimension width =
+      static_cast<Dimension>(std::max<int>(m_current.canvasWidth, XtIsRealized(clip) ? cw : 0));
+  const Dimension height =
+      static_cast<Dimension>(std::max<int>(m_current.canvasHeight, XtIsRealized(clip) ? ch : 0));
+  Dimension w = 0, h = 0;
+  XtVaGetValues(drawPreview, XmNwidth, &w, XmNheight, &h, nullptr);
+  if (w != width || h != height)
+    XtVaSetValues(drawPreview, XmNwidth, width, XmNheight, height, nullptr);
+}
+
 void CPrintPreview::Redraw() {
   if (drawPreview == nullptr) return;
-  XtVaSetValues(drawPreview, XmNwidth, static_cast<Dimension>(m_current.canvasWidth),
-                XmNheight, static_cast<Dimension>(m_current.canvasHeight), nullptr);
+  FitDrawingArea();
   if (XtIsRealized(drawPreview))
     XClearArea(XtDisplay(drawPreview), XtWindow(drawPreview), 0, 0, 0, 0, True);
 }
@@ -374,11 +391,7 @@ void CPrintPreview::OnButtonPress(int x, int y) {
 
 void CPrintPreview::OnExpose() {
   if (s_xError || drawPreview == nullptr || !XtIsRealized(drawPreview)) return;
-  Dimension w = 0, h = 0;
-  XtVaGetValues(drawPreview, XmNwidth, &w, XmNheight, &h, nullptr);
-  if (w != m_current.canvasWidth || h != m_current.canvasHeight)
-    XtVaSetValues(drawPreview, XmNwidth, static_cast<Dimension>(m_current.canvasWidth),
-                  XmNheight, static_cast<Dimension>(m_current.canvasHeight), nullptr);
+  FitDrawingArea();
   Display* display = XtDisplay(drawPreview);
   if (m_pixmap != 0)
     XCopyArea(display, m_pixmap, XtWindow(drawPreview), GetBlackGC(), 0, 0,
@@ -388,7 +401,12 @@ void CPrintPreview::OnExpose() {
     XDefineCursor(display, XtWindow(drawPreview), m_handCursor);
     m_cursorToSet = false;
   }
-  m_exposed = true;
+  if (!m_exposed) {
+    m_exposed = true;
+    // The page was fitted to the porthole before the window was laid out:
+    // now that it has its real size, the fit follows it.
+    OnResize();
+  }
 }
 
 void CPrintPreview::OnResize() {
@@ -401,7 +419,9 @@ void CPrintPreview::OnResize() {
   if (width == m_lastViewportWidth && height == m_lastViewportHeight) return;
   m_lastViewportWidth = width;
   m_lastViewportHeight = height;
-  if (IsAtMinZoom() == 0 && width <= m_current.pageWidth && height <= m_current.pageHeight) {
+  // Zoomed in, the zoom stays as long as the page still fills the
+  // porthole in one direction.
+  if (IsAtMinZoom() == 0 && (width <= m_current.pageWidth || height <= m_current.pageHeight)) {
     SetViewportSize(width, height);
     Redraw();
     return;

@@ -84,6 +84,7 @@ class CPrintPreview : public BxUIComponent, public CDialog, public CPreviewDevic
  private:
   bool CreatePixmap(int width, int height);
   void FreePixmap();
+  void FitDrawingArea();
   void PortholeSize(int* width, int* height);
   void ZoomChanged(const KDR_PreviewLayout& layout);
   static int PixmapErrorHandler(Display*, XErrorEvent*);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "print/options/KDR_PrintingOptions.h"
 #include "print/preview/KDR_PreviewDeviceContext.h"
 #include "tests/data/report_recorder.h"
 
@@ -152,6 +153,86 @@ TEST(PreviewZoom, NothingToFitKeepsTheLastZoomAndLayout) {
   empty.ZoomInAt(5, 5, &l, &sx, &sy);
   EXPECT_EQ(l.canvasWidth, 0);
   EXPECT_EQ(sx, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every paper the layouts know, upright and turned, in viewports from a
+// small window to a wide screen: from the fitted minimum the zoom steps in
+// to the maximum and out again within a bounded number of steps, every
+// step stays between the two, each end answers "no further" and keeps its
+// zoom, and the canvas never ends up smaller than the viewport it was laid
+// out for (the porthole would then grow the work area against it).
+TEST(PreviewZoom, EverySequenceFromBothEndsOfEveryPaper) {
+  ReportRecorder reports;
+  struct Viewport {
+    int width, height;
+  } viewports[] = {{600, 800}, {1231, 854}, {1900, 975}, {200, 150}, {3000, 2000}};
+  for (int index = 1; index < 38; ++index) {
+    int32_t w = 0, h = 0;
+    KDR_PrintingOptions::GetPaperSize(index, &w, &h);
+    ASSERT_GT(w, 0);
+    for (bool turned : {false, true}) {
+      for (const Viewport& v : viewports) {
+        SCOPED_TRACE(testing::Message() << "paper " << index << (turned ? " turned" : "")
+                                        << " in " << v.width << "x" << v.height);
+        Preview p(turned ? h : w, turned ? w : h);
+        KDR_PreviewLayout l;
+        p.FitToWindow(v.width, v.height, &l);
+        const int min = p.GetMinZoom();
+        ASSERT_GE(min, 1);
+        ASSERT_LE(min, 100);
+        auto covers = [&](const KDR_PreviewLayout& layout) {
+          return layout.canvasWidth >= v.width - 1 && layout.canvasHeight >= v.height - 1 &&
+                 layout.canvasWidth == layout.pageWidth + 2 * layout.marginX &&
+                 layout.canvasHeight == layout.pageHeight + 2 * layout.marginY;
+        };
+        EXPECT_TRUE(covers(l));
+        // In from the minimum: multiples of 50 up to the maximum.
+        std::vector<int> in{p.Zoom()};
+        for (int step = 0; step < 10 && p.IsAtMaxZoom() == 0; ++step) {
+          p.ZoomIn(&l);
+          in.push_back(p.Zoom());
+          EXPECT_TRUE(covers(l));
+          EXPECT_EQ(p.IsAtMinZoom(), 0);
+        }
+        ASSERT_EQ(p.IsAtMaxZoom(), 1);
+        EXPECT_EQ(in.back(), 200);
+        for (size_t i = 1; i < in.size(); ++i) {
+          EXPECT_GT(in[i], in[i - 1]);
+          EXPECT_EQ(in[i] % 50, 0);
+        }
+        // At the maximum a further step in changes nothing.
+        EXPECT_FALSE(p.ZoomIn(&l));
+        EXPECT_EQ(p.Zoom(), 200);
+        EXPECT_EQ(p.IsAtMaxZoom(), 1);
+        // Out from the maximum: the same steps back, ending at the minimum.
+        std::vector<int> out{p.Zoom()};
+        for (int step = 0; step < 10 && p.IsAtMinZoom() == 0; ++step) {
+          p.ZoomOut(&l);
+          out.push_back(p.Zoom());
+          EXPECT_TRUE(covers(l));
+          EXPECT_EQ(p.IsAtMaxZoom(), 0);
+        }
+        ASSERT_EQ(p.IsAtMinZoom(), 1);
+        EXPECT_EQ(std::vector<int>(out.rbegin(), out.rend()), in);
+        // In once, then out three times: back at the minimum, which stays.
+        p.ZoomIn(&l);
+        for (int i = 0; i < 3; ++i) p.ZoomOut(&l);
+        EXPECT_EQ(p.Zoom(), min);
+        EXPECT_EQ(p.IsAtMinZoom(), 1);
+        EXPECT_TRUE(covers(l));
+        KDR_PreviewLayout fitted;
+        p.FitToWindow(v.width, v.height, &fitted);
+        EXPECT_EQ(l.canvasWidth, fitted.canvasWidth);
+        EXPECT_EQ(l.canvasHeight, fitted.canvasHeight);
+      }
+    }
+  }
+  // Only the refused steps at either end were reported.
+  for (const auto& r : reports.reports) EXPECT_TRUE(r.label == 10 || r.label == 20) << r.label;
 }
 
 }  // namespace

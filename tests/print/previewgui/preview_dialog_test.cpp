@@ -8,8 +8,16 @@
 
 #include <Xm/Xm.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -351,5 +359,221 @@ TEST_F(PrintPreview, FailuresAreReportedNotThrown) {
     EXPECT_EQ(log.entries[0].code, 106u);
   }
 }
+
+}  // namespace
+
+// The zoom sequences in the running dialog, driven by the real pointer. A
+// preview that stops answering spins inside its own event loop, where no
+// test step runs any more: the sequences therefore run in a child process
+// of this program, on a private wide screen, and the parent ends it when it
+// is not done within a generous bound.
+namespace {
+
+const char kChildVariable[] = "QV_PREVIEW_ZOOM_CHILD";
+
+// The child's part: skipped unless this program was started as the child.
+class PreviewZoomChild : public PrintPreview {
+ protected:
+  void SetUp() override {
+    if (std::getenv(kChildVariable) == nullptr) GTEST_SKIP() << "runs as a child process";
+    PrintPreview::SetUp();
+  }
+  void TearDown() override {
+    if (std::getenv(kChildVariable) != nullptr) PrintPreview::TearDown();
+  }
+
+  // A step of the user: 'i' Zoom In, 'o' Zoom Out, clicked with the pointer
+  // whether or not the button is sensitive.
+  struct Seen {
+    std::vector<int> zooms;      // after each step
+    bool fights = false;         // the drawing area smaller than the porthole's viewport
+    bool inAtEnd = true, outAtEnd = true;  // sensitivity of the buttons at the end
+    int result = -1;
+    bool finished = false;
+  };
+
+  static bool Fills(CPrintPreview* p) {
+    Widget area = p->GetDrawingArea();
+    Widget clip = XtParent(area);
+    Dimension aw = 0, ah = 0, cw = 0, ch = 0;
+    XtVaGetValues(area, XmNwidth, &aw, XmNheight, &ah, nullptr);
+    XtVaGetValues(clip, XmNwidth, &cw, XmNheight, &ch, nullptr);
+    return aw >= cw && ah >= ch;
+  }
+
+  // Opens the preview of a page, takes the steps, then Close.
+  Seen Drive(int32_t width, int32_t height, int landscape, const std::string& steps,
+             const std::string& pictures = "") {
+    KDR_PagesToPrint request = Week();
+    Seen seen;
+    int before = 0;
+    std::vector<std::function<bool()>> script{[&] { return Shown() && Pause(); }};
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const int button = steps[i] == 'i' ? 2 : 3;
+      script.push_back([&, button] {
+        before = Zoom(s_preview);
+        const bool sensitive = Sensitive(s_preview->GetButton(button));
+        if (!qv::ClickAt(s_preview->GetButton(button), 6, 6)) return false;
+        // A click on an insensitive button changes nothing: let it pass.
+        if (!sensitive) Pause();
+        return true;
+      });
+      script.push_back([&, i] {
+        if (Zoom(s_preview) == before && Sensitive(s_preview->GetButton(steps[i] == 'i' ? 2 : 3)))
+          return false;
+        if (!Pause()) return false;
+        seen.zooms.push_back(Zoom(s_preview));
+        seen.fights = seen.fights || !Fills(s_preview) || s_preview->GetPixmap() == 0;
+        if (!pictures.empty() && Zoom(s_preview) != before)
+          qv::SaveScreenshot(None, pictures + "-" + std::to_string(i + 1) + "-" + steps[i] +
+                                       "-" + std::to_string(Zoom(s_preview)));
+        return true;
+      });
+    }
+    script.push_back([&] {
+      seen.inAtEnd = Sensitive(s_preview->GetButton(2));
+      seen.outAtEnd = Sensitive(s_preview->GetButton(3));
+      return qv::ClickAt(s_preview->GetButton(4), 10, 10);
+    });
+    UiScript user(script);
+    seen.result = CPrintPreview::Run(shell(), &options_, &request, width, height, landscape);
+    seen.finished = user.Finished();
+    return seen;
+  }
+};
+
+// From the fitted zoom in up to the end (one click more) and out again to
+// the other end (one click more), then in once and out three times: the
+// steps go up and come down, each end leaves its button insensitive, the
+// drawing area always fills the porthole, and Close ends the dialog.
+class PreviewSequenceChild : public PreviewZoomChild {
+ protected:
+  void Sequence(int paperIndex, int landscape, const std::string& pictures = "") {
+    int32_t w = 0, h = 0;
+    KDR_PrintingOptions::GetPaperSize(paperIndex, &w, &h);
+    if (landscape) std::swap(w, h);
+    Seen seen = Drive(w, h, landscape, "iiiiooooiooo", pictures);
+    ASSERT_TRUE(seen.finished);
+    EXPECT_EQ(seen.result, 3);
+    EXPECT_FALSE(seen.fights);
+    ASSERT_EQ(seen.zooms.size(), 12u);
+    const int top = seen.zooms[3], fitted = seen.zooms[7];
+    for (size_t i = 1; i < 4; ++i) EXPECT_GE(seen.zooms[i], seen.zooms[i - 1]) << i;
+    EXPECT_LE(top, 200);
+    for (size_t i = 5; i < 8; ++i) EXPECT_LE(seen.zooms[i], seen.zooms[i - 1]) << i;
+    EXPECT_LT(fitted, top);
+    EXPECT_GT(seen.zooms[8], fitted);
+    for (size_t i = 9; i < 12; ++i) EXPECT_EQ(seen.zooms[i], fitted) << i;
+    EXPECT_TRUE(seen.inAtEnd);
+    EXPECT_FALSE(seen.outAtEnd);
+  }
+};
+
+// Letter upright, pictured after each change of zoom.
+TEST_F(PreviewSequenceChild, Letter) { Sequence(15, 0, "print-preview-zoom"); }
+
+// Letter turned, and the smallest paper of the table.
+TEST_F(PreviewSequenceChild, TurnedAndSmallest) {
+  {
+    SCOPED_TRACE("turned");
+    Sequence(15, 1);
+  }
+  SCOPED_TRACE("smallest");
+  Sequence(21, 0);
+}
+
+// The largest paper of the table.
+TEST_F(PreviewSequenceChild, Largest) { Sequence(8, 0); }
+
+// Close at each step of the sequence, on Letter.
+TEST_F(PreviewZoomChild, CloseAtEachStep) {
+  const std::string sequence = "iiooo";
+  for (int index : {15}) {
+    int32_t w = 0, h = 0;
+    KDR_PrintingOptions::GetPaperSize(index, &w, &h);
+    for (size_t k = 0; k <= sequence.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "paper " << index << ", closed after " << k);
+      Seen seen = Drive(w, h, 0, sequence.substr(0, k));
+      EXPECT_TRUE(seen.finished);
+      EXPECT_EQ(seen.result, 3);
+      EXPECT_FALSE(seen.fights);
+    }
+  }
+}
+
+// Every built-in layout, in four parts that may run side by side: in
+// once, out three times, Close.
+class PreviewLayoutsChild : public PreviewZoomChild {
+ protected:
+  void Layouts(int32_t first, int32_t last) {
+    for (int32_t id = first; id <= last; ++id) {
+      if (id == 21046) continue;  // no layout of its own
+      SCOPED_TRACE(id);
+      options_.Load(id);
+      Seen seen = Drive(8500, 11000, 0, "iooo");
+      EXPECT_TRUE(seen.finished);
+      EXPECT_EQ(seen.result, 3);
+      EXPECT_FALSE(seen.fights);
+      ASSERT_EQ(seen.zooms.size(), 4u);
+      EXPECT_EQ(seen.zooms[1], seen.zooms[3]);
+    }
+  }
+};
+
+TEST_F(PreviewLayoutsChild, Layouts21040To21047) { Layouts(21040, 21047); }
+TEST_F(PreviewLayoutsChild, Layouts21048To21055) { Layouts(21048, 21055); }
+TEST_F(PreviewLayoutsChild, Layouts21056To21063) { Layouts(21056, 21063); }
+TEST_F(PreviewLayoutsChild, Layouts21064To21070) { Layouts(21064, 21070); }
+
+// The parent: each group of sequences above in a child of its own on a
+// private 1920 x 1080 screen at 96 dpi; a child not done within a bound
+// far above its usual time is ended and fails.
+class PreviewZoomSequences : public testing::TestWithParam<const char*> {};
+
+TEST_P(PreviewZoomSequences, EndWithinTheirTime) {
+  if (std::getenv(kChildVariable) != nullptr) GTEST_SKIP() << "this is the child";
+  const std::string group = GetParam();
+  const std::string self =
+      std::string(QV_BINARY_DIR) + "/tests/print/previewgui/qv_print_previewgui_tests";
+  const std::string wrapper = std::string(QV_SOURCE_DIR) + "/tests/support/with-xvfb";
+  const std::string log = std::string(QV_BINARY_DIR) + "/gui-screenshots/" + group + ".log";
+  const std::string filter = "--gtest_filter=" + group;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);
+    setenv(kChildVariable, "1", 1);
+    if (std::freopen(log.c_str(), "w", stdout) != nullptr) dup2(fileno(stdout), 2);
+    execl(wrapper.c_str(), wrapper.c_str(), "-dpi", "96", "-screen", "0", "1920x1080x24", "--",
+          self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    if (!ended) usleep(200 * 1000);
+  }
+  if (!ended) {
+    kill(-child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  std::ifstream in(log);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(ended) << group << ": the preview stopped answering; its output:\n" << output;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[       OK ] " + group), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, PreviewZoomSequences,
+                         testing::Values("PreviewSequenceChild.Letter",
+                                         "PreviewSequenceChild.TurnedAndSmallest",
+                                         "PreviewSequenceChild.Largest",
+                                         "PreviewZoomChild.CloseAtEachStep",
+                                         "PreviewLayoutsChild.Layouts21040To21047",
+                                         "PreviewLayoutsChild.Layouts21048To21055",
+                                         "PreviewLayoutsChild.Layouts21056To21063",
+                                         "PreviewLayoutsChild.Layouts21064To21070"));
 
 }  // namespace

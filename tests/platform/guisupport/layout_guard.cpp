@@ -1,0 +1,297 @@
+// GoogleTest first: X11's macros would break it.
+#include "tests/platform/guisupport/gui_test.h"
+#include "tests/platform/guisupport/layout_guard.h"
+
+#include <X11/IntrinsicP.h>
+#include <X11/CompositeP.h>
+#include <X11/Shell.h>
+#include <Xm/ClipWindowP.h>
+#include <Xm/Label.h>
+#include <Xm/LabelG.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ScrolledW.h>
+#include <Xm/TabBoxP.h>
+#include <Xm/TabStack.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "tests/platform/guisupport/label_text.h"
+
+namespace qv {
+
+namespace {
+
+std::string PathOf(Widget w, Widget shell) {
+  std::string path;
+  for (Widget p = w; p != nullptr && p != shell; p = XtParent(p))
+    path = std::string(XtName(p)) + (path.empty() ? "" : "." + path);
+  return path;
+}
+
+bool Viewable(Widget w) {
+  if (!XtIsWidget(w)) return XtIsManaged(w) && Viewable(XtParent(w));
+  if (!XtIsRealized(w)) return false;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(XtDisplay(w), XtWindow(w), &a)) return false;
+  return a.map_state == IsViewable;
+}
+
+// The root position of a widget's inner top-left corner (a gadget's from
+// its parent's window).
+void RootPosition(Widget w, int* x, int* y) {
+  Position px = 0, py = 0;
+  if (XtIsWidget(w)) {
+    XtTranslateCoords(w, 0, 0, &px, &py);
+  } else {
+    XtTranslateCoords(XtParent(w), w->core.x, w->core.y, &px, &py);
+  }
+  *x = px;
+  *y = py;
+}
+
+bool IsMenu(Widget w) {
+  if (!XmIsRowColumn(w)) return false;
+  unsigned char type = 0;
+  XtVaGetValues(w, XmNrowColumnType, &type, nullptr);
+  return type == XmMENU_PULLDOWN || type == XmMENU_POPUP || type == XmMENU_OPTION;
+}
+
+// A parent whose children are placed beyond its edges on purpose: a
+// scrolled window's viewport.
+bool Scrolls(Widget parent) {
+  return XmIsClipWindow(parent) || XmIsScrolledWindow(parent);
+}
+
+// What a label needs so that all of its text or picture shows: the
+// content with its shadows, highlight and the margins that hold an
+// indicator or an accelerator (the plain margins are padding).
+bool LabelNeed(Widget w, Dimension* width, Dimension* height) {
+  unsigned char type = XmSTRING;
+  XmString text = nullptr;
+  XmRenderTable table = nullptr;
+  Pixmap pixmap = XmUNSPECIFIED_PIXMAP;
+  Dimension ml = 0, mr = 0, mt = 0, mb = 0, shadow = 0, highlight = 0;
+  XtVaGetValues(w, XmNlabelType, &type, XmNlabelString, &text, XmNrenderTable, &table,
+                XmNlabelPixmap, &pixmap, XmNmarginLeft, &ml, XmNmarginRight, &mr,
+                XmNmarginTop, &mt, XmNmarginBottom, &mb, XmNshadowThickness, &shadow,
+                XmNhighlightThickness, &highlight, nullptr);
+  Dimension cw = 0, ch = 0;
+  if (type == XmPIXMAP) {
+    if (pixmap == XmUNSPECIFIED_PIXMAP || pixmap == 0) {
+      if (text != nullptr) XmStringFree(text);
+      return false;
+    }
+    Window root;
+    int x, y;
+    unsigned pw = 0, ph = 0, bw, depth;
+    if (XGetGeometry(XtDisplay(w), pixmap, &root, &x, &y, &pw, &ph, &bw, &depth)) {
+      cw = static_cast<Dimension>(pw);
+      ch = static_cast<Dimension>(ph);
+    }
+  } else if (text != nullptr && table != nullptr && !XmStringEmpty(text)) {
+    XmStringExtent(table, text, &cw, &ch);
+  }
+  if (text != nullptr) XmStringFree(text);
+  if (cw == 0 && ch == 0) return false;
+  const int frame = 2 * (shadow + highlight);
+  *width = static_cast<Dimension>(cw + frame + ml + mr);
+  *height = static_cast<Dimension>(ch + frame + mt + mb);
+  return true;
+}
+
+// A text field or text shows at least one whole line.
+bool TextNeed(Widget w, Dimension* height) {
+  XtWidgetGeometry asked{};
+  XtQueryGeometry(w, nullptr, &asked);
+  Dimension margin = 0;
+  XtVaGetValues(w, XmNmarginHeight, &margin, nullptr);
+  if (!(asked.request_mode & CWHeight)) return false;
+  *height = static_cast<Dimension>(asked.height > 2 * margin ? asked.height - 2 * margin : 0);
+  return true;
+}
+
+// Each tab's width as laid out, against the width its label asks for.
+void TabFaults(Widget box, const std::string& path, std::vector<std::string>* faults) {
+  const XRectangle* wanted = XmTabBox__wanted(box);
+  const int count = XmTabBox__num_wanted(box);
+  if (wanted == nullptr || count <= 0) return;
+  std::map<int, int> widest;
+  const int width = box->core.width, height = box->core.height;
+  for (int y = 1; y < height; y += 2) {
+    int run = 0, last = -1;
+    for (int x = 0; x <= width; ++x) {
+      const int index = x < width ? XmTabBoxGetIndex(box, x, y) : -1;
+      if (index == last) {
+        ++run;
+        continue;
+      }
+      if (last >= 0) widest[last] = std::max(widest[last], run);
+      last = index;
+      run = 1;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const int shown = widest.count(i) ? widest[i] : 0;
+    if (shown + 1 < wanted[i].width) {
+      std::ostringstream out;
+      out << path << ": tab " << i << " is " << shown << " wide, its label asks for "
+          << wanted[i].width;
+      faults->push_back(out.str());
+    }
+  }
+}
+
+// A page of a tab stack other than the one shown (the tab stack moves
+// those out of sight).
+bool HiddenPage(Widget w) {
+  Widget parent = XtParent(w);
+  return parent != nullptr && XmIsTabStack(parent) && !XmIsTabBox(w) &&
+         XmTabStackGetSelectedTab(parent) != w;
+}
+
+void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
+          std::vector<std::string>* faults) {
+  if (!XtIsManaged(w) || !Viewable(w) || IsMenu(w) || HiddenPage(w)) return;
+  // Collapsed to a line or a point on purpose (an editor waiting to be
+  // placed): not shown.
+  if (w->core.width <= 1 && w->core.height <= 1) return;
+  const std::string path = PathOf(w, shell);
+  const int width = w->core.width, height = w->core.height;
+  auto fault = [&](const std::string& what) { faults->push_back(path + ": " + what); };
+
+  Widget parent = XtParent(w);
+  if (parent != shell && !Scrolls(parent)) {
+    const int pw = parent->core.width, ph = parent->core.height;
+    const int right = w->core.x + width + 2 * w->core.border_width;
+    const int bottom = w->core.y + height + 2 * w->core.border_width;
+    if (w->core.x < 0 || w->core.y < 0 || right > pw || bottom > ph) {
+      std::ostringstream out;
+      out << "at " << w->core.x << "," << w->core.y << " size " << width << "x" << height
+          << " reaches outside its parent of " << pw << "x" << ph;
+      fault(out.str());
+    }
+  }
+  bool inScrolled = false;
+  for (Widget p = parent; p != nullptr && p != shell; p = XtParent(p))
+    inScrolled = inScrolled || XmIsClipWindow(p);
+  if (!inScrolled) {
+    int x = 0, y = 0;
+    RootPosition(w, &x, &y);
+    if (x < sx || y < sy || x + width > sx + sw || y + height > sy + sh) {
+      std::ostringstream out;
+      out << "at " << x - sx << "," << y - sy << " size " << width << "x" << height
+          << " reaches outside its shell of " << sw << "x" << sh;
+      fault(out.str());
+    }
+  }
+
+  Dimension needW = 0, needH = 0;
+  if ((XmIsLabel(w) || XmIsLabelGadget(w)) && LabelNeed(w, &needW, &needH)) {
+    if (width < needW || height < needH) {
+      std::ostringstream out;
+      out << "\"" << LabelText(w) << "\" is " << width << "x" << height << ", needs " << needW
+          << "x" << needH;
+      fault(out.str());
+    }
+  } else if ((XmIsTextField(w) || XmIsText(w)) && TextNeed(w, &needH)) {
+    if (height < needH) {
+      std::ostringstream out;
+      out << "text is " << width << "x" << height << ", a line needs " << needH << " high";
+      fault(out.str());
+    }
+  }
+  if (XmIsTabBox(w)) TabFaults(w, path, faults);
+
+  if (XtIsComposite(w)) {
+    CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+    for (Cardinal i = 0; i < c->composite.num_children; ++i)
+      Walk(c->composite.children[i], shell, sx, sy, sw, sh, faults);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(Widget shell) {
+  std::vector<std::string> faults;
+  if (shell == nullptr || !XtIsRealized(shell)) return faults;
+  int sx = 0, sy = 0;
+  RootPosition(shell, &sx, &sy);
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(shell);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i)
+    Walk(c->composite.children[i], shell, sx, sy, shell->core.width, shell->core.height,
+         &faults);
+  return faults;
+}
+
+namespace {
+
+void TabStacks(Widget w, std::vector<Widget>* stacks) {
+  if (!XtIsManaged(w) && !XtIsShell(w)) return;
+  if (XmIsTabStack(w)) stacks->push_back(w);
+  if (!XtIsComposite(w)) return;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i) TabStacks(c->composite.children[i], stacks);
+}
+
+std::vector<Widget> Pages(Widget stack) {
+  std::vector<Widget> pages;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(stack);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i) {
+    Widget w = c->composite.children[i];
+    if (XtIsManaged(w) && !XmIsTabBox(w)) pages.push_back(w);
+  }
+  return pages;
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaultsOfEveryPage(Widget shell) {
+  std::vector<std::string> faults = LayoutFaults(shell);
+  std::vector<Widget> stacks;
+  TabStacks(shell, &stacks);
+  for (Widget stack : stacks) {
+    const std::vector<Widget> pages = Pages(stack);
+    for (size_t i = 1; i < pages.size(); ++i) {
+      XmTabStackSelectTab(pages[i], False);
+      WaitUntil([] { return false; }, 100);
+      for (const std::string& f : LayoutFaults(shell))
+        if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
+    }
+    if (!pages.empty()) XmTabStackSelectTab(pages[0], False);
+  }
+  WaitUntil([] { return false; }, 50);
+  return faults;
+}
+
+std::vector<Widget> ShownShells(Display* display, const std::vector<Widget>& except) {
+  std::vector<Widget> shells;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return shells;
+  for (unsigned i = 0; i < count; ++i) {
+    Widget w = XtWindowToWidget(display, children[i]);
+    if (w == nullptr || !XtIsShell(w) || !Viewable(w)) continue;
+    if (std::find(except.begin(), except.end(), w) != except.end()) continue;
+    shells.push_back(w);
+  }
+  if (children != nullptr) XFree(children);
+  return shells;
+}
+
+bool ShrinkToMinimum(Widget shell) {
+  int minWidth = XtUnspecifiedShellInt, minHeight = XtUnspecifiedShellInt;
+  XtVaGetValues(shell, XtNminWidth, &minWidth, XtNminHeight, &minHeight, nullptr);
+  Dimension width = shell->core.width, height = shell->core.height;
+  if (minWidth > 0) width = static_cast<Dimension>(minWidth);
+  if (minHeight > 0) height = static_cast<Dimension>(minHeight);
+  XtVaSetValues(shell, XtNwidth, width, XtNheight, height, nullptr);
+  return WaitUntil(
+      [&] { return shell->core.width == width && shell->core.height == height; }, 3000);
+}
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+// The layout guard: walks a shown window's widget tree and names every
+// control that the window cuts. A label, button or toggle narrower or
+// shorter than its text (or picture) with its margins needs, a text field
+// shorter than its font needs, a tab narrower than its label, or any
+// managed widget that reaches outside its shell, or outside the parent
+// that shows it (work areas inside a scrolled window excepted), is a
+// fault. Widgets that are not managed, not mapped or inside a menu are
+// not looked at.
+#ifndef QV_TESTS_PLATFORM_GUISUPPORT_LAYOUT_GUARD_H
+#define QV_TESTS_PLATFORM_GUISUPPORT_LAYOUT_GUARD_H
+
+#include <string>
+#include <vector>
+
+// As the toolkit declares them, so that this header brings no X macros.
+typedef struct _WidgetRec* Widget;
+typedef struct _XDisplay Display;
+
+namespace qv {
+
+// One line per fault: the widget's path below the shell and what is cut.
+std::vector<std::string> LayoutFaults(Widget shell);
+
+// The same over every page of every tab stack of the shell, each page
+// shown in turn (the first page is shown again at the end); each fault
+// names the page.
+std::vector<std::string> LayoutFaultsOfEveryPage(Widget shell);
+
+// The shown (viewable) shells of this process other than those given,
+// top-level windows of the screen and their transients alike.
+std::vector<Widget> ShownShells(Display* display, const std::vector<Widget>& except = {});
+
+// Resizes a shown shell to its smallest size: its minimum size hints
+// when it has them, else the size it was laid out at; waits for the
+// layout. True when the shell took that size.
+bool ShrinkToMinimum(Widget shell);
+
+}  // namespace qv
+
+#endif
