@@ -407,6 +407,24 @@ TEST_F(ChoosersTest, WhereIsListsEachPersonsBlock) {
   EXPECT_EQ(w.list.Shown(), (Strings{"Tobin Okafor|0|0", "No available information|1153|0"}));
 }
 
+// A new time looks at the same people again: the list never shows another
+// moment than the controls. Before anyone is looked up it stays empty.
+TEST_F(ChoosersTest, WhereIsListFollowsTheDateAndTime) {
+  ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
+  TestWhereIs w(db_.get());
+  w.Init();
+  w.At(18909180 - 6 * 60);
+  w.OnTimeChanged();
+  EXPECT_TRUE(w.list.rows.empty());
+  w.person = kTobinId;
+  w.OnNameResolved();
+  EXPECT_EQ(w.list.Shown(), (Strings{"Tobin Okafor|0|0", "No available information|1153|0"}));
+  w.At(18909180 + 10);
+  w.OnTimeChanged();
+  EXPECT_EQ(w.list.Shown(),
+            (Strings{"Tobin Okafor|0|0", "Weekly planning (Room Birch)|1153|1061"}));
+}
+
 // A group without members lists nothing.
 TEST_F(ChoosersTest, WhereIsOverAnEmptyGroupListsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(
