@@ -260,7 +260,7 @@ void CAgendaWindow::UpdateCaption() {
 
 void CAgendaWindow::UpdateTitle() {
   KDR_String title;
-  FormatTitle(m_database, GetOwnerId(), title);
+  FormatTitle(m_database, GetOwnerId(), GetAccessMode(), title);
   SetTitle(title);
 }
 
