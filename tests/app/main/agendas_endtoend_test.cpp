@@ -141,21 +141,21 @@ class AgendasEndToEnd : public ProgramWithServer {
   static bool ErrorBoxShown() { return !qvprog::WindowsNamed("Unexpected").empty(); }
 };
 
-// Tobin opens Maren's agenda: she granted him a right to her agenda, not to
-// her tasks; the agenda opens and no "Unexpected Service Error" box comes,
-// before or after.
+// Maren opens Tobin's agenda: he granted her no right to his tasks; the
+// agenda opens and no "Unexpected Service Error" box comes, before or
+// after.
 TEST_F(AgendasEndToEnd, ColleaguesAgendaOpensWithoutErrorBoxes) {
   Child child;
-  unsigned long agenda = SignIn(child, "Tobin Okafor", "tobin-sample", "Okafor");
+  unsigned long agenda = SignIn(child, "Maren Lindqvist", "maren-sample", "Lindqvist");
   ASSERT_NE(agenda, 0u);
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+o"}));
   unsigned long dialog = qvprog::WaitForWindowNamed("Open Agenda", child, 10000);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  TypeNameAndAccept(dialog, "Maren Lindqvist");
+  TypeNameAndAccept(dialog, "Tobin Okafor");
   unsigned long other = 0;
   ASSERT_TRUE(qv::WaitUntil(
       [&] {
-        for (unsigned long w : qvprog::WindowsNamed("Lindqvist")) other = w;
+        for (unsigned long w : qvprog::WindowsNamed("Okafor")) other = w;
         return other != 0 || ErrorBoxShown();
       },
       20000))
