@@ -15,6 +15,7 @@
 #include "ui/CPopupMenu.h"
 #include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaView.h"
+#include "views/motif/DateToolbar.h"
 
 namespace {
 CGroupWindow::ChangeGroupHook& HookRef() {
@@ -58,16 +59,7 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
 
   Widget client = GetFrame();
   // The date tool bar, as in the agenda windows.
-  m_navigationBar = XtVaCreateManagedWidget(
-      "navigationToolbar", xmFormWidgetClass, client, XmNtopAttachment, XmATTACH_FORM,
-      XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-  m_dateControl = new CDateControl("date_goto");
-  m_dateControl->create(m_navigationBar);
-  XtVaSetValues(m_dateControl->baseWidget(), XmNtopAttachment, XmATTACH_FORM,
-                XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                XmNleftOffset, 4, nullptr);
-  m_dateControl->manage();
-  m_dateControl->AddListener(this);
+  m_navigationBar = BuildDateToolbar(client, this, &m_dateControl);
   m_caption = new CCaption("agendaCaptionText");
   m_caption->create(client);
   XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
@@ -197,14 +189,10 @@ void CGroupWindow::UpdateCaption() {
 void CGroupWindow::ListenToMessage(uint32_t message, uintptr_t param) {
   if (m_dateControl != nullptr &&
       param == reinterpret_cast<uintptr_t>(static_cast<CDateControl*>(m_dateControl))) {
-    if (message == kMsgDateChanged && !m_settingDate) {
-      BK_DATE date{};
-      m_dateControl->GetDate(date);
-      m_settingDate = true;
-      // Outside the loaded range the control shows the frame's date again.
-      if (!GoToDate(date)) m_dateControl->SetDate(m_frame->GetCurrentDate());
-      m_settingDate = false;
-    }
+    if (message == kMsgDateChanged)
+      FollowDateControl(
+          m_dateControl, m_settingDate, [this](const BK_DATE& d) { return GoToDate(d); },
+          [this] { return m_frame->GetCurrentDate(); });
     return;
   }
   CWindow::ListenToMessage(message, param);
