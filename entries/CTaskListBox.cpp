@@ -3,6 +3,7 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include "app/CApplication.h"
 #include "app/CHelp.h"
 #include "data/KDR_Task.h"
 #include "entries/CEntryListHooks.h"
@@ -107,6 +108,12 @@ CTaskListBox::CTaskListBox(KDR_DataFrame* frame, Widget messageParent, Widget pa
   XtManageChild(tree);
   SetGrid(tree);
   InitGrid();
+  // The right button's popup and the middle button's drag.
+  auto* application = dynamic_cast<CApplication*>(app);
+  XtTranslations translations =
+      application != nullptr ? application->GetTaskViewTranslations() : nullptr;
+  if (translations != nullptr) XtOverrideTranslations(tree, translations);
+  XtVaSetValues(tree, XmNuserData, static_cast<XtPointer>(static_cast<CDrag*>(this)), nullptr);
   XtAddCallback(tree, XmNhelpCallback, HelpCB, this);
 }
 
@@ -192,6 +199,34 @@ KDR_TArray<KDR_Task*>* CTaskListBox::GetSelectedTasks() {
       if (KDR_Task* task = folder->GetTask()) tasks->Add(task);
   delete[] selected;
   return tasks;
+}
+
+KDR_DragObject* CTaskListBox::GetDragObject() {
+  CDrag::RefuseDropEverywhere();
+  KDR_Task* task = GetSelectedTask();
+  return task != nullptr ? new KDR_DragObject(task) : nullptr;
+}
+
+DragObjectList* CTaskListBox::GetDragObjectList() {
+  uint32_t count = 0;
+  KDR_Folder** selected = GetSelectedFolders(count);
+  DragObjectList* list = nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    KDR_Task* task = static_cast<KDR_TaskFolder*>(selected[i])->GetTask();
+    if (task == nullptr) continue;
+    if (list == nullptr) list = DragObjectList_Create();
+    auto* object = new KDR_DragObject(task);
+    if (!DragObjectList_Append(list, object)) delete object;
+  }
+  delete[] selected;
+  CDrag::RefuseDropEverywhere();
+  return list;
+}
+
+bool CTaskListBox::CanMove() {
+  uint32_t count = 0;
+  delete[] GetSelectedFolders(count);
+  return count != 0 && AllSelectedCanDo(KDR_ACTION_DELETE);
 }
 
 void CTaskListBox::SetCompleted(bool completed) {

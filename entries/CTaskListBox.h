@@ -17,6 +17,7 @@
 
 #include "entries/core/KDR_TaskRoot.h"
 #include "lists/CFolderListBox.h"
+#include "ui/CDrag.h"
 
 class CAgendaPane;
 class KDR_AgendaFrame;
@@ -34,7 +35,10 @@ class CTaskRoot : public KDR_TaskRoot {
   Widget m_grid;
 };
 
-class CTaskListBox : public KDR_TaskListBox, public CFolderListBox {
+// The grid's userData is the list's drag part, which is also its popup
+// host: the right button's popup finds the window through it, the middle
+// button drags the selected tasks out of the program.
+class CTaskListBox : public KDR_TaskListBox, public CFolderListBox, public CDrag {
  public:
   // The sort key of each column of the full form, and back.
   static uint32_t KeyOfColumn(uint16_t column);
@@ -76,6 +80,13 @@ class CTaskListBox : public KDR_TaskListBox, public CFolderListBox {
   bool IsTaskSelection() override { return true; }
   void SetCompleted(bool completed) override;
   bool CanCopy() override { return GetSelectedFolder() != nullptr; }
+
+  // CDrag: tasks go only outside the program; a move needs every selected
+  // row's delete.
+  KDR_DragObject* GetDragObject() override;
+  DragObjectList* GetDragObjectList() override;
+  const char* GetDragTypeName() override { return "T"; }
+  bool CanMove() override;
 
  private:
   static void HelpCB(Widget, XtPointer, XtPointer);

@@ -10,6 +10,8 @@
 #include "foundation/KDR_Except.h"
 #include "print/dialogs/CDefaultPrint.h"
 #include "print/options/KDR_PagesToPrint.h"
+#include "ui/CClipboard.h"
+#include "ui/CPopupMenu.h"
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
 
@@ -62,6 +64,7 @@ CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t
                   XmNtopOffset, 5, XmNleftOffset, 5, XmNrightOffset, 5, XmNbottomOffset, 5,
                   nullptr);
     m_tree->AddListener(this);
+    m_tree->SetWindow(this);
     for (uint32_t c : {CMD_VIEWDAY, CMD_VIEWWEEK, CMD_VIEWMONTH, CMD_RESTOREGRID, CMD_FINDENTRY,
                        CMD_INCREASESPACING, CMD_DECREASESPACING, CMD_TIMECOMPRESS,
                        CMD_TIMEEXPAND, CMD_COLORS, CMD_CHANGEGROUP, CMD_REFRESH})
@@ -127,6 +130,7 @@ void CTaskWindow::SetTitles() {
 
 void CTaskWindow::Show() {
   CWindow::Show();
+  UpdateTextCommands();
   if (m_tree != nullptr) m_tree->LayOutNow();
   // Typing starts in "New:".
   if (m_field != nullptr) XmProcessTraversal(m_field, XmTRAVERSE_CURRENT);
@@ -140,6 +144,66 @@ void CTaskWindow::Print() {
     KDR_PagesToPrint request;
     request.SetTaskList(m_tree->GetFolderListBox());
     CDefaultPrint::PrintAs(GetShell(), &request, KDR_String(GetTitle()), 1);
+  });
+}
+
+void CTaskWindow::PopupMenu(XEvent* event) {
+  CPopupMenu* menu = GetPopupMenu();
+  KDR_TaskRoot* root = m_tree != nullptr ? m_tree->GetRoot() : nullptr;
+  if (menu == nullptr || root == nullptr) return;
+  CAgendaObjectBase* object = GetCurrentObject();
+  if (object != nullptr) {
+    const bool several = object->IsMultipleSelection();
+    KDR_Task* task = object->GetSelectedTask();
+    if (task == nullptr && !several) return;
+    menu->SetSeveralSelected(several);
+    SetPopupKind(kPopupKindTasks);
+    menu->UpdateFromSelection(object, false);
+    menu->ShowTaskCompletion(m_tree->AllSelectedCanDo(kTaskToggleCompletion),
+                             !m_tree->AllSelectedCanDo(kTaskMarkNotCompleted),
+                             !m_tree->AllSelectedCanDo(kTaskMarkCompleted));
+    uint32_t perms = 0;
+    KDR_SharedData* cache = GetSharedData();
+    if (task != nullptr && cache != nullptr) perms = task->GetPerms(cache, GetUserId());
+    menu->PopupForTasks(event, task, perms);
+    return;
+  }
+  if (!root->CanCreateTasks()) return;
+  menu->SetNothingSelected();
+  SetPopupKind(kPopupKindTasks);
+  menu->PopupAt(event);
+}
+
+bool CTaskWindow::CanPaste() {
+  KDR_TaskRoot* root = m_tree != nullptr ? m_tree->GetRoot() : nullptr;
+  return root != nullptr && root->CanCreateTasks() && ClipboardCanPaste(kPasteAgenda);
+}
+
+void CTaskWindow::Activate() { UpdateTextCommands(); }
+
+void CTaskWindow::Copy() {
+  CWindow::Copy();
+  UpdateTextCommands();
+}
+
+void CTaskWindow::Cut() {
+  CWindow::Cut();
+  UpdateTextCommands();
+}
+
+void CTaskWindow::Paste() {
+  if (GetFocusTextWidget() != nullptr) {
+    CWindow::Paste();
+    return;
+  }
+  if (!CanPaste()) return;
+  Guarded(1140, [this] {
+    KDR_OwnersMap owners;
+    VELAPI_Item owner{};
+    if (KDR_Database* database = KDR_Database::GetDatabase())
+      database->ItemGetById(KDR_DataFrame::GetOwnerId(), owner);
+    owners.Add(KDR_DataFrame::GetOwnerId(), owner);
+    ClipboardPasteEntries(GetShell(), owners);
   });
 }
 

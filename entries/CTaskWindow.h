@@ -37,6 +37,19 @@ class CTaskWindow : public CWindow, public KDR_DataFrame {
   void Print() override;
   void GetViewState(int16_t* first, int16_t* second) override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;
+  // Button 3 on the list: the task popup for the selected rows, or the
+  // new-task popup over the empty part when tasks may be made here.
+  void PopupMenu(XEvent* event) override;
+  // Without a focused text field: the clipboard's vCalendar entries into
+  // the owner's agenda, offered only while the clipboard holds such text
+  // and tasks may be made here.
+  bool CanPaste() override;
+  void Paste() override;
+  // The clipboard may have changed: PASTE is set again when the window
+  // takes the focus and after its own Copy and Cut.
+  void Activate() override;
+  void Copy() override;
+  void Cut() override;
   VELAPI_xItemId GetOwnerId() override { return KDR_DataFrame::GetOwnerId(); }
   uint32_t GetAccessMode() override { return KDR_DataFrame::GetAccessMode(); }
 

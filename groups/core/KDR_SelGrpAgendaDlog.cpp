@@ -23,7 +23,7 @@ void KDR_SelGrpAgendaDlog::Init(KDR_ItemMap* members, const VELAPI_xItemId& owne
   KDR_GenPrefsDlog::FormatFullOrgName(record, m_database, m_ownerName);
   if (clear) {
     m_members->DeleteAll();
-    m_members->Add(owner, record);
+    m_members->AddTail(owner, record);
   }
   RefreshList();
   if (mode == kDesignate) {
@@ -49,7 +49,7 @@ void KDR_SelGrpAgendaDlog::AddByLimit(KDR_ItemMap& candidates) {
       ShowTooManyMembers();
       return;
     }
-    if (!m_members->Contains(id)) m_members->Add(id, record);
+    if (!m_members->Contains(id)) m_members->AddTail(id, record);
   }
 }
 
@@ -68,7 +68,7 @@ void KDR_SelGrpAgendaDlog::AddTypedName() {
     } else if (m_members->GetSize() < m_database->GetGroupViewMax()) {
       VELAPI_Item record;
       m_database->ItemGetById(m_resolvedId, record);
-      if (!m_members->Contains(m_resolvedId)) m_members->Add(m_resolvedId, record);
+      if (!m_members->Contains(m_resolvedId)) m_members->AddTail(m_resolvedId, record);
     } else {
       ShowTooManyMembers();
     }

@@ -41,14 +41,18 @@ uint16_t KDR_WhereIsPersonDialog::IconOfClass(uint16_t eventClass) {
   }
 }
 
-void KDR_WhereIsPersonDialog::OnDateChanged() {
-  ReadControls();
-  WriteControls();
-}
+void KDR_WhereIsPersonDialog::OnDateChanged() { OnMomentChanged(); }
 
-void KDR_WhereIsPersonDialog::OnTimeChanged() {
+void KDR_WhereIsPersonDialog::OnTimeChanged() { OnMomentChanged(); }
+
+// The people already looked up are looked at again at the new moment, so
+// the list never shows another moment than the controls.
+void KDR_WhereIsPersonDialog::OnMomentChanged() {
   ReadControls();
   WriteControls();
+  if (m_people.GetSize() == 0) return;
+  ClearList();
+  FillList();
 }
 
 void KDR_WhereIsPersonDialog::OnNameResolved() {

@@ -9,6 +9,11 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "views/agenda/KDR_AgendaFrame.h"
 
+namespace {
+// "(as designate)", the in-tray's word for a designate's rows as well.
+constexpr uint16_t kMsgAsDesignate = 21300;
+}  // namespace
+
 KDR_AgendaWindow::KDR_AgendaWindow(int16_t rowSpacing, int16_t firstMinute)
     : m_rowSpacing(CheckedRowSpacing(rowSpacing)),
       m_firstMinute(CheckedFirstMinute(firstMinute)) {}
@@ -66,12 +71,23 @@ void KDR_AgendaWindow::FormatCaption(const KDR_AgendaFrame& frame, KDR_String& t
 
 void KDR_AgendaWindow::FormatTitle(KDR_Database* database, const VELAPI_xItemId& owner,
                                    KDR_String& text) {
+  FormatTitle(database, owner, 1, text);
+}
+
+void KDR_AgendaWindow::FormatTitle(KDR_Database* database, const VELAPI_xItemId& owner,
+                                   uint32_t accessMode, KDR_String& text) {
   text = KDR_String();
   if (database == nullptr) return;
   VELAPI_Item record;
   std::memset(&record, 0, sizeof record);
   database->ItemGetById(owner, record);
   KDR_GenPrefsDlog::FormatOrgName(record, database, text);
+  if (accessMode == 2) {
+    KDR_String designate;
+    designate.LoadString(kMsgAsDesignate);
+    text += " ";
+    text += designate;
+  }
   KDR_String suffix;
   KDR_GenPrefsDlog::GetTimeZoneSuffix(database, suffix);
   text += suffix;

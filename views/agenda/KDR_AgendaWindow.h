@@ -60,6 +60,11 @@ class KDR_AgendaWindow {
   // The window title: the owner's display name and the zone suffix.
   static void FormatTitle(KDR_Database* database, const VELAPI_xItemId& owner,
                           KDR_String& text);
+  // The same for a window of access mode 2 (the user works as the owner's
+  // designate): the display name, a blank and "(as designate)", then the
+  // zone suffix; other modes as above.
+  static void FormatTitle(KDR_Database* database, const VELAPI_xItemId& owner,
+                          uint32_t accessMode, KDR_String& text);
 
  protected:
   // The spacing changed; the Motif window relays it to the time grid.

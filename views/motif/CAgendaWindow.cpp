@@ -25,6 +25,7 @@
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CDayFrame.h"
 #include "views/motif/CWeekFrame.h"
+#include "views/motif/DateToolbar.h"
 
 // The window hears the preference notices through a data view of its
 // frame, created after the frame's own views, so the views have rebuilt
@@ -180,16 +181,7 @@ uint32_t CAgendaWindow::GetViewKind() const {
 
 void CAgendaWindow::BuildContents() {
   Widget client = GetFrame();
-  m_navigationBar = XtVaCreateManagedWidget(
-      "navigationToolbar", xmFormWidgetClass, client, XmNtopAttachment, XmATTACH_FORM,
-      XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-  m_dateControl = new CDateControl("date_goto");
-  m_dateControl->create(m_navigationBar);
-  XtVaSetValues(m_dateControl->baseWidget(), XmNtopAttachment, XmATTACH_FORM,
-                XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                XmNleftOffset, 4, nullptr);
-  m_dateControl->manage();
-  m_dateControl->AddListener(this);
+  m_navigationBar = BuildDateToolbar(client, this, &m_dateControl);
 
   m_caption = new CCaption("agendaCaptionText");
   m_caption->create(client);
@@ -264,7 +256,7 @@ void CAgendaWindow::UpdateCaption() {
 
 void CAgendaWindow::UpdateTitle() {
   KDR_String title;
-  FormatTitle(m_database, GetOwnerId(), title);
+  FormatTitle(m_database, GetOwnerId(), GetAccessMode(), title);
   SetTitle(title);
 }
 
@@ -463,16 +455,10 @@ void CAgendaWindow::SetFocusArea(int area) {
 void CAgendaWindow::ListenToMessage(uint32_t message, uintptr_t param) {
   if (m_dateControl != nullptr &&
       param == reinterpret_cast<uintptr_t>(static_cast<CDateControl*>(m_dateControl))) {
-    if (message == kMsgDateChanged && !m_settingDate) {
-      BK_DATE date{};
-      m_dateControl->GetDate(date);
-      m_settingDate = true;
-      if (!GoToDate(date)) {
-        // Outside the loaded range: the control shows the frame's date again.
-        m_dateControl->SetDate(m_agendaFrame->GetCurrentDate());
-      }
-      m_settingDate = false;
-    }
+    if (message == kMsgDateChanged)
+      FollowDateControl(
+          m_dateControl, m_settingDate, [this](const BK_DATE& d) { return GoToDate(d); },
+          [this] { return m_agendaFrame->GetCurrentDate(); });
     return;
   }
   CWindow::ListenToMessage(message, param);

@@ -3,6 +3,8 @@
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 
+#include "controls/CDateControl.h"
+#include "controls/ControlMessages.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CCaption.h"
@@ -13,6 +15,7 @@
 #include "ui/CPopupMenu.h"
 #include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaView.h"
+#include "views/motif/DateToolbar.h"
 
 namespace {
 CGroupWindow::ChangeGroupHook& HookRef() {
@@ -55,10 +58,13 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
   m_frame = new Frame(this, m_database, members, owner, GetAccessMode(), today);
 
   Widget client = GetFrame();
+  // The date tool bar, as in the agenda windows.
+  m_navigationBar = BuildDateToolbar(client, this, &m_dateControl);
   m_caption = new CCaption("agendaCaptionText");
   m_caption->create(client);
-  XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                m_navigationBar, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                XmATTACH_FORM, nullptr);
   m_caption->manage();
   m_form = XtVaCreateWidget("CGroupFrame", xmFormWidgetClass, client, XmNtopAttachment,
                             XmATTACH_WIDGET, XmNtopWidget, m_caption->baseWidget(),
@@ -75,6 +81,7 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
                 m_namesForm, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
                 XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
   XtAddEventHandler(m_view->GetCanvas(), StructureNotifyMask, False, ViewResized, this);
+  XtAddEventHandler(m_shell, StructureNotifyMask, False, OnShellMapped, this);
   XtManageChild(m_form);
   // The global key bindings on every widget of the window, after the
   // grid's own table.
@@ -97,6 +104,8 @@ CGroupWindow::~CGroupWindow() {
   delete m_frame;
   m_frame = nullptr;
   DestroyWidgets();
+  delete m_dateControl;
+  m_dateControl = nullptr;
   delete m_caption;
   m_caption = nullptr;
 }
@@ -171,11 +180,38 @@ void CGroupWindow::UpdateCaption() {
   KDR_String text;
   KDR_AgendaWindow::FormatCaption(*m_frame, text);
   m_caption->SetText(text);
+  if (m_dateControl != nullptr && !m_settingDate) {
+    m_settingDate = true;
+    m_dateControl->SetDate(m_frame->GetCurrentDate());
+    m_settingDate = false;
+  }
+}
+
+void CGroupWindow::ListenToMessage(uint32_t message, uintptr_t param) {
+  if (m_dateControl != nullptr &&
+      param == reinterpret_cast<uintptr_t>(static_cast<CDateControl*>(m_dateControl))) {
+    if (message == kMsgDateChanged)
+      FollowDateControl(
+          m_dateControl, m_settingDate, [this](const BK_DATE& d) { return GoToDate(d); },
+          [this] { return m_frame->GetCurrentDate(); });
+    return;
+  }
+  CWindow::ListenToMessage(message, param);
+}
+
+// The grid opens on the working hours, as the day view does.
+void CGroupWindow::OnShellMapped(Widget, XtPointer client, XEvent* event, Boolean*) {
+  auto* self = static_cast<CGroupWindow*>(client);
+  if (event->type != MapNotify || self->m_mapped || self->m_view == nullptr) return;
+  self->m_mapped = true;
+  XmUpdateDisplay(self->m_view->GetWidget());
+  self->m_view->ScrollToMinute(static_cast<int>(self->m_view->GetGrid().GetOpeningHours().start));
+  XmProcessTraversal(self->m_view->GetCanvas(), XmTRAVERSE_CURRENT);
 }
 
 void CGroupWindow::UpdateTitle() {
   KDR_String title;
-  KDR_AgendaWindow::FormatTitle(m_database, GetOwnerId(), title);
+  KDR_AgendaWindow::FormatTitle(m_database, GetOwnerId(), GetAccessMode(), title);
   SetTitle(title);
 }
 

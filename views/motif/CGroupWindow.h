@@ -1,6 +1,7 @@
 // CGroupWindow: the group-view window: one time-grid column per member of
 // a group on one date, with the members' names above their columns. Widget
 // tree below the window base's client area "frame":
+//   "navigationToolbar"  XmForm with the date control "date_goto"
 //   "agendaCaptionText"  the caption (CCaption): the long date shown
 //   "CGroupFrame"        XmForm
 //     "memberNames"      XmForm, one XmLabel "memberName" per member,
@@ -26,6 +27,7 @@
 
 class CAgendaView;
 class CCaption;
+class CDateControl;
 class CColorTable;
 
 class CGroupWindow : public CWindow {
@@ -75,16 +77,24 @@ class CGroupWindow : public CWindow {
   // Button 3 on the grid: the time grids' context menu in the group view
   // (AgendaPopup.h).
   void PopupMenu(XEvent* event) override;
+  // The date tool bar's date control: the view goes to its date.
+  void ListenToMessage(uint32_t message, uintptr_t param) override;
+  CDateControl* GetDateControl() const { return m_dateControl; }
 
  private:
   class Frame;
   void BuildMemberNames();
   static void ViewResized(Widget, XtPointer client, XEvent* event, Boolean*);
+  static void OnShellMapped(Widget, XtPointer client, XEvent* event, Boolean*);
 
   KDR_Database* m_database;
   Frame* m_frame = nullptr;
   CAgendaView* m_view = nullptr;
   CCaption* m_caption = nullptr;
+  Widget m_navigationBar = nullptr;
+  CDateControl* m_dateControl = nullptr;
+  bool m_settingDate = false;
+  bool m_mapped = false;
   Widget m_form = nullptr;
   Widget m_namesForm = nullptr;
   std::vector<Widget> m_names;

@@ -407,6 +407,45 @@ TEST_F(ChoosersTest, WhereIsListsEachPersonsBlock) {
   EXPECT_EQ(w.list.Shown(), (Strings{"Tobin Okafor|0|0", "No available information|1153|0"}));
 }
 
+// The members keep the order they were added in, the user first: the
+// group view shows its columns so.
+TEST_F(ChoosersTest, GroupViewMembersKeepTheirOrder) {
+  ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
+  KDR_ItemMap members;
+  TestSelGrp d(db_.get());
+  d.Init(&members, kMarenId, true, KDR_SelGrpAgendaDlog::kGroupView);
+  d.person = kIlseId;
+  d.AddTypedName();
+  d.person = {};
+  d.group = kPlanning;
+  d.typedGroup = true;
+  d.AddTypedName();
+  std::vector<uint32_t> order;
+  VELAPI_xItemId id{};
+  VELAPI_Item record;
+  for (bool more = members.IterStart(id, record); more; more = members.IterContinue(id, record))
+    order.push_back(id.number);
+  EXPECT_EQ(order, (std::vector<uint32_t>{300, 302, 301}));
+}
+
+// A new time looks at the same people again: the list never shows another
+// moment than the controls. Before anyone is looked up it stays empty.
+TEST_F(ChoosersTest, WhereIsListFollowsTheDateAndTime) {
+  ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
+  TestWhereIs w(db_.get());
+  w.Init();
+  w.At(18909180 - 6 * 60);
+  w.OnTimeChanged();
+  EXPECT_TRUE(w.list.rows.empty());
+  w.person = kTobinId;
+  w.OnNameResolved();
+  EXPECT_EQ(w.list.Shown(), (Strings{"Tobin Okafor|0|0", "No available information|1153|0"}));
+  w.At(18909180 + 10);
+  w.OnTimeChanged();
+  EXPECT_EQ(w.list.Shown(),
+            (Strings{"Tobin Okafor|0|0", "Weekly planning (Room Birch)|1153|1061"}));
+}
+
 // A group without members lists nothing.
 TEST_F(ChoosersTest, WhereIsOverAnEmptyGroupListsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(
