@@ -143,7 +143,11 @@ void CTaskWindow::Print() {
   Guarded(1030, [this] {
     KDR_PagesToPrint request;
     request.SetTaskList(m_tree->GetFolderListBox());
-    CDefaultPrint::PrintAs(GetShell(), &request, KDR_String(GetTitle()), 1);
+    // The file is named after the list's owner, without the zone rule of
+    // the window title.
+    KDR_String name;
+    if (m_tree->GetRoot() != nullptr) m_tree->GetRoot()->GetFileTitle(name);
+    CDefaultPrint::PrintAs(GetShell(), &request, name, 1);
   });
 }
 

@@ -208,14 +208,21 @@ bool KDR_TaskRoot::OnTaskChange(void* object, uint32_t flags, bool& remove) {
   return owned;
 }
 
-void KDR_TaskRoot::GetTitle(KDR_String& out) {
+void KDR_TaskRoot::GetTitle(KDR_String& out) { FormatTitle(out, true); }
+
+void KDR_TaskRoot::GetFileTitle(KDR_String& out) {
+  FormatTitle(out, false);
+  out.TrimRight();
+}
+
+void KDR_TaskRoot::FormatTitle(KDR_String& out, bool withZone) {
   KDR_Database* db = GetDatabase();
   KDR_String name, suffix;
   VELAPI_Item record;
   std::memset(&record, 0, sizeof record);
   db->ItemGetById(m_owner, record);
   KDR_GenPrefsDlog::FormatOrgName(record, db, name);
-  KDR_GenPrefsDlog::GetTimeZoneSuffix(db, suffix);
+  if (withZone) KDR_GenPrefsDlog::GetTimeZoneSuffix(db, suffix);
   VELAPI_xItemId session{};
   db->SessionItemIdGet(session);
   uint16_t id = 21400;

@@ -88,6 +88,9 @@ class KDR_TaskRoot : public KDR_Folder {
   uint32_t GetSortKey(uint32_t index) const;
   void SetPrimarySortKey(uint32_t key);
   void GetTitle(KDR_String& out);
+  // The title without the time-zone suffix: what a file made from the
+  // list, such as a print file, is named after.
+  void GetFileTitle(KDR_String& out);
   bool CanCreateTasks();
   // A task of the owner with the text as its description, start and due
   // now and the defaults of new tasks; false when none may be made.
@@ -128,6 +131,8 @@ class KDR_TaskRoot : public KDR_Folder {
   void CopySettingsFrom(const KDR_TaskRoot& other);
 
  private:
+  void FormatTitle(KDR_String& out, bool withZone);
+
   VELAPI_xItemId m_owner;
   uint32_t m_accessMode;
   uint16_t m_day;

@@ -52,11 +52,14 @@ uint32_t checksum_get(const char* op, uint32_t missing_q, uint16_t type, uint32_
                       GetQ get_q, GetR get_r) {
   Q q;
   uint32_t rc = get_q(&q);
-  if (rc == 0) {
+  // A carrier entry (no change of its own, checksum 0) only leads to the
+  // record's queued attendances: the record is still as downloaded, and its
+  // checksum is taken from the stored record.
+  if (rc == 0 && q.changes != 0) {
     if (checksum != nullptr) *checksum = q.checksum;
     return 0;
   }
-  if (rc != missing_q) {
+  if (rc != 0 && rc != missing_q) {
     log_step(rc, op, nullptr);
     return rc;
   }

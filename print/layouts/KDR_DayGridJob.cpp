@@ -1,5 +1,6 @@
 #include "print/layouts/KDR_DayGridJob.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -233,6 +234,7 @@ int KDR_DayGridJob::PrintHourLabels(KDR_PrintingContext* context, KDR_PrintArea*
   int w = 0;
   a->ShrinkLeftByText(text, 0, &w);
   w = a->ToRelWidth(a->GetDeviceContext()->GetTextWidth(text));
+  const KDR_PrintArea whole(*a);
   KDR_PrintArea c(*a);
   status = c.PrintBanner("", 0, bannerSizeClass, 1);
   if (status != 0) return status;
@@ -255,6 +257,14 @@ int KDR_DayGridJob::PrintHourLabels(KDR_PrintingContext* context, KDR_PrintArea*
     if (status != 0) break;
     const int h = c.ToRelHeight(c.GetFontSize());
     KDR_PrintArea labelBox(c, -2 * w, y - h / 2, 2 * w, h);
+    // Centred on its row line at the grid's first and last line too: held
+    // inside the column there, the label would run into its neighbour's;
+    // the label column reaches up beside the banner and down to the area's
+    // end.
+    const int size = c.GetFontSize();
+    const int top = std::max(whole.GetTop(),
+                             std::min(c.MapY(y) - size / 2, whole.GetBottom() - size));
+    labelBox.SetRect(labelBox.GetLeft(), top, labelBox.GetRight(), top + size);
     status = labelBox.DrawTextAligned(text, 2, 1);
   }
   return status;

@@ -501,3 +501,48 @@ TEST_F(UploadTest, ADateAddedOfflineWithoutAnEditorStaysQueued) {
 }
 
 }  // namespace
+
+// Entries changed off-line that nobody changed on the server go up without
+// a question; one the server changed after the download is asked about as
+// modified on both sides.
+TEST_F(UploadTest, OnlyAServerChangeAfterTheDownloadMakesTheHostModified) {
+  StartSignedOn();
+  const uint32_t day = kSampleWeek + 3 * 1440;
+  VELAPI_xEvendId quiet = CreateEntry({kMarenId}, day + 8 * 60, 30, "Quiet");
+  VELAPI_xEvendId busy = CreateEntry({kMarenId}, day + 9 * 60, 30, "Busy");
+  Download({quiet, busy});
+
+  GoOffline();
+  for (const VELAPI_xEvendId& id : {quiet, busy}) {
+    VELAPI_Event local;
+    VELAPI_EventInstance localInst;
+    db_->EvInstGetById(VELAPI_xInstanceId{id, 1}, &local, &localInst, nullptr);
+    const std::string title = local.title;
+    std::snprintf(local.title, sizeof local.title, "%s (off-line)", title.c_str());
+    db_->EventWrite(local);
+  }
+  // An attendance changed before its instance: the instance's first entry
+  // in its queue only carries the attendance change.
+  VELAPI_Event local;
+  VELAPI_EventAttendance att;
+  db_->EvInstAttGetById(VELAPI_xEvInstAttId{VELAPI_xInstanceId{quiet, 1}, kMarenId}, &local,
+                        nullptr, &att);
+  db_->EvInstAttWrite(att);
+  db_->EvInstSimpleTimeChg(VELAPI_xInstanceId{quiet, 1}, day + 14 * 60, 30);
+  GoOnline();
+  RetitleOnServer(busy, "Busy (server)");
+
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload driver;
+  db_->UploadRun(driver);
+  ASSERT_EQ(up_->asked.size(), 1u);
+  EXPECT_EQ(up_->asked[0],
+            std::make_tuple(busy.number, uint16_t(22371), uint16_t(22374), uint16_t(22370)));
+  EXPECT_EQ(Queued(), 0u);
+  db_->TransferStoreDisconnect();
+  VELAPI_Event event;
+  VELAPI_EventInstance inst;
+  ASSERT_TRUE(ServerInstance(quiet, event, inst));
+  EXPECT_STREQ(event.title, "Quiet (off-line)");
+  EXPECT_EQ(inst.start, day + 14 * 60);
+}

@@ -19,6 +19,7 @@
 #include "entries/InstallEntryListHooks.h"
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_Stream.h"
+#include "print/dialogs/CDefaultPrint.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CTransferServices.h"
@@ -289,6 +290,30 @@ TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
   EXPECT_NE(text.find("BEGIN:VTODO"), std::string::npos) << text;
   EXPECT_NE(text.find("Call the bank"), std::string::npos) << text;
   EXPECT_EQ(text.find("Water plants"), std::string::npos) << text;
+}
+
+// The task window's Print proposes a file named after the list's owner:
+// the window title's words without blanks, commas and points, and without
+// the zone rule the title ends in.
+TEST_F(TaskWindowTest, PrintProposesAFileNamedAfterTheOwnerWithoutTheZone) {
+  CTaskWindow* w = OpenTasks();
+  ASSERT_NE(w, nullptr);
+  static std::string proposed;
+  proposed.clear();
+  CDefaultPrint::s_onCreated = [](CDefaultPrint* dialog) {
+    proposed = dialog->GetFileName().GetBuffer();
+    // Cancel as soon as the dialog waits.
+    XtAppAddTimeOut(XtWidgetToApplicationContext(dialog->GetShell()), 100,
+                    [](XtPointer d, XtIntervalId*) { static_cast<CDefaultPrint*>(d)->SetResult(3); },
+                    dialog);
+  };
+  w->Print();
+  CDefaultPrint::s_onCreated = nullptr;
+  EXPECT_EQ(proposed, "TasksforLindqvistMarenML.ps");
+  KDR_String title;
+  w->GetTree()->GetRoot()->GetTitle(title);
+  EXPECT_NE(std::string(title.GetBuffer()).find("MET-1METDST"), std::string::npos)
+      << title.GetBuffer();
 }
 
 TEST_F(TaskWindowTest, TheShowAndSortCommandsReachTheWindowAndTaskPrefsKeepsThem) {

@@ -8,6 +8,7 @@
 
 #include "entries/core/KDR_TaskRoot.h"
 #include "foundation/KDR_Profile.h"
+#include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/entries/core/entries_fixture.h"
 #include "tests/lists/folder_support.h"
 
@@ -365,6 +366,17 @@ TEST_F(TasksTest, TitlesNameWhoseTasksTheyAre) {
     KDR_String title;
     root.GetTitle(title);
     EXPECT_EQ(std::string(title.GetBuffer()).rfind(c.start, 0), 0u) << title.GetBuffer();
+    // A file made from the list is named after the owner alone: the
+    // title without its zone rule.
+    KDR_String suffix, file;
+    KDR_GenPrefsDlog::GetTimeZoneSuffix(db_.get(), suffix);
+    ASSERT_FALSE(suffix.IsEmpty());
+    root.GetFileTitle(file);
+    std::string whole = title.GetBuffer(), base = file.GetBuffer();
+    EXPECT_EQ(whole, base + " " + suffix.GetBuffer());
+    EXPECT_EQ(base.find(suffix.GetBuffer()), std::string::npos) << base;
+    EXPECT_EQ(base.rfind(c.start, 0), 0u) << base;
+    EXPECT_NE(base.back(), ' ') << base;
   }
 }
 

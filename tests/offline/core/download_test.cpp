@@ -25,6 +25,7 @@
 #include "lib/api/api_abook.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
+#include "lib/api/api_task.h"
 #include "lib/api/api_signon.h"
 #include "lib/localstore/ls_items.h"
 #include "lib/localstore/ls_store.h"
@@ -1049,3 +1050,52 @@ TEST_F(DownloadTest, RightsRecordsAreCopiedInTheirOrder) {
 }
 
 }  // namespace
+
+// A downloaded entry is stored as the server holds it, so that a change
+// made to it off-line is not taken for a change on the server.
+TEST_F(DownloadTest, EntriesAreStoredAsTheServerHoldsThem) {
+  StartSignedOn();
+  const uint32_t day = kSampleWeek + 2 * 1440;
+  VELAPI_xEvendId alone = CreateEntry({kMarenId}, day + 8 * 60, 30, "Alone");
+  VELAPI_xEvendId meeting = CreateEntry({kMarenId, kTobinId}, day + 9 * 60, 30, "Meeting");
+  VELAPI_xEvendId noted = CreateEntry({kMarenId}, day + 10 * 60, 30, "Noted");
+  db_->EvInstCommentReplace(VELAPI_xInstanceId{noted, 1}, KDR_String("Bring the plans"));
+  VELAPI_Task task;
+  db_->TaskSetNull(task);
+  task.owner = kMarenId;
+  std::snprintf(task.title, sizeof task.title, "Order paper");
+  task.must_start_time = day + 8 * 60;
+  task.due_time = day + 20 * 60;
+  VELAPI_xTaskId taskId = db_->TaskCreate(task);
+  TestDownload d(db_.get());
+  ASSERT_EQ(Download(d), 2) << Reports();
+  for (const VELAPI_xEvendId& id : {alone, meeting, noted}) {
+    SCOPED_TRACE(id.number);
+    VELAPI_Event server, local;
+    VELAPI_EventInstance serverInst, localInst;
+    db_->EvInstGetById(VELAPI_xInstanceId{id, 1}, &server, &serverInst, nullptr);
+    db_->TransferStoreConnect(false);
+    ASSERT_EQ(db_->TransferStoreEvInstGetById(VELAPI_xInstanceId{id, 1}, &local, &localInst,
+                                              nullptr),
+              0u);
+    db_->TransferStoreDisconnect();
+    EXPECT_EQ(LsRecordCheckSum(LSTKEY_EVENT, &local), LsRecordCheckSum(LSTKEY_EVENT, &server));
+    EXPECT_EQ(LsRecordCheckSum(LSTKEY_INSTANCE, &localInst),
+              LsRecordCheckSum(LSTKEY_INSTANCE, &serverInst));
+    VELAPI_xEvInstAttId att = {VELAPI_xInstanceId{id, 1}, kMarenId};
+    VELAPI_EventAttendance serverAtt, localAtt;
+    ASSERT_EQ(::EvInstAttGetById(db_->GetSession(), &att, nullptr, nullptr, &serverAtt), 0u);
+    db_->TransferStoreConnect(false);
+    ASSERT_EQ(::EvInstAttGetById(db_->GetTransferSession(), &att, nullptr, nullptr, &localAtt),
+              0u);
+    db_->TransferStoreDisconnect();
+    EXPECT_EQ(LsRecordCheckSum(LSTKEY_ATTEND, &localAtt),
+              LsRecordCheckSum(LSTKEY_ATTEND, &serverAtt));
+  }
+  VELAPI_Task server, local;
+  ASSERT_EQ(::TaskGetById(db_->GetSession(), 0, &taskId, &server), 0u);
+  db_->TransferStoreConnect(false);
+  ASSERT_EQ(::TaskGetById(db_->GetTransferSession(), 0, &taskId, &local), 0u);
+  db_->TransferStoreDisconnect();
+  EXPECT_EQ(LsRecordCheckSum(LSTKEY_TASK, &local), LsRecordCheckSum(LSTKEY_TASK, &server));
+}

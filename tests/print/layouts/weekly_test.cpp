@@ -66,6 +66,40 @@ TEST_F(WeeklyTest, SevenDaysAndTheWorkingDays) {
   EXPECT_TRUE(recorder_.reports.empty());
 }
 
+// The baselines of the hour column's labels, top down, as the page draws
+// them: two digits and a blank.
+std::vector<std::pair<std::string, long>> HourColumn(const std::string& out) {
+  std::vector<std::pair<std::string, long>> labels;
+  static const std::regex drawn("\\n(-?\\d+) (-?\\d+) M\\n\\((\\d\\d) \\) S\\n");
+  for (std::sregex_iterator it(out.begin(), out.end(), drawn), end; it != end; ++it)
+    labels.emplace_back((*it)[3].str(), std::stol((*it)[2].str()));
+  return labels;
+}
+
+// The first hour's label stands on the grid's top line as every other
+// hour's label stands on its own, clear of the quarter's label below it.
+TEST_F(WeeklyTest, TheFirstHoursLabelKeepsClearOfTheNextLabel) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(SampleWithout({})));
+  SignOn();
+  KDR_PrintingOptions o;
+  o.SetDefaults(21040);
+  std::vector<std::string> sheets = Print(o, Week(), 21002);
+  ASSERT_EQ(sheets.size(), 1u);
+  const auto labels = HourColumn(sheets[0]);
+  ASSERT_GE(labels.size(), 6u);
+  ASSERT_EQ(labels[0].first, "08");
+  ASSERT_EQ(labels[1].first, "15");
+  // The gap from each hour's label to the label after it, top down; the
+  // page's y grows upwards.
+  std::vector<long> gaps;
+  for (size_t i = 0; i + 1 < labels.size(); ++i)
+    if (labels[i].first == "09" || labels[i].first == "10" || labels[i].first == "11")
+      gaps.push_back(labels[i].second - labels[i + 1].second);
+  ASSERT_FALSE(gaps.empty());
+  // (a unit either way for rounding)
+  for (long gap : gaps) EXPECT_NEAR(labels[0].second - labels[1].second, gap, 1);
+}
+
 TEST_F(WeeklyTest, DayEventsThatRunOverGoToAnOverflowPage) {
   ASSERT_NO_FATAL_FAILURE(StartWith(SampleWithout({})));
   SignOn();
