@@ -12,6 +12,7 @@
 
 #include "controls/CDateControl.h"
 #include "controls/core/KDR_PopupPlace.h"
+#include "foundation/KDR_DataServices.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "ui/CColorTable.h"
@@ -100,9 +101,11 @@ void CDatePicker::ShowMonth(uint16_t month, uint16_t year) {
   int weekday = static_cast<int>(((first % 7) + 7 + 4) % 7);
   m_firstCell = (weekday - m_firstWeekday + 7) % 7;
   uint16_t length = MonthLength(month, year);
-  // Today's button is marked in the selection colour.
+  // Today's button is marked in the selection colour (today is the server's
+  // clock: nothing is marked before the data layer is there).
   BK_DATE today{};
-  KDR_DateAndTime::GetToday(today);
+  if (KDR_GetDataServices() == nullptr || KDR_DateAndTime::GetToday(today) != 0)
+    today = BK_DATE{};
   const int todayCell = today.month == month && today.year == year
                             ? m_firstCell + static_cast<int>(today.day) - 1
                             : -1;

@@ -10,6 +10,7 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_Profile.h"
+#include "lib/api/api_codes.h"
 #include "lib/base/bk_list.h"
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
@@ -172,6 +173,11 @@ void KDR_TaskRoot::LoadChildren() {
       code = cache->GetTasksForDays(m_owner, m_day, m_day, today, &list, 0);
       break;
     }
+  }
+  // Tasks the reader may not see are left out: the list stays empty.
+  if (code == API_NOT_ALLOWED) {
+    if (list != nullptr) BK_ListDestroy(&list);
+    return;
   }
   if (code != 0) {
     if (list != nullptr) BK_ListDestroy(&list);

@@ -83,9 +83,9 @@ std::vector<uint32_t> Values(TIconStringArrayLB<unsigned int>* list) {
   return out;
 }
 
-// Types a path into the file dialog (the window named "fileSelection").
+// Types a path into the file dialog (the window titled "File Selection").
 bool ChooseFile(const std::string& path) {
-  std::vector<unsigned long> windows = qvprog::WindowsNamed("fileSelection");
+  std::vector<unsigned long> windows = qvprog::WindowsNamed("File Selection");
   if (windows.empty()) return false;
   Pause(300);
   if (!qvprog::TypeKeysIn(windows.back(), {"ctrl+slash", "BackSpace"})) return false;

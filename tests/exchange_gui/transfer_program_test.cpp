@@ -125,7 +125,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   Pause(300);
   qv::SaveScreenshot(None, "exchange-export-tabs");
   ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
-  unsigned long files = qvprog::WaitForWindowNamed("fileSelection", child);
+  unsigned long files = qvprog::WaitForWindowNamed("File Selection", child);
   ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
   Pause(300);
   qv::SaveScreenshot(None, "exchange-export-file");
@@ -144,7 +144,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
   Pause(300);
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  files = qvprog::WaitForWindowNamed("fileSelection", child);
+  files = qvprog::WaitForWindowNamed("File Selection", child);
   ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
   Pause(300);
   ChooseFile(files, out_ + written[0]);
@@ -185,7 +185,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   ASSERT_NE(kinds, 0u);
   Pause(300);
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  files = qvprog::WaitForWindowNamed("fileSelection", child);
+  files = qvprog::WaitForWindowNamed("File Selection", child);
   ASSERT_NE(files, 0u);
   Pause(300);
   ChooseFile(files, realFiles + "/vcs/gammu__se-p990.vcs");
@@ -228,7 +228,7 @@ TEST_F(TransferProgram, ImportOfOneEventSaysItWasAdded) {
   ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
   Pause(300);
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  unsigned long files = qvprog::WaitForWindowNamed("fileSelection", child);
+  unsigned long files = qvprog::WaitForWindowNamed("File Selection", child);
   ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
   Pause(300);
   ChooseFile(files, file);

@@ -239,7 +239,14 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
 // Maren opens her "Stand-up" from the day view, changes the subject and
 // presses Update: the server holds the new title on the date, which the
 // day view then shows.
-TEST_F(EventWindowEndToEnd, AChangedTitleReachesTheServerAndTheDayView) {
+// The day view on the sample's Tuesday, where the stand-up is, whatever
+// the machine's date.
+class EventWindowOnTheSampleDay : public EventWindowEndToEnd {
+ protected:
+  qvprog::PinnedSampleClock pinned_;
+};
+
+TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   Child child;
   StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);

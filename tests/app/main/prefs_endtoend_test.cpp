@@ -29,6 +29,8 @@ using qvprog::TempHome;
 
 class PrefsEndToEnd : public qv::GuiTest {
  protected:
+  // The day windows show the sample's Tuesday, whatever the machine's date.
+  qvprog::PinnedSampleClock pinned_;
   void SetUp() override {
     GuiTest::SetUp();
     ASSERT_FALSE(home_.path.empty());
@@ -41,9 +43,12 @@ class PrefsEndToEnd : public qv::GuiTest {
     if (server_ == 0) {
       std::string data = home_.path + "/calendar.data";
       std::string sock = home_.path + "/sock";
-      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample", sample.c_str(),
-            "--port", "0", "--port-file", port.c_str(), "--socket-dir", sock.c_str(),
-            static_cast<char*>(nullptr));
+      std::vector<const char*> args = {CALSERVER_PATH, "--data", data.c_str(), "--sample",
+                                       sample.c_str(), "--port", "0", "--port-file",
+                                       port.c_str(), "--socket-dir", sock.c_str()};
+      qvprog::AppendPinnedClock(args);
+      args.push_back(nullptr);
+      execv(CALSERVER_PATH, const_cast<char* const*>(args.data()));
       _exit(127);
     }
     ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
@@ -265,7 +270,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 366));
   Settle(300);
   qv::SaveScreenshot(None, "program-general-preferences");
-  EXPECT_TRUE(qvprog::ClickIn(dialog, 156, 490));
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 156, 548));  // OK
   EXPECT_TRUE(Gone("General Preferences"));
   const std::vector<unsigned long> dates = RedrawnFrom(agenda, hours);
   EXPECT_TRUE(dates != hours) << "the day window was not redrawn";
@@ -289,7 +294,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   ASSERT_NE(dialog, 0u);
   TypeInField(dialog, 115, 126, "3");
   qv::SaveScreenshot(None, "program-intray-preferences");
-  EXPECT_TRUE(qvprog::ClickIn(dialog, 86, 230));
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 86, 409));  // OK
   EXPECT_TRUE(Gone("In-Tray Preferences"));
 
   // Options, up to Manage Holidays: a holiday today, added with Return.

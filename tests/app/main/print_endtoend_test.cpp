@@ -29,6 +29,8 @@ using qvprog::TempHome;
 
 class PrintEndToEnd : public AddrBookProgram {
  protected:
+  // The day window opens on the sample's Tuesday, whatever the date.
+  qvprog::PinnedSampleClock pinned_;
   void SetUp() override {
     AddrBookProgram::SetUp();
     // The stand-in lp first on PATH, keeping what it gets in `received`.

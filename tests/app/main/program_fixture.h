@@ -38,9 +38,12 @@ class ProgramWithServer : public qv::GuiTest {
       EndWithStarter(starter);
       std::string data = home_.path + "/calendar.data";
       std::string sock = home_.path + "/sock";
-      execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample", sample.c_str(),
-            "--port", "0", "--port-file", port.c_str(), "--socket-dir", sock.c_str(),
-            static_cast<char*>(nullptr));
+      std::vector<const char*> args = {CALSERVER_PATH, "--data", data.c_str(), "--sample",
+                                       sample.c_str(), "--port", "0", "--port-file",
+                                       port.c_str(), "--socket-dir", sock.c_str()};
+      qvprog::AppendPinnedClock(args);
+      args.push_back(nullptr);
+      execv(CALSERVER_PATH, const_cast<char* const*>(args.data()));
       _exit(127);
     }
     ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));

@@ -184,15 +184,32 @@ bool ClickIn(unsigned long window, int x, int y) {
 }
 
 #if defined(CALSERVER_PATH) && defined(QV_SOURCE_DIR)
+// 09:00 UTC on 15 December 2026 in minutes since 1 January 1991.
+PinnedSampleClock::PinnedSampleClock() { setenv("QV_SAMPLE_CLOCK", "18910620", 1); }
+PinnedSampleClock::~PinnedSampleClock() { unsetenv("QV_SAMPLE_CLOCK"); }
+
+// A test that reads the sample's entries on the day it opens on pins the
+// server's clock (and so the program's, which follows the server's).
+void AppendPinnedClock(std::vector<const char*>& args) {
+  const char* clock = getenv("QV_SAMPLE_CLOCK");
+  if (clock == nullptr || *clock == '\0') return;
+  args.push_back("--clock");
+  args.push_back(clock);
+}
+
 SampleServer::SampleServer(const std::string& home, const std::string& profileLines) {
   std::string portFile = home + "/port";
   pid = fork();
   if (pid == 0) {
     std::string data = home + "/calendar.data";
     std::string sock = home + "/sock";
-    execl(CALSERVER_PATH, CALSERVER_PATH, "--data", data.c_str(), "--sample",
-          QV_SOURCE_DIR "/server/sample/calendar.data", "--port", "0", "--port-file",
-          portFile.c_str(), "--socket-dir", sock.c_str(), static_cast<char*>(nullptr));
+    std::vector<const char*> args = {CALSERVER_PATH, "--data", data.c_str(), "--sample",
+                                     QV_SOURCE_DIR "/server/sample/calendar.data", "--port",
+                                     "0", "--port-file", portFile.c_str(), "--socket-dir",
+                                     sock.c_str()};
+    AppendPinnedClock(args);
+    args.push_back(nullptr);
+    execv(CALSERVER_PATH, const_cast<char* const*>(args.data()));
     _exit(127);
   }
   for (int i = 0; i < 500 && ReadText(portFile).empty(); ++i)

@@ -69,7 +69,20 @@ bool ClickIn(unsigned long window, int x, int y);
 // calserver started from the sample in a folder of `home` on a port of its
 // own, and the program's profile in `home` naming it, with `profileLines`
 // after the server's lines; the server is stopped at destruction. `port` is
-// 0 when it did not start.
+// 0 when it did not start. With QV_SAMPLE_CLOCK set (minutes since 1991,
+// see PinnedSampleClock) the server's clock stands still at that minute.
+// While it lives, sample servers started meanwhile keep their clock at
+// 10:00 on Tuesday 15 December 2026 in Maren's zone, the day the sample's
+// week shows its meetings: for tests that read that day's entries whatever
+// the machine's date.
+struct PinnedSampleClock {
+  PinnedSampleClock();
+  ~PinnedSampleClock();
+};
+// calserver's arguments for the pinned clock, when one is pinned: appended
+// to `args` (the value lives in the environment).
+void AppendPinnedClock(std::vector<const char*>& args);
+
 struct SampleServer {
   explicit SampleServer(const std::string& home, const std::string& profileLines = "");
   ~SampleServer();

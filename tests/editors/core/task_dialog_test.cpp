@@ -401,11 +401,16 @@ TEST_F(TaskTest, OffLineTheTaskAndItsCommentGoToTheLocalStore) {
   db_->TaskCommentGet(id, comment);
   EXPECT_STREQ(comment.GetBuffer(), "Kept in the store");
   // Opened again from the store, its creation line names the day the
-  // store made it (by the machine's clock: this year).
+  // store made it (by the machine's clock: this year), in a long date
+  // format that shows the year.
+  KDR_GenPrefs* general = KDR_GenPrefsDlog::GetGenPrefs();
+  const KDR_GenPrefs saved = *general;
+  std::snprintf(general->LongDateFormat, sizeof general->LongDateFormat, "%s", "%d %F %Y");
   Dialog again(db_.get());
   VELAPI_Task reopened{};
   reopened.xTaskId = id;
   again.Open(KDR_TASK_VIEW, &reopened);
+  *general = saved;
   const time_t now = time(nullptr);
   struct tm utc;
   gmtime_r(&now, &utc);
