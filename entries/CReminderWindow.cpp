@@ -144,69 +144,13 @@ void CReminderWindow::create(Widget parent) {
                                    XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
                                    XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
   XtAddCallback(m_form, XmNmapCallback, MapCB, this);
-  // Laid out from both edges: the description at the top, the buttons at
-  // the bottom with the snooze row and the alarm number above them, and
-  // the frame of the alarm's details taking the room between.
   lblDescription = Label("lblDescription", m_form);
   XtVaSetValues(lblDescription, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
                 XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
-
-  Widget left = nullptr;
-  auto button = [&](const char* name, Widget* out) {
-    *out = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, m_form, XmNbottomAttachment,
-                                   XmATTACH_FORM, XmNbottomOffset, 10, nullptr);
-    if (left == nullptr)
-      XtVaSetValues(*out, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
-    else
-      XtVaSetValues(*out, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, left,
-                    XmNleftOffset, 6, nullptr);
-    XtAddCallback(*out, XmNactivateCallback, ButtonCB, this);
-    left = *out;
-  };
-  button("btn_snooze", &btn_snooze);
-  button("btn_next", &btn_next);
-  button("btn_clear", &btn_clear);
-  button("btn_clearAll", &btn_clearAll);
-  button("btn_help", &btn_help);
-
-  m_number = new CNumberField("num_length");
-  m_number->create(m_form);
-  m_number->SetColumns(3);
-  m_number->SetMaxLength(3);
-  XtVaSetValues(m_number->baseWidget(), XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                btn_snooze, XmNbottomOffset, 12, XmNleftAttachment, XmATTACH_FORM,
-                XmNleftOffset, 10, nullptr);
-  m_number->manage();
-  m_number->AddListener(this);
-  m_unit = new CU32ComboBox("combo_unit");
-  m_unit->set_cu32combobox_visibleItemCount(5);
-  m_unit->create(m_form);
-  m_unit->AppendMessages(4009, 4014);
-  m_unit->SetColumns(8);
-  XtVaSetValues(m_unit->baseWidget(), XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                btn_snooze, XmNbottomOffset, 12, XmNleftAttachment, XmATTACH_WIDGET,
-                XmNleftWidget, m_number->baseWidget(), XmNleftOffset, 5, nullptr);
-  m_unit->manage();
-  m_unit->AddListener(this);
-
-  lblAlarmNumber = Label("lblAlarmNumber", m_form);
-  XtVaSetValues(lblAlarmNumber, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                m_unit->baseWidget(), XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_FORM,
-                XmNleftOffset, 10, nullptr);
-  txtAlarmNumber = Label("txtAlarmNumber", m_form);
-  XtVaSetValues(txtAlarmNumber, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                m_unit->baseWidget(), XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_WIDGET,
-                XmNleftWidget, lblAlarmNumber, XmNleftOffset, 5, nullptr);
   Widget frame = XtVaCreateManagedWidget(
       "frame", xmFrameWidgetClass, m_form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
       lblDescription, XmNtopOffset, 5, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
-      XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, XmNbottomAttachment,
-      XmATTACH_WIDGET, XmNbottomWidget, lblAlarmNumber, XmNbottomOffset, 10, nullptr);
-  // The snooze mark hangs below the frame at the right, beside the row.
-  snooze_icon = Label("snooze_icon", m_form);
-  XtVaSetValues(snooze_icon, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
-                XmNtopOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,
-                nullptr);
+      XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   Widget form1 = XtVaCreateManagedWidget("form1", xmFormWidgetClass, frame, nullptr);
   rem_icon = Label("rem_icon", form1);
   XtVaSetValues(rem_icon, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5, XmNleftAttachment,
@@ -234,7 +178,57 @@ void CReminderWindow::create(Widget parent) {
   row("lblEndTime", &lblEndTime, "txtEndTime", &txtEndTime);
   row("lblLocation", &lblLocation, "s_location", &s_location);
   row("lblDetails", &lblDetails, "s_details", &s_details);
+  XtVaSetValues(lblDetails, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10, nullptr);
 
+  lblAlarmNumber = Label("lblAlarmNumber", m_form);
+  XtVaSetValues(lblAlarmNumber, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
+                XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+  txtAlarmNumber = Label("txtAlarmNumber", m_form);
+  XtVaSetValues(txtAlarmNumber, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
+                XmNtopOffset, 10, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
+                lblAlarmNumber, XmNleftOffset, 5, nullptr);
+  snooze_icon = Label("snooze_icon", m_form);
+  XtVaSetValues(snooze_icon, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
+                XmNtopOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
+
+  m_number = new CNumberField("num_length");
+  m_number->create(m_form);
+  m_number->SetColumns(3);
+  m_number->SetMaxLength(3);
+  XtVaSetValues(m_number->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                lblAlarmNumber, XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM,
+                XmNleftOffset, 10, nullptr);
+  m_number->manage();
+  m_number->AddListener(this);
+  m_unit = new CU32ComboBox("combo_unit");
+  m_unit->set_cu32combobox_visibleItemCount(5);
+  m_unit->create(m_form);
+  m_unit->AppendMessages(4009, 4014);
+  m_unit->SetColumns(8);
+  XtVaSetValues(m_unit->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                lblAlarmNumber, XmNtopOffset, 10, XmNleftAttachment, XmATTACH_WIDGET,
+                XmNleftWidget, m_number->baseWidget(), XmNleftOffset, 5, nullptr);
+  m_unit->manage();
+  m_unit->AddListener(this);
+
+  Widget left = nullptr;
+  auto button = [&](const char* name, Widget* out) {
+    *out = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, m_form, XmNtopAttachment,
+                                   XmATTACH_WIDGET, XmNtopWidget, m_number->baseWidget(),
+                                   XmNtopOffset, 12, nullptr);
+    if (left == nullptr)
+      XtVaSetValues(*out, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+    else
+      XtVaSetValues(*out, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, left,
+                    XmNleftOffset, 6, nullptr);
+    XtAddCallback(*out, XmNactivateCallback, ButtonCB, this);
+    left = *out;
+  };
+  button("btn_snooze", &btn_snooze);
+  button("btn_next", &btn_next);
+  button("btn_clear", &btn_clear);
+  button("btn_clearAll", &btn_clearAll);
+  button("btn_help", &btn_help);
   XtVaSetValues(m_form, XmNdefaultButton, btn_snooze, nullptr);
 
   KDR_String title;

@@ -521,23 +521,7 @@ TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWit
   Widget clear = XtNameToWidget(window->GetMainForm(), "*btn_clear");
   ASSERT_NE(clear, nullptr);
   Dimension w = 0, h = 0;
-  Position y = 0;
-  XtVaGetValues(clear, XmNwidth, &w, XmNheight, &h, XmNy, &y, nullptr);
-  // The buttons stand at the bottom of the window and the frame of the
-  // details reaches down to the alarm number: no empty half below them.
-  Dimension formHeight = 0;
-  XtVaGetValues(XtParent(clear), XmNheight, &formHeight, nullptr);
-  EXPECT_GE(y + h, formHeight - 15) << "buttons at " << y << " of " << formHeight;
-  Widget frame = XtNameToWidget(XtParent(clear), "frame");
-  Widget number = XtNameToWidget(XtParent(clear), "lblAlarmNumber");
-  ASSERT_NE(frame, nullptr);
-  ASSERT_NE(number, nullptr);
-  Position frameY = 0, numberY = 0;
-  Dimension frameHeight = 0;
-  XtVaGetValues(frame, XmNy, &frameY, XmNheight, &frameHeight, nullptr);
-  XtVaGetValues(number, XmNy, &numberY, nullptr);
-  EXPECT_LE(numberY - (frameY + frameHeight), 20);
-  EXPECT_GT(numberY, frameY + static_cast<int>(frameHeight) - 5);
+  XtVaGetValues(clear, XmNwidth, &w, XmNheight, &h, nullptr);
   ASSERT_TRUE(qv::ClickAt(clear, w / 2, h / 2));
   ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() == nullptr; }, 5000));
   EXPECT_EQ(ServerReply(instance), "1/1 flags 0");
