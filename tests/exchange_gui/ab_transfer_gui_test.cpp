@@ -38,12 +38,23 @@
 
 namespace {
 
-std::vector<CDialog*> s_dialogs;
+// The transfer dialogs as they were made, each cast while it was alive: a
+// dialog closed since is never looked into again.
+struct Made {
+  CTransferDialog* transfer;
+  CImport* import;
+  CExport* exported;
+};
+std::vector<Made> s_dialogs;
+
+CTransferDialog* Field(const Made& m, CTransferDialog*) { return m.transfer; }
+CImport* Field(const Made& m, CImport*) { return m.import; }
+CExport* Field(const Made& m, CExport*) { return m.exported; }
 
 template <class T>
 T* Last() {
   for (auto it = s_dialogs.rbegin(); it != s_dialogs.rend(); ++it)
-    if (T* d = dynamic_cast<T*>(*it)) return d;
+    if (T* d = Field(*it, static_cast<T*>(nullptr))) return d;
   return nullptr;
 }
 
@@ -133,7 +144,10 @@ class ABTransferGui : public ABGuiTest {
     CommandHooks::Get().runDialog = nullptr;
     InstallExchangeServices();
     s_dialogs.clear();
-    g_onTransferDialog = [](CDialog* d) { s_dialogs.push_back(d); };
+    g_onTransferDialog = [](CDialog* d) {
+      s_dialogs.push_back({dynamic_cast<CTransferDialog*>(d), dynamic_cast<CImport*>(d),
+                           dynamic_cast<CExport*>(d)});
+    };
     book_ = MakeBook("Friends", "Club");
     Entry("Adams", "Ann", "Zephyr Mills, Ltd");
     Entry("Baker", "Carl", "Moss \"and\" Co");
