@@ -23,6 +23,7 @@ build: deps
 # Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # then the GUI tests as users' builds run them (test-plain).
 test: deps
+	python3 scripts/check-layers
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)

@@ -17,7 +17,7 @@
 #include "data/KDR_SharedData.h"
 #include "data/KDR_SharedDataScope.h"
 #include "prefs/KDR_GenPrefsDlog.h"
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 #include "ui/CAlert.h"
 #include "ui/CWindow.h"
 #include "ui/CWindowCore.h"

@@ -14,7 +14,7 @@
 #include "people/CNameVariants.h"
 #include "ui/CAlert.h"
 #include "ui/CApplicationBase.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 #include "ui/CIconTable.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/RemoteControl.h"
 #include "foundation/KDR_String.h"
 #include "platform/xmt/xmt.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Stream.h"
 #include "lib/api/api_abentry.h"
-#include "ui/KDR_ProgressDlog.h"
+#include "foundation/KDR_ProgressDlog.h"
 
 namespace {
 

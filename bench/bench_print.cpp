@@ -57,7 +57,7 @@
 #include "print/layouts/KDR_Placement.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "print/text/KDR_TextJob.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 // Xlib last: its macros would rename what the headers above declare.
 #include "print/preview/CPreviewDeviceContext.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/CApplication.h"
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 #include "ui/CWindow.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // CEventWindowHooks: the dialogs of the scheduling aids and of people and
 // groups that the event window runs, filled at start-up by the libraries
-// that build them (app/main/InstallHooks.cpp). While a hook is empty its
+// that build them (program/InstallHooks.cpp). While a hook is empty its
 // button or command is insensitive in the event windows and no mail notice
 // is offered.
 #ifndef QV_EDITORS_CEVENTWINDOWHOOKS_H

@@ -7,7 +7,7 @@
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
-#include "ui/KDR_ProgressDlog.h"
+#include "foundation/KDR_ProgressDlog.h"
 
 KDR_ExportAddressBookBase::KDR_ExportAddressBookBase(KDR_Database* database,
                                                      const KDR_TransferABSettings* settings)

@@ -6,7 +6,7 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
-#include "ui/KDR_ProgressDlog.h"
+#include "foundation/KDR_ProgressDlog.h"
 
 KDR_ImportAddressBookBase::KDR_ImportAddressBookBase(KDR_Database* database,
                                                      const KDR_TransferABSettings* settings)

@@ -10,7 +10,7 @@
 #include "foundation/KDR_Except.h"
 #include "lists/KDR_FolderListBox.h"
 #include "prefs/KDR_GenPrefsDlog.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 #include "views/core/KDR_DataView.h"
 
 namespace {

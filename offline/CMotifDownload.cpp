@@ -20,7 +20,7 @@
 #include "platform/epak/epak.h"
 #include "platform/grid/XmLProgress.h"
 #include "ui/CAlert.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 #include "ui/CUtils.h"
 #include "ui/CWindowCore.h"
 #include "ui/ProgressBars.h"

@@ -14,7 +14,7 @@
 #include "controls/CFileSelectionField.h"
 #include "controls/ControlMessages.h"
 #include "offline/core/KDR_LocalConfigDlg.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 bool ChooseWithDialog(Widget parent, KDR_String& directory) {

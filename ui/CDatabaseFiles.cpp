@@ -1,7 +1,7 @@
 // The Motif data object's local-store paths and file tests.
 #include "ui/CDatabase.h"
 
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 constexpr uint16_t kMsgTemporary = 4831;  // ".tmp"

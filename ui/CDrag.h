@@ -10,7 +10,7 @@
 // <owner number> <owner node>" of the first object, the session target
 // "SELECTION <node>", and "STRING". "STRING", "VCAL" and "VCARD" convert to
 // vCalendar or vCard text (NUL-padded to a multiple of 4 bytes); every
-// other target converts to the internal drag format (ui/KDR_DragObject.h).
+// other target converts to the internal drag format (data/KDR_DragObject.h).
 //
 // Modifiers of the starting press: Shift with Control links (mode 3),
 // Shift alone moves (2), anything else copies (1). A move the source does
@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "ui/CPopupHost.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 
 enum : uint16_t { kMsgTooManyDragObjects = 26124 };
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "ui/CTransferServices.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 
 enum : int { kMaxImportTargets = 10 };
 

@@ -13,7 +13,7 @@
 #include "data/KDR_ItemRights.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_Task.h"
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/grid/XmLProgress.h"
+#include "ui/CAlert.h"
 #include "ui/CUtils.h"
 #include "ui/CWindowCore.h"
 #include "ui/ProgressBars.h"
@@ -157,9 +158,8 @@ void CProgressDialog::CancelCallback(Widget, XtPointer clientData, XtPointer) {
 
 // --- KDR_ProgressDlog's runs -------------------------------------------------------------
 
-bool KDR_ProgressDlog::Run() {
-  CProgressDialog* dialog = dynamic_cast<CProgressDialog*>(this);
-  if (dialog == nullptr) return false;
+bool CProgressDialog::Run() {
+  CProgressDialog* dialog = this;
   int result = dialog->RunModal(dialog);
   // This object is part of the dialog: read what is needed before it goes.
   bool finished = result == CProgressDialog::kResultFinished && m_cancelled == 0;
@@ -167,6 +167,12 @@ bool KDR_ProgressDlog::Run() {
   delete dialog;
   if (failure) std::rethrow_exception(failure);
   return finished;
+}
+
+bool CProgressDialog::ConfirmCancel() {
+  // Kind 3 is the Yes/No question over the active window; it answers 1
+  // for No or a closed box.
+  return ShowMessageBox(3, m_question, static_cast<uint16_t>(0)) == 0;
 }
 
 bool KDR_ProgressDlog::RunProgressDialog(KDR_ProgressStep step, uintptr_t argument,

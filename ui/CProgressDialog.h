@@ -1,7 +1,7 @@
 // CProgressDialog: runs a job step by step from a toolkit work procedure
 // inside a modal loop, with a caption, one bar and a Cancel button that
 // asks the job's question before it stops the job. Its KDR_ProgressDlog
-// part holds the job (KDR_ProgressDlog.h); KDR_ProgressDlog::Run runs and
+// part holds the job (KDR_ProgressDlog.h); its Run runs and
 // deletes the dialog.
 //
 // Results of the modal loop: 2 the job finished, 3 the user cancelled it
@@ -22,7 +22,7 @@
 
 #include "platform/bx/bx.h"
 #include "ui/CDialog.h"
-#include "ui/KDR_ProgressDlog.h"
+#include "foundation/KDR_ProgressDlog.h"
 
 class CProgressDialog : public BxUIComponent, public CDialog, public KDR_ProgressDlog {
  public:
@@ -45,6 +45,10 @@ class CProgressDialog : public BxUIComponent, public CDialog, public KDR_Progres
   void SetTitle(const KDR_String& text) override;
   void SetCaption(const KDR_String& text) override;
   void SetButtonLabel(const KDR_String& text) override;
+  // The modal loop; deletes the dialog (see KDR_ProgressDlog::Run).
+  bool Run() override;
+  // The question as a Yes/No box over the active window.
+  bool ConfirmCancel() override;
   // "completeValue" the total (1 when 0); "value" the position when it is
   // not 0.
   void SetProgress();

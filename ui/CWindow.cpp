@@ -14,7 +14,7 @@
 
 #include "platform/epak/epak.h"
 #include "platform/xmt/xmt.h"
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CDrop.h"
 #include "ui/CMenuObject.h"
@@ -24,7 +24,6 @@
 namespace {
 
 // Process-wide window state.
-CAgendaObjectBase* g_currentObject = nullptr;
 CWindow* g_currentWindow = nullptr;
 int g_menuBarWindows = 0;
 CWindow* g_pendingWindow = nullptr;
@@ -70,7 +69,7 @@ void Attach(Widget w, unsigned char left, unsigned char right,
 CWindow::CWindow(const char* name) : CPopupOwner(name) {
   if (CApplicationBase* app = CApplicationBase::GetApplication())
     m_parent = app->GetTopLevel();
-  g_currentObject = nullptr;
+  CAgendaObjectBase::SetCurrent(nullptr);
   LiveWindows().push_back(this);
   CWindowCore::SetModalLoopsEndedHook(OnModalLoopsEnded);
 }
@@ -256,7 +255,7 @@ void CWindow::HelpOverview() {
   std::fputs(" testing CWindow::HelpOverview()\n", stdout);
 }
 
-CAgendaObjectBase* CWindow::GetCurrentObject() { return g_currentObject; }
+CAgendaObjectBase* CWindow::GetCurrentObject() { return CAgendaObjectBase::GetCurrent(); }
 
 void CWindow::DeleteWindow() {
   if (m_retired) return;  // already closed, waiting for its drops
@@ -279,7 +278,7 @@ void CWindow::LetGo() {
   if (g_currentWindow == this) {
     // The selection owners of this window go with it.
     g_currentWindow = nullptr;
-    g_currentObject = nullptr;
+    CAgendaObjectBase::SetCurrent(nullptr);
   }
   if (m_menuObject != nullptr) {
     delete m_menuObject;
@@ -429,11 +428,11 @@ bool CWindow::IsLiveWindow(const CWindow* window) {
 }
 
 void CWindow::ForgetCurrentObject(CAgendaObjectBase* object) {
-  if (object != nullptr && g_currentObject == object) g_currentObject = nullptr;
+  CAgendaObjectBase::Forget(object);
 }
 
 void CWindow::SetCurrentState(CAgendaObjectBase* object, CWindow* window) {
-  g_currentObject = object;
+  CAgendaObjectBase::SetCurrent(object);
   g_currentWindow = window;
 }
 

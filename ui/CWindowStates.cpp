@@ -15,7 +15,7 @@
 #include "foundation/KDR_Stream.h"
 #include "lib/api/velapi_addrbook.h"
 #include "platform/bx/bx.h"
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 #include "ui/CClipboard.h"
 #include "ui/CPopupServices.h"
 #include "ui/CWindow.h"

@@ -14,7 +14,7 @@
 
 #include "foundation/KDR_TArray.h"
 #include "lib/api/velapi_ids.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 
 namespace KDR_ABCardTransfer {
 

@@ -15,7 +15,7 @@
 #include "foundation/KDR_Except.h"
 #include "lib/api/velapi_lists.h"
 #include "prefs/KDR_IntrayPrefsDlog.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 
 namespace {
 const char kFile[] = "KDR_IntrayEntries.cpp";

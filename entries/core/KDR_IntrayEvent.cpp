@@ -9,7 +9,7 @@
 #include "lists/KDR_FolderListBox.h"
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 
 namespace {
 const char kFile[] = "KDR_IntrayEvent.cpp";

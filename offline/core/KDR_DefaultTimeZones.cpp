@@ -1,6 +1,6 @@
 #include "offline/core/KDR_DefaultTimeZones.h"
 
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 int KDR_WriteDefaultTimeZones(CFile& file) {
   for (int line = 1; line <= g_defaultTimeZoneLines; ++line) {

@@ -28,7 +28,7 @@
 #include "lib/api/velapi_event.h"
 #include "lib/api/velapi_group.h"
 #include "lib/api/velapi_task.h"
-#include "ui/KDR_ProgressDlog.h"
+#include "foundation/KDR_ProgressDlog.h"
 
 class KDR_List;
 class KDR_ProfileBase;

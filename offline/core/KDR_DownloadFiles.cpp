@@ -14,7 +14,7 @@
 #include "foundation/KDR_Except.h"
 #include "lib/api/lst_twins.h"
 #include "offline/core/KDR_Download.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 constexpr char kFileModule[] = "CMotifDownload";

@@ -16,7 +16,7 @@
 #include "lib/base/bk_profile.h"
 #include "offline/core/KDR_DefaultTimeZones.h"
 #include "offline/core/KDR_OfflinePrefsDlog.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

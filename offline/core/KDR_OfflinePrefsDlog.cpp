@@ -8,7 +8,7 @@
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_String.h"
 #include "offline/core/KDR_OPPageBase.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 KDR_OFFLINE_PREFS g_prefs;  // zero until the first load

@@ -15,7 +15,7 @@
 #include "print/dialogs/CPrintToFile.h"
 #include "print/dialogs/CPrinterSetup.h"
 #include "print/dialogs/PrintDialogSupport.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 constexpr uint16_t kHelpTopic = 10023;

@@ -14,7 +14,7 @@
 #include "foundation/KDR_String.h"
 #include "print/options/CPrinterConfig.h"
 #include "ui/CAlert.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 constexpr uint16_t kPrintingToFile = 4201;

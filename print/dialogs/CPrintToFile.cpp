@@ -12,7 +12,7 @@
 #include "print/dialogs/KDR_PrintFileCheck.h"
 #include "print/dialogs/PrintDialogSupport.h"
 #include "ui/CAlert.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 constexpr uint16_t kReplace = 4204;

@@ -9,7 +9,7 @@
 #include "print/engine/KDR_PrintingContext.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "print/options/KDR_PrintingOptions.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 KDR_PrintDriver::KDR_PrintDriver(const KDR_PrintingOptions& options,
                                  const KDR_PagesToPrint& request, const CPrinterConfig& config,

@@ -7,7 +7,7 @@
 
 #include "print/engine/KDR_FontFiles.h"
 #include "print/engine/KDR_FontTables.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

@@ -648,9 +648,15 @@ TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
         qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-folders");
         return uidata::ClickWidget(shown->Folders()->Toggle(0));
       },
+      // The click reaches the dialog after xdotool returns: wait for it.
       [&] {
         comboOff = !XtIsSensitive(shown->Folders()->Combo()->baseWidget());
-        return abgui::ClickTab(shown->TabStackWidget(), shown->Sorting()->baseWidget());
+        return comboOff;
+      },
+      [&] { return abgui::ClickTab(shown->TabStackWidget(), shown->Sorting()->baseWidget()); },
+      [&] {
+        return XiTabStackGetCurrentTab(shown->TabStackWidget()) ==
+               shown->Sorting()->baseWidget();
       },
       [&] {
         qv::WaitUntil([] { return false; }, 300);
@@ -659,6 +665,10 @@ TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
         shown->Sorting()->Combo(0)->SelectIndex(1);
         shown->Sorting()->KeyChanged(0);
         return abgui::ClickTab(shown->TabStackWidget(), shown->Columns()->baseWidget());
+      },
+      [&] {
+        return XiTabStackGetCurrentTab(shown->TabStackWidget()) ==
+               shown->Columns()->baseWidget();
       },
       [&] {
         qv::WaitUntil([] { return false; }, 300);

@@ -16,7 +16,7 @@
 
 #include "app/CApplication.h"
 #include "app/CommandHooks.h"
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 #include "ui/CBaseMenu.h"
 #include "ui/CWindow.h"
 #include "ui/CDatabase.h"

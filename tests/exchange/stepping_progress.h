@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/KDR_ProgressDlog.h"
+#include "foundation/KDR_ProgressDlog.h"
 
 struct ProgressLog {
   // Before the step of this number (from 0) the user presses Stop and

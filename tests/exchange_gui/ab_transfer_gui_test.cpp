@@ -31,7 +31,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "lists/TIconStringArrayLB.h"
 #include "lists/TListBox.h"
-#include "tests/app/main/program_support.h"
+#include "tests/program/program_support.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "tests/ui/uidata_fixture.h"
 #include "ui/CWindowCore.h"

@@ -18,7 +18,7 @@
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_export.h"
 #include "lib/vobject/vcal_writer.h"
-#include "tests/app/main/program_support.h"
+#include "tests/program/program_support.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/vobject/realworld_support.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/lists/folder_support.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 
 int TestFolder::notices = 0;
 

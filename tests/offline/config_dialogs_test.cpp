@@ -88,6 +88,15 @@ class ConfigDialogsTest : public SessionTest {
     XmTextSetString(text, const_cast<char *>(""));
     return uidata::ClickWidget(text) && TypeText(typed);
   }
+  // True once the field shows what was typed: the keys reach the program
+  // after xdotool returns, and the next step must not clear the field
+  // before they did.
+  static bool Holds(Widget text, const std::string &typed) {
+    char *shown = XmTextGetString(text);
+    bool done = shown != nullptr && typed == shown;
+    XtFree(shown);
+    return done;
+  }
   bool (*saved_)(Widget, KDR_String &) = COfflineFileAlert::s_chooseDirectory;
 };
 
@@ -114,8 +123,10 @@ TEST_F(ConfigDialogsTest, TheConfigurationTypedAndConfirmed) {
         // Blanks only: OK goes insensitive while typing.
         return Retype(d->GetLastNameField()->GetTextWidget(), "   ");
       },
+      [&] { return Holds(g_config->GetLastNameField()->GetTextWidget(), "   "); },
       [&] { return !Sensitive(g_config->GetOKButton()); },
       [&] { return Retype(g_config->GetLastNameField()->GetTextWidget(), "Lind^qvist"); },
+      [&] { return Holds(g_config->GetLastNameField()->GetTextWidget(), "Lind^qvist"); },
       [&] { return Sensitive(g_config->GetOKButton()); },
       [&] {
         CLocalConfig *d = g_config;
@@ -125,6 +136,7 @@ TEST_F(ConfigDialogsTest, TheConfigurationTypedAndConfirmed) {
         d->GetZoneListBox()->SelectRow(static_cast<uint16_t>(japan));
         return Retype(d->GetLocationField()->TextField().GetTextWidget(), dir);
       },
+      [&] { return Holds(g_config->GetLocationField()->TextField().GetTextWidget(), dir); },
       [&] {
         char *zone = XmTextGetString(g_config->GetZoneNameText());
         std::string shown = zone;
@@ -186,10 +198,12 @@ TEST_F(ConfigDialogsTest, TheAlertAskingForAnotherDirectory) {
             qv::SaveScreenshot(XtWindow(XtParent(g_alert->GetForm())), "offline_file_alert_mode1");
           return Retype(g_alert->GetField()->TextField().GetTextWidget(), home_ + "/plain");
         },
+        [&] { return Holds(g_alert->GetField()->TextField().GetTextWidget(), home_ + "/plain"); },
         [&] {
           EXPECT_FALSE(Sensitive(g_alert->GetOKButton()));
           return Retype(g_alert->GetField()->TextField().GetTextWidget(), other);
         },
+        [&] { return Holds(g_alert->GetField()->TextField().GetTextWidget(), other); },
         [&] { return Sensitive(g_alert->GetOKButton()); },
         [&] {
           return uidata::ClickWidget(answer == 0 ? g_alert->GetCancelButton()

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "foundation/KDR_AppServices.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "foundation/KDR_Stream.h"
 #include "tests/ui/transfer_fixture.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 
 namespace {
 

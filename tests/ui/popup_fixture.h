@@ -20,7 +20,7 @@
 #include "data/KDR_Task.h"
 #include "foundation/CMotifProfile.h"
 #include "tests/lib/api/calserver_launcher.h"
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 #include "ui/CListener.h"
 #include "ui/CPopupHost.h"
 #include "ui/CPopupServices.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 
 class CAgendaObject : public CAgendaObjectBase {
  public:

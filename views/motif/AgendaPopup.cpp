@@ -5,7 +5,7 @@
 #include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
-#include "ui/CAgendaObjectBase.h"
+#include "data/CAgendaObjectBase.h"
 #include "ui/CMenuObject.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CWindow.h"

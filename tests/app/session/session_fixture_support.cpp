@@ -8,7 +8,10 @@
 #include <X11/IntrinsicP.h>
 #include <Xm/Xm.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include "data/KDR_Database.h"
@@ -34,7 +37,14 @@ bool ReportLog::ReportError(const char* file, int label, uint32_t code) {
   return false;
 }
 
+// A step not done within this bound is stuck (a window that never came, a
+// key that never arrived): the case fails there and the program ends, since
+// the modal loop that runs the script would otherwise wait for ever. The
+// bound is far above what any step takes, also under memcheck.
+constexpr int kStepBoundSeconds = 600;
+
 UiScript::UiScript(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
+  stepStart_ = time(nullptr);
   timer_ = XtAppAddTimeOut(qv::TestAppContext(), 50, Tick, this);
 }
 
@@ -47,7 +57,14 @@ void UiScript::Tick(XtPointer clientData, XtIntervalId*) {
   self->timer_ = 0;
   if (self->next_ < self->steps_.size() && self->steps_[self->next_]()) {
     ++self->next_;
+    self->stepStart_ = time(nullptr);
     if (getenv("QV_SCRIPT_TRACE") != nullptr) fprintf(stderr, "step %zu done\n", self->next_);
+  } else if (self->next_ < self->steps_.size() &&
+             time(nullptr) - self->stepStart_ > kStepBoundSeconds) {
+    ADD_FAILURE() << "UI script step " << self->next_ + 1 << " of " << self->steps_.size()
+                  << " not done within " << kStepBoundSeconds << " s";
+    fflush(nullptr);
+    std::_Exit(1);
   }
   if (self->next_ < self->steps_.size())
     self->timer_ = XtAppAddTimeOut(qv::TestAppContext(), 50, Tick, self);

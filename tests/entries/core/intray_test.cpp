@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "tests/entries/core/intray_fixture.h"
-#include "ui/KDR_DragObject.h"
+#include "data/KDR_DragObject.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "lib/base/bk_tzrules.h"
 #include "offline/core/KDR_DefaultTimeZones.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

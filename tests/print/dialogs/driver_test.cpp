@@ -13,7 +13,7 @@
 #include "tests/data/data_fixture.h"
 #include "tests/print/dialogs/fake_printers.h"
 #include "tests/print/engine/ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

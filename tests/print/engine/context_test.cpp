@@ -11,7 +11,7 @@
 #include "print/engine/KDR_PrintingContext.h"
 #include "ps_test_support.h"
 #include "tests/data/report_recorder.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

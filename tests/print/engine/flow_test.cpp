@@ -9,7 +9,7 @@
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_PrintArea.h"
 #include "ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 using qvprint::RunGs;
 using qvprint::ScratchDir;

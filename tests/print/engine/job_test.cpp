@@ -19,7 +19,7 @@
 #include "print/engine/KDR_PrintingJob.h"
 #include "ps_test_support.h"
 #include "tests/data/data_fixture.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "print/engine/KDR_FontTables.h"
 #include "print/engine/KDR_PrintingContext.h"
 #include "ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 using qvprint::ReadFile;
 using qvprint::ScratchDir;

@@ -15,7 +15,7 @@
 #include "tests/data/data_fixture.h"
 #include "tests/data/report_recorder.h"
 #include "tests/print/engine/ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "tests/data/data_fixture.h"
 #include "tests/print/engine/ps_test_support.h"
 #include "tests/print/layouts/layout_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

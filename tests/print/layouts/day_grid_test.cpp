@@ -16,7 +16,7 @@
 #include "tests/print/engine/ps_test_support.h"
 #include "tests/print/layouts/layout_test_support.h"
 #include "tests/print/text/marked_text.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

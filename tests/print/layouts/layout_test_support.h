@@ -16,7 +16,7 @@
 #include "print/engine/KDR_PrintingJob.h"
 #include "tests/data/data_fixture.h"
 #include "tests/print/engine/ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 // The day id of the sample week's Monday, 14 December 2026.
 constexpr uint16_t kMonday = kSampleWeek / 1440 + 1;

@@ -17,7 +17,7 @@
 #include "print/layouts/KDR_PrintingJobWeekly.h"
 #include "tests/data/data_fixture.h"
 #include "tests/print/engine/ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

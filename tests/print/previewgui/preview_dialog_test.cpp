@@ -35,7 +35,7 @@
 #include "print/preview/CPrintPreview.h"
 #include "tests/prefdialogs/prefdialogs_fixture.h"
 #include "tests/print/engine/ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "print/engine/KDR_PrintingContext.h"
 #include "print/text/KDR_TextJob.h"
 #include "tests/print/engine/ps_test_support.h"
-#include "ui/CFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 

@@ -1,0 +1,177 @@
+// The address books in the program as a child process: a new book made
+// from the Window menu and its window opened, for the program tests that
+// start from an address-book window.
+#ifndef TESTS_PROGRAM_ADDRBOOK_PROGRAM_H
+#define TESTS_PROGRAM_ADDRBOOK_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+#include "tests/program/program_fixture.h"
+#include "tests/program/program_support.h"
+#include "tests/platform/guisupport/gui_test.h"
+
+class AddrBookProgram : public ProgramWithServer {
+ protected:
+  static void Pause(int ms) {
+    qv::WaitUntil([] { return false; }, ms);
+  }
+  // True once the window is gone (10 s at most).
+  static bool Gone(unsigned long window) {
+    return qv::WaitUntil(
+        [&] {
+          for (unsigned long w : qvprog::ProgramWindows())
+            if (w == window) return false;
+          return true;
+        },
+        10000);
+  }
+  // A window of the program other than those given (15 s at most), or 0.
+  static unsigned long NewWindow(const std::vector<unsigned long>& known) {
+    unsigned long other = 0;
+    qv::WaitUntil(
+        [&] {
+          for (unsigned long w : qvprog::ProgramWindows()) {
+            bool seen = false;
+            for (unsigned long k : known) seen = seen || k == w;
+            if (!seen) other = w;
+          }
+          return other != 0;
+        },
+        15000);
+    return other;
+  }
+  // The item of the Window menu of `window` with the mnemonic `key`, until
+  // a window titled `title` comes; a busy program that missed the menu is
+  // asked again (three tries of 10 s). The window, or 0.
+  static unsigned long WindowMenuItem(unsigned long window, const char* key,
+                                      const std::string& title, const qvprog::Child& child) {
+    return MenuItem(window, 212, key, title, child);  // the title "Window"
+  }
+  // The same from the View menu of an address-book window.
+  static unsigned long ViewMenuItem(unsigned long window, const char* key,
+                                    const std::string& title, const qvprog::Child& child) {
+    return MenuItem(window, 100, key, title, child);  // the title "View"
+  }
+  // The item with the mnemonic `key` of the menu whose title is at
+  // (`titleX`, 16) of `window`, as above.
+  static unsigned long MenuItem(unsigned long window, int titleX, const char* key,
+                                const std::string& title, const qvprog::Child& child) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      qvprog::ClickIn(window, titleX, 16);
+      Pause(500);
+      qv::Xdotool({"key", key});
+      unsigned long found = qvprog::WaitForWindowNamed(title, child, 10000);
+      if (found != 0) return found;
+      qv::Xdotool({"key", "Escape"});
+      Pause(300);
+    }
+    return 0;
+  }
+  // Moves the pointer to (x, y) of the screen and clicks, `times` times.
+  static void ClickAt(int x, int y, int times = 1) {
+    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+    Pause(150);
+    qv::Xdotool({"click", "--repeat", std::to_string(times), "--delay", "80", "1"});
+    Pause(200);
+  }
+  // A click into the field at (x, y) of the screen, then the text typed.
+  static void TypeAt(int x, int y, const std::string& text) {
+    ClickAt(x, y);
+    qv::Xdotool({"type", "--delay", "20", text});
+    Pause(150);
+  }
+  // The text of the field at (x, y) of the screen replaced by `text`.
+  static void ReplaceAt(int x, int y, const std::string& text) {
+    ClickAt(x, y);
+    qv::Xdotool({"key", "End"});
+    Pause(100);
+    qv::Xdotool({"key", "shift+Home"});
+    Pause(100);
+    qv::Xdotool({"type", "--delay", "20", text});
+    Pause(150);
+  }
+  // In a new book's window: a double click on the blank row opens the
+  // entry dialog, the names are typed, OK; the new row shows selected in
+  // its letter folder. False when the dialog did not come or stayed.
+  bool NewEntryInDialog(const std::string& first, const std::string& last) {
+    const std::vector<unsigned long> known = qvprog::ProgramWindows();
+    ClickAt(40, 286, 2);  // the blank row below "Other"
+    unsigned long dialog = NewWindow(known);
+    if (dialog == 0) return false;
+    Pause(1000);
+    TypeAt(428, 29, first);
+    TypeAt(428, 68, last);
+    ClickAt(315, 611);  // OK
+    if (!Gone(dialog)) return false;
+    Pause(1000);
+    return true;
+  }
+  // Screenshot `prefix`-`what` of the window when a prefix is given.
+  static void Shot(const std::string& prefix, unsigned long window, const char* what) {
+    if (prefix.empty()) return;
+    Pause(300);
+    qv::SaveScreenshot(window, prefix + "-" + what);
+  }
+  // Signs in as Maren and, from the Window menu's Open Address Book, goes
+  // through the questions of a user without a local store or a book (No to
+  // the download: an empty store; her password for its session; Yes to
+  // making a book), makes the book `name` in New Address Book, and opens it
+  // with Open Address Book again; the book's window, or 0. With a prefix
+  // each window met is saved as a screenshot.
+  unsigned long OpenNewBook(qvprog::Child& child, const std::string& name,
+                            const std::string& prefix = "") {
+    unsigned long agenda = SignInAsMaren(child);
+    if (agenda == 0) return 0;
+    const std::vector<unsigned long> before = qvprog::ProgramWindows();
+    auto windowMenu = [&] {
+      qvprog::ClickIn(agenda, 212, 16);  // the title "Window"
+      Pause(300);
+      qv::Xdotool({"key", "o"});         // Open Address Book...
+    };
+    windowMenu();
+    unsigned long store = NewWindow(before);  // download the calendar? No
+    EXPECT_NE(store, 0u) << qvprog::ReadText(child.output);
+    if (store == 0) return 0;
+    Pause(500);
+    Shot(prefix, store, "no-store");
+    qvprog::ClickIn(store, 285, 105);
+    if (!Gone(store)) return 0;
+    unsigned long password = NewWindow(before);
+    EXPECT_NE(password, 0u) << qvprog::ReadText(child.output);
+    if (password == 0) return 0;
+    Pause(500);
+    Shot(prefix, password, "store-password");
+    qvprog::TypeKeysIn(password, {});
+    qv::Xdotool({"type", "--delay", "30", "maren-sample"});
+    qvprog::TypeKeysIn(password, {"Return"});
+    if (!Gone(password)) return 0;
+    unsigned long question = NewWindow(before);  // no book yet: make one? Yes
+    EXPECT_NE(question, 0u) << qvprog::ReadText(child.output);
+    if (question == 0) return 0;
+    Pause(500);
+    Shot(prefix, question, "none-question");
+    qvprog::TypeKeysIn(question, {"Return"});
+    unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child);
+    EXPECT_NE(info, 0u) << qvprog::ReadText(child.output);
+    if (info == 0) return 0;
+    Pause(500);
+    qvprog::TypeKeysIn(info, {});
+    qv::Xdotool({"type", "--delay", "30", name});
+    Shot(prefix, info, "new");
+    qvprog::TypeKeysIn(info, {"Return"});
+    if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
+      return 0;
+    unsigned long choose = WindowMenuItem(agenda, "o", "Open Address Book", child);
+    EXPECT_NE(choose, 0u) << qvprog::ReadText(child.output);
+    if (choose == 0) return 0;
+    Pause(500);
+    Shot(prefix, choose, "choose");
+    qvprog::TypeKeysIn(choose, {"Return"});
+    unsigned long book = qvprog::WaitForWindowNamed(name, child);
+    Pause(1000);
+    return book;
+  }
+};
+
+#endif

@@ -1,0 +1,320 @@
+// The time grid of the week window as a user works in it, with the real
+// pointer and keys against calserver, each result read back over a second
+// connection: a free slot selected and a title typed in place (Return
+// saves, Escape drops, typing on an entry renames it); Ctrl+N at the
+// selected slot, Ctrl+Return and Ctrl+Delete on the selected entry; an
+// entry dragged to another day and time, and drags that change nothing;
+// today marked in the month; Tab and Shift+Tab through the entries.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "lib/api/api_connect.h"
+#include "lib/api/api_event.h"
+#include "tests/program/program_fixture.h"
+#include "tests/program/program_support.h"
+#include "tests/lib/api/api_test_util.h"
+
+namespace {
+
+using qvprog::Child;
+
+// The week window's grid at its first showing (08:00 at the top, rows of
+// 30 minutes, 20 pixels): the x of a day column's middle and the y of a
+// time of day, in the agenda window's coordinates.
+constexpr int kMondayX = 138;
+constexpr int kColumnWidth = 162;
+int DayX(int day) { return kMondayX + day * kColumnWidth; }
+// 09:30 lies at 216 (the Stand-up's place on Tuesday).
+int TimeY(int minuteOfDay) { return 216 + (minuteOfDay - 570) * 20 / 30; }
+
+constexpr VELAPI_xEvendId kStandUp = {6, 1};
+
+class AgendaGridEndToEnd : public ProgramWithServer {
+ protected:
+  static void Pause(int ms) {
+    qv::WaitUntil([] { return false; }, ms);
+  }
+  unsigned long WeekWindow(Child& child) {
+    unsigned long agenda = SignInAsMaren(child);
+    if (agenda == 0) return 0;
+    Pause(500);
+    qvprog::ClickIn(agenda, 252, 52);
+    Pause(1500);
+    return agenda;
+  }
+  BA_PTR Session() {
+    const std::string profile = home_.path + "/reader.ini";
+    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                           << port_ << "\nerrlog = FALSE\n";
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, profile, kMaren, kMarenPassword), 0u);
+    return session;
+  }
+  // What the server holds of an event: found, its title, its first
+  // instance's start and length.
+  struct Stored {
+    bool found = false;
+    std::string title;
+    uint32_t start = 0, duration = 0;
+  };
+  Stored Read(const VELAPI_xEvendId& id, uint32_t instanceNumber = 1) {
+    Stored out;
+    BA_PTR s = Session();
+    VELAPI_Event e{};
+    BK_LIST instances = nullptr;
+    if (EventGetById(s, &id, &e, &instances, nullptr) == 0) {
+      out.found = true;
+      out.title = e.title;
+      VELAPI_xInstanceId key;
+      VELAPI_EventInstance record;
+      for (uint32_t rc = BK_ListGetFirst(instances, &key, &record); rc == 0;
+           rc = BK_ListGetNext(instances, &key, &record))
+        if (key.instance == instanceNumber) {
+          out.start = record.start;
+          out.duration = record.duration;
+        }
+    }
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    SessionDisconnect(&s);
+    return out;
+  }
+  // A window of the program other than those given, once one is up.
+  static unsigned long OtherWindow(const std::vector<unsigned long>& known, int timeoutMs) {
+    unsigned long other = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows()) {
+        bool seen = false;
+        for (unsigned long k : known) seen = seen || k == w;
+        if (!seen) other = w;
+      }
+      return other != 0;
+    }, timeoutMs);
+    return other;
+  }
+  static bool Click(unsigned long window, int x, int y) { return qvprog::ClickIn(window, x, y); }
+  // Button 1 pressed at one point and released at another, with moves
+  // between; `during` runs while the button is down over the target.
+  static bool Drag(unsigned long window, int x0, int y0, int x1, int y1,
+                   const std::function<void()>& during = nullptr) {
+    const std::string w = std::to_string(window);
+    if (!qv::Xdotool({"mousemove", "--sync", "--window", w, std::to_string(x0),
+                      std::to_string(y0)}))
+      return false;
+    qv::Xdotool({"mousedown", "1"});
+    Pause(150);
+    for (int step = 1; step <= 4; ++step) {
+      qv::Xdotool({"mousemove", "--sync", "--window", w, std::to_string(x0 + (x1 - x0) * step / 4),
+                   std::to_string(y0 + (y1 - y0) * step / 4)});
+      Pause(100);
+    }
+    if (during) during();
+    return qv::Xdotool({"mouseup", "1"});
+  }
+  // The pixels of the window in the colour.
+  static int PixelsOf(unsigned long window, const char* colour) {
+    Display* d = qv::TestDisplay();
+    XColor exact{}, shown{};
+    if (XAllocNamedColor(d, DefaultColormap(d, DefaultScreen(d)), colour, &shown, &exact) == 0)
+      return -1;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, window, &a) == 0) return -1;
+    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) n += XGetPixel(image, x, y) == shown.pixel ? 1 : 0;
+    XDestroyImage(image);
+    return n;
+  }
+  void Quit(unsigned long agenda, Child& child) {
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+    EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  }
+};
+
+// A free slot clicked is selected; a title typed there and Return make a
+// meeting at that slot of the slot's length; Escape drops another; typing
+// on the new entry renames it.
+TEST_F(AgendaGridEndToEnd, ATitleTypedOnAFreeSlotIsSavedAtThatSlot) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  const Stored standUp = Read(kStandUp);
+  ASSERT_TRUE(standUp.found);
+
+  // Wednesday 11:00, free.
+  ASSERT_TRUE(Click(agenda, DayX(2), TimeY(660) + 5));
+  Pause(700);
+  qv::SaveScreenshot(None, "program-grid-slot-selected");
+  qv::Xdotool({"type", "Budget talk"});
+  Pause(500);
+  qv::SaveScreenshot(None, "program-grid-typed-in-place");
+  qv::Xdotool({"key", "Return"});
+  Stored made;
+  ASSERT_TRUE(qv::WaitUntil([&] { return (made = Read({11, 1})).found; }, 10000))
+      << qvprog::ReadText(child.output);
+  EXPECT_EQ(made.title, "Budget talk");
+  EXPECT_EQ(made.start, standUp.start + 1440 + 90);  // Tuesday 09:30 + a day and 1:30
+  EXPECT_EQ(made.duration, 30u);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-grid-saved-in-place");
+
+  // Wednesday 08:30: typed, then Escape: nothing made.
+  ASSERT_TRUE(Click(agenda, DayX(2), TimeY(510) + 5));
+  Pause(700);
+  qv::Xdotool({"type", "Dropped"});
+  qv::Xdotool({"key", "Escape"});
+  Pause(1000);
+  EXPECT_FALSE(Read({12, 1}).found);
+
+  // The new entry selected and typed over: renamed.
+  ASSERT_TRUE(Click(agenda, DayX(2), TimeY(660) + 8));
+  Pause(700);
+  qv::Xdotool({"type", "Budget review"});
+  qv::Xdotool({"key", "Return"});
+  EXPECT_TRUE(qv::WaitUntil([&] { return Read({11, 1}).title == "Budget review"; }, 10000));
+  EXPECT_EQ(Read({11, 1}).start, standUp.start + 1440 + 90);
+  Quit(agenda, child);
+}
+
+// Ctrl+N opens the new meeting at the selected slot's day and time (saved
+// with Schedule, read back); Ctrl+Return opens the selected entry;
+// Ctrl+Delete deletes it through the question.
+TEST_F(AgendaGridEndToEnd, CtrlNAtTheSelectedSlotCtrlReturnOpensCtrlDeleteDeletes) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  const Stored standUp = Read(kStandUp);
+  ASSERT_TRUE(standUp.found);
+
+  // Thursday 11:30.
+  ASSERT_TRUE(Click(agenda, DayX(3), TimeY(690) + 5));
+  Pause(700);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+n"}));
+  unsigned long meeting = qvprog::WaitForWindowNamed("Meeting", child, 15000);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  Pause(800);
+  qv::SaveScreenshot(None, "program-grid-ctrl-n");
+  ASSERT_TRUE(qvprog::ClickIn(meeting, 38, 50));  // Schedule
+  // A notice that the time has passed (on a late day of the week) is
+  // answered with its button.
+  for (int box = 0; box < 2 && !qvprog::WindowsNamed("Meeting").empty(); ++box) {
+    unsigned long notice = OtherWindow({agenda, meeting}, 3000);
+    if (notice == 0) break;
+    qvprog::TypeKeysIn(notice, {"Return"});
+    Pause(500);
+  }
+  Stored made;
+  ASSERT_TRUE(qv::WaitUntil([&] { return (made = Read({11, 1})).found; }, 10000))
+      << qvprog::ReadText(child.output);
+  // Tuesday 09:30 + two days and two hours.
+  EXPECT_EQ(made.start, standUp.start + 2 * 1440 + 120);
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Meeting").empty(); }, 10000));
+
+  // The Stand-up selected, Ctrl+Return: its window.
+  ASSERT_TRUE(Click(agenda, DayX(1), TimeY(570) + 4));
+  Pause(700);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+Return"}));
+  unsigned long opened = qvprog::WaitForWindowNamed("Stand-up", child, 15000);
+  ASSERT_NE(opened, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+
+  // The new meeting selected, Ctrl+Delete: the question, Yes.
+  ASSERT_TRUE(Click(agenda, DayX(3), TimeY(690) + 4));
+  Pause(700);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+Delete"}));
+  unsigned long question = OtherWindow({agenda, opened}, 10000);
+  ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-grid-ctrl-delete");
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));
+  // Whether to mail the attendees, answered No.
+  Pause(500);
+  unsigned long mail = OtherWindow({agenda, opened, question}, 5000);
+  if (mail != 0) qvprog::TypeKeysIn(mail, {"Tab", "space"});
+  EXPECT_TRUE(qv::WaitUntil([&] { return !Read({11, 1}).found; }, 10000));
+  Quit(agenda, child);
+}
+
+// Tuesday's Stand-up dragged to Wednesday 10:30 moves there, the outline
+// following the pointer; released where it started or outside the grid
+// nothing changes.
+TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  const Stored before = Read(kStandUp);
+  ASSERT_TRUE(before.found);
+
+  // Back where it started, and out over the menu bar: no change.
+  ASSERT_TRUE(Drag(agenda, DayX(1), TimeY(570) + 4, DayX(1) + 20, TimeY(570) + 6));
+  Pause(800);
+  ASSERT_TRUE(Drag(agenda, DayX(1), TimeY(570) + 4, DayX(2), 12));
+  Pause(800);
+  EXPECT_TRUE(OtherWindow({agenda}, 1000) == 0);
+  EXPECT_EQ(Read(kStandUp).start, before.start);
+
+  ASSERT_TRUE(Drag(agenda, DayX(1), TimeY(570) + 4, DayX(2), TimeY(630) + 4, [] {
+    qv::SaveScreenshot(None, "program-grid-dragging");
+  }));
+  // Tobin attends: whether to mail him, answered No.
+  unsigned long question = OtherWindow({agenda}, 10000);
+  if (question != 0) {
+    Pause(500);
+    qv::SaveScreenshot(None, "program-grid-drag-mail-question");
+    qvprog::TypeKeysIn(question, {"Tab", "space"});
+  }
+  Stored moved;
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    moved = Read(kStandUp);
+    return moved.start == before.start + 1440 + 60;
+  }, 10000)) << moved.start << " " << before.start;
+  EXPECT_EQ(moved.duration, before.duration);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-grid-dropped");
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// The month of today: today's cell marked.
+TEST_F(AgendaGridEndToEnd, TheMonthMarksToday) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  Pause(500);
+  ASSERT_TRUE(Click(agenda, 306, 52));  // Month
+  Pause(2000);
+  qv::SaveScreenshot(None, "program-month-today");
+  // Today's day number on the selection colour: one small patch of it.
+  EXPECT_GT(PixelsOf(agenda, "#b4cdee"), 100);
+  Quit(agenda, child);
+}
+
+// Tab selects the first entry of the week and Shift+Tab the last, each
+// opened with Ctrl+Return.
+TEST_F(AgendaGridEndToEnd, TabAndShiftTabTraverseTheEntries) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  ASSERT_TRUE(Click(agenda, DayX(4), TimeY(540) + 5));  // Friday 09:00, free
+  Pause(700);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Tab", "ctrl+Return"}));
+  EXPECT_NE(qvprog::WaitForWindowNamed("Weekly planning", child, 15000), 0u);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"shift+Tab", "ctrl+Return"}));
+  // The last of Maren's week: Thursday's Harbour call.
+  EXPECT_NE(qvprog::WaitForWindowNamed("Harbour call", child, 15000), 0u);
+  Quit(agenda, child);
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The program end to end: calserver with its sample data on a free port,
+// a home folder of the test's own whose profile offers that server, and
+// the program as a child process driven with the real keyboard and
+// pointer (xdotool): sign in, the agenda window, exit, the profile, and
+// the next start restoring the window; a cancelled sign-in; an expired
+// password changed at start, or the change cancelled.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "tests/program/program_fixture.h"
+#include "tests/program/program_support.h"
+#include "lib/api/api_connect.h"
+#include "lib/api/api_task.h"
+#include "tests/lib/api/api_test_util.h"
+#include "tests/lib/api/calserver_launcher.h"
+
+namespace {
+
+using qvprog::Child;
+using qvprog::TempHome;
+
+class EndToEnd : public ProgramWithServer {
+ protected:
+  std::string Profile() { return qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile"); }
+
+  static std::string WindowName(unsigned long window) {
+    std::string cmd = "xdotool getwindowname " + std::to_string(window) + " 2>/dev/null";
+    std::string name;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return name;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p) != nullptr) name += buffer;
+    pclose(p);
+    return name;
+  }
+  // Signs in with the remembered name: the password, then Return.
+  unsigned long SignIn(const Child& child) {
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+    if (dialog == 0) return 0;
+    if (!qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "maren-sample"});
+    qv::Xdotool({"key", "Return"});
+    return qvprog::WaitForWindowNamed("Lindqvist", child);
+  }
+  // The exit command from the File menu with the pointer and keyboard:
+  // the menu opens on its first item; Up wraps to the last, Exit.
+  void ExitFromFileMenu(unsigned long window) {
+    ASSERT_TRUE(qvprog::ClickIn(window, 25, 18));
+    qv::Xdotool({"key", "Up"});
+    qv::Xdotool({"key", "Return"});
+  }
+
+};
+
+TEST_F(EndToEnd, SignInTheAgendaWindowExitAndTheRestoreOfTheNextStart) {
+  Child first = qvprog::Start({}, home_.path, home_.path + "/first.out");
+  unsigned long agenda = SignIn(first);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(first.output);
+  qv::SaveScreenshot(agenda, "app_agenda_after_sign_in");
+  ExitFromFileMenu(agenda);
+  EXPECT_EQ(qvprog::Wait(first, 30000), 1) << qvprog::ReadText(first.output);
+
+  // The profile holds the user, the server list and the window's entry.
+  std::string profile = Profile();
+  EXPECT_NE(profile.find("UserName = Maren ML. Lindqvist"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("HostServer = 127.0.0.1, 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Host1 = 127.0.0.1, 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("[Frame Pos (Motif)]"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Count = 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Window0 = "), std::string::npos) << profile;
+
+  // The next start restores that one window.
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  unsigned long restored = SignIn(second);
+  ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
+  EXPECT_EQ(qvprog::WindowsNamed("Lindqvist").size(), 1u);
+  ExitFromFileMenu(restored);
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+// Alt+Q typed into the agenda window runs EXIT through the global key
+// bindings: the same status and saved window entry as File, Exit. The
+// start to the first window writes nothing on standard error.
+TEST_F(EndToEnd, AltQInTheAgendaWindowExitsAndSavesTheWindow) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(agenda, "program-first-window");
+  // Nothing but the program's own windows so far: no toolkit warnings.
+  EXPECT_EQ(qvprog::ReadText(child.output), "");
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::string profile = Profile();
+  EXPECT_NE(profile.find("[Frame Pos (Motif)]"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Count = 1"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("Window0 = "), std::string::npos) << profile;
+}
+
+// The viewable windows the window manager does not frame (menus, popups).
+int ViewableOverrideWindows() {
+  Display* d = qv::TestDisplay();
+  Window root = DefaultRootWindow(d), parent = None, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(d, root, &root, &parent, &children, &count) == 0) return 0;
+  int shown = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, children[i], &a) != 0 && a.override_redirect &&
+        a.map_state == IsViewable)
+      ++shown;
+  }
+  if (children != nullptr) XFree(children);
+  return shown;
+}
+
+// Button 3 on the agenda window's time grid, with the real pointer, opens
+// the window's context menu; Escape closes it.
+TEST_F(EndToEnd, ButtonThreeOnTheTimeGridOpensTheContextMenu) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  const int before = ViewableOverrideWindows();
+  // The middle of the day's column, in the grid below the captions.
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "450",
+                           "330"}));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return ViewableOverrideWindows() > before; }, 10000))
+      << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(DefaultRootWindow(qv::TestDisplay()), "program-context-menu");
+  ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return ViewableOverrideWindows() == before; }, 10000));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  ExitFromFileMenu(agenda);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+TEST_F(EndToEnd, CancelAtSignInEndsWithZeroAndNoWindow) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(dialog, "app_sign_in_dialog");
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Escape"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 0) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(qvprog::WindowsNamed("Lindqvist").empty());
+  // Nothing of the session was saved; the error log is off.
+  std::string profile = Profile();
+  EXPECT_EQ(profile.find("Frame Pos (Motif)"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("errlog = FALSE"), std::string::npos) << profile;
+}
+
+// The server limits a password to 30 days and the profile recorded the
+// last change 40 days ago: after the sign-in the program warns, opens the
+// change dialog, and once the new password is typed and verified goes on
+// to the agenda window; the server then takes the new password.
+class ExpiredPassword : public EndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override {
+    return {"profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=maxpasswordage"
+            "\tvalue=30"};
+  }
+  std::string ExtraProfileLines() override {
+    return "PasswordAge = " + std::to_string(ExpiredAge()) + "\n";
+  }
+  // Agenda minutes (since 1 January 1991, UTC), as the profile keeps
+  // them: 40 days ago. calserver runs on the real clock here.
+  static uint32_t ExpiredAge() { return NowMinutes() - 40 * 1440; }
+  static uint32_t NowMinutes() {
+    return static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
+  }
+  uint32_t SavedPasswordAge() {
+    std::string profile = Profile();
+    size_t at = profile.find("PasswordAge = ");
+    if (at == std::string::npos) return 0;
+    return static_cast<uint32_t>(std::stoul(profile.substr(at + 14)));
+  }
+  std::string Shown() {
+    std::string names;
+    for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar")) names += WindowName(w) + ";";
+    return names;
+  }
+  // Signs in and answers the expiry warning; the change dialog's window.
+  unsigned long SignInToTheChangeDialog(const Child& child) {
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "maren-sample"});
+    qv::Xdotool({"key", "Return"});
+    // The warning box: OK is its default button.
+    unsigned long change = 0;
+    qv::WaitUntil(
+        [&] {
+          change = qvprog::WindowsNamed("Change Password").empty() ? 0
+                                                            : qvprog::WindowsNamed("Change Password").front();
+          if (change != 0) return true;
+          for (unsigned long box : qvprog::WindowsOfClass("QuorvaneCalendar")) {
+            std::string name = WindowName(box);
+            if (name.find("Sign-In") == std::string::npos &&
+                name.find("Change Password") == std::string::npos &&
+                name.find("Lindqvist") == std::string::npos) {
+              if (qvprog::TypeKeysIn(box, {"Return"})) warned_ = true;
+            }
+          }
+          return !qvprog::Running(child);
+        },
+        30000);
+    return change;
+  }
+  bool warned_ = false;  // a box came before the change dialog
+};
+
+TEST_F(ExpiredPassword, TheChangeDialogOpensAtStartAndTheNewPasswordHolds) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long change = SignInToTheChangeDialog(child);
+  ASSERT_NE(change, 0u) << qvprog::ReadText(child.output) << Shown() << Profile();
+  EXPECT_TRUE(warned_);
+  qv::SaveScreenshot(change, "program-expired-password");
+  // Old password, Tab, new password, Return; then the verify prompt.
+  ASSERT_TRUE(qvprog::TypeKeysIn(change, {}));
+  qv::Xdotool({"type", "maren-sample"});
+  qv::Xdotool({"key", "Tab"});
+  qv::Xdotool({"type", "winter-2026"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long verify = qvprog::WaitForWindowNamed("Verify change in password", child);
+  ASSERT_NE(verify, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(verify, {}));
+  qv::Xdotool({"type", "winter-2026"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  // The change is recorded as made today.
+  EXPECT_GT(SavedPasswordAge(), NowMinutes() - 2 * 1440) << Profile();
+  ExitFromFileMenu(agenda);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+
+  // The next sign-in needs the new password.
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", second);
+  ASSERT_NE(dialog, 0u);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "winter-2026"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long restored = qvprog::WaitForWindowNamed("Lindqvist", second);
+  ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
+  ExitFromFileMenu(restored);
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+// Cancelling the forced change ends the program with status 1, no window.
+TEST_F(ExpiredPassword, CancellingTheForcedChangeEndsWithOne) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long change = SignInToTheChangeDialog(child);
+  ASSERT_NE(change, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(change, {"Escape"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(qvprog::WindowsNamed("Lindqvist").empty());
+  EXPECT_LT(SavedPasswordAge(), NowMinutes() - 31 * 1440) << Profile();
+}
+
+// New Task from the File menu's New cascade of the agenda window: the task
+// dialog opens on "Untitled" (selected), the typed title replaces it, Return
+// presses OK, and the server holds Maren's new task, read by another client.
+TEST_F(EndToEnd, NewTaskFromTheFileMenuStoresMarensTask) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  // File opens on New; its cascade opens on New Meeting, and Up wraps
+  // round to its last item, New Task.
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 25, 18));
+  qv::Xdotool({"key", "Right"});
+  qv::Xdotool({"key", "Up"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long dialog = qvprog::WaitForWindowNamed("New Task", child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(dialog, "program-new-task");
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "Book the train"});
+  qv::Xdotool({"key", "Return"});
+  ASSERT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed("New Task").empty(); }, 20000));
+  ExitFromFileMenu(agenda);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+
+  const std::string profile = home_.path + "/reader.ini";
+  std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                         << port_ << "\nerrlog = FALSE\n";
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, profile, VELAPI_xItemId{300, 1}, "maren-sample"), 0u);
+  // The sample's task counter starts at 1000.
+  VELAPI_xTaskId id = {1000, 1};
+  VELAPI_Task task{};
+  EXPECT_EQ(TaskGetById(session, 0, &id, &task), 0u);
+  SessionDisconnect(&session);
+  EXPECT_STREQ(task.title, "Book the train");
+  EXPECT_EQ(task.owner.number, 300u);
+  EXPECT_EQ(task.owner.node, 1u);
+}
+
+// The off-line work from the File menu: "Download to Local File..."
+// answered Yes fills Maren's store in her own folder (not the working
+// directory); "Upload from Local File..." answered Yes finds nothing to
+// upload and says so, without a progress window.
+class OfflineEndToEnd : public EndToEnd {
+ protected:
+  // A window of the program other than `window` (a question or message
+  // box), once one is up; 0 when none came.
+  // A window of the program other than `window` and the in-tray, which
+  // the start shows beside the agenda.
+  static unsigned long OtherWindow(unsigned long window) {
+    unsigned long other = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != window) other = w;
+      return other != 0;
+    });
+    return other;
+  }
+  // File opened with a click on its title, then the item's mnemonic; the
+  // question's Yes (left of the default No) taken with the keyboard in the
+  // question's own window.
+  static void FileItemAnsweredYes(unsigned long window, const char* mnemonic,
+                                  const std::string& picture) {
+    ASSERT_TRUE(qvprog::ClickIn(window, 18, 16));
+    qv::WaitUntil([] { return false; }, 300);
+    qv::SaveScreenshot(None, picture);
+    qv::Xdotool({"key", mnemonic});
+    unsigned long question = OtherWindow(window);
+    ASSERT_NE(question, 0u);
+    qv::WaitUntil([] { return false; }, 300);
+    qv::SaveScreenshot(None, picture + "-question");
+    ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
+  }
+  static bool Exists(const std::string& path) {
+    struct stat s;
+    return stat(path.c_str(), &s) == 0;
+  }
+};
+
+TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  const std::string store = home_.path + "/.QuorvaneCalendar/";
+
+  FileItemAnsweredYes(agenda, "d", "program-file-menu-download");
+  ASSERT_TRUE(qv::WaitUntil([&] { return Exists(store + "OfflineData"); }, 20000))
+      << qvprog::ReadText(child.output);
+  for (const char* f : {"OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
+    EXPECT_TRUE(Exists(store + f)) << f;
+  EXPECT_FALSE(Exists(home_.path + "/OfflineData"));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                            10000));
+
+  FileItemAnsweredYes(agenda, "u", "program-file-menu-upload");
+  unsigned long message = OtherWindow(agenda);
+  ASSERT_NE(message, 0u);
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(None, "program-upload-nothing");
+  EXPECT_TRUE(qvprog::WindowsNamed("Upload Status").empty());
+  ASSERT_TRUE(qvprog::TypeKeysIn(message, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return OtherWindow(agenda) == 0; }, 3000));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+T (OPENTASKS) asks whose tasks to open; Return with no name opens
+// Maren's own task window on the active tasks; a description typed into
+// "New:" and Return makes her task on the server; the window is saved at
+// exit and the next start restores it.
+TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsRestored) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+t"}));
+  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child);
+  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
+  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  // Typing starts in the "New:" field.
+  ASSERT_TRUE(qvprog::TypeKeysIn(tasks, {}));
+  qv::Xdotool({"type", "--delay", "20", "Buy milk"});
+  qv::Xdotool({"key", "Return"});
+  qv::WaitUntil([] { return false; }, 1500);
+  qv::SaveScreenshot(tasks, "program-task-window");
+  ExitFromFileMenu(tasks);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  EXPECT_NE(Profile().find("[TASKPREFS]"), std::string::npos) << Profile();
+
+  const std::string profile = home_.path + "/reader.ini";
+  std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                         << port_ << "\nerrlog = FALSE\n";
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, profile, VELAPI_xItemId{300, 1}, "maren-sample"), 0u);
+  VELAPI_xTaskId id = {1000, 1};  // the sample's task counter starts at 1000
+  VELAPI_Task task{};
+  EXPECT_EQ(TaskGetById(session, 0, &id, &task), 0u);
+  SessionDisconnect(&session);
+  EXPECT_STREQ(task.title, "Buy milk");
+  EXPECT_EQ(task.owner.number, 300u);
+
+  // The next start reopens the task window with the agenda window.
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  ASSERT_NE(SignIn(second), 0u) << qvprog::ReadText(second.output);
+  unsigned long restored = qvprog::WaitForWindowNamed("Tasks for", second);
+  ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
+  qv::WaitUntil([] { return false; }, 1000);
+  qv::SaveScreenshot(restored, "program-task-window-restored");
+  ExitFromFileMenu(restored);
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+// The in-tray opened from the File menu after sign-in; Alt+Q saves it with
+// the agenda window, and the next start reopens it.
+TEST_F(EndToEnd, TheInTrayOpensFromTheFileMenuIsSavedByAltQAndComesBack) {
+  Child first = qvprog::Start({}, home_.path, home_.path + "/first.out");
+  unsigned long agenda = SignIn(first);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(first.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"F10", "f", "i"}));
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", first, 20000);
+  ASSERT_NE(intray, 0u) << qvprog::ReadText(first.output);
+  qv::SaveScreenshot(intray, "intray_program_window");
+  ASSERT_TRUE(qvprog::TypeKeysIn(intray, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(first, 30000), 1) << qvprog::ReadText(first.output);
+  const std::string profile = Profile();
+  EXPECT_NE(profile.find("Count = 2"), std::string::npos) << profile;
+
+  Child second = qvprog::Start({}, home_.path, home_.path + "/second.out");
+  ASSERT_NE(SignIn(second), 0u) << qvprog::ReadText(second.output);
+  unsigned long again = qvprog::WaitForWindowNamed("In-tray", second, 20000);
+  EXPECT_NE(again, 0u) << qvprog::ReadText(second.output);
+  EXPECT_EQ(qvprog::WindowsNamed("In-tray").size(), 1u);
+  if (again != 0) {
+    ASSERT_TRUE(qvprog::TypeKeysIn(again, {"alt+q"}));
+  }
+  EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+}  // namespace

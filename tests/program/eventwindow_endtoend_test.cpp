@@ -1,0 +1,331 @@
+// The event window in the program, driven with the real pointer and keys
+// against calserver and read back over a second connection: a reminder set
+// on the Options tab, a meeting made on every date of a daily repetition,
+// a changed title of Maren's "Stand-up", and the window opened without a
+// toolkit warning.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lib/api/api_connect.h"
+#include "lib/api/api_event.h"
+#include "tests/program/program_fixture.h"
+#include "tests/program/program_support.h"
+#include "tests/lib/api/api_test_util.h"
+
+namespace {
+
+using qvprog::Child;
+
+constexpr VELAPI_xItemId kMaren = {300, 1};
+// The first event the server makes after the sample's ten.
+constexpr VELAPI_xEvendId kMade = {11, 1};
+constexpr VELAPI_xEvendId kStandUp = {6, 1};
+
+// Places in the meeting window (the program's windows open at the screen's
+// corner): the tool bar, the tabs and the general area's fields.
+struct Spot {
+  int x, y;
+};
+constexpr Spot kScheduleButton = {37, 50};
+constexpr Spot kOptionsTab = {27, 142};
+constexpr Spot kReminderSwitch = {60, 201};
+constexpr Spot kSubject = {267, 267};
+constexpr Spot kDateUp = {228, 330};
+constexpr Spot kRepeatingButton = {528, 363};
+// The "Repeating Event" dialog: the For switch, its count and OK.
+constexpr Spot kForSwitch = {30, 333};
+constexpr Spot kForCount = {90, 340};
+constexpr Spot kRepeatOk = {80, 490};
+constexpr Spot kSuggestButton = {528, 320};
+// The "Suggest Time/Date" dialog: List suggestions and OK.
+constexpr Spot kListSuggestions = {307, 270};
+constexpr Spot kSuggestOk = {110, 530};
+// Tuesday's "Stand-up" (09:30) in Maren's day view.
+constexpr Spot kStandUpInDay = {300, 219};
+// The agenda's tool bar.
+constexpr Spot kNewMeetingButton = {359, 52};
+
+// Ends the program when a test stops early, so that its windows do not
+// stand in the way of the next test's.
+struct StopAtEnd {
+  Child& child;
+  ~StopAtEnd() {
+    if (qvprog::Running(child)) qvprog::Stop(child, 10000);
+  }
+};
+
+class EventWindowEndToEnd : public ProgramWithServer {
+ protected:
+  static void Pause(int ms) {
+    qv::WaitUntil([] { return false; }, ms);
+  }
+  static bool Click(unsigned long window, Spot at) { return qvprog::ClickIn(window, at.x, at.y); }
+  // A session of `who` on the test's server; the caller disconnects it.
+  BA_PTR Session(const VELAPI_xItemId& who, const char* password) {
+    const std::string profile = home_.path + "/reader.ini";
+    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                           << port_ << "\nerrlog = FALSE\n";
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, profile, who, password), 0u);
+    return session;
+  }
+  // The event as the server holds it now, with its instances and
+  // attendances (the caller destroys both lists); false when it has none.
+  bool Read(const VELAPI_xEvendId& id, VELAPI_Event& event, BK_LIST& instances,
+            BK_LIST& attendances) {
+    BA_PTR s = Session(kMaren, "maren-sample");
+    instances = attendances = nullptr;
+    const uint32_t code = EventGetById(s, &id, &event, &instances, &attendances);
+    SessionDisconnect(&s);
+    return code == 0;
+  }
+  // The titles of the event's instances, in the server's order.
+  std::vector<std::string> InstanceTitles(const VELAPI_xEvendId& id) {
+    VELAPI_Event event{};
+    BK_LIST instances = nullptr, attendances = nullptr;
+    std::vector<std::string> titles;
+    if (!Read(id, event, instances, attendances)) return titles;
+    VELAPI_xInstanceId key{};
+    VELAPI_EventInstance instance{};
+    for (uint32_t c = BK_ListGetFirst(instances, &key, &instance); c == 0;
+         c = BK_ListGetNext(instances, &key, &instance))
+      titles.push_back(instance.title[0] != '\0' ? instance.title : event.title);
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    if (attendances != nullptr) BK_ListDestroy(&attendances);
+    return titles;
+  }
+  // Maren's attendances of the event: {start, reminder flags, lead}.
+  struct Own {
+    uint32_t start, flags, lead;
+  };
+  std::vector<Own> MarensAttendances(const VELAPI_xEvendId& id) {
+    VELAPI_Event event{};
+    BK_LIST instances = nullptr, attendances = nullptr;
+    std::vector<Own> own;
+    if (!Read(id, event, instances, attendances)) return own;
+    VELAPI_xEvInstAttId key{};
+    VELAPI_EventAttendance a{};
+    for (uint32_t c = BK_ListGetFirst(attendances, &key, &a); c == 0;
+         c = BK_ListGetNext(attendances, &key, &a))
+      if (a.xEvInstAttId.xItemId.number == kMaren.number)
+        own.push_back({a.start, a.reminder.flags, a.reminder.value});
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    if (attendances != nullptr) BK_ListDestroy(&attendances);
+    return own;
+  }
+  bool Renamed() {
+    for (const std::string& t : InstanceTitles(kStandUp))
+      if (t == "Harbour") return true;
+    return false;
+  }
+  // New Mtg on the agenda's tool bar: the "New Meeting" window.
+  static unsigned long NewMeeting(unsigned long agenda, const Child& child) {
+    unsigned long meeting = 0;
+    for (int attempt = 0; attempt < 3 && meeting == 0; ++attempt) {
+      Click(agenda, kNewMeetingButton);
+      meeting = qvprog::WaitForWindowNamed("New Meeting", child, 5000);
+    }
+    Pause(800);
+    return meeting;
+  }
+  static void TypeSubject(unsigned long window, const char* text) {
+    Click(window, kSubject);
+    Pause(300);
+    qv::Xdotool({"key", "ctrl+a"});
+    qv::Xdotool({"type", text});
+  }
+  // Schedule (or Update) on the window's tool bar; the window closes once
+  // the server has the meeting. Today's first hours lie in the past on a
+  // late run: the notice that says so is answered.
+  static bool Schedule(unsigned long window, unsigned long agenda, const std::string& title) {
+    Click(window, kScheduleButton);
+    return qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != agenda && w != window) qvprog::TypeKeysIn(w, {"Return"});
+      return qvprog::WindowsNamed(title).empty();
+    }, 20000);
+  }
+  void Quit(unsigned long agenda, Child& child) {
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+    EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  }
+  static std::string Shot(const std::string& name) {
+    qv::SaveScreenshot(None, name);
+    return name;
+  }
+};
+
+// Options tab: the reminder switched on for tomorrow's meeting gets the
+// default lead of at least five minutes as a pop-up; Schedule writes it
+// into Maren's attendance.
+// Opening the window leaves no toolkit warning on standard error.
+TEST_F(EventWindowEndToEnd, TheOptionsTabGivesTheMeetingAReminder) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  Pause(500);
+  unsigned long meeting = NewMeeting(agenda, child);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  TypeSubject(meeting, "Harbour visit");
+  // Tomorrow: a date already past keeps no reminder.
+  ASSERT_TRUE(Click(meeting, kDateUp));
+  Pause(300);
+  ASSERT_TRUE(Click(meeting, kOptionsTab));
+  Pause(600);
+  ASSERT_TRUE(Click(meeting, kReminderSwitch));
+  Pause(600);
+  Shot("program-event-options-tab");
+  ASSERT_TRUE(Schedule(meeting, agenda, "Harbour visit"));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
+  const std::vector<Own> own = MarensAttendances(kMade);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].flags, 3u);  // the pop-up kind as the tab writes it
+  EXPECT_EQ(own[0].lead, 5u);
+  Quit(agenda, child);
+  EXPECT_EQ(qvprog::ReadText(child.output).find("XmNswapThreshold"), std::string::npos)
+      << qvprog::ReadText(child.output);
+}
+
+// Repeating..., Daily, For 3 days, OK: no message, the dates list shows the
+// three dates, and Schedule makes the meeting on each of them (Saturdays
+// and Sundays are left out, so the dates are the next three weekdays).
+TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  Pause(500);
+  unsigned long meeting = NewMeeting(agenda, child);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  TypeSubject(meeting, "Harbour walk");
+  const size_t shown = qvprog::ProgramWindows().size();
+  ASSERT_TRUE(Click(meeting, kRepeatingButton));
+  unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
+  ASSERT_NE(repeat, 0u);
+  Pause(500);
+  ASSERT_TRUE(Click(repeat, kForSwitch));
+  Pause(300);
+  // A double click selects the count; the typed one replaces it.
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
+                           std::to_string(kForCount.x), std::to_string(kForCount.y), "click",
+                           "--repeat", "2", "--delay", "60", "1"}));
+  qv::Xdotool({"type", "3"});
+  Pause(300);
+  Shot("program-repeating-for-three-days");
+  ASSERT_TRUE(Click(repeat, kRepeatOk));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Repeating Event").empty(); }));
+  Pause(800);
+  // No message came up.
+  EXPECT_EQ(qvprog::ProgramWindows().size(), shown);
+  Shot("program-dates-list-three-dates");
+  ASSERT_TRUE(Schedule(meeting, agenda, "Harbour walk"));
+  std::vector<Own> own = MarensAttendances(kMade);
+  ASSERT_EQ(own.size(), 3u);
+  std::sort(own.begin(), own.end(), [](const Own& a, const Own& b) { return a.start < b.start; });
+  for (size_t i = 1; i < own.size(); ++i) {
+    EXPECT_EQ(own[i].start % 1440, own[0].start % 1440) << i;  // the one time of day
+    EXPECT_GT(own[i].start, own[i - 1].start) << i;
+  }
+  EXPECT_EQ(InstanceTitles(kMade), (std::vector<std::string>(3, "Harbour walk")));
+  Quit(agenda, child);
+}
+
+// Maren opens her "Stand-up" from the day view, changes the subject and
+// presses Update: the server holds the new title on the date, which the
+// day view then shows.
+// The day view on the sample's Tuesday, where the stand-up is, whatever
+// the machine's date.
+class EventWindowOnTheSampleDay : public EventWindowEndToEnd {
+ protected:
+  qvprog::PinnedSampleClock pinned_;
+};
+
+TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  Pause(800);
+  unsigned long editor = 0;
+  for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
+    qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
+                 std::to_string(kStandUpInDay.x), std::to_string(kStandUpInDay.y), "click",
+                 "--repeat", "2", "--delay", "80", "1"});
+    editor = qvprog::WaitForWindowNamed("Stand-up", child, 5000);
+  }
+  ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+  Pause(800);
+  // A double click selects "Stand-up"; the typed title replaces it.
+  qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "155",
+               std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
+  Pause(300);
+  qv::Xdotool({"type", "Harbour"});
+  Pause(300);
+  Shot("program-stand-up-renamed");
+  Click(editor, kScheduleButton);  // Update
+  // Today's 09:30 may lie in the past: that notice is answered first.
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    if (Renamed()) return true;
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agenda && w != editor) qvprog::TypeKeysIn(w, {"Return"});
+    return false;
+  }, 20000));
+  Shot("program-stand-up-updated");
+  // Tuesday's date carries the new title; Thursday's keeps the old one.
+  std::vector<std::string> titles = InstanceTitles(kStandUp);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Harbour", "Stand-up"}));
+  // The question about mail to the attendees comes after the save: No.
+  unsigned long question = 0;
+  qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agenda && w != editor) question = w;
+    return question != 0;
+  }, 10000);
+  if (question != 0) qvprog::TypeKeysIn(question, {"Tab", "space"});
+  // The editor stays open after Update: moved aside, it leaves the day
+  // view to be seen.
+  qv::Xdotool({"windowmove", std::to_string(editor), "700", "500"});
+  Pause(1500);
+  Shot("program-day-view-changed-title");
+  EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
+}
+
+// Suggest Time..., List suggestions, OK, Schedule: the meeting starts at
+// the first suggestion, which lies ahead of the server's clock, never at
+// a time of today already past.
+TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  Pause(500);
+  unsigned long meeting = NewMeeting(agenda, child);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  TypeSubject(meeting, "Harbour lunch");
+  ASSERT_TRUE(Click(meeting, kSuggestButton));
+  unsigned long suggest = qvprog::WaitForWindowNamed("Suggest Time", child, 10000);
+  ASSERT_NE(suggest, 0u);
+  Pause(500);
+  ASSERT_TRUE(Click(suggest, kListSuggestions));
+  Pause(1500);
+  Shot("program-suggest-time-listed");
+  const uint32_t now = static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
+  ASSERT_TRUE(Click(suggest, kSuggestOk));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Suggest Time").empty(); }));
+  Pause(500);
+  ASSERT_TRUE(Schedule(meeting, agenda, "Harbour lunch"));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
+  const std::vector<Own> own = MarensAttendances(kMade);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_GE(own[0].start, now);
+  Quit(agenda, child);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The layout guard over the program's dialogs: the hooks filled by the
+// program's own installers, the program's resource file, Maren signed on
+// to calserver's sample; each dialog is opened as its command opens it,
+// looked at on every page at the size it opens with and at the smallest
+// size it allows, pictured, and closed as the window manager closes it. A
+// label, button, tab or text cut by its window fails the test with the
+// widget's path and sizes.
+#include "tests/app/session/session_fixture.h"
+
+#include <Xm/Xm.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CommandHooks.h"
+#include "program/InstallHooks.h"
+#include "controls/CFileSelectDlog.h"
+#include "lib/base/bk_date.h"
+#include "print/dialogs/CAgendaPrint.h"
+#include "print/dialogs/CDefaultPrint.h"
+#include "print/options/KDR_PagesToPrint.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "prefs/KDR_DefaultEntryPrefsDlog.h"
+#include "prefs/KDR_GenPrefsDlog.h"
+#include "prefs/KDR_IntrayPrefsDlog.h"
+#include "prefs/KDR_SchedPrefsDlog.h"
+#include "tests/platform/guisupport/layout_guard.h"
+
+namespace {
+
+// Every line of the program's resource file, for this test program's
+// application class.
+void AddProgramResources() {
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
+  std::vector<std::string> lines;
+  const std::string program = "QuorvaneCalendar";
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '!') continue;
+    if (line.compare(0, program.size(), program) == 0) line = "QvGuiTest" + line.substr(program.size());
+    lines.push_back(line);
+  }
+  qv::AddResourceLines(lines);
+}
+
+bool Settle() {
+  qv::WaitUntil([] { return false; }, 200);
+  return true;
+}
+
+struct Looked {
+  bool shown = false;
+  std::string title;  // the shell's title
+  std::vector<std::string> faults;
+};
+
+void ExpectShownAndFitting(const std::string& name, const Looked& looked) {
+  EXPECT_TRUE(looked.shown) << name << " did not show";
+  std::string all;
+  for (const std::string& f : looked.faults) all += "  " + f + "\n";
+  EXPECT_TRUE(looked.faults.empty()) << name << " cuts:\n" << all;
+}
+
+class LayoutGuard : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    AddProgramResources();
+    static bool installed = false;
+    if (!installed) InstallHooks();
+    installed = true;
+    StartServer();
+    SignOn();
+    KDR_GenPrefsDlog::LoadGenPrefs(db_);
+    KDR_GenPrefsDlog::BuildFormats();
+    KDR_IntrayPrefsDlog::LoadIntrayPrefs(db_);
+    KDR_CalPrefsDlog::LoadGenPrefs(db_);
+    KDR_DefaultEntryPrefsDlog::LoadDefaults(db_);
+    KDR_SchedPrefsDlog::LoadWorkingHours(db_);
+  }
+
+  // Opens a window with `open`; the first shell that shows is looked at,
+  // pictured as layout-<name>, and closed. Nested windows that show while
+  // it is up (an error box) are looked at and closed the same way.
+  Looked Look(const std::string& name, const std::function<void()>& open) {
+    Looked looked;
+    std::vector<Widget> before = qv::ShownShells(display());
+    Widget shown = nullptr;
+    bool done = false;
+    auto lookAt = [&](Widget w, const std::string& when) {
+      for (const std::string& f : qv::LayoutFaultsOfEveryPage(w))
+        looked.faults.push_back(when + " " + XtName(w) + ": " + f);
+    };
+    UiScript user({
+        [&] {
+          std::vector<Widget> now = qv::ShownShells(display(), before);
+          if (now.empty()) return false;
+          shown = now.back();
+          return Settle();
+        },
+        [&] {
+          looked.shown = true;
+          char* title = nullptr;
+          XtVaGetValues(shown, XmNtitle, &title, nullptr);
+          if (title != nullptr) looked.title = title;
+          qv::SaveScreenshot(None, "layout-" + name);
+          lookAt(shown, "default");
+          qv::ShrinkToMinimum(shown);
+          Settle();
+          lookAt(shown, "smallest");
+          uidata::SendDeleteWindow(shown);
+          return true;
+        },
+        [&] {
+          // Whatever is still up of it (a box it raised on closing) goes too.
+          for (Widget w : qv::ShownShells(display(), before)) uidata::SendDeleteWindow(w);
+          done = qv::ShownShells(display(), before).empty();
+          return done;
+        },
+    });
+    open();
+    qv::WaitUntil([&] { return user.Finished(); }, 15000);
+    return looked;
+  }
+};
+
+// The dialogs that commands run through the program's dialog hook, one
+// test each.
+struct CommandCase {
+  CommandDialog dialog;
+  const char* name;
+};
+
+// Named by its name (its padding bytes are no value to print).
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandDialogs : public LayoutGuard, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandDialogs, Fit) {
+  const CommandCase& d = GetParam();
+  Looked looked = Look(d.name, [&] { CommandHooks::Get().runDialog(d.dialog, shell(), nullptr); });
+  ExpectShownAndFitting(d.name, looked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Every, CommandDialogs,
+    testing::Values(CommandCase{CommandDialog::kAccessRights, "access-rights"},
+                    CommandCase{CommandDialog::kAgendaPrefs, "agenda-prefs"},
+                    CommandCase{CommandDialog::kColors, "colors"},
+                    CommandCase{CommandDialog::kEntryDefaults, "entry-defaults"},
+                    CommandCase{CommandDialog::kGeneralPrefs, "general-prefs"},
+                    CommandCase{CommandDialog::kHolidays, "holidays"},
+                    CommandCase{CommandDialog::kIntrayPrefs, "intray-prefs"},
+                    CommandCase{CommandDialog::kScheduling, "scheduling-prefs"},
+                    CommandCase{CommandDialog::kOfflinePrefs, "offline-prefs"},
+                    CommandCase{CommandDialog::kManageGroups, "manage-groups"},
+                    CommandCase{CommandDialog::kWhereIs, "where-is"},
+                    CommandCase{CommandDialog::kSearchDirectory, "search-directory"},
+                    CommandCase{CommandDialog::kUserInfo, "user-info"},
+                    CommandCase{CommandDialog::kImportData, "import-data"},
+                    CommandCase{CommandDialog::kExportData, "export-data"}),
+    [](const testing::TestParamInfo<CommandCase>& info) {
+      std::string name;
+      for (const char* c = info.param.name; *c != 0; ++c)
+        if (*c != '-') name += *c;
+      return name;
+    });
+
+// The print dialogs as the agenda window and the other windows open them,
+// on the sample week.
+TEST_F(LayoutGuard, PrintDialogsFit) {
+  BK_DATE monday{}, sunday{};
+  BK_DateSet(&monday, 14, 11, 2026);
+  BK_DateSet(&sunday, 20, 11, 2026);
+  const struct {
+    const char* name;
+    std::function<void(KDR_PagesToPrint*)> open;
+  } dialogs[] = {
+      {"print", [&](KDR_PagesToPrint* r) { CDefaultPrint::Print(shell(), r, 0); }},
+      {"agenda-print", [&](KDR_PagesToPrint* r) { CAgendaPrint::Print(shell(), r, KDR_String("Maren")); }},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    KDR_PagesToPrint request;
+    request.SetLayoutRange(21001, &monday, &sunday);
+    Looked looked = Look(d.name, [&] { d.open(&request); });
+    ExpectShownAndFitting(d.name, looked);
+  }
+}
+
+// The file dialog of the commands that ask for a file, titled as such
+// rather than by its widget's name, and the folder dialog.
+TEST_F(LayoutGuard, FileDialogsFitAndAreTitled) {
+  for (int kind : {CFileSelectDlog::kOpenFile, CFileSelectDlog::kDirectory}) {
+    SCOPED_TRACE(kind);
+    std::string title;
+    Looked looked = Look(kind == CFileSelectDlog::kOpenFile ? "file-selection" : "directory-selection", [&] {
+      KDR_String path;
+      CFileSelectDlog::Run(shell(), kind, KDR_String(home_.c_str()), path, "*", false);
+    });
+    EXPECT_TRUE(looked.shown);
+    EXPECT_TRUE(looked.faults.empty()) << (looked.faults.empty() ? "" : looked.faults[0]);
+    EXPECT_EQ(looked.title, kind == CFileSelectDlog::kOpenFile ? "File Selection" : "Directory Selection");
+  }
+}
+
+}  // namespace

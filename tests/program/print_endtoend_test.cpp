@@ -1,0 +1,332 @@
+// Printing in the program itself: signed in to calserver, Alt+P in the
+// day window opens "Print Dialog" on the day with its daily page; OK
+// runs "Print Status" and hands the PostScript to the stand-in lp first on
+// PATH, which keeps a copy that Ghostscript reads back. Print Selection on
+// a meeting prints that meeting the same way, also after another print.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/program/addrbook_program.h"
+#include "tests/program/program_fixture.h"
+#include "tests/program/program_support.h"
+#include "tests/print/engine/ps_test_support.h"
+
+namespace {
+
+using qvprog::Child;
+using qvprog::TempHome;
+
+class PrintEndToEnd : public AddrBookProgram {
+ protected:
+  // The day window opens on the sample's Tuesday, whatever the date.
+  qvprog::PinnedSampleClock pinned_;
+  void SetUp() override {
+    AddrBookProgram::SetUp();
+    // The stand-in lp first on PATH, keeping what it gets in `received`.
+    bin_ = home_.path + "/bin";
+    received_ = home_.path + "/received";
+    ASSERT_EQ(mkdir(bin_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(received_.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(FAKE_LP_PATH, (bin_ + "/lp").c_str()), 0);
+    const char* path = getenv("PATH");
+    oldPath_ = path != nullptr ? path : "";
+    setenv("PATH", (bin_ + ":" + oldPath_).c_str(), 1);
+    setenv("QV_FAKE_LP_DIR", received_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    unsetenv("QV_FAKE_LP_DIR");
+    AddrBookProgram::TearDown();
+  }
+  std::vector<std::string> Received() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(received_.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(received_ + "/" + e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+
+  // The print dialog the keys opened: pictured, OK; Print Status until the
+  // stand-in lp holds `count` files: pictured, OK.
+  void PrintThroughStatus(const Child& child, const std::string& picture, size_t count) {
+    unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+    ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+    qv::WaitUntil([] { return false; }, 500);
+    qv::SaveScreenshot(None, picture);
+    ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
+    unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
+    ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
+    bool printed = qv::WaitUntil([&] { return Received().size() == count; }, 20000);
+    qv::WaitUntil([] { return false; }, 500);
+    qv::SaveScreenshot(None, picture + "-status");
+    ASSERT_TRUE(printed) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+  }
+
+  // From the print dialog: Preview..., pictured fitted and after one Zoom
+  // In, Close; OK through Print Status; the program told to quit. `file`
+  // gets the one file the stand-in lp received.
+  void PreviewThenPrint(Child& child, unsigned long agenda, unsigned long print,
+                        const std::string& preview, const std::string& printed,
+                        std::string* file) {
+    ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
+    unsigned long window = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
+    ASSERT_NE(window, 0u) << qvprog::ReadText(child.output);
+    qv::WaitUntil([] { return false; }, 800);
+    qv::SaveScreenshot(None, preview);
+    ASSERT_TRUE(qvprog::ClickIn(window, 165, 25));  // Zoom In
+    qv::WaitUntil([] { return false; }, 800);
+    qv::SaveScreenshot(None, preview + "-zoom-in");
+    ASSERT_TRUE(qvprog::ClickIn(window, 1205, 24));  // Close
+    EXPECT_TRUE(
+        qv::WaitUntil([] { return qvprog::WindowsNamed("Print Preview").empty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, printed, 1));
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+    EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+    std::vector<std::string> got = Received();
+    ASSERT_EQ(got.size(), 1u);
+    *file = got[0];
+  }
+
+  std::string bin_, received_, oldPath_;
+};
+
+TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-dialog", 1));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  qvprint::GsResult run = qvprint::RunGs("-sDEVICE=nullpage", "letter", got[0]);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Printed for"), std::string::npos) << text;
+  // The footer names the date and the time it was printed.
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\(Dec \d+, 2026 @ \d?\d:\d\d)")))
+      << text;
+  // The day window opens on today, 15 December 2026, with its review.
+  EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
+  EXPECT_NE(text.find("Design review."), std::string::npos) << text;
+  std::string profile = qvprog::ReadText(home_.path + "/.QuorvaneCalendar/profile");
+  EXPECT_NE(profile.find("PR_CONFIG = 4170"), std::string::npos) << profile;
+}
+
+// The 11:00 review selected with the pointer, the day printed with Alt+P,
+// then File, Print Selection in the same window: the print run's end must
+// leave the shown meetings in place, and the common dialog prints the
+// meeting alone.
+TEST_F(PrintEndToEnd, PrintSelectionAfterAPrintPrintsTheSelectedMeeting) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 302));  // Design review, 11:00 on Maren's clock
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-before-selection", 1));
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 22, 16));
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(None, "program-file-menu");
+  ASSERT_TRUE(qv::Xdotool({"key", "r"}));  // "Print Selection..." by its mnemonic
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection", 2));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 2u);
+  int meetings = 0;
+  for (const std::string& file : got) {
+    std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
+    if (text.find("Daily page") != std::string::npos) continue;
+    ++meetings;
+    EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
+    EXPECT_NE(text.find("Design review"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Stand"), std::string::npos) << text;
+  }
+  EXPECT_EQ(meetings, 1);
+}
+
+// Alt+P, then Preview...: "Print Preview" shows the day's page fitted to
+// the window; Zoom In by its tool button; Close; OK prints the same page.
+TEST_F(PrintEndToEnd, PreviewFromThePrintDialogShowsThePageBeforeItPrints) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(PreviewThenPrint(child, agenda, print, "program-print-preview",
+                                           "program-print-after-preview", &file));
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
+  EXPECT_NE(text.find("Daily page"), std::string::npos) << text;
+  EXPECT_NE(text.find("Design review."), std::string::npos) << text;
+}
+
+// The tool bar's Week and Month buttons, then Alt+P and OK twice: the week
+// window prints its weekly page of the week shown, the month window its
+// monthly page.
+TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  struct Case {
+    int buttonX;  // of the tool bar's button
+    const char* picture;
+    const char* page;
+  } cases[] = {{252, "program-print-week", "Weekly page"},
+               {305, "program-print-month", "Monthly page"}};
+  size_t printed = 0;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, c.buttonX, 52));
+    qv::WaitUntil([] { return false; }, 800);
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+    ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, c.picture, ++printed));
+  }
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::string all;
+  for (const std::string& file : Received())
+    all += qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
+  for (const Case& c : cases) EXPECT_NE(all.find(c.page), std::string::npos) << c.page;
+  EXPECT_NE(all.find("December 2026"), std::string::npos) << all;
+}
+
+// The week window, Alt+P, "Four pages on one" picked from the layouts by
+// pointer, Preview... at the fitted zoom and after one Zoom In, Close; OK
+// prints the same sheets: the received file renders with Ghostscript,
+// holds the week's entries, and a 100-dpi picture of it is kept.
+TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 252, 52));  // the tool bar's Week
+  qv::WaitUntil([] { return false; }, 800);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(print, 192, 149));  // the layouts' arrow
+  qv::WaitUntil([] { return false; }, 800);
+  const std::string shot = qv::SaveScreenshot(None, "program-print-layouts");
+  ASSERT_TRUE(qvprog::ClickIn(print, 79, 261));  // "Four pages on one"
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "program-print-four-on-one");
+  std::string file;
+  ASSERT_NO_FATAL_FAILURE(PreviewThenPrint(child, agenda, print,
+                                           "program-print-four-on-one-preview",
+                                           "program-print-four-on-one-ok", &file));
+  qvprint::GsResult run = qvprint::RunGs("-sDEVICE=nullpage", "letter", file);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output;
+  for (const char* title : {"Weekly page", "Weekly planning", "Design review"})
+    EXPECT_NE(text.find(title), std::string::npos) << title << "\n" << text;
+  // The sheet as a person sees it, beside the screenshots.
+  const std::string folder = shot.substr(0, shot.rfind('/') + 1);
+  ASSERT_FALSE(folder.empty());
+  const std::string png = folder + "program-print-four-on-one-sheet.png";
+  qvprint::GsResult picture =
+      qvprint::RunGs("-q -sDEVICE=png16m -r100 -sOutputFile=" + png, "letter", file);
+  EXPECT_EQ(picture.exitCode, 0) << picture.output;
+  struct stat st;
+  EXPECT_EQ(stat(png.c_str(), &st), 0);
+}
+
+// The Tasks tool button asks whose tasks to open; Return with no name
+// opens the signed-on user's task window; a task typed into "New:", then
+// the window's Print button prints the list through the same dialog.
+TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
+  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
+  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
+  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 800);
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 470, 94));  // "New:"
+  qv::WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(qv::Xdotool({"type", "Buy milk"}));
+  ASSERT_TRUE(qv::Xdotool({"key", "Return"}));
+  qv::WaitUntil([] { return false; }, 800);
+  qv::SaveScreenshot(None, "program-task-window");
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 414, 52));  // the tool bar's Print
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-task-window", 1));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Buy milk"), std::string::npos) << text;
+}
+
+// A new address book's window prints its page through the address-book
+// print dialog (Alt+P): the stand-in lp gets the view page with the
+// book's letter folders.
+TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsItsPage) {
+  Child child;
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(book, {"alt+p"}));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-address-book", 1));
+  qvprog::Stop(child, 10000);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Address Book View Page"), std::string::npos) << text;
+  for (const char* folder : {"ABC", "MNO", "YZ", "Other"})
+    EXPECT_NE(text.find(folder), std::string::npos) << folder << "\n" << text;
+}
+
+// Print Selection of the File menu on a new entry's row runs the
+// address-book print dialog on that entry: the stand-in lp gets a page
+// with its name.
+TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsTheSelectedEntry) {
+  Child child;
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
+  ClickAt(102, 214);  // its row in "PQR"
+  ASSERT_TRUE(qvprog::ClickIn(book, 20, 16));  // File
+  Pause(400);
+  qv::SaveScreenshot(None, "program-print-address-entry-menu");
+  ClickAt(55, 287);  // Print Selection...
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-address-entry", 1));
+  ASSERT_TRUE(qvprog::TypeKeysIn(book, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Quill"), std::string::npos) << text;
+}
+
+}  // namespace

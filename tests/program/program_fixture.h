@@ -1,0 +1,95 @@
+// The program against calserver: a home folder of its own with a profile
+// naming the server (started from the sample data, with a case's own lines
+// after it, on a free port), for the tests that run the whole program as a
+// child; and the sign-in as Maren up to her agenda window.
+#ifndef QV_TESTS_PROGRAM_PROGRAM_FIXTURE_H
+#define QV_TESTS_PROGRAM_PROGRAM_FIXTURE_H
+
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/program/program_support.h"
+#include "tests/lib/api/calserver_launcher.h"
+
+class ProgramWithServer : public qv::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ASSERT_FALSE(home_.path.empty());
+    std::string port = home_.path + "/port";
+    // The sample data, with the case's own lines after it.
+    std::string sample = home_.path + "/sample.data";
+    {
+      std::ofstream out(sample);
+      out << qvprog::ReadText(QV_SOURCE_DIR "/server/sample/calendar.data");
+      for (const std::string& line : ExtraServerLines()) out << line << "\n";
+    }
+    pid_t starter = getpid();
+    server_ = fork();
+    if (server_ == 0) {
+      EndWithStarter(starter);
+      std::string data = home_.path + "/calendar.data";
+      std::string sock = home_.path + "/sock";
+      std::vector<const char*> args = {CALSERVER_PATH, "--data", data.c_str(), "--sample",
+                                       sample.c_str(), "--port", "0", "--port-file",
+                                       port.c_str(), "--socket-dir", sock.c_str()};
+      qvprog::AppendPinnedClock(args);
+      args.push_back(nullptr);
+      execv(CALSERVER_PATH, const_cast<char* const*>(args.data()));
+      _exit(127);
+    }
+    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
+    port_ = std::stoi(qvprog::ReadText(port));
+    // The profile offers the server, node 1, and its port, and remembers
+    // the sample user's name.
+    std::string dir = home_.path + "/.QuorvaneCalendar";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::ofstream(dir + "/profile") << "[BKSCHED]\n"
+                                       "errlog = FALSE\n"
+                                       "service = " << port_ << "\n"
+                                       "so_force_af_inet = TRUE\n"
+                                       "tr_timeout = 30\n"
+                                       "HostCount = 1\n"
+                                       "Host1 = 127.0.0.1, 1\n"
+                                       "HostServer = 127.0.0.1, 1\n"
+                                       "UserName = Maren Lindqvist\n"
+                                    << ExtraProfileLines();
+  }
+  virtual std::vector<std::string> ExtraServerLines() { return {}; }
+  virtual std::string ExtraProfileLines() { return ""; }
+  void TearDown() override {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      int status = 0;
+      waitpid(server_, &status, 0);
+    }
+    GuiTest::TearDown();
+  }
+  // Starts the program and signs in as Maren; her agenda window, or 0
+  // (the test has failed then).
+  unsigned long SignInAsMaren(qvprog::Child& child) {
+    child = qvprog::Start({}, home_.path, home_.path + "/out");
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+    EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "maren-sample"});
+    qv::Xdotool({"key", "Return"});
+    unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    return agenda;
+  }
+
+  qvprog::TempHome home_;
+  pid_t server_ = -1;
+  int port_ = 0;
+};
+
+#endif

@@ -1,0 +1,246 @@
+#include "tests/program/program_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace qvprog {
+
+TempHome::TempHome() {
+  char dir[] = "/tmp/qvhomeXXXXXX";
+  if (mkdtemp(dir) != nullptr) path = dir;
+}
+
+TempHome::~TempHome() {
+  if (path.empty()) return;
+  std::string cmd = "rm -rf '" + path + "'";
+  int ignored = system(cmd.c_str());
+  (void)ignored;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Child Start(const std::vector<std::string>& args, const std::string& home,
+            const std::string& outputPath) {
+  Child child;
+  child.output = outputPath;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      dup2(fd, STDOUT_FILENO);
+      dup2(fd, STDERR_FILENO);
+      close(fd);
+    }
+    setenv("HOME", home.c_str(), 1);
+    // Leaks of the toolkit at exit are not this program's reports, nor the
+    // bytes past a short quark name that ASan's strict memcmp check
+    // counts though the resource manager's memcmp stops before them (the
+    // test programs' own options say the same).
+    setenv("ASAN_OPTIONS", "detect_leaks=0:strict_memcmp=0", 1);
+    std::vector<char*> argv;
+    std::string program = PROGRAM_PATH;
+    argv.push_back(&program[0]);
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  child.pid = pid;
+  return child;
+}
+
+int Wait(Child& child, int timeoutMs) {
+  // A child already waited for: no waitpid(-1) that would reap another
+  // child, and above all no kill(-1).
+  if (child.pid <= 0) return -1000;
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int status = 0;
+  while (true) {
+    pid_t done = waitpid(child.pid, &status, WNOHANG);
+    if (done == child.pid) break;
+    if (std::chrono::steady_clock::now() > end) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      child.pid = -1;
+      return -1000;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  child.pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+}
+
+int Stop(Child& child, int timeoutMs) {
+  if (child.pid <= 0) return -1000;
+  kill(child.pid, SIGTERM);
+  return Wait(child, timeoutMs);
+}
+
+bool Running(const Child& child) {
+  if (child.pid <= 0) return false;
+  // Looks without reaping, so that Wait still gets the status.
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    return false;
+  return info.si_pid == 0;
+}
+
+Result Run(const std::vector<std::string>& args, const std::string& home, int timeoutMs) {
+  std::string out = home + "/.program-output";
+  Child child = Start(args, home, out);
+  Result result;
+  result.status = Wait(child, timeoutMs);
+  result.output = ReadText(out);
+  return result;
+}
+
+namespace {
+
+// The viewable windows xdotool finds by one criterion ("--class",
+// "--name") and its value.
+std::vector<unsigned long> SearchVisible(const char* criterion, const std::string& value) {
+  std::vector<unsigned long> windows;
+  std::string cmd =
+      std::string("xdotool search --onlyvisible ") + criterion + " '" + value + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return windows;
+  unsigned long id = 0;
+  while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
+  pclose(p);
+  return windows;
+}
+
+}  // namespace
+
+std::vector<unsigned long> WindowsOfClass(const std::string& windowClass) {
+  return SearchVisible("--class", windowClass);
+}
+
+std::vector<unsigned long> WindowsNamed(const std::string& text) {
+  return SearchVisible("--name", text);
+}
+
+std::vector<unsigned long> ProgramWindows() {
+  const std::vector<unsigned long> intray = WindowsNamed("^In-tray$");
+  std::vector<unsigned long> out;
+  for (unsigned long w : WindowsOfClass("QuorvaneCalendar"))
+    if (std::find(intray.begin(), intray.end(), w) == intray.end()) out.push_back(w);
+  return out;
+}
+
+unsigned long WaitForWindowNamed(const std::string& text, const Child& child, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    std::vector<unsigned long> windows = WindowsNamed(text);
+    if (!windows.empty()) return windows.front();
+    if (!Running(child) || std::chrono::steady_clock::now() >= end) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+unsigned long WaitForWindowOfClass(const std::string& windowClass, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    std::vector<unsigned long> windows = WindowsOfClass(windowClass);
+    if (!windows.empty()) return windows.back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return 0;
+}
+
+bool TypeKeysIn(unsigned long window, const std::vector<std::string>& keys) {
+  std::string id = std::to_string(window);
+  std::string cmd = "xdotool windowfocus --sync " + id + " >/dev/null 2>&1";
+  if (system(cmd.c_str()) != 0) return false;
+  for (const std::string& key : keys) {
+    cmd = "xdotool key --clearmodifiers '" + key + "' >/dev/null 2>&1";
+    if (system(cmd.c_str()) != 0) return false;
+  }
+  return true;
+}
+
+bool ClickIn(unsigned long window, int x, int y) {
+  std::string cmd = "xdotool mousemove --sync --window " + std::to_string(window) + " " +
+                    std::to_string(x) + " " + std::to_string(y) +
+                    " click 1 >/dev/null 2>&1";
+  return system(cmd.c_str()) == 0;
+}
+
+#if defined(CALSERVER_PATH) && defined(QV_SOURCE_DIR)
+// 09:00 UTC on 15 December 2026 in minutes since 1 January 1991.
+PinnedSampleClock::PinnedSampleClock() { setenv("QV_SAMPLE_CLOCK", "18910620", 1); }
+PinnedSampleClock::~PinnedSampleClock() { unsetenv("QV_SAMPLE_CLOCK"); }
+
+// A test that reads the sample's entries on the day it opens on pins the
+// server's clock (and so the program's, which follows the server's).
+void AppendPinnedClock(std::vector<const char*>& args) {
+  const char* clock = getenv("QV_SAMPLE_CLOCK");
+  if (clock == nullptr || *clock == '\0') return;
+  args.push_back("--clock");
+  args.push_back(clock);
+}
+
+SampleServer::SampleServer(const std::string& home, const std::string& profileLines) {
+  std::string portFile = home + "/port";
+  pid = fork();
+  if (pid == 0) {
+    std::string data = home + "/calendar.data";
+    std::string sock = home + "/sock";
+    std::vector<const char*> args = {CALSERVER_PATH, "--data", data.c_str(), "--sample",
+                                     QV_SOURCE_DIR "/server/sample/calendar.data", "--port",
+                                     "0", "--port-file", portFile.c_str(), "--socket-dir",
+                                     sock.c_str()};
+    AppendPinnedClock(args);
+    args.push_back(nullptr);
+    execv(CALSERVER_PATH, const_cast<char* const*>(args.data()));
+    _exit(127);
+  }
+  for (int i = 0; i < 500 && ReadText(portFile).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string text = ReadText(portFile);
+  if (text.empty()) return;
+  port = std::stoi(text);
+  std::string dir = home + "/.QuorvaneCalendar";
+  mkdir(dir.c_str(), 0700);
+  std::ofstream(dir + "/profile") << "[BKSCHED]\nerrlog = FALSE\nservice = " << port
+                                  << "\nso_force_af_inet = TRUE\ntr_timeout = 30\n"
+                                     "HostCount = 1\nHost1 = 127.0.0.1, 1\n"
+                                     "HostServer = 127.0.0.1, 1\n"
+                                     "UserName = Maren Lindqvist\n"
+                                  << profileLines;
+}
+
+SampleServer::~SampleServer() {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+#endif
+
+unsigned long SignInAsMaren(const Child& child) {
+  unsigned long signin = WaitForWindowNamed("Sign-In", child);
+  if (signin == 0 || !TypeKeysIn(signin, {})) return 0;
+  if (system("xdotool type maren-sample >/dev/null 2>&1") != 0) return 0;
+  if (system("xdotool key Return >/dev/null 2>&1") != 0) return 0;
+  return WaitForWindowNamed("Lindqvist", child);
+}
+
+}  // namespace qvprog

@@ -1,0 +1,137 @@
+// The program started as a user starts it, under the test's X server: the
+// command line, the settings dump, the exit statuses of the start-up.
+#include "tests/platform/guisupport/gui_test.h"
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/program/program_support.h"
+
+namespace {
+
+using qvprog::Result;
+
+using qvprog::TempHome;
+
+const char kUsage[] =
+    "\nUsage: pelto [ options ...] where options include:\n\n"
+    "-help              to show this message.\n"
+    "-display <dpy>     to specify the X server to use.\n"
+    "-remote <command>  to execute command in an already-running "
+    "QuorvaneCalendar process.\n"
+    "-id <window-id>    id of X window to which -remote commands should be sent\n"
+    "-noraise           perform -remote commands without auto-raising the window\n\n";
+
+TEST(Program, HelpAndOptionErrorsEndWithTheirStatusAndTheUsage) {
+  TempHome home;
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  } cases[] = {
+      {{"-help"}, 0, kUsage},
+      {{"-h", "-remote"}, 0, kUsage},
+      {{"-remote"}, 255,
+       std::string("QuorvaneCalendar: invalid \"-remote\" option \"\"\n") + kUsage},
+      {{"-id", "123abc"}, 255,
+       std::string("QuorvaneCalendar: invalid \"-id\" option \"123abc\"\n") + kUsage},
+      {{"-noraise", "-id", "5"}, 255,
+       std::string("QuorvaneCalendar: the \"-id\" option must preceed all \"-remote\" "
+                   "options\n") + kUsage},
+      {{"-id", "5", "-id", "6"}, 255,
+       std::string("QuorvaneCalendar: only one \"-id\" option may be used\n") + kUsage},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const std::string& a : c.args) label += " " + a;
+    SCOPED_TRACE(label);
+    Result r = qvprog::Run(c.args, home.path);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+  }
+  // Nothing of the session is made before the command line is read.
+  struct stat st;
+  EXPECT_NE(stat((home.path + "/.QuorvaneCalendar").c_str(), &st), 0);
+}
+
+TEST(Program, TheSettingsDumpComesBeforeTheUsageAndShowsTheResourcesAsSet) {
+  TempHome home;
+  Result r = qvprog::Run({"-xrm", "*preferences.debugPreferences: True", "-xrm",
+                  "*preferences.useQuorvaneGUI: False", "-xrm",
+                  "QuorvaneCalendar.preferences.smallIconButtonSize: 24", "-help"},
+                 home.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, std::string(" Client:   Linux 2.0 Motif Quorvane Calendar\n\n"
+                                  " Version:  Version 4.5.2\n"
+                                  " Using the following preference settings:\n"
+                                  "    useSmallIcons       = True\n"
+                                  "    useDoubleBuffering  = False\n"
+                                  "    useExternalStringsFile  = False\n"
+                                  "    debugPreferences    = True\n"
+                                  "    useQuorvaneGUI      = False\n"
+                                  "    lowBandwidth        = False\n"
+                                  "    smallIconButtonSize = 24\n"
+                                  "    largeIconButtonSize = 42\n") +
+                          kUsage);
+}
+
+TEST(Program, AMissingStringsFileEndsWithMinusOne) {
+  TempHome home;
+  Result r = qvprog::Run({"-xrm", "*preferences.useExternalStringsFile: True"}, home.path);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.output.find("Could not open Strings.str"), std::string::npos) << r.output;
+}
+
+TEST(Program, WithoutADisplayItSaysSoAndFails) {
+  TempHome home;
+  Result r = qvprog::Run({"-display", "127.0.0.1:77", "-help"}, home.path);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("127.0.0.1:77"), std::string::npos) << r.output;
+}
+
+TEST(Program, AProfileThatCannotBeMadeEndsWithAFailureStatus) {
+  TempHome home;
+  // The private folder's place is taken by a file.
+  std::string blocker = home.path + "/.QuorvaneCalendar";
+  FILE* f = fopen(blocker.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  qvprog::Child child = qvprog::Start({}, home.path, home.path + "/out");
+  // Each error box waits for the user, who clicks its one button, OK, at
+  // the middle of its bottom row: the directory that cannot be made, then
+  // the notice that the program quits.
+  std::vector<unsigned long> clicked;
+  int boxes = 0;
+  while (qvprog::Running(child) && boxes < 5) {
+    unsigned long box = 0;
+    qv::WaitUntil(
+        [&] {
+          for (unsigned long w : qvprog::WindowsOfClass("QuorvaneCalendar"))
+            if (std::find(clicked.begin(), clicked.end(), w) == clicked.end()) box = w;
+          return box != 0 || !qvprog::Running(child);
+        },
+        10000);
+    if (box == 0) break;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(qv::TestDisplay(), box, &attributes)) continue;
+    if (boxes == 0) qv::SaveScreenshot(box, "app_profile_error_box");
+    // A click that comes before the box takes input is lost: the user
+    // clicks again until the box goes away.
+    auto gone = [&] {
+      std::vector<unsigned long> open = qvprog::WindowsOfClass("QuorvaneCalendar");
+      return std::find(open.begin(), open.end(), box) == open.end();
+    };
+    for (int attempt = 0; attempt < 5 && !gone(); ++attempt) {
+      ASSERT_TRUE(qvprog::ClickIn(box, attributes.width / 2, attributes.height - 20));
+      qv::WaitUntil(gone, 1000);
+    }
+    clicked.push_back(box);
+    ++boxes;
+  }
+  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(qvprog::Wait(child, 20000), 2) << qvprog::ReadText(home.path + "/out");
+}
+
+}  // namespace

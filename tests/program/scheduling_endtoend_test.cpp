@@ -1,0 +1,179 @@
+// The scheduling aids in the program: the week window's Delete of the
+// repeating "Stand-up" through "Delete Entries", and Send Mail on the
+// popup of "Weekly planning" through "Mail Message", each checked over a
+// second connection to the server.
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lib/api/api_connect.h"
+#include "lib/api/api_event.h"
+#include "lib/api/api_tz.h"
+#include "tests/program/program_fixture.h"
+#include "tests/program/program_support.h"
+#include "tests/lib/api/api_test_util.h"
+
+namespace {
+
+using qvprog::Child;
+
+class SchedulingEndToEnd : public ProgramWithServer {
+ protected:
+  // A viewable window of the program other than those given, once one is
+  // up; 0 when none came.
+  static unsigned long OtherWindow(std::vector<unsigned long> known) {
+    unsigned long other = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows()) {
+        bool seen = false;
+        for (unsigned long k : known) seen = seen || k == w;
+        if (!seen) other = w;
+      }
+      return other != 0;
+    });
+    return other;
+  }
+  static void Pause(int ms) {
+    qv::WaitUntil([] { return false; }, ms);
+  }
+  // Maren's agenda in the week window (the tool bar's Week button).
+  unsigned long WeekWindow(Child& child) {
+    unsigned long agenda = SignInAsMaren(child);
+    if (agenda == 0) return 0;
+    Pause(500);
+    qvprog::ClickIn(agenda, 252, 52);
+    Pause(1500);
+    return agenda;
+  }
+  // A session of `who` on the test's server; the caller disconnects it.
+  BA_PTR Session(const VELAPI_xItemId& who, const char* password) {
+    const std::string profile = home_.path + "/reader.ini";
+    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                           << port_ << "\nerrlog = FALSE\n";
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, profile, who, password), 0u);
+    return session;
+  }
+  // The instances of the event the server holds now.
+  uint32_t Instances(const VELAPI_xEvendId& id) {
+    BA_PTR s = Session({301, 1}, "tobin-sample");
+    VELAPI_Event e;
+    BK_LIST instances = nullptr;
+    uint32_t n = 0;
+    if (EventGetById(s, &id, &e, &instances, nullptr) == 0 && instances != nullptr)
+      BK_ListGetElemNum(instances, &n);
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    SessionDisconnect(&s);
+    return n;
+  }
+  void Quit(unsigned long agenda, Child& child) {
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+    EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  }
+};
+
+constexpr VELAPI_xEvendId kStandUp = {6, 1};
+
+// Tuesday's "Stand-up" clicked, Delete: "Delete Entries" lists the entry
+// and both its dates; Cancel deletes nothing; Delete All..., Yes, and No
+// to the mail question delete both on the server.
+TEST_F(SchedulingEndToEnd, DeleteOfTheStandUpGoesThroughDeleteEntries) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  for (int pass = 0; pass < 2; ++pass) {
+    unsigned long dialog = 0;
+    for (int attempt = 0; attempt < 3 && dialog == 0; ++attempt) {
+      ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 216));  // 09:30 on Maren's clock
+      Pause(500);
+      ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Delete"}));
+      dialog = qvprog::WaitForWindowNamed("Delete Entries", child, 5000);
+    }
+    ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    Pause(500);
+    if (pass == 0) {
+      qv::SaveScreenshot(None, "program-delete-entries");
+      ASSERT_TRUE(qvprog::ClickIn(dialog, 285, 288));  // Cancel
+      ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Delete Entries").empty(); }));
+      EXPECT_EQ(Instances(kStandUp), 2u);
+      continue;
+    }
+    ASSERT_TRUE(qvprog::ClickIn(dialog, 173, 288));  // Delete All...
+    unsigned long sure = OtherWindow({agenda, dialog});
+    ASSERT_NE(sure, 0u);
+    Pause(500);
+    qv::SaveScreenshot(None, "program-delete-all-question");
+    ASSERT_TRUE(qvprog::TypeKeysIn(sure, {"Return"}));
+  }
+  // The server allows mail and MailOnDelete is on: the attendees' question,
+  // answered No.
+  Pause(500);
+  unsigned long question = OtherWindow({agenda});
+  ASSERT_NE(question, 0u);
+  qv::SaveScreenshot(None, "program-delete-mail-question");
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Tab", "space"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Instances(kStandUp) == 0; }, 10000));
+  Pause(500);
+  qv::SaveScreenshot(None, "program-delete-done");
+  Quit(agenda, child);
+}
+
+// The popup of Monday's "Weekly planning", Send Mail...: "Mail Message"
+// with the entry described and Tobin and Ilse listed; OK hands it to the
+// server, and Tobin reads it.
+TEST_F(SchedulingEndToEnd, SendMailOnWeeklyPlanningReachesTheAttendees) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  // The popup opens where the pointer is; on a busy machine the first
+  // press may come before the week is drawn, so the popup is tried again.
+  unsigned long mail = 0;
+  for (int attempt = 0; attempt < 3 && mail == 0; ++attempt) {
+    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "138",
+                             "238", "click", "3"}));
+    Pause(1000);
+    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "189", "567", "click", "1"}));  // Send Mail...
+    mail = qvprog::WaitForWindowNamed("Mail Message", child, 5000);
+    if (mail == 0) qv::Xdotool({"key", "Escape"});
+  }
+  ASSERT_NE(mail, 0u) << qvprog::ReadText(child.output);
+  Pause(800);
+  qv::SaveScreenshot(None, "program-mail-message");
+  ASSERT_TRUE(qvprog::ClickIn(mail, 274, 437));  // OK
+  unsigned long mailed = OtherWindow({agenda, mail});
+  ASSERT_NE(mailed, 0u);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-mail-sent");
+  ASSERT_TRUE(qvprog::TypeKeysIn(mailed, {"Return"}));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Mail Message").empty(); }));
+
+  // The sample's first request id is 1.
+  BA_PTR tobin = Session({301, 1}, "tobin-sample");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  char t1[16], t2[16];
+  BK_LIST to = nullptr;
+  EXPECT_EQ(MailMessageByRequestIdGet(tobin, 0, 1, &to, t1, sizeof t1, t2, sizeof t2, fds[1]),
+            0u);
+  close(fds[1]);
+  std::string body;
+  char buf[1024];
+  ssize_t n = 0;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) body.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  SessionDisconnect(&tobin);
+  EXPECT_EQ(body.rfind("<id=1.1.1>", 0), 0u) << body;
+  EXPECT_NE(body.find("Message regarding:"), std::string::npos) << body;
+  EXPECT_NE(body.find("Subject: Weekly planning"), std::string::npos) << body;
+  uint32_t recipients = 0;
+  if (to != nullptr) BK_ListGetElemNum(to, &recipients);
+  if (to != nullptr) BK_ListDestroy(&to);
+  EXPECT_EQ(recipients, 2u);  // Tobin and Ilse; not Maren, not the room
+  Quit(agenda, child);
+}
+
+}  // namespace
