@@ -4,7 +4,7 @@
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
 
-.PHONY: all deps build test test-plain run bench fuzz fuzz-build clean
+.PHONY: all deps build test plain-build test-plain test-plain-all run bench fuzz fuzz-build clean
 
 # The libFuzzer build: clang, separate from the gcc builds.
 FUZZ_SECONDS ?= 600
@@ -21,7 +21,7 @@ build: deps
 	cmake --build $(BUILD)/release -j $(JOBS)
 
 # Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then the GUI tests as users' builds run them (test-plain).
+# then memcheck over the GUI tests in a build without sanitizers (test-plain).
 test: deps
 	python3 scripts/check-layers
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
@@ -33,14 +33,20 @@ test: deps
 
 # The GUI test programs built without sanitizers (the sanitizers do not see
 # inside Xt and Motif, and change what freed memory holds): only those
-# programs and what they run, unoptimised with line tables only. Every GUI
-# case runs, then memcheck over the cases that open and close each dialog
-# and window (tests/support/valgrind-gui).
+# programs and what they run, unoptimised with line tables only, and
+# memcheck over the cases that open and close each dialog and window
+# (tests/support/valgrind-gui). `make test-plain-all` runs every GUI case
+# there as well.
 PLAIN_FLAGS ?= -O0 -g1
-test-plain: deps
+plain-build: deps
 	cmake -S . -B $(BUILD)/plain -DCMAKE_BUILD_TYPE=Debug \
 	  "-DCMAKE_C_FLAGS_DEBUG=$(PLAIN_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(PLAIN_FLAGS)"
 	cmake --build $(BUILD)/plain -j $(JOBS) --target qv_gui_tests
+
+test-plain: plain-build
+	bash tests/support/valgrind-gui $(BUILD)/plain $(JOBS)
+
+test-plain-all: plain-build
 	cd $(BUILD)/plain && ctest -L gui --output-on-failure -j $(JOBS)
 	bash tests/support/valgrind-gui $(BUILD)/plain $(JOBS)
 
