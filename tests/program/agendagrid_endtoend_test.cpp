@@ -7,6 +7,7 @@
 // today marked in the month; Tab and Shift+Tab through the entries.
 #include "tests/platform/guisupport/gui_test.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -314,6 +315,77 @@ TEST_F(AgendaGridEndToEnd, TabAndShiftTabTraverseTheEntries) {
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"shift+Tab", "ctrl+Return"}));
   // The last of Maren's week: Thursday's Harbour call.
   EXPECT_NE(qvprog::WaitForWindowNamed("Harbour call", child, 15000), 0u);
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a strip of the window, for telling that it changed.
+std::string Strip(unsigned long window, int y, int height) {
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(d, window, &a) == 0) return "";
+  XImage* image = XGetImage(d, window, 0, y, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return "";
+  std::string out;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < a.width; ++i) out += std::to_string(XGetPixel(image, i, j)) + ",";
+  XDestroyImage(image);
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+std::string WindowTitle(unsigned long window) {
+  Display* d = qv::TestDisplay();
+  char* name = nullptr;
+  std::string out;
+  if (XFetchName(d, window, &name) != 0 && name != nullptr) out = name;
+  if (name != nullptr) XFree(name);
+  return out;
+}
+
+unsigned long TransientFor(unsigned long window) {
+  Window owner = None;
+  if (XGetTransientForHint(qv::TestDisplay(), window, &owner) == 0) return 0;
+  return owner;
+}
+
+// The Stand-up deleted with Ctrl+Delete: the deletion dialog stays over
+// the agenda window, its confirmation over the dialog, and the question
+// whether to mail the attendees, titled with what changed, over the agenda
+// window again (each transient for the window that asked).
+TEST_F(AgendaGridEndToEnd, TheDeleteQuestionsStayOverTheWindowThatAsked) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  ASSERT_TRUE(Click(agenda, DayX(1), TimeY(570) + 4));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+Delete"}));
+  unsigned long dialog = OtherWindow({agenda}, 10000);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  EXPECT_EQ(TransientFor(dialog), agenda);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Return"}));  // Delete...
+  unsigned long sure = OtherWindow({agenda, dialog}, 10000);
+  ASSERT_NE(sure, 0u) << qvprog::ReadText(child.output);
+  EXPECT_EQ(TransientFor(sure), dialog);
+  ASSERT_TRUE(qvprog::TypeKeysIn(sure, {"Return"}));  // Yes
+  unsigned long mail = OtherWindow({agenda, dialog, sure}, 10000);
+  ASSERT_NE(mail, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([&] { return WindowTitle(mail).find_first_not_of(' ') != std::string::npos; },
+                3000);
+  qv::SaveScreenshot(None, "program-delete-mail-question");
+  EXPECT_NE(WindowTitle(mail).find_first_not_of(' '), std::string::npos) << WindowTitle(mail);
+  EXPECT_EQ(TransientFor(mail), agenda);
+  ASSERT_TRUE(qvprog::TypeKeysIn(mail, {"Tab", "space"}));  // No
+  // The first instance gone from the server, the second kept.
+  EXPECT_TRUE(qv::WaitUntil([&] { return Read(kStandUp, 1).start == 0; }, 10000));
+  EXPECT_NE(Read(kStandUp, 2).start, 0u);
   Quit(agenda, child);
 }
 
