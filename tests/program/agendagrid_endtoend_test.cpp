@@ -4,7 +4,8 @@
 // saves, Escape drops, typing on an entry renames it); Ctrl+N at the
 // selected slot, Ctrl+Return and Ctrl+Delete on the selected entry; an
 // entry dragged to another day and time, and drags that change nothing;
-// today marked in the month; Tab and Shift+Tab through the entries.
+// today marked in the month; Tab and Shift+Tab through the entries;
+// PageUp, PageDown, Home and End; the delete questions over their askers.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <cstdlib>
@@ -336,6 +337,49 @@ std::string Strip(unsigned long window, int y, int height) {
     for (int i = 0; i < a.width; ++i) out += std::to_string(XGetPixel(image, i, j)) + ",";
   XDestroyImage(image);
   return out;
+}
+
+// PageDown, PageUp, Home and End on the week's grid, each followed by a
+// title typed at the top visible row: the saved entries tell where the
+// grid stood. A page is the visible height: PageDown from 08:00 and End
+// leave the same height below the top row's time, PageUp comes back to
+// 08:00 and Home goes to midnight.
+TEST_F(AgendaGridEndToEnd, PageKeysHomeAndEndMoveTheGrid) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  const Stored standUp = Read(kStandUp);
+  ASSERT_TRUE(standUp.found);
+  const uint32_t mondayMidnight = standUp.start - 570 - 1440;
+  const int top = TimeY(480) + 5;  // the top row at the first showing
+  // The key on the grid, the grid's area redrawn, then a title typed at
+  // the top row of the day; the minute of the day where it was saved.
+  uint16_t next = 11;
+  auto keyThenTitle = [&](const char* key, int day, const char* title) -> int {
+    const std::string before = Strip(agenda, top - 5, 200);
+    if (!qvprog::TypeKeysIn(agenda, {key})) return -1;
+    if (!qv::WaitUntil([&] { return Strip(agenda, top - 5, 200) != before; }, 10000)) return -2;
+    if (!Click(agenda, DayX(day), top)) return -3;
+    qv::Xdotool({"type", title});
+    qv::Xdotool({"key", "Return"});
+    Stored made;
+    const VELAPI_xEvendId id = {next++, 1};
+    if (!qv::WaitUntil([&] { return (made = Read(id)).found; }, 10000)) return -4;
+    EXPECT_EQ(made.title, title);
+    return static_cast<int>(made.start) - static_cast<int>(mondayMidnight + day * 1440u);
+  };
+  // Friday 08:00 selected first: the keys go to the grid.
+  ASSERT_TRUE(Click(agenda, DayX(4), top));
+  const int paged = keyThenTitle("Next", 4, "Paged down");
+  ASSERT_GT(paged, 480 + 60) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-grid-paged-down");
+  EXPECT_EQ(keyThenTitle("Prior", 4, "Paged up"), 480);
+  const int atEnd = keyThenTitle("End", 0, "Day's end");
+  qv::SaveScreenshot(None, "program-grid-at-end");
+  EXPECT_EQ(keyThenTitle("Home", 4, "At midnight"), 0);
+  // End's top row lies a page before midnight (the rows round to 30).
+  EXPECT_LE(std::abs(atEnd + (paged - 480) - 1440), 30) << atEnd << " " << paged << qvprog::ReadText(child.output);
+  Quit(agenda, child);
 }
 
 }  // namespace
