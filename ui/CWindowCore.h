@@ -23,7 +23,8 @@
 class CWindowCore : public CListener {
  public:
   CWindowCore();
-  // Clears the active core when it is this one, then unregisters.
+  // When it is the active core, the core focused before it becomes the
+  // active one; then unregisters.
   ~CWindowCore() override;
 
   void ListenToMessage(uint32_t message, uintptr_t param) override;

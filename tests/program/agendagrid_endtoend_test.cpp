@@ -4,9 +4,12 @@
 // saves, Escape drops, typing on an entry renames it); Ctrl+N at the
 // selected slot, Ctrl+Return and Ctrl+Delete on the selected entry; an
 // entry dragged to another day and time, and drags that change nothing;
-// today marked in the month; Tab and Shift+Tab through the entries.
+// today marked in the month; Tab and Shift+Tab through the entries;
+// PageUp, PageDown, Home and End; the delete questions over their askers;
+// the holidays of the node in the month, week and day.
 #include "tests/platform/guisupport/gui_test.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -314,6 +317,175 @@ TEST_F(AgendaGridEndToEnd, TabAndShiftTabTraverseTheEntries) {
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"shift+Tab", "ctrl+Return"}));
   // The last of Maren's week: Thursday's Harbour call.
   EXPECT_NE(qvprog::WaitForWindowNamed("Harbour call", child, 15000), 0u);
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a strip of the window, for telling that it changed.
+std::string Strip(unsigned long window, int y, int height) {
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(d, window, &a) == 0) return "";
+  XImage* image = XGetImage(d, window, 0, y, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return "";
+  std::string out;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < a.width; ++i) out += std::to_string(XGetPixel(image, i, j)) + ",";
+  XDestroyImage(image);
+  return out;
+}
+
+// PageDown, PageUp, Home and End on the week's grid, each followed by a
+// title typed at the top visible row: the saved entries tell where the
+// grid stood. A page is the visible height: PageDown from 08:00 and End
+// leave the same height below the top row's time, PageUp comes back to
+// 08:00 and Home goes to midnight.
+TEST_F(AgendaGridEndToEnd, PageKeysHomeAndEndMoveTheGrid) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  const Stored standUp = Read(kStandUp);
+  ASSERT_TRUE(standUp.found);
+  const uint32_t mondayMidnight = standUp.start - 570 - 1440;
+  const int top = TimeY(480) + 5;  // the top row at the first showing
+  // The key on the grid, the grid's area redrawn, then a title typed at
+  // the top row of the day; the minute of the day where it was saved.
+  uint16_t next = 11;
+  auto keyThenTitle = [&](const char* key, int day, const char* title) -> int {
+    const std::string before = Strip(agenda, top - 5, 200);
+    if (!qvprog::TypeKeysIn(agenda, {key})) return -1;
+    if (!qv::WaitUntil([&] { return Strip(agenda, top - 5, 200) != before; }, 10000)) return -2;
+    if (!Click(agenda, DayX(day), top)) return -3;
+    qv::Xdotool({"type", title});
+    qv::Xdotool({"key", "Return"});
+    Stored made;
+    const VELAPI_xEvendId id = {next++, 1};
+    if (!qv::WaitUntil([&] { return (made = Read(id)).found; }, 10000)) return -4;
+    EXPECT_EQ(made.title, title);
+    return static_cast<int>(made.start) - static_cast<int>(mondayMidnight + day * 1440u);
+  };
+  // Friday 08:00 selected first: the keys go to the grid.
+  ASSERT_TRUE(Click(agenda, DayX(4), top));
+  const int paged = keyThenTitle("Next", 4, "Paged down");
+  ASSERT_GT(paged, 480 + 60) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-grid-paged-down");
+  EXPECT_EQ(keyThenTitle("Prior", 4, "Paged up"), 480);
+  const int atEnd = keyThenTitle("End", 0, "Day's end");
+  qv::SaveScreenshot(None, "program-grid-at-end");
+  EXPECT_EQ(keyThenTitle("Home", 4, "At midnight"), 0);
+  // End's top row lies a page before midnight (the rows round to 30).
+  EXPECT_LE(std::abs(atEnd + (paged - 480) - 1440), 30) << atEnd << " " << paged << qvprog::ReadText(child.output);
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+std::string WindowTitle(unsigned long window) {
+  Display* d = qv::TestDisplay();
+  char* name = nullptr;
+  std::string out;
+  if (XFetchName(d, window, &name) != 0 && name != nullptr) out = name;
+  if (name != nullptr) XFree(name);
+  return out;
+}
+
+unsigned long TransientFor(unsigned long window) {
+  Window owner = None;
+  if (XGetTransientForHint(qv::TestDisplay(), window, &owner) == 0) return 0;
+  return owner;
+}
+
+// The Stand-up deleted with Ctrl+Delete: the deletion dialog stays over
+// the agenda window, its confirmation over the dialog, and the question
+// whether to mail the attendees, titled with what changed, over the agenda
+// window again (each transient for the window that asked).
+TEST_F(AgendaGridEndToEnd, TheDeleteQuestionsStayOverTheWindowThatAsked) {
+  Child child;
+  unsigned long agenda = WeekWindow(child);
+  ASSERT_NE(agenda, 0u);
+  ASSERT_TRUE(Click(agenda, DayX(1), TimeY(570) + 4));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+Delete"}));
+  unsigned long dialog = OtherWindow({agenda}, 10000);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  EXPECT_EQ(TransientFor(dialog), agenda);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Return"}));  // Delete...
+  unsigned long sure = OtherWindow({agenda, dialog}, 10000);
+  ASSERT_NE(sure, 0u) << qvprog::ReadText(child.output);
+  EXPECT_EQ(TransientFor(sure), dialog);
+  ASSERT_TRUE(qvprog::TypeKeysIn(sure, {"Return"}));  // Yes
+  unsigned long mail = OtherWindow({agenda, dialog, sure}, 10000);
+  ASSERT_NE(mail, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([&] { return WindowTitle(mail).find_first_not_of(' ') != std::string::npos; },
+                3000);
+  qv::SaveScreenshot(None, "program-delete-mail-question");
+  EXPECT_NE(WindowTitle(mail).find_first_not_of(' '), std::string::npos) << WindowTitle(mail);
+  EXPECT_EQ(TransientFor(mail), agenda);
+  ASSERT_TRUE(qvprog::TypeKeysIn(mail, {"Tab", "space"}));  // No
+  // The first instance gone from the server, the second kept.
+  EXPECT_TRUE(qv::WaitUntil([&] { return Read(kStandUp, 1).start == 0; }, 10000));
+  EXPECT_NE(Read(kStandUp, 2).start, 0u);
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// The red pixels of a rectangle of the window (the holidays' flag).
+int RedIn(unsigned long window, int x, int y, int width, int height) {
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return -1;
+  int n = 0;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) {
+      const unsigned long p = XGetPixel(image, i, j);
+      const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += r > 120 && g < 60 && b < 60 ? 1 : 0;
+    }
+  XDestroyImage(image);
+  return n;
+}
+
+// The holidays of Maren's node (on the node's holiday agenda, none of them
+// with an attendance of hers in the data) show in her month, week and day.
+TEST_F(AgendaGridEndToEnd, TheNodesHolidaysShowInTheMonthWeekAndDay) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  // The month: Christmas Day in Friday the 25th's cell and Boxing Day in
+  // Saturday's, an empty cell beside them.
+  ASSERT_TRUE(Click(agenda, 306, 52));
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 517, 325, 122, 36) > 5; }, 10000));
+  EXPECT_GT(RedIn(agenda, 645, 325, 122, 36), 5);
+  EXPECT_EQ(RedIn(agenda, 773, 325, 122, 36), 0);
+  qv::SaveScreenshot(None, "program-month-holidays");
+
+  // The week of the 26th (Monday to Friday): Christmas Day in Friday's
+  // list under the grid, Thursday's empty.
+  ASSERT_TRUE(Click(agenda, 252, 52));
+  ASSERT_TRUE(Click(agenda, 50, 89));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"End", "BackSpace", "BackSpace", "BackSpace",
+                                          "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                                          "BackSpace"}));
+  qv::Xdotool({"type", "12-26-26"});
+  qv::Xdotool({"key", "Return"});
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 706, 372, 160, 96) > 5; }, 10000));
+  EXPECT_EQ(RedIn(agenda, 546, 372, 156, 96), 0);
+  qv::SaveScreenshot(None, "program-week-holidays");
+  // The day of the 26th: Boxing Day in the day's list.
+  ASSERT_TRUE(Click(agenda, 198, 52));
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 62, 368, 670, 100) > 5; }, 10000));
+  qv::SaveScreenshot(None, "program-day-holidays");
   Quit(agenda, child);
 }
 

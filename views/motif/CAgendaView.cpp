@@ -100,17 +100,6 @@ void ActKeyPress(Widget w, XEvent* event, String*, Cardinal*) {
     view->Traverse("PREVIOUS");
     return;
   }
-  // The page and line keys where no virtual binding names them.
-  static const struct {
-    KeySym sym;
-    const char* how;
-  } kPageKeys[] = {{XK_Prior, "PAGEUP"}, {XK_Next, "PAGEDOWN"}, {XK_Home, "HOME"},
-                   {XK_End, "END"}};
-  for (const auto& key : kPageKeys)
-    if (sym == key.sym && !ctrl && (event->xkey.state & (ShiftMask | Mod1Mask)) == 0) {
-      view->Traverse(key.how);
-      return;
-    }
   // Ctrl+Return opens and Ctrl+Delete deletes the selected entry, as in
   // the in-place editor.
   if (ctrl && (sym == XK_Return || sym == XK_KP_Enter))
@@ -121,6 +110,32 @@ void ActKeyPress(Widget w, XEvent* event, String*, Cardinal*) {
     view->BeginEdit("");
   else if (n == 1 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F)
     view->BeginEdit(std::string(1, text[0]));
+}
+
+// The page and line keys reach the grid ahead of the scrolled window's own
+// bindings for them (which move the window's scroll bars their own way and
+// leave End to the horizontal bar): a handler at the head of the lists of
+// the canvas, the scrolled window and its clip runs the grid's traversal
+// and ends the key's dispatch there.
+void PageKeysEH(Widget, XtPointer client, XEvent* event, Boolean* more) {
+  if (event->type != KeyPress) return;
+  static const struct {
+    KeySym sym;
+    const char* how;
+  } kKeys[] = {{XK_Prior, "PAGEUP"}, {XK_Next, "PAGEDOWN"}, {XK_Home, "HOME"},
+               {XK_End, "END"}, {XK_KP_Prior, "PAGEUP"}, {XK_KP_Next, "PAGEDOWN"},
+               {XK_KP_Home, "HOME"}, {XK_KP_End, "END"}};
+  auto* view = static_cast<CAgendaView*>(client);
+  if (view->IsDragging() || view->IsEditing() ||
+      (event->xkey.state & (ShiftMask | ControlMask | Mod1Mask | Button3Mask)) != 0)
+    return;
+  const KeySym sym = XLookupKeysym(&event->xkey, 0);
+  for (const auto& key : kKeys)
+    if (sym == key.sym) {
+      view->Traverse(key.how);
+      *more = False;
+      return;
+    }
 }
 
 // The commands of the entry editors and printing run the agenda hooks.
@@ -202,6 +217,8 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
   XtAddCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
   XtAddCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
   XtAddEventHandler(m_canvas, Button1MotionMask, False, MotionEH, this);
+  for (Widget w : {m_canvas, m_scrolled, m_clip})
+    if (w != nullptr) XtInsertEventHandler(w, KeyPressMask, False, PageKeysEH, this, XtListHead);
   m_editor = XtVaCreateWidget("inlineEditor", xmTextFieldWidgetClass, m_canvas, XmNmaxLength,
                               static_cast<int>(KDR_TITLE_MAX), XmNmarginHeight, 1,
                               XmNshadowThickness, 1, XmNtraversalOn, False, nullptr);
@@ -220,6 +237,8 @@ CAgendaView::~CAgendaView() {
   XtRemoveCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
   XtRemoveCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
   XtRemoveEventHandler(m_canvas, Button1MotionMask, False, MotionEH, this);
+  for (Widget w : {m_canvas, m_scrolled, m_clip})
+    if (w != nullptr) XtRemoveEventHandler(w, KeyPressMask, False, PageKeysEH, this);
   if (m_clip != nullptr) XtRemoveEventHandler(m_clip, StructureNotifyMask, False, ClipResized, this);
   XtVaSetValues(m_canvas, XmNuserData, nullptr, nullptr);
   if (m_gc != nullptr) XFreeGC(XtDisplay(m_canvas), m_gc);
