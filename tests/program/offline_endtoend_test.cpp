@@ -229,8 +229,17 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); }, 5000);
     EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
                               30000));
+    // The box that tells the download is done.
+    unsigned long done = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != agenda) done = w;
+      return done != 0;
+    });
+    ASSERT_NE(done, 0u) << qvprog::ReadText(online.output);
     Settle(500);
     qv::SaveScreenshot(None, "program-offline-e2e-downloaded");
+    ASSERT_TRUE(qvprog::TypeKeysIn(done, {"Return"}));
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
     EXPECT_EQ(qvprog::Wait(online, 30000), 1) << qvprog::ReadText(online.output);
   }
