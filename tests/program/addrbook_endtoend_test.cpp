@@ -763,19 +763,11 @@ TEST_F(AddrBookDetailsPane, ThePaneOpensOnTheFirstPhoneSlotHoldingANumber) {
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
-  std::vector<unsigned long> known = qvprog::ProgramWindows();
-  ClickAt(40, 286, 2);  // the blank row below "Other"
-  unsigned long dialog = NewWindow(known);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  Pause(1000);
-  TypeAt(428, 29, "Ada");
-  TypeAt(428, 68, "Quill");
-  ClickAt(293, 199);  // the phone chooser's list: Mobile 1
-  ClickAt(208, 325);
-  TypeAt(491, 200, "1701234567");
-  ClickAt(315, 611);  // OK
-  ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
-  Pause(1000);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill", [] {
+    ClickAt(293, 199);  // the phone chooser's list: Mobile 1
+    ClickAt(208, 325);
+    TypeAt(491, 200, "1701234567");
+  })) << qvprog::ReadText(child.output);
   ViewItem(book, "d");  // Details
   ClickAt(102, 214);    // "Quill, Ada"
   Pause(500);
