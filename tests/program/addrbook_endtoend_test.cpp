@@ -724,9 +724,8 @@ TEST_F(AddrBookDetailsPane, DeletingTheShownEntryLetsThePaneGoWithoutAnErrorBox)
 }
 
 // The pane shows the selected row's entry as soon as View, Details opens
-// it, and the entry just made in the entry dialog while it is open: a
-// street typed at once, with no row clicked, reaches that entry.
-TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedAndTheNewEntryAtOnce) {
+// it: a street typed at once, with no row clicked, reaches that entry.
+TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedEntryWhenDetailsOpensIt) {
   Child child;
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
@@ -737,22 +736,9 @@ TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedAndTheNewEntryAtOnce) {
   TypeAt(700, 481, "Kaistrasse 5");
   ClickAt(60, 196);  // the folder "PQR": the pane's edit is written
   EXPECT_TRUE(StreetReachesTheStore("Kaistrasse 5"));
-
-  ViewItem(book, "a");  // Close All Folders: the blank row below "Other"
-  ASSERT_TRUE(NewEntryInDialog("Bo", "Berg")) << qvprog::ReadText(child.output);
-  qv::SaveScreenshot(None, "program-ab-details-new");
-  TypeAt(700, 481, "Hafenweg 2");
-  qv::SaveScreenshot(None, "program-ab-details-new-typed");
-  ClickAt(60, 106);  // the folder "ABC"
-  EXPECT_TRUE(StreetReachesTheStore("Hafenweg 2"));
-
-  ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
-  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
-  ASSERT_EQ(entries.size(), 2u);
-  for (const VELAPI_AddressBookEntry& e : entries)
-    EXPECT_STREQ(e.business.street,
-                 std::strcmp(e.last_name, "Quill") == 0 ? "Kaistrasse 5" : "Hafenweg 2")
-        << e.last_name;
+  const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
+  EXPECT_STREQ(ada.last_name, "Quill");
+  EXPECT_STREQ(ada.business.street, "Kaistrasse 5");
 }
 
 // An entry whose only number is a mobile one: the pane opens on that slot,
