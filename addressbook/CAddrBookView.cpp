@@ -8,8 +8,10 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "addressbook/CABDetailsPane.h"
 #include "addressbook/CAddBookEntryDlg.h"
@@ -46,7 +48,10 @@ constexpr uint32_t kMsgEmptied = 26;
 // The entry of a row, or null for a folder or the blank row.
 const VELAPI_xFHId* EntryIdOf(KDR_Folder* folder) {
   if (folder == nullptr || AsAB(folder)->GetKind() != KDR_ABFOLDER_ENTRY) return nullptr;
-  return &static_cast<KDR_ABEntryFolder*>(folder)->GetEntry()->GetRecordRef()->xABEntryId;
+  auto* row = static_cast<KDR_ABEntryFolder*>(folder);
+  // A deleted entry's row, until the rows are made again.
+  if (row->IsGone()) return nullptr;
+  return &row->GetEntry()->GetRecordRef()->xABEntryId;
 }
 
 }  // namespace
@@ -463,6 +468,8 @@ void CAddrBookView::ShowDetails() {
   XtManageChild(m_entryForm);
   XtVaSetValues(m_listForm, XmNwidth, static_cast<Dimension>(m_listWidth), nullptr);
   m_detailsShown = true;
+  // The pane opens on the selected row's entry.
+  RefreshDetails();
 }
 
 int CAddrBookView::GetListPaneWidth() const {
@@ -609,6 +616,9 @@ bool CAddrBookView::SelectEntryRow(const VELAPI_xFHId& id) {
     if (shown == nullptr || !xABEntryIdIsEqual(shown, &id)) continue;
     m_list.ClearSelection();
     m_list.SelectFolder(true, folder, true);
+    // The grid tells nobody of a selection made by the program: the pane
+    // follows the row here.
+    RefreshDetails();
     return true;
   }
   return false;
@@ -901,7 +911,45 @@ void CAddrBookView::OpenFoldersOfNewEntries() {
   });
 }
 
+void CAddrBookView::LetGoOfDeletedEntries() {
+  KDR_Database* db = m_frame->GetDatabase();
+  KDR_SharedData* cache = db != nullptr ? db->GetSharedData() : nullptr;
+  if (cache == nullptr) return;
+  std::vector<VELAPI_xFHId> gone;
+  uint32_t flags = 0;
+  KDR_ABSubRec* entry = nullptr;
+  for (uint32_t code = cache->ChangedABEntryFirst(flags, entry); code == 0 && entry != nullptr;
+       code = cache->ChangedABEntryNext(flags, entry)) {
+    if ((flags & KDR_CHANGE_DELETED) == 0) continue;
+    VELAPI_xFHId id;
+    entry->GetEntryId(id);
+    gone.push_back(id);
+  }
+  if (gone.empty()) return;
+  auto isGone = [&](const VELAPI_xFHId& id) {
+    for (const VELAPI_xFHId& g : gone)
+      if (xABEntryIdIsEqual(&g, &id)) return true;
+    return false;
+  };
+  std::function<void(KDR_Folder*)> walk = [&](KDR_Folder* folder) {
+    for (KDR_Folder* c = folder->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+      if (AsAB(c)->GetKind() == KDR_ABFOLDER_ENTRY) {
+        auto* row = static_cast<KDR_ABEntryFolder*>(c);
+        if (row->GetEntry() != nullptr && isGone(row->GetEntry()->GetRecordRef()->xABEntryId))
+          row->LetGoOfCachedEntry();
+      }
+      walk(c);
+    }
+  };
+  if (m_root != nullptr) walk(m_root);
+  // The pane's entry is gone: nothing is left to write it to.
+  if (m_details != nullptr && m_details->HasEntry() && !m_details->IsNew() &&
+      isGone(m_details->GetEntryId()))
+    m_details->Clear();
+}
+
 void CAddrBookView::ABEntriesChanged(KDR_DataView* sender) {
+  LetGoOfDeletedEntries();
   if (sender == this || m_root == nullptr || s_makingRows > 0) return;
   // Cards dropped or pasted here: their letter folders open.
   if (m_creating) OpenFoldersOfNewEntries();

@@ -230,6 +230,9 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   bool SelectEntryRow(const VELAPI_xFHId& id);
   // The letter folders of the entries an entries notice reports new.
   void OpenFoldersOfNewEntries();
+  // During an entries notice: the rows and the pane let go of the entries
+  // the notice deletes (the rows keep copies until they are made again).
+  void LetGoOfDeletedEntries();
   static void RebuildLater(XtPointer client, XtIntervalId* id);
 
   KDR_AddrBookFrame* m_frame;

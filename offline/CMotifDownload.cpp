@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "platform/grid/XmLProgress.h"
 #include "ui/CAlert.h"
 #include "foundation/CFile.h"
+#include "ui/CTimeOut.h"
 #include "ui/CUtils.h"
 #include "ui/CWindowCore.h"
 #include "ui/ProgressBars.h"
@@ -63,6 +65,12 @@ void SetBar(Widget bar, uint32_t maximum, uint32_t value) {
                 ProgressBarValue(value), nullptr);
 }
 
+unsigned long NowMs() {
+  return static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
 bool IsWritableDirectory(const KDR_String& path) {
   return access(path.GetBuffer(), W_OK | X_OK) == 0 && CFile(path).IsDirectory();
 }
@@ -91,6 +99,8 @@ CMotifDownload::CMotifDownload(const char* name, Widget parent)
 
 CMotifDownload::~CMotifDownload() {
   RemoveWorkProc();
+  if (m_endTimer != 0) CTimeOut::Remove(m_endTimer);
+  m_endTimer = 0;
   destroyWidget();
   m_form = nullptr;
 }
@@ -174,7 +184,30 @@ bool CMotifDownload::RunDefaultDownload(Widget parent) {
 }
 
 void CMotifDownload::MapCallback(Widget, XtPointer clientData, XtPointer) {
-  static_cast<CMotifDownload*>(clientData)->InstallWorkProc();
+  auto* self = static_cast<CMotifDownload*>(clientData);
+  if (self->m_mappedAt == 0) self->m_mappedAt = NowMs();
+  self->InstallWorkProc();
+}
+
+void CMotifDownload::End() {
+  const unsigned long shown = m_mappedAt != 0 ? NowMs() - m_mappedAt : kMinShownMs;
+  if (shown >= kMinShownMs || m_form == nullptr) {
+    EndNow();
+    return;
+  }
+  m_endTimer = CTimeOut::Add(XtWidgetToApplicationContext(m_form), kMinShownMs - shown,
+                             EndCallback, this);
+}
+
+void CMotifDownload::EndCallback(XtPointer clientData, XtIntervalId*) {
+  auto* self = static_cast<CMotifDownload*>(clientData);
+  self->m_endTimer = 0;
+  self->EndNow();
+}
+
+void CMotifDownload::EndNow() {
+  unmanage();
+  SetResult(kResultEnded);
 }
 
 void CMotifDownload::InstallWorkProc() {
@@ -216,8 +249,9 @@ bool CMotifDownload::RunWorkProcStep() {
   }
   m_inStep = false;
   if (answer != 1 && answer != 2) return false;
-  unmanage();
-  SetResult(kResultEnded);
+  // A failure to pass on ends the dialog at once.
+  if (m_pendingKind != 0) EndNow();
+  else End();
   return true;
 }
 
@@ -226,7 +260,8 @@ void CMotifDownload::CancelCallback(Widget, XtPointer clientData, XtPointer) {
 }
 
 bool CMotifDownload::ConfirmCancel() {
-  if (m_asking != 0 || GetResult() != 0) return false;
+  // The work is over and the dialog about to close: nothing to stop.
+  if (m_asking != 0 || GetResult() != 0 || m_endTimer != 0) return false;
   m_asking = 1;
   bool yes = CAlert::AskQuestion(m_form, kMsgCancelQuestion, kTitleBlank, kDefaultNo, false) == 0;
   m_asking = 0;

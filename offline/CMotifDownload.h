@@ -5,6 +5,9 @@
 // It runs the download engine as an Xt work procedure, one slice per idle
 // turn, and does the engine's file work and upload.
 //
+// Once mapped, the dialog stays up at least kMinShownMs, so that a quick
+// download does not flash by unseen.
+//
 // RunDownload answers true only when the download completed; a cancel
 // removes the temporary files when a store existed before. A lost
 // connection met by the work procedure ends the dialog and is thrown on
@@ -22,6 +25,7 @@
 class CMotifDownload : public BxUIComponent, public CDialog, public KDR_Download {
  public:
   enum { kResultEnded = 2, kResultCancelled = 3 };
+  static constexpr unsigned long kMinShownMs = 1500;
 
   CMotifDownload(const char* name, Widget parent);
   ~CMotifDownload() override;
@@ -76,6 +80,11 @@ class CMotifDownload : public BxUIComponent, public CDialog, public KDR_Download
  private:
   static Boolean WorkProcCallback(XtPointer clientData);
   static void MapCallback(Widget, XtPointer, XtPointer);
+  static void EndCallback(XtPointer clientData, XtIntervalId*);
+  // The work is over: the dialog closes with kResultEnded, at once or
+  // once it has been up kMinShownMs.
+  void End();
+  void EndNow();
   static void CancelCallback(Widget, XtPointer, XtPointer);
   void RemoveWorkProc();
   Widget QuestionParent() const;
@@ -95,6 +104,10 @@ class CMotifDownload : public BxUIComponent, public CDialog, public KDR_Download
   uint32_t m_asking = 0;
   bool m_inStep = false;
   bool m_shown = false;
+  // When the form was mapped (ms of a steady clock), and the time-out
+  // that ends the dialog once it has been shown long enough.
+  unsigned long m_mappedAt = 0;
+  XtIntervalId m_endTimer = 0;
   // A failure the work procedure met that must pass on after the modal
   // loop (a lost connection).
   int m_pendingKind = 0;

@@ -16,7 +16,13 @@
 #include "offline/core/KDR_OfflinePrefsDlog.h"
 #include "people/CSearchMany.h"
 #include "people/CSelectGroup.h"
+#include "ui/CAlert.h"
 #include "ui/CDatabaseHooks.h"
+
+namespace {
+constexpr uint16_t kMsgDownloaded = 26501;
+constexpr uint16_t kMsgBlankTitle = 1131;
+}  // namespace
 
 void InstallOfflineHooks() {
   CDatabaseHooks& data = CDatabaseHooks::Get();
@@ -61,7 +67,13 @@ void InstallOfflineHooks() {
   CommandHooks& commands = CommandHooks::Get();
   auto previous = commands.runDialog;
   commands.runDialog = [previous](CommandDialog dialog, Widget parent, CWindow* window) -> bool {
-    if (dialog == CommandDialog::kDownload) return CMotifDownload::RunDefaultDownload(parent);
+    if (dialog == CommandDialog::kDownload) {
+      // The status window closes by itself: the user hears that the
+      // download is done.
+      if (!CMotifDownload::RunDefaultDownload(parent)) return false;
+      CAlert::ShowInformation(parent, kMsgDownloaded, kMsgBlankTitle);
+      return true;
+    }
     if (dialog == CommandDialog::kOfflinePrefs) return COfflinePrefs::Run(parent);
     return previous ? previous(dialog, parent, window) : false;
   };

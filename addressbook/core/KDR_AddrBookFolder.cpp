@@ -253,6 +253,7 @@ KDR_ABEntryFolder::~KDR_ABEntryFolder() {
 }
 
 bool KDR_ABEntryFolder::CanDoAction(uint32_t action) {
+  if (m_gone) return false;
   const bool writable = IsWritableBook();
   const int shared = SharedAnswer(action, writable);
   if (shared >= 0) return shared != 0;
@@ -343,6 +344,15 @@ bool KDR_ABEntryFolder::OnEntryChange(void* object, uint32_t flags, bool& remove
   remove = flags == 2;
   if (!remove) UpdateRow();
   return true;
+}
+
+void KDR_ABEntryFolder::LetGoOfCachedEntry() {
+  if (m_entry == nullptr) return;
+  auto* copy = new KDR_ABSubRec(*m_entry->GetRecordRef());
+  copy->AddRef();
+  m_entry->Release();
+  m_entry = copy;
+  m_gone = true;
 }
 
 KDR_Folder* KDR_ABEntryFolder::Clone() {

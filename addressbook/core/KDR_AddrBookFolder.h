@@ -133,6 +133,11 @@ class KDR_ABEntryFolder : public KDR_AddrBookFolder {
   void BuildRow() override;
   bool OnEntryChange(void* object, uint32_t flags, bool& remove) override;
   KDR_Folder* Clone() override;
+  // The cached entry was deleted: the row keeps a copy of its own until
+  // the rows are made again, so that the cache may drop the entry.
+  void LetGoOfCachedEntry();
+  // The row's entry was deleted: it stands for no entry any more.
+  bool IsGone() const { return m_gone; }
 
   // The entry copied with its notes; the new entry read into the cache.
   void Duplicate();
@@ -142,6 +147,7 @@ class KDR_ABEntryFolder : public KDR_AddrBookFolder {
 
  private:
   KDR_ABSubRec* m_entry;
+  bool m_gone = false;
 };
 
 class KDR_ABGroupFolder : public KDR_AddrBookFolder {

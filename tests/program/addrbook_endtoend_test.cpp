@@ -670,3 +670,101 @@ TEST_F(AddrBookEndToEnd, TheViewMenuFiltersTheBookAndShowsTheDetailsPane) {
   EXPECT_STREQ(entries[1].first_name, "Ada");
   EXPECT_STREQ(entries[1].business.street, "Kaistrasse 5");
 }
+
+namespace {
+
+// The details pane as a user meets it: the entry it shows, its phone slot
+// and its letting go of an entry that is deleted. What the pane holds is
+// shown by what typing into it writes.
+class AddrBookDetailsPane : public AddrBookEndToEnd {
+ protected:
+  // An item of the book window's View menu that opens no window, by its
+  // letter.
+  static void ViewItem(unsigned long book, const char* key) {
+    qvprog::ClickIn(book, 100, 16);  // the title "View"
+    Pause(500);
+    qv::Xdotool({"key", key});
+    Pause(1000);
+  }
+};
+
+// Edit, Delete Selection on the row the pane shows, Yes to the question: the entry
+// leaves the store with no error box, and the pane lets go of it, so that
+// what is typed into the pane's place afterwards brings no entry back.
+TEST_F(AddrBookDetailsPane, DeletingTheShownEntryLetsThePaneGoWithoutAnErrorBox) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
+  ViewItem(book, "d");  // Details
+  ClickAt(102, 214);    // "Quill, Ada" in the opened "PQR"
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-delete-shown");
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  qvprog::ClickIn(book, 60, 16);  // the title "Edit"
+  Pause(500);
+  qv::Xdotool({"key", "d"});  // Delete Selection
+  unsigned long question = NewWindow(known);
+  ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-delete-shown-question");
+  qvprog::TypeKeysIn(question, {"Return"});  // Yes
+  ASSERT_TRUE(Gone(question)) << qvprog::ReadText(child.output);
+  // No internal-error box nor service-error box.
+  EXPECT_FALSE(AnyNewWindow(known, 3000)) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-ab-delete-shown-gone");
+  EXPECT_TRUE(qv::WaitUntil([&] { return StoredEntries("Harbour contacts").empty(); }, 10000));
+  // The pane's street field, were the entry still there; then the folder.
+  TypeAt(700, 481, "Kaistrasse 5");
+  ClickAt(60, 196);
+  EXPECT_FALSE(AnyNewWindow(known, 2000)) << qvprog::ReadText(child.output);
+  EXPECT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(StoredEntries("Harbour contacts").empty());
+}
+
+// The pane shows the selected row's entry as soon as View, Details opens
+// it: a street typed at once, with no row clicked, reaches that entry.
+TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedEntryWhenDetailsOpensIt) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
+  ViewItem(book, "d");  // Details, on the new row still selected
+  qv::SaveScreenshot(None, "program-ab-details-opened");
+  TypeAt(700, 481, "Kaistrasse 5");
+  ClickAt(60, 196);  // the folder "PQR": the pane's edit is written
+  EXPECT_TRUE(StreetReachesTheStore("Kaistrasse 5"));
+  const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
+  EXPECT_STREQ(ada.last_name, "Quill");
+  EXPECT_STREQ(ada.business.street, "Kaistrasse 5");
+}
+
+// An entry whose only number is a mobile one: the pane opens on that slot,
+// not on the empty first slot of the chooser, so an area code typed into
+// the pane goes to the mobile number.
+TEST_F(AddrBookDetailsPane, ThePaneOpensOnTheFirstPhoneSlotHoldingANumber) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill", [] {
+    ClickAt(293, 199);  // the phone chooser's list: Mobile 1
+    ClickAt(208, 325);
+    TypeAt(491, 200, "1701234567");
+  })) << qvprog::ReadText(child.output);
+  ViewItem(book, "d");  // Details
+  ClickAt(102, 214);    // "Quill, Ada"
+  Pause(500);
+  qv::SaveScreenshot(None, "program-ab-details-phone");
+  TypeAt(714, 277, "40");  // the pane's area code field
+  ClickAt(60, 196);        // the folder "PQR": the pane's edit is written
+  Pause(1000);
+  const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
+  EXPECT_STREQ(ada.phones.mobile1.number, "1701234567");
+  EXPECT_STREQ(ada.phones.mobile1.area, "40");
+  EXPECT_STREQ(ada.phones.assistant1.area, "");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #ifndef TESTS_PROGRAM_ADDRBOOK_PROGRAM_H
 #define TESTS_PROGRAM_ADDRBOOK_PROGRAM_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,11 @@ class AddrBookProgram : public ProgramWithServer {
     Pause(150);
   }
   // In a new book's window: a double click on the blank row opens the
-  // entry dialog, the names are typed, OK; the new row shows selected in
-  // its letter folder. False when the dialog did not come or stayed.
-  bool NewEntryInDialog(const std::string& first, const std::string& last) {
+  // entry dialog, the names are typed (then whatever `more` types), OK;
+  // the new row shows selected in its letter folder. False when the dialog
+  // did not come or stayed.
+  bool NewEntryInDialog(const std::string& first, const std::string& last,
+                        const std::function<void()>& more = nullptr) {
     const std::vector<unsigned long> known = qvprog::ProgramWindows();
     ClickAt(40, 286, 2);  // the blank row below "Other"
     unsigned long dialog = NewWindow(known);
@@ -102,6 +105,7 @@ class AddrBookProgram : public ProgramWithServer {
     Pause(1000);
     TypeAt(428, 29, first);
     TypeAt(428, 68, last);
+    if (more) more();
     ClickAt(315, 611);  // OK
     if (!Gone(dialog)) return false;
     Pause(1000);

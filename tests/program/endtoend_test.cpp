@@ -307,9 +307,10 @@ TEST_F(EndToEnd, NewTaskFromTheFileMenuStoresMarensTask) {
 }
 
 // The off-line work from the File menu: "Download to Local File..."
-// answered Yes fills Maren's store in her own folder (not the working
-// directory); "Upload from Local File..." answered Yes finds nothing to
-// upload and says so, without a progress window.
+// answered Yes shows "Download Status" while it fills Maren's store in her
+// own folder (not the working directory), and tells her when it is done;
+// "Upload from Local File..." answered Yes finds nothing to upload and
+// says so, without a progress window.
 class OfflineEndToEnd : public EndToEnd {
  protected:
   // A window of the program other than `window` (a question or message
@@ -353,6 +354,10 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
   const std::string store = home_.path + "/.QuorvaneCalendar/";
 
   FileItemAnsweredYes(agenda, "d", "program-file-menu-download");
+  // The status window is seen while the download runs.
+  EXPECT_NE(qvprog::WaitForWindowNamed("Download Status", child, 20000), 0u)
+      << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-download-status");
   ASSERT_TRUE(qv::WaitUntil([&] { return Exists(store + "OfflineData"); }, 20000))
       << qvprog::ReadText(child.output);
   for (const char* f : {"OfflineIndex", "OfflineParameters", "OfflineTimeZones"})
@@ -360,6 +365,13 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
   EXPECT_FALSE(Exists(home_.path + "/OfflineData"));
   EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
                             10000));
+  // Its end is told in a box of its own, over the agenda window.
+  unsigned long done = OtherWindow(agenda);
+  ASSERT_NE(done, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 300);
+  qv::SaveScreenshot(None, "program-download-done");
+  ASSERT_TRUE(qvprog::TypeKeysIn(done, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return OtherWindow(agenda) == 0; }, 5000));
 
   FileItemAnsweredYes(agenda, "u", "program-file-menu-upload");
   unsigned long message = OtherWindow(agenda);

@@ -60,6 +60,17 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     return {"right\tgrantor=301:1\tgrantee=300:1\ttype=1\tbits=1"};
   }
   static void Settle(int ms) { qv::WaitUntil([] { return false; }, ms); }
+  // A window of the program other than `window` once one is up; 0 when
+  // none came.
+  static unsigned long OtherWindow(unsigned long window) {
+    unsigned long other = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != window) other = w;
+      return other != 0;
+    });
+    return other;
+  }
   static bool Exists(const std::string& path) {
     struct stat s;
     return stat(path.c_str(), &s) == 0;
@@ -216,12 +227,7 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     ASSERT_TRUE(qvprog::ClickIn(agenda, 18, 16));
     Settle(300);
     qv::Xdotool({"key", "d"});
-    unsigned long question = 0;
-    qv::WaitUntil([&] {
-      for (unsigned long w : qvprog::ProgramWindows())
-        if (w != agenda) question = w;
-      return question != 0;
-    });
+    unsigned long question = OtherWindow(agenda);
     ASSERT_NE(question, 0u) << qvprog::ReadText(online.output);
     Settle(300);
     qv::SaveScreenshot(None, "program-offline-e2e-download-question");
@@ -229,8 +235,12 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); }, 5000);
     EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
                               30000));
+    // The box that tells the download is done.
+    unsigned long done = OtherWindow(agenda);
+    ASSERT_NE(done, 0u) << qvprog::ReadText(online.output);
     Settle(500);
     qv::SaveScreenshot(None, "program-offline-e2e-downloaded");
+    ASSERT_TRUE(qvprog::TypeKeysIn(done, {"Return"}));
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
     EXPECT_EQ(qvprog::Wait(online, 30000), 1) << qvprog::ReadText(online.output);
   }
@@ -283,12 +293,7 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     if (!qvprog::ClickIn(agenda, 18, 16)) return 0;
     Settle(300);
     qv::Xdotool({"key", "u"});
-    unsigned long question = 0;
-    qv::WaitUntil([&] {
-      for (unsigned long w : qvprog::ProgramWindows())
-        if (w != agenda) question = w;
-      return question != 0;
-    });
+    unsigned long question = OtherWindow(agenda);
     EXPECT_NE(question, 0u) << qvprog::ReadText(child.output);
     if (question == 0) return 0;
     Settle(300);
@@ -425,6 +430,8 @@ TEST_F(OfflineStoreEndToEnd, RescheduleAndRemoveOfTheUploadConflictOpenTheirDial
       [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
   EXPECT_TRUE(qv::WaitUntil(
       [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
+  // The download that follows the upload has closed its window too.
+  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   // The uploaded meeting was removed again: Tobin has no new entry.

@@ -25,7 +25,7 @@ class FakeGeneral : public KDR_ABPageGeneral {
 
   void Pick(Chooser chooser, uint32_t value) {
     selected[chooser] = value;
-    if (chooser == kPhone) SyncPhone();
+    if (chooser == kPhone) ChoosePhone();
     if (chooser == kEmail) SyncEmail();
     if (chooser == kAddress) SyncAddress();
   }
@@ -49,6 +49,7 @@ class FakeGeneral : public KDR_ABPageGeneral {
     selected[kRelation] = type;
     return true;
   }
+  void SelectPhone(uint16_t kind) override { selected[kPhone] = kind; }
   void GetPhone(VELAPI_ABPhone& p, KDR_String& ext) override {
     p = phone;
     ext = extension.c_str();
@@ -142,6 +143,49 @@ TEST_F(GeneralPageTest, SwitchingPhoneKindsKeepsAndMarksEachPart) {
   EXPECT_EQ(saved.phones.other, 42u);  // the other phone passes through
   EXPECT_STREQ(saved.company.company, "Acme");
   EXPECT_TRUE(page_.IsModified());
+}
+
+// Until the user picks a phone kind, a load whose selected kind holds no
+// number shows the entry's first kind (Business 1 ... Assistant) that
+// holds one; a kind holding a number, or the user's own pick, is kept.
+TEST(GeneralPagePhoneKind, ALoadShowsTheFirstKindHoldingANumber) {
+  enum : uint16_t { kBusiness2 = 22630, kFax1 = 22631, kMobile1 = 22635, kAssistant = 22638 };
+  struct Case {
+    const char* what;
+    uint16_t before;
+    bool picked;  // the user chose `before` in the chooser
+    const char* business2;
+    const char* fax1;
+    const char* mobile1;
+    uint16_t shown;
+  } cases[] = {
+      {"only a mobile number", kAssistant, false, "", "", "1701234567", kMobile1},
+      {"the first of two", kAssistant, false, "5550199", "", "1701234567", kBusiness2},
+      {"the selected kind holds one", kFax1, false, "5550199", "5550100", "", kFax1},
+      {"no number at all", kAssistant, false, "", "", "", kAssistant},
+      {"the user's pick", kAssistant, true, "", "", "1701234567", kAssistant},
+  };
+  for (const Case& c : cases) {
+    FakeGeneral page;
+    BK_LIST set = nullptr;
+    ASSERT_EQ(FieldNameListCreate(&set), 0u);
+    page.InitializePage(KDR_AB_MODE_EDIT, &set);
+    if (c.picked) page.Pick(KDR_ABPageGeneral::kPhone, c.before);
+    else page.selected[KDR_ABPageGeneral::kPhone] = c.before;
+    VELAPI_AddressBookEntry record;
+    ::ABEntryClear(&record);
+    std::snprintf(record.phones.business2.number, 21, "%s", c.business2);
+    std::snprintf(record.phones.fax1.number, 21, "%s", c.fax1);
+    std::snprintf(record.phones.mobile1.number, 21, "%s", c.mobile1);
+    page.LoadPage(record);
+    EXPECT_EQ(page.GetShownPhone(), c.shown) << c.what;
+    EXPECT_EQ(page.selected[KDR_ABPageGeneral::kPhone], c.shown) << c.what;
+    const char* held = c.shown == kMobile1 ? c.mobile1 : c.shown == kBusiness2 ? c.business2
+                       : c.shown == kFax1 ? c.fax1 : "";
+    EXPECT_STREQ(page.phone.number, held) << c.what;
+    EXPECT_FALSE(page.IsModified()) << c.what;
+    BK_ListDestroy(&set);
+  }
 }
 
 // A stored relationship outside 0-10 leaves the chooser empty and the

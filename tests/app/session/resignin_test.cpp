@@ -391,6 +391,8 @@ TEST_F(ReSignInTest, AddressBookSharesTheStoreSessionOrSignsOnItsOwn) {
     ScriptedReSignIn dialog(db_);
     ASSERT_TRUE(dialog.Prepare(true, true));
     EXPECT_TRUE(db_->IsOnline());  // the calendar session stays open
+    // The server the user works on, not "Off-line".
+    EXPECT_EQ(dialog.caption.text, "127.0.0.1, 1");
     dialog.password = "maren-sample";
     dialog.OnOK();
     EXPECT_EQ(dialog.ends, std::vector<int>{2});
