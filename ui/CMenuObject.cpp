@@ -76,20 +76,40 @@ CMenuObject::CMenuObject(Widget menuBar, const MenuItemDesc* table)
 CMenuObject::~CMenuObject() {
   // The widgets belong to the menu bar; the component must not destroy it.
   _w = nullptr;
+  if (m_callbacks != nullptr) {
+    // A callback still to come (the disarm after the activation that
+    // closed the window) finds no command.
+    for (CommandCallbackData& record : m_callbacks->records) {
+      record.owner = nullptr;
+      record.command = CMD_NONE;
+    }
+    m_callbacks->menu = nullptr;
+  }
+}
+
+void CMenuObject::FreeCallbackRecords(Widget, XtPointer block, XtPointer) {
+  CallbackRecords* records = static_cast<CallbackRecords*>(block);
+  if (records->menu != nullptr) records->menu->m_callbacks = nullptr;
+  delete records;
 }
 
 CommandCallbackData* CMenuObject::NextCallbackRecord(uint32_t command) {
   // The records were reserved for the whole table, so pointers stay valid.
-  m_callbacks.push_back(CommandCallbackData{this, command});
-  return &m_callbacks.back();
+  m_callbacks->records.push_back(CommandCallbackData{this, command});
+  return &m_callbacks->records.back();
 }
 
 void CMenuObject::BuildMenuBar(const MenuItemDesc* table) {
   uint32_t items = 0;
   uint32_t commands = 0;
   CountItems(table, &items, &commands);
-  m_callbacks.clear();
-  m_callbacks.reserve(items);
+  if (m_callbacks == nullptr) {
+    m_callbacks = new CallbackRecords;
+    m_callbacks->menu = this;
+    XtAddCallback(m_menuBar, XmNdestroyCallback, FreeCallbackRecords, m_callbacks);
+  }
+  m_callbacks->records.clear();
+  m_callbacks->records.reserve(items);
   m_widgets.clear();
   m_widgets.reserve(commands);
   uint32_t size = IndexSizeFor(commands);

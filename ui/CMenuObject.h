@@ -95,9 +95,19 @@ class CMenuObject : public BxUIComponent, public CBaseMenu {
   bool IndexInsert(uint32_t command, uint32_t index);
   bool IndexLookup(uint32_t command, uint32_t* index) const;
 
+  // The items' callback records. The menu bar's widgets outlive this
+  // object when a command closes its own window (the toolkit destroys them
+  // once the event is dispatched, after the item's disarm callback), so
+  // the records go with the menu bar, not with this object.
+  struct CallbackRecords {
+    std::vector<CommandCallbackData> records;
+    CMenuObject* menu = nullptr;
+  };
+  static void FreeCallbackRecords(Widget, XtPointer block, XtPointer);
+
   Widget m_menuBar;
   const MenuItemDesc* m_table;
-  std::vector<CommandCallbackData> m_callbacks;
+  CallbackRecords* m_callbacks = nullptr;
   uint32_t m_itemCount = 0;
   std::vector<uint32_t> m_indexKeys;
   std::vector<uint32_t> m_indexValues;

@@ -349,6 +349,24 @@ TEST_F(WindowTest, QueryAnswers) {
   EXPECT_EQ(QueryCommand(CMD_REFRESH, nullptr), 0);
 }
 
+// A command that closes its own window lets the menu object go while the
+// toolkit still holds the item (it destroys widgets once the event is
+// dispatched) and calls the item's disarm callback after the activation.
+TEST_F(WindowTest, ItemCallbacksAfterTheMenuObjectWentFindNoCommand) {
+  Widget bar = XmCreateMenuBar(shell(), const_cast<char*>("bar"), nullptr, 0);
+  static const MenuItemDesc kTable[] = {
+      {"cmd_refresh", kMenuPush, nullptr, CMD_REFRESH, 0, nullptr},
+      {nullptr, 0, nullptr, 0, 0, nullptr},
+  };
+  auto* menu = new CMenuObject(bar, kTable);
+  Widget item = menu->GetWidgetForCommand(CMD_REFRESH);
+  ASSERT_NE(item, nullptr);
+  delete menu;
+  XtCallCallbacks(item, XmNdisarmCallback, nullptr);
+  XtCallCallbacks(item, XmNarmCallback, nullptr);
+  XtDestroyWidget(bar);
+}
+
 TEST_F(WindowTest, ArmedItemShowsItsDocumentationInItsWindowOnly) {
   qv::AddResourceLines({
       "*cmd_refresh.documentationString: Reload every agenda",

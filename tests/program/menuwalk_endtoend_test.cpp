@@ -1,0 +1,772 @@
+// Every sensitive menu item of the program's windows, activated once in the
+// real program against calserver by pointer: each opens a window or a
+// message, changes the data on the server, or changes the window it was
+// chosen in. An item that does nothing, or a box titled "Unexpected Error"
+// or "Unexpected Service Error", fails the walk.
+//
+// The items are found through the toolkit's resource-editor protocol (the
+// shells answer it): the widget tree gives each item's name and window, a
+// dimmed item is told from its label's pixels (dimmed text has no black).
+#include "tests/platform/guisupport/gui_test.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/program/program_fixture.h"
+#include "tests/program/program_support.h"
+
+namespace {
+
+using qvprog::Child;
+
+void Pause(int ms) {
+  qv::WaitUntil([] { return false; }, ms);
+}
+
+// ---- the resource-editor protocol, the little of it the walk needs ----
+
+struct WidgetEntry {
+  std::vector<uint32_t> path;  // ids from the root down to the widget
+  std::string name;
+  std::string widgetClass;
+  uint32_t window = 0;  // 0 unrealized, 2 windowless
+  // (the toolkit's name follows the entries, once)
+};
+
+class Reader {
+ public:
+  explicit Reader(const std::string& bytes) : b_(bytes) {}
+  bool Ok() const { return ok_; }
+  uint32_t Card(int size) {
+    uint32_t v = 0;
+    for (int i = 0; i < size; ++i) {
+      if (at_ >= b_.size()) {
+        ok_ = false;
+        return 0;
+      }
+      v = (v << 8) | static_cast<unsigned char>(b_[at_++]);
+    }
+    return v;
+  }
+  std::string String8() {
+    uint32_t n = Card(2);
+    if (!ok_ || at_ + n > b_.size()) {
+      ok_ = false;
+      return "";
+    }
+    std::string s = b_.substr(at_, n);
+    at_ += n;
+    return s;
+  }
+
+ private:
+  const std::string& b_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+// One request to the client owning `shell`, answered through a selection
+// this process owns: the application reads the request from it, then takes
+// the selection over and offers its reply on it.
+class EditresClient {
+ public:
+  EditresClient() : d_(qv::TestDisplay()) {
+    own_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+    selection_ = XInternAtom(d_, "EditresComm", False);
+    editres_ = XInternAtom(d_, "Editres", False);
+    command_ = XInternAtom(d_, "EditresCommand", False);
+    protocol_ = XInternAtom(d_, "EditresProtocol", False);
+    clientValue_ = XInternAtom(d_, "EditresClientVal", False);
+    reply_ = XInternAtom(d_, "QV_MENUWALK_REPLY", False);
+  }
+  ~EditresClient() { XDestroyWindow(d_, own_); }
+
+  // The reply's data after its header; false when none came.
+  bool Request(Window shell, uint8_t op, const std::string& data, std::string* out) {
+    ++ident_;
+    request_.clear();
+    request_ += static_cast<char>(ident_);
+    request_ += static_cast<char>(op);
+    for (int k = 3; k >= 0; --k) request_ += static_cast<char>((data.size() >> (8 * k)) & 0xff);
+    request_ += data;
+    XSetSelectionOwner(d_, selection_, own_, CurrentTime);
+    XClientMessageEvent m{};
+    m.type = ClientMessage;
+    m.window = shell;
+    m.message_type = editres_;
+    m.format = 32;
+    m.data.l[0] = CurrentTime;
+    m.data.l[1] = static_cast<long>(selection_);
+    m.data.l[2] = ident_;
+    m.data.l[3] = version_;
+    XSendEvent(d_, shell, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+    XFlush(d_);
+    std::string reply;
+    bool done = qv::WaitUntil([&] { return Pump(&reply); }, 10000);
+    if (!done || reply.size() < 6) return false;
+    if (static_cast<unsigned char>(reply[1]) == 2 && version_ != static_cast<unsigned char>(reply[6])) {
+      version_ = static_cast<unsigned char>(reply[6]);  // the version it speaks
+      return Request(shell, op, data, out);
+    }
+    if (reply[1] != 0) return false;
+    *out = reply.substr(6);
+    return true;
+  }
+
+ private:
+  // Answers the application's read of the request and reads its reply.
+  bool Pump(std::string* reply) {
+    XEvent e;
+    while (XCheckTypedWindowEvent(d_, own_, SelectionRequest, &e) ||
+           XCheckTypedWindowEvent(d_, own_, SelectionClear, &e) ||
+           XCheckTypedWindowEvent(d_, own_, SelectionNotify, &e)) {
+      if (e.type == SelectionRequest) {
+        XSelectionRequestEvent& r = e.xselectionrequest;
+        XSelectionEvent n{};
+        n.type = SelectionNotify;
+        n.requestor = r.requestor;
+        n.selection = r.selection;
+        n.target = r.target;
+        n.time = r.time;
+        n.property = None;
+        if (r.target == command_) {
+          Atom property = r.property != None ? r.property : r.target;
+          XChangeProperty(d_, r.requestor, property, protocol_, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(request_.data()),
+                          static_cast<int>(request_.size()));
+          n.property = property;
+        }
+        XSendEvent(d_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&n));
+        XFlush(d_);
+      } else if (e.type == SelectionClear) {
+        XConvertSelection(d_, selection_, clientValue_, reply_, own_, CurrentTime);
+        XFlush(d_);
+      } else if (e.type == SelectionNotify) {
+        if (e.xselection.property == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(d_, own_, reply_, 0, 1 << 24, True, AnyPropertyType, &type,
+                               &format, &count, &after, &value) == Success &&
+            value != nullptr) {
+          reply->assign(reinterpret_cast<char*>(value), count);
+          XFree(value);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  Display* d_;
+  Window own_;
+  Atom selection_, editres_, command_, protocol_, clientValue_, reply_;
+  std::string request_;
+  unsigned char ident_ = 0;
+  long version_ = 5;
+};
+
+// The program's whole widget tree, asked through `shell`.
+std::vector<WidgetEntry> WidgetTree(Window shell) {
+  EditresClient client;
+  std::string data;
+  std::vector<WidgetEntry> out;
+  if (!client.Request(shell, 0, "", &data)) return out;
+  Reader r(data);
+  uint32_t count = r.Card(2);
+  for (uint32_t i = 0; i < count && r.Ok(); ++i) {
+    WidgetEntry e;
+    uint32_t depth = r.Card(2);
+    for (uint32_t k = 0; k < depth; ++k) e.path.push_back(r.Card(4));
+    e.name = r.String8();
+    e.widgetClass = r.String8();
+    e.window = r.Card(4);
+    if (r.Ok()) out.push_back(e);
+  }
+  return out;
+}
+
+// ---- windows, pixels and the data ----
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// X errors of the requests made while it lives are ignored: the program's
+// windows come and go under the walk.
+struct XErrorTrap {
+  XErrorTrap() {
+    XSync(qv::TestDisplay(), False);
+    old = XSetErrorHandler(IgnoreXErrors);
+  }
+  ~XErrorTrap() {
+    XSync(qv::TestDisplay(), False);
+    XSetErrorHandler(old);
+  }
+  int (*old)(Display*, XErrorEvent*);
+};
+
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool viewable = false;
+};
+
+Box BoxOf(Window w) {
+  XErrorTrap trap;
+  Display* d = qv::TestDisplay();
+  Box b;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return b;
+  Window child = 0;
+  XTranslateCoordinates(d, w, a.root, 0, 0, &b.x, &b.y, &child);
+  b.width = a.width;
+  b.height = a.height;
+  b.viewable = a.map_state == IsViewable;
+  return b;
+}
+
+std::string TitleOf(Window w) {
+  XErrorTrap trap;
+  char* name = nullptr;
+  std::string out;
+  if (XFetchName(qv::TestDisplay(), w, &name) && name != nullptr) {
+    out = name;
+    XFree(name);
+  }
+  return out;
+}
+
+// The viewable top-level windows: managed ones (with a title), or the
+// override-redirect ones when `menus`.
+std::vector<Window> TopWindows(bool menus) {
+  XErrorTrap trap;
+  Display* d = qv::TestDisplay();
+  std::vector<Window> out;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return out;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    if (menus ? (a.override_redirect && a.width > 20 && a.height > 20)
+              : (!a.override_redirect && !TitleOf(children[i]).empty()))
+      out.push_back(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return out;
+}
+
+std::string Pixels(Window window, int x, int y, int width, int height) {
+  XErrorTrap trap;
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  if (width <= 0 || height <= 0) return "";
+  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return "";
+  std::string out(image->data, static_cast<size_t>(image->bytes_per_line) * image->height);
+  XDestroyImage(image);
+  return out;
+}
+
+// The window's content between its menu bar and its status line (the
+// status line shows the help of the item under the pointer, and the time).
+std::string ViewPixels(Window window) {
+  const int kBand = 34;
+  Box b = BoxOf(window);
+  return Pixels(window, 0, kBand, b.width, b.height - 2 * kBand) + std::to_string(b.width) + "x" +
+         std::to_string(b.height);
+}
+
+// Whether the label of a menu item is drawn in black (a sensitive item:
+// a dimmed one is drawn grey).
+bool DrawnSensitive(Window item) {
+  XErrorTrap trap;
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  Box b = BoxOf(item);
+  if (b.width <= 0 || b.height <= 0) return false;
+  XImage* image = XGetImage(d, item, 0, 0, static_cast<unsigned>(b.width),
+                            static_cast<unsigned>(b.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const unsigned long black = BlackPixel(d, DefaultScreen(d));
+  bool found = false;
+  for (int j = 0; j < b.height && !found; ++j)
+    for (int i = 0; i < b.width && !found; ++i) found = XGetPixel(image, i, j) == black;
+  XDestroyImage(image);
+  return found;
+}
+
+void SendClose(Window w) {
+  Display* d = qv::TestDisplay();
+  XClientMessageEvent m{};
+  m.type = ClientMessage;
+  m.window = w;
+  m.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  m.format = 32;
+  m.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  m.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+  XFlush(d);
+}
+
+bool Contains(const std::vector<Window>& ws, Window w) {
+  return std::find(ws.begin(), ws.end(), w) != ws.end();
+}
+
+// ---- the walk ----
+
+struct Item {
+  std::string path;  // "File/New/cmd_newEvent"
+  Window window = 0;
+  bool cascade = false;
+};
+
+// What one activation did.
+struct Outcome {
+  std::string path;
+  std::string what;  // "window <title>", "data", "view", "closed", "dimmed", "nothing"
+};
+
+class MenuWalk : public ProgramWithServer {
+ protected:
+  // The menu-bar cascades of `top`, left to right.
+  std::vector<Item> BarCascades(Window top) {
+    std::vector<WidgetEntry> tree = WidgetTree(top);
+    std::map<uint32_t, const WidgetEntry*> byId;
+    for (const WidgetEntry& e : tree)
+      if (!e.path.empty()) byId[e.path.back()] = &e;
+    std::vector<std::pair<int, Item>> found;
+    for (const WidgetEntry& e : tree) {
+      if (e.widgetClass != "XmCascadeButton" || e.window <= 2 || e.path.size() < 2) continue;
+      auto parent = byId.find(e.path[e.path.size() - 2]);
+      if (parent == byId.end() || parent->second->name == "pulldown") continue;
+      if (!Descends(e.window, top)) continue;
+      Box b = BoxOf(e.window);
+      if (!b.viewable) continue;
+      found.push_back({b.x, Item{e.name, e.window, true}});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Item> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+  }
+
+  static bool Descends(Window w, Window top) {
+    XErrorTrap trap;
+    Display* d = qv::TestDisplay();
+    for (int i = 0; i < 64 && w != 0; ++i) {
+      if (w == top) return true;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(d, w, &root, &parent, &children, &count)) return false;
+      if (children != nullptr) XFree(children);
+      if (parent == root) return false;
+      w = parent;
+    }
+    return false;
+  }
+
+  // The items of the posted pane `menuShell`, top to bottom.
+  std::vector<Item> PaneItems(Window top, Window menuShell, const std::string& prefix) {
+    std::vector<Item> out;
+    std::vector<WidgetEntry> tree = WidgetTree(top);
+    std::set<uint32_t> panes;  // the pulldowns shown in the shell
+    for (const WidgetEntry& e : tree)
+      if (e.name == "pulldown" && e.window > 2 && Descends(e.window, menuShell) &&
+          BoxOf(e.window).viewable)
+        panes.insert(e.path.back());
+    std::vector<std::pair<int, Item>> found;
+    for (const WidgetEntry& e : tree) {
+      if (e.path.size() < 2 || panes.count(e.path[e.path.size() - 2]) == 0) continue;
+      if (e.window <= 2) continue;  // separators and labels
+      Box b = BoxOf(e.window);
+      if (!b.viewable) continue;
+      found.push_back({b.y, Item{prefix + "/" + e.name, e.window,
+                                 e.widgetClass == "XmCascadeButton"}});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+  }
+
+  // Raises `top` above the program's other windows (they all open at the
+  // same place), so that the pointer reaches its menus.
+  static void Raise(Window top) {
+    XErrorTrap trap;
+    XRaiseWindow(qv::TestDisplay(), top);
+  }
+
+  // Whether another client holds the pointer (a help pointer waiting for
+  // the click that names its topic).
+  static bool PointerTaken() {
+    Display* d = qv::TestDisplay();
+    int status = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync,
+                              GrabModeAsync, None, None, CurrentTime);
+    if (status == GrabSuccess) XUngrabPointer(d, CurrentTime);
+    XSync(d, False);
+    return status == AlreadyGrabbed;
+  }
+
+  static void ClickCenter(Window w) {
+    Box b = BoxOf(w);
+    qvprog::ClickIn(w, b.width / 2, b.height / 2);
+  }
+
+  // Posts the menus down to the one holding `item` (its chain of cascades);
+  // the posted pane's shell, or 0.
+  Window PostChain(const std::vector<Window>& chain) {
+    Window shell = 0;
+    for (Window cascade : chain) {
+      std::vector<Window> before = TopWindows(true);
+      ClickCenter(cascade);
+      qv::WaitUntil([&] {
+        for (Window w : TopWindows(true))
+          if (!Contains(before, w)) {
+            shell = w;
+            return true;
+          }
+        return false;
+      }, 5000);
+    }
+    return shell;
+  }
+
+  void CloseMenus() {
+    for (int i = 0; i < 5 && !TopWindows(true).empty(); ++i) {
+      qv::Xdotool({"key", "Escape"});
+      qv::WaitUntil([] { return TopWindows(true).empty(); }, 1000);
+    }
+  }
+
+  std::string DataNow() { return qvprog::ReadText(home_.path + "/calendar.data"); }
+
+  // The button a message box is closed with: its second (No, or Cancel),
+  // else its only one; 0 for a window that is no message box.
+  static Window AlertButton(Window box) {
+    Window first = 0, second = 0;
+    for (const WidgetEntry& e : WidgetTree(box)) {
+      if (e.window <= 2 || (e.name != "btn1" && e.name != "btn2")) continue;
+      if (!Descends(e.window, box) || !BoxOf(e.window).viewable) continue;
+      (e.name == "btn1" ? first : second) = e.window;
+    }
+    return second != 0 ? second : first;
+  }
+
+  // Closes the windows that are not in `keep`, the newest first: a message
+  // box by its button, another window by Escape (a dialog's Cancel), then
+  // by the window manager's close; false when one stays.
+  bool CloseNewWindows(const std::vector<Window>& keep) {
+    std::set<Window> escaped;
+    for (int step = 0; step < 12; ++step) {
+      std::vector<Window> now = TopWindows(false);
+      std::vector<Window> extra;
+      for (Window w : now)
+        if (!Contains(keep, w)) extra.push_back(w);
+      if (extra.empty()) return true;
+      Window w = extra.back();
+      Window button = AlertButton(w);
+      if (button != 0) {
+        ClickCenter(button);
+      } else if (escaped.insert(w).second) {
+        qvprog::TypeKeysIn(w, {"Escape"});
+      } else {
+        SendClose(w);
+      }
+      qv::WaitUntil([&] { return TopWindows(false) != now; }, 3000);
+    }
+    return false;
+  }
+
+  // Activates the item reached through `chain` then `item` and tells what it
+  // did; then closes what it opened.
+  Outcome Activate(Window top, const std::vector<Window>& chain, const Item& item,
+                   const std::vector<Window>& keep) {
+    Outcome o{item.path, "nothing"};
+    Raise(top);
+    std::string data = DataNow();
+    std::string view = ViewPixels(top);
+    if (PostChain(chain) == 0) {
+      o.what = "menu did not post";
+      CloseMenus();
+      return o;
+    }
+    // What came before may have dimmed it.
+    if (!DrawnSensitive(item.window)) {
+      o.what = "dimmed";
+      CloseMenus();
+      return o;
+    }
+    Box itemBox = BoxOf(item.window);
+    const std::string label = Pixels(item.window, 0, 0, itemBox.width, itemBox.height);
+    ClickCenter(item.window);
+    // The pointer out of the program's windows, so that no hover help comes.
+    qv::Xdotool({"mousemove", "--sync", "1270", "1010"});
+    std::chrono::steady_clock::time_point viewChanged{};
+    qv::WaitUntil([&] {
+      std::vector<Window> windows = TopWindows(false);
+      for (Window w : windows)
+        if (!Contains(keep, w)) {
+          o.what = "window " + TitleOf(w);
+          // Its content drawn before the picture is taken.
+          qv::WaitUntil([] { return false; }, 300);
+          XErrorTrap trap;
+          qv::SaveScreenshot(w, "menuwalk-" + Slug(CaseName()) + "-" + Slug(item.path));
+          return true;
+        }
+      if (!Contains(windows, top)) {
+        o.what = "closed";
+        return true;
+      }
+      if (DataNow() != data) {
+        o.what = "data";
+        return true;
+      }
+      if (PointerTaken()) {  // the help pointer, waiting for a click
+        o.what = "pointer taken";
+        qv::Xdotool({"click", "1"});
+        return true;
+      }
+      if (!TopWindows(true).empty()) return false;  // a menu still shown
+      if (viewChanged == std::chrono::steady_clock::time_point{}) {
+        if (ViewPixels(top) != view) viewChanged = std::chrono::steady_clock::now();
+        return false;
+      }
+      // A window that the change announced may still come.
+      if (std::chrono::steady_clock::now() - viewChanged < std::chrono::milliseconds(1500))
+        return false;
+      if (ViewPixels(top) == view) {  // it came back: a flicker
+        viewChanged = {};
+        return false;
+      }
+      o.what = "view";
+      return true;
+    }, 6000);
+    CloseMenus();
+    if (o.what == "nothing" && PostChain(chain) != 0) {
+      // A switch that shows its state in its own label (on / off).
+      if (Pixels(item.window, 0, 0, itemBox.width, itemBox.height) != label) o.what = "label";
+      CloseMenus();
+    }
+    if (!CloseNewWindows(keep)) o.what += ", left open";
+    std::printf("  %s: %s\n", o.path.c_str(), o.what.c_str());
+    std::fflush(stdout);
+    return o;
+  }
+
+  static std::string CaseName() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info != nullptr ? info->name() : "";
+    return name.substr(name.rfind('/') + 1);
+  }
+
+  static std::string Slug(const std::string& path) {
+    std::string s;
+    for (char c : path) s += (isalnum(static_cast<unsigned char>(c)) ? c : '-');
+    return s;
+  }
+
+  // Walks the menus of `top` named in `menus` (all for none), but the items
+  // named in `last` (activated after all others, in that order) and
+  // `skipped`.
+  std::vector<Outcome> Walk(Window top, const std::set<std::string>& menus,
+                            const std::vector<std::string>& last = {},
+                            const std::set<std::string>& skipped = {}) {
+    std::vector<Outcome> out;
+    std::vector<Window> keep = TopWindows(false);
+    std::vector<std::pair<std::vector<Window>, Item>> deferred;
+    std::function<void(const std::vector<Window>&, const std::string&)> walkPane =
+        [&](const std::vector<Window>& chain, const std::string& prefix) {
+          Raise(top);
+          Window shell = PostChain(chain);
+          if (shell == 0) {
+            out.push_back({prefix, "menu did not post"});
+            CloseMenus();
+            return;
+          }
+          std::vector<Item> items = PaneItems(top, shell, prefix);
+          std::vector<std::pair<Item, bool>> states;
+          for (const Item& item : items) states.push_back({item, DrawnSensitive(item.window)});
+          CloseMenus();
+          for (const auto& [item, sensitive] : states) {
+            std::string name = item.path.substr(item.path.rfind('/') + 1);
+            if (!sensitive) {
+              out.push_back({item.path, "dimmed"});
+              continue;
+            }
+            if (item.cascade) {
+              std::vector<Window> sub = chain;
+              sub.push_back(item.window);
+              walkPane(sub, item.path);
+              continue;
+            }
+            if (skipped.count(name) != 0) {
+              out.push_back({item.path, "skipped"});
+              continue;
+            }
+            if (std::find(last.begin(), last.end(), name) != last.end()) {
+              deferred.push_back({chain, item});
+              continue;
+            }
+            out.push_back(Activate(top, chain, item, keep));
+          }
+        };
+    for (const Item& cascade : BarCascades(top))
+      if (menus.empty() || menus.count(cascade.path) != 0) walkPane({cascade.window}, cascade.path);
+    for (const std::string& name : last)
+      for (const auto& [chain, item] : deferred)
+        if (item.path.substr(item.path.rfind('/') + 1) == name)
+          out.push_back(Activate(top, chain, item, keep));
+    return out;
+  }
+
+  // Chooses the item at `path` ("File", "Open Tasks", "cmd_openTasks") of
+  // the menus of `top` by pointer, as a user does; false when it is not
+  // there.
+  bool Choose(Window top, const std::vector<std::string>& path) {
+    Raise(top);
+    std::vector<Window> chain;
+    for (const Item& cascade : BarCascades(top))
+      if (cascade.path == path.front()) chain.push_back(cascade.window);
+    for (size_t i = 1; i < path.size() && chain.size() == i; ++i) {
+      Window shell = PostChain(chain);
+      for (const Item& item : PaneItems(top, shell, ""))
+        if (item.path == "/" + path[i]) chain.push_back(item.window);
+      CloseMenus();
+    }
+    if (chain.size() != path.size()) return false;
+    Window item = chain.back();
+    chain.pop_back();
+    PostChain(chain);
+    ClickCenter(item);
+    return true;
+  }
+
+  // Fails on each item that did nothing or brought up an unexpected box.
+  static void Check(const std::vector<Outcome>& outcomes,
+                    const std::map<std::string, std::string>& exceptions) {
+    EXPECT_FALSE(outcomes.empty());
+    for (const Outcome& o : outcomes) {
+      std::string name = o.path.substr(o.path.rfind('/') + 1);
+      if (exceptions.count(name) != 0) continue;
+      EXPECT_NE(o.what, "nothing") << o.path << " does nothing";
+      EXPECT_NE(o.what, "menu did not post") << o.path;
+      EXPECT_EQ(o.what.find("left open"), std::string::npos) << o.path << ": " << o.what;
+      EXPECT_EQ(o.what.find("Unexpected"), std::string::npos) << o.path << ": " << o.what;
+    }
+  }
+
+  // Waits for the in-tray the program opens beside the agenda after
+  // sign-in, so that it is not taken for a window an item opened.
+  qvprog::PinnedSampleClock pin_;
+
+  void WaitForInTray(const Child& child) {
+    EXPECT_NE(qvprog::WaitForWindowNamed("In-tray", child, 30000), 0u);
+    Pause(500);
+  }
+};
+
+// The agenda window on its day view, a case per menu (each a walk of its
+// own program, so that they run side by side), and the in-tray.
+struct WalkCase {
+  const char* name;
+  const char* window;  // the title of the window walked
+  std::set<std::string> menus;
+  std::vector<std::string> last;
+  std::set<std::string> skipped;
+  // Items that may leave no trace the walk sees, with the reason.
+  std::map<std::string, std::string> quiet;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+// Not yet seen by the walk (to look into): the help pointer leaves no grab
+// it can see, and the overview goes to the help viewer, another program.
+const std::map<std::string, std::string> kHelpQuiet = {
+    {"cmd_contextHelpMode", "OPEN: the help pointer is not seen"},
+    {"cmd_helpoverview", "OPEN: the help viewer is another program"}};
+
+std::map<std::string, std::string> HelpQuietAnd(std::map<std::string, std::string> more) {
+  more.insert(kHelpQuiet.begin(), kHelpQuiet.end());
+  return more;
+}
+
+// Exit, and Close Window on the main agenda (which is Exit too), end the
+// walk: the case ExitEndsTheProgram chooses them. Work Offline closes and
+// opens the windows again: it comes last.
+const std::set<std::string> kEnding = {"cmd_closeWindow", "cmd_exit"};
+const std::vector<std::string> kLast = {"cmd_workOffline"};
+
+class MenuWalkCase : public MenuWalk, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(MenuWalkCase, EachItemDoesSomething) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  WaitForInTray(child);
+  unsigned long top = qvprog::WaitForWindowNamed(GetParam().window, child, 30000);
+  ASSERT_NE(top, 0u);
+  Check(Walk(top, GetParam().menus, GetParam().last, GetParam().skipped), GetParam().quiet);
+  if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  qvprog::Stop(child, 10000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MenuWalkCase,
+    ::testing::Values(
+        WalkCase{"AgendaFile", "Lindqvist", {"File"}, kLast, kEnding, {}},
+        WalkCase{"AgendaEdit",
+                 "Lindqvist",
+                 {"Edit"},
+                 {},
+                 {},
+                 {{"cmd_paste", "FAULT left open: offered with nothing on the clipboard"}}},
+        WalkCase{"AgendaView",
+                 "Lindqvist",
+                 {"View"},
+                 {},
+                 {},
+                 {{"cmd_viewDay", "the day view is the one shown"}}},
+        WalkCase{"AgendaOptions", "Lindqvist", {"Options"}, {}, {}, {}},
+        WalkCase{"AgendaWindow",
+                 "Lindqvist",
+                 {"Tessaly"},
+                 {},
+                 {},
+                 {{"cmd_calendar", "brings the agenda window forward: it is in front"}}},
+        WalkCase{"AgendaHelp", "Lindqvist", {"Help"}, {}, {}, kHelpQuiet},
+        WalkCase{"InTrayFile", "In-tray", {"File"}, kLast, kEnding, {}},
+        WalkCase{"InTrayEditAndView", "In-tray", {"Edit", "View"}, {}, {}, {}},
+        WalkCase{"InTrayOptions", "In-tray", {"Options"}, {}, {}, {}},
+        WalkCase{"InTrayWindowAndHelp",
+                 "In-tray",
+                 {"Tessaly", "Help"},
+                 {},
+                 {},
+                 HelpQuietAnd({{"cmd_calendar", "brings the agenda window forward"}})}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MenuWalk, ExitEndsTheProgram) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  WaitForInTray(child);
+  ASSERT_TRUE(Choose(agenda, {"File", "cmd_exit"}));
+  // The status Exit ends with.
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+}  // namespace
