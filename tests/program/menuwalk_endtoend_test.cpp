@@ -699,11 +699,6 @@ const std::map<std::string, std::string> kHelpQuiet = {
     {"cmd_contextHelpMode", "OPEN: the help pointer is not seen"},
     {"cmd_helpoverview", "OPEN: the help viewer is another program"}};
 
-std::map<std::string, std::string> HelpQuietAnd(std::map<std::string, std::string> more) {
-  more.insert(kHelpQuiet.begin(), kHelpQuiet.end());
-  return more;
-}
-
 // Exit, and Close Window on the main agenda (which is Exit too), end the
 // walk: the case ExitEndsTheProgram chooses them. Work Offline closes and
 // opens the windows again: it comes last.
@@ -751,12 +746,13 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"InTrayFile", "In-tray", {"File"}, kLast, kEnding, {}},
         WalkCase{"InTrayEditAndView", "In-tray", {"Edit", "View"}, {}, {}, {}},
         WalkCase{"InTrayOptions", "In-tray", {"Options"}, {}, {}, {}},
-        WalkCase{"InTrayWindowAndHelp",
+        WalkCase{"InTrayWindow",
                  "In-tray",
-                 {"Tessaly", "Help"},
+                 {"Tessaly"},
                  {},
                  {},
-                 HelpQuietAnd({{"cmd_calendar", "brings the agenda window forward"}})}),
+                 {{"cmd_calendar", "brings the agenda window forward"}}},
+        WalkCase{"InTrayHelp", "In-tray", {"Help"}, {}, {}, kHelpQuiet}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuWalk, ExitEndsTheProgram) {
