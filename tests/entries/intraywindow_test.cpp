@@ -16,7 +16,10 @@
 #include <Xm/SeparatoG.h>
 #include <Xm/ToggleB.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -217,16 +220,20 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
     const std::string xwd = folderOfShots + shot + ".xwd";
     const std::string picture =
         shot.empty() || folderOfShots.empty() ? "" : "xwd -root -silent -out '" + xwd + "'; ";
+    // The gesture's process leaves a mark when it has let go.
+    const std::string done = folderOfShots + "intray_drag_done";
+    std::remove(done.c_str());
     const std::string script =
         "( " + move + std::to_string(fx) + " " + std::to_string(fy) +
         "; sleep 0.3; xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fx + 15) + " " +
         std::to_string(fy + 8) + "; sleep 0.3; " + move + std::to_string(tx) + " " +
         std::to_string(ty) + "; sleep 0.3; " + move + std::to_string(tx + 5) + " " +
-        std::to_string(ty + 1) + "; sleep 0.3; " + picture + "xdotool mouseup 2 ) &";
+        std::to_string(ty + 1) + "; sleep 0.3; " + picture + "xdotool mouseup 2; touch '" + done + "' ) &";
     ASSERT_EQ(std::system(script.c_str()), 0);
-    qv::WaitUntil([] { return false; }, 1600);
-    qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
-    qv::WaitUntil([] { return false; }, 300);
+    ASSERT_TRUE(qv::WaitUntil([&] { return access(done.c_str(), F_OK) == 0; }, 60000));
+    // The drop ends in the drag's own loop, after the release.
+    ASSERT_TRUE(qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 30000));
+    qv::ProcessPending();
     if (!picture.empty()) {
       const std::string png = folderOfShots + shot + ".png";
       std::system(("convert 'xwd:" + xwd + "' '" + png + "' 2>/dev/null").c_str());
@@ -244,7 +251,7 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
   row = Row("Dragged talk");
   ASSERT_NE(row, nullptr);
   drag(row, folder(KDR_INTRAY_ACCEPTED), "intray_drag_over_accepted");
-  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 30000));
   row = Row("Dragged talk");
   EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
 }
