@@ -231,6 +231,7 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
         std::to_string(ty + 1) + "; sleep 0.3; " + picture + "xdotool mouseup 2; touch '" + done + "' ) &";
     ASSERT_EQ(std::system(script.c_str()), 0);
     ASSERT_TRUE(qv::WaitUntil([&] { return access(done.c_str(), F_OK) == 0; }, 60000));
+    std::remove(done.c_str());
     // The drop ends in the drag's own loop, after the release.
     ASSERT_TRUE(qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 30000));
     qv::ProcessPending();
