@@ -16,7 +16,10 @@
 #include <Xm/SeparatoG.h>
 #include <Xm/ToggleB.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,6 +109,7 @@ class IntrayWindowTest : public AgendaWindowFixture {
       application->StopSessionServices();
     delete intray_;
     intray_ = nullptr;
+    if (reader_ != nullptr) DisconnectFromSerice(&reader_);
     if (CommandHooks::Get().stopSessionFrames) CommandHooks::Get().stopSessionFrames();
     qv::ProcessPending();
     time_.reset();
@@ -137,13 +141,14 @@ class IntrayWindowTest : public AgendaWindowFixture {
     XtVaGetValues(intray_->GetStatusBar()->GetIntrayLabel(), XmNlabelPixmap, &p, nullptr);
     return p != XmUNSPECIFIED_PIXMAP;
   }
+  // Read over one session of Tobin's kept for the case: a sign-on hashes
+  // the password, too slow to repeat on every look of a wait.
   std::string ServerReply(const VELAPI_xInstanceId& instance) {
-    BA_PTR s = session_.OtherSession(kTobinId, "tobin-sample");
+    if (reader_ == nullptr) reader_ = session_.OtherSession(kTobinId, "tobin-sample");
     VELAPI_xEvInstAttId id = {instance, kMarenId};
     VELAPI_EventAttendance a;
     std::memset(&a, 0, sizeof a);
-    uint32_t rc = EvInstAttGetById(s, &id, nullptr, nullptr, &a);
-    DisconnectFromSerice(&s);
+    uint32_t rc = EvInstAttGetById(reader_, &id, nullptr, nullptr, &a);
     if (rc != 0) return "error";
     return std::to_string(a.reply[EVATT_REPLY_CONFIRMED]) + "/" +
            std::to_string(a.reply[EVATT_REPLY_ATTENDING]) + " flags " +
@@ -179,6 +184,7 @@ class IntrayWindowTest : public AgendaWindowFixture {
 
   std::unique_ptr<ScaledTime> time_;
   CIntrayWindow* intray_ = nullptr;
+  BA_PTR reader_ = nullptr;
 };
 
 // The middle button drags a New row onto "Entries you've accepted": her
@@ -214,16 +220,21 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
     const std::string xwd = folderOfShots + shot + ".xwd";
     const std::string picture =
         shot.empty() || folderOfShots.empty() ? "" : "xwd -root -silent -out '" + xwd + "'; ";
+    // The gesture's process leaves a mark when it has let go.
+    const std::string done = folderOfShots + "intray_drag_done";
+    std::remove(done.c_str());
     const std::string script =
         "( " + move + std::to_string(fx) + " " + std::to_string(fy) +
         "; sleep 0.3; xdotool mousedown 2; sleep 0.3; " + move + std::to_string(fx + 15) + " " +
         std::to_string(fy + 8) + "; sleep 0.3; " + move + std::to_string(tx) + " " +
         std::to_string(ty) + "; sleep 0.3; " + move + std::to_string(tx + 5) + " " +
-        std::to_string(ty + 1) + "; sleep 0.3; " + picture + "xdotool mouseup 2 ) &";
+        std::to_string(ty + 1) + "; sleep 0.3; " + picture + "xdotool mouseup 2; touch '" + done + "' ) &";
     ASSERT_EQ(std::system(script.c_str()), 0);
-    qv::WaitUntil([] { return false; }, 1600);
-    qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
-    qv::WaitUntil([] { return false; }, 300);
+    ASSERT_TRUE(qv::WaitUntil([&] { return access(done.c_str(), F_OK) == 0; }, 60000));
+    std::remove(done.c_str());
+    // The drop ends in the drag's own loop, after the release.
+    ASSERT_TRUE(qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 30000));
+    qv::ProcessPending();
     if (!picture.empty()) {
       const std::string png = folderOfShots + shot + ".png";
       std::system(("convert 'xwd:" + xwd + "' '" + png + "' 2>/dev/null").c_str());
@@ -241,7 +252,7 @@ TEST_F(IntrayWindowTest, TheMiddleButtonDragsARowOntoAFolderAsItsReply) {
   row = Row("Dragged talk");
   ASSERT_NE(row, nullptr);
   drag(row, folder(KDR_INTRAY_ACCEPTED), "intray_drag_over_accepted");
-  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 30000));
   row = Row("Dragged talk");
   EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
 }
@@ -420,11 +431,11 @@ TEST_F(IntrayWindowTest, ThePeriodicRefreshAnnouncesAnInvitationOnlyWithCheckNew
 // chosen with the pointer writes her acceptance. On a folder row no popup
 // opens.
 TEST_F(IntrayWindowTest, TheRowsPopupAnswersAnInvitationWithThePointer) {
-  // Known fault, under investigation: the second session that reads the
-  // reply back waits for its sign-on past the case's time limit since the
-  // server checks passwords outside its data lock. Skipped until mended,
-  // not removed.
-  GTEST_SKIP() << "the read-back session's sign-on stalls; see the in-tray popup case";
+  // The clock at its own pace: a periodic reload of the views (every 15
+  // minutes, under a second of scaled time) that fell between the press
+  // and the release would make the rows again under the posted menu.
+  time_.reset();
+  time_.reset(new ScaledTime(kClock, 1));
   ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
   const VELAPI_xInstanceId instance = Invite("Popup talk", kClock + 120);
   OpenIntray();
@@ -439,16 +450,17 @@ TEST_F(IntrayWindowTest, TheRowsPopupAnswersAnInvitationWithThePointer) {
   KDR_Folder* newFolder = row->GetParent();
   ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(newFolder)));
   ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
-  qv::WaitUntil([] { return false; }, 400);
-  EXPECT_TRUE(tree->IsFolderSelected(newFolder));
+  // The press selects the row and, on an entry, posts the menu at once.
+  EXPECT_TRUE(qv::WaitUntil([&] { return tree->IsFolderSelected(newFolder); }, 30000));
+  qv::ProcessPending();
   EXPECT_FALSE(Viewable(menu));
   ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
   qv::ProcessPending();
 
   ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(row)));
   ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(menu); }));
-  qv::WaitUntil([] { return false; }, 300);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(menu); }, 30000));
+  qv::ProcessPending();
   EXPECT_TRUE(tree->IsFolderSelected(row));
   EXPECT_FALSE(tree->IsFolderSelected(newFolder));
   EXPECT_EQ(MenuItems(menu),
@@ -467,8 +479,9 @@ TEST_F(IntrayWindowTest, TheRowsPopupAnswersAnInvitationWithThePointer) {
   XtVaGetValues(item, XmNx, &ix, XmNy, &iy, XmNwidth, &iw, XmNheight, &ih, nullptr);
   ASSERT_TRUE(qv::PointerTo(menu, ix + iw / 2, iy + ih / 2));
   ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
-  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 3000));
-  qv::WaitUntil([&] { return !Viewable(menu); }, 2000);
+  // The release runs the item's command and takes the menu down.
+  EXPECT_TRUE(qv::WaitUntil([&] { return !Viewable(menu); }, 30000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 30000));
   row = Row("Popup talk");
   EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
 }

@@ -55,10 +55,9 @@ std::multiset<std::string> Lines(const std::string& text) {
   return out;
 }
 
-// A click at (x, y) of the screen.
+// A click at (x, y) of the screen, once the pointer is there.
 bool ClickAt(int x, int y) {
-  if (!qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)})) return false;
-  qv::WaitUntil([] { return false; }, 200);
+  if (!qv::Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)})) return false;
   return qv::Xdotool({"click", "1"});
 }
 
@@ -69,7 +68,7 @@ class ABTransferEndToEnd : public AddrBookProgram {
   unsigned long FileMenuItem(unsigned long book, const char* mnemonic, const char* title,
                              const Child& child) {
     if (!qvprog::ClickIn(book, 20, 16)) return 0;
-    Pause(300);
+    Settle();
     qv::Xdotool({"key", mnemonic});
     return qvprog::WaitForWindowNamed(title, child, 10000);
   }
@@ -80,7 +79,7 @@ class ABTransferEndToEnd : public AddrBookProgram {
     unsigned long files = NewWindow(known);
     if (files == 0) return false;
     known.push_back(files);
-    Pause(500);
+    Settle();
     qv::SaveScreenshot(files, picture);
     if (!qvprog::TypeKeysIn(files, {"ctrl+slash", "BackSpace"})) return false;
     qv::Xdotool({"type", path});
@@ -96,38 +95,38 @@ class ABTransferEndToEnd : public AddrBookProgram {
     unsigned long kinds = FileMenuItem(book, "m", "Import", child);
     if (kinds == 0) return false;
     known.push_back(kinds);
-    Pause(500);
+    Settle();
     qv::SaveScreenshot(kinds, shot + "-kinds");
     qvprog::ClickIn(kinds, 100, 58);  // "Comma Delimited Text File for Address Books"
-    Pause(300);
+    Settle();
     qvprog::TypeKeysIn(kinds, {"Return"});
     if (!ChooseFile(path, known, shot + "-file")) return false;
     unsigned long page = NewWindow(known);
     if (page == 0) return false;
     known.push_back(page);
-    Pause(1000);
+    Settle();
     if (!newBook.empty()) {
       ClickAt(538, 97);  // New...
       unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child, 10000);
       if (info == 0) return false;
-      Pause(500);
+      Settle();
       qvprog::TypeKeysIn(info, {});
       qv::Xdotool({"type", "--delay", "30", newBook});
-      Pause(300);
+      Settle();
       qv::SaveScreenshot(None, shot + "-new-book");
       qvprog::TypeKeysIn(info, {"Return"});
       if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
         return false;
-      Pause(500);
+      Settle();
     }
     qv::SaveScreenshot(None, shot + "-page");
     ClickAt(233, 570);  // OK
     unsigned long summary = NewWindow(known);
     if (summary == 0) return false;
-    Pause(500);
+    Settle();
     qv::SaveScreenshot(None, shot + "-summary");
     qvprog::TypeKeysIn(summary, {"Return"});
-    Pause(500);
+    Settle();
     return true;
   }
   // File > Export Data... of the book's window, the comma kind for address
@@ -139,27 +138,27 @@ class ABTransferEndToEnd : public AddrBookProgram {
     unsigned long kinds = FileMenuItem(book, "o", "Export", child);
     if (kinds == 0) return "";
     known.push_back(kinds);
-    Pause(500);
+    Settle();
     qvprog::ClickIn(kinds, 100, 130);  // "Comma Delimited Text File for Address Books"
-    Pause(300);
+    Settle();
     qv::SaveScreenshot(kinds, shot + "-kinds");
     qvprog::TypeKeysIn(kinds, {"Return"});
     unsigned long page = NewWindow(known);
     if (page == 0) return "";
     known.push_back(page);
-    Pause(1000);
+    Settle();
     if (second) {
       ClickAt(479, 97);  // the chooser's arrow
-      Pause(500);
+      Settle();
       qv::SaveScreenshot(None, shot + "-chooser");
       ClickAt(238, 139);
-      Pause(500);
+      Settle();
     }
     qv::SaveScreenshot(None, shot + "-page");
     ClickAt(233, 570);  // OK
     if (!ChooseFile(path, known, shot + "-file")) return "";
     qv::WaitUntil([&] { return !qvprog::ReadText(path).empty(); }, 10000);
-    Pause(500);
+    Settle();
     return qvprog::ReadText(path);
   }
 };

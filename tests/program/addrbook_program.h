@@ -17,6 +17,20 @@ class AddrBookProgram : public ProgramWithServer {
   static void Pause(int ms) {
     qv::WaitUntil([] { return false; }, ms);
   }
+  // Waits until the program has handled what it was sent (keys, clicks, a
+  // window mapped) and drawn it: asleep in its wait for input with none to
+  // read, twice in a row, each look after a round trip through the X
+  // server (30 s at most, far above the normal time).
+  static bool Settle() {
+    int quiet = 0;
+    return qv::WaitUntil(
+        [&] {
+          XSync(qv::TestDisplay(), False);
+          quiet = qvprog::WaitingForInput(qvprog::LastStarted()) ? quiet + 1 : 0;
+          return quiet >= 2;
+        },
+        30000);
+  }
   // True once the window is gone (10 s at most).
   static bool Gone(unsigned long window) {
     return qv::WaitUntil(

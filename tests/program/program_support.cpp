@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -33,6 +35,30 @@ std::string ReadText(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+namespace {
+pid_t g_lastStarted = -1;
+}  // namespace
+
+pid_t LastStarted() { return g_lastStarted; }
+
+bool WaitingForInput(pid_t pid) {
+  if (pid <= 0) return true;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const std::string stat = ReadText(proc + "/stat");
+  const size_t name = stat.rfind(')');
+  // Gone, or ended and not yet waited for: nothing more comes from it.
+  if (name == std::string::npos || name + 2 >= stat.size()) return true;
+  const char state = stat[name + 2];
+  if (state == 'Z' || state == 'X') return true;
+  if (state != 'S') return false;
+  // Asleep in the event loop's wait, not in a read of calserver's answer.
+  const std::string call = ReadText(proc + "/syscall");
+  if (call.empty() || !isdigit(static_cast<unsigned char>(call[0]))) return false;
+  const long number = strtol(call.c_str(), nullptr, 10);
+  return number == SYS_poll || number == SYS_ppoll || number == SYS_select ||
+         number == SYS_pselect6;
 }
 
 Child Start(const std::vector<std::string>& args, const std::string& home,
@@ -63,6 +89,7 @@ Child Start(const std::vector<std::string>& args, const std::string& home,
     _exit(127);
   }
   child.pid = pid;
+  g_lastStarted = pid;
   return child;
 }
 

@@ -31,6 +31,13 @@ Child Start(const std::vector<std::string>& args, const std::string& home,
 // child already waited for, -1000 - signal when it was killed by a signal.
 int Wait(Child& child, int timeoutMs);
 bool Running(const Child& child);
+// The child started last (its pid, -1 before any).
+pid_t LastStarted();
+// True while the process sleeps in its event loop's wait for input (poll or
+// select) and not in a read of another answer, or when it has ended: what
+// reached it before has been handled and drawn. After a round trip through
+// the X server, input sent before that round trip has reached it.
+bool WaitingForInput(pid_t pid);
 // Asks a running child to end (SIGTERM) and waits for it; nothing when it
 // has ended already. Never send a signal to `child.pid` directly: Wait
 // leaves it -1, and kill(-1, ...) reaches every process of the user.

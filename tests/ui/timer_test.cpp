@@ -1,6 +1,8 @@
 // The interval timer on the application's context.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/ui/scaled_time.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/CTimer.h"
@@ -91,6 +93,26 @@ TEST_F(Timer, ACallbackMayStartItsTimerAgain) {
   ASSERT_TRUE(periodic->Start());
   EXPECT_TRUE(qv::WaitUntil([] { return g_fired == 3; }, 3000));
   EXPECT_FALSE(timer.IsRunning());
+}
+
+// A wait of the GUI tests keeps its bound while a timer is always due (a
+// scaled clock's ticks behind a slow condition): it answers false then,
+// rather than turning the timer over for ever.
+TEST_F(Timer, AWaitEndsAtItsBoundWhileATimerIsAlwaysDue) {
+  static bool going = true;
+  static XtTimerCallbackProc again = [](XtPointer, XtIntervalId*) {
+    ++g_fired;
+    if (going) XtAppAddTimeOut(qv::TestAppContext(), 0, again, nullptr);
+  };
+  going = true;
+  XtAppAddTimeOut(qv::TestAppContext(), 0, again, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(qv::WaitUntil([] { return false; }, 200));
+  const auto took = std::chrono::steady_clock::now() - start;
+  going = false;
+  qv::ProcessPending();
+  EXPECT_GT(g_fired, 0);
+  EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 // Timers register through the program's one time-out seam: a test's clock

@@ -180,13 +180,15 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (done()) return true;
+    // The bound holds while events keep coming too (a timer that is always
+    // due, a window that keeps drawing).
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return done();
     XFlush(dpy);
     if (XtAppPending(app) & (XtIMXEvent | XtIMTimer | XtIMAlternateInput)) {
       XtAppProcessEvent(app, XtIMAll);
       continue;
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return done();
     // Wake for X input, or soon enough for a toolkit timer to fall due.
     struct pollfd pfd = {ConnectionNumber(dpy), POLLIN, 0};
     poll(&pfd, 1, static_cast<int>(left.count() < 10 ? left.count() : 10));

@@ -34,14 +34,15 @@ void AddResourceLines(const std::vector<std::string>& lines);
 // the server).
 void ProcessPending();
 
-// Processes events until `done` answers true or `timeout_ms` passes;
-// returns the last answer. Waits on the display connection between events
-// rather than sleeping.
-bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+// Processes events until `done` answers true or `timeout_ms` passes (also
+// while events keep coming); returns the last answer. Waits on the display
+// connection between events rather than sleeping. The default bound is far
+// above the normal time, for a loaded machine or a memory checker.
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000);
 
 // Realizes the shell of `w` (popping it up when it is a popup shell) and
 // waits until `w`'s window is viewable.
-bool ShowAndWait(Widget w, int timeout_ms = 5000);
+bool ShowAndWait(Widget w, int timeout_ms = 30000);
 
 // Synthetic input, dispatched through XtDispatchEvent. Event times come
 // from a counter that advances a second per event, so no two clicks ever
