@@ -578,7 +578,7 @@ CGenPrefs::~CGenPrefs() {
 }
 
 void CGenPrefs::create(Widget shell) {
-  BuildFrame(shell, 860, 580, true, "tabstack");
+  BuildFrame(shell, 880, 650, true, "tabstack");
   m_name = new CGenPrefsName("tab_name", tabStack);
   m_date = new CGenPrefsDate("tab_dateTime", tabStack);
   m_mail = new CGenPrefsMail("tab_mail", tabStack);
