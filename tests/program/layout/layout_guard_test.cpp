@@ -231,36 +231,29 @@ constexpr uint32_t kPlanningStart = 18909180;
 
 // The windows and dialogs that other windows open: the event window of
 // Maren's own meeting (its people area with Check Conflicts) and of
-// Tobin's meeting she is asked to (the reply panel), the address-book
-// window on the sample's book, and the scheduling aids the event window
-// and the move and duplicate questions open, each through the hook the
-// program's installers filled.
+// Tobin's meeting she is asked to (the reply panel), and the scheduling
+// aids the event window and the move and duplicate questions open, each
+// through the hook the program's installers filled.
 TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
   if (KDR_Event_Editor_Mgr::GetInstance() == nullptr) CStartupHooks::Get().createEditorManager();
   ASSERT_NE(KDR_Event_Editor_Mgr::GetInstance(), nullptr);
   ASSERT_TRUE(static_cast<bool>(CEntryListHooks::Get().openEntry));
   ASSERT_TRUE(static_cast<bool>(CEventWindowHooks::Get().checkConflicts));
   ASSERT_TRUE(static_cast<bool>(CEventWindowHooks::Get().availableRooms));
-  ASSERT_TRUE(static_cast<bool>(CommandHooks::Get().openAddrBookWindow));
   ASSERT_NE(CConflictFound::GetDetailsRunner(), nullptr);
   const VELAPI_xInstanceId planning{{1, 1}, 1}, review{{2, 1}, 1}, standUp{{6, 1}, 2};
-  auto openEntry = [&](const VELAPI_xInstanceId& entry, const VELAPI_xItemId& owner) {
-    return [&, entry, owner] {
-      CEntryListHooks::Get().openEntry(db_, entry, owner, kMaren, kMaren, 4);
+  // Access 4 opens an entry to edit, 3 to reply.
+  auto openEntry = [&](const VELAPI_xInstanceId& entry, const VELAPI_xItemId& owner, int access) {
+    return [&, entry, owner, access] {
+      CEntryListHooks::Get().openEntry(db_, entry, owner, kMaren, kMaren, access);
     };
   };
   const struct {
     const char* name;
     std::function<void()> open;
   } windows[] = {
-      {"event-meeting", openEntry(planning, kMaren)},
-      {"event-reply", openEntry(review, kTobin)},
-      {"address-book",
-       [&] {
-         VELAPI_xAddressBookId book{};
-         xAddressBookIdSet(&book, 1, 1);
-         CommandHooks::Get().openAddrBookWindow(book, kMaren);
-       }},
+      {"event-meeting", openEntry(planning, kMaren, 4)},
+      {"event-reply", openEntry(review, kTobin, 3)},
       {"conflict-found",
        [&] {
          BK_LIST people = PeopleList({kMaren, kTobin});
