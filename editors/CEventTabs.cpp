@@ -27,7 +27,7 @@
 #include "ui/CWindowCore.h"
 
 namespace {
-constexpr int kListTop = 48;
+constexpr int kListTop = 54;
 
 void SetManaged(Widget w, bool managed) {
   if (w == nullptr) return;
@@ -49,11 +49,14 @@ bool Editable(KDR_Event_Editor* editor) {
   return editor != nullptr && editor->GetMode() != 2 && editor->GetMode() != 3;
 }
 
+// 100 pixels wide, or as wide as its label needs in a larger font.
 Widget PushButton(const char* name, Widget parent, int margin) {
-  return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNwidth, 100,
-                                 XmNheight, 30, XmNmarginWidth, margin, XmNmultiClick,
-                                 XmMULTICLICK_DISCARD, XmNnavigationType, XmTAB_GROUP,
-                                 XmNrecomputeSize, False, nullptr);
+  Widget button = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNwidth, 100,
+                                          XmNheight, 30, XmNmarginWidth, margin, XmNmultiClick,
+                                          XmMULTICLICK_DISCARD, XmNnavigationType, XmTAB_GROUP,
+                                          XmNrecomputeSize, False, nullptr);
+  WidenToLabel(button);
+  return button;
 }
 
 KDR_String Message(uint16_t id) {

@@ -382,10 +382,13 @@ void CEventWindow::CreateGeneralArea() {
                                           buttonsButtonBox, nullptr);
   XtAddCallback(btn_tentative, XmNvalueChangedCallback, TentativeCB, this);
   auto button = [&](const char* name) {
-    return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, buttonsButtonBox, XmNwidth,
-                                   120, XmNheight, 30, XmNmarginWidth, 4, XmNmultiClick,
-                                   XmMULTICLICK_DISCARD, XmNnavigationType, XmTAB_GROUP,
-                                   XmNrecomputeSize, False, nullptr);
+    Widget made = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, buttonsButtonBox,
+                                          XmNwidth, 120, XmNheight, 30, XmNmarginWidth, 4,
+                                          XmNmultiClick, XmMULTICLICK_DISCARD,
+                                          XmNnavigationType, XmTAB_GROUP, XmNrecomputeSize,
+                                          False, nullptr);
+    WidenToLabel(made);
+    return made;
   };
   btn_suggestTime = button("btn_suggestTime");
   XtAddCallback(btn_suggestTime, XmNactivateCallback, SuggestCB, this);

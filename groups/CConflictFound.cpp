@@ -26,7 +26,7 @@ CConflictFound::~CConflictFound() { destroyWidget(); }
 
 void CConflictFound::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = peopledlg::DialogForm(_name, parent, 360, 130);
+  m_form = peopledlg::DialogForm(_name, parent, 420, 130);
   _w = m_form;
   installDestroyHandler();
   s_message = peopledlg::Label("s_message", m_form);

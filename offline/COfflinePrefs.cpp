@@ -622,7 +622,7 @@ COfflinePrefs::~COfflinePrefs() {
 }
 
 void COfflinePrefs::create(Widget shell) {
-  BuildFrame(shell, 560, 500, true, "tab");
+  BuildFrame(shell, 680, 500, true, "tab");
   XtVaSetValues(m_form, XmNresizePolicy, XmRESIZE_NONE, XmNnoResize, True, nullptr);
   const struct {
     Widget button;

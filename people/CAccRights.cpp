@@ -364,7 +364,7 @@ CAccRights::~CAccRights() {
 
 void CAccRights::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = peopledlg::DialogForm(_name, parent, 720, 460);
+  m_form = peopledlg::DialogForm(_name, parent, 860, 520);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);

@@ -64,7 +64,7 @@ CUserInfo::~CUserInfo() {
 
 void CUserInfo::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = peopledlg::DialogForm(_name, parent, 560, 440);
+  m_form = peopledlg::DialogForm(_name, parent, 740, 460);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);

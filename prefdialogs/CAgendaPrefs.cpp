@@ -278,7 +278,7 @@ CAgendaPrefs::~CAgendaPrefs() {
 }
 
 void CAgendaPrefs::create(Widget shell) {
-  BuildFrame(shell, 640, 560, false);
+  BuildFrame(shell, 720, 680, false);
   m_display = new CAgendaPrefsDisplay("tab_display", tabStack);
   m_notify = new CAgendaPrefsNotify("tab_notify", tabStack);
 }

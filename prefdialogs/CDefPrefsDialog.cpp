@@ -56,7 +56,7 @@ Widget RowLabel(const char* name, Widget form, Widget above) {
 Widget Group(Widget page, Widget above, const char* titleName, const char* formName) {
   Widget frame = prefdlg::Frame("frame", page, titleName);
   prefdlg::AttachFill(frame, above, 10);
-  return XtVaCreateManagedWidget(formName, xmFormWidgetClass, frame, XmNheight, 110, nullptr);
+  return XtVaCreateManagedWidget(formName, xmFormWidgetClass, frame, XmNheight, 130, nullptr);
 }
 
 void ReadReminder(CReminder* control, KDR_DEPReminder& r) {
@@ -89,7 +89,7 @@ void (*CDefPrefs::s_onCreated)(CDefPrefs* dialog) = nullptr;
 CDefPrefs::CDefPrefs(const char* name, Widget parent)
     : KDR_DefaultEntryPrefsDlog(KDR_Database::GetDatabase()) {
   m_tabs = new CDefPrefsTabs(name, parent, this);
-  m_tabs->BuildFrame(m_tabs->GetShell(), 760, 440, false);
+  m_tabs->BuildFrame(m_tabs->GetShell(), 990, 560, false);
   Widget stack = m_tabs->TabStack();
   m_entry = new CDefPrefsEntry("tab_agendaEntry", stack);
   m_event = new CDefPrefsEvent(stack);

@@ -216,8 +216,11 @@ void CGenPrefsDate::create(Widget tabStack) {
   Widget frame2 = prefdlg::Frame("frame2", _w, "s_long_date_fmt");
   prefdlg::AttachFill(frame2, frame4, 8);
   Widget longBox = prefdlg::Column("longForm", frame2);
+  // The four parts in two rows of two: in one row their boxes are wider
+  // than the page in the larger fonts.
   Widget parts = prefdlg::Column("rowColumn", longBox);
-  XtVaSetValues(parts, XmNorientation, XmHORIZONTAL, nullptr);
+  XtVaSetValues(parts, XmNorientation, XmHORIZONTAL, XmNpacking, XmPACK_COLUMN, XmNnumColumns, 2,
+                nullptr);
   combo_weekday = MakeCombo("combo_weekday", parts, 3, 10);
   combo_day = MakeCombo("combo_day", parts, 2, 2);
   combo_month = MakeCombo("combo_month", parts, 2, 10);
@@ -578,7 +581,7 @@ CGenPrefs::~CGenPrefs() {
 }
 
 void CGenPrefs::create(Widget shell) {
-  BuildFrame(shell, 860, 580, true, "tabstack");
+  BuildFrame(shell, 880, 650, true, "tabstack");
   m_name = new CGenPrefsName("tab_name", tabStack);
   m_date = new CGenPrefsDate("tab_dateTime", tabStack);
   m_mail = new CGenPrefsMail("tab_mail", tabStack);

@@ -161,7 +161,7 @@ CIntrayPrefs::~CIntrayPrefs() {
 }
 
 void CIntrayPrefs::create(Widget shell) {
-  BuildFrame(shell, 430, 440, true);
+  BuildFrame(shell, 520, 500, true);
   m_accepted = new CIntrayPrefsAccepted("tab_accepted", "CIntrayPrefsAccepted", tabStack);
   m_sent = new CIntrayPrefsSent("tab_sent", tabStack);
   m_refused = new CIntrayPrefsRefused("tab_refused", "CIntrayPrefsRefused", tabStack);

@@ -70,7 +70,7 @@ CTimeControl* CSchedPrefsDlog::Time(int i) const {
 void CSchedPrefsDlog::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
   m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNautoUnmanage, False,
-                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNwidth, 400,
+                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNwidth, 460,
                             XmNresizePolicy, XmRESIZE_GROW, nullptr);
   _w = m_form;
   installDestroyHandler();

@@ -33,7 +33,7 @@ CAvailableRoomsDialog::~CAvailableRoomsDialog() {
 
 void CAvailableRoomsDialog::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = peopledlg::DialogForm(_name, parent, 360, 320);
+  m_form = peopledlg::DialogForm(_name, parent, 460, 320);
   _w = m_form;
   installDestroyHandler();
   s_caption = scheddlg::LabelUnder("s_caption", m_form, nullptr, 3, 97);
@@ -79,6 +79,8 @@ bool CAvailableRoomsDialog::CannotInvite(const VELAPI_xItemId& item) {
 void CAvailableRoomsDialog::ListenToMessage(uint32_t message, uintptr_t param) {
   if (message == 25 && param == reinterpret_cast<uintptr_t>(list_resources))
     XtCallActionProc(btn_ok, const_cast<char*>("ArmAndActivate"), nullptr, nullptr, 0);
+  else
+    CDialog::ListenToMessage(message, param);  // the window manager's close among them
 }
 
 void CAvailableRoomsDialog::OkCB(Widget, XtPointer client, XtPointer) {

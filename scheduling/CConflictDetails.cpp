@@ -40,7 +40,7 @@ CConflictDetails::~CConflictDetails() {
 
 void CConflictDetails::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = peopledlg::DialogForm(_name, parent, 480, 320);
+  m_form = peopledlg::DialogForm(_name, parent, 540, 320);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);

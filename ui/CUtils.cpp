@@ -144,3 +144,22 @@ void CUtils::SetString(Widget w, const char* text) {
 }
 
 void CUtils::SetString(Widget w, const KDR_String& text) { SetString(w, text.GetBuffer()); }
+
+void WidenToLabel(Widget w) {
+  if (w == nullptr) return;
+  XmString text = nullptr;
+  XmRenderTable table = nullptr;
+  Dimension width = 0, marginWidth = 0, marginLeft = 0, marginRight = 0, shadow = 0,
+            highlight = 0;
+  XtVaGetValues(w, XmNlabelString, &text, XmNrenderTable, &table, XmNwidth, &width,
+                XmNmarginWidth, &marginWidth, XmNmarginLeft, &marginLeft, XmNmarginRight,
+                &marginRight, XmNshadowThickness, &shadow, XmNhighlightThickness, &highlight,
+                nullptr);
+  if (text == nullptr) return;
+  const Dimension textWidth = table != nullptr ? XmStringWidth(table, text) : 0;
+  XmStringFree(text);
+  if (textWidth == 0) return;
+  const int needed =
+      textWidth + 2 * (marginWidth + shadow + highlight) + marginLeft + marginRight;
+  if (needed > width) XtVaSetValues(w, XmNwidth, static_cast<Dimension>(needed), nullptr);
+}

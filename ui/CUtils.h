@@ -28,6 +28,11 @@ void GetLabelNumber(Widget w, long& number);
 // `width` pixels in the widget's font list. Line feeds become blanks. A
 // text no wider than the width stays whole.
 void SetLabelStringFitted(Widget w, const KDR_String& text, int width);
+// Widens a label or button whose size is fixed (recomputeSize off) to the
+// width its text needs in its font list, with its margins, shadow and
+// highlight; a widget already that wide keeps its width. Nothing for a
+// null widget or one without a text.
+void WidenToLabel(Widget w);
 // True when the text is not empty and equals the label.
 bool LabelStringEquals(Widget w, const KDR_String& text);
 bool LabelNumberEquals(Widget w, long number);

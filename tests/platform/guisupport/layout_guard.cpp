@@ -68,17 +68,19 @@ bool Scrolls(Widget parent) {
 }
 
 // What a label needs so that all of its text or picture shows: the
-// content with its shadows, highlight and the margins that hold an
-// indicator or an accelerator (the plain margins are padding).
+// content with its shadows, highlight and every margin. The toolkit clips
+// a label's content to the area inside its margin width and height, so a
+// centred text in a label that lacks them loses a letter at each end.
 bool LabelNeed(Widget w, Dimension* width, Dimension* height) {
   unsigned char type = XmSTRING;
   XmString text = nullptr;
   XmRenderTable table = nullptr;
   Pixmap pixmap = XmUNSPECIFIED_PIXMAP;
-  Dimension ml = 0, mr = 0, mt = 0, mb = 0, shadow = 0, highlight = 0;
+  Dimension ml = 0, mr = 0, mt = 0, mb = 0, mw = 0, mh = 0, shadow = 0, highlight = 0;
   XtVaGetValues(w, XmNlabelType, &type, XmNlabelString, &text, XmNrenderTable, &table,
                 XmNlabelPixmap, &pixmap, XmNmarginLeft, &ml, XmNmarginRight, &mr,
-                XmNmarginTop, &mt, XmNmarginBottom, &mb, XmNshadowThickness, &shadow,
+                XmNmarginTop, &mt, XmNmarginBottom, &mb, XmNmarginWidth, &mw,
+                XmNmarginHeight, &mh, XmNshadowThickness, &shadow,
                 XmNhighlightThickness, &highlight, nullptr);
   Dimension cw = 0, ch = 0;
   if (type == XmPIXMAP) {
@@ -99,8 +101,8 @@ bool LabelNeed(Widget w, Dimension* width, Dimension* height) {
   if (text != nullptr) XmStringFree(text);
   if (cw == 0 && ch == 0) return false;
   const int frame = 2 * (shadow + highlight);
-  *width = static_cast<Dimension>(cw + frame + ml + mr);
-  *height = static_cast<Dimension>(ch + frame + mt + mb);
+  *width = static_cast<Dimension>(cw + frame + 2 * mw + ml + mr);
+  *height = static_cast<Dimension>(ch + frame + 2 * mh + mt + mb);
   return true;
 }
 

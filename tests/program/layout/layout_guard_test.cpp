@@ -14,7 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
+#include "editors/CEventWindowHooks.h"
+#include "editors/core/KDR_Event_Editor_Mgr.h"
+#include "entries/CEntryListHooks.h"
+#include "groups/CConflictFound.h"
 #include "program/InstallHooks.h"
 #include "controls/CFileSelectDlog.h"
 #include "lib/base/bk_date.h"
@@ -27,6 +32,8 @@
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
 #include "tests/platform/guisupport/layout_guard.h"
+#include "tests/scheduling/core/planned_lists.h"
+#include "ui/CWindow.h"
 
 namespace {
 
@@ -70,6 +77,10 @@ class LayoutGuard : public SessionTest {
     static bool installed = false;
     if (!installed) InstallHooks();
     installed = true;
+    static bool actions = false;
+    if (!actions && CStartupHooks::Get().registerNameCtrlActions)
+      CStartupHooks::Get().registerNameCtrlActions(app());
+    actions = true;
     StartServer();
     SignOn();
     KDR_GenPrefsDlog::LoadGenPrefs(db_);
@@ -109,7 +120,16 @@ class LayoutGuard : public SessionTest {
           qv::ShrinkToMinimum(shown);
           Settle();
           lookAt(shown, "smallest");
-          uidata::SendDeleteWindow(shown);
+          // A program window is deleted as its Close Window command
+          // deletes it (closing the only one ends the program); a dialog
+          // is closed as the window manager closes it.
+          WidgetList children = nullptr;
+          Cardinal count = 0;
+          XtVaGetValues(shown, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+          if (CWindow* window = count > 0 ? CWindow::FromWidget(children[0]) : nullptr)
+            window->DeleteWindow();
+          else
+            uidata::SendDeleteWindow(shown);
           return true;
         },
         [&] {
@@ -202,6 +222,72 @@ TEST_F(LayoutGuard, FileDialogsFitAndAreTitled) {
     EXPECT_TRUE(looked.shown);
     EXPECT_TRUE(looked.faults.empty()) << (looked.faults.empty() ? "" : looked.faults[0]);
     EXPECT_EQ(looked.title, kind == CFileSelectDlog::kOpenFile ? "File Selection" : "Directory Selection");
+  }
+}
+
+// The sample's Monday 10:00 (UTC minutes), when Maren's weekly planning
+// keeps her and Tobin busy.
+constexpr uint32_t kPlanningStart = 18909180;
+
+// The windows and dialogs that other windows open: the event window of
+// Maren's own meeting (its people area with Check Conflicts) and of
+// Tobin's meeting she is asked to (the reply panel), and the scheduling
+// aids the event window and the move and duplicate questions open, each
+// through the hook the program's installers filled.
+TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
+  if (KDR_Event_Editor_Mgr::GetInstance() == nullptr) CStartupHooks::Get().createEditorManager();
+  ASSERT_NE(KDR_Event_Editor_Mgr::GetInstance(), nullptr);
+  ASSERT_TRUE(static_cast<bool>(CEntryListHooks::Get().openEntry));
+  ASSERT_TRUE(static_cast<bool>(CEventWindowHooks::Get().checkConflicts));
+  ASSERT_TRUE(static_cast<bool>(CEventWindowHooks::Get().availableRooms));
+  ASSERT_NE(CConflictFound::GetDetailsRunner(), nullptr);
+  const VELAPI_xInstanceId planning{{1, 1}, 1}, review{{2, 1}, 1}, standUp{{6, 1}, 2};
+  // Access 4 opens an entry to edit, 3 to reply.
+  auto openEntry = [&](const VELAPI_xInstanceId& entry, const VELAPI_xItemId& owner, int access) {
+    return [&, entry, owner, access] {
+      CEntryListHooks::Get().openEntry(db_, entry, owner, kMaren, kMaren, access);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } windows[] = {
+      {"event-meeting", openEntry(planning, kMaren, 4)},
+      {"event-reply", openEntry(review, kTobin, 3)},
+      {"conflict-found",
+       [&] {
+         BK_LIST people = PeopleList({kMaren, kTobin});
+         CConflictFound::Run(shell(), db_, nullptr, people, kPlanningStart, 60);
+         BK_ListDestroy(&people);
+       }},
+      {"conflict-details",
+       [&] {
+         BK_LIST people = PeopleList({kMaren, kTobin});
+         CConflictFound::GetDetailsRunner()(shell(), db_, nullptr, people, kPlanningStart, 60);
+         BK_ListDestroy(&people);
+       }},
+      {"check-conflicts",
+       [&] {
+         Planned planned;
+         planned.Add(standUp, kPlanningStart, 60, {kMaren, kTobin});
+         CEventWindowHooks::Get().checkConflicts(shell(), planned.rows, planned.attendees,
+                                                 planned.starts, planned.durations);
+       }},
+      {"available-resources",
+       [&] {
+         // Saturday morning, when every resource is free.
+         BK_LIST planned = nullptr, rooms = nullptr;
+         BK_ListCreate(&planned, sizeof(VELAPI_xInstanceId), 8, 0, xInstanceIdCompare, nullptr);
+         uint32_t span[2] = {kPlanningStart + 5 * 1440, 60};
+         BK_ListAddLast(planned, &standUp, span);
+         CEventWindowHooks::Get().availableRooms(shell(), planned, rooms);
+         if (rooms != nullptr) BK_ListDestroy(&rooms);
+         BK_ListDestroy(&planned);
+       }},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    ExpectShownAndFitting(w.name, Look(w.name, w.open));
   }
 }
 
