@@ -253,7 +253,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   EXPECT_TRUE(qvprog::ClickIn(dialog, 118, 423));  // "60 min"
   Settle(300);
   qv::SaveScreenshot(None, "program-agenda-preferences");
-  EXPECT_TRUE(qvprog::ClickIn(dialog, 128, 530));  // OK
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 128, 650));  // OK
   EXPECT_TRUE(Gone("Agenda Preferences"));
   const std::vector<unsigned long> hours = RedrawnFrom(agenda, colours);
   EXPECT_TRUE(hours != colours) << "the day window was not redrawn";
@@ -267,10 +267,10 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   ASSERT_NE(dialog, 0u);
   EXPECT_TRUE(qvprog::ClickIn(dialog, 160, 20));
   Settle(500);
-  EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 366));
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 411));  // short date DMY
   Settle(300);
   qv::SaveScreenshot(None, "program-general-preferences");
-  EXPECT_TRUE(qvprog::ClickIn(dialog, 156, 548));  // OK
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 156, 618));  // OK
   EXPECT_TRUE(Gone("General Preferences"));
   const std::vector<unsigned long> dates = RedrawnFrom(agenda, hours);
   EXPECT_TRUE(dates != hours) << "the day window was not redrawn";
@@ -285,7 +285,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   Settle(200);
   TypeInField(dialog, 305, 77, "15");
   qv::SaveScreenshot(None, "program-entry-defaults");
-  EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 410));
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 530));  // OK
   EXPECT_TRUE(Gone("Entry Defaults"));
 
   // Edit, Preferences, In-Tray: accepted entries of the next 3 months.
@@ -294,7 +294,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   ASSERT_NE(dialog, 0u);
   TypeInField(dialog, 115, 126, "3");
   qv::SaveScreenshot(None, "program-intray-preferences");
-  EXPECT_TRUE(qvprog::ClickIn(dialog, 86, 409));  // OK
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 86, 469));  // OK
   EXPECT_TRUE(Gone("In-Tray Preferences"));
 
   // Options, up to Manage Holidays: a holiday today, added with Return.
