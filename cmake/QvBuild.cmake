@@ -74,10 +74,13 @@ function(qv_test target)
     endif()
     add_dependencies(qv_gui_tests ${target})
     # Listing the tests starts an X server first: on a busy machine that
-    # takes longer than the default five seconds.
+    # takes longer than the default five seconds. The program's own cases
+    # (the real program against calserver, built with the sanitizers) take
+    # up to two minutes on a busy machine; the limit is there for a case
+    # that hangs.
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS gui TIMEOUT 120)
+      PROPERTIES LABELS gui TIMEOUT 300)
   else()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST

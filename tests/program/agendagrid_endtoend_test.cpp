@@ -229,6 +229,8 @@ TEST_F(AgendaGridEndToEnd, CtrlNAtTheSelectedSlotCtrlReturnOpensCtrlDeleteDelete
   unsigned long opened = qvprog::WaitForWindowNamed("Stand-up", child, 15000);
   ASSERT_NE(opened, 0u) << qvprog::ReadText(child.output);
   Pause(500);
+  // Out of the way of the grid, which the next click reaches.
+  qv::Xdotool({"windowmove", "--sync", std::to_string(opened), "500", "520"});
 
   // The new meeting selected, Ctrl+Delete: the question, Yes.
   ASSERT_TRUE(Click(agenda, DayX(3), TimeY(690) + 4));

@@ -197,7 +197,7 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     Settle(500);
     ASSERT_TRUE(qvprog::ClickIn(prefs, 220, 393));
     qv::Xdotool({"type", "--delay", "20", "Okafor"});
-    ASSERT_TRUE(qvprog::ClickIn(prefs, 395, 393));
+    ASSERT_TRUE(qvprog::ClickIn(prefs, 514, 393));  // the check mark
     Settle(1000);
     qv::SaveScreenshot(None, "program-offline-e2e-participants");
     // Groups: "Select Groups" lists the groups of the kinds stored (the
