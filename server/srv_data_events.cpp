@@ -348,24 +348,6 @@ Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee) {
   return a;
 }
 
-void GiveNodeHolidays(Ctx& c, ItemId item) {
-  const ItemId holidays{6, item.node};
-  if (item == holidays || c.data.FindItem(item) == nullptr) return;
-  for (Event& e : c.data.events) {
-    if (e.event_class != 2 || !(e.owner == holidays)) continue;
-    for (Instance& i : e.instances) {
-      bool has = false;
-      for (const Attendance& a : i.attendances) has = has || a.attendee == item;
-      if (has) continue;
-      Attendance a = NewAttendance(e, i, item);
-      a.reply[2] = a.reply[3] = 1;  // nothing to answer: the holiday is there
-      a.flags9 = 0;
-      i.attendances.push_back(a);
-      c.changed = true;
-    }
-  }
-}
-
 void RefreshCommentSize(Event* e) {
   uint32_t n = 0;
   for (const Instance& i : e->instances)

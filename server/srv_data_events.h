@@ -125,12 +125,6 @@ class EntryFinder {
 
 // A new attendance of attendee to the instance, as a new one is filled.
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee);
-// The holidays for all agendas (class 2) are filed on the agenda of item
-// number 6 of a node and belong to every agenda of that node: gives item an
-// attendance, answered and attending, on each such holiday instance it
-// lacks one on (sets c.changed when it added any). Nothing for item 6
-// itself nor for an item the server does not know.
-void GiveNodeHolidays(Ctx& c, ItemId item);
 // The event's comment size: the longest comment of its instances.
 void RefreshCommentSize(Event* e);
 // Removes one instance; the event goes with its last instance.

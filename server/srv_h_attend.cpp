@@ -36,7 +36,6 @@ void SelectAttendances(Ctx& c, uint32_t mode, const AttendFilter& f,
   ResultSet set;
   set.kind = 269;
   uint32_t n = 0;
-  for (ItemId item : items) GiveNodeHolidays(c, item);
   for (ItemId item : items)
     n += SelectAttendanceRefsOf(c, f, item, mode == 0 ? &set.refs : nullptr);
   *count = n;

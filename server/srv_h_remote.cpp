@@ -230,7 +230,6 @@ void AttendSelect(Ctx& c, Reader& in, Writer& out) {
   if (c.Go(in) && Proceed(c, mode) && (c.result = CheckAttendFilter(f)) == R_OK) {
     ResultSet set;
     set.kind = 429;
-    GiveNodeHolidays(c, item);
     count = SelectAttendancesOf(c, f, item, &set.entries);
     if (c.session.remote_set != 0) c.session.sets.erase(c.session.remote_set);
     c.session.remote_set = c.AddSet(std::move(set));

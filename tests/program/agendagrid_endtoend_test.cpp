@@ -5,8 +5,7 @@
 // selected slot, Ctrl+Return and Ctrl+Delete on the selected entry; an
 // entry dragged to another day and time, and drags that change nothing;
 // today marked in the month; Tab and Shift+Tab through the entries;
-// PageUp, PageDown, Home and End; the delete questions over their askers;
-// the holidays of the node in the month, week and day.
+// PageUp, PageDown, Home and End; the delete questions over their askers.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <cstdlib>
@@ -433,61 +432,6 @@ TEST_F(AgendaGridEndToEnd, TheDeleteQuestionsStayOverTheWindowThatAsked) {
   // The first instance gone from the server, the second kept.
   EXPECT_TRUE(qv::WaitUntil([&] { return Read(kStandUp, 1).start == 0; }, 10000));
   EXPECT_NE(Read(kStandUp, 2).start, 0u);
-  Quit(agenda, child);
-}
-
-}  // namespace
-
-namespace {
-
-// The red pixels of a rectangle of the window (the holidays' flag).
-int RedIn(unsigned long window, int x, int y, int width, int height) {
-  Display* d = qv::TestDisplay();
-  XSync(d, False);
-  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (image == nullptr) return -1;
-  int n = 0;
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) {
-      const unsigned long p = XGetPixel(image, i, j);
-      const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      n += r > 120 && g < 60 && b < 60 ? 1 : 0;
-    }
-  XDestroyImage(image);
-  return n;
-}
-
-// The holidays of Maren's node (on the node's holiday agenda, none of them
-// with an attendance of hers in the data) show in her month, week and day.
-TEST_F(AgendaGridEndToEnd, TheNodesHolidaysShowInTheMonthWeekAndDay) {
-  Child child;
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  // The month: Christmas Day in Friday the 25th's cell and Boxing Day in
-  // Saturday's, an empty cell beside them.
-  ASSERT_TRUE(Click(agenda, 306, 52));
-  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 517, 325, 122, 36) > 5; }, 10000));
-  EXPECT_GT(RedIn(agenda, 645, 325, 122, 36), 5);
-  EXPECT_EQ(RedIn(agenda, 773, 325, 122, 36), 0);
-  qv::SaveScreenshot(None, "program-month-holidays");
-
-  // The week of the 26th (Monday to Friday): Christmas Day in Friday's
-  // list under the grid, Thursday's empty.
-  ASSERT_TRUE(Click(agenda, 252, 52));
-  ASSERT_TRUE(Click(agenda, 50, 89));
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"End", "BackSpace", "BackSpace", "BackSpace",
-                                          "BackSpace", "BackSpace", "BackSpace", "BackSpace",
-                                          "BackSpace"}));
-  qv::Xdotool({"type", "12-26-26"});
-  qv::Xdotool({"key", "Return"});
-  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 706, 372, 160, 96) > 5; }, 10000));
-  EXPECT_EQ(RedIn(agenda, 546, 372, 156, 96), 0);
-  qv::SaveScreenshot(None, "program-week-holidays");
-  // The day of the 26th: Boxing Day in the day's list.
-  ASSERT_TRUE(Click(agenda, 198, 52));
-  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 62, 368, 670, 100) > 5; }, 10000));
-  qv::SaveScreenshot(None, "program-day-holidays");
   Quit(agenda, child);
 }
 
