@@ -36,12 +36,12 @@ constexpr Spot kOptionsTab = {27, 142};
 constexpr Spot kReminderSwitch = {60, 201};
 constexpr Spot kSubject = {267, 267};
 constexpr Spot kDateUp = {228, 330};
-constexpr Spot kRepeatingButton = {528, 363};
+constexpr Spot kRepeatingButton = {668, 363};
 // The "Repeating Event" dialog: the For switch, its count and OK.
 constexpr Spot kForSwitch = {30, 333};
 constexpr Spot kForCount = {90, 340};
 constexpr Spot kRepeatOk = {80, 490};
-constexpr Spot kSuggestButton = {528, 320};
+constexpr Spot kSuggestButton = {668, 320};
 // The "Suggest Time/Date" dialog: List suggestions and OK.
 constexpr Spot kListSuggestions = {307, 270};
 constexpr Spot kSuggestOk = {110, 530};
@@ -262,7 +262,7 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
   Pause(800);
   // A double click selects "Stand-up"; the typed title replaces it.
-  qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "155",
+  qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "230",
                std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
   Pause(300);
   qv::Xdotool({"type", "Harbour"});
