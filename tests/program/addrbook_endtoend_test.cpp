@@ -541,7 +541,15 @@ TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
   unsigned long edit = qvprog::WaitForWindowNamed("Edit", child, 15000);
   ASSERT_NE(edit, 0u) << qvprog::ReadText(child.output);
   Pause(500);
-  ReplaceAt(194, 77, "Harbour people");  // the name field
+  // The name field, in the dialog that stands over the book's window.
+  ASSERT_TRUE(qvprog::ClickIn(edit, 194, 77));
+  Pause(150);
+  qv::Xdotool({"key", "End"});
+  Pause(100);
+  qv::Xdotool({"key", "shift+Home"});
+  Pause(100);
+  qv::Xdotool({"type", "--delay", "20", "Harbour people"});
+  Pause(150);
   qv::SaveScreenshot(None, "program-ab-info");
   qvprog::TypeKeysIn(edit, {"Return"});
   EXPECT_TRUE(Gone(edit));
