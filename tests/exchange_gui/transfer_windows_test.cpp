@@ -147,6 +147,8 @@ TEST_F(TransferWindows, TheExportCommandsDialogs) {
         datesFollow = XmToggleButtonGetState(r.btn_DateRange) &&
                       !XmToggleButtonGetState(r.btn_AllEntries) &&
                       XtIsSensitive(r.fromDateCtrl->baseWidget());
+        // The click reaches the page after xdotool returns: wait for it.
+        if (!datesFollow) return false;
         qv::SaveScreenshot(XtWindow(book->GetShell()), "transfer-export-date-range");
         return uidata::ClickWidget(book->CancelButton());
       },
