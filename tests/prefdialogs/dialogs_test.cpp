@@ -74,9 +74,11 @@ TEST_F(PrefDialogs, SchedulingStoresTheEditedDay) {
         return PickWithPointer(dlg->DayCombo()->baseWidget(), 1);
       },
       [&] { return TypeInto(dlg->Time(0)->GetTextWidget(), "2330"); },
+      [&] { return ShowsDigits(dlg->Time(0)->GetTextWidget(), "2330"); },
       [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(dlg->GetForm(), "btn_ok")); },
       [&] { return alerts.seen.size() == 1; },
       [&] { return TypeInto(dlg->Time(0)->GetTextWidget(), "0830"); },
+      [&] { return ShowsDigits(dlg->Time(0)->GetTextWidget(), "0830"); },
       [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(dlg->GetForm(), "btn_ok")); },
   });
   EXPECT_TRUE(Open(CommandDialog::kScheduling));

@@ -105,6 +105,17 @@ inline bool PickWithPointerOnce(Widget combo, int index) {
 }
 
 // Replaces the text of a field with typed text, leaving it with Tab.
+// True once the field's digits are `digits`: typed keys reach the dialog
+// after xdotool returns, and a step must not go on before they did.
+inline bool ShowsDigits(Widget text, const std::string& digits) {
+  char* shown = XmTextFieldGetString(text);
+  std::string got;
+  for (const char* c = shown; c != nullptr && *c != '\0'; ++c)
+    if (*c >= '0' && *c <= '9') got += *c;
+  XtFree(shown);
+  return got == digits;
+}
+
 inline bool TypeInto(Widget text, const std::string& typed) {
   if (!uidata::ClickWidget(text)) {
     ADD_FAILURE() << "could not click into the field for " << typed;
