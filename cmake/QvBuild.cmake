@@ -20,6 +20,15 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The test builds link their programs at a fixed address. A test case is a
+# process of its own, and a position-independent program of this size spends
+# most of its start in the dynamic loader's relocations (1.6 million in the
+# window tests' program), more than many cases take to run. The optimised
+# build without tests, which `make run` uses, stays position-independent.
+if(QV_BUILD_TESTS)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 # qv_library(<target> [DEPS <targets>...] [SYSTEM_LIBS <libs>...])
 # One library per folder: every .cpp and .c file of the folder (not of its
 # sub-folders) is compiled in. Headers are included relative to the source
@@ -42,12 +51,13 @@ function(qv_library target)
 endfunction()
 
 # qv_test(<target> [DEPS <targets>...] [GUI] [XVFB_ARGS <options>...]
-#         [WORKING_DIRECTORY <dir>])
+#         [CASES_PER_SHARD <n>])
 # One GoogleTest program per test folder, built from every *_test.cpp of the
-# folder. Each test case is its own CTest test. GUI tests run under a private
-# Xvfb server (tests/support/with-xvfb), started with XVFB_ARGS when given.
+# folder. GUI tests run under a private Xvfb server (tests/support/with-xvfb),
+# started with XVFB_ARGS when given. The program's cases are run in shards
+# (qv_add_gtests below).
 function(qv_test target)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;XVFB_ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "CASES_PER_SHARD" "DEPS;XVFB_ARGS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
   if(NOT srcs)
@@ -60,7 +70,9 @@ function(qv_test target)
     QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QV_BINARY_DIR="${PROJECT_BINARY_DIR}"
     QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  set(gui "")
   if(ARG_GUI)
+    set(gui GUI)
     # The launcher gives each test program a private X server.
     set(emulator ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb)
     if(ARG_XVFB_ARGS)
@@ -73,19 +85,71 @@ function(qv_test target)
       add_custom_target(qv_gui_tests)
     endif()
     add_dependencies(qv_gui_tests ${target})
-    # Listing the tests starts an X server first: on a busy machine that
-    # takes longer than the default five seconds. The program's own cases
-    # (the real program against calserver, built with the sanitizers) take
-    # up to two minutes on a busy machine; the limit is there for a case
+  endif()
+  set(per "")
+  if(ARG_CASES_PER_SHARD)
+    set(per CASES_PER_SHARD ${ARG_CASES_PER_SHARD})
+  endif()
+  qv_add_gtests(${target} ${gui} ${per} SOURCES ${srcs})
+endfunction()
+
+# qv_add_gtests(<target> [GUI] [CASES_PER_SHARD <n>] SOURCES <files>...)
+# The CTest tests of a GoogleTest program. By default its cases run in
+# shards, each a CTest test <target>.<i> that runs one process (and, for a
+# GUI program, one X server) over every n-th case through GoogleTest's own
+# sharding (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX): a process start, with
+# the sanitizers' and the toolkit's set-up, costs more than most cases take
+# to run. The number of shards follows the number of cases written in the
+# sources: CASES_PER_SHARD cases a shard (40 by default, 12 for GUI
+# programs), so a shard takes a minute or two and the shards of the large
+# programs spread over the cores. With -DQV_TEST_CASES=ON each case is a
+# CTest test of its own instead, as when looking at one case's output.
+option(QV_TEST_CASES "One CTest test per GoogleTest case instead of shards" OFF)
+function(qv_add_gtests target)
+  cmake_parse_arguments(ARG "GUI" "CASES_PER_SHARD" "SOURCES" ${ARGN})
+  if(ARG_GUI)
+    set(labels LABELS gui)
+    set(per 12)
+    # Up to two minutes a case on a busy machine (the program's own cases,
+    # the real program against calserver); the limit is there for a shard
     # that hangs.
+    set(case_timeout 120)
+  else()
+    set(labels "")
+    set(per 40)
+    set(case_timeout 30)
+  endif()
+  if(ARG_CASES_PER_SHARD)
+    set(per ${ARG_CASES_PER_SHARD})
+  endif()
+  if(QV_TEST_CASES)
+    # Listing the tests starts an X server first: on a busy machine that
+    # takes longer than the default five seconds.
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS gui TIMEOUT 300)
-  else()
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES TIMEOUT 120)
+      PROPERTIES ${labels} TIMEOUT ${case_timeout})
+    return()
   endif()
+  set(cases 0)
+  foreach(src IN LISTS ARG_SOURCES)
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH lines n)
+    math(EXPR cases "${cases} + ${n}")
+  endforeach()
+  math(EXPR shards "(${cases} + ${per} - 1) / ${per}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR timeout "${per} * ${case_timeout}")
+  if(timeout LESS 300)
+    set(timeout 300)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}.${i} COMMAND ${target})
+    set_tests_properties(${target}.${i} PROPERTIES ${labels} TIMEOUT ${timeout}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # The libFuzzer build (clang): every library carries the fuzzer's coverage

@@ -421,6 +421,10 @@ int RunScenario(const char* which) {
   if (pid == 0) {
     setenv("QV_TR_SIGNAL_SCENARIO", which, 1);
     setenv("QV_TR_SIGNAL_PORT", std::to_string(port).c_str(), 1);
+    // The child runs the one scenario case, whichever share of the cases
+    // the parent runs.
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
     execl("/proc/self/exe", "qv_transport_tests", "--gtest_filter=ClientSignalsChild.Scenario",
           static_cast<char*>(nullptr));
     _exit(98);

@@ -16,6 +16,9 @@
 
 #include "tests/platform/guisupport/label_text.h"
 
+// The XTest call (libXtst is installed without its header).
+extern "C" int XTestFakeButtonEvent(Display*, unsigned int, int, unsigned long);
+
 namespace qv {
 
 namespace {
@@ -337,4 +340,43 @@ void GuiTest::TearDown() {
   ProcessPending();
 }
 
+namespace {
+
+// The cases of one test program share its X server (their program runs
+// them one after another, or a share of them, in one process). Each case
+// starts with the pointer and the input focus where a new server has them:
+// the pointer in the middle of the screen with no button down, the focus
+// following the pointer. A window that a case maps is then entered, or not,
+// as when the case runs alone.
+class ServerStateAtCaseStart : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (std::getenv("DISPLAY") == nullptr) return;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    Window root = DefaultRootWindow(display);
+    Window r, c;
+    int rx, ry, wx, wy;
+    unsigned int mask = 0;
+    XQueryPointer(display, root, &r, &c, &rx, &ry, &wx, &wy, &mask);
+    const unsigned int buttons[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask,
+                                    Button5Mask};
+    for (unsigned int b = 0; b < 5; ++b)
+      if ((mask & buttons[b]) != 0) XTestFakeButtonEvent(display, b + 1, False, CurrentTime);
+    const int screen = DefaultScreen(display);
+    XWarpPointer(display, None, root, 0, 0, 0, 0, DisplayWidth(display, screen) / 2,
+                 DisplayHeight(display, screen) / 2);
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XCloseDisplay(display);
+  }
+};
+
+const bool kServerStateListener = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ServerStateAtCaseStart);
+  return true;
+}();
+
+}  // namespace
+
 }  // namespace qv
+

@@ -543,6 +543,10 @@ TEST_P(PreviewZoomSequences, EndWithinTheirTime) {
   if (child == 0) {
     setpgid(0, 0);
     setenv(kChildVariable, "1", 1);
+    // The child runs the one group named, whichever share of the cases
+    // the parent runs.
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
     if (std::freopen(log.c_str(), "w", stdout) != nullptr) dup2(fileno(stdout), 2);
     execl(wrapper.c_str(), wrapper.c_str(), "-dpi", "96", "-screen", "0", "1920x1080x24", "--",
           self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
