@@ -4,8 +4,9 @@
 // saves, Escape drops, typing on an entry renames it); Ctrl+N at the
 // selected slot, Ctrl+Return and Ctrl+Delete on the selected entry; an
 // entry dragged to another day and time, and drags that change nothing;
-// today marked in the month; Tab and Shift+Tab through the entries;
-// PageUp, PageDown, Home and End; the delete questions over their askers.
+// today marked in the month, and the node's holidays in the month, week
+// and day; Tab and Shift+Tab through the entries; PageUp, PageDown, Home
+// and End; the delete questions over their askers.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <cstdlib>
@@ -291,17 +292,65 @@ TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
 
 namespace {
 
-// The month of today: today's cell marked.
-TEST_F(AgendaGridEndToEnd, TheMonthMarksToday) {
+// The red pixels of a rectangle of the window (the holidays' flag).
+int RedIn(unsigned long window, int x, int y, int width, int height) {
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return -1;
+  int n = 0;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) {
+      const unsigned long p = XGetPixel(image, i, j);
+      const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      n += r > 120 && g < 60 && b < 60 ? 1 : 0;
+    }
+  XDestroyImage(image);
+  return n;
+}
+
+// Today is the sample's Tuesday, 15 December 2026, whatever the machine's
+// date, so that the month shown holds the node's Christmas holidays.
+class AgendaGridOnTheSampleDay : public AgendaGridEndToEnd {
+ protected:
+  qvprog::PinnedSampleClock pinned_;
+};
+
+// The month of today: today's cell marked, and the holidays of the node
+// (on the node's holiday agenda, with no attendance of Maren's in the
+// data) in the month, the week and the day.
+TEST_F(AgendaGridOnTheSampleDay, TheMonthMarksTodayAndTheNodesHolidaysShow) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   Pause(500);
   ASSERT_TRUE(Click(agenda, 306, 52));  // Month
-  Pause(2000);
-  qv::SaveScreenshot(None, "program-month-today");
+  // Christmas Day in Friday the 25th's cell and Boxing Day in Saturday's,
+  // Sunday's cell beside them empty.
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 517, 325, 122, 36) > 5; }, 10000));
+  EXPECT_GT(RedIn(agenda, 645, 325, 122, 36), 5);
+  EXPECT_EQ(RedIn(agenda, 773, 325, 122, 36), 0);
+  qv::SaveScreenshot(None, "program-month-today-holidays");
   // Today's day number on the selection colour: one small patch of it.
   EXPECT_GT(PixelsOf(agenda, "#b4cdee"), 100);
+
+  // The week of the 26th (Monday to Friday): Christmas Day in Friday's
+  // list under the grid, Thursday's empty.
+  ASSERT_TRUE(Click(agenda, 252, 52));
+  ASSERT_TRUE(Click(agenda, 50, 89));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"End", "BackSpace", "BackSpace", "BackSpace",
+                                          "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                                          "BackSpace"}));
+  qv::Xdotool({"type", "12-26-26"});
+  qv::Xdotool({"key", "Return"});
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 706, 372, 160, 96) > 5; }, 10000));
+  EXPECT_EQ(RedIn(agenda, 546, 372, 156, 96), 0);
+  qv::SaveScreenshot(None, "program-week-holidays");
+  // The day of the 26th: Boxing Day in the day's list.
+  ASSERT_TRUE(Click(agenda, 198, 52));
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 62, 368, 670, 100) > 5; }, 10000));
+  qv::SaveScreenshot(None, "program-day-holidays");
   Quit(agenda, child);
 }
 
