@@ -310,6 +310,20 @@ int RedIn(unsigned long window, int x, int y, int width, int height) {
   return n;
 }
 
+// The pixels of a rectangle of the window, for telling that it changed.
+std::vector<unsigned long> Area(unsigned long window, int x, int y, int width, int height) {
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  std::vector<unsigned long> out;
+  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return out;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) out.push_back(XGetPixel(image, i, j));
+  XDestroyImage(image);
+  return out;
+}
+
 // Today is the sample's Tuesday, 15 December 2026, whatever the machine's
 // date, so that the month shown holds the node's Christmas holidays.
 class AgendaGridOnTheSampleDay : public AgendaGridEndToEnd {
@@ -317,14 +331,47 @@ class AgendaGridOnTheSampleDay : public AgendaGridEndToEnd {
   qvprog::PinnedSampleClock pinned_;
 };
 
-// The month of today: today's cell marked, and the holidays of the node
-// (on the node's holiday agenda, with no attendance of Maren's in the
-// data) in the month, the week and the day.
-TEST_F(AgendaGridOnTheSampleDay, TheMonthMarksTodayAndTheNodesHolidaysShow) {
+// The 12-hour clock chosen in General Preferences in the day view's hour
+// labels, its entries' times and the status bar's clock; the month of
+// today: today's cell marked, and the holidays of the node (on the node's
+// holiday agenda, with no attendance of Maren's in the data) in the month,
+// the week and the day.
+TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   Pause(500);
+
+  // Edit, Preferences, General: the Date and Time tab, 12H by pointer, OK.
+  // The day view's hour labels, the entries' times (Tuesday's Stand-up)
+  // and the status bar's clock are written anew on the 12-hour clock.
+  const std::vector<unsigned long> hours = Area(agenda, 8, 152, 50, 178);
+  const std::vector<unsigned long> standUp = Area(agenda, 62, 214, 640, 16);
+  const std::vector<unsigned long> clock = Area(agenda, 776, 479, 36, 16);
+  ASSERT_TRUE(Click(agenda, 60, 16));
+  Pause(300);
+  for (const char* key : {"Up", "Right", "Down", "Down", "Down", "Down", "Return"}) {
+    qv::Xdotool({"key", key});
+    Pause(200);
+  }
+  unsigned long general = qvprog::WaitForWindowNamed("General Preferences", child, 15000);
+  ASSERT_NE(general, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  ASSERT_TRUE(Click(general, 160, 20));  // Date and Time
+  Pause(500);
+  ASSERT_TRUE(Click(general, 117, 91));  // 12H
+  Pause(300);
+  qv::SaveScreenshot(None, "program-general-preferences-12-hour");
+  ASSERT_TRUE(Click(general, 156, 618));  // OK
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("General Preferences").empty(); }));
+  EXPECT_TRUE(qv::WaitUntil([&] { return Area(agenda, 8, 152, 50, 178) != hours; }, 10000))
+      << "the hour labels kept their clock";
+  EXPECT_TRUE(qv::WaitUntil([&] { return Area(agenda, 62, 214, 640, 16) != standUp; }, 10000))
+      << "the stand-up kept its times";
+  EXPECT_TRUE(qv::WaitUntil([&] { return Area(agenda, 776, 479, 36, 16) != clock; }, 10000))
+      << "the status bar's clock kept its form";
+  qv::SaveScreenshot(None, "program-day-12-hour");
+
   ASSERT_TRUE(Click(agenda, 306, 52));  // Month
   // Christmas Day in Friday the 25th's cell and Boxing Day in Saturday's,
   // Sunday's cell beside them empty.
