@@ -310,6 +310,23 @@ int RedIn(unsigned long window, int x, int y, int width, int height) {
   return n;
 }
 
+// The dark pixels of a rectangle of the window (text).
+int DarkIn(unsigned long window, int x, int y, int width, int height) {
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return -1;
+  int n = 0;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) {
+      const unsigned long p = XGetPixel(image, i, j);
+      n += ((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80 ? 1 : 0;
+    }
+  XDestroyImage(image);
+  return n;
+}
+
 // The pixels of a rectangle of the window, for telling that it changed.
 std::vector<unsigned long> Area(unsigned long window, int x, int y, int width, int height) {
   Display* d = qv::TestDisplay();
@@ -393,6 +410,8 @@ TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow)
   qv::Xdotool({"key", "Return"});
   EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 706, 372, 160, 96) > 5; }, 10000));
   EXPECT_EQ(RedIn(agenda, 546, 372, 156, 96), 0);
+  // Its title whole: "Christmas Day" runs past the list's first 80 pixels.
+  EXPECT_GT(DarkIn(agenda, 795, 374, 60, 14), 5) << "the holiday's title is cut";
   qv::SaveScreenshot(None, "program-week-holidays");
   // The day of the 26th: Boxing Day in the day's list.
   ASSERT_TRUE(Click(agenda, 198, 52));
