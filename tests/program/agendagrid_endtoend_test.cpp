@@ -292,41 +292,6 @@ TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
 
 namespace {
 
-// The red pixels of a rectangle of the window (the holidays' flag).
-int RedIn(unsigned long window, int x, int y, int width, int height) {
-  Display* d = qv::TestDisplay();
-  XSync(d, False);
-  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (image == nullptr) return -1;
-  int n = 0;
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) {
-      const unsigned long p = XGetPixel(image, i, j);
-      const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      n += r > 120 && g < 60 && b < 60 ? 1 : 0;
-    }
-  XDestroyImage(image);
-  return n;
-}
-
-// The dark pixels of a rectangle of the window (text).
-int DarkIn(unsigned long window, int x, int y, int width, int height) {
-  Display* d = qv::TestDisplay();
-  XSync(d, False);
-  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (image == nullptr) return -1;
-  int n = 0;
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) {
-      const unsigned long p = XGetPixel(image, i, j);
-      n += ((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80 ? 1 : 0;
-    }
-  XDestroyImage(image);
-  return n;
-}
-
 // The pixels of a rectangle of the window, for telling that it changed.
 std::vector<unsigned long> Area(unsigned long window, int x, int y, int width, int height) {
   Display* d = qv::TestDisplay();
@@ -339,6 +304,33 @@ std::vector<unsigned long> Area(unsigned long window, int x, int y, int width, i
     for (int i = 0; i < width; ++i) out.push_back(XGetPixel(image, i, j));
   XDestroyImage(image);
   return out;
+}
+
+// The pixels of a rectangle of the window whose red, green and blue pass
+// the test; -1 when the rectangle cannot be read.
+int CountIn(unsigned long window, int x, int y, int width, int height,
+            const std::function<bool(unsigned long, unsigned long, unsigned long)>& test) {
+  const std::vector<unsigned long> pixels = Area(window, x, y, width, height);
+  if (pixels.empty()) return -1;
+  int n = 0;
+  for (unsigned long p : pixels) n += test((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) ? 1 : 0;
+  return n;
+}
+
+// The red pixels of a rectangle of the window (the holidays' flag).
+int RedIn(unsigned long window, int x, int y, int width, int height) {
+  return CountIn(window, x, y, width, height,
+                 [](unsigned long r, unsigned long g, unsigned long b) {
+                   return r > 120 && g < 60 && b < 60;
+                 });
+}
+
+// The dark pixels of a rectangle of the window (text).
+int DarkIn(unsigned long window, int x, int y, int width, int height) {
+  return CountIn(window, x, y, width, height,
+                 [](unsigned long r, unsigned long g, unsigned long b) {
+                   return r < 80 && g < 80 && b < 80;
+                 });
 }
 
 // Today is the sample's Tuesday, 15 December 2026, whatever the machine's
