@@ -335,9 +335,14 @@ int DarkIn(unsigned long window, int x, int y, int width, int height) {
 
 // Today is the sample's Tuesday, 15 December 2026, whatever the machine's
 // date, so that the month shown holds the node's Christmas holidays.
+// The node's holiday item, whose agenda holds the holidays, is on the
+// server as on a node set up for use.
 class AgendaGridOnTheSampleDay : public AgendaGridEndToEnd {
  protected:
   qvprog::PinnedSampleClock pinned_;
+  std::vector<std::string> ExtraServerLines() override {
+    return {"item\tid=6:1\tclass=2\tsurname=Holidays\tgiven=\tzone=MET-1METDST\tzone_index=1"};
+  }
 };
 
 // The 12-hour clock chosen in General Preferences in the day view's hour
@@ -403,12 +408,19 @@ TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow)
   EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 706, 372, 160, 96) > 5; }, 10000));
   EXPECT_EQ(RedIn(agenda, 546, 372, 156, 96), 0);
   // Its title whole: "Christmas Day" runs past the list's first 80 pixels.
-  EXPECT_GT(DarkIn(agenda, 795, 374, 60, 14), 5) << "the holiday's title is cut";
+  EXPECT_TRUE(qv::WaitUntil([&] { return DarkIn(agenda, 795, 374, 60, 14) > 5; }, 10000))
+      << "the holiday's title is cut";
   qv::SaveScreenshot(None, "program-week-holidays");
   // The day of the 26th: Boxing Day in the day's list.
   ASSERT_TRUE(Click(agenda, 198, 52));
   EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 62, 368, 670, 100) > 5; }, 10000));
   qv::SaveScreenshot(None, "program-day-holidays");
+  // A double click on it opens it for viewing.
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "130",
+                           "380", "click", "--repeat", "2", "--delay", "80", "1"}));
+  unsigned long holiday = qvprog::WaitForWindowNamed("Holiday - Boxing Day", child, 15000);
+  EXPECT_NE(holiday, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-holiday-opened");
   Quit(agenda, child);
 }
 
