@@ -50,6 +50,8 @@ CNoteListBox::~CNoteListBox() {
                          KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                              EnterWindowMask | LeaveWindowMask | PointerMotionMask,
                          False, OnTipEvent, this);
+  if (grid != nullptr && m_fitsOnConfigure)
+    XtRemoveEventHandler(grid, StructureNotifyMask, False, OnGridConfigure, this);
   // The rows (and the window's hold on a selected one) go before the grid.
   DeleteAllRows();
 }
@@ -74,6 +76,10 @@ void CNoteListBox::Setup(uint16_t iconColumns, bool heading, bool border, bool i
 void CNoteListBox::SetupForNoteView(KDR_AgendaFrame* frame, const VELAPI_xItemId& owner,
                                     bool upcoming) {
   Setup(2, false, true, false, true);
+  if (Widget grid = m_grid.GetGrid()) {
+    XtAddEventHandler(grid, StructureNotifyMask, False, OnGridConfigure, this);
+    m_fitsOnConfigure = true;
+  }
   KDR_String prefix;
   if (upcoming) prefix.LoadString(20119);
   Init(frame, prefix, true, false, false, false, owner);
@@ -182,6 +188,12 @@ void CNoteListBox::FitColumns() {
     widths[n++] = showIcons ? kIconColumnWidth : kThinColumnWidth;
   widths[n++] = 100;
   m_grid.InitColumns(n, widths);
+}
+
+void CNoteListBox::OnGridConfigure(Widget, XtPointer client, XEvent* event, Boolean*) {
+  // A window made at its size reports no configure: its map fits it too.
+  if (event->type == ConfigureNotify || event->type == MapNotify)
+    static_cast<CNoteListBox*>(client)->FitColumns();
 }
 
 void CNoteListBox::AddListener(CListener* listener) { m_grid.AddListener(listener, this); }

@@ -98,6 +98,9 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   void StartTip(int row);
   void ShowTip();
   static void OnTipEvent(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
+  // A list under a day column takes its column's width after it was made
+  // (and again with each new layout): its text column follows.
+  static void OnGridConfigure(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
   static void OnTipTimer(XtPointer client, XtIntervalId* id);
 
   TIconListBox<KDR_NoteListData*> m_grid;
@@ -110,6 +113,7 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   uint16_t m_iconColumns = 2;
   uint16_t m_textColumn = 2;
   bool m_tipsEnabled = false;
+  bool m_fitsOnConfigure = false;
   int m_cachedShowIcons = -1;
   Dimension m_cachedWidth = 0;
   Widget m_tip = nullptr;

@@ -160,3 +160,76 @@ TEST_F(DataTest, UnreachableRemoteAgendaIsListedAndTheRestLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The titles and attendees of the holidays in a loaded list.
+std::vector<std::pair<std::string, VELAPI_xItemId>> HolidaysIn(BK_LIST out) {
+  std::vector<std::pair<std::string, VELAPI_xItemId>> found;
+  VELAPI_xEvInstAttId id;
+  KDR_Event* handle = nullptr;
+  for (uint32_t c = BK_ListGetFirst(out, &id, &handle); c == 0;
+       c = BK_ListGetNext(out, &id, &handle))
+    if (handle->IsHoliday()) found.emplace_back(handle->GetTitle(), id.xItemId);
+  return found;
+}
+
+// The node's holidays for all (on item 6's agenda, with no attendance of
+// the agendas' owners) come with the views' loads as entries each agenda
+// attends, and with no other load.
+TEST_F(DataTest, TheViewsLoadsBringTheNodesHolidaysToEachAgenda) {
+  Start();
+  MarkNodeConnected(2);
+  SignOn();
+  BK_LIST items = Items({kMarenId, kTobinId, kRubenId});
+  KDR_AutoList itemsHolder(items);
+  const uint16_t christmasWeek = kMonday + 7;
+  // Without the views' option: none.
+  {
+    BK_LIST out = nullptr;
+    KDR_AutoList holder(out);
+    ASSERT_EQ(Cache()->GetEventsForDays(items, christmasWeek, christmasWeek + 6, &out, 0), 0u);
+    EXPECT_TRUE(HolidaysIn(out).empty());
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    BK_LIST out = nullptr;
+    KDR_AutoList holder(out);
+    ASSERT_EQ(Cache()->GetEventsForDays(items, christmasWeek, christmasWeek + 6, &out, 4), 0u);
+    const auto holidays = HolidaysIn(out);
+    // Christmas Day and Boxing Day for Maren and Tobin; Ruben's agenda is
+    // on another node, whose holidays are not these.
+    ASSERT_EQ(holidays.size(), 4u);
+    for (const auto& h : holidays) {
+      EXPECT_TRUE(h.first == "Christmas Day" || h.first == "Boxing Day") << h.first;
+      EXPECT_TRUE(xItemIdIsEqual(&h.second, &kMarenId) || xItemIdIsEqual(&h.second, &kTobinId));
+    }
+    KDR_Event* christmas = nullptr;
+    ASSERT_EQ(Cache()->FindEventByAttId({{{8, 1}, 1}, kMarenId}, christmas), 0u);
+    EXPECT_TRUE(christmas->IsHolidayAll());
+    EXPECT_TRUE(christmas->IsConfirmed());
+    EXPECT_TRUE(christmas->IsAttending());
+    EXPECT_FALSE(christmas->IsReminderDue(christmas->GetStartTime()));
+  }
+  // The week before has none; a one-day load of Boxing Day has it alone.
+  BK_LIST out = nullptr;
+  KDR_AutoList holder(out);
+  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, kMonday, kSunday, &out, 4), 0u);
+  EXPECT_TRUE(HolidaysIn(out).empty());
+  BK_LIST boxing = nullptr;
+  KDR_AutoList boxingHolder(boxing);
+  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, christmasWeek + 5, christmasWeek + 5, &boxing, 4),
+            0u);
+  const auto one = HolidaysIn(boxing);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].first, "Boxing Day");
+  // The in-tray's accepted entries do not list them.
+  BK_LIST accepted = nullptr;
+  KDR_AutoList acceptedHolder(accepted);
+  ASSERT_EQ(Cache()->GetAcceptedEntries(kMarenId, kSampleWeek, kSampleWeek + 21 * 1440, &accepted),
+            0u);
+  EXPECT_TRUE(HolidaysIn(accepted).empty());
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
+}  // namespace

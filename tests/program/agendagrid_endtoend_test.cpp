@@ -4,8 +4,9 @@
 // saves, Escape drops, typing on an entry renames it); Ctrl+N at the
 // selected slot, Ctrl+Return and Ctrl+Delete on the selected entry; an
 // entry dragged to another day and time, and drags that change nothing;
-// today marked in the month; Tab and Shift+Tab through the entries;
-// PageUp, PageDown, Home and End; the delete questions over their askers.
+// today marked in the month, and the node's holidays in the month, week
+// and day; Tab and Shift+Tab through the entries; PageUp, PageDown, Home
+// and End; the delete questions over their askers.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <cstdlib>
@@ -291,17 +292,135 @@ TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
 
 namespace {
 
-// The month of today: today's cell marked.
-TEST_F(AgendaGridEndToEnd, TheMonthMarksToday) {
+// The pixels of a rectangle of the window, for telling that it changed.
+std::vector<unsigned long> Area(unsigned long window, int x, int y, int width, int height) {
+  Display* d = qv::TestDisplay();
+  XSync(d, False);
+  std::vector<unsigned long> out;
+  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return out;
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) out.push_back(XGetPixel(image, i, j));
+  XDestroyImage(image);
+  return out;
+}
+
+// The pixels of a rectangle of the window whose red, green and blue pass
+// the test; -1 when the rectangle cannot be read.
+int CountIn(unsigned long window, int x, int y, int width, int height,
+            const std::function<bool(unsigned long, unsigned long, unsigned long)>& test) {
+  const std::vector<unsigned long> pixels = Area(window, x, y, width, height);
+  if (pixels.empty()) return -1;
+  int n = 0;
+  for (unsigned long p : pixels) n += test((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) ? 1 : 0;
+  return n;
+}
+
+// The red pixels of a rectangle of the window (the holidays' flag).
+int RedIn(unsigned long window, int x, int y, int width, int height) {
+  return CountIn(window, x, y, width, height,
+                 [](unsigned long r, unsigned long g, unsigned long b) {
+                   return r > 120 && g < 60 && b < 60;
+                 });
+}
+
+// The dark pixels of a rectangle of the window (text).
+int DarkIn(unsigned long window, int x, int y, int width, int height) {
+  return CountIn(window, x, y, width, height,
+                 [](unsigned long r, unsigned long g, unsigned long b) {
+                   return r < 80 && g < 80 && b < 80;
+                 });
+}
+
+// Today is the sample's Tuesday, 15 December 2026, whatever the machine's
+// date, so that the month shown holds the node's Christmas holidays.
+// The node's holiday item, whose agenda holds the holidays, is on the
+// server as on a node set up for use.
+class AgendaGridOnTheSampleDay : public AgendaGridEndToEnd {
+ protected:
+  qvprog::PinnedSampleClock pinned_;
+  std::vector<std::string> ExtraServerLines() override {
+    return {"item\tid=6:1\tclass=2\tsurname=Holidays\tgiven=\tzone=MET-1METDST\tzone_index=1"};
+  }
+};
+
+// The 12-hour clock chosen in General Preferences in the day view's hour
+// labels, its entries' times and the status bar's clock; the month of
+// today: today's cell marked, and the holidays of the node (on the node's
+// holiday agenda, with no attendance of Maren's in the data) in the month,
+// the week and the day.
+TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   Pause(500);
+
+  // Edit, Preferences, General: the Date and Time tab, 12H by pointer, OK.
+  // The day view's hour labels, the entries' times (Tuesday's Stand-up)
+  // and the status bar's clock are written anew on the 12-hour clock.
+  const std::vector<unsigned long> hours = Area(agenda, 8, 152, 50, 178);
+  const std::vector<unsigned long> standUp = Area(agenda, 62, 214, 640, 16);
+  const std::vector<unsigned long> clock = Area(agenda, 776, 479, 36, 16);
+  ASSERT_TRUE(Click(agenda, 60, 16));
+  Pause(300);
+  for (const char* key : {"Up", "Right", "Down", "Down", "Down", "Down", "Return"}) {
+    qv::Xdotool({"key", key});
+    Pause(200);
+  }
+  unsigned long general = qvprog::WaitForWindowNamed("General Preferences", child, 15000);
+  ASSERT_NE(general, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  ASSERT_TRUE(Click(general, 160, 20));  // Date and Time
+  Pause(500);
+  ASSERT_TRUE(Click(general, 117, 91));  // 12H
+  Pause(300);
+  qv::SaveScreenshot(None, "program-general-preferences-12-hour");
+  ASSERT_TRUE(Click(general, 156, 618));  // OK
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("General Preferences").empty(); }));
+  EXPECT_TRUE(qv::WaitUntil([&] { return Area(agenda, 8, 152, 50, 178) != hours; }, 10000))
+      << "the hour labels kept their clock";
+  EXPECT_TRUE(qv::WaitUntil([&] { return Area(agenda, 62, 214, 640, 16) != standUp; }, 10000))
+      << "the stand-up kept its times";
+  EXPECT_TRUE(qv::WaitUntil([&] { return Area(agenda, 776, 479, 36, 16) != clock; }, 10000))
+      << "the status bar's clock kept its form";
+  qv::SaveScreenshot(None, "program-day-12-hour");
+
   ASSERT_TRUE(Click(agenda, 306, 52));  // Month
-  Pause(2000);
-  qv::SaveScreenshot(None, "program-month-today");
+  // Christmas Day in Friday the 25th's cell and Boxing Day in Saturday's,
+  // Sunday's cell beside them empty.
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 517, 325, 122, 36) > 5; }, 10000));
+  EXPECT_GT(RedIn(agenda, 645, 325, 122, 36), 5);
+  EXPECT_EQ(RedIn(agenda, 773, 325, 122, 36), 0);
+  qv::SaveScreenshot(None, "program-month-today-holidays");
   // Today's day number on the selection colour: one small patch of it.
   EXPECT_GT(PixelsOf(agenda, "#b4cdee"), 100);
+
+  // The week of the 26th (Monday to Friday): Christmas Day in Friday's
+  // list under the grid, Thursday's empty.
+  ASSERT_TRUE(Click(agenda, 252, 52));
+  ASSERT_TRUE(Click(agenda, 50, 89));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"End", "BackSpace", "BackSpace", "BackSpace",
+                                          "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                                          "BackSpace"}));
+  qv::Xdotool({"type", "12-26-26"});
+  qv::Xdotool({"key", "Return"});
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 706, 372, 160, 96) > 5; }, 10000));
+  EXPECT_EQ(RedIn(agenda, 546, 372, 156, 96), 0);
+  // Its title whole: "Christmas Day" runs past the list's first 80 pixels.
+  EXPECT_TRUE(qv::WaitUntil([&] { return DarkIn(agenda, 795, 374, 60, 14) > 5; }, 10000))
+      << "the holiday's title is cut";
+  qv::SaveScreenshot(None, "program-week-holidays");
+  // The day of the 26th: Boxing Day in the day's list.
+  ASSERT_TRUE(Click(agenda, 198, 52));
+  EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 62, 368, 670, 100) > 5; }, 10000));
+  qv::SaveScreenshot(None, "program-day-holidays");
+  // A double click on it opens it for viewing.
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "130",
+                           "380", "click", "--repeat", "2", "--delay", "80", "1"}));
+  unsigned long holiday = qvprog::WaitForWindowNamed("Holiday - Boxing Day", child, 15000);
+  EXPECT_NE(holiday, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-holiday-opened");
   Quit(agenda, child);
 }
 

@@ -2,7 +2,8 @@
 // against calserver and read back over a second connection: a reminder set
 // on the Options tab, a meeting made on every date of a daily repetition,
 // a changed title of Maren's "Stand-up", and the window opened without a
-// toolkit warning.
+// toolkit warning; a meeting's reminder raising the Reminders window at its
+// minute.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <algorithm>
@@ -49,6 +50,8 @@ constexpr Spot kSuggestOk = {110, 530};
 constexpr Spot kStandUpInDay = {300, 219};
 // The agenda's tool bar.
 constexpr Spot kNewMeetingButton = {359, 52};
+// The Reminders window's Clear button.
+constexpr Spot kReminderClear = {163, 319};
 
 // Ends the program when a test stops early, so that its windows do not
 // stand in the way of the next test's.
@@ -325,6 +328,59 @@ TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
   const std::vector<Own> own = MarensAttendances(kMade);
   ASSERT_EQ(own.size(), 1u);
   EXPECT_GE(own[0].start, now);
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// Two meetings of Maren's on the sample's Tuesday, the clock pinned at
+// 10:00 (minute 18910620): "Harbour brief" at 10:15 with its pop-up
+// reminder 15 minutes ahead (as the Options tab writes it), due at this
+// minute; "Quay tour" at 10:45 with the same reminder, due only at 10:30.
+class RemindersAtTheirMinute : public EventWindowEndToEnd {
+ protected:
+  qvprog::PinnedSampleClock pinned_;
+  std::vector<std::string> ExtraServerLines() override {
+    return {
+        "event\tid=50:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour brief",
+        "instance\tevent=50:1\tnumber=1\tstart=18910635\tduration=30\tlocation=",
+        "attendance\tevent=50:1\tinstance=1\tattendee=300:1\tstart=18910635\tduration=30\t"
+        "reminder=3,15\tflags=0\treply=0,0,1,1,0,1,0,0",
+        "event\tid=51:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Quay tour",
+        "instance\tevent=51:1\tnumber=1\tstart=18910665\tduration=30\tlocation=",
+        "attendance\tevent=51:1\tinstance=1\tattendee=300:1\tstart=18910665\tduration=30\t"
+        "reminder=3,15\tflags=0\treply=0,0,1,1,0,1,0,0",
+    };
+  }
+};
+
+// The reminder due at this minute raises the Reminders window at the
+// timer's first tick after sign-in, with that meeting alone: Clear by
+// pointer clears its reminder on the server and closes the window, and
+// the reminder that is not yet due is left as it was.
+TEST_F(RemindersAtTheirMinute, TheDueMeetingsReminderFiresAndIsClearedByPointer) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long reminders = qvprog::WaitForWindowNamed("Reminders", child, 20000);
+  ASSERT_NE(reminders, 0u) << qvprog::ReadText(child.output);
+  Pause(500);
+  Shot("program-reminders-due-meeting");
+  ASSERT_EQ(MarensAttendances({50, 1}).size(), 1u);
+  EXPECT_EQ(MarensAttendances({50, 1})[0].flags, 3u);
+  ASSERT_TRUE(qvprog::ClickIn(reminders, kReminderClear.x, kReminderClear.y));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Reminders").empty(); }, 10000));
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    const std::vector<Own> due = MarensAttendances({50, 1});
+    return !due.empty() && due[0].flags == 0;
+  }, 10000));
+  const std::vector<Own> later = MarensAttendances({51, 1});
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].flags, 3u);
+  EXPECT_EQ(later[0].lead, 15u);
   Quit(agenda, child);
 }
 

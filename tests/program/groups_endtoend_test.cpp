@@ -1,6 +1,7 @@
 // Group View from the program's menu: File, Open Agenda, Group View...; a
 // name typed and a group typed by name, OK, and the group window opens
-// beside the agenda window with one column per member. Manage Groups and
+// beside the agenda window with one column per member, titled with the
+// group's name. Manage Groups and
 // Locate Person from the Options menu.
 #include "tests/platform/guisupport/gui_test.h"
 
@@ -47,6 +48,8 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   std::vector<unsigned long> windows = qvprog::WindowsNamed("Lindqvist");
   qv::WaitUntil([] { return false; }, 1000);
   qv::SaveScreenshot(windows.back(), "program-group-window");
+  // Its title names the group before whose window it is.
+  EXPECT_EQ(qvprog::WindowsNamed("Planning - Lindqvist").size(), 1u);
   EXPECT_TRUE(qvprog::WindowsNamed("Open Group View").empty());
 
   // Options, Manage Groups (mnemonic G): Maren's groups; OK closes it.

@@ -201,7 +201,8 @@ TEST_F(PrefsEndToEnd, ColorsAndSchedulingFromTheMenus) {
 // Preferences, Entry Defaults, In-Tray Preferences and Manage Holidays,
 // each opened from its menu by keys. Sunday's working hours leave the day
 // window as it was; the colour mode, the displayed hours and the
-// interval, then the short date order, redraw it at OK; after the exit the profile and Maren's record hold
+// interval (the grid keeps the hour at its top), then the short date
+// order, redraw it at OK; after the exit the profile and Maren's record hold
 // what was chosen and the node holds the holiday; after a new start the
 // window shows the same view and each dialog opens on what was stored.
 TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) {
@@ -211,6 +212,8 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   Settle(500);
   const std::vector<unsigned long> first = ViewPixels(agenda);
   ASSERT_FALSE(first.empty());
+  // The hour label at the top of the grid (08:00, the working hours' start).
+  const std::vector<unsigned long> topHour = Pixels(agenda, 8, 152, 50, 16);
 
   // Edit, Preferences, Scheduling: Sunday's hours 09:00-17:00 within
   // 08:00-18:00, OK; no window is told.
@@ -257,6 +260,8 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   EXPECT_TRUE(Gone("Agenda Preferences"));
   const std::vector<unsigned long> hours = RedrawnFrom(agenda, colours);
   EXPECT_TRUE(hours != colours) << "the day window was not redrawn";
+  // The grid in hours keeps the hour it showed at its top.
+  EXPECT_TRUE(Pixels(agenda, 8, 152, 50, 16) == topHour) << "the grid moved to another hour";
   qv::SaveScreenshot(None, "program-after-agenda-preferences");
 
   // Edit, Preferences, General: the Date and Time tab, short date DMY, OK;

@@ -257,6 +257,7 @@ void CAgendaView::Rebuild() {
   CancelEdit();
   const int line = m_font != nullptr ? m_font->ascent + m_font->descent + 3 : 0;
   m_grid.SetMetrics(m_rowHeight, line);
+  m_laidOutRowMinutes = m_grid.GetRowMinutes();
   m_grid.Load(m_cache);
   Dimension want = static_cast<Dimension>(m_grid.GetRowCount() * m_rowHeight);
   Dimension height = 0;
@@ -301,7 +302,11 @@ int CAgendaView::GetFirstVisibleMinute() const {
   XtVaGetValues(m_scrolled, XmNverticalScrollBar, &vsb, nullptr);
   int value = 0;
   if (vsb != nullptr) XtVaGetValues(vsb, XmNvalue, &value, nullptr);
-  return static_cast<int>(static_cast<uint32_t>(value) * m_grid.GetRowMinutes() /
+  // Read in the rows the grid stands in now: a changed interval takes
+  // effect only with the next rebuild.
+  const uint32_t rowMinutes =
+      m_laidOutRowMinutes != 0 ? m_laidOutRowMinutes : m_grid.GetRowMinutes();
+  return static_cast<int>(static_cast<uint32_t>(value) * rowMinutes /
                           static_cast<uint32_t>(m_rowHeight));
 }
 

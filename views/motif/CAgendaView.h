@@ -161,6 +161,9 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   Widget m_clip = nullptr;
   Widget m_editor;
   int m_rowHeight;
+  // The minutes of a row the grid was last laid out with: the scroll bar
+  // counts in them until the next rebuild.
+  uint32_t m_laidOutRowMinutes = 0;
   // The last press: where and when.
   int m_clickX = 0, m_clickY = 0;
   Time m_clickTime = 0;

@@ -62,9 +62,10 @@ class CGroupWindow : public CWindow {
 
   void UpdateCaption();
   void UpdateTitle();
-  // The group's name (printed as the window's name); empty: the owner's
-  // display name stands for it.
-  void SetGroupName(const KDR_String& name) { m_groupName = name; }
+  // The group's name (the names of the groups its members came from;
+  // printed as the window's name, and the title names it before whose
+  // window it is); empty: the owner's display name stands for it.
+  void SetGroupName(const KDR_String& name);
   const KDR_String& GetGroupName() const { return m_groupName; }
   // Puts the member names over their columns.
   void PlaceMemberNames();

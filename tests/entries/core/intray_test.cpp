@@ -473,3 +473,29 @@ TEST_F(IntrayTest, AGrantorsNodeFollowsHerAgendasOpenAsADesignate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The node's holidays that an agenda view brought into the cache (as
+// entries the user attends) do not reach the in-tray's open folders.
+TEST_F(IntrayTest, TheNodesHolidaysLoadedByTheViewsStayOutOfTheFolders) {
+  StartAs();
+  OpenIntray();
+  for (uint32_t kind : {KDR_INTRAY_NEW, KDR_INTRAY_ACCEPTED, KDR_INTRAY_SENT})
+    Folder(kind)->Expand();
+  const std::vector<std::string> accepted = Titles(Folder(KDR_INTRAY_ACCEPTED));
+  // The week of Christmas, loaded as the month and the day lists load it.
+  BK_LIST out = nullptr;
+  const uint16_t christmasWeek = static_cast<uint16_t>(LocalDay(7) / 1440 + 1);
+  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, christmasWeek, christmasWeek + 6, &out, 4), 0u);
+  uint32_t loaded = 0;
+  BK_ListGetElemNum(out, &loaded);
+  BK_ListDestroy(&out);
+  ASSERT_GE(loaded, 2u);
+  Cache()->NotifyChanges(nullptr, true);
+  EXPECT_EQ(Titles(Folder(KDR_INTRAY_ACCEPTED)), accepted);
+  EXPECT_EQ(Row("Christmas Day"), nullptr);
+  EXPECT_EQ(Row("Boxing Day"), nullptr);
+}
+
+}  // namespace

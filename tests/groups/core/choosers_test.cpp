@@ -281,6 +281,8 @@ TEST_F(ChoosersTest, RemovalSelectsTheRowAfterTheFirstRemoved) {
   d.group = kPlanning;
   d.AddGroupMembers();
   ASSERT_EQ(Texts(d.list), (Strings{"Ilse Varga", "Maren Lindqvist", "Tobin Okafor"}));
+  // The group the members came from names the view while one of them stays.
+  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "Planning");
   d.list.SelectAll(false);
   d.list.SetRowSelected(true, 0);
   d.list.SetRowSelected(true, 1);
@@ -288,9 +290,11 @@ TEST_F(ChoosersTest, RemovalSelectsTheRowAfterTheFirstRemoved) {
   EXPECT_EQ(Texts(d.list), Strings{"Tobin Okafor"});
   EXPECT_EQ(d.list.Selected(), std::vector<uint16_t>{0});
   EXPECT_EQ(Numbers(members), std::vector<uint32_t>{301});
+  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "Planning");
   d.RemoveSelected();
   EXPECT_TRUE(d.list.rows.empty());
   EXPECT_EQ(members.GetSize(), 0u);
+  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "");
 }
 
 // --- The grantor choice ----------------------------------------------------
@@ -416,6 +420,7 @@ TEST_F(ChoosersTest, GroupViewMembersKeepTheirOrder) {
   d.Init(&members, kMarenId, true, KDR_SelGrpAgendaDlog::kGroupView);
   d.person = kIlseId;
   d.AddTypedName();
+  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "");  // a person names no group
   d.person = {};
   d.group = kPlanning;
   d.typedGroup = true;
@@ -426,6 +431,10 @@ TEST_F(ChoosersTest, GroupViewMembersKeepTheirOrder) {
   for (bool more = members.IterStart(id, record); more; more = members.IterContinue(id, record))
     order.push_back(id.number);
   EXPECT_EQ(order, (std::vector<uint32_t>{300, 302, 301}));
+  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "Planning");
+  // A new run starts without a group.
+  d.Init(&members, kMarenId, true, KDR_SelGrpAgendaDlog::kGroupView);
+  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "");
 }
 
 // A new time looks at the same people again: the list never shows another

@@ -270,8 +270,11 @@ TEST_F(GroupWindowTest, PrintFollowsItsHookAndTheGroupNameIsKept) {
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(app->QueryCommand(CMD_PRINT, window_), 0);
   EXPECT_TRUE(window_->GetGroupName().IsEmpty());
+  const std::string ownTitle = window_->GetTitle().GetBuffer();
   window_->SetGroupName(KDR_String("Harbour team"));
   EXPECT_STREQ(window_->GetGroupName().GetBuffer(), "Harbour team");
+  // The title names the group before whose window it is.
+  EXPECT_EQ(std::string(window_->GetTitle().GetBuffer()), "Harbour team - " + ownTitle);
   std::vector<CWindow*> printed;
   CAgendaHooks hooks;
   hooks.print = [&](CWindow* window) { printed.push_back(window); };
