@@ -723,12 +723,7 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, MenuWalkCase,
     ::testing::Values(
         WalkCase{"AgendaFile", "Lindqvist", {"File"}, kLast, kEnding, {}},
-        WalkCase{"AgendaEdit",
-                 "Lindqvist",
-                 {"Edit"},
-                 {},
-                 {},
-                 {{"cmd_paste", "FAULT left open: offered with nothing on the clipboard"}}},
+        WalkCase{"AgendaEdit", "Lindqvist", {"Edit"}, {}, {}, {}},
         WalkCase{"AgendaView",
                  "Lindqvist",
                  {"View"},

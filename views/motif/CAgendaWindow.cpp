@@ -20,6 +20,7 @@
 #include "ui/Commands.h"
 #include "ui/CPopupMenu.h"
 #include "views/core/KDR_DataView.h"
+#include "views/motif/AgendaPaste.h"
 #include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaView.h"
@@ -293,6 +294,8 @@ void CAgendaWindow::PopupMenu(XEvent* event) {
 void CAgendaWindow::Show() {
   CWindow::Show();
   if (m_agendaFrame != nullptr) SetCurrentObject(m_agendaFrame->GetMainObject());
+  // Paste follows what the clipboard holds now.
+  UpdateTextCommands();
 }
 
 void CAgendaWindow::OnShellMapped(Widget, XtPointer client, XEvent* event, Boolean*) {
@@ -438,6 +441,28 @@ void CAgendaWindow::Print() {
   const CAgendaHooks& h = GetAgendaHooks();
   if (h.print) h.print(this);
 }
+
+bool CAgendaWindow::CanPaste() { return m_agendaFrame != nullptr && CanPasteEntries(); }
+
+void CAgendaWindow::Paste() {
+  if (GetFocusTextWidget() != nullptr) {
+    CWindow::Paste();
+    return;
+  }
+  if (CanPaste()) PasteEntries(this, m_database, {GetOwnerId()});
+}
+
+void CAgendaWindow::Copy() {
+  CWindow::Copy();
+  UpdateTextCommands();
+}
+
+void CAgendaWindow::Cut() {
+  CWindow::Cut();
+  UpdateTextCommands();
+}
+
+void CAgendaWindow::Activate() { UpdateTextCommands(); }
 
 void CAgendaWindow::NewTask() {
   const CAgendaHooks& hooks = GetAgendaHooks();

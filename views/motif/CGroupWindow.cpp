@@ -13,6 +13,7 @@
 #include "views/motif/CAgendaHooks.h"
 #include "views/agenda/KDR_AgendaWindow.h"
 #include "ui/CPopupMenu.h"
+#include "views/motif/AgendaPaste.h"
 #include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/DateToolbar.h"
@@ -121,7 +122,30 @@ CGroupWindow* CGroupWindow::FromWidget(Widget widget) {
 void CGroupWindow::Show() {
   CWindow::Show();
   PlaceMemberNames();
+  UpdateTextCommands();
 }
+
+bool CGroupWindow::CanPaste() { return m_frame != nullptr && CanPasteEntries(); }
+
+void CGroupWindow::Paste() {
+  if (GetFocusTextWidget() != nullptr) {
+    CWindow::Paste();
+    return;
+  }
+  if (CanPaste()) PasteEntries(this, m_database, GetGroupFrame()->GetColumnOwners());
+}
+
+void CGroupWindow::Copy() {
+  CWindow::Copy();
+  UpdateTextCommands();
+}
+
+void CGroupWindow::Cut() {
+  CWindow::Cut();
+  UpdateTextCommands();
+}
+
+void CGroupWindow::Activate() { UpdateTextCommands(); }
 
 void CGroupWindow::BuildMemberNames() {
   for (Widget w : m_names) XtDestroyWidget(w);

@@ -74,6 +74,14 @@ class CGroupWindow : public CWindow {
   void Show() override;
   // PRINT: the print hook, which stays insensitive while the hook is empty.
   void Print() override;
+  // PASTE is offered while the clipboard holds calendar text; with no text
+  // field focused, Paste imports it into the members' agendas. Copy, Cut
+  // and activation read Paste's state again.
+  bool CanPaste() override;
+  void Paste() override;
+  void Copy() override;
+  void Cut() override;
+  void Activate() override;
   // Button 3 on the grid: the time grids' context menu in the group view
   // (AgendaPopup.h).
   void PopupMenu(XEvent* event) override;

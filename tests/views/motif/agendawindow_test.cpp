@@ -42,6 +42,9 @@
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
 #include "views/motif/CDayFrame.h"
+#include "ui/CClipboard.h"
+#include "ui/CTransferServices.h"
+#include "foundation/KDR_Stream.h"
 
 namespace {
 
@@ -740,4 +743,91 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
   EXPECT_FALSE(XmToggleButtonGadgetGetState(dayItem));
   Shot(w, "agenda-popup-week");
   ASSERT_TRUE(CloseMenu(w));
+}
+
+namespace {
+
+// The calendar text of the transfer layer, standing in for the import and
+// export: an entry is written as its title between the calendar's lines,
+// and an import records the owners it was given.
+class CalendarStandIn : public CTransferServices {
+ public:
+  bool ExportEntry(KDR_Event* entry, KDR_OutStream& out) override {
+    const std::string text = std::string("BEGIN:VCALENDAR\r\nSUMMARY:") +
+                             static_cast<const VELAPI_Event&>(*entry).title +
+                             "\r\nEND:VCALENDAR\r\n";
+    out.Write(text.data(), static_cast<uint32_t>(text.size()));
+    return true;
+  }
+  bool ExportTask(KDR_Task*, KDR_OutStream&) override { return false; }
+  bool ExportCard(const VELAPI_AddressBookEntry&, KDR_OutStream&) override { return false; }
+  bool IsVCalendarData(const char* bytes, uint32_t length, bool) override {
+    const std::string text(bytes, length);
+    return text.find("BEGIN:VCALENDAR") != std::string::npos &&
+           text.find("END:VCALENDAR") != std::string::npos;
+  }
+  bool IsVCardData(const char*, uint32_t, bool) override { return false; }
+  void ImportVCalendar(Widget, KDR_InStream&, KDR_OwnersMap& owners, int, int, int, uint32_t,
+                       uint32_t) override {
+    sizes.push_back(owners.GetSize());
+    imported.push_back(owners.GetValueAt(kMarenId).ItemKey.number);
+  }
+  void ImportVCard(const VELAPI_xAddressBookId&, const char*) override {}
+  std::vector<uint32_t> sizes;
+  std::vector<uint16_t> imported;  // the record given for Maren
+};
+
+}  // namespace
+
+// Paste in an agenda window is offered only while the clipboard holds
+// calendar text: plain text leaves it dimmed; an entry copied in the window
+// offers it at once, and another program's copy when the window is
+// activated; Paste imports into the window's owner.
+TEST_F(AgendaWindowTest, PasteIsOfferedOnlyForCalendarTextAndPastesIntoTheOwner) {
+  CalendarStandIn services;
+  CTransferServices* before = GetTransferServices();
+  SetTransferServices(&services);
+  struct Restore {
+    CTransferServices* services;
+    ~Restore() { SetTransferServices(services); }
+  } restore{before};
+  ClipboardInit(shell());
+  auto putText = [](const std::string& text) {
+    KDR_OutStrStream* stream = ClipboardNewStream();
+    stream->Write(text.data(), static_cast<uint32_t>(text.size()));
+    return ClipboardPut(false);
+  };
+  ASSERT_TRUE(putText("Lunch with Ilse"));
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));
+  Widget paste = w->GetMenuObject()->GetWidgetForCommand(CMD_PASTE);
+  ASSERT_NE(paste, nullptr);
+  EXPECT_FALSE(XtIsSensitive(paste));
+  w->Paste();
+  EXPECT_TRUE(services.imported.empty());
+
+  // An entry selected with the pointer and copied in the window.
+  CAgendaView* view = View(w);
+  view->ScrollToMinute(480);
+  qv::ProcessPending();
+  const int planning = Find(view, "Weekly planning");
+  ASSERT_GE(planning, 0);
+  KDR_GridBox b = Box(view, planning);
+  ASSERT_TRUE(qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4));
+  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning; }));
+  w->Copy();
+  EXPECT_TRUE(XtIsSensitive(paste));
+  w->Paste();
+  EXPECT_EQ(services.sizes, std::vector<uint32_t>{1});
+  EXPECT_EQ(services.imported, std::vector<uint16_t>{kMarenId.number});
+
+  // Another program's plain text, then its calendar text: the window
+  // follows when it is activated.
+  ASSERT_TRUE(putText("Lunch with Ilse"));
+  w->Activate();
+  EXPECT_FALSE(XtIsSensitive(paste));
+  ASSERT_TRUE(putText("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+  w->Activate();
+  EXPECT_TRUE(XtIsSensitive(paste));
+  Shot(w, "agenda-window-paste-offered");
 }
