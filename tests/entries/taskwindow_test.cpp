@@ -22,6 +22,7 @@
 #include "print/dialogs/CDefaultPrint.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/views/motif/window_fixture.h"
+#include "ui/CClipboard.h"
 #include "ui/CTransferServices.h"
 #include "ui/CommandState.h"
 
@@ -290,6 +291,39 @@ TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
   EXPECT_NE(text.find("BEGIN:VTODO"), std::string::npos) << text;
   EXPECT_NE(text.find("Call the bank"), std::string::npos) << text;
   EXPECT_EQ(text.find("Water plants"), std::string::npos) << text;
+}
+
+// Copy with a task selected puts that task on the clipboard as calendar
+// text; the window offers Paste once the clipboard holds calendar text.
+TEST_F(TaskWindowTest, CopyPutsTheSelectedTasksOnTheClipboard) {
+  TitleWriter writer;
+  CTransferServices* before = GetTransferServices();
+  SetTransferServices(&writer);
+  struct Restore {
+    CTransferServices* services;
+    ~Restore() { SetTransferServices(services); }
+  } restore{before};
+  ClipboardInit(shell());
+  const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
+  Add("Water plants", 0, today + 1000);
+  Add("Call the bank", 40, today + 700);
+  CTaskWindow* w = OpenTasks(0, -1);
+  ASSERT_NE(w, nullptr);
+  const auto titles = Titles(w);
+  const auto at = std::find(titles.begin(), titles.end(), "Call the bank");
+  ASSERT_NE(at, titles.end());
+  w->GetTree()->SelectRow(static_cast<uint16_t>(at - titles.begin()));
+  qv::ProcessPending();
+  w->Copy();
+  char* text = nullptr;
+  uint32_t size = 0;
+  ClipboardGetString(&text, &size);
+  ASSERT_NE(text, nullptr);
+  const std::string copied(text);
+  XtFree(text);
+  EXPECT_NE(copied.find("BEGIN:VTODO"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("Call the bank"), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("Water plants"), std::string::npos) << copied;
 }
 
 // The task window's Print proposes a file named after the list's owner:
