@@ -388,18 +388,7 @@ bool CAgendaWindow::IsNavigationToolbarShown() const {
 }
 
 void CAgendaWindow::ToggleNavigationToolbar() {
-  const bool show = !IsNavigationToolbarShown();
-  if (show) {
-    XtManageChild(m_navigationBar);
-    XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                  m_navigationBar, nullptr);
-  } else {
-    XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_FORM, nullptr);
-    XtUnmanageChild(m_navigationBar);
-  }
-  KDR_String label;
-  label.LoadString(show ? 4753 : 4754);
-  SetCommandLabelInWindow(this, CMD_TOGGLENAVIGATIONTOOLBAR, label, kTargetAll);
+  ToggleDateToolbar(this, m_navigationBar, m_caption->baseWidget());
 }
 
 void CAgendaWindow::GetNewEntryTime(uint16_t entryClass, uint32_t& localStart,
