@@ -40,6 +40,9 @@
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "tests/platform/guisupport/font_tag.h"
 #include "tests/ui/ui_fixture.h"
+#include "foundation/KDR_Stream.h"
+#include "tests/ui/transfer_services_scope.h"
+#include "ui/CClipboard.h"
 #include "ui/CDrag.h"
 #include "ui/CListener.h"
 #include "ui/CommandState.h"
@@ -538,6 +541,53 @@ TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWit
   ASSERT_TRUE(qv::ClickAt(clear, w / 2, h / 2));
   ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() == nullptr; }, 5000));
   EXPECT_EQ(ServerReply(instance), "1/1 flags 0");
+}
+
+// The in-tray's Copy with an invitation selected puts that entry on the
+// clipboard as calendar text.
+class EntryTitleWriter : public CTransferServices {
+ public:
+  bool ExportEntry(KDR_Event* entry, KDR_OutStream& out) override {
+    const std::string text = std::string("BEGIN:VCALENDAR\nSUMMARY:") +
+                             static_cast<const VELAPI_Event&>(*entry).title + "\nEND:VCALENDAR\n";
+    out.Write(text.data(), static_cast<uint32_t>(text.size()));
+    return true;
+  }
+  bool ExportTask(KDR_Task*, KDR_OutStream&) override { return false; }
+  bool ExportCard(const VELAPI_AddressBookEntry&, KDR_OutStream&) override { return false; }
+  bool IsVCalendarData(const char*, uint32_t, bool) override { return false; }
+  bool IsVCardData(const char*, uint32_t, bool) override { return false; }
+  void ImportVCalendar(Widget, KDR_InStream&, KDR_OwnersMap&, int, int, int, uint32_t,
+                       uint32_t) override {}
+  void ImportVCard(const VELAPI_xAddressBookId&, const char*) override {}
+};
+
+TEST_F(IntrayWindowTest, CopyPutsTheSelectedInvitationOnTheClipboard) {
+  EntryTitleWriter writer;
+  ScopedTransferServices scope(&writer);
+  ClipboardInit(shell());
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  Invite("Copied talk", kClock + 120);
+  OpenIntray();
+  KDR_Folder* row = Row("Copied talk");
+  ASSERT_NE(row, nullptr);
+  // Selected with the pointer.
+  CIntrayListBox* tree = intray_->GetTree();
+  ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(row)));
+  ASSERT_TRUE(qv::Xdotool({"click", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    return intray_->GetCurrentObject() ==
+           static_cast<CAgendaObjectBase*>(static_cast<CAgendaObject*>(tree));
+  }));
+  ASSERT_TRUE(tree->IsFolderSelected(row));
+  intray_->Copy();
+  char* text = nullptr;
+  uint32_t size = 0;
+  ClipboardGetString(&text, &size);
+  ASSERT_NE(text, nullptr);
+  const std::string copied(text);
+  XtFree(text);
+  EXPECT_NE(copied.find("SUMMARY:Copied talk"), std::string::npos) << copied;
 }
 
 }  // namespace

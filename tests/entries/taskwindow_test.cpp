@@ -23,6 +23,7 @@
 #include "platform/grid/XmLGrid.h"
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CClipboard.h"
+#include "tests/ui/transfer_services_scope.h"
 #include "ui/CTransferServices.h"
 #include "ui/CommandState.h"
 
@@ -61,6 +62,22 @@ class TaskWindowTest : public AgendaWindowFixture {
     tasks->GetTree()->LayOutNow();
     qv::ProcessPending();
     return tasks;
+  }
+  // Two of Maren's tasks due today, "Call the bank" selected in her list;
+  // the window, or null.
+  CTaskWindow* OpenWithTheBankSelected() {
+    const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
+    Add("Water plants", 0, today + 1000);
+    Add("Call the bank", 40, today + 700);
+    CTaskWindow* w = OpenTasks(0, -1);
+    if (w == nullptr) return nullptr;
+    const auto titles = Titles(w);
+    const auto at = std::find(titles.begin(), titles.end(), "Call the bank");
+    EXPECT_NE(at, titles.end());
+    if (at == titles.end()) return nullptr;
+    w->GetTree()->SelectRow(static_cast<uint16_t>(at - titles.begin()));
+    qv::ProcessPending();
+    return w;
   }
   void Close(CTaskWindow* w) {
     windows_.erase(std::find(windows_.begin(), windows_.end(), w));
@@ -260,22 +277,9 @@ class TitleWriter : public CTransferServices {
 // calendar text, one task after the other in row order.
 TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
   TitleWriter writer;
-  CTransferServices* before = GetTransferServices();
-  SetTransferServices(&writer);
-  struct Restore {
-    CTransferServices* services;
-    ~Restore() { SetTransferServices(services); }
-  } restore{before};
-  const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
-  Add("Water plants", 0, today + 1000);
-  Add("Call the bank", 40, today + 700);
-  CTaskWindow* w = OpenTasks(0, -1);
+  ScopedTransferServices scope(&writer);
+  CTaskWindow* w = OpenWithTheBankSelected();
   ASSERT_NE(w, nullptr);
-  const auto titles = Titles(w);
-  const auto at = std::find(titles.begin(), titles.end(), "Call the bank");
-  ASSERT_NE(at, titles.end());
-  w->GetTree()->SelectRow(static_cast<uint16_t>(at - titles.begin()));
-  qv::ProcessPending();
   ASSERT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(
                                         static_cast<CAgendaObject*>(w->GetTree())));
   Atom selection = XA_PRIMARY, target = XA_STRING, type = 0;
@@ -297,23 +301,10 @@ TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
 // text; the window offers Paste once the clipboard holds calendar text.
 TEST_F(TaskWindowTest, CopyPutsTheSelectedTasksOnTheClipboard) {
   TitleWriter writer;
-  CTransferServices* before = GetTransferServices();
-  SetTransferServices(&writer);
-  struct Restore {
-    CTransferServices* services;
-    ~Restore() { SetTransferServices(services); }
-  } restore{before};
+  ScopedTransferServices scope(&writer);
   ClipboardInit(shell());
-  const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
-  Add("Water plants", 0, today + 1000);
-  Add("Call the bank", 40, today + 700);
-  CTaskWindow* w = OpenTasks(0, -1);
+  CTaskWindow* w = OpenWithTheBankSelected();
   ASSERT_NE(w, nullptr);
-  const auto titles = Titles(w);
-  const auto at = std::find(titles.begin(), titles.end(), "Call the bank");
-  ASSERT_NE(at, titles.end());
-  w->GetTree()->SelectRow(static_cast<uint16_t>(at - titles.begin()));
-  qv::ProcessPending();
   w->Copy();
   char* text = nullptr;
   uint32_t size = 0;

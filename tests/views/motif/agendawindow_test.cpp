@@ -43,6 +43,7 @@
 #include "views/motif/CAgendaWindow.h"
 #include "views/motif/CDayFrame.h"
 #include "ui/CClipboard.h"
+#include "tests/ui/transfer_services_scope.h"
 #include "ui/CTransferServices.h"
 #include "foundation/KDR_Stream.h"
 
@@ -126,6 +127,18 @@ class AgendaWindowTest : public UiTest {
   }
   static KDR_GridBox Box(CAgendaView* view, int index) {
     return view->GetGrid().Layout(view->GetRowHeight())[static_cast<size_t>(index)];
+  }
+  // The weekly planning of 14 December clicked with the pointer in the
+  // view; its index once it is selected, else -1.
+  static int ClickPlanning(CAgendaView* view) {
+    view->ScrollToMinute(480);
+    qv::ProcessPending();
+    const int planning = Find(view, "Weekly planning");
+    if (planning < 0) return -1;
+    KDR_GridBox b = Box(view, planning);
+    if (!qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4)) return -1;
+    return qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning; }) ? planning
+                                                                                   : -1;
   }
   int Operate(CAgendaWindow* w, WindowOp op, int argument = 0) {
     return CommandHooks::Get().windowOperation(w, op, argument);
@@ -328,13 +341,8 @@ TEST_F(AgendaWindowTest, AClickSelectsInTheWindowAndKeysReachTheHooks) {
   CAgendaWindow* w = Open(KDR_VIEW_WEEK);
   ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));
   CAgendaView* view = View(w);
-  view->ScrollToMinute(480);
-  qv::ProcessPending();
-  const int planning = Find(view, "Weekly planning");
+  const int planning = ClickPlanning(view);
   ASSERT_GE(planning, 0);
-  KDR_GridBox b = Box(view, planning);
-  ASSERT_TRUE(qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4));
-  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning; }));
   EXPECT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(view));
   // Opening and deleting have no hook yet: their menu items stay off while
   // copying follows the selection; a new meeting has its hook.
@@ -785,12 +793,7 @@ class CalendarStandIn : public CTransferServices {
 // activated; Paste imports into the window's owner.
 TEST_F(AgendaWindowTest, PasteIsOfferedOnlyForCalendarTextAndPastesIntoTheOwner) {
   CalendarStandIn services;
-  CTransferServices* before = GetTransferServices();
-  SetTransferServices(&services);
-  struct Restore {
-    CTransferServices* services;
-    ~Restore() { SetTransferServices(services); }
-  } restore{before};
+  ScopedTransferServices scope(&services);
   ClipboardInit(shell());
   auto putText = [](const std::string& text) {
     KDR_OutStrStream* stream = ClipboardNewStream();
@@ -808,13 +811,8 @@ TEST_F(AgendaWindowTest, PasteIsOfferedOnlyForCalendarTextAndPastesIntoTheOwner)
 
   // An entry selected with the pointer and copied in the window.
   CAgendaView* view = View(w);
-  view->ScrollToMinute(480);
-  qv::ProcessPending();
-  const int planning = Find(view, "Weekly planning");
+  const int planning = ClickPlanning(view);
   ASSERT_GE(planning, 0);
-  KDR_GridBox b = Box(view, planning);
-  ASSERT_TRUE(qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4));
-  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning; }));
   w->Copy();
   EXPECT_TRUE(XtIsSensitive(paste));
   w->Paste();
