@@ -545,25 +545,8 @@ TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWit
 
 // The in-tray's Copy with an invitation selected puts that entry on the
 // clipboard as calendar text.
-class EntryTitleWriter : public CTransferServices {
- public:
-  bool ExportEntry(KDR_Event* entry, KDR_OutStream& out) override {
-    const std::string text = std::string("BEGIN:VCALENDAR\nSUMMARY:") +
-                             static_cast<const VELAPI_Event&>(*entry).title + "\nEND:VCALENDAR\n";
-    out.Write(text.data(), static_cast<uint32_t>(text.size()));
-    return true;
-  }
-  bool ExportTask(KDR_Task*, KDR_OutStream&) override { return false; }
-  bool ExportCard(const VELAPI_AddressBookEntry&, KDR_OutStream&) override { return false; }
-  bool IsVCalendarData(const char*, uint32_t, bool) override { return false; }
-  bool IsVCardData(const char*, uint32_t, bool) override { return false; }
-  void ImportVCalendar(Widget, KDR_InStream&, KDR_OwnersMap&, int, int, int, uint32_t,
-                       uint32_t) override {}
-  void ImportVCard(const VELAPI_xAddressBookId&, const char*) override {}
-};
-
 TEST_F(IntrayWindowTest, CopyPutsTheSelectedInvitationOnTheClipboard) {
-  EntryTitleWriter writer;
+  TitleTransferStandIn writer;
   ScopedTransferServices scope(&writer);
   ClipboardInit(shell());
   ASSERT_TRUE(CommandHooks::Get().startSessionFrames());

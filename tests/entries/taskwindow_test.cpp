@@ -254,29 +254,10 @@ TEST_F(TaskWindowTest, TheFieldHeadingsStateIconAndDeleteWorkWithThePointer) {
   EXPECT_EQ(Titles(w).size(), 3u);
 }
 
-// The calendar writer of the transfer layer, standing in for the export
-// (the selection's text is what is tested here): a task's title.
-class TitleWriter : public CTransferServices {
- public:
-  bool ExportEntry(KDR_Event*, KDR_OutStream&) override { return false; }
-  bool ExportTask(KDR_Task* task, KDR_OutStream& out) override {
-    const std::string text = std::string("BEGIN:VTODO\n") +
-                             static_cast<const VELAPI_Task&>(*task).title + "\nEND:VTODO\n";
-    out.Write(text.data(), static_cast<uint32_t>(text.size()));
-    return true;
-  }
-  bool ExportCard(const VELAPI_AddressBookEntry&, KDR_OutStream&) override { return false; }
-  bool IsVCalendarData(const char*, uint32_t, bool) override { return false; }
-  bool IsVCardData(const char*, uint32_t, bool) override { return false; }
-  void ImportVCalendar(Widget, KDR_InStream&, KDR_OwnersMap&, int, int, int, uint32_t,
-                       uint32_t) override {}
-  void ImportVCard(const VELAPI_xAddressBookId&, const char*) override {}
-};
-
 // The selected tasks of the task list are the window's PRIMARY text, as
 // calendar text, one task after the other in row order.
 TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
-  TitleWriter writer;
+  TitleTransferStandIn writer;
   ScopedTransferServices scope(&writer);
   CTaskWindow* w = OpenWithTheBankSelected();
   ASSERT_NE(w, nullptr);
@@ -300,7 +281,7 @@ TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
 // Copy with a task selected puts that task on the clipboard as calendar
 // text; the window offers Paste once the clipboard holds calendar text.
 TEST_F(TaskWindowTest, CopyPutsTheSelectedTasksOnTheClipboard) {
-  TitleWriter writer;
+  TitleTransferStandIn writer;
   ScopedTransferServices scope(&writer);
   ClipboardInit(shell());
   CTaskWindow* w = OpenWithTheBankSelected();

@@ -755,32 +755,15 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
 
 namespace {
 
-// The calendar text of the transfer layer, standing in for the import and
-// export: an entry is written as its title between the calendar's lines,
-// and an import records the owners it was given.
-class CalendarStandIn : public CTransferServices {
+// The title stand-in of the transfer layer whose import records the
+// owners it was given.
+class CalendarStandIn : public TitleTransferStandIn {
  public:
-  bool ExportEntry(KDR_Event* entry, KDR_OutStream& out) override {
-    const std::string text = std::string("BEGIN:VCALENDAR\r\nSUMMARY:") +
-                             static_cast<const VELAPI_Event&>(*entry).title +
-                             "\r\nEND:VCALENDAR\r\n";
-    out.Write(text.data(), static_cast<uint32_t>(text.size()));
-    return true;
-  }
-  bool ExportTask(KDR_Task*, KDR_OutStream&) override { return false; }
-  bool ExportCard(const VELAPI_AddressBookEntry&, KDR_OutStream&) override { return false; }
-  bool IsVCalendarData(const char* bytes, uint32_t length, bool) override {
-    const std::string text(bytes, length);
-    return text.find("BEGIN:VCALENDAR") != std::string::npos &&
-           text.find("END:VCALENDAR") != std::string::npos;
-  }
-  bool IsVCardData(const char*, uint32_t, bool) override { return false; }
   void ImportVCalendar(Widget, KDR_InStream&, KDR_OwnersMap& owners, int, int, int, uint32_t,
                        uint32_t) override {
     sizes.push_back(owners.GetSize());
     imported.push_back(owners.GetValueAt(kMarenId).ItemKey.number);
   }
-  void ImportVCard(const VELAPI_xAddressBookId&, const char*) override {}
   std::vector<uint32_t> sizes;
   std::vector<uint16_t> imported;  // the record given for Maren
 };
