@@ -392,7 +392,8 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
       [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
   EXPECT_TRUE(qv::WaitUntil(
       [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
-  Settle(1000);
+  // The download that follows the upload has closed its window too.
+  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
   qv::SaveScreenshot(None, "program-offline-e2e-uploaded");
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(third, 30000), 1) << qvprog::ReadText(third.output);
