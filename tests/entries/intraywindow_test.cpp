@@ -564,12 +564,7 @@ TEST_F(IntrayWindowTest, CopyPutsTheSelectedInvitationOnTheClipboard) {
   }));
   ASSERT_TRUE(tree->IsFolderSelected(row));
   intray_->Copy();
-  char* text = nullptr;
-  uint32_t size = 0;
-  ClipboardGetString(&text, &size);
-  ASSERT_NE(text, nullptr);
-  const std::string copied(text);
-  XtFree(text);
+  const std::string copied = ClipboardText();
   EXPECT_NE(copied.find("SUMMARY:Copied talk"), std::string::npos) << copied;
 }
 

@@ -287,12 +287,7 @@ TEST_F(TaskWindowTest, CopyPutsTheSelectedTasksOnTheClipboard) {
   CTaskWindow* w = OpenWithTheBankSelected();
   ASSERT_NE(w, nullptr);
   w->Copy();
-  char* text = nullptr;
-  uint32_t size = 0;
-  ClipboardGetString(&text, &size);
-  ASSERT_NE(text, nullptr);
-  const std::string copied(text);
-  XtFree(text);
+  const std::string copied = ClipboardText();
   EXPECT_NE(copied.find("BEGIN:VTODO"), std::string::npos) << copied;
   EXPECT_NE(copied.find("Call the bank"), std::string::npos) << copied;
   EXPECT_EQ(copied.find("Water plants"), std::string::npos) << copied;

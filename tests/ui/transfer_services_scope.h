@@ -8,6 +8,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_Task.h"
 #include "foundation/KDR_Stream.h"
+#include "ui/CClipboard.h"
 #include "ui/CTransferServices.h"
 
 class ScopedTransferServices {
@@ -22,6 +23,17 @@ class ScopedTransferServices {
  private:
   CTransferServices* before_;
 };
+
+// The clipboard's text, empty when it holds none.
+inline std::string ClipboardText() {
+  char* text = nullptr;
+  uint32_t size = 0;
+  ClipboardGetString(&text, &size);
+  if (text == nullptr) return std::string();
+  const std::string copied(text);
+  XtFree(text);
+  return copied;
+}
 
 // Standing in for the calendar import and export (the selection's text is
 // what the tests look at): an entry is written as its title between the
