@@ -72,6 +72,9 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
   if (show) {
     Show();
     m_view->GetListBox()->LayOutNow();
+    // The book's list holds the window's selection from the start: the
+    // selection commands answer for it, not for another window's.
+    SetCurrentObject(m_view->GetListBox());
   }
 }
 

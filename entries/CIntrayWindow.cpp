@@ -19,6 +19,7 @@
 #include "platform/grid/XmLGrid.h"
 #include "platform/grid/XmLTree.h"
 #include "ui/CAlert.h"
+#include "ui/CClipboard.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CWindowCore.h"
 #include "ui/Commands.h"
@@ -221,6 +222,11 @@ void CIntrayListBox::OnActivate(KDR_Folder* folder) {
   } catch (int kind) {
     if (kind == KDR_EXCEPT_SERVICE) Report(1050);
   }
+}
+
+void CIntrayListBox::CopySelection() {
+  if (CanCopySelection())
+    if (KDR_Event* entry = GetSelectedEntry()) ClipboardCopyEntry(entry);
 }
 
 DragObjectList* CIntrayListBox::GetDragObjectList() {

@@ -73,6 +73,8 @@ class CIntrayListBox : public KDR_IntrayListBox,
   bool CanCopy() override { return CanCopySelection(); }
   bool CanReschedule() override { return CanRescheduleSelection(); }
   KDR_Event* GetSelectedEvent() override { return GetSelectedEntry(); }
+  // The selected entry to the clipboard as calendar text.
+  void CopySelection() override;
   bool IsMixedSelection() override { return IsMultiEntry(); }
   bool IsHolidaySelection() override { return AllSelectedAreHolidays(); }
 

@@ -5,6 +5,7 @@
 #include "entries/CEntryListHooks.h"
 #include "entries/CNoteListBox.h"
 #include "ui/CBroadcaster.h"
+#include "ui/CClipboard.h"
 #include "ui/CPopupOwner.h"
 #include "ui/CWindow.h"
 #include "ui/CWindowCore.h"
@@ -86,6 +87,10 @@ bool CNoteListEventData::OpenEntry(KDD_EVENTPERMS access) {
   if (!hooks.openEntry || frame == nullptr) return false;
   return hooks.openEntry(DatabaseOf(m_noteList), GetInstanceId(), GetEvent()->GetOwnerId(),
                          frame->GetUserId(), m_noteList->GetOwnerId(), static_cast<int>(access));
+}
+
+void CNoteListEventData::CopySelection() {
+  if (KDR_Event* entry = GetEvent()) ClipboardCopyEntry(entry);
 }
 
 void CNoteListEventData::DeleteSelection() {

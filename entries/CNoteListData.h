@@ -31,6 +31,8 @@ class CNoteListEventData : public CAgendaObject, public KDR_NoteListEventData {
 
   // CAgendaObject.
   KDR_Event* GetSelectedEvent() override { return GetEvent(); }
+  // The row's entry to the clipboard as calendar text.
+  void CopySelection() override;
   void DeleteSelection() override;
   void DuplicateSelection() override {
     if (CanDuplicate()) Duplicate();

@@ -3,6 +3,8 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include <memory>
+
 #include "app/CApplication.h"
 #include "app/CHelp.h"
 #include "data/KDR_Task.h"
@@ -11,6 +13,7 @@
 #include "platform/grid/XmLTree.h"
 #include "ui/CAlert.h"
 #include "ui/CApplicationBase.h"
+#include "ui/CClipboard.h"
 #include "ui/CColorTable.h"
 #include "ui/CWindow.h"
 #include "ui/CWindowCore.h"
@@ -199,6 +202,11 @@ KDR_TArray<KDR_Task*>* CTaskListBox::GetSelectedTasks() {
       if (KDR_Task* task = folder->GetTask()) tasks->Add(task);
   delete[] selected;
   return tasks;
+}
+
+void CTaskListBox::CopySelection() {
+  std::unique_ptr<KDR_TArray<KDR_Task*>> tasks(GetSelectedTasks());
+  if (tasks != nullptr) ClipboardCopyTasks(*tasks);
 }
 
 KDR_DragObject* CTaskListBox::GetDragObject() {

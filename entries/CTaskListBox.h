@@ -80,6 +80,8 @@ class CTaskListBox : public KDR_TaskListBox, public CFolderListBox, public CDrag
   bool IsTaskSelection() override { return true; }
   void SetCompleted(bool completed) override;
   bool CanCopy() override { return GetSelectedFolder() != nullptr; }
+  // The selected tasks to the clipboard as calendar text.
+  void CopySelection() override;
 
   // CDrag: tasks go only outside the program; a move needs every selected
   // row's delete.

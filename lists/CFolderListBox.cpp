@@ -1,5 +1,7 @@
 #include "lists/CFolderListBox.h"
 
+#include <X11/IntrinsicP.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -65,16 +67,37 @@ CFolderListBox::CFolderListBox(int mode, bool noHeadingA, bool noHeadingB, bool 
 
 CFolderListBox::~CFolderListBox() {
   StopBroadcasting();
+  // A tree already destroyed with its window is not touched again; one
+  // that lives on a little (its destruction waits for the event being
+  // handled) no longer calls into this list box.
   if (m_grid != nullptr) {
-    XtRemoveCallback(m_grid, xml::res::cellDrawCallback, OnCellDraw, this);
-    XtRemoveEventHandler(m_grid, StructureNotifyMask, False, OnStructure, this);
-    XtRemoveEventHandler(m_grid, ButtonPressMask | ButtonReleaseMask, False, OnButton, this);
-    if (m_scrollBar != nullptr)
-      XtRemoveEventHandler(m_scrollBar, StructureNotifyMask, False, OnStructure, this);
-    XtDestroyWidget(m_grid);
+    RemoveGridCallbacks();
+    if (!m_grid->core.being_destroyed) XtDestroyWidget(m_grid);
+    m_grid = nullptr;
   }
   if (m_lineGC != nullptr) XFreeGC(m_display, m_lineGC);
   delete[] m_selected;
+}
+
+void CFolderListBox::RemoveGridCallbacks() {
+  XtRemoveCallback(m_grid, XmNdestroyCallback, OnGridDestroyed, this);
+  XtRemoveCallback(m_grid, xml::res::expandCallback, OnExpand, this);
+  XtRemoveCallback(m_grid, xml::res::collapseCallback, OnCollapse, this);
+  XtRemoveCallback(m_grid, xml::res::selectCallback, OnSelect, this);
+  XtRemoveCallback(m_grid, xml::res::deselectCallback, OnSelect, this);
+  XtRemoveCallback(m_grid, xml::res::activateCallback, OnActivateCallback, this);
+  XtRemoveCallback(m_grid, xml::res::cellDrawCallback, OnCellDraw, this);
+  XtRemoveEventHandler(m_grid, StructureNotifyMask, False, OnStructure, this);
+  XtRemoveEventHandler(m_grid, ButtonPressMask | ButtonReleaseMask, False, OnButton, this);
+  if (m_scrollBar != nullptr && !m_scrollBar->core.being_destroyed)
+    XtRemoveEventHandler(m_scrollBar, StructureNotifyMask, False, OnStructure, this);
+}
+
+void CFolderListBox::OnGridDestroyed(Widget, XtPointer client, XtPointer) {
+  CFolderListBox* self = static_cast<CFolderListBox*>(client);
+  self->RemoveGridCallbacks();
+  self->m_grid = nullptr;
+  self->m_scrollBar = nullptr;
 }
 
 void CFolderListBox::InitGrid() {
@@ -114,6 +137,7 @@ void CFolderListBox::InitGrid() {
     look.borderColor[0] = look.borderColor[3] = Color(1);
   }
   xml::GridSetCells(m_grid, defaults, look);
+  XtAddCallback(m_grid, XmNdestroyCallback, OnGridDestroyed, this);
   XtAddCallback(m_grid, xml::res::expandCallback, OnExpand, this);
   XtAddCallback(m_grid, xml::res::collapseCallback, OnCollapse, this);
   XtAddCallback(m_grid, xml::res::selectCallback, OnSelect, this);

@@ -114,6 +114,9 @@ class CFolderListBox : public KDR_FolderListBox, public CBroadcaster, public CAg
   static void OnCellDraw(Widget, XtPointer, XtPointer);
   static void OnStructure(Widget, XtPointer, XEvent*, Boolean*);
   static void OnButton(Widget, XtPointer, XEvent*, Boolean*);
+  // The tree went with its window: the list box forgets it.
+  static void OnGridDestroyed(Widget, XtPointer, XtPointer);
+  void RemoveGridCallbacks();
   bool OnExpandMark(XEvent* event, KDR_Folder* folder);
 
   Widget m_grid = nullptr;

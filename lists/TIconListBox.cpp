@@ -57,6 +57,13 @@ TIconListBoxCore::~TIconListBoxCore() {
   StopBroadcasting();
   if (m_grid != nullptr && !m_grid->core.being_destroyed) {
     DeleteAll();
+    // The grid's destruction may wait for the event being handled: until
+    // then it must not call this list box.
+    XtRemoveCallback(m_grid, xml::res::selectCallback, OnSelect, this);
+    XtRemoveCallback(m_grid, xml::res::deselectCallback, OnSelect, this);
+    XtRemoveCallback(m_grid, xml::res::activateCallback, OnActivate, this);
+    XtRemoveCallback(m_grid, xml::res::cellDrawCallback, OnCellDraw, this);
+    XtRemoveEventHandler(m_grid, ButtonReleaseMask, True, OnButtonRelease, this);
   } else if (m_release != nullptr) {
     // The grid went first (with its parent's tree): only the rows' data
     // is left to release.

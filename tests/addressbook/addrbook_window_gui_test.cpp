@@ -595,10 +595,10 @@ TEST_F(AddrBookWindowGui, TheViewMenuHoldsTheBooksOwnItemsOnlyInItsWindow) {
   EXPECT_TRUE(XtIsManaged(menus->GetWidgetForCommand(CMD_SETFILTER)));
 }
 
-// A row selected with the pointer makes the list the window's current
-// object: the File and Edit menus' selection commands become usable for
-// it; a click on the blank row (nothing to print or duplicate) takes
-// them back.
+// The list is the window's current object from the start; a row selected
+// with the pointer makes the File and Edit menus' selection commands
+// usable for it; a click on the blank row (nothing to print or duplicate)
+// takes them back.
 TEST_F(AddrBookWindowGui, ASelectedRowEnablesTheSelectionCommands) {
   InstallAddrBookHooks();
   window_ = new CAddrBookWindow(bookId_, kMaren);
@@ -611,7 +611,14 @@ TEST_F(AddrBookWindowGui, ASelectedRowEnablesTheSelectionCommands) {
     Widget w = menus->GetWidgetForCommand(c);
     return w != nullptr && XtIsSensitive(w);
   };
-  EXPECT_FALSE(usable(CMD_PRINTSELECTION));
+  // The list answers from the start, with nothing selected: Copy is
+  // offered, the commands on a selection are not.
+  EXPECT_EQ(window_->GetCurrentObject(),
+            static_cast<CAgendaObjectBase*>(window_->GetView()->GetListBox()));
+  EXPECT_TRUE(usable(CMD_COPY));
+  for (uint32_t c : {CMD_PRINTSELECTION, CMD_EDITSELECTION, CMD_DUPLICATESELECTION,
+                     CMD_DELETESELECTION})
+    EXPECT_FALSE(usable(c)) << c;
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Adams"))));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();

@@ -43,6 +43,9 @@
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "tests/platform/guisupport/font_tag.h"
 #include "tests/ui/ui_fixture.h"
+#include "foundation/KDR_Stream.h"
+#include "tests/ui/transfer_services_scope.h"
+#include "ui/CClipboard.h"
 #include "ui/CDrag.h"
 #include "ui/CListener.h"
 #include "ui/CommandState.h"
@@ -549,6 +552,31 @@ TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWit
   ASSERT_TRUE(qv::ClickAt(clear, w / 2, h / 2));
   ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() == nullptr; }, 5000));
   EXPECT_EQ(ServerReply(instance), "1/1 flags 0");
+}
+
+// The in-tray's Copy with an invitation selected puts that entry on the
+// clipboard as calendar text.
+TEST_F(IntrayWindowTest, CopyPutsTheSelectedInvitationOnTheClipboard) {
+  TitleTransferStandIn writer;
+  ScopedTransferServices scope(&writer);
+  ClipboardInit(shell());
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  Invite("Copied talk", kClock + 120);
+  OpenIntray();
+  KDR_Folder* row = Row("Copied talk");
+  ASSERT_NE(row, nullptr);
+  // Selected with the pointer.
+  CIntrayListBox* tree = intray_->GetTree();
+  ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(row)));
+  ASSERT_TRUE(qv::Xdotool({"click", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    return intray_->GetCurrentObject() ==
+           static_cast<CAgendaObjectBase*>(static_cast<CAgendaObject*>(tree));
+  }));
+  ASSERT_TRUE(tree->IsFolderSelected(row));
+  intray_->Copy();
+  const std::string copied = ClipboardText();
+  EXPECT_NE(copied.find("SUMMARY:Copied talk"), std::string::npos) << copied;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "print/dialogs/CDefaultPrint.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/views/motif/window_fixture.h"
+#include "ui/CClipboard.h"
+#include "tests/ui/transfer_services_scope.h"
 #include "ui/CTransferServices.h"
 #include "ui/CommandState.h"
 
@@ -60,6 +62,22 @@ class TaskWindowTest : public AgendaWindowFixture {
     tasks->GetTree()->LayOutNow();
     qv::ProcessPending();
     return tasks;
+  }
+  // Two of Maren's tasks due today, "Call the bank" selected in her list;
+  // the window, or null.
+  CTaskWindow* OpenWithTheBankSelected() {
+    const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
+    Add("Water plants", 0, today + 1000);
+    Add("Call the bank", 40, today + 700);
+    CTaskWindow* w = OpenTasks(0, -1);
+    if (w == nullptr) return nullptr;
+    const auto titles = Titles(w);
+    const auto at = std::find(titles.begin(), titles.end(), "Call the bank");
+    EXPECT_NE(at, titles.end());
+    if (at == titles.end()) return nullptr;
+    w->GetTree()->SelectRow(static_cast<uint16_t>(at - titles.begin()));
+    qv::ProcessPending();
+    return w;
   }
   void Close(CTaskWindow* w) {
     windows_.erase(std::find(windows_.begin(), windows_.end(), w));
@@ -236,45 +254,13 @@ TEST_F(TaskWindowTest, TheFieldHeadingsStateIconAndDeleteWorkWithThePointer) {
   EXPECT_EQ(Titles(w).size(), 3u);
 }
 
-// The calendar writer of the transfer layer, standing in for the export
-// (the selection's text is what is tested here): a task's title.
-class TitleWriter : public CTransferServices {
- public:
-  bool ExportEntry(KDR_Event*, KDR_OutStream&) override { return false; }
-  bool ExportTask(KDR_Task* task, KDR_OutStream& out) override {
-    const std::string text = std::string("BEGIN:VTODO\n") +
-                             static_cast<const VELAPI_Task&>(*task).title + "\nEND:VTODO\n";
-    out.Write(text.data(), static_cast<uint32_t>(text.size()));
-    return true;
-  }
-  bool ExportCard(const VELAPI_AddressBookEntry&, KDR_OutStream&) override { return false; }
-  bool IsVCalendarData(const char*, uint32_t, bool) override { return false; }
-  bool IsVCardData(const char*, uint32_t, bool) override { return false; }
-  void ImportVCalendar(Widget, KDR_InStream&, KDR_OwnersMap&, int, int, int, uint32_t,
-                       uint32_t) override {}
-  void ImportVCard(const VELAPI_xAddressBookId&, const char*) override {}
-};
-
 // The selected tasks of the task list are the window's PRIMARY text, as
 // calendar text, one task after the other in row order.
 TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
-  TitleWriter writer;
-  CTransferServices* before = GetTransferServices();
-  SetTransferServices(&writer);
-  struct Restore {
-    CTransferServices* services;
-    ~Restore() { SetTransferServices(services); }
-  } restore{before};
-  const uint32_t today = KDR_DateAndTime::UtcToLocal(kClock) / 1440 * 1440;
-  Add("Water plants", 0, today + 1000);
-  Add("Call the bank", 40, today + 700);
-  CTaskWindow* w = OpenTasks(0, -1);
+  TitleTransferStandIn writer;
+  ScopedTransferServices scope(&writer);
+  CTaskWindow* w = OpenWithTheBankSelected();
   ASSERT_NE(w, nullptr);
-  const auto titles = Titles(w);
-  const auto at = std::find(titles.begin(), titles.end(), "Call the bank");
-  ASSERT_NE(at, titles.end());
-  w->GetTree()->SelectRow(static_cast<uint16_t>(at - titles.begin()));
-  qv::ProcessPending();
   ASSERT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(
                                         static_cast<CAgendaObject*>(w->GetTree())));
   Atom selection = XA_PRIMARY, target = XA_STRING, type = 0;
@@ -290,6 +276,21 @@ TEST_F(TaskWindowTest, TheSelectedTasksAreThePrimarySelection) {
   EXPECT_NE(text.find("BEGIN:VTODO"), std::string::npos) << text;
   EXPECT_NE(text.find("Call the bank"), std::string::npos) << text;
   EXPECT_EQ(text.find("Water plants"), std::string::npos) << text;
+}
+
+// Copy with a task selected puts that task on the clipboard as calendar
+// text; the window offers Paste once the clipboard holds calendar text.
+TEST_F(TaskWindowTest, CopyPutsTheSelectedTasksOnTheClipboard) {
+  TitleTransferStandIn writer;
+  ScopedTransferServices scope(&writer);
+  ClipboardInit(shell());
+  CTaskWindow* w = OpenWithTheBankSelected();
+  ASSERT_NE(w, nullptr);
+  w->Copy();
+  const std::string copied = ClipboardText();
+  EXPECT_NE(copied.find("BEGIN:VTODO"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("Call the bank"), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("Water plants"), std::string::npos) << copied;
 }
 
 // The task window's Print proposes a file named after the list's owner:

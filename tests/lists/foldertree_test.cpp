@@ -101,7 +101,7 @@ class FolderTreeTest : public qv::GuiTest {
   void TearDown() override {
     DropRoot();
     list_.reset();
-    XtDestroyWidget(form_);
+    if (form_ != nullptr) XtDestroyWidget(form_);
     application_.reset();
     qv::GuiTest::TearDown();
   }
@@ -269,6 +269,19 @@ TEST_F(FolderTreeTest, SweepGivesOneSelectionUpdate) {
   EXPECT_EQ(got.back(), 22u);
   EXPECT_FALSE(list_->CanPrint());
   EXPECT_FALSE(list_->CanDelete());
+}
+
+// A window closing destroys the tree with its other widgets before the
+// list box object is deleted: the list box then leaves the tree alone.
+TEST_F(FolderTreeTest, ATreeDestroyedFirstIsLeftAlone) {
+  Build(0, false, false, 3);
+  Show();
+  DropRoot();
+  XtDestroyWidget(form_);
+  form_ = nullptr;
+  qv::ProcessPending();
+  EXPECT_EQ(list_->GetGrid(), nullptr);
+  list_.reset();
 }
 
 TEST_F(FolderTreeTest, DeleteSelectionSelectsTheRowAbove) {

@@ -33,12 +33,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   qv::Xdotool({"key", "Return"});
   unsigned long dialog = qvprog::WaitForWindowNamed("Open Group View", child);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
-  qv::Xdotool({"type", "--delay", "40", "Tobin Okafor"});
-  qv::Xdotool({"key", "Return"});
-  qv::Xdotool({"type", "--delay", "40", "GRP:Planning"});
-  qv::Xdotool({"key", "Return"});
-  qv::WaitUntil([] { return false; }, 1500);
+  ASSERT_TRUE(qvprog::ChooseTobinAndPlanning(dialog));
   qv::SaveScreenshot(dialog, "program-group-view-dialog");
   // OK at the bottom left of the dialog.
   ASSERT_TRUE(qvprog::ClickIn(dialog, 70, 350));

@@ -24,16 +24,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/program/addrbook_program.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 
 namespace {
 
 using qvprog::Child;
-
-void Pause(int ms) {
-  qv::WaitUntil([] { return false; }, ms);
-}
 
 // ---- the resource-editor protocol, the little of it the walk needs ----
 
@@ -339,7 +336,7 @@ struct Outcome {
   std::string what;  // "window <title>", "data", "view", "closed", "dimmed", "nothing"
 };
 
-class MenuWalk : public ProgramWithServer {
+class MenuWalk : public AddrBookProgram {
  protected:
   // The menu-bar cascades of `top`, left to right.
   std::vector<Item> BarCascades(Window top) {
@@ -392,6 +389,9 @@ class MenuWalk : public ProgramWithServer {
     for (const WidgetEntry& e : tree) {
       if (e.path.size() < 2 || panes.count(e.path[e.path.size() - 2]) == 0) continue;
       if (e.window <= 2) continue;  // separators and labels
+      // Another pulldown of the same name (a status-bar control's) is not
+      // in the posted menu.
+      if (!Descends(e.window, menuShell)) continue;
       Box b = BoxOf(e.window);
       if (!b.viewable) continue;
       found.push_back({b.y, Item{prefix + "/" + e.name, e.window,
@@ -677,6 +677,13 @@ class MenuWalk : public ProgramWithServer {
     EXPECT_NE(qvprog::WaitForWindowNamed("In-tray", child, 30000), 0u);
     Pause(500);
   }
+  // Maren signed in, her in-tray up beside the agenda; the agenda window,
+  // or 0.
+  unsigned long SignedIn(Child& child) {
+    unsigned long agenda = SignInAsMaren(child);
+    if (agenda != 0) WaitForInTray(child);
+    return agenda;
+  }
 };
 
 // The agenda window on its day view, a case per menu (each a walk of its
@@ -709,9 +716,8 @@ class MenuWalkCase : public MenuWalk, public ::testing::WithParamInterface<WalkC
 
 TEST_P(MenuWalkCase, EachItemDoesSomething) {
   Child child;
-  unsigned long agenda = SignInAsMaren(child);
+  unsigned long agenda = SignedIn(child);
   ASSERT_NE(agenda, 0u);
-  WaitForInTray(child);
   unsigned long top = qvprog::WaitForWindowNamed(GetParam().window, child, 30000);
   ASSERT_NE(top, 0u);
   Check(Walk(top, GetParam().menus, GetParam().last, GetParam().skipped), GetParam().quiet);
@@ -723,12 +729,7 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, MenuWalkCase,
     ::testing::Values(
         WalkCase{"AgendaFile", "Lindqvist", {"File"}, kLast, kEnding, {}},
-        WalkCase{"AgendaEdit",
-                 "Lindqvist",
-                 {"Edit"},
-                 {},
-                 {},
-                 {{"cmd_paste", "FAULT left open: offered with nothing on the clipboard"}}},
+        WalkCase{"AgendaEdit", "Lindqvist", {"Edit"}, {}, {}, {}},
         WalkCase{"AgendaView",
                  "Lindqvist",
                  {"View"},
@@ -755,11 +756,141 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"InTrayHelp", "In-tray", {"Help"}, {}, {}, kHelpQuiet}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
+// The other window kinds, each walked in a program run of its own: the
+// window is opened as a user opens it, then its menus are walked. Items
+// whose command does the same in every window (opening windows and
+// dialogs, the preferences, the bars, Work Offline, Exit) are walked in
+// the day agenda's cases; Close Window, when the window is not the main
+// agenda, comes last and closes it.
+class MenuWalkKinds : public MenuWalk {
+ protected:
+  // The program's window that came after those in `before` (20 s at
+  // most), or 0.
+  static unsigned long NewWindowAfter(const std::vector<unsigned long>& before) {
+    unsigned long found = 0;
+    qv::WaitUntil(
+        [&] {
+          for (unsigned long w : qvprog::ProgramWindows())
+            if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
+          return found != 0;
+        },
+        20000);
+    return found;
+  }
+  // A name typed in the open dialog `title`, taken from the directory and
+  // accepted (the first Return resolves it, the second is OK); the window
+  // it opens, or 0.
+  unsigned long OpenByName(unsigned long agenda, const std::vector<std::string>& path,
+                           const char* title, const std::string& name, const Child& child) {
+    const std::vector<unsigned long> before = qvprog::ProgramWindows();
+    if (!Choose(agenda, path)) return 0;
+    unsigned long dialog = qvprog::WaitForWindowNamed(title, child, 10000);
+    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "--delay", "40", name});
+    qv::Xdotool({"key", "Return"});
+    qv::WaitUntil([&] { return false; }, 800);
+    qv::Xdotool({"key", "Return"});
+    std::vector<unsigned long> known = before;
+    known.push_back(dialog);
+    unsigned long window = NewWindowAfter(known);
+    qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000);
+    Pause(1000);
+    return window;
+  }
+  void WalkAndCheck(unsigned long top, const std::set<std::string>& menus,
+                    const std::vector<std::string>& last,
+                    const std::map<std::string, std::string>& quiet, const Child& child) {
+    Check(Walk(top, menus, last, kShared), quiet);
+    if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  }
+  // Refresh reads the agendas again: the same entries come back, drawn as
+  // they were.
+  const std::map<std::string, std::string> kRefreshQuiet = {
+      {"cmd_refresh", "the same entries come back"}};
+  // The commands that do the same from every window: the day agenda's and
+  // the in-tray's cases walk them.
+  const std::set<std::string> kShared = {
+      "cmd_exit",          "cmd_workOffline",          "cmd_openAnAgenda",
+      "cmd_groupAgenda",   "cmd_groupAgendaDesignate", "cmd_openTasks",
+      "cmd_openTasksDesignate", "cmd_openInTray",      "cmd_downloadDatabase",
+      "cmd_uploadDatabase", "cmd_importData",          "cmd_exportData",
+      "cmd_searchDirectory", "cmd_agendaPrefs",        "cmd_inTrayPrefs",
+      "cmd_scheduling",    "cmd_entryDefaults",        "cmd_generalPrefs",
+      "cmd_offlinePrefs",  "cmd_toggleMainToolbar",    "cmd_toggleStatusbar"};
+};
+
+// The agenda window switched to its week view, then to its month view:
+// their View menus (the other menus are the day view's, walked above).
+// Day View comes from the day agenda's walk; the view shown is skipped.
+TEST_F(MenuWalkKinds, WeekAndMonthViews) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  for (const char* view : {"cmd_viewWeek", "cmd_viewMonth"}) {
+    SCOPED_TRACE(view);
+    const std::string before = ViewPixels(agenda);
+    ASSERT_TRUE(Choose(agenda, {"View", view}));
+    ASSERT_TRUE(qv::WaitUntil([&] { return ViewPixels(agenda) != before; }, 10000));
+    Pause(1000);
+    std::set<std::string> skipped = kShared;
+    skipped.insert({"cmd_viewDay", "cmd_viewWeek", "cmd_viewMonth"});
+    Check(Walk(agenda, {"View"}, {}, skipped), kRefreshQuiet);
+  }
+  if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  qvprog::Stop(child, 10000);
+}
+
+// A group agenda of Tobin and the Planning group.
+TEST_F(MenuWalkKinds, GroupAgenda) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  const std::vector<unsigned long> before = qvprog::ProgramWindows();
+  ASSERT_TRUE(Choose(agenda, {"File", "Open Agenda", "cmd_groupAgenda"}));
+  unsigned long dialog = qvprog::WaitForWindowNamed("Open Group View", child, 10000);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::ChooseTobinAndPlanning(dialog));
+  ASSERT_TRUE(qvprog::ClickIn(dialog, 70, 350));  // OK
+  std::vector<unsigned long> known = before;
+  known.push_back(dialog);
+  unsigned long group = NewWindowAfter(known);
+  ASSERT_NE(group, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Open Group View").empty(); },
+                            10000));
+  Pause(1500);
+  WalkAndCheck(group, {"File", "Edit", "View"}, {"cmd_closeWindow"}, kRefreshQuiet, child);
+  qvprog::Stop(child, 10000);
+}
+
+// Maren's task list.
+TEST_F(MenuWalkKinds, TaskList) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long tasks = OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"},
+                                   "Open Tasks", "Maren Lindqvist", child);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  WalkAndCheck(tasks, {"File", "Edit", "View"}, {"cmd_closeWindow"},
+               {{"cmd_sortByDescription", "the list is sorted by description to begin with"}},
+               child);
+  qvprog::Stop(child, 10000);
+}
+
+// A new address book's window.
+TEST_F(MenuWalkKinds, AddressBook) {
+  Child child;
+  unsigned long book = OpenNewBook(child, "Walked");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  std::map<std::string, std::string> quiet = kRefreshQuiet;
+  quiet["cmd_copy"] = "offered with nothing selected, it copies nothing";
+  WalkAndCheck(book, {"File", "Edit", "View"}, {"cmd_closeWindow"}, quiet, child);
+  qvprog::Stop(child, 10000);
+}
+
 TEST_F(MenuWalk, ExitEndsTheProgram) {
   Child child;
-  unsigned long agenda = SignInAsMaren(child);
+  unsigned long agenda = SignedIn(child);
   ASSERT_NE(agenda, 0u);
-  WaitForInTray(child);
   ASSERT_TRUE(Choose(agenda, {"File", "cmd_exit"}));
   // The status Exit ends with.
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -249,29 +250,54 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
   // Maren and Tobin over the first stand-up and the design review, which
   // both attend.
   void MakeConflictingMeeting(const std::string& store) {
+    const VELAPI_xItemId maren{300, 1}, tobin{301, 1};
+    MakeMeeting(store, "Quay survey", {maren, tobin}, [](BA_PTR local) {
+      VELAPI_Event standup{}, review{};
+      VELAPI_EventInstance standupAt{}, reviewAt{};
+      const VELAPI_xInstanceId standupId{{6, 1}, 1}, reviewId{{2, 1}, 1};
+      EXPECT_EQ(EvInstGetById(local, &standupId, &standup, &standupAt, nullptr), 0u);
+      EXPECT_EQ(EvInstGetById(local, &reviewId, &review, &reviewAt, nullptr), 0u);
+      return VELAPI_TimeAndMisc{standupAt.start,
+                                reviewAt.start + reviewAt.duration - standupAt.start, 0, 0};
+    });
+  }
+
+  // Off-line, as above: a meeting of Maren with Room Birch over Tobin's
+  // release check, for which he has booked the room on the server.
+  void MakeMeetingWithTheBookedRoom(const std::string& store) {
+    const VELAPI_xItemId maren{300, 1}, room{310, 1};
+    MakeMeeting(store, "Quay walk", {maren, room}, [](BA_PTR local) {
+      VELAPI_Event release{};
+      VELAPI_EventInstance releaseAt{};
+      const VELAPI_xInstanceId releaseId{{5, 1}, 1};
+      EXPECT_EQ(EvInstGetById(local, &releaseId, &release, &releaseAt, nullptr), 0u);
+      return VELAPI_TimeAndMisc{releaseAt.start, releaseAt.duration, 0, 0};
+    });
+  }
+
+  // A meeting titled `title` of the attendees, at the time `when` reads
+  // from the store, made in Maren's agenda of the store through a session
+  // of its own.
+  void MakeMeeting(const std::string& store, const char* title,
+                   std::initializer_list<VELAPI_xItemId> attendees,
+                   const std::function<VELAPI_TimeAndMisc(BA_PTR)>& when) {
     BA_PTR local = nullptr;
     ASSERT_EQ(ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
                            (store + "/OfflineData").c_str(), (store + "/OfflineIndex").c_str()),
               0u);
     uint16_t node = 1;
     ASSERT_EQ(BaseOpen(local, 1, &node), 0u);
-    const VELAPI_xItemId maren{300, 1}, tobin{301, 1};
+    const VELAPI_xItemId maren{300, 1};
     ASSERT_EQ(SchedBaseOpenForItem(local, &maren, "maren-sample", 0), 0u);
-    VELAPI_Event standup{}, review{};
-    VELAPI_EventInstance standupAt{}, reviewAt{};
-    const VELAPI_xInstanceId standupId{{6, 1}, 1}, reviewId{{2, 1}, 1};
-    ASSERT_EQ(EvInstGetById(local, &standupId, &standup, &standupAt, nullptr), 0u);
-    ASSERT_EQ(EvInstGetById(local, &reviewId, &review, &reviewAt, nullptr), 0u);
+    VELAPI_TimeAndMisc at = when(local);
     VELAPI_Event meeting{};
     EXPECT_EQ(EventSetNull(local, &meeting), 0u);
     meeting.priority = 2;
-    std::snprintf(meeting.title, sizeof meeting.title, "%s", "Quay survey");
-    BK_LIST items = qvtest::ItemList({maren, tobin});
+    std::snprintf(meeting.title, sizeof meeting.title, "%s", title);
+    BK_LIST items = qvtest::ItemList(attendees);
     BK_LIST times = nullptr;
     TimeAndMiscListCreate(&times);
-    VELAPI_TimeAndMisc when = {standupAt.start,
-                               reviewAt.start + reviewAt.duration - standupAt.start, 0, 0};
-    BK_ListAddTo(times, &when, nullptr);
+    BK_ListAddTo(times, &at, nullptr);
     VELAPI_xEvendId made{};
     EXPECT_EQ(EventCreate(local, 0, 0, &meeting, items, times, nullptr, nullptr, &made, nullptr),
               0u);
@@ -366,7 +392,8 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
       [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
   EXPECT_TRUE(qv::WaitUntil(
       [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
-  Settle(1000);
+  // The download that follows the upload has closed its window too.
+  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
   qv::SaveScreenshot(None, "program-offline-e2e-uploaded");
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(third, 30000), 1) << qvprog::ReadText(third.output);
@@ -436,6 +463,62 @@ TEST_F(OfflineStoreEndToEnd, RescheduleAndRemoveOfTheUploadConflictOpenTheirDial
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   // The uploaded meeting was removed again: Tobin has no new entry.
   EXPECT_EQ(TobinsEntriesOnServer(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The same, on a server that refuses resource conflicts.
+class OfflineRoomEndToEnd : public OfflineStoreEndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override {
+    std::vector<std::string> lines = OfflineStoreEndToEnd::ExtraServerLines();
+    lines.push_back(
+        "profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=resourceconflicts"
+        "\tvalue=FALSE");
+    return lines;
+  }
+};
+
+// An off-line meeting with a room that Tobin booked meanwhile: the upload
+// lists his release check with the room in conflict; Ignore Conflicts
+// cannot keep a double-booked room here, so the move dialog comes first,
+// and the conflict dialog closes after it whatever its answer.
+TEST_F(OfflineRoomEndToEnd, IgnoringARefusedRoomConflictAsksToMoveTheMeeting) {
+  const std::string store = home_.path + "/offstore";
+  ConfigureAndDownload(store);
+  if (HasFatalFailure()) return;
+  MakeMeetingWithTheBookedRoom(store);
+  if (HasFatalFailure()) return;
+  qvprog::Child child;
+  unsigned long agenda = 0;
+  const unsigned long conflicts = UploadToConflicts(child, agenda, "room");
+  ASSERT_NE(conflicts, 0u) << qvprog::ReadText(child.output);
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  // "Ignore Conflicts" at the bottom left: the move dialog over it.
+  ASSERT_TRUE(qvprog::ClickIn(conflicts, 69, 387));
+  unsigned long move = 0;
+  qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (std::find(known.begin(), known.end(), w) == known.end()) move = w;
+    return move != 0;
+  }, 10000);
+  ASSERT_NE(move, 0u) << "Ignore Conflicts asked nothing\n" << qvprog::ReadText(child.output);
+  EXPECT_FALSE(qvprog::WindowsNamed("Upload Conflict").empty());
+  Settle(500);
+  qv::SaveScreenshot(None, "program-offline-e2e-upload-room-move");
+  // Its Cancel: the conflict dialog closes all the same.
+  ASSERT_TRUE(qvprog::TypeKeysIn(move, {"Escape"}));
+  EXPECT_TRUE(qv::WaitUntil(
+      [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
+  EXPECT_TRUE(qv::WaitUntil(
+      [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
+  // The download that follows the upload has closed its window too.
+  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
+  EXPECT_TRUE(qvprog::WindowsNamed("Unexpected").empty());
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
 }  // namespace

@@ -270,4 +270,16 @@ unsigned long SignInAsMaren(const Child& child) {
   return WaitForWindowNamed("Lindqvist", child);
 }
 
+bool ChooseTobinAndPlanning(unsigned long dialog) {
+  if (!TypeKeysIn(dialog, {})) return false;
+  for (const char* step : {"type --delay 40 'Tobin Okafor'", "key Return",
+                           "type --delay 40 'GRP:Planning'", "key Return"}) {
+    const std::string cmd = std::string("xdotool ") + step + " >/dev/null 2>&1";
+    if (system(cmd.c_str()) != 0) return false;
+  }
+  // The directory's answers reach the dialog's lists.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  return true;
+}
+
 }  // namespace qvprog

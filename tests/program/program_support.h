@@ -103,6 +103,10 @@ struct SampleServer {
 // window; 0 when either did not come.
 unsigned long SignInAsMaren(const Child& child);
 
+// In the Open Group View dialog: Tobin Okafor and the Planning group typed
+// and taken from the directory, ready for OK.
+bool ChooseTobinAndPlanning(unsigned long dialog);
+
 }  // namespace qvprog
 
 #endif

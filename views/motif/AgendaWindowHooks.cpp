@@ -70,6 +70,16 @@ bool RunGroupOperation(CGroupWindow* w, WindowOp op, int argument, int* answer) 
     case WindowOp::kChangeGroup:
       w->ChangeGroup();
       return true;
+    case WindowOp::kToggleNavigationToolbar:
+      w->ToggleNavigationToolbar();
+      *answer = w->IsNavigationToolbarShown() ? 1 : 0;
+      return true;
+    case WindowOp::kIncreaseSpacing:
+      *answer = w->IncreaseSpacing() ? 1 : 0;
+      return true;
+    case WindowOp::kDecreaseSpacing:
+      *answer = w->DecreaseSpacing() ? 1 : 0;
+      return true;
     default:
       return false;
   }

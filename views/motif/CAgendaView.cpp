@@ -16,6 +16,7 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "ui/CApplicationBase.h"
+#include "ui/CClipboard.h"
 #include "ui/CColorTable.h"
 #include "ui/CIconTable.h"
 #include "ui/CPopupOwner.h"
@@ -555,6 +556,10 @@ void RunSelectionHook(const CAgendaHooks::SelectionHook& hook, CAgendaView* view
   if (hook && view->GetGrid().GetSelected() >= 0) hook(view->GetWindow(), view);
 }
 }  // namespace
+
+void CAgendaView::CopySelection() {
+  if (KDR_Event* entry = GetSelectedEvent()) ClipboardCopyEntry(entry);
+}
 
 void CAgendaView::DeleteSelection() {
   if (CanDelete()) RunSelectionHook(GetAgendaHooks().deleteSelection, this);

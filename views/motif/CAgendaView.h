@@ -92,6 +92,8 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
                           const VELAPI_xItemId& agenda, uint32_t flag) override;
   bool IsBeingEdited(const VELAPI_xEvendId& event) const;
   void ClearSelection() override;
+  // The selected entry to the clipboard as calendar text.
+  void CopySelection() override;
   void DeleteSelection() override;
   void DuplicateSelection() override;
   void PrintSelection() override;

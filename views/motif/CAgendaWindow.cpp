@@ -20,6 +20,7 @@
 #include "ui/Commands.h"
 #include "ui/CPopupMenu.h"
 #include "views/core/KDR_DataView.h"
+#include "views/motif/AgendaPaste.h"
 #include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaView.h"
@@ -293,6 +294,8 @@ void CAgendaWindow::PopupMenu(XEvent* event) {
 void CAgendaWindow::Show() {
   CWindow::Show();
   if (m_agendaFrame != nullptr) SetCurrentObject(m_agendaFrame->GetMainObject());
+  // Paste follows what the clipboard holds now.
+  UpdateTextCommands();
 }
 
 void CAgendaWindow::OnShellMapped(Widget, XtPointer client, XEvent* event, Boolean*) {
@@ -385,18 +388,7 @@ bool CAgendaWindow::IsNavigationToolbarShown() const {
 }
 
 void CAgendaWindow::ToggleNavigationToolbar() {
-  const bool show = !IsNavigationToolbarShown();
-  if (show) {
-    XtManageChild(m_navigationBar);
-    XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                  m_navigationBar, nullptr);
-  } else {
-    XtVaSetValues(m_caption->baseWidget(), XmNtopAttachment, XmATTACH_FORM, nullptr);
-    XtUnmanageChild(m_navigationBar);
-  }
-  KDR_String label;
-  label.LoadString(show ? 4753 : 4754);
-  SetCommandLabelInWindow(this, CMD_TOGGLENAVIGATIONTOOLBAR, label, kTargetAll);
+  ToggleDateToolbar(this, m_navigationBar, m_caption->baseWidget());
 }
 
 void CAgendaWindow::GetNewEntryTime(uint16_t entryClass, uint32_t& localStart,
@@ -438,6 +430,28 @@ void CAgendaWindow::Print() {
   const CAgendaHooks& h = GetAgendaHooks();
   if (h.print) h.print(this);
 }
+
+bool CAgendaWindow::CanPaste() { return m_agendaFrame != nullptr && CanPasteEntries(); }
+
+void CAgendaWindow::Paste() {
+  if (GetFocusTextWidget() != nullptr) {
+    CWindow::Paste();
+    return;
+  }
+  if (CanPaste()) PasteEntries(this, m_database, {GetOwnerId()});
+}
+
+void CAgendaWindow::Copy() {
+  CWindow::Copy();
+  UpdateTextCommands();
+}
+
+void CAgendaWindow::Cut() {
+  CWindow::Cut();
+  UpdateTextCommands();
+}
+
+void CAgendaWindow::Activate() { UpdateTextCommands(); }
 
 void CAgendaWindow::NewTask() {
   const CAgendaHooks& hooks = GetAgendaHooks();

@@ -102,6 +102,15 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   void NewTask() override;
   // PRINT: the print hook, which stays insensitive while the hook is empty.
   void Print() override;
+  // PASTE is offered while the clipboard holds calendar text; with no text
+  // field focused, Paste imports it into the owner's agenda.
+  bool CanPaste() override;
+  void Paste() override;
+  // Copy and Cut change what the clipboard holds, and activation may find
+  // another program's copy there: Paste's state is read again.
+  void Copy() override;
+  void Cut() override;
+  void Activate() override;
   void Show() override;
   void GetViewState(int16_t* first, int16_t* second) override;
   void SetCurrentObject(CAgendaObjectBase* object) override;

@@ -13,6 +13,7 @@
 #include "views/motif/CAgendaHooks.h"
 #include "views/agenda/KDR_AgendaWindow.h"
 #include "ui/CPopupMenu.h"
+#include "views/motif/AgendaPaste.h"
 #include "views/motif/AgendaPopup.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/DateToolbar.h"
@@ -95,6 +96,30 @@ CGroupWindow::CGroupWindow(const char* name, const KDR_ItemMap& members,
   if (show) Show();
   if (!GetAgendaHooks().print) SetCommandSensitiveInWindow(this, CMD_PRINT, false);
   SetCommandSensitiveInWindow(this, CMD_CHANGEGROUP, static_cast<bool>(HookRef()));
+  // New entries and tasks are made in an agenda or task window: the group
+  // view has no agenda of its own to put them in. It shows one day: the
+  // view kinds are the agenda windows'.
+  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWNOTE, CMD_NEWDAYEVENT, CMD_NEWTASK, CMD_VIEWDAY,
+                     CMD_VIEWWEEK, CMD_VIEWMONTH})
+    SetCommandSensitiveInWindow(this, c, false);
+  UpdateSpacingCommands();
+}
+
+bool CGroupWindow::ChangeSpacing(int step) {
+  if (m_view == nullptr) return false;
+  const int spacing = m_view->GetRowHeight() + step;
+  if (spacing < KDR_ROW_SPACING_MIN || spacing > KDR_ROW_SPACING_MAX) return false;
+  m_view->SetRowHeight(spacing);
+  UpdateSpacingCommands();
+  return true;
+}
+
+void CGroupWindow::UpdateSpacingCommands() {
+  const int spacing = m_view != nullptr ? m_view->GetRowHeight() : 0;
+  SetCommandSensitiveInWindow(this, CMD_INCREASESPACING,
+                              m_view != nullptr && spacing + KDR_ROW_SPACING_STEP <= KDR_ROW_SPACING_MAX);
+  SetCommandSensitiveInWindow(this, CMD_DECREASESPACING,
+                              m_view != nullptr && spacing - KDR_ROW_SPACING_STEP >= KDR_ROW_SPACING_MIN);
 }
 
 CGroupWindow::~CGroupWindow() {
@@ -121,10 +146,44 @@ CGroupWindow* CGroupWindow::FromWidget(Widget widget) {
   return dynamic_cast<CGroupWindow*>(window->GetAgendaWindow());
 }
 
+void CGroupWindow::ToggleNavigationToolbar() {
+  ToggleDateToolbar(this, m_navigationBar, m_caption->baseWidget());
+}
+
+bool CGroupWindow::IsNavigationToolbarShown() const {
+  return m_navigationBar != nullptr && XtIsManaged(m_navigationBar);
+}
+
 void CGroupWindow::Show() {
   CWindow::Show();
   PlaceMemberNames();
+  // The group's grid holds the window's selection: the selection commands
+  // follow it, not the selection of another window.
+  if (m_view != nullptr) SetCurrentObject(m_view);
+  UpdateTextCommands();
 }
+
+bool CGroupWindow::CanPaste() { return m_frame != nullptr && CanPasteEntries(); }
+
+void CGroupWindow::Paste() {
+  if (GetFocusTextWidget() != nullptr) {
+    CWindow::Paste();
+    return;
+  }
+  if (CanPaste()) PasteEntries(this, m_database, GetGroupFrame()->GetColumnOwners());
+}
+
+void CGroupWindow::Copy() {
+  CWindow::Copy();
+  UpdateTextCommands();
+}
+
+void CGroupWindow::Cut() {
+  CWindow::Cut();
+  UpdateTextCommands();
+}
+
+void CGroupWindow::Activate() { UpdateTextCommands(); }
 
 void CGroupWindow::BuildMemberNames() {
   for (Widget w : m_names) XtDestroyWidget(w);

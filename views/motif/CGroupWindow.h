@@ -23,6 +23,7 @@
 #include "data/KDR_Database.h"
 #include "foundation/KDR_String.h"
 #include "ui/CWindow.h"
+#include "views/agenda/KDR_AgendaWindow.h"
 #include "views/agenda/KDR_GroupFrame.h"
 
 class CAgendaView;
@@ -60,6 +61,13 @@ class CGroupWindow : public CWindow {
   static void SetChangeGroupHook(ChangeGroupHook hook);
   static const ChangeGroupHook& GetChangeGroupHook();
 
+  // INCREASESPACING, DECREASESPACING: the grid's rows a step higher or
+  // lower, within the agenda windows' bounds; false when at the bound.
+  bool IncreaseSpacing() { return ChangeSpacing(KDR_ROW_SPACING_STEP); }
+  bool DecreaseSpacing() { return ChangeSpacing(-KDR_ROW_SPACING_STEP); }
+  // TOGGLENAVIGATIONTOOLBAR: the date tool bar hidden or shown again.
+  void ToggleNavigationToolbar();
+  bool IsNavigationToolbarShown() const;
   void UpdateCaption();
   void UpdateTitle();
   // The group's name (the names of the groups its members came from;
@@ -75,6 +83,14 @@ class CGroupWindow : public CWindow {
   void Show() override;
   // PRINT: the print hook, which stays insensitive while the hook is empty.
   void Print() override;
+  // PASTE is offered while the clipboard holds calendar text; with no text
+  // field focused, Paste imports it into the members' agendas. Copy, Cut
+  // and activation read Paste's state again.
+  bool CanPaste() override;
+  void Paste() override;
+  void Copy() override;
+  void Cut() override;
+  void Activate() override;
   // Button 3 on the grid: the time grids' context menu in the group view
   // (AgendaPopup.h).
   void PopupMenu(XEvent* event) override;
@@ -85,6 +101,8 @@ class CGroupWindow : public CWindow {
  private:
   class Frame;
   void BuildMemberNames();
+  bool ChangeSpacing(int step);
+  void UpdateSpacingCommands();
   static void ViewResized(Widget, XtPointer client, XEvent* event, Boolean*);
   static void OnShellMapped(Widget, XtPointer client, XEvent* event, Boolean*);
 

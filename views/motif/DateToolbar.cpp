@@ -3,6 +3,9 @@
 #include <Xm/Form.h>
 
 #include "controls/CDateControl.h"
+#include "foundation/KDR_String.h"
+#include "ui/CommandState.h"
+#include "ui/Commands.h"
 
 Widget BuildDateToolbar(Widget client, CListener* listener, CDateControl** control) {
   Widget bar = XtVaCreateManagedWidget(
@@ -26,4 +29,20 @@ void FollowDateControl(CDateControl* control, bool& setting,
   setting = true;
   if (!goTo(date)) control->SetDate(current());
   setting = false;
+}
+
+bool ToggleDateToolbar(CWindow* window, Widget bar, Widget below) {
+  if (bar == nullptr) return false;
+  const bool show = !XtIsManaged(bar);
+  if (show) {
+    XtManageChild(bar);
+    XtVaSetValues(below, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, bar, nullptr);
+  } else {
+    XtVaSetValues(below, XmNtopAttachment, XmATTACH_FORM, nullptr);
+    XtUnmanageChild(bar);
+  }
+  KDR_String label;
+  label.LoadString(show ? 4753 : 4754);
+  SetCommandLabelInWindow(window, CMD_TOGGLENAVIGATIONTOOLBAR, label, kTargetAll);
+  return show;
 }

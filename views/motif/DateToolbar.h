@@ -13,6 +13,7 @@
 
 class CDateControl;
 class CListener;
+class CWindow;
 
 // Builds the bar under `client` with its control, which reports to
 // `listener`; answers the bar and the new control (the caller deletes it).
@@ -21,6 +22,11 @@ Widget BuildDateToolbar(Widget client, CListener* listener, CDateControl** contr
 // The control's date changed: `goTo` takes the view there; when it answers
 // false (a date outside the loaded range) the control shows `current()`
 // again. `setting` guards against the window's own SetDate coming back.
+// Shows the bar when it is hidden and hides it when shown, with `below`
+// (the caption) attached under it or to the top of the form, and labels
+// the window's TOGGLENAVIGATIONTOOLBAR item for what it does next; answers
+// whether the bar is now shown.
+bool ToggleDateToolbar(CWindow* window, Widget bar, Widget below);
 void FollowDateControl(CDateControl* control, bool& setting,
                        const std::function<bool(const BK_DATE&)>& goTo,
                        const std::function<BK_DATE()>& current);

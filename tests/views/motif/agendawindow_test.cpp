@@ -42,6 +42,10 @@
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
 #include "views/motif/CDayFrame.h"
+#include "ui/CClipboard.h"
+#include "tests/ui/transfer_services_scope.h"
+#include "ui/CTransferServices.h"
+#include "foundation/KDR_Stream.h"
 
 namespace {
 
@@ -123,6 +127,18 @@ class AgendaWindowTest : public UiTest {
   }
   static KDR_GridBox Box(CAgendaView* view, int index) {
     return view->GetGrid().Layout(view->GetRowHeight())[static_cast<size_t>(index)];
+  }
+  // The weekly planning of 14 December clicked with the pointer in the
+  // view; its index once it is selected, else -1.
+  static int ClickPlanning(CAgendaView* view) {
+    view->ScrollToMinute(480);
+    qv::ProcessPending();
+    const int planning = Find(view, "Weekly planning");
+    if (planning < 0) return -1;
+    KDR_GridBox b = Box(view, planning);
+    if (!qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4)) return -1;
+    return qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning; }) ? planning
+                                                                                   : -1;
   }
   int Operate(CAgendaWindow* w, WindowOp op, int argument = 0) {
     return CommandHooks::Get().windowOperation(w, op, argument);
@@ -325,13 +341,8 @@ TEST_F(AgendaWindowTest, AClickSelectsInTheWindowAndKeysReachTheHooks) {
   CAgendaWindow* w = Open(KDR_VIEW_WEEK);
   ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));
   CAgendaView* view = View(w);
-  view->ScrollToMinute(480);
-  qv::ProcessPending();
-  const int planning = Find(view, "Weekly planning");
+  const int planning = ClickPlanning(view);
   ASSERT_GE(planning, 0);
-  KDR_GridBox b = Box(view, planning);
-  ASSERT_TRUE(qv::ClickAt(view->GetCanvas(), b.x + 10, b.y + b.height - 4));
-  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetGrid().GetSelected() == planning; }));
   EXPECT_EQ(w->GetCurrentObject(), static_cast<CAgendaObjectBase*>(view));
   // Opening and deleting have no hook yet: their menu items stay off while
   // copying follows the selection; a new meeting has its hook.
@@ -740,4 +751,64 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
   EXPECT_FALSE(XmToggleButtonGadgetGetState(dayItem));
   Shot(w, "agenda-popup-week");
   ASSERT_TRUE(CloseMenu(w));
+}
+
+namespace {
+
+// The title stand-in of the transfer layer whose import records the
+// owners it was given.
+class CalendarStandIn : public TitleTransferStandIn {
+ public:
+  void ImportVCalendar(Widget, KDR_InStream&, KDR_OwnersMap& owners, int, int, int, uint32_t,
+                       uint32_t) override {
+    sizes.push_back(owners.GetSize());
+    imported.push_back(owners.GetValueAt(kMarenId).ItemKey.number);
+  }
+  std::vector<uint32_t> sizes;
+  std::vector<uint16_t> imported;  // the record given for Maren
+};
+
+}  // namespace
+
+// Paste in an agenda window is offered only while the clipboard holds
+// calendar text: plain text leaves it dimmed; an entry copied in the window
+// offers it at once, and another program's copy when the window is
+// activated; Paste imports into the window's owner.
+TEST_F(AgendaWindowTest, PasteIsOfferedOnlyForCalendarTextAndPastesIntoTheOwner) {
+  CalendarStandIn services;
+  ScopedTransferServices scope(&services);
+  ClipboardInit(shell());
+  auto putText = [](const std::string& text) {
+    KDR_OutStrStream* stream = ClipboardNewStream();
+    stream->Write(text.data(), static_cast<uint32_t>(text.size()));
+    return ClipboardPut(false);
+  };
+  ASSERT_TRUE(putText("Lunch with Ilse"));
+  CAgendaWindow* w = Open(KDR_VIEW_DAY);
+  ASSERT_TRUE(w->GoToDate(Date(2026, 12, 14)));
+  Widget paste = w->GetMenuObject()->GetWidgetForCommand(CMD_PASTE);
+  ASSERT_NE(paste, nullptr);
+  EXPECT_FALSE(XtIsSensitive(paste));
+  w->Paste();
+  EXPECT_TRUE(services.imported.empty());
+
+  // An entry selected with the pointer and copied in the window.
+  CAgendaView* view = View(w);
+  const int planning = ClickPlanning(view);
+  ASSERT_GE(planning, 0);
+  w->Copy();
+  EXPECT_TRUE(XtIsSensitive(paste));
+  w->Paste();
+  EXPECT_EQ(services.sizes, std::vector<uint32_t>{1});
+  EXPECT_EQ(services.imported, std::vector<uint16_t>{kMarenId.number});
+
+  // Another program's plain text, then its calendar text: the window
+  // follows when it is activated.
+  ASSERT_TRUE(putText("Lunch with Ilse"));
+  w->Activate();
+  EXPECT_FALSE(XtIsSensitive(paste));
+  ASSERT_TRUE(putText("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+  w->Activate();
+  EXPECT_TRUE(XtIsSensitive(paste));
+  Shot(w, "agenda-window-paste-offered");
 }

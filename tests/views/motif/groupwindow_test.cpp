@@ -25,6 +25,8 @@
 #include "ui/CPopupMenu.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CGroupWindow.h"
+#include "ui/Commands.h"
+#include "ui/CMenuObject.h"
 
 namespace {
 
@@ -281,6 +283,47 @@ TEST_F(GroupWindowTest, PrintFollowsItsHookAndTheGroupNameIsKept) {
   SetAgendaHooks(hooks);
   window_->Print();
   EXPECT_EQ(printed, std::vector<CWindow*>{window_});
+  SetAgendaHooks(CAgendaHooks());
+}
+
+// The group view makes no entries of its own: the new-entry commands are
+// dimmed, with their hooks set; the selection commands follow the group's
+// grid (nothing selected yet), the view kinds are the agenda windows'; the
+// date tool bar hides and shows again and the rows' spacing changes
+// through the command layer.
+TEST_F(GroupWindowTest, NewEntriesDimmedSelectionFollowsTheGridAndTheDateBarToggles) {
+  CAgendaHooks hooks;
+  hooks.newEntry = [](CAgendaWindow*, uint16_t, uint32_t, uint32_t) {};
+  hooks.newTask = [](CAgendaWindow*, const BK_DATE&) {};
+  hooks.openSelection = [](CPopupOwner*, CAgendaObject*) {};
+  hooks.duplicateSelection = [](CPopupOwner*, CAgendaObject*) {};
+  SetAgendaHooks(hooks);
+  Open({kMarenId, kTobinId});
+  CMenuObject* menus = window_->GetMenuObject();
+  for (uint32_t c : {CMD_NEWEVENT, CMD_NEWNOTE, CMD_NEWDAYEVENT, CMD_NEWTASK, CMD_EDITSELECTION,
+                     CMD_DUPLICATESELECTION, CMD_VIEWWEEK, CMD_VIEWMONTH}) {
+    SCOPED_TRACE(c);
+    Widget item = menus->GetWidgetForCommand(c);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(XtIsSensitive(item));
+  }
+  EXPECT_EQ(window_->GetCurrentObject(),
+            static_cast<CAgendaObjectBase*>(window_->GetGroupView()));
+  ASSERT_TRUE(window_->IsNavigationToolbarShown());
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kToggleNavigationToolbar, 0),
+            0);
+  EXPECT_FALSE(window_->IsNavigationToolbarShown());
+  qv::ProcessPending();
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "agenda-group-window-no-date-bar");
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kToggleNavigationToolbar, 0),
+            1);
+  EXPECT_TRUE(window_->IsNavigationToolbarShown());
+  // The rows a step higher, then back.
+  const int rows = window_->GetGroupView()->GetRowHeight();
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kIncreaseSpacing, 0), 1);
+  EXPECT_GT(window_->GetGroupView()->GetRowHeight(), rows);
+  EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kDecreaseSpacing, 0), 1);
+  EXPECT_EQ(window_->GetGroupView()->GetRowHeight(), rows);
   SetAgendaHooks(CAgendaHooks());
 }
 
