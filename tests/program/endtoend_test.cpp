@@ -537,21 +537,15 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
 
   // The changes off-line, through a store session of the test's own, and
   // the one another client makes on the server meanwhile.
-  const std::string store = home_.path + "/.QuorvaneCalendar/";
-  BA_PTR local = nullptr;
-  ASSERT_EQ(ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
-                         (store + "OfflineData").c_str(), (store + "OfflineIndex").c_str()),
-            0u);
-  uint16_t node = 1;
-  ASSERT_EQ(BaseOpen(local, 1, &node), 0u);
-  const VELAPI_xItemId maren{300, 1};
-  ASSERT_EQ(SchedBaseOpenForItem(local, &maren, "maren-sample", 0), 0u);
+  BA_PTR local = StoreSessionAsMaren(home_.path + "/.QuorvaneCalendar");
+  ASSERT_NE(local, nullptr);
   Relocate(local, 1, "Room Alder");  // the weekly planning
   Relocate(local, 4, "Pier 4");      // the harbour call
   DisconnectFromLst(&local);
   if (HasFatalFailure()) return;
   BA_PTR other = nullptr;
-  ASSERT_EQ(ConnectAndSignOn(&other, ReaderProfile(), maren, "maren-sample"), 0u);
+  ASSERT_EQ(ConnectAndSignOn(&other, ReaderProfile(), VELAPI_xItemId{300, 1}, "maren-sample"),
+            0u);
   Relocate(other, 4, "Pier 9");
   SessionDisconnect(&other);
   if (HasFatalFailure()) return;

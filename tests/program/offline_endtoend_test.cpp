@@ -249,14 +249,9 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
   // Maren and Tobin over the first stand-up and the design review, which
   // both attend.
   void MakeConflictingMeeting(const std::string& store) {
-    BA_PTR local = nullptr;
-    ASSERT_EQ(ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
-                           (store + "/OfflineData").c_str(), (store + "/OfflineIndex").c_str()),
-              0u);
-    uint16_t node = 1;
-    ASSERT_EQ(BaseOpen(local, 1, &node), 0u);
+    BA_PTR local = StoreSessionAsMaren(store);
+    ASSERT_NE(local, nullptr);
     const VELAPI_xItemId maren{300, 1}, tobin{301, 1};
-    ASSERT_EQ(SchedBaseOpenForItem(local, &maren, "maren-sample", 0), 0u);
     VELAPI_Event standup{}, review{};
     VELAPI_EventInstance standupAt{}, reviewAt{};
     const VELAPI_xInstanceId standupId{{6, 1}, 1}, reviewId{{2, 1}, 1};
@@ -320,14 +315,9 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   EXPECT_NE(profile.find("ConflictsIgnore = TRUE"), std::string::npos) << profile;
 
   // The store read through a session of its own.
-  BA_PTR local = nullptr;
-  ASSERT_EQ(ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
-                         (store + "/OfflineData").c_str(), (store + "/OfflineIndex").c_str()),
-            0u);
-  uint16_t node = 1;
-  EXPECT_EQ(BaseOpen(local, 1, &node), 0u);
-  const VELAPI_xItemId maren{300, 1}, tobin{301, 1};
-  EXPECT_EQ(SchedBaseOpenForItem(local, &maren, "maren-sample", 0), 0u);
+  BA_PTR local = StoreSessionAsMaren(store);
+  ASSERT_NE(local, nullptr);
+  const VELAPI_xItemId tobin{301, 1};
   VELAPI_Item person{};
   EXPECT_EQ(ItemGetById(local, &tobin, &person), 0u);
   EXPECT_STREQ(person.x400_name, "Okafor");
@@ -366,7 +356,8 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
       [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
   EXPECT_TRUE(qv::WaitUntil(
       [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
-  Settle(1000);
+  // The download that follows the upload has closed its window too.
+  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
   qv::SaveScreenshot(None, "program-offline-e2e-uploaded");
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(third, 30000), 1) << qvprog::ReadText(third.output);
