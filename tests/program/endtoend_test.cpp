@@ -379,7 +379,7 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
   qv::WaitUntil([] { return false; }, 300);
   qv::SaveScreenshot(None, "program-download-done");
   ASSERT_TRUE(qvprog::TypeKeysIn(done, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil([&] { return OtherWindow(agenda) == 0; }, 5000));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 5000));
 
   FileItemAnsweredYes(agenda, "u", "program-file-menu-upload");
   unsigned long message = OtherWindow(agenda);
@@ -388,7 +388,7 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
   qv::SaveScreenshot(None, "program-upload-nothing");
   EXPECT_TRUE(qvprog::WindowsNamed("Upload Status").empty());
   ASSERT_TRUE(qvprog::TypeKeysIn(message, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil([&] { return OtherWindow(agenda) == 0; }, 3000));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 3000));
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
