@@ -458,9 +458,6 @@ class OfflineSwitchEndToEnd : public OfflineEndToEnd {
   }
   // File, Go Off-line (or Go On-line) in `window`.
   static void SwitchFrom(unsigned long window) {
-    // The pointer away first: the window stands where it stood, and a move
-    // onto the place the pointer is at already is never seen to end.
-    qv::Xdotool({"mousemove", "0", "0"});
     ASSERT_TRUE(qvprog::ClickIn(window, 18, 16));
     qv::WaitUntil([] { return false; }, 300);
     qv::Xdotool({"key", "g"});
