@@ -7,6 +7,7 @@
 #include "app/CApplication.h"
 #include "app/CSignIn.h"
 #include "app/CStartupHooks.h"
+#include "app/CWindowListSession.h"
 #include "app/CommandHooks.h"
 #include "data/CBusyCursor.h"
 #include "data/KDR_Database.h"
@@ -19,6 +20,7 @@
 #include "ui/CClipboard.h"
 #include "ui/CDatabase.h"
 #include "ui/CWindow.h"
+#include "ui/CWindowCore.h"
 
 namespace {
 
@@ -176,8 +178,14 @@ void CApplication::AskUploadOfflineChanges() {
   database->GetHostAndNode(host, node);
   VELAPI_xItemId itemId = database->GetItemId();
   if (!database->IsOnline()) return;
-  CApplication* app = GetApplication();
-  Widget parent = app != nullptr ? app->GetTopLevel() : nullptr;
+  // Over the user's window (the application's own shell is never shown):
+  // the active one, or, when none has had the focus yet (the windows were
+  // just opened again), the user's own agenda window.
+  Widget parent = nullptr;
+  CWindow* own = CWindowListSession::Get().ownAgendaWindow;
+  if (CWindowCore::GetActiveWindowCore() == nullptr && CWindow::IsLiveWindow(own))
+    parent = own->GetShell();
+  if (parent == nullptr) parent = CWindowCore::GetActiveShell();
   try {
     bool pending = database->CheckLocalStore(false) &&
                    database->IsLocalStoreOfUser(itemId, host, true) &&

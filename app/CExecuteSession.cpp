@@ -126,11 +126,6 @@ void CApplication::ToggleWorkOffline() {
     try {
       database->SwitchOnlineOffline(database->IsOnline());
       if (database->IsOnline()) database->NodeListLoad();
-      CommandHooks& hooks = CommandHooks::Get();
-      if (hooks.askUploadOfflineChanges)
-        hooks.askUploadOfflineChanges();
-      else
-        AskUploadOfflineChanges();
     } catch (int kind) {
       if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code != kStoreOfAnotherUser) throw;
       VELAPI_xItemId owner{};
@@ -143,6 +138,13 @@ void CApplication::ToggleWorkOffline() {
     database->ABOpenForCalendarSession();
     restore = false;
     RestoreWindows(false);
+    // Back on-line, the question of the changes made off-line stands over
+    // the windows just opened again, as it does after a sign-in.
+    CommandHooks& hooks = CommandHooks::Get();
+    if (hooks.askUploadOfflineChanges)
+      hooks.askUploadOfflineChanges();
+    else
+      AskUploadOfflineChanges();
   } catch (int kind) {
     ReportSwitchFailure(kind);
   }

@@ -92,7 +92,11 @@ void RestoreSavedWindow(CMotifProfile* profile, uint16_t index, const VELAPI_xIt
       SetSplash(args.kind == kWindowDay    ? "Loading a Day View..."
                 : args.kind == kWindowWeek ? "Loading a Week View..."
                                            : "Loading a Month View...");
-      if (hooks.openAgendaWindow) hooks.openAgendaWindow(args);
+      if (hooks.openAgendaWindow) {
+        CWindow* window = hooks.openAgendaWindow(args);
+        if (window != nullptr && SameItem(args.owner, self) && args.ownerKind == 1)
+          session.ownAgendaWindow = window;
+      }
       if (SameItem(args.owner, self)) *ownAgendaOpen = true;
       break;
     case kWindowTaskList:
@@ -137,6 +141,7 @@ void CApplication::RestoreWindows(bool skipSaved) {
 
   // 3. The saved windows.
   bool ownAgendaOpen = false;
+  session.ownAgendaWindow = nullptr;
   const VELAPI_xItemId self = database != nullptr ? database->GetItemId() : VELAPI_xItemId{};
   uint16_t count = 0;
   if (m_profile != nullptr) {
@@ -188,7 +193,7 @@ void CApplication::RestoreWindows(bool skipSaved) {
     args.owner = self;
     args.ownerKind = 1;
     args.show = false;
-    if (hooks.openAgendaWindow) hooks.openAgendaWindow(args);
+    if (hooks.openAgendaWindow) session.ownAgendaWindow = hooks.openAgendaWindow(args);
   }
 
   // 6. Every window shows itself.

@@ -22,6 +22,9 @@ struct CWindowListSession {
   CTimer* itemListTimer = nullptr;
   bool framesStarted = false;
   CWindow* intrayWindow = nullptr;
+  // The user's own agenda window the last restore opened (it may have
+  // closed since: asked through CWindow::IsLiveWindow).
+  CWindow* ownAgendaWindow = nullptr;
   // The reminders-on flag and the address-book details flag of the
   // commands.
   bool remindersOn = true;

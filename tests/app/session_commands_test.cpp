@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -340,6 +341,14 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
     if (call.hook == "openAgendaWindow") agendas.push_back(call.args);
   ASSERT_EQ(agendas.size(), 1u);
   EXPECT_EQ(agendas[0].rfind("kind=3 owner=300:1 ownerKind=1 ", 0), 0u) << agendas[0];
+  // The question of the changes made off-line comes once the windows are
+  // back, so that it stands over one of them.
+  auto first = [&](const char* hook) {
+    return std::find_if(calls_.begin(), calls_.end(),
+                        [&](const HookCall& call) { return call.hook == hook; }) -
+           calls_.begin();
+  };
+  EXPECT_LT(first("openAgendaWindow"), first("askUploadOfflineChanges"));
   ASSERT_NE(LiveWindow(windows_), nullptr);
   // The server answers for the user's agenda again.
   VELAPI_Item me{};

@@ -30,6 +30,7 @@
 #include "lib/localstore/ls_ops.h"
 #include "lib/localstore/ls_records.h"
 #include "tests/program/addrbook_program.h"
+#include "tests/lib/vobject/realworld_support.h"
 #include "tests/lib/api/api_test_util.h"
 
 namespace {
@@ -279,6 +280,16 @@ class AddrBookEndToEnd : public AddrBookProgram {
     ABEntryClear(&none);
     return none;
   }
+  // The entries of the book named `name` in the program's store, in the
+  // order of their last names.
+  std::vector<VELAPI_AddressBookEntry> StoredEntriesByName(const std::string& name) {
+    std::vector<VELAPI_AddressBookEntry> entries = StoredEntries(name);
+    std::sort(entries.begin(), entries.end(),
+              [](const VELAPI_AddressBookEntry& a, const VELAPI_AddressBookEntry& b) {
+                return std::strcmp(a.last_name, b.last_name) < 0;
+              });
+    return entries;
+  }
   // The entries of the book named `name` in the program's store.
   std::vector<VELAPI_AddressBookEntry> StoredEntries(const std::string& name) {
     StoreReader store(home_.path);
@@ -415,7 +426,10 @@ TEST_F(AddrBookEndToEnd, ADetailsPaneEditKeepsWhatAnotherStoreSessionChangedMean
 
 // A card another program offers on the clipboard (xclip, as STRING) is
 // pasted into the book with Paste (Alt+V) over the list: it becomes an
-// entry with the card's names, phone and e-mail.
+// entry with the card's names, phone and e-mail. A desktop program's
+// vCard 3.0 card from the real-world files (TYPE=WORK,VOICE and TYPE=CELL
+// phones, "Richter\, James" in its name) pasted the same way keeps both
+// numbers and reads the escaped comma as a comma.
 TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   Child child;
   EndsWithTheTest ends(child);
@@ -433,12 +447,32 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   // Nothing to ask for one card in an empty book.
   EXPECT_FALSE(AnyNewWindow(known, 2000));
   qv::SaveScreenshot(None, "program-ab-pasted");
-  const VELAPI_AddressBookEntry bo = ExitThenOnlyEntry(child, book, "Harbour contacts");
+  const std::string folder = realworld::Folder();
+  if (!folder.empty()) {
+    const std::string desktop = folder + "/vcf/ezvcard__John_Doe_EVOLUTION.vcf";
+    ASSERT_EQ(std::system(("xclip -i -selection clipboard -t STRING < '" + desktop + "'").c_str()),
+              0);
+    Pause(500);
+    ClickAt(60, 106);
+    qvprog::TypeKeysIn(book, {"alt+v"});
+    EXPECT_FALSE(AnyNewWindow(known, 2000));
+  }
+  ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+  const std::vector<VELAPI_AddressBookEntry> entries = StoredEntriesByName("Harbour contacts");
+  ASSERT_EQ(entries.size(), folder.empty() ? 1u : 2u);
+  const VELAPI_AddressBookEntry& bo = entries[0];
   EXPECT_STREQ(bo.last_name, "Berg");
   EXPECT_STREQ(bo.first_name, "Bo");
   EXPECT_STREQ(bo.email_addr[0], "bo.berg@example.org");
   EXPECT_NE(std::string(bo.phones.business1.number).find("5550199"), std::string::npos)
       << bo.phones.business1.number;
+  if (folder.empty()) return;
+  const VELAPI_AddressBookEntry& doe = entries[1];
+  EXPECT_STREQ(doe.last_name, "Doe");
+  EXPECT_STREQ(doe.first_name, "John");
+  EXPECT_STREQ(doe.alias_name, "Richter, James");
+  EXPECT_STREQ(doe.phones.business1.number, "905-555-1234");
+  EXPECT_STREQ(doe.phones.mobile1.number, "905-666-1234");
 }
 
 // The node's public book, copied into the store as the off-line download
@@ -666,12 +700,8 @@ TEST_F(AddrBookEndToEnd, TheViewMenuFiltersTheBookAndShowsTheDetailsPane) {
   EXPECT_TRUE(StreetReachesTheStore("Kaistrasse 5"));
 
   ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
-  std::vector<VELAPI_AddressBookEntry> entries = StoredEntries("Harbour contacts");
+  const std::vector<VELAPI_AddressBookEntry> entries = StoredEntriesByName("Harbour contacts");
   ASSERT_EQ(entries.size(), 2u);
-  std::sort(entries.begin(), entries.end(),
-            [](const VELAPI_AddressBookEntry& a, const VELAPI_AddressBookEntry& b) {
-              return std::strcmp(a.last_name, b.last_name) < 0;
-            });
   EXPECT_STREQ(entries[0].last_name, "Berg");
   EXPECT_STREQ(entries[0].business.street, "");
   EXPECT_STREQ(entries[1].last_name, "Quill");
@@ -686,6 +716,20 @@ namespace {
 // shown by what typing into it writes.
 class AddrBookDetailsPane : public AddrBookEndToEnd {
  protected:
+  // The text of the field at (x, y) of the screen, selected whole with a
+  // triple click and read from the primary selection.
+  static std::string SelectedText(int x, int y) {
+    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "3",
+                 "--delay", "60", "1"});
+    Pause(300);
+    std::string text;
+    FILE* p = popen("xclip -o -selection primary 2>/dev/null", "r");
+    if (p == nullptr) return text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p) != nullptr) text += buffer;
+    pclose(p);
+    return text;
+  }
   // An item of the book window's View menu that opens no window, by its
   // letter.
   static void ViewItem(unsigned long book, const char* key) {
@@ -732,8 +776,9 @@ TEST_F(AddrBookDetailsPane, DeletingTheShownEntryLetsThePaneGoWithoutAnErrorBox)
 }
 
 // The pane shows the selected row's entry as soon as View, Details opens
-// it: a street typed at once, with no row clicked, reaches that entry.
-TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedEntryWhenDetailsOpensIt) {
+// it, and the entry just made in the entry dialog while it is open: a
+// street typed at once, with no row clicked, reaches that entry.
+TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedAndTheNewEntryAtOnce) {
   Child child;
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
@@ -744,9 +789,25 @@ TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedEntryWhenDetailsOpensIt) {
   TypeAt(700, 481, "Kaistrasse 5");
   ClickAt(60, 196);  // the folder "PQR": the pane's edit is written
   EXPECT_TRUE(StreetReachesTheStore("Kaistrasse 5"));
-  const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
-  EXPECT_STREQ(ada.last_name, "Quill");
-  EXPECT_STREQ(ada.business.street, "Kaistrasse 5");
+
+  // A new entry made in the entry dialog from the blank row: the pane
+  // shows it at once (its first name read back from the pane's field), and
+  // a street typed there is hers, written at exit.
+  ViewItem(book, "a");  // Close All Folders: the blank row below "Other"
+  ASSERT_TRUE(NewEntryInDialog("Bo", "Berg")) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-ab-details-new");
+  EXPECT_EQ(SelectedText(660, 103), "Bo");  // the pane's First Name
+  TypeAt(700, 481, "Hafenweg 2");
+  qv::SaveScreenshot(None, "program-ab-details-new-typed");
+
+  ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+  const std::vector<VELAPI_AddressBookEntry> entries = StoredEntriesByName("Harbour contacts");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_STREQ(entries[0].last_name, "Berg");
+  EXPECT_STREQ(entries[0].first_name, "Bo");
+  EXPECT_STREQ(entries[0].business.street, "Hafenweg 2");
+  EXPECT_STREQ(entries[1].last_name, "Quill");
+  EXPECT_STREQ(entries[1].business.street, "Kaistrasse 5");
 }
 
 // An entry whose only number is a mobile one: the pane opens on that slot,

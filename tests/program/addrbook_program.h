@@ -90,6 +90,12 @@ class AddrBookProgram : public ProgramWithServer {
     qv::Xdotool({"click", "--repeat", std::to_string(times), "--delay", "80", "1"});
     Pause(200);
   }
+  // The screen position of `window`'s top left corner.
+  static void Corner(unsigned long window, int& x, int& y) {
+    Display* d = qv::TestDisplay();
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  }
   // A click into the field at (x, y) of the screen, then the text typed.
   static void TypeAt(int x, int y, const std::string& text) {
     ClickAt(x, y);
@@ -117,10 +123,15 @@ class AddrBookProgram : public ProgramWithServer {
     unsigned long dialog = NewWindow(known);
     if (dialog == 0) return false;
     Pause(1000);
-    TypeAt(428, 29, first);
-    TypeAt(428, 68, last);
+    // The dialog stands over the book's window, further left when the
+    // window is wider (with its details pane): its fields and OK are found
+    // from its own corner.
+    int x = 0, y = 0;
+    Corner(dialog, x, y);
+    TypeAt(x + 278, y + 25, first);
+    TypeAt(x + 278, y + 64, last);
     if (more) more();
-    ClickAt(315, 611);  // OK
+    ClickAt(x + 165, y + 607);  // OK
     if (!Gone(dialog)) return false;
     Pause(1000);
     return true;

@@ -12,16 +12,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include "tests/program/editres_support.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
+#include "tests/ui_wm/twm_support.h"
 #include "lib/api/api_connect.h"
+#include "lib/api/api_event.h"
+#include "lib/api/api_signon.h"
 #include "lib/api/api_task.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
@@ -371,7 +379,7 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
   qv::WaitUntil([] { return false; }, 300);
   qv::SaveScreenshot(None, "program-download-done");
   ASSERT_TRUE(qvprog::TypeKeysIn(done, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil([&] { return OtherWindow(agenda) == 0; }, 5000));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 5000));
 
   FileItemAnsweredYes(agenda, "u", "program-file-menu-upload");
   unsigned long message = OtherWindow(agenda);
@@ -380,9 +388,228 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
   qv::SaveScreenshot(None, "program-upload-nothing");
   EXPECT_TRUE(qvprog::WindowsNamed("Upload Status").empty());
   ASSERT_TRUE(qvprog::TypeKeysIn(message, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil([&] { return OtherWindow(agenda) == 0; }, 3000));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 3000));
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+
+// Going off-line and on-line again with a window manager on the display.
+// File, Go Off-line closes the windows and opens them again where they
+// stood, at their sizes, and Go On-line does the same. Off-line, Maren
+// gives the weekly planning another room and the harbour call another
+// place, while another client of hers gives the harbour call a place of
+// its own on the server. Going on-line asks whether to update the server,
+// in a box that stands over her agenda window; Yes uploads: the planning,
+// unchanged on the server, goes up without a question, and the harbour
+// call only after the reconciliation question, which names both sides
+// as modified. The server then holds both off-line places.
+class OfflineSwitchEndToEnd : public OfflineEndToEnd {
+ protected:
+  struct Placement {
+    int x = -1, y = -1, width = 0, height = 0;
+    bool operator==(const Placement& o) const {
+      return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+  };
+  // The window manager's frame's place and the window's own size, once
+  // the window is framed and shown.
+  static Placement PlacementOf(unsigned long window) {
+    Display* d = qv::TestDisplay();
+    const Window root = DefaultRootWindow(d);
+    auto parentOf = [&](Window w) {
+      Window r = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(d, w, &r, &parent, &children, &count)) return Window(0);
+      if (children != nullptr) XFree(children);
+      return parent;
+    };
+    Placement p;
+    qv::WaitUntil([&] {
+      XWindowAttributes a;
+      return parentOf(window) != root && XGetWindowAttributes(d, window, &a) &&
+             a.map_state == IsViewable;
+    }, 10000);
+    Window frame = window;
+    for (Window up = parentOf(frame); up != 0 && up != root; up = parentOf(frame)) frame = up;
+    XWindowAttributes fa, wa;
+    if (!XGetWindowAttributes(d, frame, &fa) || !XGetWindowAttributes(d, window, &wa)) return p;
+    p.x = fa.x;
+    p.y = fa.y;
+    p.width = wa.width;
+    p.height = wa.height;
+    return p;
+  }
+  // The window named `text` other than `old`, once the switch has shown it.
+  static unsigned long Reopened(const std::string& text, unsigned long old) {
+    unsigned long found = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::WindowsNamed(text))
+        if (w != old) found = w;
+      return found != 0;
+    }, 30000);
+    return found;
+  }
+  static unsigned long TransientFor(unsigned long window) {
+    Window owner = 0;
+    if (!XGetTransientForHint(qv::TestDisplay(), window, &owner)) return 0;
+    return owner;
+  }
+  // File, Go Off-line (or Go On-line) in `window`.
+  static void SwitchFrom(unsigned long window) {
+    ASSERT_TRUE(qvprog::ClickIn(window, 18, 16));
+    qv::WaitUntil([] { return false; }, 300);
+    qv::Xdotool({"key", "g"});
+  }
+  std::string ReaderProfile() {
+    const std::string profile = home_.path + "/reader.ini";
+    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                           << port_ << "\nerrlog = FALSE\n";
+    return profile;
+  }
+  // The first instance of Maren's event `event`, its location set to
+  // `location` through `session` (a store's or the server's).
+  static void Relocate(BA_PTR session, uint32_t event, const char* location) {
+    const VELAPI_xInstanceId id{{event, 1}, 1};
+    VELAPI_Event record{};
+    VELAPI_EventInstance instance{};
+    ASSERT_EQ(EvInstGetById(session, &id, &record, &instance, nullptr), 0u);
+    std::memset(instance.location, 0, sizeof instance.location);
+    std::snprintf(instance.location, sizeof instance.location, "%s", location);
+    ASSERT_EQ(EvInstWrite(session, 0, &instance), 0u);
+  }
+  // The location of the first instance of event `event` on the server.
+  std::string LocationOnServer(uint32_t event) {
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, ReaderProfile(), VELAPI_xItemId{300, 1}, "maren-sample"),
+              0u);
+    const VELAPI_xInstanceId id{{event, 1}, 1};
+    VELAPI_Event record{};
+    VELAPI_EventInstance instance{};
+    EXPECT_EQ(EvInstGetById(session, &id, &record, &instance, nullptr), 0u);
+    SessionDisconnect(&session);
+    return instance.location;
+  }
+};
+
+TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAskedAbout) {
+  qvwm::Twm twm;
+  ASSERT_TRUE(twm.started());
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", child, 20000);
+  ASSERT_NE(intray, 0u) << qvprog::ReadText(child.output);
+
+  FileItemAnsweredYes(agenda, "d", "program-switch-download");
+  EXPECT_TRUE(qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); },
+                            20000));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                            30000));
+  unsigned long done = OtherWindow(agenda);
+  ASSERT_NE(done, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(done, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 5000));
+  // The windows moved and sized as the user left them, away from where
+  // the window manager put them.
+  const Placement placed = PlacementOf(intray);
+  qv::Xdotool({"windowsize", "--sync", std::to_string(agenda), "820", "560"});
+  qv::Xdotool({"windowmove", "--sync", std::to_string(agenda), "150", "120"});
+  qv::Xdotool({"windowmove", std::to_string(intray), "420", "300"});
+  EXPECT_TRUE(qv::WaitUntil([&] { return !(PlacementOf(intray) == placed); }, 5000));
+  const Placement agendaAt = PlacementOf(agenda), intrayAt = PlacementOf(intray);
+  EXPECT_EQ(agendaAt.width, 820);
+  qv::SaveScreenshot(None, "program-switch-online");
+
+  // Off-line: the same windows again, where they stood.
+  SwitchFrom(agenda);
+  const unsigned long agendaOff = Reopened("Lindqvist", agenda);
+  const unsigned long intrayOff = Reopened("In-tray", intray);
+  ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
+  ASSERT_NE(intrayOff, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-switch-offline");
+  EXPECT_TRUE(PlacementOf(agendaOff) == agendaAt);
+  EXPECT_TRUE(PlacementOf(intrayOff) == intrayAt);
+
+  // The changes off-line, through a store session of the test's own, and
+  // the one another client makes on the server meanwhile.
+  BA_PTR local = StoreSessionAsMaren(home_.path + "/.QuorvaneCalendar");
+  ASSERT_NE(local, nullptr);
+  Relocate(local, 1, "Room Alder");  // the weekly planning
+  Relocate(local, 4, "Pier 4");      // the harbour call
+  DisconnectFromLst(&local);
+  if (HasFatalFailure()) return;
+  BA_PTR other = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&other, ReaderProfile(), VELAPI_xItemId{300, 1}, "maren-sample"),
+            0u);
+  Relocate(other, 4, "Pier 9");
+  SessionDisconnect(&other);
+  if (HasFatalFailure()) return;
+
+  // On-line: the windows again in place, and the question over one of
+  // them.
+  SwitchFrom(agendaOff);
+  const unsigned long agendaOn = Reopened("Lindqvist", agendaOff);
+  const unsigned long intrayOn = Reopened("In-tray", intrayOff);
+  ASSERT_NE(agendaOn, 0u) << qvprog::ReadText(child.output);
+  unsigned long question = 0;
+  qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agendaOn) question = w;
+    return question != 0;
+  }, 20000);
+  ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "program-switch-upload-question");
+  const unsigned long owner = TransientFor(question);
+  EXPECT_TRUE(owner == agendaOn || owner == intrayOn) << owner;
+  EXPECT_TRUE(PlacementOf(agendaOn) == agendaAt);
+  EXPECT_TRUE(PlacementOf(intrayOn) == intrayAt);
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));  // Yes, the default
+
+  // One reconciliation question: the harbour call's, both sides modified.
+  const unsigned long reconcile =
+      qvprog::WaitForWindowNamed("Upload Reconciliation", child, 20000);
+  ASSERT_NE(reconcile, 0u) << qvprog::ReadText(child.output);
+  qv::WaitUntil([] { return false; }, 500);
+  qv::SaveScreenshot(None, "program-switch-reconciliation");
+  // The first line of each description (the entry's title), selected with
+  // a triple click and read from the primary selection.
+  auto described = [&](const char* name) {
+    qveditres::WidgetEntry text;
+    if (!qveditres::FindWidget(reconcile, name, &text)) return std::string();
+    qv::Xdotool({"mousemove", "--window", std::to_string(text.window), "20", "10", "click",
+                 "--repeat", "3", "--delay", "60", "1"});
+    std::string selected;
+    qv::WaitUntil([&] {
+      selected.clear();
+      FILE* p = popen("xclip -o -selection primary 2>/dev/null", "r");
+      if (p == nullptr) return false;
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, p) != nullptr) selected += buffer;
+      pclose(p);
+      return selected.find("Harbour call") != std::string::npos;
+    }, 5000);
+    return selected;
+  };
+  const std::string offline = described("data_offline");
+  EXPECT_NE(offline.find("Harbour call"), std::string::npos) << offline;
+  const std::string host = described("data_host");
+  EXPECT_NE(host.find("Harbour call"), std::string::npos) << host;
+  qveditres::WidgetEntry yes;
+  ASSERT_TRUE(qveditres::FindWidget(reconcile, "btn_yes", &yes));
+  qv::Xdotool({"mousemove", "--window", std::to_string(yes.window), "8", "8", "click", "1"});
+  EXPECT_TRUE(qv::WaitUntil(
+      [] { return qvprog::WindowsNamed("Upload Reconciliation").empty(); }, 10000));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Upload Status").empty(); },
+                            30000));
+  EXPECT_TRUE(qvprog::WindowsNamed("Upload Reconciliation").empty());
+
+  EXPECT_EQ(LocationOnServer(1), "Room Alder");
+  EXPECT_EQ(LocationOnServer(4), "Pier 4");
+  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agendaOn, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 

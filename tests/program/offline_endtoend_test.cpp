@@ -281,14 +281,8 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
   void MakeMeeting(const std::string& store, const char* title,
                    std::initializer_list<VELAPI_xItemId> attendees,
                    const std::function<VELAPI_TimeAndMisc(BA_PTR)>& when) {
-    BA_PTR local = nullptr;
-    ASSERT_EQ(ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
-                           (store + "/OfflineData").c_str(), (store + "/OfflineIndex").c_str()),
-              0u);
-    uint16_t node = 1;
-    ASSERT_EQ(BaseOpen(local, 1, &node), 0u);
-    const VELAPI_xItemId maren{300, 1};
-    ASSERT_EQ(SchedBaseOpenForItem(local, &maren, "maren-sample", 0), 0u);
+    BA_PTR local = StoreSessionAsMaren(store);
+    ASSERT_NE(local, nullptr);
     VELAPI_TimeAndMisc at = when(local);
     VELAPI_Event meeting{};
     EXPECT_EQ(EventSetNull(local, &meeting), 0u);
@@ -346,14 +340,9 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   EXPECT_NE(profile.find("ConflictsIgnore = TRUE"), std::string::npos) << profile;
 
   // The store read through a session of its own.
-  BA_PTR local = nullptr;
-  ASSERT_EQ(ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
-                         (store + "/OfflineData").c_str(), (store + "/OfflineIndex").c_str()),
-            0u);
-  uint16_t node = 1;
-  EXPECT_EQ(BaseOpen(local, 1, &node), 0u);
-  const VELAPI_xItemId maren{300, 1}, tobin{301, 1};
-  EXPECT_EQ(SchedBaseOpenForItem(local, &maren, "maren-sample", 0), 0u);
+  BA_PTR local = StoreSessionAsMaren(store);
+  ASSERT_NE(local, nullptr);
+  const VELAPI_xItemId tobin{301, 1};
   VELAPI_Item person{};
   EXPECT_EQ(ItemGetById(local, &tobin, &person), 0u);
   EXPECT_STREQ(person.x400_name, "Okafor");

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/api/api_connect.h"
+#include "lib/api/api_signon.h"
 #include "tests/program/program_support.h"
 #include "tests/lib/api/calserver_launcher.h"
 
@@ -85,6 +87,27 @@ class ProgramWithServer : public qv::GuiTest {
     unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
     EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
     return agenda;
+  }
+
+  // A session of the test's own on the local store in the folder `store`,
+  // signed on as Maren; null when it could not be opened (the test has
+  // failed then). DisconnectFromLst ends it.
+  static BA_PTR StoreSessionAsMaren(const std::string& store) {
+    BA_PTR local = nullptr;
+    const uint32_t connected =
+        ConnectToLst(&local, static_cast<int32_t>(0x80000001u), nullptr, nullptr,
+                     (store + "/OfflineData").c_str(), (store + "/OfflineIndex").c_str());
+    EXPECT_EQ(connected, 0u) << store;
+    if (connected != 0) return nullptr;
+    uint16_t node = 1;
+    const VELAPI_xItemId maren{300, 1};
+    if (BaseOpen(local, 1, &node) != 0 ||
+        SchedBaseOpenForItem(local, &maren, "maren-sample", 0) != 0) {
+      ADD_FAILURE() << "the store in " << store << " did not sign Maren on";
+      DisconnectFromLst(&local);
+      return nullptr;
+    }
+    return local;
   }
 
   qvprog::TempHome home_;

@@ -204,7 +204,10 @@ bool TypeKeysIn(unsigned long window, const std::vector<std::string>& keys) {
 }
 
 bool ClickIn(unsigned long window, int x, int y) {
-  std::string cmd = "xdotool mousemove --sync --window " + std::to_string(window) + " " +
+  // The pointer is nudged first: a synchronous move onto the place where
+  // it stands already waits for a motion that never comes.
+  std::string cmd = "xdotool mousemove_relative 1 1 mousemove --sync --window " +
+                    std::to_string(window) + " " +
                     std::to_string(x) + " " + std::to_string(y) +
                     " click 1 >/dev/null 2>&1";
   return system(cmd.c_str()) == 0;
