@@ -36,7 +36,7 @@ constexpr Spot kScheduleButton = {37, 50};
 constexpr Spot kOptionsTab = {27, 142};
 constexpr Spot kReminderSwitch = {60, 201};
 constexpr Spot kSubject = {267, 267};
-constexpr Spot kDateUp = {228, 330};
+constexpr Spot kDateUp = {298, 330};
 constexpr Spot kRepeatingButton = {668, 363};
 // The "Repeating Event" dialog: the For switch, its count and OK.
 constexpr Spot kForSwitch = {30, 333};
