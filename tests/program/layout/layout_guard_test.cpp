@@ -100,7 +100,12 @@ class LayoutGuard : public SessionTest {
     Widget shown = nullptr;
     bool done = false;
     auto lookAt = [&](Widget w, const std::string& when) {
-      for (const std::string& f : qv::LayoutFaultsOfEveryPage(w))
+      // Each page after the first pictured as layout-<name>-<page> at the
+      // size the window opens with.
+      auto picture = [&](const std::string& page) {
+        if (when == "default") qv::SaveScreenshot(None, "layout-" + name + "-" + page);
+      };
+      for (const std::string& f : qv::LayoutFaultsOfEveryPage(w, picture))
         looked.faults.push_back(when + " " + XtName(w) + ": " + f);
     };
     UiScript user({
