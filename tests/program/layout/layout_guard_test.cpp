@@ -36,6 +36,8 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
+#include "tests/data/entry_support.h"
+#include "tests/lib/api/api_test_util.h"
 #include "tests/platform/guisupport/layout_guard.h"
 #include "tests/scheduling/core/planned_lists.h"
 #include "ui/CWindow.h"
@@ -256,6 +258,14 @@ TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
   ASSERT_TRUE(static_cast<bool>(CEventWindowHooks::Get().availableRooms));
   ASSERT_NE(CConflictFound::GetDetailsRunner(), nullptr);
   const VELAPI_xInstanceId planning{{1, 1}, 1}, review{{2, 1}, 1}, standUp{{6, 1}, 2};
+  // Tobin's invitation on Wednesday 30 September 2026, 09:00 to 10:30 in
+  // Maren's zone (summer time): the Summary's date among the longest its
+  // format writes.
+  BA_PTR tobin = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&tobin, profile_->GetFileName(), kTobin, "tobin-sample"), 0u);
+  const VELAPI_xInstanceId longDate{
+      qvtest::CreateEntryOver(tobin, {kTobin, kMaren}, {18801060}, 90, "Budget"), 1};
+  SessionDisconnect(&tobin);
   // Access 4 opens an entry to edit, 3 to reply.
   auto openEntry = [&](const VELAPI_xInstanceId& entry, const VELAPI_xItemId& owner, int access) {
     return [&, entry, owner, access] {
@@ -268,6 +278,7 @@ TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
   } windows[] = {
       {"event-meeting", openEntry(planning, kMaren, 4)},
       {"event-reply", openEntry(review, kTobin, 3)},
+      {"event-reply-long-date", openEntry(longDate, kTobin, 3)},
       {"conflict-found",
        [&] {
          BK_LIST people = PeopleList({kMaren, kTobin});
