@@ -74,6 +74,7 @@ Widget HeadingRow(Widget column, const char* lead) {
   return Box("buttonBox1", line, false, kColumnSpacing);
 }
 
+// The width a widget has asked for or been given.
 Dimension WidthOf(Widget w) {
   Dimension width = 0;
   XtVaGetValues(w, XmNwidth, &width, nullptr);
@@ -82,8 +83,9 @@ Dimension WidthOf(Widget w) {
 
 // Each column of toggles under its heading: heading and toggles take the
 // width of the widest of them, so that the columns of the rows line up
-// with the headings (both start at their column's left).
-void AlignColumns(const std::vector<Widget>& headings, const std::vector<std::vector<Widget>>& rows) {
+// with the headings (each toggle's mark in the middle of its column).
+void AlignColumns(const std::vector<Widget>& headings,
+                  const std::vector<std::vector<Widget>>& rows) {
   for (size_t c = 0; c < headings.size(); ++c) {
     Dimension width = WidthOf(headings[c]);
     for (const auto& row : rows)

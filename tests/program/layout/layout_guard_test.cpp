@@ -348,9 +348,10 @@ TEST_F(LayoutGuard, AddressBookWindowFits) {
   std::snprintf(book.name, sizeof book.name, "%s", "Colleagues");
   VELAPI_xAddressBookId bookId{};
   db_->AddressBookCreate(0, bookId, book);
-  const char* const people[][3] = {{"Abernathy-Wolcott", "Bartholomew", "Zephyr Mills International"},
-                                   {"Adams", "Ann", "Acme"},
-                                   {"Lindqvist", "Maren", ""}};
+  const char* const people[][3] = {
+      {"Abernathy-Wolcott", "Bartholomew", "Zephyr Mills International"},
+      {"Adams", "Ann", "Acme"},
+      {"Lindqvist", "Maren", ""}};
   for (const auto& p : people) {
     VELAPI_AddressBookEntry entry;
     ::ABEntryClear(&entry);
