@@ -630,11 +630,14 @@ void CFolderListBox::OnCellDraw(Widget w, XtPointer client, XtPointer call) {
     }
   }
   XmString string = self->BuildCellString(folder, 0);
-  if (x < r.x + r.width) {
+  // Cut short of the column's right edge, as the grid cuts its own texts.
+  const int right = r.x + r.width - xml::CellTextRightMargin;
+  if (x < right) {
     XSetForeground(display, info->gc, fg);
-    XRectangle clip = r;
+    XRectangle clip = {static_cast<short>(x), r.y, static_cast<unsigned short>(right - x),
+                       r.height};
     XmStringDraw(display, window, info->fontList, string, info->gc, static_cast<Position>(x),
-                 static_cast<Position>(r.y + 2), static_cast<Dimension>(r.x + r.width - x),
+                 static_cast<Position>(r.y + 2), static_cast<Dimension>(right - x),
                  XmALIGNMENT_BEGINNING, info->stringDirection, &clip);
   }
   XmStringFree(string);

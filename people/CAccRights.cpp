@@ -9,7 +9,9 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "data/KDR_Database.h"
 #include "lists/TListBox.h"
@@ -26,12 +28,19 @@ constexpr uint32_t kActivated = 25;
 constexpr uint32_t kSearchPressed = 33;
 constexpr uint32_t kResolved = 36;
 
-Widget Box(const char* name, Widget parent, bool radio) {
+// A row of controls `spacing` apart, each as wide as it is (a radio box
+// would make them all as wide as the widest).
+Widget Box(const char* name, Widget parent, bool radio, Dimension spacing = 24) {
   return XtVaCreateManagedWidget(name, xmRowColumnWidgetClass, parent, XmNorientation,
-                                 XmHORIZONTAL, XmNradioBehavior, radio ? True : False,
-                                 XmNradioAlwaysOne, radio ? True : False, XmNspacing, 24,
+                                 XmHORIZONTAL, XmNpacking, XmPACK_TIGHT,
+                                 XmNradioBehavior, radio ? True : False,
+                                 XmNradioAlwaysOne, radio ? True : False, XmNspacing, spacing,
                                  nullptr);
 }
+
+// The space between the columns of the rows' toggles and of their
+// headings: each column is as wide as its heading already.
+constexpr Dimension kColumnSpacing = 12;
 
 // An unlabelled toggle of a row of one-of-many choices.
 Widget Choice(const char* name, Widget row) {
@@ -41,13 +50,50 @@ Widget Choice(const char* name, Widget row) {
   return t;
 }
 
+// The width of the rows' labels, and of the heading over them.
+constexpr Dimension kRowLabelWidth = 110;
+
 // A labelled row: its label, then its box.
 Widget LabelledRow(Widget column, const char* label, const char* box, bool radio) {
   Widget line = XtVaCreateManagedWidget(box, xmRowColumnWidgetClass, column, XmNorientation,
                                         XmHORIZONTAL, nullptr);
   Widget l = peopledlg::Label(label, line);
-  XtVaSetValues(l, XmNwidth, 110, XmNrecomputeSize, False, nullptr);
-  return Box("choices", line, radio);
+  XtVaSetValues(l, XmNwidth, kRowLabelWidth, XmNrecomputeSize, False, nullptr);
+  return Box("choices", line, radio, kColumnSpacing);
+}
+
+// The line of column headings, laid out as the rows are: the heading of
+// the rows' labels (`lead`, blank without one) as wide as those labels,
+// then the box `buttonBox1` that takes the column headings.
+Widget HeadingRow(Widget column, const char* lead) {
+  Widget line = XtVaCreateManagedWidget("headings", xmRowColumnWidgetClass, column,
+                                        XmNorientation, XmHORIZONTAL, nullptr);
+  Widget l = peopledlg::Label(lead != nullptr ? lead : "leadHeading", line);
+  if (lead == nullptr) peopledlg::SetLabel(l, KDR_String(" "));
+  XtVaSetValues(l, XmNwidth, kRowLabelWidth, XmNrecomputeSize, False, nullptr);
+  return Box("buttonBox1", line, false, kColumnSpacing);
+}
+
+// The width a widget has asked for or been given.
+Dimension WidthOf(Widget w) {
+  Dimension width = 0;
+  XtVaGetValues(w, XmNwidth, &width, nullptr);
+  return width;
+}
+
+// Each column of toggles under its heading: heading and toggles take the
+// width of the widest of them, so that the columns of the rows line up
+// with the headings (each toggle's mark in the middle of its column).
+void AlignColumns(const std::vector<Widget>& headings,
+                  const std::vector<std::vector<Widget>>& rows) {
+  for (size_t c = 0; c < headings.size(); ++c) {
+    Dimension width = WidthOf(headings[c]);
+    for (const auto& row : rows)
+      if (c < row.size()) width = std::max(width, WidthOf(row[c]));
+    XtVaSetValues(headings[c], XmNwidth, width, XmNrecomputeSize, False, nullptr);
+    for (const auto& row : rows)
+      if (c < row.size()) XtVaSetValues(row[c], XmNwidth, width, XmNrecomputeSize, False, nullptr);
+  }
 }
 
 int IndexIn(Widget w, Widget* row, int n) {
@@ -106,12 +152,11 @@ void CAccRPage::CommonStates(bool usesDefaults, bool isDefault) {
 
 CAccRDesig::CAccRDesig(const char* name, Widget tabStack) : CAccRPage(name) {
   Widget form = Build(tabStack, "s_viewModify", true);
-  Widget heads = Box("buttonBox1", form, false);
-  peopledlg::Label("s_eventType", heads);
-  XtVaSetValues(peopledlg::Label("s_canModify", heads), nullptr);
+  Widget heads = HeadingRow(form, "s_eventType");
+  Widget canModify = peopledlg::Label("s_canModify", heads);
   s_canView = peopledlg::Label("s_canView", heads);
   s_seeTime = peopledlg::Label("s_seeTime", heads);
-  peopledlg::Label("s_seeNothing", heads);
+  Widget seeNothing = peopledlg::Label("s_seeNothing", heads);
   static const char* const kRowNames[3][6] = {
       {"s_normal", "radio_normal", "btn_normModify", "btn_normView", "btn_normSeeTime",
        "btn_normNone"},
@@ -130,6 +175,9 @@ CAccRDesig::CAccRDesig(const char* name, Widget tabStack) : CAccRPage(name) {
   btn_publicModify = XtVaCreateManagedWidget("btn_publicModify", xmToggleButtonWidgetClass, pub,
                                              nullptr);
   peopledlg::SetLabel(btn_publicModify, KDR_String(" "));
+  AlignColumns({canModify, s_canView, s_seeTime, seeNothing},
+               {{m_rows[0], m_rows[0] + 4}, {m_rows[1], m_rows[1] + 4}, {m_rows[2], m_rows[2] + 4},
+                {btn_publicModify}});
   XtAddCallback(btn_publicModify, XmNvalueChangedCallback, PublicCB, this);
   // The task toggles on a line of their own under their label.
   peopledlg::Label("s_modifyTask", form);
@@ -213,10 +261,10 @@ void CAccRDesig::TaskCB(Widget w, XtPointer client, XtPointer) {
 
 CAccRView::CAccRView(const char* name, Widget tabStack) : CAccRPage(name) {
   Widget form = Build(tabStack, "s_viewEvent", true);
-  Widget heads = Box("buttonBox1", form, false);
-  peopledlg::Label("s_viewDetail", heads);
-  peopledlg::Label("s_seeTime", heads);
-  peopledlg::Label("s_none", heads);
+  Widget heads = HeadingRow(form, nullptr);
+  const std::vector<Widget> headings = {peopledlg::Label("s_viewDetail", heads),
+                                        peopledlg::Label("s_seeTime", heads),
+                                        peopledlg::Label("s_none", heads)};
   static const char* const kRowNames[3][5] = {
       {"s_normal", "buttonbox_normal", "btn_normDetail", "btn_normSeeTime", "btn_normHide"},
       {"s_confidential", "buttonbox_confid", "btn_confidDetail", "btn_confidSeeTime",
@@ -230,6 +278,8 @@ CAccRView::CAccRView(const char* name, Widget tabStack) : CAccRPage(name) {
       XtAddCallback(m_rows[r][l], XmNvalueChangedCallback, LevelCB, this);
     }
   }
+  AlignColumns(headings, {{m_rows[0], m_rows[0] + 3}, {m_rows[1], m_rows[1] + 3},
+                          {m_rows[2], m_rows[2] + 3}});
   XtAddCallback(btn_useDefaults, XmNvalueChangedCallback, UseDefaultsCB, this);
   XtAddCallback(btn_fullRights, XmNactivateCallback, FullCB, this);
   XtAddCallback(btn_noRights, XmNactivateCallback, NoneCB, this);

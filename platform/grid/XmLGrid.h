@@ -137,6 +137,11 @@ enum : int { ShadowHeadingRows = 7, ShadowAll = 511 };
 // "cellPixmap"/"cellPixmapMask" value for no picture.
 constexpr Pixmap NoPixmap = XmUNSPECIFIED_PIXMAP;
 
+// The pixels a cell's text keeps free before the cell's right edge: a text
+// longer than its cell is cut there, short of the next column's text.
+// Owners that draw a cell's text themselves keep the same.
+constexpr int CellTextRightMargin = 4;
+
 // Callback reasons.
 enum : int {
   CrActivate = XmCR_ACTIVATE,

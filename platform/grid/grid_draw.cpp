@@ -128,15 +128,20 @@ void PaintCell(Widget w, int type, int rowIndex, XmLGridRowRec *row, int column,
   if (textX >= 0 && cell.string) {
     XSetForeground(dpy, gc, fg);
     XSetClipMask(dpy, gc, None);
-    int textW = rect.x + rect.width - 2 - textX;
-    if (textW > 0) {
+    // A text longer than its cell is cut short of the cell's right edge, so
+    // that it never meets the text of the next column.
+    int textW = rect.x + rect.width - xml::CellTextRightMargin - textX;
+    XRectangle textArea = {static_cast<short>(textX), rect.y,
+                           static_cast<unsigned short>(std::max(textW, 0)), rect.height};
+    XRectangle textClip;
+    if (textW > 0 && Intersect(clip, textArea, &textClip)) {
       unsigned char align = cell.alignment == xml::AlignmentCenter ? XmALIGNMENT_CENTER
                             : cell.alignment == xml::AlignmentRight ? XmALIGNMENT_END
                                                                     : XmALIGNMENT_BEGINNING;
       int th = XmStringHeight(font, cell.string);
       XmStringDraw(dpy, win, font, cell.string, gc, static_cast<Position>(textX),
                    static_cast<Position>(rect.y + (rect.height - th) / 2),
-                   static_cast<Dimension>(textW), align, XmSTRING_DIRECTION_L_TO_R, &clip);
+                   static_cast<Dimension>(textW), align, XmSTRING_DIRECTION_L_TO_R, &textClip);
     }
   }
   XSetClipMask(dpy, gc, None);

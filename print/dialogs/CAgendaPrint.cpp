@@ -106,9 +106,13 @@ void CAgendaPrint::CreateExtraControls(Widget form) {
                                         nullptr);
   m_startDate = new CDateControl("startDate");
   m_startDate->create(datesForm);
+  // The first date ends short of "To:" at 45 %: with larger fonts the form
+  // grows until the date fits there, rather than the date running over
+  // the label.
   XtVaSetValues(m_startDate->baseWidget(), XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
                 XmNtopWidget, from, XmNtopOffset, -8, XmNleftAttachment, XmATTACH_WIDGET,
-                XmNleftWidget, from, XmNleftOffset, 25, nullptr);
+                XmNleftWidget, from, XmNleftOffset, 25, XmNrightAttachment, XmATTACH_POSITION,
+                XmNrightPosition, 45, XmNrightOffset, 10, nullptr);
   m_startDate->manage();
   Widget to = XtVaCreateManagedWidget("lblDatesTo2", xmLabelWidgetClass, datesForm,
                                       XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget,

@@ -591,6 +591,46 @@ TEST_F(FolderTreeTest, TextStartsAfterTheIndentAndTheExtraIcons) {
   prefs->ShowIcons = savedShowIcons;
 }
 
+// A name longer than column 0 is cut short of the column's right edge, as
+// the grid cuts the other columns' texts: no ink in the three pixels
+// before the column's last, so the name never meets the next column's
+// text.
+TEST_F(FolderTreeTest, ALongNameStopsShortOfTheNextColumn) {
+  Build(0, false, false, 0);
+  auto* node = new TreeNode(std::string(60, 'W'), 3, list_.get());
+  root_->AppendChild(node);
+  node->UpdateRow();
+  Show();
+  Widget tree = list_->GetGrid();
+  XmLGridRedrawAll(tree);
+  qv::ProcessPending();
+  XSync(XtDisplay(tree), False);
+  const Pixel ink = application_->GetColorTable()->GetColorByNumber(4);
+  const int y0 = RowY(0);
+  ASSERT_GE(y0, 0);
+  Dimension width = 0;
+  XtVaGetValues(tree, XmNwidth, &width, nullptr);
+  // Column 0's right edge: the first x of the next column on the row.
+  int right = -1;
+  for (int x = 0; x < width && right < 0; ++x) {
+    unsigned char rt = 0, ct = 0;
+    int row = -1, column = -1;
+    if (XmLGridXYToRowColumn(tree, x, y0, &rt, &row, &ct, &column) == 0 && column == 1) right = x;
+  }
+  ASSERT_GT(right, 64);
+  XImage* image = XGetImage(XtDisplay(tree), XtWindow(tree), 0, y0 - 8, right, 16, AllPlanes,
+                            ZPixmap);
+  ASSERT_NE(image, nullptr);
+  int inked = 0, nearEdge = 0;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 64; x < right - 4; ++x) inked += XGetPixel(image, x, y) == ink;
+    for (int x = right - 4; x < right - 1; ++x) nearEdge += XGetPixel(image, x, y) == ink;
+  }
+  XDestroyImage(image);
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(nearEdge, 0);
+}
+
 TEST(FolderIcons, KindTable) {
   const std::pair<uint32_t, uint16_t> table[] = {
       {4, 1061}, {5, 1062},  {6, 1063},  {7, 1060},  {8, 1042},  {9, 1094},  {10, 1095},

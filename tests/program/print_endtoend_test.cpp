@@ -260,10 +260,17 @@ TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
 
 // The Tasks tool button asks whose tasks to open; Return with no name
 // opens the signed-on user's task window; a task typed into "New:", then
-// the window's Print button prints the list through the same dialog.
+// the window's Print button prints the list through the same dialog; and
+// once more to a file, through a new printer set To File in Printer Setup:
+// the file proposed is named after the list's owner without the zone.
 TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   Child child;
+  // The program runs in its home folder, where a print file lands.
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(home_.path.c_str()), 0);
   unsigned long agenda = SignInAsMaren(child);
+  ASSERT_EQ(chdir(here), 0);
   ASSERT_NE(agenda, 0u);
   Settle();
   ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
@@ -281,11 +288,61 @@ TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   qv::SaveScreenshot(None, "program-task-window");
   ASSERT_TRUE(qvprog::ClickIn(tasks, 414, 52));  // the tool bar's Print
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-task-window", 1));
+
+  // Printed again, to a file: Setup... sets the printer to print to a
+  // file; OK asks for the file with the name the window proposes. (The
+  // pointer is sent to another point of the button: a move to where it
+  // stands already would wait for a motion that never comes.)
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 410, 48));
+  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+  Settle();
+  ASSERT_TRUE(qvprog::ClickIn(print, 267, 51));  // Setup...
+  unsigned long setup = qvprog::WaitForWindowNamed("Printer Setup", child, 10000);
+  ASSERT_NE(setup, 0u) << qvprog::ReadText(child.output);
+  Settle();
+  // The default printer prints to its command only: a new one, "Untitled",
+  // is made with New... and set To File.
+  ASSERT_TRUE(qvprog::ClickIn(setup, 381, 51));  // New...
+  unsigned long name = qvprog::WaitForWindowNamed("New...", child, 10000);
+  ASSERT_NE(name, 0u) << qvprog::ReadText(child.output);
+  Settle();
+  ASSERT_TRUE(qvprog::TypeKeysIn(name, {"Return"}));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("New...").empty(); }, 10000));
+  Settle();
+  ASSERT_TRUE(qvprog::ClickIn(setup, 147, 141));  // To File
+  Settle();
+  qv::SaveScreenshot(None, "program-task-window-printer-setup");
+  ASSERT_TRUE(qvprog::ClickIn(setup, 369, 292));  // OK
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Printer Setup").empty(); }, 10000));
+  Settle();
+  qv::SaveScreenshot(None, "program-task-window-print-to-file");
+  ASSERT_TRUE(qvprog::ClickIn(print, 404, 29));  // OK
+  unsigned long file = qvprog::WaitForWindowNamed("Select File", child, 10000);
+  ASSERT_NE(file, 0u) << qvprog::ReadText(child.output);
+  Settle();
+  qv::SaveScreenshot(None, "program-task-window-print-file");
+  // The file proposed is named after the list's owner, without the zone
+  // rule the window's title ends in; it is written where the program runs.
+  ASSERT_TRUE(qvprog::TypeKeysIn(file, {"Return"}));
+  unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
+  ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
+  const std::string printed = home_.path + "/TasksforLindqvistMarenML.ps";
+  struct stat st;
+  EXPECT_TRUE(qv::WaitUntil([&] { return stat(printed.c_str(), &st) == 0 && st.st_size > 0; },
+                            20000))
+      << qvprog::ReadText(child.output);
+  Settle();
+  qv::SaveScreenshot(None, "program-task-window-printed-to-file");
+  ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   std::vector<std::string> got = Received();
   ASSERT_EQ(got.size(), 1u);
   std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
+  EXPECT_NE(text.find("Buy milk"), std::string::npos) << text;
+  text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", printed).output;
   EXPECT_NE(text.find("Buy milk"), std::string::npos) << text;
 }
 

@@ -185,6 +185,49 @@ TEST_F(CellsTest, PaintingUsesCellSelectionAndBlankColours) {
   EXPECT_EQ(PixelAt(grid_, x, y), navy);
 }
 
+// A text longer than its column is cut short of the column's right
+// edge: the cell's last pixels stay its background, so the text
+// never meets the next column's; heading and content cells alike.
+TEST_F(CellsTest, ALongTextStopsShortOfTheNextColumn) {
+  Build(2);
+  XmLGridAddRows(grid_, xml::Heading, -1, 1);
+  const char *longText = "WWWWWWWWWWWWWWWWWWWWWWWW";
+  XmString s = XmStringCreateLocalized(const_cast<char *>(longText));
+  XtVaSetValues(grid_, xml::res::row, 0, xml::res::column, 0, xml::res::cellString, s, nullptr);
+  XtVaSetValues(grid_, xml::res::rowType, xml::Heading, xml::res::row, 0, xml::res::column, 0,
+                xml::res::cellString, s, nullptr);
+  XmStringFree(s);
+  Flush();
+  Dimension shadow = 0, width = 0;
+  XtVaGetValues(grid_, XmNshadowThickness, &shadow, nullptr);
+  XtVaGetValues(grid_, xml::res::column, 0, xml::res::columnWidth, &width, nullptr);
+  const int right = shadow + width;  // the first pixel of the next column
+  struct {
+    const char *what;
+    unsigned char rowType;
+    int y;
+  } rows[] = {{"content", xml::Content, RowY(grid_, 0)}, {"heading", xml::Heading, 0}};
+  // The heading row's y: above the first content row by one row.
+  rows[1].y = RowY(grid_, 0) - (RowY(grid_, 1) - RowY(grid_, 0));
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    Pixel bg = 0;
+    XtVaGetValues(grid_, xml::res::rowType, r.rowType, xml::res::row, 0, xml::res::column, 0,
+                  xml::res::cellBackground, &bg, nullptr);
+    // Text shows in the cell, and none in the three pixels before its
+    // last (which a border or shadow may take), over the middle of the
+    // row where the letters stand.
+    int inked = 0, nearEdge = 0;
+    for (int dy = -3; dy <= 3; dy++) {
+      for (int x = shadow + 4; x < right - 4; x++) inked += PixelAt(grid_, x, r.y + dy) != bg;
+      for (int x = right - 4; x < right - 1; x++) nearEdge += PixelAt(grid_, x, r.y + dy) != bg;
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(nearEdge, 0);
+  }
+  Screenshot(grid_, "grid-long-text");
+}
+
 TEST_F(CellsTest, CellDrawCallbackOverlaysThePaintedCell) {
   Build(3);
   struct Seen {

@@ -156,12 +156,67 @@ bool HiddenPage(Widget w) {
          XmTabStackGetSelectedTab(parent) != w;
 }
 
+// Looked at: managed, shown, not a menu nor a page out of sight, and more
+// than a line or a point (collapsed on purpose: an editor waiting to be
+// placed).
+bool Shown(Widget w) {
+  if (!XtIsManaged(w) || !Viewable(w) || IsMenu(w) || HiddenPage(w)) return false;
+  return w->core.width > 1 || w->core.height > 1;
+}
+
+// A control that shows text: a label, button or toggle with a text, or a
+// text field or text.
+bool ShowsTextItself(Widget w) {
+  if (XmIsTextField(w) || XmIsText(w)) return true;
+  if (!XmIsLabel(w) && !XmIsLabelGadget(w)) return false;
+  unsigned char type = XmSTRING;
+  XtVaGetValues(w, XmNlabelType, &type, nullptr);
+  return type == XmSTRING && !LabelText(w).empty();
+}
+
+// The control itself, or a shown part of it, shows text.
+bool ShowsText(Widget w) {
+  if (ShowsTextItself(w)) return true;
+  if (!XtIsComposite(w)) return false;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i) {
+    Widget child = c->composite.children[i];
+    if (Shown(child) && ShowsText(child)) return true;
+  }
+  return false;
+}
+
+// Siblings that show text and lie over one another: one hides part of the
+// other's text. Children of a scrolled window's viewport are left alone.
+void OverlapFaults(Widget parent, Widget shell, std::vector<std::string>* faults) {
+  if (!XtIsComposite(parent) || Scrolls(parent)) return;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(parent);
+  std::vector<Widget> texts;
+  for (Cardinal i = 0; i < c->composite.num_children; ++i) {
+    Widget child = c->composite.children[i];
+    if (Shown(child) && ShowsText(child)) texts.push_back(child);
+  }
+  auto right = [](Widget w) { return w->core.x + w->core.width + 2 * w->core.border_width; };
+  auto bottom = [](Widget w) { return w->core.y + w->core.height + 2 * w->core.border_width; };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      Widget a = texts[i], b = texts[j];
+      const int across = std::min(right(a), right(b)) - std::max<int>(a->core.x, b->core.x);
+      const int down = std::min(bottom(a), bottom(b)) - std::max<int>(a->core.y, b->core.y);
+      if (across <= 0 || down <= 0) continue;
+      std::ostringstream out;
+      out << PathOf(a, shell) << ": at " << a->core.x << "," << a->core.y << " size "
+          << a->core.width << "x" << a->core.height << " overlaps " << XtName(b) << " at "
+          << b->core.x << "," << b->core.y << " size " << b->core.width << "x"
+          << b->core.height << " by " << across << "x" << down;
+      faults->push_back(out.str());
+    }
+  }
+}
+
 void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
           std::vector<std::string>* faults) {
-  if (!XtIsManaged(w) || !Viewable(w) || IsMenu(w) || HiddenPage(w)) return;
-  // Collapsed to a line or a point on purpose (an editor waiting to be
-  // placed): not shown.
-  if (w->core.width <= 1 && w->core.height <= 1) return;
+  if (!Shown(w)) return;
   const std::string path = PathOf(w, shell);
   const int width = w->core.width, height = w->core.height;
   auto fault = [&](const std::string& what) { faults->push_back(path + ": " + what); };
@@ -213,6 +268,7 @@ void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
     CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
     for (Cardinal i = 0; i < c->composite.num_children; ++i)
       Walk(c->composite.children[i], shell, sx, sy, sw, sh, faults);
+    OverlapFaults(w, shell, faults);
   }
 }
 
@@ -252,7 +308,8 @@ std::vector<Widget> Pages(Widget stack) {
 
 }  // namespace
 
-std::vector<std::string> LayoutFaultsOfEveryPage(Widget shell) {
+std::vector<std::string> LayoutFaultsOfEveryPage(
+    Widget shell, const std::function<void(const std::string& page)>& shown) {
   std::vector<std::string> faults = LayoutFaults(shell);
   std::vector<Widget> stacks;
   TabStacks(shell, &stacks);
@@ -261,6 +318,7 @@ std::vector<std::string> LayoutFaultsOfEveryPage(Widget shell) {
     for (size_t i = 1; i < pages.size(); ++i) {
       XmTabStackSelectTab(pages[i], False);
       WaitUntil([] { return false; }, 100);
+      if (shown) shown(XtName(pages[i]));
       for (const std::string& f : LayoutFaults(shell))
         if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
     }

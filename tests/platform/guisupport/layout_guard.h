@@ -1,14 +1,16 @@
 // The layout guard: walks a shown window's widget tree and names every
 // control that the window cuts. A label, button or toggle narrower or
 // shorter than its text (or picture) with its margins needs, a text field
-// shorter than its font needs, a tab narrower than its label, or any
-// managed widget that reaches outside its shell, or outside the parent
-// that shows it (work areas inside a scrolled window excepted), is a
-// fault. Widgets that are not managed, not mapped or inside a menu are
-// not looked at.
+// shorter than its font needs, a tab narrower than its label, two
+// siblings that show text (themselves or in their parts) lying over one
+// another, or any managed widget that reaches outside its shell, or
+// outside the parent that shows it (work areas inside a scrolled window
+// excepted), is a fault. Widgets that are not managed, not mapped or
+// inside a menu are not looked at.
 #ifndef QV_TESTS_PLATFORM_GUISUPPORT_LAYOUT_GUARD_H
 #define QV_TESTS_PLATFORM_GUISUPPORT_LAYOUT_GUARD_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@ std::vector<std::string> LayoutFaults(Widget shell);
 
 // The same over every page of every tab stack of the shell, each page
 // shown in turn (the first page is shown again at the end); each fault
-// names the page.
-std::vector<std::string> LayoutFaultsOfEveryPage(Widget shell);
+// names the page. `shown`, when given, is called with the name of each
+// page after the first while that page is shown (to picture it).
+std::vector<std::string> LayoutFaultsOfEveryPage(
+    Widget shell, const std::function<void(const std::string& page)>& shown = nullptr);
 
 // The shown (viewable) shells of this process other than those given,
 // top-level windows of the screen and their transients alike.

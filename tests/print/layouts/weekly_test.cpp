@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,9 @@ class WeeklyTest : public SampleDataTest {
  protected:
   // Prints the job; answers the sheets' outputs.
   std::vector<std::string> Print(KDR_PrintingOptions o, KDR_PrintingJob* job, uint16_t code,
-                                 const std::string& png = "") {
+                                 const std::string& png = "", uint32_t use24HourClock = 1) {
     KDR_PagesToPrint request;
-    request.use24HourClock = 1;
+    request.use24HourClock = use24HourClock;
     return qvprint::PrintJob(db_.get(), Cache(), o, request, job, code, "week.ps", 20, png).sheets;
   }
   KDR_PrintingJobWeekly* Week() {
@@ -98,6 +99,79 @@ TEST_F(WeeklyTest, TheFirstHoursLabelKeepsClearOfTheNextLabel) {
   ASSERT_FALSE(gaps.empty());
   // (a unit either way for rounding)
   for (long gap : gaps) EXPECT_NEAR(labels[0].second - labels[1].second, gap, 1);
+}
+
+// The hour column's labels as the page draws them, top down: the text,
+// the baseline and the font size the page selected for it (thousandths of
+// an inch). A label is a number (with am or pm on the 12-hour clock) and
+// a blank at the page's left.
+struct HourLabel {
+  std::string text;
+  long baseline;
+  double size;
+};
+std::vector<HourLabel> HourLabels(const std::string& out) {
+  std::vector<HourLabel> labels;
+  static const std::regex font("^([0-9.]+) /C[0-9]+ F$");
+  static const std::regex move("^(-?\\d+) (-?\\d+) M$");
+  static const std::regex label("^\\((\\d+([ap]m)?) \\) S$");
+  double size = 0;
+  long x = 0, y = 0;
+  std::istringstream lines(out);
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_match(line, m, font)) {
+      size = std::stod(m[1].str());
+    } else if (std::regex_match(line, m, move)) {
+      x = std::stol(m[1].str());
+      y = std::stol(m[2].str());
+    } else if (std::regex_match(line, m, label) && x < 1000) {
+      labels.push_back({m[1].str(), y, size});
+    }
+  }
+  return labels;
+}
+
+// Each label of the hour column stands clear of the label under it: the
+// line each takes (from a fifth of its size below its baseline to nine
+// tenths above, as the fonts' ascenders and descenders reach) ends above
+// the next one's, for the 24-hour and the 12-hour clock, the working days
+// and the whole week, the default hours and a whole day. The page
+// pictured for a look.
+TEST_F(WeeklyTest, NoHourLabelRunsIntoTheNextOne) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(SampleWithout({})));
+  SignOn();
+  const struct {
+    const char* what;
+    uint32_t clock24, workDaysOnly, from, to;
+  } cases[] = {
+      {"24-hour, working days, 08 to 17", 1, 1, 480, 1020},
+      {"12-hour, working days, 08 to 17", 0, 1, 480, 1020},
+      {"24-hour, whole week, 08 to 17", 1, 0, 480, 1020},
+      {"24-hour, whole day", 1, 1, 0, 1440},
+      {"12-hour, whole day", 0, 0, 0, 1440},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KDR_PrintingOptions o;
+    o.SetDefaults(21040);
+    o.weekWorkDaysOnly = c.workDaysOnly;
+    o.weekRangeStart = c.from;
+    o.weekRangeEnd = c.to;
+    const std::string png = c.clock24 == 1 && c.workDaysOnly == 1 && c.from == 480
+                                ? "print_weekly_hour_labels.png"
+                                : "";
+    std::vector<std::string> sheets = Print(o, Week(), 21002, png, c.clock24);
+    ASSERT_FALSE(sheets.empty());
+    const std::vector<HourLabel> labels = HourLabels(sheets[0]);
+    ASSERT_GE(labels.size(), 6u);
+    for (size_t i = 0; i + 1 < labels.size(); ++i) {
+      const HourLabel& upper = labels[i];
+      const HourLabel& lower = labels[i + 1];
+      EXPECT_LT(lower.baseline + 0.9 * lower.size, upper.baseline - 0.2 * upper.size)
+          << "\"" << lower.text << "\" under \"" << upper.text << "\"";
+    }
+  }
 }
 
 TEST_F(WeeklyTest, DayEventsThatRunOverGoToAnOverflowPage) {

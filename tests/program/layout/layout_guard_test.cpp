@@ -9,11 +9,14 @@
 
 #include <Xm/Xm.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "addressbook/CAddrBookView.h"
+#include "addressbook/CAddrBookWindow.h"
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
 #include "editors/CEventWindowHooks.h"
@@ -22,7 +25,9 @@
 #include "groups/CConflictFound.h"
 #include "program/InstallHooks.h"
 #include "controls/CFileSelectDlog.h"
+#include "lib/api/api_abentry.h"
 #include "lib/base/bk_date.h"
+#include "platform/grid/XmLGrid.h"
 #include "print/dialogs/CAgendaPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
 #include "print/options/KDR_PagesToPrint.h"
@@ -31,6 +36,8 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
+#include "tests/data/entry_support.h"
+#include "tests/lib/api/api_test_util.h"
 #include "tests/platform/guisupport/layout_guard.h"
 #include "tests/scheduling/core/planned_lists.h"
 #include "ui/CWindow.h"
@@ -94,13 +101,21 @@ class LayoutGuard : public SessionTest {
   // Opens a window with `open`; the first shell that shows is looked at,
   // pictured as layout-<name>, and closed. Nested windows that show while
   // it is up (an error box) are looked at and closed the same way.
-  Looked Look(const std::string& name, const std::function<void()>& open) {
+  // `ready`, when given, is asked until it answers true before the window
+  // is looked at (to bring it into the state to look at).
+  Looked Look(const std::string& name, const std::function<void()>& open,
+              const std::function<bool()>& ready = nullptr) {
     Looked looked;
     std::vector<Widget> before = qv::ShownShells(display());
     Widget shown = nullptr;
     bool done = false;
     auto lookAt = [&](Widget w, const std::string& when) {
-      for (const std::string& f : qv::LayoutFaultsOfEveryPage(w))
+      // Each page after the first pictured as layout-<name>-<page> at the
+      // size the window opens with.
+      auto picture = [&](const std::string& page) {
+        if (when == "default") qv::SaveScreenshot(None, "layout-" + name + "-" + page);
+      };
+      for (const std::string& f : qv::LayoutFaultsOfEveryPage(w, picture))
         looked.faults.push_back(when + " " + XtName(w) + ": " + f);
     };
     UiScript user({
@@ -110,6 +125,7 @@ class LayoutGuard : public SessionTest {
           shown = now.back();
           return Settle();
         },
+        [&] { return !ready || ready(); },
         [&] {
           looked.shown = true;
           char* title = nullptr;
@@ -242,6 +258,14 @@ TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
   ASSERT_TRUE(static_cast<bool>(CEventWindowHooks::Get().availableRooms));
   ASSERT_NE(CConflictFound::GetDetailsRunner(), nullptr);
   const VELAPI_xInstanceId planning{{1, 1}, 1}, review{{2, 1}, 1}, standUp{{6, 1}, 2};
+  // Tobin's invitation on Wednesday 30 September 2026, 09:00 to 10:30 in
+  // Maren's zone (summer time): the Summary's date among the longest its
+  // format writes.
+  BA_PTR tobin = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&tobin, profile_->GetFileName(), kTobin, "tobin-sample"), 0u);
+  const VELAPI_xInstanceId longDate{
+      qvtest::CreateEntryOver(tobin, {kTobin, kMaren}, {18801060}, 90, "Budget"), 1};
+  SessionDisconnect(&tobin);
   // Access 4 opens an entry to edit, 3 to reply.
   auto openEntry = [&](const VELAPI_xInstanceId& entry, const VELAPI_xItemId& owner, int access) {
     return [&, entry, owner, access] {
@@ -254,6 +278,7 @@ TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
   } windows[] = {
       {"event-meeting", openEntry(planning, kMaren, 4)},
       {"event-reply", openEntry(review, kTobin, 3)},
+      {"event-reply-long-date", openEntry(longDate, kTobin, 3)},
       {"conflict-found",
        [&] {
          BK_LIST people = PeopleList({kMaren, kTobin});
@@ -289,6 +314,75 @@ TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
     SCOPED_TRACE(w.name);
     ExpectShownAndFitting(w.name, Look(w.name, w.open));
   }
+}
+
+// The y of a content row of a grid, found by probing it; -1 when the
+// grid has no such row.
+int RowY(Widget grid, int row) {
+  Dimension height = 0;
+  XtVaGetValues(grid, XmNheight, &height, nullptr);
+  for (int y = 0; y < height; ++y) {
+    unsigned char rowType = 0, columnType = 0;
+    int r = -1, c = -1;
+    if (XmLGridXYToRowColumn(grid, 60, y, &rowType, &r, &columnType, &c) == 0 &&
+        rowType == xml::Content && r == row)
+      return y + 4;
+  }
+  return -1;
+}
+
+// The address-book window on a book of Maren's, opened as the program
+// opens it: her store made and opened silently as the book's session
+// after sign-on, the book's preferences loaded, the window made through
+// the hook the command's choice of a book ends in. Its entries have long
+// names and companies, so that the name column's text meets the
+// company's.
+TEST_F(LayoutGuard, AddressBookWindowFits) {
+  ASSERT_TRUE(static_cast<bool>(CommandHooks::Get().openAddrBookWindow));
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+  ASSERT_TRUE(db_->ABOpenForCalendarSession());
+  if (CStartupHooks::Get().loadAddrBookPrefs) CStartupHooks::Get().loadAddrBookPrefs(db_);
+  VELAPI_AddressBook book = {};
+  book.type = 2;
+  book.owner = kMaren;
+  std::snprintf(book.name, sizeof book.name, "%s", "Colleagues");
+  VELAPI_xAddressBookId bookId{};
+  db_->AddressBookCreate(0, bookId, book);
+  const char* const people[][3] = {
+      {"Abernathy-Wolcott", "Bartholomew", "Zephyr Mills International"},
+      {"Adams", "Ann", "Acme"},
+      {"Lindqvist", "Maren", ""}};
+  for (const auto& p : people) {
+    VELAPI_AddressBookEntry entry;
+    ::ABEntryClear(&entry);
+    entry.xAddressBookId = bookId;
+    entry.xItemId = kMaren;
+    std::snprintf(entry.last_name, sizeof entry.last_name, "%s", p[0]);
+    std::snprintf(entry.first_name, sizeof entry.first_name, "%s", p[1]);
+    std::snprintf(entry.company.company, sizeof entry.company.company, "%s", p[2]);
+    VELAPI_xFHId id{};
+    db_->ABEntryCreate(0, entry, id);
+  }
+  CAddrBookWindow* window = nullptr;
+  auto open = [&] {
+    window = dynamic_cast<CAddrBookWindow*>(CommandHooks::Get().openAddrBookWindow(bookId, kMaren));
+  };
+  // The first letter folder opened by its expand mark with the pointer:
+  // its two entries show under it.
+  int step = 0;
+  auto ready = [&] {
+    if (window == nullptr) return true;
+    Widget tree = window->GetView()->GetTree();
+    if (step++ == 0) {
+      qv::ClickAt(tree, 13, RowY(tree, 0));
+      return false;
+    }
+    return RowY(tree, 2) >= 0 && Settle();
+  };
+  Looked looked = Look("address-book", open, ready);
+  ASSERT_NE(window, nullptr);
+  ExpectShownAndFitting("address-book", looked);
+  db_->ABCloseSession();
 }
 
 }  // namespace
