@@ -37,7 +37,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   qv::Xdotool({"key", "Return"});
   qv::Xdotool({"type", "--delay", "40", "GRP:Planning"});
   qv::Xdotool({"key", "Return"});
-  qv::WaitUntil([] { return false; }, 1500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(dialog, "program-group-view-dialog");
   // OK at the bottom left of the dialog.
   ASSERT_TRUE(qvprog::ClickIn(dialog, 70, 350));
@@ -45,7 +45,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
       [&] { return qvprog::WindowsNamed("Lindqvist").size() > before; }, 20000))
       << qvprog::ReadText(child.output);
   std::vector<unsigned long> windows = qvprog::WindowsNamed("Lindqvist");
-  qv::WaitUntil([] { return false; }, 1000);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(windows.back(), "program-group-window");
   EXPECT_TRUE(qvprog::WindowsNamed("Open Group View").empty());
 
@@ -54,7 +54,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   qv::Xdotool({"key", "g"});
   unsigned long manage = qvprog::WaitForWindowNamed("Manage Groups", child);
   ASSERT_NE(manage, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(manage, "program-manage-groups");
   ASSERT_TRUE(qvprog::TypeKeysIn(manage, {"Return"}));
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Manage Groups").empty(); }, 10000));
@@ -63,7 +63,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   qv::Xdotool({"key", "l"});
   unsigned long whereIs = qvprog::WaitForWindowNamed("Locate a Person", child);
   ASSERT_NE(whereIs, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(whereIs, "program-where-is");
   ASSERT_TRUE(qvprog::TypeKeysIn(whereIs, {"Escape"}));
   EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Locate a Person").empty(); }, 10000));

@@ -31,10 +31,6 @@ namespace {
 
 using qvprog::Child;
 
-void Pause(int ms) {
-  qv::WaitUntil([] { return false; }, ms);
-}
-
 // ---- the resource-editor protocol, the little of it the walk needs ----
 
 struct WidgetEntry {
@@ -440,7 +436,7 @@ class MenuWalk : public ProgramWithServer {
             return true;
           }
         return false;
-      }, 5000);
+      });
     }
     return shell;
   }
@@ -448,6 +444,7 @@ class MenuWalk : public ProgramWithServer {
   void CloseMenus() {
     for (int i = 0; i < 5 && !TopWindows(true).empty(); ++i) {
       qv::Xdotool({"key", "Escape"});
+      qvprog::SettleProgram();
       qv::WaitUntil([] { return TopWindows(true).empty(); }, 1000);
     }
   }
@@ -486,6 +483,7 @@ class MenuWalk : public ProgramWithServer {
       } else {
         SendClose(w);
       }
+      qvprog::SettleProgram();
       qv::WaitUntil([&] { return TopWindows(false) != now; }, 3000);
     }
     return false;
@@ -522,7 +520,7 @@ class MenuWalk : public ProgramWithServer {
         if (!Contains(keep, w)) {
           o.what = "window " + TitleOf(w);
           // Its content drawn before the picture is taken.
-          qv::WaitUntil([] { return false; }, 300);
+          qvprog::SettleProgram();
           XErrorTrap trap;
           qv::SaveScreenshot(w, "menuwalk-" + Slug(CaseName()) + "-" + Slug(item.path));
           return true;
@@ -675,7 +673,7 @@ class MenuWalk : public ProgramWithServer {
 
   void WaitForInTray(const Child& child) {
     EXPECT_NE(qvprog::WaitForWindowNamed("In-tray", child, 30000), 0u);
-    Pause(500);
+    qvprog::SettleProgram();
   }
 };
 
