@@ -209,6 +209,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   EXPECT_EQ(Count(agendaText, "SUMMARY:Weekly planning\r\n"), 2u) << agendaText;
   EXPECT_GT(Count(agendaText, "SUMMARY:Test appointment\r\n"), 0u) << agendaText;
 
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
@@ -253,6 +254,7 @@ TEST_F(TransferProgram, ImportOfOneEventSaysItWasAdded) {
   std::string agendaText = AgendaText();
   EXPECT_EQ(Count(agendaText, "SUMMARY:Dentist appointment\r\n"), 1u) << agendaText;
 
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
