@@ -88,11 +88,11 @@ bool OfferWithXclip(const std::string& text, const std::string& dir) {
   const std::string command = "xclip -i -selection clipboard -t STRING < '" + file + "'";
   bool ok = std::system(command.c_str()) == 0;
   Window owner = before;
-  for (int i = 0; ok && i < 500 && (owner == before || owner == None); ++i) {
-    qv::ProcessPending();
-    usleep(10000);
-    owner = XGetSelectionOwner(probe, clipboard);
-  }
+  if (ok)
+    qv::WaitUntil([&] {
+      owner = XGetSelectionOwner(probe, clipboard);
+      return owner != before && owner != None;
+    });
   XCloseDisplay(probe);
   return ok && owner != before && owner != None;
 }
@@ -180,7 +180,7 @@ class AddrBookWindowGui : public ABGuiTest {
     window_ = new CAddrBookWindow(bookId_, kMaren);
     ASSERT_TRUE(window_->IsBuilt());
     ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-    Settle();
+    qv::Settle();
   }
   // The window opened with its details pane shown and every folder open.
   void OpenWithDetails() {
@@ -191,7 +191,7 @@ class AddrBookWindowGui : public ABGuiTest {
     EXPECT_FALSE(window_->GetView()->IsDetailsShown());
     EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABShowDetails, 0), 0);
     EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
-    Settle();
+    qv::Settle();
     EXPECT_TRUE(window_->GetView()->IsDetailsShown());
   }
   int RowOf(const char* name, CAddrBookWindow* window = nullptr) {
@@ -231,13 +231,8 @@ class AddrBookWindowGui : public ABGuiTest {
           return !ok.seen.empty();
         }))
       return "(no box)";
-    Settle();
+    qv::Settle();
     return ok.seen[0].message;
-  }
-  void Settle() {
-    qv::ProcessPending();
-    qv::WaitUntil([] { return false; }, 200);
-    qv::ProcessPending();
   }
 
   VELAPI_xAddressBookId bookId_{};
@@ -253,7 +248,7 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   window_ = dynamic_cast<CAddrBookWindow*>(made);
   ASSERT_NE(window_, nullptr);
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  qv::Settle();
   EXPECT_EQ(window_->GetAddressBookId().number, bookId_.number);
   // Letter folders of three letters, "Other" last, then the blank row.
   std::vector<std::string> rows = Rows();
@@ -271,7 +266,7 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   EXPECT_EQ(Rows()[3], "Baker");
   // The window operation opens every folder: "Young" shows too.
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABOpenAllFolders, 0), 0);
-  Settle();
+  qv::Settle();
   rows = Rows();
   EXPECT_NE(std::find(rows.begin(), rows.end(), "Young"), rows.end());
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-open");
@@ -281,7 +276,7 @@ TEST_F(AddrBookWindowGui, FoldersOpenSortAndOpenAnEntryWithThePointer) {
   ASSERT_GE(x, 0);
   ASSERT_TRUE(qv::ClickAt(Tree(), x, 5));
   ASSERT_TRUE(qv::WaitUntil([&] { return window_->GetABFrame()->GetSortKey(0) == 1; }));
-  Settle();
+  qv::Settle();
   EXPECT_EQ(Rows()[1], "Abbot");  // Acme < Moss & Co < Zephyr Mills
   EXPECT_EQ(Rows()[2], "Baker");
   EXPECT_EQ(Rows()[3], "Adams");
@@ -327,19 +322,19 @@ TEST_F(AddrBookWindowGui, TheTreeSharesItsWidthCountsAndCopiesAsItsRowsStand) {
 
   EXPECT_TRUE(list->CanCopy());  // nothing selected
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(static_cast<int>(Rows().size()) - 1)));
-  Settle();
+  qv::Settle();
   EXPECT_FALSE(list->CanCopy());  // the blank row
 
   EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
-  Settle();
+  qv::Settle();
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("[ABC]"))));
-  Settle();
+  qv::Settle();
   EXPECT_EQ(list->CountSelectedEntries(), 3u);
   qv::Xdotool({"keydown", "ctrl"});
   const bool clicked = qv::ClickAt(Tree(), 80, RowY(RowOf("Adams")));
   qv::Xdotool({"keyup", "ctrl"});
   ASSERT_TRUE(clicked);
-  Settle();
+  qv::Settle();
   uint32_t selected = 0;
   std::unique_ptr<KDR_Folder*[]> folders(list->GetSelectedFolders(selected));
   ASSERT_EQ(selected, 2u);
@@ -376,7 +371,7 @@ TEST_F(AddrBookWindowGui, ANameFormatChangeSortsAndTextsTheRowsAgain) {
   KDR_GenPrefs saved = *KDR_GenPrefsDlog::GetGenPrefs();
   ASSERT_NO_FATAL_FAILURE(OpenShown());
   EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
-  Settle();
+  qv::Settle();
   std::vector<std::string> rows = Rows();
   ASSERT_GE(rows.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.begin() + 4),
@@ -388,7 +383,7 @@ TEST_F(AddrBookWindowGui, ANameFormatChangeSortsAndTextsTheRowsAgain) {
     qv::ProcessPending();
     return !window_->GetView()->IsRebuildPending() && Rows().size() == rows.size();
   }));
-  Settle();
+  qv::Settle();
   rows = Rows();
   // Ann Adams, Bea Abbot, Carl Baker.
   EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.begin() + 4),
@@ -398,7 +393,7 @@ TEST_F(AddrBookWindowGui, ANameFormatChangeSortsAndTextsTheRowsAgain) {
   const std::string text = RowText(adams->GetEntry()->GetRecordRef()->xABEntryId);
   EXPECT_NE(text.find("Ann Adams"), std::string::npos) << text;
   KDR_GenPrefsDlog::ApplyGenPrefs(db_, saved);
-  Settle();
+  qv::Settle();
 }
 
 // A daily note deleted in the agenda while the details pane shows the
@@ -423,13 +418,13 @@ TEST_F(AddrBookWindowGui, ANoteDeletedInTheAgendaUnlinksTheShownEntrysDate) {
   KDR_InstanceSet set;
   set.Add(VELAPI_xInstanceId{note, 1});
   KDR_MultiDeleteDialog::DeleteInstances(set);
-  Settle();
+  qv::Settle();
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Baker"))));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();
     return pane->HasEntry() && !xABEntryIdIsEqual(&pane->GetEntryId(), &id);
   }));
-  Settle();
+  qv::Settle();
   VELAPI_AddressBookEntry stored = ReadBack(id);
   EXPECT_TRUE(xEvInstAttIdIsNull(&stored.personal.birthday_att));
   EXPECT_EQ(stored.personal.birthday.year, 1970u);
@@ -442,7 +437,7 @@ TEST_F(AddrBookWindowGui, TheAgendaCommandsLeaveTheWindow) {
   InstallAddrBookHooks();
   window_ = new CAddrBookWindow(bookId_, kMaren);
   ASSERT_TRUE(window_->IsBuilt());
-  Settle();
+  qv::Settle();
   CToolbar* bar = window_->GetMainToolbar();
   CMenuObject* menus = window_->GetMenuObject();
   ASSERT_NE(bar, nullptr);
@@ -554,22 +549,22 @@ TEST_F(AddrBookWindowGui, TheViewMenuHoldsTheBooksOwnItemsOnlyInItsWindow) {
     qv::ProcessPending();
     return Rows().size() == closed + 4;
   })) << Rows().size();
-  Settle();
+  qv::Settle();
   ASSERT_TRUE(choose(CMD_ABCLOSEALLFOLDERS));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();
     return Rows().size() == closed;
   })) << Rows().size();
-  Settle();
+  qv::Settle();
   ASSERT_TRUE(post());
-  Settle();
+  qv::Settle();
   qv::SaveScreenshot(None, "abwindow-view-menu");
   ASSERT_TRUE(qv::ClickAt(menus->GetWidgetForCommand(CMD_ABOPENALLFOLDERS), 20, 8));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();
     return Rows().size() == closed + 4;
   }));
-  Settle();
+  qv::Settle();
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Adams"))));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();
@@ -585,7 +580,7 @@ TEST_F(AddrBookWindowGui, TheViewMenuHoldsTheBooksOwnItemsOnlyInItsWindow) {
   std::unique_ptr<CAgendaWindow> agenda(
       new CAgendaWindow("CAgendaWindow", KDR_VIEW_DAY, kMaren, 1, 0, true, rect, -1, -1, nullptr));
   ASSERT_TRUE(qv::ShowAndWait(agenda->GetShell()));
-  Settle();
+  qv::Settle();
   for (const auto& item : items) {
     Widget w = agenda->GetMenuObject()->GetWidgetForCommand(item.command);
     ASSERT_NE(w, nullptr) << item.label;
@@ -605,7 +600,7 @@ TEST_F(AddrBookWindowGui, ASelectedRowEnablesTheSelectionCommands) {
   ASSERT_TRUE(window_->IsBuilt());
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
   EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
-  Settle();
+  qv::Settle();
   CMenuObject* menus = window_->GetMenuObject();
   auto usable = [&](uint32_t c) {
     Widget w = menus->GetWidgetForCommand(c);
@@ -651,7 +646,7 @@ TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
       [&] {
         onFolders = XiTabStackGetCurrentTab(shown->TabStackWidget()) ==
                     shown->Folders()->baseWidget();
-        qv::WaitUntil([] { return false; }, 300);
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-folders");
         return uidata::ClickWidget(shown->Folders()->Toggle(0));
       },
@@ -666,7 +661,7 @@ TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
                shown->Sorting()->baseWidget();
       },
       [&] {
-        qv::WaitUntil([] { return false; }, 300);
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-sorting");
         // Company, the second display column, as the primary key.
         shown->Sorting()->Combo(0)->SelectIndex(1);
@@ -678,7 +673,7 @@ TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
                shown->Columns()->baseWidget();
       },
       [&] {
-        qv::WaitUntil([] { return false; }, 300);
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-columns");
         return uidata::ClickWidget(shown->OkButton());
       },
@@ -686,7 +681,7 @@ TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
   EXPECT_EQ(window_->Operation(WindowOp::kABOpenSettings, CMD_ABFOLDERS), 0);
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_TRUE(onFolders);
-  Settle();
+  qv::Settle();
   EXPECT_TRUE(comboOff);
   EXPECT_EQ(window_->GetABFrame()->GetUseFolders(), 0u);
   EXPECT_EQ(window_->GetABFrame()->GetSortKey(0), 1);
@@ -728,7 +723,7 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
   window_ = new CAddrBookWindow(bookId_, kMaren);
   ASSERT_TRUE(window_->IsBuilt());
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  qv::Settle();
   window_->Operation(WindowOp::kABOpenAllFolders, 0);
   static CAddrBookFilter* shown = nullptr;
   shown = nullptr;
@@ -743,20 +738,17 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
       [&] {
         if (shown->GetRowCount() != 2) return false;
         fewerAtTwo = XtIsManaged(shown->FewerButton());
-        // Past the double-click time: the buttons drop repeated clicks.
-        qv::WaitUntil([] { return false; }, 700);
         return uidata::ClickWidget(shown->MoreButton());
       },
       [&] {
         if (shown->GetRowCount() != 3) return false;
         moreAtThree = XtIsSensitive(shown->MoreButton());
-        qv::WaitUntil([] { return false; }, 300);
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(shown->GetShell()), "abfilter-three-rows");
         return uidata::ClickWidget(shown->FewerButton());
       },
       [&] {
         if (shown->GetRowCount() != 2) return false;
-        qv::WaitUntil([] { return false; }, 700);
         return uidata::ClickWidget(shown->FewerButton());
       },
       [&] { return shown->GetRowCount() == 1; },
@@ -771,12 +763,12 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
   EXPECT_FALSE(fewerAtOpen);
   EXPECT_TRUE(fewerAtTwo);
   EXPECT_FALSE(moreAtThree);
-  Settle();
+  qv::Settle();
   ASSERT_EQ(window_->GetABFrame()->GetFilter().GetSize(), 1u);
   EXPECT_STREQ(window_->GetABFrame()->GetFilter()[0].expression.GetBuffer(),
                "LASTNAME == \"ba*\"");
   window_->Operation(WindowOp::kABOpenAllFolders, 0);
-  Settle();
+  qv::Settle();
   std::vector<std::string> rows = Rows();
   for (const char* name : {"Adams", "Abbot", "Young"})
     EXPECT_EQ(std::count(rows.begin(), rows.end(), name), 0) << name;
@@ -785,7 +777,7 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
 
   window_->Operation(WindowOp::kABRemoveFilter, 0);
   window_->Operation(WindowOp::kABOpenAllFolders, 0);
-  Settle();
+  qv::Settle();
   rows = Rows();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Young"), 1);
   CAddrBookFilter::s_onCreated = nullptr;
@@ -808,24 +800,23 @@ TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
   print.printEntries = [&](Widget, KDR_PagesToPrint* r) { printed.push_back(r->requestId); };
   window_ = new CAddrBookWindow(bookId_, kMaren);
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  qv::Settle();
   window_->Operation(WindowOp::kABOpenAllFolders, 0);
-  Settle();
+  qv::Settle();
   auto rowOf = [&](const char* name) {
     std::vector<std::string> rows = Rows();
     return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
   };
   auto click = [&](const char* name) {
     EXPECT_TRUE(qv::ClickAt(Tree(), 200, RowY(rowOf(name))));
-    qv::WaitUntil([] { return false; }, 600);  // past the double-click time
-    Settle();
+    qv::Settle();
   };
   CAgendaObjectBase* list = window_->GetView()->GetListBox();
   CommandHooks& hooks = CommandHooks::Get();
 
   click("Baker");
   hooks.viewOperation(list, ViewOp::kBookmark, 0, 0);
-  Settle();
+  qv::Settle();
   auto bookmarked = [&](const char* last) {
     VELAPI_xFHId id{};
     for (KDR_ABEntryFolder* f : {static_cast<KDR_ABEntryFolder*>(
@@ -841,7 +832,7 @@ TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
   // From the first entry on, the bookmark is found; from itself, kept.
   click("Abbot");
   window_->Operation(WindowOp::kABGotoNextBookmark, 0);
-  Settle();
+  qv::Settle();
   uint32_t selected = 0;
   ASSERT_TRUE(window_->GetView()->GetListBox()->GetSelectedRow(selected));
   EXPECT_EQ(static_cast<int>(selected), rowOf("Baker"));
@@ -855,7 +846,7 @@ TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
 
   const uint32_t before = db_->ABCountBookEntries(bookId_);
   hooks.viewOperation(list, ViewOp::kDuplicate, 0, 0);
-  Settle();
+  qv::Settle();
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), before + 1);
 
   click("Young");
@@ -868,13 +859,13 @@ TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
         << no.seen[0].message;
     EXPECT_NE(no.seen[0].message.find("Friends"), std::string::npos);
   }
-  Settle();
+  qv::Settle();
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), before + 1);
   {
     uidata::AlertAnswerer yes({1});
     list->DeleteSelection();
   }
-  Settle();
+  qv::Settle();
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), before);
   EXPECT_EQ(rowOf("Young"), static_cast<int>(Rows().size()));
   print = savedPrint;
@@ -890,32 +881,32 @@ TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
   VELAPI_xAddressBookId other = MakeBook("Other");
   window_ = new CAddrBookWindow(bookId_, kMaren);
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  qv::Settle();
   CAddrBookListBox* list = window_->GetView()->GetListBox();
   EXPECT_TRUE(list->CanCopy());  // nothing selected: no blank row among the rows
   // The "ABC" folder (Abbot, Adams, Baker) and, open, its own "Baker" row.
   ASSERT_TRUE(qv::ClickAt(Tree(), 13, RowY(0)));
-  Settle();
+  qv::Settle();
   list->SelectRow(0);
   list->SelectRow(3);
-  Settle();
+  qv::Settle();
   ASSERT_TRUE(list->CanCopy());
   // With the blank row among them the rows are no cards to copy.
   list->SelectRow(list->GetRowCount() - 1);
   EXPECT_FALSE(list->CanCopy());
   XmLGridDeselectRow(Tree(), static_cast<int>(list->GetRowCount() - 1), True);
-  Settle();
+  qv::Settle();
   ASSERT_TRUE(list->CanCopy());
   std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(list->GetSelectedCards());
   EXPECT_EQ(cards->GetSize(), 3u);
   list->CopySelection();
-  Settle();
+  qv::Settle();
   auto* target = new CAddrBookWindow(other, kMaren);
   ASSERT_TRUE(target->IsBuilt());
-  Settle();
+  qv::Settle();
   ReportLog log;
   target->Paste();
-  Settle();
+  qv::Settle();
   EXPECT_EQ(db_->ABCountBookEntries(other), 3u);
   // The pasted entries' letter folders opened on them.
   std::vector<std::string> rows = Rows(target);
@@ -937,7 +928,7 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   window_ = new CAddrBookWindow(bookId_, kMaren);
   ASSERT_TRUE(window_->IsBuilt());
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  qv::Settle();
   window_->Operation(WindowOp::kABOpenAllFolders, 0);
   std::string cards;
   for (const char* name : {"Cole", "Cruz"})
@@ -946,7 +937,7 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   ASSERT_TRUE(window_->CanPaste());
   ReportLog log;
   window_->Paste();
-  Settle();
+  qv::Settle();
   EXPECT_TRUE(log.entries.empty());
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), 6u);
   std::vector<std::string> rows = Rows();
@@ -991,7 +982,7 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
     EXPECT_EQ(::ABEntryUpdate(db_->GetABSession(), 0, &theirs, nullptr), 0u);
   }
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
-  Settle();
+  qv::Settle();
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-details");
 
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Baker"))));
@@ -999,7 +990,7 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
     qv::ProcessPending();
     return shownLast() == "Baker";
   }));
-  Settle();
+  qv::Settle();
   VELAPI_AddressBookEntry stored = ReadBack(abbot);
   EXPECT_STREQ(stored.first_name, "Beatrix");
   EXPECT_STREQ(stored.company.company, "Globex");
@@ -1013,10 +1004,10 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
   const int width = view->GetListPaneWidth();
   EXPECT_GT(width, 20);
   window_->Operation(WindowOp::kABHideDetails, 0);
-  Settle();
+  qv::Settle();
   EXPECT_EQ(view->GetListPaneWidth(), width);
   window_->Operation(WindowOp::kABShowDetails, 0);
-  Settle();
+  qv::Settle();
   EXPECT_EQ(view->GetListPaneWidth(), width);
 
   // An edit still pending at exit is written by the commit.
@@ -1065,7 +1056,7 @@ TEST_F(AddrBookWindowGui, ANoticeWritesThePendingEditAndAFailedWriteKeepsTheRow)
     cache->RefreshABEntry(baker, 1);
     cache->NotifyChanges(nullptr, false);
   }
-  Settle();
+  qv::Settle();
   EXPECT_STREQ(ReadBack(abbot).first_name, "Bettina");
   EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
   EXPECT_EQ(selectedRow(), rowOf("Abbot"));
@@ -1108,7 +1099,7 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromThePane) {
     qv::ProcessPending();
     return !xABEntryIdIsEqual(&pane->GetEntryId(), &young);
   }));
-  Settle();
+  qv::Settle();
   EXPECT_STREQ(ReadBack(young).first_name, "Rosalind");
   EXPECT_NE(rowText(young).find("Rosalind"), std::string::npos) << rowText(young);
   EXPECT_EQ(rowText(young).find("Dora"), std::string::npos) << rowText(young);
@@ -1127,7 +1118,7 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromTheEntryDialog) {
   ASSERT_TRUE(window_->IsBuilt());
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
   EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
-  Settle();
+  qv::Settle();
   CAddrBookListBox* list = window_->GetView()->GetListBox();
   auto* row = static_cast<KDR_ABEntryFolder*>(list->GetRowFolder(RowOf("Young")));
   const VELAPI_xFHId young = row->GetEntry()->GetRecordRef()->xABEntryId;
@@ -1140,7 +1131,7 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromTheEntryDialog) {
   window_->GetView()->OpenEntry(row->GetEntry());
   CAddBookEntryDlg::s_onCreated = nullptr;
   EXPECT_TRUE(user.Finished());
-  Settle();
+  qv::Settle();
   EXPECT_STREQ(ReadBack(young).first_name, "Rosalind");
   EXPECT_NE(RowText(young).find("Rosalind"), std::string::npos) << RowText(young);
   EXPECT_EQ(RowText(young).find("Dora"), std::string::npos) << RowText(young);
@@ -1172,7 +1163,7 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
     EXPECT_EQ(window_->Operation(WindowOp::kABNewEntry, 0), 0);
     CAddBookEntryDlg::s_onCreated = nullptr;
     EXPECT_TRUE(user.Finished());
-    Settle();
+    qv::Settle();
     shown.clear();
     for (const auto& alert : ok.seen) shown.push_back(alert.message);
   };
@@ -1201,7 +1192,7 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
   FixedChoice adams(kLast, KDR_AB_STARTS_WITH, "Adams");
   filter.AddChoice(filter.AddSet(), adams);
   view->Rebuild();
-  Settle();
+  qv::Settle();
   create("Zorn");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("not shown"), std::string::npos) << shown[0];
@@ -1255,7 +1246,7 @@ TEST_F(AddrBookWindowGui, ARenamedBookRetitlesItsWindow) {
   window_ = new CAddrBookWindow(bookId_, kMaren);
   std::unique_ptr<CAddrBookWindow> theirs(new CAddrBookWindow(other, kMaren));
   ASSERT_TRUE(window_->IsBuilt() && theirs->IsBuilt());
-  Settle();
+  qv::Settle();
   EXPECT_STREQ(window_->GetTitle().GetBuffer(), "Friends");
   VELAPI_AddressBook record;
   db_->AddressBookGetById(0, bookId_, record);
@@ -1264,7 +1255,7 @@ TEST_F(AddrBookWindowGui, ARenamedBookRetitlesItsWindow) {
   KDR_SharedData* cache = db_->GetSharedData();
   EXPECT_EQ(cache->RefreshAddressBook(bookId_, 1), 0u);
   cache->NotifyChanges(nullptr, false);
-  Settle();
+  qv::Settle();
   EXPECT_STREQ(window_->GetTitle().GetBuffer(), "Old friends");
   EXPECT_STREQ(theirs->GetTitle().GetBuffer(), "Other");
   theirs.reset();
@@ -1280,7 +1271,7 @@ TEST_F(AddrBookWindowGui, TheWindowOfADeletedBookCloses) {
   auto* mine = new CAddrBookWindow(bookId_, kMaren);
   auto* theirs = new CAddrBookWindow(other, kMaren);
   ASSERT_TRUE(mine->IsBuilt() && theirs->IsBuilt());
-  Settle();
+  qv::Settle();
   ASSERT_EQ(CAddrBookWindow::GetWindows().size(), 2u);
   app_->BroadcastToWindows(88, reinterpret_cast<uintptr_t>(&bookId_));
   EXPECT_TRUE(qv::WaitUntil([] {
@@ -1409,7 +1400,7 @@ TEST_F(AddrBookDragGui, ARowDraggedOntoAnotherBooksWindowBecomesAnEntryThere) {
   CAddrBookWindow* readOnly = OpenAt(board, 640, 520);
   ASSERT_TRUE(target->IsBuilt() && readOnly->IsBuilt());
   window_->Operation(WindowOp::kABOpenAllFolders, 0);
-  Settle();
+  qv::Settle();
   EXPECT_TRUE(target->GetView()->GetListBox()->IsDropSite());
   EXPECT_FALSE(readOnly->GetABFrame()->IsWritable());
   EXPECT_FALSE(readOnly->GetView()->GetListBox()->IsDropSite());
@@ -1422,7 +1413,7 @@ TEST_F(AddrBookDragGui, ARowDraggedOntoAnotherBooksWindowBecomesAnEntryThere) {
     qv::ProcessPending();
     return Count(other) == 1;
   }, 8000));
-  Settle();
+  qv::Settle();
   EXPECT_EQ(Count(bookId_), 4u);  // copied, not moved
   // The dropped card's letter folder opened on it.
   const int row = RowOf("Baker", target);
@@ -1437,7 +1428,7 @@ TEST_F(AddrBookDragGui, ARowDraggedOntoAnotherBooksWindowBecomesAnEntryThere) {
 
   // Onto the read-only book: refused.
   ASSERT_TRUE(DragRowOnto("Abbot", readOnly));
-  Settle();
+  qv::Settle();
   EXPECT_EQ(Count(board), 0u);
   EXPECT_EQ(Count(other), 1u);
   EXPECT_TRUE(log.entries.empty());
@@ -1455,9 +1446,9 @@ TEST_F(AddrBookDragGui, TwoWindowsWithOpenFoldersDoNotRemakeEachOthersRows) {
   CAddrBookWindow* second = OpenAt(other, 640, 0);
   window_->Operation(WindowOp::kABOpenAllFolders, 0);
   second->Operation(WindowOp::kABOpenAllFolders, 0);
-  Settle();
+  qv::Settle();
   window_->GetView()->BuildTree();  // as after an entries notice
-  Settle();
+  qv::Settle();
   EXPECT_FALSE(window_->GetView()->IsRebuildPending());
   EXPECT_FALSE(second->GetView()->IsRebuildPending());
   std::vector<std::string> rows = Rows(second);
@@ -1471,7 +1462,7 @@ TEST_F(AddrBookWindowGui, WhatIsTypedIntoTheBlankRowBecomesAnEntry) {
   KDR_DataView::InstallNotifier();
   ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   window_->Operation(WindowOp::kABCloseAllFolders, 0);
-  Settle();
+  qv::Settle();
   CABDetailsPane* pane = window_->GetView()->GetDetails();
   Widget last = pane->GetLastName()->GetTextWidget();
   Widget first = pane->GetFirstName()->GetTextWidget();
@@ -1486,7 +1477,7 @@ TEST_F(AddrBookWindowGui, WhatIsTypedIntoTheBlankRowBecomesAnEntry) {
 
   ASSERT_TRUE(abgui::TypeOver(last, "Quill"));
   ASSERT_TRUE(abgui::TypeOver(first, "Rita"));
-  Settle();
+  qv::Settle();
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-blank-row-typed");
   {
     uidata::AlertAnswerer none({1});
@@ -1495,7 +1486,7 @@ TEST_F(AddrBookWindowGui, WhatIsTypedIntoTheBlankRowBecomesAnEntry) {
       qv::ProcessPending();
       return db_->ABCountBookEntries(bookId_) == 5u;
     }));
-    Settle();
+    qv::Settle();
     EXPECT_TRUE(none.seen.empty());  // shown: no "not shown" notice
   }
   // The rows made again show the new entry in its opened folder.
@@ -1526,13 +1517,18 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogShowsInItsFolderWithoutANotice) 
   };
   window_ = new CAddrBookWindow(bookId_, kMaren);
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  Settle();
+  qv::Settle();
   uidata::AlertAnswerer none({1});
   EXPECT_EQ(window_->Operation(WindowOp::kABNewEntry, 0), 0);
-  Settle();
+  // The rows are made again once the dialog's work is over.
+  auto quills = [&] {
+    std::vector<std::string> rows = Rows();
+    return std::count(rows.begin(), rows.end(), "Quill");
+  };
+  EXPECT_TRUE(qv::WaitUntil([&] { return quills() > 0; }));
+  qv::Settle();
   EXPECT_TRUE(none.seen.empty()) << (none.seen.empty() ? "" : none.seen[0].message);
-  std::vector<std::string> rows = Rows();
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Quill"), 1);
+  EXPECT_EQ(quills(), 1);
 }
 
 // A book whose owner has room for one more personal entry.
@@ -1551,12 +1547,12 @@ TEST_F(AddrBookRoomGui, CardsDroppedBeyondTheRoomAskBeforeAddingTheFirstOnes) {
   OpenAt(bookId_, 0, 0);
   CAddrBookWindow* target = OpenAt(other, 640, 0);
   window_->Operation(WindowOp::kABOpenAllFolders, 0);
-  Settle();
+  qv::Settle();
   CAddrBookListBox* list = window_->GetView()->GetListBox();
   list->ClearSelection();
   list->SelectRow(static_cast<uint32_t>(RowOf("Abbot")));
   list->SelectRow(static_cast<uint32_t>(RowOf("Adams")));
-  Settle();
+  qv::Settle();
   ReportRecorder recorder;
   recorder.answer = 0;  // Yes
   ASSERT_TRUE(DragRowOnto("Adams", target));
@@ -1567,7 +1563,7 @@ TEST_F(AddrBookRoomGui, CardsDroppedBeyondTheRoomAskBeforeAddingTheFirstOnes) {
   EXPECT_EQ(recorder.questions[0],
             "Adding all 2 entries would exceed the maximum number (5) of entries for your "
             "personal address book(s).  Do you wish to add the first 1 entries?");
-  Settle();
+  qv::Settle();
   EXPECT_EQ(Count(other), 1u);
   EXPECT_TRUE(recorder.reports.empty());
 }
@@ -1590,7 +1586,7 @@ TEST_F(AddrBookRoomGui, TheBlankRowRefusesOnceTheLimitIsReached) {
     qv::ProcessPending();
     return db_->ABCountBookEntries(bookId_) == 5u;
   }));
-  Settle();
+  qv::Settle();
   const std::string box = ClickForBox(blankY());
   EXPECT_NE(box.find("has reached the maximum allowed (5)"), std::string::npos) << box;
   EXPECT_FALSE(pane->HasEntry());

@@ -45,7 +45,7 @@ std::string LabelOf(Widget w) {
 }
 
 void Picture(Widget form, const char* name) {
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   qv::SaveScreenshot(XtWindow(XtParent(form)), name);
 }
 

@@ -68,7 +68,7 @@ std::string Selected(Widget w) {
 }
 
 void Picture(const char* name) {
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   qv::SaveScreenshot(XtWindow(Current()->GetShell()), name);
 }
 

@@ -146,7 +146,7 @@ TEST_F(Commands, KeyBindingDrivenByTheKeyboard) {
   SetCommandSensitiveInWindow(a, CMD_REFRESH, false);
   ASSERT_TRUE(qv::Xdotool({"key", "--window",
                            std::to_string(XtWindow(a->GetShell())), "F5"}));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   EXPECT_EQ(runs, 1);
 }
 
@@ -386,7 +386,7 @@ TEST_F(Commands, ToolTipFollowsThePointer) {
 
   ASSERT_TRUE(qv::PointerTo(intray, button.width / 2, button.height / 2));
   // Not at once.
-  qv::WaitUntil([] { return false; }, 100);
+  qv::Settle();
   EXPECT_EQ(FindTip(shell()), nullptr);
   ASSERT_TRUE(qv::WaitUntil([&] { return FindTip(shell()) != nullptr; }));
   Widget tip = FindTip(shell());
@@ -408,13 +408,13 @@ TEST_F(Commands, ToolTipFollowsThePointer) {
   // Leaving the button removes the tip; a button without a tip shows none.
   ASSERT_TRUE(qv::PointerTo(print, 2, 2));
   EXPECT_TRUE(qv::WaitUntil([&] { return FindTip(shell()) == nullptr; }));
-  qv::WaitUntil([] { return false; }, 800);
+  qv::SettleThenWatch(800);
   EXPECT_EQ(FindTip(shell()), nullptr);
 
   // A command removes a pending tip before it runs.
   app_->StartCommandTip(intray, CMD_OPENINTRAY);
   app_->ExecuteCommand(CMD_REFRESH, a->GetFrame());
-  qv::WaitUntil([] { return false; }, 800);
+  qv::SettleThenWatch(800);
   EXPECT_EQ(FindTip(shell()), nullptr);
 
   // The week view's own tip text.

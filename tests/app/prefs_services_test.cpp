@@ -125,11 +125,11 @@ TEST_F(PrefsServices, LaunchMailStartsTheMailApplicationOfTheBlock) {
   EXPECT_TRUE(GetPopupServices()->HasMailApp());
   ExecuteCommand(CMD_LAUNCHMAIL, a->GetFrame());
   std::string args;
-  for (int i = 0; i < 500 && args.empty(); ++i) {
+  qv::WaitUntil([&] {
     std::ifstream in(out);
     std::getline(in, args);
-    if (args.empty()) usleep(10000);
-  }
+    return !args.empty();
+  });
   EXPECT_EQ(args, "-iconic");
 }
 

@@ -505,12 +505,10 @@ TEST_F(SessionCommands, ContextHelpReachesTheNearestHelpCallback) {
   XtVaGetValues(text, XmNwidth, &width, XmNheight, &height, nullptr);
   Position x = 0, y = 0;
   XtTranslateCoords(text, width / 2, height / 2, &x, &y);
-  std::thread clicker([x, y] {
-    usleep(600000);
-    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-  });
+  qv::ClickDuringGrab clicker(text, x, y);
   ExecuteCommand(CMD_CONTEXTHELPMODE, a->GetFrame());
-  clicker.join();
+  clicker.Join();
+  EXPECT_TRUE(clicker.Grabbed()) << "the help mode never held the pointer";
   EXPECT_EQ(heard.who, std::vector<std::string>{XtName(XtParent(text))});
   EXPECT_EQ(heard.reasons, std::vector<int>{XmCR_HELP});
 }

@@ -34,7 +34,7 @@ void PickWithPointer(Widget combo, int index) {
   Dimension w = 0, h = 0;
   ASSERT_TRUE(XmListPosToBounds(list, index + 1, &x, &y, &w, &h));
   ASSERT_TRUE(qv::ClickAt(list, x + 4, y + h / 2));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
 }
 
 std::string ComboText(TComboBox<unsigned int>& box) {
@@ -312,7 +312,7 @@ TEST_F(ControlsTest, DatePeriodCountAndUnitChangesAre31) {
   heard.Clear();
   ASSERT_TRUE(qv::PointerTo(BxFindWidget(period.baseWidget(), "label"), 2, 2));
   period.FocusNumber();
-  Settle();
+  qv::Settle();
   Type("45");
   EXPECT_EQ(period.GetNumber(), 45);
   EXPECT_EQ(heard.CountFrom(kMsgPeriodChanged, &period), 2);
@@ -450,7 +450,7 @@ TEST_F(ControlsTest, TaskReminderPanelUserChangesAre27) {
   // (The keys reach the shell under the pointer.)
   ASSERT_TRUE(qv::PointerTo(BxFindWidget(panel.baseWidget(), "label_message"), 4, 4));
   panel.FocusCount();
-  Settle();
+  qv::Settle();
   Type("12");
   panel.GetValue(on, type, count, unit);
   EXPECT_EQ(count, 12);

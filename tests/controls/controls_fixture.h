@@ -61,18 +61,16 @@ class ControlsTest : public qv::GuiTest {
   }
   static void Type(const std::string& text) {
     ASSERT_TRUE(qv::Xdotool({"type", "--delay", "30", text}));
-    Settle();
+    qv::Settle();
   }
   static void Key(const std::string& key) {
     ASSERT_TRUE(qv::Xdotool({"key", key}));
-    Settle();
+    qv::Settle();
   }
   static void Click(Widget w, int x = 5, int y = 5) {
     ASSERT_TRUE(qv::ClickAt(w, x, y));
-    Settle();
+    qv::Settle();
   }
-  // Lets the server deliver what xdotool sent and the program handle it.
-  static void Settle() { qv::WaitUntil([] { return false; }, 250); }
 
   static std::string Text(Widget text) {
     char* value = XmTextFieldGetString(text);

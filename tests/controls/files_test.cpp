@@ -153,7 +153,7 @@ TEST_F(ControlsTest, FileFieldDirectoryModeAndItsDialog) {
   XtAppAddTimeOut(app(), 50, PressInDialog, &cancel);
   Click(field.GetBrowseButton(), 6, 6);
   ASSERT_TRUE(qv::WaitUntil([&] { return !cancel.title.empty(); }));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   EXPECT_EQ(cancel.title, "Directory Selection");
   EXPECT_TRUE(cancel.directoriesOnly);
   field.GetText(text);
@@ -285,7 +285,7 @@ TEST_F(ControlsTest, EveryControlInOneForm) {
     above = control;
   }
   Show(file.baseWidget());
-  qv::WaitUntil([] { return false; }, 400);
+  qv::Settle();
   EXPECT_FALSE(qv::SaveScreenshot(XtWindow(shell()), "controls_every_control").empty());
 }
 

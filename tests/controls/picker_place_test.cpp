@@ -44,7 +44,7 @@ class PickerPlaceTest : public ControlsTest {
       int right = box.x - shellBox.x + box.width, bottom = box.y - shellBox.y + box.height;
       XtVaSetValues(shell(), XmNx, static_cast<Position>(WidthOfScreen(screen) - right - 2),
                     XmNy, static_cast<Position>(HeightOfScreen(screen) - bottom - 2), nullptr);
-      Settle();
+      qv::Settle();
     }
     date_->SetMinutes(13131u * 1440u);  // 14 December 2026
     Click(date_->GetCalendarButton(), 4, 4);
@@ -52,7 +52,7 @@ class PickerPlaceTest : public ControlsTest {
     Widget dialog = date_->GetPicker()->GetDialog();
     ASSERT_TRUE(qv::WaitUntil([&] { return date_->GetPicker()->IsOpen(); }));
     ASSERT_TRUE(qv::ShowAndWait(dialog));
-    Settle();
+    qv::Settle();
     control = BoxOf(date_->baseWidget());
     picker = BoxOf(XtParent(dialog));
     if (shot != nullptr) qv::SaveScreenshot(None, shot);
@@ -121,7 +121,7 @@ TEST_F(PickerPlaceTest, IsAFramelessPopupThatEscapeAndAPressOutsideClose) {
   // A press in the control's own window, beside the picker.
   Click(date_->GetCalendarButton(), 4, 4);
   ASSERT_TRUE(qv::WaitUntil([&] { return date_->GetPicker()->IsOpen(); }));
-  Settle();
+  qv::Settle();
   Click(form(), 2, 2);
   EXPECT_FALSE(date_->GetPicker()->IsOpen());
   EXPECT_EQ(date_->GetMinutes(), before);
@@ -130,18 +130,18 @@ TEST_F(PickerPlaceTest, IsAFramelessPopupThatEscapeAndAPressOutsideClose) {
   // program.
   Click(date_->GetCalendarButton(), 4, 4);
   ASSERT_TRUE(qv::WaitUntil([&] { return date_->GetPicker()->IsOpen(); }));
-  Settle();
+  qv::Settle();
   const int sw = WidthOfScreen(XtScreen(shell)), sh = HeightOfScreen(XtScreen(shell));
   ASSERT_TRUE(qv::Xdotool({"mousemove", std::to_string(sw - 5), std::to_string(sh - 5)}));
   ASSERT_TRUE(qv::Xdotool({"click", "1"}));
-  Settle();
+  qv::Settle();
   EXPECT_FALSE(date_->GetPicker()->IsOpen());
   EXPECT_EQ(date_->GetMinutes(), before);
 
   // Open again, it still takes a day.
   Click(date_->GetCalendarButton(), 4, 4);
   ASSERT_TRUE(qv::WaitUntil([&] { return date_->GetPicker()->IsOpen(); }));
-  Settle();
+  qv::Settle();
   Click(date_->GetPicker()->GetDayButton(9), 6, 6);
   EXPECT_FALSE(date_->GetPicker()->IsOpen());
   EXPECT_EQ(date_->GetMinutes(), 13126u * 1440u);  // 9 December 2026

@@ -93,18 +93,18 @@ TEST_F(ControlsTest, TextFieldBroadcastsUserChangesAndFocusButNotProgramText) {
     first.SetEditable(round.editable);
     ASSERT_TRUE(qv::PointerTo(first.GetTextWidget(), 10, 8));
     ASSERT_TRUE(qv::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
-    Settle();
+    qv::Settle();
     EXPECT_EQ(selected(), round.selects);
     ASSERT_TRUE(qv::Xdotool({"mousedown", "1"}));
     ASSERT_TRUE(qv::PointerTo(first.GetTextWidget(), 40, 8));
     ASSERT_TRUE(qv::Xdotool({"mouseup", "1"}));
-    Settle();
+    qv::Settle();
     EXPECT_EQ(selected(), round.selects);
   }
   first.SetEditable(false);
   XmTextFieldSetSelection(second.GetTextWidget(), 0, 6, XtLastTimestampProcessed(display()));
   ASSERT_TRUE(qv::ClickAt(first.GetTextWidget(), 20, 8, 2));
-  Settle();
+  qv::Settle();
   EXPECT_EQ(Text(first.GetTextWidget()), "abcdef");
 }
 
@@ -149,13 +149,13 @@ TEST_F(ControlsTest, NumberAndDecimalFieldsFilterTypedAndPastedText) {
                           XtLastTimestampProcessed(display()));
   number.SetText("");
   ASSERT_TRUE(qv::ClickAt(number.GetTextWidget(), 4, 4, 2));
-  Settle();
+  qv::Settle();
   EXPECT_EQ(Text(number.GetTextWidget()), "9876");
   decimal.SetText("");
   XmTextFieldSetSelection(source.GetTextWidget(), 0, 8,
                           XtLastTimestampProcessed(display()));
   ASSERT_TRUE(qv::ClickAt(decimal.GetTextWidget(), 4, 4, 2));
-  Settle();
+  qv::Settle();
   EXPECT_EQ(Text(decimal.GetTextWidget()), "98.76");
 
   // Values: saturated, written back with "%d" and "%.3f"; no broadcast.

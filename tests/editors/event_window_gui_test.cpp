@@ -94,7 +94,7 @@ class EventWindowGui : public window_fixture::AgendaWindowFixture {
     return w;
   }
   static void Shot(CWindow* w, const char* name) {
-    qv::WaitUntil([] { return false; }, 300);
+    qv::Settle();
     XmUpdateDisplay(w->GetShell());
     qv::SaveScreenshot(XtWindow(w->GetShell()), name);
   }
@@ -332,7 +332,7 @@ TEST_F(EventWindowGui, OpeningAnEntryTwiceRaisesItsOneWindow) {
   const VELAPI_xEvendId planning = {1, 1};
   EXPECT_TRUE(View(week)->IsBeingEdited(planning));
   week->Raise();
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   qv::SaveScreenshot(XtWindow(week->GetShell()), "event-week-entry-being-edited");
   // Closed without changes, the next open builds a new window.
   w->DeleteWindow();
@@ -417,7 +417,7 @@ TEST_F(EventWindowGui, AnEndEqualToTheStartIsRefusedWithoutAMessage) {
   w->GetEndField()->SetTime(start);
   w->ListenToMessage(kMsgTimeChanged,
                      reinterpret_cast<uintptr_t>(static_cast<CTimeControl*>(w->GetEndField())));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   EXPECT_TRUE(none.seen.empty());
   EXPECT_EQ(w->GetEndField()->GetTime(), end);
   EXPECT_EQ(w->end, end);
@@ -546,7 +546,7 @@ TEST_F(EventWindowGui, TheTipShowsTheParticipantsWhileTheButtonIsHeld) {
     std::sort(icons.begin(), icons.end());
     EXPECT_EQ(icons, (std::vector<std::pair<uint16_t, uint16_t>>{
                          {1045, 0}, {1045, 0}, {1046, 0}, {1047, 0}}));
-    qv::WaitUntil([] { return false; }, 300);
+    qv::Settle();
     qv::SaveScreenshot(XtWindow(tip->GetShell()), "event-tip");
   }
   qv::Xdotool({"mouseup", "3", "keyup", "ctrl"});
@@ -736,7 +736,7 @@ TEST_F(EventWindowGui, NewMeetingStartsAtTheSlotLastClickedOnTheWindowsDate) {
   } cases[] = {{0, 900, 900}, {1, 960, 1440 + 960}, {3, 720, 480}};  // the last on an entry
   for (const Case& c : cases) {
     ASSERT_TRUE(clickAt(c.column, c.minute));
-    qv::WaitUntil([] { return false; }, 700);  // past the double-click time
+    qv::PastDoubleClickTime();
     uint32_t start = 0, duration = 0;
     week->GetNewEntryTime(0, start, duration);
     EXPECT_EQ(start, monday + c.expected) << c.column << " " << c.minute;

@@ -75,7 +75,7 @@ inline bool ChooseFileIn(Widget root, const std::string& path) {
 
 // A picture of the dialog once what the last step changed is drawn.
 inline void Picture(const char* name) {
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   qv::SaveScreenshot(XtWindow(Current()->GetShell()), name);
 }
 

@@ -368,7 +368,7 @@ TEST_F(IntrayWindowTest, AReminderTitleLongerThanItsLabelIsCut) {
   session_.Db()->EvInstAttReminderForItemSet(instance, kMarenId, 1, 1);
   ASSERT_EQ(session_.Shared()->RefreshAttendance({instance, kMarenId}, 0), 0u);
   ASSERT_EQ(session_.Shared()->NotifyChanges(nullptr, true), 0u);
-  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() != nullptr; }, 5000));
+  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() != nullptr; }));
   CReminderWindow* window = CReminderWindow::Get();
   ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
   qv::ProcessPending();
@@ -419,7 +419,7 @@ TEST_F(IntrayWindowTest, ThePeriodicRefreshAnnouncesAnInvitationOnlyWithCheckNew
   prefs->CheckNewEntries = 0;
   application->ArmRefreshTimer(true);
   Invite("Unseen talk", kClock + 120);
-  ASSERT_TRUE(qv::WaitUntil([&] { return asked(15 * 60000ul) >= 2; }, 5000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return asked(15 * 60000ul) >= 2; }));
   qv::ProcessPending();
   EXPECT_EQ(Row("Unseen talk"), nullptr);
   EXPECT_FALSE(IntrayLit());
@@ -429,10 +429,10 @@ TEST_F(IntrayWindowTest, ThePeriodicRefreshAnnouncesAnInvitationOnlyWithCheckNew
   prefs->CheckNewEntries = 1;
   application->ArmRefreshTimer(true);
   EXPECT_EQ(ScaledTime::Asked().back(), 60000ul);
-  ASSERT_TRUE(qv::WaitUntil([&] { return !watcher.seen.empty(); }, 5000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !watcher.seen.empty(); }));
   EXPECT_EQ(watcher.seen[0].message,
             "New entries have been added to your Agenda.  Please check the In-tray.");
-  ASSERT_TRUE(qv::WaitUntil([&] { return Row("Unseen talk") != nullptr; }, 3000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return Row("Unseen talk") != nullptr; }));
   EXPECT_EQ(Row("Unseen talk")->GetParent()->GetFolderType(), KDR_INTRAY_NEW);
   EXPECT_TRUE(IntrayLit());
   qv::ProcessPending();
@@ -465,16 +465,16 @@ TEST_F(IntrayWindowTest, TheRowsPopupAnswersAnInvitationWithThePointer) {
   ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(newFolder)));
   ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
   // The press selects the row and, on an entry, posts the menu at once.
-  EXPECT_TRUE(qv::WaitUntil([&] { return tree->IsFolderSelected(newFolder); }, 30000));
-  qv::ProcessPending();
+  EXPECT_TRUE(qv::WaitUntil([&] { return tree->IsFolderSelected(newFolder); }));
+  qv::Settle();
   EXPECT_FALSE(Viewable(menu));
   ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
-  qv::ProcessPending();
+  qv::Settle();
 
   ASSERT_TRUE(qv::PointerTo(tree->GetGrid(), 120, RowMiddle(row)));
   ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(menu); }, 30000));
-  qv::ProcessPending();
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(menu); }));
+  qv::Settle();
   EXPECT_TRUE(tree->IsFolderSelected(row));
   EXPECT_FALSE(tree->IsFolderSelected(newFolder));
   EXPECT_EQ(MenuItems(menu),
@@ -494,8 +494,8 @@ TEST_F(IntrayWindowTest, TheRowsPopupAnswersAnInvitationWithThePointer) {
   ASSERT_TRUE(qv::PointerTo(menu, ix + iw / 2, iy + ih / 2));
   ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
   // The release runs the item's command and takes the menu down.
-  EXPECT_TRUE(qv::WaitUntil([&] { return !Viewable(menu); }, 30000));
-  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }, 30000));
+  EXPECT_TRUE(qv::WaitUntil([&] { return !Viewable(menu); }));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerReply(instance).substr(0, 3) == "1/1"; }));
   row = Row("Popup talk");
   EXPECT_TRUE(row == nullptr || row->GetParent()->GetFolderType() != KDR_INTRAY_NEW);
 }
@@ -535,11 +535,11 @@ TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWit
   ASSERT_EQ(cache->NotifyChanges(nullptr, true), 0u);
   // The first tick comes a second after the frame opened and finds nothing
   // due yet; from then on a tick every minute.
-  ASSERT_TRUE(qv::WaitUntil([] { return ScaledTime::Asked().size() >= 3; }, 5000));
+  ASSERT_TRUE(qv::WaitUntil([] { return ScaledTime::Asked().size() >= 3; }));
   EXPECT_EQ(ScaledTime::Asked()[0], 1000u);
   EXPECT_EQ(ScaledTime::Asked().back(), 60000u);
   EXPECT_EQ(CReminderWindow::Get(), nullptr);
-  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() != nullptr; }, 5000));
+  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() != nullptr; }));
   CReminderWindow* window = CReminderWindow::Get();
   ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
   EXPECT_STREQ(window->alarmNumber.GetBuffer(), "1/1");
@@ -550,7 +550,7 @@ TEST_F(IntrayWindowTest, AnInvitationArrivesIsAcceptedAndItsReminderIsClearedWit
   Dimension w = 0, h = 0;
   XtVaGetValues(clear, XmNwidth, &w, XmNheight, &h, nullptr);
   ASSERT_TRUE(qv::ClickAt(clear, w / 2, h / 2));
-  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() == nullptr; }, 5000));
+  ASSERT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() == nullptr; }));
   EXPECT_EQ(ServerReply(instance), "1/1 flags 0");
 }
 

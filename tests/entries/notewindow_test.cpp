@@ -31,6 +31,7 @@
 #include "tests/entries/list_rows.h"
 #include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/views/motif/window_fixture.h"
+#include "ui/CDrag.h"
 #include "ui/CommandState.h"
 #include "views/motif/CAgendaView.h"
 
@@ -66,6 +67,7 @@ class NoteWindowTest : public AgendaWindowFixture {
     session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(local + 2 * 1440), 60, "Friday note", 3);
   }
   void TearDown() override {
+    WaitForGestureEnd();
     CEntryListHooks::Get() = CEntryListHooks();
     CAgendaFrame::SetNoteAreaFactory(nullptr);
     AgendaWindowFixture::TearDown();
@@ -101,7 +103,10 @@ class NoteWindowTest : public AgendaWindowFixture {
   // Button 2 dragged from a row of one list onto another, Shift held when
   // asked. The gesture runs in a process of its own: Motif's drag loop holds
   // the event loop from the press until the release.
-  static void Drag(CNoteListBox* from, int row, CNoteListBox* to, bool shift) {
+  // The gesture's last step runs in the background and leaves a mark when
+  // it is done; the next gesture waits for the one before to end.
+  void Drag(CNoteListBox* from, int row, CNoteListBox* to, bool shift) {
+    WaitForGestureEnd();
     int x = 0, y = 0;
     ASSERT_TRUE(RowMiddle(from, row, x, y));
     Window child = None;
@@ -118,9 +123,24 @@ class NoteWindowTest : public AgendaWindowFixture {
                          " " + std::to_string(fromY + 8) + "; sleep 0.3; " + move +
                          std::to_string(toX) + " " + std::to_string(toY) + "; sleep 0.3; " +
                          move + std::to_string(toX + 5) + " " + std::to_string(toY + 5) +
-                         "; sleep 0.3; xdotool mouseup 2" +
-                         (shift ? "; xdotool keyup shift" : "") + " &";
+                         "; sleep 0.3; " + (shift ? "xdotool mouseup 2; ( xdotool keyup shift"
+                                                   : "( xdotool mouseup 2") +
+                         "; touch '" + GestureMark() + "' ) &";
+    std::remove(GestureMark().c_str());
+    gesture_ = true;
     ASSERT_EQ(std::system(script.c_str()), 0);
+  }
+  static std::string GestureMark() {
+    return "/tmp/qv-note-drag-" + std::to_string(getpid());
+  }
+  // The last gesture's steps all sent and its drag, if one started, over.
+  void WaitForGestureEnd() {
+    if (!gesture_) return;
+    gesture_ = false;
+    EXPECT_TRUE(qv::WaitUntil([] { return access(GestureMark().c_str(), F_OK) == 0; }, 60000));
+    std::remove(GestureMark().c_str());
+    EXPECT_TRUE(qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }));
+    qv::Settle();
   }
   // An instance's start as the server holds it.
   uint32_t ServerStart(const VELAPI_xInstanceId& id) {
@@ -137,6 +157,7 @@ class NoteWindowTest : public AgendaWindowFixture {
 
   VELAPI_xEvendId water_{};
   std::vector<std::string> calls_;
+  bool gesture_ = false;
 };
 
 TEST_F(NoteWindowTest, DayAndWeekWindowsShowADayListPerColumn) {
@@ -190,9 +211,9 @@ TEST_F(NoteWindowTest, APointerRestingOnARowShowsItsTipBelowIt) {
   ASSERT_TRUE(RowMiddle(wednesday, 0, x, y));
   ASSERT_TRUE(qv::PointerTo(wednesday->GetGridWidget(), x, y));
   // Not before half a second, then within a moment.
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   EXPECT_EQ(wednesday->GetTip(), nullptr);
-  ASSERT_TRUE(qv::WaitUntil([&] { return wednesday->GetTip() != nullptr; }, 2000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return wednesday->GetTip() != nullptr; }));
   Widget tip = wednesday->GetTip();
   EXPECT_STREQ(XtName(tip), "tipShell");
   ASSERT_TRUE(qv::ShowAndWait(tip));
@@ -209,7 +230,7 @@ TEST_F(NoteWindowTest, APointerRestingOnARowShowsItsTipBelowIt) {
   qv::SaveScreenshot(XtWindow(tip), "entries-tip");
   // A button press removes it.
   ASSERT_TRUE(qv::Xdotool({"click", "1"}));
-  EXPECT_TRUE(qv::WaitUntil([&] { return wednesday->GetTip() == nullptr; }, 2000));
+  EXPECT_TRUE(qv::WaitUntil([&] { return wednesday->GetTip() == nullptr; }));
 }
 
 TEST_F(NoteWindowTest, ADoubleClickOpensTheEntryAndTheSelectionCommandsReachTheDialogs) {
@@ -353,7 +374,7 @@ TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay)
   ASSERT_EQ(Shown(monday), std::vector<std::string>{"Pay the rent"});
   auto start = [&](const VELAPI_xInstanceId& id) { return ServerStart(id); };
   ASSERT_NO_FATAL_FAILURE(Drag(monday, 0, thursday, false));
-  ASSERT_TRUE(qv::WaitUntil([&] { return thursday->GetRowCount() == 1; }, 5000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return thursday->GetRowCount() == 1; }));
   Shot(week, "entries-week-drag-copy");
   EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt));
   const VELAPI_xInstanceId copy = thursday->GetRowData(0)->GetEventData()->GetInstanceId();
@@ -361,7 +382,7 @@ TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay)
   EXPECT_EQ(start(copy), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
 
   ASSERT_NO_FATAL_FAILURE(Drag(monday, 0, thursday, true));
-  ASSERT_TRUE(qv::WaitUntil([&] { return monday->GetRowCount() == 0; }, 5000));
+  ASSERT_TRUE(qv::WaitUntil([&] { return monday->GetRowCount() == 0; }));
   EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
   EXPECT_EQ(thursday->GetRowCount(), 2);
 }
@@ -407,15 +428,13 @@ TEST_F(NoteWindowTest, ContextHelpOnANoteListShowsTheNotesViewTopic) {
   XtVaGetValues(grid, XmNwidth, &width, XmNheight, &height, nullptr);
   Position x = 0, y = 0;
   XtTranslateCoords(grid, width / 2, height / 2, &x, &y);
-  std::thread clicker([x, y] {
-    usleep(600000);
-    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-  });
+  qv::ClickDuringGrab clicker(grid, x, y);
   application()->ExecuteCommand(CMD_CONTEXTHELPMODE, day->GetFrame());
-  clicker.join();
+  clicker.Join();
+  EXPECT_TRUE(clicker.Grabbed()) << "the help mode never held the pointer";
   EXPECT_TRUE(qv::WaitUntil([&] { return viewer.Asked("HelpGo \"The_Notes_View\""); }))
       << viewer.Log();
-  qv::WaitUntil([] { return false; }, 500);
+  qv::Settle();
   qv::SaveScreenshot(None, "entries-notes-help");
   unlink(log.c_str());
 }
@@ -470,9 +489,9 @@ TEST_F(NoteWindowTest, AMoveOfAnothersNoteAndAReminderRowAreNotDragged) {
     AlertWatcher watcher(shell());
     watcher.Then({AlertAnswer::kActivate, 1, "", "entries-move-refused"});
     ASSERT_NO_FATAL_FAILURE(Drag(monday, 0, thursday, true));
-    ASSERT_TRUE(qv::WaitUntil([&] { return !watcher.seen.empty(); }, 5000));
+    ASSERT_TRUE(qv::WaitUntil([&] { return !watcher.seen.empty(); }));
     EXPECT_EQ(watcher.seen[0].message, "Move dragging is not allowed");
-    qv::WaitUntil([] { return false; }, 2000);  // the rest of the gesture
+    WaitForGestureEnd();
   }
   EXPECT_EQ(ServerStart({theirs, 1}), KDR_DateAndTime::LocalToUtc(kSampleWeek + 600));
   EXPECT_EQ(monday->GetRowCount(), 1);
@@ -481,7 +500,7 @@ TEST_F(NoteWindowTest, AMoveOfAnothersNoteAndAReminderRowAreNotDragged) {
   {
     AlertWatcher watcher(shell());
     ASSERT_NO_FATAL_FAILURE(Drag(wednesday, reminder, friday, false));
-    qv::WaitUntil([] { return false; }, 2500);
+    WaitForGestureEnd();
     EXPECT_TRUE(watcher.seen.empty());
   }
   EXPECT_EQ(friday->GetRowCount(), fridayRows);

@@ -58,11 +58,6 @@ T* Last() {
   return nullptr;
 }
 
-bool Pause(int ms = 200) {
-  qv::WaitUntil([] { return false; }, ms);
-  return true;
-}
-
 bool Shown(Widget w) { return w != nullptr && uidata::IsShown(w); }
 
 std::string Slurp(const std::string& path) {
@@ -98,7 +93,7 @@ std::vector<uint32_t> Values(TIconStringArrayLB<unsigned int>* list) {
 bool ChooseFile(const std::string& path) {
   std::vector<unsigned long> windows = qvprog::WindowsNamed("File Selection");
   if (windows.empty()) return false;
-  Pause(300);
+  qv::Settle();
   if (!qvprog::TypeKeysIn(windows.back(), {"ctrl+slash", "BackSpace"})) return false;
   qv::Xdotool({"type", path});
   qv::Xdotool({"key", "Return"});
@@ -113,7 +108,7 @@ std::function<bool()> ChooseKind(uint16_t row, std::vector<std::string>* rows = 
     if (kinds == nullptr || !Shown(kinds->baseWidget())) return false;
     if (rows != nullptr) *rows = KindRows(kinds);
     kinds->GetKindList()->SelectRow(row);
-    return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+    return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
   };
 }
 
@@ -152,7 +147,7 @@ class ABTransferGui : public ABGuiTest {
     Entry("Adams", "Ann", "Zephyr Mills, Ltd");
     Entry("Baker", "Carl", "Moss \"and\" Co");
     window_ = new CAddrBookWindow(book_, kMaren);
-    Pause(300);
+    qv::Settle();
     char d[] = "/tmp/qv_abgui_XXXXXX";
     ASSERT_NE(mkdtemp(d), nullptr);
     dir_ = d;
@@ -232,7 +227,7 @@ TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
         kindRows = KindRows(kinds);
         qv::SaveScreenshot(XtWindow(kinds->GetShell()), "ab-export-kinds");
         kinds->GetKindList()->SelectRow(5);
-        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
       },
       [&] {
         dialog = Last<CExport>();
@@ -241,7 +236,7 @@ TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
         return Shown(page->baseWidget());
       },
       [&] {
-        Pause(300);
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(dialog->GetShell()), "ab-export-page");
         listedAtFirst = page->GetList()->GetRowCount();
         itemOffAtFirst = !XtIsSensitive(FindMenuItemByUserData(page->GetAddMenu(), 25052));
@@ -262,12 +257,12 @@ TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
       },
       [&] {
         Widget cascade = XtNameToWidget(page->GetAddMenu(), "cascade_BusInfo");
-        return Shown(cascade) && Pause() && uidata::ClickWidget(cascade);
+        return Shown(cascade) && qv::Settle() && uidata::ClickWidget(cascade);
       },
       [&] {
         Widget item = FindMenuItemByUserData(page->GetAddMenu(), 25052);
         if (!Shown(item)) return false;
-        Pause();
+        qv::Settle();
         qv::SaveScreenshot(None, "ab-export-add-menu");
         return uidata::ClickWidget(item);
       },
@@ -279,7 +274,7 @@ TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
         page->UpdateButtons();
         return uidata::ClickWidget(page->GetButton("btn_Up"));
       },
-      [&] { return Pause() && uidata::ClickWidget(page->GetButton("btn_Up")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(page->GetButton("btn_Up")); },
       [&] {
         upOffOnTop = !XtIsSensitive(page->GetButton("btn_Up")) &&
                      XtIsSensitive(page->GetButton("btn_Down"));
@@ -320,7 +315,7 @@ TEST_F(ABTransferGui, TheKindListOfAnotherWindowHasNoAddressBookKinds) {
       },
       [&] {
         rows = KindRows(kinds);
-        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Cancel"));
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Cancel"));
       },
   });
   EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), nullptr));
@@ -348,14 +343,14 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
       [&] { return ChooseFile(path); },
       ImportPageShown(dialog, page),
       [&] {
-        Pause(300);
+        qv::Settle();
         firstRecord = TextOf(page->GetRecordCount());
         return uidata::ClickWidget(page->GetButton("btn_NewABBook"));
       },
       [&] {
         std::vector<unsigned long> prompt = qvprog::WindowsNamed("New Address Book");
         if (prompt.empty()) return false;
-        Pause(300);
+        qv::Settle();
         qv::SaveScreenshot(None, "ab-import-new-book");
         qvprog::TypeKeysIn(prompt.back(), {});
         qv::Xdotool({"type", "Imported"});
@@ -389,12 +384,12 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
                                                     qv::LabelText(item)
                                               : "");
         }
-        return Pause() && uidata::ClickWidget(cascade);
+        return qv::Settle() && uidata::ClickWidget(cascade);
       },
       [&] {
         Widget item = FindMenuItemByUserData(page->GetMapToMenu(), 25052);
         if (!Shown(item)) return false;
-        Pause();
+        qv::Settle();
         qv::SaveScreenshot(None, "ab-import-mapto-menu");
         return uidata::ClickWidget(item);
       },
@@ -404,7 +399,7 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
         return uidata::ClickWidget(page->GetButton("btn_Next"));
       },
       [&] {
-        Pause();
+        qv::Settle();
         secondRecord = TextOf(page->GetRecordCount());
         qv::SaveScreenshot(None, "ab-import-page");
         return uidata::ClickWidget(dialog->OkButton());
@@ -412,7 +407,7 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
       [&] {
         Widget alert = uidata::FindShownAlert();
         if (alert == nullptr) return false;
-        Pause();
+        qv::Settle();
         summary = uidata::ReadAlert(alert).message;
         qv::SaveScreenshot(None, "ab-import-summary");
         return uidata::ClickWidget(uidata::AlertButton(alert, 1));
@@ -482,7 +477,7 @@ TEST_F(ABTransferGui, TheRoomWarningAndStoppingTheImport) {
       [&] { return ChooseFile(path); },
       ImportPageShown(dialog, page),
       [&] {
-        Pause(300);
+        qv::Settle();
         warning = TextOf(page->GetLimitWarning());
         qv::SaveScreenshot(None, "ab-import-limit-warning");
         return uidata::ClickWidget(dialog->OkButton());
@@ -491,7 +486,7 @@ TEST_F(ABTransferGui, TheRoomWarningAndStoppingTheImport) {
         Widget alert = uidata::FindShownAlert();
         if (alert == nullptr) return false;
         question = uidata::ReadAlert(alert).message;
-        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
+        return qv::Settle() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
       },
       [&] {
         stop = ProgressStop("Importing...");
@@ -503,23 +498,23 @@ TEST_F(ABTransferGui, TheRoomWarningAndStoppingTheImport) {
         Widget alert = uidata::FindShownAlert();
         if (alert == nullptr) return false;
         stopQuestions.push_back(uidata::ReadAlert(alert).message);
-        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 2));  // No
+        return qv::Settle() && uidata::ClickWidget(uidata::AlertButton(alert, 2));  // No
       },
       [&] {
         stop = ProgressStop("Importing...");
-        return stop != nullptr && Pause(100) && uidata::ClickWidget(stop);
+        return stop != nullptr && qv::Settle() && uidata::ClickWidget(stop);
       },
       [&] {
         Widget alert = uidata::FindShownAlert();
         if (alert == nullptr) return false;
         stopQuestions.push_back(uidata::ReadAlert(alert).message);
-        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 1));  // Yes
+        return qv::Settle() && uidata::ClickWidget(uidata::AlertButton(alert, 1));  // Yes
       },
       [&] {
         Widget alert = uidata::FindShownAlert();
         if (alert == nullptr) return false;
         summary = uidata::ReadAlert(alert).message;
-        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
+        return qv::Settle() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
       },
   });
   EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));
@@ -553,7 +548,7 @@ TEST_F(ABTransferGui, AnEmptyFileIsRefused) {
         Widget alert = uidata::FindShownAlert();
         if (alert == nullptr) return false;
         message = uidata::ReadAlert(alert).message;
-        return Pause() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
+        return qv::Settle() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
       },
   });
   EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));

@@ -31,6 +31,7 @@ class TransferProgram : public qv::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    clickTime_ = qvprog::UseProgramClickTime();
     ASSERT_FALSE(home_.path.empty());
     out_ = home_.path + "/out/";
     ASSERT_EQ(mkdir(out_.c_str(), 0700), 0);
@@ -40,18 +41,18 @@ class TransferProgram : public qv::GuiTest {
   }
   void TearDown() override {
     server_.reset();
+    qvprog::RestoreClickTime(clickTime_);
     GuiTest::TearDown();
   }
-  static void Pause(int ms) { qv::WaitUntil([] { return false; }, ms); }
   static bool Gone(const std::string& text) {
     return qv::WaitUntil([&] { return qvprog::WindowsNamed(text).empty(); }, 15000);
   }
   // File, then the item of the mnemonic.
   static void FileMenu(unsigned long agenda, const std::string& key) {
     ASSERT_TRUE(qvprog::ClickIn(agenda, 20, 16));
-    Pause(300);
+    qvprog::SettleProgram();
     qv::Xdotool({"key", key});
-    Pause(200);
+    qvprog::SettleProgram();
   }
   std::vector<std::string> Files(const std::string& suffix) const {
     std::vector<std::string> names;
@@ -103,6 +104,7 @@ class TransferProgram : public qv::GuiTest {
 
   TempHome home_;
   std::unique_ptr<qvprog::SampleServer> server_;
+  int clickTime_ = 0;
   std::string out_;
 };
 
@@ -116,18 +118,18 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   FileMenu(agenda, "o");
   unsigned long kinds = qvprog::WaitForWindowNamed("Export", child);
   ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-export-kind");
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  Pause(500);
+  qvprog::SettleProgram();
   unsigned long tabs = qvprog::WaitForWindowNamed("Export", child);
   ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-export-tabs");
   ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
   unsigned long files = qvprog::WaitForWindowNamed("File Selection", child);
   ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-export-file");
   ASSERT_TRUE(qvprog::TypeKeysIn(files, {"Return"}));
   ASSERT_TRUE(Gone("Export")) << qvprog::ReadText(child.output);
@@ -142,27 +144,27 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   FileMenu(agenda, "m");
   kinds = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
   files = qvprog::WaitForWindowNamed("File Selection", child);
   ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   ChooseFile(files, out_ + written[0]);
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-file");
   tabs = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-tabs");
   ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
   unsigned long preview = qvprog::WaitForWindowNamed("vCalendar Import", child);
   ASSERT_NE(preview, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-preview");
   ASSERT_TRUE(qvprog::ClickIn(preview, 483, 338));  // View
   unsigned long details = qvprog::WaitForWindowNamed("Entry Details", child);
   ASSERT_NE(details, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-details");
   ASSERT_TRUE(qvprog::TypeKeysIn(details, {"Return"}));
   ASSERT_TRUE(Gone("Entry Details"));
@@ -183,19 +185,19 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   FileMenu(agenda, "m");
   kinds = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(kinds, 0u);
-  Pause(300);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
   files = qvprog::WaitForWindowNamed("File Selection", child);
   ASSERT_NE(files, 0u);
-  Pause(300);
+  qvprog::SettleProgram();
   ChooseFile(files, realFiles + "/vcs/gammu__se-p990.vcs");
   tabs = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(tabs, 0u);
-  Pause(300);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
   unsigned long report = qvprog::WaitForWindowNamed("Import Report", child);
   ASSERT_NE(report, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-report");
   ASSERT_TRUE(qvprog::TypeKeysIn(report, {"Return"}));
   ASSERT_TRUE(Gone("Import Report"));
@@ -207,6 +209,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   EXPECT_EQ(Count(agendaText, "SUMMARY:Weekly planning\r\n"), 2u) << agendaText;
   EXPECT_GT(Count(agendaText, "SUMMARY:Test appointment\r\n"), 0u) << agendaText;
 
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
@@ -226,22 +229,22 @@ TEST_F(TransferProgram, ImportOfOneEventSaysItWasAdded) {
   FileMenu(agenda, "m");
   unsigned long kinds = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
   unsigned long files = qvprog::WaitForWindowNamed("File Selection", child);
   ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   ChooseFile(files, file);
   unsigned long tabs = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
-  Pause(300);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
 
   unsigned long added = qvprog::WaitForWindowNamed("Import Finished", child);
   ASSERT_NE(added, 0u) << qvprog::ReadText(child.output);
   EXPECT_TRUE(qvprog::WindowsNamed("vCalendar Import").empty());
   EXPECT_TRUE(qvprog::WindowsNamed("Import Report").empty());
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-one-added");
   ASSERT_TRUE(qvprog::TypeKeysIn(added, {"Return"}));
   ASSERT_TRUE(Gone("Import Finished"));
@@ -251,6 +254,7 @@ TEST_F(TransferProgram, ImportOfOneEventSaysItWasAdded) {
   std::string agendaText = AgendaText();
   EXPECT_EQ(Count(agendaText, "SUMMARY:Dentist appointment\r\n"), 1u) << agendaText;
 
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }

@@ -66,10 +66,6 @@ T* Last() {
   return nullptr;
 }
 
-bool Pause() {
-  qv::WaitUntil([] { return false; }, 200);
-  return true;
-}
 
 class TransferWindows : public SessionTest {
  protected:
@@ -122,14 +118,14 @@ TEST_F(TransferWindows, TheExportCommandsDialogs) {
         texts.push_back(title != nullptr ? title : "");
         texts.push_back(qv::LabelText(XtNameToWidget(kinds->baseWidget(), "s_TransferType")));
         kinds->GetKindList()->SelectRow(3);  // "Comma Delimited Text File for Agendas"
-        return Pause() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
       },
       [&] {
         book = Last<CExport>();
         return book != nullptr && Viewable(book->GetForm());
       },
       [&] {
-        Pause();
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(book->GetShell()), "transfer-export-tabs");
         CCalendarRangeWidgets& r = book->GetCalendar()->Range();
         texts.push_back(qv::LabelText(r.btn_Events));
@@ -177,15 +173,15 @@ TEST_F(TransferWindows, TheCalendarPagesSearchAddsTheChosenPeople) {
   UiScript user({
       [&] {
         CTransferDialog* kinds = Last<CTransferDialog>();
-        return kinds != nullptr && Viewable(kinds->baseWidget()) && Pause() &&
+        return kinds != nullptr && Viewable(kinds->baseWidget()) && qv::Settle() &&
                uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
       },
       [&] {
         book = Last<CExport>();
-        return book != nullptr && Viewable(book->GetForm()) && Pause() &&
+        return book != nullptr && Viewable(book->GetForm()) && qv::Settle() &&
                uidata::ClickWidget(book->GetCalendar()->GetNameCtrl()->GetSearchButton());
       },
-      [&] { return search != nullptr && Viewable(search->Form()) && Pause(); },
+      [&] { return search != nullptr && Viewable(search->Form()) && qv::Settle(); },
       [&] {
         search->People()->Surname()->SetText(KDR_String("Okafor"));
         return uidata::ClickWidget(XtNameToWidget(search->People()->baseWidget(), "*btn_search"));
@@ -196,10 +192,10 @@ TEST_F(TransferWindows, TheCalendarPagesSearchAddsTheChosenPeople) {
         search->Found()->GetRowString(0, text);
         chosen = text.GetBuffer();
         search->Found()->SelectRow(0);
-        return Pause() && uidata::ClickWidget(search->Button("*cSearchMany_btn_add"));
+        return qv::Settle() && uidata::ClickWidget(search->Button("*cSearchMany_btn_add"));
       },
       [&] {
-        Pause();
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(XtParent(search->Form())), "transfer-export-search");
         return uidata::ClickWidget(search->Button("btn_ok"));
       },
@@ -211,7 +207,7 @@ TEST_F(TransferWindows, TheCalendarPagesSearchAddsTheChosenPeople) {
           list->GetRowString(r, text);
           rows.push_back(text.GetBuffer());
         }
-        Pause();
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(book->GetShell()), "transfer-export-participants");
         return uidata::ClickWidget(book->CancelButton());
       },
@@ -252,12 +248,12 @@ TEST_F(TransferWindows, ThePreviewAndTheReport) {
       [&] {
         CImportVCalInfoDlg* details = Last<CImportVCalInfoDlg>();
         if (details == nullptr || !Viewable(details->baseWidget())) return false;
-        Pause();
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(details->GetShell()), "transfer-preview-details");
         return uidata::ClickWidget(XtNameToWidget(details->baseWidget(), "pushButton"));
       },
-      [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_reject")); },
-      [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_addAll")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_reject")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_addAll")); },
   });
   {
     KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
@@ -278,7 +274,7 @@ TEST_F(TransferWindows, ThePreviewAndTheReport) {
         return report != nullptr && Viewable(report->baseWidget());
       },
       [&] {
-        Pause();
+        qv::Settle();
         qv::SaveScreenshot(XtWindow(report->GetShell()), "transfer-report");
         return uidata::ClickWidget(XtNameToWidget(report->baseWidget(), "btn_ok"));
       },
@@ -333,7 +329,7 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
     steps.push_back([&, path] {
       Widget dialog = shownDialog();
       if (dialog == nullptr) return false;
-      Pause();
+      qv::Settle();
       XmTextFieldSetString(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT),
                            const_cast<char*>(path.c_str()));
       return press(dialog, XmDIALOG_OK_BUTTON);
@@ -341,7 +337,7 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
     steps.push_back([&] {
       Widget form = uidata::FindShownAlert();
       if (form == nullptr) return false;
-      Pause();
+      qv::Settle();
       if (seen.empty()) qv::SaveScreenshot(XtWindow(XtParent(form)), "transfer-import-bad-path");
       seen.push_back(uidata::ReadAlert(form).message);
       return uidata::ClickWidget(uidata::AlertButton(form, 1));
@@ -349,7 +345,7 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
   }
   steps.push_back([&] {
     Widget dialog = shownDialog();
-    return dialog != nullptr && Pause() && press(dialog, XmDIALOG_CANCEL_BUTTON);
+    return dialog != nullptr && qv::Settle() && press(dialog, XmDIALOG_CANCEL_BUTTON);
   });
   UiScript user(steps);
   KDR_String chosen;
@@ -385,11 +381,11 @@ TEST_F(TransferWindows, PastedEntriesArePreviewed) {
       },
       [&] {
         shown.push_back(preview->GetTexts().title.GetBuffer());
-        return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_add"));
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_add"));
       },
       [&] {
         shown.push_back(preview->GetTexts().title.GetBuffer());
-        return Pause() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_done"));
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(preview->GetForm(), "btn_done"));
       },
       [&] {
         CImportReport* report = Last<CImportReport>();

@@ -663,7 +663,7 @@ TEST_F(GridListTest, HeadingClickMakesTheSortColumn) {
   // A double click on the first heading: 23 for the first press, then 24,
   // the column the sort column by then. (Past the multi-click time of the
   // click above first.)
-  usleep((XtGetMultiClickTime(XtDisplay(list.GetWidget())) + 100) * 1000);
+  qv::PastDoubleClickTime();
   recorder_.Take();
   ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(XtWindow(list.GetWidget())),
                            "60", "8", "click", "--repeat", "2", "--delay", "80", "1"}));
@@ -677,7 +677,7 @@ TEST_F(GridListTest, HeadingClickMakesTheSortColumn) {
   EXPECT_EQ(got, (std::vector<uint32_t>{23, 24}));
   EXPECT_EQ(list.GetSortColumn(), 0);
   // A double click on a row activates it: 25.
-  usleep((XtGetMultiClickTime(XtDisplay(list.GetWidget())) + 100) * 1000);
+  qv::PastDoubleClickTime();
   ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(XtWindow(list.GetWidget())),
                            "60", "30", "click", "--repeat", "2", "--delay", "80", "1"}));
   ASSERT_TRUE(qv::WaitUntil([&] {

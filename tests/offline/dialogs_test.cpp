@@ -165,7 +165,7 @@ TEST_F(OfflineDialogsTest, UploadShowsItsProgressWindow) {
     if (shown) return;
     CDualProgressWindow* w = upload->GetProgressWindow();
     qv::WaitUntil([&] { return uidata::IsShown(w->GetForm()); });
-    qv::WaitUntil([] { return false; }, 200);
+    qv::Settle();
     EXPECT_EQ(qv::LabelText(w->GetTotalLabel()), "Uploading Meetings");
     EXPECT_EQ(qv::LabelText(w->GetCurrentLabel()), "Working...");
     shown = uidata::IsShown(w->GetForm());

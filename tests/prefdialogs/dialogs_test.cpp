@@ -75,11 +75,11 @@ TEST_F(PrefDialogs, SchedulingStoresTheEditedDay) {
       },
       [&] { return TypeInto(dlg->Time(0)->GetTextWidget(), "2330"); },
       [&] { return ShowsDigits(dlg->Time(0)->GetTextWidget(), "2330"); },
-      [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(dlg->GetForm(), "btn_ok")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(XtNameToWidget(dlg->GetForm(), "btn_ok")); },
       [&] { return alerts.seen.size() == 1; },
       [&] { return TypeInto(dlg->Time(0)->GetTextWidget(), "0830"); },
       [&] { return ShowsDigits(dlg->Time(0)->GetTextWidget(), "0830"); },
-      [&] { return Pause() && uidata::ClickWidget(XtNameToWidget(dlg->GetForm(), "btn_ok")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(XtNameToWidget(dlg->GetForm(), "btn_ok")); },
   });
   EXPECT_TRUE(Open(CommandDialog::kScheduling));
   CSchedPrefsDlog::s_onCreated = nullptr;
@@ -108,7 +108,7 @@ TEST_F(PrefDialogs, FailedWriteKeepsTheDialogOpen) {
       [&] { return TypeInto(s_sched->Time(0)->GetTextWidget(), "0700"); },
       [&] {
         server_->Stop();
-        return Pause() && uidata::ClickWidget(XtNameToWidget(s_sched->GetForm(), "btn_ok"));
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(s_sched->GetForm(), "btn_ok"));
       },
       [&] { return !alerts.seen.empty() && uidata::FindShownAlert() == nullptr; },
       [&] {
@@ -221,7 +221,7 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
       [&] {
         rowsAtStart = s_holidays->List()->GetRowCount();
         addGreyedAtStart = !XtIsSensitive(s_holidays->AddButton());
-        return uidata::ClickWidget(s_holidays->TitleField()->GetTextWidget()) && Pause() &&
+        return uidata::ClickWidget(s_holidays->TitleField()->GetTextWidget()) && qv::Settle() &&
                TypeText(" Harbour Festival") && PressKey("Return");
       },
       [&] {
@@ -234,7 +234,7 @@ TEST_F(PrefDialogs, HolidaysAddWithReturnAndDelete) {
         if (!deleteSensitive) return uidata::ClickWidget(s_holidays->OkButton());
         return uidata::ClickWidget(s_holidays->DeleteButton());
       },
-      [&] { return alerts.seen.size() == 1 && uidata::FindShownAlert() == nullptr && Pause(); },
+      [&] { return alerts.seen.size() == 1 && uidata::FindShownAlert() == nullptr && qv::Settle(); },
       [&] {
         rowsAfterDelete = s_holidays->List()->GetRowCount();
         return uidata::ClickWidget(s_holidays->OkButton());
@@ -310,12 +310,12 @@ TEST_F(PrefDialogs, HolidayHeadingClicksOrderTheRows) {
       [&] {
         byDate = column(1);
         dates = column(0);
-        return qv::ClickAt(s_holidays->List()->GetWidget(), 200, 8) && Pause();
+        return qv::ClickAt(s_holidays->List()->GetWidget(), 200, 8) && qv::Settle();
       },
       [&] {
         byTitle = column(1);
         qv::SaveScreenshot(None, "prefs-holidays-by-title");
-        return qv::ClickAt(s_holidays->List()->GetWidget(), 40, 8) && Pause();
+        return qv::ClickAt(s_holidays->List()->GetWidget(), 40, 8) && qv::Settle();
       },
       [&] {
         again = column(1);

@@ -97,10 +97,10 @@ inline bool PickWithPointerOnce(Widget combo, int index) {
   Position x = 0, y = 0;
   Dimension w = 0, h = 0;
   XmListSetPos(list, index + 1 > 3 ? index - 1 : 1);
-  qv::WaitUntil([] { return false; }, 100);
+  qv::Settle();
   if (!XmListPosToBounds(list, index + 1, &x, &y, &w, &h)) return false;
   bool ok = qv::ClickAt(list, x + 4, y + h / 2);
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   return ok;
 }
 
@@ -121,16 +121,12 @@ inline bool TypeInto(Widget text, const std::string& typed) {
     ADD_FAILURE() << "could not click into the field for " << typed;
     return true;
   }
-  qv::WaitUntil([] { return false; }, 100);
+  qv::Settle();
   XmTextFieldSetSelection(text, 0, XmTextFieldGetLastPosition(text),
                           XtLastTimestampProcessed(XtDisplay(text)));
   return TypeText(typed) && PressKey("Tab");
 }
 
-inline bool Pause() {
-  qv::WaitUntil([] { return false; }, 150);
-  return true;
-}
 
 class PrefDialogsTest : public SessionTest {
  protected:

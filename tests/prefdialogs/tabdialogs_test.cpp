@@ -45,7 +45,7 @@ CGenPrefs* s_general = nullptr;
 // Shows a tab as a click on its tab would.
 bool ShowTab(Widget page) {
   XiTabStackSelectTab(XtParent(page), page, True);
-  return Pause();
+  return qv::Settle();
 }
 
 class TabDialogs : public PrefDialogsTest {};
@@ -81,10 +81,10 @@ TEST_F(TabDialogs, AgendaPreferences) {
         if (!XmToggleButtonGetState(check)) uidata::ClickWidget(check);
         return TypeInto(s_agenda->Notify()->IntervalField()->GetTextWidget(), "15");
       },
-      [&] { return Pause() && uidata::ClickWidget(s_agenda->OkButton()); },
+      [&] { return qv::Settle() && uidata::ClickWidget(s_agenda->OkButton()); },
       [&] { return alerts.seen.size() == 2; },
       [&] { return TypeInto(s_agenda->Notify()->IntervalField()->GetTextWidget(), "25"); },
-      [&] { return Pause() && uidata::ClickWidget(s_agenda->OkButton()); },
+      [&] { return qv::Settle() && uidata::ClickWidget(s_agenda->OkButton()); },
   });
   EXPECT_TRUE(Open(CommandDialog::kAgendaPrefs));
   CAgendaPrefs::s_onCreated = nullptr;
@@ -170,14 +170,14 @@ TEST_F(TabDialogs, EntryDefaults) {
       [&] {
         CReminder* due = s_defaults->TaskPage()->DueReminder();
         if (!XmToggleButtonGetState(due->GetToggle())) uidata::ClickWidget(due->GetToggle());
-        return Pause() && PickWithPointer(due->UnitList().baseWidget(), 2) &&
+        return qv::Settle() && PickWithPointer(due->UnitList().baseWidget(), 2) &&
                TypeInto(due->CountField().GetTextWidget(), "30");
       },
       [&] {
         qv::SaveScreenshot(None, "prefs-defaults-tasks");
         return uidata::ClickWidget(s_defaults->Tabs()->OkButton());
       },
-      [&] { return alerts.seen.size() == 1 && Pause(); },
+      [&] { return alerts.seen.size() == 1 && qv::Settle(); },
       [&] { return uidata::ClickWidget(s_defaults->Tabs()->OkButton()); },
   });
   Open(CommandDialog::kEntryDefaults);
@@ -222,7 +222,7 @@ TEST_F(TabDialogs, GeneralPreferences) {
       },
       [&] {
         Widget dmy = XtNameToWidget(s_general->DatePage()->baseWidget(), "*sl_short_dmy");
-        return uidata::ClickWidget(dmy) && Pause() &&
+        return uidata::ClickWidget(dmy) && qv::Settle() &&
                uidata::ClickWidget(XtNameToWidget(s_general->DatePage()->baseWidget(), "*btn_12Hour"));
       },
       [&] {

@@ -68,7 +68,7 @@ class ABTransferEndToEnd : public AddrBookProgram {
   unsigned long FileMenuItem(unsigned long book, const char* mnemonic, const char* title,
                              const Child& child) {
     if (!qvprog::ClickIn(book, 20, 16)) return 0;
-    Settle();
+    qvprog::SettleProgram();
     qv::Xdotool({"key", mnemonic});
     return qvprog::WaitForWindowNamed(title, child, 10000);
   }
@@ -79,7 +79,7 @@ class ABTransferEndToEnd : public AddrBookProgram {
     unsigned long files = NewWindow(known);
     if (files == 0) return false;
     known.push_back(files);
-    Settle();
+    qvprog::SettleProgram();
     qv::SaveScreenshot(files, picture);
     if (!qvprog::TypeKeysIn(files, {"ctrl+slash", "BackSpace"})) return false;
     qv::Xdotool({"type", path});
@@ -95,38 +95,38 @@ class ABTransferEndToEnd : public AddrBookProgram {
     unsigned long kinds = FileMenuItem(book, "m", "Import", child);
     if (kinds == 0) return false;
     known.push_back(kinds);
-    Settle();
+    qvprog::SettleProgram();
     qv::SaveScreenshot(kinds, shot + "-kinds");
     qvprog::ClickIn(kinds, 100, 58);  // "Comma Delimited Text File for Address Books"
-    Settle();
+    qvprog::SettleProgram();
     qvprog::TypeKeysIn(kinds, {"Return"});
     if (!ChooseFile(path, known, shot + "-file")) return false;
     unsigned long page = NewWindow(known);
     if (page == 0) return false;
     known.push_back(page);
-    Settle();
+    qvprog::SettleProgram();
     if (!newBook.empty()) {
       ClickAt(538, 97);  // New...
       unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child, 10000);
       if (info == 0) return false;
-      Settle();
+      qvprog::SettleProgram();
       qvprog::TypeKeysIn(info, {});
       qv::Xdotool({"type", "--delay", "30", newBook});
-      Settle();
+      qvprog::SettleProgram();
       qv::SaveScreenshot(None, shot + "-new-book");
       qvprog::TypeKeysIn(info, {"Return"});
       if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
         return false;
-      Settle();
+      qvprog::SettleProgram();
     }
     qv::SaveScreenshot(None, shot + "-page");
     ClickAt(233, 570);  // OK
     unsigned long summary = NewWindow(known);
     if (summary == 0) return false;
-    Settle();
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, shot + "-summary");
     qvprog::TypeKeysIn(summary, {"Return"});
-    Settle();
+    qvprog::SettleProgram();
     return true;
   }
   // File > Export Data... of the book's window, the comma kind for address
@@ -138,27 +138,27 @@ class ABTransferEndToEnd : public AddrBookProgram {
     unsigned long kinds = FileMenuItem(book, "o", "Export", child);
     if (kinds == 0) return "";
     known.push_back(kinds);
-    Settle();
+    qvprog::SettleProgram();
     qvprog::ClickIn(kinds, 100, 130);  // "Comma Delimited Text File for Address Books"
-    Settle();
+    qvprog::SettleProgram();
     qv::SaveScreenshot(kinds, shot + "-kinds");
     qvprog::TypeKeysIn(kinds, {"Return"});
     unsigned long page = NewWindow(known);
     if (page == 0) return "";
     known.push_back(page);
-    Settle();
+    qvprog::SettleProgram();
     if (second) {
       ClickAt(479, 97);  // the chooser's arrow
-      Settle();
+      qvprog::SettleProgram();
       qv::SaveScreenshot(None, shot + "-chooser");
       ClickAt(238, 139);
-      Settle();
+      qvprog::SettleProgram();
     }
     qv::SaveScreenshot(None, shot + "-page");
     ClickAt(233, 570);  // OK
     if (!ChooseFile(path, known, shot + "-file")) return "";
     qv::WaitUntil([&] { return !qvprog::ReadText(path).empty(); }, 10000);
-    Settle();
+    qvprog::SettleProgram();
     return qvprog::ReadText(path);
   }
 };

@@ -41,15 +41,12 @@ constexpr VELAPI_xEvendId kStandUp = {6, 1};
 
 class AgendaGridEndToEnd : public ProgramWithServer {
  protected:
-  static void Pause(int ms) {
-    qv::WaitUntil([] { return false; }, ms);
-  }
   unsigned long WeekWindow(Child& child) {
     unsigned long agenda = SignInAsMaren(child);
     if (agenda == 0) return 0;
-    Pause(500);
+    qvprog::SettleProgram();
     qvprog::ClickIn(agenda, 252, 52);
-    Pause(1500);
+    qvprog::SettleProgram();
     return agenda;
   }
   BA_PTR Session() {
@@ -111,11 +108,11 @@ class AgendaGridEndToEnd : public ProgramWithServer {
                       std::to_string(y0)}))
       return false;
     qv::Xdotool({"mousedown", "1"});
-    Pause(150);
+    qvprog::SettleProgram();
     for (int step = 1; step <= 4; ++step) {
       qv::Xdotool({"mousemove", "--sync", "--window", w, std::to_string(x0 + (x1 - x0) * step / 4),
                    std::to_string(y0 + (y1 - y0) * step / 4)});
-      Pause(100);
+      qvprog::SettleProgram();
     }
     if (during) during();
     return qv::Xdotool({"mouseup", "1"});
@@ -155,10 +152,10 @@ TEST_F(AgendaGridEndToEnd, ATitleTypedOnAFreeSlotIsSavedAtThatSlot) {
 
   // Wednesday 11:00, free.
   ASSERT_TRUE(Click(agenda, DayX(2), TimeY(660) + 5));
-  Pause(700);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-grid-slot-selected");
   qv::Xdotool({"type", "Budget talk"});
-  Pause(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-grid-typed-in-place");
   qv::Xdotool({"key", "Return"});
   Stored made;
@@ -167,20 +164,20 @@ TEST_F(AgendaGridEndToEnd, ATitleTypedOnAFreeSlotIsSavedAtThatSlot) {
   EXPECT_EQ(made.title, "Budget talk");
   EXPECT_EQ(made.start, standUp.start + 1440 + 90);  // Tuesday 09:30 + a day and 1:30
   EXPECT_EQ(made.duration, 30u);
-  Pause(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-grid-saved-in-place");
 
   // Wednesday 08:30: typed, then Escape: nothing made.
   ASSERT_TRUE(Click(agenda, DayX(2), TimeY(510) + 5));
-  Pause(700);
+  qvprog::SettleProgram();
   qv::Xdotool({"type", "Dropped"});
   qv::Xdotool({"key", "Escape"});
-  Pause(1000);
+  qvprog::SettleProgram();
   EXPECT_FALSE(Read({12, 1}).found);
 
   // The new entry selected and typed over: renamed.
   ASSERT_TRUE(Click(agenda, DayX(2), TimeY(660) + 8));
-  Pause(700);
+  qvprog::SettleProgram();
   qv::Xdotool({"type", "Budget review"});
   qv::Xdotool({"key", "Return"});
   EXPECT_TRUE(qv::WaitUntil([&] { return Read({11, 1}).title == "Budget review"; }, 10000));
@@ -200,20 +197,21 @@ TEST_F(AgendaGridEndToEnd, CtrlNAtTheSelectedSlotCtrlReturnOpensCtrlDeleteDelete
 
   // Thursday 11:30.
   ASSERT_TRUE(Click(agenda, DayX(3), TimeY(690) + 5));
-  Pause(700);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+n"}));
   unsigned long meeting = qvprog::WaitForWindowNamed("Meeting", child, 15000);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  Pause(800);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-grid-ctrl-n");
   ASSERT_TRUE(qvprog::ClickIn(meeting, 38, 50));  // Schedule
   // A notice that the time has passed (on a late day of the week) is
   // answered with its button.
+  qvprog::SettleProgram();
   for (int box = 0; box < 2 && !qvprog::WindowsNamed("Meeting").empty(); ++box) {
     unsigned long notice = OtherWindow({agenda, meeting}, 3000);
     if (notice == 0) break;
     qvprog::TypeKeysIn(notice, {"Return"});
-    Pause(500);
+    qvprog::SettleProgram();
   }
   Stored made;
   ASSERT_TRUE(qv::WaitUntil([&] { return (made = Read({11, 1})).found; }, 10000))
@@ -224,25 +222,25 @@ TEST_F(AgendaGridEndToEnd, CtrlNAtTheSelectedSlotCtrlReturnOpensCtrlDeleteDelete
 
   // The Stand-up selected, Ctrl+Return: its window.
   ASSERT_TRUE(Click(agenda, DayX(1), TimeY(570) + 4));
-  Pause(700);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+Return"}));
   unsigned long opened = qvprog::WaitForWindowNamed("Stand-up", child, 15000);
   ASSERT_NE(opened, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  qvprog::SettleProgram();
   // Out of the way of the grid, which the next click reaches.
   qv::Xdotool({"windowmove", "--sync", std::to_string(opened), "500", "520"});
 
   // The new meeting selected, Ctrl+Delete: the question, Yes.
   ASSERT_TRUE(Click(agenda, DayX(3), TimeY(690) + 4));
-  Pause(700);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+Delete"}));
   unsigned long question = OtherWindow({agenda, opened}, 10000);
   ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-grid-ctrl-delete");
   ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));
   // Whether to mail the attendees, answered No.
-  Pause(500);
+  qvprog::SettleProgram();
   unsigned long mail = OtherWindow({agenda, opened, question}, 5000);
   if (mail != 0) qvprog::TypeKeysIn(mail, {"Tab", "space"});
   EXPECT_TRUE(qv::WaitUntil([&] { return !Read({11, 1}).found; }, 10000));
@@ -261,9 +259,9 @@ TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
 
   // Back where it started, and out over the menu bar: no change.
   ASSERT_TRUE(Drag(agenda, DayX(1), TimeY(570) + 4, DayX(1) + 20, TimeY(570) + 6));
-  Pause(800);
+  qvprog::SettleProgram();
   ASSERT_TRUE(Drag(agenda, DayX(1), TimeY(570) + 4, DayX(2), 12));
-  Pause(800);
+  qvprog::SettleProgram();
   EXPECT_TRUE(OtherWindow({agenda}, 1000) == 0);
   EXPECT_EQ(Read(kStandUp).start, before.start);
 
@@ -273,7 +271,7 @@ TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
   // Tobin attends: whether to mail him, answered No.
   unsigned long question = OtherWindow({agenda}, 10000);
   if (question != 0) {
-    Pause(500);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-grid-drag-mail-question");
     qvprog::TypeKeysIn(question, {"Tab", "space"});
   }
@@ -283,7 +281,7 @@ TEST_F(AgendaGridEndToEnd, AnEntryDraggedToAnotherDayAndTimeMovesThere) {
     return moved.start == before.start + 1440 + 60;
   }, 10000)) << moved.start << " " << before.start;
   EXPECT_EQ(moved.duration, before.duration);
-  Pause(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-grid-dropped");
   Quit(agenda, child);
 }
@@ -354,7 +352,7 @@ TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow)
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Pause(500);
+  qvprog::SettleProgram();
 
   // Edit, Preferences, General: the Date and Time tab, 12H by pointer, OK.
   // The day view's hour labels, the entries' times (Tuesday's Stand-up)
@@ -363,18 +361,18 @@ TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow)
   const std::vector<unsigned long> standUp = Area(agenda, 62, 214, 640, 16);
   const std::vector<unsigned long> clock = Area(agenda, 776, 479, 36, 16);
   ASSERT_TRUE(Click(agenda, 60, 16));
-  Pause(300);
+  qvprog::SettleProgram();
   for (const char* key : {"Up", "Right", "Down", "Down", "Down", "Down", "Return"}) {
     qv::Xdotool({"key", key});
-    Pause(200);
+    qvprog::SettleProgram();
   }
   unsigned long general = qvprog::WaitForWindowNamed("General Preferences", child, 15000);
   ASSERT_NE(general, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  qvprog::SettleProgram();
   ASSERT_TRUE(Click(general, 160, 20));  // Date and Time
-  Pause(500);
+  qvprog::SettleProgram();
   ASSERT_TRUE(Click(general, 117, 91));  // 12H
-  Pause(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-general-preferences-12-hour");
   ASSERT_TRUE(Click(general, 156, 618));  // OK
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("General Preferences").empty(); }));
@@ -431,7 +429,7 @@ TEST_F(AgendaGridEndToEnd, TabAndShiftTabTraverseTheEntries) {
   unsigned long agenda = WeekWindow(child);
   ASSERT_NE(agenda, 0u);
   ASSERT_TRUE(Click(agenda, DayX(4), TimeY(540) + 5));  // Friday 09:00, free
-  Pause(700);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Tab", "ctrl+Return"}));
   EXPECT_NE(qvprog::WaitForWindowNamed("Weekly planning", child, 15000), 0u);
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"shift+Tab", "ctrl+Return"}));

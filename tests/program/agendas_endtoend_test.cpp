@@ -23,10 +23,6 @@ namespace {
 
 using qvprog::Child;
 
-void Pause(int ms) {
-  qv::WaitUntil([] { return false; }, ms);
-}
-
 // The viewable override-redirect windows at the root large enough to be
 // a menu: the posted popup menus.
 std::vector<Window> PostedMenus() {
@@ -65,10 +61,10 @@ std::string Pixels(unsigned long window, int x, int y, int width, int height) {
 void CloseMenus() {
   for (int i = 0; i < 4 && !PostedMenus().empty(); ++i) {
     qv::Xdotool({"key", "Escape"});
-    Pause(300);
+    qvprog::SettleProgram();
   }
   qv::Xdotool({"key", "Escape"});
-  Pause(300);
+  qvprog::SettleProgram();
 }
 
 // Whether black (text drawn sensitive) is among the pixels.
@@ -126,7 +122,7 @@ class AgendasEndToEnd : public ProgramWithServer {
     EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
     // The in-tray opens beside the agenda at a moment of its own.
     qvprog::WaitForWindowNamed("In-tray", child, 5000);
-    Pause(500);
+    qvprog::SettleProgram();
     return agenda;
   }
   // Types a name into the focused name field and presses Return twice: the
@@ -135,7 +131,7 @@ class AgendasEndToEnd : public ProgramWithServer {
     qvprog::TypeKeysIn(dialog, {});
     qv::Xdotool({"type", "--delay", "40", name});
     qv::Xdotool({"key", "Return"});
-    Pause(800);
+    qvprog::SettleProgram();
     qv::Xdotool({"key", "Return"});
   }
   static bool ErrorBoxShown() { return !qvprog::WindowsNamed("Unexpected").empty(); }
@@ -160,7 +156,7 @@ TEST_F(AgendasEndToEnd, ColleaguesAgendaOpensWithoutErrorBoxes) {
       },
       20000))
       << qvprog::ReadText(child.output);
-  Pause(2000);
+  qvprog::SettleProgram();
   if (ErrorBoxShown()) qv::SaveScreenshot(qvprog::WindowsNamed("Unexpected").front(),
                                           "program-colleague-agenda-error");
   EXPECT_FALSE(ErrorBoxShown());
@@ -168,7 +164,7 @@ TEST_F(AgendasEndToEnd, ColleaguesAgendaOpensWithoutErrorBoxes) {
   qv::SaveScreenshot(other, "program-colleague-agenda");
   // Week and month show the same agenda without a box either.
   ASSERT_TRUE(qvprog::ClickIn(other, 252, 52));
-  Pause(1500);
+  qvprog::SettleProgram();
   EXPECT_FALSE(ErrorBoxShown());
   qvprog::Stop(child, 10000);
 }
@@ -197,13 +193,13 @@ TEST_F(AgendasEndToEnd, TaskListPopupAndPaste) {
       },
       15000))
       << qvprog::ReadText(child.output);
-  Pause(1500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(tasks, "program-task-list");
 
   // The Edit menu with nothing on the clipboard: its Paste row is drawn
   // dimmed (no black text in it), as the Cut row is with no selection.
   ASSERT_TRUE(qvprog::ClickIn(tasks, 61, 15));
-  Pause(700);
+  qvprog::SettleProgram();
   std::vector<Window> menus = PostedMenus();
   ASSERT_EQ(menus.size(), 1u);
   qv::SaveScreenshot(menus[0], "program-task-list-edit-empty-clipboard");
@@ -213,13 +209,13 @@ TEST_F(AgendasEndToEnd, TaskListPopupAndPaste) {
 
   // Button 3 on the first row, pressed and held: the task popup comes.
   ASSERT_TRUE(qvprog::ClickIn(tasks, 120, kFirstTaskRowY));
-  Pause(500);
+  qvprog::SettleProgram();
   qv::Xdotool({"mousemove", "--window", std::to_string(tasks), "120",
                std::to_string(kFirstTaskRowY)});
   qv::Xdotool({"mousedown", "3"});
-  const bool posted = qv::WaitUntil([] { return !PostedMenus().empty(); }, 5000);
+  const bool posted = qv::WaitUntil([] { return !PostedMenus().empty(); });
   if (!posted) qv::SaveScreenshot(0, "program-task-no-popup");
-  Pause(300);
+  qvprog::SettleProgram();
   if (posted) qv::SaveScreenshot(PostedMenus().front(), "program-task-popup");
   qv::Xdotool({"mouseup", "3"});
   CloseMenus();
@@ -239,12 +235,12 @@ TEST_F(AgendasEndToEnd, LocatePersonFollowsItsTime) {
   qv::Xdotool({"key", "l"});
   unsigned long whereIs = qvprog::WaitForWindowNamed("Locate a Person", child);
   ASSERT_NE(whereIs, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(whereIs, "program-where-is-empty");
   qvprog::TypeKeysIn(whereIs, {});
   qv::Xdotool({"type", "--delay", "40", "Tobin Okafor"});
   qv::Xdotool({"key", "Return"});
-  Pause(1500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(whereIs, "program-where-is-now");
   const std::string listNow = Pixels(whereIs, kWhereIsListX, kWhereIsListY, 200, 40);
   // The date field, then the time field: Monday of this week at 10:00,
@@ -253,12 +249,12 @@ TEST_F(AgendasEndToEnd, LocatePersonFollowsItsTime) {
   qv::Xdotool({"key", "Home", "shift+End"});
   qv::Xdotool({"type", "--delay", "40", MondayText()});
   qv::Xdotool({"key", "Tab"});
-  Pause(800);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::ClickIn(whereIs, kWhereIsTimeX, kWhereIsFieldY));
   qv::Xdotool({"key", "Home", "shift+End"});
   qv::Xdotool({"type", "--delay", "40", "10:00"});
   qv::Xdotool({"key", "Tab"});
-  Pause(1500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(whereIs, "program-where-is-monday");
   EXPECT_NE(Pixels(whereIs, kWhereIsListX, kWhereIsListY, 200, 40), listNow);
   ASSERT_TRUE(qvprog::TypeKeysIn(whereIs, {"Escape"}));
@@ -291,12 +287,12 @@ TEST_F(DesignateEndToEnd, DesignatesWindowSaysSo) {
   unsigned long dialog = qvprog::WaitForWindowNamed("Act as Designate", child, 10000);
   if (dialog == 0) qv::SaveScreenshot(0, "program-designate-no-dialog");
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Return"}));
   unsigned long designate = qvprog::WaitForWindowNamed("(as designate)", child, 15000);
   ASSERT_NE(designate, 0u) << qvprog::ReadText(child.output);
   EXPECT_FALSE(qvprog::WindowsNamed("Maren ML\\. \\(as designate\\)").empty());
-  Pause(1000);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(designate, "program-designate-window");
   EXPECT_FALSE(ErrorBoxShown());
   qvprog::Stop(child, 10000);
@@ -311,23 +307,23 @@ TEST_F(AgendasEndToEnd, HoverHelpLeavesTheStatusBarWithThePointer) {
   const std::string win = std::to_string(agenda);
   const int status = WindowHeight(agenda) - 22;
   qv::Xdotool({"mousemove", "--window", win, "400", "300"});
-  Pause(1000);
+  qvprog::SettleProgram();
   const std::string quiet = Pixels(agenda, 4, status, 300, 18);
   // Over the Week button, then away over the grid.
   qv::Xdotool({"mousemove", "--window", win, "252", "52"});
-  Pause(1000);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(agenda, "program-hover-help");
   EXPECT_NE(Pixels(agenda, 4, status, 300, 18), quiet) << "no help shown";
   qv::Xdotool({"mousemove", "--window", win, "400", "300"});
-  Pause(1000);
+  qvprog::SettleProgram();
   EXPECT_EQ(Pixels(agenda, 4, status, 300, 18), quiet);
   // Clicked (the view changes under the pointer), then left.
   qv::Xdotool({"mousemove", "--window", win, "252", "52"});
-  Pause(700);
+  qvprog::SettleProgram();
   qv::Xdotool({"click", "1"});
-  Pause(1500);
+  qvprog::SettleProgram();
   qv::Xdotool({"mousemove", "--window", win, "400", "300"});
-  Pause(1000);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(agenda, "program-hover-help-left");
   EXPECT_EQ(Pixels(agenda, 4, status, 300, 18), quiet);
   qvprog::Stop(child, 10000);

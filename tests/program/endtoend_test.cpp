@@ -139,7 +139,7 @@ TEST_F(EndToEnd, ButtonThreeOnTheTimeGridOpensTheContextMenu) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
   unsigned long agenda = SignIn(child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();
   const int before = ViewableOverrideWindows();
   // The middle of the day's column, in the grid below the captions.
   ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "450",
@@ -340,12 +340,12 @@ class OfflineEndToEnd : public EndToEnd {
   static void FileItemAnsweredYes(unsigned long window, const char* mnemonic,
                                   const std::string& picture) {
     ASSERT_TRUE(qvprog::ClickIn(window, 18, 16));
-    qv::WaitUntil([] { return false; }, 300);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, picture);
     qv::Xdotool({"key", mnemonic});
     unsigned long question = OtherWindow(window);
     ASSERT_NE(question, 0u);
-    qv::WaitUntil([] { return false; }, 300);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, picture + "-question");
     ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
   }
@@ -376,19 +376,19 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
   // Its end is told in a box of its own, over the agenda window.
   unsigned long done = OtherWindow(agenda);
   ASSERT_NE(done, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-download-done");
   ASSERT_TRUE(qvprog::TypeKeysIn(done, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 5000));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }));
 
   FileItemAnsweredYes(agenda, "u", "program-file-menu-upload");
   unsigned long message = OtherWindow(agenda);
   ASSERT_NE(message, 0u);
-  qv::WaitUntil([] { return false; }, 300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-upload-nothing");
   EXPECT_TRUE(qvprog::WindowsNamed("Upload Status").empty());
   ASSERT_TRUE(qvprog::TypeKeysIn(message, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 3000));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }));
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
@@ -635,7 +635,7 @@ TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsR
   ASSERT_TRUE(qvprog::TypeKeysIn(tasks, {}));
   qv::Xdotool({"type", "--delay", "20", "Buy milk"});
   qv::Xdotool({"key", "Return"});
-  qv::WaitUntil([] { return false; }, 1500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(tasks, "program-task-window");
   ExitFromFileMenu(tasks);
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
@@ -658,7 +658,7 @@ TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsR
   ASSERT_NE(SignIn(second), 0u) << qvprog::ReadText(second.output);
   unsigned long restored = qvprog::WaitForWindowNamed("Tasks for", second);
   ASSERT_NE(restored, 0u) << qvprog::ReadText(second.output);
-  qv::WaitUntil([] { return false; }, 1000);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(restored, "program-task-window-restored");
   ExitFromFileMenu(restored);
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);

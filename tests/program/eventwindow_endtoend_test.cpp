@@ -64,9 +64,6 @@ struct StopAtEnd {
 
 class EventWindowEndToEnd : public ProgramWithServer {
  protected:
-  static void Pause(int ms) {
-    qv::WaitUntil([] { return false; }, ms);
-  }
   static bool Click(unsigned long window, Spot at) { return qvprog::ClickIn(window, at.x, at.y); }
   // A session of `who` on the test's server; the caller disconnects it.
   BA_PTR Session(const VELAPI_xItemId& who, const char* password) {
@@ -133,12 +130,12 @@ class EventWindowEndToEnd : public ProgramWithServer {
       Click(agenda, kNewMeetingButton);
       meeting = qvprog::WaitForWindowNamed("New Meeting", child, 5000);
     }
-    Pause(800);
+    qvprog::SettleProgram();
     return meeting;
   }
   static void TypeSubject(unsigned long window, const char* text) {
     Click(window, kSubject);
-    Pause(300);
+    qvprog::SettleProgram();
     qv::Xdotool({"key", "ctrl+a"});
     qv::Xdotool({"type", text});
   }
@@ -172,17 +169,17 @@ TEST_F(EventWindowEndToEnd, TheOptionsTabGivesTheMeetingAReminder) {
   StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Pause(500);
+  qvprog::SettleProgram();
   unsigned long meeting = NewMeeting(agenda, child);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   TypeSubject(meeting, "Harbour visit");
   // Tomorrow: a date already past keeps no reminder.
   ASSERT_TRUE(Click(meeting, kDateUp));
-  Pause(300);
+  qvprog::SettleProgram();
   ASSERT_TRUE(Click(meeting, kOptionsTab));
-  Pause(600);
+  qvprog::SettleProgram();
   ASSERT_TRUE(Click(meeting, kReminderSwitch));
-  Pause(600);
+  qvprog::SettleProgram();
   Shot("program-event-options-tab");
   ASSERT_TRUE(Schedule(meeting, agenda, "Harbour visit"));
   ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
@@ -203,7 +200,7 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Pause(500);
+  qvprog::SettleProgram();
   unsigned long meeting = NewMeeting(agenda, child);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   TypeSubject(meeting, "Harbour walk");
@@ -211,19 +208,19 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   ASSERT_TRUE(Click(meeting, kRepeatingButton));
   unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
   ASSERT_NE(repeat, 0u);
-  Pause(500);
+  qvprog::SettleProgram();
   ASSERT_TRUE(Click(repeat, kForSwitch));
-  Pause(300);
+  qvprog::SettleProgram();
   // A double click selects the count; the typed one replaces it.
   ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
                            std::to_string(kForCount.x), std::to_string(kForCount.y), "click",
                            "--repeat", "2", "--delay", "60", "1"}));
   qv::Xdotool({"type", "3"});
-  Pause(300);
+  qvprog::SettleProgram();
   Shot("program-repeating-for-three-days");
   ASSERT_TRUE(Click(repeat, kRepeatOk));
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Repeating Event").empty(); }));
-  Pause(800);
+  qvprog::SettleProgram();
   // No message came up.
   EXPECT_EQ(qvprog::ProgramWindows().size(), shown);
   Shot("program-dates-list-three-dates");
@@ -254,7 +251,7 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Pause(800);
+  qvprog::SettleProgram();
   unsigned long editor = 0;
   for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
     qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
@@ -263,13 +260,13 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
     editor = qvprog::WaitForWindowNamed("Stand-up", child, 5000);
   }
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
-  Pause(800);
+  qvprog::SettleProgram();
   // A double click selects "Stand-up"; the typed title replaces it.
   qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "230",
                std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
-  Pause(300);
+  qvprog::SettleProgram();
   qv::Xdotool({"type", "Harbour"});
-  Pause(300);
+  qvprog::SettleProgram();
   Shot("program-stand-up-renamed");
   Click(editor, kScheduleButton);  // Update
   // Today's 09:30 may lie in the past: that notice is answered first.
@@ -295,7 +292,7 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   // The editor stays open after Update: moved aside, it leaves the day
   // view to be seen.
   qv::Xdotool({"windowmove", std::to_string(editor), "700", "500"});
-  Pause(1500);
+  qvprog::SettleProgram();
   Shot("program-day-view-changed-title");
   EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
 }
@@ -308,21 +305,21 @@ TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
   StopAtEnd stop{child};
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Pause(500);
+  qvprog::SettleProgram();
   unsigned long meeting = NewMeeting(agenda, child);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   TypeSubject(meeting, "Harbour lunch");
   ASSERT_TRUE(Click(meeting, kSuggestButton));
   unsigned long suggest = qvprog::WaitForWindowNamed("Suggest Time", child, 10000);
   ASSERT_NE(suggest, 0u);
-  Pause(500);
+  qvprog::SettleProgram();
   ASSERT_TRUE(Click(suggest, kListSuggestions));
-  Pause(1500);
+  qvprog::SettleProgram();
   Shot("program-suggest-time-listed");
   const uint32_t now = static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
   ASSERT_TRUE(Click(suggest, kSuggestOk));
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Suggest Time").empty(); }));
-  Pause(500);
+  qvprog::SettleProgram();
   ASSERT_TRUE(Schedule(meeting, agenda, "Harbour lunch"));
   ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
   const std::vector<Own> own = MarensAttendances(kMade);

@@ -41,7 +41,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
       [&] { return qvprog::WindowsNamed("Lindqvist").size() > before; }, 20000))
       << qvprog::ReadText(child.output);
   std::vector<unsigned long> windows = qvprog::WindowsNamed("Lindqvist");
-  qv::WaitUntil([] { return false; }, 1000);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(windows.back(), "program-group-window");
   // Its title names the group before whose window it is.
   EXPECT_EQ(qvprog::WindowsNamed("Planning - Lindqvist").size(), 1u);
@@ -52,7 +52,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   qv::Xdotool({"key", "g"});
   unsigned long manage = qvprog::WaitForWindowNamed("Manage Groups", child);
   ASSERT_NE(manage, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(manage, "program-manage-groups");
   ASSERT_TRUE(qvprog::TypeKeysIn(manage, {"Return"}));
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Manage Groups").empty(); }, 10000));
@@ -61,7 +61,7 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   qv::Xdotool({"key", "l"});
   unsigned long whereIs = qvprog::WaitForWindowNamed("Locate a Person", child);
   ASSERT_NE(whereIs, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(whereIs, "program-where-is");
   ASSERT_TRUE(qvprog::TypeKeysIn(whereIs, {"Escape"}));
   EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Locate a Person").empty(); }, 10000));

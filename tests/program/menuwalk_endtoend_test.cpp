@@ -280,7 +280,7 @@ class MenuWalk : public AddrBookProgram {
             return true;
           }
         return false;
-      }, 5000);
+      });
     }
     return shell;
   }
@@ -288,6 +288,7 @@ class MenuWalk : public AddrBookProgram {
   void CloseMenus() {
     for (int i = 0; i < 5 && !TopWindows(true).empty(); ++i) {
       qv::Xdotool({"key", "Escape"});
+      qvprog::SettleProgram();
       qv::WaitUntil([] { return TopWindows(true).empty(); }, 1000);
     }
   }
@@ -326,6 +327,7 @@ class MenuWalk : public AddrBookProgram {
       } else {
         SendClose(w);
       }
+      qvprog::SettleProgram();
       qv::WaitUntil([&] { return TopWindows(false) != now; }, 3000);
     }
     return false;
@@ -362,7 +364,7 @@ class MenuWalk : public AddrBookProgram {
         if (!Contains(keep, w)) {
           o.what = "window " + TitleOf(w);
           // Its content drawn before the picture is taken.
-          qv::WaitUntil([] { return false; }, 300);
+          qvprog::SettleProgram();
           XErrorTrap trap;
           qv::SaveScreenshot(w, "menuwalk-" + Slug(CaseName()) + "-" + Slug(item.path));
           return true;
@@ -515,7 +517,7 @@ class MenuWalk : public AddrBookProgram {
 
   void WaitForInTray(const Child& child) {
     EXPECT_NE(qvprog::WaitForWindowNamed("In-tray", child, 30000), 0u);
-    Pause(500);
+    qvprog::SettleProgram();
   }
   // Maren signed in, her in-tray up beside the agenda; the agenda window,
   // or 0.

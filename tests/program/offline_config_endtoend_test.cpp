@@ -36,13 +36,13 @@ TEST_F(OfflineConfigEndToEnd, TheFirstOfflineSignInMakesTheStoreInTheChosenZone)
   ASSERT_TRUE(qvprog::TypeKeysIn(signin, {"Return"}));
   // The About-Server dialog comes first, modal and centred: its OK below
   // the middle of the screen.
-  qv::WaitUntil([] { return false; }, 1500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-about-server");
   ASSERT_TRUE(qv::Xdotool({"mousemove", "638", "730", "click", "1"}));
   unsigned long config = qvprog::WaitForWindowNamed("Offline Agenda Configuration", child, 8000);
   qv::SaveScreenshot(None, "program-offline-after-about");
   ASSERT_NE(config, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-configuration");
   // OK is the default button.
   ASSERT_TRUE(qvprog::TypeKeysIn(config, {"Return"}));

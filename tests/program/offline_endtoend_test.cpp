@@ -60,7 +60,6 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
   std::vector<std::string> ExtraServerLines() override {
     return {"right\tgrantor=301:1\tgrantee=300:1\ttype=1\tbits=1"};
   }
-  static void Settle(int ms) { qv::WaitUntil([] { return false; }, ms); }
   // A window of the program other than `window` once one is up; 0 when
   // none came.
   static unsigned long OtherWindow(unsigned long window) {
@@ -91,13 +90,13 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     unsigned long signin = qvprog::WaitForWindowNamed("Sign-In", child);
     EXPECT_NE(signin, 0u) << qvprog::ReadText(child.output);
     if (signin == 0 || !qvprog::TypeKeysIn(signin, {"Return"})) return 0;
-    Settle(1500);
+    qvprog::SettleProgram();
     // The About-Server dialog's OK, below the middle of the screen.
     qv::Xdotool({"mousemove", "638", "730", "click", "1"});
     unsigned long config = qvprog::WaitForWindowNamed("Offline Agenda Configuration", child, 8000);
     EXPECT_NE(config, 0u) << qvprog::ReadText(child.output);
     if (config == 0) return 0;
-    Settle(500);
+    qvprog::SettleProgram();
     // The region list with the pointer (it is outside the keyboard's
     // traversal): its scroll bar's up arrow to the first row, the down
     // arrow until Japan is the top row, that row clicked.
@@ -110,17 +109,17 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
                  std::to_string(regions.size()), "--delay", "15", "1"});
     qv::Xdotool({"mousemove", "--sync", "--window", id, "673", "223", "click", "--repeat",
                  std::to_string(japan - regions.begin()), "--delay", "15", "1"});
-    Settle(300);
+    qvprog::SettleProgram();
     qvprog::ClickIn(config, 441, 44);
-    Settle(500);
+    qvprog::SettleProgram();
     // The location field: its text replaced by the directory, typed
     // without its slash.
     qvprog::ClickIn(config, 150, 232);
-    Settle(200);
+    qvprog::SettleProgram();
     qvprog::TypeKeysIn(config, {"End"});
     qv::Xdotool({"key", "--delay", "2", "--repeat", "300", "BackSpace"});
     qv::Xdotool({"type", "--delay", "10", directory});
-    Settle(500);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-configuration");
     if (!qvprog::TypeKeysIn(config, {"Return"})) return 0;
     unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
@@ -151,10 +150,10 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
   static unsigned long OpenPrefs(unsigned long agenda, const qvprog::Child& child) {
     qv::Xdotool({"mousemove", "5", "495"});
     if (!qvprog::ClickIn(agenda, 60, 16)) return 0;
-    Settle(300);
+    qvprog::SettleProgram();
     for (const char* key : {"Up", "Right", "Up"}) {
       qv::Xdotool({"key", key});
-      Settle(200);
+      qvprog::SettleProgram();
     }
     qv::Xdotool({"key", "Return"});
     return qvprog::WaitForWindowNamed("Off-line Preferences", child, 10000);
@@ -191,34 +190,34 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     ASSERT_NE(agenda, 0u) << qvprog::ReadText(online.output);
     unsigned long prefs = OpenPrefs(agenda, online);
     ASSERT_NE(prefs, 0u) << qvprog::ReadText(online.output);
-    Settle(500);
+    qvprog::SettleProgram();
     // Participants: Tobin Okafor's name typed and resolved with the check
     // mark beside the field.
     ASSERT_TRUE(qvprog::ClickIn(prefs, 225, 20));
-    Settle(500);
+    qvprog::SettleProgram();
     ASSERT_TRUE(qvprog::ClickIn(prefs, 220, 393));
     qv::Xdotool({"type", "--delay", "20", "Okafor"});
     ASSERT_TRUE(qvprog::ClickIn(prefs, 514, 393));  // the check mark
-    Settle(1000);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-participants");
     // Groups: "Select Groups" lists the groups of the kinds stored (the
     // private ones); "Private groups" off and "Public groups" on leave
     // Planning.
     ASSERT_TRUE(qvprog::ClickIn(prefs, 310, 20));
-    Settle(500);
+    qvprog::SettleProgram();
     ASSERT_TRUE(qvprog::ClickIn(prefs, 254, 391));
-    Settle(1000);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-groups-private");
     ASSERT_TRUE(qvprog::ClickIn(prefs, 255, 70));
-    Settle(500);
+    qvprog::SettleProgram();
     ASSERT_TRUE(qvprog::ClickIn(prefs, 37, 70));
-    Settle(1000);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-groups");
     // Reconcile: "Check for Conflicts when Uploading".
     ASSERT_TRUE(qvprog::ClickIn(prefs, 390, 20));
-    Settle(500);
+    qvprog::SettleProgram();
     ASSERT_TRUE(qvprog::ClickIn(prefs, 38, 124));
-    Settle(500);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-reconcile");
     ASSERT_TRUE(qvprog::ClickIn(prefs, 124, 470));
     ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Off-line Preferences").empty(); },
@@ -226,11 +225,11 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
 
     // File, Download, its question answered Yes.
     ASSERT_TRUE(qvprog::ClickIn(agenda, 18, 16));
-    Settle(300);
+    qvprog::SettleProgram();
     qv::Xdotool({"key", "d"});
     unsigned long question = OtherWindow(agenda);
     ASSERT_NE(question, 0u) << qvprog::ReadText(online.output);
-    Settle(300);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-download-question");
     ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
     qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); }, 5000);
@@ -239,7 +238,7 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     // The box that tells the download is done.
     unsigned long done = OtherWindow(agenda);
     ASSERT_NE(done, 0u) << qvprog::ReadText(online.output);
-    Settle(500);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-downloaded");
     ASSERT_TRUE(qvprog::TypeKeysIn(done, {"Return"}));
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
@@ -309,19 +308,19 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     agenda = qvprog::SignInAsMaren(child);
     EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
     if (agenda == 0) return 0;
-    Settle(1000);
+    qvprog::SettleProgram();
     if (!qvprog::ClickIn(agenda, 18, 16)) return 0;
-    Settle(300);
+    qvprog::SettleProgram();
     qv::Xdotool({"key", "u"});
     unsigned long question = OtherWindow(agenda);
     EXPECT_NE(question, 0u) << qvprog::ReadText(child.output);
     if (question == 0) return 0;
-    Settle(300);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-upload-question-" + name);
     // Yes is this question's default button.
     if (!qvprog::TypeKeysIn(question, {"Return"})) return 0;
     const unsigned long conflicts = qvprog::WaitForWindowNamed("Upload Conflict", child, 20000);
-    Settle(500);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-offline-e2e-upload-conflicts-" + name);
     return conflicts;
   }
@@ -374,7 +373,7 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   // The second row clicked (the people list follows it), then "Ignore
   // Conflicts" at the bottom left.
   ASSERT_TRUE(qvprog::ClickIn(conflicts, 73, 148));
-  Settle(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-e2e-upload-conflicts-second");
   ASSERT_TRUE(qvprog::ClickIn(conflicts, 69, 387));
   EXPECT_TRUE(qv::WaitUntil(
@@ -382,7 +381,8 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   EXPECT_TRUE(qv::WaitUntil(
       [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
   // The download that follows the upload has closed its window too.
-  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
+  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }));
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-e2e-uploaded");
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(third, 30000), 1) << qvprog::ReadText(third.output);
@@ -427,10 +427,10 @@ TEST_F(OfflineStoreEndToEnd, RescheduleAndRemoveOfTheUploadConflictOpenTheirDial
   ASSERT_TRUE(qvprog::ClickIn(conflicts, 214, 387));
   const unsigned long move = another();
   ASSERT_NE(move, 0u) << "Reschedule... opened nothing\n" << qvprog::ReadText(child.output);
-  Settle(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-e2e-upload-reschedule");
   ASSERT_TRUE(qvprog::TypeKeysIn(move, {"Escape"}));
-  Settle(1000);
+  qvprog::SettleProgram();
   EXPECT_FALSE(qvprog::WindowsNamed("Upload Conflict").empty()) << "Cancel closed the conflicts";
 
   // "Remove Off-line Entry" at the bottom right: the delete question.
@@ -438,7 +438,7 @@ TEST_F(OfflineStoreEndToEnd, RescheduleAndRemoveOfTheUploadConflictOpenTheirDial
   const unsigned long question = another();
   ASSERT_NE(question, 0u) << "Remove Off-line Entry asked nothing\n"
                           << qvprog::ReadText(child.output);
-  Settle(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-e2e-upload-remove-question");
   // Yes is the question's default button.
   ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));

@@ -13,7 +13,6 @@ namespace {
 
 class OfflinePrefsEndToEnd : public qv::GuiTest {
  protected:
-  static void Settle(int ms) { qv::WaitUntil([] { return false; }, ms); }
   static bool Gone(const std::string& text) {
     return qv::WaitUntil([&] { return qvprog::WindowsNamed(text).empty(); }, 10000);
   }
@@ -22,10 +21,10 @@ class OfflinePrefsEndToEnd : public qv::GuiTest {
                                  const char* picture) {
     qv::Xdotool({"mousemove", "5", "495"});
     if (!qvprog::ClickIn(agenda, 60, 16)) return 0;
-    Settle(300);
+    qvprog::SettleProgram();
     for (const char* key : {"Up", "Right", "Up"}) {
       qv::Xdotool({"key", key});
-      Settle(200);
+      qvprog::SettleProgram();
     }
     qv::SaveScreenshot(None, picture);
     qv::Xdotool({"key", "Return"});
@@ -44,7 +43,7 @@ TEST_F(OfflinePrefsEndToEnd, OpenedFromTheMenuStoredWithOKAndNotWithCancel) {
 
   unsigned long prefs = OpenPrefs(agenda, child, "program-offline-prefs-menu");
   ASSERT_NE(prefs, 0u) << qvprog::ReadText(child.output);
-  Settle(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-prefs-location");
   // Escape is the dialog's Cancel: nothing of the dialog is written but
   // the tab shown.
@@ -56,10 +55,10 @@ TEST_F(OfflinePrefsEndToEnd, OpenedFromTheMenuStoredWithOKAndNotWithCancel) {
 
   prefs = OpenPrefs(agenda, child, "program-offline-prefs-menu-again");
   ASSERT_NE(prefs, 0u) << qvprog::ReadText(child.output);
-  Settle(300);
+  qvprog::SettleProgram();
   // The Download tab, second in the row of tabs at the top.
   ASSERT_TRUE(qvprog::ClickIn(prefs, 140, 20));
-  Settle(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-prefs-download");
   ASSERT_TRUE(qvprog::TypeKeysIn(prefs, {"Return"}));
   ASSERT_TRUE(Gone("Off-line Preferences"));

@@ -16,7 +16,6 @@ namespace {
 
 class PasswordEndToEnd : public ProgramWithServer {
  protected:
-  static void Settle(int ms) { qv::WaitUntil([] { return false; }, ms); }
   // Whether calserver signs Maren on with the password.
   bool SignsOn(const char* password) {
     const std::string profile = home_.path + "/reader.ini";
@@ -36,12 +35,12 @@ TEST_F(PasswordEndToEnd, ChangePasswordFromTheOptionsMenuChangesItOnTheServer) {
   // Options, then its mnemonic P.
   qv::Xdotool({"mousemove", "5", "495"});
   ASSERT_TRUE(qvprog::ClickIn(agenda, 152, 16));
-  Settle(300);
+  qvprog::SettleProgram();
   qv::Xdotool({"key", "p"});
   unsigned long dialog = qvprog::WaitForWindowNamed("Change Password", child, 10000);
   ASSERT_NE(dialog, 0u) << "Options, Change Password... opened nothing\n"
                         << qvprog::ReadText(child.output);
-  Settle(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-change-password");
   // The old password has the focus; Tab to the new one; Return is OK.
   ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
@@ -51,7 +50,7 @@ TEST_F(PasswordEndToEnd, ChangePasswordFromTheOptionsMenuChangesItOnTheServer) {
   qv::Xdotool({"key", "Return"});
   unsigned long verify = qvprog::WaitForWindowNamed("Verify change in password", child, 10000);
   ASSERT_NE(verify, 0u) << qvprog::ReadText(child.output);
-  Settle(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-change-password-verify");
   ASSERT_TRUE(qvprog::TypeKeysIn(verify, {}));
   qv::Xdotool({"type", "--delay", "20", "quay-2026"});

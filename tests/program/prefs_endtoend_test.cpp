@@ -78,11 +78,11 @@ class PrefsEndToEnd : public qv::GuiTest {
   static void MenuKeys(unsigned long window, int x, const std::vector<std::string>& keys,
                        const std::string& picture) {
     ASSERT_TRUE(qvprog::ClickIn(window, x, 16));
-    qv::WaitUntil([] { return false; }, 300);
+    qvprog::SettleProgram();
     for (size_t i = 0; i < keys.size(); ++i) {
       if (i + 1 == keys.size()) qv::SaveScreenshot(None, picture);
       qv::Xdotool({"key", keys[i]});
-      qv::WaitUntil([] { return false; }, 200);
+      qvprog::SettleProgram();
     }
   }
 
@@ -116,9 +116,8 @@ class PrefsEndToEnd : public qv::GuiTest {
     EXPECT_TRUE(qvprog::TypeKeysIn(window, {"Home", "shift+End"}));
     qv::Xdotool({"type", typed});
     qv::Xdotool({"key", "Tab"});
-    Settle(200);
+    qvprog::SettleProgram();
   }
-  static void Settle(int ms) { qv::WaitUntil([] { return false; }, ms); }
   // The pixels of the day window's view: its headings and time grid,
   // without the tool bars and the status bar with its clock.
   static std::vector<unsigned long> ViewPixels(unsigned long window) {
@@ -209,7 +208,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   Child child;
   unsigned long agenda = SignIn(child);
   ASSERT_NE(agenda, 0u);
-  Settle(500);
+  qvprog::SettleProgram();
   const std::vector<unsigned long> first = ViewPixels(agenda);
   ASSERT_FALSE(first.empty());
   // The hour label at the top of the grid (08:00, the working hours' start).
@@ -228,7 +227,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   qv::SaveScreenshot(None, "program-scheduling-sunday");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 52, 337));  // OK
   EXPECT_TRUE(Gone("Scheduling Preferences"));
-  Settle(500);
+  qvprog::SettleProgram();
   EXPECT_TRUE(ViewPixels(agenda) == first) << "the day window changed";
 
   // Options, up to Meeting Colors: by importance level, OK.
@@ -236,9 +235,9 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
                       "program-options-menu-colors");
   ASSERT_NE(dialog, 0u);
   EXPECT_TRUE(qvprog::ClickIn(dialog, 184, 54));  // the mode's arrow
-  Settle(600);
+  qvprog::SettleProgram();
   EXPECT_TRUE(qvprog::ClickIn(dialog, 61, 81));  // "Importance Level"
-  Settle(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-meeting-colors-importance");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 63, 331));  // OK
   EXPECT_TRUE(Gone("Meeting Colors"));
@@ -252,9 +251,9 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   ASSERT_NE(dialog, 0u);
   TypeInField(dialog, 120, 250, "10:00");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 269, 326));  // the interval's arrow
-  Settle(600);
+  qvprog::SettleProgram();
   EXPECT_TRUE(qvprog::ClickIn(dialog, 118, 423));  // "60 min"
-  Settle(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-agenda-preferences");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 128, 650));  // OK
   EXPECT_TRUE(Gone("Agenda Preferences"));
@@ -271,9 +270,9 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
                       "General Preferences", child, "program-preferences-menu-general");
   ASSERT_NE(dialog, 0u);
   EXPECT_TRUE(qvprog::ClickIn(dialog, 160, 20));
-  Settle(500);
+  qvprog::SettleProgram();
   EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 411));  // short date DMY
-  Settle(300);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-general-preferences");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 156, 618));  // OK
   EXPECT_TRUE(Gone("General Preferences"));
@@ -287,7 +286,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
                       "Entry Defaults", child, "program-preferences-menu-defaults");
   ASSERT_NE(dialog, 0u);
   EXPECT_TRUE(qvprog::ClickIn(dialog, 38, 76));
-  Settle(200);
+  qvprog::SettleProgram();
   TypeInField(dialog, 305, 77, "15");
   qv::SaveScreenshot(None, "program-entry-defaults");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 152, 530));  // OK
@@ -309,11 +308,11 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
   qv::Xdotool({"type", "Founders Day"});
   qv::Xdotool({"key", "Return"});
-  Settle(800);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-manage-holidays");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 181, 350));
   EXPECT_TRUE(Gone("Manage Holidays"));
-  Settle(500);
+  qvprog::SettleProgram();
   const std::vector<unsigned long> last = ViewPixels(agenda);
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
@@ -376,7 +375,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
     SCOPED_TRACE(d.title);
     dialog = OpenByKeys(agenda, d.x, d.keys, d.title, child, "program-menu");
     ASSERT_NE(dialog, 0u);
-    Settle(500);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, d.picture);
     if (std::string(d.title) == "Manage Holidays")
       EXPECT_TRUE(qvprog::ClickIn(dialog, 181, 350));
@@ -456,7 +455,7 @@ TEST_F(PrefsEndToEnd, PeopleDialogsFromTheMenus) {
     MenuKeys(agenda, c.menu, {c.key}, std::string(c.picture) + "-menu");
     unsigned long shown = qvprog::WaitForWindowNamed(c.title, child);
     ASSERT_NE(shown, 0u) << qvprog::ReadText(child.output);
-    qv::WaitUntil([] { return false; }, 500);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, c.picture);
     ASSERT_TRUE(qvprog::TypeKeysIn(shown, {c.close}));
     EXPECT_TRUE(Gone(c.title));
@@ -476,18 +475,18 @@ TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
   Child child;
   unsigned long agenda = SignIn(child);
   ASSERT_NE(agenda, 0u);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"ctrl+n"}));
   unsigned long meeting = qvprog::WaitForWindowNamed("Meeting", child, 15000);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();
   // Into the name field.
   ASSERT_TRUE(qvprog::TypeKeysIn(meeting, {}));
   ASSERT_TRUE(qvprog::ClickIn(meeting, 280, 100));
   qv::Xdotool({"type", "Tobin Okafor"});
   qv::Xdotool({"key", "Return"});
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-new-meeting");
   // Schedule, the tool bar's first button.
   ASSERT_TRUE(qvprog::ClickIn(meeting, 38, 50));
@@ -506,7 +505,7 @@ TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
       ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
     }
     if (question == 0) break;
-    qv::WaitUntil([] { return false; }, 300);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, box == 0 ? "program-new-meeting-mail-question"
                                       : "program-new-meeting-mail-question-after-notice");
     ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Tab", "space"}));
@@ -514,7 +513,7 @@ TEST_F(EventEndToEnd, ANewMeetingFromTheAgendaIsScheduled) {
       for (unsigned long w : qvprog::ProgramWindows())
         if (w == question) return false;
       return true;
-    }, 5000);
+    });
   }
   EXPECT_TRUE(Gone("Meeting")) << qvprog::ReadText(child.output);
 

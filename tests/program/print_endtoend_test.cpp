@@ -64,13 +64,13 @@ class PrintEndToEnd : public AddrBookProgram {
   void PrintThroughStatus(const Child& child, const std::string& picture, size_t count) {
     unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
     ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
-    Settle();
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, picture);
     ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
     unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
     ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
     bool printed = qv::WaitUntil([&] { return Received().size() == count; }, 20000);
-    Settle();
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, picture + "-status");
     ASSERT_TRUE(printed) << qvprog::ReadText(child.output);
     ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
@@ -86,10 +86,10 @@ class PrintEndToEnd : public AddrBookProgram {
     ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
     unsigned long window = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
     ASSERT_NE(window, 0u) << qvprog::ReadText(child.output);
-    Settle();
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, preview);
     ASSERT_TRUE(qvprog::ClickIn(window, 165, 25));  // Zoom In
-    Settle();
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, preview + "-zoom-in");
     ASSERT_TRUE(qvprog::ClickIn(window, 1205, 24));  // Close
     EXPECT_TRUE(
@@ -109,7 +109,7 @@ TEST_F(PrintEndToEnd, AltPPrintsTheShownAgendaThroughThePrinterCommand) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Settle();
+  qvprog::SettleProgram();
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-dialog", 1));
@@ -140,14 +140,14 @@ TEST_F(PrintEndToEnd, PrintSelectionAfterAPrintPrintsTheSelectedMeeting) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Settle();
+  qvprog::SettleProgram();
 
   ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 302));  // Design review, 11:00 on Maren's clock
-  Settle();
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-before-selection", 1));
   ASSERT_TRUE(qvprog::ClickIn(agenda, 22, 16));
-  Settle();
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-file-menu");
   ASSERT_TRUE(qv::Xdotool({"key", "r"}));  // "Print Selection..." by its mnemonic
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection", 2));
@@ -174,11 +174,11 @@ TEST_F(PrintEndToEnd, PreviewFromThePrintDialogShowsThePageBeforeItPrints) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Settle();
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
   unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
   ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
-  Settle();
+  qvprog::SettleProgram();
   std::string file;
   ASSERT_NO_FATAL_FAILURE(PreviewThenPrint(child, agenda, print, "program-print-preview",
                                            "program-print-after-preview", &file));
@@ -194,7 +194,7 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Settle();
+  qvprog::SettleProgram();
   struct Case {
     int buttonX;  // of the tool bar's button
     const char* picture;
@@ -204,7 +204,7 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
   size_t printed = 0;
   for (const Case& c : cases) {
     ASSERT_TRUE(qvprog::ClickIn(agenda, c.buttonX, 52));
-    Settle();
+    qvprog::SettleProgram();
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
     ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, c.picture, ++printed));
   }
@@ -225,18 +225,18 @@ TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
-  Settle();
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::ClickIn(agenda, 252, 52));  // the tool bar's Week
-  Settle();
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
   unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
   ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
-  Settle();
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::ClickIn(print, 192, 149));  // the layouts' arrow
-  Settle();
+  qvprog::SettleProgram();
   const std::string shot = qv::SaveScreenshot(None, "program-print-layouts");
   ASSERT_TRUE(qvprog::ClickIn(print, 79, 261));  // "Four pages on one"
-  Settle();
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-print-four-on-one");
   std::string file;
   ASSERT_NO_FATAL_FAILURE(PreviewThenPrint(child, agenda, print,
@@ -272,19 +272,19 @@ TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_EQ(chdir(here), 0);
   ASSERT_NE(agenda, 0u);
-  Settle();
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
   unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
   ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
   unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
   ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
-  Settle();
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::ClickIn(tasks, 470, 94));  // "New:"
-  Settle();
+  qvprog::SettleProgram();
   ASSERT_TRUE(qv::Xdotool({"type", "Buy milk"}));
   ASSERT_TRUE(qv::Xdotool({"key", "Return"}));
-  Settle();
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-task-window");
   ASSERT_TRUE(qvprog::ClickIn(tasks, 414, 52));  // the tool bar's Print
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-task-window", 1));
@@ -374,7 +374,7 @@ TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsTheSelectedEntry) {
   ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
   ClickAt(102, 214);  // its row in "PQR"
   ASSERT_TRUE(qvprog::ClickIn(book, 20, 16));  // File
-  Settle();
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-print-address-entry-menu");
   ClickAt(55, 287);  // Print Selection...
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-address-entry", 1));

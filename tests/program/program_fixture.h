@@ -25,6 +25,7 @@ class ProgramWithServer : public qv::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
+    clickTime_ = qvprog::UseProgramClickTime();
     ASSERT_FALSE(home_.path.empty());
     std::string port = home_.path + "/port";
     // The sample data, with the case's own lines after it.
@@ -48,7 +49,7 @@ class ProgramWithServer : public qv::GuiTest {
       execv(CALSERVER_PATH, const_cast<char* const*>(args.data()));
       _exit(127);
     }
-    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }, 10000));
+    ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::ReadText(port).empty(); }));
     port_ = std::stoi(qvprog::ReadText(port));
     // The profile offers the server, node 1, and its port, and remembers
     // the sample user's name.
@@ -73,6 +74,7 @@ class ProgramWithServer : public qv::GuiTest {
       int status = 0;
       waitpid(server_, &status, 0);
     }
+    qvprog::RestoreClickTime(clickTime_);
     GuiTest::TearDown();
   }
   // Starts the program and signs in as Maren; her agenda window, or 0
@@ -113,6 +115,7 @@ class ProgramWithServer : public qv::GuiTest {
   qvprog::TempHome home_;
   pid_t server_ = -1;
   int port_ = 0;
+  int clickTime_ = 0;
 };
 
 #endif

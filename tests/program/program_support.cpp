@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/platform/guisupport/gui_test.h"
+
 namespace qvprog {
 
 TempHome::TempHome() {
@@ -59,6 +61,67 @@ bool WaitingForInput(pid_t pid) {
   const long number = strtol(call.c_str(), nullptr, 10);
   return number == SYS_poll || number == SYS_ppoll || number == SYS_select ||
          number == SYS_pselect6;
+}
+
+namespace {
+
+// The time-out (ms) of the poll the process sleeps in, -1 for none or
+// another wait; and how often it has gone to sleep so far.
+int PollTimeout(pid_t pid) {
+  const std::string call = ReadText("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  unsigned long fds = 0, count = 0;
+  long long timeout = -1;
+  if (sscanf(call.c_str(), "%ld %lx %lx %llx", &number, &fds, &count, &timeout) != 4 ||
+      number != SYS_poll)
+    return -1;
+  return static_cast<int>(timeout);
+}
+
+long Sleeps(pid_t pid) {
+  const std::string status = ReadText("/proc/" + std::to_string(pid) + "/status");
+  const std::string key = "voluntary_ctxt_switches:";
+  const size_t at = status.find(key);
+  return at == std::string::npos ? -1 : strtol(status.c_str() + at + key.size(), nullptr, 10);
+}
+
+}  // namespace
+
+bool SettleProgram(int timeoutMs) {
+  int quiet = 0;
+  long sleepsAtTimer = -1;
+  return qv::WaitUntil(
+      [&] {
+        XSync(qv::TestDisplay(), False);
+        const pid_t pid = LastStarted();
+        if (!WaitingForInput(pid)) {
+          quiet = 0;
+          return false;
+        }
+        // A toolkit time-out due within two seconds is work still under
+        // way (a dialog that finishes itself from a time-out): waited for
+        // until it has fired, or the program has woken for something else.
+        const int timer = PollTimeout(pid);
+        if (timer >= 0 && timer <= 2000) {
+          if (sleepsAtTimer < 0) sleepsAtTimer = Sleeps(pid);
+          if (Sleeps(pid) == sleepsAtTimer) {
+            quiet = 0;
+            return false;
+          }
+        }
+        return ++quiet >= 2;
+      },
+      timeoutMs);
+}
+
+int UseProgramClickTime() {
+  const int before = XtGetMultiClickTime(qv::TestDisplay());
+  XtSetMultiClickTime(qv::TestDisplay(), 600);
+  return before;
+}
+
+void RestoreClickTime(int ms) {
+  if (ms > 0) XtSetMultiClickTime(qv::TestDisplay(), ms);
 }
 
 Child Start(const std::vector<std::string>& args, const std::string& home,
@@ -206,11 +269,9 @@ bool TypeKeysIn(unsigned long window, const std::vector<std::string>& keys) {
 bool ClickIn(unsigned long window, int x, int y) {
   // The pointer is nudged first: a synchronous move onto the place where
   // it stands already waits for a motion that never comes.
-  std::string cmd = "xdotool mousemove_relative 1 1 mousemove --sync --window " +
-                    std::to_string(window) + " " +
-                    std::to_string(x) + " " + std::to_string(y) +
-                    " click 1 >/dev/null 2>&1";
-  return system(cmd.c_str()) == 0;
+  return qv::Xdotool({"mousemove_relative", "1", "1", "mousemove", "--sync", "--window",
+                      std::to_string(window), std::to_string(x), std::to_string(y), "click",
+                      "1"});
 }
 
 #if defined(CALSERVER_PATH) && defined(QV_SOURCE_DIR)

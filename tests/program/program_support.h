@@ -38,6 +38,17 @@ pid_t LastStarted();
 // reached it before has been handled and drawn. After a round trip through
 // the X server, input sent before that round trip has reached it.
 bool WaitingForInput(pid_t pid);
+// Waits until the program started last has handled what it was sent (keys,
+// clicks, a window mapped) and drawn it: WaitingForInput twice in a row,
+// each look after a round trip through the X server, the test's own events
+// handled meanwhile; a toolkit time-out it has due within two seconds
+// fired first. False at the bound, far above the normal time.
+bool SettleProgram(int timeoutMs = 30000);
+// The test's display counts double clicks as the program does (its
+// resources' multiClickTime), so that qv::Xdotool spaces the clicks a test
+// sends to it as the program needs; the earlier time, for RestoreClickTime.
+int UseProgramClickTime();
+void RestoreClickTime(int ms);
 // Asks a running child to end (SIGTERM) and waits for it; nothing when it
 // has ended already. Never send a signal to `child.pid` directly: Wait
 // leaves it -1, and kill(-1, ...) reaches every process of the user.

@@ -37,16 +37,13 @@ class SchedulingEndToEnd : public ProgramWithServer {
     });
     return other;
   }
-  static void Pause(int ms) {
-    qv::WaitUntil([] { return false; }, ms);
-  }
   // Maren's agenda in the week window (the tool bar's Week button).
   unsigned long WeekWindow(Child& child) {
     unsigned long agenda = SignInAsMaren(child);
     if (agenda == 0) return 0;
-    Pause(500);
+    qvprog::SettleProgram();
     qvprog::ClickIn(agenda, 252, 52);
-    Pause(1500);
+    qvprog::SettleProgram();
     return agenda;
   }
   // A session of `who` on the test's server; the caller disconnects it.
@@ -89,12 +86,12 @@ TEST_F(SchedulingEndToEnd, DeleteOfTheStandUpGoesThroughDeleteEntries) {
     unsigned long dialog = 0;
     for (int attempt = 0; attempt < 3 && dialog == 0; ++attempt) {
       ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 216));  // 09:30 on Maren's clock
-      Pause(500);
+      qvprog::SettleProgram();
       ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Delete"}));
       dialog = qvprog::WaitForWindowNamed("Delete Entries", child, 5000);
     }
     ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-    Pause(500);
+    qvprog::SettleProgram();
     if (pass == 0) {
       qv::SaveScreenshot(None, "program-delete-entries");
       ASSERT_TRUE(qvprog::ClickIn(dialog, 285, 288));  // Cancel
@@ -105,19 +102,19 @@ TEST_F(SchedulingEndToEnd, DeleteOfTheStandUpGoesThroughDeleteEntries) {
     ASSERT_TRUE(qvprog::ClickIn(dialog, 173, 288));  // Delete All...
     unsigned long sure = OtherWindow({agenda, dialog});
     ASSERT_NE(sure, 0u);
-    Pause(500);
+    qvprog::SettleProgram();
     qv::SaveScreenshot(None, "program-delete-all-question");
     ASSERT_TRUE(qvprog::TypeKeysIn(sure, {"Return"}));
   }
   // The server allows mail and MailOnDelete is on: the attendees' question,
   // answered No.
-  Pause(500);
+  qvprog::SettleProgram();
   unsigned long question = OtherWindow({agenda});
   ASSERT_NE(question, 0u);
   qv::SaveScreenshot(None, "program-delete-mail-question");
   ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Tab", "space"}));
   ASSERT_TRUE(qv::WaitUntil([&] { return Instances(kStandUp) == 0; }, 10000));
-  Pause(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-delete-done");
   Quit(agenda, child);
 }
@@ -135,18 +132,18 @@ TEST_F(SchedulingEndToEnd, SendMailOnWeeklyPlanningReachesTheAttendees) {
   for (int attempt = 0; attempt < 3 && mail == 0; ++attempt) {
     ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "138",
                              "238", "click", "3"}));
-    Pause(1000);
+    qvprog::SettleProgram();
     ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "189", "567", "click", "1"}));  // Send Mail...
     mail = qvprog::WaitForWindowNamed("Mail Message", child, 5000);
     if (mail == 0) qv::Xdotool({"key", "Escape"});
   }
   ASSERT_NE(mail, 0u) << qvprog::ReadText(child.output);
-  Pause(800);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-mail-message");
   ASSERT_TRUE(qvprog::ClickIn(mail, 274, 437));  // OK
   unsigned long mailed = OtherWindow({agenda, mail});
   ASSERT_NE(mailed, 0u);
-  Pause(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-mail-sent");
   ASSERT_TRUE(qvprog::TypeKeysIn(mailed, {"Return"}));
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Mail Message").empty(); }));

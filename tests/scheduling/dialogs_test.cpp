@@ -266,8 +266,7 @@ TEST_F(SchedulingDialogs, SuggestTimeListsMondaysFreeTimesAndOkTakesTheFirst) {
       Click(dialog->BetweenToggle());
       qv::ProcessPending();
       Click(dialog->ListButton());
-      qv::WaitUntil([] { return false; }, 300);
-      qv::ProcessPending();
+      qv::Settle();
       qv::SaveScreenshot(XtWindow(XtParent(dialog->baseWidget())), "scheduling-suggest-time");
       g_seen.rows = Rows(dialog->Suggestions());
       g_seen.more = {XtIsSensitive(dialog->StartTime()->GetTextWidget()) ? "custom" : "",

@@ -129,11 +129,17 @@ TEST(CalServerAttack, AtTheDescriptorLimitNewcomersAreClosedAndTheServerRests) {
   Clock::time_point t0 = Clock::now();
   EXPECT_EQ(worker.Request(483, U32(0)), 0u);
   EXPECT_LT(SecondsSince(t0), 2.0);
-  // Once connections go, newcomers are served again.
+  // Once connections go, newcomers are served again: as soon as the
+  // server has seen them close (a newcomer before that is closed at once).
   idle.clear();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  RawSocket later;
-  EXPECT_TRUE(SignOn(later, server.port(), 301, "tobin-sample"));
+  bool served = false;
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(30);
+  while (!served && Clock::now() < until) {
+    RawSocket later;
+    served = SignOn(later, server.port(), 301, "tobin-sample");
+    if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(served);
   EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -45,11 +45,11 @@ void OfferWithXclip(const std::string& text) {
   bool ok = false;
   RunProgram({"xclip", "-i", "-selection", "clipboard", "-t", "STRING"}, text, &ok);
   Window owner = before;
-  for (int i = 0; ok && i < 500 && (owner == before || owner == None); ++i) {
-    qv::ProcessPending();
-    usleep(10000);
-    owner = XGetSelectionOwner(probe, clipboard);
-  }
+  if (ok)
+    qv::WaitUntil([&] {
+      owner = XGetSelectionOwner(probe, clipboard);
+      return owner != before && owner != None;
+    });
   XCloseDisplay(probe);
   ASSERT_TRUE(ok);
   ASSERT_NE(owner, before) << "xclip never took the clipboard";
@@ -278,21 +278,21 @@ TEST_F(ClipboardTest, TextFieldKeysCutOnlyWhereEditable) {
   qv::ProcessPending();
   ASSERT_TRUE(qv::PointerTo(form, 10, 10));
   ASSERT_TRUE(qv::Xdotool({"key", "ctrl+x"}));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   char* value = XmTextFieldGetString(form);
   EXPECT_STREQ(value, "read only");
   XtFree(value);
   EXPECT_EQ(ClipboardOut().substr(0, 6), "before");
   XmTextFieldSetSelection(form, 0, 4, XtLastTimestampProcessed(display()));
   ASSERT_TRUE(qv::Xdotool({"key", "ctrl+c"}));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   EXPECT_EQ(ClipboardOut(), "read");
 
   // Editable: Ctrl+X takes the text out.
   XtVaSetValues(form, XmNeditable, True, nullptr);
   XmTextFieldSetSelection(form, 0, 5, XtLastTimestampProcessed(display()));
   ASSERT_TRUE(qv::Xdotool({"key", "ctrl+x"}));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   value = XmTextFieldGetString(form);
   EXPECT_STREQ(value, "only");
   XtFree(value);

@@ -117,7 +117,7 @@ TEST_F(Dialog, ResizeHookRunsForNewSizesOnly) {
     qv::WaitUntil([&] { return dialog.resizes > afterMap; }, 2000);
     afterFirst = dialog.resizes;
     XMoveWindow(dpy, window, 90, 95);
-    qv::WaitUntil([] { return false; }, 200);
+    qv::Settle();
     afterMove = dialog.resizes;
     XResizeWindow(dpy, window, 300, 180);
     qv::WaitUntil([&] { return dialog.resizes > afterMove; }, 2000);
@@ -242,7 +242,7 @@ TEST_F(TabDialog, TheLastTabIsRememberedPerClassName) {
     TestTabDialog dialog(shell());
     EXPECT_EQ(RunAndClose(dialog,
                           [&] {
-                            qv::WaitUntil([] { return false; }, 150);
+                            qv::Settle();
                             qv::SaveScreenshot(XtWindow(dialog.GetShell()), "ui_tab_dialog");
                             XiTabStackSelectTab(dialog.tabs, dialog.pages[1], True);
                             qv::ProcessPending();

@@ -317,8 +317,8 @@ class DragDropTest : public TransferTest {
     RootOf(sourceList_, x, y, &fx, &fy);
     RootOf(to, tx, ty, &gx, &gy);
     DragPath(fx, fy, gx, gy, keys, picture);
-    qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; }, 4000);
-    qv::WaitUntil([] { return false; }, 200);
+    qv::WaitUntil([] { return CDrag::GetSourceWidget() == nullptr; });
+    qv::Settle();
   }
   // The pointer (and modifier keys) driven through the XTest extension
   // from timers of this process: Motif holds the server while it drags,

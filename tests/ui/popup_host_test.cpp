@@ -137,7 +137,7 @@ TEST_F(PopupTest, CtrlRightPressShowsTheEntryPopupUntilRelease) {
   EXPECT_EQ(w->popups, 1);
   EXPECT_EQ(LabelText(w->GetPopupMenu()->GetItemWidget(CMD_EDITSELECTION)),
             "Edit Meeting...");
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   qv::SaveScreenshot(None, "popup_context_menu_agenda");
   ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
   ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));

@@ -472,7 +472,7 @@ TEST_F(PopupTest, ContextMenuDrivenByThePointer) {
   ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
   Widget menu = w->GetPopupMenu()->GetMenuWidget();
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(menu); }));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   // The row under the pointer became the selection, its owner current.
   EXPECT_EQ(owner->SelectedRows(), std::vector<int>{1});
   EXPECT_EQ(w->GetCurrentObject(), owner);

@@ -220,7 +220,7 @@ TEST_F(StatusBarTest, Indicators) {
   SetCommandSensitive(CMD_INTRAYSTATUS, true);
   SetCommandSensitive(CMD_ONLINESTATUS, true);
   XtVaSetValues(w->GetShell(), XmNwidth, 700, nullptr);
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   EXPECT_NE(qv::SaveScreenshot(XtWindow(w->GetShell()), "status_bar_indicators"), "");
 }
 

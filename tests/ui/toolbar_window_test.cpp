@@ -192,7 +192,7 @@ TEST_F(ToolbarTest, ButtonsClickedRunTheirCommands) {
   Widget print = first->GetMainToolbar()->GetWidgetForCommand(CMD_PRINT);
   EXPECT_FALSE(XtIsSensitive(print));
   ASSERT_TRUE(qv::ClickAt(print, 10, 10));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   EXPECT_EQ(ran.size(), expected.size());
 
   Widget newEvent = first->GetMainToolbar()->GetWidgetForCommand(CMD_NEWEVENT);
@@ -398,7 +398,7 @@ TEST_F(ToolbarTest, ToolboxTabCollapsesByPointer) {
   EXPECT_TRUE(qv::WaitUntil([&] { return w->GetFrame()->core.y < expandedTop; }));
   EXPECT_EQ(box->GetFirstExpandedUserData(), nullptr);
   EXPECT_EQ(box->GetFirstManagedUserData(), w->GetMainToolbar());
-  qv::WaitUntil([] { return false; }, 200);
+  qv::Settle();
   qv::SaveScreenshot(XtWindow(w->GetShell()), "main_window_toolbar_collapsed");
   tab = tabs[0];
   ASSERT_TRUE(qv::ClickAt(tab, tab->core.width / 2, tab->core.height / 2));
@@ -445,7 +445,7 @@ TEST_F(ToolbarTest, ToolboxLooks) {
     EXPECT_TRUE(box->GetItemState(w->GetMainToolbar()->baseWidget()));
     // As a signed-on user sees it: the buttons of the window may run.
     for (const Row& row : kMainRows) SetCommandSensitive(row.command, true);
-    qv::WaitUntil([] { return false; }, 300);
+    qv::Settle();
     EXPECT_NE(qv::SaveScreenshot(XtWindow(w->GetShell()), "main_window_quorvane_look"), "");
     delete w;
     windows_.clear();
@@ -462,7 +462,7 @@ TEST_F(ToolbarTest, ToolboxLooks) {
   EXPECT_EQ(layout, QobBUTTON_PIXMAP_ONLY);
   XtVaSetValues(w->GetShell(), XmNwidth, 760, XmNheight, 260, nullptr);
   for (const Row& row : kMainRows) SetCommandSensitive(row.command, true);
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   EXPECT_NE(qv::SaveScreenshot(XtWindow(w->GetShell()), "main_window_plain_look"), "");
 }
 

@@ -135,7 +135,7 @@ void AlertWatcher::Poll(XtPointer client, XtIntervalId*) {
   self->answered_ = message;
   XtAddCallback(message, XmNdestroyCallback, Forget, self);
   if (!answer.screenshot.empty()) {
-    qv::WaitUntil([] { return false; }, 150);  // let the box draw itself
+    qv::Settle();  // the box drawn
     qv::SaveScreenshot(XtWindow(shell), answer.screenshot);
   }
   switch (answer.way) {

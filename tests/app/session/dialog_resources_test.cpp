@@ -698,8 +698,7 @@ TEST_F(FallbackDialogs, TheInTrayAndReminderWindowsTakeTheirLines) {
   char* title = nullptr;
   XtVaGetValues(intray->GetShell(), XmNtitle, &title, nullptr);
   EXPECT_STREQ(title, "In-tray");
-  qv::WaitUntil([] { return false; }, 300);  // drawn
-  XSync(display_, False);
+  qv::Settle();  // drawn
   qv::SaveScreenshot(None, "fallback-intray-window");
   delete intray;
   qv::ProcessPending();
@@ -728,8 +727,7 @@ TEST_F(FallbackDialogs, TheInTrayAndReminderWindowsTakeTheirLines) {
          {"lblDetails", "Details:"},
          {"data_title", "some title"},
          {"lblDescription", "Your reminder for meeting:"}});
-  qv::WaitUntil([] { return false; }, 300);  // drawn
-  XSync(display_, False);
+  qv::Settle();  // drawn
   qv::SaveScreenshot(None, "fallback-reminder-window");
   delete reminder;
   qv::ProcessPending();

@@ -46,9 +46,8 @@ TEST_F(ToolbarTipTest, DestroyingTheShellWhileATipSlidesIn) {
   EXPECT_TRUE(XtIsRealized(tip_shell));
 
   XtDestroyWidget(top);
-  // Give any timer the slide left behind (steps of a few ms) time to fall due.
-  qv::ProcessPending();
-  qv::WaitUntil([] { return false; }, 300);
+  // Any timer the slide left behind (steps of a few ms) falls due harmlessly.
+  qv::SettleThenWatch(300);
 }
 
 }  // namespace

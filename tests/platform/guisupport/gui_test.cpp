@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "tests/platform/guisupport/label_text.h"
 
@@ -198,6 +199,32 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms) {
   }
 }
 
+bool Settle(int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  XtAppContext app = TestAppContext();
+  Display* dpy = TestDisplay();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    XSync(dpy, False);
+    if (!(XtAppPending(app) & (XtIMXEvent | XtIMTimer | XtIMAlternateInput))) return true;
+    while (XtAppPending(app) & (XtIMXEvent | XtIMTimer | XtIMAlternateInput)) {
+      XtAppProcessEvent(app, XtIMAll);
+      if (Clock::now() >= deadline) return false;
+    }
+  }
+}
+
+void SettleThenWatch(int ms) {
+  Settle();
+  WaitUntil([] { return false; }, ms);
+  Settle();
+}
+
+void PastDoubleClickTime() {
+  Settle();
+  WaitUntil([] { return false; }, XtGetMultiClickTime(TestDisplay()) + 50);
+}
+
 bool ShowAndWait(Widget w, int timeout_ms) {
   Widget shell = w;
   while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
@@ -257,8 +284,23 @@ void SendEnter(Widget w, int x, int y) { SendCrossing(w, EnterNotify, x, y); }
 void SendLeave(Widget w, int x, int y) { SendCrossing(w, LeaveNotify, x, y); }
 
 bool Xdotool(const std::vector<std::string>& args) {
+  // A press of its own: never the second of a double click with the one
+  // before, however soon the test came back.
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point lastPress;
+  bool press = false;
+  for (const std::string& a : args) press = press || a == "click" || a == "mousedown";
+  if (press) {
+    const Clock::time_point until =
+        lastPress + std::chrono::milliseconds(XtGetMultiClickTime(TestDisplay()) + 50);
+    // Slept through, not spent handling events: tests call this from a
+    // thread of their own while the toolkit runs a modal loop.
+    std::this_thread::sleep_until(until);
+  }
   XFlush(TestDisplay());
-  return Run("xdotool", args);
+  const bool ok = Run("xdotool", args);
+  if (press) lastPress = Clock::now();
+  return ok;
 }
 
 bool PointerTo(Widget w, int x, int y) {
@@ -317,6 +359,46 @@ std::string SaveScreenshot(Window window, const std::string& name) {
 
 std::string SaveScreenshotHere(Window window, const std::string& name) {
   return SavePicture(window, name, false);
+}
+
+ClickDuringGrab::ClickDuringGrab(Widget grabWidget, int rootX, int rootY) {
+  Widget shell = grabWidget;
+  while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+  Xdotool({"mousemove", std::to_string(rootX), std::to_string(rootY)});
+  ProcessPending();
+  // The grab's crossing from the window under the pointer into the grab
+  // window, seen over a connection of this object's own.
+  Display* probe = XOpenDisplay(DisplayString(TestDisplay()));
+  if (probe == nullptr || shell == nullptr) {
+    if (probe != nullptr) XCloseDisplay(probe);
+    return;
+  }
+  const Window grabWindow = XtWindow(shell);
+  XSelectInput(probe, grabWindow, EnterWindowMask);
+  XSync(probe, False);
+  thread_ = std::thread([this, probe, grabWindow] {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    while (!grabbed_ && Clock::now() < deadline) {
+      while (!grabbed_ && XPending(probe) > 0) {
+        XEvent ev;
+        XNextEvent(probe, &ev);
+        grabbed_ = ev.type == EnterNotify && ev.xcrossing.window == grabWindow &&
+                   ev.xcrossing.mode == NotifyGrab;
+      }
+      if (grabbed_) break;
+      struct pollfd pfd = {ConnectionNumber(probe), POLLIN, 0};
+      poll(&pfd, 1, 100);
+    }
+    XCloseDisplay(probe);
+    if (grabbed_) Run("xdotool", {"click", "1"});
+  });
+}
+
+ClickDuringGrab::~ClickDuringGrab() { Join(); }
+
+void ClickDuringGrab::Join() {
+  if (thread_.joinable()) thread_.join();
 }
 
 void GuiTest::SetUp() {

@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 #include <Xm/Xm.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qv {
@@ -40,6 +42,23 @@ void ProcessPending();
 // above the normal time, for a loaded machine or a memory checker.
 bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000);
 
+// Lets the toolkit finish what is already under way: a round trip to the X
+// server, then every event and due timer, again until a round trip brings
+// nothing more (bounded by `timeout_ms`, for a window that keeps drawing).
+// Input that another program (xdotool) sent before the call has been read
+// and handled when it returns. True when the queue ran dry.
+bool Settle(int timeout_ms = 30000);
+
+// For a check that a thing does NOT happen: settles, goes on handling events
+// and timers for `ms` (more than the effect would need to show), then settles
+// again.
+void SettleThenWatch(int ms);
+
+// Waits, handling events, until the display's double-click time has passed
+// since now, so that the next press counts as a click of its own. A bound of
+// real time: a slower machine only makes it longer.
+void PastDoubleClickTime();
+
 // Realizes the shell of `w` (popping it up when it is a popup shell) and
 // waits until `w`'s window is viewable.
 bool ShowAndWait(Widget w, int timeout_ms = 30000);
@@ -56,10 +75,33 @@ void SendEnter(Widget w, int x, int y);
 void SendLeave(Widget w, int x, int y);
 
 // Runs xdotool with these arguments (no shell involved); true on exit
-// status 0. The pointer helpers move to a point of `w`'s window.
+// status 0. The pointer helpers move to a point of `w`'s window. A click or
+// press that follows the last within the display's double-click time
+// waits out the rest of it first: each is a click of its own (a double
+// click is one call, "click --repeat 2").
 bool Xdotool(const std::vector<std::string>& args);
 bool PointerTo(Widget w, int x, int y);
 bool ClickAt(Widget w, int x, int y, unsigned button = 1);
+
+// A click of button 1 for a modal mode that grabs the pointer (context
+// help): the pointer is moved to (rootX, rootY) at once, and a thread of
+// this object's own clicks there as soon as a grab on `grabWidget`'s shell
+// window begins (its crossing into that window, seen over a connection of
+// its own), so the click reaches the mode's loop and not the widget below.
+// Join (or the destructor) waits for the thread, 30 s at most.
+class ClickDuringGrab {
+ public:
+  ClickDuringGrab(Widget grabWidget, int rootX, int rootY);
+  ~ClickDuringGrab();
+  ClickDuringGrab(const ClickDuringGrab&) = delete;
+  ClickDuringGrab& operator=(const ClickDuringGrab&) = delete;
+  void Join();
+  bool Grabbed() const { return grabbed_; }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> grabbed_{false};
+};
 
 // Saves a picture of `window` (the whole screen for None) as
 // <build folder>/gui-screenshots/<name>.xwd (with xwd when installed, else

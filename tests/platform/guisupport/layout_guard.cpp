@@ -317,14 +317,14 @@ std::vector<std::string> LayoutFaultsOfEveryPage(
     const std::vector<Widget> pages = Pages(stack);
     for (size_t i = 1; i < pages.size(); ++i) {
       XmTabStackSelectTab(pages[i], False);
-      WaitUntil([] { return false; }, 100);
+      Settle();
       if (shown) shown(XtName(pages[i]));
       for (const std::string& f : LayoutFaults(shell))
         if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
     }
     if (!pages.empty()) XmTabStackSelectTab(pages[0], False);
   }
-  WaitUntil([] { return false; }, 50);
+  Settle();
   return faults;
 }
 

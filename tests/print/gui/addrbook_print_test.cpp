@@ -88,9 +88,9 @@ TEST_F(AddrBookPrint, ChoicesReachThePreviewAndAreOfferedAgain) {
         qv::SaveScreenshot(None, "print-addrbook-dialog");
         return PickWithPointer(s_dialog->GetColumnsCombo()->baseWidget(), 2);
       },
-      [&] { return Pause() && uidata::ClickWidget(s_dialog->GetToggle(1)); },
-      [&] { return Pause() && uidata::ClickWidget(s_dialog->GetToggle(3)); },
-      [&] { return Pause() && uidata::ClickWidget(Child(s_dialog->GetForm(), "btn_preview")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(s_dialog->GetToggle(1)); },
+      [&] { return qv::Settle() && uidata::ClickWidget(s_dialog->GetToggle(3)); },
+      [&] { return qv::Settle() && uidata::ClickWidget(Child(s_dialog->GetForm(), "btn_preview")); },
       [&] { return seen.requestId != 0; },
       [&] { return uidata::ClickWidget(Child(s_dialog->GetForm(), "btn_cancel")); },
   });

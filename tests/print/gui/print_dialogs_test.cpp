@@ -168,7 +168,7 @@ TEST_F(PrintDialogs, AWeekPrintsThroughTheChosenLayoutToThePrinter) {
         to = b.GetBuffer();
         return PickWithPointer(s_print->GetLayoutCombo()->baseWidget(), 6);
       },
-      [&] { return Pause() && uidata::ClickWidget(Child(s_print->GetForm(), "btn_ok")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(Child(s_print->GetForm(), "btn_ok")); },
       [&] { return StatusDone("print-status", &status); },
   });
   CAgendaPrint::Print(shell(), &request, KDR_String("AgendaMaren Lindqvist"));
@@ -220,7 +220,7 @@ TEST_F(PrintDialogs, AFileConfigurationPrintsIntoTheTypedFile) {
   UiScript user({
       [&] { return DialogShown(); },
       [&] { return PickWithPointer(s_print->GetPrinterCombo()->baseWidget(), 3); },
-      [&] { return Pause() && uidata::ClickWidget(Child(s_print->GetForm(), "btn_ok")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(Child(s_print->GetForm(), "btn_ok")); },
       [&] {
         if (s_file == nullptr || !Viewable(s_file->baseWidget())) return false;
         qv::SaveScreenshot(None, "print-select-file");
@@ -229,7 +229,7 @@ TEST_F(PrintDialogs, AFileConfigurationPrintsIntoTheTypedFile) {
         proposed = text.GetBuffer();
         return TypeInto(Child(s_file->GetField()->baseWidget(), "edit_file"), target);
       },
-      [&] { return Pause() && uidata::ClickWidget(Child(s_file->baseWidget(), "btn_ok")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(Child(s_file->baseWidget(), "btn_ok")); },
       [&] { return StatusDone("print-status-file", &status); },
   });
   CAgendaPrint::Print(shell(), &request, KDR_String("AgendaRoom 4.B"));
@@ -261,7 +261,7 @@ TEST_F(PrintDialogs, TheAgendaChecksKeepTheDialogOpen) {
         s_print->GetEndDate()->SetMinutes(s_print->GetStartDate()->GetMinutes());
         return uidata::ClickWidget(s_print->GetToggle(1));
       },
-      [&] { return Pause() && uidata::ClickWidget(Child(s_print->GetForm(), "btn_ok")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(Child(s_print->GetForm(), "btn_ok")); },
       [&] { return alerts.seen.size() == 2 && uidata::FindShownAlert() == nullptr; },
       [&] {
         open = Viewable(s_print->GetForm());
@@ -307,8 +307,8 @@ TEST_F(PrintDialogs, SetupMakesANewConfiguration) {
         okWhileEmpty = Sensitive(s_ask->GetOkButton());
         return TypeText("   Floor 2");
       },
-      [&] { return Pause() && uidata::ClickWidget(s_ask->GetOkButton()); },
-      [&] { return Pause() && uidata::ClickWidget(s_setup->GetWidget("btn_ok")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(s_ask->GetOkButton()); },
+      [&] { return qv::Settle() && uidata::ClickWidget(s_setup->GetWidget("btn_ok")); },
       [&] {
         // Back in the print dialog once its list holds the new printer.
         if (s_print->GetPrinterCombo()->GetItemCount() != 5) return false;
@@ -350,7 +350,7 @@ TEST_F(PrintDialogs, LayoutOptionsMakeANewLayout) {
                                "daylist", "tasklist", "fonts", "margins"};
         for (int i = 0; i < KDR_PrintOptionsDialog::kPages; ++i) {
           XiTabStackSelectTab(stack, s_options->GetTab(i), True);
-          qv::WaitUntil([] { return false; }, 150);
+          qv::Settle();
           qv::SaveScreenshot(None, std::string("print-layout-options-") + names[i]);
         }
         return uidata::ClickWidget(Child(s_options->GetForm(), "btn_new"));
@@ -361,10 +361,10 @@ TEST_F(PrintDialogs, LayoutOptionsMakeANewLayout) {
         return uidata::ClickWidget(s_ask->GetField()->baseWidget());
       },
       [&] { return TypeText("Mine"); },
-      [&] { return Pause() && uidata::ClickWidget(s_ask->GetOkButton()); },
+      [&] { return qv::Settle() && uidata::ClickWidget(s_ask->GetOkButton()); },
       [&] {
         if (Sensitive(Child(s_options->GetForm(), "btn_rename")) == false) return false;
-        return Pause() && uidata::ClickWidget(Child(s_options->GetForm(), "btn_ok"));
+        return qv::Settle() && uidata::ClickWidget(Child(s_options->GetForm(), "btn_ok"));
       },
       [&] {
         if (s_print->GetLayoutCombo()->GetItemCount() != 25) return false;
@@ -409,7 +409,7 @@ TEST_F(PrintDialogs, ClosingPrintStatusWhileWritingCancels) {
         if (s_file == nullptr || !Viewable(s_file->baseWidget())) return false;
         return TypeInto(Child(s_file->GetField()->baseWidget(), "edit_file"), target);
       },
-      [&] { return Pause() && uidata::ClickWidget(Child(s_file->baseWidget(), "btn_ok")); },
+      [&] { return qv::Settle() && uidata::ClickWidget(Child(s_file->baseWidget(), "btn_ok")); },
       [&] {
         if (s_status == nullptr || !Viewable(s_status->GetOkButton())) return false;
         if (s_status->GetDriver().sheetsPrinted < 2) return false;

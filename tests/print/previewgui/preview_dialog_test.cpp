@@ -221,7 +221,7 @@ TEST_F(PrintPreview, FitZoomAndCloseInTheRunningDialog) {
       [&] { return Zoom(s_preview) == 69; },
       [&] {
         zooms.push_back(Zoom(s_preview));
-        return Pause() && uidata::ClickWidget(s_preview->GetButton(2));
+        return qv::Settle() && uidata::ClickWidget(s_preview->GetButton(2));
       },
       [&] { return Zoom(s_preview) == 100; },
       [&] {
@@ -286,7 +286,7 @@ TEST_F(PrintPreview, APixmapTheServerRefusesStepsOutOnce) {
   bool anyButton = true;
   UiScript user({
       [&] { return Shown(); },
-      [&] { return Pause() && uidata::ClickWidget(s_preview->GetButton(2)); },
+      [&] { return qv::Settle() && uidata::ClickWidget(s_preview->GetButton(2)); },
       [&] { return Zoom(s_preview) > s_preview->GetMinZoom(); },
       [&] {
         zoomIn = Zoom(s_preview);
@@ -407,7 +407,7 @@ class PreviewZoomChild : public PrintPreview {
     KDR_PagesToPrint request = Week();
     Seen seen;
     int before = 0;
-    std::vector<std::function<bool()>> script{[&] { return Shown() && Pause(); }};
+    std::vector<std::function<bool()>> script{[&] { return Shown() && qv::Settle(); }};
     for (size_t i = 0; i < steps.size(); ++i) {
       const int button = steps[i] == 'i' ? 2 : 3;
       script.push_back([&, button] {
@@ -415,13 +415,13 @@ class PreviewZoomChild : public PrintPreview {
         const bool sensitive = Sensitive(s_preview->GetButton(button));
         if (!qv::ClickAt(s_preview->GetButton(button), 6, 6)) return false;
         // A click on an insensitive button changes nothing: let it pass.
-        if (!sensitive) Pause();
+        if (!sensitive) qv::Settle();
         return true;
       });
       script.push_back([&, i] {
         if (Zoom(s_preview) == before && Sensitive(s_preview->GetButton(steps[i] == 'i' ? 2 : 3)))
           return false;
-        if (!Pause()) return false;
+        if (!qv::Settle()) return false;
         seen.zooms.push_back(Zoom(s_preview));
         seen.fights = seen.fights || !Fills(s_preview) || s_preview->GetPixmap() == 0;
         if (!pictures.empty() && Zoom(s_preview) != before)

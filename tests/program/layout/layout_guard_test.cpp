@@ -58,11 +58,6 @@ void AddProgramResources() {
   qv::AddResourceLines(lines);
 }
 
-bool Settle() {
-  qv::WaitUntil([] { return false; }, 200);
-  return true;
-}
-
 struct Looked {
   bool shown = false;
   std::string title;  // the shell's title
@@ -123,7 +118,7 @@ class LayoutGuard : public SessionTest {
           std::vector<Widget> now = qv::ShownShells(display(), before);
           if (now.empty()) return false;
           shown = now.back();
-          return Settle();
+          return qv::Settle();
         },
         [&] { return !ready || ready(); },
         [&] {
@@ -134,7 +129,7 @@ class LayoutGuard : public SessionTest {
           qv::SaveScreenshot(None, "layout-" + name);
           lookAt(shown, "default");
           qv::ShrinkToMinimum(shown);
-          Settle();
+          qv::Settle();
           lookAt(shown, "smallest");
           // A program window is deleted as its Close Window command
           // deletes it (closing the only one ends the program); a dialog

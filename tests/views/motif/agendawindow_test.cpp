@@ -650,7 +650,7 @@ bool CloseMenu(CAgendaWindow* w) {
   const bool closed = qv::Xdotool({"key", "Escape"}) &&
                       qv::WaitUntil([&] { return !MenuPosted(w); });
   qv::Xdotool({"mouseup", "3"});
-  qv::WaitUntil([] { return false; }, 100);
+  qv::Settle();
   return closed;
 }
 
@@ -732,7 +732,7 @@ TEST_F(AgendaWindowTest, ButtonThreeOpensTheContextMenuOnAnEntryAndOnAFreeSlot) 
                 &itemHeight, nullptr);
   ASSERT_TRUE(qv::PointerTo(w->GetPopupMenu()->GetMenuWidget(), itemX + itemWidth / 2,
                            itemY + itemHeight / 2));
-  qv::WaitUntil([] { return false; }, 100);
+  qv::Settle();
   ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
   ASSERT_TRUE(qv::WaitUntil([&] { return w->GetViewKind() == KDR_VIEW_WEEK; }));
   ASSERT_TRUE(qv::WaitUntil([&] { return !MenuPosted(w); }));

@@ -94,7 +94,7 @@ TEST_F(ColumnTitlesTest, DayHeadingFollowsTheDayAndTheDateFormat) {
 
   // A click on the day's own heading keeps the day.
   ASSERT_TRUE(qv::ClickAt(titles->GetWidget(), titles->GetCanvasOffset() + 80, 5));
-  qv::WaitUntil([] { return false; }, 250);
+  qv::Settle();
   EXPECT_TRUE(
       KDR_DateAndTime::IsSameDay(w->GetAgendaFrame()->GetCurrentDate(), Date(2026, 12, 16)));
 }
@@ -125,9 +125,9 @@ TEST_F(ColumnTitlesTest, HeadingsFollowTheGridScrolledSideways) {
   // columns): the canvas keeps the width it is given and the grid scrolls
   // sideways.
   XtVaSetValues(w->GetShell(), XmNminWidth, 40, XmNwidth, 120, nullptr);
-  qv::WaitUntil([] { return false; }, 400);
+  qv::Settle();
   XtVaSetValues(view->GetCanvas(), XmNwidth, 900, nullptr);
-  qv::WaitUntil([] { return false; }, 400);
+  qv::Settle();
   Widget hsb = nullptr;
   XtVaGetValues(view->GetWidget(), XmNhorizontalScrollBar, &hsb, nullptr);
   ASSERT_NE(hsb, nullptr);

@@ -23,9 +23,9 @@ TEST_F(CommandQueryTest, AKeyBindingRunsTheCommandWhoseMenuItemIsSensitive) {
   qv::ProcessPending();
   Widget canvas = w->GetAgendaFrame()->GetAgendaView()->GetCanvas();
   ASSERT_TRUE(qv::ClickAt(canvas, 120, 40, 3));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   ASSERT_TRUE(qv::Xdotool({"key", "Escape"}));
-  qv::WaitUntil([] { return false; }, 300);
+  qv::Settle();
   SetCommandSensitiveInWindow(other, CMD_NEWEVENT, false);
   const struct {
     uint32_t command;

@@ -120,12 +120,9 @@ TEST_F(GroupWindowTest, EachMemberHasAColumnOfHisEntriesUnderHisName) {
   EXPECT_NE(LabelText(window_->GetMemberLabels()[1]).find("Tobin"), std::string::npos);
   EXPECT_NE(LabelText(window_->GetMemberLabels()[2]).find("Ilse"), std::string::npos);
   EXPECT_EQ(window_->GetGroupFrame()->GetColumnCount(), 3u);
-  // The member names are labels of their own: let their exposures through
+  // The member names are labels of their own: their exposures handled
   // before the picture is taken.
-  for (int i = 0; i < 10; ++i) {
-    qv::ProcessPending();
-    usleep(20000);
-  }
+  qv::Settle();
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "agenda-group-window");
 
   // The sample week's attendances: Tuesday's design review and stand-up

@@ -367,12 +367,8 @@ TEST_F(MenusTest, ToolTipAndStatusLineOverAToolBarButtonAndAnArmedMenuItem) {
   ASSERT_NE(tipLabel, nullptr);
   EXPECT_EQ(LabelText(tipLabel), "Open Intray");
   EXPECT_EQ(LabelText(status), "Open your in-tray of new, accepted, declined and sent entries");
-  // Let the tip's label draw before the picture.
-  for (int i = 0; i < 5; ++i) {
-    XmUpdateDisplay(tip);
-    qv::ProcessPending();
-    usleep(20000);
-  }
+  // The tip's label drawn before the picture.
+  qv::Settle();
   qv::SaveScreenshot(None, "menus-tool-tip");
   // Away from the button the tip goes and the line empties.
   ASSERT_TRUE(qv::PointerTo(w->GetStatusBarForm(), 5, 5));
