@@ -364,7 +364,7 @@ TEST_F(RemindersAtTheirMinute, TheDueMeetingsReminderFiresAndIsClearedByPointer)
   ASSERT_NE(agenda, 0u);
   unsigned long reminders = qvprog::WaitForWindowNamed("Reminders", child, 20000);
   ASSERT_NE(reminders, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  qvprog::SettleProgram();
   Shot("program-reminders-due-meeting");
   ASSERT_EQ(MarensAttendances({50, 1}).size(), 1u);
   EXPECT_EQ(MarensAttendances({50, 1})[0].flags, 3u);

@@ -495,7 +495,7 @@ TEST_F(OfflineRoomEndToEnd, IgnoringARefusedRoomConflictAsksToMoveTheMeeting) {
   }, 10000);
   ASSERT_NE(move, 0u) << "Ignore Conflicts asked nothing\n" << qvprog::ReadText(child.output);
   EXPECT_FALSE(qvprog::WindowsNamed("Upload Conflict").empty());
-  Settle(500);
+  qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-e2e-upload-room-move");
   // Its Cancel: the conflict dialog closes all the same.
   ASSERT_TRUE(qvprog::TypeKeysIn(move, {"Escape"}));

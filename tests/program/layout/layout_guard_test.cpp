@@ -372,7 +372,7 @@ TEST_F(LayoutGuard, AddressBookWindowFits) {
       qv::ClickAt(tree, 13, RowY(tree, 0));
       return false;
     }
-    return RowY(tree, 2) >= 0 && Settle();
+    return RowY(tree, 2) >= 0 && qv::Settle();
   };
   Looked looked = Look("address-book", open, ready);
   ASSERT_NE(window, nullptr);
