@@ -335,14 +335,9 @@ int DarkIn(unsigned long window, int x, int y, int width, int height) {
 
 // Today is the sample's Tuesday, 15 December 2026, whatever the machine's
 // date, so that the month shown holds the node's Christmas holidays.
-// The node's holiday item, whose agenda holds the holidays, is on the
-// server as on a node set up for use.
 class AgendaGridOnTheSampleDay : public AgendaGridEndToEnd {
  protected:
   qvprog::PinnedSampleClock pinned_;
-  std::vector<std::string> ExtraServerLines() override {
-    return {"item\tid=6:1\tclass=2\tsurname=Holidays\tgiven=\tzone=MET-1METDST\tzone_index=1"};
-  }
 };
 
 // The 12-hour clock chosen in General Preferences in the day view's hour
