@@ -9,6 +9,7 @@
 #include "data/CBusyCursor.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AutoList.h"
 #include "lib/api/api_attend.h"
@@ -17,14 +18,13 @@
 
 namespace {
 const uint32_t kBufferTooSmall = 0x1323A;
-const uint16_t kHolidayItem = 6;
 // The event-class bit of a holiday for all in the owner selections.
 const uint32_t kHolidayForAllClass = 2;
 }  // namespace
 
 uint32_t KDR_SharedData::SelectNodeHolidays(uint32_t start, uint32_t end, BK_LIST* events,
                                             BK_LIST* instances) {
-  const VELAPI_xItemId holidays = {kHolidayItem, m_database->SessionNodeIdGet()};
+  const VELAPI_xItemId holidays = {kNodeHolidayItem, m_database->SessionNodeIdGet()};
   KDR_AutoSet set(m_database);
   uint32_t count = 0;
   if (m_database->IsServerA0253OrLater()) {
@@ -65,7 +65,7 @@ uint32_t KDR_SharedData::AddNodeHolidays(BK_LIST items, uint32_t start, uint32_t
   VELAPI_Item record;
   for (uint32_t step = BK_ListGetFirst(items, &item, &record); step == 0;
        step = BK_ListGetNext(items, &item, &record))
-    if (item.node == node && item.number > kHolidayItem) agendas.push_back(item);
+    if (item.node == node && item.number > kNodeHolidayItem) agendas.push_back(item);
   if (agendas.empty()) return 0;
 
   CBusyCursor busy;

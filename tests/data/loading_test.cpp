@@ -1,4 +1,5 @@
 // Loading ranges of days and minutes into the agenda cache from calserver.
+#include "data/KDR_ItemRights.h"
 #include "data/KDR_LocalOrRemote.h"
 #include "foundation/KDR_AutoList.h"
 #include "tests/data/data_fixture.h"
@@ -210,6 +211,14 @@ TEST_F(DataTest, TheViewsLoadsBringTheNodesHolidaysToEachAgenda) {
     EXPECT_TRUE(christmas->IsConfirmed());
     EXPECT_TRUE(christmas->IsAttending());
     EXPECT_FALSE(christmas->IsReminderDue(christmas->GetStartTime()));
+    // It is the holiday agenda's: on her own agenda Maren views it, with or
+    // without the right to edit holidays; signed on as the holiday item
+    // itself the old rule holds.
+    for (bool mayEdit : {false, true})
+      EXPECT_EQ(christmas->GetPerms(Cache(), kMarenId, kMarenId, mayEdit), KDD_EVENT_VIEW);
+    const VELAPI_xItemId holidayItem = {kNodeHolidayItem, 1};
+    EXPECT_EQ(christmas->GetPerms(Cache(), holidayItem, kMarenId, true), KDD_EVENT_EDIT);
+    EXPECT_EQ(christmas->GetPerms(Cache(), holidayItem, kMarenId, false), KDD_EVENT_REPLY);
   }
   // The week before has none; a one-day load of Boxing Day has it alone.
   BK_LIST out = nullptr;

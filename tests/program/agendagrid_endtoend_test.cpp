@@ -333,14 +333,9 @@ int DarkIn(unsigned long window, int x, int y, int width, int height) {
 
 // Today is the sample's Tuesday, 15 December 2026, whatever the machine's
 // date, so that the month shown holds the node's Christmas holidays.
-// The node's holiday item, whose agenda holds the holidays, is on the
-// server as on a node set up for use.
 class AgendaGridOnTheSampleDay : public AgendaGridEndToEnd {
  protected:
   qvprog::PinnedSampleClock pinned_;
-  std::vector<std::string> ExtraServerLines() override {
-    return {"item\tid=6:1\tclass=2\tsurname=Holidays\tgiven=\tzone=MET-1METDST\tzone_index=1"};
-  }
 };
 
 // The 12-hour clock chosen in General Preferences in the day view's hour
@@ -413,11 +408,17 @@ TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow)
   ASSERT_TRUE(Click(agenda, 198, 52));
   EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 62, 368, 670, 100) > 5; }, 10000));
   qv::SaveScreenshot(None, "program-day-holidays");
-  // A double click on it opens it for viewing.
+  // A double click on it opens it for viewing: the holiday is the node's,
+  // not Maren's to answer, so the window shows its summary alone, with no
+  // Keep In Agenda / Remove From Agenda buttons on its right (where the
+  // empty comment stands instead).
   ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "130",
                            "380", "click", "--repeat", "2", "--delay", "80", "1"}));
   unsigned long holiday = qvprog::WaitForWindowNamed("Holiday - Boxing Day", child, 15000);
-  EXPECT_NE(holiday, 0u) << qvprog::ReadText(child.output);
+  ASSERT_NE(holiday, 0u) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(qv::WaitUntil([&] { return DarkIn(holiday, 20, 70, 110, 20) > 5; }, 10000))
+      << "the summary's title does not show";
+  EXPECT_EQ(DarkIn(holiday, 600, 295, 130, 75), 0) << "the holiday offers reply buttons";
   qv::SaveScreenshot(None, "program-holiday-opened");
   Quit(agenda, child);
 }

@@ -79,7 +79,8 @@ TEST_F(PeopleDirectoryTest, X400FlagsLeaveOutWhatTheyName) {
     Ids found;
   };
   const Case cases[] = {
-      // People of every node: the administrator by 16, the rooms by 4.
+      // People of every node: the administrator and the holiday item by
+      // 16, the rooms by 4.
       {20, {{300, 1}, {301, 1}, {302, 1}, {300, 2}}},
       // The sign-in's flags: the own node only.
       {54, {{300, 1}, {301, 1}, {302, 1}}},
@@ -87,7 +88,7 @@ TEST_F(PeopleDirectoryTest, X400FlagsLeaveOutWhatTheyName) {
       {8 | 16, {{310, 1}, {311, 1}}},
       // The other nodes only.
       {1 | 16, {{300, 2}}},
-      {0, {{1, 1}, {300, 1}, {301, 1}, {302, 1}, {300, 2}, {310, 1}, {311, 1}}},
+      {0, {{1, 1}, {6, 1}, {300, 1}, {301, 1}, {302, 1}, {300, 2}, {310, 1}, {311, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flags " << c.flags);

@@ -189,10 +189,10 @@ TEST_F(ItemServerTest, SelectionsAndEnumeration) {
   ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
   uint32_t set = 0, count = 0;
   ASSERT_EQ(ItemSelect(s_, 0, 0, 0, &set, &count), 0u);
-  EXPECT_EQ(count, 6u);  // the node-1 people and resources
+  EXPECT_EQ(count, 7u);  // the node-1 people, resources and holiday item
   BK_LIST list = nullptr;
   auto ids = EnumerateAll(s_, set, &list);
-  EXPECT_EQ(ids.size(), 6u);
+  EXPECT_EQ(ids.size(), 7u);
   // No record carries a password; the flag tells which items have one.
   VELAPI_Item item;
   VELAPI_xItemId key;
@@ -271,7 +271,7 @@ TEST_F(ItemServerTest, ItemsOfOtherNodesAreReadAndSearchedByTheFlags) {
       {"G=Ruben/S=Castell*", 0x14, {{300, 2}}},  // the people search of the name control
       {"S=Castell", 0x36, {}},                    // its own-node option
       {"OU1=Planning/S=*", 0x1, {{300, 2}}},      // other nodes only
-      {"S=*", 0x6, {{1, 1}, {300, 1}, {301, 1}, {302, 1}}},
+      {"S=*", 0x6, {{1, 1}, {6, 1}, {300, 1}, {301, 1}, {302, 1}}},
       {"S=*", 0x16, {{300, 1}, {301, 1}, {302, 1}}},
       {"S=*", 0x18, {{310, 1}, {311, 1}}},  // no people: the resources
       {"S=*", 0x20 | 0x1 | 0x2, {}},
@@ -340,7 +340,7 @@ TEST_F(ItemServerTest, NodeSelectionRetriesWithoutTheExtendedModeOnlyOn13204) {
     uint32_t set = 0, count = 0;
     EXPECT_EQ(ItemSelectByNodeId(s_, 0, c.node, 0, 0, &set, &count), c.rc) << c.server_version;
     if (c.rc == 0) {
-      EXPECT_EQ(count, 6u);
+      EXPECT_EQ(count, 7u);
     }
     std::vector<uint32_t> modes;
     for (const std::string& r : Requests(346)) modes.push_back(BigEndian32(r, 0));
