@@ -299,6 +299,17 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     DisconnectFromLst(&local);
   }
 
+  // The upload's conflict and status windows closed, and the window of the
+  // download that follows the upload too (keys typed while it is up go to
+  // no window).
+  static void WaitForTheUploadToEnd() {
+    EXPECT_TRUE(qv::WaitUntil(
+        [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
+    EXPECT_TRUE(qv::WaitUntil(
+        [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }));
+  }
+
   // On line again, File, Upload answered Yes: the conflict dialog the
   // upload brings up (0 when none came); `child` and `agenda` are the
   // program and its agenda window.
@@ -376,12 +387,7 @@ TEST_F(OfflineStoreEndToEnd, MadeInJapanFilledByADownloadAndUploadedPastItsConfl
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-e2e-upload-conflicts-second");
   ASSERT_TRUE(qvprog::ClickIn(conflicts, 69, 387));
-  EXPECT_TRUE(qv::WaitUntil(
-      [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
-  EXPECT_TRUE(qv::WaitUntil(
-      [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
-  // The download that follows the upload has closed its window too.
-  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }));
+  WaitForTheUploadToEnd();
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-e2e-uploaded");
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
@@ -442,12 +448,7 @@ TEST_F(OfflineStoreEndToEnd, RescheduleAndRemoveOfTheUploadConflictOpenTheirDial
   qv::SaveScreenshot(None, "program-offline-e2e-upload-remove-question");
   // Yes is the question's default button.
   ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));
-  EXPECT_TRUE(qv::WaitUntil(
-      [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
-  EXPECT_TRUE(qv::WaitUntil(
-      [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
-  // The download that follows the upload has closed its window too.
-  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
+  WaitForTheUploadToEnd();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   // The uploaded meeting was removed again: Tobin has no new entry.
@@ -499,12 +500,7 @@ TEST_F(OfflineRoomEndToEnd, IgnoringARefusedRoomConflictAsksToMoveTheMeeting) {
   qv::SaveScreenshot(None, "program-offline-e2e-upload-room-move");
   // Its Cancel: the conflict dialog closes all the same.
   ASSERT_TRUE(qvprog::TypeKeysIn(move, {"Escape"}));
-  EXPECT_TRUE(qv::WaitUntil(
-      [] { return qvprog::WindowsNamed("Upload Conflict").empty(); }, 10000));
-  EXPECT_TRUE(qv::WaitUntil(
-      [] { return qvprog::WindowsNamed("Upload Status").empty(); }, 30000));
-  // The download that follows the upload has closed its window too.
-  EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
+  WaitForTheUploadToEnd();
   EXPECT_TRUE(qvprog::WindowsNamed("Unexpected").empty());
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
