@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -412,6 +413,36 @@ void CAddrBookListBox::Operation(ViewOp op) {
   }
 }
 
+namespace {
+
+// The window of `pane` made larger, within the screen, by what `content`
+// (placed in the pane with 10 pixels to spare on its right and below)
+// lacks of its own size: the details pane, shown in a window sized for the
+// list alone, would cut its pages.
+void GrowWindowToFit(Widget pane, Widget content) {
+  Widget shell = pane;
+  while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+  if (shell == nullptr || content == nullptr || !XtIsRealized(shell)) return;
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(content, nullptr, &wanted);
+  Position x = 0, y = 0;
+  Dimension paneWidth = 0, paneHeight = 0, shellWidth = 0, shellHeight = 0;
+  XtVaGetValues(content, XmNx, &x, XmNy, &y, nullptr);
+  XtVaGetValues(pane, XmNwidth, &paneWidth, XmNheight, &paneHeight, nullptr);
+  XtVaGetValues(shell, XmNwidth, &shellWidth, XmNheight, &shellHeight, nullptr);
+  const int spare = 10;
+  const int addWidth = x + wanted.width + spare - paneWidth;
+  const int addHeight = y + wanted.height + spare - paneHeight;
+  if (addWidth <= 0 && addHeight <= 0) return;
+  Screen* screen = XtScreen(shell);
+  const int width = std::min(shellWidth + std::max(addWidth, 0), WidthOfScreen(screen));
+  const int height = std::min(shellHeight + std::max(addHeight, 0), HeightOfScreen(screen));
+  XtVaSetValues(shell, XmNwidth, static_cast<Dimension>(width), XmNheight,
+                static_cast<Dimension>(height), nullptr);
+}
+
+}  // namespace
+
 // --- The view ---------------------------------------------------------------------------------
 
 CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame, int listWidth)
@@ -468,6 +499,7 @@ void CAddrBookView::ShowDetails() {
   XtManageChild(m_entryForm);
   XtVaSetValues(m_listForm, XmNwidth, static_cast<Dimension>(m_listWidth), nullptr);
   m_detailsShown = true;
+  GrowWindowToFit(m_entryForm, m_details->GetTabStack());
   // The pane opens on the selected row's entry.
   RefreshDetails();
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "addressbook/CABDetailsPane.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "app/CStartupHooks.h"
@@ -363,16 +364,25 @@ TEST_F(LayoutGuard, AddressBookWindowFits) {
     window = dynamic_cast<CAddrBookWindow*>(CommandHooks::Get().openAddrBookWindow(bookId, kMaren));
   };
   // The first letter folder opened by its expand mark with the pointer:
-  // its two entries show under it.
+  // its two entries show under it; the details pane is shown and the first
+  // entry selected, so that the pane shows its pages.
   int step = 0;
   auto ready = [&] {
     if (window == nullptr) return true;
     Widget tree = window->GetView()->GetTree();
-    if (step++ == 0) {
+    if (step == 0) {
+      ++step;
+      window->GetView()->ShowDetails();
       qv::ClickAt(tree, 13, RowY(tree, 0));
       return false;
     }
-    return RowY(tree, 2) >= 0 && qv::Settle();
+    if (step == 1) {
+      if (RowY(tree, 2) < 0) return false;
+      ++step;
+      qv::ClickAt(tree, 80, RowY(tree, 1));
+      return false;
+    }
+    return window->GetView()->GetDetails()->HasEntry() && qv::Settle();
   };
   Looked looked = Look("address-book", open, ready);
   ASSERT_NE(window, nullptr);
