@@ -142,13 +142,19 @@ Child Start(const std::vector<std::string>& args, const std::string& home,
     // counts though the resource manager's memcmp stops before them (the
     // test programs' own options say the same).
     setenv("ASAN_OPTIONS", "detect_leaks=0:strict_memcmp=0", 1);
+    // QV_PROGRAM_WRAPPER, when set, is a command (its words split on
+    // spaces) the program runs under: memcheck over a whole program case.
+    std::vector<std::string> words;
+    if (const char* wrapper = getenv("QV_PROGRAM_WRAPPER")) {
+      std::istringstream in(wrapper);
+      for (std::string word; in >> word;) words.push_back(word);
+    }
+    words.push_back(PROGRAM_PATH);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    std::string program = PROGRAM_PATH;
-    argv.push_back(&program[0]);
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(&a[0]);
+    for (std::string& w : words) argv.push_back(&w[0]);
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   child.pid = pid;
