@@ -6,6 +6,7 @@
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/SeparatoG.h>
+#include <Xm/Separator.h>
 #include <Xm/ToggleB.h>
 
 #include <cstdio>
@@ -60,6 +61,38 @@ Widget SubMenuOf(Widget cascade) {
   Widget sub = nullptr;
   XtVaGetValues(cascade, XmNsubMenuId, &sub, nullptr);
   return sub;
+}
+
+// The cascade below `parent` (depth-first) whose pulldown is `pulldown`, or
+// null.
+Widget CascadeOf(Widget parent, Widget pulldown) {
+  if (parent == nullptr || !XtIsComposite(parent)) return nullptr;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(parent, XmNchildren, &children, XmNnumChildren, &count,
+                nullptr);
+  for (Cardinal i = 0; i < count; ++i) {
+    if (!IsCascade(children[i])) continue;
+    Widget sub = SubMenuOf(children[i]);
+    if (sub == pulldown) return children[i];
+    Widget found = CascadeOf(sub, pulldown);
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
+
+// Whether `pulldown` has an item to show: a managed child that is no
+// separator.
+bool HasShownItem(Widget pulldown) {
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(pulldown, XmNchildren, &children, XmNnumChildren, &count,
+                nullptr);
+  for (Cardinal i = 0; i < count; ++i)
+    if (XtIsManaged(children[i]) && !XmIsSeparator(children[i]) &&
+        !XmIsSeparatorGadget(children[i]))
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -276,11 +309,24 @@ void CMenuObject::ListenToMessage(uint32_t message, uintptr_t param) {
         SetLabelString(widget, *state->label);
       break;
     case kCmdMsgShow:
-      if ((state->targets & kTargetMenus) != 0)
+      if ((state->targets & kTargetMenus) != 0) {
         ApplyManaged(widget, state->managed != 0);
+        ShowCascadesAbove(widget);
+      }
       break;
     default:
       break;
+  }
+}
+
+void CMenuObject::ShowCascadesAbove(Widget item) {
+  for (int depth = 0; depth < 8 && item != nullptr; ++depth) {
+    Widget pulldown = XtParent(item);
+    if (pulldown == nullptr || pulldown == m_menuBar) return;
+    Widget cascade = CascadeOf(m_menuBar, pulldown);
+    if (cascade == nullptr) return;
+    ApplyManaged(cascade, HasShownItem(pulldown));
+    item = cascade;
   }
 }
 
