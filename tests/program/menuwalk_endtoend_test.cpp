@@ -178,6 +178,16 @@ struct Outcome {
 
 class MenuWalk : public AddrBookProgram {
  protected:
+  // After an item's activation: the spell in which the program at rest
+  // must change nothing for "nothing"; a later settle shorter than
+  // kAtRestMs means it stayed at rest; a changed view is taken once it has
+  // lasted kViewSpellMs and the program is at rest; kBoundMs is the most
+  // a busy program is waited for.
+  static constexpr int kQuietSpellMs = 700;
+  static constexpr int kAtRestMs = 150;
+  static constexpr int kViewSpellMs = 500;
+  static constexpr int kBoundMs = 15000;
+
   // The menu-bar cascades of `top`, left to right.
   std::vector<Item> BarCascades(Window top) {
     std::vector<WidgetEntry> tree = WidgetTree(top);
@@ -267,10 +277,12 @@ class MenuWalk : public AddrBookProgram {
   }
 
   // Posts the menus down to the one holding `item` (its chain of cascades);
-  // the posted pane's shell, or 0.
+  // the posted pane's shell, or 0 when the last cascade posted none (an
+  // empty pane).
   Window PostChain(const std::vector<Window>& chain) {
     Window shell = 0;
     for (Window cascade : chain) {
+      shell = 0;
       std::vector<Window> before = TopWindows(true);
       ClickCenter(cascade);
       qv::WaitUntil([&] {
@@ -346,6 +358,7 @@ class MenuWalk : public AddrBookProgram {
       CloseMenus();
       return o;
     }
+    qvprog::SettleProgram();  // the pane drawn
     // What came before may have dimmed it.
     if (!DrawnSensitive(item.window)) {
       o.what = "dimmed";
@@ -357,8 +370,9 @@ class MenuWalk : public AddrBookProgram {
     ClickCenter(item.window);
     // The pointer out of the program's windows, so that no hover help comes.
     qv::Xdotool({"mousemove", "--sync", "1270", "1010"});
-    std::chrono::steady_clock::time_point viewChanged{};
-    qv::WaitUntil([&] {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point viewChanged{};
+    auto seen = [&] {
       std::vector<Window> windows = TopWindows(false);
       for (Window w : windows)
         if (!Contains(keep, w)) {
@@ -383,22 +397,43 @@ class MenuWalk : public AddrBookProgram {
         return true;
       }
       if (!TopWindows(true).empty()) return false;  // a menu still shown
-      if (viewChanged == std::chrono::steady_clock::time_point{}) {
-        if (ViewPixels(top) != view) viewChanged = std::chrono::steady_clock::now();
+      if (viewChanged == Clock::time_point{}) {
+        if (ViewPixels(top) != view) viewChanged = Clock::now();
         return false;
       }
-      // A window that the change announced may still come.
-      if (std::chrono::steady_clock::now() - viewChanged < std::chrono::milliseconds(1500))
-        return false;
+      // A window that the change announced may still come: the program
+      // at rest first.
+      if (Clock::now() - viewChanged < std::chrono::milliseconds(kViewSpellMs)) return false;
+      qvprog::SettleProgram();
       if (ViewPixels(top) == view) {  // it came back: a flicker
         viewChanged = {};
         return false;
       }
       o.what = "view";
       return true;
-    }, 6000);
+    };
+    // "Nothing" once the program is at rest and stays so through a quiet
+    // spell in which nothing changes; a busy program (a server's answer,
+    // a slow window) is waited for up to the bound.
+    const Clock::time_point bound = Clock::now() + std::chrono::milliseconds(kBoundMs);
+    auto left = [&] {
+      return static_cast<int>(std::max<long long>(
+          1, std::chrono::duration_cast<std::chrono::milliseconds>(bound - Clock::now()).count()));
+    };
+    while (Clock::now() < bound) {
+      if (!qvprog::SettleProgram(left())) {
+        seen();
+        break;
+      }
+      if (qv::WaitUntil(seen, std::min(kQuietSpellMs, left()))) break;
+      if (viewChanged != Clock::time_point{} || !TopWindows(true).empty()) continue;
+      const Clock::time_point settle = Clock::now();
+      qvprog::SettleProgram(left());
+      if (Clock::now() - settle < std::chrono::milliseconds(kAtRestMs)) break;
+    }
     CloseMenus();
     if (o.what == "nothing" && PostChain(chain) != 0) {
+      qvprog::SettleProgram();
       // A switch that shows its state in its own label (on / off).
       if (Pixels(item.window, 0, 0, itemBox.width, itemBox.height) != label) o.what = "label";
       CloseMenus();
@@ -421,6 +456,18 @@ class MenuWalk : public AddrBookProgram {
     return s;
   }
 
+  // While it lives, the test's presses are spaced by a short time instead
+  // of the program's double-click time: menus take no double clicks, and
+  // the walk presses no place where two presses would make one (a cascade
+  // pressed again is posted again).
+  struct QuickPresses {
+    QuickPresses() : before(XtGetMultiClickTime(qv::TestDisplay())) {
+      XtSetMultiClickTime(qv::TestDisplay(), 150);
+    }
+    ~QuickPresses() { XtSetMultiClickTime(qv::TestDisplay(), before); }
+    int before;
+  };
+
   // Walks the menus of `top` named in `menus` (all for none), but the items
   // named in `last` (activated after all others, in that order) and
   // `skipped`.
@@ -430,6 +477,7 @@ class MenuWalk : public AddrBookProgram {
     std::vector<Outcome> out;
     std::vector<Window> keep = TopWindows(false);
     std::vector<std::pair<std::vector<Window>, Item>> deferred;
+    QuickPresses quick;
     std::function<void(const std::vector<Window>&, const std::string&)> walkPane =
         [&](const std::vector<Window>& chain, const std::string& prefix) {
           Raise(top);
@@ -543,10 +591,13 @@ struct WalkCase {
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 // Not yet seen by the walk (to look into): the help pointer leaves no grab
-// it can see, and the overview goes to the help viewer, another program.
+// it can see, and the overview and the index go to the help viewer,
+// another program (not on the walk's path: the program only tries to
+// start it).
 const std::map<std::string, std::string> kHelpQuiet = {
     {"cmd_contextHelpMode", "OPEN: the help pointer is not seen"},
-    {"cmd_helpoverview", "OPEN: the help viewer is another program"}};
+    {"cmd_helpoverview", "OPEN: the help viewer is another program"},
+    {"cmd_index", "OPEN: the help viewer is another program"}};
 
 // Exit, and Close Window on the main agenda (which is Exit too), end the
 // walk: the case ExitEndsTheProgram chooses them. Work Offline closes and
