@@ -780,6 +780,120 @@ TEST_F(MenuWalkKinds, AddressBook) {
   qvprog::Stop(child, 10000);
 }
 
+// The event window, in a program run per case as the other kinds: a
+// meeting of the sample opened from the day view by a double click, and a
+// new meeting; the task dialog, new and opened from the task list.
+class MenuWalkEditors : public MenuWalkKinds {
+ protected:
+  // The editor window `title` that `open` brings up (tried three times),
+  // at rest; 0 when none comes.
+  static unsigned long OpenEditor(const std::function<void()>& open, const char* title,
+                                  const Child& child) {
+    unsigned long editor = 0;
+    for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
+      open();
+      editor = qvprog::WaitForWindowNamed(title, child, 5000);
+    }
+    qvprog::SettleProgram();
+    return editor;
+  }
+  // The task dialog that `open` brings up: a modal dialog with OK, Cancel
+  // and Help and no menu bar, so nothing to walk; closed with Escape
+  // (Cancel).
+  void CheckTaskDialog(const std::function<void()>& open, const std::string& shot) {
+    SCOPED_TRACE(shot);
+    const std::vector<unsigned long> before = qvprog::ProgramWindows();
+    open();
+    unsigned long dialog = NewWindowAfter(before);
+    ASSERT_NE(dialog, 0u);
+    qvprog::SettleProgram();
+    qv::SaveScreenshot(dialog, "menuwalk-task-dialog-" + shot);
+    EXPECT_TRUE(BarCascades(dialog).empty()) << "a menu bar the walk does not cover";
+    qvprog::TypeKeysIn(dialog, {"Escape"});
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows() == before; }, 10000));
+    qvprog::SettleProgram();
+  }
+  // The tab items before the switches that hide the areas, and before
+  // Attach, which shows the attachment tab first; Update or Schedule ends
+  // the window.
+  const std::vector<std::string> kEditorLast = {
+      "cmd_toggleAddressingArea", "cmd_toggleDateAndTime", "cmd_toggleDatesList",
+      "cmd_wineventAttach", "cmd_wineventSend"};
+  // The window walked, closed by Update or Schedule, is opened again by
+  // `open`: Close Window closes it.
+  void WalkAndClose(const std::function<void()>& open, const char* title, const Child& child) {
+    unsigned long editor = OpenEditor(open, title, child);
+    ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+    std::set<std::string> skipped = kShared;
+    skipped.insert("cmd_closeWindow");
+    Check(Walk(editor, {"File", "Edit", "View"}, kEditorLast, skipped), kRefreshQuiet);
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000))
+        << "Update or Schedule left the window open";
+    editor = OpenEditor(open, title, child);
+    ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+    // A new entry asks first whether to schedule it: No closes it unsaved.
+    const std::vector<Window> keep = TopWindows(false);
+    ASSERT_TRUE(Choose(editor, {"File", "cmd_closeWindow"}));
+    Window asked = 0;
+    EXPECT_TRUE(qv::WaitUntil([&] {
+      for (Window w : TopWindows(false))
+        if (!Contains(keep, w)) asked = w;
+      return asked != 0 || qvprog::WindowsNamed(title).empty();
+    }, 10000)) << "Close Window did nothing";
+    if (asked != 0) {
+      qvprog::SettleProgram();
+      qv::SaveScreenshot(asked, "menuwalk-" + Slug(CaseName()) + "-close-question");
+      CloseNewWindows(keep);
+    }
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000))
+        << "Close Window left it open";
+    if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  }
+};
+
+// Tuesday's "Stand-up" (09:30) of the sample, opened from Maren's day view.
+TEST_F(MenuWalkEditors, MeetingOpenedFromTheAgenda) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  WalkAndClose(
+      [&] {
+        qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "300", "219",
+                     "click", "--repeat", "2", "--delay", "80", "1"});
+      },
+      "Stand-up", child);
+  qvprog::Stop(child, 10000);
+}
+
+// A new meeting from the agenda's File, New; and the task dialog of a new
+// task, from the same cascade.
+TEST_F(MenuWalkEditors, NewMeetingAndNewTask) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  CheckTaskDialog([&] { Choose(agenda, {"File", "New", "cmd_newTask"}); }, "new");
+  WalkAndClose([&] { Choose(agenda, {"File", "New", "cmd_newEvent"}); }, "New Meeting", child);
+  qvprog::Stop(child, 10000);
+}
+
+// A task of Maren's task list, opened by a double click on its row.
+TEST_F(MenuWalkEditors, TaskOpenedFromTheTaskList) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long tasks = OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"},
+                                   "Open Tasks", "Maren Lindqvist", child);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  CheckTaskDialog(
+      [&] {
+        qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(tasks), "120", "145",
+                     "click", "--repeat", "2", "--delay", "80", "1"});
+      },
+      "opened");
+  if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  qvprog::Stop(child, 10000);
+}
+
 TEST_F(MenuWalk, ExitEndsTheProgram) {
   Child child;
   unsigned long agenda = SignedIn(child);
