@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "ui/CUtils.h"
 
@@ -63,18 +64,23 @@ Widget SubMenuOf(Widget cascade) {
   return sub;
 }
 
-// The cascade below `parent` (depth-first) whose pulldown is `pulldown`, or
-// null.
-Widget CascadeOf(Widget parent, Widget pulldown) {
-  if (parent == nullptr || !XtIsComposite(parent)) return nullptr;
+// The children of `parent`, none when it is no composite.
+std::vector<Widget> ChildrenOf(Widget parent) {
+  if (parent == nullptr || !XtIsComposite(parent)) return {};
   WidgetList children = nullptr;
   Cardinal count = 0;
   XtVaGetValues(parent, XmNchildren, &children, XmNnumChildren, &count,
                 nullptr);
-  for (Cardinal i = 0; i < count; ++i) {
-    if (!IsCascade(children[i])) continue;
-    Widget sub = SubMenuOf(children[i]);
-    if (sub == pulldown) return children[i];
+  return std::vector<Widget>(children, children + count);
+}
+
+// The cascade below `parent` (depth-first) whose pulldown is `pulldown`, or
+// null.
+Widget CascadeOf(Widget parent, Widget pulldown) {
+  for (Widget child : ChildrenOf(parent)) {
+    if (!IsCascade(child)) continue;
+    Widget sub = SubMenuOf(child);
+    if (sub == pulldown) return child;
     Widget found = CascadeOf(sub, pulldown);
     if (found != nullptr) return found;
   }
@@ -84,13 +90,8 @@ Widget CascadeOf(Widget parent, Widget pulldown) {
 // Whether `pulldown` has an item to show: a managed child that is no
 // separator.
 bool HasShownItem(Widget pulldown) {
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(pulldown, XmNchildren, &children, XmNnumChildren, &count,
-                nullptr);
-  for (Cardinal i = 0; i < count; ++i)
-    if (XtIsManaged(children[i]) && !XmIsSeparator(children[i]) &&
-        !XmIsSeparatorGadget(children[i]))
+  for (Widget child : ChildrenOf(pulldown))
+    if (XtIsManaged(child) && !XmIsSeparator(child) && !XmIsSeparatorGadget(child))
       return true;
   return false;
 }
@@ -331,13 +332,7 @@ void CMenuObject::ShowCascadesAbove(Widget item) {
 }
 
 Widget CMenuObject::FindWidgetForCommand(Widget parent, uint32_t command) {
-  if (parent == nullptr || !XtIsComposite(parent)) return nullptr;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(parent, XmNchildren, &children, XmNnumChildren, &count,
-                nullptr);
-  for (Cardinal i = 0; i < count; ++i) {
-    Widget child = children[i];
+  for (Widget child : ChildrenOf(parent)) {
     const MenuItemDesc* desc = DescOf(child);
     if (desc != nullptr && desc->command == command) return child;
     if (IsCascade(child)) {
@@ -349,13 +344,7 @@ Widget CMenuObject::FindWidgetForCommand(Widget parent, uint32_t command) {
 }
 
 Widget CMenuObject::FindPulldownBelow(Widget parent, const char* name) {
-  if (parent == nullptr || !XtIsComposite(parent)) return nullptr;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(parent, XmNchildren, &children, XmNnumChildren, &count,
-                nullptr);
-  for (Cardinal i = 0; i < count; ++i) {
-    Widget child = children[i];
+  for (Widget child : ChildrenOf(parent)) {
     if (!IsCascade(child)) continue;
     const MenuItemDesc* desc = DescOf(child);
     Widget sub = SubMenuOf(child);
