@@ -690,6 +690,13 @@ class MenuWalkKinds : public MenuWalk {
     Pause(1000);
     return window;
   }
+  // Maren signed in, her task list opened by name: its window, or 0.
+  unsigned long MarensTasks(Child& child) {
+    unsigned long agenda = SignedIn(child);
+    if (agenda == 0) return 0;
+    return OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"}, "Open Tasks",
+                      "Maren Lindqvist", child);
+  }
   void WalkAndCheck(unsigned long top, const std::set<std::string>& menus,
                     const std::vector<std::string>& last,
                     const std::map<std::string, std::string>& quiet, const Child& child) {
@@ -758,10 +765,7 @@ TEST_F(MenuWalkKinds, GroupAgenda) {
 // Maren's task list.
 TEST_F(MenuWalkKinds, TaskList) {
   Child child;
-  unsigned long agenda = SignedIn(child);
-  ASSERT_NE(agenda, 0u);
-  unsigned long tasks = OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"},
-                                   "Open Tasks", "Maren Lindqvist", child);
+  unsigned long tasks = MarensTasks(child);
   ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
   WalkAndCheck(tasks, {"File", "Edit", "View"}, {"cmd_closeWindow"},
                {{"cmd_sortByDescription", "the list is sorted by description to begin with"}},
@@ -879,10 +883,7 @@ TEST_F(MenuWalkEditors, NewMeetingAndNewTask) {
 // A task of Maren's task list, opened by a double click on its row.
 TEST_F(MenuWalkEditors, TaskOpenedFromTheTaskList) {
   Child child;
-  unsigned long agenda = SignedIn(child);
-  ASSERT_NE(agenda, 0u);
-  unsigned long tasks = OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"},
-                                   "Open Tasks", "Maren Lindqvist", child);
+  unsigned long tasks = MarensTasks(child);
   ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
   CheckTaskDialog(
       [&] {
