@@ -8,6 +8,8 @@
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/TabStack.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
@@ -787,6 +789,11 @@ void CEventWindow::Open() {
   SetCommandSensitiveInWindow(this, CMD_WINEVENTATTACH, m_editor->CanAttach());
   if (mode != 3 && tab_attendee != nullptr && XtIsManaged(tab_attendee->baseWidget()))
     Guarded([&] { tab_attendee->FocusNameField(); });
+  // A new or edited entry: Cut, Copy and Paste act on the field that has
+  // the focus now (until the focus moves), so Paste is offered only with
+  // text on the clipboard.
+  Widget focus = mode == 0 || mode == 1 ? XmGetFocusWidget(GetMainForm()) : nullptr;
+  if (focus != nullptr && (XmIsText(focus) || XmIsTextField(focus))) SetFocusTextWidget(focus);
   if (cls == 3 || cls == 4) scrolled_details->SetSensitive(false);
 }
 

@@ -6,11 +6,13 @@
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/SeparatoG.h>
+#include <Xm/Separator.h>
 #include <Xm/ToggleB.h>
 
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "ui/CUtils.h"
 
@@ -60,6 +62,38 @@ Widget SubMenuOf(Widget cascade) {
   Widget sub = nullptr;
   XtVaGetValues(cascade, XmNsubMenuId, &sub, nullptr);
   return sub;
+}
+
+// The children of `parent`, none when it is no composite.
+std::vector<Widget> ChildrenOf(Widget parent) {
+  if (parent == nullptr || !XtIsComposite(parent)) return {};
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(parent, XmNchildren, &children, XmNnumChildren, &count,
+                nullptr);
+  return std::vector<Widget>(children, children + count);
+}
+
+// The cascade below `parent` (depth-first) whose pulldown is `pulldown`, or
+// null.
+Widget CascadeOf(Widget parent, Widget pulldown) {
+  for (Widget child : ChildrenOf(parent)) {
+    if (!IsCascade(child)) continue;
+    Widget sub = SubMenuOf(child);
+    if (sub == pulldown) return child;
+    Widget found = CascadeOf(sub, pulldown);
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
+
+// Whether `pulldown` has an item to show: a managed child that is no
+// separator.
+bool HasShownItem(Widget pulldown) {
+  for (Widget child : ChildrenOf(pulldown))
+    if (XtIsManaged(child) && !XmIsSeparator(child) && !XmIsSeparatorGadget(child))
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -276,22 +310,29 @@ void CMenuObject::ListenToMessage(uint32_t message, uintptr_t param) {
         SetLabelString(widget, *state->label);
       break;
     case kCmdMsgShow:
-      if ((state->targets & kTargetMenus) != 0)
+      if ((state->targets & kTargetMenus) != 0) {
         ApplyManaged(widget, state->managed != 0);
+        ShowCascadesAbove(widget);
+      }
       break;
     default:
       break;
   }
 }
 
+void CMenuObject::ShowCascadesAbove(Widget item) {
+  for (int depth = 0; depth < 8 && item != nullptr; ++depth) {
+    Widget pulldown = XtParent(item);
+    if (pulldown == nullptr || pulldown == m_menuBar) return;
+    Widget cascade = CascadeOf(m_menuBar, pulldown);
+    if (cascade == nullptr) return;
+    ApplyManaged(cascade, HasShownItem(pulldown));
+    item = cascade;
+  }
+}
+
 Widget CMenuObject::FindWidgetForCommand(Widget parent, uint32_t command) {
-  if (parent == nullptr || !XtIsComposite(parent)) return nullptr;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(parent, XmNchildren, &children, XmNnumChildren, &count,
-                nullptr);
-  for (Cardinal i = 0; i < count; ++i) {
-    Widget child = children[i];
+  for (Widget child : ChildrenOf(parent)) {
     const MenuItemDesc* desc = DescOf(child);
     if (desc != nullptr && desc->command == command) return child;
     if (IsCascade(child)) {
@@ -303,13 +344,7 @@ Widget CMenuObject::FindWidgetForCommand(Widget parent, uint32_t command) {
 }
 
 Widget CMenuObject::FindPulldownBelow(Widget parent, const char* name) {
-  if (parent == nullptr || !XtIsComposite(parent)) return nullptr;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(parent, XmNchildren, &children, XmNnumChildren, &count,
-                nullptr);
-  for (Cardinal i = 0; i < count; ++i) {
-    Widget child = children[i];
+  for (Widget child : ChildrenOf(parent)) {
     if (!IsCascade(child)) continue;
     const MenuItemDesc* desc = DescOf(child);
     Widget sub = SubMenuOf(child);

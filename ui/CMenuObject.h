@@ -23,7 +23,10 @@
 //
 // Menu handling of the broadcasts: 72 sets the item's "set" resource
 // whatever the targets; 71 and 73 only with the menus bit (2) of the
-// targets; everything else as CBaseMenu.
+// targets; everything else as CBaseMenu. A cascade is shown exactly while
+// its pulldown has an item shown (73 that hides the last one hides the
+// cascade, and showing one shows it again), so that no cascade opens an
+// empty pane.
 #ifndef QV_UI_CMENUOBJECT_H
 #define QV_UI_CMENUOBJECT_H
 
@@ -90,6 +93,9 @@ class CMenuObject : public BxUIComponent, public CBaseMenu {
   Widget CreatePulldown(Widget parent, const MenuItemDesc* desc);
   CommandCallbackData* NextCallbackRecord(uint32_t command);
   static Widget FindPulldownBelow(Widget parent, const char* name);
+  // Shows or hides the cascades above `item` by whether their pulldowns
+  // still have an item shown.
+  void ShowCascadesAbove(Widget item);
   // Open addressing with double hashing over the index slots; a slot with
   // key 0 is free.
   bool IndexInsert(uint32_t command, uint32_t index);

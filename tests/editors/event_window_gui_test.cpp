@@ -8,6 +8,7 @@
 #include "tests/views/agenda/agenda_fixture.h"
 
 #include <X11/Xlib.h>
+#include <Xm/CascadeB.h>
 #include <Xm/List.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "lib/api/api_event.h"
 #include "people/CNameCtrl.h"
 #include "people/CNameVariants.h"
+#include "ui/CClipboard.h"
 #include "ui/CMenuObject.h"
 #include "ui/CommandState.h"
 #include "views/motif/CAgendaView.h"
@@ -202,6 +204,24 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
   EXPECT_FALSE(CommandSensitive(w, CMD_DELETESELECTION));
   EXPECT_FALSE(XtIsSensitive(w->GetSuggestTimeButton()));
   EXPECT_FALSE(XtIsSensitive(w->GetAttendeeTabComponent()->GetNameAllBtn()->GetSearchButton()));
+  // Paste goes to the name field, which has the focus: offered only with
+  // text to paste. File's New cascade, all of whose items an event window
+  // hides, is hidden too.
+  EXPECT_EQ(CommandSensitive(w, CMD_PASTE), ClipboardCanPaste(kPasteText));
+  Widget newPane = w->GetMenuObject()->FindPulldown("New");
+  ASSERT_NE(newPane, nullptr);
+  Widget newCascade = nullptr;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(w->GetMenuObject()->FindPulldown("File"), XmNchildren, &children, XmNnumChildren,
+                &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) {
+    Widget sub = nullptr;
+    if (XmIsCascadeButton(children[i])) XtVaGetValues(children[i], XmNsubMenuId, &sub, nullptr);
+    if (sub == newPane) newCascade = children[i];
+  }
+  ASSERT_NE(newCascade, nullptr);
+  EXPECT_FALSE(XtIsManaged(newCascade));
   Shot(w, "event-new-meeting");
   // The window's resource lines reach their widgets.
   const std::pair<const char*, const char*> labels[] = {

@@ -178,6 +178,16 @@ struct Outcome {
 
 class MenuWalk : public AddrBookProgram {
  protected:
+  // After an item's activation: the spell in which the program at rest
+  // must change nothing for "nothing"; a later settle shorter than
+  // kAtRestMs means it stayed at rest; a changed view is taken once it has
+  // lasted kViewSpellMs and the program is at rest; kBoundMs is the most
+  // a busy program is waited for.
+  static constexpr int kQuietSpellMs = 700;
+  static constexpr int kAtRestMs = 150;
+  static constexpr int kViewSpellMs = 500;
+  static constexpr int kBoundMs = 15000;
+
   // The menu-bar cascades of `top`, left to right.
   std::vector<Item> BarCascades(Window top) {
     std::vector<WidgetEntry> tree = WidgetTree(top);
@@ -267,10 +277,12 @@ class MenuWalk : public AddrBookProgram {
   }
 
   // Posts the menus down to the one holding `item` (its chain of cascades);
-  // the posted pane's shell, or 0.
+  // the posted pane's shell, or 0 when the last cascade posted none (an
+  // empty pane).
   Window PostChain(const std::vector<Window>& chain) {
     Window shell = 0;
     for (Window cascade : chain) {
+      shell = 0;
       std::vector<Window> before = TopWindows(true);
       ClickCenter(cascade);
       qv::WaitUntil([&] {
@@ -346,6 +358,7 @@ class MenuWalk : public AddrBookProgram {
       CloseMenus();
       return o;
     }
+    qvprog::SettleProgram();  // the pane drawn
     // What came before may have dimmed it.
     if (!DrawnSensitive(item.window)) {
       o.what = "dimmed";
@@ -357,8 +370,9 @@ class MenuWalk : public AddrBookProgram {
     ClickCenter(item.window);
     // The pointer out of the program's windows, so that no hover help comes.
     qv::Xdotool({"mousemove", "--sync", "1270", "1010"});
-    std::chrono::steady_clock::time_point viewChanged{};
-    qv::WaitUntil([&] {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point viewChanged{};
+    auto seen = [&] {
       std::vector<Window> windows = TopWindows(false);
       for (Window w : windows)
         if (!Contains(keep, w)) {
@@ -383,22 +397,43 @@ class MenuWalk : public AddrBookProgram {
         return true;
       }
       if (!TopWindows(true).empty()) return false;  // a menu still shown
-      if (viewChanged == std::chrono::steady_clock::time_point{}) {
-        if (ViewPixels(top) != view) viewChanged = std::chrono::steady_clock::now();
+      if (viewChanged == Clock::time_point{}) {
+        if (ViewPixels(top) != view) viewChanged = Clock::now();
         return false;
       }
-      // A window that the change announced may still come.
-      if (std::chrono::steady_clock::now() - viewChanged < std::chrono::milliseconds(1500))
-        return false;
+      // A window that the change announced may still come: the program
+      // at rest first.
+      if (Clock::now() - viewChanged < std::chrono::milliseconds(kViewSpellMs)) return false;
+      qvprog::SettleProgram();
       if (ViewPixels(top) == view) {  // it came back: a flicker
         viewChanged = {};
         return false;
       }
       o.what = "view";
       return true;
-    }, 6000);
+    };
+    // "Nothing" once the program is at rest and stays so through a quiet
+    // spell in which nothing changes; a busy program (a server's answer,
+    // a slow window) is waited for up to the bound.
+    const Clock::time_point bound = Clock::now() + std::chrono::milliseconds(kBoundMs);
+    auto left = [&] {
+      return static_cast<int>(std::max<long long>(
+          1, std::chrono::duration_cast<std::chrono::milliseconds>(bound - Clock::now()).count()));
+    };
+    while (Clock::now() < bound) {
+      if (!qvprog::SettleProgram(left())) {
+        seen();
+        break;
+      }
+      if (qv::WaitUntil(seen, std::min(kQuietSpellMs, left()))) break;
+      if (viewChanged != Clock::time_point{} || !TopWindows(true).empty()) continue;
+      const Clock::time_point settle = Clock::now();
+      qvprog::SettleProgram(left());
+      if (Clock::now() - settle < std::chrono::milliseconds(kAtRestMs)) break;
+    }
     CloseMenus();
     if (o.what == "nothing" && PostChain(chain) != 0) {
+      qvprog::SettleProgram();
       // A switch that shows its state in its own label (on / off).
       if (Pixels(item.window, 0, 0, itemBox.width, itemBox.height) != label) o.what = "label";
       CloseMenus();
@@ -421,6 +456,18 @@ class MenuWalk : public AddrBookProgram {
     return s;
   }
 
+  // While it lives, the test's presses are spaced by a short time instead
+  // of the program's double-click time: menus take no double clicks, and
+  // the walk presses no place where two presses would make one (a cascade
+  // pressed again is posted again).
+  struct QuickPresses {
+    QuickPresses() : before(XtGetMultiClickTime(qv::TestDisplay())) {
+      XtSetMultiClickTime(qv::TestDisplay(), 150);
+    }
+    ~QuickPresses() { XtSetMultiClickTime(qv::TestDisplay(), before); }
+    int before;
+  };
+
   // Walks the menus of `top` named in `menus` (all for none), but the items
   // named in `last` (activated after all others, in that order) and
   // `skipped`.
@@ -430,6 +477,7 @@ class MenuWalk : public AddrBookProgram {
     std::vector<Outcome> out;
     std::vector<Window> keep = TopWindows(false);
     std::vector<std::pair<std::vector<Window>, Item>> deferred;
+    QuickPresses quick;
     std::function<void(const std::vector<Window>&, const std::string&)> walkPane =
         [&](const std::vector<Window>& chain, const std::string& prefix) {
           Raise(top);
@@ -543,10 +591,13 @@ struct WalkCase {
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 // Not yet seen by the walk (to look into): the help pointer leaves no grab
-// it can see, and the overview goes to the help viewer, another program.
+// it can see, and the overview and the index go to the help viewer,
+// another program (not on the walk's path: the program only tries to
+// start it).
 const std::map<std::string, std::string> kHelpQuiet = {
     {"cmd_contextHelpMode", "OPEN: the help pointer is not seen"},
-    {"cmd_helpoverview", "OPEN: the help viewer is another program"}};
+    {"cmd_helpoverview", "OPEN: the help viewer is another program"},
+    {"cmd_index", "OPEN: the help viewer is another program"}};
 
 // Exit, and Close Window on the main agenda (which is Exit too), end the
 // walk: the case ExitEndsTheProgram chooses them. Work Offline closes and
@@ -639,6 +690,13 @@ class MenuWalkKinds : public MenuWalk {
     Pause(1000);
     return window;
   }
+  // Maren signed in, her task list opened by name: its window, or 0.
+  unsigned long MarensTasks(Child& child) {
+    unsigned long agenda = SignedIn(child);
+    if (agenda == 0) return 0;
+    return OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"}, "Open Tasks",
+                      "Maren Lindqvist", child);
+  }
   void WalkAndCheck(unsigned long top, const std::set<std::string>& menus,
                     const std::vector<std::string>& last,
                     const std::map<std::string, std::string>& quiet, const Child& child) {
@@ -707,10 +765,7 @@ TEST_F(MenuWalkKinds, GroupAgenda) {
 // Maren's task list.
 TEST_F(MenuWalkKinds, TaskList) {
   Child child;
-  unsigned long agenda = SignedIn(child);
-  ASSERT_NE(agenda, 0u);
-  unsigned long tasks = OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"},
-                                   "Open Tasks", "Maren Lindqvist", child);
+  unsigned long tasks = MarensTasks(child);
   ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
   WalkAndCheck(tasks, {"File", "Edit", "View"}, {"cmd_closeWindow"},
                {{"cmd_sortByDescription", "the list is sorted by description to begin with"}},
@@ -726,6 +781,117 @@ TEST_F(MenuWalkKinds, AddressBook) {
   std::map<std::string, std::string> quiet = kRefreshQuiet;
   quiet["cmd_copy"] = "offered with nothing selected, it copies nothing";
   WalkAndCheck(book, {"File", "Edit", "View"}, {"cmd_closeWindow"}, quiet, child);
+  qvprog::Stop(child, 10000);
+}
+
+// The event window, in a program run per case as the other kinds: a
+// meeting of the sample opened from the day view by a double click, and a
+// new meeting; the task dialog, new and opened from the task list.
+class MenuWalkEditors : public MenuWalkKinds {
+ protected:
+  // The editor window `title` that `open` brings up (tried three times),
+  // at rest; 0 when none comes.
+  static unsigned long OpenEditor(const std::function<void()>& open, const char* title,
+                                  const Child& child) {
+    unsigned long editor = 0;
+    for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
+      open();
+      editor = qvprog::WaitForWindowNamed(title, child, 5000);
+    }
+    qvprog::SettleProgram();
+    return editor;
+  }
+  // The task dialog that `open` brings up: a modal dialog with OK, Cancel
+  // and Help and no menu bar, so nothing to walk; closed with Escape
+  // (Cancel).
+  void CheckTaskDialog(const std::function<void()>& open, const std::string& shot) {
+    SCOPED_TRACE(shot);
+    const std::vector<unsigned long> before = qvprog::ProgramWindows();
+    open();
+    unsigned long dialog = NewWindowAfter(before);
+    ASSERT_NE(dialog, 0u);
+    qvprog::SettleProgram();
+    qv::SaveScreenshot(dialog, "menuwalk-task-dialog-" + shot);
+    EXPECT_TRUE(BarCascades(dialog).empty()) << "a menu bar the walk does not cover";
+    qvprog::TypeKeysIn(dialog, {"Escape"});
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows() == before; }, 10000));
+    qvprog::SettleProgram();
+  }
+  // The tab items before the switches that hide the areas, and before
+  // Attach, which shows the attachment tab first; Update or Schedule ends
+  // the window.
+  const std::vector<std::string> kEditorLast = {
+      "cmd_toggleAddressingArea", "cmd_toggleDateAndTime", "cmd_toggleDatesList",
+      "cmd_wineventAttach", "cmd_wineventSend"};
+  // The window walked, closed by Update or Schedule, is opened again by
+  // `open`: Close Window closes it.
+  void WalkAndClose(const std::function<void()>& open, const char* title, const Child& child) {
+    unsigned long editor = OpenEditor(open, title, child);
+    ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+    std::set<std::string> skipped = kShared;
+    skipped.insert("cmd_closeWindow");
+    Check(Walk(editor, {"File", "Edit", "View"}, kEditorLast, skipped), kRefreshQuiet);
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000))
+        << "Update or Schedule left the window open";
+    editor = OpenEditor(open, title, child);
+    ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+    // A new entry asks first whether to schedule it: No closes it unsaved.
+    const std::vector<Window> keep = TopWindows(false);
+    ASSERT_TRUE(Choose(editor, {"File", "cmd_closeWindow"}));
+    Window asked = 0;
+    EXPECT_TRUE(qv::WaitUntil([&] {
+      for (Window w : TopWindows(false))
+        if (!Contains(keep, w)) asked = w;
+      return asked != 0 || qvprog::WindowsNamed(title).empty();
+    }, 10000)) << "Close Window did nothing";
+    if (asked != 0) {
+      qvprog::SettleProgram();
+      qv::SaveScreenshot(asked, "menuwalk-" + Slug(CaseName()) + "-close-question");
+      CloseNewWindows(keep);
+    }
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000))
+        << "Close Window left it open";
+    if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  }
+};
+
+// Tuesday's "Stand-up" (09:30) of the sample, opened from Maren's day view.
+TEST_F(MenuWalkEditors, MeetingOpenedFromTheAgenda) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  WalkAndClose(
+      [&] {
+        qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "300", "219",
+                     "click", "--repeat", "2", "--delay", "80", "1"});
+      },
+      "Stand-up", child);
+  qvprog::Stop(child, 10000);
+}
+
+// A new meeting from the agenda's File, New; and the task dialog of a new
+// task, from the same cascade.
+TEST_F(MenuWalkEditors, NewMeetingAndNewTask) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  CheckTaskDialog([&] { Choose(agenda, {"File", "New", "cmd_newTask"}); }, "new");
+  WalkAndClose([&] { Choose(agenda, {"File", "New", "cmd_newEvent"}); }, "New Meeting", child);
+  qvprog::Stop(child, 10000);
+}
+
+// A task of Maren's task list, opened by a double click on its row.
+TEST_F(MenuWalkEditors, TaskOpenedFromTheTaskList) {
+  Child child;
+  unsigned long tasks = MarensTasks(child);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  CheckTaskDialog(
+      [&] {
+        qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(tasks), "120", "145",
+                     "click", "--repeat", "2", "--delay", "80", "1"});
+      },
+      "opened");
+  if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
   qvprog::Stop(child, 10000);
 }
 

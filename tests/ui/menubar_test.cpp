@@ -323,6 +323,38 @@ TEST_F(WindowTest, CommandStatesByWindowAndTargets) {
   EXPECT_FALSE(XmToggleButtonGetState(Item(b, CMD_VIEWWEEK)));
 }
 
+// A cascade whose items are all hidden in a window is hidden there too (it
+// would open an empty pane), and comes back with the first item shown
+// again; the same cascade of another window stays.
+TEST_F(WindowTest, CascadeFollowsItsItemsInItsWindow) {
+  TestWindow* a = Open("CAgendaWindow");
+  TestWindow* b = Open("CTaskWindow");
+  auto newCascade = [](CWindow* w) {
+    Widget file = CascadeNamed(w->GetMenuBar(), "File");
+    Widget pulldown = nullptr;
+    XtVaGetValues(file, XmNsubMenuId, &pulldown, nullptr);
+    return CascadeNamed(pulldown, "New");
+  };
+  ASSERT_NE(newCascade(a), nullptr);
+  const uint32_t items[] = {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE, CMD_NEWTASK};
+  for (uint32_t c : items) {
+    EXPECT_TRUE(XtIsManaged(newCascade(a))) << "before hiding " << c;
+    ShowCommandInWindow(a, c, false, 3);
+  }
+  EXPECT_FALSE(XtIsManaged(newCascade(a)));
+  EXPECT_TRUE(XtIsManaged(newCascade(b)));
+  // Hidden from the tool bars only, an item keeps its cascade.
+  ShowCommandInWindow(b, CMD_NEWEVENT, false, 1);
+  EXPECT_TRUE(XtIsManaged(newCascade(b)));
+
+  ShowCommandInWindow(a, CMD_NEWTASK, true, 3);
+  EXPECT_TRUE(XtIsManaged(newCascade(a)));
+  EXPECT_TRUE(XtIsManaged(Item(a, CMD_NEWTASK)));
+  EXPECT_FALSE(XtIsManaged(Item(a, CMD_NEWEVENT)));
+  for (uint32_t c : items) ShowCommandInWindow(nullptr, c, true, 3);
+  EXPECT_TRUE(XtIsManaged(newCascade(a)));
+}
+
 TEST_F(WindowTest, QueryAnswers) {
   TestWindow* a = Open("CAgendaWindow");
   TestWindow* b = Open("CTaskWindow");
