@@ -12,6 +12,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -204,17 +205,32 @@ Result Run(const std::vector<std::string>& args, const std::string& home, int ti
 namespace {
 
 // The viewable windows xdotool finds by one criterion ("--class",
-// "--name") and its value.
+// "--name") and its value. xdotool walks the window tree with a request
+// per window and ends at the first X error, before it prints anything: a
+// window that any client destroys during the walk (a dialog going, a
+// menu's or another program's window) empties the answer. Such a walk is
+// made again; the windows are only those of a walk that went through.
 std::vector<unsigned long> SearchVisible(const char* criterion, const std::string& value) {
-  std::vector<unsigned long> windows;
-  std::string cmd =
-      std::string("xdotool search --onlyvisible ") + criterion + " '" + value + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return windows;
-  unsigned long id = 0;
-  while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
-  pclose(p);
-  return windows;
+  const std::string cmd =
+      std::string("xdotool search --onlyvisible ") + criterion + " '" + value + "' 2>&1";
+  for (int walk = 0; walk < 100; ++walk) {
+    std::vector<unsigned long> windows;
+    bool broken = false;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return windows;
+    char line[512];
+    while (fgets(line, sizeof line, p) != nullptr) {
+      char* end = nullptr;
+      const unsigned long id = strtoul(line, &end, 10);
+      if (end != line && (*end == '\n' || *end == '\0'))
+        windows.push_back(id);
+      else
+        broken = broken || std::strstr(line, "X Error") != nullptr;
+    }
+    pclose(p);
+    if (!broken) return windows;
+  }
+  return {};
 }
 
 }  // namespace

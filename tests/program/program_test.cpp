@@ -3,8 +3,12 @@
 #include "tests/platform/guisupport/gui_test.h"
 #include <sys/stat.h>
 
+#include <X11/Xutil.h>
+
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/program/program_support.h"
@@ -132,6 +136,48 @@ TEST(Program, AProfileThatCannotBeMadeEndsWithAFailureStatus) {
   }
   EXPECT_EQ(boxes, 2);
   EXPECT_EQ(qvprog::Wait(child, 20000), 2) << qvprog::ReadText(home.path + "/out");
+}
+
+// The tests' list of the program's windows while another client makes and
+// destroys windows of the program's class as fast as it can (as the
+// program does with its dialogs): a window that stays shown is in every
+// answer, never an empty list because one went during the search.
+TEST(ProgramWindows, AWindowThatStaysIsListedWhileOthersComeAndGo) {
+  Display* d = qv::TestDisplay();
+  char name[] = "program-windows-test";
+  char windowClass[] = "QuorvaneCalendar";
+  XClassHint hint = {name, windowClass};
+  const Window stays = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+  XSetClassHint(d, stays, &hint);
+  XMapWindow(d, stays);
+  XSync(d, False);
+  std::atomic<bool> done{false};
+  std::atomic<int> churned{0};
+  std::thread churn([&] {
+    Display* other = XOpenDisplay(nullptr);
+    if (other == nullptr) return;
+    while (!done) {
+      const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 60, 0, 10, 10, 0, 0, 0);
+      XSetClassHint(other, w, &hint);
+      XMapWindow(other, w);
+      XSync(other, False);
+      XDestroyWindow(other, w);
+      XSync(other, False);
+      ++churned;
+    }
+    XCloseDisplay(other);
+  });
+  int missed = 0;
+  for (int look = 0; look < 40; ++look) {
+    const std::vector<unsigned long> shown = qvprog::ProgramWindows();
+    if (std::find(shown.begin(), shown.end(), stays) == shown.end()) ++missed;
+  }
+  done = true;
+  churn.join();
+  XDestroyWindow(d, stays);
+  XSync(d, False);
+  EXPECT_GT(churned.load(), 0);
+  EXPECT_EQ(missed, 0);
 }
 
 }  // namespace
