@@ -636,7 +636,7 @@ class MenuWalkKinds : public MenuWalk {
     known.push_back(dialog);
     unsigned long window = NewWindowAfter(known);
     qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000);
-    Pause(1000);
+    Settle();
     return window;
   }
   void WalkAndCheck(unsigned long top, const std::set<std::string>& menus,
@@ -673,7 +673,7 @@ TEST_F(MenuWalkKinds, WeekAndMonthViews) {
     const std::string before = ViewPixels(agenda);
     ASSERT_TRUE(Choose(agenda, {"View", view}));
     ASSERT_TRUE(qv::WaitUntil([&] { return ViewPixels(agenda) != before; }, 10000));
-    Pause(1000);
+    Settle();
     std::set<std::string> skipped = kShared;
     skipped.insert({"cmd_viewDay", "cmd_viewWeek", "cmd_viewMonth"});
     Check(Walk(agenda, {"View"}, {}, skipped), kRefreshQuiet);
@@ -699,7 +699,7 @@ TEST_F(MenuWalkKinds, GroupAgenda) {
   ASSERT_NE(group, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Open Group View").empty(); },
                             10000));
-  Pause(1500);
+  Settle();
   WalkAndCheck(group, {"File", "Edit", "View"}, {"cmd_closeWindow"}, kRefreshQuiet, child);
   qvprog::Stop(child, 10000);
 }
