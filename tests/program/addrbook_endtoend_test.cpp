@@ -149,8 +149,38 @@ class AddrBookEndToEnd : public AddrBookProgram {
     return qvprog::Wait(child, 30000);
   }
 
-  // True when a window not among `known` comes within `ms`.
+  // An item of the book window's View menu that opens no window, by its
+  // letter, once the program has handled it; the menu pictured as `shot`
+  // when given.
+  static void ViewItem(unsigned long book, const char* key, const char* shot = nullptr) {
+    Settle();
+    qvprog::ClickIn(book, 100, 16);  // the title "View"
+    Settle();                        // the menu posted
+    if (shot != nullptr) qv::SaveScreenshot(None, shot);
+    qv::Xdotool({"key", key});
+    Settle();
+  }
+  // The text of `file` offered on the clipboard as another program offers
+  // it (xclip, as STRING, which goes on serving it in the background);
+  // true once xclip holds the clipboard (10 s at most).
+  static bool OfferOnTheClipboard(const std::string& file) {
+    Display* d = qv::TestDisplay();
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(d, clipboard);
+    if (std::system(("xclip -i -selection clipboard -t STRING < '" + file + "'").c_str()) != 0)
+      return false;
+    return qv::WaitUntil(
+        [&] {
+          const Window owner = XGetSelectionOwner(d, clipboard);
+          return owner != None && owner != before;
+        },
+        10000);
+  }
+  // True when a window not among `known` comes once the program has
+  // handled what it was sent or within `ms` after that: for a check that
+  // no window comes, `ms` is well above the time one would need to show.
   static bool AnyNewWindow(const std::vector<unsigned long>& known, int ms) {
+    Settle();
     return qv::WaitUntil(
         [&] {
           for (unsigned long w : qvprog::ProgramWindows())
@@ -237,11 +267,11 @@ class AddrBookEndToEnd : public AddrBookProgram {
     ClickAt(40, 286, 2);
     unsigned long dialog = NewWindow(known);
     ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-    Pause(1000);
+    ASSERT_TRUE(Ready(dialog)) << qvprog::ReadText(child.output);
     TypeAt(428, 68, "Pilot desk");
     ClickAt(315, 611);  // OK
     ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
-    Pause(500);
+    Settle();
   }
   // The last names of the book `name` in the store, sorted.
   std::vector<std::string> StoredLastNames(const std::string& name) {
@@ -259,12 +289,11 @@ class AddrBookEndToEnd : public AddrBookProgram {
     unsigned long choose = WindowMenuItem(window, "o", "Open Address Book", child);
     EXPECT_NE(choose, 0u) << qvprog::ReadText(child.output);
     if (choose == 0) return 0;
-    Pause(500);
     qv::SaveScreenshot(None, shot);
     qvprog::TypeKeysIn(choose, {"Down", "Return"});
     unsigned long opened = qvprog::WaitForWindowNamed(title, child, 15000);
     EXPECT_NE(opened, 0u) << qvprog::ReadText(child.output);
-    Pause(1000);
+    if (opened == 0 || !Ready(opened)) return 0;
     qv::SaveScreenshot(None, shot + "-opened");
     return opened;
   }
@@ -323,7 +352,7 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
   ClickAt(40, 286, 2);  // the blank row below "Other"
   unsigned long dialog = NewWindow(known);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  Pause(1000);
+  ASSERT_TRUE(Ready(dialog)) << qvprog::ReadText(child.output);
   TypeAt(428, 29, "Ada");
   TypeAt(428, 68, "Quill");
   // The phone chooser's list: Business 1, then Mobile 1.
@@ -345,7 +374,6 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
   qv::SaveScreenshot(None, "program-ab-entry-notes");
   ClickAt(315, 611);  // OK
   ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
-  Pause(1000);
   // No message box: the entry is shown and selected in "PQR".
   EXPECT_FALSE(AnyNewWindow(known, 2000));
   qv::SaveScreenshot(None, "program-ab-entry-made");
@@ -381,14 +409,14 @@ TEST_F(AddrBookEndToEnd, AnEditKeepsWhatAnotherStoreSessionChangedMeanwhile) {
   ClickAt(102, 214, 2);  // "Quill, Ada" in the opened "PQR"
   unsigned long dialog = NewWindow(known);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  Pause(1000);
+  ASSERT_TRUE(Ready(dialog)) << qvprog::ReadText(child.output);
   CompanyFromAnotherSession();
   if (HasFatalFailure()) return;
   ReplaceAt(428, 29, "Adele");
   qv::SaveScreenshot(None, "program-ab-entry-edit");
   ClickAt(315, 611);  // OK
   ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
-  Pause(1000);
+  Settle();
   qv::SaveScreenshot(None, "program-ab-entry-edited");
   const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
   EXPECT_STREQ(ada.first_name, "Adele");
@@ -406,12 +434,8 @@ TEST_F(AddrBookEndToEnd, ADetailsPaneEditKeepsWhatAnotherStoreSessionChangedMean
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
-  qvprog::ClickIn(book, 100, 16);  // the title "View"
-  Pause(500);
-  qv::Xdotool({"key", "d"});  // Details
-  Pause(1000);
-  ClickAt(102, 214);  // "Quill, Ada" in the opened "PQR"
-  Pause(500);
+  ViewItem(book, "d");  // Details
+  ClickAt(102, 214);    // "Quill, Ada" in the opened "PQR"
   CompanyFromAnotherSession();
   if (HasFatalFailure()) return;
   TypeAt(700, 481, "Kaistrasse 5");  // the business address's street
@@ -439,8 +463,7 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   std::ofstream(card) << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Berg;Bo\r\n"
                          "TEL;WORK;VOICE:+49 40 5550199\r\nEMAIL;INTERNET:bo.berg@example.org\r\n"
                          "END:VCARD\r\n";
-  ASSERT_EQ(std::system(("xclip -i -selection clipboard -t STRING < '" + card + "'").c_str()), 0);
-  Pause(500);
+  ASSERT_TRUE(OfferOnTheClipboard(card));
   ClickAt(60, 106);  // the folder "ABC": the list takes the keys
   const std::vector<unsigned long> known = qvprog::ProgramWindows();
   qvprog::TypeKeysIn(book, {"alt+v"});
@@ -450,9 +473,7 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   const std::string folder = realworld::Folder();
   if (!folder.empty()) {
     const std::string desktop = folder + "/vcf/ezvcard__John_Doe_EVOLUTION.vcf";
-    ASSERT_EQ(std::system(("xclip -i -selection clipboard -t STRING < '" + desktop + "'").c_str()),
-              0);
-    Pause(500);
+    ASSERT_TRUE(OfferOnTheClipboard(desktop));
     ClickAt(60, 106);
     qvprog::TypeKeysIn(book, {"alt+v"});
     EXPECT_FALSE(AnyNewWindow(known, 2000));
@@ -568,27 +589,24 @@ TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
   // replaced in the information dialog.
   unsigned long choose = WindowMenuItem(harbour, "i", "Address Book Info", child);
   ASSERT_NE(choose, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
   qv::SaveScreenshot(None, "program-ab-info-choose");
   qvprog::TypeKeysIn(choose, {"Return"});
   ASSERT_TRUE(Gone(choose));
   unsigned long edit = qvprog::WaitForWindowNamed("Edit", child, 15000);
   ASSERT_NE(edit, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  ASSERT_TRUE(Ready(edit)) << qvprog::ReadText(child.output);
   // The name field, in the dialog that stands over the book's window.
   ASSERT_TRUE(qvprog::ClickIn(edit, 194, 77));
-  Pause(150);
-  qv::Xdotool({"key", "End"});
-  Pause(100);
-  qv::Xdotool({"key", "shift+Home"});
-  Pause(100);
-  qv::Xdotool({"type", "--delay", "20", "Harbour people"});
-  Pause(150);
+  Settle();
+  qv::Xdotool({"key", "End", "key", "shift+Home", "type", "--delay", "20", "Harbour people"});
+  Settle();
   qv::SaveScreenshot(None, "program-ab-info");
   qvprog::TypeKeysIn(edit, {"Return"});
   EXPECT_TRUE(Gone(edit));
-  Pause(500);
-  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Harbour people"}));
+  Settle();
+  const std::vector<std::string> renamed = {"Harbour people"};
+  qv::WaitUntil([&] { return bookNames() == renamed; }, 10000);
+  EXPECT_EQ(bookNames(), renamed);
   // The window's title follows the name.
   EXPECT_TRUE(qv::WaitUntil([&] { return !qvprog::WindowsNamed("Harbour people").empty(); },
                             10000));
@@ -597,32 +615,33 @@ TEST_F(AddrBookEndToEnd, BooksAreMadeRenamedAndDeletedFromTheWindowMenu) {
   // "Untitled", Return; the new book's window opens.
   unsigned long info = WindowMenuItem(harbour, "n", "New Address Book", child);
   ASSERT_NE(info, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
   qvprog::TypeKeysIn(info, {});
   qv::Xdotool({"type", "--delay", "30", "Ferry timetable"});
   qv::SaveScreenshot(None, "program-ab-new-book");
   qvprog::TypeKeysIn(info, {"Return"});
   unsigned long ferry = qvprog::WaitForWindowNamed("Ferry timetable", child, 15000);
   ASSERT_NE(ferry, 0u) << qvprog::ReadText(child.output);
-  Pause(1000);
-  EXPECT_EQ(bookNames(), (std::vector<std::string>{"Ferry timetable", "Harbour people"}));
+  ASSERT_TRUE(Ready(ferry)) << qvprog::ReadText(child.output);
+  const std::vector<std::string> both = {"Ferry timetable", "Harbour people"};
+  qv::WaitUntil([&] { return bookNames() == both; }, 10000);
+  EXPECT_EQ(bookNames(), both);
 
   // Delete: the choose dialog of the user's own books, its first row, the
   // question, Yes: that book and its window go, the other stays.
   choose = WindowMenuItem(ferry, "d", "Delete Address Book", child);
   ASSERT_NE(choose, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
   qv::SaveScreenshot(None, "program-ab-delete-choose");
   std::vector<unsigned long> known = qvprog::ProgramWindows();
   qvprog::TypeKeysIn(choose, {"Return"});
   ASSERT_TRUE(Gone(choose));
   unsigned long question = NewWindow(known);
   ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  ASSERT_TRUE(Ready(question)) << qvprog::ReadText(child.output);
   qv::SaveScreenshot(None, "program-ab-delete-question");
   qvprog::TypeKeysIn(question, {"Return"});
   ASSERT_TRUE(Gone(question));
-  Pause(1000);
+  Settle();
+  qv::WaitUntil([&] { return bookNames().size() == 1; }, 10000);
   qv::SaveScreenshot(None, "program-ab-deleted");
   const std::vector<std::string> left = bookNames();
   ASSERT_EQ(left.size(), 1u);
@@ -649,52 +668,39 @@ TEST_F(AddrBookEndToEnd, TheViewMenuFiltersTheBookAndShowsTheDetailsPane) {
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
-  // An item of the View menu that opens no window, by its letter; the
-  // menu pictured as `shot` when given.
-  auto viewItem = [&](const char* key, const char* shot) {
-    qvprog::ClickIn(book, 100, 16);  // the title "View"
-    Pause(500);
-    if (shot != nullptr) qv::SaveScreenshot(None, shot);
-    qv::Xdotool({"key", key});
-    Pause(1000);
-  };
   ASSERT_TRUE(NewEntryInDialog("Bo", "Berg")) << qvprog::ReadText(child.output);
   // Close All Folders: "ABC" with the new entry closes, the blank row is
   // below "Other" again.
-  viewItem("a", nullptr);
+  ViewItem(book, "a");
   ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
 
   unsigned long filter = ViewMenuItem(book, "f", "Address Book Filter", child);
   ASSERT_NE(filter, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
   qv::SaveScreenshot(None, "program-ab-view-filter");
   qvprog::TypeKeysIn(filter, {});
   qv::Xdotool({"type", "--delay", "30", "Qu"});
-  Pause(300);
+  Settle();
   qv::SaveScreenshot(None, "program-ab-view-filter-typed");
   qvprog::TypeKeysIn(filter, {"Return"});
   ASSERT_TRUE(Gone(filter)) << qvprog::ReadText(child.output);
-  Pause(1000);
-  viewItem("p", "program-ab-view-menu");  // Open All Folders
+  Settle();
+  ViewItem(book, "p", "program-ab-view-menu");  // Open All Folders
   qv::SaveScreenshot(None, "program-ab-view-filtered");
 
   unsigned long settings = ViewMenuItem(book, "u", "Address Book Settings", child);
   ASSERT_NE(settings, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
   qv::SaveScreenshot(None, "program-ab-view-columns");
   qvprog::TypeKeysIn(settings, {"Escape"});
   ASSERT_TRUE(Gone(settings)) << qvprog::ReadText(child.output);
-  Pause(500);
+  Settle();
 
-  viewItem("d", nullptr);  // Details
+  ViewItem(book, "d");  // Details
   // "Quill, Ada" at once below "PQR": with Berg left in "ABC" the row of
   // "PQR" itself would be here, and the pane would show no entry.
   ClickAt(102, 214);
-  Pause(500);
   qv::SaveScreenshot(None, "program-ab-view-details");
   TypeAt(700, 481, "Kaistrasse 5");  // the business address's street
   ClickAt(60, 196);                   // the folder "PQR"
-  Pause(1000);
   qv::SaveScreenshot(None, "program-ab-view-details-written");
   // Written at the change of row, before the exit writes what is left.
   EXPECT_TRUE(StreetReachesTheStore("Kaistrasse 5"));
@@ -721,7 +727,7 @@ class AddrBookDetailsPane : public AddrBookEndToEnd {
   static std::string SelectedText(int x, int y) {
     qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "3",
                  "--delay", "60", "1"});
-    Pause(300);
+    Settle();
     std::string text;
     FILE* p = popen("xclip -o -selection primary 2>/dev/null", "r");
     if (p == nullptr) return text;
@@ -729,14 +735,6 @@ class AddrBookDetailsPane : public AddrBookEndToEnd {
     while (fgets(buffer, sizeof buffer, p) != nullptr) text += buffer;
     pclose(p);
     return text;
-  }
-  // An item of the book window's View menu that opens no window, by its
-  // letter.
-  static void ViewItem(unsigned long book, const char* key) {
-    qvprog::ClickIn(book, 100, 16);  // the title "View"
-    Pause(500);
-    qv::Xdotool({"key", key});
-    Pause(1000);
   }
 };
 
@@ -751,15 +749,14 @@ TEST_F(AddrBookDetailsPane, DeletingTheShownEntryLetsThePaneGoWithoutAnErrorBox)
   ASSERT_TRUE(NewEntryInDialog("Ada", "Quill")) << qvprog::ReadText(child.output);
   ViewItem(book, "d");  // Details
   ClickAt(102, 214);    // "Quill, Ada" in the opened "PQR"
-  Pause(500);
   qv::SaveScreenshot(None, "program-ab-delete-shown");
   const std::vector<unsigned long> known = qvprog::ProgramWindows();
   qvprog::ClickIn(book, 60, 16);  // the title "Edit"
-  Pause(500);
-  qv::Xdotool({"key", "d"});  // Delete Selection
+  Settle();                       // the menu posted
+  qv::Xdotool({"key", "d"});      // Delete Selection
   unsigned long question = NewWindow(known);
   ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
-  Pause(500);
+  ASSERT_TRUE(Ready(question)) << qvprog::ReadText(child.output);
   qv::SaveScreenshot(None, "program-ab-delete-shown-question");
   qvprog::TypeKeysIn(question, {"Return"});  // Yes
   ASSERT_TRUE(Gone(question)) << qvprog::ReadText(child.output);
@@ -825,11 +822,9 @@ TEST_F(AddrBookDetailsPane, ThePaneOpensOnTheFirstPhoneSlotHoldingANumber) {
   })) << qvprog::ReadText(child.output);
   ViewItem(book, "d");  // Details
   ClickAt(102, 214);    // "Quill, Ada"
-  Pause(500);
   qv::SaveScreenshot(None, "program-ab-details-phone");
   TypeAt(714, 277, "40");  // the pane's area code field
   ClickAt(60, 196);        // the folder "PQR": the pane's edit is written
-  Pause(1000);
   const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
   EXPECT_STREQ(ada.phones.mobile1.number, "1701234567");
   EXPECT_STREQ(ada.phones.mobile1.area, "40");

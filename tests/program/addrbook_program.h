@@ -14,22 +14,25 @@
 
 class AddrBookProgram : public ProgramWithServer {
  protected:
-  static void Pause(int ms) {
-    qv::WaitUntil([] { return false; }, ms);
-  }
   // Waits until the program has handled what it was sent (keys, clicks, a
-  // window mapped) and drawn it: asleep in its wait for input with none to
-  // read, twice in a row, each look after a round trip through the X
-  // server (30 s at most, far above the normal time).
-  static bool Settle() {
-    int quiet = 0;
+  // window mapped) and drawn it (qvprog::SettleProgram: 30 s at most, far
+  // above the normal time). The time-outs that finish work in these windows
+  // come within a quarter second (a view's rebuild, a cascade's delay, a
+  // button activated by a key); the cursor of the field typed into blinks
+  // every half second, and a command tip waits as long.
+  static bool Settle() { return qvprog::SettleProgram(30000, 250); }
+  // A window of the program just found, once it is among the program's
+  // windows the tests look through and the program has laid it out and
+  // drawn it: ready for keys and clicks. False at the bound (15 s).
+  static bool Ready(unsigned long window) {
     return qv::WaitUntil(
-        [&] {
-          XSync(qv::TestDisplay(), False);
-          quiet = qvprog::WaitingForInput(qvprog::LastStarted()) ? quiet + 1 : 0;
-          return quiet >= 2;
-        },
-        30000);
+               [&] {
+                 for (unsigned long w : qvprog::ProgramWindows())
+                   if (w == window) return true;
+                 return false;
+               },
+               15000) &&
+           Settle();
   }
   // True once the window is gone (10 s at most).
   static bool Gone(unsigned long window) {
@@ -73,22 +76,25 @@ class AddrBookProgram : public ProgramWithServer {
   static unsigned long MenuItem(unsigned long window, int titleX, const char* key,
                                 const std::string& title, const qvprog::Child& child) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+      // A click that comes while the program still finishes what came
+      // before (a dialog just gone) may be lost: it is sent once it is idle.
+      Settle();
       qvprog::ClickIn(window, titleX, 16);
-      Pause(500);
+      Settle();  // the menu posted
       qv::Xdotool({"key", key});
       unsigned long found = qvprog::WaitForWindowNamed(title, child, 10000);
-      if (found != 0) return found;
+      if (found != 0) return Ready(found) ? found : 0;
       qv::Xdotool({"key", "Escape"});
-      Pause(300);
+      Settle();
     }
     return 0;
   }
-  // Moves the pointer to (x, y) of the screen and clicks, `times` times.
+  // Moves the pointer to (x, y) of the screen and clicks, `times` times;
+  // returns once the program has handled the clicks.
   static void ClickAt(int x, int y, int times = 1) {
-    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-    Pause(150);
-    qv::Xdotool({"click", "--repeat", std::to_string(times), "--delay", "80", "1"});
-    Pause(200);
+    qv::Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat",
+                 std::to_string(times), "--delay", "80", "1"});
+    Settle();
   }
   // The screen position of `window`'s top left corner.
   static void Corner(unsigned long window, int& x, int& y) {
@@ -96,21 +102,18 @@ class AddrBookProgram : public ProgramWithServer {
     Window child = 0;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
   }
-  // A click into the field at (x, y) of the screen, then the text typed.
+  // A click into the field at (x, y) of the screen, then the text typed;
+  // returns once the program has taken it.
   static void TypeAt(int x, int y, const std::string& text) {
     ClickAt(x, y);
     qv::Xdotool({"type", "--delay", "20", text});
-    Pause(150);
+    Settle();
   }
   // The text of the field at (x, y) of the screen replaced by `text`.
   static void ReplaceAt(int x, int y, const std::string& text) {
     ClickAt(x, y);
-    qv::Xdotool({"key", "End"});
-    Pause(100);
-    qv::Xdotool({"key", "shift+Home"});
-    Pause(100);
-    qv::Xdotool({"type", "--delay", "20", text});
-    Pause(150);
+    qv::Xdotool({"key", "End", "key", "shift+Home", "type", "--delay", "20", text});
+    Settle();
   }
   // In a new book's window: a double click on the blank row opens the
   // entry dialog, the names are typed (then whatever `more` types), OK;
@@ -121,8 +124,7 @@ class AddrBookProgram : public ProgramWithServer {
     const std::vector<unsigned long> known = qvprog::ProgramWindows();
     ClickAt(40, 286, 2);  // the blank row below "Other"
     unsigned long dialog = NewWindow(known);
-    if (dialog == 0) return false;
-    Pause(1000);
+    if (dialog == 0 || !Ready(dialog)) return false;
     // The dialog stands over the book's window, further left when the
     // window is wider (with its details pane): its fields and OK are found
     // from its own corner.
@@ -132,14 +134,12 @@ class AddrBookProgram : public ProgramWithServer {
     TypeAt(x + 278, y + 64, last);
     if (more) more();
     ClickAt(x + 165, y + 607);  // OK
-    if (!Gone(dialog)) return false;
-    Pause(1000);
-    return true;
+    return Gone(dialog) && Settle();
   }
   // Screenshot `prefix`-`what` of the window when a prefix is given.
   static void Shot(const std::string& prefix, unsigned long window, const char* what) {
     if (prefix.empty()) return;
-    Pause(300);
+    Settle();
     qv::SaveScreenshot(window, prefix + "-" + what);
   }
   // Signs in as Maren and, from the Window menu's Open Address Book, goes
@@ -151,25 +151,23 @@ class AddrBookProgram : public ProgramWithServer {
   unsigned long OpenNewBook(qvprog::Child& child, const std::string& name,
                             const std::string& prefix = "") {
     unsigned long agenda = SignInAsMaren(child);
-    if (agenda == 0) return 0;
+    if (agenda == 0 || !Ready(agenda)) return 0;
     const std::vector<unsigned long> before = qvprog::ProgramWindows();
     auto windowMenu = [&] {
       qvprog::ClickIn(agenda, 212, 16);  // the title "Window"
-      Pause(300);
+      Settle();                          // the menu posted
       qv::Xdotool({"key", "o"});         // Open Address Book...
     };
     windowMenu();
     unsigned long store = NewWindow(before);  // download the calendar? No
     EXPECT_NE(store, 0u) << qvprog::ReadText(child.output);
-    if (store == 0) return 0;
-    Pause(500);
+    if (store == 0 || !Ready(store)) return 0;
     Shot(prefix, store, "no-store");
     qvprog::ClickIn(store, 285, 105);
     if (!Gone(store)) return 0;
     unsigned long password = NewWindow(before);
     EXPECT_NE(password, 0u) << qvprog::ReadText(child.output);
-    if (password == 0) return 0;
-    Pause(500);
+    if (password == 0 || !Ready(password)) return 0;
     Shot(prefix, password, "store-password");
     qvprog::TypeKeysIn(password, {});
     qv::Xdotool({"type", "--delay", "30", "maren-sample"});
@@ -177,14 +175,12 @@ class AddrBookProgram : public ProgramWithServer {
     if (!Gone(password)) return 0;
     unsigned long question = NewWindow(before);  // no book yet: make one? Yes
     EXPECT_NE(question, 0u) << qvprog::ReadText(child.output);
-    if (question == 0) return 0;
-    Pause(500);
+    if (question == 0 || !Ready(question)) return 0;
     Shot(prefix, question, "none-question");
     qvprog::TypeKeysIn(question, {"Return"});
     unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child);
     EXPECT_NE(info, 0u) << qvprog::ReadText(child.output);
-    if (info == 0) return 0;
-    Pause(500);
+    if (info == 0 || !Ready(info)) return 0;
     qvprog::TypeKeysIn(info, {});
     qv::Xdotool({"type", "--delay", "30", name});
     Shot(prefix, info, "new");
@@ -194,12 +190,10 @@ class AddrBookProgram : public ProgramWithServer {
     unsigned long choose = WindowMenuItem(agenda, "o", "Open Address Book", child);
     EXPECT_NE(choose, 0u) << qvprog::ReadText(child.output);
     if (choose == 0) return 0;
-    Pause(500);
     Shot(prefix, choose, "choose");
     qvprog::TypeKeysIn(choose, {"Return"});
     unsigned long book = qvprog::WaitForWindowNamed(name, child);
-    Pause(1000);
-    return book;
+    return book != 0 && Ready(book) ? book : 0;
   }
 };
 

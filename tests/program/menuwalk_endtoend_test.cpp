@@ -687,7 +687,7 @@ class MenuWalkKinds : public MenuWalk {
     known.push_back(dialog);
     unsigned long window = NewWindowAfter(known);
     qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000);
-    Pause(1000);
+    Settle();
     return window;
   }
   // Maren signed in, her task list opened by name: its window, or 0.
@@ -731,7 +731,7 @@ TEST_F(MenuWalkKinds, WeekAndMonthViews) {
     const std::string before = ViewPixels(agenda);
     ASSERT_TRUE(Choose(agenda, {"View", view}));
     ASSERT_TRUE(qv::WaitUntil([&] { return ViewPixels(agenda) != before; }, 10000));
-    Pause(1000);
+    Settle();
     std::set<std::string> skipped = kShared;
     skipped.insert({"cmd_viewDay", "cmd_viewWeek", "cmd_viewMonth"});
     Check(Walk(agenda, {"View"}, {}, skipped), kRefreshQuiet);
@@ -757,7 +757,7 @@ TEST_F(MenuWalkKinds, GroupAgenda) {
   ASSERT_NE(group, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Open Group View").empty(); },
                             10000));
-  Pause(1500);
+  Settle();
   WalkAndCheck(group, {"File", "Edit", "View"}, {"cmd_closeWindow"}, kRefreshQuiet, child);
   qvprog::Stop(child, 10000);
 }

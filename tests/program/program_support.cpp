@@ -1,6 +1,7 @@
 #include "tests/program/program_support.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -41,6 +43,50 @@ std::string ReadText(const std::string& path) {
 
 namespace {
 pid_t g_lastStarted = -1;
+
+// True when the TCP socket table `table` (/proc/<pid>/net/tcp and tcp6)
+// holds the socket with the inode `inode`.
+bool HasTcpInode(const std::string& table, unsigned long inode) {
+  std::istringstream lines(table);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string field;
+    // sl, local and remote address, state, queues, timer, retransmits,
+    // uid, time-out, then the inode.
+    int column = 0;
+    while (column < 10 && fields >> field) ++column;
+    if (column == 10 && strtoul(field.c_str(), nullptr, 10) == inode && isdigit(field[0]))
+      return true;
+  }
+  return false;
+}
+
+// True when every descriptor of the poll the process sleeps in (`count`
+// pollfd records at `fds` in its memory) is a TCP socket: the transport's
+// wait for calserver's answer, and not the event loop's wait, which always
+// watches the X connection (a local socket).
+bool PollsOnlyTcp(pid_t pid, unsigned long fds, unsigned long count) {
+  if (count == 0 || count > 64) return false;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::vector<struct pollfd> polled(count);
+  const int mem = open((proc + "/mem").c_str(), O_RDONLY);
+  if (mem < 0) return false;
+  const size_t size = count * sizeof(struct pollfd);
+  const ssize_t got = pread(mem, polled.data(), size, static_cast<off_t>(fds));
+  close(mem);
+  if (got != static_cast<ssize_t>(size)) return false;
+  const std::string tcp = ReadText(proc + "/net/tcp") + ReadText(proc + "/net/tcp6");
+  for (const struct pollfd& p : polled) {
+    char link[64] = {};
+    const std::string fd = proc + "/fd/" + std::to_string(p.fd);
+    if (p.fd < 0 || readlink(fd.c_str(), link, sizeof link - 1) <= 0) return false;
+    unsigned long inode = 0;
+    if (sscanf(link, "socket:[%lu]", &inode) != 1 || !HasTcpInode(tcp, inode)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 pid_t LastStarted() { return g_lastStarted; }
@@ -57,10 +103,13 @@ bool WaitingForInput(pid_t pid) {
   if (state != 'S') return false;
   // Asleep in the event loop's wait, not in a read of calserver's answer.
   const std::string call = ReadText(proc + "/syscall");
-  if (call.empty() || !isdigit(static_cast<unsigned char>(call[0]))) return false;
-  const long number = strtol(call.c_str(), nullptr, 10);
-  return number == SYS_poll || number == SYS_ppoll || number == SYS_select ||
-         number == SYS_pselect6;
+  long number = -1;
+  unsigned long fds = 0, count = 0;
+  if (sscanf(call.c_str(), "%ld %lx %lx", &number, &fds, &count) != 3) return false;
+  // The transport also waits for calserver's answer in a poll, on the
+  // server's socket alone.
+  if (number == SYS_poll || number == SYS_ppoll) return !PollsOnlyTcp(pid, fds, count);
+  return number == SYS_select || number == SYS_pselect6;
 }
 
 namespace {
@@ -87,22 +136,41 @@ long Sleeps(pid_t pid) {
 
 }  // namespace
 
-bool SettleProgram(int timeoutMs) {
+bool SettleProcess(pid_t pid, int timeoutMs, int workMs) {
+  using Clock = std::chrono::steady_clock;
   int quiet = 0;
   long sleepsAtTimer = -1;
+  long stillSleeps = -1;
+  Clock::time_point stillSince;
   return qv::WaitUntil(
       [&] {
         XSync(qv::TestDisplay(), False);
-        const pid_t pid = LastStarted();
         if (!WaitingForInput(pid)) {
           quiet = 0;
           return false;
         }
-        // A toolkit time-out due within two seconds is work still under
-        // way (a dialog that finishes itself from a time-out): waited for
-        // until it has fired, or the program has woken for something else.
         const int timer = PollTimeout(pid);
-        if (timer >= 0 && timer <= 2000) {
+        if (timer < 0) {
+          // A wait without a time-out: the event loop of a program with no
+          // time-out due, or Xlib's wait for the X server's answer to a
+          // request in the midst of work (building a window asks the
+          // server many times), in a poll on the same connection. An
+          // answer comes within milliseconds: one sleep that lasts 150 ms
+          // is the event loop's.
+          const long sleeps = Sleeps(pid);
+          if (sleeps < 0) return true;  // gone
+          if (sleeps != stillSleeps) {
+            stillSleeps = sleeps;
+            stillSince = Clock::now();
+            quiet = 0;
+            return false;
+          }
+          return Clock::now() - stillSince >= std::chrono::milliseconds(150);
+        }
+        // A toolkit time-out due within `workMs` is work still under way
+        // (a dialog that finishes itself from a time-out): waited for
+        // until it has fired, or the program has woken for something else.
+        if (timer <= workMs) {
           if (sleepsAtTimer < 0) sleepsAtTimer = Sleeps(pid);
           if (Sleeps(pid) == sleepsAtTimer) {
             quiet = 0;
@@ -112,6 +180,10 @@ bool SettleProgram(int timeoutMs) {
         return ++quiet >= 2;
       },
       timeoutMs);
+}
+
+bool SettleProgram(int timeoutMs, int workMs) {
+  return SettleProcess(LastStarted(), timeoutMs, workMs);
 }
 
 int UseProgramClickTime() {
@@ -210,17 +282,32 @@ Result Run(const std::vector<std::string>& args, const std::string& home, int ti
 namespace {
 
 // The viewable windows xdotool finds by one criterion ("--class",
-// "--name") and its value.
+// "--name") and its value. xdotool walks the window tree with a request
+// per window and ends at the first X error, before it prints anything: a
+// window that any client destroys during the walk (a dialog going, a
+// menu's or another program's window) empties the answer. Such a walk is
+// made again; the windows are only those of a walk that went through.
 std::vector<unsigned long> SearchVisible(const char* criterion, const std::string& value) {
-  std::vector<unsigned long> windows;
-  std::string cmd =
-      std::string("xdotool search --onlyvisible ") + criterion + " '" + value + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return windows;
-  unsigned long id = 0;
-  while (fscanf(p, "%lu", &id) == 1) windows.push_back(id);
-  pclose(p);
-  return windows;
+  const std::string cmd =
+      std::string("xdotool search --onlyvisible ") + criterion + " '" + value + "' 2>&1";
+  for (int walk = 0; walk < 100; ++walk) {
+    std::vector<unsigned long> windows;
+    bool broken = false;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return windows;
+    char line[512];
+    while (fgets(line, sizeof line, p) != nullptr) {
+      char* end = nullptr;
+      const unsigned long id = strtoul(line, &end, 10);
+      if (end != line && (*end == '\n' || *end == '\0'))
+        windows.push_back(id);
+      else
+        broken = broken || std::strstr(line, "X Error") != nullptr;
+    }
+    pclose(p);
+    if (!broken) return windows;
+  }
+  return {};
 }
 
 }  // namespace

@@ -34,16 +34,24 @@ bool Running(const Child& child);
 // The child started last (its pid, -1 before any).
 pid_t LastStarted();
 // True while the process sleeps in its event loop's wait for input (poll or
-// select) and not in a read of another answer, or when it has ended: what
+// select) and not in a read of another answer nor in the transport's poll
+// on calserver's socket alone, or when it has ended: what
 // reached it before has been handled and drawn. After a round trip through
 // the X server, input sent before that round trip has reached it.
 bool WaitingForInput(pid_t pid);
 // Waits until the program started last has handled what it was sent (keys,
 // clicks, a window mapped) and drawn it: WaitingForInput twice in a row,
 // each look after a round trip through the X server, the test's own events
-// handled meanwhile; a toolkit time-out it has due within two seconds
-// fired first. False at the bound, far above the normal time.
-bool SettleProgram(int timeoutMs = 30000);
+// handled meanwhile; a toolkit time-out it has due within `workMs` (two
+// seconds unless told) fired first. False at the bound, far above the
+// normal time. A text field with the focus has its cursor's blink due
+// every half second: a test that types into fields and knows the program's
+// work time-outs come sooner passes a shorter `workMs`.
+bool SettleProgram(int timeoutMs = 30000, int workMs = 2000);
+// The same for the process `pid`. A program that has no time-out due
+// settles a little later: it is seen asleep in one wait for 150 ms, as a
+// wait for an answer of the X server looks the same.
+bool SettleProcess(pid_t pid, int timeoutMs = 30000, int workMs = 2000);
 // The test's display counts double clicks as the program does (its
 // resources' multiClickTime), so that qv::Xdotool spaces the clicks a test
 // sends to it as the program needs; the earlier time, for RestoreClickTime.

@@ -2,9 +2,22 @@
 // command line, the settings dump, the exit statuses of the start-up.
 #include "tests/platform/guisupport/gui_test.h"
 #include <sys/stat.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/program/program_support.h"
@@ -132,6 +145,143 @@ TEST(Program, AProfileThatCannotBeMadeEndsWithAFailureStatus) {
   }
   EXPECT_EQ(boxes, 2);
   EXPECT_EQ(qvprog::Wait(child, 20000), 2) << qvprog::ReadText(home.path + "/out");
+}
+
+// The tests' list of the program's windows while another client makes and
+// destroys windows of the program's class as fast as it can (as the
+// program does with its dialogs): a window that stays shown is in every
+// answer, never an empty list because one went during the search.
+TEST(ProgramWindows, AWindowThatStaysIsListedWhileOthersComeAndGo) {
+  Display* d = qv::TestDisplay();
+  char name[] = "program-windows-test";
+  char windowClass[] = "QuorvaneCalendar";
+  XClassHint hint = {name, windowClass};
+  const Window stays = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+  XSetClassHint(d, stays, &hint);
+  XMapWindow(d, stays);
+  XSync(d, False);
+  std::atomic<bool> done{false};
+  std::atomic<int> churned{0};
+  std::thread churn([&] {
+    Display* other = XOpenDisplay(nullptr);
+    if (other == nullptr) return;
+    while (!done) {
+      const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 60, 0, 10, 10, 0, 0, 0);
+      XSetClassHint(other, w, &hint);
+      XMapWindow(other, w);
+      XSync(other, False);
+      XDestroyWindow(other, w);
+      XSync(other, False);
+      ++churned;
+    }
+    XCloseDisplay(other);
+  });
+  int missed = 0;
+  for (int look = 0; look < 40; ++look) {
+    const std::vector<unsigned long> shown = qvprog::ProgramWindows();
+    if (std::find(shown.begin(), shown.end(), stays) == shown.end()) ++missed;
+  }
+  done = true;
+  churn.join();
+  XDestroyWindow(d, stays);
+  XSync(d, False);
+  EXPECT_GT(churned.load(), 0);
+  EXPECT_EQ(missed, 0);
+}
+
+// The wait a settled program sleeps in is its event loop's, which watches
+// the X connection; a poll on a TCP socket alone is the transport's wait
+// for calserver's answer, work still under way. Each told from a child
+// that sleeps in such a poll.
+TEST(ProgramWindows, WaitingForInputTellsTheEventLoopFromAWaitForTheServer) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  // A child asleep in a poll on the server's TCP socket, or on a local one.
+  auto sleeper = [&](bool tcp) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int fd = pair[0];
+      if (tcp) {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(1);
+      }
+      pollfd p = {fd, POLLIN, 0};
+      poll(&p, 1, 30000);
+      _exit(0);
+    }
+    return pid;
+  };
+  auto inPoll = [](pid_t pid) {
+    return qv::WaitUntil(
+        [&] {
+          const std::string call = qvprog::ReadText("/proc/" + std::to_string(pid) + "/syscall");
+          return std::strtol(call.c_str(), nullptr, 10) == SYS_poll;
+        },
+        10000);
+  };
+  const pid_t server = sleeper(true);
+  const pid_t local = sleeper(false);
+  ASSERT_TRUE(inPoll(server));
+  ASSERT_TRUE(inPoll(local));
+  EXPECT_FALSE(qvprog::WaitingForInput(server));
+  EXPECT_TRUE(qvprog::WaitingForInput(local));
+  for (pid_t pid : {server, local}) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(pair[0]);
+  close(pair[1]);
+  close(listener);
+}
+
+// A program in the midst of work that waits for one answer of the X server
+// after another sleeps each time in a poll without a time-out on its X
+// connection, as its event loop does when idle: it is not settled until one
+// such sleep lasts. Shown with a child that sleeps in a poll without a
+// time-out and is woken every 20 ms for a second, then sleeps on.
+TEST(ProgramWindows, AProcessWokenAgainAndAgainIsNotSettled) {
+  int answers[2];
+  int idle[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, answers), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, idle), 0);
+  constexpr int kWakes = 50;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (int i = 0; i < kWakes; ++i) {
+      pollfd p = {answers[0], POLLIN, 0};
+      poll(&p, 1, -1);
+      char byte;
+      if (read(answers[0], &byte, 1) != 1) _exit(1);
+    }
+    pollfd p = {idle[0], POLLIN, 0};
+    poll(&p, 1, -1);
+    _exit(0);
+  }
+  std::thread server([&] {
+    for (int i = 0; i < kWakes; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (write(answers[1], "a", 1) != 1) return;
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(qvprog::SettleProcess(pid, 10000));
+  const long tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+  server.join();
+  EXPECT_GE(tookMs, kWakes * 20 - 100);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  for (int fd : {answers[0], answers[1], idle[0], idle[1]}) close(fd);
 }
 
 }  // namespace
