@@ -156,12 +156,16 @@ class EditresClient {
   long version_ = 5;
 };
 
-// The program's whole widget tree, asked through `shell`.
+// The program's whole widget tree, asked through `shell`; asked again when
+// no answer came (a program still starting, on a loaded machine).
 inline std::vector<WidgetEntry> WidgetTree(Window shell) {
   EditresClient client;
   std::string data;
   std::vector<WidgetEntry> out;
-  if (!client.Request(shell, 0, "", &data)) return out;
+  bool answered = false;
+  for (int attempt = 0; attempt < 3 && !answered; ++attempt)
+    answered = client.Request(shell, 0, "", &data);
+  if (!answered) return out;
   Reader r(data);
   uint32_t count = r.Card(2);
   for (uint32_t i = 0; i < count && r.Ok(); ++i) {
