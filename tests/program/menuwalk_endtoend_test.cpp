@@ -820,6 +820,10 @@ class ToolBarWalk : public MenuWalkKinds {
   // what it opened.
   Outcome Press(Window top, const Item& button, const std::vector<Window>& keep) {
     Outcome o{button.path, "nothing"};
+    if (!Contains(TopWindows(false), top)) {  // a button pressed before closed it
+      o.what = "window gone";
+      return o;
+    }
     Raise(top);
     // The pointer away, the button it left lowered and drawn again (a
     // raised button's label is blue).
@@ -834,7 +838,7 @@ class ToolBarWalk : public MenuWalkKinds {
       const std::string data = DataNow();
       const std::string view = ViewPixels(top);
       ClickCenter(button.window);
-      o.what = Effect(top, keep, data, view, button.path);
+      o.what = Effect(top, keep, data, view, TitleOf(top).substr(0, 12) + "-" + button.path);
       // A toggle that shows its state on its own face.
       if (o.what == "nothing" && Pixels(button.window, 0, 0, b.width, b.height) != face)
         o.what = "face";
@@ -882,9 +886,27 @@ class ToolBarWalk : public MenuWalkKinds {
   }
 
   void PressAndCheck(Window top, const std::vector<std::string>& last,
-                     const std::map<std::string, std::string>& quiet) {
+                     const std::map<std::string, std::string>& quiet,
+                     const std::set<std::string>& skipped = {}) {
     SCOPED_TRACE(TitleOf(top));
-    Check(PressButtons(top, last), quiet);
+    std::vector<Outcome> outcomes = PressButtons(top, last, skipped);
+    Check(outcomes, quiet);
+    for (const Outcome& o : outcomes) EXPECT_NE(o.what, "window gone") << o.path;
+  }
+
+  // The entry at `y` of the agenda's day view opened by a double click; its
+  // window, titled `title`, or 0.
+  static unsigned long OpenFromDay(unsigned long agenda, int y, const std::string& title,
+                                   const Child& child) {
+    Raise(agenda);
+    unsigned long window = 0;
+    for (int attempt = 0; attempt < 3 && window == 0; ++attempt) {
+      qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "300",
+                   std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+      window = qvprog::WaitForWindowNamed(title, child, 5000);
+    }
+    qvprog::SettleProgram();
+    return window;
   }
 };
 
@@ -954,7 +976,19 @@ TEST_F(ToolBarWalk, AddressBookAndEventWindow) {
   unsigned long meeting = qvprog::WaitForWindowNamed("New Meeting", child, 10000);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
-  PressAndCheck(meeting, {"Delete", "Send"}, {});
+  // Delete, last, drops the new meeting and closes its window; Send
+  // (Schedule) would close it too: it is pressed in the stand-up's window.
+  PressAndCheck(meeting, {"Delete"}, {}, {"Send"});
+  // The stand-up, Maren's own, opened from the day view for editing:
+  // Delete (answered No) and Send (Update) last.
+  unsigned long standUp = OpenFromDay(agenda, 219, "Stand-up", child);
+  ASSERT_NE(standUp, 0u) << qvprog::ReadText(child.output);
+  PressAndCheck(standUp, {"Delete", "Send"}, {});
+  // Tobin's design review, to which Maren is invited, opened for reading
+  // and reply: its own buttons (New Message).
+  unsigned long review = OpenFromDay(agenda, 290, "Design review", child);
+  ASSERT_NE(review, 0u) << qvprog::ReadText(child.output);
+  PressAndCheck(review, {"Send"}, {});
   if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
   qvprog::Stop(child, 10000);
 }
