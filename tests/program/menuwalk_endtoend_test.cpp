@@ -818,7 +818,8 @@ class ToolBarWalk : public MenuWalkKinds {
 
   // Presses the button once by pointer and tells what it did; then closes
   // what it opened.
-  Outcome Press(Window top, const Item& button, const std::vector<Window>& keep) {
+  Outcome Press(Window top, const Item& button, const std::vector<Window>& keep,
+                bool (*drawnSensitive)(Window) = ButtonDrawnSensitive) {
     Outcome o{button.path, "nothing"};
     if (!Contains(TopWindows(false), top)) {  // a button pressed before closed it
       o.what = "window gone";
@@ -830,7 +831,7 @@ class ToolBarWalk : public MenuWalkKinds {
     // (A move with --sync to where the pointer is already waits for good.)
     if (!PointerAt(1270, 1010)) qv::Xdotool({"mousemove", "--sync", "1270", "1010"});
     qvprog::SettleProgram();
-    if (!ButtonDrawnSensitive(button.window)) {
+    if (!drawnSensitive(button.window)) {
       o.what = "dimmed";
     } else {
       Box b = BoxOf(button.window);
@@ -894,6 +895,32 @@ class ToolBarWalk : public MenuWalkKinds {
     for (const Outcome& o : outcomes) EXPECT_NE(o.what, "window gone") << o.path;
   }
 
+  // The date bar of an agenda or group window: the arrows of its date
+  // field and the button of its calendar, each pressed once (they are
+  // never dimmed there). Up goes a day on, down a day back; the calendar
+  // button opens the date picker.
+  void PressDateBar(Window top) {
+    SCOPED_TRACE(TitleOf(top));
+    std::vector<WidgetEntry> tree = WidgetTree(top);
+    std::set<uint32_t> bars;
+    for (const WidgetEntry& e : tree)
+      if (e.name == "navigationToolbar" && !e.path.empty()) bars.insert(e.path.back());
+    std::vector<Item> buttons;
+    for (const WidgetEntry& e : tree) {
+      if (e.widgetClass != "XmArrowButton" && e.widgetClass != "XmPushButton") continue;
+      if (e.window <= 2 || !Descends(e.window, top) || !BoxOf(e.window).viewable) continue;
+      bool inBar = false;
+      for (uint32_t id : e.path) inBar = inBar || bars.count(id) != 0;
+      if (inBar) buttons.push_back(Item{"navigationToolbar/" + e.name, e.window, false});
+    }
+    EXPECT_EQ(buttons.size(), 3u);
+    std::vector<Window> keep = TopWindows(false);
+    std::vector<Outcome> outcomes;
+    for (const Item& button : buttons)
+      outcomes.push_back(Press(top, button, keep, [](Window) { return true; }));
+    Check(outcomes, {});
+  }
+
   // The entry at `y` of the agenda's day view opened by a double click; its
   // window, titled `title`, or 0.
   static unsigned long OpenFromDay(unsigned long agenda, int y, const std::string& title,
@@ -919,6 +946,7 @@ TEST_F(ToolBarWalk, AgendaAndInTray) {
   unsigned long intray = qvprog::WaitForWindowNamed("In-tray", child, 30000);
   ASSERT_NE(intray, 0u);
   PressAndCheck(agenda, {"DayView"}, {});
+  PressDateBar(agenda);
   // An accepted entry selected in the in-tray, for Find.
   Raise(intray);
   ASSERT_TRUE(qvprog::ClickIn(intray, 43, 124));  // the folder opened
@@ -949,6 +977,7 @@ TEST_F(ToolBarWalk, GroupAgendaAndTaskList) {
                             10000));
   qvprog::SettleProgram();
   PressAndCheck(group, {}, {});
+  PressDateBar(group);
   unsigned long tasks = OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"},
                                    "Open Tasks", "Maren Lindqvist", child);
   ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
