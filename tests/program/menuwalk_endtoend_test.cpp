@@ -604,6 +604,21 @@ class MenuWalkKinds : public MenuWalk {
     Pause(1000);
     return window;
   }
+  // A group agenda of Tobin and the Planning group, opened from File, Open
+  // Agenda: its window once the dialog has gone, or 0.
+  unsigned long OpenGroupAgenda(unsigned long agenda, const Child& child) {
+    const std::vector<unsigned long> before = qvprog::ProgramWindows();
+    if (!Choose(agenda, {"File", "Open Agenda", "cmd_groupAgenda"})) return 0;
+    unsigned long dialog = qvprog::WaitForWindowNamed("Open Group View", child, 10000);
+    if (dialog == 0 || !qvprog::ChooseTobinAndPlanning(dialog)) return 0;
+    if (!qvprog::ClickIn(dialog, 70, 350)) return 0;  // OK
+    std::vector<unsigned long> known = before;
+    known.push_back(dialog);
+    unsigned long group = NewWindowAfter(known);
+    if (!qv::WaitUntil([] { return qvprog::WindowsNamed("Open Group View").empty(); }, 10000))
+      return 0;
+    return group;
+  }
   void WalkAndCheck(unsigned long top, const std::set<std::string>& menus,
                     const std::vector<std::string>& last,
                     const std::map<std::string, std::string>& quiet, const Child& child) {
@@ -652,18 +667,8 @@ TEST_F(MenuWalkKinds, GroupAgenda) {
   Child child;
   unsigned long agenda = SignedIn(child);
   ASSERT_NE(agenda, 0u);
-  const std::vector<unsigned long> before = qvprog::ProgramWindows();
-  ASSERT_TRUE(Choose(agenda, {"File", "Open Agenda", "cmd_groupAgenda"}));
-  unsigned long dialog = qvprog::WaitForWindowNamed("Open Group View", child, 10000);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::ChooseTobinAndPlanning(dialog));
-  ASSERT_TRUE(qvprog::ClickIn(dialog, 70, 350));  // OK
-  std::vector<unsigned long> known = before;
-  known.push_back(dialog);
-  unsigned long group = NewWindowAfter(known);
+  unsigned long group = OpenGroupAgenda(agenda, child);
   ASSERT_NE(group, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Open Group View").empty(); },
-                            10000));
   Pause(1500);
   WalkAndCheck(group, {"File", "Edit", "View"}, {"cmd_closeWindow"}, kRefreshQuiet, child);
   qvprog::Stop(child, 10000);
@@ -963,18 +968,8 @@ TEST_F(ToolBarWalk, GroupAgendaAndTaskList) {
   Child child;
   unsigned long agenda = SignedIn(child);
   ASSERT_NE(agenda, 0u);
-  const std::vector<unsigned long> before = qvprog::ProgramWindows();
-  ASSERT_TRUE(Choose(agenda, {"File", "Open Agenda", "cmd_groupAgenda"}));
-  unsigned long dialog = qvprog::WaitForWindowNamed("Open Group View", child, 10000);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::ChooseTobinAndPlanning(dialog));
-  ASSERT_TRUE(qvprog::ClickIn(dialog, 70, 350));  // OK
-  std::vector<unsigned long> known = before;
-  known.push_back(dialog);
-  unsigned long group = NewWindowAfter(known);
+  unsigned long group = OpenGroupAgenda(agenda, child);
   ASSERT_NE(group, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Open Group View").empty(); },
-                            10000));
   qvprog::SettleProgram();
   PressAndCheck(group, {}, {});
   PressDateBar(group);
