@@ -900,6 +900,24 @@ class ToolBarWalk : public MenuWalkKinds {
     for (const Outcome& o : outcomes) EXPECT_NE(o.what, "window gone") << o.path;
   }
 
+  // The colour of an accepted entry's box in the time grid.
+  static constexpr unsigned long kAcceptedEntry = 0x00ff00;
+  // Whether any pixel of the window is `pixel`.
+  static bool ShowsPixel(Window window, unsigned long pixel) {
+    XErrorTrap trap;
+    Display* d = qv::TestDisplay();
+    Box b = BoxOf(window);
+    if (b.width <= 0 || b.height <= 0) return false;
+    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(b.width),
+                              static_cast<unsigned>(b.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    bool found = false;
+    for (int j = 0; j < b.height && !found; ++j)
+      for (int i = 0; i < b.width && !found; ++i) found = XGetPixel(image, i, j) == pixel;
+    XDestroyImage(image);
+    return found;
+  }
+
   // The date bar of an agenda or group window: the arrows of its date
   // field and the button of its calendar, each pressed once (they are
   // never dimmed there). Up goes a day on, down a day back; the calendar
@@ -959,6 +977,21 @@ TEST_F(ToolBarWalk, AgendaAndInTray) {
   ASSERT_TRUE(qvprog::ClickIn(intray, 140, 142));  // its first entry
   qvprog::SettleProgram();
   PressAndCheck(intray, {}, {});
+  // Find once more: the agenda window it opens at the entry's date (no
+  // open view shows that date) comes up with the entry, at 15:00, in
+  // sight, not on the day's first hours.
+  Window find = 0;
+  for (const Item& button : ToolButtons(intray))
+    if (button.path == "MainToolbar/Find") find = button.window;
+  ASSERT_NE(find, 0u);
+  const std::vector<unsigned long> before = qvprog::ProgramWindows();
+  Raise(intray);
+  ClickCenter(find);
+  unsigned long shown = NewWindowAfter(before);
+  ASSERT_NE(shown, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(shown, "toolbar-AgendaAndInTray-find-shows-the-entry");
+  EXPECT_TRUE(ShowsPixel(shown, kAcceptedEntry)) << "the entry is not in sight";
   if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
   qvprog::Stop(child, 10000);
 }
