@@ -832,8 +832,8 @@ class ToolBarWalk : public MenuWalkKinds {
     }
     Raise(top);
     // The pointer away, the button it left lowered and drawn again (a
-    // raised button's label is blue).
-    // (A move with --sync to where the pointer is already waits for good.)
+    // raised button's label is blue); a move with --sync to where the
+    // pointer is already would wait for good.
     if (!PointerAt(1270, 1010)) qv::Xdotool({"mousemove", "--sync", "1270", "1010"});
     qvprog::SettleProgram();
     if (!drawnSensitive(button.window)) {
@@ -897,7 +897,8 @@ class ToolBarWalk : public MenuWalkKinds {
     SCOPED_TRACE(TitleOf(top));
     std::vector<Outcome> outcomes = PressButtons(top, last, skipped);
     Check(outcomes, quiet);
-    for (const Outcome& o : outcomes) EXPECT_NE(o.what, "window gone") << o.path;
+    for (const Outcome& o : outcomes)
+      EXPECT_TRUE(o.what != "window gone" && o.what != "no buttons") << o.path << ": " << o.what;
   }
 
   // The colour of an accepted entry's box in the time grid.
