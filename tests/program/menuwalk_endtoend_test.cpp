@@ -126,23 +126,30 @@ std::string ViewPixels(Window window) {
          std::to_string(b.height);
 }
 
-// Whether the label of a menu item is drawn in black (a sensitive item:
-// a dimmed one is drawn grey).
-bool DrawnSensitive(Window item) {
+// Whether any pixel of the part of `window` at (x, y), `width` by
+// `height`, is `pixel`.
+bool ShowsPixel(Window window, int x, int y, int width, int height, unsigned long pixel) {
   XErrorTrap trap;
   Display* d = qv::TestDisplay();
   XSync(d, False);
-  Box b = BoxOf(item);
-  if (b.width <= 0 || b.height <= 0) return false;
-  XImage* image = XGetImage(d, item, 0, 0, static_cast<unsigned>(b.width),
-                            static_cast<unsigned>(b.height), AllPlanes, ZPixmap);
+  if (width <= 0 || height <= 0) return false;
+  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  const unsigned long black = BlackPixel(d, DefaultScreen(d));
   bool found = false;
-  for (int j = 0; j < b.height && !found; ++j)
-    for (int i = 0; i < b.width && !found; ++i) found = XGetPixel(image, i, j) == black;
+  for (int j = 0; j < height && !found; ++j)
+    for (int i = 0; i < width && !found; ++i) found = XGetPixel(image, i, j) == pixel;
   XDestroyImage(image);
   return found;
+}
+
+unsigned long Black() { return BlackPixel(qv::TestDisplay(), DefaultScreen(qv::TestDisplay())); }
+
+// Whether the label of a menu item is drawn in black (a sensitive item:
+// a dimmed one is drawn grey).
+bool DrawnSensitive(Window item) {
+  Box b = BoxOf(item);
+  return ShowsPixel(item, 0, 0, b.width, b.height, Black());
 }
 
 void SendClose(Window w) {
@@ -804,21 +811,9 @@ class ToolBarWalk : public MenuWalkKinds {
   // Whether the button's label, under its picture, is drawn in the
   // foreground (black): a dimmed button draws it in the shadow colours.
   static bool ButtonDrawnSensitive(Window button) {
-    XErrorTrap trap;
-    Display* d = qv::TestDisplay();
-    XSync(d, False);
     Box b = BoxOf(button);
     const int top = b.height * 3 / 5;
-    if (b.width <= 0 || b.height - top <= 0) return false;
-    XImage* image = XGetImage(d, button, 0, top, static_cast<unsigned>(b.width),
-                              static_cast<unsigned>(b.height - top), AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    const unsigned long black = BlackPixel(d, DefaultScreen(d));
-    bool found = false;
-    for (int j = 0; j < b.height - top && !found; ++j)
-      for (int i = 0; i < b.width && !found; ++i) found = XGetPixel(image, i, j) == black;
-    XDestroyImage(image);
-    return found;
+    return ShowsPixel(button, 0, top, b.width, b.height - top, Black());
   }
 
   // Presses the button once by pointer and tells what it did; then closes
@@ -903,22 +898,6 @@ class ToolBarWalk : public MenuWalkKinds {
 
   // The colour of an accepted entry's box in the time grid.
   static constexpr unsigned long kAcceptedEntry = 0x00ff00;
-  // Whether any pixel of the window is `pixel`.
-  static bool ShowsPixel(Window window, unsigned long pixel) {
-    XErrorTrap trap;
-    Display* d = qv::TestDisplay();
-    Box b = BoxOf(window);
-    if (b.width <= 0 || b.height <= 0) return false;
-    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(b.width),
-                              static_cast<unsigned>(b.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
-    bool found = false;
-    for (int j = 0; j < b.height && !found; ++j)
-      for (int i = 0; i < b.width && !found; ++i) found = XGetPixel(image, i, j) == pixel;
-    XDestroyImage(image);
-    return found;
-  }
-
   // The date bar of an agenda or group window: the arrows of its date
   // field and the button of its calendar, each pressed once (they are
   // never dimmed there). Up goes a day on, down a day back; the calendar
@@ -992,7 +971,9 @@ TEST_F(ToolBarWalk, AgendaAndInTray) {
   ASSERT_NE(shown, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   qv::SaveScreenshot(shown, "toolbar-AgendaAndInTray-find-shows-the-entry");
-  EXPECT_TRUE(ShowsPixel(shown, kAcceptedEntry)) << "the entry is not in sight";
+  const Box box = BoxOf(shown);
+  EXPECT_TRUE(ShowsPixel(shown, 0, 0, box.width, box.height, kAcceptedEntry))
+      << "the entry is not in sight";
   if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
   qvprog::Stop(child, 10000);
 }
