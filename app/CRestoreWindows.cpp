@@ -202,7 +202,7 @@ void CApplication::RestoreWindows(bool skipSaved) {
 
 void CApplication::OpenEntryInAgenda(KDR_Event& entry, uint32_t ownerKind) {
   CommandHooks& hooks = CommandHooks::Get();
-  bool taken = hooks.showEntryInAnyView && hooks.showEntryInAnyView(entry);
+  bool taken = hooks.showEntryInAnyView && hooks.showEntryInAnyView(entry, ownerKind);
   if (taken && hooks.isOwnFrameShown && hooks.isOwnFrameShown()) return;
   if (CheckWindowLimit(true)) return;
   WindowOpenArgs args;
@@ -215,5 +215,5 @@ void CApplication::OpenEntryInAgenda(KDR_Event& entry, uint32_t ownerKind) {
   BK_DATE date{};
   KDR_DateAndTime::UtcToLocalDate(entry.GetStartTime(), date);
   if (hooks.goToDate) hooks.goToDate(window, date);
-  if (hooks.showEntryInAnyView) hooks.showEntryInAnyView(entry);
+  if (hooks.showEntryInAnyView) hooks.showEntryInAnyView(entry, ownerKind);
 }

@@ -147,8 +147,9 @@ class CommandHooks {
   std::function<void(CWindow* agenda, const BK_DATE& date)> goToDate;
 
   // --- Data views (OpenEntryInAgenda) ---
-  // Offers the entry to every open view; true when one took it.
-  std::function<bool(KDR_Event& entry)> showEntryInAnyView;
+  // Offers the entry to every open view of the owner kind (1 the user's
+  // own, 2 a designate's); true when one took it.
+  std::function<bool(KDR_Event& entry, uint32_t ownerKind)> showEntryInAnyView;
   // True when at least one agenda window shows its own frame.
   std::function<bool()> isOwnFrameShown;
 

@@ -66,8 +66,11 @@ KDR_Folder* CIntrayUser::Clone() {
   return copy;
 }
 
+// An open view that can show the entry selects it; when none can, an
+// agenda window opens at the entry's date.
 void CIntrayUser::ShowInAgenda(KDR_Event* entry) {
-  if (entry != nullptr) KDR_DataView::ShowEntryInAnyView(entry, IsDesignate() ? 2 : 1);
+  CApplication* app = CApplication::GetApplication();
+  if (app != nullptr && entry != nullptr) app->OpenEntryInAgenda(*entry, IsDesignate() ? 2 : 1);
 }
 
 void CIntrayUser::Print(const VELAPI_xInstanceId& instance) {

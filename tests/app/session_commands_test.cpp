@@ -440,11 +440,13 @@ TEST_F(SessionCommands, OpenEntryInAgenda) {
   part->m_event = entry;
   entry->AddRef(KDR_HOLDER_AGENDA_LIST);
   int offers = 0;
+  std::vector<uint32_t> offeredKinds;  // the owner kind of each offer
   bool taken = true, ownFrame = true;
   std::vector<std::string> dates;
   CommandHooks& h = CommandHooks::Get();
-  h.showEntryInAnyView = [&](KDR_Event&) {
+  h.showEntryInAnyView = [&](KDR_Event&, uint32_t ownerKind) {
     ++offers;
+    offeredKinds.push_back(ownerKind);
     return taken;
   };
   h.isOwnFrameShown = [&] { return ownFrame; };
@@ -470,6 +472,9 @@ TEST_F(SessionCommands, OpenEntryInAgenda) {
                          "kind=3 owner=301:1 ownerKind=2 iconic=0 show=1 rect=0,0,0,0 "
                          "state=-1,-1 key="}}));
   EXPECT_EQ(dates, std::vector<std::string>{wantDate});
+  // The views are asked for the owner kind given: a designate's entry is
+  // shown in a view of the designate's agenda.
+  EXPECT_EQ(offeredKinds, (std::vector<uint32_t>{1, 2, 2}));
   // At the window limit: told, nothing opened.
   while (app_->GetRegisteredWindowCount() < 7) Open("CTaskWindow");
   calls_.clear();

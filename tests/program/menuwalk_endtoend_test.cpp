@@ -126,23 +126,30 @@ std::string ViewPixels(Window window) {
          std::to_string(b.height);
 }
 
-// Whether the label of a menu item is drawn in black (a sensitive item:
-// a dimmed one is drawn grey).
-bool DrawnSensitive(Window item) {
+// Whether any pixel of the part of `window` at (x, y), `width` by
+// `height`, is `pixel`.
+bool ShowsPixel(Window window, int x, int y, int width, int height, unsigned long pixel) {
   XErrorTrap trap;
   Display* d = qv::TestDisplay();
   XSync(d, False);
-  Box b = BoxOf(item);
-  if (b.width <= 0 || b.height <= 0) return false;
-  XImage* image = XGetImage(d, item, 0, 0, static_cast<unsigned>(b.width),
-                            static_cast<unsigned>(b.height), AllPlanes, ZPixmap);
+  if (width <= 0 || height <= 0) return false;
+  XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  const unsigned long black = BlackPixel(d, DefaultScreen(d));
   bool found = false;
-  for (int j = 0; j < b.height && !found; ++j)
-    for (int i = 0; i < b.width && !found; ++i) found = XGetPixel(image, i, j) == black;
+  for (int j = 0; j < height && !found; ++j)
+    for (int i = 0; i < width && !found; ++i) found = XGetPixel(image, i, j) == pixel;
   XDestroyImage(image);
   return found;
+}
+
+unsigned long Black() { return BlackPixel(qv::TestDisplay(), DefaultScreen(qv::TestDisplay())); }
+
+// Whether the label of a menu item is drawn in black (a sensitive item:
+// a dimmed one is drawn grey).
+bool DrawnSensitive(Window item) {
+  Box b = BoxOf(item);
+  return ShowsPixel(item, 0, 0, b.width, b.height, Black());
 }
 
 void SendClose(Window w) {
@@ -368,69 +375,7 @@ class MenuWalk : public AddrBookProgram {
     Box itemBox = BoxOf(item.window);
     const std::string label = Pixels(item.window, 0, 0, itemBox.width, itemBox.height);
     ClickCenter(item.window);
-    // The pointer out of the program's windows, so that no hover help comes.
-    qv::Xdotool({"mousemove", "--sync", "1270", "1010"});
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point viewChanged{};
-    auto seen = [&] {
-      std::vector<Window> windows = TopWindows(false);
-      for (Window w : windows)
-        if (!Contains(keep, w)) {
-          o.what = "window " + TitleOf(w);
-          // Its content drawn before the picture is taken.
-          qvprog::SettleProgram();
-          XErrorTrap trap;
-          qv::SaveScreenshot(w, "menuwalk-" + Slug(CaseName()) + "-" + Slug(item.path));
-          return true;
-        }
-      if (!Contains(windows, top)) {
-        o.what = "closed";
-        return true;
-      }
-      if (DataNow() != data) {
-        o.what = "data";
-        return true;
-      }
-      if (PointerTaken()) {  // the help pointer, waiting for a click
-        o.what = "pointer taken";
-        qv::Xdotool({"click", "1"});
-        return true;
-      }
-      if (!TopWindows(true).empty()) return false;  // a menu still shown
-      if (viewChanged == Clock::time_point{}) {
-        if (ViewPixels(top) != view) viewChanged = Clock::now();
-        return false;
-      }
-      // A window that the change announced may still come: the program
-      // at rest first.
-      if (Clock::now() - viewChanged < std::chrono::milliseconds(kViewSpellMs)) return false;
-      qvprog::SettleProgram();
-      if (ViewPixels(top) == view) {  // it came back: a flicker
-        viewChanged = {};
-        return false;
-      }
-      o.what = "view";
-      return true;
-    };
-    // "Nothing" once the program is at rest and stays so through a quiet
-    // spell in which nothing changes; a busy program (a server's answer,
-    // a slow window) is waited for up to the bound.
-    const Clock::time_point bound = Clock::now() + std::chrono::milliseconds(kBoundMs);
-    auto left = [&] {
-      return static_cast<int>(std::max<long long>(
-          1, std::chrono::duration_cast<std::chrono::milliseconds>(bound - Clock::now()).count()));
-    };
-    while (Clock::now() < bound) {
-      if (!qvprog::SettleProgram(left())) {
-        seen();
-        break;
-      }
-      if (qv::WaitUntil(seen, std::min(kQuietSpellMs, left()))) break;
-      if (viewChanged != Clock::time_point{} || !TopWindows(true).empty()) continue;
-      const Clock::time_point settle = Clock::now();
-      qvprog::SettleProgram(left());
-      if (Clock::now() - settle < std::chrono::milliseconds(kAtRestMs)) break;
-    }
+    o.what = Effect(top, keep, data, view, item.path);
     CloseMenus();
     if (o.what == "nothing" && PostChain(chain) != 0) {
       qvprog::SettleProgram();
@@ -443,6 +388,12 @@ class MenuWalk : public AddrBookProgram {
     std::fflush(stdout);
     return o;
   }
+
+  // What the click just made did to `top` (whose data and view were `data`
+  // and `view` before it), watched until the program is at rest and stays
+  // so (kBoundMs at most); a window it opened is pictured under `shot`.
+  std::string Effect(Window top, const std::vector<Window>& keep, const std::string& data,
+                     const std::string& view, const std::string& shot);
 
   static std::string CaseName() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -697,6 +648,21 @@ class MenuWalkKinds : public MenuWalk {
     return OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"}, "Open Tasks",
                       "Maren Lindqvist", child);
   }
+  // A group agenda of Tobin and the Planning group, opened from File, Open
+  // Agenda: its window once the dialog has gone, or 0.
+  unsigned long OpenGroupAgenda(unsigned long agenda, const Child& child) {
+    const std::vector<unsigned long> before = qvprog::ProgramWindows();
+    if (!Choose(agenda, {"File", "Open Agenda", "cmd_groupAgenda"})) return 0;
+    unsigned long dialog = qvprog::WaitForWindowNamed("Open Group View", child, 10000);
+    if (dialog == 0 || !qvprog::ChooseTobinAndPlanning(dialog)) return 0;
+    if (!qvprog::ClickIn(dialog, 70, 350)) return 0;  // OK
+    std::vector<unsigned long> known = before;
+    known.push_back(dialog);
+    unsigned long group = NewWindowAfter(known);
+    if (!qv::WaitUntil([] { return qvprog::WindowsNamed("Open Group View").empty(); }, 10000))
+      return 0;
+    return group;
+  }
   void WalkAndCheck(unsigned long top, const std::set<std::string>& menus,
                     const std::vector<std::string>& last,
                     const std::map<std::string, std::string>& quiet, const Child& child) {
@@ -745,18 +711,8 @@ TEST_F(MenuWalkKinds, GroupAgenda) {
   Child child;
   unsigned long agenda = SignedIn(child);
   ASSERT_NE(agenda, 0u);
-  const std::vector<unsigned long> before = qvprog::ProgramWindows();
-  ASSERT_TRUE(Choose(agenda, {"File", "Open Agenda", "cmd_groupAgenda"}));
-  unsigned long dialog = qvprog::WaitForWindowNamed("Open Group View", child, 10000);
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::ChooseTobinAndPlanning(dialog));
-  ASSERT_TRUE(qvprog::ClickIn(dialog, 70, 350));  // OK
-  std::vector<unsigned long> known = before;
-  known.push_back(dialog);
-  unsigned long group = NewWindowAfter(known);
+  unsigned long group = OpenGroupAgenda(agenda, child);
   ASSERT_NE(group, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Open Group View").empty(); },
-                            10000));
   Settle();
   WalkAndCheck(group, {"File", "Edit", "View"}, {"cmd_closeWindow"}, kRefreshQuiet, child);
   qvprog::Stop(child, 10000);
@@ -902,6 +858,344 @@ TEST_F(MenuWalk, ExitEndsTheProgram) {
   ASSERT_TRUE(Choose(agenda, {"File", "cmd_exit"}));
   // The status Exit ends with.
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+// ---- what a click did ----
+
+std::string MenuWalk::Effect(Window top, const std::vector<Window>& keep, const std::string& data,
+                             const std::string& view, const std::string& shot) {
+  std::string what = "nothing";
+  // The pointer out of the program's windows, so that no hover help comes.
+  qv::Xdotool({"mousemove", "--sync", "1270", "1010"});
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point viewChanged{};
+  auto seen = [&] {
+    std::vector<Window> windows = TopWindows(false);
+    for (Window w : windows)
+      if (!Contains(keep, w)) {
+        what = "window " + TitleOf(w);
+        // Its content drawn before the picture is taken.
+        qvprog::SettleProgram();
+        XErrorTrap trap;
+        qv::SaveScreenshot(w, "menuwalk-" + Slug(CaseName()) + "-" + Slug(shot));
+        return true;
+      }
+    if (!Contains(windows, top)) {
+      what = "closed";
+      return true;
+    }
+    if (DataNow() != data) {
+      what = "data";
+      return true;
+    }
+    if (PointerTaken()) {  // the help pointer, waiting for a click
+      what = "pointer taken";
+      qv::Xdotool({"click", "1"});
+      return true;
+    }
+    if (!TopWindows(true).empty()) return false;  // a menu still shown
+    if (viewChanged == Clock::time_point{}) {
+      if (ViewPixels(top) != view) viewChanged = Clock::now();
+      return false;
+    }
+    // A window that the change announced may still come: the program
+    // at rest first.
+    if (Clock::now() - viewChanged < std::chrono::milliseconds(kViewSpellMs)) return false;
+    qvprog::SettleProgram();
+    if (ViewPixels(top) == view) {  // it came back: a flicker
+      viewChanged = {};
+      return false;
+    }
+    what = "view";
+    return true;
+  };
+  // "Nothing" once the program is at rest and stays so through a quiet
+  // spell in which nothing changes; a busy program (a server's answer,
+  // a slow window) is waited for up to the bound.
+  const Clock::time_point bound = Clock::now() + std::chrono::milliseconds(kBoundMs);
+  auto left = [&] {
+    return static_cast<int>(std::max<long long>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(bound - Clock::now()).count()));
+  };
+  while (Clock::now() < bound) {
+    if (!qvprog::SettleProgram(left())) {
+      seen();
+      break;
+    }
+    if (qv::WaitUntil(seen, std::min(kQuietSpellMs, left()))) break;
+    if (viewChanged != Clock::time_point{} || !TopWindows(true).empty()) continue;
+    const Clock::time_point settle = Clock::now();
+    qvprog::SettleProgram(left());
+    if (Clock::now() - settle < std::chrono::milliseconds(kAtRestMs)) break;
+  }
+  return what;
+}
+
+// ---- the tool bars ----
+//
+// Every shown button of a window's main tool bar pressed once by pointer,
+// as the menu walk chooses its items, and judged as they are: a button
+// that does nothing, or brings up an unexpected box, fails. A dimmed
+// button is told as the bar draws it: its label in the shadow colours
+// (never the foreground, black), its picture stippled.
+class ToolBarWalk : public MenuWalkKinds {
+ protected:
+  // The shown buttons of the main tool bar of `top`, left to right; the
+  // path is "MainToolbar/<button>" (a "/" in the button's name made "_").
+  std::vector<Item> ToolButtons(Window top) {
+    std::vector<WidgetEntry> tree = WidgetTree(top);
+    std::set<uint32_t> bars;
+    for (const WidgetEntry& e : tree)
+      if (e.name == "MainToolbar" && e.widgetClass == "QobToolBar" && !e.path.empty())
+        bars.insert(e.path.back());
+    std::vector<std::pair<int, Item>> found;
+    for (const WidgetEntry& e : tree) {
+      if (e.path.size() < 2 || bars.count(e.path[e.path.size() - 2]) == 0) continue;
+      if (e.window <= 2 || !Descends(e.window, top)) continue;
+      Box b = BoxOf(e.window);
+      if (!b.viewable) continue;
+      std::string name = e.name;
+      std::replace(name.begin(), name.end(), '/', '_');
+      found.push_back({b.x, Item{"MainToolbar/" + name, e.window, false}});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Item> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+  }
+
+  static bool PointerAt(int x, int y) {
+    Display* d = qv::TestDisplay();
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    return rootX == x && rootY == y;
+  }
+
+  // Whether the button's label, under its picture, is drawn in the
+  // foreground (black): a dimmed button draws it in the shadow colours.
+  static bool ButtonDrawnSensitive(Window button) {
+    Box b = BoxOf(button);
+    const int top = b.height * 3 / 5;
+    return ShowsPixel(button, 0, top, b.width, b.height - top, Black());
+  }
+
+  // Presses the button once by pointer and tells what it did; then closes
+  // what it opened.
+  Outcome Press(Window top, const Item& button, const std::vector<Window>& keep,
+                bool (*drawnSensitive)(Window) = ButtonDrawnSensitive) {
+    Outcome o{button.path, "nothing"};
+    if (!Contains(TopWindows(false), top)) {  // a button pressed before closed it
+      o.what = "window gone";
+      return o;
+    }
+    Raise(top);
+    // The pointer away, the button it left lowered and drawn again (a
+    // raised button's label is blue); a move with --sync to where the
+    // pointer is already would wait for good.
+    if (!PointerAt(1270, 1010)) qv::Xdotool({"mousemove", "--sync", "1270", "1010"});
+    qvprog::SettleProgram();
+    if (!drawnSensitive(button.window)) {
+      o.what = "dimmed";
+    } else {
+      Box b = BoxOf(button.window);
+      const std::string face = Pixels(button.window, 0, 0, b.width, b.height);
+      const std::string data = DataNow();
+      const std::string view = ViewPixels(top);
+      ClickCenter(button.window);
+      o.what = Effect(top, keep, data, view, TitleOf(top).substr(0, 12) + "-" + button.path);
+      // A toggle that shows its state on its own face.
+      if (o.what == "nothing" && Pixels(button.window, 0, 0, b.width, b.height) != face)
+        o.what = "face";
+    }
+    if (!CloseNewWindows(keep)) o.what += ", left open";
+    std::printf("  %s: %s\n", o.path.c_str(), o.what.c_str());
+    std::fflush(stdout);
+    return o;
+  }
+
+  // Presses each shown button of `top`'s tool bar, but those named in
+  // `last` (pressed after all others, in that order) and `skipped`; a
+  // picture of the bar first.
+  std::vector<Outcome> PressButtons(Window top, const std::vector<std::string>& last = {},
+                                    const std::set<std::string>& skipped = {}) {
+    std::vector<Outcome> out;
+    std::vector<Window> keep = TopWindows(false);
+    std::vector<Item> buttons = ToolButtons(top);
+    if (buttons.empty()) {
+      out.push_back({"MainToolbar", "no buttons"});
+      return out;
+    }
+    Raise(top);
+    qvprog::SettleProgram();
+    {
+      XErrorTrap trap;
+      qv::SaveScreenshot(top, "toolbar-" + Slug(CaseName()) + "-" + Slug(TitleOf(top)));
+    }
+    std::vector<Item> deferred;
+    for (const Item& button : buttons) {
+      std::string name = button.path.substr(button.path.rfind('/') + 1);
+      if (skipped.count(name) != 0) {
+        out.push_back({button.path, "skipped"});
+      } else if (std::find(last.begin(), last.end(), name) != last.end()) {
+        deferred.push_back(button);
+      } else {
+        out.push_back(Press(top, button, keep));
+      }
+    }
+    for (const std::string& name : last)
+      for (const Item& button : deferred)
+        if (button.path.substr(button.path.rfind('/') + 1) == name)
+          out.push_back(Press(top, button, keep));
+    return out;
+  }
+
+  void PressAndCheck(Window top, const std::vector<std::string>& last,
+                     const std::map<std::string, std::string>& quiet,
+                     const std::set<std::string>& skipped = {}) {
+    SCOPED_TRACE(TitleOf(top));
+    std::vector<Outcome> outcomes = PressButtons(top, last, skipped);
+    Check(outcomes, quiet);
+    for (const Outcome& o : outcomes)
+      EXPECT_TRUE(o.what != "window gone" && o.what != "no buttons") << o.path << ": " << o.what;
+  }
+
+  // The colour of an accepted entry's box in the time grid.
+  static constexpr unsigned long kAcceptedEntry = 0x00ff00;
+  // The date bar of an agenda or group window: the arrows of its date
+  // field and the button of its calendar, each pressed once (they are
+  // never dimmed there). Up goes a day on, down a day back; the calendar
+  // button opens the date picker.
+  void PressDateBar(Window top) {
+    SCOPED_TRACE(TitleOf(top));
+    std::vector<WidgetEntry> tree = WidgetTree(top);
+    std::set<uint32_t> bars;
+    for (const WidgetEntry& e : tree)
+      if (e.name == "navigationToolbar" && !e.path.empty()) bars.insert(e.path.back());
+    std::vector<Item> buttons;
+    for (const WidgetEntry& e : tree) {
+      if (e.widgetClass != "XmArrowButton" && e.widgetClass != "XmPushButton") continue;
+      if (e.window <= 2 || !Descends(e.window, top) || !BoxOf(e.window).viewable) continue;
+      bool inBar = false;
+      for (uint32_t id : e.path) inBar = inBar || bars.count(id) != 0;
+      if (inBar) buttons.push_back(Item{"navigationToolbar/" + e.name, e.window, false});
+    }
+    EXPECT_EQ(buttons.size(), 3u);
+    std::vector<Window> keep = TopWindows(false);
+    std::vector<Outcome> outcomes;
+    for (const Item& button : buttons)
+      outcomes.push_back(Press(top, button, keep, [](Window) { return true; }));
+    Check(outcomes, {});
+  }
+
+  // The entry at `y` of the agenda's day view opened by a double click; its
+  // window, titled `title`, or 0.
+  static unsigned long OpenFromDay(unsigned long agenda, int y, const std::string& title,
+                                   const Child& child) {
+    Raise(agenda);
+    unsigned long window = 0;
+    for (int attempt = 0; attempt < 3 && window == 0; ++attempt) {
+      qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "300",
+                   std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+      window = qvprog::WaitForWindowNamed(title, child, 5000);
+    }
+    qvprog::SettleProgram();
+    return window;
+  }
+};
+
+// The agenda window (its day view; Day pressed last, after Week and Month
+// have changed the view) and the in-tray.
+TEST_F(ToolBarWalk, AgendaAndInTray) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", child, 30000);
+  ASSERT_NE(intray, 0u);
+  PressAndCheck(agenda, {"DayView"}, {});
+  PressDateBar(agenda);
+  // An accepted entry selected in the in-tray, for Find.
+  Raise(intray);
+  ASSERT_TRUE(qvprog::ClickIn(intray, 43, 124));  // the folder opened
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 142));  // its first entry
+  qvprog::SettleProgram();
+  PressAndCheck(intray, {}, {});
+  // Find once more: the agenda window it opens at the entry's date (no
+  // open view shows that date) comes up with the entry, at 15:00, in
+  // sight, not on the day's first hours.
+  Window find = 0;
+  for (const Item& button : ToolButtons(intray))
+    if (button.path == "MainToolbar/Find") find = button.window;
+  ASSERT_NE(find, 0u);
+  const std::vector<unsigned long> before = qvprog::ProgramWindows();
+  Raise(intray);
+  ClickCenter(find);
+  unsigned long shown = NewWindowAfter(before);
+  ASSERT_NE(shown, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(shown, "toolbar-AgendaAndInTray-find-shows-the-entry");
+  const Box box = BoxOf(shown);
+  EXPECT_TRUE(ShowsPixel(shown, 0, 0, box.width, box.height, kAcceptedEntry))
+      << "the entry is not in sight";
+  if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  qvprog::Stop(child, 10000);
+}
+
+// A group agenda of Tobin and the Planning group, then Maren's task list.
+TEST_F(ToolBarWalk, GroupAgendaAndTaskList) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long group = OpenGroupAgenda(agenda, child);
+  ASSERT_NE(group, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  PressAndCheck(group, {}, {});
+  PressDateBar(group);
+  unsigned long tasks = OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"},
+                                   "Open Tasks", "Maren Lindqvist", child);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  PressAndCheck(tasks, {}, {});
+  if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  qvprog::Stop(child, 10000);
+}
+
+// A new address book's window, then a new meeting's window, opened by New
+// Mtg on the agenda's bar.
+TEST_F(ToolBarWalk, AddressBookAndEventWindow) {
+  Child child;
+  unsigned long book = OpenNewBook(child, "Pressed");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  PressAndCheck(book, {}, {});
+  unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child, 10000);
+  ASSERT_NE(agenda, 0u);
+  Window newMeeting = 0;
+  for (const Item& button : ToolButtons(agenda))
+    if (button.path == "MainToolbar/NewEvent") newMeeting = button.window;
+  ASSERT_NE(newMeeting, 0u);
+  Raise(agenda);
+  ClickCenter(newMeeting);
+  unsigned long meeting = qvprog::WaitForWindowNamed("New Meeting", child, 10000);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  // Delete, last, drops the new meeting and closes its window; Send
+  // (Schedule) would close it too: it is pressed in the stand-up's window.
+  PressAndCheck(meeting, {"Delete"}, {}, {"Send"});
+  // The stand-up, Maren's own, opened from the day view for editing:
+  // Delete (answered No) and Send (Update) last.
+  unsigned long standUp = OpenFromDay(agenda, 219, "Stand-up", child);
+  ASSERT_NE(standUp, 0u) << qvprog::ReadText(child.output);
+  PressAndCheck(standUp, {"Delete", "Send"}, {});
+  // Tobin's design review, to which Maren is invited, opened for reading
+  // and reply: its own buttons (New Message).
+  unsigned long review = OpenFromDay(agenda, 290, "Design review", child);
+  ASSERT_NE(review, 0u) << qvprog::ReadText(child.output);
+  PressAndCheck(review, {"Send"}, {});
+  if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  qvprog::Stop(child, 10000);
 }
 
 }  // namespace

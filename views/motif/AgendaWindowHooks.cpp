@@ -142,8 +142,8 @@ void InstallAgendaWindowHooks() {
     else if (CGroupWindow* group = AsGroupWindow(window))
       group->GoToDate(date);
   };
-  hooks.showEntryInAnyView = [](KDR_Event& entry) {
-    return KDR_DataView::ShowEntryInAnyView(&entry, 1);
+  hooks.showEntryInAnyView = [](KDR_Event& entry, uint32_t ownerKind) {
+    return KDR_DataView::ShowEntryInAnyView(&entry, ownerKind);
   };
   hooks.isOwnFrameShown = [] {
     for (CAgendaWindow* w : CAgendaWindow::GetAgendaWindows())

@@ -303,9 +303,15 @@ void CAgendaWindow::OnShellMapped(Widget, XtPointer client, XEvent* event, Boole
   if (event->type != MapNotify || self->m_mapped) return;
   self->m_mapped = true;
   self->ApplyFirstMinute();
-  // The keys go to the grid, not to the date toolbar's field.
   CAgendaView* view =
       self->m_agendaFrame != nullptr ? self->m_agendaFrame->GetAgendaView() : nullptr;
+  // An entry shown in the agenda from elsewhere (the in-tray's Find, an
+  // address book's date) before the window came up stays in sight.
+  const int selected = view != nullptr ? view->GetGrid().GetSelected() : -1;
+  if (selected >= 0)
+    view->ScrollToMinute(
+        static_cast<int>(view->GetGrid().GetEntries()[static_cast<size_t>(selected)].start % 1440));
+  // The keys go to the grid, not to the date toolbar's field.
   if (view != nullptr) XmProcessTraversal(view->GetCanvas(), XmTRAVERSE_CURRENT);
 }
 

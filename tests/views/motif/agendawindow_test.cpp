@@ -398,7 +398,7 @@ TEST_F(AgendaWindowTest, AnEntryIsShownByTheFirstWindowThatHoldsIt) {
   // The day window of the 17th does not hold it; the week window, opened
   // before the day window of the 14th, takes it and the later one is not
   // asked.
-  EXPECT_TRUE(CommandHooks::Get().showEntryInAnyView(*entry));
+  EXPECT_TRUE(CommandHooks::Get().showEntryInAnyView(*entry, 1));
   EXPECT_EQ(View(week)->GetGrid().GetSelected(), inWeek);
   EXPECT_EQ(week->GetCurrentObject(), static_cast<CAgendaObjectBase*>(View(week)));
   EXPECT_GT(View(week)->GetFirstVisibleMinute(), 0);  // scrolled to it
@@ -408,7 +408,7 @@ TEST_F(AgendaWindowTest, AnEntryIsShownByTheFirstWindowThatHoldsIt) {
   // Once no window shows that week, nobody takes it.
   ASSERT_TRUE(week->GoToDate(Date(2027, 1, 6)));
   ASSERT_TRUE(day->GoToDate(Date(2027, 1, 6)));
-  EXPECT_FALSE(CommandHooks::Get().showEntryInAnyView(*entry));
+  EXPECT_FALSE(CommandHooks::Get().showEntryInAnyView(*entry, 1));
 }
 
 TEST_F(AgendaWindowTest, SavedSpacingAndFirstMinuteAreRestored) {
