@@ -459,7 +459,7 @@ class OfflineSwitchEndToEnd : public OfflineEndToEnd {
   // File, Go Off-line (or Go On-line) in `window`.
   static void SwitchFrom(unsigned long window) {
     ASSERT_TRUE(qvprog::ClickIn(window, 18, 16));
-    qv::WaitUntil([] { return false; }, 300);
+    qvprog::SettleProgram();  // the menu posted
     qv::Xdotool({"key", "g"});
   }
   std::string ReaderProfile() {
@@ -560,7 +560,7 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
     return question != 0;
   }, 20000);
   ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();  // drawn
   qv::SaveScreenshot(None, "program-switch-upload-question");
   const unsigned long owner = TransientFor(question);
   EXPECT_TRUE(owner == agendaOn || owner == intrayOn) << owner;
@@ -572,7 +572,7 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
   const unsigned long reconcile =
       qvprog::WaitForWindowNamed("Upload Reconciliation", child, 20000);
   ASSERT_NE(reconcile, 0u) << qvprog::ReadText(child.output);
-  qv::WaitUntil([] { return false; }, 500);
+  qvprog::SettleProgram();  // drawn
   qv::SaveScreenshot(None, "program-switch-reconciliation");
   // The first line of each description (the entry's title), selected with
   // a triple click and read from the primary selection.

@@ -632,7 +632,7 @@ class MenuWalkKinds : public MenuWalk {
     if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
     qv::Xdotool({"type", "--delay", "40", name});
     qv::Xdotool({"key", "Return"});
-    qv::WaitUntil([&] { return false; }, 800);
+    Settle();  // the name looked up in the directory
     qv::Xdotool({"key", "Return"});
     std::vector<unsigned long> known = before;
     known.push_back(dialog);
