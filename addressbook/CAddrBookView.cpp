@@ -5,6 +5,7 @@
 #include <Xm/Frame.h>
 #include <Xm/Paned.h>
 #include <Xm/Xm.h>
+#include <X11/IntrinsicP.h>
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
@@ -482,6 +483,12 @@ CAddrBookView::CAddrBookView(Widget parent, KDR_AddrBookFrame* frame, int listWi
 CAddrBookView::~CAddrBookView() {
   if (m_rebuild != 0) XtRemoveTimeOut(m_rebuild);
   m_list.RemoveListener(this);
+  // The details pane's widgets go as one tree before its controls: taken
+  // one by one while the window's shell goes in the same dispatch, the
+  // form of the name fields would sort its children again over
+  // attachments to a field already freed.
+  if (m_entryForm != nullptr && !m_entryForm->core.being_destroyed) XtDestroyWidget(m_entryForm);
+  m_entryForm = nullptr;
   delete m_details;
   m_details = nullptr;
   DropTree();
