@@ -74,19 +74,6 @@ std::vector<Widget> ChildrenOf(Widget parent) {
   return std::vector<Widget>(children, children + count);
 }
 
-// The cascade below `parent` (depth-first) whose pulldown is `pulldown`, or
-// null.
-Widget CascadeOf(Widget parent, Widget pulldown) {
-  for (Widget child : ChildrenOf(parent)) {
-    if (!IsCascade(child)) continue;
-    Widget sub = SubMenuOf(child);
-    if (sub == pulldown) return child;
-    Widget found = CascadeOf(sub, pulldown);
-    if (found != nullptr) return found;
-  }
-  return nullptr;
-}
-
 // Whether `pulldown` has an item to show: a managed child that is no
 // separator.
 bool HasShownItem(Widget pulldown) {
@@ -323,11 +310,15 @@ void CMenuObject::ListenToMessage(uint32_t message, uintptr_t param) {
 void CMenuObject::ShowCascadesAbove(Widget item) {
   for (int depth = 0; depth < 8 && item != nullptr; ++depth) {
     Widget pulldown = XtParent(item);
-    if (pulldown == nullptr || pulldown == m_menuBar) return;
-    Widget cascade = CascadeOf(m_menuBar, pulldown);
-    if (cascade == nullptr) return;
-    ApplyManaged(cascade, HasShownItem(pulldown));
-    item = cascade;
+    if (pulldown == nullptr || pulldown == m_menuBar || !XmIsRowColumn(pulldown)) return;
+    // The pulldown knows the cascades that post it.
+    WidgetList cascades = nullptr;
+    int count = 0;
+    XtVaGetValues(pulldown, XmNpostFromList, &cascades, XmNpostFromCount, &count, nullptr);
+    if (cascades == nullptr || count <= 0) return;
+    const bool shown = HasShownItem(pulldown);
+    for (int i = 0; i < count; ++i) ApplyManaged(cascades[i], shown);
+    item = cascades[0];
   }
 }
 
