@@ -33,6 +33,8 @@
 #include "lib/api/api_task.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/data/entry_support.h"
+#include "lib/api/velapi_lists.h"
 
 namespace {
 
@@ -522,8 +524,18 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
   EXPECT_EQ(agendaAt.width, 820);
   qv::SaveScreenshot(None, "program-switch-online");
 
-  // Off-line: the same windows again, where they stood.
+  // Off-line: the offer to download first declined (No, the default),
+  // then the same windows again, where they stood.
   SwitchFrom(agenda);
+  unsigned long offer = 0;
+  qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agenda && w != intray) offer = w;
+    return offer != 0;
+  }, 20000);
+  ASSERT_NE(offer, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(offer, {"Return"}));
   const unsigned long agendaOff = Reopened("Lindqvist", agenda);
   const unsigned long intrayOff = Reopened("In-tray", intray);
   ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
@@ -688,6 +700,121 @@ TEST_F(EndToEnd, TheInTrayOpensFromTheFileMenuIsSavedByAltQAndComesBack) {
     ASSERT_TRUE(qvprog::TypeKeysIn(again, {"alt+q"}));
   }
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+}  // namespace
+
+namespace {
+
+// The off-line switch after a download, and a meeting of Maren's today at
+// noon (11:00 UTC) made on the server over a session of the test's own.
+class OfflineMeetingEndToEnd : public OfflineSwitchEndToEnd {
+ protected:
+  static uint32_t TodayAtNoon() {
+    const uint32_t now = static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
+    return now - now % 1440 + 11 * 60;
+  }
+  // A meeting of Maren's titled `title` today at noon, made on the server.
+  VELAPI_xEvendId BookOnServer(const char* title) {
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, ReaderProfile(), VELAPI_xItemId{300, 1}, "maren-sample"),
+              0u);
+    VELAPI_Event event{};
+    EXPECT_EQ(EventSetNull(session, &event), 0u);
+    event.priority = 2;
+    std::snprintf(event.title, sizeof event.title, "%s", title);
+    BK_LIST items = qvtest::ItemList({VELAPI_xItemId{300, 1}, VELAPI_xItemId{301, 1}});
+    BK_LIST times = nullptr;
+    TimeAndMiscListCreate(&times);
+    VELAPI_TimeAndMisc at{TodayAtNoon(), 60, 0, 0};
+    BK_ListAddTo(times, &at, nullptr);
+    VELAPI_xEvendId made{};
+    EXPECT_EQ(EventCreate(session, 0, 0, &event, items, times, nullptr, nullptr, &made, nullptr),
+              0u);
+    BK_ListDestroy(&items);
+    BK_ListDestroy(&times);
+    SessionDisconnect(&session);
+    return made;
+  }
+  // The program's first window that is none of `known`, once one is up.
+  static unsigned long NewWindow(const std::vector<unsigned long>& known) {
+    unsigned long found = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (std::find(known.begin(), known.end(), w) == known.end()) found = w;
+      return found != 0;
+    }, 20000);
+    return found;
+  }
+  // Signed in, the in-tray beside the agenda, and File, Download run to
+  // its end; the agenda window, or 0.
+  unsigned long SignInAndDownload(Child& child, unsigned long& intray) {
+    child = qvprog::Start({}, home_.path, home_.path + "/out");
+    unsigned long agenda = SignIn(child);
+    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    intray = qvprog::WaitForWindowNamed("In-tray", child, 20000);
+    if (agenda == 0 || intray == 0) return 0;
+    FileItemAnsweredYes(agenda, "d", "program-offline-meeting-download");
+    qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); }, 20000);
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                              30000));
+    const unsigned long done = NewWindow({agenda, intray});
+    if (done == 0 || !qvprog::TypeKeysIn(done, {"Return"})) return 0;
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 5000));
+    return agenda;
+  }
+};
+
+// Going off-line just after a meeting was booked on the server: the store
+// from the download before does not hold it, and the switch says so and
+// offers to download first. Yes downloads, and the agenda off-line holds
+// the meeting.
+TEST_F(OfflineMeetingEndToEnd, GoingOfflineAfterBookingOffersToDownloadFirst) {
+  Child child;
+  unsigned long intray = 0;
+  const unsigned long agenda = SignInAndDownload(child, intray);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  const VELAPI_xEvendId meeting = BookOnServer("Quay survey");
+  const std::string store = home_.path + "/.QuorvaneCalendar";
+  auto inStore = [&] {
+    BA_PTR local = StoreSessionAsMaren(store);
+    VELAPI_Event record{};
+    const bool found =
+        local != nullptr && EventGetById(local, &meeting, &record, nullptr, nullptr) == 0;
+    if (local != nullptr) DisconnectFromLst(&local);
+    return found && std::string(record.title) == "Quay survey";
+  };
+  EXPECT_FALSE(inStore());
+
+  SwitchFrom(agenda);
+  // The question, a window other than the agenda and the in-tray, old or
+  // opened again.
+  unsigned long question = 0;
+  qv::WaitUntil([&] {
+    std::vector<unsigned long> windows = qvprog::WindowsNamed("Lindqvist");
+    for (unsigned long w : qvprog::WindowsNamed("In-tray")) windows.push_back(w);
+    windows.push_back(agenda);
+    windows.push_back(intray);
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (std::find(windows.begin(), windows.end(), w) == windows.end()) question = w;
+    return question != 0;
+  }, 20000);
+  ASSERT_NE(question, 0u) << "no question before going off-line\n"
+                          << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-offline-download-first-question");
+  // Yes, left of the default No.
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
+  EXPECT_NE(qvprog::WaitForWindowNamed("Download Status", child, 20000), 0u);
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                            30000));
+  const unsigned long agendaOff = Reopened("Lindqvist", agenda);
+  ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-offline-download-first-offline");
+  EXPECT_TRUE(inStore());
+  ASSERT_TRUE(qvprog::TypeKeysIn(agendaOff, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
 }  // namespace
