@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -746,6 +747,35 @@ class OfflineMeetingEndToEnd : public OfflineSwitchEndToEnd {
     }, 20000);
     return found;
   }
+  // A question of the switch: a window other than `agenda`, `intray` and
+  // the agenda and in-tray windows the switch opens again; 0 when none
+  // came.
+  static unsigned long SwitchQuestion(unsigned long agenda, unsigned long intray) {
+    unsigned long question = 0;
+    qv::WaitUntil([&] {
+      std::vector<unsigned long> windows = qvprog::WindowsNamed("Lindqvist");
+      for (unsigned long w : qvprog::WindowsNamed("In-tray")) windows.push_back(w);
+      windows.push_back(agenda);
+      windows.push_back(intray);
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (std::find(windows.begin(), windows.end(), w) == windows.end()) question = w;
+      return question != 0;
+    }, 20000);
+    return question;
+  }
+  // What the server holds of the meeting's record and of its date: the
+  // event's title and the date's own title.
+  std::pair<std::string, std::string> ServerTitles(const VELAPI_xEvendId& meeting) {
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, ReaderProfile(), VELAPI_xItemId{300, 1}, "maren-sample"),
+              0u);
+    const VELAPI_xInstanceId id{meeting, 1};
+    VELAPI_Event record{};
+    VELAPI_EventInstance instance{};
+    EXPECT_EQ(EvInstGetById(session, &id, &record, &instance, nullptr), 0u);
+    SessionDisconnect(&session);
+    return {record.title, instance.title};
+  }
   // Signed in, the in-tray beside the agenda, and File, Download run to
   // its end; the agenda window, or 0.
   unsigned long SignInAndDownload(Child& child, unsigned long& intray) {
@@ -787,18 +817,7 @@ TEST_F(OfflineMeetingEndToEnd, GoingOfflineAfterBookingOffersToDownloadFirst) {
   EXPECT_FALSE(inStore());
 
   SwitchFrom(agenda);
-  // The question, a window other than the agenda and the in-tray, old or
-  // opened again.
-  unsigned long question = 0;
-  qv::WaitUntil([&] {
-    std::vector<unsigned long> windows = qvprog::WindowsNamed("Lindqvist");
-    for (unsigned long w : qvprog::WindowsNamed("In-tray")) windows.push_back(w);
-    windows.push_back(agenda);
-    windows.push_back(intray);
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (std::find(windows.begin(), windows.end(), w) == windows.end()) question = w;
-    return question != 0;
-  }, 20000);
+  const unsigned long question = SwitchQuestion(agenda, intray);
   ASSERT_NE(question, 0u) << "no question before going off-line\n"
                           << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
@@ -814,6 +833,60 @@ TEST_F(OfflineMeetingEndToEnd, GoingOfflineAfterBookingOffersToDownloadFirst) {
   qv::SaveScreenshot(None, "program-offline-download-first-offline");
   EXPECT_TRUE(inStore());
   ASSERT_TRUE(qvprog::TypeKeysIn(agendaOff, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+// Off-line, the meeting is renamed by typing over it in the day view;
+// back on-line the upload takes the new title to the server for the
+// meeting and for its date, whose own title the views show, so the old
+// one does not come back.
+TEST_F(OfflineMeetingEndToEnd, AMeetingRenamedOfflineKeepsItsNewTitleAfterTheUpload) {
+  const VELAPI_xEvendId meeting = BookOnServer("Quay survey");
+  Child child;
+  unsigned long intray = 0;
+  const unsigned long agenda = SignInAndDownload(child, intray);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  SwitchFrom(agenda);
+  const unsigned long offer = SwitchQuestion(agenda, intray);
+  ASSERT_NE(offer, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(offer, {"Return"}));  // No, the default
+  const unsigned long agendaOff = Reopened("Lindqvist", agenda);
+  ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
+  const unsigned long intrayOff = Reopened("In-tray", intray);
+  qvprog::SettleProgram();
+
+  // The meeting at noon, selected and typed over.
+  ASSERT_TRUE(qvprog::ClickIn(agendaOff, 300, 322));
+  qvprog::SettleProgram();
+  qv::Xdotool({"type", "Quay walk"});
+  qv::Xdotool({"key", "Return"});
+  const std::string store = home_.path + "/.QuorvaneCalendar";
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    BA_PTR local = StoreSessionAsMaren(store);
+    VELAPI_Event record{};
+    const bool renamed = local != nullptr &&
+                         EventGetById(local, &meeting, &record, nullptr, nullptr) == 0 &&
+                         std::string(record.title) == "Quay walk";
+    if (local != nullptr) DisconnectFromLst(&local);
+    return renamed;
+  }, 10000));
+  qv::SaveScreenshot(None, "program-offline-renamed");
+
+  SwitchFrom(agendaOff);
+  const unsigned long agendaOn = Reopened("Lindqvist", agendaOff);
+  ASSERT_NE(agendaOn, 0u) << qvprog::ReadText(child.output);
+  const unsigned long upload = SwitchQuestion(agendaOff, intrayOff);
+  ASSERT_NE(upload, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(upload, {"Return"}));  // Yes, the default
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 30000));
+  EXPECT_TRUE(qv::WaitUntil(
+      [&] { return ServerTitles(meeting) == std::make_pair(std::string("Quay walk"), std::string("Quay walk")); },
+      30000));
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-offline-renamed-uploaded");
+  ASSERT_TRUE(qvprog::TypeKeysIn(agendaOn, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
