@@ -100,7 +100,9 @@ TEST_F(Commands, EveryCommandHasAHelpTopicAndAHandlerAndEveryMenuItemALabelAndAT
   for (uint32_t i = 0; i < count; ++i) {
     const CommandEntry& row = rows[i];
     SCOPED_TRACE(row.name);
-    if (row.helpId != 0) EXPECT_TRUE(catalogued(row.helpId)) << "help topic " << row.helpId;
+    if (row.helpId != 0) {
+      EXPECT_TRUE(catalogued(row.helpId)) << "help topic " << row.helpId;
+    }
     EXPECT_EQ(CExecute::FindBuiltinCommand(row.number) != nullptr,
               kNoHandler.count(row.number) == 0);
   }
