@@ -100,10 +100,13 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
     const char* what;
     std::vector<std::string> knobs;
     rlim_t limit;
+    // Every connection made before any sends (so that the memory runs out
+    // on request data, not on a thread).
+    bool connect_first;
     bool refused_as_full;  // else: some connection ended by the server
   } cases[] = {
-      {"the default budget", {}, kAddressLimit, true},
-      {"a budget past the memory", {"--request-budget", "4000000000"}, 400u << 20, false},
+      {"the default budget", {}, kAddressLimit, false, true},
+      {"a budget past the memory", {"--request-budget", "4000000000"}, 400u << 20, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,10 +116,13 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
     const uint32_t size = 8 * kMB;
     const std::string head = Instance() + U32(size - 14);
     std::vector<RawSocket> stalled(48);
-    for (RawSocket& s : stalled) ASSERT_TRUE(s.Connect(server->port()) && s.Handshake(32768));
+    auto connect = [&](RawSocket& s) { return s.Connect(server->port()) && s.Handshake(32768); };
+    if (c.connect_first)
+      for (RawSocket& s : stalled) ASSERT_TRUE(connect(s));
     int cut = 0;  // connections the server ended
     for (RawSocket& s : stalled)
-      if (!s.SendLong(281, head, size, size - 16 * 1024)) ++cut;
+      if ((!c.connect_first && !connect(s)) || !s.SendLong(281, head, size, size - 16 * 1024))
+        ++cut;
     RawSocket whole;
     uint32_t answer = whole.Connect(server->port()) && whole.Handshake(32768) &&
                               whole.SendLong(281, head, size, size)
