@@ -1,10 +1,11 @@
 // calserver: one change (an instance's time moved, request 292), which the
 // server answers once the whole data file is saved and synced, timed from
 // the request to its answer over loopback TCP. Once with the sample data,
-// once with every sample item holding as many bytes of mail as the server
-// keeps for one item (the --user-store bound, 4 MB by default).
+// once with one item (Maren) and once with every sample item holding as
+// many bytes of mail as the server keeps for one item (the --user-store
+// bound, 4 MB by default).
 //
-// Names: ServerChange/<sample|users_at_bound>; the counter data_file_MB is
+// Names: ServerChange/<sample|one_user_at_bound|users_at_bound>; the counter data_file_MB is
 // the size of the data file each change writes.
 #include <benchmark/benchmark.h>
 
@@ -23,17 +24,21 @@ namespace {
 
 constexpr uint32_t kUserStore = 4u << 20;  // the server's default bound
 
-// The sample, and for each of its items a mail of nearly the bound (what
-// the sample holds of theirs besides is a few bytes).
-std::string AtTheBound() {
+enum Fill { kSample, kOneUser, kEveryUser };
+
+// The sample, and for Maren or each of its items a mail of nearly the bound
+// (what the sample holds of theirs besides is a few bytes).
+std::string AtTheBound(Fill fill) {
   std::ifstream in(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
   std::ostringstream out;
   out << in.rdbuf();
   const char* items[] = {"1:1", "6:1", "300:1", "301:1", "302:1", "300:2", "310:1", "311:1"};
   uint32_t id = 100000;
-  for (const char* item : items)
+  for (const char* item : items) {
+    if (fill == kOneUser && std::string(item) != "300:1") continue;
     out << "mail\tid=" << id++ << "\tsender=" << item << "\ttext1=filler\ttext2=\trecipients="
         << item << "\tmessage=" << std::string(kUserStore - 4096, 'm') << "\n";
+  }
   return out.str();
 }
 
@@ -43,13 +48,13 @@ struct Server {
   bool ok = false;
 };
 
-Server& ServerFor(bool at_bound) {
-  static std::unique_ptr<Server> servers[2];
-  std::unique_ptr<Server>& s = servers[at_bound ? 1 : 0];
+Server& ServerFor(Fill fill) {
+  static std::unique_ptr<Server> servers[3];
+  std::unique_ptr<Server>& s = servers[fill];
   if (s) return *s;
   s.reset(new Server);
   s->server.reset(new CalServer());
-  if (at_bound) std::ofstream(s->server->DataFile()) << AtTheBound();
+  if (fill != kSample) std::ofstream(s->server->DataFile()) << AtTheBound(fill);
   s->server->SetStartWait(60000);
   if (!s->server->Start()) return *s;
   RawSocket& m = s->maren;
@@ -58,8 +63,8 @@ Server& ServerFor(bool at_bound) {
   return *s;
 }
 
-void BM_Change(benchmark::State& state, bool at_bound) {
-  Server& s = ServerFor(at_bound);
+void BM_Change(benchmark::State& state, Fill fill) {
+  Server& s = ServerFor(fill);
   if (!s.ok) {
     state.SkipWithError("calserver did not start or sign Maren on");
     return;
@@ -78,11 +83,15 @@ void BM_Change(benchmark::State& state, bool at_bound) {
   state.counters["data_file_MB"] = static_cast<double>(st.st_size) / (1 << 20);
 }
 
-BENCHMARK_CAPTURE(BM_Change, sample, false)
+BENCHMARK_CAPTURE(BM_Change, sample, kSample)
     ->Name("ServerChange/sample")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Change, users_at_bound, true)
+BENCHMARK_CAPTURE(BM_Change, one_user_at_bound, kOneUser)
+    ->Name("ServerChange/one_user_at_bound")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Change, users_at_bound, kEveryUser)
     ->Name("ServerChange/users_at_bound")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
