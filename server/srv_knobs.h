@@ -46,8 +46,10 @@ struct Knobs {
   uint32_t max_request = 8u << 20;
   uint64_t request_budget = 256u << 20;
   // A connection that sends nothing for this many seconds between its
-  // requests is closed.
-  uint32_t idle_seconds = 600;
+  // requests is closed: longer than the program's refresh interval (20
+  // minutes with the sample's limits), so that a program left open keeps
+  // its session.
+  uint32_t idle_seconds = 1800;
   // The bytes of mail messages, comments and attached files one item may
   // have the server keep.
   uint64_t user_store = 4u << 20;
