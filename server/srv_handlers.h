@@ -31,6 +31,7 @@ enum : uint32_t {
   R_BAD_PASSWORD = 0x1320A,
   R_BAD_ENUM_MODE = 0x1320F,
   R_NO_SUCH_SET = 0x13210,
+  R_SERVER_FULL = 0x13225,      // a full server's refusal: the client may try again later
   R_NOT_SIGNED_ON = 0x1321E,
   R_OTHER_NODE = 0x13228,       // an id of a node other than the open base's
   R_BATCH_TOO_SMALL = 0x1323A,  // an enumeration batch below the server's minimum

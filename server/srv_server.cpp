@@ -58,10 +58,6 @@ constexpr size_t kThreadStack = 512u << 10;
 // header it began does not come whole within the receive time-out.
 constexpr size_t kHeaderBytes = 12;
 
-// The full server's answer: the request is refused, the client may try
-// again later.
-constexpr uint32_t R_SERVER_FULL = 0x13225;
-
 // Waits for the next request: true once a whole header has arrived (or the
 // peer closed, which the transport then reads); false when nothing came
 // for idle_ms, or a header begun did not come whole within part_ms.
