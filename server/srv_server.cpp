@@ -34,8 +34,10 @@ int g_signal_pipe[2] = {-1, -1};
 // stop pipe, the spare, a save's files and what the libraries open.
 constexpr size_t kDescriptorsKept = 24;
 
-// The largest reply buffer a connection keeps between its requests.
-constexpr size_t kSpareMost = 1u << 20;
+// The largest reply buffer a connection keeps between its requests; one
+// past kSpareFree is counted against the request budget while it is kept.
+constexpr size_t kSpareMost = 16u << 20;
+constexpr size_t kSpareFree = 256u << 10;
 
 extern "C" void OnStopSignal(int) {
   // Only async-signal-safe work: wake the main loop.
@@ -58,6 +60,17 @@ constexpr size_t kThreadStack = 512u << 10;
 // header it began does not come whole within the receive time-out.
 constexpr size_t kHeaderBytes = 12;
 
+// Bytes counted against the request budget, given back when it goes.
+struct BudgetHold {
+  std::atomic<uint64_t>& in_flight;
+  uint64_t counted = 0;
+  ~BudgetHold() { GiveBack(); }
+  void GiveBack() {
+    in_flight -= counted;
+    counted = 0;
+  }
+};
+
 // Waits for the next request: true once a whole header has arrived (or the
 // peer closed, which the transport then reads); false when nothing came
 // for idle_ms, or a header begun did not come whole within part_ms.
@@ -74,8 +87,10 @@ bool AwaitRequest(int fd, int idle_ms, int part_ms) {
     if (got >= static_cast<ssize_t>(kHeaderBytes) || got == 0) return true;
     if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return true;
     if (std::chrono::steady_clock::now() >= until) return false;
-    // A header in pieces: look again shortly (readiness is already set).
-    poll(nullptr, 0, 10);
+    // A header in pieces: look again shortly (readiness is already set),
+    // unless no more can come (the peer or the server's stop shut it).
+    pollfd q{fd, POLLRDHUP, 0};
+    if (poll(&q, 1, 10) > 0 && (q.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) return true;
   }
 }
 
@@ -370,31 +385,31 @@ Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_
   return reply;
 }
 
+bool Server::TakeFromBudget(uint64_t bytes) {
+  uint64_t was = in_flight_.load();
+  do {
+    if (was + bytes > knobs_.request_budget) return false;
+  } while (!in_flight_.compare_exchange_weak(was, was + bytes));
+  return true;
+}
+
 uint32_t Server::ReadRequestData(TRH h, uint32_t size, std::vector<uint8_t>* data,
-                                 bool* full) {
+                                 uint64_t* counted, bool* full) {
   const uint32_t step = std::max<uint32_t>(GetTrBlockSize(h), 1024);
   *full = false;
   data->clear();
-  // What the budget holds for this request; given back whatever happens.
-  uint64_t counted = 0;
-  struct Giveback {
-    std::atomic<uint64_t>& in_flight;
-    uint64_t& counted;
-    ~Giveback() { in_flight -= counted; }
-  } giveback{in_flight_, counted};
   while (data->size() < size) {
     size_t at = data->size();
     uint32_t count = std::min<uint32_t>(step, size - static_cast<uint32_t>(at));
     if (at + count > step) {
-      uint64_t was = in_flight_.load();
-      do {
-        if (was + count > knobs_.request_budget) {
-          *full = true;
-          std::vector<uint8_t>().swap(*data);
-          return FlushTrData(h, 0);
-        }
-      } while (!in_flight_.compare_exchange_weak(was, was + count));
-      counted += count;
+      if (!TakeFromBudget(count)) {
+        *full = true;
+        std::vector<uint8_t>().swap(*data);
+        in_flight_ -= *counted;
+        *counted = 0;
+        return FlushTrData(h, 0);
+      }
+      *counted += count;
     }
     data->resize(at + count);
     uint32_t rc = GetTrData(h, data->data() + at, &count);
@@ -457,21 +472,35 @@ void Server::Serve(Conn* conn) {
 
 bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) {
   const int idle_ms = static_cast<int>(std::min<uint64_t>(knobs_.idle_seconds * 1000ull, 1u << 30));
-  // The memory of the last reply, kept for the next one unless it grew large.
+  // The memory of the last reply, kept for the next one unless it grew
+  // large (or past kSpareFree, unless the budget has room for it).
   std::vector<uint8_t> spare;
+  BudgetHold spare_held{in_flight_};
+  auto keep = [&](std::vector<uint8_t>&& bytes) {
+    spare_held.GiveBack();
+    const size_t n = bytes.capacity();
+    if (n <= kSpareFree || (n <= kSpareMost && TakeFromBudget(n))) {
+      spare = std::move(bytes);
+      if (n > kSpareFree) spare_held.counted = n;
+    } else {
+      std::vector<uint8_t>().swap(spare);
+    }
+  };
   for (;;) {
     if (!AwaitRequest(conn->fd, idle_ms, 30000)) return true;
     TR_HEADER header{};
     uint32_t rc = GetTrRequest(h, &header);
     if (rc == TR_ABORTED) continue;
     if (rc != 0) return true;  // closed by the client, end of file, or broken
+    // The request's data, held against the budget until it is freed.
+    BudgetHold data_held{in_flight_};
     std::vector<uint8_t> data;
     bool too_big = header.size > knobs_.max_request;
     bool full = false;
     if (too_big)
       rc = FlushTrData(h, 0);
     else
-      rc = ReadRequestData(h, header.size, &data, &full);
+      rc = ReadRequestData(h, header.size, &data, &data_held.counted, &full);
     if (rc == TR_ABORTED) continue;
     if (rc != 0) return true;
     if (full) Refused("request data past the budget");
@@ -489,9 +518,11 @@ bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) 
       reply.bytes.resize(4);
       PutResult(&reply.bytes, reply.result);
     } else {
+      spare_held.GiveBack();
       reply = Dispatch(session, header.code, data, std::move(spare));
     }
     std::vector<uint8_t>().swap(data);
+    data_held.GiveBack();
     if (fault == Fault::kAnswer && !reply.raw) {
       reply.result = knobs_.answers[header.code];
       PutResult(&reply.bytes, reply.result);
@@ -525,7 +556,7 @@ bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) 
       uint32_t count = static_cast<uint32_t>(bytes.size());
       rc = PutTrData(h, bytes.data(), &count);
     }
-    if (bytes.capacity() <= kSpareMost) spare = std::move(bytes);
+    keep(std::move(bytes));
     if (rc == TR_ABORTED) continue;
     if (rc != 0) return true;
   }

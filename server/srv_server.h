@@ -72,9 +72,15 @@ class Server {
   bool ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session);
   // Reads a request's size bytes a block at a time, so that memory grows
   // with what has arrived; what passes one block is counted against the
-  // request budget. *full when the budget would be passed: the data is then
-  // dropped and the rest of the request read and thrown away.
-  uint32_t ReadRequestData(TRH h, uint32_t size, std::vector<uint8_t>* data, bool* full);
+  // request budget and added to *counted, which the caller gives back once
+  // the data is freed. *full when the budget would be passed: the data is
+  // then dropped (and given back) and the rest of the request read and
+  // thrown away.
+  uint32_t ReadRequestData(TRH h, uint32_t size, std::vector<uint8_t>* data, uint64_t* counted,
+                           bool* full);
+  // Counts bytes against the request budget; false (nothing counted) when
+  // they would pass it. What is counted is given back by lowering in_flight_.
+  bool TakeFromBudget(uint64_t bytes);
   void Record(uint32_t code, const std::vector<uint8_t>& data);
   uint32_t NewSessionId();
   void SaveData();
@@ -96,7 +102,8 @@ class Server {
   unsigned long refused_ = 0;
   std::chrono::steady_clock::time_point last_refusal_note_{};
   std::atomic<size_t> open_conns_{0};
-  std::atomic<uint64_t> in_flight_{0};  // request bytes counted against the budget
+  // Request bytes, and kept reply buffers, counted against the budget.
+  std::atomic<uint64_t> in_flight_{0};
   std::chrono::steady_clock::time_point paused_until_{};
   std::atomic<uint32_t> record_seq_{0};
   SessionList sessions_;
