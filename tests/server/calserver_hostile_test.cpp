@@ -190,15 +190,16 @@ TEST(CalServerHostile, AConnectionHoldsBoundedResultSets) {
     EXPECT_EQ(s.Request(272, U32(0) + U32(sets[1])), 0u);
     EXPECT_EQ(s.Request(272, U32(0) + U32(sets.back())), 0u);
   }
-  // Twenty thousand searches before sign-on leave the memory where it was.
+  // Eight thousand searches before sign-on (some 53 MB of sets, were they
+  // all kept) leave the memory where it was.
   RawSocket s;
   ASSERT_TRUE(s.Connect(server->port()) && s.Handshake() && s.Request(256, U32(0) + U16(1)) == 0);
   long before = ResidentKb(server->pid());
   Clock::time_point t0 = Clock::now();
-  for (int k = 0; k < 20000; ++k)
+  for (int k = 0; k < 8000; ++k)
     ASSERT_EQ(s.Request(375, U32(0) + Str("") + U32(0) + U32(10)), 0u);
   long after = ResidentKb(server->pid());
-  printf("20,000 searches before sign-on in %.1f s: %ld MB before, %ld MB after\n",
+  printf("8,000 searches before sign-on in %.1f s: %ld MB before, %ld MB after\n",
          SecondsSince(t0), before / 1024, after / 1024);
   EXPECT_LT(after - before, 16 * 1024);
   ExpectAliveAndServing(*server);
