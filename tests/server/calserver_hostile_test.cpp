@@ -134,6 +134,8 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
            c.what, before / 1024, during / 1024, cut, answer);
     if (c.refused_as_full) {
       EXPECT_EQ(answer, kServerFull);
+      // Its bytes were read to the end: the connection goes on.
+      EXPECT_EQ(whole.Request(483, U32(0)), 0u);
       EXPECT_EQ(cut, 0);
       EXPECT_LT(during - before, 320 * 1024);
     } else {
