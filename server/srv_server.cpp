@@ -297,8 +297,13 @@ void Server::Refused(const char* why) {
   std::lock_guard<std::mutex> lock(note_lock_);
   auto now = std::chrono::steady_clock::now();
   ++refused_;
-  if (now - last_refusal_note_ < std::chrono::seconds(10)) return;
-  last_refusal_note_ = now;
+  try {
+    auto last = last_refusal_note_.find(why);
+    if (last != last_refusal_note_.end() && now - last->second < std::chrono::seconds(10)) return;
+    last_refusal_note_[why] = now;
+  } catch (const std::bad_alloc&) {
+    // Noted all the same, however often: this may be a refusal for want of memory.
+  }
   fprintf(stderr, "calserver: refused (%s; %zu connections open, at most %zu): %lu so far\n",
           why, open_conns_.load(), max_conns_, refused_);
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -85,8 +86,8 @@ class Server {
   uint32_t NewSessionId();
   void SaveData();
   void Reap(bool all);
-  // Notes a refused connection or request (on standard error, at most
-  // every ten seconds, with the count so far). Any thread.
+  // Notes a refused connection or request (on standard error, each reason
+  // at most every ten seconds, with the count so far). Any thread.
   void Refused(const char* why);
 
   Knobs knobs_;
@@ -100,7 +101,7 @@ class Server {
   int spare_fd_ = -1;     // given up to accept and close at the descriptor limit
   std::mutex note_lock_;  // guards the two below
   unsigned long refused_ = 0;
-  std::chrono::steady_clock::time_point last_refusal_note_{};
+  std::map<std::string, std::chrono::steady_clock::time_point> last_refusal_note_;  // by reason
   std::atomic<size_t> open_conns_{0};
   // Request bytes, and kept reply buffers, counted against the budget.
   std::atomic<uint64_t> in_flight_{0};
