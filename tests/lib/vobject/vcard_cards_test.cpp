@@ -129,6 +129,23 @@ TEST_F(VCardCards, DeeplyNestedCardsAreRefused) {
   EXPECT_EQ(remaining, 0u);
 }
 
+TEST_F(VCardCards, ACardWithAMillionParametersIsRefused) {
+  // Pasted text from another client: one NOTE line of a million ";A" in
+  // 2 MB, within the line bound, once took 160 MB of records.
+  std::string text = "BEGIN:VCARD\r\nNOTE";
+  for (int i = 0; i < 1000000; ++i) text += ";A";
+  text += ":x\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:b\r\nEND:VCARD\r\n";
+  const char* rest = reinterpret_cast<const char*>(1);
+  uint32_t remaining = 5;
+  EXPECT_EQ(VCARD_importObjectFromBuffer(context_, &card_, text.c_str(),
+                                         static_cast<uint32_t>(text.size()),
+                                         &rest, &remaining),
+            VLIB_TOO_MANY_PARAMETERS);
+  EXPECT_EQ(card_, nullptr);
+  EXPECT_EQ(rest, nullptr);
+  EXPECT_EQ(remaining, 0u);
+}
+
 TEST_F(VCardCards, SearchByTypeValues) {
   ASSERT_EQ(Import("BEGIN:VCARD\r\n"
                    "TEL;HOME;PREF:1\r\n"
