@@ -101,7 +101,8 @@ bool vcEntryFieldsFromOtherNames(vComponent* card,
   bool found = false;
   const std::string nickname = FirstValue(card, "NICKNAME");
   if (!nickname.empty()) {
-    entry->alias_name[0] = '\0';
+    // The whole field: nothing of N's third name stays behind the text.
+    memset(entry->alias_name, 0, sizeof entry->alias_name);
     found = FillEmpty(entry->alias_name, nickname);
   }
   found |= FillEmpty(entry->personal.spouse_name,
