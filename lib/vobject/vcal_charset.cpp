@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_text.h"
 #include "lib/vobject/vcal_writer.h"
 #include "lib/vobject/vlatin1.h"
@@ -14,22 +15,13 @@ enum class Charset { kNone, kUtf8, kOther };
 
 // The CHARSET parameter of a line (the parameters before the first ':').
 Charset LineCharset(const char* line) {
-  const char* end = strchr(line, ':');
-  if (end == nullptr) end = line + strlen(line);
-  for (const char* s = strchr(line, ';'); s != nullptr && s < end;
-       s = strchr(s + 1, ';')) {
-    const char* p = s + 1;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (!vCal_MatchKeyword(p, "CHARSET", nullptr)) continue;
-    const char* eq = strchr(p, '=');
-    if (eq == nullptr || eq > end) return Charset::kOther;
-    const char* v = eq + 1;
-    while (*v == ' ' || *v == '\t') ++v;
-    std::string value;
-    while (v < end && *v != ';' && *v != ' ' && *v != '\t') value += vCal_Upper(*v++);
-    return value == "UTF-8" || value == "UTF8" ? Charset::kUtf8 : Charset::kOther;
-  }
-  return Charset::kNone;
+  const char* v = nullptr;
+  const char* end = nullptr;
+  if (!vCal_FindParameter(line, "CHARSET", &v, &end)) return Charset::kNone;
+  std::string value;
+  while (v != nullptr && v < end && *v != ';' && *v != ' ' && *v != '\t')
+    value += vCal_Upper(*v++);
+  return value == "UTF-8" || value == "UTF8" ? Charset::kUtf8 : Charset::kOther;
 }
 
 }  // namespace
