@@ -479,6 +479,18 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
     ClickAt(60, 106);
     qvprog::TypeKeysIn(book, {"alt+v"});
     EXPECT_FALSE(AnyNewWindow(known, 2000));
+    // The card in the details pane, pictured page by page.
+    ViewItem(book, "p");  // Open All Folders
+    ViewItem(book, "d");  // Details
+    ClickAt(104, 160);    // "Doe, John", below "DEF"
+    Settle();
+    qv::SaveScreenshot(None, "program-ab-pasted-details-general");
+    ClickAt(655, 194);  // the tab "Personal"
+    Settle();
+    qv::SaveScreenshot(None, "program-ab-pasted-details-personal");
+    ClickAt(727, 194);  // the tab "Notes"
+    Settle();
+    qv::SaveScreenshot(None, "program-ab-pasted-details-notes");
   }
   ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
   const std::vector<VELAPI_AddressBookEntry> entries = StoredEntriesByName("Harbour contacts");
