@@ -85,7 +85,7 @@ std::string vcOtherProgramsNote(vComponent* card) {
       if (s[0] == '\\' && (s[1] == 'n' || s[1] == 'N')) {
         text += "\r\n";
         ++s;
-      } else if (s[0] == '\\' && s[1] != '\0' && strchr("\\:;,\t", s[1]) != nullptr) {
+      } else if (s[0] == '\\' && s[1] != '\0' && strchr("\\:;,\"\t", s[1]) != nullptr) {
         text += *++s;
       } else {
         text += *s;

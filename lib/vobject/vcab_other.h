@@ -23,8 +23,8 @@ bool vcEntryFieldsFromOtherNames(vComponent* card,
 
 // The text of the first NOTE that says nothing of which notes it holds (no
 // X-KDR-TYPE parameter): another program's note, for the general notes.
-// Its escapes are undone, "\n" giving a line break (CR LF). "" when the
-// card has none.
+// Its escapes are undone ("\n" giving a line break, CR LF; a double quote
+// escaped as some programs write it); "" when the card has none.
 std::string vcOtherProgramsNote(vComponent* card);
 
 #endif

@@ -610,10 +610,10 @@ TEST_F(VCardEntries, SeveralCardsStrayTextAndLimits) {
   // Another program's NOTE (without X-KDR-TYPE) gives the general notes,
   // its escapes undone, unless the card has general notes of its own.
   VELAPI_AddressBookEntry b =
-      One(Card("N:X;Y\r\nNOTE:plain\\, said\\; \\\\ line\\none\r\n"));
+      One(Card("N:X;Y\r\nNOTE:plain\\, \\\"said\\\"\\; \\\\ line\\none\\x\r\n"));
   EXPECT_NE(b.general_notes, 0u);
   EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
-            "plain, said; \\ line\r\none");
+            "plain, \"said\"; \\ line\r\none\\x");
   b = One(Card("N:X;Y\r\nNOTE:plain\r\nNOTE;X-KDR-TYPE=General:own\r\n"));
   EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]), "own");
 
