@@ -523,6 +523,41 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   EXPECT_STREQ(doe.phones.mobile1.number, "905-666-1234");
 }
 
+// A card whose one NOTE line carries a million parameters (2 MB), offered
+// on the clipboard by another program and pasted: the paste is refused
+// with an error box at once, the program stays, and no entry is made; a
+// card pasted next is taken as usual.
+TEST_F(AddrBookEndToEnd, ACardOfAMillionParametersIsRefusedWithABox) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  const std::string hostile = home_.path + "/hostile.vcf";
+  {
+    std::ofstream out(hostile, std::ios::binary);
+    out << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Berg;Bo\r\nNOTE";
+    for (int i = 0; i < 1000000; ++i) out << ";A";
+    out << ":x\r\nEND:VCARD\r\n";
+  }
+  ASSERT_TRUE(OfferOnTheClipboard(hostile));
+  ClickAt(60, 106);  // the folder "ABC": the list takes the keys
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  qvprog::TypeKeysIn(book, {"alt+v"});
+  unsigned long box = NewWindow(known);
+  ASSERT_NE(box, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-ab-pasted-hostile");
+  qvprog::TypeKeysIn(box, {"Return"});
+  ASSERT_TRUE(Gone(box)) << qvprog::ReadText(child.output);
+  const std::string card = home_.path + "/card.vcf";
+  std::ofstream(card) << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Quill;Ada\r\nEND:VCARD\r\n";
+  ASSERT_TRUE(OfferOnTheClipboard(card));
+  ClickAt(60, 106);
+  qvprog::TypeKeysIn(book, {"alt+v"});
+  EXPECT_FALSE(AnyNewWindow(known, 2000));
+  ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+  EXPECT_EQ(StoredLastNames("Harbour contacts"), std::vector<std::string>{"Quill"});
+}
+
 // The node's public book, copied into the store as the off-line download
 // copies it, beside Maren's own. Without the right on the server, Open
 // Address Book lists only her own book (the second row asked for with
