@@ -35,7 +35,6 @@
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
 #include "tests/data/entry_support.h"
-#include "lib/api/velapi_lists.h"
 
 namespace {
 
@@ -707,33 +706,22 @@ TEST_F(EndToEnd, TheInTrayOpensFromTheFileMenuIsSavedByAltQAndComesBack) {
 
 namespace {
 
-// The off-line switch after a download, and a meeting of Maren's today at
-// noon (11:00 UTC) made on the server over a session of the test's own.
+// The off-line switch after a download, on the sample's Tuesday, and a
+// meeting of Maren's made on the server over a session of the test's own.
 class OfflineMeetingEndToEnd : public OfflineSwitchEndToEnd {
  protected:
-  static uint32_t TodayAtNoon() {
-    const uint32_t now = static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
-    return now - now % 1440 + 11 * 60;
-  }
-  // A meeting of Maren's titled `title` today at noon, made on the server.
+  // The sample's Tuesday is the program's today; its first hour in the
+  // day view, 08:00 on Maren's clock (07:00 UTC), is free.
+  static constexpr uint32_t kTuesdayAtEight = 18908640 + 1440 + 7 * 60;
+  static constexpr int kFirstRowY = 172;
+  // A meeting of Maren's with Tobin titled `title` on Tuesday at 08:00,
+  // made on the server.
   VELAPI_xEvendId BookOnServer(const char* title) {
     BA_PTR session = nullptr;
     EXPECT_EQ(ConnectAndSignOn(&session, ReaderProfile(), VELAPI_xItemId{300, 1}, "maren-sample"),
               0u);
-    VELAPI_Event event{};
-    EXPECT_EQ(EventSetNull(session, &event), 0u);
-    event.priority = 2;
-    std::snprintf(event.title, sizeof event.title, "%s", title);
-    BK_LIST items = qvtest::ItemList({VELAPI_xItemId{300, 1}, VELAPI_xItemId{301, 1}});
-    BK_LIST times = nullptr;
-    TimeAndMiscListCreate(&times);
-    VELAPI_TimeAndMisc at{TodayAtNoon(), 60, 0, 0};
-    BK_ListAddTo(times, &at, nullptr);
-    VELAPI_xEvendId made{};
-    EXPECT_EQ(EventCreate(session, 0, 0, &event, items, times, nullptr, nullptr, &made, nullptr),
-              0u);
-    BK_ListDestroy(&items);
-    BK_ListDestroy(&times);
+    const VELAPI_xEvendId made = qvtest::CreateEntryOver(
+        session, {VELAPI_xItemId{300, 1}, VELAPI_xItemId{301, 1}}, {kTuesdayAtEight}, 60, title);
     SessionDisconnect(&session);
     return made;
   }
@@ -793,6 +781,7 @@ class OfflineMeetingEndToEnd : public OfflineSwitchEndToEnd {
     EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 5000));
     return agenda;
   }
+  qvprog::PinnedSampleClock pinned_;
 };
 
 // Going off-line just after a meeting was booked on the server: the store
@@ -856,8 +845,8 @@ TEST_F(OfflineMeetingEndToEnd, AMeetingRenamedOfflineKeepsItsNewTitleAfterTheUpl
   const unsigned long intrayOff = Reopened("In-tray", intray);
   qvprog::SettleProgram();
 
-  // The meeting at noon, selected and typed over.
-  ASSERT_TRUE(qvprog::ClickIn(agendaOff, 300, 322));
+  // The meeting at 08:00, selected and typed over.
+  ASSERT_TRUE(qvprog::ClickIn(agendaOff, 300, kFirstRowY));
   qvprog::SettleProgram();
   qv::Xdotool({"type", "Quay walk"});
   qv::Xdotool({"key", "Return"});
