@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -384,6 +385,123 @@ TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsTheSelectedEntry) {
   ASSERT_EQ(got.size(), 1u);
   std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
   EXPECT_NE(text.find("Quill"), std::string::npos) << text;
+}
+
+// A daily note on Tuesday beside the sample's meetings, for the day
+// view's note list.
+class PrintSelectionEndToEnd : public PrintEndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override {
+    return {"event\tid=60:1\towner=300:1\tclass=3\tlevel=0\tpriority=2\ttitle=Water the plants",
+            "instance\tevent=60:1\tnumber=1\tstart=18910020\tduration=1440\tlocation=",
+            "attendance\tevent=60:1\tinstance=1\tattendee=300:1\tstart=18910020\t"
+            "duration=1440\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0"};
+  }
+  // File, Print Selection... of `window` by pointer.
+  void FilePrintSelection(unsigned long window) {
+    ASSERT_TRUE(qvprog::ClickIn(window, 22, 16));  // File
+    qvprog::SettleProgram();
+    ASSERT_TRUE(qv::Xdotool({"key", "r"}));  // "Print Selection..." by its mnemonic
+  }
+  static void Raise(unsigned long window) {
+    XRaiseWindow(qv::TestDisplay(), window);
+    XSync(qv::TestDisplay(), False);
+    qvprog::SettleProgram();
+  }
+  // The text of each file the stand-in lp received.
+  std::vector<std::string> ReceivedTexts() {
+    std::vector<std::string> texts;
+    for (const std::string& file : Received())
+      texts.push_back(
+          qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output);
+    return texts;
+  }
+};
+
+// File, Print Selection... by pointer with a row selected in each list:
+// the daily note in the day view's note list, a meeting in a month cell,
+// a task of the task window, and two entries of the in-tray, each printed
+// through the common dialog to the stand-in lp (the in-tray's one after
+// the other); Ghostscript reads back what each page shows.
+TEST_F(PrintSelectionEndToEnd, EachListPrintsItsSelectedRows) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", child, 30000);
+  ASSERT_NE(intray, 0u);
+  qvprog::SettleProgram();
+  Raise(agenda);
+
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 146, 379));  // "Water the plants" under the grid
+  qvprog::SettleProgram();
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(agenda));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-note", 1));
+
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 305, 52));  // the tool bar's Month
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 319, 297));  // Wednesday's "15:00 Travel booking"
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-print-selection-month-cell");
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(agenda));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-month", 2));
+
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
+  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
+  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
+  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-print-selection-task-window");
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 120, 145));  // the sample's task
+  qvprog::SettleProgram();
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(tasks));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-task", 3));
+
+  Raise(intray);
+  ASSERT_TRUE(qvprog::ClickIn(intray, 43, 124));  // the accepted entries' folder opened
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 142));  // "Travel booking"
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qv::Xdotool({"keydown", "ctrl"}));
+  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 160));  // and "Design review"
+  ASSERT_TRUE(qv::Xdotool({"keyup", "ctrl"}));
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-print-selection-intray");
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(intray));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-intray-1", 4));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-intray-2", 5));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  // Each page shows one entry or task: the note, the month cell's and the
+  // in-tray's Travel booking, the task, the in-tray's Design review.
+  const std::vector<std::string> texts = ReceivedTexts();
+  ASSERT_EQ(texts.size(), 5u);
+  std::map<std::string, int> pages;
+  for (const std::string& text : texts) {
+    int titles = 0;
+    for (const char* title : {"Water the plants", "Travel booking", "Prepare the planning notes",
+                              "Design review"})
+      if (text.find(title) != std::string::npos) {
+        ++pages[title];
+        ++titles;
+      }
+    EXPECT_EQ(titles, 1) << text;
+    EXPECT_NE(text.find("Printed for Maren Lindqvist"), std::string::npos) << text;
+  }
+  EXPECT_EQ(pages, (std::map<std::string, int>{{"Water the plants", 1},
+                                               {"Travel booking", 2},
+                                               {"Prepare the planning notes", 1},
+                                               {"Design review", 1}}));
+  for (const std::string& text : texts) {
+    if (text.find("Water the plants") != std::string::npos)
+      EXPECT_NE(text.find("Note"), std::string::npos) << text;
+    if (text.find("Prepare the planning notes") != std::string::npos)
+      EXPECT_NE(text.find("Task"), std::string::npos) << text;
+    if (text.find("Design review") != std::string::npos)
+      EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
