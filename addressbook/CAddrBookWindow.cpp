@@ -135,15 +135,18 @@ bool CAddrBookWindow::CanPopup() {
 void CAddrBookWindow::PopupMenu(XEvent* event) {
   CPopupMenu* menu = GetPopupMenu();
   if (menu == nullptr || !CanPopup()) return;
+  // The list's rows when the list is the selection target (a press off the
+  // rows leaves none), else the window's own item.
   CAddrBookListBox* list = m_view->GetListBox();
   uint32_t count = 0;
   delete[] list->GetSelectedFolders(count);
-  if (count == 0)
+  const bool rows = count != 0 && GetCurrentObject() == static_cast<CAgendaObjectBase*>(list);
+  if (!rows)
     menu->SetNothingSelected();
   else
     menu->SetSeveralSelected(list->IsMultipleSelection());
   SetPopupKind(kPopupKindCards);
-  if (count != 0) {
+  if (rows) {
     menu->UpdateFromSelection(list, false);
   } else {
     // New Address Book Entry as the menu bar offers it here.

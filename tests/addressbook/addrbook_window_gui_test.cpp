@@ -1600,7 +1600,11 @@ TEST_F(AddrBookRoomGui, TheBlankRowRefusesOnceTheLimitIsReached) {
 // the rows, with nothing selected, New Address Book Entry; on the blank
 // row for a new entry no menu opens.
 TEST_F(AddrBookWindowGui, ButtonThreeOpensTheCardsMenuButNotOnTheBlankRow) {
+  // The window's popup actions and the program's tree translations, as
+  // the program has them at start-up.
+  CPopupOwner::RegisterPopupActions(app());
   ASSERT_NO_FATAL_FAILURE(OpenShown());
+  ASSERT_TRUE(UseProgramTreeTranslations(Tree()));
   EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
   qv::Settle();
   CPopupMenu* menu = window_->GetPopupMenu();
@@ -1650,11 +1654,10 @@ TEST_F(AddrBookWindowGui, ButtonThreeOpensTheCardsMenuButNotOnTheBlankRow) {
   EXPECT_EQ(static_cast<int>(selected), RowOf("Adams"));
   ASSERT_TRUE(release());
 
-  // Below the last row nothing is selected: the window's own item.
-  Dimension height = 0;
-  XtVaGetValues(Tree(), XmNheight, &height, nullptr);
-  ASSERT_LT(RowY(static_cast<int>(Rows().size()) - 1) + 20, static_cast<int>(height));
-  ASSERT_TRUE(press(static_cast<int>(height) - 10));
+  // Below the last row no row is the selection target: the window's own
+  // item.
+  const int below = RowY(static_cast<int>(Rows().size()) - 1) + 40;
+  ASSERT_TRUE(press(below));
   ASSERT_TRUE(qv::WaitUntil(posted)) << "no menu below the rows";
   EXPECT_EQ(items(), (std::vector<std::string>{"New Address Book Entry..."}));
   ASSERT_TRUE(release());

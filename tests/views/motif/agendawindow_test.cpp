@@ -44,6 +44,7 @@
 #include "views/motif/CAgendaWindow.h"
 #include "views/motif/CDayFrame.h"
 #include "views/motif/CGroupWindow.h"
+#include "views/motif/CMonthFrame.h"
 #include "tests/platform/guisupport/fake_help_viewer.h"
 #include "ui/CClipboard.h"
 #include "tests/ui/transfer_services_scope.h"
@@ -826,6 +827,8 @@ TEST_F(AgendaWindowTest, HelpOverviewAsksTheViewerForTheAgendasTopic) {
   ASSERT_TRUE(qv::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
   qv::FakeHelpViewer viewer(log);
   application()->CreateInvisibleShell();
+  // The month view as the program makes it.
+  CMonthFrame::Install();
   auto asked = [&](const std::string& topic) {
     const std::string text = viewer.Log(), wanted = "HelpGo \"" + topic + "\"";
     size_t n = 0;
@@ -849,6 +852,7 @@ TEST_F(AgendaWindowTest, HelpOverviewAsksTheViewerForTheAgendasTopic) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     CAgendaWindow* w = Open(c.kind);
+    ASSERT_EQ(w->GetViewKind(), c.kind);
     overview(w, c.topic);
     delete w;
     qv::ProcessPending();
@@ -867,5 +871,6 @@ TEST_F(AgendaWindowTest, HelpOverviewAsksTheViewerForTheAgendasTopic) {
   overview(group.get(), "The_Calendar");
   group.reset();
   qv::ProcessPending();
+  CAgendaFrame::SetMonthFactory(nullptr);
   unlink(log.c_str());
 }
