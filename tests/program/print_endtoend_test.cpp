@@ -391,12 +391,7 @@ TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsTheSelectedEntry) {
 // view's note list.
 class PrintSelectionEndToEnd : public PrintEndToEnd {
  protected:
-  std::vector<std::string> ExtraServerLines() override {
-    return {"event\tid=60:1\towner=300:1\tclass=3\tlevel=0\tpriority=2\ttitle=Water the plants",
-            "instance\tevent=60:1\tnumber=1\tstart=18910020\tduration=1440\tlocation=",
-            "attendance\tevent=60:1\tinstance=1\tattendee=300:1\tstart=18910020\t"
-            "duration=1440\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0"};
-  }
+  std::vector<std::string> ExtraServerLines() override { return qvprog::TuesdayNoteLines(); }
   // File, Print Selection... of `window` by pointer.
   void FilePrintSelection(unsigned long window) {
     ASSERT_TRUE(qvprog::ClickIn(window, 22, 16));  // File
