@@ -61,8 +61,11 @@ class PrintEndToEnd : public AddrBookProgram {
   }
 
   // The print dialog the keys opened: pictured, OK; Print Status until the
-  // stand-in lp holds `count` files: pictured, OK.
-  void PrintThroughStatus(const Child& child, const std::string& picture, size_t count) {
+  // stand-in lp holds `count` files: pictured, OK; then until no window
+  // titled with `gone` is left (Print Status alone where the next print
+  // dialog follows at once).
+  void PrintThroughStatus(const Child& child, const std::string& picture, size_t count,
+                          const char* gone = "Print") {
     unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
     ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
     qvprog::SettleProgram();
@@ -75,7 +78,7 @@ class PrintEndToEnd : public AddrBookProgram {
     qv::SaveScreenshot(None, picture + "-status");
     ASSERT_TRUE(printed) << qvprog::ReadText(child.output);
     ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
-    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(gone).empty(); }, 10000));
   }
 
   // From the print dialog: Preview..., pictured fitted and after one Zoom
@@ -464,7 +467,8 @@ TEST_F(PrintSelectionEndToEnd, EachListPrintsItsSelectedRows) {
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-print-selection-intray");
   ASSERT_NO_FATAL_FAILURE(FilePrintSelection(intray));
-  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-intray-1", 4));
+  ASSERT_NO_FATAL_FAILURE(
+      PrintThroughStatus(child, "program-print-selection-intray-1", 4, "Print Status"));
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-intray-2", 5));
 
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
