@@ -106,6 +106,18 @@ class PrintEndToEnd : public AddrBookProgram {
     *file = got[0];
   }
 
+  // The Tasks tool button asks whose tasks to open; Return with no name
+  // opens the signed-on user's task window, `*tasks`, at rest.
+  void OpenOwnTasks(const Child& child, unsigned long agenda, unsigned long* tasks) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
+    unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
+    ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
+    *tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
+    ASSERT_NE(*tasks, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+  }
+
   std::string bin_, received_, oldPath_;
 };
 
@@ -277,13 +289,8 @@ TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   ASSERT_EQ(chdir(here), 0);
   ASSERT_NE(agenda, 0u);
   qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
-  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
-  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
-  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
-  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
+  unsigned long tasks = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnTasks(child, agenda, &tasks));
   ASSERT_TRUE(qvprog::ClickIn(tasks, 470, 94));  // "New:"
   qvprog::SettleProgram();
   ASSERT_TRUE(qv::Xdotool({"type", "Buy milk"}));
@@ -443,13 +450,8 @@ TEST_F(PrintSelectionEndToEnd, EachListPrintsItsSelectedRows) {
   ASSERT_NO_FATAL_FAILURE(FilePrintSelection(agenda));
   ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-month", 2));
 
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
-  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
-  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
-  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
-  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
+  unsigned long tasks = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnTasks(child, agenda, &tasks));
   qv::SaveScreenshot(None, "program-print-selection-task-window");
   ASSERT_TRUE(qvprog::ClickIn(tasks, 120, 145));  // the sample's task
   qvprog::SettleProgram();
