@@ -438,7 +438,8 @@ TEST_F(EventWindowEndToEnd, CheckConflictsWithoutConflictsKeepsTheNewMeeting) {
   unsigned long meeting = NewMeeting(agenda, child);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   TypeSubject(meeting, "Harbour check");
-  // Tomorrow at the form's hour, where the sample has nothing.
+  // A later date (the date field's up arrow) at the form's hour, where the
+  // sample has nothing.
   ASSERT_TRUE(Click(meeting, kDateUp));
   qvprog::SettleProgram();
   for (const char* added : {"", "Tobin Okafor"}) {
@@ -499,7 +500,7 @@ TEST_F(EntryDefaultsReminder, ANewMeetingIsSavedWithTheDefaultReminder) {
   unsigned long meeting = NewMeeting(agenda, child);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   TypeSubject(meeting, "Harbour defaults");
-  // Tomorrow: a date already past keeps no reminder.
+  // A later date: a date already past keeps no reminder.
   ASSERT_TRUE(Click(meeting, kDateUp));
   qvprog::SettleProgram();
   ASSERT_TRUE(Click(meeting, kOptionsTab));
@@ -795,7 +796,7 @@ class RoomBookedTwice : public EventWindowEndToEnd {
     EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
     return agenda;
   }
-  // A new meeting tomorrow at the form's hour with Room Birch, in the
+  // A new meeting on a later date at the form's hour with Room Birch, in the
   // program whose agenda window is `agenda`: the meeting window, or 0.
   unsigned long MeetingWithTheRoom(unsigned long agenda, const Child& child, const char* title) {
     unsigned long meeting = NewMeeting(agenda, child);
@@ -826,7 +827,7 @@ class RoomBookedTwice : public EventWindowEndToEnd {
   }
 };
 
-// Maren books Room Birch for tomorrow; then Tobin, in his own program, asks
+// Maren books Room Birch for a later date; then Tobin, in his own program, asks
 // for it at the same time: his Schedule is refused with "A conflict exists
 // for one or more resources.", his window stays open, nothing of his
 // reaches the server, and the room keeps Maren's meeting alone.
