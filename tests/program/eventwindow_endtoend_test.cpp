@@ -874,3 +874,38 @@ TEST_F(RoomBookedTwice, TheSecondBookingIsRefusedAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The server goes away under Maren's program: her next step (the day
+// after, from the date bar) meets the lost connection, which is reported
+// once; its OK ends the program through its exception handling, without
+// an uncaught exception or a sanitizer report.
+TEST_F(EventWindowEndToEnd, ALostConnectionIsReportedAndEndsTheProgram) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  kill(server_, SIGTERM);
+  int status = 0;
+  waitpid(server_, &status, 0);
+  server_ = -1;
+  ASSERT_TRUE(Click(agenda, {96, 78}));  // the date bar's next day
+  unsigned long lost = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agenda) lost = w;
+    return lost != 0;
+  }, 15000)) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  Shot("program-connection-lost");
+  ASSERT_TRUE(qvprog::TypeKeysIn(lost, {"Return"}));
+  const int ended = qvprog::Wait(child, 20000);
+  const std::string output = qvprog::ReadText(child.output);
+  EXPECT_GE(ended, 0) << output;  // ended by itself, not by a signal
+  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+}
+
+}  // namespace
