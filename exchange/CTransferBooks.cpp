@@ -86,7 +86,9 @@ bool CExport::DoExport(Widget parent, const void* context) {
   const auto* book = static_cast<const VELAPI_xAddressBookId*>(context);
   KDR_TransferType request;
   request.import = 0;
-  if (!CTransferDialog::Run(parent, db, request, book != nullptr)) return false;
+  // The agenda kinds only, also from an address-book window: the calendar
+  // page is the one shown.
+  if (!CTransferDialog::Run(parent, db, request, false)) return false;
   return RunExport(parent, request, book);
 }
 
