@@ -363,6 +363,8 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
     BA_PTR maren = nullptr;
     ASSERT_EQ(ConnectAndSignOn(&maren, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
     VELAPI_Attachment attachment{};
+    attachment.words[0] = 1;
+    attachment.words[2] = 1;  // attached
     std::snprintf(attachment.name, sizeof attachment.name, "%s", "agenda-notes.txt");
     uint32_t stringId = 0;
     ASSERT_EQ(EvInstAttachReplace(maren, 0, &planning, &attachment, file.c_str(), &stringId, nullptr),
