@@ -456,13 +456,14 @@ std::vector<std::string> LayoutFaultsOfEveryPage(
   for (Widget stack : stacks) {
     const std::vector<Widget> pages = Pages(stack);
     for (size_t i = 1; i < pages.size(); ++i) {
-      XmTabStackSelectTab(pages[i], False);
+      // As the user's click selects it: the window fills the page.
+      XmTabStackSelectTab(pages[i], True);
       Settle();
       if (shown) shown(XtName(pages[i]));
       for (const std::string& f : LayoutFaults(shell))
         if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
     }
-    if (!pages.empty()) XmTabStackSelectTab(pages[0], False);
+    if (!pages.empty()) XmTabStackSelectTab(pages[0], True);
   }
   Settle();
   return faults;
