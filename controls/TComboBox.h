@@ -14,6 +14,7 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "controls/ControlMessages.h"
@@ -123,6 +124,29 @@ class TComboBox : public BxUIComponent, public KDR_TPopupMenu<T>, public CBroadc
       XmTextFieldSetSelection(text, first, last, XtLastTimestampProcessed(XtDisplay(text)));
   }
   void SetUseTextField(bool use) { m_useTextField = use; }
+  // Sizes the box so that its text field shows the widest entry whole in
+  // its font, and no wider.
+  void FitToItems() {
+    Widget text = GetTextWidget();
+    if (!_w || !text) return;
+    XmRenderTable table = nullptr;
+    Dimension textWidth = 0, shadow = 0, highlight = 0, margin = 0, width = 0;
+    XtVaGetValues(text, XmNrenderTable, &table, XmNwidth, &textWidth, XmNshadowThickness,
+                  &shadow, XmNhighlightThickness, &highlight, XmNmarginWidth, &margin, nullptr);
+    XtVaGetValues(_w, XmNwidth, &width, nullptr);
+    if (table == nullptr) return;
+    int widest = 0;
+    for (uint16_t i = 0; i < this->GetItemCount(); ++i) {
+      KDR_String label;
+      this->GetItemText(i, label);
+      XmString item = XmStringCreateLocalized(const_cast<char*>(label.GetBuffer()));
+      widest = std::max<int>(widest, XmStringWidth(table, item));
+      XmStringFree(item);
+    }
+    const int inner = textWidth - 2 * (shadow + highlight + margin);
+    if (widest > 0 && widest != inner)
+      XtVaSetValues(_w, XmNwidth, static_cast<Dimension>(width + widest - inner), nullptr);
+  }
 
  protected:
   void ShowInsert(uint16_t index, const KDR_String& label) override {
