@@ -127,14 +127,22 @@ class TComboBox : public BxUIComponent, public KDR_TPopupMenu<T>, public CBroadc
   // Sizes the box so that its text field shows the widest entry whole in
   // its font, and no wider.
   void FitToItems() {
+    const int more = WidthMissing();
+    Dimension width = 0;
+    if (!_w || more == 0) return;
+    XtVaGetValues(_w, XmNwidth, &width, nullptr);
+    XtVaSetValues(_w, XmNwidth, static_cast<Dimension>(width + more), nullptr);
+  }
+  // The pixels the text field lacks to show the widest entry whole in its
+  // font (negative: to spare); 0 without entries or widgets.
+  int WidthMissing() {
     Widget text = GetTextWidget();
-    if (!_w || !text) return;
+    if (!_w || !text) return 0;
     XmRenderTable table = nullptr;
-    Dimension textWidth = 0, shadow = 0, highlight = 0, margin = 0, width = 0;
+    Dimension textWidth = 0, shadow = 0, highlight = 0, margin = 0;
     XtVaGetValues(text, XmNrenderTable, &table, XmNwidth, &textWidth, XmNshadowThickness,
                   &shadow, XmNhighlightThickness, &highlight, XmNmarginWidth, &margin, nullptr);
-    XtVaGetValues(_w, XmNwidth, &width, nullptr);
-    if (table == nullptr) return;
+    if (table == nullptr) return 0;
     int widest = 0;
     for (uint16_t i = 0; i < this->GetItemCount(); ++i) {
       KDR_String label;
@@ -143,9 +151,8 @@ class TComboBox : public BxUIComponent, public KDR_TPopupMenu<T>, public CBroadc
       widest = std::max<int>(widest, XmStringWidth(table, item));
       XmStringFree(item);
     }
-    const int inner = textWidth - 2 * (shadow + highlight + margin);
-    if (widest > 0 && widest != inner)
-      XtVaSetValues(_w, XmNwidth, static_cast<Dimension>(width + widest - inner), nullptr);
+    if (widest == 0) return 0;
+    return widest - (textWidth - 2 * (shadow + highlight + margin));
   }
 
  protected:
