@@ -51,6 +51,11 @@
 #include "tests/platform/guisupport/layout_guard.h"
 #include "tests/scheduling/core/planned_lists.h"
 #include "ui/CAlert.h"
+#include "views/agenda/KDR_AgendaGrid.h"
+#include "views/core/KDR_DataFrame.h"
+#include "views/motif/CAgendaFrame.h"
+#include "views/motif/CAgendaView.h"
+#include "views/motif/CAgendaWindow.h"
 #include "ui/CWindow.h"
 
 namespace {
@@ -447,6 +452,41 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
     SCOPED_TRACE(d.name);
     ExpectShownAndFitting(d.name, Look(d.name, d.open));
   }
+}
+
+// The week on a 12-hour clock, as the agenda window opens it: every hour's
+// label ("10:00 am") fits the hour column with room to spare, so that none
+// is cut by the day columns.
+TEST_F(LayoutGuard, HourLabelsFitTheHourColumnOnA12HourClock) {
+  ASSERT_TRUE(static_cast<bool>(CommandHooks::Get().openAgendaWindow));
+  KDR_GenPrefs* prefs = KDR_GenPrefsDlog::GetGenPrefs();
+  ASSERT_NE(prefs, nullptr);
+  const uint32_t was = prefs->Use24Hour;
+  prefs->Use24Hour = 0;
+  KDR_GenPrefsDlog::BuildFormats();
+  WindowOpenArgs args;
+  args.kind = KDR_VIEW_WEEK;
+  args.owner = kMaren;
+  CWindow* window = CommandHooks::Get().openAgendaWindow(args);
+  ASSERT_NE(window, nullptr);
+  CAgendaWindow* agenda = CAgendaWindow::FromWidget(window->GetMainForm());
+  ASSERT_NE(agenda, nullptr);
+  CAgendaView* view = agenda->GetAgendaFrame()->GetAgendaView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetFont() != nullptr && qv::Settle(); }));
+  qv::SaveScreenshot(None, "layout-week-12-hour");
+  // Drawn from 4 pixels in; the column's text needs 2 more before the
+  // first day's line.
+  for (uint32_t hour = 0; hour < 24; ++hour) {
+    const std::string label = KDR_AgendaGrid::TimeText(hour * 60);
+    const int width = XTextWidth(view->GetFont(), label.c_str(), static_cast<int>(label.size()));
+    EXPECT_LE(4 + width + 2, view->GetHoursWidth()) << label;
+  }
+  EXPECT_EQ(view->GetAgendaFrame()->GetColumns().front().GetStart(),
+            static_cast<uint32_t>(view->GetHoursWidth()));
+  window->DeleteWindow();
+  prefs->Use24Hour = was;
+  KDR_GenPrefsDlog::BuildFormats();
 }
 
 // The y of a content row of a grid, found by probing it; -1 when the
