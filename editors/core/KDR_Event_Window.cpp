@@ -22,6 +22,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/velapi_ids.h"
 #include "lib/api/velapi_lists.h"
 #include "prefs/KDR_CalPrefs.h"
 #include "prefs/KDR_CalPrefsDlog.h"
@@ -49,10 +50,6 @@ enum : int {
   kMsgDeleteAll = 25,
   kMsgAccessLevel = 26,
 };
-
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return a.number == b.number && a.node == b.node;
-}
 
 std::string Message(uint16_t id) {
   KDR_String text;
@@ -263,7 +260,7 @@ int KDR_Event_Window::Schedule() {
       }
     }
     if (result == 1 && (mode == 0 || mode == 1) &&
-        !SameItem(m_editor->GetOwner(), m_database->GetItemId())) {
+        !xItemIdIsEqual(&m_editor->GetOwner(), &m_database->GetItemId())) {
       KDR_SharedData* cache = m_database->GetSharedData();
       if (cache == nullptr ||
           !cache->CanDesignateManageEvents(m_editor->GetEventRecordConst().security_level)) {
@@ -683,7 +680,7 @@ void KDR_Event_Window::AddInstanceOnDay(uint32_t dayStart) {
     }
     for (VELAPI_EventAttendance a : copies) {
       VELAPI_xEvInstAttId id = {made, a.xEvInstAttId.xItemId};
-      if (SameItem(id.xItemId, me)) {
+      if (xItemIdIsEqual(&id.xItemId, &me)) {
         m_editor->PrepareAttendance(id, a);
       } else {
         a.reply[EVATT_REPLY_CONFIRMED] = 0;
