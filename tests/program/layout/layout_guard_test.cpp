@@ -37,6 +37,7 @@
 #include "print/dialogs/CAgendaPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
 #include "print/options/KDR_PrintingOptions.h"
+#include "print/dialogs/CPrintingOptionsDialog.h"
 #include "print/preview/CPrintPreview.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "prefs/KDR_CalPrefsDlog.h"
@@ -351,11 +352,13 @@ TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
 // (owner and creator shown), the task dialog new and on the sample's task
 // (every tab), the meeting with an attached file, the information on a
 // resource and on another user, Product Information, the print preview of
-// the sample week, and the message boxes of each kind with a long text.
+// the sample week, the move and duplicate dialogs of the weekly planning, and the message boxes of each kind with
+// a long text.
 TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
   if (KDR_Event_Editor_Mgr::GetInstance() == nullptr) CStartupHooks::Get().createEditorManager();
   ASSERT_TRUE(static_cast<bool>(CEntryListHooks::Get().editTask));
   ASSERT_TRUE(static_cast<bool>(CEntryListHooks::Get().openEntry));
+  ASSERT_TRUE(static_cast<bool>(CEntryListHooks::Get().operateOnEntry));
   const VELAPI_xEvendId planningEvent{1, 1};
   const VELAPI_xInstanceId planning{planningEvent, 1};
   // A file attached to the weekly planning, as Maren attaches it.
@@ -443,6 +446,10 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
          agendas.Add(db_->GetItemId(), db_->GetItemRecord());
          CImport::RunImport(shell(), agendas, request);
        }},
+      {"move-meeting",
+       [&] { CEntryListHooks::Get().operateOnEntry(shell(), planning, 1); }},
+      {"duplicate-meeting",
+       [&] { CEntryListHooks::Get().operateOnEntry(shell(), planning, 0); }},
       {"box-information", [&] { CAlert::ShowInformation(shell(), longText, KDR_String("Export")); }},
       {"box-warning", [&] { CAlert::ShowWarning(shell(), longText, KDR_String("Export")); }},
       {"box-error", [&] { CAlert::ShowError(shell(), longText, KDR_String("Export")); }},
@@ -452,6 +459,21 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
     SCOPED_TRACE(d.name);
     ExpectShownAndFitting(d.name, Look(d.name, d.open));
   }
+}
+
+// The layout options of the print dialog's Options..., every page. Its
+// pages place their controls at fixed pixels made for the 75-dpi fonts:
+// in the 100-dpi ones rows overlap (margins, fonts, weekly and day-list
+// pages), the layout list is narrower than its names and the eighth tab
+// is cut. Not mended yet, so not run by default.
+TEST_F(LayoutGuard, DISABLED_PrintOptionsFit) {
+  BK_DATE monday{};
+  BK_DateSet(&monday, 14, 11, 2026);
+  ExpectShownAndFitting("print-options", Look("print-options", [&] {
+                          KDR_PagesToPrint request;
+                          request.SetWeekly(&monday, 1, 1);
+                          CPrintingOptionsDialog::Run(shell(), request);
+                        }));
 }
 
 // The week on a 12-hour clock, as the agenda window opens it: every hour's
