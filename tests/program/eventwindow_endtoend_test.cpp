@@ -54,6 +54,10 @@ constexpr Spot kSuggestButton = {668, 320};
 // The "Suggest Time/Date" dialog: List suggestions and OK.
 constexpr Spot kListSuggestions = {307, 270};
 constexpr Spot kSuggestOk = {110, 530};
+// The attendee list's first icon column over its first two rows (the
+// names sorted: Maren, then Tobin).
+constexpr Spot kAnswerIcons[] = {{47, 137}, {47, 155}};
+constexpr int kAnswerIconSize = 22;
 // Tuesday's "Stand-up" (09:30) in Maren's day view.
 constexpr Spot kStandUpInDay = {300, 219};
 // The agenda's tool bar.
@@ -178,6 +182,25 @@ class EventWindowEndToEnd : public ProgramWithServer {
   void Quit(unsigned long agenda, Child& child) {
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
     EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  }
+  // The green pixels (the attending tick) of the attendee list's answer
+  // icon in `row`; -1 when the window cannot be read.
+  static int TickPixels(unsigned long window, int row) {
+    Display* d = qv::TestDisplay();
+    XSync(d, False);
+    const Spot at = kAnswerIcons[row];
+    XImage* image = XGetImage(d, window, at.x, at.y, kAnswerIconSize, kAnswerIconSize - 4,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    int n = 0;
+    for (int j = 0; j < kAnswerIconSize - 4; ++j)
+      for (int i = 0; i < kAnswerIconSize; ++i) {
+        const unsigned long p = XGetPixel(image, i, j);
+        const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        n += g > 100 && r < 90 && b < 90 ? 1 : 0;
+      }
+    XDestroyImage(image);
+    return n;
   }
   static std::string Shot(const std::string& name) {
     qv::SaveScreenshot(None, name);
@@ -369,6 +392,42 @@ TEST_F(EventWindowOnTheSampleDay, AClickPlacesTheCursorInTheSubjectAndEndEndsThe
   std::string rest = changed;
   rest.erase(x, 1);
   EXPECT_EQ(rest, "Stand-up!") << changed;
+  EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
+}
+
+// Repeating..., Daily, For 3 days, OK on the "Stand-up" that Maren and
+// Tobin attend: the three dates are selected together, and the answer
+// icon that all of them share stays on the attendee's row: Maren's tick
+// (she attends each date as the organiser). Tobin has not answered the
+// added date, so his row shows none.
+TEST_F(EventWindowOnTheSampleDay, AnswerIconsSharedByTheDatesStayAfterRepeating) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long editor = OpenStandUp(agenda, child);
+  ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+  Shot("program-stand-up-answers");
+  EXPECT_GT(TickPixels(editor, 0), 10);
+  EXPECT_GT(TickPixels(editor, 1), 10);
+  ASSERT_TRUE(Click(editor, kRepeatingButton));
+  unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
+  ASSERT_NE(repeat, 0u);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(Click(repeat, kForSwitch));
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
+                           std::to_string(kForCount.x), std::to_string(kForCount.y), "click",
+                           "--repeat", "2", "--delay", "60", "1"}));
+  qv::Xdotool({"type", "3"});
+  qvprog::SettleProgram();
+  ASSERT_TRUE(Click(repeat, kRepeatOk));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Repeating Event").empty(); }));
+  qvprog::SettleProgram();
+  Shot("program-stand-up-answers-after-repeating");
+  EXPECT_GT(TickPixels(editor, 0), 10);
+  EXPECT_EQ(TickPixels(editor, 1), 0);
   EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
 }
 
