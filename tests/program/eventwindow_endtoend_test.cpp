@@ -81,12 +81,7 @@ class EventWindowEndToEnd : public ProgramWithServer {
   static bool Click(unsigned long window, Spot at) { return qvprog::ClickIn(window, at.x, at.y); }
   // A session of `who` on the test's server; the caller disconnects it.
   BA_PTR Session(const VELAPI_xItemId& who, const char* password) {
-    const std::string profile = home_.path + "/reader.ini";
-    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
-                           << port_ << "\nerrlog = FALSE\n";
-    BA_PTR session = nullptr;
-    EXPECT_EQ(ConnectAndSignOn(&session, profile, who, password), 0u);
-    return session;
+    return SessionOf(who, password);
   }
   // The event as the server holds it now, with its instances and
   // attendances (the caller destroys both lists); false when it has none.
@@ -179,6 +174,30 @@ class EventWindowEndToEnd : public ProgramWithServer {
       return qvprog::WindowsNamed(title).empty();
     }, 20000);
   }
+  // Repeating..., For `days` days, OK (the dialog's own frequency, daily);
+  // `shot` pictures the dialog before OK. True once it has closed.
+  static bool RepeatFor(unsigned long window, const Child& child, const char* days,
+                        const std::string& shot) {
+    if (!Click(window, kRepeatingButton)) return false;
+    unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
+    if (repeat == 0) return false;
+    qvprog::SettleProgram();
+    if (!Click(repeat, kForSwitch)) return false;
+    qvprog::SettleProgram();
+    // A double click selects the count; the typed one replaces it.
+    if (!qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
+                      std::to_string(kForCount.x), std::to_string(kForCount.y), "click",
+                      "--repeat", "2", "--delay", "60", "1"}))
+      return false;
+    qv::Xdotool({"type", days});
+    qvprog::SettleProgram();
+    Shot(shot);
+    if (!Click(repeat, kRepeatOk)) return false;
+    if (!qv::WaitUntil([] { return qvprog::WindowsNamed("Repeating Event").empty(); }))
+      return false;
+    qvprog::SettleProgram();
+    return true;
+  }
   void Quit(unsigned long agenda, Child& child) {
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
     EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
@@ -253,22 +272,7 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   TypeSubject(meeting, "Harbour walk");
   const size_t shown = qvprog::ProgramWindows().size();
-  ASSERT_TRUE(Click(meeting, kRepeatingButton));
-  unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
-  ASSERT_NE(repeat, 0u);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(Click(repeat, kForSwitch));
-  qvprog::SettleProgram();
-  // A double click selects the count; the typed one replaces it.
-  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
-                           std::to_string(kForCount.x), std::to_string(kForCount.y), "click",
-                           "--repeat", "2", "--delay", "60", "1"}));
-  qv::Xdotool({"type", "3"});
-  qvprog::SettleProgram();
-  Shot("program-repeating-for-three-days");
-  ASSERT_TRUE(Click(repeat, kRepeatOk));
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Repeating Event").empty(); }));
-  qvprog::SettleProgram();
+  ASSERT_TRUE(RepeatFor(meeting, child, "3", "program-repeating-for-three-days"));
   // No message came up.
   EXPECT_EQ(qvprog::ProgramWindows().size(), shown);
   Shot("program-dates-list-three-dates");
@@ -291,6 +295,14 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
 // the machine's date.
 class EventWindowOnTheSampleDay : public EventWindowEndToEnd {
  protected:
+  // Maren signed in (her agenda into `agenda`) with her "Stand-up" open;
+  // 0 when either failed.
+  unsigned long SignInWithStandUp(Child& child, unsigned long& agenda) {
+    agenda = SignInAsMaren(child);
+    if (agenda == 0) return 0;
+    qvprog::SettleProgram();
+    return OpenStandUp(agenda, child);
+  }
   // Tuesday's "Stand-up" opened by a double click in the day view.
   static unsigned long OpenStandUp(unsigned long agenda, const Child& child) {
     unsigned long editor = 0;
@@ -321,10 +333,8 @@ class EventWindowOnTheSampleDay : public EventWindowEndToEnd {
 TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long editor = OpenStandUp(agenda, child);
+  unsigned long agenda = 0;
+  unsigned long editor = SignInWithStandUp(child, agenda);
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
   // A double click selects "Stand-up"; the typed title replaces it.
   qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "230",
@@ -362,10 +372,8 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
 TEST_F(EventWindowOnTheSampleDay, AClickPlacesTheCursorInTheSubjectAndEndEndsTheSelection) {
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long editor = OpenStandUp(agenda, child);
+  unsigned long agenda = 0;
+  unsigned long editor = SignInWithStandUp(child, agenda);
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qvprog::ClickIn(editor, 230, kSubject.y));  // within "Stand-up"
   qvprog::SettleProgram();
@@ -403,28 +411,13 @@ TEST_F(EventWindowOnTheSampleDay, AClickPlacesTheCursorInTheSubjectAndEndEndsThe
 TEST_F(EventWindowOnTheSampleDay, AnswerIconsSharedByTheDatesStayAfterRepeating) {
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long editor = OpenStandUp(agenda, child);
+  unsigned long agenda = 0;
+  unsigned long editor = SignInWithStandUp(child, agenda);
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
   Shot("program-stand-up-answers");
   EXPECT_GT(TickPixels(editor, 0), 10);
   EXPECT_GT(TickPixels(editor, 1), 10);
-  ASSERT_TRUE(Click(editor, kRepeatingButton));
-  unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
-  ASSERT_NE(repeat, 0u);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(Click(repeat, kForSwitch));
-  qvprog::SettleProgram();
-  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
-                           std::to_string(kForCount.x), std::to_string(kForCount.y), "click",
-                           "--repeat", "2", "--delay", "60", "1"}));
-  qv::Xdotool({"type", "3"});
-  qvprog::SettleProgram();
-  ASSERT_TRUE(Click(repeat, kRepeatOk));
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Repeating Event").empty(); }));
-  qvprog::SettleProgram();
+  ASSERT_TRUE(RepeatFor(editor, child, "3", "program-stand-up-repeating"));
   Shot("program-stand-up-answers-after-repeating");
   EXPECT_GT(TickPixels(editor, 0), 10);
   EXPECT_EQ(TickPixels(editor, 1), 0);

@@ -78,11 +78,8 @@ class IntrayOfAColleague : public ProgramWithServer {
   }
   // Tobin's attendance of the meeting as the server holds it.
   bool TobinsAttendance(VELAPI_EventAttendance& out) {
-    const std::string profile = home_.path + "/reader.ini";
-    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
-                           << port_ << "\nerrlog = FALSE\n";
-    BA_PTR s = nullptr;
-    if (ConnectAndSignOn(&s, profile, kTobin, "tobin-sample") != 0) return false;
+    BA_PTR s = SessionOf(kTobin, "tobin-sample");
+    if (s == nullptr) return false;
     VELAPI_xEvInstAttId id{};
     id.xInstanceId = {kReview, 1};
     id.xItemId = kTobin;

@@ -48,12 +48,7 @@ class SchedulingEndToEnd : public ProgramWithServer {
   }
   // A session of `who` on the test's server; the caller disconnects it.
   BA_PTR Session(const VELAPI_xItemId& who, const char* password) {
-    const std::string profile = home_.path + "/reader.ini";
-    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
-                           << port_ << "\nerrlog = FALSE\n";
-    BA_PTR session = nullptr;
-    EXPECT_EQ(ConnectAndSignOn(&session, profile, who, password), 0u);
-    return session;
+    return SessionOf(who, password);
   }
   // The instances of the event the server holds now, as Tobin (or Maren)
   // sees them.
