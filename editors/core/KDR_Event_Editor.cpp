@@ -1606,7 +1606,7 @@ void KDR_Event_Editor::AskAttendeesAgain(const VELAPI_xInstanceId& id) {
   if (list == nullptr) return;
   for (auto& a : *list)
     for (const VELAPI_xItemId& item : asked)
-      if (SameItem(a.first.xItemId, item)) KDR_AskAgain(a.second);
+      if (xItemIdIsEqual(&a.first.xItemId, &item)) KDR_AskAgain(a.second);
 }
 
 void KDR_Event_Editor::SaveAddedAttendances() {
