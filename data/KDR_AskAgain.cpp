@@ -39,7 +39,11 @@ void KDR_AskAttendeesAgain(KDR_Database& database, const VELAPI_xInstanceId& ins
   VELAPI_EventAttendance a;
   for (uint32_t c = BK_ListGetFirst(attendances, &key, &a); c == 0;
        c = BK_ListGetNext(attendances, &key, &a)) {
-    if (!KDR_IsAskedAgain(database, event, key.xItemId) || !KDR_AskAgain(a)) continue;
+    const bool wantedAnotherTime =
+        a.reply[EVATT_REPLY_CONFIRMED] != 0 && a.reply[EVATT_REPLY_TIME_ACCEPTED] == 0;
+    if (!wantedAnotherTime || !KDR_IsAskedAgain(database, event, key.xItemId) ||
+        !KDR_AskAgain(a))
+      continue;
     try {
       database.EvInstAttWrite(a);
     } catch (int) {

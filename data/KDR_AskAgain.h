@@ -1,8 +1,8 @@
-// A meeting date that moved asks its attendees again: their answers were
-// given for the old time, so each goes back to "not answered" and the
-// entry is new again in their in-trays (a wish for another time is met by
-// the move). The event's owner and the signed-on user, who moved it, keep
-// theirs.
+// A meeting date that moved asks again the attendees who had asked for
+// another time: the move meets that wish, so the answer goes back to "not
+// answered" and the entry is new again in their in-trays. Every other
+// answer is kept, as when the date moves in the local store; the event's
+// owner and the signed-on user, who moved it, keep theirs.
 #ifndef QV_DATA_KDR_ASKAGAIN_H
 #define QV_DATA_KDR_ASKAGAIN_H
 
@@ -21,7 +21,8 @@ bool KDR_IsAskedAgain(const KDR_Database& database, const VELAPI_Event& event,
                       const VELAPI_xItemId& attendee);
 
 // After the meeting date `instance` moved on the server: every attendance
-// of it that is asked again is written and re-read into the agenda cache;
+// of it that asked for another time and is asked again is written and
+// re-read into the agenda cache;
 // their attendees are added to `asked` when given. Entries other than
 // meetings, and an attendance the server refuses to write, are left as
 // they are.

@@ -1,6 +1,7 @@
-// A moved meeting date asks its other attendees again on the server and in
-// the agenda cache; the organiser keeps his answer, and entries other than
-// meetings keep everybody's.
+// A moved meeting date asks again, on the server and in the agenda cache,
+// the attendees who had asked for another time; the organiser and those who
+// accepted keep their answers, and entries other than meetings keep
+// everybody's.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -24,7 +25,7 @@ void Answer(KDR_Database& db, const VELAPI_xEvInstAttId& id, uint8_t confirmed,
   db.EvInstAttWrite(a);
 }
 
-TEST_F(DataTest, AMovedMeetingDateAsksItsOtherAttendeesAgain) {
+TEST_F(DataTest, AMovedMeetingDateAsksAgainWhoAskedForAnotherTime) {
   Start();
   SignOn();
   const struct {
@@ -46,7 +47,7 @@ TEST_F(DataTest, AMovedMeetingDateAsksItsOtherAttendeesAgain) {
     std::vector<uint32_t> numbers;
     for (const VELAPI_xItemId& who : asked) numbers.push_back(who.number);
     std::sort(numbers.begin(), numbers.end());
-    EXPECT_EQ(numbers, kind.asks ? (std::vector<uint32_t>{kTobinId.number, kIlseId.number})
+    EXPECT_EQ(numbers, kind.asks ? std::vector<uint32_t>{kTobinId.number}
                                  : std::vector<uint32_t>{});
 
     const struct {
@@ -55,7 +56,7 @@ TEST_F(DataTest, AMovedMeetingDateAsksItsOtherAttendeesAgain) {
     } now[] = {
         {kMarenId, 1, 1, 1},
         {kTobinId, kind.asks ? uint8_t{0} : uint8_t{1}, 0, kind.asks ? uint8_t{1} : uint8_t{0}},
-        {kIlseId, kind.asks ? uint8_t{0} : uint8_t{1}, kind.asks ? uint8_t{0} : uint8_t{1}, 1},
+        {kIlseId, 1, 1, 1},
     };
     for (const auto& n : now) {
       SCOPED_TRACE(n.who.number);
