@@ -1017,6 +1017,51 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
   EXPECT_STREQ(ReadBack(baker).first_name, "Carlo");
 }
 
+// Add Bookmark on the entry the details pane shows takes the pane's edit
+// with it: the first name typed in the pane and the bookmark are written
+// together, the pane keeps showing the edit, and leaving the row loses
+// neither. Remove Bookmark clears it the same way.
+TEST_F(AddrBookWindowGui, ABookmarkOnTheShownEntryKeepsThePanesEdit) {
+  KDR_DataView::InstallNotifier();
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  auto shownFirst = [&] {
+    KDR_String first;
+    pane->GetFirstName()->GetText(first);
+    return std::string(first.GetBuffer());
+  };
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry();
+  }));
+  const VELAPI_xFHId abbot = pane->GetEntryId();
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
+  CAgendaObjectBase* list = view->GetListBox();
+  CommandHooks::Get().viewOperation(list, ViewOp::kBookmark, 0, 0);
+  qv::Settle();
+  VELAPI_AddressBookEntry stored = ReadBack(abbot);
+  EXPECT_EQ(stored.bookmark, 1u);  // set by the entry's owner
+  EXPECT_STREQ(stored.first_name, "Beatrix");
+  EXPECT_EQ(shownFirst(), "Beatrix");
+  EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
+
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Bea"));
+  CommandHooks::Get().viewOperation(list, ViewOp::kRemoveBookmark, 0, 0);
+  qv::Settle();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Baker"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !xABEntryIdIsEqual(&pane->GetEntryId(), &abbot);
+  }));
+  qv::Settle();
+  stored = ReadBack(abbot);
+  EXPECT_EQ(stored.bookmark, 0u);
+  EXPECT_STREQ(stored.first_name, "Bea");
+  KDR_SetViewNotifier(nullptr);
+}
+
 // No edit is lost: an entries notice (another entry changed) writes the
 // pane's edit before the rows are made again, and the pane keeps its entry
 // and row; a write the store refuses (the entry was deleted meanwhile) is
