@@ -1047,7 +1047,7 @@ TEST_F(AddrBookWindowGui, ABookmarkOnTheShownEntryKeepsThePanesEdit) {
   EXPECT_EQ(shownFirst(), "Beatrix");
   EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
 
-  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Bea"));
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrice"));
   CommandHooks::Get().viewOperation(list, ViewOp::kRemoveBookmark, 0, 0);
   qv::Settle();
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Baker"))));
@@ -1058,7 +1058,7 @@ TEST_F(AddrBookWindowGui, ABookmarkOnTheShownEntryKeepsThePanesEdit) {
   qv::Settle();
   stored = ReadBack(abbot);
   EXPECT_EQ(stored.bookmark, 0u);
-  EXPECT_STREQ(stored.first_name, "Bea");
+  EXPECT_STREQ(stored.first_name, "Beatrice");
   KDR_SetViewNotifier(nullptr);
 }
 
