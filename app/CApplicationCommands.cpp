@@ -11,6 +11,7 @@
 #include "app/CExecuteCommands.h"
 #include "app/CommandTable.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_ErrorCodes.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "ui/CClipboard.h"
@@ -22,8 +23,6 @@ namespace {
 const char kModule[] = "CApplicationCommands";
 constexpr int kExecuteLabel = 10;
 // A failure already shown, or a choice the user cancelled.
-constexpr uint32_t kAlreadyReported = 0x19A04;
-
 std::function<void(int)>& ExitHandler() {
   static std::function<void(int)> handler;
   return handler;
@@ -155,7 +154,7 @@ void CApplication::ExecuteCommand(uint32_t command, Widget w) {
   } catch (int kind) {
     if (kind != KDR_EXCEPT_SERVICE)
       ReportInternalError(kModule, kExecuteLabel);
-    else if (KDR_Except::s_code != kAlreadyReported)
+    else if (KDR_Except::s_code != KDR_CODE_CANCELLED)
       ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
   }
 }

@@ -11,11 +11,13 @@
 #include "app/CommandHooks.h"
 #include "data/CBusyCursor.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_ErrorCodes.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_String.h"
+#include "lib/localstore/ls_codes.h"
 #include "ui/CAlert.h"
 #include "ui/CClipboard.h"
 #include "ui/CDatabase.h"
@@ -36,7 +38,6 @@ enum : uint16_t {
 enum : uint32_t {
   kCodeMemory = 0x19A01,
   kCodeValidation = 0x19A03,
-  kCodeAlreadyShown = 0x19A04,
 };
 
 constexpr int kFailureStatus = 2;
@@ -45,7 +46,7 @@ bool IsDataChangedCode(uint32_t code) {
   switch (code) {
     case 0x13205:
     case 0x1321A:
-    case 0x1321B:
+    case LS_NO_INSTANCE:
     case 0x1321C:
     case 0x1323C:
     case 0x1324B:
@@ -159,7 +160,7 @@ bool CApplication::HandleRunFailure(int kind) {
     services.ReportInternalError("CApplication", kind);
     return false;
   }
-  if (code == kCodeAlreadyShown) return false;
+  if (code == KDR_CODE_CANCELLED) return false;
   // A lost connection is reported once and thrown again from here; it
   // leaves Run for main.
   services.ReportError("CApplication", 10, code);

@@ -7,6 +7,7 @@
 #include "app/CWindowListSession.h"
 #include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_ErrorCodes.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "ui/CAlert.h"
@@ -18,7 +19,6 @@ namespace {
 // The local store belongs to another user.
 constexpr uint32_t kStoreOfAnotherUser = 0x13668;
 // A failure already shown, or a choice the user cancelled.
-constexpr uint32_t kAlreadyReported = 0x19A04;
 const char kModule[] = "CMenu";
 constexpr int kSwitchLabel = 20;
 
@@ -32,7 +32,7 @@ void FlushDisplay() {
 // A failure of the switch, reported unless already shown.
 void ReportSwitchFailure(int kind) {
   if (kind == KDR_EXCEPT_SERVICE) {
-    if (KDR_Except::s_code != kAlreadyReported)
+    if (KDR_Except::s_code != KDR_CODE_CANCELLED)
       ReportError(kModule, kSwitchLabel, KDR_Except::s_code);
   } else {
     ReportInternalError(kModule, kSwitchLabel);

@@ -14,6 +14,7 @@
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/velapi_ids.h"
 #include "lib/api/velapi_security.h"
 #include "ui/CAlert.h"
 #include "ui/CTimer.h"
@@ -44,10 +45,6 @@ void ItemListFlushCallback(CTimer* timer) {
   if (timer != nullptr) timer->Start();
 }
 
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return a.number == b.number && a.node == b.node;
-}
-
 // Whether a designate entry of another user's agenda may open: not when
 // every designate right of both kinds is set.
 bool DesignateEntryAllowed(KDR_Database* database, const VELAPI_xItemId& owner) {
@@ -76,7 +73,7 @@ void RestoreSavedWindow(CMotifProfile* profile, uint16_t index, const VELAPI_xIt
   if (database != nullptr) {
     if (!database->ItemExists(args.owner)) return;
     if (args.ownerKind == 2 && database->IsOffline()) return;
-    if (args.ownerKind == 2 && !SameItem(args.owner, self) &&
+    if (args.ownerKind == 2 && !xItemIdIsEqual(&args.owner, &self) &&
         !DesignateEntryAllowed(database, args.owner))
       return;
   }
@@ -94,10 +91,10 @@ void RestoreSavedWindow(CMotifProfile* profile, uint16_t index, const VELAPI_xIt
                                            : "Loading a Month View...");
       if (hooks.openAgendaWindow) {
         CWindow* window = hooks.openAgendaWindow(args);
-        if (window != nullptr && SameItem(args.owner, self) && args.ownerKind == 1)
+        if (window != nullptr && xItemIdIsEqual(&args.owner, &self) && args.ownerKind == 1)
           session.ownAgendaWindow = window;
       }
-      if (SameItem(args.owner, self)) *ownAgendaOpen = true;
+      if (xItemIdIsEqual(&args.owner, &self)) *ownAgendaOpen = true;
       break;
     case kWindowTaskList:
       SetSplash("Loading a Task View...");

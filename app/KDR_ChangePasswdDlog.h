@@ -58,7 +58,7 @@ class KDR_ChangePasswdDlog {
   virtual void ShowError(int kind) = 0;
 
   // The signed-on item and whether it needs a password. A service failure
-  // is reported (unless it was already shown, 0x19A04) and not thrown on;
+  // is reported (unless it was already shown, KDR_CODE_CANCELLED) and not thrown on;
   // the flag then stays as it was given. Answers the flag.
   static uint32_t QueryPasswordRequired(KDR_Database* database, VELAPI_xItemId& itemId,
                                         uint32_t& required);

@@ -11,11 +11,11 @@
 // (3018), 6 five refusals on a server (22833), 7 five refusals off-line
 // (22834).
 //
-// Failures: 0x19A04 (already shown) is thrown as a service exception with
+// Failures: KDR_CODE_CANCELLED (already shown) is thrown as a service exception with
 // the module "KDR_ReSignInDialog" and a label only to unwind; each
 // attempt catches it and leaves the dialog open. Another service code is
 // reported with ReportError and ends the dialog as failed. Prepare throws
-// 0x19A04 (label 666) when the address book's store cannot be used.
+// KDR_CODE_CANCELLED (label 666) when the address book's store cannot be used.
 #ifndef QV_APP_KDR_RESIGNINDIALOG_H
 #define QV_APP_KDR_RESIGNINDIALOG_H
 

@@ -1,6 +1,23 @@
-find_package(GTest REQUIRED)
-include(GoogleTest)
 # Project-wide compile settings and helpers for the library and test targets.
+
+# GoogleTest is needed only by the test programs.
+if(QV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# qv_add_folders(<folder>...)
+# add_subdirectory() for each folder named, in order. Every folder named must
+# be there with its CMakeLists.txt: a missing one is a configure error, not a
+# library or test program silently left out.
+function(qv_add_folders)
+  foreach(dir IN LISTS ARGN)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt is missing")
+    endif()
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
 
 add_compile_options(-Wall -Wextra)
 
@@ -38,11 +55,7 @@ function(qv_library target)
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT srcs)
-    add_library(${target} INTERFACE)  # headers only, so far
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${target} INTERFACE ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
-    _qv_header_check(${target})
-    return()
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} has no source file for ${target}")
   endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -61,7 +74,7 @@ function(qv_test target)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*_support.cpp)
   if(NOT srcs)
-    return()  # a test folder whose first test is still being written
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} has no *_test.cpp for ${target}")
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock

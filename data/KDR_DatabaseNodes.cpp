@@ -6,6 +6,7 @@
 #include "data/CBusyCursor.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_ErrorCodes.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_ProfileBase.h"
@@ -157,7 +158,7 @@ void KDR_Database::TimeZoneRulesGet(const KDR_String& zoneName, BK_TZRULES* out)
   }
   if (code != 0) {
     ShowDataError(2);
-    Raise(570, 0x19A04);
+    Raise(570, KDR_CODE_CANCELLED);
   }
   char nameOut[BK_TZ_TEXT_SIZE];
   char country[BK_TZ_TEXT_SIZE];
@@ -166,7 +167,7 @@ void KDR_Database::TimeZoneRulesGet(const KDR_String& zoneName, BK_TZRULES* out)
     BK_TZRulesFree(&rules);
     if (code == 0x15710) {
       ShowDataError(3);
-      Raise(571, 0x19A04);
+      Raise(571, KDR_CODE_CANCELLED);
     }
     Raise(572, code);
   }

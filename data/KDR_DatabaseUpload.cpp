@@ -29,7 +29,9 @@
 #include "lib/api/api_item_read.h"
 #include "lib/api/api_task.h"
 #include "lib/api/velapi_compare.h"
+#include "lib/api/velapi_ids.h"
 #include "lib/api/velapi_lists.h"
+#include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_queue.h"
 #include "lib/localstore/ls_store.h"
 
@@ -56,7 +58,6 @@ enum : uint16_t {
 };
 
 constexpr uint32_t kNoEvent = 0x1321A;
-constexpr uint32_t kNoInstance = 0x1321B;
 constexpr uint32_t kNoAttendance = 0x1321C;
 constexpr uint32_t kNoTask = 0x1325D;
 constexpr uint32_t kNoComment = 0x13236;
@@ -188,7 +189,7 @@ bool KDR_Database::UploadPrepare() {
           m_timeZones->SetUserTimeZone(zone);
         } else {
           ShowDataError(2);
-          Raise(570, 0x19A04);
+          Raise(570, KDR_CODE_CANCELLED);
         }
       } else {
         stored.time_zone = m_itemRecord.time_zone;
@@ -364,7 +365,7 @@ bool KDR_Database::IsEventChangedOnHost(const VELAPI_xEvendId& id, uint32_t chec
 bool KDR_Database::IsInstanceMissingOnHost(const VELAPI_xInstanceId& id) {
   VELAPI_EventInstance instance;
   uint32_t code = ::EvInstGetById(m_session, &id, nullptr, &instance, nullptr);
-  if (code == kNoEvent || code == kNoInstance) return true;
+  if (code == kNoEvent || code == LS_NO_INSTANCE) return true;
   return !Reported(40, code);
 }
 
@@ -968,7 +969,7 @@ bool KDR_Database::WriteHostTask(const VELAPI_xTaskId& id) {
   if (merged.linked.xInstanceId.xEventId.number != 0) {
     VELAPI_EventAttendance att;
     uint32_t code = ::EvInstAttGetById(m_session, &merged.linked, nullptr, nullptr, &att);
-    if (code == kNoEvent || code == kNoInstance || code == kNoAttendance)
+    if (code == kNoEvent || code == LS_NO_INSTANCE || code == kNoAttendance)
       std::memset(&merged.linked, 0, sizeof merged.linked);
     else if (!Reported(502, code))
       return false;

@@ -1,6 +1,7 @@
 #include "data/KDR_ErrorCodes.h"
 
 #include "foundation/KDR_Except.h"
+#include "lib/localstore/ls_codes.h"
 
 bool IsRemoteNodeDownError(uint32_t code) {
   if (code >= 0x132A4 && code <= 0x132B0) return true;
@@ -15,7 +16,7 @@ bool IsRemoteNodeDownError(uint32_t code) {
 
 bool IsDataChangedError(uint32_t code) {
   switch (code) {
-    case 0x13205: case 0x1321A: case 0x1321B: case 0x1321C: case 0x1323C:
+    case LS_NO_ITEM: case LS_NO_EVENT: case LS_NO_INSTANCE: case LS_NO_ATTEND: case LS_NO_GROUP:
     case 0x1324B: case 0x1325D: case 0x132B4:
       return true;
     default:

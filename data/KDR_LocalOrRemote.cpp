@@ -6,6 +6,7 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_tstamp.h"
+#include "lib/localstore/ls_codes.h"
 
 namespace {
 int32_t s_maxRetry = 5;
@@ -24,7 +25,7 @@ int32_t LocalOrRemote_GetWait() { return s_wait; }
 bool LocalOrRemote_IsBusy(uint32_t code) { return code == 0x132A5 || code == 0x132A6; }
 
 bool LocalOrRemote_IsRemoteError(uint32_t code) {
-  return code == 0x1321A || code == 0x1321B || code == 0x1321C;
+  return code == LS_NO_EVENT || code == LS_NO_INSTANCE || code == LS_NO_ATTEND;
 }
 
 uint32_t LocalOrRemote_IsNodeConnected(BA_PTR session, uint16_t node, bool* answer) {

@@ -11,6 +11,8 @@
 #include "foundation/KDR_Except.h"
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_abook.h"
+#include "lib/api/api_batch.h"
+#include "lib/api/api_codes.h"
 #include "lib/api/velapi_compare.h"
 
 namespace {
@@ -198,10 +200,7 @@ void KDR_SharedData::LoadABEntrySet(uint32_t set, KDR_ABEntryMap& map) {
     BK_LIST list = nullptr;
     KDR_AutoList holder(list);
     uint32_t code = ::ABEntryEnum(ABSession(), first ? 1 : 2, 0, set, request, &list, &end);
-    if (code == 0x1323A) {
-      request *= 2;
-      continue;
-    }
+    if (code == API_BATCH_TOO_SMALL && API_DoubleBatch(&request)) continue;
     if (code != 0) KDR_Except::ServiceException(kFile, 2030, code);
     first = false;
     VELAPI_xFHId id;

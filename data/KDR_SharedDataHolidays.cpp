@@ -13,11 +13,12 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AutoList.h"
 #include "lib/api/api_attend.h"
+#include "lib/api/api_batch.h"
+#include "lib/api/api_codes.h"
 #include "lib/api/api_event.h"
 #include "lib/api/velapi_lists.h"
 
 namespace {
-const uint32_t kBufferTooSmall = 0x1323A;
 // The event-class bit of a holiday for all in the owner selections.
 const uint32_t kHolidayForAllClass = 2;
 }  // namespace
@@ -37,10 +38,7 @@ uint32_t KDR_SharedData::SelectNodeHolidays(uint32_t start, uint32_t end, BK_LIS
     while (done == 0) {
       code = EvInstEnum(Session(), mode, 0, set.Get(), size, events, instances, nullptr, &value,
                         &done);
-      if (code == kBufferTooSmall) {
-        size *= 2;
-        continue;
-      }
+      if (code == API_BATCH_TOO_SMALL && API_DoubleBatch(&size)) continue;
       if (code != 0) return code;
       mode = 2;
     }

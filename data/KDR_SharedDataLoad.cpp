@@ -9,12 +9,13 @@
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "lib/api/api_attend.h"
+#include "lib/api/api_batch.h"
+#include "lib/api/api_codes.h"
 #include "lib/api/velapi_lists.h"
 
 namespace {
 const uint32_t kFirstMinute = 44940;
 const uint32_t kLastMinute = 24674700;
-const uint32_t kBufferTooSmall = 0x1323A;
 const uint32_t kFirstBatch = 75;
 
 uint32_t CreateOutList(BK_LIST* out) {
@@ -243,8 +244,7 @@ uint32_t KDR_SharedData::LoadLocal(BK_LIST items, uint32_t start, uint32_t end, 
   while (done == 0) {
     code = AttendEnum(Session(), mode, 0, set.Get(), size, &events, &instances, &attendances,
                       &done);
-    if (code == kBufferTooSmall) {
-      size *= 2;
+    if (code == API_BATCH_TOO_SMALL && API_DoubleBatch(&size)) {
       done = 0;
       continue;
     }

@@ -8,10 +8,11 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AutoList.h"
 #include "lib/api/api_attend.h"
+#include "lib/api/api_batch.h"
+#include "lib/api/api_codes.h"
 #include "lib/api/api_event.h"
 
 namespace {
-const uint32_t kBufferTooSmall = 0x1323A;
 const uint32_t kNoAttendance = 0x1321C;
 }  // namespace
 
@@ -77,10 +78,7 @@ uint32_t KDR_SharedData::GetEventsOfOwner(const VELAPI_xItemId& owner, uint32_t 
     while (done == 0) {
       code = EvInstEnum(Session(), mode, 0, set.Get(), size, &events, &instances, nullptr, &value,
                         &done);
-      if (code == kBufferTooSmall) {
-        size *= 2;
-        continue;
-      }
+      if (code == API_BATCH_TOO_SMALL && API_DoubleBatch(&size)) continue;
       if (code != 0) return Fail(1012, code);
       code = MergeInstances(events, instances, target, &owner, start, end);
       if (code != 0) return Fail(1013, code);

@@ -6,10 +6,10 @@
 #include "foundation/KDR_AutoList.h"
 #include "lib/api/api_event.h"
 #include "lib/api/velapi_lists.h"
+#include "lib/localstore/ls_codes.h"
 
 namespace {
 const uint32_t kNoEvent = 0x1321A;
-const uint32_t kNoInstance = 0x1321B;
 const uint32_t kNoAttendance = 0x1321C;
 }  // namespace
 
@@ -108,7 +108,7 @@ uint32_t KDR_SharedData::LoadInstance(const VELAPI_xEvInstAttId& id, BK_LIST* ou
   if (code == 0)
     code = LocalOrRemote_EvInstGetById(Session(), &id.xInstanceId, &event, &instance,
                                        &attendances);
-  if (code == kNoInstance) return code;
+  if (code == LS_NO_INSTANCE) return code;
   if (code != 0) return Fail(700, code);
   BK_LIST events = nullptr, instances = nullptr;
   KDR_AutoList h1(events), h2(instances);

@@ -7,11 +7,9 @@
 #include "data/KDR_LocalOrRemoteCalls.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AutoList.h"
+#include "lib/api/api_batch.h"
+#include "lib/api/api_codes.h"
 #include "lib/api/api_remote.h"
-
-namespace {
-const uint32_t kBufferTooSmall = 0x1323A;
-}
 
 uint32_t KDR_SharedData::LoadRemote(BK_LIST items, uint32_t start, uint32_t end,
                                     uint32_t status, uint32_t include, uint32_t exclude,
@@ -34,8 +32,7 @@ uint32_t KDR_SharedData::LoadRemote(BK_LIST items, uint32_t start, uint32_t end,
     uint32_t mode = 1, done = 0;
     while (code == 0 && done == 0) {
       code = RNC_AttendEnum(Session(), mode, 0, size, &events, &instances, &attendances, &done);
-      if (code == kBufferTooSmall) {
-        size *= 2;
+      if (code == API_BATCH_TOO_SMALL && API_DoubleBatch(&size)) {
         code = 0;
         done = 0;
         continue;

@@ -7,11 +7,12 @@
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "lib/api/api_batch.h"
+#include "lib/api/api_codes.h"
 #include "lib/api/api_task.h"
 #include "lib/api/velapi_lists.h"
 
 namespace {
-const uint32_t kBufferTooSmall = 0x1323A;
 const uint32_t kFirstTaskBatch = 75;
 // The server's answer to a reader who may not see the owner's tasks: it is
 // returned (the output stays empty) but not reported, so that the agenda is
@@ -38,8 +39,7 @@ uint32_t KDR_SharedData::LoadTaskSet(uint32_t set, BK_LIST* out) {
     BK_LIST list = nullptr;
     KDR_AutoList holder(list);
     code = ::TaskEnum(Session(), mode, 0, set, request, &list, &end);
-    if (code == kBufferTooSmall) {
-      request *= 2;
+    if (code == API_BATCH_TOO_SMALL && API_DoubleBatch(&request)) {
       end = 0;
       continue;
     }

@@ -35,7 +35,7 @@ class KDR_Upload {
                             uint32_t done) = 0;
 
   // One upload. Every failure is handled here: a service failure is
-  // reported (the quiet stop 0x19A04 is not), any other is passed on once
+  // reported (the quiet stop KDR_CODE_CANCELLED is not), any other is passed on once
   // the progress is closed, the transfer session ended and the holds
   // released. No download follows a cancelled or failed upload.
   void Upload(bool followPreference, bool downloadAfter);

@@ -1,3 +1,4 @@
+#include "data/KDR_ErrorCodes.h"
 #include "exchange/KDR_ExportCalendarPage.h"
 
 #include "data/KDR_AutoSet.h"
@@ -8,7 +9,6 @@
 
 namespace {
 const uint32_t kMemberBatch = 20;
-const uint32_t kCancelled = 0x19A04;
 }  // namespace
 
 KDR_ExportCalendarPage::KDR_ExportCalendarPage(KDR_Database* database)
@@ -107,7 +107,7 @@ void KDR_ExportCalendarPage::AddGroupMembers() {
     if (RunGroupDialog(group)) AddMembers(group);
   } catch (int kind) {
     if (kind != KDR_EXCEPT_SERVICE) throw;
-    if (KDR_Except::s_code != kCancelled)
+    if (KDR_Except::s_code != KDR_CODE_CANCELLED)
       ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
   }
   UpdateControls();

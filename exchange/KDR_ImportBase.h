@@ -11,8 +11,6 @@
 
 class KDR_Database;
 
-enum : uint32_t { kImportCancelled = 0x19A04 };
-
 class KDR_ImportBase {
  public:
   explicit KDR_ImportBase(KDR_Database* database) : m_database(database) {}

@@ -1,3 +1,4 @@
+#include "data/KDR_ErrorCodes.h"
 #include "exchange/KDR_ImportVCard.h"
 
 #include "data/KDR_SharedData.h"
@@ -24,11 +25,11 @@ bool KDR_ImportVCard::Import() {
     m_errorCode = 0;
     try {
       if ((this->*steps[i])()) continue;
-      if (m_errorCode != kImportCancelled) ReportError("KDR_ImportVCard", labels[i], m_errorCode);
+      if (m_errorCode != KDR_CODE_CANCELLED) ReportError("KDR_ImportVCard", labels[i], m_errorCode);
     } catch (int kind) {
       if (kind != KDR_EXCEPT_SERVICE) {
         ReportInternalError("KDR_ImportVCard", labels[i]);
-      } else if (KDR_Except::s_code != kImportCancelled) {
+      } else if (KDR_Except::s_code != KDR_CODE_CANCELLED) {
         ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
       }
       m_errorCode = kind == KDR_EXCEPT_SERVICE && KDR_Except::s_code != 0 ? KDR_Except::s_code
@@ -62,14 +63,14 @@ bool KDR_ImportVCard::Store() {
     KDR_String message;
     message.FormatMessage(22742, kind.GetBuffer(), maximum);
     services.ShowError(message, 0);
-    m_errorCode = kImportCancelled;
+    m_errorCode = KDR_CODE_CANCELLED;
     return false;
   }
   if (left < m_cards) {
     KDR_String message;
     message.FormatMessage(22741, m_cards, maximum, kind.GetBuffer(), left);
     if (services.AskQuestion(message, 0, 0, false) != 0) {
-      m_errorCode = kImportCancelled;
+      m_errorCode = KDR_CODE_CANCELLED;
       return false;
     }
   }
@@ -96,7 +97,7 @@ bool KDR_ImportVCard::Store() {
   }
   if (code == 0x15020) code = 0;
   if (code != 0) {
-    m_errorCode = kImportCancelled;  // the cache reported it already
+    m_errorCode = KDR_CODE_CANCELLED;  // the cache reported it already
     return false;
   }
   if (shared != nullptr) shared->NotifyChanges(nullptr, false);

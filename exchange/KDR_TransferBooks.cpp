@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 
+#include "data/KDR_ErrorCodes.h"
 #include "exchange/KDR_ExportABPage.h"
 #include "exchange/KDR_ExportASCII.h"
 #include "exchange/KDR_ExportAddressBook.h"
@@ -42,7 +43,7 @@ BK_DATE Today() {
 // was raised (a cancel is not), any other goes to the program's report.
 void ReportCaught(int kind, const char* module) {
   if (kind == KDR_EXCEPT_SERVICE) {
-    if (KDR_Except::s_code != kImportCancelled)
+    if (KDR_Except::s_code != KDR_CODE_CANCELLED)
       ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
   } else {
     ReportInternalError(module, 10);

@@ -2,7 +2,7 @@
 // caption, the off-line and the server's copy described, the question and
 // the entry's icon; Yes lets the upload delete or overwrite the server's
 // copy, No leaves it. Closing the window is no answer: Run then raises the
-// quiet code 0x19A04 and the upload ends with the entry still queued.
+// quiet code KDR_CODE_CANCELLED and the upload ends with the entry still queued.
 //
 // Widgets (names are resource names): the form `CUploadReconcile` with
 // `data_icon`, `data_caption`, `s_offline` over `data_offline`, `s_host`
@@ -26,7 +26,7 @@ class CUploadReconcile : public BxUIComponent, public CDialog, public KDR_Reconc
   ~CUploadReconcile() override;
 
   // The dialog named "CUploadReconcile" over `parent`, filled, run and
-  // destroyed: true for Yes, false for No; closed, it raises 0x19A04.
+  // destroyed: true for Yes, false for No; closed, it raises KDR_CODE_CANCELLED.
   static bool Run(Widget parent, const KDR_String& caption, const KDR_String& offline,
                   const KDR_String& host, const KDR_String& action, uint16_t icon);
   // Called with each new dialog before it runs (tests).

@@ -1,3 +1,5 @@
+#include "data/KDR_ErrorCodes.h"
+#include "lib/api/velapi_ids.h"
 #include "people/KDR_AccR_Book.h"
 
 #include <vector>
@@ -12,7 +14,6 @@
 namespace {
 
 constexpr char kModule[] = "KDR_AccR_Book";
-constexpr uint32_t kShownAlready = 0x19A04;
 constexpr uint32_t kNoRecord = 0x1324B;
 constexpr uint16_t kDefaultRow = 22316;
 constexpr uint32_t kBatch = 20;
@@ -47,7 +48,7 @@ void KDR_AccR_Book::Report(int location) {
     throw;
   } catch (int kind) {
     if (IsService(kind)) {
-      if (KDR_Except::s_code != kShownAlready) ReportError(kModule, location, KDR_Except::s_code);
+      if (KDR_Except::s_code != KDR_CODE_CANCELLED) ReportError(kModule, location, KDR_Except::s_code);
     } else {
       ReportInternalError(kModule, location);
     }
@@ -332,7 +333,7 @@ void KDR_AccR_Book::Save() {
             if (!IsService(kind)) throw;
             if (KDR_Except::s_code == kNoRecord)
               m_database->SecurityCreate(it->second);
-            else if (KDR_Except::s_code != kShownAlready)
+            else if (KDR_Except::s_code != KDR_CODE_CANCELLED)
               ReportError(kModule, 52 + 2 * k, KDR_Except::s_code);
           }
         } else {
@@ -340,7 +341,7 @@ void KDR_AccR_Book::Save() {
             m_database->SecurityDeleteByKey(m_me, id, AccessType(k));
           } catch (int kind) {
             if (!IsService(kind)) throw;
-            if (KDR_Except::s_code != kNoRecord && KDR_Except::s_code != kShownAlready)
+            if (KDR_Except::s_code != kNoRecord && KDR_Except::s_code != KDR_CODE_CANCELLED)
               ReportError(kModule, 51 + 2 * k, KDR_Except::s_code);
           }
         }

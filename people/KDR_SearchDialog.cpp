@@ -1,3 +1,4 @@
+#include "data/KDR_ErrorCodes.h"
 #include "people/KDR_SearchDialog.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 
 namespace {
-
-constexpr uint32_t kShownAlready = 0x19A04;
 constexpr uint16_t kChosenCount = 20012;
 constexpr uint16_t kSelected = 20010;
 constexpr uint16_t kAdministration = 20011;
@@ -63,7 +62,7 @@ void KDR_SearchDialog::Guarded(const std::function<void()>& action) {
     action();
   } catch (int kind) {
     if (kind != KDR_EXCEPT_SERVICE) throw;
-    if (KDR_Except::s_code != kShownAlready)
+    if (KDR_Except::s_code != KDR_CODE_CANCELLED)
       ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
   }
 }
@@ -354,7 +353,7 @@ KDR_String KDR_SearchPeoplePage::BuildPattern() {
   const uint32_t least = m_database->GetMinCharSearch();
   if (surname.size() < least) {
     ShowSearchMessage(0);
-    KDR_Except::ServiceException("KDR_SearchPeoplePage", 100, kShownAlready);
+    KDR_Except::ServiceException("KDR_SearchPeoplePage", 100, KDR_CODE_CANCELLED);
   }
   std::string pattern = "S=" + Prefix(surname, 40);
   const struct {

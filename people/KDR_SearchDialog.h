@@ -6,7 +6,7 @@
 // LIMITS maxsearchresult rows of it are listed.
 //
 // Each user action catches a data-layer failure and reports it
-// (ReportError with the failure's source and location); 0x19A04, which
+// (ReportError with the failure's source and location); KDR_CODE_CANCELLED, which
 // marks a failure already shown, is passed over. Other failure kinds go on.
 #ifndef QV_PEOPLE_KDR_SEARCHDIALOG_H
 #define QV_PEOPLE_KDR_SEARCHDIALOG_H
@@ -77,7 +77,7 @@ class KDR_SearchDialog {
   uint32_t IsOwnNodeOnly() const { return m_ownNodeOnly; }
   uint32_t WithForeignNodes() const { return m_withForeignNodes; }
   bool IsSingleChoice() const { return m_single != 0; }
-  // Runs an action; a data-layer failure is reported (0x19A04 passed
+  // Runs an action; a data-layer failure is reported (KDR_CODE_CANCELLED passed
   // over), other kinds go on.
   static void Guarded(const std::function<void()>& action);
 
@@ -140,7 +140,7 @@ class KDR_SearchPeoplePage : public KDR_SearchPageBase {
 
   void Search();
   // The X.400 pattern of the fields; a surname shorter than LIMITS
-  // mincharsearch is told and raises 0x19A04.
+  // mincharsearch is told and raises KDR_CODE_CANCELLED.
   KDR_String BuildPattern();
   void NextPage();
   void PreviousPage();

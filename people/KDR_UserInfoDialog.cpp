@@ -1,3 +1,5 @@
+#include "data/KDR_ErrorCodes.h"
+#include "lib/api/velapi_ids.h"
 #include "people/KDR_UserInfoDialog.h"
 
 #include <cstring>
@@ -10,8 +12,6 @@
 #include "views/core/KDR_DataFrame.h"
 
 namespace {
-constexpr uint32_t kShownAlready = 0x19A04;
-// The record fields of the nine dialog fields, in the dialog's order;
 // 0 marks a name field.
 const int kTexts[KDR_UserInfoDialog::kFieldCount] = {
     0, 0, 0, KDR_ItemText::kTextEmployee, KDR_ItemText::kTextPhone, KDR_ItemText::kTextExtension,
@@ -55,7 +55,7 @@ int KDR_UserInfoDialog::Save() {
     m_database->ItemUpdateById(record);
   } catch (int kind) {
     if (kind != KDR_EXCEPT_SERVICE) throw;
-    if (KDR_Except::s_code != kShownAlready)
+    if (KDR_Except::s_code != KDR_CODE_CANCELLED)
       ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
     return 0;
   }

@@ -1,4 +1,5 @@
 // Helpers shared by the people dialogs.
+#include "data/KDR_ErrorCodes.h"
 #include "people/PeopleDialogSupport.h"
 
 #include <Xm/Form.h>
@@ -128,7 +129,7 @@ void ShowHelp(Widget w, uint16_t topic) {
 }
 
 void ReportFailure(int kind) {
-  if (kind == KDR_EXCEPT_SERVICE && KDR_Except::s_code == 0x19A04u) return;
+  if (kind == KDR_EXCEPT_SERVICE && KDR_Except::s_code == KDR_CODE_CANCELLED) return;
   ReportException(0, 0, kind);
 }
 

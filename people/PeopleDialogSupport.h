@@ -49,7 +49,7 @@ void Press(Widget button);
 // Shows a help topic, the text of message `topic`, through the help hook.
 void ShowHelp(Widget w, uint16_t topic);
 // Reports a failure kind caught in a callback; a service failure already
-// shown to the user (0x19A04) is passed over.
+// shown to the user (KDR_CODE_CANCELLED) is passed over.
 void ReportFailure(int kind);
 // A list box of one text column over the whole width.
 template <class T>

@@ -1,4 +1,5 @@
 // Helpers shared by the preference dialogs.
+#include "data/KDR_ErrorCodes.h"
 #include "prefdialogs/PrefDialogSupport.h"
 
 #include <Xm/Frame.h>
@@ -59,7 +60,7 @@ void SetReadOnlyText(Widget text, const KDR_String& value) {
 }
 
 void ReportFailure(int kind) {
-  if (kind == KDR_EXCEPT_SERVICE && KDR_Except::s_code == 0x19A04u) return;
+  if (kind == KDR_EXCEPT_SERVICE && KDR_Except::s_code == KDR_CODE_CANCELLED) return;
   ReportException(0, 0, kind);
 }
 

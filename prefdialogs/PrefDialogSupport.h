@@ -30,7 +30,7 @@ Widget Frame(const char* name, Widget parent, const char* titleName, Widget* tit
 // A read-only text showing `text`, with the background of `like`.
 void SetReadOnlyText(Widget text, const KDR_String& value);
 // Reports a failure kind caught in a callback (a service failure the data
-// layer has already shown, code 0x19A04, is not shown again).
+// layer has already shown, code KDR_CODE_CANCELLED, is not shown again).
 void ReportFailure(int kind);
 // What a combo box broadcasts as its parameter.
 template <class T>

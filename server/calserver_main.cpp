@@ -1,4 +1,6 @@
 // calserver: a calendar server for the client's development and tests.
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -22,6 +24,11 @@ int main(int argc, char** argv) {
     printf("%s\n", hash.c_str());
     return 0;
   }
+  // Few malloc arenas (each reserves 64 MB of address space), and large
+  // blocks mapped on their own at a fixed threshold, so that a request's
+  // data goes back to the system once it is freed.
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   calserver::Knobs knobs;
   std::string error;
   if (!calserver::ParseKnobs(argc, argv, &knobs, &error)) {

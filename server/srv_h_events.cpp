@@ -9,12 +9,16 @@
 #include <algorithm>
 
 #include "server/srv_data_events.h"
+#include "server/srv_user_store.h"
 
 namespace calserver {
 namespace {
 
 // The item whose agenda holds a node's holidays for all.
 constexpr uint16_t kHolidayItem = 6;
+
+// The attendances one new event may have, over all its instances.
+constexpr uint64_t kMostNewAttendances = 65536;
 
 bool SameNode(const Ctx& c, EventId id) { return id.node == c.session.node; }
 
@@ -132,8 +136,14 @@ void Create(Ctx& c, Reader& in, Writer& out) {
       c.result = R_NOT_ALLOWED;
     else if (times.empty() || e.security_level > 4 || e.event_class > 4 || e.priority > 4)
       c.result = R_BAD_REQUEST;
+    else if (static_cast<uint64_t>(times.size()) * std::max<size_t>(attendees.size(), 1) >
+             kMostNewAttendances)
+      c.result = R_PAST_BOUND;
     else
       c.result = CheckAttendees(c, attendees);
+    // Each instance keeps its own copy of the comment and the file.
+    if (c.result == R_OK)
+      MayStore(c, SelfOf(c), times.size() * (uint64_t{comment.size()} + file.size()));
     for (size_t k = 0; c.result == R_OK && k < times.size(); ++k)
       c.result = CheckTimes(times[k].start, e.event_class >= 1 ? 1 : times[k].duration);
     if (c.result == R_OK) {
@@ -458,6 +468,7 @@ uint32_t CopyInstance(Ctx& c, const Event& src, const Instance& si, uint32_t sta
                       EventId* new_id) {
   uint32_t rc = CheckTimes(start, si.duration);
   if (rc != R_OK) return rc;
+  if (!MayStore(c, SelfOf(c), si.comment.size() + si.attach_data.size())) return c.result;
   Event e = src;
   e.instances.clear();
   e.id = NewEventId(c);
@@ -642,6 +653,7 @@ void CommentReplace(Ctx& c, Reader& in, Writer& out) {
   std::vector<uint8_t> text = in.Bytes(n);
   Event* e;
   Instance* i = c.Go(in) ? Find(c, t, true, &e) : nullptr;
+  if (i != nullptr && !MayStore(c, ChargedTo(*e), text.size(), i->comment.size())) i = nullptr;
   uint32_t sid = 0;
   if (i != nullptr) {
     i->comment.assign(text.begin(), text.end());
@@ -688,6 +700,7 @@ void AttachReplace(Ctx& c, Reader& in, Writer& out) {
   std::vector<uint8_t> data = in.Bytes(n);
   Event* e;
   Instance* i = c.Go(in) ? Find(c, t, true, &e) : nullptr;
+  if (i != nullptr && !MayStore(c, ChargedTo(*e), data.size(), i->attach_data.size())) i = nullptr;
   uint32_t sid = 0;
   if (i != nullptr) {
     i->attach_desc = KeptDescription(desc);

@@ -68,7 +68,9 @@ bool AtLeast(const std::string& version, const char* minimum) {
   return value(version.c_str()) >= value(minimum);
 }
 
-// 258: item id (258), password (string), flags (259) -> nothing.
+// 258: item id (258), password (string), flags (259) -> nothing. An id
+// the node does not hold is answered as a wrong password is, after as long
+// a check (against a hash of no one's password).
 void SignOn(Ctx& c, Reader& in, Writer&) {
   ItemId id = in.Id();
   std::string password = in.Str(512);
@@ -77,11 +79,6 @@ void SignOn(Ctx& c, Reader& in, Writer&) {
   c.session.signed_on = false;
   if (!c.session.base_open || !c.SameNode(id)) {
     c.result = R_OTHER_NODE;
-    return;
-  }
-  const Item* item = c.data.FindItem(id);
-  if (item == nullptr) {
-    c.result = R_NO_SUCH_ITEM;
     return;
   }
   std::string clear;
@@ -95,6 +92,12 @@ void SignOn(Ctx& c, Reader& in, Writer&) {
     }
   } else {
     clear = password;
+  }
+  const Item* item = c.data.FindItem(id);
+  if (item == nullptr) {
+    c.CheckNoOnesPassword(clear);
+    c.result = R_BAD_PASSWORD;
+    return;
   }
   if (!item->password_hash.empty() && !c.PasswordMatches(id, clear)) {
     c.result = R_BAD_PASSWORD;

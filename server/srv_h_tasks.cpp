@@ -11,6 +11,7 @@
 
 #include "server/srv_data_events.h"
 #include "server/srv_h_gt.h"
+#include "server/srv_user_store.h"
 
 namespace calserver {
 namespace {
@@ -203,7 +204,7 @@ void TaskCopy(Ctx& c, Reader& in, Writer& out) {
   TaskId copy;
   if (c.Go(in)) {
     GtTask* t = Use(c, id, true);
-    if (t != nullptr) {
+    if (t != nullptr && MayStore(c, Owner(*t), t->comment.size() + t->attach_data.size())) {
       GtTask n = *t;
       copy = NumberRecord(c, &c.data.gt.next_task, &n.wire);
       c.data.gt.tasks.push_back(n);
@@ -588,7 +589,7 @@ void TaskCommentPut(Ctx& c, Reader& in, Writer& out) {
   uint32_t word = 0;
   if (c.Go(in)) {
     GtTask* t = Use(c, id, true);
-    if (t != nullptr) {
+    if (t != nullptr && MayStore(c, Owner(*t), text.size(), t->comment.size())) {
       t->has_comment = (mode & 1) == 0;
       t->comment.assign(text.begin(), text.end());
       word = static_cast<uint32_t>(t->comment.size());
@@ -644,7 +645,7 @@ void TaskAttachPut(Ctx& c, Reader& in, Writer& out) {
   uint32_t word = 0;
   if (c.Go(in)) {
     GtTask* t = Use(c, id, true);
-    if (t != nullptr) {
+    if (t != nullptr && MayStore(c, Owner(*t), data.size(), t->attach_data.size())) {
       // A kept description says that there is an attachment (its third
       // word), as an instance's does.
       if (desc.size() == kAttachWire && desc[8] == 0 && desc[9] == 0 && desc[10] == 0 &&

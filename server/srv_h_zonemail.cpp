@@ -1,5 +1,6 @@
 // Time-zone definitions and mail messages.
 #include "server/srv_handlers.h"
+#include "server/srv_user_store.h"
 
 namespace calserver {
 namespace {
@@ -99,7 +100,7 @@ void MailPost(Ctx& c, Reader& in, Writer& out) {
         break;
       }
     }
-    if (c.result == R_OK) {
+    if (c.result == R_OK && MayStore(c, c.session.item, body.size())) {
       m.message.assign(body.begin(), body.end());
       m.sender = c.session.item;
       m.request_id = request_id = c.data.next_request_id++;

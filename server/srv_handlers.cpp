@@ -50,6 +50,10 @@ bool Ctx::PasswordMatches(ItemId id, const std::string& clear) {
   return same && item != nullptr && item->password_hash == hash;
 }
 
+void Ctx::CheckNoOnesPassword(const std::string& clear) {
+  Unlocked([&] { CheckPassword(clear, NoOnesPasswordHash()); });
+}
+
 bool Ctx::MayActFor(ItemId item) const {
   if (!session.signed_on) return false;
   if (session.item == item) return true;

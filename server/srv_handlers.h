@@ -31,6 +31,7 @@ enum : uint32_t {
   R_BAD_PASSWORD = 0x1320A,
   R_BAD_ENUM_MODE = 0x1320F,
   R_NO_SUCH_SET = 0x13210,
+  R_SERVER_FULL = 0x13225,      // a full server's refusal: the client may try again later
   R_NOT_SIGNED_ON = 0x1321E,
   R_OTHER_NODE = 0x13228,       // an id of a node other than the open base's
   R_BATCH_TOO_SMALL = 0x1323A,  // an enumeration batch below the server's minimum
@@ -147,6 +148,9 @@ struct Ctx {
   // slow hash runs with the data lock let go; false also when the item or
   // its password changed meanwhile. Item pointers taken before are stale.
   bool PasswordMatches(ItemId id, const std::string& clear);
+  // Checks clear against a hash of no one's password, as long as a real
+  // check takes and with the data lock let go; the answer is always no.
+  void CheckNoOnesPassword(const std::string& clear);
   // The version text the server gives for a product.
   std::string Version(uint32_t product) const;
   // The node of an id is the open base's node.
@@ -154,12 +158,20 @@ struct Ctx {
   // May the signed-on item act for item (itself, its designate, or the
   // node's system item)?
   bool MayActFor(ItemId item) const;
-  // Keeps a result set for this connection; its id.
+  // Keeps a result set for this connection; its id. A connection holds at
+  // most kMaxSets sets once signed on and kMaxSetsBeforeSignOn before: past
+  // that the oldest is freed (an enumeration of it answers R_NO_SUCH_SET).
   uint32_t AddSet(ResultSet set) {
+    const size_t most = session.signed_on ? kMaxSets : kMaxSetsBeforeSignOn;
+    while (!session.sets.empty() && session.sets.size() >= most)
+      session.sets.erase(session.sets.begin());
     uint32_t id = session.next_set++;
+    if (id == 0) id = session.next_set++;
     session.sets[id] = std::move(set);
     return id;
   }
+  static constexpr size_t kMaxSets = 64;
+  static constexpr size_t kMaxSetsBeforeSignOn = 4;
 };
 
 typedef void (*Handler)(Ctx& ctx, Reader& in, Writer& out);

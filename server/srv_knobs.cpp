@@ -27,6 +27,10 @@ const char* KnobsUsage() {
          "  --record DIR         write each request's raw bytes to DIR\n"
          "  --host-name NAME     host name the server reports\n"
          "  --max-connections N  connections served at once (500)\n"
+         "  --max-request N      largest request accepted, in bytes (8 MB)\n"
+         "  --request-budget N   request bytes held over all connections (256 MB)\n"
+         "  --idle-timeout S     seconds a connection may stay silent (1800)\n"
+         "  --user-store N       bytes of mail, comments and files kept per item (4 MB)\n"
          "  --hash-password      read a password on standard input, print its hash\n";
 }
 
@@ -134,6 +138,19 @@ bool ParseKnobs(int argc, char** argv, Knobs* k, std::string* error) {
     } else if (opt == "--max-connections") {
       if (!need() || !Number(val, 100000, &n) || n == 0) return *error = "bad --max-connections", false;
       k->max_connections = n;
+    } else if (opt == "--max-request") {
+      if (!need() || !Number(val, 0x7FFFFFFFu, &n) || n < 1024) return *error = "bad --max-request", false;
+      k->max_request = n;
+    } else if (opt == "--request-budget") {
+      if (!need() || !Number(val, 0xFFFFFFFFu, &n) || n < 1024)
+        return *error = "bad --request-budget", false;
+      k->request_budget = n;
+    } else if (opt == "--idle-timeout") {
+      if (!need() || !Number(val, 7 * 86400, &k->idle_seconds) || k->idle_seconds == 0)
+        return *error = "bad --idle-timeout", false;
+    } else if (opt == "--user-store") {
+      if (!need() || !Number(val, 0xFFFFFFFFu, &n)) return *error = "bad --user-store", false;
+      k->user_store = n;
     } else if (opt == "--host-name") {
       if (!need()) return false;
       k->host_name = val;

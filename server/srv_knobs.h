@@ -40,7 +40,19 @@ struct Knobs {
   uint32_t delay_seconds = 0;
   std::string record_dir;         // raw request bytes are written here
   std::string host_name = "calserver";
-  uint32_t max_request = 8u << 20;  // largest request accepted, in bytes
+  // Request data held at once: at most max_request bytes on one
+  // connection, and request_budget bytes over every connection together
+  // (requests of one block or less are not counted against the budget).
+  uint32_t max_request = 8u << 20;
+  uint64_t request_budget = 256u << 20;
+  // A connection that sends nothing for this many seconds between its
+  // requests is closed: longer than the program's refresh interval (20
+  // minutes with the sample's limits), so that a program left open keeps
+  // its session.
+  uint32_t idle_seconds = 1800;
+  // The bytes of mail messages, comments and attached files one item may
+  // have the server keep.
+  uint64_t user_store = 4u << 20;
   // Connections served at once; past it (or past what the descriptor
   // limit leaves) a new connection is closed at once.
   size_t max_connections = 500;

@@ -40,6 +40,15 @@ bool CheckPassword(const std::string& password, const std::string& hash) {
   return same;
 }
 
+const std::string& NoOnesPasswordHash() {
+  static const std::string hash = [] {
+    char random[CRYPT_GENSALT_OUTPUT_SIZE] = "";
+    crypt_gensalt_rn("$6$", 0, nullptr, 0, random, sizeof random);
+    return HashPassword(std::string("no one ") + random);
+  }();
+  return hash;
+}
+
 bool Unscramble(const std::string& scrambled, uint32_t session_id, std::string* clear) {
   // The client masks each byte with a stream keyed by the session id and
   // escapes the bytes 0 and 0x1B as 0x1B 0x01 and 0x1B 0x02.

@@ -14,6 +14,10 @@ std::string HashPassword(const std::string& password);
 // True when the password matches the stored hash. An empty hash matches
 // nothing.
 bool CheckPassword(const std::string& password, const std::string& hash);
+// A hash made as HashPassword makes them, of a password no one is given:
+// checked in place of a missing item's, so that both take as long. Made at
+// the first call.
+const std::string& NoOnesPasswordHash();
 // The clear text of a scrambled password for the given session id; false
 // when the text is not a valid scrambled form.
 bool Unscramble(const std::string& scrambled, uint32_t session_id, std::string* clear);

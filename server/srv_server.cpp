@@ -19,9 +19,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
+#include <new>
+#include <thread>
 
 #include "lib/transport/transaction.h"
+#include "server/srv_password.h"
 
 namespace calserver {
 namespace {
@@ -32,8 +34,10 @@ int g_signal_pipe[2] = {-1, -1};
 // stop pipe, the spare, a save's files and what the libraries open.
 constexpr size_t kDescriptorsKept = 24;
 
-// The largest reply buffer a connection keeps between its requests.
+// The largest reply buffer a connection keeps between its requests; one
+// past kSpareFree is counted against the request budget while it is kept.
 constexpr size_t kSpareMost = 16u << 20;
+constexpr size_t kSpareFree = 256u << 10;
 
 extern "C" void OnStopSignal(int) {
   // Only async-signal-safe work: wake the main loop.
@@ -44,19 +48,50 @@ extern "C" void OnStopSignal(int) {
   errno = saved;
 }
 
-// Reads a request's size bytes a block at a time: the memory grows with
-// what has arrived, never with what the header announced.
-uint32_t ReadRequestData(TRH h, uint32_t size, std::vector<uint8_t>* data) {
-  const uint32_t step = std::max<uint32_t>(GetTrBlockSize(h), 1024);
-  data->clear();
-  while (data->size() < size) {
-    size_t at = data->size();
-    uint32_t count = std::min<uint32_t>(step, size - static_cast<uint32_t>(at));
-    data->resize(at + count);
-    uint32_t rc = GetTrData(h, data->data() + at, &count);
-    if (rc != 0) return rc;
+// A connection's thread: its stack is small, as nothing the server runs
+// recurses deeply (the sanitizers' frames are larger).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kThreadStack = 4u << 20;
+#else
+constexpr size_t kThreadStack = 512u << 10;
+#endif
+
+// The bytes of a transport header: a connection is given up on when a
+// header it began does not come whole within the receive time-out.
+constexpr size_t kHeaderBytes = 12;
+
+// Bytes counted against the request budget, given back when it goes.
+struct BudgetHold {
+  std::atomic<uint64_t>& in_flight;
+  uint64_t counted = 0;
+  ~BudgetHold() { GiveBack(); }
+  void GiveBack() {
+    in_flight -= counted;
+    counted = 0;
   }
-  return 0;
+};
+
+// Waits for the next request: true once a whole header has arrived (or the
+// peer closed, which the transport then reads); false when nothing came
+// for idle_ms, or a header begun did not come whole within part_ms.
+bool AwaitRequest(int fd, int idle_ms, int part_ms) {
+  pollfd p{fd, POLLIN, 0};
+  int n;
+  while ((n = poll(&p, 1, idle_ms)) < 0 && errno == EINTR) {
+  }
+  if (n <= 0) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(part_ms);
+  for (;;) {
+    char b[kHeaderBytes];
+    ssize_t got = recv(fd, b, sizeof b, MSG_PEEK | MSG_DONTWAIT);
+    if (got >= static_cast<ssize_t>(kHeaderBytes) || got == 0) return true;
+    if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    // A header in pieces: look again shortly (readiness is already set),
+    // unless no more can come (the peer or the server's stop shut it).
+    pollfd q{fd, POLLRDHUP, 0};
+    if (poll(&q, 1, 10) > 0 && (q.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) return true;
+  }
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& text) {
@@ -87,6 +122,7 @@ bool Server::Start(std::string* error) {
     if (!data_.Save(knobs_.data_file, error)) return false;
   }
   RemoveStaleTemporaries(knobs_.data_file);
+  NoOnesPasswordHash();  // made now, so that the first sign-on of a stranger takes no longer
   // The connections share the descriptors with the listeners, the data
   // file's saves and the spare kept for refusals.
   spare_fd_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -222,32 +258,63 @@ void Server::Accept(int listener, uint32_t kind) {
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
-  auto conn = std::make_unique<Conn>();
+  std::unique_ptr<Conn> conn;
+  try {
+    conn = std::make_unique<Conn>();
+    conns_.push_back(nullptr);
+  } catch (const std::bad_alloc&) {
+    close(fd);
+    Refused("out of memory");
+    return;
+  }
   conn->fd = fd;
   conn->kind = kind;
   Conn* raw = conn.get();
-  try {
-    raw->thread = std::thread([this, raw] { Serve(raw); });
-  } catch (const std::system_error&) {
+  conns_.back() = std::move(conn);
+  raw->server = this;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kThreadStack);
+  int rc = pthread_create(&raw->thread, &attr, &Server::ThreadMain, raw);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
     close(fd);  // no thread to serve it: refuse this connection only
+    conns_.pop_back();
+    Refused("no thread to serve it");
     return;
   }
-  conns_.push_back(std::move(conn));
+  raw->started = true;
+  ++open_conns_;
+}
+
+void* Server::ThreadMain(void* conn) {
+  Conn* c = static_cast<Conn*>(conn);
+  c->server->Serve(c);
+  return nullptr;
 }
 
 void Server::Refused(const char* why) {
+  std::lock_guard<std::mutex> lock(note_lock_);
   auto now = std::chrono::steady_clock::now();
   ++refused_;
-  if (now - last_refusal_note_ < std::chrono::seconds(10)) return;
-  last_refusal_note_ = now;
-  fprintf(stderr, "calserver: connection refused (%s; %zu open, at most %zu): %lu so far\n",
-          why, conns_.size(), max_conns_, refused_);
+  try {
+    auto last = last_refusal_note_.find(why);
+    if (last != last_refusal_note_.end() && now - last->second < std::chrono::seconds(10)) return;
+    last_refusal_note_[why] = now;
+  } catch (const std::bad_alloc&) {
+    // Noted all the same, however often: this may be a refusal for want of memory.
+  }
+  fprintf(stderr, "calserver: refused (%s; %zu connections open, at most %zu): %lu so far\n",
+          why, open_conns_.load(), max_conns_, refused_);
 }
 
 void Server::Reap(bool all) {
   for (auto it = conns_.begin(); it != conns_.end();) {
     if (all || (*it)->done) {
-      if ((*it)->thread.joinable()) (*it)->thread.join();
+      if ((*it)->started) {
+        pthread_join((*it)->thread, nullptr);
+        --open_conns_;
+      }
       it = conns_.erase(it);
     } else {
       ++it;
@@ -323,6 +390,39 @@ Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_
   return reply;
 }
 
+bool Server::TakeFromBudget(uint64_t bytes) {
+  uint64_t was = in_flight_.load();
+  do {
+    if (was + bytes > knobs_.request_budget) return false;
+  } while (!in_flight_.compare_exchange_weak(was, was + bytes));
+  return true;
+}
+
+uint32_t Server::ReadRequestData(TRH h, uint32_t size, std::vector<uint8_t>* data,
+                                 uint64_t* counted, bool* full) {
+  const uint32_t step = std::max<uint32_t>(GetTrBlockSize(h), 1024);
+  *full = false;
+  data->clear();
+  while (data->size() < size) {
+    size_t at = data->size();
+    uint32_t count = std::min<uint32_t>(step, size - static_cast<uint32_t>(at));
+    if (at + count > step) {
+      if (!TakeFromBudget(count)) {
+        *full = true;
+        std::vector<uint8_t>().swap(*data);
+        in_flight_ -= *counted;
+        *counted = 0;
+        return FlushTrData(h, 0);
+      }
+      *counted += count;
+    }
+    data->resize(at + count);
+    uint32_t rc = GetTrData(h, data->data() + at, &count);
+    if (rc != 0) return rc;
+  }
+  return 0;
+}
+
 void Server::Serve(Conn* conn) {
   TRN_DESC* desc = nullptr;
   TRH h = nullptr;
@@ -337,95 +437,33 @@ void Server::Serve(Conn* conn) {
   TR_SETTINGS settings;
   TrSettingsDefaults(&settings);
   settings.block_requested = knobs_.block_size;
-  // A client that stops in the middle of a message is given up on; the wait
-  // for the next request has no limit.
+  // A client that stops in the middle of a message is given up on; so is
+  // one silent for the idle time between its requests.
   settings.send_timeout = 30;
   settings.recv_timeout = 30;
   Session session;
   session.id = NewSessionId();
   session.kind = kind;
-  {
-    std::lock_guard<std::mutex> lock(sessions_.lock);
-    sessions_.list.push_back(&session);
-  }
-  if (OpenTr(&h, AppStructsGet, desc, kind, &settings, TR_SLAVE) == 0) {
-    bool cut_short = false;  // the socket carries a message the handle did not write
-    // The memory of the last reply, kept for the next one unless it grew large.
-    std::vector<uint8_t> spare;
-    for (;;) {
-      TR_HEADER header{};
-      uint32_t rc = GetTrRequest(h, &header);
-      if (rc == TR_ABORTED) continue;
-      if (rc != 0) break;  // closed by the client, end of file, or broken
-      std::vector<uint8_t> data;
-      bool too_big = header.size > knobs_.max_request;
-      if (too_big)
-        rc = FlushTrData(h, 0);
-      else
-        rc = ReadRequestData(h, header.size, &data);
-      if (rc == TR_ABORTED) continue;
-      if (rc != 0) break;
-      if (!knobs_.record_dir.empty()) Record(header.code, data);
-
-      Fault fault = Fault::kNone;
-      auto f = knobs_.faults.find(header.code);
-      if (f != knobs_.faults.end()) fault = f->second;
-      if (fault == Fault::kDelay)
-        std::this_thread::sleep_for(std::chrono::seconds(knobs_.delay_seconds));
-
-      Reply reply;
-      if (too_big) {
-        reply.result = R_BAD_REQUEST;
-        reply.bytes.resize(4);
-        PutResult(&reply.bytes, reply.result);
-      } else {
-        reply = Dispatch(session, header.code, data, std::move(spare));
-      }
-      if (fault == Fault::kAnswer && !reply.raw) {
-        reply.result = knobs_.answers[header.code];
-        PutResult(&reply.bytes, reply.result);
-      }
-      std::vector<uint8_t>& bytes = reply.bytes;
-      if (fault == Fault::kEchoWrongLength) bytes.push_back(0x5A);
-      // A well-framed message whose last record ends early (the result
-      // code stays whole).
-      if (fault == Fault::kTruncate && bytes.size() >= 6) bytes.resize(bytes.size() - 2);
-
-      if (fault == Fault::kErrorResponse) {
-        TR_HEADER error{TRCODE_ERROR, 0, 0};
-        PutTrResponse(h, &error);
-        continue;
-      }
-      if (fault == Fault::kAbort || fault == Fault::kCloseMidBlock) {
-        // Written straight to the socket: the transport would never send a
-        // message cut short.
-        Writer w;
-        w.U32(fault == Fault::kAbort ? TRCODE_ABORT : TRCODE_RESPONSE);
-        w.U32(0);
-        w.U32(fault == Fault::kAbort ? 0 : static_cast<uint32_t>(bytes.size()));
-        if (fault == Fault::kCloseMidBlock) w.Bytes(bytes.data(), bytes.size() / 2);
-        uint32_t n = static_cast<uint32_t>(w.size());
-        TrnDescWrite(desc, w.data().data(), &n, 5, 0);
-        cut_short = true;
-        break;
-      }
-      TR_HEADER response{TRCODE_RESPONSE, 0, static_cast<uint32_t>(bytes.size())};
-      rc = PutTrResponse(h, &response);
-      if (rc == 0 && !bytes.empty()) {
-        uint32_t count = static_cast<uint32_t>(bytes.size());
-        rc = PutTrData(h, bytes.data(), &count);
-      }
-      if (bytes.capacity() <= kSpareMost) spare = std::move(bytes);
-      if (rc == TR_ABORTED) continue;
-      if (rc != 0) break;
+  bool listed = false;
+  try {
+    {
+      std::lock_guard<std::mutex> lock(sessions_.lock);
+      sessions_.list.push_back(&session);
+      listed = true;
     }
-    // After a message cut short nothing more may follow on the socket.
-    if (cut_short)
-      CloseTrLite(&h);
-    else
-      CloseTr(&h);
+    if (OpenTr(&h, AppStructsGet, desc, kind, &settings, TR_SLAVE) == 0) {
+      // After a message cut short nothing more may follow on the socket.
+      if (ServeRequests(conn, h, desc, session))
+        CloseTr(&h);
+      else
+        CloseTrLite(&h);
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory while serving: this connection ends, the server goes on.
+    Refused("out of memory while serving a connection");
+    if (h != nullptr) CloseTrLite(&h);
   }
-  {
+  if (listed) {
     // A handler walks the list under its lock: none reads this session
     // once it is out.
     std::lock_guard<std::mutex> lock(sessions_.lock);
@@ -435,6 +473,98 @@ void Server::Serve(Conn* conn) {
   TrnDescDestroy(&desc);  // closes the socket
   conn->closed = true;
   conn->done = true;
+}
+
+bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) {
+  const int idle_ms = static_cast<int>(std::min<uint64_t>(knobs_.idle_seconds * 1000ull, 1u << 30));
+  // The memory of the last reply, kept for the next one unless it grew
+  // large (or past kSpareFree, unless the budget has room for it).
+  std::vector<uint8_t> spare;
+  BudgetHold spare_held{in_flight_};
+  auto keep = [&](std::vector<uint8_t>&& bytes) {
+    spare_held.GiveBack();
+    const size_t n = bytes.capacity();
+    if (n <= kSpareFree || (n <= kSpareMost && TakeFromBudget(n))) {
+      spare = std::move(bytes);
+      if (n > kSpareFree) spare_held.counted = n;
+    } else {
+      std::vector<uint8_t>().swap(spare);
+    }
+  };
+  for (;;) {
+    if (!AwaitRequest(conn->fd, idle_ms, 30000)) return true;
+    TR_HEADER header{};
+    uint32_t rc = GetTrRequest(h, &header);
+    if (rc == TR_ABORTED) continue;
+    if (rc != 0) return true;  // closed by the client, end of file, or broken
+    // The request's data, held against the budget until it is freed.
+    BudgetHold data_held{in_flight_};
+    std::vector<uint8_t> data;
+    bool too_big = header.size > knobs_.max_request;
+    bool full = false;
+    if (too_big)
+      rc = FlushTrData(h, 0);
+    else
+      rc = ReadRequestData(h, header.size, &data, &data_held.counted, &full);
+    if (rc == TR_ABORTED) continue;
+    if (rc != 0) return true;
+    if (full) Refused("request data past the budget");
+    if (!knobs_.record_dir.empty() && !full) Record(header.code, data);
+
+    Fault fault = Fault::kNone;
+    auto f = knobs_.faults.find(header.code);
+    if (f != knobs_.faults.end()) fault = f->second;
+    if (fault == Fault::kDelay)
+      std::this_thread::sleep_for(std::chrono::seconds(knobs_.delay_seconds));
+
+    Reply reply;
+    if (too_big || full) {
+      reply.result = too_big ? R_BAD_REQUEST : R_SERVER_FULL;
+      reply.bytes.resize(4);
+      PutResult(&reply.bytes, reply.result);
+    } else {
+      spare_held.GiveBack();
+      reply = Dispatch(session, header.code, data, std::move(spare));
+    }
+    std::vector<uint8_t>().swap(data);
+    data_held.GiveBack();
+    if (fault == Fault::kAnswer && !reply.raw) {
+      reply.result = knobs_.answers[header.code];
+      PutResult(&reply.bytes, reply.result);
+    }
+    std::vector<uint8_t>& bytes = reply.bytes;
+    if (fault == Fault::kEchoWrongLength) bytes.push_back(0x5A);
+    // A well-framed message whose last record ends early (the result
+    // code stays whole).
+    if (fault == Fault::kTruncate && bytes.size() >= 6) bytes.resize(bytes.size() - 2);
+
+    if (fault == Fault::kErrorResponse) {
+      TR_HEADER error{TRCODE_ERROR, 0, 0};
+      PutTrResponse(h, &error);
+      continue;
+    }
+    if (fault == Fault::kAbort || fault == Fault::kCloseMidBlock) {
+      // Written straight to the socket: the transport would never send a
+      // message cut short.
+      Writer w;
+      w.U32(fault == Fault::kAbort ? TRCODE_ABORT : TRCODE_RESPONSE);
+      w.U32(0);
+      w.U32(fault == Fault::kAbort ? 0 : static_cast<uint32_t>(bytes.size()));
+      if (fault == Fault::kCloseMidBlock) w.Bytes(bytes.data(), bytes.size() / 2);
+      uint32_t n = static_cast<uint32_t>(w.size());
+      TrnDescWrite(desc, w.data().data(), &n, 5, 0);
+      return false;
+    }
+    TR_HEADER response{TRCODE_RESPONSE, 0, static_cast<uint32_t>(bytes.size())};
+    rc = PutTrResponse(h, &response);
+    if (rc == 0 && !bytes.empty()) {
+      uint32_t count = static_cast<uint32_t>(bytes.size());
+      rc = PutTrData(h, bytes.data(), &count);
+    }
+    keep(std::move(bytes));
+    if (rc == TR_ABORTED) continue;
+    if (rc != 0) return true;
+  }
 }
 
 }  // namespace calserver

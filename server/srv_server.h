@@ -1,7 +1,8 @@
 // The calendar server: listeners on loopback TCP and on a local socket file
-// in a private directory, one thread per connection running the SLAVE end
-// of the transport, the dispatch to the request handlers, and saving the
-// data after every change.
+// in a private directory, one thread per connection (a small stack each,
+// at most max_connections of them) running the SLAVE end of the transport,
+// the dispatch to the request handlers, and saving the data after every
+// change.
 #ifndef QV_SERVER_SRV_SERVER_H
 #define QV_SERVER_SRV_SERVER_H
 
@@ -9,12 +10,15 @@
 #include <chrono>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <pthread.h>
+
+#include "lib/transport/transaction.h"
 #include "server/srv_data.h"
 #include "server/srv_handlers.h"
 #include "server/srv_knobs.h"
@@ -54,19 +58,36 @@ class Server {
     std::mutex lock;
     bool closed = false;
     std::atomic<bool> done{false};
-    std::thread thread;
+    Server* server = nullptr;
+    pthread_t thread{};
+    bool started = false;
   };
 
   bool OpenTcp(std::string* error);
   bool OpenLocal(std::string* error);
   void Accept(int listener, uint32_t kind);
+  static void* ThreadMain(void* conn);
   void Serve(Conn* conn);
+  // The request loop of Serve; false when the connection must end at once
+  // with nothing more written (a message was cut short on the socket).
+  bool ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session);
+  // Reads a request's size bytes a block at a time, so that memory grows
+  // with what has arrived; what passes one block is counted against the
+  // request budget and added to *counted, which the caller gives back once
+  // the data is freed. *full when the budget would be passed: the data is
+  // then dropped (and given back) and the rest of the request read and
+  // thrown away.
+  uint32_t ReadRequestData(TRH h, uint32_t size, std::vector<uint8_t>* data, uint64_t* counted,
+                           bool* full);
+  // Counts bytes against the request budget; false (nothing counted) when
+  // they would pass it. What is counted is given back by lowering in_flight_.
+  bool TakeFromBudget(uint64_t bytes);
   void Record(uint32_t code, const std::vector<uint8_t>& data);
   uint32_t NewSessionId();
   void SaveData();
   void Reap(bool all);
-  // Notes a refused connection (on standard error, at most every ten
-  // seconds).
+  // Notes a refused connection or request (on standard error, each reason
+  // at most every ten seconds, with the count so far). Any thread.
   void Refused(const char* why);
 
   Knobs knobs_;
@@ -78,8 +99,12 @@ class Server {
   std::list<std::unique_ptr<Conn>> conns_;
   size_t max_conns_ = 0;  // the knob, or less when descriptors are fewer
   int spare_fd_ = -1;     // given up to accept and close at the descriptor limit
+  std::mutex note_lock_;  // guards the two below
   unsigned long refused_ = 0;
-  std::chrono::steady_clock::time_point last_refusal_note_{};
+  std::map<std::string, std::chrono::steady_clock::time_point> last_refusal_note_;  // by reason
+  std::atomic<size_t> open_conns_{0};
+  // Request bytes, and kept reply buffers, counted against the budget.
+  std::atomic<uint64_t> in_flight_{0};
   std::chrono::steady_clock::time_point paused_until_{};
   std::atomic<uint32_t> record_seq_{0};
   SessionList sessions_;

@@ -9,7 +9,7 @@
 // index holds only the entries with a value there). When a folder's share
 // cannot be told this way (the filter is empty or names no field the
 // cached entries hold, the selection fails) ShareOf answers false and the
-// folder selects its own entries as before.
+// folder selects its own entries with the filter.
 #ifndef QV_ADDRESSBOOK_CORE_KDR_ABFILTERSHARE_H
 #define QV_ADDRESSBOOK_CORE_KDR_ABFILTERSHARE_H
 

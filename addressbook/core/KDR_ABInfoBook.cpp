@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/KDR_AutoSet.h"
+#include "data/KDR_ErrorCodes.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
@@ -12,7 +13,6 @@
 namespace {
 
 const char kModule[] = "KDR_ABInfoBook";
-constexpr uint32_t kAlreadyShown = 0x19A04;
 constexpr uint32_t kNodeRightsAccess = 7;
 constexpr uint32_t kPublicBookWrite = 0x20;
 constexpr uint32_t kPublicBook = 1;
@@ -111,7 +111,7 @@ void KDR_ABInfoBook::Load(const VELAPI_xAddressBookId& id) {
     m_loaded = true;
   } catch (int kind) {
     if (kind == KDR_EXCEPT_SERVICE) {
-      if (KDR_Except::s_code != kAlreadyShown) ReportError(kModule, 100, KDR_Except::s_code);
+      if (KDR_Except::s_code != KDR_CODE_CANCELLED) ReportError(kModule, 100, KDR_Except::s_code);
     } else {
       ReportInternalError(kModule, 100);
     }

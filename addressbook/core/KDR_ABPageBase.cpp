@@ -3,16 +3,16 @@
 
 #include <cstring>
 
+#include "data/KDR_ErrorCodes.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 
 namespace {
-constexpr uint32_t kAlreadyShown = 0x19A04;
 }
 
 void KDR_ABReportFailure(const char* module, int location, int kind) {
   if (kind == KDR_EXCEPT_SERVICE) {
-    if (KDR_Except::s_code != kAlreadyShown) ReportError(module, location, KDR_Except::s_code);
+    if (KDR_Except::s_code != KDR_CODE_CANCELLED) ReportError(module, location, KDR_Except::s_code);
   } else {
     ReportInternalError(module, location);
   }

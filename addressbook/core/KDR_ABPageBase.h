@@ -56,7 +56,7 @@ class KDR_ABPageBase {
 class KDR_ABPageBusiness : public KDR_ABPageBase {};
 
 // Shows a caught failure of the address book: a service failure other than
-// one already shown (0x19A04) with ReportError, any other failure with
+// one already shown (KDR_CODE_CANCELLED) with ReportError, any other failure with
 // ReportInternalError, both naming the module and the location.
 void KDR_ABReportFailure(const char* module, int location, int kind);
 // Copies at most size - 1 characters of text and a terminator into field.

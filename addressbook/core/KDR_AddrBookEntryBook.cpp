@@ -14,13 +14,13 @@
 #include "lib/api/api_abentry.h"
 #include "lib/api/velapi_event.h"
 #include "lib/api/velapi_lists.h"
+#include "lib/localstore/ls_codes.h"
 
 namespace {
 
 const char kModule[] = "KDR_AddrBookEntryBook";
 // The server's answers for an entry, or an instance of it, that is gone.
 constexpr uint32_t kNoSuchEntry = 0x1321A;
-constexpr uint32_t kNoSuchInstance = 0x1321B;
 constexpr uint32_t kEntryDailyNote = 3;
 constexpr uint32_t kChangeRescheduled = 2;
 
@@ -132,7 +132,7 @@ void KDR_AddrBookEntryBook::MoveDateEntries(VELAPI_AddressBookEntry& record) {
       }
     } catch (int kind) {
       if (kind == KDR_EXCEPT_SERVICE &&
-          (KDR_Except::s_code == kNoSuchEntry || KDR_Except::s_code == kNoSuchInstance)) {
+          (KDR_Except::s_code == kNoSuchEntry || KDR_Except::s_code == LS_NO_INSTANCE)) {
         // The note was deleted: the entry keeps the date without the link.
         xEvInstAttIdSetNull(&link);
         MarkChanged(KDR_ABPagePersonal::LinkKey(which));

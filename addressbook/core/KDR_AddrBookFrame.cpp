@@ -1,6 +1,7 @@
 // The address-book frame's logic.
 #include "addressbook/core/KDR_AddrBookFrame.h"
 
+#include "data/KDR_ErrorCodes.h"
 #include "data/KDR_Event.h"
 
 #include <cstring>
@@ -15,7 +16,6 @@
 namespace {
 
 const char kModule[] = "KDR_AddrBookFrame";
-constexpr uint32_t kAlreadyShown = 0x19A04;
 constexpr uint32_t kNodeRightsAccess = 7;
 constexpr uint32_t kPublicBookWrite = 0x20;
 
@@ -24,7 +24,7 @@ const KDR_AddrBookFrame* g_sorting = nullptr;
 
 void Report(int kind) {
   if (kind == KDR_EXCEPT_SERVICE) {
-    if (KDR_Except::s_code != kAlreadyShown) ReportError(kModule, 1, KDR_Except::s_code);
+    if (KDR_Except::s_code != KDR_CODE_CANCELLED) ReportError(kModule, 1, KDR_Except::s_code);
   } else {
     ReportInternalError(kModule, 1);
   }

@@ -21,7 +21,9 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
 #include "lib/api/velapi_compare.h"
+#include "lib/api/velapi_ids.h"
 #include "lib/api/velapi_lists.h"
+#include "lib/localstore/ls_codes.h"
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 
@@ -29,14 +31,9 @@ namespace {
 
 constexpr char kModule[] = "KDR_Event_Editor";
 constexpr uint32_t kTemporary = 32000;
-constexpr uint32_t kNoInstance = 0x1321B;
 constexpr uint32_t kNoAttendance = 0x1321C;
 constexpr uint32_t kAttendanceThere = 0x13235;
 constexpr uint16_t kResourceClass = 1;
-
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return a.number == b.number && a.node == b.node;
-}
 
 bool SameInstance(const VELAPI_xInstanceId& a, const VELAPI_xInstanceId& b) {
   return xInstanceIdCompare(&a, &b, 0) == 0;
@@ -193,7 +190,7 @@ int KDR_Event_Editor::Open(VELAPI_xInstanceId& instance, VELAPI_xItemId ownerIte
         m_instances.Add(record.xInstanceId, record);
       LoadAttendances(attendances);
       LoadTasks();
-      if (!m_instances.Has(instance)) KDR_Except::ServiceException(kModule, 100, kNoInstance);
+      if (!m_instances.Has(instance)) KDR_Except::ServiceException(kModule, 100, LS_NO_INSTANCE);
       m_currentInstance = instance;
       m_actingUserAttends = AttendsAnyInstance(m_actingItem);
       if (m_event.comment_size != 0) {
@@ -221,7 +218,7 @@ int KDR_Event_Editor::Open(VELAPI_xInstanceId& instance, VELAPI_xItemId ownerIte
              code = BK_ListGetNext(attendees, &item, &itemRecord))
           people.push_back(item);
       }
-      if (!SameItem(userItem, agendaItem)) people.push_back(m_actingItem);
+      if (!xItemIdIsEqual(&userItem, &agendaItem)) people.push_back(m_actingItem);
       for (const VELAPI_xItemId& item : people) {
         VELAPI_xEvInstAttId id = {made, item};
         VELAPI_EventAttendance attendance;
@@ -318,7 +315,7 @@ void KDR_Event_Editor::PrepareAttendance(const VELAPI_xEvInstAttId& id,
     record = *deleted;
     return;
   }
-  if (SameItem(id.xItemId, m_actingItem)) {
+  if (xItemIdIsEqual(&id.xItemId, &m_actingItem)) {
     record.xEvInstAttId = id;
     GetReminderDefaults(record.reminder.flags, record.reminder.value);
     record.reply[EVATT_REPLY_CONFIRMED] = 1;
@@ -455,7 +452,17 @@ void KDR_Event_Editor::AddAttendance(const VELAPI_xEvInstAttId& id,
     if (const VELAPI_EventAttendance* deleted = m_deletedAttendances.Find(id)) record = *deleted;
     record.xEvInstAttId = id;
     list->Add(id, record);
-    if (!m_deletedAttendances.Remove(id)) m_addedAttendances.Add(id, KDR_EditorNone());
+    if (!m_deletedAttendances.Remove(id)) {
+      m_addedAttendances.Add(id, KDR_EditorNone());
+      // The server makes a new attendance without a reminder: one that the
+      // new attendance carries (the entry defaults') is written after it.
+      if (record.reminder.flags != 0) {
+        VELAPI_EventAttendance made = record;
+        made.reminder.flags = 0;
+        made.reminder.value = 0;
+        m_changedAttendances.Put(id, made);
+      }
+    }
     CountAttendeeIn(id);
   });
 }
@@ -660,7 +667,7 @@ bool KDR_Event_Editor::HasNoticeableChanges() {
     case 1: {
       if (!(HasAdditions() || HasUpdates() || HasDeletions())) return false;
       if (m_addedAttendances.size() == 1 &&
-          SameItem(m_addedAttendances.begin()->first.xItemId, m_actingItem))
+          xItemIdIsEqual(&m_addedAttendances.begin()->first.xItemId, &m_actingItem))
         return false;
       return true;
     }
@@ -912,7 +919,7 @@ void KDR_Event_Editor::GetAttendeeNames(KDR_String& text, uint32_t maximum) {
     });
     ids.erase(std::unique(ids.begin(), ids.end(),
                           [](const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-                            return SameItem(a, b);
+                            return xItemIdIsEqual(&a, &b);
                           }),
               ids.end());
     std::vector<bool> resource(ids.size());
@@ -1478,7 +1485,7 @@ VELAPI_xInstanceId KDR_Event_Editor::AddInstanceByCopy(VELAPI_EventInstance& rec
   VELAPI_EventAttendance a;
   for (uint32_t code = BK_ListGetFirst(attendances, &key, &a); code == 0;
        code = BK_ListGetNext(attendances, &key, &a)) {
-    if (SameItem(a.xEvInstAttId.xItemId, m_actingItem)) hasMe = true;
+    if (xItemIdIsEqual(&a.xEvInstAttId.xItemId, &m_actingItem)) hasMe = true;
     else others.push_back(a.xEvInstAttId);
   }
   if (!hasMe) {

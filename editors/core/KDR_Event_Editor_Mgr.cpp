@@ -2,6 +2,7 @@
 #include "editors/core/KDR_Event_Editor_Mgr.h"
 
 #include "data/KDR_Database.h"
+#include "lib/api/velapi_ids.h"
 #include "views/core/KDR_DataView.h"
 
 KDR_Event_Editor_Mgr* KDR_Event_Editor_Mgr::s_instance = nullptr;
@@ -13,10 +14,6 @@ int Three(uint32_t a, uint32_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 int CompareItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
   int c = Three(a.number, b.number);
   return c != 0 ? c : Three(a.node, b.node);
-}
-
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return CompareItem(a, b) == 0;
 }
 
 bool IsNullEvent(const VELAPI_xEvendId& e) { return e.number == 0 && e.node == 0; }
@@ -58,9 +55,9 @@ int KDR_Event_Editor_Mgr::CompareKeys(const KDR_EditorKey& registered,
   if (c != 0) return c;
   c = CompareItem(registered.userItem, wanted.userItem);
   if (c != 0) return c;
-  if (SameItem(registered.ownerItem, registered.userItem)) return 0;
-  if (SameItem(registered.userItem, registered.agendaItem) ||
-      SameItem(wanted.userItem, wanted.agendaItem))
+  if (xItemIdIsEqual(&registered.ownerItem, &registered.userItem)) return 0;
+  if (xItemIdIsEqual(&registered.userItem, &registered.agendaItem) ||
+      xItemIdIsEqual(&wanted.userItem, &wanted.agendaItem))
     return CompareItem(registered.agendaItem, wanted.agendaItem);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/velapi_ids.h"
 #include "lib/api/velapi_lists.h"
 #include "people/KDR_NameCtrl.h"
 #include "people/KDR_UnableToInviteDialog.h"
@@ -21,10 +22,6 @@ constexpr char kModule[] = "KDR_Event_TabAttendee";
 constexpr int kMsgEmptyGroup = 11;
 constexpr int kMsgMayNotInvite = 12;
 constexpr uint32_t kBatch = 20;
-
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return a.number == b.number && a.node == b.node;
-}
 
 VELAPI_xEvInstAttId RowKey(const VELAPI_xItemId& item) {
   VELAPI_xEvInstAttId key;
@@ -77,7 +74,7 @@ bool KDR_Event_TabAttendee::FindRow(const VELAPI_xItemId& item, uint16_t& row) {
     list->GetRowData(r, data);
     if (data == nullptr) continue;  // the placeholder
     list->GetItem(r, key);
-    if (SameItem(key.xItemId, item) && xInstanceIdIsNull(&key.xInstanceId)) {
+    if (xItemIdIsEqual(&key.xItemId, &item) && xInstanceIdIsNull(&key.xInstanceId)) {
       row = r;
       return true;
     }
@@ -166,7 +163,7 @@ void KDR_Event_TabAttendee::AddPerson(const VELAPI_xItemId& item) {
       record.xEvInstAttId = id;
       m_editor->AddAttendance(id, record);
       m_editor->UpdateLocationForResource(1, item, id.xInstanceId);
-      if (SameItem(item, me)) {
+      if (xItemIdIsEqual(&item, &me)) {
         m_editor->WriteAttendance(id, record);
         m_window->SetRowReminderIcon(date, record);
         m_window->SetRowReplyIcons(date, record);
@@ -189,7 +186,7 @@ void KDR_Event_TabAttendee::RemovePerson(const VELAPI_xItemId& item) {
     KDR_BusyScope busy;
     const VELAPI_xItemId& me = m_editor->GetActingItem();
     const bool any = ForSelectedDates(item, [&](const VELAPI_xEvInstAttId& id, uint16_t date) {
-      if (SameItem(item, me)) m_window->ClearRowIcons(date);
+      if (xItemIdIsEqual(&item, &me)) m_window->ClearRowIcons(date);
       VELAPI_EventAttendance out;
       m_editor->DeleteAttendance(id, out);
       m_editor->UpdateLocationForResource(2, item, id.xInstanceId);

@@ -7,15 +7,12 @@
 #include "editors/core/KDR_Event_Window.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/velapi_ids.h"
 
 namespace {
 
 constexpr char kModule[] = "KDR_Event_TabOption";
 constexpr int kMsgAccessLevel = 26;
-
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return a.number == b.number && a.node == b.node;
-}
 
 }  // namespace
 
@@ -142,7 +139,7 @@ bool KDR_Event_TabOption::MayUseLevel(uint32_t level) {
 void KDR_Event_TabOption::StoreToEvent(VELAPI_Event& event) {
   event.priority = static_cast<uint16_t>(importance);
   if (access == event.security_level) return;
-  if (SameItem(m_editor->GetOwner(), m_database->GetItemId()) || MayUseLevel(access)) {
+  if (xItemIdIsEqual(&m_editor->GetOwner(), &m_database->GetItemId()) || MayUseLevel(access)) {
     event.security_level = access;
     return;
   }

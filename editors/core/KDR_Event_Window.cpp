@@ -22,6 +22,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/velapi_ids.h"
 #include "lib/api/velapi_lists.h"
 #include "prefs/KDR_CalPrefs.h"
 #include "prefs/KDR_CalPrefsDlog.h"
@@ -50,9 +51,28 @@ enum : int {
   kMsgAccessLevel = 26,
 };
 
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return a.number == b.number && a.node == b.node;
-}
+// Destroys the item lists whose handles a list keyed by instance holds, once:
+// the conflict check destroys the lists of the instances that it takes out
+// of that list, so only those still held there are this holder's.
+class AttendeeListsHolder {
+ public:
+  explicit AttendeeListsHolder(BK_LIST& lists) : m_lists(lists) {}
+  ~AttendeeListsHolder() { DestroyAll(); }
+  AttendeeListsHolder(const AttendeeListsHolder&) = delete;
+  AttendeeListsHolder& operator=(const AttendeeListsHolder&) = delete;
+  void DestroyAll() {
+    if (m_lists == nullptr) return;
+    VELAPI_xInstanceId id;
+    BK_LIST people = nullptr;
+    for (uint32_t c = BK_ListGetFirst(m_lists, &id, &people); c == 0;
+         c = BK_ListGetNext(m_lists, &id, &people))
+      if (people != nullptr) BK_ListDestroy(&people);
+    BK_ListDeleteAll(m_lists);
+  }
+
+ private:
+  BK_LIST& m_lists;
+};
 
 std::string Message(uint16_t id) {
   KDR_String text;
@@ -263,7 +283,7 @@ int KDR_Event_Window::Schedule() {
       }
     }
     if (result == 1 && (mode == 0 || mode == 1) &&
-        !SameItem(m_editor->GetOwner(), m_database->GetItemId())) {
+        !xItemIdIsEqual(&m_editor->GetOwner(), &m_database->GetItemId())) {
       KDR_SharedData* cache = m_database->GetSharedData();
       if (cache == nullptr ||
           !cache->CanDesignateManageEvents(m_editor->GetEventRecordConst().security_level)) {
@@ -683,7 +703,7 @@ void KDR_Event_Window::AddInstanceOnDay(uint32_t dayStart) {
     }
     for (VELAPI_EventAttendance a : copies) {
       VELAPI_xEvInstAttId id = {made, a.xEvInstAttId.xItemId};
-      if (SameItem(id.xItemId, me)) {
+      if (xItemIdIsEqual(&id.xItemId, &me)) {
         m_editor->PrepareAttendance(id, a);
       } else {
         a.reply[EVATT_REPLY_CONFIRMED] = 0;
@@ -758,16 +778,21 @@ void KDR_Event_Window::CheckConflicts(int keepSelection) {
                              nullptr));
     std::vector<uint16_t> kept;
     if (keepSelection == 1) SaveListSelection(kept, true);
-    std::vector<BK_LIST> made;
+    // The attendee lists belong to the attendee list from here on: the
+    // check destroys those of the instances it takes out, and the rest are
+    // destroyed below, whatever the check or a failure left there.
+    AttendeeListsHolder lists(attendees);
     for (const auto& s : m_editor->GetSelection()) {
       uint16_t row = s.second;
       SetRowConflictIcon(row, KDR_ICON_NONE);
       Check(210, BK_ListAddLast(rows, &s.first, &row));
       BK_LIST people = nullptr;
       Check(220, ItemListCreate(&people));
-      made.push_back(people);
+      if (uint32_t added = BK_ListAddLast(attendees, &s.first, &people); added != 0) {
+        BK_ListDestroy(&people);
+        Check(230, added);
+      }
       m_editor->GetAttendeeIds(s.first, people);
-      Check(230, BK_ListAddLast(attendees, &s.first, &people));
       VELAPI_EventInstance record;
       m_editor->GetInstance(s.first, record);
       Check(250, BK_ListAddLast(starts, &s.first, &record.start));
@@ -780,7 +805,7 @@ void KDR_Event_Window::CheckConflicts(int keepSelection) {
            c = BK_ListGetNext(rows, &id, &row))
         SetRowConflictIcon(row, KDR_ICON_CONFLICT);
     }
-    for (BK_LIST& l : made) BK_ListDestroy(&l);
+    lists.DestroyAll();
     EndListUpdate();
     if (keepSelection == 1) RestoreListSelection(kept);
     OnSelectionChanged();

@@ -1,3 +1,4 @@
+#include "data/KDR_ErrorCodes.h"
 #include "groups/core/KDR_GroupsReport.h"
 
 #include "foundation/KDR_AppServices.h"
@@ -7,7 +8,6 @@ namespace groupsreport {
 
 namespace {
 DirectoryReport g_directory = nullptr;
-constexpr uint32_t kAlreadyShown = 0x19A04;
 }  // namespace
 
 void SetDirectoryReport(DirectoryReport report) { g_directory = report; }
@@ -29,7 +29,7 @@ void Report(int kind, const char* module, int location, bool thrower) {
   const uint32_t code = KDR_Except::s_code;
   if (IsDirectoryCode(code)) {
     ReportDirectory(code);
-  } else if (code != kAlreadyShown) {
+  } else if (code != KDR_CODE_CANCELLED) {
     if (thrower && KDR_Except::s_file != nullptr)
       ReportError(KDR_Except::s_file, KDR_Except::s_line, code);
     else

@@ -1,7 +1,7 @@
 // How the agenda and group dialogs report a failure caught in a callback:
-// the name codes 0x30001 to 0x30008 through the directory report (the Motif
-// side installs the message boxes; until then ReportError), 0x19A04 not at
-// all (the data layer has already told the user), other service failures
+// the name codes 0x30001 to 0x30008 through the directory report (the
+// message boxes the Motif side installs, or ReportError without them),
+// KDR_CODE_CANCELLED not at all (the data layer has already told the user), other service failures
 // with ReportError at the given site or at the thrower's, anything else
 // with ReportInternalError.
 #ifndef QV_GROUPS_CORE_KDR_GROUPSREPORT_H

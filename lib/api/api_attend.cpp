@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/api/api_batch.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/lst_twins_items.h"
 #include "lib/api/velapi_lists.h"
@@ -551,13 +552,8 @@ uint32_t AttendFetchInBatches(BA_PTR session, uint32_t set_id, ATTEND_BATCH_FN o
   uint32_t mode = 1, size = ATTEND_FIRST_BATCH, done = 0, rc = 0;
   while (done == 0) {
     rc = AttendEnum(session, mode, 0, set_id, size, &events, &instances, &attendances, &done);
-    if (rc == API_BATCH_TOO_SMALL) {
-      // The lists are gone; a doubled batch makes new ones. Past 2^31 a
-      // doubling would wrap to 0 and ask again for ever.
-      if (size > 0x7FFFFFFFu) break;
-      size *= 2;
-      continue;
-    }
+    // The lists are gone; a doubled batch makes new ones.
+    if (rc == API_BATCH_TOO_SMALL && API_DoubleBatch(&size)) continue;
     if (rc != 0) break;
     if (on_batch != nullptr) on_batch(context, events, instances, attendances);
     for (BK_LIST l : {events, instances, attendances})

@@ -1,8 +1,7 @@
 // The local store operations that the time-stamp, group and task calls hand
 // a local session to. The local store implements every one of them and
 // answers 0x13271 (not supported on a local session) itself for the
-// criteria it does not offer. Only a tree without the local store links
-// stand-ins (lib/api/lst_stub), which refuse every local call with 0x13271.
+// criteria it does not offer.
 #ifndef QV_LIB_API_API_GT_TWINS_H
 #define QV_LIB_API_API_GT_TWINS_H
 

@@ -7,7 +7,7 @@
 // 2 MB held, least recently used first out), so that a month of entries
 // costs a few dozen reads instead of one per record. What a block gives
 // is checked as every read is (the header on disk against the index's, the
-// CRC); what it cannot give is read as before. Of the records blocks
+// CRC); what it cannot give is read record by record. Of the records blocks
 // give, the first 4,096 of the call enter the process's read cache
 // (ls_shared.h) as every record read does, as many as a month of a busy
 // agenda's views read again; past them, the records of a download's

@@ -51,9 +51,10 @@ bool IsRuleName(const char* name) {
   return VLIB_equalNoCase(name, "rrule") || VLIB_equalNoCase(name, "exrule");
 }
 
+struct Parts;
 vComponent* ParseBody(uint32_t* status, const char* name, const char** cursor,
                       uint32_t options, int32_t* remaining, int depth,
-                      uint32_t* lines);
+                      uint32_t* lines, Parts* parts);
 
 // Ends the reading of an object that the parser refuses: every open
 // component closes at once, as the budget is used up.
@@ -61,6 +62,34 @@ void Refuse(uint32_t* status, uint32_t code, int32_t* remaining) {
   *status = code;
   *remaining = 0;
 }
+
+// The parameters and values that the reading of an object may still make
+// (VLIB_MAX_PARTS), each a record of its own. Once it is used up, or a
+// line passes VLIB_MAX_PARAMETERS, the reading of the line stops before
+// anything more is made and `exceeded` tells the caller to refuse the
+// object.
+struct Parts {
+  uint32_t left = VLIB_MAX_PARTS;
+  bool exceeded = false;
+
+  bool Take(uint32_t* status) {
+    if (exceeded || left == 0) return Exceed(status);
+    --left;
+    return true;
+  }
+  bool Exceed(uint32_t* status) {
+    exceeded = true;
+    *status = VLIB_TOO_MANY_PARAMETERS;
+    return false;
+  }
+};
+
+vValue* ParseValues(uint32_t* status, const char* text, size_t* consumed,
+                    uint32_t flags, uint32_t options, Parts* parts);
+vParameter* ParseParameters(uint32_t* status, const char* text,
+                            size_t* consumed, uint32_t options, Parts* parts);
+vProperty* ParsePropertyLine(uint32_t* status, const char* line,
+                             uint32_t options, Parts* parts);
 
 }  // namespace
 
@@ -167,6 +196,26 @@ char* VLIB_readLogicalLine(const char** cursor, int32_t* remaining) {
 
 vValue* VLIB_parseValues(uint32_t* status, const char* text, size_t* consumed,
                          uint32_t flags, uint32_t options) {
+  Parts parts;
+  return ParseValues(status, text, consumed, flags, options, &parts);
+}
+
+vParameter* VLIB_parseParameters(uint32_t* status, const char* text,
+                                 size_t* consumed, uint32_t options) {
+  Parts parts;
+  return ParseParameters(status, text, consumed, options, &parts);
+}
+
+vProperty* VLIB_parsePropertyLine(uint32_t* status, const char* line,
+                                  uint32_t options) {
+  Parts parts;
+  return ParsePropertyLine(status, line, options, &parts);
+}
+
+namespace {
+
+vValue* ParseValues(uint32_t* status, const char* text, size_t* consumed,
+                    uint32_t flags, uint32_t options, Parts* parts) {
   uint32_t dummy = 0;
   if (status == nullptr) status = &dummy;
   if (consumed != nullptr) *consumed = 0;
@@ -200,6 +249,7 @@ vValue* VLIB_parseValues(uint32_t* status, const char* text, size_t* consumed,
       }
       ++i;
     }
+    if (!parts->Take(status)) break;
     std::string raw(text + begin, i - begin);
     if (ofParameter) {
       while (!raw.empty() && IsBlank(raw.back())) raw.pop_back();
@@ -270,15 +320,21 @@ vValue* VLIB_parseValues(uint32_t* status, const char* text, size_t* consumed,
   return head;
 }
 
-vParameter* VLIB_parseParameters(uint32_t* status, const char* text,
-                                 size_t* consumed, uint32_t options) {
+vParameter* ParseParameters(uint32_t* status, const char* text,
+                            size_t* consumed, uint32_t options, Parts* parts) {
   uint32_t dummy = 0;
   if (status == nullptr) status = &dummy;
   if (consumed != nullptr) *consumed = 0;
   if (text == nullptr) return nullptr;
   vParameter* list = nullptr;
+  uint32_t count = 0;
   size_t i = 0;
   for (;;) {
+    if (++count > VLIB_MAX_PARAMETERS) {
+      parts->Exceed(status);
+      break;
+    }
+    if (!parts->Take(status)) break;
     size_t begin = i;
     while (text[i] != '\0' && text[i] != ':' && text[i] != ';' &&
            text[i] != '=') {
@@ -297,8 +353,8 @@ vParameter* VLIB_parseParameters(uint32_t* status, const char* text,
         i = static_cast<size_t>(after - text);
       } else {
         size_t used = 0;
-        values = VLIB_parseValues(status, text + i, &used,
-                                  VLIB_VALUES_OF_PARAMETER, options);
+        values = ParseValues(status, text + i, &used,
+                             VLIB_VALUES_OF_PARAMETER, options, parts);
         i += used;
       }
       a = VLIB_new_vParameter(VLIB_CODE_PARAMETER, name.c_str(), values,
@@ -331,8 +387,8 @@ vParameter* VLIB_parseParameters(uint32_t* status, const char* text,
   return list;
 }
 
-vProperty* VLIB_parsePropertyLine(uint32_t* status, const char* line,
-                                  uint32_t options) {
+vProperty* ParsePropertyLine(uint32_t* status, const char* line,
+                             uint32_t options, Parts* parts) {
   uint32_t dummy = 0;
   if (status == nullptr) status = &dummy;
   if (line == nullptr) return nullptr;
@@ -359,9 +415,10 @@ vProperty* VLIB_parsePropertyLine(uint32_t* status, const char* line,
   if (line[i] == ';') {
     size_t used = 0;
     vParameter* parameters =
-        VLIB_parseParameters(status, line + i + 1, &used, options);
+        ParseParameters(status, line + i + 1, &used, options, parts);
     VLIB_setPropertyParameters(p, parameters);
     i += 1 + used;
+    if (parts->exceeded) return p;  // the caller refuses the object
   }
   uint32_t encoding = VLIB_propertyEncoding(p);
   if (line[i] == ':') {
@@ -372,13 +429,15 @@ vProperty* VLIB_parsePropertyLine(uint32_t* status, const char* line,
     if ((options & VLIB_PARSE_RRULE) && IsRuleName(p->name)) {
       valueOptions |= VLIB_PARSE_NO_COMMA;
     }
-    p->values =
-        VLIB_parseValues(status, line + i + 1, nullptr, flags, valueOptions);
+    p->values = ParseValues(status, line + i + 1, nullptr, flags,
+                            valueOptions, parts);
   } else {
     *status = VLIB_NO_VALUE_PART;
   }
   return p;
 }
+
+}  // namespace
 
 vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
                                     const char** cursor, uint32_t options,
@@ -387,18 +446,22 @@ vComponent* VLIB_parseComponentBody(uint32_t* status, const char* name,
   if (status == nullptr) status = &dummy;
   if (cursor == nullptr || remaining == nullptr) return nullptr;
   uint32_t lines = 0;
-  return ParseBody(status, name, cursor, options, remaining, 1, &lines);
+  Parts parts;
+  return ParseBody(status, name, cursor, options, remaining, 1, &lines,
+                   &parts);
 }
 
 namespace {
 
 // The body of a component that is `depth` levels deep (the object itself is
-// level 1); *lines counts the property lines of the whole object. A BEGIN
-// past VLIB_MAX_NESTING, or a line past VLIB_MAX_LINES, ends the reading
-// (VLIB_TOO_DEEP, VLIB_TOO_MANY_LINES) and the caller refuses the object.
+// level 1); *lines counts the property lines of the whole object and
+// *parts its parameters and values. A BEGIN past VLIB_MAX_NESTING, a line
+// past VLIB_MAX_LINES, or parameters past their bounds end the reading
+// (VLIB_TOO_DEEP, VLIB_TOO_MANY_LINES, VLIB_TOO_MANY_PARAMETERS) and the
+// caller refuses the object.
 vComponent* ParseBody(uint32_t* status, const char* name, const char** cursor,
                       uint32_t options, int32_t* remaining, int depth,
-                      uint32_t* lines) {
+                      uint32_t* lines, Parts* parts) {
   vComponent* c =
       VLIB_new_vComponent(VLIB_CODE_COMPONENT, name, nullptr, nullptr, nullptr);
   if (c == nullptr) {
@@ -414,8 +477,13 @@ vComponent* ParseBody(uint32_t* status, const char* name, const char** cursor,
       Refuse(status, VLIB_TOO_MANY_LINES, remaining);
       break;
     }
-    vProperty* p = VLIB_parsePropertyLine(status, line, options);
+    vProperty* p = ParsePropertyLine(status, line, options, parts);
     free(line);
+    if (parts->exceeded) {
+      VLIB_destroy_vPropertyList(&p);
+      Refuse(status, VLIB_TOO_MANY_PARAMETERS, remaining);
+      break;
+    }
     if (p == nullptr) {
       *status = VLIB_BAD_LINE;
       continue;
@@ -432,7 +500,7 @@ vComponent* ParseBody(uint32_t* status, const char* name, const char** cursor,
         break;
       }
       vComponent* child = ParseBody(status, childName, &local, options,
-                                    remaining, depth + 1, lines);
+                                    remaining, depth + 1, lines, parts);
       VLIB_destroy_vPropertyList(&p);
       if (child == nullptr) {
         *status = VLIB_NESTED_FAILED;
@@ -523,7 +591,8 @@ uint32_t VLIB_parseObject(vComponent** component, const char* text,
     *component =
         VLIB_parseComponentBody(&status, name, &cursor, options, remaining);
     answer = status;
-    if (status == VLIB_TOO_DEEP || status == VLIB_TOO_MANY_LINES) {
+    if (status == VLIB_TOO_DEEP || status == VLIB_TOO_MANY_LINES ||
+        status == VLIB_TOO_MANY_PARAMETERS) {
       // Refused whole: no part of a tree that deep is handed on.
       VLIB_destroy_vComponentList(component);
       *remaining = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/vobject/vcab_other.h"
 #include "lib/vobject/vcab_phones.h"
 #include "lib/vobject/vcimpexp.h"
 
@@ -70,17 +71,6 @@ std::vector<std::string> Fields(VCARD_Context* c, const char* text) {
   }
   free(array);
   return out;
-}
-
-bool ParseDate(const char* text, VELAPI_Date* date) {
-  VLIB_Date d{};
-  if (VLIB_parseAsDate(text, &d) != 0 || d.year < 0 || d.year > 0xFFFF) {
-    return false;
-  }
-  date->day = static_cast<uint8_t>(d.day);
-  date->month = static_cast<uint8_t>(d.month - 1);
-  date->year = static_cast<uint16_t>(d.year);
-  return true;
 }
 
 uint32_t Decimal(const char* text) {
@@ -167,10 +157,10 @@ struct Reader {
       e->relationship_type = static_cast<uint16_t>(Decimal(t.c_str()));
     }
     QV_EXT(VCARD_AB_DEAR) { PutUnescaped(e->salutation, t.c_str()); }
-    QV_EXT(VCARD_AB_ANIVERSARY) { ParseDate(t.c_str(), &e->personal.anniversary); }
-    QV_EXT(VCARD_AB_DATE1) { ParseDate(t.c_str(), &e->personal.date1); }
+    QV_EXT(VCARD_AB_ANIVERSARY) { vcParseCardDate(t.c_str(), &e->personal.anniversary); }
+    QV_EXT(VCARD_AB_DATE1) { vcParseCardDate(t.c_str(), &e->personal.date1); }
     QV_EXT(VCARD_AB_DATE1INFO) { PutUnescaped(e->personal.date1_info, t.c_str()); }
-    QV_EXT(VCARD_AB_DATE2) { ParseDate(t.c_str(), &e->personal.date2); }
+    QV_EXT(VCARD_AB_DATE2) { vcParseCardDate(t.c_str(), &e->personal.date2); }
     QV_EXT(VCARD_AB_DATE2INFO) { PutUnescaped(e->personal.date2_info, t.c_str()); }
     QV_EXT(VCARD_AB_SPOUSENAME) {
       PutUnescaped(e->personal.spouse_name, t.c_str());
@@ -278,9 +268,15 @@ struct Reader {
     }
     if (f.empty()) return;
     f.resize(7);
-    // Box, extended address and street run together into the street.
+    // Box, extended address and street go into the street, those that
+    // are there separated by a comma and a blank.
     std::string street;
-    for (int i = 0; i < 3; ++i) street += Unescaped(f[i].c_str());
+    for (int i = 0; i < 3; ++i) {
+      const std::string part = Unescaped(f[i].c_str());
+      if (part.empty()) continue;
+      if (!street.empty()) street += ", ";
+      street += part;
+    }
     Put(a->street, street.c_str());
     PutUnescaped(a->city, f[3].c_str());
     PutUnescaped(a->state, f[4].c_str());
@@ -377,7 +373,7 @@ struct Reader {
     Values bday;
     Query(context, card, VCARD_BDAY, &bday);
     if (Found(bday) && bday.first() != nullptr) {
-      ParseDate(bday.first(), &e->personal.birthday);
+      vcParseCardDate(bday.first(), &e->personal.birthday);
     }
     Address(&e->home, VCARD_PV_HOME);
     Address(&e->business, VCARD_PV_WORK);
@@ -464,6 +460,7 @@ struct Reader {
         PutUnescaped(e->web_pages[i], url.texts[i]);
       }
     }
+    if (vcEntryFieldsFromOtherNames(card, e)) ++finds;
   }
 };
 

@@ -22,7 +22,8 @@ uint32_t VCARD_importObjectFromBuffer(VCARD_Context* context,
                                          : static_cast<int32_t>(length);
   uint32_t rc = VLIB_parseObject(card, text, VLIB_PARSE_NO_COMMA, &budget,
                                  rest);
-  if (rc == VLIB_TOO_DEEP || rc == VLIB_TOO_MANY_LINES) {
+  if (rc == VLIB_TOO_DEEP || rc == VLIB_TOO_MANY_LINES ||
+      rc == VLIB_TOO_MANY_PARAMETERS) {
     // Refused by the parser: nothing of the text is read further.
     *rest = nullptr;
     *remaining = 0;

@@ -192,6 +192,9 @@ struct VEventNode {
   // Which of its DTSTART, DTEND and DUE lines the reader found written as a
   // date without a time (VCAL_DATE_ONLY_*) and completed: an all-day item.
   uint8_t dateOnly;
+  // 1 when the reader found it in a calendar that another program wrote:
+  // its text may be UTF-8 (vcal_charset.h).
+  uint8_t otherProgram;
 };
 
 enum : uint8_t {

@@ -4,7 +4,7 @@
 // rounding; nodes are kept aligned.
 //
 // The tree's frees (DestroyParseTree, the list destroys) leave alone what
-// lies in block memory and free everything else as before, so a node or a
+// lies in block memory and free everything else, so a node or a
 // text that a caller put into a read tree with malloc is still freed with
 // it. A text of a read node is replaced with vCal_ReplacePropertyText.
 #ifndef QV_LIB_VOBJECT_VCAL_ARENA_H

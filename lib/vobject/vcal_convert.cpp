@@ -8,6 +8,7 @@
 #include "lib/base/bk_date.h"
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
+#include "lib/vobject/vcal_charset.h"
 #include "lib/vobject/vcal_convert.h"
 #include "lib/vobject/vcal_reader.h"
 #include "lib/vobject/vcal_recur.h"
@@ -65,13 +66,15 @@ void DecodeQP(char* text) {
 
 }  // namespace
 
-uint32_t vCal_mallocCopy2ndStrValueInFirst_QP(char** owned, const char* line) {
+uint32_t vCal_mallocCopy2ndStrValueInFirst_QP(char** owned, const char* line,
+                                              bool otherProgram) {
   size_t old = *owned != nullptr ? strlen(*owned) + 1 : 0;
   uint32_t code = vCal_mallocCopy2ndStrValueInFirst(owned, line);
   if (code != 0) return code;
   uint32_t encoding = 0;
   vCal_GetEncoding(&encoding, line);
   if (encoding == 1) DecodeQP(*owned + old);
+  vCal_TextInProgramCharset(*owned + old, line, otherProgram);
   return 0;
 }
 
@@ -241,6 +244,7 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
     return VCAL_NO_PARAM;
   }
   vCal_ClearPropertyParam(param);
+  const bool other = item->otherProgram != 0;
   param->ItemType = kind;
   param->Present = item->present;
   const char* rrule = nullptr;
@@ -261,11 +265,11 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
         step = "GetAlarmFromStr 2";
         break;
       case VCAL_P_ATTACH:
-        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Attach, line);
+        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Attach, line, other);
         step = "ATTACH";
         break;
       case VCAL_P_ATTENDEE:
-        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Attendee, line);
+        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Attendee, line, other);
         step = "ATTENDEE";
         break;
       case VCAL_P_CATEGORIES:
@@ -285,7 +289,7 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
         step = "DCREATED";
         break;
       case VCAL_P_DESCRIPTION:
-        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Description, line);
+        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Description, line, other);
         step = "DESCRIPTION";
         break;
       case VCAL_P_DUE:
@@ -307,7 +311,7 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
         step = "EXDATE";
         break;
       case VCAL_P_LOCATION:
-        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Location, line);
+        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Location, line, other);
         step = "LOCATION";
         break;
       case VCAL_P_PRIORITY:
@@ -319,11 +323,11 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
         step = "RDATE";
         break;
       case VCAL_P_RELATED_TO:
-        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->RelatedTo, line);
+        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->RelatedTo, line, other);
         step = "RELATED-TO";
         break;
       case VCAL_P_RESOURCES:
-        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Resources, line);
+        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Resources, line, other);
         if (code == 0) FormatMultiValueProperty(param->Resources);
         step = "RESOURCES";
         break;
@@ -339,7 +343,7 @@ uint32_t ChangeFormatPTreeToOmbrel(const VEventNode* item, uint16_t kind,
         step = "GetStatus";
         break;
       case VCAL_P_SUMMARY:
-        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Summary, line);
+        code = vCal_mallocCopy2ndStrValueInFirst_QP(&param->Summary, line, other);
         step = "SUMMARY";
         break;
       case VCAL_P_EXRULE:

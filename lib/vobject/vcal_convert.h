@@ -56,7 +56,10 @@ uint32_t GetNumberFromStr(uint32_t* number, const char* line);
 // The value appended (as vCal_mallocCopy2ndStrValueInFirst) and, for a
 // QUOTED-PRINTABLE line, decoded: =0D=0A gives one line feed, bytes of
 // 0x80 and above are kept, control codes other than TAB, CR and LF give '^'.
-uint32_t vCal_mallocCopy2ndStrValueInFirst_QP(char** owned, const char* line);
+// UTF-8 text is then brought into the program's character set
+// (vCal_TextInProgramCharset; otherProgram: the item's flag).
+uint32_t vCal_mallocCopy2ndStrValueInFirst_QP(char** owned, const char* line,
+                                              bool otherProgram);
 // ';' to line feeds.
 uint32_t FormatMultiValueProperty(char* owned);
 

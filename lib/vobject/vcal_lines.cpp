@@ -309,25 +309,35 @@ bool vCal_CheckBeginEndLine(const char* line, char* message,
   return true;
 }
 
-uint32_t vCal_GetEncoding(uint32_t* encoding, const char* line) {
-  *encoding = 0;
-  if (line == nullptr) return 0;
-  const char* end = strchr(line, ':');
-  if (end == nullptr) end = line + strlen(line);
-  for (const char* s = strchr(line, ';'); s != nullptr && s < end;
+bool vCal_FindParameter(const char* line, const char* keyword,
+                        const char** value, const char** end) {
+  *value = nullptr;
+  *end = strchr(line, ':');
+  if (*end == nullptr) *end = line + strlen(line);
+  for (const char* s = strchr(line, ';'); s != nullptr && s < *end;
        s = strchr(s + 1, ';')) {
     const char* p = s + 1;
     while (*p == ' ' || *p == '\t') ++p;
-    if (!vCal_MatchKeyword(p, "ENCODING", nullptr)) continue;
+    if (!vCal_MatchKeyword(p, keyword, nullptr)) continue;
     const char* eq = strchr(p, '=');
-    if (eq == nullptr || eq > end) return 0;
+    if (eq == nullptr || eq > *end) return true;
     const char* v = eq + 1;
     while (*v == ' ' || *v == '\t') ++v;
-    if (vCal_MatchKeyword(v, "QUOTED-PRINTABLE", nullptr)) *encoding = 1;
-    else if (vCal_MatchKeyword(v, "BASE64", nullptr)) *encoding = 2;
-    else if (vCal_MatchKeyword(v, "8-bit", nullptr)) *encoding = 3;
-    return 0;
+    *value = v;
+    return true;
   }
+  return false;
+}
+
+uint32_t vCal_GetEncoding(uint32_t* encoding, const char* line) {
+  *encoding = 0;
+  if (line == nullptr) return 0;
+  const char* v = nullptr;
+  const char* end = nullptr;
+  if (!vCal_FindParameter(line, "ENCODING", &v, &end) || v == nullptr) return 0;
+  if (vCal_MatchKeyword(v, "QUOTED-PRINTABLE", nullptr)) *encoding = 1;
+  else if (vCal_MatchKeyword(v, "BASE64", nullptr)) *encoding = 2;
+  else if (vCal_MatchKeyword(v, "8-bit", nullptr)) *encoding = 3;
   return 0;
 }
 

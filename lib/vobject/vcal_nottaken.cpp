@@ -110,7 +110,7 @@ char* vCal_ItemSummary(const VEventNode* item) {
   for (const PropertyNode* p = item != nullptr ? item->properties : nullptr;
        p != nullptr; p = p->next) {
     if (p->id != VCAL_P_SUMMARY || p->text == nullptr) continue;
-    if (vCal_mallocCopy2ndStrValueInFirst_QP(&text, p->text) != 0) {
+    if (vCal_mallocCopy2ndStrValueInFirst_QP(&text, p->text, item->otherProgram != 0) != 0) {
       free(text);
       text = nullptr;
     }

@@ -10,6 +10,7 @@
 #include "lib/base/errlog.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_arena.h"
+#include "lib/vobject/vcal_charset.h"
 #include "lib/vobject/vcal_early.h"
 #include "lib/vobject/vcal_internal.h"
 #include "lib/vobject/vcal_nottaken.h"
@@ -682,6 +683,7 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
                    char* line) {
   VEventNode** events = &calendar->firstEvent;
   VEventNode** todos = &calendar->firstTodo;
+  const uint8_t otherProgram = vCal_CalendarFromOtherProgram(calendar) ? 1 : 0;
   for (;;) {
     uint32_t code = 0;
     const Form form = ExactForm(line);
@@ -735,6 +737,7 @@ uint32_t ReadItems(Reader* r, ParseTreeHandle* handle, VCalendarNode* calendar,
         return code;
       }
       item->line = begin;
+      item->otherProgram = otherProgram;
       if (r->progress != nullptr) {
         r->value += static_cast<float>(item->lineCount) * r->step;
         code = Report(r);

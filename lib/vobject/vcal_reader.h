@@ -113,6 +113,12 @@ bool vCal_CheckBeginEndLine(const char* line, char* message,
                             uint32_t lineNumber);
 // 0 none, 1 QUOTED-PRINTABLE, 2 BASE64, 3 8-bit.
 uint32_t vCal_GetEncoding(uint32_t* encoding, const char* line);
+// The first parameter of the line (before the first ':') whose name starts
+// with the keyword (no regard to case): true, and *value the start of its
+// value after '=' and blanks (null when it has no '=' before the ':'), or
+// false when there is none. *end: the ':' or the end of the line.
+bool vCal_FindParameter(const char* line, const char* keyword,
+                        const char** value, const char** end);
 // A node that takes over the line when its name is known; else null and the
 // line stays with the caller. Codes: 0x17618.
 uint32_t vCal_GetPropertyFromLine(PropertyNode** node, char* line,

@@ -210,8 +210,9 @@ uint32_t VCARD_escapeText(VCARD_Context* context, const char* text,
 // *remaining: the bytes of the budget left. Codes: 0x18D22 (no object;
 // card, rest null, remaining 0), 0x18D16, the answer of
 // VCARD_addDefaultTYPEparms, or (with flag 2) the parser's / verification's;
-// 0x18599, 0x1859A (components nested too deep, a card of too many lines:
-// card and rest null, remaining 0).
+// 0x18599, 0x1859A, 0x1859B (components nested too deep, a card of too
+// many lines, a property of too many parameters: card and rest null,
+// remaining 0).
 uint32_t VCARD_importObjectFromBuffer(VCARD_Context* context,
                                       vComponent** card, const char* text,
                                       uint32_t length, const char** rest,

@@ -28,6 +28,9 @@
 //            object is refused and the rest of the text is not read
 //   0x1859A  an object of more than VLIB_MAX_LINES lines: refused in the
 //            same way
+//   0x1859B  a property of more than VLIB_MAX_PARAMETERS parameters, or an
+//            object of more than VLIB_MAX_PARTS parameters and values in
+//            all: refused in the same way
 //   0x185B2  hash removal found no entry with that key
 #ifndef QV_LIB_VOBJECT_VOBJECT_H
 #define QV_LIB_VOBJECT_VOBJECT_H
@@ -61,6 +64,15 @@ constexpr uint32_t VLIB_TOO_MANY_LINES = 0x1859A;
 // line's own size; real cards hold tens of lines, a picture being one line
 // however long.
 constexpr uint32_t VLIB_MAX_LINES = 10000;
+constexpr uint32_t VLIB_TOO_MANY_PARAMETERS = 0x1859B;
+// The most parameters that one property line may hold. Each costs a record
+// of its own (about 160 bytes for the two bytes of ";A"); real lines carry
+// a handful, a vCard 3.0 TYPE list being one parameter.
+constexpr uint32_t VLIB_MAX_PARAMETERS = 100;
+// The most parameters and values (of parameters and of properties) that
+// one object may hold, all its lines together: within VLIB_MAX_LINES
+// lines, a few per line.
+constexpr uint32_t VLIB_MAX_PARTS = 4 * VLIB_MAX_LINES;
 constexpr uint32_t VLIB_HASH_NOT_FOUND = 0x185B2;
 
 // Codes given to records made by the parser.

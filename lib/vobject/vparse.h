@@ -12,7 +12,8 @@
 // met and the tree is returned with it. Nothing is logged.
 //
 // Codes (vobject.h): 0, 0x1850C, 0x18590, 0x18591, 0x18592, 0x18593,
-// 0x18594, 0x18595, 0x18596, 0x18597, 0x18598, 0x18599, 0x1859A.
+// 0x18594, 0x18595, 0x18596, 0x18597, 0x18598, 0x18599, 0x1859A,
+// 0x1859B.
 #ifndef QV_LIB_VOBJECT_VPARSE_H
 #define QV_LIB_VOBJECT_VPARSE_H
 
@@ -38,7 +39,9 @@ constexpr uint32_t VLIB_VALUES_BASE64 = 4;        // decode Base64
 // is no object (empty input, remaining below 1, first line not BEGIN);
 // 0x18599, a null component, remaining 0 and no rest when components nest
 // deeper than VLIB_MAX_NESTING; 0x1859A the same for an object of more
-// than VLIB_MAX_LINES lines.
+// than VLIB_MAX_LINES lines; 0x1859B the same for a property of more than
+// VLIB_MAX_PARAMETERS parameters or an object of more than VLIB_MAX_PARTS
+// parameters and values.
 uint32_t VLIB_parseObject(vComponent** component, const char* text,
                           uint32_t options, int32_t* remaining,
                           const char** rest);
@@ -51,7 +54,9 @@ uint32_t VLIB_parseObject(vComponent** component, const char* text,
 char* VLIB_readLogicalLine(const char** cursor, int32_t* remaining);
 
 // One line into a property (code 0x200); null only when memory runs out.
-// *status receives a fault (0x18590, 0x18591, 0x18592, 0x18593, 0x1850C).
+// *status receives a fault (0x18590, 0x18591, 0x18592, 0x18593, 0x1850C,
+// 0x1859B: the reading of the line stopped at VLIB_MAX_PARAMETERS
+// parameters or VLIB_MAX_PARTS parameters and values).
 vProperty* VLIB_parsePropertyLine(uint32_t* status, const char* line,
                                   uint32_t options);
 // The parameters after a property name's ';', last first. *consumed: bytes

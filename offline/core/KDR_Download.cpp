@@ -1,4 +1,5 @@
 // The download engine: Start, the work procedure and its ten steps.
+#include "lib/localstore/ls_codes.h"
 #include "offline/core/KDR_Download.h"
 
 #include <cstdio>
@@ -30,8 +31,6 @@ constexpr uint32_t kNoSection = 0x15202;
 constexpr uint32_t kNoGroup = 0x1323C;
 constexpr uint32_t kNoItem = 0x13205;
 constexpr uint32_t kNoEvent = 0x1321A;
-constexpr uint32_t kNoInstance = 0x1321B;
-
 enum : uint16_t {
   kMsgOffline = 20003,
   kMsgUploadFirst = 22407,
@@ -1112,7 +1111,7 @@ void KDR_Download::StepDeleted() {
       bool remove = false;
       if (code == 0)
         remove = server.start >= m_rangeStart && server.start <= m_rangeEnd;
-      else if (code == kNoEvent || code == kNoInstance)
+      else if (code == kNoEvent || code == LS_NO_INSTANCE)
         remove = true;
       else
         Raise(1, code);

@@ -5,6 +5,7 @@
 #include "data/CBusyCursor.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
+#include "data/KDR_ErrorCodes.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "offline/core/KDR_OfflineSections.h"
@@ -13,8 +14,6 @@
 namespace {
 
 enum : uint16_t { kMsgSelectOneAgenda = 21038 };
-enum : uint32_t { kQuietFailure = 0x19A04 };
-
 // Freezes the list, takes the ids of its selected rows out of the map and
 // answers those rows, ascending; the caller deletes them and thaws.
 template <class T, class Map>
@@ -253,7 +252,7 @@ void KDR_OPPageGroups::FillByFilter() {
       }
     } catch (int kind) {
       if (kind != KDR_EXCEPT_SERVICE) throw;
-      if (KDR_Except::s_code != kQuietFailure)
+      if (KDR_Except::s_code != KDR_CODE_CANCELLED)
         ReportError(KDR_Except::s_file != nullptr ? KDR_Except::s_file : "KDR_OPPageGroups",
                     KDR_Except::s_line, KDR_Except::s_code);
       // The list shows what was read, which is what OK writes.

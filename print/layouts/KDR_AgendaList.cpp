@@ -1,3 +1,4 @@
+#include "lib/api/velapi_ids.h"
 #include "print/layouts/KDR_AgendaList.h"
 
 #include <algorithm>
@@ -23,10 +24,6 @@ const char kModule[] = "KDR_AgendaList";
 bool SameAtt(const VELAPI_xEvInstAttId& a, const VELAPI_xEvInstAttId& b) {
   return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return std::memcmp(&a, &b, sizeof(a)) == 0;
-}
-
 uint16_t DayOf(uint32_t utc) {
   return static_cast<uint16_t>(KDR_DateAndTime::UtcToLocal(utc) / 1440u + 1u);
 }
@@ -274,7 +271,7 @@ uint32_t KDR_AgendaList::Create() {
 
 KDR_AgendaDays* KDR_AgendaList::FindRecord(const VELAPI_xItemId& id) const {
   for (KDR_AgendaDays* a : m_agendas)
-    if (SameItem(a->GetItemId(), id)) return a;
+    if (xItemIdIsEqual(&a->GetItemId(), &id)) return a;
   return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "lib/api/api_codes.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "lib/api/velapi_ids.h"
 #include "print/text/KDR_TextJob.h"
 #include "print/text/KDR_TextJobSupport.h"
 
@@ -24,10 +25,6 @@ uint32_t ViewLevel(KDR_Event* event, KDR_SharedData* cache, uint32_t* level) {
   uint32_t rc = qvtext::Guard([&] { event->GetAccessLevel(cache, view, owner); });
   *level = rc == 0 ? view : 0;
   return rc;
-}
-
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
 const uint16_t kPriorityIds[5] = {20120, 20121, 20122, 20123, 20124};
@@ -170,7 +167,7 @@ uint32_t KDR_TextJob::AddPriority(KDR_Event* event) {
 }
 
 uint32_t KDR_TextJob::AddOwner(const VELAPI_xItemId& owner, const VELAPI_xItemId& attendee) {
-  if (SameItem(owner, attendee)) return 0;
+  if (xItemIdIsEqual(&owner, &attendee)) return 0;
   uint32_t rc = AddStyledText(kRegular, " ", 0);
   if (rc == 0) rc = AddLabel(21098);
   if (rc == 0) rc = AddItemName(owner);
@@ -192,7 +189,7 @@ uint32_t KDR_TextJob::CollectAttendees(KDR_Event* event, const VELAPI_xItemId& a
   for (uint32_t walk = BK_ListGetFirst(list, &id, &att); walk == 0 && rc == 0;
        walk = BK_ListGetNext(list, &id, &att)) {
     const VELAPI_xItemId& item = att.xEvInstAttId.xItemId;
-    if (SameItem(item, attendee)) continue;
+    if (xItemIdIsEqual(&item, &attendee)) continue;
     VELAPI_Item record = {};
     uint16_t type = 0;
     uint32_t code = qvtext::Guard([&] {

@@ -1,3 +1,4 @@
+#include "data/KDR_ErrorCodes.h"
 #include "scheduling/core/KDR_AvailableRoomsDialog.h"
 
 #include "data/KDR_AutoSet.h"
@@ -12,7 +13,6 @@
 namespace {
 const char kFile[] = "KDR_AvailableRoomsDialog";
 constexpr uint32_t kRefusedName = 0x13671;
-constexpr uint32_t kAlreadyShown = 0x19A04;
 }  // namespace
 
 KDR_AvailableRoomsDialog::KDR_AvailableRoomsDialog(KDR_Database* database)
@@ -102,7 +102,7 @@ bool KDR_AvailableRoomsDialog::LoadAvailableResources() {
       if (kind != KDR_EXCEPT_SERVICE) throw;
       if (KDR_Except::s_code == kRefusedName)
         ShowNotice(2);
-      else if (KDR_Except::s_code != kAlreadyShown)
+      else if (KDR_Except::s_code != KDR_CODE_CANCELLED)
         ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
     }
   }

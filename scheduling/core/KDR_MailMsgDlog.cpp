@@ -1,3 +1,5 @@
+#include "data/KDR_ErrorCodes.h"
+#include "lib/api/velapi_ids.h"
 #include "scheduling/core/KDR_MailMsgDlog.h"
 
 #include <cinttypes>
@@ -17,9 +19,6 @@
 
 namespace {
 const char kFile[] = "KDR_MailMsgDlog";
-constexpr uint32_t kAlreadyShown = 0x19A04;
-
-// Rows: change kinds 0-5; columns: meeting, day event, daily note.
 const uint16_t kSubjects[6][3] = {
     {20149, 20150, 20151}, {20152, 20153, 20154}, {20155, 20156, 20157},
     {20158, 20159, 20160}, {20158, 20159, 20160}, {20173, 20173, 20173},
@@ -86,7 +85,7 @@ void KDR_MailMsgDlog::SetRecipientMask(uint32_t mask) {
 void KDR_MailMsgDlog::ReportFailure(int kind, int location) {
   if (kind != KDR_EXCEPT_SERVICE)
     ReportInternalError(kFile, location);
-  else if (KDR_Except::s_code != kAlreadyShown)
+  else if (KDR_Except::s_code != KDR_CODE_CANCELLED)
     ReportError(kFile, location, KDR_Except::s_code);
 }
 

@@ -1,3 +1,4 @@
+#include "data/KDR_ErrorCodes.h"
 #include "scheduling/core/KDR_MultiDeleteDialog.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace {
 const char kFile[] = "KDR_MultiDeleteDialog";
-constexpr uint32_t kAlreadyShown = 0x19A04;
 constexpr uint16_t kInstanceIcon = 1153;
 
 bool SameEvent(const VELAPI_xInstanceId& a, const VELAPI_xInstanceId& b) {
@@ -223,7 +223,7 @@ void KDR_MultiDeleteDialog::DeleteInstance(KDR_Database* database,
   } catch (int kind) {
     if (kind != KDR_EXCEPT_SERVICE)
       ReportInternalError(kFile, 100);
-    else if (KDR_Except::s_code != kAlreadyShown)
+    else if (KDR_Except::s_code != KDR_CODE_CANCELLED)
       ReportError(kFile, 100, KDR_Except::s_code);
   }
 }

@@ -8,7 +8,7 @@
 // Failures: the reads of Fill and GetTitle pass out as the data layer's
 // service failures. DeleteInstances reports each failed instance
 // (module "KDR_MultiDeleteDialog", label 100; a failure already shown,
-// 0x19A04, in silence) and goes on with the next; a failed deletion of a
+// KDR_CODE_CANCELLED, in silence) and goes on with the next; a failed deletion of a
 // whole event passes out. The views are told on every path, and only
 // what the server deleted is marked deleted in the cache.
 #ifndef QV_SCHEDULING_CORE_KDR_MULTIDELETEDIALOG_H

@@ -108,6 +108,7 @@ class AddrBookWindowGui : public ABGuiTest {
     Entry("Baker", "Carl", "Moss & Co");
     Entry("Young", "Dora", "");
     savedRunner_ = CAddrBookView::s_runEntryDialog;
+    savedPrintHooks_ = CAddrBookPrintHooks::Get();
     CAddrBookView::s_runEntryDialog = [this](Widget, uint32_t mode,
                                              VELAPI_AddressBookEntry& record,
                                              const VELAPI_AddressBook&) {
@@ -115,7 +116,11 @@ class AddrBookWindowGui : public ABGuiTest {
       return false;
     };
   }
+  // The process-wide hooks a case sets go back here, also after a failed
+  // assertion ended the case early.
   void TearDown() override {
+    KDR_SetViewNotifier(nullptr);
+    CAddrBookPrintHooks::Get() = savedPrintHooks_;
     delete window_;
     window_ = nullptr;
     CAddrBookView::s_runEntryDialog = savedRunner_;
@@ -238,6 +243,7 @@ class AddrBookWindowGui : public ABGuiTest {
   VELAPI_xAddressBookId bookId_{};
   CAddrBookWindow* window_ = nullptr;
   CAddrBookView::EntryDialogRunner savedRunner_;
+  CAddrBookPrintHooks savedPrintHooks_;
   std::vector<std::string> opened_;
 };
 
@@ -792,7 +798,6 @@ TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
   KDR_DataView::InstallNotifier();
   std::vector<int32_t> printed;
   CAddrBookPrintHooks& print = CAddrBookPrintHooks::Get();
-  auto savedPrint = print;
   print.printView = [&](Widget, KDR_PagesToPrint* r, const KDR_String& name) {
     printed.push_back(r->requestId);
     EXPECT_STREQ(name.GetBuffer(), "Friends");
@@ -868,8 +873,6 @@ TEST_F(AddrBookWindowGui, SelectionCommandsBookmarkPrintDuplicateAndDelete) {
   qv::Settle();
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), before);
   EXPECT_EQ(rowOf("Young"), static_cast<int>(Rows().size()));
-  print = savedPrint;
-  KDR_SetViewNotifier(nullptr);
 }
 
 // Rows copied as cards from one book's window and pasted into another's:
@@ -914,7 +917,6 @@ TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Abbot"), 1);
   EXPECT_TRUE(log.entries.empty());
   delete target;
-  KDR_SetViewNotifier(nullptr);
   ClipboardCleanup();
   UninstallExchangeServices();
 }
@@ -944,7 +946,6 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cole"), 1) << rows.size();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cruz"), 1);
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-pasted");
-  KDR_SetViewNotifier(nullptr);
   ClipboardCleanup();
   UninstallExchangeServices();
 }
@@ -1148,7 +1149,6 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromThePane) {
   EXPECT_STREQ(ReadBack(young).first_name, "Rosalind");
   EXPECT_NE(rowText(young).find("Rosalind"), std::string::npos) << rowText(young);
   EXPECT_EQ(rowText(young).find("Dora"), std::string::npos) << rowText(young);
-  KDR_SetViewNotifier(nullptr);
 }
 
 // The same for the entry dialog opened on a row: its OK writes the entry,
@@ -1180,7 +1180,6 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromTheEntryDialog) {
   EXPECT_STREQ(ReadBack(young).first_name, "Rosalind");
   EXPECT_NE(RowText(young).find("Rosalind"), std::string::npos) << RowText(young);
   EXPECT_EQ(RowText(young).find("Dora"), std::string::npos) << RowText(young);
-  KDR_SetViewNotifier(nullptr);
 }
 
 // A new entry made through the entry dialog opens the closed folder that
@@ -1241,7 +1240,6 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
   create("Zorn");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("not shown"), std::string::npos) << shown[0];
-  KDR_SetViewNotifier(nullptr);
 }
 
 // The windows' save at exit: each address-book window writes the edit
@@ -1304,7 +1302,6 @@ TEST_F(AddrBookWindowGui, ARenamedBookRetitlesItsWindow) {
   EXPECT_STREQ(window_->GetTitle().GetBuffer(), "Old friends");
   EXPECT_STREQ(theirs->GetTitle().GetBuffer(), "Other");
   theirs.reset();
-  KDR_SetViewNotifier(nullptr);
 }
 
 // A window never outlives its book: the delete command's broadcast closes
@@ -1340,7 +1337,6 @@ TEST_F(AddrBookWindowGui, TheWindowOfADeletedBookCloses) {
   for (const auto& e : log.entries)
     reports += e.module + ":" + std::to_string(e.label) + ":" + std::to_string(e.code) + " ";
   EXPECT_TRUE(log.entries.empty()) << reports;
-  KDR_SetViewNotifier(nullptr);
 }
 
 TEST_F(AddrBookWindowGui, ABookThatCannotBeReadLeavesNoWindow) {

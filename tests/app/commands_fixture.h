@@ -124,6 +124,7 @@ class AlertAnswerer {
   std::vector<int> answers_;
   XtIntervalId timer_ = 0;
   Widget current_ = nullptr;
+  Window currentWindow_ = None;
   int looks_ = 0;
   int last_ = 1;
 };

@@ -108,8 +108,12 @@ void AlertAnswerer::Poll(XtPointer data, XtIntervalId*) {
   std::vector<Widget> forms;
   if (CApplication* app = CApplication::GetApplication()) CollectAlerts(app->GetTopLevel(), forms);
   Widget form = forms.empty() ? nullptr : forms.back();
-  if (form == nullptr || form != self->current_) {
+  // A box is told by its window as well: the next box's form may be given
+  // the memory of the one just answered and destroyed.
+  const Window window = form != nullptr ? XtWindow(form) : None;
+  if (form == nullptr || form != self->current_ || window != self->currentWindow_) {
     self->current_ = form;
+    self->currentWindow_ = window;
     self->looks_ = 0;
   } else if (++self->looks_ == 3) {
     SeenAlert seen;

@@ -8,11 +8,17 @@
 #include <Xm/RowColumn.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/CApplication.h"
+#include "app/CExecuteCommands.h"
 #include "app/CommandTable.h"
+#include "foundation/KDR_MessageTable.h"
 #include "ui/CBaseMenu.h"
 #include "ui/CMenuObject.h"
 #include "ui/CToolbar.h"
@@ -48,10 +54,6 @@ TEST_F(Commands, TableNumbersNamesAndResourceNames) {
     EXPECT_EQ(FindCommandByName(c.name), c.number) << c.name;
     EXPECT_STREQ(GetCommandName(c.number).GetBuffer(), c.resource) << c.name;
   }
-  uint32_t count = 0;
-  CommandTableEntries(&count);
-  EXPECT_EQ(count, 123u);  // 134 less 103, 115 and the nine sibling entries
-
   // Names are compared exactly; unnamed numbers are never found.
   for (const char* name : {"exit", "Exit", "", "NOSUCHCOMMAND", "cmd_exit"})
     EXPECT_EQ(FindCommandByName(name), CMD_NOTFOUND) << name;
@@ -60,6 +62,69 @@ TEST_F(Commands, TableNumbersNamesAndResourceNames) {
   EXPECT_STREQ(GetCommandName(135).GetBuffer(), "command not found");
   EXPECT_STREQ(GetCommandName(9999).GetBuffer(), "command not found");
   EXPECT_EQ(CommandTable::FindCommandByQuark(NULLQUARK), CMD_NOTFOUND);
+}
+
+// Every command of the table is one a user can find and run: its help topic
+// is a text of the message catalogue and it reaches a handler; each item of
+// the windows' menu bar has a label, and a tip for the status bar, in the
+// program's app-defaults. The numbers the application answers with nothing
+// are the status-bar fields and the window list's Calendar entry. A row or
+// menu item added without a handler, label or tip fails here by name.
+namespace {
+
+void CollectMenuCommands(const MenuItemDesc* table, std::vector<const MenuItemDesc*>* items) {
+  for (; table->name != nullptr; ++table) {
+    if (table->subItems != nullptr) CollectMenuCommands(table->subItems, items);
+    if (table->command != 0) items->push_back(table);
+  }
+}
+
+}  // namespace
+
+TEST_F(Commands, EveryCommandHasAHelpTopicAndAHandlerAndEveryMenuItemALabelAndATip) {
+  const std::set<uint32_t> kNoHandler = {CMD_CALENDAR,      CMD_CURRENTDATE,
+                                         CMD_CURRENTTIME,   CMD_EVENTTIME,
+                                         CMD_INTRAYSTATUS,  CMD_ONLINESTATUS,
+                                         CMD_REMINDERSTATUS};
+  const uint32_t* ids = nullptr;
+  const char* const* texts = nullptr;
+  const uint32_t messages = KDR_MessageCatalogue(&ids, &texts);
+  auto catalogued = [&](uint32_t id) {
+    for (uint32_t i = 0; i < messages; ++i)
+      if (ids[i] == id) return texts[i] != nullptr && texts[i][0] != '\0';
+    return false;
+  };
+  uint32_t count = 0;
+  const CommandEntry* rows = CommandTableEntries(&count);
+  ASSERT_NE(rows, nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    const CommandEntry& row = rows[i];
+    SCOPED_TRACE(row.name);
+    if (row.helpId != 0) {
+      EXPECT_TRUE(catalogued(row.helpId)) << "help topic " << row.helpId;
+    }
+    EXPECT_EQ(CExecute::FindBuiltinCommand(row.number) != nullptr,
+              kNoHandler.count(row.number) == 0);
+  }
+
+  // "cmd_exit.labelString" -> "Exit", whatever the path before the name.
+  std::ifstream in(std::string(QV_SOURCE_DIR) + "/app/resources/QuorvaneCalendar.ad");
+  ASSERT_TRUE(in.good());
+  std::map<std::string, std::string> resources;
+  static const std::regex kLine(
+      R"(^QuorvaneCalendar[*.\w]*[*.](cmd_\w+)\.(labelString|documentationString):\s*(\S.*)$)");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, kLine)) resources[m[1].str() + "." + m[2].str()] = m[3];
+  }
+  std::vector<const MenuItemDesc*> items;
+  CollectMenuCommands(CMenuObject::WindowMenuTable(), &items);
+  ASSERT_FALSE(items.empty());
+  for (const MenuItemDesc* item : items) {
+    const std::string res = item->name;
+    EXPECT_TRUE(resources.count(res + ".labelString")) << res << " has no label";
+    EXPECT_TRUE(resources.count(res + ".documentationString")) << res << " has no tip";
+  }
 }
 
 TEST_F(Commands, HelpTopics) {

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <poll.h>
+
+#include "data/KDR_ErrorCodes.h"
 #include "lib/api/api_item_read.h"
+#include "lib/api/api_session.h"
 #include "tests/data/data_fixture.h"
 
 namespace {
@@ -120,6 +124,40 @@ TEST_F(DataTest, DisconnectAfterALostConnectionReachesStateZero) {
   EXPECT_EQ(ServiceCode([&] { db_->Disconnect(); }), 0u);
   EXPECT_EQ(db_->GetSessionState(), KDR_STATE_NONE);
   EXPECT_EQ(db_->GetSession(), nullptr);
+}
+
+// A connection the server closed after its idle time is met as one dropped
+// by a stopped server: the next request fails as a lost connection, the
+// session ends cleanly, and the user signs on again.
+TEST_F(DataTest, AnIdleCloseIsMetAsADroppedConnection) {
+  struct Case {
+    const char* what;
+    bool idle;
+  } cases[] = {{"the server stopped", false}, {"the idle time-out", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(c.idle ? std::vector<std::string>{"--idle-timeout", "1"} : std::vector<std::string>{});
+    SignOn();
+    if (c.idle) {
+      int fd = -1;
+      ASSERT_EQ(TrnDescAsFileDescriptor(GetTrDesc(db_->GetSession()->trh), &fd), 0u);
+      pollfd p{fd, POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 5000), 1);  // the server closed it
+    } else {
+      ASSERT_EQ(server_->Stop(), 0);
+    }
+    Cache()->ClearItemLists();
+    VELAPI_Item out;
+    uint32_t code = Cache()->ItemGetById(kTobinId, out);
+    EXPECT_TRUE(IsConnectionLostError(code)) << std::hex << code;
+    EXPECT_EQ(ServiceCode([&] { db_->Disconnect(); }), 0u);
+    EXPECT_EQ(db_->GetSessionState(), KDR_STATE_NONE);
+    if (!c.idle) Start();
+    SignOn();
+    EXPECT_TRUE(db_->IsSignedOn());
+    EXPECT_EQ(Cache()->ItemGetById(kTobinId, out), 0u);
+    db_->Disconnect();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_remote.h"
+#include "lib/localstore/ls_codes.h"
 #include "tests/data/data_fixture.h"
 #include "tests/lib/api/api_request_log.h"
 
@@ -218,7 +219,7 @@ TEST_F(DataTest, RemoteRetryAgainstANodeThatStaysBusy) {
   // The wrapper does the same; an entry of the own node is never retried.
   EXPECT_EQ(LocalOrRemote_EvInstGetById(session, &remote, &event, &instance, nullptr), 0x132A5u);
   VELAPI_xInstanceId local = {{9999, 1}, 1};
-  EXPECT_EQ(LocalOrRemote_EvInstGetById(session, &local, &event, &instance, nullptr), 0x1321Bu);
+  EXPECT_EQ(LocalOrRemote_EvInstGetById(session, &local, &event, &instance, nullptr), LS_NO_INSTANCE);
   LocalOrRemote_SetWait(2);
 }
 

@@ -1,7 +1,11 @@
 // Loading ranges of days and minutes into the agenda cache from calserver.
+#include <functional>
+
+#include "data/KDR_Event.h"
 #include "data/KDR_ItemRights.h"
 #include "data/KDR_LocalOrRemote.h"
 #include "foundation/KDR_AutoList.h"
+#include "lib/api/velapi_ids.h"
 #include "tests/data/data_fixture.h"
 
 namespace {
@@ -239,6 +243,57 @@ TEST_F(DataTest, TheViewsLoadsBringTheNodesHolidaysToEachAgenda) {
             0u);
   EXPECT_TRUE(HolidaysIn(accepted).empty());
   EXPECT_TRUE(recorder_.reports.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A server that never finds a batch big enough answers 0x1323A whatever
+// size is asked for: each load doubles its batch until another doubling
+// would wrap, then ends with that code instead of asking for ever (the
+// node's holidays, which a load adds when it can, are then left out).
+TEST_F(DataTest, LoadsEndWhenNoBatchIsEverBigEnough) {
+  Start({"--min-batch", "4294967295"});
+  MarkNodeConnected(2);
+  SignOn();
+  const uint16_t christmasWeek = kMonday + 7;
+  const uint32_t start = kSampleWeek + 7 * 1440, end = start + 7 * 1440;
+  const struct {
+    const char* name;
+    std::function<uint32_t(BK_LIST*)> load;
+    uint32_t code;
+  } cases[] = {
+      {"own agenda",
+       [&](BK_LIST* out) { return Cache()->GetEventsOfItem(kMarenId, kMonday, kSunday, out, 0); },
+       0x1323A},
+      {"agenda on another node",
+       [&](BK_LIST* out) {
+         return Cache()->GetEventsOfItem(kRubenId, christmasWeek, christmasWeek + 6, out, 0);
+       },
+       0x1323A},
+      {"node holidays",
+       [&](BK_LIST* out) {
+         BK_LIST items = Items({kMarenId});
+         KDR_AutoList holder(items);
+         uint32_t code = BK_ListCreate(out, sizeof(VELAPI_xEvInstAttId), sizeof(KDR_Event*), 0,
+                                       xEvInstAttIdCompare, nullptr);
+         return code != 0 ? code : Cache()->AddNodeHolidays(items, start, end, *out);
+       },
+       0},
+      {"entries she owns",
+       [&](BK_LIST* out) { return Cache()->GetSentEntries(kMarenId, start, end, out); },
+       0x1323A},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BK_LIST out = nullptr;
+    KDR_AutoList holder(out);
+    EXPECT_EQ(c.load(&out), c.code);
+    uint32_t count = 0;
+    if (out != nullptr) BK_ListGetElemNum(out, &count);
+    EXPECT_EQ(count, 0u);
+  }
 }
 
 }  // namespace

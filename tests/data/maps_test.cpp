@@ -5,6 +5,7 @@
 #include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_TArray.h"
 #include "foundation/KDR_TSimpleMap.h"
+#include "lib/localstore/ls_codes.h"
 #include "tests/data/data_fixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(DataTest, ReadsAndBatchesFillTheCallersMaps) {
   EXPECT_EQ(ServiceCode([&] { db_->EvInstGetByIdAnyNode({kPlanning, 9}, event, instance,
                                                        fromInstance); },
                         &line),
-            0x1321Bu);
+            LS_NO_INSTANCE);
   EXPECT_EQ(line, 701);
 
   // Maren's attendances of the sample week, in one batch into three maps.

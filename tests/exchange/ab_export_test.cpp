@@ -21,6 +21,7 @@
 #include "foundation/KDR_Stream.h"
 #include "tests/data/store_fixture.h"
 #include "tests/exchange/stepping_progress.h"
+#include "tests/lib/vobject/realworld_support.h"
 
 namespace {
 
@@ -246,6 +247,36 @@ TEST_F(ABExportTest, AStreamThatFillsUpEndsTheRunAsAWriteError) {
   EXPECT_EQ(writer.ExportAddressBook(0), 2u);
   EXPECT_LT(writer.GetEntriesWritten(), 30u);
   EXPECT_EQ(writer.progress.steps, 1);
+}
+
+// A desktop program's vCard 3.0 card, pasted into the book as Paste does,
+// then exported comma-delimited: each field where the card put it. The
+// nickname is NICKNAME (not the middle name of N), the birthday and the
+// anniversary are read in the 1980-03-22 form, the PO box and the street
+// stay apart, and the spouse and assistant of the program's extensions
+// are kept.
+TEST_F(ABExportTest, APastedVersion3CardIsExportedFieldByField) {
+  const std::string folder = realworld::Folder();
+  if (folder.empty()) GTEST_SKIP() << realworld::kMissing;
+  const std::string card =
+      realworld::Contents(folder + "/vcf/ezvcard__John_Doe_EVOLUTION.vcf");
+  BK_LIST ids = nullptr;
+  KDR_AutoList idsHolder(ids);
+  uint16_t failed = 0;
+  db_->ABEntriesFromVCards(card.c_str(), static_cast<uint32_t>(card.size()), book_, &ids,
+                           failed, 0);
+  EXPECT_EQ(failed, 0u);
+  constexpr uint32_t kNickname = 25074, kHomeStreet = 25040, kHomeCity = 25041,
+                     kAnniversary = 25061, kSpouse = 25067, kAssistant = 25055;
+  UseFields({kLast, kFirst, kNickname, kHomeStreet, kHomeCity, kBirthday, kAnniversary, kSpouse,
+             kAssistant});
+  const std::string path = dir_ + "pasted.csv";
+  Scripted<KDR_ExportAB> writer(db_.get(), &settings_, ',');
+  writer.answers = {path};
+  ASSERT_EQ(writer.ExportAddressBook(0), 0u);
+  EXPECT_EQ(PythonRows(path, ','),
+            std::vector<std::string>{"Doe|John|Johny|ASB-123, 15 Crescent moon drive|Albaney|"
+                                     "03/22/1980|03/22/1980|Maria|Little Red"});
 }
 
 TEST_F(ABExportTest, TheCardWriterWritesWhatTheClipboardCopied) {

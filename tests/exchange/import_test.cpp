@@ -13,6 +13,7 @@
 #include "data/KDR_ItemRights.h"
 #include "data/KDR_Task.h"
 #include "exchange/KDR_ImportVCalendar.h"
+#include "foundation/KDR_AutoList.h"
 #include "foundation/KDR_Stream.h"
 #include "lib/vobject/vcal_nottaken.h"
 #include "lib/vobject/vcal_reader.h"
@@ -352,6 +353,42 @@ TEST_F(ImportTest, RealFilesAreImportedWithTheirReport) {
     EXPECT_EQ(import.shown.size(), c.added);
     EXPECT_TRUE(import.messages.empty()) << import.GetErrorCode();
   }
+}
+
+// A calendar of another program whose description is quoted-printable
+// UTF-8 without a CHARSET (’ as =e2=80=99), imported from its file: the
+// entry on calserver holds the text in Latin-1, the apostrophe as "'".
+TEST_F(ImportTest, AnotherProgramsUtf8TextArrivesInLatin1) {
+  const std::string folder = realworld::Folder();
+  if (folder.empty()) GTEST_SKIP() << realworld::kMissing;
+  const std::string path = folder + "/vcs/gammu__ical10-ucsd-outlook.vcs";
+  ASSERT_EQ(KDR_ImportVCalendar::TestVCalendarFile(path.c_str()), 0);
+  KDR_TransferCalSettings settings;
+  settings.events = settings.tasks = 1;
+  Previewed import(db_.get(), path.c_str(), Users({kMarenId}), settings);
+  ASSERT_TRUE(import.Run());
+  EXPECT_TRUE(import.messages.empty()) << import.GetErrorCode();
+  ASSERT_GT(import.GetItemsAdded(), 0u);
+  // Read back from calserver: the first day's instance and its comment.
+  db_->GetSharedData()->ReloadAll();
+  const uint16_t day = static_cast<uint16_t>(Minute("20100226T080000Z") / 1440 + 1);
+  BK_LIST out = nullptr;
+  KDR_AutoList holder(out);
+  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, day, day, &out, 0), 0u);
+  KDR_Event* handle = nullptr;
+  KDR_Event* found = nullptr;
+  for (uint32_t c = BK_ListGetFirst(out, nullptr, &handle); c == 0;
+       c = BK_ListGetNext(out, nullptr, &handle))
+    if (std::string(handle->GetEvent().title).find("Aquarium") != std::string::npos) found = handle;
+  ASSERT_NE(found, nullptr);
+  KDR_String comment;
+  db_->EvInstCommentGet(found->GetInstId(), comment);
+  const std::string text = comment.GetBuffer();
+  EXPECT_NE(text.find("Aquarium Societies' 35th Annual Convention will be held"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("This year's convention"), std::string::npos) << text;
+  for (unsigned char b : text) EXPECT_LT(b, 0x80) << text;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "..", "..", "scripts", "check-layers")
 
-LAYERS = "set(QV_LAYERS\n  base\n  ui\n  mid/core\n  mid\n  top\n)\n"
+LAYERS = "set(QV_LAYERS\n  base\n  ui\n  mid/core\n  mid\n  top\n  print\n)\n"
 
 # (case, file, its text, fault expected, text the report must hold)
 CASES = [
@@ -25,6 +25,14 @@ CASES = [
     ("headless folder, lower toolkit layer", "mid/core/k.cpp", '#include "ui/w.h"\n', True,
      'headless mid/core/ includes toolkit header "ui/w.h"'),
     ("toolkit header outside a headless folder", "mid/m.cpp", "#include <X11/Xlib.h>\n", False, ""),
+    ("headless print folder, toolkit system header", "print/engine/d.cpp",
+     "#include <Xm/Xm.h>\n", True,
+     "print/engine/d.cpp:1: headless print/engine/ includes toolkit header <Xm/Xm.h>"),
+    ("headless print folder, lower toolkit layer", "print/layouts/j.h", '#include "ui/w.h"\n', True,
+     'headless print/layouts/ includes toolkit header "ui/w.h"'),
+    ("print folder with windows", "print/preview/p.cpp", "#include <Xm/Xm.h>\n", False, ""),
+    ("sub-folder of a headless folder", "mid/core/deep/k.cpp", "#include <Xt/Intrinsic.h>\n",
+     True, "headless mid/core/ includes toolkit header <Xt/Intrinsic.h>"),
     ("relative include resolved beside the file", "base/r.cpp", '#include "../top/t.h"\n', True,
      "base/r.cpp:1: base/ includes"),
     ("system header of another name", "base/s.cpp", "#include <vector>\n", False, ""),

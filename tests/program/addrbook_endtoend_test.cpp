@@ -452,8 +452,10 @@ TEST_F(AddrBookEndToEnd, ADetailsPaneEditKeepsWhatAnotherStoreSessionChangedMean
 // pasted into the book with Paste (Alt+V) over the list: it becomes an
 // entry with the card's names, phone and e-mail. A desktop program's
 // vCard 3.0 card from the real-world files (TYPE=WORK,VOICE and TYPE=CELL
-// phones, "Richter\, James" in its name) pasted the same way keeps both
-// numbers and reads the escaped comma as a comma.
+// phones, "Richter\, James" as the middle name of N, NICKNAME, BDAY
+// 1980-03-22, a PO box beside the street) pasted the same way keeps both
+// numbers, takes its nickname from NICKNAME, keeps the birthday, the box
+// and the street apart, and its NOTE as the general notes.
 TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   Child child;
   EndsWithTheTest ends(child);
@@ -477,6 +479,18 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
     ClickAt(60, 106);
     qvprog::TypeKeysIn(book, {"alt+v"});
     EXPECT_FALSE(AnyNewWindow(known, 2000));
+    // The card in the details pane, pictured page by page.
+    ViewItem(book, "p");  // Open All Folders
+    ViewItem(book, "d");  // Details
+    ClickAt(104, 160);    // "Doe, John", below "DEF"
+    Settle();
+    qv::SaveScreenshot(None, "program-ab-pasted-details-general");
+    ClickAt(655, 194);  // the tab "Personal"
+    Settle();
+    qv::SaveScreenshot(None, "program-ab-pasted-details-personal");
+    ClickAt(727, 194);  // the tab "Notes"
+    Settle();
+    qv::SaveScreenshot(None, "program-ab-pasted-details-notes");
   }
   ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
   const std::vector<VELAPI_AddressBookEntry> entries = StoredEntriesByName("Harbour contacts");
@@ -491,9 +505,57 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   const VELAPI_AddressBookEntry& doe = entries[1];
   EXPECT_STREQ(doe.last_name, "Doe");
   EXPECT_STREQ(doe.first_name, "John");
-  EXPECT_STREQ(doe.alias_name, "Richter, James");
+  EXPECT_STREQ(doe.alias_name, "Johny");
+  EXPECT_EQ(doe.personal.birthday.day, 22);
+  EXPECT_EQ(doe.personal.birthday.month, 2);
+  EXPECT_EQ(doe.personal.birthday.year, 1980);
+  EXPECT_STREQ(doe.home.street, "ASB-123, 15 Crescent moon drive");
+  EXPECT_STREQ(doe.home.city, "Albaney");
+  EXPECT_STREQ(doe.personal.spouse_name, "Maria");
+  StoreReader store(home_.path);
+  ASSERT_TRUE(store.ok());
+  EXPECT_EQ(store.Stream(doe.xABEntryId, 0).rfind("THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT "
+                                                  "HOLDERS AND CONTRIBUTORS \"AS IS\" AND ANY "
+                                                  "EXPRESS OR IMPLIED WARRANTIES, INCLUDING",
+                                                  0),
+            0u);
   EXPECT_STREQ(doe.phones.business1.number, "905-555-1234");
   EXPECT_STREQ(doe.phones.mobile1.number, "905-666-1234");
+}
+
+// A card whose one NOTE line carries a million parameters (2 MB), offered
+// on the clipboard by another program and pasted: the paste is refused
+// with an error box at once, the program stays, and no entry is made; a
+// card pasted next is taken as usual.
+TEST_F(AddrBookEndToEnd, ACardOfAMillionParametersIsRefusedWithABox) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  const std::string hostile = home_.path + "/hostile.vcf";
+  {
+    std::ofstream out(hostile, std::ios::binary);
+    out << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Berg;Bo\r\nNOTE";
+    for (int i = 0; i < 1000000; ++i) out << ";A";
+    out << ":x\r\nEND:VCARD\r\n";
+  }
+  ASSERT_TRUE(OfferOnTheClipboard(hostile));
+  ClickAt(60, 106);  // the folder "ABC": the list takes the keys
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  qvprog::TypeKeysIn(book, {"alt+v"});
+  unsigned long box = NewWindow(known);
+  ASSERT_NE(box, 0u) << qvprog::ReadText(child.output);
+  qv::SaveScreenshot(None, "program-ab-pasted-hostile");
+  qvprog::TypeKeysIn(box, {"Return"});
+  ASSERT_TRUE(Gone(box)) << qvprog::ReadText(child.output);
+  const std::string card = home_.path + "/card.vcf";
+  std::ofstream(card) << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Quill;Ada\r\nEND:VCARD\r\n";
+  ASSERT_TRUE(OfferOnTheClipboard(card));
+  ClickAt(60, 106);
+  qvprog::TypeKeysIn(book, {"alt+v"});
+  EXPECT_FALSE(AnyNewWindow(known, 2000));
+  ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+  EXPECT_EQ(StoredLastNames("Harbour contacts"), std::vector<std::string>{"Quill"});
 }
 
 // The node's public book, copied into the store as the off-line download

@@ -434,9 +434,9 @@ bool ChooseTobinAndPlanning(unsigned long dialog) {
     const std::string cmd = std::string("xdotool ") + step + " >/dev/null 2>&1";
     if (system(cmd.c_str()) != 0) return false;
   }
-  // The directory's answers reach the dialog's lists.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  return true;
+  // Each Return asks calserver's directory; the program is at rest once
+  // both answers have reached the dialog's lists.
+  return SettleProgram();
 }
 
 }  // namespace qvprog

@@ -1,6 +1,7 @@
 // Run's failure handling: a failure that ends the start-up gives status 2,
 // never the 0 of a cancelled sign-in; and scripts/run's view of the
 // program's status.
+#include "data/KDR_ErrorCodes.h"
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <stdlib.h>
@@ -47,7 +48,7 @@ TEST_F(RunFailure, AFailureAlreadyShownEndsTheStartUpWithStatusTwo) {
   CStartupHooks& hooks = CStartupHooks::Get();
   // The failure comes where the editor manager is made, after the data
   // object; its thrower has shown it, so no box comes.
-  hooks.createEditorManager = [] { KDR_Except::ServiceException("test", 1, 0x19A04); };
+  hooks.createEditorManager = [] { KDR_Except::ServiceException("test", 1, KDR_CODE_CANCELLED); };
   hooks.loadGeneralPrefs = [&](KDR_Database*) { ++loaded; };
   {
     CApplication app(shell(), this->app(), 0, nullptr);

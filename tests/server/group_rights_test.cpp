@@ -184,7 +184,7 @@ TEST_F(GroupRights, ChangesOfPublicAndAdministratorGroupsNeedTheirBit) {
 }
 
 // Without any node-wide record nobody but 1:1 touches groups of kind 0;
-// private groups go on as before.
+// private groups stay their owners'.
 TEST_F(GroupRights, WithoutAnyRecordOnlyTheSystemItemManagesPublicGroups) {
   StartWith(Data(""));
   SignOn(kMaren, "maren-sample");

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -50,12 +51,32 @@ class RawSocket {
   bool SendRequest(uint32_t code, const std::string& data, uint32_t size) {
     return Send(Be32(code) + Be32(0) + Be32(size) + data);
   }
-  // One request whose data fit in a block, and its whole response: the
-  // result code, the bytes after it in *rest. 0xFFFFFFFF when the
-  // connection broke or wait_ms passed.
-  uint32_t Request(uint32_t code, const std::string& data, std::string* rest = nullptr,
-                   int wait_ms = 10000) {
-    if (!SendRequest(code, data, static_cast<uint32_t>(data.size()))) return 0xFFFFFFFFu;
+  // Sends a request of size bytes ('x' after the given head) block by block
+  // as the transport does, taking the receiver's acknowledgement before
+  // each further block, and stops once sent bytes have gone (all of them:
+  // the request is whole). False when the connection broke or the
+  // receiver sent no acknowledgement within wait_ms.
+  bool SendLong(uint32_t code, const std::string& head, uint32_t size, uint32_t sent,
+                int wait_ms = 10000) {
+    std::string block = head.substr(0, block_);
+    block.resize(std::min<uint32_t>(std::min(block_, size), sent), 'x');
+    if (!Send(Be32(code) + Be32(0) + Be32(size) + block)) return false;
+    uint32_t done = static_cast<uint32_t>(block.size());
+    while (done < sent && done < size) {
+      std::string ack;
+      if (!Receive(4, &ack, wait_ms)) return false;
+      uint32_t n = std::min(std::min(block_, size - done), sent - done);
+      std::string part = done < head.size() ? head.substr(done, n) : std::string();
+      part.resize(n, 'x');
+      if (!Send(Be32(3) + Be32(0) + Be32(0) + part)) return false;
+      done += n;
+    }
+    return true;
+  }
+  // The response to a request already sent: the result code, the bytes
+  // after it in *rest; 0xFFFFFFFF when the connection broke or wait_ms
+  // passed.
+  uint32_t Response(std::string* rest = nullptr, int wait_ms = 10000) {
     std::string header;
     if (!Receive(12, &header, wait_ms)) return 0xFFFFFFFFu;
     uint32_t size = FromBe32(header, 8);
@@ -73,6 +94,13 @@ class RawSocket {
     if (bytes.size() < 4) return 0xFFFFFFFFu;
     if (rest != nullptr) *rest = bytes.substr(4);
     return FromBe32(bytes, 0);
+  }
+  // One request whose data fit in a block, and its whole response (as
+  // Response gives it).
+  uint32_t Request(uint32_t code, const std::string& data, std::string* rest = nullptr,
+                   int wait_ms = 10000) {
+    if (!SendRequest(code, data, static_cast<uint32_t>(data.size()))) return 0xFFFFFFFFu;
+    return Response(rest, wait_ms);
   }
   // True when the peer closed the connection within wait_ms (any bytes
   // that came first are dropped).

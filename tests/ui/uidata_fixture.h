@@ -64,6 +64,7 @@ class AlertAnswerer {
   std::string screenshot_;
   XtIntervalId timer_ = 0;
   Widget current_ = nullptr;
+  Window currentWindow_ = None;
   int looks_ = 0;
   int lastAnswer_ = 1;
 };

@@ -110,9 +110,13 @@ void AlertAnswerer::Poll(XtPointer clientData, XtIntervalId*) {
   AlertAnswerer* self = static_cast<AlertAnswerer*>(clientData);
   self->timer_ = 0;
   Widget form = FindShownAlert();
+  // A box is told by its window as well: the next box's form may be given
+  // the memory of the one just answered and destroyed.
+  const Window window = form != nullptr ? XtWindow(form) : None;
   if (self->looks_ < 0) {
-    if (form != self->current_) {
+    if (form != self->current_ || window != self->currentWindow_) {
       self->current_ = nullptr;
+      self->currentWindow_ = None;
       self->looks_ = 0;
     } else if (--self->looks_ < -100) {
       // The click never reached the box: answer it through its button.
@@ -123,9 +127,11 @@ void AlertAnswerer::Poll(XtPointer clientData, XtIntervalId*) {
     }
   } else if (form == nullptr) {
     self->current_ = nullptr;
+    self->currentWindow_ = None;
     self->looks_ = 0;
-  } else if (form != self->current_) {
+  } else if (form != self->current_ || window != self->currentWindow_) {
     self->current_ = form;
+    self->currentWindow_ = window;
     self->looks_ = 1;
   } else if (++self->looks_ >= 4) {
     self->seen.push_back(ReadAlert(form));

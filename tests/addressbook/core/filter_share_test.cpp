@@ -2,7 +2,7 @@
 // folders give every folder (and the root without folders) the same rows,
 // in the same order, as each folder's own selection joined with the
 // filter; a share that cannot be selected leaves each folder to select and
-// report as before.
+// report its own entries.
 #include <memory>
 #include <string>
 #include <vector>

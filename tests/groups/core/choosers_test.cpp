@@ -12,6 +12,7 @@
 #include "groups/core/KDR_SelGrpAgendaDlog.h"
 #include "groups/core/KDR_SelectAgendaDialog.h"
 #include "groups/core/KDR_WhereIsPersonDialog.h"
+#include "lib/api/velapi_ids.h"
 #include "tests/groups/core/groups_fixture.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(ChoosersTest, AgendaChoiceStartsWithTheUserAndChecksTypedNames) {
     VELAPI_xItemId id{};
     d.GetItemId(id);
     if (c.ok) {
-      EXPECT_TRUE(SameItem(id, c.id));
+      EXPECT_TRUE(xItemIdIsEqual(&id, &c.id));
     }
   }
   // Task mode: people only; a resource is refused as a kind.
@@ -110,7 +111,7 @@ TEST_F(ChoosersTest, SearchedNameIsTakenAsResolved) {
   EXPECT_EQ(Requests(1).size() + Requests(30).size(), searches);
   VELAPI_xItemId id{};
   d.GetItemId(id);
-  EXPECT_TRUE(SameItem(id, kIlseId));
+  EXPECT_TRUE(xItemIdIsEqual(&id, &kIlseId));
 }
 
 // The agenda scope: a designate session is left while the dialog lives and
@@ -125,14 +126,14 @@ TEST_F(ChoosersTest, ChoiceRunsAsTheUserAndRestoresTheDesignateSession) {
   {
     TestSelectAgenda d(db_.get(), KDR_SelectAgendaDialog::kAgenda);
     Cache()->GetActingItemId(acting, &mode);
-    EXPECT_TRUE(SameItem(acting, kIlseId));
+    EXPECT_TRUE(xItemIdIsEqual(&acting, &kIlseId));
     VELAPI_xItemId id{};
     ASSERT_TRUE(d.Validate());
     d.GetItemId(id);
-    EXPECT_TRUE(SameItem(id, kIlseId)) << "the signed-on user, not the grantor";
+    EXPECT_TRUE(xItemIdIsEqual(&id, &kIlseId)) << "the signed-on user, not the grantor";
   }
   Cache()->GetActingItemId(acting, &mode);
-  EXPECT_TRUE(SameItem(acting, kMarenId));
+  EXPECT_TRUE(xItemIdIsEqual(&acting, &kMarenId));
   EXPECT_EQ(mode, 2u);
 }
 
@@ -321,11 +322,11 @@ TEST_F(ChoosersTest, GrantorsInMapOrderAndTheFirstWhenNoneIsSelected) {
   d.ReadSelection();
   VELAPI_xItemId id{};
   d.GetSelected(id);
-  EXPECT_TRUE(SameItem(id, kTobinId));
+  EXPECT_TRUE(xItemIdIsEqual(&id, &kTobinId));
   d.list.SetRowSelected(true, 2);
   d.ReadSelection();
   d.GetSelected(id);
-  EXPECT_TRUE(SameItem(id, kRoomId));
+  EXPECT_TRUE(xItemIdIsEqual(&id, &kRoomId));
 }
 
 // --- Where is ----------------------------------------------------------------

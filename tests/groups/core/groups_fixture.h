@@ -33,10 +33,6 @@ inline std::vector<uint32_t>& DirectoryReports() {
 }
 inline void KeepDirectoryReport(uint32_t code) { DirectoryReports().push_back(code); }
 
-inline bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return a.number == b.number && a.node == b.node;
-}
-
 // Rows kept sorted by text ignoring case, a new row after equal ones, as
 // the dialogs' Motif lists insert them.
 template <typename T>

@@ -9,6 +9,7 @@
 
 #include "groups/core/KDR_ManageGroupsDlog.h"
 #include "groups/core/KDR_ManageGroupsEditorDlog.h"
+#include "lib/api/velapi_ids.h"
 #include "tests/groups/core/groups_fixture.h"
 
 namespace {
@@ -397,7 +398,8 @@ TEST_F(EditorTest, SaveSendsRemovedThenAddedThenTheRecord) {
   ASSERT_TRUE(GroupExists(kCrew, &back));
   EXPECT_STREQ(back.name, "Crew two");
   EXPECT_EQ(back.kind, 0u);
-  EXPECT_TRUE(SameItem(back.item2, {1, 1})) << "an administrator group";
+  const VELAPI_xItemId administrators = {1, 1};
+  EXPECT_TRUE(xItemIdIsEqual(&back.item2, &administrators)) << "an administrator group";
   EXPECT_EQ(Texts(manage_->groups),
             (Strings{"[ADM] Board", "[ADM] Crew two", "[PRV] Maren personal", "[PUB] Planning"}));
 }

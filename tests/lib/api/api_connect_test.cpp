@@ -87,7 +87,7 @@ TEST_F(ServerTest, WrongPasswordAndUnknownItemRefused) {
       {kMaren, "wrong", 0, 0, 0x1320A},
       {kMaren, "", 0, 0, 0x1320A},
       {kMaren, "MAREN-SAMPLE", 0, 0, 0x1320A},
-      {{399, 1}, "x", 0, 0, 0x13205},
+      {{399, 1}, "x", 0, 0, 0x1320A},  // no such item: answered as a wrong password
       {{300, 2}, "ruben-sample", 0, 1, 0x13228},  // an item of another node
       {{300, 2}, "ruben-sample", SIGNON_SCRAMBLE, 0, 0},  // on its own node
       {kMaren, kMarenPassword, 0, 0, 0},          // as given, also accepted

@@ -6,8 +6,10 @@
 #ifndef QV_TESTS_LIB_API_CALSERVER_LAUNCHER_H
 #define QV_TESTS_LIB_API_CALSERVER_LAUNCHER_H
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +52,7 @@ class CalServer {
   bool Start() {
     if (dir_.empty()) return false;
     unlink(PortFile().c_str());
-    std::vector<std::string> args = {CALSERVER_PATH,
+    std::vector<std::string> args = {program_,
                                      "--data", dir_ + "/calendar.data",
                                      "--sample", std::string(QV_SOURCE_DIR) +
                                                      "/server/sample/calendar.data",
@@ -63,6 +65,14 @@ class CalServer {
     pid_ = fork();
     if (pid_ == 0) {
       EndWithStarter(starter);
+      if (address_limit_ > 0) {
+        rlimit limit{address_limit_, address_limit_};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+      }
+      if (!log_file_.empty()) {
+        int fd = open(log_file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+      }
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(&a[0]);
       argv.push_back(nullptr);
@@ -82,6 +92,13 @@ class CalServer {
     }
     return false;
   }
+
+  // The server program to run in place of CALSERVER_PATH, a limit on its
+  // address space (bytes; 0: none), and a file its standard error goes to
+  // (appended; empty: the test's own).
+  void SetProgram(const std::string& path) { program_ = path; }
+  void SetAddressLimit(rlim_t bytes) { address_limit_ = bytes; }
+  void SetLogFile(const std::string& path) { log_file_ = path; }
 
   // How long Start waits for the port (a large data file takes longer to
   // load); 10 seconds unless set.
@@ -133,6 +150,9 @@ class CalServer {
  private:
   std::string PortFile() const { return dir_ + "/port"; }
   std::vector<std::string> extra_;
+  std::string program_ = CALSERVER_PATH;
+  rlim_t address_limit_ = 0;
+  std::string log_file_;
   std::string dir_;
   pid_t pid_ = -1;
   int port_ = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/api/api_item_read.h"
+#include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_ops.h"
 #include "lib/localstore/ls_queue.h"
 #include "lib/localstore/ls_records.h"
@@ -397,7 +398,7 @@ TEST_F(CascadeTest, LastAttendanceTakesInstanceThenEventWithComment) {
   uint32_t sum = 0;
   EXPECT_EQ(128u, QueuedInstance(id, 2, &sum));
   EXPECT_EQ(inst_sum, sum);
-  EXPECT_EQ(0x1321Bu, LST_EventInstanceRecGetById(session, &second, nullptr));
+  EXPECT_EQ(LS_NO_INSTANCE, LST_EventInstanceRecGetById(session, &second, nullptr));
   // Deleting the whole event now: the event itself goes, with its comment.
   VELAPI_Event e;
   ASSERT_EQ(0u, LST_EventRecGetById(session, &id, &e));

@@ -165,7 +165,7 @@ TEST_F(Queues, CarrierEntries) {
   ASSERT_EQ(0u, RecordAtt(session, 5, 2, 61, 0x4000));
   ASSERT_EQ(0u, LST_QAPI_EvInstGet(session, 0, &i2, &inst));
   ASSERT_EQ(0u, RecordAtt(session, 5, 2, 61, 0x1000));
-  EXPECT_EQ(0x1321Bu, LST_QAPI_EvInstGet(session, 0, &i2, &inst));
+  EXPECT_EQ(LS_NO_INSTANCE, LST_QAPI_EvInstGet(session, 0, &i2, &inst));
   // With another attendance change still queued, the carrier stays.
   VELAPI_xInstanceId i3 = In(5, 3);
   ASSERT_EQ(0u, RecordAtt(session, 5, 3, 62, 0x2000));
@@ -195,7 +195,7 @@ TEST_F(Queues, CarrierEntries) {
   LS_QEVINST done = {i1, 0, 0};
   ASSERT_EQ(0u, LST_QAPI_EvInstDeleteFrom(session, 0, &done));
   EXPECT_EQ(1u, KeyCount(NDX_QAPI_EVINSTATT_KEY));
-  EXPECT_EQ(0x1321Bu, LST_QAPI_EvInstDeleteFrom(session, 0, &done));
+  EXPECT_EQ(LS_NO_INSTANCE, LST_QAPI_EvInstDeleteFrom(session, 0, &done));
 }
 
 TEST_F(Queues, EnumerationsAndChecksums) {

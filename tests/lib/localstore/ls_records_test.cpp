@@ -184,7 +184,7 @@ TEST_F(Records, DeleteFreesCellForReuse) {
     uint32_t missing;
   } dels[] = {
       {"event", [&] { VELAPI_xEvendId id{1, 1}; return LST_EventRecDel(session, 0, &id); }, 0x1321A},
-      {"instance", [&] { VELAPI_xInstanceId id{{1, 1}, 1}; return LST_EvInstRecDel(session, 0, &id); }, 0x1321B},
+      {"instance", [&] { VELAPI_xInstanceId id{{1, 1}, 1}; return LST_EvInstRecDel(session, 0, &id); }, LS_NO_INSTANCE},
       {"attendance", [&] { VELAPI_xEvInstAttId id{{{1, 1}, 1}, {2, 1}}; return LST_EvInstAttRecDel(session, 0, &id); }, 0x1321C},
       {"task", [&] { VELAPI_xTaskId id{1, 1}; return LST_TaskRecDel(session, 0, &id); }, 0x1325D},
       {"entry", [&] { VELAPI_xFHId id{1, 1, 0}; return LST_ABEntryDel(session, 0, &id); }, 0x132D2},

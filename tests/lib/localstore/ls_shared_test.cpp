@@ -3,10 +3,12 @@
 // (a change made through one handle is what the other reads next), the
 // read cache's bound, and the index block cache that grows to its bound.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lib/api/api_connect.h"
@@ -14,6 +16,7 @@
 
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_datafile.h"
+#include "lib/localstore/ls_filestamp.h"
 #include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ls_store.h"
 #include "lib/localstore/ndx_file.h"
@@ -189,6 +192,23 @@ TEST(IndexBlockCache, GrowsToItsBoundOnly) {
 // a rewrite by another process in between is what the next session reads.
 using KeptCaches = StoreTest;
 
+// Waits until the last change of both store files lies far enough behind
+// for a cache of them to be kept (their modification and change times; the
+// change time cannot be set back, so the wait is for the clock).
+void WaitUntilSettled(const std::vector<std::string>& paths) {
+  for (;;) {
+    bool settled = true;
+    for (const std::string& path : paths) {
+      int fd = open(path.c_str(), O_RDONLY);
+      LS_FILESTAMP stamp;
+      settled = settled && fd >= 0 && LsFileStampOf(fd, &stamp) && LsFileStampSettled(stamp);
+      if (fd >= 0) close(fd);
+    }
+    if (settled) return;
+    usleep(10 * 1000);
+  }
+}
+
 std::string TitleOf(BA_PTR session, uint32_t number) {
   VELAPI_Event e = MakeEvent(number, 300);
   VELAPI_Event back;
@@ -203,7 +223,7 @@ TEST_F(KeptCaches, TakenUpAgainOnlyWhileTheFilesAreUnchanged) {
   }
   ASSERT_EQ(0u, LST_FileStampValid(session));
   Disconnect();
-  usleep(200 * 1000);  // the files' last change lies behind: caches may be kept
+  WaitUntilSettled({data_path, index_path});  // caches of the files may be kept now
   Connect();
   for (uint32_t k = 1; k <= 30; k++) ASSERT_EQ("Meeting", TitleOf(session, k)) << k;
   Disconnect();

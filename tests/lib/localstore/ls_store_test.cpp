@@ -77,7 +77,7 @@ TEST_F(StoreFiles, OwnerHostAndMiscData) {
 }
 
 // The item's password never reaches the file as text; the sign-on check
-// compares against a salted hash, ignoring case as before.
+// compares against a salted hash, ignoring case.
 TEST_F(StoreFiles, OwnerCheckWithHashedPassword) {
   VELAPI_Item me = MakeItem(300, "Owner");
   me.password_required = 1;

@@ -136,7 +136,7 @@ TEST(IndexFaults, AFailedInsertLeavesTheHandleAsTheFile) {
 }
 
 // An index the directory does not hold: selecting, describing and dropping
-// it say "not in the directory", as before the step codes.
+// it say "not in the directory".
 TEST(IndexFaults, IndexNotInTheDirectory) {
   LsTmpDir dir;
   std::string path = dir.File("Index");

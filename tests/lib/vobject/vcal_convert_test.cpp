@@ -155,8 +155,9 @@ TEST(VcalConvert, TextsAndQuotedPrintable) {
               "CLASS:PRIVATE\r\nPRIORITY:1\r\nCATEGORIES:HOLIDAY\r\n"
               "EXDATE:19990322T140000;19990329T140000Z\r\n");
   ASSERT_EQ(f.code, 0u);
-  // Bytes of 0x80 and above are kept; control codes and DEL give '^'.
-  EXPECT_STREQ(f.p.Summary, "caf\xc3\xa9\nnext=x^^4");
+  // Bytes of 0x80 and above are kept (here UTF-8 from another program,
+  // brought into Latin-1); control codes and DEL give '^'.
+  EXPECT_STREQ(f.p.Summary, "caf\xe9\nnext=x^^4");
   EXPECT_STREQ(f.p.Attendee, "Ann\nBob");
   EXPECT_STREQ(f.p.Resources, "PROJECTOR\nEASEL");
   EXPECT_EQ(f.p.Class, 2u);
@@ -166,6 +167,45 @@ TEST(VcalConvert, TextsAndQuotedPrintable) {
   EXPECT_EQ(f.p.ExDate.next->minutes, Minute(1999, 3, 22, 14));
   EXPECT_EQ(f.p.ExDate.next->next->minutes, Minute(1999, 3, 29, 14));
   EXPECT_EQ(f.p.ItemType, VCAL_ITEM_EVENT);
+}
+
+// Text in UTF-8 (CHARSET=UTF-8, or valid UTF-8 in another program's
+// calendar) is read into the program's Latin-1, with the nearest character
+// where Latin-1 has none; this program's own files and text in any other
+// character set keep their bytes.
+TEST(VcalConvert, TextInUtf8IsReadIntoLatin1) {
+  const char kOurs[] = "PRODID:-//Quorvane Calendar\r\n";
+  const char kOther[] = "PRODID:-//IRPS UCSD EDU//iCal 1.0//EN\r\n";
+  const struct {
+    const char* name;
+    const char* calendar;
+    const char* summary;  // the SUMMARY line
+    const char* expected;
+  } cases[] = {
+      {"quoted-printable, lower-case digits, no PRODID", "",
+       "SUMMARY;ENCODING=QUOTED-PRINTABLE:Societies=e2=80=99 35th\r\n", "Societies' 35th"},
+      {"8-bit from another program", kOther, "SUMMARY:caf\xc3\xa9\r\n", "caf\xe9"},
+      {"nearest characters", kOther,
+       "SUMMARY:\xe2\x80\x9cQ\xe2\x80\x9d \xe2\x80\x93 a\xe2\x80\xa6\xe2\x82\xac \xc5\x81\xc3\xb3" "d\xc5\xba "
+       "\xef\xbb\xbfx\xf0\x9f\x98\x80\r\n",
+       "\"Q\" - a...EUR L\xf3" "dz x?"},
+      {"our own file keeps its Latin-1", kOurs, "SUMMARY:caf\xc3\xa9\r\n", "caf\xc3\xa9"},
+      {"our own file saying UTF-8", kOurs, "SUMMARY;CHARSET=UTF-8:caf\xc3\xa9\r\n", "caf\xe9"},
+      {"another character set", kOther, "SUMMARY;CHARSET=ISO-8859-1:caf\xc3\xa9\r\n",
+       "caf\xc3\xa9"},
+      {"Latin-1 from another program", kOther, "SUMMARY:caf\xe9 cr\xe8me\r\n",
+       "caf\xe9 cr\xe8me"},
+      {"overlong form is not UTF-8", kOther, "SUMMARY:a\xc0\xaf\xc3\xa9\r\n", "a\xc0\xaf\xc3\xa9"},
+      {"surrogate is not UTF-8", kOther, "SUMMARY:a\xed\xa0\x80\r\n", "a\xed\xa0\x80"},
+      {"broken bytes under CHARSET=UTF-8 stay", kOther,
+       "SUMMARY;CHARSET=utf-8:\xe9t\xc3\xa9\r\n", "\xe9t\xe9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    First f(c.calendar, std::string(kTimes) + c.summary);
+    ASSERT_EQ(f.code, 0u);
+    EXPECT_STREQ(f.p.Summary, c.expected);
+  }
 }
 
 TEST(VcalConvert, RangeChecks) {

@@ -295,7 +295,7 @@ TEST(VcalPhones, CalendarOfAnotherVersionStopsNothing) {
                           "4|Coffee with Jason|not a vCalendar 1.0 item",
                           "11|Call|not a vCalendar 1.0 item"}));
   }
-  // Only calendars of another version: the text is refused as before.
+  // Only calendars of another version: the text is refused.
   Read only(other);
   EXPECT_EQ(only.code, VCAL_BAD_VERSION);
   EXPECT_EQ(only.tree, nullptr);

@@ -1,5 +1,5 @@
 // A read tree keeps its lines and nodes in block memory of its own. Callers
-// still edit it as before: texts replaced, nodes and items made with malloc
+// edit it: texts replaced, nodes and items made with malloc
 // put in, parts of it destroyed with the list destroys; the tree's frees
 // must free all of those and nothing of the block memory (the sanitizers
 // tell a wrong free and a leak).

@@ -114,19 +114,36 @@ TEST_F(VCardCards, ImportAnswers) {
             VCARD_NO_CONTEXT);
 }
 
-TEST_F(VCardCards, DeeplyNestedCardsAreRefused) {
-  // Pasted or dropped text from another client: 20,000 nested cards.
-  std::string text;
-  for (int i = 0; i < 20000; ++i) text += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
-  const char* rest = reinterpret_cast<const char*>(1);
-  uint32_t remaining = 5;
-  EXPECT_EQ(VCARD_importObjectFromBuffer(context_, &card_, text.c_str(),
-                                         static_cast<uint32_t>(text.size()),
-                                         &rest, &remaining),
-            VLIB_TOO_DEEP);
-  EXPECT_EQ(card_, nullptr);
-  EXPECT_EQ(rest, nullptr);
-  EXPECT_EQ(remaining, 0u);
+// Pasted or dropped text from another client that would cost many times
+// its size: the card is refused whole and nothing after it is read.
+TEST_F(VCardCards, HostileCardsAreRefused) {
+  std::string nested;  // 20,000 nested cards
+  for (int i = 0; i < 20000; ++i) nested += "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+  // One NOTE line of a million ";A" in 2 MB, within the line bound, once
+  // took 160 MB of records.
+  std::string parameters = "BEGIN:VCARD\r\nNOTE";
+  for (int i = 0; i < 1000000; ++i) parameters += ";A";
+  parameters += ":x\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:b\r\nEND:VCARD\r\n";
+  const struct {
+    const char* name;
+    const std::string& text;
+    uint32_t code;
+  } cases[] = {
+      {"nested cards", nested, VLIB_TOO_DEEP},
+      {"a million parameters", parameters, VLIB_TOO_MANY_PARAMETERS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* rest = reinterpret_cast<const char*>(1);
+    uint32_t remaining = 5;
+    EXPECT_EQ(VCARD_importObjectFromBuffer(context_, &card_, c.text.c_str(),
+                                           static_cast<uint32_t>(c.text.size()),
+                                           &rest, &remaining),
+              c.code);
+    EXPECT_EQ(card_, nullptr);
+    EXPECT_EQ(rest, nullptr);
+    EXPECT_EQ(remaining, 0u);
+  }
 }
 
 TEST_F(VCardCards, SearchByTypeValues) {

@@ -406,13 +406,31 @@ TEST_F(VCardEntries, CardsFromOtherPrograms) {
        "Street|City|||"},
       {"address without type is business", "ADR:;;S;C;ST;Z;L\r\n",
        "businessaddress", "S|C|ST|Z|L"},
-      {"box, extended and street together", "ADR;WORK:Box 1;Floor 2;St\r\n",
-       "businessaddress", "Box 1Floor 2St||||"},
+      {"box, extended and street apart", "ADR;WORK:Box 1;Floor 2;St\r\n",
+       "businessaddress", "Box 1, Floor 2, St||||"},
+      {"box and street", "ADR;TYPE=HOME:ASB-123;;15 Crescent moon drive;A\r\n",
+       "homeaddress", "ASB-123, 15 Crescent moon drive|A|||"},
       {"backslash kept in street", "ADR;WORK:;;C:\\\\dir\\;x\r\n",
        "businessaddress", "C:\\dir;x||||"},
       {"FN only", "FN:Given Family Name\r\n", "names", "Family Name|Given|"},
       {"FN single word", "FN:Given\r\n", "names", " |Given|"},
       {"N with alias", "N:Fam;Giv;Ali;Mr;Jr\r\n", "names", "Fam|Giv|Ali"},
+      // vCard 3.0: N's third name is a middle name; NICKNAME is the alias.
+      {"NICKNAME before N", "NICKNAME:Johny\r\nN:Doe;John;Richter\\, James\r\n",
+       "names", "Doe|John|Johny"},
+      {"NICKNAME after N", "N:Doe;John;Richter\r\nitem1.nickname:Jo\\,JJ\r\n", "names",
+       "Doe|John|Jo,JJ"},
+      {"empty NICKNAME", "N:Doe;John;Richter\r\nNICKNAME:\r\n", "names",
+       "Doe|John|Richter"},
+      {"BDAY of 3.0", "BDAY:1980-03-22\r\n", "birthday", "22/2/1980"},
+      {"BDAY date-time", "BDAY:1980-03-22T00:00:00Z\r\n", "birthday", "22/2/1980"},
+      {"BDAY of 2.1", "BDAY:19800322\r\n", "birthday", "22/2/1980"},
+      {"BDAY not a date", "BDAY:1980-3-22\r\n", "birthday", "0/0/0"},
+      {"desktop extensions", "X-EVOLUTION-SPOUSE:Maria\r\nX-MS-ASSISTANT:Red\r\n"
+       "X-ANNIVERSARY:1990-06-01\r\n", "others", "Maria|Red|1/5/1990"},
+      {"own extensions win", "X-KDR-AB_Version:1\r\nX-KDR-AB_SpouseName:Ann\r\n"
+       "X-SPOUSE:Maria\r\nX-KDR-AB_Aniversary:20000102\r\nANNIVERSARY:1990-06-01\r\n",
+       "others", "Ann||2/0/2000"},
       {"N of eleven fields", "N:a;b;c;d;e;f;g;h;i;j;k\r\nFN:x y\r\n", "names",
        " | |"},
       {"last name cut to 40", "N:" + std::string(41, 'L') + ";G\r\n", "names",
@@ -484,6 +502,14 @@ TEST_F(VCardEntries, CardsFromOtherPrograms) {
             "|" + a.country;
     } else if (f == "names") {
       got = std::string(b.last_name) + "|" + b.first_name + "|" + b.alias_name;
+    } else if (f == "birthday" || f == "others") {
+      auto date = [](const VELAPI_Date& d) {
+        return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" +
+               std::to_string(d.year);
+      };
+      got = f == "birthday" ? date(b.personal.birthday)
+                            : std::string(b.personal.spouse_name) + "|" +
+                                  b.company.assistant + "|" + date(b.personal.anniversary);
     } else if (f == "mobile") {
       got = std::string(b.phones.mobile1.number) + "|" + b.phones.mobile2.number;
     } else if (f == "pager") {
@@ -581,9 +607,15 @@ TEST_F(VCardEntries, SeveralCardsStrayTextAndLimits) {
   EXPECT_EQ(FromText(Card("NOTE:plain\r\n") + one + two, 2), 0u);
   EXPECT_EQ(store_.entries.size(), 2u);
   EXPECT_EQ(failed_, 1);
-  // A card with N and a NOTE without X-KDR-TYPE keeps no notes.
-  VELAPI_AddressBookEntry b = One(Card("N:X;Y\r\nNOTE:plain\r\n"));
-  EXPECT_EQ(b.general_notes, 0u);
+  // Another program's NOTE (without X-KDR-TYPE) gives the general notes,
+  // its escapes undone, unless the card has general notes of its own.
+  VELAPI_AddressBookEntry b =
+      One(Card("N:X;Y\r\nNOTE:plain\\, \\\"said\\\"\\; \\\\ line\\none\\x\r\n"));
+  EXPECT_NE(b.general_notes, 0u);
+  EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
+            "plain, \"said\"; \\ line\r\none\\x");
+  b = One(Card("N:X;Y\r\nNOTE:plain\r\nNOTE;X-KDR-TYPE=General:own\r\n"));
+  EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]), "own");
 
   // Only VERSION and REV: an entry whose names are single blanks.
   b = One("BEGIN:VCARD\r\nVERSION:2.1\r\nREV:20240101T000000Z\r\nEND:VCARD\r\n");
@@ -788,17 +820,17 @@ TEST_F(VCardEntries, RealVersion3CardsKeepPhonesAndNames) {
   if (folder.empty()) GTEST_SKIP() << realworld::kMissing;
   struct Case {
     const char* file;
-    const char* alias;      // the third N field
+    const char* alias;      // NICKNAME, else the third N field
     const char* business1;
     const char* fax1;
     const char* mobile1;
     const char* pager;
   } cases[] = {
-      {"vcf/ezvcard__John_Doe_EVOLUTION.vcf", "Richter, James",
+      {"vcf/ezvcard__John_Doe_EVOLUTION.vcf", "Johny",
        "905-555-1234", "", "905-666-1234", ""},
-      {"vcf/ezvcard__John_Doe_IPHONE.vcf", "Richter,James", "905-777-1234",
+      {"vcf/ezvcard__John_Doe_IPHONE.vcf", "Johny", "905-777-1234",
        "905-999-1234", "905-555-1234", "905-111-1234"},
-      {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", "Richter,James", "",
+      {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", "Johny", "",
        "905-999-1234", "905-555-1234", "905-111-1234"},
       {"vcf/gammu__vcard3-utf-8.vcf", "", "+4775546800", "+4775546805", "",
        ""},

@@ -297,6 +297,59 @@ TEST(VObjectParser, ObjectOfTooManyLinesIsRefused) {
   EXPECT_STREQ(at.rest, "NEXT");
 }
 
+// Parameters from a hostile file: each costs a record many times its two
+// bytes (";A"), so a line of a million of them once took 160 MB. Past the
+// bound per line, or past the bound of parameters and values of the whole
+// object, the object is refused like a too deep one.
+TEST(VObjectParser, PropertiesOfTooManyParametersAreRefused) {
+  const uint32_t perLine = VLIB_MAX_PARAMETERS - 1;
+  const uint32_t lines = VLIB_MAX_PARTS / perLine + 1;
+  const struct {
+    const char* name;
+    std::string text;
+    uint32_t options;
+  } refused[] = {
+      {"a million bare parameters on one line",
+       "BEGIN:VCARD\r\nNOTE" + Repeat(";A", 1000000) + ":x\r\nEND:VCARD\r\n", 8},
+      {"one past the bound", Card("TEL" + Repeat(";A", static_cast<int>(VLIB_MAX_PARAMETERS) + 1) + ":1\r\n"), 8},
+      {"named parameters", Card("TEL" + Repeat(";TYPE=HOME", static_cast<int>(VLIB_MAX_PARAMETERS) + 1) + ":1\r\n"), 8},
+      // Within the bound per line, but not per object.
+      {"spread over lines", Card(Repeat("TEL" + Repeat(";A", static_cast<int>(perLine)) + ":1\r\n",
+                                        static_cast<int>(lines))), 8},
+      {"values split at commas", Card("NOTE:" + Repeat("a,", 50000) + "a\r\n"), 0},
+      {"parameter values split at commas",
+       Card("TEL;TYPE=" + Repeat("A,", 50000) + "A:1\r\n"), 0},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.text + "BEGIN:VCARD\r\nEND:VCARD\r\n";
+    Parsed parsed(text, c.options);
+    EXPECT_EQ(parsed.status, VLIB_TOO_MANY_PARAMETERS);
+    EXPECT_EQ(parsed.component, nullptr);
+    EXPECT_EQ(parsed.remaining, 0);
+    EXPECT_EQ(parsed.rest, nullptr);
+  }
+
+  // At the bound itself the line is read whole, and the text after it left.
+  const std::string atText = Card("TEL" + Repeat(";A", static_cast<int>(VLIB_MAX_PARAMETERS)) + ":1\r\n") + "NEXT";
+  Parsed at(atText, 8);
+  EXPECT_EQ(at.status, 0u);
+  ASSERT_EQ(Properties(at.component).size(), 1u);
+  uint32_t count = 0;
+  for (const vParameter* a = at.component->properties->parameters; a != nullptr; a = a->next)
+    ++count;
+  EXPECT_EQ(count, VLIB_MAX_PARAMETERS);
+  ASSERT_NE(at.rest, nullptr);
+  EXPECT_STREQ(at.rest, "NEXT");
+
+  // One line alone stops at the bound too, without the object around it.
+  uint32_t status = 0;
+  const std::string line = "TEL" + Repeat(";A", 1000000) + ":1";
+  vProperty* p = VLIB_parsePropertyLine(&status, line.c_str(), 8);
+  EXPECT_EQ(status, VLIB_TOO_MANY_PARAMETERS);
+  VLIB_destroy_vPropertyList(&p);
+}
+
 TEST(VObjectParser, BudgetStopsTheReading) {
   std::string text = "BEGIN:VCARD\r\nFN:Given\r\nEND:VCARD\r\nTRAILING";
   // The budget ends inside the FN line: the card is closed by the end of

@@ -70,17 +70,6 @@ const std::set<std::string> kEmptyByDesign = {
     "CEventWindowHooks::Get().conflictDetails",
 };
 
-// Seams the address-book mail step, the export page and the mail
-// question's title fill (being built beside this guard).
-const std::set<std::string> kFilledByTheirInstallers = {
-    "KDR_ABMailHooks::Get().askToSendMail",
-    "KDR_ABMailHooks::Get().getChangeSubject",
-    "KDR_ABMailHooks::Get().sendMail",
-    "CExportCalendar::GetSearchHook",
-    "CExportCalendar::GetGroupHook",
-    "KDR_MailMsgDlog::s_askQuestion",
-};
-
 std::vector<Seam> AllSeams() {
   return {
       // The commands' hooks.
@@ -230,7 +219,7 @@ TEST(Seams, EveryHookSetterAndFactoryIsFilledByTheProgramsInstallers) {
   }
   std::string names;
   for (const std::string& n : empty)
-    names += "\n  " + n + (kFilledByTheirInstallers.count(n) ? " (its installer is pending)" : "");
+    names += "\n  " + n;
   EXPECT_TRUE(empty.empty()) << "empty after the program's installers:" << names;
   names.clear();
   for (const std::string& n : filledButListedEmpty) names += "\n  " + n;

@@ -8,13 +8,10 @@
 
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "lib/api/velapi_ids.h"
 #include "tests/views/agenda/agenda_fixture.h"
 
 namespace {
-
-bool SameItem(const VELAPI_xItemId& a, const VELAPI_xItemId& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // A frame of the database that logs its opening steps.
 class DbFrame : public KDR_DataFrame {
@@ -65,7 +62,7 @@ TEST_F(DataFrameTest, OpenReadsTheOwnersRecordBeforeBuildingAndLoadsByTheFlags) 
   EXPECT_EQ(frame.GetSharedData(), Cache());
   frame.Open();
   EXPECT_EQ(frame.log, (std::vector<std::string>{"create", "data", "init", "titles"}));
-  EXPECT_TRUE(SameItem(frame.recordAtCreate.ItemKey, kTobinId));
+  EXPECT_TRUE(xItemIdIsEqual(&frame.recordAtCreate.ItemKey, &kTobinId));
   EXPECT_EQ(std::string(frame.GetOwnerRecord().x400_name, 6), "Okafor");
   // Tobin's Tuesday: the design review he owns.
   std::vector<std::string> titles = EventTitles(frame);
@@ -121,9 +118,11 @@ TEST_F(DataFrameTest, TasksAreLoadedOnlyWithTheirFlagAndEventsOnlyWithTheirs) {
 TEST_F(DataFrameTest, TheUserIsTheOwnerOnlyInDesignateMode) {
   StartSignedOn();
   DbFrame own(db_.get(), kTobinId, 1, false, false, false, nullptr);
-  EXPECT_TRUE(SameItem(own.GetUserId(), kMarenId));  // the signed-on user
+  const VELAPI_xItemId ownUser = own.GetUserId();
+  EXPECT_TRUE(xItemIdIsEqual(&ownUser, &kMarenId));  // the signed-on user
   DbFrame designate(db_.get(), kTobinId, 2, false, false, false, nullptr);
-  EXPECT_TRUE(SameItem(designate.GetUserId(), kTobinId));
+  const VELAPI_xItemId designateUser = designate.GetUserId();
+  EXPECT_TRUE(xItemIdIsEqual(&designateUser, &kTobinId));
 }
 
 TEST_F(DataFrameTest, TheStartDateTextGivesTheFirstDateElseToday) {
@@ -178,7 +177,7 @@ TEST_F(DataFrameTest, MakeAgendaCurrentSetsTheCachesAgendaAndReportsARefusal) {
   VELAPI_xItemId owner{};
   uint32_t mode = 0, kind = 0;
   Cache()->GetCurrentAgenda(&owner, &mode, &kind);
-  EXPECT_TRUE(SameItem(owner, kTobinId));
+  EXPECT_TRUE(xItemIdIsEqual(&owner, &kTobinId));
   EXPECT_EQ(mode, 1u);
   EXPECT_EQ(kind, static_cast<uint32_t>(KDR_VIEW_DAY));
   EXPECT_FALSE(recorder_.HasError("KDR_DataFrame", 120));

@@ -45,6 +45,7 @@ class AgendaViewTest : public qv::GuiTest {
     qv::ProcessPending();
   }
   void TearDown() override {
+    KDR_SetViewNotifier(nullptr);
     view_.reset();
     frame_.reset();
     session_.End();
@@ -181,7 +182,6 @@ TEST_F(AgendaViewTest, AChangeFromASecondConnectionShowsAfterReloadAll) {
   int moved = Find("Planning elsewhere");
   ASSERT_NE(moved, -1);
   qv::SaveScreenshot(XtWindow(shell()), "agenda-week-view-after-reload");
-  KDR_SetViewNotifier(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// What each item has the server keep, counted where it is stored.
+#include "server/srv_user_store.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "server/srv_h_gt.h"
+
+namespace calserver {
+namespace {
+// The task record's owner (an item id at this offset).
+constexpr size_t kTaskOwner = 6;
+}  // namespace
+
+uint64_t StoredBytesOf(const Data& d, ItemId item) {
+  uint64_t n = 0;
+  for (const Event& e : d.events) {
+    if (!(ChargedTo(e) == item)) continue;
+    for (const Instance& i : e.instances) n += i.comment.size() + i.attach_data.size();
+  }
+  for (const GtTask& t : d.gt.tasks)
+    if (t.wire.size() >= kTaskOwner + 4 && WireItem(t.wire, kTaskOwner) == item)
+      n += t.comment.size() + t.attach_data.size();
+  for (const Mail& m : d.mails)
+    if (m.sender == item) n += m.message.size();
+  return n;
+}
+
+bool MayStore(Ctx& c, ItemId item, uint64_t adding, uint64_t replacing) {
+  if (adding <= replacing) return true;
+  const uint64_t bound = c.knobs.user_store;
+  uint64_t now = adding > bound ? 0 : StoredBytesOf(c.data, item);
+  if (adding <= bound && now - std::min(now, replacing) + adding <= bound) return true;
+  c.result = R_PAST_BOUND;
+  fprintf(stderr,
+          "calserver: refused to keep %llu bytes more for %s: it has %llu of its %llu\n",
+          static_cast<unsigned long long>(adding - replacing), ItemIdText(item).c_str(),
+          static_cast<unsigned long long>(now), static_cast<unsigned long long>(bound));
+  return false;
+}
+
+}  // namespace calserver

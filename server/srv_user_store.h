@@ -1,0 +1,35 @@
+// The bytes of mail messages, comments and attached files that the server
+// keeps for each item, and the bound on them (the --user-store knob): every
+// change saves the whole data file, so what one item may have kept is
+// bounded, that one item cannot make every change slow for everyone.
+//
+// An event's comments and attached files count for its creator (its owner
+// when it has none), a task's for its owner, a mail message for its
+// sender.
+#ifndef QV_SERVER_SRV_USER_STORE_H
+#define QV_SERVER_SRV_USER_STORE_H
+
+#include <cstdint>
+
+#include "server/srv_handlers.h"
+
+namespace calserver {
+
+// Refused: past the bytes one request may have the server keep, or past
+// the bytes its item may have kept.
+constexpr uint32_t R_PAST_BOUND = R_BAD_REQUEST;
+
+// The item an event's bytes count for.
+inline ItemId ChargedTo(const Event& e) { return e.creator.IsNull() ? e.owner : e.creator; }
+
+// The bytes kept for item.
+uint64_t StoredBytesOf(const Data& d, ItemId item);
+
+// True when item may have adding bytes more kept, in place of replacing
+// bytes it has now; otherwise the result is set to R_PAST_BOUND and the
+// refusal noted on standard error.
+bool MayStore(Ctx& c, ItemId item, uint64_t adding, uint64_t replacing = 0);
+
+}  // namespace calserver
+
+#endif

@@ -1,0 +1,454 @@
+// calserver against hostile clients on raw loopback sockets, each run with
+// the server's address space limited to 2 GB: request data held on many
+// connections, result sets piled up before sign-on, one request that
+// multiplies its bytes by its instances, idle connections by the hundred,
+// sign-ons that probe for ids, and one user filling the data file. After
+// each the server must be alive and sign a newcomer on within a second.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/api/api_session.h"
+#include "tests/lib/api/api_test_util.h"
+#include "tests/lib/api/calserver_launcher.h"
+#include "tests/server/raw_request.h"
+#include "tests/server/raw_socket.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr rlim_t kAddressLimit = rlim_t{2} << 30;
+constexpr uint32_t kServerFull = 0x13225;
+constexpr uint32_t kRefused = 0x13204;
+constexpr uint32_t kBadPassword = 0x1320A;
+constexpr uint32_t kNoSuchSet = 0x13210;
+constexpr uint32_t kBroken = 0xFFFFFFFFu;
+constexpr uint32_t kMB = 1u << 20;
+
+double SecondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Opens the base of node 1 and signs on as item number:1.
+bool SignOn(RawSocket& s, int port, uint16_t number, const std::string& password) {
+  return s.Connect(port) && s.Handshake() && s.Request(256, U32(0) + U16(1)) == 0 &&
+         s.Request(258, U16(number) + U16(1) + Str(password) + U32(0)) == 0;
+}
+
+// The server program built for the address-space limit, under that limit.
+std::unique_ptr<CalServer> LimitedServer(std::vector<std::string> knobs = {},
+                                         rlim_t limit = kAddressLimit) {
+  auto server = std::make_unique<CalServer>(std::move(knobs));
+  server->SetProgram(CALSERVER_LIMITED_PATH);
+  server->SetAddressLimit(limit);
+  server->SetLogFile(server->dir() + "/stderr.log");
+  return server;
+}
+
+bool Alive(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
+}
+
+// What every case ends with: the server alive, and a newcomer signed on
+// within a second.
+void ExpectAliveAndServing(const CalServer& server) {
+  ASSERT_TRUE(Alive(server.pid())) << "calserver died";
+  Clock::time_point t0 = Clock::now();
+  RawSocket newcomer;
+  EXPECT_TRUE(SignOn(newcomer, server.port(), 301, "tobin-sample"));
+  double seconds = SecondsSince(t0);
+  EXPECT_LT(seconds, 1.0);
+  printf("a newcomer signed on in %.3f s\n", seconds);
+}
+
+// Waits (up to ten seconds) for the server's resident memory to fall to
+// at most kb; the memory last read.
+long ResidentFallsTo(pid_t pid, long kb) {
+  long now = ResidentKb(pid);
+  for (Clock::time_point t0 = Clock::now(); now > kb && SecondsSince(t0) < 10;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    now = ResidentKb(pid);
+  }
+  return now;
+}
+
+std::string Log(const CalServer& server) { return ReadWholeFile(server.dir() + "/stderr.log"); }
+
+// The instance of the sample's first event (event 1:1, instance 1).
+std::string Instance() { return U32(0) + U32(1) + U16(1) + U16(1); }
+
+// Many connections each send most of an 8 MB comment and stop; then one
+// sends a whole one. Past the budget of all connections together a request
+// is refused as by a full server (its bytes read and dropped); where the
+// memory runs out before the budget, only the connection that met it ends.
+TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> knobs;
+    rlim_t limit;
+    // Every connection made before any sends (so that the memory runs out
+    // on request data, not on a thread).
+    bool connect_first;
+    bool refused_as_full;  // else: some connection ended by the server
+  } cases[] = {
+      {"the default budget", {}, kAddressLimit, false, true},
+      {"a budget past the memory", {"--request-budget", "4000000000"}, 400u << 20, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = LimitedServer(c.knobs, c.limit);
+    ASSERT_TRUE(server->Start());
+    long before = ResidentKb(server->pid());
+    const uint32_t size = 8 * kMB;
+    const std::string head = Instance() + U32(size - 14);
+    std::vector<RawSocket> stalled(48);
+    auto connect = [&](RawSocket& s) { return s.Connect(server->port()) && s.Handshake(32768); };
+    if (c.connect_first)
+      for (RawSocket& s : stalled) ASSERT_TRUE(connect(s));
+    int cut = 0;  // connections the server ended
+    for (RawSocket& s : stalled)
+      if ((!c.connect_first && !connect(s)) || !s.SendLong(281, head, size, size - 16 * 1024))
+        ++cut;
+    RawSocket whole;
+    uint32_t answer = whole.Connect(server->port()) && whole.Handshake(32768) &&
+                              whole.SendLong(281, head, size, size)
+                          ? whole.Response()
+                          : kBroken;
+    long during = ResidentKb(server->pid());
+    printf("%s: %ld MB before, %ld MB with 48 stalled 8 MB requests; %d cut off; "
+           "a whole one answered 0x%X\n",
+           c.what, before / 1024, during / 1024, cut, answer);
+    if (c.refused_as_full) {
+      EXPECT_EQ(answer, kServerFull);
+      // Its bytes were read to the end: the connection goes on.
+      EXPECT_EQ(whole.Request(483, U32(0)), 0u);
+      EXPECT_EQ(cut, 0);
+      EXPECT_LT(during - before, 320 * 1024);
+    } else {
+      EXPECT_GT(cut + (answer == kBroken ? 1 : 0), 0);
+      EXPECT_NE(Log(*server).find("out of memory"), std::string::npos) << Log(*server);
+    }
+    stalled.clear();
+    whole.Close();
+    long after = ResidentFallsTo(server->pid(), before + 64 * 1024);
+    printf("%s: %ld MB once they closed\n", c.what, after / 1024);
+    EXPECT_LT(after - before, 64 * 1024);
+    ExpectAliveAndServing(*server);
+    EXPECT_EQ(server->Stop(), 0);
+  }
+}
+
+// A connection selects again and again: it holds a few sets before
+// sign-on and more after, the oldest going first.
+TEST(CalServerHostile, AConnectionHoldsBoundedResultSets) {
+  auto server = LimitedServer();
+  ASSERT_TRUE(server->Start());
+  struct Case {
+    const char* what;
+    bool signed_on;
+    uint32_t code;
+    std::string data;
+    int held;
+  } cases[] = {
+      {"X.400 search", false, 375, U32(0) + Str("") + U32(0) + U32(10), 4},
+      {"paged X.400 search", false, 468,
+       U32(0) + Str("") + U32(0) + U32(10) + U32(0) + U16(0) + U16(0), 4},
+      {"resource search", false, 466,
+       U32(0) + U16(1) + U32(0) + U32(0) + U32(0) + Str("*") + Str("*"), 4},
+      {"group search", false, 467, U32(0) + U16(0) + U32(0) + U32(0) + U32(0) + Str("*"), 4},
+      {"X.400 search signed on", true, 375, U32(0) + Str("") + U32(0) + U32(10), 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawSocket s;
+    if (c.signed_on)
+      ASSERT_TRUE(SignOn(s, server->port(), 300, "maren-sample"));
+    else
+      ASSERT_TRUE(s.Connect(server->port()) && s.Handshake() &&
+                  s.Request(256, U32(0) + U16(1)) == 0);
+    std::vector<uint32_t> sets;
+    for (int k = 0; k < c.held + 1; ++k) {
+      std::string rest;
+      ASSERT_EQ(s.Request(c.code, c.data, &rest), 0u);
+      ASSERT_GE(rest.size(), 4u);
+      sets.push_back(RawSocket::FromBe32(rest, 0));
+    }
+    // The first is gone, the next and the last are held.
+    EXPECT_EQ(s.Request(272, U32(0) + U32(sets[0])), kNoSuchSet);
+    EXPECT_EQ(s.Request(272, U32(0) + U32(sets[1])), 0u);
+    EXPECT_EQ(s.Request(272, U32(0) + U32(sets.back())), 0u);
+  }
+  // Eight thousand searches before sign-on (some 53 MB of sets, were they
+  // all kept) leave the memory where it was.
+  RawSocket s;
+  ASSERT_TRUE(s.Connect(server->port()) && s.Handshake() && s.Request(256, U32(0) + U16(1)) == 0);
+  long before = ResidentKb(server->pid());
+  Clock::time_point t0 = Clock::now();
+  for (int k = 0; k < 8000; ++k)
+    ASSERT_EQ(s.Request(375, U32(0) + Str("") + U32(0) + U32(10)), 0u);
+  long after = ResidentKb(server->pid());
+  printf("8,000 searches before sign-on in %.1f s: %ld MB before, %ld MB after\n",
+         SecondsSince(t0), before / 1024, after / 1024);
+  EXPECT_LT(after - before, 16 * 1024);
+  ExpectAliveAndServing(*server);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+// Request 265: an event of n instances with a comment and a file, which
+// each instance would keep; class 2 without an owner is a holiday for the
+// whole node.
+std::string NewEvent(uint16_t instances, uint32_t comment, uint32_t file, bool holiday,
+                     uint32_t attendees = 0) {
+  std::string event(392, '\0');
+  if (holiday) event[43] = 2;
+  std::string data = U32(0) + U16(0) + event + U32(attendees);
+  for (uint32_t k = 0; k < attendees; ++k) data += U16(300 + k % 2) + U16(1);
+  data += U16(instances);
+  for (uint32_t k = 0; k < instances; ++k) data += U32(20000000 + 1440 * k) + U32(60) + U32(0);
+  data += U32(comment) + std::string(comment, 'c') + U32(file) + std::string(file, 'f');
+  return data;
+}
+
+TEST(CalServerHostile, ARequestMultipliesItsBytesWithinBounds) {
+  auto server = LimitedServer();
+  ASSERT_TRUE(server->Start());
+  RawSocket maren;
+  ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
+  const uint32_t kHalf = 480 * 1024;
+  struct Case {
+    const char* what;
+    std::string data;
+    uint32_t result;
+  } cases[] = {
+      {"100 instances of 0.96 MB", NewEvent(100, kHalf, kHalf, false), kRefused},
+      {"3,000 holiday instances of 0.96 MB", NewEvent(3000, kHalf, kHalf, true), kRefused},
+      {"65,535 instances of 40 attendees", NewEvent(65535, 0, 0, false, 40), kRefused},
+      {"10 instances of 100 KB", NewEvent(10, 50 * 1024, 50 * 1024, false), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    long before = ResidentKb(server->pid());
+    Clock::time_point t0 = Clock::now();
+    const uint32_t size = static_cast<uint32_t>(c.data.size());
+    ASSERT_TRUE(maren.SendLong(265, c.data, size, size));
+    EXPECT_EQ(maren.Response(), c.result);
+    long after = ResidentKb(server->pid());
+    struct stat st{};
+    ASSERT_EQ(stat(server->DataFile().c_str(), &st), 0);
+    printf("%s: answered in %.3f s; %ld MB more resident, a data file of %lld KB\n", c.what,
+           SecondsSince(t0), (after - before) / 1024, static_cast<long long>(st.st_size / 1024));
+    EXPECT_LT(after - before, 64 * 1024);
+    EXPECT_LT(st.st_size, 8 * 1024 * 1024);
+  }
+  ExpectAliveAndServing(*server);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+// Hundreds of connections that only shake hands and wait: a newcomer is
+// still served; a connection refused for any reason leaves a note.
+TEST(CalServerHostile, IdleConnectionsLockNoOneOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> knobs;
+    rlim_t limit;
+    const char* note;  // expected on standard error; null: none
+  } cases[] = {
+      {"400 idle connections", {}, kAddressLimit, nullptr},
+      {"past the connection limit", {"--max-connections", "100"}, kAddressLimit,
+       "too many connections"},
+      {"past the memory for threads", {}, 200u << 20, "no thread to serve it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto server = LimitedServer(c.knobs, c.limit);
+    ASSERT_TRUE(server->Start());
+    std::vector<RawSocket> idle(400);
+    int shaken = 0;
+    for (RawSocket& s : idle)
+      if (s.Connect(server->port()) && s.Handshake(16384, 500)) ++shaken;
+    printf("%s: %d of 400 shook hands\n", c.what, shaken);
+    if (c.note == nullptr) {
+      EXPECT_EQ(shaken, 400);
+      ExpectAliveAndServing(*server);
+    } else {
+      EXPECT_LT(shaken, 400);
+      EXPECT_NE(Log(*server).find(c.note), std::string::npos) << Log(*server);
+    }
+    idle.clear();
+    // Once they are gone, newcomers are served again as soon as the server
+    // has seen them close.
+    bool served = false;
+    for (Clock::time_point t0 = Clock::now(); !served && SecondsSince(t0) < 10;) {
+      RawSocket later;
+      served = SignOn(later, server->port(), 301, "tobin-sample");
+      if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(served);
+    ExpectAliveAndServing(*server);
+    EXPECT_EQ(server->Stop(), 0);
+  }
+}
+
+// A connection silent past the idle time is closed, whether it only shook
+// hands or signed on; one that keeps asking stays.
+TEST(CalServerHostile, SilentConnectionsAreClosed) {
+  auto server = LimitedServer({"--idle-timeout", "1"});
+  ASSERT_TRUE(server->Start());
+  RawSocket shaken, signed_on, busy;
+  ASSERT_TRUE(shaken.Connect(server->port()) && shaken.Handshake());
+  ASSERT_TRUE(SignOn(signed_on, server->port(), 300, "maren-sample"));
+  ASSERT_TRUE(SignOn(busy, server->port(), 301, "tobin-sample"));
+  Clock::time_point t0 = Clock::now();
+  while (SecondsSince(t0) < 2.5) {
+    ASSERT_EQ(busy.Request(483, U32(0)), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  EXPECT_TRUE(shaken.ClosedByPeer(5000));
+  EXPECT_TRUE(signed_on.ClosedByPeer(5000));
+  EXPECT_EQ(busy.Request(483, U32(0)), 0u);
+  ExpectAliveAndServing(*server);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+// The descriptor of a session's connection.
+int SessionSocket(BA_PTR s) {
+  int fd = -1;
+  TrnDescAsFileDescriptor(GetTrDesc(s->trh), &fd);
+  return fd;
+}
+
+// The client library meets a connection closed for idleness as it meets
+// one dropped by a stopped server, and signs on again.
+TEST(CalServerHostile, AClientSeesAnIdleCloseAsADroppedConnection) {
+  auto limited = LimitedServer({"--idle-timeout", "1"});
+  CalServer& idle = *limited;
+  CalServer stopped;
+  ASSERT_TRUE(idle.Start());
+  ASSERT_TRUE(stopped.Start());
+  BA_PTR a = nullptr, b = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&a, idle.Profile(), kMaren, kMarenPassword), 0u);
+  ASSERT_EQ(ConnectAndSignOn(&b, stopped.Profile(), kMaren, kMarenPassword), 0u);
+  pollfd p{SessionSocket(a), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1);  // the server closed it
+  ASSERT_EQ(stopped.Stop(), 0);
+  std::string rest;
+  uint32_t after_idle = RawRequest(a, 483, U32(0), &rest);
+  uint32_t after_drop = RawRequest(b, 483, U32(0), &rest);
+  printf("a request after the idle close: 0x%X; after the server stopped: 0x%X\n", after_idle,
+         after_drop);
+  EXPECT_NE(after_idle, 0u);
+  EXPECT_EQ(after_idle, after_drop);
+  SessionDisconnect(&a);
+  SessionDisconnect(&b);
+  ASSERT_EQ(ConnectAndSignOn(&a, idle.Profile(), kMaren, kMarenPassword), 0u);
+  EXPECT_EQ(RawRequest(a, 483, U32(0), &rest), 0u);
+  EXPECT_EQ(SessionDisconnect(&a), 0u);
+  EXPECT_EQ(idle.Stop(), 0);
+}
+
+// An id the node does not hold and a wrong password: one answer, in as
+// long.
+TEST(CalServerHostile, AStrangerIsAnsweredAsAWrongPassword) {
+  auto server = LimitedServer();
+  ASSERT_TRUE(server->Start());
+  RawSocket s;
+  ASSERT_TRUE(s.Connect(server->port()) && s.Handshake() && s.Request(256, U32(0) + U16(1)) == 0);
+  struct Case {
+    const char* what;
+    uint16_t item;
+    std::vector<double> seconds;
+  } cases[] = {{"wrong password", 300, {}}, {"unknown id", 999, {}}};
+  for (int round = 0; round < 7; ++round)
+    for (Case& c : cases) {
+      Clock::time_point t0 = Clock::now();
+      EXPECT_EQ(s.Request(258, U16(c.item) + U16(1) + Str("guess") + U32(0)), kBadPassword)
+          << c.what;
+      c.seconds.push_back(SecondsSince(t0));
+    }
+  double median[2];
+  for (int k = 0; k < 2; ++k) {
+    std::sort(cases[k].seconds.begin(), cases[k].seconds.end());
+    median[k] = cases[k].seconds[cases[k].seconds.size() / 2];
+  }
+  printf("median answer: wrong password %.4f s, unknown id %.4f s\n", median[0], median[1]);
+  EXPECT_GT(median[1], median[0] * 0.5);
+  EXPECT_LT(median[1], median[0] * 2.0);
+  ExpectAliveAndServing(*server);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+// Request 398: a mail of the given size to item 301.
+std::string Mail(uint32_t size) {
+  return U32(0) + U16(1) + U32(size) + Str("subject") + Str("") + U16(301) + U16(1) +
+         std::string(size, 'm');
+}
+
+// Request 284: an attached file of the given size on the sample's first
+// instance.
+std::string Attach(uint32_t size) {
+  std::string desc(275, '\0');
+  desc[11] = 1;
+  return Instance() + desc + U32(size) + std::string(size, 'a');
+}
+
+uint32_t Send(RawSocket& s, uint32_t code, const std::string& data) {
+  const uint32_t size = static_cast<uint32_t>(data.size());
+  return s.SendLong(code, data, size, size) ? s.Response() : kBroken;
+}
+
+// One user posts mail and files until the bound: past it his requests are
+// refused, and everyone's changes stay quick.
+TEST(CalServerHostile, WhatOneUserHasKeptIsBounded) {
+  // Room for 4 MB beside what the sample holds.
+  auto server = LimitedServer({"--user-store", std::to_string(4 * kMB + 64 * 1024)});
+  ASSERT_TRUE(server->Start());
+  RawSocket maren, tobin;
+  ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
+  ASSERT_TRUE(SignOn(tobin, server->port(), 301, "tobin-sample"));
+  // The first event is hers: a file of 1 MB, replaced by one as large.
+  EXPECT_EQ(Send(maren, 284, Attach(kMB)), 0u);
+  EXPECT_EQ(Send(maren, 284, Attach(kMB)), 0u);
+  int posted = 0;
+  uint32_t last = 0;
+  while (posted < 10 && (last = Send(maren, 398, Mail(kMB))) == 0) ++posted;
+  printf("mails of 1 MB posted beside a file of 1 MB: %d, then 0x%X\n", posted, last);
+  EXPECT_EQ(posted, 3);
+  EXPECT_EQ(last, kRefused);
+  // A larger file is refused too; a smaller one is taken.
+  EXPECT_EQ(Send(maren, 284, Attach(kMB + 128 * 1024)), kRefused);
+  EXPECT_EQ(Send(maren, 284, Attach(kMB / 2)), 0u);
+  EXPECT_NE(Log(*server).find("refused to keep"), std::string::npos);
+  // Another user's changes are taken and quick.
+  Clock::time_point t0 = Clock::now();
+  EXPECT_EQ(Send(tobin, 398, Mail(1000)), 0u);
+  double change = SecondsSince(t0);
+  printf("another user's change with hers at the bound: %.3f s\n", change);
+  EXPECT_LT(change, 1.0);
+  ExpectAliveAndServing(*server);
+  EXPECT_EQ(server->Stop(), 0);
+  // What was acknowledged is in the data file when the server starts again.
+  ASSERT_TRUE(server->Start());
+  RawSocket again;
+  ASSERT_TRUE(SignOn(again, server->port(), 300, "maren-sample"));
+  std::string rest;
+  ASSERT_EQ(again.Request(309, Instance(), &rest), 0u);
+  ASSERT_EQ(rest.size(), 4u);
+  EXPECT_EQ(RawSocket::FromBe32(rest, 0), kMB / 2);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+}  // namespace
