@@ -199,6 +199,12 @@ class AddrBookWindowGui : public ABGuiTest {
     qv::Settle();
     EXPECT_TRUE(window_->GetView()->IsDetailsShown());
   }
+  // The text a field of the details pane shows.
+  static std::string FieldText(CTextField* field) {
+    KDR_String text;
+    field->GetText(text);
+    return text.GetBuffer();
+  }
   int RowOf(const char* name, CAddrBookWindow* window = nullptr) {
     std::vector<std::string> rows = Rows(window);
     return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
@@ -961,11 +967,7 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
   CABDetailsPane* pane = view->GetDetails();
   EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
   auto rowOf = [&](const char* name) { return RowOf(name); };
-  auto shownLast = [&] {
-    KDR_String last;
-    pane->GetLastName()->GetText(last);
-    return std::string(last.GetBuffer());
-  };
+  auto shownLast = [&] { return FieldText(pane->GetLastName()); };
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Abbot"))));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();
@@ -1027,11 +1029,6 @@ TEST_F(AddrBookWindowGui, ABookmarkOnTheShownEntryKeepsThePanesEdit) {
   ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CAddrBookView* view = window_->GetView();
   CABDetailsPane* pane = view->GetDetails();
-  auto shownFirst = [&] {
-    KDR_String first;
-    pane->GetFirstName()->GetText(first);
-    return std::string(first.GetBuffer());
-  };
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();
@@ -1045,7 +1042,7 @@ TEST_F(AddrBookWindowGui, ABookmarkOnTheShownEntryKeepsThePanesEdit) {
   VELAPI_AddressBookEntry stored = ReadBack(abbot);
   EXPECT_EQ(stored.bookmark, 1u);  // set by the entry's owner
   EXPECT_STREQ(stored.first_name, "Beatrix");
-  EXPECT_EQ(shownFirst(), "Beatrix");
+  EXPECT_EQ(FieldText(pane->GetFirstName()), "Beatrix");
   EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
 
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrice"));
