@@ -205,6 +205,15 @@ class AddrBookWindowGui : public ABGuiTest {
     field->GetText(text);
     return text.GetBuffer();
   }
+  // Clicks the row of `name` and waits until the details pane shows an
+  // entry.
+  bool ShowInPane(const char* name) {
+    CABDetailsPane* pane = window_->GetView()->GetDetails();
+    return qv::ClickAt(Tree(), 80, RowY(RowOf(name))) && qv::WaitUntil([&] {
+             qv::ProcessPending();
+             return pane->HasEntry();
+           });
+  }
   int RowOf(const char* name, CAddrBookWindow* window = nullptr) {
     std::vector<std::string> rows = Rows(window);
     return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
@@ -1029,11 +1038,7 @@ TEST_F(AddrBookWindowGui, ABookmarkOnTheShownEntryKeepsThePanesEdit) {
   ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CAddrBookView* view = window_->GetView();
   CABDetailsPane* pane = view->GetDetails();
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry();
-  }));
+  ASSERT_TRUE(ShowInPane("Abbot"));
   const VELAPI_xFHId abbot = pane->GetEntryId();
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
   CAgendaObjectBase* list = view->GetListBox();
@@ -1129,11 +1134,7 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromThePane) {
   CAddrBookView* view = window_->GetView();
   CABDetailsPane* pane = view->GetDetails();
   auto rowText = [&](const VELAPI_xFHId& id) { return RowText(id); };
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry();
-  }));
+  ASSERT_TRUE(ShowInPane("Young"));
   const VELAPI_xFHId young = pane->GetEntryId();
   ASSERT_NE(rowText(young).find("Dora"), std::string::npos) << rowText(young);
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Rosalind"));
@@ -1250,11 +1251,7 @@ TEST_F(AddrBookWindowGui, TheSaveAtExitWritesEachPanesEditAndItsState) {
   ASSERT_NE(profile, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CABDetailsPane* pane = window_->GetView()->GetDetails();
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry();
-  }));
+  ASSERT_TRUE(ShowInPane("Young"));
   const VELAPI_xFHId young = pane->GetEntryId();
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Doris"));
   std::unique_ptr<CAddrBookWindow> second(new CAddrBookWindow(bookId_, kMaren));
