@@ -380,6 +380,14 @@ class TestWhereIs : public KDR_WhereIsPersonDialog {
     SetDate(date);
     SetTimeOfDay(static_cast<uint16_t>(KDR_DateAndTime::UtcToLocal(utc) % 1440));
   }
+  // The group looked up at the moment, as after its name was resolved.
+  void LookUpGroup(const VELAPI_xGroupId& chosen, uint32_t utc) {
+    Init();
+    At(utc);
+    isGroup = true;
+    group = chosen;
+    OnNameResolved();
+  }
   WhereRows list;
   bool isGroup = false;
   VELAPI_xGroupId group{};
@@ -391,11 +399,7 @@ class TestWhereIs : public KDR_WhereIsPersonDialog {
 TEST_F(ChoosersTest, WhereIsListsEachPersonsBlock) {
   ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
   TestWhereIs w(db_.get());
-  w.Init();
-  w.At(18909180 + 10);
-  w.isGroup = true;
-  w.group = kCrew;
-  w.OnNameResolved();
+  w.LookUpGroup(kCrew, 18909180 + 10);
   // Ilse has declined the meeting: it is not in her agenda.
   EXPECT_EQ(w.list.Shown(), (Strings{"Maren Lindqvist|0|0",
                                      "Weekly planning (Room Birch)|1153|1061",
@@ -466,11 +470,7 @@ TEST_F(ChoosersTest, WhereIsListFollowsTheDateAndTime) {
 TEST_F(ChoosersTest, WhereIsKeepsTheWholeGroupAcrossMoments) {
   ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
   TestWhereIs w(db_.get());
-  w.Init();
-  w.At(18909180 + 10);
-  w.isGroup = true;
-  w.group = kCrew;
-  w.OnNameResolved();
+  w.LookUpGroup(kCrew, 18909180 + 10);
   ASSERT_EQ(w.list.Shown().size(), 8u);
   const Strings nothing = {"Maren Lindqvist|0|0", "No available information|1153|0",
                            "Tobin Okafor|0|0",    "No available information|1153|0",
