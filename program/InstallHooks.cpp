@@ -15,14 +15,11 @@
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 
-#ifdef HAVE_QV_PREFS
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
-#endif
-#ifdef HAVE_QV_PEOPLE
 #include "people/CAccRights.h"
 #include "people/CChooseGroup.h"
 #include "people/CNameCtrl.h"
@@ -35,68 +32,29 @@
 #include "people/PeopleDialogSupport.h"
 #include "app/CSignIn.h"
 #include "ui/CDatabaseHooks.h"
-#endif
-#ifdef HAVE_QV_EDITORS
 #include "editors/EditorHooks.h"
-#endif
-#ifdef HAVE_QV_EXCHANGE
 #include "exchange/CExchangeServices.h"
-#endif
-#ifdef HAVE_QV_PREFDIALOGS
 #include "prefdialogs/InstallPrefsDialogs.h"
-#endif
-#ifdef HAVE_QV_PRINT_DIALOGS
 #include "print/dialogs/CDefaultPrint.h"
 #include "print/dialogs/InstallPrintHooks.h"
 #include "print/options/KDR_PagesToPrint.h"
-#endif
-#if defined(HAVE_QV_VIEWS_MOTIF) && __has_include("views/motif/AgendaWindowHooks.h")
 #include "views/core/KDR_DataView.h"
 #include "views/motif/AgendaWindowHooks.h"
 #include "views/motif/CMonthFrame.h"
-#define QV_HAVE_AGENDA_WINDOW_HOOKS 1
-#endif
-#ifdef HAVE_QV_EDITORS
-#include "editors/EditorHooks.h"
-#endif
-#ifdef HAVE_QV_ADDRESSBOOK
 #include "addressbook/InstallAddrBookHooks.h"
-#endif
-#ifdef HAVE_QV_OFFLINE
 #include "offline/CUploadConflict.h"
 #include "offline/InstallOfflineHooks.h"
-#endif
-#ifdef HAVE_QV_GROUPS
 #include "groups/CConflictFound.h"
 #include "groups/InstallGroupsHooks.h"
-#endif
-#ifdef HAVE_QV_ENTRIES
 #include "entries/CEntryListHooks.h"
 #include "entries/COperateOnEntry.h"
 #include "entries/InstallEntryListHooks.h"
 #include "entries/InstallIntrayHooks.h"
-#ifdef HAVE_QV_EDITORS
 #include "editors/CTaskDialog.h"
 #include "editors/core/KDR_Event_Editor_Mgr.h"
-#endif
-#endif
 // The event window's dialogs of people and groups, where they are built.
-#ifdef HAVE_QV_EDITORS
 #include "editors/CEventWindowHooks.h"
-#if __has_include("people/CSearchMany.h")
-#include "people/CSearchMany.h"
-#define QV_HAVE_SEARCH_MANY 1
-#endif
-#if __has_include("people/CSelectGroup.h")
 #include "people/CSelectGroup.h"
-#define QV_HAVE_SELECT_GROUP 1
-#endif
-#if __has_include("people/CShowUsers.h")
-#include "people/CShowUsers.h"
-#define QV_HAVE_SHOW_USERS 1
-#endif
-#endif
-#ifdef HAVE_QV_SCHEDULING
 #include "scheduling/CAvailableRoomsDialog.h"
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CConflictDetails.h"
@@ -106,7 +64,6 @@
 #include "scheduling/CRepeatingDateDialog.h"
 #include "scheduling/CSuggestTime.h"
 #include "scheduling/InstallSchedulingHooks.h"
-#endif
 
 void InstallHooks() {
   CommandHooks& commands = CommandHooks::Get();
@@ -125,14 +82,11 @@ void InstallHooks() {
   InstallPrefsServices();
 
   CStartupHooks& startup = CStartupHooks::Get();
-#ifdef HAVE_QV_PREFS
   startup.loadGeneralPrefs = KDR_GenPrefsDlog::LoadGenPrefs;
   startup.loadIntrayPrefs = KDR_IntrayPrefsDlog::LoadIntrayPrefs;
   startup.loadAgendaPrefs = KDR_CalPrefsDlog::LoadGenPrefs;
   startup.loadEntryDefaults = KDR_DefaultEntryPrefsDlog::LoadDefaults;
   startup.loadWorkingHours = KDR_SchedPrefsDlog::LoadWorkingHours;
-#endif
-#ifdef HAVE_QV_PEOPLE
   startup.registerNameCtrlActions = CNameCtrl::RegisterActions;
   commands.splitUninvitable = [](const VELAPI_xItemId& owner, KDR_ItemMap& members,
                                  KDR_ItemMap& refused) {
@@ -177,50 +131,31 @@ void InstallHooks() {
         return previousDialog ? previousDialog(dialog, parent, window) : false;
     }
   };
-#endif
-#ifdef HAVE_QV_EXCHANGE
   InstallExchangeServices();
-#endif
-#ifdef QV_HAVE_AGENDA_WINDOW_HOOKS
   InstallAgendaWindowHooks();
   // The agenda cache's change notices reach the open views.
   KDR_DataView::InstallNotifier();
   // The agenda windows' month view (View, Month).
   CMonthFrame::Install();
-#endif
-#ifdef HAVE_QV_EDITORS
   // The editors fill the agenda windows' hooks for new and stored tasks.
   InstallEditorHooks();
   CEventWindowHooks& eventWindows = CEventWindowHooks::Get();
-#ifdef QV_HAVE_SEARCH_MANY
   eventWindows.searchMany = [](Widget parent, KDR_ItemMap& chosen, int first, int kinds,
                                int last) {
     return RunSearchMany(parent, chosen, static_cast<uint32_t>(first),
                          static_cast<uint16_t>(kinds), static_cast<uint32_t>(last));
   };
-#endif
-#ifdef QV_HAVE_SELECT_GROUP
   eventWindows.selectGroup = [](Widget parent, VELAPI_xGroupId& group) {
     return CSelectGroup::Run(parent, group);
   };
-#endif
-#ifdef QV_HAVE_SHOW_USERS
   eventWindows.showUsers = [](Widget parent, KDR_ItemMap& items, uint16_t titleId,
                               uint16_t textId) { CShowUsers::Run(parent, items, titleId, textId); };
-#endif
   (void)eventWindows;
-#endif
-#ifdef HAVE_QV_PREFDIALOGS
   InstallPrefsDialogs();
-#endif
-#ifdef HAVE_QV_ADDRESSBOOK
   InstallAddrBookHooks();
-#endif
-#ifdef HAVE_QV_OFFLINE
   // The download, upload and reconciliation dialogs and the off-line
   // settings.
   InstallOfflineHooks();
-#if defined(HAVE_QV_ENTRIES) && defined(HAVE_QV_SCHEDULING)
   // The upload conflict's Reschedule... (the move dialog) and Remove
   // Off-line Entry (the delete question for that one instance).
   CUploadConflict::SetMoveHook([](Widget parent, const VELAPI_xInstanceId& id) {
@@ -230,29 +165,20 @@ void InstallHooks() {
     KDR_InstanceSet answer;
     return CMultiDelete::Run(parent, id, answer, 1) == 1;
   });
-#endif
-#endif
-#ifdef HAVE_QV_PRINT_DIALOGS
   // After the agenda windows' hooks: printing fills their print hooks.
   InstallPrintHooks();
-#endif
-#ifdef HAVE_QV_ENTRIES
   // The note lists under the day and week views and their row commands.
   InstallEntryListHooks();
   // The in-tray window, the reminder and new-entries frames, the in-tray's
   // commands and the status bar's in-tray indicator.
   InstallIntrayHooks();
-#ifdef HAVE_QV_EDITORS
   CEntryListHooks::Get().editTask = [](Widget parent, int32_t mode, VELAPI_xTaskId& id) {
     return EditTaskModal(parent, mode, id, 0, 0);
   };
-#ifdef HAVE_QV_PEOPLE
   // The people a copied or moved entry could not take along.
   CEntryListHooks::Get().showUninvitable = [](Widget parent, KDR_ItemMap& refused) {
     CShowUsers::Run(parent, refused, 4435, 4436);
   };
-#endif
-#ifdef HAVE_QV_PRINT_DIALOGS
   // A note-list row's entry or a task row's task in the print dialog.
   CEntryListHooks::Get().print = [](Widget parent, const VELAPI_xInstanceId* instance,
                                     const VELAPI_xTaskId* task) {
@@ -285,7 +211,6 @@ void InstallHooks() {
         ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
     }
   };
-#endif
   // A note-list row opens its entry in the event window (or raises the
   // window already open on it).
   CEntryListHooks::Get().openEntry = [](KDR_Database* database, const VELAPI_xInstanceId& instance,
@@ -297,26 +222,18 @@ void InstallHooks() {
                         nullptr);
     return true;
   };
-#endif
-#endif
-#ifdef HAVE_QV_GROUPS
   // The agenda and group dialogs, the conflict question and Change Group.
   InstallGroupsHooks();
-#ifdef HAVE_QV_SCHEDULING
   // The conflict question's View: the conflict details.
   CConflictFound::SetDetailsRunner([](Widget parent, KDR_Database* database,
                                       const VELAPI_xInstanceId* instance, BK_LIST attendees,
                                       uint32_t start, uint32_t duration) {
     return CConflictDetails::Run(parent, database, instance, &attendees, start, duration) == 1;
   });
-#endif
-#endif
-#ifdef HAVE_QV_SCHEDULING
   // After the agenda windows', the editors' and the entry lists' own hooks:
   // Send Mail, the agenda views' delete, and the scheduling aids of the
   // event window and of the move and duplicate dialogs.
   InstallSchedulingHooks();
-#ifdef HAVE_QV_EDITORS
   CEventWindowHooks& schedulingAids = CEventWindowHooks::Get();
   schedulingAids.notifyEntryChange = [](Widget parent, int change, uint16_t entryKind,
                                         const VELAPI_Event& event) {
@@ -347,8 +264,6 @@ void InstallHooks() {
                                   uint32_t& start) {
     return CSuggestTime::Run(parent, database, people, date, rangeEnd, duration, start);
   };
-#endif
-#ifdef HAVE_QV_ENTRIES
   CEntryListHooks::Get().mailEntryChange = [](Widget parent, uint32_t change,
                                               const VELAPI_xInstanceId& instance,
                                               const VELAPI_Event& event, uint16_t entryKind) {
@@ -411,6 +326,4 @@ void InstallHooks() {
                                           uint32_t& timeOfDay) {
     return CSuggestTime::Run(parent, database, items, day, lastDay, duration, timeOfDay) == 1;
   };
-#endif
-#endif
 }
