@@ -292,7 +292,7 @@ TEST_F(CDatabaseTest, QuestionsAreYesNoBoxesWithNoAsDefault) {
     EXPECT_EQ(answerer.fallbacks, 0);
     const SeenAlert& box = answerer.seen[0];
     EXPECT_EQ(box.message, c.message);
-    EXPECT_EQ(box.title, " ");
+    EXPECT_EQ(box.title, "Quorvane Calendar");
     EXPECT_EQ(box.buttons, (std::vector<std::string>{"Yes", "No"}));
     EXPECT_EQ(box.defaultButton, 2);
     EXPECT_EQ(box.cancelButton, 2);
