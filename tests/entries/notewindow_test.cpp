@@ -22,6 +22,9 @@
 #include "entries/CNoteListBox.h"
 #include "entries/CNoteListData.h"
 #include "entries/CNoteView.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "views/core/KDR_CalPrefsChanges.h"
+#include "views/core/KDR_DataView.h"
 #include "entries/CTaskListBox.h"
 #include "entries/InstallEntryListHooks.h"
 #include "entries/InstallIntrayHooks.h"
@@ -202,6 +205,34 @@ TEST_F(NoteWindowTest, DayAndWeekWindowsShowADayListPerColumn) {
   ASSERT_EQ(session_.Shared()->NotifyChanges(nullptr, true), 0u);
   EXPECT_EQ(Shown(notes->GetNoteList(1)), std::vector<std::string>{"Buy stamps"});
   Shot(week, "entries-week-window");
+}
+
+// Show Saturday and Show Sunday take effect at once: the week's strip has
+// a list under each day shown, each with its own day's entries.
+TEST_F(NoteWindowTest, TheWeeksListsFollowTheShownDaysAtOnce) {
+  KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
+  p->ShowSaturday = p->ShowSunday = 0;
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteView* notes = NotesOf(week);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->GetListCount(), 5);
+  p->ShowSaturday = p->ShowSunday = 1;
+  KDR_CalPrefsChanges changes;
+  std::memset(&changes, 0, sizeof changes);
+  changes[KDR_CPC_SHOW_SATURDAY] = changes[KDR_CPC_SHOW_SUNDAY] = 1;
+  KDR_DataView::BroadcastCalPrefsChanged(changes);
+  qv::Settle();
+  ASSERT_EQ(notes->GetListCount(), 7);
+  const char* names[] = {"Dec 14", "Dec 15", "Dec 16", "Dec 17", "Dec 18", "Dec 19", "Dec 20"};
+  for (uint16_t i = 0; i < 7; ++i)
+    EXPECT_STREQ(XtName(notes->GetNoteList(i)->GetGridWidget()), names[i]);
+  EXPECT_EQ(Shown(notes->GetNoteList(4)), std::vector<std::string>{"Friday note"});
+  Dimension first = 0, last = 0;
+  XtVaGetValues(notes->GetNoteList(0)->GetGridWidget(), XmNwidth, &first, nullptr);
+  XtVaGetValues(notes->GetNoteList(6)->GetGridWidget(), XmNwidth, &last, nullptr);
+  EXPECT_GT(first, 20);
+  EXPECT_NEAR(first, last, 2);
+  Shot(week, "entries-week-window-weekend-shown");
 }
 
 TEST_F(NoteWindowTest, APointerRestingOnARowShowsItsTipBelowIt) {
