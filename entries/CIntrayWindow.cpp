@@ -170,14 +170,6 @@ void CIntrayListBox::OpenSelection() {
   OnActivate(first);
 }
 
-void CIntrayListBox::PrintSelection() {
-  uint32_t count = 0;
-  KDR_Folder** selected = GetSelectedFolders(count);
-  KDR_Folder* first = count > 0 ? selected[0] : nullptr;
-  delete[] selected;
-  if (first != nullptr) first->DoActionIfAllowed(KDR_ACTION_PRINT);
-}
-
 void CIntrayListBox::Reply(int confirmed, int attending) {
   const uint32_t command = confirmed == 0   ? KDR_INTRAY_CMD_LATER
                            : attending != 0 ? KDR_INTRAY_CMD_ACCEPT

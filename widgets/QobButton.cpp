@@ -764,6 +764,7 @@ void _QobButtonCallCallbacks(Widget w, XtCallbackList list, int reason, XEvent* 
 }
 
 void _QobButtonEnter(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (w->core.being_destroyed) return;
   _QobPrimitiveEnter(w, event, params, num_params);
   if (!QobPrimitiveIsSensitive(w)) return;
   QobButtonPart& b = QobBut(w);
@@ -782,6 +783,7 @@ void _QobButtonEnter(Widget w, XEvent* event, String* params, Cardinal* num_para
 }
 
 void _QobButtonLeave(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (w->core.being_destroyed) return;
   _QobPrimitiveLeave(w, event, params, num_params);
   if (!QobPrimitiveIsSensitive(w)) return;
   QobButtonPart& b = QobBut(w);

@@ -227,8 +227,10 @@ void Resize(Widget w) {
   CallCallbacks(w, m->resizeCallback, XmCR_RESIZE, nullptr);
 }
 
+// A manager on its way out (a nested event loop still dispatching its
+// exposures) draws nothing.
 void Redisplay(Widget w, XEvent* event, Region region) {
-  if (!XtIsRealized(w)) return;
+  if (!XtIsRealized(w) || w->core.being_destroyed) return;
   QobManagerPart* m = QobManagerOf(w);
   QobManagerClassPart* cls = QobManagerClassOf(w);
   XRectangle rect = m->boundary;

@@ -321,7 +321,7 @@ void Resize(Widget w) {
 }
 
 void Redisplay(Widget w, XEvent* event, Region region) {
-  if (!XtIsRealized(w)) return;
+  if (!XtIsRealized(w) || w->core.being_destroyed) return;
   switch (QobPrim(w).buffer_type) {
     case QobBUFFER_SHARED:
       _QobPixmapBufferAllocate(w);
@@ -665,7 +665,11 @@ void _QobPrimitiveUpdateBackgroundGC(Widget w) { CreateBackgroundGC(w); }
 
 // ---- Actions ----
 
+// A widget on its way out (destroyed while a nested event loop, such as a
+// clipboard inquiry, still dispatches its events) is left alone: nothing is
+// drawn, no cursor set, no callback called.
 void _QobPrimitiveEnter(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (w->core.being_destroyed) return;
   QobPrimitivePart& p = QobPrim(w);
   p.pointerInside = True;
   if (!QobPrimitiveIsSensitive(w)) return;
@@ -678,6 +682,7 @@ void _QobPrimitiveEnter(Widget w, XEvent* event, String* params, Cardinal* num_p
 }
 
 void _QobPrimitiveLeave(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (w->core.being_destroyed) return;
   QobPrimitivePart& p = QobPrim(w);
   if (!p.pointerInside) return;
   p.pointerInside = False;

@@ -452,7 +452,17 @@ void KDR_Event_Editor::AddAttendance(const VELAPI_xEvInstAttId& id,
     if (const VELAPI_EventAttendance* deleted = m_deletedAttendances.Find(id)) record = *deleted;
     record.xEvInstAttId = id;
     list->Add(id, record);
-    if (!m_deletedAttendances.Remove(id)) m_addedAttendances.Add(id, KDR_EditorNone());
+    if (!m_deletedAttendances.Remove(id)) {
+      m_addedAttendances.Add(id, KDR_EditorNone());
+      // The server makes a new attendance without a reminder: one that the
+      // new attendance carries (the entry defaults') is written after it.
+      if (record.reminder.flags != 0) {
+        VELAPI_EventAttendance made = record;
+        made.reminder.flags = 0;
+        made.reminder.value = 0;
+        m_changedAttendances.Put(id, made);
+      }
+    }
     CountAttendeeIn(id);
   });
 }

@@ -51,6 +51,29 @@ enum : int {
   kMsgAccessLevel = 26,
 };
 
+// Destroys the item lists whose handles a list keyed by instance holds, once:
+// the conflict check destroys the lists of the instances that it takes out
+// of that list, so only those still held there are this holder's.
+class AttendeeListsHolder {
+ public:
+  explicit AttendeeListsHolder(BK_LIST& lists) : m_lists(lists) {}
+  ~AttendeeListsHolder() { DestroyAll(); }
+  AttendeeListsHolder(const AttendeeListsHolder&) = delete;
+  AttendeeListsHolder& operator=(const AttendeeListsHolder&) = delete;
+  void DestroyAll() {
+    if (m_lists == nullptr) return;
+    VELAPI_xInstanceId id;
+    BK_LIST people = nullptr;
+    for (uint32_t c = BK_ListGetFirst(m_lists, &id, &people); c == 0;
+         c = BK_ListGetNext(m_lists, &id, &people))
+      if (people != nullptr) BK_ListDestroy(&people);
+    BK_ListDeleteAll(m_lists);
+  }
+
+ private:
+  BK_LIST& m_lists;
+};
+
 std::string Message(uint16_t id) {
   KDR_String text;
   text.LoadString(id);
@@ -755,16 +778,21 @@ void KDR_Event_Window::CheckConflicts(int keepSelection) {
                              nullptr));
     std::vector<uint16_t> kept;
     if (keepSelection == 1) SaveListSelection(kept, true);
-    std::vector<BK_LIST> made;
+    // The attendee lists belong to the attendee list from here on: the
+    // check destroys those of the instances it takes out, and the rest are
+    // destroyed below, whatever the check or a failure left there.
+    AttendeeListsHolder lists(attendees);
     for (const auto& s : m_editor->GetSelection()) {
       uint16_t row = s.second;
       SetRowConflictIcon(row, KDR_ICON_NONE);
       Check(210, BK_ListAddLast(rows, &s.first, &row));
       BK_LIST people = nullptr;
       Check(220, ItemListCreate(&people));
-      made.push_back(people);
+      if (uint32_t added = BK_ListAddLast(attendees, &s.first, &people); added != 0) {
+        BK_ListDestroy(&people);
+        Check(230, added);
+      }
       m_editor->GetAttendeeIds(s.first, people);
-      Check(230, BK_ListAddLast(attendees, &s.first, &people));
       VELAPI_EventInstance record;
       m_editor->GetInstance(s.first, record);
       Check(250, BK_ListAddLast(starts, &s.first, &record.start));
@@ -777,7 +805,7 @@ void KDR_Event_Window::CheckConflicts(int keepSelection) {
            c = BK_ListGetNext(rows, &id, &row))
         SetRowConflictIcon(row, KDR_ICON_CONFLICT);
     }
-    for (BK_LIST& l : made) BK_ListDestroy(&l);
+    lists.DestroyAll();
     EndListUpdate();
     if (keepSelection == 1) RestoreListSelection(kept);
     OnSelectionChanged();

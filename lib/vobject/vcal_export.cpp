@@ -97,21 +97,30 @@ uint32_t PutEventDataIntoPropertyParam(PropertyParam* param, BA_PTR session,
 }
 
 uint32_t PutReminderIntoPropertyParam(PropertyParam* param, BA_PTR session,
-                                      const VELAPI_xEvendId* event) {
+                                      const VELAPI_xInstanceId* instance) {
   BK_LIST list = nullptr;
   uint32_t code = EventAttendListCreate(&list);
   if (code != 0)
     return Fail(code, "PutReminderIntoPropertyParam: (EventAttendListCreate)");
-  code = EventGetById(session, event, nullptr, nullptr, &list);
+  code = EventGetById(session, &instance->xEventId, nullptr, nullptr, &list);
   if (code != 0) {
     Fail(code, "PutReminderIntoPropertyParam: (EventGetById)");
   } else {
+    // The list holds every attendee's attendance of every instance, in no
+    // order of its own: the reminder is the exporting user's.
     VELAPI_EventAttendance first;
     code = BK_ListGetFirst(list, nullptr, &first);
-    if (code != 0)
+    if (code != 0) {
       Fail(code, "PutReminderIntoPropertyParam: (BK_ListGetFirst)");
-    else
-      vCal_FillReminder(param, &first);
+    } else {
+      VELAPI_xEvInstAttId own{};
+      own.xInstanceId = *instance;
+      VELAPI_EventAttendance mine;
+      if (SessionItemIdGet(session, &own.xItemId) == 0 && BK_ListGet(list, &own, &mine) == 0)
+        vCal_FillReminder(param, &mine);
+      else
+        vCal_FillReminder(param, &first);
+    }
   }
   uint32_t destroyed = BK_ListDestroy(&list);
   if (code == 0 && destroyed != 0)
@@ -175,8 +184,7 @@ uint32_t vCal_PutInstanceIntoPtreeCB(ParseTreeHandle** handle, BA_PTR session,
   if (code != 0)
     Fail(code, "vCal_PutInstanceIntoPtreeCB (PutEventDataIntoPropertyParam)");
   if (code == 0) {
-    code = PutReminderIntoPropertyParam(&param, session,
-                                        &instance.xInstanceId.xEventId);
+    code = PutReminderIntoPropertyParam(&param, session, &instance.xInstanceId);
     if (code != 0)
       Fail(code, "vCal_PutInstanceIntoPtreeCB (PutReminderIntoPropertyParam)");
   }

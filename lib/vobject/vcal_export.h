@@ -34,8 +34,10 @@ uint32_t PutEventDataIntoPropertyParam(PropertyParam* param, BA_PTR session,
                                        const VELAPI_Event* event,
                                        const VELAPI_EventInstance* instance,
                                        const char* attachment);
+// The alarms of the signed-on item's own attendance of the instance; of
+// the event's first attendance when that item does not attend it.
 uint32_t PutReminderIntoPropertyParam(PropertyParam* param, BA_PTR session,
-                                      const VELAPI_xEvendId* event);
+                                      const VELAPI_xInstanceId* instance);
 uint32_t PutAttendeeIntoPropertyParam(PropertyParam* param, BA_PTR session,
                                       const VELAPI_xInstanceId* instance,
                                       const ItemGetByIdCallback* lookup);

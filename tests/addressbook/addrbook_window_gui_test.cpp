@@ -47,10 +47,12 @@
 #include "tests/data/report_recorder.h"
 #include "tests/data/store_session.h"
 #include "tests/platform/guisupport/fake_help_viewer.h"
+#include "tests/platform/guisupport/label_text.h"
 #include "tests/platform/guisupport/pointer_drag.h"
 #include "ui/CDrag.h"
 #include "ui/CDrop.h"
 #include "ui/CMenuObject.h"
+#include "ui/CPopupMenu.h"
 #include "ui/CPopupOwner.h"
 #include "ui/CToolbar.h"
 #include "ui/CommandState.h"
@@ -1587,6 +1589,89 @@ TEST_F(AddrBookRoomGui, TheBlankRowRefusesOnceTheLimitIsReached) {
   EXPECT_NE(box.find("has reached the maximum allowed (5)"), std::string::npos) << box;
   EXPECT_FALSE(pane->HasEntry());
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), 5u);
+}
+
+// Button 3 on the tree, as a user presses it: on an entry's row the
+// window's context menu offers the cards' items named for the entry; below
+// the rows, with nothing selected, New Address Book Entry; on the blank
+// row for a new entry no menu opens.
+TEST_F(AddrBookWindowGui, ButtonThreeOpensTheCardsMenuButNotOnTheBlankRow) {
+  // The window's popup actions and the program's tree translations, as
+  // the program has them at start-up.
+  CPopupOwner::RegisterPopupActions(app());
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  ASSERT_TRUE(UseProgramTreeTranslations(Tree()));
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+  qv::Settle();
+  CPopupMenu* menu = window_->GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  auto posted = [&] {
+    Widget shell = XtParent(menu->GetMenuWidget());
+    XWindowAttributes a{};
+    return XtIsManaged(menu->GetMenuWidget()) && XtIsRealized(shell) &&
+           XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) != 0 &&
+           a.map_state == IsViewable;
+  };
+  // The shown items' labels, a dimmed one marked.
+  auto items = [&] {
+    std::vector<std::string> out;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(menu->GetMenuWidget(), XmNchildren, &children, XmNnumChildren, &count,
+                  nullptr);
+    for (Cardinal i = 0; i < count; ++i)
+      if (XtIsManaged(children[i]) && std::strcmp(XtName(children[i]), "Separator") != 0)
+        out.push_back(qv::LabelText(children[i]) + (XtIsSensitive(children[i]) ? "" : " (dimmed)"));
+    return out;
+  };
+  auto press = [&](int y) {
+    return qv::PointerTo(Tree(), 80, y) && qv::Xdotool({"mousedown", "3"});
+  };
+  auto release = [&] {
+    const bool closed = qv::Xdotool({"key", "Escape"}) && qv::WaitUntil([&] { return !posted(); });
+    qv::Xdotool({"mouseup", "3"});
+    qv::Settle();
+    return closed;
+  };
+
+  ASSERT_TRUE(press(RowY(RowOf("Adams"))));
+  ASSERT_TRUE(qv::WaitUntil(posted)) << "no menu on an entry's row";
+  EXPECT_EQ(menu->GetKind(), kPopupKindCards);
+  qv::SaveScreenshot(DefaultRootWindow(XtDisplay(window_->GetShell())), "addrbook-popup-entry");
+  const std::vector<std::string> onEntry = items();
+  ASSERT_EQ(onEntry.size(), 8u) << ::testing::PrintToString(onEntry);
+  EXPECT_EQ(onEntry[0].rfind("Cut Address Book Entry", 0), 0u) << onEntry[0];
+  EXPECT_EQ(onEntry[1], "Copy Address Book Entry");
+  EXPECT_EQ(onEntry[3].rfind("Edit Address Book Entry...", 0), 0u) << onEntry[3];
+  EXPECT_EQ(onEntry[5], "Print Address Book Entry...");
+  EXPECT_EQ(onEntry[6], "Add Bookmark");
+  uint32_t selected = 0;
+  ASSERT_TRUE(window_->GetView()->GetListBox()->GetSelectedRow(selected));
+  EXPECT_EQ(static_cast<int>(selected), RowOf("Adams"));
+  ASSERT_TRUE(release());
+
+  // Below the last row no row is the selection target: the window's own
+  // item.
+  const int below = RowY(static_cast<int>(Rows().size()) - 1) + 40;
+  ASSERT_TRUE(press(below));
+  ASSERT_TRUE(qv::WaitUntil(posted)) << "no menu below the rows";
+  EXPECT_EQ(items(), (std::vector<std::string>{"New Address Book Entry..."}));
+  ASSERT_TRUE(release());
+
+  // The blank row: selected by the press, and no menu.
+  const int blank = static_cast<int>(Rows().size()) - 1;
+  ASSERT_EQ(Rows()[static_cast<size_t>(blank)], "(blank)");
+  ASSERT_TRUE(press(RowY(blank)));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    uint32_t row = 0;
+    return window_->GetView()->GetListBox()->GetSelectedRow(row) && static_cast<int>(row) == blank;
+  }));
+  qv::Settle();
+  EXPECT_FALSE(posted()) << "a menu on the blank row";
+  EXPECT_FALSE(window_->CanPopup());
+  qv::Xdotool({"mouseup", "3"});
+  if (posted()) release();
+  qv::Settle();
 }
 
 }  // namespace

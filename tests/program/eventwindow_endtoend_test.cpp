@@ -7,6 +7,7 @@
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "lib/api/api_connect.h"
 #include "lib/api/api_event.h"
+#include "lib/api/api_item.h"
+#include "lib/api/api_item_read.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/lib/api/api_test_util.h"
@@ -379,6 +382,530 @@ TEST_F(RemindersAtTheirMinute, TheDueMeetingsReminderFiresAndIsClearedByPointer)
   EXPECT_EQ(later[0].flags, 3u);
   EXPECT_EQ(later[0].lead, 15u);
   Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// The attendee tab's name field and its Check Conflicts button.
+constexpr Spot kNameField = {360, 103};
+constexpr Spot kCheckConflictsButton = {670, 221};
+
+// Types `name` into the attendee tab's name field and confirms it with
+// Return, as a user adds a person or a room.
+void AddByName(unsigned long meeting, const std::string& name) {
+  qvprog::ClickIn(meeting, kNameField.x, kNameField.y);
+  qvprog::SettleProgram();
+  qv::Xdotool({"type", "--delay", "20", name});
+  qv::Xdotool({"key", "Return"});
+  qvprog::SettleProgram();
+}
+
+// Schedule or Update on the window's tool bar, the pointer left on the
+// button; the notices that come up are answered with the keyboard, the
+// question whether to mail the attendees with No. True once the window has
+// gone (or the program has ended: the caller looks).
+bool ScheduleWithoutMail(unsigned long window, unsigned long agenda) {
+  qvprog::ClickIn(window, 37, 50);
+  return qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows()) {
+      if (w == agenda || w == window) continue;
+      qvprog::SettleProgram();
+      const bool question = !qvprog::WindowsNamed("New Meeting").empty() ||
+                            !qvprog::WindowsNamed("Changed Meeting").empty();
+      qv::Xdotool({"windowfocus", "--sync", std::to_string(w)});
+      if (question)
+        qv::Xdotool({"key", "Tab", "space"});
+      else
+        qv::Xdotool({"key", "Return"});
+    }
+    const std::vector<unsigned long> shown = qvprog::ProgramWindows();
+    return std::find(shown.begin(), shown.end(), window) == shown.end();
+  }, 30000);
+}
+
+// Check Conflicts of a new meeting at a time nobody is busy, first with
+// Maren alone, then with Tobin added: "No conflicts were found." in its
+// box, whose OK leaves the program and the meeting as they were; the
+// meeting is then scheduled with both attendees.
+TEST_F(EventWindowEndToEnd, CheckConflictsWithoutConflictsKeepsTheNewMeeting) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long meeting = NewMeeting(agenda, child);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  TypeSubject(meeting, "Harbour check");
+  // A later date (the date field's up arrow) at the form's hour, where the
+  // sample has nothing.
+  ASSERT_TRUE(Click(meeting, kDateUp));
+  qvprog::SettleProgram();
+  for (const char* added : {"", "Tobin Okafor"}) {
+    SCOPED_TRACE(added);
+    if (*added != '\0') AddByName(meeting, added);
+    ASSERT_TRUE(Click(meeting, kCheckConflictsButton));
+    unsigned long box = qvprog::WaitForWindowNamed("Check Conflicts", child, 10000);
+    ASSERT_NE(box, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    Shot(std::string("program-no-conflicts") + (*added != '\0' ? "-with-tobin" : ""));
+    ASSERT_TRUE(qvprog::TypeKeysIn(box, {"Return"}));
+    ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Check Conflicts").empty(); },
+                              10000))
+        << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    ASSERT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
+    ASSERT_FALSE(qvprog::WindowsNamed("Harbour check").empty());
+  }
+  ASSERT_TRUE(ScheduleWithoutMail(meeting, agenda));
+  VELAPI_Event event{};
+  BK_LIST instances = nullptr, attendances = nullptr;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    if (attendances != nullptr) BK_ListDestroy(&attendances);
+    return Read(kMade, event, instances, attendances);
+  }, 10000));
+  uint32_t attending = 0;
+  BK_ListGetElemNum(attendances, &attending);
+  EXPECT_EQ(attending, 2u);  // Maren and Tobin
+  BK_ListDestroy(&instances);
+  BK_ListDestroy(&attendances);
+  Quit(agenda, child);
+}
+
+// Maren's entry defaults give new meetings a pop-up reminder 10 minutes
+// ahead: the new meeting's Options tab shows it, and Schedule writes it
+// into her attendance on the server.
+class EntryDefaultsReminder : public EventWindowEndToEnd {
+ protected:
+  void SetUp() override {
+    EventWindowEndToEnd::SetUp();
+    BA_PTR s = Session(kMaren, "maren-sample");
+    VELAPI_Item record{};
+    ASSERT_EQ(ItemGetById(s, &kMaren, &record), 0u);
+    record.reminders[0].flags = 1;
+    record.reminders[0].lead_minutes = 10;
+    ASSERT_EQ(ItemUpdateById(s, &record), 0u);
+    SessionDisconnect(&s);
+  }
+};
+
+TEST_F(EntryDefaultsReminder, ANewMeetingIsSavedWithTheDefaultReminder) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long meeting = NewMeeting(agenda, child);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  TypeSubject(meeting, "Harbour defaults");
+  // A later date: a date already past keeps no reminder.
+  ASSERT_TRUE(Click(meeting, kDateUp));
+  qvprog::SettleProgram();
+  ASSERT_TRUE(Click(meeting, kOptionsTab));
+  qvprog::SettleProgram();
+  Shot("program-entry-defaults-reminder-in-form");
+  ASSERT_TRUE(Schedule(meeting, agenda, "Harbour defaults"));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
+  const std::vector<Own> own = MarensAttendances(kMade);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].flags, 1u);
+  EXPECT_EQ(own[0].lead, 10u);
+  Quit(agenda, child);
+}
+
+// Names typed as the name control reads them: the resource prefix (or any
+// abbreviation of it ending in ':') finds Room Birch, in a meeting's name
+// field and in Open Agenda; the room's name alone is a person's name,
+// which nobody has.
+TEST_F(EventWindowEndToEnd, ARoomIsFoundByItsResourceName) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long meeting = NewMeeting(agenda, child);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  AddByName(meeting, "Room Birch");
+  unsigned long unknown = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agenda && w != meeting) unknown = w;
+    return unknown != 0;
+  }, 10000));
+  Shot("program-room-name-without-prefix");
+  ASSERT_TRUE(qvprog::TypeKeysIn(unknown, {"Return"}));
+  qvprog::SettleProgram();
+  for (const char* typed : {"res:Room Birch", "r:room birch"}) {
+    SCOPED_TRACE(typed);
+    qvprog::ClickIn(meeting, kNameField.x, kNameField.y);
+    qv::Xdotool({"key", "ctrl+a", "shift+End", "BackSpace"});
+    AddByName(meeting, typed);
+    EXPECT_EQ(qvprog::ProgramWindows().size(), 2u) << "a message came up";
+  }
+  Shot("program-room-added-by-name");
+  // The meeting's location is the room's name once the room is added.
+  ASSERT_TRUE(Click(meeting, kSubject));
+  qv::Xdotool({"type", "Room test"});
+  ASSERT_TRUE(ScheduleWithoutMail(meeting, agenda));
+  VELAPI_Event event{};
+  BK_LIST instances = nullptr, attendances = nullptr;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    if (attendances != nullptr) BK_ListDestroy(&attendances);
+    return Read(kMade, event, instances, attendances);
+  }, 10000));
+  bool room = false;
+  VELAPI_xEvInstAttId key{};
+  VELAPI_EventAttendance a{};
+  for (uint32_t c = BK_ListGetFirst(attendances, &key, &a); c == 0;
+       c = BK_ListGetNext(attendances, &key, &a))
+    room = room || (key.xItemId.number == 310 && key.xItemId.node == 1);
+  EXPECT_TRUE(room);
+  BK_ListDestroy(&instances);
+  BK_ListDestroy(&attendances);
+  // Open Agenda takes the abbreviated prefix too.
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+o"}));
+  unsigned long dialog = qvprog::WaitForWindowNamed("Open Agenda", child, 10000);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "--delay", "20", "r:room birch"});
+  qv::Xdotool({"key", "Return"});
+  EXPECT_NE(qvprog::WaitForWindowNamed("Room Birch", child, 15000), 0u)
+      << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  Shot("program-room-agenda-opened-by-name");
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// Another program owns the CLIPBOARD selection (xclip, in the foreground,
+// holding a text) while it lives.
+class ForeignClipboard {
+ public:
+  ForeignClipboard() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[0], 0);
+      close(fds[0]);
+      close(fds[1]);
+      execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[0]);
+    const char text[] = "clip text";
+    if (write(fds[1], text, sizeof text - 1) < 0) pid_ = -1;
+    close(fds[1]);
+  }
+  ~ForeignClipboard() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  ForeignClipboard(const ForeignClipboard&) = delete;
+  ForeignClipboard& operator=(const ForeignClipboard&) = delete;
+  // The selection has its owner.
+  static bool Owned() {
+    return qv::WaitUntil([] { return system("xclip -o -selection clipboard >/dev/null 2>&1") == 0; },
+                         10000);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// With another program holding the clipboard, Maren changes the subject of
+// her stand-up and presses Update with the pointer resting on the button:
+// the window goes while the focus moves on and the clipboard is asked what
+// it holds; the program goes on, and the server has the new title.
+TEST_F(EventWindowOnTheSampleDay, UpdateWhileAnotherProgramOwnsTheClipboard) {
+  ForeignClipboard clipboard;
+  ASSERT_TRUE(ForeignClipboard::Owned());
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long editor = 0;
+  for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
+    qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
+                 std::to_string(kStandUpInDay.x), std::to_string(kStandUpInDay.y), "click",
+                 "--repeat", "2", "--delay", "80", "1"});
+    editor = qvprog::WaitForWindowNamed("Stand-up", child, 5000);
+  }
+  ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "230",
+               std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
+  qvprog::SettleProgram();
+  qv::Xdotool({"type", "Harbour"});
+  qvprog::SettleProgram();
+  // Update, the pointer left on it; the notices answered with the keyboard.
+  ASSERT_TRUE(ScheduleWithoutMail(editor, agenda)) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(Renamed());
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
+  EXPECT_EQ(qvprog::ReadText(child.output).find("precondition failed"), std::string::npos)
+      << qvprog::ReadText(child.output);
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// Maren's "Harbour brief" on the sample's Tuesday at 10:15 with her pop-up
+// reminder 5 minutes ahead, which Tobin attends too (his attendance comes
+// after hers on the server); the clock pinned at 10:00.
+class ReminderThroughUpdatesAndExport : public EventWindowEndToEnd {
+ protected:
+  qvprog::PinnedSampleClock pinned_;
+  std::vector<std::string> ExtraServerLines() override {
+    return {
+        "event\tid=52:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour brief",
+        "instance\tevent=52:1\tnumber=1\tstart=18910635\tduration=30\tlocation=",
+        "attendance\tevent=52:1\tinstance=1\tattendee=300:1\tstart=18910635\tduration=30\t"
+        "reminder=3,5\tflags=0\treply=0,0,1,1,0,1,0,0",
+        "attendance\tevent=52:1\tinstance=1\tattendee=301:1\tstart=18910635\tduration=30\t"
+        "reminder=0,0\tflags=1\treply=0,0,0,0,0,1,0,0",
+    };
+  }
+};
+
+constexpr VELAPI_xEvendId kBrief = {52, 1};
+// "Harbour brief" in Maren's day view.
+constexpr Spot kBriefInDay = {300, 252};
+
+// Three times: the meeting opened from the day view, a word put before its
+// subject, Update, no mail. Her reminder stays on the server, and File,
+// Export Data..., vCalendar, into a file, writes its alarms.
+TEST_F(ReminderThroughUpdatesAndExport, TheReminderOutlivesTitleUpdatesAndIsExported) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  for (const char* word : {"One ", "Two ", "Three "}) {
+    SCOPED_TRACE(word);
+    unsigned long editor = 0;
+    for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
+      qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
+                   std::to_string(kBriefInDay.x), std::to_string(kBriefInDay.y), "click",
+                   "--repeat", "2", "--delay", "80", "1"});
+      editor = qvprog::WaitForWindowNamed("Harbour brief", child, 5000);
+    }
+    ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    TypeSubject(editor, word);
+    qvprog::SettleProgram();
+    Click(editor, kScheduleButton);  // Update
+    unsigned long question = qvprog::WaitForWindowNamed("Changed Meeting", child, 10000);
+    ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Tab", "space"}));  // No
+    ASSERT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 10000));
+    qvprog::SettleProgram();
+    const std::vector<Own> own = MarensAttendances(kBrief);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].flags, 3u);
+    EXPECT_EQ(own[0].lead, 5u);
+  }
+  EXPECT_EQ(InstanceTitles(kBrief), std::vector<std::string>{"Three Two One Harbour brief"});
+
+  // File, Export Data...: the transfer type's OK (vCalendar is chosen),
+  // the calendar page's OK, and the file named in the file selection.
+  ASSERT_TRUE(Click(agenda, {18, 16}));
+  qvprog::SettleProgram();
+  ASSERT_TRUE(Click(agenda, {45, 241}));
+  unsigned long kind = qvprog::WaitForWindowNamed("Export", child, 10000);
+  ASSERT_NE(kind, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  Shot("program-export-transfer-type");
+  ASSERT_TRUE(Click(kind, {60, 270}));
+  qvprog::SettleProgram();
+  unsigned long page = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::WindowsNamed("Export")) page = w;
+    return page != 0 && page != kind;
+  }, 10000));
+  qvprog::SettleProgram();
+  ASSERT_TRUE(Click(page, {143, 570}));
+  unsigned long files = qvprog::WaitForWindowNamed("File Selection", child, 10000);
+  ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  const std::string exported = home_.path + "/brief.vcs";
+  qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(files), "150", "298", "click",
+               "--repeat", "3", "--delay", "60", "1"});
+  qv::Xdotool({"type", "--delay", "10", exported});
+  qvprog::SettleProgram();
+  Shot("program-export-file-named");
+  ASSERT_TRUE(Click(files, {40, 350}));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    const std::string text = qvprog::ReadText(exported);
+    return text.find("END:VCALENDAR") != std::string::npos;
+  }, 20000)) << qvprog::ReadText(child.output);
+  const std::string text = qvprog::ReadText(exported);
+  const size_t summary = text.find("SUMMARY:Three Two One Harbour brief");
+  ASSERT_NE(summary, std::string::npos) << text;
+  const size_t begin = text.rfind("BEGIN:VEVENT", summary);
+  const size_t end = text.find("END:VEVENT", summary);
+  ASSERT_NE(begin, std::string::npos);
+  const std::string vevent = text.substr(begin, end - begin);
+  // 10:15 in Maren's zone is 09:15 UTC; the alarm 5 minutes before.
+  EXPECT_NE(vevent.find("AALARM:20261215T091000Z"), std::string::npos) << vevent;
+  EXPECT_NE(vevent.find("DALARM:20261215T091000Z"), std::string::npos) << vevent;
+  qvprog::SettleProgram();
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that does not allow a resource to be booked twice, with two
+// programs on it: Maren's and Tobin's, each in a home of its own.
+class RoomBookedTwice : public EventWindowEndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override {
+    return {"profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=resourceconflicts"
+            "\tvalue=FALSE"};
+  }
+  // Tobin's program in a home beside Maren's; his agenda window, or 0.
+  unsigned long SignInAsTobin(Child& child) {
+    const std::string home = home_.path + "/tobin";
+    mkdir(home.c_str(), 0700);
+    mkdir((home + "/.QuorvaneCalendar").c_str(), 0700);
+    std::ofstream(home + "/.QuorvaneCalendar/profile")
+        << "[BKSCHED]\nerrlog = FALSE\nservice = " << port_
+        << "\nso_force_af_inet = TRUE\ntr_timeout = 30\nHostCount = 1\n"
+           "Host1 = 127.0.0.1, 1\nHostServer = 127.0.0.1, 1\nUserName = Tobin Okafor\n";
+    child = qvprog::Start({}, home, home + "/out");
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+    EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "tobin-sample"});
+    qv::Xdotool({"key", "Return"});
+    unsigned long agenda = qvprog::WaitForWindowNamed("Okafor", child);
+    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    return agenda;
+  }
+  // A new meeting on a later date at the form's hour with Room Birch, in the
+  // program whose agenda window is `agenda`: the meeting window, or 0.
+  unsigned long MeetingWithTheRoom(unsigned long agenda, const Child& child, const char* title) {
+    unsigned long meeting = NewMeeting(agenda, child);
+    EXPECT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+    if (meeting == 0) return 0;
+    TypeSubject(meeting, title);
+    Click(meeting, kDateUp);
+    qvprog::SettleProgram();
+    AddByName(meeting, "res:Room Birch");
+    return meeting;
+  }
+  // The events that Room Birch attends, as Maren reads them.
+  std::vector<std::string> RoomsMeetings() {
+    std::vector<std::string> titles;
+    for (uint32_t number = 11; number <= 12; ++number) {
+      VELAPI_Event event{};
+      BK_LIST instances = nullptr, attendances = nullptr;
+      if (!Read({number, 1}, event, instances, attendances)) continue;
+      VELAPI_xEvInstAttId key{};
+      VELAPI_EventAttendance a{};
+      for (uint32_t c = BK_ListGetFirst(attendances, &key, &a); c == 0;
+           c = BK_ListGetNext(attendances, &key, &a))
+        if (key.xItemId.number == 310 && key.xItemId.node == 1) titles.push_back(event.title);
+      BK_ListDestroy(&instances);
+      BK_ListDestroy(&attendances);
+    }
+    return titles;
+  }
+};
+
+// Maren books Room Birch for a later date; then Tobin, in his own program, asks
+// for it at the same time: his Schedule is refused with "A conflict exists
+// for one or more resources.", his window stays open, nothing of his
+// reaches the server, and the room keeps Maren's meeting alone.
+TEST_F(RoomBookedTwice, TheSecondBookingIsRefusedAndSaysSo) {
+  Child maren, tobin;
+  StopAtEnd stopMaren{maren}, stopTobin{tobin};
+  unsigned long marensAgenda = SignInAsMaren(maren);
+  ASSERT_NE(marensAgenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long first = MeetingWithTheRoom(marensAgenda, maren, "Room plan");
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(ScheduleWithoutMail(first, marensAgenda));
+  ASSERT_TRUE(qv::WaitUntil([&] { return RoomsMeetings().size() == 1; }, 10000));
+
+  unsigned long tobinsAgenda = SignInAsTobin(tobin);
+  ASSERT_NE(tobinsAgenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long second = MeetingWithTheRoom(tobinsAgenda, tobin, "Room review");
+  ASSERT_NE(second, 0u);
+  Shot("program-room-second-booking");
+  ASSERT_TRUE(Click(second, kScheduleButton));
+  unsigned long refusal = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != marensAgenda && w != tobinsAgenda && w != second) refusal = w;
+    return refusal != 0;
+  }, 10000)) << qvprog::ReadText(tobin.output);
+  qvprog::SettleProgram();
+  Shot("program-room-booked-twice-refused");
+  ASSERT_TRUE(qvprog::TypeKeysIn(refusal, {"Return"}));
+  qvprog::SettleProgram();
+  // The window stays with the meeting; the server has only Maren's.
+  EXPECT_TRUE(qvprog::Running(tobin));
+  const std::vector<unsigned long> shown = qvprog::ProgramWindows();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), second), shown.end());
+  EXPECT_EQ(RoomsMeetings(), std::vector<std::string>{"Room plan"});
+  VELAPI_Event event{};
+  BK_LIST instances = nullptr, attendances = nullptr;
+  EXPECT_FALSE(Read({12, 1}, event, instances, attendances));
+  if (instances != nullptr) BK_ListDestroy(&instances);
+  if (attendances != nullptr) BK_ListDestroy(&attendances);
+  qvprog::Stop(tobin, 10000);
+  Quit(marensAgenda, maren);
+}
+
+}  // namespace
+
+namespace {
+
+// The server goes away under Maren's program: her next step (the day
+// after, from the date bar) meets the lost connection, which is reported
+// once; its OK ends the program through its exception handling, without
+// an uncaught exception or a sanitizer report.
+TEST_F(EventWindowEndToEnd, ALostConnectionIsReportedAndEndsTheProgram) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  kill(server_, SIGTERM);
+  int status = 0;
+  waitpid(server_, &status, 0);
+  server_ = -1;
+  ASSERT_TRUE(Click(agenda, {96, 78}));  // the date bar's next day
+  unsigned long lost = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agenda) lost = w;
+    return lost != 0;
+  }, 15000)) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  Shot("program-connection-lost");
+  ASSERT_TRUE(qvprog::TypeKeysIn(lost, {"Return"}));
+  const int ended = qvprog::Wait(child, 20000);
+  const std::string output = qvprog::ReadText(child.output);
+  EXPECT_GE(ended, 0) << output;  // ended by itself, not by a signal
+  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
 }
 
 }  // namespace
