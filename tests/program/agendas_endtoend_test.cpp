@@ -135,13 +135,6 @@ class AgendasEndToEnd : public ProgramWithServer {
     qv::Xdotool({"key", "Return"});
   }
   static bool ErrorBoxShown() { return !qvprog::WindowsNamed("Unexpected").empty(); }
-  static std::string Title(unsigned long window) {
-    char* name = nullptr;
-    std::string out;
-    if (XFetchName(qv::TestDisplay(), window, &name) != 0 && name != nullptr) out = name;
-    if (name != nullptr) XFree(name);
-    return out;
-  }
 };
 
 // Maren opens Tobin's agenda: he granted her no right to his tasks; the
@@ -203,8 +196,8 @@ TEST_F(AgendasEndToEnd, TaskListPopupAndPaste) {
   qvprog::SettleProgram();
   qv::SaveScreenshot(tasks, "program-task-list");
   // The titles name Maren's zone as people know it, one blank apart.
-  EXPECT_EQ(Title(agenda), "Lindqvist, Maren ML. - Central Europe");
-  EXPECT_EQ(Title(tasks), "Tasks for Lindqvist, Maren ML. - Central Europe");
+  EXPECT_EQ(qvprog::WindowTitle(agenda), "Lindqvist, Maren ML. - Central Europe");
+  EXPECT_EQ(qvprog::WindowTitle(tasks), "Tasks for Lindqvist, Maren ML. - Central Europe");
 
   // The Edit menu with nothing on the clipboard: its Paste row is drawn
   // dimmed (no black text in it), as the Cut row is with no selection.

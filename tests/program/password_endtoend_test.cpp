@@ -18,13 +18,6 @@ namespace {
 
 class PasswordEndToEnd : public ProgramWithServer {
  protected:
-  static std::string WindowTitle(unsigned long window) {
-    char* name = nullptr;
-    std::string out;
-    if (XFetchName(qv::TestDisplay(), window, &name) != 0 && name != nullptr) out = name;
-    if (name != nullptr) XFree(name);
-    return out;
-  }
   // Whether calserver signs Maren on with the password.
   bool SignsOn(const char* password) {
     const std::string profile = home_.path + "/reader.ini";
@@ -116,7 +109,7 @@ TEST_F(PasswordEndToEnd, AWrongOldPasswordIsRefusedInATitledBox) {
   ASSERT_NE(box, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-change-password-wrong-old");
-  EXPECT_EQ(WindowTitle(box), "Quorvane Calendar");
+  EXPECT_EQ(qvprog::WindowTitle(box), "Quorvane Calendar");
   ASSERT_TRUE(qvprog::TypeKeysIn(box, {"Return"}));
   EXPECT_TRUE(SignsOn("maren-sample"));
   ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::WindowsNamed("Change Password").empty(); }));
