@@ -141,6 +141,7 @@ TEST_F(GroupsGuiTest, TheGroupViewsColumnsFollowTheDialogsOrder) {
     EXPECT_EQ(owners[0].number, kIlseId.number);
     EXPECT_EQ(owners[1].number, kMarenId.number);
     EXPECT_EQ(owners[2].number, kTobinId.number);
+    qv::Settle();
     qv::SaveScreenshot(XtWindow(window->GetShell()), "group-view-member-order");
     delete window;
     qv::ProcessPending();
