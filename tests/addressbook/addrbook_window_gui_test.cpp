@@ -201,6 +201,21 @@ class AddrBookWindowGui : public ABGuiTest {
     qv::Settle();
     EXPECT_TRUE(window_->GetView()->IsDetailsShown());
   }
+  // The text a field of the details pane shows.
+  static std::string FieldText(CTextField* field) {
+    KDR_String text;
+    field->GetText(text);
+    return text.GetBuffer();
+  }
+  // Clicks the row of `name` and waits until the details pane shows an
+  // entry.
+  bool ShowInPane(const char* name) {
+    CABDetailsPane* pane = window_->GetView()->GetDetails();
+    return qv::ClickAt(Tree(), 80, RowY(RowOf(name))) && qv::WaitUntil([&] {
+             qv::ProcessPending();
+             return pane->HasEntry();
+           });
+  }
   int RowOf(const char* name, CAddrBookWindow* window = nullptr) {
     std::vector<std::string> rows = Rows(window);
     return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
@@ -963,11 +978,7 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
   CABDetailsPane* pane = view->GetDetails();
   EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
   auto rowOf = [&](const char* name) { return RowOf(name); };
-  auto shownLast = [&] {
-    KDR_String last;
-    pane->GetLastName()->GetText(last);
-    return std::string(last.GetBuffer());
-  };
+  auto shownLast = [&] { return FieldText(pane->GetLastName()); };
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Abbot"))));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();
@@ -1018,6 +1029,42 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Carlo"));
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
   EXPECT_STREQ(ReadBack(baker).first_name, "Carlo");
+}
+
+// Add Bookmark on the entry the details pane shows takes the pane's edit
+// with it: the first name typed in the pane and the bookmark are written
+// together, the pane keeps showing the edit, and leaving the row loses
+// neither. Remove Bookmark clears it the same way.
+TEST_F(AddrBookWindowGui, ABookmarkOnTheShownEntryKeepsThePanesEdit) {
+  KDR_DataView::InstallNotifier();
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  ASSERT_TRUE(ShowInPane("Abbot"));
+  const VELAPI_xFHId abbot = pane->GetEntryId();
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
+  CAgendaObjectBase* list = view->GetListBox();
+  CommandHooks::Get().viewOperation(list, ViewOp::kBookmark, 0, 0);
+  qv::Settle();
+  VELAPI_AddressBookEntry stored = ReadBack(abbot);
+  EXPECT_EQ(stored.bookmark, 1u);  // set by the entry's owner
+  EXPECT_STREQ(stored.first_name, "Beatrix");
+  EXPECT_EQ(FieldText(pane->GetFirstName()), "Beatrix");
+  EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
+
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrice"));
+  CommandHooks::Get().viewOperation(list, ViewOp::kRemoveBookmark, 0, 0);
+  qv::Settle();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Baker"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !xABEntryIdIsEqual(&pane->GetEntryId(), &abbot);
+  }));
+  qv::Settle();
+  stored = ReadBack(abbot);
+  EXPECT_EQ(stored.bookmark, 0u);
+  EXPECT_STREQ(stored.first_name, "Beatrice");
+  KDR_SetViewNotifier(nullptr);
 }
 
 // No edit is lost: an entries notice (another entry changed) writes the
@@ -1089,11 +1136,7 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromThePane) {
   CAddrBookView* view = window_->GetView();
   CABDetailsPane* pane = view->GetDetails();
   auto rowText = [&](const VELAPI_xFHId& id) { return RowText(id); };
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry();
-  }));
+  ASSERT_TRUE(ShowInPane("Young"));
   const VELAPI_xFHId young = pane->GetEntryId();
   ASSERT_NE(rowText(young).find("Dora"), std::string::npos) << rowText(young);
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Rosalind"));
@@ -1210,11 +1253,7 @@ TEST_F(AddrBookWindowGui, TheSaveAtExitWritesEachPanesEditAndItsState) {
   ASSERT_NE(profile, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CABDetailsPane* pane = window_->GetView()->GetDetails();
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry();
-  }));
+  ASSERT_TRUE(ShowInPane("Young"));
   const VELAPI_xFHId young = pane->GetEntryId();
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Doris"));
   std::unique_ptr<CAddrBookWindow> second(new CAddrBookWindow(bookId_, kMaren));
