@@ -153,6 +153,11 @@ KDR_NoteListBox* CNoteView::CreateList(uint16_t index, const KDR_Column&, const 
 
 void CNoteView::Rebuild() {
   KDR_NoteView::Rebuild();
+  // Lists made again over a laid-out form take their columns at once.
+  if (m_form != nullptr && XtIsRealized(m_form)) {
+    AlignWithGrid();
+    FitAllColumns();
+  }
   // The note view's bindings: the right button's popup and entry tip, the
   // middle button's drag.
   auto* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());

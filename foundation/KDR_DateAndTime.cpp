@@ -1,6 +1,7 @@
 #include "foundation/KDR_DateAndTime.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "foundation/BK_Date1901.h"
 #include "foundation/KDR_DataServices.h"
@@ -94,6 +95,20 @@ int32_t KDR_DateAndTime::SyncWithServerClock() {
 uint32_t KDR_DateAndTime::GetNow() {
   if (!g_serverOffsetTaken) SyncWithServerClock();
   return (GetUnixOffsetSeconds() + static_cast<uint32_t>(g_serverOffset)) / 60;
+}
+
+uint32_t KDR_DateAndTime::MillisecondsToNextMinute() {
+  int64_t ms = 0;
+  if (g_clock == SystemClock) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  } else {
+    ms = int64_t(g_clock()) * 1000;
+  }
+  ms += int64_t(g_serverOffset) * 1000;
+  const int64_t into = ((ms % 60000) + 60000) % 60000;
+  return static_cast<uint32_t>(60000 - into);
 }
 
 uint32_t KDR_DateAndTime::GetLocalNow() { return UtcToLocal(GetNow()); }

@@ -57,6 +57,9 @@ class KDR_DateAndTime {
   static int32_t SyncWithServerClock();
   // The current UTC minutes on the server's clock.
   static uint32_t GetNow();
+  // Milliseconds from now to the next whole minute of GetNow's clock, 1 to
+  // 60000 (whole seconds when a test's clock source is installed).
+  static uint32_t MillisecondsToNextMinute();
   static uint32_t GetLocalNow();
   // Asks the server every time.
   static uint32_t GetServerLocalNow();

@@ -159,6 +159,20 @@ void KDR_TimeZones::SetSessionTimeZone(const KDR_String& name) {
   AddZoneIfMissing(m_sessionZone);
 }
 
+KDR_String KDR_TimeZones::GetSessionZoneDisplayName() {
+  if (m_sessionZone.IsEmpty()) return m_sessionZone;
+  char name[BK_TZ_TEXT_SIZE] = {};
+  if (m_rules == nullptr ||
+      BK_TZGetInfo(m_rules, m_sessionZone.GetBuffer(), name, sizeof name,
+                   nullptr, 0) != 0)
+    return m_sessionZone;
+  if (char* comma = strchr(name, ',')) *comma = '\0';
+  KDR_String text(name);
+  text.TrimLeft();
+  text.TrimRight();
+  return text.IsEmpty() ? m_sessionZone : text;
+}
+
 void KDR_TimeZones::SetTimeZone(const KDR_String& name) {
   SetSessionTimeZone(name);
   m_userZone = name;

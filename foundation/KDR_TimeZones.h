@@ -43,6 +43,11 @@ class KDR_TimeZones {
   KDR_List& GetTimeZoneList();
   const KDR_String& GetTimeZone() const { return m_userZone; }
   const KDR_String& GetSessionTimeZone() const { return m_sessionZone; }
+  // The session zone's name for people: the standard-time part of the
+  // "name" its definition gives ("Middle European Time" of "Middle European
+  // Time, Middle European Time Daylight Savings Time"); the zone's id when
+  // the definition gives no name; empty without a session zone.
+  KDR_String GetSessionZoneDisplayName();
 
   // Loads the zone's rules for the session and makes it the user's zone.
   void SetTimeZone(const KDR_String& name);

@@ -179,7 +179,7 @@ void KDR_GenPrefsDlog::GetTimeZoneSuffix(KDR_Database* database, KDR_String& res
   result = "";
   KDR_TimeZones* zones = database->GetTimeZones();
   if (zones == nullptr) return;
-  const KDR_String& name = zones->GetSessionTimeZone();
+  const KDR_String name = zones->GetSessionZoneDisplayName();
   if (name.IsEmpty()) return;
   result = " - ";
   result += name;

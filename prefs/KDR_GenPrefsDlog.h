@@ -123,7 +123,7 @@ class KDR_GenPrefsDlog {
   static void FormatDateTime(uint32_t minutes, KDR_String& result);
   static void FormatDateTime(uint32_t minutes, KDR_String& result, const KDR_GenPrefs& prefs);
   static void FormatDuration(uint32_t minutes, KDR_String& result);
-  // " - " and the session zone's name, or an empty text.
+  // " - " and the session zone's name for people, or an empty text.
   static void GetTimeZoneSuffix(KDR_Database* database, KDR_String& result);
 
   // Makes the data layer's long dates, times and full names follow the

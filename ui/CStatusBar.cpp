@@ -29,7 +29,8 @@ enum : int {
   kIconReminderOn = 204,
 };
 const int kReminderColor = 7;
-const unsigned long kClockInterval = 60000;
+// The clock ticks just after each minute of the program's clock begins.
+const unsigned long kClockMargin = 20;
 
 XtAppContext ClockContext() {
   if (CApplicationBase* app = CApplicationBase::GetApplication())
@@ -317,5 +318,7 @@ void CStatusBar::ClockTick(XtPointer, XtIntervalId* id) {
   SetCommandLabel(CMD_CURRENTTIME, text);
   XtAppContext context = ClockContext();
   if (context != nullptr)
-    g_clock = XtAppAddTimeOut(context, kClockInterval, ClockTick, nullptr);
+    g_clock = XtAppAddTimeOut(
+        context, KDR_DateAndTime::MillisecondsToNextMinute() + kClockMargin,
+        ClockTick, nullptr);
 }

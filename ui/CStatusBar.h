@@ -20,7 +20,9 @@
 //
 // One clock for the process relabels CURRENTDATE and CURRENTTIME in every
 // window (long date and time formats of the data-access object, which
-// follow the user's preferences) and ticks again 60000 ms later.
+// follow the user's preferences) and ticks again just after the next
+// minute of the program's clock begins, so every window and every client
+// shows the wall clock's minute.
 // RestartClock ticks at once; a date that cannot be made leaves the labels
 // and stops the clock until the next restart.
 #ifndef QV_UI_CSTATUSBAR_H

@@ -184,6 +184,13 @@ void KDR_NoteView::OnTasksChanged(KDR_DataView* sender) {
 }
 
 void KDR_NoteView::OnPreferencesChanged(const KDR_CalPrefsChanges& changes) {
+  // The days a week shows changed: one list per day shown, each under its
+  // own date, made afresh.
+  if (changes[KDR_CPC_FIRST_DAY_OF_WEEK] != 0 || changes[KDR_CPC_SHOW_SATURDAY] != 0 ||
+      changes[KDR_CPC_SHOW_SUNDAY] != 0) {
+    Rebuild();
+    return;
+  }
   for (KDR_NoteListBox* list : m_lists)
     if (list != nullptr) list->OnPrefsChanged(changes);
 }

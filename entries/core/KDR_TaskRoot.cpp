@@ -236,7 +236,11 @@ void KDR_TaskRoot::FormatTitle(KDR_String& out, bool withZone) {
     id = 21401;
   else if (!xItemIdIsEqual(&m_owner, &session))
     id = 21402;
+  // The message puts a blank between the name and the suffix, which opens
+  // with one of its own: one blank stands there, none at the end.
+  suffix.TrimLeft();
   out.FormatMessage(id, name.GetBuffer(), suffix.GetBuffer());
+  out.TrimRight();
 }
 
 bool KDR_TaskRoot::CanCreateTasks() {

@@ -409,7 +409,7 @@ TEST_F(EventWindowGui, DeletingOneOfTwoDatesAsksAndKeepsTheOther) {
     CommandHooks::Get().windowOperation(w, WindowOp::kEventDelete, 0);
     ASSERT_EQ(answer.seen.size(), 1u);
     EXPECT_EQ(answer.seen[0].message, "Are you sure you wish to delete the selected instance(s)?");
-    EXPECT_EQ(answer.seen[0].title, " ");
+    EXPECT_EQ(answer.seen[0].title, "Quorvane Calendar");
     EXPECT_EQ(answer.seen[0].defaultButton, 2);
   }
   ASSERT_TRUE(CWindow::IsLiveWindow(w));
@@ -474,7 +474,7 @@ TEST_F(EventWindowGui, MessageBoxesShowTheirTextsAndAnswer) {
     ASSERT_EQ(answer.seen.size(), 1u);
     EXPECT_EQ(answer.seen[0].message, c.text);
     EXPECT_EQ(answer.seen[0].buttons.size(), c.buttons);
-    EXPECT_EQ(answer.seen[0].title, " ");
+    EXPECT_EQ(answer.seen[0].title, "Quorvane Calendar");
     if (c.buttons > 1) EXPECT_EQ(answer.seen[0].defaultButton, 2);
   }
   // Return on a deletion question answers No.

@@ -22,6 +22,9 @@
 #include "entries/CNoteListBox.h"
 #include "entries/CNoteListData.h"
 #include "entries/CNoteView.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "views/core/KDR_CalPrefsChanges.h"
+#include "views/core/KDR_DataView.h"
 #include "entries/CTaskListBox.h"
 #include "entries/InstallEntryListHooks.h"
 #include "entries/InstallIntrayHooks.h"
@@ -97,6 +100,20 @@ class NoteWindowTest : public AgendaWindowFixture {
       out.push_back(text.GetBuffer());
     }
     return out;
+  }
+  // The sample week's strip: a list per day under its own date, Friday's
+  // note in Friday's list, the lists sharing the width equally.
+  static void ExpectTheSampleWeeksSevenLists(CNoteView* notes) {
+    ASSERT_EQ(notes->GetListCount(), 7);
+    const char* names[] = {"Dec 14", "Dec 15", "Dec 16", "Dec 17", "Dec 18", "Dec 19", "Dec 20"};
+    for (uint16_t i = 0; i < 7; ++i)
+      EXPECT_STREQ(XtName(notes->GetNoteList(i)->GetGridWidget()), names[i]);
+    EXPECT_EQ(Shown(notes->GetNoteList(4)), std::vector<std::string>{"Friday note"});
+    Dimension first = 0, last = 0;
+    XtVaGetValues(notes->GetNoteList(0)->GetGridWidget(), XmNwidth, &first, nullptr);
+    XtVaGetValues(notes->GetNoteList(6)->GetGridWidget(), XmNwidth, &last, nullptr);
+    EXPECT_GT(first, 20);
+    EXPECT_NEAR(first, last, 2);
   }
   // The middle of a row's text cell, in the grid's coordinates.
   static bool RowMiddle(CNoteListBox* list, int row, int& x, int& y) {
@@ -185,17 +202,7 @@ TEST_F(NoteWindowTest, DayAndWeekWindowsShowADayListPerColumn) {
   CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
   notes = NotesOf(week);
   ASSERT_NE(notes, nullptr);
-  ASSERT_EQ(notes->GetListCount(), 7);
-  const char* names[] = {"Dec 14", "Dec 15", "Dec 16", "Dec 17", "Dec 18", "Dec 19", "Dec 20"};
-  for (uint16_t i = 0; i < 7; ++i)
-    EXPECT_STREQ(XtName(notes->GetNoteList(i)->GetGridWidget()), names[i]);
-  EXPECT_EQ(Shown(notes->GetNoteList(4)), std::vector<std::string>{"Friday note"});
-  // The lists share the width equally.
-  Dimension first = 0, last = 0;
-  XtVaGetValues(notes->GetNoteList(0)->GetGridWidget(), XmNwidth, &first, nullptr);
-  XtVaGetValues(notes->GetNoteList(6)->GetGridWidget(), XmNwidth, &last, nullptr);
-  EXPECT_GT(first, 20);
-  EXPECT_NEAR(first, last, 2);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheSampleWeeksSevenLists(notes));
 
   // A note read into the cache appears at the next notice.
   const VELAPI_xEvendId stamps = session_.Make(
@@ -204,6 +211,25 @@ TEST_F(NoteWindowTest, DayAndWeekWindowsShowADayListPerColumn) {
   ASSERT_EQ(session_.Shared()->NotifyChanges(nullptr, true), 0u);
   EXPECT_EQ(Shown(notes->GetNoteList(1)), std::vector<std::string>{"Buy stamps"});
   Shot(week, "entries-week-window");
+}
+
+// Show Saturday and Show Sunday take effect at once: the week's strip has
+// a list under each day shown, each with its own day's entries.
+TEST_F(NoteWindowTest, TheWeeksListsFollowTheShownDaysAtOnce) {
+  KDR_CalPrefs* p = KDR_CalPrefsDlog::GetCalPrefs();
+  p->ShowSaturday = p->ShowSunday = 0;
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteView* notes = NotesOf(week);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_EQ(notes->GetListCount(), 5);
+  p->ShowSaturday = p->ShowSunday = 1;
+  KDR_CalPrefsChanges changes;
+  std::memset(&changes, 0, sizeof changes);
+  changes[KDR_CPC_SHOW_SATURDAY] = changes[KDR_CPC_SHOW_SUNDAY] = 1;
+  KDR_DataView::BroadcastCalPrefsChanged(changes);
+  qv::Settle();
+  ASSERT_NO_FATAL_FAILURE(ExpectTheSampleWeeksSevenLists(notes));
+  Shot(week, "entries-week-window-weekend-shown");
 }
 
 TEST_F(NoteWindowTest, APointerRestingOnARowShowsItsTipBelowIt) {

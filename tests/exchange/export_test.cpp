@@ -247,9 +247,14 @@ TEST_F(ExportTest, TheFileDialogStartsFromTheLastDirectoryAndTheAgendasName) {
     writer.answers = {Path("maren.vcs")};
     ASSERT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, true), 0u);
     ASSERT_EQ(writer.offered.size(), 1u);
-    std::string dir = run == 0 ? "" : dir_.string() + "/";
+    // The first time the user's home folder, never the working folder.
+    const char* home = getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    std::string dir = run == 0 ? std::string(home) + "/" : dir_.string() + "/";
     EXPECT_EQ(writer.offered[0].substr(0, writer.offered[0].find('|') + 1), dir + "|");
-    EXPECT_NE(writer.offered[0].find(".vcs"), std::string::npos) << writer.offered[0];
+    // "Lindqvist, Maren ML." ends in a dot: one dot before the extension.
+    EXPECT_EQ(writer.offered[0].substr(writer.offered[0].find('|') + 1),
+              "Lindqvist, Maren ML.vcs") << writer.offered[0];
   }
   KDR_String path("no-directory.txt");
   EXPECT_EQ(KDR_ExportBase::CheckPath(path), KDR_PathCheck::kAccepted);

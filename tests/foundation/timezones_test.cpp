@@ -106,12 +106,12 @@ TEST_F(TimeZonesTest, UctMapsASkippedTimeToItself) {
 TEST_F(TimeZonesTest, ZoneListIsReadOnce) {
   int before = data.profile.reads;
   KDR_List& list = zones.GetTimeZoneList();
-  EXPECT_EQ(5u, list.DoGetSize());
-  EXPECT_EQ(5, data.profile.reads - before);
-  EXPECT_EQ(5, app.busyPolls);  // under a busy cursor, polled per zone
+  EXPECT_EQ(7u, list.DoGetSize());
+  EXPECT_EQ(7, data.profile.reads - before);
+  EXPECT_EQ(7, app.busyPolls);  // under a busy cursor, polled per zone
   EXPECT_EQ(0, app.busyDepth);
   zones.GetTimeZoneList();
-  EXPECT_EQ(5, data.profile.reads - before);
+  EXPECT_EQ(7, data.profile.reads - before);
   EXPECT_EQ(nullptr, data.profile.GetSection());  // left as it was
 
   char key[KDR_TZ_KEY_SIZE] = "GMT0BST";
@@ -132,6 +132,25 @@ TEST_F(TimeZonesTest, ZoneNamesByIndex) {
   uint32_t index = 0;
   EXPECT_FALSE(zones.AddZoneToMap("Nowhere", index));
   EXPECT_TRUE(zones.AddZoneIfMissing("UCT"));
+}
+
+// The name a window's title shows: the standard-time part of the zone's
+// "name", the zone's id when it has none, nothing without a session zone.
+TEST_F(TimeZonesTest, SessionZoneDisplayName) {
+  EXPECT_EQ("", std::string(zones.GetSessionZoneDisplayName().GetBuffer()));
+  struct Case {
+    const char* zone;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"MEZ-1MESZ", "Central European Time"},
+      {"TWO-2TWODST", "Two Standard Time"},
+      {"NONAME-3", "NONAME-3"},
+  };
+  for (const Case& c : cases) {
+    zones.SetSessionTimeZone(c.zone);
+    EXPECT_EQ(c.shown, std::string(zones.GetSessionZoneDisplayName().GetBuffer())) << c.zone;
+  }
 }
 
 TEST_F(TimeZonesTest, UserZoneIsStoredInTheItemRecord) {

@@ -123,6 +123,32 @@ class GroupsGuiTest : public PeopleGuiTest {
 
 Script* GroupsGuiTest::s_script = nullptr;
 
+// The group view's columns stand as the group's dialogs list the members,
+// by name, whatever order the members came in.
+TEST_F(GroupsGuiTest, TheGroupViewsColumnsFollowTheDialogsOrder) {
+  ASSERT_NO_FATAL_FAILURE(SignedOn());
+  InstallAgendaWindowHooks();
+  // The same members in two orders give the same columns, in the order of
+  // the names as the dialogs' lists sort them.
+  for (auto order : {std::vector<VELAPI_xItemId>{kMarenId, kIlseId, kTobinId},
+                     std::vector<VELAPI_xItemId>{kTobinId, kIlseId, kMarenId}}) {
+    CGroupWindow* window = OpenGroupWindow({order[0], order[1], order[2]}, 1);
+    const KDR_GroupFrame* frame = window->GetGroupFrame();
+    EXPECT_EQ(frame->GetMemberNames(),
+              (std::vector<std::string>{"Ilse Varga", "Maren Lindqvist", "Tobin Okafor"}));
+    std::vector<VELAPI_xItemId> owners = frame->GetColumnOwners();
+    ASSERT_EQ(owners.size(), 3u);
+    EXPECT_EQ(owners[0].number, kIlseId.number);
+    EXPECT_EQ(owners[1].number, kMarenId.number);
+    EXPECT_EQ(owners[2].number, kTobinId.number);
+    qv::Settle();
+    qv::SaveScreenshot(XtWindow(window->GetShell()), "group-view-member-order");
+    delete window;
+    qv::ProcessPending();
+  }
+  CommandHooks::Get().Clear();
+}
+
 // OK at once gives the user's own id; a typed name and Return gives its
 // id; Escape and the window manager's close leave the id alone. The task
 // mode's title and label.

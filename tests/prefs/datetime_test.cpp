@@ -194,7 +194,7 @@ TEST_F(DataLayerSeam, DescriptionsFollowTheClockAndZoneSuffix) {
 
   KDR_String suffix;
   KDR_GenPrefsDlog::GetTimeZoneSuffix(db_.get(), suffix);
-  EXPECT_EQ(std::string(suffix.GetBuffer()), " - MET-1METDST");
+  EXPECT_EQ(std::string(suffix.GetBuffer()), " - Central Europe");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <errno.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 
 #include "app/CApplication.h"
 #include "app/CHelp.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace {
 
@@ -174,7 +176,7 @@ TEST_F(Help, AnotherApplicationsMetaCardWindowCountsAsTheViewer) {
   EXPECT_TRUE(HelpViewer_IsAbsent());
 }
 
-TEST_F(Help, ATooLongMessageIsNotWrittenAndAFailedStartIsReported) {
+TEST_F(Help, ATooLongMessageIsNotWritten) {
   ASSERT_TRUE(HelpViewer_SendMessage("HelpIconify"));
   std::string before = Property();
   testing::internal::CaptureStderr();
@@ -182,18 +184,41 @@ TEST_F(Help, ATooLongMessageIsNotWrittenAndAFailedStartIsReported) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(Property(), before);
+}
 
-  // No viewer on the search path: the child says so, the message is
-  // written all the same.
-  setenv("PATH", "/nonexistent", 1);
-  testing::internal::CaptureStderr();
-  ShowHelp(10012);
-  err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("startup failed for peltohelp application\n"), std::string::npos) << err;
-  std::string expected = Fields("HelpGo \"The_Calendar\"");
-  for (char& c : expected)
-    if (c == '|') c = '\0';
-  EXPECT_EQ(Property(), expected + std::string(1, '\0'));
+// Every help command ends in the topic's request: when the viewer cannot be
+// started, a box says so and why, and nothing is sent to a viewer that is
+// not there.
+TEST_F(Help, AViewerThatCannotBeStartedIsReportedInABox) {
+  struct Case {
+    const char* path;     // the search path
+    const char* reason;   // in the box's message
+  };
+  const std::string notRunnable = dir_ + "/bin";
+  ASSERT_EQ(mkdir(notRunnable.c_str(), 0700), 0);
+  std::ofstream(notRunnable + "/peltohelp") << "not a program\n";
+  const Case cases[] = {
+      {"/nonexistent", "No such file or directory"},
+      {notRunnable.c_str(), "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    setenv("PATH", c.path, 1);
+    ASSERT_TRUE(HelpViewer_SendMessage("HelpIconify"));
+    const std::string before = Property();
+    AlertWatcher watcher(shell());
+    watcher.Then({AlertAnswer::kActivate, 1, "", "help_unavailable"});
+    testing::internal::CaptureStderr();
+    ShowHelp(10012);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(watcher.seen.size(), 1u) << c.path;
+    EXPECT_EQ(watcher.seen[0].message,
+              std::string("Help is not available: the help viewer \"peltohelp\" could not be "
+                          "started (") + c.reason + ").");
+    EXPECT_EQ(watcher.seen[0].title, "HELP");
+    EXPECT_EQ(watcher.seen[0].buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_NE(err.find("startup failed for peltohelp application\n"), std::string::npos);
+    EXPECT_EQ(Property(), before);  // nothing sent
+  }
 }
 
 using HelpWithoutShell = qv::GuiTest;

@@ -4,8 +4,10 @@
 // password only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "lib/api/api_connect.h"
 #include "tests/program/program_fixture.h"
@@ -59,6 +61,60 @@ TEST_F(PasswordEndToEnd, ChangePasswordFromTheOptionsMenuChangesItOnTheServer) {
                             10000));
   EXPECT_TRUE(SignsOn("quay-2026"));
   EXPECT_FALSE(SignsOn("maren-sample"));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+// A wrong old password: the error box over the dialog says what it is
+// (its title is the program's name, not a blank).
+TEST_F(PasswordEndToEnd, AWrongOldPasswordIsRefusedInATitledBox) {
+  qvprog::Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qv::Xdotool({"mousemove", "5", "495"});
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 152, 16));
+  qvprog::SettleProgram();
+  qv::Xdotool({"key", "p"});
+  unsigned long dialog = qvprog::WaitForWindowNamed("Change Password", child, 10000);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  const std::vector<unsigned long> before = qvprog::ProgramWindows();
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {}));
+  qv::Xdotool({"type", "--delay", "20", "not-her-password"});
+  qv::Xdotool({"key", "Tab"});
+  qv::Xdotool({"type", "--delay", "20", "quay-2026"});
+  qv::Xdotool({"key", "Return"});
+  // The verify prompt, when it comes before the check, is answered.
+  unsigned long box = 0;
+  bool verified = false;
+  ASSERT_TRUE(qv::WaitUntil(
+      [&] {
+        for (unsigned long w : qvprog::ProgramWindows()) {
+          if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+          if (qvprog::WindowsNamed("Verify change in password") ==
+              std::vector<unsigned long>{w}) {
+            if (!verified && qvprog::SettleProgram() && qvprog::TypeKeysIn(w, {})) {
+              qv::Xdotool({"type", "--delay", "20", "quay-2026"});
+              qv::Xdotool({"key", "Return"});
+              verified = true;
+            }
+            continue;
+          }
+          box = w;
+          return true;
+        }
+        return !qvprog::Running(child);
+      },
+      30000));
+  ASSERT_NE(box, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-change-password-wrong-old");
+  EXPECT_EQ(qvprog::WindowTitle(box), "Quorvane Calendar");
+  ASSERT_TRUE(qvprog::TypeKeysIn(box, {"Return"}));
+  EXPECT_TRUE(SignsOn("maren-sample"));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::WindowsNamed("Change Password").empty(); }));
+  ASSERT_TRUE(qvprog::TypeKeysIn(qvprog::WindowsNamed("Change Password").front(), {"Escape"}));
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }

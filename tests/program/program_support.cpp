@@ -320,6 +320,14 @@ std::vector<unsigned long> WindowsNamed(const std::string& text) {
   return SearchVisible("--name", text);
 }
 
+std::string WindowTitle(unsigned long window) {
+  char* name = nullptr;
+  std::string out;
+  if (XFetchName(qv::TestDisplay(), window, &name) != 0 && name != nullptr) out = name;
+  if (name != nullptr) XFree(name);
+  return out;
+}
+
 std::vector<unsigned long> ProgramWindows() {
   const std::vector<unsigned long> intray = WindowsNamed("^In-tray$");
   std::vector<unsigned long> out;

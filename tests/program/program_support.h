@@ -75,6 +75,8 @@ Result Run(const std::vector<std::string>& args, const std::string& home,
 std::vector<unsigned long> WindowsOfClass(const std::string& windowClass);
 // The viewable windows whose title holds `text`.
 std::vector<unsigned long> WindowsNamed(const std::string& text);
+// The window's title (WM_NAME), "" when it has none.
+std::string WindowTitle(unsigned long window);
 // The program's shown windows but the in-tray, which the program opens
 // beside the agenda after sign-in at a moment of its own: the windows a
 // test looks through for a dialog that has just come up.

@@ -319,6 +319,47 @@ TEST_F(StatusBarTest, ClockRelabelsEveryWindow) {
   EXPECT_NE(CStatusBar::GetClockTimer(), 0u);
 }
 
+// The clock ticks at the wall clock's minute, not a minute after the last
+// window opened: a window opened at 13:08:59 shows 13:09 a second later.
+// Also: the wait to the next minute from any second of a minute.
+time_t g_fakeClock = 0;
+
+TEST_F(StatusBarTest, ClockTicksOnTheMinuteBoundary) {
+  struct Restore {
+    ~Restore() {
+      KDR_DateAndTime::SetClockSource(nullptr);
+      KDR_DateAndTime::SyncWithServerClock();
+    }
+  } restore;
+  // A whole minute in December 2026.
+  const time_t minute = 1797253680;
+  ASSERT_EQ(minute % 60, 0);
+  g_fakeClock = minute;
+  KDR_DateAndTime::SetClockSource([] { return g_fakeClock; });
+  // The program's clock is the server's: the local clock plus its offset.
+  const int serverSkew = (KDR_DateAndTime::SyncWithServerClock() % 60 + 60) % 60;
+  struct Case {
+    int second;
+    uint32_t wait;
+  };
+  const Case cases[] = {{0, 60000}, {1, 59000}, {30, 30000}, {59, 1000}};
+  for (const Case& c : cases) {
+    g_fakeClock = minute - serverSkew + c.second;
+    EXPECT_EQ(KDR_DateAndTime::MillisecondsToNextMinute(), c.wait) << c.second;
+  }
+
+  g_fakeClock = minute - serverSkew + 59;
+  BarsWindow* w = Open(false);
+  CStatusBar* bar = w->GetStatusBar();
+  const std::string before = Now().second;
+  EXPECT_EQ(Label(bar->GetTimeLabel()), before);
+  g_fakeClock += 1;  // the next minute begins
+  const std::string after = Now().second;
+  ASSERT_NE(after, before);
+  EXPECT_TRUE(qv::WaitUntil([&] { return Label(bar->GetTimeLabel()) == after; }, 5000))
+      << Label(bar->GetTimeLabel()) << " still, the clock now " << after;
+}
+
 }  // namespace
 
 namespace {

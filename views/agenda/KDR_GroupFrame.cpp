@@ -1,5 +1,9 @@
 #include "views/agenda/KDR_GroupFrame.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "views/core/KDR_DataView.h"
 
@@ -18,11 +22,20 @@ void KDR_GroupFrame::SetMembers(const KDR_ItemMap& members) {
   KDR_ItemMap copy(members);
   VELAPI_xItemId id;
   VELAPI_Item record;
+  std::vector<std::pair<KDR_String, VELAPI_xItemId>> named;
   for (bool more = copy.IterStart(id, record); more; more = copy.IterContinue(id, record)) {
-    m_members.push_back(id);
     KDR_String name;
     KDR_GenPrefsDlog::FormatItemDisplayName(record, GetDatabase(), name);
-    m_names.push_back(name.GetBuffer());
+    named.emplace_back(name, id);
+  }
+  // The columns stand in the order the group's dialogs list the members:
+  // by display name, upper and lower case alike.
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+    return a.first.CompareNoCase(b.first) < 0;
+  });
+  for (const auto& member : named) {
+    m_members.push_back(member.second);
+    m_names.push_back(member.first.GetBuffer());
   }
   std::vector<KDR_DataView*> views = GetViews();
   for (KDR_DataView* view : views) view->Rebuild();

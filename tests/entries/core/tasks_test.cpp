@@ -373,7 +373,8 @@ TEST_F(TasksTest, TitlesNameWhoseTasksTheyAre) {
     ASSERT_FALSE(suffix.IsEmpty());
     root.GetFileTitle(file);
     std::string whole = title.GetBuffer(), base = file.GetBuffer();
-    EXPECT_EQ(whole, base + " " + suffix.GetBuffer());
+    EXPECT_EQ(whole, base + suffix.GetBuffer());  // one blank before " - "
+    EXPECT_EQ(whole.find("  "), std::string::npos) << whole;
     EXPECT_EQ(base.find(suffix.GetBuffer()), std::string::npos) << base;
     EXPECT_EQ(base.rfind(c.start, 0), 0u) << base;
     EXPECT_NE(base.back(), ' ') << base;
