@@ -8,6 +8,8 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+
 #include "controls/CPhoneControl.h"
 #include "controls/CTextField.h"
 #include "controls/CU32ComboBox.h"
@@ -204,6 +206,20 @@ void CAdBookGeneral::create(Widget parent) {
   m_choosers[kRelation]->manage();
 
   InitControls();
+  // The choosers as wide as their longest entries in the fonts of the
+  // day; the phone, e-mail and web-page ones alike, so that their fields
+  // line up.
+  Dimension widest = 0;
+  for (Chooser kind : {kPhone, kEmail, kWebPage}) {
+    m_choosers[kind]->FitToItems();
+    Dimension width = 0;
+    XtVaGetValues(m_choosers[kind]->baseWidget(), XmNwidth, &width, nullptr);
+    widest = std::max(widest, width);
+  }
+  for (Chooser kind : {kPhone, kEmail, kWebPage})
+    XtVaSetValues(m_choosers[kind]->baseWidget(), XmNwidth, widest, nullptr);
+  m_choosers[kAddress]->FitToItems();
+  m_choosers[kRelation]->FitToItems();
   for (CTextField* field : {m_email, m_webPage, m_street, m_city, m_province, m_postalCode})
     field->AddListener(this);
   m_phone->AddListener(this);

@@ -18,6 +18,7 @@
 #include "controls/CTextField.h"
 #include "controls/ControlMessages.h"
 #include "data/KDR_Event.h"
+#include "ui/CUtils.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ void CAdBookPersonal::create(Widget parent) {
         row.toggle, xmToggleButtonWidgetClass, dates, XmNtopAttachment, XmATTACH_POSITION,
         XmNtopPosition, static_cast<int>(which), XmNtopOffset, 8, XmNleftAttachment,
         XmATTACH_FORM, XmNleftOffset, 5, nullptr);
+    // The extra dates' toggles have no text: their names are typed beside.
+    if (which >= KDR_AB_DATE1) SizeIndicatorToFont(m_toggles[which]);
     if (which >= KDR_AB_DATE1) {
       CTextField* name = new CTextField(which == KDR_AB_DATE1 ? "edit_extraDate1"
                                                               : "edit_extraDate2");

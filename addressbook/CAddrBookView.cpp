@@ -597,6 +597,18 @@ bool CAddrBookView::CommitDetails() {
   return written;
 }
 
+bool CAddrBookView::SetBookmark(KDR_ABSubRec* entry, bool on) {
+  KDR_Database* db = m_frame->GetDatabase();
+  if (m_details == nullptr || db == nullptr || entry == nullptr || !m_details->HasEntry() ||
+      m_details->IsNew() ||
+      !xABEntryIdIsEqual(&entry->GetRecordRef()->xABEntryId, &m_details->GetEntryId()))
+    return false;
+  m_committing = true;
+  Guarded(kModule, 220, [&] { m_details->SetBookmark(on, db->GetItemId()); });
+  m_committing = false;
+  return true;
+}
+
 void CAddrBookView::BeginCreating() {
   CommitDetails();
   m_creating = true;

@@ -147,6 +147,10 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   void RefreshDetails();
   // Writes the details pane's pending edit; false when the write failed.
   bool CommitDetails();
+  // The bookmark of the entry the details pane shows, set or cleared by
+  // the pane with the pane's edits (KDR_ABDetails::SetBookmark); false for
+  // any other entry, which the row writes itself.
+  bool SetBookmark(KDR_ABSubRec* entry, bool on) override;
   // Cards dropped or pasted are being created (the pane's edit written
   // first); then the pane shows the selection again.
   void BeginCreating();

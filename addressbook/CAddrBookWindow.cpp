@@ -16,6 +16,8 @@
 #include "entries/CShellIcon.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CClipboard.h"
+#include "ui/CMenuObject.h"
+#include "ui/CPopupMenu.h"
 #include "ui/Commands.h"
 #include "ui/CommandState.h"
 #include "foundation/CMotifProfile.h"
@@ -116,6 +118,44 @@ VELAPI_xAddressBookId CAddrBookWindow::GetAddressBookId() const {
 }
 
 void CAddrBookWindow::HelpOverview() { ShowHelpForWidget(GetShell(), 10260); }
+
+bool CAddrBookWindow::CanPopup() {
+  if (m_view == nullptr) return false;
+  uint32_t count = 0;
+  KDR_Folder** selected = m_view->GetListBox()->GetSelectedFolders(count);
+  bool blank = false;
+  for (uint32_t i = 0; i < count && !blank; ++i) {
+    auto* row = dynamic_cast<KDR_AddrBookFolder*>(selected[i]);
+    blank = row != nullptr && row->GetKind() == KDR_ABFOLDER_BLANK;
+  }
+  delete[] selected;
+  return !blank;
+}
+
+void CAddrBookWindow::PopupMenu(XEvent* event) {
+  CPopupMenu* menu = GetPopupMenu();
+  if (menu == nullptr || !CanPopup()) return;
+  // The list's rows when the list is the selection target (a press off the
+  // rows leaves none), else the window's own item.
+  CAddrBookListBox* list = m_view->GetListBox();
+  uint32_t count = 0;
+  delete[] list->GetSelectedFolders(count);
+  const bool rows = count != 0 && GetCurrentObject() == static_cast<CAgendaObjectBase*>(list);
+  if (!rows)
+    menu->SetNothingSelected();
+  else
+    menu->SetSeveralSelected(list->IsMultipleSelection());
+  SetPopupKind(kPopupKindCards);
+  if (rows) {
+    menu->UpdateFromSelection(list, false);
+  } else {
+    // New Address Book Entry as the menu bar offers it here.
+    CMenuObject* bar = GetMenuObject();
+    Widget item = bar != nullptr ? bar->GetWidgetForCommand(CMD_NEWADDRESSBOOKENTRY) : nullptr;
+    menu->SetItemSensitive(CMD_NEWADDRESSBOOKENTRY, item == nullptr || XtIsSensitive(item));
+  }
+  menu->PopupForCards(event);
+}
 
 bool CAddrBookWindow::CanPaste() { return m_view != nullptr && m_frame->IsWritable(); }
 

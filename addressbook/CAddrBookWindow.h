@@ -60,6 +60,11 @@ class CAddrBookWindow : public CWindow {
   // The window's rows to the print dialog.
   void Print() override;
   bool AllowsEventPopup() override { return false; }
+  // Button 3 on the tree: the cards' context menu for the selected rows
+  // (New Address Book Entry with none selected); none while the blank row
+  // for a new entry is among them (CanPopup).
+  void PopupMenu(XEvent* event) override;
+  bool CanPopup();
   // Writes the details pane's pending edit first (not when the book is
   // gone).
   void DeleteWindow() override;

@@ -75,10 +75,14 @@ void CAttachmentCtrl::create(Widget parent) {
   m_icon = XiCreateIconButton(_w, "btn_select", args, 1);
   XtVaSetValues(m_icon, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET,
                 XmNleftWidget, m_remove, XmNleftOffset, 12, nullptr);
+  // The name takes the rest of the row from its left end, so that a name
+  // set after the row was laid out shows whole, not centred in the width
+  // of the one before.
   m_name = XtVaCreateWidget("label_name", xmLabelWidgetClass, _w, XmNtopAttachment,
                             XmATTACH_FORM, XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET,
                             XmNbottomWidget, m_attach, XmNleftAttachment, XmATTACH_WIDGET,
-                            XmNleftWidget, m_icon, XmNleftOffset, 4, nullptr);
+                            XmNleftWidget, m_icon, XmNleftOffset, 4, XmNrightAttachment,
+                            XmATTACH_FORM, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
   if (BxCreatePixmapsFromXpm(m_icon, const_cast<char**>(kDocumentXpm), &m_picture, &m_mask))
     XtVaSetValues(m_icon, XmNpixmap, m_picture, nullptr);
   XtAddCallback(m_attach, XmNactivateCallback, ButtonCB, this);

@@ -34,6 +34,7 @@ void CDatePeriod::create(Widget parent) {
   m_number.manage();
   m_unit.create(_w);
   m_unit.AppendMessages(kDays, kYears);
+  m_unit.FitToItems();
   m_unit.manage();
 }
 

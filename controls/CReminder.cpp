@@ -46,6 +46,7 @@ void CReminder::create(Widget parent) {
   FillUnits(1, 2);
   m_unit.manage();
   m_message = XtVaCreateManagedWidget("label_message", xmLabelWidgetClass, _w, nullptr);
+  m_type.FitToItems();
   UpdateSensitivity();
 }
 
@@ -55,6 +56,7 @@ void CReminder::FillUnits(int32_t type, int32_t unit) {
   int32_t listType = type == 8 ? 8 : 1;
   if (listType != m_unitsType) {
     m_unit.AppendMessages(first, last);
+    m_unit.FitToItems();
     m_unitsType = listType;
   }
   CDefPrefs::SetReminderUnit(m_unit, listType, FitUnit(listType, unit));

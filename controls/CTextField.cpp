@@ -1,5 +1,6 @@
 #include "controls/CTextField.h"
 
+#include <X11/keysym.h>
 #include <Xm/TextF.h>
 
 #include <cstring>
@@ -24,14 +25,20 @@ void CTextField::create(Widget parent) {
   XtAddCallback(_w, XmNfocusCallback, FocusCB, this);
   XtAddCallback(_w, XmNlosingFocusCallback, LosingFocusCB, this);
   // Ahead of the translations: a read-only field takes no selecting or
-  // pasting clicks.
+  // pasting clicks, and a click that gives the focus is told from the
+  // keyboard's traversal.
   XtInsertEventHandler(_w, ButtonPressMask | ButtonReleaseMask | ButtonMotionMask, False,
-                       ReadOnlyPointerEH, this, XtListHead);
+                       PointerEH, this, XtListHead);
+  XtInsertEventHandler(_w, KeyPressMask, False, KeyEH, this, XtListHead);
   XtVaGetValues(_w, XmNbackground, &m_editBackground, nullptr);
 }
 
-void CTextField::ReadOnlyPointerEH(Widget, XtPointer client, XEvent* event, Boolean* dispatch) {
-  if (!static_cast<CTextField*>(client)->m_readOnly) return;
+void CTextField::PointerEH(Widget, XtPointer client, XEvent* event, Boolean* dispatch) {
+  CTextField* self = static_cast<CTextField*>(client);
+  if (!self->m_readOnly) {
+    if (event->type == ButtonPress) self->m_pointerFocus = true;
+    return;
+  }
   switch (event->type) {
     case ButtonPress:
     case ButtonRelease:
@@ -43,6 +50,17 @@ void CTextField::ReadOnlyPointerEH(Widget, XtPointer client, XEvent* event, Bool
     default:
       break;
   }
+}
+
+// Home and End without Shift end a selection, also when the cursor stands
+// where they would move it (where the field leaves the selection alone).
+void CTextField::KeyEH(Widget w, XtPointer, XEvent* event, Boolean*) {
+  if (event->type != KeyPress || (event->xkey.state & ShiftMask) != 0) return;
+  const KeySym key = XLookupKeysym(&event->xkey, 0);
+  if (key != XK_End && key != XK_KP_End && key != XK_Home && key != XK_KP_Home) return;
+  XmTextPosition left = 0, right = 0;
+  if (XmTextFieldGetSelectionPosition(w, &left, &right) && right > left)
+    XmTextFieldClearSelection(w, event->xkey.time);
 }
 
 void CTextField::SetColumns(int columns) {
@@ -182,9 +200,12 @@ void CTextField::FocusCB(Widget w, XtPointer client, XtPointer) {
   CTextField* self = static_cast<CTextField*>(client);
   XtPointer data = nullptr;
   XtVaGetValues(w, XmNuserData, &data, nullptr);
-  // A click that gave the focus places the cursor after this callback:
-  // the whole text is selected once the click is handled.
-  if (data == nullptr) {
+  // Traversal by the keyboard selects the whole text (once a click that
+  // moved the focus elsewhere has been handled); a click keeps the cursor
+  // where it lands.
+  const bool byPointer = self->m_pointerFocus;
+  self->m_pointerFocus = false;
+  if (data == nullptr && !byPointer) {
     self->SelectAll();
     if (self->m_selectTimer == 0)
       self->m_selectTimer =
@@ -201,5 +222,6 @@ void CTextField::SelectAllLater(XtPointer client, XtIntervalId*) {
 
 void CTextField::LosingFocusCB(Widget, XtPointer client, XtPointer) {
   CTextField* self = static_cast<CTextField*>(client);
+  self->m_pointerFocus = false;
   self->BroadcastMessage(kMsgFocusOut, reinterpret_cast<uintptr_t>(self));
 }

@@ -14,6 +14,7 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "controls/ControlMessages.h"
@@ -123,6 +124,44 @@ class TComboBox : public BxUIComponent, public KDR_TPopupMenu<T>, public CBroadc
       XmTextFieldSetSelection(text, first, last, XtLastTimestampProcessed(XtDisplay(text)));
   }
   void SetUseTextField(bool use) { m_useTextField = use; }
+  // Sizes the box so that its text field shows the widest entry whole in
+  // its font, and no wider.
+  void FitToItems() {
+    const int more = WidthMissing();
+    Dimension width = 0;
+    if (!_w || more == 0) return;
+    XtVaGetValues(_w, XmNwidth, &width, nullptr);
+    XtVaSetValues(_w, XmNwidth, static_cast<Dimension>(width + more), nullptr);
+  }
+  // The pixels the box lacks to show the widest entry whole in its text
+  // field's font (negative: to spare); 0 without entries or widgets. The
+  // box's own parts (arrow, frame, the text's margins) are counted from
+  // their resources, so that a box not laid out yet is measured alike.
+  int WidthMissing() {
+    Widget text = GetTextWidget();
+    if (!_w || !text) return 0;
+    XmRenderTable table = nullptr;
+    Dimension shadow = 0, highlight = 0, margin = 0, width = 0;
+    XtVaGetValues(text, XmNrenderTable, &table, XmNshadowThickness, &shadow,
+                  XmNhighlightThickness, &highlight, XmNmarginWidth, &margin, nullptr);
+    XtVaGetValues(_w, XmNwidth, &width, nullptr);
+    if (table == nullptr) return 0;
+    int widest = 0;
+    for (uint16_t i = 0; i < this->GetItemCount(); ++i) {
+      KDR_String label;
+      this->GetItemText(i, label);
+      XmString item = XmStringCreateLocalized(const_cast<char*>(label.GetBuffer()));
+      widest = std::max<int>(widest, XmStringWidth(table, item));
+      XmStringFree(item);
+    }
+    if (widest == 0) return 0;
+    Dimension boxShadow = 0, boxHighlight = 0, boxMargin = 0, arrow = 0, spacing = 0;
+    XtVaGetValues(_w, XmNshadowThickness, &boxShadow, XmNhighlightThickness, &boxHighlight,
+                  XmNmarginWidth, &boxMargin, XmNarrowSize, &arrow, XmNarrowSpacing, &spacing,
+                  nullptr);
+    const int parts = 2 * (boxShadow + boxHighlight + boxMargin) + arrow + spacing;
+    return widest + 2 * (shadow + highlight + margin) + parts - width;
+  }
 
  protected:
   void ShowInsert(uint16_t index, const KDR_String& label) override {

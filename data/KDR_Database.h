@@ -874,6 +874,17 @@ class KDR_Database : public KDR_DataServices {
   void UploadNextTaskChange(LS_QTASK& entry, bool& end);
   // Replays answer false when the change failed and must stay queued.
   bool ReplayEventChange(const LS_QEVENT& entry);
+  // An event that differs on both sides with "ask on modification": one
+  // question, which also covers the queued change of its single instance.
+  bool ReplayEventChangedOnBothSides(const LS_QEVENT& entry);
+  // Whether the event has exactly one instance whose queued rewrite or move
+  // differs from the server's changed copy; `entry` and `attendances` (the
+  // caller's to destroy) are that queue entry and its attendance changes.
+  bool SingleInstanceChangeDiffers(const VELAPI_xEvendId& id, LS_QEVINST& entry,
+                                   BK_LIST* attendances);
+  // The instance queue's entry of `id`, searched from its start.
+  bool FindQueuedInstanceChange(const VELAPI_xInstanceId& id, LS_QEVINST& entry,
+                                BK_LIST* attendances);
   bool ReplayInstanceChange(const LS_QEVINST& entry, BK_LIST attendances);
   // An instance added off-line, through an event editor.
   bool ReplayAddedInstance(const VELAPI_xInstanceId& id);
@@ -919,7 +930,13 @@ class KDR_Database : public KDR_DataServices {
   bool ConfirmHostDeletion(uint32_t kind, const void* id, bool changedOnHost);
   bool ConfirmHostUpdate(uint32_t kind, const void* id);
   static uint64_t InstanceKey(const VELAPI_xInstanceId& id);
+  // The placeholder owner of a store made off-line becomes the signed-on
+  // user; any other item stays.
+  void AdoptPlaceholder(VELAPI_xItemId& item) const;
   void ChooseSessionTimeZone();
+  // Before the switch to the store: the question whether to download
+  // first, and that download; false when it was asked for and did not end.
+  bool OfferDownloadBeforeOffline(const VELAPI_xItemId& item);
   bool ValidateAndRepair(bool askBeforeRebuild);
   void CopyServerSections();
   void WriteDefaultSections();

@@ -432,7 +432,7 @@ bool KDR_Database::ReplayEventChange(const LS_QEVENT& entry) {
         // The server already holds the record as the store does; a
         // comment changed off-line is still to go.
         if (EventCompare(&server, &local) == 0) return (bits & 0x8) == 0 || ReplayEventComment(id);
-        if (!ConfirmHostUpdate(KDR_RECONCILE_EVENT, &id)) return true;
+        if (m_askOnModify != 0) return ReplayEventChangedOnBothSides(entry);
       }
       if (!WriteHostEvent(id)) return false;
       if ((bits & 0x8) != 0) return ReplayEventComment(id);
@@ -485,6 +485,8 @@ bool KDR_Database::CreateHostEvent(const VELAPI_xEvendId& id) {
     if (!comment.empty()) comment[kCommentSize - 1] = '\0';
   }
   VELAPI_Event copy = local;
+  AdoptPlaceholder(copy.owner);
+  AdoptPlaceholder(copy.creator);
   VELAPI_xEvendId newId = {0, 0};
   At(401, [&] {
     newId = EventCreate(0x80000000u, copy, items, times,
@@ -516,9 +518,7 @@ bool KDR_Database::CreateHostEvent(const VELAPI_xEvendId& id) {
     for (uint32_t a = BK_ListGetFirst(atts, nullptr, &att); a == 0;
          a = BK_ListGetNext(atts, nullptr, &att)) {
       att.xEvInstAttId.xInstanceId = server.xInstanceId;
-      VELAPI_xItemId placeholder = {256, 1};
-      if (m_storeMadeOffline != 0 && att.xEvInstAttId.xItemId == placeholder)
-        att.xEvInstAttId.xItemId = m_itemId;
+      AdoptPlaceholder(att.xEvInstAttId.xItemId);
       if (att.xEvInstAttId.xItemId == m_itemId) {
         mineThere = true;
         At(405, [&] { EvInstAttWrite(att); });
@@ -934,12 +934,17 @@ bool KDR_Database::CreateHostTask(const VELAPI_xTaskId& id) {
   VELAPI_Task local;
   if (!Reported(90, ::TaskGetById(m_transferSession, 0, &id, &local))) return false;
   VELAPI_Task copy = local;
+  AdoptPlaceholder(copy.owner);
+  for (VELAPI_xItemId& item : copy.items) AdoptPlaceholder(item);
   VELAPI_xEvInstAttId link = local.linked;
   bool linked = link.xInstanceId.xEventId.number != 0;
   if (linked) {
     std::memset(&copy.linked, 0, sizeof copy.linked);
+    // A meeting made off-line went to the server with the signed-on user
+    // as its attendee (in a store made off-line, in the placeholder
+    // owner's stead): the task links to that attendance.
     auto found = m_instanceMap.find(InstanceKey(link.xInstanceId));
-    if (found != m_instanceMap.end()) link.xInstanceId = found->second;
+    if (found != m_instanceMap.end()) link = VELAPI_xEvInstAttId{found->second, m_itemId};
   }
   VELAPI_xTaskId newId = {0, 0};
   At(92, [&] { newId = TaskCreate(copy); });
@@ -997,6 +1002,13 @@ bool KDR_Database::ReplayTaskComment(const VELAPI_xTaskId& id) {
   m_sharedData->RefreshTask(id, 1);
   m_sharedData->NotifyChanges(nullptr, false);
   return true;
+}
+
+// A store made off-line is signed on as a placeholder owner: what it
+// made for that owner goes to the server as the signed-on user's.
+void KDR_Database::AdoptPlaceholder(VELAPI_xItemId& item) const {
+  const VELAPI_xItemId placeholder = {256, 1};
+  if (m_storeMadeOffline != 0 && item == placeholder) item = m_itemId;
 }
 
 uint64_t KDR_Database::InstanceKey(const VELAPI_xInstanceId& id) {

@@ -34,7 +34,10 @@ uint32_t KDR_SharedData::RefreshInstance(const VELAPI_xInstanceId& id, uint32_t 
   if (code == 0)
     code = LocalOrRemote_EvInstGetById(Session(), &id, &event, &instance, &attendances);
   if (code != 0) return Fail(3035, code);
-  uint32_t create = mode == 1 ? 1 : 0;
+  // A changed object's other attendances are read in too: the first one
+  // of each date, which may be one no view holds yet, carries the event
+  // and date records into the shared parts.
+  uint32_t create = mode == 1 ? 0 : mode;
   VELAPI_xEvInstAttId key;
   VELAPI_EventAttendance attendance;
   VELAPI_EventAttendance first;
@@ -64,7 +67,10 @@ uint32_t KDR_SharedData::RefreshEvent(const VELAPI_xEvendId& id, uint32_t mode) 
   if (code == 0) code = EventAttendListCreate(&attendances);
   if (code == 0) code = LocalOrRemote_EventGetById(Session(), &id, &event, &instances, &attendances);
   if (code != 0) return Fail(3040, code);
-  uint32_t create = mode == 1 ? 1 : 0;
+  // A changed object's other attendances are read in too: the first one
+  // of each date, which may be one no view holds yet, carries the event
+  // and date records into the shared parts.
+  uint32_t create = mode == 1 ? 0 : mode;
   VELAPI_xEvInstAttId key;
   VELAPI_EventAttendance attendance;
   code = BK_ListGetFirst(attendances, &key, &attendance);

@@ -147,9 +147,15 @@ void CEventTabAttendee::Attach() {
   SetManaged(nc_people->baseWidget(), editable);
   list_people->SetSelectionPolicy(3);
   if (!editable) {
+    // The list takes the name row's room and ends short of Check
+    // Conflicts, which stays at the bottom right.
     SetManaged(nc_form, false);
-    XtVaSetValues(list_people->GetWidget(), XmNtopOffset, 5,
-                  XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5, nullptr);
+    if (XtIsManaged(btn_conflicts))
+      XtVaSetValues(list_people->GetWidget(), XmNtopOffset, 5, XmNrightAttachment,
+                    XmATTACH_WIDGET, XmNrightWidget, btn_conflicts, XmNrightOffset, 5, nullptr);
+    else
+      XtVaSetValues(list_people->GetWidget(), XmNtopOffset, 5, XmNrightAttachment,
+                    XmATTACH_FORM, XmNrightOffset, 5, nullptr);
   }
   list_people->Manage();
   list_people->SetIconColumns(2);

@@ -132,6 +132,10 @@ void CTaskDialog::Create(Widget parent) {
   m_reminders->create(m_tabStack);
   m_reminders->manage();
   XtManageChild(m_tabStack);
+  // As wide as the Reminders rows need in the fonts of the day, the tab
+  // stack's sides with it.
+  const Dimension rows = m_reminders->NeededWidth();
+  if (rows + 16 > 580) XtVaSetValues(m_form, XmNwidth, static_cast<Dimension>(rows + 16), nullptr);
 
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);

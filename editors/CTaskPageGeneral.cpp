@@ -11,6 +11,7 @@
 #include "controls/CTimeControl.h"
 #include "controls/CU32ComboBox.h"
 #include "prefs/CDefPrefs.h"
+#include "ui/CUtils.h"
 
 namespace {
 constexpr uint16_t kFirstPriority = 4090;  // "1" ... "9", "A" ... "Z"
@@ -21,7 +22,9 @@ constexpr uint16_t kLastAccessLevel = 4073;
 // Columns and rows of the page (pixels from the form's edges).
 constexpr int kColumn1 = 10, kColumn2 = 190, kColumn3 = 340;
 constexpr int kDueRow = 8, kStartRow = 78, kLastRow = 150;
-constexpr int kControlOffset = 28;  // a control below its label
+// A control below its label: room for a toggle whose indicator is a line
+// of the 100-dpi fonts high.
+constexpr int kControlOffset = 32;
 
 void Place(Widget w, int x, int y) {
   XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, x, XmNtopAttachment,
@@ -41,6 +44,7 @@ Widget Toggle(const char* name, const char* label, Widget parent, int x, int y, 
   Widget w = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, parent, XmNlabelString,
                                      blank, XmNindicatorOn, XmINDICATOR_CHECK_BOX, nullptr);
   XmStringFree(blank);
+  SizeIndicatorToFont(w);
   Place(w, x, y);
   *text = XtVaCreateManagedWidget(label, xmLabelWidgetClass, parent, XmNalignment,
                                   XmALIGNMENT_BEGINNING, nullptr);

@@ -4,6 +4,8 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+
 #include "controls/CReminder.h"
 
 namespace {
@@ -17,10 +19,6 @@ CReminder* MakePanel(const char* name, Widget parent, uint16_t toggle, uint16_t 
   panel->create(parent);
   panel->SetToggleLabel(KDR_String().LoadString(toggle));
   panel->SetMessage(message);
-  // The lists as wide as their longest entries, so that a panel fits the
-  // page.
-  XtVaSetValues(panel->TypeList().baseWidget(), XmNwidth, 150, nullptr);
-  XtVaSetValues(panel->UnitList().baseWidget(), XmNwidth, 96, nullptr);
   return panel;
 }
 
@@ -52,15 +50,26 @@ void CTaskPageReminders::create(Widget parent) {
   _w = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_NONE,
                         XmNwidth, 560, XmNheight, 200, XmNfractionBase, 100, nullptr);
   installDestroyHandler();
+  // The two rows one under the other, each as high as its controls.
   rem_due = MakePanel("rem_due", _w, kDueToggle, kBeforeDue);
   XtVaSetValues(rem_due->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 16,
-                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNbottomAttachment,
-                XmATTACH_POSITION, XmNbottomPosition, 44, nullptr);
+                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
   rem_due->manage();
   rem_start = MakePanel("rem_start", _w, kStartToggle, kBeforeStart);
-  XtVaSetValues(rem_start->baseWidget(), XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition,
-                48, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+  XtVaSetValues(rem_start->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                rem_due->baseWidget(), XmNtopOffset, 12, XmNleftAttachment, XmATTACH_FORM,
+                XmNleftOffset, 10, nullptr);
   rem_start->manage();
+}
+
+Dimension CTaskPageReminders::NeededWidth() const {
+  Dimension widest = 0;
+  for (CReminder* row : {rem_due, rem_start}) {
+    XtWidgetGeometry preferred{};
+    XtQueryGeometry(row->baseWidget(), nullptr, &preferred);
+    widest = std::max(widest, preferred.width);
+  }
+  return static_cast<Dimension>(widest + 20);
 }
 
 int CTaskPageReminders::ReadFields() {

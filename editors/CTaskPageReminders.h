@@ -24,6 +24,8 @@ class CTaskPageReminders : public BxUIComponent, public KDR_TaskPReminders {
   void FillFields() override;
   void FocusDueCount() override;
   void FocusStartCount() override;
+  // The width the page needs for its wider row, with its margins.
+  Dimension NeededWidth() const;
 
   CReminder* GetStartPanel() const { return rem_start; }
   CReminder* GetDuePanel() const { return rem_due; }

@@ -74,10 +74,11 @@ struct CEntryListHooks {
   // Deletes the instances (every instance of an event: the whole event).
   std::function<void(KDR_Database* database, const std::vector<VELAPI_xInstanceId>& instances)>
       deleteInstanceList;
-  // The mail notice of changed instances of one event (change kind 1:
-  // deleted).
+  // The mail notice of changed instances of one event (change kind 1
+  // deleted, 4 modified); singleOccurrence when the notice is about the one
+  // occurrence of an entry that has no other.
   std::function<void(Widget parent, uint32_t change, uint16_t eventClass,
-                     const std::vector<VELAPI_xInstanceId>& instances)>
+                     const std::vector<VELAPI_xInstanceId>& instances, bool singleOccurrence)>
       notifyInstancesChange;
   // Prints the whole in-tray shown by the tree (its folder list box); the
   // title is the base name of the output file.

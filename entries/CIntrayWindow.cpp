@@ -90,7 +90,7 @@ void CIntrayUser::NotifyInstances(uint32_t change, uint16_t eventClass,
                                   const std::vector<VELAPI_xInstanceId>& set) {
   const CEntryListHooks& hooks = CEntryListHooks::Get();
   if (hooks.notifyInstancesChange)
-    hooks.notifyInstancesChange(CWindowCore::GetActiveShell(), change, eventClass, set);
+    hooks.notifyInstancesChange(CWindowCore::GetActiveShell(), change, eventClass, set, true);
 }
 
 // --- CIntrayListBox ------------------------------------------------------------------
@@ -134,7 +134,8 @@ KDR_IntrayUser* CIntrayListBox::AddUser(KDR_Database* database, const VELAPI_xIt
 void CIntrayListBox::NotifyInstances(KDR_Database*, uint32_t change, uint16_t eventClass,
                                      const std::vector<VELAPI_xInstanceId>& set) {
   const CEntryListHooks& hooks = CEntryListHooks::Get();
-  if (hooks.notifyInstancesChange) hooks.notifyInstancesChange(m_messageParent, change, eventClass, set);
+  if (hooks.notifyInstancesChange)
+    hooks.notifyInstancesChange(m_messageParent, change, eventClass, set, true);
 }
 
 bool CIntrayListBox::ConfirmDelete(KDR_Database* database, const KDR_IntrayInstanceMap& instances,
@@ -168,14 +169,6 @@ void CIntrayListBox::OpenSelection() {
   KDR_Folder* first = count > 0 ? selected[0] : nullptr;
   delete[] selected;
   OnActivate(first);
-}
-
-void CIntrayListBox::PrintSelection() {
-  uint32_t count = 0;
-  KDR_Folder** selected = GetSelectedFolders(count);
-  KDR_Folder* first = count > 0 ? selected[0] : nullptr;
-  delete[] selected;
-  if (first != nullptr) first->DoActionIfAllowed(KDR_ACTION_PRINT);
 }
 
 void CIntrayListBox::Reply(int confirmed, int attending) {

@@ -64,7 +64,8 @@ class CIntrayListBox : public KDR_IntrayListBox,
   void DuplicateSelection() override { KDR_IntrayListBox::DuplicateSelection(); }
   void RescheduleSelection() override { MoveSelection(); }
   void OpenSelection() override;
-  void PrintSelection() override;
+  // Command 3 on every selected row.
+  void PrintSelection() override { CFolderListBox::PrintSelection(); }
   // Commands 13 (1, 1), 14 (1, 0) and 15 (0, 0) on every selected row
   // that offers them.
   void Reply(int confirmed, int attending) override;

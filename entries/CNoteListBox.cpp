@@ -1,10 +1,12 @@
 #include "entries/CNoteListBox.h"
 
+#include <Xm/DragDrop.h>
 #include <Xm/Label.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "data/KDR_Event.h"
 #include "data/KDR_Task.h"
@@ -35,11 +37,57 @@ Widget ShellOf(Widget w) {
   while (w != nullptr && !XtIsShell(w)) w = XtParent(w);
   return w;
 }
+
+// The keys of the grid's text widget: every move first scrolls the grid
+// fully to the left. Return keeps activating the row.
+const char kTextTraversal[] =
+    "#override\n"
+    "~Ctrl ~Shift <Key>osfUp: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(UP)\n"
+    "~Ctrl ~Shift <Key>osfLeft: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(UP)\n"
+    "~Ctrl Shift <Key>Tab: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(UP)\n"
+    "~Ctrl ~Shift <Key>osfDown: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(DOWN)\n"
+    "~Ctrl ~Shift <Key>osfRight: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(DOWN)\n"
+    "~Ctrl ~Shift <Key>Tab: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(DOWN)\n"
+    "~Ctrl Shift <Key>osfUp: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(EXTEND_UP)\n"
+    "~Ctrl Shift <Key>osfLeft: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(EXTEND_UP)\n"
+    "~Ctrl Shift <Key>osfDown: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(EXTEND_DOWN)\n"
+    "~Ctrl Shift <Key>osfRight: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(EXTEND_DOWN)\n"
+    "Ctrl ~Shift <Key>osfUp: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(PAGE_UP)\n"
+    "Ctrl ~Shift <Key>osfLeft: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(PAGE_UP)\n"
+    "~Ctrl ~Shift <Key>osfPageUp: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(PAGE_UP)\n"
+    "Ctrl ~Shift <Key>osfPageUp: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(PAGE_UP)\n"
+    "Ctrl ~Shift <Key>osfDown: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(PAGE_DOWN)\n"
+    "Ctrl ~Shift <Key>osfRight: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(PAGE_DOWN)\n"
+    "~Ctrl ~Shift <Key>osfPageDown: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(PAGE_DOWN)\n"
+    "Ctrl ~Shift <Key>osfPageDown: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(PAGE_DOWN)\n"
+    "~Ctrl Shift <Key>osfPageUp: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(EXTEND_PAGE_UP)\n"
+    "Ctrl Shift <Key>osfPageUp: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(EXTEND_PAGE_UP)\n"
+    "~Ctrl Shift <Key>osfPageDown: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(EXTEND_PAGE_DOWN)\n"
+    "Ctrl Shift <Key>osfPageDown: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(EXTEND_PAGE_DOWN)\n"
+    "~Ctrl ~Shift <Key>Home: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(TO_TOP)\n"
+    "~Ctrl ~Shift <Key>osfBeginLine: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(TO_TOP)\n"
+    "Ctrl ~Shift <Key>Home: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(TO_TOP)\n"
+    "~Ctrl ~Shift <Key>End: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(TO_BOTTOM)\n"
+    "~Ctrl ~Shift <Key>osfEndLine: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(TO_BOTTOM)\n"
+    "Ctrl ~Shift <Key>End: XmLGridTraverse(PAGE_LEFT) XmLGridTraverse(TO_BOTTOM)";
+
+std::vector<VELAPI_xInstanceId> ToVector(KDR_TSimpleSet<VELAPI_xInstanceId>& set) {
+  std::vector<VELAPI_xInstanceId> ids;
+  VELAPI_xInstanceId id{};
+  for (bool more = set.IterStart(id); more; more = set.IterContinue(id)) ids.push_back(id);
+  return ids;
+}
 }  // namespace
 
 CNoteListBox::CNoteListBox(const char* name, Widget parent, CBroadcaster* owner)
     : m_grid("CNoteListBox"), m_owner(owner) {
   m_grid.Create(parent, name);
+  Widget text = nullptr;
+  if (Widget grid = m_grid.GetGrid()) XtVaGetValues(grid, xml::res::textWidget, &text, nullptr);
+  if (text != nullptr) {
+    static XtTranslations traversal = XtParseTranslationTable(kTextTraversal);
+    XtOverrideTranslations(text, traversal);
+  }
 }
 
 CNoteListBox::~CNoteListBox() {
@@ -166,8 +214,14 @@ bool CNoteListBox::AcceptHelpDrop(Widget w, Atom) {
 
 void CNoteListBox::SetActive(bool active) {
   m_grid.SetActive(active);
-  if (active && m_grid.GetGrid() != nullptr && XtIsRealized(m_grid.GetGrid()))
-    XmProcessTraversal(m_grid.GetGrid(), XmTRAVERSE_CURRENT);
+  Widget grid = m_grid.GetGrid();
+  if (active && grid != nullptr && XtIsRealized(grid) &&
+      !XmProcessTraversal(grid, XmTRAVERSE_CURRENT)) {
+    // The grid takes the keys through its text widget.
+    Widget text = nullptr;
+    XtVaGetValues(grid, xml::res::textWidget, &text, nullptr);
+    if (text != nullptr) XmProcessTraversal(text, XmTRAVERSE_CURRENT);
+  }
   FitColumns();
 }
 
@@ -231,6 +285,53 @@ bool CNoteListBox::AskDeleteInstances(const VELAPI_xInstanceId& instance,
 void CNoteListBox::DeleteInstances(KDR_TSimpleSet<VELAPI_xInstanceId>& set) {
   const CEntryListHooks& hooks = CEntryListHooks::Get();
   if (hooks.deleteInstances) hooks.deleteInstances(set);
+}
+
+void CNoteListBox::MailInstancesChange(uint32_t change, uint16_t eventClass,
+                                       KDR_TSimpleSet<VELAPI_xInstanceId>& instances) {
+  const CEntryListHooks& hooks = CEntryListHooks::Get();
+  if (hooks.notifyInstancesChange)
+    hooks.notifyInstancesChange(CWindowCore::GetActiveShell(), change, eventClass,
+                                ToVector(instances), true);
+}
+
+void CNoteListBox::NotifyEntryDeleted(KDR_Database* database,
+                                      KDR_TSimpleSet<VELAPI_xInstanceId>& instances) {
+  VELAPI_xInstanceId first{};
+  if (database == nullptr || !instances.IterStart(first)) return;
+  VELAPI_Event event;
+  database->EventGetByIdRaw(first.xEventId, &event, nullptr, nullptr);
+  const bool single =
+      instances.GetSize() == 1 && database->EventNumInstGet(first.xEventId) == 0;
+  const CEntryListHooks& hooks = CEntryListHooks::Get();
+  if (hooks.notifyInstancesChange)
+    hooks.notifyInstancesChange(m_grid.GetGrid(), KDR_NOTE_MAIL_DELETED, event.event_class,
+                                ToVector(instances), single);
+}
+
+bool CNoteListBox::IsFocused() const {
+  Widget grid = m_grid.GetGrid();
+  if (grid == nullptr) return false;
+  Widget focus = XmGetFocusWidget(grid);
+  if (focus == nullptr) return false;
+  if (focus == grid) return true;
+  Widget text = nullptr, vertical = nullptr, horizontal = nullptr;
+  XtVaGetValues(grid, xml::res::textWidget, &text, xml::res::verticalScrollBar, &vertical,
+                xml::res::horizontalScrollBar, &horizontal, nullptr);
+  return focus == text || focus == vertical || focus == horizontal;
+}
+
+void CNoteListBox::OnDragStarted(Widget dragContext) {
+  CDrag::OnDragStarted(dragContext);
+  if (dragContext != nullptr) XtAddCallback(dragContext, XmNdropStartCallback, DropStartCB, this);
+}
+
+void CNoteListBox::DropStartCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CNoteListBox*>(client)->DropStarted();
+}
+
+void CNoteListBox::DropStarted() {
+  if (m_owner != nullptr) m_owner->BroadcastMessage(kMsgRowDeselected, 0);
 }
 
 KDR_NoteListTaskData* CNoteListBox::CreateTaskRow(KDR_Task* task, uint32_t isDue,

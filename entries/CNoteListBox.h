@@ -26,6 +26,7 @@
 
 class CBroadcaster;
 class CListener;
+class KDR_Database;
 class CMonthDay;
 class CPopupOwner;
 
@@ -59,6 +60,16 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   // The tip's text for a row (empty: no tip).
   void GetTipText(uint16_t row, KDR_String& out) const;
 
+  // The keyboard focus is on the grid, one of its scroll bars or its text
+  // widget.
+  bool IsFocused() const override;
+  // The mail notice of deleted instances of one entry (the first
+  // instance's event read from the server), over the grid.
+  virtual void NotifyEntryDeleted(KDR_Database* database,
+                                  KDR_TSimpleSet<VELAPI_xInstanceId>& instances);
+  // A drop of a drag from this list begins: message 22 to the owner.
+  virtual void DropStarted();
+
   int GetFirstSelectedRow() const override;
   void OnDateRangeChanged(bool inRange) override;
   // Drops are taken only while active (the frame shown) and the list's
@@ -70,6 +81,7 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   const char* GetDragTypeName() override { return "NOTELB"; }
   uint32_t DragKindForEventClass(uint16_t eventClass) override { return eventClass; }
   bool CanMove() override;
+  void OnDragStarted(Widget dragContext) override;
   // Dropping.
   int GetImportTargets(Widget w, Atom* atoms) override;
   void AddDroppedObject(const KDR_DragObject& object) override;
@@ -91,6 +103,9 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   bool AskDeleteInstances(const VELAPI_xInstanceId& instance,
                           KDR_TSimpleSet<VELAPI_xInstanceId>& set, bool singleOnly) override;
   void DeleteInstances(KDR_TSimpleSet<VELAPI_xInstanceId>& set) override;
+  // The mail notice of a moved or deleted entry, over the active shell.
+  void MailInstancesChange(uint32_t change, uint16_t eventClass,
+                           KDR_TSimpleSet<VELAPI_xInstanceId>& instances) override;
 
  private:
   void ShowRow(uint16_t row);
@@ -102,6 +117,7 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   // (and again with each new layout): its text column follows.
   static void OnGridConfigure(Widget w, XtPointer client, XEvent* event, Boolean* go_on);
   static void OnTipTimer(XtPointer client, XtIntervalId* id);
+  static void DropStartCB(Widget w, XtPointer client, XtPointer call);
 
   TIconListBox<KDR_NoteListData*> m_grid;
   // The first selected day row of an entry, or null.

@@ -108,10 +108,12 @@ void FreeIcon(Widget w, Pixmap& held) {
 }
 
 // A row of a label and a control in the inner form, below `above`.
+// A row's label under the control of the row above (`above`), so that
+// controls taller than their labels keep apart in any font.
 void PlaceRow(Widget label, Widget control, Widget above) {
   XtVaSetValues(label, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNtopAttachment,
                 above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget, above,
-                XmNtopOffset, 14, nullptr);
+                XmNtopOffset, above != nullptr ? 10 : 14, nullptr);
   XtVaSetValues(control, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 35,
                 XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget, label, XmNtopOffset,
                 -4, nullptr);
@@ -161,7 +163,7 @@ void COperateOnEntry::create(Widget parent) {
   m_form = MakeForm(this, _name, parent, pixmap, data_title, btn_ok, btn_cancel, btn_help, inner);
   _w = m_form;
   installDestroyHandler();
-  XtVaSetValues(inner, XmNwidth, 380, XmNheight, 202, nullptr);
+  XtVaSetValues(inner, XmNwidth, 380, XmNheight, 226, nullptr);
   Widget label1 = Label("label1", inner);
   date = new CDateControl("date");
   date->create(inner);
@@ -170,17 +172,17 @@ void COperateOnEntry::create(Widget parent) {
   Widget label = Label("label", inner);
   time_start = new CTimeControl("time_start");
   time_start->create(inner);
-  PlaceRow(label, time_start->baseWidget(), label1);
+  PlaceRow(label, time_start->baseWidget(), date->baseWidget());
   time_start->manage();
   Widget label2 = Label("label2", inner);
   time_end = new CTimeControl("time_end");
   time_end->create(inner);
-  PlaceRow(label2, time_end->baseWidget(), label);
+  PlaceRow(label2, time_end->baseWidget(), time_start->baseWidget());
   time_end->manage();
   Widget label3 = Label("label3", inner);
   duration = new CDuration("duration");
   duration->create(inner);
-  PlaceRow(label3, duration->baseWidget(), label2);
+  PlaceRow(label3, duration->baseWidget(), time_end->baseWidget());
   duration->manage();
   btn_suggest = XtVaCreateManagedWidget(
       "btn_suggest", xmPushButtonWidgetClass, inner, XmNwidth, 251, XmNheight, 30,

@@ -3,7 +3,9 @@
 #include "app/CommandHooks.h"
 #include "data/KDR_Event.h"
 #include "entries/CEntryListHooks.h"
+#include "entries/CIntrayWindow.h"
 #include "entries/CMonthDayList.h"
+#include "entries/CNoteListData.h"
 #include "entries/CNoteView.h"
 #include "entries/COperateOnEntry.h"
 #include "entries/CTaskWindow.h"
@@ -33,6 +35,15 @@ class MonthCellPopupServices : public CChainedPopupServices {
       CChainedPopupServices::SetNoteListActive(host);
   }
 };
+
+// The selection owners of this library: the note-list rows (day and week
+// views, month cells), the task lists and the in-tray list.
+bool IsEntryListObject(CAgendaObject* object) {
+  return dynamic_cast<CNoteListEventData*>(object) != nullptr ||
+         dynamic_cast<CNoteListTaskData*>(object) != nullptr ||
+         dynamic_cast<CTaskListBox*>(object) != nullptr ||
+         dynamic_cast<CIntrayListBox*>(object) != nullptr;
+}
 
 }  // namespace
 
@@ -132,6 +143,14 @@ void InstallEntryListHooks() {
         case ViewOp::kSetCompletion:
           object->SetCompleted(first != 0);
           return;
+        case ViewOp::kPrint:
+          // PRINTSELECTION: a row prints its entry or task, a list each
+          // selected row's.
+          if (IsEntryListObject(object)) {
+            object->PrintSelection();
+            return;
+          }
+          break;
         default:
           break;
       }

@@ -9,6 +9,7 @@
 
 #include "controls/CDateControl.h"
 #include "controls/CDatePeriod.h"
+#include "ui/CUtils.h"
 
 namespace {
 
@@ -17,9 +18,14 @@ Widget Row(const char* name, Widget parent) {
                                  XmHORIZONTAL, XmNpacking, XmPACK_TIGHT, nullptr);
 }
 
+// The range's toggles carry no text of their own (a label stands beside
+// each): their indicators are sized to the font.
 Widget Toggle(const char* name, Widget parent, bool oneOfMany) {
-  return XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, parent, XmNindicatorType,
-                                 oneOfMany ? XmONE_OF_MANY : XmN_OF_MANY, nullptr);
+  Widget toggle = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, parent,
+                                          XmNindicatorType,
+                                          oneOfMany ? XmONE_OF_MANY : XmN_OF_MANY, nullptr);
+  if (oneOfMany) SizeIndicatorToFont(toggle);
+  return toggle;
 }
 
 Widget Label(const char* name, Widget parent) {

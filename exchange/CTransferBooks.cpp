@@ -86,7 +86,9 @@ bool CExport::DoExport(Widget parent, const void* context) {
   const auto* book = static_cast<const VELAPI_xAddressBookId*>(context);
   KDR_TransferType request;
   request.import = 0;
-  if (!CTransferDialog::Run(parent, db, request, book != nullptr)) return false;
+  // The agenda kinds only, also from an address-book window: the calendar
+  // page is the one shown.
+  if (!CTransferDialog::Run(parent, db, request, false)) return false;
   return RunExport(parent, request, book);
 }
 
@@ -156,8 +158,9 @@ void CExport::OnTabSelected(Widget tab) {
 
 CImport::CImport(const char* name, Widget parent, KDR_TransferType* type)
     : CPrefTabDialog(name, parent), KDR_Import_Book(KDR_Database::GetDatabase(), type) {
-  // The address-book page needs the room of its field list.
-  BuildFrame(m_shell, 720, type != nullptr && type->addressBookData ? 600 : 380, false,
+  // The address-book page needs the room of its field list; the calendar
+  // page that of its Period frame in the 100-dpi fonts.
+  BuildFrame(m_shell, 720, type != nullptr && type->addressBookData ? 600 : 420, false,
              "importTabStack");
   m_calendar = new CImportCalendar("importCalendarPage", TabStack());
   m_calendar->SetBook(this);

@@ -18,12 +18,13 @@ class CImportCalendar;
 
 class CExport : public CPrefTabDialog, public KDR_ExportBook {
  public:
-  // The Export command: the kind dialog, then the tab dialog. The context
-  // is the address book (a VELAPI_xAddressBookId) of the window the
-  // command was given in, or null; with one, the kind dialog offers the
-  // address-book kinds too and the page chooses that book.
+  // The Export command: the kind dialog, which offers the agenda kinds
+  // only, then the tab dialog with its calendar page. The context is the
+  // address book (a VELAPI_xAddressBookId) of the window the command was
+  // given in, or null.
   static bool DoExport(Widget parent, const void* context);
-  // The tab dialog for a transfer record the kind dialog filled.
+  // The tab dialog for a transfer record: an address-book kind shows the
+  // address-book page, which chooses `book` when one is given.
   static bool RunExport(Widget parent, KDR_TransferType& request,
                         const VELAPI_xAddressBookId* book);
 

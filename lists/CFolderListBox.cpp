@@ -342,7 +342,18 @@ void CFolderListBox::OpenSelection() {
     DoActionOnSelected(KDR_ACTION_OPEN_ALT);
 }
 
-void CFolderListBox::PrintSelection() { DoActionOnSelected(KDR_ACTION_PRINT); }
+// Each print runs a dialog with a loop of its own, in which the rows may be
+// made again: the selection is read anew before each row.
+void CFolderListBox::PrintSelection() {
+  for (uint32_t i = 0;; ++i) {
+    uint32_t count = 0;
+    KDR_Folder** selected = GetSelectedFolders(count);
+    KDR_Folder* row = i < count ? selected[i] : nullptr;
+    delete[] selected;
+    if (row == nullptr) return;
+    row->DoActionIfAllowed(KDR_ACTION_PRINT);
+  }
+}
 
 void CFolderListBox::ClearSelection() { XmLGridDeselectAllRows(m_grid, True); }
 

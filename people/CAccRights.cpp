@@ -578,7 +578,8 @@ void CAccRights::TabCB(Widget, XtPointer client, XtPointer callData) {
 void CAccRights::Run(Widget parent) {
   std::unique_ptr<CAccRights> dialog(new CAccRights("CAccRights", parent));
   if (!dialog->Loaded()) return;
-  dialog->SetInitialTab(dialog->m_designate->baseWidget());
+  // The tab stack shows the tab the user left it on (the tab dialog's
+  // remembered tab), the designate tab the first time.
   if (s_onCreated != nullptr) s_onCreated(dialog.get());
   dialog->RunModal(dialog.get());
 }

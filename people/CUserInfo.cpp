@@ -7,6 +7,7 @@
 #include <Xm/Text.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "controls/CScrolledText.h"
@@ -186,6 +187,14 @@ void CResourceInfo::create(Widget parent) {
         XmNeditMode, f == 3 ? XmMULTI_LINE_EDIT : XmSINGLE_LINE_EDIT, XmNwordWrap,
         f == 3 ? True : False, XmNresizeHeight, f == 3 ? True : False, nullptr);
   }
+  // The dialog as large as its fields ask for in the fonts of the day,
+  // with room for the buttons below.
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(column, nullptr, &wanted);
+  Dimension width = 0, height = 0;
+  XtVaGetValues(m_form, XmNwidth, &width, XmNheight, &height, nullptr);
+  XtVaSetValues(m_form, XmNwidth, std::max<Dimension>(width, wanted.width + 16), XmNheight,
+                std::max<Dimension>(height, wanted.height + 60), nullptr);
   btn_ok = peopledlg::BottomButton(m_form, "btn_ok", 15, 42);
   btn_help = peopledlg::BottomButton(m_form, "btn_help", 58, 85);
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);

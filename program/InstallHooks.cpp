@@ -399,10 +399,12 @@ void InstallHooks() {
   };
   CEntryListHooks::Get().notifyInstancesChange = [](Widget parent, uint32_t change,
                                                     uint16_t eventClass,
-                                                    const std::vector<VELAPI_xInstanceId>& ids) {
+                                                    const std::vector<VELAPI_xInstanceId>& ids,
+                                                    bool singleOccurrence) {
     KDR_InstanceSet set;
     for (const VELAPI_xInstanceId& id : ids) set.Add(id);
-    CMailMessage::NotifyInstancesChange(parent, static_cast<int>(change), eventClass, 1, &set);
+    CMailMessage::NotifyInstancesChange(parent, static_cast<int>(change), eventClass,
+                                        singleOccurrence ? 1 : 0, &set);
   };
   CEntryListHooks::Get().suggestTime = [](Widget parent, KDR_Database* database, BK_LIST items,
                                           uint32_t& day, uint32_t lastDay, uint32_t& duration,

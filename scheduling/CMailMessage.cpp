@@ -7,6 +7,8 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "controls/CScrolledText.h"
@@ -22,15 +24,34 @@
 namespace {
 constexpr uint16_t kHelpTopic = 10151;
 constexpr uint16_t kBlank = 1131;
+// The "Add To List" frame's edges, in hundredths of the form's width.
+constexpr int kFrameLeft = 42, kFrameRight = 98;
 
-// A push button of form1 under `above`, at the left.
+// A push button of form1 under `above`, at the left; its width is set
+// with the others' (SameWidths).
 Widget AddButton(const char* name, Widget parent, Widget above) {
-  Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNheight, 28,
-                                     XmNrecomputeSize, False, nullptr);
+  Widget b = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNrecomputeSize,
+                                     False, nullptr);
   XtVaSetValues(b, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset, 6,
-                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 6, XmNrightAttachment,
-                XmATTACH_POSITION, XmNrightPosition, 58, nullptr);
+                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 6, nullptr);
   return b;
+}
+
+// The buttons as wide as the widest label among them and as high as its
+// font needs.
+void SameWidths(std::initializer_list<Widget> buttons) {
+  Dimension widest = 0, highest = 0;
+  for (Widget b : buttons) {
+    XtVaSetValues(b, XmNrecomputeSize, True, nullptr);
+    XtWidgetGeometry preferred{};
+    XtQueryGeometry(b, nullptr, &preferred);
+    widest = std::max(widest, preferred.width);
+    highest = std::max(highest, preferred.height);
+    XtVaSetValues(b, XmNrecomputeSize, False, nullptr);
+  }
+  for (Widget b : buttons)
+    XtVaSetValues(b, XmNwidth, std::max<Dimension>(widest, 150), XmNheight,
+                  std::max<Dimension>(highest, 28), nullptr);
 }
 
 // The name label right of its button.
@@ -97,8 +118,9 @@ void CMailMessage::create(Widget parent) {
   frame = XtVaCreateManagedWidget("frame", xmFrameWidgetClass, m_form, nullptr);
   XtVaSetValues(frame, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
                 edit_message->baseWidget(), XmNtopOffset, 8, XmNleftAttachment,
-                XmATTACH_POSITION, XmNleftPosition, 42, XmNrightAttachment, XmATTACH_POSITION,
-                XmNrightPosition, 98, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
+                XmATTACH_POSITION, XmNleftPosition, kFrameLeft, XmNrightAttachment,
+                XmATTACH_POSITION, XmNrightPosition, kFrameRight, XmNbottomAttachment,
+                XmATTACH_WIDGET, XmNbottomWidget,
                 btn_ok, XmNbottomOffset, 10, nullptr);
   s_addTo = XtVaCreateManagedWidget("s_addTo", xmLabelWidgetClass, frame, XmNchildType,
                                     XmFRAME_TITLE_CHILD, nullptr);
@@ -143,6 +165,29 @@ void CMailMessage::create(Widget parent) {
   peopledlg::SetSensitive(btn_ok, false);
   list_distribution->AddListener(this);
   nc_other->AddListener(this);
+}
+
+void CMailMessage::OnBeforePopup() {
+  // The owner's and creator's names are known now: the dialog grows to
+  // show them and every button whole.
+  SameWidths({btn_addAllAttendees, btn_addCreator, btn_addOwner, btn_addDesignates});
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(form1, nullptr, &wanted);
+  Dimension formWidth = 0, formHeight = 0, width = 0, height = 0, frameWidth = 0;
+  XtVaGetValues(m_form, XmNwidth, &formWidth, XmNheight, &formHeight, nullptr);
+  XtVaGetValues(form1, XmNwidth, &width, XmNheight, &height, nullptr);
+  XtVaGetValues(frame, XmNwidth, &frameWidth, nullptr);
+  // The frame (its inner form and its shadows) spans kFrameLeft to
+  // kFrameRight of the form's width.
+  const int needFrame = wanted.width + (frameWidth - width);
+  const int span = kFrameRight - kFrameLeft;
+  const int needWidth = (needFrame * 100 + span - 1) / span + 2;
+  const int needHeight = formHeight + std::max(0, wanted.height - height);
+  const Dimension newWidth = static_cast<Dimension>(std::max<int>(formWidth, needWidth));
+  const Dimension newHeight = static_cast<Dimension>(std::max<int>(formHeight, needHeight));
+  XtVaSetValues(m_shell, XmNwidth, newWidth, XmNheight, newHeight, nullptr);
+  XtVaSetValues(m_form, XmNwidth, newWidth, XmNheight, newHeight, nullptr);
+  OnResize();
 }
 
 void CMailMessage::OnResize() {

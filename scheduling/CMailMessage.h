@@ -39,7 +39,7 @@ class CMailMessage : public BxUIComponent, public CDialog, public KDR_MailMsgDlo
   const char* className() override { return "CMailMessage"; }
   void ListenToMessage(uint32_t message, uintptr_t param) override;
   void OnResize() override;
-  void OnBeforePopup() override { OnResize(); }
+  void OnBeforePopup() override;
   void AddRecipient(const VELAPI_xItemId& item, bool withDesignates) override;
 
   Widget OkButton() const { return btn_ok; }

@@ -271,6 +271,22 @@ void CAlert::Button3Callback(Widget, XtPointer clientData, XtPointer) {
   static_cast<CAlert*>(clientData)->OnButton3();
 }
 
+void CAlert::OnBeforePopup() {
+  // The text wraps at the width the box lays it out with: laid out first,
+  // the box grows by the lines the text lacks.
+  XtRealizeWidget(m_shell);
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(data_message, nullptr, &wanted);
+  Dimension height = 0, formHeight = 0;
+  XtVaGetValues(data_message, XmNheight, &height, nullptr);
+  XtVaGetValues(m_form, XmNheight, &formHeight, nullptr);
+  if (!(wanted.request_mode & CWHeight) || wanted.height <= height) return;
+  const Dimension taller = static_cast<Dimension>(formHeight + wanted.height - height);
+  XtVaSetValues(m_shell, XmNheight, taller, nullptr);
+  XtVaSetValues(m_form, XmNheight, taller, nullptr);
+  XtVaSetValues(data_message, XmNheight, wanted.height, nullptr);
+}
+
 int CAlert::Show(Widget parent, const char* title, const char* message,
                  const char* button1, const char* button2,
                  const char* button3, int iconKind, int defaultButton,

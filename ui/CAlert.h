@@ -40,6 +40,8 @@ class CAlert : public BxUIComponent, public CDialog {
   // when null).
   CAlert(const char* name, Widget parent, bool modal);
   ~CAlert() override;
+  // Managed and laid out: the message as high as its wrapped lines.
+  void OnBeforePopup() override;
 
   // Builds, fills, runs and destroys one box. A null button text leaves
   // that button out. Returns 4, 5, 6 or 1.

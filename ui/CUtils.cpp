@@ -163,3 +163,15 @@ void WidenToLabel(Widget w) {
       textWidth + 2 * (marginWidth + shadow + highlight) + marginLeft + marginRight;
   if (needed > width) XtVaSetValues(w, XmNwidth, static_cast<Dimension>(needed), nullptr);
 }
+
+void SizeIndicatorToFont(Widget toggle) {
+  if (toggle == nullptr) return;
+  XmRenderTable table = nullptr;
+  XtVaGetValues(toggle, XmNrenderTable, &table, nullptr);
+  if (table == nullptr) return;
+  XmString line = XmStringCreateLocalized(const_cast<char*>("Xg"));
+  Dimension width = 0, height = 0;
+  XmStringExtent(table, line, &width, &height);
+  XmStringFree(line);
+  if (height > 0) XtVaSetValues(toggle, XmNindicatorSize, height, nullptr);
+}

@@ -33,6 +33,10 @@ void SetLabelStringFitted(Widget w, const KDR_String& text, int width);
 // highlight; a widget already that wide keeps its width. Nothing for a
 // null widget or one without a text.
 void WidenToLabel(Widget w);
+// Gives a toggle whose text stands in a label beside it (its own label
+// left empty) an indicator as large as a line of its font, as a toggle
+// with a text of its own has. Nothing for null.
+void SizeIndicatorToFont(Widget toggle);
 // True when the text is not empty and equals the label.
 bool LabelStringEquals(Widget w, const KDR_String& text);
 bool LabelNumberEquals(Widget w, long number);

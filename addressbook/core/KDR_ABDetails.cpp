@@ -13,6 +13,10 @@ namespace {
 
 const char kModule[] = "KDR_ABDetails";
 
+// The two bits of an entry's bookmark: set by its owner, by another user.
+constexpr uint16_t kBookmarkByOwner = 1;
+constexpr uint16_t kBookmarkByOther = 2;
+
 // Names as the data layer stores them: an empty one is one blank.
 const char* Stored(const char* s) { return (s[0] == 0 || (s[0] == ' ' && s[1] == 0)) ? "" : s; }
 
@@ -128,6 +132,21 @@ bool KDR_ABDetails::Commit() {
     const VELAPI_xFHId id = m_createdId;
     Show(&id, m_book, m_writable);
   }
+  return true;
+}
+
+bool KDR_ABDetails::SetBookmark(bool on, const VELAPI_xItemId& user) {
+  if (!m_hasEntry || m_mode != KDR_AB_MODE_EDIT) return false;
+  Gather();
+  const uint16_t bit = xItemIdCompare(&user, &m_record.xItemId) == 0 ? kBookmarkByOwner
+                                                                     : kBookmarkByOther;
+  m_record.bookmark =
+      static_cast<uint16_t>(on ? (m_record.bookmark | bit) : (m_record.bookmark & ~bit));
+  MarkChanged("BOOKMARK");
+  if (!SaveEntry()) return false;
+  ClearChanged();
+  for (uint32_t i = 0; i < KDR_AB_PAGE_COUNT; ++i)
+    if (m_pages[i] != nullptr) m_pages[i]->ClearModified();
   return true;
 }
 

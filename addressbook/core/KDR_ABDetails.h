@@ -33,6 +33,12 @@ class KDR_ABDetails : public KDR_AddrBookEntryBook {
   // attributes; a new entry is created and then shown as stored); true
   // when there was none or it was written.
   bool Commit();
+  // Sets (on) or clears the bookmark of the shown entry together with the
+  // pane's edits: the edits are gathered, BOOKMARK joins the changed
+  // attributes and the entry is written. The bit is 1 when `user` owns the
+  // entry, else 2. False when nothing was written (no stored entry shown,
+  // or the write failed: then the edits stay, reported).
+  bool SetBookmark(bool on, const VELAPI_xItemId& user);
   // The id of the entry the last Commit created, once: true and the id
   // when there is one, and it is forgotten.
   bool TakeCreated(VELAPI_xFHId& id);

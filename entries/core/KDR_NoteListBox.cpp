@@ -1,6 +1,7 @@
 #include "entries/core/KDR_NoteListBox.h"
 
 #include "data/CBusyCursor.h"
+#include "data/KDR_AskAgain.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
@@ -411,6 +412,7 @@ bool KDR_NoteListBox::MoveEntryToDay(KDR_Event* event, uint32_t start, uint32_t 
     CBusyCursor busy;
     busy.Begin();
     db->EvInstSimpleTimeChg(instance, start, duration);
+    KDR_AskAttendeesAgain(*db, instance);
   }
   if (KDR_SharedData* cache = db->GetSharedData()) {
     cache->RefreshInstance(instance, 1);
@@ -419,8 +421,15 @@ bool KDR_NoteListBox::MoveEntryToDay(KDR_Event* event, uint32_t start, uint32_t 
   const KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
   if (mail && cls != 1 && cls != 2 && db->GetMailEnabled() != 0 && prefs != nullptr &&
       prefs->MailOnModify != 0)
-    MailInstancesChange(4, cls, instance);
+    NotifyByMail(KDR_NOTE_MAIL_MODIFIED, cls, instance);
   return true;
+}
+
+void KDR_NoteListBox::NotifyByMail(uint32_t change, uint16_t eventClass,
+                                   const VELAPI_xInstanceId& instance) {
+  KDR_TSimpleSet<VELAPI_xInstanceId> set(true, xInstanceIdCompare);
+  set.Add(instance);
+  MailInstancesChange(change, eventClass, set);
 }
 
 bool KDR_NoteListBox::DeleteSelected(bool singleOnly) {
@@ -435,11 +444,8 @@ bool KDR_NoteListBox::DeleteSelected(bool singleOnly) {
   const uint16_t cls = row->GetEventClass();
   const KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
   if (db != nullptr && db->GetMailEnabled() != 0 && prefs != nullptr && prefs->MailOnDelete != 0 &&
-      WantsMail(event) && cls != 1 && cls != 2) {
-    VELAPI_xInstanceId gone;
-    for (bool more = set.IterStart(gone); more; more = set.IterContinue(gone))
-      MailInstancesChange(1, cls, gone);
-  }
+      WantsMail(event) && cls != 1 && cls != 2)
+    MailInstancesChange(KDR_NOTE_MAIL_DELETED, cls, set);
   DeleteInstances(set);
   return true;
 }

@@ -55,6 +55,12 @@ enum : uint32_t {
   kNoteTaskMask = 0x20F00005,
 };
 
+// The change kinds of the mail notice to an entry's other attendees.
+enum : uint32_t {
+  KDR_NOTE_MAIL_DELETED = 1,
+  KDR_NOTE_MAIL_MODIFIED = 4,
+};
+
 class KDR_NoteListBox {
  public:
   static constexpr uint16_t kIconColumns = 3;
@@ -126,6 +132,9 @@ class KDR_NoteListBox {
   // node-wide right on the list's owner.
   bool MayMoveDrop(KDR_Event* event) const;
 
+  // Whether the keyboard focus is in the list; the logic has none.
+  virtual bool IsFocused() const { return false; }
+
   // Notice hooks forwarded from the note view.
   // The logic takes the agenda preferences' ShowDeclined and
   // ShowUnconfirmed when they changed.
@@ -153,11 +162,14 @@ class KDR_NoteListBox {
   virtual void OnRowRemoved(uint16_t row) { (void)row; }
   virtual void OnRowChanged(uint16_t row) { (void)row; }
   virtual void OnRowsCleared() {}
-  // The mail notice of a moved entry; the logic sends none.
+  // The mail notice to the other attendees of changed instances of one
+  // entry (change 1 deleted, 4 modified); the logic sends none.
   virtual void MailInstancesChange(uint32_t change, uint16_t eventClass,
-                                   const VELAPI_xInstanceId& instance) {
-    (void)change, (void)eventClass, (void)instance;
+                                   KDR_TSimpleSet<VELAPI_xInstanceId>& instances) {
+    (void)change, (void)eventClass, (void)instances;
   }
+  // MailInstancesChange for one instance.
+  void NotifyByMail(uint32_t change, uint16_t eventClass, const VELAPI_xInstanceId& instance);
   // The question which occurrences to delete, filling set; false when the
   // user cancels. The logic asks nothing and deletes nothing.
   virtual bool AskDeleteInstances(const VELAPI_xInstanceId& instance,

@@ -119,6 +119,9 @@ void KDR_WhereIsPersonDialog::CollectEntries(KDR_EventMap& entries) {
 void KDR_WhereIsPersonDialog::FillList() {
   KDR_TIconStringArraysLB<VELAPI_xItemId>* list = GetListBox();
   list->FreezeLayout();
+  // The people without a row so far; the chosen set itself stays whole for
+  // the next date or time.
+  KDR_ItemMap left(m_people);
   try {
     KDR_EventMap entries;
     CollectEntries(entries);
@@ -143,9 +146,9 @@ void KDR_WhereIsPersonDialog::FillList() {
       } else {
         continue;
       }
-      if (m_people.Contains(attendee)) m_people.Delete(attendee);
+      if (left.Contains(attendee)) left.Delete(attendee);
     }
-    AddPeopleWithoutEntries();
+    AddPeopleWithoutEntries(left);
   } catch (...) {
     list->ThawLayout();
     list->Redraw();
@@ -201,11 +204,11 @@ void KDR_WhereIsPersonDialog::AddEntryRow(const VELAPI_xItemId& attendee, KDR_Ev
   AddDetailRow(attendee, text, IconOfClass(event.event_class));
 }
 
-void KDR_WhereIsPersonDialog::AddPeopleWithoutEntries() {
+void KDR_WhereIsPersonDialog::AddPeopleWithoutEntries(KDR_ItemMap& people) {
   KDR_TIconStringArraysLB<VELAPI_xItemId>* list = GetListBox();
   VELAPI_xItemId id{};
   VELAPI_Item record;
-  for (bool more = m_people.IterStart(id, record); more; more = m_people.IterContinue(id, record)) {
+  for (bool more = people.IterStart(id, record); more; more = people.IterContinue(id, record)) {
     KDR_String name;
     KDR_GenPrefsDlog::FormatItemDisplayName(record, m_database, name);
     list->AddItem(id, &name, 1);

@@ -55,7 +55,8 @@ class KDR_WhereIsPersonDialog {
   void FillList();
   void AddBusyRow(const VELAPI_xItemId& attendee);
   void AddEntryRow(const VELAPI_xItemId& attendee, KDR_Event* entry);
-  void AddPeopleWithoutEntries();
+  // A name row and "No available information" for each of the people.
+  void AddPeopleWithoutEntries(KDR_ItemMap& people);
   void ClearList();
 
   // The icon of an entry class (0: none).

@@ -42,6 +42,7 @@ enum : uint32_t {
   API_NOT_LOCAL = 0x13667,         // session is not local
   API_VERSION_OLDER = 0x13678,     // the product's version is older
   API_PW_NO_MEMORY = 0x1367B,      // no memory for the scrambled password
+  API_PW_NOT_REMOVED = 0x1362B,    // the password to remove does not match
 };
 
 #endif

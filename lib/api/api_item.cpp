@@ -833,6 +833,50 @@ uint32_t ItemMember7Set(BA_PTR session, const VELAPI_xItemId* item, const uint32
   return ItemUpdateById(session, &record);
 }
 
+uint32_t ItemMember5Get(BA_PTR session, const VELAPI_xItemId* item, uint16_t* flag,
+                        uint16_t* interval) {
+  if (session == nullptr) return API_NULL_SESSION;
+  VELAPI_Item record;
+  uint32_t rc = ItemGetById(session, item, &record);
+  if (rc != 0) return rc;
+  *flag = record.new_entries_check.flag;
+  *interval = record.new_entries_check.interval;
+  return 0;
+}
+
+uint32_t ItemMember5Set(BA_PTR session, const VELAPI_xItemId* item, uint16_t flag,
+                        uint16_t interval) {
+  if (session == nullptr) return API_NULL_SESSION;
+  VELAPI_Item record;
+  uint32_t rc = ItemGetById(session, item, &record);
+  if (rc != 0) return rc;
+  record.new_entries_check.flag = flag;
+  record.new_entries_check.interval = interval;
+  return ItemUpdateById(session, &record);
+}
+
+uint32_t ItemMember4Get(BA_PTR session, const VELAPI_xItemId* item, uint32_t* value) {
+  if (session == nullptr) return API_NULL_SESSION;
+  VELAPI_Item record;
+  uint32_t rc = ItemGetById(session, item, &record);
+  if (rc == 0) *value = record.word;
+  return rc;
+}
+
+uint32_t ItemMember3Get(BA_PTR session, const VELAPI_xItemId* item, uint16_t* value) {
+  if (session == nullptr) return API_NULL_SESSION;
+  VELAPI_Item record;
+  uint32_t rc = ItemGetById(session, item, &record);
+  if (rc == 0) *value = record.item_class;
+  return rc;
+}
+
+uint32_t ItemPassWordRemove(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
+                            const char* current) {
+  uint32_t rc = ItemPassWordChange(session, mode, item, current, nullptr);
+  return rc == API_BAD_PASSWORD ? API_PW_NOT_REMOVED : rc;
+}
+
 uint32_t ItemExistsGet(BA_PTR session, uint32_t, const VELAPI_xItemId* item, uint32_t* exists) {
   if (session == nullptr) return API_NULL_SESSION;
   VELAPI_Item record;

@@ -177,6 +177,19 @@ uint32_t ItemIsOnSessionNode(BA_PTR session, const VELAPI_xItemId* item, uint32_
 uint32_t ItemMember8Get(BA_PTR session, const VELAPI_xItemId* item, uint32_t* value);
 uint32_t ItemMember7Get(BA_PTR session, const VELAPI_xItemId* item, uint32_t values[3]);
 uint32_t ItemMember7Set(BA_PTR session, const VELAPI_xItemId* item, const uint32_t values[3]);
+// Member 5, the new-entries check: its flag and interval.
+uint32_t ItemMember5Get(BA_PTR session, const VELAPI_xItemId* item, uint16_t* flag,
+                        uint16_t* interval);
+uint32_t ItemMember5Set(BA_PTR session, const VELAPI_xItemId* item, uint16_t flag,
+                        uint16_t interval);
+// Member 4, the word carried unchanged.
+uint32_t ItemMember4Get(BA_PTR session, const VELAPI_xItemId* item, uint32_t* value);
+// Member 3, the item class.
+uint32_t ItemMember3Get(BA_PTR session, const VELAPI_xItemId* item, uint16_t* value);
+// ItemPassWordChange without a new password: removes the password when
+// `current` is it. A password that does not match gives API_PW_NOT_REMOVED.
+uint32_t ItemPassWordRemove(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
+                            const char* current);
 uint32_t ItemExistsGet(BA_PTR session, uint32_t mode, const VELAPI_xItemId* item,
                        uint32_t* exists);
 uint32_t ItemLimitsGet(BA_PTR session, uint32_t mode, uint16_t* a, uint16_t* b);

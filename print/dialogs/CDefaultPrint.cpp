@@ -6,6 +6,7 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/CHelp.h"
@@ -134,6 +135,20 @@ void CDefaultPrint::create(Widget parent) {
   configMenu = m_printerCombo;
   XtSetSensitive(btn_preview, Preview() ? True : False);
   XtSetSensitive(btn_options, Options() ? True : False);
+}
+
+void CDefaultPrint::OnBeforePopup() {
+  // The lists span their frames, which span the dialog: the dialog widens
+  // by what the more cramped list lacks.
+  int more = 0;
+  for (CU32ComboBox* combo : {m_printerCombo, m_layoutCombo})
+    if (combo != nullptr) more = std::max(more, combo->WidthMissing());
+  if (more <= 0) return;
+  Dimension width = 0;
+  XtVaGetValues(m_form, XmNwidth, &width, nullptr);
+  const Dimension wider = static_cast<Dimension>(width + more);
+  XtVaSetValues(m_shell, XmNwidth, wider, nullptr);
+  XtVaSetValues(m_form, XmNwidth, wider, nullptr);
 }
 
 void CDefaultPrint::CreateExtraControls(Widget) {}

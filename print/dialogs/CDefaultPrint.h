@@ -63,6 +63,9 @@ class CDefaultPrint : public BxUIComponent,
   virtual void OnSetup();
   virtual void ReadExtraControls();
   void ListenToMessage(uint32_t message, uintptr_t param) override;
+  // The printer and layout lists filled: the dialog as wide as their
+  // longest names need.
+  void OnBeforePopup() override;
 
   void Initialize();
   void SetFileName(KDR_String name);

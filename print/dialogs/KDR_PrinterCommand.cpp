@@ -8,11 +8,21 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "foundation/KDR_ChildProcess.h"
 #include "foundation/KDR_String.h"
 
 namespace {
 const size_t kKeep = 64 * 1024;
+const char kShell[] = "/bin/sh";
+enum : uint16_t {
+  kMsgEmptyCommand = 26450,
+  kMsgExitStatus = 26452,
+  kMsgSignal = 26453,
+  kMsgTimedOut = 26454,
+  kMsgCannotRun = 26456,
+};
 int g_timeoutMs = 120 * 1000;
 
 long NowMs() {
@@ -54,13 +64,14 @@ void ClosePair(int fds[2]) {
   fds[0] = fds[1] = -1;
 }
 
-// Runs the vector; fills output, errors, reason and failed.
-void Run(std::vector<std::string>& words, KDR_CommandOutcome& outcome) {
+// Runs the vector; fills output, errors, reason and failed. `failure` is
+// written on standard error when the program cannot be started.
+void Run(std::vector<std::string>& words, const std::string& failure,
+         KDR_CommandOutcome& outcome) {
   // Everything the child needs is made before the fork.
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(&w[0]);
   argv.push_back(nullptr);
-  std::string failure = Message(26456, words[0].c_str()) + "\n";
 
   int out[2] = {-1, -1}, err[2] = {-1, -1};
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -138,82 +149,35 @@ void Run(std::vector<std::string>& words, KDR_CommandOutcome& outcome) {
   }
   if (timedOut) {
     outcome.failed = true;
-    outcome.reason = Message(26454, g_timeoutMs / 1000);
+    outcome.reason = Message(kMsgTimedOut, g_timeoutMs / 1000);
   } else if (WIFSIGNALED(status)) {
     outcome.failed = true;
-    outcome.reason = Message(26453, WTERMSIG(status));
+    outcome.reason = Message(kMsgSignal, WTERMSIG(status));
   } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     outcome.failed = true;
-    outcome.reason = Message(26452, WEXITSTATUS(status));
+    outcome.reason = Message(kMsgExitStatus, WEXITSTATUS(status));
   }
   if (!outcome.errors.empty()) outcome.failed = true;
 }
 }  // namespace
 
-int KDR_SplitCommand(const char* command, std::vector<std::string>& words) {
-  words.clear();
-  const char* p = command != nullptr ? command : "";
-  std::string word;
-  bool inWord = false;
-  char quote = 0;
-  for (; *p != '\0'; ++p) {
-    char c = *p;
-    if (quote == '\'') {
-      if (c == '\'') quote = 0;
-      else word += c;
-      continue;
-    }
-    if (quote == '"') {
-      if (c == '"') {
-        quote = 0;
-      } else if (c == '\\' && p[1] != '\0') {
-        word += *++p;
-      } else {
-        word += c;
-      }
-      continue;
-    }
-    if (c == ' ' || c == '\t') {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-      continue;
-    }
-    inWord = true;
-    if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '\\' && p[1] != '\0') {
-      word += *++p;
-    } else {
-      word += c;
-    }
-  }
-  if (quote != 0) {
-    words.clear();
-    return 26451;
-  }
-  if (inWord) words.push_back(word);
-  return words.empty() ? 26450 : 0;
-}
-
 void KDR_RunPrinterCommand(const char* command, const char* path, KDR_CommandOutcome& outcome) {
   outcome = KDR_CommandOutcome();
-  std::string line = std::string(command != nullptr ? command : "") + " " + path + "\n";
-  std::vector<std::string> words;
-  int bad = KDR_SplitCommand(command, words);
-  if (bad != 0) {
+  const std::string configured = command != nullptr ? command : "";
+  std::string line = configured + " " + path + "\n";
+  if (configured.find_first_not_of(" \t") == std::string::npos) {
     outcome.failed = true;
-    outcome.reason = Message(static_cast<uint16_t>(bad));
-  } else {
-    words.push_back(path);
-    Run(words, outcome);
-    if (outcome.code != 0) return;
-  }
-  std::string details;
-  if (bad != 0) {
+    outcome.reason = Message(kMsgEmptyCommand);
     outcome.statusText = Message(4191, line.c_str(), (outcome.reason + "\n").c_str());
-  } else if (outcome.failed) {
-    details = outcome.errors + " " + outcome.output;
+    return;
+  }
+  // The user's command line is shell text; the path reaches it only as the
+  // positional parameter $1, never as text the shell reads.
+  std::vector<std::string> words = {kShell, "-c", configured + " \"$1\"", "sh", path};
+  Run(words, Message(kMsgCannotRun, configured.c_str()) + "\n", outcome);
+  if (outcome.code != 0) return;
+  if (outcome.failed) {
+    std::string details = outcome.errors + " " + outcome.output;
     if (!outcome.reason.empty()) details += outcome.reason + "\n";
     outcome.statusText = Message(4191, line.c_str(), details.c_str());
   } else {

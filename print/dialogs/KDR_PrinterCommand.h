@@ -1,8 +1,8 @@
-// The printer command: the configuration's command line with the output
-// file's path as its last argument, run without a shell. The line is split
-// at blanks and tabs; single and double quotes group words, a backslash
-// outside single quotes takes the next character as it is, and nothing
-// else is interpreted. The child reads /dev/null, writes into two pipes
+// The printer command: the configuration's command line, run by /bin/sh
+// with the output file's path after it (quotes, variables and pipes of the
+// line work as in a shell). The path is handed over as the shell's $1
+// ("/bin/sh -c 'COMMAND \"$1\"' sh PATH"), so the shell never reads it as
+// text of its own. The child reads /dev/null, writes into two pipes
 // and keeps no other descriptor of the program. The caller waits until
 // both pipes are closed (at most 64 KiB of each is kept, the rest read and
 // dropped), then reaps its own child by pid. A command that outlasts the
@@ -11,15 +11,11 @@
 #define QV_PRINT_DIALOGS_KDR_PRINTERCOMMAND_H
 
 #include <string>
-#include <vector>
-
-// 0 and the words; else the message id of the reason (26450 empty, 26451
-// an open quote).
-int KDR_SplitCommand(const char* command, std::vector<std::string>& words);
 
 struct KDR_CommandOutcome {
   int code = 0;            // 0, or 502 pipe, 503 fork, 507 reading failed
-  bool failed = false;     // anything on standard error, a bad exit, no start
+  bool failed = false;     // anything on standard error, a bad exit, no start,
+                           // an empty command
   std::string output;      // standard output (at most 64 KiB)
   std::string errors;      // standard error (at most 64 KiB)
   std::string reason;      // a one-line reason of our own, or empty

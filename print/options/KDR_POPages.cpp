@@ -68,7 +68,7 @@ int KDR_POPageMultiWeek::SavePage() {
 
 void KDR_POPageFont::FillFaces(KDR_TPopupMenu<unsigned int>& menu) {
   menu.DeleteAllItems();
-  for (uint16_t id = 4340; id <= 4342; ++id) menu.AddMessage(id);
+  for (uint16_t id = kCourierFace; id <= kTimesFace; ++id) menu.AddMessage(id);
 }
 
 void KDR_POPageFont::FillSizes(KDR_TPopupMenu<unsigned int>& menu) {
@@ -77,18 +77,14 @@ void KDR_POPageFont::FillSizes(KDR_TPopupMenu<unsigned int>& menu) {
 }
 
 namespace {
-// Selects the stored typeface; one the list lacks shows as the family the
-// device prints it with ("DEFAULT": `fallback`), otherwise Helvetica, and
-// that name goes into the record.
-void ShowFace(KDR_TPopupMenu<unsigned int>* menu, char* stored, size_t size,
-              uint16_t defaultFace, int label) {
+// Selects the stored typeface; one the list lacks ("DEFAULT" of a new
+// layout included) shows as Helvetica, and that name goes into the record.
+void ShowFace(KDR_TPopupMenu<unsigned int>* menu, char* stored, size_t size, int label) {
   if (menu == nullptr) return;
   uint16_t index = 0;
   if (!menu->FindItemText(KDR_String(stored), index)) {
     KDR_String replacement;
-    replacement.LoadString(std::strcmp(stored, KDR_String().LoadString(21107).GetBuffer()) == 0
-                               ? defaultFace
-                               : 4341);
+    replacement.LoadString(KDR_POPageFont::kHelveticaFace);
     std::snprintf(stored, size, "%s", replacement.GetBuffer());
     if (!menu->FindItemText(replacement, index)) {
       ReportInternalError("CPOPageFonts", label);
@@ -100,9 +96,8 @@ void ShowFace(KDR_TPopupMenu<unsigned int>* menu, char* stored, size_t size,
 }  // namespace
 
 void KDR_POPageFont::LoadPage() {
-  ShowFace(menus[kHeaderFace], options->headlineTypeface, sizeof options->headlineTypeface, 4341,
-           100);
-  ShowFace(menus[kTextFace], options->bodyTypeface, sizeof options->bodyTypeface, 4342, 200);
+  ShowFace(menus[kHeaderFace], options->headlineTypeface, sizeof options->headlineTypeface, 100);
+  ShowFace(menus[kTextFace], options->bodyTypeface, sizeof options->bodyTypeface, 200);
   if (menus[kHeaderSize] != nullptr)
     menus[kHeaderSize]->SelectIndex(static_cast<uint16_t>(options->headlineFontSize));
   if (menus[kTextSize] != nullptr)

@@ -32,6 +32,8 @@ class KDR_POPageMultiWeek : public KDR_POPageBase {
 class KDR_POPageFont : public KDR_POPageBase {
  public:
   enum { kHeaderFace, kTextFace, kHeaderSize, kTextSize };
+  // The messages naming the three typefaces, in the lists' order.
+  enum : uint16_t { kCourierFace = 4340, kHelveticaFace = 4341, kTimesFace = 4342 };
   void LoadPage() override;
   int SavePage() override;
   void UpdateControls() override {}

@@ -47,10 +47,12 @@
 #include "tests/data/report_recorder.h"
 #include "tests/data/store_session.h"
 #include "tests/platform/guisupport/fake_help_viewer.h"
+#include "tests/platform/guisupport/label_text.h"
 #include "tests/platform/guisupport/pointer_drag.h"
 #include "ui/CDrag.h"
 #include "ui/CDrop.h"
 #include "ui/CMenuObject.h"
+#include "ui/CPopupMenu.h"
 #include "ui/CPopupOwner.h"
 #include "ui/CToolbar.h"
 #include "ui/CommandState.h"
@@ -198,6 +200,21 @@ class AddrBookWindowGui : public ABGuiTest {
     EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
     qv::Settle();
     EXPECT_TRUE(window_->GetView()->IsDetailsShown());
+  }
+  // The text a field of the details pane shows.
+  static std::string FieldText(CTextField* field) {
+    KDR_String text;
+    field->GetText(text);
+    return text.GetBuffer();
+  }
+  // Clicks the row of `name` and waits until the details pane shows an
+  // entry.
+  bool ShowInPane(const char* name) {
+    CABDetailsPane* pane = window_->GetView()->GetDetails();
+    return qv::ClickAt(Tree(), 80, RowY(RowOf(name))) && qv::WaitUntil([&] {
+             qv::ProcessPending();
+             return pane->HasEntry();
+           });
   }
   int RowOf(const char* name, CAddrBookWindow* window = nullptr) {
     std::vector<std::string> rows = Rows(window);
@@ -961,11 +978,7 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
   CABDetailsPane* pane = view->GetDetails();
   EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
   auto rowOf = [&](const char* name) { return RowOf(name); };
-  auto shownLast = [&] {
-    KDR_String last;
-    pane->GetLastName()->GetText(last);
-    return std::string(last.GetBuffer());
-  };
+  auto shownLast = [&] { return FieldText(pane->GetLastName()); };
   ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(rowOf("Abbot"))));
   ASSERT_TRUE(qv::WaitUntil([&] {
     qv::ProcessPending();
@@ -1016,6 +1029,42 @@ TEST_F(AddrBookWindowGui, AnEditInTheDetailsPaneIsWrittenWhenAnotherRowIsSelecte
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Carlo"));
   EXPECT_EQ(CommandHooks::Get().windowOperation(window_, WindowOp::kABCommitDetails, 0), 1);
   EXPECT_STREQ(ReadBack(baker).first_name, "Carlo");
+}
+
+// Add Bookmark on the entry the details pane shows takes the pane's edit
+// with it: the first name typed in the pane and the bookmark are written
+// together, the pane keeps showing the edit, and leaving the row loses
+// neither. Remove Bookmark clears it the same way.
+TEST_F(AddrBookWindowGui, ABookmarkOnTheShownEntryKeepsThePanesEdit) {
+  KDR_DataView::InstallNotifier();
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  ASSERT_TRUE(ShowInPane("Abbot"));
+  const VELAPI_xFHId abbot = pane->GetEntryId();
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
+  CAgendaObjectBase* list = view->GetListBox();
+  CommandHooks::Get().viewOperation(list, ViewOp::kBookmark, 0, 0);
+  qv::Settle();
+  VELAPI_AddressBookEntry stored = ReadBack(abbot);
+  EXPECT_EQ(stored.bookmark, 1u);  // set by the entry's owner
+  EXPECT_STREQ(stored.first_name, "Beatrix");
+  EXPECT_EQ(FieldText(pane->GetFirstName()), "Beatrix");
+  EXPECT_TRUE(xABEntryIdIsEqual(&pane->GetEntryId(), &abbot));
+
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrice"));
+  CommandHooks::Get().viewOperation(list, ViewOp::kRemoveBookmark, 0, 0);
+  qv::Settle();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Baker"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !xABEntryIdIsEqual(&pane->GetEntryId(), &abbot);
+  }));
+  qv::Settle();
+  stored = ReadBack(abbot);
+  EXPECT_EQ(stored.bookmark, 0u);
+  EXPECT_STREQ(stored.first_name, "Beatrice");
+  KDR_SetViewNotifier(nullptr);
 }
 
 // No edit is lost: an entries notice (another entry changed) writes the
@@ -1087,11 +1136,7 @@ TEST_F(AddrBookWindowGui, TheRowsShowAnEditWrittenFromThePane) {
   CAddrBookView* view = window_->GetView();
   CABDetailsPane* pane = view->GetDetails();
   auto rowText = [&](const VELAPI_xFHId& id) { return RowText(id); };
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry();
-  }));
+  ASSERT_TRUE(ShowInPane("Young"));
   const VELAPI_xFHId young = pane->GetEntryId();
   ASSERT_NE(rowText(young).find("Dora"), std::string::npos) << rowText(young);
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Rosalind"));
@@ -1208,11 +1253,7 @@ TEST_F(AddrBookWindowGui, TheSaveAtExitWritesEachPanesEditAndItsState) {
   ASSERT_NE(profile, nullptr);
   ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CABDetailsPane* pane = window_->GetView()->GetDetails();
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Young"))));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry();
-  }));
+  ASSERT_TRUE(ShowInPane("Young"));
   const VELAPI_xFHId young = pane->GetEntryId();
   ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Doris"));
   std::unique_ptr<CAddrBookWindow> second(new CAddrBookWindow(bookId_, kMaren));
@@ -1587,6 +1628,89 @@ TEST_F(AddrBookRoomGui, TheBlankRowRefusesOnceTheLimitIsReached) {
   EXPECT_NE(box.find("has reached the maximum allowed (5)"), std::string::npos) << box;
   EXPECT_FALSE(pane->HasEntry());
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), 5u);
+}
+
+// Button 3 on the tree, as a user presses it: on an entry's row the
+// window's context menu offers the cards' items named for the entry; below
+// the rows, with nothing selected, New Address Book Entry; on the blank
+// row for a new entry no menu opens.
+TEST_F(AddrBookWindowGui, ButtonThreeOpensTheCardsMenuButNotOnTheBlankRow) {
+  // The window's popup actions and the program's tree translations, as
+  // the program has them at start-up.
+  CPopupOwner::RegisterPopupActions(app());
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  ASSERT_TRUE(UseProgramTreeTranslations(Tree()));
+  EXPECT_EQ(window_->Operation(WindowOp::kABOpenAllFolders, 0), 0);
+  qv::Settle();
+  CPopupMenu* menu = window_->GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  auto posted = [&] {
+    Widget shell = XtParent(menu->GetMenuWidget());
+    XWindowAttributes a{};
+    return XtIsManaged(menu->GetMenuWidget()) && XtIsRealized(shell) &&
+           XGetWindowAttributes(XtDisplay(shell), XtWindow(shell), &a) != 0 &&
+           a.map_state == IsViewable;
+  };
+  // The shown items' labels, a dimmed one marked.
+  auto items = [&] {
+    std::vector<std::string> out;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(menu->GetMenuWidget(), XmNchildren, &children, XmNnumChildren, &count,
+                  nullptr);
+    for (Cardinal i = 0; i < count; ++i)
+      if (XtIsManaged(children[i]) && std::strcmp(XtName(children[i]), "Separator") != 0)
+        out.push_back(qv::LabelText(children[i]) + (XtIsSensitive(children[i]) ? "" : " (dimmed)"));
+    return out;
+  };
+  auto press = [&](int y) {
+    return qv::PointerTo(Tree(), 80, y) && qv::Xdotool({"mousedown", "3"});
+  };
+  auto release = [&] {
+    const bool closed = qv::Xdotool({"key", "Escape"}) && qv::WaitUntil([&] { return !posted(); });
+    qv::Xdotool({"mouseup", "3"});
+    qv::Settle();
+    return closed;
+  };
+
+  ASSERT_TRUE(press(RowY(RowOf("Adams"))));
+  ASSERT_TRUE(qv::WaitUntil(posted)) << "no menu on an entry's row";
+  EXPECT_EQ(menu->GetKind(), kPopupKindCards);
+  qv::SaveScreenshot(DefaultRootWindow(XtDisplay(window_->GetShell())), "addrbook-popup-entry");
+  const std::vector<std::string> onEntry = items();
+  ASSERT_EQ(onEntry.size(), 8u) << ::testing::PrintToString(onEntry);
+  EXPECT_EQ(onEntry[0].rfind("Cut Address Book Entry", 0), 0u) << onEntry[0];
+  EXPECT_EQ(onEntry[1], "Copy Address Book Entry");
+  EXPECT_EQ(onEntry[3].rfind("Edit Address Book Entry...", 0), 0u) << onEntry[3];
+  EXPECT_EQ(onEntry[5], "Print Address Book Entry...");
+  EXPECT_EQ(onEntry[6], "Add Bookmark");
+  uint32_t selected = 0;
+  ASSERT_TRUE(window_->GetView()->GetListBox()->GetSelectedRow(selected));
+  EXPECT_EQ(static_cast<int>(selected), RowOf("Adams"));
+  ASSERT_TRUE(release());
+
+  // Below the last row no row is the selection target: the window's own
+  // item.
+  const int below = RowY(static_cast<int>(Rows().size()) - 1) + 40;
+  ASSERT_TRUE(press(below));
+  ASSERT_TRUE(qv::WaitUntil(posted)) << "no menu below the rows";
+  EXPECT_EQ(items(), (std::vector<std::string>{"New Address Book Entry..."}));
+  ASSERT_TRUE(release());
+
+  // The blank row: selected by the press, and no menu.
+  const int blank = static_cast<int>(Rows().size()) - 1;
+  ASSERT_EQ(Rows()[static_cast<size_t>(blank)], "(blank)");
+  ASSERT_TRUE(press(RowY(blank)));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    uint32_t row = 0;
+    return window_->GetView()->GetListBox()->GetSelectedRow(row) && static_cast<int>(row) == blank;
+  }));
+  qv::Settle();
+  EXPECT_FALSE(posted()) << "a menu on the blank row";
+  EXPECT_FALSE(window_->CanPopup());
+  qv::Xdotool({"mouseup", "3"});
+  if (posted()) release();
+  qv::Settle();
 }
 
 }  // namespace

@@ -312,7 +312,14 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
   // Asked by serial number: the window reopened on the new session may be
   // given the closed one's memory.
   const uint64_t aSerial = a->serial;
-  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  {
+    // The store is from the last download: No goes off-line on it as it is.
+    AlertAnswerer answerer({2});
+    ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_NE(answerer.seen[0].message.find("the last download"), std::string::npos)
+        << answerer.seen[0].message;
+  }
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_FALSE(IsOpen(aSerial));
   EXPECT_TRUE(db_->AreRemindersAllowed());
@@ -367,7 +374,10 @@ TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
   OpenWindowsOnTheirOwner();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   a->SetOwnerId({300, 1});
-  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  {
+    AlertAnswerer answerer({2});  // no download first
+    ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  }
   ASSERT_TRUE(db_->IsOffline());
   CommandWindow* live = LiveWindow(windows_);
   ASSERT_NE(live, nullptr);
@@ -534,7 +544,10 @@ TEST_F(SessionCommands, TheAddressBookSessionFollowsTheSwitch) {
   OpenWindowsOnTheirOwner();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   a->SetOwnerId({300, 1});
-  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  {
+    AlertAnswerer answerer({2});  // no download first
+    ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
+  }
   ASSERT_TRUE(db_->IsOffline());
   EXPECT_EQ(db_->GetABSession(), db_->GetSession());
   VELAPI_AddressBook book = {};

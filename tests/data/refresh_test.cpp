@@ -139,3 +139,36 @@ TEST_F(DataTest, AnEntryUpdateWritesOnlyTheChangedFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// A date changed on the server and reread (mode 1, as after the upload's
+// write of a date): the cached entry takes the new title and is told as
+// changed, also when the date's attendance listed first is one that is not
+// cached (Tobin's, where only Maren's is held).
+TEST_F(DataTest, ADateRereadTakesItsNewTitleWhateverAttendanceComesFirst) {
+  Start();
+  SignOn();
+  const VELAPI_xEvendId id = CreateEntry({kMarenId, kTobinId}, kSampleWeek + 2000, 45, "Quay survey");
+  const VELAPI_xInstanceId instanceId = {id, 1};
+  KDR_Event* mine = nullptr;
+  ASSERT_EQ(Cache()->LoadInstanceForAttendee(instanceId, kMarenId, &mine), 0u);
+  ASSERT_NE(mine, nullptr);
+  mine->AddRef(KDR_HOLDER_CACHE);
+  Cache()->NotifyChanges(nullptr, false);
+  KDR_Event* tobins = nullptr;
+  ASSERT_NE(Cache()->FindEventByAttId({instanceId, kTobinId}, tobins), 0u);
+  VELAPI_Event event;
+  VELAPI_EventInstance instance;
+  db_->EvInstGetById(instanceId, &event, &instance, nullptr);
+  std::memset(instance.title, 0, sizeof instance.title);
+  std::snprintf(instance.title, sizeof instance.title, "Quay walk");
+  db_->EvInstWrite(instance);
+  ASSERT_EQ(Cache()->RefreshInstance(instanceId, 1), 0u);
+  EXPECT_NE(Cache()->GetChangedKinds() & KDR_KIND_EVENTS, 0u);
+  EXPECT_STREQ(mine->GetTitle(), "Quay walk");
+  Cache()->NotifyChanges(nullptr, false);
+  mine->Release(KDR_HOLDER_CACHE);
+}
+
+}  // namespace

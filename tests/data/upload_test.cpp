@@ -13,6 +13,8 @@
 #include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_item_read.h"
+#include "lib/api/api_task.h"
+#include "lib/api/velapi_ids.h"
 #include "lib/localstore/ls_queue.h"
 #include "tests/data/recording_upload.h"
 #include "tests/data/store_fixture.h"
@@ -546,3 +548,140 @@ TEST_F(UploadTest, OnlyAServerChangeAfterTheDownloadMakesTheHostModified) {
   EXPECT_STREQ(event.title, "Quiet (off-line)");
   EXPECT_EQ(inst.start, day + 14 * 60);
 }
+
+namespace {
+
+// A meeting whose record and single instance were both changed off-line
+// and on the server: one question covers both. Yes takes the off-line
+// title and place and leaves no instance change to ask about again; No
+// keeps the server's title, and the instance, a change of its own, is
+// still asked about.
+TEST_F(UploadTest, AnEventChangedOnBothSidesIsAskedAboutOnceWithItsInstance) {
+  struct Case {
+    const char* what;
+    std::deque<bool> answers;
+    size_t questions;
+    const char* title;
+    const char* location;
+  } cases[] = {
+      {"yes", {true}, 1, "Review (off-line)", "Room Alder"},
+      {"no, then no to the instance", {false, false}, 2, "Review (server)", "Pier 9"},
+  };
+  StartSignedOn();
+  uint32_t day = kSampleWeek + 2 * 1440;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    day += 1440;
+    const VELAPI_xEvendId id = CreateEntry({kMarenId}, day + 8 * 60, 30, "Review");
+    const VELAPI_xInstanceId instance = {id, 1};
+    Download({id});
+    GoOffline();
+    VELAPI_Event local;
+    VELAPI_EventInstance localInst;
+    db_->EvInstGetById(instance, &local, &localInst, nullptr);
+    std::strcpy(local.title, "Review (off-line)");
+    db_->EventWrite(local);
+    std::snprintf(localInst.location, sizeof localInst.location, "Room Alder");
+    db_->EvInstWrite(localInst);
+    GoOnline();
+    RetitleOnServer(id, "Review (server)");
+    OnServerAs(kMarenId, "maren-sample", [&](BA_PTR other) {
+      VELAPI_EventInstance inst;
+      ASSERT_EQ(::EvInstGetById(other, &instance, nullptr, &inst, nullptr), 0u);
+      std::snprintf(inst.location, sizeof inst.location, "Pier 9");
+      ASSERT_EQ(::EvInstWrite(other, 0, &inst), 0u);
+    });
+
+    up_->asked.clear();
+    up_->answers = c.answers;
+    ASSERT_TRUE(db_->UploadPrepare());
+    RecordingUpload driver;
+    db_->UploadRun(driver);
+    EXPECT_TRUE(recorder_.reports.empty());
+    EXPECT_EQ(Queued(), 0u);
+    db_->TransferStoreDisconnect();
+    ASSERT_EQ(up_->asked.size(), c.questions);
+    EXPECT_EQ(up_->asked[0],
+              std::make_tuple(id.number, uint16_t(22371), uint16_t(22374), uint16_t(22370)));
+    VELAPI_Event event;
+    VELAPI_EventInstance inst;
+    ASSERT_TRUE(ServerInstance(id, event, inst));
+    EXPECT_STREQ(event.title, c.title);
+    EXPECT_STREQ(inst.location, c.location);
+  }
+}
+
+// A store made off-line, without a server: a meeting and a task linked to
+// the owner's attendance of it, both its placeholder owner's. The upload
+// makes both the signed-on user's and links the task to the user's own
+// attendance of the meeting.
+TEST_F(UploadTest, ATaskMadeOfflineLinksToTheUsersOwnAttendanceOnTheServer) {
+  StartSignedOn();
+  db_->Disconnect();
+  char block[68] = {};
+  std::snprintf(block, 41, "Lindqvist");
+  std::snprintf(block + 41, 17, "Maren");
+  db_->CreateOfflineStore(block);
+  db_->ConnectToLST();
+  db_->SchedBaseOpenForItem(kPlaceholder, KDR_String(""));
+  const uint32_t day = kSampleWeek + 2 * 1440;
+  const VELAPI_xEvendId meeting = CreateEntry({kPlaceholder}, day + 13 * 60, 60, "Quay visit");
+  VELAPI_Event event;
+  BK_LIST instances = nullptr;
+  db_->EventGetByIdRaw(meeting, &event, &instances, nullptr);
+  VELAPI_xInstanceId localInstance;
+  ASSERT_EQ(BK_ListGetFirst(instances, &localInstance, nullptr), 0u);
+  BK_ListDestroy(&instances);
+  VELAPI_Task task;
+  ASSERT_EQ(db_->TaskSetNull(task), 0u);
+  task.owner = kPlaceholder;
+  std::snprintf(task.title, sizeof task.title, "Visit notes");
+  task.due_time = day + 1440;
+  const VELAPI_xTaskId localTask = db_->TaskCreate(task);
+  db_->TaskLinkToEvent(localTask, VELAPI_xEvInstAttId{localInstance, kPlaceholder});
+  GoOnline();
+
+  ASSERT_TRUE(db_->UploadPrepare());
+  RecordingUpload driver;
+  db_->UploadRun(driver);
+  for (const RecordedReport& r : recorder_.reports)
+    ADD_FAILURE() << r.file << " " << r.label << " " << std::hex << r.code;
+  EXPECT_EQ(Queued(), 0u);
+  db_->TransferStoreDisconnect();
+
+  // On the server: the meeting, Maren attending it, and the task linked
+  // to that attendance.
+  BA_PTR server = db_->GetSession();
+  VELAPI_xInstanceId serverInstance = {{0, 0}, 0};
+  for (uint32_t number = 1; number < 2000 && serverInstance.xEventId.number == 0; ++number) {
+    const VELAPI_xEvendId id = {number, 1};
+    VELAPI_Event e;
+    BK_LIST list = nullptr;
+    if (::EventGetById(server, &id, &e, &list, nullptr) != 0) continue;
+    VELAPI_EventInstance inst;
+    if (std::strcmp(e.title, "Quay visit") == 0 && BK_ListGetFirst(list, nullptr, &inst) == 0) {
+      serverInstance = inst.xInstanceId;
+      EXPECT_TRUE(e.owner == kMarenId);
+    }
+    BK_ListDestroy(&list);
+  }
+  ASSERT_NE(serverInstance.xEventId.number, 0u);
+  const VELAPI_xEvInstAttId own = {serverInstance, kMarenId};
+  VELAPI_EventAttendance attendance;
+  EXPECT_EQ(::EvInstAttGetById(server, &own, nullptr, nullptr, &attendance), 0u);
+  bool linked = false;
+  for (uint32_t number = 1; number < 2000 && !linked; ++number) {
+    const VELAPI_xTaskId id = {number, 1};
+    VELAPI_Task t;
+    if (::TaskGetById(server, 0, &id, &t) != 0 || std::strcmp(t.title, "Visit notes") != 0)
+      continue;
+    EXPECT_TRUE(t.owner == kMarenId);
+    EXPECT_TRUE(xEvInstAttIdIsEqual(&t.linked, &own))
+        << "linked to attendee " << t.linked.xItemId.number << " of event "
+        << t.linked.xInstanceId.xEventId.number;
+    linked = true;
+  }
+  EXPECT_TRUE(linked) << "the task is not on the server";
+}
+
+}  // namespace

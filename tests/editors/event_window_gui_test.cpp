@@ -501,7 +501,7 @@ TEST_F(EventWindowGui, KindsFollowModeClassAndAttendance) {
 }
 
 // A new daily note from the command: midnight for the whole day, only the
-// title and date, no attachment tab or command, an insensitive comment.
+// title and date, no attachment tab or command, a comment that takes typing.
 TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
   CAgendaWindow* week = SampleWeek();
   week->NewEntry(3);
@@ -513,7 +513,7 @@ TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
   EXPECT_FALSE(XtIsManaged(w->GetLocationField()->baseWidget()));
   EXPECT_FALSE(XtIsManaged(w->GetAttachmentTabComponent()->baseWidget()));
   EXPECT_FALSE(CommandShown(w, CMD_WINEVENTATTACH));
-  EXPECT_FALSE(XtIsSensitive(w->GetComment()->GetTextWidget()));
+  EXPECT_TRUE(XtIsSensitive(w->GetComment()->GetTextWidget()));
   EXPECT_FALSE(XtIsManaged(w->GetAttendeeTabComponent()->GetConflictsButton()));
   // "Subject:" and "Date:" stand beside their fields, not below them.
   qv::ProcessPending();

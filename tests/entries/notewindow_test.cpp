@@ -28,10 +28,12 @@
 #include "lib/api/api_event.h"
 #include "lib/api/velapi_lists.h"
 #include "platform/grid/XmLGrid.h"
+#include "prefs/KDR_CalPrefsDlog.h"
 #include "tests/entries/list_rows.h"
 #include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CDrag.h"
+#include "ui/CListener.h"
 #include "ui/CommandState.h"
 #include "views/motif/CAgendaView.h"
 
@@ -385,6 +387,129 @@ TEST_F(NoteWindowTest, AMiddleButtonDragCopiesOrWithShiftMovesANoteToAnotherDay)
   ASSERT_TRUE(qv::WaitUntil([&] { return monday->GetRowCount() == 0; }));
   EXPECT_EQ(start({note, 1}), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
   EXPECT_EQ(thursday->GetRowCount(), 2);
+}
+
+// A day event of Maren's with Tobin attending, moved by a Shift drag from
+// Monday's list to Thursday's: with mail on and MailOnModify set, the
+// change notice is offered for the moved instance; the drop's start tells
+// the note view's listeners (message 22) while the drag is still on.
+// Deleting it from Thursday's list offers the notice of a deletion first
+// (MailOnDelete); a deletion notice over the list names the one
+// occurrence of an entry that has no other.
+TEST_F(NoteWindowTest, MovingOrDeletingADayEventWithAnAttendeeOffersTheChangeNotice) {
+  struct Notice {
+    uint32_t change;
+    uint16_t eventClass;
+    std::vector<VELAPI_xInstanceId> ids;
+    bool single;
+    Widget parent;
+  };
+  std::vector<Notice> notices;
+  CEntryListHooks& hooks = CEntryListHooks::Get();
+  hooks.notifyInstancesChange = [&](Widget parent, uint32_t change, uint16_t eventClass,
+                                    const std::vector<VELAPI_xInstanceId>& ids, bool single) {
+    notices.push_back({change, eventClass, ids, single, parent});
+  };
+  hooks.askDeleteInstances = [](Widget, const VELAPI_xInstanceId& instance,
+                                KDR_TSimpleSet<VELAPI_xInstanceId>& set, bool) {
+    set.Add(instance);
+    return true;
+  };
+  std::vector<bool> gone;
+  // Whether the notice came before the deletion.
+  hooks.deleteInstances = [&](KDR_TSimpleSet<VELAPI_xInstanceId>&) {
+    gone.push_back(notices.size() == 3);
+  };
+  ASSERT_NE(session_.Db()->GetMailEnabled(), 0u) << "calserver allows mail";
+  KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
+  ASSERT_NE(prefs, nullptr);
+  prefs->MailOnModify = 1;
+  prefs->MailOnDelete = 1;
+  const uint32_t mondayAt = kSampleWeek + 870;
+  const VELAPI_xEvendId tour = session_.Make(
+      {kMarenId, kTobinId}, KDR_DateAndTime::LocalToUtc(mondayAt), 30, "Harbour tour", 4);
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteView* notes = NotesOf(week);
+  CNoteListBox* monday = notes->GetNoteList(0);
+  CNoteListBox* thursday = notes->GetNoteList(3);
+  ASSERT_EQ(Shown(monday), std::vector<std::string>{"Harbour tour"});
+  struct DropWatch : CListener {
+    void ListenToMessage(uint32_t message, uintptr_t) override {
+      if (message == 22 && CDrag::GetSourceWidget() != nullptr) ++duringDrag;
+    }
+    int duringDrag = 0;
+  } watch;
+  notes->AddListener(&watch);
+
+  ASSERT_NO_FATAL_FAILURE(Drag(monday, 0, thursday, true));
+  ASSERT_TRUE(qv::WaitUntil([&] { return !notices.empty(); }));
+  WaitForGestureEnd();
+  notes->RemoveListener(&watch);
+  EXPECT_EQ(ServerStart({tour, 1}), KDR_DateAndTime::LocalToUtc(mondayAt + 3 * 1440));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].change, 4u);
+  EXPECT_EQ(notices[0].eventClass, 4u);
+  ASSERT_EQ(notices[0].ids.size(), 1u);
+  EXPECT_EQ(notices[0].ids[0].xEventId.number, tour.number);
+  EXPECT_EQ(notices[0].ids[0].instance, 1u);
+  EXPECT_GE(watch.duringDrag, 1);
+
+  // The deletion notice over the list, asked for the moved instance.
+  KDR_TSimpleSet<VELAPI_xInstanceId> set(true, xInstanceIdCompare);
+  set.Add({tour, 1});
+  thursday->NotifyEntryDeleted(session_.Db(), set);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1].change, 1u);
+  EXPECT_EQ(notices[1].eventClass, 4u);
+  EXPECT_TRUE(notices[1].single);
+  EXPECT_EQ(notices[1].parent, thursday->GetGridWidget());
+
+  // Delete on the moved row.
+  int row = -1;
+  for (uint16_t r = 0; r < thursday->GetRowCount(); ++r)
+    if (Shown(thursday)[r] == "Harbour tour") row = r;
+  ASSERT_GE(row, 0);
+  thursday->GetGrid().SelectRow(static_cast<uint16_t>(row));
+  ASSERT_TRUE(thursday->DeleteSelected(false));
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(notices[2].change, 1u);
+  EXPECT_EQ(notices[2].eventClass, 4u);
+  ASSERT_EQ(notices[2].ids.size(), 1u);
+  EXPECT_EQ(notices[2].ids[0].xEventId.number, tour.number);
+  EXPECT_EQ(gone, std::vector<bool>{true});
+}
+
+// The keys in a list: Down, Right and Tab go to the next row, Up, Left
+// and Shift+Tab to the one before, Home and End to the first and last;
+// the list with the keyboard focus says so, the others not.
+TEST_F(NoteWindowTest, TheArrowTabHomeAndEndKeysMoveThroughTheRows) {
+  const uint32_t fridayAt = kSampleWeek + 4 * 1440 + 600;
+  for (const char* title : {"Alpha note", "Beta note", "Gamma note"})
+    session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(fridayAt), 30, title, 3);
+  CAgendaWindow* week = OpenOnWednesday(KDR_VIEW_WEEK);
+  CNoteView* notes = NotesOf(week);
+  CNoteListBox* friday = notes->GetNoteList(4);
+  ASSERT_EQ(friday->GetRowCount(), 4);  // and the fixture's "Friday note"
+  int x = 0, y = 0;
+  ASSERT_TRUE(RowMiddle(friday, 0, x, y));
+  qv::ClickAt(friday->GetGridWidget(), x, y);
+  ASSERT_TRUE(qv::WaitUntil([&] { return friday->IsFocused(); }, 3000))
+      << (XmGetFocusWidget(friday->GetGridWidget()) != nullptr
+              ? XtName(XmGetFocusWidget(friday->GetGridWidget()))
+              : "(none)");
+  EXPECT_FALSE(notes->GetNoteList(0)->IsFocused());
+  ASSERT_EQ(friday->GetFirstSelectedRow(), 0);
+  struct Step {
+    const char* key;
+    int row;
+  } steps[] = {{"Down", 1}, {"Right", 2}, {"Up", 1}, {"Left", 0}, {"Tab", 1},
+               {"shift+Tab", 0}, {"End", 3}, {"Home", 0}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(qv::Xdotool({"key", step.key}));
+    EXPECT_TRUE(qv::WaitUntil([&] { return friday->GetFirstSelectedRow() == step.row; }))
+        << step.key << " left row " << friday->GetFirstSelectedRow();
+    EXPECT_TRUE(friday->IsFocused()) << step.key;
+  }
 }
 
 // The lists take drops only while their frame is shown: the frame's

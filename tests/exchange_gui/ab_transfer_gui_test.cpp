@@ -28,6 +28,7 @@
 #include "exchange/CExchangeServices.h"
 #include "exchange/CTransferBooks.h"
 #include "exchange/CTransferDialog.h"
+#include "exchange/CTransferPages.h"
 #include "foundation/KDR_AutoList.h"
 #include "lists/TIconStringArrayLB.h"
 #include "lists/TListBox.h"
@@ -206,18 +207,13 @@ class ABTransferGui : public ABGuiTest {
   std::string dir_;
 };
 
-// Export: the kind dialog of an address-book window lists the address-book
-// kinds after the agenda kinds; the page lists every field; Delete, the Add
-// menu's cascades and Up shape the columns; OK writes one line per entry.
-TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
+// Export Data... from an address-book window offers the agenda kinds
+// only, and its tab dialog shows the calendar page alone.
+TEST_F(ABTransferGui, ExportFromTheWindowOffersTheAgendaKindsAndTheCalendarPageOnly) {
   CTransferDialog* kinds = nullptr;
   CExport* dialog = nullptr;
-  CExportAddressBook* page = nullptr;
   std::vector<std::string> kindRows;
-  size_t listedAtFirst = 0;
-  bool itemOffAtFirst = false, itemBackAfterDelete = false, upOffOnTop = false;
-  std::string chosenBook;
-  const std::string path = dir_ + "/friends.csv";
+  bool calendarShown = false, addressBookShown = true;
   UiScript user({
       [&] {
         kinds = Last<CTransferDialog>();
@@ -226,9 +222,40 @@ TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
       [&] {
         kindRows = KindRows(kinds);
         qv::SaveScreenshot(XtWindow(kinds->GetShell()), "ab-export-kinds");
-        kinds->GetKindList()->SelectRow(5);
+        kinds->GetKindList()->SelectRow(4);  // vCalendar File
         return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
       },
+      [&] {
+        dialog = Last<CExport>();
+        if (dialog == nullptr || !Shown(dialog->GetForm())) return false;
+        qv::Settle();
+        qv::SaveScreenshot(XtWindow(dialog->GetShell()), "ab-export-calendar-only");
+        calendarShown = Shown(dialog->GetCalendar()->baseWidget());
+        addressBookShown = XtIsManaged(dialog->GetAddressBook()->baseWidget());
+        return uidata::ClickWidget(dialog->CancelButton());
+      },
+  });
+  EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), window_));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(kindRows, (std::vector<std::string>{
+                          "Activity by Date - Text File", "Activity by Person - Text File",
+                          "Tab Delimited Text File for Agendas",
+                          "Comma Delimited Text File for Agendas", "vCalendar File"}));
+  EXPECT_TRUE(calendarShown);
+  EXPECT_FALSE(addressBookShown);
+}
+
+// The export dialog run for the comma kind of address books on the
+// window's book: the page lists every field; Delete, the Add menu's
+// cascades and Up shape the columns; OK writes one line per entry.
+TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
+  CExport* dialog = nullptr;
+  CExportAddressBook* page = nullptr;
+  size_t listedAtFirst = 0;
+  bool itemOffAtFirst = false, itemBackAfterDelete = false, upOffOnTop = false;
+  std::string chosenBook;
+  const std::string path = dir_ + "/friends.csv";
+  UiScript user({
       [&] {
         dialog = Last<CExport>();
         if (dialog == nullptr || !Shown(dialog->GetForm())) return false;
@@ -282,14 +309,13 @@ TEST_F(ABTransferGui, ExportThroughTheAddressBookPage) {
       },
       [&] { return ChooseFile(path); },
   });
-  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), window_));
+  KDR_TransferType request;
+  request.import = 0;
+  request.kind = kKindCommaAddressBook;
+  request.calendarData = 0;
+  request.addressBookData = 1;
+  EXPECT_TRUE(CExport::RunExport(shell(), request, &book_));
   EXPECT_TRUE(user.Finished()) << user.Done();
-  EXPECT_EQ(kindRows, (std::vector<std::string>{
-                          "Activity by Date - Text File", "Activity by Person - Text File",
-                          "Tab Delimited Text File for Agendas",
-                          "Comma Delimited Text File for Agendas", "vCalendar File",
-                          "Comma Delimited Text File for Address Books",
-                          "Tab Delimited Text File for Address Books"}));
   EXPECT_EQ(listedAtFirst, 71u);
   EXPECT_TRUE(itemOffAtFirst);
   EXPECT_TRUE(itemBackAfterDelete);

@@ -97,6 +97,19 @@ TEST(MessageTable, FoundationMessagesAreInTheCatalogue) {
         << kKDR_FoundationMessageIds[i];
 }
 
+// Dialogs that share a help topic name it through messages of their own:
+// each gives the topic's name, never an empty one.
+TEST(MessageTable, SharedHelpTopicsNameTheirTopic) {
+  struct Case {
+    uint16_t id;
+    const char* topic;
+  } cases[] = {
+      {10236, "HIDD_USERINFO"},  // the user information
+      {10201, "HIDD_USERINFO"},  // the resource information
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.topic, KDR_String().LoadString(c.id)) << c.id;
+}
+
 TEST(MessageTable, DayAndMonthNames) {
   KDR_String s;
   EXPECT_EQ("Sun", s.LoadString(20037));

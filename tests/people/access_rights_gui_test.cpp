@@ -212,3 +212,37 @@ TEST_F(AccessRightsGuiTest, CancelWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog opens on the tab the user left it on: the designate tab the
+// first time, the viewing tab after the user went there and cancelled,
+// the scheduling tab after OK there.
+TEST_F(AccessRightsGuiTest, OpensOnTheTabTheUserLeftItOn) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  SignOn(kMarenId, "maren-sample");
+  WatchDialog();
+  static std::string shownAtOpen;
+  auto run = [&](std::function<void()> choose, const char* button) {
+    shownAtOpen.clear();
+    Script script(app(), {
+        [] {
+          Widget tab = g_dialog->GetCurrentTab();
+          shownAtOpen = tab != nullptr ? XtName(tab) : "";
+        },
+        choose,
+        [button] { Click(g_dialog->Button(button)); },
+    });
+    g_script = &script;
+    CAccRights::Run(shell());
+    EXPECT_EQ(script.done(), 3u);
+  };
+  run([] { ShowTab(g_dialog->Viewing()); }, "btn_cancel");
+  EXPECT_EQ(shownAtOpen, "tab_designate");
+  run([] { ShowTab(g_dialog->Scheduling()); }, "btn_ok");
+  EXPECT_EQ(shownAtOpen, "tab_viewing");
+  run([] {}, "btn_cancel");
+  EXPECT_EQ(shownAtOpen, "tab_scheduling");
+}
+
+}  // namespace

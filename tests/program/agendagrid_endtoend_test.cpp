@@ -49,14 +49,7 @@ class AgendaGridEndToEnd : public ProgramWithServer {
     qvprog::SettleProgram();
     return agenda;
   }
-  BA_PTR Session() {
-    const std::string profile = home_.path + "/reader.ini";
-    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
-                           << port_ << "\nerrlog = FALSE\n";
-    BA_PTR session = nullptr;
-    EXPECT_EQ(ConnectAndSignOn(&session, profile, kMaren, kMarenPassword), 0u);
-    return session;
-  }
+  BA_PTR Session() { return SessionOf(kMaren, kMarenPassword); }
   // What the server holds of an event: found, its title, its first
   // instance's start and length.
   struct Stored {

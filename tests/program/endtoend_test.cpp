@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -33,6 +34,7 @@
 #include "lib/api/api_task.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/data/entry_support.h"
 
 namespace {
 
@@ -522,8 +524,18 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
   EXPECT_EQ(agendaAt.width, 820);
   qv::SaveScreenshot(None, "program-switch-online");
 
-  // Off-line: the same windows again, where they stood.
+  // Off-line: the offer to download first declined (No, the default),
+  // then the same windows again, where they stood.
   SwitchFrom(agenda);
+  unsigned long offer = 0;
+  qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agenda && w != intray) offer = w;
+    return offer != 0;
+  }, 20000);
+  ASSERT_NE(offer, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(offer, {"Return"}));
   const unsigned long agendaOff = Reopened("Lindqvist", agenda);
   const unsigned long intrayOff = Reopened("In-tray", intray);
   ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
@@ -688,6 +700,183 @@ TEST_F(EndToEnd, TheInTrayOpensFromTheFileMenuIsSavedByAltQAndComesBack) {
     ASSERT_TRUE(qvprog::TypeKeysIn(again, {"alt+q"}));
   }
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
+}
+
+}  // namespace
+
+namespace {
+
+// The off-line switch after a download, on the sample's Tuesday, and a
+// meeting of Maren's made on the server over a session of the test's own.
+class OfflineMeetingEndToEnd : public OfflineSwitchEndToEnd {
+ protected:
+  // The sample's Tuesday is the program's today; its first hour in the
+  // day view, 08:00 on Maren's clock (07:00 UTC), is free.
+  static constexpr uint32_t kTuesdayAtEight = 18908640 + 1440 + 7 * 60;
+  static constexpr int kFirstRowY = 172;
+  // A meeting of Maren's with Tobin titled `title` on Tuesday at 08:00,
+  // made on the server.
+  VELAPI_xEvendId BookOnServer(const char* title) {
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, ReaderProfile(), VELAPI_xItemId{300, 1}, "maren-sample"),
+              0u);
+    const VELAPI_xEvendId made = qvtest::CreateEntryOver(
+        session, {VELAPI_xItemId{300, 1}, VELAPI_xItemId{301, 1}}, {kTuesdayAtEight}, 60, title);
+    SessionDisconnect(&session);
+    return made;
+  }
+  // The program's first window that is none of `known`, once one is up.
+  static unsigned long NewWindow(const std::vector<unsigned long>& known) {
+    unsigned long found = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (std::find(known.begin(), known.end(), w) == known.end()) found = w;
+      return found != 0;
+    }, 20000);
+    return found;
+  }
+  // A question of the switch: a window other than `agenda`, `intray` and
+  // the agenda and in-tray windows the switch opens again; 0 when none
+  // came.
+  static unsigned long SwitchQuestion(unsigned long agenda, unsigned long intray) {
+    unsigned long question = 0;
+    qv::WaitUntil([&] {
+      std::vector<unsigned long> windows = qvprog::WindowsNamed("Lindqvist");
+      for (unsigned long w : qvprog::WindowsNamed("In-tray")) windows.push_back(w);
+      windows.push_back(agenda);
+      windows.push_back(intray);
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (std::find(windows.begin(), windows.end(), w) == windows.end()) question = w;
+      return question != 0;
+    }, 20000);
+    return question;
+  }
+  // What the server holds of the meeting's record and of its date: the
+  // event's title and the date's own title.
+  std::pair<std::string, std::string> ServerTitles(const VELAPI_xEvendId& meeting) {
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, ReaderProfile(), VELAPI_xItemId{300, 1}, "maren-sample"),
+              0u);
+    const VELAPI_xInstanceId id{meeting, 1};
+    VELAPI_Event record{};
+    VELAPI_EventInstance instance{};
+    EXPECT_EQ(EvInstGetById(session, &id, &record, &instance, nullptr), 0u);
+    SessionDisconnect(&session);
+    return {record.title, instance.title};
+  }
+  // Signed in, the in-tray beside the agenda, and File, Download run to
+  // its end; the agenda window, or 0.
+  unsigned long SignInAndDownload(Child& child, unsigned long& intray) {
+    child = qvprog::Start({}, home_.path, home_.path + "/out");
+    unsigned long agenda = SignIn(child);
+    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    intray = qvprog::WaitForWindowNamed("In-tray", child, 20000);
+    if (agenda == 0 || intray == 0) return 0;
+    FileItemAnsweredYes(agenda, "d", "program-offline-meeting-download");
+    qv::WaitUntil([] { return !qvprog::WindowsNamed("Download Status").empty(); }, 20000);
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                              30000));
+    const unsigned long done = NewWindow({agenda, intray});
+    if (done == 0 || !qvprog::TypeKeysIn(done, {"Return"})) return 0;
+    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 5000));
+    return agenda;
+  }
+  qvprog::PinnedSampleClock pinned_;
+};
+
+// Going off-line just after a meeting was booked on the server: the store
+// from the download before does not hold it, and the switch says so and
+// offers to download first. Yes downloads, and the agenda off-line holds
+// the meeting.
+TEST_F(OfflineMeetingEndToEnd, GoingOfflineAfterBookingOffersToDownloadFirst) {
+  Child child;
+  unsigned long intray = 0;
+  const unsigned long agenda = SignInAndDownload(child, intray);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  const VELAPI_xEvendId meeting = BookOnServer("Quay survey");
+  const std::string store = home_.path + "/.QuorvaneCalendar";
+  auto inStore = [&] {
+    BA_PTR local = StoreSessionAsMaren(store);
+    VELAPI_Event record{};
+    const bool found =
+        local != nullptr && EventGetById(local, &meeting, &record, nullptr, nullptr) == 0;
+    if (local != nullptr) DisconnectFromLst(&local);
+    return found && std::string(record.title) == "Quay survey";
+  };
+  EXPECT_FALSE(inStore());
+
+  SwitchFrom(agenda);
+  const unsigned long question = SwitchQuestion(agenda, intray);
+  ASSERT_NE(question, 0u) << "no question before going off-line\n"
+                          << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-offline-download-first-question");
+  // Yes, left of the default No.
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
+  EXPECT_NE(qvprog::WaitForWindowNamed("Download Status", child, 20000), 0u);
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
+                            30000));
+  const unsigned long agendaOff = Reopened("Lindqvist", agenda);
+  ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-offline-download-first-offline");
+  EXPECT_TRUE(inStore());
+  ASSERT_TRUE(qvprog::TypeKeysIn(agendaOff, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+// Off-line, the meeting is renamed by typing over it in the day view;
+// back on-line the upload takes the new title to the server for the
+// meeting and for its date, whose own title the views show, so the old
+// one does not come back.
+TEST_F(OfflineMeetingEndToEnd, AMeetingRenamedOfflineKeepsItsNewTitleAfterTheUpload) {
+  const VELAPI_xEvendId meeting = BookOnServer("Quay survey");
+  Child child;
+  unsigned long intray = 0;
+  const unsigned long agenda = SignInAndDownload(child, intray);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  SwitchFrom(agenda);
+  const unsigned long offer = SwitchQuestion(agenda, intray);
+  ASSERT_NE(offer, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(offer, {"Return"}));  // No, the default
+  const unsigned long agendaOff = Reopened("Lindqvist", agenda);
+  ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
+  const unsigned long intrayOff = Reopened("In-tray", intray);
+  qvprog::SettleProgram();
+
+  // The meeting at 08:00, selected and typed over.
+  ASSERT_TRUE(qvprog::ClickIn(agendaOff, 300, kFirstRowY));
+  qvprog::SettleProgram();
+  qv::Xdotool({"type", "Quay walk"});
+  qv::Xdotool({"key", "Return"});
+  const std::string store = home_.path + "/.QuorvaneCalendar";
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    BA_PTR local = StoreSessionAsMaren(store);
+    VELAPI_Event record{};
+    const bool renamed = local != nullptr &&
+                         EventGetById(local, &meeting, &record, nullptr, nullptr) == 0 &&
+                         std::string(record.title) == "Quay walk";
+    if (local != nullptr) DisconnectFromLst(&local);
+    return renamed;
+  }, 10000));
+  qv::SaveScreenshot(None, "program-offline-renamed");
+
+  SwitchFrom(agendaOff);
+  const unsigned long agendaOn = Reopened("Lindqvist", agendaOff);
+  ASSERT_NE(agendaOn, 0u) << qvprog::ReadText(child.output);
+  const unsigned long upload = SwitchQuestion(agendaOff, intrayOff);
+  ASSERT_NE(upload, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(upload, {"Return"}));  // Yes, the default
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 30000));
+  EXPECT_TRUE(qv::WaitUntil(
+      [&] { return ServerTitles(meeting) == std::make_pair(std::string("Quay walk"), std::string("Quay walk")); },
+      30000));
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-offline-renamed-uploaded");
+  ASSERT_TRUE(qvprog::TypeKeysIn(agendaOn, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "lib/api/api_attach.h"
 #include "lib/api/api_connect.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_item.h"
@@ -40,6 +42,12 @@ constexpr Spot kScheduleButton = {37, 50};
 constexpr Spot kOptionsTab = {27, 142};
 constexpr Spot kReminderSwitch = {60, 201};
 constexpr Spot kSubject = {267, 267};
+constexpr Spot kLocation = {267, 309};
+// A daily note's or day event's Subject, whose area holds only it and the
+// date.
+constexpr Spot kDateOnlySubject = {335, 297};
+// The large text area below the general area.
+constexpr Spot kDetails = {300, 470};
 constexpr Spot kDateUp = {298, 330};
 constexpr Spot kRepeatingButton = {668, 363};
 // The "Repeating Event" dialog: the For switch, its count and OK.
@@ -50,10 +58,16 @@ constexpr Spot kSuggestButton = {668, 320};
 // The "Suggest Time/Date" dialog: List suggestions and OK.
 constexpr Spot kListSuggestions = {307, 270};
 constexpr Spot kSuggestOk = {110, 530};
+// The attendee list's first icon column over its first two rows (the
+// names sorted: Maren, then Tobin).
+constexpr Spot kAnswerIcons[] = {{47, 137}, {47, 155}};
+constexpr int kAnswerIconSize = 22;
 // Tuesday's "Stand-up" (09:30) in Maren's day view.
 constexpr Spot kStandUpInDay = {300, 219};
 // The agenda's tool bar.
 constexpr Spot kNewMeetingButton = {359, 52};
+constexpr Spot kNewDayEventButton = {468, 52};
+constexpr Spot kNewNoteButton = {522, 52};
 // The Reminders window's Clear button.
 constexpr Spot kReminderClear = {163, 319};
 
@@ -71,12 +85,7 @@ class EventWindowEndToEnd : public ProgramWithServer {
   static bool Click(unsigned long window, Spot at) { return qvprog::ClickIn(window, at.x, at.y); }
   // A session of `who` on the test's server; the caller disconnects it.
   BA_PTR Session(const VELAPI_xItemId& who, const char* password) {
-    const std::string profile = home_.path + "/reader.ini";
-    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
-                           << port_ << "\nerrlog = FALSE\n";
-    BA_PTR session = nullptr;
-    EXPECT_EQ(ConnectAndSignOn(&session, profile, who, password), 0u);
-    return session;
+    return SessionOf(who, password);
   }
   // The event as the server holds it now, with its instances and
   // attendances (the caller destroys both lists); false when it has none.
@@ -122,23 +131,38 @@ class EventWindowEndToEnd : public ProgramWithServer {
     if (attendances != nullptr) BK_ListDestroy(&attendances);
     return own;
   }
+  // The comment of the event's first instance on the server ("" for none).
+  std::string FirstComment(const VELAPI_xEvendId& id) {
+    BA_PTR s = Session(kMaren, "maren-sample");
+    const VELAPI_xInstanceId first = {id, 1};
+    char text[512] = {};
+    uint32_t length = 0;
+    const uint32_t code = EvInstCommentGet(s, 0, &first, text, sizeof text - 1, &length);
+    SessionDisconnect(&s);
+    return code == 0 ? std::string(text, strnlen(text, length)) : std::string();
+  }
   bool Renamed() {
     for (const std::string& t : InstanceTitles(kStandUp))
       if (t == "Harbour") return true;
     return false;
   }
-  // New Mtg on the agenda's tool bar: the "New Meeting" window.
-  static unsigned long NewMeeting(unsigned long agenda, const Child& child) {
-    unsigned long meeting = 0;
-    for (int attempt = 0; attempt < 3 && meeting == 0; ++attempt) {
-      Click(agenda, kNewMeetingButton);
-      meeting = qvprog::WaitForWindowNamed("New Meeting", child, 5000);
+  // A button of the agenda's tool bar that opens the window titled
+  // `title` ("New Meeting" for New Mtg).
+  static unsigned long NewEntry(unsigned long agenda, const Child& child, Spot button,
+                                const char* title) {
+    unsigned long window = 0;
+    for (int attempt = 0; attempt < 3 && window == 0; ++attempt) {
+      Click(agenda, button);
+      window = qvprog::WaitForWindowNamed(title, child, 5000);
     }
     qvprog::SettleProgram();
-    return meeting;
+    return window;
   }
-  static void TypeSubject(unsigned long window, const char* text) {
-    Click(window, kSubject);
+  static unsigned long NewMeeting(unsigned long agenda, const Child& child) {
+    return NewEntry(agenda, child, kNewMeetingButton, "New Meeting");
+  }
+  static void TypeSubject(unsigned long window, const char* text, Spot at = kSubject) {
+    Click(window, at);
     qvprog::SettleProgram();
     qv::Xdotool({"key", "ctrl+a"});
     qv::Xdotool({"type", text});
@@ -154,9 +178,52 @@ class EventWindowEndToEnd : public ProgramWithServer {
       return qvprog::WindowsNamed(title).empty();
     }, 20000);
   }
+  // Repeating..., For `days` days, OK (the dialog's own frequency, daily);
+  // `shot` pictures the dialog before OK. True once it has closed.
+  static bool RepeatFor(unsigned long window, const Child& child, const char* days,
+                        const std::string& shot) {
+    if (!Click(window, kRepeatingButton)) return false;
+    unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
+    if (repeat == 0) return false;
+    qvprog::SettleProgram();
+    if (!Click(repeat, kForSwitch)) return false;
+    qvprog::SettleProgram();
+    // A double click selects the count; the typed one replaces it.
+    if (!qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
+                      std::to_string(kForCount.x), std::to_string(kForCount.y), "click",
+                      "--repeat", "2", "--delay", "60", "1"}))
+      return false;
+    qv::Xdotool({"type", days});
+    qvprog::SettleProgram();
+    Shot(shot);
+    if (!Click(repeat, kRepeatOk)) return false;
+    if (!qv::WaitUntil([] { return qvprog::WindowsNamed("Repeating Event").empty(); }))
+      return false;
+    qvprog::SettleProgram();
+    return true;
+  }
   void Quit(unsigned long agenda, Child& child) {
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
     EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  }
+  // The green pixels (the attending tick) of the attendee list's answer
+  // icon in `row`; -1 when the window cannot be read.
+  static int TickPixels(unsigned long window, int row) {
+    Display* d = qv::TestDisplay();
+    XSync(d, False);
+    const Spot at = kAnswerIcons[row];
+    XImage* image = XGetImage(d, window, at.x, at.y, kAnswerIconSize, kAnswerIconSize - 4,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) return -1;
+    int n = 0;
+    for (int j = 0; j < kAnswerIconSize - 4; ++j)
+      for (int i = 0; i < kAnswerIconSize; ++i) {
+        const unsigned long p = XGetPixel(image, i, j);
+        const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        n += g > 100 && r < 90 && b < 90 ? 1 : 0;
+      }
+    XDestroyImage(image);
+    return n;
   }
   static std::string Shot(const std::string& name) {
     qv::SaveScreenshot(None, name);
@@ -209,22 +276,7 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   TypeSubject(meeting, "Harbour walk");
   const size_t shown = qvprog::ProgramWindows().size();
-  ASSERT_TRUE(Click(meeting, kRepeatingButton));
-  unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
-  ASSERT_NE(repeat, 0u);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(Click(repeat, kForSwitch));
-  qvprog::SettleProgram();
-  // A double click selects the count; the typed one replaces it.
-  ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
-                           std::to_string(kForCount.x), std::to_string(kForCount.y), "click",
-                           "--repeat", "2", "--delay", "60", "1"}));
-  qv::Xdotool({"type", "3"});
-  qvprog::SettleProgram();
-  Shot("program-repeating-for-three-days");
-  ASSERT_TRUE(Click(repeat, kRepeatOk));
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Repeating Event").empty(); }));
-  qvprog::SettleProgram();
+  ASSERT_TRUE(RepeatFor(meeting, child, "3", "program-repeating-for-three-days"));
   // No message came up.
   EXPECT_EQ(qvprog::ProgramWindows().size(), shown);
   Shot("program-dates-list-three-dates");
@@ -247,24 +299,47 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
 // the machine's date.
 class EventWindowOnTheSampleDay : public EventWindowEndToEnd {
  protected:
+  // Maren signed in (her agenda into `agenda`) with her "Stand-up" open;
+  // 0 when either failed.
+  unsigned long SignInWithStandUp(Child& child, unsigned long& agenda) {
+    agenda = SignInAsMaren(child);
+    if (agenda == 0) return 0;
+    qvprog::SettleProgram();
+    return OpenStandUp(agenda, child);
+  }
+  // Tuesday's "Stand-up" opened by a double click in the day view.
+  static unsigned long OpenStandUp(unsigned long agenda, const Child& child) {
+    unsigned long editor = 0;
+    for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
+      qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
+                   std::to_string(kStandUpInDay.x), std::to_string(kStandUpInDay.y), "click",
+                   "--repeat", "2", "--delay", "80", "1"});
+      editor = qvprog::WaitForWindowNamed("Stand-up", child, 5000);
+    }
+    qvprog::SettleProgram();
+    return editor;
+  }
+  // Update on the tool bar, until `done`: today's 09:30 may lie in the
+  // past, and that notice is answered first.
+  template <class Done>
+  static bool Update(unsigned long editor, unsigned long agenda, Done done) {
+    Click(editor, kScheduleButton);
+    return qv::WaitUntil([&] {
+      if (done()) return true;
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != agenda && w != editor) qvprog::TypeKeysIn(w, {"Return"});
+      return false;
+    }, 20000);
+  }
   qvprog::PinnedSampleClock pinned_;
 };
 
 TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long editor = 0;
-  for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
-    qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
-                 std::to_string(kStandUpInDay.x), std::to_string(kStandUpInDay.y), "click",
-                 "--repeat", "2", "--delay", "80", "1"});
-    editor = qvprog::WaitForWindowNamed("Stand-up", child, 5000);
-  }
+  unsigned long agenda = 0;
+  unsigned long editor = SignInWithStandUp(child, agenda);
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
   // A double click selects "Stand-up"; the typed title replaces it.
   qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "230",
                std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
@@ -272,14 +347,7 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   qv::Xdotool({"type", "Harbour"});
   qvprog::SettleProgram();
   Shot("program-stand-up-renamed");
-  Click(editor, kScheduleButton);  // Update
-  // Today's 09:30 may lie in the past: that notice is answered first.
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    if (Renamed()) return true;
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (w != agenda && w != editor) qvprog::TypeKeysIn(w, {"Return"});
-    return false;
-  }, 20000));
+  ASSERT_TRUE(Update(editor, agenda, [&] { return Renamed(); }));
   Shot("program-stand-up-updated");
   // Tuesday's date carries the new title; Thursday's keeps the old one.
   std::vector<std::string> titles = InstanceTitles(kStandUp);
@@ -299,6 +367,101 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   qvprog::SettleProgram();
   Shot("program-day-view-changed-title");
   EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
+}
+
+// A click into the Subject puts the cursor where it lands: "X" typed
+// there goes inside "Stand-up". Back in the field by Shift+Tab its whole
+// text is selected, and End ends that selection at the text's end: "!" is
+// added, not typed over the title. Update writes the title so.
+TEST_F(EventWindowOnTheSampleDay, AClickPlacesTheCursorInTheSubjectAndEndEndsTheSelection) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = 0;
+  unsigned long editor = SignInWithStandUp(child, agenda);
+  ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::ClickIn(editor, 230, kSubject.y));  // within "Stand-up"
+  qvprog::SettleProgram();
+  qv::Xdotool({"type", "X"});
+  ASSERT_TRUE(Click(editor, kLocation));
+  qvprog::SettleProgram();
+  qv::Xdotool({"key", "shift+Tab"});
+  qvprog::SettleProgram();
+  Shot("program-subject-selected-by-traversal");
+  qv::Xdotool({"key", "End"});
+  qv::Xdotool({"type", "!"});
+  qvprog::SettleProgram();
+  Shot("program-subject-typed-at-the-cursor");
+  std::string changed;
+  ASSERT_TRUE(Update(editor, agenda, [&] {
+    for (const std::string& t : InstanceTitles(kStandUp))
+      if (t != "Stand-up") changed = t;
+    return !changed.empty();
+  }));
+  const size_t x = changed.find('X');
+  ASSERT_NE(x, std::string::npos) << changed;
+  EXPECT_GT(x, 0u) << changed;
+  EXPECT_LT(x, 8u) << changed;
+  std::string rest = changed;
+  rest.erase(x, 1);
+  EXPECT_EQ(rest, "Stand-up!") << changed;
+  EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
+}
+
+// Repeating..., Daily, For 3 days, OK on the "Stand-up" that Maren and
+// Tobin attend: the three dates are selected together, and the answer
+// icon that all of them share stays on the attendee's row: Maren's tick
+// (she attends each date as the organiser). Tobin has not answered the
+// added date, so his row shows none.
+TEST_F(EventWindowOnTheSampleDay, AnswerIconsSharedByTheDatesStayAfterRepeating) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = 0;
+  unsigned long editor = SignInWithStandUp(child, agenda);
+  ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+  Shot("program-stand-up-answers");
+  EXPECT_GT(TickPixels(editor, 0), 10);
+  EXPECT_GT(TickPixels(editor, 1), 10);
+  ASSERT_TRUE(RepeatFor(editor, child, "3", "program-stand-up-repeating"));
+  Shot("program-stand-up-answers-after-repeating");
+  EXPECT_GT(TickPixels(editor, 0), 10);
+  EXPECT_EQ(TickPixels(editor, 1), 0);
+  EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
+}
+
+// A new daily note and a new day event: after a click into the large text
+// area, what is typed goes there and is saved as the entry's comment; the
+// Subject keeps its title.
+TEST_F(EventWindowEndToEnd, TheLargeTextAreaOfNotesAndDayEventsTakesTheTyping) {
+  const struct {
+    Spot button;
+    const char* window;
+    const char* title;
+  } kinds[] = {
+      {kNewNoteButton, "New Daily Note", "Harbour notes"},
+      {kNewDayEventButton, "New Day Event", "Harbour day"},
+  };
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  VELAPI_xEvendId made = kMade;
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.window);
+    unsigned long window = NewEntry(agenda, child, kind.button, kind.window);
+    ASSERT_NE(window, 0u) << qvprog::ReadText(child.output);
+    TypeSubject(window, kind.title, kDateOnlySubject);
+    ASSERT_TRUE(Click(window, kDetails));
+    qvprog::SettleProgram();
+    qv::Xdotool({"type", "Bring the charts"});
+    qvprog::SettleProgram();
+    Shot(std::string("program-details-typed-") + kind.title);
+    ASSERT_TRUE(Schedule(window, agenda, kind.title));
+    EXPECT_EQ(InstanceTitles(made), (std::vector<std::string>{kind.title}));
+    EXPECT_EQ(FirstComment(made), "Bring the charts");
+    ++made.number;
+  }
+  Quit(agenda, child);
 }
 
 // Suggest Time..., List suggestions, OK, Schedule: the meeting starts at

@@ -851,6 +851,81 @@ TEST_F(MenuWalkEditors, TaskOpenedFromTheTaskList) {
   qvprog::Stop(child, 10000);
 }
 
+// Print Selection with a row selected in each list: the daily note under
+// the day view's and the week view's grid, the task beside the day's grid,
+// a meeting in a month cell, the task window's task and two in-tray
+// entries. Each time File, Print Selection... is chosen as the walk
+// chooses its items, and it must bring up the print dialog (closed again
+// with Cancel).
+class MenuWalkPrintSelection : public MenuWalkKinds {
+ protected:
+  // A daily note on Tuesday, for the note lists.
+  std::vector<std::string> ExtraServerLines() override { return qvprog::TuesdayNoteLines(); }
+  // File, Print Selection... of `top`, activated as the walk activates an
+  // item; what it did.
+  Outcome PrintSelection(Window top) {
+    const std::vector<Window> keep = TopWindows(false);
+    std::vector<Window> chain;
+    for (const Item& cascade : BarCascades(top))
+      if (cascade.path == "File") chain.push_back(cascade.window);
+    if (chain.empty()) return {"File", "no File menu"};
+    Window shell = PostChain(chain);
+    Item item;
+    for (const Item& found : PaneItems(top, shell, "File"))
+      if (found.path == "File/cmd_printSelection") item = found;
+    CloseMenus();
+    if (item.window == 0) return {"File/cmd_printSelection", "not in the menu"};
+    return Activate(top, chain, item, keep);
+  }
+  // Clicks (x, y) of `top` raised, `ctrl` held when asked.
+  static void Select(Window top, int x, int y, bool ctrl = false) {
+    Raise(top);
+    qvprog::SettleProgram();
+    if (ctrl) qv::Xdotool({"keydown", "ctrl"});
+    qvprog::ClickIn(top, x, y);
+    if (ctrl) qv::Xdotool({"keyup", "ctrl"});
+    qvprog::SettleProgram();
+  }
+  static void ExpectPrintDialog(const Outcome& o, const char* where) {
+    EXPECT_EQ(o.what.rfind("window Print Dialog", 0), 0u) << where << ": " << o.what;
+  }
+};
+
+TEST_F(MenuWalkPrintSelection, EachListPrintsItsSelection) {
+  Child child;
+  unsigned long agenda = SignedIn(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", child, 30000);
+  ASSERT_NE(intray, 0u);
+
+  Select(agenda, 146, 379);  // "Water the plants" under the grid
+  ExpectPrintDialog(PrintSelection(agenda), "the day's note list");
+  Select(agenda, 825, 157);  // "Prepare the planning notes" beside the grid
+  ExpectPrintDialog(PrintSelection(agenda), "the day's task list");
+
+  ASSERT_TRUE(Choose(agenda, {"View", "cmd_viewWeek"}));
+  qvprog::SettleProgram();
+  Select(agenda, 300, 383);  // the note in Tuesday's list under the week
+  ExpectPrintDialog(PrintSelection(agenda), "the week's note list");
+  ASSERT_TRUE(Choose(agenda, {"View", "cmd_viewMonth"}));
+  qvprog::SettleProgram();
+  Select(agenda, 319, 297);  // Wednesday's "15:00 Travel booking"
+  ExpectPrintDialog(PrintSelection(agenda), "a month cell");
+
+  unsigned long tasks = OpenByName(agenda, {"File", "Open Tasks", "cmd_openTasks"}, "Open Tasks",
+                                   "Maren Lindqvist", child);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  Select(tasks, 120, 145);  // the sample's task
+  ExpectPrintDialog(PrintSelection(tasks), "the task list");
+
+  Select(intray, 43, 124);         // the accepted entries' folder opened
+  Select(intray, 140, 142);        // "Travel booking"
+  Select(intray, 140, 160, true);  // and "Design review"
+  ExpectPrintDialog(PrintSelection(intray), "the in-tray");
+  if (HasFailure()) std::printf("%s\n", qvprog::ReadText(child.output).c_str());
+  qvprog::Stop(child, 10000);
+}
+
 TEST_F(MenuWalk, ExitEndsTheProgram) {
   Child child;
   unsigned long agenda = SignedIn(child);

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -60,8 +61,11 @@ class PrintEndToEnd : public AddrBookProgram {
   }
 
   // The print dialog the keys opened: pictured, OK; Print Status until the
-  // stand-in lp holds `count` files: pictured, OK.
-  void PrintThroughStatus(const Child& child, const std::string& picture, size_t count) {
+  // stand-in lp holds `count` files: pictured, OK; then until no window
+  // titled with `gone` is left (Print Status alone where the next print
+  // dialog follows at once).
+  void PrintThroughStatus(const Child& child, const std::string& picture, size_t count,
+                          const char* gone = "Print") {
     unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
     ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
     qvprog::SettleProgram();
@@ -74,7 +78,7 @@ class PrintEndToEnd : public AddrBookProgram {
     qv::SaveScreenshot(None, picture + "-status");
     ASSERT_TRUE(printed) << qvprog::ReadText(child.output);
     ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
-    EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(gone).empty(); }, 10000));
   }
 
   // From the print dialog: Preview..., pictured fitted and after one Zoom
@@ -100,6 +104,18 @@ class PrintEndToEnd : public AddrBookProgram {
     std::vector<std::string> got = Received();
     ASSERT_EQ(got.size(), 1u);
     *file = got[0];
+  }
+
+  // The Tasks tool button asks whose tasks to open; Return with no name
+  // opens the signed-on user's task window, `*tasks`, at rest.
+  void OpenOwnTasks(const Child& child, unsigned long agenda, unsigned long* tasks) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
+    unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
+    ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
+    *tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
+    ASSERT_NE(*tasks, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
   }
 
   std::string bin_, received_, oldPath_;
@@ -273,13 +289,8 @@ TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   ASSERT_EQ(chdir(here), 0);
   ASSERT_NE(agenda, 0u);
   qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 143, 52));  // the tool bar's Tasks
-  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child, 10000);
-  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
-  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child, 10000);
-  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
+  unsigned long tasks = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnTasks(child, agenda, &tasks));
   ASSERT_TRUE(qvprog::ClickIn(tasks, 470, 94));  // "New:"
   qvprog::SettleProgram();
   ASSERT_TRUE(qv::Xdotool({"type", "Buy milk"}));
@@ -384,6 +395,114 @@ TEST_F(PrintEndToEnd, TheAddressBookWindowPrintsTheSelectedEntry) {
   ASSERT_EQ(got.size(), 1u);
   std::string text = qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", got[0]).output;
   EXPECT_NE(text.find("Quill"), std::string::npos) << text;
+}
+
+// A daily note on Tuesday beside the sample's meetings, for the day
+// view's note list.
+class PrintSelectionEndToEnd : public PrintEndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override { return qvprog::TuesdayNoteLines(); }
+  // File, Print Selection... of `window` by pointer.
+  void FilePrintSelection(unsigned long window) {
+    ASSERT_TRUE(qvprog::ClickIn(window, 22, 16));  // File
+    qvprog::SettleProgram();
+    ASSERT_TRUE(qv::Xdotool({"key", "r"}));  // "Print Selection..." by its mnemonic
+  }
+  static void Raise(unsigned long window) {
+    XRaiseWindow(qv::TestDisplay(), window);
+    XSync(qv::TestDisplay(), False);
+    qvprog::SettleProgram();
+  }
+  // The text of each file the stand-in lp received.
+  std::vector<std::string> ReceivedTexts() {
+    std::vector<std::string> texts;
+    for (const std::string& file : Received())
+      texts.push_back(
+          qvprint::RunGs("-q -sDEVICE=txtwrite -sOutputFile=-", "letter", file).output);
+    return texts;
+  }
+};
+
+// File, Print Selection... by pointer with a row selected in each list:
+// the daily note in the day view's note list, a meeting in a month cell,
+// a task of the task window, and two entries of the in-tray, each printed
+// through the common dialog to the stand-in lp (the in-tray's one after
+// the other); Ghostscript reads back what each page shows.
+TEST_F(PrintSelectionEndToEnd, EachListPrintsItsSelectedRows) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", child, 30000);
+  ASSERT_NE(intray, 0u);
+  qvprog::SettleProgram();
+  Raise(agenda);
+
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 146, 379));  // "Water the plants" under the grid
+  qvprog::SettleProgram();
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(agenda));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-note", 1));
+
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 305, 52));  // the tool bar's Month
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 319, 297));  // Wednesday's "15:00 Travel booking"
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-print-selection-month-cell");
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(agenda));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-month", 2));
+
+  unsigned long tasks = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnTasks(child, agenda, &tasks));
+  qv::SaveScreenshot(None, "program-print-selection-task-window");
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 120, 145));  // the sample's task
+  qvprog::SettleProgram();
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(tasks));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-task", 3));
+
+  Raise(intray);
+  ASSERT_TRUE(qvprog::ClickIn(intray, 43, 124));  // the accepted entries' folder opened
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 142));  // "Travel booking"
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qv::Xdotool({"keydown", "ctrl"}));
+  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 160));  // and "Design review"
+  ASSERT_TRUE(qv::Xdotool({"keyup", "ctrl"}));
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-print-selection-intray");
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(intray));
+  ASSERT_NO_FATAL_FAILURE(
+      PrintThroughStatus(child, "program-print-selection-intray-1", 4, "Print Status"));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-intray-2", 5));
+
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  // Each page shows one entry or task: the note, the month cell's and the
+  // in-tray's Travel booking, the task, the in-tray's Design review.
+  const std::vector<std::string> texts = ReceivedTexts();
+  ASSERT_EQ(texts.size(), 5u);
+  std::map<std::string, int> pages;
+  for (const std::string& text : texts) {
+    int titles = 0;
+    for (const char* title : {"Water the plants", "Travel booking", "Prepare the planning notes",
+                              "Design review"})
+      if (text.find(title) != std::string::npos) {
+        ++pages[title];
+        ++titles;
+      }
+    EXPECT_EQ(titles, 1) << text;
+    EXPECT_NE(text.find("Printed for Maren Lindqvist"), std::string::npos) << text;
+  }
+  EXPECT_EQ(pages, (std::map<std::string, int>{{"Water the plants", 1},
+                                               {"Travel booking", 2},
+                                               {"Prepare the planning notes", 1},
+                                               {"Design review", 1}}));
+  for (const std::string& text : texts) {
+    if (text.find("Water the plants") != std::string::npos)
+      EXPECT_NE(text.find("Note"), std::string::npos) << text;
+    if (text.find("Prepare the planning notes") != std::string::npos)
+      EXPECT_NE(text.find("Task"), std::string::npos) << text;
+    if (text.find("Design review") != std::string::npos)
+      EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

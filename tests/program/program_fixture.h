@@ -19,6 +19,7 @@
 #include "lib/api/api_connect.h"
 #include "lib/api/api_signon.h"
 #include "tests/program/program_support.h"
+#include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
 
 class ProgramWithServer : public qv::GuiTest {
@@ -89,6 +90,18 @@ class ProgramWithServer : public qv::GuiTest {
     unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
     EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
     return agenda;
+  }
+
+  // A client session of `who` on the test's server, as a second program
+  // would have; null when it could not sign on (the test has failed then).
+  // The caller disconnects it.
+  BA_PTR SessionOf(const VELAPI_xItemId& who, const char* password) {
+    const std::string profile = home_.path + "/reader.ini";
+    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
+                           << port_ << "\nerrlog = FALSE\n";
+    BA_PTR session = nullptr;
+    EXPECT_EQ(ConnectAndSignOn(&session, profile, who, password), 0u);
+    return session;
   }
 
   // A session of the test's own on the local store in the folder `store`,

@@ -439,4 +439,11 @@ bool ChooseTobinAndPlanning(unsigned long dialog) {
   return SettleProgram();
 }
 
+std::vector<std::string> TuesdayNoteLines() {
+  return {"event\tid=60:1\towner=300:1\tclass=3\tlevel=0\tpriority=2\ttitle=Water the plants",
+          "instance\tevent=60:1\tnumber=1\tstart=18910020\tduration=1440\tlocation=",
+          "attendance\tevent=60:1\tinstance=1\tattendee=300:1\tstart=18910020\t"
+          "duration=1440\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0"};
+}
+
 }  // namespace qvprog

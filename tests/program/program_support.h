@@ -105,6 +105,10 @@ struct PinnedSampleClock {
   PinnedSampleClock();
   ~PinnedSampleClock();
 };
+// Server lines of a daily note of Maren's, "Water the plants", on Tuesday
+// of the sample's week: a row of the note lists under the day and week
+// views.
+std::vector<std::string> TuesdayNoteLines();
 // calserver's arguments for the pinned clock, when one is pinned: appended
 // to `args` (the value lives in the environment).
 void AppendPinnedClock(std::vector<const char*>& args);

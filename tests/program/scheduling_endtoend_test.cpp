@@ -48,16 +48,12 @@ class SchedulingEndToEnd : public ProgramWithServer {
   }
   // A session of `who` on the test's server; the caller disconnects it.
   BA_PTR Session(const VELAPI_xItemId& who, const char* password) {
-    const std::string profile = home_.path + "/reader.ini";
-    std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
-                           << port_ << "\nerrlog = FALSE\n";
-    BA_PTR session = nullptr;
-    EXPECT_EQ(ConnectAndSignOn(&session, profile, who, password), 0u);
-    return session;
+    return SessionOf(who, password);
   }
-  // The instances of the event the server holds now.
-  uint32_t Instances(const VELAPI_xEvendId& id) {
-    BA_PTR s = Session({301, 1}, "tobin-sample");
+  // The instances of the event the server holds now, as Tobin (or Maren)
+  // sees them.
+  uint32_t Instances(const VELAPI_xEvendId& id, bool asMaren = false) {
+    BA_PTR s = asMaren ? Session({300, 1}, "maren-sample") : Session({301, 1}, "tobin-sample");
     VELAPI_Event e;
     BK_LIST instances = nullptr;
     uint32_t n = 0;
@@ -170,6 +166,63 @@ TEST_F(SchedulingEndToEnd, SendMailOnWeeklyPlanningReachesTheAttendees) {
   if (to != nullptr) BK_ListGetElemNum(to, &recipients);
   if (to != nullptr) BK_ListDestroy(&to);
   EXPECT_EQ(recipients, 2u);  // Tobin and Ilse; not Maren, not the room
+  Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// "Harbour solo", Maren's own meeting on Tuesday and Thursday at 08:30
+// that nobody else attends, on the sample's Tuesday at 10:00.
+class SoloMeetingOnTheSampleDay : public SchedulingEndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override {
+    return {
+        "event\tid=60:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour solo",
+        "instance\tevent=60:1\tnumber=1\tstart=18910530\tduration=30\tlocation=",
+        "instance\tevent=60:1\tnumber=2\tstart=18913410\tduration=30\tlocation=",
+        "attendance\tevent=60:1\tinstance=1\tattendee=300:1\tstart=18910530\tduration=30\t"
+        "reminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0",
+        "attendance\tevent=60:1\tinstance=2\tattendee=300:1\tstart=18913410\tduration=30\t"
+        "reminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0",
+    };
+  }
+  qvprog::PinnedSampleClock pinned_;
+};
+
+// Tuesday's date of "Harbour solo" clicked in the day view, Delete, the
+// selected date's Delete... and Yes: the date goes at once, with no
+// question about mailing attendees (there is nobody to tell); Thursday's
+// stays.
+TEST_F(SoloMeetingOnTheSampleDay, DeletingADateOfAMeetingNobodyElseAttendsAsksNoMail) {
+  constexpr VELAPI_xEvendId kSolo = {60, 1};
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long dialog = 0;
+  for (int attempt = 0; attempt < 3 && dialog == 0; ++attempt) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 179));  // 08:30 in the day view
+    qvprog::SettleProgram();
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Delete"}));
+    dialog = qvprog::WaitForWindowNamed("Delete Entries", child, 5000);
+  }
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-delete-solo-date");
+  ASSERT_TRUE(qvprog::ClickIn(dialog, 58, 288));  // Delete...
+  unsigned long sure = OtherWindow({agenda, dialog});
+  ASSERT_NE(sure, 0u);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(sure, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([&] { return Instances(kSolo, true) == 1; }, 10000));
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-delete-solo-done");
+  EXPECT_EQ(qvprog::ProgramWindows(), (std::vector<unsigned long>{agenda}));
+  // A question that came up all the same is answered No.
+  for (unsigned long w : qvprog::ProgramWindows())
+    if (w != agenda) qvprog::TypeKeysIn(w, {"Tab", "space"});
   Quit(agenda, child);
 }
 

@@ -266,6 +266,15 @@ uint32_t KDR_AgendaGrid::RenameSelected(KDR_SharedData* cache, const std::string
   std::memset(event.title, 0, sizeof event.title);
   std::memcpy(event.title, cut.data(), cut.size());
   m_frame->GetDatabase()->EventWrite(event);
+  // The entry shows its date's own title when it has one (a meeting made
+  // or changed in the event window keeps it there): that title goes with
+  // the rename, or the old one would show again at the next load and after
+  // an upload of the rename made off-line.
+  if (instance.title[0] != '\0') {
+    std::memset(instance.title, 0, sizeof instance.title);
+    std::memcpy(instance.title, cut.data(), std::min(cut.size(), sizeof instance.title - 1));
+    m_frame->GetDatabase()->EvInstWrite(instance);
+  }
   KDR_Event* out = nullptr;
   code = cache->PutEvent(event, instance, attendance, &out, 0, 1);
   if (code != 0) return code;

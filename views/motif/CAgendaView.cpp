@@ -15,6 +15,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "prefs/KDR_GenPrefsDlog.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CClipboard.h"
 #include "ui/CColorTable.h"
@@ -245,6 +246,25 @@ CAgendaView::~CAgendaView() {
   if (m_gc != nullptr) XFreeGC(XtDisplay(m_canvas), m_gc);
   if (m_font != nullptr) XFreeFont(XtDisplay(m_canvas), m_font);
   m_grid.Clear();
+}
+
+int CAgendaView::GetHoursWidth() const {
+  constexpr int kNarrowest = 50, kLabelLeft = 4, kLabelRight = 6;
+  const KDR_GenPrefs* prefs = KDR_GenPrefsDlog::GetGenPrefs();
+  const int clock = prefs != nullptr ? static_cast<int>(prefs->Use24Hour) : 1;
+  if (m_hoursWidth != 0 && clock == m_hoursWidthClock && m_font == m_hoursWidthFont)
+    return m_hoursWidth;
+  int widest = 0;
+  if (m_font != nullptr) {
+    for (uint32_t hour = 0; hour < 24; ++hour) {
+      const std::string label = KDR_AgendaGrid::TimeText(hour * 60);
+      widest = std::max(widest, XTextWidth(m_font, label.c_str(), static_cast<int>(label.size())));
+    }
+  }
+  m_hoursWidth = std::max(kNarrowest, kLabelLeft + widest + kLabelRight);
+  m_hoursWidthClock = clock;
+  m_hoursWidthFont = m_font;
+  return m_hoursWidth;
 }
 
 void CAgendaView::FitColumns() {

@@ -63,7 +63,13 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   // The row spacing in pixels (at least 1); the first visible minute is
   // kept.
   void SetRowHeight(int pixels);
-  int GetHoursWidth() const { return 50; }
+  // The hour column at the left: as wide as the widest hour label in the
+  // clock's format and the view's font, with room on both sides, and at
+  // least 50 pixels.
+  int GetHoursWidth() const;
+  // The font the hours and entries are drawn in (null before the view is
+  // made).
+  XFontStruct* GetFont() const { return m_font; }
   // The first minute of the day at the top of the visible part.
   int GetFirstVisibleMinute() const;
   void ScrollToMinute(int minute);
@@ -181,6 +187,10 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   std::vector<VELAPI_xEvendId> m_edited;
   GC m_gc;
   XFontStruct* m_font;
+  // The hour column's width and the clock and font it was measured for.
+  mutable int m_hoursWidth = 0;
+  mutable int m_hoursWidthClock = -1;
+  mutable const XFontStruct* m_hoursWidthFont = nullptr;
   std::function<void()> m_redrawListener;
 };
 

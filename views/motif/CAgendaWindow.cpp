@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include "app/CHelp.h"
 #include "controls/CDateControl.h"
 #include "controls/ControlMessages.h"
 #include "data/KDR_Database.h"
@@ -52,6 +53,9 @@ class CAgendaWindow::Notices : public KDR_DataView {
 };
 
 namespace {
+// Help topics: "The_Calendar" and "The_Daily_and_Weekly_Agendas".
+constexpr uint16_t kHelpTheCalendar = 10012;
+constexpr uint16_t kHelpDailyAndWeekly = 10018;
 
 std::vector<CAgendaWindow*>& Windows() {
   static std::vector<CAgendaWindow*> windows;
@@ -289,6 +293,11 @@ void CAgendaWindow::PopupMenu(XEvent* event) {
   if (m_agendaFrame == nullptr) return;
   const bool grid = m_popupSource == kPopupSourceAgendaView && GetViewKind() != KDR_VIEW_MONTH;
   PopupAgendaMenu(this, event, GetViewKind(), grid ? kPopupKindEntries : kPopupKindEntryLists);
+}
+
+void CAgendaWindow::HelpOverview() {
+  ShowHelpForWidget(GetMainForm(), GetViewKind() == KDR_VIEW_MONTH ? kHelpTheCalendar
+                                                                   : kHelpDailyAndWeekly);
 }
 
 void CAgendaWindow::Show() {

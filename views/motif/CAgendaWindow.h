@@ -112,6 +112,9 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   void Cut() override;
   void Activate() override;
   void Show() override;
+  // Help on the agenda shown: the daily and weekly agendas' topic for the
+  // day and week views, the calendar's for the month view.
+  void HelpOverview() override;
   void GetViewState(int16_t* first, int16_t* second) override;
   void SetCurrentObject(CAgendaObjectBase* object) override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;

@@ -3,6 +3,7 @@
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 
+#include "app/CHelp.h"
 #include "controls/CDateControl.h"
 #include "controls/ControlMessages.h"
 #include "foundation/KDR_DateAndTime.h"
@@ -21,6 +22,8 @@
 namespace {
 // "%1!s! - %2!s!": the group, then whose window it is.
 constexpr uint16_t kMsgGroupWindowTitle = 26650;
+// Help topic "The_Calendar".
+constexpr uint16_t kHelpTheCalendar = 10012;
 
 CGroupWindow::ChangeGroupHook& HookRef() {
   static CGroupWindow::ChangeGroupHook hook;
@@ -291,6 +294,8 @@ void CGroupWindow::Print() {
   const CAgendaHooks& h = GetAgendaHooks();
   if (h.print) h.print(this);
 }
+
+void CGroupWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), kHelpTheCalendar); }
 
 void CGroupWindow::PopupMenu(XEvent* event) {
   PopupAgendaMenu(this, event, KDR_VIEW_GROUP, kPopupKindEntries);

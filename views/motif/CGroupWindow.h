@@ -91,6 +91,8 @@ class CGroupWindow : public CWindow {
   void Copy() override;
   void Cut() override;
   void Activate() override;
+  // Help on the calendar's views.
+  void HelpOverview() override;
   // Button 3 on the grid: the time grids' context menu in the group view
   // (AgendaPopup.h).
   void PopupMenu(XEvent* event) override;

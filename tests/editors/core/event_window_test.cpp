@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/KDR_SharedData.h"
@@ -560,7 +561,9 @@ TEST_F(EventWindowTest, TheAttendeeListShowsNoneAndOneRowPerPerson) {
   w->Pick({0, 1});
   tab.Reset();
   EXPECT_EQ(tab.GetCount(), 2u);
-  EXPECT_TRUE(tab.replyIcons.empty());  // two dates: no reply icons
+  // Two dates that both attend alike: each row shows the answer they share.
+  EXPECT_EQ(tab.replyIcons, (std::vector<std::pair<uint16_t, uint16_t>>{
+                                {0, KDR_ICON_ATTENDING}, {1, KDR_ICON_ATTENDING}}));
 
   // Remove both: "(None)", insensitive; add one: the placeholder goes.
   tab.RemovePerson(kMarenId);

@@ -1,6 +1,7 @@
 // The choosers' logic against calserver: the agenda or task choice, the
 // group-view members within the server's limit of 3, the grantor choice,
 // and where-is.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -379,6 +380,14 @@ class TestWhereIs : public KDR_WhereIsPersonDialog {
     SetDate(date);
     SetTimeOfDay(static_cast<uint16_t>(KDR_DateAndTime::UtcToLocal(utc) % 1440));
   }
+  // The group looked up at the moment, as after its name was resolved.
+  void LookUpGroup(const VELAPI_xGroupId& chosen, uint32_t utc) {
+    Init();
+    At(utc);
+    isGroup = true;
+    group = chosen;
+    OnNameResolved();
+  }
   WhereRows list;
   bool isGroup = false;
   VELAPI_xGroupId group{};
@@ -390,11 +399,7 @@ class TestWhereIs : public KDR_WhereIsPersonDialog {
 TEST_F(ChoosersTest, WhereIsListsEachPersonsBlock) {
   ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
   TestWhereIs w(db_.get());
-  w.Init();
-  w.At(18909180 + 10);
-  w.isGroup = true;
-  w.group = kCrew;
-  w.OnNameResolved();
+  w.LookUpGroup(kCrew, 18909180 + 10);
   // Ilse has declined the meeting: it is not in her agenda.
   EXPECT_EQ(w.list.Shown(), (Strings{"Maren Lindqvist|0|0",
                                      "Weekly planning (Room Birch)|1153|1061",
@@ -454,6 +459,34 @@ TEST_F(ChoosersTest, WhereIsListFollowsTheDateAndTime) {
   w.OnTimeChanged();
   EXPECT_EQ(w.list.Shown(),
             (Strings{"Tobin Okafor|0|0", "Weekly planning (Room Birch)|1153|1061"}));
+  // Back to a moment without the meeting: Tobin is still looked at.
+  w.At(18909180 - 6 * 60);
+  w.OnTimeChanged();
+  EXPECT_EQ(w.list.Shown(), (Strings{"Tobin Okafor|0|0", "No available information|1153|0"}));
+}
+
+// Every member of the chosen group stays in the list as the moment moves,
+// those with an entry at one moment included.
+TEST_F(ChoosersTest, WhereIsKeepsTheWholeGroupAcrossMoments) {
+  ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
+  TestWhereIs w(db_.get());
+  w.LookUpGroup(kCrew, 18909180 + 10);
+  ASSERT_EQ(w.list.Shown().size(), 8u);
+  const Strings nothing = {"Maren Lindqvist|0|0", "No available information|1153|0",
+                           "Tobin Okafor|0|0",    "No available information|1153|0",
+                           "Room Birch|0|0",      "No available information|1153|0",
+                           "Ilse Varga|0|0",      "No available information|1153|0"};
+  w.At(18909180 - 6 * 60);
+  w.OnDateChanged();
+  Strings shown = w.list.Shown();
+  std::sort(shown.begin(), shown.end());
+  Strings expected = nothing;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+  w.At(18909180 + 10);
+  w.OnTimeChanged();
+  EXPECT_EQ(w.list.Shown().size(), 8u);
+  EXPECT_EQ(w.list.Shown()[1], "Weekly planning (Room Birch)|1153|1061");
 }
 
 // A group without members lists nothing.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lib/api/api_frame.h"
+#include "lib/api/api_codes.h"
 #include "lib/api/api_item.h"
 #include "lib/api/velapi_lists.h"
 #include "tests/lib/api/api_request_log.h"
@@ -433,6 +434,49 @@ TEST_F(ItemServerTest, PasswordChangesGoByTheCallersRights) {
   std::string data = ReadWholeFile(server_->DataFile());
   EXPECT_EQ(data.find("maren-two"), std::string::npos);
   EXPECT_EQ(data.find("tobin-was-here"), std::string::npos);
+}
+
+// The one-member wrappers read and write the stored record; the password
+// removal names its own code for a password that does not match.
+TEST_F(ItemServerTest, MemberWrappersAndPasswordRemoval) {
+  Start();
+  ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
+  ASSERT_EQ(ItemMember5Set(s_, &kMaren, 1, 45), 0u);
+  VELAPI_Item item;
+  ASSERT_EQ(ItemGetById(s_, &kMaren, &item), 0u);
+  EXPECT_EQ(item.new_entries_check.flag, 1u);
+  EXPECT_EQ(item.new_entries_check.interval, 45u);
+  uint16_t flag = 0, interval = 0;
+  EXPECT_EQ(ItemMember5Get(s_, &kMaren, &flag, &interval), 0u);
+  EXPECT_EQ(flag, 1u);
+  EXPECT_EQ(interval, 45u);
+  uint32_t word = 0xFFFFFFFFu;
+  EXPECT_EQ(ItemMember4Get(s_, &kMaren, &word), 0u);
+  EXPECT_EQ(word, item.word);
+  const VELAPI_xItemId room = {310, 1};
+  struct Case {
+    VELAPI_xItemId id;
+    uint16_t itemClass;
+  } cases[] = {{kMaren, 2}, {room, 1}};
+  for (const Case& c : cases) {
+    uint16_t itemClass = 0;
+    EXPECT_EQ(ItemMember3Get(s_, &c.id, &itemClass), 0u);
+    EXPECT_EQ(itemClass, c.itemClass) << c.id.number;
+  }
+  // A failed read leaves the outputs as they were.
+  const VELAPI_xItemId nobody = {999, 1};
+  flag = 7;
+  EXPECT_NE(ItemMember5Get(s_, &nobody, &flag, &interval), 0u);
+  EXPECT_EQ(flag, 7u);
+  EXPECT_NE(ItemMember5Set(s_, &nobody, 0, 0), 0u);
+
+  EXPECT_EQ(ItemPassWordRemove(s_, 0, kMaren, "wrong"), API_PW_NOT_REMOVED);
+  uint8_t required = 9;
+  EXPECT_EQ(ItemPassWordReqired(s_, 0, kMaren, &required), 0u);
+  EXPECT_EQ(required, 1u);
+  EXPECT_EQ(ItemPassWordRemove(s_, 0, kMaren, kMarenPassword), 0u);
+  EXPECT_EQ(ItemPassWordReqired(s_, 0, kMaren, &required), 0u);
+  EXPECT_EQ(required, 0u);
 }
 
 TEST_F(ItemServerTest, AllocateAndDeleteAreForTheSystemItem) {

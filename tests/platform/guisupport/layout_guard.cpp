@@ -6,6 +6,8 @@
 #include <X11/CompositeP.h>
 #include <X11/Shell.h>
 #include <Xm/ClipWindowP.h>
+#include <Xm/ComboBox.h>
+#include <Xm/List.h>
 #include <Xm/Label.h>
 #include <Xm/LabelG.h>
 #include <Xm/RowColumn.h>
@@ -14,6 +16,8 @@
 #include <Xm/TabStack.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+#include <Xm/ToggleBG.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -148,6 +152,53 @@ void TabFaults(Widget box, const std::string& path, std::vector<std::string>* fa
   }
 }
 
+// A combo box's text field narrower than one of its list's items: the
+// item reads cut once chosen ("In a pop-up w").
+void ComboFaults(Widget combo, std::vector<std::string>* faults, const std::string& path) {
+  Widget text = XtNameToWidget(combo, "*Text");
+  if (text == nullptr) return;
+  XmStringTable items = nullptr;
+  int count = 0;
+  XtVaGetValues(combo, XmNitems, &items, XmNitemCount, &count, nullptr);
+  XmRenderTable table = nullptr;
+  Dimension width = 0, shadow = 0, highlight = 0, margin = 0;
+  XtVaGetValues(text, XmNrenderTable, &table, XmNwidth, &width, XmNshadowThickness, &shadow,
+                XmNhighlightThickness, &highlight, XmNmarginWidth, &margin, nullptr);
+  if (table == nullptr) return;
+  const int inner = width - 2 * (shadow + highlight + margin);
+  for (int i = 0; i < count; ++i) {
+    Dimension w = 0, h = 0;
+    XmStringExtent(table, items[i], &w, &h);
+    if (w <= inner) continue;
+    char* plain = static_cast<char*>(
+        XmStringUnparse(items[i], nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    std::ostringstream out;
+    out << path << ": item \"" << (plain != nullptr ? plain : "") << "\" is " << w
+        << " wide, the combo box's text shows " << inner;
+    XtFree(plain);
+    faults->push_back(out.str());
+  }
+}
+
+// A toggle's indicator smaller than two thirds of a line of its font: a
+// mark too small to see or hit, as when its label is left empty.
+void ToggleFaults(Widget toggle, std::vector<std::string>* faults, const std::string& path) {
+  Boolean on = False;
+  Dimension size = 0;
+  XmRenderTable table = nullptr;
+  XtVaGetValues(toggle, XmNindicatorOn, &on, XmNindicatorSize, &size, XmNrenderTable, &table,
+                nullptr);
+  if (!on || table == nullptr) return;
+  XmString line = XmStringCreateLocalized(const_cast<char*>("Xg"));
+  Dimension w = 0, h = 0;
+  XmStringExtent(table, line, &w, &h);
+  XmStringFree(line);
+  if (3 * size >= 2 * h) return;
+  std::ostringstream out;
+  out << path << ": indicator is " << size << " wide, a line of its font is " << h << " high";
+  faults->push_back(out.str());
+}
+
 // A page of a tab stack other than the one shown (the tab stack moves
 // those out of sight).
 bool HiddenPage(Widget w) {
@@ -263,6 +314,8 @@ void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
     }
   }
   if (XmIsTabBox(w)) TabFaults(w, path, faults);
+  if (XmIsComboBox(w)) ComboFaults(w, faults, path);
+  if (XmIsToggleButton(w) || XmIsToggleButtonGadget(w)) ToggleFaults(w, faults, path);
 
   if (XtIsComposite(w)) {
     CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
@@ -272,6 +325,91 @@ void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
   }
 }
 
+// A widget of the grid (or tree) class.
+bool IsGrid(Widget w) {
+  for (WidgetClass c = XtClass(w); c != nullptr; c = c->core_class.superclass)
+    if (std::string(c->core_class.class_name) == "XmLGrid") return true;
+  return false;
+}
+
+// A control whose content the user reads: a text, a label or button with
+// a text, a list or a grid.
+struct Leaf {
+  Widget w;
+  XRectangle seen;  // on the root, inside every parent
+};
+
+bool Intersect(const XRectangle& a, const XRectangle& b, XRectangle* out) {
+  const int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width);
+  const int bottom = std::min(a.y + a.height, b.y + b.height);
+  if (right <= x || bottom <= y) return false;
+  *out = {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(right - x),
+          static_cast<unsigned short>(bottom - y)};
+  return true;
+}
+
+XRectangle RootRectangle(Widget w) {
+  int x = 0, y = 0;
+  RootPosition(w, &x, &y);
+  return {static_cast<short>(x), static_cast<short>(y), w->core.width, w->core.height};
+}
+
+void Leaves(Widget w, const XRectangle& inside, std::vector<Leaf>* leaves) {
+  if (!Shown(w)) return;
+  XRectangle seen;
+  if (!Intersect(RootRectangle(w), inside, &seen)) return;
+  if (ShowsTextItself(w) || XmIsList(w) || IsGrid(w)) {
+    leaves->push_back({w, seen});
+    return;
+  }
+  if (!XtIsComposite(w)) return;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i)
+    Leaves(c->composite.children[i], XtIsWidget(w) ? seen : inside, leaves);
+}
+
+// Controls of different parents that lie over one another as shown (a
+// button drawn inside a list's box hides the list's rows). Siblings that
+// both show text are named by OverlapFaults.
+void LeafOverlapFaults(Widget shell, std::vector<std::string>* faults) {
+  std::vector<Leaf> leaves;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(shell);
+  const XRectangle all = RootRectangle(shell);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i)
+    Leaves(c->composite.children[i], all, &leaves);
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    for (size_t j = i + 1; j < leaves.size(); ++j) {
+      const Leaf& a = leaves[i];
+      const Leaf& b = leaves[j];
+      if (XtParent(a.w) == XtParent(b.w) && ShowsText(a.w) && ShowsText(b.w)) continue;
+      XRectangle both;
+      if (!Intersect(a.seen, b.seen, &both)) continue;
+      std::ostringstream out;
+      out << PathOf(a.w, shell) << ": lies over " << PathOf(b.w, shell) << " by " << both.width
+          << "x" << both.height;
+      faults->push_back(out.str());
+    }
+  }
+}
+
+// The screen a user has: a window larger than it cannot be seen whole.
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+
+void ShellFaults(Widget shell, int sx, int sy, std::vector<std::string>* faults) {
+  const int width = shell->core.width, height = shell->core.height;
+  const int screenWidth = WidthOfScreen(XtScreen(shell));
+  const int screenHeight = HeightOfScreen(XtScreen(shell));
+  std::ostringstream out;
+  if (width > kScreenWidth || height > kScreenHeight)
+    out << "the window is " << width << "x" << height << ", larger than a " << kScreenWidth << "x"
+        << kScreenHeight << " screen";
+  else if (sx < 0 || sy < 0 || sx + width > screenWidth || sy + height > screenHeight)
+    out << "the window at " << sx << "," << sy << " size " << width << "x" << height
+        << " runs off the " << screenWidth << "x" << screenHeight << " screen";
+  if (!out.str().empty()) faults->push_back(out.str());
+}
+
 }  // namespace
 
 std::vector<std::string> LayoutFaults(Widget shell) {
@@ -279,10 +417,12 @@ std::vector<std::string> LayoutFaults(Widget shell) {
   if (shell == nullptr || !XtIsRealized(shell)) return faults;
   int sx = 0, sy = 0;
   RootPosition(shell, &sx, &sy);
+  ShellFaults(shell, sx, sy, &faults);
   CompositeWidget c = reinterpret_cast<CompositeWidget>(shell);
   for (Cardinal i = 0; i < c->composite.num_children; ++i)
     Walk(c->composite.children[i], shell, sx, sy, shell->core.width, shell->core.height,
          &faults);
+  LeafOverlapFaults(shell, &faults);
   return faults;
 }
 
@@ -316,13 +456,14 @@ std::vector<std::string> LayoutFaultsOfEveryPage(
   for (Widget stack : stacks) {
     const std::vector<Widget> pages = Pages(stack);
     for (size_t i = 1; i < pages.size(); ++i) {
-      XmTabStackSelectTab(pages[i], False);
+      // As the user's click selects it: the window fills the page.
+      XmTabStackSelectTab(pages[i], True);
       Settle();
       if (shown) shown(XtName(pages[i]));
       for (const std::string& f : LayoutFaults(shell))
         if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
     }
-    if (!pages.empty()) XmTabStackSelectTab(pages[0], False);
+    if (!pages.empty()) XmTabStackSelectTab(pages[0], True);
   }
   Settle();
   return faults;

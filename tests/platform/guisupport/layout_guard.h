@@ -1,11 +1,14 @@
 // The layout guard: walks a shown window's widget tree and names every
 // control that the window cuts. A label, button or toggle narrower or
 // shorter than its text (or picture) with its margins needs, a text field
-// shorter than its font needs, a tab narrower than its label, two
-// siblings that show text (themselves or in their parts) lying over one
-// another, or any managed widget that reaches outside its shell, or
-// outside the parent that shows it (work areas inside a scrolled window
-// excepted), is a fault. Widgets that are not managed, not mapped or
+// shorter than its font needs, a combo box narrower than one of its
+// items, a toggle's indicator smaller than two thirds of a line of its
+// font, a tab narrower than its label, two siblings that show text
+// (themselves or in their parts) lying over one another, two controls
+// that show text or rows lying over one another as drawn, any managed
+// widget that reaches outside its shell, or outside the parent that shows
+// it (work areas inside a scrolled window excepted), or a window larger
+// than a 1280x1024 screen or running off its screen, is a fault. Widgets that are not managed, not mapped or
 // inside a menu are not looked at.
 #ifndef QV_TESTS_PLATFORM_GUISUPPORT_LAYOUT_GUARD_H
 #define QV_TESTS_PLATFORM_GUISUPPORT_LAYOUT_GUARD_H
@@ -24,7 +27,8 @@ namespace qv {
 std::vector<std::string> LayoutFaults(Widget shell);
 
 // The same over every page of every tab stack of the shell, each page
-// shown in turn (the first page is shown again at the end); each fault
+// selected in turn as a click on its tab selects it, the window's own
+// callbacks told (the first page is selected again at the end); each fault
 // names the page. `shown`, when given, is called with the name of each
 // page after the first while that page is shown (to picture it).
 std::vector<std::string> LayoutFaultsOfEveryPage(

@@ -1,12 +1,15 @@
-// The printer command without a shell: how a command line becomes an
-// argument vector, what the command is given and keeps, how its output,
+// The printer command through the shell: how the configured line and the
+// path reach the command, what the command is given and keeps, how its output,
 // exit and failures are reported, and that it can neither block nor hang
 // the program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,48 +27,84 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-TEST(PrinterCommand, SplitsLikeAShellWithoutInterpretingAnything) {
+// The configured line is read by the shell: quotes group words, variables
+// are expanded, and a pipe passes the path on to the command after it.
+TEST(PrinterCommand, TheLineIsShellTextWithThePathAfterIt) {
+  FakePrinters fakes;
+  setenv("QV_TEST_PRINTER", "Floor 2", 1);
+  std::string path = fakes.dir + "/job.ps";
+  std::ofstream(path) << "%!PS\n";
   using V = std::vector<std::string>;
   struct Case {
-    const char* line;
-    int result;
-    V words;
+    const char* command;
+    V args;  // what lprecord was given after its name
   } cases[] = {
-      {"lp", 0, V{"lp"}},
-      {"lpr -P 'Floor 2' -#2", 0, V{"lpr", "-P", "Floor 2", "-#2"}},
-      {"lp -t Q3\\ report", 0, V{"lp", "-t", "Q3 report"}},
-      {"  lp\t-d  x  ", 0, V{"lp", "-d", "x"}},
-      {"lp -t \"say \\\"hi\\\"\"", 0, V{"lp", "-t", "say \"hi\""}},
-      {"lp -t 'a\\b'", 0, V{"lp", "-t", "a\\b"}},
-      {"lp $HOME;rm -rf ~ `x` | y > z", 0, V{"lp", "$HOME;rm", "-rf", "~", "`x`", "|", "y", ">", "z"}},
-      {"lp ''", 0, V{"lp", ""}},
-      {"lp \"x", 26451, V{}},
-      {"lp 'x", 26451, V{}},
-      {"", 26450, V{}},
-      {" \t ", 26450, V{}},
+      {"lprecord -P 'Floor 2' -#2", V{"-P", "Floor 2", "-#2", path}},
+      {"lprecord -P \"$QV_TEST_PRINTER\" -o sides=two-sided-long-edge",
+       V{"-P", "Floor 2", "-o", "sides=two-sided-long-edge", path}},
+      {"lprecord -t Q3\\ report", V{"-t", "Q3 report", path}},
+      {"printf '%s' x | lprecord -P $(echo Floor)", V{"-P", "Floor", path}},
   };
   for (const Case& c : cases) {
-    V words;
-    EXPECT_EQ(KDR_SplitCommand(c.line, words), c.result) << c.line;
-    EXPECT_EQ(words, c.words) << c.line;
+    std::remove((fakes.dir + "/record").c_str());
+    KDR_CommandOutcome outcome;
+    KDR_RunPrinterCommand(c.command, path.c_str(), outcome);
+    EXPECT_FALSE(outcome.failed) << c.command << ": " << outcome.statusText;
+    std::istringstream lines(ReadAll(fakes.dir + "/record"));
+    V args;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("fd ", 0) != 0) args.push_back(line);
+    ASSERT_FALSE(args.empty()) << c.command;
+    args.erase(args.begin());
+    EXPECT_EQ(args, c.args) << c.command;
   }
+  unsetenv("QV_TEST_PRINTER");
 }
 
-TEST(PrinterCommand, CommandsStartingNothingFailWithAReason) {
+// A path full of what a shell would read (quotes, $, `, ;, a pipe) reaches
+// the command as one argument and runs nothing of its own.
+TEST(PrinterCommand, ThePathIsNeverReadAsShellText) {
   FakePrinters fakes;
-  struct Case {
-    const char* command;
-    const char* reason;
-  } cases[] = {{"", "The printer command is empty.\n"},
-               {"lprecord \"x", "The printer command has a quote that is not closed.\n"}};
-  for (const Case& c : cases) {
+  std::string folder = fakes.dir + "/a \"b\" it's $HOME `touch x` ; | >y";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::string path = folder + "/file.ps";
+  std::ofstream(path) << "%!PS\n";
+  KDR_CommandOutcome outcome;
+  KDR_RunPrinterCommand("lprecord", path.c_str(), outcome);
+  EXPECT_FALSE(outcome.failed) << outcome.statusText;
+  std::istringstream lines(ReadAll(fakes.dir + "/record"));
+  std::vector<std::string> args;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("fd ", 0) != 0) args.push_back(line);
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(args[1], path);
+  EXPECT_EQ(access("x", F_OK), -1);
+  EXPECT_EQ(access("y", F_OK), -1);
+}
+
+TEST(PrinterCommand, AnEmptyCommandFailsWithAReason) {
+  FakePrinters fakes;
+  for (const char* command : {"", " \t "}) {
     KDR_CommandOutcome outcome;
-    KDR_RunPrinterCommand(c.command, "/tmp/file.ps", outcome);
+    KDR_RunPrinterCommand(command, "/tmp/file.ps", outcome);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_TRUE(outcome.failed);
-    EXPECT_EQ(outcome.statusText, std::string(c.command) + " /tmp/file.ps\n" + c.reason +
+    EXPECT_EQ(outcome.statusText, std::string(command) +
+                                      " /tmp/file.ps\nThe printer command is empty.\n"
                                       "Your printer request has failed!");
   }
+  EXPECT_FALSE(std::ifstream(fakes.dir + "/record").good());
+}
+
+// A line the shell cannot read fails with the shell's own words.
+TEST(PrinterCommand, AnOpenQuoteFailsWithTheShellsReport) {
+  FakePrinters fakes;
+  KDR_CommandOutcome outcome;
+  KDR_RunPrinterCommand("lprecord \"x", "/tmp/file.ps", outcome);
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_FALSE(outcome.errors.empty());
+  EXPECT_NE(outcome.statusText.find("Your printer request has failed!"), std::string::npos);
   EXPECT_FALSE(std::ifstream(fakes.dir + "/record").good());
 }
 
@@ -123,14 +162,17 @@ TEST(PrinterCommand, OutcomesAreComposedExactly) {
   EXPECT_EQ(ReadAll(fakes.received + "/job.ps"), "%!PS-Adobe-2.0\n");
 }
 
-TEST(PrinterCommand, NoLpOnThePathFailsWithTheFailureText) {
+TEST(PrinterCommand, NoLpOnThePathFailsWithTheShellsReportAndStatus) {
   FakePrinters fakes(false);
   KDR_CommandOutcome outcome;
   KDR_RunPrinterCommand("lp", "/tmp/x.ps", outcome);
   EXPECT_TRUE(outcome.failed);
-  EXPECT_EQ(outcome.statusText,
-            "lp /tmp/x.ps\nCannot run the printer command \"lp\".\n The printer command ended "
-            "with status 127.\nYour printer request has failed!");
+  EXPECT_EQ(outcome.statusText.rfind("lp /tmp/x.ps\n", 0), 0u) << outcome.statusText;
+  EXPECT_NE(outcome.errors.find("lp"), std::string::npos) << outcome.errors;
+  EXPECT_NE(outcome.statusText.find("The printer command ended with status 127.\nYour printer "
+                                    "request has failed!"),
+            std::string::npos)
+      << outcome.statusText;
 }
 
 TEST(PrinterCommand, FloodsNeitherBlockNorOverflow) {

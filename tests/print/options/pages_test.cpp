@@ -160,14 +160,15 @@ class FontForm : public KDR_POPageFont {
   KDR_TPopupMenu<unsigned int> lists[4];
 };
 
-TEST(OptionPages, TypefacesShowAsTheyPrint) {
+TEST(OptionPages, TypefacesOutsideTheListShowAndStoreAsHelvetica) {
   struct Case {
     const char* body;
     const char* header;
     const char* shownBody;
     const char* shownHeader;
   } cases[] = {
-      {"DEFAULT", "DEFAULT", "Times", "Helvetica"},  // as the device prints them
+      // A new layout's "DEFAULT" shows, and is stored, as Helvetica.
+      {"DEFAULT", "DEFAULT", "Helvetica", "Helvetica"},
       {"Times", "Courier", "Times", "Courier"},
       {"times", "Palatino", "Helvetica", "Helvetica"},
   };

@@ -16,31 +16,47 @@
 #include <vector>
 
 #include "addressbook/CABDetailsPane.h"
+#include "addressbook/CAddBookEntryDlg.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
+#include "app/CAbout.h"
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
 #include "editors/CEventWindowHooks.h"
 #include "editors/core/KDR_Event_Editor_Mgr.h"
 #include "entries/CEntryListHooks.h"
+#include "exchange/CTransferBooks.h"
+#include "exchange/KDR_TransferDialog.h"
 #include "groups/CConflictFound.h"
 #include "program/InstallHooks.h"
 #include "controls/CFileSelectDlog.h"
 #include "lib/api/api_abentry.h"
+#include "lib/api/api_attach.h"
 #include "lib/base/bk_date.h"
 #include "platform/grid/XmLGrid.h"
 #include "print/dialogs/CAgendaPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
+#include "print/options/KDR_PrintingOptions.h"
+#include "print/dialogs/CPrintingOptionsDialog.h"
+#include "print/preview/CPrintPreview.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "prefs/KDR_CalPrefsDlog.h"
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "prefs/KDR_IntrayPrefsDlog.h"
 #include "prefs/KDR_SchedPrefsDlog.h"
+#include "people/CUserInfo.h"
+#include "scheduling/CMailMessage.h"
 #include "tests/data/entry_support.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/platform/guisupport/layout_guard.h"
 #include "tests/scheduling/core/planned_lists.h"
+#include "ui/CAlert.h"
+#include "views/agenda/KDR_AgendaGrid.h"
+#include "views/core/KDR_DataFrame.h"
+#include "views/motif/CAgendaFrame.h"
+#include "views/motif/CAgendaView.h"
+#include "views/motif/CAgendaWindow.h"
 #include "ui/CWindow.h"
 
 namespace {
@@ -167,6 +183,23 @@ struct CommandCase {
 // Named by its name (its padding bytes are no value to print).
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
+// The command dialogs the guard does not open, and why.
+const struct {
+  const char* name;
+  const char* reason;
+} kNotOpened[] = {
+    {"launch-mail", "starts the mail application named in the preferences, no window of the program"},
+    {"send-mail", "the mail message about the selected entry of an agenda view: opened here as "
+                  "mail-message on the weekly planning"},
+};
+
+TEST(LayoutGuardLeftOut, NamesTheDialogsItDoesNotOpenWithTheReason) {
+  for (const auto& d : kNotOpened) {
+    std::printf("not opened: %s: %s\n", d.name, d.reason);
+    testing::Test::RecordProperty(std::string("not-opened-") + d.name, d.reason);
+  }
+}
+
 class CommandDialogs : public LayoutGuard, public testing::WithParamInterface<CommandCase> {};
 
 TEST_P(CommandDialogs, Fit) {
@@ -178,6 +211,7 @@ TEST_P(CommandDialogs, Fit) {
 INSTANTIATE_TEST_SUITE_P(
     Every, CommandDialogs,
     testing::Values(CommandCase{CommandDialog::kAccessRights, "access-rights"},
+                    CommandCase{CommandDialog::kChangePassword, "change-password"},
                     CommandCase{CommandDialog::kAgendaPrefs, "agenda-prefs"},
                     CommandCase{CommandDialog::kColors, "colors"},
                     CommandCase{CommandDialog::kEntryDefaults, "entry-defaults"},
@@ -191,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{CommandDialog::kSearchDirectory, "search-directory"},
                     CommandCase{CommandDialog::kUserInfo, "user-info"},
                     CommandCase{CommandDialog::kImportData, "import-data"},
-                    CommandCase{CommandDialog::kExportData, "export-data"}),
+                    CommandCase{CommandDialog::kExportData, "export-data"},
+                    CommandCase{CommandDialog::kDownload, "download"}),
     [](const testing::TestParamInfo<CommandCase>& info) {
       std::string name;
       for (const char* c = info.param.name; *c != 0; ++c)
@@ -312,6 +347,170 @@ TEST_F(LayoutGuard, WindowsAndSchedulingDialogsFit) {
   }
 }
 
+// The dialogs that entries, the directory and the print dialogs open, each
+// as the program opens it: the mail message about Maren's weekly planning
+// (owner and creator shown), the task dialog new and on the sample's task
+// (every tab), the meeting with an attached file, the information on a
+// resource and on another user, Product Information, the print preview of
+// the sample week, the move and duplicate dialogs of the weekly planning, and the message boxes of each kind with
+// a long text.
+TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
+  if (KDR_Event_Editor_Mgr::GetInstance() == nullptr) CStartupHooks::Get().createEditorManager();
+  ASSERT_TRUE(static_cast<bool>(CEntryListHooks::Get().editTask));
+  ASSERT_TRUE(static_cast<bool>(CEntryListHooks::Get().openEntry));
+  ASSERT_TRUE(static_cast<bool>(CEntryListHooks::Get().operateOnEntry));
+  const VELAPI_xEvendId planningEvent{1, 1};
+  const VELAPI_xInstanceId planning{planningEvent, 1};
+  // A file attached to the weekly planning, as Maren attaches it.
+  {
+    const std::string file = home_ + "/agenda-notes.txt";
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("Points for the weekly planning.\n", out);
+    std::fclose(out);
+    BA_PTR maren = nullptr;
+    ASSERT_EQ(ConnectAndSignOn(&maren, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
+    VELAPI_Attachment attachment{};
+    attachment.words[0] = 1;
+    attachment.words[2] = 1;  // attached
+    std::snprintf(attachment.name, sizeof attachment.name, "%s", "agenda-notes.txt");
+    uint32_t stringId = 0;
+    ASSERT_EQ(EvInstAttachReplace(maren, 0, &planning, &attachment, file.c_str(), &stringId, nullptr),
+              0u);
+    SessionDisconnect(&maren);
+  }
+  VELAPI_Item room, tobin;
+  db_->ItemGetById(VELAPI_xItemId{310, 1}, room);
+  db_->ItemGetById(kTobin, tobin);
+  KDR_PrintingOptions options;
+  options.Load(21070);
+  BK_DATE monday{};
+  BK_DateSet(&monday, 14, 11, 2026);
+  const std::string vcs = home_ + "/week.vcs";
+  {
+    std::FILE* out = std::fopen(vcs.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nSUMMARY:Review\r\n"
+               "DTSTART:20261215T090000Z\r\nDTEND:20261215T100000Z\r\nEND:VEVENT\r\n"
+               "END:VCALENDAR\r\n", out);
+    std::fclose(out);
+  }
+  const KDR_String longText(
+      "The calendar could not be saved to the file chosen, because the folder it lies in "
+      "cannot be written by this user. Choose another folder or ask the owner of this one.");
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } dialogs[] = {
+      {"mail-message",
+       [&] {
+         KDR_String subject("Message regarding:");
+         CMailMessage::Run(shell(), &planningEvent, &planning, &subject, 13);
+       }},
+      {"task-new",
+       [&] {
+         VELAPI_xTaskId id{};
+         CEntryListHooks::Get().editTask(shell(), 0, id);
+       }},
+      {"task-edit",
+       [&] {
+         VELAPI_xTaskId id{1, 1};
+         CEntryListHooks::Get().editTask(shell(), 1, id);
+       }},
+      {"event-meeting-attachment",
+       [&] { CEntryListHooks::Get().openEntry(db_, planning, kMaren, kMaren, kMaren, 4); }},
+      {"resource-info", [&] { OpenResourceInfo(shell(), room); }},
+      {"user-info-other", [&] { OpenUserInfo(shell(), tobin); }},
+      {"product-info", [&] { CDlgAbout::Show(shell()); }},
+      {"print-preview",
+       [&] {
+         KDR_PagesToPrint request;
+         request.SetWeekly(&monday, 1, 1);
+         CPrintPreview::Run(shell(), &options, &request, 8500, 11000, 0);
+       }},
+      {"export-calendar",
+       [&] {
+         KDR_TransferType request;
+         request.kind = kKindVCalendar;
+         request.import = 0;
+         request.calendarData = 1;
+         CExport::RunExport(shell(), request, nullptr);
+       }},
+      {"import-calendar",
+       [&] {
+         KDR_TransferType request;
+         request.kind = kKindVCalendar;
+         request.calendarData = 1;
+         request.fileName = KDR_String(vcs.c_str());
+         KDR_ItemMap agendas;
+         agendas.Add(db_->GetItemId(), db_->GetItemRecord());
+         CImport::RunImport(shell(), agendas, request);
+       }},
+      {"move-meeting",
+       [&] { CEntryListHooks::Get().operateOnEntry(shell(), planning, 1); }},
+      {"duplicate-meeting",
+       [&] { CEntryListHooks::Get().operateOnEntry(shell(), planning, 0); }},
+      {"box-information", [&] { CAlert::ShowInformation(shell(), longText, KDR_String("Export")); }},
+      {"box-warning", [&] { CAlert::ShowWarning(shell(), longText, KDR_String("Export")); }},
+      {"box-error", [&] { CAlert::ShowError(shell(), longText, KDR_String("Export")); }},
+      {"box-question", [&] { CAlert::AskQuestion(shell(), longText, KDR_String("Export")); }},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    ExpectShownAndFitting(d.name, Look(d.name, d.open));
+  }
+}
+
+// The layout options of the print dialog's Options..., every page. Its
+// pages place their controls at fixed pixels made for the 75-dpi fonts:
+// in the 100-dpi ones rows overlap (margins, fonts, weekly and day-list
+// pages), the layout list is narrower than its names and the eighth tab
+// is cut. Not mended yet, so not run by default.
+TEST_F(LayoutGuard, DISABLED_PrintOptionsFit) {
+  BK_DATE monday{};
+  BK_DateSet(&monday, 14, 11, 2026);
+  ExpectShownAndFitting("print-options", Look("print-options", [&] {
+                          KDR_PagesToPrint request;
+                          request.SetWeekly(&monday, 1, 1);
+                          CPrintingOptionsDialog::Run(shell(), request);
+                        }));
+}
+
+// The week on a 12-hour clock, as the agenda window opens it: every hour's
+// label ("10:00 am") fits the hour column with room to spare, so that none
+// is cut by the day columns.
+TEST_F(LayoutGuard, HourLabelsFitTheHourColumnOnA12HourClock) {
+  ASSERT_TRUE(static_cast<bool>(CommandHooks::Get().openAgendaWindow));
+  KDR_GenPrefs* prefs = KDR_GenPrefsDlog::GetGenPrefs();
+  ASSERT_NE(prefs, nullptr);
+  const uint32_t was = prefs->Use24Hour;
+  prefs->Use24Hour = 0;
+  KDR_GenPrefsDlog::BuildFormats();
+  WindowOpenArgs args;
+  args.kind = KDR_VIEW_WEEK;
+  args.owner = kMaren;
+  CWindow* window = CommandHooks::Get().openAgendaWindow(args);
+  ASSERT_NE(window, nullptr);
+  CAgendaWindow* agenda = CAgendaWindow::FromWidget(window->GetMainForm());
+  ASSERT_NE(agenda, nullptr);
+  CAgendaView* view = agenda->GetAgendaFrame()->GetAgendaView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(qv::WaitUntil([&] { return view->GetFont() != nullptr && qv::Settle(); }));
+  qv::SaveScreenshot(None, "layout-week-12-hour");
+  // Drawn from 4 pixels in; the column's text needs 2 more before the
+  // first day's line.
+  for (uint32_t hour = 0; hour < 24; ++hour) {
+    const std::string label = KDR_AgendaGrid::TimeText(hour * 60);
+    const int width = XTextWidth(view->GetFont(), label.c_str(), static_cast<int>(label.size()));
+    EXPECT_LE(4 + width + 2, view->GetHoursWidth()) << label;
+  }
+  EXPECT_EQ(view->GetAgendaFrame()->GetColumns().front().GetStart(),
+            static_cast<uint32_t>(view->GetHoursWidth()));
+  window->DeleteWindow();
+  prefs->Use24Hour = was;
+  KDR_GenPrefsDlog::BuildFormats();
+}
+
 // The y of a content row of a grid, found by probing it; -1 when the
 // grid has no such row.
 int RowY(Widget grid, int row) {
@@ -387,6 +586,14 @@ TEST_F(LayoutGuard, AddressBookWindowFits) {
   Looked looked = Look("address-book", open, ready);
   ASSERT_NE(window, nullptr);
   ExpectShownAndFitting("address-book", looked);
+  // A new entry of the book, every page.
+  VELAPI_AddressBookEntry fresh;
+  ::ABEntryClear(&fresh);
+  fresh.xAddressBookId = bookId;
+  fresh.xItemId = kMaren;
+  ExpectShownAndFitting("address-book-entry-new", Look("address-book-entry-new", [&] {
+                          CAddBookEntryDlg::Run(shell(), KDR_AB_MODE_NEW, fresh, book);
+                        }));
   db_->ABCloseSession();
 }
 

@@ -164,6 +164,73 @@ TEST_F(AgendaGridTest, TheGridShowsTheTitleTheDateHolds) {
   EXPECT_GE(Find("Weekly planning"), 0);  // no title of its own on the date
 }
 
+// Typing over an entry whose date has a title of its own (as a meeting
+// made through the server has): the date's title is renamed with the
+// event's, on the server and at the next load, so the old one does not
+// come back.
+TEST_F(AgendaGridTest, RenamingAnEntryRenamesTheTitleItsDateHolds) {
+  const std::string start = "18912300";  // Wednesday 14:00 on Maren's clock
+  OpenWeek("event\tid=93:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Quay survey\n"
+           "instance\tevent=93:1\tnumber=1\tstart=" + start +
+           "\tduration=30\tlocation=\ttitle=Quay survey\n"
+           "attendance\tevent=93:1\tinstance=1\tattendee=300:1\tstart=" + start +
+           "\tduration=30\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n");
+  grid_->Select(Find("Quay survey"));
+  ASSERT_EQ(grid_->RenameSelected(Cache(), "Quay walk", view_.get()), 0u);
+  BA_PTR session = SecondSession(kMarenId, "maren-sample");
+  const VELAPI_xInstanceId id = {{93, 1}, 1};
+  VELAPI_Event event;
+  VELAPI_EventInstance instance;
+  ASSERT_EQ(EvInstGetById(session, &id, &event, &instance, nullptr), 0u);
+  DisconnectFromSerice(&session);
+  EXPECT_STREQ(event.title, "Quay walk");
+  EXPECT_STREQ(instance.title, "Quay walk");
+  ASSERT_EQ(grid_->Load(Cache()), 0u);
+  EXPECT_NE(Find("Quay walk"), -1);
+  EXPECT_EQ(Find("Quay survey"), -1);
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
+// A date's title changed on the server (as an upload writes it), reread
+// into the cache with either refresh mode: the grid shows it at its next
+// load, also when the date's first attendance is one that no view holds
+// (Tobin's, listed before Maren's).
+TEST_F(AgendaGridTest, ADateRereadAfterAServerChangeShowsItsNewTitle) {
+  const std::string start = "18912300";  // Wednesday 14:00 on Maren's clock
+  OpenWeek("event\tid=94:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Quay survey\n"
+           "instance\tevent=94:1\tnumber=1\tstart=" + start +
+           "\tduration=30\tlocation=\ttitle=Quay survey\n"
+           "attendance\tevent=94:1\tinstance=1\tattendee=300:1\tstart=" + start +
+           "\tduration=30\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n"
+           "attendance\tevent=94:1\tinstance=1\tattendee=301:1\tstart=" + start +
+           "\tduration=30\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0\n");
+  ASSERT_NE(Find("Quay survey"), -1);
+  const VELAPI_xInstanceId id = {{94, 1}, 1};
+  auto retitleOnServer = [&](const char* title) {
+    BA_PTR session = SecondSession(kMarenId, "maren-sample");
+    VELAPI_EventInstance instance;
+    ASSERT_EQ(EvInstGetById(session, &id, nullptr, &instance, nullptr), 0u);
+    std::memset(instance.title, 0, sizeof instance.title);
+    std::snprintf(instance.title, sizeof instance.title, "%s", title);
+    ASSERT_EQ(EvInstWrite(session, 0, &instance), 0u);
+    DisconnectFromSerice(&session);
+  };
+  const char* titles[] = {"Quay walk", "Quay survey"};
+  for (uint32_t mode : {1u, 0u}) {
+    SCOPED_TRACE(mode);
+    const char* now = titles[mode == 1 ? 0 : 1];
+    const char* before = titles[mode == 1 ? 1 : 0];
+    retitleOnServer(now);
+    ASSERT_EQ(Cache()->RefreshInstance(id, mode), 0u);
+    EXPECT_NE(Cache()->GetChangedKinds() & KDR_KIND_EVENTS, 0u);
+    Cache()->NotifyChanges(nullptr, false);
+    ASSERT_EQ(grid_->Load(Cache()), 0u);
+    EXPECT_NE(Find(now), -1);
+    EXPECT_EQ(Find(before), -1);
+  }
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
 TEST_F(AgendaGridTest, TraversalWrapsAndTheSelectionSurvivesAReload) {
   OpenWeek();
   const int n = static_cast<int>(grid_->GetEntries().size());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
 #include "views/motif/CDayFrame.h"
+#include "views/motif/CGroupWindow.h"
+#include "views/motif/CMonthFrame.h"
+#include "tests/platform/guisupport/fake_help_viewer.h"
 #include "ui/CClipboard.h"
 #include "tests/ui/transfer_services_scope.h"
 #include "ui/CTransferServices.h"
@@ -811,4 +815,62 @@ TEST_F(AgendaWindowTest, PasteIsOfferedOnlyForCalendarTextAndPastesIntoTheOwner)
   w->Activate();
   EXPECT_TRUE(XtIsSensitive(paste));
   Shot(w, "agenda-window-paste-offered");
+}
+
+// Help, Overview (the command, as the Help menu gives it) in the day,
+// week, month and group windows asks the help viewer (a stand-in that
+// records what it is asked) for the agenda's topic, and writes nothing to
+// standard output.
+TEST_F(AgendaWindowTest, HelpOverviewAsksTheViewerForTheAgendasTopic) {
+  const std::string log = "/tmp/qvagendahelp-" + std::to_string(getpid()) + ".log";
+  unlink(log.c_str());
+  ASSERT_TRUE(qv::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
+  qv::FakeHelpViewer viewer(log);
+  application()->CreateInvisibleShell();
+  // The month view as the program makes it.
+  CMonthFrame::Install();
+  auto asked = [&](const std::string& topic) {
+    const std::string text = viewer.Log(), wanted = "HelpGo \"" + topic + "\"";
+    size_t n = 0;
+    for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1))
+      ++n;
+    return n;
+  };
+  auto overview = [&](CWindow* w, const std::string& topic) {
+    const size_t before = asked(topic);
+    testing::internal::CaptureStdout();
+    application()->ExecuteCommand(CMD_HELPOVERVIEW, w->GetMainForm());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(qv::WaitUntil([&] { return asked(topic) == before + 1; })) << viewer.Log();
+  };
+  const struct {
+    uint32_t kind;
+    const char* topic;
+  } cases[] = {{KDR_VIEW_DAY, "The_Daily_and_Weekly_Agendas"},
+               {KDR_VIEW_WEEK, "The_Daily_and_Weekly_Agendas"},
+               {KDR_VIEW_MONTH, "The_Calendar"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CAgendaWindow* w = Open(c.kind);
+    ASSERT_EQ(w->GetViewKind(), c.kind);
+    overview(w, c.topic);
+    delete w;
+    qv::ProcessPending();
+  }
+  KDR_ItemMap members;
+  VELAPI_Item record;
+  std::memset(&record, 0, sizeof record);
+  session_.Db()->ItemGetById(kMarenId, record);
+  members.AddTail(kMarenId, record);
+  WindowRect rect;
+  rect.width = 900;
+  rect.height = 600;
+  std::unique_ptr<CGroupWindow> group(
+      new CGroupWindow("CAgendaWindow", members, kMarenId, 1, 0, true, rect));
+  ASSERT_TRUE(qv::ShowAndWait(group->GetShell()));
+  overview(group.get(), "The_Calendar");
+  group.reset();
+  qv::ProcessPending();
+  CAgendaFrame::SetMonthFactory(nullptr);
+  unlink(log.c_str());
 }
