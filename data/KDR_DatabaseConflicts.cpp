@@ -27,9 +27,9 @@ uint32_t DropOwnInstance(BK_LIST list, const VELAPI_xInstanceId& instance, bool 
     bool drop = xInstanceIdIsEqual(&id.xInstanceId, &instance) ||
                 (normalOnly && !handle->IsNormalEvent());
     if (!drop && checkLevel) {
-      uint32_t view = 0, owner = 0;
+      uint32_t view = 0;
       try {
-        handle->GetAccessLevel(cache, view, owner);
+        view = handle->GetBlockingLevel(cache);
       } catch (int) {
         ReportError(kFile, 810, KDR_Except::s_code);
       }

@@ -169,6 +169,12 @@ class KDR_Event {
   void GetAccessLevels(KDR_SharedData* cache, uint32_t mode, uint32_t& view,
                        uint32_t& owner) const;
   void GetAccessLevel(KDR_SharedData* cache, uint32_t& view, uint32_t& owner) const;
+  // The view level by which the scheduling checks judge whether the entry
+  // blocks a planned time: the first level of GetAccessLevel, and at least
+  // 1 (busy time) in a resource's agenda, since a room or a piece of
+  // equipment that is booked is busy for whoever asks for it. Raises as
+  // GetAccessLevel does.
+  uint32_t GetBlockingLevel(KDR_SharedData* cache) const;
   uint32_t GetPerms(KDR_SharedData* cache, const VELAPI_xItemId& user,
                     const VELAPI_xItemId& agendaOwner, bool mayEditHolidays) const;
 

@@ -132,6 +132,18 @@ void KDR_Event::GetAccessLevel(KDR_SharedData* cache, uint32_t& view, uint32_t& 
   GetAccessLevels(cache, mode, view, owner);
 }
 
+uint32_t KDR_Event::GetBlockingLevel(KDR_SharedData* cache) const {
+  uint32_t view = 0, owner = 0;
+  GetAccessLevel(cache, view, owner);
+  if (view != 0) return view;
+  // The summary read reports its own failure; the entry then stays hidden.
+  KDR_ItemSummary summary;
+  if (cache->GetItemSummary(GetAttendance().xEvInstAttId.xItemId, summary) == 0 &&
+      summary.kind == ITEM_CLASS_RESOURCE)
+    return 1;
+  return 0;
+}
+
 uint32_t KDR_Event::GetPerms(KDR_SharedData* cache, const VELAPI_xItemId& user,
                              const VELAPI_xItemId& agendaOwner, bool mayEditHolidays) const {
   if (IsHoliday()) {

@@ -152,9 +152,9 @@ void KDR_CheckConflictsDlog::ShowDetails(bool first) {
       KDR_Event* entry = nullptr;
       for (uint32_t e = BK_ListGetFirst(lists[i], &key, &entry); e == 0;
            e = BK_ListGetNext(lists[i], &key, &entry)) {
-        uint32_t view = 0, owner = 0;
+        uint32_t view = 0;
         try {
-          entry->GetAccessLevel(cache, view, owner);
+          view = entry->GetBlockingLevel(cache);
         } catch (int) {
           KDR_Except::ServiceException(kFile, 1011, KDR_Except::s_code);
         }

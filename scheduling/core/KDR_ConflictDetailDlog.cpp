@@ -123,10 +123,10 @@ void KDR_ConflictDetailDlog::ShowEntries() {
     for (uint32_t c = BK_ListGetFirst(m_entries, &key, &entry); c == 0;
          c = BK_ListGetNext(m_entries, &key, &entry)) {
       if (!xItemIdIsEqual(&key.xItemId, &item)) continue;
-      uint32_t view = 0, owner = 0;
+      uint32_t view = 0;
       bool known = true;
       try {
-        entry->GetAccessLevel(cache, view, owner);
+        view = entry->GetBlockingLevel(cache);
       } catch (int) {
         ReportError(kFile, 401, KDR_Except::s_code);
         known = false;

@@ -25,10 +25,8 @@ uint32_t Filter(KDR_SharedData* cache, BK_LIST entries, const VELAPI_xInstanceId
     bool drop = (planned != nullptr && xInstanceIdIsEqual(&id.xInstanceId, planned)) ||
                 !entry->IsNormalEvent();
     if (!drop) {
-      uint32_t view = 0, owner = 0;
       try {
-        entry->GetAccessLevel(cache, view, owner);
-        drop = view == 0;
+        drop = entry->GetBlockingLevel(cache) == 0;
       } catch (int) {
         ReportError(module, accessLabel, KDR_Except::s_code);
       }

@@ -6,7 +6,8 @@
 // agenda cache returns it over [start + 1, start + duration - 1] (so one
 // that only touches the planned time does not), it is not the planned
 // instance itself, it is an ordinary timed entry, and the user may see at
-// least its busy time. Declined entries are never read.
+// least its busy time (KDR_Event::GetBlockingLevel: a resource's bookings
+// are always busy time). Declined entries are never read.
 #ifndef QV_SCHEDULING_CORE_KDR_CONFLICTENTRIES_H
 #define QV_SCHEDULING_CORE_KDR_CONFLICTENTRIES_H
 

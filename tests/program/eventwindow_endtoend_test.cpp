@@ -19,6 +19,7 @@
 #include "lib/api/api_event.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
+#include "tests/program/editres_support.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/lib/api/api_test_util.h"
@@ -993,7 +994,8 @@ class RoomBookedTwice : public EventWindowEndToEnd {
 // Maren books Room Birch for a later date; then Tobin, in his own program, asks
 // for it at the same time: his Schedule is refused with "A conflict exists
 // for one or more resources.", his window stays open, nothing of his
-// reaches the server, and the room keeps Maren's meeting alone.
+// reaches the server, and the room keeps Maren's meeting alone; his Check
+// Conflicts then shows the room's conflict.
 TEST_F(RoomBookedTwice, TheSecondBookingIsRefusedAndSaysSo) {
   Child maren, tobin;
   StopAtEnd stopMaren{maren}, stopTobin{tobin};
@@ -1032,6 +1034,21 @@ TEST_F(RoomBookedTwice, TheSecondBookingIsRefusedAndSaysSo) {
   EXPECT_FALSE(Read({12, 1}, event, instances, attendances));
   if (instances != nullptr) BK_ListDestroy(&instances);
   if (attendances != nullptr) BK_ListDestroy(&attendances);
+
+  // As the refusal asks, Tobin checks conflicts: the room, which grants him
+  // no right to see its agenda, shows as busy in the conflicts dialog (its
+  // details list), not as "No conflicts were found." in a box.
+  ASSERT_TRUE(Click(second, kCheckConflictsButton));
+  const unsigned long check = qvprog::WaitForWindowNamed("Check Conflicts", tobin, 10000);
+  ASSERT_NE(check, 0u) << qvprog::ReadText(tobin.output);
+  qvprog::SettleProgram();
+  Shot("program-room-booked-twice-conflicts");
+  qveditres::WidgetEntry details;
+  EXPECT_TRUE(qveditres::FindWidget(check, "s_conflict_details", &details));
+  ASSERT_TRUE(qvprog::TypeKeysIn(check, {"Return"}));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Check Conflicts").empty(); },
+                            10000));
+  EXPECT_TRUE(qvprog::Running(tobin)) << qvprog::ReadText(tobin.output);
   qvprog::Stop(tobin, 10000);
   Quit(marensAgenda, maren);
 }

@@ -168,6 +168,37 @@ TEST_F(ConflictTest, OthersEntriesCountByTheUsersAccessLevel) {
             (std::vector<std::string>{Name(kTobinId), "     " + Range(Day(5) + 600, 60)}));
 }
 
+// A room grants nobody any viewing right; Tobin lets everyone see his busy
+// time. His booking of the room is busy time in both checks and in the
+// data layer's test before a move, shown as the room with the booking's
+// time range and no title.
+TEST_F(ConflictTest, ARoomsBookingIsBusyTimeForEveryoneWhoAsks) {
+  StartWithPrefs();
+  GrantTimesOnly(kTobinId);
+  EntryOf(kTobinId, "tobin-sample", "Private talk", {{Day(5) + 600, 60, false}},
+          {kTobinId, kRoomId});
+  const uint32_t start = Utc(Day(5) + 630);
+  Planned p;
+  p.Add({kNew, 1}, start, 60, {kMarenId, kRoomId});
+  TestCheck check(db_.get());
+  check.SetData(p.rows, p.attendees, p.starts, p.durations);
+  ASSERT_EQ(check.Init(), 0);
+  EXPECT_EQ(p.Left(), (std::vector<std::string>{"1: 310"}));
+  EXPECT_EQ(check.details.Texts(),
+            (std::vector<std::string>{Name(kRoomId), "     " + Range(Day(5) + 600, 60)}));
+  check.FreeResults();
+
+  BK_LIST items = Items({kMarenId, kRoomId});
+  TestDetails details(db_.get());
+  details.SetData(nullptr, &items, start, 60);
+  ASSERT_EQ(details.Load(), 0u);
+  EXPECT_EQ(details.people.Texts(), (std::vector<std::string>{Name(kRoomId)}));
+  EXPECT_EQ(details.entries.Texts(), (std::vector<std::string>{Range(Day(5) + 600, 60)}));
+
+  EXPECT_TRUE(db_->HasAgendaConflicts({kNew, 1}, items, start, 60));
+  BK_ListDestroy(&items);
+}
+
 TEST_F(ConflictTest, AFailedReadIsReportedAndNeverEndsInNoConflicts) {
   // Every range read (the attendance select) fails on the server.
   StartWithPrefs({"--fault", "425=answer:0x13299"});
