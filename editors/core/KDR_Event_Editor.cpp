@@ -75,7 +75,12 @@ KDR_Event_Editor::KDR_Event_Editor()
 }
 
 KDR_Event_Editor::~KDR_Event_Editor() {
-  if (!m_unsaved && m_cache != nullptr) m_cache->NotifyChanges(nullptr, true);
+  // A destructor may not throw: the views told of the save reload from the
+  // server, which may have gone away meanwhile.
+  try {
+    if (!m_unsaved && m_cache != nullptr) m_cache->NotifyChanges(nullptr, true);
+  } catch (int) {
+  }
   try {
     ReleaseLists();
   } catch (int) {
