@@ -100,9 +100,13 @@ int KDR_PrintingJobEvent::SetRequest(int32_t requestId, const VELAPI_xItemId* ow
 int KDR_PrintingJobEvent::Prepare(KDR_PrintingContext* context) {
   int status = KDR_PrintingJob::Prepare(context);
   if (status != 0) return status;
+  // The entry is read again; where that fails (an instance of another
+  // user's agenda the reader does not attend), the cached one is printed.
   uint32_t rc = Guard([&] { return m_cache->RefreshInstance(m_instance, 1); });
   KDR_Event* event = nullptr;
-  if (rc == 0) rc = FindEntry(&event);
+  const uint32_t found = FindEntry(&event);
+  if (rc != 0 && found == 0) rc = 0;
+  if (rc == 0) rc = found;
   KDR_TextOptions o;
   o.TimeColumns = o.LeadColumn = o.ShowStartTime = o.ShowEndTime = o.ShowLocation = 1;
   o.ShowOwner = o.ShowPriority = o.ShowAttendees = 1;

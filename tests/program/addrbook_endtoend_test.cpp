@@ -268,12 +268,12 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
   TypeAt(428, 29, "Ada");
   TypeAt(428, 68, "Quill");
   // The phone chooser's list: Business 1, then Mobile 1.
-  ClickAt(293, 199);
+  ClickAt(280, 199);
   ClickAt(214, 241);
   TypeAt(343, 200, "49");
   TypeAt(398, 200, "40");
   TypeAt(491, 200, "5550123");
-  ClickAt(293, 199);
+  ClickAt(280, 199);
   ClickAt(208, 325);
   TypeAt(491, 200, "1701234567");
   TypeAt(517, 242, "ada.quill@example.org");
@@ -790,7 +790,7 @@ TEST_F(AddrBookDetailsPane, ThePaneOpensOnTheFirstPhoneSlotHoldingANumber) {
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(NewEntryInDialog("Ada", "Quill", [] {
-    ClickAt(293, 199);  // the phone chooser's list: Mobile 1
+    ClickAt(280, 199);  // the phone chooser's list: Mobile 1
     ClickAt(208, 325);
     TypeAt(491, 200, "1701234567");
   })) << qvprog::ReadText(child.output);

@@ -19,11 +19,23 @@
 #include <vector>
 
 #include "tests/program/addrbook_program.h"
+#include "tests/program/editres_support.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/print/engine/ps_test_support.h"
 
 namespace {
+
+// A click in the middle of the button named `name` of the dialog `shell`,
+// found in the program's widget tree: the dialog widens with the names of
+// its lists, which moves its buttons.
+bool ClickNamed(unsigned long shell, const std::string& name) {
+  qveditres::WidgetEntry button;
+  if (!qveditres::FindWidget(shell, name, &button) || button.window < 3) return false;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(qv::TestDisplay(), button.window, &a)) return false;
+  return qvprog::ClickIn(button.window, a.width / 2, a.height / 2);
+}
 
 using qvprog::Child;
 using qvprog::TempHome;
@@ -87,7 +99,7 @@ class PrintEndToEnd : public AddrBookProgram {
   void PreviewThenPrint(Child& child, unsigned long agenda, unsigned long print,
                         const std::string& preview, const std::string& printed,
                         std::string* file) {
-    ASSERT_TRUE(qvprog::ClickIn(print, 404, 171));  // Preview...
+    ASSERT_TRUE(ClickNamed(print, "btn_preview"));
     unsigned long window = qvprog::WaitForWindowNamed("Print Preview", child, 10000);
     ASSERT_NE(window, 0u) << qvprog::ReadText(child.output);
     qvprog::SettleProgram();
@@ -248,7 +260,7 @@ TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
   unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
   ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::ClickIn(print, 192, 149));  // the layouts' arrow
+  ASSERT_TRUE(qvprog::ClickIn(print, 286, 149));  // the layouts' arrow
   qvprog::SettleProgram();
   const std::string shot = qv::SaveScreenshot(None, "program-print-layouts");
   ASSERT_TRUE(qvprog::ClickIn(print, 79, 261));  // "Four pages on one"
@@ -308,7 +320,7 @@ TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
   ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
   Settle();
-  ASSERT_TRUE(qvprog::ClickIn(print, 267, 51));  // Setup...
+  ASSERT_TRUE(ClickNamed(print, "btn_setup"));
   unsigned long setup = qvprog::WaitForWindowNamed("Printer Setup", child, 10000);
   ASSERT_NE(setup, 0u) << qvprog::ReadText(child.output);
   Settle();
@@ -328,7 +340,7 @@ TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Printer Setup").empty(); }, 10000));
   Settle();
   qv::SaveScreenshot(None, "program-task-window-print-to-file");
-  ASSERT_TRUE(qvprog::ClickIn(print, 404, 29));  // OK
+  ASSERT_TRUE(ClickNamed(print, "btn_ok"));
   unsigned long file = qvprog::WaitForWindowNamed("Select File", child, 10000);
   ASSERT_NE(file, 0u) << qvprog::ReadText(child.output);
   Settle();
