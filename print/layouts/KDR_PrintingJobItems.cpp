@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_Task.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
+#include "lib/api/velapi_ids.h"
 #include "lists/KDR_Folder.h"
 #include "lists/KDR_FolderListBox.h"
 #include "lists/KDR_ListBox.h"
@@ -100,13 +102,17 @@ int KDR_PrintingJobEvent::SetRequest(int32_t requestId, const VELAPI_xItemId* ow
 int KDR_PrintingJobEvent::Prepare(KDR_PrintingContext* context) {
   int status = KDR_PrintingJob::Prepare(context);
   if (status != 0) return status;
-  // The entry is read again; where that fails (an instance of another
-  // user's agenda the reader does not attend), the cached one is printed.
-  uint32_t rc = Guard([&] { return m_cache->RefreshInstance(m_instance, 1); });
+  // The entry is read again, but for a date of another user's agenda
+  // that the reader does not attend: the handle cached with that agenda
+  // stands in, since reading the date again would take in attendances
+  // the reader may not see.
   KDR_Event* event = nullptr;
-  const uint32_t found = FindEntry(&event);
-  if (rc != 0 && found == 0) rc = 0;
-  if (rc == 0) rc = found;
+  const KDR_Database* database = KDR_Database::GetDatabase();
+  const bool others = FindEntry(&event) == 0 && database != nullptr &&
+                      !xItemIdIsEqual(&event->GetAttId().xItemId, &database->GetItemId());
+  uint32_t rc =
+      others ? 0 : Guard([&] { return m_cache->RefreshInstance(m_instance, 1); });
+  if (rc == 0) rc = FindEntry(&event);
   KDR_TextOptions o;
   o.TimeColumns = o.LeadColumn = o.ShowStartTime = o.ShowEndTime = o.ShowLocation = 1;
   o.ShowOwner = o.ShowPriority = o.ShowAttendees = 1;
