@@ -259,8 +259,11 @@ TEST_F(ReSignInTest, WithoutAKeptServerTheFullSignInRunsThenTheAddressBooksOwn) 
   CReSignIn::RegisterReSignIn();
   uidata::AlertAnswerer boxes({1, 1, 1});
   bool signInShown = false, addressBookShown = false;
+  // A click puts the cursor where it lands: the field's text is selected
+  // by the keys before it is typed over.
   auto typeInto = [](Widget w, const std::string& text) {
-    return w != nullptr && uidata::ClickWidget(w) && TypeText(text);
+    return w != nullptr && uidata::ClickWidget(w) && PressKey("End") &&
+           PressKey("shift+Home") && TypeText(text);
   };
   UiScript user({
       [&] { return Viewable(FindShownForm("CSignIn")); },
@@ -313,8 +316,11 @@ TEST_F(ReSignInTest, ASignInAsAnotherUserWithoutTheDownloadReturnsToTheStore) {
   ASSERT_NO_FATAL_FAILURE(OpenOwnStore());
   CReSignIn::RegisterReSignIn();
   uidata::AlertAnswerer boxes({1, 1, 1});
+  // A click puts the cursor where it lands: the field's text is selected
+  // by the keys before it is typed over.
   auto typeInto = [](Widget w, const std::string& text) {
-    return w != nullptr && uidata::ClickWidget(w) && TypeText(text);
+    return w != nullptr && uidata::ClickWidget(w) && PressKey("End") &&
+           PressKey("shift+Home") && TypeText(text);
   };
   UiScript user({
       [&] { return Viewable(FindShownForm("CSignIn")); },
