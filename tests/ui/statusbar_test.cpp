@@ -285,21 +285,26 @@ TEST_F(StatusBarTest, RefreshAsksTheServices) {
 // The clock: a new window relabels the date and time of every window at
 // once and starts a new minute from that moment; stopping forgets it.
 TEST_F(StatusBarTest, ClockRelabelsEveryWindow) {
+  // A window shows the clock of the moment it opened: the minute read
+  // before or after it, should a minute end in between.
+  auto shows = [](CStatusBar* bar, const std::pair<std::string, std::string>& before,
+                  const std::pair<std::string, std::string>& after) {
+    const std::pair<std::string, std::string> shown = {Label(bar->GetDateLabel()),
+                                                       Label(bar->GetTimeLabel())};
+    return shown == before || shown == after;
+  };
+  auto before = Now();
   BarsWindow* first = Open(false);
   CStatusBar* bar = first->GetStatusBar();
-  auto now = Now();
-  EXPECT_EQ(Label(bar->GetDateLabel()), now.first);
-  EXPECT_EQ(Label(bar->GetTimeLabel()), now.second);
+  EXPECT_TRUE(shows(bar, before, Now()));
   EXPECT_NE(CStatusBar::GetClockTimer(), 0u);
 
   SetCommandLabel(CMD_CURRENTDATE, KDR_String("stale"));
   SetCommandLabel(CMD_CURRENTTIME, KDR_String("stale"));
+  before = Now();
   BarsWindow* second = Open(false);
-  now = Now();
-  for (BarsWindow* w : {first, second}) {
-    EXPECT_EQ(Label(w->GetStatusBar()->GetDateLabel()), now.first);
-    EXPECT_EQ(Label(w->GetStatusBar()->GetTimeLabel()), now.second);
-  }
+  const auto after = Now();
+  for (BarsWindow* w : {first, second}) EXPECT_TRUE(shows(w->GetStatusBar(), before, after));
   EXPECT_NE(CStatusBar::GetClockTimer(), 0u);
 
   // Stopped with the session's services, the clock starts again with the
