@@ -111,14 +111,15 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto server = LimitedServer(c.knobs, c.limit);
-    ASSERT_TRUE(server->Start());
+    ASSERT_TRUE(server->Start()) << Log(*server);
     long before = ResidentKb(server->pid());
     const uint32_t size = 8 * kMB;
     const std::string head = Instance() + U32(size - 14);
     std::vector<RawSocket> stalled(48);
     auto connect = [&](RawSocket& s) { return s.Connect(server->port()) && s.Handshake(32768); };
-    if (c.connect_first)
+    if (c.connect_first) {
       for (RawSocket& s : stalled) ASSERT_TRUE(connect(s));
+    }
     int cut = 0;  // connections the server ended
     for (RawSocket& s : stalled)
       if ((!c.connect_first && !connect(s)) || !s.SendLong(281, head, size, size - 16 * 1024))
@@ -156,7 +157,7 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
 // sign-on and more after, the oldest going first.
 TEST(CalServerHostile, AConnectionHoldsBoundedResultSets) {
   auto server = LimitedServer();
-  ASSERT_TRUE(server->Start());
+  ASSERT_TRUE(server->Start()) << Log(*server);
   struct Case {
     const char* what;
     bool signed_on;
@@ -225,7 +226,7 @@ std::string NewEvent(uint16_t instances, uint32_t comment, uint32_t file, bool h
 
 TEST(CalServerHostile, ARequestMultipliesItsBytesWithinBounds) {
   auto server = LimitedServer();
-  ASSERT_TRUE(server->Start());
+  ASSERT_TRUE(server->Start()) << Log(*server);
   RawSocket maren;
   ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
   const uint32_t kHalf = 480 * 1024;
@@ -275,7 +276,7 @@ TEST(CalServerHostile, IdleConnectionsLockNoOneOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto server = LimitedServer(c.knobs, c.limit);
-    ASSERT_TRUE(server->Start());
+    ASSERT_TRUE(server->Start()) << Log(*server);
     std::vector<RawSocket> idle(400);
     int shaken = 0;
     for (RawSocket& s : idle)
@@ -307,7 +308,7 @@ TEST(CalServerHostile, IdleConnectionsLockNoOneOut) {
 // hands or signed on; one that keeps asking stays.
 TEST(CalServerHostile, SilentConnectionsAreClosed) {
   auto server = LimitedServer({"--idle-timeout", "1"});
-  ASSERT_TRUE(server->Start());
+  ASSERT_TRUE(server->Start()) << Log(*server);
   RawSocket shaken, signed_on, busy;
   ASSERT_TRUE(shaken.Connect(server->port()) && shaken.Handshake());
   ASSERT_TRUE(SignOn(signed_on, server->port(), 300, "maren-sample"));
@@ -364,7 +365,7 @@ TEST(CalServerHostile, AClientSeesAnIdleCloseAsADroppedConnection) {
 // long.
 TEST(CalServerHostile, AStrangerIsAnsweredAsAWrongPassword) {
   auto server = LimitedServer();
-  ASSERT_TRUE(server->Start());
+  ASSERT_TRUE(server->Start()) << Log(*server);
   RawSocket s;
   ASSERT_TRUE(s.Connect(server->port()) && s.Handshake() && s.Request(256, U32(0) + U16(1)) == 0);
   struct Case {
@@ -415,7 +416,7 @@ uint32_t Send(RawSocket& s, uint32_t code, const std::string& data) {
 TEST(CalServerHostile, WhatOneUserHasKeptIsBounded) {
   // Room for 4 MB beside what the sample holds.
   auto server = LimitedServer({"--user-store", std::to_string(4 * kMB + 64 * 1024)});
-  ASSERT_TRUE(server->Start());
+  ASSERT_TRUE(server->Start()) << Log(*server);
   RawSocket maren, tobin;
   ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
   ASSERT_TRUE(SignOn(tobin, server->port(), 301, "tobin-sample"));
@@ -441,7 +442,7 @@ TEST(CalServerHostile, WhatOneUserHasKeptIsBounded) {
   ExpectAliveAndServing(*server);
   EXPECT_EQ(server->Stop(), 0);
   // What was acknowledged is in the data file when the server starts again.
-  ASSERT_TRUE(server->Start());
+  ASSERT_TRUE(server->Start()) << Log(*server);
   RawSocket again;
   ASSERT_TRUE(SignOn(again, server->port(), 300, "maren-sample"));
   std::string rest;

@@ -126,7 +126,9 @@ TEST_F(GroupRights, CreationFollowsTheCallersOwnRecordElseTheDefault) {
     VELAPI_Group g = Record(c.kind, p->id, c.admin ? kSystem : p->id, "Made");
     VELAPI_xGroupId id{0, 0};
     EXPECT_EQ(GroupCreate(user_, 0, &g, &id), c.code);
-    if (c.code == 0) EXPECT_TRUE(Exists(id));
+    if (c.code == 0) {
+      EXPECT_TRUE(Exists(id));
+    }
   }
 }
 

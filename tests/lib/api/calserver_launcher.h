@@ -61,24 +61,29 @@ class CalServer {
                                      "--socket-dir", SocketDir(),
                                      "--socket-name", "c.sck"};
     args.insert(args.end(), extra_.begin(), extra_.end());
+    // Everything the child needs is made before the fork: between fork and
+    // exec it allocates nothing. Under an address-space limit a sanitizer's
+    // allocator in the child cannot map a new block, and would abort the
+    // child now and then, as its caches happen to be.
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    int log_fd = -1;
+    if (!log_file_.empty()) {
+      log_fd = open(log_file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      if (log_fd < 0) return false;
+    }
+    const rlimit limit{address_limit_, address_limit_};
     pid_t starter = getpid();
     pid_ = fork();
     if (pid_ == 0) {
       EndWithStarter(starter);
-      if (address_limit_ > 0) {
-        rlimit limit{address_limit_, address_limit_};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-      }
-      if (!log_file_.empty()) {
-        int fd = open(log_file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
-      }
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(&a[0]);
-      argv.push_back(nullptr);
+      if (log_fd >= 0 && dup2(log_fd, 2) < 0) _exit(126);
+      if (address_limit_ > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
       execv(argv[0], argv.data());
       _exit(127);
     }
+    if (log_fd >= 0) close(log_fd);
     if (pid_ < 0) return false;
     for (int i = 0; i < start_wait_ms_ / 25; ++i) {
       std::ifstream in(PortFile());
