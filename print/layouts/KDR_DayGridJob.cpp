@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "data/KDR_Event.h"
 #include "foundation/KDR_AppServices.h"
@@ -126,23 +127,29 @@ bool KDR_DayGridJob::GetGridStep(KDR_PrintArea& g, uint32_t* rowMinutes, uint32_
                                  int* rowHeight) {
   g.SelectFont(1, 2, 2);
   const int h = g.ToRelHeight(g.GetFontSize());
-  // The rows of a step; the step stops doubling before it would leave none.
-  auto rows = [this](uint32_t step) -> int {
-    if (m_last <= m_first) return 0;
-    return static_cast<int>((m_last - m_first) / step) - 1;
-  };
+  if (m_last <= m_first || m_last - m_first < 30) return false;
+  const uint32_t range = m_last - m_first;
+  // The rows fill the grid from its first minute at the top to its last at
+  // the bottom; the step doubles while a row is no taller than a label
+  // line, and never beyond the range.
   uint32_t step = 15, label = 60;
-  if (rows(step) <= 0) return false;
-  int height = 1000 / rows(step);
-  while (height <= h && rows(step * 2) > 0) {
+  int height = static_cast<int>(1000 * step / range);
+  while (height <= h && step * 2 <= range) {
     step *= 2;
     if (step > 59) label *= 2;
-    height = 1000 / rows(step);
+    height = static_cast<int>(1000 * step / range);
   }
   if (rowMinutes != nullptr) *rowMinutes = step;
   if (labelMinutes != nullptr) *labelMinutes = label;
   if (rowHeight != nullptr) *rowHeight = height;
   return true;
+}
+
+int KDR_DayGridJob::MinuteToY(const KDR_PrintArea& grid, uint32_t minute) const {
+  const int64_t height = grid.GetBottom() - grid.GetTop();
+  if (m_last <= m_first) return grid.GetTop();
+  return grid.GetTop() +
+         static_cast<int>(height * static_cast<int64_t>(minute - m_first) / (m_last - m_first));
 }
 
 int KDR_DayGridJob::PrintGrid(KDR_PrintingContext*, KDR_PrintArea* a, const char* title,
@@ -160,16 +167,14 @@ int KDR_DayGridJob::PrintGrid(KDR_PrintingContext*, KDR_PrintArea* a, const char
     if (status != 0) return status;
   }
   uint32_t step = 0, label = 0;
-  int rowHeight = 0;
-  const bool hasRows = GetGridStep(g, &step, &label, &rowHeight);
+  const bool hasRows = GetGridStep(g, &step, &label, nullptr);
   g.SetLineWidth(1);
   status = g.SelectFont(0, 0, textSizeClass);
   if (status == 0) status = g.DrawRect(0, 0, 1000, 1000);
   if (status == 0 && hasRows) {
-    uint32_t m = m_first + step;
-    for (int y = rowHeight; y < 999 && status == 0; y += rowHeight, m += step) {
+    for (uint32_t m = m_first + step; m < m_last && status == 0; m += step) {
       g.SetLineWidth(m % label == 0 ? 1 : 0);
-      status = g.DrawLine(0, y, 1000, 0);
+      status = g.DrawLineAbs(g.GetLeft(), MinuteToY(g, m), g.GetRight() - g.GetLeft(), 0);
     }
     for (const Box& b : m_boxes) {
       if (status != 0) break;
@@ -179,10 +184,8 @@ int KDR_DayGridJob::PrintGrid(KDR_PrintingContext*, KDR_PrintArea* a, const char
       if (cutTop) s = m_first;
       if (cutBottom) e = m_last;
       if (s < m_first || e > m_last) continue;
-      KDR_PrintArea box(g, static_cast<int>(b.left),
-                        static_cast<int>((s - m_first) * rowHeight / step),
-                        static_cast<int>(b.right - b.left),
-                        static_cast<int>((e - s) * rowHeight / step));
+      KDR_PrintArea box(g, static_cast<int>(b.left), 0, static_cast<int>(b.right - b.left), 0);
+      box.SetRect(box.GetLeft(), MinuteToY(g, s), box.GetRight(), MinuteToY(g, e));
       box.SetLineWidth(2);
       status = grey != 0 ? box.FillGreyRect(0, 0, 1000, 1000) : box.FillWhiteRect(0, 0, 1000, 1000);
       if (status != 0) break;
@@ -240,32 +243,42 @@ int KDR_DayGridJob::PrintHourLabels(KDR_PrintingContext* context, KDR_PrintArea*
   if (status != 0) return status;
   if (m_hasStrip != 0) c = KDR_PrintArea(c, 0, 0, 1000, 875);
   uint32_t step = 0, label = 0;
-  int rowHeight = 0;
-  if (!GetGridStep(c, &step, &label, &rowHeight)) return 0;
-  uint32_t m = m_first;
-  for (int y = 0; y <= 1000 && status == 0; y += rowHeight, m += step) {
-    if (m % label == 0) {
-      status = c.SelectFont(1, 2, labelSize);
-      KDR_DateAndTime::FormatMinutes(525600 + m, format, text, sizeof(text));
-    } else {
-      status = c.SelectFont(1, 0, 0);
-      if (m % 60 == 0)
-        KDR_DateAndTime::FormatMinutes(525600 + m, format, text, sizeof(text));
-      else
-        std::snprintf(text, sizeof(text), "%u ", m % 60);
-    }
+  if (!GetGridStep(c, &step, &label, nullptr)) return 0;
+  // A label on every row line, the grid's first and last minute included,
+  // centred on its line; held inside the label column (which reaches up
+  // beside the banner and down to the area's end), so that a label at the
+  // grid's first or last line does not run into its neighbour's column.
+  struct Label {
+    std::string text;
+    int style, sizeClass, top, size;
+  };
+  std::vector<Label> labels;
+  for (uint32_t m = m_first; m <= m_last && status == 0; m += step) {
+    const bool bold = m % label == 0;
+    status = bold ? c.SelectFont(1, 2, labelSize) : c.SelectFont(1, 0, 0);
     if (status != 0) break;
-    const int h = c.ToRelHeight(c.GetFontSize());
-    KDR_PrintArea labelBox(c, -2 * w, y - h / 2, 2 * w, h);
-    // Centred on its row line at the grid's first and last line too: held
-    // inside the column there, the label would run into its neighbour's;
-    // the label column reaches up beside the banner and down to the area's
-    // end.
+    if (bold || m % 60 == 0)
+      KDR_DateAndTime::FormatMinutes(525600 + m, format, text, sizeof(text));
+    else
+      std::snprintf(text, sizeof(text), "%u ", m % 60);
     const int size = c.GetFontSize();
-    const int top = std::max(whole.GetTop(),
-                             std::min(c.MapY(y) - size / 2, whole.GetBottom() - size));
-    labelBox.SetRect(labelBox.GetLeft(), top, labelBox.GetRight(), top + size);
-    status = labelBox.DrawTextAligned(text, 2, 1);
+    const int top =
+        std::max(whole.GetTop(), std::min(MinuteToY(c, m) - size / 2, whole.GetBottom() - size));
+    labels.push_back({text, bold ? 2 : 0, bold ? labelSize : 0, top, size});
+  }
+  if (status != 0) return status;
+  // The last label, held up inside the column, may come to cover the one
+  // above it: that one is left out.
+  if (labels.size() > 2) {
+    const Label& before = labels[labels.size() - 2];
+    if (before.top + before.size > labels.back().top) labels.erase(labels.end() - 2);
+  }
+  for (const Label& l : labels) {
+    status = c.SelectFont(1, l.style, l.sizeClass);
+    if (status != 0) break;
+    KDR_PrintArea labelBox(c, -2 * w, 0, 2 * w, 0);
+    labelBox.SetRect(labelBox.GetLeft(), l.top, labelBox.GetRight(), l.top + l.size);
+    status = labelBox.DrawTextAligned(l.text.c_str(), 2, 1);
   }
   return status;
 }

@@ -49,7 +49,10 @@ class KDR_DayGridJob : public KDR_CorePrintingJob {
   int PrintHourLabels(KDR_PrintingContext* context, KDR_PrintArea* area, int bannerSizeClass);
   int PrintGrid(KDR_PrintingContext* context, KDR_PrintArea* area, const char* title,
                 int titleSizeClass, int textSizeClass, int grey);
-  // The rows of the grid area: false when the range leaves no row.
+  // The rows of the grid area: their minutes, the minutes between bold
+  // labels and the height of a whole row; false when the range leaves no
+  // row. The grid runs from the range's first minute at its top edge to its
+  // last at its bottom edge.
   bool GetGridStep(KDR_PrintArea& grid, uint32_t* rowMinutes, uint32_t* labelMinutes,
                    int* rowHeight);
   // Hands the strip's text to the job; this one is finished.
@@ -61,6 +64,9 @@ class KDR_DayGridJob : public KDR_CorePrintingJob {
 
  private:
   void DeleteBoxes();
+  // Where a minute of the range lies on the page (device units) in a grid
+  // that runs from the first minute at its top to the last at its bottom.
+  int MinuteToY(const KDR_PrintArea& grid, uint32_t minute) const;
 
   std::vector<Box> m_boxes;  // newest first, so in start order
   KDR_TextJob m_strip;

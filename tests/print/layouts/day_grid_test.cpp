@@ -51,12 +51,13 @@ TEST(DayGridStep, RowsOfTheRange) {
     uint32_t step, label;
     int rowHeight;
   } cases[] = {
-      {"8:00 to 17:00, labels 20 high", 480, 1020, 20, true, 15, 60, 28},
-      {"labels 30 high: rows of 30", 480, 1020, 30, true, 30, 60, 58},
-      {"labels 60 high: rows of 60, bold every second", 480, 1020, 60, true, 60, 120, 125},
+      // 36 rows from 8:00 at the top to 17:00 at the bottom.
+      {"8:00 to 17:00, labels 20 high", 480, 1020, 20, true, 15, 60, 27},
+      {"labels 30 high: rows of 30", 480, 1020, 30, true, 30, 60, 55},
+      {"labels 60 high: rows of 60, bold every second", 480, 1020, 60, true, 60, 120, 111},
       {"a whole day, small labels", 0, 1440, 9, true, 15, 60, 10},
-      {"a whole day, labels 10 high: rows of 30", 0, 1440, 10, true, 30, 60, 21},
-      {"labels taller than the grid: the last step with a row", 480, 600, 2000, true, 60, 120,
+      {"a whole day, labels 10 high: rows of 30", 0, 1440, 10, true, 30, 60, 20},
+      {"labels taller than the grid: one row of the whole range", 480, 600, 2000, true, 120, 240,
        1000},
       {"under 30 minutes", 480, 509, 20, false, 0, 0, 0},
       {"reversed", 1020, 480, 20, false, 0, 0, 0},

@@ -136,20 +136,23 @@ std::vector<HourLabel> HourLabels(const std::string& out) {
 // line each takes (from a fifth of its size below its baseline to nine
 // tenths above, as the fonts' ascenders and descenders reach) ends above
 // the next one's, for the 24-hour and the 12-hour clock, the working days
-// and the whole week, the default hours and a whole day. The page
-// pictured for a look.
+// and the whole week, the default hours and a whole day, with and without
+// the day events' strips. The page pictured for a look.
 TEST_F(WeeklyTest, NoHourLabelRunsIntoTheNextOne) {
   ASSERT_NO_FATAL_FAILURE(StartWith(SampleWithout({})));
   SignOn();
   const struct {
     const char* what;
-    uint32_t clock24, workDaysOnly, from, to;
+    uint32_t clock24, workDaysOnly, from, to, dayEvents;
   } cases[] = {
-      {"24-hour, working days, 08 to 17", 1, 1, 480, 1020},
-      {"12-hour, working days, 08 to 17", 0, 1, 480, 1020},
-      {"24-hour, whole week, 08 to 17", 1, 0, 480, 1020},
-      {"24-hour, whole day", 1, 1, 0, 1440},
-      {"12-hour, whole day", 0, 0, 0, 1440},
+      {"24-hour, working days, 08 to 17", 1, 1, 480, 1020, 1},
+      {"12-hour, working days, 08 to 17", 0, 1, 480, 1020, 1},
+      {"24-hour, whole week, 08 to 17", 1, 0, 480, 1020, 1},
+      {"24-hour, whole day", 1, 1, 0, 1440, 1},
+      {"12-hour, whole day", 0, 0, 0, 1440, 1},
+      // The grid reaches the page's foot: its last label is held above it.
+      {"24-hour, 08 to 18, no strips", 1, 1, 480, 1080, 0},
+      {"12-hour, 08 to 18, no strips", 0, 1, 480, 1080, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,6 +161,7 @@ TEST_F(WeeklyTest, NoHourLabelRunsIntoTheNextOne) {
     o.weekWorkDaysOnly = c.workDaysOnly;
     o.weekRangeStart = c.from;
     o.weekRangeEnd = c.to;
+    o.weekDayEventsAndNotes = c.dayEvents;
     const std::string png = c.clock24 == 1 && c.workDaysOnly == 1 && c.from == 480
                                 ? "print_weekly_hour_labels.png"
                                 : "";
