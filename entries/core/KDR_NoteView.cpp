@@ -104,7 +104,8 @@ void KDR_NoteView::LoadEvents() {
     BK_LIST list = nullptr;
     // With the node's holidays, which the agenda shows as its own.
     cache->GetEventsOfItem(m_agendaFrame->GetOwnerId(), first,
-                           static_cast<uint16_t>(last + kReminderDays), &list, 4);
+                           static_cast<uint16_t>(last + kReminderDays), &list,
+                           KDR_SharedData::kLoadNodeHolidays);
     events = TakeHandles<VELAPI_xEvInstAttId, KDR_Event>(list);
   }
   for (KDR_Event* event : events)

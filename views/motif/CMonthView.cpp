@@ -183,7 +183,7 @@ void CMonthView::LoadEntries() {
   BK_LIST out = nullptr;
   // With the node's holidays, which the agenda shows as its own.
   m_cache->GetEventsOfItem(m_agendaFrame->GetOwnerId(), m_model.GetFirstDay(),
-                           m_model.GetLastDay(), &out, 4);
+                           m_model.GetLastDay(), &out, KDR_SharedData::kLoadNodeHolidays);
   if (out == nullptr) return;
   std::vector<KDR_Event*> events;
   VELAPI_xEvInstAttId id;

@@ -76,14 +76,19 @@ TEST_F(DayListTest, HeadingsOfTheDays) {
   ASSERT_EQ(dc.StartDoc(), 0);
   struct Case {
     const char* what;
-    uint32_t emptyDays, tasks;
+    uint32_t emptyDays, tasks, dayEvents;
     std::vector<const char*> headings;
   } cases[] = {
-      {"days with entries", 0, 0, {"Tuesday, December 22, 2026", "Thursday, December 24, 2026"}},
-      {"tasks listed", 0, 1,
+      {"days with entries", 0, 0, 0,
+       {"Tuesday, December 22, 2026", "Thursday, December 24, 2026"}},
+      {"tasks listed", 0, 1, 0,
        {"Tuesday, December 22, 2026", "Thursday, December 24, 2026",
         "Saturday, December 26, 2026"}},
-      {"every day", 1, 0,
+      // The node's Christmas Day and Boxing Day.
+      {"holidays listed", 0, 0, 1,
+       {"Tuesday, December 22, 2026", "Thursday, December 24, 2026",
+        "Friday, December 25, 2026", "Saturday, December 26, 2026"}},
+      {"every day", 1, 0, 0,
        {"Monday, December 21, 2026", "Tuesday, December 22, 2026",
         "Wednesday, December 23, 2026", "Thursday, December 24, 2026",
         "Friday, December 25, 2026", "Saturday, December 26, 2026",
@@ -94,6 +99,7 @@ TEST_F(DayListTest, HeadingsOfTheDays) {
     o.SetDefaults(21040);
     o.listEmptyDays = c.emptyDays;
     o.listTasks = c.tasks;
+    o.listDayEvents = c.dayEvents;
     KDR_PrintingContext context(db_.get(), Cache());
     KDR_PagesToPrint request;
     request.firstDay = kMonday + 7 - 1;
