@@ -245,6 +245,54 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
   EXPECT_NE(all.find("December 2026"), std::string::npos) << all;
 }
 
+// The week of 21 December in the week window (its date typed over the
+// date field), Alt+P and OK: the weekly page of the layout in use runs its
+// hour grid over the layout's hours, 08 at the top to 17 on the bottom
+// line, and shows the node's Christmas Day on Friday the 25th as the week
+// view does; a 100-dpi picture of the sheet is kept.
+TEST_F(PrintEndToEnd, TheWeekOfChristmasPrintsItsHoursAndTheHoliday) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 252, 52));  // the tool bar's Week
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 50, 89));  // the date field
+  qv::Xdotool({"key", "End", "key", "shift+Home", "type", "--delay", "20", "12-21-26"});
+  qv::Xdotool({"key", "Return"});
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-print-christmas-week-view");
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-christmas-week", 1));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  // The words as the page draws them.
+  const std::string ps = qvprint::ReadFile(got[0]);
+  std::vector<std::string> words;
+  static const std::regex drawn("\\n\\((.*)\\) S(?=\\n)");
+  for (std::sregex_iterator it(ps.begin(), ps.end(), drawn), end; it != end; ++it)
+    words.push_back((*it)[1].str());
+  std::string all;
+  for (const std::string& w : words) all += w + "|";
+  for (const char* day : {"Mon 21|", "Fri 25|", "Christmas |Day|"})
+    EXPECT_NE(all.find(day), std::string::npos) << day << "\n" << all;
+  // The hour column: from 08 down to 17, the layout's end.
+  const size_t first = all.find("|08 |"), last = all.find("|17 |"), monday = all.find("Mon 21|");
+  EXPECT_NE(first, std::string::npos) << all;
+  EXPECT_NE(last, std::string::npos) << all;
+  EXPECT_LT(first, last);
+  EXPECT_LT(last, monday);
+  EXPECT_EQ(all.find("|17 |15 |"), std::string::npos) << all;
+  const std::string shot = qv::SaveScreenshot(None, "program-print-christmas-week-done");
+  const std::string png =
+      shot.substr(0, shot.rfind('/') + 1) + "program-print-christmas-week-sheet.png";
+  EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -sOutputFile=" + png, "letter", got[0])
+                .exitCode,
+            0);
+}
+
 // The week window, Alt+P, "Four pages on one" picked from the layouts by
 // pointer, Preview... at the fitted zoom and after one Zoom In, Close; OK
 // prints the same sheets: the received file renders with Ghostscript,
