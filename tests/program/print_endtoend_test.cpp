@@ -118,6 +118,16 @@ class PrintEndToEnd : public AddrBookProgram {
     *file = got[0];
   }
 
+  // Signed in as Maren, the tool bar's Week: `*agenda` shows the week, at
+  // rest.
+  void SignInOnTheWeek(Child& child, unsigned long* agenda) {
+    *agenda = SignInAsMaren(child);
+    ASSERT_NE(*agenda, 0u);
+    qvprog::SettleProgram();
+    ASSERT_TRUE(qvprog::ClickIn(*agenda, 252, 52));  // the tool bar's Week
+    qvprog::SettleProgram();
+  }
+
   // The Tasks tool button asks whose tasks to open; Return with no name
   // opens the signed-on user's task window, `*tasks`, at rest.
   void OpenOwnTasks(const Child& child, unsigned long agenda, unsigned long* tasks) {
@@ -252,11 +262,8 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
 // view does; a 100-dpi picture of the sheet is kept.
 TEST_F(PrintEndToEnd, TheWeekOfChristmasPrintsItsHoursAndTheHoliday) {
   Child child;
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 252, 52));  // the tool bar's Week
-  qvprog::SettleProgram();
+  unsigned long agenda = 0;
+  ASSERT_NO_FATAL_FAILURE(SignInOnTheWeek(child, &agenda));
   ASSERT_TRUE(qvprog::ClickIn(agenda, 50, 89));  // the date field
   qv::Xdotool({"key", "End", "key", "shift+Home", "type", "--delay", "20", "12-21-26"});
   qv::Xdotool({"key", "Return"});
@@ -299,11 +306,8 @@ TEST_F(PrintEndToEnd, TheWeekOfChristmasPrintsItsHoursAndTheHoliday) {
 // holds the week's entries, and a 100-dpi picture of it is kept.
 TEST_F(PrintEndToEnd, AWeekOnFourPagesToOneSheetPreviewedThenPrinted) {
   Child child;
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 252, 52));  // the tool bar's Week
-  qvprog::SettleProgram();
+  unsigned long agenda = 0;
+  ASSERT_NO_FATAL_FAILURE(SignInOnTheWeek(child, &agenda));
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
   unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
   ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
