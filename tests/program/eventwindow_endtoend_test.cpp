@@ -1088,4 +1088,39 @@ TEST_F(EventWindowEndToEnd, ALostConnectionIsReportedAndEndsTheProgram) {
   EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
 }
 
+// The server is killed; Maren opens a folder of her in-tray, whose load
+// meets the lost connection. The folder's failure is caught where it
+// happened, yet the session ends as the box says: its OK ends the program.
+TEST_F(EventWindowEndToEnd, ALostConnectionMetInTheInTrayEndsTheProgram) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", child, 15000);
+  ASSERT_NE(intray, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  kill(server_, SIGKILL);
+  int status = 0;
+  waitpid(server_, &status, 0);
+  server_ = -1;
+  ASSERT_TRUE(Click(agenda, {36, 52}));  // the tool bar's In-tray: raised
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(intray, 44, 124));  // "Entries you've accepted"
+  unsigned long lost = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != agenda) lost = w;
+    return lost != 0;
+  }, 15000)) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  Shot("program-connection-lost-intray");
+  ASSERT_TRUE(qvprog::TypeKeysIn(lost, {"Return"}));
+  const int ended = qvprog::Wait(child, 20000);
+  const std::string output = qvprog::ReadText(child.output);
+  EXPECT_EQ(ended, 2) << output;  // ended by itself, for the failure
+  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+  EXPECT_EQ(output.find("ended by failure"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+}
+
 }  // namespace
