@@ -11,6 +11,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -299,6 +300,65 @@ TEST_F(DesignateEndToEnd, DesignatesWindowSaysSo) {
   qv::SaveScreenshot(designate, "program-designate-window");
   EXPECT_FALSE(ErrorBoxShown());
   qvprog::Stop(child, 10000);
+}
+
+// Tobin works on Maren's task list as her designate when the server goes
+// away: the list's next load (View, All Tasks) meets the lost connection,
+// which is reported once; switching back from her agenda as the load ends
+// asks the server again and fails too. The box's OK ends the program by
+// itself, without an uncaught exception.
+TEST_F(DesignateEndToEnd, ALostConnectionInADesignatesTaskListEndsTheProgram) {
+  Child child;
+  unsigned long agenda = SignIn(child, "Tobin Okafor", "tobin-sample", "Okafor");
+  ASSERT_NE(agenda, 0u);
+  // Her agenda first, as in DesignatesWindowSaysSo.
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 25, 18));
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Right"});
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long dialog = qvprog::WaitForWindowNamed("Act as Designate", child, 10000);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Return"}));
+  ASSERT_NE(qvprog::WaitForWindowNamed("(as designate)", child, 15000), 0u)
+      << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  // Then her tasks: File opens on New; Down twice to Open Tasks, its
+  // cascade, Down to Tasks As Designate... (Maren is the only grantor: no
+  // choice is asked).
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 25, 18));
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Right"});
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks on Behalf of", child, 15000);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  kill(server_, SIGKILL);
+  int status = 0;
+  waitpid(server_, &status, 0);
+  server_ = -1;
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 100, 16));  // View
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 123, 107));  // All Tasks
+  unsigned long lost = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (std::find(known.begin(), known.end(), w) == known.end()) lost = w;
+    return lost != 0;
+  }, 15000)) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(0, "program-designate-tasks-connection-lost");
+  ASSERT_TRUE(qvprog::TypeKeysIn(lost, {"Return"}));
+  const int ended = qvprog::Wait(child, 20000);
+  const std::string output = qvprog::ReadText(child.output);
+  EXPECT_EQ(ended, 2) << output;  // ended by itself, for the failure
+  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
 }
 
 // The tool button's hover help shows in the status bar while the pointer
