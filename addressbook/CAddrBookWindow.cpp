@@ -143,6 +143,10 @@ CAddrBookWindow* CAddrBookWindow::Restore(const WindowOpenArgs& saved, uint16_t 
     if (std::sscanf(value, "%d,%lu", &details, &width) == 2 && details == 1) {
       window->m_view->ShowDetails();
       app->SetCommandModeInWindow(window, CMD_ABTOGGLEDETAILS, 1);
+      // The pane grows a window to fit it; this one keeps its saved size.
+      if (saved.rect.width != 0 && saved.rect.height != 0 && window->GetShell() != nullptr)
+        XtVaSetValues(window->GetShell(), XmNwidth, static_cast<Dimension>(saved.rect.width),
+                      XmNheight, static_cast<Dimension>(saved.rect.height), nullptr);
     }
   }
   return window;
