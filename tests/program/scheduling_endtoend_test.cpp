@@ -13,6 +13,7 @@
 #include "lib/api/api_connect.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_tz.h"
+#include "tests/program/editres_support.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/lib/api/api_test_util.h"
@@ -66,6 +67,49 @@ class SchedulingEndToEnd : public ProgramWithServer {
   void Quit(unsigned long agenda, Child& child) {
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
     EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  }
+  // Whether a posted menu (a viewable override-redirect window at the
+  // root) covers the point of the screen.
+  static bool InPostedMenu(int x, int y) {
+    Display* d = qv::TestDisplay();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    bool in = false;
+    for (unsigned int i = 0; i < count && !in; ++i) {
+      XWindowAttributes a;
+      in = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+           a.override_redirect && x >= a.x && y >= a.y && x < a.x + a.width &&
+           y < a.y + a.height;
+    }
+    if (children != nullptr) XFree(children);
+    return in;
+  }
+  // Send Mail... on the popup of the agenda's entry at (x, y), as a user
+  // drags to it: button 3 pressed there posts the popup at the pointer;
+  // once the menu stands there with the item (named "Item81", after the
+  // command's number) placed in it, the pointer moves onto the item and
+  // the button is released over it. False when the menu or the item did
+  // not come.
+  static bool SendMailFromPopup(unsigned long agenda, int x, int y) {
+    if (!qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
+                      std::to_string(x), std::to_string(y), "mousedown", "3"}))
+      return false;
+    qveditres::Placement item;
+    const bool posted = qv::WaitUntil([&] {
+      qveditres::WidgetEntry entry;
+      return qveditres::FindWidgetOfShell(agenda, "Item81", &entry) &&
+             qveditres::WidgetPlacement(agenda, entry, &item) && item.shown &&
+             item.width > 0 && item.height > 0 &&
+             InPostedMenu(item.x + item.width / 2, item.y + item.height / 2);
+    }, 15000);
+    if (!posted) {
+      qv::SaveScreenshot(None, "program-send-mail-no-popup");
+      qv::Xdotool({"mouseup", "3"});
+      return false;
+    }
+    return qv::Xdotool({"mousemove", "--sync", std::to_string(item.x + item.width / 2),
+                        std::to_string(item.y + item.height / 2), "mouseup", "3"});
   }
 };
 
@@ -122,17 +166,8 @@ TEST_F(SchedulingEndToEnd, SendMailOnWeeklyPlanningReachesTheAttendees) {
   Child child;
   unsigned long agenda = WeekWindow(child);
   ASSERT_NE(agenda, 0u);
-  // The popup opens where the pointer is; on a busy machine the first
-  // press may come before the week is drawn, so the popup is tried again.
-  unsigned long mail = 0;
-  for (int attempt = 0; attempt < 3 && mail == 0; ++attempt) {
-    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "138",
-                             "238", "click", "3"}));
-    qvprog::SettleProgram();
-    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "189", "567", "click", "1"}));  // Send Mail...
-    mail = qvprog::WaitForWindowNamed("Mail Message", child, 5000);
-    if (mail == 0) qv::Xdotool({"key", "Escape"});
-  }
+  ASSERT_TRUE(SendMailFromPopup(agenda, 138, 238)) << qvprog::ReadText(child.output);
+  const unsigned long mail = qvprog::WaitForWindowNamed("Mail Message", child, 20000);
   ASSERT_NE(mail, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-mail-message");
