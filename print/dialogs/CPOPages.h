@@ -19,7 +19,15 @@ class CNumberField;
 class CTimeControl;
 class CU32ComboBox;
 
-// Toggles bound to flags of a page, and the rows the forms stack.
+// Toggles bound to flags of a page, and the rows and columns the forms lay
+// out. A page is a grid of rows in two columns; a column's cell is a lead
+// (a label or toggle at the column's start, perhaps indented) and perhaps
+// a control beside it. Layout() attaches them once the page is built: each
+// row below the tallest widget of the row above, each widget centred in
+// its row's height, the controls of a column lined up after its widest
+// lead, the second column after the widest first-column cell of the rows
+// that have a second. Every size is the widget's own in the fonts of the
+// day, so the page grows with its fonts.
 class CPOPageForm : public BxUIComponent {
  public:
   explicit CPOPageForm(const char* name) : BxUIComponent(name) {}
@@ -27,17 +35,27 @@ class CPOPageForm : public BxUIComponent {
   // The form itself under the tab stack.
   void CreateForm(Widget parent);
   Widget AddToggle(const char* name, uint32_t* flag, int column, int row);
-  Widget AddLabel(const char* name, int column, int row);
-  // Places a control's widget beside the label of its row.
-  void PlaceBeside(Widget w, Widget label);
+  Widget AddLabel(const char* name, int column, int row, int indent = 0);
+  // A control's widget beside the lead of its cell.
+  void AddControl(Widget w, int column, int row);
   // A time control beside its label at (column, row).
   CTimeControl* AddTimeBeside(const char* label, const char* name, int column, int row);
+  // Attaches every widget added; called once the page's widgets are made.
+  void Layout();
   void ShowToggles();
   void ReadToggles();
 
  protected:
+  struct Cell {
+    Widget widget;
+    int column;
+    int row;
+    bool lead;
+    int indent;
+  };
   std::vector<std::pair<Widget, uint32_t*>> m_toggles;
   std::vector<BxUIComponent*> m_controls;  // owned
+  std::vector<Cell> m_cells;
 };
 
 class CPOPageDaily : public CPOPageForm, public KDR_POPageDaily {

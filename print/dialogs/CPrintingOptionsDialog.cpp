@@ -4,6 +4,7 @@
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
 #include <memory>
@@ -30,7 +31,7 @@ const uint16_t kHelpTopics[KDR_PrintOptionsDialog::kPages] = {10181, 10191, 1018
 
 Widget RowButton(const char* name, Widget form, int left, int right) {
   return XtVaCreateManagedWidget(
-      name, xmPushButtonWidgetClass, form, XmNheight, 30, XmNbottomAttachment, XmATTACH_FORM,
+      name, xmPushButtonWidgetClass, form, XmNbottomAttachment, XmATTACH_FORM,
       XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, left,
       XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, right, nullptr);
 }
@@ -52,6 +53,9 @@ void CPrintingOptionsDialog::Run(Widget parent, const KDR_PagesToPrint& request)
   std::unique_ptr<CPrintingOptionsDialog> dialog(
       new CPrintingOptionsDialog("CPrintingOptionsDialog", parent, request));
   dialog->Initialize();
+  // The layout list as wide as its longest name, before the dialog takes
+  // its size from its parts.
+  dialog->m_layoutCombo->FitToItems();
   if (s_onCreated != nullptr) s_onCreated(dialog.get());
   dialog->RunModal(dialog.get());
 }
@@ -109,10 +113,9 @@ Widget CPrintingOptionsDialog::GetTab(int page) const {
 
 void CPrintingOptionsDialog::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNwidth, 630, XmNresizePolicy,
-                            XmRESIZE_GROW, XmNnoResize, True, XmNautoUnmanage, False,
-                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNfractionBase,
-                            100, nullptr);
+  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_GROW,
+                            XmNnoResize, True, XmNautoUnmanage, False, XmNdialogStyle,
+                            XmDIALOG_FULL_APPLICATION_MODAL, XmNfractionBase, 100, nullptr);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, ButtonCB, this);
@@ -125,33 +128,35 @@ void CPrintingOptionsDialog::create(Widget parent) {
   Widget frame = XtVaCreateManagedWidget(
       "frame", xmFrameWidgetClass, m_form, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
       XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
-      XmNrightOffset, 14, nullptr);
+      XmNrightOffset, 10, nullptr);
   XtVaCreateManagedWidget("label", xmLabelWidgetClass, frame, XmNchildType, XmFRAME_TITLE_CHILD,
                           nullptr);
-  Widget form1 = XtVaCreateManagedWidget("form1", xmFormWidgetClass, frame, XmNmarginHeight, 0,
-                                         XmNheight, 110, XmNfractionBase, 100, nullptr);
+  Widget form1 = XtVaCreateManagedWidget("form1", xmFormWidgetClass, frame, XmNmarginWidth, 10,
+                                         XmNmarginHeight, 6, nullptr);
+  // New..., Rename... and Delete... one under the other, equally wide, at
+  // the right; the layout list level with the first, taking the room left
+  // of them. The tab stack and the pages take the sizes their fonts ask.
+  Widget buttons = XtVaCreateManagedWidget(
+      "buttons", xmRowColumnWidgetClass, form1, XmNorientation, XmVERTICAL, XmNpacking,
+      XmPACK_COLUMN, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtopAttachment, XmATTACH_FORM,
+      XmNrightAttachment, XmATTACH_FORM, nullptr);
   const char* names[3] = {"btn_new", "btn_rename", "btn_delete"};
-  const int tops[3] = {0, 32, 64};
-  Widget* buttons[3] = {&btn_new, &btn_rename, &btn_delete};
+  Widget* slots[3] = {&btn_new, &btn_rename, &btn_delete};
   for (int i = 0; i < 3; ++i) {
-    *buttons[i] = XtVaCreateManagedWidget(
-        names[i], xmPushButtonWidgetClass, form1, XmNwidth, 100, XmNheight, 30,
-        XmNrecomputeSize, False, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, tops[i],
-        XmNtopOffset, 4, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
-    XtAddCallback(*buttons[i], XmNactivateCallback, ButtonCB, this);
+    *slots[i] = XtVaCreateManagedWidget(names[i], xmPushButtonWidgetClass, buttons, nullptr);
+    XtAddCallback(*slots[i], XmNactivateCallback, ButtonCB, this);
   }
   m_layoutCombo = new CU32ComboBox("combo_LayoutName");
   m_layoutCombo->create(form1);
-  m_layoutCombo->SetColumns(40);
   m_layoutCombo->SetVisibleItemCount(8);
-  XtVaSetValues(m_layoutCombo->baseWidget(), XmNtopAttachment, XmATTACH_POSITION,
-                XmNtopPosition, 35, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+  XtVaSetValues(m_layoutCombo->baseWidget(), XmNleftAttachment, XmATTACH_FORM,
+                XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, buttons, XmNrightOffset, 16,
+                XmNtopAttachment, XmATTACH_FORM, nullptr);
   m_layoutCombo->manage();
 
   Arg args[12];
   Cardinal n = 0;
   XtSetArg(args[n], const_cast<char*>("uniformTabSize"), False), ++n;
-  XtSetArg(args[n], XmNheight, 411), ++n;
   XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET), ++n;
   XtSetArg(args[n], XmNtopWidget, frame), ++n;
   XtSetArg(args[n], XmNtopOffset, 10), ++n;
@@ -161,7 +166,7 @@ void CPrintingOptionsDialog::create(Widget parent) {
   XtSetArg(args[n], XmNrightOffset, 10), ++n;
   XtSetArg(args[n], XmNbottomAttachment, XmATTACH_WIDGET), ++n;
   XtSetArg(args[n], XmNbottomWidget, btn_cancel), ++n;
-  XtSetArg(args[n], XmNbottomOffset, 7), ++n;
+  XtSetArg(args[n], XmNbottomOffset, 10), ++n;
   m_tabStack = XiCreateTabStack(m_form, "tabStack", args, n);
   XtManageChild(m_tabStack);
   XtAddCallback(m_tabStack, "tabSelectedCallback", CTabDialog::TabChangedCallback,

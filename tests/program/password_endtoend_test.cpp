@@ -91,8 +91,7 @@ TEST_F(PasswordEndToEnd, AWrongOldPasswordIsRefusedInATitledBox) {
       [&] {
         for (unsigned long w : qvprog::ProgramWindows()) {
           if (std::find(before.begin(), before.end(), w) != before.end()) continue;
-          if (qvprog::WindowsNamed("Verify change in password") ==
-              std::vector<unsigned long>{w}) {
+          if (qvprog::WindowTitle(w) == "Verify change in password") {
             if (!verified && qvprog::SettleProgram() && qvprog::TypeKeysIn(w, {})) {
               qv::Xdotool({"type", "--delay", "20", "quay-2026"});
               qv::Xdotool({"key", "Return"});

@@ -454,16 +454,19 @@ std::vector<std::string> LayoutFaultsOfEveryPage(
   std::vector<Widget> stacks;
   TabStacks(shell, &stacks);
   for (Widget stack : stacks) {
-    const std::vector<Widget> pages = Pages(stack);
-    for (size_t i = 1; i < pages.size(); ++i) {
+    // The page shown at the start was looked at above; a window may open
+    // on another than the first.
+    const Widget first = XmTabStackGetSelectedTab(stack);
+    for (Widget page : Pages(stack)) {
+      if (page == first) continue;
       // As the user's click selects it: the window fills the page.
-      XmTabStackSelectTab(pages[i], True);
+      XmTabStackSelectTab(page, True);
       Settle();
-      if (shown) shown(XtName(pages[i]));
+      if (shown) shown(XtName(page));
       for (const std::string& f : LayoutFaults(shell))
         if (std::find(faults.begin(), faults.end(), f) == faults.end()) faults.push_back(f);
     }
-    if (!pages.empty()) XmTabStackSelectTab(pages[0], True);
+    if (first != nullptr) XmTabStackSelectTab(first, True);
   }
   Settle();
   return faults;

@@ -28,9 +28,10 @@ std::vector<std::string> LayoutFaults(Widget shell);
 
 // The same over every page of every tab stack of the shell, each page
 // selected in turn as a click on its tab selects it, the window's own
-// callbacks told (the first page is selected again at the end); each fault
-// names the page. `shown`, when given, is called with the name of each
-// page after the first while that page is shown (to picture it).
+// callbacks told (the page shown at the start is selected again at the
+// end); each fault names the page. `shown`, when given, is called with the
+// name of each page but the one shown at the start while that page is
+// shown (to picture it).
 std::vector<std::string> LayoutFaultsOfEveryPage(
     Widget shell, const std::function<void(const std::string& page)>& shown = nullptr);
 

@@ -30,6 +30,7 @@
 #include "groups/CConflictFound.h"
 #include "program/InstallHooks.h"
 #include "controls/CFileSelectDlog.h"
+#include "controls/CU32ComboBox.h"
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_attach.h"
 #include "lib/base/bk_date.h"
@@ -461,19 +462,53 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
   }
 }
 
-// The layout options of the print dialog's Options..., every page. Its
-// pages place their controls at fixed pixels made for the 75-dpi fonts:
-// in the 100-dpi ones rows overlap (margins, fonts, weekly and day-list
-// pages), the layout list is narrower than its names and the eighth tab
-// is cut. Not mended yet, so not run by default.
-TEST_F(LayoutGuard, DISABLED_PrintOptionsFit) {
+// The dialog the layout options run in, as it is made.
+CPrintingOptionsDialog* s_printOptions = nullptr;
+
+// The layout options of the print dialog's Options..., every page: for a
+// week (opening on the Weekly page), every page again with each layout of
+// the list shown as the user's pick in the list shows it (then the first
+// one again), and for an address book (Fonts and Margins only).
+TEST_F(LayoutGuard, PrintOptionsFit) {
   BK_DATE monday{};
   BK_DateSet(&monday, 14, 11, 2026);
-  ExpectShownAndFitting("print-options", Look("print-options", [&] {
+  CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_printOptions = d; };
+  std::vector<std::string> faults;
+  uint16_t next = 0, layouts = 0, first = 0;
+  auto everyLayout = [&] {
+    CU32ComboBox* list = s_printOptions->GetLayoutCombo();
+    layouts = list->GetItemCount();
+    if (next == 0 && !list->GetSelectedIndex(first)) first = 0;
+    const uint16_t index = next < layouts ? next : first;
+    list->SelectIndex(index);
+    s_printOptions->ChangeLayout();
+    if (next++ == layouts) return qv::Settle();
+    KDR_String name;
+    list->GetItemText(index, name);
+    for (const std::string& f : qv::LayoutFaultsOfEveryPage(XtParent(s_printOptions->GetForm())))
+      faults.push_back(std::string(name.GetBuffer()) + ": " + f);
+    return false;
+  };
+  Looked looked = Look(
+      "print-options",
+      [&] {
+        KDR_PagesToPrint request;
+        request.SetWeekly(&monday, 1, 1);
+        CPrintingOptionsDialog::Run(shell(), request);
+      },
+      everyLayout);
+  ExpectShownAndFitting("print-options", looked);
+  EXPECT_GT(layouts, 1);
+  std::string all;
+  for (const std::string& f : faults) all += "  " + f + "\n";
+  EXPECT_TRUE(faults.empty()) << "print-options with each layout cuts:\n" << all;
+  ExpectShownAndFitting("print-options-address-book", Look("print-options-address-book", [&] {
                           KDR_PagesToPrint request;
-                          request.SetWeekly(&monday, 1, 1);
+                          request.SetItemRequest(22700, nullptr);
                           CPrintingOptionsDialog::Run(shell(), request);
                         }));
+  CPrintingOptionsDialog::s_onCreated = nullptr;
+  s_printOptions = nullptr;
 }
 
 // The week on a 12-hour clock, as the agenda window opens it: every hour's
