@@ -80,6 +80,20 @@ struct StopAtEnd {
   }
 };
 
+// Server lines of Maren's meeting `number`:1 titled `title`, 30 minutes
+// from minute `start`, with her pop-up reminder `lead` minutes ahead.
+std::vector<std::string> MarensMeetingLines(int number, const std::string& title, uint32_t start,
+                                            int lead) {
+  const std::string id = std::to_string(number) + ":1";
+  const std::string at = "\tstart=" + std::to_string(start) + "\tduration=30";
+  return {
+      "event\tid=" + id + "\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=" + title,
+      "instance\tevent=" + id + "\tnumber=1" + at + "\tlocation=",
+      "attendance\tevent=" + id + "\tinstance=1\tattendee=300:1" + at + "\treminder=3," +
+          std::to_string(lead) + "\tflags=0\treply=0,0,1,1,0,1,0,0",
+  };
+}
+
 class EventWindowEndToEnd : public ProgramWithServer {
  protected:
   static bool Click(unsigned long window, Spot at) { return qvprog::ClickIn(window, at.x, at.y); }
@@ -549,16 +563,10 @@ class RemindersAtTheirMinute : public EventWindowEndToEnd {
  protected:
   qvprog::PinnedSampleClock pinned_;
   std::vector<std::string> ExtraServerLines() override {
-    return {
-        "event\tid=50:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour brief",
-        "instance\tevent=50:1\tnumber=1\tstart=18910635\tduration=30\tlocation=",
-        "attendance\tevent=50:1\tinstance=1\tattendee=300:1\tstart=18910635\tduration=30\t"
-        "reminder=3,15\tflags=0\treply=0,0,1,1,0,1,0,0",
-        "event\tid=51:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Quay tour",
-        "instance\tevent=51:1\tnumber=1\tstart=18910665\tduration=30\tlocation=",
-        "attendance\tevent=51:1\tinstance=1\tattendee=300:1\tstart=18910665\tduration=30\t"
-        "reminder=3,15\tflags=0\treply=0,0,1,1,0,1,0,0",
-    };
+    std::vector<std::string> lines = MarensMeetingLines(50, "Harbour brief", 18910635, 15);
+    for (const std::string& line : MarensMeetingLines(51, "Quay tour", 18910665, 15))
+      lines.push_back(line);
+    return lines;
   }
 };
 
@@ -818,14 +826,11 @@ class ReminderThroughUpdatesAndExport : public EventWindowEndToEnd {
  protected:
   qvprog::PinnedSampleClock pinned_;
   std::vector<std::string> ExtraServerLines() override {
-    return {
-        "event\tid=52:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour brief",
-        "instance\tevent=52:1\tnumber=1\tstart=18910635\tduration=30\tlocation=",
-        "attendance\tevent=52:1\tinstance=1\tattendee=300:1\tstart=18910635\tduration=30\t"
-        "reminder=3,5\tflags=0\treply=0,0,1,1,0,1,0,0",
+    std::vector<std::string> lines = MarensMeetingLines(52, "Harbour brief", 18910635, 5);
+    lines.push_back(
         "attendance\tevent=52:1\tinstance=1\tattendee=301:1\tstart=18910635\tduration=30\t"
-        "reminder=0,0\tflags=1\treply=0,0,0,0,0,1,0,0",
-    };
+        "reminder=0,0\tflags=1\treply=0,0,0,0,0,1,0,0");
+    return lines;
   }
 };
 
