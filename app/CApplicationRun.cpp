@@ -23,6 +23,7 @@
 #include "ui/CDatabase.h"
 #include "ui/CWindow.h"
 #include "ui/CWindowCore.h"
+#include "ui/KDR_ErrorMotif.h"
 
 namespace {
 
@@ -121,8 +122,12 @@ int CApplication::Run() {
         AskUploadOfflineChanges();
         OpenResourceAgenda();
       }
-      XtAppMainLoop(m_appContext);
-      return 0;
+      // The session ends once a lost connection has been reported, also
+      // when the work that met it caught the failure and went on.
+      do {
+        XtAppProcessEvent(m_appContext, XtIMAll);
+      } while (!XtAppGetExitFlag(m_appContext) && !HasReportedConnectionLoss());
+      return HasReportedConnectionLoss() ? kFailureStatus : 0;
     } catch (int kind) {
       if (!HandleRunFailure(kind)) return kFailureStatus;
       // A data-changed failure: shown, the cache reloaded; the main loop
@@ -161,9 +166,15 @@ bool CApplication::HandleRunFailure(int kind) {
     return false;
   }
   if (code == KDR_CODE_CANCELLED) return false;
-  // A lost connection is reported once and thrown again from here; it
-  // leaves Run for main.
-  services.ReportError("CApplication", 10, code);
+  // A lost connection is reported once; its report throws it on, and the
+  // session ends here without another word.
+  if (HasReportedConnectionLoss()) return false;
+  try {
+    services.ReportError("CApplication", 10, code);
+  } catch (int) {
+    if (HasReportedConnectionLoss()) return false;
+    throw;
+  }
   if (!IsDataChangedCode(code)) return false;
   KDR_Database* database = GetDatabase();
   if (database != nullptr && database->GetSharedData() != nullptr)

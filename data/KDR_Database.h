@@ -253,7 +253,13 @@ class KDR_Database : public KDR_DataServices {
   // matched, 0x31002 (location 40) when none did.
   void ItemSelectByX400All(const char* criteria, uint32_t flags, uint32_t maximum,
                            KDR_ItemMap& map, uint32_t batchSize);
-  void GroupSelectByName(const char* name, uint32_t maximum, KDR_GroupMap& map);
+  // The groups of the signed-on user's node whose names match, selected
+  // with the selection value (the local store's include mask; the server
+  // takes it and selects by name) and a request size of 100: 0x31003
+  // (location 320) when more than the maximum matched or the set is
+  // incomplete, 0x31004 (location 330) when none did.
+  void GroupSelectByName(const char* name, uint32_t selection, uint32_t maximum,
+                         KDR_GroupMap& map);
 
   // The maximum goes out as the request's third word (0: no limit); more is
   // set when more matched. The flags are taken and not sent.

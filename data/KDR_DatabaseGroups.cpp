@@ -10,6 +10,9 @@ namespace {
 const char kFile[] = "KDR_Database";
 void Raise(int location, uint32_t code) { KDR_Except::ServiceException(kFile, location, code); }
 
+// The most groups one name selection asks for.
+constexpr uint32_t kGroupRequestSize = 100;
+
 // A member list of every item of the map, in the group.
 void BuildMembers(KDR_ItemMap& items, const VELAPI_xGroupId& group, BK_LIST* list) {
   uint32_t code = MemberListCreate(list);
@@ -108,14 +111,16 @@ void KDR_Database::GroupEnum(uint32_t set, bool first, uint32_t maximum, KDR_Gro
   map.Attach(list, true);
 }
 
-void KDR_Database::GroupSelectByName(const char* name, uint32_t maximum, KDR_GroupMap& map) {
+void KDR_Database::GroupSelectByName(const char* name, uint32_t selection, uint32_t maximum,
+                                     KDR_GroupMap& map) {
   uint16_t node = 0;
   uint32_t code = ::SessionNodeIdGet(m_session, &node);
   if (code != 0) Raise(440, code);
   KDR_AutoSet set(this);
   uint32_t count = 0;
   uint8_t more = 0;
-  code = ::GroupSelectByName(m_session, 0, node, name, 0, 0, 0, set.Addr(), &count, &more);
+  code = ::GroupSelectByName(m_session, 0, node, name, selection, 0, kGroupRequestSize, set.Addr(),
+                             &count, &more);
   if (code != 0) Raise(441, code);
   if (count > maximum || more != 0) Raise(320, KDR_GROUP_SEARCH_TOO_MANY);
   if (count == 0) Raise(330, KDR_GROUP_SEARCH_NONE);

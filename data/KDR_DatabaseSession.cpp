@@ -201,7 +201,13 @@ void KDR_Database::Disconnect() {
   m_serverVersion = "";
   uint32_t closeCode = 0;
   if (m_state == KDR_STATE_BASE_OPEN) {
-    m_sharedData->SetCurrentAgenda(m_itemId, 1, 0);
+    // Working as a designate ends with a request of its own, which fails
+    // on a connection already gone (reported there); the session is still
+    // closed and freed.
+    try {
+      m_sharedData->SetCurrentAgenda(m_itemId, 1, 0);
+    } catch (int) {
+    }
     closeCode = ::BaseClose(m_session);
     // A connection that is already gone cannot be closed politely; the
     // session must still be freed, so only other failures stop here.

@@ -31,7 +31,14 @@ void KDR_SharedDataScope::Set(const VELAPI_xItemId& owner, uint32_t mode, uint32
 }
 
 KDR_SharedDataScope::~KDR_SharedDataScope() {
-  if (m_restore && m_database != nullptr && m_database->GetSharedData() != nullptr)
-    m_database->GetSharedData()->RestoreAgenda(m_saved);
+  // A destructor may not throw: switching back asks the server (for a
+  // designate's agenda), which may have gone away; the report of a lost
+  // connection throws, and the work that met it ends the session.
+  if (m_restore && m_database != nullptr && m_database->GetSharedData() != nullptr) {
+    try {
+      m_database->GetSharedData()->RestoreAgenda(m_saved);
+    } catch (int) {
+    }
+  }
   if (m_saved.members != nullptr) BK_ListDestroy(&m_saved.members);
 }

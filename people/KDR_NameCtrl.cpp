@@ -21,6 +21,10 @@ constexpr uint32_t kInitialsTerm = 5;
 constexpr uint32_t kUnitTerm = 32;
 constexpr uint32_t kResourceMaximum = 200;
 constexpr uint32_t kBatchSize = 20;
+// Which groups a group name may name: the user's own and the public ones
+// (bits of the selection: owned by the signed-on user, public, public of
+// the node's first item).
+constexpr uint32_t kGroupSelection = 0x1 | 0x2 | 0x8;
 // A read time-out of the transport: the people search ends quietly.
 constexpr uint32_t kReadTimeout = 0x11913;
 // Resource names the server refuses.
@@ -387,7 +391,7 @@ KDR_NameCtrl::Outcome KDR_NameCtrl::FindGroup(const KDR_String& typed) {
   KDR_String name = Wildcard(typed);
   KDR_GroupMap map;
   try {
-    m_database->GroupSelectByName(name.GetBuffer(), m_maximum, map);
+    m_database->GroupSelectByName(name.GetBuffer(), kGroupSelection, m_maximum, map);
   } catch (int kind) {
     if (CodeOf(kind) == KDR_GROUP_SEARCH_NONE) Fail(40, KDR_NAME_NOT_FOUND);
     throw;

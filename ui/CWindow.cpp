@@ -15,6 +15,7 @@
 #include "platform/epak/epak.h"
 #include "platform/xmt/xmt.h"
 #include "data/CAgendaObjectBase.h"
+#include "data/KDR_Database.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CDrop.h"
 #include "ui/CMenuObject.h"
@@ -22,6 +23,9 @@
 #include "ui/Commands.h"
 
 namespace {
+
+// "%1 (Off-line)": a main window's title while the session is off-line.
+constexpr uint16_t kMsgOfflineTitle = 26880;
 
 // Process-wide window state.
 CWindow* g_currentWindow = nullptr;
@@ -104,7 +108,7 @@ void CWindow::create(Widget parent) {
 
   setDefaultResources(parent);
 
-  Arg args[9];
+  Arg args[10];
   Cardinal n = 0;
   XtSetArg(args[n], XmNdefaultPosition, True); n++;
   XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); n++;
@@ -117,6 +121,13 @@ void CWindow::create(Widget parent) {
     XtSetArg(args[n], XmNheight,
              static_cast<Dimension>(m_initialRect.height));
     n++;
+    // The saved place is one the user chose: given as the user's position
+    // (USPosition), which window managers keep, where most place a
+    // program's own position (PPosition) as they see fit.
+    std::snprintf(m_initialGeometry, sizeof m_initialGeometry, "+%d+%d",
+                  static_cast<int>(m_initialRect.x),
+                  static_cast<int>(m_initialRect.y));
+    XtSetArg(args[n], XmNgeometry, m_initialGeometry); n++;
   }
   XtSetArg(args[n], XmNallowShellResize, False); n++;
   m_shell = XtCreatePopupShell("CWindow", topLevelShellWidgetClass, parent,
@@ -237,12 +248,22 @@ void CWindow::Deiconify() {
     XMapWindow(XtDisplay(m_shell), XtWindow(m_shell));
 }
 
+// A main window (one with a status bar) says in its title bar that the
+// session works on the local store; the title itself stays as given.
+KDR_String CWindow::ShellTitle(const KDR_String& title) const {
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (m_statusBar == nullptr || database == nullptr || !database->IsOffline()) return title;
+  KDR_String marked;
+  marked.FormatMessage(kMsgOfflineTitle, title.GetBuffer());
+  return marked;
+}
+
 void CWindow::SetTitle(const KDR_String& title) {
   m_title = title;
   XmString old = m_titleXm;
   m_titleXm = XmStringCreateLocalized(const_cast<char*>(title.GetBuffer()));
   if (old != nullptr) XmStringFree(old);
-  if (m_shell != nullptr) SetShellTitle(m_shell, title);
+  if (m_shell != nullptr) SetShellTitle(m_shell, ShellTitle(title));
   if (CApplicationBase* app = CApplicationBase::GetApplication())
     app->WindowTitleChanged(this);
 }

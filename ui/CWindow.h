@@ -119,6 +119,9 @@ class CWindow : public CPopupOwner {
   // Copies the title, replaces the title compound string, sets the shell's
   // title and announces the change (message 8).
   virtual void SetTitle(const KDR_String& title);
+  // The text the shell shows for `title`: marked "(Off-line)" in a main
+  // window while the session works on the local store.
+  KDR_String ShellTitle(const KDR_String& title) const;
   virtual XmFontList GetAgendaFontList();
   // Appends this window's record to "Frame Pos (Motif)" (not for kind 0).
   virtual void SaveGeometry();
@@ -265,6 +268,9 @@ class CWindow : public CPopupOwner {
   Widget m_parent = nullptr;
   WindowRect m_initialRect;
   uint8_t m_initialIconic = 0;
+  // The shell's geometry resource for a window reopened at a saved place
+  // ("+x+y"); the shell reads it when it is realized.
+  char m_initialGeometry[32] = {};
   XmFontList m_agendaFontList = nullptr;
   VELAPI_xItemId m_ownerId{};
   uint32_t m_accessMode = 1;

@@ -157,10 +157,11 @@ bool KDR_Event_Editor::FindOverlappingInstance(uint32_t& start) {
 }
 
 namespace {
+// A meeting is past once it has started; any other entry once its date
+// is before the user's today (a day event's date begins at local midnight,
+// which east of UTC falls on the UTC day before).
 uint32_t PastLimit(uint16_t eventClass) {
-  uint32_t now = KDR_DateAndTime::GetNow();
-  if (eventClass != 0) now -= now % 1440;
-  return now;
+  return eventClass != 0 ? KDR_DateAndTime::GetTodayStart() : KDR_DateAndTime::GetNow();
 }
 }  // namespace
 

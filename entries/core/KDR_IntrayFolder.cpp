@@ -163,9 +163,15 @@ void KDR_IntrayUser::EndAgendaSwitch() {
   if (!m_switching) return;
   m_switching = false;
   KDR_Database* db = GetDatabase();
-  // Only a switch that was made is undone.
-  if (m_switchResult == 0 && db != nullptr && db->GetSharedData() != nullptr)
-    db->GetSharedData()->RestoreAgenda(m_saved);
+  // Only a switch that was made is undone. This runs in a destructor
+  // (KDR_IntraySwitch), which may not throw: the server asked for a
+  // designate's agenda may have gone away, and its report throws.
+  if (m_switchResult == 0 && db != nullptr && db->GetSharedData() != nullptr) {
+    try {
+      db->GetSharedData()->RestoreAgenda(m_saved);
+    } catch (int) {
+    }
+  }
   if (m_saved.members != nullptr) BK_ListDestroy(&m_saved.members);
 }
 

@@ -80,8 +80,15 @@ KDR_TaskRoot::AgendaScope::~AgendaScope() {
   KDR_SharedData* cache =
       m_root->GetDatabase() != nullptr ? m_root->GetDatabase()->GetSharedData() : nullptr;
   if (cache == nullptr) return;
-  // After a switch that took place the owner's agenda stays current.
-  if (m_result != 0) cache->RestoreAgenda(m_saved);
+  // After a switch that took place the owner's agenda stays current. A
+  // destructor may not throw: the server asked for a designate's agenda
+  // may have gone away, and its report throws.
+  if (m_result != 0) {
+    try {
+      cache->RestoreAgenda(m_saved);
+    } catch (int) {
+    }
+  }
   --m_root->m_switched;
 }
 

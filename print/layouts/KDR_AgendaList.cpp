@@ -259,7 +259,11 @@ KDR_AgendaList::~KDR_AgendaList() {
     try {
       m_cache->NotifyChanges(nullptr, false);
     } catch (int) {
-      Report(400, KDR_Except::s_code != 0 ? KDR_Except::s_code : 1);
+      // The report of a lost connection throws again: a destructor may not.
+      try {
+        Report(400, KDR_Except::s_code != 0 ? KDR_Except::s_code : 1);
+      } catch (int) {
+      }
     }
   }
 }

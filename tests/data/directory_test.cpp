@@ -60,7 +60,7 @@ TEST_F(DataTest, SearchesAndTheOwnersOwnEntries) {
   EXPECT_EQ(ServiceCode([&] { db_->ItemSelectByX400All("S=Nobodyhere", 0x14, 10, found, 5); }),
             KDR_SEARCH_NONE);
   KDR_GroupMap groups;
-  EXPECT_EQ(ServiceCode([&] { db_->GroupSelectByName("*", 0, groups); }),
+  EXPECT_EQ(ServiceCode([&] { db_->GroupSelectByName("*", 0, 0, groups); }),
             KDR_GROUP_SEARCH_TOO_MANY);
   BK_LIST out = nullptr;
   KDR_AutoList holder(out);

@@ -152,10 +152,10 @@ TEST_F(DataTest, GroupsAndTheirMembers) {
   db_->GroupRemoveMembers(id, leaving);
   EXPECT_EQ(count(), 2u);
   KDR_GroupMap found;
-  db_->GroupSelectByName("Harbour team", 1, found);
+  db_->GroupSelectByName("Harbour team", 0, 1, found);
   EXPECT_EQ(found.GetSize(), 1u);
   KDR_GroupMap none;
-  EXPECT_EQ(ServiceCode([&] { db_->GroupSelectByName("No such group", 5, none); }),
+  EXPECT_EQ(ServiceCode([&] { db_->GroupSelectByName("No such group", 0, 5, none); }),
             KDR_GROUP_SEARCH_NONE);
   db_->GroupDelete(id);
 }

@@ -406,7 +406,9 @@ TEST_F(SwitchTest, GoingOfflineOffersToDownloadTheUsersStoreFirst) {
     db_->SwitchOnlineOffline(true);
     EXPECT_EQ(sw_->asked, std::vector<uint16_t>{26800});
     ASSERT_EQ(sw_->downloads.size(), c.downloads);
-    if (c.downloads != 0) EXPECT_EQ(Flags(sw_->downloads[0]), (std::vector<uint32_t>{1, 1, 0, 1}));
+    if (c.downloads != 0) {
+      EXPECT_EQ(Flags(sw_->downloads[0]), (std::vector<uint32_t>{1, 1, 0, 1}));
+    }
     EXPECT_EQ(db_->IsOffline(), c.offline);
     if (db_->IsOffline()) db_->SwitchOnlineOffline(false);
     ASSERT_TRUE(db_->IsOnline());

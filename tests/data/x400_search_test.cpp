@@ -3,6 +3,8 @@
 // failures (too many, none) come from what they answer.
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +72,34 @@ TEST_F(StoreTest, X400SearchOnTheLocalStore) {
   for (const Search& s : searches) {
     SCOPED_TRACE(testing::Message() << s.criteria << " max " << s.maximum);
     RunSearch(db_.get(), s);
+  }
+}
+
+// Off-line, a group name is looked up in the store: the user's own group
+// is found, and a name that matches nothing is the search's own "none", not
+// a failure of the store.
+TEST_F(StoreTest, GroupNameSearchOnTheLocalStore) {
+  ASSERT_NO_FATAL_FAILURE(StartSignedOn());
+  BeginStore({kMarenId, kTobinId});
+  FinishStore();
+  ASSERT_NO_FATAL_FAILURE(GoOffline());
+  VELAPI_Group group = {};
+  std::snprintf(group.name, sizeof group.name, "Harbour team");
+  group.item1 = kMarenId;
+  group.item2 = kMarenId;
+  db_->GroupCreate(group);
+  const uint32_t ownOrPublic = 0x1 | 0x2 | 0x8;
+  struct {
+    const char* name;
+    uint32_t code;
+  } const searches[] = {{"Harbour*", 0}, {"Zzyzx*", KDR_GROUP_SEARCH_NONE}};
+  for (const auto& s : searches) {
+    SCOPED_TRACE(s.name);
+    KDR_GroupMap map;
+    EXPECT_EQ(ServiceCode([&] { db_->GroupSelectByName(s.name, ownOrPublic, 10, map); }), s.code);
+    if (s.code == 0) {
+      EXPECT_EQ(map.GetSize(), 1u);
+    }
   }
 }
 

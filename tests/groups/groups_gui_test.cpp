@@ -406,7 +406,7 @@ TEST_F(GroupsGuiTest, ManageGroupsNewGroupThroughTheEditor) {
   EXPECT_FALSE(editWithTwo);
   EXPECT_TRUE(deleteWithTwo);
   KDR_GroupMap named;
-  db_->GroupSelectByName("Team", 10, named);
+  db_->GroupSelectByName("Team", 0, 10, named);
   EXPECT_EQ(named.GetSize(), 1u);
 }
 

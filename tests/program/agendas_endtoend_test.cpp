@@ -11,6 +11,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -271,6 +272,27 @@ class DesignateEndToEnd : public AgendasEndToEnd {
     return {"designate\titem=300:1\tdesignate=301:1",
             "right\tgrantor=300:1\tgrantee=301:1\ttype=2\tbits=0"};
   }
+  // From Tobin's agenda: File, Open Agenda, As Designate..., and OK in the
+  // dialog (Maren chosen); her agenda's window, or 0.
+  static unsigned long OpenMarensAgenda(const Child& child, unsigned long agenda) {
+    // File opens on New; Down to Open Agenda, its cascade, Down twice to As
+    // Designate...
+    if (!qvprog::ClickIn(agenda, 25, 18)) return 0;
+    qv::Xdotool({"key", "Down"});
+    qv::Xdotool({"key", "Right"});
+    qv::Xdotool({"key", "Down"});
+    qv::Xdotool({"key", "Down"});
+    qv::Xdotool({"key", "Return"});
+    unsigned long dialog = qvprog::WaitForWindowNamed("Act as Designate", child, 10000);
+    if (dialog == 0) qv::SaveScreenshot(0, "program-designate-no-dialog");
+    EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    if (dialog == 0) return 0;
+    qvprog::SettleProgram();
+    if (!qvprog::TypeKeysIn(dialog, {"Return"})) return 0;
+    unsigned long designate = qvprog::WaitForWindowNamed("(as designate)", child, 15000);
+    EXPECT_NE(designate, 0u) << qvprog::ReadText(child.output);
+    return designate;
+  }
 };
 
 // Tobin works as Maren's designate: File, Open Agenda, As Designate...;
@@ -279,26 +301,52 @@ TEST_F(DesignateEndToEnd, DesignatesWindowSaysSo) {
   Child child;
   unsigned long agenda = SignIn(child, "Tobin Okafor", "tobin-sample", "Okafor");
   ASSERT_NE(agenda, 0u);
-  // File opens on New; Down to Open Agenda, its cascade, Down twice to As
-  // Designate...
-  ASSERT_TRUE(qvprog::ClickIn(agenda, 25, 18));
-  qv::Xdotool({"key", "Down"});
-  qv::Xdotool({"key", "Right"});
-  qv::Xdotool({"key", "Down"});
-  qv::Xdotool({"key", "Down"});
-  qv::Xdotool({"key", "Return"});
-  unsigned long dialog = qvprog::WaitForWindowNamed("Act as Designate", child, 10000);
-  if (dialog == 0) qv::SaveScreenshot(0, "program-designate-no-dialog");
-  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::TypeKeysIn(dialog, {"Return"}));
-  unsigned long designate = qvprog::WaitForWindowNamed("(as designate)", child, 15000);
-  ASSERT_NE(designate, 0u) << qvprog::ReadText(child.output);
+  unsigned long designate = OpenMarensAgenda(child, agenda);
+  ASSERT_NE(designate, 0u);
   EXPECT_FALSE(qvprog::WindowsNamed("Maren ML\\. \\(as designate\\)").empty());
   qvprog::SettleProgram();
   qv::SaveScreenshot(designate, "program-designate-window");
   EXPECT_FALSE(ErrorBoxShown());
   qvprog::Stop(child, 10000);
+}
+
+// Tobin works on Maren's task list as her designate when the server goes
+// away: the list's next load (View, All Tasks) meets the lost connection,
+// which is reported once; switching back from her agenda as the load ends
+// asks the server again and fails too. The box's OK ends the program by
+// itself, without an uncaught exception.
+TEST_F(DesignateEndToEnd, ALostConnectionInADesignatesTaskListEndsTheProgram) {
+  Child child;
+  // A case that stops early leaves no program behind for the next one.
+  struct StopAtEnd {
+    Child& child;
+    ~StopAtEnd() {
+      if (qvprog::Running(child)) qvprog::Stop(child, 10000);
+    }
+  } stop{child};
+  unsigned long agenda = SignIn(child, "Tobin Okafor", "tobin-sample", "Okafor");
+  ASSERT_NE(agenda, 0u);
+  // Her agenda first.
+  ASSERT_NE(OpenMarensAgenda(child, agenda), 0u);
+  qvprog::SettleProgram();
+  // Then her tasks: File opens on New; Down twice to Open Tasks, its
+  // cascade, Down to Tasks As Designate... (Maren is the only grantor: no
+  // choice is asked).
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 25, 18));
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Right"});
+  qv::Xdotool({"key", "Down"});
+  qv::Xdotool({"key", "Return"});
+  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks on Behalf of", child, 15000);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  StopServer(SIGKILL);
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 100, 16));  // View
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(tasks, 123, 107));  // All Tasks
+  ExpectLostConnectionEndsProgram(child, known, "program-designate-tasks-connection-lost");
 }
 
 // The tool button's hover help shows in the status bar while the pointer

@@ -409,40 +409,8 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
 // as modified. The server then holds both off-line places.
 class OfflineSwitchEndToEnd : public OfflineEndToEnd {
  protected:
-  struct Placement {
-    int x = -1, y = -1, width = 0, height = 0;
-    bool operator==(const Placement& o) const {
-      return x == o.x && y == o.y && width == o.width && height == o.height;
-    }
-  };
-  // The window manager's frame's place and the window's own size, once
-  // the window is framed and shown.
-  static Placement PlacementOf(unsigned long window) {
-    Display* d = qv::TestDisplay();
-    const Window root = DefaultRootWindow(d);
-    auto parentOf = [&](Window w) {
-      Window r = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(d, w, &r, &parent, &children, &count)) return Window(0);
-      if (children != nullptr) XFree(children);
-      return parent;
-    };
-    Placement p;
-    qv::WaitUntil([&] {
-      XWindowAttributes a;
-      return parentOf(window) != root && XGetWindowAttributes(d, window, &a) &&
-             a.map_state == IsViewable;
-    }, 10000);
-    Window frame = window;
-    for (Window up = parentOf(frame); up != 0 && up != root; up = parentOf(frame)) frame = up;
-    XWindowAttributes fa, wa;
-    if (!XGetWindowAttributes(d, frame, &fa) || !XGetWindowAttributes(d, window, &wa)) return p;
-    p.x = fa.x;
-    p.y = fa.y;
-    p.width = wa.width;
-    p.height = wa.height;
-    return p;
-  }
+  using Placement = qvprog::FramePlacement;
+  static Placement PlacementOf(unsigned long window) { return qvprog::PlacementOf(window); }
   // The window named `text` other than `old`, once the switch has shown it.
   static unsigned long Reopened(const std::string& text, unsigned long old) {
     unsigned long found = 0;

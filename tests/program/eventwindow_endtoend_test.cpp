@@ -1051,25 +1051,27 @@ TEST_F(EventWindowEndToEnd, ALostConnectionIsReportedAndEndsTheProgram) {
   unsigned long agenda = SignInAsMaren(child);
   ASSERT_NE(agenda, 0u);
   qvprog::SettleProgram();
-  kill(server_, SIGTERM);
-  int status = 0;
-  waitpid(server_, &status, 0);
-  server_ = -1;
+  StopServer(SIGTERM);
   ASSERT_TRUE(Click(agenda, {96, 78}));  // the date bar's next day
-  unsigned long lost = 0;
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (w != agenda) lost = w;
-    return lost != 0;
-  }, 15000)) << qvprog::ReadText(child.output);
+  ExpectLostConnectionEndsProgram(child, {agenda}, "program-connection-lost");
+}
+
+// The server is killed; Maren opens a folder of her in-tray, whose load
+// meets the lost connection. The folder's failure is caught where it
+// happened, yet the session ends as the box says: its OK ends the program.
+TEST_F(EventWindowEndToEnd, ALostConnectionMetInTheInTrayEndsTheProgram) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  unsigned long intray = qvprog::WaitForWindowNamed("In-tray", child, 15000);
+  ASSERT_NE(intray, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
-  Shot("program-connection-lost");
-  ASSERT_TRUE(qvprog::TypeKeysIn(lost, {"Return"}));
-  const int ended = qvprog::Wait(child, 20000);
-  const std::string output = qvprog::ReadText(child.output);
-  EXPECT_GE(ended, 0) << output;  // ended by itself, not by a signal
-  EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
-  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+  StopServer(SIGKILL);
+  ASSERT_TRUE(Click(agenda, {36, 52}));  // the tool bar's In-tray: raised
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(intray, 44, 124));  // "Entries you've accepted"
+  ExpectLostConnectionEndsProgram(child, {agenda}, "program-connection-lost-intray");
 }
 
 }  // namespace

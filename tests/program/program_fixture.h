@@ -125,6 +125,44 @@ class ProgramWithServer : public qv::GuiTest {
     return local;
   }
 
+  // Ends the test's server with `signal` (SIGTERM as it is asked to stop,
+  // SIGKILL as it goes away without a word) and waits for it.
+  void StopServer(int signal) {
+    if (server_ <= 0) return;
+    kill(server_, signal);
+    int status = 0;
+    waitpid(server_, &status, 0);
+    server_ = -1;
+  }
+
+  // After a step of the program met the server gone: the box that says so
+  // (a program window other than `known`) comes, is saved as screenshot
+  // `shot` and answered with Return; the program then ends by itself with
+  // status 2, reporting nothing more, without an uncaught exception or a
+  // sanitizer report.
+  static void ExpectLostConnectionEndsProgram(qvprog::Child& child,
+                                              const std::vector<unsigned long>& known,
+                                              const std::string& shot) {
+    unsigned long lost = 0;
+    ASSERT_TRUE(qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows()) {
+        bool seen = false;
+        for (unsigned long k : known) seen = seen || k == w;
+        if (!seen) lost = w;
+      }
+      return lost != 0;
+    }, 15000)) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    qv::SaveScreenshot(0, shot);
+    ASSERT_TRUE(qvprog::TypeKeysIn(lost, {"Return"}));
+    const int ended = qvprog::Wait(child, 20000);
+    const std::string output = qvprog::ReadText(child.output);
+    EXPECT_EQ(ended, 2) << output;  // ended by itself, for the failure
+    EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+    EXPECT_EQ(output.find("ended by failure"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+  }
+
   qvprog::TempHome home_;
   pid_t server_ = -1;
   int port_ = 0;

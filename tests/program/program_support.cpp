@@ -329,11 +329,41 @@ std::string WindowTitle(unsigned long window) {
 }
 
 std::vector<unsigned long> ProgramWindows() {
-  const std::vector<unsigned long> intray = WindowsNamed("^In-tray$");
+  // The in-tray, on-line or off-line.
+  const std::vector<unsigned long> intray = WindowsNamed("^In-tray( \\(Off-line\\))?$");
   std::vector<unsigned long> out;
   for (unsigned long w : WindowsOfClass("QuorvaneCalendar"))
     if (std::find(intray.begin(), intray.end(), w) == intray.end()) out.push_back(w);
   return out;
+}
+
+FramePlacement PlacementOf(unsigned long window) {
+  Display* d = qv::TestDisplay();
+  const Window root = DefaultRootWindow(d);
+  auto parentOf = [&](Window w) {
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &r, &parent, &children, &count)) return Window(0);
+    if (children != nullptr) XFree(children);
+    return parent;
+  };
+  FramePlacement p;
+  qv::WaitUntil(
+      [&] {
+        XWindowAttributes a;
+        return parentOf(window) != root && XGetWindowAttributes(d, window, &a) &&
+               a.map_state == IsViewable;
+      },
+      10000);
+  Window frame = window;
+  for (Window up = parentOf(frame); up != 0 && up != root; up = parentOf(frame)) frame = up;
+  XWindowAttributes fa, wa;
+  if (!XGetWindowAttributes(d, frame, &fa) || !XGetWindowAttributes(d, window, &wa)) return p;
+  p.x = fa.x;
+  p.y = fa.y;
+  p.width = wa.width;
+  p.height = wa.height;
+  return p;
 }
 
 unsigned long WaitForWindowNamed(const std::string& text, const Child& child, int timeoutMs) {

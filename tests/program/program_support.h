@@ -81,6 +81,17 @@ std::string WindowTitle(unsigned long window);
 // beside the agenda after sign-in at a moment of its own: the windows a
 // test looks through for a dialog that has just come up.
 std::vector<unsigned long> ProgramWindows();
+// Where a window stands under a window manager: its frame's place on the
+// screen and the window's own size, read once the window is framed and
+// shown (10 s at most; -1 and 0 when it never was).
+struct FramePlacement {
+  int x = -1, y = -1, width = 0, height = 0;
+  bool operator==(const FramePlacement& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
+  bool operator!=(const FramePlacement& o) const { return !(*this == o); }
+};
+FramePlacement PlacementOf(unsigned long window);
 // Waits up to `timeoutMs` for a window whose title holds `text`; 0 when
 // none came or the program ended first.
 unsigned long WaitForWindowNamed(const std::string& text, const Child& child,

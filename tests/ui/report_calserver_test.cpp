@@ -4,13 +4,18 @@
 
 #include <signal.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_EventParts.h"
 #include "data/KDR_LocalOrRemote.h"
+#include "data/KDR_SharedData.h"
+#include "data/KDR_SharedDataScope.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_Except.h"
 #include "tests/lib/api/calserver_admin.h"
@@ -112,6 +117,54 @@ TEST_F(ReportAgainstServer, AConnectionLostToAKilledServerIsShownOnce) {
             "The connection to the server has been lost. \nThis session will be terminated!");
   EXPECT_EQ(application()->stops, 1);
   local->Release(KDR_HOLDER_CACHE);
+}
+
+// Maren works as Tobin's designate (he named her) in a scope; the server
+// goes away, the work in the scope meets the lost connection, shown once.
+// Switching back to her own agenda asks the server too and fails: the
+// scope's destructor, run while the failure unwinds, must not throw again
+// (that would end the process in std::terminate).
+TEST_F(ReportAgainstServer, ADesignateScopeEndsQuietlyAfterTheConnectionIsLost) {
+  const std::string sample = testing::TempDir() + "designate-sample.data";
+  {
+    std::ifstream in(QV_SOURCE_DIR "/server/sample/calendar.data");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream(sample) << text.str() << "designate\titem=301:1\tdesignate=300:1\n";
+  }
+  StartAndSignOn({"--sample", sample});
+  KDR_SharedData* cache = db_->GetSharedData();
+  ASSERT_NE(cache, nullptr);
+  const VELAPI_xItemId maren = {300, 1}, tobin = {301, 1};
+  cache->SetCurrentAgenda(maren, 1, 0);
+  KDR_Event* local = NewHandle({{1, 1}, 1});
+  AlertWatcher watcher(shell());
+  watcher.ThenPress(1);
+  bool switched = false;
+  uint32_t thrown = 0;
+  try {
+    KDR_SharedDataScope scope(db_.get(), tobin, 2, 3);
+    switched = scope.WillRestore();
+    VELAPI_xItemId acting{};
+    uint32_t mode = 0;
+    cache->GetActingItemId(acting, &mode);
+    EXPECT_EQ(mode, 2u);
+    kill(server_->pid(), SIGKILL);
+    server_->Stop();
+    local->ReadAttendances(nullptr);
+  } catch (int kind) {
+    EXPECT_EQ(kind, KDR_EXCEPT_SERVICE);
+    thrown = KDR_Except::s_code;
+  }
+  EXPECT_TRUE(switched);
+  EXPECT_NE(thrown, 0u);
+  qv::ProcessPending();
+  ASSERT_EQ(watcher.seen.size(), 1u);
+  EXPECT_EQ(watcher.seen[0].message,
+            "The connection to the server has been lost. \nThis session will be terminated!");
+  EXPECT_TRUE(HasReportedConnectionLoss());
+  local->Release(KDR_HOLDER_CACHE);
+  std::remove(sample.c_str());
 }
 
 }  // namespace

@@ -13,22 +13,30 @@
 
 namespace qvwm {
 
+// Where twm puts a new window: where its program asks (a program's own
+// position honoured), or, as twm and most window managers do unless told
+// otherwise, only a position the user gave (USPosition) kept and every
+// other window placed by twm itself, each a step below and right of the
+// last.
+enum class Placement { kProgramPosition, kUserPositionOnly };
+
 // twm on the test's display, with a configuration that places windows
-// where their programs ask (no interactive placement); its warnings about
+// without asking the user (no interactive placement); its warnings about
 // missing character sets go to /dev/null.
 class Twm {
  public:
-  Twm() {
+  explicit Twm(Placement placement = Placement::kProgramPosition) {
     char path[] = "/tmp/qv-twmrc.XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) return;
     config_ = path;
     // The test server has the base fonts only: every twm font is "fixed".
-    const char text[] =
-        "UsePPosition \"on\"\nRandomPlacement\nNoGrabServer\nBorderWidth 3\n"
+    const std::string text =
+        std::string(placement == Placement::kProgramPosition ? "UsePPosition \"on\"\n" : "") +
+        "RandomPlacement\nNoGrabServer\nBorderWidth 3\n"
         "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
         "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
-    if (write(fd, text, sizeof text - 1) < 0) {
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
       close(fd);
       return;
     }

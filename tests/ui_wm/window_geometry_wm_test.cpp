@@ -91,10 +91,15 @@ class WindowGeometryUnderTwm : public qv::GuiTest {
   std::string home_;
 };
 
+// The same under twm as it places windows itself, keeping only a position
+// the user gave: the saved place is given as the user's.
+class SavedWindowUnderTwm : public WindowGeometryUnderTwm,
+                            public ::testing::WithParamInterface<qvwm::Placement> {};
+
 }  // namespace
 
-TEST_F(WindowGeometryUnderTwm, SavedWindowReopensInPlace) {
-  Twm twm;
+TEST_P(SavedWindowUnderTwm, ReopensInPlace) {
+  Twm twm(GetParam());
   ASSERT_TRUE(twm.started());
   CApplication* app = new CApplication(shell(), this->app(), 0, nullptr);
   app->CreateProfile();
@@ -145,6 +150,15 @@ TEST_F(WindowGeometryUnderTwm, SavedWindowReopensInPlace) {
   delete app;
   qv::ProcessPending();
 }
+
+INSTANTIATE_TEST_SUITE_P(Placements, SavedWindowUnderTwm,
+                         ::testing::Values(qvwm::Placement::kProgramPosition,
+                                           qvwm::Placement::kUserPositionOnly),
+                         [](const ::testing::TestParamInfo<qvwm::Placement>& info) {
+                           return std::string(info.param == qvwm::Placement::kProgramPosition
+                                                  ? "ProgramPosition"
+                                                  : "UserPositionOnly");
+                         });
 
 TEST_F(WindowGeometryUnderTwm, IconifiedWindowsAreSavedIconic) {
   Twm twm;

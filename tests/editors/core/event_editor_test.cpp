@@ -447,6 +447,21 @@ TEST_F(EventEditorTest, PastDatesAndCommonValues) {
                           KDR_DateAndTime::UtcToLocal(kSampleWeek + 60), 60, nullptr),
             1);
   EXPECT_FALSE(dayEvent.HasPastInstance());
+  // A day event dated today or later is not past, one dated yesterday is,
+  // wherever the user's zone puts local midnight against UTC.
+  const uint32_t today = KDR_DateAndTime::UtcToLocal(KDR_DateAndTime::GetTodayStart());
+  const struct {
+    uint32_t localStart;
+    bool past;
+  } dated[] = {{today, false}, {today + 1440, false}, {today - 1440, true}};
+  for (const auto& d : dated) {
+    SCOPED_TRACE(d.localStart - today);
+    TestEventEditor day;
+    ASSERT_EQ(day.Open(ignored, kMarenId, kMarenId, kMarenId, 0, 4, nullptr, d.localStart, 0,
+                       nullptr),
+              1);
+    EXPECT_EQ(day.HasPastInstance(), d.past);
+  }
   EXPECT_FALSE(TestEventEditor().AttendsAllInstances(kMarenId));
 
   // Budget and an untitled date of an event titled Budget share the title;
