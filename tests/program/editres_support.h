@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -188,6 +189,65 @@ inline bool FindWidget(Window shell, const std::string& name, WidgetEntry* found
       return true;
     }
   return false;
+}
+
+// The first widget named `name` among those of the shell whose window is
+// `shell` (its popups too), not of the program's other shells; false when
+// none is.
+inline bool FindWidgetOfShell(Window shell, const std::string& name, WidgetEntry* found) {
+  const std::vector<WidgetEntry> tree = WidgetTree(shell);
+  const WidgetEntry* top = nullptr;
+  for (const WidgetEntry& e : tree)
+    if (e.window == shell) top = &e;
+  if (top == nullptr) return false;
+  for (const WidgetEntry& e : tree)
+    if (e.name == name && e.path.size() > top->path.size() &&
+        std::equal(top->path.begin(), top->path.end(), e.path.begin())) {
+      *found = e;
+      return true;
+    }
+  return false;
+}
+
+// Where a widget stands on the screen (root coordinates of its outer
+// corner), gadgets too; `shown` is false for one that is not viewable.
+struct Placement {
+  bool shown = false;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The placement of `widget` in the program that owns `shell`, as the
+// program itself reports it; false when it did not answer.
+inline bool WidgetPlacement(Window shell, const WidgetEntry& widget, Placement* out) {
+  std::string request;
+  auto put16 = [&](uint32_t v) {
+    request += static_cast<char>((v >> 8) & 0xff);
+    request += static_cast<char>(v & 0xff);
+  };
+  put16(1);
+  put16(static_cast<uint32_t>(widget.path.size()));
+  for (uint32_t id : widget.path) {
+    put16(id >> 16);
+    put16(id & 0xffff);
+  }
+  EditresClient client;
+  std::string data;
+  if (!client.Request(shell, 3, request, &data)) return false;
+  Reader r(data);
+  if (r.Card(2) != 1) return false;
+  const uint32_t depth = r.Card(2);
+  for (uint32_t k = 0; k < depth; ++k) r.Card(4);
+  if (r.Card(1) != 0) return false;  // an error: the widget has gone
+  Placement p;
+  p.shown = r.Card(1) != 0;
+  p.x = static_cast<int16_t>(r.Card(2));
+  p.y = static_cast<int16_t>(r.Card(2));
+  p.width = static_cast<int>(r.Card(2));
+  p.height = static_cast<int>(r.Card(2));
+  r.Card(2);  // the border
+  if (!r.Ok()) return false;
+  *out = p;
+  return true;
 }
 
 }  // namespace qveditres

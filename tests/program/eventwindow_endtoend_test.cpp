@@ -80,6 +80,20 @@ struct StopAtEnd {
   }
 };
 
+// Server lines of Maren's meeting `number`:1 titled `title`, 30 minutes
+// from minute `start`, with her pop-up reminder `lead` minutes ahead.
+std::vector<std::string> MarensMeetingLines(int number, const std::string& title, uint32_t start,
+                                            int lead) {
+  const std::string id = std::to_string(number) + ":1";
+  const std::string at = "\tstart=" + std::to_string(start) + "\tduration=30";
+  return {
+      "event\tid=" + id + "\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=" + title,
+      "instance\tevent=" + id + "\tnumber=1" + at + "\tlocation=",
+      "attendance\tevent=" + id + "\tinstance=1\tattendee=300:1" + at + "\treminder=3," +
+          std::to_string(lead) + "\tflags=0\treply=0,0,1,1,0,1,0,0",
+  };
+}
+
 class EventWindowEndToEnd : public ProgramWithServer {
  protected:
   static bool Click(unsigned long window, Spot at) { return qvprog::ClickIn(window, at.x, at.y); }
@@ -161,6 +175,89 @@ class EventWindowEndToEnd : public ProgramWithServer {
   static unsigned long NewMeeting(unsigned long agenda, const Child& child) {
     return NewEntry(agenda, child, kNewMeetingButton, "New Meeting");
   }
+  // Maren signed in (her agenda into `agenda`) with a new meeting open,
+  // its subject `title` when one is given: the meeting's window, or 0.
+  unsigned long SignInWithNewMeeting(Child& child, unsigned long& agenda,
+                                     const char* title = nullptr) {
+    agenda = SignInAsMaren(child);
+    if (agenda == 0) return 0;
+    qvprog::SettleProgram();
+    const unsigned long meeting = NewMeeting(agenda, child);
+    if (meeting != 0 && title != nullptr) TypeSubject(meeting, title);
+    return meeting;
+  }
+  // Maren signed in, and a new meeting `title` on a later date (a date
+  // already past keeps no reminder) scheduled from its Options tab, its
+  // reminder switched on there first when `switchOn`; `shot` pictures the
+  // tab. Her attendance on the server into `own`.
+  void ScheduleFromTheOptionsTab(const char* title, bool switchOn, const std::string& shot,
+                                 Own& own) {
+    Child child;
+    StopAtEnd stop{child};
+    unsigned long agenda = 0;
+    const unsigned long meeting = SignInWithNewMeeting(child, agenda, title);
+    ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(Click(meeting, kDateUp));
+    qvprog::SettleProgram();
+    ASSERT_TRUE(Click(meeting, kOptionsTab));
+    qvprog::SettleProgram();
+    if (switchOn) {
+      ASSERT_TRUE(Click(meeting, kReminderSwitch));
+      qvprog::SettleProgram();
+    }
+    Shot(shot);
+    ASSERT_TRUE(Schedule(meeting, agenda, title));
+    ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
+    const std::vector<Own> made = MarensAttendances(kMade);
+    ASSERT_EQ(made.size(), 1u);
+    own = made[0];
+    Quit(agenda, child);
+  }
+  // Tuesday's entry titled `title` opened by a double click at `at` in the
+  // day view; 0 when no window came.
+  static unsigned long OpenFromDayView(unsigned long agenda, const Child& child, Spot at,
+                                       const char* title) {
+    unsigned long editor = 0;
+    for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
+      qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
+                   std::to_string(at.x), std::to_string(at.y), "click", "--repeat", "2",
+                   "--delay", "80", "1"});
+      editor = qvprog::WaitForWindowNamed(title, child, 5000);
+    }
+    qvprog::SettleProgram();
+    return editor;
+  }
+  // A double click selects the open entry's subject (one word); `text`
+  // typed replaces it.
+  static void RetypeSubject(unsigned long editor, const char* text) {
+    qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "230",
+                 std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
+    qvprog::SettleProgram();
+    qv::Xdotool({"type", text});
+    qvprog::SettleProgram();
+  }
+  // The attendees of the event once the server has it; empty when it has
+  // not come within ten seconds.
+  std::vector<VELAPI_xItemId> Attendees(const VELAPI_xEvendId& id) {
+    VELAPI_Event event{};
+    BK_LIST instances = nullptr, attendances = nullptr;
+    std::vector<VELAPI_xItemId> out;
+    const bool read = qv::WaitUntil([&] {
+      if (instances != nullptr) BK_ListDestroy(&instances);
+      if (attendances != nullptr) BK_ListDestroy(&attendances);
+      return Read(id, event, instances, attendances);
+    }, 10000);
+    if (read) {
+      VELAPI_xEvInstAttId key{};
+      VELAPI_EventAttendance a{};
+      for (uint32_t c = BK_ListGetFirst(attendances, &key, &a); c == 0;
+           c = BK_ListGetNext(attendances, &key, &a))
+        out.push_back(key.xItemId);
+    }
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    if (attendances != nullptr) BK_ListDestroy(&attendances);
+    return out;
+  }
   static void TypeSubject(unsigned long window, const char* text, Spot at = kSubject) {
     Click(window, at);
     qvprog::SettleProgram();
@@ -236,31 +333,13 @@ class EventWindowEndToEnd : public ProgramWithServer {
 // into Maren's attendance.
 // Opening the window leaves no toolkit warning on standard error.
 TEST_F(EventWindowEndToEnd, TheOptionsTabGivesTheMeetingAReminder) {
-  Child child;
-  StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long meeting = NewMeeting(agenda, child);
-  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  TypeSubject(meeting, "Harbour visit");
-  // Tomorrow: a date already past keeps no reminder.
-  ASSERT_TRUE(Click(meeting, kDateUp));
-  qvprog::SettleProgram();
-  ASSERT_TRUE(Click(meeting, kOptionsTab));
-  qvprog::SettleProgram();
-  ASSERT_TRUE(Click(meeting, kReminderSwitch));
-  qvprog::SettleProgram();
-  Shot("program-event-options-tab");
-  ASSERT_TRUE(Schedule(meeting, agenda, "Harbour visit"));
-  ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
-  const std::vector<Own> own = MarensAttendances(kMade);
-  ASSERT_EQ(own.size(), 1u);
-  EXPECT_EQ(own[0].flags, 3u);  // the pop-up kind as the tab writes it
-  EXPECT_EQ(own[0].lead, 5u);
-  Quit(agenda, child);
-  EXPECT_EQ(qvprog::ReadText(child.output).find("XmNswapThreshold"), std::string::npos)
-      << qvprog::ReadText(child.output);
+  Own own{};
+  ASSERT_NO_FATAL_FAILURE(
+      ScheduleFromTheOptionsTab("Harbour visit", true, "program-event-options-tab", own));
+  EXPECT_EQ(own.flags, 3u);  // the pop-up kind as the tab writes it
+  EXPECT_EQ(own.lead, 5u);
+  const std::string output = qvprog::ReadText(home_.path + "/out");
+  EXPECT_EQ(output.find("XmNswapThreshold"), std::string::npos) << output;
 }
 
 // Repeating..., Daily, For 3 days, OK: no message, the dates list shows the
@@ -269,12 +348,9 @@ TEST_F(EventWindowEndToEnd, TheOptionsTabGivesTheMeetingAReminder) {
 TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long meeting = NewMeeting(agenda, child);
+  unsigned long agenda = 0;
+  const unsigned long meeting = SignInWithNewMeeting(child, agenda, "Harbour walk");
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  TypeSubject(meeting, "Harbour walk");
   const size_t shown = qvprog::ProgramWindows().size();
   ASSERT_TRUE(RepeatFor(meeting, child, "3", "program-repeating-for-three-days"));
   // No message came up.
@@ -305,19 +381,7 @@ class EventWindowOnTheSampleDay : public EventWindowEndToEnd {
     agenda = SignInAsMaren(child);
     if (agenda == 0) return 0;
     qvprog::SettleProgram();
-    return OpenStandUp(agenda, child);
-  }
-  // Tuesday's "Stand-up" opened by a double click in the day view.
-  static unsigned long OpenStandUp(unsigned long agenda, const Child& child) {
-    unsigned long editor = 0;
-    for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
-      qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
-                   std::to_string(kStandUpInDay.x), std::to_string(kStandUpInDay.y), "click",
-                   "--repeat", "2", "--delay", "80", "1"});
-      editor = qvprog::WaitForWindowNamed("Stand-up", child, 5000);
-    }
-    qvprog::SettleProgram();
-    return editor;
+    return OpenFromDayView(agenda, child, kStandUpInDay, "Stand-up");
   }
   // Update on the tool bar, until `done`: today's 09:30 may lie in the
   // past, and that notice is answered first.
@@ -340,12 +404,7 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   unsigned long agenda = 0;
   unsigned long editor = SignInWithStandUp(child, agenda);
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
-  // A double click selects "Stand-up"; the typed title replaces it.
-  qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "230",
-               std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
-  qvprog::SettleProgram();
-  qv::Xdotool({"type", "Harbour"});
-  qvprog::SettleProgram();
+  RetypeSubject(editor, "Harbour");
   Shot("program-stand-up-renamed");
   ASSERT_TRUE(Update(editor, agenda, [&] { return Renamed(); }));
   Shot("program-stand-up-updated");
@@ -470,12 +529,9 @@ TEST_F(EventWindowEndToEnd, TheLargeTextAreaOfNotesAndDayEventsTakesTheTyping) {
 TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long meeting = NewMeeting(agenda, child);
+  unsigned long agenda = 0;
+  const unsigned long meeting = SignInWithNewMeeting(child, agenda, "Harbour lunch");
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  TypeSubject(meeting, "Harbour lunch");
   ASSERT_TRUE(Click(meeting, kSuggestButton));
   unsigned long suggest = qvprog::WaitForWindowNamed("Suggest Time", child, 10000);
   ASSERT_NE(suggest, 0u);
@@ -507,16 +563,10 @@ class RemindersAtTheirMinute : public EventWindowEndToEnd {
  protected:
   qvprog::PinnedSampleClock pinned_;
   std::vector<std::string> ExtraServerLines() override {
-    return {
-        "event\tid=50:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour brief",
-        "instance\tevent=50:1\tnumber=1\tstart=18910635\tduration=30\tlocation=",
-        "attendance\tevent=50:1\tinstance=1\tattendee=300:1\tstart=18910635\tduration=30\t"
-        "reminder=3,15\tflags=0\treply=0,0,1,1,0,1,0,0",
-        "event\tid=51:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Quay tour",
-        "instance\tevent=51:1\tnumber=1\tstart=18910665\tduration=30\tlocation=",
-        "attendance\tevent=51:1\tinstance=1\tattendee=300:1\tstart=18910665\tduration=30\t"
-        "reminder=3,15\tflags=0\treply=0,0,1,1,0,1,0,0",
-    };
+    std::vector<std::string> lines = MarensMeetingLines(50, "Harbour brief", 18910635, 15);
+    for (const std::string& line : MarensMeetingLines(51, "Quay tour", 18910665, 15))
+      lines.push_back(line);
+    return lines;
   }
 };
 
@@ -596,12 +646,9 @@ bool ScheduleWithoutMail(unsigned long window, unsigned long agenda) {
 TEST_F(EventWindowEndToEnd, CheckConflictsWithoutConflictsKeepsTheNewMeeting) {
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long meeting = NewMeeting(agenda, child);
+  unsigned long agenda = 0;
+  const unsigned long meeting = SignInWithNewMeeting(child, agenda, "Harbour check");
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  TypeSubject(meeting, "Harbour check");
   // A later date (the date field's up arrow) at the form's hour, where the
   // sample has nothing.
   ASSERT_TRUE(Click(meeting, kDateUp));
@@ -623,18 +670,7 @@ TEST_F(EventWindowEndToEnd, CheckConflictsWithoutConflictsKeepsTheNewMeeting) {
     ASSERT_FALSE(qvprog::WindowsNamed("Harbour check").empty());
   }
   ASSERT_TRUE(ScheduleWithoutMail(meeting, agenda));
-  VELAPI_Event event{};
-  BK_LIST instances = nullptr, attendances = nullptr;
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    if (instances != nullptr) BK_ListDestroy(&instances);
-    if (attendances != nullptr) BK_ListDestroy(&attendances);
-    return Read(kMade, event, instances, attendances);
-  }, 10000));
-  uint32_t attending = 0;
-  BK_ListGetElemNum(attendances, &attending);
-  EXPECT_EQ(attending, 2u);  // Maren and Tobin
-  BK_ListDestroy(&instances);
-  BK_ListDestroy(&attendances);
+  EXPECT_EQ(Attendees(kMade).size(), 2u);  // Maren and Tobin
   Quit(agenda, child);
 }
 
@@ -656,27 +692,11 @@ class EntryDefaultsReminder : public EventWindowEndToEnd {
 };
 
 TEST_F(EntryDefaultsReminder, ANewMeetingIsSavedWithTheDefaultReminder) {
-  Child child;
-  StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long meeting = NewMeeting(agenda, child);
-  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  TypeSubject(meeting, "Harbour defaults");
-  // A later date: a date already past keeps no reminder.
-  ASSERT_TRUE(Click(meeting, kDateUp));
-  qvprog::SettleProgram();
-  ASSERT_TRUE(Click(meeting, kOptionsTab));
-  qvprog::SettleProgram();
-  Shot("program-entry-defaults-reminder-in-form");
-  ASSERT_TRUE(Schedule(meeting, agenda, "Harbour defaults"));
-  ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
-  const std::vector<Own> own = MarensAttendances(kMade);
-  ASSERT_EQ(own.size(), 1u);
-  EXPECT_EQ(own[0].flags, 1u);
-  EXPECT_EQ(own[0].lead, 10u);
-  Quit(agenda, child);
+  Own own{};
+  ASSERT_NO_FATAL_FAILURE(ScheduleFromTheOptionsTab(
+      "Harbour defaults", false, "program-entry-defaults-reminder-in-form", own));
+  EXPECT_EQ(own.flags, 1u);
+  EXPECT_EQ(own.lead, 10u);
 }
 
 // Names typed as the name control reads them: the resource prefix (or any
@@ -686,10 +706,8 @@ TEST_F(EntryDefaultsReminder, ANewMeetingIsSavedWithTheDefaultReminder) {
 TEST_F(EventWindowEndToEnd, ARoomIsFoundByItsResourceName) {
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long meeting = NewMeeting(agenda, child);
+  unsigned long agenda = 0;
+  const unsigned long meeting = SignInWithNewMeeting(child, agenda);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   AddByName(meeting, "Room Birch");
   unsigned long unknown = 0;
@@ -713,22 +731,11 @@ TEST_F(EventWindowEndToEnd, ARoomIsFoundByItsResourceName) {
   ASSERT_TRUE(Click(meeting, kSubject));
   qv::Xdotool({"type", "Room test"});
   ASSERT_TRUE(ScheduleWithoutMail(meeting, agenda));
-  VELAPI_Event event{};
-  BK_LIST instances = nullptr, attendances = nullptr;
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    if (instances != nullptr) BK_ListDestroy(&instances);
-    if (attendances != nullptr) BK_ListDestroy(&attendances);
-    return Read(kMade, event, instances, attendances);
-  }, 10000));
-  bool room = false;
-  VELAPI_xEvInstAttId key{};
-  VELAPI_EventAttendance a{};
-  for (uint32_t c = BK_ListGetFirst(attendances, &key, &a); c == 0;
-       c = BK_ListGetNext(attendances, &key, &a))
-    room = room || (key.xItemId.number == 310 && key.xItemId.node == 1);
-  EXPECT_TRUE(room);
-  BK_ListDestroy(&instances);
-  BK_ListDestroy(&attendances);
+  const std::vector<VELAPI_xItemId> attendees = Attendees(kMade);
+  ASSERT_FALSE(attendees.empty()) << "the meeting did not reach the server";
+  EXPECT_TRUE(std::any_of(attendees.begin(), attendees.end(), [](const VELAPI_xItemId& who) {
+    return who.number == 310 && who.node == 1;  // Room Birch
+  }));
   // Open Agenda takes the abbreviated prefix too.
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+o"}));
   unsigned long dialog = qvprog::WaitForWindowNamed("Open Agenda", child, 10000);
@@ -794,23 +801,10 @@ TEST_F(EventWindowOnTheSampleDay, UpdateWhileAnotherProgramOwnsTheClipboard) {
   ASSERT_TRUE(ForeignClipboard::Owned());
   Child child;
   StopAtEnd stop{child};
-  unsigned long agenda = SignInAsMaren(child);
-  ASSERT_NE(agenda, 0u);
-  qvprog::SettleProgram();
-  unsigned long editor = 0;
-  for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
-    qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
-                 std::to_string(kStandUpInDay.x), std::to_string(kStandUpInDay.y), "click",
-                 "--repeat", "2", "--delay", "80", "1"});
-    editor = qvprog::WaitForWindowNamed("Stand-up", child, 5000);
-  }
+  unsigned long agenda = 0;
+  const unsigned long editor = SignInWithStandUp(child, agenda);
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(editor), "230",
-               std::to_string(kSubject.y), "click", "--repeat", "2", "--delay", "60", "1"});
-  qvprog::SettleProgram();
-  qv::Xdotool({"type", "Harbour"});
-  qvprog::SettleProgram();
+  RetypeSubject(editor, "Harbour");
   // Update, the pointer left on it; the notices answered with the keyboard.
   ASSERT_TRUE(ScheduleWithoutMail(editor, agenda)) << qvprog::ReadText(child.output);
   EXPECT_TRUE(Renamed());
@@ -832,14 +826,11 @@ class ReminderThroughUpdatesAndExport : public EventWindowEndToEnd {
  protected:
   qvprog::PinnedSampleClock pinned_;
   std::vector<std::string> ExtraServerLines() override {
-    return {
-        "event\tid=52:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour brief",
-        "instance\tevent=52:1\tnumber=1\tstart=18910635\tduration=30\tlocation=",
-        "attendance\tevent=52:1\tinstance=1\tattendee=300:1\tstart=18910635\tduration=30\t"
-        "reminder=3,5\tflags=0\treply=0,0,1,1,0,1,0,0",
+    std::vector<std::string> lines = MarensMeetingLines(52, "Harbour brief", 18910635, 5);
+    lines.push_back(
         "attendance\tevent=52:1\tinstance=1\tattendee=301:1\tstart=18910635\tduration=30\t"
-        "reminder=0,0\tflags=1\treply=0,0,0,0,0,1,0,0",
-    };
+        "reminder=0,0\tflags=1\treply=0,0,0,0,0,1,0,0");
+    return lines;
   }
 };
 
@@ -858,15 +849,8 @@ TEST_F(ReminderThroughUpdatesAndExport, TheReminderOutlivesTitleUpdatesAndIsExpo
   qvprog::SettleProgram();
   for (const char* word : {"One ", "Two ", "Three "}) {
     SCOPED_TRACE(word);
-    unsigned long editor = 0;
-    for (int attempt = 0; attempt < 3 && editor == 0; ++attempt) {
-      qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda),
-                   std::to_string(kBriefInDay.x), std::to_string(kBriefInDay.y), "click",
-                   "--repeat", "2", "--delay", "80", "1"});
-      editor = qvprog::WaitForWindowNamed("Harbour brief", child, 5000);
-    }
+    const unsigned long editor = OpenFromDayView(agenda, child, kBriefInDay, "Harbour brief");
     ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
-    qvprog::SettleProgram();
     TypeSubject(editor, word);
     qvprog::SettleProgram();
     Click(editor, kScheduleButton);  // Update

@@ -13,6 +13,7 @@
 #include "lib/api/api_connect.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_tz.h"
+#include "tests/program/editres_support.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/lib/api/api_test_util.h"
@@ -66,6 +67,100 @@ class SchedulingEndToEnd : public ProgramWithServer {
   void Quit(unsigned long agenda, Child& child) {
     ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
     EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  }
+  // The posted menu (a viewable override-redirect window at the root)
+  // that covers the point of the screen, its place into `at`; 0 when none
+  // does.
+  static Window PostedMenuAt(int x, int y, XWindowAttributes* at) {
+    Display* d = qv::TestDisplay();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+    Window menu = 0;
+    for (unsigned int i = 0; i < count && menu == 0; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+          a.override_redirect && x >= a.x && y >= a.y && x < a.x + a.width &&
+          y < a.y + a.height) {
+        menu = children[i];
+        *at = a;
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return menu;
+  }
+  // The middle of each line of black label text in the menu, from the top
+  // (window coordinates).
+  static std::vector<int> TextLines(Window menu, const XWindowAttributes& a) {
+    std::vector<int> lines;
+    XImage* image = XGetImage(qv::TestDisplay(), menu, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return lines;
+    int top = -1, last = -10;
+    for (int y = 0; y < a.height; ++y) {
+      bool text = false;
+      for (int x = 4; x < a.width - 4 && !text; ++x) text = (XGetPixel(image, x, y) & 0xFFFFFF) == 0;
+      if (!text) continue;
+      if (y - last > 3) {  // a new line
+        if (top >= 0) lines.push_back((top + last) / 2);
+        top = y;
+      }
+      last = y;
+    }
+    if (top >= 0) lines.push_back((top + last) / 2);
+    XDestroyImage(image);
+    return lines;
+  }
+  // Send Mail... on the popup of the agenda's entry at (x, y), as a user
+  // drags to it: button 3 pressed there posts the popup at the pointer,
+  // and once the menu stands there and is drawn, the pointer moves onto
+  // the item and the button is released over it. The item (named
+  // "Item81", after the command's number) is placed where the program
+  // reports it; a program whose widgets lie beyond the 32 bits the
+  // resource-editor protocol names them by (a sanitizer build) cannot
+  // report a gadget's place, and there it is the fourth line of the menu
+  // from the bottom (the three view toggles below it). False when no menu
+  // came.
+  static bool SendMailFromPopup(unsigned long agenda, int x, int y) {
+    Display* d = qv::TestDisplay();
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, agenda, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+    if (!qv::Xdotool({"mousemove", "--sync", std::to_string(rootX), std::to_string(rootY),
+                      "mousedown", "3"}))
+      return false;
+    Window menu = 0;
+    XWindowAttributes at{};
+    qv::WaitUntil([&] { return (menu = PostedMenuAt(rootX + 4, rootY + 4, &at)) != 0; }, 15000);
+    if (menu == 0) {
+      qv::SaveScreenshot(None, "program-send-mail-no-popup");
+      qv::Xdotool({"mouseup", "3"});
+      return false;
+    }
+    qvprog::SettleProgram();  // the menu drawn
+    int itemX = -1, itemY = -1;
+    qveditres::WidgetEntry entry;
+    qveditres::Placement item;
+    if (qveditres::FindWidgetOfShell(agenda, "Item81", &entry) &&
+        qveditres::WidgetPlacement(agenda, entry, &item) && item.shown) {
+      itemX = item.x + item.width / 2;
+      itemY = item.y + item.height / 2;
+    } else {
+      const std::vector<int> lines = TextLines(menu, at);
+      if (lines.size() >= 4) {
+        itemX = at.x + at.width / 2;
+        itemY = at.y + lines[lines.size() - 4];
+      }
+    }
+    const bool inMenu = itemX >= at.x && itemY >= at.y && itemX < at.x + at.width &&
+                        itemY < at.y + at.height;
+    if (!inMenu) {
+      qv::SaveScreenshot(None, "program-send-mail-not-found");
+      qv::Xdotool({"mouseup", "3"});
+      return false;
+    }
+    return qv::Xdotool({"mousemove", "--sync", std::to_string(itemX), std::to_string(itemY),
+                        "mouseup", "3"});
   }
 };
 
@@ -122,17 +217,8 @@ TEST_F(SchedulingEndToEnd, SendMailOnWeeklyPlanningReachesTheAttendees) {
   Child child;
   unsigned long agenda = WeekWindow(child);
   ASSERT_NE(agenda, 0u);
-  // The popup opens where the pointer is; on a busy machine the first
-  // press may come before the week is drawn, so the popup is tried again.
-  unsigned long mail = 0;
-  for (int attempt = 0; attempt < 3 && mail == 0; ++attempt) {
-    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "138",
-                             "238", "click", "3"}));
-    qvprog::SettleProgram();
-    ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "189", "567", "click", "1"}));  // Send Mail...
-    mail = qvprog::WaitForWindowNamed("Mail Message", child, 5000);
-    if (mail == 0) qv::Xdotool({"key", "Escape"});
-  }
+  ASSERT_TRUE(SendMailFromPopup(agenda, 138, 238)) << qvprog::ReadText(child.output);
+  const unsigned long mail = qvprog::WaitForWindowNamed("Mail Message", child, 20000);
   ASSERT_NE(mail, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-mail-message");

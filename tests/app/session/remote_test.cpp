@@ -112,6 +112,11 @@ TEST_F(RemoteTest, EachResponseGivesItsStatus) {
   Atom lock = XInternAtom(d, "_GARNOLT_LOCK", False);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
+    // The wait is cut short only where no final answer comes: an answer
+    // that does come is waited for as the program waits, so a slow target
+    // on a loaded machine is not taken for a silent one.
+    const std::string script = c.script;
+    RemoteControl_SetWaitLimit(script == "silence" || script == "100_working" ? 1500 : 10000);
     StartFake({c.script});
     EXPECT_EQ(RemoteControl_Run(d, 0, {"ping()"}), c.status);
     std::vector<std::string> lines = ReadLines(log_);
