@@ -3,6 +3,10 @@
 
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
+# The test programs spend much of their time waiting on the X server, on
+# calserver and on the program they start, so twice as many run at once
+# as there are compiler jobs.
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 
 .PHONY: all deps build test plain-build test-plain test-plain-all run bench fuzz fuzz-build clean
 
@@ -22,11 +26,14 @@ build: deps
 
 # Every test, built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # then memcheck over the GUI tests in a build without sanitizers (test-plain).
+# Line tables are all the sanitizers' reports need.
+TEST_FLAGS ?= -g1
 test: deps
 	python3 scripts/check-layers
-	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
+	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON \
+	  "-DCMAKE_C_FLAGS_DEBUG=$(TEST_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(TEST_FLAGS)"
 	cmake --build $(BUILD)/test -j $(JOBS)
-	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)/test && ctest --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) fuzz-build
 	cd $(BUILD)/fuzz && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) test-plain
@@ -44,11 +51,11 @@ plain-build: deps
 	cmake --build $(BUILD)/plain -j $(JOBS) --target qv_gui_tests
 
 test-plain: plain-build
-	bash tests/support/valgrind-gui $(BUILD)/plain $(JOBS)
+	bash tests/support/valgrind-gui $(BUILD)/plain $(TEST_JOBS)
 
 test-plain-all: plain-build
-	cd $(BUILD)/plain && ctest -L gui --output-on-failure -j $(JOBS)
-	bash tests/support/valgrind-gui $(BUILD)/plain $(JOBS)
+	cd $(BUILD)/plain && ctest -L gui --output-on-failure -j $(TEST_JOBS)
+	bash tests/support/valgrind-gui $(BUILD)/plain $(TEST_JOBS)
 
 # The fuzz targets and their short fuzzing runs (the seed and crasher
 # replays run in the sanitizer build of `make test`).

@@ -26,7 +26,9 @@ find_program(QV_CCACHE ccache)
 if(QV_CCACHE)
   foreach(lang C CXX)
     if(NOT CMAKE_${lang}_COMPILER_LAUNCHER)
-      set(CMAKE_${lang}_COMPILER_LAUNCHER ${QV_CCACHE})
+      # The test programs' precompiled headers are cached only with these.
+      set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
+          ${QV_CCACHE})
     endif()
   endforeach()
 endif()
@@ -63,6 +65,10 @@ function(qv_library target)
   _qv_header_check(${target})
 endfunction()
 
+set(QV_TEST_PRECOMPILED <gtest/gtest.h> <gmock/gmock.h> <algorithm> <chrono>
+    <cstdio> <cstdlib> <cstring> <fstream> <functional> <map> <memory> <set>
+    <sstream> <string> <thread> <vector>)
+
 # qv_test(<target> [DEPS <targets>...] [GUI] [XVFB_ARGS <options>...]
 #         [CASES_PER_SHARD <n>])
 # One GoogleTest program per test folder, built from every *_test.cpp of the
@@ -79,6 +85,9 @@ function(qv_test target)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock
                         GTest::gtest_main)
+  # GoogleTest and the standard headers the test files share, parsed once a
+  # program instead of once a file.
+  target_precompile_headers(${target} PRIVATE ${QV_TEST_PRECOMPILED})
   target_compile_definitions(${target} PRIVATE
     QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QV_BINARY_DIR="${PROJECT_BINARY_DIR}"

@@ -270,8 +270,12 @@ TEST_F(TasksTest, RowCommandsWriteTheServerAndAnUnknownOneIsAnInternalError) {
     row->DoActionIfAllowed(c.command);
     const VELAPI_Task t = ServerTask(c.title);
     EXPECT_EQ(t.status, c.completion);
-    if (c.completion == 100) EXPECT_EQ(t.completion_time, KDR_DateAndTime::GetTodayStart());
-    if (c.completion == 0) EXPECT_EQ(t.completion_time, 0u);
+    if (c.completion == 100) {
+      EXPECT_EQ(t.completion_time, KDR_DateAndTime::GetTodayStart());
+    }
+    if (c.completion == 0) {
+      EXPECT_EQ(t.completion_time, 0u);
+    }
   }
   // Duplicate: a second "zero" on the server and in the list.
   ASSERT_TRUE(list_->Row("zero")->CanDoAction(kTaskDuplicate));
