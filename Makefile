@@ -8,7 +8,7 @@ BUILD   ?= build
 # as there are compiler jobs.
 TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 
-.PHONY: all deps build test plain-configure plain-build test-plain test-plain-all run bench fuzz fuzz-build clean
+.PHONY: all deps build test plain-build test-plain test-plain-all run bench fuzz fuzz-build clean
 
 # The libFuzzer build: clang, separate from the gcc builds.
 FUZZ_SECONDS ?= 600
@@ -45,17 +45,12 @@ test: deps
 # (tests/support/valgrind-gui). `make test-plain-all` runs every GUI case
 # there as well.
 PLAIN_FLAGS ?= -O0 -g1
-plain-configure: deps
+plain-build: deps
 	cmake -S . -B $(BUILD)/plain -DCMAKE_BUILD_TYPE=Debug \
 	  "-DCMAKE_C_FLAGS_DEBUG=$(PLAIN_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(PLAIN_FLAGS)"
-
-plain-build: plain-configure
 	cmake --build $(BUILD)/plain -j $(JOBS) --target qv_gui_tests
 
-# Memcheck builds only the programs whose cases it runs.
-test-plain: plain-configure
-	cmake --build $(BUILD)/plain -j $(JOBS) --target \
-	  $$(bash tests/support/valgrind-gui --programs)
+test-plain: plain-build
 	bash tests/support/valgrind-gui $(BUILD)/plain $(TEST_JOBS)
 
 test-plain-all: plain-build

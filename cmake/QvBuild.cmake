@@ -26,11 +26,9 @@ find_program(QV_CCACHE ccache)
 if(QV_CCACHE)
   foreach(lang C CXX)
     if(NOT CMAKE_${lang}_COMPILER_LAUNCHER)
-      # The test programs' precompiled headers are cached only with this
-      # sloppiness. The depend mode reads the compiler's dependency file
-      # instead of running the preprocessor once more on every miss.
+      # The test programs' precompiled headers are cached only with these.
       set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
-          CCACHE_DEPEND=1 ${QV_CCACHE})
+          ${QV_CCACHE})
     endif()
   endforeach()
 endif()
