@@ -181,7 +181,9 @@ TEST_F(AccessRightsGuiTest, TobinAddedByNameGetsTheRightsSetOnThreeTabs) {
     SCOPED_TRACE(w.type);
     VELAPI_ItemSecurity record = {};
     ASSERT_EQ(db_->SecurityGet(kMarenId, kTobinId, w.type, record), w.present);
-    if (w.present) EXPECT_EQ(record.rights[0], w.rights);
+    if (w.present) {
+      EXPECT_EQ(record.rights[0], w.rights);
+    }
   }
   db_->Disconnect();
   // Tobin's own connection: he may not invite Maren; he acts for her.

@@ -17,7 +17,13 @@
 #include "tests/people/people_fixture.h"
 
 // Steps run one after another from inside a dialog's own modal loop, each
-// a little after the one before was handled.
+// a little after the one before was handled. A step's input (xdotool's keys
+// and clicks) reaches the dialog as events; Xt hands a due timer out before
+// them, so on a loaded machine (memcheck, other programs at once) the next
+// step could run before the dialog had seen the last one's input. A step
+// therefore waits, letting the loop go on, until a round trip to the X
+// server leaves no event waiting (10 s at most, for a window that keeps
+// drawing).
 class Script {
  public:
   Script(XtAppContext app, std::vector<std::function<void()>> steps)
@@ -29,12 +35,20 @@ class Script {
   static void Next(XtPointer data, XtIntervalId*) {
     Script* s = static_cast<Script*>(data);
     if (s->next_ >= s->steps_.size()) return;
+    XSync(qv::TestDisplay(), False);
+    if ((XtAppPending(s->app_) & XtIMXEvent) && s->waits_ < 200) {
+      ++s->waits_;
+      XtAppAddTimeOut(s->app_, 50, Next, s);
+      return;
+    }
+    s->waits_ = 0;
     s->steps_[s->next_++]();
     if (s->next_ < s->steps_.size()) XtAppAddTimeOut(s->app_, 300, Next, s);
   }
   XtAppContext app_;
   std::vector<std::function<void()>> steps_;
   size_t next_ = 0;
+  int waits_ = 0;
 };
 
 class PeopleGuiTest : public qv::GuiTest {
