@@ -222,7 +222,9 @@ void KDR_IntrayEvent::Open() {
   const bool right = user != nullptr && user->GetNodeWideRight();
   int access = static_cast<int>(m_entry->GetPerms(CacheOf(this), GetUserId(), GetUserId(), right));
   if (!IsEventFullyViewable(static_cast<KDD_EVENTPERMS>(access))) return;
-  if (m_entry->IsHoliday() && access > KDD_EVENT_REPLY) access = KDD_EVENT_REPLY;
+  if (m_entry->IsHoliday() && access > static_cast<int>(KDD_EVENT_REPLY)) {
+    access = KDD_EVENT_REPLY;
+  }
   KDR_Event_Editor_Mgr* editors = KDR_Event_Editor_Mgr::GetInstance();
   if (editors == nullptr) return;
   editors->OpenEditor(GetDatabase(), m_entry->GetInstId(), m_entry->GetOwnerId(), GetUserId(),

@@ -261,7 +261,7 @@ TEST_F(ControlsTest, AnAttachmentTheDesktopWouldRunIsOpenedOnlyAfterAYes) {
   int shot = 0;
   for (const Case& c : cases) {
     AlertClick click{shell(), c.button,
-                     c.button != 0 && shot++ == 0 ? "attachment-run-question" : ""};
+                     c.button != 0 && shot++ == 0 ? "attachment-run-question" : "", ""};
     if (c.button != 0)
       click.timer = XtAppAddTimeOut(qv::TestAppContext(), 50, ClickAlert, &click);
     EXPECT_EQ(attachment.OpenFile(KDR_String(c.file.c_str())), 0u) << c.file;

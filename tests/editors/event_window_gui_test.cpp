@@ -264,8 +264,9 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
   // A reminder switched on in the option tab.
   CommandHooks::Get().windowOperation(w, WindowOp::kEventShowOptions, 0);
   CPeltoReminder* reminder = w->GetOptionTabComponent()->GetReminder();
-  if (reminder->DisplayButton().GetState() != 1)
+  if (reminder->DisplayButton().GetState() != 1) {
     ASSERT_TRUE(uidata::ClickWidget(reminder->DisplayButton().baseWidget()));
+  }
   ASSERT_TRUE(qv::WaitUntil([&] { return w->GetOptionTabComponent()->reminderOn == 1; }));
   // The tab's rows and the reminder panel have their own sizes: the combo
   // boxes' rows are not cut to a line, the panel lays its parts side by side.
@@ -312,8 +313,11 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
   EXPECT_EQ(people, (std::vector<uint32_t>{300, 301, 302, 310}));
   EXPECT_STREQ(e.event.attachment.name, "budget.txt");
   EXPECT_NE(e.event.attachment.words[2], 0u);
-  for (const VELAPI_EventAttendance& a : e.attendances)
-    if (a.xEvInstAttId.xItemId.number == 300) EXPECT_NE(a.reminder.flags, 0) << "Maren's reminder";
+  for (const VELAPI_EventAttendance& a : e.attendances) {
+    if (a.xEvInstAttId.xItemId.number == 300) {
+      EXPECT_NE(a.reminder.flags, 0) << "Maren's reminder";
+    }
+  }
   unlink(file.c_str());
   rmdir(folder);
   // The week view shows it.
@@ -475,7 +479,9 @@ TEST_F(EventWindowGui, MessageBoxesShowTheirTextsAndAnswer) {
     EXPECT_EQ(answer.seen[0].message, c.text);
     EXPECT_EQ(answer.seen[0].buttons.size(), c.buttons);
     EXPECT_EQ(answer.seen[0].title, "Quorvane Calendar");
-    if (c.buttons > 1) EXPECT_EQ(answer.seen[0].defaultButton, 2);
+    if (c.buttons > 1) {
+      EXPECT_EQ(answer.seen[0].defaultButton, 2);
+    }
   }
   // Return on a deletion question answers No.
   uidata::AlertAnswerer picture({2}, "event-message-24");

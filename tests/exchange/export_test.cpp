@@ -150,8 +150,12 @@ TEST_F(ExportTest, CommaAndTabLinesQuoteOrBlankWhatWouldBreakTheirColumns) {
     EXPECT_TRUE(found) << ReadFile(file);
     // Twelve fields on every line.
     for (const std::string& l : lines) {
-      if (c.comma) EXPECT_EQ(l.front(), '"') << l;
-      if (!c.comma) EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 11) << l;
+      if (c.comma) {
+        EXPECT_EQ(l.front(), '"') << l;
+      }
+      if (!c.comma) {
+        EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 11) << l;
+      }
     }
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);

@@ -178,7 +178,9 @@ TEST_P(HashListLookups, GetFollowsTheBucketsThroughManyChanges) {
         model[id] = data;
       }
     } else if (op < 8) {
-      if (model.erase(id) != 0) ASSERT_EQ(0u, list.Delete(id * 7, &id, nullptr));
+      if (model.erase(id) != 0) {
+        ASSERT_EQ(0u, list.Delete(id * 7, &id, nullptr));
+      }
     } else {
       // Every other element of one bucket goes while iterating it.
       uint32_t key = 0, data = 0;

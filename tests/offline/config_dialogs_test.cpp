@@ -49,12 +49,6 @@ std::string Read(const std::string &path) {
 
 bool Sensitive(Widget w) { return XtIsSensitive(w) == True; }
 
-std::string FieldText(CTextField &field) {
-  KDR_String text;
-  field.GetText(text);
-  return text.GetBuffer();
-}
-
 CLocalConfig *g_config = nullptr;
 CUploadConflict *g_conflict = nullptr;
 COfflineFileAlert *g_alert = nullptr;

@@ -316,7 +316,9 @@ TEST_F(HolidayLoads, OlderServerEnumeratesEventsThenInstances) {
       EXPECT_EQ(BigEndian32(r, 0), 1u);  // the first call's mode
       EXPECT_EQ(BigEndian32(r, r.size() - 4), c.count);
     }
-    if (enums.size() == 2) EXPECT_NE(enums[0], enums[1]);  // events, then instances
+    if (enums.size() == 2) {  // events, then instances
+      EXPECT_NE(enums[0], enums[1]);
+    }
   }
 }
 

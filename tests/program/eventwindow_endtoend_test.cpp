@@ -50,7 +50,9 @@ constexpr Spot kDateOnlySubject = {335, 297};
 constexpr Spot kDetails = {300, 470};
 constexpr Spot kDateUp = {298, 330};
 constexpr Spot kRepeatingButton = {668, 363};
-// The "Repeating Event" dialog: the For switch, its count and OK.
+// The "Repeating Event" dialog: the start date, the For switch, its count
+// and OK.
+constexpr Spot kRepeatStart = {104, 255};
 constexpr Spot kForSwitch = {30, 333};
 constexpr Spot kForCount = {90, 340};
 constexpr Spot kRepeatOk = {80, 490};
@@ -277,12 +279,23 @@ class EventWindowEndToEnd : public ProgramWithServer {
   }
   // Repeating..., For `days` days, OK (the dialog's own frequency, daily);
   // `shot` pictures the dialog before OK. True once it has closed.
+  // The dialog's start date stays the entry's unless `start` is given: a
+  // triple click selects the field's text, `start` typed replaces it.
   static bool RepeatFor(unsigned long window, const Child& child, const char* days,
-                        const std::string& shot) {
+                        const std::string& shot, const char* start = nullptr) {
     if (!Click(window, kRepeatingButton)) return false;
     unsigned long repeat = qvprog::WaitForWindowNamed("Repeating Event", child, 10000);
     if (repeat == 0) return false;
     qvprog::SettleProgram();
+    if (start != nullptr) {
+      if (!qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(repeat),
+                        std::to_string(kRepeatStart.x), std::to_string(kRepeatStart.y), "click",
+                        "--repeat", "3", "--delay", "60", "1"}))
+        return false;
+      qvprog::SettleProgram();
+      qv::Xdotool({"type", start});
+      qvprog::SettleProgram();
+    }
     if (!Click(repeat, kForSwitch)) return false;
     qvprog::SettleProgram();
     // A double click selects the count; the typed one replaces it.
@@ -342,9 +355,11 @@ TEST_F(EventWindowEndToEnd, TheOptionsTabGivesTheMeetingAReminder) {
   EXPECT_EQ(output.find("XmNswapThreshold"), std::string::npos) << output;
 }
 
-// Repeating..., Daily, For 3 days, OK: no message, the dates list shows the
-// three dates, and Schedule makes the meeting on each of them (Saturdays
-// and Sundays are left out, so the dates are the next three weekdays).
+// Repeating..., Daily, starting Monday 1 March 2027, For 3 days, OK: no
+// message, the dates list shows the three dates, and Schedule makes the
+// meeting on each of them, a day apart. (From today's date the count would
+// hang on the weekday: three days from a Thursday hold two weekdays, as
+// Saturdays and Sundays are left out.)
 TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   Child child;
   StopAtEnd stop{child};
@@ -352,7 +367,7 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   const unsigned long meeting = SignInWithNewMeeting(child, agenda, "Harbour walk");
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   const size_t shown = qvprog::ProgramWindows().size();
-  ASSERT_TRUE(RepeatFor(meeting, child, "3", "program-repeating-for-three-days"));
+  ASSERT_TRUE(RepeatFor(meeting, child, "3", "program-repeating-for-three-days", "03-01-27"));
   // No message came up.
   EXPECT_EQ(qvprog::ProgramWindows().size(), shown);
   Shot("program-dates-list-three-dates");
@@ -360,9 +375,10 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   std::vector<Own> own = MarensAttendances(kMade);
   ASSERT_EQ(own.size(), 3u);
   std::sort(own.begin(), own.end(), [](const Own& a, const Own& b) { return a.start < b.start; });
+  // 08:00 in Maren's zone on 1 March 2027 (UTC+1): 07:00 UTC.
+  EXPECT_EQ(own[0].start, 18908640u + 11 * 10080u + 420u);
   for (size_t i = 1; i < own.size(); ++i) {
-    EXPECT_EQ(own[i].start % 1440, own[0].start % 1440) << i;  // the one time of day
-    EXPECT_GT(own[i].start, own[i - 1].start) << i;
+    EXPECT_EQ(own[i].start - own[i - 1].start, 1440u) << i;  // the next day, the same time
   }
   EXPECT_EQ(InstanceTitles(kMade), (std::vector<std::string>(3, "Harbour walk")));
   Quit(agenda, child);

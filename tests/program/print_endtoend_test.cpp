@@ -560,12 +560,15 @@ TEST_F(PrintSelectionEndToEnd, EachListPrintsItsSelectedRows) {
                                                {"Prepare the planning notes", 1},
                                                {"Design review", 1}}));
   for (const std::string& text : texts) {
-    if (text.find("Water the plants") != std::string::npos)
+    if (text.find("Water the plants") != std::string::npos) {
       EXPECT_NE(text.find("Note"), std::string::npos) << text;
-    if (text.find("Prepare the planning notes") != std::string::npos)
+    }
+    if (text.find("Prepare the planning notes") != std::string::npos) {
       EXPECT_NE(text.find("Task"), std::string::npos) << text;
-    if (text.find("Design review") != std::string::npos)
+    }
+    if (text.find("Design review") != std::string::npos) {
       EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
+    }
   }
 }
 

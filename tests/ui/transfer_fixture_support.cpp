@@ -49,7 +49,7 @@ std::string RunProgram(const std::vector<std::string>& args, const std::string& 
   // The program may ask this process for a selection: serve X events
   // while it runs. Motif's clipboard, serving another client's request,
   // leaves the converted value behind: not counted as a leak of ours.
-  ToolkitLeaksIgnored ignored;
+  [[maybe_unused]] ToolkitLeaksIgnored ignored;
   std::string text;
   bool open = true;
   int status = 0;

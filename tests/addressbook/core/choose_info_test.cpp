@@ -217,7 +217,9 @@ TEST_F(ABInfoTest, TheNameIsTrimmedCutAndNeverEmpty) {
     EXPECT_EQ(info.general.missing, c.accepted ? 0 : 1);
     EXPECT_EQ(std::string(Read(book).name), c.accepted ? c.stored : before);
     // The field shows what was stored.
-    if (c.accepted) EXPECT_EQ(info.general.typed, c.typed == "  Clients  " ? "Clients" : c.typed);
+    if (c.accepted) {
+      EXPECT_EQ(info.general.typed, c.typed == "  Clients  " ? "Clients" : c.typed);
+    }
   }
 }
 

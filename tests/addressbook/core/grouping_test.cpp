@@ -50,7 +50,9 @@ TEST_F(ABCoreTest, GroupsOfOneToThreeLetters) {
     EXPECT_EQ(grouping.GetInfo()->column, c.column);
     EXPECT_EQ(grouping.GetInfo()->letters, c.letters);
     // The "Other" group's second set keeps the cleared key.
-    if (std::string(c.label) == "Other") EXPECT_EQ(def.GetFilter()[1].indexNumber, 1u);
+    if (std::string(c.label) == "Other") {
+      EXPECT_EQ(def.GetFilter()[1].indexNumber, 1u);
+    }
   }
 
   // The labels of two letters, and a copy that is not rebuilt.

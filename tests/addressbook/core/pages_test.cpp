@@ -24,15 +24,9 @@ BK_DATE Date(uint16_t day, uint16_t month, uint16_t year) {
 }
 
 std::string Text(const BK_DATE& d) {
-  char buffer[16];
+  char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%02u.%02u.%04u", d.day, d.month + 1, d.year);
   return buffer;
-}
-
-uint32_t Count(BK_LIST list) {
-  uint32_t n = 0;
-  BK_ListGetElemNum(list, &n);
-  return n;
 }
 
 // The one next-occurrence rule of the page, the dialog and the view.

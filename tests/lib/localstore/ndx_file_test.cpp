@@ -460,7 +460,9 @@ TEST_F(NdxFixture, RandomChangesOfIndexesSharingPlaces) {
         auto it = m.lower_bound(v);
         EXPECT_EQ(it != m.end() && *it == v, found != 0) << "step " << step << " key " << v;
         EXPECT_EQ(it == m.end(), end != 0) << "step " << step << " key " << v;
-        if (it != m.end()) EXPECT_EQ(*it, data) << "step " << step << " key " << v;
+        if (it != m.end()) {
+          EXPECT_EQ(*it, data) << "step " << step << " key " << v;
+        }
       }
     }
     for (int pass = 0; pass < 2; pass++) {

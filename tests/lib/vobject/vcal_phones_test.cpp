@@ -593,7 +593,9 @@ TEST(VcalPhones, ValuesLeftOutOfKeptItems) {
     EXPECT_EQ(p.Present.slot[VCAL_S_LOCATION], 0u) << k.name;
     EXPECT_EQ(p.Present.slot[VCAL_S_DCREATED], 0u) << k.name;
     EXPECT_EQ(p.Present.slot[VCAL_S_RNUM], 0u) << k.name;
-    if (k.item.compare(0, 8, "ATTENDEE") == 0) EXPECT_STREQ(p.Attendee, "havardw") << k.name;
+    if (k.item.compare(0, 8, "ATTENDEE") == 0) {
+      EXPECT_STREQ(p.Attendee, "havardw") << k.name;
+    }
     vCal_ReleasePropertyParam(&p);
   }
   // Parameters of an ATTENDEE line hold no value the agenda keeps: words

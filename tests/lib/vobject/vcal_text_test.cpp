@@ -72,13 +72,17 @@ TEST(VcalDate, EveryDayCountedAsByTheDateLibrary) {
         BK_DATE date;
         uint16_t number = 0;
         const uint32_t set = BK_DateSet(&date, day, static_cast<uint16_t>(month - 1), year);
-        if (set == 0) ASSERT_EQ(BK_DateGetDayId(&date, &number), 0u);
-        uint32_t expected = set == 0 ? 0 : VCAL_BAD_DAY;
+        if (set == 0) {
+          ASSERT_EQ(BK_DateGetDayId(&date, &number), 0u);
+        }
+        uint32_t expected = set == 0 ? 0u : static_cast<uint32_t>(VCAL_BAD_DAY);
         if (set == 0 && year == 2037 && month == 12) expected = VCAL_BAD_MONTH;
         uint32_t minutes = 0;
         ASSERT_EQ(vCal_ConvertDateStrToMinute(text, &minutes, nullptr, nullptr), expected)
             << text;
-        if (expected == 0) ASSERT_EQ(minutes, (number - 1u) * 1440u + 23u * 60u + 59u) << text;
+        if (expected == 0) {
+          ASSERT_EQ(minutes, (number - 1u) * 1440u + 23u * 60u + 59u) << text;
+        }
       }
 }
 

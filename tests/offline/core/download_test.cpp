@@ -513,7 +513,9 @@ TEST_F(DownloadTest, PasswordsAreSynchronisedAsTheUserAnswers) {
     } catch (int) {
       signedOn = false;
     }
-    if (c.needsPassword) EXPECT_EQ(signedOn, c.takesThisRunsPassword) << c.name;
+    if (c.needsPassword) {
+      EXPECT_EQ(signedOn, c.takesThisRunsPassword) << c.name;
+    }
     db_->TransferStoreDisconnect();
     // Start every case from a store of this run's password again.
     ASSERT_EQ(std::remove(Offline("OfflineData").c_str()), 0);

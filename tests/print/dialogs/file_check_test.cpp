@@ -38,9 +38,11 @@ TEST(PrintFileCheck, Verdicts) {
       {dir.Path("new.ps") + "/", V::kBadPath, false},
       {"", V::kBadPath, false},
   };
-  for (const Case& c : cases)
-    if (!c.permissions || !root)
+  for (const Case& c : cases) {
+    if (!c.permissions || !root) {
       EXPECT_EQ(KDR_CheckPrintFile(c.path.c_str()), c.verdict) << c.path;
+    }
+  }
   chmod(readOnlyDir.c_str(), 0700);
 }
 

@@ -54,7 +54,9 @@ TEST_F(DialogLogic, SelectLayoutFallsBackToPortrait) {
     uint16_t index = 0;
     ASSERT_TRUE(menu.GetSelectedIndex(index));
     EXPECT_EQ(menu.GetValue(index), static_cast<unsigned int>(c.selected));
-    if (c.selected == 21040) EXPECT_EQ(profile.Get("PRINTOUT", "PR_LAYOUT"), "21040");
+    if (c.selected == 21040) {
+      EXPECT_EQ(profile.Get("PRINTOUT", "PR_LAYOUT"), "21040");
+    }
   }
 }
 

@@ -184,7 +184,9 @@ TEST_F(PrintPreview, SheetsShowWhatThePrinterGets) {
                            .output;
     for (const std::string& shown : first[s]) {
       std::string word = shown.substr(0, shown.find(' '));
-      if (word.size() > 2) EXPECT_NE(text.find(word), std::string::npos) << word;
+      if (word.size() > 2) {
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+      }
     }
   }
   // Monday to Thursday on the first sheet, Friday to Sunday on the second.

@@ -55,7 +55,7 @@ std::vector<std::string> Dates(BK_LIST list) {
   BK_DATE d{};
   for (uint32_t c = list != nullptr ? BK_ListGetFirst(list, &id, &d) : 1; c == 0;
        c = BK_ListGetNext(list, &id, &d)) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u", d.year, d.month + 1u, d.day);
     out.push_back(text);
   }

@@ -403,7 +403,9 @@ TEST_F(AgendaGridTest, TimesFollowTheClockAndIconsTheirPreference) {
     general->Use24Hour = c.use24;
     KDR_GenPrefsDlog::BuildTimeFormat(*general);
     EXPECT_EQ(KDR_AgendaGrid::TimeText(c.minute), c.time);
-    if (c.box != nullptr) EXPECT_EQ(grid_->BoxText(planning), c.box);
+    if (c.box != nullptr) {
+      EXPECT_EQ(grid_->BoxText(planning), c.box);
+    }
   }
   *general = saved;
   // Maren's reminder on the planning: the alarm, while icons are shown.

@@ -232,14 +232,18 @@ class MenusTest : public AgendaWindowFixture {
       const KeySym m = Mnemonic(item);
       // Every item of a command that the window shows can be chosen by
       // its letter; the window entries are the window list's own.
-      if (XtIsManaged(item) && name != "window") EXPECT_NE(m, static_cast<KeySym>(NoSymbol));
+      if (XtIsManaged(item) && name != "window") {
+        EXPECT_NE(m, static_cast<KeySym>(NoSymbol));
+      }
       if (m == NoSymbol) continue;
       ASSERT_LT(m, 0x80u);
       const char letter = static_cast<char>(std::tolower(static_cast<int>(m)));
       EXPECT_TRUE(mnemonics.emplace(letter, label).second)
           << "'" << static_cast<char>(m) << "' is also the mnemonic of \"" << mnemonics[letter]
           << "\"";
-      if (XtIsManaged(item)) EXPECT_NE(label.find(static_cast<char>(m)), std::string::npos);
+      if (XtIsManaged(item)) {
+        EXPECT_NE(label.find(static_cast<char>(m)), std::string::npos);
+      }
     }
     for (Widget sub : cascades)
       if (XtIsManaged(sub)) Visit(sub, path + ">" + LabelText(sub), shot);
