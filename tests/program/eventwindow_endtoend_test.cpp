@@ -53,6 +53,10 @@ constexpr Spot kRepeatingButton = {668, 363};
 // The "Repeating Event" dialog: the start date, the For switch, its count
 // and OK.
 constexpr Spot kRepeatStart = {104, 255};
+// The start typed there, Monday 1 March 2027 (no holiday of the sample's
+// near it), and its midnight in UTC, in minutes since 1991.
+constexpr const char* kRepeatStartText = "03-01-27";
+constexpr uint32_t kFirstOfMarch2027 = 19019520;
 constexpr Spot kForSwitch = {30, 333};
 constexpr Spot kForCount = {90, 340};
 constexpr Spot kRepeatOk = {80, 490};
@@ -367,7 +371,8 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   const unsigned long meeting = SignInWithNewMeeting(child, agenda, "Harbour walk");
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   const size_t shown = qvprog::ProgramWindows().size();
-  ASSERT_TRUE(RepeatFor(meeting, child, "3", "program-repeating-for-three-days", "03-01-27"));
+  ASSERT_TRUE(RepeatFor(meeting, child, "3", "program-repeating-for-three-days",
+                        kRepeatStartText));
   // No message came up.
   EXPECT_EQ(qvprog::ProgramWindows().size(), shown);
   Shot("program-dates-list-three-dates");
@@ -375,8 +380,7 @@ TEST_F(EventWindowEndToEnd, ADailyRepetitionMakesTheMeetingOnEveryDate) {
   std::vector<Own> own = MarensAttendances(kMade);
   ASSERT_EQ(own.size(), 3u);
   std::sort(own.begin(), own.end(), [](const Own& a, const Own& b) { return a.start < b.start; });
-  // 08:00 in Maren's zone on 1 March 2027 (UTC+1): 07:00 UTC.
-  EXPECT_EQ(own[0].start, 18908640u + 11 * 10080u + 420u);
+  EXPECT_EQ(own[0].start, kFirstOfMarch2027 + 7 * 60u);  // 08:00 in Maren's zone (UTC+1)
   for (size_t i = 1; i < own.size(); ++i) {
     EXPECT_EQ(own[i].start - own[i - 1].start, 1440u) << i;  // the next day, the same time
   }
