@@ -35,8 +35,7 @@ class Script {
   static void Next(XtPointer data, XtIntervalId*) {
     Script* s = static_cast<Script*>(data);
     if (s->next_ >= s->steps_.size()) return;
-    XSync(qv::TestDisplay(), False);
-    if ((XtAppPending(s->app_) & XtIMXEvent) && s->waits_ < 200) {
+    if (qv::InputWaiting() && s->waits_ < 200) {
       ++s->waits_;
       XtAppAddTimeOut(s->app_, 50, Next, s);
       return;

@@ -52,7 +52,8 @@ class ReportLog : public KDR_AppServices {
 
 // Steps run one after the other from toolkit time-outs, so that they run
 // inside a modal loop: a step answers true when it is done, false to be
-// asked again at the next tick. Unfinished steps are dropped when the
+// asked again at the next tick. A step is not asked while input sent
+// before it still waits to be handled. Unfinished steps are dropped when the
 // script is destroyed. A step not done within ten minutes fails the case
 // and ends the program.
 class UiScript {
@@ -68,6 +69,7 @@ class UiScript {
   static void Tick(XtPointer self, XtIntervalId*);
   std::vector<std::function<bool()>> steps_;
   size_t next_ = 0;
+  int waits_ = 0;
   time_t stepStart_ = 0;
   XtIntervalId timer_ = 0;
 };

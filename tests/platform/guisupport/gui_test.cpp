@@ -214,6 +214,11 @@ bool Settle(int timeout_ms) {
   }
 }
 
+bool InputWaiting() {
+  XSync(TestDisplay(), False);
+  return (XtAppPending(TestAppContext()) & XtIMXEvent) != 0;
+}
+
 void SettleThenWatch(int ms) {
   Settle();
   WaitUntil([] { return false; }, ms);

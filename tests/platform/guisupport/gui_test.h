@@ -49,6 +49,12 @@ bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 30000);
 // and handled when it returns. True when the queue ran dry.
 bool Settle(int timeout_ms = 30000);
 
+// True when, after a round trip to the X server, an X event waits in the
+// loop's queue. Xt hands a due timer out before waiting events, so a step
+// run from a timer checks this first: input that xdotool sent for the step
+// before may not have been handled yet.
+bool InputWaiting();
+
 // For a check that a thing does NOT happen: settles, goes on handling events
 // and timers for `ms` (more than the effect would need to show), then settles
 // again.
