@@ -35,9 +35,9 @@ class Script {
   static void Next(XtPointer data, XtIntervalId*) {
     Script* s = static_cast<Script*>(data);
     if (s->next_ >= s->steps_.size()) return;
-    if (qv::InputWaiting() && s->waits_ < 200) {
+    if (qv::InputWaiting() && s->waits_ < qv::kInputWaits) {
       ++s->waits_;
-      XtAppAddTimeOut(s->app_, 50, Next, s);
+      XtAppAddTimeOut(s->app_, qv::kInputWaitMs, Next, s);
       return;
     }
     s->waits_ = 0;

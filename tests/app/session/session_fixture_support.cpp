@@ -42,7 +42,6 @@ bool ReportLog::ReportError(const char* file, int label, uint32_t code) {
 // the modal loop that runs the script would otherwise wait for ever. The
 // bound is far above what any step takes, also under memcheck.
 constexpr int kStepBoundSeconds = 600;
-constexpr int kInputWaits = 200;
 
 UiScript::UiScript(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {
   stepStart_ = time(nullptr);
@@ -56,11 +55,11 @@ UiScript::~UiScript() {
 void UiScript::Tick(XtPointer clientData, XtIntervalId*) {
   UiScript* self = static_cast<UiScript*>(clientData);
   self->timer_ = 0;
-  // The last step's keys and clicks are handled before the next step looks
-  // (10 s at most, for a window that keeps drawing).
-  if (self->next_ < self->steps_.size() && qv::InputWaiting() && self->waits_ < kInputWaits) {
+  // The last step's keys and clicks are handled before the next step looks.
+  if (self->next_ < self->steps_.size() && qv::InputWaiting() &&
+      self->waits_ < qv::kInputWaits) {
     ++self->waits_;
-    self->timer_ = XtAppAddTimeOut(qv::TestAppContext(), 50, Tick, self);
+    self->timer_ = XtAppAddTimeOut(qv::TestAppContext(), qv::kInputWaitMs, Tick, self);
     return;
   }
   self->waits_ = 0;

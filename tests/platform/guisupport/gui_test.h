@@ -52,8 +52,11 @@ bool Settle(int timeout_ms = 30000);
 // True when, after a round trip to the X server, an X event waits in the
 // loop's queue. Xt hands a due timer out before waiting events, so a step
 // run from a timer checks this first: input that xdotool sent for the step
-// before may not have been handled yet.
+// before may not have been handled yet. A runner looks again every
+// kInputWaitMs, kInputWaits times at most (for a window that keeps drawing).
 bool InputWaiting();
+constexpr unsigned long kInputWaitMs = 50;
+constexpr int kInputWaits = 200;
 
 // For a check that a thing does NOT happen: settles, goes on handling events
 // and timers for `ms` (more than the effect would need to show), then settles
