@@ -3,6 +3,8 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include <X11/Xatom.h>
+
 #include <memory>
 
 #include "app/CApplication.h"
@@ -11,6 +13,8 @@
 #include "entries/CEntryListHooks.h"
 #include "platform/grid/XmLGrid.h"
 #include "platform/grid/XmLTree.h"
+#include "ui/CListener.h"
+#include "ui/CPopupOwner.h"
 #include "ui/CAlert.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CClipboard.h"
@@ -20,10 +24,17 @@
 #include "ui/CommandState.h"
 #include "ui/Commands.h"
 #include "views/agenda/KDR_AgendaFrame.h"
+#include "views/motif/CAgendaFrame.h"
 #include "views/core/KDR_CalPrefsChanges.h"
 
 namespace {
 constexpr uint16_t kBlankTitle = 1131;
+constexpr uint16_t kHelpTheTaskView = 10231;
+// "Help has not been implemented. Do you wish to continue with the Drop?"
+constexpr uint16_t kDropHelpQuestion = 4481;
+// The colour of the tree's connecting lines and expander boxes.
+constexpr uint16_t kLineColour = 14;
+enum : uint32_t { kMsgRowSelected = 21, kMsgNoneSelected = 22, kMsgRowsGone = 26 };
 
 struct ColumnSpec {
   uint16_t title;
@@ -39,6 +50,40 @@ const ColumnSpec kTaskColumns[] = {
     {21407, 15, kTaskSortCompletion, CMD_SORTBYCOMPLETIONLEVEL},
 };
 }  // namespace
+
+// The compact list's link to its window: a selected row makes the list the
+// window's selected object (the Edit commands then act on tasks); when no
+// row is left selected, the frame's time grid becomes it again. Rows the
+// list deselects because another object became current change nothing.
+class CTaskListBox::WindowLink : public CListener {
+ public:
+  WindowLink(CTaskListBox* list, CPopupOwner* window) : m_list(list), m_window(window) {}
+  void ListenToMessage(uint32_t message, uintptr_t param) override {
+    CAgendaObject* self = static_cast<CAgendaObject*>(m_list);
+    if (param != reinterpret_cast<uintptr_t>(self)) return;
+    auto* window = dynamic_cast<CWindow*>(m_window);
+    if (window == nullptr) return;
+    switch (message) {
+      case kMsgRowSelected:
+        window->SetCurrentObject(self);
+        window->SetFocusTextWidget(nullptr);
+        return;
+      case kMsgNoneSelected:
+      case kMsgRowsGone: {
+        if (m_list->m_clearing || window->GetCurrentObject() != self) return;
+        auto* frame = dynamic_cast<CAgendaFrame*>(m_list->GetFrame());
+        window->SetCurrentObject(frame != nullptr ? frame->GetMainObject() : nullptr);
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+ private:
+  CTaskListBox* m_list;
+  CPopupOwner* m_window;
+};
 
 // --- The root --------------------------------------------------------------------------------
 
@@ -98,16 +143,17 @@ CTaskListBox::CTaskListBox(KDR_DataFrame* frame, Widget messageParent, Widget pa
       m_messageParent(messageParent),
       m_compact(compact),
       m_day(day) {
-  Pixel lines = 0;
   CApplicationBase* app = CApplicationBase::GetApplication();
-  if (app != nullptr && app->GetColorTable() != nullptr)
-    lines = app->GetColorTable()->GetColorByNumber(14);
   Widget tree = XmLCreateTree(parent, const_cast<char*>("TaskTree"), nullptr, 0);
   XtVaSetValues(tree, xml::res::columns, compact ? 2 : 5, xml::res::selectionPolicy,
                 xml::SelectMultipleRow, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
                 XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
                 XmATTACH_FORM, nullptr);
-  (void)lines;
+  if (app != nullptr && app->GetColorTable() != nullptr) {
+    const Pixel lines = app->GetColorTable()->GetColorByNumber(kLineColour);
+    XtVaSetValues(tree, xml::res::connectingLineColor, lines, xml::res::plusMinusColor, lines,
+                  nullptr);
+  }
   XtManageChild(tree);
   SetGrid(tree);
   InitGrid();
@@ -117,15 +163,43 @@ CTaskListBox::CTaskListBox(KDR_DataFrame* frame, Widget messageParent, Widget pa
       application != nullptr ? application->GetTaskViewTranslations() : nullptr;
   if (translations != nullptr) XtOverrideTranslations(tree, translations);
   XtVaSetValues(tree, XmNuserData, static_cast<XtPointer>(static_cast<CDrag*>(this)), nullptr);
+  // Dropped calendar text goes into the owner's agenda; a frame that works
+  // for another user than the owner takes no drops.
+  RegisterDropSite(tree, frame->GetOwnerId());
+  const VELAPI_xItemId user = frame->GetUserId();
+  const VELAPI_xItemId owner = frame->GetOwnerId();
+  if (!xItemIdIsEqual(&user, &owner)) {
+    SetDisabled(true);
+    EnableDropSite(false);
+  }
   XtAddCallback(tree, XmNhelpCallback, HelpCB, this);
 }
 
 CTaskListBox::~CTaskListBox() {
+  // The link unhooks itself from the list.
+  delete m_link;
+  m_link = nullptr;
   // The rows go while the grid stands.
   DeleteRoot();
 }
 
-void CTaskListBox::HelpCB(Widget w, XtPointer, XtPointer) { ShowHelpForWidget(w, 10231); }
+void CTaskListBox::HelpCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CTaskListBox*>(client)->ShowHelp();
+}
+
+void CTaskListBox::ShowHelp() {
+  if (GetGrid() != nullptr) ShowHelpForWidget(GetGrid(), kHelpTheTaskView);
+}
+
+int CTaskListBox::GetImportTargets(Widget w, Atom* atoms) {
+  atoms[0] = XInternAtom(XtDisplay(w), "VCAL", False);
+  atoms[1] = XA_STRING;
+  return 2;
+}
+
+bool CTaskListBox::AcceptHelpDrop(Widget w, Atom) {
+  return CAlert::AskQuestion(w, kDropHelpQuestion, kBlankTitle, 1, false) == 0;
+}
 
 KDR_TaskRoot* CTaskListBox::NewRoot(KDR_Database* database, const VELAPI_xItemId& owner,
                                     uint32_t accessMode) {
@@ -237,6 +311,16 @@ bool CTaskListBox::CanMove() {
   return count != 0 && AllSelectedCanDo(KDR_ACTION_DELETE);
 }
 
+bool CTaskListBox::CanToggleCompletion() { return AllSelectedCanDo(kTaskToggleCompletion); }
+bool CTaskListBox::CanMarkCompleted() { return AllSelectedCanDo(kTaskMarkCompleted); }
+bool CTaskListBox::CanMarkNotCompleted() { return AllSelectedCanDo(kTaskMarkNotCompleted); }
+
+void CTaskListBox::ClearSelection() {
+  m_clearing = true;
+  CFolderListBox::ClearSelection();
+  m_clearing = false;
+}
+
 void CTaskListBox::SetCompleted(bool completed) {
   DoActionOnSelected(completed ? kTaskMarkCompleted : kTaskMarkNotCompleted);
 }
@@ -265,8 +349,16 @@ void CTaskListBox::Rebuild() {
   root->SetShowType(kTaskShowDay, m_day);
 }
 
+void CTaskListBox::ConnectToWindow(CPopupOwner* window) {
+  SetWindow(window);
+  delete m_link;
+  m_link = nullptr;
+  if (window == nullptr) return;
+  m_link = new WindowLink(this, window);
+  AddListener(m_link);
+}
+
 KDR_DataView* CTaskListBox::MakeDayList(Widget form, KDR_AgendaFrame* frame, CAgendaPane* pane) {
-  (void)pane;
   Widget shell = form;
   while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
   auto* list = new CTaskListBox(frame, shell, form, true, frame->GetCurrentDayId());
@@ -277,5 +369,6 @@ KDR_DataView* CTaskListBox::MakeDayList(Widget form, KDR_AgendaFrame* frame, CAg
     delete list;
     return nullptr;
   }
+  if (pane != nullptr) list->ConnectToWindow(pane->GetWindow());
   return list;
 }

@@ -8,6 +8,13 @@
 // window's selected object it deletes (after asking), duplicates, opens,
 // prints and completes the selected tasks.
 //
+// The list is a drop site for its owner's agenda: vCalendar and plain text
+// dropped on it are imported there (inactive where the frame works for
+// another user than the owner). The compact list beside a day is the
+// agenda window's selected object while a task row is selected, as the
+// task window's tree is: the window's selection commands and its popup
+// act on the selected tasks.
+//
 // CTaskRoot fills the root's dialogs: the task dialog (through
 // CEntryListHooks), printing, the question.
 #ifndef QV_ENTRIES_CTASKLISTBOX_H
@@ -18,8 +25,10 @@
 #include "entries/core/KDR_TaskRoot.h"
 #include "lists/CFolderListBox.h"
 #include "ui/CDrag.h"
+#include "ui/CDrop.h"
 
 class CAgendaPane;
+class CPopupOwner;
 class KDR_AgendaFrame;
 
 class CTaskRoot : public KDR_TaskRoot {
@@ -38,7 +47,10 @@ class CTaskRoot : public KDR_TaskRoot {
 // The grid's userData is the list's drag part, which is also its popup
 // host: the right button's popup finds the window through it, the middle
 // button drags the selected tasks out of the program.
-class CTaskListBox : public KDR_TaskListBox, public CFolderListBox, public CDrag {
+class CTaskListBox : public KDR_TaskListBox,
+                     public CFolderListBox,
+                     public CDrag,
+                     public CDrop {
  public:
   // The sort key of each column of the full form, and back.
   static uint32_t KeyOfColumn(uint16_t column);
@@ -64,6 +76,9 @@ class CTaskListBox : public KDR_TaskListBox, public CFolderListBox, public CDrag
   // The task-area factory of the day frame: the compact list of the
   // frame's day.
   static KDR_DataView* MakeDayList(Widget form, KDR_AgendaFrame* frame, CAgendaPane* pane);
+  // The window of a compact list: its selection makes the list the
+  // window's selected object, and its popup and drag find the window.
+  void ConnectToWindow(CPopupOwner* window);
 
   // KDR_FolderListBox and the gestures.
   void LayOutColumns(uint32_t width) override;
@@ -78,6 +93,13 @@ class CTaskListBox : public KDR_TaskListBox, public CFolderListBox, public CDrag
   // Every selected task, in row order (the PRIMARY selection's text).
   KDR_TArray<KDR_Task*>* GetSelectedTasks() override;
   bool IsTaskSelection() override { return true; }
+  bool IsTaskList() override { return true; }
+  bool CanToggleCompletion() override;
+  bool CanMarkCompleted() override;
+  bool CanMarkNotCompleted() override;
+  // Deselects every row without telling the window, which is making
+  // another object current.
+  void ClearSelection() override;
   void SetCompleted(bool completed) override;
   bool CanCopy() override { return GetSelectedFolder() != nullptr; }
   // The selected tasks to the clipboard as calendar text.
@@ -90,8 +112,19 @@ class CTaskListBox : public KDR_TaskListBox, public CFolderListBox, public CDrag
   const char* GetDragTypeName() override { return "T"; }
   bool CanMove() override;
 
+  // CDrop: vCalendar and plain text; help during a drop asks whether to
+  // go on.
+  int GetImportTargets(Widget w, Atom* atoms) override;
+  bool AcceptHelpDrop(Widget w, Atom target) override;
+
+  // Help on the list: the task view's topic.
+  void ShowHelp();
+
  private:
+  class WindowLink;
   static void HelpCB(Widget, XtPointer, XtPointer);
+  WindowLink* m_link = nullptr;
+  bool m_clearing = false;
   Widget m_messageParent;
   bool m_compact;
   uint16_t m_day;

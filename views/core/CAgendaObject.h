@@ -37,6 +37,13 @@ class CAgendaObject : public CAgendaObjectBase {
   virtual void Reply(int confirmed, int attending);
   void ClearSelection() override {}
   bool IsMultipleSelection() override { return false; }
+  // A task list's selection (the window's popup takes its task branch),
+  // and whether every selected task may have its completion toggled, be
+  // marked completed, be marked not completed. False here.
+  virtual bool IsTaskList() { return false; }
+  virtual bool CanToggleCompletion() { return false; }
+  virtual bool CanMarkCompleted() { return false; }
+  virtual bool CanMarkNotCompleted() { return false; }
 
   bool CanDelete() override { return m_words[kWordDelete] != 0; }
   bool CanDuplicate() override { return m_words[kWordDuplicate] != 0; }

@@ -5,10 +5,12 @@
 #include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
+#include "data/KDR_Task.h"
 #include "data/CAgendaObjectBase.h"
 #include "ui/CMenuObject.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CWindow.h"
+#include "views/core/CAgendaObject.h"
 
 namespace {
 
@@ -63,4 +65,29 @@ void PopupAgendaMenu(CWindow* window, XEvent* event, uint32_t viewKind, uint32_t
     menu->PopupForEntries(event, entry, perms);
   else
     menu->PopupAt(event);
+}
+
+bool PopupTaskListMenu(CWindow* window, XEvent* event, uint32_t viewKind,
+                       const VELAPI_xItemId& user) {
+  CPopupMenu* menu = window != nullptr ? window->GetPopupMenu() : nullptr;
+  auto* object = window != nullptr ? dynamic_cast<CAgendaObject*>(window->GetCurrentObject())
+                                   : nullptr;
+  if (menu == nullptr || object == nullptr || !object->IsTaskList()) return false;
+  const bool several = object->IsMultipleSelection();
+  KDR_Task* task = object->GetSelectedTask();
+  if (task == nullptr && !several) return false;
+  menu->SetSeveralSelected(several);
+  menu->SetViewKind(viewKind);
+  menu->SetKind(kPopupKindTasks);
+  for (uint32_t command : kMenuBarCommands) menu->SetItemSensitive(command, true);
+  menu->UpdateFromSelection(object, false);
+  menu->ShowTaskCompletion(object->CanToggleCompletion(), !object->CanMarkNotCompleted(),
+                           !object->CanMarkCompleted());
+  FollowMenuBar(window, menu);
+  uint32_t perms = 0;
+  KDR_Database* database = KDR_Database::GetDatabase();
+  if (task != nullptr && database != nullptr)
+    perms = task->GetPerms(database->GetSharedData(), user);
+  menu->PopupForTasks(event, task, perms);
+  return true;
 }

@@ -19,8 +19,18 @@
 
 #include <cstdint>
 
+#include "lib/api/velapi_ids.h"
+
 class CWindow;
 
 void PopupAgendaMenu(CWindow* window, XEvent* event, uint32_t viewKind, uint32_t kind);
+
+// The task item set for the window's current object when it is a task
+// list with a task selected (or several): the completion items its rows
+// allow, the labels and Edit or View from the permission of `user` on a
+// single task. False, with nothing shown, when the current object is no
+// task list or has no selected task.
+bool PopupTaskListMenu(CWindow* window, XEvent* event, uint32_t viewKind,
+                       const VELAPI_xItemId& user);
 
 #endif

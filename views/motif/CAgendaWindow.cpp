@@ -291,6 +291,10 @@ void CAgendaWindow::SetCurrentObject(CAgendaObjectBase* object) {
 
 void CAgendaWindow::PopupMenu(XEvent* event) {
   if (m_agendaFrame == nullptr) return;
+  // A task selected in the day's task list: the task items.
+  if (m_popupSource == kPopupSourceTaskList &&
+      PopupTaskListMenu(this, event, GetViewKind(), m_agendaFrame->GetUserId()))
+    return;
   const bool grid = m_popupSource == kPopupSourceAgendaView && GetViewKind() != KDR_VIEW_MONTH;
   PopupAgendaMenu(this, event, GetViewKind(), grid ? kPopupKindEntries : kPopupKindEntryLists);
 }

@@ -118,10 +118,10 @@ class CAgendaWindow : public CWindow, public KDR_AgendaWindow {
   void GetViewState(int16_t* first, int16_t* second) override;
   void SetCurrentObject(CAgendaObjectBase* object) override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;
-  // Button 3: the view that asked (the time grid, or a note list or month
-  // cell), then the context menu for the selection the press left
-  // (AgendaPopup.h): the time grids' items, or the entry lists' for a note
-  // list or month cell.
+  // Button 3: the view that asked (the time grid, a note list or month
+  // cell, or the day's task list), then the context menu for the selection
+  // the press left (AgendaPopup.h): the time grids' items, the task items
+  // for tasks selected in the task list, else the entry lists' items.
   void SetPopupSource(PopupSource source) override { m_popupSource = source; }
   void PopupMenu(XEvent* event) override;
 
