@@ -259,6 +259,15 @@ int CNoteListBox::GetFirstSelectedRow() const {
   return row;
 }
 
+bool CNoteListBox::DeselectFirst(const KDR_NoteListData* data) {
+  const int row = GetFirstSelectedRow();
+  if (row < 0 || row >= GetRowCount() || GetRowData(static_cast<uint16_t>(row)) != data)
+    return false;
+  // Without the grid's callbacks: no broadcast.
+  XmLGridDeselectRow(m_grid.GetGrid(), row, False);
+  return true;
+}
+
 void CNoteListBox::OnPrefsChanged(const KDR_CalPrefsChanges& changes) {
   // The values given to Init stay in force; only the columns follow.
   if (changes[KDR_CPC_SHOW_ICONS] != 0) {

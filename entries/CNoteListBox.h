@@ -71,6 +71,9 @@ class CNoteListBox : public KDR_NoteListBox, public CDrop, public CDrag {
   virtual void DropStarted();
 
   int GetFirstSelectedRow() const override;
+  // Deselects the row of `data` when it is the first selected row, without
+  // telling the owner; whether it did.
+  bool DeselectFirst(const KDR_NoteListData* data);
   void OnDateRangeChanged(bool inRange) override;
   // Drops are taken only while active (the frame shown) and the list's
   // date lies in the supported range.

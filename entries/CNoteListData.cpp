@@ -97,6 +97,11 @@ void CNoteListEventData::DeleteSelection() {
   if (CanDelete()) m_noteList->DeleteSelected(false);
 }
 
+void CNoteListEventData::ClearSelection() {
+  if (m_noteList != nullptr && m_noteList->DeselectFirst(this) && m_broadcaster != nullptr)
+    m_broadcaster->BroadcastMessage(kListButtonReleased, 0);
+}
+
 void CNoteListEventData::OpenSelection() {
   if (m_broadcaster != nullptr) m_broadcaster->BroadcastMessage(22, 0);
   Open();
@@ -127,6 +132,18 @@ bool CNoteListTaskData::EditTask(const VELAPI_xTaskId& id, bool viewOnly) {
   if (!hooks.editTask) return false;
   VELAPI_xTaskId task = id;
   return hooks.editTask(CWindowCore::GetActiveShell(), viewOnly ? 2 : 1, task);
+}
+
+void CNoteListTaskData::CopySelection() {
+  KDR_Task* task = GetTask();
+  if (task == nullptr) return;
+  KDR_TArray<KDR_Task*> tasks;
+  tasks.Add(task);
+  ClipboardCopyTasks(tasks);
+}
+
+void CNoteListTaskData::ClearSelection() {
+  if (m_noteList != nullptr) m_noteList->DeselectFirst(this);
 }
 
 void CNoteListTaskData::OpenSelection() {

@@ -39,6 +39,10 @@ class CNoteListEventData : public CAgendaObject, public KDR_NoteListEventData {
   }
   void OpenSelection() override;
   void PrintSelection() override { Print(); }
+  // Another object became current: the row, when it is its list's first
+  // selected row, is deselected (and message 38 goes to the grid's
+  // listeners).
+  void ClearSelection() override;
   void RescheduleSelection() override {
     if (CanReschedule()) Move();
   }
@@ -61,8 +65,12 @@ class CNoteListTaskData : public CAgendaObject, public KDR_NoteListTaskData {
 
   KDR_Task* GetSelectedTask() override { return GetTask(); }
   bool IsTaskSelection() override { return true; }
+  // The row's task to the clipboard as calendar text.
+  void CopySelection() override;
   void OpenSelection() override;
   void PrintSelection() override { Print(); }
+  // As the entry row's, without the message.
+  void ClearSelection() override;
 
  private:
   CNoteListBox* m_noteList;
