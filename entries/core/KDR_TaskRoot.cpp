@@ -152,6 +152,14 @@ bool KDR_TaskRoot::ShouldShow(KDR_Task* task) {
 void KDR_TaskRoot::LoadChildren() {
   KDR_SharedData* cache = GetDatabase() != nullptr ? GetDatabase()->GetSharedData() : nullptr;
   if (cache == nullptr) return;
+  if (!LoadTasks(cache)) return;
+  // The tasks read into the cache reach the other views; this list has
+  // its rows already.
+  const uint32_t code = cache->NotifyChanges(GetDataView(), true);
+  if (code != 0) KDR_Except::ServiceException(kRoot, 500, code);
+}
+
+bool KDR_TaskRoot::LoadTasks(KDR_SharedData* cache) {
   AgendaScope scope(this);
   BK_LIST list = nullptr;
   uint32_t code = 0;
@@ -184,7 +192,7 @@ void KDR_TaskRoot::LoadChildren() {
   // Tasks the reader may not see are left out: the list stays empty.
   if (code == API_NOT_ALLOWED) {
     if (list != nullptr) BK_ListDestroy(&list);
-    return;
+    return false;
   }
   if (code != 0) {
     if (list != nullptr) BK_ListDestroy(&list);
@@ -200,6 +208,7 @@ void KDR_TaskRoot::LoadChildren() {
   if (rc != BK_LIST_EOL) KDR_Except::ServiceException(kRoot, 450, rc);
   for (KDR_Task* t : tasks)
     if (ShouldShow(t)) AddChild(new KDR_TaskFolder(GetDatabase(), this, t));
+  return true;
 }
 
 bool KDR_TaskRoot::OnTaskChange(void* object, uint32_t flags, bool& remove) {

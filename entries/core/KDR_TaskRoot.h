@@ -132,6 +132,9 @@ class KDR_TaskRoot : public KDR_Folder {
 
  private:
   void FormatTitle(KDR_String& out, bool withZone);
+  // Reads the shown tasks into rows with the owner's agenda current;
+  // false when the reader may not see them (no rows).
+  bool LoadTasks(KDR_SharedData* cache);
 
   VELAPI_xItemId m_owner;
   uint32_t m_accessMode;

@@ -409,4 +409,26 @@ TEST_F(TasksTest, OnlyATaskWindowsListKeepsTaskPrefs) {
   EXPECT_EQ(profile->GetUShort("SortType", 9), 3);
 }
 
+// The tasks a list reads into the cache reach the other views at once, in
+// one change notice that names the list's view as its sender: the list
+// itself is not told of what it has just shown.
+TEST_F(TasksTest, LoadingTellsTheOtherViewsWithTheListAsSender) {
+  MakeTasks();
+  struct Recorder : KDR_DataView {
+    using KDR_DataView::KDR_DataView;
+    void OnTasksChanged(KDR_DataView* sender) override { senders.push_back(sender); }
+    std::vector<KDR_DataView*> senders;
+  };
+  KDR_DataFrame other(db_.get(), kMarenId, 1, 7, false, false, true, nullptr);
+  Recorder watcher(&other);
+  watcher.SetTasksInterest(true);
+  OpenList();
+  ASSERT_FALSE(list_->Titles().empty());
+  EXPECT_EQ(watcher.senders, std::vector<KDR_DataView*>{list_.get()});
+  // Loaded again: what the notice tells comes from the list again.
+  watcher.senders.clear();
+  list_->Reload();
+  for (KDR_DataView* sender : watcher.senders) EXPECT_EQ(sender, list_.get());
+}
+
 }  // namespace
