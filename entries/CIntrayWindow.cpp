@@ -20,6 +20,7 @@
 #include "platform/grid/XmLTree.h"
 #include "ui/CAlert.h"
 #include "ui/CClipboard.h"
+#include "ui/CColorTable.h"
 #include "ui/CPopupMenu.h"
 #include "ui/CWindowCore.h"
 #include "ui/Commands.h"
@@ -28,6 +29,9 @@ namespace {
 constexpr const char kModule[] = "CIntrayWindow";
 constexpr uint32_t kIntrayViewKind = 2;
 const uint16_t kColumnPercent[3] = {40, 25, 35};
+constexpr uint16_t kHelpIntray = 10142;
+// The colour of the tree's connecting lines and expander boxes.
+constexpr uint16_t kLineColour = 1;
 
 void Report(int location) { ReportError(kModule, location, KDR_Except::s_code); }
 
@@ -105,6 +109,12 @@ CIntrayListBox::CIntrayListBox(KDR_DataFrame* frame, Widget messageParent, Widge
                 XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
                 XmNtopOffset, 5, XmNleftOffset, 5, XmNrightOffset, 5, XmNbottomOffset, 5,
                 nullptr);
+  CApplicationBase* base = CApplicationBase::GetApplication();
+  if (base != nullptr && base->GetColorTable() != nullptr) {
+    const Pixel lines = base->GetColorTable()->GetColorByNumber(kLineColour);
+    XtVaSetValues(tree, xml::res::connectingLineColor, lines, xml::res::plusMinusColor, lines,
+                  nullptr);
+  }
   XtManageChild(tree);
   SetGrid(tree);
   InitGrid();
@@ -113,6 +123,15 @@ CIntrayListBox::CIntrayListBox(KDR_DataFrame* frame, Widget messageParent, Widge
   auto* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication());
   XtTranslations translations = app != nullptr ? app->GetIntrayViewTranslations() : nullptr;
   if (translations != nullptr) XtOverrideTranslations(tree, translations);
+  XtAddCallback(tree, XmNhelpCallback, HelpCB, this);
+}
+
+void CIntrayListBox::HelpCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CIntrayListBox*>(client)->ShowHelp();
+}
+
+void CIntrayListBox::ShowHelp() {
+  if (GetGrid() != nullptr) ShowHelpForWidget(GetGrid(), kHelpIntray);
 }
 
 CIntrayListBox::~CIntrayListBox() {
@@ -397,6 +416,7 @@ CIntrayWindow::CIntrayWindow(const char* name, uint8_t iconic, bool show, const 
     CWindow::TidyMenuSeparators(this, GetMenuBar());
     Open();
     CWindow::InstallTranslations(GetMainForm(), nullptr);
+    XtAddCallback(GetMainForm(), XmNhelpCallback, HelpOverviewCB, this);
   } catch (int kind) {
     if (kind == KDR_EXCEPT_SERVICE) Report(1180);
     throw;
@@ -486,7 +506,11 @@ void CIntrayWindow::PopupMenu(XEvent* event) {
   menu->PopupForEntries(event, popup.entry, popup.perms);
 }
 
-void CIntrayWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), 10142); }
+void CIntrayWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), kHelpIntray); }
+
+void CIntrayWindow::HelpOverviewCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CIntrayWindow*>(client)->HelpOverview();
+}
 
 void CIntrayWindow::UpdateSelectionCommands(CAgendaObject* object) {
   SetCurrentObject(object);

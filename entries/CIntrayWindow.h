@@ -109,8 +109,12 @@ class CIntrayListBox : public KDR_IntrayListBox,
   // point, or null.
   KDR_Folder* DropFolderAt(int x, int y, uint32_t kind, const VELAPI_xItemId& item);
 
+  // Help on the tree: the in-tray's topic.
+  void ShowHelp();
+
  private:
   static void DropStartCB(Widget, XtPointer client, XtPointer);
+  static void HelpCB(Widget, XtPointer client, XtPointer);
 
   Widget m_messageParent;
   int m_highlighted = -1;
@@ -151,6 +155,8 @@ class CIntrayWindow : public CWindow, public KDR_DataFrame {
 
  private:
   void UpdateSelectionCommands(CAgendaObject* object);
+  // The window's help callback: HelpOverview.
+  static void HelpOverviewCB(Widget, XtPointer client, XtPointer);
 
   CIntrayListBox* m_tree = nullptr;
   // Made hidden (the start's restore): its first showing goes below the

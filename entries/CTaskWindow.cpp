@@ -4,8 +4,10 @@
 #include <Xm/Label.h>
 #include <Xm/TextF.h>
 
+#include "app/CApplication.h"
 #include "app/CHelp.h"
 #include "data/KDR_Database.h"
+#include "entries/CShellIcon.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "print/dialogs/CDefaultPrint.h"
@@ -18,6 +20,8 @@
 namespace {
 constexpr const char kModule[] = "CTaskWindow";
 constexpr uint32_t kTaskViewKind = 7;
+constexpr int kTaskWindowIcon = 188;
+constexpr uint16_t kHelpTheTaskView = 10231;
 
 void Report(int location) {
   ReportError(kModule, location, KDR_Except::s_code);
@@ -72,8 +76,12 @@ CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t
     TidyMenuSeparators(this, GetMenuBar());
     for (uint32_t c : {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE})
       SetCommandSensitiveInWindow(this, c, false);
+    SetShellIconFromTable(m_shell, kTaskWindowIcon);
+    if (auto* app = dynamic_cast<CApplication*>(CApplicationBase::GetApplication()))
+      app->UpdateToggleIconsCommand();
     CWindow::InstallTranslations(GetMainForm(), nullptr);
     Open();
+    XtAddCallback(GetMainForm(), XmNhelpCallback, HelpOverviewCB, this);
   } catch (int kind) {
     if (kind == KDR_EXCEPT_SERVICE) Report(1180);
     throw;
@@ -136,7 +144,11 @@ void CTaskWindow::Show() {
   if (m_field != nullptr) XmProcessTraversal(m_field, XmTRAVERSE_CURRENT);
 }
 
-void CTaskWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), 10231); }
+void CTaskWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), kHelpTheTaskView); }
+
+void CTaskWindow::HelpOverviewCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CTaskWindow*>(client)->HelpOverview();
+}
 
 void CTaskWindow::Print() {
   if (m_tree == nullptr) return;

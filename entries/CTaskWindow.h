@@ -75,6 +75,8 @@ class CTaskWindow : public CWindow, public KDR_DataFrame {
   template <class F>
   void Guarded(int location, F f);
   static void OnReturn(Widget, XtPointer, XtPointer);
+  // The window's help callback: HelpOverview.
+  static void HelpOverviewCB(Widget, XtPointer, XtPointer);
   void CreateQuickTask();
 
   CTaskListBox* m_tree = nullptr;

@@ -41,7 +41,9 @@
 #include "tests/views/motif/window_fixture.h"
 #include "app/CPrefsServices.h"
 #include "prefs/KDR_CalPrefsDlog.h"
+#include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/platform/guisupport/font_tag.h"
+#include "ui/CColorTable.h"
 #include "tests/ui/ui_fixture.h"
 #include "foundation/KDR_Stream.h"
 #include "tests/ui/transfer_services_scope.h"
@@ -577,6 +579,50 @@ TEST_F(IntrayWindowTest, CopyPutsTheSelectedInvitationOnTheClipboard) {
   intray_->Copy();
   const std::string copied = ClipboardText();
   EXPECT_NE(copied.find("SUMMARY:Copied talk"), std::string::npos) << copied;
+}
+
+// The question arrow on the in-tray window's own area (the margin round
+// the tree) and on the tree asks the help viewer for the in-tray's topic;
+// the tree draws its connecting lines and expander boxes in colour 1.
+TEST_F(IntrayWindowTest, HelpOnTheWindowAndOnItsTreeAndTheTreesLines) {
+  OpenIntray();
+  Widget grid = intray_->GetTree()->GetGrid();
+  const Pixel one = application()->GetColorTable()->GetColorByNumber(1);
+  Pixel lines = 0, boxes = 0;
+  XtVaGetValues(grid, xml::res::connectingLineColor, &lines, xml::res::plusMinusColor, &boxes,
+                nullptr);
+  EXPECT_EQ(lines, one);
+  EXPECT_EQ(boxes, one);
+
+  ASSERT_TRUE(qv::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
+  // One viewer for both questions: the topic is asked once, then twice.
+  const std::string log = "/tmp/qvintrayhelp-" + std::to_string(getpid()) + ".log";
+  unlink(log.c_str());
+  qv::FakeHelpViewer viewer(log);
+  application()->CreateInvisibleShell();
+  auto asked = [&] {
+    const std::string text = viewer.Log();
+    const std::string topic = "HelpGo \"HIDR_INTRAY\"";
+    size_t n = 0;
+    for (size_t at = text.find(topic); at != std::string::npos; at = text.find(topic, at + 1)) ++n;
+    return n;
+  };
+  size_t times = 0;
+  for (const bool onTree : {false, true}) {
+    SCOPED_TRACE(onTree ? "the tree" : "the window's margin");
+    Widget at = onTree ? grid : intray_->GetFrame();
+    Dimension width = 0, height = 0;
+    XtVaGetValues(at, XmNwidth, &width, XmNheight, &height, nullptr);
+    Position x = 0, y = 0;
+    XtTranslateCoords(at, onTree ? width / 2 : 2, onTree ? height / 2 : 2, &x, &y);
+    qv::ClickDuringGrab clicker(at, x, y);
+    application()->ExecuteCommand(CMD_CONTEXTHELPMODE, intray_->GetFrame());
+    clicker.Join();
+    EXPECT_TRUE(clicker.Grabbed()) << "the help mode never held the pointer";
+    ++times;
+    EXPECT_TRUE(qv::WaitUntil([&] { return asked() == times; })) << viewer.Log();
+  }
+  unlink(log.c_str());
 }
 
 }  // namespace

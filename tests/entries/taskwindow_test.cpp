@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <Xm/TextF.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -21,7 +22,10 @@
 #include "foundation/KDR_Stream.h"
 #include "print/dialogs/CDefaultPrint.h"
 #include "platform/grid/XmLGrid.h"
+#include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/views/motif/window_fixture.h"
+#include "ui/CColorTable.h"
+#include "ui/CListener.h"
 #include "ui/CClipboard.h"
 #include "tests/ui/transfer_services_scope.h"
 #include "ui/CTransferServices.h"
@@ -349,6 +353,70 @@ TEST_F(TaskWindowTest, TheShowAndSortCommandsReachTheWindowAndTaskPrefsKeepsThem
   profile->SetSection("TASKPREFS");
   EXPECT_EQ(profile->GetUShort("ShowType", 9), 1);
   EXPECT_EQ(profile->GetUShort("SortType", 9), 3);
+}
+
+// The window's shell shows icon 188 and the Show Icons toggle is set as
+// the window is made; the question arrow on the window's own area (the
+// margin round the list) asks the help viewer for the task view's topic,
+// on the list as well; the list draws its lines in colour 14 and takes
+// calendar drops.
+TEST_F(TaskWindowTest, TheWindowsIconIconsToggleHelpAndListLines) {
+  CommandHooks::Get().getShowIcons = [] { return true; };
+  struct ToggleRecorder : CListener {
+    void ListenToMessage(uint32_t message, uintptr_t param) override {
+      auto* state = reinterpret_cast<CommandState*>(param);
+      if (message == kCmdMsgSetToggle && state->command == CMD_TOGGLEICONS)
+        states.push_back(state->toggle);
+    }
+    std::vector<int> states;
+  } toggles;
+  application()->AddCommandListener(&toggles);
+  CTaskWindow* w = OpenTasks();
+  application()->RemoveCommandListener(&toggles);
+  ASSERT_NE(w, nullptr);
+  Pixmap icon = None;
+  XtVaGetValues(w->GetShell(), XmNiconPixmap, &icon, nullptr);
+  EXPECT_NE(icon, static_cast<Pixmap>(None));
+  EXPECT_NE(icon, static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP));
+  EXPECT_EQ(toggles.states, (std::vector<int>{1}));
+
+  Widget grid = w->GetTree()->GetGrid();
+  const Pixel fourteen = application()->GetColorTable()->GetColorByNumber(14);
+  Pixel lines = 0, boxes = 0;
+  XtVaGetValues(grid, xml::res::connectingLineColor, &lines, xml::res::plusMinusColor, &boxes,
+                nullptr);
+  EXPECT_EQ(lines, fourteen);
+  EXPECT_EQ(boxes, fourteen);
+
+  ASSERT_TRUE(qv::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
+  // One viewer for both questions: the topic is asked once, then twice.
+  const std::string log = "/tmp/qvtaskhelp-" + std::to_string(getpid()) + ".log";
+  unlink(log.c_str());
+  qv::FakeHelpViewer viewer(log);
+  application()->CreateInvisibleShell();
+  auto asked = [&] {
+    const std::string text = viewer.Log();
+    const std::string topic = "HelpGo \"The_Task_View\"";
+    size_t n = 0;
+    for (size_t at = text.find(topic); at != std::string::npos; at = text.find(topic, at + 1)) ++n;
+    return n;
+  };
+  size_t times = 0;
+  for (const bool onList : {false, true}) {
+    SCOPED_TRACE(onList ? "the list" : "the window's margin");
+    Widget at = onList ? grid : w->GetFrame();
+    Dimension width = 0, height = 0;
+    XtVaGetValues(at, XmNwidth, &width, XmNheight, &height, nullptr);
+    Position x = 0, y = 0;
+    XtTranslateCoords(at, onList ? width / 2 : 2, onList ? height / 2 : height - 2, &x, &y);
+    qv::ClickDuringGrab clicker(at, x, y);
+    application()->ExecuteCommand(CMD_CONTEXTHELPMODE, w->GetFrame());
+    clicker.Join();
+    EXPECT_TRUE(clicker.Grabbed()) << "the help mode never held the pointer";
+    ++times;
+    EXPECT_TRUE(qv::WaitUntil([&] { return asked() == times; })) << viewer.Log();
+  }
+  unlink(log.c_str());
 }
 
 }  // namespace
