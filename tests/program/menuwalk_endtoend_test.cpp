@@ -889,6 +889,34 @@ class MenuWalkPrintSelection : public MenuWalkKinds {
   static void ExpectPrintDialog(const Outcome& o, const char* where) {
     EXPECT_EQ(o.what.rfind("window Print Dialog", 0), 0u) << where << ": " << o.what;
   }
+  // The PRIMARY selection as text, asked of its owner (the window whose
+  // selected object it is); empty when none answered.
+  static std::string PrimaryText() {
+    XErrorTrap trap;
+    Display* d = qv::TestDisplay();
+    Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    Atom property = XInternAtom(d, "QV_WALK_PRIMARY", False);
+    XConvertSelection(d, XA_PRIMARY, XA_STRING, property, w, CurrentTime);
+    XFlush(d);
+    XEvent event{};
+    bool answered = qv::WaitUntil(
+        [&] { return XCheckTypedWindowEvent(d, w, SelectionNotify, &event) == True; }, 10000);
+    std::string text;
+    if (answered && event.xselection.property != None) {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, w, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                             &count, &after, &data) == Success &&
+          data != nullptr) {
+        text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+      }
+    }
+    XDestroyWindow(d, w);
+    return text;
+  }
 };
 
 TEST_F(MenuWalkPrintSelection, EachListPrintsItsSelection) {
@@ -901,6 +929,11 @@ TEST_F(MenuWalkPrintSelection, EachListPrintsItsSelection) {
   Select(agenda, 146, 379);  // "Water the plants" under the grid
   ExpectPrintDialog(PrintSelection(agenda), "the day's note list");
   Select(agenda, 825, 157);  // "Prepare the planning notes" beside the grid
+  // The task list is now the window's selection: its task, not the note,
+  // is what Print Selection prints.
+  const std::string selected = PrimaryText();
+  EXPECT_NE(selected.find("Prepare the planning notes"), std::string::npos) << selected;
+  EXPECT_EQ(selected.find("Water the plants"), std::string::npos) << selected;
   ExpectPrintDialog(PrintSelection(agenda), "the day's task list");
 
   ASSERT_TRUE(Choose(agenda, {"View", "cmd_viewWeek"}));

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -23,6 +24,8 @@
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/print/engine/ps_test_support.h"
+#include "lib/api/api_event.h"
+#include "lib/api/api_task.h"
 
 namespace {
 
@@ -570,6 +573,93 @@ TEST_F(PrintSelectionEndToEnd, EachListPrintsItsSelectedRows) {
       EXPECT_NE(text.find("Meeting"), std::string::npos) << text;
     }
   }
+}
+
+// The viewable override-redirect windows of the display (a posted popup
+// menu is one).
+std::vector<Window> PostedMenus() {
+  Display* d = qv::TestDisplay();
+  std::vector<Window> out;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return out;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+        a.override_redirect && a.width > 20 && a.height > 20)
+      out.push_back(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return out;
+}
+
+// In the day view, by pointer: the note under the grid, then the sample's
+// task in the task list beside the grid. File, Print Selection... prints
+// the task (not the note); button 3 over the task opens its popup; Edit,
+// Delete Selection answered Yes deletes the task on calserver and leaves
+// the note there.
+TEST_F(PrintSelectionEndToEnd, TheTaskBesideTheGridChosenAfterANoteIsWhatTheCommandsActOn) {
+  Child child;
+  unsigned long agenda = SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u);
+  ASSERT_NE(qvprog::WaitForWindowNamed("In-tray", child, 30000), 0u);
+  qvprog::SettleProgram();
+  Raise(agenda);
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 146, 379));  // "Water the plants" under the grid
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 825, 157));  // "Prepare the planning notes" beside it
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-task-pane-selected");
+  ASSERT_NO_FATAL_FAILURE(FilePrintSelection(agenda));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-selection-task-pane", 1));
+  const std::vector<std::string> texts = ReceivedTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Prepare the planning notes"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[0].find("Water the plants"), std::string::npos) << texts[0];
+
+  // Button 3 pressed over the task: the popup menu comes; let go away from
+  // it, it goes without choosing.
+  Raise(agenda);
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(agenda), "825", "157"}));
+  ASSERT_TRUE(qv::Xdotool({"mousedown", "3"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return !PostedMenus().empty(); }, 5000))
+      << "no popup over the task";
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-task-pane-popup");
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(agenda), "300", "250"}));
+  ASSERT_TRUE(qv::Xdotool({"mouseup", "3"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return PostedMenus().empty(); }, 5000));
+  qvprog::SettleProgram();
+
+  // Edit, Delete Selection; Yes.
+  const std::vector<unsigned long> known = qvprog::ProgramWindows();
+  ASSERT_TRUE(qvprog::ClickIn(agenda, 60, 16));  // Edit
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qv::Xdotool({"key", "d"}));  // Delete Selection
+  unsigned long question = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (std::find(known.begin(), known.end(), w) == known.end()) question = w;
+    return question != 0;
+  }, 10000)) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-task-pane-delete-question");
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));  // Yes
+  qvprog::SettleProgram();
+
+  BA_PTR session = SessionOf(VELAPI_xItemId{300, 1}, "maren-sample");
+  ASSERT_NE(session, nullptr);
+  const VELAPI_xTaskId task = {1, 1};
+  VELAPI_Task record{};
+  EXPECT_TRUE(qv::WaitUntil([&] { return TaskGetById(session, 0, &task, &record) != 0; }, 10000))
+      << "the task is still on the server";
+  const VELAPI_xEvendId note = {60, 1};
+  VELAPI_Event event{};
+  EXPECT_EQ(EventGetById(session, &note, &event, nullptr, nullptr), 0u);
+  EXPECT_STREQ(event.title, "Water the plants");
+  SessionDisconnect(&session);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
 
 }  // namespace
