@@ -88,7 +88,7 @@ bool CExport::DoExport(Widget parent, const void* context) {
   request.import = 0;
   // The agenda kinds only, also from an address-book window: the calendar
   // page is the one shown.
-  if (!CTransferDialog::Run(parent, db, request, false)) return false;
+  if (!CTransferDialog::Run(parent, db, request)) return false;
   return RunExport(parent, request, book);
 }
 
@@ -207,7 +207,10 @@ bool CImport::DoImport(Widget parent, const KDR_ItemMap& agendas, const void* co
   if (db == nullptr) return false;
   KDR_TransferType request;
   request.import = 1;
-  if (!CTransferDialog::Run(parent, db, request, context != nullptr)) return false;
+  request.calendarData = 0;
+  request.addressBookData = context != nullptr ? 1 : 0;
+  // The vCalendar file only, also from an address-book window.
+  if (!CTransferDialog::Run(parent, db, request)) return false;
   if (!AskImportFile(parent, request.fileName)) return false;
   if (!TestImportFile(request)) return false;
   return RunImport(parent, agendas, request);
@@ -232,12 +235,11 @@ bool CImport::RunImport(Widget parent, const KDR_ItemMap& agendas, KDR_TransferT
   OwnAgenda own(db);
   std::unique_ptr<CImport> dialog(new CImport("CImport", parent, &request));
   dialog->GetAgendas() = agendas;
-  Widget initial = dialog->GetCalendar()->baseWidget();
-  if (request.addressBookData) {
-    // The page opens the file and shows its first record before it is shown.
-    dialog->GetAddressBook()->SetTransferType(request);
-    initial = dialog->GetAddressBook()->baseWidget();
-  }
+  // The address-book page, when the run shows it, is handed nothing here:
+  // whoever offers a delimited address-book import gives it the run's
+  // record (SetTransferType) before its tab is shown.
+  Widget initial = request.addressBookData ? dialog->GetAddressBook()->baseWidget()
+                                           : dialog->GetCalendar()->baseWidget();
   return RunBook(*dialog, initial);
 }
 

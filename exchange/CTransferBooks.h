@@ -55,14 +55,16 @@ class CExport : public CPrefTabDialog, public KDR_ExportBook {
 
 class CImport : public CPrefTabDialog, public KDR_Import_Book {
  public:
-  // The Import command: the kind dialog, the file, its test, then the tab
-  // dialog; the entries go to the agendas of the map.
-  // With a context (the address book of the window), the kind dialog
-  // offers the address-book kinds too; an empty delimited file is refused
-  // (22826).
+  // The Import command: the kind dialog, which offers the vCalendar file
+  // only, the file, its test, then the tab dialog; the entries go to the
+  // agendas of the map. The context is the address book of the window the
+  // command was given in, or null; the request starts with address-book
+  // data when there is one, and the kind chosen settles the data.
   static bool DoImport(Widget parent, const KDR_ItemMap& agendas, const void* context);
   // The tab dialog for a transfer record whose kind and tested file are
-  // chosen.
+  // chosen. An address-book kind shows the address-book page, unset: its
+  // caller gives it the record before the tab is shown. An empty
+  // delimited file is refused by TestImportFile (22826).
   static bool RunImport(Widget parent, const KDR_ItemMap& agendas, KDR_TransferType& request);
   // The test of the chosen file for the kind; false after the message.
   static bool TestImportFile(const KDR_TransferType& request);

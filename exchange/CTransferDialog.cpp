@@ -30,10 +30,10 @@ Widget Button(const char* name, Widget form, int left, int right) {
 }  // namespace
 
 CTransferDialog::CTransferDialog(const char* name, Widget parent, KDR_Database* database,
-                                 const KDR_TransferType& request, bool withAddressBooks)
+                                 const KDR_TransferType& request)
     : BxUIComponent(name), CDialog(name, parent, false), KDR_TransferDialog(database) {
   create(m_shell);
-  Init(request, withAddressBooks);
+  Init(request);
 }
 
 CTransferDialog::~CTransferDialog() {
@@ -83,10 +83,9 @@ void CTransferDialog::create(Widget parent) {
   XtVaSetValues(m_form, XmNdefaultButton, btn_Ok, XmNcancelButton, btn_Cancel, nullptr);
 }
 
-bool CTransferDialog::Run(Widget parent, KDR_Database* database, KDR_TransferType& request,
-                          bool withAddressBooks) {
-  std::unique_ptr<CTransferDialog> dialog(new CTransferDialog(
-      request.import ? "Import" : "Export", parent, database, request, withAddressBooks));
+bool CTransferDialog::Run(Widget parent, KDR_Database* database, KDR_TransferType& request) {
+  std::unique_ptr<CTransferDialog> dialog(
+      new CTransferDialog(request.import ? "Import" : "Export", parent, database, request));
   if (g_onTransferDialog != nullptr) g_onTransferDialog(dialog.get());
   if (dialog->RunDialog() != 2) return false;
   dialog->Save();

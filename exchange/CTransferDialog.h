@@ -16,12 +16,10 @@ class TListBox;
 
 class CTransferDialog : public BxUIComponent, public CDialog, public KDR_TransferDialog {
  public:
-  // `withAddressBooks` offers the address-book kinds too.
-  static bool Run(Widget parent, KDR_Database* database, KDR_TransferType& request,
-                  bool withAddressBooks = false);
+  static bool Run(Widget parent, KDR_Database* database, KDR_TransferType& request);
 
   CTransferDialog(const char* name, Widget parent, KDR_Database* database,
-                  const KDR_TransferType& request, bool withAddressBooks = false);
+                  const KDR_TransferType& request);
   ~CTransferDialog() override;
 
   const char* className() override { return "CTransferDialog"; }

@@ -46,9 +46,8 @@ void KDR_TransferDialog::GetResult(KDR_TransferType& type) {
   type.addressBookData = !isCalendar && description != 0 ? 1 : 0;
 }
 
-void KDR_TransferDialog::Init(const KDR_TransferType& request, bool withAddressBooks) {
+void KDR_TransferDialog::Init(const KDR_TransferType& request) {
   m_import = request.import != 0;
-  m_withAddressBooks = withAddressBooks;
   m_edited.import = request.import;
   FillKindList();
   Load();
@@ -73,10 +72,6 @@ void KDR_TransferDialog::FillKindList() {
     add(kKindVCalendar);
   } else {
     for (uint32_t kind : kExportKinds) add(kind);
-  }
-  if (m_withAddressBooks) {
-    add(kKindCommaAddressBook);
-    add(kKindTabAddressBook);
   }
 }
 

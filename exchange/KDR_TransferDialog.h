@@ -42,9 +42,9 @@ class KDR_TransferDialog {
   // id; false and 0 with no row selected or a kind not known.
   bool GetKindInfo(bool& isCalendar, uint16_t& descriptionId);
   void GetResult(KDR_TransferType& type);
-  // `withAddressBooks`: the command came from an address-book window, and
-  // the address-book kinds follow the agenda kinds in the list.
-  void Init(const KDR_TransferType& request, bool withAddressBooks = false);
+  // The list holds the agenda kinds only, whichever window the command
+  // came from: five for an export, the vCalendar file for an import.
+  void Init(const KDR_TransferType& request);
   // The choice into the edited record; false (after the warning) when it
   // carries no data.
   bool Validate();
@@ -60,7 +60,6 @@ class KDR_TransferDialog {
   const char* Section() const;
 
   bool m_import = false;
-  bool m_withAddressBooks = false;
   KDR_Database* m_database;
   KDR_TransferType m_edited;
 };

@@ -47,6 +47,7 @@ class CRepeatingDateDialog : public BxUIComponent,
   CFreqDaily* Daily() const { return cFreqDaily; }
   CFreqWeekly* Weekly() const { return cFreqWeekly; }
   CFreqMonthly* Monthly() const { return cFreqMonthly; }
+  CFreqMonthOnDate* MonthOnDate() const { return cFreqMonthOnDate; }
 
  protected:
   int ShowMessage(int code) override;

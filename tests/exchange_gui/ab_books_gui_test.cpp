@@ -1,6 +1,6 @@
 // The export and import books with their address-book pages (their widget
 // operations recorded), over Maren's store on calserver: the kinds offered
-// from an address-book window, the checks of the OK actions and the
+// (agenda kinds only), the checks of the OK actions and the
 // question on the room left.
 #include <cstring>
 #include <fstream>
@@ -31,22 +31,25 @@ class KindList : public KDR_TransferDialog {
   void ShowNoDataWarning(bool) override {}
 };
 
-TEST(ABKindListTest, AddressBookKindsFollowTheAgendaKindsOnlyFromAnAddressBookWindow) {
+// The list never offers the address-book kinds, whatever the request
+// carries: the choice made in it is always agenda data.
+TEST(ABKindListTest, TheListHoldsTheAgendaKindsOnly) {
   struct Case {
-    bool import, fromAddressBook;
+    bool import, addressBookData;
     std::vector<uint32_t> rows;
   } cases[] = {
       {false, false, {22557, 22559, 22547, 22545, 22543}},
-      {false, true, {22557, 22559, 22547, 22545, 22543, 22549, 22551}},
+      {false, true, {22557, 22559, 22547, 22545, 22543}},
       {true, false, {22543}},
-      {true, true, {22543, 22549, 22551}},
+      {true, true, {22543}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.import) + std::to_string(c.fromAddressBook));
+    SCOPED_TRACE(std::to_string(c.import) + std::to_string(c.addressBookData));
     KindList dialog(nullptr);
     KDR_TransferType request;
     request.import = c.import ? 1 : 0;
-    dialog.Init(request, c.fromAddressBook);
+    request.addressBookData = c.addressBookData ? 1 : 0;
+    dialog.Init(request);
     EXPECT_EQ(dialog.rows, c.rows);
   }
 }

@@ -1,9 +1,10 @@
 // The address-book transfers under a private X server, from an
 // address-book window of Maren's on calserver with her store as the
-// address book's session: the kind dialog offers the address-book kinds;
-// the export page's Add menu, Delete, Up and the file dialog write the
-// book as comma text; the import page makes a book with New..., maps a
-// column through the Map To menu, browses the records and imports them.
+// address book's session: the kind dialog of either command offers the
+// agenda kinds only; the export page's Add menu, Delete, Up and the file
+// dialog write the book as comma text; the import page, given a comma
+// file's run, makes a book with New..., maps a column through the Map To
+// menu, browses the records and imports them.
 // Each window is pictured and driven with the real pointer and keys.
 #include "tests/addressbook/ab_gui_fixture.h"
 
@@ -101,18 +102,6 @@ bool ChooseFile(const std::string& path) {
   return true;
 }
 
-// A step: once the kind dialog is up, its rows are kept (when asked),
-// the row chosen and OK clicked.
-std::function<bool()> ChooseKind(uint16_t row, std::vector<std::string>* rows = nullptr) {
-  return [row, rows] {
-    CTransferDialog* kinds = Last<CTransferDialog>();
-    if (kinds == nullptr || !Shown(kinds->baseWidget())) return false;
-    if (rows != nullptr) *rows = KindRows(kinds);
-    kinds->GetKindList()->SelectRow(row);
-    return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
-  };
-}
-
 // A step: the import dialog with its address-book page on the screen.
 std::function<bool()> ImportPageShown(CImport*& dialog, CImportAddressBook*& page) {
   return [&dialog, &page] {
@@ -141,8 +130,12 @@ class ABTransferGui : public ABGuiTest {
     InstallExchangeServices();
     s_dialogs.clear();
     g_onTransferDialog = [](CDialog* d) {
-      s_dialogs.push_back({dynamic_cast<CTransferDialog*>(d), dynamic_cast<CImport*>(d),
-                           dynamic_cast<CExport*>(d)});
+      CImport* import = dynamic_cast<CImport*>(d);
+      s_dialogs.push_back({dynamic_cast<CTransferDialog*>(d), import, dynamic_cast<CExport*>(d)});
+      // The import command hands its address-book page nothing; a run of an
+      // address-book kind gives it its record here, before the tab shows.
+      KDR_TransferType* type = import != nullptr ? import->GetTransferType() : nullptr;
+      if (type != nullptr && type->addressBookData) import->GetAddressBook()->SetTransferType(*type);
     };
     book_ = MakeBook("Friends", "Club");
     Entry("Adams", "Ann", "Zephyr Mills, Ltd");
@@ -201,6 +194,20 @@ class ABTransferGui : public ABGuiTest {
     return out;
   }
 
+  // The tab dialog of an import of the comma or tab kind for addresses,
+  // its file chosen and tested.
+  bool RunABImport(const std::string& path, uint32_t kind = kKindCommaAddressBook) {
+    KDR_TransferType request;
+    request.import = 1;
+    request.kind = kind;
+    request.calendarData = 0;
+    request.addressBookData = 1;
+    request.fileName = path.c_str();
+    KDR_ItemMap agendas;
+    agendas.Add(db_->GetItemId(), db_->GetItemRecord());
+    return CImport::TestImportFile(request) && CImport::RunImport(shell(), agendas, request);
+  }
+
   std::function<bool(CommandDialog, Widget, CWindow*)> previous_;
   VELAPI_xAddressBookId book_{};
   CAddrBookWindow* window_ = nullptr;
@@ -243,6 +250,32 @@ TEST_F(ABTransferGui, ExportFromTheWindowOffersTheAgendaKindsAndTheCalendarPageO
                           "Comma Delimited Text File for Agendas", "vCalendar File"}));
   EXPECT_TRUE(calendarShown);
   EXPECT_FALSE(addressBookShown);
+}
+
+// Import Data... from an address-book window offers the vCalendar file
+// alone, as from any other window.
+TEST_F(ABTransferGui, ImportFromTheWindowOffersTheVCalendarFileOnly) {
+  CTransferDialog* kinds = nullptr;
+  std::vector<std::string> kindRows;
+  std::string title;
+  UiScript user({
+      [&] {
+        kinds = Last<CTransferDialog>();
+        return kinds != nullptr && Shown(kinds->baseWidget());
+      },
+      [&] {
+        kindRows = KindRows(kinds);
+        title = qvprog::WindowTitle(XtWindow(kinds->GetShell()));
+        qv::Settle();
+        qv::SaveScreenshot(XtWindow(kinds->GetShell()), "ab-import-kinds");
+        return uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Cancel"));
+      },
+  });
+  EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(kindRows, (std::vector<std::string>{"vCalendar File"}));
+  EXPECT_EQ(title, "Import");
+  EXPECT_EQ(s_dialogs.size(), 1u);  // the kind dialog only
 }
 
 // The export dialog run for the comma kind of address books on the
@@ -349,7 +382,7 @@ TEST_F(ABTransferGui, TheKindListOfAnotherWindowHasNoAddressBookKinds) {
   EXPECT_EQ(rows, (std::vector<std::string>{"vCalendar File"}));
 }
 
-// Import: the file, the page with its first record; New... makes a book
+// Import of a comma file: the page with its first record; New... makes a book
 // that becomes the target; Reset and the Map To menu change the third
 // column's field; Next shows the second record; OK imports under the
 // progress dialog and the summary tells what was added.
@@ -358,15 +391,12 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
   std::ofstream(path) << "Ames,Ann,\"Acme, Inc\"\r\nBerg,Bo,Beta\r\nCole,Cy,\"Say \"\"hi\"\"\"\r\n";
   CImport* dialog = nullptr;
   CImportAddressBook* page = nullptr;
-  std::vector<std::string> kindRows;
   std::string firstRecord, secondRecord, newBookChosen, summary;
   std::vector<uint32_t> mapping;
   bool mapToMovedOn = false, menuAtButton = false;
   std::vector<std::string> dateItems;
   VELAPI_xAddressBookId made{};
   UiScript user({
-      ChooseKind(1, &kindRows),
-      [&] { return ChooseFile(path); },
       ImportPageShown(dialog, page),
       [&] {
         qv::Settle();
@@ -439,11 +469,8 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
         return uidata::ClickWidget(uidata::AlertButton(alert, 1));
       },
   });
-  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));
+  EXPECT_TRUE(RunABImport(path));
   EXPECT_TRUE(user.Finished()) << user.Done();
-  EXPECT_EQ(kindRows, (std::vector<std::string>{"vCalendar File",
-                                                "Comma Delimited Text File for Address Books",
-                                                "Tab Delimited Text File for Address Books"}));
   EXPECT_EQ(firstRecord, "Record 1 of 3");
   EXPECT_EQ(secondRecord, "Record 2 of 3");
   EXPECT_EQ(newBookChosen, "Imported");
@@ -499,8 +526,6 @@ TEST_F(ABTransferGui, TheRoomWarningAndStoppingTheImport) {
   std::vector<std::string> stopQuestions;
   Widget stop = nullptr;
   UiScript user({
-      ChooseKind(1),
-      [&] { return ChooseFile(path); },
       ImportPageShown(dialog, page),
       [&] {
         qv::Settle();
@@ -543,7 +568,7 @@ TEST_F(ABTransferGui, TheRoomWarningAndStoppingTheImport) {
         return qv::Settle() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
       },
   });
-  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));
+  EXPECT_TRUE(RunABImport(path));
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_EQ(warning, "Space available for only " + std::to_string(left) + " entries.");
   EXPECT_EQ(question, "Adding all " + std::to_string(left + 3) +
@@ -568,8 +593,6 @@ TEST_F(ABTransferGui, AnEmptyFileIsRefused) {
   std::ofstream(dir_ + "/blank.csv");
   std::string message;
   UiScript user({
-      ChooseKind(2),  // tab text
-      [&] { return ChooseFile(dir_ + "/blank.csv"); },
       [&] {
         Widget alert = uidata::FindShownAlert();
         if (alert == nullptr) return false;
@@ -577,10 +600,10 @@ TEST_F(ABTransferGui, AnEmptyFileIsRefused) {
         return qv::Settle() && uidata::ClickWidget(uidata::AlertButton(alert, 1));
       },
   });
-  EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kImportData, shell(), window_));
+  EXPECT_FALSE(RunABImport(dir_ + "/blank.csv", kKindTabAddressBook));
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_EQ(message, "The file \"" + dir_ + "/blank.csv\" is empty.");
-  EXPECT_EQ(s_dialogs.size(), 1u);  // the kind dialog only, no tab dialog
+  EXPECT_TRUE(s_dialogs.empty());  // no tab dialog
 }
 
 }  // namespace

@@ -121,6 +121,80 @@ TEST(MessageTable, DayAndMonthNames) {
   EXPECT_EQ("pm", s.LoadString(20095));
 }
 
+// The lists and texts the program fills by arithmetic on a message id: a
+// loop over a range, or a base plus an offset. Every id of every range has
+// its text, and the first and last are the expected ones.
+TEST(MessageTable, EveryIdOfTheRangesTheProgramLoadsHasItsText) {
+  struct Range {
+    uint16_t first, count;
+    const char* firstText;
+    const char* lastText;
+  } ranges[] = {
+      {4001, 5, "Anna Berg", "Berg, Anna K."},                  // name format samples
+      {4009, 6, "minute(s)", "year(s)"},                        // reminder and period units
+      {4030, 3, "Importance Level", "Meeting Ownership"},       // colour entries by
+      {4040, 6, " 5 min", "60 min"},                            // time increments
+      {4060, 2, "in a pop-up window", "as a daily note"},       // reminder kinds
+      {4070, 4, "Personal", "Public"},                          // access levels
+      {4080, 5, "Highest", "Lowest"},                           // importance levels
+      {4090, 35, "1", "Z"},                                     // task priorities
+      {4170, 4, "Default(Letter)", "File(A4)"},                 // printer configurations
+      {4230, 37, "10x14", "Envelope Monarch"},                  // paper sizes
+      {4340, 3, "Courier", "Times"},                            // print faces
+      {4350, 3, "Smaller Size", "Larger Size"},                 // print text sizes
+      {4510, 5, nullptr, nullptr},                              // the About notices
+      {4540, 5, "Daily", "Yearly"},                             // repetition frequencies
+      {20015, 8, nullptr, nullptr},                             // organisation parts, two sets
+      {20023, 3, "Room Fjord", "R30, Room Fjord"},              // resource name samples
+      {20026, 5, "Anna Berg", "Berg, Anna K."},                 // person name samples
+      {20037, 7, "Sun", "Sat"},                                 // day names
+      {20044, 7, "Sunday", "Saturday"},
+      {20051, 7, "Sunday", "Saturday"},
+      {20058, 12, "Jan", "Dec"},                                // month names
+      {20070, 12, "January", "December"},
+      {20082, 12, "January", "December"},
+      {20094, 2, "am", "pm"},
+      {20120, 5, "Highest", "Lowest"},                          // priority words
+      {21145, 31, "1st", "31st"},                               // days of the month
+      {21176, 35, "1st Sunday", "Last Saturday"},               // weekday positions
+      {22331, 12, "Export Item", "Last Writer"},                // delimited export headings
+      {22443, 10, nullptr, nullptr},                            // organisation units, two sets
+      {22609, 10, "Supplier", "Other"},                         // address-book relationships
+      {22629, 10, "Business 1", "Assistant"},                   // address-book phone kinds
+      {25069, 4, "User1", "User4"},                             // address-book user fields
+  };
+  for (const Range& r : ranges) {
+    for (uint16_t i = 0; i < r.count; ++i) {
+      const uint16_t id = static_cast<uint16_t>(r.first + i);
+      EXPECT_NE("", KDR_String().LoadString(id)) << id << " in the range from " << r.first;
+    }
+    if (r.firstText == nullptr) continue;
+    const uint16_t last = static_cast<uint16_t>(r.first + r.count - 1);
+    EXPECT_STREQ(r.firstText, KDR_String().LoadString(r.first).GetBuffer()) << r.first;
+    EXPECT_STREQ(r.lastText, KDR_String().LoadString(last).GetBuffer()) << last;
+  }
+  // The Repeating dialog's lists: the ordinals and the weekdays in order.
+  EXPECT_EQ("2nd", KDR_String().LoadString(21146));
+  EXPECT_EQ("3rd", KDR_String().LoadString(21147));
+  EXPECT_EQ("11th", KDR_String().LoadString(21155));
+  EXPECT_EQ("22nd", KDR_String().LoadString(21166));
+  EXPECT_EQ("2nd Tuesday", KDR_String().LoadString(21185));
+  EXPECT_EQ("4th Saturday", KDR_String().LoadString(21203));
+  EXPECT_EQ("Last Sunday", KDR_String().LoadString(21204));
+}
+
+// The name patterns whose text is empty by design are in the catalogue;
+// no other catalogue text is empty.
+TEST(MessageTable, OnlyTheEmptyNamePatternsAreEmpty) {
+  const uint32_t* ids;
+  const char* const* texts;
+  const uint32_t n = KDR_MessageCatalogue(&ids, &texts);
+  std::set<uint32_t> empty;
+  for (uint32_t i = 0; i < n; ++i)
+    if (texts[i][0] == '\0') empty.insert(ids[i]);
+  EXPECT_EQ(empty, (std::set<uint32_t>{20132, 20137}));
+}
+
 TEST(MessageTable, ProbeLandsOnFirstFreeSlotOfItsSequence) {
   std::vector<kdr_messages::Slot> table(2048);
   ASSERT_EQ(0u, kdr_messages::Add(table.data(), 2048, 0, 1129));

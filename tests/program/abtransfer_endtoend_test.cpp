@@ -1,9 +1,8 @@
-// Address-book transfers in the running program: a comma text file of
-// three people is imported into a book opened from the Window menu, and
-// again into a book made with New... on the import page; the store holds
-// the three people in each book with their fields, quotes kept. Export
-// Data... from the book's window offers the agenda kinds only, and its
-// dialog opens on the calendar page.
+// Transfers from an address-book window in the running program: Import
+// Data... offers the vCalendar file only, so a comma text file of people
+// is refused by the vCalendar test and the book stays empty; Export
+// Data... offers the agenda kinds only, and its dialog opens on the
+// calendar page.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <signal.h>
@@ -46,49 +45,35 @@ class ABTransferEndToEnd : public AddrBookProgram {
     qv::Xdotool({"type", path});
     return qv::Xdotool({"key", "Return"});
   }
-  // File > Import Data... of the book's window, the comma kind for address
-  // books, the file at `path`; with `newBook` given, New... on the page
-  // makes that book the target. OK, and the information box closed.
-  // Screenshots are named after `shot`. False when a window did not come.
-  bool Import(const Child& child, unsigned long book, const std::string& path,
-              const std::string& newBook, const std::string& shot) {
+  // File > Import Data... of the book's window: the kind dialog, pictured;
+  // a click where a second kind would stand, OK, and the file at `path`.
+  // The title of the window that comes next (the import dialog's is
+  // "Import"), closed with Return; empty when a window did not come.
+  std::string ImportTitle(const Child& child, unsigned long book, const std::string& path,
+                          const std::string& shot) {
     std::vector<unsigned long> known = qvprog::ProgramWindows();
     unsigned long kinds = FileMenuItem(book, "m", "Import", child);
-    if (kinds == 0) return false;
+    if (kinds == 0) return "";
     known.push_back(kinds);
     qvprog::SettleProgram();
     qv::SaveScreenshot(kinds, shot + "-kinds");
-    qvprog::ClickIn(kinds, 100, 58);  // "Comma Delimited Text File for Address Books"
+    qvprog::ClickIn(kinds, 100, 58);  // below the one row: nothing else to choose
     qvprog::SettleProgram();
     qvprog::TypeKeysIn(kinds, {"Return"});
-    if (!ChooseFile(path, known, shot + "-file")) return false;
-    unsigned long page = NewWindow(known);
-    if (page == 0) return false;
-    known.push_back(page);
+    if (!ChooseFile(path, known, shot + "-file")) return "";
+    unsigned long next = NewWindow(known);
+    if (next == 0) return "";
     qvprog::SettleProgram();
-    if (!newBook.empty()) {
-      ClickAt(538, 97);  // New...
-      unsigned long info = qvprog::WaitForWindowNamed("New Address Book", child, 10000);
-      if (info == 0) return false;
-      qvprog::SettleProgram();
-      qvprog::TypeKeysIn(info, {});
-      qv::Xdotool({"type", "--delay", "30", newBook});
-      qvprog::SettleProgram();
-      qv::SaveScreenshot(None, shot + "-new-book");
-      qvprog::TypeKeysIn(info, {"Return"});
-      if (!qv::WaitUntil([] { return qvprog::WindowsNamed("New Address Book").empty(); }, 10000))
-        return false;
-      qvprog::SettleProgram();
-    }
-    qv::SaveScreenshot(None, shot + "-page");
-    ClickAt(233, 570);  // OK
-    unsigned long summary = NewWindow(known);
-    if (summary == 0) return false;
+    qv::SaveScreenshot(next, shot + "-next");
+    const std::string title = qvprog::WindowTitle(next);
+    qvprog::TypeKeysIn(next, {"Return"});
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w == next) return false;
+      return true;
+    }, 10000);
     qvprog::SettleProgram();
-    qv::SaveScreenshot(None, shot + "-summary");
-    qvprog::TypeKeysIn(summary, {"Return"});
-    qvprog::SettleProgram();
-    return true;
+    return title;
   }
   // File > Export Data... of the book's window: the kind dialog, pictured,
   // and OK on the kind it proposes; the export dialog, pictured, and
@@ -110,36 +95,27 @@ class ABTransferEndToEnd : public AddrBookProgram {
   }
 };
 
-TEST_F(ABTransferEndToEnd, ImportedPeopleReachTheStoreAndExportOffersTheAgendaKinds) {
+TEST_F(ABTransferEndToEnd, ImportAndExportFromTheBookWindowOfferTheAgendaKindsOnly) {
   const std::string in = home_.path + "/people.csv";
-  // The columns go to the page's first fields: last name, first name and
-  // the first business phone's country code.
   std::ofstream(in) << "\"Ames, Jr\",Ann,44\r\n"
-                       "Berg,\"Bo \"\"Bobby\"\"\",1\r\n"
-                       "Cole,Cy,358\r\n";
+                       "Berg,Bo,1\r\n";
   Child child;
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
   qv::SaveScreenshot(None, "program-ab-book");
-  ASSERT_TRUE(Import(child, book, in, "", "program-ab-import")) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(Import(child, book, in, "Harbour copy", "program-ab-reimport"))
-      << qvprog::ReadText(child.output);
+  // The only kind is the vCalendar file: the comma text is refused by its
+  // test, and no import dialog opens.
+  const std::string next = ImportTitle(child, book, in, "program-ab-import");
+  EXPECT_NE(next, "") << qvprog::ReadText(child.output);
+  EXPECT_NE(next, "Import");
   ASSERT_TRUE(ExportDialogs(child, book, "program-ab-export")) << qvprog::ReadText(child.output);
   qvprog::Stop(child, 10000);
 
-  // Each book holds the three people, the quotes of the file undone.
   StoreReader store(home_.path);
   ASSERT_TRUE(store.ok());
-  for (const char* name : {"Harbour contacts", "Harbour copy"}) {
-    SCOPED_TRACE(name);
-    VELAPI_AddressBook record{};
-    ASSERT_TRUE(store.Book(name, record));
-    std::set<std::vector<std::string>> people;
-    for (const VELAPI_AddressBookEntry& e : store.Entries(record.xAddressBookId))
-      people.insert({e.last_name, e.first_name});
-    EXPECT_EQ(people, (std::set<std::vector<std::string>>{
-                          {"Ames, Jr", "Ann"}, {"Berg", "Bo \"Bobby\""}, {"Cole", "Cy"}}));
-  }
+  VELAPI_AddressBook record{};
+  ASSERT_TRUE(store.Book("Harbour contacts", record));
+  EXPECT_TRUE(store.Entries(record.xAddressBookId).empty());
 }
 
 }  // namespace

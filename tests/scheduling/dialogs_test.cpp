@@ -367,4 +367,63 @@ TEST_F(SchedulingDialogs, RepeatingEventExpandsEveryDayUntilTheEndDate) {
   if (dates != nullptr) BK_ListDestroy(&dates);
 }
 
+// The Monthly pages' lists as the user sees them: "Monthly on date(s)"
+// lists the 31 days and "Monthly on day(s)" the 35 weekday positions,
+// each row with its text.
+TEST_F(SchedulingDialogs, RepeatingMonthlyListsShowEveryRowsText) {
+  CRepeatingDateDialog::s_onShown = [](CRepeatingDateDialog* d) {
+    After<CRepeatingDateDialog>(d, [](CRepeatingDateDialog* dialog) {
+      auto texts = [](KDR_TListBox<unsigned int>* list) {
+        std::vector<std::string> out;
+        for (uint16_t r = 0; r < list->GetRowCount(); ++r) {
+          KDR_String text;
+          list->GetRowString(r, text);
+          out.push_back(text.GetBuffer());
+        }
+        return out;
+      };
+      const struct {
+        uint16_t frequency;
+        TListBox<unsigned int>* list;
+        const char* picture;
+      } pages[] = {
+          {2, dialog->MonthOnDate()->List(), "scheduling-repeating-month-dates"},
+          {3, dialog->Monthly()->List(), "scheduling-repeating-month-days"},
+      };
+      for (const auto& page : pages) {
+        dialog->Frequency()->SelectIndex(page.frequency);
+        dialog->OnFrequencyChanged();
+        qv::ProcessPending();
+        qv::Settle();
+        XWindowAttributes a{};
+        Widget w = page.list->GetWidget();
+        const bool viewable = XtIsRealized(w) &&
+                              XGetWindowAttributes(XtDisplay(w), XtWindow(w), &a) != 0 &&
+                              a.map_state == IsViewable;
+        g_seen.more.push_back(viewable ? "shown" : "hidden");
+        for (const std::string& t : texts(page.list)) g_seen.rows.push_back(t);
+        qv::SaveScreenshot(XtWindow(XtParent(dialog->baseWidget())), page.picture);
+      }
+      Click(dialog->CancelButton());
+    });
+  };
+  BK_LIST dates = nullptr;
+  RunRepeatingDateDialog(CWindowCore::GetActiveShell(), kSampleWeek + 1440 + 600, &dates, 1);
+  if (dates != nullptr) BK_ListDestroy(&dates);
+  EXPECT_EQ(g_seen.more, (std::vector<std::string>{"shown", "shown"}));
+  std::vector<std::string> expected;
+  const char* suffixes[] = {"th", "st", "nd", "rd"};
+  for (int d = 1; d <= 31; ++d) {
+    const int ones = d % 10;
+    const bool teen = d / 10 == 1;
+    expected.push_back(std::to_string(d) + suffixes[!teen && ones <= 3 ? ones : 0]);
+  }
+  const char* weekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                            "Thursday", "Friday", "Saturday"};
+  const char* weeks[] = {"1st", "2nd", "3rd", "4th", "Last"};
+  for (const char* w : weeks)
+    for (const char* day : weekdays) expected.push_back(std::string(w) + " " + day);
+  EXPECT_EQ(g_seen.rows, expected);
+}
+
 }  // namespace
