@@ -65,7 +65,6 @@
 #include "views/motif/CAgendaFrame.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
-#include "controls/CU32ComboBox.h"
 #include "data/KDR_SharedData.h"
 #include "ui/CWindow.h"
 
