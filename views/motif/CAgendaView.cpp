@@ -753,8 +753,11 @@ bool CAgendaView::FollowClipWidth() {
   XtVaGetValues(clip, XmNwidth, &width, nullptr);
   XtVaGetValues(m_canvas, XmNwidth, &current, nullptr);
   if (width <= 2 * GetHoursWidth() || width == current) return false;
+  // The container has no resize procedure of its own: the view lays out
+  // and draws the grid for its new width.
   XtVaSetValues(m_canvas, XmNwidth, width, nullptr);
   FitColumns();
+  Redraw();
   return true;
 }
 
