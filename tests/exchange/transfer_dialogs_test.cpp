@@ -351,10 +351,10 @@ TEST_F(TransferDialogsTest, TheExportBookSavesOptionsOnlyAfterASuccess) {
     bool saved;
   } const cases[] = {
       {3, 0, false, {22843}, 1, false},
+      {3, 1, false, {22843}, 1, false},
       {1, 0, false, {}, 1, false},
       {0, 0, true, {}, 0, true},
       {0, 2, true, {}, 0, true},
-      {3, 1, false, {22843}, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.answer << " " << c.leftOut);

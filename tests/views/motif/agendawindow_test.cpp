@@ -8,6 +8,7 @@
 // redrawing the window.
 #include <gtest/gtest.h>
 
+#include <X11/IntrinsicP.h>
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
