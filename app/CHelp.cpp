@@ -13,7 +13,6 @@
 
 #include "app/CApplication.h"
 #include "foundation/KDR_String.h"
-#include "ui/CAlert.h"
 
 namespace {
 
@@ -21,11 +20,7 @@ enum : uint16_t {
   kMsgHelpIconify = 9996,
   kMsgHelpDeiconify = 9997,
   kMsgHelpGo = 10000,
-  kMsgHelpTitle = 1132,
-  kMsgHelpUnavailable = 26876,
 };
-
-constexpr int kBoxError = 2;  // ShowMessageBox's error kind
 
 constexpr size_t kCardMessageSize = 256;
 const char kViewer[] = "peltohelp";
@@ -37,64 +32,32 @@ Widget InvisibleShell() {
 }
 
 // Starts the viewer as a grandchild, so that the child this process
-// waits for ends at once and no zombie is left behind. Answers 0 when the
-// viewer's program was started, else the errno of the failed start (a
-// pipe closed on exec tells the two apart).
-int StartViewer(Display* display, Window window) {
+// waits for ends at once and no zombie is left behind.
+void StartViewer(Display* display, Window window) {
   char windowText[32];
   snprintf(windowText, sizeof windowText, "%lu", window);
   const char* displayName = DisplayString(display);
   XSync(display, False);
   fcntl(ConnectionNumber(display), F_SETFD, 1);
-  int report[2] = {-1, -1};
-  if (pipe2(report, O_CLOEXEC) != 0) return errno;
   pid_t child = fork();
   if (child == 0) {
-    close(report[0]);
     pid_t viewer = fork();
     if (viewer == 0) {
       execlp(kViewer, kViewer, "-w", windowText, "-d", displayName, "r",
              static_cast<char*>(nullptr));
-      int failure = errno;
       static const char failed[] = "startup failed for peltohelp application\n";
       ssize_t ignored = write(STDERR_FILENO, failed, sizeof failed - 1);
-      ignored = write(report[1], &failure, sizeof failure);
       (void)ignored;
       _exit(255);
     }
-    int failure = viewer < 0 ? errno : 0;
-    if (viewer < 0) {
-      ssize_t ignored = write(report[1], &failure, sizeof failure);
-      (void)ignored;
-    }
     _exit(viewer < 0 ? 1 : 0);
   }
-  close(report[1]);
-  int failure = 0;
-  if (child < 0) {
-    failure = errno;
-  } else {
+  if (child > 0) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    // End of file once the viewer runs (or the child could not fork and
-    // said so); the errno of a failed start otherwise.
-    ssize_t got = 0;
-    while ((got = read(report[0], &failure, sizeof failure)) < 0 &&
-           errno == EINTR) {
-    }
-    if (got != static_cast<ssize_t>(sizeof failure)) failure = 0;
   }
-  close(report[0]);
-  if (failure == 0) sleep(2);
-  return failure;
-}
-
-// The box that says help is not available, and why.
-void ShowHelpUnavailable(int failure) {
-  KDR_String reason(strerror(failure));
-  ShowMessageBox(kBoxError, kMsgHelpUnavailable, kMsgHelpTitle,
-                 reason.GetBuffer());
+  sleep(2);
 }
 
 // Windows may go away while they are examined; their errors are ignored.
@@ -194,13 +157,7 @@ bool HelpViewer_IsAbsent() {
 void HelpViewer_ShowTopic(uint16_t topic) {
   Widget shell = InvisibleShell();
   if (shell == nullptr || !XtIsRealized(shell)) return;
-  if (HelpViewer_IsAbsent()) {
-    int failure = StartViewer(XtDisplay(shell), XtWindow(shell));
-    if (failure != 0) {
-      ShowHelpUnavailable(failure);
-      return;
-    }
-  }
+  if (HelpViewer_IsAbsent()) StartViewer(XtDisplay(shell), XtWindow(shell));
   std::string text = HelpViewer_MessageText(topic);
   HelpViewer_SendMessage(text.c_str());
 }

@@ -21,9 +21,7 @@ void ShowHelp(uint16_t topic);
 void ShowHelpForWidget(Widget w, uint16_t topic);
 
 // Starts the viewer when none runs ("peltohelp -w <window> -d <display> r"
-// along $PATH, then a 2-second wait), then sends the topic's message. A
-// viewer that cannot be started is reported in an error box (title "HELP")
-// saying that help is not available and why; nothing is sent then.
+// along $PATH, then a 2-second wait), then sends the topic's message.
 void HelpViewer_ShowTopic(uint16_t topic);
 // Writes the message property with the five fields. False (and one line on
 // standard error) when they would not fit the 256-byte value, or when there

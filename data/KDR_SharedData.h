@@ -124,9 +124,9 @@ class KDR_SharedData {
   // --- Event loading -----------------------------------------------------------------------
   // Day n covers the local minutes (n - 1) * 1440 to n * 1440 - 1. Option
   // bit 0 adds later entries whose reminders fall in the range; bit 1 drops
-  // refused entries; bit 2 (the views and the printouts) adds the node's
-  // holidays for all to each listed agenda of the signed-on node
-  // (AddNodeHolidays). `out` is created when null; the caller owns it.
+  // refused entries; bit 2 (the views) adds the node's holidays for all to
+  // each listed agenda of the signed-on node (AddNodeHolidays). `out` is
+  // created when null; the caller owns it.
   static constexpr uint32_t kLoadLaterReminders = 1;
   static constexpr uint32_t kLoadDropRefused = 2;
   static constexpr uint32_t kLoadNodeHolidays = 4;

@@ -10,7 +10,6 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_Task.h"
-#include "foundation/CFile.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
@@ -196,12 +195,6 @@ void KDR_ExportBase::ReadExportPath() {
   profile->GetString(kExportPathKey, buffer, sizeof buffer, "");
   profile->SetSection(section);
   m_directory = buffer;
-  // No folder chosen yet: the user's home folder, not the program's
-  // working folder.
-  if (m_directory.IsEmpty()) {
-    KDR_String home = CFile::ExpandTilde(KDR_String("~/"));
-    if (home.GetLength() > 0 && home.GetAt(0) == '/') m_directory = home;
-  }
 }
 
 void KDR_ExportBase::SaveExportPath() {
@@ -282,10 +275,6 @@ KDR_String KDR_ExportBase::SuggestedName(const VELAPI_xItemId& item) const {
   }
   for (char& c : name)
     if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
-  // A name that ends in a dot ("Lindqvist, Maren ML.") takes the
-  // extension's dot as its own: one dot before the extension.
-  if (m_extension.GetLength() > 0 && m_extension.GetAt(0) == '.')
-    while (!name.empty() && name.back() == '.') name.pop_back();
   name += m_extension.GetBuffer();
   return KDR_String(name.c_str());
 }

@@ -71,7 +71,7 @@ class KDR_ExportBase {
   KDR_String GetDisplayName(const VELAPI_xItemId& item) const;
 
   // The file name suggested for an agenda: its display name with '/' and
-  // control bytes as '_', its trailing dots dropped, and the extension.
+  // control bytes as '_', then the extension.
   KDR_String SuggestedName(const VELAPI_xItemId& item) const;
   // Checks a path answered in the file dialog; a path without a directory
   // gets "./" in front.

@@ -145,7 +145,6 @@ bool KDR_ExportBook::Export() {
     if (writer == nullptr || settings->agendas == nullptr) return false;
     uint32_t result = writer->Export(start, end, *settings->agendas, settings->events != 0,
                                      settings->tasks != 0);
-    if (writer->GetFailedCount() != 0) ShowMessage(0, 26303, writer->GetFailedCount());
     if (result != kExportDone) {
       if (result == kExportNothing) ShowMessage(2, 22843, 0);
       writer->DeleteOutputFile();

@@ -24,11 +24,14 @@
 //   0x1670C, 0x1670D  block read: bad address, short read
 //   0x1670E  first block of a new file not at offset 0
 //   0x1670F, 0x1671F, 0x16726  open, length, close of the file failed
-//   0x16765  block 0 write failed
+//   0x16764, 0x16765  block 0 read failed, block 0 write failed
 //   0x167A4  block write failed
 //   0x167B3, 0x167B4  no header cache / no block cache
+//   0x167C3, 0x167C6  new file: its first block, its block 0 not written
 //   0x167C8  index count at its maximum
+//   0x167CA  appending a block: the file would pass 4 GB less a block
 //   0x167CD  short write while appending or writing a block
+//   0x167D4  block address 0 met while deleting (a damaged index)
 //   0x167D6, 0x167D7  handle allocation failed / magic wrong
 //   0x167D8..0x167DB  caller's key or data buffer shorter than the index's
 //   0x167DC, 0x167DD, 0x167DE  index damaged (exact entry with another key;
@@ -36,20 +39,40 @@
 //   0x167E1  fewer than the two sentinels
 //   0x167EC, 0x167ED, 0x167EE  file empty, under 4096 bytes, not whole blocks
 //   0x167F4, 0x167F5  drop: number out of range, not in the directory
-//   0x167F7  index number out of range
+//   0x167F7  index number out of range (selecting, describing)
+//   0x167F8  the directory's header does not carry the number 8176
+//   0x167F9  a dropped number found for reuse was not removed from the
+//            directory (a damaged directory)
+//   0x167FC, 0x167FD  index number out of range at a header's load (the
+//            number asked for, or the one the directory holds), at its
+//            write-back (which writes only headers a load checked: no
+//            call meets it)
 //   0x167FB  maximum below the count or above 8175
 //   0x167FE  index number not in the directory / no index current
 //   0x1677B, 0x1677C, 0x1677D  split: the node's write, the new node's
 //            write, a neighbour's read or update failed
-//   0x16784, 0x16786, 0x16787  new root: header write, its block (taken or
-//            written), the chain link failed
+//   0x16784, 0x16786, 0x16787, 0x16788  new root: header write, its block
+//            (taken or written), the chain link, the read of its block
+//            from the free list failed
 //   0x167A3  freeing a block: block 0 write failed (0x167A4: the block's)
 //   0x167F3, 0x167F6  an index header not in the directory at its write-back,
 //            at its load by an entry operation
 // A block taken for a split or a new root by appending fails as the append
-// does (0x167CD). Reads and writes of other steps keep the block codes; in
-// write-back mode any block read may also fail with 0x167A4 when the block
-// it evicts cannot be written.
+// does (0x167CA, 0x167CD); one taken from the free list that cannot be read
+// is the split's 0x1677D or the new root's 0x16788. Reads and writes of
+// other steps keep the block codes; in write-back mode any block read may
+// also fail with 0x167A4 when the block it evicts cannot be written.
+//
+// Codes of the table that no call gives: the blocks are never pinned, so
+// neither a full pin count, every slot pinned nor the release of an
+// unpinned slot (0x167B5, 0x1672D, 0x1672E, 0x1678A, 0x167A5) can happen;
+// a cache of 0 slots is no cache, not a failure (0x1672B); caches go with
+// the handle only (0x167E2, 0x167E3); a write-back writes the slot that
+// holds the block, never a foreign buffer, and a block written that is
+// not held takes a slot (0x167B6, 0x167E9, 0x167EA); a split, a new root
+// and an append build their blocks in place and ask for no memory
+// (0x16777, 0x167CB); the directory is made under the number 8176 alone
+// (0x167F1); no call removes every entry of a key (0x167FA).
 #ifndef QV_LIB_LOCALSTORE_NDX_FILE_H
 #define QV_LIB_LOCALSTORE_NDX_FILE_H
 
@@ -71,13 +94,18 @@ constexpr uint32_t NDX_E_KEY_ZERO = 0x16712;
 constexpr uint32_t NDX_E_OPTION1 = 0x16714;
 constexpr uint32_t NDX_E_LENGTH = 0x1671F;
 constexpr uint32_t NDX_E_CLOSE = 0x16726;
+constexpr uint32_t NDX_E_BLOCK0_READ = 0x16764;
 constexpr uint32_t NDX_E_BLOCK0_WRITE = 0x16765;
 constexpr uint32_t NDX_E_BLOCK_WRITE = 0x167A4;
 constexpr uint32_t NDX_E_NO_HCACHE = 0x167B3;
 constexpr uint32_t NDX_E_NO_BCACHE = 0x167B4;
+constexpr uint32_t NDX_E_NEW_FIRST_BLOCK = 0x167C3;
+constexpr uint32_t NDX_E_NEW_BLOCK0 = 0x167C6;
 constexpr uint32_t NDX_E_MAX_COUNT = 0x167C8;
+constexpr uint32_t NDX_E_APPEND_LENGTH = 0x167CA;
 constexpr uint32_t NDX_E_SHORT_WRITE = 0x167CD;
 constexpr uint32_t NDX_E_DATA_LONG = 0x167D3;
+constexpr uint32_t NDX_E_DELETE_ZERO = 0x167D4;
 constexpr uint32_t NDX_E_HANDLE = 0x167D6;
 constexpr uint32_t NDX_E_MAGIC = 0x167D7;
 constexpr uint32_t NDX_E_KEY_BUF = 0x167D8;
@@ -96,6 +124,10 @@ constexpr uint32_t NDX_E_PARTIAL_BLOCK = 0x167EE;
 constexpr uint32_t NDX_E_DROP_RANGE = 0x167F4;
 constexpr uint32_t NDX_E_DROP_ABSENT = 0x167F5;
 constexpr uint32_t NDX_E_RANGE = 0x167F7;
+constexpr uint32_t NDX_E_DIR_NUMBER = 0x167F8;
+constexpr uint32_t NDX_E_NOT_REMOVED = 0x167F9;
+constexpr uint32_t NDX_E_LOAD_RANGE = 0x167FC;
+constexpr uint32_t NDX_E_PUT_RANGE = 0x167FD;
 constexpr uint32_t NDX_E_MAX_RANGE = 0x167FB;
 constexpr uint32_t NDX_E_ABSENT = 0x167FE;
 // Failures inside the steps of a tree change.
@@ -105,6 +137,7 @@ constexpr uint32_t NDX_E_SPLIT_READ = 0x1677D;      // split: a neighbour's read
 constexpr uint32_t NDX_E_ROOT_HEADER = 0x16784;     // new root: header write
 constexpr uint32_t NDX_E_ROOT_BLOCK = 0x16786;      // new root: its block taken or written
 constexpr uint32_t NDX_E_ROOT_CHAIN = 0x16787;      // new root: chain link
+constexpr uint32_t NDX_E_ROOT_READ = 0x16788;       // new root: its free block's read
 constexpr uint32_t NDX_E_FREE_BLOCK0 = 0x167A3;     // freeing a block: block 0 write
 constexpr uint32_t NDX_E_HDR_PUT = 0x167F3;         // header not in the directory (write-back)
 constexpr uint32_t NDX_E_HDR_LOAD = 0x167F6;        // header not in the directory (load)
@@ -112,7 +145,7 @@ constexpr uint32_t NDX_E_HDR_LOAD = 0x167F6;        // header not in the directo
 // Creates or truncates the file (mode 0600) with block 0 (magic 0xA1B2C3D4,
 // empty free list, the directory index, maximum 90, count 0) and the
 // directory's root leaf, and closes it.
-// Codes: 0x1670F, 0x1670E, 0x167CD, 0x16765, 0x16726.
+// Codes: 0x1670F, 0x167C3, 0x1670E, 0x167CD, 0x167C6, 0x16726.
 uint32_t KDR_NdxFileCreate(const char* path);
 
 // Opens an index file read-write (read-only when it may not be written:
@@ -121,7 +154,7 @@ uint32_t KDR_NdxFileCreate(const char* path);
 // otherwise every block write goes to the file at once. header_slots / block_slots size the two
 // caches; 0 leaves that cache out and the entry operations then refuse to
 // work. On failure *handle is null.
-// Codes: 0x167D6, 0x1670F, 0x1671F, 0x167EC, 0x167ED, 0x167EE, 0x1670D,
+// Codes: 0x167D6, 0x1670F, 0x1671F, 0x167EC, 0x167ED, 0x167EE, 0x16764,
 // 0x167D7.
 uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
                          uint32_t header_slots, uint32_t block_slots);
@@ -153,7 +186,7 @@ uint32_t KDR_NdxTagSet(void* handle, uint64_t tag);
 // dirty blocks are written back, both caches emptied, block 0 and the
 // file's length read again, every change count moved, the value above
 // reset. Positions stay (they are values). Codes: 0x167D6, 0x167A4,
-// 0x1671F, 0x1670D, 0x167D7.
+// 0x1671F, 0x16764, 0x167D7.
 uint32_t KDR_NdxForget(void* handle);
 
 // A block of memory the caller keeps with the handle: zeroed when first
@@ -188,21 +221,23 @@ uint32_t KDR_NdxSetMaxIndexes(void* handle, uint32_t maximum);
 // Creates an index (key 1..70 bytes, data 0..60 bytes, options 1 or 2 and
 // never both 2) under the next free number, reusing a dropped number first,
 // and makes it current. Codes: 0x16707, 0x16712, 0x167D3, 0x16714, 0x167E6,
-// 0x167E7, 0x167B3, 0x167B4, 0x167C8, block codes.
+// 0x167E7, 0x167B3, 0x167B4, 0x167C8, 0x167F8, 0x167F9, 0x167CA, tree and
+// block codes.
 uint32_t KDR_NdxCreate(void* handle, uint32_t ignored, uint32_t key_length,
                        uint32_t key_compare, uint32_t option1,
                        uint32_t data_length, uint32_t data_compare,
                        uint32_t option2, uint32_t* number);
 
 // Makes an index current (nothing when it already is).
-// Codes: 0x167F7, 0x167B4, 0x167FE.
+// Codes: 0x167F7, 0x167B4, 0x167FE, 0x167F8, 0x167FC, 0x167DD, block codes.
 uint32_t KDR_NdxOpen(void* handle, uint32_t number);
 
 // The number of the current index (0 when none); always 0.
 uint32_t KDR_NdxCurrentGet(void* handle, uint32_t* number);
 
 // Adds (1, key, data); an identical entry is kept once and the call succeeds.
-// Codes: 0x167FE, 0x167DD, 0x167DE, block codes.
+// Codes: 0x167FE, 0x167DD, 0x167DE, 0x1677B, 0x1677C, 0x1677D, 0x16784,
+// 0x16786, 0x16787, 0x16788, 0x167CA, 0x167F3, 0x167FC, block codes.
 uint32_t KDR_NdxAdd(void* handle, const void* key, const void* data);
 
 // Starts a bulk load: from now on KDR_NdxAdd only collects its entries in
@@ -219,7 +254,8 @@ uint32_t KDR_NdxBulkBegin(void* handle);
 uint32_t KDR_NdxBulkEnd(void* handle);
 
 // Removes (1, key, data) when present; *deleted tells whether it was.
-// Codes: 0x167FE, 0x167DD, block codes.
+// Codes: 0x167FE, 0x167DD, 0x167D4, 0x167A3, 0x167A4, 0x167F3, 0x167FC,
+// block codes.
 uint32_t KDR_NdxDelete(void* handle, const void* key, const void* data,
                        uint32_t* deleted);
 
@@ -255,14 +291,15 @@ uint32_t KDR_NdxGetCurrent(void* handle, uint32_t number, void* key,
 uint32_t KDR_NdxGetNumKeys(void* handle, uint32_t* count);
 
 // Describes an index; the current index stays current. Codes: 0x167F7,
-// 0x167FE.
+// 0x167FE, 0x167F8, 0x167FC, 0x167DD, block codes.
 uint32_t KDR_NdxInfoGet(void* handle, uint32_t number, uint32_t* key_length,
                         uint32_t* key_compare, uint32_t* option1,
                         uint32_t* data_length, uint32_t* data_compare,
                         uint32_t* option2);
 
 // Hands every block of an index to the free list and frees its number for
-// the next creation. Codes: 0x167F4, 0x167F5, block codes.
+// the next creation. Codes: 0x167F4, 0x167F5, 0x167F8, 0x167FC, tree and
+// block codes.
 uint32_t KDR_NdxDrop(void* handle, uint32_t number);
 
 #endif

@@ -433,7 +433,7 @@ uint32_t ndx_block_take(NDX_FILE* h, uint32_t* off) {
   }
   memset(buf, 0, sizeof buf);
   uint32_t at = h->file_size;
-  if (at > UINT32_MAX - 2 * NDX_BLOCK) return NDX_E_SHORT_WRITE;
+  if (at > UINT32_MAX - 2 * NDX_BLOCK) return NDX_E_APPEND_LENGTH;
   if (h->writeback && h->bcache.nslots > 0) {
     // Write-back: the new block is a dirty zero block in the cache, written
     // with its contents at a flush, an eviction or the close.
@@ -534,8 +534,7 @@ uint32_t ndx_forget_all(NDX_FILE* h) {
       st.st_size < static_cast<off_t>(2 * NDX_BLOCK) || st.st_size % NDX_BLOCK != 0)
     return NDX_E_LENGTH;
   uint8_t fhdr[NDX_FHDR_SIZE];
-  rc = read_at(h->fd, 0, fhdr, NDX_FHDR_SIZE);
-  if (rc != 0) return rc;
+  if (read_at(h->fd, 0, fhdr, NDX_FHDR_SIZE) != 0) return NDX_E_BLOCK0_READ;
   if (rd32(fhdr + FH_MAGIC) != NDX_MAGIC) return NDX_E_MAGIC;
   memcpy(h->fhdr, fhdr, sizeof fhdr);
   h->file_size = static_cast<uint32_t>(st.st_size);
@@ -555,8 +554,10 @@ static void recent_put(NDX_FILE* h, uint32_t number, const NDX_HDR* hdr) {
 uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   if (number == NDX_DIRECTORY) {
     memcpy(hdr, h->fhdr + FH_DIR, sizeof *hdr);
+    if (hdr->number != NDX_DIRECTORY) return NDX_E_DIR_NUMBER;
     return header_sane(hdr, NDX_DIRECTORY) ? 0 : NDX_E_DAMAGED;
   }
+  if (number == 0 || number > NDX_DIRECTORY) return NDX_E_LOAD_RANGE;
   if (h->hcache.nslots == 0) return NDX_E_NO_HCACHE;
   // A record's change moves between the master index and several others:
   // each keeps its own place.
@@ -581,6 +582,7 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
   if (rc != 0) return rc;
   if (memcmp(got, x, 5) != 0) return NDX_E_HDR_LOAD;
   memcpy(hdr, got + 5, sizeof *hdr);
+  if (hdr->number == 0 || hdr->number >= NDX_DIRECTORY) return NDX_E_LOAD_RANGE;
   if (!header_sane(hdr, number)) return NDX_E_DAMAGED;
   rc = cache_slot(h, &h->hcache, &s);
   if (rc != 0) return rc;
@@ -591,6 +593,7 @@ uint32_t ndx_header_get(NDX_FILE* h, uint32_t number, NDX_HDR* hdr) {
 }
 
 uint32_t ndx_header_put(NDX_FILE* h, const NDX_HDR* hdr) {
+  if (hdr->number == 0 || hdr->number > NDX_DIRECTORY) return NDX_E_PUT_RANGE;
   if (hdr->number == NDX_DIRECTORY) {
     memcpy(h->fhdr + FH_DIR, hdr, sizeof *hdr);
     return ndx_block0_write(h);

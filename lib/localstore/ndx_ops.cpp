@@ -128,7 +128,7 @@ uint32_t KDR_NdxFileCreate(const char* path) {
   h.fd = fd;
   uint32_t rc = ndx_cache_init(&h.bcache, 4, NDX_BLOCK);
   uint32_t zero_off = 1;
-  if (rc == 0) rc = ndx_block_take(&h, &zero_off);
+  if (rc == 0 && ndx_block_take(&h, &zero_off) != 0) rc = NDX_E_NEW_FIRST_BLOCK;
   if (rc == 0 && zero_off != 0) rc = NDX_E_FIRST_BLOCK;
   NDX_HDR dir;
   ndx_header_fill(&dir, NDX_DIRECTORY, 4, 1, 1, 36, 1, 1);
@@ -143,7 +143,7 @@ uint32_t KDR_NdxFileCreate(const char* path) {
   if (rc == 0) rc = ndx_node_init_root(&h, &dir, root);
   if (rc == 0) {
     memcpy(h.fhdr + FH_DIR, &dir, sizeof dir);
-    rc = ndx_block0_write(&h);
+    if (ndx_block0_write(&h) != 0) rc = NDX_E_NEW_BLOCK0;
   }
   ndx_cache_free(&h.bcache);
   if (close(fd) != 0 && rc == 0) rc = NDX_E_CLOSE;
@@ -176,7 +176,7 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
   if (rc == 0) rc = ndx_cache_init(&h->bcache, block_slots, NDX_BLOCK);
   if (rc == 0) {
     ssize_t got = pread(h->fd, h->fhdr, NDX_FHDR_SIZE, 0);
-    if (got != static_cast<ssize_t>(NDX_FHDR_SIZE)) rc = NDX_E_BLOCK_READ;
+    if (got != static_cast<ssize_t>(NDX_FHDR_SIZE)) rc = NDX_E_BLOCK0_READ;
   }
   if (rc == 0 && rd32(h->fhdr + FH_MAGIC) != NDX_MAGIC) rc = NDX_E_MAGIC;
   if (rc != 0) {
@@ -344,7 +344,7 @@ uint32_t KDR_NdxCreate(void* handle, uint32_t, uint32_t key_length, uint32_t key
     uint32_t deleted = 0;
     rc = ndx_remove(h, &dir, first, &deleted);
     if (rc != 0) return rc;
-    if (!deleted) return NDX_E_DAMAGED;
+    if (!deleted) return NDX_E_NOT_REMOVED;
   }
   if (num == 0 || num >= NDX_DIRECTORY) return NDX_E_RANGE;
   NDX_HDR hd;

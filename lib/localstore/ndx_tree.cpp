@@ -252,6 +252,10 @@ uint32_t chain_unlink(NDX_FILE* h, NDX_HDR* hd, const uint8_t* b, Node* held1, N
   return rc;
 }
 
+// A read of a block failed (a free-list block taken, a node): the step
+// that read it reports the failure as its own.
+bool block_read_failed(uint32_t rc) { return rc == NDX_E_BLOCK_READ || rc == NDX_E_BLOCK_SEEK; }
+
 struct Split {
   int done;
   uint32_t newoff;
@@ -303,7 +307,7 @@ uint32_t insert_into(NDX_FILE* h, NDX_HDR* hd, Node* n, const uint8_t* entry,
   }
   Node nb;
   uint32_t rc = ndx_block_take(h, &nb.off);
-  if (rc != 0) return rc;
+  if (rc != 0) return block_read_failed(rc) ? NDX_E_SPLIT_READ : rc;
   node_init(hd, nb.b, kind);
   uint32_t keep = split_point(hd, n->b, at, in_run);
   memcpy(sp->sep, entry_at(n->b, keep), hd->elen);
@@ -392,6 +396,7 @@ uint32_t insert_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
 uint32_t merge(NDX_FILE* h, NDX_HDR* hd, Node* parent, uint32_t loff, uint32_t roff,
                uint32_t sep_index, int* merged) {
   *merged = 0;
+  if (loff == 0 || roff == 0) return NDX_E_DELETE_ZERO;
   Node l, r;
   l.off = loff;
   r.off = roff;
@@ -424,6 +429,7 @@ uint32_t merge(NDX_FILE* h, NDX_HDR* hd, Node* parent, uint32_t loff, uint32_t r
 uint32_t remove_at(NDX_FILE* h, NDX_HDR* hd, uint32_t off, const uint8_t* entry,
                    uint32_t depth, uint32_t* deleted, uint32_t* left) {
   if (depth > NDX_MAX_DEPTH) return NDX_E_DAMAGED;
+  if (off == 0) return NDX_E_DELETE_ZERO;
   Node n;
   n.off = off;
   uint32_t rc = read_node(h, hd, off, n.b);
@@ -576,7 +582,16 @@ uint32_t ndx_insert(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry) {
   if (rc == 0 && sp.done) {
     Node root;
     rc = ndx_block_take(h, &root.off);
-    if (rc != 0) return header_settle(h, before, hd, rc == NDX_E_SHORT_WRITE ? rc : NDX_E_ROOT_BLOCK);
+    if (rc != 0) {
+      // An append fails as appends do; a free block that cannot be read
+      // and any other failure are the new root's own.
+      if (block_read_failed(rc)) {
+        rc = NDX_E_ROOT_READ;
+      } else if (rc != NDX_E_SHORT_WRITE && rc != NDX_E_APPEND_LENGTH) {
+        rc = NDX_E_ROOT_BLOCK;
+      }
+      return header_settle(h, before, hd, rc);
+    }
     node_init(hd, root.b, 1);
     wr32(root.b + N_CHILD0, hd->root);
     place(hd, root.b, sp.sep, sp.newoff);
@@ -606,7 +621,7 @@ uint32_t ndx_remove(NDX_FILE* h, NDX_HDR* hd, const uint8_t* entry, uint32_t* de
     if (rc == 0 && kind_of(b) == 1 && count_of(b) == 0) {
       uint32_t old = hd->root;
       uint32_t child = rd32(b + N_CHILD0);
-      rc = chain_unlink(h, hd, b, nullptr, nullptr);
+      rc = child == 0 ? NDX_E_DELETE_ZERO : chain_unlink(h, hd, b, nullptr, nullptr);
       if (rc == 0) rc = ndx_block_free(h, old);
       if (rc == 0) hd->root = child;
     }

@@ -355,11 +355,8 @@ uint32_t KDR_AgendaList::Collect() {
   BK_LIST events = nullptr;
   KDR_AutoList eventsHolder(events);
   try {
-    // The node's holidays for all stand on each agenda's days, as in the
-    // agenda's views.
     rc = m_cache->GetEventsForDays(items, m_firstDay, m_lastDay, &events,
-                                   KDR_SharedData::kLoadDropRefused |
-                                       KDR_SharedData::kLoadNodeHolidays);
+                                   KDR_SharedData::kLoadDropRefused);
   } catch (int) {
     rc = KDR_Except::s_code != 0 ? KDR_Except::s_code : 1;
   }

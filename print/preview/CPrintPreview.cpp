@@ -33,8 +33,8 @@ constexpr uint16_t kTitle = 4437;
 constexpr int kPortholeWidth = 1231;
 constexpr int kPortholeHeight = 854;
 constexpr int kIcons[4] = {115, 118, 183, 184};
-// The largest window: a 1280x1024 screen's.
-constexpr int kLargestWidth = 1280, kLargestHeight = 1024;
+// The least width and height the window is given.
+constexpr int kSmallestSide = 300;
 
 int Resolution(int pixels, int millimetres) {
   if (millimetres <= 0) return 96;
@@ -163,20 +163,18 @@ int CPrintPreview::Setup(KDR_PrintingOptions* options, KDR_PagesToPrint* request
   Display* display = XtDisplay(drawPreview);
   const int screen = XScreenNumberOfScreen(XtScreen(drawPreview));
   SetDisplay(display, screen);
-  // At the active window's outer corner, as large as the screen allows up
-  // to the largest size a user's screen is sure to hold; moved towards the
-  // screen's top left as far as it takes to lie on the screen whole.
+  // From the active window's outer corner to the screen's far edges. A
+  // corner off the screen, or too near its far edges to leave a usable
+  // window, is taken as the screen's own.
   int left = 0, top = 0;
   Widget active = CWindowCore::GetActiveShell();
   if (active != nullptr && XtIsRealized(active)) GetWindowFrameOffsets(active, left, top);
   const int screenWidth = DisplayWidth(display, screen);
   const int screenHeight = DisplayHeight(display, screen);
-  const int windowWidth = std::min(screenWidth, kLargestWidth);
-  const int windowHeight = std::min(screenHeight, kLargestHeight);
-  left = std::max(0, std::min(left, screenWidth - windowWidth));
-  top = std::max(0, std::min(top, screenHeight - windowHeight));
+  if (left < 0 || left > screenWidth - kSmallestSide) left = 0;
+  if (top < 0 || top > screenHeight - kSmallestSide) top = 0;
   XtVaSetValues(m_shell, XmNx, left, XmNy, top, nullptr);
-  XtVaSetValues(_w, XmNwidth, windowWidth, XmNheight, windowHeight, nullptr);
+  XtVaSetValues(_w, XmNwidth, screenWidth - left, XmNheight, screenHeight - top, nullptr);
 
   SetResolution(Resolution(screenWidth, DisplayWidthMM(display, screen)),
                 Resolution(screenHeight, DisplayHeightMM(display, screen)));

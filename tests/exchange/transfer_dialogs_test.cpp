@@ -293,11 +293,12 @@ TEST_F(TransferDialogsTest, TheImportPageWantsAKindAndAPeriodOfSomeLength) {
 // The books' OK actions over scripted pages and writers.
 class FakeWriter : public KDR_ExportBase {
  public:
-  FakeWriter(KDR_Database* db, uint32_t answer, int* deleted)
-      : KDR_ExportBase(db), m_answer(answer), m_deleted(deleted) {}
+  FakeWriter(KDR_Database* db, uint32_t answer, int* deleted, uint32_t leftOut)
+      : KDR_ExportBase(db), m_answer(answer), m_deleted(deleted), m_leftOut(leftOut) {}
   uint32_t Export(uint32_t start, uint32_t end, KDR_ItemSet&, bool, bool) override {
     lastStart = start;
     lastEnd = end;
+    for (uint32_t i = 0; i < m_leftOut; ++i) CountFailed();
     return m_answer;
   }
   void DeleteOutputFile() override { ++*m_deleted; }
@@ -306,14 +307,16 @@ class FakeWriter : public KDR_ExportBase {
  private:
   uint32_t m_answer;
   int* m_deleted;
+  uint32_t m_leftOut;
 };
 uint32_t FakeWriter::lastStart = 0;
 uint32_t FakeWriter::lastEnd = 0;
 
 class Book : public KDR_ExportBook {
  public:
-  Book(KDR_Database* db, KDR_TransferType* type, ExportPage* page, uint32_t answer)
-      : KDR_ExportBook(db, type), m_page(page), m_answer(answer) {}
+  Book(KDR_Database* db, KDR_TransferType* type, ExportPage* page, uint32_t answer,
+       uint32_t leftOut = 0)
+      : KDR_ExportBook(db, type), m_page(page), m_answer(answer), m_leftOut(leftOut) {}
   std::vector<uint16_t> messages;
   std::vector<int> errors;
   int deleted = 0;
@@ -321,7 +324,7 @@ class Book : public KDR_ExportBook {
   void ShowError(int code) override { errors.push_back(code); }
   void ShowMessage(int, uint16_t id, uint32_t) override { messages.push_back(id); }
   KDR_ExportBase* CreateVCalendarExporter() override {
-    return new FakeWriter(GetDatabase(), m_answer, &deleted);
+    return new FakeWriter(GetDatabase(), m_answer, &deleted, m_leftOut);
   }
   KDR_ExportCalendarPage* GetCalendarPage() override { return m_page; }
   void EnableOK(bool on) override { ok = on; }
@@ -329,8 +332,11 @@ class Book : public KDR_ExportBook {
  private:
   ExportPage* m_page;
   uint32_t m_answer;
+  uint32_t m_leftOut;
 };
 
+// The only box after a run is "nothing to export": entries a writer left
+// out bring none.
 TEST_F(TransferDialogsTest, TheExportBookSavesOptionsOnlyAfterASuccess) {
   KDR_TransferType type;
   type.import = 0;
@@ -338,21 +344,24 @@ TEST_F(TransferDialogsTest, TheExportBookSavesOptionsOnlyAfterASuccess) {
   type.calendarData = 1;
   struct Case {
     uint32_t answer;
+    uint32_t leftOut;  // entries the writer could not convert
     bool closes;
     std::vector<uint16_t> messages;
     int deleted;
     bool saved;
   } const cases[] = {
-      {3, false, {22843}, 1, false},
-      {1, false, {}, 1, false},
-      {0, true, {}, 0, true},
+      {3, 0, false, {22843}, 1, false},
+      {3, 1, false, {22843}, 1, false},
+      {1, 0, false, {}, 1, false},
+      {0, 0, true, {}, 0, true},
+      {0, 2, true, {}, 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(testing::Message() << c.answer << " " << c.leftOut);
     ExportPage page(db_.get());
     page.AddParticipant(kMarenId);
     page.tasks = false;
-    Book book(db_.get(), &type, &page, c.answer);
+    Book book(db_.get(), &type, &page, c.answer, c.leftOut);
     page.SetBook(&book);
     page.UpdateControls();
     EXPECT_TRUE(book.ok);

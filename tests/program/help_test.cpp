@@ -186,38 +186,39 @@ TEST_F(Help, ATooLongMessageIsNotWritten) {
   EXPECT_EQ(Property(), before);
 }
 
-// Every help command ends in the topic's request: when the viewer cannot be
-// started, a box says so and why, and nothing is sent to a viewer that is
-// not there.
-TEST_F(Help, AViewerThatCannotBeStartedIsReportedInABox) {
+// Every help command ends in the topic's request. A viewer that cannot be
+// started is reported by its child's line on standard error alone: no box
+// comes up, and the request is written all the same (with no viewer to
+// read it).
+TEST_F(Help, AViewerThatCannotBeStartedIsReportedOnStandardErrorOnly) {
   struct Case {
-    const char* path;     // the search path
-    const char* reason;   // in the box's message
+    const char* path;  // the search path
+    const char* what;
   };
   const std::string notRunnable = dir_ + "/bin";
   ASSERT_EQ(mkdir(notRunnable.c_str(), 0700), 0);
   std::ofstream(notRunnable + "/peltohelp") << "not a program\n";
   const Case cases[] = {
-      {"/nonexistent", "No such file or directory"},
-      {notRunnable.c_str(), "Permission denied"},
+      {"/nonexistent", "no viewer on the search path"},
+      {notRunnable.c_str(), "a viewer that may not be run"},
   };
+  std::string expected = Fields("HelpGo \"The_Calendar\"");
+  for (char& c : expected)
+    if (c == '|') c = '\0';
+  expected += std::string(1, '\0');
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     setenv("PATH", c.path, 1);
     ASSERT_TRUE(HelpViewer_SendMessage("HelpIconify"));
-    const std::string before = Property();
+    // A box, were one shown, is answered so that the case ends.
     AlertWatcher watcher(shell());
-    watcher.Then({AlertAnswer::kActivate, 1, "", "help_unavailable"});
+    watcher.ThenPress(1);
     testing::internal::CaptureStderr();
     ShowHelp(10012);
     const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(watcher.seen.size(), 1u) << c.path;
-    EXPECT_EQ(watcher.seen[0].message,
-              std::string("Help is not available: the help viewer \"peltohelp\" could not be "
-                          "started (") + c.reason + ").");
-    EXPECT_EQ(watcher.seen[0].title, "HELP");
-    EXPECT_EQ(watcher.seen[0].buttons, (std::vector<std::string>{"OK"}));
-    EXPECT_NE(err.find("startup failed for peltohelp application\n"), std::string::npos);
-    EXPECT_EQ(Property(), before);  // nothing sent
+    EXPECT_TRUE(watcher.seen.empty()) << watcher.seen[0].message;
+    EXPECT_NE(err.find("startup failed for peltohelp application\n"), std::string::npos) << err;
+    EXPECT_EQ(Property(), expected);
   }
 }
 

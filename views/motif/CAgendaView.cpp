@@ -20,6 +20,7 @@
 #include "ui/CClipboard.h"
 #include "ui/CColorTable.h"
 #include "ui/CIconTable.h"
+#include "ui/KdrManager.h"
 #include "ui/CPopupOwner.h"
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaWindow.h"
@@ -200,7 +201,9 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
   m_scrolled = XtVaCreateManagedWidget(name, xmScrolledWindowWidgetClass, parent,
                                        XmNscrollingPolicy, XmAUTOMATIC,
                                        XmNscrollBarDisplayPolicy, XmSTATIC, nullptr);
-  m_canvas = XtVaCreateManagedWidget("agendaCanvas", xmDrawingAreaWidgetClass, m_scrolled,
+  // The grid's container keeps the size the view gives it and leaves the
+  // inline editor where the view puts it; the view draws on it itself.
+  m_canvas = XtVaCreateManagedWidget("agendaCanvas", kdrManagerWidgetClass, m_scrolled,
                                      XmNwidth, 760, XmNheight,
                                      static_cast<Dimension>(m_grid.GetRowCount() * m_rowHeight),
                                      XmNresizePolicy, XmRESIZE_NONE, XmNtraversalOn, True,
@@ -216,8 +219,7 @@ CAgendaView::CAgendaView(Widget parent, const char* name, KDR_AgendaFrame* frame
   // The day columns share the visible width.
   XtVaGetValues(m_scrolled, XmNclipWindow, &m_clip, nullptr);
   if (m_clip != nullptr) XtAddEventHandler(m_clip, StructureNotifyMask, False, ClipResized, this);
-  XtAddCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
-  XtAddCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
+  XtAddEventHandler(m_canvas, ExposureMask, False, ExposeEH, this);
   XtAddEventHandler(m_canvas, Button1MotionMask, False, MotionEH, this);
   for (Widget w : {m_canvas, m_scrolled, m_clip})
     if (w != nullptr) XtInsertEventHandler(w, KeyPressMask, False, PageKeysEH, this, XtListHead);
@@ -236,8 +238,7 @@ CAgendaView::~CAgendaView() {
   // The widgets go with the frame's, which a command run from a menu may
   // destroy only when its event is done: nothing that comes to them until
   // then (an expose where the menu was, a press) may reach this view.
-  XtRemoveCallback(m_canvas, XmNexposeCallback, ExposeCB, this);
-  XtRemoveCallback(m_canvas, XmNresizeCallback, ResizeCB, this);
+  XtRemoveEventHandler(m_canvas, ExposureMask, False, ExposeEH, this);
   XtRemoveEventHandler(m_canvas, Button1MotionMask, False, MotionEH, this);
   for (Widget w : {m_canvas, m_scrolled, m_clip})
     if (w != nullptr) XtRemoveEventHandler(w, KeyPressMask, False, PageKeysEH, this);
@@ -733,7 +734,9 @@ void CAgendaView::CancelEdit() {
   Redraw();
 }
 
-void CAgendaView::ExposeCB(Widget, XtPointer client, XtPointer) {
+// The last of a run of exposures draws the whole grid once.
+void CAgendaView::ExposeEH(Widget, XtPointer client, XEvent* event, Boolean*) {
+  if (event->type != Expose || event->xexpose.count != 0) return;
   CAgendaView* self = static_cast<CAgendaView*>(client);
   if (!self->FollowClipWidth()) self->Redraw();
 }
@@ -750,16 +753,14 @@ bool CAgendaView::FollowClipWidth() {
   XtVaGetValues(clip, XmNwidth, &width, nullptr);
   XtVaGetValues(m_canvas, XmNwidth, &current, nullptr);
   if (width <= 2 * GetHoursWidth() || width == current) return false;
+  // The container has no resize procedure of its own: the view lays out
+  // and draws the grid for its new width.
   XtVaSetValues(m_canvas, XmNwidth, width, nullptr);
   FitColumns();
+  Redraw();
   return true;
 }
 
-void CAgendaView::ResizeCB(Widget, XtPointer client, XtPointer) {
-  CAgendaView* self = static_cast<CAgendaView*>(client);
-  self->FitColumns();
-  self->Redraw();
-}
 
 void CAgendaView::Redraw() {
   if (!XtIsRealized(m_canvas)) return;

@@ -143,8 +143,7 @@ class CAgendaView : public CAgendaObject, public KDR_DataView, public CPopupHost
   static CAgendaView* FromWidget(Widget w);
 
  private:
-  static void ExposeCB(Widget w, XtPointer client, XtPointer call);
-  static void ResizeCB(Widget w, XtPointer client, XtPointer call);
+  static void ExposeEH(Widget w, XtPointer client, XEvent* event, Boolean* more);
   static void ClipResized(Widget clip, XtPointer client, XEvent* event, Boolean* more);
   static void MotionEH(Widget w, XtPointer client, XEvent* event, Boolean* more);
   // The drag's move from the press to (x, y): columns and minutes (whole

@@ -1,4 +1,4 @@
-// The write, pwrite and fsync wrappers behind ls_iofault.h. The linker
+// The write, pwrite, pread and fsync wrappers behind ls_iofault.h. The linker
 // sends every call of the test program (the store's included) here
 // (-Wl,--wrap); __real_* are the C library's.
 #include "tests/lib/localstore/ls_iofault.h"
@@ -15,6 +15,8 @@ extern "C" {
 ssize_t __real_write(int fd, const void* buffer, size_t count);
 ssize_t __real_pwrite(int fd, const void* buffer, size_t count, off_t offset);
 int __real_fsync(int fd);
+ssize_t __real_pread(int fd, void* buffer, size_t count, off_t offset);
+ssize_t __wrap_pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t __wrap_write(int fd, const void* buffer, size_t count);
 ssize_t __wrap_pwrite(int fd, const void* buffer, size_t count, off_t offset);
 int __wrap_fsync(int fd);
@@ -25,8 +27,8 @@ namespace {
 struct State {
   bool armed = false;
   std::vector<std::pair<dev_t, ino_t>> files;
-  uint32_t writes = 0, fsyncs = 0;
-  uint32_t fail_write = 0, fail_fsync = 0;
+  uint32_t writes = 0, fsyncs = 0, reads = 0;
+  uint32_t fail_write = 0, fail_fsync = 0, fail_read = 0;
   iofault::Mode mode = iofault::kOnce;
   bool fired = false, full = false;
 };
@@ -92,6 +94,8 @@ void FailWrite(uint32_t nth, Mode mode) {
 }
 
 void FailFsync(uint32_t nth) { S().fail_fsync = nth; }
+void FailRead(uint32_t nth) { S().fail_read = nth; }
+uint32_t Reads() { return S().reads; }
 uint32_t Writes() { return S().writes; }
 uint32_t Fsyncs() { return S().fsyncs; }
 bool Fired() { return S().fired; }
@@ -136,4 +140,14 @@ int __wrap_fsync(int fd) {
     return -1;
   }
   return __real_fsync(fd);
+}
+
+ssize_t __wrap_pread(int fd, void* buffer, size_t count, off_t offset) {
+  State& s = S();
+  if (Watched(fd) && ++s.reads == s.fail_read) {
+    s.fired = true;
+    errno = EIO;
+    return -1;
+  }
+  return __real_pread(fd, buffer, count, offset);
 }

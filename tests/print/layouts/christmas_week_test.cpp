@@ -1,8 +1,8 @@
 // The week of 21 December 2026 in every layout that prints days, from the
 // sample server, whose node keeps Christmas Day (Friday 25) and Boxing Day
-// (Saturday 26) on its holiday agenda: the holidays stand on their days as
-// in the agenda's views, and the hour grids run over the layout's whole
-// range, its last hour labelled on the grid's bottom line.
+// (Saturday 26) on its holiday agenda: a printout holds the agenda's own
+// entries, not the node's holidays, and the hour grids run over the
+// layout's whole range, its last hour labelled on the grid's bottom line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,7 +89,7 @@ std::function<KDR_PrintingJob*(KDR_SharedData*)> Make(uint16_t code, uint16_t da
   };
 }
 
-TEST_F(ChristmasWeekTest, HolidaysOnTheirDaysAndGridsToTheRangesEnd) {
+TEST_F(ChristmasWeekTest, NoNodeHolidaysAndGridsToTheRangesEnd) {
   struct Case {
     const char* what;
     uint16_t code;
@@ -99,23 +99,22 @@ TEST_F(ChristmasWeekTest, HolidaysOnTheirDaysAndGridsToTheRangesEnd) {
     uint32_t clock24;
     // The hour column, top and bottom; empty for layouts without a grid.
     std::string firstHour, lastHour;
-    bool boxingDay;  // Saturday printed
     const char* png;
   } cases[] = {
       {"weekly, working days, 08 to 18", 21002,
        Make<KDR_PrintingJobWeekly>(21002, kChristmasWeek), kChristmasWeek, kChristmasWeek + 6,
-       [](KDR_PrintingOptions& o) { o.weekRangeEnd = 1080; }, 1, "08 ", "18 ", false,
+       [](KDR_PrintingOptions& o) { o.weekRangeEnd = 1080; }, 1, "08 ", "18 ",
        "print_christmas_week.png"},
       {"weekly, working days, the layout's 08 to 17", 21002,
        Make<KDR_PrintingJobWeekly>(21002, kChristmasWeek), kChristmasWeek, kChristmasWeek + 6,
-       [](KDR_PrintingOptions&) {}, 1, "08 ", "17 ", false, ""},
+       [](KDR_PrintingOptions&) {}, 1, "08 ", "17 ", ""},
       {"weekly, whole week, 12-hour clock, 08 to 18", 21002,
        Make<KDR_PrintingJobWeekly>(21002, kChristmasWeek), kChristmasWeek, kChristmasWeek + 6,
        [](KDR_PrintingOptions& o) {
          o.weekWorkDaysOnly = 0;
          o.weekRangeEnd = 1080;
        },
-       0, "8am ", "6pm ", true, ""},
+       0, "8am ", "6pm ", ""},
       {"weekly, 07 to 19, no day events", 21002,
        Make<KDR_PrintingJobWeekly>(21002, kChristmasWeek), kChristmasWeek, kChristmasWeek + 6,
        [](KDR_PrintingOptions& o) {
@@ -123,7 +122,7 @@ TEST_F(ChristmasWeekTest, HolidaysOnTheirDaysAndGridsToTheRangesEnd) {
          o.weekRangeEnd = 1140;
          o.weekDayEventsAndNotes = 0;
        },
-       1, "07 ", "19 ", false, "print_christmas_week_without_strips.png"},
+       1, "07 ", "19 ", "print_christmas_week_without_strips.png"},
       {"daily, schedule with day events, 08 to 18", 21001,
        Make<KDR_PrintingJobDaily>(21001, kChristmas), kChristmas, kChristmas,
        [](KDR_PrintingOptions& o) {
@@ -131,17 +130,17 @@ TEST_F(ChristmasWeekTest, HolidaysOnTheirDaysAndGridsToTheRangesEnd) {
          o.dayColumn2 = 21037;
          o.dayRangeEnd = 1080;
        },
-       1, "08 ", "18 ", false, "print_christmas_day.png"},
+       1, "08 ", "18 ", "print_christmas_day.png"},
       {"daily, the portrait columns", 21001, Make<KDR_PrintingJobDaily>(21001, kChristmas),
-       kChristmas, kChristmas, [](KDR_PrintingOptions&) {}, 1, "08 ", "17 ", false, ""},
+       kChristmas, kChristmas, [](KDR_PrintingOptions&) {}, 1, "08 ", "17 ", ""},
       {"monthly, December", 21003, Make<KDR_PrintingJobMonthly>(21003, k1Dec2026), k1Dec2026,
-       k1Dec2026 + 30, [](KDR_PrintingOptions& o) { o.monthWorkDaysOnly = 0; }, 1, "", "", true,
+       k1Dec2026 + 30, [](KDR_PrintingOptions& o) { o.monthWorkDaysOnly = 0; }, 1, "", "",
        "print_christmas_month.png"},
       {"multi-week", 22830, Make<KDR_PrintingJobMultiWeek>(22830, kChristmasWeek),
        kChristmasWeek, kChristmasWeek + 13,
-       [](KDR_PrintingOptions& o) { o.multiWeekWorkDaysOnly = 0; }, 1, "", "", true, ""},
+       [](KDR_PrintingOptions& o) { o.multiWeekWorkDaysOnly = 0; }, 1, "", "", ""},
       {"day list", 21004, Make<KDR_PrintingJobDayList>(21004, kChristmasWeek), kChristmasWeek,
-       kChristmasWeek + 6, [](KDR_PrintingOptions&) {}, 1, "", "", true, ""},
+       kChristmasWeek + 6, [](KDR_PrintingOptions&) {}, 1, "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,13 +151,9 @@ TEST_F(ChristmasWeekTest, HolidaysOnTheirDaysAndGridsToTheRangesEnd) {
         PrintFirstSheet(o, c.make(Cache()), c.code, c.first, c.last, c.clock24, c.png);
     const std::vector<Drawn> drawn = DrawnTexts(sheet);
     const std::string all = Joined(drawn);
-    // A week without day events in its grids shows no holiday either.
-    if (o.weekDayEventsAndNotes != 0 || c.code != 21002) {
-      EXPECT_NE(all.find("Christmas |Day"), std::string::npos) << all;
-      EXPECT_EQ(all.find("Boxing |Day") != std::string::npos, c.boxingDay) << all;
-    } else {
-      EXPECT_EQ(all.find("Christmas"), std::string::npos) << all;
-    }
+    // The node's holidays are not the agenda's entries.
+    EXPECT_EQ(all.find("Christmas"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Boxing"), std::string::npos) << all;
     if (!c.firstHour.empty()) {
       const std::vector<std::string> hours = HourLabels(drawn);
       ASSERT_FALSE(hours.empty()) << all;
@@ -169,12 +164,13 @@ TEST_F(ChristmasWeekTest, HolidaysOnTheirDaysAndGridsToTheRangesEnd) {
   EXPECT_TRUE(recorder_.reports.empty());
 }
 
-// On the week's page Christmas Day stands in Friday's column: right of
-// Thursday's title, nearer to Friday's (each title is centred over its
-// column, the strip's text starts at the column's left edge). The meeting
-// that ends as the range ends has its box inside the grid, its text in
-// full.
-TEST_F(ChristmasWeekTest, ChristmasDayInFridaysColumn) {
+// On the week's page a day event of the agenda's own on Friday 25 stands
+// in Friday's column: right of Thursday's title, nearer to Friday's (each
+// title is centred over its column, the strip's text starts at the
+// column's left edge). The meeting that ends as the range ends has its box
+// inside the grid, its text in full.
+TEST_F(ChristmasWeekTest, ADayEventOnChristmasDayInFridaysColumn) {
+  CreateEntry({kMarenId}, Local(kChristmas - kMonday, 0), 0, "Christmas dinner", 4);
   for (uint32_t workDaysOnly : {1u, 0u}) {
     SCOPED_TRACE(workDaysOnly);
     KDR_PrintingOptions o;

@@ -6,6 +6,7 @@
 // sheet, a pixmap the server refuses, Close.
 #include "tests/app/session/session_fixture.h"
 
+#include <X11/Shell.h>
 #include <Xm/Xm.h>
 
 #include <signal.h>
@@ -36,6 +37,7 @@
 #include "tests/prefdialogs/prefdialogs_fixture.h"
 #include "tests/print/engine/ps_test_support.h"
 #include "foundation/CFile.h"
+#include "ui/CWindowCore.h"
 
 namespace {
 
@@ -273,6 +275,76 @@ TEST_F(PrintPreview, FitZoomAndCloseInTheRunningDialog) {
   EXPECT_EQ(zooms, (std::vector<int>{69, 100, 150, 200, 150, 69}));
   // (1000 - 20) wide, (1000 - 105) high: the height limits.
   EXPECT_EQ(afterGrow, 95 * (100 * 895 / 1056) / 100);
+}
+
+// A window the user works in, at a place of the screen.
+class PlacedWindow : public CWindowCore {
+ public:
+  PlacedWindow(Widget topLevel, int x, int y) {
+    m_shell = XtVaCreatePopupShell("placed", topLevelShellWidgetClass, topLevel, XmNx, x, XmNy,
+                                   y, XmNwidth, 200, XmNheight, 150, nullptr);
+    InstallFocusHandler();
+  }
+  ~PlacedWindow() override { XtDestroyWidget(m_shell); }
+  void Close() override {}
+  // Made the active window, as the keyboard focus coming to it does.
+  void Activate() {
+    XEvent ev = {};
+    ev.xfocus.type = FocusIn;
+    ev.xfocus.display = XtDisplay(m_shell);
+    ev.xfocus.window = XtWindow(m_shell);
+    ev.xfocus.mode = NotifyNormal;
+    ev.xfocus.detail = NotifyNonlinear;
+    XtDispatchEvent(&ev);
+  }
+};
+
+// The window reaches from the active window's outer corner to the
+// screen's right and bottom edges, whatever the screen's size; a corner
+// too near those edges to leave a usable window is taken as the screen's.
+TEST_F(PrintPreview, TheWindowReachesFromTheActiveWindowToTheScreensEdges) {
+  Display* display = XtDisplay(shell());
+  const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+  const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+  struct Case {
+    int x, y;                  // the active window's corner
+    int left, top;             // the preview's
+  } const cases[] = {
+      {0, 0, 0, 0},
+      {150, 100, 150, 100},
+      {400, 260, 400, 260},
+      {screenWidth - 100, screenHeight - 50, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    PlacedWindow window(shell(), c.x, c.y);
+    ASSERT_TRUE(qv::ShowAndWait(window.GetShell()));
+    window.Activate();
+    ASSERT_EQ(CWindowCore::GetActiveShell(), window.GetShell());
+    int x = -1, y = -1, width = 0, height = 0;
+    UiScript user({
+        [&] { return Shown(); },
+        [&] {
+          Widget dialogShell = XtParent(s_preview->baseWidget());
+          Window root = 0, child = 0;
+          int wx = 0, wy = 0;
+          unsigned int w = 0, h = 0, border = 0, depth = 0;
+          XGetGeometry(display, XtWindow(dialogShell), &root, &wx, &wy, &w, &h, &border, &depth);
+          XTranslateCoordinates(display, XtWindow(dialogShell), root, 0, 0, &x, &y, &child);
+          width = static_cast<int>(w);
+          height = static_cast<int>(h);
+          if (c.x == 400) qv::SaveScreenshot(None, "print-preview-from-active-window");
+          return uidata::ClickWidget(s_preview->GetButton(4));
+        },
+    });
+    KDR_PagesToPrint request = Week();
+    EXPECT_EQ(CPrintPreview::Run(shell(), &options_, &request, 8500, 11000, 0), 3);
+    ASSERT_TRUE(user.Finished()) << user.Done();
+    EXPECT_EQ(x, c.left);
+    EXPECT_EQ(y, c.top);
+    EXPECT_EQ(width, screenWidth - c.left);
+    EXPECT_EQ(height, screenHeight - c.top);
+  }
 }
 
 // A pixmap the server refuses above the fitted zoom: message 4767 once and

@@ -8,6 +8,7 @@
 // redrawing the window.
 #include <gtest/gtest.h>
 
+#include <X11/IntrinsicP.h>
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
@@ -42,6 +43,7 @@
 #include "views/motif/CAgendaHooks.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
+#include "ui/KdrManager.h"
 #include "views/motif/CDayFrame.h"
 #include "views/motif/CGroupWindow.h"
 #include "views/motif/CMonthFrame.h"
@@ -195,6 +197,14 @@ TEST_F(AgendaWindowTest, DayWindowHoldsItsPanesCaptionAndTitle) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(static_cast<CPopupHost*>(data)->GetWindow(), w);
   }
+  // The time grid's container in the day view is the minimal manager: the
+  // class the X resources see as "KdrManager", holding the inline editor.
+  Widget canvas = BxFindWidget(BxFindWidget(form, "CDayView"), "agendaCanvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas, view->GetCanvas());
+  EXPECT_TRUE(XtIsSubclass(canvas, kdrManagerWidgetClass));
+  EXPECT_STREQ(XtClass(canvas)->core_class.class_name, "KdrManager");
+  EXPECT_NE(XtNameToWidget(canvas, "inlineEditor"), nullptr);
   // Opened on the day's start, the keys going to the grid.
   EXPECT_EQ(view->GetFirstVisibleMinute(), 480);
   ASSERT_TRUE(qv::PointerTo(w->GetCaption()->baseWidget(), 5, 5));
