@@ -3,6 +3,7 @@
 // and empty lines are comments.
 #include "server/srv_data.h"
 #include "server/srv_fields.h"
+#include "server/srv_save_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +19,8 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
+#include <new>
+#include <ostream>
 
 namespace calserver {
 
@@ -667,13 +669,12 @@ bool Data::Load(const std::string& path, std::string* error) {
 }
 
 namespace {
-void Put(std::ostringstream& o, const char* key, const std::string& value) {
+void Put(std::ostream& o, const char* key, const std::string& value) {
   o << '\t' << key << '=' << FieldEscape(value);
 }
 }  // namespace
 
-bool Data::Save(const std::string& path, std::string* error) const {
-  std::ostringstream o;
+void Data::WriteLines(std::ostream& o) const {
   o << "# calserver data file\n";
   o << "counter";
   Put(o, "next_request_id", std::to_string(next_request_id));
@@ -831,39 +832,19 @@ bool Data::Save(const std::string& path, std::string* error) const {
     o << '\n';
   }
   SaveAddrBook(abook, o);
-  const std::string text = o.str();
+}
 
-  std::string tmp = path + ".tmpXXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);  // created 0600
-  if (fd < 0) {
-    *error = "cannot create " + tmp + ": " + strerror(errno);
+bool Data::Save(const std::string& path, std::string* error) const {
+  SaveFile file(path);
+  try {
+    if (!file.Open(error)) return false;
+    WriteLines(file.out());
+  } catch (const std::bad_alloc&) {
+    // The file stays as it was (the temporary one goes with the SaveFile).
+    *error = "cannot write " + path + ": out of memory";
     return false;
   }
-  // Held while the file is written, so that a server starting meanwhile
-  // does not take it for one left by a kill.
-  flock(fd, LOCK_EX);
-  size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    *error = "cannot write " + path + ": " + strerror(errno);
-    unlink(name.data());
-    return false;
-  }
-  return true;
+  return file.Commit(error);
 }
 
 }  // namespace calserver
