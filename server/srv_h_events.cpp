@@ -7,6 +7,7 @@
 // caller without the right gets 0x13209. Replies keep their whole shape
 // whatever the result.
 #include <algorithm>
+#include <unordered_set>
 
 #include "server/srv_data_events.h"
 #include "server/srv_user_store.h"
@@ -71,9 +72,13 @@ std::vector<ItemId> ReadIds(Reader& in, uint32_t n) {
 // last looked.
 void Stamp(const Ctx& c, Event* e) { e->word6 = ClockMinutes(c.knobs); }
 
+// Each attendee once, however long the list (the ones seen kept in a set).
 void AddAttendees(Event& e, Instance& i, const std::vector<ItemId>& ids) {
+  auto key = [](ItemId id) { return uint32_t{id.node} << 16 | id.number; };
+  std::unordered_set<uint32_t> seen;
+  for (const Attendance& a : i.attendances) seen.insert(key(a.attendee));
   for (ItemId id : ids)
-    if (i.FindAttendance(id) == nullptr) i.attendances.push_back(NewAttendance(e, i, id));
+    if (seen.insert(key(id)).second) i.attendances.push_back(NewAttendance(e, i, id));
 }
 
 // The attachment description as it is kept: its third word marks that an

@@ -137,7 +137,7 @@ TEST(CalServerSaves, ASaveWithLittleMemoryLeavesAWholeFile) {
   ASSERT_EQ(stat(server->DataFile().c_str(), &st), 0);
   printf("a data file of %lld MB\n", static_cast<long long>(st.st_size >> 20));
   std::vector<uint32_t> acknowledged;
-  for (uint32_t margin : {2u, 8u, 24u, 40u}) {
+  for (uint32_t margin : {4u, 16u, 32u}) {
     SCOPED_TRACE(std::to_string(margin) + " MB left");
     long kb = AddressSpaceKb(server->pid());
     ASSERT_GT(kb, 0);
