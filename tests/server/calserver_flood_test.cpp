@@ -29,7 +29,7 @@ std::string SignOnData(uint16_t number, const std::string& password) {
 // on, and every wrong one is answered as wrong (not as a busy server).
 TEST(CalServerFlood, TheRightPasswordSignsOnDuringAFloodOfWrongOnes) {
   // Room for a few dozen hashes at once beside the server's own memory.
-  auto server = LimitedServer({}, rlim_t{1} << 30);
+  auto server = LimitedServer({}, rlim_t{640} << 20);
   ASSERT_TRUE(server->Start()) << Log(*server);
   const int kFlood = 100;
   for (int round = 0; round < 2; ++round) {

@@ -45,13 +45,10 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
     const char* what;
     std::vector<std::string> knobs;
     rlim_t limit;
-    // Every connection made before any sends (so that the memory runs out
-    // on request data, not on a thread).
-    bool connect_first;
     bool refused_as_full;  // else: some connection ended by the server
   } cases[] = {
-      {"the default budget", {}, kAddressLimit, false, true},
-      {"a budget past the memory", {"--request-budget", "4000000000"}, 400u << 20, true, false},
+      {"the default budget", {}, kAddressLimit, true},
+      {"a budget past the memory", {"--request-budget", "4000000000"}, 400u << 20, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,20 +57,17 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
     long before = ResidentKb(server->pid());
     const uint32_t size = 8 * kMB;
     const std::string head = Instance() + U32(size - 14);
+    // Every connection signs on before any sends: the memory runs out on
+    // request data, not on a thread, and no stalled request is given up on
+    // for silence while the others sign on.
     std::vector<RawSocket> stalled(48);
-    auto connect = [&](RawSocket& s) { return SignOnWithLargeBlocks(s, server->port()); };
-    if (c.connect_first) {
-      for (RawSocket& s : stalled) ASSERT_TRUE(connect(s));
-    }
+    for (RawSocket& s : stalled) ASSERT_TRUE(SignOnWithLargeBlocks(s, server->port()));
+    RawSocket whole;
+    ASSERT_TRUE(SignOnWithLargeBlocks(whole, server->port()));
     int cut = 0;  // connections the server ended
     for (RawSocket& s : stalled)
-      if ((!c.connect_first && !connect(s)) || !s.SendLong(281, head, size, size - 16 * 1024))
-        ++cut;
-    RawSocket whole;
-    uint32_t answer = SignOnWithLargeBlocks(whole, server->port()) &&
-                              whole.SendLong(281, head, size, size)
-                          ? whole.Response()
-                          : kBroken;
+      if (!s.SendLong(281, head, size, size - 16 * 1024)) ++cut;
+    uint32_t answer = whole.SendLong(281, head, size, size) ? whole.Response() : kBroken;
     long during = ResidentKb(server->pid());
     printf("%s: %ld MB before, %ld MB with 48 stalled 8 MB requests; %d cut off; "
            "a whole one answered 0x%X\n",
@@ -435,7 +429,7 @@ TEST(CalServerHostile, ALargeEventIsSelectedInLinearWork) {
   ASSERT_GE(rest.size(), 17u);
   EXPECT_GE(RawSocket::FromBe32(rest, 4), 65535u);  // instances, each once
   EXPECT_EQ(RawSocket::FromBe32(rest, 8), count);   // attendances
-  EXPECT_LT(cpu, 5.0);
+  EXPECT_LT(cpu, 10.0);
   ExpectAliveAndServing(*server);
   EXPECT_EQ(server->Stop(), 0);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,53 +122,85 @@ TEST(CalServerSaves, AChangeThatCannotBeSavedIsUndone) {
   }
 }
 
-// The data grows to some 20 MB of file; then, with only a little address
-// space left beside what the server holds, each change either is
-// acknowledged and in the data file, or is refused and not in it: the
-// file is whole and loads every time, and after a restart.
-TEST(CalServerSaves, ASaveWithLittleMemoryLeavesAWholeFile) {
+// The data grows to some 18 MB of file; then, with no address space left
+// beside what the server holds, a change either is acknowledged and in the
+// data file, or is refused (or its connection ends) and is not in it: the
+// file is whole and loads every time, and after a restart. (Built whole in
+// memory, the file was cut short at 16 MB and the change acknowledged.)
+TEST(CalServerSaves, ASaveWithNoMemoryLeftLeavesAWholeFile) {
   auto server = LimitedServer({"--user-store", std::to_string(1u << 30)});
   server->SetStartWait(60000);
   ASSERT_TRUE(server->Start()) << Log(*server);
   RawSocket maren;
   ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
-  for (int k = 0; k < 3; ++k)
-    ASSERT_EQ(Send(maren, 265, NewEvent(65535, 0, 0, false)), 0u) << Log(*server);
+  const std::string event = NewEvent(65535, 0, 0, false);
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(Send(maren, 265, event), 0u) << Log(*server);
+  calserver::Data data;
+  std::string error;
+  // The events in the file now: one line each.
+  size_t events = 0;
+  {
+    std::ifstream in(server->DataFile());
+    for (std::string line; std::getline(in, line);) events += line.rfind("event\t", 0) == 0;
+  }
   struct stat st{};
   ASSERT_EQ(stat(server->DataFile().c_str(), &st), 0);
   printf("a data file of %lld MB\n", static_cast<long long>(st.st_size >> 20));
-  std::vector<uint32_t> acknowledged;
-  for (uint32_t margin : {4u, 16u, 32u}) {
-    SCOPED_TRACE(std::to_string(margin) + " MB left");
+  struct Case {
+    const char* what;
+    uint32_t margin;  // MB of address space left
+    uint32_t code;
+    std::string data;
+  } cases[] = {
+      {"a mail, nothing left", 0, 398, Mail(1000)},
+      // Some 256 MB of comments: more than the server has anywhere.
+      {"an event of 65,535 instances of 4 KB, nothing left", 0, 265,
+       NewEvent(65535, 4096, 0, false)},
+  };
+  std::vector<uint32_t> mails;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     long kb = AddressSpaceKb(server->pid());
     ASSERT_GT(kb, 0);
-    ASSERT_TRUE(SetAddressLimitOf(server->pid(), (rlim_t(kb) << 10) + margin * kMB));
-    uint32_t id = 0;
-    uint32_t answer = PostMail(maren, 1000, &id);
+    ASSERT_TRUE(SetAddressLimitOf(server->pid(), (rlim_t(kb) << 10) + c.margin * kMB));
+    const uint32_t size = static_cast<uint32_t>(c.data.size());
+    std::string rest;
+    uint32_t answer = maren.SendLong(c.code, c.data, size, size) ? maren.Response(&rest) : kBroken;
     ASSERT_TRUE(SetAddressLimitOf(server->pid(), kAddressLimit));
-    calserver::Data data;
-    std::string error;
     bool loads = LoadDataFile(*server, &data, &error);
-    printf("%u MB left: a mail answered 0x%X; the data file %s\n", margin, answer,
+    printf("%s: answered 0x%X; the data file %s\n", c.what, answer,
            loads ? "loads" : error.c_str());
     ASSERT_TRUE(loads) << error;
-    if (answer == 0) {
-      acknowledged.push_back(id);
-      EXPECT_NE(data.FindMail(id), nullptr);
-    } else {
-      EXPECT_EQ(answer, kServerFull);
-    }
-    // Every event made is whole in it.
+    // Every event made is whole in it; one more only when acknowledged.
     size_t instances = 0;
     for (const calserver::Event& e : data.events) instances += e.instances.size();
     EXPECT_GE(instances, 3u * 65535);
+    const bool event_kept = data.events.size() > events;
+    events = data.events.size();
+    if (c.code == 265) EXPECT_EQ(event_kept, answer == 0);
+    if (c.code == 398 && answer == 0) {
+      ASSERT_EQ(rest.size(), 4u);
+      mails.push_back(RawSocket::FromBe32(rest, 0));
+      EXPECT_NE(data.FindMail(mails.back()), nullptr);
+    }
+    if (answer != 0) EXPECT_TRUE(answer == kServerFull || answer == kBroken) << answer;
+    if (c.data.size() > event.size()) {
+      // Refused whole, its change undone, and noted.
+      EXPECT_EQ(answer, kServerFull);
+      EXPECT_NE(Log(*server).find("out of memory in a request"), std::string::npos);
+    }
+    if (answer == kBroken) ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
+    // With its memory back the server takes changes again.
+    uint32_t next = 0;
+    ASSERT_EQ(PostMail(maren, 1000, &next), 0u) << Log(*server);
+    mails.push_back(next);
   }
   ExpectAliveAndServing(*server);
   EXPECT_EQ(server->Stop(), 0);
   ASSERT_TRUE(server->Start()) << Log(*server);
   RawSocket again;
   ASSERT_TRUE(SignOn(again, server->port(), 300, "maren-sample"));
-  for (uint32_t id : acknowledged) EXPECT_EQ(ReadMail(again, id), 0u) << id;
+  for (uint32_t id : mails) EXPECT_EQ(ReadMail(again, id), 0u) << id;
   EXPECT_EQ(server->Stop(), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "lib/api/api_attend.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_frame.h"
+#include "lib/api/api_template.h"
 #include "lib/api/velapi_lists.h"
 #include "tests/lib/api/api_request_log.h"
 #include "tests/lib/api/api_test_util.h"
