@@ -3,6 +3,7 @@
 // and empty lines are comments.
 #include "server/srv_data.h"
 #include "server/srv_fields.h"
+#include "server/srv_save_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,8 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
-#include <sstream>
+#include <new>
+#include <ostream>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace calserver {
 
@@ -410,7 +416,43 @@ class Record {
   std::string* error_;
 };
 
-bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* err) {
+// What the loading of one file keeps to find the instance and attendance
+// its lines name in constant time, however many an event holds.
+class LoadIndex {
+ public:
+  // The instance number of event eid, or null.
+  Instance* FindInstance(Data* d, EventId eid, uint16_t number) {
+    calserver::Event* e = d->FindEvent(eid);
+    auto it = instances_.find(InstanceKey(eid, number));
+    return e == nullptr || it == instances_.end() ? nullptr : &e->instances[it->second];
+  }
+  // Notes the instance just added as the last of event eid.
+  void AddInstance(const calserver::Event& e) {
+    instances_[InstanceKey(e.id, e.instances.back().number)] = e.instances.size() - 1;
+  }
+  // False when the attendee has an attendance of the instance already;
+  // else notes it.
+  bool AddAttendance(EventId eid, uint16_t number, ItemId attendee) {
+    uint64_t key = InstanceKey(eid, number);
+    uint32_t who = uint32_t{attendee.node} << 16 | attendee.number;
+    return attendances_.insert({key, who}).second;
+  }
+
+ private:
+  static uint64_t InstanceKey(EventId eid, uint16_t number) {
+    return (uint64_t{eid.number} << 32) | (uint64_t{eid.node} << 16) | number;
+  }
+  struct Hash {
+    size_t operator()(const std::pair<uint64_t, uint32_t>& k) const {
+      return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+  };
+  std::unordered_map<uint64_t, size_t> instances_;
+  std::unordered_set<std::pair<uint64_t, uint32_t>, Hash> attendances_;
+};
+
+bool LoadRecord(Data* d, LoadIndex* index, const std::string& kind, const Fields& f,
+                std::string* err) {
   Record r(f, err);
   uint32_t v = 0;
   if (kind == "node") {
@@ -501,7 +543,8 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
     i.number = static_cast<uint16_t>(v);
     calserver::Event* e = ok ? d->FindEvent(eid) : nullptr;
     if (ok && e == nullptr) ok = r.Fail("instance of an unknown event");
-    if (ok && (i.number == 0 || e->FindInstance(i.number) != nullptr)) ok = r.Fail("bad instance number");
+    if (ok && (i.number == 0 || index->FindInstance(d, eid, i.number) != nullptr))
+      ok = r.Fail("bad instance number");
     if (ok && (w[1] > 65535 || w[2] > 255 || w[3] > 255)) ok = r.Fail("bad words");
     std::vector<uint8_t> text;
     if (ok && (!ParseHex(comment, comment.size() / 2, &text) ||
@@ -517,6 +560,7 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
     i.byte5 = static_cast<uint8_t>(w[3]);
     i.word6_4 = w[4];
     e->instances.push_back(i);
+    index->AddInstance(*e);
     return true;
   }
   if (kind == "attendance") {
@@ -532,10 +576,10 @@ bool LoadRecord(Data* d, const std::string& kind, const Fields& f, std::string* 
               r.U32("flags", 0xFFFFFFFFu, &a.flags9) && r.Numbers("reply", 8, 255, reply) &&
               r.Numbers("words", 3, 0xFFFFFFFFu, w) && r.Id("item4a", &a.items4[0], false) &&
               r.Id("item4b", &a.items4[1], false);
-    calserver::Event* e = ok ? d->FindEvent(eid) : nullptr;
-    Instance* i = e != nullptr ? e->FindInstance(static_cast<uint16_t>(inst)) : nullptr;
+    Instance* i = ok ? index->FindInstance(d, eid, static_cast<uint16_t>(inst)) : nullptr;
     if (ok && i == nullptr) ok = r.Fail("attendance of an unknown instance");
-    if (ok && i->FindAttendance(a.attendee) != nullptr) ok = r.Fail("duplicate attendance");
+    if (ok && !index->AddAttendance(eid, static_cast<uint16_t>(inst), a.attendee))
+      ok = r.Fail("duplicate attendance");
     if (ok && reminder[0] > 255) ok = r.Fail("bad reminder");
     if (!ok) return false;
     a.reminder_flags = static_cast<uint8_t>(reminder[0]);
@@ -637,6 +681,7 @@ bool Data::Load(const std::string& path, std::string* error) {
     return false;
   }
   Data fresh;
+  LoadIndex index;
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -656,7 +701,7 @@ bool Data::Load(const std::string& path, std::string* error) {
       }
       fields[parts[i].substr(0, eq)] = value;
     }
-    if (err.empty()) LoadRecord(&fresh, parts[0], fields, &err);
+    if (err.empty()) LoadRecord(&fresh, &index, parts[0], fields, &err);
     if (!err.empty()) {
       *error = path + ":" + std::to_string(number) + ": " + err;
       return false;
@@ -667,13 +712,12 @@ bool Data::Load(const std::string& path, std::string* error) {
 }
 
 namespace {
-void Put(std::ostringstream& o, const char* key, const std::string& value) {
+void Put(std::ostream& o, const char* key, const std::string& value) {
   o << '\t' << key << '=' << FieldEscape(value);
 }
 }  // namespace
 
-bool Data::Save(const std::string& path, std::string* error) const {
-  std::ostringstream o;
+void Data::WriteLines(std::ostream& o) const {
   o << "# calserver data file\n";
   o << "counter";
   Put(o, "next_request_id", std::to_string(next_request_id));
@@ -831,39 +875,19 @@ bool Data::Save(const std::string& path, std::string* error) const {
     o << '\n';
   }
   SaveAddrBook(abook, o);
-  const std::string text = o.str();
+}
 
-  std::string tmp = path + ".tmpXXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);  // created 0600
-  if (fd < 0) {
-    *error = "cannot create " + tmp + ": " + strerror(errno);
+bool Data::Save(const std::string& path, std::string* error) const {
+  SaveFile file(path);
+  try {
+    if (!file.Open(error)) return false;
+    WriteLines(file.out());
+  } catch (const std::bad_alloc&) {
+    // The file stays as it was (the temporary one goes with the SaveFile).
+    *error = "cannot write " + path + ": out of memory";
     return false;
   }
-  // Held while the file is written, so that a server starting meanwhile
-  // does not take it for one left by a kill.
-  flock(fd, LOCK_EX);
-  size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    *error = "cannot write " + path + ": " + strerror(errno);
-    unlink(name.data());
-    return false;
-  }
-  return true;
+  return file.Commit(error);
 }
 
 }  // namespace calserver

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -234,7 +235,13 @@ class Data {
   bool Load(const std::string& path, std::string* error);
   // Writes the whole data set to a temporary file in the same directory,
   // flushes it to disk and renames it over path. The file is private (0600).
+  // False with a message when any of it fails (no room, no memory, a
+  // folder that cannot be written): path is then as it was.
   bool Save(const std::string& path, std::string* error) const;
+
+ private:
+  // The data file's lines, in the order Load reads them.
+  void WriteLines(std::ostream& o) const;
 };
 
 // Removes the temporary files that saves of path cut short by a kill left

@@ -182,26 +182,11 @@ Instance* InstanceOf(Ctx& c, Event* e, uint16_t number) {
 }
 
 void PutEvent(Writer& w, const Event& e, Sight sight) {
-  if (sight == Sight::kWhole) {
-    WriteEventRecord(&w, e);
-    return;
-  }
-  Event blank = e;
-  blank.title.clear();
-  blank.comment_size = 0;
-  for (Instance& i : blank.instances) i.attach_desc.clear();
-  WriteEventRecord(&w, blank);
+  WriteEventRecord(&w, e, sight != Sight::kWhole);
 }
 
 void PutInstance(Writer& w, const Event& e, const Instance& i, Sight sight) {
-  if (sight == Sight::kWhole) {
-    WriteInstanceRecord(&w, e, i);
-    return;
-  }
-  Instance blank = i;
-  blank.title.clear();
-  blank.location.clear();
-  WriteInstanceRecord(&w, e, blank);
+  WriteInstanceRecord(&w, e, i, sight != Sight::kWhole);
 }
 
 void PutAttachment(const Ctx& c, Writer& w, const Instance* i) {
@@ -215,15 +200,14 @@ void PutAttachment(const Ctx& c, Writer& w, const Instance* i) {
   w.Bytes(i->attach_data.data(), i->attach_data.size());
 }
 
-EntryRecords AttendanceEntry(const Event& e, Sight sight, const Instance& i,
-                             const Attendance& a) {
+EntryRecords AttendanceEntry(const std::vector<uint8_t>& event_record, const Event& e,
+                             Sight sight, const Instance& i, const Attendance& a) {
   EntryRecords r;
   r.event_id = e.id;
-  Writer we, wi, wa;
-  PutEvent(we, e, sight);
+  Writer wi, wa;
   PutInstance(wi, e, i, sight);
   WriteAttendanceRecord(&wa, e, i, a);
-  r.event = std::move(we.data());
+  r.event = event_record;
   r.instances.emplace_back(i.number, std::move(wi.data()));
   r.attendances.push_back(std::move(wa.data()));
   return r;
@@ -253,9 +237,19 @@ uint32_t WalkSelectedAttendances(const Ctx& c, const AttendFilter& f, ItemId ite
 
 uint32_t SelectAttendancesOf(const Ctx& c, const AttendFilter& f, ItemId item,
                              std::vector<EntryRecords>* entries) {
+  // The event's record is packed once for all its attendances.
+  const Event* packed = nullptr;
+  std::vector<uint8_t> record;
   return WalkSelectedAttendances(
       c, f, item, [&](const Event& e, Sight sight, const Instance& i, const Attendance& a) {
-        if (entries != nullptr) entries->push_back(AttendanceEntry(e, sight, i, a));
+        if (entries == nullptr) return;
+        if (packed != &e) {
+          Writer w;
+          PutEvent(w, e, sight);
+          record = std::move(w.data());
+          packed = &e;
+        }
+        entries->push_back(AttendanceEntry(record, e, sight, i, a));
       });
 }
 

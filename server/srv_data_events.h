@@ -84,10 +84,11 @@ void PutInstance(Writer& w, const Event& e, const Instance& i, Sight sight);
 // (287), size, the bytes; zeros and a size of 0 when the request failed.
 void PutAttachment(const Ctx& c, Writer& w, const Instance* i);
 
-// The entry of one selected attendance: its event, its instance and itself,
+// The entry of one selected attendance: its event (the record given,
+// packed once for all the event's attendances), its instance and itself,
 // packed as the caller may see them.
-EntryRecords AttendanceEntry(const Event& e, Sight sight, const Instance& i,
-                             const Attendance& a);
+EntryRecords AttendanceEntry(const std::vector<uint8_t>& event_record, const Event& e,
+                             Sight sight, const Instance& i, const Attendance& a);
 // The attendances of item's agenda that f selects and the caller may see,
 // in the order of the data: their count, and each packed as an entry onto
 // entries unless entries is null.

@@ -129,7 +129,7 @@ bool LoadGtRecord(GtStore* s, const std::string& kind, const Fields& f, std::str
   return ok;
 }
 
-void SaveGt(const GtStore& s, std::ostringstream& o) {
+void SaveGt(const GtStore& s, std::ostream& o) {
   o << "gtcounter\tgroup=" << s.next_group << "\ttask=" << s.next_task
     << "\tproject=" << s.next_project << "\trequest=" << s.next_request << '\n';
   for (const auto& g : s.group_info) {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <map>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,7 +61,7 @@ void PutU16(std::vector<uint8_t>* b, size_t at, uint16_t v);
 bool IsGtKind(const std::string& kind);
 bool LoadGtRecord(GtStore* store, const std::string& kind,
                   const std::map<std::string, std::string>& fields, std::string* error);
-void SaveGt(const GtStore& store, std::ostringstream& out);
+void SaveGt(const GtStore& store, std::ostream& out);
 
 }  // namespace calserver
 

@@ -7,6 +7,7 @@
 // caller without the right gets 0x13209. Replies keep their whole shape
 // whatever the result.
 #include <algorithm>
+#include <unordered_set>
 
 #include "server/srv_data_events.h"
 #include "server/srv_user_store.h"
@@ -71,9 +72,13 @@ std::vector<ItemId> ReadIds(Reader& in, uint32_t n) {
 // last looked.
 void Stamp(const Ctx& c, Event* e) { e->word6 = ClockMinutes(c.knobs); }
 
+// Each attendee once, however long the list (the ones seen kept in a set).
 void AddAttendees(Event& e, Instance& i, const std::vector<ItemId>& ids) {
+  auto key = [](ItemId id) { return uint32_t{id.node} << 16 | id.number; };
+  std::unordered_set<uint32_t> seen;
+  for (const Attendance& a : i.attendances) seen.insert(key(a.attendee));
   for (ItemId id : ids)
-    if (i.FindAttendance(id) == nullptr) i.attendances.push_back(NewAttendance(e, i, id));
+    if (seen.insert(key(id)).second) i.attendances.push_back(NewAttendance(e, i, id));
 }
 
 // The attachment description as it is kept: its third word marks that an
@@ -141,9 +146,12 @@ void Create(Ctx& c, Reader& in, Writer& out) {
       c.result = R_PAST_BOUND;
     else
       c.result = CheckAttendees(c, attendees);
-    // Each instance keeps its own copy of the comment and the file.
+    // Each instance keeps its record, its attendances and its own copy of
+    // the comment and the file.
     if (c.result == R_OK)
-      MayStore(c, SelfOf(c), times.size() * (uint64_t{comment.size()} + file.size()));
+      MayStore(c, SelfOf(c),
+               times.size() * (kInstanceBytes + attendees.size() * kAttendanceBytes +
+                               comment.size() + file.size()));
     for (size_t k = 0; c.result == R_OK && k < times.size(); ++k)
       c.result = CheckTimes(times[k].start, e.event_class >= 1 ? 1 : times[k].duration);
     if (c.result == R_OK) {
@@ -419,7 +427,7 @@ void AttendanceAdd(Ctx& c, Reader& in, Writer&) {
     c.result = R_NO_SUCH_ITEM;
   } else if (i->FindAttendance(item) != nullptr) {
     c.result = R_ALREADY;
-  } else {
+  } else if (MayStore(c, ChargedTo(*e), kAttendanceBytes)) {
     i->attendances.push_back(NewAttendance(*e, *i, item));
     Stamp(c, e);
     c.changed = true;
@@ -468,7 +476,7 @@ uint32_t CopyInstance(Ctx& c, const Event& src, const Instance& si, uint32_t sta
                       EventId* new_id) {
   uint32_t rc = CheckTimes(start, si.duration);
   if (rc != R_OK) return rc;
-  if (!MayStore(c, SelfOf(c), si.comment.size() + si.attach_data.size())) return c.result;
+  if (!MayStore(c, SelfOf(c), StoredBytesOf(si))) return c.result;
   Event e = src;
   e.instances.clear();
   e.id = NewEventId(c);
@@ -499,6 +507,8 @@ uint32_t CopyInstanceIntoEvent(Ctx& c, Event* e, const Instance& si, uint32_t st
   if (!EventMayChange(c, *e)) return R_NOT_ALLOWED;
   uint32_t rc = CheckTimes(start, si.duration);
   if (rc != R_OK) return rc;
+  if (!MayStore(c, ChargedTo(*e), kInstanceBytes + si.attendances.size() * kAttendanceBytes))
+    return c.result;
   Instance i = si;
   i.number = e->NextInstanceNumber();
   i.start = start;
@@ -566,7 +576,8 @@ void InstanceAdd(Ctx& c, Reader& in, Writer& out) {
   if (c.Go(in)) {
     Event* e = ChangedEvent(c, id, R_NO_EVENT);
     if (e != nullptr && (c.result = CheckTimes(rec.instance.start, rec.instance.duration)) == R_OK &&
-        (c.result = CheckAttendees(c, attendees)) == R_OK) {
+        (c.result = CheckAttendees(c, attendees)) == R_OK &&
+        MayStore(c, ChargedTo(*e), kInstanceBytes + attendees.size() * kAttendanceBytes)) {
       Instance i = rec.instance;
       i.number = e->NextInstanceNumber();
       i.attendances.clear();

@@ -10,6 +10,7 @@
 
 #include "server/srv_handlers.h"
 #include "server/srv_password.h"
+#include "server/srv_server.h"
 
 namespace calserver {
 namespace {
@@ -589,9 +590,10 @@ uint32_t MayChangePassword(Ctx& c, ItemId id, const std::string& old_password, I
   if (IsSysopFor(c, id) && !(c.session.item == id)) return R_OK;
   if (!(c.session.item == id)) return R_NOT_ALLOWED;
   if (!(*item)->password_hash.empty()) {
-    bool same = c.PasswordMatches(id, old_password);
+    uint32_t rc = c.CheckItemPassword(id, old_password);
     *item = WritableItem(c, id);
-    if (!same || *item == nullptr) return R_BAD_PASSWORD;
+    if (rc != R_OK) return rc;
+    if (*item == nullptr) return R_BAD_PASSWORD;
   }
   return R_OK;
 }
@@ -630,7 +632,9 @@ void PasswordChange(Ctx& c, Reader& in, Writer&) {
       return;
     }
     if (hash.empty()) {
-      c.result = R_UNSUPPORTED;
+      // Not made for want of memory: a busy server's answer.
+      c.server.Refused("a password not hashed: no memory for its hash");
+      c.result = R_SERVER_FULL;
       return;
     }
     item->password_hash = hash;

@@ -8,7 +8,7 @@
 // The busy knob answers that many attempts 0x132A5 first; a closing call is
 // never busy and carries no records.
 #include <algorithm>
-#include <tuple>
+#include <unordered_set>
 
 #include "server/srv_data_events.h"
 #include "server/srv_select.h"
@@ -266,22 +266,16 @@ void AttendEnum(Ctx& c, Reader& in, Writer& out) {
       ResultSet& set = it->second;
       if (mode == 1) set.next = 0;
       size_t end = std::min(set.entries.size(), set.next + max);
-      std::vector<std::pair<uint32_t, uint16_t>> events_seen;
-      std::vector<std::tuple<uint32_t, uint16_t, uint16_t>> instances_seen;
+      // Each event and instance once in a batch, however many of its
+      // attendances it holds.
+      std::unordered_set<uint64_t> events_seen, instances_seen;
       for (size_t k = set.next; k < end; ++k) {
         const EntryRecords& r = set.entries[k];
-        auto ev = std::make_pair(r.event_id.number, r.event_id.node);
-        if (std::find(events_seen.begin(), events_seen.end(), ev) == events_seen.end()) {
-          events_seen.push_back(ev);
-          runs[0].push_back(&r.event);
-        }
+        const uint64_t ev = uint64_t{r.event_id.number} << 16 | r.event_id.node;
+        if (events_seen.insert(ev).second) runs[0].push_back(&r.event);
         for (const auto& i : r.instances) {
-          auto key = std::make_tuple(r.event_id.number, r.event_id.node, i.first);
-          if (std::find(instances_seen.begin(), instances_seen.end(), key) ==
-              instances_seen.end()) {
-            instances_seen.push_back(key);
-            runs[1].push_back(&i.second);
-          }
+          // Event number, node and instance number: 32 + 16 + 16 bits.
+          if (instances_seen.insert(ev << 16 | i.first).second) runs[1].push_back(&i.second);
         }
         for (const auto& a : r.attendances) runs[2].push_back(&a);
       }

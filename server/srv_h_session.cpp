@@ -70,7 +70,8 @@ bool AtLeast(const std::string& version, const char* minimum) {
 
 // 258: item id (258), password (string), flags (259) -> nothing. An id
 // the node does not hold is answered as a wrong password is, after as long
-// a check (against a hash of no one's password).
+// a check (against a hash of no one's password). A password that could not
+// be checked for want of memory is answered as by a busy server.
 void SignOn(Ctx& c, Reader& in, Writer&) {
   ItemId id = in.Id();
   std::string password = in.Str(512);
@@ -95,14 +96,11 @@ void SignOn(Ctx& c, Reader& in, Writer&) {
   }
   const Item* item = c.data.FindItem(id);
   if (item == nullptr) {
-    c.CheckNoOnesPassword(clear);
-    c.result = R_BAD_PASSWORD;
+    c.result = c.CheckNoOnesPassword(clear);
     return;
   }
-  if (!item->password_hash.empty() && !c.PasswordMatches(id, clear)) {
-    c.result = R_BAD_PASSWORD;
+  if (!item->password_hash.empty() && (c.result = c.CheckItemPassword(id, clear)) != R_OK)
     return;
-  }
   c.session.signed_on = true;
   c.session.item = id;
   c.session.designate = false;  // a new sign-on works as itself

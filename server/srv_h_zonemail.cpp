@@ -100,7 +100,8 @@ void MailPost(Ctx& c, Reader& in, Writer& out) {
         break;
       }
     }
-    if (c.result == R_OK && MayStore(c, c.session.item, body.size())) {
+    if (c.result == R_OK &&
+        MayStore(c, c.session.item, body.size() + m.recipients.size() * kRecipientBytes)) {
       m.message.assign(body.begin(), body.end());
       m.sender = c.session.item;
       m.request_id = request_id = c.data.next_request_id++;

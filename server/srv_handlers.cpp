@@ -2,6 +2,7 @@
 #include "server/srv_handlers.h"
 
 #include "server/srv_password.h"
+#include "server/srv_server.h"
 
 namespace calserver {
 
@@ -40,18 +41,32 @@ std::string Ctx::Version(uint32_t product) const {
   }
 }
 
-bool Ctx::PasswordMatches(ItemId id, const std::string& clear) {
+namespace {
+uint32_t Answer(Ctx& c, PasswordCheck check) {
+  if (check == PasswordCheck::kNotChecked) {
+    c.server.Refused("a password not checked: no memory for its hash");
+    return R_SERVER_FULL;
+  }
+  return check == PasswordCheck::kMatch ? R_OK : R_BAD_PASSWORD;
+}
+}  // namespace
+
+uint32_t Ctx::CheckItemPassword(ItemId id, const std::string& clear) {
   const Item* item = data.FindItem(id);
-  if (item == nullptr) return false;
+  if (item == nullptr) return R_BAD_PASSWORD;
   const std::string hash = item->password_hash;
-  bool same = false;
-  Unlocked([&] { same = CheckPassword(clear, hash); });
+  PasswordCheck check = PasswordCheck::kNoMatch;
+  Unlocked([&] { check = CheckPassword(clear, hash); });
   item = data.FindItem(id);
-  return same && item != nullptr && item->password_hash == hash;
+  if (check == PasswordCheck::kMatch && (item == nullptr || item->password_hash != hash))
+    check = PasswordCheck::kNoMatch;
+  return Answer(*this, check);
 }
 
-void Ctx::CheckNoOnesPassword(const std::string& clear) {
-  Unlocked([&] { CheckPassword(clear, NoOnesPasswordHash()); });
+uint32_t Ctx::CheckNoOnesPassword(const std::string& clear) {
+  PasswordCheck check = PasswordCheck::kNoMatch;
+  Unlocked([&] { check = CheckPassword(clear, NoOnesPasswordHash()); });
+  return Answer(*this, check) == R_SERVER_FULL ? R_SERVER_FULL : R_BAD_PASSWORD;
 }
 
 bool Ctx::MayActFor(ItemId item) const {

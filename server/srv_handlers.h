@@ -144,13 +144,17 @@ struct Ctx {
     work();
     data_lock.lock();
   }
-  // True when clear is the password of item id (which must have one). The
-  // slow hash runs with the data lock let go; false also when the item or
-  // its password changed meanwhile. Item pointers taken before are stale.
-  bool PasswordMatches(ItemId id, const std::string& clear);
+  // Checks clear against the password of item id (which must have one):
+  // R_OK when it matches; R_BAD_PASSWORD when not, or when the item or its
+  // password changed meanwhile; R_SERVER_FULL, noted on standard error,
+  // when the hash could not be made now (no memory), which says nothing of
+  // the password. The slow hash runs with the data lock let go: item
+  // pointers taken before are stale.
+  uint32_t CheckItemPassword(ItemId id, const std::string& clear);
   // Checks clear against a hash of no one's password, as long as a real
-  // check takes and with the data lock let go; the answer is always no.
-  void CheckNoOnesPassword(const std::string& clear);
+  // check takes and with the data lock let go: R_BAD_PASSWORD, or
+  // R_SERVER_FULL as above.
+  uint32_t CheckNoOnesPassword(const std::string& clear);
   // The version text the server gives for a product.
   std::string Version(uint32_t product) const;
   // The node of an id is the open base's node.

@@ -28,9 +28,11 @@ const char* KnobsUsage() {
          "  --host-name NAME     host name the server reports\n"
          "  --max-connections N  connections served at once (500)\n"
          "  --max-request N      largest request accepted, in bytes (8 MB)\n"
-         "  --request-budget N   request bytes held over all connections (256 MB)\n"
+         "  --request-budget N   request and reply bytes held over all connections\n"
+         "                       (256 MB)\n"
          "  --idle-timeout S     seconds a connection may stay silent (1800)\n"
-         "  --user-store N       bytes of mail, comments and files kept per item (4 MB)\n"
+         "  --user-store N       bytes of mail, comments, files and records kept per\n"
+         "                       item (4 MB)\n"
          "  --hash-password      read a password on standard input, print its hash\n";
 }
 

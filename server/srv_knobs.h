@@ -41,8 +41,9 @@ struct Knobs {
   std::string record_dir;         // raw request bytes are written here
   std::string host_name = "calserver";
   // Request data held at once: at most max_request bytes on one
-  // connection, and request_budget bytes over every connection together
-  // (requests of one block or less are not counted against the budget).
+  // connection, and request_budget bytes over every connection together,
+  // replies waiting to be sent included (requests of one block or less,
+  // and replies of 256 KB or less, are not counted against the budget).
   uint32_t max_request = 8u << 20;
   uint64_t request_budget = 256u << 20;
   // A connection that sends nothing for this many seconds between its
@@ -50,8 +51,9 @@ struct Knobs {
   // minutes with the sample's limits), so that a program left open keeps
   // its session.
   uint32_t idle_seconds = 1800;
-  // The bytes of mail messages, comments and attached files one item may
-  // have the server keep.
+  // The bytes of mail messages, comments and attached files, and of
+  // instance, attendance and recipient records, one item may have the
+  // server keep.
   uint64_t user_store = 4u << 20;
   // Connections served at once; past it (or past what the descriptor
   // limit leaves) a new connection is closed at once.

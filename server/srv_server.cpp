@@ -34,10 +34,18 @@ int g_signal_pipe[2] = {-1, -1};
 // stop pipe, the spare, a save's files and what the libraries open.
 constexpr size_t kDescriptorsKept = 24;
 
-// The largest reply buffer a connection keeps between its requests; one
-// past kSpareFree is counted against the request budget while it is kept.
+// The largest reply buffer a connection keeps between its requests. A
+// reply's memory past kSpareFree is counted against the request budget
+// while it is sent and while it is kept.
 constexpr size_t kSpareMost = 16u << 20;
 constexpr size_t kSpareFree = 256u << 10;
+
+// The largest request a connection may send before it signs on: more than
+// a sign-on and the requests a client makes before it (versions, its
+// identification, the server-held profile, directory look-ups) ever need.
+// A larger one is read and dropped, not held, and answered
+// R_NOT_SIGNED_ON.
+constexpr uint32_t kMostBeforeSignOn = 64u << 10;
 
 extern "C" void OnStopSignal(int) {
   // Only async-signal-safe work: wake the main loop.
@@ -199,6 +207,9 @@ int Server::Run() {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // A save past the file-size limit fails (EFBIG) as one on a full disk
+  // does, and is undone; the signal would end the server.
+  signal(SIGXFSZ, SIG_IGN);
   for (;;) {
     pollfd fds[3] = {{g_signal_pipe[0], POLLIN, 0}, {tcp_fd_, POLLIN, 0}, {local_fd_, POLLIN, 0}};
     // After a failed accept the listeners rest a moment: only the stop
@@ -342,9 +353,34 @@ void Server::Record(uint32_t code, const std::vector<uint8_t>& data) {
   close(fd);
 }
 
-void Server::SaveData() {
+bool Server::SaveData(uint32_t code) {
   std::string error;
-  if (!data_.Save(knobs_.data_file, &error)) fprintf(stderr, "calserver: %s\n", error.c_str());
+  if (data_.Save(knobs_.data_file, &error)) return true;
+  fprintf(stderr, "calserver: request %u: its change is not kept: %s\n", code, error.c_str());
+  return false;
+}
+
+bool Server::ReadBack() {
+  std::string error;
+  bool ok = false;
+  try {
+    data_ = Data();
+    ok = data_.Load(knobs_.data_file, &error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+  }
+  if (!ok) data_ = Data();
+  if (ok)
+    fprintf(stderr, "calserver: the data is read back from %s as last saved\n",
+            knobs_.data_file.c_str());
+  else if (data_read_)
+    fprintf(stderr,
+            "calserver: cannot read back %s (%s): requests are answered 0x%X until it is\n",
+            knobs_.data_file.c_str(), error.c_str(), R_SERVER_FULL);
+  else
+    Refused("the data file not read back yet");
+  data_read_ = ok;
+  return ok;
 }
 
 namespace {
@@ -353,8 +389,17 @@ void PutResult(std::vector<uint8_t>* bytes, uint32_t result) {
 }
 }  // namespace
 
+Reply Server::FullReply() {
+  Reply reply;
+  reply.result = R_SERVER_FULL;
+  reply.bytes.resize(4);
+  PutResult(&reply.bytes, reply.result);
+  return reply;
+}
+
 Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_t>& data,
-                       std::vector<uint8_t> buffer) {
+                       std::vector<uint8_t> buffer, uint64_t* counted) {
+  *counted = 0;
   Reply reply;
   buffer.clear();
   // Room for the result code in front: it is filled in once the handler has
@@ -376,10 +421,29 @@ Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_
   if (refused) in.SkipBlocks();
   Writer out(std::move(buffer));
   std::unique_lock<std::mutex> lock(DataLock());
+  if (!data_read_ && !ReadBack()) return FullReply();
   Ctx c{*this, data_, knobs_, session, sessions_, lock};
   if (refused) c.refuse = R_NOT_SIGNED_ON;
-  it->second.handler(c, in, out);
-  if (c.changed) SaveData();
+  bool out_of_memory = false;
+  try {
+    it->second.handler(c, in, out);
+  } catch (const std::bad_alloc&) {
+    out_of_memory = true;
+  }
+  if (!lock.owns_lock()) lock.lock();  // it ran out of memory with the lock let go
+  if (out_of_memory) {
+    // Whatever it had changed goes with it; its reply is not whole.
+    Refused("out of memory in a request");
+    std::vector<uint8_t>().swap(out.data());
+    ReadBack();
+    return FullReply();
+  }
+  if (c.changed && !SaveData(code)) {
+    // Not kept, so not done: the reply keeps its shape under the failure.
+    ReadBack();
+    c.result = R_SERVER_FULL;
+    c.changed = false;
+  }
   reply.result = c.result;
   reply.raw = c.raw;
   reply.bytes = std::move(out.data());
@@ -387,6 +451,26 @@ Reply Server::Dispatch(Session& session, uint32_t code, const std::vector<uint8_
     reply.bytes.erase(reply.bytes.begin(), reply.bytes.begin() + 4);
   else
     PutResult(&reply.bytes, reply.result);
+  // Counted while the lock is held, so that no more than one reply at a
+  // time is held uncounted.
+  const size_t n = reply.bytes.capacity();
+  if (n > kSpareFree) {
+    if (TakeFromBudget(n)) {
+      *counted = n;
+    } else if (reply.bytes.size() <= kSpareFree) {
+      // A small reply in the large memory of an earlier one: the memory
+      // goes, the reply is sent uncounted.
+      reply.bytes.shrink_to_fit();
+    } else if (!c.changed) {
+      Refused("replies past the budget");
+      std::vector<uint8_t>().swap(reply.bytes);
+      return FullReply();
+    } else {
+      // A change is answered whatever its reply takes: it is done.
+      in_flight_ += n;
+      *counted = n;
+    }
+  }
   return reply;
 }
 
@@ -478,17 +562,20 @@ void Server::Serve(Conn* conn) {
 bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) {
   const int idle_ms = static_cast<int>(std::min<uint64_t>(knobs_.idle_seconds * 1000ull, 1u << 30));
   // The memory of the last reply, kept for the next one unless it grew
-  // large (or past kSpareFree, unless the budget has room for it).
+  // large; counted against the budget as the reply was.
   std::vector<uint8_t> spare;
   BudgetHold spare_held{in_flight_};
-  auto keep = [&](std::vector<uint8_t>&& bytes) {
-    spare_held.GiveBack();
-    const size_t n = bytes.capacity();
-    if (n <= kSpareFree || (n <= kSpareMost && TakeFromBudget(n))) {
+  // A reply sent: its memory is kept for the next reply (still counted
+  // when it was), unless it grew past kSpareMost.
+  auto keep = [&](std::vector<uint8_t>&& bytes, BudgetHold& held) {
+    if (bytes.capacity() <= kSpareMost) {
+      spare_held.GiveBack();
       spare = std::move(bytes);
-      if (n > kSpareFree) spare_held.counted = n;
+      spare_held.counted = held.counted;
+      held.counted = 0;
     } else {
-      std::vector<uint8_t>().swap(spare);
+      std::vector<uint8_t>().swap(bytes);
+      held.GiveBack();
     }
   };
   for (;;) {
@@ -500,7 +587,11 @@ bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) 
     // The request's data, held against the budget until it is freed.
     BudgetHold data_held{in_flight_};
     std::vector<uint8_t> data;
-    bool too_big = header.size > knobs_.max_request;
+    // Only this connection's own requests change its session.
+    const bool signed_on = session.signed_on;
+    const uint32_t most = signed_on ? knobs_.max_request
+                                    : std::min(knobs_.max_request, kMostBeforeSignOn);
+    bool too_big = header.size > most;
     bool full = false;
     if (too_big)
       rc = FlushTrData(h, 0);
@@ -509,6 +600,8 @@ bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) 
     if (rc == TR_ABORTED) continue;
     if (rc != 0) return true;
     if (full) Refused("request data past the budget");
+    if (too_big && !signed_on && header.size <= knobs_.max_request)
+      Refused("a large request before sign-on");
     if (!knobs_.record_dir.empty() && !full) Record(header.code, data);
 
     Fault fault = Fault::kNone;
@@ -518,13 +611,17 @@ bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) 
       std::this_thread::sleep_for(std::chrono::seconds(knobs_.delay_seconds));
 
     Reply reply;
-    if (too_big || full) {
-      reply.result = too_big ? R_BAD_REQUEST : R_SERVER_FULL;
+    // The memory of the reply, when it is counted (Dispatch).
+    BudgetHold reply_held{in_flight_};
+    const bool answered = too_big || full;
+    if (answered) {
+      reply.result = full ? R_SERVER_FULL : signed_on ? R_BAD_REQUEST : R_NOT_SIGNED_ON;
       reply.bytes.resize(4);
       PutResult(&reply.bytes, reply.result);
     } else {
+      // The spare's memory becomes the reply's, counted again once it is built.
       spare_held.GiveBack();
-      reply = Dispatch(session, header.code, data, std::move(spare));
+      reply = Dispatch(session, header.code, data, std::move(spare), &reply_held.counted);
     }
     std::vector<uint8_t>().swap(data);
     data_held.GiveBack();
@@ -561,7 +658,8 @@ bool Server::ServeRequests(Conn* conn, TRH h, TRN_DESC* desc, Session& session) 
       uint32_t count = static_cast<uint32_t>(bytes.size());
       rc = PutTrData(h, bytes.data(), &count);
     }
-    keep(std::move(bytes));
+    // A refusal made here never took the spare's memory.
+    if (!answered) keep(std::move(bytes), reply_held);
     if (rc == TR_ABORTED) continue;
     if (rc != 0) return true;
   }

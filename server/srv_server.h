@@ -44,9 +44,20 @@ class Server {
 
   // Runs one request against a session (the data lock is taken here). The
   // reply is written into buffer's memory (emptied first), so that a
-  // connection can reuse one buffer for its replies.
+  // connection can reuse one buffer for its replies. A change is saved
+  // before it is answered: one that cannot be saved, or a request that ran
+  // out of memory, is undone (the data is read back from the data file,
+  // which holds it as the last change saved left it) and answered
+  // R_SERVER_FULL. A reply whose memory passes kSpareFree is counted
+  // against the request budget (the count in *counted, which the caller
+  // gives back once the memory is freed); past the budget, the reply of a
+  // request that changed nothing is dropped and answered R_SERVER_FULL.
   Reply Dispatch(Session& session, uint32_t code, const std::vector<uint8_t>& data,
-                 std::vector<uint8_t> buffer = {});
+                 std::vector<uint8_t> buffer, uint64_t* counted);
+
+  // Notes a refused connection or request (on standard error, each reason
+  // at most every ten seconds, with the count so far). Any thread.
+  void Refused(const char* why);
 
   const Knobs& knobs() const { return knobs_; }
   uint16_t port() const { return port_; }
@@ -84,14 +95,20 @@ class Server {
   bool TakeFromBudget(uint64_t bytes);
   void Record(uint32_t code, const std::vector<uint8_t>& data);
   uint32_t NewSessionId();
-  void SaveData();
+  // Saves the data; false, with the reason noted, when it cannot be.
+  bool SaveData(uint32_t code);
+  // Puts the data back as the data file holds it, freeing what is held
+  // first, so that the file's data can take its memory. False, noted, when
+  // the file cannot be read now: until it can, every request is answered
+  // R_SERVER_FULL (the data lock is held).
+  bool ReadBack();
+  // The reply of one request answered R_SERVER_FULL without its shape.
+  static Reply FullReply();
   void Reap(bool all);
-  // Notes a refused connection or request (on standard error, each reason
-  // at most every ten seconds, with the count so far). Any thread.
-  void Refused(const char* why);
 
   Knobs knobs_;
   Data data_;
+  bool data_read_ = true;  // data_ is what the data file holds (under the data lock)
   int tcp_fd_ = -1;
   int local_fd_ = -1;
   std::string socket_path_;
@@ -103,7 +120,8 @@ class Server {
   unsigned long refused_ = 0;
   std::map<std::string, std::chrono::steady_clock::time_point> last_refusal_note_;  // by reason
   std::atomic<size_t> open_conns_{0};
-  // Request bytes, and kept reply buffers, counted against the budget.
+  // Request bytes, and replies held (being sent, or kept for the next
+  // reply), counted against the budget.
   std::atomic<uint64_t> in_flight_{0};
   std::chrono::steady_clock::time_point paused_until_{};
   std::atomic<uint32_t> record_seq_{0};

@@ -12,17 +12,22 @@ namespace {
 constexpr size_t kTaskOwner = 6;
 }  // namespace
 
+uint64_t StoredBytesOf(const Instance& i) {
+  return kInstanceBytes + i.attendances.size() * kAttendanceBytes + i.comment.size() +
+         i.attach_data.size();
+}
+
 uint64_t StoredBytesOf(const Data& d, ItemId item) {
   uint64_t n = 0;
   for (const Event& e : d.events) {
     if (!(ChargedTo(e) == item)) continue;
-    for (const Instance& i : e.instances) n += i.comment.size() + i.attach_data.size();
+    for (const Instance& i : e.instances) n += StoredBytesOf(i);
   }
   for (const GtTask& t : d.gt.tasks)
     if (t.wire.size() >= kTaskOwner + 4 && WireItem(t.wire, kTaskOwner) == item)
       n += t.comment.size() + t.attach_data.size();
   for (const Mail& m : d.mails)
-    if (m.sender == item) n += m.message.size();
+    if (m.sender == item) n += m.message.size() + m.recipients.size() * kRecipientBytes;
   return n;
 }
 

@@ -1,16 +1,20 @@
-// The bytes of mail messages, comments and attached files that the server
-// keeps for each item, and the bound on them (the --user-store knob): every
-// change saves the whole data file, so what one item may have kept is
-// bounded, that one item cannot make every change slow for everyone.
+// What the server keeps for each item, and the bound on it (the
+// --user-store knob): every change saves the whole data file, so what one
+// item may have kept is bounded, that one item cannot make every change
+// slow for everyone. Counted: the bytes of mail messages, comments and
+// attached files, and the records an item has the server keep in numbers
+// (instances, attendances, a mail's recipients), each as many bytes as it
+// takes on the wire.
 //
-// An event's comments and attached files count for its creator (its owner
-// when it has none), a task's for its owner, a mail message for its
-// sender.
+// An event's instances, attendances, comments and attached files count for
+// its creator (its owner when it has none), a task's comment and file for
+// its owner, a mail message and its recipients for its sender.
 #ifndef QV_SERVER_SRV_USER_STORE_H
 #define QV_SERVER_SRV_USER_STORE_H
 
 #include <cstdint>
 
+#include "server/srv_data_events.h"
 #include "server/srv_handlers.h"
 
 namespace calserver {
@@ -19,10 +23,18 @@ namespace calserver {
 // the bytes its item may have kept.
 constexpr uint32_t R_PAST_BOUND = R_BAD_REQUEST;
 
+// What one record counts for.
+constexpr uint64_t kInstanceBytes = INSTANCE_WIRE;
+constexpr uint64_t kAttendanceBytes = ATTENDANCE_WIRE;
+constexpr uint64_t kRecipientBytes = 4;  // an item id
+
 // The item an event's bytes count for.
 inline ItemId ChargedTo(const Event& e) { return e.creator.IsNull() ? e.owner : e.creator; }
 
-// The bytes kept for item.
+// What an instance counts for: its record, its attendances, its comment
+// and its file.
+uint64_t StoredBytesOf(const Instance& i);
+// What is kept for item.
 uint64_t StoredBytesOf(const Data& d, ItemId item);
 
 // True when item may have adding bytes more kept, in place of replacing

@@ -147,6 +147,9 @@ std::vector<uint8_t> DefaultPrefs() {
   return w.data();
 }
 
+// The text of a field left blank.
+const std::string kBlank;
+
 std::string FieldText(const std::vector<uint8_t>& r, size_t offset, size_t n) {
   size_t k = 0;
   while (k < n - 1 && r[offset + k] != 0) ++k;
@@ -244,11 +247,11 @@ bool ReadItemRecord(Reader& in, Item* item) {
   return true;
 }
 
-void WriteEventRecord(Writer* w, const Event& e) {
+void WriteEventRecord(Writer* w, const Event& e, bool blanked) {
   w->EvId(e.id);
   w->Id(e.owner);
   w->Id(e.creator);
-  w->U32(e.comment_size);
+  w->U32(blanked ? 0 : e.comment_size);
   w->U32(e.word5);
   w->U32(e.word6);
   w->Id(e.last_writer);
@@ -263,16 +266,21 @@ void WriteEventRecord(Writer* w, const Event& e) {
   w->U8(e.byte15);
   // The description of the first instance's attachment that has one.
   const Instance* with = nullptr;
-  for (const Instance& i : e.instances)
-    if (with == nullptr && i.attach_desc.size() == 275) with = &i;
+  for (const Instance& i : e.instances) {
+    if (blanked) break;
+    if (i.attach_desc.size() == 275) {
+      with = &i;
+      break;
+    }
+  }
   if (with != nullptr)
     w->Bytes(with->attach_desc.data(), 275);
   else
     w->Zeros(275);
-  w->Field(e.title, 65);
+  w->Field(blanked ? kBlank : e.title, 65);
 }
 
-void WriteInstanceRecord(Writer* w, const Event& e, const Instance& i) {
+void WriteInstanceRecord(Writer* w, const Event& e, const Instance& i, bool blanked) {
   w->U32(i.word1);
   w->EvId(e.id);
   w->U16(i.number);
@@ -283,8 +291,8 @@ void WriteInstanceRecord(Writer* w, const Event& e, const Instance& i) {
   w->U32(i.duration);
   w->U32(static_cast<uint32_t>(i.attendances.size()));
   w->U32(i.word6_4);
-  w->Field(i.location, 33);
-  w->Field(i.title, 65);
+  w->Field(blanked ? kBlank : i.location, 33);
+  w->Field(blanked ? kBlank : i.title, 65);
 }
 
 void WriteAttendanceRecord(Writer* w, const Event& e, const Instance& i, const Attendance& a) {

@@ -90,9 +90,12 @@ void WriteItemRecord(Writer* w, const Item& item);
 bool ReadItemRecord(Reader& in, Item* item);
 
 // The wire bytes of an event (392), an instance (130) and an attendance
-// (57) of the event model.
-void WriteEventRecord(Writer* w, const Event& event);
-void WriteInstanceRecord(Writer* w, const Event& event, const Instance& instance);
+// (57) of the event model. An event blanked has no title, comment size or
+// attachment description (for a caller who may see only its time).
+void WriteEventRecord(Writer* w, const Event& event, bool blanked = false);
+// An instance blanked has no title or location.
+void WriteInstanceRecord(Writer* w, const Event& event, const Instance& instance,
+                         bool blanked = false);
 void WriteAttendanceRecord(Writer* w, const Event& event, const Instance& instance,
                            const Attendance& attendance);
 

@@ -9,6 +9,7 @@
 #include "lib/api/api_abook_codes.h"
 #include "lib/api/api_attach.h"
 #include "lib/api/api_attend.h"
+#include "lib/api/api_batch.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_frame.h"
 #include "lib/api/api_codes.h"
@@ -398,8 +399,7 @@ uint32_t ReadAttendances(BA_PTR s, const VELAPI_EventInstance* in, BK_LIST* list
   while (rc == 0 && done == 0) {
     BK_LIST part = nullptr;
     rc = AttendEnum(s, step, 0, set, batch, nullptr, nullptr, &part, &done);
-    if (rc == API_BATCH_TOO_SMALL) {
-      batch += 50;
+    if (rc == API_BATCH_TOO_SMALL && API_StepBatch(&batch, 50, count)) {
       rc = 0;
       continue;
     }

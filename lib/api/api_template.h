@@ -65,8 +65,10 @@ uint32_t FmtAttendAppend(BA_PTR session, char* output, uint32_t size, const char
                          const VELAPI_EventAttendance* attendance);
 
 // The attendances of an instance (the AT directive): selected, enumerated
-// in batches of 50 (grown by 50 while the answer is 0x1323A), each
-// formatted with the per-attendance template, separated by the separator.
+// in batches of 50 (grown by 50 while the answer is 0x1323A, doubled past
+// the set's count, given up with 0x1323A once it cannot grow:
+// API_StepBatch), each formatted with the per-attendance template,
+// separated by the separator.
 uint32_t FmtInstanceAttendees(BA_PTR session, const VELAPI_EventInstance* instance,
                               const char* each, const char* separator, char* output,
                               uint32_t size);

@@ -6,6 +6,7 @@
 
 #include "lib/api/api_attach.h"
 #include "lib/api/api_attend.h"
+#include "lib/api/api_batch.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
@@ -324,11 +325,9 @@ uint32_t vCal_ExportEventInfoFromOmbrelCB(
     uint32_t done = 0;
     code = AttendEnum(session, mode, 0, set, maximum, nullptr, &instances,
                       nullptr, &done);
-    while (code == VCAL_BATCH_TOO_SMALL) {
-      maximum += 100;
+    while (code == VCAL_BATCH_TOO_SMALL && API_StepBatch(&maximum, 100, size))
       code = AttendEnum(session, mode, 0, set, maximum, nullptr, &instances,
                         nullptr, &done);
-    }
     if (mode == 2) maximum += 100;
     if (code != 0) {
       Fail(code, mode == 1 ? "vCal_ExportEventInfoFromOmbrelCB (AttendEnum) 1"

@@ -21,92 +21,34 @@
 #include "lib/api/api_session.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/server/hostile_server.h"
 #include "tests/server/raw_request.h"
 #include "tests/server/raw_socket.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace hostile;
 
-constexpr rlim_t kAddressLimit = rlim_t{2} << 30;
-constexpr uint32_t kServerFull = 0x13225;
-constexpr uint32_t kRefused = 0x13204;
-constexpr uint32_t kBadPassword = 0x1320A;
-constexpr uint32_t kNoSuchSet = 0x13210;
-constexpr uint32_t kBroken = 0xFFFFFFFFu;
-constexpr uint32_t kMB = 1u << 20;
-
-double SecondsSince(Clock::time_point t) {
-  return std::chrono::duration<double>(Clock::now() - t).count();
+// Opens a connection of 32 KB blocks and signs on as Maren.
+bool SignOnWithLargeBlocks(RawSocket& s, int port) {
+  return s.Connect(port) && s.Handshake(32768) && s.Request(256, U32(0) + U16(1)) == 0 &&
+         s.Request(258, U16(300) + U16(1) + Str("maren-sample") + U32(0)) == 0;
 }
 
-// Opens the base of node 1 and signs on as item number:1.
-bool SignOn(RawSocket& s, int port, uint16_t number, const std::string& password) {
-  return s.Connect(port) && s.Handshake() && s.Request(256, U32(0) + U16(1)) == 0 &&
-         s.Request(258, U16(number) + U16(1) + Str(password) + U32(0)) == 0;
-}
-
-// The server program built for the address-space limit, under that limit.
-std::unique_ptr<CalServer> LimitedServer(std::vector<std::string> knobs = {},
-                                         rlim_t limit = kAddressLimit) {
-  auto server = std::make_unique<CalServer>(std::move(knobs));
-  server->SetProgram(CALSERVER_LIMITED_PATH);
-  server->SetAddressLimit(limit);
-  server->SetLogFile(server->dir() + "/stderr.log");
-  return server;
-}
-
-bool Alive(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
-}
-
-// What every case ends with: the server alive, and a newcomer signed on
-// within a second.
-void ExpectAliveAndServing(const CalServer& server) {
-  ASSERT_TRUE(Alive(server.pid())) << "calserver died";
-  Clock::time_point t0 = Clock::now();
-  RawSocket newcomer;
-  EXPECT_TRUE(SignOn(newcomer, server.port(), 301, "tobin-sample"));
-  double seconds = SecondsSince(t0);
-  EXPECT_LT(seconds, 1.0);
-  printf("a newcomer signed on in %.3f s\n", seconds);
-}
-
-// Waits (up to ten seconds) for the server's resident memory to fall to
-// at most kb; the memory last read.
-long ResidentFallsTo(pid_t pid, long kb) {
-  long now = ResidentKb(pid);
-  for (Clock::time_point t0 = Clock::now(); now > kb && SecondsSince(t0) < 10;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    now = ResidentKb(pid);
-  }
-  return now;
-}
-
-std::string Log(const CalServer& server) { return ReadWholeFile(server.dir() + "/stderr.log"); }
-
-// The instance of the sample's first event (event 1:1, instance 1).
-std::string Instance() { return U32(0) + U32(1) + U16(1) + U16(1); }
-
-// Many connections each send most of an 8 MB comment and stop; then one
-// sends a whole one. Past the budget of all connections together a request
-// is refused as by a full server (its bytes read and dropped); where the
-// memory runs out before the budget, only the connection that met it ends.
+// Many signed-on connections each send most of an 8 MB comment and stop;
+// then one sends a whole one. Past the budget of all connections together
+// a request is refused as by a full server (its bytes read and dropped);
+// where the memory runs out before the budget, only the connection that
+// met it ends.
 TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
   struct Case {
     const char* what;
     std::vector<std::string> knobs;
     rlim_t limit;
-    // Every connection made before any sends (so that the memory runs out
-    // on request data, not on a thread).
-    bool connect_first;
     bool refused_as_full;  // else: some connection ended by the server
   } cases[] = {
-      {"the default budget", {}, kAddressLimit, false, true},
-      {"a budget past the memory", {"--request-budget", "4000000000"}, 400u << 20, true, false},
+      {"the default budget", {}, kAddressLimit, true},
+      {"a budget past the memory", {"--request-budget", "4000000000"}, 400u << 20, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,20 +57,17 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
     long before = ResidentKb(server->pid());
     const uint32_t size = 8 * kMB;
     const std::string head = Instance() + U32(size - 14);
+    // Every connection signs on before any sends: the memory runs out on
+    // request data, not on a thread, and no stalled request is given up on
+    // for silence while the others sign on.
     std::vector<RawSocket> stalled(48);
-    auto connect = [&](RawSocket& s) { return s.Connect(server->port()) && s.Handshake(32768); };
-    if (c.connect_first) {
-      for (RawSocket& s : stalled) ASSERT_TRUE(connect(s));
-    }
+    for (RawSocket& s : stalled) ASSERT_TRUE(SignOnWithLargeBlocks(s, server->port()));
+    RawSocket whole;
+    ASSERT_TRUE(SignOnWithLargeBlocks(whole, server->port()));
     int cut = 0;  // connections the server ended
     for (RawSocket& s : stalled)
-      if ((!c.connect_first && !connect(s)) || !s.SendLong(281, head, size, size - 16 * 1024))
-        ++cut;
-    RawSocket whole;
-    uint32_t answer = whole.Connect(server->port()) && whole.Handshake(32768) &&
-                              whole.SendLong(281, head, size, size)
-                          ? whole.Response()
-                          : kBroken;
+      if (!s.SendLong(281, head, size, size - 16 * 1024)) ++cut;
+    uint32_t answer = whole.SendLong(281, head, size, size) ? whole.Response() : kBroken;
     long during = ResidentKb(server->pid());
     printf("%s: %ld MB before, %ld MB with 48 stalled 8 MB requests; %d cut off; "
            "a whole one answered 0x%X\n",
@@ -207,21 +146,6 @@ TEST(CalServerHostile, AConnectionHoldsBoundedResultSets) {
   EXPECT_LT(after - before, 16 * 1024);
   ExpectAliveAndServing(*server);
   EXPECT_EQ(server->Stop(), 0);
-}
-
-// Request 265: an event of n instances with a comment and a file, which
-// each instance would keep; class 2 without an owner is a holiday for the
-// whole node.
-std::string NewEvent(uint16_t instances, uint32_t comment, uint32_t file, bool holiday,
-                     uint32_t attendees = 0) {
-  std::string event(392, '\0');
-  if (holiday) event[43] = 2;
-  std::string data = U32(0) + U16(0) + event + U32(attendees);
-  for (uint32_t k = 0; k < attendees; ++k) data += U16(300 + k % 2) + U16(1);
-  data += U16(instances);
-  for (uint32_t k = 0; k < instances; ++k) data += U32(20000000 + 1440 * k) + U32(60) + U32(0);
-  data += U32(comment) + std::string(comment, 'c') + U32(file) + std::string(file, 'f');
-  return data;
 }
 
 TEST(CalServerHostile, ARequestMultipliesItsBytesWithinBounds) {
@@ -392,23 +316,12 @@ TEST(CalServerHostile, AStrangerIsAnsweredAsAWrongPassword) {
   EXPECT_EQ(server->Stop(), 0);
 }
 
-// Request 398: a mail of the given size to item 301.
-std::string Mail(uint32_t size) {
-  return U32(0) + U16(1) + U32(size) + Str("subject") + Str("") + U16(301) + U16(1) +
-         std::string(size, 'm');
-}
-
 // Request 284: an attached file of the given size on the sample's first
 // instance.
 std::string Attach(uint32_t size) {
   std::string desc(275, '\0');
   desc[11] = 1;
   return Instance() + desc + U32(size) + std::string(size, 'a');
-}
-
-uint32_t Send(RawSocket& s, uint32_t code, const std::string& data) {
-  const uint32_t size = static_cast<uint32_t>(data.size());
-  return s.SendLong(code, data, size, size) ? s.Response() : kBroken;
 }
 
 // One user posts mail and files until the bound: past it his requests are
@@ -449,6 +362,75 @@ TEST(CalServerHostile, WhatOneUserHasKeptIsBounded) {
   ASSERT_EQ(again.Request(309, Instance(), &rest), 0u);
   ASSERT_EQ(rest.size(), 4u);
   EXPECT_EQ(RawSocket::FromBe32(rest, 0), kMB / 2);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+// One user's records count in what he may have kept, not only his bytes
+// of text: an event of 65,535 instances, or mail to 65,535 recipients
+// again and again, is refused at the bound.
+TEST(CalServerHostile, WhatOneUserHasKeptCountsHisRecords) {
+  auto server = LimitedServer();
+  ASSERT_TRUE(server->Start()) << Log(*server);
+  RawSocket maren;
+  ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
+  // 65,535 instances of 130 bytes each pass the 4 MB of the bound.
+  EXPECT_EQ(Send(maren, 265, NewEvent(65535, 0, 0, false)), kRefused);
+  // 20,000 pass half of it: once, not twice.
+  EXPECT_EQ(Send(maren, 265, NewEvent(20000, 0, 0, false)), 0u);
+  EXPECT_EQ(Send(maren, 265, NewEvent(20000, 0, 0, false)), kRefused);
+  // The rest goes in recipients of 4 bytes each.
+  int posted = 0;
+  uint32_t last = 0;
+  while (posted < 16 && (last = Send(maren, 398, Mail(10, 65535))) == 0) ++posted;
+  printf("mails to 65,535 recipients beside 20,000 instances: %d, then 0x%X\n", posted, last);
+  EXPECT_LT(posted, 16);
+  EXPECT_EQ(last, kRefused);
+  EXPECT_NE(Log(*server).find("refused to keep"), std::string::npos);
+  // Another user is not held to hers.
+  RawSocket tobin;
+  ASSERT_TRUE(SignOn(tobin, server->port(), 301, "tobin-sample"));
+  EXPECT_EQ(Send(tobin, 265, NewEvent(1000, 0, 0, false)), 0u);
+  ExpectAliveAndServing(*server);
+  EXPECT_EQ(server->Stop(), 0);
+}
+
+// Request 429 (the remote-node attendance select) of an agenda with one
+// event of 65,535 instances, and its enumeration (430) in one batch: work
+// in proportion to the instances, not to their square. The server's
+// processor time is the measure: a bound that only work growing with the
+// square of the instances passes.
+TEST(CalServerHostile, ALargeEventIsSelectedInLinearWork) {
+  auto server = LimitedServer({"--user-store", std::to_string(64 * kMB)});
+  ASSERT_TRUE(server->Start()) << Log(*server);
+  RawSocket maren;
+  ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
+  // Maren attends each of the 65,535 instances.
+  ASSERT_EQ(Send(maren, 265, NewEvent(65535, 0, 0, false, 1)), 0u);
+  double cpu0 = CpuSeconds(server->pid());
+  Clock::time_point t0 = Clock::now();
+  std::string rest;
+  // Mode 5, second word, Maren, filter words a, b, c, the whole time range.
+  ASSERT_EQ(maren.Request(429, U32(5) + U32(0) + U16(300) + U16(1) + U32(0) + U32(0) + U32(0) +
+                                   U32(0) + U32(0),
+                          &rest, 120000),
+            0u);
+  ASSERT_EQ(rest.size(), 8u);
+  const uint32_t count = RawSocket::FromBe32(rest, 4);
+  double select = SecondsSince(t0);
+  // Mode 1, second word, every record wanted, a batch of them all.
+  uint32_t answer = maren.Request(430, U32(1) + U32(0) + std::string("\1\1\1", 3) + U32(count),
+                                  &rest, 120000);
+  double cpu = CpuSeconds(server->pid()) - cpu0;
+  printf("request 429 of 65,535 instances: %u selected in %.3f s; the enumeration answered "
+         "0x%X; %.2f s of the server's processor\n",
+         count, select, answer, cpu);
+  EXPECT_GE(count, 65535u);
+  EXPECT_EQ(answer, 0u);
+  ASSERT_GE(rest.size(), 17u);
+  EXPECT_GE(RawSocket::FromBe32(rest, 4), 65535u);  // instances, each once
+  EXPECT_EQ(RawSocket::FromBe32(rest, 8), count);   // attendances
+  EXPECT_LT(cpu, 10.0);
+  ExpectAliveAndServing(*server);
   EXPECT_EQ(server->Stop(), 0);
 }
 

@@ -85,9 +85,10 @@ TEST_F(CalServerTest, PasswordsAreHashesAndNeverSent) {
   std::string hash = calserver::HashPassword("s3cret");
   ASSERT_FALSE(hash.empty());
   EXPECT_EQ(hash[0], '$');
-  EXPECT_TRUE(calserver::CheckPassword("s3cret", hash));
-  EXPECT_FALSE(calserver::CheckPassword("s3creT", hash));
-  EXPECT_FALSE(calserver::CheckPassword("s3cret", ""));
+  using calserver::PasswordCheck;
+  EXPECT_EQ(calserver::CheckPassword("s3cret", hash), PasswordCheck::kMatch);
+  EXPECT_EQ(calserver::CheckPassword("s3creT", hash), PasswordCheck::kNoMatch);
+  EXPECT_EQ(calserver::CheckPassword("s3cret", ""), PasswordCheck::kNoMatch);
   EXPECT_NE(calserver::HashPassword("s3cret"), hash);  // salted
 
   BA_PTR s = nullptr;

@@ -16,6 +16,7 @@
 #include "lib/api/api_attend.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_frame.h"
+#include "lib/api/api_template.h"
 #include "lib/api/velapi_lists.h"
 #include "tests/lib/api/api_request_log.h"
 #include "tests/lib/api/api_test_util.h"
@@ -227,6 +228,39 @@ TEST_F(AttendTest, DoublingEndsBeforeTheBatchSizeWraps) {
   EXPECT_EQ(BigEndian32(sent.back(), 15), 75u << 25);
   EXPECT_TRUE(got.events.empty());
   BK_ListDestroy(&maren);
+}
+
+// The template's attendance list grows its batch by 50, past the set's
+// count it doubles: against a server that never finds a batch big enough
+// it gives up with 0x1323A once the size cannot grow, instead of asking
+// for ever.
+TEST_F(AttendTest, TemplateBatchesEndWhenNoBatchIsEverBigEnough) {
+  Start({"--min-batch", "4294967295"});
+  ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
+  VELAPI_EventInstance in;
+  memset(&in, 0, sizeof in);
+  in.xInstanceId = {{100, 1}, 1};  // one attendance: Maren's
+  char out[256];
+  EXPECT_EQ(FmtInstanceAttendees(s_, &in, "%rc", nullptr, out, sizeof out), 0x1323Au);
+  std::vector<std::string> sent = Requests(270);
+  ASSERT_EQ(sent.size(), 27u);  // 50 (past the count of 1), then doubled: 50 * 2^26
+  EXPECT_EQ(BigEndian32(sent.front(), 15), 50u);
+  EXPECT_EQ(BigEndian32(sent.back(), 15), 50u << 26);
+}
+
+// A server that asks for more than the set holds is still served.
+TEST_F(AttendTest, TemplateBatchesPastTheSetsCountDouble) {
+  Start({"--min-batch", "300"});
+  ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
+  VELAPI_EventInstance in;
+  memset(&in, 0, sizeof in);
+  in.xInstanceId = {{100, 1}, 1};
+  char out[256];
+  ASSERT_EQ(FmtInstanceAttendees(s_, &in, "%ai", nullptr, out, sizeof out), 0u);
+  EXPECT_STREQ(out, "300");
+  std::vector<uint32_t> sizes;
+  for (const std::string& r : Requests(270)) sizes.push_back(BigEndian32(r, 15));
+  EXPECT_EQ(sizes, (std::vector<uint32_t>{50, 100, 200, 400}));
 }
 
 TEST_F(AttendTest, TooSmallBatchNullsTheListsAndKeepsTheMinimum) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "lib/vobject/vcal_export.h"
 #include "lib/vobject/vcal_import.h"
 #include "lib/vobject/vcal_writer.h"
+#include "tests/lib/api/api_request_log.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
 #include "tests/lib/vobject/vcal_test_util.h"
@@ -480,6 +482,33 @@ TEST_F(VcalAgenda, AllDayItemsAreMadeAndValuesLeftOutListed) {
   }
   std::sort(starts.begin(), starts.end());
   EXPECT_EQ(starts, (std::vector<uint32_t>{got[0].start, got[1].start})) << text;
+}
+
+// The range export grows its batch by 100, past the set's count it
+// doubles: against a server that never finds a batch big enough it gives
+// up with 0x1323A once the size cannot grow, instead of asking for ever.
+TEST(VcalAgendaBatches, ExportEndsWhenNoBatchIsEverBigEnough) {
+  std::string record;
+  std::unique_ptr<CalServer> server;
+  ASSERT_NO_FATAL_FAILURE(MakeRecordingServer({"--min-batch", "4294967295"}, &record, &server));
+  ASSERT_TRUE(server->Start());
+  BA_PTR session = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&session, server->Profile(), kMaren, kMarenPassword), 0u);
+  ParseTreeHandle* tree = nullptr;
+  float position = 0;
+  EXPECT_EQ(vCal_ExportEventInfoFromOmbrel(&tree, session, &kMaren, 0, 0, nullptr, nullptr,
+                                           &position, 1, "1.0"),
+            VCAL_BATCH_TOO_SMALL);
+  if (tree != nullptr) DestroyParseTree(&tree);
+  std::vector<std::string> sent = RecordedRequests(record, 270);
+  ASSERT_EQ(sent.size(), 26u);  // 100 (past the count), then doubled: 100 * 2^25
+  EXPECT_EQ(BigEndian32(sent.front(), 15), 100u);
+  EXPECT_EQ(BigEndian32(sent.back(), 15), 100u << 25);
+  EXPECT_EQ(SessionDisconnect(&session), 0u);
+  EXPECT_EQ(server->Stop(), 0);
+  std::string cmd = "rm -rf '" + record + "'";
+  int ignored = system(cmd.c_str());
+  (void)ignored;
 }
 
 }  // namespace
