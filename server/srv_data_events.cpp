@@ -215,6 +215,20 @@ EntryRecords AttendanceEntry(const std::vector<uint8_t>& event_record, const Eve
 
 namespace {
 
+// The sight a resource's own viewing record (access type 1, the caller's
+// or else the one for everybody) gives on the entries that book it, for a
+// caller who may not see them otherwise: who may see when a room is booked
+// is the room's to say. Nothing for a person's agenda.
+Sight BookingSight(const Ctx& c, const Event& e, ItemId agenda) {
+  const Item* resource = c.data.FindItem(agenda);
+  if (!c.session.signed_on || resource == nullptr || resource->item_class != 1)
+    return Sight::kNothing;
+  Right* r = FindRight(c.data, agenda, SelfOf(c), 1);
+  if (r == nullptr) r = FindRight(c.data, agenda, ItemId(), 1);
+  uint32_t level = r != nullptr ? GrantedLevel(r->bits, e.security_level) : 0;
+  return level == 3 ? Sight::kWhole : level == 1 ? Sight::kTime : Sight::kNothing;
+}
+
 // Calls take(e, sight, i, a) for each attendance of item's agenda that f
 // selects and the caller may see, in the order of the data; their count.
 template <typename Take>
@@ -222,6 +236,7 @@ uint32_t WalkSelectedAttendances(const Ctx& c, const AttendFilter& f, ItemId ite
   uint32_t n = 0;
   for (const Event& e : c.data.events) {
     Sight sight = EventSight(c, e);
+    if (sight == Sight::kNothing) sight = BookingSight(c, e, item);
     if (sight == Sight::kNothing) continue;
     for (const Instance& i : e.instances)
       for (const Attendance& a : i.attendances) {

@@ -7,9 +7,10 @@
 // smaller than the server's minimum is answered 0x1323A with the minimum.
 //
 // A select takes only the entries the caller may see, by the rules of the
-// event requests (EventSight): an entry the caller may not see is not
-// selected, nor counted; one he may see only the time of is packed with its
-// texts blanked. An entry whose records were deleted after the select is
+// event requests (EventSight), and in a resource's agenda also those that
+// the resource's own viewing record shows him: an entry the caller may not
+// see is not selected, nor counted; one he may see only the time of is
+// packed with its texts blanked. An entry whose records were deleted after the select is
 // left out of its batch.
 #include <algorithm>
 #include <tuple>

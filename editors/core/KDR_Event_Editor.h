@@ -353,6 +353,12 @@ class KDR_Event_Editor : public KDR_EventEditorBase {
   void AskAttendeesAgain(const VELAPI_xInstanceId& id);
   // The item is a resource (item class 1).
   bool IsResource(const VELAPI_xItemId& item);
+  // Another session may have written the entry since it was opened: each
+  // changed instance's working record becomes the server's record as it is
+  // now with this editor's changes on it, and that server record is what
+  // the write is compared with. The same for the event record.
+  void RebaseChangedInstances();
+  void RebaseEventRecord();
 
   KDR_Database* m_database;
   KDR_SharedData* m_cache;

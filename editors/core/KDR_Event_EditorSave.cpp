@@ -15,6 +15,7 @@
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
 #include "data/KDR_Task.h"
+#include "editors/core/KDR_EditorRecordMerge.h"
 #include "editors/core/KDR_Event_EditorSupport.h"
 #include "editors/core/KDR_LabelledStep.h"
 #include "foundation/KDR_AppServices.h"
@@ -282,6 +283,7 @@ void KDR_Event_Editor::WriteEventRecord() {
       // The record as last written is what the next save compares with,
       // so a change made after a save is written by the next one.
       if (!IsEventRecordChanged()) return;
+      RebaseEventRecord();
       m_database->EventWrite(m_event);
       if (m_cache != nullptr) m_cache->RefreshEvent(m_event.xEventId, 1);
       m_event.last_writer = m_database->GetItemId();
@@ -425,6 +427,7 @@ void KDR_Event_Editor::SaveDeletedInstances() {
 
 void KDR_Event_Editor::SaveChangedInstances() {
   Labelled(500, [&] {
+    RebaseChangedInstances();
     for (const auto& e : m_changedInstances) {
       Labelled(490, [&] {
         const VELAPI_EventInstance* working = m_instances.Find(e.first);
@@ -654,4 +657,26 @@ bool KDR_Event_Editor::IsResource(const VELAPI_xItemId& item) {
   std::memset(&summary, 0, sizeof summary);
   return m_cache != nullptr && m_cache->GetItemSummary(item, summary) == 0 &&
          summary.kind == kResourceClass;
+}
+
+void KDR_Event_Editor::RebaseChangedInstances() {
+  for (auto& e : m_changedInstances) {
+    VELAPI_EventInstance* working = m_instances.Find(e.first);
+    if (working == nullptr) continue;
+    if (EventInstanceCompare(working, &e.second, sizeof *working) == 0) continue;
+    Labelled(490, [&] {
+      VELAPI_EventInstance now;
+      std::memset(&now, 0, sizeof now);
+      m_database->EvInstGetByIdAnyNodeRaw(e.first, nullptr, &now, nullptr);
+      *working = KDR_MergeInstanceChanges(now, e.second, *working);
+      e.second = now;
+    });
+  }
+}
+
+void KDR_Event_Editor::RebaseEventRecord() {
+  VELAPI_Event now;
+  std::memset(&now, 0, sizeof now);
+  m_database->EventGetByIdRaw(m_event.xEventId, &now, nullptr, nullptr);
+  m_event = KDR_MergeEventChanges(now, m_openedEvent, m_event);
 }

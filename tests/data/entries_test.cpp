@@ -168,8 +168,12 @@ TEST_F(DataTest, MoveConflictsAskOrRefuse) {
   VELAPI_xEvendId meeting = CreateEntry({kMarenId, kTobinId, kRoomId}, kSampleWeek + 4000, 30,
                                         "Room talk");
   VELAPI_xInstanceId instance = {meeting, 1};
-  // Resources may be double-booked (the sample's default): only the
-  // question about the attendees' agendas.
+  // On a node that lets resources be double-booked (the sample's node does
+  // not): only the question about the attendees' agendas.
+  std::string limits = server_->dir() + "/limits.ini";
+  std::ofstream(limits) << "[LIMITS]\nresourceconflicts = TRUE\n";
+  CMotifProfile allowing(KDR_String(limits.c_str()));
+  db_->ReadLimits(&allowing);
   db_->conflictAnswer = false;
   EXPECT_FALSE(db_->CheckMoveConflicts(instance, release + 10, 30, false));
   EXPECT_EQ(db_->conflictQuestions, 1);
@@ -178,7 +182,6 @@ TEST_F(DataTest, MoveConflictsAskOrRefuse) {
   EXPECT_TRUE(db_->CheckMoveConflicts(instance, kSampleWeek + 5 * 1440 + 600, 0, false));
   EXPECT_EQ(db_->conflictQuestions, 1);
   // With double-booked resources refused, the room stops the move.
-  std::string limits = server_->dir() + "/limits.ini";
   std::ofstream(limits) << "[LIMITS]\nresourceconflicts = FALSE\n";
   CMotifProfile profile(KDR_String(limits.c_str()));
   db_->ReadLimits(&profile);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/api/api_attach.h"
@@ -343,6 +344,43 @@ class EventWindowEndToEnd : public ProgramWithServer {
     qv::SaveScreenshot(None, name);
     return name;
   }
+  // A window whose title holds `text`, other than the `known` ones, once
+  // one is shown (up to 30 s); 0 when none came or the program ended.
+  static unsigned long WaitForNewWindowNamed(const std::string& text, const Child& child,
+                                             const std::vector<unsigned long>& known) {
+    unsigned long found = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::WindowsNamed(text))
+        if (std::find(known.begin(), known.end(), w) == known.end()) found = w;
+      return found != 0 || !qvprog::Running(child);
+    }, 30000);
+    return found;
+  }
+  // Another program on the test's server, in a home of its own (`folder`
+  // inside the test's), signed in as `user`: its agenda window (its title
+  // holds `surname`; a window of another program among `known` is passed
+  // over), or 0.
+  unsigned long SignInElsewhere(Child& child, const std::string& folder, const char* user,
+                                const char* password, const char* surname,
+                                const std::vector<unsigned long>& known = {}) {
+    const std::string home = home_.path + "/" + folder;
+    mkdir(home.c_str(), 0700);
+    mkdir((home + "/.QuorvaneCalendar").c_str(), 0700);
+    std::ofstream(home + "/.QuorvaneCalendar/profile")
+        << "[BKSCHED]\nerrlog = FALSE\nservice = " << port_
+        << "\nso_force_af_inet = TRUE\ntr_timeout = 30\nHostCount = 1\n"
+           "Host1 = 127.0.0.1, 1\nHostServer = 127.0.0.1, 1\nUserName = "
+        << user << "\n";
+    child = qvprog::Start({}, home, home + "/out");
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+    EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", password});
+    qv::Xdotool({"key", "Return"});
+    unsigned long agenda = WaitForNewWindowNamed(surname, child, known);
+    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    return agenda;
+  }
 };
 
 // Options tab: the reminder switched on for tomorrow's meeting gets the
@@ -446,6 +484,102 @@ TEST_F(EventWindowOnTheSampleDay, AChangedTitleReachesTheServerAndTheDayView) {
   qvprog::SettleProgram();
   Shot("program-day-view-changed-title");
   EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
+}
+
+// Two programs of Maren's, each in a home of its own, on one server: both
+// open Tuesday's "Stand-up"; the one opened second changes the subject and
+// updates; then the first, opened before that change, changes only the
+// location and updates. The server keeps both changes: the second
+// program's subject with the first one's location.
+class TwoProgramsOnTheSampleDay : public EventWindowOnTheSampleDay {
+ protected:
+  // The title and location of Tuesday's stand-up on the server.
+  std::pair<std::string, std::string> Tuesday() {
+    VELAPI_Event event{};
+    BK_LIST instances = nullptr, attendances = nullptr;
+    std::pair<std::string, std::string> out;
+    if (!Read(kStandUp, event, instances, attendances)) return out;
+    VELAPI_xInstanceId key{};
+    VELAPI_EventInstance instance{};
+    for (uint32_t c = BK_ListGetFirst(instances, &key, &instance); c == 0;
+         c = BK_ListGetNext(instances, &key, &instance))
+      if (instance.xInstanceId.instance == 1)
+        out = {instance.title[0] != '\0' ? instance.title : event.title, instance.location};
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    if (attendances != nullptr) BK_ListDestroy(&attendances);
+    return out;
+  }
+  // Update on `editor`'s tool bar, until `done`; the notices that come up
+  // meanwhile (a window of the programs other than the `known` ones) are
+  // answered with Return, and the question about mail that follows the
+  // save with No.
+  template <class Done>
+  static bool UpdateAmong(unsigned long editor, const std::vector<unsigned long>& known,
+                          Done done) {
+    Click(editor, kScheduleButton);
+    const bool saved = qv::WaitUntil([&] {
+      if (done()) return true;
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (std::find(known.begin(), known.end(), w) == known.end())
+          qvprog::TypeKeysIn(w, {"Return"});
+      return false;
+    }, 20000);
+    unsigned long question = 0;
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (std::find(known.begin(), known.end(), w) == known.end()) question = w;
+      return question != 0;
+    }, 10000);
+    if (question != 0) qvprog::TypeKeysIn(question, {"Tab", "space"});
+    qvprog::SettleProgram();
+    return saved;
+  }
+};
+
+TEST_F(TwoProgramsOnTheSampleDay, BothChangesToOneMeetingAreKept) {
+  Child first, second;
+  StopAtEnd stopFirst{first}, stopSecond{second};
+  unsigned long firstAgenda = 0;
+  const unsigned long firstEditor = SignInWithStandUp(first, firstAgenda);
+  ASSERT_NE(firstEditor, 0u) << qvprog::ReadText(first.output);
+
+  const unsigned long secondAgenda = SignInElsewhere(
+      second, "second", "Maren Lindqvist", "maren-sample", "Lindqvist", {firstAgenda});
+  ASSERT_NE(secondAgenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long secondEditor = 0;
+  for (int attempt = 0; attempt < 3 && secondEditor == 0; ++attempt) {
+    qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(secondAgenda),
+                 std::to_string(kStandUpInDay.x), std::to_string(kStandUpInDay.y), "click",
+                 "--repeat", "2", "--delay", "80", "1"});
+    qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::WindowsNamed("Stand-up"))
+        if (w != firstEditor) secondEditor = w;
+      return secondEditor != 0;
+    }, 5000);
+  }
+  ASSERT_NE(secondEditor, 0u) << qvprog::ReadText(second.output);
+  qvprog::SettleProgram();
+  RetypeSubject(secondEditor, "Harbour");
+  ASSERT_TRUE(UpdateAmong(secondEditor, {firstAgenda, firstEditor, secondAgenda, secondEditor},
+                          [&] { return Tuesday().first == "Harbour"; }));
+  EXPECT_GE(qvprog::Stop(second, 10000), -1000 - 15);
+
+  // The first program's window still shows the subject as it was opened;
+  // only the location is changed there.
+  ASSERT_TRUE(Click(firstEditor, kLocation));
+  qvprog::SettleProgram();
+  qv::Xdotool({"type", "Birch"});
+  qvprog::SettleProgram();
+  Shot("program-two-sessions-location-typed");
+  ASSERT_TRUE(UpdateAmong(firstEditor, {firstAgenda, firstEditor},
+                          [&] { return Tuesday().second == "Birch"; }));
+  EXPECT_EQ(Tuesday(), (std::pair<std::string, std::string>{"Harbour", "Birch"}));
+  // Thursday's date, which neither program changed, keeps its title.
+  std::vector<std::string> titles = InstanceTitles(kStandUp);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Harbour", "Stand-up"}));
+  EXPECT_GE(qvprog::Stop(first, 10000), -1000 - 15);
 }
 
 // A click into the Subject puts the cursor where it lands: "X" typed
@@ -625,6 +759,8 @@ namespace {
 // The attendee tab's name field and its Check Conflicts button.
 constexpr Spot kNameField = {360, 103};
 constexpr Spot kCheckConflictsButton = {670, 221};
+// The meeting window's tool bar button Rooms and Resources.
+constexpr Spot kRoomsButton = {94, 50};
 
 // Types `name` into the attendee tab's name field and confirms it with
 // Return, as a user adds a person or a room.
@@ -937,32 +1073,15 @@ TEST_F(ReminderThroughUpdatesAndExport, TheReminderOutlivesTitleUpdatesAndIsExpo
 
 namespace {
 
-// A server that does not allow a resource to be booked twice, with two
-// programs on it: Maren's and Tobin's, each in a home of its own.
+// The sample's server, as the program is run on it: it does not allow a
+// resource to be booked twice, and its rooms let every user see their
+// booked times. Two programs on it: Maren's and Tobin's, each in a home of
+// its own.
 class RoomBookedTwice : public EventWindowEndToEnd {
  protected:
-  std::vector<std::string> ExtraServerLines() override {
-    return {"profile\tfile=/users/velden/misc/velden.ini\tsection=LIMITS\tkey=resourceconflicts"
-            "\tvalue=FALSE"};
-  }
   // Tobin's program in a home beside Maren's; his agenda window, or 0.
   unsigned long SignInAsTobin(Child& child) {
-    const std::string home = home_.path + "/tobin";
-    mkdir(home.c_str(), 0700);
-    mkdir((home + "/.QuorvaneCalendar").c_str(), 0700);
-    std::ofstream(home + "/.QuorvaneCalendar/profile")
-        << "[BKSCHED]\nerrlog = FALSE\nservice = " << port_
-        << "\nso_force_af_inet = TRUE\ntr_timeout = 30\nHostCount = 1\n"
-           "Host1 = 127.0.0.1, 1\nHostServer = 127.0.0.1, 1\nUserName = Tobin Okafor\n";
-    child = qvprog::Start({}, home, home + "/out");
-    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
-    EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
-    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
-    qv::Xdotool({"type", "tobin-sample"});
-    qv::Xdotool({"key", "Return"});
-    unsigned long agenda = qvprog::WaitForWindowNamed("Okafor", child);
-    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
-    return agenda;
+    return SignInElsewhere(child, "tobin", "Tobin Okafor", "tobin-sample", "Okafor");
   }
   // A new meeting on a later date at the form's hour with Room Birch, in the
   // program whose agenda window is `agenda`: the meeting window, or 0.
@@ -976,13 +1095,19 @@ class RoomBookedTwice : public EventWindowEndToEnd {
     AddByName(meeting, "res:Room Birch");
     return meeting;
   }
-  // The events that Room Birch attends, as Maren reads them.
-  std::vector<std::string> RoomsMeetings() {
+  // The titles of the sample's first two new events that Room Birch
+  // attends, as Maren reads them, or Tobin.
+  // Each reads the events of his own: `tobin` reads as Tobin.
+  std::vector<std::string> RoomsMeetings(bool tobin = false) {
     std::vector<std::string> titles;
     for (uint32_t number = 11; number <= 12; ++number) {
       VELAPI_Event event{};
       BK_LIST instances = nullptr, attendances = nullptr;
-      if (!Read({number, 1}, event, instances, attendances)) continue;
+      BA_PTR s = tobin ? SessionOf({301, 1}, "tobin-sample") : SessionOf(kMaren, "maren-sample");
+      const VELAPI_xEvendId id = {number, 1};
+      const uint32_t code = EventGetById(s, &id, &event, &instances, &attendances);
+      SessionDisconnect(&s);
+      if (code != 0) continue;
       VELAPI_xEvInstAttId key{};
       VELAPI_EventAttendance a{};
       for (uint32_t c = BK_ListGetFirst(attendances, &key, &a); c == 0;
@@ -1039,9 +1164,9 @@ TEST_F(RoomBookedTwice, TheSecondBookingIsRefusedAndSaysSo) {
   if (instances != nullptr) BK_ListDestroy(&instances);
   if (attendances != nullptr) BK_ListDestroy(&attendances);
 
-  // As the refusal asks, Tobin checks conflicts: the room, which grants him
-  // no right to see its agenda, shows as busy in the conflicts dialog (its
-  // details list), not as "No conflicts were found." in a box.
+  // As the refusal asks, Tobin checks conflicts: the room shows as busy in
+  // the conflicts dialog (its details list), not as "No conflicts were
+  // found." in a box.
   ASSERT_TRUE(Click(second, kCheckConflictsButton));
   const unsigned long check = qvprog::WaitForWindowNamed("Check Conflicts", tobin, 10000);
   ASSERT_NE(check, 0u) << qvprog::ReadText(tobin.output);
@@ -1060,6 +1185,70 @@ TEST_F(RoomBookedTwice, TheSecondBookingIsRefusedAndSaysSo) {
 }  // namespace
 
 namespace {
+
+// The other way round, as on the sample's server under make run: Tobin books
+// Room Birch first, then Maren asks for it at the same time. Her Schedule is
+// refused with "A conflict exists for one or more resources.", Tobin's
+// meeting stays the room's only one on the server, and Maren's Check
+// Conflicts shows the room busy (Tobin grants her no right of his own: the
+// room's own viewing right shows its booking); Rooms and Resources does not
+// offer the room at that time.
+TEST_F(RoomBookedTwice, TobinsBookingStandsAndMarensIsRefused) {
+  Child maren, tobin;
+  StopAtEnd stopMaren{maren}, stopTobin{tobin};
+  unsigned long tobinsAgenda = SignInAsTobin(tobin);
+  ASSERT_NE(tobinsAgenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long first = MeetingWithTheRoom(tobinsAgenda, tobin, "Room plan");
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(ScheduleWithoutMail(first, tobinsAgenda));
+  ASSERT_TRUE(qv::WaitUntil([&] { return RoomsMeetings(true).size() == 1; }, 10000));
+
+  unsigned long marensAgenda = SignInAsMaren(maren);
+  ASSERT_NE(marensAgenda, 0u);
+  qvprog::SettleProgram();
+  unsigned long second = MeetingWithTheRoom(marensAgenda, maren, "Room review");
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(Click(second, kScheduleButton));
+  unsigned long refusal = 0;
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (w != marensAgenda && w != tobinsAgenda && w != second) refusal = w;
+    return refusal != 0;
+  }, 10000)) << qvprog::ReadText(maren.output);
+  qvprog::SettleProgram();
+  Shot("program-room-tobin-first-refused");
+  ASSERT_TRUE(qvprog::TypeKeysIn(refusal, {"Return"}));
+  qvprog::SettleProgram();
+  EXPECT_TRUE(qvprog::Running(maren));
+  const std::vector<unsigned long> shown = qvprog::ProgramWindows();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), second), shown.end());
+  EXPECT_EQ(RoomsMeetings(true), std::vector<std::string>{"Room plan"});
+
+  ASSERT_TRUE(Click(second, kCheckConflictsButton));
+  const unsigned long check = qvprog::WaitForWindowNamed("Check Conflicts", maren, 10000);
+  ASSERT_NE(check, 0u) << qvprog::ReadText(maren.output);
+  qvprog::SettleProgram();
+  Shot("program-room-tobin-first-conflicts");
+  qveditres::WidgetEntry details;
+  EXPECT_TRUE(qveditres::FindWidget(check, "s_conflict_details", &details));
+  ASSERT_TRUE(qvprog::TypeKeysIn(check, {"Return"}));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Check Conflicts").empty(); },
+                            10000));
+
+  ASSERT_TRUE(Click(second, kRoomsButton));
+  const unsigned long rooms = qvprog::WaitForWindowNamed("Available Resources", maren, 10000);
+  ASSERT_NE(rooms, 0u) << qvprog::ReadText(maren.output);
+  qvprog::SettleProgram();
+  Shot("program-room-tobin-first-available");
+  ASSERT_TRUE(qvprog::TypeKeysIn(rooms, {"Escape"}));
+  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Available Resources").empty(); },
+                            10000));
+  EXPECT_TRUE(qvprog::Running(maren)) << qvprog::ReadText(maren.output);
+  EXPECT_EQ(RoomsMeetings(true), std::vector<std::string>{"Room plan"});
+  qvprog::Stop(maren, 10000);
+  Quit(tobinsAgenda, tobin);
+}
 
 // The server goes away under Maren's program: her next step (the day
 // after, from the date bar) meets the lost connection, which is reported

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/api/api_attach.h"
 #include "lib/api/api_event.h"
 #include "lib/api/velapi_compare.h"
 #include "lib/api/velapi_lists.h"
@@ -148,6 +149,21 @@ class EventEditorTest : public DataTest {
     BK_ListDestroy(&atts);
     DisconnectFromSerice(&other);
     return entry;
+  }
+
+  // The comment of an instance as a second connection reads it ("" for
+  // none).
+  std::string ServerComment(const VELAPI_xInstanceId& id) {
+    BA_PTR other = nullptr;
+    EXPECT_EQ(ConnectToService(&other, 1, profile_->GetFileName(), "BKSCHED", nullptr), 0u);
+    uint16_t base = 1;
+    EXPECT_EQ(BaseOpen(other, 1, &base), 0u);
+    EXPECT_EQ(SchedBaseOpenForItem(other, &kMarenId, "maren-sample", 1), 0u);
+    char text[256] = {};
+    uint32_t length = 0;
+    const uint32_t code = ::EvInstCommentGet(other, 0, &id, text, sizeof text - 1, &length);
+    DisconnectFromSerice(&other);
+    return code == 0 ? std::string(text, strnlen(text, length)) : std::string();
   }
 
   static bool Has(const std::vector<VELAPI_xItemId>& items, const VELAPI_xItemId& id) {
@@ -784,6 +800,162 @@ TEST_F(EventEditorTest, DestroyingAnEditorAfterASaveTellsTheViews) {
   EXPECT_FALSE(editor->IsUnsaved());
   auto unsaved = OpenStored(kStandUp, 1);
   EXPECT_TRUE(unsaved->IsUnsaved());
+}
+
+// --- Two editors on one entry ------------------------------------------------------------------
+
+// One field of the stand-up as an editor changes it: Tuesday's date (the
+// first instance), its event record or its comment; `Shown` gives the
+// field's value from an editor's working copy or from the server.
+struct StandUpField {
+  const char* name;
+  bool ofTheDate;  // a field of Tuesday's instance record
+  void (*change)(KDR_Event_Editor& editor, int n);
+  std::string (*shown)(const VELAPI_Event& event, const VELAPI_EventInstance& tuesday,
+                       const std::string& comment);
+};
+
+VELAPI_EventInstance Tuesday(KDR_Event_Editor& editor) {
+  VELAPI_EventInstance record;
+  editor.GetInstance(VELAPI_xInstanceId{kStandUp, 1}, record);
+  return record;
+}
+void PutTuesday(KDR_Event_Editor& editor, const VELAPI_EventInstance& record) {
+  editor.WriteInstance(VELAPI_xInstanceId{kStandUp, 1}, record);
+}
+
+const StandUpField kStandUpFields[] = {
+    {"subject", true,
+     [](KDR_Event_Editor& e, int n) {
+       VELAPI_EventInstance r = Tuesday(e);
+       std::snprintf(r.title, sizeof r.title, "Subject %d", n);
+       PutTuesday(e, r);
+     },
+     [](const VELAPI_Event&, const VELAPI_EventInstance& i, const std::string&) {
+       return std::string(i.title);
+     }},
+    {"location", true,
+     [](KDR_Event_Editor& e, int n) {
+       VELAPI_EventInstance r = Tuesday(e);
+       std::snprintf(r.location, sizeof r.location, "Room %d", n);
+       PutTuesday(e, r);
+     },
+     [](const VELAPI_Event&, const VELAPI_EventInstance& i, const std::string&) {
+       return std::string(i.location);
+     }},
+    {"start", true,
+     [](KDR_Event_Editor& e, int n) {
+       VELAPI_EventInstance r = Tuesday(e);
+       r.start += 5 * static_cast<uint32_t>(n);
+       PutTuesday(e, r);
+     },
+     [](const VELAPI_Event&, const VELAPI_EventInstance& i, const std::string&) {
+       return std::to_string(i.start);
+     }},
+    {"duration", true,
+     [](KDR_Event_Editor& e, int n) {
+       VELAPI_EventInstance r = Tuesday(e);
+       r.duration = 20 + static_cast<uint32_t>(n);
+       PutTuesday(e, r);
+     },
+     [](const VELAPI_Event&, const VELAPI_EventInstance& i, const std::string&) {
+       return std::to_string(i.duration);
+     }},
+    {"tentative", true,
+     [](KDR_Event_Editor& e, int) {
+       VELAPI_EventInstance r = Tuesday(e);
+       r.status_flags ^= EVINST_TENTATIVE;
+       PutTuesday(e, r);
+     },
+     [](const VELAPI_Event&, const VELAPI_EventInstance& i, const std::string&) {
+       return std::to_string(i.status_flags & EVINST_TENTATIVE);
+     }},
+    {"priority", false,
+     [](KDR_Event_Editor& e, int) {
+       VELAPI_Event& event = e.GetEventRecord();
+       event.priority = static_cast<uint16_t>((event.priority + 1) % 5);
+     },
+     [](const VELAPI_Event& event, const VELAPI_EventInstance&, const std::string&) {
+       return std::to_string(event.priority);
+     }},
+    {"access level", false,
+     [](KDR_Event_Editor& e, int) {
+       VELAPI_Event& event = e.GetEventRecord();
+       event.security_level = (event.security_level + 1) % 3;
+     },
+     [](const VELAPI_Event& event, const VELAPI_EventInstance&, const std::string&) {
+       return std::to_string(event.security_level);
+     }},
+    {"text", false,
+     [](KDR_Event_Editor& e, int n) {
+       e.GetComment() = KDR_String(("Notes " + std::to_string(n)).c_str());
+       e.SetCommentChanged(true);
+     },
+     [](const VELAPI_Event&, const VELAPI_EventInstance&, const std::string& comment) {
+       return comment;
+     }},
+};
+
+const StandUpField& Field(const char* name) {
+  for (const StandUpField& f : kStandUpFields)
+    if (std::strcmp(f.name, name) == 0) return f;
+  ADD_FAILURE() << name;
+  return kStandUpFields[0];
+}
+
+// Two editors open the stand-up; the one opened later changes a field and
+// saves first, then the earlier one changes another and saves. The server
+// keeps both changes: the earlier editor writes only what it changed onto
+// the record as the server holds it by then. When both change the same
+// field, the later save's value stands.
+TEST_F(EventEditorTest, TwoEditorsOfOneEntryKeepEachOthersChanges) {
+  StartRecording();
+  const struct {
+    const char* second;  // saved first
+    const char* first;   // opened first, saved last
+  } cases[] = {
+      {"subject", "location"}, {"location", "subject"},   {"subject", "start"},
+      {"start", "subject"},    {"duration", "location"},  {"tentative", "subject"},
+      {"subject", "tentative"}, {"priority", "access level"}, {"access level", "subject"},
+      {"subject", "priority"}, {"text", "location"},      {"subject", "text"},
+      {"subject", "subject"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.second) + " then " + c.first);
+    const StandUpField& second = Field(c.second);
+    const StandUpField& first = Field(c.first);
+    auto earlier = OpenStored(kStandUp, 1);
+    auto later = OpenStored(kStandUp, 1);
+    second.change(*later, ++n);
+    const std::string secondWants =
+        second.shown(later->GetEventRecord(), Tuesday(*later), later->GetComment().GetBuffer());
+    later->Save();
+    first.change(*earlier, ++n);
+    const std::string firstWants = first.shown(earlier->GetEventRecord(), Tuesday(*earlier),
+                                               earlier->GetComment().GetBuffer());
+    earlier->Save();
+    for (const RecordedReport& r : recorder_.reports)
+      ADD_FAILURE() << r.file << " " << r.label << " " << std::hex << r.code;
+    recorder_.reports.clear();
+
+    ServerEntry entry = ReadBack(kStandUp);
+    ASSERT_EQ(entry.instances.size(), 2u);
+    const std::string comment = ServerComment(VELAPI_xInstanceId{kStandUp, 1});
+    VELAPI_EventInstance tuesday{};
+    for (const VELAPI_EventInstance& i : entry.instances)
+      if (i.xInstanceId.instance == 1) tuesday = i;
+    EXPECT_EQ(first.shown(entry.event, tuesday, comment), firstWants);
+    if (std::strcmp(c.first, c.second) != 0) {
+      EXPECT_EQ(second.shown(entry.event, tuesday, comment), secondWants);
+    }
+    // The earlier editor's working copy of the date it wrote is the
+    // server's record now.
+    if (first.ofTheDate) {
+      EXPECT_STREQ(Tuesday(*earlier).title, tuesday.title);
+      EXPECT_STREQ(Tuesday(*earlier).location, tuesday.location);
+    }
+  }
 }
 
 }  // namespace

@@ -168,10 +168,10 @@ TEST_F(ConflictTest, OthersEntriesCountByTheUsersAccessLevel) {
             (std::vector<std::string>{Name(kTobinId), "     " + Range(Day(5) + 600, 60)}));
 }
 
-// A room grants nobody any viewing right; Tobin lets everyone see his busy
-// time. His booking of the room is busy time in both checks and in the
-// data layer's test before a move, shown as the room with the booking's
-// time range and no title.
+// Tobin lets everyone see his busy time (and the sample's room lets
+// everyone see its booked times). His booking of the room is busy time in
+// both checks and in the data layer's test before a move, shown as the
+// room with the booking's time range and no title.
 TEST_F(ConflictTest, ARoomsBookingIsBusyTimeForEveryoneWhoAsks) {
   StartWithPrefs();
   GrantTimesOnly(kTobinId);
@@ -196,6 +196,30 @@ TEST_F(ConflictTest, ARoomsBookingIsBusyTimeForEveryoneWhoAsks) {
   EXPECT_EQ(details.entries.Texts(), (std::vector<std::string>{Range(Day(5) + 600, 60)}));
 
   EXPECT_TRUE(db_->HasAgendaConflicts({kNew, 1}, items, start, 60));
+  BK_ListDestroy(&items);
+}
+
+// The sample's rooms and resources let every user see their booked times:
+// Tobin's booking of Room Birch, Tobin granting nobody anything, is busy
+// time of the room for Maren, in the check and in its details; and for the
+// data layer's test of a resource before a save.
+TEST_F(ConflictTest, TheSamplesRoomShowsItsBookingsToEveryUser) {
+  StartWithPrefs();
+  EntryOf(kTobinId, "tobin-sample", "Private talk", {{Day(5) + 600, 60, false}},
+          {kTobinId, kRoomId});
+  const uint32_t start = Utc(Day(5) + 630);
+  Planned p;
+  p.Add({kNew, 1}, start, 60, {kMarenId, kRoomId});
+  TestCheck check(db_.get());
+  check.SetData(p.rows, p.attendees, p.starts, p.durations);
+  ASSERT_EQ(check.Init(), 0);
+  EXPECT_EQ(check.noConflictBoxes, 0);
+  EXPECT_EQ(check.details.Texts(),
+            (std::vector<std::string>{Name(kRoomId), "     " + Range(Day(5) + 600, 60)}));
+  check.FreeResults();
+  BK_LIST items = Items({kMarenId, kRoomId});
+  EXPECT_TRUE(db_->HasResourceConflicts({kNew, 1}, items, start, 60));
+  EXPECT_EQ(db_->GetResourceConflicts(), 0u);  // the sample's node refuses a second booking
   BK_ListDestroy(&items);
 }
 

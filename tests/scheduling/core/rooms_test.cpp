@@ -94,6 +94,20 @@ TEST_F(RoomsTest, OnlyInvitableResourcesFreeAtEveryPlannedTime) {
   }
 }
 
+// Tobin books Room Birch on Saturday, granting nobody a right of his own:
+// at that time the sample's room, which lets every user see its booked
+// times, is not offered to Maren.
+TEST_F(RoomsTest, ARoomBookedByAnotherUserIsNotOffered) {
+  EntryOf(kTobinId, "tobin-sample", "Room plan", {{Day(5) + 600, 60, false}},
+          {kTobinId, kRoomId});
+  BK_LIST planned = Planned({{Day(5) + 630, 30}});
+  TestRooms rooms(db_.get());
+  rooms.SetPlannedInstances(planned);
+  ASSERT_TRUE(rooms.LoadAvailableResources());
+  EXPECT_EQ(rooms.list.Texts(), std::vector<std::string>{Name(kProjectorId)});
+  BK_ListDestroy(&planned);
+}
+
 TEST_F(RoomsTest, TheSearchLimitIsTold) {
   Limits("maxsearchresult = 1\n");
   BK_LIST free = Planned({{Day(5) + 600, 60}});
