@@ -242,6 +242,34 @@ TEST_F(WindowTest, DeferredCloseIsAddedOnceAndDroppedWithItsWindow) {
   EXPECT_TRUE(IsOpen(first));
 }
 
+// A window closed inside the dispatch of an event to it (its close's
+// time-out fired in an event loop nested in a handler of the window, as
+// asking the clipboard from the focus handler runs one) goes once that
+// dispatch is done: the window's own focus handler, still to come for the
+// same event, finds it closed, not freed, and activates nothing.
+TEST_F(WindowTest, ClosedInsideAnEventToItGoesOnceTheEventIsDone) {
+  TestWindow* first = Open("CAgendaWindow");
+  TestWindow* second = Open("CTaskWindow");
+  ASSERT_EQ(CWindow::GetWindowCount(), 2);
+  XtInsertEventHandler(
+      second->GetShell(), FocusChangeMask, False,
+      [](Widget, XtPointer data, XEvent* event, Boolean*) {
+        if (event->type == FocusIn) static_cast<TestWindow*>(data)->DeleteWindow();
+      },
+      second, XtListHead);
+  const int firstActivations = first->activations;
+  SendFocusIn(second->GetShell());
+  EXPECT_FALSE(IsOpen(second));
+  EXPECT_TRUE(IsOpen(first));
+  EXPECT_EQ(CWindow::GetWindowCount(), 1);
+  EXPECT_EQ(first->activations, firstActivations);
+
+  // From the main loop it goes at once, as before.
+  TestWindow* third = Open("CTaskWindow");
+  third->DeleteWindow();
+  EXPECT_FALSE(IsOpen(third));
+}
+
 TEST_F(WindowTest, InitialGeometryOnlyWithWidthAndHeight) {
   struct Case {
     WindowRect rect;
