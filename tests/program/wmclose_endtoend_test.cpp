@@ -40,15 +40,15 @@ void SendWmDelete(unsigned long window) {
   XFlush(d);
 }
 
-// The keyboard focus taken from every window, and given to `window`: what
-// a window manager's key grab does around the close it sends.
-void TakeFocus() {
-  XSetInputFocus(qv::TestDisplay(), None, RevertToNone, CurrentTime);
-  XFlush(qv::TestDisplay());
-}
-void GiveFocus(unsigned long window) {
-  XSetInputFocus(qv::TestDisplay(), window, RevertToPointerRoot, CurrentTime);
-  XFlush(qv::TestDisplay());
+// The close by a window manager's key, as twm makes it: its key grab takes
+// the focus from the window (FocusOut), the close request goes, and the
+// grab's end gives the focus back to the window (FocusIn).
+void CloseByKeyGrab(unsigned long window) {
+  Display* d = qv::TestDisplay();
+  XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  SendWmDelete(window);
+  XUngrabKeyboard(d, CurrentTime);
+  XFlush(d);
 }
 
 bool Shown(unsigned long window) {
@@ -82,8 +82,8 @@ enum class Closed {
 
 // How the window manager's close comes: twm's f.delete on Alt+F4 with the
 // pointer in the window, or, with no window manager running, the client
-// message sent to the window and the focus taken from it and given back
-// around it, as twm's key grab does.
+// message sent to the window inside a key grab of the test's own, as twm
+// sends it.
 enum class By { kClientMessage, kTwm };
 
 struct CloseCase {
@@ -251,9 +251,9 @@ TEST_P(WmClose, ProgramGoesOnInTheWindowThatStays) {
   if (by == By::kTwm) {
     qv::Xdotool({"key", "alt+F4"});
   } else {
-    TakeFocus();
-    SendWmDelete(pair.closed);
-    GiveFocus(pair.closed);
+    ASSERT_TRUE(qvprog::TypeKeysIn(pair.closed, {}));  // the focus in it
+    Settle();
+    CloseByKeyGrab(pair.closed);
   }
   ASSERT_TRUE(qv::WaitUntil([&] { return !Shown(pair.closed); }, 15000))
       << qvprog::ReadText(child.output);
