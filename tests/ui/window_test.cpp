@@ -242,27 +242,26 @@ TEST_F(WindowTest, DeferredCloseIsAddedOnceAndDroppedWithItsWindow) {
   EXPECT_TRUE(IsOpen(first));
 }
 
-// A window closed inside the dispatch of an event to it (its close's
-// time-out fired in an event loop nested in a handler of the window, as
-// asking the clipboard from the focus handler runs one) goes once that
-// dispatch is done: the window's own focus handler, still to come for the
-// same event, finds it closed, not freed, and activates nothing.
-TEST_F(WindowTest, ClosedInsideAnEventToItGoesOnceTheEventIsDone) {
+// The window manager's close of a window is pending when the window gets
+// the focus, and its focus handler runs an event loop (asking the clipboard
+// does), which fires the close: the window goes once the focus event is
+// done, not under its own handler, which still finishes on it.
+TEST_F(WindowTest, ClosedFromALoopInItsFocusHandlerGoesOnceTheEventIsDone) {
   TestWindow* first = Open("CAgendaWindow");
   TestWindow* second = Open("CTaskWindow");
   ASSERT_EQ(CWindow::GetWindowCount(), 2);
-  XtInsertEventHandler(
-      second->GetShell(), FocusChangeMask, False,
-      [](Widget, XtPointer data, XEvent* event, Boolean*) {
-        if (event->type == FocusIn) static_cast<TestWindow*>(data)->DeleteWindow();
-      },
-      second, XtListHead);
-  const int firstActivations = first->activations;
+  second->Close();
+  bool closedInside = false;
+  second->onActivate = [&] {
+    qv::ProcessPending();
+    qv::ProcessPending();
+    closedInside = CWindow::GetWindowCount() == 1;
+  };
   SendFocusIn(second->GetShell());
+  EXPECT_TRUE(closedInside);
   EXPECT_FALSE(IsOpen(second));
   EXPECT_TRUE(IsOpen(first));
-  EXPECT_EQ(CWindow::GetWindowCount(), 1);
-  EXPECT_EQ(first->activations, firstActivations);
+  EXPECT_TRUE(exits_.empty());
 
   // From the main loop it goes at once, as before.
   TestWindow* third = Open("CTaskWindow");
