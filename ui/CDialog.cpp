@@ -1,7 +1,6 @@
 #include "ui/CDialog.h"
 
 #include <Xm/DialogS.h>
-#include <Xm/Protocols.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
@@ -65,11 +64,7 @@ CDialog::~CDialog() {
                          this);
     // The shell may outlive this object when its destruction is deferred
     // (inside a callback): nothing of it may call back into this object.
-    XtRemoveEventHandler(m_shell, FocusChangeMask, True, FocusHandler, this);
-    Atom deleteWindow =
-        XInternAtom(XtDisplay(m_shell), "WM_DELETE_WINDOW", False);
-    XmRemoveWMProtocolCallback(m_shell, deleteWindow, DeleteWindowCallback,
-                               this);
+    RemoveShellHandlers();
     XtRemoveCallback(m_shell, XmNdestroyCallback, ShellDestroyed, this);
     DestroyShellAfterDrops(m_shell);
     m_shell = nullptr;

@@ -96,6 +96,10 @@ void CWindow::DestroyWidgets() {
   if (m_shell == nullptr) return;
   Hide();
   if (_w != nullptr) XtVaSetValues(_w, XmNuserData, nullptr, nullptr);
+  // Inside a callback Xt destroys the shell only once the event being
+  // dispatched is done: nothing of it may call back into this object.
+  XtRemoveEventHandler(m_shell, FocusChangeMask, False, OnShellFocus, this);
+  RemoveShellHandlers();
   XtDestroyWidget(m_shell);
   m_shell = nullptr;
 }
@@ -279,12 +283,45 @@ void CWindow::HelpOverview() {
 CAgendaObjectBase* CWindow::GetCurrentObject() { return CAgendaObjectBase::GetCurrent(); }
 
 void CWindow::DeleteWindow() {
-  if (m_retired) return;  // already closed, waiting for its drops
+  if (m_retired) return;  // already closed, its object goes later
   if (m_shell != nullptr && CDrop::IsTransferInFlight(m_shell)) {
     RetireUntilDropsEnd();
     return;
   }
-  delete this;
+  // The close may come from an event loop nested in a handler of this very
+  // window: the window manager's close waits in a time-out, and asking the
+  // clipboard (the focus handler does) or a dialog runs such a loop, which
+  // fires it. The object then goes as Xt destroys a widget: at once from
+  // the main loop, else once the event being dispatched is done, after the
+  // handler has returned. Until then it is closed: hidden, deaf, and
+  // unknown to the other windows.
+  Retire();
+  DeleteAfterDispatch();
+}
+
+void CWindow::Retire() {
+  Hide();
+  StopListening();
+  LetGo();
+  m_retired = true;
+}
+
+void CWindow::DeleteAfterDispatch() {
+  Widget parent = m_parent;
+  if (parent == nullptr && m_shell != nullptr) parent = XtParent(m_shell);
+  if (parent == nullptr) {
+    delete this;
+    return;
+  }
+  // An object of no size, destroyed at once: Xt calls its destroy callback
+  // now or when the event being dispatched is done.
+  Widget token = XtCreateWidget("closedWindow", objectClass, parent, nullptr, 0);
+  XtAddCallback(token, XtNdestroyCallback, OnTokenDestroyed, this);
+  XtDestroyWidget(token);
+}
+
+void CWindow::OnTokenDestroyed(Widget, XtPointer clientData, XtPointer) {
+  delete static_cast<CWindow*>(clientData);
 }
 
 // Lets go of what the window holds outside its widgets: its close timer,
@@ -320,11 +357,8 @@ void CWindow::LetGo() {
 void CWindow::RetireUntilDropsEnd() {
   // What the destructor would do first, except for the shell, on which the
   // toolkit still waits for another program's answer.
-  Hide();
-  StopListening();
   CDrop::StopDeliveries(m_shell);
-  LetGo();
-  m_retired = true;
+  Retire();
   CDrop::WhenDropsEnded(m_shell, OnRetired, this);
 }
 
@@ -420,6 +454,7 @@ void CWindow::OnShellFocus(Widget, XtPointer clientData, XEvent* event,
                            Boolean*) {
   if (event->type != FocusIn) return;
   CWindow* window = static_cast<CWindow*>(clientData);
+  if (window->m_retired) return;  // closed, on its way out
   if (CWindowCore::GetModalLoopCount() == 0)
     window->Activate();
   else

@@ -28,7 +28,12 @@
 // session at once (no menu-bar window any more, out of the window lists
 // and broadcasts, its drops deliver nothing); the object and its shell are
 // deleted once those drops have ended. Message 5 with 0 (every window
-// closes) does the same for such a window.
+// closes) does the same for such a window. Otherwise DeleteWindow takes the
+// window out of the session at once in the same way and deletes the object
+// as Xt destroys a widget: at once when called from the main loop, and
+// when called inside the dispatch of an event (from an event loop nested in
+// a handler, where the close's time-out may fire), once that dispatch is
+// done, so that no handler of the window returns into a deleted object.
 //
 // Messages (application broadcaster from construction, window broadcaster
 // from the end of create): 1 Iconify, 2 Deiconify, 3 SaveGeometry, 4 Show,
@@ -293,6 +298,12 @@ class CWindow : public CPopupOwner {
   // DeleteWindow while a drop waits on the shell; OnRetired deletes the
   // window once none does.
   void RetireUntilDropsEnd();
+  // Closed but not yet deleted: hidden, no longer listening, LetGo done.
+  void Retire();
+  // Deletes the window at once from the main loop; inside the dispatch of
+  // an event, once that dispatch is done (as Xt destroys widgets).
+  void DeleteAfterDispatch();
+  static void OnTokenDestroyed(Widget, XtPointer clientData, XtPointer);
   // The first steps of closing, shared by the destructor and the above.
   void LetGo();
   static void OnRetired(XtPointer clientData);

@@ -63,6 +63,13 @@ void CWindowCore::InstallFocusHandler() {
   XtAddEventHandler(m_shell, FocusChangeMask, True, FocusHandler, this);
 }
 
+void CWindowCore::RemoveShellHandlers() {
+  if (m_shell == nullptr) return;
+  XtRemoveEventHandler(m_shell, FocusChangeMask, True, FocusHandler, this);
+  Atom deleteWindow = XInternAtom(XtDisplay(m_shell), "WM_DELETE_WINDOW", False);
+  XmRemoveWMProtocolCallback(m_shell, deleteWindow, DeleteWindowCallback, this);
+}
+
 void CWindowCore::HandleCloseShell(Widget shell) {
   if (shell == nullptr) {
     delete this;

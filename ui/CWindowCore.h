@@ -33,6 +33,9 @@ class CWindowCore : public CListener {
   virtual void InstallDeleteHandler();
   // A FocusIn handler that makes this core the active window core.
   virtual void InstallFocusHandler();
+  // Takes both off the shell again: for a shell whose destruction may come
+  // after this core is gone (inside a callback Xt defers it).
+  void RemoveShellHandlers();
   virtual void Close() = 0;
 
   void HandleCloseShell(Widget shell);

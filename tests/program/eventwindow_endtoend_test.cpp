@@ -21,6 +21,7 @@
 #include "lib/api/api_item.h"
 #include "lib/api/api_item_read.h"
 #include "tests/program/editres_support.h"
+#include "tests/program/foreign_clipboard.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/lib/api/api_test_util.h"
@@ -910,43 +911,7 @@ TEST_F(EventWindowEndToEnd, ARoomIsFoundByItsResourceName) {
 
 namespace {
 
-// Another program owns the CLIPBOARD selection (xclip, in the foreground,
-// holding a text) while it lives.
-class ForeignClipboard {
- public:
-  ForeignClipboard() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[0], 0);
-      close(fds[0]);
-      close(fds[1]);
-      execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[0]);
-    const char text[] = "clip text";
-    if (write(fds[1], text, sizeof text - 1) < 0) pid_ = -1;
-    close(fds[1]);
-  }
-  ~ForeignClipboard() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  ForeignClipboard(const ForeignClipboard&) = delete;
-  ForeignClipboard& operator=(const ForeignClipboard&) = delete;
-  // The selection has its owner.
-  static bool Owned() {
-    return qv::WaitUntil([] { return system("xclip -o -selection clipboard >/dev/null 2>&1") == 0; },
-                         10000);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using qvprog::ForeignClipboard;
 
 // With another program holding the clipboard, Maren changes the subject of
 // her stand-up and presses Update with the pointer resting on the button:

@@ -7,6 +7,7 @@
 #include "tests/ui/ui_fixture.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,15 @@ class TestWindow : public CWindow {
 
   CWindow* GetReminderWindow() override { return reminder_ ? this : nullptr; }
   CWindow* GetAgendaWindow() override { return agenda_ ? this : nullptr; }
-  void Activate() override { ++activations; }
+  // Runs `onActivate` first when given.
+  void Activate() override {
+    if (onActivate) onActivate();
+    ++activations;
+  }
   void GetViewState(int16_t* first, int16_t* second) override;
 
   int activations = 0;
+  std::function<void()> onActivate;
   int16_t viewState[2] = {-1, -1};
   // Set to true by the destructor when given (WindowTest::Open gives its
   // own).

@@ -242,6 +242,33 @@ TEST_F(WindowTest, DeferredCloseIsAddedOnceAndDroppedWithItsWindow) {
   EXPECT_TRUE(IsOpen(first));
 }
 
+// The window manager's close of a window is pending when the window gets
+// the focus, and its focus handler runs an event loop (asking the clipboard
+// does), which fires the close: the window goes once the focus event is
+// done, not under its own handler, which still finishes on it.
+TEST_F(WindowTest, ClosedFromALoopInItsFocusHandlerGoesOnceTheEventIsDone) {
+  TestWindow* first = Open("CAgendaWindow");
+  TestWindow* second = Open("CTaskWindow");
+  ASSERT_EQ(CWindow::GetWindowCount(), 2);
+  second->Close();
+  bool closedInside = false;
+  second->onActivate = [&] {
+    qv::ProcessPending();
+    qv::ProcessPending();
+    closedInside = CWindow::GetWindowCount() == 1;
+  };
+  SendFocusIn(second->GetShell());
+  EXPECT_TRUE(closedInside);
+  EXPECT_FALSE(IsOpen(second));
+  EXPECT_TRUE(IsOpen(first));
+  EXPECT_TRUE(exits_.empty());
+
+  // From the main loop it goes at once, as before.
+  TestWindow* third = Open("CTaskWindow");
+  third->DeleteWindow();
+  EXPECT_FALSE(IsOpen(third));
+}
+
 TEST_F(WindowTest, InitialGeometryOnlyWithWidthAndHeight) {
   struct Case {
     WindowRect rect;

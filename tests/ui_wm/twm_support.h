@@ -21,11 +21,13 @@ namespace qvwm {
 enum class Placement { kProgramPosition, kUserPositionOnly };
 
 // twm on the test's display, with a configuration that places windows
-// without asking the user (no interactive placement); its warnings about
-// missing character sets go to /dev/null.
+// without asking the user (no interactive placement), and `extraLines` of
+// configuration after it (key bindings); its warnings about missing
+// character sets go to /dev/null.
 class Twm {
  public:
-  explicit Twm(Placement placement = Placement::kProgramPosition) {
+  explicit Twm(Placement placement = Placement::kProgramPosition,
+               const std::string& extraLines = "") {
     char path[] = "/tmp/qv-twmrc.XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) return;
@@ -35,7 +37,7 @@ class Twm {
         std::string(placement == Placement::kProgramPosition ? "UsePPosition \"on\"\n" : "") +
         "RandomPlacement\nNoGrabServer\nBorderWidth 3\n"
         "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
-        "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+        "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n" + extraLines;
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
       close(fd);
       return;
