@@ -108,7 +108,7 @@ TEST(CalServerSaves, AChangeThatCannotBeSavedIsUndone) {
     ASSERT_TRUE(LoadDataFile(*server, &data, &error)) << error;
     EXPECT_NE(data.FindMail(kept), nullptr);
     EXPECT_NE(data.FindMail(next), nullptr);
-    if (lost != next) EXPECT_EQ(data.FindMail(lost), nullptr);
+    if (lost != next) { EXPECT_EQ(data.FindMail(lost), nullptr); }
     ExpectAliveAndServing(*server);
     EXPECT_EQ(server->Stop(), 0);
     // What was acknowledged is there after a restart; what was refused is not.
@@ -117,7 +117,7 @@ TEST(CalServerSaves, AChangeThatCannotBeSavedIsUndone) {
     ASSERT_TRUE(SignOn(again, server->port(), 300, "maren-sample"));
     EXPECT_EQ(ReadMail(again, kept), 0u);
     EXPECT_EQ(ReadMail(again, next), 0u);
-    if (lost != next) EXPECT_EQ(ReadMail(again, lost), kNoSuchItem);
+    if (lost != next) { EXPECT_EQ(ReadMail(again, lost), kNoSuchItem); }
     EXPECT_EQ(server->Stop(), 0);
   }
 }
@@ -177,19 +177,19 @@ TEST(CalServerSaves, ASaveWithNoMemoryLeftLeavesAWholeFile) {
     EXPECT_GE(instances, 3u * 65535);
     const bool event_kept = data.events.size() > events;
     events = data.events.size();
-    if (c.code == 265) EXPECT_EQ(event_kept, answer == 0);
+    if (c.code == 265) { EXPECT_EQ(event_kept, answer == 0); }
     if (c.code == 398 && answer == 0) {
       ASSERT_EQ(rest.size(), 4u);
       mails.push_back(RawSocket::FromBe32(rest, 0));
       EXPECT_NE(data.FindMail(mails.back()), nullptr);
     }
-    if (answer != 0) EXPECT_TRUE(answer == kServerFull || answer == kBroken) << answer;
+    if (answer != 0) { EXPECT_TRUE(answer == kServerFull || answer == kBroken) << answer; }
     if (c.data.size() > event.size()) {
       // Refused whole, its change undone, and noted.
       EXPECT_EQ(answer, kServerFull);
       EXPECT_NE(Log(*server).find("out of memory in a request"), std::string::npos);
     }
-    if (answer == kBroken) ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample"));
+    if (answer == kBroken) { ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample")); }
     // With its memory back the server takes changes again.
     uint32_t next = 0;
     ASSERT_EQ(PostMail(maren, 1000, &next), 0u) << Log(*server);
