@@ -581,11 +581,11 @@ TEST_F(EventWindowGui, NotesAndDayEventsNeitherShowNorChangeTheirComment) {
     ASSERT_EQ(CommandHooks::Get().windowOperation(w, WindowOp::kEventSend, 0), 1);
     if (CWindow::IsLiveWindow(w)) w->DeleteWindow();
     qv::ProcessPending();
-    const ServerEvent after = ReadEvent(session_, id);
-    ASSERT_TRUE(after.found);
-    ASSERT_EQ(after.instances.size(), 1u);
-    const VELAPI_EventInstance& date = after.instances[0];
-    EXPECT_EQ(std::string(date.title[0] != '\0' ? date.title : after.event.title), renamed);
+    // Read back as Maren: the entries are hers alone.
+    VELAPI_Event event{};
+    VELAPI_EventInstance date{};
+    session_.Db()->EvInstGetById(first, &event, &date, nullptr);
+    EXPECT_EQ(std::string(date.title[0] != '\0' ? date.title : event.title), renamed);
     KDR_String comment;
     session_.Db()->EvInstCommentGet(first, comment);
     EXPECT_STREQ(comment.GetBuffer(), "Bring the charts");
