@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <Xm/CascadeB.h>
 #include <Xm/List.h>
+#include <Xm/Text.h>
 
 #include <algorithm>
 #include <ctime>
@@ -576,8 +577,16 @@ TEST_F(EventWindowGui, NotesAndDayEventsNeitherShowNorChangeTheirComment) {
     EXPECT_STREQ(shown.GetBuffer(), c.shown ? "Bring the charts" : "");
     EXPECT_EQ(XtIsSensitive(w->GetComment()->GetTextWidget()), c.shown ? True : False);
     if (c.cls == 3) Shot(w, "event-edit-daily-note-comment");
-    const std::string renamed = std::string(c.title) + " moved";
-    ASSERT_TRUE(qv::TypeOver(w->GetTitleField()->GetTextWidget(), renamed));
+    // A word typed into the Subject.
+    Widget subject = w->GetTitleField()->GetTextWidget();
+    ASSERT_TRUE(uidata::ClickWidget(subject));
+    qv::Xdotool({"key", "End"});
+    qv::Xdotool({"type", " moved"});
+    qv::ProcessPending();
+    char* typed = XmTextGetString(subject);
+    const std::string renamed = typed != nullptr ? typed : "";
+    XtFree(typed);
+    EXPECT_NE(renamed.find("moved"), std::string::npos) << renamed;
     ASSERT_EQ(CommandHooks::Get().windowOperation(w, WindowOp::kEventSend, 0), 1);
     if (CWindow::IsLiveWindow(w)) w->DeleteWindow();
     qv::ProcessPending();
