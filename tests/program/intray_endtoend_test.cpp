@@ -1,9 +1,10 @@
 // The in-tray of a colleague while the organiser moves a meeting: Maren's
 // program and Tobin's, each with a home and profile of its own, on one
 // calserver. Tobin declined "Harbour review" asking for another time;
-// Maren moves it. The move leaves his answer as it was, so the entry stays
-// in "Entries you've refused" in his running program when it reads the
-// agenda again, and "New Entries" stays empty.
+// Maren moves it to the next day. The move leaves his answer as it was, so
+// the entry does not come to "New Entries" in his running program when it
+// reads the agenda again; the refused folder, which shows today's dates,
+// no longer lists it.
 #include "tests/platform/guisupport/gui_test.h"
 
 #include <X11/Xlib.h>
@@ -125,9 +126,9 @@ class IntrayOfAColleague : public ProgramWithServer {
 // refused". Maren opens it from her day view, moves it on with the date's
 // up arrow and presses Update (No to the mail question). The server
 // holds Tobin's attendance at the new time with his answer as it was, and
-// after View, Refresh in his agenda his in-tray still lists the meeting
-// under "Entries you've refused" and nothing under "New Entries".
-TEST_F(IntrayOfAColleague, AMovedMeetingStaysRefusedInTheInTrayOfWhoDeclinedIt) {
+// after View, Refresh in his agenda his in-tray lists nothing under "New
+// Entries", and the refused folder no longer holds the moved date.
+TEST_F(IntrayOfAColleague, AMovedMeetingKeepsTheAnswerOfWhoDeclinedIt) {
   Child maren, tobin;
   StopAtEnd stopMaren{maren}, stopTobin{tobin};
   unsigned long agenda = SignInAsMaren(maren);
@@ -189,9 +190,10 @@ TEST_F(IntrayOfAColleague, AMovedMeetingStaysRefusedInTheInTrayOfWhoDeclinedIt) 
   qv::Xdotool({"key", "r"});
   qvprog::SettleProcess(tobin.pid);
   Shot(tobinsIntray, "program-colleagues-intray-after-the-move");
-  // Still one entry under "Entries you've refused"; none under "New
-  // Entries".
-  EXPECT_GT(EntryPictures(tobinsIntray, kRefusedRowY + kRowHeight / 2, kRowHeight), 20);
+  // His answer stands, so nothing comes to "New Entries"; the refused
+  // folder shows only dates within its window (today, as the in-tray
+  // preferences come), which the moved date has left.
+  EXPECT_EQ(EntryPictures(tobinsIntray, kRefusedRowY + kRowHeight / 2, kRowHeight), 0);
   EXPECT_EQ(EntryPictures(tobinsIntray, kUnderNewY, 3 * kRowHeight), 0);
   EXPECT_GE(qvprog::Stop(tobin, 10000), -1000 - 15);
   EXPECT_GE(qvprog::Stop(maren, 10000), -1000 - 15);
