@@ -186,7 +186,9 @@ TEST_F(EventWindowTest, ClosingAsksByModeAndSavesOnYes) {
     w->answers = {c.answer};
     Mark();
     EXPECT_EQ(w->QueryClose(), c.result) << c.answer;
-    EXPECT_EQ(w->messages.back(), 22);
+    // The close asks whether to save (22); a save of a meeting whose hour has
+    // already gone today is then warned about as past (18).
+    EXPECT_NE(std::find(w->messages.begin(), w->messages.end(), 22), w->messages.end());
     EXPECT_EQ(Writes().size(), c.writes) << c.answer;
   }
 

@@ -204,7 +204,14 @@ TEST_F(EventsTest, CreateSendsItsExactSizeAndReadsBackEveryCombination) {
   EXPECT_EQ(Requests(276).size(), before);  // nothing sent without outputs
 }
 
-TEST_F(EventsTest, TimeListOf65536IsRefusedBeforeSending) {
+// One user's 65,535 instances and their attendances are more than the
+// server's default per-user bound keeps; this server keeps 64 MB a user.
+class LargeEventsTest : public EventsTest {
+ protected:
+  LargeEventsTest() : EventsTest({"--user-store", "67108864"}) {}
+};
+
+TEST_F(LargeEventsTest, TimeListOf65536IsRefusedBeforeSending) {
   BA_PTR s = SignOn(kMaren, kMarenPassword);
   VELAPI_Event e;
   EventSetNull(s, &e);
