@@ -185,9 +185,14 @@ TEST(CalServerSaves, ASaveWithNoMemoryLeftLeavesAWholeFile) {
     }
     if (answer != 0) { EXPECT_TRUE(answer == kServerFull || answer == kBroken) << answer; }
     if (c.data.size() > event.size()) {
-      // Refused whole, its change undone, and noted.
-      EXPECT_EQ(answer, kServerFull);
-      EXPECT_NE(Log(*server).find("out of memory in a request"), std::string::npos);
+      // Refused whole and its change undone. When the server had not even the
+      // memory to take the request in, the connection goes instead of an answer;
+      // either way nothing is acknowledged.
+      EXPECT_FALSE(event_kept);
+      if (answer != kBroken) {
+        EXPECT_EQ(answer, kServerFull);
+        EXPECT_NE(Log(*server).find("out of memory in a request"), std::string::npos);
+      }
     }
     if (answer == kBroken) { ASSERT_TRUE(SignOn(maren, server->port(), 300, "maren-sample")); }
     // With its memory back the server takes changes again.
