@@ -78,7 +78,9 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
       EXPECT_EQ(whole.Request(483, U32(0)), 0u);
       EXPECT_EQ(cut, 0);
       EXPECT_LT(during - before, 320 * 1024);
-    } else {
+    } else if (answer != kRefused) {
+      // Unless the whole one was refused at the user's own bound before the
+      // memory ran out, the server ran out and ended connections, and said so.
       EXPECT_GT(cut + (answer == kBroken ? 1 : 0), 0);
       EXPECT_NE(Log(*server).find("out of memory"), std::string::npos) << Log(*server);
     }
