@@ -49,6 +49,7 @@ class KDR_WhereIsPersonDialog {
   void OnNameResolved();
   void OnDateChanged();
   void OnTimeChanged();
+  void OnMomentChanged();
   void ComputeMoment();
   void CollectEntries(KDR_EventMap& entries);
   void FillList();

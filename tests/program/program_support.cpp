@@ -329,7 +329,8 @@ std::string WindowTitle(unsigned long window) {
 }
 
 std::vector<unsigned long> ProgramWindows() {
-  const std::vector<unsigned long> intray = WindowsNamed("^In-tray$");
+  // The in-tray, on-line or off-line.
+  const std::vector<unsigned long> intray = WindowsNamed("^In-tray( \\(Off-line\\))?$");
   std::vector<unsigned long> out;
   for (unsigned long w : WindowsOfClass("QuorvaneCalendar"))
     if (std::find(intray.begin(), intray.end(), w) == intray.end()) out.push_back(w);
