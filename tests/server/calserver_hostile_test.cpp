@@ -73,7 +73,8 @@ TEST(CalServerHostile, RequestDataIsHeldWithinABudget) {
            "a whole one answered 0x%X\n",
            c.what, before / 1024, during / 1024, cut, answer);
     if (c.refused_as_full) {
-      EXPECT_EQ(answer, kServerFull);
+      // Refused as by a full server, or at the user's own bound first.
+      EXPECT_TRUE(answer == kServerFull || answer == kRefused) << answer;
       // Its bytes were read to the end: the connection goes on.
       EXPECT_EQ(whole.Request(483, U32(0)), 0u);
       EXPECT_EQ(cut, 0);
