@@ -5,6 +5,8 @@
 #include <Xm/PushB.h>
 #include <Xm/TextF.h>
 
+#include <algorithm>
+
 #include "app/CommandHooks.h"
 #include "controls/CPasswordField.h"
 #include "controls/CU32ComboBox.h"
@@ -212,12 +214,24 @@ void CSignIn::create(Widget parent) {
     if (m_logoPixmap != XmUNSPECIFIED_PIXMAP)
       XtVaSetValues(m_logo, XmNlabelPixmap, m_logoPixmap, nullptr);
   }
+  FitLogo();
 
   XtVaSetValues(_w, XmNdefaultButton, m_okButton, XmNcancelButton, m_cancelButton, nullptr);
   XtAddCallback(m_okButton, XmNactivateCallback, OkCallback, this);
   XtAddCallback(m_cancelButton, XmNactivateCallback, CancelCallback, this);
   XtAddCallback(m_helpButton, XmNactivateCallback, HelpCallback, this);
   XtAddCallback(_w, XmNhelpCallback, HelpRequestCallback, this);
+}
+
+void CSignIn::FitLogo() {
+  // At least the 42 pixels of a strip, and as high as the picture with the
+  // label's margins, so that none of it is cut.
+  Dimension height = 42;
+  XtWidgetGeometry asked{};
+  XtVaSetValues(m_logo, XmNrecomputeSize, True, nullptr);
+  if (XtQueryGeometry(m_logo, nullptr, &asked) != XtGeometryNo && (asked.request_mode & CWHeight))
+    height = std::max(height, asked.height);
+  XtVaSetValues(m_logo, XmNrecomputeSize, False, XmNheight, height, nullptr);
 }
 
 int CSignIn::RunModal(BxUIComponent* component) {

@@ -132,6 +132,51 @@ void CReminderWindow::ShowIcon(Widget label, int id, Pixmap& held) {
 
 CReminderWindow* CReminderWindow::Get() { return g_window; }
 
+void CReminderWindow::PlaceFrame() {
+  // Both stand on the snooze length's row; the frame ends above the taller.
+  XtWidgetGeometry number{}, mark{};
+  XtQueryGeometry(lblAlarmNumber, nullptr, &number);
+  XtQueryGeometry(snooze_icon, nullptr, &mark);
+  Widget taller = mark.height > number.height ? snooze_icon : lblAlarmNumber;
+  Widget now = nullptr;
+  XtVaGetValues(m_dataFrame, XmNbottomWidget, &now, nullptr);
+  if (now != taller)
+    XtVaSetValues(m_dataFrame, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, taller,
+                  XmNbottomOffset, 10, nullptr);
+}
+
+void CReminderWindow::PlaceRows() {
+  const bool meeting = m_current.kind == KDR_ALARM_MEETING;
+  const struct {
+    Widget label, value;
+    const KDR_String* labelText;
+    const KDR_String* valueText;
+    bool meetingOnly;
+  } rows[] = {{lblStartDate, txtStartDate, &startDateLabel, &startDate, false},
+              {lblStartTime, txtStartTime, &startTimeLabel, &startTime, false},
+              {lblEndDate, txtEndDate, &endDateLabel, &endDate, false},
+              {lblEndTime, txtEndTime, &endTimeLabel, &endTime, false},
+              {lblLocation, s_location, nullptr, nullptr, true},
+              {lblDetails, s_details, nullptr, nullptr, true}};
+  Widget above = rem_icon;
+  for (const auto& row : rows) {
+    const bool shown = row.meetingOnly
+                           ? meeting
+                           : !(row.labelText->IsEmpty() && row.valueText->IsEmpty());
+    if (!shown) {
+      XtUnmanageChild(row.label);
+      XtUnmanageChild(row.value);
+      continue;
+    }
+    for (Widget w : {row.label, row.value})
+      XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset, 6,
+                    nullptr);
+    XtManageChild(row.label);
+    XtManageChild(row.value);
+    above = row.label;
+  }
+}
+
 Widget CReminderWindow::Label(const char* name, Widget parent) {
   return XtVaCreateManagedWidget(name, xmLabelWidgetClass, parent, XmNalignment,
                                  XmALIGNMENT_BEGINNING, nullptr);
@@ -147,7 +192,7 @@ void CReminderWindow::create(Widget parent) {
   lblDescription = Label("lblDescription", m_form);
   XtVaSetValues(lblDescription, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
                 XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
-  Widget frame = XtVaCreateManagedWidget(
+  Widget frame = m_dataFrame = XtVaCreateManagedWidget(
       "frame", xmFrameWidgetClass, m_form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
       lblDescription, XmNtopOffset, 5, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
       XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
@@ -160,17 +205,13 @@ void CReminderWindow::create(Widget parent) {
   XtVaSetValues(data_title, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
                 XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, rem_icon, XmNleftOffset, 10,
                 XmNrightAttachment, XmATTACH_FORM, nullptr);
-  // Label and value pairs, one row each.
-  Widget above = rem_icon;
+  // Label and value pairs, one row each, placed by PlaceRows.
   auto row = [&](const char* labelName, Widget* label, const char* valueName, Widget* value) {
     *label = Label(labelName, form1);
-    XtVaSetValues(*label, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset, 6,
-                  XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+    XtVaSetValues(*label, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
     *value = Label(valueName, form1);
-    XtVaSetValues(*value, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset, 6,
-                  XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 30, XmNrightAttachment,
-                  XmATTACH_FORM, nullptr);
-    above = *label;
+    XtVaSetValues(*value, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 30,
+                  XmNrightAttachment, XmATTACH_FORM, nullptr);
   };
   row("lblStartDate", &lblStartDate, "txtStartDate", &txtStartDate);
   row("lblStartTime", &lblStartTime, "txtStartTime", &txtStartTime);
@@ -178,44 +219,15 @@ void CReminderWindow::create(Widget parent) {
   row("lblEndTime", &lblEndTime, "txtEndTime", &txtEndTime);
   row("lblLocation", &lblLocation, "s_location", &s_location);
   row("lblDetails", &lblDetails, "s_details", &s_details);
-  XtVaSetValues(lblDetails, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10, nullptr);
+  PlaceRows();
 
-  lblAlarmNumber = Label("lblAlarmNumber", m_form);
-  XtVaSetValues(lblAlarmNumber, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
-                XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
-  txtAlarmNumber = Label("txtAlarmNumber", m_form);
-  XtVaSetValues(txtAlarmNumber, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
-                XmNtopOffset, 10, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
-                lblAlarmNumber, XmNleftOffset, 5, nullptr);
-  snooze_icon = Label("snooze_icon", m_form);
-  XtVaSetValues(snooze_icon, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame,
-                XmNtopOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
-
-  m_number = new CNumberField("num_length");
-  m_number->create(m_form);
-  m_number->SetColumns(3);
-  m_number->SetMaxLength(3);
-  XtVaSetValues(m_number->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                lblAlarmNumber, XmNtopOffset, 10, XmNleftAttachment, XmATTACH_FORM,
-                XmNleftOffset, 10, nullptr);
-  m_number->manage();
-  m_number->AddListener(this);
-  m_unit = new CU32ComboBox("combo_unit");
-  m_unit->set_cu32combobox_visibleItemCount(5);
-  m_unit->create(m_form);
-  m_unit->AppendMessages(4009, 4014);
-  m_unit->SetColumns(8);
-  XtVaSetValues(m_unit->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                lblAlarmNumber, XmNtopOffset, 10, XmNleftAttachment, XmATTACH_WIDGET,
-                XmNleftWidget, m_number->baseWidget(), XmNleftOffset, 5, nullptr);
-  m_unit->manage();
-  m_unit->AddListener(this);
-
+  // From the bottom up: the buttons on the window's bottom edge, the
+  // snooze length above them, the alarm number above that; the frame takes
+  // the height left between the description and the alarm number.
   Widget left = nullptr;
   auto button = [&](const char* name, Widget* out) {
-    *out = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, m_form, XmNtopAttachment,
-                                   XmATTACH_WIDGET, XmNtopWidget, m_number->baseWidget(),
-                                   XmNtopOffset, 12, nullptr);
+    *out = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, m_form, XmNbottomAttachment,
+                                   XmATTACH_FORM, XmNbottomOffset, 10, nullptr);
     if (left == nullptr)
       XtVaSetValues(*out, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
     else
@@ -230,6 +242,40 @@ void CReminderWindow::create(Widget parent) {
   button("btn_clearAll", &btn_clearAll);
   button("btn_help", &btn_help);
   XtVaSetValues(m_form, XmNdefaultButton, btn_snooze, nullptr);
+
+  m_number = new CNumberField("num_length");
+  m_number->create(m_form);
+  m_number->SetColumns(3);
+  m_number->SetMaxLength(3);
+  XtVaSetValues(m_number->baseWidget(), XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
+                btn_snooze, XmNbottomOffset, 12, XmNleftAttachment, XmATTACH_FORM,
+                XmNleftOffset, 10, nullptr);
+  m_number->manage();
+  m_number->AddListener(this);
+  m_unit = new CU32ComboBox("combo_unit");
+  m_unit->set_cu32combobox_visibleItemCount(5);
+  m_unit->create(m_form);
+  m_unit->AppendMessages(4009, 4014);
+  m_unit->SetColumns(8);
+  XtVaSetValues(m_unit->baseWidget(), XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET,
+                XmNbottomWidget, m_number->baseWidget(), XmNleftAttachment, XmATTACH_WIDGET,
+                XmNleftWidget, m_number->baseWidget(), XmNleftOffset, 5, nullptr);
+  m_unit->manage();
+  m_unit->AddListener(this);
+
+  lblAlarmNumber = Label("lblAlarmNumber", m_form);
+  XtVaSetValues(lblAlarmNumber, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
+                m_number->baseWidget(), XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_FORM,
+                XmNleftOffset, 10, nullptr);
+  txtAlarmNumber = Label("txtAlarmNumber", m_form);
+  XtVaSetValues(txtAlarmNumber, XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget,
+                lblAlarmNumber, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
+                lblAlarmNumber, XmNleftOffset, 5, nullptr);
+  snooze_icon = Label("snooze_icon", m_form);
+  XtVaSetValues(snooze_icon, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
+                m_number->baseWidget(), XmNbottomOffset, 10, XmNrightAttachment, XmATTACH_FORM,
+                XmNrightOffset, 10, nullptr);
+  PlaceFrame();
 
   KDR_String title;
   title.LoadString(4466);
@@ -270,12 +316,6 @@ void CReminderWindow::ReadSnooze() {
 }
 
 void CReminderWindow::Display() {
-  const bool meeting = m_current.kind == KDR_ALARM_MEETING;
-  for (Widget w : {s_location, lblLocation, s_details, lblDetails}) {
-    if (w == nullptr) continue;
-    if (meeting) XtManageChild(w);
-    else XtUnmanageChild(w);
-  }
   const std::pair<Widget, const KDR_String*> texts[] = {
       {lblDescription, &description}, {lblStartTime, &startTimeLabel}, {txtStartTime, &startTime},
       {lblEndTime, &endTimeLabel},    {txtEndTime, &endTime},          {lblStartDate, &startDateLabel},
@@ -283,6 +323,9 @@ void CReminderWindow::Display() {
       {txtAlarmNumber, &alarmNumber}};
   for (const auto& t : texts)
     if (t.first != nullptr) SetLabelStringIfChanged(t.first, *t.second);
+  // Location and details for meetings only; no row whose label and text
+  // are both empty.
+  PlaceRows();
   FitLabels();
   static const int kKindIcons[] = {196, 200, 200, 198, 199, 197};
   if (m_current.kind <= KDR_ALARM_DAY_EVENT)
@@ -290,6 +333,7 @@ void CReminderWindow::Display() {
   else
     ReportInternalError("CReminderWindow", 100);
   ShowIcon(snooze_icon, m_current.snoozed != 0 ? 195 : 0, m_snoozePixmap);
+  PlaceFrame();
   if (m_number != nullptr && m_snoozeCount != 0)
     m_number->SetValue(static_cast<uint16_t>(m_snoozeCount));
   if (btn_snooze != nullptr) XtSetSensitive(btn_snooze, m_snoozeCount != 0);

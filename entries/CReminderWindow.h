@@ -73,6 +73,14 @@ class CReminderWindow : public CWindow, public KDR_ReminderDlog {
   // window is not on the screen), the location and the details to 324,
   // each set again only when its text or room changed.
   void FitLabels();
+  // Each row of the data frame under the row shown above it, the first
+  // under the kind's picture; a row whose label and text are both empty
+  // (the end date of a meeting within one day), and the location and the
+  // details of anything but a meeting, are taken out.
+  void PlaceRows();
+  // The data frame down to the alarm number's row, above the taller of the
+  // number and the snooze mark.
+  void PlaceFrame();
 
   struct FittedLabel {
     KDR_String text;
@@ -84,6 +92,7 @@ class CReminderWindow : public CWindow, public KDR_ReminderDlog {
   CU32ComboBox* m_unit = nullptr;
   CNumberField* m_number = nullptr;
   Widget m_form = nullptr;
+  Widget m_dataFrame = nullptr;
   Widget btn_snooze = nullptr, btn_next = nullptr, btn_clear = nullptr, btn_clearAll = nullptr,
          btn_help = nullptr;
   Widget lblDescription = nullptr, data_title = nullptr, lblStartDate = nullptr,

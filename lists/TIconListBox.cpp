@@ -342,6 +342,42 @@ void TIconListBoxCore::AdjustColumns(int count, const int* widths) {
   ThawLayout();
 }
 
+int TIconListBoxCore::WidthForColumnTexts(uint16_t column) {
+  XmFontList font = nullptr;
+  Dimension shadow = 0, highlight = 0, margin = 0;
+  Widget vsb = nullptr;
+  XtVaGetValues(m_grid, xml::res::fontList, &font, XmNshadowThickness, &shadow,
+                xml::res::highlightThickness, &highlight, xml::res::scrollBarMargin, &margin,
+                xml::res::verticalScrollBar, &vsb, nullptr);
+  if (font == nullptr) return 0;
+  int widest = -1;
+  const int rows = GetRowCount();
+  XmLGridColumn columnPtr = XmLGridGetColumn(m_grid, xml::Content, column);
+  for (int row = 0; row < rows && columnPtr != nullptr; ++row) {
+    XmLGridRow rowPtr = XmLGridGetRow(m_grid, xml::Content, row);
+    XmString string = nullptr;
+    if (rowPtr != nullptr)
+      XtVaGetValues(m_grid, xml::res::rowPtr, rowPtr, xml::res::columnPtr, columnPtr,
+                    xml::res::cellString, &string, nullptr);
+    if (string == nullptr) continue;
+    widest = std::max<int>(widest, XmStringWidth(font, string));
+    XmStringFree(string);
+  }
+  if (widest < 0) return 0;
+  int before = 0;
+  for (int c = 0; c < column; ++c) {
+    XmLGridColumn each = XmLGridGetColumn(m_grid, xml::Content, c);
+    Dimension width = 0;
+    if (each != nullptr)
+      XtVaGetValues(m_grid, xml::res::columnPtr, each, xml::res::columnWidth, &width, nullptr);
+    before += width;
+  }
+  int scrollBar = 0;
+  if (vsb != nullptr) scrollBar = vsb->core.width + 2 * vsb->core.border_width + margin;
+  // The grid draws a cell's text 2 pixels in and stops short of its edge.
+  return 2 * (shadow + highlight) + before + 2 + widest + xml::CellTextRightMargin + scrollBar;
+}
+
 int TIconListBoxCore::GetColumnCount() {
   int columns = 0;
   XtVaGetValues(m_grid, xml::res::columns, &columns, nullptr);

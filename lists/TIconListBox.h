@@ -103,6 +103,11 @@ class TIconListBoxCore : public BxUIComponent, public CBroadcaster {
   void AdjustColumns(int count, const int* widths);
   void SetColumnType(int column, bool icon);
   int GetColumnCount();
+  // The width the grid needs to show the text of `column` whole in every
+  // content row: the columns before it at their widths, the text with the
+  // room the grid keeps around a cell's text, the grid's frame and its
+  // vertical scroll bar. 0 without rows.
+  int WidthForColumnTexts(uint16_t column);
   void AddHeadingRows(uint16_t count, bool useBackground);
   // Every region shadowed; heading cells in the dim colour with line
   // borders on all four sides.

@@ -58,6 +58,18 @@ void CMultiDelete::create(Widget parent) {
   XtVaSetValues(m_form, XmNdefaultButton, btn_delete, XmNcancelButton, btn_cancel, nullptr);
 }
 
+void CMultiDelete::FitToLines() {
+  const int need = list_events->GetComponent()->WidthForColumnTexts(2);
+  if (need <= 0) return;
+  Dimension width = 0;
+  XtVaGetValues(m_form, XmNwidth, &width, nullptr);
+  // The list spans the form from 2 to 98 percent of its width; the dialog
+  // stays on the screen.
+  int wanted = (need * 100 + 95) / 96;
+  wanted = std::min(wanted, WidthOfScreen(XtScreen(m_form)) - 40);
+  if (wanted > width) XtVaSetValues(m_form, XmNwidth, static_cast<Dimension>(wanted), nullptr);
+}
+
 void CMultiDelete::OnResize() {
   if (list_events != nullptr) list_events->AdjustColumns(2);
 }
@@ -117,6 +129,7 @@ int CMultiDelete::Decide(CMultiDelete* dialog, Widget parent, bool needed, int a
     answer.Add(first);
     return 1;
   }
+  dialog->FitToLines();
   if (s_onShown != nullptr) s_onShown(dialog);
   return dialog->RunModal(dialog) == 2 ? 1 : 0;
 }

@@ -51,6 +51,8 @@ class CMultiDelete : public BxUIComponent, public CDialog, public KDR_MultiDelet
 
  private:
   void create(Widget parent);
+  // Widens the dialog so that the longest line of the list shows whole.
+  void FitToLines();
   // Steps shared by both forms once the list is filled.
   static int Decide(CMultiDelete* dialog, Widget parent, bool needed, int ask,
                     const VELAPI_xInstanceId& first, KDR_InstanceSet& answer);

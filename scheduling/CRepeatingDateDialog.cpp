@@ -7,6 +7,7 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "controls/CDateControl.h"
@@ -83,8 +84,10 @@ void CRepeatingDateDialog::create(Widget parent) {
   XtVaSetValues(combo_frequency->baseWidget(), XmNleftAttachment, XmATTACH_WIDGET,
                 XmNleftWidget, lblFrequency, XmNleftOffset, 6, nullptr);
   combo_frequency->manage();
-  Widget form1 = XtVaCreateManagedWidget("form1", xmFormWidgetClass, frame, XmNheight, 150,
-                                         nullptr);
+  // The pages' room; FitPages makes it as large as the largest page.
+  Widget form1 = m_pages = XtVaCreateManagedWidget("form1", xmFormWidgetClass, frame,
+                                                   XmNresizePolicy, XmRESIZE_NONE, nullptr);
+  m_frames[0] = frame;
   cFreqDaily = new CFreqDaily("cFreqDaily");
   cFreqDaily->create(form1);
   cFreqWeekly = new CFreqWeekly("cFreqWeekly");
@@ -98,7 +101,7 @@ void CRepeatingDateDialog::create(Widget parent) {
 
   // Start and end.
   Widget dates = nullptr;
-  Widget frame1 = Frame("frame1", "lblDates", "dates", m_form, frame, dates);
+  Widget frame1 = m_frames[1] = Frame("frame1", "lblDates", "dates", m_form, frame, dates);
   Widget lblStart = peopledlg::Label("lblStart", dates);
   scheddlg::Place(lblStart, nullptr, nullptr);
   start_date = new CDateControl("start_date");
@@ -121,7 +124,7 @@ void CRepeatingDateDialog::create(Widget parent) {
 
   // Include.
   Widget form2 = nullptr;
-  Frame("frame2", "lblInclude", "form2", m_form, frame1, form2);
+  m_frames[2] = Frame("frame2", "lblInclude", "form2", m_form, frame1, form2);
   btn_holiday = peopledlg::Toggle("btn_holiday", form2);
   scheddlg::Place(btn_holiday, nullptr, nullptr);
   btn_sunday = peopledlg::Toggle("btn_sunday", form2);
@@ -143,6 +146,51 @@ void CRepeatingDateDialog::create(Widget parent) {
   cFreqDaily->AddListener(this);
   cFreqWeekly->AddListener(this);
   cFreqYearly->AddListener(this);
+}
+
+void CRepeatingDateDialog::FitPages() {
+  // The monthly lists as wide as their rows.
+  for (TListBox<unsigned int>* list : {cFreqMonthOnDate->List(), cFreqMonthly->List()}) {
+    const int need = list->GetComponent()->WidthForColumnTexts(0);
+    if (need <= 0) continue;
+    XtVaSetValues(list->GetWidget(), XmNwidth, static_cast<Dimension>(need), nullptr);
+    list->AdjustColumns();
+  }
+  // Realised, every widget has its size; each page shown in turn tells
+  // the size it asks for, and every page gets the room of the largest.
+  XtRealizeWidget(m_shell);
+  const uint16_t shown = static_cast<uint16_t>(GetFrequencyIndex());
+  BxUIComponent* pages[] = {cFreqDaily, cFreqWeekly, cFreqMonthOnDate, cFreqMonthly, cFreqYearly};
+  Dimension width = 0, height = 0;
+  for (uint16_t i = 0; i < 5; ++i) {
+    ShowPage(i);
+    XtWidgetGeometry asked{};
+    XtQueryGeometry(pages[i]->baseWidget(), nullptr, &asked);
+    if (asked.request_mode & CWWidth) width = std::max(width, asked.width);
+    if (asked.request_mode & CWHeight) height = std::max(height, asked.height);
+  }
+  XtVaSetValues(m_pages, XmNwidth, width, XmNheight, height, nullptr);
+  ShowPage(shown);
+  // The form as large as its three frames, one under the other 10 apart
+  // and 10 in from its sides, and the button row ask.
+  int framesWidth = 0, framesHeight = 0;
+  for (Widget frame : m_frames) {
+    XtWidgetGeometry asked{};
+    XtQueryGeometry(frame, nullptr, &asked);
+    framesWidth = std::max<int>(framesWidth, asked.width + 2 * asked.border_width);
+    framesHeight += 10 + asked.height + 2 * asked.border_width;
+  }
+  XtWidgetGeometry button{};
+  XtQueryGeometry(btn_ok, nullptr, &button);
+  Dimension formWidth = 0;
+  XtVaGetValues(m_form, XmNwidth, &formWidth, nullptr);
+  // The buttons are 30 high, 8 above the bottom edge.
+  const int buttons = 10 + std::max<int>(30, button.height) + 8;
+  const Dimension fitWidth = std::max<Dimension>(formWidth, framesWidth + 20);
+  const Dimension fitHeight = static_cast<Dimension>(framesHeight + buttons);
+  // The shell, realised, takes the size itself and gives it to the form.
+  XtVaSetValues(m_form, XmNwidth, fitWidth, XmNheight, fitHeight, nullptr);
+  XtVaSetValues(m_shell, XmNwidth, fitWidth, XmNheight, fitHeight, nullptr);
 }
 
 int CRepeatingDateDialog::ShowMessage(int code) {

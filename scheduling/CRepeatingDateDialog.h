@@ -69,8 +69,16 @@ class CRepeatingDateDialog : public BxUIComponent,
   KDR_TListBox<unsigned int>& GetDatesList() override;
   KDR_TListBox<unsigned int>& GetWeekdaysList() override;
 
+ protected:
+  // Before the dialog shows: FitPages.
+  void OnBeforePopup() override { FitPages(); }
+
  private:
   void create(Widget parent);
+  // Lays the dialog out for its filled lists: each monthly list as wide as
+  // its rows, the pages' room as large as the largest page, the dialog as
+  // large as its frames and buttons ask, so that every frequency fits.
+  void FitPages();
   void SetEnd(bool until);
   static void OkCB(Widget, XtPointer, XtPointer);
   static void CancelCB(Widget, XtPointer, XtPointer);
@@ -79,6 +87,8 @@ class CRepeatingDateDialog : public BxUIComponent,
   static void EndCB(Widget, XtPointer, XtPointer);
 
   Widget m_form = nullptr;
+  Widget m_pages = nullptr;
+  Widget m_frames[3] = {nullptr, nullptr, nullptr};
   Widget btn_ok = nullptr, btn_cancel = nullptr, btn_help = nullptr;
   Widget btn_holiday = nullptr, btn_sunday = nullptr, btn_Saturday = nullptr;
   Widget btn_for = nullptr, btn_until = nullptr;

@@ -24,6 +24,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/grid/GridP.h"
 #include "tests/platform/guisupport/label_text.h"
 
 namespace qv {
@@ -199,6 +200,61 @@ void ToggleFaults(Widget toggle, std::vector<std::string>* faults, const std::st
   faults->push_back(out.str());
 }
 
+// A widget of the grid (or tree) class.
+bool IsGrid(Widget w) {
+  for (WidgetClass c = XtClass(w); c != nullptr; c = c->core_class.superclass)
+    if (std::string(c->core_class.class_name) == "XmLGrid") return true;
+  return false;
+}
+
+// Rows of a list whose text its column cuts, as the grid draws it: the
+// text starts 2 pixels into its cell (after the cell's picture when it has
+// one) and ends short of the cell's right edge, or of the list's visible
+// area when the column runs past it ("Weekly planning Wednesday, 16 Dec"
+// with the rest of the line gone). Trees, whose columns cut a text short
+// of the next column on purpose, are left alone.
+void GridTextFaults(Widget grid, const std::string& path, std::vector<std::string>* faults) {
+  using namespace gridimpl;
+  if (!XtIsSubclass(grid, xmlGridWidgetClass) || IsTree(grid) || G(grid).model == nullptr) return;
+  const Area area = CellArea(grid);
+  const int visibleRight = area.x + area.width;
+  const int columns = static_cast<int>(M(grid).columns.size());
+  int cut = 0;
+  std::string first;
+  for (int type : {static_cast<int>(xml::Heading), static_cast<int>(xml::Content)}) {
+    for (int r = 0; r < RowCount(grid, type); ++r) {
+      const XmLGridRowRec* row = RowAt(grid, type, r);
+      for (int c = 0; c < columns && c < static_cast<int>(row->cells.size()); ++c) {
+        const XmLGridCell& cell = row->cells[c];
+        if (cell.string == nullptr || cell.text.empty()) continue;
+        if (cell.type == xml::PixmapCell || cell.type == xml::IconCell) continue;
+        const int left = ColumnX(grid, c);
+        const int right = std::min(ColumnX(grid, std::min(columns, c + 1 + cell.columnSpan)),
+                                   visibleRight);
+        int textX = left + 2;
+        if (cell.pixmap != XmUNSPECIFIED_PIXMAP && cell.pixmap != None)
+          textX = left + 4 + G(grid).globalPixmapWidth;
+        XmFontList font = cell.fontList != nullptr ? cell.fontList : G(grid).fontList;
+        if (font == nullptr) continue;
+        const int need = XmStringWidth(font, cell.string);
+        const int room = right - xml::CellTextRightMargin - textX;
+        if (need <= room) continue;
+        if (cut++ == 0) {
+          std::ostringstream out;
+          out << (type == xml::Heading ? "heading " : "row ") << r << " column " << c << " \""
+              << cell.text << "\" is " << need << " wide, its cell shows " << std::max(room, 0);
+          first = out.str();
+        }
+      }
+    }
+  }
+  if (cut == 0) return;
+  std::ostringstream out;
+  out << path << ": " << first;
+  if (cut > 1) out << " (and " << cut - 1 << " more cut)";
+  faults->push_back(out.str());
+}
+
 // A page of a tab stack other than the one shown (the tab stack moves
 // those out of sight).
 bool HiddenPage(Widget w) {
@@ -265,6 +321,53 @@ void OverlapFaults(Widget parent, Widget shell, std::vector<std::string>* faults
   }
 }
 
+// A plain label that shows nothing (no text but blanks, no picture).
+bool BlankLabel(Widget w) {
+  if (XtClass(w) != xmLabelWidgetClass && XtClass(w) != xmLabelGadgetClass) return false;
+  unsigned char type = XmSTRING;
+  XtVaGetValues(w, XmNlabelType, &type, nullptr);
+  if (type != XmSTRING) return false;
+  return LabelText(w).find_first_not_of(' ') == std::string::npos;
+}
+
+// A row of blank labels (a label and its value, both emptied) between two
+// rows that show text: the rows around it read as if something were
+// missing between them (a gap between Start Time and End Time where an
+// emptied End Date stands).
+void BlankRowFaults(Widget parent, Widget shell, std::vector<std::string>* faults) {
+  if (!XtIsComposite(parent) || Scrolls(parent)) return;
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(parent);
+  std::vector<Widget> shown;
+  for (Cardinal i = 0; i < c->composite.num_children; ++i)
+    if (Shown(c->composite.children[i])) shown.push_back(c->composite.children[i]);
+  auto bottom = [](Widget w) { return w->core.y + w->core.height + 2 * w->core.border_width; };
+  auto across = [](Widget a, Widget b) {
+    return std::min(a->core.x + a->core.width, b->core.x + b->core.width) >
+           std::max(a->core.x, b->core.x);
+  };
+  for (Widget blank : shown) {
+    if (!BlankLabel(blank) || blank->core.height < 4) continue;
+    // A label and its value both blank and nothing else in their row,
+    // text above and text below them.
+    bool alone = true, pair = false, above = false, below = false;
+    for (Widget other : shown) {
+      if (other == blank) continue;
+      const bool inRow = other->core.y < bottom(blank) && bottom(other) > blank->core.y;
+      if (inRow && !BlankLabel(other)) alone = false;
+      if (inRow && BlankLabel(other)) pair = true;
+      if (!ShowsText(other) || !across(blank, other)) continue;
+      if (bottom(other) <= blank->core.y) above = true;
+      if (other->core.y >= bottom(blank)) below = true;
+    }
+    if (!alone || !pair || !above || !below) continue;
+    std::ostringstream out;
+    out << PathOf(blank, shell) << ": a blank row at " << blank->core.x << "," << blank->core.y
+        << " size " << blank->core.width << "x" << blank->core.height
+        << " between rows that show text";
+    faults->push_back(out.str());
+  }
+}
+
 void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
           std::vector<std::string>* faults) {
   if (!Shown(w)) return;
@@ -315,6 +418,7 @@ void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
   }
   if (XmIsTabBox(w)) TabFaults(w, path, faults);
   if (XmIsComboBox(w)) ComboFaults(w, faults, path);
+  if (IsGrid(w)) GridTextFaults(w, path, faults);
   if (XmIsToggleButton(w) || XmIsToggleButtonGadget(w)) ToggleFaults(w, faults, path);
 
   if (XtIsComposite(w)) {
@@ -322,14 +426,8 @@ void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
     for (Cardinal i = 0; i < c->composite.num_children; ++i)
       Walk(c->composite.children[i], shell, sx, sy, sw, sh, faults);
     OverlapFaults(w, shell, faults);
+    BlankRowFaults(w, shell, faults);
   }
-}
-
-// A widget of the grid (or tree) class.
-bool IsGrid(Widget w) {
-  for (WidgetClass c = XtClass(w); c != nullptr; c = c->core_class.superclass)
-    if (std::string(c->core_class.class_name) == "XmLGrid") return true;
-  return false;
 }
 
 // A control whose content the user reads: a text, a label or button with
@@ -393,6 +491,42 @@ void LeafOverlapFaults(Widget shell, std::vector<std::string>* faults) {
   }
 }
 
+// A window whose controls leave more than a quarter of its height empty
+// below them: laid out for a height it does not fill.
+// The lowest root y that a shown control of `w` reaches, as far as its
+// parents show it: every widget that is no manager (a label, button,
+// text, picture) but blank labels, and every list or grid.
+void LowestControl(Widget w, const XRectangle& inside, int* lowest) {
+  if (!Shown(w)) return;
+  XRectangle seen;
+  if (!Intersect(RootRectangle(w), inside, &seen)) return;
+  const bool manager = XtIsComposite(w) && !IsGrid(w) && !XmIsList(w);
+  if (!manager) {
+    if (!BlankLabel(w)) *lowest = std::max(*lowest, seen.y + seen.height);
+    return;
+  }
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
+  for (Cardinal i = 0; i < c->composite.num_children; ++i)
+    LowestControl(c->composite.children[i], XtIsWidget(w) ? seen : inside, lowest);
+}
+
+// A window whose controls leave more than a quarter of its height empty
+// below them: laid out for a height it does not fill.
+void EmptyRoomFaults(Widget shell, std::vector<std::string>* faults) {
+  CompositeWidget c = reinterpret_cast<CompositeWidget>(shell);
+  const XRectangle all = RootRectangle(shell);
+  int lowest = all.y;
+  for (Cardinal i = 0; i < c->composite.num_children; ++i)
+    LowestControl(c->composite.children[i], all, &lowest);
+  if (lowest == all.y) return;
+  const int empty = all.y + all.height - lowest;
+  if (4 * empty <= all.height) return;
+  std::ostringstream out;
+  out << "the window is " << all.width << "x" << all.height << ", its lowest control ends at "
+      << lowest - all.y << ", leaving " << empty << " empty below";
+  faults->push_back(out.str());
+}
+
 // The screen a user has: a window larger than it cannot be seen whole.
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
@@ -423,6 +557,7 @@ std::vector<std::string> LayoutFaults(Widget shell) {
     Walk(c->composite.children[i], shell, sx, sy, shell->core.width, shell->core.height,
          &faults);
   LeafOverlapFaults(shell, &faults);
+  EmptyRoomFaults(shell, &faults);
   return faults;
 }
 

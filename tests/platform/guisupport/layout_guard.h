@@ -8,8 +8,12 @@
 // that show text or rows lying over one another as drawn, any managed
 // widget that reaches outside its shell, or outside the parent that shows
 // it (work areas inside a scrolled window excepted), or a window larger
-// than a 1280x1024 screen or running off its screen, is a fault. Widgets that are not managed, not mapped or
-// inside a menu are not looked at.
+// than a 1280x1024 screen or running off its screen, is a fault; so are a
+// row of a list (a grid, not a tree) whose text its column or the list's
+// visible area cuts, a label and its value both blank making a row between
+// two rows that show text, and a window whose controls leave more than a
+// quarter of its height empty below them. Widgets that are not managed,
+// not mapped or inside a menu are not looked at.
 #ifndef QV_TESTS_PLATFORM_GUISUPPORT_LAYOUT_GUARD_H
 #define QV_TESTS_PLATFORM_GUISUPPORT_LAYOUT_GUARD_H
 

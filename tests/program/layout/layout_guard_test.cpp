@@ -20,6 +20,7 @@
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
 #include "app/CAbout.h"
+#include "app/CSignIn.h"
 #include "app/CStartupHooks.h"
 #include "app/CommandHooks.h"
 #include "editors/CEventWindowHooks.h"
@@ -27,6 +28,9 @@
 #include "entries/CEntryListHooks.h"
 #include "exchange/CTransferBooks.h"
 #include "exchange/KDR_TransferDialog.h"
+#include "foundation/KDR_MessageIndex.h"
+#include "foundation/KDR_MessageTable.h"
+#include "foundation/KDR_StringsFile.h"
 #include "groups/CConflictFound.h"
 #include "program/InstallHooks.h"
 #include "controls/CFileSelectDlog.h"
@@ -48,7 +52,10 @@
 #include "prefs/KDR_SchedPrefsDlog.h"
 #include "people/CUserInfo.h"
 #include "scheduling/CMailMessage.h"
+#include "scheduling/CMultiDelete.h"
+#include "scheduling/CRepeatingDateDialog.h"
 #include "tests/data/entry_support.h"
+#include "tests/foundation/stringsfile_support.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/platform/guisupport/layout_guard.h"
 #include "tests/scheduling/core/planned_lists.h"
@@ -58,6 +65,7 @@
 #include "views/motif/CAgendaFrame.h"
 #include "views/motif/CAgendaView.h"
 #include "views/motif/CAgendaWindow.h"
+#include "data/KDR_SharedData.h"
 #include "ui/CWindow.h"
 
 namespace {
@@ -630,6 +638,148 @@ TEST_F(LayoutGuard, AddressBookWindowFits) {
                           CAddBookEntryDlg::Run(shell(), KDR_AB_MODE_NEW, fresh, book);
                         }));
   db_->ABCloseSession();
+}
+
+// Delete Entries for one instance of a repeating review with a long title,
+// as an agenda view's Delete opens it: every instance line whole, its date
+// and time included.
+TEST_F(LayoutGuard, DeleteEntriesOfARepeatingEntryFits) {
+  BA_PTR maren = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&maren, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
+  const VELAPI_xInstanceId review{
+      qvtest::CreateEntryOver(maren, {kMaren, kTobin},
+                              {kPlanningStart + 1440, kPlanningStart + 2 * 1440,
+                               kPlanningStart + 3 * 1440},
+                              60, "Quarterly budget review with the harbour office and finance"),
+      2};
+  SessionDisconnect(&maren);
+  KDR_InstanceSet answer;
+  ExpectShownAndFitting("delete-entries", Look("delete-entries", [&] {
+                          CMultiDelete::Run(shell(), review, answer, 0);
+                        }));
+  EXPECT_EQ(answer.DoGetSize(), 0u);
+}
+
+// The sign-in dialog as the program opens it at start: its picture whole.
+TEST_F(LayoutGuard, SignInFits) {
+  uint32_t changed = 0;
+  ExpectShownAndFitting("sign-in", Look("sign-in", [&] { CSignIn::Run(shell(), &changed); }));
+}
+
+// The ordinal of a day ("1st", "22nd", "13th").
+std::string Ordinal(int n) {
+  const char* suffix = "th";
+  if (n % 100 < 11 || n % 100 > 13) {
+    if (n % 10 == 1) suffix = "st";
+    if (n % 10 == 2) suffix = "nd";
+    if (n % 10 == 3) suffix = "rd";
+  }
+  return std::to_string(n) + suffix;
+}
+
+// The message texts the program reads, from a strings file: the built-in
+// catalogue, and the rows of the Repeating dialog's two monthly lists
+// where the catalogue holds none ("1st" to "31st", "1st Sunday" to "Last
+// Saturday"), so that the lists show each of their rows' texts.
+class EveryListText {
+ public:
+  explicit EveryListText(const std::string& path) : m_before(kdr_messages::External()) {
+    const uint32_t* ids = nullptr;
+    const char* const* texts = nullptr;
+    const uint32_t count = KDR_MessageCatalogue(&ids, &texts);
+    std::vector<HashEntry> entries;
+    std::vector<bool> listed(65536, false);
+    for (uint32_t i = 0; i < count; ++i) {
+      entries.push_back({ids[i], texts[i], true});
+      listed[ids[i]] = true;
+    }
+    const char* const weekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                    "Thursday", "Friday", "Saturday"};
+    for (int day = 1; day <= 31; ++day)
+      if (!listed[21144 + day]) entries.push_back({uint32_t(21144 + day), Ordinal(day), true});
+    for (int code = 0; code < 35; ++code) {
+      const int week = code / 7;
+      const std::string text =
+          (week == 4 ? std::string("Last") : Ordinal(week + 1)) + " " + weekdays[code % 7];
+      if (!listed[21176 + code]) entries.push_back({uint32_t(21176 + code), text, true});
+    }
+    uint32_t slots = 2;
+    while (slots < 2 * entries.size()) slots *= 2;
+    m_written = WriteHashFile(path, entries, slots) && m_file.Open(path.c_str()) == 0;
+    if (m_written) kdr_messages::SetExternal(&m_file);
+  }
+  ~EveryListText() {
+    kdr_messages::SetExternal(m_before);
+    if (m_file.IsOpen()) m_file.Close();
+  }
+  bool Written() const { return m_written; }
+
+ private:
+  KDR_StringsFile* m_before;
+  KDR_StringsFile m_file;
+  bool m_written = false;
+};
+
+// The Repeating dialog as the event window's Repeating... opens it, on
+// each of its five frequencies as the user's choice in the Frequency menu
+// shows it: every page fits the dialog, and the lists of the monthly pages
+// show each of their rows whole.
+TEST_F(LayoutGuard, RepeatingEventFitsOnEveryFrequency) {
+  EveryListText texts(home_ + "/QuorvaneCalendar.str");
+  ASSERT_TRUE(texts.Written());
+  static CRepeatingDateDialog* s_dialog = nullptr;
+  CRepeatingDateDialog::s_onShown = [](CRepeatingDateDialog* d) { s_dialog = d; };
+  const char* const pages[] = {"daily", "weekly", "monthly-on-dates", "monthly-on-days",
+                               "yearly"};
+  for (uint16_t frequency = 0; frequency < 5; ++frequency) {
+    SCOPED_TRACE(pages[frequency]);
+    s_dialog = nullptr;
+    bool chosen = false;
+    auto choose = [&] {
+      if (s_dialog == nullptr) return false;
+      if (!chosen) {
+        chosen = true;
+        CU32ComboBox* menu = s_dialog->Frequency();
+        menu->SelectIndex(frequency);
+        s_dialog->ListenToMessage(27, reinterpret_cast<uintptr_t>(menu));
+        return false;
+      }
+      return qv::Settle();
+    };
+    const std::string name = std::string("repeating-") + pages[frequency];
+    BK_LIST dates = nullptr;
+    ExpectShownAndFitting(name, Look(name, [&] {
+                            RunRepeatingDateDialog(shell(), kPlanningStart, &dates, 0);
+                          }, choose));
+    if (dates != nullptr) BK_ListDestroy(&dates);
+  }
+  CRepeatingDateDialog::s_onShown = nullptr;
+}
+
+// The Reminders window on a meeting of Maren's within one day whose
+// reminder is due, as the reminder frame opens it at its first tick: the
+// rows follow one another without a blank one, and the window's room is
+// filled.
+TEST_F(LayoutGuard, RemindersWindowFits) {
+  ASSERT_TRUE(static_cast<bool>(CommandHooks::Get().startSessionFrames));
+  // Half an hour after the server's clock, within its day; the reminder
+  // 45 minutes ahead, so due since a quarter of an hour.
+  const uint32_t start = kSampleClock + 30;
+  BA_PTR maren = nullptr;
+  ASSERT_EQ(ConnectAndSignOn(&maren, profile_->GetFileName(), kMaren, "maren-sample"), 0u);
+  const VELAPI_xInstanceId meeting{
+      qvtest::CreateEntryOver(maren, {kMaren, kTobin}, {start}, 30, "Harbour office budget"), 1};
+  SessionDisconnect(&maren);
+  db_->EvInstAttReminderForItemSet(meeting, kMaren, 1, 45);
+  // The frames open as after sign-on; the cache hears of the reminder as
+  // of any change.
+  ExpectShownAndFitting("reminders", Look("reminders", [&] {
+                          CommandHooks::Get().startSessionFrames();
+                          KDR_SharedData* cache = db_->GetSharedData();
+                          cache->RefreshAttendance({meeting, kMaren}, 0);
+                          cache->NotifyChanges(nullptr, true);
+                        }));
+  CommandHooks::Get().stopSessionFrames();
 }
 
 }  // namespace
