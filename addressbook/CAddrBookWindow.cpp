@@ -33,16 +33,10 @@ std::vector<CAddrBookWindow*>& Windows() {
 
 CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI_xItemId& owner,
                                  bool show)
-    : CAddrBookWindow(book, owner, show, nullptr) {}
-
-CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI_xItemId& owner,
-                                 bool show, const WindowOpenArgs* saved)
     : CWindow("CAddrBookWindow") {
   SetWindowKind(KDR_VIEW_ADDRESSBOOK);
   SetOwnerId(owner);
   SetAccessMode(1);
-  if (saved != nullptr && saved->rect.width != 0 && saved->rect.height != 0)
-    SetInitialGeometry(saved->iconic, saved->rect);
   create(m_parent);
   Windows().push_back(this);
   m_frame = new KDR_AddrBookFrame(KDR_Database::GetDatabase(), owner, 1, book);
@@ -51,8 +45,7 @@ CAddrBookWindow::CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI
   m_frame->GetPrefs() = *KDR_AdBookPrefs::GetPrefs();
   m_frame->GetFilter().SetAddressBookId(m_frame->GetAddressBookId());
   Widget client = GetFrame();
-  m_view = new CAddrBookView(client, m_frame,
-                             saved != nullptr && saved->second > 0 ? saved->second : -1);
+  m_view = new CAddrBookView(client, m_frame);
   // The tree's popup and drag actions find the window through the list.
   static_cast<CDrag*>(m_view->GetListBox())->SetWindow(this);
   XtVaSetValues(m_view->GetWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
@@ -119,38 +112,6 @@ CAddrBookWindow::~CAddrBookWindow() {
 }
 
 const std::vector<CAddrBookWindow*>& CAddrBookWindow::GetWindows() { return Windows(); }
-
-CAddrBookWindow* CAddrBookWindow::Restore(const WindowOpenArgs& saved, uint16_t detailsIndex) {
-  if (saved.first <= 0) return nullptr;
-  VELAPI_xAddressBookId book{};
-  book.number = static_cast<uint32_t>(saved.first);
-  book.node = saved.owner.node;
-  auto* window = new CAddrBookWindow(book, saved.owner, true, &saved);
-  if (!window->IsBuilt()) {
-    delete window;
-    return nullptr;
-  }
-  // "ABDETAILS": the details flag, then the list pane's width.
-  CApplicationBase* app = CApplicationBase::GetApplication();
-  CMotifProfile* profile = app != nullptr ? app->GetProfile() : nullptr;
-  if (profile != nullptr) {
-    char key[32], value[64];
-    std::snprintf(key, sizeof key, "Window%hu", detailsIndex);
-    profile->SetSection("ABDETAILS");
-    profile->ReadString(key, value, sizeof value, "");
-    int details = 0;
-    unsigned long width = 0;
-    if (std::sscanf(value, "%d,%lu", &details, &width) == 2 && details == 1) {
-      window->m_view->ShowDetails();
-      app->SetCommandModeInWindow(window, CMD_ABTOGGLEDETAILS, 1);
-      // The pane grows a window to fit it; this one keeps its saved size.
-      if (saved.rect.width != 0 && saved.rect.height != 0 && window->GetShell() != nullptr)
-        XtVaSetValues(window->GetShell(), XmNwidth, static_cast<Dimension>(saved.rect.width),
-                      XmNheight, static_cast<Dimension>(saved.rect.height), nullptr);
-    }
-  }
-  return window;
-}
 
 VELAPI_xAddressBookId CAddrBookWindow::GetAddressBookId() const {
   return m_frame != nullptr ? m_frame->GetAddressBookId() : VELAPI_xAddressBookId{};

@@ -29,12 +29,6 @@ class CAddrBookWindow : public CWindow {
  public:
   CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI_xItemId& owner,
                   bool show = true);
-  // A window reopened from its saved record: the book's number in the
-  // first state value (the book on the owner's node), the list pane's width
-  // in the second, at the saved place and size; the details pane as the
-  // `detailsIndex`th entry of "ABDETAILS" says. Null when the book cannot
-  // be read (reported).
-  static CAddrBookWindow* Restore(const WindowOpenArgs& saved, uint16_t detailsIndex);
   ~CAddrBookWindow() override;
 
   bool IsBuilt() const { return m_view != nullptr; }
@@ -80,8 +74,6 @@ class CAddrBookWindow : public CWindow {
   void ListenToMessage(uint32_t message, uintptr_t param) override;
 
  private:
-  CAddrBookWindow(const VELAPI_xAddressBookId& book, const VELAPI_xItemId& owner, bool show,
-                  const WindowOpenArgs* saved);
   static void GoneLater(XtPointer client, XtIntervalId* id);
   void HideAgendaCommands();
   void SaveDetailsState();

@@ -57,10 +57,6 @@ void InstallAddrBookHooks() {
     }
     return window;
   };
-  hooks.restoreAddrBookWindow = [](const WindowOpenArgs& saved,
-                                   uint16_t detailsIndex) -> CWindow* {
-    return CAddrBookWindow::Restore(saved, detailsIndex);
-  };
   hooks.chooseAddressBook = [](Widget parent, const KDR_AddressBookMap& books,
                                VELAPI_xAddressBookId& chosen, uint32_t mode) {
     KDR_AddressBookMap listed(books);

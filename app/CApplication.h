@@ -150,10 +150,8 @@ class CApplication : public CApplicationBase {
   bool CheckWindowLimit(bool tell);
   // Starts the session objects and the refresh timer, reopens the saved
   // windows (not with skipSaved), adds the in-tray and the own agenda when
-  // missing, then shows every window. After the switch between server and
-  // local store (afterSwitch) the address-book windows the switch closed
-  // open again too: their books live in the local store either way.
-  void RestoreWindows(bool skipSaved, bool afterSwitch = false);
+  // missing, then shows every window.
+  void RestoreWindows(bool skipSaved);
   // Shows the entry in an open view, else in a new agenda window.
   void OpenEntryInAgenda(KDR_Event& entry, uint32_t ownerKind);
   // 3, 4 or 5 from the session's "agendaview" limit.

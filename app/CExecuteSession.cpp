@@ -137,7 +137,7 @@ void CApplication::ToggleWorkOffline() {
     }
     database->ABOpenForCalendarSession();
     restore = false;
-    RestoreWindows(false, true);
+    RestoreWindows(false);
     // Back on-line, the question of the changes made off-line stands over
     // the windows just opened again, as it does after a sign-in.
     CommandHooks& hooks = CommandHooks::Get();
@@ -151,7 +151,7 @@ void CApplication::ToggleWorkOffline() {
   if (restore) {
     if (database->GetABSession() == nullptr) database->ABOpenForCalendarSession();
     try {
-      RestoreWindows(false, true);
+      RestoreWindows(false);
     } catch (int kind) {
       ReportSwitchFailure(kind);
     }

@@ -55,11 +55,8 @@ bool DesignateEntryAllowed(KDR_Database* database, const VELAPI_xItemId& owner) 
 
 // Opens the saved window "Window<index>" when its record and its owner
 // pass the checks; a failure of the server is thrown to the caller.
-// After the switch between server and local store (`addressBooks` not
-// null) an address-book entry opens its window again; `addressBooks`
-// counts them, as their "ABDETAILS" entries were written in the same order.
 void RestoreSavedWindow(CMotifProfile* profile, uint16_t index, const VELAPI_xItemId& self,
-                        bool* ownAgendaOpen, uint16_t* addressBooks) {
+                        bool* ownAgendaOpen) {
   CWindowListSession& session = CWindowListSession::Get();
   CommandHooks& hooks = CommandHooks::Get();
   KDR_Database* database = KDR_Database::GetDatabase();
@@ -73,9 +70,6 @@ void RestoreSavedWindow(CMotifProfile* profile, uint16_t index, const VELAPI_xIt
                                  &args.second))
     return;
   if (args.kind == 0 || (args.ownerKind != 1 && args.ownerKind != 2)) return;
-  // Its "ABDETAILS" entry is the next one, whether or not it opens.
-  const uint16_t detailsIndex = addressBooks != nullptr ? *addressBooks : 0;
-  if (addressBooks != nullptr && args.kind == kWindowAddressBook) ++*addressBooks;
   if (database != nullptr) {
     if (!database->ItemExists(args.owner)) return;
     if (args.ownerKind == 2 && database->IsOffline()) return;
@@ -106,11 +100,7 @@ void RestoreSavedWindow(CMotifProfile* profile, uint16_t index, const VELAPI_xIt
       SetSplash("Loading a Task View...");
       if (hooks.openTaskWindow) hooks.openTaskWindow(args);
       break;
-    case kWindowAddressBook:
-      if (addressBooks != nullptr && hooks.restoreAddrBookWindow)
-        hooks.restoreAddrBookWindow(args, detailsIndex);
-      break;
-    default:  // group windows are not reopened
+    default:  // group and address-book windows are not reopened
       break;
   }
 }
@@ -129,7 +119,7 @@ uint32_t CApplication::GetDefaultViewKind() {
   }
 }
 
-void CApplication::RestoreWindows(bool skipSaved, bool afterSwitch) {
+void CApplication::RestoreWindows(bool skipSaved) {
   CWindowListSession& session = CWindowListSession::Get();
   CommandHooks& hooks = CommandHooks::Get();
   KDR_Database* database = KDR_Database::GetDatabase();
@@ -157,12 +147,10 @@ void CApplication::RestoreWindows(bool skipSaved, bool afterSwitch) {
   }
   // The codes of the refusals already shown in this restore.
   std::vector<uint32_t> reported;
-  uint16_t addressBooks = 0;
   for (uint16_t i = 0; !skipSaved && i < count; ++i) {
     if (CheckWindowLimit(false)) break;
     try {
-      RestoreSavedWindow(m_profile, i, self, &ownAgendaOpen,
-                         afterSwitch ? &addressBooks : nullptr);
+      RestoreSavedWindow(m_profile, i, self, &ownAgendaOpen);
     } catch (int kind) {
       // A window the server refuses (other than for an owner that is gone,
       // which the checks skip quietly) is left out, and the others are

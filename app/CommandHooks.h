@@ -139,11 +139,6 @@ class CommandHooks {
       openGroupWindow;
   std::function<CWindow*(const VELAPI_xAddressBookId& book, const VELAPI_xItemId& owner)>
       openAddrBookWindow;
-  // An address-book window reopened from its saved record (the book's
-  // number in the first state value, the list pane's width in the second)
-  // and the `detailsIndex`th entry of the section "ABDETAILS".
-  std::function<CWindow*(const WindowOpenArgs& args, uint16_t detailsIndex)>
-      restoreAddrBookWindow;
   // A window operation; its answer (0 when the operation answers nothing).
   std::function<int(CWindow* window, WindowOp op, int argument)> windowOperation;
   // An operation of the active view on its selection.

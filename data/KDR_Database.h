@@ -940,9 +940,6 @@ class KDR_Database : public KDR_DataServices {
   // user; any other item stays.
   void AdoptPlaceholder(VELAPI_xItemId& item) const;
   void ChooseSessionTimeZone();
-  // Before the switch to the store: the question whether to download
-  // first, and that download; false when it was asked for and did not end.
-  bool OfferDownloadBeforeOffline(const VELAPI_xItemId& item);
   bool ValidateAndRepair(bool askBeforeRebuild);
   void CopyServerSections();
   void WriteDefaultSections();

@@ -30,7 +30,6 @@ using kdr_lst::Raise;
 constexpr uint32_t kNotOwner = 0x13668;
 constexpr uint32_t kOwnerUnreadable = 0x13677;
 constexpr uint16_t kMsgDownloadAtExit = 22394;
-constexpr uint16_t kMsgDownloadBeforeOffline = 26800;
 // The store version whose owner is read straight from the data file.
 const char kVersionA0256[] = "A.02.56";
 constexpr uint32_t kVersionSize = 128;
@@ -234,30 +233,11 @@ void KDR_Database::DownloadOnExit() {
 
 bool KDR_Database::DownloadAgain() { return RunDownload(KDR_DownloadFlags()); }
 
-// The user's store holds the agenda as the last download left it, without
-// what was made or changed on the server since: the user is told so and
-// may download first. A store of someone else, or none, is left to the
-// steps of the switch that follow. False when the download asked for did
-// not complete: the session stays on the server.
-bool KDR_Database::OfferDownloadBeforeOffline(const VELAPI_xItemId& item) {
-  if (!DataFileExists()) return true;
-  bool mine = false;
-  try {
-    mine = IsLocalStoreOfUser(item, m_host, false);
-  } catch (int kind) {
-    // A store that cannot be read is the store checks' to report.
-    if (kind != KDR_EXCEPT_SERVICE) throw;
-  }
-  if (!mine || !AskStoreQuestion(kMsgDownloadBeforeOffline)) return true;
-  return DownloadAgain();
-}
-
 void KDR_Database::SwitchOnlineOffline(bool toOffline) {
   KDR_String password = m_password;
   VELAPI_xItemId item = m_itemId;
   m_sharedData->ClearItemLists();
   if (toOffline) {
-    if (!OfferDownloadBeforeOffline(item)) return;
     if (!PrepareLocalStore(false)) return;
     KDR_String host = m_host;
     KDR_String node = m_nodeText;

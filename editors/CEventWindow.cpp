@@ -662,7 +662,9 @@ void CEventWindow::FillFields() {
       SetCommandSensitiveInWindow(this, CMD_DELETESELECTION, true);
     }
   }
-  if (scrolled_details != nullptr) scrolled_details->SetText(m_editor->GetComment());
+  // Daily notes and day events show no comment here.
+  if (scrolled_details != nullptr)
+    scrolled_details->SetText(cls == 3 || cls == 4 ? KDR_String() : m_editor->GetComment());
   if (list_dates != nullptr && list_dates->GetRowCount() == 1)
     SetCommandSensitiveInWindow(this, CMD_TOGGLEDATESLIST, false);
   SetFieldListening(true);
@@ -793,6 +795,8 @@ void CEventWindow::Open() {
   // text on the clipboard.
   Widget focus = mode == 0 || mode == 1 ? XmGetFocusWidget(GetMainForm()) : nullptr;
   if (focus != nullptr && (XmIsText(focus) || XmIsTextField(focus))) SetFocusTextWidget(focus);
+  if ((cls == 3 || cls == 4) && scrolled_details != nullptr)
+    scrolled_details->SetSensitive(false);
 }
 
 void CEventWindow::ArrangeForEntry() {

@@ -22,7 +22,6 @@ enum : uint16_t {
   kMsgNo = 4143,
   kMsgYes = 4144,
   kMsgHelpNotImplemented = 4480,
-  kMsgProgramName = 26875,
 };
 
 // The left offset of btn1 for one, two and three labelled buttons.
@@ -34,13 +33,6 @@ KDR_String Load(uint16_t id) {
   KDR_String text;
   text.LoadString(id);
   return text;
-}
-
-bool IsBlank(const char* text) {
-  if (text == nullptr) return true;
-  for (; *text != '\0'; ++text)
-    if (*text != ' ' && *text != '\t' && *text != '\n') return false;
-  return true;
 }
 
 void ShowOk(Widget parent, const KDR_String& message, const KDR_String& title,
@@ -197,10 +189,7 @@ void CAlert::SetContents(const char* title, const char* message,
   else if (m_buttonCount == 2)
     XtVaSetValues(btn1, XmNleftOffset, kTwoButtonsLeft, nullptr);
 
-  // A box never stands untitled: a blank title (the catalogue's " " of the
-  // boxes that have none) shows the program's name.
-  SetShellTitle(m_shell, IsBlank(title) ? Load(kMsgProgramName)
-                                        : KDR_String(title));
+  SetShellTitle(m_shell, KDR_String(title != nullptr ? title : ""));
   CUtils::SetString(data_message, message != nullptr ? message : "");
 
   Widget chosen = nullptr;

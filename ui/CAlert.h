@@ -7,9 +7,8 @@
 // Icon kinds: 1 error, 2 information, 4 question, 5 warning, 6 working.
 //
 // Message and title arguments are message ids or texts; texts are shown
-// as they are (never used as formats). Every box has a title: a blank one
-// (null, empty, or blanks only, as the catalogue's " ") shows the program's
-// name.
+// as they are (never used as formats). A box without a title of its own
+// is titled with message 1131, a single blank.
 #ifndef QV_UI_CALERT_H
 #define QV_UI_CALERT_H
 
@@ -141,9 +140,9 @@ class CAlert : public BxUIComponent, public CDialog {
 // Kind 0 information, 1 warning, 2 error (no second button), 3 question
 // with default Yes and no Cancel; any other kind shows nothing. Answers 1
 // when a question was answered No (or closed), otherwise 0. A title id of
-// 0 means the blank title " " (shown as the program's name). With a
-// non-null insert the message (loaded from its id, or the given text) is
-// formatted with the insert as %1 by the checked message formatter.
+// 0 means the blank title " ". With a non-null insert the message (loaded
+// from its id, or the given text) is formatted with the insert as %1 by
+// the checked message formatter.
 int ShowMessageBox(int kind, const KDR_String& message,
                    const KDR_String& title);
 int ShowMessageBox(int kind, const KDR_String& message, uint16_t titleId);

@@ -15,7 +15,6 @@
 #include "platform/epak/epak.h"
 #include "platform/xmt/xmt.h"
 #include "data/CAgendaObjectBase.h"
-#include "data/KDR_Database.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CDrop.h"
 #include "ui/CMenuObject.h"
@@ -23,9 +22,6 @@
 #include "ui/Commands.h"
 
 namespace {
-
-// "%1 (Off-line)": a main window's title while the session is off-line.
-constexpr uint16_t kMsgOfflineTitle = 26880;
 
 // Process-wide window state.
 CWindow* g_currentWindow = nullptr;
@@ -252,22 +248,12 @@ void CWindow::Deiconify() {
     XMapWindow(XtDisplay(m_shell), XtWindow(m_shell));
 }
 
-// A main window (one with a status bar) says in its title bar that the
-// session works on the local store; the title itself stays as given.
-KDR_String CWindow::ShellTitle(const KDR_String& title) const {
-  KDR_Database* database = KDR_Database::GetDatabase();
-  if (m_statusBar == nullptr || database == nullptr || !database->IsOffline()) return title;
-  KDR_String marked;
-  marked.FormatMessage(kMsgOfflineTitle, title.GetBuffer());
-  return marked;
-}
-
 void CWindow::SetTitle(const KDR_String& title) {
   m_title = title;
   XmString old = m_titleXm;
   m_titleXm = XmStringCreateLocalized(const_cast<char*>(title.GetBuffer()));
   if (old != nullptr) XmStringFree(old);
-  if (m_shell != nullptr) SetShellTitle(m_shell, ShellTitle(title));
+  if (m_shell != nullptr) SetShellTitle(m_shell, title);
   if (CApplicationBase* app = CApplicationBase::GetApplication())
     app->WindowTitleChanged(this);
 }

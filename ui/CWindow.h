@@ -124,9 +124,6 @@ class CWindow : public CPopupOwner {
   // Copies the title, replaces the title compound string, sets the shell's
   // title and announces the change (message 8).
   virtual void SetTitle(const KDR_String& title);
-  // The text the shell shows for `title`: marked "(Off-line)" in a main
-  // window while the session works on the local store.
-  KDR_String ShellTitle(const KDR_String& title) const;
   virtual XmFontList GetAgendaFontList();
   // Appends this window's record to "Frame Pos (Motif)" (not for kind 0).
   virtual void SaveGeometry();

@@ -348,9 +348,6 @@ class KDR_Event_Editor : public KDR_EventEditorBase {
   // Updates the cached copies of an instance whose times alone changed,
   // and the times of its attendances in the working copy.
   void PutMovedInstance(const VELAPI_EventInstance& instance);
-  // After the date moved on the server: its other attendees are asked
-  // again there and in the working copy.
-  void AskAttendeesAgain(const VELAPI_xInstanceId& id);
   // The item is a resource (item class 1).
   bool IsResource(const VELAPI_xItemId& item);
   // Another session may have written the entry since it was opened: each

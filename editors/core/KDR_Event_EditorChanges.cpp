@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "data/KDR_AskAgain.h"
 #include "data/KDR_Attachment.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"

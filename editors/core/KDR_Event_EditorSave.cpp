@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "data/KDR_AskAgain.h"
 #include "data/KDR_Attachment.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_Database.h"
@@ -443,29 +442,15 @@ void KDR_Event_Editor::SaveChangedInstances() {
           // the cache takes the working copy as the server now holds it.
           m_database->EvInstSimpleTimeChg(e.first, working->start, working->duration);
           PutMovedInstance(*working);
-          AskAttendeesAgain(e.first);
           return;
         }
         m_database->EvInstWrite(*working);
         if (m_cache != nullptr) m_cache->RefreshInstance(e.first, 1);
-        if (moved) {
-          m_database->EvInstSimpleTimeChg(e.first, working->start, working->duration);
-          AskAttendeesAgain(e.first);
-        }
+        if (moved) m_database->EvInstSimpleTimeChg(e.first, working->start, working->duration);
       });
     }
     m_changedInstances.clear();
   });
-}
-
-void KDR_Event_Editor::AskAttendeesAgain(const VELAPI_xInstanceId& id) {
-  std::vector<VELAPI_xItemId> asked;
-  KDR_AskAttendeesAgain(*m_database, id, &asked);
-  KDR_EditorAttendances* list = m_attendances.Find(id);
-  if (list == nullptr) return;
-  for (auto& a : *list)
-    for (const VELAPI_xItemId& item : asked)
-      if (xItemIdIsEqual(&a.first.xItemId, &item)) KDR_AskAgain(a.second);
 }
 
 void KDR_Event_Editor::SaveAddedAttendances() {

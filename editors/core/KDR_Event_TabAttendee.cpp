@@ -128,37 +128,17 @@ void KDR_Event_TabAttendee::Load() {
 
 void KDR_Event_TabAttendee::ShowReplyIcons(uint16_t row, const VELAPI_EventAttendance& a) {
   Labelled(1090, [&] {
-    const uint32_t selected = m_editor->GetSelectedCount();
-    if (selected == 0 || !HasNameControl()) return;
-    const VELAPI_xItemId& item = a.xEvInstAttId.xItemId;
-    if (row == kNoRow && !FindRow(item, row)) return;
-    // The icons of one selected date, or those that every selected date
-    // shows alike for this attendee (none when a date lacks him or they
-    // differ).
-    auto iconsOf = [](const VELAPI_EventAttendance& x) {
-      const uint8_t confirmed = x.reply[EVATT_REPLY_CONFIRMED];
-      const uint16_t reply = confirmed == 0 ? KDR_ICON_NO_ANSWER
-                             : x.reply[EVATT_REPLY_ATTENDING] != 0 ? KDR_ICON_ATTENDING
-                                                                   : KDR_ICON_DECLINED;
-      const uint16_t time = confirmed == 1 && x.reply[EVATT_REPLY_TIME_ACCEPTED] != 1
-                                ? KDR_ICON_OTHER_TIME
-                                : KDR_ICON_NONE;
-      return std::make_pair(reply, time);
-    };
-    std::pair<uint16_t, uint16_t> icons = iconsOf(a);
-    if (selected > 1) {
-      for (const auto& s : m_editor->GetSelection()) {
-        VELAPI_xEvInstAttId key = RowKey(item);
-        key.xInstanceId = s.first;
-        const KDR_EditorAttendances* list = m_editor->GetAttendanceList(s.first);
-        const VELAPI_EventAttendance* own = list != nullptr ? list->Find(key) : nullptr;
-        if (own == nullptr || iconsOf(*own) != icons) {
-          icons = {KDR_ICON_NONE, KDR_ICON_NONE};
-          break;
-        }
-      }
-    }
-    SetRowReplyIcons(row, icons.first, icons.second);
+    // Only the answers of a single selected date are shown.
+    if (m_editor->GetSelectedCount() != 1 || !HasNameControl()) return;
+    if (row == kNoRow && !FindRow(a.xEvInstAttId.xItemId, row)) return;
+    const uint8_t confirmed = a.reply[EVATT_REPLY_CONFIRMED];
+    const uint16_t reply = confirmed == 0 ? KDR_ICON_NO_ANSWER
+                           : a.reply[EVATT_REPLY_ATTENDING] != 0 ? KDR_ICON_ATTENDING
+                                                                 : KDR_ICON_DECLINED;
+    const uint16_t time = confirmed == 1 && a.reply[EVATT_REPLY_TIME_ACCEPTED] != 1
+                              ? KDR_ICON_OTHER_TIME
+                              : KDR_ICON_NONE;
+    SetRowReplyIcons(row, reply, time);
   });
 }
 

@@ -1,7 +1,6 @@
 #include "entries/core/KDR_NoteListBox.h"
 
 #include "data/CBusyCursor.h"
-#include "data/KDR_AskAgain.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
 #include "data/KDR_SharedData.h"
@@ -412,7 +411,6 @@ bool KDR_NoteListBox::MoveEntryToDay(KDR_Event* event, uint32_t start, uint32_t 
     CBusyCursor busy;
     busy.Begin();
     db->EvInstSimpleTimeChg(instance, start, duration);
-    KDR_AskAttendeesAgain(*db, instance);
   }
   if (KDR_SharedData* cache = db->GetSharedData()) {
     cache->RefreshInstance(instance, 1);

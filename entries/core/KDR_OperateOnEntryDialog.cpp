@@ -6,7 +6,6 @@
 
 #include "controls/core/KDR_DateControl.h"
 #include "controls/core/KDR_TimeControl.h"
-#include "data/KDR_AskAgain.h"
 #include "data/KDR_AutoSet.h"
 #include "data/KDR_SharedData.h"
 #include "foundation/KDR_AutoList.h"
@@ -277,7 +276,6 @@ uint32_t KDR_OperateOnEntryDialog::Move() {
   if (!m_database->CheckMoveConflicts(m_instance.xInstanceId, m_start, m_duration, false))
     return 0;
   m_database->EvInstSimpleTimeChg(m_instance.xInstanceId, m_start, m_duration);
-  KDR_AskAttendeesAgain(*m_database, m_instance.xInstanceId);
   if (MayOfferMail(m_database) && InvolvesOthers(m_database, m_attendances, 0))
     OfferMail(m_event.event_class);
   return 1;

@@ -41,18 +41,16 @@ uint16_t KDR_WhereIsPersonDialog::IconOfClass(uint16_t eventClass) {
   }
 }
 
-void KDR_WhereIsPersonDialog::OnDateChanged() { OnMomentChanged(); }
-
-void KDR_WhereIsPersonDialog::OnTimeChanged() { OnMomentChanged(); }
-
-// The people already looked up are looked at again at the new moment, so
-// the list never shows another moment than the controls.
-void KDR_WhereIsPersonDialog::OnMomentChanged() {
+// A new date or time is read and written back; the list keeps the last
+// look-up's result until the next name or search.
+void KDR_WhereIsPersonDialog::OnDateChanged() {
   ReadControls();
   WriteControls();
-  if (m_people.GetSize() == 0) return;
-  ClearList();
-  FillList();
+}
+
+void KDR_WhereIsPersonDialog::OnTimeChanged() {
+  ReadControls();
+  WriteControls();
 }
 
 void KDR_WhereIsPersonDialog::OnNameResolved() {
@@ -119,8 +117,7 @@ void KDR_WhereIsPersonDialog::CollectEntries(KDR_EventMap& entries) {
 void KDR_WhereIsPersonDialog::FillList() {
   KDR_TIconStringArraysLB<VELAPI_xItemId>* list = GetListBox();
   list->FreezeLayout();
-  // The people without a row so far; the chosen set itself stays whole for
-  // the next date or time.
+  // The people without a row so far; the chosen set itself stays whole.
   KDR_ItemMap left(m_people);
   try {
     KDR_EventMap entries;

@@ -49,7 +49,6 @@ class KDR_WhereIsPersonDialog {
   void OnNameResolved();
   void OnDateChanged();
   void OnTimeChanged();
-  void OnMomentChanged();
   void ComputeMoment();
   void CollectEntries(KDR_EventMap& entries);
   void FillList();

@@ -1277,11 +1277,12 @@ TEST_F(AddrBookWindowGui, TheSaveAtExitWritesEachPanesEditAndItsState) {
   EXPECT_EQ(values, (std::vector<std::string>{"0,450", "1," + std::to_string(width)}));
 }
 
-// The switch between server and local store saves the windows and opens
-// them again: a book's window comes back from its record on the same
-// book, at its size, with its details pane and the pane's width as its
-// "ABDETAILS" entry says.
-TEST_F(AddrBookWindowGui, AWindowReopenedFromItsRecordKeepsItsBookSizeAndPane) {
+// The switch between server and local store saves the windows before it
+// closes them: a book's window writes its record (the book's number and
+// the list pane's width as its state values, at its size) and its
+// "ABDETAILS" entry. The restore that follows opens no address-book window
+// from that record (the restore's own tests).
+TEST_F(AddrBookWindowGui, TheSavedRecordNamesTheBookItsSizeAndPane) {
   CApplication* app = CApplication::GetApplication();
   ASSERT_NE(app, nullptr);
   if (app->GetProfile() == nullptr) app->CreateProfile();
@@ -1301,31 +1302,12 @@ TEST_F(AddrBookWindowGui, AWindowReopenedFromItsRecordKeepsItsBookSizeAndPane) {
                                         &saved.rect, &saved.first, &saved.second));
   EXPECT_EQ(saved.kind, uint32_t(kWindowAddressBook));
   EXPECT_EQ(saved.rect.width, 1000);
-  delete window_;
-  window_ = nullptr;
-  qv::Settle();
-
-  CWindow* made = CommandHooks::Get().restoreAddrBookWindow(saved, 0);
-  window_ = dynamic_cast<CAddrBookWindow*>(made);
-  ASSERT_NE(window_, nullptr);
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  qv::Settle();
-  EXPECT_EQ(window_->GetAddressBookId().number, bookId_.number);
-  EXPECT_STREQ(window_->GetTitle().GetBuffer(), "Friends");
-  EXPECT_TRUE(window_->GetView()->IsDetailsShown());
-  EXPECT_EQ(window_->GetView()->GetListPaneWidth(), width);
-  Dimension shellWidth = 0, shellHeight = 0;
-  XtVaGetValues(window_->GetShell(), XmNwidth, &shellWidth, XmNheight, &shellHeight, nullptr);
-  EXPECT_EQ(shellWidth, 1000);
-  EXPECT_EQ(shellHeight, 560);
-  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-reopened");
-
-  // An entry of "ABDETAILS" without the pane: the window opens without it.
+  EXPECT_EQ(saved.first, static_cast<int16_t>(bookId_.number));
+  EXPECT_EQ(saved.second, width);
+  char details[64] = {};
   profile->SetSection("ABDETAILS");
-  profile->SetString("Window1", "0,300");
-  std::unique_ptr<CWindow> plain(CommandHooks::Get().restoreAddrBookWindow(saved, 1));
-  ASSERT_NE(plain, nullptr);
-  EXPECT_FALSE(static_cast<CAddrBookWindow*>(plain.get())->GetView()->IsDetailsShown());
+  profile->ReadString("Window0", details, sizeof details, "");
+  EXPECT_EQ(std::string(details), "1," + std::to_string(width));
 }
 
 // A book renamed (as the information dialog writes it and tells the

@@ -314,11 +314,6 @@ void CommandTest::RecordHooks() {
                                      std::to_string(book.node) + " owner=" + Id(owner));
     return Track(new CommandWindow("CAddrBookWindow", kWindowAddressBook, Role::kAddrBook));
   };
-  h.restoreAddrBookWindow = [this, record](const WindowOpenArgs& args,
-                                           uint16_t detailsIndex) -> CWindow* {
-    record("openAddrBookWindow", Args(args) + " details=" + std::to_string(detailsIndex));
-    return Track(new CommandWindow("CAddrBookWindow", kWindowAddressBook, Role::kAddrBook));
-  };
   h.windowOperation = [this, record](CWindow* window, WindowOp op, int argument) {
     (void)window;
     record("windowOperation", std::to_string(static_cast<int>(op)) + "," +

@@ -46,31 +46,23 @@ class Restore : public cmdtest::ServerCommandTest {
   }
 };
 
-// After the switch between server and local store the address-book
-// windows open again, each with its record and its own entry of
-// "ABDETAILS" (counted over the address-book records only, a skipped one
-// included); group windows still do not.
-TEST_F(Restore, AfterTheSwitchTheAddressBooksOpenAgain) {
+// Saved address-book and group entries open nothing, also as the switch
+// between server and local store reopens the windows it closed; the
+// entries around them open as they would.
+TEST_F(Restore, AddressBookAndGroupEntriesOpenNothing) {
   SignOn({});
   RecordHooks();
   SaveEntries({
       "9,300,1,1,0,10,20,600,400,4096,450",  // a book
       "4,300,1,1,0,30,40,600,400,-1,-1",     // Maren's week
-      "9,999,1,1,0,10,20,600,400,4097,450",  // a book of an owner that is gone
       "6,300,1,1,0,10,20,600,400,-1,-1",     // a group window
       "9,300,1,1,1,50,60,700,500,4098,300",  // another book, iconic
   });
-  app_->RestoreWindows(false, true);
+  app_->RestoreWindows(false);
   std::vector<HookCall> want = {
-      {"openAddrBookWindow",
-       "kind=9 owner=300:1 ownerKind=1 iconic=0 show=0 rect=10,20,600,400 state=4096,450 "
-       "key=Window0 details=0"},
       {"openAgendaWindow",
        "kind=4 owner=300:1 ownerKind=1 iconic=0 show=0 rect=30,40,600,400 state=-1,-1 "
        "key=Window1"},
-      {"openAddrBookWindow",
-       "kind=9 owner=300:1 ownerKind=1 iconic=1 show=0 rect=50,60,700,500 state=4098,300 "
-       "key=Window4 details=2"},
       {"openIntrayWindow",
        "kind=2 owner=300:1 ownerKind=1 iconic=0 show=0 rect=0,0,0,0 state=-1,-1 key="},
   };

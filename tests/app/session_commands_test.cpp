@@ -313,12 +313,10 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
   // given the closed one's memory.
   const uint64_t aSerial = a->serial;
   {
-    // The store is from the last download: No goes off-line on it as it is.
+    // The store as the last download left it, without a question first.
     AlertAnswerer answerer({2});
     ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
-    ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_NE(answerer.seen[0].message.find("the last download"), std::string::npos)
-        << answerer.seen[0].message;
+    EXPECT_TRUE(answerer.seen.empty()) << answerer.seen[0].message;
   }
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_FALSE(IsOpen(aSerial));
@@ -374,10 +372,7 @@ TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
   OpenWindowsOnTheirOwner();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   a->SetOwnerId({300, 1});
-  {
-    AlertAnswerer answerer({2});  // no download first
-    ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
-  }
+  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
   ASSERT_TRUE(db_->IsOffline());
   CommandWindow* live = LiveWindow(windows_);
   ASSERT_NE(live, nullptr);
@@ -544,10 +539,7 @@ TEST_F(SessionCommands, TheAddressBookSessionFollowsTheSwitch) {
   OpenWindowsOnTheirOwner();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
   a->SetOwnerId({300, 1});
-  {
-    AlertAnswerer answerer({2});  // no download first
-    ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
-  }
+  ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame());
   ASSERT_TRUE(db_->IsOffline());
   EXPECT_EQ(db_->GetABSession(), db_->GetSession());
   VELAPI_AddressBook book = {};

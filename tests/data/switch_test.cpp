@@ -378,22 +378,16 @@ TEST_F(SwitchTest, OwnerOfTheOfflineDirectoryStore) {
 
 namespace {
 
-// Going off-line onto the user's own store, which holds what the last
-// download brought: the user is told so and may download first. No goes
-// off-line on the store as it is; Yes downloads (the default request) and
-// then goes off-line; a download that does not end keeps the session on
-// the server. A store of another user, or none, asks nothing of the kind.
-TEST_F(SwitchTest, GoingOfflineOffersToDownloadTheUsersStoreFirst) {
+// Going off-line onto the user's own store asks nothing first and
+// downloads nothing, whatever a question would be answered: the session
+// works on the store as the last download left it.
+TEST_F(SwitchTest, GoingOfflineOntoTheUsersStoreAsksNothingFirst) {
   struct Case {
     const char* what;
-    bool yes;
-    bool downloadEnds;
-    size_t downloads;
-    bool offline;
+    bool answer;
   } cases[] = {
-      {"no: the store as it is", false, true, 0, true},
-      {"yes: downloaded, then off-line", true, true, 1, true},
-      {"yes, the download did not end: on the server", true, false, 1, false},
+      {"questions answered No", false},
+      {"questions answered Yes", true},
   };
   StartSignedOn();
   db_->CreateLocalStore(KDR_String(dir_.c_str()));
@@ -401,24 +395,18 @@ TEST_F(SwitchTest, GoingOfflineOffersToDownloadTheUsersStoreFirst) {
     SCOPED_TRACE(c.what);
     sw_->asked.clear();
     sw_->downloads.clear();
-    sw_->answer = c.yes;
-    sw_->downloadResult = c.downloadEnds;
+    sw_->answer = c.answer;
+    sw_->downloadResult = true;
     db_->SwitchOnlineOffline(true);
-    EXPECT_EQ(sw_->asked, std::vector<uint16_t>{26800});
-    ASSERT_EQ(sw_->downloads.size(), c.downloads);
-    if (c.downloads != 0) {
-      EXPECT_EQ(Flags(sw_->downloads[0]), (std::vector<uint32_t>{1, 1, 0, 1}));
-    }
-    EXPECT_EQ(db_->IsOffline(), c.offline);
+    EXPECT_TRUE(sw_->asked.empty());
+    EXPECT_TRUE(sw_->downloads.empty());
+    EXPECT_TRUE(db_->IsOffline());
     if (db_->IsOffline()) db_->SwitchOnlineOffline(false);
     ASSERT_TRUE(db_->IsOnline());
   }
-  KDR_String text;
-  text.LoadString(26800);
-  EXPECT_NE(std::string(text.GetBuffer()).find("last download"), std::string::npos);
 
-  // Tobin on the server, Maren's store in the directory: refused as
-  // before, without the question.
+  // Tobin on the server, Maren's store in the directory: refused, without
+  // a question.
   db_->Disconnect();
   SignOn(kTobinId, "tobin-sample");
   sw_->asked.clear();

@@ -10,8 +10,10 @@
 #include <X11/Xlib.h>
 #include <Xm/CascadeB.h>
 #include <Xm/List.h>
+#include <Xm/Text.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -413,7 +415,7 @@ TEST_F(EventWindowGui, DeletingOneOfTwoDatesAsksAndKeepsTheOther) {
     CommandHooks::Get().windowOperation(w, WindowOp::kEventDelete, 0);
     ASSERT_EQ(answer.seen.size(), 1u);
     EXPECT_EQ(answer.seen[0].message, "Are you sure you wish to delete the selected instance(s)?");
-    EXPECT_EQ(answer.seen[0].title, "Quorvane Calendar");
+    EXPECT_EQ(answer.seen[0].title, " ");
     EXPECT_EQ(answer.seen[0].defaultButton, 2);
   }
   ASSERT_TRUE(CWindow::IsLiveWindow(w));
@@ -478,7 +480,7 @@ TEST_F(EventWindowGui, MessageBoxesShowTheirTextsAndAnswer) {
     ASSERT_EQ(answer.seen.size(), 1u);
     EXPECT_EQ(answer.seen[0].message, c.text);
     EXPECT_EQ(answer.seen[0].buttons.size(), c.buttons);
-    EXPECT_EQ(answer.seen[0].title, "Quorvane Calendar");
+    EXPECT_EQ(answer.seen[0].title, " ");
     if (c.buttons > 1) {
       EXPECT_EQ(answer.seen[0].defaultButton, 2);
     }
@@ -507,7 +509,7 @@ TEST_F(EventWindowGui, KindsFollowModeClassAndAttendance) {
 }
 
 // A new daily note from the command: midnight for the whole day, only the
-// title and date, no attachment tab or command, a comment that takes typing.
+// title and date, no attachment tab or command, an insensitive comment.
 TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
   CAgendaWindow* week = SampleWeek();
   week->NewEntry(3);
@@ -519,7 +521,7 @@ TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
   EXPECT_FALSE(XtIsManaged(w->GetLocationField()->baseWidget()));
   EXPECT_FALSE(XtIsManaged(w->GetAttachmentTabComponent()->baseWidget()));
   EXPECT_FALSE(CommandShown(w, CMD_WINEVENTATTACH));
-  EXPECT_TRUE(XtIsSensitive(w->GetComment()->GetTextWidget()));
+  EXPECT_FALSE(XtIsSensitive(w->GetComment()->GetTextWidget()));
   EXPECT_FALSE(XtIsManaged(w->GetAttendeeTabComponent()->GetConflictsButton()));
   // "Subject:" and "Date:" stand beside their fields, not below them.
   qv::ProcessPending();
@@ -541,6 +543,62 @@ TEST_F(EventWindowGui, ANewDailyNoteShowsOnlyItsTitleAndDate) {
     EXPECT_NEAR(middle(label), middle(row.second), 6);
   }
   Shot(w, "event-new-daily-note");
+}
+
+// A daily note and a day event with a comment stored on the server: their
+// large text area shows nothing and takes no input, and a changed title
+// updated leaves the comment as it was. A meeting beside them shows its
+// comment in the same area and keeps it too.
+TEST_F(EventWindowGui, NotesAndDayEventsNeitherShowNorChangeTheirComment) {
+  const struct {
+    uint16_t cls;
+    const char* title;
+    bool shown;
+  } cases[] = {
+      {3, "Harbour notes", false},
+      {4, "Harbour day", false},
+      {0, "Harbour briefing", true},
+  };
+  // A week ahead, so that no past-date notice comes with the update.
+  const uint32_t now = static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
+  const uint32_t day = now - now % 1440 + 7 * 1440;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const uint32_t start = c.cls == 0 ? day + 600 : day;
+    const VELAPI_xEvendId id =
+        session_.Make({kMarenId}, start, c.cls == 0 ? 60 : 1440, c.title, c.cls);
+    const VELAPI_xInstanceId first = {id, 1};
+    session_.Db()->EvInstCommentReplace(first, KDR_String("Bring the charts"));
+    CEventWindow* w = OpenStored(first, kMarenId, kMarenId, 4, c.cls);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->GetEditor()->GetMode(), 1);
+    KDR_String shown;
+    w->GetComment()->GetText(shown);
+    EXPECT_STREQ(shown.GetBuffer(), c.shown ? "Bring the charts" : "");
+    EXPECT_EQ(XtIsSensitive(w->GetComment()->GetTextWidget()), c.shown ? True : False);
+    if (c.cls == 3) Shot(w, "event-edit-daily-note-comment");
+    // A word typed into the Subject.
+    Widget subject = w->GetTitleField()->GetTextWidget();
+    ASSERT_TRUE(uidata::ClickWidget(subject));
+    qv::Xdotool({"key", "End"});
+    qv::Xdotool({"type", " moved"});
+    qv::ProcessPending();
+    char* typed = XmTextGetString(subject);
+    const std::string renamed = typed != nullptr ? typed : "";
+    XtFree(typed);
+    EXPECT_NE(renamed.find("moved"), std::string::npos) << renamed;
+    ASSERT_EQ(CommandHooks::Get().windowOperation(w, WindowOp::kEventSend, 0), 1);
+    if (CWindow::IsLiveWindow(w)) w->DeleteWindow();
+    qv::ProcessPending();
+    // Read back as Maren: the entries are hers alone.
+    VELAPI_Event event{};
+    VELAPI_EventInstance date{};
+    session_.Db()->EvInstGetById(first, &event, &date, nullptr);
+    EXPECT_EQ(std::string(date.title[0] != '\0' ? date.title : event.title), renamed);
+    KDR_String comment;
+    session_.Db()->EvInstCommentGet(first, comment);
+    EXPECT_STREQ(comment.GetBuffer(), "Bring the charts");
+  }
 }
 
 // The tip over "Weekly planning" while Ctrl and the right button are held:

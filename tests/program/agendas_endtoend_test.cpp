@@ -2,7 +2,8 @@
 // against calserver, driven by pointer and keys: a colleague's agenda opens
 // without error boxes for what the rights refuse, button 3 on a task row
 // opens the task popup, Paste is offered only for entries on the
-// clipboard, Locate Person looks again when its time changes, a
+// clipboard, Locate Person keeps its list until the name is looked up
+// again (a new date or time alone changes nothing), a
 // designate's window says so, and the hover help leaves with the pointer.
 #include "tests/platform/guisupport/gui_test.h"
 
@@ -85,6 +86,8 @@ constexpr int kFirstTaskRowY = 145;
 constexpr int kPasteRowY = 52, kSearchRowY = 141;
 constexpr int kWhereIsListX = 20, kWhereIsListY = 106;
 constexpr int kWhereIsDateX = 80, kWhereIsTimeX = 210, kWhereIsFieldY = 74;
+// The name field above them.
+constexpr int kWhereIsNameX = 60, kWhereIsNameY = 24;
 
 // Monday of this week in the default short date format (month-day-year,
 // two digits each), in Central European time.
@@ -228,9 +231,10 @@ TEST_F(AgendasEndToEnd, TaskListPopupAndPaste) {
   qvprog::Stop(child, 10000);
 }
 
-// Locate Person: Tobin at 03:00 of Monday has nothing; moving the time to
-// 10:00 shows the weekly planning without looking him up again.
-TEST_F(AgendasEndToEnd, LocatePersonFollowsItsTime) {
+// Locate Person: Tobin looked up now; moving the date and time to Monday
+// 10:00 leaves the list as it was, and the name looked up again (Return
+// in the name field) shows him at that moment instead.
+TEST_F(AgendasEndToEnd, LocatePersonKeepsItsListUntilTheNameIsLookedUpAgain) {
   Child child;
   unsigned long agenda = SignIn(child, "Maren Lindqvist", "maren-sample", "Lindqvist");
   ASSERT_NE(agenda, 0u);
@@ -260,6 +264,11 @@ TEST_F(AgendasEndToEnd, LocatePersonFollowsItsTime) {
   qv::Xdotool({"key", "Tab"});
   qvprog::SettleProgram();
   qv::SaveScreenshot(whereIs, "program-where-is-monday");
+  EXPECT_EQ(Pixels(whereIs, kWhereIsListX, kWhereIsListY, 200, 40), listNow);
+  ASSERT_TRUE(qvprog::ClickIn(whereIs, kWhereIsNameX, kWhereIsNameY));
+  qv::Xdotool({"key", "End", "Return"});
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(whereIs, "program-where-is-looked-up-again");
   EXPECT_NE(Pixels(whereIs, kWhereIsListX, kWhereIsListY, 200, 40), listNow);
   ASSERT_TRUE(qvprog::TypeKeysIn(whereIs, {"Escape"}));
   qvprog::Stop(child, 10000);

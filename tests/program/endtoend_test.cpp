@@ -492,18 +492,8 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
   EXPECT_EQ(agendaAt.width, 820);
   qv::SaveScreenshot(None, "program-switch-online");
 
-  // Off-line: the offer to download first declined (No, the default),
-  // then the same windows again, where they stood.
+  // Off-line: the same windows again, where they stood.
   SwitchFrom(agenda);
-  unsigned long offer = 0;
-  qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (w != agenda && w != intray) offer = w;
-    return offer != 0;
-  }, 20000);
-  ASSERT_NE(offer, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::TypeKeysIn(offer, {"Return"}));
   const unsigned long agendaOff = Reopened("Lindqvist", agenda);
   const unsigned long intrayOff = Reopened("In-tray", intray);
   ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
@@ -752,11 +742,10 @@ class OfflineMeetingEndToEnd : public OfflineSwitchEndToEnd {
   qvprog::PinnedSampleClock pinned_;
 };
 
-// Going off-line just after a meeting was booked on the server: the store
-// from the download before does not hold it, and the switch says so and
-// offers to download first. Yes downloads, and the agenda off-line holds
-// the meeting.
-TEST_F(OfflineMeetingEndToEnd, GoingOfflineAfterBookingOffersToDownloadFirst) {
+// Going off-line just after a meeting was booked on the server: the switch
+// asks nothing and downloads nothing; the session works on the store as the
+// download before left it, which does not hold the meeting.
+TEST_F(OfflineMeetingEndToEnd, GoingOfflineAfterBookingAsksNothingAndKeepsTheStoreAsItIs) {
   Child child;
   unsigned long intray = 0;
   const unsigned long agenda = SignInAndDownload(child, intray);
@@ -774,21 +763,14 @@ TEST_F(OfflineMeetingEndToEnd, GoingOfflineAfterBookingOffersToDownloadFirst) {
   EXPECT_FALSE(inStore());
 
   SwitchFrom(agenda);
-  const unsigned long question = SwitchQuestion(agenda, intray);
-  ASSERT_NE(question, 0u) << "no question before going off-line\n"
-                          << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "program-offline-download-first-question");
-  // Yes, left of the default No.
-  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"shift+Tab", "space"}));
-  EXPECT_NE(qvprog::WaitForWindowNamed("Download Status", child, 20000), 0u);
-  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Download Status").empty(); },
-                            30000));
   const unsigned long agendaOff = Reopened("Lindqvist", agenda);
   ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "program-offline-download-first-offline");
-  EXPECT_TRUE(inStore());
+  qv::SaveScreenshot(None, "program-offline-store-as-it-is");
+  // Nothing but the agenda (and the in-tray): no question, no download.
+  EXPECT_EQ(qvprog::ProgramWindows(), std::vector<unsigned long>{agendaOff});
+  EXPECT_TRUE(qvprog::WindowsNamed("Download Status").empty());
+  EXPECT_FALSE(inStore());
   ASSERT_TRUE(qvprog::TypeKeysIn(agendaOff, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
 }
@@ -804,10 +786,6 @@ TEST_F(OfflineMeetingEndToEnd, AMeetingRenamedOfflineKeepsItsNewTitleAfterTheUpl
   const unsigned long agenda = SignInAndDownload(child, intray);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
   SwitchFrom(agenda);
-  const unsigned long offer = SwitchQuestion(agenda, intray);
-  ASSERT_NE(offer, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::TypeKeysIn(offer, {"Return"}));  // No, the default
   const unsigned long agendaOff = Reopened("Lindqvist", agenda);
   ASSERT_NE(agendaOff, 0u) << qvprog::ReadText(child.output);
   const unsigned long intrayOff = Reopened("In-tray", intray);

@@ -2,10 +2,10 @@
 // manager that keeps the places users give their windows and places every
 // other window itself (twm as it comes, like most window managers). Maren
 // has her agenda, her in-tray and her address book's windows where she
-// put them; after Go Off-line (No to downloading first) and after Go
-// On-line the same windows stand at the same places and sizes, the
-// address book's among them, and while off-line each window's title says
-// so.
+// put them; Go Off-line asks nothing first, and after it and after Go
+// On-line the agenda and the in-tray stand at the same places and sizes
+// with their titles as they were. The address book's window closes with
+// the switch and is not opened again.
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -21,6 +21,7 @@ using qvprog::FramePlacement;
 using qvprog::PlacementOf;
 
 constexpr char kBook[] = "Harbour contacts";
+// A mark no title carries, on-line or off.
 constexpr char kOfflineMark[] = "(Off-line)";
 
 class OfflineWindowsEndToEnd : public AddrBookProgram {
@@ -56,10 +57,9 @@ class OfflineWindowsEndToEnd : public AddrBookProgram {
     qv::Xdotool({"key", "g"});
   }
   // After a switch: as many windows of the group's title as before, none
-  // of them an old one (30 s at most), at the same places and sizes, each
-  // title marked off-line or not as `offline` says. The group with the
-  // new windows.
-  static Group CheckReopened(const Group& before, bool offline) {
+  // of them an old one (30 s at most), at the same places and sizes, no
+  // title marked off-line. The group with the new windows.
+  static Group CheckReopened(const Group& before) {
     Group now{before.title, {}, {}};
     qv::WaitUntil(
         [&] {
@@ -77,13 +77,26 @@ class OfflineWindowsEndToEnd : public AddrBookProgram {
                                      << Describe(before.at);
     for (unsigned long w : now.windows) {
       const std::string title = qvprog::WindowTitle(w);
-      EXPECT_EQ(title.find(kOfflineMark) != std::string::npos, offline) << title;
+      EXPECT_EQ(title.find(kOfflineMark), std::string::npos) << title;
     }
     return now;
   }
+  // No window of the book's title but the old ones, which are gone.
+  static bool NoBookWindowOpen(const std::vector<unsigned long>& old) {
+    for (unsigned long w : qvprog::WindowsNamed(kBook))
+      if (std::find(old.begin(), old.end(), w) == old.end()) return false;
+    return qv::WaitUntil(
+        [&] {
+          for (unsigned long w : qvprog::WindowsNamed(kBook))
+            if (std::find(old.begin(), old.end(), w) != old.end()) return false;
+          return true;
+        },
+        10000) &&
+           qvprog::WindowsNamed(kBook).empty();
+  }
 };
 
-TEST_F(OfflineWindowsEndToEnd, WindowsKeepTheirPlacesAndTheAddressBookAndTheTitlesSayOffline) {
+TEST_F(OfflineWindowsEndToEnd, WindowsKeepTheirPlacesAndTitlesAndTheAddressBookClosesWithTheSwitch) {
   qvwm::Twm twm(qvwm::Placement::kUserPositionOnly);
   ASSERT_TRUE(twm.started());
   Child child;  // started by the sign-in
@@ -108,41 +121,37 @@ TEST_F(OfflineWindowsEndToEnd, WindowsKeepTheirPlacesAndTheAddressBookAndTheTitl
   qv::Xdotool({"windowmove", "--sync", std::to_string(books.front()), "260", "420"});
   EXPECT_TRUE(qv::WaitUntil([&] { return PlacementOf(books.front()) != placed; }, 5000));
   Settle();
-  std::vector<Group> on = {{"Lindqvist", {agenda}, {}},
-                           {"^In-tray$", {intray}, {}},
-                           {kBook, books, {}}};
+  std::vector<Group> on = {{"Lindqvist", {agenda}, {}}, {"^In-tray", {intray}, {}}};
   for (Group& g : on) g.at = PlacesOf(g.windows);
   EXPECT_EQ(on[0].at[0].width, 820);
-  EXPECT_EQ(qvprog::WindowTitle(agenda).find(kOfflineMark), std::string::npos);
+  const std::string agendaTitle = qvprog::WindowTitle(agenda);
+  const std::string intrayTitle = qvprog::WindowTitle(intray);
   qv::SaveScreenshot(None, "program-offline-windows-online");
 
-  // Off-line: the offer to download first declined (No, the default).
+  // Off-line: no question first; the windows close and open again.
   SwitchFrom(agenda);
-  unsigned long offer = 0;
-  qv::WaitUntil(
-      [&] {
-        for (unsigned long w : qvprog::ProgramWindows())
-          if (w != agenda && std::find(books.begin(), books.end(), w) == books.end()) offer = w;
-        return offer != 0;
-      },
-      20000);
-  ASSERT_NE(offer, 0u) << qvprog::ReadText(child.output);
-  Settle();
-  ASSERT_TRUE(qvprog::TypeKeysIn(offer, {"Return"}));
-  on[1].title = "^In-tray";  // off-line, the title goes on
   std::vector<Group> off;
-  for (const Group& g : on) off.push_back(CheckReopened(g, true));
+  for (const Group& g : on) off.push_back(CheckReopened(g));
+  ASSERT_EQ(off[0].windows.size(), 1u);
+  ASSERT_EQ(off[1].windows.size(), 1u);
   Settle();
   qv::SaveScreenshot(None, "program-offline-windows-offline");
-  ASSERT_EQ(off[0].windows.size(), 1u);
+  EXPECT_EQ(qvprog::WindowTitle(off[0].windows[0]), agendaTitle);
+  EXPECT_TRUE(NoBookWindowOpen(books)) << "the address book's window opened again";
+  // No box stands beside them.
+  EXPECT_EQ(qvprog::ProgramWindows(), std::vector<unsigned long>{off[0].windows[0]});
 
   // On-line again: nothing was changed off-line, so no question.
   SwitchFrom(off[0].windows[0]);
   std::vector<Group> back;
-  for (const Group& g : off) back.push_back(CheckReopened(g, false));
+  for (const Group& g : off) back.push_back(CheckReopened(g));
   Settle();
   qv::SaveScreenshot(None, "program-offline-windows-online-again");
   ASSERT_EQ(back[0].windows.size(), 1u);
+  ASSERT_EQ(back[1].windows.size(), 1u);
+  EXPECT_EQ(qvprog::WindowTitle(back[0].windows[0]), agendaTitle);
+  EXPECT_EQ(qvprog::WindowTitle(back[1].windows[0]), intrayTitle);
+  EXPECT_TRUE(qvprog::WindowsNamed(kBook).empty());
 
   ASSERT_TRUE(qvprog::TypeKeysIn(back[0].windows[0], {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);

@@ -329,8 +329,7 @@ std::string WindowTitle(unsigned long window) {
 }
 
 std::vector<unsigned long> ProgramWindows() {
-  // The in-tray, on-line or off-line.
-  const std::vector<unsigned long> intray = WindowsNamed("^In-tray( \\(Off-line\\))?$");
+  const std::vector<unsigned long> intray = WindowsNamed("^In-tray$");
   std::vector<unsigned long> out;
   for (unsigned long w : WindowsOfClass("QuorvaneCalendar"))
     if (std::find(intray.begin(), intray.end(), w) == intray.end()) out.push_back(w);

@@ -55,16 +55,16 @@ TEST_F(Alert, ButtonRowsOfOneTwoAndThreeButtons) {
   }
 }
 
-// No caller can raise an untitled box: a blank title, whichever way it
-// comes, shows the program's name; a real title stands as given.
-TEST_F(Alert, EveryBoxHasATitle) {
+// A box shows the title it is given, as it stands: the boxes without a
+// title of their own show message 1131, a single blank, and the program's
+// name is no stand-in for it.
+TEST_F(Alert, ABoxShowsItsTitleAsGivenAndTheBlankOneAsABlank) {
   struct Case {
     const char* title;
     const char* shown;
   };
   const Case cases[] = {
-      {nullptr, "Quorvane Calendar"}, {"", "Quorvane Calendar"},
-      {" ", "Quorvane Calendar"},     {" \t \n", "Quorvane Calendar"},
+      {nullptr, ""}, {"", ""}, {" ", " "}, {" \t \n", " \t \n"},
       {"Change Password", "Change Password"}, {" Export ", " Export "},
   };
   for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST_F(Alert, EveryBoxHasATitle) {
   ShowMessageBox(2, 2460, 0, nullptr);
   AskThreeWay(4, 22799, 22800, 22605, 22801, 0, nullptr);
   ASSERT_EQ(watcher.seen.size(), 3u);
-  for (const SeenAlert& seen : watcher.seen) EXPECT_EQ(seen.title, "Quorvane Calendar");
+  for (const SeenAlert& seen : watcher.seen) EXPECT_EQ(seen.title, " ");
 }
 
 TEST_F(Alert, EachButtonAnswersItsResultAndTheWindowManagerOne) {
@@ -130,7 +130,7 @@ TEST_F(Alert, QuestionsMapTheirButtonsAndTheCancelKeyAnswersNo) {
     EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
     EXPECT_EQ(seen.defaultButton, 3);  // "Cancel" is the default ...
     EXPECT_EQ(seen.cancelButton, 2);   // ... while the cancel key answers "No"
-    EXPECT_EQ(seen.title, "Quorvane Calendar");
+    EXPECT_EQ(seen.title, " ");
   }
   {
     AlertWatcher watcher(shell());
@@ -191,7 +191,7 @@ TEST_F(Alert, MessageBoxesOverTheActiveShell) {
       watcher.ThenPress(c.answerButton);
     EXPECT_EQ(ShowMessageBox(c.kind, KDR_String("Go on?"), uint16_t(0)), c.result) << c.kind;
     ASSERT_EQ(watcher.seen.size(), 1u);
-    EXPECT_EQ(watcher.seen[0].title, "Quorvane Calendar");  // title id 0
+    EXPECT_EQ(watcher.seen[0].title, " ");  // title id 0
     EXPECT_EQ(watcher.seen[0].buttons.size(), c.buttons);
   }
   // Any other kind shows nothing.
@@ -234,7 +234,7 @@ TEST_F(Alert, ThreeWayQuestion) {
     EXPECT_EQ(watcher.seen[0].message,
               "Your off-line Agenda has new entries.  To work on-line, you must either "
               "reconcile your off-line Agenda with the server, or download a new Agenda.");
-    EXPECT_EQ(watcher.seen[0].title, "Quorvane Calendar");
+    EXPECT_EQ(watcher.seen[0].title, " ");
     EXPECT_EQ(watcher.seen[0].defaultButton, 1);
     EXPECT_TRUE(watcher.seen[0].iconSet);
   }

@@ -292,7 +292,7 @@ TEST_F(CDatabaseTest, QuestionsAreYesNoBoxesWithNoAsDefault) {
     EXPECT_EQ(answerer.fallbacks, 0);
     const SeenAlert& box = answerer.seen[0];
     EXPECT_EQ(box.message, c.message);
-    EXPECT_EQ(box.title, "Quorvane Calendar");
+    EXPECT_EQ(box.title, " ");
     EXPECT_EQ(box.buttons, (std::vector<std::string>{"Yes", "No"}));
     EXPECT_EQ(box.defaultButton, 2);
     EXPECT_EQ(box.cancelButton, 2);
@@ -315,12 +315,12 @@ TEST_F(CDatabaseTest, WarningsAndErrorsAreOneButtonBoxes) {
        "Can't load time zone information table"},
       {"data error 3", [&] { db_->ShowDataError(3); }, "Invalid Data",
        "Can't find the default Time Zone entry in the Time Zone table"},
-      {"warning", [&] { db_->ShowWarning(22411); }, "Quorvane Calendar",
+      {"warning", [&] { db_->ShowWarning(22411); }, " ",
        "Your off-line Agenda is damaged and unusable."},
       {"warning text", [&] { db_->ShowWarningText(KDR_String("100% of %s")); },
-       "Quorvane Calendar", "100% of %s"},
+       " ", "100% of %s"},
       {"error box of the store checks", [&] { db_->ShowMessageBox(22842, 2); },
-       "Quorvane Calendar",
+       " ",
        "Your off-line agenda was created by a new version of this program.  It cannot be "
        "accessed by this version."},
   };

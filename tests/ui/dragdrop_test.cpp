@@ -745,7 +745,7 @@ TEST_F(DragDropTest, TheNoRightBoxNamesTheUserAndWhatCannotBeOpened) {
     ShowNoRightMessage(sourceList_, c.isTask, c.isEdit);
     ASSERT_EQ(watcher.seen.size(), 1u);
     EXPECT_EQ(watcher.seen[0].message, c.message);
-    EXPECT_EQ(watcher.seen[0].title, "Quorvane Calendar");
+    EXPECT_EQ(watcher.seen[0].title, " ");
   }
 }
 

@@ -219,7 +219,7 @@ TEST_F(ProgressTest, CancelAsksAndOnlyYesStopsTheJob) {
     EXPECT_EQ(answerer.fallbacks, 0);
     const uidata::SeenAlert& question = answerer.seen[0];
     EXPECT_EQ(question.message, "Do you want to stop the import?");
-    EXPECT_EQ(question.title, "Quorvane Calendar");
+    EXPECT_EQ(question.title, " ");
     EXPECT_EQ(question.buttons, (std::vector<std::string>{"Yes", "No"}));
     EXPECT_EQ(question.defaultButton, 1);
     // Standing still while asked.

@@ -97,7 +97,7 @@ TEST_F(Report, TheFirstLostConnectionStopsTheSessionAndIsShownOnce) {
   ASSERT_EQ(watcher.seen.size(), 1u);
   EXPECT_EQ(watcher.seen[0].message,
             "The connection to the server has been lost. \nThis session will be terminated!");
-  EXPECT_EQ(watcher.seen[0].title, "Quorvane Calendar");
+  EXPECT_EQ(watcher.seen[0].title, " ");
   EXPECT_EQ(watcher.seen[0].buttons, (std::vector<std::string>{"OK"}));
   // Every later one only throws.
   EXPECT_EQ(thrown(0x11401), 0x11401u);
@@ -124,11 +124,11 @@ TEST_F(Report, ConnectionErrors) {
   const std::string profile = application()->GetProfileFileName();
   const Case cases[] = {
       {0x11302, "The server name supplied is incorrect. Verify that you have typed the correct "
-                "name.", "Quorvane Calendar"},
-      {0x1324D, "There are too many people currently logged on. Try again later.", "Quorvane Calendar"},
-      {0x132D5, "Unable to access the Directory Server.\nThis session will be terminated.", "Quorvane Calendar"},
+                "name.", " "},
+      {0x1324D, "There are too many people currently logged on. Try again later.", " "},
+      {0x132D5, "Unable to access the Directory Server.\nThis session will be terminated.", " "},
       {0x15201, "The initialization file " + profile + ", is missing or has been corrupted.",
-       "Quorvane Calendar"},
+       " "},
       {0x99999, "Module: <KDR_ErrorMotif>, Label: 10, Service error #(0x99999)",
        "Unexpected Service Error"},
   };

@@ -108,9 +108,6 @@ void AlertWatcher::Poll(XtPointer client, XtIntervalId*) {
   char* text = XmTextGetString(message);
   seen.message = text;
   XtFree(text);
-  // Every box the program raises says what it is.
-  EXPECT_NE(seen.title.find_first_not_of(" \t\n"), std::string::npos)
-      << "a box without a title: " << seen.message;
   Widget buttons[3] = {XtNameToWidget(form, "btn1"), XtNameToWidget(form, "btn2"),
                        XtNameToWidget(form, "btn3")};
   for (int i = 0; i < 3; ++i) {

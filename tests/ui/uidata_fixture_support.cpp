@@ -1,7 +1,5 @@
 // The application object per test and the alert answerer.
 #include "tests/ui/uidata_fixture.h"
-
-#include <gtest/gtest.h>
 #include "tests/platform/guisupport/label_text.h"
 
 #include <Xm/Form.h>
@@ -65,9 +63,6 @@ SeenAlert ReadAlert(Widget form) {
     seen.message = text != nullptr ? text : "";
     XtFree(text);
   }
-  // Every box the program raises says what it is.
-  EXPECT_NE(seen.title.find_first_not_of(" \t\n"), std::string::npos)
-      << "a box without a title: " << seen.message;
   for (int i = 1; i <= 3; ++i) {
     Widget button = AlertButton(form, i);
     if (button != nullptr && XtIsManaged(button)) seen.buttons.push_back(qv::LabelText(button));

@@ -166,10 +166,7 @@ class FallbackDialogs : public SessionTest {
   // again: the re-sign-in dialog then asks for the password.
   void GoOffline() {
     ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
-    {
-      uidata::AlertAnswerer no({2});  // no download first
-      db_->SwitchOnlineOffline(true);
-    }
+    db_->SwitchOnlineOffline(true);
     ASSERT_TRUE(db_->IsOffline());
     db_->SetUserName(KDR_String("Maren Lindqvist"));
   }

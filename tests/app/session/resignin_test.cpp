@@ -439,12 +439,8 @@ TEST_F(ReSignInTest, TypedPasswordSignsOnAgain) {
   StartWithStore();
   qv::AddResourceLines({"CReSignIn.s_serverDescriptor.labelString: Server:",
                         "CReSignIn.s_password.labelString: Password:"});
-  // Off-line through the switch, which keeps the server it left (its
-  // offer to download first declined).
-  {
-    uidata::AlertAnswerer no({2});
-    db_->SwitchOnlineOffline(true);
-  }
+  // Off-line through the switch, which keeps the server it left.
+  db_->SwitchOnlineOffline(true);
   ASSERT_TRUE(db_->IsOffline());
   ASSERT_STREQ(db_->GetReSignInServerText().GetBuffer(), "127.0.0.1, 1");
   db_->SetUserName(KDR_String("Maren Lindqvist"));

@@ -563,9 +563,9 @@ TEST_F(EventWindowTest, TheAttendeeListShowsNoneAndOneRowPerPerson) {
   w->Pick({0, 1});
   tab.Reset();
   EXPECT_EQ(tab.GetCount(), 2u);
-  // Two dates that both attend alike: each row shows the answer they share.
-  EXPECT_EQ(tab.replyIcons, (std::vector<std::pair<uint16_t, uint16_t>>{
-                                {0, KDR_ICON_ATTENDING}, {1, KDR_ICON_ATTENDING}}));
+  // Two dates, though both attend alike: no answer icons (they show for
+  // exactly one selected date, below).
+  EXPECT_TRUE(tab.replyIcons.empty());
 
   // Remove both: "(None)", insensitive; add one: the placeholder goes.
   tab.RemovePerson(kMarenId);

@@ -443,9 +443,10 @@ TEST_F(ChoosersTest, GroupViewMembersKeepTheirOrder) {
   EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "");
 }
 
-// A new time looks at the same people again: the list never shows another
-// moment than the controls. Before anyone is looked up it stays empty.
-TEST_F(ChoosersTest, WhereIsListFollowsTheDateAndTime) {
+// A new date or time leaves the list as the last look-up made it; the
+// name resolved again looks at the new moment. Before anyone is looked up
+// the list stays empty.
+TEST_F(ChoosersTest, WhereIsListKeepsItsLookUpUntilTheNameIsResolvedAgain) {
   ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
   TestWhereIs w(db_.get());
   w.Init();
@@ -454,30 +455,41 @@ TEST_F(ChoosersTest, WhereIsListFollowsTheDateAndTime) {
   EXPECT_TRUE(w.list.rows.empty());
   w.person = kTobinId;
   w.OnNameResolved();
-  EXPECT_EQ(w.list.Shown(), (Strings{"Tobin Okafor|0|0", "No available information|1153|0"}));
+  const Strings nothing = {"Tobin Okafor|0|0", "No available information|1153|0"};
+  const Strings planning = {"Tobin Okafor|0|0", "Weekly planning (Room Birch)|1153|1061"};
+  EXPECT_EQ(w.list.Shown(), nothing);
   w.At(18909180 + 10);
   w.OnTimeChanged();
-  EXPECT_EQ(w.list.Shown(),
-            (Strings{"Tobin Okafor|0|0", "Weekly planning (Room Birch)|1153|1061"}));
-  // Back to a moment without the meeting: Tobin is still looked at.
+  EXPECT_EQ(w.list.Shown(), nothing);
+  w.OnDateChanged();
+  EXPECT_EQ(w.list.Shown(), nothing);
+  w.OnNameResolved();
+  EXPECT_EQ(w.list.Shown(), planning);
+  // Back to a moment without the meeting: unchanged until resolved again.
   w.At(18909180 - 6 * 60);
   w.OnTimeChanged();
-  EXPECT_EQ(w.list.Shown(), (Strings{"Tobin Okafor|0|0", "No available information|1153|0"}));
+  EXPECT_EQ(w.list.Shown(), planning);
+  w.OnNameResolved();
+  EXPECT_EQ(w.list.Shown(), nothing);
 }
 
-// Every member of the chosen group stays in the list as the moment moves,
-// those with an entry at one moment included.
+// The chosen group's every member is listed at each look-up, those with an
+// entry at another moment included; a new date or time alone changes
+// nothing.
 TEST_F(ChoosersTest, WhereIsKeepsTheWholeGroupAcrossMoments) {
   ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
   TestWhereIs w(db_.get());
   w.LookUpGroup(kCrew, 18909180 + 10);
-  ASSERT_EQ(w.list.Shown().size(), 8u);
+  const Strings atTheMeeting = w.list.Shown();
+  ASSERT_EQ(atTheMeeting.size(), 8u);
   const Strings nothing = {"Maren Lindqvist|0|0", "No available information|1153|0",
                            "Tobin Okafor|0|0",    "No available information|1153|0",
                            "Room Birch|0|0",      "No available information|1153|0",
                            "Ilse Varga|0|0",      "No available information|1153|0"};
   w.At(18909180 - 6 * 60);
   w.OnDateChanged();
+  EXPECT_EQ(w.list.Shown(), atTheMeeting);
+  w.OnNameResolved();
   Strings shown = w.list.Shown();
   std::sort(shown.begin(), shown.end());
   Strings expected = nothing;
@@ -486,7 +498,8 @@ TEST_F(ChoosersTest, WhereIsKeepsTheWholeGroupAcrossMoments) {
   w.At(18909180 + 10);
   w.OnTimeChanged();
   EXPECT_EQ(w.list.Shown().size(), 8u);
-  EXPECT_EQ(w.list.Shown()[1], "Weekly planning (Room Birch)|1153|1061");
+  w.OnNameResolved();
+  EXPECT_EQ(w.list.Shown(), atTheMeeting);
 }
 
 // A group without members lists nothing.

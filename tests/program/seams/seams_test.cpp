@@ -78,7 +78,6 @@ std::vector<Seam> AllSeams() {
       MEMBER(CommandHooks::Get(), openTaskWindow),
       MEMBER(CommandHooks::Get(), openGroupWindow),
       MEMBER(CommandHooks::Get(), openAddrBookWindow),
-      MEMBER(CommandHooks::Get(), restoreAddrBookWindow),
       MEMBER(CommandHooks::Get(), windowOperation),
       MEMBER(CommandHooks::Get(), viewOperation),
       MEMBER(CommandHooks::Get(), goToDate),
