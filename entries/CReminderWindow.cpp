@@ -145,7 +145,7 @@ void CReminderWindow::PlaceFrame() {
                   XmNbottomOffset, 10, nullptr);
 }
 
-void CReminderWindow::PlaceRows() {
+void CReminderWindow::PlaceRows(bool byContent) {
   const bool meeting = m_current.kind == KDR_ALARM_MEETING;
   const struct {
     Widget label, value;
@@ -160,9 +160,9 @@ void CReminderWindow::PlaceRows() {
               {lblDetails, s_details, nullptr, nullptr, true}};
   Widget above = rem_icon;
   for (const auto& row : rows) {
-    const bool shown = row.meetingOnly
-                           ? meeting
-                           : !(row.labelText->IsEmpty() && row.valueText->IsEmpty());
+    const bool shown = row.meetingOnly ? meeting
+                                       : !byContent || !(row.labelText->IsEmpty() &&
+                                                         row.valueText->IsEmpty());
     if (!shown) {
       XtUnmanageChild(row.label);
       XtUnmanageChild(row.value);
@@ -219,7 +219,7 @@ void CReminderWindow::create(Widget parent) {
   row("lblEndTime", &lblEndTime, "txtEndTime", &txtEndTime);
   row("lblLocation", &lblLocation, "s_location", &s_location);
   row("lblDetails", &lblDetails, "s_details", &s_details);
-  PlaceRows();
+  PlaceRows(false);
 
   // From the bottom up: the buttons on the window's bottom edge, the
   // snooze length above them, the alarm number above that; the frame takes
@@ -325,7 +325,7 @@ void CReminderWindow::Display() {
     if (t.first != nullptr) SetLabelStringIfChanged(t.first, *t.second);
   // Location and details for meetings only; no row whose label and text
   // are both empty.
-  PlaceRows();
+  PlaceRows(true);
   FitLabels();
   static const int kKindIcons[] = {196, 200, 200, 198, 199, 197};
   if (m_current.kind <= KDR_ALARM_DAY_EVENT)

@@ -618,7 +618,15 @@ bool LoadRecord(Data* d, LoadIndex* index, const std::string& kind, const Fields
       pf.sections.push_back(ProfileSection{section, {}});
       s = &pf.sections.back();
     }
-    if (!key.empty()) s->keys.emplace_back(key, value);
+    if (key.empty()) return true;
+    // A key given again takes its later value, as in a profile file: a
+    // section holds each key once.
+    for (auto& k : s->keys)
+      if (k.first == key) {
+        k.second = value;
+        return true;
+      }
+    s->keys.emplace_back(key, value);
     return true;
   }
   if (kind == "zone") {

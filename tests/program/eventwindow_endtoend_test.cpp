@@ -54,14 +54,14 @@ constexpr Spot kDateUp = {298, 330};
 constexpr Spot kRepeatingButton = {668, 363};
 // The "Repeating Event" dialog: the start date, the For switch, its count
 // and OK.
-constexpr Spot kRepeatStart = {104, 255};
+constexpr Spot kRepeatStart = {104, 336};
 // The start typed there, Monday 1 March 2027 (no holiday of the sample's
 // near it), and its midnight in UTC, in minutes since 1991.
 constexpr const char* kRepeatStartText = "03-01-27";
 constexpr uint32_t kFirstOfMarch2027 = 19019520;
-constexpr Spot kForSwitch = {30, 333};
-constexpr Spot kForCount = {90, 340};
-constexpr Spot kRepeatOk = {80, 490};
+constexpr Spot kForSwitch = {30, 414};
+constexpr Spot kForCount = {90, 421};
+constexpr Spot kRepeatOk = {80, 539};
 constexpr Spot kSuggestButton = {668, 320};
 // The "Suggest Time/Date" dialog: List suggestions and OK.
 constexpr Spot kListSuggestions = {307, 270};
@@ -76,8 +76,9 @@ constexpr Spot kStandUpInDay = {300, 219};
 constexpr Spot kNewMeetingButton = {359, 52};
 constexpr Spot kNewDayEventButton = {468, 52};
 constexpr Spot kNewNoteButton = {522, 52};
-// The Reminders window's Clear button.
-constexpr Spot kReminderClear = {163, 319};
+// The Reminders window's Clear button, its centre this far above the
+// window's bottom edge, where the buttons stand.
+constexpr Spot kReminderClear = {163, 29};
 
 // Ends the program when a test stops early, so that its windows do not
 // stand in the way of the next test's.
@@ -740,7 +741,9 @@ TEST_F(RemindersAtTheirMinute, TheDueMeetingsReminderFiresAndIsClearedByPointer)
   Shot("program-reminders-due-meeting");
   ASSERT_EQ(MarensAttendances({50, 1}).size(), 1u);
   EXPECT_EQ(MarensAttendances({50, 1})[0].flags, 3u);
-  ASSERT_TRUE(qvprog::ClickIn(reminders, kReminderClear.x, kReminderClear.y));
+  XWindowAttributes shown{};
+  ASSERT_TRUE(XGetWindowAttributes(qv::TestDisplay(), reminders, &shown));
+  ASSERT_TRUE(qvprog::ClickIn(reminders, kReminderClear.x, shown.height - kReminderClear.y));
   EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Reminders").empty(); }, 10000));
   EXPECT_TRUE(qv::WaitUntil([&] {
     const std::vector<Own> due = MarensAttendances({50, 1});

@@ -137,6 +137,31 @@ TEST(CalServerUnit, DataFileRefusesClearPasswords) {
 }
 
 
+// A profile key given twice in the data file is held once, with its later
+// value: a client reads a section into a list that takes each key once.
+TEST(CalServerUnit, AProfileKeyGivenAgainTakesItsLaterValue) {
+  char dir[] = "/tmp/qvdataXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/d";
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  for (const char* value : {"TRUE", "FALSE"})
+    fprintf(f, "profile\tfile=/p.ini\tsection=LIMITS\tkey=resourceconflicts\tvalue=%s\n", value);
+  fputs("profile\tfile=/p.ini\tsection=LIMITS\tkey=allowattachments\tvalue=TRUE\n", f);
+  fclose(f);
+  calserver::Data data;
+  std::string error;
+  ASSERT_TRUE(data.Load(path, &error)) << error;
+  const calserver::ProfileSection* limits = data.profiles["/p.ini"].Find("LIMITS");
+  ASSERT_NE(limits, nullptr);
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"resourceconflicts", "FALSE"}, {"allowattachments", "TRUE"}};
+  EXPECT_EQ(limits->keys, want);
+  unlink(path.c_str());
+  rmdir(dir);
+}
+
+
 TEST_F(CalServerTest, BadRequestsGetErrorAnswersAndTheConnectionLives) {
   BA_PTR s = nullptr;
   ASSERT_EQ(SignOn(&s), 0u);

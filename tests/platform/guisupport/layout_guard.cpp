@@ -534,8 +534,11 @@ void ShellFaults(Widget shell, int sx, int sy, std::vector<std::string>* faults)
   const int width = shell->core.width, height = shell->core.height;
   const int screenWidth = WidthOfScreen(XtScreen(shell));
   const int screenHeight = HeightOfScreen(XtScreen(shell));
+  // A window that reaches from its place to the screen's far edges takes
+  // its size from the screen it is on, whatever that screen's size.
+  const bool followsScreen = sx + width == screenWidth && sy + height == screenHeight;
   std::ostringstream out;
-  if (width > kScreenWidth || height > kScreenHeight)
+  if (!followsScreen && (width > kScreenWidth || height > kScreenHeight))
     out << "the window is " << width << "x" << height << ", larger than a " << kScreenWidth << "x"
         << kScreenHeight << " screen";
   else if (sx < 0 || sy < 0 || sx + width > screenWidth || sy + height > screenHeight)
