@@ -104,8 +104,8 @@ CIntrayListBox::CIntrayListBox(KDR_DataFrame* frame, Widget messageParent, Widge
       CFolderListBox(0, true, true, false),
       m_messageParent(messageParent) {
   Widget tree = XmLCreateTree(parent, const_cast<char*>("IntrayTree"), nullptr, 0);
-  XtVaSetValues(tree, xml::res::columns, 3, xml::res::selectionPolicy, xml::SelectMultipleRow,
-                XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+  XtVaSetValues(tree, xml::res::columns, 3, xml::res::autoSelect, True,
+                xml::res::selectionPolicy, xml::SelectMultipleRow, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
                 XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
                 XmNtopOffset, 5, XmNleftOffset, 5, XmNrightOffset, 5, XmNbottomOffset, 5,
                 nullptr);

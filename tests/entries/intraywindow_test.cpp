@@ -583,7 +583,8 @@ TEST_F(IntrayWindowTest, CopyPutsTheSelectedInvitationOnTheClipboard) {
 
 // The question arrow on the in-tray window's own area (the margin round
 // the tree) and on the tree asks the help viewer for the in-tray's topic;
-// the tree draws its connecting lines and expander boxes in colour 1.
+// the tree draws its connecting lines and expander boxes in colour 1 and
+// selects automatically.
 TEST_F(IntrayWindowTest, HelpOnTheWindowAndOnItsTreeAndTheTreesLines) {
   OpenIntray();
   Widget grid = intray_->GetTree()->GetGrid();
@@ -593,6 +594,9 @@ TEST_F(IntrayWindowTest, HelpOnTheWindowAndOnItsTreeAndTheTreesLines) {
                 nullptr);
   EXPECT_EQ(lines, one);
   EXPECT_EQ(boxes, one);
+  Boolean autoSelect = False;
+  XtVaGetValues(grid, xml::res::autoSelect, &autoSelect, nullptr);
+  EXPECT_TRUE(autoSelect);
 
   ASSERT_TRUE(qv::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
   // One viewer for both questions: the topic is asked once, then twice.

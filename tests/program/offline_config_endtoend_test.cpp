@@ -34,12 +34,13 @@ TEST_F(OfflineConfigEndToEnd, TheFirstOfflineSignInMakesTheStoreInTheChosenZone)
   unsigned long signin = qvprog::WaitForWindowNamed("Sign-In", child);
   ASSERT_NE(signin, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(qvprog::TypeKeysIn(signin, {"Return"}));
-  // The About-Server dialog comes first, modal and centred: its OK below
-  // the middle of the screen.
+  // The About-Server dialog comes first.
+  ASSERT_NE(qvprog::WaitForWindowNamed("About Quorvane Calendar Server", child), 0u)
+      << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-offline-about-server");
-  ASSERT_TRUE(qv::Xdotool({"mousemove", "638", "730", "click", "1"}));
-  unsigned long config = qvprog::WaitForWindowNamed("Offline Agenda Configuration", child, 8000);
+  ASSERT_TRUE(qvprog::CloseAboutServer(child));
+  unsigned long config = qvprog::WaitForWindowNamed("Offline Agenda Configuration", child);
   qv::SaveScreenshot(None, "program-offline-after-about");
   ASSERT_NE(config, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();

@@ -90,10 +90,8 @@ class OfflineStoreEndToEnd : public ProgramWithServer {
     unsigned long signin = qvprog::WaitForWindowNamed("Sign-In", child);
     EXPECT_NE(signin, 0u) << qvprog::ReadText(child.output);
     if (signin == 0 || !qvprog::TypeKeysIn(signin, {"Return"})) return 0;
-    qvprog::SettleProgram();
-    // The About-Server dialog's OK, below the middle of the screen.
-    qv::Xdotool({"mousemove", "638", "730", "click", "1"});
-    unsigned long config = qvprog::WaitForWindowNamed("Offline Agenda Configuration", child, 8000);
+    if (!qvprog::CloseAboutServer(child)) return 0;
+    unsigned long config = qvprog::WaitForWindowNamed("Offline Agenda Configuration", child);
     EXPECT_NE(config, 0u) << qvprog::ReadText(child.output);
     if (config == 0) return 0;
     qvprog::SettleProgram();

@@ -17,6 +17,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/platform/guisupport/gui_test.h"
 
@@ -43,6 +46,35 @@ std::string ReadText(const std::string& path) {
 
 namespace {
 pid_t g_lastStarted = -1;
+// Every program started, until it is known to have ended.
+std::vector<pid_t> g_started;
+
+// At the end of each case, a program the case started and left running
+// (a case that stopped at a failed step before its own Stop) is killed:
+// its windows would stand in front of the next case's, on the same
+// display, and take its pointer and keys.
+class StopLeftPrograms : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    for (pid_t pid : g_started) {
+      siginfo_t state{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &state, WEXITED | WNOHANG | WNOWAIT) != 0)
+        continue;  // already waited for
+      if (state.si_pid == 0) {
+        std::fprintf(stderr, "%s.%s left its program %d running: killed\n", info.test_suite_name(),
+                     info.name(), static_cast<int>(pid));
+        kill(pid, SIGKILL);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    g_started.clear();
+  }
+};
+
+const bool g_stopLeftPrograms = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new StopLeftPrograms);
+  return true;
+}();
 
 // True when the TCP socket table `table` (/proc/<pid>/net/tcp and tcp6)
 // holds the socket with the inode `inode`.
@@ -231,6 +263,7 @@ Child Start(const std::vector<std::string>& args, const std::string& home,
   }
   child.pid = pid;
   g_lastStarted = pid;
+  g_started.push_back(pid);
   return child;
 }
 
@@ -246,11 +279,14 @@ int Wait(Child& child, int timeoutMs) {
     if (std::chrono::steady_clock::now() > end) {
       kill(child.pid, SIGKILL);
       waitpid(child.pid, &status, 0);
+      g_started.erase(std::remove(g_started.begin(), g_started.end(), child.pid),
+                      g_started.end());
       child.pid = -1;
       return -1000;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  g_started.erase(std::remove(g_started.begin(), g_started.end(), child.pid), g_started.end());
   child.pid = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
 }
@@ -394,6 +430,20 @@ bool TypeKeysIn(unsigned long window, const std::vector<std::string>& keys) {
     if (system(cmd.c_str()) != 0) return false;
   }
   return true;
+}
+
+bool CloseAboutServer(const Child& child) {
+  const char* title = "About Quorvane Calendar Server";
+  if (WaitForWindowNamed(title, child, 30000) == 0) return false;
+  SettleProgram();
+  // A click that comes before the dialog takes input is lost: once more
+  // after a while, as a user would.
+  return qv::WaitUntil([&] {
+    if (WindowsNamed(title).empty()) return true;
+    if (!WindowsNamed("Offline Agenda Configuration").empty()) return false;
+    qv::Xdotool({"mousemove", "638", "730", "click", "1"});
+    return qv::WaitUntil([&] { return WindowsNamed(title).empty(); }, 5000);
+  }, 30000);
 }
 
 bool ClickIn(unsigned long window, int x, int y) {

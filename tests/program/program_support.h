@@ -75,6 +75,10 @@ Result Run(const std::vector<std::string>& args, const std::string& home,
 std::vector<unsigned long> WindowsOfClass(const std::string& windowClass);
 // The viewable windows whose title holds `text`.
 std::vector<unsigned long> WindowsNamed(const std::string& text);
+// The first sign-in to "Off-line" opens the About-Server dialog, modal
+// and centred: waits for it and clicks its OK (below the middle of the
+// screen) until it is gone. False when it did not come or did not go.
+bool CloseAboutServer(const Child& child);
 // The window's title (WM_NAME), "" when it has none.
 std::string WindowTitle(unsigned long window);
 // The program's shown windows but the in-tray, which the program opens
