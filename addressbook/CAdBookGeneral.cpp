@@ -182,6 +182,9 @@ void CAdBookGeneral::create(Widget parent) {
       XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 50, XmNleftOffset, 6, nullptr);
   m_country = new CU32ComboBox("combo_country");
   m_country->create(form1);
+  // Room for a country as long as "United States of America", as cards
+  // bring them.
+  m_country->SetColumns(26);
   XtVaSetValues(m_country->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                 XmATTACH_WIDGET, XmNleftWidget, countryLabel, XmNleftOffset, 4,
                 XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 6, nullptr);

@@ -204,8 +204,8 @@ void CSignIn::create(Widget parent) {
                                    XmATTACH_FORM, XmNleftOffset, 2, XmNrightAttachment,
                                    XmATTACH_FORM, XmNrightOffset, 2, XmNbottomAttachment,
                                    XmATTACH_FORM, XmNbottomOffset, 2, XmNtopAttachment,
-                                   XmATTACH_WIDGET, XmNtopWidget, m_cancelButton, XmNtopOffset,
-                                   50, nullptr);
+                                   XmATTACH_WIDGET, XmNtopWidget, m_fields, XmNtopOffset, 2,
+                                   nullptr);
   CApplicationBase* app = CApplicationBase::GetApplication();
   if (app != nullptr && app->GetIconTable() != nullptr) {
     Pixel background = 0;
@@ -226,11 +226,16 @@ void CSignIn::create(Widget parent) {
 void CSignIn::FitLogo() {
   // At least the 42 pixels of a strip, and as high as the picture with the
   // label's margins, so that none of it is cut.
+  // The label answers "no change" to the question when its size is its
+  // preferred one already; the size it gives holds either way.
   Dimension height = 42;
   XtWidgetGeometry asked{};
   XtVaSetValues(m_logo, XmNrecomputeSize, True, nullptr);
-  if (XtQueryGeometry(m_logo, nullptr, &asked) != XtGeometryNo && (asked.request_mode & CWHeight))
-    height = std::max(height, asked.height);
+  XtQueryGeometry(m_logo, nullptr, &asked);
+  if (asked.request_mode & CWHeight) height = std::max(height, asked.height);
+  Dimension now = 0;
+  XtVaGetValues(m_logo, XmNheight, &now, nullptr);
+  height = std::max(height, now);
   XtVaSetValues(m_logo, XmNrecomputeSize, False, XmNheight, height, nullptr);
 }
 

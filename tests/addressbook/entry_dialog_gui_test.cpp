@@ -248,7 +248,8 @@ TEST_F(EntryDialogGui, ANewEntryTypedOnEveryPageIsStoredWithItsNote) {
 }
 
 // An entry opened for editing: pictures of its four tabs, one field
-// changed; the store holds the change and the rest as it was. Opened for
+// changed; the store holds the change and the rest as it was. Its country,
+// one a card brought that is not in the list, shows whole. Opened for
 // viewing: read-only fields, pictures, and OK writes nothing.
 TEST_F(EntryDialogGui, EditChangesOneFieldAndViewWritesNothing) {
   VELAPI_AddressBookEntry entry;
@@ -258,7 +259,8 @@ TEST_F(EntryDialogGui, EditChangesOneFieldAndViewWritesNothing) {
   std::snprintf(entry.last_name, sizeof entry.last_name, "Berg");
   std::snprintf(entry.first_name, sizeof entry.first_name, "Bo");
   std::snprintf(entry.company.company, sizeof entry.company.company, "Acme");
-  std::snprintf(entry.business.country, sizeof entry.business.country, "Germany");
+  std::snprintf(entry.business.country, sizeof entry.business.country,
+                "United States of America");
   entry.relationship_type = 3;
   entry.personal.anniversary = {2, 5, 1990};
   VELAPI_xFHId id{};
@@ -272,6 +274,11 @@ TEST_F(EntryDialogGui, EditChangesOneFieldAndViewWritesNothing) {
         CAddBookEntryDlg* d = Current();
         EXPECT_EQ(ShellTitle(d->GetShell()), "Edit Address Book Entry");
         EXPECT_EQ(FieldText(d->GetFirstName()->GetTextWidget()), "Bo");
+        Widget country = d->GetGeneral()->GetCountry()->GetTextWidget();
+        EXPECT_EQ(FieldText(country), "United States of America");
+        Position x = 0, y = 0;
+        EXPECT_TRUE(XmTextFieldPosToXY(country, 0, &x, &y)) << "its first letter";
+        EXPECT_TRUE(XmTextFieldPosToXY(country, 24, &x, &y)) << "its last letter";
         Pictures("edit");
         return ClickTab(d->GetTabStack(), d->GetBusiness()->baseWidget()) &&
                TypeOver(d->GetBusiness()->GetField(CAdBookBusiness::kCompany)->GetTextWidget(),
@@ -284,7 +291,7 @@ TEST_F(EntryDialogGui, EditChangesOneFieldAndViewWritesNothing) {
   VELAPI_AddressBookEntry stored = ReadBack(id);
   EXPECT_STREQ(stored.company.company, "Acme Research");
   EXPECT_STREQ(stored.first_name, "Bo");
-  EXPECT_STREQ(stored.business.country, "Germany");
+  EXPECT_STREQ(stored.business.country, "United States of America");
   EXPECT_EQ(stored.relationship_type, 3u);
   EXPECT_EQ(stored.personal.anniversary.year, 1990u);
 

@@ -7,9 +7,11 @@
 // widget's path and sizes.
 #include "tests/app/session/session_fixture.h"
 
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -181,6 +183,32 @@ class LayoutGuard : public SessionTest {
     return looked;
   }
 };
+
+// The text of the first "combo_country" under `root`, with " (cut)" after
+// it when the field does not show it from its first letter to its last;
+// "none" when there is no such field.
+std::string CountryShown(Widget root) {
+  Widget combo = root != nullptr ? XtNameToWidget(root, "*combo_country") : nullptr;
+  std::function<Widget(Widget)> field = [&](Widget w) -> Widget {
+    if (XmIsTextField(w)) return w;
+    if (!XtIsComposite(w)) return nullptr;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; ++i)
+      if (Widget f = field(children[i])) return f;
+    return nullptr;
+  };
+  Widget text = combo != nullptr ? field(combo) : nullptr;
+  if (text == nullptr) return "none";
+  char* value = XmTextFieldGetString(text);
+  const XmTextPosition end = static_cast<XmTextPosition>(std::strlen(value));
+  Position x = 0, y = 0;
+  const bool whole = XmTextFieldPosToXY(text, 0, &x, &y) && XmTextFieldPosToXY(text, end, &x, &y);
+  std::string shown = std::string(value) + (whole ? "" : " (cut)");
+  XtFree(value);
+  return shown;
+}
 
 // The dialogs that commands run through the program's dialog hook, one
 // test each.
@@ -598,10 +626,14 @@ TEST_F(LayoutGuard, AddressBookWindowFits) {
     std::snprintf(entry.last_name, sizeof entry.last_name, "%s", p[0]);
     std::snprintf(entry.first_name, sizeof entry.first_name, "%s", p[1]);
     std::snprintf(entry.company.company, sizeof entry.company.company, "%s", p[2]);
+    // A country as cards bring it, none of the list's.
+    std::snprintf(entry.business.country, sizeof entry.business.country, "%s",
+                  "United States of America");
     VELAPI_xFHId id{};
     db_->ABEntryCreate(0, entry, id);
   }
   CAddrBookWindow* window = nullptr;
+  std::string paneCountry = "not read";
   auto open = [&] {
     window = dynamic_cast<CAddrBookWindow*>(CommandHooks::Get().openAddrBookWindow(bookId, kMaren));
   };
@@ -624,11 +656,14 @@ TEST_F(LayoutGuard, AddressBookWindowFits) {
       qv::ClickAt(tree, 80, RowY(tree, 1));
       return false;
     }
-    return window->GetView()->GetDetails()->HasEntry() && qv::Settle();
+    if (!window->GetView()->GetDetails()->HasEntry() || !qv::Settle()) return false;
+    paneCountry = CountryShown(window->GetShell());
+    return true;
   };
   Looked looked = Look("address-book", open, ready);
   ASSERT_NE(window, nullptr);
   ExpectShownAndFitting("address-book", looked);
+  EXPECT_EQ(paneCountry, "United States of America");
   // A new entry of the book, every page.
   VELAPI_AddressBookEntry fresh;
   ::ABEntryClear(&fresh);
@@ -637,6 +672,23 @@ TEST_F(LayoutGuard, AddressBookWindowFits) {
   ExpectShownAndFitting("address-book-entry-new", Look("address-book-entry-new", [&] {
                           CAddBookEntryDlg::Run(shell(), KDR_AB_MODE_NEW, fresh, book);
                         }));
+  // An entry whose country, as a card brought it, is none of the list's:
+  // the field shows it whole.
+  VELAPI_AddressBookEntry abroad = fresh;
+  std::snprintf(abroad.last_name, sizeof abroad.last_name, "Okonkwo");
+  std::snprintf(abroad.business.country, sizeof abroad.business.country,
+                "United States of America");
+  std::string country = "not read";
+  auto readCountry = [&] {
+    std::vector<Widget> shells = qv::ShownShells(display());
+    country = CountryShown(shells.empty() ? nullptr : shells.back());
+    return true;
+  };
+  ExpectShownAndFitting("address-book-entry-abroad",
+                        Look("address-book-entry-abroad", [&] {
+                          CAddBookEntryDlg::Run(shell(), KDR_AB_MODE_NEW, abroad, book);
+                        }, readCountry));
+  EXPECT_EQ(country, "United States of America");
   db_->ABCloseSession();
 }
 
@@ -660,10 +712,30 @@ TEST_F(LayoutGuard, DeleteEntriesOfARepeatingEntryFits) {
   EXPECT_EQ(answer.DoGetSize(), 0u);
 }
 
-// The sign-in dialog as the program opens it at start: its picture whole.
+// The sign-in dialog as the program opens it at start: its picture whole,
+// under the fields (a form over its top would hide that part).
 TEST_F(LayoutGuard, SignInFits) {
   uint32_t changed = 0;
-  ExpectShownAndFitting("sign-in", Look("sign-in", [&] { CSignIn::Run(shell(), &changed); }));
+  std::string placed = "not read";
+  auto readPlaces = [&] {
+    std::vector<Widget> shells = qv::ShownShells(display());
+    Widget dialog = shells.empty() ? nullptr : shells.back();
+    Widget logo = dialog != nullptr ? XtNameToWidget(dialog, "*s_logo") : nullptr;
+    Widget fields = dialog != nullptr ? XtNameToWidget(dialog, "*fields") : nullptr;
+    if (logo == nullptr || fields == nullptr) return true;
+    Position logoY = 0, fieldsY = 0;
+    Dimension fieldsHeight = 0;
+    XtVaGetValues(logo, XmNy, &logoY, nullptr);
+    XtVaGetValues(fields, XmNy, &fieldsY, XmNheight, &fieldsHeight, nullptr);
+    placed = "picture at " + std::to_string(logoY) + ", fields to " +
+             std::to_string(fieldsY + fieldsHeight);
+    if (logoY < fieldsY + fieldsHeight) placed += " (over the picture)";
+    return true;
+  };
+  ExpectShownAndFitting("sign-in",
+                        Look("sign-in", [&] { CSignIn::Run(shell(), &changed); }, readPlaces));
+  EXPECT_EQ(placed.find("over"), std::string::npos) << placed;
+  EXPECT_EQ(placed.find("not read"), std::string::npos);
 }
 
 // The ordinal of a day ("1st", "22nd", "13th").
