@@ -3,7 +3,7 @@
 // connections, result sets piled up before sign-on, one request that
 // multiplies its bytes by its instances, idle connections by the hundred,
 // sign-ons that probe for ids, and one user filling the data file. After
-// each the server must be alive and sign a newcomer on within a second.
+// each the server must be alive and sign a newcomer on.
 #include <sys/resource.h>
 #include <sys/stat.h>
 

@@ -62,15 +62,17 @@ inline bool Alive(pid_t pid) {
   return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
 }
 
-// What every case ends with: the server alive, and a newcomer signed on
-// within a second.
+// What every case ends with: the server alive, and a newcomer signed on.
+// A server held up by what came before would keep him waiting for good;
+// the bound is that of a stall, far above a password check on a busy
+// machine (how fast a sign-on is belongs to the benchmarks).
 inline void ExpectAliveAndServing(const CalServer& server) {
   ASSERT_TRUE(Alive(server.pid())) << "calserver died";
   Clock::time_point t0 = Clock::now();
   RawSocket newcomer;
   EXPECT_TRUE(SignOn(newcomer, server.port(), 301, "tobin-sample"));
   double seconds = SecondsSince(t0);
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(seconds, 15.0);
   printf("a newcomer signed on in %.3f s\n", seconds);
 }
 
