@@ -10,42 +10,9 @@
 #include "data/KDR_Event.h"
 #include "entries/core/KDR_OperateOnEntryDialog.h"
 #include "tests/entries/core/entries_fixture.h"
+#include "tests/entries/core/entry_dialog_double.h"
 
 namespace {
-
-// The move dialog with the user's input set straight into its controls.
-class MoveDialog : public KDR_OperateOnEntryDialog {
- public:
-  explicit MoveDialog(KDR_Database* db) : KDR_OperateOnEntryDialog(db) {}
-  void Type(uint32_t day, uint16_t start, uint16_t end, uint32_t minutes) {
-    date.SetMinutes(day);
-    startTime.SetTime(start);
-    endTime.SetTime(end);
-    duration = minutes;
-  }
-
- protected:
-  void FillFields() override {
-    date.SetMinutes(GetStart());
-    startTime.SetTime(static_cast<uint16_t>(GetStart() % 1440));
-    endTime.SetTime(static_cast<uint16_t>(GetEnd() % 1440));
-    duration = GetDuration();
-  }
-  uint32_t GetDurationField() override { return duration; }
-  KDR_DateControl& GetDateControl() override { return date; }
-  KDR_TimeControl& GetStartTimeControl() override { return startTime; }
-  KDR_TimeControl& GetEndTimeControl() override { return endTime; }
-  bool RunSuggestTime(BK_LIST, uint32_t&, uint32_t&, uint32_t&) override { return false; }
-  void WarnShortDuration() override {}
-  void OfferMail(uint16_t) override {}
-  void ShowUninvitable(KDR_ItemMap&) override {}
-  void ShowBusyResources() override {}
-
- private:
-  KDR_DateControl date;
-  KDR_TimeControl startTime, endTime;
-  uint32_t duration = 0;
-};
 
 class MoveAnswersTest : public EntriesTest {
  protected:
@@ -79,7 +46,7 @@ TEST_F(MoveAnswersTest, AMovedMeetingKeepsEveryAnswer) {
     Refresh(date);
     const uint32_t day = move.local - move.local % 1440 + 1440;
     if (std::string(move.by) == "the move dialog") {
-      MoveDialog d(db_.get());
+      qvtest::TestEntryDialog d(db_.get());
       d.Init(date, kOperateMove);
       d.Type(day, 840, 900, 60);
       ASSERT_EQ(d.Apply(), 1u);

@@ -12,49 +12,13 @@
 #include "entries/core/KDR_OperateOnNoteDialog.h"
 #include "foundation/CMotifProfile.h"
 #include "tests/entries/core/entries_fixture.h"
+#include "tests/entries/core/entry_dialog_double.h"
 
 namespace {
 
 constexpr VELAPI_xEvendId kStandUp = {6, 1};  // two occurrences
 
-class TestEntryDialog : public KDR_OperateOnEntryDialog {
- public:
-  explicit TestEntryDialog(KDR_Database* db) : KDR_OperateOnEntryDialog(db) {}
-  KDR_DateControl date;
-  KDR_TimeControl startTime, endTime;
-  uint32_t duration = 0;
-  std::vector<std::string> log;
-  // The user's input: a day (local midnight) and times of day.
-  void Type(uint32_t day, uint16_t start, uint16_t end, uint32_t minutes) {
-    date.SetMinutes(day);
-    startTime.SetTime(start);
-    endTime.SetTime(end);
-    duration = minutes;
-  }
-
- protected:
-  void FillFields() override {
-    date.SetMinutes(GetStart());
-    startTime.SetTime(static_cast<uint16_t>(GetStart() % 1440));
-    endTime.SetTime(static_cast<uint16_t>(GetEnd() % 1440));
-    duration = GetDuration();
-  }
-  uint32_t GetDurationField() override { return duration; }
-  KDR_DateControl& GetDateControl() override { return date; }
-  KDR_TimeControl& GetStartTimeControl() override { return startTime; }
-  KDR_TimeControl& GetEndTimeControl() override { return endTime; }
-  bool RunSuggestTime(BK_LIST, uint32_t&, uint32_t&, uint32_t&) override { return false; }
-  void WarnShortDuration() override { log.push_back("4403"); }
-  void OfferMail(uint16_t cls) override { log.push_back("mail " + std::to_string(cls)); }
-  void ShowUninvitable(KDR_ItemMap& refused) override {
-    log.push_back("uninvitable " + std::to_string(refused.GetSize()));
-  }
-  void ShowBusyResources() override { log.push_back("22837"); }
-  bool PrefaceMove() override {
-    log.push_back("preface");
-    return true;
-  }
-};
+using qvtest::TestEntryDialog;
 
 class TestNoteDialog : public KDR_OperateOnNoteDialog {
  public:
