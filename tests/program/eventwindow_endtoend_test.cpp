@@ -1063,6 +1063,42 @@ class RoomBookedTwice : public EventWindowEndToEnd {
     AddByName(meeting, "res:Room Birch");
     return meeting;
   }
+  // Schedule on `meeting`, which the server refuses: the box that says so
+  // (a window of the programs beside the `known` ones) pictured as `shot`
+  // and closed with Return. False when none came.
+  static bool ScheduleIsRefused(unsigned long meeting, const std::vector<unsigned long>& known,
+                                const Child& child, const std::string& shot) {
+    if (!Click(meeting, kScheduleButton)) return false;
+    unsigned long refusal = 0;
+    const bool came = qv::WaitUntil([&] {
+      for (unsigned long w : qvprog::ProgramWindows())
+        if (w != meeting && std::find(known.begin(), known.end(), w) == known.end()) refusal = w;
+      return refusal != 0;
+    }, 10000);
+    EXPECT_TRUE(came) << qvprog::ReadText(child.output);
+    if (!came) return false;
+    qvprog::SettleProgram();
+    Shot(shot);
+    if (!qvprog::TypeKeysIn(refusal, {"Return"})) return false;
+    qvprog::SettleProgram();
+    return true;
+  }
+  // Check Conflicts on `meeting`: the room shows as busy in the conflicts
+  // dialog's details list (not as "No conflicts were found." in a box); the
+  // dialog pictured as `shot` and closed.
+  static void ConflictsShowTheRoomBusy(unsigned long meeting, const Child& child,
+                                       const std::string& shot) {
+    ASSERT_TRUE(Click(meeting, kCheckConflictsButton));
+    const unsigned long check = qvprog::WaitForWindowNamed("Check Conflicts", child, 10000);
+    ASSERT_NE(check, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    Shot(shot);
+    qveditres::WidgetEntry details;
+    EXPECT_TRUE(qveditres::FindWidget(check, "s_conflict_details", &details));
+    ASSERT_TRUE(qvprog::TypeKeysIn(check, {"Return"}));
+    ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Check Conflicts").empty(); },
+                              10000));
+  }
   // The titles of the sample's first two new events that Room Birch
   // attends, as Maren reads them, or Tobin.
   // Each reads the events of his own: `tobin` reads as Tobin.
@@ -1110,17 +1146,8 @@ TEST_F(RoomBookedTwice, TheSecondBookingIsRefusedAndSaysSo) {
   unsigned long second = MeetingWithTheRoom(tobinsAgenda, tobin, "Room review");
   ASSERT_NE(second, 0u);
   Shot("program-room-second-booking");
-  ASSERT_TRUE(Click(second, kScheduleButton));
-  unsigned long refusal = 0;
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (w != marensAgenda && w != tobinsAgenda && w != second) refusal = w;
-    return refusal != 0;
-  }, 10000)) << qvprog::ReadText(tobin.output);
-  qvprog::SettleProgram();
-  Shot("program-room-booked-twice-refused");
-  ASSERT_TRUE(qvprog::TypeKeysIn(refusal, {"Return"}));
-  qvprog::SettleProgram();
+  ASSERT_TRUE(ScheduleIsRefused(second, {marensAgenda, tobinsAgenda}, tobin,
+                                "program-room-booked-twice-refused"));
   // The window stays with the meeting; the server has only Maren's.
   EXPECT_TRUE(qvprog::Running(tobin));
   const std::vector<unsigned long> shown = qvprog::ProgramWindows();
@@ -1132,19 +1159,9 @@ TEST_F(RoomBookedTwice, TheSecondBookingIsRefusedAndSaysSo) {
   if (instances != nullptr) BK_ListDestroy(&instances);
   if (attendances != nullptr) BK_ListDestroy(&attendances);
 
-  // As the refusal asks, Tobin checks conflicts: the room shows as busy in
-  // the conflicts dialog (its details list), not as "No conflicts were
-  // found." in a box.
-  ASSERT_TRUE(Click(second, kCheckConflictsButton));
-  const unsigned long check = qvprog::WaitForWindowNamed("Check Conflicts", tobin, 10000);
-  ASSERT_NE(check, 0u) << qvprog::ReadText(tobin.output);
-  qvprog::SettleProgram();
-  Shot("program-room-booked-twice-conflicts");
-  qveditres::WidgetEntry details;
-  EXPECT_TRUE(qveditres::FindWidget(check, "s_conflict_details", &details));
-  ASSERT_TRUE(qvprog::TypeKeysIn(check, {"Return"}));
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Check Conflicts").empty(); },
-                            10000));
+  // As the refusal asks, Tobin checks conflicts.
+  ASSERT_NO_FATAL_FAILURE(
+      ConflictsShowTheRoomBusy(second, tobin, "program-room-booked-twice-conflicts"));
   EXPECT_TRUE(qvprog::Running(tobin)) << qvprog::ReadText(tobin.output);
   qvprog::Stop(tobin, 10000);
   Quit(marensAgenda, maren);
@@ -1177,32 +1194,15 @@ TEST_F(RoomBookedTwice, TobinsBookingStandsAndMarensIsRefused) {
   qvprog::SettleProgram();
   unsigned long second = MeetingWithTheRoom(marensAgenda, maren, "Room review");
   ASSERT_NE(second, 0u);
-  ASSERT_TRUE(Click(second, kScheduleButton));
-  unsigned long refusal = 0;
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    for (unsigned long w : qvprog::ProgramWindows())
-      if (w != marensAgenda && w != tobinsAgenda && w != second) refusal = w;
-    return refusal != 0;
-  }, 10000)) << qvprog::ReadText(maren.output);
-  qvprog::SettleProgram();
-  Shot("program-room-tobin-first-refused");
-  ASSERT_TRUE(qvprog::TypeKeysIn(refusal, {"Return"}));
-  qvprog::SettleProgram();
+  ASSERT_TRUE(ScheduleIsRefused(second, {marensAgenda, tobinsAgenda}, maren,
+                                "program-room-tobin-first-refused"));
   EXPECT_TRUE(qvprog::Running(maren));
   const std::vector<unsigned long> shown = qvprog::ProgramWindows();
   EXPECT_NE(std::find(shown.begin(), shown.end(), second), shown.end());
   EXPECT_EQ(RoomsMeetings(true), std::vector<std::string>{"Room plan"});
 
-  ASSERT_TRUE(Click(second, kCheckConflictsButton));
-  const unsigned long check = qvprog::WaitForWindowNamed("Check Conflicts", maren, 10000);
-  ASSERT_NE(check, 0u) << qvprog::ReadText(maren.output);
-  qvprog::SettleProgram();
-  Shot("program-room-tobin-first-conflicts");
-  qveditres::WidgetEntry details;
-  EXPECT_TRUE(qveditres::FindWidget(check, "s_conflict_details", &details));
-  ASSERT_TRUE(qvprog::TypeKeysIn(check, {"Return"}));
-  ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Check Conflicts").empty(); },
-                            10000));
+  ASSERT_NO_FATAL_FAILURE(
+      ConflictsShowTheRoomBusy(second, maren, "program-room-tobin-first-conflicts"));
 
   ASSERT_TRUE(Click(second, kRoomsButton));
   const unsigned long rooms = qvprog::WaitForWindowNamed("Available Resources", maren, 10000);
