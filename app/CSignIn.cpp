@@ -5,8 +5,6 @@
 #include <Xm/PushB.h>
 #include <Xm/TextF.h>
 
-#include <algorithm>
-
 #include "app/CommandHooks.h"
 #include "controls/CPasswordField.h"
 #include "controls/CU32ComboBox.h"
@@ -204,8 +202,8 @@ void CSignIn::create(Widget parent) {
                                    XmATTACH_FORM, XmNleftOffset, 2, XmNrightAttachment,
                                    XmATTACH_FORM, XmNrightOffset, 2, XmNbottomAttachment,
                                    XmATTACH_FORM, XmNbottomOffset, 2, XmNtopAttachment,
-                                   XmATTACH_WIDGET, XmNtopWidget, m_fields, XmNtopOffset, 2,
-                                   nullptr);
+                                   XmATTACH_WIDGET, XmNtopWidget, m_cancelButton, XmNtopOffset,
+                                   50, nullptr);
   CApplicationBase* app = CApplicationBase::GetApplication();
   if (app != nullptr && app->GetIconTable() != nullptr) {
     Pixel background = 0;
@@ -214,29 +212,12 @@ void CSignIn::create(Widget parent) {
     if (m_logoPixmap != XmUNSPECIFIED_PIXMAP)
       XtVaSetValues(m_logo, XmNlabelPixmap, m_logoPixmap, nullptr);
   }
-  FitLogo();
 
   XtVaSetValues(_w, XmNdefaultButton, m_okButton, XmNcancelButton, m_cancelButton, nullptr);
   XtAddCallback(m_okButton, XmNactivateCallback, OkCallback, this);
   XtAddCallback(m_cancelButton, XmNactivateCallback, CancelCallback, this);
   XtAddCallback(m_helpButton, XmNactivateCallback, HelpCallback, this);
   XtAddCallback(_w, XmNhelpCallback, HelpRequestCallback, this);
-}
-
-void CSignIn::FitLogo() {
-  // At least the 42 pixels of a strip, and as high as the picture with the
-  // label's margins, so that none of it is cut.
-  // The label answers "no change" to the question when its size is its
-  // preferred one already; the size it gives holds either way.
-  Dimension height = 42;
-  XtWidgetGeometry asked{};
-  XtVaSetValues(m_logo, XmNrecomputeSize, True, nullptr);
-  XtQueryGeometry(m_logo, nullptr, &asked);
-  if (asked.request_mode & CWHeight) height = std::max(height, asked.height);
-  Dimension now = 0;
-  XtVaGetValues(m_logo, XmNheight, &now, nullptr);
-  height = std::max(height, now);
-  XtVaSetValues(m_logo, XmNrecomputeSize, False, XmNheight, height, nullptr);
 }
 
 int CSignIn::RunModal(BxUIComponent* component) {

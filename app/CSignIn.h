@@ -88,8 +88,6 @@ class CSignIn : public BxUIComponent, public CDialog, public KDR_SignInDialog {
 
  private:
   void Close() override;
-  // The picture's label as high as its picture asks.
-  void FitLogo();
   static KDR_Database* GetDatabaseOf(CDialog* dialog);
   static void OkCallback(Widget, XtPointer, XtPointer);
   static void CancelCallback(Widget, XtPointer, XtPointer);

@@ -145,38 +145,6 @@ void CReminderWindow::PlaceFrame() {
                   XmNbottomOffset, 10, nullptr);
 }
 
-void CReminderWindow::PlaceRows(bool byContent) {
-  const bool meeting = m_current.kind == KDR_ALARM_MEETING;
-  const struct {
-    Widget label, value;
-    const KDR_String* labelText;
-    const KDR_String* valueText;
-    bool meetingOnly;
-  } rows[] = {{lblStartDate, txtStartDate, &startDateLabel, &startDate, false},
-              {lblStartTime, txtStartTime, &startTimeLabel, &startTime, false},
-              {lblEndDate, txtEndDate, &endDateLabel, &endDate, false},
-              {lblEndTime, txtEndTime, &endTimeLabel, &endTime, false},
-              {lblLocation, s_location, nullptr, nullptr, true},
-              {lblDetails, s_details, nullptr, nullptr, true}};
-  Widget above = rem_icon;
-  for (const auto& row : rows) {
-    const bool shown = row.meetingOnly ? meeting
-                                       : !byContent || !(row.labelText->IsEmpty() &&
-                                                         row.valueText->IsEmpty());
-    if (!shown) {
-      XtUnmanageChild(row.label);
-      XtUnmanageChild(row.value);
-      continue;
-    }
-    for (Widget w : {row.label, row.value})
-      XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset, 6,
-                    nullptr);
-    XtManageChild(row.label);
-    XtManageChild(row.value);
-    above = row.label;
-  }
-}
-
 Widget CReminderWindow::Label(const char* name, Widget parent) {
   return XtVaCreateManagedWidget(name, xmLabelWidgetClass, parent, XmNalignment,
                                  XmALIGNMENT_BEGINNING, nullptr);
@@ -205,21 +173,35 @@ void CReminderWindow::create(Widget parent) {
   XtVaSetValues(data_title, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
                 XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, rem_icon, XmNleftOffset, 10,
                 XmNrightAttachment, XmATTACH_FORM, nullptr);
-  // Label and value pairs, one row each, placed by PlaceRows.
-  auto row = [&](const char* labelName, Widget* label, const char* valueName, Widget* value) {
-    *label = Label(labelName, form1);
-    XtVaSetValues(*label, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
-    *value = Label(valueName, form1);
-    XtVaSetValues(*value, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 30,
-                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+  // The dates on one row under the picture and the times on the next, the
+  // start on the left and the end on the right; then the location and the
+  // details, a row each.
+  auto cell = [&](const char* name, Widget above, int left, int right) {
+    Widget w = Label(name, form1);
+    XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset, 6,
+                  nullptr);
+    if (left == 0)
+      XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+    else
+      XtVaSetValues(w, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, left, nullptr);
+    if (right == 100)
+      XtVaSetValues(w, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    else
+      XtVaSetValues(w, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, right, nullptr);
+    return w;
   };
-  row("lblStartDate", &lblStartDate, "txtStartDate", &txtStartDate);
-  row("lblStartTime", &lblStartTime, "txtStartTime", &txtStartTime);
-  row("lblEndDate", &lblEndDate, "txtEndDate", &txtEndDate);
-  row("lblEndTime", &lblEndTime, "txtEndTime", &txtEndTime);
-  row("lblLocation", &lblLocation, "s_location", &s_location);
-  row("lblDetails", &lblDetails, "s_details", &s_details);
-  PlaceRows(false);
+  lblStartDate = cell("lblStartDate", rem_icon, 0, 24);
+  txtStartDate = cell("txtStartDate", rem_icon, 24, 50);
+  lblEndDate = cell("lblEndDate", rem_icon, 50, 74);
+  txtEndDate = cell("txtEndDate", rem_icon, 74, 100);
+  lblStartTime = cell("lblStartTime", lblStartDate, 0, 24);
+  txtStartTime = cell("txtStartTime", lblStartDate, 24, 50);
+  lblEndTime = cell("lblEndTime", lblStartDate, 50, 74);
+  txtEndTime = cell("txtEndTime", lblStartDate, 74, 100);
+  lblLocation = cell("lblLocation", lblStartTime, 0, 24);
+  s_location = cell("s_location", lblStartTime, 24, 100);
+  lblDetails = cell("lblDetails", lblLocation, 0, 24);
+  s_details = cell("s_details", lblLocation, 24, 100);
 
   // From the bottom up: the buttons on the window's bottom edge, the
   // snooze length above them, the alarm number above that; the frame takes
@@ -316,6 +298,12 @@ void CReminderWindow::ReadSnooze() {
 }
 
 void CReminderWindow::Display() {
+  const bool meeting = m_current.kind == KDR_ALARM_MEETING;
+  for (Widget w : {s_location, lblLocation, s_details, lblDetails}) {
+    if (w == nullptr) continue;
+    if (meeting) XtManageChild(w);
+    else XtUnmanageChild(w);
+  }
   const std::pair<Widget, const KDR_String*> texts[] = {
       {lblDescription, &description}, {lblStartTime, &startTimeLabel}, {txtStartTime, &startTime},
       {lblEndTime, &endTimeLabel},    {txtEndTime, &endTime},          {lblStartDate, &startDateLabel},
@@ -323,9 +311,6 @@ void CReminderWindow::Display() {
       {txtAlarmNumber, &alarmNumber}};
   for (const auto& t : texts)
     if (t.first != nullptr) SetLabelStringIfChanged(t.first, *t.second);
-  // Location and details for meetings only; no row whose label and text
-  // are both empty.
-  PlaceRows(true);
   FitLabels();
   static const int kKindIcons[] = {196, 200, 200, 198, 199, 197};
   if (m_current.kind <= KDR_ALARM_DAY_EVENT)

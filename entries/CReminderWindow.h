@@ -73,12 +73,6 @@ class CReminderWindow : public CWindow, public KDR_ReminderDlog {
   // window is not on the screen), the location and the details to 324,
   // each set again only when its text or room changed.
   void FitLabels();
-  // Each row of the data frame under the row shown above it, the first
-  // under the kind's picture; a row whose label and text are both empty
-  // (the end date of a meeting within one day), and the location and the
-  // details of anything but a meeting, are taken out. Before a reminder
-  // is shown (`byContent` false) every row stands with its label.
-  void PlaceRows(bool byContent);
   // The data frame down to the alarm number's row, above the taller of the
   // number and the snooze mark.
   void PlaceFrame();
