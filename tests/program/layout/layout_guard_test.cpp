@@ -189,17 +189,7 @@ class LayoutGuard : public SessionTest {
 // "none" when there is no such field.
 std::string CountryShown(Widget root) {
   Widget combo = root != nullptr ? XtNameToWidget(root, "*combo_country") : nullptr;
-  std::function<Widget(Widget)> field = [&](Widget w) -> Widget {
-    if (XmIsTextField(w)) return w;
-    if (!XtIsComposite(w)) return nullptr;
-    WidgetList children = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-    for (Cardinal i = 0; i < count; ++i)
-      if (Widget f = field(children[i])) return f;
-    return nullptr;
-  };
-  Widget text = combo != nullptr ? field(combo) : nullptr;
+  Widget text = combo != nullptr ? XiCombinationBoxGetText(combo) : nullptr;
   if (text == nullptr) return "none";
   char* value = XmTextFieldGetString(text);
   const XmTextPosition end = static_cast<XmTextPosition>(std::strlen(value));
