@@ -33,6 +33,20 @@ if(QV_CCACHE)
   endforeach()
 endif()
 
+# lld (scripts/install-deps installs it) links the many large test programs
+# in a third of the time the default linker takes. QV_LINKER names another
+# linker for -fuse-ld= (bfd, gold), or none for the compiler's default.
+include(CheckLinkerFlag)
+set(QV_LINKER lld CACHE STRING "The linker, for -fuse-ld= (none: the compiler's default)")
+if(QV_LINKER AND NOT QV_LINKER STREQUAL "none")
+  check_linker_flag(CXX -fuse-ld=${QV_LINKER} QV_HAVE_LINKER_${QV_LINKER})
+  if(QV_HAVE_LINKER_${QV_LINKER})
+    add_link_options(-fuse-ld=${QV_LINKER})
+  else()
+    message(STATUS "No ${QV_LINKER} linker: linking with the compiler's default")
+  endif()
+endif()
+
 if(QV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=all)
@@ -69,6 +83,25 @@ set(QV_TEST_PRECOMPILED <gtest/gtest.h> <gmock/gmock.h> <algorithm> <chrono>
     <cstdio> <cstdlib> <cstring> <fstream> <functional> <map> <memory> <set>
     <sstream> <string> <thread> <vector>)
 
+# GoogleTest and the standard headers the test files share, precompiled once
+# for the whole tree by qv_test_pch and used by every test program: each
+# precompiled header takes about ten seconds to make under the sanitizers and
+# 100 MB of disk. Every test program is compiled with the same options, and
+# the definitions a program adds (QV_SOURCE_DIR and the like) are not used by
+# those headers, so one header serves them all. -Winvalid-pch reports any
+# file for which the compiler would not use it.
+function(_qv_test_pch)
+  if(TARGET qv_test_pch)
+    return()
+  endif()
+  set(src ${PROJECT_BINARY_DIR}/qv_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${src}
+       CONTENT "// The owner of the test programs' precompiled header.\n" @ONLY)
+  add_library(qv_test_pch OBJECT ${src})
+  target_link_libraries(qv_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(qv_test_pch PRIVATE ${QV_TEST_PRECOMPILED})
+endfunction()
+
 # qv_test(<target> [DEPS <targets>...] [GUI] [XVFB_ARGS <options>...]
 #         [CASES_PER_SHARD <n>])
 # One GoogleTest program per test folder, built from every *_test.cpp of the
@@ -85,9 +118,10 @@ function(qv_test target)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock
                         GTest::gtest_main)
-  # GoogleTest and the standard headers the test files share, parsed once a
-  # program instead of once a file.
-  target_precompile_headers(${target} PRIVATE ${QV_TEST_PRECOMPILED})
+  # GoogleTest and the standard headers the test files share, parsed once
+  # for every test program instead of once a file (_qv_test_pch above).
+  _qv_test_pch()
+  target_precompile_headers(${target} REUSE_FROM qv_test_pch)
   target_compile_definitions(${target} PRIVATE
     QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QV_BINARY_DIR="${PROJECT_BINARY_DIR}"
