@@ -102,6 +102,63 @@ function(_qv_test_pch)
   target_precompile_headers(qv_test_pch PRIVATE ${QV_TEST_PRECOMPILED})
 endfunction()
 
+# The support files of one test folder that many other test programs add to
+# their sources (target_sources) are compiled once, each as the object
+# library qv_shared_<path>, instead of once for every program that adds
+# them: about ninety compiles less. The folder's own program keeps
+# compiling its file with its sources. These files and what they include
+# use only the definitions every test program gets the same (CALSERVER_PATH
+# is calserver's path wherever it is given); a file that uses one a program
+# gives for itself (PROGRAM_PATH and the like) stays out of the list.
+set(QV_SHARED_TEST_SUPPORT
+  tests/data/report_recorder_support.cpp
+  tests/data/store_fixture_support.cpp
+  tests/foundation/stringsfile_support.cpp
+  tests/ui/uidata_fixture_support.cpp
+  tests/ui/ui_fixture_support.cpp
+  tests/app/session/session_fixture_support.cpp
+  tests/print/engine/gs_support.cpp)
+function(_qv_share_support target dir)
+  get_target_property(srcs ${target} SOURCES)
+  set(kept "")
+  set(shared "")
+  foreach(src IN LISTS srcs)
+    set(rel "")
+    if(IS_ABSOLUTE "${src}")
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} "${src}")
+    endif()
+    get_filename_component(sdir "${src}" DIRECTORY)
+    if(rel IN_LIST QV_SHARED_TEST_SUPPORT AND NOT sdir STREQUAL dir)
+      list(APPEND shared ${src})
+    else()
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  if(NOT shared)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+  foreach(src IN LISTS shared)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(MAKE_C_IDENTIFIER "${rel}" id)
+    set(lib qv_shared_${id})
+    if(NOT TARGET ${lib})
+      get_filename_component(sdir "${src}" DIRECTORY)
+      add_library(${lib} OBJECT ${src})
+      target_include_directories(${lib} PRIVATE ${PROJECT_SOURCE_DIR})
+      target_link_libraries(${lib} PRIVATE GTest::gtest GTest::gmock)
+      target_precompile_headers(${lib} REUSE_FROM qv_test_pch)
+      target_compile_definitions(${lib} PRIVATE
+        QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        QV_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        QV_TEST_DATA_DIR="${sdir}/data"
+        FAKES_DIR="${PROJECT_BINARY_DIR}/tests/fakes"
+        CALSERVER_PATH="$<TARGET_FILE:calserver>")
+    endif()
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
+endfunction()
+
 # qv_test(<target> [DEPS <targets>...] [GUI] [XVFB_ARGS <options>...]
 #         [CASES_PER_SHARD <n>])
 # One GoogleTest program per test folder, built from every *_test.cpp of the
@@ -122,6 +179,9 @@ function(qv_test target)
   # for every test program instead of once a file (_qv_test_pch above).
   _qv_test_pch()
   target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+  # Once the folder's CMakeLists.txt has added its sources.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL _qv_share_support [[${target}]] [[${CMAKE_CURRENT_SOURCE_DIR}]])")
   target_compile_definitions(${target} PRIVATE
     QV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QV_BINARY_DIR="${PROJECT_BINARY_DIR}"
