@@ -1,14 +1,19 @@
 // What the server keeps for each item, and the bound on it (the
 // --user-store knob): every change saves the whole data file, so what one
 // item may have kept is bounded, that one item cannot make every change
-// slow for everyone. Counted: the bytes of mail messages, comments and
-// attached files, and the records an item has the server keep in numbers
-// (instances, attendances, a mail's recipients), each as many bytes as it
-// takes on the wire.
+// slow for everyone (but for what is not counted, below). Counted: the
+// bytes of mail messages, comments and attached files, and the records an
+// item has the server keep in numbers (instances, attendances, a mail's
+// recipients), each as many bytes as it takes on the wire.
 //
 // An event's instances, attendances, comments and attached files count for
 // its creator (its owner when it has none), a task's comment and file for
 // its owner, a mail message and its recipients for its sender.
+//
+// Not bounded here: address books, their entries and values (counted for
+// no one), and a task handed to another owner (requests 405 and 408),
+// which is checked against no one's bound: its bytes leave the giver's
+// count and join the new owner's, even past that owner's bound.
 #ifndef QV_SERVER_SRV_USER_STORE_H
 #define QV_SERVER_SRV_USER_STORE_H
 
