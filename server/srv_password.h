@@ -4,8 +4,10 @@
 // Each hash takes some 16 MB while it runs: a few run at once (about one a
 // processor, at most kHashesAtOnce), and the others wait their turn, so
 // that a flood of sign-ons cannot take the memory the right password's
-// check needs. A hash that cannot be made (no memory) is told apart from a
-// password that does not match.
+// check needs. The turns are not shared out: nothing slows or counts
+// wrong passwords, and a sign-on waits behind a flood of them. A hash
+// that cannot be made (no memory) is told apart from a password that does
+// not match.
 #ifndef QV_SERVER_SRV_PASSWORD_H
 #define QV_SERVER_SRV_PASSWORD_H
 
