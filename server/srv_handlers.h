@@ -165,6 +165,7 @@ struct Ctx {
   // Keeps a result set for this connection; its id. A connection holds at
   // most kMaxSets sets once signed on and kMaxSetsBeforeSignOn before: past
   // that the oldest is freed (an enumeration of it answers R_NO_SUCH_SET).
+  // Their number is bounded, not their bytes.
   uint32_t AddSet(ResultSet set) {
     const size_t most = session.signed_on ? kMaxSets : kMaxSetsBeforeSignOn;
     while (!session.sets.empty() && session.sets.size() >= most)

@@ -44,6 +44,8 @@ struct Knobs {
   // connection, and request_budget bytes over every connection together,
   // replies waiting to be sent included (requests of one block or less,
   // and replies of 256 KB or less, are not counted against the budget).
+  // The budget, like max_connections, is shared by every connection with
+  // no share per user: one user's many connections can hold all of it.
   uint32_t max_request = 8u << 20;
   uint64_t request_budget = 256u << 20;
   // A connection that sends nothing for this many seconds between its
