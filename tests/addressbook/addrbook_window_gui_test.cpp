@@ -806,6 +806,70 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
   CAddrBookFilter::s_onCreated = nullptr;
 }
 
+// Remove Filter, with no filter set, as after Set Filter: the open
+// folders read their entries again and stay open, and the details pane
+// shows "No Selection" with no row selected.
+TEST_F(AddrBookWindowGui, RemoveFilterEvenWithoutAFilterLeavesNoSelection) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  ASSERT_TRUE(window_->GetABFrame()->GetFilter().IsEmpty());
+  ASSERT_TRUE(ShowInPane("Abbot"));
+  const std::vector<std::string> before = Rows();
+  KDR_AddrBookFolder* root = view->GetRoot();
+  window_->Operation(WindowOp::kABRemoveFilter, 0);
+  qv::Settle();
+  EXPECT_FALSE(pane->HasEntry());
+  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  uint32_t selected = 0;
+  delete[] view->GetListBox()->GetSelectedFolders(selected);
+  EXPECT_EQ(selected, 0u);
+  EXPECT_EQ(Rows(), before);  // the open folders are open again, every entry in them
+  EXPECT_EQ(view->GetRoot(), root);  // the folders were read again, not the tree made anew
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-filter-removed");
+}
+
+// The view acts on the change flags as each asks: only the folder set-up
+// (flag 4) makes the tree anew; the filter (3) reads the open folders
+// again, which stay open; the order (2) and the texts (1) keep the rows'
+// folders, and the closed folders stay closed.
+TEST_F(AddrBookWindowGui, SettingsAreAppliedByTheirFlags) {
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  CAddrBookView* view = window_->GetView();
+  // One folder opened, the others closed.
+  KDR_AddrBookFolder* root = view->GetRoot();
+  ASSERT_NE(root, nullptr);
+  KDR_Folder* first = root->GetFirstChild();
+  ASSERT_NE(first, nullptr);
+  first->Expand();
+  qv::Settle();
+  const std::vector<std::string> opened = Rows();
+  const struct {
+    const char* what;
+    std::vector<uint32_t> flags;
+    bool anew;
+  } cases[] = {
+      {"texts", {kFlagTexts}, false},
+      {"order", {kFlagOrder}, false},
+      {"order and texts", {kFlagTexts, kFlagOrder}, false},
+      {"filter", {kFlagFilter}, false},
+      {"filter, order and texts", {kFlagTexts, kFlagOrder, kFlagFilter}, false},
+      {"folders", {kFlagFolders}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KDR_ADBOOK_PREFSFLAGS flags;
+    for (uint32_t f : c.flags) flags.Flags[f] = 1;
+    root = view->GetRoot();
+    first = root->GetFirstChild();
+    view->ApplySettings(flags);
+    qv::Settle();
+    EXPECT_EQ(view->GetRoot() != root, c.anew);
+    if (!c.anew) EXPECT_EQ(view->GetRoot()->GetFirstChild(), first);
+    EXPECT_EQ(Rows(), opened);
+  }
+}
+
 // The selection commands through the application's hooks on rows picked
 // with the pointer: a bookmark set and found again from the top, the rows
 // and the selection handed to the print dialog, a duplicate, and a delete
