@@ -26,6 +26,7 @@
 #include "addressbook/CAddBookEntryDlg.h"
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
+#include "data/KDR_ABSearchChoice.h"
 #include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
@@ -865,9 +866,56 @@ TEST_F(AddrBookWindowGui, SettingsAreAppliedByTheirFlags) {
     view->ApplySettings(flags);
     qv::Settle();
     EXPECT_EQ(view->GetRoot() != root, c.anew);
-    if (!c.anew) EXPECT_EQ(view->GetRoot()->GetFirstChild(), first);
+    if (!c.anew) {
+      EXPECT_EQ(view->GetRoot()->GetFirstChild(), first);
+    }
     EXPECT_EQ(Rows(), opened);
   }
+}
+
+// A criterion of a filter, as the filter dialog's rows give one.
+class Criterion : public KDR_ABSearchChoice {
+ public:
+  Criterion(uint32_t kind, uint32_t qualifier, const char* value)
+      : kind_(kind), qualifier_(qualifier), value_(value) {}
+  void GetChoice(uint32_t& kind, uint32_t& qualifier, KDR_String& value) override {
+    kind = kind_;
+    qualifier = qualifier_;
+    value = value_;
+  }
+  void SetChoice(uint32_t kind, uint32_t qualifier, const KDR_String& value) override {
+    kind_ = kind;
+    qualifier_ = qualifier;
+    value_ = value;
+  }
+
+ private:
+  uint32_t kind_, qualifier_;
+  KDR_String value_;
+};
+
+// Without folders the entries hang from the tree's root, which no folder
+// of a letter holds: a new filter reads the book's entries again there,
+// or it would change nothing in the rows.
+TEST_F(AddrBookWindowGui, WithoutFoldersANewFilterReadsTheEntriesAgain) {
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  CAddrBookView* view = window_->GetView();
+  window_->GetABFrame()->GetPrefs().UseFolders = 0;
+  KDR_ADBOOK_PREFSFLAGS folders;
+  folders.Flags[kFlagFolders] = 1;
+  view->ApplySettings(folders);
+  qv::Settle();
+  std::vector<std::string> rows = Rows();
+  ASSERT_EQ(std::count(rows.begin(), rows.end(), "Young"), 1);
+  KDR_AddrBookFilter& filter = window_->GetABFrame()->GetFilter();
+  const uint32_t set = filter.AddSet();
+  Criterion lastName(5, KDR_AB_STARTS_WITH, "ba");  // LASTNAME begins with "ba"
+  filter.AddChoice(set, lastName);
+  KDR_ADBOOK_PREFSFLAGS filtered;
+  filtered.Flags[kFlagFilter] = 1;
+  view->ApplySettings(filtered);
+  qv::Settle();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Baker", "(blank)"}));
 }
 
 // The selection commands through the application's hooks on rows picked
