@@ -297,14 +297,6 @@ bool CAdBookGeneral::SelectRelation(uint16_t type) {
   return false;
 }
 
-void CAdBookGeneral::SelectPhone(uint16_t kind) {
-  uint16_t index = 0;
-  if (!m_choosers[kPhone]->FindValue(kind, index)) return;
-  StopListening();
-  m_choosers[kPhone]->SelectIndex(index);
-  StartListening();
-}
-
 void CAdBookGeneral::GetPhone(VELAPI_ABPhone& phone, KDR_String& extension) {
   m_phone->GetPhone(phone);
   m_phone->GetExtension(extension);
@@ -368,7 +360,7 @@ void CAdBookGeneral::Listen(bool on) {
 
 void CAdBookGeneral::ListenToMessage(uint32_t message, uintptr_t param) {
   if (message == kMsgValueChanged) {
-    if (param == reinterpret_cast<uintptr_t>(m_choosers[kPhone])) ChoosePhone();
+    if (param == reinterpret_cast<uintptr_t>(m_choosers[kPhone])) SyncPhone();
     else if (param == reinterpret_cast<uintptr_t>(m_choosers[kEmail])) SyncEmail();
     else if (param == reinterpret_cast<uintptr_t>(m_choosers[kWebPage])) SyncWebPage();
     else if (param == reinterpret_cast<uintptr_t>(m_choosers[kAddress])) SyncAddress();

@@ -32,7 +32,6 @@ class CAdBookGeneral : public BxUIComponent, public KDR_ABPageGeneral, public CL
  protected:
   bool GetSelected(Chooser chooser, uint32_t& value) override;
   bool SelectRelation(uint16_t type) override;
-  void SelectPhone(uint16_t kind) override;
   void GetPhone(VELAPI_ABPhone& phone, KDR_String& extension) override;
   void SetPhone(const VELAPI_ABPhone& phone, const char* extension) override;
   void GetText(Field field, KDR_String& text) override;

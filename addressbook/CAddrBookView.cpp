@@ -828,15 +828,61 @@ void CAddrBookView::BuildTree() {
   }
 }
 
-void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
-  // Headings and row texts, the order, and the folders when they changed:
-  // the rows are made again in every case.
-  (void)flags;
+void CAddrBookView::SetColumnHeadings() {
   Dimension width = 0;
   XtVaGetValues(m_tree, XmNwidth, &width, nullptr);
   m_list.LayOutColumns(width > 2 ? width - 2u : 0u);
   m_list.LayOutNow();
-  BuildTree();
+}
+
+void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
+  const uint32_t* f = flags.Flags;
+  // The folder set-up: the tree is made again, headings and all.
+  if (f[kFlagFolders] != 0 || m_root == nullptr) {
+    SetColumnHeadings();
+    BuildTree();
+    return;
+  }
+  if (f[kFlagFilter] != 0) {
+    // Without folders the root holds the entries: they are read again.
+    if (m_frame->GetUseFolders() == 0) {
+      BuildTree();
+    } else {
+      CommitDetails();
+      // The open folders read their entries again through the filter.
+      KDR_ABFilterShare share(m_frame->GetFilter(), m_frame->GetAddressBookId());
+      SharingFilter sharing(this, &share);
+      std::vector<KDR_Folder*> open;
+      for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
+        if (c->IsExpanded() && AsAB(c)->GetKind() == KDR_ABFOLDER_GROUP) open.push_back(c);
+      m_list.Freeze();
+      for (KDR_Folder* c : open)
+        Guarded(kModule, 55, [&] {
+          c->Collapse();
+          c->Expand();
+        });
+      m_list.Thaw();
+    }
+    if (f[kFlagOrder] != 0 || f[kFlagTexts] != 0) SetColumnHeadings();
+    return;
+  }
+  if (f[kFlagOrder] == 0 && f[kFlagTexts] == 0) return;
+  SetColumnHeadings();
+  m_list.Freeze();
+  if (f[kFlagTexts] != 0) m_root->UpdateSubtreeRows();
+  if (f[kFlagOrder] != 0) m_root->SortChildren();
+  m_list.Thaw();
+  // The pane's entry keeps its row selected wherever the row went.
+  if (f[kFlagOrder] != 0 && m_details != nullptr && m_details->HasEntry()) SelectDetailsRow();
+}
+
+void CAddrBookView::ShowNoSelection() {
+  CommitDetails();
+  const bool selecting = m_selecting;
+  m_selecting = true;
+  m_list.ClearSelection();
+  m_selecting = selecting;
+  DropDetails();
 }
 
 void CAddrBookView::OpenAllFolders() {

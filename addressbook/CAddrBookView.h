@@ -179,7 +179,16 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // room as the data layer counts it: a public book's own entries.
   bool CheckEntryLimit(uint32_t wanted, uint32_t& allowed);
   // After the view settings changed (the settings dialog's OK).
+  // Acts on a change of the frame's settings by its flags: 4 the tree
+  // made again; else 3 the open folders read again through the filter
+  // (the headings set again when 1 or 2 is set too); else 2 the headings,
+  // the row texts when 1 is set too, and the rows sorted again; else 1 the
+  // headings and the row texts.
   void ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags);
+  // The details pane shows "No Selection": its entry written when changed
+  // and let go, no row selected.
+  void ShowNoSelection();
+  void SetColumnHeadings();
   void OpenAllFolders();
   void CloseAllFolders();
   // Runs `work` and reports a data-layer failure; false after one.

@@ -228,15 +228,21 @@ void CAddrBookWindow::SetFilter() {
                                    m_frame->GetFilter());
   });
   if (changed == 0) return;
-  CBusyCursor busy;
-  m_view->BuildTree();
+  ApplyFilter();
 }
 
 void CAddrBookWindow::RemoveFilter() {
-  if (m_view == nullptr || m_frame->GetFilter().IsEmpty()) return;
+  if (m_view == nullptr) return;
   m_frame->GetFilter().Clear();
+  ApplyFilter();
+}
+
+void CAddrBookWindow::ApplyFilter() {
+  KDR_ADBOOK_PREFSFLAGS flags;
+  flags.Flags[kFlagFilter] = 1;
   CBusyCursor busy;
-  m_view->BuildTree();
+  m_view->ApplySettings(flags);
+  m_view->ShowNoSelection();
 }
 
 void CAddrBookWindow::DeleteWindow() {

@@ -39,8 +39,10 @@ class CAddrBookWindow : public CWindow {
   // The view-settings dialog on the window's own settings; `command`
   // (columns, folders or sorting) chooses the tab shown first.
   void EditSettings(uint32_t command);
-  // The filter dialog on the window's filter; the rows are made again
-  // through the new one. RemoveFilter shows every entry again.
+  // The filter dialog on the window's filter; after OK the open folders
+  // read their entries again through it and the details pane shows "No
+  // Selection". RemoveFilter empties the filter (empty or not) and does
+  // the same.
   void SetFilter();
   void RemoveFilter();
   // The shown book is gone (deleted here or elsewhere): the window closes
@@ -74,6 +76,9 @@ class CAddrBookWindow : public CWindow {
   void ListenToMessage(uint32_t message, uintptr_t param) override;
 
  private:
+  // The filter changed: the view reads its open folders again and shows
+  // "No Selection".
+  void ApplyFilter();
   static void GoneLater(XtPointer client, XtIntervalId* id);
   void HideAgendaCommands();
   void SaveDetailsState();

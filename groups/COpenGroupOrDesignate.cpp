@@ -228,7 +228,7 @@ void COpenGroupOrDesignate::HelpCB(Widget w, XtPointer client, XtPointer) {
 }
 
 bool COpenGroupOrDesignate::Run(Widget parent, KDR_ItemMap& members, const VELAPI_xItemId& owner,
-                                int mode, bool clear, bool& groupView, KDR_String* groupNames) {
+                                int mode, bool clear, bool& groupView) {
   std::unique_ptr<COpenGroupOrDesignate> dialog(
       new COpenGroupOrDesignate("COpenGroupOrDesignate", parent));
   try {
@@ -241,6 +241,5 @@ bool COpenGroupOrDesignate::Run(Widget parent, KDR_ItemMap& members, const VELAP
   if (s_onCreated != nullptr) s_onCreated(dialog.get());
   const int result = dialog->RunModal(dialog.get());
   groupView = dialog->IsGroupView();
-  if (groupNames != nullptr) *groupNames = dialog->GetGroupNames();
   return result == 2;
 }

@@ -20,11 +20,9 @@ class COpenGroupOrDesignate : public BxUIComponent,
   COpenGroupOrDesignate(const char* name, Widget parent);
   ~COpenGroupOrDesignate() override;
   // Edits `members` in place; `groupView` gets the group-view flag in
-  // every case, and `groupNames` (when given) the names of the groups
-  // whose members were added (KDR_SelGrpAgendaDlog::GetGroupNames). True
-  // on OK.
+  // every case. True on OK.
   static bool Run(Widget parent, KDR_ItemMap& members, const VELAPI_xItemId& owner, int mode,
-                  bool clear, bool& groupView, KDR_String* groupNames = nullptr);
+                  bool clear, bool& groupView);
   static void (*s_onCreated)(COpenGroupOrDesignate* dialog);
 
   const char* className() override { return "COpenGroupOrDesignate"; }

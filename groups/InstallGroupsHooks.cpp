@@ -17,13 +17,6 @@
 
 namespace {
 
-// The groups named in the last run of the member dialog that opens a group
-// view: the new group window is named after them.
-KDR_String& ChosenGroups() {
-  static KDR_String names;
-  return names;
-}
-
 // The Change Group of a group window: the member dialog over a copy of the
 // window's members, in mode 2 (3 for a window opened as designate); the
 // members the acting user may not invite are listed and left out.
@@ -40,8 +33,7 @@ bool ChangeGroup(CGroupWindow* window, KDR_ItemMap& members) {
   const int mode = window->GetAccessMode() == 2 ? 3 : 2;
   bool groupView = true;
   Widget parent = CWindowCore::GetActiveShell();
-  KDR_String groups;
-  if (!COpenGroupOrDesignate::Run(parent, copy, owner, mode, false, groupView, &groups))
+  if (!COpenGroupOrDesignate::Run(parent, copy, owner, mode, false, groupView))
     return false;
   CommandHooks& hooks = CommandHooks::Get();
   if (hooks.splitUninvitable) {
@@ -55,8 +47,6 @@ bool ChangeGroup(CGroupWindow* window, KDR_ItemMap& members) {
   }
   if (copy.GetSize() == 0) return false;
   members = copy;
-  // A group added here names the window; otherwise it keeps its name.
-  if (!groups.IsEmpty()) window->SetGroupName(groups);
   return true;
 }
 
@@ -71,21 +61,9 @@ void InstallGroupsHooks() {
   hooks.openGroupOrDesignate = [](Widget parent, const VELAPI_xItemId& owner, int mode,
                                   KDR_ItemMap& members, int& result) {
     bool groupView = mode != 0;
-    ChosenGroups() = KDR_String();
-    const bool ok =
-        COpenGroupOrDesignate::Run(parent, members, owner, mode, true, groupView, &ChosenGroups());
+    const bool ok = COpenGroupOrDesignate::Run(parent, members, owner, mode, true, groupView);
     result = groupView ? 1 : 0;
     return ok;
-  };
-  // The group window opened after that dialog takes the groups' names.
-  auto openGroupWindow = hooks.openGroupWindow;
-  hooks.openGroupWindow = [openGroupWindow](const KDR_ItemMap& members,
-                                            const VELAPI_xItemId& owner,
-                                            uint32_t ownerKind) -> CWindow* {
-    CWindow* window = openGroupWindow ? openGroupWindow(members, owner, ownerKind) : nullptr;
-    if (auto* group = dynamic_cast<CGroupWindow*>(window)) group->SetGroupName(ChosenGroups());
-    ChosenGroups() = KDR_String();
-    return window;
   };
   hooks.selectDesignate = [](Widget parent, const KDR_ItemMap& grantors, VELAPI_xItemId& chosen) {
     KDR_ItemMap copy(grantors);

@@ -53,7 +53,7 @@ CSearchBase::~CSearchBase() {
 
 void CSearchBase::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = peopledlg::DialogForm(_name, parent, 680, 520);
+  m_form = peopledlg::DialogForm(_name, parent, 790, 640);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);

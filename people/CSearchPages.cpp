@@ -9,16 +9,26 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <cstdint>
+
 #include "controls/CTextField.h"
 #include "data/KDR_Database.h"
 #include "lists/TListBox.h"
 #include "people/PeopleDialogSupport.h"
+#include "platform/epak/epak.h"
 #include "ui/CAlert.h"
+#include "ui/CApplicationBase.h"
+#include "ui/CIconTable.h"
 
 namespace {
 
 constexpr uint16_t kSearchTitle = 1200;
 constexpr uint32_t kRowSelected = 21;
+// The People page's tool bar: the icons of paging back and forth, and how
+// long the pointer rests before a tip shows.
+constexpr int kPreviousIcon = 170;
+constexpr int kNextIcon = 173;
+constexpr int kTipDelay = 750;
 
 // A label over a text field in a column of the page's grid.
 CTextField* Field(Widget parent, const char* form, const char* label, const char* name,
@@ -40,6 +50,57 @@ Widget PageColumn(Widget page) {
   return XtVaCreateManagedWidget("rowColumn", xmRowColumnWidgetClass, page, XmNorientation,
                                  XmVERTICAL, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
                                  XmATTACH_FORM, XmNtopOffset, 4, XmNleftOffset, 4, nullptr);
+}
+
+// A form with its label over its text field.
+CTextField* FormField(Widget parent, const char* form, const char* label, const char* name,
+                      int length, int columns) {
+  Widget box = XtVaCreateManagedWidget(form, xmFormWidgetClass, parent, nullptr);
+  Widget title = peopledlg::Label(label, box);
+  XtVaSetValues(title, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                nullptr);
+  CTextField* field = new CTextField(name);
+  field->create(box);
+  field->SetMaxLength(length);
+  field->SetColumns(columns);
+  XtVaSetValues(field->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, title,
+                XmNtopOffset, 1, XmNleftAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                XmATTACH_FORM, nullptr);
+  field->manage();
+  return field;
+}
+
+// The picture made for an icon button goes with the button.
+void FreePicture(Widget w, XtPointer client, XtPointer) {
+  XFreePixmap(XtDisplay(w), static_cast<Pixmap>(reinterpret_cast<uintptr_t>(client)));
+}
+
+// An icon alone, of the small icon size, on the tool bar's background;
+// its label is its tip.
+Widget PageIconButton(Widget toolbar, const char* name, int icon) {
+  CApplicationBase* app = CApplicationBase::GetApplication();
+  const Dimension size = app != nullptr ? app->GetSmallIconButtonSize() : 26;
+  Pixel background = 0;
+  XtVaGetValues(toolbar, XmNbackground, &background, nullptr);
+  Arg args[5];
+  Cardinal n = 0;
+  XtSetArg(args[n], XmNiconPlacement, xi::IconOnly), ++n;
+  XtSetArg(args[n], XmNrecomputeSize, False), ++n;
+  XtSetArg(args[n], XmNwidth, size), ++n;
+  XtSetArg(args[n], XmNheight, size), ++n;
+  XtSetArg(args[n], XmNbackground, background), ++n;
+  Widget button = XiCreateIconButton(toolbar, name, args, n);
+  if (app != nullptr && app->GetIconTable() != nullptr) {
+    const Pixmap picture = app->GetIconTable()->GetIconOnBackground(icon, background);
+    if (picture != 0 && picture != XmUNSPECIFIED_PIXMAP) {
+      XtVaSetValues(button, XmNpixmap, picture, nullptr);
+      XtAddCallback(button, XmNdestroyCallback, FreePicture,
+                    reinterpret_cast<XtPointer>(static_cast<uintptr_t>(picture)));
+    }
+  }
+
+  XtManageChild(button);
+  return button;
 }
 
 Widget Row(const char* name, Widget parent) {
@@ -71,24 +132,24 @@ void CSearchPeople::create(Widget parent) {
   _w = XtVaCreateWidget(_name, xmFormWidgetClass, parent, nullptr);
   installDestroyHandler();
   Widget column = PageColumn(_w);
-  Widget names = Row("rowColumnNames", column);
-  m_fields[0] = Field(names, "form", "s_surname", "edit_surname", 40, 30);
-  m_fields[1] = Field(names, "form1", "s_givenName", "edit_givenName", 16, 16);
-  m_fields[2] = Field(names, "form2", "s_initials", "edit_initials", 5, 5);
+  m_fields[0] = FormField(column, "form", "s_surname", "edit_surname", 40, 40);
+  m_fields[1] = FormField(column, "form1", "s_givenName", "edit_givenName", 16, 16);
+  m_fields[2] = FormField(column, "form2", "s_initials", "edit_initials", 5, 5);
   Widget org = Row("rowColumn2", column);
-  m_fields[3] = Field(org, "rowColumn3", "s_organization", "edit_organization", 64, 30);
-  m_fields[4] = Field(org, "rowColumn4", "s_private", "edit_private", 16, 12);
-  m_fields[5] = Field(org, "rowColumn5", "s_admin", "edit_admin", 16, 12);
+  m_fields[3] = Field(org, "rowColumn3", "s_organization", "edit_organization", 64, 34);
+  m_fields[4] = Field(org, "rowColumn4", "s_private", "edit_private", 16, 16);
+  m_fields[5] = Field(org, "rowColumn5", "s_admin", "edit_admin", 16, 16);
   Widget units = Row("rowColumn1", column);
-  m_fields[6] = Field(units, "rowColumn6", "s_orgUnit1", "edit_orgUnit1", 32, 12);
-  m_fields[7] = Field(units, "rowColumn7", "s_orgUnit2", "edit_orgUnit2", 32, 12);
-  m_fields[8] = Field(units, "rowColumn8", "s_orgUnit3", "edit_orgUnit3", 32, 12);
-  m_fields[9] = Field(units, "rowColumn9", "s_orgUnit4", "edit_orgUnit4", 32, 12);
-  Widget toolbar = Row("toolbar", column);
-  btn_previous = XtVaCreateManagedWidget("btn_previous", xmPushButtonWidgetClass, toolbar,
-                                         nullptr);
+  m_fields[6] = Field(units, "rowColumn6", "s_orgUnit1", "edit_orgUnit1", 32, 15);
+  m_fields[7] = Field(units, "rowColumn7", "s_orgUnit2", "edit_orgUnit2", 32, 15);
+  m_fields[8] = Field(units, "rowColumn8", "s_orgUnit3", "edit_orgUnit3", 32, 15);
+  m_fields[9] = Field(units, "rowColumn9", "s_orgUnit4", "edit_orgUnit4", 32, 15);
+  Widget toolbar = XiCreateToolbar(column, "toolbar", nullptr, 0);
+  XtVaSetValues(toolbar, xi::NpopupLabelEnabled, True, xi::NpopupLabelDelay, kTipDelay, nullptr);
+  btn_previous = PageIconButton(toolbar, "btn_previous", kPreviousIcon);
   btn_search = XtVaCreateManagedWidget("btn_search", xmPushButtonWidgetClass, toolbar, nullptr);
-  btn_next = XtVaCreateManagedWidget("btn_next", xmPushButtonWidgetClass, toolbar, nullptr);
+  btn_next = PageIconButton(toolbar, "btn_next", kNextIcon);
+  XtManageChild(toolbar);
   XtAddCallback(btn_previous, XmNactivateCallback, PreviousCB, this);
   XtAddCallback(btn_search, XmNactivateCallback, SearchCB, this);
   XtAddCallback(btn_next, XmNactivateCallback, NextCB, this);

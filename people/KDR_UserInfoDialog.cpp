@@ -18,10 +18,17 @@ const int kTexts[KDR_UserInfoDialog::kFieldCount] = {
     KDR_ItemText::kTextFax, KDR_ItemText::kTextJobTitle, KDR_ItemText::kTextAddress};
 }  // namespace
 
+bool KDR_UserInfoDialog::IsOwnRecord(KDR_Database* database, const VELAPI_Item& record) {
+  // The store owner's id, and the signed-on user's: a server's person of
+  // that id is someone else, whose record is not written with the user's
+  // password nor taken as the user's name.
+  return database != nullptr && database->IsSignedOn() &&
+         KDR_Database::IsSpecialItemId(record.ItemKey) &&
+         xItemIdIsEqual(&record.ItemKey, &database->GetItemId());
+}
+
 bool KDR_UserInfoDialog::MayEdit(KDR_Database* database, const VELAPI_Item& record) {
-  if (database == nullptr || database->IsOnline() || !database->IsSignedOn()) return false;
-  if (!KDR_Database::IsSpecialItemId(record.ItemKey)) return false;
-  if (!xItemIdIsEqual(&record.ItemKey, &database->GetItemId())) return false;
+  if (!IsOwnRecord(database, record) || database->IsOnline()) return false;
   uint16_t hosts = 0;
   if (KDR_Profile* profile = database->GetProfile()) {
     profile->SetSection("BKSCHED");
@@ -31,7 +38,10 @@ bool KDR_UserInfoDialog::MayEdit(KDR_Database* database, const VELAPI_Item& reco
 }
 
 KDR_UserInfoDialog::KDR_UserInfoDialog(KDR_Database* database, const VELAPI_Item& record)
-    : m_database(database), m_editable(MayEdit(database, record)), m_record(record) {}
+    : m_database(database),
+      m_own(IsOwnRecord(database, record)),
+      m_editable(MayEdit(database, record)),
+      m_record(record) {}
 
 void KDR_UserInfoDialog::Load(const VELAPI_Item& record) {
   m_record = record;
@@ -44,7 +54,8 @@ void KDR_UserInfoDialog::Load(const VELAPI_Item& record) {
 }
 
 int KDR_UserInfoDialog::Save() {
-  if (!m_editable) return 1;
+  // The own record is stored whether or not its fields could be changed.
+  if (!m_own) return 1;
   GetFields();
   VELAPI_Item record = m_record;
   KDR_ItemText::SetPersonName(record, m_fields[kGivenName].GetBuffer(),

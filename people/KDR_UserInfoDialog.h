@@ -1,10 +1,11 @@
 // The logic of the user and resource information dialogs.
 //
-// KDR_UserInfoDialog shows a person's record in nine fields. The record is
-// editable only while working on the local store, for the signed-on item
-// when it is the store owner's record, and while the profile remembers at
-// most one server host; Save stores only then, and a failed write is
-// reported and keeps the dialog open.
+// KDR_UserInfoDialog shows a person's record in nine fields. The own
+// record is the signed-on item when it is the store owner's record; it is
+// editable while working on the local store and while the profile
+// remembers at most one server host. Save stores the own record, editable
+// or not, and nothing else; a failed write is reported and keeps the
+// dialog open.
 //
 // KDR_ResInfoDialog shows a resource's record; nothing can be changed.
 #ifndef QV_PEOPLE_KDR_USERINFODIALOG_H
@@ -28,11 +29,15 @@ class KDR_UserInfoDialog {
   int Save();
   bool IsEditable() const { return m_editable; }
   const VELAPI_Item& GetRecord() const { return m_record; }
+  bool IsOwn() const { return m_own; }
+  // Whether the record is the store owner's and the signed-on user's.
+  static bool IsOwnRecord(KDR_Database* database, const VELAPI_Item& record);
   // Whether the database's session may edit this record.
   static bool MayEdit(KDR_Database* database, const VELAPI_Item& record);
 
  protected:
   KDR_Database* m_database;
+  bool m_own;
   bool m_editable;
   VELAPI_Item m_record;
   KDR_String m_fields[kFieldCount];

@@ -113,13 +113,6 @@ void KDR_GenPrefsDlog::FormatTime(uint32_t minutes, KDR_String& result) {
 
 void KDR_GenPrefsDlog::FormatTime(uint32_t minutes, KDR_String& result,
                                   const KDR_GenPrefs& prefs) {
-  // A block whose formats were never built (nothing loaded yet) writes the
-  // time in its clock's own format rather than nothing.
-  if (prefs.TimeFormat[0] == '\0') {
-    const uint16_t own = prefs.Use24Hour != 0 ? 20099 : 20098;
-    KDR_DateAndTime::FormatMinutes(minutes, own, result);
-    return;
-  }
   KDR_DateAndTime::FormatMinutes(minutes, prefs.TimeFormat, result);
 }
 
@@ -179,7 +172,7 @@ void KDR_GenPrefsDlog::GetTimeZoneSuffix(KDR_Database* database, KDR_String& res
   result = "";
   KDR_TimeZones* zones = database->GetTimeZones();
   if (zones == nullptr) return;
-  const KDR_String name = zones->GetSessionZoneDisplayName();
+  const KDR_String& name = zones->GetSessionTimeZone();
   if (name.IsEmpty()) return;
   result = " - ";
   result += name;

@@ -142,11 +142,6 @@ void KDR_ABPageGeneral::SyncPhone() {
   m_shownPhone = static_cast<uint16_t>(selected);
 }
 
-void KDR_ABPageGeneral::ChoosePhone() {
-  m_phoneChosen = true;
-  SyncPhone();
-}
-
 void KDR_ABPageGeneral::SyncPair(Chooser chooser, Field field, uint16_t& shown,
                                  const uint16_t kinds[2], char* const fields[2], size_t size,
                                  const char* const keys[2]) {
@@ -234,18 +229,7 @@ void KDR_ABPageGeneral::CompleteCountry() {
 void KDR_ABPageGeneral::LoadPage(VELAPI_AddressBookEntry& record) {
   m_record = record;
   m_shownPhone = m_shownEmail = m_shownWebPage = m_shownAddress = 0;
-  // An entry opened on an empty kind while another holds its number
-  // would hide the number: the first kind holding one is shown instead,
-  // unless the user chose the kind.
-  uint32_t selected = 0;
-  const bool shownEmpty = !GetSelected(kPhone, selected) || !IsPhoneKind(selected) ||
-                          PhoneOf(m_record, static_cast<uint16_t>(selected)).number[0] == 0;
-  for (uint16_t kind = KDR_AB_PHONE_FIRST; !m_phoneChosen && shownEmpty && kind <= KDR_AB_PHONE_LAST;
-       ++kind)
-    if (PhoneOf(m_record, kind).number[0] != 0) {
-      SelectPhone(kind);
-      break;
-    }
+  // The choosers keep their kinds: the new entry shows its values of them.
   SyncPhone();
   SyncEmail();
   SyncWebPage();

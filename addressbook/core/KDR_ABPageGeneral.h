@@ -38,8 +38,6 @@ class KDR_ABPageGeneral : public KDR_ABPageBase {
   bool SavePage(VELAPI_AddressBookEntry& record) override;
 
   void SyncPhone();
-  // The user picked a phone kind: it is kept for every entry loaded after.
-  void ChoosePhone();
   void SyncEmail();
   void SyncWebPage();
   void SyncAddress();
@@ -64,8 +62,6 @@ class KDR_ABPageGeneral : public KDR_ABPageBase {
   // Selects the relationship item holding the type; false (and the
   // chooser cleared) when no item holds it.
   virtual bool SelectRelation(uint16_t type) = 0;
-  // Selects the phone kind's item, without a change notice.
-  virtual void SelectPhone(uint16_t kind) = 0;
   virtual void GetPhone(VELAPI_ABPhone& phone, KDR_String& extension) = 0;
   // Fills the phone control; the extension field is enabled with the
   // text, or disabled and emptied when extension is null.
@@ -85,9 +81,6 @@ class KDR_ABPageGeneral : public KDR_ABPageBase {
                 char* const fields[2], size_t size, const char* const keys[2]);
 
   uint16_t m_shownPhone = 0;
-  // Until the user picks a phone kind, a load shows the entry's first
-  // kind (Business 1 ... Assistant) that holds a number.
-  bool m_phoneChosen = false;
   uint16_t m_shownEmail = 0;
   uint16_t m_shownWebPage = 0;
   uint16_t m_shownAddress = 0;

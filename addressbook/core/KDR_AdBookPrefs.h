@@ -45,6 +45,10 @@ struct KDR_ADBOOK_PREFS {
 struct KDR_ADBOOK_PREFSFLAGS {
   uint32_t Flags[5] = {0, 0, 0, 0, 0};
 };
+// What each flag asks of a view: the row texts, the rows' order, the
+// filter (the open folders read again), the folder set-up (the tree made
+// again). Flag 0 is carried along.
+enum : uint32_t { kFlagTexts = 1, kFlagOrder = 2, kFlagFilter = 3, kFlagFolders = 4 };
 
 enum : uint32_t {
   KDR_ABCOL_FULLNAME = 1,

@@ -186,11 +186,11 @@ void KDR_AddrBookSettingsBook::RepairSortKeys(KDR_ADBOOK_PREFS& prefs) {
 void KDR_AddrBookSettingsBook::Finish(KDR_ADBOOK_PREFS& prefs, KDR_ADBOOK_PREFSFLAGS& flags) {
   RepairSortKeys(m_working);
   m_flags = KDR_ADBOOK_PREFSFLAGS();
-  m_flags.Flags[1] = 1;
-  m_flags.Flags[2] = 1;
+  m_flags.Flags[kFlagTexts] = 1;
+  m_flags.Flags[kFlagOrder] = 1;
   const KDR_ABGroupingInfo* now = m_working.Grouping.GetInfo();
   const KDR_ABGroupingInfo* before = prefs.Grouping.GetInfo();
-  m_flags.Flags[4] = (m_working.UseFolders != prefs.UseFolders || now->column != before->column ||
+  m_flags.Flags[kFlagFolders] = (m_working.UseFolders != prefs.UseFolders || now->column != before->column ||
                       now->letters != before->letters)
                          ? 1
                          : 0;

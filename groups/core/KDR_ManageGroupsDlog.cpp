@@ -95,19 +95,20 @@ void KDR_ManageGroupsDlog::FillGroupList() {
       }
     }
     KDR_TListBox<VELAPI_xGroupId>* list = GetGroupListBox();
-    bool added = false;
-    VELAPI_xGroupId id{};
-    VELAPI_Group group;
-    for (bool more = groups.IterStart(id, group); more; more = groups.IterContinue(id, group)) {
-      if (IsForeignNode(id.node)) continue;
-      group.xGroupId = id;
-      AddGroupRow(group);
-      added = true;
-    }
-    if (added)
-      list->SelectRange(true, 0, 0);
-    else
+    if (groups.GetSize() == 0) {
       AddPlaceholder();
+    } else {
+      // Groups on foreign nodes are not listed; when they are all there is,
+      // the list stays empty.
+      VELAPI_xGroupId id{};
+      VELAPI_Group group;
+      for (bool more = groups.IterStart(id, group); more; more = groups.IterContinue(id, group)) {
+        if (IsForeignNode(id.node)) continue;
+        group.xGroupId = id;
+        AddGroupRow(group);
+      }
+      if (list->GetRowCount() != 0) list->SelectRange(true, 0, 0);
+    }
     UpdateButtons();
   } catch (int kind) {
     groupsreport::Report(kind, kModule, 105);

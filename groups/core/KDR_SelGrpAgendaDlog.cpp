@@ -1,7 +1,5 @@
 #include "groups/core/KDR_SelGrpAgendaDlog.h"
 
-#include <cstring>
-
 #include "foundation/KDR_Except.h"
 #include "groups/core/KDR_GroupKinds.h"
 #include "groups/core/KDR_GroupsReport.h"
@@ -20,13 +18,12 @@ void KDR_SelGrpAgendaDlog::Init(KDR_ItemMap* members, const VELAPI_xItemId& owne
   m_members = members;
   m_ownerId = owner;
   m_mode = mode;
-  m_groups.clear();
   VELAPI_Item record;
   m_database->ItemGetById(owner, record);
   KDR_GenPrefsDlog::FormatFullOrgName(record, m_database, m_ownerName);
   if (clear) {
     m_members->DeleteAll();
-    m_members->AddTail(owner, record);
+    m_members->Add(owner, record);
   }
   RefreshList();
   if (mode == kDesignate) {
@@ -52,43 +49,12 @@ void KDR_SelGrpAgendaDlog::AddByLimit(KDR_ItemMap& candidates) {
       ShowTooManyMembers();
       return;
     }
-    if (!m_members->Contains(id)) m_members->AddTail(id, record);
+    if (!m_members->Contains(id)) m_members->Add(id, record);
   }
 }
 
 void KDR_SelGrpAgendaDlog::ExpandGroup(const VELAPI_xGroupId& group, KDR_ItemMap& candidates) {
   groupkinds::ReadMembers(m_database, group, candidates);
-  VELAPI_Group record{};
-  try {
-    m_database->GroupGetById(group, record);
-  } catch (int) {
-    return;  // the members came; the window is not named after the group
-  }
-  std::vector<VELAPI_xItemId> ids;
-  VELAPI_xItemId id{};
-  VELAPI_Item item;
-  for (bool more = candidates.IterStart(id, item); more; more = candidates.IterContinue(id, item))
-    ids.push_back(id);
-  const std::string name(record.name, strnlen(record.name, sizeof record.name));
-  for (auto& g : m_groups)
-    if (g.first == name) {
-      g.second.insert(g.second.end(), ids.begin(), ids.end());
-      return;
-    }
-  if (!name.empty()) m_groups.emplace_back(name, ids);
-}
-
-KDR_String KDR_SelGrpAgendaDlog::GetGroupNames() const {
-  std::string out;
-  for (const auto& g : m_groups) {
-    bool kept = false;
-    for (const VELAPI_xItemId& id : g.second)
-      kept = kept || (m_members != nullptr && m_members->Contains(id));
-    if (!kept) continue;
-    if (!out.empty()) out += ", ";
-    out += g.first;
-  }
-  return KDR_String(out.c_str());
 }
 
 void KDR_SelGrpAgendaDlog::AddTypedName() {
@@ -102,7 +68,7 @@ void KDR_SelGrpAgendaDlog::AddTypedName() {
     } else if (m_members->GetSize() < m_database->GetGroupViewMax()) {
       VELAPI_Item record;
       m_database->ItemGetById(m_resolvedId, record);
-      if (!m_members->Contains(m_resolvedId)) m_members->AddTail(m_resolvedId, record);
+      if (!m_members->Contains(m_resolvedId)) m_members->Add(m_resolvedId, record);
     } else {
       ShowTooManyMembers();
     }

@@ -9,13 +9,10 @@
 //
 // The limit rule of every way of adding: candidates in order; before each,
 // a map already holding the limit or more shows the limit message once and
-// drops the rest; otherwise a candidate not yet a member is added.
+// drops the rest; otherwise a candidate not yet a member is added, at the
+// head of the map.
 #ifndef QV_GROUPS_CORE_KDR_SELGRPAGENDADLOG_H
 #define QV_GROUPS_CORE_KDR_SELGRPAGENDADLOG_H
-
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "data/KDR_Database.h"
 #include "foundation/KDR_String.h"
@@ -65,11 +62,6 @@ class KDR_SelGrpAgendaDlog {
   void SelectSingleAgenda();
   void SelectGroupView();
 
-  // The names of the groups whose members were added in this run, in the
-  // order they were added, each while one of its members is still in the
-  // list; joined by ", " (empty when no group was added).
-  KDR_String GetGroupNames() const;
-
   int GetMode() const { return m_mode; }
   const KDR_String& GetOwnerName() const { return m_ownerName; }
   const VELAPI_xItemId& GetOwnerId() const { return m_ownerId; }
@@ -87,8 +79,6 @@ class KDR_SelGrpAgendaDlog {
   int m_mode = kGroupView;
   KDR_String m_ownerName;
   uint32_t m_groupView = 1;
-  // The groups added: name and members.
-  std::vector<std::pair<std::string, std::vector<VELAPI_xItemId>>> m_groups;
 };
 
 #endif

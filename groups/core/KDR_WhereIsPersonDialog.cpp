@@ -158,24 +158,25 @@ void KDR_WhereIsPersonDialog::FillList() {
 void KDR_WhereIsPersonDialog::AddDetailRow(const VELAPI_xItemId& attendee, const KDR_String& text,
                                            uint16_t icon) {
   KDR_TIconStringArraysLB<VELAPI_xItemId>* list = GetListBox();
+  KDR_String name;
+  KDR_GenPrefsDlog::GetItemDisplayName(attendee, m_database, name);
+  // The person's name row: the first name row of that text, upper and
+  // lower case alike, so that people of one display name share it.
   uint16_t nameRow = 0;
   bool found = false;
   const uint16_t rows = list->GetRowCount();
-  // The name row is the first row of the person's block: the first row
-  // with the person's id.
   for (uint16_t r = 0; r < rows && !found; ++r) {
-    VELAPI_xItemId id{};
-    list->GetItem(r, id);
-    if (id.number == attendee.number && id.node == attendee.node) {
+    uint16_t mark = 0;
+    list->GetCellIcon(r, 0, mark);
+    if (mark == kDetailIcon) continue;
+    KDR_String text;
+    list->GetRowString(r, text);
+    if (text.CompareNoCase(name) == 0) {
       nameRow = r;
       found = true;
     }
   }
-  if (!found) {
-    KDR_String name;
-    KDR_GenPrefsDlog::GetItemDisplayName(attendee, m_database, name);
-    nameRow = list->AddItem(attendee, &name, 1);
-  }
+  if (!found) nameRow = list->AddItem(attendee, &name, 1);
   const uint16_t row = static_cast<uint16_t>(nameRow + 1);
   list->InsertItem(row, attendee, &text, 1);
   list->SetCellIcon(row, 0, kDetailIcon);

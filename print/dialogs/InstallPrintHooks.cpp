@@ -141,8 +141,7 @@ bool MakeWindowPrintRequest(CWindow* window, KDR_PagesToPrint& request, KDR_Stri
     BK_DATE date = frame->GetCurrentDate();
     request.SetGroupDaily(&date, &members);
     BK_ListDestroy(&members);
-    name = group->GetGroupName();
-    if (name.IsEmpty()) OwnerName(group->GetOwnerId(), name);
+    OwnerName(group->GetOwnerId(), name);
     return true;
   }
   return false;

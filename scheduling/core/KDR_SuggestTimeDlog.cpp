@@ -18,9 +18,6 @@ namespace {
 const char kFile[] = "KDR_SuggestTimeDlog";
 constexpr uint32_t kBegin = 1;
 constexpr uint32_t kEnd = 2;
-// The grain of the earliest time offered.
-constexpr uint32_t kStep = 5;
-
 }  // namespace
 
 KDR_SuggestTimeDlog::KDR_SuggestTimeDlog(KDR_Database* database) : m_database(database) {}
@@ -170,8 +167,6 @@ uint32_t KDR_SuggestTimeDlog::SearchFreeTimeRange(BK_LIST people, const uint32_t
   }
   KDR_BusyScope cursor;
   uint32_t total = 0, code = 0;
-  const uint32_t now = KDR_DateAndTime::GetNow();
-  const uint32_t earliest = now + (kStep - now % kStep) % kStep;
   for (uint32_t day = firstDay; total < m_number && day < stop && code == 0; day += 1440) {
     cursor.Poll();
     BK_DATE date{};
@@ -183,12 +178,8 @@ uint32_t KDR_SuggestTimeDlog::SearchFreeTimeRange(BK_LIST people, const uint32_t
       ReportError(kFile, 134, code);
       break;
     }
-    // A time already past is never offered: the window begins at the next
-    // five-minute mark from now at the earliest (a day gone by is read
-    // with an empty window).
+    const uint32_t from = KDR_DateAndTime::LocalToUtc(day + starts[weekday]);
     const uint32_t to = KDR_DateAndTime::LocalToUtc(day + ends[weekday]);
-    const uint32_t from =
-        std::min(std::max(KDR_DateAndTime::LocalToUtc(day + starts[weekday]), earliest), to);
     uint32_t found = 0;
     code = FindFreeGaps(people, from, to, duration, m_number - total, results, found);
     total += found;

@@ -26,6 +26,7 @@
 #include "addressbook/CAddBookEntryDlg.h"
 #include "addressbook/CABSettingsDialog.h"
 #include "addressbook/CAddrBookFilter.h"
+#include "data/KDR_ABSearchChoice.h"
 #include "addressbook/CAddrBookPrintHooks.h"
 #include "addressbook/CAddrBookView.h"
 #include "addressbook/CAddrBookWindow.h"
@@ -804,6 +805,117 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
   rows = Rows();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Young"), 1);
   CAddrBookFilter::s_onCreated = nullptr;
+}
+
+// Remove Filter, with no filter set, as after Set Filter: the open
+// folders read their entries again and stay open, and the details pane
+// shows "No Selection" with no row selected.
+TEST_F(AddrBookWindowGui, RemoveFilterEvenWithoutAFilterLeavesNoSelection) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  ASSERT_TRUE(window_->GetABFrame()->GetFilter().IsEmpty());
+  ASSERT_TRUE(ShowInPane("Abbot"));
+  const std::vector<std::string> before = Rows();
+  KDR_AddrBookFolder* root = view->GetRoot();
+  window_->Operation(WindowOp::kABRemoveFilter, 0);
+  qv::Settle();
+  EXPECT_FALSE(pane->HasEntry());
+  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  uint32_t selected = 0;
+  delete[] view->GetListBox()->GetSelectedFolders(selected);
+  EXPECT_EQ(selected, 0u);
+  EXPECT_EQ(Rows(), before);  // the open folders are open again, every entry in them
+  EXPECT_EQ(view->GetRoot(), root);  // the folders were read again, not the tree made anew
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-filter-removed");
+}
+
+// The view acts on the change flags as each asks: only the folder set-up
+// (flag 4) makes the tree anew; the filter (3) reads the open folders
+// again, which stay open; the order (2) and the texts (1) keep the rows'
+// folders, and the closed folders stay closed.
+TEST_F(AddrBookWindowGui, SettingsAreAppliedByTheirFlags) {
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  CAddrBookView* view = window_->GetView();
+  // One folder opened, the others closed.
+  KDR_AddrBookFolder* root = view->GetRoot();
+  ASSERT_NE(root, nullptr);
+  KDR_Folder* first = root->GetFirstChild();
+  ASSERT_NE(first, nullptr);
+  first->Expand();
+  qv::Settle();
+  const std::vector<std::string> opened = Rows();
+  const struct {
+    const char* what;
+    std::vector<uint32_t> flags;
+    bool anew;
+  } cases[] = {
+      {"texts", {kFlagTexts}, false},
+      {"order", {kFlagOrder}, false},
+      {"order and texts", {kFlagTexts, kFlagOrder}, false},
+      {"filter", {kFlagFilter}, false},
+      {"filter, order and texts", {kFlagTexts, kFlagOrder, kFlagFilter}, false},
+      {"folders", {kFlagFolders}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KDR_ADBOOK_PREFSFLAGS flags;
+    for (uint32_t f : c.flags) flags.Flags[f] = 1;
+    root = view->GetRoot();
+    first = root->GetFirstChild();
+    view->ApplySettings(flags);
+    qv::Settle();
+    EXPECT_EQ(view->GetRoot() != root, c.anew);
+    if (!c.anew) {
+      EXPECT_EQ(view->GetRoot()->GetFirstChild(), first);
+    }
+    EXPECT_EQ(Rows(), opened);
+  }
+}
+
+// A criterion of a filter, as the filter dialog's rows give one.
+class Criterion : public KDR_ABSearchChoice {
+ public:
+  Criterion(uint32_t kind, uint32_t qualifier, const char* value)
+      : kind_(kind), qualifier_(qualifier), value_(value) {}
+  void GetChoice(uint32_t& kind, uint32_t& qualifier, KDR_String& value) override {
+    kind = kind_;
+    qualifier = qualifier_;
+    value = value_;
+  }
+  void SetChoice(uint32_t kind, uint32_t qualifier, const KDR_String& value) override {
+    kind_ = kind;
+    qualifier_ = qualifier;
+    value_ = value;
+  }
+
+ private:
+  uint32_t kind_, qualifier_;
+  KDR_String value_;
+};
+
+// Without folders the entries hang from the tree's root, which no folder
+// of a letter holds: a new filter reads the book's entries again there,
+// or it would change nothing in the rows.
+TEST_F(AddrBookWindowGui, WithoutFoldersANewFilterReadsTheEntriesAgain) {
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  CAddrBookView* view = window_->GetView();
+  window_->GetABFrame()->GetPrefs().UseFolders = 0;
+  KDR_ADBOOK_PREFSFLAGS folders;
+  folders.Flags[kFlagFolders] = 1;
+  view->ApplySettings(folders);
+  qv::Settle();
+  std::vector<std::string> rows = Rows();
+  ASSERT_EQ(std::count(rows.begin(), rows.end(), "Young"), 1);
+  KDR_AddrBookFilter& filter = window_->GetABFrame()->GetFilter();
+  const uint32_t set = filter.AddSet();
+  Criterion lastName(5, KDR_AB_STARTS_WITH, "ba");  // LASTNAME begins with "ba"
+  filter.AddChoice(set, lastName);
+  KDR_ADBOOK_PREFSFLAGS filtered;
+  filtered.Flags[kFlagFilter] = 1;
+  view->ApplySettings(filtered);
+  qv::Settle();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Baker", "(blank)"}));
 }
 
 // The selection commands through the application's hooks on rows picked

@@ -317,7 +317,7 @@ TEST_F(TaskWindowTest, PrintProposesAFileNamedAfterTheOwnerWithoutTheZone) {
   EXPECT_EQ(proposed, "TasksforLindqvistMarenML.ps");
   KDR_String title;
   w->GetTree()->GetRoot()->GetTitle(title);
-  EXPECT_NE(std::string(title.GetBuffer()).find("Central Europe"), std::string::npos)
+  EXPECT_NE(std::string(title.GetBuffer()).find(" - MET-1METDST"), std::string::npos)
       << title.GetBuffer();
 }
 

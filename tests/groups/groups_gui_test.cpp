@@ -123,25 +123,25 @@ class GroupsGuiTest : public PeopleGuiTest {
 
 Script* GroupsGuiTest::s_script = nullptr;
 
-// The group view's columns stand as the group's dialogs list the members,
-// by name, whatever order the members came in.
-TEST_F(GroupsGuiTest, TheGroupViewsColumnsFollowTheDialogsOrder) {
+// The group view's columns stand in the order of the member map it is
+// given, whatever the names.
+TEST_F(GroupsGuiTest, TheGroupViewsColumnsFollowTheMapsOrder) {
   ASSERT_NO_FATAL_FAILURE(SignedOn());
   InstallAgendaWindowHooks();
-  // The same members in two orders give the same columns, in the order of
-  // the names as the dialogs' lists sort them.
-  for (auto order : {std::vector<VELAPI_xItemId>{kMarenId, kIlseId, kTobinId},
-                     std::vector<VELAPI_xItemId>{kTobinId, kIlseId, kMarenId}}) {
-    CGroupWindow* window = OpenGroupWindow({order[0], order[1], order[2]}, 1);
+  const struct {
+    std::vector<VELAPI_xItemId> order;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{kMarenId, kIlseId, kTobinId}, {"Maren Lindqvist", "Ilse Varga", "Tobin Okafor"}},
+      {{kTobinId, kIlseId, kMarenId}, {"Tobin Okafor", "Ilse Varga", "Maren Lindqvist"}},
+  };
+  for (const auto& c : cases) {
+    CGroupWindow* window = OpenGroupWindow({c.order[0], c.order[1], c.order[2]}, 1);
     const KDR_GroupFrame* frame = window->GetGroupFrame();
-    EXPECT_EQ(frame->GetMemberNames(),
-              (std::vector<std::string>{"Ilse Varga", "Maren Lindqvist", "Tobin Okafor"}));
+    EXPECT_EQ(frame->GetMemberNames(), c.names);
     std::vector<VELAPI_xItemId> owners = frame->GetColumnOwners();
     ASSERT_EQ(owners.size(), 3u);
-    EXPECT_EQ(owners[0].number, kIlseId.number);
-    EXPECT_EQ(owners[1].number, kMarenId.number);
-    EXPECT_EQ(owners[2].number, kTobinId.number);
-    qv::Settle();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(owners[i].number, c.order[i].number);
     qv::SaveScreenshot(XtWindow(window->GetShell()), "group-view-member-order");
     delete window;
     qv::ProcessPending();

@@ -1,7 +1,12 @@
 // User and resource information: the record's texts as the dialogs show
 // and store them, and who may edit.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "foundation/KDR_Profile.h"
 
 #include "people/KDR_ItemText.h"
 #include "people/KDR_UserInfoDialog.h"
@@ -76,6 +81,107 @@ TEST_F(UserInfoTest, OnLineEveryRecordIsReadOnlyAndOkStoresNothing) {
   EXPECT_EQ(dialog.shown[KDR_UserInfoDialog::kSurname], "Okafor");
   EXPECT_EQ(dialog.shown[KDR_UserInfoDialog::kJobTitle], "Engineer");
   EXPECT_EQ(dialog.shown[KDR_UserInfoDialog::kPhone], "+49 30 5550 101");
+}
+
+
+// The profile's "UserName", a mark put there first showing whether a save
+// rewrote it.
+std::string UserNameAfterSave(KDR_Profile* profile, KDR_UserInfoDialog& dialog, int& result) {
+  profile->SetSection("BKSCHED");
+  profile->SetString("UserName", "unchanged");
+  result = dialog.Save();
+  KDR_String value;
+  profile->SetSection("BKSCHED");
+  static_cast<KDR_ProfileBase*>(profile)->GetString("UserName", value, "");
+  return value.GetBuffer();
+}
+
+// A server's person under the store owner's id (256 on node 1) is someone
+// else while Maren is signed on: OK writes nothing with her password and
+// leaves her remembered name alone.
+TEST_F(UserInfoTest, AServersPersonUnderTheStoreOwnersIdIsNotStored) {
+  char dir[] = "/tmp/qvuisXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string data = std::string(dir) + "/sample.data";
+  {
+    std::ifstream sample(std::string(QV_SOURCE_DIR) + "/server/sample/calendar.data");
+    std::ofstream out(data);
+    out << sample.rdbuf()
+        << "item\tid=256:1\tclass=2\tsurname=Berg\tgiven=Ola\tinitials=OB\t"
+           "zone=MET-1METDST\tzone_index=1\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartRecording({"--sample", data}));
+  SignOnMaren();
+  VELAPI_Item berg;
+  db_->ItemGetById(VELAPI_xItemId{256, 1}, berg);
+  ASSERT_STREQ(KDR_ItemText::Surname(berg).GetBuffer(), "Berg");
+  ShownInfo dialog(db_.get(), berg);
+  dialog.Load(berg);
+  EXPECT_FALSE(dialog.IsEditable());
+  const size_t writes = RecordedRequests(record_, 263).size();
+  int result = 0;
+  EXPECT_EQ(UserNameAfterSave(profile_.get(), dialog, result), "unchanged");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(RecordedRequests(record_, 263).size(), writes);
+  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
+
+// The owner of a store made off-line, signed in to it: her record is
+// editable only while the profile remembers at most one host, and OK
+// stores it either way (with two hosts, the texts as shown).
+class UserInfoOnStore : public UserInfoTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qvuiXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = std::string(pattern) + "/";
+  }
+  void TearDown() override {
+    UserInfoTest::TearDown();
+    if (!dir_.empty()) ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+  }
+  void SignInToOwnStore() {
+    ASSERT_NO_FATAL_FAILURE(StartPeople());
+    people_->SetOfflinePath(KDR_String(dir_.c_str()));
+    people_->storeDirectory = dir_.c_str();
+    char block[68] = {};
+    std::strncpy(block, "Lovelace", 40);
+    std::strncpy(block + 41, "Ada", 16);
+    db_->CreateOfflineStore(block);
+    TestNameCtrl name(db_.get());
+    TestSignIn signIn(db_.get());
+    signIn.Init(&name);
+    name.SetText(KDR_String("Ada Lovelace"));
+    signIn.server = "off-line";
+    signIn.OnOK();
+    ASSERT_EQ(signIn.signedIn, 1);
+    ASSERT_TRUE(db_->IsOffline());
+  }
+  std::string dir_;
+};
+
+TEST_F(UserInfoOnStore, TheOwnRecordIsStoredWhetherOrNotItIsEditable) {
+  ASSERT_NO_FATAL_FAILURE(SignInToOwnStore());
+  const struct {
+    uint16_t hosts;
+    bool editable;
+  } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hosts);
+    profile_->SetSection("BKSCHED");
+    profile_->SetUShort("HostCount", c.hosts);
+    VELAPI_Item own;
+    db_->ItemGetById(VELAPI_xItemId{256, 1}, own);
+    ShownInfo dialog(db_.get(), own);
+    dialog.Load(own);
+    EXPECT_EQ(dialog.IsEditable(), c.editable);
+    int result = 0;
+    const std::string stored = UserNameAfterSave(profile_.get(), dialog, result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog.reads, 1);
+    EXPECT_NE(stored, "unchanged");
+    EXPECT_NE(stored.find("Lovelace"), std::string::npos) << stored;
+  }
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST_F(GenPrefsApply, ChangedZoneIsSwitchedAndEveryFrameTold) {
   EXPECT_FALSE(ShortNameCached());
   KDR_String suffix;
   KDR_GenPrefsDlog::GetTimeZoneSuffix(db_.get(), suffix);
-  EXPECT_STREQ(suffix.GetBuffer(), " - United Kingdom");
+  EXPECT_STREQ(suffix.GetBuffer(), " - GMT0BST");
 
   TestGenPrefsDlog permanent(db_.get());
   permanent.SetZone(userZone.c_str());

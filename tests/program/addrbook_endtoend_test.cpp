@@ -781,10 +781,10 @@ TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedAndTheNewEntryAtOnce) {
   EXPECT_STREQ(entries[1].business.street, "Kaistrasse 5");
 }
 
-// An entry whose only number is a mobile one: the pane opens on that slot,
-// not on the empty first slot of the chooser, so an area code typed into
-// the pane goes to the mobile number.
-TEST_F(AddrBookDetailsPane, ThePaneOpensOnTheFirstPhoneSlotHoldingANumber) {
+// An entry whose only number is a mobile one: the pane's phone chooser
+// keeps the kind it has (its first, Assistant), so an area code typed into
+// the pane goes to that slot and the mobile number stays as it was.
+TEST_F(AddrBookDetailsPane, ThePaneKeepsItsChoosersPhoneKind) {
   Child child;
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
@@ -801,8 +801,8 @@ TEST_F(AddrBookDetailsPane, ThePaneOpensOnTheFirstPhoneSlotHoldingANumber) {
   ClickAt(60, 196);        // the folder "PQR": the pane's edit is written
   const VELAPI_AddressBookEntry ada = ExitThenOnlyEntry(child, book, "Harbour contacts");
   EXPECT_STREQ(ada.phones.mobile1.number, "1701234567");
-  EXPECT_STREQ(ada.phones.mobile1.area, "40");
-  EXPECT_STREQ(ada.phones.assistant1.area, "");
+  EXPECT_STREQ(ada.phones.mobile1.area, "");
+  EXPECT_STREQ(ada.phones.assistant1.area, "40");
 }
 
 }  // namespace

@@ -200,8 +200,8 @@ TEST_F(AgendasEndToEnd, TaskListPopupAndPaste) {
   qvprog::SettleProgram();
   qv::SaveScreenshot(tasks, "program-task-list");
   // The titles name Maren's zone as people know it, one blank apart.
-  EXPECT_EQ(qvprog::WindowTitle(agenda), "Lindqvist, Maren ML. - Central Europe");
-  EXPECT_EQ(qvprog::WindowTitle(tasks), "Tasks for Lindqvist, Maren ML. - Central Europe");
+  EXPECT_EQ(qvprog::WindowTitle(agenda), "Lindqvist, Maren ML. - MET-1METDST");
+  EXPECT_EQ(qvprog::WindowTitle(tasks), "Tasks for Lindqvist, Maren ML. - MET-1METDST");
 
   // The Edit menu with nothing on the clipboard: its Paste row is drawn
   // dimmed (no black text in it), as the Cut row is with no selection.

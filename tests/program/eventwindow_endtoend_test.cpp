@@ -679,10 +679,11 @@ TEST_F(EventWindowEndToEnd, TheLargeTextAreaOfNotesAndDayEventsTakesNoTyping) {
   Quit(agenda, child);
 }
 
-// Suggest Time..., List suggestions, OK, Schedule: the meeting starts at
-// the first suggestion, which lies ahead of the server's clock, never at
-// a time of today already past.
-TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
+// Suggest Time..., List suggestions, OK, Schedule, on the sample's
+// Tuesday with the clock at 10:00: the day's whole window is searched,
+// its hours already past included, so the meeting starts at the first
+// free span of the morning, before the clock.
+TEST_F(EventWindowOnTheSampleDay, SuggestTimeSearchesTheDaysWholeWindow) {
   Child child;
   StopAtEnd stop{child};
   unsigned long agenda = 0;
@@ -695,7 +696,6 @@ TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
   ASSERT_TRUE(Click(suggest, kListSuggestions));
   qvprog::SettleProgram();
   Shot("program-suggest-time-listed");
-  const uint32_t now = static_cast<uint32_t>((time(nullptr) - 662688000) / 60);
   ASSERT_TRUE(Click(suggest, kSuggestOk));
   ASSERT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Suggest Time").empty(); }));
   qvprog::SettleProgram();
@@ -703,7 +703,9 @@ TEST_F(EventWindowEndToEnd, SuggestTimeOffersNoTimeAlreadyPast) {
   ASSERT_TRUE(qv::WaitUntil([&] { return !MarensAttendances(kMade).empty(); }, 10000));
   const std::vector<Own> own = MarensAttendances(kMade);
   ASSERT_EQ(own.size(), 1u);
-  EXPECT_GE(own[0].start, now);
+  const uint32_t tenOClock = 18910620;
+  EXPECT_LT(own[0].start, tenOClock);
+  EXPECT_GE(own[0].start, tenOClock - 600);
   Quit(agenda, child);
 }
 

@@ -43,8 +43,8 @@ TEST_F(GroupsEndToEnd, GroupViewFromTheMenuOpensTheGroupWindow) {
   std::vector<unsigned long> windows = qvprog::WindowsNamed("Lindqvist");
   qvprog::SettleProgram();
   qv::SaveScreenshot(windows.back(), "program-group-window");
-  // Its title names the group before whose window it is.
-  EXPECT_EQ(qvprog::WindowsNamed("Planning - Lindqvist").size(), 1u);
+  // Its title is the agenda window's: no group's name before it.
+  EXPECT_TRUE(qvprog::WindowsNamed("Planning - ").empty());
   EXPECT_TRUE(qvprog::WindowsNamed("Open Group View").empty());
 
   // Options, Manage Groups (mnemonic G): Maren's groups; OK closes it.

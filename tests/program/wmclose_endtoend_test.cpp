@@ -186,7 +186,7 @@ class WmClose : public AddrBookProgram,
   // File opens on New; Down to Open Agenda, into its cascade, Down to
   // Group View...; Tobin and the Planning group, OK. The group window, or 0.
   static unsigned long GroupView(unsigned long agenda, const Child& child) {
-    const std::vector<unsigned long> before = qvprog::WindowsNamed("Planning - Lindqvist");
+    const std::vector<unsigned long> before = qvprog::WindowsNamed("Lindqvist");
     qvprog::ClickIn(agenda, 25, 18);
     Settle();
     for (const char* key : {"Down", "Right", "Down", "Return"}) qv::Xdotool({"key", key});
@@ -194,7 +194,7 @@ class WmClose : public AddrBookProgram,
     EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
     if (dialog == 0 || !qvprog::ChooseTobinAndPlanning(dialog)) return 0;
     qvprog::ClickIn(dialog, 70, 350);  // OK
-    return NewWindowNamed("Planning - Lindqvist", before);
+    return NewWindowNamed("Lindqvist", before);
   }
   // A window whose title holds `title` that was not among `before`, once
   // ready; 0 when none came.

@@ -1,9 +1,5 @@
 #include "views/agenda/KDR_GroupFrame.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "views/core/KDR_DataView.h"
 
@@ -22,20 +18,12 @@ void KDR_GroupFrame::SetMembers(const KDR_ItemMap& members) {
   KDR_ItemMap copy(members);
   VELAPI_xItemId id;
   VELAPI_Item record;
-  std::vector<std::pair<KDR_String, VELAPI_xItemId>> named;
+  // One column per member, in the map's order.
   for (bool more = copy.IterStart(id, record); more; more = copy.IterContinue(id, record)) {
+    m_members.push_back(id);
     KDR_String name;
     KDR_GenPrefsDlog::FormatItemDisplayName(record, GetDatabase(), name);
-    named.emplace_back(name, id);
-  }
-  // The columns stand in the order the group's dialogs list the members:
-  // by display name, upper and lower case alike.
-  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-    return a.first.CompareNoCase(b.first) < 0;
-  });
-  for (const auto& member : named) {
-    m_members.push_back(member.second);
-    m_names.push_back(member.first.GetBuffer());
+    m_names.push_back(name.GetBuffer());
   }
   std::vector<KDR_DataView*> views = GetViews();
   for (KDR_DataView* view : views) view->Rebuild();

@@ -21,7 +21,6 @@
 
 namespace {
 // "%1!s! - %2!s!": the group, then whose window it is.
-constexpr uint16_t kMsgGroupWindowTitle = 26650;
 // Help topic "The_Calendar".
 constexpr uint16_t kHelpTheCalendar = 10012;
 
@@ -277,17 +276,7 @@ void CGroupWindow::OnShellMapped(Widget, XtPointer client, XEvent* event, Boolea
 void CGroupWindow::UpdateTitle() {
   KDR_String title;
   KDR_AgendaWindow::FormatTitle(m_database, GetOwnerId(), GetAccessMode(), title);
-  if (!m_groupName.IsEmpty()) {
-    KDR_String named;
-    named.FormatMessage(kMsgGroupWindowTitle, m_groupName.GetBuffer(), title.GetBuffer());
-    title = named;
-  }
   SetTitle(title);
-}
-
-void CGroupWindow::SetGroupName(const KDR_String& name) {
-  m_groupName = name;
-  UpdateTitle();
 }
 
 void CGroupWindow::Print() {

@@ -73,8 +73,6 @@ class CGroupWindow : public CWindow {
   // The group's name (the names of the groups its members came from;
   // printed as the window's name, and the title names it before whose
   // window it is); empty: the owner's display name stands for it.
-  void SetGroupName(const KDR_String& name);
-  const KDR_String& GetGroupName() const { return m_groupName; }
   // Puts the member names over their columns.
   void PlaceMemberNames();
 
@@ -119,7 +117,6 @@ class CGroupWindow : public CWindow {
   Widget m_form = nullptr;
   Widget m_namesForm = nullptr;
   std::vector<Widget> m_names;
-  KDR_String m_groupName;
 };
 
 #endif

@@ -25,7 +25,7 @@ class FakeGeneral : public KDR_ABPageGeneral {
 
   void Pick(Chooser chooser, uint32_t value) {
     selected[chooser] = value;
-    if (chooser == kPhone) ChoosePhone();
+    if (chooser == kPhone) SyncPhone();
     if (chooser == kEmail) SyncEmail();
     if (chooser == kAddress) SyncAddress();
   }
@@ -49,7 +49,6 @@ class FakeGeneral : public KDR_ABPageGeneral {
     selected[kRelation] = type;
     return true;
   }
-  void SelectPhone(uint16_t kind) override { selected[kPhone] = kind; }
   void GetPhone(VELAPI_ABPhone& p, KDR_String& ext) override {
     p = phone;
     ext = extension.c_str();
@@ -145,11 +144,11 @@ TEST_F(GeneralPageTest, SwitchingPhoneKindsKeepsAndMarksEachPart) {
   EXPECT_TRUE(page_.IsModified());
 }
 
-// Until the user picks a phone kind, a load whose selected kind holds no
-// number shows the entry's first kind (Business 1 ... Assistant) that
-// holds one; a kind holding a number, or the user's own pick, is kept.
-TEST(GeneralPagePhoneKind, ALoadShowsTheFirstKindHoldingANumber) {
-  enum : uint16_t { kBusiness2 = 22630, kFax1 = 22631, kMobile1 = 22635, kAssistant = 22638 };
+// A load keeps the kinds the choosers had, whether the user picked them
+// or not, and whether or not the new entry holds a value of that kind:
+// the entry's values of those kinds are shown.
+TEST(GeneralPagePhoneKind, ALoadKeepsTheChoosersKinds) {
+  enum : uint16_t { kBusiness2 = 22630, kFax1 = 22631, kAssistant = 22638 };
   struct Case {
     const char* what;
     uint16_t before;
@@ -157,33 +156,36 @@ TEST(GeneralPagePhoneKind, ALoadShowsTheFirstKindHoldingANumber) {
     const char* business2;
     const char* fax1;
     const char* mobile1;
-    uint16_t shown;
+    const char* shownNumber;
   } cases[] = {
-      {"only a mobile number", kAssistant, false, "", "", "1701234567", kMobile1},
-      {"the first of two", kAssistant, false, "5550199", "", "1701234567", kBusiness2},
-      {"the selected kind holds one", kFax1, false, "5550199", "5550100", "", kFax1},
-      {"no number at all", kAssistant, false, "", "", "", kAssistant},
-      {"the user's pick", kAssistant, true, "", "", "1701234567", kAssistant},
+      {"only a mobile number", kAssistant, false, "", "", "1701234567", ""},
+      {"two other kinds hold numbers", kAssistant, false, "5550199", "", "1701234567", ""},
+      {"the selected kind holds one", kFax1, false, "5550199", "5550100", "", "5550100"},
+      {"no number at all", kAssistant, false, "", "", "", ""},
+      {"the user's pick", kBusiness2, true, "5550199", "", "1701234567", "5550199"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     FakeGeneral page;
     BK_LIST set = nullptr;
     ASSERT_EQ(FieldNameListCreate(&set), 0u);
     page.InitializePage(KDR_AB_MODE_EDIT, &set);
     if (c.picked) page.Pick(KDR_ABPageGeneral::kPhone, c.before);
     else page.selected[KDR_ABPageGeneral::kPhone] = c.before;
-    VELAPI_AddressBookEntry record;
-    ::ABEntryClear(&record);
-    std::snprintf(record.phones.business2.number, 21, "%s", c.business2);
-    std::snprintf(record.phones.fax1.number, 21, "%s", c.fax1);
-    std::snprintf(record.phones.mobile1.number, 21, "%s", c.mobile1);
-    page.LoadPage(record);
-    EXPECT_EQ(page.GetShownPhone(), c.shown) << c.what;
-    EXPECT_EQ(page.selected[KDR_ABPageGeneral::kPhone], c.shown) << c.what;
-    const char* held = c.shown == kMobile1 ? c.mobile1 : c.shown == kBusiness2 ? c.business2
-                       : c.shown == kFax1 ? c.fax1 : "";
-    EXPECT_STREQ(page.phone.number, held) << c.what;
-    EXPECT_FALSE(page.IsModified()) << c.what;
+    page.selected[KDR_ABPageGeneral::kEmail] = KDR_AB_EMAIL2;
+    for (int entry = 0; entry < 2; ++entry) {
+      VELAPI_AddressBookEntry record;
+      ::ABEntryClear(&record);
+      std::snprintf(record.phones.business2.number, 21, "%s", c.business2);
+      std::snprintf(record.phones.fax1.number, 21, "%s", c.fax1);
+      std::snprintf(record.phones.mobile1.number, 21, "%s", c.mobile1);
+      page.LoadPage(record);
+      EXPECT_EQ(page.GetShownPhone(), c.before);
+      EXPECT_EQ(page.selected[KDR_ABPageGeneral::kPhone], c.before);
+      EXPECT_EQ(page.selected[KDR_ABPageGeneral::kEmail], uint32_t{KDR_AB_EMAIL2});
+      EXPECT_STREQ(page.phone.number, c.shownNumber);
+      EXPECT_FALSE(page.IsModified());
+    }
     BK_ListDestroy(&set);
   }
 }

@@ -283,8 +283,6 @@ TEST_F(ChoosersTest, RemovalSelectsTheRowAfterTheFirstRemoved) {
   d.group = kPlanning;
   d.AddGroupMembers();
   ASSERT_EQ(Texts(d.list), (Strings{"Ilse Varga", "Maren Lindqvist", "Tobin Okafor"}));
-  // The group the members came from names the view while one of them stays.
-  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "Planning");
   d.list.SelectAll(false);
   d.list.SetRowSelected(true, 0);
   d.list.SetRowSelected(true, 1);
@@ -292,11 +290,9 @@ TEST_F(ChoosersTest, RemovalSelectsTheRowAfterTheFirstRemoved) {
   EXPECT_EQ(Texts(d.list), Strings{"Tobin Okafor"});
   EXPECT_EQ(d.list.Selected(), std::vector<uint16_t>{0});
   EXPECT_EQ(Numbers(members), std::vector<uint32_t>{301});
-  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "Planning");
   d.RemoveSelected();
   EXPECT_TRUE(d.list.rows.empty());
   EXPECT_EQ(members.GetSize(), 0u);
-  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "");
 }
 
 // --- The grantor choice ----------------------------------------------------
@@ -349,6 +345,9 @@ class WhereRows : public VecRows<KDR_TIconStringArraysLB<VELAPI_xItemId>> {
   }
   void DoSetCellIcon(uint16_t row, uint16_t column, uint16_t icon) override {
     (column == 0 ? icons[row].first : icons[row].second) = icon;
+  }
+  void DoGetCellIcon(uint16_t row, uint16_t column, uint16_t& icon) override {
+    icon = column == 0 ? icons[row].first : icons[row].second;
   }
   // "text|icon0|icon1" per row.
   Strings Shown() const {
@@ -417,16 +416,17 @@ TEST_F(ChoosersTest, WhereIsListsEachPersonsBlock) {
   EXPECT_EQ(w.list.Shown(), (Strings{"Tobin Okafor|0|0", "No available information|1153|0"}));
 }
 
-// The members keep the order they were added in, the user first: the
-// group view shows its columns so.
-TEST_F(ChoosersTest, GroupViewMembersKeepTheirOrder) {
+// Each member added goes to the head of the map, the newest first, and
+// the group view shows its columns in that order. A group is expanded by
+// its members alone: its own record is not read.
+TEST_F(ChoosersTest, GroupViewMembersGoToTheHeadOfTheMap) {
   ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(0)));
+  const size_t groupReads = Requests(297).size();
   KDR_ItemMap members;
   TestSelGrp d(db_.get());
   d.Init(&members, kMarenId, true, KDR_SelGrpAgendaDlog::kGroupView);
   d.person = kIlseId;
   d.AddTypedName();
-  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "");  // a person names no group
   d.person = {};
   d.group = kPlanning;
   d.typedGroup = true;
@@ -436,11 +436,44 @@ TEST_F(ChoosersTest, GroupViewMembersKeepTheirOrder) {
   VELAPI_Item record;
   for (bool more = members.IterStart(id, record); more; more = members.IterContinue(id, record))
     order.push_back(id.number);
-  EXPECT_EQ(order, (std::vector<uint32_t>{300, 302, 301}));
-  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "Planning");
-  // A new run starts without a group.
-  d.Init(&members, kMarenId, true, KDR_SelGrpAgendaDlog::kGroupView);
-  EXPECT_STREQ(d.GetGroupNames().GetBuffer(), "");
+  EXPECT_EQ(order, (std::vector<uint32_t>{301, 302, 300}));
+  EXPECT_EQ(Requests(297).size(), groupReads);
+  // The search's candidates go to the head one after the other.
+  KDR_ItemMap found;
+  TestSelGrp s(db_.get());
+  s.Init(&found, kMarenId, true, KDR_SelGrpAgendaDlog::kGroupView);
+  for (VELAPI_xItemId candidate : {kTobinId, kRoomId}) {
+    db_->ItemGetById(candidate, record);
+    s.searchResult.AddTail(candidate, record);
+  }
+  s.AddFromSearch();
+  order.clear();
+  for (bool more = found.IterStart(id, record); more; more = found.IterContinue(id, record))
+    order.push_back(id.number);
+  EXPECT_EQ(order, (std::vector<uint32_t>{310, 301, 300}));
+}
+
+// A person's detail goes under the first name row of the person's display
+// name, upper and lower case alike, whoever that row was made for: two
+// people of one name share it. Detail rows are no name rows, whatever
+// their text.
+TEST_F(ChoosersTest, WhereIsFindsTheNameRowByItsText) {
+  ASSERT_NO_FATAL_FAILURE(StartGroups(GroupsData(
+      0, "item\tid=303:1\tclass=2\tsurname=Okafor\tgiven=Tobin\tzone=MET-1METDST\t"
+         "zone_index=1\n")));
+  const VELAPI_xItemId otherTobin{303, 1};
+  TestWhereIs w(db_.get());
+  // A name row of another case, and a detail row that reads like a name.
+  const KDR_String upper("TOBIN OKAFOR"), ilse("Ilse Varga");
+  w.list.AddItem(kTobinId, &upper, 1);
+  w.list.AddItem(kIlseId, &ilse, 1);
+  w.list.DoSetCellIcon(1, 0, 1153);
+  w.AddBusyRow(kTobinId);
+  w.AddBusyRow(otherTobin);
+  w.AddBusyRow(kIlseId);
+  EXPECT_EQ(w.list.Shown(), (Strings{"TOBIN OKAFOR|0|0", "Busy|1153|1097", "Busy|1153|1097",
+                                     "Ilse Varga|1153|0", "Ilse Varga|0|0",
+                                     "Busy|1153|1097"}));
 }
 
 // A new date or time leaves the list as the last look-up made it; the

@@ -150,24 +150,46 @@ TEST_F(ManageGroupsTest, DefaultRecordStandsInAndNoRecordGrantsNothing) {
   EXPECT_FALSE(adm);
 }
 
-// Only foreign-node groups: the placeholder stands and only New works.
-TEST_F(ManageGroupsTest, PlaceholderWhenNoRowWasAddedAndItsButtons) {
-  std::string data = GroupsData(0);
-  for (const char* drop : {"group\tnumber=2", "groupinfo\tnumber=2", "group\tnumber=4",
-                           "groupinfo\tnumber=4"}) {
-    size_t at = data.find(drop);
-    ASSERT_NE(at, std::string::npos);
-    data.erase(at, data.find('\n', at) - at + 1);
+// No group at all: the placeholder stands and only New works. Groups on
+// foreign nodes only: the list stays empty, without the placeholder.
+TEST_F(ManageGroupsTest, PlaceholderOnlyWhenNoGroupCameAndItsButtons) {
+  const struct {
+    const char* what;
+    std::vector<const char*> drop;
+    Strings rows;
+    bool placeholder;
+  } cases[] = {
+      {"no group",
+       {"group\tnumber=2", "groupinfo\tnumber=2", "group\tnumber=4", "groupinfo\tnumber=4",
+        "group\tnumber=5", "groupinfo\tnumber=5"},
+       {"(None)"},
+       true},
+      {"groups on a foreign node only",
+       {"group\tnumber=2", "groupinfo\tnumber=2", "group\tnumber=4", "groupinfo\tnumber=4"},
+       {},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string data = GroupsData(0);
+    for (const char* drop : c.drop) {
+      size_t at = data.find(drop);
+      ASSERT_NE(at, std::string::npos);
+      data.erase(at, data.find('\n', at) - at + 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartGroups(data));
+    TestManage m(db_.get());
+    m.FillGroupList();
+    EXPECT_EQ(Texts(m.groups), c.rows);
+    EXPECT_EQ(m.HasPlaceholder(), c.placeholder);
+    EXPECT_EQ(m.listSensitive, !c.placeholder);
+    EXPECT_EQ(m.printSensitive, !c.placeholder);
+    EXPECT_FALSE(m.editSensitive);
+    EXPECT_FALSE(m.deleteSensitive);
+    db_->Disconnect();
+    TearDown();
+    SetUp();
   }
-  ASSERT_NO_FATAL_FAILURE(StartGroups(data));
-  TestManage m(db_.get());
-  m.FillGroupList();
-  EXPECT_EQ(Texts(m.groups), Strings{"(None)"});
-  EXPECT_TRUE(m.HasPlaceholder());
-  EXPECT_FALSE(m.listSensitive);
-  EXPECT_FALSE(m.editSensitive);
-  EXPECT_FALSE(m.deleteSensitive);
-  EXPECT_FALSE(m.printSensitive);
 }
 
 // A group named "(None)" is an ordinary group.

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_attach.h"
 #include "lib/base/bk_date.h"
+#include "platform/epak/epak.h"
 #include "platform/grid/XmLGrid.h"
 #include "print/dialogs/CAgendaPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
@@ -62,6 +64,7 @@
 #include "tests/platform/guisupport/layout_guard.h"
 #include "tests/scheduling/core/planned_lists.h"
 #include "ui/CAlert.h"
+#include "ui/CApplicationBase.h"
 #include "views/agenda/KDR_AgendaGrid.h"
 #include "views/core/KDR_DataFrame.h"
 #include "views/motif/CAgendaFrame.h"
@@ -260,6 +263,128 @@ INSTANTIATE_TEST_SUITE_P(
         if (*c != '-') name += *c;
       return name;
     });
+
+// The text of an XmString (empty for none).
+std::string XmText(XmString string) {
+  if (string == nullptr) return "";
+  char* text = static_cast<char*>(
+      XmStringUnparse(string, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+  std::string out = text != nullptr ? text : "";
+  XtFree(text);
+  return out;
+}
+
+// The names of the managed children of `w`, in their order.
+std::vector<std::string> ChildNames(Widget w) {
+  std::vector<std::string> names;
+  if (w == nullptr) return names;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i)
+    if (XtIsManaged(children[i])) names.push_back(XtName(children[i]));
+  return names;
+}
+
+// The directory search as its command opens it, on its People page: the
+// name fields with their lengths and widths in their order, and the tool
+// bar of the paging icons with their tips.
+TEST_F(LayoutGuard, SearchDirectoryPeoplePageAsItsLayoutGives) {
+  struct Field {
+    const char* parent;
+    const char* name;
+    int maxLength;
+    short columns;
+  };
+  const Field fields[] = {
+      {"form", "edit_surname", 40, 40},          {"form1", "edit_givenName", 16, 16},
+      {"form2", "edit_initials", 5, 5},          {"rowColumn3", "edit_organization", 64, 34},
+      {"rowColumn4", "edit_private", 16, 16},    {"rowColumn5", "edit_admin", 16, 16},
+      {"rowColumn6", "edit_orgUnit1", 32, 15},   {"rowColumn7", "edit_orgUnit2", 32, 15},
+      {"rowColumn8", "edit_orgUnit3", 32, 15},   {"rowColumn9", "edit_orgUnit4", 32, 15},
+  };
+  Widget page = nullptr;
+  std::vector<std::string> column, organisation, units, tools, seenFields;
+  std::vector<std::pair<int, short>> sizes;
+  int delay = 0;
+  Boolean tips = False;
+  std::string previousTip, nextTip;
+  bool iconsShown = false, iconsSized = false, iconsOnBar = false;
+  CApplicationBase* app = CApplicationBase::GetApplication();
+  ASSERT_NE(app, nullptr);
+  const Dimension small = app->GetSmallIconButtonSize();
+  auto ready = [&] {
+    for (Widget shell : qv::ShownShells(display()))
+      if (Widget p = XtNameToWidget(shell, "*CSearchPeople")) page = p;
+    if (page == nullptr || !qv::Settle()) return false;
+    column = ChildNames(XtNameToWidget(page, "rowColumn"));
+    organisation = ChildNames(XtNameToWidget(page, "rowColumn.rowColumn2"));
+    units = ChildNames(XtNameToWidget(page, "rowColumn.rowColumn1"));
+    for (const Field& f : fields) {
+      Widget text = XtNameToWidget(page, (std::string("*") + f.parent + "." + f.name).c_str());
+      if (text == nullptr) continue;
+      seenFields.push_back(f.name);
+      int length = 0;
+      short columns = 0;
+      XtVaGetValues(text, XmNmaxLength, &length, XmNcolumns, &columns, nullptr);
+      sizes.emplace_back(length, columns);
+    }
+    Widget bar = XtNameToWidget(page, "rowColumn.toolbar");
+    if (bar == nullptr) return true;
+    tools = ChildNames(bar);
+    XtVaGetValues(bar, xi::NpopupLabelDelay, &delay, xi::NpopupLabelEnabled, &tips, nullptr);
+    Pixel barBackground = 0;
+    XtVaGetValues(bar, XmNbackground, &barBackground, nullptr);
+    iconsShown = iconsSized = iconsOnBar = true;
+    for (const char* name : {"btn_previous", "btn_next"}) {
+      Widget b = XtNameToWidget(bar, name);
+      if (b == nullptr) {
+        iconsShown = false;
+        continue;
+      }
+      XmString tip = nullptr;
+      Pixmap picture = XmUNSPECIFIED_PIXMAP;
+      Dimension width = 0, height = 0;
+      Pixel background = 0;
+      XtVaGetValues(b, XmNtoolTipString, &tip, XmNpixmap, &picture, XmNwidth, &width, XmNheight,
+                    &height, XmNbackground, &background, nullptr);
+      (std::string(name) == "btn_previous" ? previousTip : nextTip) = XmText(tip);
+      iconsShown = iconsShown && picture != 0 && picture != XmUNSPECIFIED_PIXMAP;
+      iconsSized = iconsSized && width == small && height == small;
+      iconsOnBar = iconsOnBar && background == barBackground;
+    }
+    return true;
+  };
+  Looked looked = Look("search-directory-people", [&] {
+    CommandHooks::Get().runDialog(CommandDialog::kSearchDirectory, shell(), nullptr);
+  }, ready);
+  ExpectShownAndFitting("search-directory-people", looked);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(column, (std::vector<std::string>{"form", "form1", "form2", "rowColumn2", "rowColumn1",
+                                              "toolbar"}));
+  EXPECT_EQ(organisation, (std::vector<std::string>{"rowColumn3", "rowColumn4", "rowColumn5"}));
+  EXPECT_EQ(units,
+            (std::vector<std::string>{"rowColumn6", "rowColumn7", "rowColumn8", "rowColumn9"}));
+  ASSERT_EQ(seenFields.size(), std::size(fields));
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    EXPECT_EQ(sizes[i].first, fields[i].maxLength) << fields[i].name;
+    EXPECT_EQ(sizes[i].second, fields[i].columns) << fields[i].name;
+  }
+  EXPECT_EQ(tools, (std::vector<std::string>{"btn_previous", "btn_search", "btn_next"}));
+  EXPECT_EQ(delay, 750);
+  EXPECT_TRUE(tips);
+  EXPECT_EQ(previousTip, "previous matches");
+  EXPECT_EQ(nextTip, "display next matches");
+  EXPECT_TRUE(iconsShown);
+  EXPECT_TRUE(iconsSized);
+  EXPECT_TRUE(iconsOnBar);
+  // The tips' background, as the resource file gives it.
+  char* type = nullptr;
+  XrmValue value{};
+  ASSERT_TRUE(XrmGetResource(XtDatabase(display()), "QvGuiTest.tipShell.tipLabel.background",
+                             "QvGuiTest.TipShell.TipLabel.Background", &type, &value));
+  EXPECT_STREQ(static_cast<const char*>(value.addr), "LightYellow");
+}
 
 // The print dialogs as the agenda window and the other windows open them,
 // on the sample week.

@@ -180,20 +180,19 @@ class ClockAt {
 };
 time_t ClockAt::s_now = 0;
 
-TEST_F(SuggestTest, NoTimeAlreadyPastIsOffered) {
+TEST_F(SuggestTest, HoursAlreadyPastAreSearchedLikeAnyOther) {
+  // The window of each day is the whole window, whatever the clock says.
   MarenEntry("Busy", {{Day(5) + 540, 60, false}});
   const struct {
     const char* what;
     uint32_t now;  // local minutes
-    std::vector<uint32_t> want;
   } cases[] = {
-      {"the morning's first gap is past, the rest of it from the next mark",
-       Day(5) + 607, {Day(5) + 610, Day(6) + 480}},
-      {"on a mark, that minute itself", Day(5) + 615, {Day(5) + 615, Day(6) + 480}},
-      {"the first day's window over: the next day only", Day(5) + 1167, {Day(6) + 480}},
-      {"before the range: nothing is cut", Day(4) + 600,
-       {Day(5) + 480, Day(5) + 600, Day(6) + 480}},
+      {"in the middle of the first day's morning", Day(5) + 607},
+      {"after the first day's window", Day(5) + 1167},
+      {"after the whole range", Day(9) + 600},
+      {"before the range", Day(4) + 600},
   };
+  const std::vector<uint32_t> want = {Day(5) + 480, Day(5) + 600, Day(6) + 480};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ClockAt clock(Utc(c.now));
@@ -205,7 +204,8 @@ TEST_F(SuggestTest, NoTimeAlreadyPastIsOffered) {
     s.ListSuggestions();
     std::vector<uint32_t> starts;
     for (uint16_t row = 0; row < s.list.GetRowCount(); ++row) starts.push_back(s.list.Key(row));
-    EXPECT_EQ(starts, c.want);
+    EXPECT_EQ(starts, want);
+    EXPECT_TRUE(s.notices.empty());
   }
 }
 

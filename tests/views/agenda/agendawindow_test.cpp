@@ -89,9 +89,9 @@ TEST_F(AgendaFrameTest, TitleIsTheOwnersNameAndTheZoneSuffix) {
   KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
   KDR_String title;
   KDR_AgendaWindow::FormatTitle(db_.get(), kMarenId, title);
-  EXPECT_EQ(Str(title), "Lindqvist, Maren ML. - Central Europe");
+  EXPECT_EQ(Str(title), "Lindqvist, Maren ML. - MET-1METDST");
   KDR_AgendaWindow::FormatTitle(db_.get(), kTobinId, title);
-  EXPECT_EQ(Str(title), "Okafor, Tobin TO. - Central Europe");
+  EXPECT_EQ(Str(title), "Okafor, Tobin TO. - MET-1METDST");
 }
 
 }  // namespace

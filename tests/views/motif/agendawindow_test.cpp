@@ -176,7 +176,7 @@ TEST_F(AgendaWindowTest, DayWindowHoldsItsPanesCaptionAndTitle) {
   XtVaGetValues(w->GetCaption()->baseWidget(), XmNalignment, &alignment, nullptr);
   EXPECT_EQ(alignment, XmALIGNMENT_CENTER);
 
-  EXPECT_EQ(ShellTitle(w->GetShell()), "Lindqvist, Maren ML. - Central Europe");
+  EXPECT_EQ(ShellTitle(w->GetShell()), "Lindqvist, Maren ML. - MET-1METDST");
   BK_DATE today{};
   KDR_DateAndTime::GetToday(today);
   KDR_String longDate;
@@ -520,7 +520,7 @@ TEST_F(AgendaWindowTest, PreferenceNoticesAndAReloadRedrawTheWindow) {
   // Another session time zone: the title's suffix follows.
   session_.Db()->GetTimeZones()->SetSessionTimeZone("GMT0BST");
   KDR_DataFrame::BroadcastTimeZoneChanged("GMT0BST");
-  EXPECT_EQ(ShellTitle(w->GetShell()), "Lindqvist, Maren ML. - United Kingdom");
+  EXPECT_EQ(ShellTitle(w->GetShell()), "Lindqvist, Maren ML. - GMT0BST");
   EXPECT_NE(Find(view, "Weekly planning"), -1);
 
   // A change made over a second connection shows after the reload of

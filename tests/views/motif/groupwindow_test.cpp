@@ -24,6 +24,7 @@
 #include "ui/CCaption.h"
 #include "ui/CPopupMenu.h"
 #include "views/motif/CAgendaView.h"
+#include "views/agenda/KDR_AgendaWindow.h"
 #include "views/motif/CGroupWindow.h"
 #include "ui/Commands.h"
 #include "ui/CMenuObject.h"
@@ -260,20 +261,18 @@ TEST_F(GroupWindowTest, ChangeGroupTakesTheHooksMembers) {
 namespace {
 
 // The group window's PRINT is off while the print hook is empty and runs
-// the hook with the window once there is one; the group's name is kept
-// for the printout.
-TEST_F(GroupWindowTest, PrintFollowsItsHookAndTheGroupNameIsKept) {
+// the hook with the window once there is one; the title is the agenda
+// window's, naming no group.
+TEST_F(GroupWindowTest, PrintFollowsItsHook) {
   SetAgendaHooks(CAgendaHooks());
   Open({kMarenId, kTobinId});
   CApplicationBase* app = CApplicationBase::GetApplication();
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(app->QueryCommand(CMD_PRINT, window_), 0);
-  EXPECT_TRUE(window_->GetGroupName().IsEmpty());
-  const std::string ownTitle = window_->GetTitle().GetBuffer();
-  window_->SetGroupName(KDR_String("Harbour team"));
-  EXPECT_STREQ(window_->GetGroupName().GetBuffer(), "Harbour team");
-  // The title names the group before whose window it is.
-  EXPECT_EQ(std::string(window_->GetTitle().GetBuffer()), "Harbour team - " + ownTitle);
+  KDR_String title;
+  KDR_AgendaWindow::FormatTitle(session_.Db(), window_->GetOwnerId(), window_->GetAccessMode(),
+                                title);
+  EXPECT_STREQ(window_->GetTitle().GetBuffer(), title.GetBuffer());
   std::vector<CWindow*> printed;
   CAgendaHooks hooks;
   hooks.print = [&](CWindow* window) { printed.push_back(window); };
