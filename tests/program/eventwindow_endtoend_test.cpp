@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -1249,6 +1250,68 @@ TEST_F(EventWindowEndToEnd, ALostConnectionMetInTheInTrayEndsTheProgram) {
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::ClickIn(intray, 44, 124));  // "Entries you've accepted"
   ExpectLostConnectionEndsProgram(child, {agenda}, "program-connection-lost-intray");
+}
+
+}  // namespace
+
+namespace {
+
+// The program in its usual environment, a UTF-8 locale (LANG=C.UTF-8,
+// nothing in LC_ALL or LC_CTYPE to override it); xdotool types its UTF-8
+// text there too. The environment is put back afterwards.
+class EventWindowInAUtf8Locale : public EventWindowEndToEnd {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
+      const char* value = getenv(name);
+      saved_.push_back({name, value != nullptr ? std::make_unique<std::string>(value) : nullptr});
+    }
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    EventWindowEndToEnd::SetUp();
+  }
+  void TearDown() override {
+    EventWindowEndToEnd::TearDown();
+    for (const auto& [name, value] : saved_)
+      if (value != nullptr)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+  }
+  // The new meeting's title as the server holds it.
+  std::string MadeTitle() {
+    VELAPI_Event event{};
+    BK_LIST instances = nullptr, attendances = nullptr;
+    std::string title;
+    if (Read(kMade, event, instances, attendances)) title = event.title;
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    if (attendances != nullptr) BK_ListDestroy(&attendances);
+    return title;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::unique_ptr<std::string>>> saved_;
+};
+
+// Accented letters typed into a new meeting's Subject reach the server in
+// the program's character set, Latin-1, one byte each, as they were typed
+// (not their UTF-8 bytes read as Latin-1: "CafÃ©").
+TEST_F(EventWindowInAUtf8Locale, AccentedTextTypedInTheSubjectReachesTheServerAsTyped) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = 0;
+  // "Café øresund naïve äöü ß" in UTF-8.
+  const unsigned long meeting = SignInWithNewMeeting(
+      child, agenda, "Caf\xC3\xA9 \xC3\xB8resund na\xC3\xAFve \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F");
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  Shot("program-accented-subject");
+  ASSERT_TRUE(Schedule(meeting, agenda, "resund"));
+  std::string title;
+  qv::WaitUntil([&] { return !(title = MadeTitle()).empty(); }, 10000);
+  EXPECT_EQ(title, "Caf\xE9 \xF8resund na\xEFve \xE4\xF6\xFC \xDF");
+  Quit(agenda, child);
 }
 
 }  // namespace
