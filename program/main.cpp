@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   // The toolkit takes its own options (-display, -xrm, ...) out of argv.
   Widget topLevel = XtVaAppInitialize(&context, "QuorvaneCalendar", nullptr, 0,
                                       &argc, argv, fallback, nullptr);
+  InstallTypingHook(context);
   BxRegisterConverters(context);
   XmtRegisterPixmapConverter();
   XmtRegisterXmtColorTableConverter();

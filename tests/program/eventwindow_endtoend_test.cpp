@@ -1296,21 +1296,23 @@ class EventWindowInAUtf8Locale : public EventWindowEndToEnd {
 
 // Accented letters typed into a new meeting's Subject reach the server in
 // the program's character set, Latin-1, one byte each, as they were typed
-// (not their UTF-8 bytes read as Latin-1: "CafÃ©").
+// (not their UTF-8 bytes read as Latin-1: "CafÃ©"); the euro sign and an o
+// with a double acute, which Latin-1 lacks, as the import writes them.
 TEST_F(EventWindowInAUtf8Locale, AccentedTextTypedInTheSubjectReachesTheServerAsTyped) {
   Child child;
   StopAtEnd stop{child};
   unsigned long agenda = 0;
-  // "Café øresund naïve äöü ß" in UTF-8.
+  // "Café øresund naïve äöü ß € ő" in UTF-8.
   const unsigned long meeting = SignInWithNewMeeting(
-      child, agenda, "Caf\xC3\xA9 \xC3\xB8resund na\xC3\xAFve \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F");
+      child, agenda,
+      "Caf\xC3\xA9 \xC3\xB8resund na\xC3\xAFve \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F \xE2\x82\xAC \xC5\x91");
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   Shot("program-accented-subject");
   ASSERT_TRUE(Schedule(meeting, agenda, "resund"));
   std::string title;
   qv::WaitUntil([&] { return !(title = MadeTitle()).empty(); }, 10000);
-  EXPECT_EQ(title, "Caf\xE9 \xF8resund na\xEFve \xE4\xF6\xFC \xDF");
+  EXPECT_EQ(title, "Caf\xE9 \xF8resund na\xEFve \xE4\xF6\xFC \xDF EUR o");
   Quit(agenda, child);
 }
 
