@@ -1303,10 +1303,16 @@ TEST_F(EventWindowInAUtf8Locale, AccentedTextTypedInTheSubjectReachesTheServerAs
   StopAtEnd stop{child};
   unsigned long agenda = 0;
   // "Café øresund naïve äöü ß € ő" in UTF-8.
-  const unsigned long meeting = SignInWithNewMeeting(
-      child, agenda,
-      "Caf\xC3\xA9 \xC3\xB8resund na\xC3\xAFve \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F \xE2\x82\xAC \xC5\x91");
+  const char* typed =
+      "Caf\xC3\xA9 \xC3\xB8resund na\xC3\xAFve \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F \xE2\x82\xAC \xC5\x91";
+  const unsigned long meeting = SignInWithNewMeeting(child, agenda);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(Click(meeting, kSubject));
+  qvprog::SettleProgram();
+  // xdotool gives a key of its own to each letter the keyboard lacks, and
+  // takes it back after the key: slowly, so that the program reads the
+  // key while it stands for that letter.
+  qv::Xdotool({"type", "--delay", "250", typed});
   qvprog::SettleProgram();
   Shot("program-accented-subject");
   ASSERT_TRUE(Schedule(meeting, agenda, "resund"));
