@@ -28,14 +28,4 @@ std::vector<std::string> Latin1LocaleCandidates(const std::string& name);
 // ISO-8859-1, or the "C" and "POSIX" locales.
 bool Latin1CharacterClasses();
 
-// A key typed into a text field whose character Latin-1 lacks (the euro sign,
-// an o with a double acute) is given no text by the toolkit. The typing hook
-// inserts the text that the import gives such a character (vlatin1.h): the
-// nearest Latin-1 text, else "?". Installed once, for every text field.
-void InstallTypingHook(XtAppContext context);
-
-// That text for a keysym: empty for a keysym whose character Latin-1 has
-// (the toolkit inserts it) and for keys that stand for no character.
-std::string Latin1TextOfKeysym(KeySym keysym);
-
 #endif

@@ -10,6 +10,7 @@
 #include "app/CApplication.h"
 #include "app/CFallbackResources.h"
 #include "app/ProgramLocale.h"
+#include "app/TypingHook.h"
 #include "program/InstallHooks.h"
 #include "program/PrintFontFiles.h"
 #include "platform/bx/bx.h"

@@ -1385,7 +1385,8 @@ TEST_F(EventWindowInAUtf8Locale, AccentedTextTypedInTheSubjectReachesTheServerAs
   unsigned long agenda = 0;
   // "Café øresund naïve äöü ß € ő" in UTF-8.
   const char* typed =
-      "Caf\xC3\xA9 \xC3\xB8resund na\xC3\xAFve \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F \xE2\x82\xAC \xC5\x91";
+      "Caf\xC3\xA9 \xC3\xB8resund na\xC3\xAFve \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F "
+      "\xE2\x82\xAC \xC5\x91";
   const unsigned long meeting = SignInWithNewMeeting(child, agenda);
   ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
   KeysFor keys({XK_eacute, XK_oslash, XK_idiaeresis, XK_adiaeresis, XK_odiaeresis,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ProgramLocale.h"
+#include "app/TypingHook.h"
 
 namespace {
 

@@ -433,10 +433,13 @@ TEST_F(ReviewSeenByTobin, ARefusedDeleteIsNotAnnouncedToTheAttendees) {
   // What comes next: the refusal (the end of the case), or first the
   // question about mail.
   unsigned long refusal = 0, question = 0;
+  auto first = [](const char* name) {
+    const std::vector<unsigned long> named = qvprog::WindowsNamed(name);
+    return named.empty() ? 0ul : named.front();
+  };
   ASSERT_TRUE(qv::WaitUntil([&] {
-    if (!qvprog::WindowsNamed("Unexpected").empty()) refusal = qvprog::WindowsNamed("Unexpected").front();
-    if (!qvprog::WindowsNamed("Deleted Meeting").empty())
-      question = qvprog::WindowsNamed("Deleted Meeting").front();
+    refusal = first("Unexpected");
+    question = first("Deleted Meeting");
     return refusal != 0 || question != 0;
   }, 15000)) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
@@ -449,12 +452,11 @@ TEST_F(ReviewSeenByTobin, ARefusedDeleteIsNotAnnouncedToTheAttendees) {
     qvprog::SettleProgram();
     ASSERT_TRUE(qvprog::ClickIn(mail, 274, 437));  // OK
     qv::WaitUntil([] { return qvprog::WindowsNamed("Mail Message").empty(); }, 10000);
+    // "Message sent", then the refusal.
     for (int i = 0; i < 2 && refusal == 0; ++i) {
       const unsigned long box = OtherWindowThan(windows);
-      if (box != 0 && qvprog::WindowsNamed("Unexpected").empty()) qvprog::TypeKeysIn(box, {"Return"});
-      qv::WaitUntil([&] { return !qvprog::WindowsNamed("Unexpected").empty(); }, 5000);
-      if (!qvprog::WindowsNamed("Unexpected").empty())
-        refusal = qvprog::WindowsNamed("Unexpected").front();
+      if (box != 0 && first("Unexpected") == 0) qvprog::TypeKeysIn(box, {"Return"});
+      qv::WaitUntil([&] { return (refusal = first("Unexpected")) != 0; }, 5000);
     }
   }
   EXPECT_NE(refusal, 0u) << "the refusal was not reported";
