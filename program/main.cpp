@@ -9,6 +9,8 @@
 
 #include "app/CApplication.h"
 #include "app/CFallbackResources.h"
+#include "app/ProgramLocale.h"
+#include "app/TypingHook.h"
 #include "program/InstallHooks.h"
 #include "program/PrintFontFiles.h"
 #include "platform/bx/bx.h"
@@ -16,12 +18,15 @@
 #include "ui/CColorTable.h"
 
 int main(int argc, char** argv) {
-  XtSetLanguageProc(nullptr, nullptr, nullptr);
+  // The user's locale, with the character classes of the program's
+  // Latin-1 text.
+  XtSetLanguageProc(nullptr, ProgramLanguageProc, nullptr);
   RegisterPixelConverter();
   XtAppContext context = nullptr;
   // The toolkit takes its own options (-display, -xrm, ...) out of argv.
   Widget topLevel = XtVaAppInitialize(&context, "QuorvaneCalendar", nullptr, 0,
                                       &argc, argv, fallback, nullptr);
+  InstallTypingHook(context);
   BxRegisterConverters(context);
   XmtRegisterPixmapConverter();
   XmtRegisterXmtColorTableConverter();

@@ -5,11 +5,11 @@
 #include "app/CommandHooks.h"
 #include "data/KDR_Database.h"
 #include "data/KDR_Event.h"
-#include "prefs/KDR_CalPrefsDlog.h"
 #include "scheduling/CCheckConflictsDialog.h"
 #include "scheduling/CMailMessage.h"
 #include "scheduling/CMultiDelete.h"
 #include "scheduling/SchedulingLayout.h"
+#include "scheduling/core/KDR_DeleteNotice.h"
 #include "scheduling/core/KDR_MailMsgDlog.h"
 #include "ui/CAlert.h"
 #include "ui/CWindow.h"
@@ -18,11 +18,6 @@
 #include "views/motif/CAgendaHooks.h"
 
 namespace {
-
-bool MailOnDelete(KDR_Database* database) {
-  const KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
-  return database->GetMailEnabled() != 0 && prefs != nullptr && prefs->MailOnDelete != 0;
-}
 
 // "Message regarding:" about the entry selected in the window's view.
 bool SendMailAboutSelection(Widget parent, CWindow* window) {
@@ -51,18 +46,27 @@ void SendMailAboutInstance(Widget parent, const VELAPI_xInstanceId& instance) {
   });
 }
 
-void DeleteSelectedEntry(CPopupOwner*, CAgendaObject* object) {
+void DeleteSelectedEntry(CPopupOwner* owner, CAgendaObject* object) {
   KDR_Event* entry = object != nullptr ? object->GetSelectedEvent() : nullptr;
   KDR_Database* database = KDR_Database::GetDatabase();
   if (entry == nullptr || database == nullptr) return;
   // The entry may be purged by the deletion: what is needed is copied.
   const VELAPI_xInstanceId instance = entry->GetInstId();
   const uint16_t entryKind = entry->GetEvClassId();
+  CWindow* window = dynamic_cast<CWindow*>(owner);
+  VELAPI_xItemId agenda{};
+  if (window != nullptr) agenda = window->GetOwnerId();
+  // Rights that cannot be read offer no notice; the deletion reports
+  // what fails.
+  bool notice = false;
+  try {
+    notice = KDR_OffersDeleteNotice(database, entry, agenda);
+  } catch (int) {
+  }
   Widget parent = CWindowCore::GetActiveShell();
   KDR_InstanceSet answer;
   if (CMultiDelete::Run(parent, instance, answer, 0) != 1) return;
-  if (MailOnDelete(database))
-    CMailMessage::NotifyInstancesChange(parent, 1, entryKind, 1, &answer);
+  if (notice) CMailMessage::NotifyInstancesChange(parent, 1, entryKind, 1, &answer);
   scheddlg::Guarded([&] { KDR_MultiDeleteDialog::DeleteInstances(answer); });
 }
 

@@ -518,47 +518,6 @@ int KDR_MailMsgDlog::HasOtherAttendees(KDR_Database* database, VELAPI_xInstanceI
   return xItemIdIsEqual(&att.xItemId, &event.owner) ? 0 : 1;
 }
 
-namespace {
-
-bool AnyoneBut(const VELAPI_xItemId& me, KDR_AttendanceMap& attendances) {
-  VELAPI_xEvInstAttId key{};
-  VELAPI_EventAttendance attendance;
-  for (bool more = attendances.IterStart(key, attendance); more;
-       more = attendances.IterContinue(key, attendance))
-    if (!xItemIdIsEqual(&key.xItemId, &me)) return true;
-  return false;
-}
-
-}  // namespace
-
-bool KDR_MailMsgDlog::HasNoticeRecipients(KDR_Database* database, const VELAPI_xEvendId& event) {
-  try {
-    VELAPI_Event record;
-    KDR_InstanceMap instances;
-    KDR_AttendanceMap attendances;
-    database->EventGetById(event, record, instances, attendances);
-    return AnyoneBut(database->GetItemId(), attendances);
-  } catch (int) {
-    return true;
-  }
-}
-
-bool KDR_MailMsgDlog::HasNoticeRecipients(KDR_Database* database, KDR_InstanceSet& instances) {
-  try {
-    VELAPI_xInstanceId id{};
-    for (bool more = instances.IterStart(id); more; more = instances.IterContinue(id)) {
-      VELAPI_Event event;
-      VELAPI_EventInstance record;
-      KDR_AttendanceMap attendances;
-      database->EvInstGetByIdAnyNode(id, event, record, attendances);
-      if (AnyoneBut(database->GetItemId(), attendances)) return true;
-    }
-    return false;
-  } catch (int) {
-    return true;
-  }
-}
-
 void KDR_MailMsgDlog::NotifyForeignAttendees(KDR_Database* database, VELAPI_xEvendId event,
                                              const KDR_String* text) {
   VELAPI_Event record;
@@ -601,13 +560,6 @@ void KDR_MailMsgDlog::NotifyEntryChange(KDR_Database* database, int change, uint
                                         const VELAPI_xInstanceId* instance,
                                         const RunDialog& runDialog) {
   const VELAPI_xEvendId id = event != nullptr ? *event : instance->xEventId;
-  if (instance != nullptr) {
-    KDR_InstanceSet one;
-    one.Add(*instance);
-    if (!HasNoticeRecipients(database, one)) return;
-  } else if (!HasNoticeRecipients(database, id)) {
-    return;
-  }
   KDR_String subject;
   const uint32_t mask = GetChangeSubject(change, entryKind, instance != nullptr ? 1 : 0, subject);
   if (AskToSendMail(entryKind, change)) {
@@ -621,7 +573,6 @@ void KDR_MailMsgDlog::NotifyInstancesChange(KDR_Database* database, int change,
                                             uint16_t entryKind, uint32_t instanceFlag,
                                             KDR_InstanceSet* instances,
                                             const RunDialog& runDialog) {
-  if (instances != nullptr && !HasNoticeRecipients(database, *instances)) return;
   KDR_String subject;
   const uint32_t mask = GetChangeSubject(change, entryKind, instanceFlag, subject);
   const bool yes = AskToSendMail(entryKind, change);

@@ -78,11 +78,6 @@ class KDR_MailMsgDlog {
   // kind into *entryKind. 0 when the cache gives no attendance.
   static int HasOtherAttendees(KDR_Database* database, VELAPI_xInstanceId instance,
                                uint16_t* entryKind);
-  // Whether somebody but the signed-on user attends the entry, or one of
-  // the instances: the people a notice about it goes to. A failure to read
-  // them answers true.
-  static bool HasNoticeRecipients(KDR_Database* database, const VELAPI_xEvendId& event);
-  static bool HasNoticeRecipients(KDR_Database* database, KDR_InstanceSet& instances);
   static void NotifyForeignAttendees(KDR_Database* database, VELAPI_xEvendId event,
                                      const KDR_String* text);
   static void PostToForeignAttendees(KDR_Database* database, KDR_AttendanceMap& attendances,
@@ -90,8 +85,8 @@ class KDR_MailMsgDlog {
 
   // The flows after a change: the subject, the question, then on Yes
   // `runDialog` (subject, mask), on No the one-line notice to the
-  // foreign attendees (of the first instance's event for a set). Nothing
-  // when nobody but the signed-on user attends.
+  // foreign attendees (of the first instance's event for a set). They ask
+  // whenever they are called: whom a change concerns is the callers' test.
   // NotifyEntryChange passes failures of that notice on;
   // NotifyInstancesChange drops every failure.
   typedef std::function<void(const KDR_String& subject, uint32_t mask)> RunDialog;

@@ -6,11 +6,14 @@
 // minute.
 #include "tests/platform/guisupport/gui_test.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1251,6 +1254,167 @@ TEST_F(EventWindowEndToEnd, ALostConnectionMetInTheInTrayEndsTheProgram) {
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::ClickIn(intray, 44, 124));  // "Entries you've accepted"
   ExpectLostConnectionEndsProgram(child, {agenda}, "program-connection-lost-intray");
+}
+
+}  // namespace
+
+namespace {
+
+// The program in its usual environment, a UTF-8 locale (LANG=C.UTF-8,
+// nothing in LC_ALL or LC_CTYPE to override it); xdotool types its UTF-8
+// text there too. The environment is put back afterwards.
+class EventWindowInAUtf8Locale : public EventWindowEndToEnd {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
+      const char* value = getenv(name);
+      saved_.push_back({name, value != nullptr ? std::make_unique<std::string>(value) : nullptr});
+    }
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    EventWindowEndToEnd::SetUp();
+  }
+  void TearDown() override {
+    EventWindowEndToEnd::TearDown();
+    for (const auto& [name, value] : saved_)
+      if (value != nullptr)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+  }
+  // The new meeting's title and its first instance's location as the
+  // server holds them.
+  std::pair<std::string, std::string> Made() {
+    VELAPI_Event event{};
+    BK_LIST instances = nullptr, attendances = nullptr;
+    std::pair<std::string, std::string> made;
+    if (Read(kMade, event, instances, attendances)) {
+      made.first = event.title;
+      VELAPI_xInstanceId key{};
+      VELAPI_EventInstance instance{};
+      if (BK_ListGetFirst(instances, &key, &instance) == 0) made.second = instance.location;
+    }
+    if (instances != nullptr) BK_ListDestroy(&instances);
+    if (attendances != nullptr) BK_ListDestroy(&attendances);
+    return made;
+  }
+  // Keys of their own for the keysyms, on key codes that stand for nothing,
+  // while it lives: xdotool types those letters with them, where it would
+  // otherwise borrow a key for each letter and give it back at once (too
+  // soon, now and then, for the program to read the key as that letter).
+  class KeysFor {
+   public:
+    explicit KeysFor(const std::vector<KeySym>& keysyms) {
+      Display* d = qv::TestDisplay();
+      int min = 0, max = 0, per = 0;
+      XDisplayKeycodes(d, &min, &max);
+      KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min), max - min + 1, &per);
+      size_t next = 0;
+      for (int code = max; code >= min && next < keysyms.size() && map != nullptr; --code) {
+        bool free = true;
+        for (int i = 0; i < per; ++i) free = free && map[(code - min) * per + i] == NoSymbol;
+        if (!free) continue;
+        KeySym one = keysyms[next++];
+        XChangeKeyboardMapping(d, code, 1, &one, 1);
+        codes_.push_back(code);
+      }
+      if (map != nullptr) XFree(map);
+      XSync(d, False);
+    }
+    ~KeysFor() {
+      Display* d = qv::TestDisplay();
+      for (int code : codes_) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(d, code, 1, &none, 1);
+      }
+      XSync(d, False);
+    }
+    KeysFor(const KeysFor&) = delete;
+    KeysFor& operator=(const KeysFor&) = delete;
+
+   private:
+    std::vector<int> codes_;
+  };
+  // xclip holding a UTF-8 text as the CLIPBOARD selection while it lives,
+  // as another program's copied text.
+  class ForeignSelection {
+   public:
+    explicit ForeignSelection(const std::string& text) {
+      int fds[2];
+      if (pipe(fds) != 0) return;
+      pid_ = fork();
+      if (pid_ == 0) {
+        dup2(fds[0], 0);
+        close(fds[0]);
+        close(fds[1]);
+        execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      close(fds[0]);
+      if (write(fds[1], text.data(), text.size()) < 0) pid_ = -1;
+      close(fds[1]);
+    }
+    ~ForeignSelection() {
+      if (pid_ <= 0) return;
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    ForeignSelection(const ForeignSelection&) = delete;
+    ForeignSelection& operator=(const ForeignSelection&) = delete;
+    static bool Owned() {
+      return qv::WaitUntil(
+          [] { return system("xclip -o -selection clipboard >/dev/null 2>&1") == 0; }, 10000);
+    }
+
+   private:
+    pid_t pid_ = -1;
+  };
+
+ private:
+  std::vector<std::pair<std::string, std::unique_ptr<std::string>>> saved_;
+};
+
+// Accented letters typed into a new meeting's Subject reach the server in
+// the program's character set, Latin-1, one byte each, as they were typed
+// (not their UTF-8 bytes read as Latin-1: "CafÃ©"); the euro sign and an o
+// with a double acute, which Latin-1 lacks, as the import writes them.
+// Accented text of another program pasted into the Location arrives so too.
+TEST_F(EventWindowInAUtf8Locale, AccentedTextTypedInTheSubjectReachesTheServerAsTyped) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = 0;
+  // "Café øresund naïve äöü ß € ő" in UTF-8.
+  const char* typed =
+      "Caf\xC3\xA9 \xC3\xB8resund na\xC3\xAFve \xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F "
+      "\xE2\x82\xAC \xC5\x91";
+  const unsigned long meeting = SignInWithNewMeeting(child, agenda);
+  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
+  KeysFor keys({XK_eacute, XK_oslash, XK_idiaeresis, XK_adiaeresis, XK_odiaeresis,
+                XK_udiaeresis, XK_ssharp, XK_EuroSign, XK_odoubleacute});
+  qvprog::SettleProgram();
+  ASSERT_TRUE(Click(meeting, kSubject));
+  qvprog::SettleProgram();
+  qv::Xdotool({"type", "--delay", "60", typed});
+  qvprog::SettleProgram();
+  // Another program's copied UTF-8 text pasted into the Location (the
+  // field's paste key, shift+Insert).
+  ASSERT_TRUE(Click(meeting, kLocation));
+  qvprog::SettleProgram();
+  {
+    ForeignSelection selection("Br\xC3\xBC" "cke \xC3\x85sa");  // "Brücke Åsa"
+    ASSERT_TRUE(ForeignSelection::Owned());
+    ASSERT_TRUE(qv::Xdotool({"key", "shift+Insert"}));
+    qvprog::SettleProgram();
+  }
+  Shot("program-accented-subject");
+  ASSERT_TRUE(Schedule(meeting, agenda, "resund"));
+  std::pair<std::string, std::string> made;
+  qv::WaitUntil([&] { return !(made = Made()).first.empty(); }, 10000);
+  EXPECT_EQ(made.first, "Caf\xE9 \xF8resund na\xEFve \xE4\xF6\xFC \xDF EUR o");
+  EXPECT_EQ(made.second, "Br\xFC" "cke \xC5sa");
+  Quit(agenda, child);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -278,10 +279,10 @@ class SoloMeetingOnTheSampleDay : public SchedulingEndToEnd {
 };
 
 // Tuesday's date of "Harbour solo" clicked in the day view, Delete, the
-// selected date's Delete... and Yes: the date goes at once, with no
-// question about mailing attendees (there is nobody to tell); Thursday's
-// stays.
-TEST_F(SoloMeetingOnTheSampleDay, DeletingADateOfAMeetingNobodyElseAttendsAsksNoMail) {
+// selected date's Delete... and Yes: the view's Delete asks about mailing
+// the attendees whoever attends (the server allows mail, MailOnDelete is
+// on); No, and the date goes; Thursday's stays.
+TEST_F(SoloMeetingOnTheSampleDay, DeletingADateOfAMeetingNobodyElseAttendsStillAsksAboutMail) {
   constexpr VELAPI_xEvendId kSolo = {60, 1};
   Child child;
   unsigned long agenda = SignInAsMaren(child);
@@ -302,14 +303,170 @@ TEST_F(SoloMeetingOnTheSampleDay, DeletingADateOfAMeetingNobodyElseAttendsAsksNo
   ASSERT_NE(sure, 0u);
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(sure, {"Return"}));
+  const unsigned long question = qvprog::WaitForWindowNamed("Deleted Meeting", child, 10000);
+  ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-delete-solo-mail-question");
+  // The deletion waits for the answer: No.
+  EXPECT_EQ(Instances(kSolo, true), 2u);
+  ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Tab", "space"}));
   EXPECT_TRUE(qv::WaitUntil([&] { return Instances(kSolo, true) == 1; }, 10000));
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-delete-solo-done");
   EXPECT_EQ(qvprog::ProgramWindows(), (std::vector<unsigned long>{agenda}));
-  // A question that came up all the same is answered No.
-  for (unsigned long w : qvprog::ProgramWindows())
-    if (w != agenda) qvprog::TypeKeysIn(w, {"Tab", "space"});
   Quit(agenda, child);
+}
+
+}  // namespace
+
+namespace {
+
+// "Harbour review", Maren's meeting with Ilse on the sample's Tuesday at
+// 08:30, and Tobin, who may see only the times of Maren's entries.
+class ReviewSeenByTobin : public SchedulingEndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override {
+    return {
+        "event\tid=61:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour review",
+        "instance\tevent=61:1\tnumber=1\tstart=18910530\tduration=60\tlocation=",
+        "attendance\tevent=61:1\tinstance=1\tattendee=300:1\tstart=18910530\tduration=60\t"
+        "reminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0",
+        "attendance\tevent=61:1\tinstance=1\tattendee=302:1\tstart=18910530\tduration=60\t"
+        "reminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0",
+    };
+  }
+  // The program started with the profile naming Tobin, signed in: his
+  // agenda window, or 0.
+  unsigned long SignInAsTobin(Child& child) {
+    const std::string path = home_.path + "/.QuorvaneCalendar/profile";
+    std::string text = qvprog::ReadText(path);
+    const std::string maren = "Maren Lindqvist";
+    const size_t at = text.find(maren);
+    if (at != std::string::npos) text.replace(at, maren.size(), "Tobin Okafor");
+    std::ofstream(path) << text;
+    child = qvprog::Start({}, home_.path, home_.path + "/out");
+    unsigned long dialog = qvprog::WaitForWindowNamed("Sign-In", child);
+    EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    if (dialog == 0 || !qvprog::TypeKeysIn(dialog, {})) return 0;
+    qv::Xdotool({"type", "tobin-sample"});
+    qv::Xdotool({"key", "Return"});
+    unsigned long agenda = qvprog::WaitForWindowNamed("Okafor", child);
+    EXPECT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+    // The in-tray opens beside the agenda at a moment of its own.
+    qvprog::WaitForWindowNamed("In-tray", child, 5000);
+    qvprog::SettleProgram();
+    return agenda;
+  }
+  // From `agenda`: File, Open Agenda (alt+o), Maren's name checked and
+  // OK; her agenda's window, or 0.
+  static unsigned long OpenMarensAgenda(const Child& child, unsigned long agenda) {
+    if (!qvprog::TypeKeysIn(agenda, {"alt+o"})) return 0;
+    unsigned long dialog = qvprog::WaitForWindowNamed("Open Agenda", child, 10000);
+    EXPECT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    if (dialog == 0) return 0;
+    qvprog::TypeKeysIn(dialog, {});
+    qv::Xdotool({"type", "--delay", "40", "Maren Lindqvist"});
+    qv::Xdotool({"key", "Return"});
+    qvprog::SettleProgram();
+    qv::Xdotool({"key", "Return"});
+    unsigned long marens = qvprog::WaitForWindowNamed("Lindqvist", child, 20000);
+    EXPECT_NE(marens, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    return marens;
+  }
+  // The mail the server keeps under the request id, as Ilse reads it: the
+  // reading's result code (0 when there is such a mail) and the body.
+  std::pair<uint32_t, std::string> IlsesMail(uint32_t request) {
+    BA_PTR ilse = Session({302, 1}, "ilse-sample");
+    std::pair<uint32_t, std::string> out;
+    int fds[2];
+    if (pipe(fds) != 0) return out;
+    char t1[16], t2[16];
+    BK_LIST to = nullptr;
+    out.first = MailMessageByRequestIdGet(ilse, 0, request, &to, t1, sizeof t1, t2, sizeof t2,
+                                          fds[1]);
+    close(fds[1]);
+    char buf[1024];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.second.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    if (to != nullptr) BK_ListDestroy(&to);
+    SessionDisconnect(&ilse);
+    return out;
+  }
+  // A program window other than the `known` ones, now; 0 when none.
+  static unsigned long OtherWindowThan(const std::vector<unsigned long>& known) {
+    for (unsigned long w : qvprog::ProgramWindows())
+      if (std::find(known.begin(), known.end(), w) == known.end()) return w;
+    return 0;
+  }
+  qvprog::PinnedSampleClock pinned_;
+};
+
+// Tobin opens Maren's agenda and deletes her "Harbour review" (Delete on
+// the selected meeting, Yes to the question): the server refuses him, so
+// no question about mailing the attendees comes and no notice reaches
+// them; the refusal is reported and the meeting stays. (A question that
+// came all the same is answered Yes and its mail sent, as a user would.)
+TEST_F(ReviewSeenByTobin, ARefusedDeleteIsNotAnnouncedToTheAttendees) {
+  constexpr VELAPI_xEvendId kReview = {61, 1};
+  Child child;
+  unsigned long own = SignInAsTobin(child);
+  ASSERT_NE(own, 0u);
+  unsigned long agenda = OpenMarensAgenda(child, own);
+  ASSERT_NE(agenda, 0u);
+  qv::SaveScreenshot(None, "program-tobin-sees-marens-agenda");
+  // His agenda, its in-tray and hers.
+  const std::vector<unsigned long> windows = qvprog::ProgramWindows();
+  unsigned long sure = 0;
+  for (int attempt = 0; attempt < 3 && sure == 0; ++attempt) {
+    ASSERT_TRUE(qvprog::ClickIn(agenda, 300, 190));  // 08:30 to 09:30 in the day view
+    qvprog::SettleProgram();
+    ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"Delete"}));
+    qv::WaitUntil([&] { return (sure = OtherWindowThan(windows)) != 0; }, 5000);
+  }
+  ASSERT_NE(sure, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-tobin-delete-question");
+  ASSERT_TRUE(qvprog::TypeKeysIn(sure, {"Return"}));  // Yes
+
+  // What comes next: the refusal (the end of the case), or first the
+  // question about mail.
+  unsigned long refusal = 0, question = 0;
+  auto first = [](const char* name) {
+    const std::vector<unsigned long> named = qvprog::WindowsNamed(name);
+    return named.empty() ? 0ul : named.front();
+  };
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    refusal = first("Unexpected");
+    question = first("Deleted Meeting");
+    return refusal != 0 || question != 0;
+  }, 15000)) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-tobin-after-delete");
+  EXPECT_EQ(question, 0u) << "the attendees were offered a notice of a deletion refused";
+  if (question != 0) {
+    ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));  // Yes
+    const unsigned long mail = qvprog::WaitForWindowNamed("Mail Message", child, 20000);
+    ASSERT_NE(mail, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    ASSERT_TRUE(qvprog::ClickIn(mail, 274, 437));  // OK
+    qv::WaitUntil([] { return qvprog::WindowsNamed("Mail Message").empty(); }, 10000);
+    // "Message sent", then the refusal.
+    for (int i = 0; i < 2 && refusal == 0; ++i) {
+      const unsigned long box = OtherWindowThan(windows);
+      if (box != 0 && first("Unexpected") == 0) qvprog::TypeKeysIn(box, {"Return"});
+      qv::WaitUntil([&] { return (refusal = first("Unexpected")) != 0; }, 5000);
+    }
+  }
+  EXPECT_NE(refusal, 0u) << "the refusal was not reported";
+  if (refusal != 0) qvprog::TypeKeysIn(refusal, {"Return"});
+  // The meeting stays, and the server keeps no mail for Ilse.
+  EXPECT_EQ(Instances(kReview, true), 1u);
+  const std::pair<uint32_t, std::string> mail = IlsesMail(1);
+  EXPECT_NE(mail.first, 0u) << mail.second;
+  EXPECT_EQ(mail.second.find("has been deleted"), std::string::npos) << mail.second;
+  qvprog::Stop(child, 10000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_TimeZones.h"
 #include "lib/api/api_tz.h"
+#include "foundation/KDR_AutoList.h"
+#include "prefs/KDR_CalPrefsDlog.h"
+#include "scheduling/core/KDR_DeleteNotice.h"
 #include "scheduling/core/KDR_MailMsgDlog.h"
 #include "tests/scheduling/core/scheduling_fixture.h"
 
@@ -389,6 +393,100 @@ TEST_F(MailTest, ChangeNoticesAskOnlineAndOtherwiseTellForeignAttendees) {
   const VELAPI_xEvendId alone = MarenEntry("Alone", {{Day(6) + 900, 30, false}}, {kMarenId}, 3);
   EXPECT_EQ(KDR_MailMsgDlog::HasOtherAttendees(db_.get(), {alone, 1}, &kind), 0);
   EXPECT_EQ(kind, 3);
+}
+
+// The notices ask whenever a caller calls them, whoever attends: an entry
+// of Maren's alone as well as one with Tobin, a whole entry, one instance
+// or a set. Whom a change concerns is each caller's own test.
+TEST_F(MailTest, ChangeNoticesAskWhoeverAttends) {
+  StartWithPrefs();
+  const VELAPI_xEvendId alone = MarenEntry("Alone", {{Day(5) + 600, 30, false}}, {kMarenId});
+  const VELAPI_xEvendId both =
+      MarenEntry("Both", {{Day(5) + 700, 30, false}}, {kMarenId, kTobinId});
+  int asked = 0;
+  KDR_MailMsgDlog::s_askQuestion = [&](const KDR_String&, const KDR_String&) {
+    ++asked;
+    return 1;  // No
+  };
+  auto run = [](const KDR_String&, uint32_t) {};
+  const struct {
+    const char* what;
+    std::function<void(const VELAPI_xEvendId&)> call;
+  } flows[] = {
+      {"whole entry", [&](const VELAPI_xEvendId& id) {
+         KDR_MailMsgDlog::NotifyEntryChange(db_.get(), 3, 0, &id, nullptr, run);
+       }},
+      {"one instance", [&](const VELAPI_xEvendId& id) {
+         const VELAPI_xInstanceId one{id, 1};
+         KDR_MailMsgDlog::NotifyEntryChange(db_.get(), 2, 0, &id, &one, run);
+       }},
+      {"a set", [&](const VELAPI_xEvendId& id) {
+         KDR_InstanceSet set;
+         set.Add({id, 1});
+         KDR_MailMsgDlog::NotifyInstancesChange(db_.get(), 1, 0, 1, &set, run);
+       }},
+  };
+  for (const auto& flow : flows)
+    for (const VELAPI_xEvendId& id : {alone, both}) {
+      asked = 0;
+      flow.call(id);
+      EXPECT_EQ(asked, 1) << flow.what << ", event " << id.number;
+    }
+  KDR_MailMsgDlog::s_askQuestion = nullptr;
+}
+
+// The agenda views' Delete offers the notice, before the deletion, when
+// the server allows mail, MailOnDelete is set and Maren may delete the
+// entry in the agenda shown: her own meeting; not Tobin's meeting that
+// she attends (she may reply) nor Ilse's of which she sees the times
+// only: the server refuses those deletions.
+TEST_F(MailTest, TheViewsDeleteOffersTheNoticeOnlyForWhatTheUserMayDelete) {
+  StartWithPrefs();
+  GrantTimesOnly(kIlseId);
+  const VELAPI_xEvendId own = MarenEntry("Own", {{Day(5) + 600, 30, false}}, {kMarenId, kIlseId});
+  const VELAPI_xEvendId tobins = EntryOf(kTobinId, "tobin-sample", "Tobin's",
+                                         {{Day(5) + 700, 30, false}}, {kTobinId, kMarenId});
+  const VELAPI_xEvendId ilses = EntryOf(kIlseId, "ilse-sample", "Ilse's",
+                                        {{Day(5) + 800, 30, false}}, {kIlseId, kTobinId});
+  KDR_CalPrefs* prefs = KDR_CalPrefsDlog::GetCalPrefs();
+  ASSERT_NE(prefs, nullptr);
+  const uint32_t mailOnDelete = prefs->MailOnDelete;
+  // Whether the notice is offered for the instance, shown in `agenda`.
+  auto offered = [&](const VELAPI_xEvendId& id, const VELAPI_xItemId& attendee,
+                     const VELAPI_xItemId& agenda) {
+    BK_LIST handles = nullptr;
+    KDR_AutoList holder(handles);
+    VELAPI_xEvInstAttId key{};
+    key.xInstanceId = {id, 1};
+    EXPECT_EQ(Cache()->LoadInstance(key, &handles), 0u);
+    KDR_Event* entry = nullptr;
+    KDR_Event* found = nullptr;
+    for (uint32_t c = handles != nullptr ? BK_ListGetFirst(handles, &key, &entry) : 1; c == 0;
+         c = BK_ListGetNext(handles, &key, &entry))
+      if (found == nullptr && xItemIdIsEqual(&key.xItemId, &attendee)) found = entry;
+    EXPECT_NE(found, nullptr) << id.number;
+    return KDR_OffersDeleteNotice(db_.get(), found, agenda);
+  };
+  const struct {
+    const char* what;
+    bool mail, preference;
+    VELAPI_xEvendId id;
+    VELAPI_xItemId attendee, agenda;
+    bool offered;
+  } rows[] = {
+      {"her own meeting", true, true, own, kMarenId, kMarenId, true},
+      {"her own, MailOnDelete off", true, false, own, kMarenId, kMarenId, false},
+      {"her own, no mail on the server", false, true, own, kMarenId, kMarenId, false},
+      {"Tobin's meeting she attends", true, true, tobins, kMarenId, kMarenId, false},
+      {"Ilse's, times only, in Ilse's agenda", true, true, ilses, kIlseId, kIlseId, false},
+  };
+  for (const auto& row : rows) {
+    Limits(row.mail ? "mail = TRUE\n" : "mail = FALSE\n");
+    prefs->MailOnDelete = row.preference ? 1 : 0;
+    EXPECT_EQ(offered(row.id, row.attendee, row.agenda), row.offered) << row.what;
+  }
+  prefs->MailOnDelete = mailOnDelete;
+  Limits("mail = TRUE\n");
 }
 
 }  // namespace
