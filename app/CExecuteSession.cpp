@@ -107,15 +107,16 @@ void CApplication::ExitApplication() {
   Exit(1);
 }
 
-// The windows are saved and closed, the session switched, and the windows
-// reopened whatever happened: the user is never left without a window. The
-// reminder hold taken for the switch is released once they are back, and
-// on every other way out.
+// The windows are saved and closed and the session switched; once it has
+// switched, the nodes are read on a server and the changes made off-line
+// are offered for upload; then the windows are reopened on the new
+// session, also after the refusal of another user's store. Any other
+// failure is reported and the windows stay closed. The reminder hold taken
+// for the switch is released on every way out.
 void CApplication::ToggleWorkOffline() {
   KDR_Database* database = KDR_Database::GetDatabase();
   if (database == nullptr) return;
   ReminderHold hold(database);
-  bool restore = true;
   try {
     SaveWindowPositions();
     FlushDisplay();
@@ -123,11 +124,12 @@ void CApplication::ToggleWorkOffline() {
     // The address book's session follows the switch: closed before it,
     // opened again for the mode the switch leaves (off-line shared).
     database->ABCloseSession();
+    bool switched = true;
     try {
       database->SwitchOnlineOffline(database->IsOnline());
-      if (database->IsOnline()) database->NodeListLoad();
     } catch (int kind) {
       if (kind != KDR_EXCEPT_SERVICE || KDR_Except::s_code != kStoreOfAnotherUser) throw;
+      switched = false;
       VELAPI_xItemId owner{};
       KDR_String host, name;
       database->LocalStoreOwnerGet(owner, host, name);
@@ -136,24 +138,16 @@ void CApplication::ToggleWorkOffline() {
       CAlert::ShowError(CWindowCore::GetActiveShell(), text, 1131);
     }
     database->ABOpenForCalendarSession();
-    restore = false;
+    if (switched) {
+      if (database->IsOnline()) database->NodeListLoad();
+      CommandHooks& hooks = CommandHooks::Get();
+      if (hooks.askUploadOfflineChanges)
+        hooks.askUploadOfflineChanges();
+      else
+        AskUploadOfflineChanges();
+    }
     RestoreWindows(false);
-    // Back on-line, the question of the changes made off-line stands over
-    // the windows just opened again, as it does after a sign-in.
-    CommandHooks& hooks = CommandHooks::Get();
-    if (hooks.askUploadOfflineChanges)
-      hooks.askUploadOfflineChanges();
-    else
-      AskUploadOfflineChanges();
   } catch (int kind) {
     ReportSwitchFailure(kind);
-  }
-  if (restore) {
-    if (database->GetABSession() == nullptr) database->ABOpenForCalendarSession();
-    try {
-      RestoreWindows(false);
-    } catch (int kind) {
-      ReportSwitchFailure(kind);
-    }
   }
 }

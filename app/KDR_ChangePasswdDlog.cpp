@@ -44,30 +44,33 @@ void KDR_ChangePasswdDlog::Init(const VELAPI_xItemId& itemId, uint32_t required,
   m_forced = forced;
 }
 
+void KDR_ChangePasswdDlog::SendRemoval(const KDR_String& oldPassword) {
+  m_logicDatabase->ItemPassWordSetNotRequired(m_itemId, oldPassword);
+}
+
+void KDR_ChangePasswdDlog::SendChange(const KDR_String& oldPassword,
+                                      const KDR_String& newPassword) {
+  m_logicDatabase->ItemPassWordChange(m_itemId, oldPassword, newPassword);
+}
+
 template <class Call>
-bool KDR_ChangePasswdDlog::Attempt(int label, Call call) {
+KDR_ChangePasswdDlog::Outcome KDR_ChangePasswdDlog::Attempt(int label, Call call) {
   try {
     call();
-    return true;
+    return kAccepted;
   } catch (int kind) {
-    uint32_t code = IsServiceException(kind) ? GetExceptionCode(kind) : 0;
-    if (code == 0) {
-      // Nothing says what went wrong: the user still learns that the
-      // password was not changed.
-      ReportInternalError(kModule, label);
-      return false;
-    }
+    // A failure that carries no service code is swallowed without a word.
+    if (!IsServiceException(kind)) return kSwallowed;
+    const uint32_t code = GetExceptionCode(kind);
     if (code == kCodeWrongPassword) {
       ShowError(kPasswdErrorOldWrong);
       SetFocusField(kPasswdFieldOld);
-      return false;
+      return kRefused;
     }
-    // The server answers a wrong current password with 0x1320A on both
-    // paths: it is the user's to correct, never an unexpected failure.
-    if (code == kCodeUnacceptable) {
+    if (code == kCodeUnacceptable && label == kLabelRemove) {
       ShowError(kPasswdErrorUnacceptable);
       SetFocusField(kPasswdFieldOld);
-      return false;
+      return kRefused;
     }
     ReportError(kModule, label, code);
     KDR_Except::ServiceException(kModule, label, code);
@@ -99,19 +102,12 @@ void KDR_ChangePasswdDlog::OnOK() {
     SetFocusField(kPasswdFieldNew);
     return;
   }
-  bool accepted;
-  if (newPassword.IsEmpty()) {
-    accepted = Attempt(kLabelRemove, [&] {
-      m_logicDatabase->ItemPassWordSetNotRequired(m_itemId, oldPassword);
-    });
-  } else {
-    accepted = Attempt(kLabelChange, [&] {
-      m_logicDatabase->ItemPassWordChange(m_itemId, oldPassword, newPassword);
-    });
-  }
-  if (!accepted) return;
-  m_changed = 1;
-  // Only an accepted change restarts the password's age: a refused one
-  // must not push an expired password's deadline out.
-  RecordChangeDay();
+  const Outcome outcome =
+      newPassword.IsEmpty()
+          ? Attempt(kLabelRemove, [&] { SendRemoval(oldPassword); })
+          : Attempt(kLabelChange, [&] { SendChange(oldPassword, newPassword); });
+  if (outcome == kAccepted) m_changed = 1;
+  // A refusal the user is shown leaves the day alone: typing a wrong old
+  // password must not restart the age of an expired password.
+  if (outcome != kRefused) RecordChangeDay();
 }

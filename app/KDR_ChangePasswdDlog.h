@@ -2,7 +2,7 @@
 // the toolkit. It checks what the user typed, changes or removes the
 // signed-on item's password through the data layer, and records the day
 // of the change ("PasswordAge" in section "BKSCHED" of the application
-// profile) once the server or the store has accepted it.
+// profile).
 //
 // While it exists the agenda cache works for the signed-on user's own
 // agenda (a KDR_SharedDataScope on it).
@@ -13,13 +13,14 @@
 // an internal error. Focus fields: 0 the old password, 1 the new one.
 //
 // OnOK results: IsChanged() is true once the change or removal was
-// accepted. A refusal is shown as its kind: 0x13209 (the store's wrong
-// old password) as kind 2, 0x1320A (the server's refusal of the password)
-// as kind 1, on the change and the removal path alike. A failure that
-// carries no service code is shown as internal error 1142 (module
-// "KDR_ChangePasswdDlog", label 400 removal, 500 change). Any other service
-// code is reported with ReportError and thrown on as
-// KDR_Except::ServiceException with the same module, label and code.
+// accepted. A refusal is shown as its kind: 0x13209 (the wrong old
+// password) as kind 2 on both paths, 0x1320A (the password refused) as
+// kind 1 on the removal path. A failure that carries no service code is
+// swallowed without a message. Any other service code (0x1320A on the
+// change path among them) is reported with ReportError (module
+// "KDR_ChangePasswdDlog", label 400 removal, 500 change) and thrown on as
+// KDR_Except::ServiceException with the same module, label and code. The
+// day is recorded after an accepted change and after a swallowed failure.
 #ifndef QV_APP_KDR_CHANGEPASSWDDLOG_H
 #define QV_APP_KDR_CHANGEPASSWDDLOG_H
 
@@ -79,10 +80,15 @@ class KDR_ChangePasswdDlog {
   uint32_t m_passwordRequired = 0;
   uint32_t m_forced = 0;
 
+  // The server calls of the removal and the change, on the signed-on item.
+  virtual void SendRemoval(const KDR_String& oldPassword);
+  virtual void SendChange(const KDR_String& oldPassword, const KDR_String& newPassword);
+
  private:
-  // Runs one server call; true when it was accepted.
+  enum Outcome { kAccepted, kRefused, kSwallowed };
+  // Runs one server call and sorts its end.
   template <class Call>
-  bool Attempt(int label, Call call);
+  Outcome Attempt(int label, Call call);
   void RecordChangeDay();
 };
 

@@ -65,16 +65,7 @@ bool KDR_ReSignInDialog::Prepare(bool toLocal, bool addressBook) {
   m_profile = db->GetProfile();
   m_toLocal = toLocal ? 1 : 0;
   m_addressBook = addressBook ? 1 : 0;
-  KDR_String shown = toLocal ? offline : server;
-  // On a server the address book's store is signed on to with the account
-  // of that server: the prompt names it.
-  if (addressBook && db->IsOnline()) {
-    KDR_String host, node;
-    db->GetHostAndNode(host, node);
-    shown = server;
-    if (shown.IsEmpty()) shown = node.IsEmpty() ? host : host + KDR_String(", ") + node;
-  }
-  if (m_serverCaption != nullptr) m_serverCaption->SetText(shown);
+  if (m_serverCaption != nullptr) m_serverCaption->SetText(toLocal ? offline : server);
   m_attemptsLeft = 5;
   FocusPassword();
   if (!addressBook) db->Disconnect();

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -27,15 +26,12 @@ Atom g_lock = None;
 Atom g_command = None;
 Atom g_response = None;
 std::string g_lockText;
-int g_waitLimit = 10000;
 
 std::string g_browserPath;
 std::string g_pendingCommand;
 XtIntervalId g_browserTimer = 0;
 uint16_t g_browserRetries = 0;
 unsigned long g_browserInterval = 10000;
-
-using Clock = std::chrono::steady_clock;
 
 // The property as text; false when it is missing or not readable.
 bool ReadProperty(Display* display, Window window, Atom atom, bool remove, std::string* text) {
@@ -66,28 +62,19 @@ Bool IsForWindow(Display*, XEvent* event, XPointer arg) {
   return event->xany.window == reinterpret_cast<Target*>(arg)->window ? True : False;
 }
 
-// The next event of the window before the deadline; other events stay
-// queued.
-bool NextWindowEvent(Display* display, Window window, Clock::time_point deadline,
-                     XEvent* event) {
+// The next event of the window, however long it takes to come; other
+// events stay queued for the program.
+void NextWindowEvent(Display* display, Window window, XEvent* event) {
   Target target{window};
-  for (;;) {
-    if (XCheckIfEvent(display, event, IsForWindow, reinterpret_cast<XPointer>(&target)))
-      return true;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
+  while (!XCheckIfEvent(display, event, IsForWindow, reinterpret_cast<XPointer>(&target))) {
     XFlush(display);
     pollfd p = {ConnectionNumber(display), POLLIN, 0};
-    poll(&p, 1, static_cast<int>(left.count()));
+    poll(&p, 1, -1);
     XEventsQueued(display, QueuedAfterReading);
   }
 }
 
-Clock::time_point Deadline() { return Clock::now() + std::chrono::milliseconds(g_waitLimit); }
-
 }  // namespace
-
-void RemoteControl_SetWaitLimit(int milliseconds) { g_waitLimit = milliseconds; }
 
 void RemoteControl_InternAtoms(Display* display) {
   if (g_version != None) return;
@@ -173,7 +160,6 @@ bool RemoteControl_ObtainLock(Display* display, Window window) {
   RemoteControl_InternAtoms(display);
   std::string mine = RemoteControl_LockText();
   if (mine.empty()) return false;
-  Clock::time_point deadline = Deadline();
   for (;;) {
     XGrabServer(display);
     bool held = ReadProperty(display, window, g_lock, false, nullptr);
@@ -184,7 +170,7 @@ bool RemoteControl_ObtainLock(Display* display, Window window) {
     bool retry = false;
     while (!retry) {
       XEvent event;
-      if (!NextWindowEvent(display, window, deadline, &event)) return false;
+      NextWindowEvent(display, window, &event);
       if (event.type == DestroyNotify) return false;
       if (event.type == PropertyNotify && event.xproperty.atom == g_lock &&
           event.xproperty.state == PropertyDelete)
@@ -216,10 +202,9 @@ int RemoteControl_SendCommand(Display* display, Window window, const char* comma
   }
   WriteProperty(display, window, g_command, text);
   XFlush(display);
-  Clock::time_point deadline = Deadline();
   for (;;) {
     XEvent event;
-    if (!NextWindowEvent(display, window, deadline, &event)) return kRemoteFailed;
+    NextWindowEvent(display, window, &event);
     if (event.type == DestroyNotify) return kRemoteFailed;
     if (event.type != PropertyNotify || event.xproperty.atom != g_response ||
         event.xproperty.state != PropertyNewValue)
@@ -229,8 +214,7 @@ int RemoteControl_SendCommand(Display* display, Window window, const char* comma
     if (response.size() <= 4) return kRemoteFailed;
     switch (response[0]) {
       case '1':
-        deadline = Deadline();  // in progress: wait for the next answer
-        continue;
+        continue;  // in progress: wait for the next answer
       case '2': return kRemoteOk;
       case '3': return kRemoteMoreInfo;
       case '4': return kRemoteRefused4;

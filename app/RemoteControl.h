@@ -59,9 +59,6 @@ int RemoteControl_SendCommand(Display* display, Window window, const char* comma
 int RemoteControl_Run(Display* display, Window window, const std::vector<std::string>& entries);
 // The lock text of this process ("" when the host name is unknown).
 std::string RemoteControl_LockText();
-// The longest wait for the lock and for each response, in milliseconds
-// (10000; tests shorten it).
-void RemoteControl_SetWaitLimit(int milliseconds);
 
 // Selects the window's events, takes the lock, sends the command with
 // raising and frees the lock unless the status is 6.

@@ -74,15 +74,6 @@ std::vector<Widget> ChildrenOf(Widget parent) {
   return std::vector<Widget>(children, children + count);
 }
 
-// Whether `pulldown` has an item to show: a managed child that is no
-// separator.
-bool HasShownItem(Widget pulldown) {
-  for (Widget child : ChildrenOf(pulldown))
-    if (XtIsManaged(child) && !XmIsSeparator(child) && !XmIsSeparatorGadget(child))
-      return true;
-  return false;
-}
-
 }  // namespace
 
 CMenuObject::CMenuObject(Widget menuBar, const MenuItemDesc* table)
@@ -299,26 +290,10 @@ void CMenuObject::ListenToMessage(uint32_t message, uintptr_t param) {
     case kCmdMsgShow:
       if ((state->targets & kTargetMenus) != 0) {
         ApplyManaged(widget, state->managed != 0);
-        ShowCascadesAbove(widget);
       }
       break;
     default:
       break;
-  }
-}
-
-void CMenuObject::ShowCascadesAbove(Widget item) {
-  for (int depth = 0; depth < 8 && item != nullptr; ++depth) {
-    Widget pulldown = XtParent(item);
-    if (pulldown == nullptr || pulldown == m_menuBar || !XmIsRowColumn(pulldown)) return;
-    // The pulldown knows the cascades that post it.
-    WidgetList cascades = nullptr;
-    int count = 0;
-    XtVaGetValues(pulldown, XmNpostFromList, &cascades, XmNpostFromCount, &count, nullptr);
-    if (cascades == nullptr || count <= 0) return;
-    const bool shown = HasShownItem(pulldown);
-    for (int i = 0; i < count; ++i) ApplyManaged(cascades[i], shown);
-    item = cascades[0];
   }
 }
 

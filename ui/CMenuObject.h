@@ -93,9 +93,6 @@ class CMenuObject : public BxUIComponent, public CBaseMenu {
   Widget CreatePulldown(Widget parent, const MenuItemDesc* desc);
   CommandCallbackData* NextCallbackRecord(uint32_t command);
   static Widget FindPulldownBelow(Widget parent, const char* name);
-  // Shows or hides the cascades above `item` by whether their pulldowns
-  // still have an item shown.
-  void ShowCascadesAbove(Widget item);
   // Open addressing with double hashing over the index slots; a slot with
   // key 0 is free.
   bool IndexInsert(uint32_t command, uint32_t index);

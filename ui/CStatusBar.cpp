@@ -1,7 +1,6 @@
 // The status bar: widget tree, indicators and the clock.
 #include "ui/CStatusBar.h"
 
-#include <X11/Xutil.h>
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
@@ -42,42 +41,6 @@ void FreePicture(Display* display, Pixmap* pixmap) {
   if (*pixmap != 0 && *pixmap != XmUNSPECIFIED_PIXMAP && display != nullptr)
     XFreePixmap(display, *pixmap);
   *pixmap = 0;
-}
-
-// A picture larger than an indicator shows inside its shadow (`side`
-// pixels square), sampled down to that size (the reminder bell is drawn at
-// 32 pixels); the larger one is freed. Others are given back as they are.
-Pixmap FitIndicator(Display* display, Pixmap picture, unsigned side) {
-  if (display == nullptr || picture == 0 || picture == XmUNSPECIFIED_PIXMAP) return picture;
-  Window root = 0;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  if (!XGetGeometry(display, picture, &root, &x, &y, &width, &height, &border, &depth) ||
-      (width <= side && height <= side) || side == 0)
-    return picture;
-  const unsigned smallWidth = side, smallHeight = side;
-  XImage* large = XGetImage(display, picture, 0, 0, width, height, AllPlanes, ZPixmap);
-  if (large == nullptr) return picture;
-  Pixmap small = XCreatePixmap(display, picture, smallWidth, smallHeight, depth);
-  XImage* sampled = XGetImage(display, small, 0, 0, smallWidth, smallHeight, AllPlanes, ZPixmap);
-  if (sampled != nullptr) {
-    for (unsigned row = 0; row < smallHeight; ++row)
-      for (unsigned column = 0; column < smallWidth; ++column)
-        XPutPixel(sampled, static_cast<int>(column), static_cast<int>(row),
-                  XGetPixel(large, static_cast<int>(column * width / side),
-                            static_cast<int>(row * height / side)));
-    GC gc = XCreateGC(display, small, 0, nullptr);
-    XPutImage(display, small, gc, sampled, 0, 0, 0, 0, smallWidth, smallHeight);
-    XFreeGC(display, gc);
-    XDestroyImage(sampled);
-  }
-  XDestroyImage(large);
-  if (sampled == nullptr) {
-    XFreePixmap(display, small);
-    return picture;
-  }
-  XFreePixmap(display, picture);
-  return small;
 }
 
 Widget Frame(Widget form, const char* name) {
@@ -258,12 +221,7 @@ void CStatusBar::SetReminderIcon(bool on) {
     CApplicationBase* app = CApplicationBase::GetApplication();
     if (app != nullptr && app->GetColorTable() != nullptr)
       background = app->GetColorTable()->GetColorByNumber(kReminderColor);
-    Dimension side = 0, shadow = 0, margin = 0;
-    XtVaGetValues(m_reminder, XmNheight, &side, XmNshadowThickness, &shadow, XmNmarginHeight,
-                  &margin, nullptr);
-    const int inside = side - 2 * (shadow + margin);
-    picture = FitIndicator(m_display, Icon(kIconReminderOn, background),
-                           inside > 0 ? static_cast<unsigned>(inside) : 0);
+    picture = Icon(kIconReminderOn, background);
   }
   SetIndicator(m_reminder, &m_reminderPixmap, picture);
 }

@@ -3,18 +3,13 @@
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/xmt/xmt.h"
 #include "ui/CApplicationBase.h"
 
 namespace {
+// The core whose shell last received a FocusIn; none once it is deleted,
+// until the next FocusIn.
 CWindowCore* g_activeCore = nullptr;
-// The windows in the order they last had the focus, the latest last: when
-// the active one goes, the one focused before it is active again, so that
-// a box asked after a dialog has closed stays over the window under it.
-std::vector<CWindowCore*> g_focusOrder;
 int g_modalLoops = 0;
 void (*g_modalLoopsEnded)() = nullptr;
 }  // namespace
@@ -25,9 +20,7 @@ CWindowCore::CWindowCore() {
 }
 
 CWindowCore::~CWindowCore() {
-  g_focusOrder.erase(std::remove(g_focusOrder.begin(), g_focusOrder.end(), this),
-                     g_focusOrder.end());
-  if (g_activeCore == this) g_activeCore = g_focusOrder.empty() ? nullptr : g_focusOrder.back();
+  if (g_activeCore == this) g_activeCore = nullptr;
 }
 
 void CWindowCore::ListenToMessage(uint32_t message, uintptr_t param) {
@@ -86,8 +79,6 @@ void CWindowCore::HandleCloseShell(Widget shell) {
 Widget CWindowCore::GetActiveShell() {
   if (g_activeCore != nullptr && g_activeCore->m_shell != nullptr)
     return g_activeCore->m_shell;
-  for (auto it = g_focusOrder.rbegin(); it != g_focusOrder.rend(); ++it)
-    if ((*it)->m_shell != nullptr) return (*it)->m_shell;
   CApplicationBase* app = CApplicationBase::GetApplication();
   return app != nullptr ? app->GetTopLevel() : nullptr;
 }
@@ -117,9 +108,5 @@ void CWindowCore::DeleteWindowCallback(Widget, XtPointer clientData,
 void CWindowCore::FocusHandler(Widget, XtPointer clientData, XEvent* event,
                                Boolean*) {
   if (event->type != FocusIn) return;
-  auto* core = static_cast<CWindowCore*>(clientData);
-  g_activeCore = core;
-  g_focusOrder.erase(std::remove(g_focusOrder.begin(), g_focusOrder.end(), core),
-                     g_focusOrder.end());
-  g_focusOrder.push_back(core);
+  g_activeCore = static_cast<CWindowCore*>(clientData);
 }

@@ -184,10 +184,6 @@ void CWindow::InitCommandStates() {
       CMD_REMOVEFILTER, CMD_ABOPENALLFOLDERS, CMD_ABCLOSEALLFOLDERS,
       CMD_ABTOGGLEDETAILS, CMD_ABGOTONEXTBOOKMARK};
   for (uint32_t c : kAddrBookOnly) ShowIn(this, c, addrBook, kTargetAll);
-  // A new window has no current object: nothing to bookmark yet.
-  for (uint32_t c :
-       {CMD_ABBOOKMARKENTRY, CMD_ABUNBOOKMARKENTRY, CMD_ABGOTONEXTBOOKMARK})
-    Sensitive(this, c, false);
   static const uint32_t kTaskOnly[] = {
       CMD_SHOWACTIVETASKS, CMD_SHOWALLTASKS, CMD_SHOWCOMPLETETASKS,
       CMD_SHOWINCOMPLETETASKS, CMD_SORTBYCOMPLETIONLEVEL, CMD_SORTBYDESCRIPTION,
@@ -204,11 +200,13 @@ void CWindow::InitCommandStates() {
     Sensitive(this, CMD_FINDENTRY, false);
   }
 
-  // The book commands open a closed address-book session themselves.
-  Sensitive(this, CMD_NEWADDRESSBOOKENTRY, abOpen && person);
-  for (uint32_t c : {CMD_OPENADDRESSBOOK, CMD_NEWADDRESSBOOK, CMD_EDITADDRESSBOOK,
+  for (uint32_t c : {CMD_NEWADDRESSBOOKENTRY, CMD_NEWADDRESSBOOK, CMD_EDITADDRESSBOOK,
                      CMD_DELETEADDRESSBOOK})
-    Sensitive(this, c, person);
+    Sensitive(this, c, abOpen && person);
+  // Open Address Book stays the way to the personal address book while its
+  // session is closed (no store yet, or one that refused the sign-in
+  // password): it opens the session itself, through the store's password.
+  Sensitive(this, CMD_OPENADDRESSBOOK, person);
 
   Label(this, CMD_WORKOFFLINE, onlinePerson ? 4755 : 4756);
   Label(this, CMD_TOGGLEREMINDERS, reminders ? 4760 : 4759);

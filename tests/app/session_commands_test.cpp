@@ -346,14 +346,14 @@ TEST_F(SessionCommands, WorkOfflineAndBack) {
     if (call.hook == "openAgendaWindow") agendas.push_back(call.args);
   ASSERT_EQ(agendas.size(), 1u);
   EXPECT_EQ(agendas[0].rfind("kind=3 owner=300:1 ownerKind=1 ", 0), 0u) << agendas[0];
-  // The question of the changes made off-line comes once the windows are
-  // back, so that it stands over one of them.
+  // The question of the changes made off-line comes once the session has
+  // switched, before the windows are reopened.
   auto first = [&](const char* hook) {
     return std::find_if(calls_.begin(), calls_.end(),
                         [&](const HookCall& call) { return call.hook == hook; }) -
            calls_.begin();
   };
-  EXPECT_LT(first("openAgendaWindow"), first("askUploadOfflineChanges"));
+  EXPECT_LT(first("askUploadOfflineChanges"), first("openAgendaWindow"));
   ASSERT_NE(LiveWindow(windows_), nullptr);
   // The server answers for the user's agenda again.
   VELAPI_Item me{};
@@ -376,10 +376,12 @@ TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
   ASSERT_TRUE(db_->IsOffline());
   CommandWindow* live = LiveWindow(windows_);
   ASSERT_NE(live, nullptr);
+  const uint64_t liveSerial = live->serial;
   server_->Stop();
   ASSERT_TRUE(app_->AreRemindersOn());
   ASSERT_TRUE(db_->AreRemindersAllowed());
   db_->HoldReminders(0);
+  calls_.clear();
   {
     AlertAnswerer answerer({1, 1});
     int kind = 0;
@@ -399,6 +401,38 @@ TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
   EXPECT_EQ(Id(db_->GetItemId()), "300:1");
   VELAPI_Item me{};
   EXPECT_NO_THROW(db_->ItemGetById({300, 1}, me));
+  // A failed switch neither asks about the changes made off-line nor
+  // reopens the windows it closed.
+  EXPECT_FALSE(IsOpen(liveSerial));
+  EXPECT_EQ(LiveWindow(windows_), nullptr);
+  EXPECT_EQ(CountCalls(calls_, "askUploadOfflineChanges"), 0);
+  EXPECT_EQ(CountCalls(calls_, "openAgendaWindow"), 0);
+}
+
+// A failure after the switch (here one without a service code, from the
+// question about the changes made off-line) is reported as an internal
+// error of "CMenu" 20, and the windows the switch closed stay closed.
+TEST_F(SessionCommands, AFailureAfterTheSwitchLeavesTheWindowsClosed) {
+  SignOn();
+  ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+  RecordHooks();
+  OpenWindowsOnTheirOwner();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  a->SetOwnerId({300, 1});
+  const uint64_t aSerial = a->serial;
+  CommandHooks::Get().askUploadOfflineChanges = [] { KDR_Except::ValidationException(); };
+  {
+    AlertAnswerer answerer({1, 1});
+    EXPECT_NO_THROW(ExecuteCommand(CMD_WORKOFFLINE, a->GetFrame()));
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_NE(answerer.seen[0].message.find("CMenu"), std::string::npos)
+        << answerer.seen[0].message;
+  }
+  EXPECT_TRUE(db_->IsOffline());
+  EXPECT_FALSE(IsOpen(aSerial));
+  EXPECT_EQ(LiveWindow(windows_), nullptr);
+  EXPECT_EQ(CountCalls(calls_, "openAgendaWindow"), 0);
+  EXPECT_TRUE(db_->AreRemindersAllowed());
 }
 
 TEST_F(SessionCommands, AnotherUsersStoreIsRefused) {
@@ -420,6 +454,8 @@ TEST_F(SessionCommands, AnotherUsersStoreIsRefused) {
   }
   EXPECT_TRUE(db_->IsOnline());
   EXPECT_TRUE(db_->AreRemindersAllowed());
+  // Refused: no question about the changes made off-line.
+  EXPECT_EQ(CountCalls(calls_, "askUploadOfflineChanges"), 0);
   // The week window was saved and is back.
   std::vector<std::string> agendas;
   for (const HookCall& call : calls_)

@@ -13,15 +13,21 @@
 //                      ("200 OK", written with its words joined by "_" as
 //                      200_OK), "garbage" (not a status), "short" ("200"),
 //                      "silence" (no answer), "destroy" (the window is
-//                      destroyed and the program ends). Without a line the
-//                      answer is "200_OK".
+//                      destroyed and the program ends), "pause_<ms>" (the
+//                      next word only after that many milliseconds).
+//                      Without a line the answer is "200_OK".
 //   QV_FAKE_VERSION    the version text (default "5.0"; "4.0" for the
 //                      program role)
 //   QV_FAKE_HOLD_LOCK  when set, a lock of another holder is put on the
-//                      window at start and never removed
+//                      window at start; a number above 1 is the time in
+//                      milliseconds after which that holder frees it,
+//                      otherwise it is never removed
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +81,9 @@ int main() {
                            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
   XSelectInput(d, w, PropertyChangeMask);
   if (getenv("QV_FAKE_HOLD_LOCK") != nullptr) Put(d, w, lock, "pid1@elsewhere");
+  const long holdFor = std::atol(Env("QV_FAKE_HOLD_LOCK", "0").c_str());
+  const auto release = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdFor);
+  bool releasePending = holdFor > 1;
   Put(d, w, version, Env("QV_FAKE_VERSION", program ? "4.0" : "5.0"));
   XMapWindow(d, w);
   XSync(d, False);
@@ -84,6 +93,18 @@ int main() {
   size_t next = 0;
   for (;;) {
     XEvent e;
+    while (releasePending && XPending(d) == 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          release - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        XDeleteProperty(d, w, lock);
+        XFlush(d);
+        releasePending = false;
+        break;
+      }
+      pollfd p = {ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, static_cast<int>(left.count()));
+    }
     XNextEvent(d, &e);
     if (e.type != PropertyNotify || e.xproperty.atom != command ||
         e.xproperty.state != PropertyNewValue)
@@ -109,6 +130,10 @@ int main() {
     std::string word;
     while (words >> word) {
       if (word == "silence") continue;
+      if (word.compare(0, 6, "pause_") == 0) {
+        usleep(static_cast<useconds_t>(std::atol(word.c_str() + 6)) * 1000);
+        continue;
+      }
       if (word == "destroy") {
         XDestroyWindow(d, w);
         XSync(d, False);

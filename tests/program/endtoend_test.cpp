@@ -402,8 +402,8 @@ TEST_F(OfflineEndToEnd, DownloadAndUploadFromTheFileMenu) {
 // stood, at their sizes, and Go On-line does the same. Off-line, Maren
 // gives the weekly planning another room and the harbour call another
 // place, while another client of hers gives the harbour call a place of
-// its own on the server. Going on-line asks whether to update the server,
-// in a box that stands over her agenda window; Yes uploads: the planning,
+// its own on the server. Going on-line asks whether to update the server
+// before her windows open again; Yes uploads: the planning,
 // unchanged on the server, goes up without a question, and the harbour
 // call only after the reconciliation question, which names both sides
 // as modified. The server then holds both off-line places.
@@ -517,25 +517,22 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
   SessionDisconnect(&other);
   if (HasFatalFailure()) return;
 
-  // On-line: the windows again in place, and the question over one of
-  // them.
+  // On-line: the question comes first, while the windows the switch
+  // closed are still closed; they come back, in place, once the upload it
+  // starts is done.
   SwitchFrom(agendaOff);
-  const unsigned long agendaOn = Reopened("Lindqvist", agendaOff);
-  const unsigned long intrayOn = Reopened("In-tray", intrayOff);
-  ASSERT_NE(agendaOn, 0u) << qvprog::ReadText(child.output);
   unsigned long question = 0;
   qv::WaitUntil([&] {
     for (unsigned long w : qvprog::ProgramWindows())
-      if (w != agendaOn) question = w;
+      if (w != agendaOff && w != intrayOff) question = w;
     return question != 0;
   }, 20000);
   ASSERT_NE(question, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();  // drawn
   qv::SaveScreenshot(None, "program-switch-upload-question");
-  const unsigned long owner = TransientFor(question);
-  EXPECT_TRUE(owner == agendaOn || owner == intrayOn) << owner;
-  EXPECT_TRUE(PlacementOf(agendaOn) == agendaAt);
-  EXPECT_TRUE(PlacementOf(intrayOn) == intrayAt);
+  EXPECT_TRUE(qvprog::WindowsNamed("Lindqvist").empty()) << "the agenda opened before the question";
+  EXPECT_TRUE(qvprog::WindowsNamed("In-tray").empty()) << "the in-tray opened before the question";
+  EXPECT_EQ(qvprog::ProgramWindows(), std::vector<unsigned long>{question});
   ASSERT_TRUE(qvprog::TypeKeysIn(question, {"Return"}));  // Yes, the default
 
   // One reconciliation question: the harbour call's, both sides modified.
@@ -578,6 +575,14 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
 
   EXPECT_EQ(LocationOnServer(1), "Room Alder");
   EXPECT_EQ(LocationOnServer(4), "Pier 4");
+  // The windows after the upload, where they stood.
+  const unsigned long agendaOn = Reopened("Lindqvist", agendaOff);
+  const unsigned long intrayOn = Reopened("In-tray", intrayOff);
+  ASSERT_NE(agendaOn, 0u) << qvprog::ReadText(child.output);
+  ASSERT_NE(intrayOn, 0u) << qvprog::ReadText(child.output);
+  EXPECT_TRUE(PlacementOf(agendaOn) == agendaAt);
+  EXPECT_TRUE(PlacementOf(intrayOn) == intrayAt);
+  qv::SaveScreenshot(None, "program-switch-online-again");
   EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 1; }, 30000));
   ASSERT_TRUE(qvprog::TypeKeysIn(agendaOn, {"alt+q"}));
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);

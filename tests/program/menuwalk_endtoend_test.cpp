@@ -786,7 +786,11 @@ class MenuWalkEditors : public MenuWalkKinds {
     ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
     std::set<std::string> skipped = kShared;
     skipped.insert("cmd_closeWindow");
-    Check(Walk(editor, {"File", "Edit", "View"}, kEditorLast, skipped), kRefreshQuiet);
+    // The event window hides every item of File's New cascade, which
+    // stays in the menu bar with an empty pane.
+    std::map<std::string, std::string> exceptions = kRefreshQuiet;
+    exceptions["New"] = "its items are all hidden in an event window";
+    Check(Walk(editor, {"File", "Edit", "View"}, kEditorLast, skipped), exceptions);
     EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000))
         << "Update or Schedule left the window open";
     editor = OpenEditor(open, title, child);

@@ -30,9 +30,11 @@ class RecordingIconTable : public CIconTable {
  public:
   Pixmap GetIconOnBackground(int id, Pixel background) override {
     drawn.emplace_back(id, background);
-    return CIconTable::GetIconOnBackground(id, background);
+    given.push_back(CIconTable::GetIconOnBackground(id, background));
+    return given.back();
   }
   std::vector<std::pair<int, Pixel>> drawn;
+  std::vector<Pixmap> given;  // the pictures answered, in order
 };
 
 // The clock and time zone of a session: the local clock, zone "UCT" of the

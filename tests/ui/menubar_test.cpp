@@ -323,10 +323,10 @@ TEST_F(WindowTest, CommandStatesByWindowAndTargets) {
   EXPECT_FALSE(XmToggleButtonGetState(Item(b, CMD_VIEWWEEK)));
 }
 
-// A cascade whose items are all hidden in a window is hidden there too (it
-// would open an empty pane), and comes back with the first item shown
-// again; the same cascade of another window stays.
-TEST_F(WindowTest, CascadeFollowsItsItemsInItsWindow) {
+// Message 73 manages or unmanages the command's own item only: a cascade
+// whose items are all hidden stays (its pane then empty), in its window as
+// in another.
+TEST_F(WindowTest, ShowAndHideReachOnlyTheCommandsOwnItem) {
   TestWindow* a = Open("CAgendaWindow");
   TestWindow* b = Open("CTaskWindow");
   auto newCascade = [](CWindow* w) {
@@ -337,22 +337,21 @@ TEST_F(WindowTest, CascadeFollowsItsItemsInItsWindow) {
   };
   ASSERT_NE(newCascade(a), nullptr);
   const uint32_t items[] = {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE, CMD_NEWTASK};
-  for (uint32_t c : items) {
-    EXPECT_TRUE(XtIsManaged(newCascade(a))) << "before hiding " << c;
-    ShowCommandInWindow(a, c, false, 3);
-  }
-  EXPECT_FALSE(XtIsManaged(newCascade(a)));
+  for (uint32_t c : items) ShowCommandInWindow(a, c, false, 3);
+  for (uint32_t c : items) EXPECT_FALSE(XtIsManaged(Item(a, c))) << c;
+  EXPECT_TRUE(XtIsManaged(newCascade(a)));
   EXPECT_TRUE(XtIsManaged(newCascade(b)));
-  // Hidden from the tool bars only, an item keeps its cascade.
+  for (uint32_t c : items) EXPECT_TRUE(XtIsManaged(Item(b, c))) << c;
+  // Hidden from the tool bars only, an item stays in the menu.
   ShowCommandInWindow(b, CMD_NEWEVENT, false, 1);
-  EXPECT_TRUE(XtIsManaged(newCascade(b)));
+  EXPECT_TRUE(XtIsManaged(Item(b, CMD_NEWEVENT)));
 
   ShowCommandInWindow(a, CMD_NEWTASK, true, 3);
-  EXPECT_TRUE(XtIsManaged(newCascade(a)));
   EXPECT_TRUE(XtIsManaged(Item(a, CMD_NEWTASK)));
   EXPECT_FALSE(XtIsManaged(Item(a, CMD_NEWEVENT)));
-  for (uint32_t c : items) ShowCommandInWindow(nullptr, c, true, 3);
   EXPECT_TRUE(XtIsManaged(newCascade(a)));
+  for (uint32_t c : items) ShowCommandInWindow(nullptr, c, true, 3);
+  for (uint32_t c : items) EXPECT_TRUE(XtIsManaged(Item(a, c))) << c;
 }
 
 TEST_F(WindowTest, QueryAnswers) {

@@ -202,9 +202,11 @@ TEST_F(StatusBarTest, Indicators) {
       ASSERT_EQ(icons.drawn.size(), mark + 1);
       EXPECT_EQ(icons.drawn[mark].first, c.icon);
       EXPECT_EQ(icons.drawn[mark].second, c.background);
+      // The picture is set as the icon table drew it, at its own size.
       Pixmap shown = LabelPixmap(label);
       EXPECT_NE(shown, XmUNSPECIFIED_PIXMAP);
       EXPECT_NE(shown, 0u);
+      EXPECT_EQ(shown, icons.given[mark]);
     }
     // The indicator stays sensitive: message 70 only switches its picture.
     EXPECT_TRUE(XtIsSensitive(label));

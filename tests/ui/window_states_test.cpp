@@ -173,7 +173,12 @@ TEST_F(PopupTest, FirstStatesByWindowKind) {
       {CMD_HOLIDAYS, db->HasNodeWideRightFlag()},
       {CMD_NEWTASK, true},
       {CMD_FINDENTRY, false},
+      // The address-book session is closed here: the book commands are
+      // insensitive, but for Open Address Book, which opens the session.
       {CMD_OPENADDRESSBOOK, true},
+      {CMD_NEWADDRESSBOOK, false},
+      {CMD_EDITADDRESSBOOK, false},
+      {CMD_DELETEADDRESSBOOK, false},
       {CMD_NEWADDRESSBOOKENTRY, false},
   };
   for (const Sens& s : sens) {
@@ -183,11 +188,10 @@ TEST_F(PopupTest, FirstStatesByWindowKind) {
         << GetCommandName(s.command).GetBuffer();
   }
   EXPECT_FALSE(rec.Of(event, CMD_NEWTASK).sensitiveSet);
-  // No current object yet: nothing to bookmark or go to.
-  for (uint32_t c : {CMD_ABBOOKMARKENTRY, CMD_ABUNBOOKMARKENTRY, CMD_ABGOTONEXTBOOKMARK}) {
-    EXPECT_TRUE(rec.Of(book, c).sensitiveSet) << GetCommandName(c).GetBuffer();
-    EXPECT_FALSE(rec.Of(book, c).sensitive) << GetCommandName(c).GetBuffer();
-  }
+  // The bookmark commands are only shown or hidden at first; their
+  // sensitivity waits for the first current object.
+  for (uint32_t c : {CMD_ABBOOKMARKENTRY, CMD_ABUNBOOKMARKENTRY, CMD_ABGOTONEXTBOOKMARK})
+    EXPECT_FALSE(rec.Of(book, c).sensitiveSet) << GetCommandName(c).GetBuffer();
 
   struct Labels {
     uint32_t command;

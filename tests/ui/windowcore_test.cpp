@@ -120,4 +120,35 @@ TEST_F(WindowCore, TheActiveShellIsTheLastFocusedCoresShell) {
   EXPECT_EQ(CWindowCore::GetActiveShell(), shell());
 }
 
+// A core focused before the deleted active one does not become active
+// again: until the next FocusIn the top-level shell is the active shell.
+TEST_F(WindowCore, DeletingTheActiveCoreLeavesNoneUntilTheNextFocusIn) {
+  auto focus = [](CWindowCore* core) {
+    XEvent ev = {};
+    ev.xfocus.type = FocusIn;
+    ev.xfocus.display = XtDisplay(core->GetShell());
+    ev.xfocus.window = XtWindow(core->GetShell());
+    ev.xfocus.mode = NotifyNormal;
+    ev.xfocus.detail = NotifyNonlinear;
+    XtDispatchEvent(&ev);
+  };
+  auto* window = new TestCore;
+  window->Create(shell(), "window");
+  auto* dialog = new TestCore;
+  dialog->Create(shell(), "dialog");
+  ASSERT_TRUE(qv::ShowAndWait(window->GetShell()));
+  ASSERT_TRUE(qv::ShowAndWait(dialog->GetShell()));
+  focus(window);
+  focus(dialog);
+  EXPECT_EQ(CWindowCore::GetActiveWindowCore(), dialog);
+  delete dialog;
+  EXPECT_EQ(CWindowCore::GetActiveWindowCore(), nullptr);
+  EXPECT_EQ(CWindowCore::GetActiveShell(), shell());
+  focus(window);
+  EXPECT_EQ(CWindowCore::GetActiveWindowCore(), window);
+  EXPECT_EQ(CWindowCore::GetActiveShell(), window->GetShell());
+  delete window;
+  EXPECT_EQ(CWindowCore::GetActiveShell(), shell());
+}
+
 }  // namespace

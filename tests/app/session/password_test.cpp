@@ -87,8 +87,6 @@ TEST_F(PasswordTest, RefusalsShowTheirKindAndChangeNothing) {
       // Equal texts are refused before the confirmation is compared.
       {"maren-sample", "maren-sample", "something else", 3, 1},
       {"maren-sample", "fresh-one", "fresh-onf", 0, 1},
-      // The server refuses a wrong old password with 0x1320A.
-      {"wrong-old", "fresh-one", "fresh-one", 1, 0},
       {"", "", "", 3, 1},
   };
   for (const Case& c : cases) {
@@ -108,6 +106,70 @@ TEST_F(PasswordTest, RefusalsShowTheirKindAndChangeNothing) {
   EXPECT_EQ(ProfileULong("PasswordAge", 0), 0u);
   EXPECT_TRUE(CanSignOn(kMaren, "maren-sample"));
   EXPECT_FALSE(CanSignOn(kMaren, "fresh-one"));
+}
+
+// The server refuses a wrong old password with 0x1320A. On the removal path
+// that is kind 1 with the focus on the old password; on the change path it
+// is a code like any other: reported with the module and label 500 and
+// thrown on, no kind shown, the day not written.
+TEST_F(PasswordTest, Code1320AIsKindOneOnlyOnTheRemovalPath) {
+  StartServer();
+  SignOn();
+  ReportLog log;
+  ScriptedChange dialog(db_);
+  dialog.Type("wrong-old", "", "");
+  dialog.OnOK();
+  EXPECT_FALSE(dialog.IsChanged());
+  EXPECT_EQ(dialog.errors, std::vector<int>{1});
+  EXPECT_EQ(dialog.focus, std::vector<int>{0});
+  EXPECT_TRUE(log.entries.empty());
+  // A refusal shown to the user does not restart the password's age.
+  EXPECT_EQ(ProfileULong("PasswordAge", 0), 0u);
+
+  dialog.Type("wrong-old", "fresh-one", "fresh-one");
+  EXPECT_EQ(ServiceCode([&] { dialog.OnOK(); }), 0x1320Au);
+  EXPECT_STREQ(KDR_Except::s_file, "KDR_ChangePasswdDlog");
+  EXPECT_EQ(KDR_Except::s_line, 500);
+  EXPECT_FALSE(dialog.IsChanged());
+  EXPECT_TRUE(dialog.errors.empty());
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].module, "KDR_ChangePasswdDlog");
+  EXPECT_EQ(log.entries[0].label, 500);
+  EXPECT_EQ(log.entries[0].code, 0x1320Au);
+  EXPECT_EQ(ProfileULong("PasswordAge", 0), 0u);
+  EXPECT_TRUE(CanSignOn(kMaren, "maren-sample"));
+}
+
+// A failure of the call that carries no service code (memory, resource,
+// validation) is swallowed on both paths: no message, nothing changed, and
+// the day written as after a refusal the server gave.
+TEST_F(PasswordTest, AFailureWithoutAServiceCodeIsSwallowedAndTheDayWritten) {
+  StartServer();
+  SignOn();
+  struct Failing : ScriptedChange {
+    using ScriptedChange::ScriptedChange;
+    void SendRemoval(const KDR_String&) override { KDR_Except::MemoryException(); }
+    void SendChange(const KDR_String&, const KDR_String&) override {
+      KDR_Except::ValidationException();
+    }
+  };
+  const struct {
+    const char* fresh;
+  } paths[] = {{""}, {"fresh-one"}};
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.fresh);
+    profile_->SetSection("BKSCHED");
+    profile_->SetULong("PasswordAge", 7);
+    ReportLog log;
+    Failing dialog(db_);
+    dialog.Type("maren-sample", path.fresh, path.fresh);
+    EXPECT_NO_THROW(dialog.OnOK());
+    EXPECT_FALSE(dialog.IsChanged());
+    EXPECT_TRUE(dialog.errors.empty());
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_EQ(ProfileULong("PasswordAge", 0), KDR_DateAndTime::GetTodayStart());
+  }
+  EXPECT_TRUE(CanSignOn(kMaren, "maren-sample"));
 }
 
 // An accepted change records today and the new password signs on over a
@@ -340,9 +402,10 @@ TEST_F(PasswordTest, EachErrorKindShowsItsMessageAndClearsItsFields) {
   }
 }
 
-// A wrong old password typed by the user: the error box, the new field
-// cleared, the dialog still open; a 16th character is never taken.
-TEST_F(PasswordTest, WrongOldPasswordClearsTheNewFieldAndSixteenthCharacterIsRefused) {
+// A wrong old password typed by the user on a change: the server's code
+// reported in the error box with the logic's module, both fields left as
+// they were, the dialog still open; a 16th character is never taken.
+TEST_F(PasswordTest, WrongOldPasswordIsReportedAndLeavesTheFieldsSixteenthCharacterIsRefused) {
   StartServer();
   SignOn();
   CChangePassword* dialog = nullptr;
@@ -376,6 +439,7 @@ TEST_F(PasswordTest, WrongOldPasswordClearsTheNewFieldAndSixteenthCharacterIsRef
         return true;
       },
       [&] {
+        dialog->GetNewField()->SetPassword(KDR_String(""));
         dialog->GetNewField()->SetFocus();
         return TypeText("abcdefghijklmnop");  // 16 characters
       },
@@ -389,12 +453,13 @@ TEST_F(PasswordTest, WrongOldPasswordClearsTheNewFieldAndSixteenthCharacterIsRef
   CChangePassword::s_onCreated = nullptr;
   EXPECT_TRUE(user.Finished()) << user.Done();
   ASSERT_EQ(errorBox.seen.size(), 1u);
-  EXPECT_EQ(errorBox.seen[0].message, "Supplied password is unacceptable");
+  EXPECT_NE(errorBox.seen[0].message.find("KDR_ChangePasswdDlog"), std::string::npos)
+      << errorBox.seen[0].message;
   EXPECT_EQ(oldAfter, "not-hers");
-  EXPECT_EQ(newAfter, "");
+  EXPECT_EQ(newAfter, "winter-2026");
   EXPECT_STREQ(long16.GetBuffer(), "abcdefghijklmno");
   EXPECT_TRUE(CanSignOn(kMaren, "maren-sample"));
-  EXPECT_EQ(ProfileULong("PasswordAge", 0), 0u);  // a refusal records nothing
+  EXPECT_EQ(ProfileULong("PasswordAge", 0), 0u);  // a failure thrown on records nothing
 }
 
 }  // namespace

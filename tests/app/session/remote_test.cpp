@@ -44,11 +44,9 @@ class RemoteTest : public qv::GuiTest {
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     log_ = dir_ + "/log";
-    RemoteControl_SetWaitLimit(1500);
   }
   void TearDown() override {
     StopFake();
-    RemoteControl_SetWaitLimit(10000);
     int ignored = std::system(("rm -rf '" + dir_ + "'").c_str());
     (void)ignored;
     GuiTest::TearDown();
@@ -56,7 +54,7 @@ class RemoteTest : public qv::GuiTest {
 
   // Starts the fake as the -remote target with one script line per
   // command; answers once its window is up.
-  void StartFake(const std::vector<std::string>& script, bool holdLock = false) {
+  void StartFake(const std::vector<std::string>& script, const char* holdLock = nullptr) {
     std::ofstream(dir_ + "/script") << [&] {
       std::string all;
       for (const std::string& s : script) all += s + "\n";
@@ -68,7 +66,7 @@ class RemoteTest : public qv::GuiTest {
       setenv("QV_FAKE_ROLE", "program", 1);
       setenv("QV_FAKE_SCRIPT", (dir_ + "/script").c_str(), 1);
       setenv("QV_FAKE_LOG", log_.c_str(), 1);
-      if (holdLock) setenv("QV_FAKE_HOLD_LOCK", "1", 1);
+      if (holdLock != nullptr) setenv("QV_FAKE_HOLD_LOCK", holdLock, 1);
       execl(QV_FAKE_BROWSER, "quorvane", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -103,20 +101,13 @@ TEST_F(RemoteTest, EachResponseGivesItsStatus) {
       {"500_broken", 5},
       {"garbage", 6},
       {"short", 6},
-      {"silence", 6},
       {"destroy", 6},
-      {"100_working", 6},  // then nothing more within the wait
   };
   Display* d = display();
   RemoteControl_InternAtoms(d);
   Atom lock = XInternAtom(d, "_GARNOLT_LOCK", False);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    // The wait is cut short only where no final answer comes: an answer
-    // that does come is waited for as the program waits, so a slow target
-    // on a loaded machine is not taken for a silent one.
-    const std::string script = c.script;
-    RemoteControl_SetWaitLimit(script == "silence" || script == "100_working" ? 1500 : 10000);
     StartFake({c.script});
     EXPECT_EQ(RemoteControl_Run(d, 0, {"ping()"}), c.status);
     std::vector<std::string> lines = ReadLines(log_);
@@ -168,26 +159,110 @@ TEST_F(RemoteTest, NoRaiseMarkerRewritesTheCommandsAfterIt) {
   EXPECT_TRUE(With(ReadLines(log_), "command ").empty());
 }
 
-// No target window; a -id window without the property; a lock that its
-// holder never frees (given up, the other holder's lock left in place).
-TEST_F(RemoteTest, NoWindowForeignWindowAndAHeldLock) {
+// No target window; a -id window without the property.
+TEST_F(RemoteTest, NoWindowAndForeignWindow) {
   Display* d = display();
   EXPECT_EQ(RemoteControl_Run(d, 0, {"ping()"}), 2);
   XtRealizeWidget(shell());
   EXPECT_EQ(RemoteControl_Run(d, XtWindow(shell()), {"ping()"}), 6);
-  StartFake({"200_OK"}, true);
-  EXPECT_EQ(RemoteControl_Run(d, 0, {"ping()"}), 255);
-  EXPECT_TRUE(With(ReadLines(log_), "command ").empty());
-  Window w = std::stoul(With(ReadLines(log_), "window ")[0]);
-  Atom type = None;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(d, w, XInternAtom(d, "_GARNOLT_LOCK", False), 0, 100, False, XA_STRING,
-                     &type, &format, &n, &after, &data);
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), n), "pid1@elsewhere");
-  XFree(data);
+}
+
+// A target of its own (the fake with its script and log in `dir`) and a
+// client process of its own, sending "ping()" to that target's window
+// over its own connection.
+struct Exchange {
+  std::string dir;
+  pid_t fake = 0;
+  pid_t client = 0;
+  Window window = 0;
+  std::string Log() const { return dir + "/log"; }
+};
+
+bool StartExchange(Exchange& e, const std::string& script, const char* holdLock) {
+  char dir[] = "/tmp/qvremXXXXXX";
+  if (mkdtemp(dir) == nullptr) return false;
+  e.dir = dir;
+  std::ofstream(e.dir + "/script") << script << "\n";
+  e.fake = fork();
+  if (e.fake == 0) {
+    setenv("QV_FAKE_ROLE", "program", 1);
+    setenv("QV_FAKE_SCRIPT", (e.dir + "/script").c_str(), 1);
+    setenv("QV_FAKE_LOG", e.Log().c_str(), 1);
+    if (holdLock != nullptr) setenv("QV_FAKE_HOLD_LOCK", holdLock, 1);
+    execl(QV_FAKE_BROWSER, "quorvane", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (!qv::WaitUntil([&] { return !With(ReadLines(e.Log()), "window ").empty(); })) return false;
+  e.window = std::stoul(With(ReadLines(e.Log()), "window ")[0]);
+  e.client = fork();
+  if (e.client == 0) {
+    Display* own = XOpenDisplay(nullptr);
+    _exit(own == nullptr ? 127 : RemoteControl_Run(own, e.window, {"ping()"}));
+  }
+  return e.client > 0;
+}
+
+// The client's exit status once it has ended, or -1 while it still waits.
+int Ended(pid_t client) {
+  int status = 0;
+  if (waitpid(client, &status, WNOHANG) != client) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+// The client waits for the lock and for the answer as long as they take:
+// a lock its holder frees only after 11 s, an answer that comes 11 s after
+// "in progress", and a target that never answers (waited for until its
+// window goes, status 6). The three run side by side.
+TEST_F(RemoteTest, WaitsForTheLockAndTheAnswerWithoutATimeOut) {
+  Exchange lock, slow, silent;
+  ASSERT_TRUE(StartExchange(lock, "200_OK", "11000"));
+  ASSERT_TRUE(StartExchange(slow, "100_working pause_11000 200_OK", nullptr));
+  ASSERT_TRUE(StartExchange(silent, "silence", nullptr));
+  struct Stop {
+    std::vector<Exchange*> all;
+    ~Stop() {
+      for (Exchange* e : all) {
+        for (pid_t p : {e->client, e->fake})
+          if (p > 0) {
+            kill(p, SIGKILL);
+            waitpid(p, nullptr, 0);
+          }
+        int ignored = std::system(("rm -rf '" + e->dir + "'").c_str());
+        (void)ignored;
+      }
+    }
+  } stop{{&lock, &slow, &silent}};
+
+  // The held lock: nothing is sent while the other holder keeps it.
+  sleep(5);
+  EXPECT_TRUE(With(ReadLines(lock.Log()), "command ").empty());
+  int lockStatus = -1, slowStatus = -1;
+  ASSERT_TRUE(qv::WaitUntil(
+      [&] {
+        if (lockStatus == -1) lockStatus = Ended(lock.client);
+        if (slowStatus == -1) slowStatus = Ended(slow.client);
+        return lockStatus != -1 && slowStatus != -1;
+      },
+      30000));
+  lock.client = slow.client = 0;
+  EXPECT_EQ(lockStatus, 0);
+  // Sent under the client's own lock, once the other holder's had gone.
+  const std::vector<std::string> holders = With(ReadLines(lock.Log()), "lock ");
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_NE(holders[0], "pid1@elsewhere");
+  EXPECT_EQ(holders[0].compare(0, 3, "pid"), 0);
+  EXPECT_EQ(With(ReadLines(lock.Log()), "command "), std::vector<std::string>{"ping()"});
+  EXPECT_EQ(slowStatus, 0);
+
+  // Still waiting after both, well past any bound a wait could have had.
+  EXPECT_EQ(Ended(silent.client), -1);
+  kill(silent.fake, SIGTERM);
+  waitpid(silent.fake, nullptr, 0);
+  silent.fake = 0;
+  int silentStatus = -1;
+  EXPECT_TRUE(qv::WaitUntil([&] { return (silentStatus = Ended(silent.client)) != -1; }, 10000));
+  silent.client = 0;
+  EXPECT_EQ(silentStatus, 6);
 }
 
 class BrowserTest : public SessionTest {};

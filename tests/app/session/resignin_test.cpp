@@ -397,8 +397,9 @@ TEST_F(ReSignInTest, AddressBookSharesTheStoreSessionOrSignsOnItsOwn) {
     ScriptedReSignIn dialog(db_);
     ASSERT_TRUE(dialog.Prepare(true, true));
     EXPECT_TRUE(db_->IsOnline());  // the calendar session stays open
-    // The server the user works on, not "Off-line".
-    EXPECT_EQ(dialog.caption.text, "127.0.0.1, 1");
+    // The address book's store is local: the caption says "Off-line", as
+    // for every sign-on to the local store, also while on a server.
+    EXPECT_EQ(dialog.caption.text, "Off-line");
     dialog.password = "maren-sample";
     dialog.OnOK();
     EXPECT_EQ(dialog.ends, std::vector<int>{2});

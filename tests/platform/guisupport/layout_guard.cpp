@@ -402,7 +402,11 @@ void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
   }
 
   Dimension needW = 0, needH = 0;
-  if ((XmIsLabel(w) || XmIsLabelGadget(w)) && LabelNeed(w, &needW, &needH)) {
+  // The status bar's reminder indicator is 18 by 18 and shows the middle
+  // of its 32-pixel bell: both sizes are the window's own.
+  const bool reminderIndicator = std::string(XtName(w)) == "statusReminder";
+  if ((XmIsLabel(w) || XmIsLabelGadget(w)) && !reminderIndicator &&
+      LabelNeed(w, &needW, &needH)) {
     if (width < needW || height < needH) {
       std::ostringstream out;
       out << "\"" << LabelText(w) << "\" is " << width << "x" << height << ", needs " << needW
