@@ -350,6 +350,12 @@ TEST_F(TaskWindowTest, TheCheckMarkOfNewMakesTheTask) {
   ASSERT_TRUE(qv::ClickAt(w->GetEntryField(), 10, 10));
   ASSERT_TRUE(qv::Xdotool({"type", "--delay", "20", "Renew the permit"}));
   ASSERT_TRUE(qv::WaitUntil([&] { return XtIsSensitive(check) != False; }));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    KDR_String typed;
+    entry->GetText(typed);
+    return std::string(typed.GetBuffer()) == "Renew the permit";
+  }));
+  qv::ProcessPending();
   qv::SaveScreenshot(XtWindow(w->GetShell()), "entries-task-window-new-control");
   Dimension width = 0, height = 0;
   XtVaGetValues(check, XmNwidth, &width, XmNheight, &height, nullptr);
