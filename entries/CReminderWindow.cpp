@@ -263,6 +263,7 @@ void CReminderWindow::create(Widget parent) {
   title.LoadString(4466);
   SetTitle(title);
   if (m_shell != nullptr) XtVaSetValues(m_shell, XmNiconName, title.GetBuffer(), nullptr);
+  XtAddCallback(GetMainForm(), XmNhelpCallback, HelpCB, this);
   SetShellIconFromTable(m_shell, 193);
 }
 
@@ -288,6 +289,8 @@ void CReminderWindow::ListenToMessage(uint32_t message, uintptr_t param) {
 }
 
 void CReminderWindow::DeleteWindow() { CWindow::DeleteWindow(); }
+
+void CReminderWindow::Close() { DeleteWindow(); }
 
 void CReminderWindow::ReadSnooze() {
   if (m_number != nullptr) m_snoozeCount = m_number->GetValue();
@@ -389,6 +392,10 @@ void CReminderWindow::ButtonCB(Widget w, XtPointer client, XtPointer) {
   else if (w == self->btn_clear) self->OnClear();
   else if (w == self->btn_clearAll) self->OnClearAll();
   else if (w == self->btn_help) self->HelpOverview();
+}
+
+void CReminderWindow::HelpCB(Widget, XtPointer client, XtPointer) {
+  static_cast<CReminderWindow*>(client)->HelpOverview();
 }
 
 void CReminderWindow::MapCB(Widget, XtPointer client, XtPointer) {

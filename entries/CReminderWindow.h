@@ -49,6 +49,10 @@ class CReminderWindow : public CWindow, public KDR_ReminderDlog {
   void HelpOverview() override;
   void ListenToMessage(uint32_t message, uintptr_t param) override;
   void DeleteWindow() override;
+  // The window manager's close: the window goes and nothing else; the
+  // program goes on whatever other windows are open, and the alarms stay
+  // as they were.
+  void Close() override;
 
   // KDR_ReminderDlog.
   void ReadSnooze() override;
@@ -64,6 +68,8 @@ class CReminderWindow : public CWindow, public KDR_ReminderDlog {
  private:
   static void ButtonCB(Widget w, XtPointer client, XtPointer);
   static void MapCB(Widget w, XtPointer client, XtPointer);
+  // The help key and context help anywhere in the window: HelpOverview.
+  static void HelpCB(Widget w, XtPointer client, XtPointer);
   static void TitleStructureEH(Widget w, XtPointer client, XEvent* event, Boolean*);
   Widget Label(const char* name, Widget parent);
   // Shows icon `id` of the icon table on the label (0: no picture); the

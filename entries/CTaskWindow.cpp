@@ -2,7 +2,6 @@
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
-#include <Xm/TextF.h>
 
 #include "app/CApplication.h"
 #include "app/CHelp.h"
@@ -10,6 +9,8 @@
 #include "entries/CShellIcon.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
+#include "controls/CTextField.h"
+#include "people/CNameVariants.h"
 #include "print/dialogs/CDefaultPrint.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "ui/CClipboard.h"
@@ -57,12 +58,17 @@ CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t
     m_label = XtVaCreateManagedWidget("s_new", xmLabelWidgetClass, m_form, XmNtopAttachment,
                                       XmATTACH_FORM, XmNtopOffset, 17, XmNleftAttachment,
                                       XmATTACH_FORM, XmNleftOffset, 5, nullptr);
-    m_field = XtVaCreateManagedWidget(
-        "title", xmTextFieldWidgetClass, m_form, XmNcolumns, 40, XmNmaxLength, 128,
-        XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5, XmNbottomAttachment, XmATTACH_FORM,
-        XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, m_label, XmNleftOffset, 5,
-        XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5, nullptr);
-    XtAddCallback(m_field, XmNactivateCallback, OnReturn, this);
+    // "New:": the name control with the check mark alone, as a plain
+    // one-line entry; Return and the check mark tell the window (35).
+    m_entry = new CEntryCtrl("title");
+    m_entry->create(m_form);
+    m_entry->SetColumns(40);
+    m_entry->SetMaxLength(128);
+    XtVaSetValues(m_entry->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5,
+                  XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, m_label, XmNleftOffset, 5,
+                  XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5, nullptr);
+    m_entry->manage();
+    m_entry->AddListener(this);
     m_tree = new CTaskListBox(this, m_shell, client, false, 0);
     XtVaSetValues(m_tree->GetGrid(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m_form,
                   XmNtopOffset, 5, XmNleftOffset, 5, XmNrightOffset, 5, XmNbottomOffset, 5,
@@ -73,7 +79,6 @@ CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t
                        CMD_INCREASESPACING, CMD_DECREASESPACING, CMD_TIMECOMPRESS,
                        CMD_TIMEEXPAND, CMD_COLORS, CMD_CHANGEGROUP, CMD_REFRESH})
       ShowCommandInWindow(this, c, false, 3);
-    TidyMenuSeparators(this, GetMenuBar());
     for (uint32_t c : {CMD_NEWEVENT, CMD_NEWDAYEVENT, CMD_NEWNOTE})
       SetCommandSensitiveInWindow(this, c, false);
     SetShellIconFromTable(m_shell, kTaskWindowIcon);
@@ -84,6 +89,9 @@ CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t
     XtAddCallback(GetMainForm(), XmNhelpCallback, HelpOverviewCB, this);
   } catch (int kind) {
     if (kind == KDR_EXCEPT_SERVICE) Report(1180);
+    // No window is made: its list (a view the cache would go on telling)
+    // and its entry control go with it.
+    Dismantle();
     throw;
   }
   RestoreShowType(showType);
@@ -92,12 +100,25 @@ CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t
 }
 
 CTaskWindow::~CTaskWindow() {
+  Dismantle();
+  DestroyWidgets();
+}
+
+void CTaskWindow::Dismantle() {
   StopListening();
   if (m_tree != nullptr) CWindow::ForgetCurrentObject(static_cast<CAgendaObject*>(m_tree));
-  // The tree (and its root, which keeps TASKPREFS) goes before the widgets.
+  // The tree (and its root, which keeps TASKPREFS) goes before the widgets,
+  // the entry control with its own.
   delete m_tree;
   m_tree = nullptr;
-  DestroyWidgets();
+  delete m_entry;
+  m_entry = nullptr;
+}
+
+Widget CTaskWindow::GetEntryField() const {
+  return m_entry != nullptr && m_entry->GetTextField() != nullptr
+             ? m_entry->GetTextField()->baseWidget()
+             : nullptr;
 }
 
 CTaskWindow* CTaskWindow::FromWidget(Widget widget) {
@@ -113,8 +134,8 @@ void CTaskWindow::InitViews() {
     SetCommandSensitiveInWindow(this, CMD_NEWTASK, create);
     if (!create) {
       // No entry row: the list fills the window.
-      XtDestroyWidget(m_field);
-      m_field = nullptr;
+      delete m_entry;
+      m_entry = nullptr;
       XtUnmanageChild(m_form);
       XtVaSetValues(m_tree->GetGrid(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5,
                     nullptr);
@@ -138,10 +159,8 @@ void CTaskWindow::SetTitles() {
 
 void CTaskWindow::Show() {
   CWindow::Show();
-  UpdateTextCommands();
   if (m_tree != nullptr) m_tree->LayOutNow();
-  // Typing starts in "New:".
-  if (m_field != nullptr) XmProcessTraversal(m_field, XmTRAVERSE_CURRENT);
+  TidyMenuSeparators(this, GetMenuBar());
 }
 
 void CTaskWindow::HelpOverview() { ShowHelpForWidget(GetMainForm(), kHelpTheTaskView); }
@@ -155,10 +174,8 @@ void CTaskWindow::Print() {
   Guarded(1030, [this] {
     KDR_PagesToPrint request;
     request.SetTaskList(m_tree->GetFolderListBox());
-    // The file is named after the list's owner, without the zone rule of
-    // the window title.
-    KDR_String name;
-    if (m_tree->GetRoot() != nullptr) m_tree->GetRoot()->GetFileTitle(name);
+    // The file is named after a copy of the window's title.
+    const KDR_String name(GetTitle());
     CDefaultPrint::PrintAs(GetShell(), &request, name, 1);
   });
 }
@@ -190,29 +207,13 @@ void CTaskWindow::PopupMenu(XEvent* event) {
   menu->PopupAt(event);
 }
 
-bool CTaskWindow::CanPaste() {
-  KDR_TaskRoot* root = m_tree != nullptr ? m_tree->GetRoot() : nullptr;
-  return root != nullptr && root->CanCreateTasks() && ClipboardCanPaste(kPasteAgenda);
-}
-
-void CTaskWindow::Activate() { UpdateTextCommands(); }
-
-void CTaskWindow::Copy() {
-  CWindow::Copy();
-  UpdateTextCommands();
-}
-
-void CTaskWindow::Cut() {
-  CWindow::Cut();
-  UpdateTextCommands();
-}
+void CTaskWindow::Activate() { MakeAgendaCurrent(); }
 
 void CTaskWindow::Paste() {
   if (GetFocusTextWidget() != nullptr) {
     CWindow::Paste();
     return;
   }
-  if (!CanPaste()) return;
   Guarded(1140, [this] {
     KDR_OwnersMap owners;
     VELAPI_Item owner{};
@@ -280,19 +281,13 @@ void CTaskWindow::GetViewState(int16_t* first, int16_t* second) {
   if (second != nullptr) *second = static_cast<int16_t>(root->GetSortKey(0));
 }
 
-void CTaskWindow::OnReturn(Widget, XtPointer client, XtPointer) {
-  static_cast<CTaskWindow*>(client)->CreateQuickTask();
-}
-
 void CTaskWindow::CreateQuickTask() {
-  if (m_field == nullptr || m_tree->GetRoot() == nullptr) return;
-  char* text = XmTextFieldGetString(m_field);
-  KDR_String description(text != nullptr ? text : "");
-  XtFree(text);
+  if (m_entry == nullptr || m_tree->GetRoot() == nullptr) return;
+  KDR_String description;
+  m_entry->GetText(description);
   if (description.IsEmpty()) return;
   Guarded(1220, [this, &description] {
-    if (m_tree->GetRoot()->CreateTaskFromText(description))
-      XmTextFieldSetString(m_field, const_cast<char*>(""));
+    if (m_tree->GetRoot()->CreateTaskFromText(description)) m_entry->Clear();
   });
 }
 
@@ -306,6 +301,13 @@ void CTaskWindow::ListenToMessage(uint32_t message, uintptr_t param) {
                                            static_cast<CAgendaObject*>(m_tree))) {
         SetCurrentObject(static_cast<CAgendaObject*>(m_tree));
         SetFocusTextWidget(nullptr);
+        return;
+      }
+      break;
+    case kNameMsgCheckMark:
+      if (m_entry != nullptr &&
+          param == reinterpret_cast<uintptr_t>(static_cast<CNameCtrl*>(m_entry))) {
+        CreateQuickTask();
         return;
       }
       break;

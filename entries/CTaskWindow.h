@@ -1,5 +1,6 @@
 // CTaskWindow: the window of one owner's tasks: an entry row ("New:" and
-// a field where a typed description and Return make a task) above the task
+// a one-line entry control whose Return or check mark makes a task from
+// the typed description) above the task
 // tree in its full form. It is a data frame of view kind 7 whose one view
 // is the tree; the SHOW... commands choose the tasks shown (show types 0
 // all, 1 incomplete, 2 completed, 3 active), the SORTBY... commands and
@@ -18,6 +19,8 @@
 #include "entries/CTaskListBox.h"
 #include "ui/CWindow.h"
 #include "views/core/KDR_DataFrame.h"
+
+class CEntryCtrl;
 
 class CTaskWindow : public CWindow, public KDR_DataFrame {
  public:
@@ -41,15 +44,10 @@ class CTaskWindow : public CWindow, public KDR_DataFrame {
   // new-task popup over the empty part when tasks may be made here.
   void PopupMenu(XEvent* event) override;
   // Without a focused text field: the clipboard's vCalendar entries into
-  // the owner's agenda, offered only while the clipboard holds such text
-  // and tasks may be made here.
-  bool CanPaste() override;
+  // the owner's agenda; with one, the field pastes.
   void Paste() override;
-  // The clipboard may have changed: PASTE is set again when the window
-  // takes the focus and after its own Copy and Cut.
+  // The window took the focus: the owner's agenda becomes the current one.
   void Activate() override;
-  void Copy() override;
-  void Cut() override;
   VELAPI_xItemId GetOwnerId() override { return KDR_DataFrame::GetOwnerId(); }
   uint32_t GetAccessMode() override { return KDR_DataFrame::GetAccessMode(); }
 
@@ -67,22 +65,28 @@ class CTaskWindow : public CWindow, public KDR_DataFrame {
   void RestoreSortKey(int16_t key);
 
   CTaskListBox* GetTree() const { return m_tree; }
-  Widget GetEntryField() const { return m_field; }
+  // The "New:" control (null when no task may be made here) and its text
+  // field.
+  CEntryCtrl* GetEntryCtrl() const { return m_entry; }
+  Widget GetEntryField() const;
   Widget GetEntryRow() const { return m_form; }
 
  private:
   // Runs a step; a failure is reported at the location and swallowed.
   template <class F>
   void Guarded(int location, F f);
-  static void OnReturn(Widget, XtPointer, XtPointer);
+  // Stops listening and deletes the list and the entry control: the
+  // destructor's first steps, and what a failed construction undoes.
+  void Dismantle();
   // The window's help callback: HelpOverview.
   static void HelpOverviewCB(Widget, XtPointer, XtPointer);
+  // Return or the check mark in "New:": a task with the typed description.
   void CreateQuickTask();
 
   CTaskListBox* m_tree = nullptr;
   Widget m_form = nullptr;
   Widget m_label = nullptr;
-  Widget m_field = nullptr;
+  CEntryCtrl* m_entry = nullptr;
 };
 
 #endif

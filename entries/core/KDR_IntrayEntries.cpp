@@ -242,12 +242,9 @@ void KDR_IntrayEntries::Drop(const KDR_DragObject& object) {
     KDR_SharedDataScope scope(db, userId, user->IsDesignate() ? 2 : 1, 2);
     const uint8_t confirmed = IsNew() ? 0 : 1;
     const uint8_t attending = IsAccepted() ? 1 : 0;
-    const bool mayEditHolidays = user->GetNodeWideRight();
-    // Writes the reply where the folder's user may reply.
+    // Writes the reply; what the server refuses stops the drop and is
+    // reported below.
     auto write = [&](KDR_Event* entry, bool clearWish) {
-      const KDD_EVENTPERMS perms =
-          static_cast<KDD_EVENTPERMS>(entry->GetPerms(cache, userId, userId, mayEditHolidays));
-      if (!IsEventReplyable(perms)) return;
       VELAPI_EventAttendance record = entry->GetAttendance();
       record.reply[EVATT_REPLY_CONFIRMED] = confirmed;
       record.reply[EVATT_REPLY_ATTENDING] = attending;

@@ -10,7 +10,6 @@
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_Profile.h"
-#include "lib/api/api_codes.h"
 #include "lib/base/bk_list.h"
 #include "prefs/KDR_DefaultEntryPrefsDlog.h"
 #include "prefs/KDR_GenPrefsDlog.h"
@@ -152,14 +151,14 @@ bool KDR_TaskRoot::ShouldShow(KDR_Task* task) {
 void KDR_TaskRoot::LoadChildren() {
   KDR_SharedData* cache = GetDatabase() != nullptr ? GetDatabase()->GetSharedData() : nullptr;
   if (cache == nullptr) return;
-  if (!LoadTasks(cache)) return;
+  LoadTasks(cache);
   // The tasks read into the cache reach the other views; this list has
   // its rows already.
   const uint32_t code = cache->NotifyChanges(GetDataView(), true);
   if (code != 0) KDR_Except::ServiceException(kRoot, 500, code);
 }
 
-bool KDR_TaskRoot::LoadTasks(KDR_SharedData* cache) {
+void KDR_TaskRoot::LoadTasks(KDR_SharedData* cache) {
   AgendaScope scope(this);
   BK_LIST list = nullptr;
   uint32_t code = 0;
@@ -189,11 +188,7 @@ bool KDR_TaskRoot::LoadTasks(KDR_SharedData* cache) {
       break;
     }
   }
-  // Tasks the reader may not see are left out: the list stays empty.
-  if (code == API_NOT_ALLOWED) {
-    if (list != nullptr) BK_ListDestroy(&list);
-    return false;
-  }
+  // A refusal too: the caller reports it, no empty list stands for it.
   if (code != 0) {
     if (list != nullptr) BK_ListDestroy(&list);
     KDR_Except::ServiceException(kRoot, label, code);
@@ -208,7 +203,6 @@ bool KDR_TaskRoot::LoadTasks(KDR_SharedData* cache) {
   if (rc != BK_LIST_EOL) KDR_Except::ServiceException(kRoot, 450, rc);
   for (KDR_Task* t : tasks)
     if (ShouldShow(t)) AddChild(new KDR_TaskFolder(GetDatabase(), this, t));
-  return true;
 }
 
 bool KDR_TaskRoot::OnTaskChange(void* object, uint32_t flags, bool& remove) {
@@ -230,21 +224,14 @@ bool KDR_TaskRoot::OnTaskChange(void* object, uint32_t flags, bool& remove) {
   return owned;
 }
 
-void KDR_TaskRoot::GetTitle(KDR_String& out) { FormatTitle(out, true); }
-
-void KDR_TaskRoot::GetFileTitle(KDR_String& out) {
-  FormatTitle(out, false);
-  out.TrimRight();
-}
-
-void KDR_TaskRoot::FormatTitle(KDR_String& out, bool withZone) {
+void KDR_TaskRoot::GetTitle(KDR_String& out) {
   KDR_Database* db = GetDatabase();
   KDR_String name, suffix;
   VELAPI_Item record;
   std::memset(&record, 0, sizeof record);
   db->ItemGetById(m_owner, record);
   KDR_GenPrefsDlog::FormatOrgName(record, db, name);
-  if (withZone) KDR_GenPrefsDlog::GetTimeZoneSuffix(db, suffix);
+  KDR_GenPrefsDlog::GetTimeZoneSuffix(db, suffix);
   VELAPI_xItemId session{};
   db->SessionItemIdGet(session);
   uint16_t id = 21400;
@@ -252,11 +239,7 @@ void KDR_TaskRoot::FormatTitle(KDR_String& out, bool withZone) {
     id = 21401;
   else if (!xItemIdIsEqual(&m_owner, &session))
     id = 21402;
-  // The message puts a blank between the name and the suffix, which opens
-  // with one of its own: one blank stands there, none at the end.
-  suffix.TrimLeft();
   out.FormatMessage(id, name.GetBuffer(), suffix.GetBuffer());
-  out.TrimRight();
 }
 
 bool KDR_TaskRoot::CanCreateTasks() {

@@ -88,9 +88,6 @@ class KDR_TaskRoot : public KDR_Folder {
   uint32_t GetSortKey(uint32_t index) const;
   void SetPrimarySortKey(uint32_t key);
   void GetTitle(KDR_String& out);
-  // The title without the time-zone suffix: what a file made from the
-  // list, such as a print file, is named after.
-  void GetFileTitle(KDR_String& out);
   bool CanCreateTasks();
   // A task of the owner with the text as its description, start and due
   // now and the defaults of new tasks; false when none may be made.
@@ -131,10 +128,9 @@ class KDR_TaskRoot : public KDR_Folder {
   void CopySettingsFrom(const KDR_TaskRoot& other);
 
  private:
-  void FormatTitle(KDR_String& out, bool withZone);
-  // Reads the shown tasks into rows with the owner's agenda current;
-  // false when the reader may not see them (no rows).
-  bool LoadTasks(KDR_SharedData* cache);
+  // Reads the shown tasks into rows with the owner's agenda current; a
+  // failed selection (a refusal too) raises at its label.
+  void LoadTasks(KDR_SharedData* cache);
 
   VELAPI_xItemId m_owner;
   uint32_t m_accessMode;

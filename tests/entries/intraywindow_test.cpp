@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <Xm/Xm.h>
+#include <X11/keysym.h>
 
 #include <Xm/CascadeB.h>
 #include <Xm/CascadeBG.h>
@@ -392,6 +393,92 @@ TEST_F(IntrayWindowTest, AReminderTitleLongerThanItsLabelIsCut) {
   XtVaGetValues(window->GetShell(), XmNiconPixmap, &icon, nullptr);
   EXPECT_NE(icon, static_cast<Pixmap>(None));
   qv::SaveScreenshot(XtWindow(window->GetShell()), "reminder_window_long_title");
+}
+
+// The Reminders window over Tobin's invitation, its pop-up reminder set
+// due now; null when none came.
+CReminderWindow* RaiseReminders(const VELAPI_xInstanceId& instance, KDR_Database* db,
+                                KDR_SharedData* cache) {
+  db->EvInstAttReminderForItemSet(instance, kMarenId, 1, 1);
+  EXPECT_EQ(cache->RefreshAttendance({instance, kMarenId}, 0), 0u);
+  EXPECT_EQ(cache->NotifyChanges(nullptr, true), 0u);
+  if (!qv::WaitUntil([] { return CReminderWindow::Get() != nullptr; })) return nullptr;
+  CReminderWindow* window = CReminderWindow::Get();
+  EXPECT_TRUE(qv::ShowAndWait(window->GetShell()));
+  qv::ProcessPending();
+  return window;
+}
+
+// The window manager's close of the Reminders window, with the agenda
+// window the only other window: the window goes and nothing else; the
+// program does not end, the agenda window stays, the reminder stays on.
+TEST_F(IntrayWindowTest, TheWindowManagersCloseOfRemindersClosesItAlone) {
+  std::vector<int> exits;
+  CApplication::SetExitHandler([&exits](int status) { exits.push_back(status); });
+  CAgendaWindow* agenda = Open(kWindowDay);
+  ASSERT_NE(agenda, nullptr);
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  const VELAPI_xInstanceId instance = Invite("Closed reminder", kClock + 2);
+  CReminderWindow* window = RaiseReminders(instance, session_.Db(), session_.Shared());
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(CWindow::GetWindowCount(), 1);  // the agenda window's menu bar alone
+
+  Display* d = XtDisplay(window->GetShell());
+  XClientMessageEvent m{};
+  m.type = ClientMessage;
+  m.window = XtWindow(window->GetShell());
+  m.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  m.format = 32;
+  m.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  m.data.l[1] = CurrentTime;
+  XSendEvent(d, m.window, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
+  XFlush(d);
+  EXPECT_TRUE(qv::WaitUntil([] { return CReminderWindow::Get() == nullptr; }));
+  qv::ProcessPending();
+  CApplication::SetExitHandler(nullptr);
+  EXPECT_TRUE(exits.empty()) << "the program was ended with " << exits.front();
+  EXPECT_TRUE(CWindow::IsLiveWindow(agenda));
+  EXPECT_EQ(CWindow::GetWindowCount(), 1);
+  EXPECT_EQ(ServerReply(instance).substr(3), " flags 1");
+}
+
+// The help key anywhere in the Reminders window, and the question arrow
+// on it, ask the help viewer for the window's topic.
+TEST_F(IntrayWindowTest, TheHelpKeyAndContextHelpReachTheReminders) {
+  ASSERT_TRUE(CommandHooks::Get().startSessionFrames());
+  const VELAPI_xInstanceId instance = Invite("Help reminder", kClock + 2);
+  CReminderWindow* window = RaiseReminders(instance, session_.Db(), session_.Shared());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(qv::FakeHelpViewer::Built()) << "no fake help viewer in " << FAKES_DIR;
+  const std::string log = "/tmp/qvreminderhelp-" + std::to_string(getpid()) + ".log";
+  unlink(log.c_str());
+  qv::FakeHelpViewer viewer(log);
+  application()->CreateInvisibleShell();
+  auto asked = [&] {
+    const std::string text = viewer.Log();
+    const std::string topic = "HelpGo \"HIDD_REMINDER_POPUP\"";
+    size_t n = 0;
+    for (size_t at = text.find(topic); at != std::string::npos; at = text.find(topic, at + 1)) ++n;
+    return n;
+  };
+  // The help key on the Next button (which has no help of its own).
+  Widget next = XtNameToWidget(window->GetMainForm(), "*btn_next");
+  ASSERT_NE(next, nullptr);
+  qv::SendKey(next, XK_F1);
+  EXPECT_TRUE(qv::WaitUntil([&] { return asked() == 1; })) << viewer.Log();
+  // The question arrow on the alarm's details.
+  Widget details = XtNameToWidget(window->GetMainForm(), "*lblStartDate");
+  ASSERT_NE(details, nullptr);
+  Position x = 0, y = 0;
+  XtTranslateCoords(details, 3, 3, &x, &y);
+  {
+    qv::ClickDuringGrab clicker(window->GetMainForm(), x, y);
+    application()->ExecuteCommand(CMD_CONTEXTHELPMODE, window->GetMainForm());
+    clicker.Join();
+    EXPECT_TRUE(clicker.Grabbed()) << "the help mode never held the pointer";
+  }
+  EXPECT_TRUE(qv::WaitUntil([&] { return asked() == 2; })) << viewer.Log();
+  unlink(log.c_str());
 }
 
 // The application's periodic refresh is the new-entries poll. With

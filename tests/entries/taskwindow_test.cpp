@@ -1,6 +1,7 @@
 // The task window under Xvfb, signed on to calserver: OPENTASKS without
 // the agenda choice opens the user's own tasks, active and by description;
-// a description typed into "New:" and Return makes a task; the "Due By"
+// a description typed into "New:" and Return, or its check mark, makes a
+// task; the "Due By"
 // heading sorts by due date; a click on a row's state icon completes it;
 // Delete asks first; the SHOW and SORT commands; "TASKPREFS" on close.
 // Each result is read back from calserver.
@@ -21,6 +22,10 @@
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_Stream.h"
 #include "print/dialogs/CDefaultPrint.h"
+#include "print/options/KDR_PrintSetupDialog.h"
+#include "people/CNameVariants.h"
+#include "lib/api/api_codes.h"
+#include "tests/data/report_recorder.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/platform/guisupport/fake_help_viewer.h"
 #include "tests/views/motif/window_fixture.h"
@@ -40,6 +45,10 @@ class TaskWindowTest : public AgendaWindowFixture {
   void SetUp() override {
     AgendaWindowFixture::SetUp();
     if (HasFatalFailure()) return;
+    // Return in "New:" (the program registers it at start-up).
+    static bool once = false;
+    if (!once) CNameCtrl::RegisterActions(app());
+    once = true;
     InstallEntryListHooks();
   }
   void TearDown() override {
@@ -297,12 +306,14 @@ TEST_F(TaskWindowTest, CopyPutsTheSelectedTasksOnTheClipboard) {
   EXPECT_EQ(copied.find("Water plants"), std::string::npos) << copied;
 }
 
-// The task window's Print proposes a file named after the list's owner:
-// the window title's words without blanks, commas and points, and without
-// the zone rule the title ends in.
-TEST_F(TaskWindowTest, PrintProposesAFileNamedAfterTheOwnerWithoutTheZone) {
+// The task window's Print proposes a file named after a copy of the
+// window's title (zone suffix and all, made a file name by the print
+// dialog); the window answers PASTE as every window does, whatever the
+// clipboard holds.
+TEST_F(TaskWindowTest, PrintProposesAFileNamedAfterTheWindowsTitle) {
   CTaskWindow* w = OpenTasks();
   ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->CanPaste());
   static std::string proposed;
   proposed.clear();
   CDefaultPrint::s_onCreated = [](CDefaultPrint* dialog) {
@@ -314,11 +325,73 @@ TEST_F(TaskWindowTest, PrintProposesAFileNamedAfterTheOwnerWithoutTheZone) {
   };
   w->Print();
   CDefaultPrint::s_onCreated = nullptr;
-  EXPECT_EQ(proposed, "TasksforLindqvistMarenML.ps");
-  KDR_String title;
-  w->GetTree()->GetRoot()->GetTitle(title);
-  EXPECT_NE(std::string(title.GetBuffer()).find(" - MET-1METDST"), std::string::npos)
-      << title.GetBuffer();
+  const std::string title = w->GetTitle().GetBuffer();
+  EXPECT_NE(title.find(" - MET-1METDST"), std::string::npos) << title;
+  char expected[512];
+  KDR_MakePrintFileName(title.c_str(), expected, sizeof expected);
+  EXPECT_EQ(proposed, expected);
+  EXPECT_EQ(proposed, "TasksforLindqvistMarenML-MET-1METDST.ps");
+}
+
+// "New:" is the name control with the check mark alone: a description
+// typed there and the check mark pressed with the pointer make the task
+// on the server; the field empties and the check mark goes insensitive.
+TEST_F(TaskWindowTest, TheCheckMarkOfNewMakesTheTask) {
+  CTaskWindow* w = OpenTasks(0, -1);
+  ASSERT_NE(w, nullptr);
+  CEntryCtrl* entry = w->GetEntryCtrl();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_STREQ(XtName(entry->baseWidget()), "title");
+  ASSERT_NE(entry->GetCheckMarkButton(), nullptr);
+  EXPECT_EQ(entry->GetGroupsButton(), nullptr);
+  EXPECT_EQ(entry->GetSearchButton(), nullptr);
+  Widget check = entry->GetCheckMarkButton();
+  EXPECT_FALSE(XtIsSensitive(check));
+  ASSERT_TRUE(qv::ClickAt(w->GetEntryField(), 10, 10));
+  ASSERT_TRUE(qv::Xdotool({"type", "--delay", "20", "Renew the permit"}));
+  ASSERT_TRUE(qv::WaitUntil([&] { return XtIsSensitive(check) != False; }));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    KDR_String typed;
+    entry->GetText(typed);
+    return std::string(typed.GetBuffer()) == "Renew the permit";
+  }));
+  qv::ProcessPending();
+  qv::SaveScreenshot(XtWindow(w->GetShell()), "entries-task-window-new-control");
+  Dimension width = 0, height = 0;
+  XtVaGetValues(check, XmNwidth, &width, XmNheight, &height, nullptr);
+  ASSERT_TRUE(qv::ClickAt(check, width / 2, height / 2));
+  ASSERT_TRUE(qv::WaitUntil([&] { return ServerCount("Renew the permit") == 1; }, 3000));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    const auto titles = Titles(w);
+    return std::find(titles.begin(), titles.end(), "Renew the permit") != titles.end();
+  }));
+  char* left = XmTextFieldGetString(w->GetEntryField());
+  EXPECT_STREQ(left, "");
+  XtFree(left);
+  EXPECT_FALSE(XtIsSensitive(check));
+}
+
+// A task window over tasks the user may not read (Tobin's, opened by
+// Maren without his rights) is not made: the refusal is reported by the
+// window, not shown as an empty list.
+TEST_F(TaskWindowTest, ARefusedListIsReportedAndNoWindowIsMade) {
+  ReportRecorder recorder;
+  WindowOpenArgs args;
+  args.kind = kWindowTaskList;
+  args.owner = kTobinId;
+  args.first = 0;
+  args.second = -1;
+  args.show = true;
+  EXPECT_EQ(CommandHooks::Get().openTaskWindow(args), nullptr);
+  qv::ProcessPending();
+  bool reported = false;
+  for (const RecordedReport& r : recorder.reports)
+    reported = reported || (r.file == "CTaskWindow" && r.label == 1200 &&
+                            r.code == static_cast<uint32_t>(API_NOT_ALLOWED));
+  EXPECT_TRUE(reported);
+  // Nothing of it is left among the views the cache tells: her own list
+  // loads and tells them.
+  EXPECT_NE(OpenTasks(), nullptr);
 }
 
 TEST_F(TaskWindowTest, TheShowAndSortCommandsReachTheWindowAndTaskPrefsKeepsThem) {

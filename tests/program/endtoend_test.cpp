@@ -639,6 +639,48 @@ TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsR
   EXPECT_EQ(qvprog::Wait(second, 30000), 1) << qvprog::ReadText(second.output);
 }
 
+// "New:" of the task window is the entry control with its check mark: a
+// description typed into its field and the check mark pressed with the
+// pointer make Maren's task on the server, read back by another client.
+TEST_F(EndToEnd, TheCheckMarkOfTheTaskWindowsNewFieldMakesTheTask) {
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  unsigned long agenda = SignIn(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+t"}));
+  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child);
+  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
+  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child);
+  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  // The pointer into the field, the description typed, the check mark.
+  auto clickOn = [&](const char* name, int x, int y) {
+    qveditres::WidgetEntry widget;
+    if (!qveditres::FindWidgetOfShell(tasks, name, &widget) || widget.window < 3) return false;
+    return qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(widget.window),
+                        std::to_string(x), std::to_string(y), "click", "1"});
+  };
+  ASSERT_TRUE(clickOn("nc_edit_name", 10, 10));
+  qvprog::SettleProgram();
+  qv::Xdotool({"type", "--delay", "20", "Renew the permit"});
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(tasks, "program-task-window-new-control");
+  ASSERT_TRUE(clickOn("btn_checkMark", 12, 12));
+  qvprog::SettleProgram();
+
+  BA_PTR session = SessionOf(VELAPI_xItemId{300, 1}, "maren-sample");
+  ASSERT_NE(session, nullptr);
+  VELAPI_xTaskId id = {1000, 1};  // the sample's task counter starts at 1000
+  VELAPI_Task task{};
+  EXPECT_TRUE(qv::WaitUntil([&] { return TaskGetById(session, 0, &id, &task) == 0; }, 10000));
+  SessionDisconnect(&session);
+  EXPECT_STREQ(task.title, "Renew the permit");
+  EXPECT_EQ(task.owner.number, 300u);
+  qv::SaveScreenshot(tasks, "program-task-window-made-by-check-mark");
+  ExitFromFileMenu(tasks);
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
 // The in-tray opened from the File menu after sign-in; Alt+Q saves it with
 // the agenda window, and the next start reopens it.
 TEST_F(EndToEnd, TheInTrayOpensFromTheFileMenuIsSavedByAltQAndComesBack) {

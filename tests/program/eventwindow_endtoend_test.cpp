@@ -761,6 +761,37 @@ TEST_F(RemindersAtTheirMinute, TheDueMeetingsReminderFiresAndIsClearedByPointer)
   Quit(agenda, child);
 }
 
+// The help key in the Reminders window asks the help viewer (found on the
+// search path) for the window's topic.
+TEST_F(RemindersAtTheirMinute, TheHelpKeyInTheRemindersAsksForItsTopic) {
+  char dir[] = "/tmp/qvreminderhelpXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string log = std::string(dir) + "/peltohelp.log";
+  const char* path = getenv("PATH");
+  const std::string oldPath = path != nullptr ? path : "";
+  setenv("PELTOHELP_LOG", log.c_str(), 1);
+  setenv("PATH", (std::string(FAKES_DIR) + ":" + oldPath).c_str(), 1);
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = SignInAsMaren(child);
+  setenv("PATH", oldPath.c_str(), 1);
+  unsetenv("PELTOHELP_LOG");
+  ASSERT_NE(agenda, 0u);
+  unsigned long reminders = qvprog::WaitForWindowNamed("^Reminders$", child, 20000);
+  ASSERT_NE(reminders, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(reminders, {"F1"}));
+  EXPECT_TRUE(qv::WaitUntil(
+      [&] {
+        return qvprog::ReadText(log).find("HelpGo \"HIDD_REMINDER_POPUP\"") != std::string::npos;
+      },
+      15000))
+      << qvprog::ReadText(log) << qvprog::ReadText(child.output);
+  Quit(agenda, child);
+  const std::string remove = std::string("rm -rf '") + dir + "'";
+  EXPECT_EQ(system(remove.c_str()), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -724,7 +724,9 @@ TEST_F(MenuWalkKinds, TaskList) {
   unsigned long tasks = MarensTasks(child);
   ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
   WalkAndCheck(tasks, {"File", "Edit", "View"}, {"cmd_closeWindow"},
-               {{"cmd_sortByDescription", "the list is sorted by description to begin with"}},
+               {{"cmd_sortByDescription", "the list is sorted by description to begin with"},
+                {"cmd_paste", "offered as in every window, whatever the clipboard holds; "
+                              "with no calendar text on it, nothing is pasted"}},
                child);
   qvprog::Stop(child, 10000);
 }

@@ -402,12 +402,12 @@ TEST_F(PrintEndToEnd, TheTaskWindowPrintsItsList) {
   ASSERT_NE(file, 0u) << qvprog::ReadText(child.output);
   Settle();
   qv::SaveScreenshot(None, "program-task-window-print-file");
-  // The file proposed is named after the list's owner, without the zone
-  // rule the window's title ends in; it is written where the program runs.
+  // The file proposed is named after a copy of the window's title (the
+  // zone suffix with it); it is written where the program runs.
   ASSERT_TRUE(qvprog::TypeKeysIn(file, {"Return"}));
   unsigned long status = qvprog::WaitForWindowNamed("Print Status", child);
   ASSERT_NE(status, 0u) << qvprog::ReadText(child.output);
-  const std::string printed = home_.path + "/TasksforLindqvistMarenML.ps";
+  const std::string printed = home_.path + "/TasksforLindqvistMarenML-MET-1METDST.ps";
   struct stat st;
   EXPECT_TRUE(qv::WaitUntil([&] { return stat(printed.c_str(), &st) == 0 && st.st_size > 0; },
                             20000))

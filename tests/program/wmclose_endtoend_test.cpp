@@ -1,8 +1,9 @@
 // Closing a window with the window manager's close (a WM_PROTOCOLS client
 // message with WM_DELETE_WINDOW, what a window manager's close button or
 // key sends) while another of the program's windows stays open, in the
-// real program against calserver: each kind of main window, and the
-// agenda window while a modal dialog stands over it, each time with
+// real program against calserver: each kind of main window, the agenda
+// window while a modal dialog stands over it, and the Reminders window
+// with the agenda window the only other window, each time with
 // another program holding the clipboard (asking it runs an event loop
 // inside the focus handler, where the close's time-out fires). The pointer
 // then moves onto the window that stays (the focus goes there); the
@@ -78,6 +79,7 @@ enum class Closed {
   kTaskList,             // Maren's tasks; the agenda stays
   kIntray,               // the agenda stays
   kAddressBook,          // a new book's window; the agenda stays
+  kReminders,            // raised by a due reminder; the agenda alone stays
 };
 
 // How the window manager's close comes: twm's f.delete on Alt+F4 with the
@@ -98,6 +100,26 @@ constexpr char kTwmCloseKey[] = "\"F4\" = m : window|title|frame : f.delete\n";
 class WmClose : public AddrBookProgram,
                 public ::testing::WithParamInterface<CloseCase> {
  protected:
+  // The Reminders case: the server's clock stands at 10:00 of the sample's
+  // Tuesday, where Maren's meeting at 10:15 has its pop-up reminder due.
+  void SetUp() override {
+    if (GetParam().closed == Closed::kReminders) setenv("QV_SAMPLE_CLOCK", "18910620", 1);
+    AddrBookProgram::SetUp();
+  }
+  void TearDown() override {
+    AddrBookProgram::TearDown();
+    unsetenv("QV_SAMPLE_CLOCK");
+  }
+  std::vector<std::string> ExtraServerLines() override {
+    if (GetParam().closed != Closed::kReminders) return {};
+    const std::string at = "\tstart=18910635\tduration=30";
+    return {
+        "event\tid=50:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Harbour brief",
+        "instance\tevent=50:1\tnumber=1" + at + "\tlocation=",
+        "attendance\tevent=50:1\tinstance=1\tattendee=300:1" + at +
+            "\treminder=3,15\tflags=0\treply=0,0,1,1,0,1,0,0",
+    };
+  }
   // From a program just started, the two windows of the case (0 where one
   // did not come; the test has failed then).
   Pair Open(Closed which, Child& child) {
@@ -134,6 +156,9 @@ class WmClose : public AddrBookProgram,
         break;
       case Closed::kAddressBook:
         break;
+      case Closed::kReminders:
+        pair.closed = RemindersAlone(child);
+        break;
     }
     return pair;
   }
@@ -147,6 +172,24 @@ class WmClose : public AddrBookProgram,
     EXPECT_NE(qvprog::WaitForWindowNamed("^In-tray$", child, 15000), 0u)
         << qvprog::ReadText(child.output);
     return Ready(agenda) ? agenda : 0;
+  }
+  // The Reminders window once the in-tray beside the agenda window has
+  // been closed by the window manager (two main windows: only the in-tray
+  // goes), so that the agenda window is the only other window; 0 when it
+  // did not come.
+  static unsigned long RemindersAlone(const Child& child) {
+    const unsigned long reminders = qvprog::WaitForWindowNamed("^Reminders$", child, 20000);
+    EXPECT_NE(reminders, 0u) << qvprog::ReadText(child.output);
+    const unsigned long intray = Intray();
+    EXPECT_NE(intray, 0u);
+    if (reminders == 0 || intray == 0 || !Ready(reminders)) return 0;
+    CloseByKeyGrab(intray);
+    if (!qv::WaitUntil([&] { return !Shown(intray); }, 15000)) return 0;
+    // The keyboard follows the pointer again, whichever window held it.
+    XSetInputFocus(qv::TestDisplay(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XFlush(qv::TestDisplay());
+    Settle();
+    return Shown(reminders) ? reminders : 0;
   }
   static unsigned long Intray() {
     const std::vector<unsigned long> found = qvprog::WindowsNamed("^In-tray$");
@@ -224,6 +267,8 @@ const CloseCase kCases[] = {
     {"TaskList", Closed::kTaskList, By::kClientMessage},
     {"Intray", Closed::kIntray, By::kClientMessage},
     {"AddressBook", Closed::kAddressBook, By::kClientMessage},
+    {"RemindersBesideTheAgendaAlone", Closed::kReminders, By::kClientMessage},
+    {"RemindersBesideTheAgendaAloneUnderTwm", Closed::kReminders, By::kTwm},
 };
 
 TEST_P(WmClose, ProgramGoesOnInTheWindowThatStays) {

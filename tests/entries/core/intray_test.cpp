@@ -314,6 +314,38 @@ TEST_F(IntrayTest, ADropWritesTheFoldersReplyAndARefusedDropWritesNothing) {
   EXPECT_EQ(recounts.count, 6);
 }
 
+// The drop writes the reply without a right check of its own: what the
+// server refuses is reported (location 1040), and the count is still asked
+// for. Here the node's holiday, which Maren's agenda shows but on which she
+// holds no attendance of her own to answer.
+TEST_F(IntrayTest, ADropTheServerRefusesIsReported) {
+  StartAs();
+  OpenIntray();
+  BK_LIST out = nullptr;
+  const uint16_t christmasWeek = static_cast<uint16_t>(LocalDay(7) / 1440 + 1);
+  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, christmasWeek, christmasWeek + 6, &out, 4), 0u);
+  KDR_Event* holiday = nullptr;
+  VELAPI_xEvInstAttId key{};
+  KDR_Event* entry = nullptr;
+  for (uint32_t rc = BK_ListGetFirst(out, &key, &entry); rc == 0 && holiday == nullptr;
+       rc = BK_ListGetNext(out, &key, &entry))
+    if (entry != nullptr && std::strcmp(entry->GetEvent().title, "Christmas Day") == 0)
+      holiday = entry;
+  ASSERT_NE(holiday, nullptr);
+  ASSERT_TRUE(xItemIdIsEqual(&holiday->GetAttId().xItemId, &kMarenId));
+  KDR_DragObject object(holiday, 3);
+  BK_ListDestroy(&out);
+  RecountCounter recounts;
+  recorder_.reports.clear();
+  Folder(KDR_INTRAY_ACCEPTED)->Drop(object);
+  ASSERT_EQ(recorder_.reports.size(), 1u);
+  EXPECT_EQ(recorder_.reports[0].file, "KDR_IntrayEntries.cpp");
+  EXPECT_EQ(recorder_.reports[0].label, 1040);
+  EXPECT_NE(recorder_.reports[0].code, 0u);
+  EXPECT_FALSE(recorder_.reports[0].internal);
+  EXPECT_EQ(recounts.count, 1);
+}
+
 TEST_F(IntrayTest, DroppingARepeatingRowFromNewAcceptsOnlyItsUnansweredInstances) {
   StartAs();
   std::vector<uint32_t> starts;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "entries/core/KDR_TaskRoot.h"
+#include "foundation/KDR_Except.h"
 #include "foundation/KDR_Profile.h"
+#include "lib/api/api_codes.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/entries/core/entries_fixture.h"
 #include "tests/lists/folder_support.h"
@@ -364,24 +366,54 @@ TEST_F(TasksTest, TitlesNameWhoseTasksTheyAre) {
       {kTobinId, 2, "Tasks on Behalf of "},
   };
   Rows rows;
+  KDR_String suffix;
+  KDR_GenPrefsDlog::GetTimeZoneSuffix(db_.get(), suffix);
+  ASSERT_FALSE(suffix.IsEmpty());
   for (const Case& c : cases) {
     // The title needs no rows (Tobin's tasks are not Maren's to read).
     TestRoot root(db_.get(), nullptr, &rows, c.owner, c.mode, 0);
     KDR_String title;
     root.GetTitle(title);
-    EXPECT_EQ(std::string(title.GetBuffer()).rfind(c.start, 0), 0u) << title.GetBuffer();
-    // A file made from the list is named after the owner alone: the
-    // title without its zone rule.
-    KDR_String suffix, file;
-    KDR_GenPrefsDlog::GetTimeZoneSuffix(db_.get(), suffix);
-    ASSERT_FALSE(suffix.IsEmpty());
-    root.GetFileTitle(file);
-    std::string whole = title.GetBuffer(), base = file.GetBuffer();
-    EXPECT_EQ(whole, base + suffix.GetBuffer());  // one blank before " - "
-    EXPECT_EQ(whole.find("  "), std::string::npos) << whole;
-    EXPECT_EQ(base.find(suffix.GetBuffer()), std::string::npos) << base;
-    EXPECT_EQ(base.rfind(c.start, 0), 0u) << base;
-    EXPECT_NE(base.back(), ' ') << base;
+    // The message as it formats: the name, its blank, then the zone
+    // suffix with its own " - ".
+    VELAPI_Item record{};
+    db_->ItemGetById(c.owner, record);
+    KDR_String name;
+    KDR_GenPrefsDlog::FormatOrgName(record, db_.get(), name);
+    EXPECT_EQ(std::string(title.GetBuffer()),
+              std::string(c.start) + name.GetBuffer() + " " + suffix.GetBuffer());
+  }
+}
+
+// A selection the server refuses (Tobin's tasks are not Maren's to read)
+// raises at the label of the show type: no list stands for it, empty or
+// not.
+TEST_F(TasksTest, ARefusedSelectionRaisesAtItsLabel) {
+  MakeTasks();
+  const struct {
+    uint32_t showType;
+    int32_t label;
+  } cases[] = {{kTaskShowAll, 100},       {kTaskShowCompleted, 200}, {kTaskShowIncomplete, 300},
+               {kTaskShowActive, 400},    {kTaskShowDay, 425}};
+  Rows rows;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.showType);
+    const uint16_t day = c.showType == kTaskShowDay ? static_cast<uint16_t>(kSampleWeek / 1440 + 1)
+                                                    : 0;
+    TestRoot root(db_.get(), nullptr, &rows, kTobinId, 1, day);
+    KDR_Except::s_line = 0;
+    KDR_Except::s_code = 0;
+    int caught = 0;
+    try {
+      root.SetShowType(c.showType, day);
+    } catch (int kind) {
+      caught = kind;
+    }
+    EXPECT_EQ(caught, KDR_EXCEPT_SERVICE);
+    EXPECT_STREQ(KDR_Except::s_file, "KDR_TaskRoot");
+    EXPECT_EQ(KDR_Except::s_line, c.label);
+    EXPECT_EQ(KDR_Except::s_code, static_cast<uint32_t>(API_NOT_ALLOWED));
+    EXPECT_EQ(root.GetChildCount(), 0u);
   }
 }
 
