@@ -369,10 +369,7 @@ void KDR_Database::CreateLocalStore(const KDR_String& directory) {
   for (int i = 0; i < 4; ++i) {
     VELAPI_xItemId id = {numbers[i], m_itemId.node};
     VELAPI_Item record;
-    uint32_t read = m_sharedData->ItemGetById(id, record);
-    // A server that does not keep one of the reserved items has none to copy.
-    if (read == 0x13205) continue;
-    Check(locations[i], read);
+    Check(locations[i], m_sharedData->ItemGetById(id, record));
     std::memset(record.texts, 0, ITEM_T_PASSWORD);
     Check(locations[i], ::LST_ItemAddOrUpdate(temp.session, 0, &record));
     if (numbers[i] == 1) {
@@ -458,28 +455,21 @@ bool KDR_Database::CopyStoreFiles(const KDR_String& from, const KDR_String& to) 
     return false;
   const KDR_String names[4] = {GetDataFileName(), GetIndexFileName(), GetParametersFileName(),
                                GetTimeZonesFileName()};
-  bool copied[4] = {false, false, false, false};
+  KDR_String sources[4], targets[4];
   for (int i = 0; i < 4; ++i) {
-    KDR_String source = from;
-    source += names[i];
-    // Only the files that are there are copied.
-    if (!Exists(source)) continue;
-    KDR_String target = to;
-    target += names[i];
-    // The same file under another directory name: nothing to copy, and the
-    // original is the store itself, so it must stay.
-    if (SameFile(source.GetBuffer(), target.GetBuffer())) continue;
-    int code = CopyOne(source.GetBuffer(), target.GetBuffer());
+    sources[i] = from;
+    sources[i] += names[i];
+    targets[i] = to;
+    targets[i] += names[i];
+    // All four or nothing: a missing one fails the move at its copy.
+    int code = CopyOne(sources[i].GetBuffer(), targets[i].GetBuffer());
     if (code != 0) KDR_Except::ServiceException("CDatabase", 100, static_cast<uint32_t>(code));
-    copied[i] = true;
   }
-  // The originals go only once every copy is complete.
-  for (int i = 0; i < 4; ++i) {
-    if (!copied[i]) continue;
-    KDR_String source = from;
-    source += names[i];
-    RemoveFile(source);
-  }
+  // The originals go only once every copy is complete. A file that is its
+  // own copy (the present directory under another name) is the store
+  // itself and stays.
+  for (int i = 0; i < 4; ++i)
+    if (!SameFile(sources[i].GetBuffer(), targets[i].GetBuffer())) RemoveFile(sources[i]);
   return true;
 }
 

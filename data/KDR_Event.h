@@ -15,9 +15,6 @@
 
 class KDR_SharedData;
 
-// The item of each node whose agenda holds the node's holidays for all.
-constexpr uint16_t kNodeHolidayItem = 6;
-
 // Holder numbers.
 enum : uint32_t {
   KDR_HOLDER_SELECTION = 0,

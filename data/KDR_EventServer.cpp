@@ -147,12 +147,7 @@ uint32_t KDR_Event::GetBlockingLevel(KDR_SharedData* cache) const {
 uint32_t KDR_Event::GetPerms(KDR_SharedData* cache, const VELAPI_xItemId& user,
                              const VELAPI_xItemId& agendaOwner, bool mayEditHolidays) const {
   if (IsHoliday()) {
-    // A holiday for all filed on the node's holiday agenda belongs to that
-    // agenda: the people whose agendas show it hold no attendance of their
-    // own to answer, so they view it.
-    const VELAPI_xItemId& owner =
-        IsHolidayAll() && GetOwnerId().number == kNodeHolidayItem ? GetOwnerId() : agendaOwner;
-    if (!xItemIdIsEqual(&user, &owner)) return KDD_EVENT_VIEW;
+    if (!xItemIdIsEqual(&user, &agendaOwner)) return KDD_EVENT_VIEW;
     return mayEditHolidays ? KDD_EVENT_EDIT : KDD_EVENT_REPLY;
   }
   KDR_Database* db = KDR_Database::GetDatabase();

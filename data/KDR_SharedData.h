@@ -124,12 +124,9 @@ class KDR_SharedData {
   // --- Event loading -----------------------------------------------------------------------
   // Day n covers the local minutes (n - 1) * 1440 to n * 1440 - 1. Option
   // bit 0 adds later entries whose reminders fall in the range; bit 1 drops
-  // refused entries; bit 2 (the views) adds the node's holidays for all to
-  // each listed agenda of the signed-on node (AddNodeHolidays). `out` is
-  // created when null; the caller owns it.
+  // refused entries. `out` is created when null; the caller owns it.
   static constexpr uint32_t kLoadLaterReminders = 1;
   static constexpr uint32_t kLoadDropRefused = 2;
-  static constexpr uint32_t kLoadNodeHolidays = 4;
   uint32_t GetEventsForDays(BK_LIST items, uint16_t firstDay, uint16_t lastDay, BK_LIST* out,
                             uint32_t options);
   uint32_t GetEventsOfItem(const VELAPI_xItemId& item, uint16_t firstDay, uint16_t lastDay,
@@ -158,12 +155,6 @@ class KDR_SharedData {
                               BK_LIST* out);
   uint32_t GetEventsOfOwner(const VELAPI_xItemId& owner, uint32_t start, uint32_t end,
                             uint32_t selection, uint32_t options, BK_LIST* out);
-  // The holidays for all on the agenda of the signed-on node's holiday item
-  // (number 6) that meet the minute range, as entries of each listed agenda
-  // of that node: an attendance of the agenda's owner, answered and
-  // attending, unless the load already brought one. A holiday agenda that
-  // cannot be read adds nothing and is no failure.
-  uint32_t AddNodeHolidays(BK_LIST items, uint32_t start, uint32_t end, BK_LIST out);
   // compareMode 0 compares all three records, 1 only the attendance;
   // createMode 0 creates what is missing, 1 only updates cached objects.
   uint32_t PutEvent(const VELAPI_Event& event, const VELAPI_EventInstance& instance,
@@ -335,8 +326,6 @@ class KDR_SharedData {
   uint32_t MergeInstancePart(const VELAPI_EventInstance& instance, KDR_InstancePart** part);
   uint32_t MergeAttendances(BK_LIST events, BK_LIST instances, BK_LIST attendances,
                             BK_LIST out, uint32_t include, uint32_t exclude);
-  // The node's holidays for all meeting the range into the two lists.
-  uint32_t SelectNodeHolidays(uint32_t start, uint32_t end, BK_LIST* events, BK_LIST* instances);
   uint32_t MergeInstances(BK_LIST events, BK_LIST instances, BK_LIST out,
                           const VELAPI_xItemId* attendee, uint32_t start, uint32_t end);
   uint32_t LoadRemote(BK_LIST items, uint32_t start, uint32_t end, uint32_t status,

@@ -39,8 +39,6 @@ uint32_t KDR_SharedData::GetEventsForDays(BK_LIST items, uint16_t firstDay, uint
   uint32_t end = KDR_DateAndTime::LocalToUtc(static_cast<uint32_t>(lastDay) * 1440 - 1);
   uint32_t exclude = (options & 2) != 0 ? 16 : 0;
   uint32_t code = LoadEventsFromList(items, start, end, 0, 0, 0, 0, exclude, out);
-  if (code == 0 && (options & 4) != 0 && out != nullptr)
-    code = AddNodeHolidays(items, start, end, *out);
   if (code == 0 && (options & 1) != 0)
     code = LoadEventsFromList(items, end + 1, 0, 0, end + 1, 0, 0x400020, exclude, out);
   return code;

@@ -10,13 +10,11 @@
 #include <unordered_set>
 
 #include "server/srv_data_events.h"
+#include "server/srv_holidays.h"
 #include "server/srv_user_store.h"
 
 namespace calserver {
 namespace {
-
-// The item whose agenda holds a node's holidays for all.
-constexpr uint16_t kHolidayItem = 6;
 
 // The attendances one new event may have, over all its instances.
 constexpr uint64_t kMostNewAttendances = 65536;
@@ -177,6 +175,8 @@ void Create(Ctx& c, Reader& in, Writer& out) {
         AddAttendees(e, i, attendees);
         e.instances.push_back(i);
       }
+      // A holiday for all goes into the agenda of each person of the node.
+      FileNodeHoliday(c.data, &e);
       RefreshCommentSize(&e);
       Stamp(c, &e);
       id = e.id;

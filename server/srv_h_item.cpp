@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "server/srv_handlers.h"
+#include "server/srv_holidays.h"
 #include "server/srv_password.h"
 #include "server/srv_server.h"
 
@@ -414,11 +415,30 @@ uint32_t ReadItem(Ctx& c, ItemId id, const Item** item) {
   return *item == nullptr ? static_cast<uint32_t>(R_NO_SUCH_ITEM) : R_OK;
 }
 
+// The reserved items every node has (the administrator 1, 2, 3 and the
+// holiday agenda 6), which a client copies into a new local store. One the
+// data does not hold is answered as a blank record of its node (the one
+// returned is this thread's, valid until the next call); it is read by its
+// id only: no selection lists it and nobody signs on as it.
+const Item* BlankReservedItem(const Data& d, ItemId id) {
+  static const uint16_t kReserved[] = {1, 2, 3, 6};
+  if (d.FindNode(id.node) == nullptr) return nullptr;
+  for (uint16_t number : kReserved) {
+    if (id.number != number) continue;
+    static thread_local Item blank;
+    blank = Item();
+    blank.id = id;
+    return &blank;
+  }
+  return nullptr;
+}
+
 // A node keeps the records of the items of the other nodes it knows, so an
 // item is read by its id whatever its node; an item of a node the server
 // does not know is refused as one of another node.
 uint32_t ReadAnyItem(Ctx& c, ItemId id, const Item** item) {
   *item = c.data.FindItem(id);
+  if (*item == nullptr) *item = BlankReservedItem(c.data, id);
   if (*item != nullptr) return R_OK;
   return c.SameNode(id) || c.data.FindNode(id.node) != nullptr ? R_NO_SUCH_ITEM : R_OTHER_NODE;
 }
@@ -507,6 +527,7 @@ void ItemAllocate(Ctx& c, Reader& in, Writer& out) {
         item.id = id;
         item.item_class = cls;
         c.data.items.push_back(item);
+        FileNodeHolidaysFor(&c.data, id);
         c.changed = true;
       }
     }
@@ -804,6 +825,7 @@ void ItemAddOrUpdate(Ctx& c, Reader& in, Writer&) {
   } else {
     TakeZoneOfIndex(c, 0, &written);
     c.data.items.push_back(written);
+    FileNodeHolidaysFor(&c.data, written.id);
   }
   // The key sent becomes the item's key unless another item holds it.
   std::string text(key.begin(), std::find(key.begin(), key.end(), uint8_t(0)));

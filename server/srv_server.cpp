@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "lib/transport/transaction.h"
+#include "server/srv_holidays.h"
 #include "server/srv_password.h"
 
 namespace calserver {
@@ -127,6 +128,8 @@ bool Server::Start(std::string* error) {
     if (!knobs_.sample_file.empty() && !data_.Load(knobs_.sample_file, error)) return false;
     // Sample entries are kept in the current week, whenever the server starts.
     data_.ShiftToWeekOf(ClockMinutes(knobs_));
+    // The sample's holidays for all, in the agendas of the node's people.
+    FileNodeHolidays(&data_);
     if (!data_.Save(knobs_.data_file, error)) return false;
   }
   RemoveStaleTemporaries(knobs_.data_file);

@@ -102,10 +102,8 @@ void KDR_NoteView::LoadEvents() {
     uint16_t first = 0, last = 0;
     m_agendaFrame->GetLoadDays(first, last);
     BK_LIST list = nullptr;
-    // With the node's holidays, which the agenda shows as its own.
     cache->GetEventsOfItem(m_agendaFrame->GetOwnerId(), first,
-                           static_cast<uint16_t>(last + kReminderDays), &list,
-                           KDR_SharedData::kLoadNodeHolidays);
+                           static_cast<uint16_t>(last + kReminderDays), &list, 0);
     events = TakeHandles<VELAPI_xEvInstAttId, KDR_Event>(list);
   }
   for (KDR_Event* event : events)

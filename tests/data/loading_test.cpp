@@ -179,28 +179,24 @@ std::vector<std::pair<std::string, VELAPI_xItemId>> HolidaysIn(BK_LIST out) {
   return found;
 }
 
-// The node's holidays for all (on item 6's agenda, with no attendance of
-// the agendas' owners) come with the views' loads as entries each agenda
-// attends, and with no other load.
-TEST_F(DataTest, TheViewsLoadsBringTheNodesHolidaysToEachAgenda) {
+// The node's holidays for all (on item 6's agenda) are filed by the
+// server in the agenda of each person of the node: the ordinary load of an
+// agenda brings them as that person's own answered, attending entries. A
+// holiday is the agenda owner's to answer (or to edit, with the right to
+// edit holidays) and anybody else's to view.
+TEST_F(DataTest, TheNodesHolidaysComeWithEachPersonsAgenda) {
   Start();
   MarkNodeConnected(2);
   SignOn();
   BK_LIST items = Items({kMarenId, kTobinId, kRubenId});
   KDR_AutoList itemsHolder(items);
   const uint16_t christmasWeek = kMonday + 7;
-  // Without the views' option: none.
-  {
+  for (uint32_t options : {0u, 2u}) {
+    SCOPED_TRACE(options);
     BK_LIST out = nullptr;
     KDR_AutoList holder(out);
-    ASSERT_EQ(Cache()->GetEventsForDays(items, christmasWeek, christmasWeek + 6, &out, 0), 0u);
-    EXPECT_TRUE(HolidaysIn(out).empty());
-  }
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    BK_LIST out = nullptr;
-    KDR_AutoList holder(out);
-    ASSERT_EQ(Cache()->GetEventsForDays(items, christmasWeek, christmasWeek + 6, &out, 4), 0u);
+    ASSERT_EQ(Cache()->GetEventsForDays(items, christmasWeek, christmasWeek + 6, &out, options),
+              0u);
     const auto holidays = HolidaysIn(out);
     // Christmas Day and Boxing Day for Maren and Tobin; Ruben's agenda is
     // on another node, whose holidays are not these.
@@ -215,33 +211,37 @@ TEST_F(DataTest, TheViewsLoadsBringTheNodesHolidaysToEachAgenda) {
     EXPECT_TRUE(christmas->IsConfirmed());
     EXPECT_TRUE(christmas->IsAttending());
     EXPECT_FALSE(christmas->IsReminderDue(christmas->GetStartTime()));
-    // It is the holiday agenda's: on her own agenda Maren views it, with or
-    // without the right to edit holidays; signed on as the holiday item
-    // itself the old rule holds.
-    for (bool mayEdit : {false, true})
-      EXPECT_EQ(christmas->GetPerms(Cache(), kMarenId, kMarenId, mayEdit), KDD_EVENT_VIEW);
-    const VELAPI_xItemId holidayItem = {kNodeHolidayItem, 1};
-    EXPECT_EQ(christmas->GetPerms(Cache(), holidayItem, kMarenId, true), KDD_EVENT_EDIT);
-    EXPECT_EQ(christmas->GetPerms(Cache(), holidayItem, kMarenId, false), KDD_EVENT_REPLY);
+    const VELAPI_xItemId holidayItem = {6, 1};
+    EXPECT_TRUE(xItemIdIsEqual(&christmas->GetOwnerId(), &holidayItem));
+    // Whose agenda it is decides: Maren answers it on her own agenda, or
+    // edits it with the right to edit holidays; on Tobin's she views it.
+    EXPECT_EQ(christmas->GetPerms(Cache(), kMarenId, kMarenId, false), KDD_EVENT_REPLY);
+    EXPECT_EQ(christmas->GetPerms(Cache(), kMarenId, kMarenId, true), KDD_EVENT_EDIT);
+    EXPECT_EQ(christmas->GetPerms(Cache(), kMarenId, kTobinId, true), KDD_EVENT_VIEW);
+    EXPECT_EQ(christmas->GetPerms(Cache(), kTobinId, kMarenId, false), KDD_EVENT_VIEW);
   }
   // The week before has none; a one-day load of Boxing Day has it alone.
   BK_LIST out = nullptr;
   KDR_AutoList holder(out);
-  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, kMonday, kSunday, &out, 4), 0u);
+  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, kMonday, kSunday, &out, 0), 0u);
   EXPECT_TRUE(HolidaysIn(out).empty());
   BK_LIST boxing = nullptr;
   KDR_AutoList boxingHolder(boxing);
-  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, christmasWeek + 5, christmasWeek + 5, &boxing, 4),
+  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, christmasWeek + 5, christmasWeek + 5, &boxing, 0),
             0u);
   const auto one = HolidaysIn(boxing);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].first, "Boxing Day");
-  // The in-tray's accepted entries do not list them.
-  BK_LIST accepted = nullptr;
-  KDR_AutoList acceptedHolder(accepted);
-  ASSERT_EQ(Cache()->GetAcceptedEntries(kMarenId, kSampleWeek, kSampleWeek + 21 * 1440, &accepted),
-            0u);
-  EXPECT_TRUE(HolidaysIn(accepted).empty());
+  // They are her answered entries like any other: the accepted entries of
+  // the selection hold them (Christmas, Boxing Day and New Year's Day
+  // 2027 within the three weeks), the new ones do not.
+  const uint32_t from = kSampleWeek, to = kSampleWeek + 21 * 1440;
+  BK_LIST accepted = nullptr, fresh = nullptr;
+  KDR_AutoList acceptedHolder(accepted), freshHolder(fresh);
+  ASSERT_EQ(Cache()->GetAcceptedEntries(kMarenId, from, to, &accepted), 0u);
+  EXPECT_EQ(HolidaysIn(accepted).size(), 3u);
+  ASSERT_EQ(Cache()->GetNewEntries(kMarenId, from, to, &fresh), 0u);
+  EXPECT_TRUE(HolidaysIn(fresh).empty());
   EXPECT_TRUE(recorder_.reports.empty());
 }
 
@@ -251,8 +251,7 @@ namespace {
 
 // A server that never finds a batch big enough answers 0x1323A whatever
 // size is asked for: each load doubles its batch until another doubling
-// would wrap, then ends with that code instead of asking for ever (the
-// node's holidays, which a load adds when it can, are then left out).
+// would wrap, then ends with that code instead of asking for ever.
 TEST_F(DataTest, LoadsEndWhenNoBatchIsEverBigEnough) {
   Start({"--min-batch", "4294967295"});
   MarkNodeConnected(2);
@@ -272,15 +271,6 @@ TEST_F(DataTest, LoadsEndWhenNoBatchIsEverBigEnough) {
          return Cache()->GetEventsOfItem(kRubenId, christmasWeek, christmasWeek + 6, out, 0);
        },
        0x1323A},
-      {"node holidays",
-       [&](BK_LIST* out) {
-         BK_LIST items = Items({kMarenId});
-         KDR_AutoList holder(items);
-         uint32_t code = BK_ListCreate(out, sizeof(VELAPI_xEvInstAttId), sizeof(KDR_Event*), 0,
-                                       xEvInstAttIdCompare, nullptr);
-         return code != 0 ? code : Cache()->AddNodeHolidays(items, start, end, *out);
-       },
-       0},
       {"entries she owns",
        [&](BK_LIST* out) { return Cache()->GetSentEntries(kMarenId, start, end, out); },
        0x1323A},

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "lib/api/api_item_read.h"
 #include "tests/data/store_fixture.h"
 
 namespace {
@@ -93,6 +95,60 @@ TEST_F(StoreCheckTest, NewStoreKeepsTheUserAndOnlyAHashOfThePassword) {
   VELAPI_Item record;
   VELAPI_xItemId first = {1, 1};
   EXPECT_NO_THROW(db_->ItemGetById(first, record));
+}
+
+// A new store holds the reserved items 1, 2, 3 and 6 of the user's node,
+// read from the server one by one (calserver answers those its data does
+// not keep as blank records of the node); a read that fails stops the
+// creation at that item's location.
+TEST_F(StoreCheckTest, NewStoreHoldsTheReservedItemsOfTheUsersNode) {
+  const struct {
+    const char* name;
+    VELAPI_xItemId user;
+    const char* password;
+    const char* node;
+  } cases[] = {
+      {"Maren on node 1", kMarenId, "maren-sample", "1"},
+      {"Ruben on node 2", kRubenId, "ruben-sample", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    MakeDatabase();
+    SignOn(c.user, c.password, c.node);
+    const std::string store = dir_ + c.node + "/";
+    ASSERT_EQ(mkdir(store.c_str(), 0700), 0);
+    int location = 0;
+    EXPECT_EQ(ServiceCode([&] { db_->CreateLocalStore(KDR_String(store.c_str())); }, &location),
+              0u)
+        << location;
+    BA_PTR session = nullptr;
+    ASSERT_EQ(::ConnectToLst(&session, static_cast<int32_t>(0x80000001u), profile_->GetFileName(),
+                             "BKSCHED",
+                             (store + "OfflineData").c_str(), (store + "OfflineIndex").c_str()),
+              0u);
+    for (uint16_t number : {1, 2, 3, 6}) {
+      VELAPI_xItemId id = {number, c.user.node};
+      VELAPI_Item record;
+      std::memset(&record, 0, sizeof record);
+      EXPECT_EQ(::ItemGetById(session, &id, &record), 0u) << number;
+      EXPECT_TRUE(xItemIdIsEqual(&record.ItemKey, &id)) << number;
+    }
+    ::DisconnectFromLst(&session);
+    db_->Disconnect();
+    ASSERT_EQ(server_->Stop(), 0);
+  }
+  // The server gone after the sign-on: the first reserved item cannot be
+  // read, and the creation ends there.
+  Start();
+  MakeDatabase();
+  SignOn();
+  ASSERT_EQ(server_->Stop(), 0);
+  int location = 0;
+  EXPECT_NE(ServiceCode([&] { db_->CreateLocalStore(KDR_String(dir_.c_str())); }, &location),
+            0u);
+  EXPECT_EQ(KDR_Except::s_file, std::string("KDR_DatabaseLST"));
+  EXPECT_EQ(location, 1350);
 }
 
 TEST_F(StoreCheckTest, ValidationAnswersItsCodes) {
@@ -206,7 +262,7 @@ TEST_F(StoreCheckTest, ErrorCodesAreClassified) {
   }
 }
 
-TEST_F(StoreCheckTest, MoveCopiesWhatIsThereAndReopensTheStore) {
+TEST_F(StoreCheckTest, MoveCopiesAllFourFilesOrRemovesNothing) {
   StartSignedOn();
   db_->CreateLocalStore(KDR_String(dir_.c_str()));
   db_->Disconnect();
@@ -219,10 +275,34 @@ TEST_F(StoreCheckTest, MoveCopiesWhatIsThereAndReopensTheStore) {
   KDR_String same(dir_.c_str());
   EXPECT_EQ(db_->MoveLocalStore(same, false), 1);
 
-  // No parameters and no time-zone file: the two that exist are moved.
+  // No parameters file: the move copies the data and the index file, fails
+  // at the parameters file (location 100, the copy's code) and removes
+  // nothing; the store stays where it was.
+  const std::string parameters = Slurp(dir_ + "OfflineParameters");
+  ASSERT_TRUE(CheckDatabase::Has(KDR_String((dir_ + "OfflineTimeZones").c_str())));
+  std::remove((dir_ + "OfflineParameters").c_str());
   std::string target = dir_ + "moved/";
   KDR_String to(target.c_str());
+  int failedAt = 0;
+  EXPECT_EQ(ServiceCode([&] { db_->MoveLocalStore(to, true); }, &failedAt), 121u);
+  EXPECT_EQ(failedAt, 100);
+  EXPECT_EQ(KDR_Except::s_file, std::string("CDatabase"));
+  EXPECT_EQ(Slurp(target + "OfflineData").size(), data.size());
+  EXPECT_TRUE(CheckDatabase::Has(KDR_String((target + "OfflineIndex").c_str())));
+  EXPECT_FALSE(CheckDatabase::Has(KDR_String((target + "OfflineParameters").c_str())));
+  EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), dir_);
+  EXPECT_TRUE(Slurp(Data()) == data);
+  EXPECT_TRUE(CheckDatabase::Has(KDR_String(Index().c_str())));
+  EXPECT_TRUE(db_->IsOffline());
+
+  // With all four files the move copies them and removes the originals.
+  std::ofstream(dir_ + "OfflineParameters", std::ios::binary) << parameters;
+  to = target.c_str();
   EXPECT_EQ(db_->MoveLocalStore(to, true), 1);
+  for (const char* name : {"OfflineParameters", "OfflineTimeZones"}) {
+    EXPECT_TRUE(CheckDatabase::Has(KDR_String((target + name).c_str()))) << name;
+    EXPECT_FALSE(CheckDatabase::Has(KDR_String((dir_ + name).c_str()))) << name;
+  }
   EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), target);
   EXPECT_EQ(Slurp(target + "OfflineData").size(), data.size());
   EXPECT_FALSE(CheckDatabase::Has(KDR_String(Data().c_str())));
@@ -348,8 +428,10 @@ TEST_F(StoreCheckTest, MoveOnTheServerOverTheUsersOwnStore) {
   ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
   db_->CreateLocalStore(KDR_String(own.c_str()));
   std::ofstream(own + "OfflineParameters") << "[LCK]\nmarker = found\n";
+  std::ofstream(own + "OfflineTimeZones") << "[MET-1METDST]\nindex = 1\n";
   db_->CreateLocalStore(KDR_String(dir_.c_str()));
   std::ofstream(dir_ + "OfflineParameters") << "[LCK]\nmarker = present\n";
+  std::ofstream(dir_ + "OfflineTimeZones") << "[MET-1METDST]\nindex = 1\n";
   db_->ABConnectToLST();
   db_->ABSignOn(kMarenId, KDR_String("maren-sample"));
   ASSERT_EQ(db_->GetABSessionState(), KDR_STATE_SIGNED_ON);
@@ -430,6 +512,8 @@ namespace {
 TEST_F(StoreCheckTest, MoveToThePresentDirectoryUnderAnotherNameKeepsTheStore) {
   StartSignedOn();
   db_->CreateLocalStore(KDR_String(dir_.c_str()));
+  std::ofstream(dir_ + "OfflineParameters") << "[TIMEZONE]\ndefault = MET-1METDST\n";
+  std::ofstream(dir_ + "OfflineTimeZones") << "[MET-1METDST]\nindex = 1\n";
   std::string data = Slurp(Data());
   std::string link = dir_ + "alias";
   ASSERT_EQ(symlink(dir_.c_str(), link.c_str()), 0);
@@ -438,6 +522,8 @@ TEST_F(StoreCheckTest, MoveToThePresentDirectoryUnderAnotherNameKeepsTheStore) {
     EXPECT_EQ(db_->MoveLocalStore(to, false), 1) << other;
     EXPECT_TRUE(Slurp(Data()) == data) << other;
     EXPECT_TRUE(CheckDatabase::Has(KDR_String(Index().c_str()))) << other;
+    EXPECT_TRUE(CheckDatabase::Has(KDR_String((dir_ + "OfflineParameters").c_str()))) << other;
+    EXPECT_TRUE(CheckDatabase::Has(KDR_String((dir_ + "OfflineTimeZones").c_str()))) << other;
     EXPECT_EQ(db_->ValidateLocalStore(false), 0u) << other;
   }
 }

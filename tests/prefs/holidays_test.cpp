@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/KDR_Event.h"
+#include "data/KDR_SharedData.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_TimeZones.h"
@@ -173,8 +176,35 @@ TEST_F(Holidays, AddedHolidayIsTheNodesAndListedForEveryone) {
   VELAPI_Event event;
   std::memset(&event, 0, sizeof event);
   VELAPI_xEvendId id = in.xInstanceId.xEventId;
-  ASSERT_EQ(EventGetById(session, &id, &event, nullptr, nullptr), 0u);
+  BK_LIST attendances = nullptr;
+  ASSERT_EQ(EventGetById(session, &id, &event, nullptr, &attendances), 0u);
   DisconnectFromSerice(&session);
+  // The server filed it in the agenda of each person of the node (not the
+  // reserved items', not the other node's people), answered and attending.
+  std::vector<std::pair<int, int>> attendees;
+  VELAPI_xEvInstAttId attId;
+  VELAPI_EventAttendance attendance;
+  for (uint32_t r = BK_ListGetFirst(attendances, &attId, &attendance); r == 0;
+       r = BK_ListGetNext(attendances, &attId, &attendance)) {
+    attendees.emplace_back(attId.xItemId.number, attId.xItemId.node);
+    EXPECT_EQ(attendance.reply[EVATT_REPLY_CONFIRMED], 1);
+    EXPECT_EQ(attendance.reply[EVATT_REPLY_ATTENDING], 1);
+  }
+  BK_ListDestroy(&attendances);
+  std::sort(attendees.begin(), attendees.end());
+  EXPECT_EQ(attendees, (std::vector<std::pair<int, int>>{{300, 1}, {301, 1}, {302, 1}}));
+  // Maren's own load of that day brings it as her entry.
+  BK_LIST loaded = nullptr;
+  const uint16_t day = static_cast<uint16_t>(Day(3) / 1440 + 1);
+  ASSERT_EQ(db_->GetSharedData()->GetEventsOfItem({300, 1}, day, day, &loaded, 0), 0u);
+  std::vector<std::string> titles;
+  VELAPI_xEvInstAttId key;
+  KDR_Event* entry = nullptr;
+  for (uint32_t r = BK_ListGetFirst(loaded, &key, &entry); r == 0;
+       r = BK_ListGetNext(loaded, &key, &entry))
+    if (entry->IsHoliday()) titles.push_back(entry->GetTitle());
+  BK_ListDestroy(&loaded);
+  EXPECT_EQ(titles, std::vector<std::string>{"Midsummer Eve"});
   EXPECT_EQ(event.event_class, 2);
   EXPECT_EQ(event.security_level, 3u);
   EXPECT_EQ(event.priority, 2);

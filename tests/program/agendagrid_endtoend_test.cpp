@@ -334,8 +334,8 @@ class AgendaGridOnTheSampleDay : public AgendaGridEndToEnd {
 // The 12-hour clock chosen in General Preferences in the day view's hour
 // labels, its entries' times and the status bar's clock; the month of
 // today: today's cell marked, and the holidays of the node (on the node's
-// holiday agenda, with no attendance of Maren's in the data) in the month,
-// the week and the day.
+// holiday agenda, which the server files in Maren's agenda too) in the
+// month, the week and the day.
 TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow) {
   Child child;
   unsigned long agenda = SignInAsMaren(child);
@@ -401,17 +401,18 @@ TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow)
   ASSERT_TRUE(Click(agenda, 198, 52));
   EXPECT_TRUE(qv::WaitUntil([&] { return RedIn(agenda, 62, 368, 670, 100) > 5; }, 10000));
   qv::SaveScreenshot(None, "program-day-holidays");
-  // A double click on it opens it for viewing: the holiday is the node's,
-  // not Maren's to answer, so the window shows its summary alone, with no
-  // Keep In Agenda / Remove From Agenda buttons on its right (where the
-  // empty comment stands instead).
+  // A double click on it opens it: on her own agenda the holiday is
+  // Maren's to answer (she holds no right to edit holidays), so the window
+  // shows its summary with the Keep In Agenda / Remove From Agenda buttons
+  // on its right.
   ASSERT_TRUE(qv::Xdotool({"mousemove", "--sync", "--window", std::to_string(agenda), "130",
                            "380", "click", "--repeat", "2", "--delay", "80", "1"}));
   unsigned long holiday = qvprog::WaitForWindowNamed("Holiday - Boxing Day", child, 15000);
   ASSERT_NE(holiday, 0u) << qvprog::ReadText(child.output);
   EXPECT_TRUE(qv::WaitUntil([&] { return DarkIn(holiday, 20, 70, 110, 20) > 5; }, 10000))
       << "the summary's title does not show";
-  EXPECT_EQ(DarkIn(holiday, 600, 295, 130, 75), 0) << "the holiday offers reply buttons";
+  EXPECT_TRUE(qv::WaitUntil([&] { return DarkIn(holiday, 600, 295, 130, 75) > 5; }, 10000))
+      << "the holiday offers no reply buttons";
   qv::SaveScreenshot(None, "program-holiday-opened");
   Quit(agenda, child);
 }

@@ -261,10 +261,10 @@ TEST_F(PrintEndToEnd, WeekAndMonthWindowsPrintTheirPages) {
 // The week of 21 December in the week window (its date typed over the
 // date field), Alt+P and OK: the weekly page of the layout in use runs its
 // hour grid over the layout's hours, 08 at the top to 17 on the bottom
-// line; the node's Christmas Day, which the week view shows, is not the
-// agenda's entry and is not printed; a 100-dpi picture of the sheet is
-// kept.
-TEST_F(PrintEndToEnd, TheWeekOfChristmasPrintsItsHoursWithoutTheNodesHoliday) {
+// line; the node's Christmas Day, which the server files in Maren's agenda
+// and the week view shows, is printed as her entry; a 100-dpi picture of
+// the sheet is kept.
+TEST_F(PrintEndToEnd, TheWeekOfChristmasPrintsItsHoursAndTheNodesHoliday) {
   Child child;
   unsigned long agenda = 0;
   ASSERT_NO_FATAL_FAILURE(SignInOnTheWeek(child, &agenda));
@@ -289,7 +289,7 @@ TEST_F(PrintEndToEnd, TheWeekOfChristmasPrintsItsHoursWithoutTheNodesHoliday) {
   for (const std::string& w : words) all += w + "|";
   for (const char* day : {"Mon 21|", "Fri 25|"})
     EXPECT_NE(all.find(day), std::string::npos) << day << "\n" << all;
-  EXPECT_EQ(all.find("Christmas"), std::string::npos) << all;
+  EXPECT_NE(all.find("Christmas"), std::string::npos) << all;
   // The hour column: from 08 down to 17, the layout's end.
   const size_t first = all.find("|08 |"), last = all.find("|17 |"), monday = all.find("Mon 21|");
   EXPECT_NE(first, std::string::npos) << all;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "server/srv_data.h"
+#include "server/srv_holidays.h"
 #include "server/srv_select.h"
 
 namespace {
@@ -196,6 +197,64 @@ TEST(CalServerEvents, SampleWeekMovesToTheWeekOfTheClock) {
   plain.sample_week = 0;
   plain.ShiftToWeekOf(monday + 70 * 1440);
   EXPECT_EQ(plain.events[0].instances[0].start, 18909180u);
+}
+
+// The node's holidays for all (class 2 on item 6's agenda) are filed in
+// the agenda of each person of that node, numbers from 256 on: answered,
+// attending and not new. Other events, the reserved items, resources and
+// the people of other nodes get nothing; filing again adds nothing, and a
+// new person gets the node's holidays.
+TEST(CalServerEvents, NodeHolidaysAreFiledInThePeoplesAgendas) {
+  Data data;
+  std::string error;
+  ASSERT_TRUE(LoadText("node\tid=1\tname=Main\n"
+                       "node\tid=2\tname=Harbour\n"
+                       "item\tid=1:1\tclass=2\tsurname=Administrator\n"
+                       "item\tid=6:1\tclass=2\tsurname=Holidays\n"
+                       "item\tid=300:1\tclass=2\tsurname=Lindqvist\n"
+                       "item\tid=301:1\tclass=2\tsurname=Okafor\n"
+                       "item\tid=310:1\tclass=1\tresource_name=Room\n"
+                       "item\tid=300:2\tclass=2\tsurname=Castell\n"
+                       "event\tid=1:1\towner=6:1\tclass=2\tlevel=3\n"
+                       "instance\tevent=1:1\tnumber=1\tstart=18924420\tduration=1\n"
+                       "instance\tevent=1:1\tnumber=2\tstart=18925860\tduration=1\n"
+                       "attendance\tevent=1:1\tinstance=1\tattendee=301:1\tstart=18924420\t"
+                       "duration=1\treply=0,0,1,0,0,1,0,0\n"
+                       "event\tid=2:1\towner=300:1\tclass=1\n"
+                       "instance\tevent=2:1\tnumber=1\tstart=18925860\tduration=1\n"
+                       "event\tid=3:1\towner=300:1\tclass=2\n"
+                       "instance\tevent=3:1\tnumber=1\tstart=18925860\tduration=1\n",
+                       &data, &error))
+      << error;
+  auto attendees = [&](size_t event, size_t instance) {
+    std::vector<std::string> ids;
+    for (const Attendance& a : data.events[event].instances[instance].attendances)
+      ids.push_back(calserver::ItemIdText(a.attendee));
+    return ids;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    calserver::FileNodeHolidays(&data);
+    // Tobin's own answer stays as it was; Maren gets hers on both dates.
+    EXPECT_EQ(attendees(0, 0), (std::vector<std::string>{"301:1", "300:1"}));
+    EXPECT_EQ(attendees(0, 1), (std::vector<std::string>{"300:1", "301:1"}));
+    EXPECT_EQ(data.events[0].instances[0].attendances[0].reply[3], 0);
+    for (const Attendance& a : data.events[0].instances[1].attendances) {
+      EXPECT_EQ(a.reply[2], 1);
+      EXPECT_EQ(a.reply[3], 1);
+      EXPECT_EQ(a.flags9, 0u);
+      EXPECT_EQ(a.start, 18925860u);
+    }
+    // A personal holiday and a holiday for all on a person's agenda: none.
+    EXPECT_TRUE(attendees(1, 0).empty());
+    EXPECT_TRUE(attendees(2, 0).empty());
+  }
+  calserver::Item newcomer;
+  newcomer.id = {302, 1};
+  data.items.push_back(newcomer);
+  calserver::FileNodeHolidaysFor(&data, newcomer.id);
+  EXPECT_EQ(attendees(0, 1), (std::vector<std::string>{"300:1", "301:1", "302:1"}));
+  EXPECT_TRUE(attendees(2, 0).empty());
 }
 
 TEST(CalServerEvents, TimeRangeRule) {

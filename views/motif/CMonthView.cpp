@@ -181,9 +181,8 @@ void CMonthView::Rebuild() {
 void CMonthView::LoadEntries() {
   if (m_cache == nullptr) return;
   BK_LIST out = nullptr;
-  // With the node's holidays, which the agenda shows as its own.
   m_cache->GetEventsOfItem(m_agendaFrame->GetOwnerId(), m_model.GetFirstDay(),
-                           m_model.GetLastDay(), &out, KDR_SharedData::kLoadNodeHolidays);
+                           m_model.GetLastDay(), &out, 0);
   if (out == nullptr) return;
   std::vector<KDR_Event*> events;
   VELAPI_xEvInstAttId id;

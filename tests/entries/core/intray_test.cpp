@@ -508,8 +508,9 @@ TEST_F(IntrayTest, AGrantorsNodeFollowsHerAgendasOpenAsADesignate) {
 
 namespace {
 
-// The node's holidays that an agenda view brought into the cache (as
-// entries the user attends) do not reach the in-tray's open folders.
+// The node's holidays, which the server files in the user's agenda as
+// entries she attends and which an agenda view brought into the cache, do
+// not reach the in-tray's open folders.
 TEST_F(IntrayTest, TheNodesHolidaysLoadedByTheViewsStayOutOfTheFolders) {
   StartAs();
   OpenIntray();
@@ -519,7 +520,7 @@ TEST_F(IntrayTest, TheNodesHolidaysLoadedByTheViewsStayOutOfTheFolders) {
   // The week of Christmas, loaded as the month and the day lists load it.
   BK_LIST out = nullptr;
   const uint16_t christmasWeek = static_cast<uint16_t>(LocalDay(7) / 1440 + 1);
-  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, christmasWeek, christmasWeek + 6, &out, 4), 0u);
+  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, christmasWeek, christmasWeek + 6, &out, 0), 0u);
   uint32_t loaded = 0;
   BK_ListGetElemNum(out, &loaded);
   BK_ListDestroy(&out);

@@ -1,8 +1,9 @@
 // The week of 21 December 2026 in every layout that prints days, from the
 // sample server, whose node keeps Christmas Day (Friday 25) and Boxing Day
-// (Saturday 26) on its holiday agenda: a printout holds the agenda's own
-// entries, not the node's holidays, and the hour grids run over the
-// layout's whole range, its last hour labelled on the grid's bottom line.
+// (Saturday 26) on its holiday agenda and files them in Maren's agenda: a
+// printout holds them as her entries wherever the layout prints the days'
+// entries, and the hour grids run over the layout's whole range, its last
+// hour labelled on the grid's bottom line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,7 +90,7 @@ std::function<KDR_PrintingJob*(KDR_SharedData*)> Make(uint16_t code, uint16_t da
   };
 }
 
-TEST_F(ChristmasWeekTest, NoNodeHolidaysAndGridsToTheRangesEnd) {
+TEST_F(ChristmasWeekTest, TheNodesHolidaysAndGridsToTheRangesEnd) {
   struct Case {
     const char* what;
     uint16_t code;
@@ -151,9 +152,15 @@ TEST_F(ChristmasWeekTest, NoNodeHolidaysAndGridsToTheRangesEnd) {
         PrintFirstSheet(o, c.make(Cache()), c.code, c.first, c.last, c.clock24, c.png);
     const std::vector<Drawn> drawn = DrawnTexts(sheet);
     const std::string all = Joined(drawn);
-    // The node's holidays are not the agenda's entries.
-    EXPECT_EQ(all.find("Christmas"), std::string::npos) << all;
-    EXPECT_EQ(all.find("Boxing"), std::string::npos) << all;
+    // The node's holidays are the agenda's entries: Christmas Day on every
+    // page but the one without day events, Boxing Day where Saturday is.
+    const std::string what = c.what;
+    const bool christmas = what != "weekly, 07 to 19, no day events";
+    const bool boxing = what == "weekly, whole week, 12-hour clock, 08 to 18" ||
+                        what == "monthly, December" || what == "multi-week" ||
+                        what == "day list";
+    EXPECT_EQ(all.find("Christmas") != std::string::npos, christmas) << all;
+    EXPECT_EQ(all.find("Boxing") != std::string::npos, boxing) << all;
     if (!c.firstHour.empty()) {
       const std::vector<std::string> hours = HourLabels(drawn);
       ASSERT_FALSE(hours.empty()) << all;

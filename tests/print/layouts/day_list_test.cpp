@@ -84,10 +84,11 @@ TEST_F(DayListTest, HeadingsOfTheDays) {
       {"tasks listed", 0, 1, 0,
        {"Tuesday, December 22, 2026", "Thursday, December 24, 2026",
         "Saturday, December 26, 2026"}},
-      // The node's Christmas Day and Boxing Day are not the agenda's own:
-      // day events listed bring no day of theirs.
+      // The node's Christmas Day and Boxing Day, which the server files in
+      // Maren's agenda, are listed with the day events and bring their days.
       {"day events listed", 0, 0, 1,
-       {"Tuesday, December 22, 2026", "Thursday, December 24, 2026"}},
+       {"Tuesday, December 22, 2026", "Thursday, December 24, 2026",
+        "Friday, December 25, 2026", "Saturday, December 26, 2026"}},
       {"every day", 1, 0, 0,
        {"Monday, December 21, 2026", "Tuesday, December 22, 2026",
         "Wednesday, December 23, 2026", "Thursday, December 24, 2026",
