@@ -391,7 +391,7 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
   std::ofstream(path) << "Ames,Ann,\"Acme, Inc\"\r\nBerg,Bo,Beta\r\nCole,Cy,\"Say \"\"hi\"\"\"\r\n";
   CImport* dialog = nullptr;
   CImportAddressBook* page = nullptr;
-  std::string firstRecord, secondRecord, newBookChosen, summary, formName;
+  std::string firstRecord, secondRecord, newBookChosen, summary;
   std::vector<uint32_t> mapping;
   bool mapToMovedOn = false, menuAtButton = false;
   std::vector<std::string> dateItems;
@@ -457,21 +457,18 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
       [&] {
         qv::Settle();
         secondRecord = TextOf(page->GetRecordCount());
-        formName = XtName(dialog->GetForm());
         qv::SaveScreenshot(None, "ab-import-page");
         return uidata::ClickWidget(dialog->OkButton());
       },
-      [&] {
-        // Until the dialog goes; a box on the way is read and closed.
-        if (Widget alert = uidata::FindShownAlert()) {
-          qv::Settle();
-          summary = uidata::ReadAlert(alert).message;
-          uidata::ClickWidget(uidata::AlertButton(alert, 1));
-          return false;
-        }
-        return FindShownForm(formName.c_str()) == nullptr;
-      },
   });
+  // A box that shows during the run is read and closed.
+  UiScript boxes({[&] {
+    Widget alert = uidata::FindShownAlert();
+    if (alert == nullptr) return false;
+    qv::Settle();
+    summary = uidata::ReadAlert(alert).message;
+    return uidata::ClickWidget(uidata::AlertButton(alert, 1));
+  }});
   EXPECT_TRUE(RunABImport(path));
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_EQ(firstRecord, "Record 1 of 3");
