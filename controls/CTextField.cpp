@@ -36,7 +36,18 @@ void CTextField::create(Widget parent) {
 void CTextField::PointerEH(Widget, XtPointer client, XEvent* event, Boolean* dispatch) {
   CTextField* self = static_cast<CTextField*>(client);
   if (!self->m_readOnly) {
-    if (event->type == ButtonPress) self->m_pointerFocus = true;
+    if (event->type == ButtonPress) {
+      self->m_pointerFocus = true;
+      self->m_buttonDown = true;
+    } else if (event->type == ButtonRelease) {
+      self->m_buttonDown = false;
+      // The click that gave the focus selects the whole text once the
+      // field has placed its cursor for the click.
+      if (self->m_selectOnRelease) {
+        self->m_selectOnRelease = false;
+        self->SelectAllSoon();
+      }
+    }
     return;
   }
   switch (event->type) {
@@ -200,18 +211,25 @@ void CTextField::FocusCB(Widget w, XtPointer client, XtPointer) {
   CTextField* self = static_cast<CTextField*>(client);
   XtPointer data = nullptr;
   XtVaGetValues(w, XmNuserData, &data, nullptr);
-  // Traversal by the keyboard selects the whole text (once a click that
-  // moved the focus elsewhere has been handled); a click keeps the cursor
-  // where it lands.
+  // Without userData the whole text is selected, whether the focus came by
+  // the keyboard, the program or a click; a click's own handling places the
+  // cursor first, so its selection follows the button's release.
   const bool byPointer = self->m_pointerFocus;
   self->m_pointerFocus = false;
-  if (data == nullptr && !byPointer) {
-    self->SelectAll();
-    if (self->m_selectTimer == 0)
-      self->m_selectTimer =
-          XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, SelectAllLater, self);
+  if (data == nullptr) {
+    if (byPointer && self->m_buttonDown) {
+      self->m_selectOnRelease = true;
+    } else {
+      self->SelectAll();
+      self->SelectAllSoon();
+    }
   }
   self->BroadcastMessage(kMsgFocusIn, reinterpret_cast<uintptr_t>(self));
+}
+
+void CTextField::SelectAllSoon() {
+  if (m_selectTimer == 0 && _w != nullptr)
+    m_selectTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(_w), 0, SelectAllLater, this);
 }
 
 void CTextField::SelectAllLater(XtPointer client, XtIntervalId*) {
@@ -223,5 +241,6 @@ void CTextField::SelectAllLater(XtPointer client, XtIntervalId*) {
 void CTextField::LosingFocusCB(Widget, XtPointer client, XtPointer) {
   CTextField* self = static_cast<CTextField*>(client);
   self->m_pointerFocus = false;
+  self->m_selectOnRelease = false;
   self->BroadcastMessage(kMsgFocusOut, reinterpret_cast<uintptr_t>(self));
 }

@@ -1,8 +1,9 @@
 // CTextField: a single-line text field (an XmTextField named after the
 // component). It broadcasts 27 when the user changes the text, 38 when it
-// gets the keyboard focus (after selecting its whole text when the focus
-// came by the keyboard or the program and its userData is not set; a click
-// leaves the cursor where it lands) and 39 when it loses it. Home and End
+// gets the keyboard focus (after selecting its whole text when its
+// userData is not set, whether the focus came by the keyboard, the program
+// or a click; with userData set it only shows the cursor) and 39 when it
+// loses it. Home and End
 // end a selection. Setting the text by program
 // sends nothing. Read-only (SetEditable(false)) it takes no keyboard
 // traversal, no typing and no selecting or pasting clicks. No call fails;
@@ -58,10 +59,13 @@ class CTextField : public BxUIComponent, public KDR_EditField, public CBroadcast
   static void FocusCB(Widget, XtPointer, XtPointer);
   static void LosingFocusCB(Widget, XtPointer, XtPointer);
   static void SelectAllLater(XtPointer, XtIntervalId*);
+  void SelectAllSoon();
   static void PointerEH(Widget, XtPointer, XEvent*, Boolean*);
   static void KeyEH(Widget, XtPointer, XEvent*, Boolean*);
   bool m_programChange = false;
   bool m_pointerFocus = false;  // a button went down in the field since it last had the focus
+  bool m_buttonDown = false;    // a button is down in the field
+  bool m_selectOnRelease = false;  // the click that gave the focus selects all at its release
   bool m_readOnly = false;
   XtIntervalId m_selectTimer = 0;
   std::string m_lastText;  // the text at the last change

@@ -7,6 +7,7 @@
 
 #include "controls/CFileSelectDlog.h"
 #include "data/KDR_SharedData.h"
+#include "foundation/CFile.h"
 #include "data/KDR_SharedDataScope.h"
 #include "exchange/CABTransferPages.h"
 #include "exchange/CExportVCalendar.h"
@@ -186,14 +187,16 @@ bool CImport::AskImportFile(Widget parent, KDR_String& fileName) {
     if (!CFileSelectDlog::Run(parent, CFileSelectDlog::kOpenFile, start, path, "*", false))
       return false;
     start = path;
-    struct stat st;
     const char* p = path.GetBuffer();
-    const char* name = std::strrchr(p, '/');
-    if (path.GetLength() == 0 || (name != nullptr && name[1] == '\0')) {
+    const CFile file(p);
+    struct stat st;
+    if (path.GetLength() == 0) {
       ShowMessageBox(2, 3588, kBlankTitle, p);
-    } else if (::stat(p, &st) == 0 && S_ISREG(st.st_mode) && ::access(p, X_OK) == 0) {
+    } else if (file.IsExecutable()) {
       ShowMessageBox(2, 4832, kBlankTitle, p);
-    } else if (::stat(p, &st) == 0 && S_ISREG(st.st_mode) && ::access(p, R_OK) == 0) {
+    } else if (file.IsReadable() && ::stat(p, &st) == 0 && !S_ISFIFO(st.st_mode) &&
+               !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode) && !S_ISSOCK(st.st_mode)) {
+      // A pipe or a device would be read without end.
       fileName = path;
       return true;
     } else {

@@ -55,7 +55,6 @@ uint32_t KDR_ExportASCII::CloseOutput() {
     return kExportWriteError;
   }
   ++m_written;
-  SaveExportPath();
   return 0;
 }
 

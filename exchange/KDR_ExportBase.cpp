@@ -68,30 +68,33 @@ uint32_t KDR_ExportBase::Export(uint32_t start, uint32_t end, KDR_ItemSet& agend
                                 bool tasks) {
   KDR_BusyScope busy;
   SetDays(start, end);
-  uint32_t result = kExportNothing;
+  // The loop ends at the first agenda that fails: a cancelled file choice,
+  // a failed close, or nothing to export before anything of the run was
+  // written. Once one agenda was written, an empty one still gives its
+  // file (the format's header alone).
+  uint32_t result = kExportDone;
+  bool written = false, any = false;
   VELAPI_xItemId agenda;
-  for (bool more = agendas.IterStart(agenda); more; more = agendas.IterContinue(agenda)) {
+  for (bool more = agendas.IterStart(agenda); more && result == kExportDone;
+       more = agendas.IterContinue(agenda)) {
+    any = true;
     if (OpenForItem(agenda) != 0) {
       result = kExportNotOpened;
       break;
     }
-    bool wrote = false;
     if (WriteFileHeader() && ExportAgenda(agenda, m_startDay, m_endDay, events, tasks) == 0) {
-      wrote = true;
+      written = true;
       WriteFileTrailer();
     }
-    if (!wrote) {
+    if (written) {
+      result = CloseOutput();
+    } else {
+      // The chosen file keeps what it held.
       DiscardOutput();
-      continue;
+      result = kExportNothing;
     }
-    uint32_t closed = CloseOutput();
-    if (closed == kExportWriteError) {
-      result = kExportWriteError;
-      break;
-    }
-    if (closed == kExportDone) result = kExportDone;
   }
-  return result;
+  return any ? result : static_cast<uint32_t>(kExportNothing);
 }
 
 uint32_t KDR_ExportBase::ExportAgendas(KDR_ItemSet& agendas, uint16_t startDay, uint16_t endDay,
@@ -195,18 +198,6 @@ void KDR_ExportBase::ReadExportPath() {
   profile->GetString(kExportPathKey, buffer, sizeof buffer, "");
   profile->SetSection(section);
   m_directory = buffer;
-}
-
-void KDR_ExportBase::SaveExportPath() {
-  KDR_Profile* profile = m_database != nullptr ? m_database->GetProfile() : nullptr;
-  const char* path = m_path.GetBuffer();
-  const char* slash = std::strrchr(path, '/');
-  if (profile == nullptr || slash == nullptr) return;
-  std::string dir(path, static_cast<size_t>(slash - path + 1));
-  const char* section = profile->GetSection();
-  profile->SetSection(kExportOptionsSection);
-  profile->SetString(kExportPathKey, dir.c_str());
-  profile->SetSection(section);
 }
 
 bool KDR_ExportBase::HasFullAccess(KDR_Event& event) const {

@@ -108,8 +108,6 @@ class KDR_ExportBase {
   virtual bool AskFileName(const KDR_String& directory, const KDR_String& suggested,
                            KDR_String& path);
   virtual void ReadExportPath();
-  // Remembers the directory of a file completed.
-  virtual void SaveExportPath();
   // A box over the active shell (kinds as ShowMessageBox); answers 1 for
   // a question answered No.
   virtual int ShowMessage(int kind, uint16_t messageId, const char* insert);

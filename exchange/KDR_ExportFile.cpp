@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -29,6 +30,10 @@ bool KDR_ExportFile::Create(const std::string& path) {
   buffer.push_back('\0');
   m_fd = mkstemp(buffer.data());  // exclusive, mode 0600
   if (m_fd < 0) return false;
+  // The file as a new one would be made: 0664 less the umask.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(m_fd, 0664 & ~mask);
   m_temp = buffer.data();
   return true;
 }

@@ -72,7 +72,9 @@ bool KDR_ImportAddressBookBase::Read() {
   // A record too long to be read came as an empty one: it was not added.
   const uint32_t unreadable = std::min(GetUnreadableCount(), m_emptySkipped);
   uint32_t taken = m_entriesAdded + m_emptySkipped - unreadable;
-  ShowSummary(m_entriesAdded, total > taken ? total - taken : m_refused);
+  // A clean run ends without a word; records left out are told.
+  const uint32_t notAdded = total > taken ? total - taken : m_refused;
+  if (notAdded > 0) ShowSummary(m_entriesAdded, notAdded);
   return true;
 }
 

@@ -57,7 +57,7 @@ class KDR_ImportAddressBookBase : public KDR_ImportBase {
   virtual uint32_t GetUnreadableCount() const { return 0; }
 
   virtual KDR_ProgressDlog* CreateProgress();
-  // The information box of the end of the run.
+  // The information box of the end of a run that left records out.
   virtual void ShowSummary(uint32_t added, uint32_t notAdded);
   virtual void NotifyViews();
 

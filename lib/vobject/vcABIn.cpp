@@ -460,7 +460,6 @@ struct Reader {
         PutUnescaped(e->web_pages[i], url.texts[i]);
       }
     }
-    if (vcEntryFieldsFromOtherNames(card, e)) ++finds;
   }
 };
 

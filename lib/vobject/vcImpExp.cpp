@@ -7,7 +7,6 @@
 
 #include "lib/api/api_abentry.h"
 #include "lib/base/errlog.h"
-#include "lib/vobject/vcab_other.h"
 #include "lib/vobject/vencoding.h"
 #include "lib/vobject/vlib_internal.h"
 
@@ -311,18 +310,6 @@ uint32_t ABEntryFromVCard(BA_PTR session, const VELAPI_xAddressBookId* book,
     if (gServices.streamReplace(session, 0, k.stream, id, texts[0],
                                 &reference) == 0) {
       *k.field = reference;
-      notes = true;
-    }
-  }
-  // Another program's note, which says nothing of its kind, as the general
-  // notes when the card has none of its own.
-  const std::string other = vcOtherProgramsNote(card);
-  if (entry->general_notes == 0 && !other.empty() &&
-      gServices.streamReplace != nullptr) {
-    uint32_t reference = 0;
-    if (gServices.streamReplace(session, 0, VCARD_AB_STREAM_GENERAL, id,
-                                other.c_str(), &reference) == 0) {
-      entry->general_notes = reference;
       notes = true;
     }
   }

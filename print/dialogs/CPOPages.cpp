@@ -1,7 +1,9 @@
 #include "print/dialogs/CPOPages.h"
 
 #include <Xm/Form.h>
+#include <Xm/Frame.h>
 #include <Xm/Label.h>
+#include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
@@ -13,6 +15,7 @@
 #include "controls/CU32ComboBox.h"
 #include "controls/ControlMessages.h"
 #include "foundation/KDR_String.h"
+#include "print/dialogs/PrintDialogSupport.h"
 #include "ui/CAlert.h"
 #include "ui/CWindowCore.h"
 
@@ -26,8 +29,6 @@ constexpr int kMargin = 12;
 constexpr int kRowGap = 6;
 constexpr int kBesideGap = 8;
 constexpr int kColumnGap = 24;
-// The margins page's side labels stand in from their headings.
-constexpr int kMarginIndent = 18;
 
 // A widget's size as it asks for it, or as it was set when larger (a combo
 // box widened to its items).
@@ -53,15 +54,16 @@ Control* Make(const char* name, Widget form, std::vector<BxUIComponent*>& owned)
   return control;
 }
 
-// A list to choose from; the caller fills it, then fits its width to the
-// items.
+// A list to choose from, `columns` characters wide, that the user cannot
+// type into.
 CU32ComboBox* Choice(const char* name, Widget form, std::vector<BxUIComponent*>& owned,
-                     int visible) {
+                     int visible, int columns) {
   CU32ComboBox* combo = new CU32ComboBox(name);
   owned.push_back(combo);
   combo->create(form);
   combo->SetTextEditable(false);
   combo->SetVisibleItemCount(visible);
+  printdlg::ComboColumns(combo->baseWidget(), combo->GetTextWidget(), columns);
   combo->manage();
   return combo;
 }
@@ -73,6 +75,43 @@ CNumberField* Number(const char* name, Widget form, std::vector<BxUIComponent*>&
   field->SetMaxLength(most);
   return field;
 }
+
+// A count in a row of a page: 6 characters wide, any length, and userData
+// 1, so that the focus coming to it leaves its text unselected.
+CNumberField* Count(const char* name, Widget row, std::vector<BxUIComponent*>& owned) {
+  CNumberField* field = Make<CNumberField>(name, row, owned);
+  field->SetColumns(6);
+  field->SetUserData(1);
+  return field;
+}
+
+// A titled frame in `parent` with its inner form, which is returned
+// unmanaged.
+Widget Frame(Widget parent, const char* frame, const char* title, const char* form,
+             Widget* frameWidget) {
+  Widget f = XtVaCreateManagedWidget(frame, xmFrameWidgetClass, parent, nullptr);
+  XtVaCreateManagedWidget(title, xmLabelWidgetClass, f, XmNchildType, XmFRAME_TITLE_CHILD,
+                          nullptr);
+  *frameWidget = f;
+  // Managed by the caller once its children are made and laid out, so
+  // that it takes their sizes.
+  return XtVaCreateWidget(form, xmFormWidgetClass, f, XmNmarginWidth, kMargin / 2,
+                          XmNmarginHeight, kMargin / 2, nullptr);
+}
+
+// A row of a page's form holding its children on one line, centred on it.
+Widget Row(const char* name, Widget form) {
+  return XtVaCreateManagedWidget(name, xmRowColumnWidgetClass, form, XmNorientation,
+                                 XmHORIZONTAL, XmNpacking, XmPACK_TIGHT, XmNmarginWidth, 0,
+                                 XmNmarginHeight, 0, XmNentryVerticalAlignment,
+                                 XmALIGNMENT_CENTER, nullptr);
+}
+
+Widget Label(const char* name, Widget parent) {
+  return XtVaCreateManagedWidget(name, xmLabelWidgetClass, parent, XmNalignment,
+                                 XmALIGNMENT_BEGINNING, nullptr);
+}
+
 }  // namespace
 
 CPOPageForm::~CPOPageForm() {
@@ -87,20 +126,17 @@ void CPOPageForm::CreateForm(Widget parent) {
   installDestroyHandler();
 }
 
-Widget CPOPageForm::AddToggle(const char* name, uint32_t* flag, int column, int row) {
-  Widget t = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, _w, XmNalignment,
+Widget CPOPageForm::MakeToggle(Widget parent, const char* name, uint32_t* flag) {
+  Widget t = XtVaCreateManagedWidget(name, xmToggleButtonWidgetClass, parent, XmNalignment,
                                      XmALIGNMENT_BEGINNING, nullptr);
-  m_cells.push_back({t, column, row, true, 0});
   m_toggles.emplace_back(t, flag);
   return t;
 }
 
-CTimeControl* CPOPageForm::AddTimeBeside(const char* label, const char* name, int column,
-                                         int row) {
-  AddLabel(label, column, row);
-  CTimeControl* control = Make<CTimeControl>(name, _w, m_controls);
-  AddControl(control->baseWidget(), column, row);
-  return control;
+Widget CPOPageForm::AddToggle(const char* name, uint32_t* flag, int column, int row) {
+  Widget t = MakeToggle(_w, name, flag);
+  m_cells.push_back({t, column, row, true, 0});
+  return t;
 }
 
 Widget CPOPageForm::AddLabel(const char* name, int column, int row, int indent) {
@@ -114,22 +150,24 @@ void CPOPageForm::AddControl(Widget w, int column, int row) {
   m_cells.push_back({w, column, row, false, 0});
 }
 
-void CPOPageForm::Layout() {
-  const size_t count = m_cells.size();
+void CPOPageForm::Layout() { LayoutCells(m_cells); }
+
+void CPOPageForm::LayoutCells(const std::vector<Cell>& cells, bool rightAlignLeads) {
+  const size_t count = cells.size();
   if (count == 0) return;
   std::vector<int> widths(count), heights(count);
   int rows = 0;
   for (size_t i = 0; i < count; ++i) {
-    SizeOf(m_cells[i].widget, widths[i], heights[i]);
-    rows = std::max(rows, m_cells[i].row + 1);
+    SizeOf(cells[i].widget, widths[i], heights[i]);
+    rows = std::max(rows, cells[i].row + 1);
   }
   auto hasControl = [&](int column, int row) {
-    for (const Cell& c : m_cells)
+    for (const Cell& c : cells)
       if (!c.lead && c.column == column && c.row == row) return true;
     return false;
   };
   auto hasColumn = [&](int column, int row) {
-    for (const Cell& c : m_cells)
+    for (const Cell& c : cells)
       if (c.column == column && c.row == row) return true;
     return false;
   };
@@ -138,7 +176,7 @@ void CPOPageForm::Layout() {
   int widestLead[2] = {-1, -1};
   int leadReach[2] = {0, 0};
   for (size_t i = 0; i < count; ++i) {
-    const Cell& c = m_cells[i];
+    const Cell& c = cells[i];
     if (!c.lead || !hasControl(c.column, c.row)) continue;
     const int reach = c.indent + widths[i];
     if (widestLead[c.column] < 0 || reach > leadReach[c.column]) {
@@ -150,7 +188,7 @@ void CPOPageForm::Layout() {
   // second column: the second column starts after it.
   int firstReachCell = -1, firstReach = 0;
   for (size_t i = 0; i < count; ++i) {
-    const Cell& c = m_cells[i];
+    const Cell& c = cells[i];
     if (c.column != 0 || !hasColumn(1, c.row)) continue;
     const int reach = c.lead ? c.indent + widths[i] : leadReach[0] + kBesideGap + widths[i];
     if (firstReachCell < 0 || reach > firstReach) {
@@ -161,17 +199,17 @@ void CPOPageForm::Layout() {
   // Each row as high as its tallest widget, which the next row goes under.
   std::vector<int> rowHeight(rows, 0), tallest(rows, -1);
   for (size_t i = 0; i < count; ++i) {
-    const int r = m_cells[i].row;
+    const int r = cells[i].row;
     if (tallest[r] < 0 || heights[i] > rowHeight[r]) {
       rowHeight[r] = heights[i];
       tallest[r] = static_cast<int>(i);
     }
   }
   for (size_t i = 0; i < count; ++i) {
-    const Cell& c = m_cells[i];
+    const Cell& c = cells[i];
     Widget above = nullptr;
     for (int r = c.row - 1; r >= 0 && above == nullptr; --r)
-      if (tallest[r] >= 0) above = m_cells[tallest[r]].widget;
+      if (tallest[r] >= 0) above = cells[tallest[r]].widget;
     const int centre = (rowHeight[c.row] - heights[i]) / 2;
     if (above == nullptr)
       XtVaSetValues(c.widget, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, centre, nullptr);
@@ -180,12 +218,18 @@ void CPOPageForm::Layout() {
                     XmNtopOffset, kRowGap + centre, nullptr);
     if (!c.lead && widestLead[c.column] >= 0) {
       XtVaSetValues(c.widget, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
-                    m_cells[widestLead[c.column]].widget, XmNleftOffset, kBesideGap, nullptr);
+                    cells[widestLead[c.column]].widget, XmNleftOffset, kBesideGap, nullptr);
     } else if (c.column == 0) {
       XtVaSetValues(c.widget, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, c.indent, nullptr);
+      // A lead of a column with controls as wide as the widest one, its
+      // text at its right end.
+      if (rightAlignLeads && c.lead && widestLead[0] >= 0 && hasControl(0, c.row))
+        XtVaSetValues(c.widget, XmNrecomputeSize, False, XmNwidth,
+                      static_cast<Dimension>(leadReach[0] - c.indent), XmNalignment,
+                      XmALIGNMENT_END, nullptr);
     } else if (firstReachCell >= 0) {
       XtVaSetValues(c.widget, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
-                    m_cells[firstReachCell].widget, XmNleftOffset, kColumnGap + c.indent,
+                    cells[firstReachCell].widget, XmNleftOffset, kColumnGap + c.indent,
                     nullptr);
     } else {
       XtVaSetValues(c.widget, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 50,
@@ -204,20 +248,50 @@ void CPOPageForm::ReadToggles() {
 
 // --- Daily --------------------------------------------------------------
 
+namespace {
+// The "Time Range" frame of the daily and weekly pages: its inner form
+// holds Start and End with their labels.
+Widget TimeRange(Widget page, const char* innerName, std::vector<BxUIComponent*>& owned,
+                 CTimeControl** start, CTimeControl** end) {
+  Widget frame = nullptr;
+  Widget inner = Frame(page, "frame", "label3", innerName, &frame);
+  // Each label made before the control placed after it.
+  Widget startLabel = Label("label4", inner);
+  *start = Make<CTimeControl>("startTime", inner, owned);
+  Widget endLabel = Label("label5", inner);
+  *end = Make<CTimeControl>("endTime", inner, owned);
+  // A time control is a form of its own: it is given the size it asks for.
+  for (CTimeControl* control : {*start, *end}) {
+    int width = 0, height = 0;
+    SizeOf(control->baseWidget(), width, height);
+    XtVaSetValues(control->baseWidget(), XmNwidth, static_cast<Dimension>(width), XmNheight,
+                  static_cast<Dimension>(height), nullptr);
+  }
+  CPOPageForm::LayoutCells({{startLabel, 0, 0, true, 0},
+                            {(*start)->baseWidget(), 0, 0, false, 0},
+                            {endLabel, 1, 0, true, 0},
+                            {(*end)->baseWidget(), 1, 0, false, 0}});
+  XtManageChild(inner);
+  return frame;
+}
+}  // namespace
+
 void CPOPageDaily::create(Widget parent) {
   CreateForm(parent);
+  CTimeControl *start = nullptr, *end = nullptr;
+  Widget frame = TimeRange(_w, "form2", m_controls, &start, &end);
+  startControl = start;
+  endControl = end;
   const char* labels[3] = {"label", "label1", "label2"};
   const char* names[3] = {"cmbColumn1", "cmbColumn2", "cmbColumn3"};
   for (int i = 0; i < 3; ++i) {
-    AddLabel(labels[i], 0, i);
-    CU32ComboBox* combo = Choice(names[i], _w, m_controls, 8);
+    CU32ComboBox* combo = Choice(names[i], _w, m_controls, 8, 45);
     FillColumnChoices(*combo);
-    combo->FitToItems();
+    AddLabel(labels[i], 0, i);
     AddControl(combo->baseWidget(), 0, i);
     columns[i] = combo;
   }
-  startControl = AddTimeBeside("label4", "startTime", 0, 3);
-  endControl = AddTimeBeside("label5", "endTime", 1, 3);
+  m_cells.push_back({frame, 0, 3, true, 0});
   AddToggle("togStartTime", &startTime, 0, 4);
   AddToggle("togEndTime", &endTime, 1, 4);
   AddToggle("togLocation", &location, 0, 5);
@@ -245,8 +319,10 @@ void CPOPageDaily::ShowErrorMessage(uint16_t messageId) { ShowError(messageId); 
 
 void CPOPageWeekly::create(Widget parent) {
   CreateForm(parent);
-  startControl = AddTimeBeside("label4", "startTime", 0, 0);
-  endControl = AddTimeBeside("label5", "endTime", 1, 0);
+  CTimeControl *start = nullptr, *end = nullptr;
+  m_cells.push_back({TimeRange(_w, "form1", m_controls, &start, &end), 0, 0, true, 0});
+  startControl = start;
+  endControl = end;
   AddToggle("togWorkDaysOnly", &workDaysOnly, 0, 1);
   AddToggle("togDayEventsAndNotes", &dayEventsAndNotes, 1, 1);
   AddToggle("togStartTime", &startTime, 0, 2);
@@ -269,10 +345,11 @@ void CPOPageWeekly::ShowErrorMessage(uint16_t messageId) { ShowError(messageId);
 
 void CPOPageMonthly::create(Widget parent) {
   CreateForm(parent);
-  AddToggle("togStartTime", &startTime, 0, 0);
-  AddToggle("togEndTime", &endTime, 1, 0);
+  // One below the other.
+  AddToggle("togOverflowPages", &overflowPages, 0, 0);
   AddToggle("togWorkDaysOnly", &workDaysOnly, 0, 1);
-  AddToggle("togOverflowPages", &overflowPages, 1, 1);
+  AddToggle("togStartTime", &startTime, 0, 2);
+  AddToggle("togEndTime", &endTime, 0, 3);
   Layout();
 }
 
@@ -316,22 +393,26 @@ void CPOPageMultiWeek::ShowWarning(uint16_t messageId) {
 
 void CPOPageMeeting::create(Widget parent) {
   CreateForm(parent);
-  AddToggle("togAttendees", &attendees, 0, 0);
-  AddLabel("s_maxAttendees", 1, 0);
-  m_attendees = Number("numAttendees", _w, m_controls, 5, 5);
-  AddControl(m_attendees->baseWidget(), 1, 0);
-  AddToggle("togDescription", &descriptions, 0, 1);
-  AddLabel("s_maxChars", 1, 1);
-  m_chars = Number("numMaxChars", _w, m_controls, 5, 5);
-  AddControl(m_chars->baseWidget(), 1, 1);
-  AddToggle("togOwner", &owner, 0, 2);
-  AddToggle("togImportanceLevel", &importance, 1, 2);
-  AddToggle("togDayEvents", &dayEvents, 0, 3);
+  // Each count on the line of the toggle it belongs to.
+  Widget attendeesRow = Row("rowColumn", _w);
+  MakeToggle(attendeesRow, "togAttendees", &attendees);
+  Label("label", attendeesRow);
+  m_attendees = Count("numAttendees", attendeesRow, m_controls);
+  Widget charsRow = Row("rowColumn1", _w);
+  MakeToggle(charsRow, "togDescription", &descriptions);
+  Label("s_maxChar", charsRow);
+  m_chars = Count("numMaxChars", charsRow, m_controls);
+  m_cells.push_back({attendeesRow, 0, 0, true, 0});
+  m_cells.push_back({charsRow, 0, 1, true, 0});
+  AddToggle("togDayEvents", &dayEvents, 0, 2);
+  // A left and a right column of toggles.
+  AddToggle("togOwner", &owner, 0, 3);
   AddToggle("togTasks", &tasks, 0, 4);
-  AddToggle("togEmptyDays", &emptyDays, 1, 4);
-  AddToggle("togEndTime", &endTime, 0, 5);
-  AddToggle("togBoxed", &boxes, 1, 5);
-  AddToggle("togTitle", &titleOnOwnLine, 0, 6);
+  AddToggle("togImportanceLevel", &importance, 0, 5);
+  AddToggle("togEndTime", &endTime, 0, 6);
+  AddToggle("togBoxed", &boxes, 1, 3);
+  AddToggle("togTitle", &titleOnOwnLine, 1, 4);
+  AddToggle("togEmptyDays", &emptyDays, 1, 5);
   AddToggle("togPreserveFormatting", &keepFormatting, 1, 6);
   Layout();
 }
@@ -361,10 +442,12 @@ void CPOPageMeeting::FocusMaxDescriptionChars() {
 
 void CPOPageTask::create(Widget parent) {
   CreateForm(parent);
-  AddToggle("togTaskComment", &comment, 0, 0);
-  AddLabel("s_maxChar1", 1, 0);
-  m_chars = Number("numMaxChar1", _w, m_controls, 5, 5);
-  AddControl(m_chars->baseWidget(), 1, 0);
+  Widget row = Row("rowColumn", _w);
+  MakeToggle(row, "togTaskComment", &comment);
+  Label("label1", row);
+  m_chars = Count("numMaxChar1", row, m_controls);
+  m_cells.push_back({row, 0, 0, true, 0});
+  // One below the other.
   AddToggle("togStartDate", &startDate, 0, 1);
   AddToggle("togDueDate", &dueDate, 0, 2);
   AddToggle("togCompletionDate", &completionDate, 0, 3);
@@ -391,25 +474,34 @@ void CPOPageTask::FocusMaxCommentChars() {
 
 void CPOPageFonts::create(Widget parent) {
   CreateForm(parent);
-  struct Row {
-    const char* label;
-    const char* combo;
-    int menu;
-    bool faces;
-  } rows[4] = {{"label1", "cmbTextFontName", kTextFace, true},
-               {"s_textSize", "cmbTextFontSize", kTextSize, false},
-               {"label", "cmbHeaderFontName", kHeaderFace, true},
-               {"s_headerSize", "cmbHeaderFontSize", kHeaderSize, false}};
-  for (int i = 0; i < 4; ++i) {
-    AddLabel(rows[i].label, 0, i);
-    CU32ComboBox* combo = Choice(rows[i].combo, _w, m_controls, 3);
-    if (rows[i].faces)
-      FillFaces(*combo);
-    else
-      FillSizes(*combo);
-    combo->FitToItems();
-    AddControl(combo->baseWidget(), 0, i);
-    menus[rows[i].menu] = combo;
+  struct Box {
+    const char* frame;
+    const char* title;
+    const char* form;
+    const char* combos[2];
+    int menus[2];
+  } const boxes[2] = {
+      {"frame1", "label1", "form2", {"cmbTextFontName", "cmbTextFontSize"}, {kTextFace, kTextSize}},
+      {"frame", "label", "form1", {"cmbHeaderFontSize", "cmbHeaderFontName"},
+       {kHeaderSize, kHeaderFace}},
+  };
+  for (int b = 0; b < 2; ++b) {
+    Widget frame = nullptr;
+    Widget inner = Frame(_w, boxes[b].frame, boxes[b].title, boxes[b].form, &frame);
+    std::vector<Cell> cells;
+    for (int i = 0; i < 2; ++i) {
+      CU32ComboBox* combo = Choice(boxes[b].combos[i], inner, m_controls, 3, 20);
+      const int menu = boxes[b].menus[i];
+      if (menu == kTextFace || menu == kHeaderFace)
+        FillFaces(*combo);
+      else
+        FillSizes(*combo);
+      menus[menu] = combo;
+      cells.push_back({combo->baseWidget(), i, 0, true, 0});
+    }
+    LayoutCells(cells);
+    XtManageChild(inner);
+    m_cells.push_back({frame, 0, b, true, 0});
   }
   Layout();
 }
@@ -422,37 +514,52 @@ CPOPageMargins::~CPOPageMargins() {
 
 void CPOPageMargins::create(Widget parent) {
   CreateForm(parent);
-  AddLabel("label", 0, 0);
-  m_unit = Choice("cmbUnit", _w, m_controls, 2);
+  // Four frames in two rows and two columns.
+  Widget frames[4] = {};
+  Widget unitForm = Frame(_w, "frame", "label", "form1", &frames[0]);
+  m_unit = Choice("cmbUnit", unitForm, m_controls, 2, 15);
   FillUnits(*m_unit);
-  m_unit->FitToItems();
-  AddControl(m_unit->baseWidget(), 0, 0);
   m_unit->AddListener(this);
   unitList = m_unit;
-  // Each number stands by the label of what it edits.
-  AddLabel("label2", 1, 0);
-  m_columns = Number("numColumn", _w, m_controls, 2, 1);
-  AddControl(m_columns->baseWidget(), 1, 0);
-  AddLabel("label3", 1, 1);
-  m_rows = Number("numRow", _w, m_controls, 2, 1);
-  AddControl(m_rows->baseWidget(), 1, 1);
-  // The margins and the internal margins in two columns under their
-  // headings, each field by its side's label.
-  AddLabel("label4", 0, 2);
-  AddLabel("label9", 1, 2);
+  LayoutCells({{m_unit->baseWidget(), 0, 0, true, 0}});
+  XtManageChild(unitForm);
+
+  // Each number stands by the label of what it edits: "Column:" by the
+  // columns, "Row:" by the rows.
+  Widget sheetForm = Frame(_w, "frame1", "label1", "form2", &frames[1]);
+  Widget columnLabel = Label("label2", sheetForm);
+  m_columns = Number("numColumn", sheetForm, m_controls, 2, 1);
+  Widget rowLabel = Label("label3", sheetForm);
+  m_rows = Number("numRow", sheetForm, m_controls, 2, 1);
+  LayoutCells({{columnLabel, 0, 0, true, 0},
+               {m_columns->baseWidget(), 0, 0, false, 0},
+               {rowLabel, 0, 1, true, 0},
+               {m_rows->baseWidget(), 0, 1, false, 0}},
+              true);
+  XtManageChild(sheetForm);
+
   const char* labels[8] = {"label5", "label6", "label7", "label8",
                            "label13", "label12", "label11", "label10"};
   const char* names[8] = {"floatMTop", "floatMBottom", "floatMLeft", "floatMRight",
                           "floatIMTop", "floatIMBottom", "floatIMLeft", "floatIMRight"};
-  for (int i = 0; i < 8; ++i) {
-    const int column = i < 4 ? 0 : 1, row = 3 + i % 4;
-    AddLabel(labels[i], column, row, kMarginIndent);
-    CFloatField* field = Make<CFloatField>(names[i], _w, m_controls);
-    field->SetColumns(6);
-    field->SetMaxLength(5);
-    AddControl(field->baseWidget(), column, row);
-    m_margins[i] = field;
+  const char* frameNames[2][3] = {{"frame2", "label4", "form3"}, {"frame3", "label9", "form4"}};
+  for (int f = 0; f < 2; ++f) {
+    Widget inner = Frame(_w, frameNames[f][0], frameNames[f][1], frameNames[f][2], &frames[2 + f]);
+    std::vector<Cell> cells;
+    for (int line = 0; line < 4; ++line) {
+      const int i = f * 4 + line;
+      Widget label = Label(labels[i], inner);
+      CFloatField* field = Make<CFloatField>(names[i], inner, m_controls);
+      field->SetColumns(6);
+      field->SetMaxLength(5);
+      m_margins[i] = field;
+      cells.push_back({label, 0, line, true, 0});
+      cells.push_back({field->baseWidget(), 0, line, false, 0});
+    }
+    LayoutCells(cells, true);
+    XtManageChild(inner);
   }
+  for (int i = 0; i < 4; ++i) m_cells.push_back({frames[i], i % 2, i / 2, true, 0});
   Layout();
 }
 

@@ -20,16 +20,26 @@ class CTimeControl;
 class CU32ComboBox;
 
 // Toggles bound to flags of a page, and the rows and columns the forms lay
-// out. A page is a grid of rows in two columns; a column's cell is a lead
-// (a label or toggle at the column's start, perhaps indented) and perhaps
-// a control beside it. Layout() attaches them once the page is built: each
-// row below the tallest widget of the row above, each widget centred in
-// its row's height, the controls of a column lined up after its widest
-// lead, the second column after the widest first-column cell of the rows
-// that have a second. Every size is the widget's own in the fonts of the
-// day, so the page grows with its fonts.
+// out. A form (the page's own, or a frame's inner form) is a grid of rows
+// in two columns; a column's cell is a lead (a label, toggle, frame or row
+// at the column's start, perhaps indented) and perhaps a control beside
+// it. LayoutCells() attaches them once they are made: each row below the
+// tallest widget of the row above, each widget centred in its row's
+// height, the controls of a column lined up after its widest lead (the
+// leads right-aligned on it when asked), the second column after the
+// widest first-column cell of the rows that have a second. Every size is
+// the widget's own in the fonts of the day, so the page grows with its
+// fonts.
 class CPOPageForm : public BxUIComponent {
  public:
+  struct Cell {
+    Widget widget;
+    int column;
+    int row;
+    bool lead;
+    int indent;
+  };
+
   explicit CPOPageForm(const char* name) : BxUIComponent(name) {}
   ~CPOPageForm() override;
   // The form itself under the tab stack.
@@ -38,21 +48,16 @@ class CPOPageForm : public BxUIComponent {
   Widget AddLabel(const char* name, int column, int row, int indent = 0);
   // A control's widget beside the lead of its cell.
   void AddControl(Widget w, int column, int row);
-  // A time control beside its label at (column, row).
-  CTimeControl* AddTimeBeside(const char* label, const char* name, int column, int row);
-  // Attaches every widget added; called once the page's widgets are made.
+  // Attaches every widget added to the page's own form.
   void Layout();
+  // Attaches the cells of one form (see above).
+  static void LayoutCells(const std::vector<Cell>& cells, bool rightAlignLeads = false);
   void ShowToggles();
   void ReadToggles();
 
  protected:
-  struct Cell {
-    Widget widget;
-    int column;
-    int row;
-    bool lead;
-    int indent;
-  };
+  // A toggle bound to a flag, made in `parent`.
+  Widget MakeToggle(Widget parent, const char* name, uint32_t* flag);
   std::vector<std::pair<Widget, uint32_t*>> m_toggles;
   std::vector<BxUIComponent*> m_controls;  // owned
   std::vector<Cell> m_cells;

@@ -1,4 +1,5 @@
 #include "print/dialogs/CPrintingOptionsDialog.h"
+#include "print/dialogs/PrintDialogSupport.h"
 
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
@@ -52,10 +53,10 @@ void (*CPrintingOptionsDialog::s_onCreated)(CPrintingOptionsDialog* dialog) = nu
 void CPrintingOptionsDialog::Run(Widget parent, const KDR_PagesToPrint& request) {
   std::unique_ptr<CPrintingOptionsDialog> dialog(
       new CPrintingOptionsDialog("CPrintingOptionsDialog", parent, request));
+  // The layout list 40 characters wide.
+  printdlg::ComboColumns(dialog->m_layoutCombo->baseWidget(),
+                         dialog->m_layoutCombo->GetTextWidget(), 40);
   dialog->Initialize();
-  // The layout list as wide as its longest name, before the dialog takes
-  // its size from its parts.
-  dialog->m_layoutCombo->FitToItems();
   if (s_onCreated != nullptr) s_onCreated(dialog.get());
   dialog->RunModal(dialog.get());
 }
@@ -134,8 +135,7 @@ void CPrintingOptionsDialog::create(Widget parent) {
   Widget form1 = XtVaCreateManagedWidget("form1", xmFormWidgetClass, frame, XmNmarginWidth, 10,
                                          XmNmarginHeight, 6, nullptr);
   // New..., Rename... and Delete... one under the other, equally wide, at
-  // the right; the layout list level with the first, taking the room left
-  // of them. The tab stack and the pages take the sizes their fonts ask.
+  // the right; the layout list level with the first. The tab stack and the pages take the sizes their fonts ask.
   Widget buttons = XtVaCreateManagedWidget(
       "buttons", xmRowColumnWidgetClass, form1, XmNorientation, XmVERTICAL, XmNpacking,
       XmPACK_COLUMN, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtopAttachment, XmATTACH_FORM,
@@ -149,9 +149,11 @@ void CPrintingOptionsDialog::create(Widget parent) {
   m_layoutCombo = new CU32ComboBox("combo_LayoutName");
   m_layoutCombo->create(form1);
   m_layoutCombo->SetVisibleItemCount(8);
+  // The list at its own width (its columns) left of the buttons.
   XtVaSetValues(m_layoutCombo->baseWidget(), XmNleftAttachment, XmATTACH_FORM,
-                XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, buttons, XmNrightOffset, 16,
                 XmNtopAttachment, XmATTACH_FORM, nullptr);
+  XtVaSetValues(buttons, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
+                m_layoutCombo->baseWidget(), XmNleftOffset, 16, nullptr);
   m_layoutCombo->manage();
 
   Arg args[12];

@@ -78,13 +78,10 @@ bool KDR_PrintDriver::PrintNextSheet() {
 
 int KDR_PrintDriver::SendToPrinter() {
   statusText.clear();
+  m_script.reset(new CTempFile);
   if (m_config.destination != 0) return 0;
-  if (sheetsPrinted == 0) {
-    statusText = KDR_String().LoadString(26455).GetBuffer();
-    return 0;
-  }
-  KDR_RunPrinterCommand(m_config.command, m_output->GetPath(), command);
-  if (command.code != 0) return command.code;
+  const int code = KDR_RunPrinterCommand(m_config.command, m_output->GetPath(), *m_script, command);
+  if (code != 0) return code;
   statusText = command.statusText;
   return 0;
 }

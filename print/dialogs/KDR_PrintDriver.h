@@ -2,8 +2,9 @@
 // window. Start creates the PostScript device over the output file and the
 // printing context, and builds the jobs; each PrintNextSheet writes one
 // sheet; after the last one the document is ended and, for the printer
-// destination, the configuration's command is run on the file. A run that
-// printed no sheet starts no command. The dialog reports the failures; the
+// destination, the configuration's command is run on the file through the
+// run's temporary script, which goes with the driver. The dialog reports
+// the failures; the
 // driver only answers them (label 100 building the jobs, 200 a sheet, the
 // end of the document or the command).
 #ifndef QV_PRINT_DIALOGS_KDR_PRINTDRIVER_H
@@ -17,6 +18,7 @@
 #include "print/options/CPrinterConfig.h"
 
 class CFile;
+class CTempFile;
 class CPostScriptDeviceContext;
 class KDR_Database;
 class KDR_PagesToPrint;
@@ -64,6 +66,7 @@ class KDR_PrintDriver {
   bool m_hasJobs = false;
   std::unique_ptr<CPostScriptDeviceContext> m_device;
   std::unique_ptr<KDR_PrintingContext> m_context;
+  std::unique_ptr<CTempFile> m_script;
 };
 
 #endif

@@ -35,4 +35,17 @@ void OkCancelRow(Widget form, Widget above, Widget* ok, Widget* cancel) {
       XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 80, XmNheight, 30, nullptr);
 }
 
+void ComboColumns(Widget combo, Widget text, int columns) {
+  if (combo == nullptr || text == nullptr) return;
+  Dimension boxWidth = 0, textWidth = 0;
+  XtVaGetValues(combo, XmNwidth, &boxWidth, nullptr);
+  XtVaGetValues(text, XmNwidth, &textWidth, nullptr);
+  XtVaSetValues(text, XmNcolumns, static_cast<short>(columns), nullptr);
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(text, nullptr, &wanted);
+  if ((wanted.request_mode & CWWidth) == 0 || boxWidth < textWidth) return;
+  XtVaSetValues(combo, XmNwidth, static_cast<Dimension>(boxWidth - textWidth + wanted.width),
+                nullptr);
+}
+
 }  // namespace printdlg

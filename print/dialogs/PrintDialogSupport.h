@@ -16,6 +16,9 @@ Widget TitledFrame(const char* frameName, const char* titleName, const char* for
 // OK (left) and Cancel (right), 30 high, 15 below `above` and 10 above the
 // form's bottom.
 void OkCancelRow(Widget form, Widget above, Widget* ok, Widget* cancel);
+// A combination box whose text field is `columns` characters wide: the
+// box takes the width that its text field asks for them.
+void ComboColumns(Widget combo, Widget text, int columns);
 
 }  // namespace printdlg
 

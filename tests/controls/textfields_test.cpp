@@ -108,6 +108,45 @@ TEST_F(ControlsTest, TextFieldBroadcastsUserChangesAndFocusButNotProgramText) {
   EXPECT_EQ(Text(first.GetTextWidget()), "abcdef");
 }
 
+// A click that gives a field the focus selects its whole text while its
+// userData is 0, as the keyboard's traversal does; with userData 1 the
+// cursor stands where the click put it and nothing is selected. Typing
+// then replaces the whole text, or goes in at the cursor.
+TEST_F(ControlsTest, AClickIntoAFieldSelectsItsTextUnlessItHasUserData) {
+  CTextField other("edit_other"), plain("edit_plain"), marked("edit_marked");
+  for (CTextField* f : {&other, &plain, &marked}) {
+    f->create(form());
+    f->manage();
+  }
+  marked.SetUserData(1);
+  Show(marked.GetTextWidget());
+  const struct {
+    CTextField* field;
+    bool selectsAll;
+    const char* afterTyping;
+  } cases[] = {{&plain, true, "Z"}, {&marked, false, "abZcdef"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(XtName(c.field->GetTextWidget()));
+    c.field->SetText("abcdef");
+    Click(other.GetTextWidget());
+    // Between "b" and "c".
+    Position x = 0, y = 0;
+    ASSERT_TRUE(XmTextFieldPosToXY(c.field->GetTextWidget(), 2, &x, &y));
+    Click(c.field->GetTextWidget(), x, y - 2);
+    qv::Settle();
+    XmTextPosition left = 0, right = 0;
+    const bool any = XmTextFieldGetSelectionPosition(c.field->GetTextWidget(), &left, &right) &&
+                     right > left;
+    EXPECT_EQ(any, c.selectsAll);
+    if (c.selectsAll) {
+      EXPECT_EQ(left, 0);
+      EXPECT_EQ(right, 6);
+    }
+    Type("Z");
+    EXPECT_EQ(Text(c.field->GetTextWidget()), c.afterTyping);
+  }
+}
+
 TEST_F(ControlsTest, NumberAndDecimalFieldsFilterTypedAndPastedText) {
   CTextField source("edit_source");
   CNumberField number("edit_number");

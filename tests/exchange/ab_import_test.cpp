@@ -214,7 +214,8 @@ TEST_F(ABImportTest, ColumnsMapToFieldsAndBlankRecordsAreSkipped) {
                 {{kLast, "Longer"}, {kFirst, "Cy"}, {kCompany, "Co"}},
                 {{kFirst, "Di"}},
             }));
-  EXPECT_EQ(importer.summaries, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 0}}));
+  // Every record was added: the run ends without a box.
+  EXPECT_TRUE(importer.summaries.empty());
 }
 
 TEST_F(ABImportTest, AnotherProgramsCsvImportsFieldByField) {

@@ -159,8 +159,33 @@ TEST_F(ExportTest, CommaAndTabLinesQuoteOrBlankWhatWouldBreakTheirColumns) {
     }
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0664u & ~mask);
   }
+}
+
+// The exported file is made as a new file is: 0664 less the umask.
+TEST_F(ExportTest, TheFileHasTheModeOfANewFileLessTheUmask) {
+  CreateEntry({kMarenId}, Local(2, 9, 0), 30, "Mode");
+  const mode_t before = ::umask(022);
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {002, 0664}, {077, 0600}, {0, 0664}};
+  for (const auto& c : cases) {
+    ::umask(c.umask);
+    KDR_ItemSet agendas;
+    agendas.Add(kMarenId);
+    Scripted<KDR_ExportDelComma> writer(db_.get());
+    const std::string file = Path(("mode" + std::to_string(c.umask) + ".csv").c_str());
+    writer.answers = {file};
+    EXPECT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, false), 0u);
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << "umask " << std::oct << c.umask;
+  }
+  ::umask(before);
 }
 
 TEST_F(ExportTest, TheRangeTakesTheEdgeEntriesOfItsDaysAndNoOthers) {
@@ -198,9 +223,10 @@ TEST_F(ExportTest, ALaterEntryWhoseReminderFallsInTheRangeIsExported) {
   EXPECT_EQ(text.find("Reminded later"), std::string::npos) << text;
 }
 
-// An agenda with nothing in the range gives no file and the loop goes on;
-// a cancel ends it and leaves nothing behind; a failed write leaves the
-// file that was there untouched.
+// The first agenda with nothing in the range ends the run with 3 and no
+// file; once an agenda was written, a later empty one still gives its file
+// with the header line alone; a cancel ends it and leaves nothing behind; a
+// failed write leaves the file that was there untouched.
 TEST_F(ExportTest, EachAgendaIsExportedOnItsOwn) {
   const uint32_t lateStart = Local(600, 0, 0), lateEnd = Local(606, 0, 0);
   CreateEntry({kMarenId}, Local(602, 9, 0), 60, "Only Maren");
@@ -210,9 +236,25 @@ TEST_F(ExportTest, EachAgendaIsExportedOnItsOwn) {
     agendas.Add(kTobinId);
     Scripted<KDR_ExportDelComma> writer(db_.get());
     writer.answers = {Path("tobin.csv"), Path("maren.csv")};
+    EXPECT_EQ(writer.Export(lateStart, lateEnd, agendas, true, false), 3u);
+    EXPECT_EQ(writer.offered.size(), 1u);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(writer.GetWrittenCount(), 0u);
+  }
+  {
+    KDR_ItemSet agendas;
+    agendas.Add(kTobinId);
+    agendas.Add(kMarenId);
+    Scripted<KDR_ExportDelComma> writer(db_.get());
+    writer.answers = {Path("maren.csv"), Path("tobin.csv")};
     EXPECT_EQ(writer.Export(lateStart, lateEnd, agendas, true, false), 0u);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"maren.csv"}));
-    EXPECT_EQ(writer.GetWrittenCount(), 1u);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"maren.csv", "tobin.csv"}));
+    EXPECT_EQ(writer.GetWrittenCount(), 2u);
+    EXPECT_NE(ReadFile(Path("maren.csv")).find("Only Maren"), std::string::npos);
+    const std::vector<std::string> lines = Lines(ReadFile(Path("tobin.csv")));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("\"Export Item\",", 0), 0u) << lines[0];
+    fs::remove(Path("tobin.csv"));
   }
   {
     KDR_ItemSet agendas;
@@ -242,17 +284,25 @@ TEST_F(ExportTest, EachAgendaIsExportedOnItsOwn) {
   EXPECT_EQ(ReadFile(Path("kept.csv")), "old text\n");
 }
 
-TEST_F(ExportTest, TheFileDialogStartsFromTheLastDirectoryAndTheAgendasName) {
+TEST_F(ExportTest, TheFileDialogStartsFromTheProfilesDirectoryAndTheAgendasName) {
   CreateEntry({kMarenId}, Local(2, 9, 0), 60, "Planning");
   KDR_ItemSet agendas;
   agendas.Add(kMarenId);
-  for (int run = 0; run < 2; ++run) {
+  // The profile's directory is read, never written: none while the key is
+  // missing, after a run too; then the one the key names.
+  for (int run = 0; run < 3; ++run) {
+    if (run == 2) {
+      KDR_Profile* profile = db_->GetProfile();
+      const char* section = profile->GetSection();
+      profile->SetSection(kExportOptionsSection);
+      profile->SetString(kExportPathKey, "/srv/exports/");
+      profile->SetSection(section);
+    }
     Scripted<CExportVCalendar> writer(db_.get());
     writer.answers = {Path("maren.vcs")};
     ASSERT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, true), 0u);
     ASSERT_EQ(writer.offered.size(), 1u);
-    // The profile's directory: none the first time, then the last one.
-    std::string dir = run == 0 ? std::string() : dir_.string() + "/";
+    std::string dir = run < 2 ? std::string() : std::string("/srv/exports/");
     EXPECT_EQ(writer.offered[0].substr(0, writer.offered[0].find('|') + 1), dir + "|");
     // The display name as it stands, then the extension: "Lindqvist, Maren
     // ML." ends in a dot, and the extension brings its own.

@@ -385,7 +385,7 @@ TEST_F(ABTransferGui, TheKindListOfAnotherWindowHasNoAddressBookKinds) {
 // Import of a comma file: the page with its first record; New... makes a book
 // that becomes the target; Reset and the Map To menu change the third
 // column's field; Next shows the second record; OK imports under the
-// progress dialog and the summary tells what was added.
+// progress dialog, and as every record was added no box follows.
 TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
   const std::string path = dir_ + "/people.csv";
   std::ofstream(path) << "Ames,Ann,\"Acme, Inc\"\r\nBerg,Bo,Beta\r\nCole,Cy,\"Say \"\"hi\"\"\"\r\n";
@@ -460,15 +460,15 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
         qv::SaveScreenshot(None, "ab-import-page");
         return uidata::ClickWidget(dialog->OkButton());
       },
-      [&] {
-        Widget alert = uidata::FindShownAlert();
-        if (alert == nullptr) return false;
-        qv::Settle();
-        summary = uidata::ReadAlert(alert).message;
-        qv::SaveScreenshot(None, "ab-import-summary");
-        return uidata::ClickWidget(uidata::AlertButton(alert, 1));
-      },
   });
+  // A box that shows during the run is read and closed.
+  UiScript boxes({[&] {
+    Widget alert = uidata::FindShownAlert();
+    if (alert == nullptr) return false;
+    qv::Settle();
+    summary = uidata::ReadAlert(alert).message;
+    return uidata::ClickWidget(uidata::AlertButton(alert, 1));
+  }});
   EXPECT_TRUE(RunABImport(path));
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_EQ(firstRecord, "Record 1 of 3");
@@ -482,7 +482,8 @@ TEST_F(ABTransferGui, ImportThroughTheAddressBookPage) {
                            "menu_PersInfoDate1Info=Custom Date 1",
                            "menu_PersInfoDate2=Custom Date Text 2",
                            "menu_PersInfoDate2Info=Custom Date 2"}));
-  EXPECT_EQ(summary, "3 records were added to the address book.\n0 records were not added.");
+  // Every record was added: no box.
+  EXPECT_EQ(summary, "");
   // The new book holds the records field by field; Friends is unchanged.
   EXPECT_EQ(Entries(made), (std::multiset<std::string>{"Ames|Ann|Acme, Inc|", "Berg|Bo|Beta|",
                                                        "Cole|Cy|Say \"hi\"|"}));

@@ -292,8 +292,9 @@ TEST_F(TransferWindows, ThePreviewAndTheReport) {
 namespace {
 
 // The import's file dialog refuses what it cannot read, each with its box
-// over the dialog, and asks again: a path naming no file, a program, a
-// file that is not there; then Cancel ends the question.
+// over the dialog, and asks again: a folder and a program (both executable,
+// so of an invalid type), a file that is not there, and a pipe, which would
+// be read without end; then Cancel ends the question.
 TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
   char folder[] = "/tmp/qvaskXXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -301,15 +302,20 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
   const std::string program = dir + "/tool.sh";
   std::ofstream(program) << "#!/bin/sh\n";
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  const std::string pipe = dir + "/pipe.vcs";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const auto invalid = [](const std::string& path) {
+    return "The file \"" + path +
+           "\" is of an invalid file type and cannot be imported. Please choose another file.";
+  };
   const struct {
     std::string path;
     std::string message;
   } cases[] = {
-      {dir + "/", "Specified path is bad. Enter a valid path."},
-      {program, "The file \"" + program +
-                    "\" is of an invalid file type and cannot be imported. Please choose "
-                    "another file."},
+      {dir + "/", invalid(dir + "/")},
+      {program, invalid(program)},
       {dir + "/missing.vcs", "Cannot open the file " + dir + "/missing.vcs for read!"},
+      {pipe, "Cannot open the file " + pipe + " for read!"},
   };
   // The dialog's buttons may be gadgets: each is clicked inside its parent.
   auto press = [](Widget dialog, unsigned char child) {

@@ -587,18 +587,21 @@ TEST_F(TwoProgramsOnTheSampleDay, BothChangesToOneMeetingAreKept) {
   EXPECT_GE(qvprog::Stop(first, 10000), -1000 - 15);
 }
 
-// A click into the Subject puts the cursor where it lands: "X" typed
-// there goes inside "Stand-up". Back in the field by Shift+Tab its whole
-// text is selected, and End ends that selection at the text's end: "!" is
-// added, not typed over the title. Update writes the title so.
-TEST_F(EventWindowOnTheSampleDay, AClickPlacesTheCursorInTheSubjectAndEndEndsTheSelection) {
+// A click into the Subject from another field selects its whole text: "X"
+// typed there replaces "Stand-up". Back in the field by Shift+Tab its whole
+// text is selected again, and End ends that selection at the text's end:
+// "!" is added, not typed over the title. Update writes the title so.
+TEST_F(EventWindowOnTheSampleDay, AClickSelectsTheSubjectAndEndEndsTheSelection) {
   Child child;
   StopAtEnd stop{child};
   unsigned long agenda = 0;
   unsigned long editor = SignInWithStandUp(child, agenda);
   ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(Click(editor, kLocation));
+  qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::ClickIn(editor, 230, kSubject.y));  // within "Stand-up"
   qvprog::SettleProgram();
+  Shot("program-subject-selected-by-a-click");
   qv::Xdotool({"type", "X"});
   ASSERT_TRUE(Click(editor, kLocation));
   qvprog::SettleProgram();
@@ -608,20 +611,14 @@ TEST_F(EventWindowOnTheSampleDay, AClickPlacesTheCursorInTheSubjectAndEndEndsThe
   qv::Xdotool({"key", "End"});
   qv::Xdotool({"type", "!"});
   qvprog::SettleProgram();
-  Shot("program-subject-typed-at-the-cursor");
+  Shot("program-subject-typed-at-the-end");
   std::string changed;
   ASSERT_TRUE(Update(editor, agenda, [&] {
     for (const std::string& t : InstanceTitles(kStandUp))
       if (t != "Stand-up") changed = t;
     return !changed.empty();
   }));
-  const size_t x = changed.find('X');
-  ASSERT_NE(x, std::string::npos) << changed;
-  EXPECT_GT(x, 0u) << changed;
-  EXPECT_LT(x, 8u) << changed;
-  std::string rest = changed;
-  rest.erase(x, 1);
-  EXPECT_EQ(rest, "Stand-up!") << changed;
+  EXPECT_EQ(changed, "X!");
   EXPECT_GE(qvprog::Stop(child, 10000), -1000 - 15);
 }
 

@@ -415,19 +415,19 @@ TEST_F(VCardEntries, CardsFromOtherPrograms) {
       {"FN only", "FN:Given Family Name\r\n", "names", "Family Name|Given|"},
       {"FN single word", "FN:Given\r\n", "names", " |Given|"},
       {"N with alias", "N:Fam;Giv;Ali;Mr;Jr\r\n", "names", "Fam|Giv|Ali"},
-      // vCard 3.0: N's third name is a middle name; NICKNAME is the alias.
-      {"NICKNAME before N", "NICKNAME:Johny\r\nN:Doe;John;Richter\\, James\r\n",
-       "names", "Doe|John|Johny"},
-      {"NICKNAME after N", "N:Doe;John;Richter\r\nitem1.nickname:Jo\\,JJ\r\n", "names",
-       "Doe|John|Jo,JJ"},
-      {"empty NICKNAME", "N:Doe;John;Richter\r\nNICKNAME:\r\n", "names",
-       "Doe|John|Richter"},
+      // N's third name is the alias; NICKNAME is no field of the entry.
+      {"NICKNAME not read", "NICKNAME:Johny\r\nN:Doe;John;Richter\\, James\r\n",
+       "names", "Doe|John|Richter, James"},
+      {"grouped nickname not read", "N:Doe;John;Richter\r\nitem1.nickname:Jo\\,JJ\r\n",
+       "names", "Doe|John|Richter"},
       {"BDAY of 3.0", "BDAY:1980-03-22\r\n", "birthday", "22/2/1980"},
       {"BDAY date-time", "BDAY:1980-03-22T00:00:00Z\r\n", "birthday", "22/2/1980"},
       {"BDAY of 2.1", "BDAY:19800322\r\n", "birthday", "22/2/1980"},
       {"BDAY not a date", "BDAY:1980-3-22\r\n", "birthday", "0/0/0"},
-      {"desktop extensions", "X-EVOLUTION-SPOUSE:Maria\r\nX-MS-ASSISTANT:Red\r\n"
-       "X-ANNIVERSARY:1990-06-01\r\n", "others", "Maria|Red|1/5/1990"},
+      // Other programs' X- fields are no fields of the entry.
+      {"other programs' fields not read", "N:Doe\r\nX-EVOLUTION-SPOUSE:Maria\r\n"
+       "X-MS-ASSISTANT:Red\r\nX-ANNIVERSARY:1990-06-01\r\nANNIVERSARY:1990-06-01\r\n",
+       "others", "||0/0/0"},
       {"own extensions win", "X-KDR-AB_Version:1\r\nX-KDR-AB_SpouseName:Ann\r\n"
        "X-SPOUSE:Maria\r\nX-KDR-AB_Aniversary:20000102\r\nANNIVERSARY:1990-06-01\r\n",
        "others", "Ann||2/0/2000"},
@@ -607,13 +607,11 @@ TEST_F(VCardEntries, SeveralCardsStrayTextAndLimits) {
   EXPECT_EQ(FromText(Card("NOTE:plain\r\n") + one + two, 2), 0u);
   EXPECT_EQ(store_.entries.size(), 2u);
   EXPECT_EQ(failed_, 1);
-  // Another program's NOTE (without X-KDR-TYPE) gives the general notes,
-  // its escapes undone, unless the card has general notes of its own.
-  VELAPI_AddressBookEntry b =
-      One(Card("N:X;Y\r\nNOTE:plain\\, \\\"said\\\"\\; \\\\ line\\none\\x\r\n"));
-  EXPECT_NE(b.general_notes, 0u);
-  EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
-            "plain, \"said\"; \\ line\r\none\\x");
+  // A card with N and a NOTE without X-KDR-TYPE keeps no notes; a NOTE
+  // that says it holds the general notes gives them.
+  VELAPI_AddressBookEntry b = One(Card("N:X;Y\r\nNOTE:plain\\, said\r\n"));
+  EXPECT_EQ(b.general_notes, 0u);
+  EXPECT_EQ(store_.streams.count({b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}), 0u);
   b = One(Card("N:X;Y\r\nNOTE:plain\r\nNOTE;X-KDR-TYPE=General:own\r\n"));
   EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]), "own");
 
@@ -820,17 +818,17 @@ TEST_F(VCardEntries, RealVersion3CardsKeepPhonesAndNames) {
   if (folder.empty()) GTEST_SKIP() << realworld::kMissing;
   struct Case {
     const char* file;
-    const char* alias;      // NICKNAME, else the third N field
+    const char* alias;      // the third N field
     const char* business1;
     const char* fax1;
     const char* mobile1;
     const char* pager;
   } cases[] = {
-      {"vcf/ezvcard__John_Doe_EVOLUTION.vcf", "Johny",
+      {"vcf/ezvcard__John_Doe_EVOLUTION.vcf", "Richter, James",
        "905-555-1234", "", "905-666-1234", ""},
-      {"vcf/ezvcard__John_Doe_IPHONE.vcf", "Johny", "905-777-1234",
+      {"vcf/ezvcard__John_Doe_IPHONE.vcf", "Richter,James", "905-777-1234",
        "905-999-1234", "905-555-1234", "905-111-1234"},
-      {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", "Johny", "",
+      {"vcf/ezvcard__John_Doe_MAC_ADDRESS_BOOK.vcf", "Richter,James", "",
        "905-999-1234", "905-555-1234", "905-111-1234"},
       {"vcf/gammu__vcard3-utf-8.vcf", "", "+4775546800", "+4775546805", "",
        ""},

@@ -4,6 +4,7 @@
 // sheets, file destinations and failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -107,14 +108,18 @@ TEST_F(Driver, AWeekPrintsSheetBySheetAndReachesThePrinter) {
   for (const auto& r : recorder_.reports) ADD_FAILURE() << r.message;
 }
 
-TEST_F(Driver, FileDestinationsAndRunsWithoutSheetsStartNoCommand) {
+// A file destination starts no command and leaves the status empty; a
+// printer destination runs the command also on a run without sheets (the
+// document of the prolog and the trailer alone).
+TEST_F(Driver, FileDestinationsStartNoCommandAndRunsWithoutSheetsDo) {
   FakePrinters fakes;
   struct Case {
     uint16_t config;
     int32_t requestId;
-    const char* status;
-  } cases[] = {{4172, 21002, ""}, {4170, 0, "Nothing to print."}};
+    bool command;
+  } cases[] = {{4172, 21002, false}, {4170, 0, true}};
   for (const Case& c : cases) {
+    std::remove((fakes.dir + "/record").c_str());
     // The second request names nothing to print: it makes no job.
     KDR_PagesToPrint r;
     if (c.requestId == 21002) {
@@ -125,8 +130,10 @@ TEST_F(Driver, FileDestinationsAndRunsWithoutSheetsStartNoCommand) {
     KDR_PrintDriver driver(options, r, Config(c.config, "lprecord"), &file);
     Run(driver);
     EXPECT_EQ(driver.status, 0);
-    EXPECT_EQ(driver.statusText, c.status);
-    EXPECT_FALSE(std::ifstream(fakes.dir + "/record").good());
+    EXPECT_EQ(driver.statusText, c.command ? "lprecord " + std::string(file.GetPath()) +
+                                                 "\nOperation Completed."
+                                           : std::string());
+    EXPECT_EQ(std::ifstream(fakes.dir + "/record").good(), c.command);
     EXPECT_EQ(driver.RemoveOutput(), 0);
     // A file already gone is no failure.
     EXPECT_EQ(driver.RemoveOutput(), 0);

@@ -7,6 +7,8 @@
 // widget's path and sizes.
 #include "tests/app/session/session_fixture.h"
 
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
@@ -660,6 +662,158 @@ TEST_F(LayoutGuard, PrintOptionsFit) {
                         }));
   CPrintingOptionsDialog::s_onCreated = nullptr;
   s_printOptions = nullptr;
+}
+
+// The named widget below `root` ("" when there is none).
+Widget Named(Widget root, const std::string& name) {
+  return XtNameToWidget(root, ("*" + name).c_str());
+}
+
+// The path of a widget's parents up to `root`, innermost first, each
+// parent with its class ("form2 XmForm < frame XmFrame[label3] < ..."); a
+// frame names its title.
+std::string Parents(Widget w, Widget root) {
+  std::string out;
+  for (Widget p = XtParent(w); p != nullptr && p != root; p = XtParent(p)) {
+    if (!out.empty()) out += " < ";
+    out += std::string(XtName(p)) + " " + (XmIsFrame(p) ? "XmFrame" : XmIsForm(p) ? "XmForm" : "other");
+    if (XmIsFrame(p)) {
+      WidgetList children = nullptr;
+      Cardinal count = 0;
+      XtVaGetValues(p, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+      for (Cardinal i = 0; i < count; ++i) {
+        unsigned char type = 0;
+        XtVaGetValues(children[i], XmNchildType, &type, nullptr);
+        if (type == XmFRAME_TITLE_CHILD) out += std::string("[") + XtName(children[i]) + "]";
+      }
+    }
+  }
+  return out;
+}
+
+// A text field's columns, maximum length ("-" for none) and userData; a
+// combination box is read through its text field.
+std::string FieldOf(Widget w) {
+  if (w == nullptr) return "none";
+  Widget text = XmIsTextField(w) ? w : XiCombinationBoxGetText(w);
+  if (text == nullptr) return "no text";
+  short columns = 0;
+  int most = 0;
+  XtPointer data = nullptr;
+  XtVaGetValues(text, XmNcolumns, &columns, XmNmaxLength, &most, XmNuserData, &data, nullptr);
+  return std::to_string(columns) + " " + (most >= 1 << 30 ? std::string("-") : std::to_string(most)) +
+         " " + std::to_string(reinterpret_cast<intptr_t>(data));
+}
+
+// The names of a widget's managed children in their order.
+std::string ChildrenOf(Widget w) {
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  std::string out;
+  for (Cardinal i = 0; i < count; ++i)
+    if (XtIsManaged(children[i])) out += (out.empty() ? "" : " ") + std::string(XtName(children[i]));
+  return out;
+}
+
+// True when the widgets stand one below the other in this order, their
+// left edges in line, none reaching into the next.
+bool OneBelowTheOther(Widget root, const std::vector<std::string>& names) {
+  Position x0 = 0, lastBottom = -1;
+  for (size_t i = 0; i < names.size(); ++i) {
+    Widget w = Named(root, names[i]);
+    if (w == nullptr) return false;
+    Position x = 0, y = 0;
+    Dimension h = 0;
+    XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNheight, &h, nullptr);
+    if (i == 0) x0 = x;
+    if (x != x0 || y < lastBottom) return false;
+    lastBottom = static_cast<Position>(y + h);
+  }
+  return true;
+}
+
+// The layout options dialog as the print dialog's Options... opens it:
+// every page's frames with their titles and inner forms, the widths of its
+// lists and fields in characters, the fields' maximum lengths and userData,
+// the rows' children in order, and the toggles that stand one below the
+// other.
+TEST_F(LayoutGuard, PrintOptionsPagesHaveTheirFramesWidthsAndOrder) {
+  CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_printOptions = d; };
+  std::vector<std::string> parents, fields, rows;
+  std::vector<bool> stacked;
+  auto read = [&] {
+    Widget root = s_printOptions->GetForm();
+    for (const char* name :
+         {"tab_daily*startTime", "tab_daily*endTime", "tab_weekly*startTime", "cmbColumn1",
+          "cmbTextFontName", "cmbTextFontSize", "cmbHeaderFontSize", "cmbHeaderFontName",
+          "cmbUnit", "numRow", "numColumn", "floatMTop", "floatIMRight"}) {
+      Widget w = Named(root, name);
+      Widget inner = w;
+      // A control component's own widget: up to the child of a form.
+      while (inner != nullptr && XtParent(inner) != nullptr && !XmIsForm(XtParent(inner)))
+        inner = XtParent(inner);
+      std::string path = inner != nullptr ? Parents(inner, root) : "none";
+      // Down to the page.
+      path = path.substr(0, path.find(" < tabStack"));
+      parents.push_back(std::string(name) + ": " + path);
+    }
+    for (const char* name : {"combo_LayoutName", "cmbColumn1", "cmbColumn2", "cmbColumn3",
+                             "cmbTextFontName", "cmbTextFontSize", "cmbHeaderFontSize",
+                             "cmbHeaderFontName", "cmbUnit", "numAttendees", "numMaxChars",
+                             "numMaxChar1", "numRow", "numColumn", "floatMTop", "floatIMRight"})
+      fields.push_back(std::string(name) + ": " + FieldOf(Named(root, name)));
+    for (const char* name : {"tab_dayList.rowColumn", "tab_dayList.rowColumn1", "tab_task.rowColumn"})
+      rows.push_back(std::string(name) + ": " + ChildrenOf(Named(root, name)));
+    stacked = {
+        OneBelowTheOther(Named(root, "tab_monthly"),
+                         {"togOverflowPages", "togWorkDaysOnly", "togStartTime", "togEndTime"}),
+        OneBelowTheOther(Named(root, "tab_task"),
+                         {"rowColumn", "togStartDate", "togDueDate", "togCompletionDate"}),
+        OneBelowTheOther(Named(root, "tab_dayList"),
+                         {"rowColumn", "rowColumn1", "togDayEvents", "togOwner", "togTasks",
+                          "togImportanceLevel", "togEndTime"}),
+        OneBelowTheOther(Named(root, "tab_dayList"),
+                         {"togBoxed", "togTitle", "togEmptyDays", "togPreserveFormatting"}),
+    };
+    return qv::Settle();
+  };
+  ExpectShownAndFitting("print-options-parts", Look("print-options-parts", [&] {
+                          KDR_PagesToPrint request;
+                          CPrintingOptionsDialog::Run(shell(), request);
+                        }, [&] { return s_printOptions != nullptr && read(); }));
+  CPrintingOptionsDialog::s_onCreated = nullptr;
+  s_printOptions = nullptr;
+  EXPECT_EQ(parents, (std::vector<std::string>{
+                         "tab_daily*startTime: form2 XmForm < frame XmFrame[label3] < tab_daily XmForm",
+                         "tab_daily*endTime: form2 XmForm < frame XmFrame[label3] < tab_daily XmForm",
+                         "tab_weekly*startTime: form1 XmForm < frame XmFrame[label3] < tab_weekly XmForm",
+                         "cmbColumn1: tab_daily XmForm",
+                         "cmbTextFontName: form2 XmForm < frame1 XmFrame[label1] < tab_fonts XmForm",
+                         "cmbTextFontSize: form2 XmForm < frame1 XmFrame[label1] < tab_fonts XmForm",
+                         "cmbHeaderFontSize: form1 XmForm < frame XmFrame[label] < tab_fonts XmForm",
+                         "cmbHeaderFontName: form1 XmForm < frame XmFrame[label] < tab_fonts XmForm",
+                         "cmbUnit: form1 XmForm < frame XmFrame[label] < tab_margins XmForm",
+                         "numRow: form2 XmForm < frame1 XmFrame[label1] < tab_margins XmForm",
+                         "numColumn: form2 XmForm < frame1 XmFrame[label1] < tab_margins XmForm",
+                         "floatMTop: form3 XmForm < frame2 XmFrame[label4] < tab_margins XmForm",
+                         "floatIMRight: form4 XmForm < frame3 XmFrame[label9] < tab_margins XmForm",
+                     }));
+  // Columns, maximum length ("-": none) and userData.
+  EXPECT_EQ(fields, (std::vector<std::string>{
+                        "combo_LayoutName: 40 - 0", "cmbColumn1: 45 - 0", "cmbColumn2: 45 - 0",
+                        "cmbColumn3: 45 - 0", "cmbTextFontName: 20 - 0",
+                        "cmbTextFontSize: 20 - 0", "cmbHeaderFontSize: 20 - 0",
+                        "cmbHeaderFontName: 20 - 0", "cmbUnit: 15 - 0", "numAttendees: 6 - 1",
+                        "numMaxChars: 6 - 1", "numMaxChar1: 6 - 1", "numRow: 2 1 0",
+                        "numColumn: 2 1 0", "floatMTop: 6 5 0", "floatIMRight: 6 5 0",
+                    }));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "tab_dayList.rowColumn: togAttendees label numAttendees",
+                      "tab_dayList.rowColumn1: togDescription s_maxChar numMaxChars",
+                      "tab_task.rowColumn: togTaskComment label1 numMaxChar1",
+                  }));
+  EXPECT_EQ(stacked, (std::vector<bool>{true, true, true, true}));
 }
 
 // The week on a 12-hour clock, as the agenda window opens it: every hour's
