@@ -386,6 +386,7 @@ TEST_F(ItemServerTest, PasswordChangesGoByTheCallersRights) {
   Start();
   ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
   ASSERT_EQ(SignOn(&tobin_, kTobin, "tobin-sample"), 0u);
+  // A profile key named like a placeholder changes nothing: the text is fixed.
   ASSERT_EQ(SignOn(&admin_, kAdmin, "admin-sample", "pw_placeholder = other placeholder\n"), 0u);
   struct Case {
     BA_PTR* who;
@@ -398,7 +399,7 @@ TEST_F(ItemServerTest, PasswordChangesGoByTheCallersRights) {
       {&s_, kMarenPassword, "maren-two", 0, "maren-two"},
       // Without an old password the placeholder travels; it grants nothing.
       {&tobin_, nullptr, "tobin-was-here", 0x13209, "maren-two"},
-      {&tobin_, ITEM_PW_PLACEHOLDER_DEFAULT, "tobin-was-here", 0x13209, "maren-two"},
+      {&tobin_, "z fjordix quap!", "tobin-was-here", 0x13209, "maren-two"},
       // The node's system item may set it without knowing it.
       {&admin_, nullptr, "maren-three", 0, "maren-three"},
   };
@@ -410,16 +411,16 @@ TEST_F(ItemServerTest, PasswordChangesGoByTheCallersRights) {
     EXPECT_EQ(SignOn(&check, kMaren, c.signs_on), 0u) << c.signs_on;
     SessionDisconnect(&check);
   }
-  // The old-password strings sent: the placeholder from each caller's
-  // profile (the default when the profile has none).
+  // The old-password strings sent: the fixed placeholder, whatever the
+  // caller's profile holds.
   std::vector<std::string> sent = Requests(286);
   ASSERT_EQ(sent.size(), 5u);
   auto old_text = [](const std::string& r) {  // mode 4, item id 4, then the string
     size_t len = static_cast<uint8_t>(r[8]) << 8 | static_cast<uint8_t>(r[9]);
     return r.substr(10, len - 1);
   };
-  EXPECT_EQ(old_text(sent[2]), ITEM_PW_PLACEHOLDER_DEFAULT);
-  EXPECT_EQ(old_text(sent[4]), "other placeholder");
+  EXPECT_EQ(old_text(sent[2]), "z fjordix quap!");
+  EXPECT_EQ(old_text(sent[4]), "z fjordix quap!");
 
   // No new password: the password is removed when the old one matches.
   uint8_t required = 9;
