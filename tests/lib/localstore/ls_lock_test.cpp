@@ -406,8 +406,11 @@ TEST_F(StoreLockTest, OpeningAFileThatMayNotBeWrittenFails) {
   WriteAll(index, ReadAll(index_path));
   ASSERT_EQ(0, chmod(data.c_str(), 0444));
   ASSERT_EQ(0, chmod(index.c_str(), 0444));
+  ASSERT_EQ(0, chmod(ro.Path().c_str(), 0555));  // reachable, not writable
   int rc = InChild([&] {
     if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
+    // The files are there and readable for this user.
+    if (access(data.c_str(), R_OK) != 0 || access(index.c_str(), R_OK) != 0) return 9;
     void* handle = nullptr;
     if (LsFileOpen(data.c_str(), &handle, nullptr) != LS_E_OPEN) return 3;
     // The handle is left for the caller to close.
@@ -419,6 +422,7 @@ TEST_F(StoreLockTest, OpeningAFileThatMayNotBeWrittenFails) {
     if (LST_Validate(data.c_str(), index.c_str(), 0) != LS_E_OPEN) return 7;
     return 0;
   });
+  chmod(ro.Path().c_str(), 0700);
   EXPECT_EQ(0, rc);
   Connect();
 }
