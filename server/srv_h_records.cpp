@@ -154,14 +154,15 @@ void EventWriteWhole(Ctx& c, Reader& in, bool add) {
 void EventModifiedLite(Ctx& c, Reader& in, Writer&) { EventWriteWhole(c, in, false); }
 void EventAddOrUpdate(Ctx& c, Reader& in, Writer&) { EventWriteWhole(c, in, true); }
 
-// 448: mode, instance (274), time, word -> nothing. Adds the instance when
-// the event does not have it.
-void InstanceModifiedLite(Ctx& c, Reader& in, Writer&) {
+// 448: mode, instance (274), time, word -> nothing. 323: mode, instance
+// record (281, laid out as 274), time -> nothing. Both add the instance
+// when the event does not have it.
+void InstanceWriteWhole(Ctx& c, Reader& in, bool with_word) {
   in.U32();
   InstanceIn rec;
   ReadInstance(in, &rec);
   in.U32();
-  in.U32();
+  if (with_word) in.U32();
   if (!c.Go(in) || !MayWrite(c, rec.event)) return;
   Event* e = c.data.FindEvent(rec.event);
   if (e == nullptr) {
@@ -182,6 +183,8 @@ void InstanceModifiedLite(Ctx& c, Reader& in, Writer&) {
   }
   c.changed = true;
 }
+void InstanceModifiedLite(Ctx& c, Reader& in, Writer&) { InstanceWriteWhole(c, in, true); }
+void InstanceAddOrUpdate(Ctx& c, Reader& in, Writer&) { InstanceWriteWhole(c, in, false); }
 
 // 367: mode, attendance (276), time -> nothing. Adds the attendance when
 // the instance does not have it.
@@ -254,6 +257,7 @@ void RegisterRecordHandlers(HandlerTable* t) {
   (*t)[447] = {EventModifiedLite, false};
   (*t)[320] = {EventAddOrUpdate, false};
   (*t)[448] = {InstanceModifiedLite, false};
+  (*t)[323] = {InstanceAddOrUpdate, false};
   (*t)[367] = {AttendUpdate, false};
   (*t)[449] = {RemoteEventDeleteById, false};
 }

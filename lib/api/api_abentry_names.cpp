@@ -275,8 +275,6 @@ uint32_t ABFieldTextAppend(KDR_Extstr* text, const char* name, const char* value
       piece += "\\r";
     } else if (u == '\t') {
       piece += "\\t";
-    } else if (u < 0x20 || u == 0x7F) {
-      return FH_TEXT_UNWRITABLE;
     } else {
       piece += *c;
     }
@@ -296,7 +294,6 @@ uint32_t AppendField(const VELAPI_AddressBookEntry* entry, uint32_t index, KDR_E
     const char* s = reinterpret_cast<const char*>(p);
     if (memchr(s, '\0', f.size) == nullptr) return AbLog(FH_TEXT_UNWRITABLE, "abStructToString: text not terminated");
     rc = ABFieldTextAppend(text, f.name, s);
-    if (rc == FH_TEXT_UNWRITABLE) return AbLog(rc, "abStructToString: text cannot be written");
     if (rc != 0) return AbLog(rc, "abStructToString: KDR_ExtstrAdd(String#1)");
     return 0;
   }
@@ -379,12 +376,10 @@ uint32_t X400KeyToSearchStr(const char* key, const char* value, KDR_Extstr* text
 uint32_t x400FmtToSearchStr(const char* filter, KDR_Extstr* text) {
   if (filter == nullptr || filter[0] == '\0') return 0;
   if (text == nullptr) return FH_NULL_ARG;
-  // Split at every "/" that no backslash guards; the escape is removed.
+  // Split at every "/"; a backslash is a character like any other.
   std::vector<std::string> pieces(1);
   for (const char* c = filter; *c != '\0'; ++c) {
-    if (*c == '\\' && (c[1] == '/' || c[1] == '\\')) {
-      pieces.back() += *++c;
-    } else if (*c == '/') {
+    if (*c == '/') {
       pieces.emplace_back();
     } else {
       pieces.back() += *c;

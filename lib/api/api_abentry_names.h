@@ -45,14 +45,15 @@ uint32_t valStructToAbEntryField(const FH_VALSTRUCT* value, VELAPI_AddressBookEn
 // list.
 uint32_t abEntryStructToStr(const VELAPI_AddressBookEntry* entry, BK_LIST names,
                             KDR_Extstr* text, BK_LIST values);
-// Appends one text piece NAME="value" with the value escaped.
+// Appends one text piece NAME="value": a quotation mark, a backslash, a
+// newline, a carriage return and a tab in the value are escaped with a
+// backslash, so that the value cannot end the piece or the line early.
 uint32_t ABFieldTextAppend(KDR_Extstr* text, const char* name, const char* value);
 // A new name list with the fields that are set / that differ.
 uint32_t ABEntryFieldNamesGet(BK_LIST* list, const VELAPI_AddressBookEntry* entry);
 uint32_t ABEntryChangedFieldNamesGet(BK_LIST* list, const VELAPI_AddressBookEntry* old_entry,
                                      const VELAPI_AddressBookEntry* new_entry);
-// "S=Ok*/OU1=Sales": pieces separated by "/" ("\/" is a "/" inside a
-// value, "\\" a backslash), each key=value.
+// "S=Ok*/OU1=Sales": pieces separated by every "/", each key=value.
 uint32_t x400FmtToSearchStr(const char* filter, KDR_Extstr* text);
 uint32_t X400KeyToSearchStr(const char* key, const char* value, KDR_Extstr* text);
 

@@ -38,9 +38,8 @@
 uint32_t ConnectToService(BA_PTR* session, int32_t log_switch, const char* profile_file,
                           const char* section, const char* host);
 // Opens a local session on the local store's data and index files; bits 24
-// to 30 of the log switch are the index file's open mode. The profile key
-// "index_cache_mb" (default 64, 0 keeps the cache at its 1,024 opening
-// slots) bounds the index block cache, which grows to it before it evicts.
+// to 30 of the log switch are the index file's open mode. The index block
+// cache grows to BA_DEFAULT_INDEX_CACHE_MB before it evicts.
 // On failure the session is taken down again and the first failure returned.
 uint32_t ConnectToLst(BA_PTR* session, int32_t log_switch, const char* profile_file,
                       const char* section, const char* data_file, const char* index_file);

@@ -66,20 +66,11 @@ uint32_t ConnectToLst(BA_PTR* session, int32_t log_switch, const char* profile_f
       (rc = KDR_NdxFileOpen(&s->lst_index, (static_cast<uint32_t>(log_switch) >> 24) & 0x7F,
                             index_file, 64, 1024)) != 0)
     step = "ConnectToLst: KDR_NdxFileOpen";
-  if (step == nullptr) {
-    // The index blocks a session may keep: the block cache grows to this
-    // bound (in MB of 2,048-byte blocks) before it evicts.
-    int32_t mb = BA_DEFAULT_INDEX_CACHE_MB;
-    rc = BK_GetProfileInt(profile_file, section, "index_cache_mb", &mb,
-                          BA_DEFAULT_INDEX_CACHE_MB);
-    if (ProfileCodeIsError(rc)) {
-      step = "ConnectToLst: BK_GetProfileInt(index_cache_mb)";
-    } else {
-      if (mb < 0 || mb > 4095) mb = BA_DEFAULT_INDEX_CACHE_MB;
-      rc = KDR_NdxCacheLimitSet(s->lst_index, static_cast<uint32_t>(mb) * 512);
-      if (rc != 0) step = "ConnectToLst: KDR_NdxCacheLimitSet";
-    }
-  }
+  // The index blocks a session may keep: the block cache grows to this
+  // bound before it evicts.
+  if (step == nullptr &&
+      (rc = KDR_NdxCacheLimitSet(s->lst_index, BA_DEFAULT_INDEX_CACHE_MB * 512u)) != 0)
+    step = "ConnectToLst: KDR_NdxCacheLimitSet";
   if (step == nullptr && (rc = LsFreeCellHandlingInit(s->lst_data, s->lst_index)) != 0)
     step = "ConnectToLst:LsFreeCellHandlingInit";
   if (step != nullptr) {

@@ -8,7 +8,6 @@
 #include "lib/api/api_frame.h"
 #include "lib/api/lst_twins_items.h"
 #include "lib/api/velapi_lists.h"
-#include "lib/base/bk_profile.h"
 #include "lib/base/errlog.h"
 
 namespace {
@@ -703,18 +702,11 @@ uint32_t ItemPassWordChange(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
     memset(record.texts, 0, ITEM_T_PASSWORD);
     return rc;
   }
-  // Both strings always travel; without an old password the placeholder
-  // of the profile takes its place.
-  char placeholder[64];
-  if (old_password == nullptr) {
-    uint32_t rc = BK_GetProfileStr(session->profile_file, session->section,
-                                   ITEM_PW_PLACEHOLDER_KEY, placeholder, sizeof placeholder,
-                                   ITEM_PW_PLACEHOLDER_DEFAULT);
-    if (rc != 0 && rc != 0x15202 && rc != 0x15203) return Fail(rc, "ItemPassWordChange: BK_GetProfileStr");
-    if (rc != 0) snprintf(placeholder, sizeof placeholder, "%s", ITEM_PW_PLACEHOLDER_DEFAULT);
-  }
+  // Both strings always travel; without an old password the fixed
+  // placeholder takes its place.
   uint32_t rc = Send(session->trh, 286, "ItemPassWordChange: PutTrRequestVarg", S_MODE, &mode,
-                     S_ITEM_ID, &item, 1u, old_password != nullptr ? old_password : placeholder,
+                     S_ITEM_ID, &item, 1u,
+                     old_password != nullptr ? old_password : ITEM_PW_PLACEHOLDER,
                      1u, new_password);
   if (rc != 0) return rc;
   uint32_t result = 0;

@@ -50,11 +50,8 @@ enum : uint32_t { ITEM_MODE_EXTENDED = 0x80000000u };
 // Foreign nodes: their items are neither local nor remote.
 enum : uint16_t { NODE_FOREIGN_FIRST = 60000, NODE_FOREIGN_LAST = 60015 };
 
-// The profile key (in the session's profile file and section) of the text
-// sent as the old password when a password is set without one, and its
-// default.
-#define ITEM_PW_PLACEHOLDER_KEY "pw_placeholder"
-#define ITEM_PW_PLACEHOLDER_DEFAULT "z fjordix quap!"
+// The text sent as the old password when a password is set without one.
+#define ITEM_PW_PLACEHOLDER "z fjordix quap!"
 
 // ---- selections: each gives a result-set id and a count ----------------
 // 300, local twin.
@@ -152,9 +149,9 @@ uint32_t ItemPassWordReqired(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
 uint32_t ItemPassWordSetNotRequired(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
                                     const char* current);
 // 286. No new password: ItemPassWordSetNotRequired with the old one. No old
-// password (a system operator setting another item's password): the text
-// of the profile key ITEM_PW_PLACEHOLDER_KEY is sent in its place; the
-// server decides by the caller's rights, not by that text.
+// password (a system operator setting another item's password): the fixed
+// text ITEM_PW_PLACEHOLDER is sent in its place; the server decides by the
+// caller's rights, not by that text.
 uint32_t ItemPassWordChange(BA_PTR session, uint32_t mode, VELAPI_xItemId item,
                             const char* old_password, const char* new_password);
 // 290, server only.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "lib/api/api_abook_codes.h"
 #include "lib/api/api_frame.h"
 #include "lib/base/errlog.h"
 
@@ -48,16 +49,25 @@ uint32_t ItemGetById(BA_PTR session, const VELAPI_xItemId* item_id, VELAPI_Item*
   return do_ItemGetById(session->trh, item_id, item);
 }
 
-uint32_t om_ItemGetById(BA_PTR session, uint32_t mode, VELAPI_xItemId item_id,
-                        VELAPI_Item* item) {
-  if (session == nullptr) return API_NULL_SESSION;
+uint32_t om_do_ItemGetById(TRH trh, uint32_t mode, VELAPI_xItemId item_id, VELAPI_Item* item) {
+  if (trh == nullptr) {
+    WriteErrLog(2, API_NULL_TRANSACTION, "om_do_ItemGetById: transaction handle NULL");
+    return API_NULL_TRANSACTION;
+  }
   TR_HEADER header = {499, 0, 0};
-  uint32_t rc = PutTrRequestVarg(session->trh, &header, S_MODE, &mode, S_ITEM_ID, &item_id, 0);
+  uint32_t rc = PutTrRequestVarg(trh, &header, S_MODE, &mode, S_ITEM_ID, &item_id, 0);
   if (rc != 0) {
-    WriteErrLog(2, rc, "om_ItemGetById: PutTrRequestVarg");
+    WriteErrLog(2, rc, "om_do_ItemGetById: PutTrRequestVarg");
     return rc;
   }
-  return ItemReplyRead(session->trh, &header, item, "om_ItemGetById: GetTrResponseVarg");
+  return ItemReplyRead(trh, &header, item, "om_do_ItemGetById: GetTrResponseVarg");
+}
+
+uint32_t om_ItemGetById(BA_PTR session, uint32_t mode, VELAPI_xItemId item_id,
+                        VELAPI_Item* item) {
+  if (session == nullptr) return DIR_NULL_SESSION;
+  // A local session has no transaction: the server form refuses it.
+  return om_do_ItemGetById(session->trh, mode, item_id, item);
 }
 
 uint32_t ItemReplyRead(TRH trh, TR_HEADER* header, VELAPI_Item* item, const char* step) {

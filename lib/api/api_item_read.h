@@ -19,9 +19,11 @@ enum : uint32_t { API_ITEM_OTHER_ID = 0x13605 };
 uint32_t ItemGetById(BA_PTR session, const VELAPI_xItemId* item_id, VELAPI_Item* item);
 uint32_t do_ItemGetById(TRH trh, const VELAPI_xItemId* item_id, VELAPI_Item* item);
 // Request 499: mode word and item id; the record always comes back. No
-// local form.
+// local form: 0x1361F without a session, 0x13660 without a transaction (a
+// local session included).
 uint32_t om_ItemGetById(BA_PTR session, uint32_t mode, VELAPI_xItemId item_id,
                         VELAPI_Item* item);
+uint32_t om_do_ItemGetById(TRH trh, uint32_t mode, VELAPI_xItemId item_id, VELAPI_Item* item);
 
 // The reply of a request for one item: the result code and the record,
 // handed out only when the result is 0. A transport failure is logged as

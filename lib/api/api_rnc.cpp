@@ -3,11 +3,14 @@
 #include "lib/api/api_rnc.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "lib/api/api_gt_enum.h"
 #include "lib/api/api_version.h"
 #include "lib/base/errlog.h"
+#include "lib/transport/tr_struct.h"
 
 namespace {
 
@@ -491,11 +494,53 @@ uint32_t EventAddOrUpdate(BA_PTR s, uint32_t mode, const VELAPI_Event* event, ui
   return TwoStepReply(trh, fn, &header);
 }
 
-uint32_t InstanceAddOrUpdate(BA_PTR, uint32_t, const void*, uint32_t) {
-  // Structure 281 is not part of the wire tables: the request cannot be
-  // packed, so it is refused before anything is sent.
-  WriteErrLog(2, API_UNSUPPORTED, "InstanceAddOrUpdate: no wire structure for the record");
-  return API_UNSUPPORTED;
+namespace {
+
+// The record of request 323 goes under structure 281, which the transport's
+// tables do not hold: an instance record, laid out as the instance record of
+// structure 274 (130 bytes on the wire).
+const char kInstanceRecord281[] = "{L{{LS}S}SBB[4]L[98]B}";
+
+// Packs an instance record by the description of structure 281.
+uint32_t PackInstanceRecord(TRH trh, const VELAPI_EventInstance* record,
+                            std::vector<uint8_t>* wire) {
+  char* aligned = nullptr;
+  uint32_t rc = Aligner(kInstanceRecord281, &aligned);
+  uint32_t alignment = 0, packed = 0, memory = 0;
+  if (rc == 0) rc = Spaceof(aligned, &alignment, &packed, &memory);
+  if (rc == 0 && memory != sizeof(VELAPI_EventInstance)) rc = API_UNSUPPORTED;
+  if (rc == 0) {
+    VELAPI_EventInstance copy = *record;
+    wire->assign(packed, 0);
+    rc = TrPacker(trh, packed, aligned, &copy, wire->data(), SD_PACK);
+  }
+  free(aligned);
+  return rc;
+}
+
+}  // namespace
+
+uint32_t InstanceAddOrUpdate(BA_PTR s, uint32_t mode, const VELAPI_EventInstance* record,
+                             uint32_t a) {
+  if (s == nullptr) return API_NULL_SESSION;
+  const char* fn = "InstanceAddOrUpdate";
+  if (record == nullptr) return GtFail(fn, "no instance record", API_UNSUPPORTED);
+  TRH trh = Trh(s);
+  std::vector<uint8_t> wire;
+  uint32_t rc = PackInstanceRecord(trh, record, &wire);
+  if (rc != 0) return GtFail(fn, "pack record (281)", rc);
+  uint32_t size = 0;
+  rc = GetTrSizeOfDataFVarg(trh, &size, S_MODE, 1u, S_TIME, 1u, 0u);
+  if (rc != 0) return GtFail(fn, "GetTrSizeOfDataFVarg", rc);
+  TR_HEADER header = {323, 0, size + static_cast<uint32_t>(wire.size())};
+  if ((rc = PutTrRequest(trh, &header)) != 0) return GtFail(fn, "PutTrRequest", rc);
+  if ((rc = PutTrDataFVarg(trh, S_MODE, &mode, 0u)) != 0)
+    return GtFail(fn, "PutTrDataFVarg(mode)", rc);
+  uint32_t count = static_cast<uint32_t>(wire.size());
+  if ((rc = PutTrData(trh, wire.data(), &count)) != 0) return GtFail(fn, "PutTrData(record)", rc);
+  if ((rc = PutTrDataFVarg(trh, S_TIME, &a, 0u)) != 0)
+    return GtFail(fn, "PutTrDataFVarg(time)", rc);
+  return TwoStepReply(trh, fn, &header);
 }
 
 uint32_t ServerTextGet(BA_PTR s, const char* text1, const char* text2, char* buffer,

@@ -8,8 +8,7 @@
 // goes to the optional last output. None of these calls has a local form.
 //
 // Codes of this family:
-//   0x13271  InstanceAddOrUpdate: its record has no wire structure the
-//            transport knows (structure 281); refused without sending
+//   0x13271  InstanceAddOrUpdate: no instance record given
 //   0x13634  do_FullEventAddLite: instance and instance-value lists differ
 //            in length
 //   0x13640  do_RNC_ServerEcho: the echo differs in length from what was sent
@@ -137,9 +136,12 @@ uint32_t do_RemoteEventDeleteById(TRH trh, uint32_t mode, VELAPI_xEvendId event_
                                   uint32_t a);                                        // 449
 uint32_t EventAddOrUpdate(BA_PTR session, uint32_t mode, const VELAPI_Event* event,
                           uint32_t a);                                                // 320
-// 323 cannot be sent: its record's structure (281) is not in the wire
-// tables. Returns 0x13271 without sending.
-uint32_t InstanceAddOrUpdate(BA_PTR session, uint32_t mode, const void* record, uint32_t a);
+// 323: mode, the instance record under structure 281 (packed here by its
+// own description, the layout of the instance record 274), time; the
+// server adds the instance to its event or rewrites it. The session's
+// transaction is used without testing it; the reply is the apicode only.
+uint32_t InstanceAddOrUpdate(BA_PTR session, uint32_t mode, const VELAPI_EventInstance* record,
+                             uint32_t a);                                             // 323
 
 // 327: two texts; one string of at most size bytes comes back.
 uint32_t ServerTextGet(BA_PTR session, const char* text1, const char* text2, char* buffer,

@@ -384,6 +384,21 @@ uint32_t Comment(BA_PTR s, Out* o, const VELAPI_EventInstance* in) {
   return rc == NO_COMMENT ? 0 : rc;
 }
 
+}  // namespace
+
+uint32_t FmtAttendancesAppend(BK_LIST from, BK_LIST to) {
+  VELAPI_EventAttendance a;
+  uint32_t rc = 0;
+  // The first attendance that cannot be added ends the walk: its code is
+  // the result, never overwritten by a later add that succeeds.
+  for (uint32_t w = BK_ListGetFirst(from, nullptr, &a); w == 0 && rc == 0;
+       w = BK_ListGetNext(from, nullptr, &a))
+    rc = BK_ListAddLast(to, &a.xEvInstAttId, &a);
+  return rc;
+}
+
+namespace {
+
 // The attendances of one instance, read in batches into one list.
 uint32_t ReadAttendances(BA_PTR s, const VELAPI_EventInstance* in, BK_LIST* list) {
   BK_LIST instances = nullptr;
@@ -403,10 +418,7 @@ uint32_t ReadAttendances(BA_PTR s, const VELAPI_EventInstance* in, BK_LIST* list
       rc = 0;
       continue;
     }
-    VELAPI_EventAttendance a;
-    for (uint32_t w = rc == 0 ? BK_ListGetFirst(part, nullptr, &a) : BK_LIST_EOL; w == 0;
-         w = BK_ListGetNext(part, nullptr, &a))
-      rc = BK_ListAddLast(*list, &a.xEvInstAttId, &a);
+    if (rc == 0) rc = FmtAttendancesAppend(part, *list);
     if (part != nullptr) BK_ListDestroy(&part);
     step = 2;
   }

@@ -47,6 +47,10 @@ struct FMT_EventReaders {
 // The table is copied; null puts the event requests back.
 void FmtSetEventReaders(const FMT_EventReaders* readers);
 
+// Adds every attendance of from (a list of attendances) to the end of to;
+// the first add that fails ends it with its code.
+uint32_t FmtAttendancesAppend(BK_LIST from, BK_LIST to);
+
 uint32_t FmtItem(BA_PTR session, char* output, uint32_t size, const char* tmpl,
                  const VELAPI_Item* item);
 uint32_t FmtItemAppend(BA_PTR session, char* output, uint32_t size, const char* tmpl,

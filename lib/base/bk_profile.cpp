@@ -546,10 +546,10 @@ uint32_t EncodeValue(const char* value, std::string* out) {
   return 0;
 }
 
-// Opens for update, creating a missing file readable by its owner only and
-// never following a symbolic link.
+// Opens an existing file for update, never following a symbolic link; a
+// missing file is an open failure and nothing is created.
 FILE* OpenForUpdate(const char* file) {
-  int fd = open(file, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = open(file, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return nullptr;
   FILE* f = fdopen(fd, "r+");
   if (f == nullptr) close(fd);

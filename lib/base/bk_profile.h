@@ -29,8 +29,9 @@
 // section names holding '[' or ']' or starting with a blank or tab are
 // refused; a value with '#', '"', '\', a tab, a newline, leading or trailing
 // blanks or a leading '{' is written quoted; a value with a carriage return,
-// or whose line would not fit one 214-character piece, is refused. Missing
-// files are created with mode 0600, never through a symbolic link.
+// or whose line would not fit one 214-character piece, is refused. A file
+// that BK_AddProfileSection creates has mode 0600; no file is written
+// through a symbolic link.
 //
 // Codes (module 0x152); nothing here logs, callers log the failing step:
 //   0x15201  the file cannot be opened
@@ -150,7 +151,7 @@ uint32_t BK_AddProfileSection(const char* file, const char* section);
 // its old width when shorter, followed by 5 blanks when longer; the
 // continuation lines of an old braced value are removed), or as a new first
 // key of the section. A missing section writes nothing (0x15202); a missing
-// file is created empty first.
+// file is 0x15201 and nothing is created.
 // Codes: 0x1520D, 0x1520E, 0x1520B, 0x15201, 0x15202, 0x1520A, 0x15211.
 uint32_t BK_SetProfileStr(const char* file, const char* section,
                           const char* key, const char* value);

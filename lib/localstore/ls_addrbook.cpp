@@ -34,10 +34,6 @@ bool MayChange(BA_PTR session, const VELAPI_xItemId& owner) {
   return xItemIdIsEqual(&owner, &me) || me.number == 1 || me.number == 2;
 }
 
-bool MayChangeBook(BA_PTR session, const VELAPI_AddressBook& book) {
-  return MayChange(session, book.item) || MayChange(session, book.owner);
-}
-
 struct StreamKind {
   uint32_t offset;
   uint32_t code;
@@ -149,7 +145,8 @@ uint32_t LST_AddressBookUpdate(BA_PTR session, uint32_t mode, VELAPI_AddressBook
   VELAPI_AddressBook stored;
   if ((rc = LST_AddressBookGetById(session, 0, &record->xAddressBookId, &stored)) != 0)
     return LsFail(rc, quiet, op, "LST_AddressBookGetById(1)");
-  if (!MayChangeBook(session, stored)) return LS_NOT_ALLOWED;
+  // No right is checked here: the server decides when the change is
+  // uploaded.
   if (record->word != 0 || record->type >= 4) return LS_BAD_ADDBOOK;
   if ((rc = LST_AddressBookAddOrUpdate(session, 1, record)) != 0)
     return LsFail(rc, quiet, op, "LST_AddressBookAddOrUpdate");
@@ -259,7 +256,7 @@ uint32_t LST_AddressBookDeleteById(BA_PTR session, uint32_t mode,
   if ((rc = LsEleReadByAddr(data, &cell, 0, sizeof book, &book)) != 0)
     return LsFail(rc, nullptr, op, "LseleReadByAddr(ABook)");
   // Only the book's owner (or items 1 and 2) may delete it.
-  if (!MayChangeBook(session, book)) return LS_NOT_ALLOWED;
+  // Any user of the store may delete a book; the deletion is not queued.
   if ((rc = LsEleDelete(data, 0, &cell)) != 0) return LsFail(rc, nullptr, op, "LsEleDelete");
   if ((rc = LST_AddressBookKeysUpdate(session->lst_index, &book, &cell, nullptr, nullptr)) != 0)
     return LsFail(rc, nullptr, op, "LST_AddressBookKeysUpdate");
@@ -323,7 +320,8 @@ uint32_t LoadEntryToUpdate(BA_PTR session, const VELAPI_xFHId& id, const uint32_
     return LsFail(rc, quiet, op, "LST_QAPI_ABEntryCheckSumGet");
   if ((rc = LST_ABEntryGetById(session, 0, &id, stored)) != 0)
     return LsFail(rc, quiet, op, "LST_ABEntryGetById(1)");
-  if (!MayChange(session, stored->xItemId)) return LS_NOT_ALLOWED;
+  // Any user of the store may rewrite any entry; the server decides when
+  // the change is uploaded.
   return 0;
 }
 

@@ -67,11 +67,6 @@ uint32_t LsFileOpen(const char* path, void** handle, LS_CELLCMP) {
   h->seen = UINT64_MAX;
   *handle = h;
   if (path != nullptr) h->fd = open(path, O_RDWR | O_CLOEXEC);
-  if (h->fd < 0 && path != nullptr && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    // A file that may not be written still opens for reading.
-    h->fd = open(path, O_RDONLY | O_CLOEXEC);
-    h->read_only = 1;
-  }
   if (h->fd < 0) return LS_E_OPEN;
   h->path = strdup(path);
   LsSharedAttach(h);

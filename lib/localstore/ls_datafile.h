@@ -89,7 +89,6 @@ struct LS_FILE {
   char* path;           // the name it was opened by (for the store's lock file)
   struct LS_STORELOCK* lock;  // the store's lock (ls_lock.h), once taken
   uint32_t lock_depth;        // levels of it this handle holds
-  uint8_t read_only;          // opened for reading only: writes are refused
   uint8_t replaced;           // its name names other files now (ls_lock.h)
   uint8_t bulk_locked;        // a bulk session holds the lock
   uint64_t seen;              // the store's change count its caches reflect

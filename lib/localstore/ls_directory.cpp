@@ -700,7 +700,9 @@ uint32_t LST_GroupCreate(BA_PTR session, uint32_t mode, VELAPI_Group* group,
   return rc;
 }
 
-uint32_t LST_SecurityCreate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record) {
+namespace {
+
+uint32_t SecurityCreateChecks(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record) {
   uint32_t rc = LsOpCheck(session);
   if (rc != 0) return rc;
   if (mode != 0) return LS_BAD_MODE;
@@ -715,4 +717,13 @@ uint32_t LST_SecurityCreate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecu
   // Access rights are kept on the server only: refused rather than reported
   // as stored.
   return LS_UNSUPPORTED;
+}
+
+}  // namespace
+
+uint32_t LST_SecurityCreate(BA_PTR session, uint32_t mode, const VELAPI_ItemSecurity* record) {
+  WriteErrLogF(2, "In LST_SecurityCreate");
+  uint32_t rc = SecurityCreateChecks(session, mode, record);
+  WriteErrLogF(2, "Out LST_SecurityCreate");
+  return rc;
 }

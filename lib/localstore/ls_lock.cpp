@@ -199,7 +199,6 @@ uint32_t catch_up(LS_FILE* h, uint64_t count) {
 
 uint32_t LsLockTake(LS_FILE* h, bool exclusive) {
   if (h == nullptr || h->fd < 0 || h->path == nullptr) return 0;
-  if (exclusive && h->read_only) return LS_E_READ_ONLY;
   if (exclusive && h->replaced) return LS_E_REPLACED;
   LS_STORELOCK* l = attach(h);
   if (l == nullptr) return LS_E_LOCK;

@@ -163,10 +163,6 @@ uint32_t KDR_NdxFileOpen(void** handle, uint32_t mode, const char* path,
   h->positions = static_cast<uint8_t**>(calloc(NDX_DIRECTORY + 1, sizeof(uint8_t*)));
   uint32_t rc = h->positions == nullptr ? NDX_E_MEMORY : 0;
   if (rc == 0 && path != nullptr) h->fd = open(path, O_RDWR | O_CLOEXEC);
-  // A file that may not be written still opens for reading.
-  if (rc == 0 && h->fd < 0 && path != nullptr &&
-      (errno == EACCES || errno == EROFS || errno == EPERM))
-    h->fd = open(path, O_RDONLY | O_CLOEXEC);
   if (rc == 0 && h->fd < 0) rc = NDX_E_OPEN;
   if (rc == 0) rc = fd_length(h->fd, &h->file_size);
   if (rc == 0 && h->file_size == 0) rc = NDX_E_EMPTY_FILE;

@@ -161,30 +161,6 @@ void NoDelay(const TRN_DESC* d) {
   setsockopt(d->sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-// Makes the socket's own receive time-out the given one; false when reads
-// must wait in poll instead (not a socket, or a non-blocking one).
-bool KernelTimeout(TRN_DESC* d, uint32_t seconds, uint32_t microseconds) {
-  // (0, 0) and the "no wait" pair both block without limit.
-  if (seconds == SK_NO_WAIT_SECONDS && microseconds == 0) seconds = 0;
-  bool seen = d->timeo_known != 0 && d->timeo_sock == d->sock;
-  if (seen && d->timeo_known == 2) return false;
-  if (seen && d->timeo_seconds == seconds && d->timeo_microseconds == microseconds) return true;
-  d->timeo_sock = d->sock;
-  d->timeo_known = 2;  // until the time-out is set: reads wait in poll
-  if (!seen) {
-    int flags = fcntl(d->sock, F_GETFL);
-    if (flags < 0 || (flags & O_NONBLOCK) != 0) return false;
-  }
-  struct timeval t;
-  t.tv_sec = static_cast<time_t>(seconds + microseconds / 1000000u);
-  t.tv_usec = static_cast<suseconds_t>(microseconds % 1000000u);
-  if (setsockopt(d->sock, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t) != 0) return false;
-  d->timeo_known = 1;
-  d->timeo_seconds = seconds;
-  d->timeo_microseconds = microseconds;
-  return true;
-}
-
 }  // namespace
 
 uint32_t TrnDescConnect(TRN_DESC* d, const void* address) {
@@ -290,10 +266,7 @@ uint32_t TrnDescRead(TRN_DESC* d, void* buffer, uint32_t* count, uint32_t second
     if (count) *count = 0;
     return Fail(TD_INVALID, "TrnDescRead: invalid descriptor");
   }
-  uint32_t rc = KernelTimeout(d, seconds, microseconds)
-                    ? SocketReadBlocking(d->sock, buffer, count)
-                    : SocketRead(d->sock, buffer, count, seconds, microseconds);
-  rc = TrnMapSockCode(rc);
+  uint32_t rc = TrnMapSockCode(SocketRead(d->sock, buffer, count, seconds, microseconds));
   if (rc != 0 && rc != TD_EOF && rc != TD_READ_TIMEOUT)
     WriteErrLog(TR_LOG_SOCKET, rc, "TrnDescRead: SocketRead");
   return rc;

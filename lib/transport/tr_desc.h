@@ -99,13 +99,6 @@ struct TRN_DESC {
   uint32_t ready;       // set by TrnDescSelect
   int32_t parent_pid;
   int32_t peer_pid;     // the peer's process id (local sockets), 0 if unknown
-  // The receive time-out last set on the socket (SO_RCVTIMEO), so that a
-  // read blocks in the kernel instead of waiting in poll first. Valid when
-  // timeo_known is 1 and timeo_sock is still sock.
-  uint32_t timeo_known;
-  int32_t timeo_sock;
-  uint32_t timeo_seconds;
-  uint32_t timeo_microseconds;
 };
 
 // A socket-tier code (tr_sock.h) as the descriptor code it becomes.

@@ -43,79 +43,30 @@ uint32_t SocketRead(int socket, void* buffer, uint32_t* count, uint32_t seconds,
   bool wait = !(seconds == SK_NO_WAIT_SECONDS && microseconds == 0);
   int millis = PollMillis(seconds, microseconds);
   uint32_t rc = 0;
-  // Bytes already there are read at once; the wait comes only when a read
-  // finds none.
-  bool try_first = wait;
+  // Every read waits for readability first, each wait with the whole
+  // time-out: a peer that falls silent times out after it, however much of
+  // the block it sent before.
   while (done < want) {
+    if (wait) {
+      int w = WaitFor(socket, POLLIN, millis);
+      if (w < 0) {
+        WriteErrLog(TR_LOG_SOCKET, SK_SELECT, "SocketRead: select");
+        rc = SK_SELECT;
+        break;
+      }
+      if (w == 0) {
+        rc = SK_READ_TIMEOUT;
+        break;
+      }
+    }
     size_t chunk = want - done;
     if (chunk > SSIZE_MAX) chunk = SSIZE_MAX;
-    ssize_t n;
-    if (try_first) {
-      n = recv(socket, b + done, chunk, MSG_DONTWAIT);
-      if (n < 0 && errno == ENOTSOCK) {
-        try_first = false;
-        continue;
-      }
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        int w = WaitFor(socket, POLLIN, millis);
-        if (w < 0) {
-          WriteErrLog(TR_LOG_SOCKET, SK_SELECT, "SocketRead: select");
-          rc = SK_SELECT;
-          break;
-        }
-        if (w == 0) {
-          rc = SK_READ_TIMEOUT;
-          break;
-        }
-        continue;
-      }
-    } else {
-      if (wait) {
-        int w = WaitFor(socket, POLLIN, millis);
-        if (w < 0) {
-          WriteErrLog(TR_LOG_SOCKET, SK_SELECT, "SocketRead: select");
-          rc = SK_SELECT;
-          break;
-        }
-        if (w == 0) {
-          rc = SK_READ_TIMEOUT;
-          break;
-        }
-      }
-      n = read(socket, b + done, chunk);
-    }
+    ssize_t n = read(socket, b + done, chunk);
     if (n < 0 && errno == EINTR) continue;
+    // A socket without blocking that had nothing after all: wait again.
+    if (n < 0 && wait && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n == 0) {
       rc = SK_EOF;
-      break;
-    }
-    if (n < 0) {
-      WriteErrLog(TR_LOG_SOCKET, SK_READ, "SocketRead: read");
-      rc = SK_READ;
-      break;
-    }
-    done += static_cast<uint32_t>(n);
-  }
-  if (count) *count = done;
-  return rc;
-}
-
-uint32_t SocketReadBlocking(int socket, void* buffer, uint32_t* count) {
-  uint32_t want = count ? *count : 0;
-  uint32_t done = 0;
-  uint8_t* b = static_cast<uint8_t*>(buffer);
-  uint32_t rc = 0;
-  while (done < want) {
-    size_t chunk = want - done;
-    if (chunk > SSIZE_MAX) chunk = SSIZE_MAX;
-    ssize_t n = recv(socket, b + done, chunk, MSG_WAITALL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) {
-      rc = SK_EOF;
-      break;
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      rc = SK_READ_TIMEOUT;
       break;
     }
     if (n < 0) {

@@ -46,11 +46,6 @@ uint32_t SocketRead(int socket, void* buffer, uint32_t* count, uint32_t seconds,
                     uint32_t microseconds);
 uint32_t SocketWrite(int socket, const void* buffer, uint32_t* count,
                      uint32_t seconds, uint32_t microseconds);
-// Reads exactly *count bytes in blocking reads, bounded only by the
-// socket's own receive time-out (SO_RCVTIMEO): a read that times out gives
-// 0x1140B. For a blocking socket whose time-out the caller has set.
-// Codes: 0x11401, 0x11402, 0x1140B.
-uint32_t SocketReadBlocking(int socket, void* buffer, uint32_t* count);
 
 // Pass one open descriptor with a one-byte type over a local socket. The
 // sender first reads one go-ahead byte from the receiver. Type 0 sends no

@@ -4,6 +4,7 @@
 #include "tests/app/commands_fixture.h"
 
 #include <X11/keysym.h>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -493,6 +494,8 @@ TEST_F(Execute, AltQExits) {
   CommandWindow* a = Open("CAgendaWindow", kWindowWeek, Role::kAgenda);
   CommandWindow* book = Open("CAddrBookWindow", kWindowAddressBook, Role::kAddrBook);
   const uint64_t aSerial = a->serial, bookSerial = book->serial;
+  // The profile file is there, as the program's start-up leaves it.
+  std::ofstream(home_ + "/client.ini").close();
   app_->SetProfile(new CMotifProfile(KDR_String((home_ + "/client.ini").c_str())));
   XtOverrideTranslations(book->GetMainForm(),
                          XtParseTranslationTable("Alt<Key>q: ProcessCommand(EXIT)"));

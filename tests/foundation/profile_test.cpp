@@ -46,6 +46,7 @@ uint32_t ModeOf(const std::string& path) {
 
 TEST_F(ProfileTest, BinaryValuesAsLetterPairs) {
   TestProfile p(File("p.ini"));
+  p.CheckFile();  // the profile's start-up step makes the missing file
   p.SetSection("Bin");
   const uint8_t data[] = {0x00, 0x5F, 0xFF};
   p.SetBinary("key", data, 3);

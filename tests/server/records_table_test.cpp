@@ -146,6 +146,25 @@ TEST_F(RecordsTable, EachRequestAnswersAndShowsItsEffectOnAnotherConnection) {
          EXPECT_EQ(r.event.priority, 4);
          EXPECT_EQ(r.instances.size(), 1u) << "the instances stay";
        }},
+      {"323 instance add or update: a rewrite",
+       [&](BA_PTR s) {
+         VELAPI_EventInstance i = firstInstance;
+         strcpy(i.location, "Room Birch");
+         strcpy(i.title, "Planning, moved");
+         i.start += 60;
+         i.duration = 45;
+         return InstanceAddOrUpdate(s, 0, &i, 0);
+       },
+       0, 0x13209,
+       [&](BA_PTR s) {
+         Read r = ReadEvent(s, kPlanning);
+         ASSERT_EQ(r.instances.size(), 1u);
+         EXPECT_STREQ(r.instances[0].location, "Room Birch");
+         EXPECT_STREQ(r.instances[0].title, "Planning, moved");
+         EXPECT_EQ(r.instances[0].start, firstInstance.start + 60);
+         EXPECT_EQ(r.instances[0].duration, 45u);
+         EXPECT_EQ(r.attendances.size(), 4u) << "the attendances stay";
+       }},
       {"448 instance modified",
        [&](BA_PTR s) {
          VELAPI_EventInstance i = firstInstance;
@@ -203,6 +222,25 @@ TEST_F(RecordsTable, EachRequestAnswersAndShowsItsEffectOnAnotherConnection) {
          EXPECT_STREQ(r.event.title, "Copied whole");
          EXPECT_EQ(r.instances.size(), 1u);
          EXPECT_EQ(r.attendances.size(), 1u);
+       }},
+      {"323 instance add or update: a new instance",
+       [&](BA_PTR s) {
+         VELAPI_EventInstance i = firstInstance;
+         i.xInstanceId = {kCopied, 7};
+         strcpy(i.location, "Room Elm");
+         i.start += 7 * 24 * 60;
+         return InstanceAddOrUpdate(s, 0, &i, 0);
+       },
+       0, 0x13209,
+       [&](BA_PTR s) {
+         Read r = ReadEvent(s, kCopied);
+         ASSERT_EQ(r.instances.size(), 2u);
+         const VELAPI_EventInstance* added = nullptr;
+         for (const VELAPI_EventInstance& i : r.instances)
+           if (i.xInstanceId.instance == 7) added = &i;
+         ASSERT_NE(added, nullptr);
+         EXPECT_STREQ(added->location, "Room Elm");
+         EXPECT_EQ(added->start, firstInstance.start + 7 * 24 * 60);
        }},
       {"449 remote event deleted",
        [](BA_PTR s) {

@@ -116,12 +116,13 @@ TEST(EntryFieldNames, AllFieldsAndEscapes) {
     if (s[i] == '=') ++pieces;
   EXPECT_EQ(pieces, 110u);
 
-  // A value that the text cannot carry is refused, and so is an
-  // unterminated field.
-  VELAPI_AddressBookEntry bad = Blank();
-  strcpy(bad.first_name, "a\x01");
+  // Other control characters go as they are; an unterminated field is
+  // refused.
+  VELAPI_AddressBookEntry ctl = Blank();
+  strcpy(ctl.first_name, "a\x01\x1b");
   Text t2;
-  EXPECT_EQ(abEntryStructToStr(&bad, nullptr, &t2.t, nullptr), FH_TEXT_UNWRITABLE);
+  EXPECT_EQ(abEntryStructToStr(&ctl, nullptr, &t2.t, nullptr), 0u);
+  EXPECT_NE(t2.str().find("FIRSTNAME=\"a\x01\x1b\" "), std::string::npos);
   VELAPI_AddressBookEntry open = Blank();
   memset(open.alias_name, 'x', sizeof open.alias_name);
   Text t3;
@@ -198,8 +199,16 @@ TEST(EntryFieldNames, X400Filter) {
       {"S=Ok*/OU1=Sales", 0, "X400SURNAME=\"Ok*\" X400ORGUNIT1=\"Sales\" "},
       {"", 0, ""},
       {"//G=Lena//", 0, "X400GIVENNAME=\"Lena\" "},
-      {"O=North\\/South/C=DE", 0, "X400ORG=\"North/South\" X400COUNTRY=\"DE\" "},
+      // Every "/" splits; a backslash is no escape (and is escaped in the
+      // text like a quotation mark).
+      {"O=North\\/South/C=DE", ABE_BAD_FILTER, nullptr},
+      {"O=North\\/C=DE", 0, "X400ORG=\"North\\\\\" X400COUNTRY=\"DE\" "},
+      {"O=A\\\\/C=DE", 0, "X400ORG=\"A\\\\\\\\\" X400COUNTRY=\"DE\" "},
       {"S=Say \"hi\"", 0, "X400SURNAME=\"Say \\\"hi\\\"\" "},
+      // Control characters are not refused; the line breaks and the tab
+      // are escaped, the others go as they are.
+      {"S=a\x01" "b/G=c\x7f", 0, "X400SURNAME=\"a\x01" "b\" X400GIVENNAME=\"c\x7f\" "},
+      {"S=a\nb\r\tc", 0, "X400SURNAME=\"a\\nb\\r\\tc\" "},
       {"Z=1", ABE_BAD_FILTER, nullptr},
       {"S=Ok/Sales", ABE_BAD_FILTER, nullptr},
       {"s=Ok", ABE_BAD_FILTER, nullptr},

@@ -5,19 +5,25 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "lib/api/api_frame.h"
 #include "lib/api/api_codes.h"
+#include "lib/api/api_abook_codes.h"
+#include "lib/api/api_dir.h"
+#include "lib/api/api_item_read.h"
 #include "lib/api/api_item.h"
 #include "lib/api/velapi_lists.h"
 #include "tests/lib/api/api_request_log.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
 #include "tests/lib/api/item_enum.h"
+#include "tests/lib/api/lst_test_util.h"
 
 namespace {
 
@@ -247,6 +253,46 @@ TEST_F(ItemServerTest, SelectionsAndEnumeration) {
 // The server holds the items of its other nodes too: they are read by id
 // from a session on node 1, and the X.400 searches leave out only what
 // their flags name.
+// The directory forms of the item requests: a null session is 0x1361F; a
+// session without a transaction (a local one) and the server forms given
+// none are 0x13660, and nothing reaches a store.
+TEST(DirectoryItemRequests, RefusedWithoutSessionOrTransaction) {
+  char pattern[] = "/tmp/qvomitemXXXXXX";
+  std::string dir;
+  BA_PTR local = nullptr;
+  ASSERT_NO_FATAL_FAILURE(CreateLocalStore(pattern, &dir, &local));
+  VELAPI_Item item;
+  memset(&item, 0, sizeof item);
+  BK_LIST items = nullptr, ids = nullptr;
+  uint32_t set = 0, count = 0;
+  uint8_t cut = 0, end = 0;
+  struct Case {
+    const char* call;
+    std::function<uint32_t()> run;
+    uint32_t code;
+  } cases[] = {
+      {"om_ItemGetById, no session", [&] { return om_ItemGetById(nullptr, 0, kMaren, &item); },
+       DIR_NULL_SESSION},
+      {"om_ItemGetById, local session", [&] { return om_ItemGetById(local, 0, kMaren, &item); },
+       API_NULL_TRANSACTION},
+      {"om_do_ItemGetById, no transaction",
+       [&] { return om_do_ItemGetById(nullptr, 0x80000000u, kMaren, &item); },
+       API_NULL_TRANSACTION},
+      {"om_ItemEnum, local session",
+       [&] { return om_ItemEnum(local, 1, 0, 1, 10, &items, &ids, &end); }, API_NULL_TRANSACTION},
+      {"om_ItemSelectByNodeId, local session",
+       [&] { return om_ItemSelectByNodeId(local, 0, 1, 0, 0, 0, &set, &count, &cut, &ids); },
+       API_NULL_TRANSACTION},
+      {"om_ItemUpdateById, local session", [&] { return om_ItemUpdateById(local, 0, item); },
+       API_NULL_TRANSACTION},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.run(), c.code) << c.call;
+  EXPECT_EQ(items, nullptr);
+  EXPECT_EQ(ids, nullptr);
+  DisconnectFromLst(&local);
+  EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+}
+
 TEST_F(ItemServerTest, ItemsOfOtherNodesAreReadAndSearchedByTheFlags) {
   Start();
   ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
@@ -386,6 +432,7 @@ TEST_F(ItemServerTest, PasswordChangesGoByTheCallersRights) {
   Start();
   ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
   ASSERT_EQ(SignOn(&tobin_, kTobin, "tobin-sample"), 0u);
+  // A profile key named like a placeholder changes nothing: the text is fixed.
   ASSERT_EQ(SignOn(&admin_, kAdmin, "admin-sample", "pw_placeholder = other placeholder\n"), 0u);
   struct Case {
     BA_PTR* who;
@@ -398,7 +445,7 @@ TEST_F(ItemServerTest, PasswordChangesGoByTheCallersRights) {
       {&s_, kMarenPassword, "maren-two", 0, "maren-two"},
       // Without an old password the placeholder travels; it grants nothing.
       {&tobin_, nullptr, "tobin-was-here", 0x13209, "maren-two"},
-      {&tobin_, ITEM_PW_PLACEHOLDER_DEFAULT, "tobin-was-here", 0x13209, "maren-two"},
+      {&tobin_, "z fjordix quap!", "tobin-was-here", 0x13209, "maren-two"},
       // The node's system item may set it without knowing it.
       {&admin_, nullptr, "maren-three", 0, "maren-three"},
   };
@@ -410,16 +457,16 @@ TEST_F(ItemServerTest, PasswordChangesGoByTheCallersRights) {
     EXPECT_EQ(SignOn(&check, kMaren, c.signs_on), 0u) << c.signs_on;
     SessionDisconnect(&check);
   }
-  // The old-password strings sent: the placeholder from each caller's
-  // profile (the default when the profile has none).
+  // The old-password strings sent: the fixed placeholder, whatever the
+  // caller's profile holds.
   std::vector<std::string> sent = Requests(286);
   ASSERT_EQ(sent.size(), 5u);
   auto old_text = [](const std::string& r) {  // mode 4, item id 4, then the string
     size_t len = static_cast<uint8_t>(r[8]) << 8 | static_cast<uint8_t>(r[9]);
     return r.substr(10, len - 1);
   };
-  EXPECT_EQ(old_text(sent[2]), ITEM_PW_PLACEHOLDER_DEFAULT);
-  EXPECT_EQ(old_text(sent[4]), "other placeholder");
+  EXPECT_EQ(old_text(sent[2]), "z fjordix quap!");
+  EXPECT_EQ(old_text(sent[4]), "z fjordix quap!");
 
   // No new password: the password is removed when the old one matches.
   uint8_t required = 9;

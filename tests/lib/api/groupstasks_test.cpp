@@ -388,14 +388,32 @@ TEST_F(GtTest, RemoteNodeDeleteRemovesItemsRequestsNodeAndReconfigures) {
 
 // --- Node notifications and whole-record writes -----------------------------------
 
-TEST_F(GtTest, RecordWithoutWireStructureIsRefusedBeforeSending) {
+// The instance record of request 323 travels under structure 281, laid out
+// as the instance record of 448: mode, the 130 bytes of the record, time.
+// Without a record nothing is sent.
+TEST_F(GtTest, InstanceRecordOfRequest323AndListsRefusedBeforeSending) {
   Start();
   BA_PTR s = SignOn(kMaren);
   size_t before = Codes().size();
-  uint8_t record[64] = {0};
-  EXPECT_EQ(InstanceAddOrUpdate(s, 0, record, 0), API_UNSUPPORTED);
+  EXPECT_EQ(InstanceAddOrUpdate(s, 0, nullptr, 0), API_UNSUPPORTED);
   EXPECT_TRUE(CodesAfter(before).empty());
+  VELAPI_EventInstance sent;
+  memset(&sent, 0, sizeof sent);
+  sent.xInstanceId = {{77, 1}, 3};
+  sent.start = 18000000;
+  sent.duration = 30;
+  strcpy(sent.location, "Room Ash");
+  strcpy(sent.title, "Sent whole");
+  // Maren holds no node's right: both are refused, after being read whole.
+  EXPECT_EQ(InstanceAddOrUpdate(s, 5, &sent, 9), 0x13209u);
+  EXPECT_EQ(do_InstanceModifiedLite(s->trh, 5, sent, 9, 0), 0x13209u);
+  EXPECT_EQ(CodesAfter(before), (std::vector<uint32_t>{323, 448}));
+  const std::string whole = LastRequest(record_, 323), lite = LastRequest(record_, 448);
+  ASSERT_EQ(whole.size(), 4u + 130u + 4u);
+  ASSERT_EQ(lite.size(), 4u + 130u + 4u + 4u);
+  EXPECT_EQ(whole.substr(0, 138), lite.substr(0, 138));
   // Instance lists of different lengths are refused before the request.
+  before = Codes().size();
   BK_LIST instances = nullptr, values = nullptr;
   ASSERT_EQ(EventInstanceListCreate(&instances), 0u);
   ASSERT_EQ(BK_ListCreate(&values, 4, 0, BK_LIST_PLAIN, nullptr, nullptr), 0u);

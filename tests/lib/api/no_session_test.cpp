@@ -219,7 +219,7 @@ const Call kCalls[] = {
     QV_NO_SESSION_OWN(ItemPassWordRemove),
     QV_NO_SESSION(ItemExistsGet),
     QV_NO_SESSION(ItemGetById),
-    QV_NO_SESSION(om_ItemGetById),
+    QV_NO_SESSION_OWN(om_ItemGetById),
     QV_NO_SESSION(ServerLogicalLocalNodesGet),
     QV_NO_SESSION(RNC_AttendSelectByXItemId),
     QV_NO_SESSION(RNC_AttendEnum),

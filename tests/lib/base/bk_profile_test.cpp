@@ -2,6 +2,8 @@
 // Every test works on copies in a fresh temporary directory.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -430,8 +432,9 @@ TEST_F(BkProfile, AddingSections) {
   EXPECT_EQ(ReadText(f), "\n[GENPREFS]\nview = week\n\n[OTHER]\n");
 }
 
-// Profile files are created private to their owner, and never written
-// through a symbolic link.
+// Adding a section creates a missing file private to its owner; writing a
+// key into a missing file is an open failure that creates nothing. No file
+// is written through a symbolic link.
 TEST_F(BkProfile, CreatedFilesArePrivateAndLinksAreNotFollowed) {
   std::string added = Path("added.ini");
   ASSERT_EQ(BK_AddProfileSection(added.c_str(), "S"), 0u);
@@ -440,10 +443,13 @@ TEST_F(BkProfile, CreatedFilesArePrivateAndLinksAreNotFollowed) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   std::string set = Path("set.ini");
-  EXPECT_EQ(BK_SetProfileStr(set.c_str(), "S", "k", "v"), 0x15202u);
-  ASSERT_EQ(stat(set.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(ReadText(set), "");
+  EXPECT_EQ(BK_SetProfileStr(set.c_str(), "S", "k", "v"), 0x15201u);
+  EXPECT_NE(stat(set.c_str(), &st), 0);
+  EXPECT_EQ(errno, ENOENT);
+  // The section's own step makes the file; then the key goes in.
+  ASSERT_EQ(BK_AddProfileSection(set.c_str(), "S"), 0u);
+  ASSERT_EQ(BK_SetProfileStr(set.c_str(), "S", "k", "v"), 0u);
+  EXPECT_EQ(ReadText(set), "\n[S]\nk = v\n");
 
   std::string target = File("target.ini", "[S]\nk = 1\n");
   std::string link = Path("link.ini");

@@ -105,10 +105,17 @@ TEST_F(AddressBookTest, BookUpdateAndDeleteRights) {
   EXPECT_EQ(0x132FCu, LST_AddressBookUpdate(session, 0, &b));
   b.type = 0;
   VELAPI_xFHId e = NewEntry(a, "Adams");
+  // No right is needed off-line: another user rewrites the book (the
+  // change is queued for the server to judge) and deletes it with its
+  // entries.
   SignOn(301);
-  EXPECT_EQ(0x13209u, LST_AddressBookUpdate(session, 0, &b));
-  EXPECT_EQ(0x13209u, LST_AddressBookDeleteById(session, 0, &a));
-  SignOn(300);
+  strcpy(b.name, "Theirs now");
+  ASSERT_EQ(0u, LST_AddressBookUpdate(session, 0, &b));
+  VELAPI_AddressBook back;
+  ASSERT_EQ(0u, LST_AddressBookGetById(session, 0, &a, &back));
+  EXPECT_STREQ("Theirs now", back.name);
+  ASSERT_EQ(0u, LST_QAPI_ABGet(session, 0, &a, &q));
+  EXPECT_EQ(0x20000000u, q.changes);
   ASSERT_EQ(0u, LST_AddressBookDeleteById(session, 0, &a));
   EXPECT_EQ(0x132FBu, LST_AddressBookGetById(session, 0, &a, nullptr));
   VELAPI_AddressBookEntry gone;
@@ -137,17 +144,25 @@ TEST_F(AddressBookTest, EntryCreationUpdateAndDeletionRights) {
   ASSERT_EQ(0u, LST_ABEntryGetById(session, 0, &mine, &stored));
   EXPECT_EQ(300, stored.xItemId.number);
   EXPECT_EQ(1, stored.xABEntryId.node);
-  // Someone else may neither rewrite nor delete it; items 1 and 2 may.
+  // Anyone may rewrite it, whole or in part, the owner and items 1 and 2
+  // alike (the server decides at upload); only its deletion needs a right.
   struct Case {
     uint16_t who;
-    uint32_t code;
-  } cases[] = {{301, 0x13209}, {302, 0x13209}, {1, 0}};
+    bool partial;
+    const char* first_name;
+  } cases[] = {{301, false, "Ann"}, {302, true, "Bea"}, {1, false, "Cai"}, {300, true, "Dee"}};
   AddPerson(1, "Admin");
   for (const Case& c : cases) {
     SignOn(c.who);
     VELAPI_AddressBookEntry upd = stored;
-    strcpy(upd.first_name, "Ann");
-    EXPECT_EQ(c.code, LST_ABEntryUpdate(session, 0, &upd)) << c.who;
+    strcpy(upd.first_name, c.first_name);
+    EXPECT_EQ(0u, c.partial ? LST_ABEntryUpdatePartial(session, 1, &upd, nullptr)
+                            : LST_ABEntryUpdate(session, 0, &upd))
+        << c.who;
+    VELAPI_AddressBookEntry back;
+    ASSERT_EQ(0u, LST_ABEntryGetById(session, 0, &mine, &back));
+    EXPECT_STREQ(c.first_name, back.first_name) << c.who;
+    EXPECT_EQ(c.who, back.last_modifier.number);
   }
   SignOn(301);
   EXPECT_EQ(0x13209u, LST_ABEntryDeleteById(session, 0, &mine));

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
+#include <unistd.h>
 
+#include "lib/base/errlog.h"
 #include "lib/localstore/ls_items.h"
 #include "lib/localstore/ls_ops.h"
 #include "lib/localstore/ls_records.h"
@@ -185,6 +188,46 @@ TEST_F(DirectoryTest, ItemsGroupsAndMembers) {
     EXPECT_EQ(p.count, count) << p.pattern;
     LST_SetDeleteById(session, 0, set);
   }
+}
+
+// Access rights are not stored off-line; every call, refused early or
+// not, writes its entry and exit trace to the master log, in that order.
+TEST_F(DirectoryTest, SecurityCreateTracesEntryAndExit) {
+  const std::string log = dir.File("trace.log");
+  EnableLogging(nullptr);  // 0x10102 when already on: fine
+  ASSERT_EQ(0u, SetLog(ERRLOG_MASTER, 1, log.c_str()));
+  VELAPI_xItemId me = Item(300), other = Item(301);
+  VELAPI_ItemSecurity same, grant;
+  memset(&same, 0, sizeof same);
+  memcpy(&same, &me, 4);
+  memcpy(reinterpret_cast<uint8_t*>(&same) + 4, &me, 4);
+  grant = same;
+  memcpy(reinterpret_cast<uint8_t*>(&grant) + 4, &other, 4);
+  struct Case {
+    const char* name;
+    bool local;
+    uint32_t mode;
+    const VELAPI_ItemSecurity* record;
+    uint32_t code;
+  } cases[] = {
+      {"not local", false, 0, &grant, 0x13667},
+      {"mode 1", true, 1, &grant, 0x13204},
+      {"the same item twice", true, 0, &same, 0x13209},
+      {"a grant", true, 0, &grant, 0x13271},
+  };
+  for (const Case& c : cases) {
+    unlink(log.c_str());
+    session->local = c.local ? 1 : 0;
+    EXPECT_EQ(c.code, LST_SecurityCreate(session, c.mode, c.record)) << c.name;
+    session->local = 1;
+    const std::vector<uint8_t> bytes = ReadAll(log);
+    const std::string text(bytes.begin(), bytes.end());
+    size_t in = text.find("In LST_SecurityCreate"), out = text.find("Out LST_SecurityCreate");
+    EXPECT_NE(std::string::npos, in) << c.name << ": " << text;
+    EXPECT_NE(std::string::npos, out) << c.name << ": " << text;
+    EXPECT_LT(in, out) << c.name;
+  }
+  DisableLogging();
 }
 
 TEST_F(DirectoryTest, AllocateDeleteAndRights) {

@@ -23,8 +23,10 @@
 #include "lib/api/api_event.h"
 #include "lib/api/velapi_lists.h"
 #include "lib/localstore/ls_codes.h"
+#include "lib/localstore/ls_datafile.h"
 #include "lib/localstore/ls_lock.h"
 #include "lib/localstore/ls_shared.h"
+#include "lib/localstore/ndx_file.h"
 #include "tests/lib/localstore/ls_ops_fixture.h"
 
 namespace {
@@ -344,42 +346,45 @@ TEST_F(StoreLockTest, TheLockFileIsPrivateAndCountsChanges) {
   EXPECT_GT(count, 0u);
 }
 
-// A store on a directory nobody may write to (and whose files may not be
-// written, in the first case) still opens for reading in another user's
-// process. Without a lock file the data file itself is locked and every
-// operation starts with empty caches; a write is refused when the files
-// may not be written, and works when they may.
-TEST_F(StoreLockTest, AStoreThatMayNotBeWrittenOpensForReading) {
+// A store on a directory nobody may write to, in another user's process.
+// A data or index file that may not be written is an open failure with its
+// own code (there is no opening for reading only); with both files
+// writable the store works, and without a lock file the data file itself
+// is locked.
+TEST_F(StoreLockTest, AStoreFileThatMayNotBeWrittenDoesNotOpen) {
   const VELAPI_xFHId entry = NewEntry(session, "Quill", "Harbour");
   Disconnect();
   struct Case {
     const char* name;
-    mode_t files;
-    uint32_t write_code;
+    mode_t data_mode, index_mode;
+    uint32_t connect_code;
   } cases[] = {
-      {"read-only files", 0444, LS_E_READ_ONLY},
-      {"writable files", 0666, 0},
+      {"read-only files", 0444, 0444, LS_E_OPEN},
+      {"read-only data file", 0444, 0666, LS_E_OPEN},
+      {"read-only index file", 0666, 0444, NDX_E_OPEN},
+      {"writable files", 0666, 0666, 0},
   };
   for (const Case& c : cases) {
     LsTmpDir ro;
     const std::string data = ro.File("OfflineData"), index = ro.File("OfflineIndex");
     WriteAll(data, ReadAll(data_path));
     WriteAll(index, ReadAll(index_path));
-    ASSERT_EQ(0, chmod(data.c_str(), c.files));
-    ASSERT_EQ(0, chmod(index.c_str(), c.files));
+    ASSERT_EQ(0, chmod(data.c_str(), c.data_mode));
+    ASSERT_EQ(0, chmod(index.c_str(), c.index_mode));
     ASSERT_EQ(0, chmod(ro.Path().c_str(), 0555));
     int rc = InChild([&] {
       // Another user, so that the modes count (this runs as root).
       if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
       BA_PTR other = nullptr;
       if (ConnectToLst(&other, static_cast<int32_t>(0x80000001u), nullptr, nullptr, data.c_str(),
-                       index.c_str()) != 0)
+                       index.c_str()) != c.connect_code)
         return 3;
+      if (c.connect_code != 0) return other == nullptr ? 0 : 8;
       other->item_number = 300;
       other->node_id = 1;
       if (CompanyOf(other, entry) != "Harbour") return 4;
-      if (SetCompany(other, entry, "Quay") != c.write_code) return 5;
-      if (CompanyOf(other, entry) != (c.write_code == 0 ? "Quay" : "Harbour")) return 6;
+      if (SetCompany(other, entry, "Quay") != 0) return 5;
+      if (CompanyOf(other, entry) != "Quay") return 6;
       DisconnectFromLst(&other);
       struct stat st;
       return stat((data + ".lock").c_str(), &st) == 0 ? 7 : 0;
@@ -387,6 +392,38 @@ TEST_F(StoreLockTest, AStoreThatMayNotBeWrittenOpensForReading) {
     chmod(ro.Path().c_str(), 0700);
     EXPECT_EQ(0, rc) << c.name;
   }
+  Connect();
+}
+
+// The data file and the index file, opened on their own: a file that may
+// not be written gives the open failure of its kind; nothing opens it for
+// reading only.
+TEST_F(StoreLockTest, OpeningAFileThatMayNotBeWrittenFails) {
+  Disconnect();
+  LsTmpDir ro;
+  const std::string data = ro.File("OfflineData"), index = ro.File("OfflineIndex");
+  WriteAll(data, ReadAll(data_path));
+  WriteAll(index, ReadAll(index_path));
+  ASSERT_EQ(0, chmod(data.c_str(), 0444));
+  ASSERT_EQ(0, chmod(index.c_str(), 0444));
+  ASSERT_EQ(0, chmod(ro.Path().c_str(), 0555));  // reachable, not writable
+  int rc = InChild([&] {
+    if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
+    // The files are there and readable for this user.
+    if (access(data.c_str(), R_OK) != 0 || access(index.c_str(), R_OK) != 0) return 9;
+    void* handle = nullptr;
+    if (LsFileOpen(data.c_str(), &handle, nullptr) != LS_E_OPEN) return 3;
+    // The handle is left for the caller to close.
+    if (handle == nullptr || LsFileClose(&handle) != 0 || handle != nullptr) return 4;
+    void* ndx = nullptr;
+    if (KDR_NdxFileOpen(&ndx, 0, index.c_str(), 5, 15) != NDX_E_OPEN) return 5;
+    if (ndx != nullptr) return 6;
+    // Validation opens both files the same way.
+    if (LST_Validate(data.c_str(), index.c_str(), 0) != LS_E_OPEN) return 7;
+    return 0;
+  });
+  chmod(ro.Path().c_str(), 0700);
+  EXPECT_EQ(0, rc);
   Connect();
 }
 

@@ -341,15 +341,24 @@ TEST_F(StoreFiles, RebuildRestoresEveryKey) {
                                  nullptr));
 }
 
-// A session opened with its index file written back and a bound of its
-// own keeps both through a rebuild: index blocks stay in memory until the
-// stamp, and the cache may still grow to the profile's bound.
+// A session opened with its index file written back keeps that and its
+// cache bound through a rebuild: index blocks stay in memory until the
+// stamp, and the cache may still grow to the session's bound. No profile
+// key sets that bound: one named like it is not read, and a value that no
+// number could be does not fail the connect.
 TEST_F(StoreFiles, RebuildKeepsTheSessionsWriteBackAndBound) {
   Disconnect();
   const std::string profile = dir.File("profile");
-  WriteAll(profile, std::vector<uint8_t>{});
-  const std::string text = "[LOCAL]\nindex_cache_mb = 3\n";
-  WriteAll(profile, std::vector<uint8_t>(text.begin(), text.end()));
+  for (const char* text : {"[LOCAL]\nindex_cache_mb = 3\n", "[LOCAL]\nindex_cache_mb = many\n"}) {
+    SCOPED_TRACE(text);
+    WriteAll(profile, std::vector<uint8_t>(text, text + strlen(text)));
+    ASSERT_EQ(0u, ConnectToLst(&session, static_cast<int32_t>(0x81000001u), profile.c_str(),
+                               "LOCAL", data_path.c_str(), index_path.c_str()));
+    uint32_t mode = 9, limit = 0;
+    ASSERT_EQ(0u, KDR_NdxSettingsGet(Index(), &mode, &limit));
+    EXPECT_EQ(BA_DEFAULT_INDEX_CACHE_MB * 512u, limit);
+    Disconnect();
+  }
   ASSERT_EQ(0u, ConnectToLst(&session, static_cast<int32_t>(0x81000001u), profile.c_str(),
                              "LOCAL", data_path.c_str(), index_path.c_str()));
   for (uint32_t k = 1; k <= 20; k++) {
@@ -362,7 +371,7 @@ TEST_F(StoreFiles, RebuildKeepsTheSessionsWriteBackAndBound) {
   uint32_t mode = 9, limit = 0;
   ASSERT_EQ(0u, KDR_NdxSettingsGet(Index(), &mode, &limit));
   EXPECT_EQ(1u, mode);
-  EXPECT_EQ(3u * 512, limit);
+  EXPECT_EQ(BA_DEFAULT_INDEX_CACHE_MB * 512u, limit);
   // Written back: a new event changes the index file only at the stamp.
   const std::vector<uint8_t> rebuilt = ReadAll(index_path);
   VELAPI_Event late = MakeEvent(99, 300);

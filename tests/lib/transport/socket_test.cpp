@@ -2,6 +2,7 @@
 // real loopback TCP and real local sockets.
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -96,6 +97,47 @@ TEST(Socket, ReadAndWriteTimeOutsAndEndOfFile) {
   EXPECT_EQ(0x11910u, TrnDescRead(d, buf, &n, SK_NO_WAIT_SECONDS, 0));
   EXPECT_EQ(1u, n);
   TrnDescDestroy(&d);
+}
+
+// A peer that sends part of a block and then falls silent: the read times
+// out one time-out after the silence began, not after up to twice it. The
+// time-out is 2 s; the bound of 3.5 s tells one wait from two with room for
+// a loaded machine.
+TEST(Socket, APeerSilentMidBlockTimesOutAfterOneTimeOut) {
+  struct Case {
+    const char* name;
+    uint32_t type;
+  } cases[] = {{"TCP", DESC_ISOCKET}, {"local socket", DESC_USOCKET}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int c = -1, s = -1;
+    if (k.type == DESC_ISOCKET) {
+      TcpPair(&c, &s);
+    } else {
+      int pair[2];
+      ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+      c = pair[0];
+      s = pair[1];
+    }
+    TRN_DESC* d = nullptr;
+    ASSERT_EQ(0u, TrnDescFromFileDescriptor(&d, k.type, c));
+    // A first read with another time-out, so that a time-out kept on the
+    // socket would have to be changed.
+    char buf[16];
+    uint32_t n = 1;
+    ASSERT_TRUE(WriteAll(s, Bytes{7}));
+    ASSERT_EQ(0u, TrnDescRead(d, buf, &n, 1, 0));
+    ASSERT_TRUE(WriteAll(s, Bytes{1, 2, 3}));
+    n = sizeof(buf);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(TD_READ_TIMEOUT, TrnDescRead(d, buf, &n, 2, 0));
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(3u, n);
+    EXPECT_GE(took, 1.9);
+    EXPECT_LT(took, 3.5);
+    TrnDescDestroy(&d);
+    close(s);
+  }
 }
 
 TEST(Socket, SelectKeepsOnlyTheReadyDescriptors) {
