@@ -873,27 +873,6 @@ TEST_F(AddrBookWindowGui, SettingsAreAppliedByTheirFlags) {
   }
 }
 
-// A criterion of a filter, as the filter dialog's rows give one.
-class Criterion : public KDR_ABSearchChoice {
- public:
-  Criterion(uint32_t kind, uint32_t qualifier, const char* value)
-      : kind_(kind), qualifier_(qualifier), value_(value) {}
-  void GetChoice(uint32_t& kind, uint32_t& qualifier, KDR_String& value) override {
-    kind = kind_;
-    qualifier = qualifier_;
-    value = value_;
-  }
-  void SetChoice(uint32_t kind, uint32_t qualifier, const KDR_String& value) override {
-    kind_ = kind;
-    qualifier_ = qualifier;
-    value_ = value;
-  }
-
- private:
-  uint32_t kind_, qualifier_;
-  KDR_String value_;
-};
-
 // Without folders the entries hang from the tree's root, which no folder
 // of a letter holds: a new filter reads the book's entries again there,
 // or it would change nothing in the rows.
@@ -909,7 +888,7 @@ TEST_F(AddrBookWindowGui, WithoutFoldersANewFilterReadsTheEntriesAgain) {
   ASSERT_EQ(std::count(rows.begin(), rows.end(), "Young"), 1);
   KDR_AddrBookFilter& filter = window_->GetABFrame()->GetFilter();
   const uint32_t set = filter.AddSet();
-  Criterion lastName(5, KDR_AB_STARTS_WITH, "ba");  // LASTNAME begins with "ba"
+  FixedChoice lastName(5, KDR_AB_STARTS_WITH, "ba");  // LASTNAME begins with "ba"
   filter.AddChoice(set, lastName);
   KDR_ADBOOK_PREFSFLAGS filtered;
   filtered.Flags[kFlagFilter] = 1;

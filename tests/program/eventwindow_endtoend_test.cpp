@@ -1364,41 +1364,6 @@ class EventWindowInAUtf8Locale : public EventWindowEndToEnd {
    private:
     std::vector<int> codes_;
   };
-  // xclip holding a UTF-8 text as the CLIPBOARD selection while it lives,
-  // as another program's copied text.
-  class ForeignSelection {
-   public:
-    explicit ForeignSelection(const std::string& text) {
-      int fds[2];
-      if (pipe(fds) != 0) return;
-      pid_ = fork();
-      if (pid_ == 0) {
-        dup2(fds[0], 0);
-        close(fds[0]);
-        close(fds[1]);
-        execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      close(fds[0]);
-      if (write(fds[1], text.data(), text.size()) < 0) pid_ = -1;
-      close(fds[1]);
-    }
-    ~ForeignSelection() {
-      if (pid_ <= 0) return;
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    ForeignSelection(const ForeignSelection&) = delete;
-    ForeignSelection& operator=(const ForeignSelection&) = delete;
-    static bool Owned() {
-      return qv::WaitUntil(
-          [] { return system("xclip -o -selection clipboard >/dev/null 2>&1") == 0; }, 10000);
-    }
-
-   private:
-    pid_t pid_ = -1;
-  };
 
  private:
   std::vector<std::pair<std::string, std::unique_ptr<std::string>>> saved_;
@@ -1431,8 +1396,8 @@ TEST_F(EventWindowInAUtf8Locale, AccentedTextTypedInTheSubjectReachesTheServerAs
   ASSERT_TRUE(Click(meeting, kLocation));
   qvprog::SettleProgram();
   {
-    ForeignSelection selection("Br\xC3\xBC" "cke \xC3\x85sa");  // "Brücke Åsa"
-    ASSERT_TRUE(ForeignSelection::Owned());
+    qvprog::ForeignClipboard selection("Br\xC3\xBC" "cke \xC3\x85sa");  // "Brücke Åsa"
+    ASSERT_TRUE(qvprog::ForeignClipboard::Owned());
     ASSERT_TRUE(qv::Xdotool({"key", "shift+Insert"}));
     qvprog::SettleProgram();
   }

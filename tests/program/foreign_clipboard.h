@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "tests/platform/guisupport/gui_test.h"
 
 namespace qvprog {
@@ -16,7 +18,7 @@ namespace qvprog {
 // while it lives.
 class ForeignClipboard {
  public:
-  ForeignClipboard() {
+  explicit ForeignClipboard(const std::string& text = "clip text") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -28,8 +30,7 @@ class ForeignClipboard {
       _exit(127);
     }
     close(fds[0]);
-    const char text[] = "clip text";
-    if (write(fds[1], text, sizeof text - 1) < 0) pid_ = -1;
+    if (write(fds[1], text.data(), text.size()) < 0) pid_ = -1;
     close(fds[1]);
   }
   ~ForeignClipboard() {
