@@ -33,8 +33,6 @@ constexpr uint16_t kTitle = 4437;
 constexpr int kPortholeWidth = 1231;
 constexpr int kPortholeHeight = 854;
 constexpr int kIcons[4] = {115, 118, 183, 184};
-// The least width and height the window is given.
-constexpr int kSmallestSide = 300;
 
 int Resolution(int pixels, int millimetres) {
   if (millimetres <= 0) return 96;
@@ -164,15 +162,16 @@ int CPrintPreview::Setup(KDR_PrintingOptions* options, KDR_PagesToPrint* request
   const int screen = XScreenNumberOfScreen(XtScreen(drawPreview));
   SetDisplay(display, screen);
   // From the active window's outer corner to the screen's far edges. A
-  // corner off the screen, or too near its far edges to leave a usable
-  // window, is taken as the screen's own.
+  // corner at or beyond those edges would leave no window on that side:
+  // there the screen's own edge is taken. A narrow window still works,
+  // the porthole scrolls.
   int left = 0, top = 0;
   Widget active = CWindowCore::GetActiveShell();
   if (active != nullptr && XtIsRealized(active)) GetWindowFrameOffsets(active, left, top);
   const int screenWidth = DisplayWidth(display, screen);
   const int screenHeight = DisplayHeight(display, screen);
-  if (left < 0 || left > screenWidth - kSmallestSide) left = 0;
-  if (top < 0 || top > screenHeight - kSmallestSide) top = 0;
+  if (screenWidth - left < 1) left = 0;
+  if (screenHeight - top < 1) top = 0;
   XtVaSetValues(m_shell, XmNx, left, XmNy, top, nullptr);
   XtVaSetValues(_w, XmNwidth, screenWidth - left, XmNheight, screenHeight - top, nullptr);
 

@@ -300,8 +300,11 @@ class PlacedWindow : public CWindowCore {
 };
 
 // The window reaches from the active window's outer corner to the
-// screen's right and bottom edges, whatever the screen's size; a corner
-// too near those edges to leave a usable window is taken as the screen's.
+// screen's right and bottom edges, whatever the screen's size, however
+// near those edges or off the screen the corner is; only a corner at or
+// beyond the right or bottom edge, which would leave no window on that
+// side, takes the screen's edge there. A window too small to show Close
+// is closed as the window manager closes it.
 TEST_F(PrintPreview, TheWindowReachesFromTheActiveWindowToTheScreensEdges) {
   Display* display = XtDisplay(shell());
   const int screenWidth = DisplayWidth(display, DefaultScreen(display));
@@ -309,11 +312,17 @@ TEST_F(PrintPreview, TheWindowReachesFromTheActiveWindowToTheScreensEdges) {
   struct Case {
     int x, y;                  // the active window's corner
     int left, top;             // the preview's
+    bool closeShown;           // Close shows clear of the buttons and panner
   } const cases[] = {
-      {0, 0, 0, 0},
-      {150, 100, 150, 100},
-      {400, 260, 400, 260},
-      {screenWidth - 100, screenHeight - 50, 0, 0},
+      {0, 0, 0, 0, true},
+      {150, 100, 150, 100, true},
+      {400, 260, 400, 260, true},
+      {-40, -30, -40, -30, true},
+      {screenWidth - 400, screenHeight - 120, screenWidth - 400, screenHeight - 120, true},
+      {screenWidth - 100, screenHeight - 50, screenWidth - 100, screenHeight - 50, false},
+      {screenWidth - 1, 300, screenWidth - 1, 300, false},
+      {screenWidth, screenHeight - 1, 0, screenHeight - 1, false},
+      {200, screenHeight + 40, 200, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -334,11 +343,16 @@ TEST_F(PrintPreview, TheWindowReachesFromTheActiveWindowToTheScreensEdges) {
           width = static_cast<int>(w);
           height = static_cast<int>(h);
           if (c.x == 400) qv::SaveScreenshot(None, "print-preview-from-active-window");
-          return uidata::ClickWidget(s_preview->GetButton(4));
+          if (c.closeShown) return uidata::ClickWidget(s_preview->GetButton(4));
+          uidata::SendDeleteWindow(dialogShell);
+          return true;
         },
     });
     KDR_PagesToPrint request = Week();
-    EXPECT_EQ(CPrintPreview::Run(shell(), &options_, &request, 8500, 11000, 0), 3);
+    const int result = CPrintPreview::Run(shell(), &options_, &request, 8500, 11000, 0);
+    if (c.closeShown) {
+      EXPECT_EQ(result, 3);
+    }
     ASSERT_TRUE(user.Finished()) << user.Done();
     EXPECT_EQ(x, c.left);
     EXPECT_EQ(y, c.top);
