@@ -207,8 +207,8 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
   EXPECT_FALSE(XtIsSensitive(w->GetSuggestTimeButton()));
   EXPECT_FALSE(XtIsSensitive(w->GetAttendeeTabComponent()->GetNameAllBtn()->GetSearchButton()));
   // Paste goes to the name field, which has the focus: offered only with
-  // text to paste. File's New cascade, all of whose items an event window
-  // hides, is hidden too.
+  // text to paste. File's New cascade stays, though an event window hides
+  // all of its items: hiding a command reaches only the command's own item.
   EXPECT_EQ(CommandSensitive(w, CMD_PASTE), ClipboardCanPaste(kPasteText));
   Widget newPane = w->GetMenuObject()->FindPulldown("New");
   ASSERT_NE(newPane, nullptr);
@@ -223,7 +223,7 @@ TEST_F(EventWindowGui, ADoubleClickOnFreeTimeMakesAMeetingThatScheduleSaves) {
     if (sub == newPane) newCascade = children[i];
   }
   ASSERT_NE(newCascade, nullptr);
-  EXPECT_FALSE(XtIsManaged(newCascade));
+  EXPECT_TRUE(XtIsManaged(newCascade));
   Shot(w, "event-new-meeting");
   // The window's resource lines reach their widgets.
   const std::pair<const char*, const char*> labels[] = {

@@ -316,25 +316,20 @@ TEST_F(IntrayTest, ADropWritesTheFoldersReplyAndARefusedDropWritesNothing) {
 
 // The drop writes the reply without a right check of its own: what the
 // server refuses is reported (location 1040), and the count is still asked
-// for. Here the node's holiday, which Maren's agenda shows but on which she
-// holds no attendance of her own to answer.
+// for. Here an invitation Tobin deleted on the server after Maren's in-tray
+// had read it: the reply has no attendance left to go to.
 TEST_F(IntrayTest, ADropTheServerRefusesIsReported) {
   StartAs();
+  const VELAPI_xInstanceId id = TobinInvites("Called off", {LocalDay(2) + 600});
   OpenIntray();
-  BK_LIST out = nullptr;
-  const uint16_t christmasWeek = static_cast<uint16_t>(LocalDay(7) / 1440 + 1);
-  ASSERT_EQ(Cache()->GetEventsOfItem(kMarenId, christmasWeek, christmasWeek + 6, &out, 4), 0u);
-  KDR_Event* holiday = nullptr;
-  VELAPI_xEvInstAttId key{};
-  KDR_Event* entry = nullptr;
-  for (uint32_t rc = BK_ListGetFirst(out, &key, &entry); rc == 0 && holiday == nullptr;
-       rc = BK_ListGetNext(out, &key, &entry))
-    if (entry != nullptr && std::strcmp(entry->GetEvent().title, "Christmas Day") == 0)
-      holiday = entry;
-  ASSERT_NE(holiday, nullptr);
-  ASSERT_TRUE(xItemIdIsEqual(&holiday->GetAttId().xItemId, &kMarenId));
-  KDR_DragObject object(holiday, 3);
-  BK_ListDestroy(&out);
+  KDR_Event* invitation = CachedFor(id);
+  ASSERT_NE(invitation, nullptr);
+  KDR_DragObject object(invitation, 3);
+  {
+    BA_PTR tobin = SecondSession(kTobinId, "tobin-sample");
+    ASSERT_EQ(EventDeleteById(tobin, 0, &id.xEventId, 0, nullptr), 0u);
+    DisconnectFromSerice(&tobin);
+  }
   RecountCounter recounts;
   recorder_.reports.clear();
   Folder(KDR_INTRAY_ACCEPTED)->Drop(object);

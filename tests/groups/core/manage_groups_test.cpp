@@ -203,12 +203,12 @@ TEST_F(ManageGroupsTest, GroupNamedLikeThePlaceholderIsOrdinary) {
   EXPECT_FALSE(m.HasPlaceholder());
 }
 
-// New, then Cancel: the group made for the editor is gone again and the
-// placeholder is back; New, then OK: the row is there, nothing selected.
+// With no group at all: New, then Cancel: the group made for the editor is
+// gone again and the placeholder is back; New, then OK: the row is there, nothing selected.
 TEST_F(ManageGroupsTest, NewGroupCancelledLeavesNothingAndOkAddsTheRow) {
   std::string data = GroupsData(0);
   for (const char* drop : {"group\tnumber=2", "groupinfo\tnumber=2", "group\tnumber=4",
-                           "groupinfo\tnumber=4"}) {
+                           "groupinfo\tnumber=4", "group\tnumber=5", "groupinfo\tnumber=5"}) {
     size_t at = data.find(drop);
     data.erase(at, data.find('\n', at) - at + 1);
   }
