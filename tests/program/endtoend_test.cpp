@@ -855,13 +855,14 @@ TEST_F(OfflineMeetingEndToEnd, AMeetingRenamedOfflineKeepsItsNewTitleAfterTheUpl
   }, 10000));
   qv::SaveScreenshot(None, "program-offline-renamed");
 
+  // Back on-line the upload question comes before the windows reopen.
   SwitchFrom(agendaOff);
-  const unsigned long agendaOn = Reopened("Lindqvist", agendaOff);
-  ASSERT_NE(agendaOn, 0u) << qvprog::ReadText(child.output);
   const unsigned long upload = SwitchQuestion(agendaOff, intrayOff);
   ASSERT_NE(upload, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(upload, {"Return"}));  // Yes, the default
+  const unsigned long agendaOn = Reopened("Lindqvist", agendaOff);
+  ASSERT_NE(agendaOn, 0u) << qvprog::ReadText(child.output);
   EXPECT_TRUE(qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 1; }, 30000));
   EXPECT_TRUE(qv::WaitUntil(
       [&] { return ServerTitles(meeting) == std::make_pair(std::string("Quay walk"), std::string("Quay walk")); },

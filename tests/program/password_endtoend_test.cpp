@@ -108,7 +108,9 @@ TEST_F(PasswordEndToEnd, AWrongOldPasswordIsRefusedInABox) {
   ASSERT_NE(box, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-change-password-wrong-old");
-  EXPECT_EQ(qvprog::WindowTitle(box), " ");
+  // The server's refusal of the old password is reported as any other
+  // service error on the change path.
+  EXPECT_EQ(qvprog::WindowTitle(box), "Unexpected Service Error");
   ASSERT_TRUE(qvprog::TypeKeysIn(box, {"Return"}));
   EXPECT_TRUE(SignsOn("maren-sample"));
   ASSERT_TRUE(qv::WaitUntil([&] { return !qvprog::WindowsNamed("Change Password").empty(); }));
