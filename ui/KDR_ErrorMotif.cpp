@@ -75,9 +75,12 @@ bool ShowServiceErrorReport(const char* file, int label, uint32_t code) {
         text.LoadString(2460);
       } else if (IsConnectionLostError(code)) {
         if (!g_connectionLossReported) {
+          // Marked before the box: work that runs while it is up or as it
+          // closes (a window made active again) and meets the connection
+          // gone is not told of it a second time.
+          g_connectionLossReported = true;
           StopPeriodicTasks();
           if (code != 0x13201) ReportConnectionError(code);
-          g_connectionLossReported = true;
         }
         KDR_Except::ServiceException("KDR_ExceptMotif", 0, code);
       } else {
