@@ -350,6 +350,14 @@ TEST_F(PrefsDialogTest, TheNameControlAddsPeopleOnce) {
 TEST_F(PrefsDialogTest, LeavingTheLocationTabMovesTheStore) {
   Begin();
   ASSERT_NO_FATAL_FAILURE(MakeLocalStore());
+  // A store moves whole, its parameters and time-zone files with it, as a
+  // download leaves them.
+  for (const auto& file : {std::make_pair("OfflineParameters", "[TIMEZONE]\ndefault = MET-1METDST\n"),
+                           std::make_pair("OfflineTimeZones", "[MET-1METDST]\nindex = 1\n")}) {
+    const std::string path = home_ + "/store/" + file.first;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) std::ofstream(path) << file.second;
+  }
   KDR_OfflinePrefsDlog::LoadOfflinePrefs(db_);
   const std::string moved = home_ + "/moved";
   std::ofstream(home_ + "/plain") << "x";
