@@ -101,11 +101,8 @@ TEST_F(WindowCore, CloseWithNoShellDeletesEveryCore) {
   EXPECT_EQ(application()->GetListenerCount(), 0u);
 }
 
-TEST_F(WindowCore, TheActiveShellIsTheLastFocusedCoresShell) {
-  EXPECT_EQ(CWindowCore::GetActiveShell(), shell());  // no core focused yet
-  auto* core = new TestCore;
-  core->Create(shell(), "focused");
-  ASSERT_TRUE(qv::ShowAndWait(core->GetShell()));
+// The keyboard focus coming to the core's shell.
+void Focus(CWindowCore* core) {
   XEvent ev = {};
   ev.xfocus.type = FocusIn;
   ev.xfocus.display = XtDisplay(core->GetShell());
@@ -113,6 +110,14 @@ TEST_F(WindowCore, TheActiveShellIsTheLastFocusedCoresShell) {
   ev.xfocus.mode = NotifyNormal;
   ev.xfocus.detail = NotifyNonlinear;
   XtDispatchEvent(&ev);
+}
+
+TEST_F(WindowCore, TheActiveShellIsTheLastFocusedCoresShell) {
+  EXPECT_EQ(CWindowCore::GetActiveShell(), shell());  // no core focused yet
+  auto* core = new TestCore;
+  core->Create(shell(), "focused");
+  ASSERT_TRUE(qv::ShowAndWait(core->GetShell()));
+  Focus(core);
   EXPECT_EQ(CWindowCore::GetActiveWindowCore(), core);
   EXPECT_EQ(CWindowCore::GetActiveShell(), core->GetShell());
   delete core;  // no active core until the next FocusIn
@@ -123,15 +128,7 @@ TEST_F(WindowCore, TheActiveShellIsTheLastFocusedCoresShell) {
 // A core focused before the deleted active one does not become active
 // again: until the next FocusIn the top-level shell is the active shell.
 TEST_F(WindowCore, DeletingTheActiveCoreLeavesNoneUntilTheNextFocusIn) {
-  auto focus = [](CWindowCore* core) {
-    XEvent ev = {};
-    ev.xfocus.type = FocusIn;
-    ev.xfocus.display = XtDisplay(core->GetShell());
-    ev.xfocus.window = XtWindow(core->GetShell());
-    ev.xfocus.mode = NotifyNormal;
-    ev.xfocus.detail = NotifyNonlinear;
-    XtDispatchEvent(&ev);
-  };
+  auto focus = Focus;
   auto* window = new TestCore;
   window->Create(shell(), "window");
   auto* dialog = new TestCore;
