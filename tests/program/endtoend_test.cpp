@@ -592,6 +592,17 @@ TEST_F(OfflineSwitchEndToEnd, WindowsStayInPlaceAndOnlyWhatBothSidesChangedIsAsk
 
 namespace {
 
+// Alt+T in the agenda and Return on the question with no name: Maren's
+// own task window.
+void OpenOwnTasks(Child& child, unsigned long agenda, unsigned long* tasks) {
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+t"}));
+  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child);
+  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
+  *tasks = qvprog::WaitForWindowNamed("Tasks for", child);
+  ASSERT_NE(*tasks, 0u) << qvprog::ReadText(child.output);
+}
+
 // Alt+T (OPENTASKS) asks whose tasks to open; Return with no name opens
 // Maren's own task window on the active tasks; a description typed into
 // "New:" and Return makes her task on the server; the window is saved at
@@ -600,12 +611,8 @@ TEST_F(EndToEnd, AltTOpensTheTaskWindowWhoseQuickTaskReachesTheServerAndWhichIsR
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
   unsigned long agenda = SignIn(child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+t"}));
-  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child);
-  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
-  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child);
-  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  unsigned long tasks = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnTasks(child, agenda, &tasks));
   // Typing starts in the "New:" field.
   ASSERT_TRUE(qvprog::TypeKeysIn(tasks, {}));
   qv::Xdotool({"type", "--delay", "20", "Buy milk"});
@@ -646,12 +653,8 @@ TEST_F(EndToEnd, TheCheckMarkOfTheTaskWindowsNewFieldMakesTheTask) {
   Child child = qvprog::Start({}, home_.path, home_.path + "/out");
   unsigned long agenda = SignIn(child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+t"}));
-  unsigned long ask = qvprog::WaitForWindowNamed("Open Tasks", child);
-  ASSERT_NE(ask, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(qvprog::TypeKeysIn(ask, {"Return"}));
-  unsigned long tasks = qvprog::WaitForWindowNamed("Tasks for", child);
-  ASSERT_NE(tasks, 0u) << qvprog::ReadText(child.output);
+  unsigned long tasks = 0;
+  ASSERT_NO_FATAL_FAILURE(OpenOwnTasks(child, agenda, &tasks));
   qvprog::SettleProgram();
   // The pointer into the field, the description typed, the check mark.
   auto clickOn = [&](const char* name, int x, int y) {
