@@ -14,10 +14,6 @@
 
 namespace {
 const uint32_t kFirstTaskBatch = 75;
-// The server's answer to a reader who may not see the owner's tasks: it is
-// returned (the output stays empty) but not reported, so that the agenda is
-// shown without them and no error box comes up.
-const uint32_t kNotAllowed = 0x13209;
 
 // The output list: task ids to cached tasks, in the order they came.
 uint32_t CreateTaskOutList(BK_LIST* out) {
@@ -81,7 +77,6 @@ uint32_t KDR_SharedData::TaskSelectExt(uint32_t flags1, uint32_t flags2,
   uint8_t cut = 0;
   code = ::TaskSelectExt(Session(), 0, flags1, flags2, &owner, task, secondTask, attendance,
                          project, further, ranges, bytes, 0xFFFFFFFFu, set.Addr(), &count, &cut);
-  if (code == kNotAllowed) return code;
   if (code != 0) return Fail(2005, code);
   return LoadTaskSet(set.Get(), out);
 }
@@ -98,7 +93,6 @@ uint32_t KDR_SharedData::TaskSelect(const VELAPI_xItemId& owner, const VELAPI_xT
   uint32_t count = 0;
   code = ::TaskSelect(Session(), 0, 0, 0, &owner, task, attendance, project, further, set.Addr(),
                       &count);
-  if (code == kNotAllowed) return code;
   if (code != 0) return Fail(2025, code);
   return LoadTaskSet(set.Get(), out);
 }
@@ -146,7 +140,6 @@ uint32_t KDR_SharedData::TaskSelectActive(const VELAPI_xItemId& owner, uint32_t 
     cut = 0;
     code = ::TaskSelectActive(Session(), 0, 0, 0, owner, from, to, first ? nullptr : &start,
                               0xFFFFFFFFu, set.Addr(), &count, &cut, &next);
-    if (code == kNotAllowed) return code;
     if (code != 0) return Fail(2015, code);
     code = LoadTaskSet(set.Get(), out);
     if (code != 0) return code;

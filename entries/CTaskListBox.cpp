@@ -365,7 +365,8 @@ KDR_DataView* CTaskListBox::MakeDayList(Widget form, KDR_AgendaFrame* frame, CAg
   try {
     list->CreateRoot();
   } catch (int) {
-    // The day's tasks may not be read (another's agenda): no list.
+    // The day's tasks could not be read (the load has reported why): no
+    // list.
     delete list;
     return nullptr;
   }

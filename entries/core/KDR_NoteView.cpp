@@ -116,7 +116,7 @@ void KDR_NoteView::LoadTasks() {
   KDR_SharedData* cache = m_agendaFrame->GetSharedData();
   if (m_agendaFrame->LoadsTasks()) {
     tasks = MapHandles(m_agendaFrame->GetTaskMap());
-  } else if (cache != nullptr) {
+  } else if (cache != nullptr && m_agendaFrame->MayShowOwnersTasks()) {
     BK_LIST list = nullptr;
     cache->GetTasksOfItem(m_agendaFrame->GetOwnerId(), &list);
     tasks = TakeHandles<VELAPI_xTaskId, KDR_Task>(list);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -59,13 +60,46 @@ TEST_F(DataTest, TaskQueriesSelectByCompletionAndOwner) {
     EXPECT_EQ(Titles(Cache(), out), c.titles) << c.name;
     BK_ListDestroy(&out);
   }
-  // Tobin's agenda grants Maren no task access: the server's refusal is
-  // returned, and the output list is the caller's, empty.
-  BK_LIST other = nullptr;
-  EXPECT_NE(Cache()->GetAllTasks(kTobinId, &other), 0u);
-  ASSERT_NE(other, nullptr);
-  EXPECT_TRUE(Titles(Cache(), other).empty());
-  BK_ListDestroy(&other);
+}
+
+// Tobin's agenda grants Maren no task access: each selection's refusal
+// (0x13209) is a failure like any other, shown at the selection's own
+// location and returned; the output list is the caller's, empty.
+TEST_F(DataTest, ARefusedTaskSelectionIsReportedAtItsLocationAndReturned) {
+  Start();
+  SignOn();
+  const uint16_t monday = static_cast<uint16_t>(kSampleWeek / 1440 + 1);
+  const struct {
+    const char* name;
+    std::function<uint32_t(BK_LIST*)> load;
+    int location;
+  } cases[] = {
+      {"extended selection", [&](BK_LIST* out) { return Cache()->GetAllTasks(kTobinId, out); },
+       2005},
+      {"active selection",
+       [&](BK_LIST* out) {
+         return Cache()->TaskSelectActive(kTobinId, kSampleWeek, kSampleWeek + 1440, out);
+       },
+       2015},
+      {"days of the agenda",
+       [&](BK_LIST* out) {
+         return Cache()->GetTasksForDays(kTobinId, monday, monday + 6, monday, out, 0);
+       },
+       2015},
+      {"by owner", [&](BK_LIST* out) { return Cache()->GetTasksOfItem(kTobinId, out); }, 2025},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.reports.clear();
+    BK_LIST out = nullptr;
+    EXPECT_EQ(c.load(&out), 0x13209u);
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(Titles(Cache(), out).empty());
+    BK_ListDestroy(&out);
+    ASSERT_EQ(recorder_.reports.size(), 1u);
+    EXPECT_EQ(recorder_.reports[0].label, c.location);
+    EXPECT_EQ(recorder_.reports[0].code, 0x13209u);
+  }
 }
 
 TEST_F(DataTest, ATaskSetLargerThanABatchIsLoadedWhole) {

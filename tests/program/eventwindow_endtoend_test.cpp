@@ -909,12 +909,16 @@ TEST_F(EventWindowEndToEnd, ARoomIsFoundByItsResourceName) {
       if (w != agenda && w != meeting) unknown = w;
     return unknown != 0;
   }, 10000));
-  // The box takes keys once the program has mapped it and set its focus.
+  // The box takes keys once the program has mapped it and set its focus;
+  // a Return that came before is lost, and is given once more after a
+  // while, as a user would.
   qvprog::SettleProgram();
   Shot("program-room-name-without-prefix");
-  ASSERT_TRUE(qvprog::TypeKeysIn(unknown, {"Return"}));
-  ASSERT_TRUE(qv::WaitUntil([&] { return qvprog::ProgramWindows().size() == 2u; }, 10000))
-      << "the message did not go";
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    if (qvprog::ProgramWindows().size() == 2u) return true;
+    qvprog::TypeKeysIn(unknown, {"Return"});
+    return qv::WaitUntil([] { return qvprog::ProgramWindows().size() == 2u; }, 5000);
+  }, 20000)) << "the message did not go";
   qvprog::SettleProgram();
   for (const char* typed : {"res:Room Birch", "r:room birch"}) {
     SCOPED_TRACE(typed);

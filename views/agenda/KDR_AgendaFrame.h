@@ -65,6 +65,14 @@ class KDR_AgendaFrame : public KDR_DataFrame {
   // of members (0: the day columns).
   void FitAllColumns(uint32_t left, uint32_t width, uint32_t count = 0);
 
+  // Whether the views of this frame ask for the owner's tasks: always in
+  // the user's own agenda; in another's, as the server answers a selection
+  // of them, asked once per frame in the frame's agenda. A refusal there is
+  // the answer, not a failure: the agenda is shown without the task list
+  // and nothing is reported. Any other failure leaves the tasks to be
+  // asked for, so that the load itself reports it.
+  bool MayShowOwnersTasks();
+
   bool HasNodeWideRight() const { return m_nodeWideRight; }
   void SetNodeWideRight(bool on) { m_nodeWideRight = on; }
 
@@ -91,6 +99,8 @@ class KDR_AgendaFrame : public KDR_DataFrame {
   BK_DATE m_date;
   uint16_t m_dayId;
   bool m_nodeWideRight;
+  // -1 not asked yet, 0 refused, 1 allowed.
+  int m_ownersTasks = -1;
   std::vector<KDR_Column> m_columns;
 };
 

@@ -91,5 +91,7 @@ void CAgendaFrame::SetShown(bool shown) {
 }
 
 CAgendaPane* CAgendaFrame::MakeTaskArea(Widget parent, CPopupOwner* window) {
-  return MakePane(parent, "taskForm", window, this, TaskFactory());
+  // Another's agenda whose tasks the user may not see has no task list.
+  static const PaneFactory none;
+  return MakePane(parent, "taskForm", window, this, MayShowOwnersTasks() ? TaskFactory() : none);
 }

@@ -169,3 +169,34 @@ TEST_F(AgendaFrameTest, StepsMoveByTheViewsUnitsAndStopAtTheLoadedRange) {
 }
 
 }  // namespace
+
+// Whether an agenda shows its owner's tasks: the user's own and a
+// designate's always; another's as the server answers a selection of them.
+// Tobin grants Maren nothing: his agenda opens without tasks and without a
+// report. Maren grants Tobin a right: he may select hers.
+TEST_F(AgendaFrameTest, AnotherUsersTasksAreShownAsTheServerAllows) {
+  const struct {
+    const char* name;
+    VELAPI_xItemId user;
+    const char* password;
+    VELAPI_xItemId owner;
+    uint32_t mode;
+    bool shown;
+  } cases[] = {
+      {"own agenda", kMarenId, "maren-sample", kMarenId, 1, true},
+      {"no right granted", kMarenId, "maren-sample", kTobinId, 1, false},
+      {"a right granted", kTobinId, "tobin-sample", kMarenId, 1, true},
+      {"as designate", kIlseId, "ilse-sample", kMarenId, 2, true},
+  };
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name != cases[0].name) db_->Disconnect();
+    SignOn(c.user, c.password);
+    recorder_.reports.clear();
+    KDR_AgendaFrame frame(db_.get(), c.owner, c.mode, 3, Date(2026, 12, 15));
+    EXPECT_EQ(frame.MayShowOwnersTasks(), c.shown);
+    EXPECT_EQ(frame.MayShowOwnersTasks(), c.shown) << "asked again";
+    EXPECT_TRUE(recorder_.reports.empty());
+  }
+}
