@@ -138,7 +138,9 @@ class UserInfoOnStore : public UserInfoTest {
   }
   void TearDown() override {
     UserInfoTest::TearDown();
-    if (!dir_.empty()) ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    if (!dir_.empty()) {
+      ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    }
   }
   void SignInToOwnStore() {
     ASSERT_NO_FATAL_FAILURE(StartPeople());
