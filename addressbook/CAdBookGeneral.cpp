@@ -234,6 +234,33 @@ void CAdBookGeneral::create(Widget parent) {
   m_postalCode->SetMaxLength(16);
 }
 
+int CAdBookGeneral::WidthMissing() const {
+  int missing = 0;
+  if (m_phone != nullptr && m_phone->baseWidget() != nullptr) {
+    // The telephone fields side by side, against the room the row gives
+    // them (the row wraps its fields when it has less).
+    Widget row = m_phone->baseWidget();
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    Dimension width = 0, margin = 0, spacing = 0;
+    XtVaGetValues(row, XmNchildren, &children, XmNnumChildren, &count, XmNwidth, &width,
+                  XmNmarginWidth, &margin, XmNspacing, &spacing, nullptr);
+    int line = 2 * margin;
+    int shown = 0;
+    for (Cardinal i = 0; i < count; ++i) {
+      if (!XtIsManaged(children[i])) continue;
+      XtWidgetGeometry wanted{};
+      XtQueryGeometry(children[i], nullptr, &wanted);
+      line += wanted.width + 2 * wanted.border_width + (shown++ > 0 ? spacing : 0);
+    }
+    missing = std::max(missing, line - width);
+  }
+  // The country box starts at the middle of its row: it gains half of
+  // any widening.
+  if (m_country != nullptr) missing = std::max(missing, 2 * m_country->WidthMissing());
+  return missing;
+}
+
 void CAdBookGeneral::InitControls() {
   auto fill = [&](CU32ComboBox* box, bool sorted, int visible, uint16_t first, uint16_t last) {
     box->AddListener(this);

@@ -28,6 +28,10 @@ class CAdBookGeneral : public BxUIComponent, public KDR_ABPageGeneral, public CL
   CU32ComboBox* GetCountry() const { return m_country; }
   CPhoneControl* GetPhoneControl() const { return m_phone; }
   CTextField* GetField(Field field) const;
+  // The pixels the page lacks for its rows to show whole: the telephone
+  // row on one line, the country box its longest country; 0 when it has
+  // them.
+  int WidthMissing() const;
 
  protected:
   bool GetSelected(Chooser chooser, uint32_t& value) override;
