@@ -209,9 +209,21 @@ void CAdBookGeneral::create(Widget parent) {
   m_choosers[kRelation]->manage();
 
   InitControls();
-  // The choosers as wide as their longest entries in the fonts of the
-  // day; the phone, e-mail and web-page ones alike, so that their fields
-  // line up.
+  FitChoosers();
+  for (CTextField* field : {m_email, m_webPage, m_street, m_city, m_province, m_postalCode})
+    field->AddListener(this);
+  m_phone->AddListener(this);
+  m_email->SetMaxLength(64);
+  m_webPage->SetMaxLength(128);
+  m_street->SetMaxLength(128);
+  m_city->SetMaxLength(32);
+  m_province->SetMaxLength(32);
+  m_postalCode->SetMaxLength(16);
+}
+
+void CAdBookGeneral::FitChoosers() {
+  // The phone, e-mail and web-page ones alike, so that their fields line
+  // up.
   Dimension widest = 0;
   for (Chooser kind : {kPhone, kEmail, kWebPage}) {
     m_choosers[kind]->FitToItems();
@@ -223,15 +235,6 @@ void CAdBookGeneral::create(Widget parent) {
     XtVaSetValues(m_choosers[kind]->baseWidget(), XmNwidth, widest, nullptr);
   m_choosers[kAddress]->FitToItems();
   m_choosers[kRelation]->FitToItems();
-  for (CTextField* field : {m_email, m_webPage, m_street, m_city, m_province, m_postalCode})
-    field->AddListener(this);
-  m_phone->AddListener(this);
-  m_email->SetMaxLength(64);
-  m_webPage->SetMaxLength(128);
-  m_street->SetMaxLength(128);
-  m_city->SetMaxLength(32);
-  m_province->SetMaxLength(32);
-  m_postalCode->SetMaxLength(16);
 }
 
 int CAdBookGeneral::WidthMissing() const {

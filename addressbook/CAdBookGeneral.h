@@ -32,6 +32,10 @@ class CAdBookGeneral : public BxUIComponent, public KDR_ABPageGeneral, public CL
   // row on one line, the country box its longest country; 0 when it has
   // them.
   int WidthMissing() const;
+  // The choosers as wide as their longest entries in the fonts of the day
+  // (again after the page was laid out anew: a row lays its boxes out at
+  // the width they were created with).
+  void FitChoosers();
 
  protected:
   bool GetSelected(Chooser chooser, uint32_t& value) override;
