@@ -209,9 +209,21 @@ void CAdBookGeneral::create(Widget parent) {
   m_choosers[kRelation]->manage();
 
   InitControls();
-  // The choosers as wide as their longest entries in the fonts of the
-  // day; the phone, e-mail and web-page ones alike, so that their fields
-  // line up.
+  FitChoosers();
+  for (CTextField* field : {m_email, m_webPage, m_street, m_city, m_province, m_postalCode})
+    field->AddListener(this);
+  m_phone->AddListener(this);
+  m_email->SetMaxLength(64);
+  m_webPage->SetMaxLength(128);
+  m_street->SetMaxLength(128);
+  m_city->SetMaxLength(32);
+  m_province->SetMaxLength(32);
+  m_postalCode->SetMaxLength(16);
+}
+
+void CAdBookGeneral::FitChoosers() {
+  // The phone, e-mail and web-page ones alike, so that their fields line
+  // up.
   Dimension widest = 0;
   for (Chooser kind : {kPhone, kEmail, kWebPage}) {
     m_choosers[kind]->FitToItems();
@@ -223,15 +235,33 @@ void CAdBookGeneral::create(Widget parent) {
     XtVaSetValues(m_choosers[kind]->baseWidget(), XmNwidth, widest, nullptr);
   m_choosers[kAddress]->FitToItems();
   m_choosers[kRelation]->FitToItems();
-  for (CTextField* field : {m_email, m_webPage, m_street, m_city, m_province, m_postalCode})
-    field->AddListener(this);
-  m_phone->AddListener(this);
-  m_email->SetMaxLength(64);
-  m_webPage->SetMaxLength(128);
-  m_street->SetMaxLength(128);
-  m_city->SetMaxLength(32);
-  m_province->SetMaxLength(32);
-  m_postalCode->SetMaxLength(16);
+}
+
+int CAdBookGeneral::WidthMissing() const {
+  int missing = 0;
+  if (m_phone != nullptr && m_phone->baseWidget() != nullptr) {
+    // The telephone fields side by side, against the room the row gives
+    // them (the row wraps its fields when it has less).
+    Widget row = m_phone->baseWidget();
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    Dimension width = 0, margin = 0, spacing = 0;
+    XtVaGetValues(row, XmNchildren, &children, XmNnumChildren, &count, XmNwidth, &width,
+                  XmNmarginWidth, &margin, XmNspacing, &spacing, nullptr);
+    int line = 2 * margin;
+    int shown = 0;
+    for (Cardinal i = 0; i < count; ++i) {
+      if (!XtIsManaged(children[i])) continue;
+      XtWidgetGeometry wanted{};
+      XtQueryGeometry(children[i], nullptr, &wanted);
+      line += wanted.width + 2 * wanted.border_width + (shown++ > 0 ? spacing : 0);
+    }
+    missing = std::max(missing, line - width);
+  }
+  // The country box starts at the middle of its row: it gains half of
+  // any widening.
+  if (m_country != nullptr) missing = std::max(missing, 2 * m_country->WidthMissing());
+  return missing;
 }
 
 void CAdBookGeneral::InitControls() {

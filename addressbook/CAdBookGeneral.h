@@ -28,6 +28,14 @@ class CAdBookGeneral : public BxUIComponent, public KDR_ABPageGeneral, public CL
   CU32ComboBox* GetCountry() const { return m_country; }
   CPhoneControl* GetPhoneControl() const { return m_phone; }
   CTextField* GetField(Field field) const;
+  // The pixels the page lacks for its rows to show whole: the telephone
+  // row on one line, the country box its longest country; 0 when it has
+  // them.
+  int WidthMissing() const;
+  // The choosers as wide as their longest entries in the fonts of the day
+  // (again after the page was laid out anew: a row lays its boxes out at
+  // the width they were created with).
+  void FitChoosers();
 
  protected:
   bool GetSelected(Chooser chooser, uint32_t& value) override;

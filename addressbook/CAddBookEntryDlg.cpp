@@ -110,6 +110,19 @@ void CAddBookEntryDlg::RecordToNames() { m_controls.RecordToNames(m_record); }
 
 void CAddBookEntryDlg::OnBeforePopup() {
   CTabDialog::OnBeforePopup();
+  // Wider than its first width where the fonts of the day need it, so that
+  // the General page shows its rows whole; each widening is laid out
+  // before the page is measured again.
+  bool widened = false;
+  for (int pass = 0; pass < 3; ++pass) {
+    const int missing = GetGeneral()->WidthMissing();
+    if (missing <= 0) break;
+    Dimension width = 0;
+    XtVaGetValues(m_shell, XmNwidth, &width, nullptr);
+    XtVaSetValues(m_shell, XmNwidth, static_cast<Dimension>(width + missing), nullptr);
+    widened = true;
+  }
+  if (widened) GetGeneral()->FitChoosers();
   XmProcessTraversal(GetFirstName()->GetTextWidget(), XmTRAVERSE_CURRENT);
 }
 

@@ -42,9 +42,15 @@ void CPeltoReminder::create(Widget parent) {
   m_count.SetColumns(3);
   m_count.manage();
   m_unit.create(_w);
+  // Wide enough for the longest unit of either list.
+  uint16_t first = 0, last = 0;
+  GetUnitMessages(1, first, last);
+  m_unit.AppendMessages(first, last);
+  m_unit.SetColumnsToItems();
   m_unit.manage();
   m_kind.create(_w);
   m_kind.AppendMessages(kPopup, kDailyNote);
+  m_kind.SetColumnsToItems();
   // No kind until the owner sets the values.
   m_kind.ClearSelection();
   m_kind.manage();

@@ -81,6 +81,31 @@ class TComboBox : public BxUIComponent, public KDR_TPopupMenu<T>, public CBroadc
   void SetColumns(int columns) {
     if (Widget text = GetTextWidget()) XtVaSetValues(text, XmNcolumns, static_cast<short>(columns), nullptr);
   }
+  // As many columns as the longest entry has characters (at least
+  // `atLeast`), so that a text font whose characters are all as wide shows
+  // every entry whole; the box is made as wide as its text field then asks
+  // (the box keeps the width it was created with when only the columns
+  // change).
+  void SetColumnsToItems(uint32_t atLeast = 0) {
+    uint32_t longest = atLeast;
+    for (uint16_t i = 0; i < this->GetItemCount(); ++i) {
+      KDR_String label;
+      this->GetItemText(i, label);
+      longest = std::max(longest, label.GetLength());
+    }
+    Widget text = GetTextWidget();
+    if (longest == 0 || text == nullptr) return;
+    // The box's own parts (arrow, frame) keep their room beside the text.
+    Dimension shown = 0, width = 0;
+    XtVaGetValues(text, XmNwidth, &shown, nullptr);
+    XtVaGetValues(_w, XmNwidth, &width, nullptr);
+    SetColumns(static_cast<int>(longest));
+    XtWidgetGeometry wanted{};
+    XtQueryGeometry(text, nullptr, &wanted);
+    const int changed = static_cast<int>(width) - shown + wanted.width;
+    if (changed > 0 && changed != width)
+      XtVaSetValues(_w, XmNwidth, static_cast<Dimension>(changed), nullptr);
+  }
   void SetMaxLength(int length) {
     if (Widget text = GetTextWidget()) XtVaSetValues(text, XmNmaxLength, length, nullptr);
   }

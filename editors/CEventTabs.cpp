@@ -113,6 +113,7 @@ void CEventTabAttendee::create(Widget parent) {
   list_people->Manage();
   XtAddCallback(btn_delete, XmNactivateCallback, DeleteCB, this);
   XtAddCallback(btn_conflicts, XmNactivateCallback, ConflictsCB, this);
+  XtAddEventHandler(_w, StructureNotifyMask, False, StructureEH, this);
 
   nc_people->AddListener(this);
   list_people->SetSorted(true);
@@ -159,7 +160,35 @@ void CEventTabAttendee::Attach() {
   }
   list_people->Manage();
   list_people->SetIconColumns(2);
+  PlaceDeleteButton();
   KDR_Event_TabAttendee::Attach();
+}
+
+// Check Conflicts, widened to its label in a large font, can be wider than
+// the column that Delete... takes from position 80 to the right edge; it
+// would then cover the list's lower right corner, its scroll bar's arrow
+// among it. While that is so, Delete... (and with it the list's right
+// edge) starts where Check Conflicts starts.
+void CEventTabAttendee::PlaceDeleteButton() {
+  if (_w == nullptr || btn_delete == nullptr) return;
+  Dimension formWidth = 0, conflictsWidth = 0;
+  XtVaGetValues(_w, XmNwidth, &formWidth, nullptr);
+  XtVaGetValues(btn_conflicts, XmNwidth, &conflictsWidth, nullptr);
+  const int column = formWidth - 10 - formWidth * 80 / 100;
+  const bool over = XtIsManaged(btn_conflicts) && conflictsWidth > column;
+  if (over == m_deleteOverConflicts) return;
+  m_deleteOverConflicts = over;
+  if (over)
+    XtVaSetValues(btn_delete, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget,
+                  btn_conflicts, XmNleftOffset, 0, nullptr);
+  else
+    XtVaSetValues(btn_delete, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 80,
+                  XmNleftOffset, 0, nullptr);
+}
+
+void CEventTabAttendee::StructureEH(Widget, XtPointer self, XEvent* event, Boolean*) {
+  if (event->type == ConfigureNotify || event->type == MapNotify)
+    static_cast<CEventTabAttendee*>(self)->PlaceDeleteButton();
 }
 
 void CEventTabAttendee::FocusNameField() {
@@ -583,6 +612,19 @@ void CEventTabReply::FitTitle() {
   SetLabelStringFitted(s_title, m_window->GetTitleText(), width);
 }
 
+// The date and time on as many lines as the summary's width asks, broken
+// between words; the caption of the row grows below its text by as much,
+// so that the rows below keep beside their captions.
+void CEventTabReply::FitTime() {
+  SetLabelStringWrapped(s_time, m_time);
+  Dimension timeHeight = 0, captionHeight = 0, captionMargin = 0;
+  XtVaGetValues(s_time, XmNheight, &timeHeight, nullptr);
+  XtVaGetValues(lblTime, XmNheight, &captionHeight, XmNmarginBottom, &captionMargin, nullptr);
+  const int margin = captionMargin + timeHeight - captionHeight;
+  if (margin >= 0 && margin != captionMargin)
+    XtVaSetValues(lblTime, XmNmarginBottom, static_cast<Dimension>(margin), nullptr);
+}
+
 void CEventTabReply::FillReply() {
   KDR_Event_Editor* editor = m_window->GetEditor();
   if (editor == nullptr) return;
@@ -619,7 +661,11 @@ void CEventTabReply::FillReply() {
   };
   setIfChanged(s_userName, m_userName, m_window->GetReplyUserName());
   setIfChanged(s_owner, m_owner, m_window->GetOwnerName());
-  setIfChanged(s_time, m_time, m_window->GetTimeRangeText());
+  const KDR_String time = m_window->GetTimeRangeText();
+  if (!(time == m_time)) {
+    m_time = time;
+    FitTime();
+  }
   const int32_t a = m_window->GetReplyAttend();
   const int32_t n = m_window->GetReplyNotAttend();
   const int32_t l = m_window->GetReplyLater();
@@ -660,7 +706,9 @@ void CEventTabReply::Arrange() {
 }
 
 void CEventTabReply::OnFormResized() {
-  if (XtIsRealized(form3)) FitTitle();
+  if (!XtIsRealized(form3)) return;
+  FitTitle();
+  FitTime();
 }
 
 void CEventTabReply::ListenToMessage(uint32_t message, uintptr_t param) {

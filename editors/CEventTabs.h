@@ -67,7 +67,10 @@ class CEventTabAttendee : public BxUIComponent, public KDR_Event_TabAttendee, pu
  private:
   static void DeleteCB(Widget, XtPointer, XtPointer);
   static void ConflictsCB(Widget, XtPointer, XtPointer);
+  static void StructureEH(Widget, XtPointer, XEvent*, Boolean*);
+  void PlaceDeleteButton();
   CEventWindow* m_window;
+  bool m_deleteOverConflicts = false;
   CAttendeeListBox* list_people = nullptr;
   CNameAllBtn* nc_people = nullptr;
   Widget nc_form = nullptr, s_add = nullptr, btn_delete = nullptr, btn_conflicts = nullptr;
@@ -164,6 +167,7 @@ class CEventTabReply : public BxUIComponent, public CListener {
  private:
   static void StructureEH(Widget, XtPointer, XEvent*, Boolean*);
   void FitTitle();
+  void FitTime();
   CEventWindow* m_window;
   C3stageToggleButton* btn_otherTime = nullptr;
   C3stageToggleButton* btn_confirmLater = nullptr;

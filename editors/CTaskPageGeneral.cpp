@@ -136,8 +136,8 @@ void CTaskPageGeneral::create(Widget parent) {
   combo_accessLevel->create(_w);
   combo_accessLevel->AppendMessages(kFirstAccessLevel, kLastAccessLevel);
   combo_accessLevel->SetColumns(12);
-  XtVaSetValues(combo_accessLevel->baseWidget(), XmNwidth, 150, XmNleftAttachment,
-                XmATTACH_WIDGET,
+  // No width of its own: a fixed one cut "Confidential" in a larger Courier.
+  XtVaSetValues(combo_accessLevel->baseWidget(), XmNleftAttachment, XmATTACH_WIDGET,
                 XmNleftWidget, s_accessLevel, XmNleftOffset, 8, XmNtopAttachment,
                 XmATTACH_FORM, XmNtopOffset, kLastRow, nullptr);
   combo_accessLevel->manage();

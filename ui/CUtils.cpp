@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "foundation/KDR_StringMotif.h"
 
@@ -144,6 +145,47 @@ void CUtils::SetString(Widget w, const char* text) {
 }
 
 void CUtils::SetString(Widget w, const KDR_String& text) { SetString(w, text.GetBuffer()); }
+
+void SetLabelStringWrapped(Widget w, const KDR_String& text) {
+  if (w == nullptr) return;
+  XmRenderTable table = nullptr;
+  Dimension width = 0, height = 0, marginWidth = 0, marginLeft = 0, marginRight = 0,
+            marginHeight = 0, marginTop = 0, marginBottom = 0, shadow = 0, highlight = 0;
+  Boolean recompute = True;
+  XtVaGetValues(w, XmNrenderTable, &table, XmNwidth, &width, XmNheight, &height,
+                XmNmarginWidth, &marginWidth, XmNmarginLeft, &marginLeft, XmNmarginRight,
+                &marginRight, XmNmarginHeight, &marginHeight, XmNmarginTop, &marginTop,
+                XmNmarginBottom, &marginBottom, XmNshadowThickness, &shadow,
+                XmNhighlightThickness, &highlight, XmNrecomputeSize, &recompute, nullptr);
+  const int room = width - 2 * (marginWidth + shadow + highlight) - marginLeft - marginRight;
+  const std::string whole = text.GetBuffer();
+  std::string wrapped, line;
+  size_t at = 0;
+  while (at <= whole.size()) {
+    size_t end = whole.find(' ', at);
+    if (end == std::string::npos) end = whole.size();
+    const std::string word = whole.substr(at, end - at);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (line.empty() || TextWidth(table, KDR_String(longer.c_str())) <= room) {
+      line = longer;
+    } else {
+      wrapped += line + "\n";
+      line = word;
+    }
+    at = end + 1;
+  }
+  wrapped += line;
+  SetLabelStringIfChanged(w, KDR_String(wrapped.c_str()));
+  if (recompute || table == nullptr) return;
+  XmString shown = nullptr;
+  KDR_StringMotif::ToXmString(KDR_String(wrapped.c_str()), shown);
+  Dimension textWidth = 0, textHeight = 0;
+  XmStringExtent(table, shown, &textWidth, &textHeight);
+  XmStringFree(shown);
+  const int needed =
+      textHeight + 2 * (marginHeight + shadow + highlight) + marginTop + marginBottom;
+  if (needed != height) XtVaSetValues(w, XmNheight, static_cast<Dimension>(needed), nullptr);
+}
 
 void WidenToLabel(Widget w) {
   if (w == nullptr) return;

@@ -28,6 +28,13 @@ void GetLabelNumber(Widget w, long& number);
 // `width` pixels in the widget's font list. Line feeds become blanks. A
 // text no wider than the width stays whole.
 void SetLabelStringFitted(Widget w, const KDR_String& text, int width);
+// Sets the label to the text broken at blanks into lines that each fit
+// the widget's width in its font list, less its margins, shadow and
+// highlight (a word wider than that stands alone on its line); the label
+// is set only when that changes it. A label whose size is fixed
+// (recomputeSize off) is made as high as its lines need. Nothing for a
+// null widget.
+void SetLabelStringWrapped(Widget w, const KDR_String& text);
 // Widens a label or button whose size is fixed (recomputeSize off) to the
 // width its text needs in its font list, with its margins, shadow and
 // highlight; a widget already that wide keeps its width. Nothing for a

@@ -366,6 +366,36 @@ TEST_F(ControlsTest, EventReminderPanelUnitListFollowsTheKind) {
   EXPECT_EQ(panel.DisplayButton().GetState(), 0);  // it was on
 }
 
+// The panel's lists in the Courier of the program's text fields: each as
+// many columns wide as its longest entry has characters (the units of
+// either kind, "minute(s)" the longest; "in a pop-up window"), and each
+// box as wide as those columns make its text, so that every entry shows
+// whole and the row takes no more room than that.
+TEST_F(ControlsTest, EventReminderPanelListsAreAsWideAsTheirLongestEntry) {
+  qv::AddResourceLines(
+      {"QvGuiTest*XmTextField.fontList: -adobe-courier-medium-r-*-*-*-120-*-*-*-*-iso8859-*"});
+  CPeltoReminder panel("reminder");
+  panel.create(form());
+  panel.manage();
+  Show(panel.baseWidget());
+  const struct {
+    CU32ComboBox& box;
+    short columns;
+  } lists[] = {{panel.UnitList(), 9}, {panel.KindList(), 18}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(XtName(l.box.baseWidget()));
+    short columns = 0;
+    XtVaGetValues(l.box.GetTextWidget(), XmNcolumns, &columns, nullptr);
+    EXPECT_EQ(columns, l.columns);
+    const int missing = l.box.WidthMissing();
+    EXPECT_LE(missing, 0);
+    EXPECT_GT(missing, -10);
+  }
+  // The kind switched to a pop-up: the longer units show whole too.
+  panel.SetValues(1, 1, 5, 0);
+  EXPECT_LE(panel.UnitList().WidthMissing(), 0);
+}
+
 TEST_F(ControlsTest, TaskReminderPanelValues) {
   CReminder panel("reminder");
   panel.create(form());

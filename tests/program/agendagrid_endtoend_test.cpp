@@ -411,7 +411,7 @@ TEST_F(AgendaGridOnTheSampleDay, TheTwelveHourClockTodayAndTheNodesHolidaysShow)
   ASSERT_NE(holiday, 0u) << qvprog::ReadText(child.output);
   EXPECT_TRUE(qv::WaitUntil([&] { return DarkIn(holiday, 20, 70, 110, 20) > 5; }, 10000))
       << "the summary's title does not show";
-  EXPECT_TRUE(qv::WaitUntil([&] { return DarkIn(holiday, 600, 295, 130, 75) > 5; }, 10000))
+  EXPECT_TRUE(qv::WaitUntil([&] { return DarkIn(holiday, 460, 295, 130, 75) > 5; }, 10000))
       << "the holiday offers no reply buttons";
   qv::SaveScreenshot(None, "program-holiday-opened");
   Quit(agenda, child);

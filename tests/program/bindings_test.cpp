@@ -108,6 +108,38 @@ TEST(FallbackTable, HoldsTheResourceFileLineByLine) {
     EXPECT_TRUE(std::regex_match(line, anchored)) << line;
 }
 
+// Application-wide lines of the table: the fonts of the text widgets and
+// lists (Courier) beside the Helvetica of labels and menus, and the
+// windows' first sizes; each line once, with its value.
+TEST(FallbackTable, ApplicationWideFontsAndWindowSizes) {
+  const char* const courier = "-adobe-courier-medium-r-*-*-*-120-*-*-*-*-iso8859-*";
+  const char* const helvetica = "-*-helvetica-medium-r-normal-*-*-120-*-*-*-*-iso8859-*";
+  const std::pair<std::string, std::string> rows[] = {
+      {"QuorvaneCalendar*XmMenuShell*fontList", helvetica},
+      {"QuorvaneCalendar*.XmText.fontList", courier},
+      {"QuorvaneCalendar*.XiCombinationBox.text.fontList", courier},
+      {"QuorvaneCalendar*XmList.fontList", courier},
+      {"QuorvaneCalendar*.XmTextField.fontList", courier},
+      {"QuorvaneCalendar*.XmLabel.fontList", helvetica},
+      {"QuorvaneCalendar*XmCascadeButton*fontList", helvetica},
+      {"QuorvaneCalendar*CAddrBookWindow.width", "900"},
+      {"QuorvaneCalendar*CAgendaWindow.height", "500"},
+      {"QuorvaneCalendar*CEventWindow.width", "600"},
+  };
+  const std::vector<std::string> lines = FallbackLines();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.first);
+    std::vector<std::string> values;
+    for (const std::string& line : lines)
+      if (NameOf(line) == row.first) {
+        std::string value = ValueOf(line);
+        value.erase(0, value.find_first_not_of(" \t"));
+        values.push_back(value);
+      }
+    EXPECT_EQ(values, std::vector<std::string>{row.second});
+  }
+}
+
 // Warnings of the toolkit (a translation that does not parse) are counted.
 int g_warnings = 0;
 std::string g_lastWarning;

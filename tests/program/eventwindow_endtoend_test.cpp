@@ -53,8 +53,8 @@ constexpr Spot kLocation = {267, 309};
 constexpr Spot kDateOnlySubject = {335, 297};
 // The large text area below the general area.
 constexpr Spot kDetails = {300, 470};
-constexpr Spot kDateUp = {298, 330};
-constexpr Spot kRepeatingButton = {668, 363};
+constexpr Spot kDateUp = {228, 333};
+constexpr Spot kRepeatingButton = {528, 363};
 // The "Repeating Event" dialog: the start date, the For switch, its count
 // and OK.
 constexpr Spot kRepeatStart = {104, 336};
@@ -65,7 +65,7 @@ constexpr uint32_t kFirstOfMarch2027 = 19019520;
 constexpr Spot kForSwitch = {30, 414};
 constexpr Spot kForCount = {90, 421};
 constexpr Spot kRepeatOk = {80, 539};
-constexpr Spot kSuggestButton = {668, 320};
+constexpr Spot kSuggestButton = {528, 320};
 // The "Suggest Time/Date" dialog: List suggestions and OK.
 constexpr Spot kListSuggestions = {307, 270};
 constexpr Spot kSuggestOk = {110, 530};
@@ -795,7 +795,7 @@ namespace {
 
 // The attendee tab's name field and its Check Conflicts button.
 constexpr Spot kNameField = {360, 103};
-constexpr Spot kCheckConflictsButton = {670, 221};
+constexpr Spot kCheckConflictsButton = {530, 221};
 // The meeting window's tool bar button Rooms and Resources.
 constexpr Spot kRoomsButton = {94, 50};
 

@@ -166,7 +166,7 @@ TEST_F(IntrayOfAColleague, AMovedMeetingKeepsTheAnswerOfWhoDeclinedIt) {
   }
   ASSERT_NE(editor, 0u) << qvprog::ReadText(maren.output);
   qvprog::SettleProcess(maren.pid);
-  ASSERT_TRUE(qvprog::ClickIn(editor, 298, 330));  // the date's up arrow
+  ASSERT_TRUE(qvprog::ClickIn(editor, 228, 333));  // the date's up arrow
   qvprog::SettleProcess(maren.pid);
   ASSERT_TRUE(qvprog::ClickIn(editor, 37, 50));  // Update
   unsigned long question = qvprog::WaitForWindowNamed("Changed Meeting", maren, 20000);

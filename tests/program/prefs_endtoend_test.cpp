@@ -252,7 +252,7 @@ TEST_F(PrefsEndToEnd, DialogsFromTheMenusRedrawAndShowTheirValuesAfterARestart) 
   TypeInField(dialog, 120, 250, "10:00");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 269, 326));  // the interval's arrow
   qvprog::SettleProgram();
-  EXPECT_TRUE(qvprog::ClickIn(dialog, 118, 423));  // "60 min"
+  EXPECT_TRUE(qvprog::ClickIn(dialog, 118, 413));  // "60 min"
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-agenda-preferences");
   EXPECT_TRUE(qvprog::ClickIn(dialog, 128, 650));  // OK

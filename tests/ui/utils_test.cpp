@@ -34,6 +34,15 @@ std::string Label(Widget w) {
   return text.GetBuffer();
 }
 
+// The number of lines of a label's text.
+int Lines(Widget w) {
+  XmString xms = nullptr;
+  XtVaGetValues(w, XmNlabelString, &xms, nullptr);
+  const int lines = xms != nullptr ? XmStringLineCount(xms) : 0;
+  XmStringFree(xms);
+  return lines;
+}
+
 int LabelWidth(Widget w) {
   XmFontList fonts = nullptr;
   XmString xms = nullptr;
@@ -152,6 +161,55 @@ TEST_F(GuiTest, FittedLabelKeepsWhatFitsAndEndsTheRestWithEllipsis) {
   // A width too small even for the ellipsis: only the ellipsis is left.
   SetLabelStringFitted(label, text, 1);
   EXPECT_EQ(Label(label), "...");
+}
+
+// A wrapped label breaks between words only, each line within the room
+// its width leaves inside its margins, and a label of fixed size grows as
+// high as its lines; a word wider than the room keeps a line to itself.
+TEST_F(GuiTest, WrappedLabelBreaksBetweenWordsAndGrowsAsHighAsItsLines) {
+  const char* text = "Wednesday, Sep 30, 2026 at 09:00 to 10:30";
+  Widget label = XtVaCreateManagedWidget("label", xmLabelWidgetClass, shell(), XmNrecomputeSize,
+                                         False, nullptr);
+  const int whole = TextWidthIn(label, text);
+  Dimension margin = 0, shadow = 0, highlight = 0, oneLine = 0;
+  XtVaGetValues(label, XmNmarginWidth, &margin, XmNshadowThickness, &shadow,
+                XmNhighlightThickness, &highlight, nullptr);
+  const int frame = 2 * (margin + shadow + highlight);
+  auto setWidth = [&](int room) {
+    XtVaSetValues(label, XmNwidth, static_cast<Dimension>(room + frame), nullptr);
+  };
+  setWidth(whole);
+  SetLabelStringWrapped(label, text);
+  EXPECT_EQ(Lines(label), 1);
+  EXPECT_EQ(Label(label), text);
+  XtVaGetValues(label, XmNheight, &oneLine, nullptr);
+
+  const int room = TextWidthIn(label, "Wednesday, Sep 30, 2026 at");
+  setWidth(room);
+  SetLabelStringWrapped(label, text);
+  EXPECT_EQ(Lines(label), 2);
+  EXPECT_EQ(Label(label), "Wednesday, Sep 30, 2026 at");  // the first line
+  EXPECT_LE(LabelWidth(label), room);
+  Dimension twoLines = 0;
+  XtVaGetValues(label, XmNheight, &twoLines, nullptr);
+  EXPECT_GT(twoLines, oneLine);
+
+  // Room for no two words: one word a line, the too wide one whole.
+  setWidth(1);
+  SetLabelStringWrapped(label, "Budget review");
+  EXPECT_EQ(Lines(label), 2);
+  EXPECT_EQ(Label(label), "Budget");
+
+  // Wide again: one line, and the height of one line again.
+  setWidth(whole + 40);
+  SetLabelStringWrapped(label, text);
+  EXPECT_EQ(Lines(label), 1);
+  EXPECT_EQ(Label(label), text);
+  Dimension height = 0;
+  XtVaGetValues(label, XmNheight, &height, nullptr);
+  EXPECT_EQ(height, oneLine);
+
+  SetLabelStringWrapped(nullptr, text);
 }
 
 TEST_F(GuiTest, TextWidgetsGiveAndTakeTheirText) {
