@@ -81,13 +81,12 @@ class TComboBox : public BxUIComponent, public KDR_TPopupMenu<T>, public CBroadc
   void SetColumns(int columns) {
     if (Widget text = GetTextWidget()) XtVaSetValues(text, XmNcolumns, static_cast<short>(columns), nullptr);
   }
-  // As many columns as the longest entry has characters (at least
-  // `atLeast`), so that a text font whose characters are all as wide shows
-  // every entry whole; the box is made as wide as its text field then asks
-  // (the box keeps the width it was created with when only the columns
-  // change).
-  void SetColumnsToItems(uint32_t atLeast = 0) {
-    uint32_t longest = atLeast;
+  // As many columns as the longest entry has characters, so that a text
+  // font whose characters are all as wide shows every entry whole; the
+  // box is made as wide as its text field then asks (the box keeps the
+  // width it was created with when only the columns change).
+  void SetColumnsToItems() {
+    uint32_t longest = 0;
     for (uint16_t i = 0; i < this->GetItemCount(); ++i) {
       KDR_String label;
       this->GetItemText(i, label);

@@ -287,9 +287,6 @@ void CPOPageDaily::create(Widget parent) {
   for (int i = 0; i < 3; ++i) {
     CU32ComboBox* combo = Choice(names[i], _w, m_controls, 8, 45);
     FillColumnChoices(*combo);
-    // 45 characters, or as many as the longest choice has where it has
-    // more: in a font whose characters are all as wide, fewer cut it.
-    combo->SetColumnsToItems(45);
     AddLabel(labels[i], 0, i);
     AddControl(combo->baseWidget(), 0, i);
     columns[i] = combo;

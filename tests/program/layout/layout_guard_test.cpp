@@ -799,13 +799,10 @@ TEST_F(LayoutGuard, PrintOptionsPagesHaveTheirFramesWidthsAndOrder) {
                          "floatMTop: form3 XmForm < frame2 XmFrame[label4] < tab_margins XmForm",
                          "floatIMRight: form4 XmForm < frame3 XmFrame[label9] < tab_margins XmForm",
                      }));
-  // Columns, maximum length ("-": none) and userData. The day's column
-  // lists have 45 columns, or as many as their longest choice ("Calendar,
-  // Tasks, Day Events & Daily Notes, Note pad", 51 characters) needs in
-  // the Courier of their text.
+  // Columns, maximum length ("-": none) and userData.
   EXPECT_EQ(fields, (std::vector<std::string>{
-                        "combo_LayoutName: 40 - 0", "cmbColumn1: 51 - 0", "cmbColumn2: 51 - 0",
-                        "cmbColumn3: 51 - 0", "cmbTextFontName: 20 - 0",
+                        "combo_LayoutName: 40 - 0", "cmbColumn1: 45 - 0", "cmbColumn2: 45 - 0",
+                        "cmbColumn3: 45 - 0", "cmbTextFontName: 20 - 0",
                         "cmbTextFontSize: 20 - 0", "cmbHeaderFontSize: 20 - 0",
                         "cmbHeaderFontName: 20 - 0", "cmbUnit: 15 - 0", "numAttendees: 6 - 1",
                         "numMaxChars: 6 - 1", "numMaxChar1: 6 - 1", "numRow: 2 1 0",
