@@ -255,7 +255,6 @@ uint32_t LST_AddressBookDeleteById(BA_PTR session, uint32_t mode,
   VELAPI_AddressBook book;
   if ((rc = LsEleReadByAddr(data, &cell, 0, sizeof book, &book)) != 0)
     return LsFail(rc, nullptr, op, "LseleReadByAddr(ABook)");
-  // Only the book's owner (or items 1 and 2) may delete it.
   // Any user of the store may delete a book; the deletion is not queued.
   if ((rc = LsEleDelete(data, 0, &cell)) != 0) return LsFail(rc, nullptr, op, "LsEleDelete");
   if ((rc = LST_AddressBookKeysUpdate(session->lst_index, &book, &cell, nullptr, nullptr)) != 0)

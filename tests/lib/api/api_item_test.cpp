@@ -250,9 +250,6 @@ TEST_F(ItemServerTest, SelectionsAndEnumeration) {
   EXPECT_EQ(collect(rc, set), (std::set<std::pair<int, int>>{{300, 1}}));
 }
 
-// The server holds the items of its other nodes too: they are read by id
-// from a session on node 1, and the X.400 searches leave out only what
-// their flags name.
 // The directory forms of the item requests: a null session is 0x1361F; a
 // session without a transaction (a local one) and the server forms given
 // none are 0x13660, and nothing reaches a store.
@@ -293,6 +290,9 @@ TEST(DirectoryItemRequests, RefusedWithoutSessionOrTransaction) {
   EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
 }
 
+// The server holds the items of its other nodes too: they are read by id
+// from a session on node 1, and the X.400 searches leave out only what
+// their flags name.
 TEST_F(ItemServerTest, ItemsOfOtherNodesAreReadAndSearchedByTheFlags) {
   Start();
   ASSERT_EQ(SignOn(&s_, kMaren, kMarenPassword), 0u);
