@@ -20,7 +20,6 @@
 #include "views/motif/DateToolbar.h"
 
 namespace {
-// "%1!s! - %2!s!": the group, then whose window it is.
 // Help topic "The_Calendar".
 constexpr uint16_t kHelpTheCalendar = 10012;
 
