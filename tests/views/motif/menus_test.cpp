@@ -393,36 +393,45 @@ TEST_F(MenusTest, ToolTipAndStatusLineOverAToolBarButtonAndAnArmedMenuItem) {
   CloseMenus();
 }
 
-TEST_F(MenusTest, TextFieldsTheDateFieldAndMessageBoxesWriteInTheLabelsFamily) {
+// The fallback fonts: labels and buttons in one family; what the user
+// types or reads as data (text fields, the date field, texts, lists) in
+// Courier.
+TEST_F(MenusTest, TextsAndListsWriteInCourierLabelsAndButtonsInTheLabelsFamily) {
   auto* w = dynamic_cast<CAgendaWindow*>(OpenAgenda(KDR_VIEW_DAY));
   ASSERT_NE(w, nullptr);
   const std::string family = FontFamily(w->GetCaption()->baseWidget());
   EXPECT_EQ(family, "helvetica");
+  const std::string data = "courier";
   Widget dateField = FindBelow(w->GetDateControl()->baseWidget(),
                                [](Widget c) { return XmIsTextField(c); });
   ASSERT_NE(dateField, nullptr);
-  EXPECT_EQ(FontFamily(dateField), family);
+  EXPECT_EQ(FontFamily(dateField), data);
   CAgendaView* view = w->GetAgendaFrame()->GetAgendaView();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(FontFamily(view->GetEditor()), family);
+  EXPECT_EQ(FontFamily(view->GetEditor()), data);
   XmUpdateDisplay(w->GetShell());
   qv::SaveScreenshot(XtWindow(w->GetShell()), "menus-fonts-day-window");
 
   CAlert alert("alert", w->GetShell(), false);
   Widget message = BxFindWidget(alert.baseWidget(), "data_message");
   ASSERT_NE(message, nullptr);
-  EXPECT_EQ(FontFamily(message), family);
+  EXPECT_EQ(FontFamily(message), data);  // the message is a read-only text
   EXPECT_EQ(FontFamily(alert.GetButton(1)), family);
 
   // The toolkit's own dialogs (the file selection of import and export):
-  // labels, buttons, the list and the text field.
+  // labels and buttons, then the list and the text field.
   Widget files = XmCreateFileSelectionDialog(w->GetShell(), const_cast<char*>("fileSelection"),
                                              nullptr, 0);
-  for (unsigned char child : {XmDIALOG_SELECTION_LABEL, XmDIALOG_OK_BUTTON, XmDIALOG_LIST,
-                              XmDIALOG_TEXT, XmDIALOG_FILTER_LABEL}) {
-    Widget part = XmFileSelectionBoxGetChild(files, child);
-    ASSERT_NE(part, nullptr) << static_cast<int>(child);
-    EXPECT_EQ(FontFamily(part), family) << XtName(part);
+  const struct {
+    unsigned char child;
+    const std::string& family;
+  } parts[] = {{XmDIALOG_SELECTION_LABEL, family}, {XmDIALOG_OK_BUTTON, family},
+               {XmDIALOG_FILTER_LABEL, family},    {XmDIALOG_LIST, data},
+               {XmDIALOG_TEXT, data}};
+  for (const auto& p : parts) {
+    Widget part = XmFileSelectionBoxGetChild(files, p.child);
+    ASSERT_NE(part, nullptr) << static_cast<int>(p.child);
+    EXPECT_EQ(FontFamily(part), p.family) << XtName(part);
   }
   XtDestroyWidget(XtParent(files));
 }
