@@ -218,6 +218,16 @@ class MenuWalk : public AddrBookProgram {
     return out;
   }
 
+  // The X parent of a window (0 when it is gone).
+  static Window ParentWindow(Window w) {
+    XErrorTrap trap;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(qv::TestDisplay(), w, &root, &parent, &children, &count)) return 0;
+    if (children != nullptr) XFree(children);
+    return parent;
+  }
+
   static bool Descends(Window w, Window top) {
     XErrorTrap trap;
     Display* d = qv::TestDisplay();
@@ -1058,14 +1068,20 @@ class ToolBarWalk : public MenuWalkKinds {
   // path is "MainToolbar/<button>" (a "/" in the button's name made "_").
   std::vector<Item> ToolButtons(Window top) {
     std::vector<WidgetEntry> tree = WidgetTree(top);
+    // Editres ids are widgets' addresses cut to 32 bits, so two widgets
+    // may share one: a button is also a child of a bar's own X window.
     std::set<uint32_t> bars;
+    std::set<Window> barWindows;
     for (const WidgetEntry& e : tree)
-      if (e.name == "MainToolbar" && e.widgetClass == "QobToolBar" && !e.path.empty())
+      if (e.name == "MainToolbar" && e.widgetClass == "QobToolBar" && !e.path.empty()) {
         bars.insert(e.path.back());
+        if (e.window > 2) barWindows.insert(e.window);
+      }
     std::vector<std::pair<int, Item>> found;
     for (const WidgetEntry& e : tree) {
       if (e.path.size() < 2 || bars.count(e.path[e.path.size() - 2]) == 0) continue;
       if (e.window <= 2 || !Descends(e.window, top)) continue;
+      if (barWindows.count(ParentWindow(e.window)) == 0) continue;
       Box b = BoxOf(e.window);
       if (!b.viewable) continue;
       std::string name = e.name;
@@ -1186,14 +1202,22 @@ class ToolBarWalk : public MenuWalkKinds {
     SCOPED_TRACE(TitleOf(top));
     std::vector<WidgetEntry> tree = WidgetTree(top);
     std::set<uint32_t> bars;
+    std::vector<Window> barWindows;
     for (const WidgetEntry& e : tree)
-      if (e.name == "navigationToolbar" && !e.path.empty()) bars.insert(e.path.back());
+      if (e.name == "navigationToolbar" && !e.path.empty()) {
+        bars.insert(e.path.back());
+        if (e.window > 2) barWindows.push_back(e.window);
+      }
     std::vector<Item> buttons;
     for (const WidgetEntry& e : tree) {
       if (e.widgetClass != "XmArrowButton" && e.widgetClass != "XmPushButton") continue;
       if (e.window <= 2 || !Descends(e.window, top) || !BoxOf(e.window).viewable) continue;
+      // Ids may repeat (see ToolButtons): the button's window is in a bar's.
       bool inBar = false;
       for (uint32_t id : e.path) inBar = inBar || bars.count(id) != 0;
+      bool inBarWindow = false;
+      for (Window bar : barWindows) inBarWindow = inBarWindow || Descends(e.window, bar);
+      inBar = inBar && inBarWindow;
       if (inBar) buttons.push_back(Item{"navigationToolbar/" + e.name, e.window, false});
     }
     EXPECT_EQ(buttons.size(), 3u);
