@@ -9,6 +9,7 @@
 
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
+#include <Xm/Label.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
@@ -733,6 +734,36 @@ std::string ChildrenOf(Widget w) {
   return out;
 }
 
+// The text of the label that stands on a field's line just before it: the
+// managed label among its siblings that ends left of the field and whose
+// height holds the field's middle, the nearest one.
+std::string LabelBefore(Widget field) {
+  if (field == nullptr) return "none";
+  Position fx = 0, fy = 0;
+  Dimension fh = 0;
+  XtVaGetValues(field, XmNx, &fx, XmNy, &fy, XmNheight, &fh, nullptr);
+  const int middle = fy + fh / 2;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(XtParent(field), XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  std::string text = "none";
+  int nearest = -1;
+  for (Cardinal i = 0; i < count; ++i) {
+    if (!XtIsManaged(children[i]) || !XmIsLabel(children[i])) continue;
+    Position x = 0, y = 0;
+    Dimension w = 0, h = 0;
+    XtVaGetValues(children[i], XmNx, &x, XmNy, &y, XmNwidth, &w, XmNheight, &h, nullptr);
+    const int right = x + w;
+    if (right > fx || middle < y || middle >= y + h || right <= nearest) continue;
+    XmString label = nullptr;
+    XtVaGetValues(children[i], XmNlabelString, &label, nullptr);
+    text = XmText(label);
+    XmStringFree(label);
+    nearest = right;
+  }
+  return text;
+}
+
 // True when the widgets stand one below the other in this order, their
 // left edges in line, none reaching into the next.
 bool OneBelowTheOther(Widget root, const std::vector<std::string>& names) {
@@ -757,7 +788,7 @@ bool OneBelowTheOther(Widget root, const std::vector<std::string>& names) {
 // other.
 TEST_F(LayoutGuard, PrintOptionsPagesHaveTheirFramesWidthsAndOrder) {
   CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_printOptions = d; };
-  std::vector<std::string> parents, fields, rows;
+  std::vector<std::string> parents, fields, rows, labels;
   std::vector<bool> stacked;
   auto read = [&] {
     Widget root = s_printOptions->GetForm();
@@ -782,6 +813,8 @@ TEST_F(LayoutGuard, PrintOptionsPagesHaveTheirFramesWidthsAndOrder) {
       fields.push_back(std::string(name) + ": " + FieldOf(Named(root, name)));
     for (const char* name : {"tab_dayList.rowColumn", "tab_dayList.rowColumn1", "tab_task.rowColumn"})
       rows.push_back(std::string(name) + ": " + ChildrenOf(Named(root, name)));
+    for (const char* name : {"numColumn", "numRow"})
+      labels.push_back(std::string(name) + ": " + LabelBefore(Named(root, name)));
     stacked = {
         OneBelowTheOther(Named(root, "tab_monthly"),
                          {"togOverflowPages", "togWorkDaysOnly", "togStartTime", "togEndTime"}),
@@ -830,6 +863,9 @@ TEST_F(LayoutGuard, PrintOptionsPagesHaveTheirFramesWidthsAndOrder) {
                       "tab_dayList.rowColumn1: togDescription s_maxChar numMaxChars",
                       "tab_task.rowColumn: togTaskComment label1 numMaxChar1",
                   }));
+  // Each page count by the label of what it counts: the columns of pages
+  // side by side, the rows of pages one above the other.
+  EXPECT_EQ(labels, (std::vector<std::string>{"numColumn: Column:", "numRow: Row:"}));
   EXPECT_EQ(stacked, (std::vector<bool>{true, true, true, true}));
 }
 
