@@ -116,13 +116,25 @@ void ValueInLatin1(vValue* v) {
   v->length -= static_cast<uint32_t>(before - strlen(v->text));
 }
 
+// Whether the card is one this program wrote: it carries the version line
+// of our own fields.
+bool OwnCard(const vComponent* card) {
+  for (const vProperty* p = card->properties; p != nullptr; p = p->next) {
+    if (p->name != nullptr && VLIB_equalNoCase(p->name, kExtensionNames[0])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The card's texts, decoded already, in the entry's character set, Latin-1:
 // a property whose CHARSET is UTF-8 is brought into Latin-1, one with
 // another CHARSET stays as written, and one without CHARSET is brought into
-// Latin-1 when its text is valid UTF-8 (our own cards are Latin-1, whose
-// bytes above 127 almost never make valid UTF-8). Pictures, logos, sounds
+// Latin-1 when its text is valid UTF-8 and another program wrote the card
+// (our own cards are Latin-1 and say no CHARSET). Pictures, logos, sounds
 // and keys hold bytes and stay.
 void CardTextInLatin1(vComponent* card) {
+  const bool own = OwnCard(card);
   for (vProperty* p = card->properties; p != nullptr; p = p->next) {
     if (p->code == VCARD_PHOTO || p->code == VCARD_LOGO ||
         p->code == VCARD_SOUND || p->code == VCARD_KEY) {
@@ -141,7 +153,7 @@ void CardTextInLatin1(vComponent* card) {
       continue;
     }
     for (vValue* v = p->values; v != nullptr; v = v->next) {
-      if (v->text != nullptr && (given || VLIB_isUtf8(v->text))) {
+      if (v->text != nullptr && (given || (!own && VLIB_isUtf8(v->text)))) {
         ValueInLatin1(v);
       }
     }

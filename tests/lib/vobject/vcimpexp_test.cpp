@@ -943,6 +943,8 @@ TEST_F(VCardEntries, OwnLatin1CardsComeBackUnchanged) {
   Set(entry_.business.city, "Bod\xf8");
   Set(entry_.company.company, "M\xfcller & S\xf6hne \xa9");
   Set(entry_.personal.spouse_name, "J\xf6rg");
+  // Latin-1 letters whose bytes also read as UTF-8 ("\xc3\xa9").
+  Set(entry_.personal.date1_info, "\xc3\xa9mile");
   store_.streams[{55, VCARD_AB_STREAM_GENERAL}] = "Gr\xfc\xdf" "e\r\nBod\xf8";
   entry_.general_notes = 1;
   const std::string card = ToText(entry_);
@@ -954,6 +956,7 @@ TEST_F(VCardEntries, OwnLatin1CardsComeBackUnchanged) {
   EXPECT_STREQ(b.business.city, entry_.business.city);
   EXPECT_STREQ(b.company.company, entry_.company.company);
   EXPECT_STREQ(b.personal.spouse_name, entry_.personal.spouse_name);
+  EXPECT_STREQ(b.personal.date1_info, entry_.personal.date1_info);
   EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
             "Gr\xfc\xdf" "e\r\nBod\xf8");
 }
