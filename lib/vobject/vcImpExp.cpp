@@ -8,6 +8,7 @@
 #include "lib/api/api_abentry.h"
 #include "lib/base/errlog.h"
 #include "lib/vobject/vencoding.h"
+#include "lib/vobject/vlatin1.h"
 #include "lib/vobject/vlib_internal.h"
 
 namespace {
@@ -104,6 +105,59 @@ uint32_t NextCard(const char* text, uint32_t length, uint32_t offset) {
                line.c_str());
   if (p >= end || *p == '\0') return length;
   return static_cast<uint32_t>(p - text);
+}
+
+// The value's text in Latin-1, in place; its length follows the text.
+void ValueInLatin1(vValue* v) {
+  const size_t before = strlen(v->text);
+  // Bytes after a NUL make no text.
+  if (v->length > before + 1) return;
+  VLIB_utf8ToLatin1(v->text);
+  v->length -= static_cast<uint32_t>(before - strlen(v->text));
+}
+
+// Whether the card is one this program wrote: it carries the version line
+// of our own fields.
+bool OwnCard(const vComponent* card) {
+  for (const vProperty* p = card->properties; p != nullptr; p = p->next) {
+    if (p->name != nullptr && VLIB_equalNoCase(p->name, kExtensionNames[0])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The card's texts, decoded already, in the entry's character set, Latin-1:
+// a property whose CHARSET is UTF-8 is brought into Latin-1, one with
+// another CHARSET stays as written, and one without CHARSET is brought into
+// Latin-1 when its text is valid UTF-8 and another program wrote the card
+// (our own cards are Latin-1 and say no CHARSET). Pictures, logos, sounds
+// and keys hold bytes and stay.
+void CardTextInLatin1(vComponent* card) {
+  const bool own = OwnCard(card);
+  for (vProperty* p = card->properties; p != nullptr; p = p->next) {
+    if (p->code == VCARD_PHOTO || p->code == VCARD_LOGO ||
+        p->code == VCARD_SOUND || p->code == VCARD_KEY) {
+      continue;
+    }
+    // Parameters are held last first: the first CHARSET of the line counts.
+    const char* charset = nullptr;
+    for (vParameter* a = p->parameters; a != nullptr; a = a->next) {
+      if (a->code == VCARD_PARM_CHARSET) {
+        charset = VLIB_getNthValueText(a->values, 0);
+      }
+    }
+    const bool given = charset != nullptr && charset[0] != '\0';
+    if (given && !VLIB_equalNoCase(charset, "UTF-8") &&
+        !VLIB_equalNoCase(charset, "UTF8")) {
+      continue;
+    }
+    for (vValue* v = p->values; v != nullptr; v = v->next) {
+      if (v->text != nullptr && (given || (!own && VLIB_isUtf8(v->text)))) {
+        ValueInLatin1(v);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -212,6 +266,7 @@ uint32_t ABEntryFromVCard(BA_PTR session, const VELAPI_xAddressBookId* book,
     VLIB_destroy_vComponentList(&card);
     return rc;
   }
+  if (card != nullptr) CardTextInLatin1(card);
   bool anything = false;
   rc = ABEntryFieldsFromVCard(context, card, entry, &anything);
   uint32_t answer = rc == VCARD_ARRAY_FULL ? rc : 0;

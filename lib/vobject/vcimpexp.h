@@ -137,7 +137,8 @@ uint32_t ABEntriesFromVCardText(BA_PTR session, VCARD_Context* context,
                                 uint16_t* failed, uint32_t* count);
 
 // Reads the card at *offset (moved past it), fills the entry, creates it
-// and stores its streams; *id stays null when no entry was made.
+// and stores its streams; *id stays null when no entry was made. Text in
+// UTF-8 (CHARSET=UTF-8, or no CHARSET and valid UTF-8) comes in as Latin-1.
 // Codes: 0, 0x18D17, 0x18D22 (no card), import codes.
 uint32_t ABEntryFromVCard(BA_PTR session, const VELAPI_xAddressBookId* book,
                           const char* text, uint32_t length,

@@ -848,4 +848,117 @@ TEST_F(VCardEntries, RealVersion3CardsKeepPhonesAndNames) {
   }
 }
 
+// The entry holds Latin-1. A card's text in UTF-8 (CHARSET=UTF-8, or no
+// CHARSET and valid UTF-8) comes in as Latin-1, decoded first and before it
+// is cut to its field; another CHARSET, a Latin-1 text and a picture's bytes
+// stay as they are.
+TEST_F(VCardEntries, CardTextsComeInAsLatin1) {
+  const std::string folder = realworld::Folder();
+  struct Case {
+    const char* name;
+    const char* file;  // a real-world file, or null: the body
+    std::string body;
+    const char* field;
+    std::string expected;
+  } cases[] = {
+      {"real 3.0 card: name", "vcf/gammu__vcard3-utf-8.vcf", "", "names",
+       "Bod\xf8 likningskontor| "},
+      {"real 3.0 card: city", "vcf/gammu__vcard3-utf-8.vcf", "", "business",
+       "Moloveien 20|Bod\xf8"},
+      // Shift-JIS says so and is left as written.
+      {"real Shift-JIS card", "vcf/android__v21_japanese_2.vcf", "", "names",
+       "\x88\xc0\x93\xa1|\x83\x8d\x83" "C\x83h1"},
+      {"2.1 quoted-printable", nullptr,
+       "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=B6rg\r\n",
+       "names", "M\xfcller|J\xf6rg"},
+      {"bare QUOTED-PRINTABLE, charset in lower case", nullptr,
+       "ADR;HOME;CHARSET=utf-8;QUOTED-PRINTABLE:;;Stra=C3=9Fe 1;K=C3=B6ln\r\n",
+       "home", "Stra\xdf" "e 1|K\xf6ln"},
+      {"UTF8 and a character Latin-1 lacks", nullptr,
+       "ORG;CHARSET=UTF8:Caf\xc3\xa9 \xe2\x82\xac;\xc5\x81\xc3\xb3""d\xc5\xba\r\n",
+       "company", "Caf\xe9 EUR|L\xf3" "dz"},
+      {"CJK name", nullptr, "N;CHARSET=UTF-8:\xe7\x8e\x8b;\xe5\xb0\x8f\xe6\x98\x8e\r\n",
+       "names", "?|??"},
+      {"no CHARSET, valid UTF-8", nullptr, "N:Ny\xc3\xa5rd;\xc3\x85se\r\n",
+       "names", "Ny\xe5rd|\xc5se"},
+      {"no CHARSET, Latin-1", nullptr, "N:Bod\xf8;\xc3\x85se \xe9\r\n", "names",
+       "Bod\xf8|\xc3\x85se \xe9"},
+      {"ISO-8859-1 that looks like UTF-8", nullptr,
+       "N;CHARSET=ISO-8859-1:M\xc3\xbcller;J\r\n", "names", "M\xc3\xbcller|J"},
+      // 39 letters and a two-byte character: 40 once in Latin-1.
+      {"cut after conversion", nullptr,
+       "N;CHARSET=UTF-8:" + std::string(39, 'L') + "\xc3\xb8;G\r\n", "names",
+       std::string(39, 'L') + "\xf8|G"},
+      {"own extension", nullptr,
+       "X-KDR-AB_Version:1\r\nX-KDR-AB_SpouseName;CHARSET=UTF-8:J\xc3\xb6rg\r\n",
+       "spouse", "J\xf6rg"},
+      {"e-mail", nullptr, "EMAIL;INTERNET:j\xc3\xb6rg@b\xc3\xbc" "cher.de\r\n",
+       "email", "j\xf6rg@b\xfc" "cher.de"},
+      {"notes", nullptr,
+       "N:N\r\nNOTE;X-KDR-TYPE=General;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:"
+       "Gr=C3=BC=C3=9Fe=0D=0Anext\r\n",
+       "notes", "Gr\xfc\xdf" "e\r\nnext"},
+      // The picture's bytes "A\xc3\xa9" "B" are bytes, not text.
+      {"picture", nullptr, "N:P\r\nPHOTO;ENCODING=BASE64;TYPE=GIF:QcOpQg==\r\n",
+       "picture", "QcOpQg=="},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string text = k.body.empty() ? "" : Card(k.body);
+    if (k.file != nullptr) {
+      if (folder.empty()) continue;  // the real-world files are not there
+      text = realworld::Contents(folder + "/" + k.file);
+    }
+    store_.streams.clear();
+    VELAPI_AddressBookEntry b = One(text);
+    const std::string f = k.field;
+    const uint32_t id = b.xABEntryId.number;
+    std::string got;
+    if (f == "names") {
+      got = std::string(b.last_name) + "|" + b.first_name;
+    } else if (f == "home" || f == "business") {
+      const VELAPI_ABAddress& a = f == "home" ? b.home : b.business;
+      got = std::string(a.street) + "|" + a.city;
+    } else if (f == "company") {
+      got = std::string(b.company.company) + "|" + b.company.department;
+    } else if (f == "spouse") {
+      got = b.personal.spouse_name;
+    } else if (f == "email") {
+      got = b.email_addr[0];
+    } else if (f == "notes") {
+      got = store_.streams[{id, VCARD_AB_STREAM_GENERAL}];
+    } else if (f == "picture") {
+      got = store_.streams[{id, VCARD_AB_STREAM_PICTURE}];
+    }
+    EXPECT_EQ(got, k.expected) << text;
+  }
+}
+
+// Our own cards are Latin-1 without CHARSET; a Latin-1 text is not UTF-8,
+// so it comes back byte for byte.
+TEST_F(VCardEntries, OwnLatin1CardsComeBackUnchanged) {
+  entry_.xABEntryId.number = 55;
+  Set(entry_.last_name, "Bod\xf8 likningskontor");
+  Set(entry_.first_name, "\xc5se \xd8stg\xe5rd");
+  Set(entry_.business.city, "Bod\xf8");
+  Set(entry_.company.company, "M\xfcller & S\xf6hne \xa9");
+  Set(entry_.personal.spouse_name, "J\xf6rg");
+  // Latin-1 letters whose bytes also read as UTF-8 ("\xc3\xa9").
+  Set(entry_.personal.date1_info, "\xc3\xa9mile");
+  store_.streams[{55, VCARD_AB_STREAM_GENERAL}] = "Gr\xfc\xdf" "e\r\nBod\xf8";
+  entry_.general_notes = 1;
+  const std::string card = ToText(entry_);
+  EXPECT_NE(card.find("Bod\xf8"), std::string::npos) << card;
+  EXPECT_EQ(card.find("CHARSET"), std::string::npos) << card;
+  VELAPI_AddressBookEntry b = One(card);
+  EXPECT_STREQ(b.last_name, entry_.last_name);
+  EXPECT_STREQ(b.first_name, entry_.first_name);
+  EXPECT_STREQ(b.business.city, entry_.business.city);
+  EXPECT_STREQ(b.company.company, entry_.company.company);
+  EXPECT_STREQ(b.personal.spouse_name, entry_.personal.spouse_name);
+  EXPECT_STREQ(b.personal.date1_info, entry_.personal.date1_info);
+  EXPECT_EQ((store_.streams[{b.xABEntryId.number, VCARD_AB_STREAM_GENERAL}]),
+            "Gr\xfc\xdf" "e\r\nBod\xf8");
+}
+
 }  // namespace
