@@ -404,10 +404,15 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
     ClickAt(727, 194);  // the tab "Notes"
     Settle();
     qv::SaveScreenshot(None, "program-ab-pasted-details-notes");
+    // A card another program wrote in UTF-8 comes in as Latin-1.
+    ASSERT_TRUE(OfferOnTheClipboard(folder + "/vcf/gammu__vcard3-utf-8.vcf"));
+    ClickAt(60, 106);
+    qvprog::TypeKeysIn(book, {"alt+v"});
+    EXPECT_FALSE(AnyNewWindow(known, 2000));
   }
   ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
   const std::vector<VELAPI_AddressBookEntry> entries = StoredEntriesByName("Harbour contacts");
-  ASSERT_EQ(entries.size(), folder.empty() ? 1u : 2u);
+  ASSERT_EQ(entries.size(), folder.empty() ? 1u : 3u);
   const VELAPI_AddressBookEntry& bo = entries[0];
   EXPECT_STREQ(bo.last_name, "Berg");
   EXPECT_STREQ(bo.first_name, "Bo");
@@ -415,7 +420,10 @@ TEST_F(AddrBookEndToEnd, ACardPastedFromAnotherProgramBecomesAnEntry) {
   EXPECT_NE(std::string(bo.phones.business1.number).find("5550199"), std::string::npos)
       << bo.phones.business1.number;
   if (folder.empty()) return;
-  const VELAPI_AddressBookEntry& doe = entries[1];
+  // "Bod\xf8 likningskontor" sorts between the two.
+  EXPECT_STREQ(entries[1].last_name, "Bod\xf8 likningskontor");
+  EXPECT_STREQ(entries[1].business.city, "Bod\xf8");
+  const VELAPI_AddressBookEntry& doe = entries[2];
   EXPECT_STREQ(doe.last_name, "Doe");
   EXPECT_STREQ(doe.first_name, "John");
   EXPECT_STREQ(doe.alias_name, "Richter, James");
