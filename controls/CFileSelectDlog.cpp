@@ -79,6 +79,11 @@ bool RunDialog(Widget parent, int kind, const std::string& directory, const std:
   XtManageChild(dialog);
   XtAppContext app = XtWidgetToApplicationContext(dialog);
   while (state.result == kRunning) XtAppProcessEvent(app, XtIMAll);
+  // Called from a callback or an action, the toolkit destroys the shell
+  // only once that event's dispatch returns: taken down now, so that the
+  // caller's boxes and a dialog asked again are not shown over this one.
+  XtUnmanageChild(dialog);
+  XtPopdown(shell);
   XtDestroyWidget(shell);
   if (state.result != kConfirmed || state.path.empty()) return false;
   path = state.path.c_str();
