@@ -116,16 +116,13 @@ class KDR_ExportBase {
   template <class Write>
   uint32_t ExportOne(const VELAPI_xItemId& agenda, bool task, Write write);
   bool HasFullAccess(KDR_Event& event) const;
-  // Runs `write` for an event at full access; a failure thrown meanwhile
-  // leaves the event out, counted, and answers false.
+  // Runs `write` for an event at full access. A failure thrown by the
+  // access test or while the line is built (a name whose item cannot be
+  // read) goes on to the caller: the run fails rather than leave the event
+  // out of a file that would then count as complete.
   template <class Write>
   bool WriteIfFullAccess(KDR_Event& event, Write write) {
-    try {
-      if (HasFullAccess(event)) write();
-    } catch (int) {
-      CountFailed();
-      return false;
-    }
+    if (HasFullAccess(event)) write();
     return true;
   }
   bool HasFullAccess(KDR_Task& task) const;
