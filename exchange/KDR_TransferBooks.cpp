@@ -2,7 +2,6 @@
 #include <cstring>
 #include <memory>
 
-#include "data/KDR_ErrorCodes.h"
 #include "exchange/KDR_ExportABPage.h"
 #include "exchange/KDR_ExportASCII.h"
 #include "exchange/KDR_ExportAddressBook.h"
@@ -37,17 +36,6 @@ BK_DATE Today() {
   std::memset(&d, 0, sizeof d);
   KDR_DateAndTime::GetToday(d);
   return d;
-}
-
-// A failure an OK action catches: a service failure is reported where it
-// was raised (a cancel is not), any other goes to the program's report.
-void ReportCaught(int kind, const char* module) {
-  if (kind == KDR_EXCEPT_SERVICE) {
-    if (KDR_Except::s_code != KDR_CODE_CANCELLED)
-      ReportError(KDR_Except::s_file, KDR_Except::s_line, KDR_Except::s_code);
-  } else {
-    ReportInternalError(module, 10);
-  }
 }
 
 }  // namespace
@@ -152,8 +140,8 @@ bool KDR_ExportBook::Export() {
     }
     page->SaveOptions();
     return true;
-  } catch (int kind) {
-    ReportCaught(kind, "KDR_ExportBook");
+  } catch (int) {
+    // The run fails without a box of the book's own; the dialog stays open.
     return false;
   }
 }
@@ -253,8 +241,8 @@ bool KDR_Import_Book::Import() {
     bool ok = reader->Import();
     page->SaveOptions(settings);
     return ok;
-  } catch (int kind) {
-    ReportCaught(kind, "KDR_Import_Book");
+  } catch (int) {
+    // The run fails without a box of the book's own; the dialog stays open.
     return false;
   }
 }
