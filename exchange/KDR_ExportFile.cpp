@@ -1,10 +1,13 @@
 #include "exchange/KDR_ExportFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 #include <vector>
 
@@ -18,23 +21,78 @@ KDR_ExportFile::KDR_ExportFile() : KDR_OutStream(KDR_BYTEORDER_HOST) {}
 
 KDR_ExportFile::~KDR_ExportFile() { Discard(); }
 
+bool KDR_ExportFile::FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) >= link.size()) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string next(link.data(), static_cast<size_t>(n));
+    if (next.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    // A relative link is read from the folder that holds it.
+    if (next[0] != '/') {
+      const size_t slash = target.rfind('/');
+      if (slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+    }
+    target = next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 bool KDR_ExportFile::Create(const std::string& path) {
   Discard();
   m_failed = false;
-  m_path = path;
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = dir + "." + name + ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  m_fd = mkstemp(buffer.data());  // exclusive, mode 0600
-  if (m_fd < 0) return false;
-  // The file as a new one would be made: 0664 less the umask.
+  m_inPlace = false;
+  if (!FollowLinks(path, m_path)) return false;
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ::fchmod(m_fd, 0664 & ~mask);
+  mode_t mode = 0664 & ~mask;
+  struct stat st;
+  if (::stat(m_path.c_str(), &st) == 0) {
+    // As an open for writing: a file that cannot be written is refused.
+    if (::access(m_path.c_str(), W_OK) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    const size_t slash = m_path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : m_path.substr(0, slash + 1);
+    if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() ||
+        ::access(folder.c_str(), W_OK | X_OK) != 0) {
+      m_fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+      if (m_fd < 0) return false;
+      ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+      m_inPlace = true;
+      return true;
+    }
+    mode = st.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  // A short name of its own, so that any name the folder takes can be
+  // chosen.
+  const size_t slash = m_path.rfind('/');
+  std::string pattern =
+      (slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1)) + ".qvexpXXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  m_fd = ::mkstemp(buffer.data());  // exclusive, mode 0600
+  if (m_fd < 0) return false;
   m_temp = buffer.data();
+  if (::fchmod(m_fd, mode) != 0) {
+    Discard();
+    return false;
+  }
   return true;
 }
 
@@ -69,12 +127,13 @@ KDR_OutStream& KDR_ExportFile::DoSync() {
 
 bool KDR_ExportFile::Commit() {
   if (m_fd < 0) return false;
-  bool good = !m_failed && Flush() && ::fsync(m_fd) == 0;
+  // A device written in place may not sync (EINVAL): its writes went through.
+  bool good = !m_failed && Flush() && (::fsync(m_fd) == 0 || errno == EINVAL);
   if (::close(m_fd) != 0) good = false;
   m_fd = -1;
-  if (good && std::rename(m_temp.c_str(), m_path.c_str()) != 0) good = false;
+  if (good && !m_inPlace && std::rename(m_temp.c_str(), m_path.c_str()) != 0) good = false;
   if (!good) {
-    ::unlink(m_temp.c_str());
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
     m_failed = true;
   }
   m_temp.clear();
