@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,77 @@ TEST_F(ExportTest, TheFileHasTheModeOfANewFileLessTheUmask) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, c.mode) << "umask " << std::oct << c.umask;
   }
+  ::umask(before);
+}
+
+// The chosen file is the one an open for writing reaches: an existing file
+// keeps its mode, a symbolic link is written through (it stays a link), a
+// file with another name keeps it, a file that cannot be written is refused
+// as it is, and any name the folder takes can be chosen.
+TEST_F(ExportTest, TheChosenFileIsTheOneAnOpenForWritingReaches) {
+  CreateEntry({kMarenId}, Local(2, 9, 0), 30, "Chosen file");
+  const mode_t before = ::umask(022);
+  const std::string longName = std::string(251, 'n') + ".csv";  // 255 bytes
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::string chosen;   // the path answered in the file dialog
+    std::string written;  // the file that must hold the text ("": none)
+    mode_t mode;          // its mode afterwards
+    std::function<bool()> also;
+  };
+  const std::string old = Path("old.csv"), link = Path("link.csv"), target = Path("target.csv");
+  const std::string loose = Path("loose.csv"), twin = Path("twin.csv"), locked = Path("locked.csv");
+  auto make = [](const std::string& p, mode_t mode) {
+    std::ofstream(p) << "earlier text\n";
+    ::chmod(p.c_str(), mode);
+  };
+  auto isLink = [](const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  };
+  const Case cases[] = {
+      {"new file", [] {}, Path("new.csv"), Path("new.csv"), 0644, nullptr},
+      {"existing file 0640", [&] { make(old, 0640); }, old, old, 0640, nullptr},
+      {"symbolic link", [&] { make(target, 0600); ASSERT_EQ(::symlink("target.csv", link.c_str()), 0); },
+       link, target, 0600, [&] { return isLink(link); }},
+      {"dangling link", [&] { ASSERT_EQ(::symlink("loose.csv", Path("dangling.csv").c_str()), 0); },
+       Path("dangling.csv"), loose, 0644, [&] { return isLink(Path("dangling.csv")); }},
+      {"hard link", [&] { make(twin, 0640); ASSERT_EQ(::link(twin.c_str(), Path("twin2.csv").c_str()), 0); },
+       twin, twin, 0640, [&] { return ReadFile(Path("twin2.csv")) == ReadFile(twin); }},
+      {"255-byte name", [] {}, Path(longName.c_str()), Path(longName.c_str()), 0644, nullptr},
+      {"read-only file", [&] { make(locked, 0440); }, locked, "", 0440,
+       [&] { return ReadFile(locked) == "earlier text\n"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The superuser may write any file.
+    if (c.written.empty() && ::geteuid() == 0) continue;
+    c.prepare();
+    KDR_ItemSet agendas;
+    agendas.Add(kMarenId);
+    Scripted<KDR_ExportDelComma> writer(db_.get());
+    writer.answers = {c.chosen};
+    const uint32_t result = writer.Export(WeekStart(), WeekEnd(), agendas, true, false);
+    const std::string checked = c.written.empty() ? c.chosen : c.written;
+    struct stat st;
+    if (::stat(checked.c_str(), &st) != 0) {
+      ADD_FAILURE() << checked << " not there; result " << result;
+      continue;
+    }
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
+    if (c.written.empty()) {
+      EXPECT_EQ(result, 2u);
+      EXPECT_EQ(writer.messages, std::vector<uint16_t>{22827});
+    } else {
+      EXPECT_EQ(result, 0u);
+      EXPECT_TRUE(writer.messages.empty());
+      EXPECT_NE(ReadFile(c.written).find("Chosen file"), std::string::npos);
+    }
+    if (c.also) EXPECT_TRUE(c.also());
+  }
+  // No temporary file is left beside them.
+  for (const std::string& name : Files()) EXPECT_NE(name[0], '.') << name;
   ::umask(before);
 }
 
