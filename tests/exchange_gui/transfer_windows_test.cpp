@@ -4,7 +4,10 @@
 // driven with the real pointer.
 #include "tests/app/session/session_fixture.h"
 
+#include <X11/IntrinsicP.h>
 #include <Xm/FileSB.h>
+#include <X11/Shell.h>
+#include <Xm/PushB.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +41,7 @@
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "ui/CTransferServices.h"
+#include "ui/CWindowCore.h"
 #include "tests/ui/uidata_fixture.h"
 
 namespace {
@@ -72,7 +77,7 @@ class TransferWindows : public SessionTest {
   void SetUp() override {
     SessionTest::SetUp();
     AddTransferResources();
-    StartServer();
+    StartServer(serverLines_);
     SignOn();
     KDR_GenPrefsDlog::LoadGenPrefs(db_);
     previous_ = CommandHooks::Get().runDialog;
@@ -96,6 +101,7 @@ class TransferWindows : public SessionTest {
     return s.str();
   }
   std::function<bool(CommandDialog, Widget, CWindow*)> previous_;
+  std::vector<std::string> serverLines_;  // beside the sample's
 };
 
 // The kind dialog keeps the comma format chosen on OK; the tab dialog then
@@ -291,10 +297,36 @@ TEST_F(TransferWindows, ThePreviewAndTheReport) {
 
 namespace {
 
+// The file-selection dialogs shown over `parent`.
+std::vector<Widget> ShownFileDialogs(Widget parent) {
+  std::vector<Widget> shown;
+  if (parent == nullptr) return shown;
+  for (Cardinal i = 0; i < parent->core.num_popups; ++i) {
+    Widget dialog = XtNameToWidget(parent->core.popup_list[i], "fileSelection");
+    if (dialog != nullptr && Viewable(dialog)) shown.push_back(dialog);
+  }
+  return shown;
+}
+
+// Runs the import's file question from a button's activation, as the menu
+// runs its command: inside the dispatch of a user's click.
+struct AskedFile {
+  Widget parent = nullptr;
+  bool done = false;
+  bool answer = true;
+  KDR_String chosen;
+  static void Activated(Widget, XtPointer client, XtPointer) {
+    auto* self = static_cast<AskedFile*>(client);
+    self->answer = CImport::AskImportFile(self->parent, self->chosen);
+    self->done = true;
+  }
+};
+
 // The import's file dialog refuses what it cannot read, each with its box
-// over the dialog, and asks again: a folder and a program (both executable,
-// so of an invalid type), a file that is not there, and a pipe, which would
-// be read without end; then Cancel ends the question.
+// shown alone, and asks again in one dialog: a folder and a program (both
+// executable, so of an invalid type), a file that is not there, and a pipe,
+// which would be read without end; then Cancel ends the question and no
+// dialog is left.
 TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
   char folder[] = "/tmp/qvaskXXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -324,9 +356,14 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
     XtVaGetValues(button, XmNx, &x, XmNy, &y, nullptr);
     return qv::ClickAt(XtParent(button), x + 8, y + 8);
   };
-  auto shownDialog = [this]() -> Widget {
-    Widget dialog = BxFindWidget(shell(), "fileSelection");
-    return dialog != nullptr && Viewable(dialog) ? dialog : nullptr;
+  // The file dialogs shown each time the dialog or a box is up.
+  std::vector<size_t> dialogsShown, dialogsUnderBox;
+  auto shownDialog = [&]() -> Widget {
+    std::vector<Widget> shown = ShownFileDialogs(shell());
+    if (shown.empty()) return nullptr;
+    qv::Settle();
+    dialogsShown.push_back(ShownFileDialogs(shell()).size());
+    return shown.back();
   };
   std::vector<std::string> seen;
   std::vector<std::function<bool()>> steps;
@@ -335,7 +372,6 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
     steps.push_back([&, path] {
       Widget dialog = shownDialog();
       if (dialog == nullptr) return false;
-      qv::Settle();
       XmTextFieldSetString(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT),
                            const_cast<char*>(path.c_str()));
       return press(dialog, XmDIALOG_OK_BUTTON);
@@ -344,23 +380,41 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
       Widget form = uidata::FindShownAlert();
       if (form == nullptr) return false;
       qv::Settle();
-      if (seen.empty()) qv::SaveScreenshot(XtWindow(XtParent(form)), "transfer-import-bad-path");
+      dialogsUnderBox.push_back(ShownFileDialogs(shell()).size());
+      if (seen.empty()) qv::SaveScreenshot(None, "transfer-import-bad-path");
       seen.push_back(uidata::ReadAlert(form).message);
       return uidata::ClickWidget(uidata::AlertButton(form, 1));
     });
   }
   steps.push_back([&] {
     Widget dialog = shownDialog();
-    return dialog != nullptr && qv::Settle() && press(dialog, XmDIALOG_CANCEL_BUTTON);
+    if (dialog == nullptr) return false;
+    qv::SaveScreenshot(None, "transfer-import-asked-again");
+    return press(dialog, XmDIALOG_CANCEL_BUTTON);
   });
   UiScript user(steps);
-  KDR_String chosen;
-  EXPECT_FALSE(CImport::AskImportFile(shell(), chosen));
+  AskedFile asked;
+  asked.parent = shell();
+  // The test's own shell stays unmapped: the button has a window of its own.
+  Widget window = XtVaCreatePopupShell("menu", topLevelShellWidgetClass, shell(), nullptr);
+  Widget ask = XmCreatePushButton(window, const_cast<char*>("importData"), nullptr, 0);
+  XtAddCallback(ask, XmNactivateCallback, AskedFile::Activated, &asked);
+  XtManageChild(ask);
+  ASSERT_TRUE(qv::ShowAndWait(ask));
+  ASSERT_TRUE(uidata::ClickWidget(ask));
+  ASSERT_TRUE(qv::WaitUntil([&] { return asked.done; }, 15 * 60 * 1000));
+  qv::Settle();
+  EXPECT_FALSE(asked.answer);
   EXPECT_TRUE(user.Finished()) << user.Done();
   std::vector<std::string> want;
   for (const auto& c : cases) want.push_back(c.message);
   EXPECT_EQ(seen, want);
-  EXPECT_EQ(chosen.GetLength(), 0u);
+  EXPECT_EQ(asked.chosen.GetLength(), 0u);
+  // One dialog at a time, none behind a box, none after Cancel.
+  EXPECT_EQ(dialogsShown, std::vector<size_t>(std::size(cases) + 1, 1u));
+  EXPECT_EQ(dialogsUnderBox, std::vector<size_t>(std::size(cases), 0u));
+  EXPECT_TRUE(ShownFileDialogs(shell()).empty());
+  XtDestroyWidget(window);
   std::string cmd = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
@@ -404,6 +458,102 @@ TEST_F(TransferWindows, PastedEntriesArePreviewed) {
                                          kImportLastMinute);
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_EQ(shown, (std::vector<std::string>{"Kept", "Dropped"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Maren's meeting whose creator is no item the server knows.
+class TransferWindowsNoCreator : public TransferWindows {
+ protected:
+  TransferWindowsNoCreator() {
+    serverLines_ = {
+        "event\tid=50:1\towner=300:1\tcreator=999:1\tclass=0\tlevel=0\tpriority=2"
+        "\ttitle=Orphaned minutes",
+        "instance\tevent=50:1\tnumber=1\tstart=18909300\tduration=30\tlocation=",
+        "attendance\tevent=50:1\tinstance=1\tattendee=300:1\tstart=18909300\tduration=30"
+        "\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0",
+    };
+  }
+};
+
+// A name that cannot be read while a line is built fails the run: OK
+// leaves the export dialog open, with no box of its own, and no file is
+// left with the meeting missing from it.
+TEST_F(TransferWindowsNoCreator, AnEventWhoseCreatorCannotBeReadFailsTheExport) {
+  char folder[] = "/tmp/qvnocXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/agenda.csv";
+  ReportLog reports;
+  CExport* book = nullptr;
+  // The export asks over the active shell: the export dialog's.
+  auto ShownExportDialogs = [&] {
+    std::vector<Widget> shown;
+    std::vector<Widget> roots = {shell(), CWindowCore::GetActiveShell()};
+    if (book != nullptr) roots.push_back(book->GetShell());
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    for (Widget root : roots) {
+      std::vector<Widget> more = ShownFileDialogs(root);
+      shown.insert(shown.end(), more.begin(), more.end());
+    }
+    return shown;
+  };
+  bool openAfterOk = false;
+  std::vector<std::string> boxes;
+  UiScript user({
+      [&] {
+        CTransferDialog* kinds = Last<CTransferDialog>();
+        if (kinds == nullptr || !Viewable(kinds->baseWidget())) return false;
+        kinds->GetKindList()->SelectRow(3);  // "Comma Delimited Text File for Agendas"
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] {
+        book = Last<CExport>();
+        return book != nullptr && Viewable(book->GetForm()) && qv::Settle() &&
+               uidata::ClickWidget(book->GetCalendar()->Range().btn_AllEntries);
+      },
+      [&] {
+        if (!XmToggleButtonGetState(book->GetCalendar()->Range().btn_AllEntries)) return false;
+        return uidata::ClickWidget(book->OkButton());
+      },
+      [&] {
+        std::vector<Widget> shown = ShownExportDialogs();
+        if (shown.empty()) return false;
+        qv::Settle();
+        Widget dialog = shown.back();
+        XmTextFieldSetString(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT),
+                             const_cast<char*>(file.c_str()));
+        Widget ok = XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
+        Position x = 0, y = 0;
+        XtVaGetValues(ok, XmNx, &x, XmNy, &y, nullptr);
+        return qv::ClickAt(XtParent(ok), x + 8, y + 8);
+      },
+      [&] {
+        // The run has ended once the file dialog is gone and the book's
+        // loop runs again; a box shown meanwhile is read and closed.
+        if (!ShownExportDialogs().empty()) return false;
+        qv::Settle();
+        if (Widget form = uidata::FindShownAlert()) {
+          boxes.push_back(uidata::ReadAlert(form).message);
+          uidata::ClickWidget(uidata::AlertButton(form, 1));
+          return false;
+        }
+        openAfterOk = Viewable(book->GetForm());
+        qv::SaveScreenshot(XtWindow(book->GetShell()), "transfer-export-failed-run");
+        return uidata::ClickWidget(book->CancelButton());
+      },
+  });
+  EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(openAfterOk);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_TRUE(reports.entries.empty()) << reports.entries.front().module;
+  struct stat st;
+  EXPECT_NE(stat(file.c_str(), &st), 0) << "written without the meeting";
+  std::string cmd = "rm -rf '" + std::string(folder) + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
 }  // namespace
