@@ -1,6 +1,7 @@
 #include "lists/KDR_Folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "data/KDR_Database.h"
@@ -17,6 +18,11 @@ namespace {
 
 const char kFile[] = "KDR_Folder";
 
+uint64_t NextSerial() {
+  static std::atomic<uint64_t> made{0};
+  return ++made;
+}
+
 }  // namespace
 
 KDR_Folder::KDR_Folder(bool leaf, KDR_Database* database, KDR_DataView* view,
@@ -26,7 +32,8 @@ KDR_Folder::KDR_Folder(bool leaf, KDR_Database* database, KDR_DataView* view,
       m_view(view),
       m_listBox(listBox),
       m_expandable(!leaf),
-      m_compare(compare) {
+      m_compare(compare),
+      m_serial(NextSerial()) {
   static const char* const kSamples[8] = {"HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHH",
                                           "HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHH"};
   const uint32_t code = SetColumns(kSamples);

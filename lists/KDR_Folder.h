@@ -129,6 +129,10 @@ class KDR_Folder : public KDR_FormatedText {
   KDR_DataView* GetDataView() const { return m_view; }
   KDR_FolderListBox* GetListBox() const { return m_listBox; }
   KDR_Database* GetDatabase() const { return m_database; }
+  // A number no other folder of this process had: the folder's identity,
+  // where its address may be taken again by a folder made after it was
+  // deleted.
+  uint64_t GetSerial() const { return m_serial; }
 
   void ClearText();
   void AddText(const char* text, uint8_t style, uint16_t flags);
@@ -170,6 +174,7 @@ class KDR_Folder : public KDR_FormatedText {
   bool m_expanded = false;
   bool m_sorted = false;
   KDR_FolderCompare m_compare;
+  const uint64_t m_serial;
 };
 
 #endif

@@ -817,7 +817,7 @@ TEST_F(AddrBookWindowGui, RemoveFilterEvenWithoutAFilterLeavesNoSelection) {
   ASSERT_TRUE(window_->GetABFrame()->GetFilter().IsEmpty());
   ASSERT_TRUE(ShowInPane("Abbot"));
   const std::vector<std::string> before = Rows();
-  KDR_AddrBookFolder* root = view->GetRoot();
+  const uint64_t root = view->GetRoot()->GetSerial();
   window_->Operation(WindowOp::kABRemoveFilter, 0);
   qv::Settle();
   EXPECT_FALSE(pane->HasEntry());
@@ -826,7 +826,8 @@ TEST_F(AddrBookWindowGui, RemoveFilterEvenWithoutAFilterLeavesNoSelection) {
   delete[] view->GetListBox()->GetSelectedFolders(selected);
   EXPECT_EQ(selected, 0u);
   EXPECT_EQ(Rows(), before);  // the open folders are open again, every entry in them
-  EXPECT_EQ(view->GetRoot(), root);  // the folders were read again, not the tree made anew
+  // The folders were read again, not the tree made anew.
+  EXPECT_EQ(view->GetRoot()->GetSerial(), root);
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-filter-removed");
 }
 
@@ -861,13 +862,15 @@ TEST_F(AddrBookWindowGui, SettingsAreAppliedByTheirFlags) {
     SCOPED_TRACE(c.what);
     KDR_ADBOOK_PREFSFLAGS flags;
     for (uint32_t f : c.flags) flags.Flags[f] = 1;
-    root = view->GetRoot();
-    first = root->GetFirstChild();
+    // Told apart by their serials: a new root may well come at the address
+    // of the one deleted for it.
+    const uint64_t rootBefore = view->GetRoot()->GetSerial();
+    const uint64_t firstBefore = view->GetRoot()->GetFirstChild()->GetSerial();
     view->ApplySettings(flags);
     qv::Settle();
-    EXPECT_EQ(view->GetRoot() != root, c.anew);
+    EXPECT_EQ(view->GetRoot()->GetSerial() != rootBefore, c.anew);
     if (!c.anew) {
-      EXPECT_EQ(view->GetRoot()->GetFirstChild(), first);
+      EXPECT_EQ(view->GetRoot()->GetFirstChild()->GetSerial(), firstBefore);
     }
     EXPECT_EQ(Rows(), opened);
   }

@@ -378,6 +378,7 @@ TEST_F(SessionCommands, WorkOfflineBackToAStoppedServer) {
   ASSERT_NE(live, nullptr);
   const uint64_t liveSerial = live->serial;
   server_->Stop();
+  ASSERT_TRUE(server_->PortHeld());  // no other case's server can answer there
   ASSERT_TRUE(app_->AreRemindersOn());
   ASSERT_TRUE(db_->AreRemindersAllowed());
   db_->HoldReminders(0);

@@ -91,6 +91,7 @@ TEST_F(SwitchTest, AnUnreachableServerLeavesTheUserOnTheStore) {
   db_->SwitchOnlineOffline(true);
   ASSERT_TRUE(db_->IsOffline());
   ASSERT_EQ(server_->Stop(), 0);
+  ASSERT_TRUE(server_->PortHeld());  // no other case's server can answer there
   EXPECT_NE(ServiceCode([&] { db_->SwitchOnlineOffline(false); }), 0u);
   EXPECT_TRUE(db_->IsOffline());
   EXPECT_TRUE(db_->GetItemId() == kMarenId);

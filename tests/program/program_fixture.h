@@ -21,6 +21,7 @@
 #include "tests/program/program_support.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
+#include "tests/lib/api/port_hold.h"
 
 class ProgramWithServer : public qv::GuiTest {
  protected:
@@ -126,13 +127,16 @@ class ProgramWithServer : public qv::GuiTest {
   }
 
   // Ends the test's server with `signal` (SIGTERM as it is asked to stop,
-  // SIGKILL as it goes away without a word) and waits for it.
+  // SIGKILL as it goes away without a word) and waits for it. Its port is
+  // then held dead to the end of the case: the program going back to it is
+  // refused, and never meets another test's server there.
   void StopServer(int signal) {
     if (server_ <= 0) return;
     kill(server_, signal);
     int status = 0;
     waitpid(server_, &status, 0);
     server_ = -1;
+    EXPECT_TRUE(portHold_.Hold(port_)) << "port " << port_ << " was taken once the server ended";
   }
 
   // After a step of the program met the server gone: the box that says so
@@ -166,6 +170,7 @@ class ProgramWithServer : public qv::GuiTest {
   qvprog::TempHome home_;
   pid_t server_ = -1;
   int port_ = 0;
+  PortHold portHold_;
   int clickTime_ = 0;
 };
 

@@ -15,12 +15,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/lib/api/port_hold.h"
 
 // In a child just forked by starter: asks for SIGTERM when the starter
 // ends, and ends at once when the starter is already gone (it may have
@@ -51,6 +54,7 @@ class CalServer {
   // Starts the server (again: the data file of an earlier run is kept).
   bool Start() {
     if (dir_.empty()) return false;
+    hold_.Release();
     unlink(PortFile().c_str());
     std::vector<std::string> args = {program_,
                                      "--data", dir_ + "/calendar.data",
@@ -110,13 +114,18 @@ class CalServer {
   void SetStartWait(int ms) { start_wait_ms_ = ms; }
 
   // Sends SIGTERM and waits; the exit status (0 when the server ended
-  // cleanly, sanitizers included), or -1 when it was not running.
+  // cleanly, sanitizers included), or -1 when it was not running. The
+  // server's port is then held dead until the next Start or the end of
+  // this object: a client still pointed at it is refused, and never meets
+  // another test's server there (PortHeld says whether the hold was had).
   int Stop() {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
+    if (port_ > 0 && !hold_.Hold(port_))
+      fprintf(stderr, "CalServer: port %d of the stopped server was taken at once\n", port_);
     last_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return last_status_;
   }
@@ -151,6 +160,7 @@ class CalServer {
   std::string DataFile() const { return dir_ + "/calendar.data"; }
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
+  bool PortHeld() const { return hold_.held(); }
 
  private:
   std::string PortFile() const { return dir_ + "/port"; }
@@ -163,6 +173,7 @@ class CalServer {
   int port_ = 0;
   int start_wait_ms_ = 10000;
   int last_status_ = -1;
+  PortHold hold_;
 };
 
 inline std::string ReadWholeFile(const std::string& path) {

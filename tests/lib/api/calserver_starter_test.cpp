@@ -1,10 +1,14 @@
 // A program that started calserver and is killed mid-run leaves no server
 // behind: the server is found by the pid the program wrote down.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -82,6 +86,52 @@ TEST(CalServerLife, AKilledStarterLeavesNoServer) {
   std::string cmd = "rm -rf '" + std::string(dir) + "' '" + serverDir + "'";
   int ignored = system(cmd.c_str());
   (void)ignored;
+}
+
+// A connection to 127.0.0.1:`port`: its descriptor, or -1 with the
+// connect's errno in `error`.
+int ConnectTo(int port, int* error) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+  *error = errno;
+  close(fd);
+  return -1;
+}
+
+// A client of a stopped server must meet a dead port, never another test's
+// server that was given the freed port: a stopped server's port stays held
+// until the next start. No server can be started on it then, connections
+// to it are refused, also while connections the server closed wait out
+// their end on the port; a new start releases it.
+TEST(CalServerLife, AStoppedServersPortStaysDead) {
+  CalServer server;
+  ASSERT_TRUE(server.Start());
+  const int port = server.port();
+  ASSERT_EQ(server.Stop(), 0);
+  EXPECT_TRUE(server.PortHeld());
+  int error = 0;
+  EXPECT_EQ(ConnectTo(port, &error), -1);
+  EXPECT_EQ(error, ECONNREFUSED);
+  CalServer stranger({"--port", std::to_string(port)});
+  EXPECT_FALSE(stranger.Start()) << "a server was started on the stopped server's port " << port;
+  stranger.Stop();
+
+  // Stopped with a client on it: the server's end of that connection
+  // stays bound to the port a while after the server ended.
+  ASSERT_TRUE(server.Start());
+  EXPECT_FALSE(server.PortHeld());
+  const int second = server.port();
+  const int client = ConnectTo(second, &error);
+  ASSERT_GE(client, 0);
+  ASSERT_EQ(server.Stop(), 0);
+  close(client);
+  EXPECT_TRUE(server.PortHeld());
+  EXPECT_EQ(ConnectTo(second, &error), -1);
+  EXPECT_EQ(error, ECONNREFUSED);
 }
 
 }  // namespace
