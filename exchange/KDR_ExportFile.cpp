@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/KDR_String.h"
+#include "lib/base/bk_filemode.h"
 
 namespace {
 const size_t kFlushAt = 64 * 1024;
@@ -30,10 +31,9 @@ bool KDR_ExportFile::Create(const std::string& path) {
   buffer.push_back('\0');
   m_fd = mkstemp(buffer.data());  // exclusive, mode 0600
   if (m_fd < 0) return false;
-  // The file as a new one would be made: 0664 less the umask.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(m_fd, 0664 & ~mask);
+  // The file as its open for writing would leave it: a file that is there
+  // keeps its mode, a new one has 0664 less the umask.
+  ::fchmod(m_fd, BK_ReplacedFileMode(path.c_str(), 0664));
   m_temp = buffer.data();
   return true;
 }
