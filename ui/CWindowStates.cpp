@@ -123,7 +123,7 @@ void CWindow::InitCommandStates() {
   const bool onlinePerson = db != nullptr && db->IsOnlineAsPerson();
   const bool person = db != nullptr && db->IsSignedOnAsPerson();
   const bool online = db != nullptr && db->IsOnline();
-  const bool abOpen = db != nullptr && db->GetABSession() != nullptr;
+  const bool abOpen = db != nullptr && db->IsABOpen();
   const bool nodeWide = db != nullptr && db->HasNodeWideRightFlag();
   CPopupServices* services = GetPopupServices();
   const bool mailApp = services != nullptr && services->HasMailApp();
