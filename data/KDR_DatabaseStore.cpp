@@ -14,6 +14,7 @@
 #include "data/KDR_DatabaseLSTFailures.h"
 #include "data/KDR_DownloadFlags.h"
 #include "data/KDR_SharedData.h"
+#include "foundation/CFile.h"
 #include "foundation/KDR_AppServices.h"
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_Profile.h"
@@ -63,35 +64,6 @@ bool SameFile(const char* a, const char* b) {
          sa.st_ino == sb.st_ino;
 }
 
-// Copies one file (the target made 0600); 0 or the copy's result number
-// (121 open, 122 read, 123 write, 124 close).
-int CopyOne(const char* source, const char* target) {
-  if (SameFile(source, target)) return 0;
-  int in = open(source, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return 121;
-  int out = open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (out < 0) {
-    close(in);
-    return 121;
-  }
-  int result = 0;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0) {
-      result = 122;
-      break;
-    }
-    if (got == 0) break;
-    if (write(out, buffer, static_cast<size_t>(got)) != got) {
-      result = 123;
-      break;
-    }
-  }
-  if (close(in) != 0 && result == 0) result = 124;
-  if (close(out) != 0 && result == 0) result = 124;
-  return result;
-}
 }  // namespace
 
 // --- Classification ------------------------------------------------------------
@@ -461,8 +433,9 @@ bool KDR_Database::CopyStoreFiles(const KDR_String& from, const KDR_String& to) 
     sources[i] += names[i];
     targets[i] = to;
     targets[i] += names[i];
-    // All four or nothing: a missing one fails the move at its copy.
-    int code = CopyOne(sources[i].GetBuffer(), targets[i].GetBuffer());
+    // All four or nothing: a missing one fails the move at its copy, with
+    // the code of its size (119).
+    int code = CFile::CopyFile(sources[i].GetBuffer(), targets[i].GetBuffer(), false);
     if (code != 0) KDR_Except::ServiceException("CDatabase", 100, static_cast<uint32_t>(code));
   }
   // The originals go only once every copy is complete. A file that is its

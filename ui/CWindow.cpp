@@ -318,10 +318,6 @@ void CWindow::LetGo() {
     XtRemoveTimeOut(m_closeTimer);
     m_closeTimer = 0;
   }
-  if (m_textCommandsTimer != 0) {
-    XtRemoveTimeOut(m_textCommandsTimer);
-    m_textCommandsTimer = 0;
-  }
   if (g_pendingWindow == this) g_pendingWindow = nullptr;
   if (g_currentWindow == this) {
     // The selection owners of this window go with it.

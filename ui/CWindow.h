@@ -284,14 +284,8 @@ class CWindow : public CPopupOwner {
  private:
   static void OnShellFocus(Widget, XtPointer, XEvent*, Boolean*);
   static void OnDeferredClose(XtPointer clientData, XtIntervalId* id);
-  // The text commands of a newly focused field, set from the main loop:
-  // asking the clipboard runs an event loop of its own, which must not run
-  // inside the callback that moved the focus (a window may be on its way
-  // out there).
-  static void OnTextCommandsDue(XtPointer clientData, XtIntervalId* id);
-  // Cut, Copy and Paste for the focused field; Paste stays off unless the
-  // clipboard is asked.
-  void SetTextCommands(bool askClipboard);
+  // Cut, Copy and Paste for the focused field.
+  void SetTextCommands();
   // DeleteWindow while a drop waits on the shell; OnRetired deletes the
   // window once none does.
   void RetireUntilDropsEnd();
@@ -308,7 +302,6 @@ class CWindow : public CPopupOwner {
   static void OnModalLoopsEnded();
 
   XtIntervalId m_closeTimer = 0;
-  XtIntervalId m_textCommandsTimer = 0;
   bool m_retired = false;
   bool m_registered = false;
 };

@@ -123,7 +123,7 @@ void CWindow::InitCommandStates() {
   const bool onlinePerson = db != nullptr && db->IsOnlineAsPerson();
   const bool person = db != nullptr && db->IsSignedOnAsPerson();
   const bool online = db != nullptr && db->IsOnline();
-  const bool abOpen = db != nullptr && db->GetABSession() != nullptr;
+  const bool abOpen = db != nullptr && db->IsABOpen();
   const bool nodeWide = db != nullptr && db->HasNodeWideRightFlag();
   CPopupServices* services = GetPopupServices();
   const bool mailApp = services != nullptr && services->HasMailApp();
@@ -327,24 +327,10 @@ void CWindow::SetFocusTextWidget(Widget text) {
   Verb(this, 4775, noun, CMD_CUT);
   Verb(this, 4776, noun, CMD_COPY);
   Verb(this, 4777, noun, CMD_PASTE);
-  // Cut and Copy at once; Paste is offered once the clipboard has been
-  // asked, from the main loop.
-  SetTextCommands(false);
-  if (m_textCommandsTimer == 0 && m_shell != nullptr)
-    m_textCommandsTimer = XtAppAddTimeOut(XtWidgetToApplicationContext(m_shell), 0,
-                                          OnTextCommandsDue, this);
+  UpdateTextCommands();
 }
 
-void CWindow::OnTextCommandsDue(XtPointer clientData, XtIntervalId*) {
-  CWindow* window = static_cast<CWindow*>(clientData);
-  window->m_textCommandsTimer = 0;
-  // The field still has the focus, so it is still there.
-  if (window->m_focusText != nullptr && window->m_shell != nullptr &&
-      XmGetFocusWidget(window->m_shell) == window->m_focusText)
-    window->UpdateTextCommands();
-}
-
-void CWindow::SetTextCommands(bool askClipboard) {
+void CWindow::SetTextCommands() {
   XmTextPosition left = 0, right = 0;
   const bool selection =
       XmTextGetSelectionPosition(m_focusText, &left, &right) && left != right;
@@ -352,12 +338,12 @@ void CWindow::SetTextCommands(bool askClipboard) {
   XtVaGetValues(m_focusText, XmNeditable, &editable, nullptr);
   Sensitive(this, CMD_COPY, selection);
   Sensitive(this, CMD_CUT, selection && editable);
-  Sensitive(this, CMD_PASTE, askClipboard && editable && ClipboardCanPaste(kPasteText));
+  Sensitive(this, CMD_PASTE, editable && ClipboardCanPaste(kPasteText));
 }
 
 void CWindow::UpdateTextCommands() {
   if (m_focusText != nullptr) {
-    SetTextCommands(true);
+    SetTextCommands();
     return;
   }
   Sensitive(this, CMD_COPY, false);

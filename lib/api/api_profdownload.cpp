@@ -10,6 +10,7 @@
 #include "lib/api/api_frame.h"
 #include "lib/api/api_srvprofile.h"
 #include "lib/api/api_tz.h"
+#include "lib/base/bk_filemode.h"
 #include "lib/base/bk_text.h"
 #include "lib/base/errlog.h"
 
@@ -76,14 +77,17 @@ uint32_t Server_ProfileDownload(BA_PTR session, uint32_t open_mode,
   if (local_file == nullptr || local_file[0] == '\0') return API_LOCAL_FILE;
 
   // Written beside the target and renamed over it only when complete, so a
-  // failed download never leaves a half-written profile behind.
+  // failed download never leaves a half-written profile behind. The file
+  // ends with the mode an open of it for writing gives: an existing file
+  // keeps its own, a new one has 0666 less the umask.
+  const mode_t mode = BK_ReplacedFileMode(local_file, 0666);
   std::string temp = std::string(local_file) + ".XXXXXX";
   int fd = mkstemp(&temp[0]);
   if (fd < 0) {
     WriteErrLog(2, API_LOCAL_FILE, "Server_ProfileDownload: Can't local file to write profile");
     return API_LOCAL_FILE;
   }
-  fchmod(fd, 0600);
+  fchmod(fd, mode);
   uint32_t rc = 0;
   const char* step = nullptr;
   if (open_mode == 1) {

@@ -735,8 +735,10 @@ uint32_t BK_AddProfileSection(const char* file, const char* section) {
   code = CheckSectionName(section);
   if (code != 0) return code;
 
+  // Appended as "a" would, a missing file made 0666 less the umask; never
+  // through a link, which would send the section into another file.
   int fd = open(file, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                0600);
+                0666);
   if (fd < 0) return BK_PROF_OPEN;
   std::string line = "\n[" + std::string(section) + "]\n";
   bool ok = write(fd, line.data(), line.size()) ==

@@ -87,16 +87,17 @@ struct Text {
   }
 };
 
-// Log files are never followed through links and are private to the user.
-// Device paths are opened as they are: a missing or refused device simply
-// counts as a file that cannot be opened, and no regular file is created in
-// its place.
+// Log files are made as any new file is (0666 less the umask) and are never
+// followed through links, so a link planted in a log's place cannot send
+// the records into another file. Device paths are opened as they are: a
+// missing or refused device simply counts as a file that cannot be opened,
+// and no regular file is created in its place.
 int OpenLogFile(const char* name) {
   if (name == nullptr || name[0] == '\0') return -1;
   if (strncmp(name, "/dev/", 5) == 0)
     return open(name, O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   return open(name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-              0600);
+              0666);
 }
 
 void WriteAll(int fd, const char* s, size_t n) {

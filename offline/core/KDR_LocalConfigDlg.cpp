@@ -300,7 +300,6 @@ bool KDR_LocalConfigDlg::Save() {
   parameters += m_database->GetParametersFileName();
   bool written = m_tempCreated &&
                  CFile::CopyFile(m_tempZoneFile.GetBuffer(), zones.GetBuffer(), false) == CFILE_OK;
-  if (written) chmod(zones.GetBuffer(), 0600);
   KDR_String failed = written ? parameters : zones;
   if (written) {
     try {

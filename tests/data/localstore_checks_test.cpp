@@ -275,28 +275,36 @@ TEST_F(StoreCheckTest, MoveCopiesAllFourFilesOrRemovesNothing) {
   KDR_String same(dir_.c_str());
   EXPECT_EQ(db_->MoveLocalStore(same, false), 1);
 
-  // No parameters file: the move copies the data and the index file, fails
-  // at the parameters file (location 100, the copy's code) and removes
-  // nothing; the store stays where it was.
-  const std::string parameters = Slurp(dir_ + "OfflineParameters");
+  // No parameters file, or no time-zone file: the move copies the files
+  // before it, fails at the missing one (location 100, with the code of the
+  // copy's size: 119) and removes nothing; the store stays where it was.
   ASSERT_TRUE(CheckDatabase::Has(KDR_String((dir_ + "OfflineTimeZones").c_str())));
-  std::remove((dir_ + "OfflineParameters").c_str());
   std::string target = dir_ + "moved/";
   KDR_String to(target.c_str());
-  int failedAt = 0;
-  EXPECT_EQ(ServiceCode([&] { db_->MoveLocalStore(to, true); }, &failedAt), 121u);
-  EXPECT_EQ(failedAt, 100);
-  EXPECT_EQ(KDR_Except::s_file, std::string("CDatabase"));
-  EXPECT_EQ(Slurp(target + "OfflineData").size(), data.size());
-  EXPECT_TRUE(CheckDatabase::Has(KDR_String((target + "OfflineIndex").c_str())));
-  EXPECT_FALSE(CheckDatabase::Has(KDR_String((target + "OfflineParameters").c_str())));
-  EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), dir_);
-  EXPECT_TRUE(Slurp(Data()) == data);
-  EXPECT_TRUE(CheckDatabase::Has(KDR_String(Index().c_str())));
-  EXPECT_TRUE(db_->IsOffline());
+  for (const char* missing : {"OfflineParameters", "OfflineTimeZones"}) {
+    const std::string kept = Slurp(dir_ + missing);
+    std::remove((dir_ + missing).c_str());
+    std::remove((target + "OfflineParameters").c_str());
+    to = target.c_str();
+    int failedAt = 0;
+    EXPECT_EQ(ServiceCode([&] { db_->MoveLocalStore(to, true); }, &failedAt), 119u) << missing;
+    EXPECT_EQ(failedAt, 100);
+    EXPECT_EQ(KDR_Except::s_file, std::string("CDatabase"));
+    EXPECT_EQ(Slurp(target + "OfflineData").size(), data.size());
+    EXPECT_TRUE(CheckDatabase::Has(KDR_String((target + "OfflineIndex").c_str())));
+    EXPECT_EQ(CheckDatabase::Has(KDR_String((target + "OfflineParameters").c_str())),
+              std::string(missing) == "OfflineTimeZones");
+    EXPECT_FALSE(CheckDatabase::Has(KDR_String((target + "OfflineTimeZones").c_str())));
+    EXPECT_EQ(std::string(db_->GetOfflinePath().GetBuffer()), dir_);
+    EXPECT_TRUE(Slurp(Data()) == data);
+    EXPECT_TRUE(CheckDatabase::Has(KDR_String(Index().c_str())));
+    if (std::string(missing) == "OfflineTimeZones")
+      EXPECT_TRUE(CheckDatabase::Has(KDR_String((dir_ + "OfflineParameters").c_str())));
+    EXPECT_TRUE(db_->IsOffline());
+    std::ofstream(dir_ + missing, std::ios::binary) << kept;
+  }
 
   // With all four files the move copies them and removes the originals.
-  std::ofstream(dir_ + "OfflineParameters", std::ios::binary) << parameters;
   to = target.c_str();
   EXPECT_EQ(db_->MoveLocalStore(to, true), 1);
   for (const char* name : {"OfflineParameters", "OfflineTimeZones"}) {

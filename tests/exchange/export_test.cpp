@@ -166,25 +166,34 @@ TEST_F(ExportTest, CommaAndTabLinesQuoteOrBlankWhatWouldBreakTheirColumns) {
   }
 }
 
-// The exported file is made as a new file is: 0664 less the umask.
+// The exported file is made as a new file is: 0664 less the umask; a file
+// that is there keeps its own mode.
 TEST_F(ExportTest, TheFileHasTheModeOfANewFileLessTheUmask) {
   CreateEntry({kMarenId}, Local(2, 9, 0), 30, "Mode");
   const mode_t before = ::umask(022);
   const struct {
     mode_t umask;
+    mode_t existing;  // 0: no file before
     mode_t mode;
-  } cases[] = {{022, 0644}, {002, 0664}, {077, 0600}, {0, 0664}};
+  } cases[] = {{022, 0, 0644},    {002, 0, 0664},    {077, 0, 0600},
+               {0, 0, 0664},      {022, 0600, 0600}, {077, 0666, 0666}};
+  int n = 0;
   for (const auto& c : cases) {
-    ::umask(c.umask);
     KDR_ItemSet agendas;
     agendas.Add(kMarenId);
     Scripted<KDR_ExportDelComma> writer(db_.get());
-    const std::string file = Path(("mode" + std::to_string(c.umask) + ".csv").c_str());
+    const std::string file = Path(("mode" + std::to_string(n++) + ".csv").c_str());
+    if (c.existing != 0) {
+      std::ofstream(file) << "old";
+      ASSERT_EQ(::chmod(file.c_str(), c.existing), 0);
+    }
+    ::umask(c.umask);
     writer.answers = {file};
     EXPECT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, false), 0u);
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, c.mode) << "umask " << std::oct << c.umask;
+    EXPECT_EQ(st.st_mode & 0777, c.mode)
+        << "umask " << std::oct << c.umask << ", before " << c.existing;
   }
   ::umask(before);
 }

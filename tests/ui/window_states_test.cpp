@@ -13,6 +13,7 @@
 
 #include "data/KDR_Database.h"
 #include "foundation/KDR_Stream.h"
+#include "lib/localstore/ls_store.h"
 #include "platform/bx/bx.h"
 #include "platform/grid/XmLGrid.h"
 #include "ui/CMenuObject.h"
@@ -91,6 +92,54 @@ std::string ReadPrimaryWithXclip() {
 }
 
 }  // namespace
+
+// The book commands follow whether the address-book session is open (its
+// state above 1), not whether it has a handle: a store session that was
+// made but never opened its base leaves them insensitive.
+TEST_F(PopupTest, BookCommandsFollowTheOpenAddressBookSession) {
+  char dir[] = "/tmp/qv-abstate.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  db_->SetOfflinePath(KDR_String((std::string(dir) + "/").c_str()));
+  // A store that names no owner: a session is made on it, its base refuses
+  // to open.
+  ASSERT_EQ(LST_Create(db_->GetDataFilePath(false).GetBuffer(),
+                       db_->GetIndexFilePath(false).GetBuffer()),
+            0u);
+  const uint32_t kBook[] = {CMD_NEWADDRESSBOOKENTRY, CMD_NEWADDRESSBOOK,
+                            CMD_EDITADDRESSBOOK, CMD_DELETEADDRESSBOOK};
+  struct Case {
+    const char* state;
+    std::function<void()> make;
+    bool handle;
+    bool open;
+  } cases[] = {
+      {"closed", [] {}, false, false},
+      {"connected only",
+       [&] {
+         try {
+           db_->ABConnectToLST();
+         } catch (int) {
+         }
+       },
+       true, false},
+      {"signed on", [&] { db_->ABUseCalendarSession(); }, true, true},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    ASSERT_EQ(db_->GetABSession() != nullptr, c.handle) << c.state;
+    ASSERT_EQ(db_->IsABOpen(), c.open) << c.state;
+    StateRecorder rec;
+    PopupWindow* agenda = OpenKind("CAgendaWindow", {false, false, false, false, true});
+    for (uint32_t command : kBook) {
+      EXPECT_TRUE(rec.Of(agenda, command).sensitiveSet) << c.state;
+      EXPECT_EQ(rec.Of(agenda, command).sensitive, c.open)
+          << c.state << " " << GetCommandName(command).GetBuffer();
+    }
+    db_->ABCloseSession();
+  }
+  std::string cmd = std::string("rm -rf '") + dir + "'";
+  EXPECT_EQ(system(cmd.c_str()), 0);
+}
 
 TEST_F(PopupTest, FirstStatesByWindowKind) {
   StateRecorder rec;

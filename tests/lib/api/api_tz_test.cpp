@@ -185,9 +185,6 @@ TEST_F(TzTest, ProfileDownload) {
   EXPECT_EQ(Server_ProfileDownload(s_, 3, nullptr, SERVER_TZ_FILE, local.c_str()), 0x1362Fu);
   // Leaving out a section ignores the case of its name.
   ASSERT_EQ(Server_ProfileDownload(s_, 2, "gmt0bst", SERVER_TZ_FILE, local.c_str()), 0u);
-  struct stat st;
-  ASSERT_EQ(stat(local.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
   std::string text = ReadWholeFile(local);
   EXPECT_NE(text.find("[MET-1METDST]\n"), std::string::npos);
   EXPECT_EQ(text.find("GMT0BST"), std::string::npos);
@@ -205,6 +202,37 @@ TEST_F(TzTest, ProfileDownload) {
   text = ReadWholeFile(local);
   EXPECT_NE(text.find("[MET-1METDST]"), std::string::npos);
   EXPECT_NE(text.find("[GMT0BST]"), std::string::npos);
+}
+
+// The copy has the mode the open of the local file gives: a new file 0666
+// less the umask, a file that is there keeps its own, in either open mode.
+TEST_F(TzTest, ProfileDownloadGivesTheModeOfTheOpen) {
+  const mode_t before = umask(022);
+  const struct {
+    mode_t umask;
+    mode_t existing;  // 0: no file before
+    uint32_t open_mode;
+    mode_t mode;
+  } cases[] = {
+      {022, 0, 2, 0644},    {077, 0, 2, 0600},    {002, 0, 1, 0664},
+      {0, 0, 2, 0666},      {022, 0600, 2, 0600}, {077, 0664, 1, 0664},
+      {0, 0640, 2, 0640},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string local = server_.dir() + "/mode" + std::to_string(n++) + ".ini";
+    if (c.existing != 0) {
+      std::ofstream(local) << "[Old]\nk = v\n";
+      ASSERT_EQ(chmod(local.c_str(), c.existing), 0);
+    }
+    umask(c.umask);
+    ASSERT_EQ(Server_ProfileDownload(s_, c.open_mode, nullptr, SERVER_TZ_FILE, local.c_str()), 0u);
+    struct stat st;
+    ASSERT_EQ(stat(local.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode)
+        << "umask " << std::oct << c.umask << ", before " << c.existing;
+  }
+  umask(before);
 }
 
 TEST(Tz, DownloadRefusesNamesAProfileCannotHoldAndQuotesValues) {

@@ -432,15 +432,31 @@ TEST_F(BkProfile, AddingSections) {
   EXPECT_EQ(ReadText(f), "\n[GENPREFS]\nview = week\n\n[OTHER]\n");
 }
 
-// Adding a section creates a missing file private to its owner; writing a
-// key into a missing file is an open failure that creates nothing. No file
-// is written through a symbolic link.
-TEST_F(BkProfile, CreatedFilesArePrivateAndLinksAreNotFollowed) {
-  std::string added = Path("added.ini");
-  ASSERT_EQ(BK_AddProfileSection(added.c_str(), "S"), 0u);
+// Adding a section creates a missing file as "a" does, 0666 less the umask,
+// and an existing file keeps its mode; writing a key into a missing file is
+// an open failure that creates nothing. No file is written through a
+// symbolic link.
+TEST_F(BkProfile, CreatedFilesHaveTheModeOfTheUmaskAndLinksAreNotFollowed) {
+  const mode_t before = umask(022);
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}};
   struct stat st;
-  ASSERT_EQ(stat(added.c_str(), &st), 0);
+  for (const auto& c : cases) {
+    umask(c.umask);
+    std::string added = Path(("added" + std::to_string(c.umask) + ".ini").c_str());
+    ASSERT_EQ(BK_AddProfileSection(added.c_str(), "S"), 0u);
+    ASSERT_EQ(stat(added.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << "umask " << std::oct << c.umask;
+  }
+  // A file that is there keeps its mode.
+  std::string kept = File("kept.ini", "[S]\n");
+  ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+  ASSERT_EQ(BK_AddProfileSection(kept.c_str(), "T"), 0u);
+  ASSERT_EQ(stat(kept.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  umask(before);
 
   std::string set = Path("set.ini");
   EXPECT_EQ(BK_SetProfileStr(set.c_str(), "S", "k", "v"), 0x15201u);

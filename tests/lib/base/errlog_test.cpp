@@ -165,12 +165,38 @@ TEST_F(ErrLog, DevicePathsAreNeverCreated) {
             std::string::npos);
 }
 
-TEST_F(ErrLog, FilesArePrivateAndLinksNotFollowed) {
+// A new log file, and the fallback "console.log", has the mode of any new
+// file: 0666 less the umask. A file that is there keeps its own.
+TEST_F(ErrLog, NewFilesHaveTheModeOfTheUmaskAndLinksAreNotFollowed) {
   EnableWithMaster();
-  WriteErrLog(ERRLOG_MASTER, 0x4, "mode");
+  const mode_t before = umask(022);
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}};
+  for (const auto& c : cases) {
+    umask(c.umask);
+    const std::string name = "mode" + std::to_string(c.umask) + ".log";
+    ASSERT_EQ(SetLog(ERRLOG_MASTER, 1, name.c_str()), 0u);
+    WriteErrLog(ERRLOG_MASTER, 0x4, "mode");
+    struct stat st;
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << "umask " << std::oct << c.umask;
+  }
+  umask(027);
+  ASSERT_EQ(SetLog(ERRLOG_MASTER, 1, "/nonexistent-dir/velden.log"), 0u);
+  WriteErrLog(ERRLOG_MASTER, 0x4, "fallback");
   struct stat st;
-  ASSERT_EQ(stat("velden.log", &st), 0);
+  ASSERT_EQ(stat("console.log", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(chmod("mode0.log", 0600), 0);
+  umask(0);
+  ASSERT_EQ(SetLog(ERRLOG_MASTER, 1, "mode0.log"), 0u);
+  WriteErrLog(ERRLOG_MASTER, 0x4, "again");
+  ASSERT_EQ(stat("mode0.log", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  umask(before);
+  ASSERT_EQ(SetLog(ERRLOG_MASTER, 1, "velden.log"), 0u);
 
   ASSERT_EQ(symlink("target.txt", "linked.log"), 0);
   ASSERT_EQ(SetLog(ERRLOG_MASTER, 1, "linked.log"), 0u);

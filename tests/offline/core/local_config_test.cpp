@@ -231,6 +231,7 @@ TEST_F(LocalConfigTest, ALaterOKOverAStoreMadeOfflineKeepsTheOtherSections) {
   std::ofstream(dir + "OfflineParameters")
       << "[LIMITS]\nMaxItems = 5\n\n[1]\nPath = /old/\nS = Old\n\n[TIMEZONE]\ndefault = UCT\n";
   std::ofstream(dir + "OfflineTimeZones") << "[UCT]\nindex = 59\n";
+  ASSERT_EQ(chmod((dir + "OfflineTimeZones").c_str(), 0640), 0);
   std::ofstream(dir + "notes.txt") << "mine\n";
 
   RecordingConfig& d = Open();
@@ -248,6 +249,8 @@ TEST_F(LocalConfigTest, ALaterOKOverAStoreMadeOfflineKeepsTheOtherSections) {
   EXPECT_NE(params.find("default = JST"), std::string::npos) << params;
   EXPECT_EQ(params.find("default = UCT"), std::string::npos) << params;
   EXPECT_EQ(Read(dir + "OfflineTimeZones").rfind("[MEZ-1MESZ]\n", 0), 0u);
+  // Overwritten, the zone file keeps its mode.
+  EXPECT_EQ(Mode(dir + "OfflineTimeZones"), 0640);
 }
 
 // Two of the four store files: the directory cannot be used as it is.
