@@ -84,8 +84,12 @@ uint32_t KDR_DayGridJob::BuildDay(KDR_PrintingContext* context, KDR_EventDayList
     const bool startsBefore = s / 1440 + 1 < day;
     const bool endsAfter = day < e / 1440 + 1;
     uint32_t startMinute = s % 1440, endMinute = e % 1440;
-    if (m_hasStrip != 0 && ((endMinute < first && !endsAfter) ||
-                            (last < startMinute && !startsBefore))) {
+    // Outside the grid's hours: what ends by its first minute or starts
+    // from its last has no height in the grid (a meeting that starts as
+    // the grid ends would be a box below its bottom edge), so the strip
+    // lists it with those wholly outside.
+    if (m_hasStrip != 0 && ((endMinute <= first && !endsAfter) ||
+                            (last <= startMinute && !startsBefore))) {
       rc = m_strip.AddMeeting(event);
       continue;
     }
