@@ -3,6 +3,7 @@
 // ranges without rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <regex>
@@ -238,10 +239,23 @@ class DayGridEdgesTest : public DataTest {
     bool inStrip;     // with a strip: listed there, else a box
     bool drawnAlone;  // without a strip: drawn as a box
   };
+  // Whether the page shows the title: drawn where a word of the sheet
+  // can stand.
+  static bool DrawnOnPage(const std::string& out, const char* title) {
+    const size_t at = out.find(std::string("\n(") + title);
+    if (at == std::string::npos) return false;
+    const size_t move = out.rfind(" M\n", at);
+    const size_t line = out.rfind('\n', move - 1);
+    long x = -1, y = -1;
+    return move != std::string::npos &&
+           std::sscanf(out.c_str() + line + 1, "%ld %ld M", &x, &y) == 2 && x >= 0 &&
+           x <= 8500 && y >= 0 && y <= 11000;
+  }
   static constexpr Edge kEdges[] = {
       {"Dawn", Local(0, 6), 60, true, false},             // before the hours
       {"Prelude", Local(0, 7, 30), 30, true, false},      // ends at 8:00
       {"Nightshift", Local(-1, 23), 540, true, false},    // from Sunday, ends at 8:00
+      {"Midnight", Local(-1, 23), 60, true, false},       // from Sunday, ends at 0:00
       {"Overlap", Local(0, 7), 120, false, true},         // from 7:00 into the grid
       {"Opening", Local(0, 8), 30, false, true},          // starts at 8:00
       {"Closing", Local(0, 16, 30), 30, false, true},     // ends at 17:00
@@ -273,10 +287,10 @@ TEST_F(DayGridEdgesTest, WhatHasNoHeightInTheGridStandsInTheStrip) {
     page.SetRect(500, 500, 7500, 10000);
     sheet.Take();
     ASSERT_EQ(job.PrintHourLabels(nullptr, &page, 1), 0);
-    ASSERT_EQ(job.PrintGrid(nullptr, &page, "Mon, Dec 14, 2026", 1, 1, 0), 0);
+    ASSERT_EQ(job.PrintGrid(nullptr, &page, "Mon, Dec 14, 2026", 1, 0, 0), 0);
     const std::string out = sheet.Take();
     for (const Edge& e : kEdges) {
-      const bool drawn = out.find(std::string("(") + e.title) != std::string::npos;
+      const bool drawn = DrawnOnPage(out, e.title);
       const bool inStrip = listed.find(e.title) != std::string::npos;
       if (strip) {
         EXPECT_EQ(inStrip, e.inStrip) << e.title;
@@ -291,6 +305,51 @@ TEST_F(DayGridEdgesTest, WhatHasNoHeightInTheGridStandsInTheStrip) {
       ASSERT_EQ(sheet.dc.EndDoc(), 0);
       sheet.file.Flush();
       const std::string png = std::string(QV_BINARY_DIR) + "/print_day_grid_edges.png";
+      EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + png,
+                               "letter", sheet.file.GetPath())
+                    .exitCode,
+                0);
+    }
+  }
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
+// On a grid from midnight to midnight every meeting of the day is a box
+// but the one that ends as the day begins: the strip lists it, and without
+// a strip it is not printed. The night shift from Sunday starts above the
+// grid's top and is drawn from there.
+TEST_F(DayGridEdgesTest, AGridFromMidnight) {
+  KDR_AgendaList list(Cache());
+  ASSERT_EQ(list.Create(), 0u);
+  ASSERT_EQ(list.FillForAgenda(3, kMarenId, kMonday, kMonday), 0u);
+  KDR_AgendaDays* maren = nullptr;
+  ASSERT_EQ(list.GetFirstAgenda(&maren), 0u);
+  KDR_EventDayList *monday = nullptr, *entries = nullptr;
+  ASSERT_EQ(maren->GetFirstDay(&monday, &entries, nullptr), 0u);
+  for (bool strip : {true, false}) {
+    SCOPED_TRACE(strip ? "with a strip" : "without a strip");
+    KDR_DayGridJob job(Cache());
+    ASSERT_EQ(job.BuildDay(nullptr, monday, strip ? entries : nullptr, 0, 1440,
+                           KDR_TextOptions()),
+              0u);
+    const std::string listed = qvprint::Marked(job.GetStrip());
+    Sheet sheet;
+    KDR_PrintArea page(&sheet.dc);
+    page.SetRect(500, 500, 7500, 10000);
+    sheet.Take();
+    ASSERT_EQ(job.PrintHourLabels(nullptr, &page, 1), 0);
+    ASSERT_EQ(job.PrintGrid(nullptr, &page, "Mon, Dec 14, 2026", 1, 0, 0), 0);
+    const std::string out = sheet.Take();
+    for (const Edge& e : kEdges) {
+      const bool endsAtMidnight = std::string(e.title) == "Midnight";
+      EXPECT_EQ(listed.find(e.title) != std::string::npos, strip && endsAtMidnight) << e.title;
+      EXPECT_EQ(DrawnOnPage(out, e.title), strip || !endsAtMidnight) << e.title;
+    }
+    if (strip) {
+      ASSERT_EQ(sheet.dc.EndPage(), 0);
+      ASSERT_EQ(sheet.dc.EndDoc(), 0);
+      sheet.file.Flush();
+      const std::string png = std::string(QV_BINARY_DIR) + "/print_day_grid_midnight.png";
       EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + png,
                                "letter", sheet.file.GetPath())
                     .exitCode,
