@@ -84,8 +84,12 @@ uint32_t KDR_DayGridJob::BuildDay(KDR_PrintingContext* context, KDR_EventDayList
     const bool startsBefore = s / 1440 + 1 < day;
     const bool endsAfter = day < e / 1440 + 1;
     uint32_t startMinute = s % 1440, endMinute = e % 1440;
-    if (m_hasStrip != 0 && ((endMinute < first && !endsAfter) ||
-                            (last < startMinute && !startsBefore))) {
+    // Outside the grid's hours: what ends by its first minute or starts
+    // from its last has no height in the grid (a meeting that starts as
+    // the grid ends would be a box below its bottom edge), so the strip
+    // lists it with those wholly outside.
+    if (m_hasStrip != 0 && ((endMinute <= first && !endsAfter) ||
+                            (last <= startMinute && !startsBefore))) {
       rc = m_strip.AddMeeting(event);
       continue;
     }
@@ -178,14 +182,17 @@ int KDR_DayGridJob::PrintGrid(KDR_PrintingContext*, KDR_PrintArea* a, const char
     }
     for (const Box& b : m_boxes) {
       if (status != 0) break;
-      uint32_t s = b.start, e = b.end;
+      // A box from the day before starts a minute before the grid, which
+      // on a grid from midnight is minute -1.
+      int64_t s = static_cast<int32_t>(b.start), e = static_cast<int32_t>(b.end);
       const bool cutTop = s < m_first && m_first < e;
       const bool cutBottom = s < m_last && m_last < e;
       if (cutTop) s = m_first;
       if (cutBottom) e = m_last;
       if (s < m_first || e > m_last) continue;
       KDR_PrintArea box(g, static_cast<int>(b.left), 0, static_cast<int>(b.right - b.left), 0);
-      box.SetRect(box.GetLeft(), MinuteToY(g, s), box.GetRight(), MinuteToY(g, e));
+      box.SetRect(box.GetLeft(), MinuteToY(g, static_cast<uint32_t>(s)), box.GetRight(),
+                  MinuteToY(g, static_cast<uint32_t>(e)));
       box.SetLineWidth(2);
       status = grey != 0 ? box.FillGreyRect(0, 0, 1000, 1000) : box.FillWhiteRect(0, 0, 1000, 1000);
       if (status != 0) break;

@@ -305,6 +305,57 @@ TEST_F(PrintEndToEnd, TheWeekOfChristmasPrintsItsHoursAndTheNodesHoliday) {
             0);
 }
 
+// A meeting of Maren's on Wednesday 16 December from 17:00 to 17:30, as the
+// weekly layout's hours (08:00 to 17:00) end.
+class PrintHoursEndEndToEnd : public PrintEndToEnd {
+ protected:
+  std::vector<std::string> ExtraServerLines() override {
+    return {"event\tid=61:1\towner=300:1\tclass=0\tlevel=0\tpriority=2\ttitle=Late review",
+            "instance\tevent=61:1\tnumber=1\tstart=18912480\tduration=30\tlocation=",
+            "attendance\tevent=61:1\tinstance=1\tattendee=300:1\tstart=18912480\t"
+            "duration=30\treminder=0,0\tflags=0\treply=0,0,1,1,0,1,0,0"};
+  }
+};
+
+// The week window, Alt+P and OK: the weekly page lists the meeting that
+// starts as its hours end under Wednesday's grid, after its start time; a
+// 100-dpi picture of the sheet is kept.
+TEST_F(PrintHoursEndEndToEnd, TheWeeklyPageListsAMeetingThatStartsAsItsHoursEnd) {
+  Child child;
+  unsigned long agenda = 0;
+  ASSERT_NO_FATAL_FAILURE(SignInOnTheWeek(child, &agenda));
+  qv::SaveScreenshot(None, "program-print-hours-end-week-view");
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  ASSERT_NO_FATAL_FAILURE(PrintThroughStatus(child, "program-print-hours-end-week", 1));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  std::vector<std::string> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  // The texts as the page draws them, one after the other (a word, or a
+  // time in pieces).
+  const std::string ps = qvprint::ReadFile(got[0]);
+  std::string all;
+  static const std::regex drawn("\\n\\((.*)\\) S(?=\\n)");
+  for (std::sregex_iterator it(ps.begin(), ps.end(), drawn), end; it != end; ++it)
+    all += (*it)[1].str();
+  EXPECT_NE(all.find("Weekly page"), std::string::npos) << all;
+  // Wednesday's column: its banner, then the strip under the grid, which
+  // lists the meeting after its start time as it lists what lies outside
+  // the hours; then Thursday's.
+  const size_t wednesday = all.find("Wed 16"), thursday = all.find("Thu 17");
+  ASSERT_NE(wednesday, std::string::npos) << all;
+  ASSERT_NE(thursday, std::string::npos) << all;
+  const size_t listed = all.find("17:00 Late review.");
+  EXPECT_NE(listed, std::string::npos) << all;
+  EXPECT_GT(listed, wednesday);
+  EXPECT_LT(listed, thursday);
+  const std::string shot = qv::SaveScreenshot(None, "program-print-hours-end-done");
+  const std::string png = shot.substr(0, shot.rfind('/') + 1) + "program-print-hours-end-sheet.png";
+  EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -sOutputFile=" + png, "letter", got[0])
+                .exitCode,
+            0);
+}
+
 // The week window, Alt+P, "Four pages on one" picked from the layouts by
 // pointer, Preview... at the fitted zoom and after one Zoom In, Close; OK
 // prints the same sheets: the received file renders with Ghostscript,

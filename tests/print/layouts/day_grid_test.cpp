@@ -3,6 +3,7 @@
 // ranges without rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <regex>
@@ -155,14 +156,14 @@ TEST_F(DayGridTest, BoxesAndStripOfADay) {
       {"Early shift", {420, 540, "07:00  Early shift.\n"}},
       // Ends below the grid: its end time in parentheses.
       {"Late shift", {960, 1080, "Late shift. (18:00)"}},
-      // Ends as the grid starts: a box that is never drawn.
-      {"Warm-up", {420, 480, "07:00  Warm-up.\n"}},
       {"Weekly planning", {600, 660, "Weekly planning.\n"}},
   };
   EXPECT_EQ(Boxes(job), expected);
-  // Outside the hours: in the strip, latest start first, then the notes.
+  // Outside the hours: in the strip, latest start first, then the notes;
+  // the warm-up ends as the grid starts and has no height in it.
   EXPECT_EQ(qvprint::Marked(job.GetStrip()),
-            "*23:00 *Night call.\n*06:00 *Dawn run.\n/Note: /Call the bank\n");
+            "*23:00 *Night call.\n*07:00 *Warm-up.\n*06:00 *Dawn run.\n/Note: /Call the "
+            "bank\n");
 
   KDR_DayGridJob next(Cache());
   ASSERT_EQ(next.BuildDay(nullptr, tuesday_, tuesdayEntries_, 480, 1020, KDR_TextOptions()), 0u);
@@ -218,6 +219,144 @@ TEST_F(DayGridTest, WithoutAStripOutsideMeetingsAreNotPrinted) {
   EXPECT_EQ(out.find("Night"), std::string::npos);
   EXPECT_EQ(out.find("Dawn"), std::string::npos);
   EXPECT_EQ(out.find("Warm"), std::string::npos);
+}
+
+// Meetings at the edges of the grid's hours, 8:00 to 17:00 on Monday: what
+// has no height in the grid (it ends as the grid starts or starts as it
+// ends) stands in the strip with the meetings wholly outside; what reaches
+// into the grid is a box. Without a strip neither kind is printed. Each
+// title is one word, so that the page shows whether it was drawn.
+class DayGridEdgesTest : public DataTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SignOn();
+    for (const Edge& e : kEdges) CreateEntry({kMarenId}, e.start, e.minutes, e.title);
+  }
+  struct Edge {
+    const char* title;
+    uint32_t start, minutes;
+    bool inStrip;     // with a strip: listed there, else a box
+    bool drawnAlone;  // without a strip: drawn as a box
+  };
+  // Whether the page shows the title: drawn where a word of the sheet
+  // can stand.
+  static bool DrawnOnPage(const std::string& out, const char* title) {
+    const size_t at = out.find(std::string("\n(") + title);
+    if (at == std::string::npos) return false;
+    const size_t move = out.rfind(" M\n", at);
+    const size_t line = out.rfind('\n', move - 1);
+    long x = -1, y = -1;
+    return move != std::string::npos &&
+           std::sscanf(out.c_str() + line + 1, "%ld %ld M", &x, &y) == 2 && x >= 0 &&
+           x <= 8500 && y >= 0 && y <= 11000;
+  }
+  static constexpr Edge kEdges[] = {
+      {"Dawn", Local(0, 6), 60, true, false},             // before the hours
+      {"Prelude", Local(0, 7, 30), 30, true, false},      // ends at 8:00
+      {"Nightshift", Local(-1, 23), 540, true, false},    // from Sunday, ends at 8:00
+      {"Midnight", Local(-1, 23), 60, true, false},       // from Sunday, ends at 0:00
+      {"Overlap", Local(0, 7), 120, false, true},         // from 7:00 into the grid
+      {"Opening", Local(0, 8), 30, false, true},          // starts at 8:00
+      {"Closing", Local(0, 16, 30), 30, false, true},     // ends at 17:00
+      {"Overrun", Local(0, 16, 30), 60, false, true},     // from 16:30 past the grid
+      {"Latecall", Local(0, 17), 30, true, false},        // starts at 17:00
+      {"Overnight", Local(0, 17), 480, true, false},      // from 17:00 into Tuesday
+      {"Evening", Local(0, 18), 30, true, false},         // after the hours
+  };
+};
+constexpr DayGridEdgesTest::Edge DayGridEdgesTest::kEdges[];
+
+TEST_F(DayGridEdgesTest, WhatHasNoHeightInTheGridStandsInTheStrip) {
+  KDR_AgendaList list(Cache());
+  ASSERT_EQ(list.Create(), 0u);
+  ASSERT_EQ(list.FillForAgenda(3, kMarenId, kMonday, kMonday), 0u);
+  KDR_AgendaDays* maren = nullptr;
+  ASSERT_EQ(list.GetFirstAgenda(&maren), 0u);
+  KDR_EventDayList *monday = nullptr, *entries = nullptr;
+  ASSERT_EQ(maren->GetFirstDay(&monday, &entries, nullptr), 0u);
+  for (bool strip : {true, false}) {
+    SCOPED_TRACE(strip ? "with a strip" : "without a strip");
+    KDR_DayGridJob job(Cache());
+    ASSERT_EQ(job.BuildDay(nullptr, monday, strip ? entries : nullptr, 480, 1020,
+                           KDR_TextOptions()),
+              0u);
+    const std::string listed = qvprint::Marked(job.GetStrip());  // before printing takes it
+    Sheet sheet;
+    KDR_PrintArea page(&sheet.dc);
+    page.SetRect(500, 500, 7500, 10000);
+    sheet.Take();
+    ASSERT_EQ(job.PrintHourLabels(nullptr, &page, 1), 0);
+    ASSERT_EQ(job.PrintGrid(nullptr, &page, "Mon, Dec 14, 2026", 1, 0, 0), 0);
+    const std::string out = sheet.Take();
+    for (const Edge& e : kEdges) {
+      const bool drawn = DrawnOnPage(out, e.title);
+      const bool inStrip = listed.find(e.title) != std::string::npos;
+      if (strip) {
+        EXPECT_EQ(inStrip, e.inStrip) << e.title;
+        EXPECT_TRUE(drawn) << e.title;  // as a box or in the strip
+      } else {
+        EXPECT_FALSE(inStrip) << e.title;
+        EXPECT_EQ(drawn, e.drawnAlone) << e.title;
+      }
+    }
+    if (strip) {
+      ASSERT_EQ(sheet.dc.EndPage(), 0);
+      ASSERT_EQ(sheet.dc.EndDoc(), 0);
+      sheet.file.Flush();
+      const std::string png = std::string(QV_BINARY_DIR) + "/print_day_grid_edges.png";
+      EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + png,
+                               "letter", sheet.file.GetPath())
+                    .exitCode,
+                0);
+    }
+  }
+  EXPECT_TRUE(recorder_.reports.empty());
+}
+
+// On a grid from midnight to midnight every meeting of the day is a box
+// but the one that ends as the day begins: the strip lists it, and without
+// a strip it is not printed. The night shift from Sunday starts above the
+// grid's top and is drawn from there.
+TEST_F(DayGridEdgesTest, AGridFromMidnight) {
+  KDR_AgendaList list(Cache());
+  ASSERT_EQ(list.Create(), 0u);
+  ASSERT_EQ(list.FillForAgenda(3, kMarenId, kMonday, kMonday), 0u);
+  KDR_AgendaDays* maren = nullptr;
+  ASSERT_EQ(list.GetFirstAgenda(&maren), 0u);
+  KDR_EventDayList *monday = nullptr, *entries = nullptr;
+  ASSERT_EQ(maren->GetFirstDay(&monday, &entries, nullptr), 0u);
+  for (bool strip : {true, false}) {
+    SCOPED_TRACE(strip ? "with a strip" : "without a strip");
+    KDR_DayGridJob job(Cache());
+    ASSERT_EQ(job.BuildDay(nullptr, monday, strip ? entries : nullptr, 0, 1440,
+                           KDR_TextOptions()),
+              0u);
+    const std::string listed = qvprint::Marked(job.GetStrip());
+    Sheet sheet;
+    KDR_PrintArea page(&sheet.dc);
+    page.SetRect(500, 500, 7500, 10000);
+    sheet.Take();
+    ASSERT_EQ(job.PrintHourLabels(nullptr, &page, 1), 0);
+    ASSERT_EQ(job.PrintGrid(nullptr, &page, "Mon, Dec 14, 2026", 1, 0, 0), 0);
+    const std::string out = sheet.Take();
+    for (const Edge& e : kEdges) {
+      const bool endsAtMidnight = std::string(e.title) == "Midnight";
+      EXPECT_EQ(listed.find(e.title) != std::string::npos, strip && endsAtMidnight) << e.title;
+      EXPECT_EQ(DrawnOnPage(out, e.title), strip || !endsAtMidnight) << e.title;
+    }
+    if (strip) {
+      ASSERT_EQ(sheet.dc.EndPage(), 0);
+      ASSERT_EQ(sheet.dc.EndDoc(), 0);
+      sheet.file.Flush();
+      const std::string png = std::string(QV_BINARY_DIR) + "/print_day_grid_midnight.png";
+      EXPECT_EQ(qvprint::RunGs("-q -sDEVICE=png16m -r100 -dLastPage=1 -sOutputFile=" + png,
+                               "letter", sheet.file.GetPath())
+                    .exitCode,
+                0);
+    }
+  }
+  EXPECT_TRUE(recorder_.reports.empty());
 }
 
 }  // namespace
