@@ -631,7 +631,7 @@ void CPOPageMargins::create(Widget parent) {
   m_rows = Number("numRow", sheetForm, m_controls, 2, 1);
   Widget rowLabel = Label("label3", sheetForm);
   m_columns = Number("numColumn", sheetForm, m_controls, 2, 1);
-  MarginLine(columnLabel, m_rows->baseWidget(), 10, false);
+  MarginLine(columnLabel, m_rows->baseWidget(), 6, false);
   MarginLine(rowLabel, m_columns->baseWidget(), 53, true);
 
   const char* labels[8] = {"label5", "label6", "label7", "label8",

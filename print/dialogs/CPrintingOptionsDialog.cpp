@@ -114,7 +114,11 @@ Widget CPrintingOptionsDialog::GetTab(int page) const {
 
 void CPrintingOptionsDialog::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNwidth, 630, XmNresizePolicy,
+  // 667 wide rather than 630: at 630 the eight tabs, in the labels'
+  // Helvetica of the resources, leave the last one 36 pixels short of its
+  // label, and the daily page's 45-character lists in Courier reach a
+  // pixel past the page.
+  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNwidth, 667, XmNresizePolicy,
                             XmRESIZE_GROW, XmNnoResize, True, XmNautoUnmanage, False,
                             XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNfractionBase,
                             100, nullptr);
