@@ -112,6 +112,31 @@ Widget Label(const char* name, Widget parent) {
                                  XmALIGNMENT_BEGINNING, nullptr);
 }
 
+// The top of a widget at a per cent of its form's height.
+void TopAt(Widget w, int percent) {
+  XtVaSetValues(w, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, percent, XmNtopOffset, 0,
+                nullptr);
+}
+
+// The left edge of a widget in line with that of a sibling.
+void LeftWith(Widget w, Widget sibling) {
+  XtVaSetValues(w, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, sibling,
+                XmNleftOffset, 0, nullptr);
+}
+
+// The left edge of a widget at a per cent of its form's width.
+void LeftAt(Widget w, int percent) {
+  XtVaSetValues(w, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, percent,
+                XmNleftOffset, 0, nullptr);
+}
+
+// The top and left edges of a widget `top` and `left` pixels from its
+// form's.
+void FromCorner(Widget w, int top, int left) {
+  XtVaSetValues(w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, top, XmNleftAttachment,
+                XmATTACH_FORM, XmNleftOffset, left, nullptr);
+}
+
 }  // namespace
 
 CPOPageForm::~CPOPageForm() {
@@ -120,9 +145,13 @@ CPOPageForm::~CPOPageForm() {
   for (BxUIComponent* c : m_controls) delete c;
 }
 
-void CPOPageForm::CreateForm(Widget parent) {
+void CPOPageForm::CreateForm(Widget parent, bool placed) {
+  // A page that places its widgets itself counts from its edges; the
+  // others keep a margin around the rows they lay out.
+  const Dimension margin = placed ? 0 : kMargin;
   _w = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_GROW,
-                        XmNmarginWidth, kMargin, XmNmarginHeight, kMargin, nullptr);
+                        XmNmarginWidth, margin, XmNmarginHeight, margin, XmNfractionBase, 100,
+                        nullptr);
   installDestroyHandler();
 }
 
@@ -255,11 +284,12 @@ Widget TimeRange(Widget page, const char* innerName, std::vector<BxUIComponent*>
                  CTimeControl** start, CTimeControl** end) {
   Widget frame = nullptr;
   Widget inner = Frame(page, "frame", "label3", innerName, &frame);
-  // Each label made before the control placed after it.
-  Widget startLabel = Label("label4", inner);
-  *start = Make<CTimeControl>("startTime", inner, owned);
-  Widget endLabel = Label("label5", inner);
+  // Made End first, each control before its label, so that the keyboard
+  // goes through them in that order; Start stands first on the line.
   *end = Make<CTimeControl>("endTime", inner, owned);
+  Widget endLabel = Label("label5", inner);
+  *start = Make<CTimeControl>("startTime", inner, owned);
+  Widget startLabel = Label("label4", inner);
   // A time control is a form of its own: it is given the size it asks for.
   for (CTimeControl* control : {*start, *end}) {
     int width = 0, height = 0;
@@ -323,14 +353,16 @@ void CPOPageWeekly::create(Widget parent) {
   m_cells.push_back({TimeRange(_w, "form1", m_controls, &start, &end), 0, 0, true, 0});
   startControl = start;
   endControl = end;
+  // Made in the order of the layout's fields, the keyboard's order;
+  // "Day events and notes" stands beside "Work days only".
   AddToggle("togWorkDaysOnly", &workDaysOnly, 0, 1);
-  AddToggle("togDayEventsAndNotes", &dayEventsAndNotes, 1, 1);
   AddToggle("togStartTime", &startTime, 0, 2);
   AddToggle("togEndTime", &endTime, 1, 2);
   AddToggle("togLocation", &location, 0, 3);
   AddToggle("togDescription", &description, 1, 3);
   AddToggle("togGrayShading", &grayShading, 0, 4);
   AddToggle("togOverflowPages", &overflowPages, 1, 4);
+  AddToggle("togDayEventsAndNotes", &dayEventsAndNotes, 1, 1);
   Layout();
 }
 
@@ -344,13 +376,23 @@ void CPOPageWeekly::ShowErrorMessage(uint16_t messageId) { ShowError(messageId);
 // --- Monthly ------------------------------------------------------------
 
 void CPOPageMonthly::create(Widget parent) {
-  CreateForm(parent);
-  // One below the other.
-  AddToggle("togOverflowPages", &overflowPages, 0, 0);
-  AddToggle("togWorkDaysOnly", &workDaysOnly, 0, 1);
-  AddToggle("togStartTime", &startTime, 0, 2);
-  AddToggle("togEndTime", &endTime, 0, 3);
-  Layout();
+  CreateForm(parent, true);
+  // One below the other, in line with the first.
+  Widget first = MakeToggle(_w, "togOverflowPages", &overflowPages);
+  XtVaSetValues(first, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+  TopAt(first, 4);
+  const struct {
+    const char* name;
+    uint32_t* flag;
+    int top;
+  } below[] = {{"togWorkDaysOnly", &workDaysOnly, 25},
+               {"togStartTime", &startTime, 48},
+               {"togEndTime", &endTime, 71}};
+  for (const auto& b : below) {
+    Widget t = MakeToggle(_w, b.name, b.flag);
+    TopAt(t, b.top);
+    LeftWith(t, first);
+  }
 }
 
 int CPOPageMonthly::ReadControls() {
@@ -362,13 +404,15 @@ int CPOPageMonthly::ReadControls() {
 
 void CPOPageMultiWeek::create(Widget parent) {
   CreateForm(parent);
-  AddLabel("s_numWeeks", 0, 0);
+  // Made in the order the keyboard goes: the count, the four toggles,
+  // then the count's label, which stands before it.
   m_weeks = Number("edit_numWeeks", _w, m_controls, 2, 1);
   AddControl(m_weeks->baseWidget(), 0, 0);
-  AddToggle("btn_startTime", &startTime, 0, 1);
   AddToggle("btn_endTime", &endTime, 1, 1);
+  AddToggle("btn_startTime", &startTime, 0, 1);
   AddToggle("btn_workDays", &workDaysOnly, 0, 2);
   AddToggle("btn_overflow", &overflowPages, 1, 2);
+  AddLabel("s_numWeeks", 0, 0);
   Layout();
 }
 
@@ -392,29 +436,45 @@ void CPOPageMultiWeek::ShowWarning(uint16_t messageId) {
 // --- Day list -----------------------------------------------------------
 
 void CPOPageMeeting::create(Widget parent) {
-  CreateForm(parent);
+  CreateForm(parent, true);
   // Each count on the line of the toggle it belongs to.
   Widget attendeesRow = Row("rowColumn", _w);
   MakeToggle(attendeesRow, "togAttendees", &attendees);
   Label("label", attendeesRow);
   m_attendees = Count("numAttendees", attendeesRow, m_controls);
+  FromCorner(attendeesRow, 6, 12);
   Widget charsRow = Row("rowColumn1", _w);
   MakeToggle(charsRow, "togDescription", &descriptions);
   Label("s_maxChar", charsRow);
   m_chars = Count("numMaxChars", charsRow, m_controls);
-  m_cells.push_back({attendeesRow, 0, 0, true, 0});
-  m_cells.push_back({charsRow, 0, 1, true, 0});
-  AddToggle("togDayEvents", &dayEvents, 0, 2);
-  // A left and a right column of toggles.
-  AddToggle("togOwner", &owner, 0, 3);
-  AddToggle("togTasks", &tasks, 0, 4);
-  AddToggle("togImportanceLevel", &importance, 0, 5);
-  AddToggle("togEndTime", &endTime, 0, 6);
-  AddToggle("togBoxed", &boxes, 1, 3);
-  AddToggle("togTitle", &titleOnOwnLine, 1, 4);
-  AddToggle("togEmptyDays", &emptyDays, 1, 5);
-  AddToggle("togPreserveFormatting", &keepFormatting, 1, 6);
-  Layout();
+  TopAt(charsRow, 16);
+  LeftWith(charsRow, attendeesRow);
+  Widget dayEventsToggle = MakeToggle(_w, "togDayEvents", &dayEvents);
+  TopAt(dayEventsToggle, 31);
+  LeftWith(dayEventsToggle, charsRow);
+  // A left column of toggles under "Day events", a right one from 39 per
+  // cent of the width.
+  const struct {
+    const char* name;
+    uint32_t* flag;
+    int top;
+    bool right;
+  } toggles[] = {{"togOwner", &owner, 46, false},
+                 {"togTasks", &tasks, 60, false},
+                 {"togImportanceLevel", &importance, 74, false},
+                 {"togEndTime", &endTime, 88, false},
+                 {"togBoxed", &boxes, 46, true},
+                 {"togTitle", &titleOnOwnLine, 60, true},
+                 {"togEmptyDays", &emptyDays, 74, true},
+                 {"togPreserveFormatting", &keepFormatting, 88, true}};
+  for (const auto& t : toggles) {
+    Widget w = MakeToggle(_w, t.name, t.flag);
+    TopAt(w, t.top);
+    if (t.right)
+      LeftAt(w, 39);
+    else
+      LeftWith(w, dayEventsToggle);
+  }
 }
 
 void CPOPageMeeting::UpdateControls() {
@@ -441,17 +501,25 @@ void CPOPageMeeting::FocusMaxDescriptionChars() {
 // --- Task list ----------------------------------------------------------
 
 void CPOPageTask::create(Widget parent) {
-  CreateForm(parent);
+  CreateForm(parent, true);
   Widget row = Row("rowColumn", _w);
   MakeToggle(row, "togTaskComment", &comment);
   Label("label1", row);
   m_chars = Count("numMaxChar1", row, m_controls);
-  m_cells.push_back({row, 0, 0, true, 0});
-  // One below the other.
-  AddToggle("togStartDate", &startDate, 0, 1);
-  AddToggle("togDueDate", &dueDate, 0, 2);
-  AddToggle("togCompletionDate", &completionDate, 0, 3);
-  Layout();
+  FromCorner(row, 11, 20);
+  // One below the other, in line with the comment's row.
+  const struct {
+    const char* name;
+    uint32_t* flag;
+    int top;
+  } below[] = {{"togStartDate", &startDate, 30},
+               {"togDueDate", &dueDate, 52},
+               {"togCompletionDate", &completionDate, 75}};
+  for (const auto& b : below) {
+    Widget t = MakeToggle(_w, b.name, b.flag);
+    TopAt(t, b.top);
+    LeftWith(t, row);
+  }
 }
 
 void CPOPageTask::UpdateControls() {
@@ -512,40 +580,70 @@ CPOPageMargins::~CPOPageMargins() {
   if (m_unit != nullptr) m_unit->RemoveListener(this);
 }
 
+namespace {
+// A titled frame of the margins page with its inner form, whose widgets
+// stand at per cents of its size.
+Widget MarginFrame(Widget page, const char* frame, const char* title, const char* form,
+                   Widget* frameWidget) {
+  Widget f = XtVaCreateManagedWidget(frame, xmFrameWidgetClass, page, nullptr);
+  XtVaCreateManagedWidget(title, xmLabelWidgetClass, f, XmNchildType, XmFRAME_TITLE_CHILD,
+                          nullptr);
+  *frameWidget = f;
+  return XtVaCreateManagedWidget(form, xmFormWidgetClass, f, XmNmarginWidth, 0, XmNmarginHeight,
+                                 0, XmNfractionBase, 100, nullptr);
+}
+
+// A line of a margins frame: the label right-aligned, ending at 49 per
+// cent of the width, and its field after it with its top where `top`
+// puts it (pixels from the top, or a per cent of the height).
+void MarginLine(Widget label, Widget field, int top, bool percent) {
+  if (percent)
+    TopAt(field, top);
+  else
+    XtVaSetValues(field, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, top, nullptr);
+  XtVaSetValues(field, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label, XmNleftOffset,
+                kBesideGap, nullptr);
+  XtVaSetValues(label, XmNalignment, XmALIGNMENT_END, XmNleftAttachment, XmATTACH_FORM,
+                XmNleftOffset, 4, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 49,
+                XmNrightOffset, 0, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget,
+                field, XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget, field,
+                nullptr);
+}
+}  // namespace
+
 void CPOPageMargins::create(Widget parent) {
-  CreateForm(parent);
-  // Four frames in two rows and two columns.
+  CreateForm(parent, true);
+  // Four frames in two rows and two columns: the right column from 51 per
+  // cent of the width, the lower row from 34 per cent of the height.
+  constexpr int kEdge = 8, kGap = 4;
   Widget frames[4] = {};
-  Widget unitForm = Frame(_w, "frame", "label", "form1", &frames[0]);
+  Widget unitForm = MarginFrame(_w, "frame", "label", "form1", &frames[0]);
   m_unit = Choice("cmbUnit", unitForm, m_controls, 2, 15);
   FillUnits(*m_unit);
   m_unit->AddListener(this);
   unitList = m_unit;
-  LayoutCells({{m_unit->baseWidget(), 0, 0, true, 0}});
-  XtManageChild(unitForm);
+  FromCorner(m_unit->baseWidget(), 10, 10);
 
-  // Each number stands by the label of what it edits: "Column:" by the
-  // columns, "Row:" by the rows.
-  Widget sheetForm = Frame(_w, "frame1", "label1", "form2", &frames[1]);
+  // Each count by the label of the pages it counts: "Column:" by the
+  // pages one above the other, "Row:" by those side by side.
+  Widget sheetForm = MarginFrame(_w, "frame1", "label1", "form2", &frames[1]);
   Widget columnLabel = Label("label2", sheetForm);
-  m_columns = Number("numColumn", sheetForm, m_controls, 2, 1);
-  Widget rowLabel = Label("label3", sheetForm);
   m_rows = Number("numRow", sheetForm, m_controls, 2, 1);
-  LayoutCells({{columnLabel, 0, 0, true, 0},
-               {m_columns->baseWidget(), 0, 0, false, 0},
-               {rowLabel, 0, 1, true, 0},
-               {m_rows->baseWidget(), 0, 1, false, 0}},
-              true);
-  XtManageChild(sheetForm);
+  Widget rowLabel = Label("label3", sheetForm);
+  m_columns = Number("numColumn", sheetForm, m_controls, 2, 1);
+  MarginLine(columnLabel, m_rows->baseWidget(), 6, false);
+  MarginLine(rowLabel, m_columns->baseWidget(), 53, true);
 
   const char* labels[8] = {"label5", "label6", "label7", "label8",
                            "label13", "label12", "label11", "label10"};
   const char* names[8] = {"floatMTop", "floatMBottom", "floatMLeft", "floatMRight",
                           "floatIMTop", "floatIMBottom", "floatIMLeft", "floatIMRight"};
   const char* frameNames[2][3] = {{"frame2", "label4", "form3"}, {"frame3", "label9", "form4"}};
+  // The lines 17 pixels from the top, then at 31, 55 and 78 per cent.
+  const int tops[4] = {17, 31, 55, 78};
   for (int f = 0; f < 2; ++f) {
-    Widget inner = Frame(_w, frameNames[f][0], frameNames[f][1], frameNames[f][2], &frames[2 + f]);
-    std::vector<Cell> cells;
+    Widget inner =
+        MarginFrame(_w, frameNames[f][0], frameNames[f][1], frameNames[f][2], &frames[2 + f]);
     for (int line = 0; line < 4; ++line) {
       const int i = f * 4 + line;
       Widget label = Label(labels[i], inner);
@@ -553,14 +651,27 @@ void CPOPageMargins::create(Widget parent) {
       field->SetColumns(6);
       field->SetMaxLength(5);
       m_margins[i] = field;
-      cells.push_back({label, 0, line, true, 0});
-      cells.push_back({field->baseWidget(), 0, line, false, 0});
+      MarginLine(label, field->baseWidget(), tops[line], line > 0);
     }
-    LayoutCells(cells, true);
-    XtManageChild(inner);
   }
-  for (int i = 0; i < 4; ++i) m_cells.push_back({frames[i], i % 2, i / 2, true, 0});
-  Layout();
+  for (int i = 0; i < 4; ++i) {
+    const bool right = i % 2 == 1, lower = i / 2 == 1;
+    Widget w = frames[i];
+    if (right)
+      XtVaSetValues(w, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 51, XmNleftOffset,
+                    0, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, kEdge, nullptr);
+    else
+      XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, kEdge,
+                    XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 51, XmNrightOffset,
+                    kGap, nullptr);
+    if (lower)
+      XtVaSetValues(w, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, 34, XmNtopOffset, 0,
+                    XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, kEdge, nullptr);
+    else
+      XtVaSetValues(w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, kEdge,
+                    XmNbottomAttachment, XmATTACH_POSITION, XmNbottomPosition, 34,
+                    XmNbottomOffset, kGap, nullptr);
+  }
 }
 
 void CPOPageMargins::UpdateControls() {

@@ -42,8 +42,10 @@ class CPOPageForm : public BxUIComponent {
 
   explicit CPOPageForm(const char* name) : BxUIComponent(name) {}
   ~CPOPageForm() override;
-  // The form itself under the tab stack.
-  void CreateForm(Widget parent);
+  // The form itself under the tab stack; `placed` for a page that puts
+  // each widget at its own place (per cents of the page, offsets from its
+  // edges) rather than in the rows of LayoutCells().
+  void CreateForm(Widget parent, bool placed = false);
   Widget AddToggle(const char* name, uint32_t* flag, int column, int row);
   Widget AddLabel(const char* name, int column, int row, int indent = 0);
   // A control's widget beside the lead of its cell.

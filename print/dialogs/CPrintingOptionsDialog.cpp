@@ -5,7 +5,6 @@
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
-#include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
 #include <memory>
@@ -32,7 +31,8 @@ const uint16_t kHelpTopics[KDR_PrintOptionsDialog::kPages] = {10181, 10191, 1018
 
 Widget RowButton(const char* name, Widget form, int left, int right) {
   return XtVaCreateManagedWidget(
-      name, xmPushButtonWidgetClass, form, XmNbottomAttachment, XmATTACH_FORM,
+      name, xmPushButtonWidgetClass, form, XmNheight, 30, XmNrecomputeSize, False,
+      XmNbottomAttachment, XmATTACH_FORM,
       XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, left,
       XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, right, nullptr);
 }
@@ -114,65 +114,65 @@ Widget CPrintingOptionsDialog::GetTab(int page) const {
 
 void CPrintingOptionsDialog::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_GROW,
-                            XmNnoResize, True, XmNautoUnmanage, False, XmNdialogStyle,
-                            XmDIALOG_FULL_APPLICATION_MODAL, XmNfractionBase, 100, nullptr);
+  // 667 wide rather than 630: at 630 the eight tabs, in the labels'
+  // Helvetica of the resources, leave the last one 36 pixels short of its
+  // label, and the daily page's 45-character lists in Courier reach a
+  // pixel past the page.
+  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNwidth, 667, XmNresizePolicy,
+                            XmRESIZE_GROW, XmNnoResize, True, XmNautoUnmanage, False,
+                            XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNfractionBase,
+                            100, nullptr);
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, ButtonCB, this);
 
-  btn_ok = RowButton("btn_ok", m_form, 2, 22);
-  btn_cancel = RowButton("btn_cancel", m_form, 26, 47);
-  btn_help = RowButton("btn_help", m_form, 51, 72);
-  btn_reset = RowButton("btn_reset", m_form, 77, 98);
-
+  // The layout list with New..., Rename... and Delete... down its right,
+  // in a frame above the tab stack.
   Widget frame = XtVaCreateManagedWidget(
       "frame", xmFrameWidgetClass, m_form, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
       XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
-      XmNrightOffset, 10, nullptr);
+      XmNrightOffset, 14, nullptr);
   XtVaCreateManagedWidget("label", xmLabelWidgetClass, frame, XmNchildType, XmFRAME_TITLE_CHILD,
                           nullptr);
-  Widget form1 = XtVaCreateManagedWidget("form1", xmFormWidgetClass, frame, XmNmarginWidth, 10,
-                                         XmNmarginHeight, 6, nullptr);
-  // New..., Rename... and Delete... one under the other, equally wide, at
-  // the right; the layout list level with the first. The tab stack and the pages take the sizes their fonts ask.
-  Widget buttons = XtVaCreateManagedWidget(
-      "buttons", xmRowColumnWidgetClass, form1, XmNorientation, XmVERTICAL, XmNpacking,
-      XmPACK_COLUMN, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtopAttachment, XmATTACH_FORM,
-      XmNrightAttachment, XmATTACH_FORM, nullptr);
-  const char* names[3] = {"btn_new", "btn_rename", "btn_delete"};
-  Widget* slots[3] = {&btn_new, &btn_rename, &btn_delete};
-  for (int i = 0; i < 3; ++i) {
-    *slots[i] = XtVaCreateManagedWidget(names[i], xmPushButtonWidgetClass, buttons, nullptr);
-    XtAddCallback(*slots[i], XmNactivateCallback, ButtonCB, this);
-  }
+  Widget form1 = XtVaCreateManagedWidget("form1", xmFormWidgetClass, frame, XmNmarginHeight, 0,
+                                         XmNfractionBase, 100, nullptr);
   m_layoutCombo = new CU32ComboBox("combo_LayoutName");
   m_layoutCombo->create(form1);
   m_layoutCombo->SetVisibleItemCount(8);
-  // The list at its own width (its columns) left of the buttons.
-  XtVaSetValues(m_layoutCombo->baseWidget(), XmNleftAttachment, XmATTACH_FORM,
-                XmNtopAttachment, XmATTACH_FORM, nullptr);
-  XtVaSetValues(buttons, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
-                m_layoutCombo->baseWidget(), XmNleftOffset, 16, nullptr);
+  XtVaSetValues(m_layoutCombo->baseWidget(), XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
+                XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, 35, nullptr);
   m_layoutCombo->manage();
+  const char* names[3] = {"btn_new", "btn_rename", "btn_delete"};
+  const int tops[3] = {0, 32, 64};
+  Widget* slots[3] = {&btn_new, &btn_rename, &btn_delete};
+  for (int i = 0; i < 3; ++i) {
+    *slots[i] = XtVaCreateManagedWidget(
+        names[i], xmPushButtonWidgetClass, form1, XmNwidth, 100, XmNheight, 30,
+        XmNrecomputeSize, False, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, tops[i],
+        XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
+    XtAddCallback(*slots[i], XmNactivateCallback, ButtonCB, this);
+  }
 
+  // The pages, from a quarter of the dialog's height down to the row of
+  // buttons.
   Arg args[12];
   Cardinal n = 0;
   XtSetArg(args[n], const_cast<char*>("uniformTabSize"), False), ++n;
-  XtSetArg(args[n], XmNtopAttachment, XmATTACH_WIDGET), ++n;
-  XtSetArg(args[n], XmNtopWidget, frame), ++n;
-  XtSetArg(args[n], XmNtopOffset, 10), ++n;
+  // 411 high, and higher only when a page asks for more.
+  XtSetArg(args[n], XmNheight, 411), ++n;
+  XtSetArg(args[n], XmNresizePolicy, XmRESIZE_GROW), ++n;
+  XtSetArg(args[n], XmNtopAttachment, XmATTACH_POSITION), ++n;
+  XtSetArg(args[n], XmNtopPosition, 25), ++n;
   XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM), ++n;
   XtSetArg(args[n], XmNleftOffset, 10), ++n;
   XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM), ++n;
   XtSetArg(args[n], XmNrightOffset, 10), ++n;
-  XtSetArg(args[n], XmNbottomAttachment, XmATTACH_WIDGET), ++n;
-  XtSetArg(args[n], XmNbottomWidget, btn_cancel), ++n;
-  XtSetArg(args[n], XmNbottomOffset, 10), ++n;
   m_tabStack = XiCreateTabStack(m_form, "tabStack", args, n);
   XtManageChild(m_tabStack);
   XtAddCallback(m_tabStack, "tabSelectedCallback", CTabDialog::TabChangedCallback,
                 static_cast<CTabDialog*>(this));
+  XtVaSetValues(frame, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, m_tabStack,
+                XmNbottomOffset, 10, nullptr);
 
   CPOPageDaily* daily = new CPOPageDaily(kTabNames[kDaily]);
   CPOPageWeekly* weekly = new CPOPageWeekly(kTabNames[kWeekly]);
@@ -200,6 +200,12 @@ void CPrintingOptionsDialog::create(Widget parent) {
   margins->create(m_tabStack);
   for (CPOPageForm* form : m_forms) form->manage();
 
+  btn_ok = RowButton("btn_ok", m_form, 2, 22);
+  btn_cancel = RowButton("btn_cancel", m_form, 26, 47);
+  btn_help = RowButton("btn_help", m_form, 51, 72);
+  btn_reset = RowButton("btn_reset", m_form, 77, 98);
+  XtVaSetValues(m_tabStack, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, btn_cancel,
+                XmNbottomOffset, 7, nullptr);
   for (Widget b : {btn_ok, btn_cancel, btn_help, btn_reset})
     XtAddCallback(b, XmNactivateCallback, ButtonCB, this);
   XtVaSetValues(m_form, XmNdefaultButton, btn_ok, XmNcancelButton, btn_cancel, nullptr);

@@ -7,6 +7,7 @@
 #include <X11/Shell.h>
 #include <Xm/ClipWindowP.h>
 #include <Xm/ComboBox.h>
+#include <Xm/Form.h>
 #include <Xm/List.h>
 #include <Xm/Label.h>
 #include <Xm/LabelG.h>
@@ -638,6 +639,121 @@ bool ShrinkToMinimum(Widget shell) {
   XtVaSetValues(shell, XtNwidth, width, XtNheight, height, nullptr);
   return WaitUntil(
       [&] { return shell->core.width == width && shell->core.height == height; }, 3000);
+}
+
+namespace {
+
+// A per-cent position of a form whose fraction base may be other than 100.
+std::string Percent(int position, int base) {
+  if (base <= 0) base = 100;
+  std::ostringstream out;
+  if ((position * 100) % base == 0)
+    out << position * 100 / base;
+  else
+    out << static_cast<double>(position) * 100.0 / base;
+  return out.str();
+}
+
+std::string SideOf(Widget w, const char* attachment, const char* position, const char* offset,
+                   const char* sibling) {
+  unsigned char kind = XmATTACH_NONE;
+  int pos = 0, off = 0;
+  Widget other = nullptr;
+  XtVaGetValues(w, attachment, &kind, position, &pos, offset, &off, sibling, &other, nullptr);
+  int base = 100;
+  XtVaGetValues(XtParent(w), XmNfractionBase, &base, nullptr);
+  const std::string name = other != nullptr ? XtName(other) : "?";
+  switch (kind) {
+    case XmATTACH_FORM: return "form " + std::to_string(off);
+    case XmATTACH_OPPOSITE_FORM: return "opposite-form " + std::to_string(off);
+    case XmATTACH_WIDGET: return "widget " + name + " " + std::to_string(off);
+    case XmATTACH_OPPOSITE_WIDGET: return "opposite " + name + " " + std::to_string(off);
+    case XmATTACH_POSITION: return "pos " + Percent(pos, base) + " " + std::to_string(off);
+    case XmATTACH_SELF: return "self";
+    default: return "none";
+  }
+}
+
+struct Sides {
+  std::string top, bottom, left, right;
+};
+
+Sides SidesOf(Widget w) {
+  Sides s;
+  if (XtParent(w) == nullptr || !XmIsForm(XtParent(w))) {
+    s.top = s.bottom = s.left = s.right = "not in a form";
+    return s;
+  }
+  s.top = SideOf(w, XmNtopAttachment, XmNtopPosition, XmNtopOffset, XmNtopWidget);
+  s.bottom = SideOf(w, XmNbottomAttachment, XmNbottomPosition, XmNbottomOffset, XmNbottomWidget);
+  s.left = SideOf(w, XmNleftAttachment, XmNleftPosition, XmNleftOffset, XmNleftWidget);
+  s.right = SideOf(w, XmNrightAttachment, XmNrightPosition, XmNrightOffset, XmNrightWidget);
+  return s;
+}
+
+// The widget of a control that stands in a form: itself, or the
+// ancestor whose parent is a form.
+Widget InForm(Widget w) {
+  Widget inner = w;
+  while (inner != nullptr && XtParent(inner) != nullptr && !XmIsForm(XtParent(inner)) &&
+         !XtIsShell(XtParent(inner)))
+    inner = XtParent(inner);
+  return inner != nullptr && XtParent(inner) != nullptr && XmIsForm(XtParent(inner)) ? inner : w;
+}
+
+// A side as the table gives it against the side the widget has: word by
+// word, a "*" of the table taking any one word.
+bool SideMatches(const std::string& want, const std::string& has) {
+  std::istringstream a(want), b(has);
+  std::string x, y;
+  while (true) {
+    const bool moreA = static_cast<bool>(a >> x), moreB = static_cast<bool>(b >> y);
+    if (!moreA || !moreB) return moreA == moreB;
+    if (x != "*" && x != y) return false;
+  }
+}
+
+}  // namespace
+
+std::string PlaceOf(Widget w) {
+  const Sides s = SidesOf(w);
+  std::ostringstream out;
+  out << "top " << s.top << " | bottom " << s.bottom << " | left " << s.left << " | right "
+      << s.right << " | " << w->core.width << "x" << w->core.height << " at " << w->core.x << ","
+      << w->core.y;
+  return out.str();
+}
+
+std::vector<std::string> PlaceDifferences(Widget root, const std::vector<Place>& table) {
+  std::vector<std::string> differences;
+  for (const Place& p : table) {
+    const std::string name = p.path.empty() ? XtName(root) : p.path;
+    Widget w = p.path.empty() ? root : XtNameToWidget(root, p.path.c_str());
+    if (w == nullptr) {
+      differences.push_back(name + ": missing");
+      continue;
+    }
+    if (!p.path.empty()) w = InForm(w);
+    const Sides s = SidesOf(w);
+    auto side = [&](const char* what, const std::string& want, const std::string& has) {
+      if (!want.empty() && !SideMatches(want, has))
+        differences.push_back(name + ": " + what + ": " + want + " (has " + has + ")");
+    };
+    side("top", p.top, s.top);
+    side("bottom", p.bottom, s.bottom);
+    side("left", p.left, s.left);
+    side("right", p.right, s.right);
+    auto number = [&](const char* what, int want, int has) {
+      if (want >= 0 && want != has)
+        differences.push_back(name + ": " + what + ": " + std::to_string(want) + " (has " +
+                              std::to_string(has) + ")");
+    };
+    number("width", p.width, w->core.width);
+    number("height", p.height, w->core.height);
+    number("x", p.x, w->core.x);
+    number("y", p.y, w->core.y);
+  }
+  return differences;
 }
 
 }  // namespace qv

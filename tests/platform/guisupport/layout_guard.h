@@ -48,6 +48,34 @@ std::vector<Widget> ShownShells(Display* display, const std::vector<Widget>& exc
 // layout. True when the shell took that size.
 bool ShrinkToMinimum(Widget shell);
 
+// Where a widget is to stand in its form, as a window's layout table gives
+// it. Each side names how it is attached, as PlaceOf() writes it: "form
+// 10" (10 pixels from the form's edge), "pos 35 0" (at 35 per cent of the
+// form's width or height, 0 pixels off), "widget btn_cancel 7" (7 pixels
+// from that sibling), "opposite rowColumn 0" (in line with that sibling's
+// same edge), "opposite-form 0", "self", "none"; a "*" of the table
+// stands for any one word ("widget label5 *"). An empty side, or a size
+// or position of -1, is one the table does not give and is not read.
+struct Place {
+  // The widget below the root as XtNameToWidget takes it ("*btn_ok",
+  // "tab_margins*frame1"); "" for the root itself. A control made of
+  // several widgets is read at its widget that stands in the form.
+  std::string path;
+  std::string top, bottom, left, right;
+  int width = -1, height = -1;
+  int x = -1, y = -1;
+};
+
+// The sides, size and position of a widget in its form, as the table's
+// entries are written (sides "top ... | bottom ... | left ... | right ...").
+std::string PlaceOf(Widget w);
+
+// One line per entry of the table that the shown widget tree does not
+// keep: the path, what differs, what the table gives and what the widget
+// has ("tab_margins*frame1: left: pos 51 0 (has widget frame 6)"); a
+// widget the tree lacks is named as missing.
+std::vector<std::string> PlaceDifferences(Widget root, const std::vector<Place>& table);
+
 }  // namespace qv
 
 #endif

@@ -47,6 +47,7 @@
 #include "lib/base/bk_date.h"
 #include "platform/epak/epak.h"
 #include "platform/grid/XmLGrid.h"
+#include "print/dialogs/CAddrBookPrint.h"
 #include "print/dialogs/CAgendaPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
 #include "print/options/KDR_PrintingOptions.h"
@@ -863,10 +864,44 @@ TEST_F(LayoutGuard, PrintOptionsPagesHaveTheirFramesWidthsAndOrder) {
                       "tab_dayList.rowColumn1: togDescription s_maxChar numMaxChars",
                       "tab_task.rowColumn: togTaskComment label1 numMaxChar1",
                   }));
-  // Each page count by the label of what it counts: the columns of pages
-  // side by side, the rows of pages one above the other.
-  EXPECT_EQ(labels, (std::vector<std::string>{"numColumn: Column:", "numRow: Row:"}));
+  // "Column:" by the count of pages one above the other, "Row:" by the
+  // count of pages side by side.
+  EXPECT_EQ(labels, (std::vector<std::string>{"numColumn: Row:", "numRow: Column:"}));
   EXPECT_EQ(stacked, (std::vector<bool>{true, true, true, true}));
+}
+
+// The layout options' daily, weekly and multi-week pages as the print
+// dialog's Options... opens them: each form's widgets made in the order
+// of the page's layout, the order the keyboard's Tab goes through them.
+TEST_F(LayoutGuard, PrintOptionsPagesMakeTheirWidgetsInTheirLayoutsOrder) {
+  CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_printOptions = d; };
+  std::vector<std::string> order;
+  Look("print-options-order", [&] {
+    KDR_PagesToPrint request;
+    CPrintingOptionsDialog::Run(shell(), request);
+  }, [&] {
+    if (s_printOptions == nullptr) return false;
+    Widget root = s_printOptions->GetForm();
+    for (const char* form : {"tabStack.tab_daily.frame.form2", "tabStack.tab_daily",
+                             "tabStack.tab_weekly.frame.form1", "tabStack.tab_weekly",
+                             "tabStack.tab_multiWeek"})
+      order.push_back(std::string(form) + ": " + ChildrenOf(XtNameToWidget(root, form)));
+    return true;
+  });
+  CPrintingOptionsDialog::s_onCreated = nullptr;
+  s_printOptions = nullptr;
+  EXPECT_EQ(order, (std::vector<std::string>{
+                       "tabStack.tab_daily.frame.form2: endTime label5 startTime label4",
+                       "tabStack.tab_daily: frame cmbColumn1 label cmbColumn2 label1 cmbColumn3 "
+                       "label2 togStartTime togEndTime togLocation togDescription togGrayShading "
+                       "togOverflowPages",
+                       "tabStack.tab_weekly.frame.form1: endTime label5 startTime label4",
+                       "tabStack.tab_weekly: frame togWorkDaysOnly togStartTime togEndTime "
+                       "togLocation togDescription togGrayShading togOverflowPages "
+                       "togDayEventsAndNotes",
+                       "tabStack.tab_multiWeek: edit_numWeeks btn_endTime btn_startTime "
+                       "btn_workDays btn_overflow s_numWeeks",
+                   }));
 }
 
 // The week on a 12-hour clock, as the agenda window opens it: every hour's
@@ -1161,6 +1196,452 @@ TEST_F(LayoutGuard, RemindersWindowFits) {
                           cache->NotifyChanges(nullptr, true);
                         }));
   CommandHooks::Get().stopSessionFrames();
+}
+
+
+// --- Places ---------------------------------------------------------------
+//
+// Where each widget of a window stands in its form, as the window's layout
+// gives it: how each side is attached (to the form, at a per cent of the
+// form's width or height, to a sibling), with its offsets in pixels, and
+// the sizes and positions the layout fixes. One table per window; a side
+// the layout leaves open is not read.
+
+using qv::Place;
+
+Place At(const std::string& path, const std::string& top, const std::string& bottom,
+         const std::string& left, const std::string& right, int width = -1, int height = -1) {
+  Place p;
+  p.path = path;
+  p.top = top;
+  p.bottom = bottom;
+  p.left = left;
+  p.right = right;
+  p.width = width;
+  p.height = height;
+  return p;
+}
+
+void Append(std::vector<Place>& to, const std::vector<Place>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+// The layout options dialog and those of its pages that place their
+// widgets themselves.
+std::vector<Place> PrintOptionsPlaces() {
+  std::vector<Place> t = {
+      // 630 in the layout; 667, the least width at which the tabs and the
+      // daily page show whole in the resources' fonts.
+      At("", "", "", "", "", 667),
+      At("frame", "form 10", "widget tabStack 10", "form 10", "form 14"),
+      At("frame.form1.combo_LayoutName", "pos 35 0", "", "form 10", ""),
+      At("frame.form1.btn_new", "pos 0 0", "", "", "form 10", 100, 30),
+      At("frame.form1.btn_rename", "pos 32 0", "", "", "form 10", 100, 30),
+      At("frame.form1.btn_delete", "pos 64 0", "", "", "form 10", 100, 30),
+      At("tabStack", "pos 25 0", "widget btn_cancel 7", "form 10", "form 10", -1, 411),
+      // The row's buttons are as wide as their positions make them.
+      At("btn_ok", "", "form 10", "pos 2 0", "pos 22 0", -1, 30),
+      At("btn_cancel", "", "form 10", "pos 26 0", "pos 47 0", -1, 30),
+      At("btn_help", "", "form 10", "pos 51 0", "pos 72 0", -1, 30),
+      At("btn_reset", "", "form 10", "pos 77 0", "pos 98 0", -1, 30),
+      // Monthly: one below the other, in line with the first.
+      At("tabStack.tab_monthly.togOverflowPages", "pos 4 0", "", "form 10", ""),
+      At("tabStack.tab_monthly.togWorkDaysOnly", "pos 25 0", "", "opposite * 0", ""),
+      At("tabStack.tab_monthly.togStartTime", "pos 48 0", "", "opposite * 0", ""),
+      At("tabStack.tab_monthly.togEndTime", "pos 71 0", "", "opposite * 0", ""),
+      // Task list.
+      At("tabStack.tab_task.rowColumn", "form 11", "", "form 20", ""),
+      At("tabStack.tab_task.togStartDate", "pos 30 0", "", "opposite rowColumn 0", ""),
+      At("tabStack.tab_task.togDueDate", "pos 52 0", "", "opposite rowColumn 0", ""),
+      At("tabStack.tab_task.togCompletionDate", "pos 75 0", "", "opposite rowColumn 0", ""),
+      // Day list.
+      At("tabStack.tab_dayList.rowColumn", "form 6", "", "form 12", ""),
+      At("tabStack.tab_dayList.rowColumn1", "pos 16 0", "", "opposite rowColumn 0", ""),
+      At("tabStack.tab_dayList.togDayEvents", "pos 31 0", "", "opposite rowColumn1 0", ""),
+      At("tabStack.tab_dayList.togOwner", "pos 46 0", "", "opposite togDayEvents 0", ""),
+      At("tabStack.tab_dayList.togTasks", "pos 60 0", "", "opposite togDayEvents 0", ""),
+      At("tabStack.tab_dayList.togImportanceLevel", "pos 74 0", "", "opposite togDayEvents 0", ""),
+      At("tabStack.tab_dayList.togEndTime", "pos 88 0", "", "opposite togDayEvents 0", ""),
+      At("tabStack.tab_dayList.togBoxed", "pos 46 0", "", "pos 39 0", ""),
+      At("tabStack.tab_dayList.togTitle", "pos 60 0", "", "pos 39 0", ""),
+      At("tabStack.tab_dayList.togEmptyDays", "pos 74 0", "", "pos 39 0", ""),
+      At("tabStack.tab_dayList.togPreserveFormatting", "pos 88 0", "", "pos 39 0", ""),
+      // Margins: two rows and two columns of frames; in "Columns and
+      // Rows" each count after its label, the second line at 53 per cent.
+      At("tabStack.tab_margins.frame1", "", "", "pos 51 0", ""),
+      At("tabStack.tab_margins.frame2", "pos 34 0", "", "", ""),
+      At("tabStack.tab_margins.frame3", "pos 34 0", "", "pos 51 0", ""),
+      At("tabStack.tab_margins.frame1.form2.numRow", "", "", "widget label2 *", ""),
+      At("tabStack.tab_margins.frame1.form2.numColumn", "pos 53 0", "", "widget label3 *", ""),
+  };
+  // The margin lines: 17 from the top, then at 31, 55 and 78 per cent;
+  // each label ends at 49 per cent with its field after it.
+  const char* const tops[4] = {"form 17", "pos 31 0", "pos 55 0", "pos 78 0"};
+  const char* const lines[2][4][2] = {
+      {{"label5", "floatMTop"}, {"label6", "floatMBottom"}, {"label7", "floatMLeft"},
+       {"label8", "floatMRight"}},
+      {{"label13", "floatIMTop"}, {"label12", "floatIMBottom"}, {"label11", "floatIMLeft"},
+       {"label10", "floatIMRight"}}};
+  const char* const forms[2] = {"tabStack.tab_margins.frame2.form3.",
+                                "tabStack.tab_margins.frame3.form4."};
+  for (int f = 0; f < 2; ++f)
+    for (int line = 0; line < 4; ++line) {
+      const std::string label = lines[f][line][0], field = lines[f][line][1];
+      t.push_back(At(forms[f] + label, "", "", "", "pos 49 0"));
+      t.push_back(At(forms[f] + field, tops[line], "", "widget " + label + " *", ""));
+    }
+  return t;
+}
+
+// The common print dialog with its form `height` high: the printer and
+// layout frames and the column of buttons.
+std::vector<Place> CommonPrintPlaces(int height) {
+  return {
+      At("", "", "", "", "", -1, height),
+      At("btn_ok", "form 10", "", "", "form 11", 100, 30),
+      At("btn_cancel", "widget btn_ok 5", "", "", "opposite btn_ok 0", 100, 30),
+      At("btn_help", "widget btn_cancel 5", "", "", "opposite btn_cancel 0", 100, 30),
+      At("btn_preview", "widget btn_help 5", "", "", "opposite btn_help 0", 100, 30),
+      At("frame1", "form 10", "", "form 10", "widget btn_ok 20"),
+      At("frame1.formSetup", "", "", "", "", -1, 61),
+      At("frame1.formSetup.cmbPrinterName", "form 10", "", "form 10", "widget btn_setup 7"),
+      At("frame1.formSetup.btn_setup", "", "", "", "form 10", 100, 30),
+      At("frame4", "widget frame1 10", "", "form 10", "opposite frame1 0"),
+      At("frame4.formOptions", "", "", "", "", -1, 60),
+      At("frame4.formOptions.cmbLayoutName", "form 10", "", "form 10", "widget btn_options 7"),
+      At("frame4.formOptions.btn_options", "", "", "", "form 10", 100, 30),
+  };
+}
+
+std::vector<Place> AgendaPrintPlaces() {
+  std::vector<Place> t = CommonPrintPlaces(437);
+  const std::string dates = "frame5.cAgendaPrint_form1.", pages = "frame2.cAgendaPrint_form.";
+  Append(t, {
+                At("frame5", "pos 45 0", "widget frame2 10", "form 10", "form 10"),
+                At(dates + "lblDatesFrom2", "form 13", "", "form 10", ""),
+                At(dates + "startDate", "opposite lblDatesFrom2 -8", "", "widget lblDatesFrom2 25", ""),
+                At(dates + "lblDatesTo2", "opposite lblDatesFrom2 0", "", "pos 45 0", ""),
+                At(dates + "endDate", "opposite lblDatesTo2 -8", "", "widget lblDatesTo2 25", ""),
+                At("frame2", "pos 63 0", "form 10", "form 10", "form 10"),
+                At(pages + "tbDaily1", "form 10", "", "form 10", ""),
+                At(pages + "cAgendaPrint_btn_multiWeek", "form 10", "", "pos 28 0", ""),
+                At(pages + "tbGroupDaily1", "form 10", "", "pos 57 0", ""),
+                At(pages + "tbWeekly1", "pos 38 0", "", "form 10", ""),
+                At(pages + "tbDayList1", "pos 38 0", "", "pos 28 0", ""),
+                At(pages + "tbGroupDayList1", "pos 38 0", "", "pos 57 0", ""),
+                At(pages + "tbMonthly1", "pos 68 0", "", "form 10", ""),
+                At(pages + "tbCalendar1", "pos 68 0", "", "pos 28 0", ""),
+            });
+  return t;
+}
+
+std::vector<Place> AddrBookPrintPlaces() {
+  std::vector<Place> t = CommonPrintPlaces(330);
+  const std::string form = "cAddrBookPrint_frame.cAddrBookPrint_form.";
+  Append(t, {
+                At("cAddrBookPrint_frame", "pos 63 0", "", "form 10", "form 10"),
+                At(form + "cAddrBookPrint_radioEntries", "form 10", "form 10", "form 10",
+                   "widget cAddrBookPrint_radioFields 79"),
+                At(form + "cAddrBookPrint_radioFields", "form 10", "form 10", "pos 32 0", ""),
+                At(form + "combo_columns", "form 25", "", "pos 63 0", ""),
+            });
+  return t;
+}
+
+std::vector<Place> PreviewPlaces() {
+  return {
+      At("*form.toolbar", "form 10", "", "form 95", ""),
+      At("*form.panPreview", "form 10", "", "form 10", "", 75, 75),
+      At("*form.butClose", "form 10", "", "", "form 24", 100, 30),
+      At("*form.porthole", "form 95", "form 10", "form 10", "form 10"),
+  };
+}
+
+// The differences of a window's places that no cut calls for: a widget
+// whose size differs from the table's is given the table's size for a
+// moment, and when the guard then finds it cut, its own size is what its
+// text in the fonts of the day needs, and the difference is kept apart in
+// `called` with the cut.
+std::vector<std::string> UncalledDifferences(Widget root, const std::vector<Place>& table,
+                                             std::vector<std::string>* called) {
+  std::vector<std::string> out;
+  Widget shell = root;
+  while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+  for (const std::string& d : qv::PlaceDifferences(root, table)) {
+    const bool size = d.find(": width: ") != std::string::npos ||
+                      d.find(": height: ") != std::string::npos;
+    const std::string path = d.substr(0, d.find(": "));
+    Widget w = path == XtName(root) ? root : XtNameToWidget(root, path.c_str());
+    const Place* place = nullptr;
+    for (const Place& p : table)
+      if ((p.path.empty() ? std::string(XtName(root)) : p.path) == path) place = &p;
+    if (!size || w == nullptr || place == nullptr || shell == nullptr) {
+      out.push_back(d);
+      continue;
+    }
+    Dimension width = 0, height = 0;
+    Boolean recompute = True;
+    const bool isLabel = XmIsLabel(w);
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    if (isLabel) XtVaGetValues(w, XmNrecomputeSize, &recompute, nullptr);
+    // Only the side that differs takes the table's size.
+    const bool wide = d.find(": width: ") != std::string::npos;
+    const Dimension tryWidth = static_cast<Dimension>(wide ? place->width : width);
+    const Dimension tryHeight = static_cast<Dimension>(wide ? height : place->height);
+    if (isLabel) XtVaSetValues(w, XmNrecomputeSize, False, nullptr);
+    XtVaSetValues(w, XmNwidth, tryWidth, XmNheight, tryHeight, nullptr);
+    qv::Settle();
+    std::string cut;
+    for (const std::string& f : qv::LayoutFaults(shell))
+      if (f.find(std::string(XtName(w)) + ":") != std::string::npos && cut.empty()) cut = f;
+    XtVaSetValues(w, XmNwidth, width, XmNheight, height, nullptr);
+    if (isLabel) XtVaSetValues(w, XmNrecomputeSize, recompute, nullptr);
+    qv::Settle();
+    if (cut.empty())
+      out.push_back(d);
+    else
+      called->push_back(d + "; at that size: " + cut);
+  }
+  return out;
+}
+
+// Places found other than their window's layout gives, with no cut calling
+// for them, that are left as they are for now: the push buttons of a form
+// with a default button are 12 wider than given (the toolkit grows every
+// button of such a form by the default button's ring, which then needs
+// the height it takes, but not the width); the common print dialog's two
+// inner forms are as high as their lists in the fonts of the day ask;
+// the sign-in dialog's Help is in line with OK rather than Cancel (the
+// same edge); Product Information stands its OK and version under the
+// logo rather than 70 from the top. Each is printed when it is found; any
+// other difference fails.
+bool LeftAsItIs(const std::string& dialog, const std::string& difference) {
+  static const char* const kLeft[] = {
+      "*: btn_ok: width: 100 (has 112)", "*: btn_cancel: width: 100 (has 112)",
+      "*: btn_help: width: 100 (has 112)", "*: btn_preview: width: 100 (has 112)",
+      "*: btn1: width: 100 (has 112)", "*: btn2: width: 100 (has 112)",
+      "*: btn3: width: 100 (has 112)",
+      "*print: frame1.formSetup: height: 61 (has *",
+      "*print: frame4.formOptions: height: 60 (has *",
+      "sign-in: btn_help: left: opposite btn_cancel 0 (has opposite btn_ok 0)",
+      "product-info: version_label: top: form 70 (has form 249)",
+      "product-info: btn_ok: top: form 70 (has form 249)",
+      "product-info: corp_Logo: top: none (has form 20)",
+      "product-info: corp_Logo: left: none (has form 40)",
+  };
+  for (const char* left : kLeft) {
+    const std::string entry = left;
+    const size_t colon = entry.find(": ");
+    const std::string who = entry.substr(0, colon), what = entry.substr(colon + 2);
+    const bool dialogMatches =
+        who == "*" || who == dialog ||
+        (who[0] == '*' && dialog.size() >= who.size() - 1 &&
+         dialog.compare(dialog.size() - (who.size() - 1), who.size() - 1, who, 1) == 0);
+    // A "*" at the end takes any rest (a size the fonts give).
+    const bool whatMatches = what.back() == '*'
+                                 ? difference.compare(0, what.size() - 1, what, 0, what.size() - 1) == 0
+                                 : what == difference;
+    if (dialogMatches && whatMatches) return true;
+  }
+  return false;
+}
+
+// The window the newest shown shell holds.
+Widget NewestWindow(Display* display) {
+  std::vector<Widget> shells = qv::ShownShells(display);
+  if (shells.empty()) return nullptr;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(shells.back(), XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  return count > 0 ? children[0] : nullptr;
+}
+
+// Every print dialog as the program opens it, each widget where its layout
+// table puts it. Each difference is named with what the table gives and
+// what the widget has.
+TEST_F(LayoutGuard, PrintDialogsStandWhereTheirLayoutPutsThem) {
+  BK_DATE monday{}, sunday{};
+  BK_DateSet(&monday, 14, 11, 2026);
+  BK_DateSet(&sunday, 20, 11, 2026);
+  KDR_PrintingOptions options;
+  options.Load(21070);
+  const struct {
+    const char* name;
+    std::vector<Place> table;
+    std::function<void()> open;
+  } dialogs[] = {
+      {"print", CommonPrintPlaces(200),
+       [&] {
+         KDR_PagesToPrint r;
+         r.SetLayoutRange(21001, &monday, &sunday);
+         CDefaultPrint::Print(shell(), &r, 1);
+       }},
+      {"agenda-print", AgendaPrintPlaces(),
+       [&] {
+         KDR_PagesToPrint r;
+         r.SetLayoutRange(21001, &monday, &sunday);
+         CAgendaPrint::Print(shell(), &r, KDR_String("Maren"));
+       }},
+      {"address-book-print", AddrBookPrintPlaces(),
+       [&] {
+         KDR_PagesToPrint r;
+         r.SetAddressBookView(nullptr, 0, 0);
+         CAddrBookPrint::PrintAs(shell(), &r, KDR_String("My Contacts"));
+       }},
+      {"print-options", PrintOptionsPlaces(),
+       [&] {
+         KDR_PagesToPrint r;
+         r.SetWeekly(&monday, 1, 1);
+         CPrintingOptionsDialog::Run(shell(), r);
+       }},
+      {"print-preview", PreviewPlaces(),
+       [&] {
+         KDR_PagesToPrint r;
+         r.SetWeekly(&monday, 1, 1);
+         CPrintPreview::Run(shell(), &options, &r, 8500, 11000, 0);
+       }},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    std::vector<std::string> differences, called;
+    bool read = false;
+    Look(std::string("places-") + d.name, d.open, [&] {
+      Widget root = NewestWindow(display());
+      if (root == nullptr) return false;
+      differences = UncalledDifferences(root, d.table, &called);
+      read = true;
+      return true;
+    });
+    EXPECT_TRUE(read);
+    std::string all, kept;
+    for (const std::string& f : differences) all += "  " + f + "\n";
+    for (const std::string& f : called) kept += "  " + f + "\n";
+    std::printf("places of %s: %zu entries, %zu differ\n%s%zu differ as a cut asks\n%s", d.name,
+                d.table.size(), differences.size(), all.c_str(), called.size(), kept.c_str());
+    std::vector<std::string> unknown;
+    for (const std::string& f : differences)
+      if (!LeftAsItIs(d.name, f)) unknown.push_back(f);
+    std::string others;
+    for (const std::string& f : unknown) others += "  " + f + "\n";
+    EXPECT_TRUE(unknown.empty()) << d.name << " places differ:\n" << others;
+  }
+}
+
+
+// The message box with `buttons` buttons: the first at 169, 87 or 20
+// from the left as one, two or three stand in its row.
+std::vector<Place> AlertPlaces(int buttons) {
+  const int first = buttons == 1 ? 169 : buttons == 2 ? 87 : 20;
+  std::vector<Place> t = {
+      At("", "", "", "", "", 450),
+      At("buttonBox", "form 10", "widget separator 15", "form 15", "form 15"),
+      At("separator", "", "widget btn1 10", "form 20", "form 20"),
+      At("btn1", "", "form 10", "form " + std::to_string(first), "", 100, 30),
+  };
+  if (buttons > 1) t.push_back(At("btn2", "", "form 10", "widget btn1 32", "", 100, 30));
+  if (buttons > 2) t.push_back(At("btn3", "", "form 10", "widget btn2 32", "", 100, 30));
+  return t;
+}
+
+std::vector<Place> SignInPlaces() {
+  return {
+      At("fields.edit_name", "form 10", "", "pos 35 0", ""),
+      At("fields.edit_password", "widget edit_name 8", "", "opposite edit_name 0", ""),
+      At("fields.combo_server", "widget edit_password 10", "", "opposite edit_name 0", ""),
+      // 8, not 13, above the name's bottom: the resources ask for small icons.
+      At("fields.s_user", "", "opposite edit_name 8", "", "widget edit_name 5"),
+      At("fields.s_password", "", "opposite edit_password 6", "", "opposite s_user 0"),
+      At("fields.s_serverName", "", "opposite combo_server 6", "", "opposite s_user 0"),
+      At("btn_ok", "form 10", "", "widget fields 10", "form 15", 100, 30),
+      At("btn_cancel", "widget btn_ok 10", "", "opposite btn_ok 0", "", 100, 30),
+      At("btn_help", "widget btn_cancel 10", "", "opposite btn_cancel 0", "", 100, 30),
+      At("s_logo", "widget btn_cancel 50", "form 2", "form 2", "form 2"),
+  };
+}
+
+std::vector<Place> ProductInfoPlaces() {
+  Place logo = At("corp_Logo", "none", "none", "none", "none");
+  logo.x = 40;
+  logo.y = 20;
+  return {
+      At("version_label", "form 70", "", "form 10", "widget btn_ok 10"),
+      logo,
+      At("btn_ok", "form 70", "", "", "form 10", 100, 30),
+      At("frame", "widget btn_ok 8", "form 12", "form 10", "form 8"),
+  };
+}
+
+// A row of buttons at the bottom, each from one per cent of the width to
+// another.
+std::vector<Place> ButtonRow(const std::vector<std::pair<std::string, std::pair<int, int>>>& row) {
+  std::vector<Place> t;
+  for (const auto& b : row)
+    t.push_back(At(b.first, "", "", "pos " + std::to_string(b.second.first) + " 0",
+                   "pos " + std::to_string(b.second.second) + " 0"));
+  return t;
+}
+
+// The dialogs of the program's other windows whose layout gives places:
+// the message boxes, sign-in, Product Information, and the button rows of
+// the group, preference and off-line dialogs.
+TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
+  const KDR_String text("The calendar could not be saved to the file chosen.");
+  uint32_t changed = 0;
+  auto command = [&](CommandDialog kind) {
+    return [&, kind] { CommandHooks::Get().runDialog(kind, shell(), nullptr); };
+  };
+  const struct {
+    const char* name;
+    std::vector<Place> table;
+    std::function<void()> open;
+  } dialogs[] = {
+      {"box-one-button", AlertPlaces(1),
+       [&] { CAlert::ShowInformation(shell(), text, KDR_String("Export")); }},
+      {"box-two-buttons", AlertPlaces(2),
+       [&] { CAlert::AskQuestion(shell(), text, KDR_String("Export")); }},
+      {"box-three-buttons", AlertPlaces(3),
+       [&] { CAlert::AskQuestion(shell(), text, KDR_String("Export"), 0, true); }},
+      {"sign-in", SignInPlaces(), [&] { CSignIn::Run(shell(), &changed); }},
+      {"product-info", ProductInfoPlaces(), [&] { CDlgAbout::Show(shell()); }},
+      {"manage-groups", ButtonRow({{"btn_ok", {7, 34}}, {"btn_help", {67, 94}}}),
+       command(CommandDialog::kManageGroups)},
+      {"entry-defaults",
+       ButtonRow({{"btn_ok", {10, 30}}, {"btn_cancel", {40, 60}}, {"btn_help", {70, 90}}}),
+       command(CommandDialog::kEntryDefaults)},
+      {"holidays", ButtonRow({{"btn_ok", {26, 48}}, {"btn_help", {53, 75}}}),
+       command(CommandDialog::kHolidays)},
+      {"colors",
+       ButtonRow({{"btn_ok", {2, 31}}, {"btn_cancel", {35, 64}}, {"btn_help", {67, 96}}}),
+       command(CommandDialog::kColors)},
+      {"offline-prefs",
+       ButtonRow({{"btn_ok", {11, 34}}, {"btn_cancel", {39, 62}}, {"btn_help", {67, 90}}}),
+       command(CommandDialog::kOfflinePrefs)},
+  };
+  std::string report;
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    std::vector<std::string> differences, called;
+    bool read = false;
+    Look(std::string("places-") + d.name, d.open, [&] {
+      Widget root = NewestWindow(display());
+      if (root == nullptr) return false;
+      differences = UncalledDifferences(root, d.table, &called);
+      read = true;
+      return true;
+    });
+    EXPECT_TRUE(read);
+    std::string all, kept;
+    for (const std::string& f : differences) all += "  " + f + "\n";
+    for (const std::string& f : called) kept += "  " + f + "\n";
+    std::printf("places of %s: %zu entries, %zu differ\n%s%zu differ as a cut asks\n%s", d.name,
+                d.table.size(), differences.size(), all.c_str(), called.size(), kept.c_str());
+    std::vector<std::string> unknown;
+    for (const std::string& f : differences)
+      if (!LeftAsItIs(d.name, f)) unknown.push_back(f);
+    std::string others;
+    for (const std::string& f : unknown) others += "  " + f + "\n";
+    EXPECT_TRUE(unknown.empty()) << d.name << " places differ:\n" << others;
+  }
 }
 
 }  // namespace
