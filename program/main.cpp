@@ -9,6 +9,7 @@
 
 #include "app/CApplication.h"
 #include "app/CFallbackResources.h"
+#include "app/PasteHook.h"
 #include "app/ProgramLocale.h"
 #include "app/TypingHook.h"
 #include "program/InstallHooks.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   Widget topLevel = XtVaAppInitialize(&context, "QuorvaneCalendar", nullptr, 0,
                                       &argc, argv, fallback, nullptr);
   InstallTypingHook(context);
+  InstallPasteHook(XtDisplay(topLevel));
   BxRegisterConverters(context);
   XmtRegisterPixmapConverter();
   XmtRegisterXmtColorTableConverter();

@@ -11,7 +11,13 @@
 #include <Xm/ScreenP.h>
 #include <Xm/Separator.h>
 #include <Xm/SeparatoG.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +41,7 @@
 #include "app/CommandHooks.h"
 #include "exchange/CExchangeServices.h"
 #include "foundation/CMotifProfile.h"
+#include "foundation/KDR_Stream.h"
 #include "ui/CClipboard.h"
 #include "data/KDR_ABSubRec.h"
 #include "data/KDR_SharedData.h"
@@ -98,6 +105,44 @@ bool OfferWithXclip(const std::string& text, const std::string& dir) {
     });
   XCloseDisplay(probe);
   return ok && owner != before && owner != None;
+}
+
+// The clipboard's STRING data as another program (xclip) reads it, byte for
+// byte; this process serves the request meanwhile. Motif's clipboard leaves
+// the value it converted for another client behind: no leak of ours.
+std::string ClipboardReadElsewhere() {
+  int out[2];
+  if (pipe(out) != 0) return "";
+  XFlush(qv::TestDisplay());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    execlp("xclip", "xclip", "-o", "-selection", "clipboard", "-t", "STRING",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  std::string bytes;
+  for (int rounds = 0; rounds < 1000; ++rounds) {
+    qv::ProcessPending();
+    char chunk[512];
+    ssize_t n = 0;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(n));
+    if (n == 0) break;
+    usleep(10000);
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return bytes;
 }
 
 class AddrBookWindowGui : public ABGuiTest {
@@ -1028,6 +1073,48 @@ TEST_F(AddrBookWindowGui, CopiedRowsPasteAsCardsIntoAnotherBook) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Abbot"), 1);
   EXPECT_TRUE(log.entries.empty());
   delete target;
+  ClipboardCleanup();
+  UninstallExchangeServices();
+}
+
+// A card copied from the window and read by another program holds the
+// card's text as the export writes it, then only the NULs that make the
+// clipboard's data a multiple of four bytes long; pasted back into the
+// book, it makes the same entry once more.
+TEST_F(AddrBookWindowGui, ACopiedCardIsItsTextAndThePaddingOnTheClipboard) {
+  InstallExchangeServices();
+  KDR_DataView::InstallNotifier();
+  ClipboardInit(shell());
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  qv::Settle();
+  CAddrBookListBox* list = window_->GetView()->GetListBox();
+  // The "ABC" folder opened, and its "Baker" row alone.
+  ASSERT_TRUE(qv::ClickAt(Tree(), 13, RowY(0)));
+  qv::Settle();
+  ASSERT_EQ(Rows()[3], "Baker");
+  list->SelectRow(3);
+  qv::Settle();
+  std::unique_ptr<KDR_TArray<VELAPI_xFHId>> cards(list->GetSelectedCards());
+  ASSERT_EQ(cards->GetSize(), 1u);
+  VELAPI_AddressBookEntry record{};
+  db_->ABEntryGetById((*cards)[0], record);
+  KDR_OutStrStream written(KDR_BYTEORDER_HOST);
+  ASSERT_TRUE(ExportCardToStream(record, written));
+  const std::string card(reinterpret_cast<const char*>(written.GetBuffer()), written.GetSize());
+  ASSERT_NE(card.find(":Baker;Carl\r\n"), std::string::npos) << card;
+  ASSERT_EQ(card.rfind("END:VCARD\r\n"), card.size() - 11) << card;
+
+  list->CopySelection();
+  qv::Settle();
+  EXPECT_EQ(ClipboardReadElsewhere(), card + std::string((4 - card.size() % 4) % 4, '\0'));
+
+  const uint32_t before = db_->ABCountBookEntries(bookId_);
+  ReportLog log;
+  window_->Paste();
+  qv::Settle();
+  EXPECT_TRUE(log.entries.empty());
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), before + 1);
   ClipboardCleanup();
   UninstallExchangeServices();
 }

@@ -1296,12 +1296,12 @@ TEST_F(EventWindowEndToEnd, ALostConnectionMetInTheInTrayEndsTheProgram) {
 
 namespace {
 
-// The program in its usual environment, a UTF-8 locale (LANG=C.UTF-8,
-// nothing in LC_ALL or LC_CTYPE to override it); xdotool types its UTF-8
-// text there too. The environment is put back afterwards.
-class EventWindowInAUtf8Locale : public EventWindowEndToEnd {
- protected:
-  void SetUp() override {
+// The program's usual environment, a UTF-8 locale (LANG=C.UTF-8, nothing
+// in LC_ALL or LC_CTYPE to override it), while it lives; xdotool types its
+// UTF-8 text there too. The environment is put back afterwards.
+class Utf8Environment {
+ public:
+  Utf8Environment() {
     for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) {
       const char* value = getenv(name);
       saved_.push_back({name, value != nullptr ? std::make_unique<std::string>(value) : nullptr});
@@ -1309,15 +1309,31 @@ class EventWindowInAUtf8Locale : public EventWindowEndToEnd {
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
-    EventWindowEndToEnd::SetUp();
   }
-  void TearDown() override {
-    EventWindowEndToEnd::TearDown();
+  ~Utf8Environment() {
     for (const auto& [name, value] : saved_)
       if (value != nullptr)
         setenv(name.c_str(), value->c_str(), 1);
       else
         unsetenv(name.c_str());
+  }
+  Utf8Environment(const Utf8Environment&) = delete;
+  Utf8Environment& operator=(const Utf8Environment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::unique_ptr<std::string>>> saved_;
+};
+
+// The program in a UTF-8 locale.
+class EventWindowInAUtf8Locale : public EventWindowEndToEnd {
+ protected:
+  void SetUp() override {
+    utf8_ = std::make_unique<Utf8Environment>();
+    EventWindowEndToEnd::SetUp();
+  }
+  void TearDown() override {
+    EventWindowEndToEnd::TearDown();
+    utf8_.reset();
   }
   // The new meeting's title and its first instance's location as the
   // server holds them.
@@ -1374,7 +1390,7 @@ class EventWindowInAUtf8Locale : public EventWindowEndToEnd {
   };
 
  private:
-  std::vector<std::pair<std::string, std::unique_ptr<std::string>>> saved_;
+  std::unique_ptr<Utf8Environment> utf8_;
 };
 
 // Accented letters typed into a new meeting's Subject reach the server in
@@ -1415,6 +1431,52 @@ TEST_F(EventWindowInAUtf8Locale, AccentedTextTypedInTheSubjectReachesTheServerAs
   qv::WaitUntil([&] { return !(made = Made()).first.empty(); }, 10000);
   EXPECT_EQ(made.first, "Caf\xE9 \xF8resund na\xEFve \xE4\xF6\xFC \xDF EUR o");
   EXPECT_EQ(made.second, "Br\xFC" "cke \xC5sa");
+  Quit(agenda, child);
+}
+
+// Maren's stand-up on the sample's Tuesday, the program in a UTF-8 locale.
+class StandUpInAUtf8Locale : public EventWindowOnTheSampleDay {
+ protected:
+  void SetUp() override {
+    utf8_ = std::make_unique<Utf8Environment>();
+    EventWindowOnTheSampleDay::SetUp();
+  }
+  void TearDown() override {
+    EventWindowOnTheSampleDay::TearDown();
+    utf8_.reset();
+  }
+
+ private:
+  std::unique_ptr<Utf8Environment> utf8_;
+};
+
+// Text another program copied in UTF-8, pasted with Ctrl+V into the
+// stand-up's notes and kept with Update, reaches the server as the import
+// writes it: the Latin-1 letters as they are, and the en dash, the curly
+// quotes and the euro sign, which Latin-1 lacks, as "-", plain quotes and
+// "EUR" (not dropped without a word: "Grüße  quoted 9 done").
+TEST_F(StandUpInAUtf8Locale, TextPastedIntoTheNotesReachesTheServerAsTheImportWritesIt) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long agenda = 0;
+  const unsigned long editor = SignInWithStandUp(child, agenda);
+  ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
+  ASSERT_TRUE(Click(editor, kDetails));
+  qvprog::SettleProgram();
+  {
+    // "Pasted: Ærø Grüße – “quoted” €9 done" in UTF-8.
+    qvprog::ForeignClipboard clipboard(
+        "Pasted: \xC3\x86r\xC3\xB8 Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 "
+        "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC" "9 done");
+    ASSERT_TRUE(qvprog::ForeignClipboard::Owned());
+    ASSERT_TRUE(qv::Xdotool({"key", "ctrl+v"}));
+    qvprog::SettleProgram();
+  }
+  Shot("program-pasted-notes");
+  ASSERT_TRUE(ScheduleWithoutMail(editor, agenda)) << qvprog::ReadText(child.output);
+  std::string notes;
+  qv::WaitUntil([&] { return !(notes = FirstComment(kStandUp)).empty(); }, 10000);
+  EXPECT_EQ(notes, "Pasted: \xC6r\xF8 Gr\xFC\xDF" "e - \"quoted\" EUR9 done");
   Quit(agenda, child);
 }
 

@@ -214,7 +214,7 @@ TEST_F(VcalAgenda, TasksImportedAndExported) {
   ASSERT_EQ(BK_ListGetLast(result_.taskIds, &id, nullptr), 0u);
   ASSERT_EQ(vCal_GetTaskComment(&comment, session_, &id), 0u);
   ASSERT_NE(comment, nullptr);
-  EXPECT_EQ(std::string(comment), "long text " + std::string(70, 'x') + "\n");
+  EXPECT_EQ(std::string(comment), "long text " + std::string(70, 'x'));
   free(comment);
 
   ParseTreeHandle* tree = nullptr;
@@ -237,6 +237,56 @@ TEST_F(VcalAgenda, TasksImportedAndExported) {
   EXPECT_NE(text.find("PRIORITY:35\r\nSTATUS:COMPLETED\r\nUID:300-1-"),
             std::string::npos);
   DestroyParseTree(&tree);
+}
+
+// A task's comment exported to vCalendar and imported again comes back
+// byte for byte: without a line end that the file does not have.
+TEST_F(VcalAgenda, ATasksCommentComesBackFromItsFileAsItWent) {
+  const char* const comments[] = {"Bring the room plan", "Bring the room plan\nand the keys",
+                                  "Ends in a line end\n", "Caf\xE9 \xE0 10 \xA3"};
+  uint32_t day = 2;
+  for (const char* comment : comments) {
+    SCOPED_TRACE(comment);
+    ++day;  // each task on its own day, exported alone
+    VELAPI_Task task;
+    memset(&task, 0, sizeof task);
+    task.owner = kMaren;
+    strcpy(task.title, "Room plan");
+    task.priority = 2;
+    task.must_start_time = Minute(2026, 2, day, 9);
+    task.due_time = Minute(2026, 2, day, 17);
+    VELAPI_xTaskId made{};
+    ASSERT_EQ(TaskCreate(session_, 0, &task, &made), 0u);
+    uint32_t word = 0;
+    ASSERT_EQ(TaskCommentReplace(session_, 0, &made, comment, &word), 0u);
+
+    ParseTreeHandle* tree = nullptr;
+    ASSERT_EQ(vCal_ExportAllEventTodoCB(&tree, session_, &kMaren, Minute(2026, 2, day),
+                                        Minute(2026, 2, day, 23), nullptr, VCAL_EXPORT_TASKS,
+                                        nullptr, nullptr, "1.0", nullptr),
+              0u);
+    uint32_t wc = 0;
+    const std::string file = vcaltest::Write(tree, &wc);
+    DestroyParseTree(&tree);
+    ASSERT_EQ(wc, 0u);
+
+    vcaltest::Read read(file);
+    ASSERT_EQ(read.code, 0u) << read.Errors() << file;
+    AgendaAddResult result{};
+    ASSERT_EQ(vCal_AgendaFromParseTreeForXItemIdAddExt(read.tree, session_, kMaren, 0, nullptr,
+                                                       "1.0", nullptr, 0, &result),
+              0u);
+    VELAPI_xTaskId back{};
+    ASSERT_EQ(BK_ListGetFirst(result.taskIds, &back, nullptr), 0u) << file;
+    char stored[256] = {};
+    uint32_t length = 0;
+    ASSERT_EQ(TaskCommentGet(session_, 0, &back, stored, sizeof stored - 1, &length), 0u);
+    EXPECT_EQ(std::string(stored, strnlen(stored, length)), comment) << file;
+    if (result.taskIds != nullptr) BK_ListDestroy(&result.taskIds);
+    if (result.instances != nullptr) BK_ListDestroy(&result.instances);
+    if (result.attendees != nullptr) BK_ListDestroy(&result.attendees);
+    vCal_FreeNotTaken(&result.notTaken);
+  }
 }
 
 TEST_F(VcalAgenda, ProgressVersionAndRangeChecks) {
