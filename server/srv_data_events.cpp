@@ -342,6 +342,13 @@ bool EntryFinder::Find(const EntryRef& r, EntryNow* now) {
   return now->attendance != nullptr;
 }
 
+uint32_t CheckTimes(uint32_t start, uint32_t duration) {
+  if (start == 0) return R_BAD_START;
+  if (duration == 0) return R_BAD_REQUEST;
+  if (static_cast<uint64_t>(start) + duration > 0xFFFFFFFFu) return R_BAD_END;
+  return R_OK;
+}
+
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee) {
   Attendance a;
   a.attendee = attendee;

@@ -124,6 +124,10 @@ class EntryFinder {
   std::vector<std::pair<uint64_t, uint32_t>> index_;  // event key, position; sorted
 };
 
+// The times of an instance or attendance as every request checks them: 0,
+// or the code of a start of 0 (0x1322C), a duration of 0 (0x13204) or an
+// end past the last minute (0x1322B).
+uint32_t CheckTimes(uint32_t start, uint32_t duration);
 // A new attendance of attendee to the instance, as a new one is filled.
 Attendance NewAttendance(const Event& e, const Instance& i, ItemId attendee);
 // The event's comment size: the longest comment of its instances.

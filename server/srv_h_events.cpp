@@ -46,13 +46,6 @@ Event* ChangedEvent(Ctx& c, EventId id, uint32_t missing) {
   return e;
 }
 
-uint32_t CheckTimes(uint32_t start, uint32_t duration) {
-  if (start == 0) return R_BAD_START;
-  if (duration == 0) return R_BAD_REQUEST;
-  if (static_cast<uint64_t>(start) + duration > 0xFFFFFFFFu) return R_BAD_END;
-  return R_OK;
-}
-
 uint32_t CheckAttendees(const Ctx& c, const std::vector<ItemId>& ids) {
   for (ItemId id : ids)
     if (c.data.FindItem(id) == nullptr) return R_NO_SUCH_ITEM;
@@ -133,13 +126,17 @@ void Create(Ctx& c, Reader& in, Writer& out) {
     ItemId owner = nodeHoliday ? ItemId{kHolidayItem, c.session.node}
                    : e.owner.IsNull() ? c.session.item
                                       : e.owner;
+    // Each date of a holiday for all is filed for every person of the
+    // node too: they count as its attendees, for its creator.
+    const uint64_t each =
+        attendees.size() + (nodeHoliday ? HolidayTakersBeside(c.data, owner.node, attendees) : 0);
     if (owner.node != c.session.node)
       c.result = R_OTHER_NODE;
     else if (!nodeHoliday && !c.MayActFor(owner))
       c.result = R_NOT_ALLOWED;
     else if (times.empty() || e.security_level > 4 || e.event_class > 4 || e.priority > 4)
       c.result = R_BAD_REQUEST;
-    else if (static_cast<uint64_t>(times.size()) * std::max<size_t>(attendees.size(), 1) >
+    else if (static_cast<uint64_t>(times.size()) * std::max<uint64_t>(each, 1) >
              kMostNewAttendances)
       c.result = R_PAST_BOUND;
     else
@@ -148,8 +145,8 @@ void Create(Ctx& c, Reader& in, Writer& out) {
     // the comment and the file.
     if (c.result == R_OK)
       MayStore(c, SelfOf(c),
-               times.size() * (kInstanceBytes + attendees.size() * kAttendanceBytes +
-                               comment.size() + file.size()));
+               times.size() * (kInstanceBytes + each * kAttendanceBytes + comment.size() +
+                               file.size()));
     for (size_t k = 0; c.result == R_OK && k < times.size(); ++k)
       c.result = CheckTimes(times[k].start, e.event_class >= 1 ? 1 : times[k].duration);
     if (c.result == R_OK) {

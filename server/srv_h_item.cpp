@@ -507,7 +507,9 @@ void ItemUpdate(Ctx& c, Reader& in, Writer&) {
 }
 
 // 260: class (261, no mode word) -> the new item id (258). Only the
-// node's system item allocates items.
+// node's system item allocates items. A new person is given the node's
+// holidays for all; one whose attendances would take a holiday's creator
+// past what it may have kept is refused (0x13204), and nothing allocated.
 void ItemAllocate(Ctx& c, Reader& in, Writer& out) {
   uint16_t cls = in.U16();
   ItemId id;
@@ -526,9 +528,13 @@ void ItemAllocate(Ctx& c, Reader& in, Writer& out) {
         Item item;
         item.id = id;
         item.item_class = cls;
-        c.data.items.push_back(item);
-        FileNodeHolidaysFor(&c.data, id);
-        c.changed = true;
+        if (MayFileNodeHolidaysFor(c, item)) {
+          c.data.items.push_back(item);
+          FileNodeHolidaysFor(&c.data, id);
+          c.changed = true;
+        } else {
+          id = ItemId();
+        }
       }
     }
   }
@@ -796,7 +802,8 @@ void ItemResidueDelete(Ctx& c, Reader& in, Writer&) {
 
 // 354: mode, item record (256), time, synchronisation key (312) ->
 // nothing. The node's system item adds or rewrites an item of its node;
-// a password and time zones already held stay.
+// a password and time zones already held stay. A new person is given the
+// node's holidays, or refused as request 260 refuses one.
 void ItemAddOrUpdate(Ctx& c, Reader& in, Writer&) {
   in.U32();
   Item written;
@@ -816,7 +823,10 @@ void ItemAddOrUpdate(Ctx& c, Reader& in, Writer&) {
     c.result = R_NOT_ALLOWED;
     return;
   }
-  if (Item* item = WritableItem(c, written.id)) {
+  Item* item = WritableItem(c, written.id);
+  // A new person is given the node's holidays, or refused with nothing kept.
+  if (item == nullptr && !MayFileNodeHolidaysFor(c, written)) return;
+  if (item != nullptr) {
     written.password_hash = item->password_hash;
     if (written.zone.empty()) written.zone = item->zone;
     if (written.zone2.empty()) written.zone2 = item->zone2;

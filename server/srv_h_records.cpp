@@ -8,6 +8,7 @@
 
 #include "server/srv_data_events.h"
 #include "server/srv_h_gt.h"
+#include "server/srv_user_store.h"
 
 namespace calserver {
 namespace {
@@ -59,7 +60,7 @@ void TakeInstanceFields(Instance* to, const Instance& from) {
 // 445: mode, event (269), time (273), word (288), attendance id (285),
 // three counts, the words (288), each instance (274) with a time, each
 // attendance (276) with a time -> nothing. The event is replaced (or added)
-// with exactly the instances and attendances sent.
+// with exactly the instances and attendances sent, counted for its creator.
 void FullEventAddLite(Ctx& c, Reader& in, Writer&) {
   in.U32();
   EventIn rec;
@@ -104,7 +105,8 @@ void FullEventAddLite(Ctx& c, Reader& in, Writer&) {
   const std::vector<uint8_t>& d = rec.attachment;
   if (d.size() == ATTACHMENT_WIRE && std::any_of(d.begin(), d.end(), [](uint8_t b) { return b; }))
     for (Instance& i : e.instances) i.attach_desc = d;
-  if (Event* held = c.data.FindEvent(e.id)) {
+  Event* held = c.data.FindEvent(e.id);
+  if (held != nullptr) {
     // Comments and attachment bytes of the instances kept stay with them.
     for (Instance& i : e.instances)
       if (Instance* old = held->FindInstance(i.number)) {
@@ -113,6 +115,12 @@ void FullEventAddLite(Ctx& c, Reader& in, Writer&) {
         if (i.attach_desc.empty()) i.attach_desc = old->attach_desc;
       }
     RefreshCommentSize(&e);
+  }
+  // The event counts for its creator, in place of what it counted before.
+  if (!MayStore(c, ChargedTo(e), StoredBytesOf(e),
+                held != nullptr && ChargedTo(*held) == ChargedTo(e) ? StoredBytesOf(*held) : 0))
+    return;
+  if (held != nullptr) {
     *held = e;
   } else {
     c.data.events.push_back(e);
@@ -156,7 +164,8 @@ void EventAddOrUpdate(Ctx& c, Reader& in, Writer&) { EventWriteWhole(c, in, true
 
 // 448: mode, instance (274), time, word -> nothing. 323: mode, instance
 // record (281, laid out as 274), time -> nothing. Both add the instance
-// when the event does not have it.
+// when the event does not have it, counted for the event's creator as
+// every instance is. Their times are checked as every request checks them.
 void InstanceWriteWhole(Ctx& c, Reader& in, bool with_word) {
   in.U32();
   InstanceIn rec;
@@ -173,8 +182,10 @@ void InstanceWriteWhole(Ctx& c, Reader& in, bool with_word) {
     c.result = R_BAD_REQUEST;
     return;
   }
+  if ((c.result = CheckTimes(rec.instance.start, rec.instance.duration)) != R_OK) return;
   Instance* i = e->FindInstance(rec.instance.number);
   if (i == nullptr) {
+    if (!MayStore(c, ChargedTo(*e), StoredBytesOf(rec.instance))) return;
     e->instances.push_back(rec.instance);
     std::sort(e->instances.begin(), e->instances.end(),
               [](const Instance& a, const Instance& b) { return a.number < b.number; });
@@ -187,7 +198,7 @@ void InstanceModifiedLite(Ctx& c, Reader& in, Writer&) { InstanceWriteWhole(c, i
 void InstanceAddOrUpdate(Ctx& c, Reader& in, Writer&) { InstanceWriteWhole(c, in, false); }
 
 // 367: mode, attendance (276), time -> nothing. Adds the attendance when
-// the instance does not have it.
+// the instance does not have it, counted for the event's creator.
 void AttendUpdate(Ctx& c, Reader& in, Writer&) {
   in.U32();
   AttendanceIn rec;
@@ -202,11 +213,11 @@ void AttendUpdate(Ctx& c, Reader& in, Writer&) {
     c.result = R_NO_INSTANCE;
   } else if (c.data.FindItem(rec.attendance.attendee) == nullptr) {
     c.result = R_NO_SUCH_ITEM;
-  } else {
-    if (Attendance* a = i->FindAttendance(rec.attendance.attendee))
-      *a = rec.attendance;
-    else
-      i->attendances.push_back(rec.attendance);
+  } else if (Attendance* a = i->FindAttendance(rec.attendance.attendee)) {
+    *a = rec.attendance;
+    c.changed = true;
+  } else if (MayStore(c, ChargedTo(*e), kAttendanceBytes)) {
+    i->attendances.push_back(rec.attendance);
     c.changed = true;
   }
 }

@@ -1,7 +1,11 @@
 // The node's holidays for all, filed in the agendas of the node's people.
 #include "server/srv_holidays.h"
 
+#include <map>
+#include <unordered_set>
+
 #include "server/srv_data_events.h"
+#include "server/srv_user_store.h"
 
 namespace calserver {
 namespace {
@@ -42,6 +46,31 @@ void FileNodeHolidaysFor(Data* d, ItemId person) {
   if (item == nullptr || !TakesHolidays(*item, person.node)) return;
   for (Event& e : d->events)
     if (IsNodeHoliday(e) && e.owner.node == person.node) GiveDates(&e, person);
+}
+
+size_t HolidayTakersBeside(const Data& d, uint16_t node, const std::vector<ItemId>& attendees) {
+  auto key = [](ItemId id) { return uint32_t{id.node} << 16 | id.number; };
+  std::unordered_set<uint32_t> named;
+  for (ItemId id : attendees) named.insert(key(id));
+  size_t n = 0;
+  for (const Item& item : d.items)
+    if (TakesHolidays(item, node) && named.count(key(item.id)) == 0) ++n;
+  return n;
+}
+
+bool MayFileNodeHolidaysFor(Ctx& c, const Item& person) {
+  if (!TakesHolidays(person, person.id.node)) return true;
+  std::map<ItemId, uint64_t> adding;  // by the item the bytes count for
+  for (Event& e : c.data.events) {
+    if (!IsNodeHoliday(e) || e.owner.node != person.id.node) continue;
+    uint64_t dates = 0;
+    for (Instance& i : e.instances)
+      if (i.FindAttendance(person.id) == nullptr) ++dates;
+    if (dates > 0) adding[ChargedTo(e)] += dates * kAttendanceBytes;
+  }
+  for (const auto& a : adding)
+    if (!MayStore(c, a.first, a.second)) return false;
+  return true;
 }
 
 }  // namespace calserver

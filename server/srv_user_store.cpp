@@ -17,12 +17,16 @@ uint64_t StoredBytesOf(const Instance& i) {
          i.attach_data.size();
 }
 
+uint64_t StoredBytesOf(const Event& e) {
+  uint64_t n = 0;
+  for (const Instance& i : e.instances) n += StoredBytesOf(i);
+  return n;
+}
+
 uint64_t StoredBytesOf(const Data& d, ItemId item) {
   uint64_t n = 0;
-  for (const Event& e : d.events) {
-    if (!(ChargedTo(e) == item)) continue;
-    for (const Instance& i : e.instances) n += StoredBytesOf(i);
-  }
+  for (const Event& e : d.events)
+    if (ChargedTo(e) == item) n += StoredBytesOf(e);
   for (const GtTask& t : d.gt.tasks)
     if (t.wire.size() >= kTaskOwner + 4 && WireItem(t.wire, kTaskOwner) == item)
       n += t.comment.size() + t.attach_data.size();

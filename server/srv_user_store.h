@@ -7,8 +7,11 @@
 // recipients), each as many bytes as it takes on the wire.
 //
 // An event's instances, attendances, comments and attached files count for
-// its creator (its owner when it has none), a task's comment and file for
-// its owner, a mail message and its recipients for its sender.
+// its creator (its owner when it has none), whoever sent them (the node
+// service's whole-record writes too), a task's comment and file for its
+// owner, a mail message and its recipients for its sender. A holiday for
+// all's attendances of each person of its node count for its creator,
+// those of a person added later too.
 //
 // Not bounded here: address books, their entries and values (counted for
 // no one), and a task handed to another owner (requests 405 and 408),
@@ -39,6 +42,8 @@ inline ItemId ChargedTo(const Event& e) { return e.creator.IsNull() ? e.owner : 
 // What an instance counts for: its record, its attendances, its comment
 // and its file.
 uint64_t StoredBytesOf(const Instance& i);
+// What an event's instances count for.
+uint64_t StoredBytesOf(const Event& e);
 // What is kept for item.
 uint64_t StoredBytesOf(const Data& d, ItemId item);
 
