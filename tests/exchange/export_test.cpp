@@ -262,7 +262,9 @@ TEST_F(ExportTest, TheChosenFileIsTheOneAnOpenForWritingReaches) {
       EXPECT_TRUE(writer.messages.empty());
       EXPECT_NE(ReadFile(c.written).find("Chosen file"), std::string::npos);
     }
-    if (c.also) EXPECT_TRUE(c.also());
+    if (c.also) {
+      EXPECT_TRUE(c.also());
+    }
   }
   // No temporary file is left beside them.
   for (const std::string& name : Files()) EXPECT_NE(name[0], '.') << name;
