@@ -504,13 +504,24 @@ TEST_F(IntrayTest, AGrantorsNodeFollowsHerAgendasOpenAsADesignate) {
 namespace {
 
 // The node's holidays, which the server files in the user's agenda as
-// entries she attends and which an agenda view brought into the cache, do
-// not reach the in-tray's open folders.
-TEST_F(IntrayTest, TheNodesHolidaysLoadedByTheViewsStayOutOfTheFolders) {
+// entries she has accepted and attends, are held by the folders as any
+// such entry is: the accepted folder lists each holiday of its window once,
+// the New and sent-out folders none; the same holidays loaded by the
+// agenda views add no row when the cache tells of them.
+TEST_F(IntrayTest, TheNodesHolidaysSheAttendsAreListedAsAcceptedEntries) {
   StartAs();
   OpenIntray();
   for (uint32_t kind : {KDR_INTRAY_NEW, KDR_INTRAY_ACCEPTED, KDR_INTRAY_SENT})
     Folder(kind)->Expand();
+  auto count = [&](uint32_t kind, const char* title) {
+    const std::vector<std::string> titles = Titles(Folder(kind));
+    return std::count(titles.begin(), titles.end(), title);
+  };
+  for (const char* holiday : {"Christmas Day", "Boxing Day"}) {
+    EXPECT_EQ(count(KDR_INTRAY_ACCEPTED, holiday), 1) << holiday;
+    EXPECT_EQ(count(KDR_INTRAY_NEW, holiday), 0) << holiday;
+    EXPECT_EQ(count(KDR_INTRAY_SENT, holiday), 0) << holiday;
+  }
   const std::vector<std::string> accepted = Titles(Folder(KDR_INTRAY_ACCEPTED));
   // The week of Christmas, loaded as the month and the day lists load it.
   BK_LIST out = nullptr;
@@ -522,8 +533,6 @@ TEST_F(IntrayTest, TheNodesHolidaysLoadedByTheViewsStayOutOfTheFolders) {
   ASSERT_GE(loaded, 2u);
   Cache()->NotifyChanges(nullptr, true);
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_ACCEPTED)), accepted);
-  EXPECT_EQ(Row("Christmas Day"), nullptr);
-  EXPECT_EQ(Row("Boxing Day"), nullptr);
 }
 
 }  // namespace
