@@ -102,8 +102,10 @@ TEST_F(IntrayTest, FoldersHoldWhatTheirRulesSay) {
   // Latest start first in each folder.
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_NEW)),
             (std::vector<std::string>{"Bank holiday", "Seven days back"}));
+  // The node's holidays ahead are entries she has accepted as well.
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_ACCEPTED)),
-            (std::vector<std::string>{"Travel booking", "Design review"}));
+            (std::vector<std::string>{"New Year's Day", "Boxing Day", "Christmas Day",
+                                      "Travel booking", "Design review"}));
   // Her own accepted meetings are sent out only; the repeating stand-up is
   // one row; an entry with herself alone is nowhere.
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_SENT)),
@@ -488,10 +490,12 @@ TEST_F(IntrayTest, AGrantorsNodeFollowsHerAgendasOpenAsADesignate) {
   KDR_IntrayUser* maren = intray_->FindUser(kMarenId);
   ASSERT_NE(maren, nullptr);
   maren->Expand();
-  // Her accepted entries that her designate may see whole.
+  // Her accepted entries that her designate may see whole, the node's
+  // holidays among them.
   Folder(KDR_INTRAY_ACCEPTED, maren)->Expand();
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_ACCEPTED, maren)),
-            (std::vector<std::string>{"Travel booking"}));
+            (std::vector<std::string>{"New Year's Day", "Boxing Day", "Christmas Day",
+                                      "Travel booking"}));
   first.reset();
   EXPECT_NE(intray_->FindUser(kMarenId), nullptr) << "one of her agendas is still open";
   second.reset();
