@@ -444,14 +444,17 @@ TEST_F(EntryDialogGui, TheWidgetsStandWhereTheLayoutPutsThem) {
   unsigned char policy = 0;
   Position labelY = -1;
   Dimension height = 0;
-  Widget defaultButton = nullptr, cancelButton = nullptr;
+  std::string defaultButton, cancelButton;  // names, read while the dialog stands
   UiScript look({
       [&] { return Up(); },
       [&] {
         CAddBookEntryDlg* d = Current();
         Widget form = XtParent(d->GetTabStack());
+        Widget ok = nullptr, cancel = nullptr;
         XtVaGetValues(form, XmNfractionBase, &base, XmNresizePolicy, &policy, XmNheight, &height,
-                      XmNdefaultButton, &defaultButton, XmNcancelButton, &cancelButton, nullptr);
+                      XmNdefaultButton, &ok, XmNcancelButton, &cancel, nullptr);
+        defaultButton = ok != nullptr ? XtName(ok) : "";
+        cancelButton = cancel != nullptr ? XtName(cancel) : "";
         for (const Expected& e : expected) {
           Widget w = XtNameToWidget(form, e.name);
           places.push_back(w != nullptr ? qv::ReadFormPlace(w).Text() : "(none)");
@@ -469,8 +472,8 @@ TEST_F(EntryDialogGui, TheWidgetsStandWhereTheLayoutPutsThem) {
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(places[i], expected[i].place) << expected[i].name;
   EXPECT_EQ(labelY, height * 8 / 100) << "of " << height;
-  EXPECT_STREQ(defaultButton != nullptr ? XtName(defaultButton) : "", "btn_ok");
-  EXPECT_STREQ(cancelButton != nullptr ? XtName(cancelButton) : "", "btn_cancel");
+  EXPECT_EQ(defaultButton, "btn_ok");
+  EXPECT_EQ(cancelButton, "btn_cancel");
 }
 
 }  // namespace
