@@ -22,7 +22,7 @@ ABEntryControls::~ABEntryControls() {
   delete firstName;
 }
 
-void ABEntryControls::CreateNames(Widget form, short columns) {
+void ABEntryControls::CreateNames(Widget form, short columns, int lastNamePosition) {
   Widget firstLabel = XtVaCreateManagedWidget(
       "s_firstName", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 16,
       XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
@@ -32,13 +32,15 @@ void ABEntryControls::CreateNames(Widget form, short columns) {
                 XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, firstLabel, XmNleftOffset,
                 19, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 140, nullptr);
   firstName->manage();
-  XtVaCreateManagedWidget("s_lastName", xmLabelWidgetClass, form, XmNtopAttachment,
-                          XmATTACH_WIDGET, XmNtopWidget, firstName->baseWidget(), XmNtopOffset,
-                          14, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+  Widget lastLabel = XtVaCreateManagedWidget(
+      "s_lastName", xmLabelWidgetClass, form, XmNtopAttachment, XmATTACH_POSITION,
+      XmNtopPosition, lastNamePosition, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
+      nullptr);
   lastName = new CTextField("edit_lastName");
   lastName->create(form);
-  XtVaSetValues(lastName->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                firstName->baseWidget(), XmNtopOffset, 6, XmNleftAttachment,
+  // On its label's row, standing above it as the first-name field does.
+  XtVaSetValues(lastName->baseWidget(), XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
+                XmNtopWidget, lastLabel, XmNtopOffset, 9 - 16, XmNleftAttachment,
                 XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, firstName->baseWidget(),
                 XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 140, nullptr);
   lastName->manage();

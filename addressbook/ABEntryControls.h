@@ -28,8 +28,9 @@ class ABEntryControls {
 
   // "s_firstName"/"edit_firstName" and "s_lastName"/"edit_lastName" at the
   // top of `form` (32 and 40 characters at most; `columns` 0 leaves the
-  // fields' width to the resources).
-  void CreateNames(Widget form, short columns);
+  // fields' width to the resources). The last-name row's top is at
+  // `lastNamePosition` of the form's fraction base (100 in both forms).
+  void CreateNames(Widget form, short columns, int lastNamePosition);
   // The four pages as managed children of the tab stack, handed to `owner`.
   void CreatePages(Widget tabStack, KDR_AddrBookEntryBook* owner);
   // The name fields editable and the pages' controls in `mode`.

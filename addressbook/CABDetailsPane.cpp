@@ -15,7 +15,7 @@ CABDetailsPane::CABDetailsPane(Widget form, KDR_AddrBookView* view) : m_form(for
       "tabStackForm", xmFormWidgetClass, m_form, XmNresizePolicy, XmRESIZE_GROW,
       XmNfractionBase, 100, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
       XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-  m_controls.CreateNames(m_tabStackForm, 50);
+  m_controls.CreateNames(m_tabStackForm, 50, 9);
   m_tabStack = abdlg::TabStack(m_tabStackForm, "tabStack");
   XtVaSetValues(m_tabStack, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
                 m_controls.lastName->baseWidget(), XmNtopOffset, 20, XmNleftAttachment,

@@ -53,7 +53,7 @@ void CABInfoGeneral::create(Widget parent) {
                               XmNleftWidget, s_name, XmNleftOffset, 10, nullptr);
   s_numberEntries = XtVaCreateManagedWidget(
       "s_numberEntries", xmLabelWidgetClass, _w, XmNalignment, XmALIGNMENT_BEGINNING,
-      XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget, s_name, XmNtopOffset, 50,
+      XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, s_name, XmNtopOffset, 50,
       XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, s_name, nullptr);
   num_entries = XtVaCreateManagedWidget(
       "num_entries", xmLabelWidgetClass, _w, XmNalignment, XmALIGNMENT_BEGINNING,

@@ -127,7 +127,8 @@ void CABSettingsFolders::create(Widget parent) {
   Widget radio = XmCreateRadioBox(_w, const_cast<char*>("radio_alphabetical"), nullptr, 0);
   XtVaSetValues(radio, XmNspacing, 7, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, 4,
                 XmNbottomAttachment, XmATTACH_POSITION, XmNbottomPosition, 64,
-                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,
+                XmATTACH_FORM, XmNrightOffset, 318, nullptr);
   static const char* const kNames[4] = {"btn_threeLetters", "btn_twoLetters", "btn_oneLetter",
                                         "btn_noFolders"};
   static const uint32_t kLetters[4] = {3, 2, 1, 0};
@@ -196,7 +197,7 @@ CABSettingsDialog::~CABSettingsDialog() {
 
 void CABSettingsDialog::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNwidth, 460, XmNheight, 330,
+  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNwidth, 500, XmNheight, 330,
                             XmNresizePolicy, XmRESIZE_GROW, XmNautoUnmanage, False,
                             XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, XmNnoResize, True,
                             XmNfractionBase, 100, nullptr);

@@ -91,6 +91,7 @@ class CABSettingsDialog : public BxUIComponent, public CTabDialog, public KDR_Ad
   CABSettingsFolders* Folders() const { return m_foldersPage; }
   Widget TabStackWidget() const { return tabStack; }
   Widget OkButton() const { return btn_ok; }
+  Widget CancelButton() const { return btn_cancel; }
 
  private:
   static void OkCB(Widget, XtPointer, XtPointer);

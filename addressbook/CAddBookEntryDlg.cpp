@@ -60,7 +60,7 @@ void CAddBookEntryDlg::Create(Widget parent) {
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
 
-  m_controls.CreateNames(m_form, 0);
+  m_controls.CreateNames(m_form, 0, 8);
   btn_ok = abdlg::BottomButton(m_form, "btn_ok", 19, 36, 10);
   btn_cancel = abdlg::BottomButton(m_form, "btn_cancel", 41, 58, 10);
   btn_help = abdlg::BottomButton(m_form, "btn_help", 62, 80, 10);

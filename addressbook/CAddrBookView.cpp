@@ -763,6 +763,18 @@ void CAddrBookView::BuildTree() {
     for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
       if (c->IsExpanded() && AsAB(c)->GetKind() == KDR_ABFOLDER_GROUP)
         open.insert(static_cast<KDR_ABGroupFolder*>(c)->GetLabel().GetBuffer());
+  // With "No Selection" in the pane, the selected rows are selected again
+  // once made anew (with an entry shown, its row is).
+  std::vector<VELAPI_xFHId> keptRows;
+  bool keptBlank = false;
+  if (m_root != nullptr && m_details != nullptr && !m_details->HasEntry()) {
+    uint32_t count = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(m_list.GetSelectedFolders(count));
+    for (uint32_t i = 0; selected && i < count; ++i) {
+      if (const VELAPI_xFHId* id = EntryIdOf(selected[i])) keptRows.push_back(*id);
+      keptBlank = keptBlank || AsAB(selected[i])->GetKind() == KDR_ABFOLDER_BLANK;
+    }
+  }
   m_list.Freeze();
   DropTree();
   // A book let go (deleted) shows no rows until its window closes.
@@ -802,6 +814,16 @@ void CAddrBookView::BuildTree() {
   sharing.reset();
   share.reset();
   m_list.Thaw();
+  if (!keptRows.empty() || keptBlank) {
+    const uint32_t total = m_list.GetRowCount();
+    for (uint32_t row = 0; row < total; ++row) {
+      KDR_Folder* folder = m_list.GetRowFolder(row);
+      const VELAPI_xFHId* id = EntryIdOf(folder);
+      bool kept = keptBlank && folder != nullptr && AsAB(folder)->GetKind() == KDR_ABFOLDER_BLANK;
+      for (const VELAPI_xFHId& k : keptRows) kept = kept || (id != nullptr && xABEntryIdIsEqual(id, &k));
+      if (kept) m_list.SelectRow(row);
+    }
+  }
   holding.reset();
   // The pane's entry: its row selected again and the entry read again
   // (another client may have changed it); an entry whose row is gone
@@ -855,6 +877,10 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
       std::vector<KDR_Folder*> open;
       for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
         if (c->IsExpanded() && AsAB(c)->GetKind() == KDR_ABFOLDER_GROUP) open.push_back(c);
+      // The rows' going and coming leave the pane alone; the pane's entry
+      // keeps its row selected when the filter kept it.
+      const bool selecting = m_selecting;
+      m_selecting = true;
       m_list.Freeze();
       for (KDR_Folder* c : open)
         Guarded(kModule, 55, [&] {
@@ -862,6 +888,8 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
           c->Expand();
         });
       m_list.Thaw();
+      m_selecting = selecting;
+      if (m_details != nullptr && m_details->HasEntry()) SelectDetailsRow();
     }
     if (f[kFlagOrder] != 0 || f[kFlagTexts] != 0) SetColumnHeadings();
     return;
@@ -877,11 +905,10 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
 }
 
 void CAddrBookView::ShowNoSelection() {
-  CommitDetails();
-  const bool selecting = m_selecting;
-  m_selecting = true;
-  m_list.ClearSelection();
-  m_selecting = selecting;
+  // The pane's edit is written before the label hides it: left in the
+  // hidden pane, the next entries notice would drop it. A write that
+  // failed keeps the entry shown with its edits. The rows stay selected.
+  if (!CommitDetails()) return;
   DropDetails();
 }
 
@@ -906,6 +933,7 @@ void CAddrBookView::CloseAllFolders() {
   for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
     if (c->IsExpanded()) Guarded(kModule, 60, [&] { c->Collapse(); });
   m_list.Thaw();
+  ShowNoSelection();
 }
 
 void CAddrBookView::GetNames(KDR_String& last, KDR_String& first) {

@@ -186,10 +186,11 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // headings and the row texts.
   void ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags);
   // The details pane shows "No Selection": its entry written when changed
-  // and let go, no row selected.
+  // and let go; the selected rows stay selected.
   void ShowNoSelection();
   void SetColumnHeadings();
   void OpenAllFolders();
+  // Closes every open folder, then shows "No Selection".
   void CloseAllFolders();
   // Runs `work` and reports a data-layer failure; false after one.
   bool Guarded(const char* what, int label, const std::function<void()>& work);

@@ -51,10 +51,9 @@ CTaskWindow::CTaskWindow(const char* name, const VELAPI_xItemId& owner, uint32_t
   try {
     create(m_parent);
     Widget client = CWindow::GetFrame();
+    // The entry row keeps its place and width; it grows when its field asks.
     m_form = XtVaCreateManagedWidget("form", xmFormWidgetClass, client, XmNresizePolicy,
-                                     XmRESIZE_GROW, XmNtopAttachment, XmATTACH_FORM,
-                                     XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-                                     XmATTACH_FORM, nullptr);
+                                     XmRESIZE_GROW, XmNx, 2, XmNy, 2, XmNwidth, 396, nullptr);
     m_label = XtVaCreateManagedWidget("s_new", xmLabelWidgetClass, m_form, XmNtopAttachment,
                                       XmATTACH_FORM, XmNtopOffset, 17, XmNleftAttachment,
                                       XmATTACH_FORM, XmNleftOffset, 5, nullptr);

@@ -107,9 +107,7 @@ void KDR_IntrayEntries::GetWindow(uint32_t& start, uint32_t& end) {
 }
 
 bool KDR_IntrayEntries::AcceptsAt(KDR_Event* entry, uint32_t start, uint32_t end) {
-  // The node's holidays for all reach the cache with the agenda views; no
-  // folder of the in-tray lists them.
-  if (entry == nullptr || entry->IsHolidayAll()) return false;
+  if (entry == nullptr) return false;
   const uint64_t from = entry->GetStartTime();
   if (from > end || uint64_t(start) > from + entry->GetDuration()) return false;
   const VELAPI_xItemId& user = GetUserId();

@@ -55,6 +55,7 @@
 #include "tests/data/report_recorder.h"
 #include "tests/data/store_session.h"
 #include "tests/platform/guisupport/fake_help_viewer.h"
+#include "tests/platform/guisupport/form_place.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "tests/platform/guisupport/pointer_drag.h"
 #include "ui/CDrag.h"
@@ -785,6 +786,90 @@ TEST_F(AddrBookWindowGui, SettingsTurnFoldersOffAndSortByCompany) {
   CABSettingsDialog::s_onCreated = nullptr;
 }
 
+// The settings dialog's buttons, tab stack and the three pages' widgets
+// where their layout puts them, read from the widgets; a picture of each
+// page.
+TEST_F(AddrBookWindowGui, TheSettingsDialogsWidgetsStandWhereTheLayoutPutsThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  static CABSettingsDialog* shown = nullptr;
+  shown = nullptr;
+  CABSettingsDialog::s_onCreated = [](CABSettingsDialog* d) { shown = d; };
+  struct Expected {
+    const char* path;  // under the dialog's form
+    const char* place;
+  };
+  const std::vector<Expected> expected = {
+      {"btn_ok", "top none +0, left position 4 +0, right position 26 +0, bottom form +10"},
+      {"btn_cancel", "top none +0, left position 40 +0, right position 62 +0, bottom form +10"},
+      {"btn_help", "top none +0, left position 76 +0, right position 98 +0, bottom form +10"},
+      {"tabStack", "top form +10, left form +10, right form +10, bottom widget btn_cancel +10"},
+      {"tabStack.tab_columns.s_column1", "top form +10, left form +10, right none +0, bottom none +0"},
+      {"tabStack.tab_columns.combo_column1",
+       "top widget s_column1 +3, left position 6 +0, right none +0, bottom none +0"},
+      {"tabStack.tab_columns.s_column2",
+       "top position 35 +0, left opposite widget s_column1 +0, right none +0, bottom none +0"},
+      {"tabStack.tab_columns.combo_column2",
+       "top widget s_column2 +8, left position 6 +0, right none +0, bottom none +0"},
+      {"tabStack.tab_columns.s_column3",
+       "top position 69 +0, left opposite widget s_column1 +0, right none +0, bottom none +0"},
+      {"tabStack.tab_columns.combo_column3",
+       "top widget s_column3 +8, left position 6 +0, right none +0, bottom none +0"},
+      {"tabStack.tab_sorting.s_primarySort",
+       "top form +10, left form +10, right none +0, bottom none +0"},
+      {"tabStack.tab_sorting.combo_primarySort",
+       "top widget s_primarySort +3, left position 6 +0, right none +0, bottom none +0"},
+      {"tabStack.tab_sorting.s_secondarySort",
+       "top position 36 +0, left opposite widget s_primarySort +0, right none +0, bottom none +0"},
+      {"tabStack.tab_sorting.combo_secondarySort",
+       "top widget s_secondarySort +8, left position 6 +0, right none +0, bottom none +0"},
+      {"tabStack.tab_sorting.s_tertiarySort",
+       "top position 68 +0, left opposite widget s_primarySort +0, right none +0, bottom none +0"},
+      {"tabStack.tab_sorting.combo_tertiarySort",
+       "top widget s_tertiarySort +8, left position 6 +0, right none +0, bottom none +0"},
+      {"tabStack.tab_folders.radio_alphabetical",
+       "top position 4 +0, left form +10, right form +318, bottom position 64 +0"},
+      {"tabStack.tab_folders.s_groupBy",
+       "top widget radio_alphabetical +10, left opposite widget radio_alphabetical +0, right none "
+       "+0, bottom none +0"},
+      {"tabStack.tab_folders.combo_column",
+       "top widget s_groupBy +5, left position 6 +0, right none +0, bottom none +0"},
+  };
+  std::vector<std::string> places;
+  Dimension spacing = 0;
+  UiScript user({
+      [] { return shown != nullptr && Viewable(shown->OkButton()); },
+      [&] {
+        Widget form = XtParent(shown->TabStackWidget());
+        for (const Expected& e : expected) {
+          Widget w = XtNameToWidget(form, e.path);
+          places.push_back(w != nullptr ? qv::ReadFormPlace(w).Text() : "(none)");
+        }
+        XtVaGetValues(XtNameToWidget(form, "tabStack.tab_folders.radio_alphabetical"), XmNspacing,
+                      &spacing, nullptr);
+        qv::Settle();
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-layout-folders");
+        return abgui::ClickTab(shown->TabStackWidget(), shown->Sorting()->baseWidget());
+      },
+      [&] {
+        qv::Settle();
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-layout-sorting");
+        return abgui::ClickTab(shown->TabStackWidget(), shown->Columns()->baseWidget());
+      },
+      [&] {
+        qv::Settle();
+        qv::SaveScreenshot(XtWindow(shown->GetShell()), "absettings-layout-columns");
+        return uidata::ClickWidget(shown->CancelButton());
+      },
+  });
+  window_->Operation(WindowOp::kABOpenSettings, CMD_ABFOLDERS);
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  CABSettingsDialog::s_onCreated = nullptr;
+  ASSERT_EQ(places.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(places[i], expected[i].place) << expected[i].path;
+  EXPECT_EQ(spacing, 7);
+}
+
 // The filter dialog from the window: a name typed into the first row, a
 // second row added and taken away with the pointer; OK leaves the folders
 // with the matching entry only, and removing the filter brings all back.
@@ -853,27 +938,128 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
 }
 
 // Remove Filter, with no filter set, as after Set Filter: the open
-// folders read their entries again and stay open, and the details pane
-// shows "No Selection" with no row selected.
-TEST_F(AddrBookWindowGui, RemoveFilterEvenWithoutAFilterLeavesNoSelection) {
+// folders read their entries again and stay open, the first name typed in
+// the details pane is written, and the pane shows "No Selection" while the
+// entry's row stays selected. A click on the row shows the entry again.
+TEST_F(AddrBookWindowGui, RemoveFilterWritesThePanesEditAndShowsNoSelectionOverTheSelectedRow) {
   ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CAddrBookView* view = window_->GetView();
   CABDetailsPane* pane = view->GetDetails();
   ASSERT_TRUE(window_->GetABFrame()->GetFilter().IsEmpty());
   ASSERT_TRUE(ShowInPane("Abbot"));
+  const VELAPI_xFHId abbot = pane->GetEntryId();
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
   const std::vector<std::string> before = Rows();
   const uint64_t root = view->GetRoot()->GetSerial();
   window_->Operation(WindowOp::kABRemoveFilter, 0);
   qv::Settle();
+  EXPECT_STREQ(ReadBack(abbot).first_name, "Beatrix");
   EXPECT_FALSE(pane->HasEntry());
   EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
   uint32_t selected = 0;
-  delete[] view->GetListBox()->GetSelectedFolders(selected);
-  EXPECT_EQ(selected, 0u);
+  std::unique_ptr<KDR_Folder*[]> folders(view->GetListBox()->GetSelectedFolders(selected));
+  ASSERT_EQ(selected, 1u);
+  auto* row = static_cast<KDR_AddrBookFolder*>(folders[0]);
+  ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
+  EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->last_name,
+               "Abbot");
   EXPECT_EQ(Rows(), before);  // the open folders are open again, every entry in them
   // The folders were read again, not the tree made anew.
   EXPECT_EQ(view->GetRoot()->GetSerial(), root);
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-filter-removed");
+
+  // Notices of the written entry leave the label where it is.
+  qv::SettleThenWatch(200);
+  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  qv::PastDoubleClickTime();
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->HasEntry();
+  }));
+  EXPECT_EQ(FieldText(pane->GetFirstName()), "Beatrix");
+  EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+}
+
+// Close All Folders ends with "No Selection" in the details pane, also
+// when the selected row is outside every folder: the blank row's new entry
+// leaves the pane, and the blank row stays selected.
+TEST_F(AddrBookWindowGui, CloseAllFoldersShowsNoSelection) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CABDetailsPane* pane = window_->GetView()->GetDetails();
+  const int blank = static_cast<int>(Rows().size()) - 1;
+  ASSERT_EQ(Rows()[blank], "(blank)");
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(blank)));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return pane->IsNew();
+  }));
+  EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+  window_->Operation(WindowOp::kABCloseAllFolders, 0);
+  qv::Settle();
+  for (const std::string& r : Rows()) EXPECT_EQ(r.front() == '[' || r == "(blank)", true) << r;
+  EXPECT_FALSE(pane->HasEntry());
+  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
+  uint32_t selected = 0;
+  std::unique_ptr<KDR_Folder*[]> folders(window_->GetView()->GetListBox()->GetSelectedFolders(selected));
+  ASSERT_EQ(selected, 1u);
+  EXPECT_EQ(static_cast<KDR_AddrBookFolder*>(folders[0])->GetKind(), KDR_ABFOLDER_BLANK);
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), 4u);  // nothing typed, nothing made
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-folders-closed");
+}
+
+// The details pane's name rows: "First Name:" 16 from the top, its field
+// 9 from the top and 19 after it; "Last Name:" with its top at 9 per cent
+// of the pane's height, its field on that row under the first-name field;
+// both fields 140 from the right edge; the tab stack 20 below the last
+// name and 10 from the other edges. Read from the widgets, and measured.
+TEST_F(AddrBookWindowGui, TheDetailsPaneNameRowsStandWhereTheLayoutPutsThem) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CABDetailsPane* pane = window_->GetView()->GetDetails();
+  ASSERT_TRUE(ShowInPane("Abbot"));
+  Widget form = XtParent(pane->GetTabStack());
+  ASSERT_STREQ(XtName(form), "tabStackForm");
+  unsigned char policy = 0;
+  int base = 0;
+  XtVaGetValues(form, XmNresizePolicy, &policy, XmNfractionBase, &base, nullptr);
+  EXPECT_EQ(policy, XmRESIZE_GROW);
+  ASSERT_EQ(base, 100);
+  Widget firstField = pane->GetFirstName()->baseWidget();
+  Widget lastField = pane->GetLastName()->baseWidget();
+  struct Expected {
+    Widget widget;
+    const char* place;
+  };
+  for (const Expected& e : std::vector<Expected>{
+           {form, "top form +0, left form +0, right form +0, bottom form +0"},
+           {XtNameToWidget(form, "s_firstName"),
+            "top form +16, left form +10, right none +0, bottom none +0"},
+           {firstField, "top form +9, left widget s_firstName +19, right form +140, bottom none +0"},
+           {XtNameToWidget(form, "s_lastName"),
+            "top position 9 +0, left form +10, right none +0, bottom none +0"},
+           {lastField,
+            "top opposite widget s_lastName +-7, left opposite widget edit_firstName +0, right form "
+            "+140, bottom none +0"},
+           {pane->GetTabStack(),
+            "top widget edit_lastName +20, left form +10, right form +10, bottom form +10"},
+           {pane->GetNoSelectionLabel(), "top form +10, left form +10, right none +0, bottom none +0"},
+       })
+    EXPECT_EQ(qv::ReadFormPlace(e.widget).Text(), e.place) << XtName(e.widget);
+  Dimension height = 0;
+  Position labelY = 0;
+  XtVaGetValues(form, XmNheight, &height, nullptr);
+  XtVaGetValues(XtNameToWidget(form, "s_lastName"), XmNy, &labelY, nullptr);
+  EXPECT_EQ(labelY, height * 9 / 100) << "of " << height;
+  // The two rows do not overlap.
+  Position firstY = 0, lastY = 0;
+  Dimension firstHeight = 0;
+  XtVaGetValues(firstField, XmNy, &firstY, XmNheight, &firstHeight, nullptr);
+  XtVaGetValues(lastField, XmNy, &lastY, nullptr);
+  EXPECT_GE(lastY, firstY + firstHeight);
+  qv::Settle();
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-details-names");
 }
 
 // The view acts on the change flags as each asks: only the folder set-up

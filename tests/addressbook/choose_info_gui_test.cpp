@@ -4,6 +4,7 @@
 // on the way, and an existing book's count. Pictures of each dialog.
 #include "tests/addressbook/ab_gui_fixture.h"
 #include "tests/addressbook/ab_gui_support.h"
+#include "tests/platform/guisupport/form_place.h"
 
 #include <string>
 #include <vector>
@@ -85,10 +86,36 @@ using abgui::TypeOver;
 struct InfoSeen {
   std::string title, okLabel, count;
   bool countShown = false;
+  std::vector<std::string> places;  // of kInfoPlaces, in order
+};
+
+// Where the information dialog's layout puts its widgets (paths under the
+// dialog's form).
+const std::vector<std::pair<const char*, const char*>> kInfoPlaces = {
+    {"btn_ok", "top none +0, left position 5 +0, right position 32 +0, bottom form +13"},
+    {"btn_cancel", "top none +0, left position 37 +0, right position 64 +0, bottom form +13"},
+    {"btn_help", "top none +0, left position 69 +0, right position 96 +0, bottom form +13"},
+    {"tabStack1", "top form +10, left form +10, right form +6, bottom widget btn_ok +12"},
+    {"tabStack1.tab_general.s_name", "top form +15, left form +10, right none +0, bottom none +0"},
+    {"tabStack1.tab_general.edit_name",
+     "top opposite widget s_name +-6, left widget s_name +10, right none +0, bottom none +0"},
+    {"tabStack1.tab_general.s_numberEntries",
+     "top widget s_name +50, left opposite widget s_name +0, right none +0, bottom none +0"},
+    {"tabStack1.tab_general.num_entries",
+     "top opposite widget s_numberEntries +0, left widget s_numberEntries +6, right none +0, bottom "
+     "none +0"},
+    {"tabStack1.tab_labels.s_label1", "top position 11 +0, left form +30, right none +0, bottom none +0"},
+    {"tabStack1.tab_labels.s_label4", "top position 80 +0, left form +30, right none +0, bottom none +0"},
+    {"tabStack1.tab_labels.edit_label4",
+     "top opposite widget s_label4 +-10, left widget s_label4 +40, right form +18, bottom none +0"},
 };
 
 InfoSeen Look(CABInfoDialog* d, const char* picture) {
   InfoSeen seen;
+  for (const auto& place : kInfoPlaces) {
+    Widget w = XtNameToWidget(d->baseWidget(), place.first);
+    seen.places.push_back(w != nullptr ? qv::ReadFormPlace(w).Text() : "(none)");
+  }
   seen.title = ShellTitle(d->baseWidget());
   seen.okLabel = LabelOf(d->OkButton());
   seen.countShown = XtIsManaged(d->General()->CountLabel());
@@ -244,6 +271,9 @@ TEST_F(ChooseInfoGui, AnExistingBookShowsItsCountAndCancelWritesNothing) {
   EXPECT_EQ(seen.okLabel, "OK");
   EXPECT_TRUE(seen.countShown);
   EXPECT_EQ(seen.count, "3");
+  ASSERT_EQ(seen.places.size(), kInfoPlaces.size());
+  for (size_t i = 0; i < kInfoPlaces.size(); ++i)
+    EXPECT_EQ(seen.places[i], kInfoPlaces[i].second) << kInfoPlaces[i].first;
   VELAPI_AddressBook stored{};
   db_->AddressBookGetById(0, book, stored);
   EXPECT_STREQ(stored.name, "Friends");

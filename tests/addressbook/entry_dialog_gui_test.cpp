@@ -7,6 +7,7 @@
 // Edit and View.
 #include "tests/addressbook/ab_gui_fixture.h"
 #include "tests/addressbook/ab_gui_support.h"
+#include "tests/platform/guisupport/form_place.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "tests/views/motif/window_fixture.h"
 
@@ -410,6 +411,69 @@ TEST(EntryDialogHelp, TopicsByModeAndTab) {
   EXPECT_EQ(CAddBookEntryDlg::HelpTopic(KDR_AB_MODE_VIEW, -1), 0);
   KDR_String name;
   EXPECT_STREQ(name.LoadString(10302).GetBuffer(), "AddBook_EditEntry_Busi");
+}
+
+// The dialog's widgets where its layout puts them, read from the widgets:
+// the first-name row 16 and 9 from the top, "Last Name:" with its top at 8
+// per cent of the form's height (measured too) and its field on that row,
+// the tab stack 17 below the last name and 17 above the buttons, the three
+// buttons at their per cent of the width, 10 above the bottom.
+TEST_F(EntryDialogGui, TheWidgetsStandWhereTheLayoutPutsThem) {
+  VELAPI_AddressBookEntry entry;
+  ::ABEntryClear(&entry);
+  entry.xAddressBookId = bookId_;
+  entry.xItemId = kMaren;
+  struct Expected {
+    const char* name;
+    const char* place;
+  };
+  const std::vector<Expected> expected = {
+      {"s_firstName", "top form +16, left form +10, right none +0, bottom none +0"},
+      {"edit_firstName", "top form +9, left widget s_firstName +19, right form +140, bottom none +0"},
+      {"s_lastName", "top position 8 +0, left form +10, right none +0, bottom none +0"},
+      {"edit_lastName",
+       "top opposite widget s_lastName +-7, left opposite widget edit_firstName +0, right form "
+       "+140, bottom none +0"},
+      {"tabStack", "top widget edit_lastName +17, left form +10, right form +10, bottom widget btn_ok +17"},
+      {"btn_ok", "top none +0, left position 19 +0, right position 36 +0, bottom form +10"},
+      {"btn_cancel", "top none +0, left position 41 +0, right position 58 +0, bottom form +10"},
+      {"btn_help", "top none +0, left position 62 +0, right position 80 +0, bottom form +10"},
+  };
+  std::vector<std::string> places;
+  int base = 0;
+  unsigned char policy = 0;
+  Position labelY = -1;
+  Dimension height = 0;
+  std::string defaultButton, cancelButton;  // names, read while the dialog stands
+  UiScript look({
+      [&] { return Up(); },
+      [&] {
+        CAddBookEntryDlg* d = Current();
+        Widget form = XtParent(d->GetTabStack());
+        Widget ok = nullptr, cancel = nullptr;
+        XtVaGetValues(form, XmNfractionBase, &base, XmNresizePolicy, &policy, XmNheight, &height,
+                      XmNdefaultButton, &ok, XmNcancelButton, &cancel, nullptr);
+        defaultButton = ok != nullptr ? XtName(ok) : "";
+        cancelButton = cancel != nullptr ? XtName(cancel) : "";
+        for (const Expected& e : expected) {
+          Widget w = XtNameToWidget(form, e.name);
+          places.push_back(w != nullptr ? qv::ReadFormPlace(w).Text() : "(none)");
+        }
+        XtVaGetValues(XtNameToWidget(form, "s_lastName"), XmNy, &labelY, nullptr);
+        Picture("abentry-layout");
+        return uidata::ClickWidget(d->GetCancelButton());
+      },
+  });
+  EXPECT_FALSE(CAddBookEntryDlg::Run(shell(), KDR_AB_MODE_NEW, entry, book_));
+  ASSERT_TRUE(look.Finished());
+  EXPECT_EQ(base, 100);
+  EXPECT_EQ(policy, XmRESIZE_GROW);
+  ASSERT_EQ(places.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(places[i], expected[i].place) << expected[i].name;
+  EXPECT_EQ(labelY, height * 8 / 100) << "of " << height;
+  EXPECT_EQ(defaultButton, "btn_ok");
+  EXPECT_EQ(cancelButton, "btn_cancel");
 }
 
 }  // namespace

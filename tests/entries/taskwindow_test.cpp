@@ -28,6 +28,7 @@
 #include "tests/data/report_recorder.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/platform/guisupport/fake_help_viewer.h"
+#include "tests/platform/guisupport/form_place.h"
 #include "tests/views/motif/window_fixture.h"
 #include "ui/CColorTable.h"
 #include "ui/CListener.h"
@@ -490,6 +491,60 @@ TEST_F(TaskWindowTest, TheWindowsIconIconsToggleHelpAndListLines) {
     EXPECT_TRUE(qv::WaitUntil([&] { return asked() == times; })) << viewer.Log();
   }
   unlink(log.c_str());
+}
+
+// The entry row "New:" stands at 2, 2 with its own width of 396 pixels
+// (growing only when its field asks): a wider window widens the list, not
+// the row; the label and the field sit in the row, the list 5 pixels below.
+TEST_F(TaskWindowTest, TheEntryRowKeepsItsPlaceAndWidthAboveTheList) {
+  CTaskWindow* w = OpenTasks();
+  ASSERT_NE(w, nullptr);
+  Widget row = XtNameToWidget(w->GetFrame(), "form");
+  ASSERT_NE(row, nullptr);
+  Widget label = XtNameToWidget(row, "s_new");
+  ASSERT_NE(label, nullptr);
+  Widget grid = w->GetTree()->GetGrid();
+  Widget field = XtParent(w->GetEntryField());
+  while (field != nullptr && XtParent(field) != row) field = XtParent(field);
+  ASSERT_NE(field, nullptr);
+  EXPECT_STREQ(XtName(field), "title");
+
+  unsigned char policy = 0;
+  Position x = -1, y = -1;
+  Dimension width = 0;
+  XtVaGetValues(row, XmNresizePolicy, &policy, XmNx, &x, XmNy, &y, XmNwidth, &width, nullptr);
+  EXPECT_EQ(policy, XmRESIZE_GROW);
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(y, 2);
+  EXPECT_EQ(width, 396);
+  struct Expected {
+    Widget widget;
+    const char* place;
+  };
+  for (const Expected& e : std::vector<Expected>{
+           {row, "top form +2, left form +2, right none +0, bottom none +0"},
+           {label, "top form +17, left form +5, right none +0, bottom none +0"},
+           {field, "top form +5, left widget s_new +5, right form +5, bottom none +0"},
+           {grid, "top widget form +5, left form +5, right form +5, bottom form +5"},
+       })
+    EXPECT_EQ(qv::ReadFormPlace(e.widget).Text(), e.place) << XtName(e.widget);
+
+  // The window 200 pixels wider: the list follows, the row keeps its width.
+  Dimension shellWidth = 0, gridWidth = 0, gridWider = 0;
+  XtVaGetValues(w->GetShell(), XmNwidth, &shellWidth, nullptr);
+  XtVaGetValues(grid, XmNwidth, &gridWidth, nullptr);
+  XtVaSetValues(w->GetShell(), XmNwidth, static_cast<Dimension>(shellWidth + 200), nullptr);
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    XtVaGetValues(grid, XmNwidth, &gridWider, nullptr);
+    return gridWider == gridWidth + 200;
+  })) << gridWidth << " then " << gridWider;
+  XtVaGetValues(row, XmNx, &x, XmNy, &y, XmNwidth, &width, nullptr);
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(y, 2);
+  EXPECT_EQ(width, 396);
+  qv::Settle();
+  qv::SaveScreenshot(XtWindow(w->GetShell()), "entries-task-window-entry-row");
 }
 
 }  // namespace

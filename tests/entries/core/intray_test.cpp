@@ -102,8 +102,10 @@ TEST_F(IntrayTest, FoldersHoldWhatTheirRulesSay) {
   // Latest start first in each folder.
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_NEW)),
             (std::vector<std::string>{"Bank holiday", "Seven days back"}));
+  // The node's holidays ahead are entries she has accepted as well.
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_ACCEPTED)),
-            (std::vector<std::string>{"Travel booking", "Design review"}));
+            (std::vector<std::string>{"New Year's Day", "Boxing Day", "Christmas Day",
+                                      "Travel booking", "Design review"}));
   // Her own accepted meetings are sent out only; the repeating stand-up is
   // one row; an entry with herself alone is nowhere.
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_SENT)),
@@ -488,10 +490,12 @@ TEST_F(IntrayTest, AGrantorsNodeFollowsHerAgendasOpenAsADesignate) {
   KDR_IntrayUser* maren = intray_->FindUser(kMarenId);
   ASSERT_NE(maren, nullptr);
   maren->Expand();
-  // Her accepted entries that her designate may see whole.
+  // Her accepted entries that her designate may see whole, the node's
+  // holidays among them.
   Folder(KDR_INTRAY_ACCEPTED, maren)->Expand();
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_ACCEPTED, maren)),
-            (std::vector<std::string>{"Travel booking"}));
+            (std::vector<std::string>{"New Year's Day", "Boxing Day", "Christmas Day",
+                                      "Travel booking"}));
   first.reset();
   EXPECT_NE(intray_->FindUser(kMarenId), nullptr) << "one of her agendas is still open";
   second.reset();
@@ -504,13 +508,24 @@ TEST_F(IntrayTest, AGrantorsNodeFollowsHerAgendasOpenAsADesignate) {
 namespace {
 
 // The node's holidays, which the server files in the user's agenda as
-// entries she attends and which an agenda view brought into the cache, do
-// not reach the in-tray's open folders.
-TEST_F(IntrayTest, TheNodesHolidaysLoadedByTheViewsStayOutOfTheFolders) {
+// entries she has accepted and attends, are held by the folders as any
+// such entry is: the accepted folder lists each holiday of its window once,
+// the New and sent-out folders none; the same holidays loaded by the
+// agenda views add no row when the cache tells of them.
+TEST_F(IntrayTest, TheNodesHolidaysSheAttendsAreListedAsAcceptedEntries) {
   StartAs();
   OpenIntray();
   for (uint32_t kind : {KDR_INTRAY_NEW, KDR_INTRAY_ACCEPTED, KDR_INTRAY_SENT})
     Folder(kind)->Expand();
+  auto count = [&](uint32_t kind, const char* title) {
+    const std::vector<std::string> titles = Titles(Folder(kind));
+    return std::count(titles.begin(), titles.end(), title);
+  };
+  for (const char* holiday : {"Christmas Day", "Boxing Day"}) {
+    EXPECT_EQ(count(KDR_INTRAY_ACCEPTED, holiday), 1) << holiday;
+    EXPECT_EQ(count(KDR_INTRAY_NEW, holiday), 0) << holiday;
+    EXPECT_EQ(count(KDR_INTRAY_SENT, holiday), 0) << holiday;
+  }
   const std::vector<std::string> accepted = Titles(Folder(KDR_INTRAY_ACCEPTED));
   // The week of Christmas, loaded as the month and the day lists load it.
   BK_LIST out = nullptr;
@@ -522,8 +537,6 @@ TEST_F(IntrayTest, TheNodesHolidaysLoadedByTheViewsStayOutOfTheFolders) {
   ASSERT_GE(loaded, 2u);
   Cache()->NotifyChanges(nullptr, true);
   EXPECT_EQ(Titles(Folder(KDR_INTRAY_ACCEPTED)), accepted);
-  EXPECT_EQ(Row("Christmas Day"), nullptr);
-  EXPECT_EQ(Row("Boxing Day"), nullptr);
 }
 
 }  // namespace
