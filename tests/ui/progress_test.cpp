@@ -413,6 +413,7 @@ constexpr int kNo = 2;
 struct Driver {
   enum State { kWaitOuter, kWaitInner, kInnerAnswered, kOuterAnswered, kDone, kOuterLost };
   Widget dualShell = nullptr;
+  std::string screenshot;  // the screen with both questions up, when named
   int inner = kNo;
   int outer = kNo;
   State state = kWaitOuter;
@@ -455,6 +456,8 @@ struct Driver {
         } else if (alerts.size() == 2 && ++d->looks >= 3) {
           d->innerWindow = XtWindow(alerts[1]);
           d->seen.push_back(uidata::ReadAlert(alerts[1]));
+          if (!d->screenshot.empty())
+            qv::SaveScreenshot(DefaultRootWindow(XtDisplay(d->dualShell)), d->screenshot);
           d->state = kInnerAnswered;
           d->looks = 0;
         }
@@ -517,6 +520,7 @@ TEST_F(ProgressTest, DualWindowAsksAgainForACloseWhileItsQuestionIsUp) {
     driver.dualShell = window.GetShell();
     driver.inner = c.inner;
     driver.outer = c.outer;
+    if (&c == &cases[0]) driver.screenshot = "progress_dual_close_over_question";
     driver.Arm();
     ASSERT_TRUE(uidata::ClickWidget(window.GetCancelButton()));
     const bool ended = qv::WaitUntil([&] {
