@@ -3,6 +3,7 @@
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
+#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
@@ -57,13 +58,26 @@ CDualProgressWindow::CDualProgressWindow(const char* name, Widget parent, uint16
                                          const char* title, KDR_Upload* owner)
     : BxUIComponent(name), CDialog(name, parent, true), m_owner(owner) {
   create(m_shell);
-  // The close message stays routed to Close, which asks the question.
+  // The window manager's close goes to the Cancel handler alone. Sent to
+  // the application as a close of this shell, it would also close every
+  // box standing over the window, among them a cancel question still
+  // waiting for its answer.
   XtVaSetValues(m_shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+  Atom deleteWindow = XInternAtom(XtDisplay(m_shell), "WM_DELETE_WINDOW", False);
+  XmRemoveWMProtocolCallback(m_shell, deleteWindow, DeleteWindowCallback,
+                             static_cast<CWindowCore*>(this));
+  XmAddWMProtocolCallback(m_shell, deleteWindow, CloseCallback, this);
   SetTexts(title, questionId);
 }
 
 CDualProgressWindow::~CDualProgressWindow() {
   if (m_shown) CWindowCore::EndModalLoop();
+  // The shell may outlive this object (its destruction deferred inside a
+  // callback): its close must not call back here.
+  if (m_shell != nullptr) {
+    Atom deleteWindow = XInternAtom(XtDisplay(m_shell), "WM_DELETE_WINDOW", False);
+    XmRemoveWMProtocolCallback(m_shell, deleteWindow, CloseCallback, this);
+  }
 }
 
 void CDualProgressWindow::create(Widget parent) {
@@ -138,11 +152,9 @@ void CDualProgressWindow::SetCurrent(uint32_t, uint32_t maximum, uint32_t value,
 }
 
 void CDualProgressWindow::OnCancel() {
-  // A second close while the question is up asks nothing more.
-  if (m_asking) return;
-  m_asking = true;
+  // Asked on every call: a close that comes while the question is up asks
+  // again over it, and each question keeps its own answer.
   bool stop = CAlert::AskQuestion(m_shell, m_question, kTitleBlank, kDefaultNo, false) == 0;
-  m_asking = false;
   if (!stop) return;
   if (m_owner != nullptr)
     m_owner->SetCancelled(true);
@@ -159,5 +171,9 @@ CDualProgressWindow* CDualProgressWindow::Run(Widget parent, uint16_t questionId
 }
 
 void CDualProgressWindow::CancelCallback(Widget, XtPointer clientData, XtPointer) {
+  static_cast<CDualProgressWindow*>(clientData)->OnCancel();
+}
+
+void CDualProgressWindow::CloseCallback(Widget, XtPointer clientData, XtPointer) {
   static_cast<CDualProgressWindow*>(clientData)->OnCancel();
 }

@@ -1,7 +1,8 @@
 // CDualProgressWindow: the upload's progress: a total and a current bar
 // with their labels and a Cancel button that asks before it tells the
 // owner (the upload driver) to stop. The window stays until the owner
-// hides it; the window manager's close asks the same question.
+// hides it; the window manager's close asks the same question, and only
+// that: the boxes standing over the window stay.
 //
 // Widgets (names are resource names): an XmForm 404 x 220 named by the
 // component; the label `data_current` over the bar `TotalProgress`, the
@@ -46,8 +47,9 @@ class CDualProgressWindow : public BxUIComponent, public CDialog {
   void SetCurrent(uint32_t unused, uint32_t maximum, uint32_t value, const char* text);
 
   // The Cancel button and the window manager's close: asks the question
-  // (default No, no Cancel); on Yes the owner is told to stop. A window
-  // with no owner ends its modal loop on Yes instead.
+  // (default No, no Cancel) on every call, also while an earlier one is
+  // still up; on Yes the owner is told to stop. A window with no owner
+  // ends its modal loop on Yes instead.
   virtual void OnCancel();
   void Close() override { OnCancel(); }
 
@@ -76,12 +78,13 @@ class CDualProgressWindow : public BxUIComponent, public CDialog {
   uint16_t m_question = 0;
   KDR_Upload* m_owner;
   bool m_shown = false;
-  bool m_asking = false;
 
  private:
   static void SetBar(Widget bar, Widget label, uint32_t maximum, uint32_t value,
                      const char* text);
   static void CancelCallback(Widget, XtPointer, XtPointer);
+  // The window manager's close (WM_DELETE_WINDOW).
+  static void CloseCallback(Widget, XtPointer, XtPointer);
 };
 
 #endif

@@ -8,6 +8,7 @@
 
 #include "foundation/KDR_String.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/uidata_fixture.h"
 #include "ui/CAlert.h"
 
 namespace {
@@ -246,6 +247,90 @@ TEST_F(Alert, ModelessInformationIsNotModal) {
   CAlert::ShowInformationModeless(shell(), KDR_String("Done."), 1131);
   ASSERT_EQ(watcher.seen.size(), 1u);
   EXPECT_FALSE(watcher.seen[0].modal);
+}
+
+// A question opened while another is up (from a time-out inside the first
+// one's loop, over the same window) runs its own loop: answered first, by
+// its button or by the window manager's close, it gives its own answer,
+// and the first question is still up afterwards for the user to answer.
+TEST_F(Alert, ANestedQuestionGetsItsOwnAnswerAndTheOuterOneStays) {
+  struct Case {
+    const char* name;
+    int inner;  // the button clicked, 0 for the window manager's close
+    int innerAnswer;
+    int outer;
+    int outerAnswer;
+  };
+  const Case cases[] = {
+      {"No inside, then Yes", 2, 1, 1, 0},
+      {"Yes inside, then No", 1, 0, 2, 1},
+      {"closed inside, then Yes", 0, 2, 1, 0},
+  };
+  // Opens the inner question once the outer one is on the screen, and
+  // answers each: the inner first, the outer once the inner has returned.
+  struct Driver {
+    Widget parent = nullptr;
+    const Case* c = nullptr;
+    Window outerWindow = None;
+    int innerAnswer = -1;
+    bool outerStayed = false;
+    bool innerAnswered = false;
+    bool outerAnswered = false;
+    int looks = 0;
+    XtIntervalId opener = 0;
+    XtIntervalId answerer = 0;
+    static void Open(XtPointer p, XtIntervalId*) {
+      Driver* d = static_cast<Driver*>(p);
+      d->opener = 0;
+      const std::vector<Widget> alerts = uidata::ShownAlerts();
+      if (alerts.size() != 1 || ++d->looks < 3) {
+        d->opener = XtAppAddTimeOut(qv::TestAppContext(), 20, Open, p);
+        return;
+      }
+      d->outerWindow = XtWindow(alerts[0]);
+      d->answerer = XtAppAddTimeOut(qv::TestAppContext(), 20, Answer, p);
+      d->innerAnswer = CAlert::AskQuestion(d->parent, KDR_String("Inner?"), KDR_String("T"), 1);
+      const std::vector<Widget> after = uidata::ShownAlerts();
+      d->outerStayed = after.size() == 1 && XtWindow(after[0]) == d->outerWindow;
+    }
+    static void Answer(XtPointer p, XtIntervalId*) {
+      Driver* d = static_cast<Driver*>(p);
+      d->answerer = 0;
+      const std::vector<Widget> alerts = uidata::ShownAlerts();
+      if (!d->innerAnswered && alerts.size() == 2) {
+        const uidata::SeenAlert seen = uidata::ReadAlert(alerts[1]);
+        EXPECT_EQ(seen.message, "Inner?");
+        if (d->c->inner == 0)
+          uidata::SendDeleteWindow(XtParent(alerts[1]));
+        else
+          uidata::ClickWidget(uidata::AlertButton(alerts[1], d->c->inner));
+        d->innerAnswered = true;
+      } else if (d->innerAnswer >= 0 && !d->outerAnswered && alerts.size() == 1 &&
+                 XtWindow(alerts[0]) == d->outerWindow) {
+        EXPECT_EQ(uidata::ReadAlert(alerts[0]).message, "Outer?");
+        uidata::ClickWidget(uidata::AlertButton(alerts[0], d->c->outer));
+        d->outerAnswered = true;
+        return;
+      }
+      d->answerer = XtAppAddTimeOut(qv::TestAppContext(), 20, Answer, p);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Driver driver;
+    driver.parent = shell();
+    driver.c = &c;
+    driver.opener = XtAppAddTimeOut(app(), 20, Driver::Open, &driver);
+    const int outerAnswer =
+        CAlert::AskQuestion(shell(), KDR_String("Outer?"), KDR_String("T"), 1);
+    if (driver.opener != 0) XtRemoveTimeOut(driver.opener);
+    if (driver.answerer != 0) XtRemoveTimeOut(driver.answerer);
+    EXPECT_EQ(driver.innerAnswer, c.innerAnswer);
+    EXPECT_TRUE(driver.outerStayed);
+    EXPECT_TRUE(driver.outerAnswered);
+    EXPECT_EQ(outerAnswer, c.outerAnswer);
+    EXPECT_TRUE(uidata::ShownAlerts().empty());
+  }
 }
 
 }  // namespace

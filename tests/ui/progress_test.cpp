@@ -399,6 +399,154 @@ TEST_F(ProgressTest, DualWindowAsksBeforeItStopsItsOwner) {
   EXPECT_EQ(CWindowCore::GetModalLoopCount(), 0);
 }
 
+// The user presses Cancel, and while that question is up closes the
+// window through the window manager: the close asks once more, over the
+// first question. The second question is answered first; the first is
+// still up then and gets its own answer. Any Yes stops the upload; the
+// window stays until its owner hides it.
+namespace nested {
+
+constexpr int kYes = 1;
+constexpr int kNo = 2;
+
+// Answers the two questions from a time-out inside their modal loops.
+struct Driver {
+  enum State { kWaitOuter, kWaitInner, kInnerAnswered, kOuterAnswered, kDone, kOuterLost };
+  Widget dualShell = nullptr;
+  std::string screenshot;  // the screen with both questions up, when named
+  int inner = kNo;
+  int outer = kNo;
+  State state = kWaitOuter;
+  int looks = 0;
+  Window outerWindow = None;  // the first question's X window
+  Window innerWindow = None;
+  std::vector<uidata::SeenAlert> seen;  // in the order they were answered
+  std::vector<std::string> answered;
+  int fallbacks = 0;
+  XtIntervalId id = 0;
+
+  void Arm() { id = XtAppAddTimeOut(qv::TestAppContext(), 20, Tick, this); }
+  // The button clicked; when the click does not reach the box in time,
+  // the button's own callbacks answer it.
+  void Answer(Widget form, int button) {
+    if (++looks > 150) {
+      ++fallbacks;
+      XtCallCallbacks(uidata::AlertButton(form, button), XmNactivateCallback, nullptr);
+      looks = 0;
+    } else if (looks == 1) {
+      uidata::ClickWidget(uidata::AlertButton(form, button));
+    }
+  }
+  static void Tick(XtPointer p, XtIntervalId*) {
+    Driver* d = static_cast<Driver*>(p);
+    d->id = 0;
+    const std::vector<Widget> alerts = uidata::ShownAlerts();
+    switch (d->state) {
+      case kWaitOuter:
+        if (alerts.size() == 1 && ++d->looks >= 3) {
+          d->outerWindow = XtWindow(alerts[0]);
+          uidata::SendDeleteWindow(d->dualShell);
+          d->state = kWaitInner;
+          d->looks = 0;
+        }
+        break;
+      case kWaitInner:
+        if (alerts.empty() || XtWindow(alerts[0]) != d->outerWindow) {
+          d->state = kOuterLost;
+        } else if (alerts.size() == 2 && ++d->looks >= 3) {
+          d->innerWindow = XtWindow(alerts[1]);
+          d->seen.push_back(uidata::ReadAlert(alerts[1]));
+          if (!d->screenshot.empty())
+            qv::SaveScreenshot(DefaultRootWindow(XtDisplay(d->dualShell)), d->screenshot);
+          d->state = kInnerAnswered;
+          d->looks = 0;
+        }
+        break;
+      case kInnerAnswered:
+        if (alerts.empty() || XtWindow(alerts[0]) != d->outerWindow) {
+          d->state = kOuterLost;
+        } else if (alerts.size() == 2 && XtWindow(alerts[1]) == d->innerWindow) {
+          d->Answer(alerts[1], d->inner);
+        } else if (alerts.size() == 1) {
+          d->answered.push_back(d->inner == kYes ? "inner Yes" : "inner No");
+          d->seen.push_back(uidata::ReadAlert(alerts[0]));
+          d->state = kOuterAnswered;
+          d->looks = 0;
+        }
+        break;
+      case kOuterAnswered:
+        if (alerts.size() == 1 && XtWindow(alerts[0]) == d->outerWindow) {
+          d->Answer(alerts[0], d->outer);
+        } else if (alerts.empty()) {
+          d->answered.push_back(d->outer == kYes ? "outer Yes" : "outer No");
+          d->state = kDone;
+        }
+        break;
+      case kDone:
+      case kOuterLost:
+        return;
+    }
+    if (d->state != kDone && d->state != kOuterLost) d->Arm();
+  }
+};
+
+}  // namespace nested
+
+TEST_F(ProgressTest, DualWindowAsksAgainForACloseWhileItsQuestionIsUp) {
+  using nested::kNo;
+  using nested::kYes;
+  struct Case {
+    const char* name;
+    int inner;
+    int outer;
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"No to both: the upload goes on", kNo, kNo, false},
+      {"No to the close, Yes to the Cancel", kNo, kYes, true},
+      {"Yes to the close, No to the Cancel", kYes, kNo, true},
+  };
+  const std::string question =
+      "Your host Agenda has not been completely updated.\n"
+      "Are you sure you want to stop uploading?";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingUpload upload(nullptr);
+    CDualProgressWindow window("CDualProgressWindow", shell(), 22396, "Uploading", &upload);
+    window.Show();
+    ASSERT_TRUE(qv::WaitUntil([&] { return uidata::IsShown(window.GetForm()); }));
+
+    nested::Driver driver;
+    driver.dualShell = window.GetShell();
+    driver.inner = c.inner;
+    driver.outer = c.outer;
+    if (&c == &cases[0]) driver.screenshot = "progress_dual_close_over_question";
+    driver.Arm();
+    ASSERT_TRUE(uidata::ClickWidget(window.GetCancelButton()));
+    const bool ended = qv::WaitUntil([&] {
+      return driver.state == nested::Driver::kDone || driver.state == nested::Driver::kOuterLost;
+    });
+    if (driver.id != 0) XtRemoveTimeOut(driver.id);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(driver.state, nested::Driver::kDone) << "the first question went unanswered";
+    EXPECT_EQ(driver.answered,
+              (std::vector<std::string>{c.inner == kYes ? "inner Yes" : "inner No",
+                                        c.outer == kYes ? "outer Yes" : "outer No"}));
+    ASSERT_EQ(driver.seen.size(), 2u);
+    for (const uidata::SeenAlert& seen : driver.seen) {
+      EXPECT_EQ(seen.message, question);
+      EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Yes", "No"}));
+      EXPECT_EQ(seen.defaultButton, 2);
+    }
+    EXPECT_EQ(driver.fallbacks, 0);
+    EXPECT_EQ(upload.IsCancelled(), c.stopped);
+    EXPECT_TRUE(uidata::IsShown(window.GetForm()));
+    EXPECT_EQ(CWindowCore::GetModalLoopCount(), 1);
+    window.Hide();
+    EXPECT_EQ(CWindowCore::GetModalLoopCount(), 0);
+  }
+}
+
 // A window run modally with no owner: the window manager's close asks,
 // and Yes ends its loop (there is no owner to stop).
 TEST_F(ProgressTest, DualWindowWithoutOwnerEndsItsLoopOnYes) {

@@ -28,6 +28,9 @@ struct SeenAlert {
 // The form of the alert on the screen (the innermost when several are), or
 // null.
 Widget FindShownAlert();
+// The forms of every alert on the screen, in the widget tree's order
+// (boxes over one window in the order they were opened).
+std::vector<Widget> ShownAlerts();
 // The form's shell, its title, message and buttons.
 SeenAlert ReadAlert(Widget form);
 Widget AlertButton(Widget form, int index);  // 1-3

@@ -39,10 +39,15 @@ bool IsShown(Widget w) {
   return attributes.map_state == IsViewable;
 }
 
-Widget FindShownAlert() {
+std::vector<Widget> ShownAlerts() {
   std::vector<Widget> forms;
   CApplication* app = CApplication::GetApplication();
   if (app != nullptr) Collect(app->GetTopLevel(), forms);
+  return forms;
+}
+
+Widget FindShownAlert() {
+  std::vector<Widget> forms = ShownAlerts();
   return forms.empty() ? nullptr : forms.back();
 }
 
