@@ -4,6 +4,10 @@
 #ifndef QV_TESTS_PLATFORM_GUISUPPORT_FORM_PLACE_H
 #define QV_TESTS_PLATFORM_GUISUPPORT_FORM_PLACE_H
 
+// GoogleTest before the X headers, whose None and Bool macros it would
+// otherwise meet.
+#include "tests/platform/guisupport/gui_test.h"
+
 #include <X11/Intrinsic.h>
 #include <Xm/Form.h>
 
