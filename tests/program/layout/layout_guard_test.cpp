@@ -1417,13 +1417,8 @@ std::vector<std::string> UncalledDifferences(Widget root, const std::vector<Plac
 // other difference fails.
 bool LeftAsItIs(const std::string& dialog, const std::string& difference) {
   static const char* const kLeft[] = {
-      "*: btn_ok: width: 100 (has 112)", "*: btn_cancel: width: 100 (has 112)",
-      "*: btn_help: width: 100 (has 112)", "*: btn_preview: width: 100 (has 112)",
-      "*: btn1: width: 100 (has 112)", "*: btn2: width: 100 (has 112)",
-      "*: btn3: width: 100 (has 112)",
       "*print: frame1.formSetup: height: 61 (has *",
       "*print: frame4.formOptions: height: 60 (has *",
-      "sign-in: btn_help: left: opposite btn_cancel 0 (has opposite btn_ok 0)",
       "product-info: version_label: top: form 70 (has form 249)",
       "product-info: btn_ok: top: form 70 (has form 249)",
       "product-info: corp_Logo: top: none (has form 20)",
