@@ -108,7 +108,7 @@ void CDlgAbout::create(Widget parent) {
   data_about->manage();
 
   XtAddCallback(btn_ok, XmNactivateCallback, OkCallback, this);
-  XtVaSetValues(m_form, XmNdefaultButton, btn_ok, nullptr);
+  SetDefaultButtonKeepingWidths(m_form, btn_ok, {btn_ok});
 }
 
 int CDlgAbout::Show(Widget parent) {

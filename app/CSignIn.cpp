@@ -16,6 +16,7 @@
 #include "ui/CApplicationBase.h"
 #include "foundation/CFile.h"
 #include "ui/CIconTable.h"
+#include "ui/CUtils.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void CSignIn::create(Widget parent) {
                 m_okButton, nullptr);
   XtVaSetValues(m_helpButton, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, m_cancelButton,
                 XmNtopOffset, 10, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget,
-                m_okButton, nullptr);
+                m_cancelButton, nullptr);
 
   m_logo = XtVaCreateManagedWidget("s_logo", xmLabelWidgetClass, _w, XmNlabelType, XmPIXMAP,
                                    XmNheight, 42, XmNrecomputeSize, False, XmNleftAttachment,
@@ -213,7 +214,8 @@ void CSignIn::create(Widget parent) {
       XtVaSetValues(m_logo, XmNlabelPixmap, m_logoPixmap, nullptr);
   }
 
-  XtVaSetValues(_w, XmNdefaultButton, m_okButton, XmNcancelButton, m_cancelButton, nullptr);
+  SetDefaultButtonKeepingWidths(_w, m_okButton, {m_okButton, m_cancelButton, m_helpButton});
+  XtVaSetValues(_w, XmNcancelButton, m_cancelButton, nullptr);
   XtAddCallback(m_okButton, XmNactivateCallback, OkCallback, this);
   XtAddCallback(m_cancelButton, XmNactivateCallback, CancelCallback, this);
   XtAddCallback(m_helpButton, XmNactivateCallback, HelpCallback, this);

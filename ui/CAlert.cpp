@@ -195,7 +195,7 @@ void CAlert::SetContents(const char* title, const char* message,
   Widget chosen = nullptr;
   if (defaultButton >= 1 && defaultButton <= 3)
     chosen = buttons[defaultButton - 1];
-  XtVaSetValues(m_form, XmNdefaultButton, chosen, nullptr);
+  SetDefaultButtonKeepingWidths(m_form, chosen, {btn1, btn2, btn3});
 }
 
 void CAlert::SetButtonLabel(Widget button, const char* text) {

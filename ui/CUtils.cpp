@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/KDR_StringMotif.h"
 
@@ -185,6 +187,23 @@ void SetLabelStringWrapped(Widget w, const KDR_String& text) {
   const int needed =
       textHeight + 2 * (marginHeight + shadow + highlight) + marginTop + marginBottom;
   if (needed != height) XtVaSetValues(w, XmNheight, static_cast<Dimension>(needed), nullptr);
+}
+
+void SetDefaultButtonKeepingWidths(Widget form, Widget button, std::initializer_list<Widget> keep) {
+  std::vector<std::pair<Widget, Dimension>> widths;
+  for (Widget w : keep) {
+    if (w == nullptr) continue;
+    Dimension width = 0;
+    XtVaGetValues(w, XmNwidth, &width, nullptr);
+    widths.emplace_back(w, width);
+  }
+  XtVaSetValues(form, XmNdefaultButton, button, nullptr);
+  for (const auto& kept : widths) {
+    Dimension now = 0;
+    XtVaGetValues(kept.first, XmNwidth, &now, nullptr);
+    if (now != kept.second)
+      XtVaSetValues(kept.first, XmNrecomputeSize, False, XmNwidth, kept.second, nullptr);
+  }
 }
 
 void WidenToLabel(Widget w) {

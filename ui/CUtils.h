@@ -9,6 +9,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include <initializer_list>
+
 #include "foundation/KDR_String.h"
 
 // Sets the label; nothing for a null widget.
@@ -44,6 +46,13 @@ void WidenToLabel(Widget w);
 // left empty) an indicator as large as a line of its font, as a toggle
 // with a text of its own has. Nothing for null.
 void SizeIndicatorToFont(Widget toggle);
+// Makes `button` the default button of `form` (a form or bulletin board;
+// null for none), each push button of `keep` keeping the
+// width it had: the form widens every push button it holds by the ring
+// a default button shows when it first takes one. The height the ring
+// adds stays (the label's margins take it). The buttons are left at
+// their width (recomputeSize off); null entries are passed over.
+void SetDefaultButtonKeepingWidths(Widget form, Widget button, std::initializer_list<Widget> keep);
 // True when the text is not empty and equals the label.
 bool LabelStringEquals(Widget w, const KDR_String& text);
 bool LabelNumberEquals(Widget w, long number);

@@ -17,6 +17,7 @@
 #include "print/dialogs/CPrinterSetup.h"
 #include "print/dialogs/PrintDialogSupport.h"
 #include "foundation/CFile.h"
+#include "ui/CUtils.h"
 
 namespace {
 constexpr uint16_t kHelpTopic = 10023;
@@ -129,7 +130,8 @@ void CDefaultPrint::create(Widget parent) {
   for (Widget b : {btn_ok, btn_cancel, btn_help, btn_preview, btn_setup, btn_options})
     XtAddCallback(b, XmNactivateCallback, ButtonCB, this);
   CreateExtraControls(m_form);
-  XtVaSetValues(m_form, XmNdefaultButton, btn_ok, XmNcancelButton, btn_cancel, nullptr);
+  SetDefaultButtonKeepingWidths(m_form, btn_ok, {btn_ok, btn_cancel, btn_help, btn_preview});
+  XtVaSetValues(m_form, XmNcancelButton, btn_cancel, nullptr);
   XtAddCallback(m_form, XmNhelpCallback, ButtonCB, this);
   layoutMenu = m_layoutCombo;
   configMenu = m_printerCombo;

@@ -8,6 +8,7 @@
 #include <Xm/ClipWindowP.h>
 #include <Xm/ComboBox.h>
 #include <Xm/Form.h>
+#include <Xm/Frame.h>
 #include <Xm/List.h>
 #include <Xm/Label.h>
 #include <Xm/LabelG.h>
@@ -692,11 +693,13 @@ Sides SidesOf(Widget w) {
 }
 
 // The widget of a control that stands in a form: itself, or the
-// ancestor whose parent is a form.
+// ancestor whose parent is a form. What a frame holds is no part of a
+// control but a widget of its own (the form inside a titled frame), and
+// is read as itself.
 Widget InForm(Widget w) {
   Widget inner = w;
   while (inner != nullptr && XtParent(inner) != nullptr && !XmIsForm(XtParent(inner)) &&
-         !XtIsShell(XtParent(inner)))
+         !XmIsFrame(XtParent(inner)) && !XtIsShell(XtParent(inner)))
     inner = XtParent(inner);
   return inner != nullptr && XtParent(inner) != nullptr && XmIsForm(XtParent(inner)) ? inner : w;
 }

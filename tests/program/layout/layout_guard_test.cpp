@@ -39,6 +39,9 @@
 #include "foundation/KDR_MessageTable.h"
 #include "foundation/KDR_StringsFile.h"
 #include "groups/CConflictFound.h"
+#include "groups/CManageGroupsEditor.h"
+#include "people/CSearchMany.h"
+#include "ui/CProgressPopup.h"
 #include "program/InstallHooks.h"
 #include "controls/CFileSelectDlog.h"
 #include "controls/CU32ComboBox.h"
@@ -1405,29 +1408,16 @@ std::vector<std::string> UncalledDifferences(Widget root, const std::vector<Plac
   return out;
 }
 
-// Places found other than their window's layout gives, with no cut calling
-// for them, that are left as they are for now: the push buttons of a form
-// with a default button are 12 wider than given (the toolkit grows every
-// button of such a form by the default button's ring, which then needs
-// the height it takes, but not the width); the common print dialog's two
-// inner forms are as high as their lists in the fonts of the day ask;
-// the sign-in dialog's Help is in line with OK rather than Cancel (the
-// same edge); Product Information stands its OK and version under the
-// logo rather than 70 from the top. Each is printed when it is found; any
-// other difference fails.
+// Places found other than their window's layout gives that stay as they
+// are: Product Information stands its OK and version lines 10 under its
+// logo rather than 70 from the top, where the logo (the 380 x 215 picture
+// at 40, 20) would lie under both (ProductInformationKeepsItsVersionAndOk-
+// ClearOfTheLogo shows it). Each is printed when it is found; any other
+// difference fails.
 bool LeftAsItIs(const std::string& dialog, const std::string& difference) {
   static const char* const kLeft[] = {
-      "*: btn_ok: width: 100 (has 112)", "*: btn_cancel: width: 100 (has 112)",
-      "*: btn_help: width: 100 (has 112)", "*: btn_preview: width: 100 (has 112)",
-      "*: btn1: width: 100 (has 112)", "*: btn2: width: 100 (has 112)",
-      "*: btn3: width: 100 (has 112)",
-      "*print: frame1.formSetup: height: 61 (has *",
-      "*print: frame4.formOptions: height: 60 (has *",
-      "sign-in: btn_help: left: opposite btn_cancel 0 (has opposite btn_ok 0)",
       "product-info: version_label: top: form 70 (has form 249)",
       "product-info: btn_ok: top: form 70 (has form 249)",
-      "product-info: corp_Logo: top: none (has form 20)",
-      "product-info: corp_Logo: left: none (has form 40)",
   };
   for (const char* left : kLeft) {
     const std::string entry = left;
@@ -1560,7 +1550,9 @@ std::vector<Place> SignInPlaces() {
 }
 
 std::vector<Place> ProductInfoPlaces() {
-  Place logo = At("corp_Logo", "none", "none", "none", "none");
+  // Placed by x and y alone: the form records such a child as attached to
+  // its top and left edges at those offsets, and to nothing else.
+  Place logo = At("corp_Logo", "form 20", "none", "form 40", "none");
   logo.x = 40;
   logo.y = 20;
   return {
@@ -1581,12 +1573,50 @@ std::vector<Place> ButtonRow(const std::vector<std::pair<std::string, std::pair<
   return t;
 }
 
+// The group editor: the name control up to 110 from the right edge, the
+// column of Remove over Print with Print's bottom at 62 per cent of the
+// height, the members list (the list's grid) between them, and the row
+// of buttons.
+std::vector<Place> GroupEditorPlaces() {
+  std::vector<Place> t =
+      ButtonRow({{"btn_ok", {13, 36}}, {"btn_cancel", {39, 62}}, {"btn_help", {64, 87}}});
+  Append(t, {
+                At("nc_members", "", "", "", "form 110"),
+                At("btn_print", "", "pos 62 0", "", ""),
+                At("btn_remove", "", "widget btn_print *", "", ""),
+                At("grid", "widget nc_members *", "widget btn_ok *", "", "widget btn_remove *"),
+            });
+  return t;
+}
+
+// The directory search of many: the found list (the first grid) ends at
+// 41 per cent of the width, 10 short of it.
+std::vector<Place> SearchManyPlaces() { return {At("grid", "", "", "", "pos 41 10")}; }
+
+std::vector<Place> AboutServerPlaces() {
+  return {
+      At("corp_logo", "form 10", "", "form 10", "form 10"),
+      At("frame", "widget corp_logo 10", "widget rowColumn 10", "form 10", "form 10"),
+      At("rowColumn", "", "widget btn_ok 10", "pos 30 0", ""),
+      At("btn_ok", "", "form 8", "pos 39 0", "pos 61 0", -1, 30),
+  };
+}
+
+// The progress popup: a board 361 x 103 with its frame at 18, 18, 324 x 68.
+std::vector<Place> ProgressPopupPlaces() {
+  Place frame = At("frame", "", "", "", "", 324, 68);
+  frame.x = 18;
+  frame.y = 18;
+  return {At("", "", "", "", "", 361, 103), frame};
+}
+
 // The dialogs of the program's other windows whose layout gives places:
 // the message boxes, sign-in, Product Information, and the button rows of
 // the group, preference and off-line dialogs.
 TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
   const KDR_String text("The calendar could not be saved to the file chosen.");
   uint32_t changed = 0;
+  VELAPI_Group group{};
   auto command = [&](CommandDialog kind) {
     return [&, kind] { CommandHooks::Get().runDialog(kind, shell(), nullptr); };
   };
@@ -1616,6 +1646,14 @@ TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
       {"offline-prefs",
        ButtonRow({{"btn_ok", {11, 34}}, {"btn_cancel", {39, 62}}, {"btn_help", {67, 90}}}),
        command(CommandDialog::kOfflinePrefs)},
+      {"group-editor", GroupEditorPlaces(),
+       [&] { CManageGroupsEditor::Run(shell(), true, true, &group, nullptr, true); }},
+      {"search-many", SearchManyPlaces(),
+       [&] {
+         KDR_ItemMap chosen;
+         RunSearchMany(shell(), chosen, 0, 7, 1);
+       }},
+      {"about-server", AboutServerPlaces(), [&] { CAboutServerDialog::Show(shell()); }},
   };
   std::string report;
   for (const auto& d : dialogs) {
@@ -1642,6 +1680,77 @@ TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
     for (const std::string& f : unknown) others += "  " + f + "\n";
     EXPECT_TRUE(unknown.empty()) << d.name << " places differ:\n" << others;
   }
+}
+
+// The progress popup as a long store job shows it, its board and frame
+// where its layout puts them. It has no close of its own: it is hidden
+// and deleted as the job does.
+TEST_F(LayoutGuard, ProgressPopupStandsWhereItsLayoutPutsIt) {
+  CProgressPopup popup("Attachment Progress", shell(), 4824);
+  popup.Show();
+  Widget shellOfPopup = XtParent(popup.GetBoard());
+  ASSERT_TRUE(qv::WaitUntil([&] { return qv::Settle() && Viewable(shellOfPopup); }, 5000));
+  popup.SetPercent(40);
+  qv::SaveScreenshot(None, "layout-places-progress-popup");
+  const std::vector<std::string> faults = qv::LayoutFaults(shellOfPopup);
+  std::vector<std::string> called;
+  const std::vector<std::string> differences =
+      UncalledDifferences(popup.GetBoard(), ProgressPopupPlaces(), &called);
+  popup.Hide();
+  std::string all;
+  for (const std::string& f : faults) all += "  " + f + "\n";
+  EXPECT_TRUE(faults.empty()) << all;
+  all.clear();
+  for (const std::string& f : differences) all += "  " + f + "\n";
+  for (const std::string& f : called) all += "  " + f + "\n";
+  EXPECT_TRUE(differences.empty() && called.empty()) << all;
+}
+
+// Product Information: the version lines and OK stand clear of the logo,
+// under it. At the 70 from the top that the layout gives them they would
+// lie over the logo's picture (380 x 215 at 40, 20), hidden under it.
+TEST_F(LayoutGuard, ProductInformationKeepsItsVersionAndOkClearOfTheLogo) {
+  struct Box {
+    int x, y, width, height;
+  };
+  auto boxOf = [](Widget w) {
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+    return Box{x, y, width, height};
+  };
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+  };
+  bool read = false, okCovered = true, versionCovered = true, okCoveredAt70 = false,
+       versionCoveredAt70 = false;
+  Look("product-info-logo", [&] { CDlgAbout::Show(shell()); }, [&] {
+    Widget root = NewestWindow(display());
+    Widget logo = root != nullptr ? XtNameToWidget(root, "corp_Logo") : nullptr;
+    Widget ok = root != nullptr ? XtNameToWidget(root, "btn_ok") : nullptr;
+    Widget version = root != nullptr ? XtNameToWidget(root, "version_label") : nullptr;
+    if (logo == nullptr || ok == nullptr || version == nullptr) return false;
+    okCovered = overlap(boxOf(logo), boxOf(ok));
+    versionCovered = overlap(boxOf(logo), boxOf(version));
+    int top = 0;
+    XtVaGetValues(ok, XmNtopOffset, &top, nullptr);
+    XtVaSetValues(ok, XmNtopOffset, 70, nullptr);
+    XtVaSetValues(version, XmNtopOffset, 70, nullptr);
+    qv::Settle();
+    okCoveredAt70 = overlap(boxOf(logo), boxOf(ok));
+    versionCoveredAt70 = overlap(boxOf(logo), boxOf(version));
+    XtVaSetValues(ok, XmNtopOffset, top, nullptr);
+    XtVaSetValues(version, XmNtopOffset, top, nullptr);
+    qv::Settle();
+    read = true;
+    return true;
+  });
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(okCovered);
+  EXPECT_FALSE(versionCovered);
+  EXPECT_TRUE(okCoveredAt70);
+  EXPECT_TRUE(versionCoveredAt70);
 }
 
 }  // namespace
