@@ -145,6 +145,18 @@ bool Server::Start(std::string* error) {
   }
   if (!OpenTcp(error)) return false;
   if (!knobs_.socket_dir.empty() && !OpenLocal(error)) return false;
+  // The stop signals are caught before the port is made known: whoever reads
+  // the port file may stop the server at once, and it then ends cleanly.
+  if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return *error = "cannot make the signal pipe", false;
+  struct sigaction sa{};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  // A save past the file-size limit fails (EFBIG) as one on a full disk
+  // does, and is undone; the signal would end the server.
+  signal(SIGXFSZ, SIG_IGN);
   if (!knobs_.port_file.empty() &&
       !WriteFileAtomic(knobs_.port_file, std::to_string(port_) + "\n")) {
     *error = "cannot write " + knobs_.port_file;
@@ -203,16 +215,6 @@ bool Server::OpenLocal(std::string* error) {
 }
 
 int Server::Run() {
-  if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return 1;
-  struct sigaction sa{};
-  sa.sa_handler = OnStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-  // A save past the file-size limit fails (EFBIG) as one on a full disk
-  // does, and is undone; the signal would end the server.
-  signal(SIGXFSZ, SIG_IGN);
   for (;;) {
     pollfd fds[3] = {{g_signal_pipe[0], POLLIN, 0}, {tcp_fd_, POLLIN, 0}, {local_fd_, POLLIN, 0}};
     // After a failed accept the listeners rest a moment: only the stop
