@@ -125,8 +125,20 @@ void ExpectShownAndFitting(const std::string& name, const Looked& looked) {
   EXPECT_TRUE(faults.empty()) << name << " cuts:\n" << all;
 }
 
+// A dialog whose places are read against its layout's table: its name in
+// the pictures and reports, the table, and how its command opens it.
+struct PlacedDialog {
+  const char* name;
+  std::vector<qv::Place> table;
+  std::function<void()> open;
+};
+
 class LayoutGuard : public SessionTest {
  protected:
+  // Opens each dialog and reads its places against its table: a difference
+  // that no cut calls for and that is not left as it is fails the case.
+  void ExpectPlaces(const std::vector<PlacedDialog>& dialogs);
+
   void SetUp() override {
     SessionTest::SetUp();
     AddProgramResources();
@@ -1446,6 +1458,33 @@ Widget NewestWindow(Display* display) {
   return count > 0 ? children[0] : nullptr;
 }
 
+void LayoutGuard::ExpectPlaces(const std::vector<PlacedDialog>& dialogs) {
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    std::vector<std::string> differences, called;
+    bool read = false;
+    Look(std::string("places-") + d.name, d.open, [&] {
+      Widget root = NewestWindow(display());
+      if (root == nullptr) return false;
+      differences = UncalledDifferences(root, d.table, &called);
+      read = true;
+      return true;
+    });
+    EXPECT_TRUE(read);
+    std::string all, kept;
+    for (const std::string& f : differences) all += "  " + f + "\n";
+    for (const std::string& f : called) kept += "  " + f + "\n";
+    std::printf("places of %s: %zu entries, %zu differ\n%s%zu differ as a cut asks\n%s", d.name,
+                d.table.size(), differences.size(), all.c_str(), called.size(), kept.c_str());
+    std::vector<std::string> unknown;
+    for (const std::string& f : differences)
+      if (!LeftAsItIs(d.name, f)) unknown.push_back(f);
+    std::string others;
+    for (const std::string& f : unknown) others += "  " + f + "\n";
+    EXPECT_TRUE(unknown.empty()) << d.name << " places differ:\n" << others;
+  }
+}
+
 // Every print dialog as the program opens it, each widget where its layout
 // table puts it. Each difference is named with what the table gives and
 // what the widget has.
@@ -1455,11 +1494,7 @@ TEST_F(LayoutGuard, PrintDialogsStandWhereTheirLayoutPutsThem) {
   BK_DateSet(&sunday, 20, 11, 2026);
   KDR_PrintingOptions options;
   options.Load(21070);
-  const struct {
-    const char* name;
-    std::vector<Place> table;
-    std::function<void()> open;
-  } dialogs[] = {
+  const std::vector<PlacedDialog> dialogs = {
       {"print", CommonPrintPlaces(200),
        [&] {
          KDR_PagesToPrint r;
@@ -1491,30 +1526,7 @@ TEST_F(LayoutGuard, PrintDialogsStandWhereTheirLayoutPutsThem) {
          CPrintPreview::Run(shell(), &options, &r, 8500, 11000, 0);
        }},
   };
-  for (const auto& d : dialogs) {
-    SCOPED_TRACE(d.name);
-    std::vector<std::string> differences, called;
-    bool read = false;
-    Look(std::string("places-") + d.name, d.open, [&] {
-      Widget root = NewestWindow(display());
-      if (root == nullptr) return false;
-      differences = UncalledDifferences(root, d.table, &called);
-      read = true;
-      return true;
-    });
-    EXPECT_TRUE(read);
-    std::string all, kept;
-    for (const std::string& f : differences) all += "  " + f + "\n";
-    for (const std::string& f : called) kept += "  " + f + "\n";
-    std::printf("places of %s: %zu entries, %zu differ\n%s%zu differ as a cut asks\n%s", d.name,
-                d.table.size(), differences.size(), all.c_str(), called.size(), kept.c_str());
-    std::vector<std::string> unknown;
-    for (const std::string& f : differences)
-      if (!LeftAsItIs(d.name, f)) unknown.push_back(f);
-    std::string others;
-    for (const std::string& f : unknown) others += "  " + f + "\n";
-    EXPECT_TRUE(unknown.empty()) << d.name << " places differ:\n" << others;
-  }
+  ExpectPlaces(dialogs);
 }
 
 
@@ -1620,11 +1632,7 @@ TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
   auto command = [&](CommandDialog kind) {
     return [&, kind] { CommandHooks::Get().runDialog(kind, shell(), nullptr); };
   };
-  const struct {
-    const char* name;
-    std::vector<Place> table;
-    std::function<void()> open;
-  } dialogs[] = {
+  const std::vector<PlacedDialog> dialogs = {
       {"box-one-button", AlertPlaces(1),
        [&] { CAlert::ShowInformation(shell(), text, KDR_String("Export")); }},
       {"box-two-buttons", AlertPlaces(2),
@@ -1655,31 +1663,7 @@ TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
        }},
       {"about-server", AboutServerPlaces(), [&] { CAboutServerDialog::Show(shell()); }},
   };
-  std::string report;
-  for (const auto& d : dialogs) {
-    SCOPED_TRACE(d.name);
-    std::vector<std::string> differences, called;
-    bool read = false;
-    Look(std::string("places-") + d.name, d.open, [&] {
-      Widget root = NewestWindow(display());
-      if (root == nullptr) return false;
-      differences = UncalledDifferences(root, d.table, &called);
-      read = true;
-      return true;
-    });
-    EXPECT_TRUE(read);
-    std::string all, kept;
-    for (const std::string& f : differences) all += "  " + f + "\n";
-    for (const std::string& f : called) kept += "  " + f + "\n";
-    std::printf("places of %s: %zu entries, %zu differ\n%s%zu differ as a cut asks\n%s", d.name,
-                d.table.size(), differences.size(), all.c_str(), called.size(), kept.c_str());
-    std::vector<std::string> unknown;
-    for (const std::string& f : differences)
-      if (!LeftAsItIs(d.name, f)) unknown.push_back(f);
-    std::string others;
-    for (const std::string& f : unknown) others += "  " + f + "\n";
-    EXPECT_TRUE(unknown.empty()) << d.name << " places differ:\n" << others;
-  }
+  ExpectPlaces(dialogs);
 }
 
 // The progress popup as a long store job shows it, its board and frame
