@@ -843,7 +843,14 @@ TEST_F(MenuWalkEditors, MeetingOpenedFromTheAgenda) {
 
 // A new meeting from the agenda's File, New; and the task dialog of a new
 // task, from the same cascade.
-TEST_F(MenuWalkEditors, NewMeetingAndNewTask) {
+// A new meeting's slot is the hour to come by the server's clock: pinned,
+// so that it has not passed whatever the hour the case runs at.
+class MenuWalkNewEditors : public MenuWalkEditors {
+ protected:
+  qvprog::PinnedSampleClock pinned_;
+};
+
+TEST_F(MenuWalkNewEditors, NewMeetingAndNewTask) {
   Child child;
   unsigned long agenda = SignedIn(child);
   ASSERT_NE(agenda, 0u);
@@ -1258,7 +1265,8 @@ TEST_F(ToolBarWalk, AgendaAndInTray) {
   Raise(intray);
   ASSERT_TRUE(qvprog::ClickIn(intray, 43, 124));  // the folder opened
   qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 142));  // its first entry
+  // Its first meeting, below the node's three holidays she attends.
+  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 196));
   qvprog::SettleProgram();
   PressAndCheck(intray, {}, {});
   // Find once more: the agenda window it opens at the entry's date (no

@@ -581,10 +581,12 @@ TEST_F(PrintSelectionEndToEnd, EachListPrintsItsSelectedRows) {
   Raise(intray);
   ASSERT_TRUE(qvprog::ClickIn(intray, 43, 124));  // the accepted entries' folder opened
   qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 142));  // "Travel booking"
+  // Below the node's three holidays, which she attends as every person of
+  // the node does: "Travel booking".
+  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 196));
   qvprog::SettleProgram();
   ASSERT_TRUE(qv::Xdotool({"keydown", "ctrl"}));
-  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 160));  // and "Design review"
+  ASSERT_TRUE(qvprog::ClickIn(intray, 140, 214));  // and "Design review"
   ASSERT_TRUE(qv::Xdotool({"keyup", "ctrl"}));
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "program-print-selection-intray");
