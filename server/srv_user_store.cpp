@@ -38,14 +38,27 @@ uint64_t StoredBytesOf(const Data& d, ItemId item) {
 bool MayStore(Ctx& c, ItemId item, uint64_t adding, uint64_t replacing) {
   if (adding <= replacing) return true;
   const uint64_t bound = c.knobs.user_store;
-  uint64_t now = adding > bound ? 0 : StoredBytesOf(c.data, item);
-  if (adding <= bound && now - std::min(now, replacing) + adding <= bound) return true;
+  if (adding <= bound && adding <= StoreRoom(c, item, replacing)) return true;
+  RefusePastBound(c, item, adding, replacing);
+  return false;
+}
+
+uint64_t StoreRoom(const Ctx& c, ItemId item, uint64_t replacing) {
+  const uint64_t bound = c.knobs.user_store;
+  const uint64_t now = StoredBytesOf(c.data, item);
+  const uint64_t others = now - std::min(now, replacing);
+  return std::max(replacing, others <= bound ? bound - others : 0);
+}
+
+void RefusePastBound(Ctx& c, ItemId item, uint64_t adding, uint64_t replacing) {
+  const uint64_t bound = c.knobs.user_store;
+  const uint64_t now = adding > bound ? 0 : StoredBytesOf(c.data, item);
   c.result = R_PAST_BOUND;
   fprintf(stderr,
           "calserver: refused to keep %llu bytes more for %s: it has %llu of its %llu\n",
-          static_cast<unsigned long long>(adding - replacing), ItemIdText(item).c_str(),
-          static_cast<unsigned long long>(now), static_cast<unsigned long long>(bound));
-  return false;
+          static_cast<unsigned long long>(adding - std::min(adding, replacing)),
+          ItemIdText(item).c_str(), static_cast<unsigned long long>(now),
+          static_cast<unsigned long long>(bound));
 }
 
 }  // namespace calserver

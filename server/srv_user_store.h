@@ -8,10 +8,11 @@
 //
 // An event's instances, attendances, comments and attached files count for
 // its creator (its owner when it has none), whoever sent them (the node
-// service's whole-record writes too), a task's comment and file for its
-// owner, a mail message and its recipients for its sender. A holiday for
-// all's attendances of each person of its node count for its creator,
-// those of a person added later too.
+// service's whole-record writes too, which refuse a creator the server does
+// not hold), a task's comment and file for its owner, a mail message and
+// its recipients for its sender. A holiday for all's attendances of each
+// person of its node count for its creator, those of a person added later
+// too.
 //
 // Not bounded here: address books, their entries and values (counted for
 // no one), and a task handed to another owner (requests 405 and 408),
@@ -51,6 +52,15 @@ uint64_t StoredBytesOf(const Data& d, ItemId item);
 // bytes it has now; otherwise the result is set to R_PAST_BOUND and the
 // refusal noted on standard error.
 bool MayStore(Ctx& c, ItemId item, uint64_t adding, uint64_t replacing = 0);
+
+// The most bytes item may have kept by a change in place of replacing
+// bytes it has now: MayStore(c, item, adding, replacing) holds exactly for
+// adding up to this. For a change that counts its records as they come.
+uint64_t StoreRoom(const Ctx& c, ItemId item, uint64_t replacing);
+// Refuses a change that would have item keep adding bytes in place of
+// replacing: sets the result to R_PAST_BOUND and notes the refusal on
+// standard error.
+void RefusePastBound(Ctx& c, ItemId item, uint64_t adding, uint64_t replacing);
 
 }  // namespace calserver
 

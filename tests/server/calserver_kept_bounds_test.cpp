@@ -20,12 +20,14 @@
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/api/calserver_launcher.h"
 #include "tests/server/hostile_server.h"
+#include "tests/server/node_records.h"
 #include "tests/server/raw_request.h"
 #include "tests/server/raw_socket.h"
 
 namespace {
 
 using namespace hostile;
+using namespace noderec;
 
 constexpr uint32_t kBadStart = 0x1322C;  // a start of 0
 constexpr uint32_t kBadEnd = 0x1322B;    // start plus duration past the last minute
@@ -43,14 +45,6 @@ std::unique_ptr<CalServer> ServerWithPeople(int extra) {
   return server;
 }
 
-// Whether the data file still reads as it did (the bytes of before).
-::testing::AssertionResult Unchanged(const CalServer& server, const std::string& before) {
-  const std::string now = ReadWholeFile(server.DataFile());
-  if (now == before) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the data file changed: " << before.size()
-                                       << " bytes before, " << now.size() << " now";
-}
-
 // Sends request 265 and gives its answer; *id gets the new event's id as
 // the wire carries it (event number, node).
 uint32_t Create(RawSocket& s, const std::string& data, std::string* id = nullptr) {
@@ -60,68 +54,6 @@ uint32_t Create(RawSocket& s, const std::string& data, std::string* id = nullptr
   uint32_t code = s.Response(&rest, 120000);
   if (id != nullptr) *id = rest;
   return code;
-}
-
-// The attendances of an event, over all its instances (request 266).
-uint32_t AttendancesOf(RawSocket& s, const std::string& id) {
-  std::string rest;
-  if (s.Request(266, id + std::string("\0\0\1", 3), &rest, 60000) != 0 || rest.size() < 4)
-    return 0xFFFFFFFFu;
-  return RawSocket::FromBe32(rest, 0);
-}
-
-// The instances of an event (request 363, up to 65,535).
-uint32_t InstancesOf(RawSocket& s, const std::string& id) {
-  std::string rest;
-  if (s.Request(363, U32(0) + id + U16(65535), &rest) != 0 || rest.size() != 2) return 0xFFFFu;
-  return (static_cast<uint8_t>(rest[0]) << 8) | static_cast<uint8_t>(rest[1]);
-}
-
-// An instance record (130 bytes) of the event with the wire id given.
-std::string InstanceRecord(const std::string& event, uint16_t number, uint32_t start,
-                           uint32_t duration, const std::string& location = "") {
-  std::string place = location;
-  place.resize(33, '\0');
-  return U32(0) + event + U16(number) + U16(0) + std::string(2, '\0') + U32(start) +
-         U32(duration) + U32(0) + U32(0) + place + std::string(65, '\0');
-}
-
-// An event record (392 bytes) of the wire id given, owned and made by item
-// creator of node 1.
-std::string EventRecord(const std::string& id, uint16_t creator) {
-  std::string r = id + U16(creator) + U16(1) + U16(creator) + U16(1);
-  r.resize(392, '\0');
-  return r;
-}
-
-// An attendance record (57 bytes) of item attendee of node 1.
-std::string AttendanceRecord(const std::string& event, uint16_t number, uint16_t attendee,
-                             uint32_t start) {
-  std::string r = event + U16(number) + U16(attendee) + U16(1) + U32(0) + U32(0) +
-                  std::string(8, '\0') + U32(start) + U32(60);
-  r.resize(57, '\0');
-  return r;
-}
-
-// Request 445: the event of the wire id given, made by item creator, whole:
-// the instances numbered, each with an attendance of the creator.
-uint32_t WriteWhole(RawSocket& s, const std::string& id, uint16_t creator,
-                    const std::vector<uint16_t>& numbers, uint32_t start) {
-  std::string data = U32(0) + EventRecord(id, creator) + U32(0) + U32(0) + std::string(12, '\0') +
-                     U32(0) + U32(static_cast<uint32_t>(numbers.size())) +
-                     U32(static_cast<uint32_t>(numbers.size()));
-  for (uint16_t n : numbers) data += InstanceRecord(id, n, start, 60) + U32(0);
-  for (uint16_t n : numbers) data += AttendanceRecord(id, n, creator, start) + U32(0);
-  return s.Request(445, data);
-}
-
-// The node service's writes of an instance record: 323 (record, time) and
-// 448 (record, time, word).
-uint32_t Write323(RawSocket& s, const std::string& record) {
-  return s.Request(323, U32(0) + record + U32(0));
-}
-uint32_t Write448(RawSocket& s, const std::string& record) {
-  return s.Request(448, U32(0) + record + U32(0) + U32(0));
 }
 
 // A holiday for all of n dates, made by one user of a node of 103 persons:
