@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/foreign_owner.h"
+#include "tests/app/paste/foreign_owner.h"
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 

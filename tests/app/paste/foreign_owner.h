@@ -1,7 +1,7 @@
 // Another program owning the CLIPBOARD selection, for the paste cases: a
 // real owner in a process of its own.
-#ifndef QV_TESTS_APP_FOREIGN_OWNER_H
-#define QV_TESTS_APP_FOREIGN_OWNER_H
+#ifndef QV_TESTS_APP_PASTE_FOREIGN_OWNER_H
+#define QV_TESTS_APP_PASTE_FOREIGN_OWNER_H
 
 #include "tests/platform/guisupport/gui_test.h"
 

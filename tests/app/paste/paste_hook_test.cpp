@@ -15,7 +15,7 @@
 
 #include "app/PasteHook.h"
 #include "app/TypedControlFilter.h"
-#include "tests/app/foreign_owner.h"
+#include "tests/app/paste/foreign_owner.h"
 
 namespace {
 
