@@ -9,6 +9,7 @@
 #include <Xm/TextF.h>
 #include <Xm/Transfer.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -16,13 +17,15 @@
 
 namespace {
 
-// One paste on its way: the field, the selection it comes from, and for
-// the primary selection the pointer's place in the field, when given.
+// One paste on its way: the field, the selection it comes from, for the
+// primary selection the pointer's place in the field when given, and the
+// form of text asked for.
 struct Paste {
   Widget field;
   Atom selection;
   bool atPointer;
   XPoint pointer;
+  Atom target;
 };
 
 Atom Intern(Widget w, const char* name) { return XInternAtom(XtDisplay(w), name, False); }
@@ -30,6 +33,13 @@ Atom Intern(Widget w, const char* name) { return XInternAtom(XtDisplay(w), name,
 bool IsField(Widget w) { return XmIsTextField(w); }
 
 bool Editable(Widget w) { return IsField(w) ? XmTextFieldGetEditable(w) : XmTextGetEditable(w); }
+
+bool OneLine(Widget w) {
+  if (IsField(w)) return true;
+  int mode = XmMULTI_LINE_EDIT;
+  XtVaGetValues(w, XmNeditMode, &mode, nullptr);
+  return mode != XmMULTI_LINE_EDIT;
+}
 
 XmTextPosition Cursor(Widget w) {
   return IsField(w) ? XmTextFieldGetInsertionPosition(w) : XmTextGetInsertionPosition(w);
@@ -46,8 +56,25 @@ bool Selection(Widget w, XmTextPosition* left, XmTextPosition* right) {
   return has && *left < *right;
 }
 
-// The text put in at the field's paste place, as its own paste would.
-void Insert(const Paste& paste, const std::string& text) {
+// The most characters a one-line field can hold: its own limit, and never
+// more than one drawing request of the X server carries (a longer line
+// could not be drawn, and the server's refusal would end the program).
+long LongestText(Widget w) {
+  int limit = 0;
+  XtVaGetValues(w, XmNmaxLength, &limit, nullptr);
+  long longest = limit > 0 ? limit : 0;
+  if (OneLine(w)) {
+    // A text drawing request: a 16-byte head, then pieces of at most 254
+    // characters, each after 2 bytes of its own.
+    const long request = static_cast<long>(XMaxRequestSize(XtDisplay(w))) * 4 - 16;
+    longest = std::min(longest, request / 256 * 254);
+  }
+  return longest;
+}
+
+// The text put in at the field's paste place, as its own paste would,
+// within the field's limit.
+void Insert(const Paste& paste, std::string text) {
   Widget w = paste.field;
   const bool field = IsField(w);
   const bool clipboard = paste.selection != XA_PRIMARY;
@@ -70,7 +97,11 @@ void Insert(const Paste& paste, const std::string& text) {
     return;  // into the field's own selection: the field takes nothing
   }
   const XmTextPosition before = LastPosition(w);
-  char* value = const_cast<char*>(text.c_str());
+  // The field keeps at most its limit: the text is cut to the room left.
+  const long room = LongestText(w) - (before - (to - from));
+  if (room <= 0) return;
+  if (static_cast<long>(text.size()) > room) text.resize(static_cast<size_t>(room));
+  char* value = &text[0];
   if (field)
     XmTextFieldReplace(w, from, to, value);
   else
@@ -89,7 +120,27 @@ void Insert(const Paste& paste, const std::string& text) {
   }
 }
 
-// The selection's text, in UTF-8 or compound text, has come.
+// The Latin-1 text of compound text; false when it cannot be read.
+bool FromCompoundText(Widget w, XmSelectionCallbackStruct* sel, Atom compound, std::string* text) {
+  XTextProperty property{};
+  property.value = static_cast<unsigned char*>(sel->value);
+  property.encoding = compound;
+  property.format = 8;
+  property.nitems = sel->length;
+  char** list = nullptr;
+  int count = 0;
+  if (Xutf8TextPropertyToTextList(XtDisplay(w), &property, &list, &count) < Success ||
+      list == nullptr)
+    return false;
+  std::string utf8Text;
+  for (int i = 0; i < count; ++i) utf8Text += list[i];
+  XFreeStringList(list);
+  *text = Latin1TextOfPaste(utf8Text.c_str(), utf8Text.size());
+  return true;
+}
+
+// The selection's answer has come: its text in UTF-8 or compound text, a
+// refusal, or nothing within the toolkit's time (the paste is given up).
 void TextCame(Widget w, XtPointer client, XtPointer call) {
   std::unique_ptr<Paste> paste(static_cast<Paste*>(client));
   auto* sel = static_cast<XmSelectionCallbackStruct*>(call);
@@ -101,52 +152,34 @@ void TextCame(Widget w, XtPointer client, XtPointer call) {
     text = Latin1TextOfPaste(static_cast<const char*>(sel->value), sel->length);
     read = true;
   } else if (sel->value != nullptr && sel->format == 8 && sel->type == compound) {
-    XTextProperty property{};
-    property.value = static_cast<unsigned char*>(sel->value);
-    property.encoding = compound;
-    property.format = 8;
-    property.nitems = sel->length;
-    char** list = nullptr;
-    int count = 0;
-    if (Xutf8TextPropertyToTextList(XtDisplay(w), &property, &list, &count) >= Success &&
-        list != nullptr) {
-      std::string utf8Text;
-      for (int i = 0; i < count; ++i) utf8Text += list[i];
-      XFreeStringList(list);
-      text = Latin1TextOfPaste(utf8Text.c_str(), utf8Text.size());
-      read = true;
-    }
+    read = FromCompoundText(w, sel, compound, &text);
   }
   if (sel->value != nullptr) XtFree(static_cast<char*>(sel->value));
   sel->value = nullptr;
-  if (!read) return;  // the field's own paste tries then
-  if (!text.empty() && Editable(w)) Insert(*paste, text);
+  if (sel->type == XT_CONVERT_FAIL) {
+    // The owner did not answer in time: the paste ends here, with nothing
+    // asked again and nothing put in later.
+    XmTransferDone(sel->transfer_id, XmTRANSFER_DONE_FAIL);
+    return;
+  }
+  if (!read) {
+    // Refused: compound text next, then the field's own paste.
+    if (paste->target == utf8) {
+      paste->target = compound;
+      XmTransferValue(sel->transfer_id, compound, TextCame, paste.release(),
+                      XtLastTimestampProcessed(XtDisplay(w)));
+    }
+    return;
+  }
+  if (!text.empty() && Editable(w)) {
+    if (OneLine(w)) text = OneLineTextOfPaste(text);
+    Insert(*paste, text);
+  }
   XmTransferDone(sel->transfer_id, XmTRANSFER_DONE_SUCCEED);
 }
 
-// The owner's targets have come: its text in UTF-8, else in compound text,
-// else as the field's own paste takes it.
-void TargetsCame(Widget w, XtPointer client, XtPointer call) {
-  std::unique_ptr<Paste> paste(static_cast<Paste*>(client));
-  auto* sel = static_cast<XmSelectionCallbackStruct*>(call);
-  const Atom utf8 = Intern(w, "UTF8_STRING");
-  const Atom compound = Intern(w, "COMPOUND_TEXT");
-  bool hasUtf8 = false, hasCompound = false;
-  if (sel->value != nullptr && sel->format == 32 && sel->type == XA_ATOM) {
-    const Atom* targets = static_cast<const Atom*>(sel->value);
-    for (unsigned long i = 0; i < sel->length; ++i) {
-      hasUtf8 = hasUtf8 || targets[i] == utf8;
-      hasCompound = hasCompound || targets[i] == compound;
-    }
-  }
-  if (sel->value != nullptr) XtFree(static_cast<char*>(sel->value));
-  sel->value = nullptr;
-  if (!hasUtf8 && !hasCompound) return;
-  XmTransferValue(sel->transfer_id, hasUtf8 ? utf8 : compound, TextCame, paste.release(),
-                  XtLastTimestampProcessed(XtDisplay(w)));
-}
-
-// A paste into the field begins.
+// A paste into the field begins: the owner is asked for its text in UTF-8
+// at once (a single request, as the field's own paste makes).
 void Destination(Widget w, XtPointer, XtPointer call) {
   auto* ds = static_cast<XmDestinationCallbackStruct*>(call);
   Display* display = XtDisplay(w);
@@ -155,13 +188,14 @@ void Destination(Widget w, XtPointer, XtPointer call) {
   if (!Editable(w)) return;
   const Window owner = XGetSelectionOwner(display, ds->selection);
   if (owner == None || XtWindowToWidget(display, owner) != nullptr) return;
-  auto* paste = new Paste{w, ds->selection, false, {0, 0}};
+  const Atom utf8 = Intern(w, "UTF8_STRING");
+  auto* paste = new Paste{w, ds->selection, false, {0, 0}, utf8};
   if (ds->selection == XA_PRIMARY && ds->location_data != nullptr) {
     paste->atPointer = true;
     paste->pointer = *static_cast<XPoint*>(ds->location_data);
   }
   const Time time = ds->time != 0 ? ds->time : XtLastTimestampProcessed(display);
-  XmTransferValue(ds->transfer_id, Intern(w, "TARGETS"), TargetsCame, paste, time);
+  XmTransferValue(ds->transfer_id, utf8, TextCame, paste, time);
 }
 
 void Created(Widget, XtPointer, XtPointer call) {
@@ -177,6 +211,19 @@ std::string Latin1TextOfPaste(const char* utf8, size_t length) {
   VLIB_utf8ToLatin1(&text[0]);
   text.resize(std::strlen(text.c_str()));
   return text;
+}
+
+std::string OneLineTextOfPaste(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  std::string line;
+  line.reserve(end);
+  for (size_t i = 0; i < end; ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < end && text[i + 1] == '\n') continue;
+    line += (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  return line;
 }
 
 void AddPasteHook(Widget field) {

@@ -11,6 +11,7 @@
 #include "app/CFallbackResources.h"
 #include "app/PasteHook.h"
 #include "app/ProgramLocale.h"
+#include "app/TypedControlFilter.h"
 #include "app/TypingHook.h"
 #include "program/InstallHooks.h"
 #include "program/PrintFontFiles.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
                                       &argc, argv, fallback, nullptr);
   InstallTypingHook(context);
   InstallPasteHook(XtDisplay(topLevel));
+  InstallTypedControlFilter(XtDisplay(topLevel));
   BxRegisterConverters(context);
   XmtRegisterPixmapConverter();
   XmtRegisterXmtColorTableConverter();
