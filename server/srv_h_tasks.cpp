@@ -3,7 +3,8 @@
 // A task (or project) is read by its owner, whoever may act for the owner
 // and whoever the owner granted a right; it is changed only by the owner and
 // whoever may act for the owner. The task record is kept in its wire form;
-// the server acts on the id (offset 0), the owner (6), the status character
+// the server acts on the id (offset 0), the owner (6), the creation stamp
+// (481, set at creation when the record brings none), the status character
 // (517, 'd' done), the due time (507) and the linked attendance (523); the
 // extended selection also on the priority (493), the completion and
 // must-start times (494, 498) and the two reminders (502, 511).
@@ -22,6 +23,7 @@ constexpr size_t kAttachWire = 275;
 constexpr size_t kOwner = 6, kDue = 507, kStatus = 517, kLinked = 523;
 constexpr size_t kPriority = 493, kCompleted = 494, kMustStart = 498;
 constexpr size_t kStartReminder = 502, kDueReminder = 511;  // flags byte, then the lead
+constexpr size_t kCreated = 481;  // the creation stamp, seconds since 1991 (member 21)
 constexpr size_t kAttachment = 69;  // the task record's copy of the attachment description
 constexpr size_t kCommentRef = 344;  // the task record's comment reference (member 18)
 constexpr size_t kMaxComment = 1u << 20;
@@ -139,7 +141,9 @@ GtTask* Use(Ctx& c, TaskId id, bool change) {
   return t;
 }
 
-// 357: mode, task record -> new task id.
+// 357: mode, task record -> new task id. A record that comes without a
+// creation stamp is stamped with the server's clock; one that has a stamp
+// (a task made off-line and now uploaded) keeps its own.
 void TaskCreate(Ctx& c, Reader& in, Writer& out) {
   in.U32();
   std::vector<uint8_t> r = in.Bytes(kTaskWire);
@@ -149,6 +153,7 @@ void TaskCreate(Ctx& c, Reader& in, Writer& out) {
       c.result = R_NOT_ALLOWED;
     } else {
       id = NumberRecord(c, &c.data.gt.next_task, &r);
+      if (GetU32(r, kCreated) == 0) PutU32(&r, kCreated, ClockMinutes(c.knobs) * 60u);
       GtTask t;
       t.wire = r;
       c.data.gt.tasks.push_back(t);

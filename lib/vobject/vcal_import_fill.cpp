@@ -67,15 +67,12 @@ uint32_t Comment(const PropertyParam* p, char** text, const Headings& h,
                               {p->Attach, h.attachment},
                               {p->RelatedTo, h.related}};
   std::string s;
-  if (describe) s += p->Description;
-  bool parted = !describe;
+  if (describe) {
+    s += p->Description;
+    s += '\n';
+  }
   for (auto& b : blocks) {
     if (b[0] == nullptr) continue;
-    // The description's line end parts it from the blocks after it; a
-    // description alone comes in as the file has it, so that a comment
-    // exported and imported again comes back as it went.
-    if (!parted) s += '\n';
-    parted = true;
     s += '\n';
     s += b[1];
     s += '\n';

@@ -116,12 +116,7 @@ static void QuotedPrintable(std::string* out, const char* v) {
     char c = v[i];
     if (c == '\r' || c == '\n') {
       size_t skip = (c == '\r' && v[i + 1] == '\n') ? 2 : 1;
-      // A final line break is written too, so that a comment that ends in
-      // one comes back with it (the import adds none of its own).
-      if (v[i + skip] == '\0') {
-        *out += "=0D=0A";
-        break;
-      }
+      if (v[i + skip] == '\0') break;  // a final line break is dropped
       *out += "=0D=0A=\r\n";
       count = 0;
       i += skip;

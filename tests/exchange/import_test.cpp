@@ -1,8 +1,11 @@
 // The vCalendar import over calserver: the file test, the kinds and the
 // range, the preview's selection, the attendees of a list of users, floating
-// times, the report of what was not taken, and real phone and PIM files.
+// times, the report of what was not taken, real phone and PIM files, and
+// the creation stamp of imported tasks.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -389,6 +392,52 @@ TEST_F(ImportTest, AnotherProgramsUtf8TextArrivesInLatin1) {
       << text;
   EXPECT_NE(text.find("This year's convention"), std::string::npos) << text;
   for (unsigned char b : text) EXPECT_LT(b, 0x80) << text;
+}
+
+// An imported task carries the day it was made: the server stamps it at its
+// creation (seconds since 1991, by the server's clock), whatever DCREATED the
+// file gives; each task of a repeating to-do gets the stamp too. A task that
+// comes with a stamp of its own (one made off-line and uploaded) keeps it.
+TEST_F(ImportTest, ImportedTasksCarryTheirCreationStamp) {
+  const std::string text = Calendar(
+      "BEGIN:VTODO\r\nSUMMARY:Stamped plain\r\nDCREATED:20200101T080000Z\r\n"
+      "DTSTART:20270315T090000Z\r\nDUE:20270316T170000Z\r\nEND:VTODO\r\n"
+      "BEGIN:VTODO\r\nSUMMARY:Stamped daily\r\nDTSTART:20270320T080000Z\r\n"
+      "RRULE:D1 #3\r\nEND:VTODO\r\n");
+  KDR_InStrStream in(text.data(), static_cast<uint32_t>(text.size()), KDR_BYTEORDER_HOST, 0);
+  Previewed import(db_.get(), in, Users({kMarenId}), true, true, 44940, 24674700);
+  ASSERT_TRUE(import.Run());
+  EXPECT_EQ(import.GetItemsAdded(), 2u);
+
+  db_->GetSharedData()->ReloadAll();
+  BK_LIST tasks = nullptr;
+  ASSERT_EQ(Cache()->GetAllTasks(kMarenId, &tasks), 0u);
+  std::vector<std::string> stamped;
+  KDR_Task* task = nullptr;
+  for (uint32_t c = BK_ListGetFirst(tasks, nullptr, &task); tasks != nullptr && c == 0;
+       c = BK_ListGetNext(tasks, nullptr, &task)) {
+    const std::string title = static_cast<const VELAPI_Task&>(*task).title;
+    if (title.rfind("Stamped", 0) != 0) continue;
+    // Read back from the server, not from what the cache was handed.
+    VELAPI_Task stored;
+    db_->TaskGetById(static_cast<const VELAPI_Task&>(*task).xTaskId, stored);
+    EXPECT_EQ(stored.words20[1], kClock * 60u) << title;
+    stamped.push_back(title);
+  }
+  if (tasks != nullptr) BK_ListDestroy(&tasks);
+  std::sort(stamped.begin(), stamped.end());
+  EXPECT_EQ(stamped, (std::vector<std::string>{"Stamped daily", "Stamped daily", "Stamped daily",
+                                               "Stamped plain"}));
+
+  VELAPI_Task uploaded;
+  ASSERT_EQ(db_->TaskSetNull(uploaded), 0u);
+  uploaded.owner = kMarenId;
+  std::strcpy(uploaded.title, "Made off-line");
+  uploaded.words20[1] = (kClock - 3 * 1440) * 60u;
+  const VELAPI_xTaskId id = db_->TaskCreate(uploaded);
+  VELAPI_Task stored;
+  db_->TaskGetById(id, stored);
+  EXPECT_EQ(stored.words20[1], (kClock - 3 * 1440) * 60u);
 }
 
 }  // namespace

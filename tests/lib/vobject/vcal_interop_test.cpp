@@ -147,7 +147,10 @@ TEST(VcalInterop, IndependentReaderAgrees) {
     expected.push_back(std::string(event ? "VEVENT" : "VTODO") + "\t" + e.uid +
                        "\t" + Date(e.start) + "\t" +
                        (event ? Date(e.end) : "-") + "\t" + Hex(summary));
-    const std::string description = e.description;  // a final break too
+    std::string description = e.description;
+    if (description.size() >= 2 &&
+        description.compare(description.size() - 2, 2, "\r\n") == 0)
+      description.resize(description.size() - 2);  // a final break is dropped
     expected.push_back("DESCRIPTION\t" +
                        (description.empty() ? "-" : Hex(description)));
   };

@@ -249,7 +249,7 @@ TEST(VcalWriter, QuotedPrintableDescription) {
             head + std::string(29, 'x') + "=\r\n" + std::string(67, 'x') +
                 "=\r\n" + std::string(4, 'x'));
   EXPECT_EQ(Form("one\r\ntwo\r\n", "DESCRIPTION", VCAL_FORM_QP),
-            head + "one=0D=0A=\r\ntwo=0D=0A");
+            head + "one=0D=0A=\r\ntwo");
   EXPECT_EQ(Form("a\rb\nc", "DESCRIPTION", VCAL_FORM_QP),
             head + "a=0D=0A=\r\nb=0D=0A=\r\nc");
   // '=' is encoded, and an escape is never split by a soft break.
