@@ -6,7 +6,6 @@
 #include "app/CApplication.h"
 #include "app/CDesignate.h"
 #include "app/CExecuteCommands.h"
-#include "app/CReSignIn.h"
 #include "app/CWindowListSession.h"
 #include "app/CommandHooks.h"
 #include "data/CBusyCursor.h"
@@ -33,15 +32,13 @@ constexpr uint32_t kPublicBook = 1;
 CommandHooks& Hooks() { return CommandHooks::Get(); }
 Widget Parent() { return CWindowCore::GetActiveShell(); }
 
-// The book commands need the address book's session. A closed one is
-// opened through the re-sign-in to the store (which offers to make a store
-// that does not exist, then asks its password); Cancel ends the command.
+// The book commands work on the address book's session once it is open
+// (signed on, or sharing the calendar session off-line), as the windows'
+// command states offer them; given otherwise they do nothing. A session
+// made whose base did not open is no open session.
 bool AddressBookSessionReady() {
   KDR_Database* database = KDR_Database::GetDatabase();
-  if (database == nullptr) return false;
-  if (database->GetABSession() != nullptr) return true;
-  if (!CReSignIn::Run(Parent(), true, true)) return false;
-  return database->GetABSession() != nullptr;
+  return database != nullptr && database->IsABOpen();
 }
 
 WindowOpenArgs ShownWindow(uint32_t kind, const VELAPI_xItemId& owner, uint32_t ownerKind) {

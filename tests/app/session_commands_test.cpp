@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "data/KDR_EventParts.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Except.h"
+#include "lib/localstore/ls_store.h"
 
 namespace {
 
@@ -604,53 +606,82 @@ TEST_F(SessionCommands, TheAddressBookSessionFollowsTheSwitch) {
 
 namespace {
 
-// What the re-sign-in dialog is given once it runs: the password typed and
-// OK, or Cancel.
-std::string g_storePassword;
-
-void AnswerReSignIn(XtPointer dialog, XtIntervalId*) {
-  CReSignIn* d = static_cast<CReSignIn*>(dialog);
-  if (g_storePassword.empty()) {
-    d->SetResult(3);
-    return;
-  }
-  d->GetPasswordField()->SetText(KDR_String(g_storePassword.c_str()));
-  d->OnOK();
-}
-
-// A book command with the address book's session closed first runs the
-// re-sign-in to the store: Cancel ends the command; without a store the
-// user is asked to make one; the store's password opens the session and
-// the command goes on.
-TEST_F(SessionCommands, ABookCommandOpensAClosedAddressBookSessionFirst) {
+// The book commands go on exactly when the address book's session is open,
+// as the windows' command states offer them: closed, or made on a store
+// whose base did not open, they do nothing (no dialog, no question, no
+// list); signed on, they list the books.
+TEST_F(SessionCommands, TheBookCommandsRunOnlyOnAnOpenAddressBookSession) {
   SignOn();
   db_->ABCloseSession();
   db_->SetOfflinePath(KDR_String((home_ + "/").c_str()));
+  // A store that names no owner: a session is made on it, its base refuses
+  // to open.
+  ASSERT_EQ(LST_Create(db_->GetDataFilePath(false).GetBuffer(),
+                       db_->GetIndexFilePath(false).GetBuffer()),
+            0u);
   RecordHooks();
   CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  static int signIns;
+  signIns = 0;
   CReSignIn::s_onShown = [](CReSignIn* d) {
-    XtAppAddTimeOut(XtWidgetToApplicationContext(d->GetForm()), 50, AnswerReSignIn, d);
+    ++signIns;
+    XtAppAddTimeOut(
+        XtWidgetToApplicationContext(d->GetForm()), 50,
+        [](XtPointer dialog, XtIntervalId*) { static_cast<CReSignIn*>(dialog)->SetResult(3); }, d);
   };
-  g_storePassword = "";
-  {
-    AlertAnswerer answerer({1, 2, 2});
-    ExecuteCommand(CMD_OPENADDRESSBOOK, a->GetFrame());
-    ASSERT_EQ(answerer.seen.size(), 1u);  // make the store? yes; then Cancel
-    EXPECT_NE(answerer.seen[0].message.find("no Off-line database"), std::string::npos)
-        << answerer.seen[0].message;
+  CommandHooks::Get().addressBookInfo = [&](Widget, VELAPI_xAddressBookId& book) {
+    calls_.push_back({"addressBookInfo", std::to_string(book.number)});
+    return false;
+  };
+  int chosen = 0;
+  CommandHooks::Get().chooseAddressBook = [&](Widget, const KDR_AddressBookMap&,
+                                              VELAPI_xAddressBookId&, uint32_t) {
+    ++chosen;
+    return false;
+  };
+  const uint32_t kBook[] = {CMD_OPENADDRESSBOOK, CMD_NEWADDRESSBOOK, CMD_EDITADDRESSBOOK,
+                            CMD_DELETEADDRESSBOOK};
+  struct Case {
+    const char* state;
+    std::function<void()> make;
+    bool handle;
+    bool open;
+  } cases[] = {
+      {"closed", [] {}, false, false},
+      {"connected only",
+       [&] {
+         try {
+           db_->ABConnectToLST();
+         } catch (int) {
+         }
+       },
+       true, false},
+      {"signed on", [&] { db_->ABUseCalendarSession(); }, true, true},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    ASSERT_EQ(db_->GetABSession() != nullptr, c.handle) << c.state;
+    ASSERT_EQ(db_->IsABOpen(), c.open) << c.state;
+    signIns = 0;
+    chosen = 0;
+    calls_.clear();
+    AlertAnswerer answerer({2, 2, 2, 2});
+    for (uint32_t command : kBook) ExecuteCommand(command, a->GetFrame());
+    EXPECT_EQ(signIns, 0) << c.state;
+    if (c.open) {
+      // Open, Edit and Delete choose among Maren's books; New asks for the
+      // new book's information.
+      EXPECT_EQ(chosen, 3) << c.state;
+      EXPECT_EQ(calls_.size(), 1u) << c.state;
+    } else {
+      EXPECT_EQ(chosen, 0) << c.state;
+      EXPECT_TRUE(answerer.seen.empty())
+          << c.state << ": " << (answerer.seen.empty() ? "" : answerer.seen[0].message);
+      EXPECT_TRUE(calls_.empty()) << c.state;
+      EXPECT_EQ(db_->GetABSession() != nullptr, c.handle) << c.state;
+    }
+    db_->ABCloseSession();
   }
-  EXPECT_EQ(db_->GetABSession(), nullptr);
-
-  g_storePassword = "maren-sample";
-  {
-    AlertAnswerer answerer({2, 2});
-    ExecuteCommand(CMD_OPENADDRESSBOOK, a->GetFrame());
-    ASSERT_FALSE(answerer.seen.empty());
-    EXPECT_EQ(answerer.seen.back().message,
-              "There are no address books defined.\nWould you like to create a new address book?");
-  }
-  ASSERT_NE(db_->GetABSession(), nullptr);
-  EXPECT_NE(db_->GetABSession(), db_->GetSession());
   CReSignIn::s_onShown = nullptr;
 }
 
