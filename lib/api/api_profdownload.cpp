@@ -62,7 +62,8 @@ uint32_t Server_ProfileDownload(BA_PTR session, uint32_t open_mode,
 
   // The file is opened as the open of the mode opens it ("a" or "w", 0666
   // less the umask for a new file) and gets the text only once the whole
-  // download is in hand: a failed download leaves it as it was.
+  // download is in hand: a download that fails leaves it as it was, and so
+  // does a write that fails, wherever BK_OutFile can undo it.
   BK_OutFile file;
   if (!file.Open(local_file, open_mode == 1 ? BK_OutFile::kAppend : BK_OutFile::kReplace, 0666)) {
     WriteErrLog(2, API_LOCAL_FILE, "Server_ProfileDownload: Can't local file to write profile");
