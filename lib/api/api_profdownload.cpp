@@ -1,8 +1,4 @@
 // Copying a server-held profile file into a local profile file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +6,7 @@
 #include "lib/api/api_frame.h"
 #include "lib/api/api_srvprofile.h"
 #include "lib/api/api_tz.h"
-#include "lib/base/bk_filemode.h"
+#include "lib/base/bk_outfile.h"
 #include "lib/base/bk_text.h"
 #include "lib/base/errlog.h"
 
@@ -54,18 +50,6 @@ bool FormatValue(const std::string& v, std::string* out) {
   return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t n = text.size();
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 }  // namespace
 
 uint32_t Server_ProfileDownload(BA_PTR session, uint32_t open_mode,
@@ -76,39 +60,21 @@ uint32_t Server_ProfileDownload(BA_PTR session, uint32_t open_mode,
   if (open_mode != 1 && open_mode != 2) return API_OPEN_MODE;
   if (local_file == nullptr || local_file[0] == '\0') return API_LOCAL_FILE;
 
-  // Written beside the target and renamed over it only when complete, so a
-  // failed download never leaves a half-written profile behind. The file
-  // ends with the mode an open of it for writing gives: an existing file
-  // keeps its own, a new one has 0666 less the umask.
-  const mode_t mode = BK_ReplacedFileMode(local_file, 0666);
-  std::string temp = std::string(local_file) + ".XXXXXX";
-  int fd = mkstemp(&temp[0]);
-  if (fd < 0) {
+  // The file is opened as the open of the mode opens it ("a" or "w", 0666
+  // less the umask for a new file) and gets the text only once the whole
+  // download is in hand: a download that fails leaves it as it was, and so
+  // does a write that fails, wherever BK_OutFile can undo it.
+  BK_OutFile file;
+  if (!file.Open(local_file, open_mode == 1 ? BK_OutFile::kAppend : BK_OutFile::kReplace, 0666)) {
     WriteErrLog(2, API_LOCAL_FILE, "Server_ProfileDownload: Can't local file to write profile");
     return API_LOCAL_FILE;
   }
-  fchmod(fd, mode);
   uint32_t rc = 0;
   const char* step = nullptr;
-  if (open_mode == 1) {
-    int old = open(local_file, O_RDONLY | O_CLOEXEC);
-    if (old >= 0) {
-      char buf[4096];
-      ssize_t n;
-      while (step == nullptr && (n = read(old, buf, sizeof buf)) > 0)
-        if (!WriteAll(fd, std::string(buf, static_cast<size_t>(n)))) step = "write";
-      close(old);
-      if (step != nullptr) {
-        rc = API_LOCAL_FILE;
-        step = "Server_ProfileDownload: Can't local file to write profile";
-      }
-    }
-  }
+  std::string text;
   BK_LIST sections = nullptr;
-  if (step == nullptr) {
-    rc = Server_GetProfileSections(session, 0, server_file, &sections);
-    if (rc != 0) step = "Server_ProfileDownload: Can't get sections";
-  }
+  rc = Server_GetProfileSections(session, 0, server_file, &sections);
+  if (rc != 0) step = "Server_ProfileDownload: Can't get sections";
   char name[SRVPROF_KEY_SIZE];
   uint32_t walk = step == nullptr ? BK_ListGetFirst(sections, name, nullptr) : BK_LIST_EOL;
   for (; walk == 0 && step == nullptr; walk = BK_ListGetNext(sections, name, nullptr)) {
@@ -118,7 +84,7 @@ uint32_t Server_ProfileDownload(BA_PTR session, uint32_t open_mode,
       step = "Server_ProfileDownload: bad section name";
       break;
     }
-    std::string text = std::string("[") + name + "]\n";
+    text += std::string("[") + name + "]\n";
     BK_LIST pairs = nullptr;
     rc = Server_GetProfileSection(session, 1, server_file, name, &pairs);
     if (rc != 0) {
@@ -145,23 +111,15 @@ uint32_t Server_ProfileDownload(BA_PTR session, uint32_t open_mode,
     }
     BK_ListDestroy(&pairs);
     text += "\n";
-    if (step == nullptr && !WriteAll(fd, text)) {
-      rc = API_LOCAL_FILE;
-      step = "Server_ProfileDownload: write";
-    }
   }
   if (sections != nullptr) BK_ListDestroy(&sections);
-  if (close(fd) != 0 && step == nullptr) {
+  if (step == nullptr && !(file.Write(text.data(), text.size()) && file.Commit())) {
     rc = API_LOCAL_FILE;
-    step = "Server_ProfileDownload: close";
-  }
-  if (step == nullptr && rename(temp.c_str(), local_file) != 0) {
-    rc = API_LOCAL_FILE;
-    step = "Server_ProfileDownload: rename";
+    step = "Server_ProfileDownload: write";
   }
   if (step != nullptr) {
     WriteErrLog(2, rc, step);
-    unlink(temp.c_str());
+    file.Discard();
     return rc;
   }
   return 0;

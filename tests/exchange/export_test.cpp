@@ -1,6 +1,10 @@
 // The export writers against a real calserver: the per-agenda loop with its
 // files, the delimited and activity formats and the vCalendar export.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <deque>
@@ -198,10 +202,34 @@ TEST_F(ExportTest, TheFileHasTheModeOfANewFileLessTheUmask) {
   ::umask(before);
 }
 
+// An access ACL (as the system stores it) that lets user 65534 read and
+// write: owner rw, that user rw, group r, mask rw, others nothing.
+std::string SampleAcl() {
+  std::string acl;
+  auto put = [&acl](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  put(2, 4);  // version
+  const uint32_t entries[][3] = {{0x01, 6, 0xffffffff}, {0x02, 6, 65534}, {0x04, 4, 0xffffffff},
+                                 {0x10, 6, 0xffffffff}, {0x20, 0, 0xffffffff}};
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return acl;
+}
+
+std::string AclOf(const std::string& path) {
+  char buffer[256];
+  const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", buffer, sizeof buffer);
+  return n < 0 ? std::string() : std::string(buffer, static_cast<size_t>(n));
+}
+
 // The chosen file is the one an open for writing reaches: an existing file
-// keeps its mode, a symbolic link is written through (it stays a link), a
-// file with another name keeps it, a file that cannot be written is refused
-// as it is, and any name the folder takes can be chosen.
+// keeps its mode, group and ACL, a symbolic link is written through (it
+// stays a link), a file with another name keeps it, a file that cannot be
+// written is refused as it is, and any name the folder takes can be chosen.
 TEST_F(ExportTest, TheChosenFileIsTheOneAnOpenForWritingReaches) {
   CreateEntry({kMarenId}, Local(2, 9, 0), 30, "Chosen file");
   const mode_t before = ::umask(022);
@@ -216,6 +244,7 @@ TEST_F(ExportTest, TheChosenFileIsTheOneAnOpenForWritingReaches) {
   };
   const std::string old = Path("old.csv"), link = Path("link.csv"), target = Path("target.csv");
   const std::string loose = Path("loose.csv"), twin = Path("twin.csv"), locked = Path("locked.csv");
+  const std::string grouped = Path("grouped.csv"), listed = Path("listed.csv");
   auto make = [](const std::string& p, mode_t mode) {
     std::ofstream(p) << "earlier text\n";
     ::chmod(p.c_str(), mode);
@@ -236,6 +265,25 @@ TEST_F(ExportTest, TheChosenFileIsTheOneAnOpenForWritingReaches) {
       {"255-byte name", [] {}, Path(longName.c_str()), Path(longName.c_str()), 0644, nullptr},
       {"read-only file", [&] { make(locked, 0440); }, locked, "", 0440,
        [&] { return ReadFile(locked) == "earlier text\n"; }},
+      {"file of group 100",
+       [&] {
+         make(grouped, 0660);
+         if (::geteuid() == 0) {
+           ASSERT_EQ(::chown(grouped.c_str(), static_cast<uid_t>(-1), 100), 0);
+         }
+       },
+       grouped, grouped, 0660,
+       [&] {
+         struct stat st;
+         return ::stat(grouped.c_str(), &st) == 0 && (::geteuid() != 0 || st.st_gid == 100);
+       }},
+      {"file with an ACL",
+       [&] {
+         make(listed, 0660);
+         const std::string acl = SampleAcl();
+         ASSERT_EQ(::setxattr(listed.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+       },
+       listed, listed, 0660, [&] { return AclOf(listed) == SampleAcl(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -269,6 +317,101 @@ TEST_F(ExportTest, TheChosenFileIsTheOneAnOpenForWritingReaches) {
   // No temporary file is left beside them.
   for (const std::string& name : Files()) EXPECT_NE(name[0], '.') << name;
   ::umask(before);
+}
+
+// A link another user left at the chosen name in a shared sticky folder is
+// followed only as the kernel's own open follows it: refused where the
+// system protects such links, else written through into the very file it
+// names, which is neither replaced nor moved.
+TEST_F(ExportTest, ALinkPlantedInASharedFolderIsFollowedOnlyAsTheKernelsOpenFollowsIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs to plant the link as another user";
+  CreateEntry({kMarenId}, Local(2, 9, 0), 30, "Planted");
+  const std::string shared = Path("shared"), secret = Path("secret.txt");
+  const std::string planted = shared + "/export.csv";
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  std::ofstream(secret) << "secret\n";
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(secret.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+  struct stat before;
+  ASSERT_EQ(::stat(secret.c_str(), &before), 0);
+  // Where the kernel's open of the name goes (fs.protected_symlinks).
+  const int probe = ::open(planted.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const bool followed = probe >= 0;
+  if (probe >= 0) ::close(probe);
+
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  Scripted<KDR_ExportDelComma> writer(db_.get());
+  writer.answers = {planted};
+  const uint32_t result = writer.Export(WeekStart(), WeekEnd(), agendas, true, false);
+  struct stat after;
+  ASSERT_EQ(::stat(secret.c_str(), &after), 0);
+  struct stat link;
+  ASSERT_EQ(::lstat(planted.c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  if (!followed) {
+    EXPECT_EQ(result, 2u);
+    EXPECT_EQ(writer.messages, std::vector<uint16_t>{22827});
+    EXPECT_EQ(ReadFile(secret), "secret\n");
+  } else {
+    EXPECT_EQ(result, 0u);
+    EXPECT_NE(ReadFile(secret).find("Planted"), std::string::npos);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(shared)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"export.csv"});
+}
+
+// An export past the process's file-size limit fails and is reported as a
+// write error; the chosen file is left as it was (an existing one with its
+// text, a new one not made) and no temporary file stays beside it.
+TEST_F(ExportTest, AnExportPastTheFileSizeLimitFailsAndLeavesTheFileAsItWas) {
+  for (int day = 0; day < 5; ++day)
+    CreateEntry({kMarenId}, Local(day, 9, 0), 30, "A title long enough to fill the file quickly");
+  const struct {
+    const char* what;
+    const char* before;  // nullptr: no file
+  } cases[] = {{"existing file", "earlier text\n"}, {"new file", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = Path("limited.csv");
+    if (c.before != nullptr) std::ofstream(file) << c.before;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      rlimit limit{512, 512};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+      try {
+        // A session of the child's own: the parent's is left alone.
+        db_.release();
+        db_.reset(new TestDatabase(profile_.get()));
+        SignOn();
+        KDR_GenPrefsDlog::LoadGenPrefs(db_.get());
+        KDR_ItemSet agendas;
+        agendas.Add(kMarenId);
+        Scripted<KDR_ExportDelComma> writer(db_.get());
+        writer.answers = {file};
+        const uint32_t result = writer.Export(WeekStart(), WeekEnd(), agendas, true, false);
+        _exit(result == 2 && writer.messages == std::vector<uint16_t>{22827} ? 0 : 1);
+      } catch (int) {
+        _exit(101);
+      }
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (c.before != nullptr) {
+      EXPECT_EQ(ReadFile(file), c.before);
+      EXPECT_EQ(Files(), std::vector<std::string>{"limited.csv"});
+      fs::remove(file);
+    } else {
+      EXPECT_TRUE(Files().empty());
+    }
+  }
 }
 
 TEST_F(ExportTest, TheRangeTakesTheEdgeEntriesOfItsDaysAndNoOthers) {

@@ -3,9 +3,13 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "lib/api/api_item.h"
@@ -233,6 +237,112 @@ TEST_F(TzTest, ProfileDownloadGivesTheModeOfTheOpen) {
         << "umask " << std::oct << c.umask << ", before " << c.existing;
   }
   umask(before);
+}
+
+// The copy goes into the file the open of the local name reaches: through a
+// symbolic link (which stays a link), into a file with other hard links
+// (which keep sharing it), and an existing file keeps its group; mode 1
+// adds the copy after what the file held.
+TEST_F(TzTest, ProfileDownloadWritesTheFileTheOpenReaches) {
+  const std::string dir = server_.dir() + "/reach";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const std::string target = dir + "/target.ini", name = dir + "/local.ini";
+  const std::string twin = dir + "/twin.ini";
+  auto isLink = [&] {
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  };
+  struct Case {
+    const char* what;
+    uint32_t open_mode;
+    std::function<void()> prepare;  // after target holds "[Kept]"
+    std::function<bool()> also;
+  };
+  const Case cases[] = {
+      {"link, mode 2", 2, [&] { ASSERT_EQ(symlink("target.ini", name.c_str()), 0); }, isLink},
+      {"link, mode 1", 1, [&] { ASSERT_EQ(symlink("target.ini", name.c_str()), 0); }, isLink},
+      {"hard link, mode 2", 2, [&] { ASSERT_EQ(link(target.c_str(), name.c_str()), 0); },
+       [&] { return ReadWholeFile(name) == ReadWholeFile(target); }},
+      {"group 100, mode 2", 2,
+       [&] {
+         ASSERT_EQ(rename(target.c_str(), name.c_str()), 0);
+         ASSERT_EQ(chmod(name.c_str(), 0660), 0);
+         if (geteuid() == 0) {
+           ASSERT_EQ(chown(name.c_str(), static_cast<uid_t>(-1), 100), 0);
+         }
+       },
+       [&] {
+         struct stat st;
+         return stat(name.c_str(), &st) == 0 && (st.st_mode & 0777) == 0660 &&
+                (geteuid() != 0 || st.st_gid == 100);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(name.c_str());
+    std::ofstream(target, std::ios::trunc) << "[Kept]\nk = v\n\n";
+    c.prepare();
+    ASSERT_EQ(Server_ProfileDownload(s_, c.open_mode, nullptr, SERVER_TZ_FILE, name.c_str()), 0u);
+    const std::string text = ReadWholeFile(name);
+    EXPECT_EQ(text.find("[Kept]") == 0, c.open_mode == 1) << text;
+    EXPECT_NE(text.find("[MET-1METDST]\n"), std::string::npos);
+    if (c.also) {
+      EXPECT_TRUE(c.also());
+    }
+  }
+}
+
+// Run as a user who may write the local file but not read it, or not make
+// a new file in its folder, the copy is written as that user's open writes
+// it: mode 1 keeps what the file held and adds the copy after it.
+TEST_F(TzTest, ProfileDownloadWritesAFileItMayNotReadOrNotReplace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs to run the download as another user";
+  const int nobody = 65534;
+  const std::string dir = server_.dir() + "/nobody";
+  const std::string file = dir + "/local.ini";
+  const struct {
+    const char* what;
+    uint32_t open_mode;
+    mode_t file_mode;
+    mode_t dir_mode;
+    bool kept;  // "[Kept]" still leads the file
+  } cases[] = {
+      {"write-only file, mode 1", 1, 0200, 0700, true},
+      {"write-only file, mode 2", 2, 0200, 0700, false},
+      {"folder not writable, mode 1", 1, 0600, 0500, true},
+      {"folder not writable, mode 2", 2, 0600, 0500, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mkdir(dir.c_str(), 0700);
+    chmod(dir.c_str(), 0700);
+    std::ofstream(file, std::ios::trunc) << "[Kept]\nk = v\n\n";
+    ASSERT_EQ(chown(file.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod(file.c_str(), c.file_mode), 0);
+    ASSERT_EQ(chown(dir.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chmod(dir.c_str(), c.dir_mode), 0);
+    // The server's directory lets the user through to the file.
+    ASSERT_EQ(chmod(server_.dir().c_str(), 0711), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // A session of the child's own, made before it becomes the user.
+      BA_PTR s = nullptr;
+      if (ConnectAndSignOn(&s, server_.Profile(), kMaren, kMarenPassword) != 0) _exit(100);
+      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(101);
+      const uint32_t rc =
+          Server_ProfileDownload(s, c.open_mode, nullptr, SERVER_TZ_FILE, file.c_str());
+      if (rc != 0) fprintf(stderr, "Server_ProfileDownload: 0x%X\n", rc);
+      _exit(rc == 0 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string text = ReadWholeFile(file);
+    EXPECT_EQ(text.find("[Kept]") == 0, c.kept) << text;
+    EXPECT_NE(text.find("[MET-1METDST]\n"), std::string::npos) << text;
+  }
+  chmod(dir.c_str(), 0700);
 }
 
 TEST(Tz, DownloadRefusesNamesAProfileCannotHoldAndQuotesValues) {
