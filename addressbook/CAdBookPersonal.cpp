@@ -86,6 +86,10 @@ Cardinal Attach(Arg* args, const Edge& edge) {
   return n;
 }
 
+// The frame of dates ends this many pixels above the spouse's label, which
+// stands at this per cent of the page's height.
+constexpr int kFrameAboveSpouse = 9;
+constexpr int kFrameShare = 52;
 // The least room between two date rows.
 constexpr int kRowGap = 4;
 constexpr Dimension kDateWidth = 158;
@@ -123,6 +127,34 @@ Widget NoteButton(Widget bar, const char* name, int icon, Dimension size, Pixel 
   return button;
 }
 
+// A tool bar takes the size of its tools from the start (otherwise it
+// would only when it is realized, after its form has placed the rows): the
+// tools side by side with the groups' spacing between them, the tallest
+// with the bar's margins above and below.
+void SizeBarToTools(Widget bar) {
+  WidgetList tools = nullptr;
+  Cardinal count = 0;
+  Dimension spacing = 0, margin = 0;
+  XtVaGetValues(bar, XmNchildren, &tools, XmNnumChildren, &count, xi::NgroupSpacing, &spacing,
+                xi::NverticalMargin, &margin, nullptr);
+  int width = 0, tallest = 0, group = 0;
+  bool first = true;
+  for (Cardinal i = 0; i < count; ++i) {
+    if (!XtIsManaged(tools[i])) continue;
+    Dimension w = 0, h = 0, border = 0;
+    int toolGroup = 0;
+    XtVaGetValues(tools[i], XmNwidth, &w, XmNheight, &h, XmNborderWidth, &border,
+                  xi::NtoolbarGroup, &toolGroup, nullptr);
+    if (!first && toolGroup != group) width += spacing;
+    first = false;
+    group = toolGroup;
+    width += w + 2 * border;
+    tallest = std::max(tallest, h + 2 * border);
+  }
+  XtVaSetValues(bar, XmNwidth, static_cast<Dimension>(std::max(width, 1)), XmNheight,
+                static_cast<Dimension>(std::max(tallest + 2 * margin, 1)), nullptr);
+}
+
 char* NameOf(VELAPI_AddressBookEntry& r, uint32_t which) {
   return which == KDR_AB_DATE1 ? r.personal.date1_info : r.personal.date2_info;
 }
@@ -150,16 +182,16 @@ void CAdBookPersonal::create(Widget parent) {
 
   Widget nickLabel = XtVaCreateManagedWidget("s_nickName", xmLabelWidgetClass, _w,
                                              XmNtopAttachment, XmATTACH_POSITION,
-                                             XmNtopPosition, 52, XmNleftAttachment,
+                                             XmNtopPosition, kFrameShare, XmNleftAttachment,
                                              XmATTACH_FORM, XmNleftOffset, 10, nullptr);
   Widget spouseLabel = XtVaCreateManagedWidget(
       "s_spouse", xmLabelWidgetClass, _w, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition,
-      52, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 36, nullptr);
+      kFrameShare, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 36, nullptr);
   Widget frame = XtVaCreateManagedWidget(
       "frame_importantDates", xmFrameWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM,
       XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-      XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, spouseLabel, XmNbottomOffset, 9,
-      nullptr);
+      XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, spouseLabel, XmNbottomOffset,
+      kFrameAboveSpouse, nullptr);
   XtVaCreateManagedWidget("s_importantDates", xmLabelWidgetClass, frame, XmNchildType,
                           XmFRAME_TITLE_CHILD, nullptr);
   Widget dates = XtVaCreateManagedWidget("form_importantDates", xmFormWidgetClass, frame,
@@ -187,11 +219,19 @@ void CAdBookPersonal::create(Widget parent) {
     m_dates[which] = new CDateControl(row.date);
     m_dates[which]->create(bar);
     m_dates[which]->SetUse1991Epoch(false);
-    XtVaSetValues(m_dates[which]->baseWidget(), XmNwidth, kDateWidth, XmNheight, kDateHeight,
-                  xi::NtoolbarGroup, 0, nullptr);
+    // 158 x 42, wider only where the fonts of the day need more for the
+    // date, its arrows and its calendar button.
+    Widget date = m_dates[which]->baseWidget();
+    XtWidgetGeometry wanted{};
+    XtQueryGeometry(date, nullptr, &wanted);
+    const Dimension width = (wanted.request_mode & CWWidth) != 0
+                                ? std::max(kDateWidth, wanted.width)
+                                : kDateWidth;
+    XtVaSetValues(date, XmNwidth, width, XmNheight, kDateHeight, xi::NtoolbarGroup, 0, nullptr);
     m_dates[which]->manage();
     m_add[which] = NoteButton(bar, row.add, kAddIcon, iconSize, background, icons);
     m_find[which] = NoteButton(bar, row.find, kFindIcon, iconSize, background, icons);
+    SizeBarToTools(bar);
     XtManageChild(bar);
 
     n = 0;
@@ -259,12 +299,30 @@ void CAdBookPersonal::create(Widget parent) {
   m_spouse->AddListener(this);
   m_noteText->AddListener(this);
   for (uint32_t which = 0; which < 4; ++which) SetButtons(which, false);
+  AskForDatesRoom(frame);
 }
 
-int CAdBookPersonal::HeightMissing() const {
-  if (m_dateForm == nullptr) return 0;
+void CAdBookPersonal::AskForDatesRoom(Widget frame) {
+  // The page asks for the height at which its four date rows stand apart
+  // in the fonts of the day: the rows' form that high, the frame around it,
+  // and the frame ending 9 pixels above the spouse's label at 52 per cent
+  // of the page. The owner may still give the page less (see
+  // HeightMissing).
+  Dimension shown = 0;
+  XtVaGetValues(m_dateForm, XmNheight, &shown, nullptr);
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(frame, nullptr, &wanted);
+  // The frame's title, shadows and margins around the rows' form.
+  const int around = wanted.height + 2 * wanted.border_width - shown;
+  const int page = ((DatesHeightNeeded() + around + kFrameAboveSpouse) * 100 + kFrameShare - 1) /
+                   kFrameShare;
   Dimension height = 0;
-  XtVaGetValues(m_dateForm, XmNheight, &height, nullptr);
+  XtVaGetValues(_w, XmNheight, &height, nullptr);
+  if (page > height) XtVaSetValues(_w, XmNheight, static_cast<Dimension>(page), nullptr);
+}
+
+int CAdBookPersonal::DatesHeightNeeded() const {
+  if (m_dateForm == nullptr) return 0;
   auto tall = [](Widget w) {
     if (w == nullptr) return 0;
     Dimension h = 0, border = 0;
@@ -302,9 +360,16 @@ int CAdBookPersonal::HeightMissing() const {
       if (rowAt(which, H).bottom + kRowGap > rowAt(which + 1, H).top) return false;
     return true;
   };
-  int needed = height;
-  while (!apart(needed) && needed < height + 2000) ++needed;
-  return needed - height;
+  int needed = 0;
+  while (!apart(needed) && needed < 4000) ++needed;
+  return needed;
+}
+
+int CAdBookPersonal::HeightMissing() const {
+  if (m_dateForm == nullptr) return 0;
+  Dimension height = 0;
+  XtVaGetValues(m_dateForm, XmNheight, &height, nullptr);
+  return std::max(0, DatesHeightNeeded() - height);
 }
 
 void CAdBookPersonal::ApplyMode() {

@@ -47,6 +47,9 @@ class CAdBookPersonal : public BxUIComponent, public KDR_ABPagePersonal, public 
 
  private:
   void SetButtons(uint32_t which, bool boxOn);
+  // The height the form of the date rows needs for them to stand apart.
+  int DatesHeightNeeded() const;
+  void AskForDatesRoom(Widget frame);
   static void AddCB(Widget, XtPointer, XtPointer);
   static void FindCB(Widget, XtPointer, XtPointer);
   static void ToggleCB(Widget, XtPointer, XtPointer);
