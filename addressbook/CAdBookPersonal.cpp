@@ -330,7 +330,7 @@ int CAdBookPersonal::DatesHeightNeeded() const {
     return static_cast<int>(h + 2 * border);
   };
   // Each row's top and bottom in a form `H` pixels high, as the form
-  // places its widgets (a position is `pos * H / 100`).
+  // places its widgets (a position is `pos * H / 100`, rounded).
   struct Span {
     int top, bottom;
   };
@@ -346,8 +346,8 @@ int CAdBookPersonal::DatesHeightNeeded() const {
       int top = 0;
       switch (edges[i].kind) {
         case Edge::kTopForm: top = edges[i].value; break;
-        case Edge::kTopPosition: top = edges[i].value * H / 100; break;
-        case Edge::kBottomPosition: top = edges[i].value * H / 100 - h; break;
+        case Edge::kTopPosition: top = (edges[i].value * H + 50) / 100; break;
+        case Edge::kBottomPosition: top = (edges[i].value * H + 50) / 100 - h; break;
         case Edge::kBottomForm: top = H - edges[i].value - h; break;
       }
       span.top = std::min(span.top, top);

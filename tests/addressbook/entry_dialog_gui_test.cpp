@@ -474,7 +474,8 @@ TEST_F(EntryDialogGui, TheWidgetsStandWhereTheLayoutPutsThem) {
   ASSERT_EQ(places.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(places[i], expected[i].place) << expected[i].name;
-  EXPECT_EQ(labelY, height * 8 / 100) << "of " << height;
+  // The form rounds a position to the nearest pixel.
+  EXPECT_EQ(labelY, (height * 8 + 50) / 100) << "of " << height;
   EXPECT_EQ(defaultButton, "btn_ok");
   EXPECT_EQ(cancelButton, "btn_cancel");
 }
