@@ -49,7 +49,8 @@ void CABInfoGeneral::create(Widget parent) {
   edit_name->manage();
   lbl_name = XtVaCreateWidget("lbl_name", xmLabelWidgetClass, _w, XmNalignment,
                               XmALIGNMENT_BEGINNING, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
-                              XmNtopWidget, s_name, XmNleftAttachment, XmATTACH_WIDGET,
+                              XmNtopWidget, s_name, XmNtopOffset, -6, XmNleftAttachment,
+                              XmATTACH_WIDGET,
                               XmNleftWidget, s_name, XmNleftOffset, 10, nullptr);
   s_numberEntries = XtVaCreateManagedWidget(
       "s_numberEntries", xmLabelWidgetClass, _w, XmNalignment, XmALIGNMENT_BEGINNING,

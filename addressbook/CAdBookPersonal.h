@@ -41,9 +41,15 @@ class CAdBookPersonal : public BxUIComponent, public KDR_ABPagePersonal, public 
   CTextField* GetNickName() const { return m_nickName; }
   CTextField* GetSpouse() const { return m_spouse; }
   CScrolledText* GetNoteText() const { return m_noteText; }
+  // How many pixels the form of the four date rows lacks in height for the
+  // rows to stand apart in the fonts of the day (0 when it has enough).
+  int HeightMissing() const;
 
  private:
   void SetButtons(uint32_t which, bool boxOn);
+  // The height the form of the date rows needs for them to stand apart.
+  int DatesHeightNeeded() const;
+  void AskForDatesRoom(Widget frame);
   static void AddCB(Widget, XtPointer, XtPointer);
   static void FindCB(Widget, XtPointer, XtPointer);
   static void ToggleCB(Widget, XtPointer, XtPointer);
@@ -55,6 +61,8 @@ class CAdBookPersonal : public BxUIComponent, public KDR_ABPagePersonal, public 
   };
   Row m_rows[4] = {};
   CDateControl* m_dates[4] = {};
+  Widget m_dateForm = nullptr;
+  Widget m_bars[4] = {};
   Widget m_toggles[4] = {};
   Widget m_add[4] = {};
   Widget m_find[4] = {};

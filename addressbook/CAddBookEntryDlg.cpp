@@ -26,6 +26,8 @@ namespace {
 
 constexpr uint16_t kModeWords[3] = {22325, 22324, 22326};  // Edit, New, View
 constexpr uint16_t kMsgEntryTitle = 22683;
+// The per cent of the Personal page's height that its frame of dates takes.
+constexpr int kDatesShare = 52;
 
 constexpr uint16_t kHelp[3][4] = {
     {10301, 10302, 10303, 10304},  // Edit
@@ -123,6 +125,19 @@ void CAddBookEntryDlg::OnBeforePopup() {
     widened = true;
   }
   if (widened) GetGeneral()->FitChoosers();
+  // Taller where the fonts of the day need it, so that the Personal page's
+  // four date rows stand apart. The page's frame of dates ends at 52 per
+  // cent of the page, so the rows' form gains 52 per cent of each
+  // heightening.
+  for (int pass = 0; pass < 3; ++pass) {
+    const int missing = GetPersonal()->HeightMissing();
+    if (missing <= 0) break;
+    Dimension height = 0;
+    XtVaGetValues(m_shell, XmNheight, &height, nullptr);
+    XtVaSetValues(m_shell, XmNheight,
+                  static_cast<Dimension>(height + (missing * 100 + kDatesShare - 1) / kDatesShare),
+                  nullptr);
+  }
   XmProcessTraversal(GetFirstName()->GetTextWidget(), XmTRAVERSE_CURRENT);
 }
 

@@ -19,6 +19,7 @@
 
 namespace {
 constexpr uint16_t kHelpTopic = 10262;
+constexpr Dimension kSideButtonWidth = 100;
 }  // namespace
 
 // --- A condition row ----------------------------------------------------------------------------
@@ -120,11 +121,10 @@ CAddrBookFilter::~CAddrBookFilter() {
 
 void CAddrBookFilter::create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));
-  // The shell follows the form as rows come; the form never gets smaller
-  // than the More and Fewer buttons over the bottom row.
+  // The shell follows the form as rows come and go: the form takes the
+  // size its rows and buttons ask for, larger or smaller.
   XtVaSetValues(parent, XmNallowShellResize, True, nullptr);
-  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNheight, 130, XmNresizePolicy,
-                            XmRESIZE_GROW,
+  m_form = XtVaCreateWidget(_name, xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_ANY,
                             XmNautoUnmanage, False, XmNdialogStyle,
                             XmDIALOG_FULL_APPLICATION_MODAL, XmNnoResize, True, XmNfractionBase,
                             100, nullptr);
@@ -132,9 +132,10 @@ void CAddrBookFilter::create(Widget parent) {
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, HelpCB, this);
   auto button = [&](const char* name) {
-    return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, m_form, XmNwidth, 100,
-                                   XmNheight, 30, XmNrecomputeSize, False, XmNnavigationType,
-                                   XmTAB_GROUP, XmNmultiClick, XmMULTICLICK_DISCARD, nullptr);
+    return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, m_form, XmNwidth,
+                                   kSideButtonWidth, XmNheight, 30, XmNrecomputeSize, False,
+                                   XmNnavigationType, XmTAB_GROUP, XmNmultiClick,
+                                   XmMULTICLICK_DISCARD, nullptr);
   };
   btn_more = button("btn_more");
   XtVaSetValues(btn_more, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5, XmNrightAttachment,
@@ -166,6 +167,10 @@ void CAddrBookFilter::create(Widget parent) {
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);
   XtAddCallback(btn_help, XmNactivateCallback, HelpCB, this);
   XtVaSetValues(m_form, XmNdefaultButton, btn_ok, XmNcancelButton, btn_cancel, nullptr);
+  // Naming a default button gives every push button of the form room for
+  // the default ring, which widens them; More and Fewer stand alone and
+  // keep their own width.
+  for (Widget w : {btn_more, btn_fewer}) XtVaSetValues(w, XmNwidth, kSideButtonWidth, nullptr);
 }
 
 uint16_t CAddrBookFilter::AddRow() {

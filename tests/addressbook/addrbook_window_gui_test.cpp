@@ -1210,7 +1210,8 @@ TEST_F(AddrBookWindowGui, TheDetailsPaneNameRowsStandWhereTheLayoutPutsThem) {
   Position labelY = 0;
   XtVaGetValues(form, XmNheight, &height, nullptr);
   XtVaGetValues(XtNameToWidget(form, "s_lastName"), XmNy, &labelY, nullptr);
-  EXPECT_EQ(labelY, height * 9 / 100) << "of " << height;
+  // The form rounds a position to the nearest pixel.
+  EXPECT_EQ(labelY, (height * 9 + 50) / 100) << "of " << height;
   // The two rows do not overlap.
   Position firstY = 0, lastY = 0;
   Dimension firstHeight = 0;

@@ -99,6 +99,8 @@ const std::vector<std::pair<const char*, const char*>> kInfoPlaces = {
     {"tabStack1.tab_general.s_name", "top form +15, left form +10, right none +0, bottom none +0"},
     {"tabStack1.tab_general.edit_name",
      "top opposite widget s_name +-6, left widget s_name +10, right none +0, bottom none +0"},
+    {"tabStack1.tab_general.lbl_name",
+     "top opposite widget s_name +-6, left widget s_name +10, right none +0, bottom none +0"},
     {"tabStack1.tab_general.s_numberEntries",
      "top widget s_name +50, left opposite widget s_name +0, right none +0, bottom none +0"},
     {"tabStack1.tab_general.num_entries",

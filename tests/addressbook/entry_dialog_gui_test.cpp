@@ -9,6 +9,7 @@
 #include "tests/addressbook/ab_gui_support.h"
 #include "tests/platform/guisupport/form_place.h"
 #include "tests/platform/guisupport/label_text.h"
+#include "tests/platform/guisupport/layout_guard.h"
 #include "tests/views/motif/window_fixture.h"
 
 #include <X11/IntrinsicP.h>
@@ -36,6 +37,8 @@
 #include "controls/CU32ComboBox.h"
 #include "foundation/CMotifProfile.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "platform/epak/epak.h"
+#include "ui/CApplicationBase.h"
 #include "lib/api/api_abentry.h"
 #include "lib/api/api_abook.h"
 #include "lib/api/api_connect.h"
@@ -471,9 +474,151 @@ TEST_F(EntryDialogGui, TheWidgetsStandWhereTheLayoutPutsThem) {
   ASSERT_EQ(places.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(places[i], expected[i].place) << expected[i].name;
-  EXPECT_EQ(labelY, height * 8 / 100) << "of " << height;
+  // The form rounds a position to the nearest pixel.
+  EXPECT_EQ(labelY, (height * 8 + 50) / 100) << "of " << height;
   EXPECT_EQ(defaultButton, "btn_ok");
   EXPECT_EQ(cancelButton, "btn_cancel");
+}
+
+// The Personal page's four date rows where its layout puts them: each a
+// tool bar holding the date control (158 x 42) and the Add Note and Find
+// Note icon buttons of the small icon-button size with their pictures, the
+// bars 5 pixels from the top, at 26 and 67 per cent and 15 from the bottom,
+// the toggles and the date names beside them. Shown in the dialog, no two
+// rows lie over one another and nothing on the page is cut.
+TEST_F(EntryDialogGui, ThePersonalPagesDateRowsAreToolBarsAtTheirPlaces) {
+  VELAPI_AddressBookEntry entry;
+  ::ABEntryClear(&entry);
+  entry.xAddressBookId = bookId_;
+  entry.xItemId = kMaren;
+  entry.personal.birthday = {2, 0, 1970};
+  entry.personal.anniversary = {14, 5, 1995};
+  entry.personal.date1 = {3, 2, 1950};
+  entry.personal.date2 = {1, 8, 2001};
+  std::snprintf(entry.personal.date1_info, sizeof entry.personal.date1_info, "Graduation");
+  std::snprintf(entry.personal.date2_info, sizeof entry.personal.date2_info, "First day");
+  struct Expected {
+    const char* name;
+    const char* place;
+  };
+  const std::vector<Expected> expected = {
+      {"tb_birthday", "top form +5, left none +0, right form +10, bottom none +0"},
+      {"btn_birthday", "top form +13, left form +5, right none +0, bottom none +0"},
+      {"tb_anniversary", "top position 26 +0, left none +0, right form +10, bottom none +0"},
+      {"btn_anniversary", "top position 29 +0, left form +5, right none +0, bottom none +0"},
+      {"tb_extra1", "top none +0, left none +0, right form +10, bottom position 67 +0"},
+      {"btn_extraDate1", "top none +0, left form +5, right none +0, bottom position 67 +0"},
+      {"edit_extraDate1",
+       "top none +0, left widget btn_extraDate1 +0, right widget tb_extra1 +6, bottom position 67 "
+       "+0"},
+      {"tb_extra2", "top none +0, left none +0, right form +10, bottom form +15"},
+      {"btn_extraDate2", "top none +0, left form +5, right none +0, bottom form +17"},
+      {"edit_extraDate2",
+       "top none +0, left widget btn_extraDate2 +0, right widget tb_extra2 +6, bottom form +16"},
+  };
+  const char* const bars[4] = {"tb_birthday", "tb_anniversary", "tb_extra1", "tb_extra2"};
+  const char* const dates[4] = {"date_birthday", "date_anniversary", "date_extra1",
+                                "date_extra2"};
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Meets(const Box& o) const {
+      return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
+  };
+  auto boxOf = [](Widget w) {
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0, border = 0;
+    XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, XmNborderWidth,
+                  &border, nullptr);
+    return Box{x, y, width + 2 * border, height + 2 * border};
+  };
+  std::vector<std::string> places, classes, sizes, faults;
+  std::vector<std::string> rowsMeeting;
+  int fraction = 0;
+  bool pictures = true;
+  UiScript look({
+      [&] { return Up(); },
+      [&] {
+        CAddBookEntryDlg* d = Current();
+        if (!ClickTab(d->GetTabStack(), d->GetPersonal()->baseWidget())) return false;
+        return qv::Settle();
+      },
+      [&] {
+        CAdBookPersonal* p = Current()->GetPersonal();
+        Widget form = XtNameToWidget(p->baseWidget(), "*form_importantDates");
+        EXPECT_NE(form, nullptr);
+        if (form == nullptr) return true;
+        XtVaGetValues(form, XmNfractionBase, &fraction, nullptr);
+        for (const Expected& e : expected) {
+          Widget w = XtNameToWidget(form, e.name);
+          places.push_back(w != nullptr ? qv::ReadFormPlace(w).Text() : "(none)");
+        }
+        Dimension small = 26;
+        if (CApplicationBase* app = CApplicationBase::GetApplication())
+          small = app->GetSmallIconButtonSize();
+        std::vector<Box> rows[4];
+        for (uint32_t which = 0; which < 4; ++which) {
+          Widget bar = XtNameToWidget(form, bars[which]);
+          classes.push_back(bar != nullptr && XtClass(bar) == xiToolbarWidgetClass
+                                ? "tool bar"
+                                : "not a tool bar");
+          Widget date = p->GetDateControl(which)->baseWidget();
+          Dimension dw = 0, dh = 0;
+          XtVaGetValues(date, XmNwidth, &dw, XmNheight, &dh, nullptr);
+          sizes.push_back(std::string(XtName(XtParent(date))) + " " + XtName(date) + " " +
+                          std::to_string(dw) + "x" + std::to_string(dh));
+          for (Widget b : {p->GetAddButton(which), p->GetFindButton(which)}) {
+            Dimension bw = 0, bh = 0;
+            Boolean recompute = True;
+            Pixmap picture = XmUNSPECIFIED_PIXMAP;
+            XtVaGetValues(b, XmNwidth, &bw, XmNheight, &bh, XmNrecomputeSize, &recompute,
+                          XmNpixmap, &picture, nullptr);
+            classes.push_back(std::string(XtName(b)) + " in " + XtName(XtParent(b)) +
+                              (XtClass(b) == xiIconButtonWidgetClass ? " icon button" : " other"));
+            EXPECT_EQ(bw, small) << XtName(b);
+            EXPECT_EQ(bh, small) << XtName(b);
+            EXPECT_FALSE(recompute) << XtName(b);
+            if (picture == XmUNSPECIFIED_PIXMAP || picture == 0) pictures = false;
+          }
+          rows[which].push_back(boxOf(bar));
+          rows[which].push_back(boxOf(p->GetToggle(which)));
+          if (which >= KDR_AB_DATE1)
+            rows[which].push_back(boxOf(p->GetDateName(which)->baseWidget()));
+        }
+        for (uint32_t a = 0; a < 4; ++a)
+          for (uint32_t b = a + 1; b < 4; ++b)
+            for (const Box& one : rows[a])
+              for (const Box& other : rows[b])
+                if (one.Meets(other))
+                  rowsMeeting.push_back(std::string(bars[a]) + " meets " + bars[b]);
+        faults = qv::LayoutFaults(Current()->GetShell());
+        Picture("abentry-personal-dates");
+        return uidata::ClickWidget(Current()->GetCancelButton());
+      },
+  });
+  EXPECT_FALSE(CAddBookEntryDlg::Run(shell(), KDR_AB_MODE_NEW, entry, book_));
+  ASSERT_TRUE(look.Finished()) << look.Done();
+  EXPECT_EQ(fraction, 100);
+  ASSERT_EQ(places.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(places[i], expected[i].place) << expected[i].name;
+  const std::vector<std::string> expectedClasses = {
+      "tool bar",     "btn_addBirthday in tb_birthday icon button",
+      "btn_findBirthday in tb_birthday icon button",
+      "tool bar",     "btn_addAnniversary in tb_anniversary icon button",
+      "btn_findAnniversary in tb_anniversary icon button",
+      "tool bar",     "btn_addExtra1 in tb_extra1 icon button",
+      "btn_findExtra1 in tb_extra1 icon button",
+      "tool bar",     "btn_addExtra2 in tb_extra2 icon button",
+      "btn_findExtra2 in tb_extra2 icon button"};
+  EXPECT_EQ(classes, expectedClasses);
+  std::vector<std::string> expectedSizes;
+  for (uint32_t which = 0; which < 4; ++which)
+    expectedSizes.push_back(std::string(bars[which]) + " " + dates[which] + " 158x42");
+  EXPECT_EQ(sizes, expectedSizes);
+  EXPECT_TRUE(pictures) << "every Add Note and Find Note button shows its icon";
+  EXPECT_TRUE(rowsMeeting.empty()) << ::testing::PrintToString(rowsMeeting);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 }  // namespace
