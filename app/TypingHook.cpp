@@ -97,6 +97,16 @@ void TypingHook(Widget w, XtPointer, String action, XEvent* event, String*, Card
                               : XmTextGetSelectionPosition(w, &left, &right);
   if (!selected || left >= right)
     left = right = field ? XmTextFieldGetInsertionPosition(w) : XmTextGetInsertionPosition(w);
+  // The key's text goes in whole or not at all, as the field's own typing
+  // keeps its maximum length.
+  int limit = 0;
+  Boolean bell = True;
+  XtVaGetValues(w, XmNmaxLength, &limit, XmNverifyBell, &bell, nullptr);
+  const XmTextPosition last = field ? XmTextFieldGetLastPosition(w) : XmTextGetLastPosition(w);
+  if (static_cast<long>(last - (right - left)) + static_cast<long>(text.size()) > limit) {
+    if (bell) XBell(XtDisplay(w), 0);
+    return;
+  }
   char* value = const_cast<char*>(text.c_str());
   const XmTextPosition after = left + static_cast<XmTextPosition>(text.size());
   if (field) {

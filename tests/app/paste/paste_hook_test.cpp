@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/PasteHook.h"
+#include "app/TypingHook.h"
 #include "app/TypedControlFilter.h"
 #include "tests/app/paste/foreign_owner.h"
 
@@ -216,6 +217,57 @@ TEST_F(PasteHookTest, TypedControlCharactersAreNotInserted) {
     EXPECT_EQ(TextOf(w), c.expected);
     XtDestroyWidget(w);
   }
+}
+
+// The euro key, which Latin-1 lacks, typed into fields of 5 characters:
+// its text "EUR" goes in where it fits whole, and nothing where it does
+// not, as the field's own typing keeps the limit; over a selection it
+// takes the selection's room.
+TEST_F(PasteHookTest, ATypedKeysTextKeepsTheFieldsLimit) {
+  InstallTypingHook(app());
+  Display* d = XtDisplay(shell());
+  int low = 0, high = 0, per = 0;
+  XDisplayKeycodes(d, &low, &high);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
+  int spare = 0;
+  for (int code = high; code >= low && spare == 0; --code) {
+    bool empty = true;
+    for (int i = 0; i < per; ++i) empty = empty && map[(code - low) * per + i] == NoSymbol;
+    if (empty) spare = code;
+  }
+  XFree(map);
+  ASSERT_NE(spare, 0);
+  KeySym euro = XK_EuroSign;
+  XChangeKeyboardMapping(d, spare, 1, &euro, 1);
+  XSync(d, False);
+  qv::Settle();
+  const struct {
+    bool multiLine;
+    const char* before;
+    bool selectAll;
+    const char* expected;
+  } cases[] = {
+      {false, "ab", false, "abEUR"}, {false, "abc", false, "abc"}, {false, "abcde", true, "EUR"},
+      {true, "ab", false, "abEUR"},  {true, "abcd", false, "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.multiLine ? "multi-line " : "one line ") + c.before);
+    Widget w = c.multiLine ? MultiLine(5) : Field(5);
+    SetText(w, c.before);
+    if (c.selectAll) {
+      if (XmIsTextField(w))
+        XmTextFieldSetSelection(w, 0, XmTextFieldGetLastPosition(w), CurrentTime);
+      else
+        XmTextSetSelection(w, 0, XmTextGetLastPosition(w), CurrentTime);
+    }
+    qv::SendKey(w, XK_EuroSign);
+    qv::Settle();
+    EXPECT_EQ(TextOf(w), c.expected);
+    XtDestroyWidget(w);
+  }
+  KeySym none = NoSymbol;
+  XChangeKeyboardMapping(d, spare, 1, &none, 1);
+  XSync(d, False);
 }
 
 TEST(TypedControlText, OnlyTabAndLineEndOfAMultiLineTextPass) {
