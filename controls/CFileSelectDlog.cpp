@@ -45,7 +45,7 @@ void CancelCB(Widget, XtPointer client, XtPointer) {
 void NoMatchCB(Widget, XtPointer, XtPointer) {}
 
 bool RunDialog(Widget parent, int kind, const std::string& directory, const std::string& file,
-               KDR_String& path, const char* mask, bool mustMatch) {
+               KDR_String& path, const char* mask, bool mustMatch, int flags) {
   RunState state;
   Arg args[8];
   Cardinal n = 0;
@@ -85,7 +85,8 @@ bool RunDialog(Widget parent, int kind, const std::string& directory, const std:
   XtUnmanageChild(dialog);
   XtPopdown(shell);
   XtDestroyWidget(shell);
-  if (state.result != kConfirmed || state.path.empty()) return false;
+  if (state.result != kConfirmed) return false;
+  if (state.path.empty() && (flags & CFileSelectDlog::kAnswerEmpty) == 0) return false;
   path = state.path.c_str();
   return true;
 }
@@ -114,7 +115,7 @@ void Split(const KDR_String& start, std::string& directory, std::string& file) {
 }  // namespace
 
 bool CFileSelectDlog::Run(Widget parent, int kind, const KDR_String& start, KDR_String& path,
-                          const char* mask, bool mustMatch) {
+                          const char* mask, bool mustMatch, int flags) {
   std::string directory, file;
   KDR_String from = start;
   from.Trim();
@@ -124,13 +125,13 @@ bool CFileSelectDlog::Run(Widget parent, int kind, const KDR_String& start, KDR_
     Split(from, directory, file);
   }
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  return RunDialog(parent, kind, directory, file, path, mask, mustMatch);
+  return RunDialog(parent, kind, directory, file, path, mask, mustMatch, flags);
 }
 
 bool CFileSelectDlog::RunWithFile(Widget parent, int kind, KDR_String& path,
-                                  const KDR_String& initial, int) {
+                                  const KDR_String& initial, int flags) {
   std::string directory, file;
   Split(initial, directory, file);
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  return RunDialog(parent, kind, directory, file, path, "*", false);
+  return RunDialog(parent, kind, directory, file, path, "*", false, flags);
 }

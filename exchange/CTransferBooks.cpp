@@ -184,9 +184,11 @@ bool CImport::AskImportFile(Widget parent, KDR_String& fileName) {
   KDR_String start;
   for (;;) {
     KDR_String path;
-    if (!CFileSelectDlog::Run(parent, CFileSelectDlog::kOpenFile, start, path, "*", false))
+    // An emptied name comes back to be refused; only Cancel ends the question.
+    if (!CFileSelectDlog::Run(parent, CFileSelectDlog::kOpenFile, start, path, "*", false,
+                              CFileSelectDlog::kAnswerEmpty))
       return false;
-    start = path;
+    if (path.GetLength() != 0) start = path;
     const char* p = path.GetBuffer();
     const CFile file(p);
     struct stat st;

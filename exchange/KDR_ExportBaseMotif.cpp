@@ -24,7 +24,9 @@ bool KDR_ExportBase::AskFileName(const KDR_String& directory, const KDR_String& 
   initial += suggested.GetLength() != 0 ? suggested : KDR_String().LoadString(3560);
   for (;;) {
     KDR_String answer;
-    if (!CFileSelectDlog::RunWithFile(parent, CFileSelectDlog::kSaveFile, answer, initial, 0))
+    // An emptied name comes back to be refused; only Cancel ends the question.
+    if (!CFileSelectDlog::RunWithFile(parent, CFileSelectDlog::kSaveFile, answer, initial,
+                                      CFileSelectDlog::kAnswerEmpty))
       return false;
     if (parent != nullptr) XSync(XtDisplay(parent), False);
     switch (CheckPath(answer)) {
@@ -50,6 +52,6 @@ bool KDR_ExportBase::AskFileName(const KDR_String& directory, const KDR_String& 
         break;
       }
     }
-    initial = answer;
+    if (answer.GetLength() != 0) initial = answer;
   }
 }

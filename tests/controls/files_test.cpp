@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "controls/C3stageToggleButton.h"
@@ -217,6 +218,134 @@ TEST_F(ControlsTest, FileDialogStartsInTheFolderOfItsStart) {
     EXPECT_EQ(ok.directory, c.listed);
     EXPECT_EQ(ok.offered, c.offered);
     EXPECT_EQ(std::string(path.GetBuffer()), folder + "/minutes.txt");
+  }
+  rmdir(dir);
+}
+
+// Steps run one after another from time-outs inside the dialog's own loop;
+// a step answers true when done, false to be asked again.
+struct DialogSteps {
+  std::vector<std::function<bool()>> steps;
+  size_t next = 0;
+  int tries = 0;
+  // A step that never ends (a fault) cancels the dialog, so that the case
+  // fails rather than waits without end.
+  std::function<void()> giveUp;
+  static void Tick(XtPointer client, XtIntervalId*) {
+    auto* self = static_cast<DialogSteps*>(client);
+    if (self->next < self->steps.size() && self->steps[self->next]()) {
+      ++self->next;
+      self->tries = 0;
+    } else if (++self->tries > 12000 && self->giveUp) {
+      self->timer = 0;
+      self->giveUp();
+      return;
+    }
+    self->timer = 0;
+    if (self->next < self->steps.size())
+      self->timer = XtAppAddTimeOut(qv::TestAppContext(), 50, Tick, client);
+  }
+  void Start() { timer = XtAppAddTimeOut(qv::TestAppContext(), 50, Tick, this); }
+  ~DialogSteps() {
+    if (timer != 0) XtRemoveTimeOut(timer);
+  }
+  XtIntervalId timer = 0;
+};
+
+// The file dialog answers what the user did: asked to, OK answers the text
+// as it stands, an emptied one too (the caller tells the user what is
+// wrong and asks again), and only Cancel and the window manager's close
+// answer false; not asked, an emptied OK answers as Cancel does. Each in
+// both path modes: the selection text as a full path, and as a name
+// relative to the listed folder (the program's own resources).
+TEST_F(ControlsTest, FileDialogAnswersFalseOnlyWhenCancelledOrClosed) {
+  Show(form());
+  char dir[] = "/tmp/qvokXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string folder = dir;
+  enum Action { kEmptyThenOk, kCancel, kWindowClose };
+  const int kEmpty = CFileSelectDlog::kAnswerEmpty;
+  const struct Case {
+    const char* name;
+    Action action;
+    int flags;
+    bool answer;
+  } cases[] = {
+      {"emptied, then OK", kEmptyThenOk, kEmpty, true},
+      {"Cancel", kCancel, kEmpty, false},
+      {"closed by the window manager", kWindowClose, kEmpty, false},
+      {"emptied, then OK, not asked to answer it", kEmptyThenOk, 0, false},
+  };
+  for (const char* mode : {"XmPATH_MODE_FULL", "XmPATH_MODE_RELATIVE"}) {
+    qv::AddResourceLines({std::string("*fileSelection.pathMode: ") + mode});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mode) + ": " + c.name);
+      Widget dialog = nullptr;
+      std::string emptied = "(not seen)";
+      DialogSteps user;
+      user.steps = {
+          [&] {
+            dialog = BxFindWidget(shell(), "fileSelection");
+            return dialog != nullptr && qv::ShowAndWait(dialog);
+          },
+          [&] {
+            Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
+            if (c.action == kCancel) {
+              Widget cancel = XmFileSelectionBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON);
+              Position x = 0, y = 0;
+              XtVaGetValues(cancel, XmNx, &x, XmNy, &y, nullptr);
+              return qv::ClickAt(XtParent(cancel), x + 8, y + 8);
+            }
+            if (c.action == kWindowClose) {
+              // What a window manager sends for its close button.
+              Widget shellW = XtParent(dialog);
+              XEvent e = {};
+              e.xclient.type = ClientMessage;
+              e.xclient.window = XtWindow(shellW);
+              e.xclient.message_type = XInternAtom(XtDisplay(shellW), "WM_PROTOCOLS", False);
+              e.xclient.format = 32;
+              e.xclient.data.l[0] =
+                  static_cast<long>(XInternAtom(XtDisplay(shellW), "WM_DELETE_WINDOW", False));
+              e.xclient.data.l[1] = CurrentTime;
+              XSendEvent(XtDisplay(shellW), XtWindow(shellW), False, NoEventMask, &e);
+              XFlush(XtDisplay(shellW));
+              return true;
+            }
+            // The name offered, selected whole and erased with the keyboard.
+            Dimension width = 0, height = 0;
+            XtVaGetValues(text, XmNwidth, &width, XmNheight, &height, nullptr);
+            if (!qv::ClickAt(text, width / 2, height / 2)) return false;
+            return qv::Xdotool({"key", "ctrl+slash", "BackSpace"});
+          },
+      };
+      if (c.action == kEmptyThenOk) user.steps.push_back([&] {
+            Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
+            emptied = Text(text);
+            if (!emptied.empty()) return false;
+            Widget ok = XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
+            Position x = 0, y = 0;
+            XtVaGetValues(ok, XmNx, &x, XmNy, &y, nullptr);
+            return qv::ClickAt(XtParent(ok), x + 8, y + 8);
+          });
+      user.giveUp = [&] {
+        if (dialog == nullptr) return;
+        XmFileSelectionBoxCallbackStruct cbs = {};
+        cbs.reason = XmCR_CANCEL;
+        XtCallCallbacks(dialog, XmNcancelCallback, &cbs);
+      };
+      user.Start();
+      KDR_String path("(untouched)");
+      bool answer = CFileSelectDlog::Run(shell(), CFileSelectDlog::kOpenFile,
+                                         KDR_String((folder + "/report.vcs").c_str()), path, "*",
+                                         false, c.flags);
+      EXPECT_EQ(user.next, user.steps.size());
+      EXPECT_EQ(answer, c.answer);
+      if (c.action == kEmptyThenOk) {
+        EXPECT_EQ(emptied, "");
+      }
+      EXPECT_STREQ(path.GetBuffer(), c.answer ? "" : "(untouched)");
+      EXPECT_EQ(BxFindWidget(shell(), "fileSelection"), nullptr);
+    }
   }
   rmdir(dir);
 }

@@ -40,6 +40,7 @@
 #include "platform/bx/bx.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/platform/guisupport/label_text.h"
+#include "tests/platform/guisupport/motif_fields.h"
 #include "ui/CTransferServices.h"
 #include "ui/CWindowCore.h"
 #include "tests/ui/uidata_fixture.h"
@@ -416,6 +417,168 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
   EXPECT_TRUE(ShownFileDialogs(shell()).empty());
   XtDestroyWidget(window);
   std::string cmd = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// Erases the file dialog's name with the keyboard (all of it selected,
+// then BackSpace) and types `name` in its place.
+bool TypeFileName(Widget dialog, const std::string& name) {
+  Widget text = XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT);
+  Dimension width = 0, height = 0;
+  XtVaGetValues(text, XmNwidth, &width, XmNheight, &height, nullptr);
+  if (!qv::ClickAt(text, width / 2, height / 2)) return false;
+  if (!qv::Xdotool({"key", "ctrl+slash", "BackSpace"})) return false;
+  return name.empty() || qv::Xdotool({"type", "--delay", "30", name});
+}
+
+// Presses OK once the dialog's name reads `name`.
+bool ConfirmFileName(Widget dialog, const std::string& name) {
+  if (qv::FieldText(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT)) != name) return false;
+  Widget ok = XmFileSelectionBoxGetChild(dialog, XmDIALOG_OK_BUTTON);
+  Position x = 0, y = 0;
+  XtVaGetValues(ok, XmNx, &x, XmNy, &y, nullptr);
+  return qv::ClickAt(XtParent(ok), x + 8, y + 8);
+}
+
+const char kBadPath[] = "Specified path is bad. Enter a valid path.";
+
+// OK on an emptied name in the import's file dialog says the path is bad
+// and asks again, in one dialog; the name then typed is taken.
+TEST_F(TransferWindows, TheImportFileDialogRefusesAnEmptyNameAndAsksAgain) {
+  char folder[] = "/tmp/qvemiXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/agenda.vcs";
+  std::ofstream(file) << "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n";
+  std::vector<size_t> dialogsShown, dialogsUnderBox;
+  std::vector<std::string> seen;
+  Widget dialog = nullptr;
+  auto shownDialog = [&] {
+    std::vector<Widget> shown = ShownFileDialogs(shell());
+    if (shown.empty()) return false;
+    qv::Settle();
+    dialogsShown.push_back(ShownFileDialogs(shell()).size());
+    dialog = shown.back();
+    return true;
+  };
+  UiScript user({
+      [&] { return shownDialog() && TypeFileName(dialog, ""); },
+      [&] { return ConfirmFileName(dialog, ""); },
+      [&] {
+        Widget form = uidata::FindShownAlert();
+        if (form == nullptr) return false;
+        qv::Settle();
+        dialogsUnderBox.push_back(ShownFileDialogs(shell()).size());
+        qv::SaveScreenshot(None, "transfer-import-empty-name");
+        seen.push_back(uidata::ReadAlert(form).message);
+        return uidata::ClickWidget(uidata::AlertButton(form, 1));
+      },
+      [&] { return shownDialog() && TypeFileName(dialog, file); },
+      [&] { return ConfirmFileName(dialog, file); },
+  });
+  AskedFile asked;
+  asked.parent = shell();
+  Widget window = XtVaCreatePopupShell("menu", topLevelShellWidgetClass, shell(), nullptr);
+  Widget ask = XmCreatePushButton(window, const_cast<char*>("importData"), nullptr, 0);
+  XtAddCallback(ask, XmNactivateCallback, AskedFile::Activated, &asked);
+  XtManageChild(ask);
+  ASSERT_TRUE(qv::ShowAndWait(ask));
+  ASSERT_TRUE(uidata::ClickWidget(ask));
+  ASSERT_TRUE(qv::WaitUntil([&] { return asked.done; }, 15 * 60 * 1000));
+  qv::Settle();
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_TRUE(asked.answer);
+  EXPECT_STREQ(asked.chosen.GetBuffer(), file.c_str());
+  EXPECT_EQ(seen, std::vector<std::string>{kBadPath});
+  EXPECT_EQ(dialogsShown, (std::vector<size_t>{1, 1}));
+  EXPECT_EQ(dialogsUnderBox, std::vector<size_t>{0});
+  EXPECT_TRUE(ShownFileDialogs(shell()).empty());
+  XtDestroyWidget(window);
+  std::string cmd = "rm -rf '" + std::string(folder) + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// The export's file dialog likewise: OK on an emptied name says the path
+// is bad and asks again, in one dialog; the name then typed is written.
+TEST_F(TransferWindows, TheExportFileDialogRefusesAnEmptyNameAndAsksAgain) {
+  char folder[] = "/tmp/qvemeXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/agenda.csv";
+  CExport* book = nullptr;
+  Widget dialog = nullptr;
+  // The export asks over the active shell: the export dialog's.
+  auto shownDialogs = [&] {
+    std::vector<Widget> shown;
+    std::vector<Widget> roots = {shell(), CWindowCore::GetActiveShell()};
+    if (book != nullptr) roots.push_back(book->GetShell());
+    std::sort(roots.begin(), roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    for (Widget root : roots) {
+      std::vector<Widget> more = ShownFileDialogs(root);
+      shown.insert(shown.end(), more.begin(), more.end());
+    }
+    return shown;
+  };
+  std::vector<size_t> dialogsShown, dialogsUnderBox;
+  auto shownDialog = [&] {
+    if (shownDialogs().empty()) return false;
+    qv::Settle();
+    std::vector<Widget> shown = shownDialogs();
+    dialogsShown.push_back(shown.size());
+    dialog = shown.empty() ? nullptr : shown.back();
+    return dialog != nullptr;
+  };
+  std::vector<std::string> boxes;
+  UiScript user({
+      [&] {
+        CTransferDialog* kinds = Last<CTransferDialog>();
+        if (kinds == nullptr || !Viewable(kinds->baseWidget())) return false;
+        kinds->GetKindList()->SelectRow(3);  // "Comma Delimited Text File for Agendas"
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] {
+        book = Last<CExport>();
+        return book != nullptr && Viewable(book->GetForm()) && qv::Settle() &&
+               uidata::ClickWidget(book->GetCalendar()->Range().btn_AllEntries);
+      },
+      [&] {
+        if (!XmToggleButtonGetState(book->GetCalendar()->Range().btn_AllEntries)) return false;
+        return uidata::ClickWidget(book->OkButton());
+      },
+      [&] { return shownDialog() && TypeFileName(dialog, ""); },
+      [&] { return ConfirmFileName(dialog, ""); },
+      [&] {
+        Widget form = uidata::FindShownAlert();
+        if (form == nullptr) return false;
+        qv::Settle();
+        dialogsUnderBox.push_back(shownDialogs().size());
+        qv::SaveScreenshot(None, "transfer-export-empty-name");
+        boxes.push_back(uidata::ReadAlert(form).message);
+        return uidata::ClickWidget(uidata::AlertButton(form, 1));
+      },
+      [&] { return shownDialog() && TypeFileName(dialog, file); },
+      [&] { return ConfirmFileName(dialog, file); },
+      [&] {
+        // Reached only when the book did not close after the export: a box
+        // shown meanwhile is read and closed, then the book cancelled.
+        if (!shownDialogs().empty()) return false;
+        qv::Settle();
+        if (Widget form = uidata::FindShownAlert()) {
+          boxes.push_back(uidata::ReadAlert(form).message);
+          uidata::ClickWidget(uidata::AlertButton(form, 1));
+          return false;
+        }
+        return uidata::ClickWidget(book->CancelButton());
+      },
+  });
+  // The export done, the book closes as after OK.
+  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
+  EXPECT_EQ(user.Done(), 8u);
+  EXPECT_EQ(boxes, std::vector<std::string>{kBadPath});
+  EXPECT_EQ(dialogsShown, (std::vector<size_t>{1, 1}));
+  EXPECT_EQ(dialogsUnderBox, std::vector<size_t>{0});
+  struct stat st;
+  EXPECT_EQ(stat(file.c_str(), &st), 0) << "not written";
+  std::string cmd = "rm -rf '" + std::string(folder) + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
