@@ -19,6 +19,7 @@
 #include "ui/CApplicationBase.h"
 #include "ui/CBroadcaster.h"
 #include "ui/CIconTable.h"
+#include "ui/CUtils.h"
 
 namespace {
 constexpr uint16_t kBlankTitle = 1131;
@@ -47,7 +48,10 @@ Widget MakeForm(BxUIComponent* self, const char* name, Widget parent, Widget& pi
   ok = Button(form, "btn_ok", 2, 30);
   cancel = Button(form, "btn_cancel", 32, 60);
   help = Button(form, "btn_help", 63, 90);
-  XtVaSetValues(form, XmNdefaultButton, ok, XmNcancelButton, cancel, nullptr);
+  // The default button's ring leaves the buttons 100 wide, so that they do
+  // not widen the form past what the frame asks for.
+  SetDefaultButtonKeepingWidths(form, ok, {ok, cancel, help});
+  XtVaSetValues(form, XmNcancelButton, cancel, nullptr);
   pixmap = XtVaCreateManagedWidget("pixmap", xmLabelWidgetClass, form, XmNlabelType, XmPIXMAP,
                                    XmNwidth, 40, XmNheight, 40, XmNrecomputeSize, False,
                                    XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 8,
@@ -107,16 +111,24 @@ void FreeIcon(Widget w, Pixmap& held) {
   held = 0;
 }
 
-// A row of a label and a control in the inner form, below `above`.
-// A row's label under the control of the row above (`above`), so that
-// controls taller than their labels keep apart in any font.
+// The rows of the frame's form, 380 x 202: the first control 6 from the
+// top, each control 4 under the one above, its label 4 lower on its line
+// (controls are taller than their labels), and Suggest Another Date... 8
+// under the last control. Four rows and the button then end well inside
+// the form in the fonts of 75 and of 100 dots to the inch.
+constexpr int kFirstRowTop = 6;
+constexpr int kRowGap = 4;
+constexpr int kLabelDrop = 4;
+constexpr int kSuggestGap = 8;
+
+// A row of a label and a control in the inner form, the control under the
+// control of the row above (`above`), so that rows keep apart in any font.
 void PlaceRow(Widget label, Widget control, Widget above) {
-  XtVaSetValues(label, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNtopAttachment,
-                above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget, above,
-                XmNtopOffset, above != nullptr ? 10 : 14, nullptr);
   XtVaSetValues(control, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 35,
-                XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget, label, XmNtopOffset,
-                -4, nullptr);
+                XmNtopAttachment, above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget,
+                above, XmNtopOffset, above != nullptr ? kRowGap : kFirstRowTop, nullptr);
+  XtVaSetValues(label, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNtopAttachment,
+                XmATTACH_OPPOSITE_WIDGET, XmNtopWidget, control, XmNtopOffset, kLabelDrop, nullptr);
 }
 
 // Runs a step of the OK button: a service failure is reported and ends
@@ -163,7 +175,7 @@ void COperateOnEntry::create(Widget parent) {
   m_form = MakeForm(this, _name, parent, pixmap, data_title, btn_ok, btn_cancel, btn_help, inner);
   _w = m_form;
   installDestroyHandler();
-  XtVaSetValues(inner, XmNwidth, 380, XmNheight, 226, nullptr);
+  XtVaSetValues(inner, XmNwidth, 380, XmNheight, 202, nullptr);
   Widget label1 = Label("label1", inner);
   date = new CDateControl("date");
   date->create(inner);
@@ -185,9 +197,9 @@ void COperateOnEntry::create(Widget parent) {
   PlaceRow(label3, duration->baseWidget(), time_end->baseWidget());
   duration->manage();
   btn_suggest = XtVaCreateManagedWidget(
-      "btn_suggest", xmPushButtonWidgetClass, inner, XmNwidth, 251, XmNheight, 30,
-      XmNrecomputeSize, False, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, label3,
-      XmNtopOffset, 16, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20, nullptr);
+      "btn_suggest", xmPushButtonWidgetClass, inner, XmNwidth, 251, XmNheight, 30, XmNrecomputeSize,
+      False, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, duration->baseWidget(), XmNtopOffset,
+      kSuggestGap, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20, nullptr);
   // Without the scheduling aids there is nothing to suggest with.
   XtSetSensitive(btn_suggest, CEntryListHooks::Get().suggestTime ? True : False);
   time_start->AddListener(this);

@@ -60,6 +60,8 @@ void CAskForText::create(Widget parent) {
                 XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   m_field->manage();
   printdlg::OkCancelRow(m_form, m_field->baseWidget(), &btn_ok, &btn_cancel);
+  // Tab as the widgets are made: the text, Cancel, then OK.
+  printdlg::TabInOrder({m_field->baseWidget(), btn_cancel, btn_ok});
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);
   XtVaSetValues(m_form, XmNdefaultButton, btn_ok, nullptr);

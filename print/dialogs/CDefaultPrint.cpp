@@ -55,12 +55,14 @@ Widget ChoiceFrame(const char* frameName, const char* titleName, const char* for
   Widget form = nullptr;
   Widget frame = printdlg::TitledFrame(frameName, titleName, formName, parent, &form);
   XtVaSetValues(form, XmNheight, formHeight, nullptr);
-  *button = XtVaCreateManagedWidget(buttonName, xmPushButtonWidgetClass, form, XmNwidth, 100,
-                                    XmNheight, 30, XmNrecomputeSize, False, XmNtopAttachment,
-                                    XmATTACH_FORM, XmNtopOffset, 10, XmNrightAttachment,
-                                    XmATTACH_FORM, XmNrightOffset, 10, nullptr);
+  // The list before its button, the order Tab goes (the button a stop of
+  // its own).
   *combo = new CU32ComboBox(comboName);
   (*combo)->create(form);
+  *button = XtVaCreateManagedWidget(buttonName, xmPushButtonWidgetClass, form, XmNwidth, 100,
+                                    XmNheight, 30, XmNrecomputeSize, False, XmNnavigationType,
+                                    XmTAB_GROUP, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
+                                    XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   XtVaSetValues((*combo)->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10,
                 XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment,
                 XmATTACH_WIDGET, XmNrightWidget, *button, XmNrightOffset, 7, nullptr);

@@ -76,21 +76,25 @@ void CPrintStatus::create(Widget parent) {
                             XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL, nullptr);
   _w = m_form;
   installDestroyHandler();
+  // Made in the order the keyboard goes: the two lines, the status text,
+  // Cancel, then OK, which stands left of Cancel; each button is a stop of
+  // Tab's own.
   txtPageNumber = InfoField("txtPageNumber", m_form, nullptr);
   txtFileName = InfoField("txtFileName", m_form, txtPageNumber);
-  btn_ok = XtVaCreateManagedWidget("btn_ok", xmPushButtonWidgetClass, m_form,
-                                   XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10,
-                                   XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20,
-                                   XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 45,
-                                   XmNheight, 30, nullptr);
-  btn_cancel = XtVaCreateManagedWidget(
-      "btn_cancel", xmPushButtonWidgetClass, m_form, XmNbottomAttachment, XmATTACH_FORM,
-      XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 55,
-      XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 80, XmNheight, 30, nullptr);
   m_statusText = new CScrolledText("swinStatus");
   m_statusText->create(m_form);
   m_statusText->SetEditable(false);
   m_statusText->SetRows(6);
+  btn_cancel = XtVaCreateManagedWidget(
+      "btn_cancel", xmPushButtonWidgetClass, m_form, XmNnavigationType, XmTAB_GROUP,
+      XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION,
+      XmNleftPosition, 55, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 80, XmNheight,
+      30, nullptr);
+  btn_ok = XtVaCreateManagedWidget("btn_ok", xmPushButtonWidgetClass, m_form, XmNnavigationType,
+                                   XmTAB_GROUP, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset,
+                                   10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20,
+                                   XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 45,
+                                   XmNheight, 30, nullptr);
   XtVaSetValues(m_statusText->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
                 txtFileName, XmNtopOffset, 8, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset,
                 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10,

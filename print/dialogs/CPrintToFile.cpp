@@ -58,6 +58,10 @@ void CPrintToFile::create(Widget parent) {
                 XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   m_field->manage();
   printdlg::OkCancelRow(m_form, m_field->baseWidget(), &btn_ok, &btn_cancel);
+  // Tab as the widgets are made: the file's name and its browse button,
+  // Cancel, then OK.
+  printdlg::TabInOrder({XtNameToWidget(m_field->baseWidget(), "edit_file"),
+                        XtNameToWidget(m_field->baseWidget(), "btn_browse"), btn_cancel, btn_ok});
   XtAddCallback(btn_ok, XmNactivateCallback, OkCB, this);
   XtAddCallback(btn_cancel, XmNactivateCallback, CancelCB, this);
   XtVaSetValues(m_form, XmNdefaultButton, btn_ok, XmNcancelButton, btn_cancel, nullptr);

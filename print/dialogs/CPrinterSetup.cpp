@@ -21,8 +21,11 @@
 namespace {
 constexpr uint16_t kHelpTopic = 10180;
 
+// A push button 30 high; a stop of Tab's own, so that Tab goes through
+// the buttons in the order they are made.
 Widget Button(const char* name, Widget parent) {
-  return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNheight, 30, nullptr);
+  return XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, parent, XmNheight, 30,
+                                 XmNnavigationType, XmTAB_GROUP, nullptr);
 }
 
 
@@ -73,6 +76,12 @@ void CPrinterSetup::create(Widget parent) {
   _w = m_form;
   installDestroyHandler();
   XtAddCallback(m_form, XmNhelpCallback, ButtonCB, this);
+  // The buttons along the bottom come first, then the two frames: the
+  // order the keyboard goes through them. They are placed under the
+  // second frame once it is made.
+  btn_help = Button("btn_help", m_form);
+  btn_cancel = Button("btn_cancel", m_form);
+  btn_ok = Button("btn_ok", m_form);
 
   Widget form1 = nullptr;
   Widget frame1 = printdlg::TitledFrame("frame1", "label2", "form1", m_form, &form1);
@@ -135,9 +144,6 @@ void CPrinterSetup::create(Widget parent) {
                 nullptr);
   m_commandField->manage();
 
-  btn_help = Button("btn_help", m_form);
-  btn_cancel = Button("btn_cancel", m_form);
-  btn_ok = Button("btn_ok", m_form);
   int position = 4;
   for (Widget b : {btn_help, btn_cancel, btn_ok}) {
     XtVaSetValues(b, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, frame2, XmNtopOffset, 12,

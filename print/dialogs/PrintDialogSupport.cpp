@@ -24,15 +24,23 @@ Widget TitledFrame(const char* frameName, const char* titleName, const char* for
 }
 
 void OkCancelRow(Widget form, Widget above, Widget* ok, Widget* cancel) {
+  // Cancel made before OK, the order Tab goes (each button a stop of its
+  // own); OK stands first on the line and Cancel lines up with it.
+  *cancel = XtVaCreateManagedWidget("btn_cancel", xmPushButtonWidgetClass, form, XmNnavigationType,
+                                    XmTAB_GROUP, XmNleftAttachment, XmATTACH_POSITION,
+                                    XmNleftPosition, 55, XmNrightAttachment, XmATTACH_POSITION,
+                                    XmNrightPosition, 80, XmNheight, 30, nullptr);
   *ok = XtVaCreateManagedWidget(
-      "btn_ok", xmPushButtonWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-      above, XmNtopOffset, 15, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 10,
-      XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20, XmNrightAttachment,
-      XmATTACH_POSITION, XmNrightPosition, 45, XmNheight, 30, nullptr);
-  *cancel = XtVaCreateManagedWidget(
-      "btn_cancel", xmPushButtonWidgetClass, form, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
-      XmNtopWidget, *ok, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 55,
-      XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 80, XmNheight, 30, nullptr);
+      "btn_ok", xmPushButtonWidgetClass, form, XmNnavigationType, XmTAB_GROUP, XmNtopAttachment,
+      XmATTACH_WIDGET, XmNtopWidget, above, XmNtopOffset, 15, XmNbottomAttachment, XmATTACH_FORM,
+      XmNbottomOffset, 10, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20,
+      XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 45, XmNheight, 30, nullptr);
+  XtVaSetValues(*cancel, XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET, XmNtopWidget, *ok, nullptr);
+}
+
+void TabInOrder(std::initializer_list<Widget> stops) {
+  for (Widget w : stops)
+    if (w != nullptr) XtVaSetValues(w, XmNnavigationType, XmEXCLUSIVE_TAB_GROUP, nullptr);
 }
 
 void ComboColumns(Widget combo, Widget text, int columns) {

@@ -5,6 +5,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include <initializer_list>
+
 namespace printdlg {
 
 // A form named `name` under the dialog's shell, not resized by the window
@@ -14,8 +16,14 @@ Widget DialogForm(const char* name, Widget shell);
 Widget TitledFrame(const char* frameName, const char* titleName, const char* formName,
                    Widget parent, Widget* form);
 // OK (left) and Cancel (right), 30 high, 15 below `above` and 10 above the
-// form's bottom.
+// form's bottom; Cancel is made first, so that the keyboard reaches it
+// before OK.
 void OkCancelRow(Widget form, Widget above, Widget* ok, Widget* cancel);
+// Tab goes through `stops` in the order given rather than by where they
+// stand (each becomes an exclusive tab group, in that order). Every widget
+// of the window that Tab is to reach must be among them: the others are
+// left out of Tab's round.
+void TabInOrder(std::initializer_list<Widget> stops);
 // A combination box whose text field is `columns` characters wide: the
 // box takes the width that its text field asks for them.
 void ComboColumns(Widget combo, Widget text, int columns);

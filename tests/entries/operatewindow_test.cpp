@@ -17,6 +17,8 @@
 #include "entries/COperateOnEntry.h"
 #include "entries/InstallEntryListHooks.h"
 #include "platform/grid/XmLGrid.h"
+#include "tests/platform/guisupport/form_place.h"
+#include "tests/platform/guisupport/layout_guard.h"
 #include "tests/views/motif/window_fixture.h"
 
 namespace {
@@ -186,6 +188,122 @@ TEST_F(OperateWindowTest, AFailureInsideOkIsReportedAndEndsTheDialogAsCancel) {
   EXPECT_FALSE(COperateOnNote::Run(shell(), nullptr, {note, 1}, kOperateMove));
   ASSERT_EQ(watcher.seen.size(), 1u);
   EXPECT_EQ(watcher.seen[0].message, "This data may have been deleted.");
+}
+
+}  // namespace
+
+namespace {
+
+// A widget's box in its parent.
+struct Box {
+  int x = 0, y = 0, width = 0, height = 0;
+  int Bottom() const { return y + height; }
+  int Right() const { return x + width; }
+};
+
+Box BoxOf(Widget w) {
+  Position x = 0, y = 0;
+  Dimension width = 0, height = 0;
+  XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+  return {x, y, width, height};
+}
+
+// What the Move dialog showed of its frame's form and its buttons.
+struct MoveSeen {
+  Box form1, ok, cancel, help;
+  int dialogWidth = 0;
+  std::vector<std::pair<std::string, Box>> rows;  // form1's widgets, in their order
+  std::vector<std::string> faults;                // what the window cuts
+  qv::FormPlace okPlace, cancelPlace, helpPlace;
+  bool read = false;
+};
+MoveSeen g_move;
+
+// The Move dialog of a meeting as it opens: its frame's form 380 x 202
+// with the four rows and Suggest Another Date... whole inside it, nothing
+// of the window cut, and OK, Cancel and Help at their per cents of the
+// width, OK the default button without widening them or the dialog.
+TEST_F(OperateWindowTest, MoveDialogFitsItsRowsInTheFormItsLayoutGives) {
+  const VELAPI_xEvendId meeting =
+      session_.Make({kMarenId}, KDR_DateAndTime::LocalToUtc(kSampleWeek + 2 * 1440 + 600), 60,
+                    "Budget review", 0);
+  g_move = MoveSeen();
+  COperateOnEntry::s_onShown = [](COperateOnEntry* d) {
+    After<COperateOnEntry>(d, [](COperateOnEntry* dialog) {
+      qv::ProcessPending();
+      Widget form = dialog->GetForm();
+      Widget form1 = XtNameToWidget(form, "frame.form1");
+      g_move.form1 = BoxOf(form1);
+      g_move.dialogWidth = BoxOf(form).width;
+      g_move.ok = BoxOf(dialog->OkButton());
+      g_move.cancel = BoxOf(dialog->CancelButton());
+      g_move.help = BoxOf(XtNameToWidget(form, "btn_help"));
+      g_move.okPlace = qv::ReadFormPlace(dialog->OkButton());
+      g_move.cancelPlace = qv::ReadFormPlace(dialog->CancelButton());
+      g_move.helpPlace = qv::ReadFormPlace(XtNameToWidget(form, "btn_help"));
+      WidgetList children = nullptr;
+      Cardinal count = 0;
+      XtVaGetValues(form1, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+      for (Cardinal i = 0; i < count; ++i)
+        if (XtIsManaged(children[i]))
+          g_move.rows.push_back({XtName(children[i]), BoxOf(children[i])});
+      g_move.faults = qv::LayoutFaults(XtParent(form));
+      Widget def = nullptr;
+      XtVaGetValues(form, XmNdefaultButton, &def, nullptr);
+      g_move.read = def == dialog->OkButton();
+      qv::SaveScreenshot(XtWindow(XtParent(form)), "entries-move-meeting-dialog");
+      Dimension w = 0, h = 0;
+      XtVaGetValues(dialog->CancelButton(), XmNwidth, &w, XmNheight, &h, nullptr);
+      qv::ClickAt(dialog->CancelButton(), w / 2, h / 2);
+    });
+  };
+  EXPECT_FALSE(COperateOnEntry::Run(shell(), nullptr, {meeting, 1}, kOperateMove));
+  ASSERT_TRUE(g_move.read);
+  EXPECT_EQ(g_move.form1.width, 380);
+  EXPECT_EQ(g_move.form1.height, 202);
+  // The rows and Suggest, each whole inside the form and below the one
+  // before (a label beside its control).
+  ASSERT_EQ(g_move.rows.size(), 9u);
+  int above = 0;
+  for (size_t i = 0; i < g_move.rows.size(); ++i) {
+    const std::string& name = g_move.rows[i].first;
+    const Box& b = g_move.rows[i].second;
+    SCOPED_TRACE(name);
+    EXPECT_GE(b.x, 0);
+    EXPECT_GE(b.y, 0);
+    EXPECT_LE(b.Right(), g_move.form1.width);
+    EXPECT_LE(b.Bottom(), g_move.form1.height);
+    // Controls and Suggest stand under what came before them.
+    if (i % 2 == 1 || name == "btn_suggest") {
+      EXPECT_GE(b.y, above);
+      above = b.Bottom();
+    }
+  }
+  EXPECT_EQ(g_move.rows.back().first, "btn_suggest");
+  EXPECT_EQ(g_move.rows.back().second.width, 251);
+  EXPECT_EQ(g_move.rows.back().second.height, 30);
+  // The buttons at their per cents of the width, as wide as those give
+  // and no wider: the default button's ring does not widen them, nor the
+  // form through them.
+  const struct {
+    const char* name;
+    const qv::FormPlace& place;
+    const Box& box;
+    int left, right;
+  } buttons[] = {{"btn_ok", g_move.okPlace, g_move.ok, 2, 30},
+                 {"btn_cancel", g_move.cancelPlace, g_move.cancel, 32, 60},
+                 {"btn_help", g_move.helpPlace, g_move.help, 63, 90}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(b.place.left.Text(), "position " + std::to_string(b.left) + " +0");
+    EXPECT_EQ(b.place.right.Text(), "position " + std::to_string(b.right) + " +0");
+    EXPECT_EQ(b.box.height, 42);
+    const int width = (b.right - b.left) * g_move.dialogWidth / 100;
+    EXPECT_NEAR(b.box.width, width, 1);
+  }
+  std::string faults;
+  for (const std::string& f : g_move.faults) faults += "  " + f + "\n";
+  EXPECT_TRUE(g_move.faults.empty()) << faults;
 }
 
 }  // namespace

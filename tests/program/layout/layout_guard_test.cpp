@@ -53,6 +53,12 @@
 #include "print/dialogs/CAddrBookPrint.h"
 #include "print/dialogs/CAgendaPrint.h"
 #include "print/dialogs/CDefaultPrint.h"
+#include "print/dialogs/CAskForText.h"
+#include "print/dialogs/CPrintStatus.h"
+#include "print/dialogs/CPrintToFile.h"
+#include "print/dialogs/CPrinterSetup.h"
+#include "print/options/CPrinterConfig.h"
+#include "foundation/CFile.h"
 #include "print/options/KDR_PrintingOptions.h"
 #include "print/dialogs/CPrintingOptionsDialog.h"
 #include "print/preview/CPrintPreview.h"
@@ -1614,6 +1620,21 @@ std::vector<Place> AboutServerPlaces() {
   };
 }
 
+// The Move dialog: OK, Cancel and Help along the bottom at their per cents
+// of the width (wider than their own 100 by what the per cents give the
+// 400 the frame asks for; 42 high with the default button's ring), the
+// frame's form 380 x 202 with the four rows and Suggest Another Date...
+// 251 x 30 inside it.
+std::vector<Place> MovePlaces() {
+  return {
+      At("btn_ok", "", "", "pos 2 0", "pos 30 0", -1, 42),
+      At("btn_cancel", "", "", "pos 32 0", "pos 60 0", -1, 42),
+      At("btn_help", "", "", "pos 63 0", "pos 90 0", -1, 42),
+      At("frame.form1", "", "", "", "", 380, 202),
+      At("frame.form1.btn_suggest", "widget duration 8", "", "pos 20 0", "", 251, 30),
+  };
+}
+
 // The progress popup: a board 361 x 103 with its frame at 18, 18, 324 x 68.
 std::vector<Place> ProgressPopupPlaces() {
   Place frame = At("frame", "", "", "", "", 324, 68);
@@ -1662,6 +1683,10 @@ TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
          RunSearchMany(shell(), chosen, 0, 7, 1);
        }},
       {"about-server", AboutServerPlaces(), [&] { CAboutServerDialog::Show(shell()); }},
+      {"move-meeting", MovePlaces(),
+       [&] {
+         CEntryListHooks::Get().operateOnEntry(shell(), VELAPI_xInstanceId{{1, 1}, 1}, 1);
+       }},
   };
   ExpectPlaces(dialogs);
 }
@@ -1735,6 +1760,174 @@ TEST_F(LayoutGuard, ProductInformationKeepsItsVersionAndOkClearOfTheLogo) {
   EXPECT_FALSE(versionCovered);
   EXPECT_TRUE(okCoveredAt70);
   EXPECT_TRUE(versionCoveredAt70);
+}
+
+// The path of `w` below `root`, its parents' names joined by points.
+std::string PathBelow(Widget w, Widget root) {
+  std::string path;
+  for (; w != nullptr && w != root; w = XtParent(w))
+    path = std::string(XtName(w)) + (path.empty() ? "" : "." + path);
+  return path;
+}
+
+// Where the Tab key takes the focus in `root`'s window, once round from
+// the first of `stops`. Each stop is named by its path below `root`, cut
+// after the first of `stops` that it lies in (a field's own text inside
+// its control is the control's stop); the round is given from the first
+// of `stops` that it reaches.
+std::vector<std::string> KeyboardRound(Widget root, const std::vector<std::string>& stops) {
+  auto named = [&](Widget w) {
+    std::string path = PathBelow(w, root);
+    for (const std::string& stop : stops) {
+      for (size_t at = path.find(stop); at != std::string::npos; at = path.find(stop, at + 1)) {
+        const size_t end = at + stop.size();
+        if ((at == 0 || path[at - 1] == '.') && (end == path.size() || path[end] == '.'))
+          return path.substr(0, end);
+      }
+    }
+    return path;
+  };
+  std::vector<std::string> round;
+  auto add = [&](Widget w) {
+    const std::string name = named(w);
+    if (round.empty() || round.back() != name) round.push_back(name);
+  };
+  // From the first stop (the window's first, when it takes no focus).
+  Widget start = stops.empty() ? nullptr : XtNameToWidget(root, ("*" + stops[0]).c_str());
+  if (start == nullptr || !XmProcessTraversal(start, XmTRAVERSE_CURRENT))
+    XmProcessTraversal(root, XmTRAVERSE_CURRENT);
+  Widget first = XmGetFocusWidget(root);
+  Widget at = first;
+  for (int groups = 0; at != nullptr && groups < 40; ++groups) {
+    add(at);
+    // Tab, as the key's action does.
+    XmProcessTraversal(at, XmTRAVERSE_NEXT_TAB_GROUP);
+    at = XmGetFocusWidget(root);
+    if (at == first) break;
+  }
+  if (round.size() > 1 && round.front() == round.back()) round.pop_back();
+  for (const std::string& stop : stops) {
+    auto it = std::find_if(round.begin(), round.end(), [&](const std::string& r) {
+      return r == stop || (r.size() > stop.size() && r.compare(r.size() - stop.size() - 1,
+                                                               std::string::npos, "." + stop) == 0);
+    });
+    if (it != round.end()) {
+      std::rotate(round.begin(), it, round.end());
+      break;
+    }
+  }
+  return round;
+}
+
+// A print dialog's forms (paths below the dialog's own form, "" for
+// itself) with their widgets in the order of its tree, and the stops of
+// Tab in that order.
+struct TreeOrder {
+  const char* name;
+  std::vector<std::string> forms;
+  std::vector<std::string> made;
+  std::vector<std::string> tabs;
+  std::function<void()> open;
+};
+
+// Print Status, Select File, Printer Setup (on a user's printer, where
+// every control is in use), the text asked for a printer's name and the
+// print dialog's two inner forms, as the program opens them: each form's
+// widgets made in the order of its tree, and Tab going from one to the
+// next in that order, round to the first.
+TEST_F(LayoutGuard, PrintDialogsMakeTheirWidgetsInTheirTreesOrder) {
+  BK_DATE monday{};
+  BK_DateSet(&monday, 14, 11, 2026);
+  KDR_PrintingOptions options;
+  options.Load(21070);
+  CPrinterConfig toFile;
+  toFile.SetDefaults(kConfigFileLetter);
+  CPrinterConfig floor;
+  floor.SetDefaults(kConfigDefaultLetter);
+  floor.SetPrinterName("Floor 2");
+  ASSERT_EQ(floor.SaveAsNew(&floor.configId), 0);
+  floor.WriteCurrentId();
+  const std::string printed = home_ + "/week.ps";
+  const std::vector<TreeOrder> dialogs = {
+      {"print-status",
+       {""},
+       // The status text stands in its scrolled window.
+       {"CPrintStatus: txtPageNumber txtFileName swinStatusSW btn_cancel btn_ok"},
+       // Printed by then: Cancel is out of use, and the lines and the
+       // status text are not stops.
+       {"btn_ok"},
+       [&] {
+         KDR_PagesToPrint r;
+         r.SetWeekly(&monday, 1, 1);
+         CFile out(printed.c_str());
+         CPrintStatus::Run(shell(), &options, &r, &toFile, &out);
+       }},
+      {"print-to-file",
+       {""},
+       {"CPrintToFile: label fileNameSelect btn_cancel btn_ok"},
+       {"fileNameSelect.edit_file", "fileNameSelect.btn_browse", "btn_cancel", "btn_ok"},
+       [&] {
+         CFile* file = new CFile(printed.c_str());
+         CFile* given = file;
+         CPrintToFile::Run(shell(), &file);
+         if (file != given) delete file;
+         delete given;
+       }},
+      {"printer-setup",
+       {"", "frame1.form1", "frame2.form2", "frame2.form2.radioBox"},
+       {"CPrinterSetup: btn_help btn_cancel btn_ok frame1 frame2",
+        "frame1.form1: cmbPrinterName btn_rename btn_delete btn_new",
+        "frame2.form2: radioBox lblPaperSize cmbPaperSize lblCommand txtCommand",
+        "frame2.form2.radioBox: togPrinter togFile"},
+       {"btn_help", "btn_cancel", "btn_ok", "frame1.form1.cmbPrinterName",
+        "frame1.form1.btn_rename", "frame1.form1.btn_delete", "frame1.form1.btn_new",
+        "frame2.form2.radioBox", "frame2.form2.cmbPaperSize", "frame2.form2.txtCommand"},
+       [&] { CPrinterSetup::Run(shell()); }},
+      {"ask-for-text",
+       {""},
+       {"CAskForText: s_prompt text btn_cancel btn_ok"},
+       {"text", "btn_cancel", "btn_ok"},
+       [&] {
+         KDR_String text;
+         CAskForText::Run(shell(), KDR_String("Printer Name:"), KDR_String("New..."), &text,
+                          KDR_String("Untitled"));
+       }},
+      {"print",
+       {"frame1.formSetup", "frame4.formOptions"},
+       {"frame1.formSetup: cmbPrinterName btn_setup",
+        "frame4.formOptions: cmbLayoutName btn_options"},
+       // The dialog's own column of buttons is one stop, at OK.
+       {"frame1.formSetup.cmbPrinterName", "frame1.formSetup.btn_setup",
+        "frame4.formOptions.cmbLayoutName", "frame4.formOptions.btn_options", "btn_ok"},
+       [&] {
+         KDR_PagesToPrint r;
+         r.SetLayoutRange(21001, &monday, &monday);
+         CDefaultPrint::Print(shell(), &r, 1);
+       }},
+  };
+  for (const TreeOrder& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    std::vector<std::string> made, tabs;
+    bool read = false;
+    Look(std::string("tree-order-") + d.name, d.open, [&] {
+      Widget root = NewestWindow(display());
+      if (root == nullptr || !qv::Settle()) return false;
+      // Print Status is read once it has printed and OK is in use.
+      Widget ok = XtNameToWidget(root, "btn_ok");
+      if (ok != nullptr && !XtIsSensitive(ok)) return false;
+      for (const std::string& form : d.forms)
+        made.push_back((form.empty() ? std::string(XtName(root)) : form) + ": " +
+                       ChildrenOf(form.empty() ? root : XtNameToWidget(root, form.c_str())));
+      std::vector<std::string> stops;
+      for (const std::string& t : d.tabs) stops.push_back(t.substr(t.rfind('.') + 1));
+      tabs = KeyboardRound(root, stops);
+      read = true;
+      return true;
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(made, d.made);
+    EXPECT_EQ(tabs, d.tabs);
+  }
 }
 
 }  // namespace
