@@ -22,6 +22,7 @@
 #include "platform/epak/epak.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CIconTable.h"
+#include "ui/IconPicture.h"
 #include "ui/CUtils.h"
 
 namespace {
@@ -97,11 +98,6 @@ constexpr Dimension kDateHeight = 42;
 constexpr int kAddIcon = 148;
 constexpr int kFindIcon = 178;
 
-// The picture made for an icon button goes with the button.
-void FreePicture(Widget w, XtPointer client, XtPointer) {
-  XFreePixmap(XtDisplay(w), static_cast<Pixmap>(reinterpret_cast<uintptr_t>(client)));
-}
-
 // An Add Note or Find Note button of a date's tool bar: the icon alone,
 // drawn on the dates' background, of the small icon-button size; its label
 // is the tool bar's tip.
@@ -115,14 +111,7 @@ Widget NoteButton(Widget bar, const char* name, int icon, Dimension size, Pixel 
   XtSetArg(args[n], XmNheight, size), ++n;
   XtSetArg(args[n], xi::NtoolbarGroup, 1), ++n;
   Widget button = XiCreateIconButton(bar, name, args, n);
-  if (icons != nullptr) {
-    const Pixmap picture = icons->GetIconOnBackground(icon, background);
-    if (picture != 0 && picture != XmUNSPECIFIED_PIXMAP) {
-      XtVaSetValues(button, XmNpixmap, picture, nullptr);
-      XtAddCallback(button, XmNdestroyCallback, FreePicture,
-                    reinterpret_cast<XtPointer>(static_cast<uintptr_t>(picture)));
-    }
-  }
+  SetIconPicture(button, icons, icon, background);
   XtManageChild(button);
   return button;
 }

@@ -19,6 +19,7 @@
 #include "ui/CAlert.h"
 #include "ui/CApplicationBase.h"
 #include "ui/CIconTable.h"
+#include "ui/IconPicture.h"
 
 namespace {
 
@@ -70,11 +71,6 @@ CTextField* FormField(Widget parent, const char* form, const char* label, const 
   return field;
 }
 
-// The picture made for an icon button goes with the button.
-void FreePicture(Widget w, XtPointer client, XtPointer) {
-  XFreePixmap(XtDisplay(w), static_cast<Pixmap>(reinterpret_cast<uintptr_t>(client)));
-}
-
 // An icon alone, of the small icon size, on the tool bar's background;
 // its label is its tip.
 Widget PageIconButton(Widget toolbar, const char* name, int icon) {
@@ -90,14 +86,7 @@ Widget PageIconButton(Widget toolbar, const char* name, int icon) {
   XtSetArg(args[n], XmNheight, size), ++n;
   XtSetArg(args[n], XmNbackground, background), ++n;
   Widget button = XiCreateIconButton(toolbar, name, args, n);
-  if (app != nullptr && app->GetIconTable() != nullptr) {
-    const Pixmap picture = app->GetIconTable()->GetIconOnBackground(icon, background);
-    if (picture != 0 && picture != XmUNSPECIFIED_PIXMAP) {
-      XtVaSetValues(button, XmNpixmap, picture, nullptr);
-      XtAddCallback(button, XmNdestroyCallback, FreePicture,
-                    reinterpret_cast<XtPointer>(static_cast<uintptr_t>(picture)));
-    }
-  }
+  SetIconPicture(button, app != nullptr ? app->GetIconTable() : nullptr, icon, background);
 
   XtManageChild(button);
   return button;
