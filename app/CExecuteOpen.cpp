@@ -6,6 +6,7 @@
 #include "app/CApplication.h"
 #include "app/CDesignate.h"
 #include "app/CExecuteCommands.h"
+#include "app/CReSignIn.h"
 #include "app/CWindowListSession.h"
 #include "app/CommandHooks.h"
 #include "data/CBusyCursor.h"
@@ -32,13 +33,20 @@ constexpr uint32_t kPublicBook = 1;
 CommandHooks& Hooks() { return CommandHooks::Get(); }
 Widget Parent() { return CWindowCore::GetActiveShell(); }
 
-// The book commands work on the address book's session once it is open
-// (signed on, or sharing the calendar session off-line), as the windows'
-// command states offer them; given otherwise they do nothing. A session
-// made whose base did not open is no open session.
+// The book commands need the address book's session open (signed on, or
+// sharing the calendar session off-line), as the windows' command states
+// test it. A closed one is opened through the re-sign-in to the store
+// (which offers to make a store that does not exist, then asks its
+// password); Cancel ends the command. A session made on a store whose base
+// did not open is no open session: it is closed before the re-sign-in
+// makes a new one.
 bool AddressBookSessionReady() {
   KDR_Database* database = KDR_Database::GetDatabase();
-  return database != nullptr && database->IsABOpen();
+  if (database == nullptr) return false;
+  if (database->IsABOpen()) return true;
+  database->ABCloseSession();
+  if (!CReSignIn::Run(Parent(), true, true)) return false;
+  return database->IsABOpen();
 }
 
 WindowOpenArgs ShownWindow(uint32_t kind, const VELAPI_xItemId& owner, uint32_t ownerKind) {

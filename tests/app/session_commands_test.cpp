@@ -606,11 +606,62 @@ TEST_F(SessionCommands, TheAddressBookSessionFollowsTheSwitch) {
 
 namespace {
 
-// The book commands go on exactly when the address book's session is open,
-// as the windows' command states offer them: closed, or made on a store
-// whose base did not open, they do nothing (no dialog, no question, no
-// list); signed on, they list the books.
-TEST_F(SessionCommands, TheBookCommandsRunOnlyOnAnOpenAddressBookSession) {
+// What the re-sign-in dialog is given once it runs: the password typed and
+// OK, or Cancel.
+std::string g_storePassword;
+
+void AnswerReSignIn(XtPointer dialog, XtIntervalId*) {
+  CReSignIn* d = static_cast<CReSignIn*>(dialog);
+  if (g_storePassword.empty()) {
+    d->SetResult(3);
+    return;
+  }
+  d->GetPasswordField()->SetText(KDR_String(g_storePassword.c_str()));
+  d->OnOK();
+}
+
+// A book command with the address book's session closed first runs the
+// re-sign-in to the store: Cancel ends the command; without a store the
+// user is asked to make one; the store's password opens the session and
+// the command goes on.
+TEST_F(SessionCommands, ABookCommandOpensAClosedAddressBookSessionFirst) {
+  SignOn();
+  db_->ABCloseSession();
+  db_->SetOfflinePath(KDR_String((home_ + "/").c_str()));
+  RecordHooks();
+  CommandWindow* a = Open("CAgendaWindow", kWindowDay, Role::kAgenda);
+  CReSignIn::s_onShown = [](CReSignIn* d) {
+    XtAppAddTimeOut(XtWidgetToApplicationContext(d->GetForm()), 50, AnswerReSignIn, d);
+  };
+  g_storePassword = "";
+  {
+    AlertAnswerer answerer({1, 2, 2});
+    ExecuteCommand(CMD_OPENADDRESSBOOK, a->GetFrame());
+    ASSERT_EQ(answerer.seen.size(), 1u);  // make the store? yes; then Cancel
+    EXPECT_NE(answerer.seen[0].message.find("no Off-line database"), std::string::npos)
+        << answerer.seen[0].message;
+  }
+  EXPECT_EQ(db_->GetABSession(), nullptr);
+
+  g_storePassword = "maren-sample";
+  {
+    AlertAnswerer answerer({2, 2});
+    ExecuteCommand(CMD_OPENADDRESSBOOK, a->GetFrame());
+    ASSERT_FALSE(answerer.seen.empty());
+    EXPECT_EQ(answerer.seen.back().message,
+              "There are no address books defined.\nWould you like to create a new address book?");
+  }
+  ASSERT_NE(db_->GetABSession(), nullptr);
+  EXPECT_NE(db_->GetABSession(), db_->GetSession());
+  CReSignIn::s_onShown = nullptr;
+}
+
+// The book commands go on at once when the address book's session is open
+// (signed on), and list the books. Made on a store whose base did not open
+// (a closed one is the case above), the session is no open one: the
+// half-open session is closed and the re-sign-in to the store runs (its
+// dialog, cancelled, or its word on the store), and nothing is listed.
+TEST_F(SessionCommands, TheBookCommandsRunOnAnOpenSessionAndSignInToAnyOther) {
   SignOn();
   db_->ABCloseSession();
   db_->SetOfflinePath(KDR_String((home_ + "/").c_str()));
@@ -647,7 +698,6 @@ TEST_F(SessionCommands, TheBookCommandsRunOnlyOnAnOpenAddressBookSession) {
     bool handle;
     bool open;
   } cases[] = {
-      {"closed", [] {}, false, false},
       {"connected only",
        [&] {
          try {
@@ -667,18 +717,17 @@ TEST_F(SessionCommands, TheBookCommandsRunOnlyOnAnOpenAddressBookSession) {
     calls_.clear();
     AlertAnswerer answerer({2, 2, 2, 2});
     for (uint32_t command : kBook) ExecuteCommand(command, a->GetFrame());
-    EXPECT_EQ(signIns, 0) << c.state;
     if (c.open) {
+      EXPECT_EQ(signIns, 0) << c.state;
       // Open, Edit and Delete choose among Maren's books; New asks for the
       // new book's information.
       EXPECT_EQ(chosen, 3) << c.state;
       EXPECT_EQ(calls_.size(), 1u) << c.state;
     } else {
+      EXPECT_GT(signIns + answerer.seen.size(), 0u) << c.state;
       EXPECT_EQ(chosen, 0) << c.state;
-      EXPECT_TRUE(answerer.seen.empty())
-          << c.state << ": " << (answerer.seen.empty() ? "" : answerer.seen[0].message);
       EXPECT_TRUE(calls_.empty()) << c.state;
-      EXPECT_EQ(db_->GetABSession() != nullptr, c.handle) << c.state;
+      EXPECT_EQ(db_->GetABSession(), nullptr) << c.state;
     }
     db_->ABCloseSession();
   }
