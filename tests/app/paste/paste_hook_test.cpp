@@ -179,6 +179,10 @@ TEST_F(PasteHookTest, StalledOwnersPutNothingInAndThePasteAfterThemWorks) {
       Owner silent(Owner::Stalling("silent"), "");
       ASSERT_TRUE(Owner::OwnedAfter(before));
       Paste(w);
+      // The request reaches the silent owner before it goes: one that came
+      // after would find no owner and be refused at once, and the paste
+      // would rightly go on to whoever owns the clipboard then.
+      XSync(XtDisplay(w), False);
       qv::SendKey(w, XK_c);
     }
     expected += "abc";

@@ -10,6 +10,7 @@
 #include "tests/platform/guisupport/label_text.h"
 
 #include <X11/IntrinsicP.h>
+#include <Xm/IconButton.h>
 #include <Xm/Label.h>
 #include <Xm/Xm.h>
 #include <sys/stat.h>
@@ -71,12 +72,13 @@ namespace {
 using qv::LabelText;
 
 // What a dialog showed: "title" for its shell's title, and the text of
-// every managed label and button by widget name.
+// every managed label, button and icon button by widget name.
 using Seen = std::map<std::string, std::string>;
 
 void ReadLabels(Widget w, Seen& seen) {
   if (w->core.being_destroyed) return;
-  if (XmIsLabel(w) && XtIsManaged(w)) seen[XtName(w)] = LabelText(w);
+  const bool labelled = XmIsLabel(w) || XtIsSubclass(w, xmIconButtonWidgetClass);
+  if (labelled && XtIsManaged(w)) seen[XtName(w)] = LabelText(w);
   if (XtIsComposite(w)) {
     CompositeWidget c = reinterpret_cast<CompositeWidget>(w);
     for (Cardinal i = 0; i < c->composite.num_children; ++i) ReadLabels(c->composite.children[i], seen);

@@ -182,7 +182,8 @@ TEST_F(TaskTest, PastRemindersAreSwitchedOffWithOneMessage) {
 
 // The creation line of a stored task: a stamp in seconds (as the dialog
 // and the local store write it), a stamp in minutes (as local stores of
-// earlier versions wrote it) and no stamp.
+// earlier versions wrote it) and no stamp, which the server gives its own
+// clock's (in seconds) when it makes the task.
 TEST_F(TaskTest, TheCreationLineNamesTheDayOfSecondsAndOfOldMinuteStamps) {
   ASSERT_NO_FATAL_FAILURE(StartMaren());
   const uint32_t now = KDR_DateAndTime::GetNow();
@@ -194,7 +195,7 @@ TEST_F(TaskTest, TheCreationLineNamesTheDayOfSecondsAndOfOldMinuteStamps) {
   const struct {
     uint32_t stamp;
     std::string line;
-  } cases[] = {{now * 60, dated}, {now, dated}, {0, "Created on: "}};
+  } cases[] = {{now * 60, dated}, {now, dated}, {0, dated}};
   for (const auto& c : cases) {
     VELAPI_xTaskId id = MakeTask([&](VELAPI_Task& t) { KDR_TaskCreationStamp(t) = c.stamp; });
     Dialog ui(db_.get());
