@@ -181,7 +181,7 @@ class AddrBookEndToEnd : public AddrBookProgram {
     ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
     ASSERT_TRUE(Ready(dialog)) << qvprog::ReadText(child.output);
     TypeAt(428, 68, "Pilot desk");
-    ClickAt(315, 611);  // OK
+    ClickOk(dialog);
     ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
     Settle();
   }
@@ -265,26 +265,36 @@ TEST_F(AddrBookEndToEnd, AnEntryTypedIntoTheEntryDialogReachesTheStore) {
   unsigned long dialog = NewWindow(known);
   ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
   ASSERT_TRUE(Ready(dialog)) << qvprog::ReadText(child.output);
-  TypeAt(428, 29, "Ada");
-  TypeAt(428, 68, "Quill");
-  // The phone chooser's list: Business 1, then Mobile 1.
-  ClickAt(280, 199);
-  ClickAt(214, 241);
-  TypeAt(343, 200, "49");
-  TypeAt(398, 200, "40");
-  TypeAt(491, 200, "5550123");
-  ClickAt(280, 199);
-  ClickAt(208, 325);
-  TypeAt(491, 200, "1701234567");
-  TypeAt(517, 242, "ada.quill@example.org");
-  TypeAt(470, 403, "Kaistrasse 5");
-  TypeAt(329, 440, "Hamburg");
-  TypeAt(363, 478, "20457");
+  // The dialog's fields and lists found from its corner, which stood at
+  // (150, 4) when these places were taken.
+  int x = 0, y = 0;
+  Corner(dialog, x, y);
+  x -= 150;
+  y -= 4;
+  TypeAt(x + 428, y + 29, "Ada");
+  TypeAt(x + 428, y + 68, "Quill");
+  // The phone chooser's list, opened by a click and walked with the keys:
+  // Business 1 (one below Assistant), then Mobile 1 (six below it).
+  ClickAt(x + 280, y + 199);
+  qv::Xdotool({"key", "Down", "key", "space"});
+  Settle();
+  TypeAt(x + 343, y + 200, "49");
+  TypeAt(x + 398, y + 200, "40");
+  TypeAt(x + 491, y + 200, "5550123");
+  ClickAt(x + 280, y + 199);
+  qv::Xdotool({"key", "Down", "key", "Down", "key", "Down", "key", "Down", "key", "Down",
+               "key", "Down", "key", "space"});
+  Settle();
+  TypeAt(x + 491, y + 200, "1701234567");
+  TypeAt(x + 517, y + 242, "ada.quill@example.org");
+  TypeAt(x + 470, y + 403, "Kaistrasse 5");
+  TypeAt(x + 329, y + 440, "Hamburg");
+  TypeAt(x + 363, y + 478, "20457");
   qv::SaveScreenshot(None, "program-ab-entry-general");
-  ClickAt(412, 117);  // Notes
-  TypeAt(439, 491, "Met at the harbour fair");
+  ClickAt(x + 412, y + 117);  // Notes
+  TypeAt(x + 439, y + 491, "Met at the harbour fair");
   qv::SaveScreenshot(None, "program-ab-entry-notes");
-  ClickAt(315, 611);  // OK
+  ClickOk(dialog);
   ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
   // No message box: the entry is shown and selected in "PQR".
   EXPECT_FALSE(AnyNewWindow(known, 2000));
@@ -326,7 +336,7 @@ TEST_F(AddrBookEndToEnd, AnEditKeepsWhatAnotherStoreSessionChangedMeanwhile) {
   if (HasFatalFailure()) return;
   ReplaceAt(428, 29, "Adele");
   qv::SaveScreenshot(None, "program-ab-entry-edit");
-  ClickAt(315, 611);  // OK
+  ClickOk(dialog);
   ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
   Settle();
   qv::SaveScreenshot(None, "program-ab-entry-edited");

@@ -102,6 +102,15 @@ class AddrBookProgram : public ProgramWithServer {
     Window child = 0;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
   }
+  // A click on the entry dialog's OK, which stands 10 pixels above its
+  // bottom (the dialog is taller where the fonts need it).
+  static void ClickOk(unsigned long dialog) {
+    int x = 0, y = 0;
+    Corner(dialog, x, y);
+    XWindowAttributes a{};
+    XGetWindowAttributes(qv::TestDisplay(), dialog, &a);
+    ClickAt(x + 165, y + a.height - 31);
+  }
   // A click into the field at (x, y) of the screen, then the text typed;
   // returns once the program has taken it.
   static void TypeAt(int x, int y, const std::string& text) {
@@ -133,7 +142,7 @@ class AddrBookProgram : public ProgramWithServer {
     TypeAt(x + 278, y + 25, first);
     TypeAt(x + 278, y + 64, last);
     if (more) more();
-    ClickAt(x + 165, y + 607);  // OK
+    ClickOk(dialog);
     return Gone(dialog) && Settle();
   }
   // Screenshot `prefix`-`what` of the window when a prefix is given.
