@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -309,6 +310,44 @@ std::vector<Widget> ShownFileDialogs(Widget parent) {
   return shown;
 }
 
+// The file dialogs shown over the test's shell, the active shell (the
+// export asks over its own dialog's) and the export dialog's shell.
+std::vector<Widget> ShownExportFileDialogs(Widget shell, CExport* book) {
+  std::vector<Widget> shown;
+  std::vector<Widget> roots = {shell, CWindowCore::GetActiveShell()};
+  if (book != nullptr) roots.push_back(book->GetShell());
+  std::sort(roots.begin(), roots.end());
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  for (Widget root : roots) {
+    std::vector<Widget> more = ShownFileDialogs(root);
+    shown.insert(shown.end(), more.begin(), more.end());
+  }
+  return shown;
+}
+
+// The first steps of a comma-delimited export of every entry: that kind
+// chosen in the transfer dialog, All Entries, OK; `book` is set to the
+// export's dialog on the way.
+std::vector<std::function<bool()>> CommaExportOfEveryEntry(CExport*& book) {
+  return {
+      [] {
+        CTransferDialog* kinds = Last<CTransferDialog>();
+        if (kinds == nullptr || !Viewable(kinds->baseWidget())) return false;
+        kinds->GetKindList()->SelectRow(3);  // "Comma Delimited Text File for Agendas"
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&book] {
+        book = Last<CExport>();
+        return book != nullptr && Viewable(book->GetForm()) && qv::Settle() &&
+               uidata::ClickWidget(book->GetCalendar()->Range().btn_AllEntries);
+      },
+      [&book] {
+        if (!XmToggleButtonGetState(book->GetCalendar()->Range().btn_AllEntries)) return false;
+        return uidata::ClickWidget(book->OkButton());
+      },
+  };
+}
+
 // Runs the import's file question from a button's activation, as the menu
 // runs its command: inside the dispatch of a user's click.
 struct AskedFile {
@@ -507,16 +546,7 @@ TEST_F(TransferWindows, TheExportFileDialogRefusesAnEmptyNameAndAsksAgain) {
   Widget dialog = nullptr;
   // The export asks over the active shell: the export dialog's.
   auto shownDialogs = [&] {
-    std::vector<Widget> shown;
-    std::vector<Widget> roots = {shell(), CWindowCore::GetActiveShell()};
-    if (book != nullptr) roots.push_back(book->GetShell());
-    std::sort(roots.begin(), roots.end());
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-    for (Widget root : roots) {
-      std::vector<Widget> more = ShownFileDialogs(root);
-      shown.insert(shown.end(), more.begin(), more.end());
-    }
-    return shown;
+    return ShownExportFileDialogs(shell(), book);
   };
   std::vector<size_t> dialogsShown, dialogsUnderBox;
   auto shownDialog = [&] {
@@ -528,22 +558,8 @@ TEST_F(TransferWindows, TheExportFileDialogRefusesAnEmptyNameAndAsksAgain) {
     return dialog != nullptr;
   };
   std::vector<std::string> boxes;
-  UiScript user({
-      [&] {
-        CTransferDialog* kinds = Last<CTransferDialog>();
-        if (kinds == nullptr || !Viewable(kinds->baseWidget())) return false;
-        kinds->GetKindList()->SelectRow(3);  // "Comma Delimited Text File for Agendas"
-        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
-      },
-      [&] {
-        book = Last<CExport>();
-        return book != nullptr && Viewable(book->GetForm()) && qv::Settle() &&
-               uidata::ClickWidget(book->GetCalendar()->Range().btn_AllEntries);
-      },
-      [&] {
-        if (!XmToggleButtonGetState(book->GetCalendar()->Range().btn_AllEntries)) return false;
-        return uidata::ClickWidget(book->OkButton());
-      },
+  std::vector<std::function<bool()>> steps = CommaExportOfEveryEntry(book);
+  steps.insert(steps.end(), {
       [&] { return shownDialog() && TypeFileName(dialog, ""); },
       [&] { return ConfirmFileName(dialog, ""); },
       [&] {
@@ -570,6 +586,7 @@ TEST_F(TransferWindows, TheExportFileDialogRefusesAnEmptyNameAndAsksAgain) {
         return uidata::ClickWidget(book->CancelButton());
       },
   });
+  UiScript user(steps);
   // The export done, the book closes as after OK.
   EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
   EXPECT_EQ(user.Done(), 8u);
@@ -652,35 +669,12 @@ TEST_F(TransferWindowsNoCreator, AnEventWhoseCreatorCannotBeReadFailsTheExport) 
   CExport* book = nullptr;
   // The export asks over the active shell: the export dialog's.
   auto ShownExportDialogs = [&] {
-    std::vector<Widget> shown;
-    std::vector<Widget> roots = {shell(), CWindowCore::GetActiveShell()};
-    if (book != nullptr) roots.push_back(book->GetShell());
-    std::sort(roots.begin(), roots.end());
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-    for (Widget root : roots) {
-      std::vector<Widget> more = ShownFileDialogs(root);
-      shown.insert(shown.end(), more.begin(), more.end());
-    }
-    return shown;
+    return ShownExportFileDialogs(shell(), book);
   };
   bool openAfterOk = false;
   std::vector<std::string> boxes;
-  UiScript user({
-      [&] {
-        CTransferDialog* kinds = Last<CTransferDialog>();
-        if (kinds == nullptr || !Viewable(kinds->baseWidget())) return false;
-        kinds->GetKindList()->SelectRow(3);  // "Comma Delimited Text File for Agendas"
-        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
-      },
-      [&] {
-        book = Last<CExport>();
-        return book != nullptr && Viewable(book->GetForm()) && qv::Settle() &&
-               uidata::ClickWidget(book->GetCalendar()->Range().btn_AllEntries);
-      },
-      [&] {
-        if (!XmToggleButtonGetState(book->GetCalendar()->Range().btn_AllEntries)) return false;
-        return uidata::ClickWidget(book->OkButton());
-      },
+  std::vector<std::function<bool()>> steps = CommaExportOfEveryEntry(book);
+  steps.insert(steps.end(), {
       [&] {
         std::vector<Widget> shown = ShownExportDialogs();
         if (shown.empty()) return false;
@@ -708,6 +702,7 @@ TEST_F(TransferWindowsNoCreator, AnEventWhoseCreatorCannotBeReadFailsTheExport) 
         return uidata::ClickWidget(book->CancelButton());
       },
   });
+  UiScript user(steps);
   EXPECT_FALSE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_TRUE(openAfterOk);
