@@ -53,7 +53,7 @@ bool CABDetailsPane::NamesToRecord() {
 void CABDetailsPane::RecordToNames() { m_controls.RecordToNames(m_record); }
 
 void CABDetailsPane::ShowEntry() {
-  if (HasEntry()) {
+  if (HasEntry() && !IsCovered()) {
     XtUnmanageChild(m_noSelection);
     XtManageChild(m_tabStackForm);
   } else {

@@ -1,6 +1,7 @@
 // The address-book entry dialog on Motif.
 #include "addressbook/CAddBookEntryDlg.h"
 
+#include <X11/IntrinsicP.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
@@ -50,7 +51,14 @@ CAddBookEntryDlg::CAddBookEntryDlg(const char* name, Widget parent, uint32_t mod
   Create(m_shell);
 }
 
-CAddBookEntryDlg::~CAddBookEntryDlg() { m_closing = true; }
+CAddBookEntryDlg::~CAddBookEntryDlg() {
+  m_closing = true;
+  // The dialog's widgets go as one tree before its controls: taken one by
+  // one while the shell goes in the same dispatch (the dialog ran from a
+  // callback), the form would sort its children again over the tab
+  // stack's attachment to a name field already freed.
+  if (_w != nullptr && !_w->core.being_destroyed) XtDestroyWidget(_w);
+}
 
 void CAddBookEntryDlg::Create(Widget parent) {
   setDefaultResources(XtParent(parent), XtName(parent));

@@ -42,10 +42,8 @@ const char kModule[] = "CAddrBookView";
 
 KDR_AddrBookFolder* AsAB(KDR_Folder* folder) { return static_cast<KDR_AddrBookFolder*>(folder); }
 
-// The tree list's broadcasts: rows selected, none selected, no rows left.
+// The tree list's broadcast of rows selected.
 constexpr uint32_t kMsgSelection = 21;
-constexpr uint32_t kMsgNoSelection = 22;
-constexpr uint32_t kMsgEmptied = 26;
 
 // The entry of a row, or null for a folder or the blank row.
 const VELAPI_xFHId* EntryIdOf(KDR_Folder* folder) {
@@ -160,6 +158,8 @@ void CAddrBookListBox::OnHeadingClick(uint16_t column) {
   if (column >= frame->GetColumnCount()) return;
   if (frame->MakePrimarySortKey(column) == 0) return;
   SetSortColumn(column);
+  // The pane's edit is written before its row is made again.
+  m_view->CommitDetails();
   m_view->Guarded(kModule, 20, [&] {
     KDR_AddrBookFolder* root = m_view->GetRoot();
     if (root == nullptr) return;
@@ -519,8 +519,16 @@ int CAddrBookView::GetListPaneWidth() const {
 }
 
 void CAddrBookView::ListenToMessage(uint32_t message, uintptr_t) {
-  if (message == kMsgSelection || message == kMsgNoSelection || message == kMsgEmptied)
-    RefreshDetails();
+  // Rows selected: the pane follows them. An emptied selection or list is
+  // the window's: the pane keeps its entry under "No Selection".
+  if (message == kMsgSelection) RefreshDetails();
+}
+
+void CAddrBookView::CoverDetails() {
+  // The selection the view empties on its way to selecting a row again is
+  // no selection the user emptied.
+  if (m_selecting || m_committing || m_details == nullptr) return;
+  m_details->SetCovered(true);
 }
 
 bool CAddrBookView::SelectDetailsRow() {
@@ -547,6 +555,8 @@ bool CAddrBookView::SelectDetailsRow() {
 
 void CAddrBookView::RefreshDetails() {
   if (m_selecting || m_committing || m_details == nullptr) return;
+  // The pane follows the selection again: no label over its entry.
+  m_details->SetCovered(false);
   VELAPI_xFHId selected{};
   const VELAPI_xFHId* id = nullptr;
   uint32_t count = 0;
@@ -665,11 +675,10 @@ bool CAddrBookView::SelectEntryRow(const VELAPI_xFHId& id) {
     KDR_Folder* folder = m_list.GetRowFolder(row);
     const VELAPI_xFHId* shown = EntryIdOf(folder);
     if (shown == nullptr || !xABEntryIdIsEqual(shown, &id)) continue;
+    // Selected as a click selects it: the window's selection commands and
+    // the pane follow the row.
     m_list.ClearSelection();
-    m_list.SelectFolder(true, folder, true);
-    // The grid tells nobody of a selection made by the program: the pane
-    // follows the row here.
-    RefreshDetails();
+    m_list.SelectRow(row);
     return true;
   }
   return false;
@@ -764,10 +773,13 @@ void CAddrBookView::BuildTree() {
       if (c->IsExpanded() && AsAB(c)->GetKind() == KDR_ABFOLDER_GROUP)
         open.insert(static_cast<KDR_ABGroupFolder*>(c)->GetLabel().GetBuffer());
   // With "No Selection" in the pane, the selected rows are selected again
-  // once made anew (with an entry shown, its row is).
+  // once made anew, and the pane follows them (with an entry shown, its row
+  // is selected again).
+  const bool noSelection =
+      m_details != nullptr && (!m_details->HasEntry() || m_details->IsCovered());
   std::vector<VELAPI_xFHId> keptRows;
   bool keptBlank = false;
-  if (m_root != nullptr && m_details != nullptr && !m_details->HasEntry()) {
+  if (m_root != nullptr && noSelection) {
     uint32_t count = 0;
     std::unique_ptr<KDR_Folder*[]> selected(m_list.GetSelectedFolders(count));
     for (uint32_t i = 0; selected && i < count; ++i) {
@@ -814,6 +826,7 @@ void CAddrBookView::BuildTree() {
   sharing.reset();
   share.reset();
   m_list.Thaw();
+  bool reselected = false;
   if (!keptRows.empty() || keptBlank) {
     const uint32_t total = m_list.GetRowCount();
     for (uint32_t row = 0; row < total; ++row) {
@@ -822,13 +835,20 @@ void CAddrBookView::BuildTree() {
       bool kept = keptBlank && folder != nullptr && AsAB(folder)->GetKind() == KDR_ABFOLDER_BLANK;
       for (const VELAPI_xFHId& k : keptRows) kept = kept || (id != nullptr && xABEntryIdIsEqual(id, &k));
       if (kept) m_list.SelectRow(row);
+      reselected = reselected || kept;
     }
   }
   holding.reset();
-  // The pane's entry: its row selected again and the entry read again
-  // (another client may have changed it); an entry whose row is gone
-  // leaves the pane, unless it holds an edit that could not be written.
-  if (m_details != nullptr && m_details->IsNew()) {
+  if (noSelection) {
+    // The entry under the label, written above, is let go; one whose edit
+    // could not be written stays. The rows selected again show their entry
+    // as rows selected with the pointer do.
+    if (m_details->IsCovered() && !m_details->HasPendingEdit()) m_details->Clear();
+    if (reselected && !m_details->HasEntry()) RefreshDetails();
+  } else if (m_details != nullptr && m_details->IsNew()) {
+    // The pane's entry: its row selected again and the entry read again
+    // (another client may have changed it); an entry whose row is gone
+    // leaves the pane, unless it holds an edit that could not be written.
     // A new entry with nothing typed yet: the blank row again.
     if (!SelectDetailsRow()) m_details->Clear();
   } else if (m_details != nullptr && m_details->HasEntry()) {
@@ -877,8 +897,8 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
       std::vector<KDR_Folder*> open;
       for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
         if (c->IsExpanded() && AsAB(c)->GetKind() == KDR_ABFOLDER_GROUP) open.push_back(c);
-      // The rows' going and coming leave the pane alone; the pane's entry
-      // keeps its row selected when the filter kept it.
+      // The rows' going and coming leave the pane alone; the rows come
+      // back unselected (the window then shows "No Selection").
       const bool selecting = m_selecting;
       m_selecting = true;
       m_list.Freeze();
@@ -889,7 +909,6 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
         });
       m_list.Thaw();
       m_selecting = selecting;
-      if (m_details != nullptr && m_details->HasEntry()) SelectDetailsRow();
     }
     if (f[kFlagOrder] != 0 || f[kFlagTexts] != 0) SetColumnHeadings();
     return;
@@ -900,16 +919,18 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
   if (f[kFlagTexts] != 0) m_root->UpdateSubtreeRows();
   if (f[kFlagOrder] != 0) m_root->SortChildren();
   m_list.Thaw();
-  // The pane's entry keeps its row selected wherever the row went.
-  if (f[kFlagOrder] != 0 && m_details != nullptr && m_details->HasEntry()) SelectDetailsRow();
+  // The pane's entry keeps its row selected wherever the row went (an
+  // entry under "No Selection" has no selected row).
+  if (f[kFlagOrder] != 0 && m_details != nullptr && m_details->HasEntry() &&
+      !m_details->IsCovered())
+    SelectDetailsRow();
 }
 
 void CAddrBookView::ShowNoSelection() {
-  // The pane's edit is written before the label hides it: left in the
-  // hidden pane, the next entries notice would drop it. A write that
-  // failed keeps the entry shown with its edits. The rows stay selected.
+  // The pane's edit is written before the label hides it. A write that
+  // failed keeps the entry shown with its edits.
   if (!CommitDetails()) return;
-  DropDetails();
+  CoverDetails();
 }
 
 void CAddrBookView::OpenAllFolders() {
@@ -933,7 +954,9 @@ void CAddrBookView::CloseAllFolders() {
   for (KDR_Folder* c = m_root->GetFirstChild(); c != nullptr; c = c->GetNextSibling())
     if (c->IsExpanded()) Guarded(kModule, 60, [&] { c->Collapse(); });
   m_list.Thaw();
-  ShowNoSelection();
+  // "No Selection" over the pane's entry, kept with what is typed in it
+  // until the user leaves it.
+  CoverDetails();
 }
 
 void CAddrBookView::GetNames(KDR_String& last, KDR_String& first) {

@@ -185,12 +185,17 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // the row texts when 1 is set too, and the rows sorted again; else 1 the
   // headings and the row texts.
   void ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags);
-  // The details pane shows "No Selection": its entry written when changed
-  // and let go; the selected rows stay selected.
+  // The details pane shows "No Selection" (a new filter): its entry
+  // written when changed, and kept under the label.
   void ShowNoSelection();
+  // "No Selection" over the pane's entry, which stays with its edits until
+  // the user leaves it (the list's selection emptied, the folders closed).
+  // Not while the view itself changes the selection.
+  void CoverDetails();
   void SetColumnHeadings();
   void OpenAllFolders();
-  // Closes every open folder, then shows "No Selection".
+  // Closes every open folder, then shows "No Selection" over the pane's
+  // entry.
   void CloseAllFolders();
   // Runs `work` and reports a data-layer failure; false after one.
   bool Guarded(const char* what, int label, const std::function<void()>& work);

@@ -304,6 +304,7 @@ void CAddrBookWindow::ListenToMessage(uint32_t message, uintptr_t param) {
     }
     if (message == 22 || message == 26) {
       SetCurrentObject(nullptr);
+      m_view->CoverDetails();
       return;
     }
   }

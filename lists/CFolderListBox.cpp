@@ -545,12 +545,19 @@ void CFolderListBox::OnSelect(Widget, XtPointer client, XtPointer call) {
   }
   if (data->rowType != xml::Content) return;
   KDR_Folder* folder = self->GetRowFolder(static_cast<uint32_t>(data->row));
+  // Rows swept with button 1 are told of once, at its release. A row the
+  // program or a key selects is told of at once: a dialog a double click
+  // opened takes the release with its grab, so the list may still count
+  // the button down.
+  const int type = data->event != nullptr ? data->event->type : 0;
+  const bool sweeping = self->m_button1Down &&
+                        (type == ButtonPress || type == ButtonRelease || type == MotionNotify);
   if (data->reason == xml::CrSelectRow) {
     if (folder != nullptr) folder->DoActionIfAllowed(KDR_ACTION_SELECTED);
-    if (!self->m_button1Down) self->UpdateSelectionState();
+    if (!sweeping) self->UpdateSelectionState();
   } else if (data->reason == xml::CrDeselectRow) {
     if (folder != nullptr) folder->DoActionIfAllowed(KDR_ACTION_DESELECTED);
-    if (!(self->m_button1Down && self->m_selected != nullptr)) self->UpdateSelectionState();
+    if (!(sweeping && self->m_selected != nullptr)) self->UpdateSelectionState();
   }
 }
 

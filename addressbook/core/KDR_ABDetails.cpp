@@ -28,8 +28,14 @@ void KDR_ABDetails::ClearChanged() {
 
 void KDR_ABDetails::Clear() {
   m_hasEntry = false;
+  m_covered = false;
   ClearChanged();
   ::ABEntryClear(&m_record);
+  ShowEntry();
+}
+
+void KDR_ABDetails::SetCovered(bool covered) {
+  m_covered = covered;
   ShowEntry();
 }
 

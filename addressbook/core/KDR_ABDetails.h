@@ -45,12 +45,19 @@ class KDR_ABDetails : public KDR_AddrBookEntryBook {
   // Forgets the shown entry without writing (its book is gone).
   void Clear();
 
+  // "No Selection" over the shown entry, which stays with its edits (they
+  // are written when the user leaves the entry): the list's selection was
+  // emptied, or the window's folders closed. Showing the selection's entry
+  // again takes the label away.
+  void SetCovered(bool covered);
+  bool IsCovered() const { return m_hasEntry && m_covered; }
+
   bool HasEntry() const { return m_hasEntry; }
   // The shown entry is the blank row's new one, not yet created.
   bool IsNew() const { return m_hasEntry && m_mode == KDR_AB_MODE_NEW; }
   const VELAPI_xFHId& GetEntryId() const { return m_record.xABEntryId; }
 
-  // Shows the current entry (HasEntry) or "No Selection".
+  // Shows the current entry (HasEntry, not covered) or "No Selection".
   virtual void ShowEntry() {}
 
  private:
@@ -58,6 +65,7 @@ class KDR_ABDetails : public KDR_AddrBookEntryBook {
   bool Gather();
 
   bool m_hasEntry = false;
+  bool m_covered = false;
   // The book shown last (a new entry is shown again from it).
   VELAPI_AddressBook m_book{};
   bool m_writable = false;

@@ -304,6 +304,29 @@ class AddrBookWindowGui : public ABGuiTest {
     return ok.seen[0].message;
   }
 
+  // A click on the blank row, the last: the details pane shows its new
+  // entry.
+  bool ClickTheBlankRow() {
+    const int blank = static_cast<int>(Rows().size()) - 1;
+    if (blank < 0 || Rows()[blank] != "(blank)" || !qv::ClickAt(Tree(), 80, RowY(blank)))
+      return false;
+    CABDetailsPane* pane = window_->GetView()->GetDetails();
+    return qv::WaitUntil([&] {
+      qv::ProcessPending();
+      return pane->IsNew();
+    });
+  }
+  // The window's menu item of the command is sensitive.
+  bool Usable(uint32_t command) {
+    Widget w = window_->GetMenuObject()->GetWidgetForCommand(command);
+    return w != nullptr && XtIsSensitive(w);
+  }
+  // A click with the Control key held, with the real pointer and keyboard.
+  static bool CtrlClickAt(Widget w, int x, int y) {
+    return qv::PointerTo(w, x, y) &&
+           qv::Xdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+  }
+
   VELAPI_xAddressBookId bookId_{};
   CAddrBookWindow* window_ = nullptr;
   CAddrBookView::EntryDialogRunner savedRunner_;
@@ -937,77 +960,214 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
   CAddrBookFilter::s_onCreated = nullptr;
 }
 
-// Remove Filter, with no filter set, as after Set Filter: the open
-// folders read their entries again and stay open, the first name typed in
-// the details pane is written, and the pane shows "No Selection" while the
-// entry's row stays selected. A click on the row shows the entry again.
-TEST_F(AddrBookWindowGui, RemoveFilterWritesThePanesEditAndShowsNoSelectionOverTheSelectedRow) {
-  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
-  CAddrBookView* view = window_->GetView();
-  CABDetailsPane* pane = view->GetDetails();
-  ASSERT_TRUE(window_->GetABFrame()->GetFilter().IsEmpty());
-  ASSERT_TRUE(ShowInPane("Abbot"));
-  const VELAPI_xFHId abbot = pane->GetEntryId();
-  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
-  const std::vector<std::string> before = Rows();
-  const uint64_t root = view->GetRoot()->GetSerial();
-  window_->Operation(WindowOp::kABRemoveFilter, 0);
-  qv::Settle();
-  EXPECT_STREQ(ReadBack(abbot).first_name, "Beatrix");
-  EXPECT_FALSE(pane->HasEntry());
-  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
-  EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
-  uint32_t selected = 0;
-  std::unique_ptr<KDR_Folder*[]> folders(view->GetListBox()->GetSelectedFolders(selected));
-  ASSERT_EQ(selected, 1u);
-  auto* row = static_cast<KDR_AddrBookFolder*>(folders[0]);
-  ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
-  EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->last_name,
-               "Abbot");
-  EXPECT_EQ(Rows(), before);  // the open folders are open again, every entry in them
-  // The folders were read again, not the tree made anew.
-  EXPECT_EQ(view->GetRoot()->GetSerial(), root);
-  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-filter-removed");
+// Set Filter (typed in the dialog) and Remove Filter over open folders:
+// the first name typed in the details pane is written first, the open
+// folders read their entries again and stay open, their rows made anew and
+// unselected, and the pane shows "No Selection". Notices of the written
+// entry leave the label; a click on the row shows the entry again.
+TEST_F(AddrBookWindowGui, AFilterOverOpenFoldersWritesThePanesEditAndMakesTheRowsAnewUnselected) {
+  struct Case {
+    const char* name;
+    bool set;  // Set Filter with "Ab" typed, else Remove Filter
+  } cases[] = {{"remove", false}, {"set", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+    CAddrBookView* view = window_->GetView();
+    CABDetailsPane* pane = view->GetDetails();
+    ASSERT_TRUE(window_->GetABFrame()->GetFilter().IsEmpty());
+    ASSERT_TRUE(ShowInPane("Abbot"));
+    ASSERT_TRUE(qv::WaitUntil([&] {
+      qv::ProcessPending();
+      return Usable(CMD_DELETESELECTION);
+    }));
+    const VELAPI_xFHId abbot = pane->GetEntryId();
+    const std::string first = c.set ? "Beatrice" : "Beatrix";
+    ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), first.c_str()));
+    const uint64_t root = view->GetRoot()->GetSerial();
+    std::vector<std::string> expected = Rows();
+    if (c.set) {
+      static CAddrBookFilter* shown;
+      shown = nullptr;
+      CAddrBookFilter::s_onCreated = [](CAddrBookFilter* d) { shown = d; };
+      UiScript user({
+          [] { return shown != nullptr && Viewable(shown->OkButton()); },
+          [&] { return abgui::TypeOver(shown->Row(0)->TextField()->GetTextWidget(), "Ab"); },
+          [&] { return uidata::ClickWidget(shown->OkButton()); },
+      });
+      EXPECT_EQ(window_->Operation(WindowOp::kABSetFilter, 0), 0);
+      CAddrBookFilter::s_onCreated = nullptr;
+      EXPECT_TRUE(user.Finished()) << user.Done();
+      expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                    [](const std::string& r) {
+                                      return r == "Adams" || r == "Baker" || r == "Young";
+                                    }),
+                     expected.end());
+    } else {
+      window_->Operation(WindowOp::kABRemoveFilter, 0);
+    }
+    qv::Settle();
+    EXPECT_EQ(ReadBack(abbot).first_name, first);
+    EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+    EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
+    uint32_t selected = 0;
+    std::unique_ptr<KDR_Folder*[]> folders(view->GetListBox()->GetSelectedFolders(selected));
+    EXPECT_EQ(selected, 0u);
+    // The selection commands follow the emptied selection.
+    EXPECT_FALSE(Usable(CMD_DELETESELECTION));
+    EXPECT_EQ(Rows(), expected);  // the open folders are open again
+    // The folders were read again, not the tree made anew.
+    EXPECT_EQ(view->GetRoot()->GetSerial(), root);
+    qv::SaveScreenshot(XtWindow(window_->GetShell()), std::string("abwindow-filter-") + c.name);
 
-  // Notices of the written entry leave the label where it is.
-  qv::SettleThenWatch(200);
-  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
-  qv::PastDoubleClickTime();
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry();
-  }));
-  EXPECT_EQ(FieldText(pane->GetFirstName()), "Beatrix");
-  EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+    // Notices of the written entry leave the label where it is.
+    qv::SettleThenWatch(200);
+    EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+    folders.reset(view->GetListBox()->GetSelectedFolders(selected));
+    EXPECT_EQ(selected, 0u);
+    qv::PastDoubleClickTime();
+    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
+    ASSERT_TRUE(qv::WaitUntil([&] {
+      qv::ProcessPending();
+      return pane->HasEntry() && !XtIsManaged(pane->GetNoSelectionLabel());
+    }));
+    EXPECT_EQ(FieldText(pane->GetFirstName()), first);
+    delete window_;
+    window_ = nullptr;
+    qv::Settle();
+  }
 }
 
-// Close All Folders ends with "No Selection" in the details pane, also
-// when the selected row is outside every folder: the blank row's new entry
-// leaves the pane, and the blank row stays selected.
-TEST_F(AddrBookWindowGui, CloseAllFoldersShowsNoSelection) {
+// Close All Folders ends with "No Selection" in the details pane over the
+// entry it shows, also when the selected row is outside every folder: the
+// blank row's new entry stays with what is typed in it (nothing is made
+// yet), and the blank row stays selected. Leaving it for another row makes
+// the entry.
+TEST_F(AddrBookWindowGui, CloseAllFoldersShowsNoSelectionOverTheKeptEntry) {
   ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
   CABDetailsPane* pane = window_->GetView()->GetDetails();
-  const int blank = static_cast<int>(Rows().size()) - 1;
-  ASSERT_EQ(Rows()[blank], "(blank)");
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(blank)));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->IsNew();
-  }));
+  ASSERT_TRUE(ClickTheBlankRow());
   EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+  ASSERT_TRUE(abgui::TypeOver(pane->GetLastName()->GetTextWidget(), "Quill"));
   window_->Operation(WindowOp::kABCloseAllFolders, 0);
   qv::Settle();
   for (const std::string& r : Rows()) EXPECT_EQ(r.front() == '[' || r == "(blank)", true) << r;
-  EXPECT_FALSE(pane->HasEntry());
   EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
   EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
+  EXPECT_TRUE(pane->IsNew());
+  EXPECT_EQ(FieldText(pane->GetLastName()), "Quill");
   uint32_t selected = 0;
   std::unique_ptr<KDR_Folder*[]> folders(window_->GetView()->GetListBox()->GetSelectedFolders(selected));
   ASSERT_EQ(selected, 1u);
   EXPECT_EQ(static_cast<KDR_AddrBookFolder*>(folders[0])->GetKind(), KDR_ABFOLDER_BLANK);
-  EXPECT_EQ(db_->ABCountBookEntries(bookId_), 4u);  // nothing typed, nothing made
+  EXPECT_EQ(db_->ABCountBookEntries(bookId_), 4u);  // nothing made yet
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-folders-closed");
+
+  // Another row selected: what was typed becomes an entry.
+  uidata::AlertAnswerer none({1});
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(0)));
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return db_->ABCountBookEntries(bookId_) == 5u;
+  }));
+  qv::Settle();
+  EXPECT_FALSE(pane->IsNew());
+}
+
+// After "No Selection" over rows that stay selected, an entries notice
+// selects them again as a click does: the pane follows the blank row that
+// stayed selected through Close All Folders and shows its new entry.
+TEST_F(AddrBookWindowGui, AfterNoSelectionANoticeShowsTheEntryOfTheRowStillSelected) {
+  KDR_DataView::InstallNotifier();
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CABDetailsPane* pane = window_->GetView()->GetDetails();
+  ASSERT_TRUE(ClickTheBlankRow());
+  window_->Operation(WindowOp::kABCloseAllFolders, 0);
+  qv::Settle();
+  ASSERT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  // Another client's entry reaches the cache.
+  VELAPI_xFHId id = MakeEntry(bookId_, "Ortiz", "Pia");
+  db_->GetSharedData()->RefreshABEntry(id, 0);
+  db_->GetSharedData()->NotifyChanges(nullptr, false);
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !XtIsManaged(pane->GetNoSelectionLabel());
+  }));
+  qv::Settle();
+  EXPECT_TRUE(pane->IsNew());
+  EXPECT_TRUE(XtIsManaged(XtParent(pane->GetTabStack())));
+  uint32_t selected = 0;
+  std::unique_ptr<KDR_Folder*[]> folders(window_->GetView()->GetListBox()->GetSelectedFolders(selected));
+  ASSERT_EQ(selected, 1u);
+  EXPECT_EQ(static_cast<KDR_AddrBookFolder*>(folders[0])->GetKind(), KDR_ABFOLDER_BLANK);
+}
+
+// Ctrl+click on the only selected row empties the selection: the window's
+// selection commands go, and the pane shows "No Selection" over its entry,
+// which keeps what is typed in it, not yet written. Ctrl+click on the row
+// again shows the entry with the edit, written as the pane leaves it. An
+// entries notice while the selection is empty writes the edit and lets the
+// entry go; the label stays.
+TEST_F(AddrBookWindowGui, ACtrlClickThatEmptiesTheSelectionShowsNoSelectionOverTheKeptEntry) {
+  KDR_DataView::InstallNotifier();
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  auto selectedCount = [&] {
+    uint32_t count = 0;
+    std::unique_ptr<KDR_Folder*[]> folders(view->GetListBox()->GetSelectedFolders(count));
+    return count;
+  };
+  ASSERT_TRUE(ShowInPane("Abbot"));
+  const VELAPI_xFHId abbot = pane->GetEntryId();
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return Usable(CMD_DELETESELECTION);
+  }));
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Beatrix"));
+
+  ASSERT_TRUE(CtrlClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return selectedCount() == 0;
+  }));
+  qv::Settle();
+  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
+  EXPECT_FALSE(Usable(CMD_DELETESELECTION));
+  EXPECT_TRUE(pane->HasEntry());
+  EXPECT_EQ(FieldText(pane->GetFirstName()), "Beatrix");
+  EXPECT_STREQ(ReadBack(abbot).first_name, "Bea");
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-selection-emptied");
+
+  ASSERT_TRUE(CtrlClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !XtIsManaged(pane->GetNoSelectionLabel());
+  }));
+  qv::Settle();
+  EXPECT_EQ(FieldText(pane->GetFirstName()), "Beatrix");
+  EXPECT_STREQ(ReadBack(abbot).first_name, "Beatrix");
+  EXPECT_TRUE(Usable(CMD_DELETESELECTION));
+
+  // Emptied again with an edit pending, then a notice.
+  ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Bee"));
+  ASSERT_TRUE(CtrlClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return selectedCount() == 0 && XtIsManaged(pane->GetNoSelectionLabel());
+  }));
+  VELAPI_xFHId id = MakeEntry(bookId_, "Ortiz", "Pia");
+  db_->GetSharedData()->RefreshABEntry(id, 0);
+  db_->GetSharedData()->NotifyChanges(nullptr, false);
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return !pane->HasEntry();
+  }));
+  qv::Settle();
+  EXPECT_STREQ(ReadBack(abbot).first_name, "Bee");
+  EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+  EXPECT_EQ(selectedCount(), 0u);
 }
 
 // The details pane's name rows: "First Name:" 16 from the top, its field
@@ -1584,6 +1744,12 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
   ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
   view = window_->GetView();
   list = view->GetListBox();
+  // A folder's row selected first.
+  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(0)));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return Usable(CMD_DELETESELECTION);
+  }));
 
   create("Quill");
   EXPECT_TRUE(shown.empty()) << shown.front();
@@ -1596,6 +1762,15 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
   ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
   EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->last_name,
                "Quill");
+  // The selection commands follow the new row at once, as after a click.
+  EXPECT_EQ(window_->GetCurrentObject(), static_cast<CAgendaObjectBase*>(list));
+  for (uint32_t c : {CMD_COPY, CMD_CUT, CMD_DELETESELECTION, CMD_DUPLICATESELECTION})
+    EXPECT_TRUE(Usable(c)) << c;
+  // The details pane, when shown, shows the new entry.
+  EXPECT_EQ(window_->Operation(WindowOp::kABShowDetails, 0), 0);
+  qv::Settle();
+  ASSERT_TRUE(view->GetDetails()->HasEntry());
+  EXPECT_EQ(FieldText(view->GetDetails()->GetLastName()), "Quill");
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-new-entry");
 
   // Outside the filter: the entry is made, the message says why no row
@@ -1608,6 +1783,55 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
   create("Zorn");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("not shown"), std::string::npos) << shown[0];
+}
+
+// A double click on the blank row, with the details pane shown: the entry
+// dialog's grab takes the button's release from the list. The entry made
+// there is still the selected row as a click makes it: the selection
+// commands usable at once, and the pane on the new entry, not on the blank
+// row's.
+TEST_F(AddrBookWindowGui, AnEntryMadeByADoubleClickOnTheBlankRowIsSelectedAsAClickSelects) {
+  KDR_DataView::InstallNotifier();
+  CAddrBookView::s_runEntryDialog = savedRunner_;
+  static CAddBookEntryDlg* dialog;
+  dialog = nullptr;
+  window_ = new CAddrBookWindow(bookId_, kMaren);
+  ASSERT_TRUE(window_->IsBuilt());
+  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
+  CAddrBookView* view = window_->GetView();
+  EXPECT_EQ(window_->Operation(WindowOp::kABShowDetails, 0), 0);
+  qv::Settle();
+  const int blank = static_cast<int>(Rows().size()) - 1;
+  ASSERT_EQ(Rows()[blank], "(blank)");
+
+  CAddBookEntryDlg::s_onCreated = [](CAddBookEntryDlg* d) { dialog = d; };
+  UiScript user({
+      [&] { return dialog != nullptr && Viewable(dialog->GetOkButton()); },
+      [&] { return abgui::TypeOver(dialog->GetLastName()->GetTextWidget(), "Quill"); },
+      [&] { return uidata::ClickWidget(dialog->GetOkButton()); },
+  });
+  ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(XtWindow(Tree())), "80",
+                           std::to_string(RowY(blank)), "click", "--repeat", "2", "1"}));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return user.Finished();
+  }));
+  CAddBookEntryDlg::s_onCreated = nullptr;
+  qv::Settle();
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-double-click-new-entry");
+
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(view->GetListBox()->GetSelectedFolders(count));
+  ASSERT_EQ(count, 1u);
+  auto* row = static_cast<KDR_AddrBookFolder*>(selected[0]);
+  ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
+  EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->last_name,
+               "Quill");
+  for (uint32_t c : {CMD_COPY, CMD_CUT, CMD_DELETESELECTION, CMD_DUPLICATESELECTION})
+    EXPECT_TRUE(Usable(c)) << c;
+  ASSERT_TRUE(view->GetDetails()->HasEntry());
+  EXPECT_FALSE(view->GetDetails()->IsNew());
+  EXPECT_EQ(FieldText(view->GetDetails()->GetLastName()), "Quill");
 }
 
 // The windows' save at exit: each address-book window writes the edit
@@ -1904,13 +2128,7 @@ TEST_F(AddrBookWindowGui, WhatIsTypedIntoTheBlankRowBecomesAnEntry) {
   CABDetailsPane* pane = window_->GetView()->GetDetails();
   Widget last = pane->GetLastName()->GetTextWidget();
   Widget first = pane->GetFirstName()->GetTextWidget();
-  const int blank = static_cast<int>(Rows().size()) - 1;
-  ASSERT_EQ(Rows()[blank], "(blank)");
-  ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(blank)));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->IsNew();
-  }));
+  ASSERT_TRUE(ClickTheBlankRow());
   EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
 
   ASSERT_TRUE(abgui::TypeOver(last, "Quill"));
