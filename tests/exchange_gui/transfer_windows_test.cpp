@@ -351,7 +351,14 @@ std::vector<std::function<bool()>> CommaExportOfEveryEntry(CExport*& book) {
 // Runs the import's file question from a button's activation, as the menu
 // runs its command: inside the dispatch of a user's click.
 struct AskedFile {
+  AskedFile() = default;
+  AskedFile(const AskedFile&) = delete;
+  AskedFile& operator=(const AskedFile&) = delete;
+  ~AskedFile() {
+    if (window != nullptr) XtDestroyWidget(window);
+  }
   Widget parent = nullptr;
+  Widget window = nullptr;
   bool done = false;
   bool answer = true;
   KDR_String chosen;
@@ -359,6 +366,20 @@ struct AskedFile {
     auto* self = static_cast<AskedFile*>(client);
     self->answer = CImport::AskImportFile(self->parent, self->chosen);
     self->done = true;
+  }
+  // Asks from a push button clicked with the pointer, as a menu item asks
+  // (the test's own shell stays unmapped: the button has a window of its
+  // own), and waits until the question has ended.
+  bool AskFromAButton(Widget shell) {
+    parent = shell;
+    window = XtVaCreatePopupShell("menu", topLevelShellWidgetClass, shell, nullptr);
+    Widget ask = XmCreatePushButton(window, const_cast<char*>("importData"), nullptr, 0);
+    XtAddCallback(ask, XmNactivateCallback, Activated, this);
+    XtManageChild(ask);
+    if (!qv::ShowAndWait(ask) || !uidata::ClickWidget(ask)) return false;
+    if (!qv::WaitUntil([&] { return done; }, 15 * 60 * 1000)) return false;
+    qv::Settle();
+    return true;
   }
 };
 
@@ -434,16 +455,7 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
   });
   UiScript user(steps);
   AskedFile asked;
-  asked.parent = shell();
-  // The test's own shell stays unmapped: the button has a window of its own.
-  Widget window = XtVaCreatePopupShell("menu", topLevelShellWidgetClass, shell(), nullptr);
-  Widget ask = XmCreatePushButton(window, const_cast<char*>("importData"), nullptr, 0);
-  XtAddCallback(ask, XmNactivateCallback, AskedFile::Activated, &asked);
-  XtManageChild(ask);
-  ASSERT_TRUE(qv::ShowAndWait(ask));
-  ASSERT_TRUE(uidata::ClickWidget(ask));
-  ASSERT_TRUE(qv::WaitUntil([&] { return asked.done; }, 15 * 60 * 1000));
-  qv::Settle();
+  ASSERT_TRUE(asked.AskFromAButton(shell()));
   EXPECT_FALSE(asked.answer);
   EXPECT_TRUE(user.Finished()) << user.Done();
   std::vector<std::string> want;
@@ -454,7 +466,6 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesWhatItCannotRead) {
   EXPECT_EQ(dialogsShown, std::vector<size_t>(std::size(cases) + 1, 1u));
   EXPECT_EQ(dialogsUnderBox, std::vector<size_t>(std::size(cases), 0u));
   EXPECT_TRUE(ShownFileDialogs(shell()).empty());
-  XtDestroyWidget(window);
   std::string cmd = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
@@ -515,15 +526,7 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesAnEmptyNameAndAsksAgain) {
       [&] { return ConfirmFileName(dialog, file); },
   });
   AskedFile asked;
-  asked.parent = shell();
-  Widget window = XtVaCreatePopupShell("menu", topLevelShellWidgetClass, shell(), nullptr);
-  Widget ask = XmCreatePushButton(window, const_cast<char*>("importData"), nullptr, 0);
-  XtAddCallback(ask, XmNactivateCallback, AskedFile::Activated, &asked);
-  XtManageChild(ask);
-  ASSERT_TRUE(qv::ShowAndWait(ask));
-  ASSERT_TRUE(uidata::ClickWidget(ask));
-  ASSERT_TRUE(qv::WaitUntil([&] { return asked.done; }, 15 * 60 * 1000));
-  qv::Settle();
+  ASSERT_TRUE(asked.AskFromAButton(shell()));
   EXPECT_TRUE(user.Finished()) << user.Done();
   EXPECT_TRUE(asked.answer);
   EXPECT_STREQ(asked.chosen.GetBuffer(), file.c_str());
@@ -531,7 +534,6 @@ TEST_F(TransferWindows, TheImportFileDialogRefusesAnEmptyNameAndAsksAgain) {
   EXPECT_EQ(dialogsShown, (std::vector<size_t>{1, 1}));
   EXPECT_EQ(dialogsUnderBox, std::vector<size_t>{0});
   EXPECT_TRUE(ShownFileDialogs(shell()).empty());
-  XtDestroyWidget(window);
   std::string cmd = "rm -rf '" + std::string(folder) + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
