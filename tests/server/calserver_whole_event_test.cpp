@@ -116,6 +116,102 @@ TEST(CalServerWholeEvent, WhatIsAddedCountsForAnItemTheServerHolds) {
   EXPECT_EQ(s.server->Stop(), 0);
 }
 
+// Requests 320 and 447 hand an event, and the records it holds, to the
+// maker their record names: past that maker's bound they are refused with
+// nothing changed, as request 445 is. Eight such rounds once left one user
+// holding 31 MB against his 4 MB, his own small mail then refused.
+TEST(CalServerWholeEvent, AnEventHandedToAnotherMakerCountsAgainstHisBound) {
+  Sessions s;
+  ASSERT_TRUE(s.Start());
+  // 30,000 instances: 3.9 MB for their maker, within one bound.
+  auto wholeOf = [](const std::string& id, uint16_t creator) {
+    std::vector<std::string> instances;
+    for (uint32_t k = 1; k <= 30000; ++k)
+      instances.push_back(InstanceRecord(id, static_cast<uint16_t>(k), kStart + k, 60));
+    return WholeData(EventRecord(id, creator), instances, {});
+  };
+  auto rewrite320 = [](const std::string& id, uint16_t creator) {
+    return U32(0) + EventRecord(id, creator) + U32(0);
+  };
+  auto rewrite447 = [](const std::string& id, uint16_t creator) {
+    return U32(0) + EventRecord(id, creator) + U32(0) + U32(0) + U32(0);
+  };
+  const std::string first = EventId(1300), second = EventId(1301);
+  // Ilse's first event handed to Tobin, within his bound.
+  ASSERT_EQ(Send(s.admin, 445, wholeOf(first, 302), 120000), 0u);
+  ASSERT_EQ(s.admin.Request(447, rewrite447(first, 301)), 0u);
+  // Her second one, made with the room the first left her.
+  ASSERT_EQ(Send(s.admin, 445, wholeOf(second, 302), 120000), 0u);
+  const std::string before = ReadWholeFile(s.server->DataFile());
+  struct Case {
+    const char* what;
+    uint32_t code;
+    std::string (*data)(const std::string&, uint16_t);
+  } cases[] = {{"447", 447, rewrite447}, {"320", 320, rewrite320}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(s.admin.Request(c.code, c.data(second, 301)), kRefused) << "Tobin past his 4 MB";
+    EXPECT_TRUE(Unchanged(*s.server, before)) << "nothing kept";
+    // Rewritten for the maker it has, it counts nothing new.
+    EXPECT_EQ(s.admin.Request(c.code, c.data(second, 302)), 0u);
+  }
+  EXPECT_NE(Log(*s.server).find("refused to keep"), std::string::npos);
+  EXPECT_EQ(Send(s.tobin, 398, Mail(5)), 0u) << "his own mail still has room";
+  // With the first event handed on to Maren, Tobin has the room again.
+  EXPECT_EQ(s.admin.Request(320, rewrite320(first, 300)), 0u);
+  EXPECT_EQ(s.admin.Request(447, rewrite447(second, 301)), 0u);
+  EXPECT_EQ(InstancesOf(s.tobin, second), 30000u);
+  ExpectAliveAndServing(*s.server);
+  EXPECT_EQ(s.server->Stop(), 0);
+}
+
+// An owner the server does not hold (an invented item, or none) is refused
+// by requests 445, 320 and 447 as an invented maker is, with nothing kept:
+// the maker would no longer see his own event. An owner it holds is taken.
+TEST(CalServerWholeEvent, AnOwnerTheServerDoesNotHoldIsRefused) {
+  Sessions s;
+  ASSERT_TRUE(s.Start());
+  const std::string planning = EventId(1);  // Maren's
+  struct Case {
+    const char* what;
+    uint32_t code;
+    std::string id;
+    std::string (*data)(const std::string& id, uint16_t owner);
+    uint32_t read;  // what Maren reads of the event when the request is refused
+  } cases[] = {
+      {"445 of a new event", 445, EventId(1400),
+       [](const std::string& id, uint16_t owner) {
+         return WholeData(EventRecord(id, owner, 300), {InstanceRecord(id, 1, kStart, 60)},
+                          {AttendanceRecord(id, 1, 300, kStart)});
+       },
+       kNoEvent},
+      {"320 of a new event", 320, EventId(1401),
+       [](const std::string& id, uint16_t owner) {
+         return U32(0) + EventRecord(id, owner, 300) + U32(0);
+       },
+       kNoEvent},
+      {"447 of Maren's planning", 447, planning,
+       [](const std::string& id, uint16_t owner) {
+         return U32(0) + EventRecord(id, owner, 300) + U32(0) + U32(0) + U32(0);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    for (uint16_t owner : {950, 0}) {
+      SCOPED_TRACE(std::string(c.what) + ", owner " + std::to_string(owner));
+      const std::string before = ReadWholeFile(s.server->DataFile());
+      EXPECT_EQ(s.admin.Request(c.code, c.data(c.id, owner)), kNoSuchItem);
+      EXPECT_TRUE(Unchanged(*s.server, before)) << "nothing kept";
+      EXPECT_EQ(EventGet(s.maren, c.id), c.read);
+    }
+    SCOPED_TRACE(std::string(c.what) + ", Maren the owner");
+    EXPECT_EQ(s.admin.Request(c.code, c.data(c.id, 300)), 0u);
+    EXPECT_EQ(EventGet(s.maren, c.id), 0u);
+  }
+  ExpectAliveAndServing(*s.server);
+  EXPECT_EQ(s.server->Stop(), 0);
+}
+
 // A start of 0, a duration of 0 and an end past the last minute, in an
 // instance or an attendance of 445 and in the attendance of 367 (rewritten
 // or added): refused as request 277 refuses them, with nothing kept; the
