@@ -1,5 +1,5 @@
 // The records the node service writes whole, as the wire carries them, and
-// the requests that send them (445, 323, 448, 367), for calserver tests on
+// the requests that send them (445, 320, 447, 323, 448, 367), for calserver tests on
 // raw sockets; with the reads that show what an event holds.
 #ifndef QV_TESTS_SERVER_NODE_RECORDS_H
 #define QV_TESTS_SERVER_NODE_RECORDS_H
@@ -108,6 +108,14 @@ inline uint32_t Write448(RawSocket& s, const std::string& record) {
 }
 inline uint32_t Write367(RawSocket& s, const std::string& record) {
   return s.Request(367, U32(0) + record + U32(0));
+}
+// And of an event record: 320 (record, time) and 447 (record, time, two
+// words).
+inline uint32_t Write320(RawSocket& s, const std::string& record) {
+  return s.Request(320, U32(0) + record + U32(0));
+}
+inline uint32_t Write447(RawSocket& s, const std::string& record) {
+  return s.Request(447, U32(0) + record + U32(0) + U32(0) + U32(0));
 }
 
 }  // namespace noderec
