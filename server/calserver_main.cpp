@@ -10,6 +10,9 @@
 #include "server/srv_server.h"
 
 int main(int argc, char** argv) {
+  // From the start: the first save too. The server starts no other
+  // program, which would need the signal's default back.
+  calserver::IgnoreFileSizeSignal();
   if (argc == 2 && std::string(argv[1]) == "--hash-password") {
     std::string password;
     if (!std::getline(std::cin, password) || password.empty()) {

@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <unordered_map>
@@ -668,6 +668,15 @@ bool LoadRecord(Data* d, LoadIndex* index, const std::string& kind, const Fields
   return false;
 }
 
+// The next line of f without its newline; false at the end of the file
+// (or a read that failed) with nothing read.
+bool ReadLine(FILE* f, std::string* line) {
+  line->clear();
+  int ch;
+  while ((ch = getc_unlocked(f)) != EOF && ch != '\n') line->push_back(static_cast<char>(ch));
+  return ch == '\n' || !line->empty();
+}
+
 }  // namespace
 
 bool ParseItemId(const std::string& text, ItemId* id) {
@@ -683,16 +692,30 @@ bool ParseItemId(const std::string& text, ItemId* id) {
 }
 
 bool Data::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = path + ": cannot be read";
+  // Opened without waiting for a FIFO's writer; only a regular file is read.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    *error = path + ": cannot be read: " + strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    *error = path + ": not a regular file";
+    return false;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> in(fdopen(fd, "r"), fclose);
+  if (in == nullptr) {
+    *error = path + ": cannot be read: " + strerror(errno);
+    close(fd);
     return false;
   }
   Data fresh;
   LoadIndex index;
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (ReadLine(in.get(), &line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
@@ -714,6 +737,10 @@ bool Data::Load(const std::string& path, std::string* error) {
       *error = path + ":" + std::to_string(number) + ": " + err;
       return false;
     }
+  }
+  if (ferror(in.get())) {
+    *error = path + ": cannot be read: " + strerror(errno);
+    return false;
   }
   *this = std::move(fresh);
   return true;

@@ -70,6 +70,15 @@ bool MakerHeld(Ctx& c, const Event& e) {
   return false;
 }
 
+// MakerHeld, and an owner the server holds too (an owner it does not hold
+// would leave the event seen by no one as its own, its maker included).
+bool MakerAndOwnerHeld(Ctx& c, const Event& e) {
+  if (!MakerHeld(c, e)) return false;
+  if (c.data.FindItem(e.owner) != nullptr) return true;
+  c.result = R_NO_SUCH_ITEM;
+  return false;
+}
+
 // The event 445 builds as its records come: each record is checked as it
 // is read (its event, a number not seen before, an attendee the server
 // holds, its times) and counted for the maker against the room left, so
@@ -160,7 +169,8 @@ class WholeEventBuild {
 // three counts, the words (288), each instance (274) with a time, each
 // attendance (276) with a time -> nothing. The event is replaced (or added)
 // with exactly the instances and attendances sent, counted for its maker,
-// an item the server holds, in place of what it counted before.
+// an item the server holds, in place of what it counted before; its owner
+// is an item the server holds too.
 void FullEventAddLite(Ctx& c, Reader& in, Writer&) {
   in.U32();
   EventIn rec;
@@ -183,7 +193,7 @@ void FullEventAddLite(Ctx& c, Reader& in, Writer&) {
     c.result = R_BAD_REQUEST;
     return;
   }
-  if (!MakerHeld(c, e)) return;
+  if (!MakerAndOwnerHeld(c, e)) return;
   Event* held = c.data.FindEvent(e.id);
   WholeEventBuild build(c, &e, held, rec.attachment);
   for (uint32_t k = 0; k < n_instances && in.ok(); ++k) {
@@ -215,8 +225,9 @@ void FullEventAddLite(Ctx& c, Reader& in, Writer&) {
 
 // 447: mode, event (269), time, two words -> nothing. 320: mode, event,
 // time -> nothing, and adds an event the server does not hold (without
-// instances until they are written). The maker the record names, whom the
-// event's records then count for, is an item the server holds.
+// instances until they are written). The maker and the owner the record
+// names are items the server holds; a new maker has the records the event
+// holds counted against his bound, as request 445 counts them.
 void EventWriteWhole(Ctx& c, Reader& in, bool add) {
   in.U32();
   EventIn rec;
@@ -231,12 +242,15 @@ void EventWriteWhole(Ctx& c, Reader& in, bool add) {
     c.result = R_BAD_REQUEST;
     return;
   }
-  if (!MakerHeld(c, rec.event)) return;
+  if (!MakerAndOwnerHeld(c, rec.event)) return;
   Event* held = c.data.FindEvent(rec.event.id);
   if (held == nullptr && !add) {
     c.result = R_NO_EVENT;
     return;
   }
+  if (held != nullptr && !(ChargedTo(*held) == ChargedTo(rec.event)) &&
+      !MayStore(c, ChargedTo(rec.event), StoredBytesOf(*held)))
+    return;
   if (held == nullptr) {
     c.data.events.emplace_back();
     held = &c.data.events.back();

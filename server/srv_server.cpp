@@ -103,16 +103,39 @@ bool AwaitRequest(int fd, int idle_ms, int part_ms) {
   }
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+// Writes text to path + ".tmp", then renames that over path. The
+// temporary is opened without waiting for a FIFO's reader and written
+// only when it is a regular file (cut only then).
+bool WriteFileAtomic(const std::string& path, const std::string& text, std::string* error) {
+  const std::string tmp = path + ".tmp";
+  auto fail = [&](const char* why) { return *error = "cannot write " + tmp + ": " + why, false; };
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW,
+                0600);
+  // A FIFO without a reader (or a device without its driver).
+  if (fd < 0) return fail(errno == ENXIO ? "not a regular file" : strerror(errno));
+  struct stat st;
+  const bool stated = fstat(fd, &st) == 0;
+  const int stat_code = errno;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return fail(stated ? "not a regular file" : strerror(stat_code));
+  }
+  bool ok = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0 &&
+            write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const int code = errno;
   ok = close(fd) == 0 && ok;
-  return ok && rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    unlink(tmp.c_str());
+    return fail(strerror(code));
+  }
+  if (rename(tmp.c_str(), path.c_str()) != 0)
+    return *error = "cannot rename " + tmp + " to " + path + ": " + strerror(errno), false;
+  return true;
 }
 
 }  // namespace
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 Server::~Server() {
   Reap(true);
@@ -154,15 +177,8 @@ bool Server::Start(std::string* error) {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
-  // A save past the file-size limit fails (EFBIG) as one on a full disk
-  // does, and is undone; the signal would end the server.
-  signal(SIGXFSZ, SIG_IGN);
-  if (!knobs_.port_file.empty() &&
-      !WriteFileAtomic(knobs_.port_file, std::to_string(port_) + "\n")) {
-    *error = "cannot write " + knobs_.port_file;
-    return false;
-  }
-  return true;
+  return knobs_.port_file.empty() ||
+         WriteFileAtomic(knobs_.port_file, std::to_string(port_) + "\n", error);
 }
 
 bool Server::OpenTcp(std::string* error) {

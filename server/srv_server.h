@@ -25,6 +25,11 @@
 
 namespace calserver {
 
+// Has a write past the file-size limit fail (EFBIG), to be reported as one
+// on a full disk is (a save is undone), where the signal would end the
+// server. Called first in main, before any file is written.
+void IgnoreFileSizeSignal();
+
 struct Reply {
   uint32_t result = 0;
   bool raw = false;            // no result code in front of the runs

@@ -9,7 +9,8 @@
 // An event's instances, attendances, comments and attached files count for
 // its creator (its owner when it has none), whoever sent them (the node
 // service's whole-record writes too, which refuse a creator the server does
-// not hold), a task's comment and file for its owner, a mail message and
+// not hold, and count an event handed to another creator against the new
+// one's bound), a task's comment and file for its owner, a mail message and
 // its recipients for its sender. A holiday for all's attendances of each
 // person of its node count for its creator, those of a person added later
 // too.

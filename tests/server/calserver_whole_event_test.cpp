@@ -90,10 +90,9 @@ TEST(CalServerWholeEvent, WhatIsAddedCountsForAnItemTheServerHolds) {
       << "an attendance of item 950";
   // An event of an invented maker without instances, and Maren's planning
   // handed to one.
-  EXPECT_EQ(s.admin.Request(320, U32(0) + EventRecord(EventId(1014), 905) + U32(0)), kNoSuchItem);
+  EXPECT_EQ(Write320(s.admin, EventRecord(EventId(1014), 905)), kNoSuchItem);
   EXPECT_EQ(EventGet(s.admin, EventId(1014)), kNoEvent);
-  EXPECT_EQ(s.admin.Request(447, U32(0) + EventRecord(EventId(1), 905) + U32(0) + U32(0) + U32(0)),
-            kNoSuchItem);
+  EXPECT_EQ(Write447(s.admin, EventRecord(EventId(1), 905)), kNoSuchItem);
   // The event left behind: its records would count for no one.
   const std::string left = EventId(50);
   EXPECT_EQ(Write323(s.admin, InstanceRecord(left, 2, kStart, 60)), kNoSuchItem);
@@ -112,6 +111,86 @@ TEST(CalServerWholeEvent, WhatIsAddedCountsForAnItemTheServerHolds) {
             0u);
   EXPECT_EQ(InstancesOf(s.maren, hers), 1u);
   EXPECT_EQ(AttendancesOf(s.maren, hers), 2u);
+  ExpectAliveAndServing(*s.server);
+  EXPECT_EQ(s.server->Stop(), 0);
+}
+
+// Requests 320 and 447 hand an event, and the records it holds, to the
+// maker their record names: past that maker's bound they are refused with
+// nothing changed, as request 445 is. Eight such rounds once left one user
+// holding 31 MB against his 4 MB, his own small mail then refused.
+TEST(CalServerWholeEvent, AnEventHandedToAnotherMakerCountsAgainstHisBound) {
+  Sessions s;
+  ASSERT_TRUE(s.Start());
+  // 30,000 instances: 3.9 MB for their maker, within one bound.
+  auto wholeOf = [](const std::string& id, uint16_t creator) {
+    std::vector<std::string> instances;
+    for (uint32_t k = 1; k <= 30000; ++k)
+      instances.push_back(InstanceRecord(id, static_cast<uint16_t>(k), kStart + k, 60));
+    return WholeData(EventRecord(id, creator), instances, {});
+  };
+  const std::string first = EventId(1300), second = EventId(1301);
+  // Ilse's first event handed to Tobin, within his bound.
+  ASSERT_EQ(Send(s.admin, 445, wholeOf(first, 302), 120000), 0u);
+  ASSERT_EQ(Write447(s.admin, EventRecord(first, 301)), 0u);
+  // Her second one, made with the room the first left her.
+  ASSERT_EQ(Send(s.admin, 445, wholeOf(second, 302), 120000), 0u);
+  const std::string before = ReadWholeFile(s.server->DataFile());
+  struct Case {
+    const char* what;
+    uint32_t (*write)(RawSocket&, const std::string& record);
+  } cases[] = {{"447", Write447}, {"320", Write320}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.write(s.admin, EventRecord(second, 301)), kRefused) << "Tobin past his 4 MB";
+    EXPECT_TRUE(Unchanged(*s.server, before)) << "nothing kept";
+    // Rewritten for the maker it has, it counts nothing new.
+    EXPECT_EQ(c.write(s.admin, EventRecord(second, 302)), 0u);
+  }
+  EXPECT_NE(Log(*s.server).find("refused to keep"), std::string::npos);
+  EXPECT_EQ(Send(s.tobin, 398, Mail(5)), 0u) << "his own mail still has room";
+  // With the first event handed on to Maren, Tobin has the room again.
+  EXPECT_EQ(Write320(s.admin, EventRecord(first, 300)), 0u);
+  EXPECT_EQ(Write447(s.admin, EventRecord(second, 301)), 0u);
+  EXPECT_EQ(InstancesOf(s.tobin, second), 30000u);
+  ExpectAliveAndServing(*s.server);
+  EXPECT_EQ(s.server->Stop(), 0);
+}
+
+// An owner the server does not hold (an invented item, or none) is refused
+// by requests 445, 320 and 447 as an invented maker is, with nothing kept:
+// the maker would no longer see his own event. An owner it holds is taken.
+TEST(CalServerWholeEvent, AnOwnerTheServerDoesNotHoldIsRefused) {
+  Sessions s;
+  ASSERT_TRUE(s.Start());
+  struct Case {
+    const char* what;
+    std::string id;
+    uint32_t (*write)(RawSocket&, const std::string& record);
+    uint32_t read;  // what Maren reads of the event when the request is refused
+  } cases[] = {
+      {"445 of a new event", EventId(1400),
+       [](RawSocket& admin, const std::string& record) {
+         const std::string id = record.substr(0, 6);
+         return admin.Request(445, WholeData(record, {InstanceRecord(id, 1, kStart, 60)},
+                                             {AttendanceRecord(id, 1, 300, kStart)}));
+       },
+       kNoEvent},
+      {"320 of a new event", EventId(1401), Write320, kNoEvent},
+      {"447 of Maren's planning", EventId(1), Write447, 0},
+  };
+  for (const Case& c : cases) {
+    for (uint16_t owner : {950, 0}) {
+      SCOPED_TRACE(std::string(c.what) + ", owner " + std::to_string(owner));
+      const std::string before = ReadWholeFile(s.server->DataFile());
+      EXPECT_EQ(c.write(s.admin, EventRecord(c.id, owner, 300)), kNoSuchItem);
+      EXPECT_TRUE(Unchanged(*s.server, before)) << "nothing kept";
+      EXPECT_EQ(EventGet(s.maren, c.id), c.read);
+    }
+    SCOPED_TRACE(std::string(c.what) + ", Maren the owner");
+    EXPECT_EQ(c.write(s.admin, EventRecord(c.id, 300, 300)), 0u);
+    EXPECT_EQ(EventGet(s.maren, c.id), 0u);
+  }
   ExpectAliveAndServing(*s.server);
   EXPECT_EQ(s.server->Stop(), 0);
 }

@@ -1,5 +1,5 @@
 // The records the node service writes whole, as the wire carries them, and
-// the requests that send them (445, 323, 448, 367), for calserver tests on
+// the requests that send them (445, 320, 447, 323, 448, 367), for calserver tests on
 // raw sockets; with the reads that show what an event holds.
 #ifndef QV_TESTS_SERVER_NODE_RECORDS_H
 #define QV_TESTS_SERVER_NODE_RECORDS_H
@@ -49,13 +49,17 @@ inline std::string InstanceRecord(const std::string& event, uint16_t number, uin
          U32(duration) + U32(0) + U32(0) + place + std::string(65, '\0');
 }
 
-// An event record (392 bytes) of the wire id given, owned and made by item
-// creator of node 1 (0: by no one).
-inline std::string EventRecord(const std::string& id, uint16_t creator) {
-  const uint16_t node = creator == 0 ? 0 : 1;
-  std::string r = id + U16(creator) + U16(node) + U16(creator) + U16(node);
+// An event record (392 bytes) of the wire id given, owned by item owner
+// and made by item creator of node 1 (0: by no one).
+inline std::string EventRecord(const std::string& id, uint16_t owner, uint16_t creator) {
+  auto item = [](uint16_t number) { return U16(number) + U16(number == 0 ? 0 : 1); };
+  std::string r = id + item(owner) + item(creator);
   r.resize(392, '\0');
   return r;
+}
+// One owned and made by item creator.
+inline std::string EventRecord(const std::string& id, uint16_t creator) {
+  return EventRecord(id, creator, creator);
 }
 
 // An attendance record (57 bytes) of item attendee of node 1.
@@ -104,6 +108,14 @@ inline uint32_t Write448(RawSocket& s, const std::string& record) {
 }
 inline uint32_t Write367(RawSocket& s, const std::string& record) {
   return s.Request(367, U32(0) + record + U32(0));
+}
+// And of an event record: 320 (record, time) and 447 (record, time, two
+// words).
+inline uint32_t Write320(RawSocket& s, const std::string& record) {
+  return s.Request(320, U32(0) + record + U32(0));
+}
+inline uint32_t Write447(RawSocket& s, const std::string& record) {
+  return s.Request(447, U32(0) + record + U32(0) + U32(0) + U32(0));
 }
 
 }  // namespace noderec

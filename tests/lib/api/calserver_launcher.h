@@ -78,12 +78,14 @@ class CalServer {
       if (log_fd < 0) return false;
     }
     const rlimit limit{address_limit_, address_limit_};
+    const rlimit fsize{file_size_limit_, file_size_limit_};
     pid_t starter = getpid();
     pid_ = fork();
     if (pid_ == 0) {
       EndWithStarter(starter);
       if (log_fd >= 0 && dup2(log_fd, 2) < 0) _exit(126);
       if (address_limit_ > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+      if (file_size_limit_ > 0 && setrlimit(RLIMIT_FSIZE, &fsize) != 0) _exit(126);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -95,6 +97,7 @@ class CalServer {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
+        last_status_ = ExitStatus(status);
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -107,6 +110,9 @@ class CalServer {
   // (appended; empty: the test's own).
   void SetProgram(const std::string& path) { program_ = path; }
   void SetAddressLimit(rlim_t bytes) { address_limit_ = bytes; }
+  // A limit on the size of the files it writes (bytes; 0: none), its
+  // standard error's file included.
+  void SetFileSizeLimit(rlim_t bytes) { file_size_limit_ = bytes; }
   void SetLogFile(const std::string& path) { log_file_ = path; }
 
   // How long Start waits for the port (a large data file takes longer to
@@ -126,7 +132,7 @@ class CalServer {
     pid_ = -1;
     if (port_ > 0 && !hold_.Hold(port_))
       fprintf(stderr, "CalServer: port %d of the stopped server was taken at once\n", port_);
-    last_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    last_status_ = ExitStatus(status);
     return last_status_;
   }
 
@@ -159,14 +165,23 @@ class CalServer {
   std::string SocketDir() const { return dir_ + "/s"; }
   std::string DataFile() const { return dir_ + "/calendar.data"; }
   int port() const { return port_; }
+  // The pid while the server runs (a Start that gave up waiting for the
+  // port leaves it running), else -1.
   pid_t pid() const { return pid_; }
+  // How the server last ended, seen by Stop or by a Start it did not pass:
+  // its exit status, 128 + the signal that ended it, or -1.
+  int LastStatus() const { return last_status_; }
   bool PortHeld() const { return hold_.held(); }
 
  private:
   std::string PortFile() const { return dir_ + "/port"; }
+  static int ExitStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   std::vector<std::string> extra_;
   std::string program_ = CALSERVER_PATH;
   rlim_t address_limit_ = 0;
+  rlim_t file_size_limit_ = 0;
   std::string log_file_;
   std::string dir_;
   pid_t pid_ = -1;
