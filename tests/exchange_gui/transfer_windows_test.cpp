@@ -33,6 +33,8 @@
 #include "exchange/CTransferBooks.h"
 #include "exchange/CTransferDialog.h"
 #include "exchange/CTransferPages.h"
+#include "exchange/KDR_ExportBase.h"
+#include "foundation/KDR_Profile.h"
 #include "foundation/KDR_Stream.h"
 #include "lists/TListBox.h"
 #include "people/CNameVariants.h"
@@ -597,6 +599,91 @@ TEST_F(TransferWindows, TheExportFileDialogRefusesAnEmptyNameAndAsksAgain) {
   EXPECT_EQ(dialogsUnderBox, std::vector<size_t>{0});
   struct stat st;
   EXPECT_EQ(stat(file.c_str(), &st), 0) << "not written";
+  std::string cmd = "rm -rf '" + std::string(folder) + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A folder that cannot be written, answered in three rounds: each round's
+// dialog starts from the first round's path, and the question after each
+// refusal offers that path; Yes on the third writes the export there.
+TEST_F(TransferWindows, EveryRoundOfTheExportQuestionStartsFromTheFirstPath) {
+  char folder[] = "/tmp/qvrndXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  {
+    KDR_Profile* profile = db_->GetProfile();
+    const char* section = profile->GetSection();
+    profile->SetSection(kExportOptionsSection);
+    profile->SetString(kExportPathKey, (std::string(folder) + "/").c_str());
+    profile->SetSection(section);
+  }
+  // A folder even root may not write in.
+  const std::string refused[] = {"/proc/self/one.csv", "/proc/self/two.csv",
+                                 "/proc/self/three.csv"};
+  CExport* book = nullptr;
+  std::string first;
+  std::vector<std::string> started, cannotOpen, offered;
+  std::vector<std::function<bool()>> steps = CommaExportOfEveryEntry(book);
+  for (size_t round = 0; round < std::size(refused); ++round) {
+    const std::string answer = refused[round];
+    const bool last = round + 1 == std::size(refused);
+    steps.insert(steps.end(), {
+        [&, answer, round] {
+          std::vector<Widget> shown = ShownExportFileDialogs(shell(), book);
+          if (shown.empty()) return false;
+          qv::Settle();
+          Widget dialog = shown.back();
+          std::string text = qv::FieldText(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT));
+          started.push_back(text);
+          if (round == 0) {
+            // The path offered first is a file that can be written.
+            first = text;
+            std::ofstream(first) << "old text\n";
+          }
+          if (round == 2) qv::SaveScreenshot(None, "transfer-export-third-round");
+          return TypeFileName(dialog, answer);
+        },
+        [&, answer] {
+          std::vector<Widget> shown = ShownExportFileDialogs(shell(), book);
+          return !shown.empty() && ConfirmFileName(shown.back(), answer);
+        },
+        [&] {
+          Widget form = uidata::FindShownAlert();
+          if (form == nullptr) return false;
+          std::string message = uidata::ReadAlert(form).message;
+          if (message.rfind("Cannot open", 0) != 0) return false;
+          qv::Settle();
+          cannotOpen.push_back(message);
+          return uidata::ClickWidget(uidata::AlertButton(form, 1));
+        },
+        [&, last] {
+          Widget form = uidata::FindShownAlert();
+          if (form == nullptr) return false;
+          std::string message = uidata::ReadAlert(form).message;
+          if (message.find("Export file to directory") == std::string::npos) return false;
+          qv::Settle();
+          if (last) qv::SaveScreenshot(None, "transfer-export-third-question");
+          offered.push_back(message);
+          // No twice, then Yes.
+          return uidata::ClickWidget(uidata::AlertButton(form, last ? 1 : 2));
+        },
+    });
+  }
+  UiScript user(steps);
+  // The export done, the book closes as after OK.
+  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.rfind(std::string(folder) + "/", 0), 0u) << first;
+  EXPECT_EQ(started, std::vector<std::string>(3, first));
+  std::vector<std::string> cannot;
+  for (const std::string& r : refused) cannot.push_back("Cannot open the file " + r + " for write!");
+  EXPECT_EQ(cannotOpen, cannot);
+  EXPECT_EQ(offered,
+            std::vector<std::string>(3, "\nExport file to directory:\n\"" + first + "?\""));
+  std::ifstream in(first);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line.rfind("\"Export Item\",", 0), 0u) << line;
   std::string cmd = "rm -rf '" + std::string(folder) + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
