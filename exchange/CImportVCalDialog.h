@@ -74,7 +74,8 @@ class CImportReport : public BxUIComponent, public CDialog {
                    const KDR_String& columns, const std::vector<std::string>& rows);
   CImportReport(const char* name, Widget parent);
   ~CImportReport() override;
-  const char* className() override { return "CImportReport"; }
+  // Its resources are those of the name it was made with.
+  const char* className() override { return name(); }
 
  private:
   void create(Widget parent);

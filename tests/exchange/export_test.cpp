@@ -623,8 +623,7 @@ TEST_F(ExportTest, AMeetingWithNotesTooLongForTheFileIsLeftOutAndNamed) {
                            writer.FormatTime(Local(2, 9, 0)).GetBuffer();
   ASSERT_EQ(report.Rows().size(), 2u);
   EXPECT_EQ(report.Rows()[0],
-            when + "\tTour notes\tnotes or another text longer than 65,535 characters, more "
-                   "than a vCalendar file holds");
+            when + "\tTour notes\ttext or notes over 65,535 characters");
 }
 
 // The reason a row gives for each kind of failure.
@@ -633,8 +632,7 @@ TEST(ExportReport, EachFailureHasItsReason) {
     uint32_t code;
     const char* reason;
   } const cases[] = {
-      {VCAL_TOO_LONG,
-       "notes or another text longer than 65,535 characters, more than a vCalendar file holds"},
+      {VCAL_TOO_LONG, "text or notes over 65,535 characters"},
       {0x15020, "could not be read or converted (code 0x15020)"},
       {0, "could not be read or converted"},
   };
