@@ -294,13 +294,7 @@ void CImportReport::create(Widget parent) {
 
 void CImportReport::Run(Widget parent, const KDR_ImportReport& report) {
   if (!report.IsNeeded()) return;
-  KDR_String header;
-  header.LoadString(26310);
-  header += "\t";
-  header += KDR_String().LoadString(26311);
-  header += "\t";
-  header += KDR_String().LoadString(26312);
-  Show(parent, "CImportReport", report.Heading(), header, report.Rows());
+  Show(parent, "CImportReport", report.Heading(), report.Columns(), report.Rows());
 }
 
 void CImportReport::Show(Widget parent, const char* name, const KDR_String& heading,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "exchange/KDR_ImportReport.h"
 #include "lib/vobject/vcal.h"
 
 KDR_ExportReport::KDR_ExportReport(const KDR_ExportBase& writer) {
@@ -27,13 +28,8 @@ KDR_ExportReport::KDR_ExportReport(const KDR_ExportBase& writer) {
 KDR_String KDR_ExportReport::Heading() const { return KDR_String().LoadString(26600); }
 
 KDR_String KDR_ExportReport::Columns() const {
-  KDR_String text;
-  text.LoadString(26601);
-  text += "\t";
-  text += KDR_String().LoadString(26311);
-  text += "\t";
-  text += KDR_String().LoadString(26312);
-  return text;
+  // The import's report names its last two columns alike.
+  return KDR_ReportColumns({26601, 26311, 26312});
 }
 
 KDR_String KDR_ExportReport::Reason(uint32_t code) {

@@ -56,6 +56,32 @@ class TransferProgram : public qv::GuiTest {
     qv::Xdotool({"key", key});
     qvprog::SettleProgram();
   }
+  // File, Export Data...: the kind dialog and the tab dialog each taken
+  // as it opens (Return), then the file dialog that follows; each pictured
+  // when `pictures` names them ("-kind", "-tabs", "-file" after it).
+  static unsigned long ExportFileDialog(Child& child, unsigned long agenda,
+                                        const std::string& pictures = "") {
+    FileMenu(agenda, "o");
+    unsigned long files = 0;
+    const struct {
+      const char* title;
+      const char* picture;
+    } steps[] = {{"Export", "-kind"}, {"Export", "-tabs"}, {"File Selection", "-file"}};
+    for (const auto& step : steps) {
+      unsigned long window = qvprog::WaitForWindowNamed(step.title, child);
+      EXPECT_NE(window, 0u) << step.title << " " << qvprog::ReadText(child.output);
+      if (window == 0) return 0;
+      qvprog::SettleProgram();
+      if (!pictures.empty()) qv::SaveScreenshot(None, pictures + step.picture);
+      if (step.picture == steps[2].picture) {
+        files = window;
+      } else {
+        EXPECT_TRUE(qvprog::TypeKeysIn(window, {"Return"}));
+        qvprog::SettleProgram();
+      }
+    }
+    return files;
+  }
   std::vector<std::string> Files(const std::string& suffix) const {
     std::vector<std::string> names;
     DIR* d = opendir(out_.c_str());
@@ -127,22 +153,8 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
 
   // Export: the kind dialog offers the vCalendar file first time; then the
   // tab dialog; OK asks for the file, starting in the remembered folder.
-  FileMenu(agenda, "o");
-  unsigned long kinds = qvprog::WaitForWindowNamed("Export", child);
-  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-export-kind");
-  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  qvprog::SettleProgram();
-  unsigned long tabs = qvprog::WaitForWindowNamed("Export", child);
-  ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-export-tabs");
-  ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
-  unsigned long files = qvprog::WaitForWindowNamed("File Selection", child);
-  ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-export-file");
+  unsigned long files = ExportFileDialog(child, agenda, "exchange-export");
+  ASSERT_NE(files, 0u);
   ASSERT_TRUE(qvprog::TypeKeysIn(files, {"Return"}));
   ASSERT_TRUE(Gone("Export")) << qvprog::ReadText(child.output);
   std::vector<std::string> written = Files(".vcs");
@@ -154,7 +166,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   // Import the file back: the kind dialog, the file, the tab dialog, then
   // the preview of its entries: one looked at in detail, then all added.
   FileMenu(agenda, "m");
-  kinds = qvprog::WaitForWindowNamed("Import", child);
+  unsigned long kinds = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
@@ -164,7 +176,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   ChooseFile(files, out_ + written[0]);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-file");
-  tabs = qvprog::WaitForWindowNamed("Import", child);
+  unsigned long tabs = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-tabs");
@@ -297,19 +309,8 @@ TEST_F(TransferProgram, AnExportNamesTheMeetingItLeftOut) {
   unsigned long agenda = qvprog::SignInAsMaren(child);
   ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
 
-  FileMenu(agenda, "o");
-  unsigned long kinds = qvprog::WaitForWindowNamed("Export", child);
-  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  qvprog::SettleProgram();
-  unsigned long tabs = qvprog::WaitForWindowNamed("Export", child);
-  ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
-  unsigned long files = qvprog::WaitForWindowNamed("File Selection", child);
-  ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
+  unsigned long files = ExportFileDialog(child, agenda);
+  ASSERT_NE(files, 0u);
   ASSERT_TRUE(qvprog::TypeKeysIn(files, {"Return"}));
 
   unsigned long report = qvprog::WaitForWindowNamed("Export Report", child);

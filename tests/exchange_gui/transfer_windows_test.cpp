@@ -8,6 +8,7 @@
 #include <Xm/FileSB.h>
 #include <X11/Shell.h>
 #include <Xm/PushB.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -42,6 +43,7 @@
 #include "people/CSearchPages.h"
 #include "platform/bx/bx.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/data/entry_support.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "tests/platform/guisupport/motif_fields.h"
 #include "ui/CTransferServices.h"
@@ -58,7 +60,7 @@ void AddTransferResources() {
   std::string line;
   const char* classes[] = {"CTransferDialog",  "CExport",           "CImport",
                            "CExportCalendar",  "CImportCalendar",   "CImportVCalDialog",
-                           "CImportVCalInfoDlg", "CImportReport"};
+                           "CImportVCalInfoDlg", "CImportReport", "CExportReport"};
   while (std::getline(in, line)) {
     for (const char* c : classes)
       if (line.compare(0, std::strlen(c), c) == 0 &&
@@ -684,6 +686,70 @@ TEST_F(TransferWindows, EveryRoundOfTheExportQuestionStartsFromTheFirstPath) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line.rfind("\"Export Item\",", 0), 0u) << line;
+  std::string cmd = "rm -rf '" + std::string(folder) + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A vCalendar export of a week with a meeting whose notes (300 KB) pass
+// what the file holds: the file has the others, and the run ends with the
+// report naming that meeting and why; OK there closes it and the book.
+TEST_F(TransferWindows, TheExportReportNamesTheMeetingLeftOut) {
+  char folder[] = "/tmp/qvlngXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/maren.vcs";
+  VELAPI_xEvendId id = qvtest::CreateEntry(*db_, {kMaren}, 18909180 + 1440, 60, "Tour notes");
+  db_->EvInstCommentReplace({id, 1}, KDR_String(std::string(300 * 1024, 'n').c_str()));
+  CExport* book = nullptr;
+  std::string heading, rows;
+  std::vector<std::function<bool()>> steps = {
+      [] {
+        CTransferDialog* kinds = Last<CTransferDialog>();
+        if (kinds == nullptr || !Viewable(kinds->baseWidget())) return false;
+        kinds->GetKindList()->SelectRow(4);  // "vCalendar File"
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] {
+        book = Last<CExport>();
+        return book != nullptr && Viewable(book->GetForm()) && qv::Settle() &&
+               uidata::ClickWidget(book->GetCalendar()->Range().btn_AllEntries);
+      },
+      [&] {
+        if (!XmToggleButtonGetState(book->GetCalendar()->Range().btn_AllEntries)) return false;
+        return uidata::ClickWidget(book->OkButton());
+      },
+      [&] {
+        std::vector<Widget> shown = ShownExportFileDialogs(shell(), book);
+        return !shown.empty() && qv::Settle() && TypeFileName(shown.back(), file);
+      },
+      [&] {
+        std::vector<Widget> shown = ShownExportFileDialogs(shell(), book);
+        return !shown.empty() && ConfirmFileName(shown.back(), file);
+      },
+      [&] {
+        CImportReport* report = Last<CImportReport>();
+        if (report == nullptr || !Viewable(report->baseWidget())) return false;
+        qv::Settle();
+        heading = qv::LabelText(XtNameToWidget(report->baseWidget(), "*s_heading"));
+        char* text = XmTextGetString(XtNameToWidget(report->baseWidget(), "*data_rows"));
+        rows = text != nullptr ? text : "";
+        XtFree(text);
+        qv::SaveScreenshot(None, "transfer-export-report");
+        return uidata::ClickWidget(XtNameToWidget(report->baseWidget(), "*btn_ok"));
+      },
+  };
+  UiScript user(steps);
+  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(heading, "These entries were left out of the export:");
+  EXPECT_EQ(rows.rfind("Date\tEntry\tReason\n", 0), 0u) << rows;
+  EXPECT_NE(rows.find("\tTour notes\ttext or notes over 65,535 characters\n"), std::string::npos)
+      << rows;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2) << rows;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_NE(written.str().find("SUMMARY:Weekly planning\r\n"), std::string::npos);
+  EXPECT_EQ(written.str().find("Tour notes"), std::string::npos);
   std::string cmd = "rm -rf '" + std::string(folder) + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
