@@ -82,6 +82,16 @@ class TransferProgram : public qv::GuiTest {
     }
     return files;
   }
+  // Waits for the report window of `title`, pictures it and closes it
+  // with Return.
+  static void CloseReport(Child& child, const std::string& title, const std::string& picture) {
+    unsigned long report = qvprog::WaitForWindowNamed(title, child);
+    ASSERT_NE(report, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    qv::SaveScreenshot(None, picture);
+    ASSERT_TRUE(qvprog::TypeKeysIn(report, {"Return"}));
+    ASSERT_TRUE(Gone(title));
+  }
   std::vector<std::string> Files(const std::string& suffix) const {
     std::vector<std::string> names;
     DIR* d = opendir(out_.c_str());
@@ -219,12 +229,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   ASSERT_NE(tabs, 0u);
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
-  unsigned long report = qvprog::WaitForWindowNamed("Import Report", child);
-  ASSERT_NE(report, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-import-report");
-  ASSERT_TRUE(qvprog::TypeKeysIn(report, {"Return"}));
-  ASSERT_TRUE(Gone("Import Report"));
+  ASSERT_NO_FATAL_FAILURE(CloseReport(child, "Import Report", "exchange-import-report"));
   ASSERT_TRUE(Gone("Import"));
 
   // Over a second connection: the sample week's entries are there twice
@@ -313,12 +318,7 @@ TEST_F(TransferProgram, AnExportNamesTheMeetingItLeftOut) {
   ASSERT_NE(files, 0u);
   ASSERT_TRUE(qvprog::TypeKeysIn(files, {"Return"}));
 
-  unsigned long report = qvprog::WaitForWindowNamed("Export Report", child);
-  ASSERT_NE(report, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-export-report");
-  ASSERT_TRUE(qvprog::TypeKeysIn(report, {"Return"}));
-  ASSERT_TRUE(Gone("Export Report"));
+  ASSERT_NO_FATAL_FAILURE(CloseReport(child, "Export Report", "exchange-export-report"));
   // The export stands: the book closes as after any export.
   ASSERT_TRUE(Gone("Export")) << qvprog::ReadText(child.output);
   std::vector<std::string> written = Files(".vcs");
