@@ -294,16 +294,15 @@ void CImportReport::create(Widget parent) {
 
 void CImportReport::Run(Widget parent, const KDR_ImportReport& report) {
   if (!report.IsNeeded()) return;
-  std::unique_ptr<CImportReport> dialog(new CImportReport("CImportReport", parent));
-  SetLabel(dialog->s_heading, report.Heading());
-  KDR_String header;
-  header.LoadString(26310);
-  header += "\t";
-  header += KDR_String().LoadString(26311);
-  header += "\t";
-  header += KDR_String().LoadString(26312);
-  std::string text = std::string(header.GetBuffer()) + "\n";
-  for (const std::string& row : report.Rows()) text += row + "\n";
+  Show(parent, "CImportReport", report.Heading(), report.Columns(), report.Rows());
+}
+
+void CImportReport::Show(Widget parent, const char* name, const KDR_String& heading,
+                         const KDR_String& columns, const std::vector<std::string>& rows) {
+  std::unique_ptr<CImportReport> dialog(new CImportReport(name, parent));
+  SetLabel(dialog->s_heading, heading);
+  std::string text = std::string(columns.GetBuffer()) + "\n";
+  for (const std::string& row : rows) text += row + "\n";
   XmTextSetString(dialog->data_rows, const_cast<char*>(text.c_str()));
   if (g_onImportDialog != nullptr) g_onImportDialog(dialog.get());
   dialog->RunModal(dialog.get());

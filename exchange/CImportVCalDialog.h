@@ -68,9 +68,14 @@ class CImportVCalInfoDlg : public BxUIComponent, public CDialog {
 class CImportReport : public BxUIComponent, public CDialog {
  public:
   static void Run(Widget parent, const KDR_ImportReport& report);
+  // The same window for any run's rows: a heading, the column names, one
+  // line per row; `name` chooses its resources (title and labels).
+  static void Show(Widget parent, const char* name, const KDR_String& heading,
+                   const KDR_String& columns, const std::vector<std::string>& rows);
   CImportReport(const char* name, Widget parent);
   ~CImportReport() override;
-  const char* className() override { return "CImportReport"; }
+  // Its resources are those of the name it was made with.
+  const char* className() override { return name(); }
 
  private:
   void create(Widget parent);

@@ -11,9 +11,11 @@
 #include "data/KDR_SharedDataScope.h"
 #include "exchange/CABTransferPages.h"
 #include "exchange/CExportVCalendar.h"
+#include "exchange/CImportVCalDialog.h"
 #include "exchange/CImportVCalendar.h"
 #include "exchange/CTransferDialog.h"
 #include "exchange/CTransferPages.h"
+#include "exchange/KDR_ExportReport.h"
 #include "exchange/KDR_ImportAddressBook.h"
 #include "exchange/KDR_TransferDialog.h"
 #include "ui/CAlert.h"
@@ -120,6 +122,11 @@ void CExport::ShowMessage(int kind, uint16_t messageId, uint32_t number) {
   else
     text.LoadString(messageId);
   ShowMessageBox(kind, text, kBlankTitle);
+}
+
+void CExport::ShowExportReport(const KDR_ExportReport& report) {
+  CImportReport::Show(m_shell, "CExportReport", report.Heading(), report.Columns(),
+                      report.Rows());
 }
 
 KDR_ExportBase* CExport::CreateVCalendarExporter() {

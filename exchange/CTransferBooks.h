@@ -34,6 +34,7 @@ class CExport : public CPrefTabDialog, public KDR_ExportBook {
 
   void ShowError(int code) override;
   void ShowMessage(int kind, uint16_t messageId, uint32_t number) override;
+  void ShowExportReport(const KDR_ExportReport& report) override;
   KDR_ExportBase* CreateVCalendarExporter() override;
   KDR_ExportCalendarPage* GetCalendarPage() override;
   KDR_ExportABPage* GetABPage() override;

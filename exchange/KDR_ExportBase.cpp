@@ -212,6 +212,11 @@ bool KDR_ExportBase::HasFullAccess(KDR_Task& task) const {
   return view == 3;
 }
 
+void KDR_ExportBase::LeaveOut(uint32_t when, const std::string& title, int kind) {
+  CountFailed();
+  m_leftOut.push_back({when, title, kind == KDR_EXCEPT_SERVICE ? KDR_Except::s_code : 0});
+}
+
 KDR_String KDR_ExportBase::FormatDate(uint32_t utc) const {
   BK_DATE date;
   std::memset(&date, 0, sizeof date);

@@ -11,6 +11,7 @@
 #define QV_EXCHANGE_KDR_EXPORTBASE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/KDR_Database.h"
@@ -30,6 +31,15 @@ enum : uint32_t { kExportAllFirst = 44940, kExportAllLast = 24674700 };
 
 // Outcome of checking a path the user answered in the file dialog.
 enum class KDR_PathCheck { kAccepted, kBadPath, kNotWritable };
+
+// An entry a run left out because it could not be converted: when it
+// starts (a task's due time; 0 when it has none), its title and the code
+// of the failure (0 when none was given).
+struct KDR_LeftOutEntry {
+  uint32_t when;
+  std::string title;
+  uint32_t code;
+};
 
 class KDR_ExportBase {
  public:
@@ -58,6 +68,8 @@ class KDR_ExportBase {
   const KDR_String& GetExtension() const { return m_extension; }
   // Entries left out because they failed to convert, over the whole run.
   uint32_t GetFailedCount() const { return m_failed; }
+  // The agenda entries among them, in the order the run met them.
+  const std::vector<KDR_LeftOutEntry>& GetLeftOut() const { return m_leftOut; }
   // Outputs completed in this run.
   uint32_t GetWrittenCount() const { return m_written; }
 
@@ -128,6 +140,9 @@ class KDR_ExportBase {
   bool HasFullAccess(KDR_Task& task) const;
   void SetDays(uint32_t start, uint32_t end);
   void CountFailed() { ++m_failed; }
+  // Counts an agenda entry that failed to convert and keeps it for the
+  // report; `kind` is the exception thrown.
+  void LeaveOut(uint32_t when, const std::string& title, int kind);
 
   KDR_Database* m_database;
   uint32_t m_start = 0;
@@ -139,6 +154,7 @@ class KDR_ExportBase {
   KDR_String m_path;
   uint32_t m_failed = 0;
   uint32_t m_written = 0;
+  std::vector<KDR_LeftOutEntry> m_leftOut;
 };
 
 // The profile section and key of the directory of the last export.

@@ -22,6 +22,8 @@ bool KDR_ExportBase::AskFileName(const KDR_String& directory, const KDR_String& 
   KDR_String initial(directory);
   if (initial.GetLength() == 0) initial = "./";
   initial += suggested.GetLength() != 0 ? suggested : KDR_String().LoadString(3560);
+  // Every round starts from the first round's path, and the question after
+  // a folder that cannot be written offers that path, whatever was refused.
   for (;;) {
     KDR_String answer;
     // An emptied name comes back to be refused; only Cancel ends the question.
@@ -38,7 +40,7 @@ bool KDR_ExportBase::AskFileName(const KDR_String& directory, const KDR_String& 
         break;
       case KDR_PathCheck::kNotWritable: {
         ShowMessage(2, 3585, answer.GetBuffer());
-        // Offer the starting path when it is a file that can be written.
+        // Offer the first round's path when it is a file that can be written.
         KDR_String fallback(initial);
         if (CheckPath(fallback) == KDR_PathCheck::kAccepted &&
             ::access(fallback.GetBuffer(), W_OK) == 0) {
@@ -52,6 +54,5 @@ bool KDR_ExportBase::AskFileName(const KDR_String& directory, const KDR_String& 
         break;
       }
     }
-    if (answer.GetLength() != 0) initial = answer;
   }
 }

@@ -1,9 +1,9 @@
 // KDR_ExportBook: the logic of the export tab dialog. OK is sensitive while
 // the calendar page is complete; the OK action computes the range in UTC
 // minutes (KDR_TransferRange), creates the writer for the kind, runs it
-// and reports the outcome. The page's options are saved only after an
-// export that wrote something. A run of an address-book kind exports the
-// book and fields of the address-book page.
+// and reports the outcome, naming the entries it left out. The page's
+// options are saved only after an export that wrote something. A run of an
+// address-book kind exports the book and fields of the address-book page.
 #ifndef QV_EXCHANGE_KDR_EXPORTBOOK_H
 #define QV_EXCHANGE_KDR_EXPORTBOOK_H
 
@@ -15,6 +15,7 @@
 
 class KDR_ExportABPage;
 class KDR_ExportBase;
+class KDR_ExportReport;
 class KDR_ExportCalendarPage;
 
 // The range a calendar page's settings stand for, in UTC minutes: a date
@@ -35,6 +36,9 @@ class KDR_ExportBook : public KDR_TransferBook {
   // A box of the run: kind 0 information, 2 error; the text formatted with
   // the number when the message takes one.
   virtual void ShowMessage(int kind, uint16_t messageId, uint32_t number) = 0;
+  // The entries a run left out, each with its reason; shown after the
+  // run's own boxes, whatever its result.
+  virtual void ShowExportReport(const KDR_ExportReport& report) = 0;
   virtual KDR_ExportBase* CreateVCalendarExporter() = 0;
   // The calendar page, null when the run has no calendar data.
   virtual KDR_ExportCalendarPage* GetCalendarPage() = 0;

@@ -114,9 +114,9 @@ bool KDR_ExportVCalendar::WriteEvent(const VELAPI_xItemId&, KDR_Event& event) {
     m_database->InstanceToParseTree(&m_tree, 0, event.GetEvent(), event.GetInstance(),
                                     m_version);
     return true;
-  } catch (int) {
+  } catch (int kind) {
     WriteErrLog(2, KDR_Except::s_code, "KDR_ExportVCalendar::WriteEvent: convert the occurrence");
-    CountFailed();
+    LeaveOut(event.GetInstance().start, event.GetTitle(), kind);
     return false;
   }
 }
@@ -128,9 +128,12 @@ bool KDR_ExportVCalendar::WriteTask(const VELAPI_xItemId&, KDR_Task& task) {
     task.GetTask(record);
     m_database->TaskToParseTree(&m_tree, 0, record, m_version);
     return true;
-  } catch (int) {
+  } catch (int kind) {
     WriteErrLog(2, KDR_Except::s_code, "KDR_ExportVCalendar::WriteTask: convert the task");
-    CountFailed();
+    VELAPI_Task record;
+    task.GetTask(record);
+    LeaveOut(record.due_time, std::string(record.title, strnlen(record.title, sizeof record.title)),
+             kind);
     return false;
   }
 }

@@ -3,7 +3,8 @@
 // through the data layer; the close writes the tree as one vCalendar 1.0
 // text ("BEGIN:VCALENDAR", PRODID, VERSION, the VEVENTs in start order,
 // then the VTODOs). An output with nothing at full access gives no file.
-// Entries that fail to convert are left out and counted.
+// Entries that fail to convert are left out of the file and kept for the
+// report that ends the run.
 #ifndef QV_EXCHANGE_KDR_EXPORTVCALENDAR_H
 #define QV_EXCHANGE_KDR_EXPORTVCALENDAR_H
 

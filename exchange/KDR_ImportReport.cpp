@@ -1,5 +1,14 @@
 #include "exchange/KDR_ImportReport.h"
 
+KDR_String KDR_ReportColumns(std::initializer_list<uint16_t> messageIds) {
+  KDR_String text;
+  for (uint16_t id : messageIds) {
+    if (text.GetLength() != 0) text += "\t";
+    text += KDR_String().LoadString(id);
+  }
+  return text;
+}
+
 KDR_String KDR_ImportReport::Heading() const {
   KDR_String text;
   text.FormatMessage(26309, static_cast<unsigned long>(m_added));

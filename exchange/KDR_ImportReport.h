@@ -5,10 +5,15 @@
 #ifndef QV_EXCHANGE_KDR_IMPORTREPORT_H
 #define QV_EXCHANGE_KDR_IMPORTREPORT_H
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "exchange/KDR_ImportVCalendar.h"
+
+// The column names of a report: the messages' texts, separated as a row's
+// values are.
+KDR_String KDR_ReportColumns(std::initializer_list<uint16_t> messageIds);
 
 class KDR_ImportReport {
  public:
@@ -26,6 +31,7 @@ class KDR_ImportReport {
   }
   KDR_String AddedText() const;
   static uint16_t AddedTitle() { return 26268; }
+  KDR_String Columns() const { return KDR_ReportColumns({26310, 26311, 26312}); }
   // "line  summary  reason", one a row.
   std::vector<std::string> Rows() const;
   uint32_t GetAdded() const { return m_added; }

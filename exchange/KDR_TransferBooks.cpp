@@ -11,6 +11,7 @@
 #include "exchange/KDR_ExportBook.h"
 #include "exchange/KDR_ExportCalendarPage.h"
 #include "exchange/KDR_ExportDelimited.h"
+#include "exchange/KDR_ExportReport.h"
 #include "exchange/KDR_ImportBase.h"
 #include "exchange/KDR_ImportCalendarPage.h"
 #include "exchange/KDR_Import_Book.h"
@@ -133,8 +134,12 @@ bool KDR_ExportBook::Export() {
     if (writer == nullptr || settings->agendas == nullptr) return false;
     uint32_t result = writer->Export(start, end, *settings->agendas, settings->events != 0,
                                      settings->tasks != 0);
+    if (result == kExportNothing) ShowMessage(2, 22843, 0);
+    // The files written stand without the entries that could not be
+    // converted: the user is told which and why.
+    KDR_ExportReport report(*writer);
+    if (report.IsNeeded()) ShowExportReport(report);
     if (result != kExportDone) {
-      if (result == kExportNothing) ShowMessage(2, 22843, 0);
       writer->DeleteOutputFile();
       return false;
     }

@@ -18,10 +18,12 @@
 #include "exchange/CExportVCalendar.h"
 #include "exchange/KDR_ExportActivity.h"
 #include "exchange/KDR_ExportDelimited.h"
+#include "exchange/KDR_ExportReport.h"
 #include "exchange/KDR_TransferRecords.h"
 #include "foundation/KDR_DateAndTime.h"
 #include "foundation/KDR_Profile.h"
 #include "foundation/KDR_Stream.h"
+#include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_writer.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/data/data_fixture.h"
@@ -572,6 +574,70 @@ TEST_F(ExportTest, AVCalendarFileHoldsTheEventsInStartOrderThenTheTasks) {
   EXPECT_LT(later, todo);
   EXPECT_EQ(text.rfind("END:VCALENDAR\r\n"), text.size() - 15);
   EXPECT_EQ(text.find("BEGIN:VCALENDAR", 1), std::string::npos);
+}
+
+// A meeting whose notes pass what a vCalendar field holds (65,535
+// characters) is left out of the file, which holds the others as it
+// would; the run names it, with its date and the reason. Notes at the limit
+// are written.
+TEST_F(ExportTest, AMeetingWithNotesTooLongForTheFileIsLeftOutAndNamed) {
+  struct Meeting {
+    const char* title;
+    int day;
+    size_t notes;
+    bool written;
+  } const meetings[] = {
+      {"Before the long one", 1, 20, true},
+      {"Tour notes", 2, 300 * 1024, false},
+      {"At the limit", 3, 65535, true},
+      {"Just past it", 4, 65536, false},
+  };
+  for (const Meeting& m : meetings) {
+    VELAPI_xEvendId id = CreateEntry({kMarenId}, Local(m.day, 9, 0), 60, m.title);
+    db_->EvInstCommentReplace({id, 1}, KDR_String(std::string(m.notes, 'n').c_str()));
+  }
+  KDR_ItemSet agendas;
+  agendas.Add(kMarenId);
+  Scripted<CExportVCalendar> writer(db_.get());
+  writer.answers = {Path("maren.vcs")};
+  ASSERT_EQ(writer.Export(WeekStart(), WeekEnd(), agendas, true, true), 0u);
+  EXPECT_TRUE(writer.messages.empty());
+  const std::string text = ReadFile(Path("maren.vcs"));
+  for (const Meeting& m : meetings)
+    EXPECT_EQ(text.find(std::string("SUMMARY:") + m.title) != std::string::npos, m.written)
+        << m.title;
+  // The sample week's own entries are there as well.
+  EXPECT_GT(Occurrences(text, "BEGIN:VEVENT"), 2u);
+  EXPECT_EQ(writer.GetFailedCount(), 2u);
+  const std::vector<KDR_LeftOutEntry>& left = writer.GetLeftOut();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].title, "Tour notes");
+  EXPECT_EQ(left[0].when, Local(2, 9, 0));
+  EXPECT_EQ(left[0].code, static_cast<uint32_t>(VCAL_TOO_LONG));
+  EXPECT_EQ(left[1].title, "Just past it");
+  KDR_ExportReport report(writer);
+  ASSERT_TRUE(report.IsNeeded());
+  EXPECT_STREQ(report.Heading().GetBuffer(), "These entries were left out of the export:");
+  EXPECT_STREQ(report.Columns().GetBuffer(), "Date\tEntry\tReason");
+  const std::string when = std::string(writer.FormatDate(Local(2, 9, 0)).GetBuffer()) + " " +
+                           writer.FormatTime(Local(2, 9, 0)).GetBuffer();
+  ASSERT_EQ(report.Rows().size(), 2u);
+  EXPECT_EQ(report.Rows()[0],
+            when + "\tTour notes\ttext or notes over 65,535 characters");
+}
+
+// The reason a row gives for each kind of failure.
+TEST(ExportReport, EachFailureHasItsReason) {
+  struct Case {
+    uint32_t code;
+    const char* reason;
+  } const cases[] = {
+      {VCAL_TOO_LONG, "text or notes over 65,535 characters"},
+      {0x15020, "could not be read or converted (code 0x15020)"},
+      {0, "could not be read or converted"},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(KDR_ExportReport::Reason(c.code).GetBuffer(), c.reason) << c.code;
 }
 
 // Entries of another agenda below full access are left out; when nothing

@@ -10,11 +10,14 @@
 #include "exchange/KDR_ExportBase.h"
 #include "exchange/KDR_ExportBook.h"
 #include "exchange/KDR_ExportCalendarPage.h"
+#include "exchange/KDR_ExportReport.h"
 #include "exchange/KDR_ImportBase.h"
 #include "exchange/KDR_ImportCalendarPage.h"
 #include "exchange/KDR_Import_Book.h"
 #include "exchange/KDR_TransferDialog.h"
 #include "foundation/KDR_DateAndTime.h"
+#include "foundation/KDR_Except.h"
+#include "lib/vobject/vcal.h"
 #include "prefs/KDR_GenPrefsDlog.h"
 #include "tests/data/data_fixture.h"
 
@@ -298,7 +301,10 @@ class FakeWriter : public KDR_ExportBase {
   uint32_t Export(uint32_t start, uint32_t end, KDR_ItemSet&, bool, bool) override {
     lastStart = start;
     lastEnd = end;
-    for (uint32_t i = 0; i < m_leftOut; ++i) CountFailed();
+    for (uint32_t i = 0; i < m_leftOut; ++i) {
+      KDR_Except::s_code = VCAL_TOO_LONG;
+      LeaveOut(start + i, "Long notes", KDR_EXCEPT_SERVICE);
+    }
     return m_answer;
   }
   void DeleteOutputFile() override { ++*m_deleted; }
@@ -323,6 +329,12 @@ class Book : public KDR_ExportBook {
   bool ok = false;
   void ShowError(int code) override { errors.push_back(code); }
   void ShowMessage(int, uint16_t id, uint32_t) override { messages.push_back(id); }
+  // The report, as its heading's message, among the boxes.
+  void ShowExportReport(const KDR_ExportReport& report) override {
+    messages.push_back(26600);
+    reports.push_back(report.Rows());
+  }
+  std::vector<std::vector<std::string>> reports;
   KDR_ExportBase* CreateVCalendarExporter() override {
     return new FakeWriter(GetDatabase(), m_answer, &deleted, m_leftOut);
   }
@@ -335,8 +347,8 @@ class Book : public KDR_ExportBook {
   uint32_t m_leftOut;
 };
 
-// The only box after a run is "nothing to export": entries a writer left
-// out bring none.
+// After a run the book says "nothing to export" when nothing was, then
+// names the entries the writer left out, whether the run failed or not.
 TEST_F(TransferDialogsTest, TheExportBookSavesOptionsOnlyAfterASuccess) {
   KDR_TransferType type;
   type.import = 0;
@@ -351,10 +363,11 @@ TEST_F(TransferDialogsTest, TheExportBookSavesOptionsOnlyAfterASuccess) {
     bool saved;
   } const cases[] = {
       {3, 0, false, {22843}, 1, false},
-      {3, 1, false, {22843}, 1, false},
+      {3, 1, false, {22843, 26600}, 1, false},
       {1, 0, false, {}, 1, false},
+      {2, 1, false, {26600}, 1, false},
       {0, 0, true, {}, 0, true},
-      {0, 2, true, {}, 0, true},
+      {0, 2, true, {26600}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.answer << " " << c.leftOut);
@@ -370,6 +383,15 @@ TEST_F(TransferDialogsTest, TheExportBookSavesOptionsOnlyAfterASuccess) {
     EXPECT_EQ(FakeWriter::lastEnd, 24674700u);
     EXPECT_EQ(book.messages, c.messages);
     EXPECT_EQ(book.deleted, c.deleted);
+    if (c.leftOut != 0) {
+      ASSERT_EQ(book.reports.size(), 1u);
+      ASSERT_EQ(book.reports[0].size(), c.leftOut);
+      const std::string row = book.reports[0][0];
+      EXPECT_NE(row.find("\tLong notes\t" + std::string(KDR_ExportReport::Reason(VCAL_TOO_LONG)
+                                                             .GetBuffer())),
+                std::string::npos)
+          << row;
+    }
     ExportPage later(db_.get());
     EXPECT_EQ(later.Settings().tasks == 0, c.saved);
   }

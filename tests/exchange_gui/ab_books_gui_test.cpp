@@ -62,6 +62,7 @@ class ABExportBook : public KDR_ExportBook {
   bool ok = false;
   void ShowError(int code) override { errors.push_back(code); }
   void ShowMessage(int, uint16_t, uint32_t) override {}
+  void ShowExportReport(const KDR_ExportReport&) override {}
   KDR_ExportBase* CreateVCalendarExporter() override { return nullptr; }
   KDR_ExportCalendarPage* GetCalendarPage() override { return nullptr; }
   KDR_ExportABPage* GetABPage() override { return m_page; }

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "lib/api/api_attach.h"
 #include "lib/vobject/vcal.h"
 #include "lib/vobject/vcal_export.h"
 #include "lib/vobject/vcal_writer.h"
+#include "tests/data/entry_support.h"
 #include "tests/program/program_support.h"
 #include "tests/lib/api/api_test_util.h"
 #include "tests/lib/vobject/realworld_support.h"
@@ -54,6 +56,42 @@ class TransferProgram : public qv::GuiTest {
     qv::Xdotool({"key", key});
     qvprog::SettleProgram();
   }
+  // File, Export Data...: the kind dialog and the tab dialog each taken
+  // as it opens (Return), then the file dialog that follows; each pictured
+  // when `pictures` names them ("-kind", "-tabs", "-file" after it).
+  static unsigned long ExportFileDialog(Child& child, unsigned long agenda,
+                                        const std::string& pictures = "") {
+    FileMenu(agenda, "o");
+    unsigned long files = 0;
+    const struct {
+      const char* title;
+      const char* picture;
+    } steps[] = {{"Export", "-kind"}, {"Export", "-tabs"}, {"File Selection", "-file"}};
+    for (const auto& step : steps) {
+      unsigned long window = qvprog::WaitForWindowNamed(step.title, child);
+      EXPECT_NE(window, 0u) << step.title << " " << qvprog::ReadText(child.output);
+      if (window == 0) return 0;
+      qvprog::SettleProgram();
+      if (!pictures.empty()) qv::SaveScreenshot(None, pictures + step.picture);
+      if (step.picture == steps[2].picture) {
+        files = window;
+      } else {
+        EXPECT_TRUE(qvprog::TypeKeysIn(window, {"Return"}));
+        qvprog::SettleProgram();
+      }
+    }
+    return files;
+  }
+  // Waits for the report window of `title`, pictures it and closes it
+  // with Return.
+  static void CloseReport(Child& child, const std::string& title, const std::string& picture) {
+    unsigned long report = qvprog::WaitForWindowNamed(title, child);
+    ASSERT_NE(report, 0u) << qvprog::ReadText(child.output);
+    qvprog::SettleProgram();
+    qv::SaveScreenshot(None, picture);
+    ASSERT_TRUE(qvprog::TypeKeysIn(report, {"Return"}));
+    ASSERT_TRUE(Gone(title));
+  }
   std::vector<std::string> Files(const std::string& suffix) const {
     std::vector<std::string> names;
     DIR* d = opendir(out_.c_str());
@@ -72,13 +110,24 @@ class TransferProgram : public qv::GuiTest {
     qv::Xdotool({"key", "Return"});
   }
 
-  // Maren's agenda read through a session of its own, as vCalendar text.
-  std::string AgendaText() {
+  // A session of Maren's own, beside the program's, for `use`.
+  template <class Use>
+  void AsMaren(Use use) {
     BA_PTR session = nullptr;
     std::string profile = home_.path + "/second.ini";
     std::ofstream(profile) << "[BKSCHED]\nhost = 127.0.0.1\nso_force_af_inet = TRUE\nservice = "
                            << server_->port << "\nerrlog = FALSE\ntr_timeout = 20\n";
-    EXPECT_EQ(ConnectAndSignOn(&session, profile, kMaren, kMarenPassword), 0u);
+    ASSERT_EQ(ConnectAndSignOn(&session, profile, kMaren, kMarenPassword), 0u);
+    use(session);
+    DisconnectFromSerice(&session);
+  }
+  // Maren's agenda read through a session of its own, as vCalendar text.
+  std::string AgendaText() {
+    std::string text;
+    AsMaren([&](BA_PTR session) { text = AgendaText(session); });
+    return text;
+  }
+  static std::string AgendaText(BA_PTR session) {
     ParseTreeHandle* tree = nullptr;
     uint32_t count = 0;
     EXPECT_EQ(vCal_ExportAllEventTodo(&tree, session, &kMaren, 44940, 24674700, nullptr,
@@ -89,7 +138,6 @@ class TransferProgram : public qv::GuiTest {
       vCal_ParseTreeToStreamPutEx(tree, &text, Put, "1.0", "test", nullptr);
       DestroyParseTree(&tree);
     }
-    DisconnectFromSerice(&session);
     return text;
   }
   static uint32_t Put(void* stream, int byte) {
@@ -115,22 +163,8 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
 
   // Export: the kind dialog offers the vCalendar file first time; then the
   // tab dialog; OK asks for the file, starting in the remembered folder.
-  FileMenu(agenda, "o");
-  unsigned long kinds = qvprog::WaitForWindowNamed("Export", child);
-  ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-export-kind");
-  ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
-  qvprog::SettleProgram();
-  unsigned long tabs = qvprog::WaitForWindowNamed("Export", child);
-  ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-export-tabs");
-  ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
-  unsigned long files = qvprog::WaitForWindowNamed("File Selection", child);
-  ASSERT_NE(files, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-export-file");
+  unsigned long files = ExportFileDialog(child, agenda, "exchange-export");
+  ASSERT_NE(files, 0u);
   ASSERT_TRUE(qvprog::TypeKeysIn(files, {"Return"}));
   ASSERT_TRUE(Gone("Export")) << qvprog::ReadText(child.output);
   std::vector<std::string> written = Files(".vcs");
@@ -142,7 +176,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   // Import the file back: the kind dialog, the file, the tab dialog, then
   // the preview of its entries: one looked at in detail, then all added.
   FileMenu(agenda, "m");
-  kinds = qvprog::WaitForWindowNamed("Import", child);
+  unsigned long kinds = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(kinds, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(kinds, {"Return"}));
@@ -152,7 +186,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   ChooseFile(files, out_ + written[0]);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-file");
-  tabs = qvprog::WaitForWindowNamed("Import", child);
+  unsigned long tabs = qvprog::WaitForWindowNamed("Import", child);
   ASSERT_NE(tabs, 0u) << qvprog::ReadText(child.output);
   qvprog::SettleProgram();
   qv::SaveScreenshot(None, "exchange-import-tabs");
@@ -195,12 +229,7 @@ TEST_F(TransferProgram, ExportAndImportFromTheFileMenu) {
   ASSERT_NE(tabs, 0u);
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(tabs, {"Return"}));
-  unsigned long report = qvprog::WaitForWindowNamed("Import Report", child);
-  ASSERT_NE(report, 0u) << qvprog::ReadText(child.output);
-  qvprog::SettleProgram();
-  qv::SaveScreenshot(None, "exchange-import-report");
-  ASSERT_TRUE(qvprog::TypeKeysIn(report, {"Return"}));
-  ASSERT_TRUE(Gone("Import Report"));
+  ASSERT_NO_FATAL_FAILURE(CloseReport(child, "Import Report", "exchange-import-report"));
   ASSERT_TRUE(Gone("Import"));
 
   // Over a second connection: the sample week's entries are there twice
@@ -253,6 +282,51 @@ TEST_F(TransferProgram, ImportOfOneEventSaysItWasAdded) {
   // The one entry the box spoke of is in the agenda, once.
   std::string agendaText = AgendaText();
   EXPECT_EQ(Count(agendaText, "SUMMARY:Dentist appointment\r\n"), 1u) << agendaText;
+
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+}
+
+// A meeting whose notes (300 KB) pass what a vCalendar field holds is left
+// out of the exported file; the others are in it, and the export ends with
+// a report that names the one left out and why.
+TEST_F(TransferProgram, AnExportNamesTheMeetingItLeftOut) {
+  // The sample's Weekly planning starts at this minute; two more meetings
+  // follow it on the next days, one with notes too long for the file.
+  const uint32_t planning = 18909180;
+  AsMaren([&](BA_PTR session) {
+    const struct {
+      const char* title;
+      uint32_t start;
+      size_t notes;
+    } meetings[] = {{"Tour notes", planning + 1440, 300 * 1024},
+                    {"Short notes", planning + 2 * 1440, 200}};
+    for (const auto& m : meetings) {
+      VELAPI_xEvendId id = qvtest::CreateEntryOver(session, {kMaren}, {m.start}, 60, m.title);
+      VELAPI_xInstanceId instance = {id, 1};
+      uint32_t stringId = 0;
+      const std::string notes(m.notes, 'n');
+      ASSERT_EQ(EvInstCommentReplace(session, 0, &instance, notes.c_str(), &stringId), 0u);
+    }
+  });
+  Child child = qvprog::Start({}, home_.path, home_.path + "/log");
+  unsigned long agenda = qvprog::SignInAsMaren(child);
+  ASSERT_NE(agenda, 0u) << qvprog::ReadText(child.output);
+
+  unsigned long files = ExportFileDialog(child, agenda);
+  ASSERT_NE(files, 0u);
+  ASSERT_TRUE(qvprog::TypeKeysIn(files, {"Return"}));
+
+  ASSERT_NO_FATAL_FAILURE(CloseReport(child, "Export Report", "exchange-export-report"));
+  // The export stands: the book closes as after any export.
+  ASSERT_TRUE(Gone("Export")) << qvprog::ReadText(child.output);
+  std::vector<std::string> written = Files(".vcs");
+  ASSERT_EQ(written.size(), 1u);
+  const std::string text = qvprog::ReadText(out_ + written[0]);
+  EXPECT_NE(text.find("SUMMARY:Weekly planning\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("SUMMARY:Short notes\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("SUMMARY:Tour notes"), std::string::npos);
 
   qvprog::SettleProgram();
   ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));

@@ -8,6 +8,7 @@
 #include <Xm/FileSB.h>
 #include <X11/Shell.h>
 #include <Xm/PushB.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
@@ -33,6 +34,8 @@
 #include "exchange/CTransferBooks.h"
 #include "exchange/CTransferDialog.h"
 #include "exchange/CTransferPages.h"
+#include "exchange/KDR_ExportBase.h"
+#include "foundation/KDR_Profile.h"
 #include "foundation/KDR_Stream.h"
 #include "lists/TListBox.h"
 #include "people/CNameVariants.h"
@@ -40,6 +43,7 @@
 #include "people/CSearchPages.h"
 #include "platform/bx/bx.h"
 #include "prefs/KDR_GenPrefsDlog.h"
+#include "tests/data/entry_support.h"
 #include "tests/platform/guisupport/label_text.h"
 #include "tests/platform/guisupport/motif_fields.h"
 #include "ui/CTransferServices.h"
@@ -56,7 +60,7 @@ void AddTransferResources() {
   std::string line;
   const char* classes[] = {"CTransferDialog",  "CExport",           "CImport",
                            "CExportCalendar",  "CImportCalendar",   "CImportVCalDialog",
-                           "CImportVCalInfoDlg", "CImportReport"};
+                           "CImportVCalInfoDlg", "CImportReport", "CExportReport"};
   while (std::getline(in, line)) {
     for (const char* c : classes)
       if (line.compare(0, std::strlen(c), c) == 0 &&
@@ -597,6 +601,155 @@ TEST_F(TransferWindows, TheExportFileDialogRefusesAnEmptyNameAndAsksAgain) {
   EXPECT_EQ(dialogsUnderBox, std::vector<size_t>{0});
   struct stat st;
   EXPECT_EQ(stat(file.c_str(), &st), 0) << "not written";
+  std::string cmd = "rm -rf '" + std::string(folder) + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A folder that cannot be written, answered in three rounds: each round's
+// dialog starts from the first round's path, and the question after each
+// refusal offers that path; Yes on the third writes the export there.
+TEST_F(TransferWindows, EveryRoundOfTheExportQuestionStartsFromTheFirstPath) {
+  char folder[] = "/tmp/qvrndXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  {
+    KDR_Profile* profile = db_->GetProfile();
+    const char* section = profile->GetSection();
+    profile->SetSection(kExportOptionsSection);
+    profile->SetString(kExportPathKey, (std::string(folder) + "/").c_str());
+    profile->SetSection(section);
+  }
+  // A folder even root may not write in.
+  const std::string refused[] = {"/proc/self/one.csv", "/proc/self/two.csv",
+                                 "/proc/self/three.csv"};
+  CExport* book = nullptr;
+  std::string first;
+  std::vector<std::string> started, cannotOpen, offered;
+  std::vector<std::function<bool()>> steps = CommaExportOfEveryEntry(book);
+  for (size_t round = 0; round < std::size(refused); ++round) {
+    const std::string answer = refused[round];
+    const bool last = round + 1 == std::size(refused);
+    steps.insert(steps.end(), {
+        [&, answer, round] {
+          std::vector<Widget> shown = ShownExportFileDialogs(shell(), book);
+          if (shown.empty()) return false;
+          qv::Settle();
+          Widget dialog = shown.back();
+          std::string text = qv::FieldText(XmFileSelectionBoxGetChild(dialog, XmDIALOG_TEXT));
+          started.push_back(text);
+          if (round == 0) {
+            // The path offered first is a file that can be written.
+            first = text;
+            std::ofstream(first) << "old text\n";
+          }
+          if (round == 2) qv::SaveScreenshot(None, "transfer-export-third-round");
+          return TypeFileName(dialog, answer);
+        },
+        [&, answer] {
+          std::vector<Widget> shown = ShownExportFileDialogs(shell(), book);
+          return !shown.empty() && ConfirmFileName(shown.back(), answer);
+        },
+        [&] {
+          Widget form = uidata::FindShownAlert();
+          if (form == nullptr) return false;
+          std::string message = uidata::ReadAlert(form).message;
+          if (message.rfind("Cannot open", 0) != 0) return false;
+          qv::Settle();
+          cannotOpen.push_back(message);
+          return uidata::ClickWidget(uidata::AlertButton(form, 1));
+        },
+        [&, last] {
+          Widget form = uidata::FindShownAlert();
+          if (form == nullptr) return false;
+          std::string message = uidata::ReadAlert(form).message;
+          if (message.find("Export file to directory") == std::string::npos) return false;
+          qv::Settle();
+          if (last) qv::SaveScreenshot(None, "transfer-export-third-question");
+          offered.push_back(message);
+          // No twice, then Yes.
+          return uidata::ClickWidget(uidata::AlertButton(form, last ? 1 : 2));
+        },
+    });
+  }
+  UiScript user(steps);
+  // The export done, the book closes as after OK.
+  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.rfind(std::string(folder) + "/", 0), 0u) << first;
+  EXPECT_EQ(started, std::vector<std::string>(3, first));
+  std::vector<std::string> cannot;
+  for (const std::string& r : refused) cannot.push_back("Cannot open the file " + r + " for write!");
+  EXPECT_EQ(cannotOpen, cannot);
+  EXPECT_EQ(offered,
+            std::vector<std::string>(3, "\nExport file to directory:\n\"" + first + "?\""));
+  std::ifstream in(first);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line.rfind("\"Export Item\",", 0), 0u) << line;
+  std::string cmd = "rm -rf '" + std::string(folder) + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A vCalendar export of a week with a meeting whose notes (300 KB) pass
+// what the file holds: the file has the others, and the run ends with the
+// report naming that meeting and why; OK there closes it and the book.
+TEST_F(TransferWindows, TheExportReportNamesTheMeetingLeftOut) {
+  char folder[] = "/tmp/qvlngXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/maren.vcs";
+  VELAPI_xEvendId id = qvtest::CreateEntry(*db_, {kMaren}, 18909180 + 1440, 60, "Tour notes");
+  db_->EvInstCommentReplace({id, 1}, KDR_String(std::string(300 * 1024, 'n').c_str()));
+  CExport* book = nullptr;
+  std::string heading, rows;
+  std::vector<std::function<bool()>> steps = {
+      [] {
+        CTransferDialog* kinds = Last<CTransferDialog>();
+        if (kinds == nullptr || !Viewable(kinds->baseWidget())) return false;
+        kinds->GetKindList()->SelectRow(4);  // "vCalendar File"
+        return qv::Settle() && uidata::ClickWidget(XtNameToWidget(kinds->baseWidget(), "btn_Ok"));
+      },
+      [&] {
+        book = Last<CExport>();
+        return book != nullptr && Viewable(book->GetForm()) && qv::Settle() &&
+               uidata::ClickWidget(book->GetCalendar()->Range().btn_AllEntries);
+      },
+      [&] {
+        if (!XmToggleButtonGetState(book->GetCalendar()->Range().btn_AllEntries)) return false;
+        return uidata::ClickWidget(book->OkButton());
+      },
+      [&] {
+        std::vector<Widget> shown = ShownExportFileDialogs(shell(), book);
+        return !shown.empty() && qv::Settle() && TypeFileName(shown.back(), file);
+      },
+      [&] {
+        std::vector<Widget> shown = ShownExportFileDialogs(shell(), book);
+        return !shown.empty() && ConfirmFileName(shown.back(), file);
+      },
+      [&] {
+        CImportReport* report = Last<CImportReport>();
+        if (report == nullptr || !Viewable(report->baseWidget())) return false;
+        qv::Settle();
+        heading = qv::LabelText(XtNameToWidget(report->baseWidget(), "*s_heading"));
+        char* text = XmTextGetString(XtNameToWidget(report->baseWidget(), "*data_rows"));
+        rows = text != nullptr ? text : "";
+        XtFree(text);
+        qv::SaveScreenshot(None, "transfer-export-report");
+        return uidata::ClickWidget(XtNameToWidget(report->baseWidget(), "*btn_ok"));
+      },
+  };
+  UiScript user(steps);
+  EXPECT_TRUE(CommandHooks::Get().runDialog(CommandDialog::kExportData, shell(), nullptr));
+  EXPECT_TRUE(user.Finished()) << user.Done();
+  EXPECT_EQ(heading, "These entries were left out of the export:");
+  EXPECT_EQ(rows.rfind("Date\tEntry\tReason\n", 0), 0u) << rows;
+  EXPECT_NE(rows.find("\tTour notes\ttext or notes over 65,535 characters\n"), std::string::npos)
+      << rows;
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2) << rows;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_NE(written.str().find("SUMMARY:Weekly planning\r\n"), std::string::npos);
+  EXPECT_EQ(written.str().find("Tour notes"), std::string::npos);
   std::string cmd = "rm -rf '" + std::string(folder) + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
