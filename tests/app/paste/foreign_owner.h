@@ -17,7 +17,9 @@ namespace qvpaste {
 
 // Another program owning the CLIPBOARD selection while it lives: xclip
 // holding a text in one form, or the stalling peer ("targets": it answers
-// what it offers and never the text; "silent": nothing).
+// what it offers and never the text; "silent": nothing; "slow": the text
+// three seconds after it is asked). A running owner can be stopped,
+// resumed or killed as a busy or crashed program would be.
 class Owner {
  public:
   static std::vector<std::string> Xclip(const std::string& target) {
@@ -58,12 +60,22 @@ class Owner {
   ~Owner() { End(); }
   Owner(const Owner&) = delete;
   Owner& operator=(const Owner&) = delete;
+  // A signal to the owner: SIGSTOP, SIGCONT, SIGKILL (then it is gone).
+  void Signal(int signal) {
+    if (pid_ <= 0) return;
+    kill(pid_, signal);
+    if (signal != SIGKILL) return;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
   // The owner goes away (with the selection, unless another took it).
   void End() {
     if (input_ >= 0) close(input_);
     input_ = -1;
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
+    kill(pid_, SIGCONT);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
