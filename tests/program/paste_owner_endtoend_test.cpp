@@ -87,6 +87,30 @@ class PasteOwnerEndToEnd : public AddrBookProgram {
     if (children != nullptr) XFree(children);
     return top;
   }
+  // Maren's new book with the card "Brandt, Ada" copied from it (the
+  // clipboard then holds its vCard) and a new meeting's window open: the
+  // book's window that shows the card into `cards`, the meeting's into
+  // `meeting`.
+  void BookCardAndMeeting(Child& child, unsigned long* cards, unsigned long* meeting) {
+    const unsigned long book = OpenNewBook(child, "Harbour");
+    ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(NewEntryInDialog("Ada", "Brandt"));
+    // The book's window that shows the new card selected: the one on top.
+    *cards = TopWindowAt(100, 124);
+    ASSERT_NE(*cards, 0u);
+    CopyCard(*cards);
+    ASSERT_NE(ClipboardText().find("BEGIN:VCARD"), std::string::npos);
+    const unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
+    ASSERT_NE(agenda, 0u);
+    *meeting = NewMeeting(agenda, child);
+    ASSERT_NE(*meeting, 0u) << qvprog::ReadText(child.output);
+  }
+  // A click into the window's field at (x, y), the window raised first.
+  static void ToField(unsigned long window, int x, int y) {
+    Raise(window);
+    qvprog::ClickIn(window, x, y);
+    Settle();
+  }
   // The window above the others (the program's windows share the screen's
   // corner).
   static void Raise(unsigned long window) {
@@ -133,61 +157,54 @@ TEST_F(PasteOwnerEndToEnd, ADialogClosedWhileItsPasteWaitsLeavesTheProgramRunnin
   EXPECT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
 }
 
-// The tour's sequence: a card copied from its book; pastes into a new
-// meeting's Location from an owner that never answers, waited out; the
-// card copied again reaches the clipboard. Then five rounds: an owner
-// stopped while it holds the clipboard, Shift+Insert and Shift+Insert
-// again while the first waits, the owner killed, Shift+Insert with nobody
-// holding the clipboard, the card copied (the program holds it again) and
-// pasted. The program lives, and its copy still works at the end.
-TEST_F(PasteOwnerEndToEnd, PastesAgainstStoppedAndKilledOwnersLeaveTheClipboardWorking) {
+// Pastes into a new meeting's Location from an owner that never answers,
+// each waited out past the toolkit's time-out: the card copied then
+// reaches the clipboard (no paste left the clipboard held).
+TEST_F(PasteOwnerEndToEnd, ACopyAfterPastesThatTimedOutReachesTheClipboard) {
   Child child;
   StopAtEnd stop{child};
-  const unsigned long book = OpenNewBook(child, "Harbour");
-  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(NewEntryInDialog("Ada", "Brandt"));
-  // The book's window that shows the new card selected: the one on top.
-  const unsigned long cards = TopWindowAt(100, 124);
-  ASSERT_NE(cards, 0u);
-  CopyCard(cards);
-  ASSERT_NE(ClipboardText().find("BEGIN:VCARD"), std::string::npos);
-  const unsigned long agenda = qvprog::WaitForWindowNamed("Lindqvist", child);
-  ASSERT_NE(agenda, 0u);
-  const unsigned long meeting = NewMeeting(agenda, child);
-  ASSERT_NE(meeting, 0u) << qvprog::ReadText(child.output);
-  auto toLocation = [&] {
-    Raise(meeting);
-    qvprog::ClickIn(meeting, kLocationX, kLocationY);
-    Settle();
-  };
-  // Pastes that the owner never answers, each waited out.
+  unsigned long cards = 0, meeting = 0;
+  ASSERT_NO_FATAL_FAILURE(BookCardAndMeeting(child, &cards, &meeting));
   for (int paste = 0; paste < 2; ++paste) {
     const Window before = Owner::Current();
     Owner silent(Owner::Stalling("silent"), "");
     ASSERT_TRUE(Owner::OwnedAfter(before));
-    toLocation();
+    ToField(meeting, kLocationX, kLocationY);
     PasteKey();
     qv::SettleThenWatch(6000);
   }
   ASSERT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
   CopyCard(cards);
-  EXPECT_NE(ClipboardText().find("BEGIN:VCARD"), std::string::npos)
-      << "the card's copy after pastes that timed out";
+  EXPECT_NE(ClipboardText().find("BEGIN:VCARD"), std::string::npos);
+  EXPECT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
+}
+
+// The tour's sequence after a card was copied, five rounds: an owner
+// stopped while it holds the clipboard, Shift+Insert in the meeting's
+// Location and again while the first waits, the owner killed, Shift+Insert
+// twice with nobody holding the clipboard, the card copied (the program
+// holds the clipboard again) and pasted. The program lives through each,
+// and its copy still reaches the clipboard at the end.
+TEST_F(PasteOwnerEndToEnd, PastesAgainstStoppedAndKilledOwnersLeaveTheProgramRunning) {
+  Child child;
+  StopAtEnd stop{child};
+  unsigned long cards = 0, meeting = 0;
+  ASSERT_NO_FATAL_FAILURE(BookCardAndMeeting(child, &cards, &meeting));
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const Window before = Owner::Current();
     Owner owner(Owner::Xclip("UTF8_STRING"), "late");
     ASSERT_TRUE(Owner::OwnedAfter(before));
     owner.Signal(SIGSTOP);
-    toLocation();
+    ToField(meeting, kLocationX, kLocationY);
     PasteKey();
     PasteKey();
-    Settle();
     owner.Signal(SIGKILL);
+    PasteKey();
     PasteKey();
     Settle();
     CopyCard(cards);
-    toLocation();
+    ToField(meeting, kLocationX, kLocationY);
     PasteKey();
     Settle();
     ASSERT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
