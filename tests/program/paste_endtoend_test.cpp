@@ -28,16 +28,7 @@ struct StopAtEnd {
 };
 
 // The primary selection's text, as another program reads it.
-std::string PrimaryText() {
-  std::string text;
-  FILE* in = popen("xclip -o -selection primary 2>/dev/null", "r");
-  if (in == nullptr) return text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-  pclose(in);
-  return text;
-}
+std::string PrimaryText() { return qvpaste::SelectionText("primary", ""); }
 
 class PasteEndToEnd : public ProgramWithServer {
  protected:

@@ -8,7 +8,6 @@
 
 #include <signal.h>
 
-#include <cstdio>
 #include <string>
 
 #include "tests/app/paste/foreign_owner.h"
@@ -29,16 +28,7 @@ struct StopAtEnd {
 
 // The CLIPBOARD selection's text, as another program reads it (in
 // Latin-1, the form the program's copies offer).
-std::string ClipboardText() {
-  std::string text;
-  FILE* in = popen("xclip -o -selection clipboard -t STRING 2>/dev/null", "r");
-  if (in == nullptr) return text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-  pclose(in);
-  return text;
-}
+std::string ClipboardText() { return qvpaste::SelectionText("clipboard", "STRING"); }
 
 class PasteOwnerEndToEnd : public AddrBookProgram {
  protected:

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,22 @@ class Owner {
   pid_t pid_ = -1;
   int input_ = -1;
 };
+
+// A selection's text as another program reads it: `selection` ("primary",
+// "clipboard") in the form `target` (xclip's own choice when empty); empty
+// when it has none.
+inline std::string SelectionText(const std::string& selection, const std::string& target) {
+  std::string text;
+  const std::string command = "xclip -o -selection " + selection +
+                              (target.empty() ? "" : " -t " + target) + " 2>/dev/null";
+  FILE* in = popen(command.c_str(), "r");
+  if (in == nullptr) return text;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+  pclose(in);
+  return text;
+}
 
 }  // namespace qvpaste
 
