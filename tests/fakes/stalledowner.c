@@ -1,12 +1,13 @@
 /* Another program that owns a selection and stalls, for the tests: started
  * as
- *   stalledowner targets|silent [selection]
+ *   stalledowner targets|silent|slow [selection]
  * it takes the selection (CLIPBOARD unless named) and writes "owned" and a
  * line end on its standard output. With "targets" it answers a request for
  * TARGETS (TARGETS, UTF8_STRING, COMPOUND_TEXT, STRING) and never one for
- * the text; with "silent" it answers nothing. It ends when it loses the
- * selection, when the display closes, when its standard input closes, or
- * after two minutes. */
+ * the text; with "silent" it answers nothing; with "slow" it answers
+ * TARGETS at once and a request for the text ("slow") three seconds after
+ * it came. It ends when it loses the selection, when the display closes,
+ * when its standard input closes, or after two minutes. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -37,12 +38,33 @@ static void AnswerTargets(Display* display, const XSelectionRequestEvent* reques
   XFlush(display);
 }
 
+/* The text "slow" as the form asked for, after the slow owner's pause. */
+static void AnswerTextLate(Display* display, const XSelectionRequestEvent* request) {
+  sleep(3);
+  Atom property = request->property != None ? request->property : request->target;
+  XChangeProperty(display, request->requestor, property, request->target, 8, PropModeReplace,
+                  (const unsigned char*)"slow", 4);
+  XSelectionEvent reply;
+  memset(&reply, 0, sizeof reply);
+  reply.type = SelectionNotify;
+  reply.display = display;
+  reply.requestor = request->requestor;
+  reply.selection = request->selection;
+  reply.target = request->target;
+  reply.property = property;
+  reply.time = request->time;
+  XSendEvent(display, request->requestor, False, 0, (XEvent*)&reply);
+  XFlush(display);
+}
+
 int main(int argc, char** argv) {
-  if (argc < 2 || (strcmp(argv[1], "targets") != 0 && strcmp(argv[1], "silent") != 0)) {
-    fprintf(stderr, "usage: stalledowner targets|silent [selection]\n");
+  if (argc < 2 || (strcmp(argv[1], "targets") != 0 && strcmp(argv[1], "silent") != 0 &&
+                   strcmp(argv[1], "slow") != 0)) {
+    fprintf(stderr, "usage: stalledowner targets|silent|slow [selection]\n");
     return 2;
   }
-  const int answersTargets = strcmp(argv[1], "targets") == 0;
+  const int slow = strcmp(argv[1], "slow") == 0;
+  const int answersTargets = slow || strcmp(argv[1], "targets") == 0;
   Display* display = XOpenDisplay(NULL);
   if (display == NULL) return 1;
   const Atom selection = XInternAtom(display, argc > 2 ? argv[2] : "CLIPBOARD", False);
@@ -75,6 +97,8 @@ int main(int argc, char** argv) {
       if (event.type == SelectionRequest && answersTargets &&
           event.xselectionrequest.target == targetsAtom)
         AnswerTargets(display, &event.xselectionrequest);
+      else if (event.type == SelectionRequest && slow)
+        AnswerTextLate(display, &event.xselectionrequest);
     }
     fds[0].revents = fds[1].revents = 0;
     if (poll(fds, 2, 1000) < 0) break;

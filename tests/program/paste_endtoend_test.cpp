@@ -4,6 +4,8 @@
 // under its own X server.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,16 +28,7 @@ struct StopAtEnd {
 };
 
 // The primary selection's text, as another program reads it.
-std::string PrimaryText() {
-  std::string text;
-  FILE* in = popen("xclip -o -selection primary 2>/dev/null", "r");
-  if (in == nullptr) return text;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-  pclose(in);
-  return text;
-}
+std::string PrimaryText() { return qvpaste::SelectionText("primary", ""); }
 
 class PasteEndToEnd : public ProgramWithServer {
  protected:
@@ -73,8 +66,8 @@ class PasteEndToEnd : public ProgramWithServer {
   }
 };
 
-// 100 KB and 1 MB pasted into the User Name: it keeps its 67 characters,
-// and the program lives.
+// 100 KB and 1 MB pasted over the whole User Name: they do not fit in its
+// 67 characters, so the field keeps its text, and the program lives.
 TEST_F(PasteEndToEnd, ALargePasteIntoTheUserNameKeepsItsLimit) {
   Child child;
   StopAtEnd stop{child};
@@ -90,10 +83,55 @@ TEST_F(PasteEndToEnd, ALargePasteIntoTheUserNameKeepsItsLimit) {
     PasteKey();
     qvprog::SettleProgram();
     ASSERT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
-    EXPECT_EQ(FocusText(), std::string(67, 'x'));
+    EXPECT_EQ(FocusText(), "Maren Lindqvist");
   }
   qv::SaveScreenshot(None, "program-paste-large-user-name");
   EXPECT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
+}
+
+// A paste after "Maren Lindqvist" (15 characters) in the User Name (67):
+// 52 characters fit and go in whole; 53 do not, and the field stays as it
+// was (no part of them goes in).
+TEST_F(PasteEndToEnd, APasteGoesInWholeOrNotAtAll) {
+  Child child;
+  StopAtEnd stop{child};
+  const unsigned long dialog = SignInAtUserName(child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  const struct {
+    size_t length;
+    std::string expected;
+  } cases[] = {{53, "Maren Lindqvist"}, {52, "Maren Lindqvist" + std::string(52, '0')}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const Window before = Owner::Current();
+    Owner owner(Owner::Xclip("UTF8_STRING"), std::string(c.length, '0'));
+    ASSERT_TRUE(Owner::OwnedAfter(before));
+    PasteKey();
+    EXPECT_EQ(FocusText(), c.expected);
+  }
+  qv::SaveScreenshot(None, "program-paste-whole-or-nothing");
+}
+
+// An owner stopped while it holds the clipboard, pasted from, and resumed
+// after 6 s, past the toolkit's time-out (5 s): its answer puts nothing in.
+TEST_F(PasteEndToEnd, AStoppedOwnerResumedAfterTheTimeOutPutsNothingIn) {
+  Child child;
+  StopAtEnd stop{child};
+  const unsigned long dialog = SignInAtUserName(child);
+  ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+  const Window before = Owner::Current();
+  Owner owner(Owner::Xclip("UTF8_STRING"), " late");
+  ASSERT_TRUE(Owner::OwnedAfter(before));
+  owner.Signal(SIGSTOP);
+  qv::Xdotool({"key", "shift+Insert"});
+  qv::SettleThenWatch(6000);
+  owner.Signal(SIGCONT);
+  qv::SettleThenWatch(3000);
+  ASSERT_TRUE(qvprog::Running(child)) << qvprog::ReadText(child.output);
+  EXPECT_EQ(FocusText(), "Maren Lindqvist");
+  // The paste made now, from the resumed owner, brings its text.
+  PasteKey();
+  EXPECT_EQ(FocusText(), "Maren Lindqvist late");
 }
 
 // The stalled-owner sequence: an owner that answers what it offers and

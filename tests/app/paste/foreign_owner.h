@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@ namespace qvpaste {
 
 // Another program owning the CLIPBOARD selection while it lives: xclip
 // holding a text in one form, or the stalling peer ("targets": it answers
-// what it offers and never the text; "silent": nothing).
+// what it offers and never the text; "silent": nothing; "slow": the text
+// three seconds after it is asked). A running owner can be stopped,
+// resumed or killed as a busy or crashed program would be.
 class Owner {
  public:
   static std::vector<std::string> Xclip(const std::string& target) {
@@ -58,12 +61,22 @@ class Owner {
   ~Owner() { End(); }
   Owner(const Owner&) = delete;
   Owner& operator=(const Owner&) = delete;
+  // A signal to the owner: SIGSTOP, SIGCONT, SIGKILL (then it is gone).
+  void Signal(int signal) {
+    if (pid_ <= 0) return;
+    kill(pid_, signal);
+    if (signal != SIGKILL) return;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
   // The owner goes away (with the selection, unless another took it).
   void End() {
     if (input_ >= 0) close(input_);
     input_ = -1;
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
+    kill(pid_, SIGCONT);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -86,6 +99,22 @@ class Owner {
   pid_t pid_ = -1;
   int input_ = -1;
 };
+
+// A selection's text as another program reads it: `selection` ("primary",
+// "clipboard") in the form `target` (xclip's own choice when empty); empty
+// when it has none.
+inline std::string SelectionText(const std::string& selection, const std::string& target) {
+  std::string text;
+  const std::string command = "xclip -o -selection " + selection +
+                              (target.empty() ? "" : " -t " + target) + " 2>/dev/null";
+  FILE* in = popen(command.c_str(), "r");
+  if (in == nullptr) return text;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+  pclose(in);
+  return text;
+}
 
 }  // namespace qvpaste
 

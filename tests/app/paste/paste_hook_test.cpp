@@ -71,6 +71,11 @@ class PasteHookTest : public qv::GuiTest {
     else
       XmTextPaste(w);
   }
+  // The paste begun last has had its answer, or ended without one.
+  static bool PasteOver() {
+    qv::Settle();
+    return !PasteOnItsWay();
+  }
   // The field drawn again from its text: a text the X server could not
   // draw would end this process.
   static void Redraw(Widget w) {
@@ -80,20 +85,25 @@ class PasteHookTest : public qv::GuiTest {
   Widget form_ = nullptr;
 };
 
-// A paste of 100 KB or 1 MB (the larger one in pieces, INCR), in UTF-8 or
-// as compound text, into a field that has a limit: the field keeps its
-// limit, the text's start filling the room left after what it held, and
-// is drawn.
-TEST_F(PasteHookTest, ALargePasteKeepsTheFieldsLimit) {
+// A paste into a field that already holds "ab", in UTF-8, as compound text
+// or as Latin-1 only (an owner refusing the other forms), goes in whole or
+// not at all: 100 KB or 1 MB (the larger one in pieces, INCR) does not fit
+// in the field's limit and leaves the field as it was; a text that fills
+// the room left exactly goes in. The field is drawn after each.
+TEST_F(PasteHookTest, APasteGoesInWholeOrNotAtAll) {
   const struct {
     int limit;
     size_t bytes;
     const char* target;
     bool multiLine;
+    bool fits;
   } cases[] = {
-      {67, 100000, "UTF8_STRING", false},   {67, 1000000, "UTF8_STRING", false},
-      {15, 100000, "UTF8_STRING", false},   {67, 1000000, "COMPOUND_TEXT", false},
-      {200, 1000000, "UTF8_STRING", true},
+      {67, 100000, "UTF8_STRING", false, false}, {67, 1000000, "UTF8_STRING", false, false},
+      {15, 100000, "UTF8_STRING", false, false}, {67, 1000000, "COMPOUND_TEXT", false, false},
+      {200, 1000000, "UTF8_STRING", true, false}, {5, 10, "UTF8_STRING", false, false},
+      {5, 4, "UTF8_STRING", false, false},        {5, 3, "UTF8_STRING", false, true},
+      {67, 65, "COMPOUND_TEXT", false, true},     {67, 65, "STRING", false, true},
+      {67, 66, "STRING", false, false},           {200, 198, "UTF8_STRING", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.bytes) + " " + c.target);
@@ -103,27 +113,42 @@ TEST_F(PasteHookTest, ALargePasteKeepsTheFieldsLimit) {
     Owner owner(Owner::Xclip(c.target), std::string(c.bytes, 'x'));
     ASSERT_TRUE(Owner::OwnedAfter(before));
     Paste(w);
-    EXPECT_TRUE(qv::WaitUntil([&] { return TextOf(w) != "ab"; }, 60000));
-    qv::Settle();
+    ASSERT_TRUE(qv::WaitUntil([&] { return PasteOver(); }, 60000));
     Redraw(w);
-    EXPECT_EQ(TextOf(w), "ab" + std::string(c.limit - 2, 'x'));
+    EXPECT_EQ(TextOf(w), c.fits ? "ab" + std::string(c.bytes, 'x') : "ab");
     XtDestroyWidget(w);
   }
 }
 
-// A field without a limit takes a large paste up to the longest line the
-// X server can draw, and is drawn.
+// A one-line field without a limit takes a paste up to the longest line the
+// X server can draw, whatever form the owner offers: 200 000 characters go
+// in and are drawn; 300 KB offered only as Latin-1 (STRING), and 1 MB in
+// UTF-8, would not be drawn and are refused whole. The field's own limit
+// is no more than that line, so the toolkit's paste keeps it too.
 TEST_F(PasteHookTest, AFieldWithoutALimitTakesWhatItCanDraw) {
-  Widget w = Field(0);
-  const Window before = Owner::Current();
-  Owner owner(Owner::Xclip("UTF8_STRING"), std::string(1000000, 'y'));
-  ASSERT_TRUE(Owner::OwnedAfter(before));
-  Paste(w);
-  ASSERT_TRUE(qv::WaitUntil([&] { return !TextOf(w).empty(); }, 60000));
-  Redraw(w);
-  const size_t kept = TextOf(w).size();
-  EXPECT_GT(kept, 100000u);
-  EXPECT_LT(kept, 262144u);
+  const struct {
+    size_t bytes;
+    const char* target;
+    bool fits;
+  } cases[] = {{200000, "UTF8_STRING", true},
+               {300000, "STRING", false},
+               {1000000, "UTF8_STRING", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " " + c.target);
+    Widget w = Field(0);
+    int limit = 0;
+    XtVaGetValues(w, XmNmaxLength, &limit, nullptr);
+    EXPECT_GE(limit, 200000);
+    EXPECT_LT(limit, 262144);
+    const Window before = Owner::Current();
+    Owner owner(Owner::Xclip(c.target), std::string(c.bytes, 'y'));
+    ASSERT_TRUE(Owner::OwnedAfter(before));
+    Paste(w);
+    ASSERT_TRUE(qv::WaitUntil([&] { return PasteOver(); }, 60000));
+    Redraw(w);
+    EXPECT_EQ(TextOf(w).size(), c.fits ? c.bytes : 0u);
+    XtDestroyWidget(w);
+  }
 }
 
 // Text of several lines: a one-line field takes it as one line (line ends
@@ -197,6 +222,44 @@ TEST_F(PasteHookTest, StalledOwnersPutNothingInAndThePasteAfterThemWorks) {
     EXPECT_EQ(TextOf(w), expected);
   }
   XtAppSetSelectionTimeout(context, timeout);
+}
+
+// An owner that answers after 3 s: a second paste, into another field,
+// made while the first waits, is not begun, and the answer goes into the
+// first field only. Then a paste into a field destroyed while it waits:
+// the answer goes nowhere, and the paste after it works.
+TEST_F(PasteHookTest, ASlowOwnersAnswerGoesOnlyIntoAFieldStillThere) {
+  Widget first = Field(67);
+  Widget second = Field(67);
+  {
+    const Window before = Owner::Current();
+    Owner slow(Owner::Stalling("slow"), "");
+    ASSERT_TRUE(Owner::OwnedAfter(before));
+    Paste(first);
+    Paste(second);
+    EXPECT_TRUE(PasteOnItsWay());
+    ASSERT_TRUE(qv::WaitUntil([&] { return PasteOver(); }, 10000));
+    EXPECT_EQ(TextOf(first), "slow");
+    EXPECT_EQ(TextOf(second), "");
+  }
+  {
+    const Window before = Owner::Current();
+    Owner slow(Owner::Stalling("slow"), "");
+    ASSERT_TRUE(Owner::OwnedAfter(before));
+    Paste(second);
+    XSync(XtDisplay(second), False);
+    qv::Settle();
+    XtDestroyWidget(second);
+    qv::Settle();
+    EXPECT_TRUE(PasteOnItsWay());
+    ASSERT_TRUE(qv::WaitUntil([&] { return PasteOver(); }, 10000));
+    EXPECT_EQ(TextOf(first), "slow");
+  }
+  const Window before = Owner::Current();
+  Owner text(Owner::Xclip("UTF8_STRING"), "more");
+  ASSERT_TRUE(Owner::OwnedAfter(before));
+  Paste(first);
+  EXPECT_TRUE(qv::WaitUntil([&] { return TextOf(first) == "slowmore"; }));
 }
 
 // Control keys typed into a field put no control character in (Ctrl+V is
