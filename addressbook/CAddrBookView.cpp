@@ -160,6 +160,11 @@ void CAddrBookListBox::OnHeadingClick(uint16_t column) {
   SetSortColumn(column);
   // The pane's edit is written before its row is made again.
   m_view->CommitDetails();
+  // Without folders the root holds the entries' rows.
+  if (frame->GetUseFolders() == 0) {
+    m_view->SortRootRows();
+    return;
+  }
   m_view->Guarded(kModule, 20, [&] {
     KDR_AddrBookFolder* root = m_view->GetRoot();
     if (root == nullptr) return;
@@ -924,6 +929,26 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
   if (f[kFlagOrder] != 0 && m_details != nullptr && m_details->HasEntry() &&
       !m_details->IsCovered())
     SelectDetailsRow();
+}
+
+void CAddrBookView::SortRootRows() {
+  if (m_root == nullptr) return;
+  // The selected rows stay selected in their new places, and the pane
+  // follows them.
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(m_list.GetSelectedFolders(count));
+  std::set<KDR_Folder*> kept;
+  for (uint32_t i = 0; selected && i < count; ++i) kept.insert(selected[i]);
+  const bool selecting = m_selecting;
+  m_selecting = true;
+  m_list.Freeze();
+  m_root->SortChildren();
+  m_list.Thaw();
+  const uint32_t total = m_list.GetRowCount();
+  for (uint32_t row = 0; row < total; ++row)
+    if (kept.count(m_list.GetRowFolder(row)) != 0) m_list.SelectRow(row);
+  m_selecting = selecting;
+  RefreshDetails();
 }
 
 void CAddrBookView::ShowNoSelection() {

@@ -193,6 +193,9 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // Not while the view itself changes the selection.
   void CoverDetails();
   void SetColumnHeadings();
+  // Orders the rows under the root again (the window without folders), the
+  // selection kept; the pane then shows the selection's entry.
+  void SortRootRows();
   void OpenAllFolders();
   // Closes every open folder, then shows "No Selection" over the pane's
   // entry.
