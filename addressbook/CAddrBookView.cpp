@@ -755,10 +755,10 @@ struct SharingFilter {
 
 }  // namespace
 
-void CAddrBookView::BuildTree() {
-  // What the pane holds is written before its row goes; the rows' going
-  // and coming leave the pane alone.
-  CommitDetails();
+void CAddrBookView::BuildTree(bool writeEdit) {
+  // What the pane holds is written before its row goes (unless it is kept
+  // under "No Selection"); the rows' going and coming leave the pane alone.
+  if (writeEdit) CommitDetails();
   // The letter folders opened again read their entries into the cache
   // anew: that notice is no change for the other windows.
   struct MakingRows {
@@ -891,11 +891,15 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
     return;
   }
   if (f[kFlagFilter] != 0) {
-    // Without folders the root holds the entries: they are read again.
+    // The pane's entry stays under "No Selection" with what is typed in
+    // it, written when the user leaves it; the entry rows come back
+    // unselected.
     if (m_frame->GetUseFolders() == 0) {
-      BuildTree();
+      // Without folders the root holds the entries: they are read again.
+      DeselectEntryRows();
+      CoverDetails();
+      BuildTree(false);
     } else {
-      CommitDetails();
       // The open folders read their entries again through the filter.
       KDR_ABFilterShare share(m_frame->GetFilter(), m_frame->GetAddressBookId());
       SharingFilter sharing(this, &share);
@@ -951,11 +955,17 @@ void CAddrBookView::SortRootRows() {
   RefreshDetails();
 }
 
-void CAddrBookView::ShowNoSelection() {
-  // The pane's edit is written before the label hides it. A write that
-  // failed keeps the entry shown with its edits.
-  if (!CommitDetails()) return;
-  CoverDetails();
+void CAddrBookView::ShowNoSelection() { CoverDetails(); }
+
+void CAddrBookView::DeselectEntryRows() {
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(m_list.GetSelectedFolders(count));
+  const bool selecting = m_selecting;
+  m_selecting = true;
+  for (uint32_t i = 0; selected && i < count; ++i)
+    if (AsAB(selected[i])->GetKind() == KDR_ABFOLDER_ENTRY)
+      m_list.SelectFolder(false, selected[i], true);
+  m_selecting = selecting;
 }
 
 void CAddrBookView::OpenAllFolders() {

@@ -167,8 +167,9 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   KDR_AddrBookFrame* GetABFrame() const { return m_frame; }
 
   // Makes the rows again: the letter folders (those open before open
-  // again), the blank row of a writable book.
-  void BuildTree();
+  // again), the blank row of a writable book. The pane's pending edit is
+  // written first unless `writeEdit` is false (kept under "No Selection").
+  void BuildTree(bool writeEdit = true);
   // The window's rows (the view page) or the selected entries to the
   // print dialog through CAddrBookPrintHooks.
   void Print(Widget parent);
@@ -185,8 +186,8 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // the row texts when 1 is set too, and the rows sorted again; else 1 the
   // headings and the row texts.
   void ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags);
-  // The details pane shows "No Selection" (a new filter): its entry
-  // written when changed, and kept under the label.
+  // The details pane shows "No Selection" (a new filter) over its entry,
+  // kept with its edits until the user leaves it.
   void ShowNoSelection();
   // "No Selection" over the pane's entry, which stays with its edits until
   // the user leaves it (the list's selection emptied, the folders closed).
@@ -239,6 +240,9 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
 
  private:
   void DropTree();
+  // The selected entry rows deselected, the pane left alone (the blank
+  // row and folders stay selected).
+  void DeselectEntryRows();
   // The row of the entry the details pane shows (the blank row for a new
   // one), selected alone again.
   bool SelectDetailsRow();
