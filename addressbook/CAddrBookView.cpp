@@ -628,10 +628,12 @@ void CAddrBookView::BeginCreating() {
   CommitDetails();
   m_creating = true;
   m_newEntryShown = false;
+  m_selectFirstCard = true;
 }
 
 void CAddrBookView::EndCreating() {
   m_creating = false;
+  m_selectFirstCard = false;
   m_newEntryShown = false;
   RefreshDetails();
 }
@@ -1090,6 +1092,13 @@ void CAddrBookView::OpenFoldersOfNewEntries() {
       KDR_AddrBookFolder* folder = m_root->FolderFor(entry);
       if (folder != nullptr && folder != m_root)
         m_openLater.insert(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer());
+      // The first card that a row shows becomes the selection, and the
+      // pane shows it.
+      if (folder != nullptr && m_selectFirstCard) {
+        m_selectFirstCard = false;
+        m_selectLater = true;
+        entry->GetEntryId(m_selectLaterId);
+      }
     }
   });
 }
