@@ -1005,8 +1005,11 @@ void CAddrBookView::GetNames(KDR_String& last, KDR_String& first) {
 void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
   KDR_Database* db = m_frame->GetDatabase();
   if (db == nullptr || !s_runEntryDialog) return;
-  // The dialog reads the entry as the store holds it.
-  CommitDetails();
+  // A new entry starts from what is typed into the blank row, which the
+  // pane keeps until the dialog makes the entry. Any other edit of the pane
+  // is written first: the dialog reads the entry as the store holds it.
+  const bool typed = entry == nullptr && m_details != nullptr && m_details->IsNew();
+  if (!typed) CommitDetails();
   Guarded(kModule, 70, [&] {
     VELAPI_AddressBookEntry record;
     ::ABEntryClear(&record);
@@ -1018,8 +1021,10 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
       if (!m_frame->IsWritable()) return;
       uint32_t allowed = 0;
       if (!CheckEntryLimit(1, allowed)) return;
-      record.xAddressBookId = m_frame->GetAddressBookId();
-      record.xItemId = db->GetItemId();
+      if (!typed || !m_details->CopyTypedNew(record)) {
+        record.xAddressBookId = m_frame->GetAddressBookId();
+        record.xItemId = db->GetItemId();
+      }
       mode = 1;
     }
     m_creating = mode == 1;
@@ -1029,9 +1034,15 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
     // A cancelled New leaves nothing half made.
     m_creating = false;
     m_newEntryShown = false;
-    // The rows show the new entry once they are made again (its letter
-    // folder open), or the user hears that the settings hide it.
-    if (done && mode == 1) ShowCreatedEntry(record.xABEntryId, true);
+    if (done && mode == 1) {
+      // The dialog made the blank row's entry: the pane's copy of it goes,
+      // the blank row showing a fresh one.
+      if (typed && m_details->IsNew())
+        m_details->ShowNew(m_frame->GetAddressBookRecord(), db->GetItemId());
+      // The rows show the new entry once they are made again (its letter
+      // folder open), or the user hears that the settings hide it.
+      ShowCreatedEntry(record.xABEntryId, true);
+    }
   });
   // The dialog's writes reach the rows through the cache's notice.
 }
