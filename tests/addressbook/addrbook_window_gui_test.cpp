@@ -1587,10 +1587,16 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   ReportLog log;
   // Edit > Paste with the pointer, Abbot's row selected.
   ASSERT_TRUE(ChooseFromMenu("Edit", CMD_PASTE));
-  ASSERT_TRUE(qv::WaitUntil([&] {
-    qv::ProcessPending();
-    return pane->HasEntry() && FieldText(pane->GetLastName()) == "Cole";
-  }));
+  // The cards come from xclip and the rows are made again: time enough
+  // also under memcheck.
+  ASSERT_TRUE(qv::WaitUntil(
+      [&] {
+        qv::ProcessPending();
+        return pane->HasEntry() && FieldText(pane->GetLastName()) == "Cole";
+      },
+      120000))
+      << db_->ABCountBookEntries(bookId_) << " entries, the pane on "
+      << FieldText(pane->GetLastName()) << ", rows " << ::testing::PrintToString(Rows());
   qv::Settle();
   EXPECT_TRUE(log.entries.empty());
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), 6u);
@@ -1609,7 +1615,10 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
   EXPECT_FALSE(pane->IsNew());
   EXPECT_EQ(FieldText(pane->GetFirstName()), "Eve");
-  EXPECT_TRUE(Usable(CMD_DELETESELECTION));
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return Usable(CMD_DELETESELECTION);
+  }));
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-pasted");
   ClipboardCleanup();
   UninstallExchangeServices();
