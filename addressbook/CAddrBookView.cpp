@@ -628,12 +628,13 @@ void CAddrBookView::BeginCreating() {
   CommitDetails();
   m_creating = true;
   m_newEntryShown = false;
-  m_selectFirstCard = true;
+  m_noteCards = true;
+  m_newCards.clear();
 }
 
 void CAddrBookView::EndCreating() {
   m_creating = false;
-  m_selectFirstCard = false;
+  m_noteCards = false;
   m_newEntryShown = false;
   RefreshDetails();
 }
@@ -875,6 +876,23 @@ void CAddrBookView::BuildTree(bool writeEdit) {
     m_selectLater = false;
     SelectEntryRow(m_selectLaterId);
   }
+  // Cards pasted or dropped: the topmost of their rows is the selection,
+  // and the pane shows it.
+  if (!m_newCards.empty()) {
+    std::vector<VELAPI_xFHId> cards;
+    cards.swap(m_newCards);
+    const uint32_t total = m_list.GetRowCount();
+    for (uint32_t row = 0; row < total; ++row) {
+      const VELAPI_xFHId* id = EntryIdOf(m_list.GetRowFolder(row));
+      if (id == nullptr) continue;
+      const VELAPI_xFHId shown = *id;
+      if (std::none_of(cards.begin(), cards.end(),
+                       [&](const VELAPI_xFHId& c) { return xABEntryIdIsEqual(&c, &shown); }))
+        continue;
+      SelectEntryRow(shown);
+      break;
+    }
+  }
 }
 
 void CAddrBookView::SetColumnHeadings() {
@@ -1103,12 +1121,10 @@ void CAddrBookView::OpenFoldersOfNewEntries() {
       KDR_AddrBookFolder* folder = m_root->FolderFor(entry);
       if (folder != nullptr && folder != m_root)
         m_openLater.insert(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer());
-      // The first card that a row shows becomes the selection, and the
-      // pane shows it.
-      if (folder != nullptr && m_selectFirstCard) {
-        m_selectFirstCard = false;
-        m_selectLater = true;
-        entry->GetEntryId(m_selectLaterId);
+      if (folder != nullptr && m_noteCards) {
+        VELAPI_xFHId id{};
+        entry->GetEntryId(id);
+        m_newCards.push_back(id);
       }
     }
   });

@@ -152,8 +152,8 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // any other entry, which the row writes itself.
   bool SetBookmark(KDR_ABSubRec* entry, bool on) override;
   // Cards dropped or pasted are being created (the pane's edit written
-  // first); then the pane shows the selection again: the first new card's
-  // row, selected alone once the rows are made again.
+  // first); then the pane shows the selection again: the topmost of the
+  // new cards' rows, selected alone once the rows are made again.
   void BeginCreating();
   void EndCreating();
   // The book is gone: the pane forgets its entry without writing.
@@ -256,7 +256,7 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // Selects the row of entry `id` alone; false when no row shows it.
   bool SelectEntryRow(const VELAPI_xFHId& id);
   // The letter folders of the entries an entries notice reports new, and
-  // the first of them to select.
+  // the pasted or dropped cards among them.
   void OpenFoldersOfNewEntries();
   // During an entries notice: the rows and the pane let go of the entries
   // the notice deletes (the rows keep copies until they are made again).
@@ -285,13 +285,13 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   static int s_makingRows;
   // Letter folders to open when the rows are made again (new entries).
   std::set<std::string> m_openLater;
-  // The entry whose row the next build selects (a new entry of the dialog,
-  // the first card pasted or dropped).
+  // The entry whose row the next build selects (a new entry of the dialog).
   bool m_selectLater = false;
-  // Set while cards are pasted or dropped until the first new entry that
-  // a row shows is taken for m_selectLater.
-  bool m_selectFirstCard = false;
   VELAPI_xFHId m_selectLaterId{};
+  // Set while cards are pasted or dropped: their new entries are noted,
+  // and the next build selects the topmost of their rows.
+  bool m_noteCards = false;
+  std::vector<VELAPI_xFHId> m_newCards;
 };
 
 #endif

@@ -1051,7 +1051,9 @@ TEST_F(AddrBookWindowGui, AFilterKeepsThePanesEditUnderNoSelectionUntilTheUserLe
     qv::SaveScreenshot(XtWindow(window_->GetShell()), std::string("abwindow-filter-") + c.name);
     auto checkKept = [&] {
       EXPECT_EQ(db_->ABCountBookEntries(bookId_), base);  // nothing made
-      if (c.row != nullptr) EXPECT_EQ(ReadBack(shown).first_name, before);  // nothing written
+      if (c.row != nullptr) {
+        EXPECT_EQ(ReadBack(shown).first_name, before);  // nothing written
+      }
       EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
       EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
       EXPECT_TRUE(pane->HasEntry());
@@ -1068,10 +1070,14 @@ TEST_F(AddrBookWindowGui, AFilterKeepsThePanesEditUnderNoSelectionUntilTheUserLe
     };
     checkKept();
     // The selection commands follow the emptied selection.
-    if (c.row != nullptr) EXPECT_FALSE(Usable(CMD_DELETESELECTION));
+    if (c.row != nullptr) {
+      EXPECT_FALSE(Usable(CMD_DELETESELECTION));
+    }
     EXPECT_EQ(Rows(), expected);  // open folders open again
     // Over folders they were read again, not the tree made anew.
-    if (c.folders) EXPECT_EQ(view->GetRoot()->GetSerial(), root);
+    if (c.folders) {
+      EXPECT_EQ(view->GetRoot()->GetSerial(), root);
+    }
 
     // A moment later nothing has changed.
     qv::SettleThenWatch(200);
@@ -1569,8 +1575,9 @@ TEST_F(AddrBookWindowGui, ACopiedCardIsItsTextAndThePaddingOnTheClipboard) {
   UninstallExchangeServices();
 }
 
-// Cards offered by xclip and pasted into the window: each an entry of the
-// book, shown in its open folder.
+// Cards offered by xclip and pasted into the window with Edit > Paste: each
+// an entry of the book, shown in its open folder; the topmost of their rows
+// selected, and the details pane on its entry.
 TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   InstallExchangeServices();
   KDR_DataView::InstallNotifier();  // as the program does at start-up
@@ -1580,7 +1587,8 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   CABDetailsPane* pane = view->GetDetails();
   ASSERT_TRUE(ShowInPane("Abbot"));
   std::string cards;
-  for (const char* name : {"Cole", "Cruz"})
+  // Cruz first: the topmost of the new rows is selected, Cole's.
+  for (const char* name : {"Cruz", "Cole"})
     cards += std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nN:") + name + ";Eve\r\nEND:VCARD\r\n";
   ASSERT_TRUE(OfferWithXclip(cards, home_));
   ASSERT_TRUE(window_->CanPaste());
@@ -1603,8 +1611,8 @@ TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   std::vector<std::string> rows = Rows();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cole"), 1) << rows.size();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cruz"), 1);
-  // The first pasted card's row is the selection, as a click makes it: the
-  // pane shows its entry and the selection commands follow it.
+  // The topmost new row is the selection, as a click makes it: the pane
+  // shows its entry and the selection commands follow it.
   uint32_t count = 0;
   std::unique_ptr<KDR_Folder*[]> selected(view->GetListBox()->GetSelectedFolders(count));
   ASSERT_EQ(count, 1u);
