@@ -848,10 +848,12 @@ TEST_F(AddrBookDetailsPane, ThePaneKeepsItsChoosersPhoneKind) {
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill", [] {
-    ClickAt(280, 199);  // the phone chooser's list: Mobile 1
-    ClickAt(208, 325);
-    TypeAt(491, 200, "1701234567");
+  // From the dialog's corner (x, y): the phone chooser's list, Mobile 1,
+  // the number.
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill", [](int x, int y) {
+    ClickAt(x + 130, y + 188);
+    ClickAt(x + 58, y + 314);
+    TypeAt(x + 341, y + 189, "1701234567");
   })) << qvprog::ReadText(child.output);
   ViewItem(book, "d");  // Details
   ClickAt(102, 214);    // "Quill, Ada"
