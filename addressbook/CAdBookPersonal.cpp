@@ -297,12 +297,14 @@ void CAdBookPersonal::AskForDatesRoom(Widget frame) {
   // and the frame ending 9 pixels above the spouse's label at 52 per cent
   // of the page. The owner may still give the page less (see
   // HeightMissing).
-  Dimension shown = 0;
-  XtVaGetValues(m_dateForm, XmNheight, &shown, nullptr);
+  XtWidgetGeometry form{};
+  XtQueryGeometry(m_dateForm, nullptr, &form);
   XtWidgetGeometry wanted{};
   XtQueryGeometry(frame, nullptr, &wanted);
-  // The frame's title, shadows and margins around the rows' form.
-  const int around = wanted.height + 2 * wanted.border_width - shown;
+  // The frame's title, shadows and margins around the rows' form: what
+  // the frame asks beyond what the form asks.
+  const int around =
+      wanted.height + 2 * wanted.border_width - (form.height + 2 * form.border_width);
   const int page = ((DatesHeightNeeded() + around + kFrameAboveSpouse) * 100 + kFrameShare - 1) /
                    kFrameShare;
   Dimension height = 0;

@@ -160,6 +160,11 @@ void CAddrBookListBox::OnHeadingClick(uint16_t column) {
   SetSortColumn(column);
   // The pane's edit is written before its row is made again.
   m_view->CommitDetails();
+  // Without folders the root holds the entries' rows.
+  if (frame->GetUseFolders() == 0) {
+    m_view->SortRootRows();
+    return;
+  }
   m_view->Guarded(kModule, 20, [&] {
     KDR_AddrBookFolder* root = m_view->GetRoot();
     if (root == nullptr) return;
@@ -623,10 +628,13 @@ void CAddrBookView::BeginCreating() {
   CommitDetails();
   m_creating = true;
   m_newEntryShown = false;
+  m_noteCards = true;
+  m_newCards.clear();
 }
 
 void CAddrBookView::EndCreating() {
   m_creating = false;
+  m_noteCards = false;
   m_newEntryShown = false;
   RefreshDetails();
 }
@@ -750,10 +758,10 @@ struct SharingFilter {
 
 }  // namespace
 
-void CAddrBookView::BuildTree() {
-  // What the pane holds is written before its row goes; the rows' going
-  // and coming leave the pane alone.
-  CommitDetails();
+void CAddrBookView::BuildTree(bool writeEdit) {
+  // What the pane holds is written before its row goes (unless it is kept
+  // under "No Selection"); the rows' going and coming leave the pane alone.
+  if (writeEdit) CommitDetails();
   // The letter folders opened again read their entries into the cache
   // anew: that notice is no change for the other windows.
   struct MakingRows {
@@ -868,6 +876,23 @@ void CAddrBookView::BuildTree() {
     m_selectLater = false;
     SelectEntryRow(m_selectLaterId);
   }
+  // Cards pasted or dropped: the topmost of their rows is the selection,
+  // and the pane shows it.
+  if (!m_newCards.empty()) {
+    std::vector<VELAPI_xFHId> cards;
+    cards.swap(m_newCards);
+    const uint32_t total = m_list.GetRowCount();
+    for (uint32_t row = 0; row < total; ++row) {
+      const VELAPI_xFHId* id = EntryIdOf(m_list.GetRowFolder(row));
+      if (id == nullptr) continue;
+      const VELAPI_xFHId shown = *id;
+      if (std::none_of(cards.begin(), cards.end(),
+                       [&](const VELAPI_xFHId& c) { return xABEntryIdIsEqual(&c, &shown); }))
+        continue;
+      SelectEntryRow(shown);
+      break;
+    }
+  }
 }
 
 void CAddrBookView::SetColumnHeadings() {
@@ -886,11 +911,15 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
     return;
   }
   if (f[kFlagFilter] != 0) {
-    // Without folders the root holds the entries: they are read again.
+    // The pane's entry stays under "No Selection" with what is typed in
+    // it, written when the user leaves it; the entry rows come back
+    // unselected.
     if (m_frame->GetUseFolders() == 0) {
-      BuildTree();
+      // Without folders the root holds the entries: they are read again.
+      DeselectEntryRows();
+      CoverDetails();
+      BuildTree(false);
     } else {
-      CommitDetails();
       // The open folders read their entries again through the filter.
       KDR_ABFilterShare share(m_frame->GetFilter(), m_frame->GetAddressBookId());
       SharingFilter sharing(this, &share);
@@ -926,11 +955,37 @@ void CAddrBookView::ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags) {
     SelectDetailsRow();
 }
 
-void CAddrBookView::ShowNoSelection() {
-  // The pane's edit is written before the label hides it. A write that
-  // failed keeps the entry shown with its edits.
-  if (!CommitDetails()) return;
-  CoverDetails();
+void CAddrBookView::SortRootRows() {
+  if (m_root == nullptr) return;
+  // The selected rows stay selected in their new places, and the pane
+  // follows them.
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(m_list.GetSelectedFolders(count));
+  std::set<KDR_Folder*> kept;
+  for (uint32_t i = 0; selected && i < count; ++i) kept.insert(selected[i]);
+  const bool selecting = m_selecting;
+  m_selecting = true;
+  m_list.Freeze();
+  m_root->SortChildren();
+  m_list.Thaw();
+  const uint32_t total = m_list.GetRowCount();
+  for (uint32_t row = 0; row < total; ++row)
+    if (kept.count(m_list.GetRowFolder(row)) != 0) m_list.SelectRow(row);
+  m_selecting = selecting;
+  RefreshDetails();
+}
+
+void CAddrBookView::ShowNoSelection() { CoverDetails(); }
+
+void CAddrBookView::DeselectEntryRows() {
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(m_list.GetSelectedFolders(count));
+  const bool selecting = m_selecting;
+  m_selecting = true;
+  for (uint32_t i = 0; selected && i < count; ++i)
+    if (AsAB(selected[i])->GetKind() == KDR_ABFOLDER_ENTRY)
+      m_list.SelectFolder(false, selected[i], true);
+  m_selecting = selecting;
 }
 
 void CAddrBookView::OpenAllFolders() {
@@ -968,8 +1023,11 @@ void CAddrBookView::GetNames(KDR_String& last, KDR_String& first) {
 void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
   KDR_Database* db = m_frame->GetDatabase();
   if (db == nullptr || !s_runEntryDialog) return;
-  // The dialog reads the entry as the store holds it.
-  CommitDetails();
+  // A new entry starts from what is typed into the blank row, which the
+  // pane keeps until the dialog makes the entry. Any other edit of the pane
+  // is written first: the dialog reads the entry as the store holds it.
+  const bool typed = entry == nullptr && m_details != nullptr && m_details->IsNew();
+  if (!typed) CommitDetails();
   Guarded(kModule, 70, [&] {
     VELAPI_AddressBookEntry record;
     ::ABEntryClear(&record);
@@ -981,8 +1039,10 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
       if (!m_frame->IsWritable()) return;
       uint32_t allowed = 0;
       if (!CheckEntryLimit(1, allowed)) return;
-      record.xAddressBookId = m_frame->GetAddressBookId();
-      record.xItemId = db->GetItemId();
+      if (!typed || !m_details->CopyTypedNew(record)) {
+        record.xAddressBookId = m_frame->GetAddressBookId();
+        record.xItemId = db->GetItemId();
+      }
       mode = 1;
     }
     m_creating = mode == 1;
@@ -992,9 +1052,15 @@ void CAddrBookView::OpenEntry(KDR_ABSubRec* entry) {
     // A cancelled New leaves nothing half made.
     m_creating = false;
     m_newEntryShown = false;
-    // The rows show the new entry once they are made again (its letter
-    // folder open), or the user hears that the settings hide it.
-    if (done && mode == 1) ShowCreatedEntry(record.xABEntryId, true);
+    if (done && mode == 1) {
+      // The dialog made the blank row's entry: the pane's copy of it goes,
+      // the blank row showing a fresh one.
+      if (typed && m_details->IsNew())
+        m_details->ShowNew(m_frame->GetAddressBookRecord(), db->GetItemId());
+      // The rows show the new entry once they are made again (its letter
+      // folder open), or the user hears that the settings hide it.
+      ShowCreatedEntry(record.xABEntryId, true);
+    }
   });
   // The dialog's writes reach the rows through the cache's notice.
 }
@@ -1055,6 +1121,11 @@ void CAddrBookView::OpenFoldersOfNewEntries() {
       KDR_AddrBookFolder* folder = m_root->FolderFor(entry);
       if (folder != nullptr && folder != m_root)
         m_openLater.insert(static_cast<KDR_ABGroupFolder*>(folder)->GetLabel().GetBuffer());
+      if (folder != nullptr && m_noteCards) {
+        VELAPI_xFHId id{};
+        entry->GetEntryId(id);
+        m_newCards.push_back(id);
+      }
     }
   });
 }

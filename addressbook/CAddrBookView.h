@@ -152,7 +152,8 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // any other entry, which the row writes itself.
   bool SetBookmark(KDR_ABSubRec* entry, bool on) override;
   // Cards dropped or pasted are being created (the pane's edit written
-  // first); then the pane shows the selection again.
+  // first); then the pane shows the selection again: the topmost of the
+  // new cards' rows, selected alone once the rows are made again.
   void BeginCreating();
   void EndCreating();
   // The book is gone: the pane forgets its entry without writing.
@@ -167,8 +168,9 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   KDR_AddrBookFrame* GetABFrame() const { return m_frame; }
 
   // Makes the rows again: the letter folders (those open before open
-  // again), the blank row of a writable book.
-  void BuildTree();
+  // again), the blank row of a writable book. The pane's pending edit is
+  // written first unless `writeEdit` is false (kept under "No Selection").
+  void BuildTree(bool writeEdit = true);
   // The window's rows (the view page) or the selected entries to the
   // print dialog through CAddrBookPrintHooks.
   void Print(Widget parent);
@@ -185,14 +187,17 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // the row texts when 1 is set too, and the rows sorted again; else 1 the
   // headings and the row texts.
   void ApplySettings(const KDR_ADBOOK_PREFSFLAGS& flags);
-  // The details pane shows "No Selection" (a new filter): its entry
-  // written when changed, and kept under the label.
+  // The details pane shows "No Selection" (a new filter) over its entry,
+  // kept with its edits until the user leaves it.
   void ShowNoSelection();
   // "No Selection" over the pane's entry, which stays with its edits until
   // the user leaves it (the list's selection emptied, the folders closed).
   // Not while the view itself changes the selection.
   void CoverDetails();
   void SetColumnHeadings();
+  // Orders the rows under the root again (the window without folders), the
+  // selection kept; the pane then shows the selection's entry.
+  void SortRootRows();
   void OpenAllFolders();
   // Closes every open folder, then shows "No Selection" over the pane's
   // entry.
@@ -236,6 +241,9 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
 
  private:
   void DropTree();
+  // The selected entry rows deselected, the pane left alone (the blank
+  // row and folders stay selected).
+  void DeselectEntryRows();
   // The row of the entry the details pane shows (the blank row for a new
   // one), selected alone again.
   bool SelectDetailsRow();
@@ -247,7 +255,8 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   void ShowCreatedEntry(const VELAPI_xFHId& id, bool select = false);
   // Selects the row of entry `id` alone; false when no row shows it.
   bool SelectEntryRow(const VELAPI_xFHId& id);
-  // The letter folders of the entries an entries notice reports new.
+  // The letter folders of the entries an entries notice reports new, and
+  // the pasted or dropped cards among them.
   void OpenFoldersOfNewEntries();
   // During an entries notice: the rows and the pane let go of the entries
   // the notice deletes (the rows keep copies until they are made again).
@@ -279,6 +288,10 @@ class CAddrBookView : public KDR_AddrBookView, public KDR_PrintABView, public CL
   // The entry whose row the next build selects (a new entry of the dialog).
   bool m_selectLater = false;
   VELAPI_xFHId m_selectLaterId{};
+  // Set while cards are pasted or dropped: their new entries are noted,
+  // and the next build selects the topmost of their rows.
+  bool m_noteCards = false;
+  std::vector<VELAPI_xFHId> m_newCards;
 };
 
 #endif

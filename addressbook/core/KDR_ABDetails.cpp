@@ -123,6 +123,22 @@ bool KDR_ABDetails::HasPendingEdit() {
   return m_hasEntry && m_mode != KDR_AB_MODE_VIEW && Gather();
 }
 
+bool KDR_ABDetails::CopyTypedNew(VELAPI_AddressBookEntry& record) {
+  if (!IsNew()) return false;
+  Gather();
+  // The names go into the copy only: the pane's record keeps the names it
+  // showed, so that what is typed stays pending.
+  char last[sizeof m_record.last_name];
+  char first[sizeof m_record.first_name];
+  std::memcpy(last, m_record.last_name, sizeof last);
+  std::memcpy(first, m_record.first_name, sizeof first);
+  NamesToRecord();
+  record = m_record;
+  std::memcpy(m_record.last_name, last, sizeof last);
+  std::memcpy(m_record.first_name, first, sizeof first);
+  return true;
+}
+
 bool KDR_ABDetails::Commit() {
   if (!HasPendingEdit()) return true;
   const bool creating = m_mode == KDR_AB_MODE_NEW;

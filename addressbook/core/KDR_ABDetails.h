@@ -39,6 +39,10 @@ class KDR_ABDetails : public KDR_AddrBookEntryBook {
   // entry, else 2. False when nothing was written (no stored entry shown,
   // or the write failed: then the edits stay, reported).
   bool SetBookmark(bool on, const VELAPI_xItemId& user);
+  // What is typed so far into the blank row's new entry (its pages and
+  // names) into `record`, which the pane keeps as pending; false, with
+  // `record` unchanged, when the pane shows no new entry.
+  bool CopyTypedNew(VELAPI_AddressBookEntry& record);
   // The id of the entry the last Commit created, once: true and the id
   // when there is one, and it is forgotten.
   bool TakeCreated(VELAPI_xFHId& id);

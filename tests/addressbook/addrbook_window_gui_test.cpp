@@ -321,6 +321,18 @@ class AddrBookWindowGui : public ABGuiTest {
     Widget w = window_->GetMenuObject()->GetWidgetForCommand(command);
     return w != nullptr && XtIsSensitive(w);
   }
+  // The menu bar's `menu` posted with the pointer and its item of
+  // `command` clicked.
+  bool ChooseFromMenu(const char* menu, uint32_t command) {
+    Widget cascade = nullptr;
+    CompositeWidget bar = reinterpret_cast<CompositeWidget>(window_->GetMenuBar());
+    for (Cardinal i = 0; i < bar->composite.num_children; ++i)
+      if (std::strcmp(XtName(bar->composite.children[i]), menu) == 0)
+        cascade = bar->composite.children[i];
+    Widget item = window_->GetMenuObject()->GetWidgetForCommand(command);
+    return cascade != nullptr && item != nullptr && qv::ClickAt(cascade, 10, 8) &&
+           qv::WaitUntil([&] { return Viewable(item); }) && qv::ClickAt(item, 20, 8);
+  }
   // A click with the Control key held, with the real pointer and keyboard.
   static bool CtrlClickAt(Widget w, int x, int y) {
     return qv::PointerTo(w, x, y) &&
@@ -960,40 +972,69 @@ TEST_F(AddrBookWindowGui, AFilterTypedInTheDialogKeepsTheMatchingEntries) {
   CAddrBookFilter::s_onCreated = nullptr;
 }
 
-// Set Filter (typed in the dialog) and Remove Filter over open folders:
-// the first name typed in the details pane is written first, the open
-// folders read their entries again and stay open, their rows made anew and
-// unselected, and the pane shows "No Selection". Notices of the written
-// entry leave the label; a click on the row shows the entry again.
-TEST_F(AddrBookWindowGui, AFilterOverOpenFoldersWritesThePanesEditAndMakesTheRowsAnewUnselected) {
+// Set Filter (typed in the dialog) and Remove Filter, with an edit pending
+// in the details pane: nothing is written, the pane shows "No Selection"
+// over its entry, which keeps what is typed. Over open folders they read
+// their entries again and stay open; the entry rows come back unselected
+// (the blank row keeps its selection); without folders the rows are made
+// anew. The label stays a moment later (no write's notice brings the entry
+// back). A click on another row leaves the entry: only then is the edit
+// written (a new entry made).
+TEST_F(AddrBookWindowGui, AFilterKeepsThePanesEditUnderNoSelectionUntilTheUserLeavesIt) {
   struct Case {
     const char* name;
-    bool set;  // Set Filter with "Ab" typed, else Remove Filter
-  } cases[] = {{"remove", false}, {"set", true}};
+    bool folders;
+    bool set;          // Set Filter with "Ab" typed, else Remove Filter
+    const char* row;   // the row shown in the pane, null for the blank row
+  } cases[] = {{"remove", true, false, "Abbot"},
+               {"set", true, true, "Abbot"},
+               {"blank-row", true, false, nullptr},
+               {"no-folders", false, false, "Baker"},
+               {"no-folders-blank-row", false, false, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    KDR_DataView::InstallNotifier();
     ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
     CAddrBookView* view = window_->GetView();
     CABDetailsPane* pane = view->GetDetails();
+    if (!c.folders) {
+      window_->GetABFrame()->GetPrefs().UseFolders = 0;
+      KDR_ADBOOK_PREFSFLAGS folders;
+      folders.Flags[kFlagFolders] = 1;
+      view->ApplySettings(folders);
+      qv::Settle();
+    }
     ASSERT_TRUE(window_->GetABFrame()->GetFilter().IsEmpty());
-    ASSERT_TRUE(ShowInPane("Abbot"));
-    ASSERT_TRUE(qv::WaitUntil([&] {
-      qv::ProcessPending();
-      return Usable(CMD_DELETESELECTION);
-    }));
-    const VELAPI_xFHId abbot = pane->GetEntryId();
-    const std::string first = c.set ? "Beatrice" : "Beatrix";
-    ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), first.c_str()));
+    VELAPI_xFHId shown{};
+    std::string typed;
+    CTextField* field = nullptr;
+    if (c.row != nullptr) {
+      ASSERT_TRUE(ShowInPane(c.row));
+      ASSERT_TRUE(qv::WaitUntil([&] {
+        qv::ProcessPending();
+        return Usable(CMD_DELETESELECTION);
+      }));
+      shown = pane->GetEntryId();
+      typed = c.set ? "Beatrice" : "Beatrix";
+      field = pane->GetFirstName();
+    } else {
+      ASSERT_TRUE(ClickTheBlankRow());
+      typed = "Quill";
+      field = pane->GetLastName();
+    }
+    ASSERT_TRUE(abgui::TypeOver(field->GetTextWidget(), typed.c_str()));
+    const std::string before = c.row != nullptr ? ReadBack(shown).first_name : "";
+    const uint32_t base = db_->ABCountBookEntries(bookId_);
     const uint64_t root = view->GetRoot()->GetSerial();
     std::vector<std::string> expected = Rows();
     if (c.set) {
-      static CAddrBookFilter* shown;
-      shown = nullptr;
-      CAddrBookFilter::s_onCreated = [](CAddrBookFilter* d) { shown = d; };
+      static CAddrBookFilter* dialog;
+      dialog = nullptr;
+      CAddrBookFilter::s_onCreated = [](CAddrBookFilter* d) { dialog = d; };
       UiScript user({
-          [] { return shown != nullptr && Viewable(shown->OkButton()); },
-          [&] { return abgui::TypeOver(shown->Row(0)->TextField()->GetTextWidget(), "Ab"); },
-          [&] { return uidata::ClickWidget(shown->OkButton()); },
+          [] { return dialog != nullptr && Viewable(dialog->OkButton()); },
+          [&] { return abgui::TypeOver(dialog->Row(0)->TextField()->GetTextWidget(), "Ab"); },
+          [&] { return uidata::ClickWidget(dialog->OkButton()); },
       });
       EXPECT_EQ(window_->Operation(WindowOp::kABSetFilter, 0), 0);
       CAddrBookFilter::s_onCreated = nullptr;
@@ -1007,31 +1048,61 @@ TEST_F(AddrBookWindowGui, AFilterOverOpenFoldersWritesThePanesEditAndMakesTheRow
       window_->Operation(WindowOp::kABRemoveFilter, 0);
     }
     qv::Settle();
-    EXPECT_EQ(ReadBack(abbot).first_name, first);
-    EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
-    EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
-    uint32_t selected = 0;
-    std::unique_ptr<KDR_Folder*[]> folders(view->GetListBox()->GetSelectedFolders(selected));
-    EXPECT_EQ(selected, 0u);
-    // The selection commands follow the emptied selection.
-    EXPECT_FALSE(Usable(CMD_DELETESELECTION));
-    EXPECT_EQ(Rows(), expected);  // the open folders are open again
-    // The folders were read again, not the tree made anew.
-    EXPECT_EQ(view->GetRoot()->GetSerial(), root);
     qv::SaveScreenshot(XtWindow(window_->GetShell()), std::string("abwindow-filter-") + c.name);
+    auto checkKept = [&] {
+      EXPECT_EQ(db_->ABCountBookEntries(bookId_), base);  // nothing made
+      if (c.row != nullptr) {
+        EXPECT_EQ(ReadBack(shown).first_name, before);  // nothing written
+      }
+      EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
+      EXPECT_FALSE(XtIsManaged(XtParent(pane->GetTabStack())));
+      EXPECT_TRUE(pane->HasEntry());
+      EXPECT_EQ(pane->IsNew(), c.row == nullptr);
+      EXPECT_EQ(FieldText(field), typed);
+      uint32_t selected = 0;
+      std::unique_ptr<KDR_Folder*[]> folders(view->GetListBox()->GetSelectedFolders(selected));
+      if (c.row != nullptr) {
+        EXPECT_EQ(selected, 0u);
+      } else {
+        ASSERT_EQ(selected, 1u);
+        EXPECT_EQ(static_cast<KDR_AddrBookFolder*>(folders[0])->GetKind(), KDR_ABFOLDER_BLANK);
+      }
+    };
+    checkKept();
+    // The selection commands follow the emptied selection.
+    if (c.row != nullptr) {
+      EXPECT_FALSE(Usable(CMD_DELETESELECTION));
+    }
+    EXPECT_EQ(Rows(), expected);  // open folders open again
+    // Over folders they were read again, not the tree made anew.
+    if (c.folders) {
+      EXPECT_EQ(view->GetRoot()->GetSerial(), root);
+    }
 
-    // Notices of the written entry leave the label where it is.
+    // A moment later nothing has changed.
     qv::SettleThenWatch(200);
-    EXPECT_TRUE(XtIsManaged(pane->GetNoSelectionLabel()));
-    folders.reset(view->GetListBox()->GetSelectedFolders(selected));
-    EXPECT_EQ(selected, 0u);
+    checkKept();
+
+    // A click on the entry's row shows it again with the edit, written as
+    // the pane leaves it; the blank row's entry is made once another row
+    // is selected.
     qv::PastDoubleClickTime();
-    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
+    uidata::AlertAnswerer none({1});
+    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf(c.row != nullptr ? c.row : "Abbot"))));
     ASSERT_TRUE(qv::WaitUntil([&] {
       qv::ProcessPending();
-      return pane->HasEntry() && !XtIsManaged(pane->GetNoSelectionLabel());
+      return pane->HasEntry() && !pane->IsNew() && !XtIsManaged(pane->GetNoSelectionLabel());
     }));
-    EXPECT_EQ(FieldText(pane->GetFirstName()), first);
+    qv::Settle();
+    if (c.row != nullptr) {
+      EXPECT_EQ(FieldText(field), typed);
+      EXPECT_EQ(ReadBack(shown).first_name, typed);
+    } else {
+      EXPECT_TRUE(qv::WaitUntil([&] {
+        qv::ProcessPending();
+        return db_->ABCountBookEntries(bookId_) == base + 1;
+      }));
+    }
     delete window_;
     window_ = nullptr;
     qv::Settle();
@@ -1292,6 +1363,44 @@ TEST_F(AddrBookWindowGui, WithoutFoldersANewFilterReadsTheEntriesAgain) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Baker", "(blank)"}));
 }
 
+// Without folders a click on the Company heading orders the rows by
+// company (no company first), the blank row last; the row selected before
+// stays selected in its new place and the details pane stays on its entry.
+TEST_F(AddrBookWindowGui, WithoutFoldersAHeadingClickSortsTheRows) {
+  ASSERT_NO_FATAL_FAILURE(OpenShown());
+  CAddrBookView* view = window_->GetView();
+  window_->GetABFrame()->GetPrefs().UseFolders = 0;
+  KDR_ADBOOK_PREFSFLAGS folders;
+  folders.Flags[kFlagFolders] = 1;
+  view->ApplySettings(folders);
+  EXPECT_EQ(window_->Operation(WindowOp::kABShowDetails, 0), 0);
+  qv::Settle();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"Abbot", "Adams", "Baker", "Young", "(blank)"}));
+  ASSERT_TRUE(ShowInPane("Baker"));
+  const int x = HeadingX(1);
+  ASSERT_GE(x, 0);
+  qv::PastDoubleClickTime();
+  ASSERT_TRUE(qv::ClickAt(Tree(), x, 5));
+  ASSERT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return window_->GetABFrame()->GetSortKey(0) == 1;
+  }));
+  qv::Settle();
+  qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-no-folders-by-company");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Young", "Abbot", "Baker", "Adams", "(blank)"}));
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(view->GetListBox()->GetSelectedFolders(count));
+  ASSERT_EQ(count, 1u);
+  auto* row = static_cast<KDR_AddrBookFolder*>(selected[0]);
+  ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
+  EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->last_name,
+               "Baker");
+  CABDetailsPane* pane = view->GetDetails();
+  EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+  EXPECT_EQ(FieldText(pane->GetLastName()), "Baker");
+  EXPECT_TRUE(Usable(CMD_DELETESELECTION));
+}
+
 // The selection commands through the application's hooks on rows picked
 // with the pointer: a bookmark set and found again from the top, the rows
 // and the selection handed to the print dialog, a duplicate, and a delete
@@ -1466,30 +1575,58 @@ TEST_F(AddrBookWindowGui, ACopiedCardIsItsTextAndThePaddingOnTheClipboard) {
   UninstallExchangeServices();
 }
 
-// Cards offered by xclip and pasted into the window: each an entry of the
-// book, shown in its open folder.
+// Cards offered by xclip and pasted into the window with Edit > Paste: each
+// an entry of the book, shown in its open folder; the topmost of their rows
+// selected, and the details pane on its entry.
 TEST_F(AddrBookWindowGui, PastedCardsBecomeEntriesInTheirFolder) {
   InstallExchangeServices();
   KDR_DataView::InstallNotifier();  // as the program does at start-up
   ClipboardInit(shell());
-  window_ = new CAddrBookWindow(bookId_, kMaren);
-  ASSERT_TRUE(window_->IsBuilt());
-  ASSERT_TRUE(qv::WaitUntil([&] { return Viewable(window_->GetShell()) && RowY(0) >= 0; }));
-  qv::Settle();
-  window_->Operation(WindowOp::kABOpenAllFolders, 0);
+  ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+  CAddrBookView* view = window_->GetView();
+  CABDetailsPane* pane = view->GetDetails();
+  ASSERT_TRUE(ShowInPane("Abbot"));
   std::string cards;
-  for (const char* name : {"Cole", "Cruz"})
+  // Cruz first: the topmost of the new rows is selected, Cole's.
+  for (const char* name : {"Cruz", "Cole"})
     cards += std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nN:") + name + ";Eve\r\nEND:VCARD\r\n";
   ASSERT_TRUE(OfferWithXclip(cards, home_));
   ASSERT_TRUE(window_->CanPaste());
   ReportLog log;
-  window_->Paste();
+  // Edit > Paste with the pointer, Abbot's row selected.
+  ASSERT_TRUE(ChooseFromMenu("Edit", CMD_PASTE));
+  // The cards come from xclip and the rows are made again: time enough
+  // also under memcheck.
+  ASSERT_TRUE(qv::WaitUntil(
+      [&] {
+        qv::ProcessPending();
+        return pane->HasEntry() && FieldText(pane->GetLastName()) == "Cole";
+      },
+      120000))
+      << db_->ABCountBookEntries(bookId_) << " entries, the pane on "
+      << FieldText(pane->GetLastName()) << ", rows " << ::testing::PrintToString(Rows());
   qv::Settle();
   EXPECT_TRUE(log.entries.empty());
   EXPECT_EQ(db_->ABCountBookEntries(bookId_), 6u);
   std::vector<std::string> rows = Rows();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cole"), 1) << rows.size();
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Cruz"), 1);
+  // The topmost new row is the selection, as a click makes it: the pane
+  // shows its entry and the selection commands follow it.
+  uint32_t count = 0;
+  std::unique_ptr<KDR_Folder*[]> selected(view->GetListBox()->GetSelectedFolders(count));
+  ASSERT_EQ(count, 1u);
+  auto* row = static_cast<KDR_AddrBookFolder*>(selected[0]);
+  ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
+  EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->last_name,
+               "Cole");
+  EXPECT_FALSE(XtIsManaged(pane->GetNoSelectionLabel()));
+  EXPECT_FALSE(pane->IsNew());
+  EXPECT_EQ(FieldText(pane->GetFirstName()), "Eve");
+  EXPECT_TRUE(qv::WaitUntil([&] {
+    qv::ProcessPending();
+    return Usable(CMD_DELETESELECTION);
+  }));
   qv::SaveScreenshot(XtWindow(window_->GetShell()), "abwindow-pasted");
   ClipboardCleanup();
   UninstallExchangeServices();
@@ -1783,6 +1920,95 @@ TEST_F(AddrBookWindowGui, ANewEntryFromTheDialogOpensItsFolderAndIsSelected) {
   create("Zorn");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("not shown"), std::string::npos) << shown[0];
+}
+
+// New Entry (the command, or a double click on the blank row) with
+// "Quill" typed into the blank row: the entry dialog opens on what was
+// typed. OK makes one entry of it (the pane then shows it, its row
+// selected), not a second one of the pane's; Cancel makes none, and the
+// pane keeps what was typed.
+TEST_F(AddrBookWindowGui, NewEntryCarriesWhatIsTypedIntoTheBlankRowIntoTheDialog) {
+  struct Case {
+    const char* name;
+    bool ok;
+    bool doubleClick;  // on the blank row, else the New Entry command
+  } cases[] = {{"ok", true, false}, {"cancel", false, false}, {"double-click", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KDR_DataView::InstallNotifier();
+    CAddrBookView::s_runEntryDialog = savedRunner_;
+    static CAddBookEntryDlg* dialog;
+    dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDetails());
+    CAddrBookView* view = window_->GetView();
+    CABDetailsPane* pane = view->GetDetails();
+    const uint32_t base = db_->ABCountBookEntries(bookId_);
+    ASSERT_TRUE(ClickTheBlankRow());
+    ASSERT_TRUE(abgui::TypeOver(pane->GetLastName()->GetTextWidget(), "Quill"));
+    ASSERT_TRUE(abgui::TypeOver(pane->GetFirstName()->GetTextWidget(), "Rita"));
+    std::string inDialog;
+    CAddBookEntryDlg::s_onCreated = [](CAddBookEntryDlg* d) { dialog = d; };
+    UiScript user({
+        [&] { return dialog != nullptr && Viewable(dialog->GetOkButton()); },
+        [&] {
+          inDialog = FieldText(dialog->GetLastName()) + ", " + FieldText(dialog->GetFirstName());
+          qv::Settle();
+          qv::SaveScreenshot(XtWindow(dialog->GetShell()),
+                             std::string("abentry-carried-typed-") + c.name);
+          return uidata::ClickWidget(c.ok ? dialog->GetOkButton() : dialog->GetCancelButton());
+        },
+    });
+    uidata::AlertAnswerer none({1});
+    if (c.doubleClick) {
+      qv::PastDoubleClickTime();
+      const int blank = static_cast<int>(Rows().size()) - 1;
+      ASSERT_TRUE(qv::Xdotool({"mousemove", "--window", std::to_string(XtWindow(Tree())), "80",
+                               std::to_string(RowY(blank)), "click", "--repeat", "2", "1"}));
+      ASSERT_TRUE(qv::WaitUntil([&] {
+        qv::ProcessPending();
+        return user.Finished();
+      }));
+    } else {
+      EXPECT_EQ(window_->Operation(WindowOp::kABNewEntry, 0), 0);
+    }
+    CAddBookEntryDlg::s_onCreated = nullptr;
+    EXPECT_TRUE(user.Finished()) << user.Done();
+    EXPECT_EQ(inDialog, "Quill, Rita");
+    qv::Settle();
+    qv::SettleThenWatch(200);
+    qv::SaveScreenshot(XtWindow(window_->GetShell()), std::string("abwindow-new-entry-typed-") + c.name);
+    EXPECT_TRUE(none.seen.empty()) << (none.seen.empty() ? "" : none.seen[0].message);
+    EXPECT_EQ(db_->ABCountBookEntries(bookId_), c.ok ? base + 1 : base);
+    uint32_t count = 0;
+    std::unique_ptr<KDR_Folder*[]> selected(view->GetListBox()->GetSelectedFolders(count));
+    ASSERT_EQ(count, 1u);
+    auto* row = static_cast<KDR_AddrBookFolder*>(selected[0]);
+    if (c.ok) {
+      ASSERT_EQ(row->GetKind(), KDR_ABFOLDER_ENTRY);
+      EXPECT_STREQ(static_cast<KDR_ABEntryFolder*>(row)->GetEntry()->GetRecordRef()->first_name,
+                   "Rita");
+      EXPECT_FALSE(pane->IsNew());
+    } else {
+      EXPECT_EQ(row->GetKind(), KDR_ABFOLDER_BLANK);
+      EXPECT_TRUE(pane->IsNew());
+    }
+    EXPECT_EQ(FieldText(pane->GetLastName()), "Quill");
+    EXPECT_EQ(FieldText(pane->GetFirstName()), "Rita");
+
+    // Leaving the pane's entry for another row: no second entry after OK;
+    // after Cancel, what the pane kept becomes the one entry.
+    qv::PastDoubleClickTime();
+    ASSERT_TRUE(qv::ClickAt(Tree(), 80, RowY(RowOf("Abbot"))));
+    ASSERT_TRUE(qv::WaitUntil([&] {
+      qv::ProcessPending();
+      return pane->HasEntry() && FieldText(pane->GetLastName()) == "Abbot";
+    }));
+    qv::Settle();
+    EXPECT_EQ(db_->ABCountBookEntries(bookId_), base + 1);
+    delete window_;
+    window_ = nullptr;
+    qv::Settle();
+  }
 }
 
 // A double click on the blank row, with the details pane shown: the entry

@@ -480,6 +480,52 @@ TEST_F(EntryDialogGui, TheWidgetsStandWhereTheLayoutPutsThem) {
   EXPECT_EQ(cancelButton, "btn_cancel");
 }
 
+// The entry dialog fits a 1024 x 768 screen whole in the tests' fonts: the
+// shell no larger than the screen, and OK, Cancel and Help inside it; the
+// Personal page's rows still stand apart with nothing on it cut.
+TEST_F(EntryDialogGui, TheDialogFitsA1024By768ScreenWhole) {
+  VELAPI_AddressBookEntry entry;
+  ::ABEntryClear(&entry);
+  entry.xAddressBookId = bookId_;
+  entry.xItemId = kMaren;
+  Dimension width = 0, height = 0;
+  std::vector<std::string> outside, faults;
+  UiScript look({
+      [&] { return Up(); },
+      [&] {
+        CAddBookEntryDlg* d = Current();
+        if (!ClickTab(d->GetTabStack(), d->GetPersonal()->baseWidget())) return false;
+        return qv::Settle();
+      },
+      [&] {
+        CAddBookEntryDlg* d = Current();
+        Widget shell = d->GetShell();
+        XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, nullptr);
+        for (Widget b : {d->GetOkButton(), d->GetCancelButton(), d->GetHelpButton()}) {
+          Position x = 0, y = 0;
+          XtTranslateCoords(b, 0, 0, &x, &y);
+          Position sx = 0, sy = 0;
+          XtTranslateCoords(shell, 0, 0, &sx, &sy);
+          Dimension bw = 0, bh = 0;
+          XtVaGetValues(b, XmNwidth, &bw, XmNheight, &bh, nullptr);
+          const int bottom = y - sy + bh, right = x - sx + bw;
+          if (bottom > 768 || right > 1024 || bottom > height || right > width)
+            outside.push_back(std::string(XtName(b)) + " to " + std::to_string(right) + "," +
+                              std::to_string(bottom));
+        }
+        faults = qv::LayoutFaults(shell);
+        Picture("abentry-whole-personal");
+        return uidata::ClickWidget(d->GetCancelButton());
+      },
+  });
+  EXPECT_FALSE(CAddBookEntryDlg::Run(shell(), KDR_AB_MODE_NEW, entry, book_));
+  ASSERT_TRUE(look.Finished()) << look.Done();
+  EXPECT_LE(width, 1024);
+  EXPECT_LE(height, 768);
+  EXPECT_TRUE(outside.empty()) << ::testing::PrintToString(outside);
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
 // The Personal page's four date rows where its layout puts them: each a
 // tool bar holding the date control (158 x 42) and the Add Note and Find
 // Note icon buttons of the small icon-button size with their pictures, the

@@ -797,6 +797,49 @@ TEST_F(AddrBookDetailsPane, ThePaneShowsTheSelectedAndTheNewEntryAtOnce) {
   EXPECT_STREQ(entries[1].business.street, "Kaistrasse 5");
 }
 
+// A last name typed into the blank row's new entry in the pane, then a
+// double click on the blank row: the entry dialog opens on that name. OK
+// makes the one entry; no second one comes of the pane. Typed again and
+// the dialog cancelled: nothing is made then, and the pane's name is
+// written at exit.
+TEST_F(AddrBookDetailsPane, TheEntryDialogOpensOnWhatIsTypedIntoTheBlankRow) {
+  Child child;
+  EndsWithTheTest ends(child);
+  unsigned long book = OpenNewBook(child, "Harbour contacts");
+  ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
+  ViewItem(book, "d");  // Details
+  struct Round {
+    const char* last;
+    bool ok;
+  } rounds[] = {{"Quill", true}, {"Berg", false}};
+  for (const Round& r : rounds) {
+    SCOPED_TRACE(r.last);
+    ViewItem(book, "a");  // Close All Folders: the blank row below "Other"
+    ClickAt(40, 286);     // the blank row: the pane shows a new entry
+    TypeAt(700, 161, r.last);  // the pane's Last Name
+    const std::vector<unsigned long> known = qvprog::ProgramWindows();
+    ClickAt(40, 286, 2);
+    unsigned long dialog = NewWindow(known);
+    ASSERT_NE(dialog, 0u) << qvprog::ReadText(child.output);
+    ASSERT_TRUE(Ready(dialog)) << qvprog::ReadText(child.output);
+    int x = 0, y = 0;
+    Corner(dialog, x, y);
+    qv::SaveScreenshot(None, std::string("program-ab-dialog-on-typed-") + r.last);
+    EXPECT_EQ(SelectedText(x + 278, y + 64), r.last);  // the dialog's Last Name
+    if (r.ok)
+      ClickOk(dialog);
+    else
+      qvprog::TypeKeysIn(dialog, {"Escape"});
+    ASSERT_TRUE(Gone(dialog)) << qvprog::ReadText(child.output);
+    Settle();
+    EXPECT_FALSE(AnyNewWindow(known, 2000)) << qvprog::ReadText(child.output);
+    qv::SaveScreenshot(None, std::string("program-ab-after-dialog-on-typed-") + r.last);
+    EXPECT_EQ(StoredLastNames("Harbour contacts"), std::vector<std::string>{"Quill"});
+  }
+  ASSERT_EQ(Exit(child, book), 1) << qvprog::ReadText(child.output);
+  EXPECT_EQ(StoredLastNames("Harbour contacts"), (std::vector<std::string>{"Berg", "Quill"}));
+}
+
 // An entry whose only number is a mobile one: the pane's phone chooser
 // keeps the kind it has (its first, Assistant), so an area code typed into
 // the pane goes to that slot and the mobile number stays as it was.
@@ -805,10 +848,12 @@ TEST_F(AddrBookDetailsPane, ThePaneKeepsItsChoosersPhoneKind) {
   EndsWithTheTest ends(child);
   unsigned long book = OpenNewBook(child, "Harbour contacts");
   ASSERT_NE(book, 0u) << qvprog::ReadText(child.output);
-  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill", [] {
-    ClickAt(280, 199);  // the phone chooser's list: Mobile 1
-    ClickAt(208, 325);
-    TypeAt(491, 200, "1701234567");
+  // From the dialog's corner (x, y): the phone chooser's list, Mobile 1,
+  // the number.
+  ASSERT_TRUE(NewEntryInDialog("Ada", "Quill", [](int x, int y) {
+    ClickAt(x + 130, y + 188);
+    ClickAt(x + 58, y + 314);
+    TypeAt(x + 341, y + 189, "1701234567");
   })) << qvprog::ReadText(child.output);
   ViewItem(book, "d");  // Details
   ClickAt(102, 214);    // "Quill, Ada"

@@ -125,11 +125,12 @@ class AddrBookProgram : public ProgramWithServer {
     Settle();
   }
   // In a new book's window: a double click on the blank row opens the
-  // entry dialog, the names are typed (then whatever `more` types), OK;
+  // entry dialog, the names are typed (then whatever `more` types, given
+  // the dialog's corner on the screen), OK;
   // the new row shows selected in its letter folder. False when the dialog
   // did not come or stayed.
   bool NewEntryInDialog(const std::string& first, const std::string& last,
-                        const std::function<void()>& more = nullptr) {
+                        const std::function<void(int x, int y)>& more = nullptr) {
     const std::vector<unsigned long> known = qvprog::ProgramWindows();
     ClickAt(40, 286, 2);  // the blank row below "Other"
     unsigned long dialog = NewWindow(known);
@@ -141,7 +142,7 @@ class AddrBookProgram : public ProgramWithServer {
     Corner(dialog, x, y);
     TypeAt(x + 278, y + 25, first);
     TypeAt(x + 278, y + 64, last);
-    if (more) more();
+    if (more) more(x, y);
     ClickOk(dialog);
     return Gone(dialog) && Settle();
   }
