@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct ChildLimits {
   rlim_t file_size = 0;                 // bytes; 0 for no limit
@@ -19,6 +20,9 @@ struct ChildLimits {
 // Runs `body` in a child process; its wait status: exit 0 when `body`
 // answered true, 1 when false, 2 when the limits could not be set.
 int RunInChild(const std::function<bool()>& body, const ChildLimits& limits);
+
+// The names in the folder, sorted, without "." and "..".
+std::vector<std::string> FilesIn(const std::string& dir);
 
 // A tmpfs of `size` (as "64k") mounted at the folder `dir` made for it, for
 // the object's life. Mounting needs root; Error() tells why it failed.
