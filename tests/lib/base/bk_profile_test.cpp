@@ -303,11 +303,28 @@ TEST_F(BkProfile, WritingInPlaceGivesExactText) {
       {"same width", "A", "a", "2", 0,
        "[A]\na = 2\n[S]\nkey = 12345\nnext = x\n"},
   };
-  for (const auto& c : cases) {
-    std::string f = File("write.ini", base);
-    EXPECT_EQ(BK_SetProfileStr(f.c_str(), c.section, c.key, c.value), c.code)
-        << c.what;
-    EXPECT_EQ(ReadText(f), c.after) << c.what;
+  // The same text whether the file is replaced or, with a second hard link
+  // that a new file would not keep, written in place; its mode stays.
+  for (bool hard_link : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(hard_link ? "in place" : "replaced");
+      std::string f = File("write.ini", base);
+      const std::string other = Path("other.ini");
+      unlink(other.c_str());
+      ASSERT_EQ(chmod(f.c_str(), 0640), 0);
+      if (hard_link) {
+        ASSERT_EQ(link(f.c_str(), other.c_str()), 0);
+      }
+      EXPECT_EQ(BK_SetProfileStr(f.c_str(), c.section, c.key, c.value), c.code)
+          << c.what;
+      EXPECT_EQ(ReadText(f), c.after) << c.what;
+      struct stat st;
+      ASSERT_EQ(stat(f.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      if (hard_link) {
+        EXPECT_EQ(ReadText(other), c.after) << c.what;
+      }
+    }
   }
 
   std::string f = File("comment.ini", "[S]\nkey = 123 # old\n");
