@@ -4,9 +4,10 @@
 // was reached can be replaced whole, the text goes to a temporary file
 // that takes its place only at Commit, so that a failed or discarded
 // export leaves it as it was; any other file (reached through a link, with
-// other hard links, another user's, with an ACL, or in a folder that takes
-// no new file) is written in place. A file the export made is removed when
-// the export is discarded. See BK_OutFile.
+// other hard links, another user's, with an ACL or a security label that a
+// new file cannot be given, or in a folder that takes no new file) is
+// written in place. A file the export made, also at the end of a link that
+// led to no file, is removed when the export is discarded. See BK_OutFile.
 #ifndef QV_EXCHANGE_KDR_EXPORTFILE_H
 #define QV_EXCHANGE_KDR_EXPORTFILE_H
 

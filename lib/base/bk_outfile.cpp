@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -19,9 +20,13 @@ void IgnoreFileSizeSignal() {
     signal(SIGXFSZ, SIG_IGN);
 }
 
-// True when the file carries no extended attribute but the security labels
-// the system gives every new file: no ACL, no attribute of a user.
-bool OnlySecurityAttributes(int fd) {
+// A file's extended attributes: name and value.
+using Attributes = std::map<std::string, std::string>;
+
+// False when they cannot be read whole; a file system without extended
+// attributes has none.
+bool ReadAttributes(int fd, Attributes* out) {
+  out->clear();
   ssize_t size = flistxattr(fd, nullptr, 0);
   if (size < 0) return errno == ENOTSUP;
   std::string names(static_cast<size_t>(size), '\0');
@@ -29,28 +34,101 @@ bool OnlySecurityAttributes(int fd) {
   if (size < 0) return false;
   names.resize(static_cast<size_t>(size));
   for (size_t at = 0; at < names.size();) {
-    if (names.compare(at, 9, "security.") != 0) return false;
-    const size_t end = names.find('\0', at);
-    if (end == std::string::npos) break;
-    at = end + 1;
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    ssize_t length = fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (length < 0) return false;
+    std::string value(static_cast<size_t>(length), '\0');
+    length = fgetxattr(fd, name.c_str(), &value[0], value.size());
+    if (length < 0) return false;
+    value.resize(static_cast<size_t>(length));
+    (*out)[name] = value;
   }
   return true;
 }
 
+// True when every attribute is a security label: no ACL, no attribute of a
+// user.
+bool OnlySecurityLabels(const Attributes& attributes) {
+  for (const auto& attribute : attributes)
+    if (attribute.first.compare(0, 9, "security.") != 0) return false;
+  return true;
+}
+
+// True when the file `fd` carries exactly `labels` once they are set on it.
+bool TakesLabels(int fd, const Attributes& labels) {
+  for (const auto& label : labels)
+    if (fsetxattr(fd, label.first.c_str(), label.second.data(), label.second.size(), 0) != 0)
+      return false;
+  Attributes carried;
+  return ReadAttributes(fd, &carried) && carried == labels;
+}
+
+bool WriteAt(int fd, const std::string& text, size_t from) {
+  while (from < text.size()) {
+    const ssize_t n = pwrite(fd, text.data() + from, text.size() - from, static_cast<off_t>(from));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    from += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Rewrites the file from the first byte that changes, once the room is
+// there; on failure the old text goes back.
+bool ReplaceInPlace(int fd, const std::string& old_text, const std::string& new_text) {
+  size_t from = 0;
+  while (from < old_text.size() && from < new_text.size() && old_text[from] == new_text[from])
+    ++from;
+  if (new_text.size() > old_text.size()) {
+    const int error = posix_fallocate(fd, static_cast<off_t>(from),
+                                      static_cast<off_t>(new_text.size() - from));
+    if (error != 0) {
+      if (ftruncate(fd, static_cast<off_t>(old_text.size())) != 0) {
+        // Only zeros past the old end, if anything, stay.
+      }
+      errno = error;
+      return false;
+    }
+  }
+  if (!WriteAt(fd, new_text, from) ||
+      (new_text.size() < old_text.size() &&
+       ftruncate(fd, static_cast<off_t>(new_text.size())) != 0)) {
+    const int error = errno;
+    if (WriteAt(fd, old_text, from) && ftruncate(fd, static_cast<off_t>(old_text.size())) == 0) {
+      // Back as it was.
+    }
+    errno = error;
+    return false;
+  }
+  return fsync(fd) == 0;
+}
+
 }  // namespace
 
-bool BK_OutFile::Open(const char* path, Mode mode, mode_t create_mode) {
+bool BK_OutFile::Open(const char* path, Mode mode, mode_t create_mode, Link link) {
   Discard();
   IgnoreFileSizeSignal();
   // Not blocking on a FIFO that nobody reads.
-  const int flags =
-      O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (mode == kAppend ? O_APPEND : 0);
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK |
+                    (mode == kAppend ? O_APPEND : 0) | (link == kRefuseLink ? O_NOFOLLOW : 0);
   created_ = false;
+  made_.clear();
+  bool no_target = false;
   fd_ = open(path, flags | O_CREAT | O_EXCL, create_mode);
-  if (fd_ >= 0)
+  if (fd_ >= 0) {
     created_ = true;
-  else if (errno == EEXIST)  // a file, or a link, is there
+    made_ = path;
+  } else if (errno == EEXIST) {
+    // A file, or a link, is there; the open makes the file a link leads
+    // to when there is none.
+    struct stat target;
+    no_target = link == kFollowLink && stat(path, &target) != 0 && errno == ENOENT;
     fd_ = open(path, flags | O_CREAT, create_mode);
+  }
   if (fd_ < 0) return false;
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   path_ = path;
@@ -65,23 +143,39 @@ bool BK_OutFile::Open(const char* path, Mode mode, mode_t create_mode) {
   }
   regular_ = S_ISREG(st.st_mode);
   length_ = st.st_size;
+  if (no_target) NoteMadeTarget(st);
   if (mode == kReplace && !created_ && CanReplace(st)) MakeTemp(st);
   return true;
 }
 
-bool BK_OutFile::NamesOpenedFile() const {
+// The link led to no file a moment before the open: the empty file of ours
+// that it leads to now is the one the open made.
+void BK_OutFile::NoteMadeTarget(const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid != geteuid()) return;
+  char* target = realpath(path_.c_str(), nullptr);
+  if (target == nullptr) return;
+  made_ = target;
+  free(target);
+  created_ = Names(made_);
+  if (!created_) made_.clear();
+}
+
+bool BK_OutFile::Names(const std::string& name) const {
   struct stat opened, named;
   return fstat(fd_, &opened) == 0 &&
-         fstatat(AT_FDCWD, path_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         fstatat(AT_FDCWD, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 bool BK_OutFile::CanReplace(const struct stat& st) const {
-  return S_ISREG(st.st_mode) && st.st_nlink == 1 && NamesOpenedFile() &&
-         OnlySecurityAttributes(fd_);
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && Names(path_);
 }
 
 void BK_OutFile::MakeTemp(const struct stat& st) {
+  // Labels are kept only where the temporary file takes them: a label a
+  // new file cannot be given keeps the file in place.
+  Attributes labels;
+  if (!ReadAttributes(fd_, &labels) || !OnlySecurityLabels(labels)) return;
   // A short name of its own, so that any name the folder takes can be
   // replaced.
   const size_t slash = path_.rfind('/');
@@ -93,7 +187,7 @@ void BK_OutFile::MakeTemp(const struct stat& st) {
   struct stat made;
   if (fchown(temp_fd_, st.st_uid, st.st_gid) != 0 || fchmod(temp_fd_, st.st_mode & 07777) != 0 ||
       fstat(temp_fd_, &made) != 0 || made.st_uid != st.st_uid || made.st_gid != st.st_gid ||
-      (made.st_mode & 07777) != (st.st_mode & 07777) || !OnlySecurityAttributes(temp_fd_))
+      (made.st_mode & 07777) != (st.st_mode & 07777) || !TakesLabels(temp_fd_, labels))
     DropTemp();
 }
 
@@ -162,7 +256,7 @@ void BK_OutFile::Discard() {
   DropTemp();
   if (fd_ < 0) return;
   if (created_) {
-    if (NamesOpenedFile()) unlink(path_.c_str());
+    if (Names(made_)) unlink(made_.c_str());
   } else if (mode_ == kAppend && regular_ && touched_) {
     if (ftruncate(fd_, length_) != 0) {
       // Nothing more can be done: the text stays after the old end.
@@ -171,4 +265,31 @@ void BK_OutFile::Discard() {
   close(fd_);
   fd_ = -1;
   created_ = false;
+}
+
+bool BK_OutFile::ReplaceText(int fd, const char* path, const std::string& old_text,
+                             const std::string& new_text) {
+  IgnoreFileSizeSignal();
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return false;
+  }
+  BK_OutFile out;
+  out.fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (out.fd_ < 0) return false;
+  out.path_ = path;
+  out.regular_ = true;
+  out.length_ = st.st_size;
+  if (out.CanReplace(st)) out.MakeTemp(st);
+  bool good;
+  if (out.temp_fd_ >= 0)
+    good = out.Write(new_text.data(), new_text.size()) && out.Commit();
+  else
+    good = ReplaceInPlace(out.fd_, old_text, new_text);
+  const int error = errno;
+  out.Discard();
+  errno = error;
+  return good;
 }

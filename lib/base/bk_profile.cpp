@@ -1,15 +1,16 @@
 #include "lib/base/bk_profile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "lib/base/bk_outfile.h"
 #include "lib/base/bk_text.h"
 
 namespace {
@@ -48,19 +49,30 @@ void Split(ProfileText* t) {
   }
 }
 
-bool ReadAll(FILE* f, std::string* out) {
+bool ReadAll(int fd, std::string* out) {
   char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out->append(buffer, n);
-  return !ferror(f);
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    out->append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// Opens the file as open(2) with `flags` does, without waiting for the other
+// end of a FIFO; -1 (errno set) when it cannot be opened.
+int OpenProfile(const char* file, int flags) {
+  const int fd = open(file, flags | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 uint32_t Load(const char* file, ProfileText* t, bool* missing = nullptr) {
-  FILE* f = fopen(file, "r");
-  if (missing) *missing = f == nullptr && errno == ENOENT;
-  if (f == nullptr) return BK_PROF_OPEN;
-  bool ok = ReadAll(f, &t->content);
-  fclose(f);
+  const int fd = OpenProfile(file, O_RDONLY);
+  if (missing) *missing = fd < 0 && errno == ENOENT;
+  if (fd < 0) return BK_PROF_OPEN;
+  bool ok = ReadAll(fd, &t->content);
+  close(fd);
   if (!ok) return BK_PROF_OPEN;
   Split(t);
   return 0;
@@ -546,14 +558,16 @@ uint32_t EncodeValue(const char* value, std::string* out) {
   return 0;
 }
 
-// Opens an existing file for update, never following a symbolic link; a
-// missing file is an open failure and nothing is created.
-FILE* OpenForUpdate(const char* file) {
-  int fd = open(file, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  FILE* f = fdopen(fd, "r+");
-  if (f == nullptr) close(fd);
-  return f;
+// Opens an existing regular file for update, never following a symbolic
+// link; a missing file is an open failure and nothing is created.
+int OpenForUpdate(const char* file) {
+  const int fd = OpenProfile(file, O_RDWR | O_NOFOLLOW);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -736,15 +750,16 @@ uint32_t BK_AddProfileSection(const char* file, const char* section) {
   if (code != 0) return code;
 
   // Appended as "a" would, a missing file made 0666 less the umask; never
-  // through a link, which would send the section into another file.
-  int fd = open(file, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                0666);
-  if (fd < 0) return BK_PROF_OPEN;
+  // through a link, which would send the section into another file. A
+  // failed write leaves the file as it was (a file made here removed).
+  BK_OutFile out;
+  if (!out.Open(file, BK_OutFile::kAppend, 0666, BK_OutFile::kRefuseLink) ||
+      !out.IsRegular())
+    return BK_PROF_OPEN;
   std::string line = "\n[" + std::string(section) + "]\n";
-  bool ok = write(fd, line.data(), line.size()) ==
-            static_cast<ssize_t>(line.size());
-  if (close(fd) != 0) ok = false;
-  return ok ? 0u : static_cast<uint32_t>(BK_PROF_WRITE);
+  return out.Write(line.data(), line.size()) && out.Commit()
+             ? 0u
+             : static_cast<uint32_t>(BK_PROF_WRITE);
 }
 
 uint32_t BK_SetProfileStr(const char* file, const char* section,
@@ -758,18 +773,18 @@ uint32_t BK_SetProfileStr(const char* file, const char* section,
   if (code == 0) code = EncodeValue(value ? value : "", &encoded);
   if (code != 0) return code;
 
-  FILE* f = OpenForUpdate(file);
-  if (f == nullptr) return BK_PROF_OPEN;
+  const int fd = OpenForUpdate(file);
+  if (fd < 0) return BK_PROF_OPEN;
   ProfileText t;
-  if (!ReadAll(f, &t.content)) {
-    fclose(f);
+  if (!ReadAll(fd, &t.content)) {
+    close(fd);
     return BK_PROF_OPEN;
   }
   Split(&t);
 
   long s = FindSection(t, section);
   if (s < 0) {
-    fclose(f);
+    close(fd);
     return BK_PROF_NO_SECTION;
   }
   size_t after_eq = 0;
@@ -807,7 +822,7 @@ uint32_t BK_SetProfileStr(const char* file, const char* section,
       line.append(width - encoded.size(), ' ');
     } else {
       if (line.size() + 1 > kPiece) {
-        fclose(f);
+        close(fd);
         return BK_PROF_SYNTAX;
       }
       line.append(std::min<size_t>(5, kPiece - 1 - line.size()), ' ');
@@ -819,7 +834,7 @@ uint32_t BK_SetProfileStr(const char* file, const char* section,
     const Piece& piece = t.pieces[static_cast<size_t>(s)];
     std::string entry = std::string(key) + " = " + encoded + "\n";
     if (entry.size() > kPiece) {
-      fclose(f);
+      close(fd);
       return BK_PROF_SYNTAX;
     }
     start = resume = piece.offset + piece.text.size();
@@ -827,18 +842,13 @@ uint32_t BK_SetProfileStr(const char* file, const char* section,
     line += entry;
   }
 
-  std::string tail = line + t.content.substr(resume);
-  size_t new_size = start + tail.size();
-  code = 0;
-  if (fseek(f, static_cast<long>(start), SEEK_SET) != 0) {
-    code = BK_PROF_SEEK;
-  } else if (fwrite(tail.data(), 1, tail.size(), f) != tail.size() ||
-             fflush(f) != 0) {
-    code = BK_PROF_WRITE;
-  } else if (new_size < t.content.size() &&
-             ftruncate(fileno(f), static_cast<off_t>(new_size)) != 0) {
-    code = BK_PROF_WRITE;
-  }
-  if (fclose(f) != 0 && code == 0) code = BK_PROF_WRITE;
+  // The whole new text takes the old one's place, or the file stays as it
+  // was.
+  const std::string text =
+      t.content.substr(0, start) + line + t.content.substr(resume);
+  code = BK_OutFile::ReplaceText(fd, file, t.content, text)
+             ? 0u
+             : static_cast<uint32_t>(BK_PROF_WRITE);
+  close(fd);
   return code;
 }

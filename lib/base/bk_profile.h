@@ -30,8 +30,10 @@
 // refused; a value with '#', '"', '\', a tab, a newline, leading or trailing
 // blanks or a leading '{' is written quoted; a value with a carriage return,
 // or whose line would not fit one 214-character piece, is refused. A file
-// that BK_AddProfileSection creates has mode 0600; no file is written
-// through a symbolic link.
+// that BK_AddProfileSection creates has mode 0666 less the umask; no file
+// is written through a symbolic link, nor one that is not a regular file
+// (0x15201). No open waits for the other end of a FIFO. A write that fails
+// leaves the file as it was (BK_OutFile).
 //
 // Codes (module 0x152); nothing here logs, callers log the failing step:
 //   0x15201  the file cannot be opened
@@ -144,15 +146,18 @@ uint32_t BK_GetProfileSection(const char* file, const char* section,
 // *out 1 when the section exists, else 0. Codes: 0x15201, 0x1520D, 0x1520E.
 uint32_t BK_ProfileHasSection(const char* file, const char* section,
                               uint32_t* out);
-// Appends "\n[section]\n", creating the file when missing.
+// Appends "\n[section]\n", creating the file when missing; a failed write
+// is cut back, and a file made for it removed.
 // Codes: 0x1520D, 0x1520E, 0x1520B, 0x1520F, 0x15201, 0x1520A.
 uint32_t BK_AddProfileSection(const char* file, const char* section);
-// Writes a key's value in place: over the old value (padded with blanks to
-// its old width when shorter, followed by 5 blanks when longer; the
-// continuation lines of an old braced value are removed), or as a new first
-// key of the section. A missing section writes nothing (0x15202); a missing
-// file is 0x15201 and nothing is created.
-// Codes: 0x1520D, 0x1520E, 0x1520B, 0x15201, 0x15202, 0x1520A, 0x15211.
+// Writes a key's value: over the old value (padded with blanks to its old
+// width when shorter, followed by 5 blanks when longer; the continuation
+// lines of an old braced value are removed), or as a new first key of the
+// section. The new text takes the old one's place whole, so that a write
+// that fails (0x1520A) leaves the file as it was (BK_OutFile::ReplaceText).
+// A missing section writes nothing (0x15202); a missing file is 0x15201 and
+// nothing is created.
+// Codes: 0x1520D, 0x1520E, 0x1520B, 0x15201, 0x15202, 0x1520A.
 uint32_t BK_SetProfileStr(const char* file, const char* section,
                           const char* key, const char* value);
 

@@ -5,16 +5,19 @@
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "lib/base/bk_profile.h"
+#include "tests/lib/base/file_write_support.h"
 
 namespace {
 
@@ -300,11 +303,28 @@ TEST_F(BkProfile, WritingInPlaceGivesExactText) {
       {"same width", "A", "a", "2", 0,
        "[A]\na = 2\n[S]\nkey = 12345\nnext = x\n"},
   };
-  for (const auto& c : cases) {
-    std::string f = File("write.ini", base);
-    EXPECT_EQ(BK_SetProfileStr(f.c_str(), c.section, c.key, c.value), c.code)
-        << c.what;
-    EXPECT_EQ(ReadText(f), c.after) << c.what;
+  // The same text whether the file is replaced or, with a second hard link
+  // that a new file would not keep, written in place; its mode stays.
+  for (bool hard_link : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(hard_link ? "in place" : "replaced");
+      std::string f = File("write.ini", base);
+      const std::string other = Path("other.ini");
+      unlink(other.c_str());
+      ASSERT_EQ(chmod(f.c_str(), 0640), 0);
+      if (hard_link) {
+        ASSERT_EQ(link(f.c_str(), other.c_str()), 0);
+      }
+      EXPECT_EQ(BK_SetProfileStr(f.c_str(), c.section, c.key, c.value), c.code)
+          << c.what;
+      EXPECT_EQ(ReadText(f), c.after) << c.what;
+      struct stat st;
+      ASSERT_EQ(stat(f.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      if (hard_link) {
+        EXPECT_EQ(ReadText(other), c.after) << c.what;
+      }
+    }
   }
 
   std::string f = File("comment.ini", "[S]\nkey = 123 # old\n");
@@ -475,6 +495,114 @@ TEST_F(BkProfile, CreatedFilesHaveTheModeOfTheUmaskAndLinksAreNotFollowed) {
   EXPECT_EQ(ReadText(target), "[S]\nk = 1\n");
   // Reading through a link is fine.
   EXPECT_EQ(Get(link, "S", "k"), "1");
+}
+
+// A profile of 60 keys in five sections, a comment at its end making it
+// `size` bytes long.
+std::string ManyKeys(size_t size) {
+  std::string text;
+  for (int section = 0; section < 5; ++section) {
+    text += "[SECTION" + std::to_string(section) + "]\n";
+    for (int key = 0; key < 12; ++key) {
+      const std::string n = std::to_string(section * 12 + key);
+      text += "key" + n + " = value of key " + n + "\n";
+    }
+  }
+  text += "# " + std::string(size - text.size() - 3, '-') + "\n";
+  return text;
+}
+
+// Writes that fail when the file cannot grow: the setter's text is
+// replaced whole or not at all, also where the file is written in place
+// (as a second hard link keeps it), and a section append is cut back.
+class FailedProfileWrite : public BkProfile {
+ protected:
+  // On a small disk one block holds the profile, the longer text needs two.
+  void WriteEach(const std::string& dir, const SmallDisk* full_disk) {
+    const std::string before = ManyKeys(4090);
+    const std::string long_value(150, 'v');
+    const struct {
+      const char* what;
+      bool hard_link;
+      std::function<uint32_t(const char*)> write;
+    } writes[] = {
+        {"longer value", false,
+         [&](const char* f) { return BK_SetProfileStr(f, "SECTION0", "key0", long_value.c_str()); }},
+        {"longer value in place", true,
+         [&](const char* f) { return BK_SetProfileStr(f, "SECTION0", "key0", long_value.c_str()); }},
+        {"new key", false,
+         [&](const char* f) { return BK_SetProfileStr(f, "SECTION2", "added", long_value.c_str()); }},
+        {"section appended", false,
+         [](const char* f) { return BK_AddProfileSection(f, "APPENDED_SECTION_NAME"); }},
+    };
+    const std::string file = dir + "/profile.ini";
+    const std::string other = dir + "/other name.ini";
+    for (const auto& w : writes) {
+      SCOPED_TRACE(w.what);
+      unlink((dir + "/filler").c_str());
+      unlink(other.c_str());
+      WriteText(file, before);
+      if (w.hard_link) {
+        ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+      }
+      if (full_disk != nullptr) {
+        ASSERT_TRUE(full_disk->Fill());
+        EXPECT_EQ(w.write(file.c_str()), 0x1520Au);
+      } else {
+        ChildLimits limits;
+        limits.file_size = before.size() + 8;
+        limits.ignore_file_size_signal = true;
+        const int status = RunInChild([&] { return w.write(file.c_str()) == 0x1520Au; }, limits);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail with 0x1520A";
+      }
+      EXPECT_EQ(ReadText(file), before);
+      std::vector<std::string> left;
+      if (full_disk != nullptr) left.push_back("filler");
+      if (w.hard_link) left.push_back("other name.ini");
+      left.push_back("profile.ini");
+      EXPECT_EQ(FilesIn(dir), left);
+    }
+  }
+};
+
+TEST_F(FailedProfileWrite, PastTheFileSizeLimit) {
+  const std::string dir = Path("limited");
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  WriteEach(dir, nullptr);
+}
+
+TEST_F(FailedProfileWrite, OnAFullDisk) {
+  const std::string dir = Path("disk");
+  SmallDisk disk(dir, "64k");
+  if (!disk.Mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.Error();
+  WriteEach(dir, &disk);
+}
+
+// A profile that is not a regular file is refused by the writers, and no
+// open waits for the other end of a FIFO (the child ends by its alarm
+// where one does); a reader finds nothing in it.
+TEST_F(BkProfile, AProfileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::string fifo = Path("fifo.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& file : {fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(file);
+    ChildLimits limits;
+    limits.alarm_seconds = 30;
+    const int status = RunInChild(
+        [&] {
+          char value[16];
+          return BK_SetProfileStr(file.c_str(), "S", "k", "v") == 0x15201u &&
+                 BK_AddProfileSection(file.c_str(), "S") == 0x15201u &&
+                 BK_GetProfileStr(file.c_str(), "S", "k", value, sizeof value, "") == 0x15202u;
+        },
+        limits);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
