@@ -13,8 +13,9 @@ int COutputFile::Open(const char* mode) {
   if (mode == nullptr || (mode[0] != 'w' && mode[0] != 'a')) return CFile::Open(mode);
   DropStream();
   m_out.Discard();
+  m_append = mode[0] == 'a';
   if (m_path[0] == '\0' ||
-      !m_out.Open(m_path, mode[0] == 'a' ? BK_OutFile::kAppend : BK_OutFile::kReplace, 0666))
+      !m_out.Open(m_path, m_append ? BK_OutFile::kAppend : BK_OutFile::kReplace, 0666))
     return CFILE_OPEN;
   cookie_io_functions_t io{};
   io.write = WriteOut;
@@ -62,6 +63,7 @@ int COutputFile::Discard() {
   DropStream();
   m_out.Discard();
   m_closed = 1;
-  // Text written in place has cut the file: it goes, as a CFile's would.
-  return inPlace && m_wrote ? CFile::Discard() : CFILE_OK;
+  // Text written in place has cut the file: it goes, as a CFile's would
+  // (an append is cut back to its old end).
+  return inPlace && m_wrote && !m_append ? CFile::Discard() : CFILE_OK;
 }

@@ -32,6 +32,7 @@ class COutputFile : public CFile {
   void DropStream();
 
   BK_OutFile m_out;
+  bool m_append = false;
   bool m_wrote = false;     // the stream has handed text to the writer
   bool m_dropping = false;  // the stream goes without its text
 };

@@ -12,7 +12,7 @@
 #include "print/dialogs/KDR_PrintFileCheck.h"
 #include "print/dialogs/PrintDialogSupport.h"
 #include "ui/CAlert.h"
-#include "foundation/COutputFile.h"
+#include "foundation/CFile.h"
 
 namespace {
 constexpr uint16_t kReplace = 4204;
@@ -86,7 +86,7 @@ void CPrintToFile::OnOk() {
 bool CPrintToFile::AcceptFile() {
   KDR_String typed;
   m_field->GetText(typed);
-  std::unique_ptr<CFile> file(new COutputFile(typed));
+  std::unique_ptr<CFile> file(KDR_NewPrintFile(typed));
   switch (KDR_CheckPrintFile(file->GetPath())) {
     case KDR_PrintFileVerdict::kAskReplace: {
       KDR_String question;
