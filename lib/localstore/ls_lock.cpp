@@ -319,6 +319,12 @@ void LsLockRepaired(LS_FILE* h) {
 
 bool LsLockHeld(LS_FILE* h) { return h != nullptr && h->lock != nullptr && h->lock->depth > 0; }
 
+uint32_t LsLockAttach(void* data_handle) {
+  LS_FILE* h = static_cast<LS_FILE*>(data_handle);
+  if (h == nullptr || h->fd < 0 || h->path == nullptr) return 0;
+  return attach(h) != nullptr ? 0 : LS_E_LOCK;
+}
+
 uint32_t LST_StoreLock(BA_PTR session, uint32_t exclusive) {
   if (session == nullptr || !session->local || session->lst_data == nullptr) return 0;
   return LsLockTake(static_cast<LS_FILE*>(session->lst_data), exclusive != 0);
