@@ -718,3 +718,91 @@ TEST_F(PrintSelectionEndToEnd, TheTaskBesideTheGridChosenAfterANoteIsWhatTheComm
 }
 
 }  // namespace
+
+namespace {
+
+// The printer that prints to a file chosen in "Select File" (the default
+// Letter file printer), and the program started under a file-size limit
+// in its home folder, where the proposed print file lands.
+class PrintToFileEndToEnd : public PrintEndToEnd {
+ protected:
+  std::string ExtraProfileLines() override { return "[CONFIG]\nPR_CONFIG = 4172\n"; }
+  // Maren signed in to the program run under the file-size limit `bytes`
+  // (prlimit, before any wrapper the run has).
+  unsigned long SignInUnderLimit(Child& child, int bytes) {
+    const char* wrapper = getenv("QV_PROGRAM_WRAPPER");
+    const std::string saved = wrapper != nullptr ? wrapper : "";
+    setenv("QV_PROGRAM_WRAPPER",
+           ("prlimit --fsize=" + std::to_string(bytes) + " " + saved).c_str(), 1);
+    char here[4096];
+    unsigned long agenda = 0;
+    if (getcwd(here, sizeof here) != nullptr && chdir(home_.path.c_str()) == 0) {
+      agenda = SignInAsMaren(child);
+      EXPECT_EQ(chdir(here), 0);
+    }
+    if (wrapper != nullptr)
+      setenv("QV_PROGRAM_WRAPPER", saved.c_str(), 1);
+    else
+      unsetenv("QV_PROGRAM_WRAPPER");
+    return agenda;
+  }
+  // The names in the home folder, a temporary file's among them.
+  std::vector<std::string> HomeFiles() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(home_.path.c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+          names.push_back(e->d_name);
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+}  // namespace
+
+// Alt+P with the file printer, OK, the proposed file, Yes to replace the
+// one there: under a file-size limit below the printout's size the program
+// lives on and reports the failed write; the file keeps its 800 bytes, and
+// nothing is left beside it. OK, OK and Alt+Q end the program as usual.
+TEST_F(PrintToFileEndToEnd, APrintPastTheFileSizeLimitIsReportedAndTheOldFileStays) {
+  Child child;
+  const std::string printed = home_.path + "/AgendaLindqvistMarenML.ps";
+  const std::string before(800, 'o');
+  qvprint::WriteFile(printed, before);
+  unsigned long agenda = SignInUnderLimit(child, 6000);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  const std::vector<std::string> files = HomeFiles();
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
+  unsigned long file = qvprog::WaitForWindowNamed("Select File", child, 10000);
+  ASSERT_NE(file, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(file, {"Return"}));
+  unsigned long question = NewWindow({agenda, print, file});  // replace it?
+  ASSERT_NE(question, 0u);
+  ASSERT_TRUE(Ready(question));
+  ASSERT_TRUE(ClickNamed(question, "btn1"));  // Yes
+  unsigned long error = qvprog::WaitForWindowNamed("Unexpected Service Error", child);
+  ASSERT_NE(error, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-print-to-file-past-the-limit");
+  EXPECT_TRUE(qvprog::Running(child));
+  const std::string after = qvprint::ReadFile(printed);
+  EXPECT_TRUE(after == before) << after.size() << " bytes: " << after.substr(0, 40);
+  EXPECT_EQ(HomeFiles(), files);
+  ASSERT_TRUE(qvprog::TypeKeysIn(error, {"Return"}));
+  unsigned long status = qvprog::WaitForWindowNamed("Print Status", child, 10000);
+  ASSERT_NE(status, 0u);
+  ASSERT_TRUE(Gone(error));
+  ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  EXPECT_EQ(qvprint::ReadFile(printed), before);
+}
