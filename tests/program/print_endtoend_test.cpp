@@ -806,3 +806,45 @@ TEST_F(PrintToFileEndToEnd, APrintPastTheFileSizeLimitIsReportedAndTheOldFileSta
   EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
   EXPECT_EQ(qvprint::ReadFile(printed), before);
 }
+
+namespace {
+
+// A profile larger than the file-size limit the program runs under: what
+// the program writes into it reaches past the limit.
+class ProfilePastTheLimitEndToEnd : public PrintEndToEnd {
+ protected:
+  std::string ExtraProfileLines() override {
+    std::string lines = "[NOTES]\n";
+    for (int n = 0; n < 100; ++n)
+      lines += "Note" + std::to_string(n) + " = " + std::string(80, 'n') + "\n";
+    return lines;
+  }
+};
+
+}  // namespace
+
+// The program started under a file-size limit below its profile's size:
+// the start-up's write into the profile fails and is reported in its box
+// (instead of the limit's signal ending the program); OK ends the start
+// as a start-up failure does, with the program's own exit status.
+TEST_F(ProfilePastTheLimitEndToEnd, AProfileWritePastTheLimitIsReportedAndTheProgramLives) {
+  const std::string profile = home_.path + "/.QuorvaneCalendar/profile";
+  ASSERT_GT(qvprint::ReadFile(profile).size(), 8000u);
+  const char* wrapper = getenv("QV_PROGRAM_WRAPPER");
+  const std::string saved = wrapper != nullptr ? wrapper : "";
+  setenv("QV_PROGRAM_WRAPPER", ("prlimit --fsize=6000 " + saved).c_str(), 1);
+  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
+  if (wrapper != nullptr)
+    setenv("QV_PROGRAM_WRAPPER", saved.c_str(), 1);
+  else
+    unsetenv("QV_PROGRAM_WRAPPER");
+  unsigned long error = qvprog::WaitForWindowNamed("Unexpected Service Error", child);
+  ASSERT_NE(error, 0u) << "the program " << (qvprog::Running(child) ? "runs" : "ended") << "\n"
+                       << qvprog::ReadText(child.output);
+  ASSERT_TRUE(Ready(error));
+  qv::SaveScreenshot(None, "program-profile-past-the-limit");
+  EXPECT_TRUE(qvprog::Running(child));
+  ASSERT_TRUE(qvprog::TypeKeysIn(error, {"Return"}));
+  // Ended by itself, not by a signal.
+  EXPECT_GE(qvprog::Wait(child, 30000), 0) << qvprog::ReadText(child.output);
+}
