@@ -4,11 +4,9 @@
 // open follows it.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include "foundation/CFile.h"
 #include "foundation/COutputFile.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/folder_names.h"
 
 namespace {
 
@@ -39,18 +38,7 @@ class OutputFileTest : public ::testing::Test {
   static void Write(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
   }
-  // The folder's names, sorted.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.c_str())) {
-      while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-          names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return qvtest::FolderNames(dir_); }
   std::string dir_;
 };
 

@@ -24,6 +24,7 @@
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/print/engine/ps_test_support.h"
+#include "tests/support/folder_names.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_task.h"
 
@@ -721,43 +722,48 @@ TEST_F(PrintSelectionEndToEnd, TheTaskBesideTheGridChosenAfterANoteIsWhatTheComm
 
 namespace {
 
+// While it lives, the program starts under the file-size limit `bytes`
+// (prlimit, before any wrapper the run has).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(int bytes) {
+    const char* wrapper = getenv("QV_PROGRAM_WRAPPER");
+    had_ = wrapper != nullptr;
+    saved_ = had_ ? wrapper : "";
+    setenv("QV_PROGRAM_WRAPPER", ("prlimit --fsize=" + std::to_string(bytes) + " " + saved_).c_str(),
+           1);
+  }
+  ~FileSizeLimit() {
+    if (had_)
+      setenv("QV_PROGRAM_WRAPPER", saved_.c_str(), 1);
+    else
+      unsetenv("QV_PROGRAM_WRAPPER");
+  }
+
+ private:
+  bool had_ = false;
+  std::string saved_;
+};
+
 // The printer that prints to a file chosen in "Select File" (the default
 // Letter file printer), and the program started under a file-size limit
 // in its home folder, where the proposed print file lands.
 class PrintToFileEndToEnd : public PrintEndToEnd {
  protected:
   std::string ExtraProfileLines() override { return "[CONFIG]\nPR_CONFIG = 4172\n"; }
-  // Maren signed in to the program run under the file-size limit `bytes`
-  // (prlimit, before any wrapper the run has).
+  // Maren signed in to the program run under the file-size limit `bytes`.
   unsigned long SignInUnderLimit(Child& child, int bytes) {
-    const char* wrapper = getenv("QV_PROGRAM_WRAPPER");
-    const std::string saved = wrapper != nullptr ? wrapper : "";
-    setenv("QV_PROGRAM_WRAPPER",
-           ("prlimit --fsize=" + std::to_string(bytes) + " " + saved).c_str(), 1);
+    FileSizeLimit limit(bytes);
     char here[4096];
     unsigned long agenda = 0;
     if (getcwd(here, sizeof here) != nullptr && chdir(home_.path.c_str()) == 0) {
       agenda = SignInAsMaren(child);
       EXPECT_EQ(chdir(here), 0);
     }
-    if (wrapper != nullptr)
-      setenv("QV_PROGRAM_WRAPPER", saved.c_str(), 1);
-    else
-      unsetenv("QV_PROGRAM_WRAPPER");
     return agenda;
   }
   // The names in the home folder, a temporary file's among them.
-  std::vector<std::string> HomeFiles() {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(home_.path.c_str())) {
-      while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-          names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> HomeFiles() { return qvtest::FolderNames(home_.path); }
 };
 
 }  // namespace
@@ -830,14 +836,11 @@ class ProfilePastTheLimitEndToEnd : public PrintEndToEnd {
 TEST_F(ProfilePastTheLimitEndToEnd, AProfileWritePastTheLimitIsReportedAndTheProgramLives) {
   const std::string profile = home_.path + "/.QuorvaneCalendar/profile";
   ASSERT_GT(qvprint::ReadFile(profile).size(), 8000u);
-  const char* wrapper = getenv("QV_PROGRAM_WRAPPER");
-  const std::string saved = wrapper != nullptr ? wrapper : "";
-  setenv("QV_PROGRAM_WRAPPER", ("prlimit --fsize=6000 " + saved).c_str(), 1);
-  Child child = qvprog::Start({}, home_.path, home_.path + "/out");
-  if (wrapper != nullptr)
-    setenv("QV_PROGRAM_WRAPPER", saved.c_str(), 1);
-  else
-    unsetenv("QV_PROGRAM_WRAPPER");
+  Child child;
+  {
+    FileSizeLimit limit(6000);
+    child = qvprog::Start({}, home_.path, home_.path + "/out");
+  }
   unsigned long error = qvprog::WaitForWindowNamed("Unexpected Service Error", child);
   ASSERT_NE(error, 0u) << "the program " << (qvprog::Running(child) ? "runs" : "ended") << "\n"
                        << qvprog::ReadText(child.output);

@@ -4,7 +4,6 @@
 // sheets, file destinations and failures.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "foundation/CFile.h"
 #include "foundation/KDR_String.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/folder_names.h"
 
 namespace {
 
@@ -193,18 +193,6 @@ TEST_F(Driver, AnOutputThatCannotBeWrittenFailsBuildingTheJobs) {
   EXPECT_EQ(driver.printing, 0);
 }
 
-// The names in a folder, "." and ".." left out, in the order read.
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-        names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
 class PrintToFile : public Driver {
  protected:
   // In a child with a session of its own (the test's stays untouched): a
@@ -250,9 +238,9 @@ TEST_F(PrintToFile, ARunPastTheFileSizeLimitFailsAndLeavesTheFileAsItWas) {
     if (existing) {
       const std::string after = qvprint::ReadFile(path);
       EXPECT_TRUE(after == before) << after.size() << " bytes: " << after.substr(0, 40);
-      EXPECT_EQ(Names(scratch.Dir()), std::vector<std::string>{"week.ps"});
+      EXPECT_EQ(qvtest::FolderNames(scratch.Dir()), std::vector<std::string>{"week.ps"});
     } else {
-      EXPECT_TRUE(Names(scratch.Dir()).empty());
+      EXPECT_TRUE(qvtest::FolderNames(scratch.Dir()).empty());
     }
   }
 }
@@ -289,14 +277,14 @@ TEST_F(PrintToFile, ACancelledRunLeavesTheFileAsItWasAndAFinishedOneReplacesIt) 
     if (existing)
       EXPECT_EQ(qvprint::ReadFile(path), "earlier printout\n");
     else
-      EXPECT_TRUE(Names(scratch.Dir()).empty());
+      EXPECT_TRUE(qvtest::FolderNames(scratch.Dir()).empty());
   }
   std::unique_ptr<CFile> file(KDR_NewPrintFile(KDR_String(path.c_str())));
   KDR_PrintDriver driver(options, request, Config(4172), file.get());
   Run(driver);
   EXPECT_EQ(driver.status, 0);
   EXPECT_EQ(qvprint::ReadFile(path).compare(0, 14, "%!PS-Adobe-2.0"), 0);
-  EXPECT_EQ(Names(scratch.Dir()), std::vector<std::string>{"chosen.ps"});
+  EXPECT_EQ(qvtest::FolderNames(scratch.Dir()), std::vector<std::string>{"chosen.ps"});
   request.agendaList = nullptr;
   BK_ListDestroy(&agendas);
 }
