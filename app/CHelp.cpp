@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/CApplication.h"
+#include "foundation/KDR_ChildProcess.h"
 #include "foundation/KDR_String.h"
 
 namespace {
@@ -43,6 +44,7 @@ void StartViewer(Display* display, Window window) {
   if (child == 0) {
     pid_t viewer = fork();
     if (viewer == 0) {
+      KDR_RestoreChildSignals();
       execlp(kViewer, kViewer, "-w", windowText, "-d", displayName, "r",
              static_cast<char*>(nullptr));
       static const char failed[] = "startup failed for peltohelp application\n";

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/KDR_ChildProcess.h"
 #include "ui/CAlert.h"
 #include "ui/CWindowCore.h"
 
@@ -290,6 +291,7 @@ void StartBrowser(Display* display) {
     setsid();
     if (fork() == 0) {
       char* argv[] = {&path[0], nullptr};
+      KDR_RestoreChildSignals();
       if (path.find('/') != std::string::npos)
         execv(argv[0], argv);
       else

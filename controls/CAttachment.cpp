@@ -11,6 +11,7 @@
 
 #include "controls/CFileSelectDlog.h"
 #include "foundation/KDR_AppServices.h"
+#include "foundation/KDR_ChildProcess.h"
 #include "ui/CProgressPopup.h"
 #include "ui/CWindowCore.h"
 
@@ -151,6 +152,7 @@ uint32_t CAttachment::OpenFile(const KDR_String& path) {
     if (viewerPid == 0) {
       char* const argv[] = {const_cast<char*>(viewer.c_str()), const_cast<char*>(file.c_str()),
                             nullptr};
+      KDR_RestoreChildSignals();
       execv(viewer.c_str(), argv);
       _exit(127);
     }

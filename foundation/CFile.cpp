@@ -14,6 +14,7 @@
 #include <new>
 
 #include "foundation/KDR_AppServices.h"
+#include "lib/base/bk_outfile.h"
 
 namespace {
 const char* HomeOfUid(uid_t uid) {
@@ -23,27 +24,18 @@ const char* HomeOfUid(uid_t uid) {
 
 bool Writable(const char* path) { return access(path, W_OK) == 0; }
 
-// A chunk of a copy: the system moves at most about 2 GiB per call and may
-// move less, so a short transfer is only a failure at the end of the file
-// or on an error. `move` is the read or the write.
-template <class Buffer, class Move>
-bool MoveAll(int fd, Buffer buffer, size_t size, Move move) {
+// A chunk of a copy: the system reads at most about 2 GiB per call and may
+// read less, so a short read is only a failure at the end of the file or
+// on an error.
+bool ReadAll(int fd, char* buffer, size_t size) {
   while (size > 0) {
-    ssize_t n = move(fd, buffer, size);
+    ssize_t n = read(fd, buffer, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     buffer += n;
     size -= static_cast<size_t>(n);
   }
   return true;
-}
-
-bool ReadAll(int fd, char* buffer, size_t size) {
-  return MoveAll(fd, buffer, size, [](int f, char* b, size_t n) { return read(f, b, n); });
-}
-
-bool WriteAll(int fd, const char* buffer, size_t size) {
-  return MoveAll(fd, buffer, size, [](int f, const char* b, size_t n) { return write(f, b, n); });
 }
 
 bool IsDir(const char* path) {
@@ -170,6 +162,11 @@ bool CFile::Exists(const KDR_String& path) { return access(path.GetBuffer(), F_O
 
 int CFile::Remove() { return RemoveFile(m_path); }
 
+int CFile::Discard() {
+  Close();
+  return unlink(m_path) == 0 || errno == ENOENT ? CFILE_OK : CFILE_REMOVE;
+}
+
 int CFile::RemoveFile(const char* path) {
   return std::remove(path) == 0 ? CFILE_OK : CFILE_REMOVE;
 }
@@ -208,13 +205,28 @@ int CFile::CopyFile(const char* source, const char* destination, bool removeSour
   uint64_t size = 0;
   int result = GetFileSize(source, size);
   if (result != CFILE_OK || IsSameFile(source, destination)) return result;
+  // The source is read only when it is a file: a FIFO planted in its place
+  // is not waited on (no writer needs to come for the open).
+  int in = open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (in >= 0 && (fstat(in, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(in);
+    in = -1;
+  }
+  if (in < 0) return CFILE_COPY_OPEN;
+  fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
+  size = static_cast<uint64_t>(st.st_size);
   const uint64_t kChunk = 0x7FFFFFFF;
   size_t bufferSize = static_cast<size_t>(size < kChunk ? (size == 0 ? 1 : size) : kChunk);
   char* buffer = new (std::nothrow) char[bufferSize];
-  if (buffer == nullptr) return CFILE_COPY_MEMORY;
-  int in = open(source, O_RDONLY | O_CLOEXEC);
-  int out = in < 0 ? -1 : open(destination, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (in < 0 || out < 0) result = CFILE_COPY_OPEN;
+  if (buffer == nullptr) {
+    close(in);
+    return CFILE_COPY_MEMORY;
+  }
+  // The copy replaces the destination only once it is whole: a failed
+  // copy (a full disk, the file-size limit) leaves what stood there.
+  BK_OutFile out;
+  if (!out.Open(destination, BK_OutFile::kReplace, 0600)) result = CFILE_COPY_OPEN;
   uint64_t left = size;
   while (result == CFILE_OK && left > 0) {
     size_t chunk = static_cast<size_t>(left < kChunk ? left : kChunk);
@@ -222,14 +234,15 @@ int CFile::CopyFile(const char* source, const char* destination, bool removeSour
       result = CFILE_COPY_READ;
       break;
     }
-    if (!WriteAll(out, buffer, chunk)) {
+    if (!out.Write(buffer, chunk)) {
       result = CFILE_COPY_WRITE;
       break;
     }
     left -= chunk;
   }
-  if (in >= 0 && close(in) != 0 && result == CFILE_OK) result = CFILE_COPY_CLOSE;
-  if (out >= 0 && close(out) != 0 && result == CFILE_OK) result = CFILE_COPY_CLOSE;
+  if (close(in) != 0 && result == CFILE_OK) result = CFILE_COPY_CLOSE;
+  if (result == CFILE_OK && !out.Commit()) result = CFILE_COPY_CLOSE;
+  out.Discard();
   if (result == CFILE_OK && removeSource) result = RemoveFile(source);
   delete[] buffer;
   return result;

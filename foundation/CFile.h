@@ -2,7 +2,9 @@
 // the program needs. Every operation answers 0 or a result number 100-127
 // (below); every path is tilde-expanded first. CTempFile: a CFile on a new,
 // exclusively created file in the user's private cache directory that is
-// removed again when the object is destroyed.
+// removed again when the object is destroyed. COutputFile
+// (foundation/COutputFile.h): a CFile whose writing puts the file in
+// place only when it is whole.
 #ifndef QV_FOUNDATION_CFILE_H
 #define QV_FOUNDATION_CFILE_H
 
@@ -69,10 +71,13 @@ class CFile {
   virtual int Open(const char* mode);
   virtual ~CFile();
   virtual bool CreateDirectoryPath(KDR_String& created);
+  // Ends the writing without keeping it: the file is closed and removed (a
+  // file already gone is no failure). 0 or 116.
+  virtual int Discard();
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  int Close();
+  virtual int Close();
   int PutString(const char* text);
   int GetLine(char* buffer, int size);
   int PutChar(int c);
@@ -113,6 +118,10 @@ class CFile {
   static int GetFileSize(const char* path, uint64_t& size);
   // Same device and same inode; false when either cannot be examined.
   static bool IsSameFile(const char* a, const char* b);
+  // Copies a regular file (anything else is refused with 121) to the
+  // destination, as the file writer BK_OutFile writes it (new files 0600):
+  // a copy that fails leaves the destination as it was. 119 when the
+  // source is missing; nothing when both name the same file.
   static int CopyFile(const char* source, const char* destination, bool removeSource);
   static void GetDirectory(const KDR_String& path, KDR_String& out);
   static void GetFileName(const KDR_String& path, KDR_String& out);

@@ -1,8 +1,47 @@
 #include "foundation/KDR_ChildProcess.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+
+// The disposition the program was started with; set once, before any
+// child is made.
+struct sigaction g_startFileSize;
+bool g_fileSizeKept = false;
+
+}  // namespace
+
+void KDR_IgnoreFileSizeSignal() {
+  struct sigaction old;
+  if (sigaction(SIGXFSZ, nullptr, &old) != 0) return;
+  if (!g_fileSizeKept) {
+    g_startFileSize = old;
+    g_fileSizeKept = true;
+  }
+  if (old.sa_handler != SIG_DFL) return;  // ignored already, or handled
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+void KDR_RestoreChildSignals() {
+  if (g_fileSizeKept) {
+    sigaction(SIGXFSZ, &g_startFileSize, nullptr);
+    return;
+  }
+  // Ignored later by another writer than the start-up: the default.
+  struct sigaction now;
+  if (sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGXFSZ, &standard, nullptr);
+  }
+}
 
 void KDR_CloseInheritedDescriptors() {
   if (close_range(3, ~0U, 0) == 0) return;
@@ -26,6 +65,7 @@ void KDR_WriteAll(int fd, const void* data, size_t length) {
 }
 
 void KDR_ExecOrFail(char* const argv[], const char* failure, size_t length) {
+  KDR_RestoreChildSignals();
   execvp(argv[0], argv);
   KDR_WriteAll(2, failure, length);
   _exit(127);

@@ -13,6 +13,7 @@
 #include "app/ProgramLocale.h"
 #include "app/TypedControlFilter.h"
 #include "app/TypingHook.h"
+#include "foundation/KDR_ChildProcess.h"
 #include "program/InstallHooks.h"
 #include "program/PrintFontFiles.h"
 #include "platform/bx/bx.h"
@@ -20,6 +21,9 @@
 #include "ui/CColorTable.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails and is reported where it is
+  // made, whatever writes it, instead of ending the program.
+  KDR_IgnoreFileSizeSignal();
   // The user's locale, with the character classes of the program's
   // Latin-1 text.
   XtSetLanguageProc(nullptr, ProgramLanguageProc, nullptr);

@@ -58,6 +58,8 @@ uint32_t ConnectToLst(BA_PTR* session, int32_t log_switch, const char* profile_f
     step = "ConnectToLst: the store is damaged and could not be repaired";
   if (step == nullptr) rc = LsFileOpen(data_file, &s->lst_data, LsCellKeyCompare);
   if (step == nullptr && rc != 0) step = "ConnectToLst: LsFileOpen";
+  if (step == nullptr && (rc = LsLockAttach(s->lst_data)) != 0)
+    step = "ConnectToLst: the store's lock file";
   if (step == nullptr && (rc = LsSetListCreate(&s->lst_sets)) != 0)
     step = "ConnectToLst: Can't create set list";
   if (step == nullptr && (rc = LST_IndexesCreate(s)) != 0)

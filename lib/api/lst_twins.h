@@ -37,6 +37,10 @@ uint32_t LsFreeCellHandlingInit(void* data_handle, void* index_handle);
 // date). LST_StoreUnlock gives back what one successful LST_StoreLock took.
 uint32_t LST_StoreLock(BA_PTR session, uint32_t exclusive);
 void LST_StoreUnlock(BA_PTR session);
+// At the connect: the store's lock file opened for the data file's handle
+// without taking the lock, so that one the store may not use (not the
+// user's own regular file) refuses the connect. Codes: 0x16344.
+uint32_t LsLockAttach(void* data_handle);
 // The store's lock taken by the data file's name, for work on the files
 // themselves: shared to validate them, exclusive to rebuild, convert or
 // install new files over them by rename (the change count is then raised,

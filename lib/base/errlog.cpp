@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "lib/base/bk_list.h"
@@ -89,15 +90,27 @@ struct Text {
 
 // Log files are made as any new file is (0666 less the umask) and are never
 // followed through links, so a link planted in a log's place cannot send
-// the records into another file. Device paths are opened as they are: a
-// missing or refused device simply counts as a file that cannot be opened,
-// and no regular file is created in its place.
+// the records into another file; a log that is not a regular file (a FIFO
+// planted in its place, whose open would wait for a reader and whose
+// writes for its reading) counts as a file that cannot be opened. Device
+// paths are opened as they are: a missing or refused device simply counts
+// as a file that cannot be opened, and no regular file is created in its
+// place.
 int OpenLogFile(const char* name) {
   if (name == nullptr || name[0] == '\0') return -1;
   if (strncmp(name, "/dev/", 5) == 0)
     return open(name, O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  return open(name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-              0666);
+  int fd = open(name,
+                O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY |
+                    O_NONBLOCK | O_CLOEXEC,
+                0666);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 void WriteAll(int fd, const char* s, size_t n) {

@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "lib/base/errlog.h"
 #include "lib/localstore/ls_codes.h"
 #include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ndx_file.h"
@@ -73,17 +74,31 @@ void leave_inherited(LS_FILE* h) {
   if (--l->users == 0) free_lock(l);
 }
 
-int open_lock_file(const std::string& path, bool* writable) {
+// The lock file, without waiting on a FIFO planted in its place; the
+// descriptor, or -1 with *present telling whether a file (or anything else)
+// stands at its name all the same.
+int open_lock_file(const std::string& path, bool* writable, bool* present) {
   *writable = true;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  *present = true;
+  const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0600);
   if (fd >= 0) {
     fchmod(fd, 0600);  // whatever the process's mask
     return fd;
   }
-  if (errno == EEXIST) fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  if (errno == EEXIST) fd = open(path.c_str(), O_RDWR | flags);
   if (fd >= 0) return fd;
   *writable = false;
-  return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  fd = open(path.c_str(), O_RDONLY | flags);
+  *present = fd >= 0 || errno != ENOENT;
+  return fd;
+}
+
+// A lock file is the user's own regular file: one another user made (in
+// a folder that others may write to) would let its owner hold the store
+// for ever and would carry the user's change count into a file of theirs.
+bool own_lock_file(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == geteuid();
 }
 
 LS_STORELOCK* attach(LS_FILE* h) {
@@ -93,9 +108,14 @@ LS_STORELOCK* attach(LS_FILE* h) {
   (void)watching_forks;
   if (h->path == nullptr) return nullptr;
   bool writable = false;
+  bool present = false;
   std::string lock_path = std::string(h->path) + ".lock";
-  int fd = open_lock_file(lock_path, &writable);
+  int fd = open_lock_file(lock_path, &writable, &present);
   bool counted = fd >= 0;
+  if (fd < 0 && present) {
+    WriteErrLog(2, LS_E_LOCK, "LsLockTake: the store's lock file cannot be opened");
+    return nullptr;
+  }
   if (fd < 0) {
     // No lock file can be made: the data file itself is locked.
     writable = true;
@@ -109,6 +129,11 @@ LS_STORELOCK* attach(LS_FILE* h) {
   struct stat st;
   if (fstat(fd, &st) != 0) {
     close(fd);
+    return nullptr;
+  }
+  if (counted && !own_lock_file(st)) {
+    close(fd);
+    WriteErrLog(2, LS_E_LOCK, "LsLockTake: the store's lock file is not the user's own file");
     return nullptr;
   }
   for (LS_STORELOCK* l = g_locks; l != nullptr; l = l->next)
@@ -293,6 +318,12 @@ void LsLockRepaired(LS_FILE* h) {
 }
 
 bool LsLockHeld(LS_FILE* h) { return h != nullptr && h->lock != nullptr && h->lock->depth > 0; }
+
+uint32_t LsLockAttach(void* data_handle) {
+  LS_FILE* h = static_cast<LS_FILE*>(data_handle);
+  if (h == nullptr || h->fd < 0 || h->path == nullptr) return 0;
+  return attach(h) != nullptr ? 0 : LS_E_LOCK;
+}
 
 uint32_t LST_StoreLock(BA_PTR session, uint32_t exclusive) {
   if (session == nullptr || !session->local || session->lst_data == nullptr) return 0;

@@ -38,6 +38,12 @@
 // (validation, rebuild, conversion, an install) takes it with
 // LST_StoreLockFiles.
 //
+// The lock file must be the user's own regular file, decided on the file
+// opened: one of another user (planted in a folder others may write to,
+// whose owner could hold the store for ever), a FIFO, a link or anything
+// else at its name that cannot be opened refuses the lock with 0x16344
+// and a record in the log; the file is not written.
+//
 // Without a lock file (a read-only directory where none was made yet) the
 // data file itself is locked, and as nothing counts the changes every
 // operation starts with empty caches. A store whose files cannot be

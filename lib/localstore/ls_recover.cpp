@@ -160,10 +160,13 @@ uint32_t RebuildIndex(const char* data_path, const char* index_path) {
 // goes on at once while another process works (its bulk session included).
 bool WriterWasCut(const char* data_path) {
   std::string lock_path = std::string(data_path) + ".lock";
-  int fd = open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
+  // Only the user's own lock file tells anything (the lock refuses others).
+  struct stat st;
   uint64_t words[2] = {0, 0};
-  bool cut = pread(fd, words, sizeof words, 0) == static_cast<ssize_t>(sizeof words) &&
+  bool cut = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+             pread(fd, words, sizeof words, 0) == static_cast<ssize_t>(sizeof words) &&
              words[1] != 0 && words[1] != words[0] && flock(fd, LOCK_EX | LOCK_NB) == 0;
   close(fd);
   return cut;

@@ -86,7 +86,7 @@ void CPrintToFile::OnOk() {
 bool CPrintToFile::AcceptFile() {
   KDR_String typed;
   m_field->GetText(typed);
-  std::unique_ptr<CFile> file(new CFile(typed));
+  std::unique_ptr<CFile> file(KDR_NewPrintFile(typed));
   switch (KDR_CheckPrintFile(file->GetPath())) {
     case KDR_PrintFileVerdict::kAskReplace: {
       KDR_String question;

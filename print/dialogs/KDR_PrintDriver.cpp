@@ -1,8 +1,5 @@
 #include "print/dialogs/KDR_PrintDriver.h"
 
-#include <errno.h>
-#include <unistd.h>
-
 #include "foundation/KDR_String.h"
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_Printloop.h"
@@ -86,8 +83,4 @@ int KDR_PrintDriver::SendToPrinter() {
   return 0;
 }
 
-int KDR_PrintDriver::RemoveOutput() {
-  m_output->Close();
-  if (unlink(m_output->GetPath()) == 0 || errno == ENOENT) return 0;
-  return m_output->Remove();
-}
+int KDR_PrintDriver::RemoveOutput() { return m_output->Discard(); }

@@ -46,8 +46,10 @@ class KDR_PrintDriver {
   // Runs the printer command on the ended document (a file destination
   // leaves the status text empty).
   int SendToPrinter();
-  // Removes the output file; a file already gone is no failure. 0 or the
-  // file error code.
+  // Drops the output (CFile::Discard): a temporary file or a file the run
+  // made is removed (a file already gone is no failure), a file chosen by
+  // the user is left as it was before the run where the writing allows.
+  // 0 or the file error code.
   int RemoveOutput();
 
   uint16_t currentSheet = 0;

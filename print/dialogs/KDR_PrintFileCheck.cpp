@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "foundation/COutputFile.h"
+
+CFile* KDR_NewPrintFile(const KDR_String& typed) { return new COutputFile(typed); }
+
 KDR_PrintFileVerdict KDR_CheckPrintFile(const char* path) {
   std::string p = path != nullptr ? path : "";
   if (p.empty()) return KDR_PrintFileVerdict::kBadPath;

@@ -24,6 +24,7 @@
 #include "tests/program/program_fixture.h"
 #include "tests/program/program_support.h"
 #include "tests/print/engine/ps_test_support.h"
+#include "tests/support/folder_names.h"
 #include "lib/api/api_event.h"
 #include "lib/api/api_task.h"
 
@@ -718,3 +719,135 @@ TEST_F(PrintSelectionEndToEnd, TheTaskBesideTheGridChosenAfterANoteIsWhatTheComm
 }
 
 }  // namespace
+
+namespace {
+
+// While it lives, the program starts under the file-size limit `bytes`
+// (prlimit, before any wrapper the run has).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(int bytes) {
+    const char* wrapper = getenv("QV_PROGRAM_WRAPPER");
+    had_ = wrapper != nullptr;
+    saved_ = had_ ? wrapper : "";
+    setenv("QV_PROGRAM_WRAPPER", ("prlimit --fsize=" + std::to_string(bytes) + " " + saved_).c_str(),
+           1);
+  }
+  ~FileSizeLimit() {
+    if (had_)
+      setenv("QV_PROGRAM_WRAPPER", saved_.c_str(), 1);
+    else
+      unsetenv("QV_PROGRAM_WRAPPER");
+  }
+
+ private:
+  bool had_ = false;
+  std::string saved_;
+};
+
+// The printer that prints to a file chosen in "Select File" (the default
+// Letter file printer), and the program started under a file-size limit
+// in its home folder, where the proposed print file lands.
+class PrintToFileEndToEnd : public PrintEndToEnd {
+ protected:
+  std::string ExtraProfileLines() override { return "[CONFIG]\nPR_CONFIG = 4172\n"; }
+  // Maren signed in to the program run under the file-size limit `bytes`.
+  unsigned long SignInUnderLimit(Child& child, int bytes) {
+    FileSizeLimit limit(bytes);
+    char here[4096];
+    unsigned long agenda = 0;
+    if (getcwd(here, sizeof here) != nullptr && chdir(home_.path.c_str()) == 0) {
+      agenda = SignInAsMaren(child);
+      EXPECT_EQ(chdir(here), 0);
+    }
+    return agenda;
+  }
+  // The names in the home folder, a temporary file's among them.
+  std::vector<std::string> HomeFiles() { return qvtest::FolderNames(home_.path); }
+};
+
+}  // namespace
+
+// Alt+P with the file printer, OK, the proposed file, Yes to replace the
+// one there: under a file-size limit below the printout's size the program
+// lives on and reports the failed write; the file keeps its 800 bytes, and
+// nothing is left beside it. OK, OK and Alt+Q end the program as usual.
+TEST_F(PrintToFileEndToEnd, APrintPastTheFileSizeLimitIsReportedAndTheOldFileStays) {
+  Child child;
+  const std::string printed = home_.path + "/AgendaLindqvistMarenML.ps";
+  const std::string before(800, 'o');
+  qvprint::WriteFile(printed, before);
+  unsigned long agenda = SignInUnderLimit(child, 6000);
+  ASSERT_NE(agenda, 0u);
+  qvprog::SettleProgram();
+  const std::vector<std::string> files = HomeFiles();
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+p"}));
+  unsigned long print = qvprog::WaitForWindowNamed("Print Dialog", child, 10000);
+  ASSERT_NE(print, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(print, {"Return"}));
+  unsigned long file = qvprog::WaitForWindowNamed("Select File", child, 10000);
+  ASSERT_NE(file, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  ASSERT_TRUE(qvprog::TypeKeysIn(file, {"Return"}));
+  unsigned long question = NewWindow({agenda, print, file});  // replace it?
+  ASSERT_NE(question, 0u);
+  ASSERT_TRUE(Ready(question));
+  ASSERT_TRUE(ClickNamed(question, "btn1"));  // Yes
+  unsigned long error = qvprog::WaitForWindowNamed("Unexpected Service Error", child);
+  ASSERT_NE(error, 0u) << qvprog::ReadText(child.output);
+  qvprog::SettleProgram();
+  qv::SaveScreenshot(None, "program-print-to-file-past-the-limit");
+  EXPECT_TRUE(qvprog::Running(child));
+  const std::string after = qvprint::ReadFile(printed);
+  EXPECT_TRUE(after == before) << after.size() << " bytes: " << after.substr(0, 40);
+  EXPECT_EQ(HomeFiles(), files);
+  ASSERT_TRUE(qvprog::TypeKeysIn(error, {"Return"}));
+  unsigned long status = qvprog::WaitForWindowNamed("Print Status", child, 10000);
+  ASSERT_NE(status, 0u);
+  ASSERT_TRUE(Gone(error));
+  ASSERT_TRUE(qvprog::TypeKeysIn(status, {"Return"}));
+  EXPECT_TRUE(qv::WaitUntil([] { return qvprog::WindowsNamed("Print").empty(); }, 10000));
+  ASSERT_TRUE(qvprog::TypeKeysIn(agenda, {"alt+q"}));
+  EXPECT_EQ(qvprog::Wait(child, 30000), 1) << qvprog::ReadText(child.output);
+  EXPECT_EQ(qvprint::ReadFile(printed), before);
+}
+
+namespace {
+
+// A profile larger than the file-size limit the program runs under: what
+// the program writes into it reaches past the limit.
+class ProfilePastTheLimitEndToEnd : public PrintEndToEnd {
+ protected:
+  std::string ExtraProfileLines() override {
+    std::string lines = "[NOTES]\n";
+    for (int n = 0; n < 100; ++n)
+      lines += "Note" + std::to_string(n) + " = " + std::string(80, 'n') + "\n";
+    return lines;
+  }
+};
+
+}  // namespace
+
+// The program started under a file-size limit below its profile's size:
+// the start-up's write into the profile fails and is reported in its box
+// (instead of the limit's signal ending the program); OK ends the start
+// as a start-up failure does, with the program's own exit status.
+TEST_F(ProfilePastTheLimitEndToEnd, AProfileWritePastTheLimitIsReportedAndTheProgramLives) {
+  const std::string profile = home_.path + "/.QuorvaneCalendar/profile";
+  ASSERT_GT(qvprint::ReadFile(profile).size(), 8000u);
+  Child child;
+  {
+    FileSizeLimit limit(6000);
+    child = qvprog::Start({}, home_.path, home_.path + "/out");
+  }
+  unsigned long error = qvprog::WaitForWindowNamed("Unexpected Service Error", child);
+  ASSERT_NE(error, 0u) << "the program " << (qvprog::Running(child) ? "runs" : "ended") << "\n"
+                       << qvprog::ReadText(child.output);
+  ASSERT_TRUE(Ready(error));
+  qv::SaveScreenshot(None, "program-profile-past-the-limit");
+  EXPECT_TRUE(qvprog::Running(child));
+  ASSERT_TRUE(qvprog::TypeKeysIn(error, {"Return"}));
+  // Ended by itself, not by a signal.
+  EXPECT_GE(qvprog::Wait(child, 30000), 0) << qvprog::ReadText(child.output);
+}

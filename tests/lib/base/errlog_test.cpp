@@ -10,11 +10,13 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "lib/base/errlog.h"
+#include "tests/support/bounded_child.h"
 
 namespace {
 
@@ -203,6 +205,34 @@ TEST_F(ErrLog, NewFilesHaveTheModeOfTheUmaskAndLinksAreNotFollowed) {
   WriteErrLog(ERRLOG_MASTER, 0x5, "through a link");
   EXPECT_FALSE(Exists("target.txt"));
   EXPECT_NE(ReadFile("console.log").find("through a link"), std::string::npos);
+}
+
+// A FIFO planted where a log is written, one that nobody reads and one
+// whose reader never reads: the record goes to "console.log" with the
+// log's name, instead of the writer waiting with no end for the open or
+// the reading.
+TEST_F(ErrLog, AFifoInALogsPlaceIsNotWaitedOn) {
+  EnableWithMaster("fifo.log");
+  ASSERT_EQ(mkfifo("fifo.log", 0600), 0);
+  for (bool reader : {false, true}) {
+    SCOPED_TRACE(reader ? "with a reader that never reads" : "without a reader");
+    // The reader does not block at its open: it is there before the log.
+    const int held = reader ? open("fifo.log", O_RDONLY | O_NONBLOCK) : -1;
+    ASSERT_EQ(held >= 0, reader);
+    qvchild::Outcome write = qvchild::Run(
+        [] {
+          // More than a FIFO holds, so that a writer waits on its reader.
+          const std::string message(1000, 'm');
+          for (int i = 0; i < 200; ++i) WriteErrLog(ERRLOG_MASTER, 0x6, message.c_str());
+          return 0;
+        },
+        0, 20000);
+    if (held >= 0) close(held);
+    EXPECT_EQ(write.code(), 0) << write.what();
+    EXPECT_NE(ReadFile("console.log").find("UNABLE TO OPEN LOG FILE -> \"fifo.log\"\n"),
+              std::string::npos);
+    ASSERT_EQ(unlink("console.log"), 0);
+  }
 }
 
 TEST_F(ErrLog, RecordsAreBounded) {

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "lib/localstore/ls_shared.h"
 #include "lib/localstore/ndx_file.h"
 #include "tests/lib/localstore/ls_ops_fixture.h"
+#include "tests/support/bounded_child.h"
 
 namespace {
 
@@ -392,6 +394,76 @@ TEST_F(StoreLockTest, AStoreFileThatMayNotBeWrittenDoesNotOpen) {
     chmod(ro.Path().c_str(), 0700);
     EXPECT_EQ(0, rc) << c.name;
   }
+  Connect();
+}
+
+// A shared off-line folder where another user has planted the lock file
+// (open to all, or held locked by its owner), or where a FIFO stands at
+// its name: the store is refused at the connect and when its files are
+// locked by name, at once, and the planted file is not written.
+TEST_F(StoreLockTest, ALockFileThatIsNotTheUsersOwnIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give the lock file to another user";
+  Disconnect();
+  const std::string lock = data_path + ".lock";
+  const std::string planted = "planted by 65534";  // 16 bytes: a whole lock file
+  const struct {
+    const char* what;
+    bool fifo;
+    mode_t mode;
+    bool held;  // its owner holds a lock on it
+  } cases[] = {
+      {"another user's file open to all", false, 0666, false},
+      {"another user's file its owner holds", false, 0666, true},
+      {"another user's private file", false, 0600, false},
+      {"a FIFO", true, 0666, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(lock.c_str());
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    } else {
+      WriteAll(lock, std::vector<uint8_t>(planted.begin(), planted.end()));
+    }
+    ASSERT_EQ(chmod(lock.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+    const int holder = c.held ? open(lock.c_str(), O_RDONLY) : -1;
+    if (c.held) {
+      ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    }
+    // 0 when both are refused with the lock's code; a store that opens is
+    // written to (as the user's first change would).
+    qvchild::Outcome run = qvchild::Run(
+        [&] {
+          BA_PTR other = nullptr;
+          const uint32_t connected = ConnectToLst(&other, static_cast<int32_t>(0x80000001u),
+                                                  nullptr, nullptr, data_path.c_str(),
+                                                  index_path.c_str());
+          if (connected == 0) {
+            other->item_number = 300;
+            other->node_id = 1;
+            VELAPI_xFHId id{};
+            AddEntry(other, "Quill", "Harbour", &id);
+            DisconnectFromLst(&other);
+            return 1;
+          }
+          if (connected != LS_E_LOCK || other != nullptr) return 2;
+          void* token = nullptr;
+          return LST_StoreLockFiles(data_path.c_str(), 1, &token) == LS_E_LOCK ? 0 : 3;
+        },
+        0, 20000);
+    if (holder >= 0) close(holder);
+    EXPECT_EQ(run.code(), 0) << run.what();
+    struct stat st;
+    ASSERT_EQ(lstat(lock.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    if (!c.fifo) {
+      const std::vector<uint8_t> after = ReadAll(lock);
+      EXPECT_EQ(std::string(after.begin(), after.end()), planted);
+    }
+  }
+  std::remove(lock.c_str());
   Connect();
 }
 

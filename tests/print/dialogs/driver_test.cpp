@@ -4,17 +4,25 @@
 // sheets, file destinations and failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "print/dialogs/KDR_PrintDriver.h"
+#include "print/dialogs/KDR_PrintFileCheck.h"
 #include "print/options/KDR_PagesToPrint.h"
 #include "print/options/KDR_PrintingOptions.h"
 #include "tests/data/data_fixture.h"
 #include "tests/print/dialogs/fake_printers.h"
 #include "tests/print/engine/ps_test_support.h"
 #include "foundation/CFile.h"
+#include "foundation/KDR_String.h"
+#include "tests/support/bounded_child.h"
+#include "tests/support/folder_names.h"
 
 namespace {
 
@@ -183,6 +191,102 @@ TEST_F(Driver, AnOutputThatCannotBeWrittenFailsBuildingTheJobs) {
   EXPECT_NE(driver.Start(db_.get(), Cache()), 0);
   EXPECT_EQ(driver.failLabel, 100);
   EXPECT_EQ(driver.printing, 0);
+}
+
+class PrintToFile : public Driver {
+ protected:
+  // In a child with a session of its own (the test's stays untouched): a
+  // week day by day to the typed path, as the print-to-file dialog hands
+  // it to the run. 0 when the run failed writing a sheet (label 200), 2
+  // when it failed at its start (label 100), 3 when it printed.
+  int PrintWeekTo(const std::string& path) {
+    db_.release();
+    db_.reset(new TestDatabase(profile_.get()));
+    SignOn();
+    BK_LIST agendas = Items({kMaren});
+    request.agendaList = agendas;
+    request.printDaily = 1;
+    request.printWeekly = 1;
+    std::unique_ptr<CFile> file(KDR_NewPrintFile(KDR_String(path.c_str())));
+    KDR_PrintDriver driver(options, request, Config(4172), file.get());
+    if (driver.Start(db_.get(), Cache()) != 0) return driver.failLabel == 100 ? 2 : 4;
+    for (int calls = 0; !driver.PrintNextSheet() && calls < 200; ++calls) {
+    }
+    if (driver.status == 0) return 3;
+    return driver.failLabel == 200 ? 0 : 5;
+  }
+};
+
+// Past the file-size limit the run fails while it writes a sheet, as on a
+// full disk, and the program goes on to report it; the file that stood at
+// the name keeps its text (a new one is not made), and nothing is left
+// beside it.
+TEST_F(PrintToFile, ARunPastTheFileSizeLimitFailsAndLeavesTheFileAsItWas) {
+  const std::string path = scratch.Path("week.ps");
+  // The whole week, for the size of what the limit cuts.
+  ASSERT_EQ(qvchild::Run([&] { return PrintWeekTo(path); }).code(), 3);
+  struct stat whole;
+  ASSERT_EQ(stat(path.c_str(), &whole), 0);
+  ASSERT_GT(whole.st_size, 3 * 16384);
+  const std::string before(800, 'o');
+  for (bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "an existing file" : "a new file");
+    std::remove(path.c_str());
+    if (existing) qvprint::WriteFile(path, before);
+    qvchild::Outcome run = qvchild::Run([&] { return PrintWeekTo(path); }, 16384);
+    EXPECT_EQ(run.code(), 0) << run.what();
+    if (existing) {
+      const std::string after = qvprint::ReadFile(path);
+      EXPECT_TRUE(after == before) << after.size() << " bytes: " << after.substr(0, 40);
+      EXPECT_EQ(qvtest::FolderNames(scratch.Dir()), std::vector<std::string>{"week.ps"});
+    } else {
+      EXPECT_TRUE(qvtest::FolderNames(scratch.Dir()).empty());
+    }
+  }
+}
+
+// A FIFO at the print file's name, which nobody reads: the run fails at its
+// start instead of waiting with no end for a reader, and the FIFO stays.
+TEST_F(PrintToFile, AFifoAtTheNameFailsTheRunAtItsStart) {
+  const std::string path = scratch.Path("fifo.ps");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  qvchild::Outcome run = qvchild::Run([&] { return PrintWeekTo(path); }, 0, 20000);
+  EXPECT_EQ(run.code(), 2) << run.what();
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// Cancel drops the run's output: a file the run made goes, one it was to
+// replace keeps its text; a finished run puts the printout in place.
+TEST_F(PrintToFile, ACancelledRunLeavesTheFileAsItWasAndAFinishedOneReplacesIt) {
+  BK_LIST agendas = Items({kMaren});
+  request.agendaList = agendas;
+  request.printWeekly = 1;
+  const std::string path = scratch.Path("chosen.ps");
+  for (bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "an existing file" : "a new file");
+    std::remove(path.c_str());
+    if (existing) qvprint::WriteFile(path, "earlier printout\n");
+    std::unique_ptr<CFile> file(KDR_NewPrintFile(KDR_String(path.c_str())));
+    KDR_PrintDriver driver(options, request, Config(4172), file.get());
+    ASSERT_EQ(driver.Start(db_.get(), Cache()), 0);
+    driver.PrintNextSheet();
+    driver.printing = 0;  // Cancel between sheets
+    EXPECT_EQ(driver.RemoveOutput(), 0);
+    if (existing)
+      EXPECT_EQ(qvprint::ReadFile(path), "earlier printout\n");
+    else
+      EXPECT_TRUE(qvtest::FolderNames(scratch.Dir()).empty());
+  }
+  std::unique_ptr<CFile> file(KDR_NewPrintFile(KDR_String(path.c_str())));
+  KDR_PrintDriver driver(options, request, Config(4172), file.get());
+  Run(driver);
+  EXPECT_EQ(driver.status, 0);
+  EXPECT_EQ(qvprint::ReadFile(path).compare(0, 14, "%!PS-Adobe-2.0"), 0);
+  EXPECT_EQ(qvtest::FolderNames(scratch.Dir()), std::vector<std::string>{"chosen.ps"});
+  request.agendaList = nullptr;
+  BK_ListDestroy(&agendas);
 }
 
 }  // namespace
