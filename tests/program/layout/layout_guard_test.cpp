@@ -41,6 +41,7 @@
 #include "groups/CConflictFound.h"
 #include "groups/CManageGroupsEditor.h"
 #include "people/CSearchMany.h"
+#include "people/CShowUsers.h"
 #include "ui/CProgressPopup.h"
 #include "program/InstallHooks.h"
 #include "controls/CFileSelectDlog.h"
@@ -640,13 +641,32 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
          CImport::RunImport(shell(), agendas, request);
        }},
       {"move-meeting",
-       [&] { CEntryListHooks::Get().operateOnEntry(shell(), planning, 1); }},
+       [&] { CEntryListHooks::Get().operateOnEntry(shell(), nullptr, planning, 1); }},
       {"duplicate-meeting",
-       [&] { CEntryListHooks::Get().operateOnEntry(shell(), planning, 0); }},
+       [&] { CEntryListHooks::Get().operateOnEntry(shell(), nullptr, planning, 0); }},
       {"box-information", [&] { CAlert::ShowInformation(shell(), longText, KDR_String("Export")); }},
       {"box-warning", [&] { CAlert::ShowWarning(shell(), longText, KDR_String("Export")); }},
       {"box-error", [&] { CAlert::ShowError(shell(), longText, KDR_String("Export")); }},
       {"box-question", [&] { CAlert::AskQuestion(shell(), longText, KDR_String("Export")); }},
+      // The people who take no notices by mail, as Add All Attendees of
+      // the mail message lists them.
+      {"distribution-refused",
+       [&] {
+         KDR_ItemSet people;
+         people.Add(kTobin);
+         CShowUsers::RunWithSet(shell(), people, 22310, 22311);
+       }},
+      // The upload's conflicts: the weekly planning uploaded over an
+      // entry of Maren's and Tobin's at the same time.
+      {"upload-conflict",
+       [&] {
+         VELAPI_Event event;
+         VELAPI_EventInstance instance;
+         db_->EvInstGetById(planning, &event, &instance, nullptr);
+         qvtest::CreateEntry(*db_, {kMaren, kTobin}, instance.start, 60, "Harbour walk");
+         db_->SetReconcileChoices(true, true, false);
+         db_->CheckUploadConflicts(planning);
+       }},
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.name);
@@ -1685,7 +1705,7 @@ TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
       {"about-server", AboutServerPlaces(), [&] { CAboutServerDialog::Show(shell()); }},
       {"move-meeting", MovePlaces(),
        [&] {
-         CEntryListHooks::Get().operateOnEntry(shell(), VELAPI_xInstanceId{{1, 1}, 1}, 1);
+         CEntryListHooks::Get().operateOnEntry(shell(), nullptr, VELAPI_xInstanceId{{1, 1}, 1}, 1);
        }},
   };
   ExpectPlaces(dialogs);
