@@ -913,7 +913,8 @@ TEST_F(LayoutGuard, PrintOptionsPagesHaveTheirFramesWidthsAndOrder) {
 
 // The layout options' daily, weekly and multi-week pages as the print
 // dialog's Options... opens them: each form's widgets made in the order
-// of the page's layout, the order the keyboard's Tab goes through them.
+// of the page's layout (Tab goes by their places: see the Time Range
+// below).
 TEST_F(LayoutGuard, PrintOptionsPagesMakeTheirWidgetsInTheirLayoutsOrder) {
   CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_printOptions = d; };
   std::vector<std::string> order;
@@ -943,6 +944,57 @@ TEST_F(LayoutGuard, PrintOptionsPagesMakeTheirWidgetsInTheirLayoutsOrder) {
                        "tabStack.tab_multiWeek: edit_numWeeks btn_endTime btn_startTime "
                        "btn_workDays btn_overflow s_numWeeks",
                    }));
+}
+
+// The daily page's Time Range under the real Tab key, as the print
+// dialog's Options... opens it: the toolkit takes the stops of a form by
+// their places, so Tab goes from the third column's list to Start, which
+// stands first on the line, then to End and on to OK; Shift+Tab back the
+// same way.
+TEST_F(LayoutGuard, PrintOptionsTimeRangeTabGoesByPlace) {
+  CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_printOptions = d; };
+  // The stop that holds the focus: the page's control it lies in, or the
+  // focus widget's own name.
+  auto focused = [](Widget root) -> std::string {
+    for (Widget w = XmGetFocusWidget(root); w != nullptr && w != root; w = XtParent(w))
+      for (const char* name : {"endTime", "startTime", "cmbColumn3"})
+        if (std::strcmp(XtName(w), name) == 0) return name;
+    Widget w = XmGetFocusWidget(root);
+    return w != nullptr ? XtName(w) : "none";
+  };
+  const std::vector<std::string> keys = {"Tab",       "Tab",       "Tab",
+                                         "shift+Tab", "shift+Tab", "shift+Tab"};
+  std::vector<std::string> stops;
+  bool pressed = false;
+  Look("print-options-time-range-tab", [&] {
+    KDR_PagesToPrint request;
+    CPrintingOptionsDialog::Run(shell(), request);
+  }, [&] {
+    if (s_printOptions == nullptr || !qv::Settle()) return false;
+    Widget root = s_printOptions->GetForm();
+    if (stops.empty()) {
+      Widget from = XtNameToWidget(root, "*tab_daily*cmbColumn3*Text");
+      if (from == nullptr) return true;
+      // The keys go to the dialog, as to a window the user clicked into.
+      XSetInputFocus(display(), XtWindow(XtParent(root)), RevertToParent, CurrentTime);
+      XmProcessTraversal(from, XmTRAVERSE_CURRENT);
+      stops.push_back(focused(root));
+      return false;
+    }
+    // Each key pressed, then its stop read once the dialog has taken it.
+    if (pressed) {
+      stops.push_back(focused(root));
+      pressed = false;
+    }
+    if (stops.size() > keys.size()) return true;
+    qv::Xdotool({"key", keys[stops.size() - 1]});
+    pressed = true;
+    return false;
+  });
+  CPrintingOptionsDialog::s_onCreated = nullptr;
+  s_printOptions = nullptr;
+  EXPECT_EQ(stops, (std::vector<std::string>{"cmbColumn3", "startTime", "endTime", "btn_ok",
+                                             "endTime", "startTime", "cmbColumn3"}));
 }
 
 // The week on a 12-hour clock, as the agenda window opens it: every hour's
