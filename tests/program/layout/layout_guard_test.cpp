@@ -656,16 +656,17 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
          people.Add(kTobin);
          CShowUsers::RunWithSet(shell(), people, 22310, 22311);
        }},
-      // The upload's conflicts: the weekly planning uploaded over an
-      // entry of Maren's and Tobin's at the same time.
+      // The upload's conflicts: a meeting of Maren's and Tobin's uploaded
+      // over another of theirs, on a day no window has read yet (10
+      // February 2027, 10:00), so that the check reads both.
       {"upload-conflict",
        [&] {
-         VELAPI_Event event;
-         VELAPI_EventInstance instance;
-         db_->EvInstGetById(planning, &event, &instance, nullptr);
-         qvtest::CreateEntry(*db_, {kMaren, kTobin}, instance.start, 60, "Harbour walk");
+         const uint32_t start = 18992760;
+         const VELAPI_xEvendId uploaded =
+             qvtest::CreateEntry(*db_, {kMaren, kTobin}, start, 60, "Budget review");
+         qvtest::CreateEntry(*db_, {kMaren, kTobin}, start + 30, 60, "Harbour walk");
          db_->SetReconcileChoices(true, true, false);
-         db_->CheckUploadConflicts(planning);
+         db_->CheckUploadConflicts({uploaded, 1});
        }},
   };
   for (const auto& d : dialogs) {
