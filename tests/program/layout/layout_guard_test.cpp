@@ -41,6 +41,7 @@
 #include "groups/CConflictFound.h"
 #include "groups/CManageGroupsEditor.h"
 #include "people/CSearchMany.h"
+#include "offline/InstallOfflineHooks.h"
 #include "people/CShowUsers.h"
 #include "ui/CProgressPopup.h"
 #include "program/InstallHooks.h"
@@ -665,6 +666,9 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
          const VELAPI_xEvendId uploaded =
              qvtest::CreateEntry(*db_, {kMaren, kTobin}, start, 60, "Budget review");
          qvtest::CreateEntry(*db_, {kMaren, kTobin}, start + 30, 60, "Harbour walk");
+         // The data layer's way to the dialog, as the program's start
+         // fills it (a case before may have emptied the data hooks).
+         InstallOfflineHooks();
          db_->SetReconcileChoices(true, true, false);
          db_->CheckUploadConflicts({uploaded, 1});
        }},
