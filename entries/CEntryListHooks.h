@@ -20,6 +20,7 @@
 #include "lib/base/bk_list.h"
 
 
+class CBroadcaster;
 class KDR_FolderListBox;
 
 struct CEntryListHooks {
@@ -33,10 +34,14 @@ struct CEntryListHooks {
   // The task dialog: mode 1 edit, 2 view.
   std::function<bool(Widget parent, int32_t mode, VELAPI_xTaskId& id)> editTask;
   // The move (mode 1) or duplicate (mode 0) dialog of a meeting's instance
-  // or of a daily note's or day event's.
-  std::function<bool(Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode)>
+  // or of a daily note's or day event's. `notify` is the calling list's
+  // broadcaster (none from elsewhere): a move first sends its listeners the
+  // deselection notice (22 with 0).
+  std::function<bool(Widget parent, CBroadcaster* notify, const VELAPI_xInstanceId& instance,
+                     uint32_t mode)>
       operateOnEntry;
-  std::function<bool(Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode)>
+  std::function<bool(Widget parent, CBroadcaster* notify, const VELAPI_xInstanceId& instance,
+                     uint32_t mode)>
       operateOnNote;
   // The print dialog for an entry's instance or a task (one of the two).
   std::function<void(Widget parent, const VELAPI_xInstanceId* instance,

@@ -169,12 +169,15 @@ bool CIntrayListBox::ConfirmDelete(KDR_Database* database, const KDR_IntrayInsta
 bool CIntrayListBox::OperateOnNote(const VELAPI_xInstanceId& instance, uint32_t duplicate) {
   const CEntryListHooks& hooks = CEntryListHooks::Get();
   // The dialogs' modes: 0 duplicate, 1 move.
-  return hooks.operateOnNote && hooks.operateOnNote(m_messageParent, instance, duplicate ? 0 : 1);
+  // The list's own listeners hear the deselection before a move.
+  return hooks.operateOnNote &&
+         hooks.operateOnNote(m_messageParent, this, instance, duplicate ? 0 : 1);
 }
 
 bool CIntrayListBox::OperateOnEntry(const VELAPI_xInstanceId& instance, uint32_t duplicate) {
   const CEntryListHooks& hooks = CEntryListHooks::Get();
-  return hooks.operateOnEntry && hooks.operateOnEntry(m_messageParent, instance, duplicate ? 0 : 1);
+  return hooks.operateOnEntry &&
+         hooks.operateOnEntry(m_messageParent, this, instance, duplicate ? 0 : 1);
 }
 
 void CIntrayListBox::DeleteInstances(const std::vector<VELAPI_xInstanceId>& set) {

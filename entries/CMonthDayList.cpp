@@ -118,7 +118,10 @@ std::vector<std::string> CMonthDayList::GetLines() const {
 void CMonthDayList::Activate() { m_cell->GetView()->SetActiveCell(m_cell->GetIndex()); }
 
 void CMonthDayList::ListenToMessage(uint32_t message, uintptr_t param) {
-  if (reinterpret_cast<CNoteListBox*>(param) != m_list) return;
+  // A row's own deselection notice comes without its list (a row being
+  // opened, or moved by the Move dialog).
+  const bool rowNotice = message == kListRowDeselected && param == 0;
+  if (!rowNotice && reinterpret_cast<CNoteListBox*>(param) != m_list) return;
   switch (message) {
     case kListRowSelected: {
       m_list->HandleMessage(message);

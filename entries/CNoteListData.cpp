@@ -68,16 +68,19 @@ void CNoteListEventData::Print() {
   hooks.print(CWindowCore::GetActiveShell(), &instance, nullptr);
 }
 
+// The dialogs tell the list's listeners through the grid's broadcaster
+// that its selection goes before they move the entry.
 bool CNoteListEventData::RunOperateOnNote(const VELAPI_xInstanceId& instance, uint32_t mode) {
   const CEntryListHooks& hooks = CEntryListHooks::Get();
-  return hooks.operateOnNote ? hooks.operateOnNote(CWindowCore::GetActiveShell(), instance, mode)
-                             : false;
+  return hooks.operateOnNote
+             ? hooks.operateOnNote(CWindowCore::GetActiveShell(), m_broadcaster, instance, mode)
+             : false;
 }
 
 bool CNoteListEventData::RunOperateOnEntry(const VELAPI_xInstanceId& instance, uint32_t mode) {
   const CEntryListHooks& hooks = CEntryListHooks::Get();
   return hooks.operateOnEntry
-             ? hooks.operateOnEntry(CWindowCore::GetActiveShell(), instance, mode)
+             ? hooks.operateOnEntry(CWindowCore::GetActiveShell(), m_broadcaster, instance, mode)
              : false;
 }
 

@@ -192,7 +192,10 @@ void CNoteView::SetWindow(CPopupOwner* window) {
 
 void CNoteView::ListenToMessage(uint32_t message, uintptr_t param) {
   CNoteListBox* list = reinterpret_cast<CNoteListBox*>(param);
-  if (std::find(m_uiLists.begin(), m_uiLists.end(), list) == m_uiLists.end()) {
+  // A row's own deselection notice comes without its list (a row being
+  // opened, or moved by the Move dialog): the selection goes all the same.
+  const bool rowNotice = message == kListRowDeselected && param == 0;
+  if (!rowNotice && std::find(m_uiLists.begin(), m_uiLists.end(), list) == m_uiLists.end()) {
     // From a list's own broadcasts (through this view's broadcaster).
     return;
   }

@@ -63,11 +63,13 @@ void InstallEntryListHooks() {
   // time grid's selected meeting (chained: a selection without an entry
   // goes to the hook set before).
   CEntryListHooks& lists = CEntryListHooks::Get();
-  lists.operateOnEntry = [](Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode) {
-    return COperateOnEntry::Run(parent, nullptr, instance, mode);
+  lists.operateOnEntry = [](Widget parent, CBroadcaster* notify, const VELAPI_xInstanceId& instance,
+                            uint32_t mode) {
+    return COperateOnEntry::Run(parent, notify, instance, mode);
   };
-  lists.operateOnNote = [](Widget parent, const VELAPI_xInstanceId& instance, uint32_t mode) {
-    return COperateOnNote::Run(parent, nullptr, instance, mode);
+  lists.operateOnNote = [](Widget parent, CBroadcaster* notify, const VELAPI_xInstanceId& instance,
+                           uint32_t mode) {
+    return COperateOnNote::Run(parent, notify, instance, mode);
   };
   CAgendaHooks agenda = GetAgendaHooks();
   auto operate = [](CAgendaHooks::SelectionHook before, uint32_t mode) {

@@ -6,7 +6,10 @@
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "lists/TIconListBox.h"
 #include "lists/TListBox.h"
@@ -46,6 +49,19 @@ TListBox<T>* List(const char* name, Widget form, Widget above, int height) {
                 XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
   list->Manage();
   return list;
+}
+// The least width of a form whose buttons start at the given per cents of
+// its width: each button whole before the next one's start, the last
+// inside the form's right side.
+int WidthForButtons(const std::vector<std::pair<Widget, int>>& row, int gap) {
+  int need = 0;
+  for (size_t i = 0; i < row.size(); ++i) {
+    XtWidgetGeometry preferred{};
+    XtQueryGeometry(row[i].first, nullptr, &preferred);
+    const int span = (i + 1 < row.size() ? row[i + 1].second : 100) - row[i].second;
+    if (span > 0) need = std::max(need, ((preferred.width + gap) * 100 + span - 1) / span);
+  }
+  return need;
 }
 }  // namespace
 
@@ -100,6 +116,11 @@ void CUploadConflict::create(Widget parent) {
   btn_reshedule = button("btn_reshedule", 36, RescheduleCallback);
   btn_removeEntry = button("btn_removeEntry", 63, RemoveCallback);
   XtVaSetValues(m_form, XmNdefaultButton, btn_ignoreConflicts, nullptr);
+  // Wider than its 460 when its buttons ask for more (with the room a
+  // default button's shadow takes, which the default button gives each).
+  const int wanted = WidthForButtons(
+      {{btn_ignoreConflicts, 3}, {btn_reshedule, 36}, {btn_removeEntry, 63}}, 10);
+  if (wanted > 460) XtVaSetValues(m_form, XmNwidth, static_cast<Dimension>(wanted), nullptr);
 }
 
 void CUploadConflict::ListenToMessage(uint32_t message, uintptr_t param) {

@@ -50,6 +50,8 @@ KDR_TListBox<VELAPI_xItemId>* CShowUsers::GetListBox() { return list_names; }
 void CShowUsers::SetTexts(uint16_t titleId, uint16_t captionId) {
   peopledlg::SetTitle(m_form, titleId);
   peopledlg::SetText(data_caption, KDR_String().LoadString(captionId != 0 ? captionId : kBlank));
+  // As wide as the caption needs to show its text whole in its two rows.
+  peopledlg::WidenForTopCaption(m_form, data_caption);
 }
 
 void CShowUsers::OkCB(Widget, XtPointer client, XtPointer) {

@@ -9,6 +9,9 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+#include <string>
+
 #include "foundation/KDR_Except.h"
 #include "foundation/KDR_String.h"
 #include "platform/epak/epak.h"
@@ -16,6 +19,8 @@
 
 namespace {
 constexpr uint16_t kBlankTitle = 1131;
+// The top caption's room to the form's left and right sides.
+constexpr int kCaptionOffset = 10;
 }  // namespace
 
 PeopleHooks& PeopleHooks::Get() {
@@ -95,9 +100,39 @@ Widget Caption(const char* name, Widget form, int rows) {
 Widget TopCaption(const char* name, Widget form) {
   Widget caption = Caption(name, form, 2);
   XtVaSetValues(caption, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, XmNleftAttachment,
-                XmATTACH_FORM, XmNleftOffset, 10, XmNrightAttachment, XmATTACH_FORM,
-                XmNrightOffset, 10, nullptr);
+                XmATTACH_FORM, XmNleftOffset, kCaptionOffset, XmNrightAttachment, XmATTACH_FORM,
+                XmNrightOffset, kCaptionOffset, nullptr);
   return caption;
+}
+
+void WidenForTopCaption(Widget form, Widget caption) {
+  if (form == nullptr || caption == nullptr) return;
+  XmRenderTable table = nullptr;
+  XtVaGetValues(caption, XmNrenderTable, &table, nullptr);
+  char* value = XmTextGetString(caption);
+  const std::string text = value != nullptr ? value : "";
+  XtFree(value);
+  if (table == nullptr || text.empty()) return;
+  auto width = [&](const std::string& line) {
+    XmString s = XmStringCreateLocalized(const_cast<char*>(line.c_str()));
+    const Dimension w = XmStringWidth(table, s);
+    XmStringFree(s);
+    return static_cast<int>(w);
+  };
+  // The wrap fills the first row as far as it can: the text fits two rows
+  // as wide as the wider half at its best break.
+  int need = width(text);
+  for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+    const size_t next = text.find_first_not_of(' ', at);
+    if (next == std::string::npos) break;
+    need = std::min(need, std::max(width(text.substr(0, at)), width(text.substr(next))));
+  }
+  // The caption's offsets from the form's sides, and a little room for the
+  // wrap's own reckoning.
+  const int wanted = need + 2 * kCaptionOffset + 4;
+  Dimension formWidth = 0;
+  XtVaGetValues(form, XmNwidth, &formWidth, nullptr);
+  if (formWidth < wanted) XtVaSetValues(form, XmNwidth, static_cast<Dimension>(wanted), nullptr);
 }
 
 void SetText(Widget text, const KDR_String& value) {

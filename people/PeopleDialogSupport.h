@@ -40,6 +40,9 @@ Widget Label(const char* name, Widget parent);
 Widget Caption(const char* name, Widget form, int rows);
 // A caption of two rows across the top of the form.
 Widget TopCaption(const char* name, Widget form);
+// Widens the form, when it is narrower, until the top caption's text
+// wraps into its two rows whole.
+void WidenForTopCaption(Widget form, Widget caption);
 void SetText(Widget text, const KDR_String& value);
 void SetLabel(Widget label, const KDR_String& value);
 // The form's dialogTitle: message `id`, 0 standing for the blank 1131.

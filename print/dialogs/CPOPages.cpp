@@ -284,8 +284,9 @@ Widget TimeRange(Widget page, const char* innerName, std::vector<BxUIComponent*>
                  CTimeControl** start, CTimeControl** end) {
   Widget frame = nullptr;
   Widget inner = Frame(page, "frame", "label3", innerName, &frame);
-  // Made End first, each control before its label, so that the keyboard
-  // goes through them in that order; Start stands first on the line.
+  // Made End first, each control before its label. Start stands first on
+  // the line, and Tab, which the toolkit takes through a form's stops by
+  // their places, goes to Start, then to End.
   *end = Make<CTimeControl>("endTime", inner, owned);
   Widget endLabel = Label("label5", inner);
   *start = Make<CTimeControl>("startTime", inner, owned);

@@ -60,7 +60,8 @@ class NoteWindowTest : public AgendaWindowFixture {
                        std::to_string(access));
       return true;
     };
-    hooks.operateOnNote = [this](Widget, const VELAPI_xInstanceId& instance, uint32_t mode) {
+    hooks.operateOnNote = [this](Widget, CBroadcaster*, const VELAPI_xInstanceId& instance,
+                                 uint32_t mode) {
       calls_.push_back("note " + std::to_string(instance.xEventId.number) + " " +
                        std::to_string(mode));
       return false;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/CDateControl.h"
 #include "controls/CTimeControl.h"
 #include "entries/CEntryListHooks.h"
+#include "entries/CMonthDayList.h"
 #include "entries/CNoteListBox.h"
 #include "entries/CNoteListData.h"
 #include "entries/CNoteView.h"
@@ -18,8 +20,12 @@
 #include "entries/InstallEntryListHooks.h"
 #include "platform/grid/XmLGrid.h"
 #include "tests/platform/guisupport/form_place.h"
+#include "tests/entries/list_rows.h"
 #include "tests/platform/guisupport/layout_guard.h"
 #include "tests/views/motif/window_fixture.h"
+#include "ui/CListener.h"
+#include "views/motif/CMonthFrame.h"
+#include "views/motif/CMonthView.h"
 
 namespace {
 
@@ -304,6 +310,172 @@ TEST_F(OperateWindowTest, MoveDialogFitsItsRowsInTheFormItsLayoutGives) {
   std::string faults;
   for (const std::string& f : g_move.faults) faults += "  " + f + "\n";
   EXPECT_TRUE(g_move.faults.empty()) << faults;
+}
+
+}  // namespace
+
+namespace {
+
+// What a list's listeners had made of the deselection notice when it came,
+// read while the move was still to be written.
+struct AtNotice {
+  int notices = 0;
+  int selectedRows = -1;
+  bool rowCurrent = true;
+  int rowsInList = -1;
+  uint32_t serverStart = 0;
+};
+
+// Hears a list's grid after the list's own listener: registered before it,
+// it is told last (a broadcaster tells the listener registered last first).
+class AfterTheListsListener : public CListener {
+ public:
+  std::function<void()> onNotice;
+  void ListenToMessage(uint32_t message, uintptr_t param) override {
+    if (message == 22 && param == 0 && onNotice) onNotice();
+  }
+};
+
+class MoveNoticeTest : public OperateWindowTest {
+ protected:
+  void TearDown() override {
+    CAgendaFrame::SetMonthFactory(nullptr);
+    CMonthView::SetCellListFactory(nullptr);
+    OperateWindowTest::TearDown();
+  }
+  // Puts `spy` on the list's grid before `listener`, which hears the grid
+  // with the list as parameter.
+  static void HearAfter(CNoteListBox* list, CListener* listener, CListener* spy) {
+    list->GetGrid().RemoveListener(listener);
+    list->GetGrid().AddListener(spy);
+    list->AddListener(listener);
+  }
+  // The row of `list` whose text holds `part`, selected with a click of the
+  // pointer: the window's selected object.
+  static CAgendaObjectBase* ClickRow(CAgendaWindow* w, CNoteListBox* list, const char* part) {
+    int row = -1;
+    for (uint16_t r = 0; r < list->GetRowCount(); ++r) {
+      KDR_String text;
+      list->GetGrid().GetCellText(r, 2, text);
+      if (std::string(text.GetBuffer()).find(part) != std::string::npos) row = r;
+    }
+    int x = 0, y = 0;
+    if (row < 0 || !entries_test::RowMiddle(list->GetGridWidget(), row, x, y)) return nullptr;
+    qv::ClickAt(list->GetGridWidget(), x, y);
+    qv::WaitUntil([&] { return XmLGridGetSelectedRowCount(list->GetGridWidget()) == 1; }, 3000);
+    qv::ProcessPending();
+    return w->GetCurrentObject();
+  }
+};
+
+// Reschedule on a list's row: the Move dialog's OK first tells the list's
+// listeners that the selection goes (22 with 0 through the row's grid), so
+// the row is deselected and no longer the window's selected object while
+// the entry still stands where it was; then the entry moves. A daily note
+// in the day window's list (the note dialog) and a meeting in a month
+// cell's list (the entry dialog).
+TEST_F(MoveNoticeTest, TheListHearsTheDeselectionBeforeTheMove) {
+  const uint32_t wednesdayNoon = kSampleWeek + 2 * 1440 + 720;
+  const VELAPI_xEvendId note = session_.Make(
+      {kMarenId}, KDR_DateAndTime::LocalToUtc(wednesdayNoon), 60, "Water the plants", 3);
+  const VELAPI_xEvendId meeting = session_.Make(
+      {kMarenId}, KDR_DateAndTime::LocalToUtc(wednesdayNoon - 300), 30, "Early call", 0);
+  CMonthFrame::Install();
+  CMonthView::SetCellListFactory(CMonthDayList::Make);
+
+  struct Case {
+    const char* name;
+    uint32_t kind;
+    VELAPI_xEvendId entry;
+    const char* text;  // of its row
+    uint32_t movedTo;  // local: Thursday, or 13:00 on the same day
+  };
+  const Case cases[] = {
+      {"note", KDR_VIEW_DAY, note, "Water", kSampleWeek + 3 * 1440},
+      {"meeting", KDR_VIEW_MONTH, meeting, "Early", kSampleWeek + 2 * 1440 + 780},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VELAPI_xInstanceId id{c.entry, 1};
+    const uint32_t before = ServerInstance(id).start;
+    CAgendaWindow* w = nullptr;
+    CNoteListBox* list = nullptr;
+    CListener* listener = nullptr;
+    if (c.kind == KDR_VIEW_DAY) {
+      w = Open(KDR_VIEW_DAY);
+      ASSERT_TRUE(w->GoToDate(Date(2026, 12, 16)));
+      qv::ProcessPending();
+      auto* notes = dynamic_cast<CNoteView*>(
+          dynamic_cast<CDayFrame*>(w->GetAgendaFrame())->GetNoteArea()->GetView());
+      list = notes->GetNoteList(0);
+      listener = notes;
+    } else {
+      WindowOpenArgs args;
+      args.kind = KDR_VIEW_MONTH;
+      args.owner = kMarenId;
+      args.rect.width = 980;
+      args.rect.height = 720;
+      CWindow* shown = CommandHooks::Get().openAgendaWindow(args);
+      w = CAgendaWindow::FromWidget(shown->GetMainForm());
+      ASSERT_TRUE(qv::ShowAndWait(shown->GetShell()));
+      qv::ProcessPending();
+      CMonthView* view = dynamic_cast<CMonthFrame*>(w->GetAgendaFrame())->GetMonthView();
+      CMonthDay* cell = view->GetDay(view->GetModel().CellOf(Date(2026, 12, 16)));
+      auto* cellList = dynamic_cast<CMonthDayList*>(cell->GetList());
+      list = cellList->GetNoteList();
+      listener = cellList;
+    }
+    AfterTheListsListener spy;
+    HearAfter(list, listener, &spy);
+    CAgendaObjectBase* row = ClickRow(w, list, c.text);
+    ASSERT_NE(dynamic_cast<CNoteListEventData*>(row), nullptr);
+    ASSERT_TRUE(row->CanReschedule());
+    const int rows = list->GetRowCount();
+    AtNotice seen;
+    spy.onNotice = [&] {
+      ++seen.notices;
+      seen.selectedRows = XmLGridGetSelectedRowCount(list->GetGridWidget());
+      seen.rowCurrent = w->GetCurrentObject() == row;
+      seen.rowsInList = list->GetRowCount();
+      seen.serverStart = ServerInstance(id).start;
+      XmUpdateDisplay(w->GetShell());
+      qv::SaveScreenshot(None, std::string("entries-move-notice-") + c.name);
+    };
+    const uint32_t to = c.movedTo;
+    if (c.kind == KDR_VIEW_DAY) {
+      static uint32_t s_to = 0;
+      s_to = to;
+      COperateOnNote::s_onShown = [](COperateOnNote* d) {
+        After<COperateOnNote>(d, [](COperateOnNote* dialog) {
+          dialog->DateControl()->SetMinutes(s_to);
+          qv::SaveScreenshot(None, "entries-move-notice-note-before-ok");
+          ClickOk(dialog->OkButton());
+        });
+      };
+    } else {
+      static uint32_t s_to = 0;
+      s_to = to % 1440;
+      COperateOnEntry::s_onShown = [](COperateOnEntry* d) {
+        After<COperateOnEntry>(d, [](COperateOnEntry* dialog) {
+          dialog->StartControl()->SetTime(s_to);
+          qv::ProcessPending();
+          qv::SaveScreenshot(None, "entries-move-notice-meeting-before-ok");
+          ClickOk(dialog->OkButton());
+        });
+      };
+    }
+    CommandHooks::Get().viewOperation(row, ViewOp::kReschedule, 0, 0);
+    spy.onNotice = nullptr;
+    EXPECT_EQ(seen.notices, 1);
+    // The row deselected and the window's selection gone with it...
+    EXPECT_EQ(seen.selectedRows, 0);
+    EXPECT_FALSE(seen.rowCurrent);
+    // ... while the entry still stood where it was.
+    EXPECT_EQ(seen.rowsInList, rows);
+    EXPECT_EQ(seen.serverStart, before);
+    EXPECT_EQ(ServerInstance(id).start, KDR_DateAndTime::LocalToUtc(c.movedTo));
+    list->GetGrid().RemoveListener(&spy);
+  }
 }
 
 }  // namespace

@@ -370,6 +370,28 @@ void BlankRowFaults(Widget parent, Widget shell, std::vector<std::string>* fault
   }
 }
 
+// A caption (a text the user cannot edit, wrapped over its rows, with no
+// scroll bar to bring the rest in) shows its text from the first character
+// to the last: a word wrapped to a row below its last is cut.
+template <class Fault>
+void CaptionFaults(Widget w, Widget parent, const Fault& fault) {
+  if (!XmIsText(w) || XmIsScrolledWindow(parent)) return;
+  Boolean editable = True, wrap = False;
+  int mode = XmSINGLE_LINE_EDIT;
+  XtVaGetValues(w, XmNeditable, &editable, XmNwordWrap, &wrap, XmNeditMode, &mode, nullptr);
+  if (editable || !wrap || mode != XmMULTI_LINE_EDIT) return;
+  const XmTextPosition last = XmTextGetLastPosition(w);
+  Position x = 0, y = 0;
+  if (XmTextPosToXY(w, 0, &x, &y) && XmTextPosToXY(w, last, &x, &y) && y < w->core.height)
+    return;
+  char* value = XmTextGetString(w);
+  std::ostringstream out;
+  out << "caption \"" << (value != nullptr ? value : "") << "\" is " << w->core.width << "x"
+      << w->core.height << " and does not show it to its end";
+  XtFree(value);
+  fault(out.str());
+}
+
 void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
           std::vector<std::string>* faults) {
   if (!Shown(w)) return;
@@ -421,6 +443,7 @@ void Walk(Widget w, Widget shell, int sx, int sy, int sw, int sh,
       out << "text is " << width << "x" << height << ", a line needs " << needH << " high";
       fault(out.str());
     }
+    CaptionFaults(w, parent, fault);
   }
   if (XmIsTabBox(w)) TabFaults(w, path, faults);
   if (XmIsComboBox(w)) ComboFaults(w, faults, path);

@@ -41,6 +41,8 @@
 #include "groups/CConflictFound.h"
 #include "groups/CManageGroupsEditor.h"
 #include "people/CSearchMany.h"
+#include "offline/InstallOfflineHooks.h"
+#include "people/CShowUsers.h"
 #include "ui/CProgressPopup.h"
 #include "program/InstallHooks.h"
 #include "controls/CFileSelectDlog.h"
@@ -640,13 +642,36 @@ TEST_F(LayoutGuard, EntryInfoAndPreviewDialogsFit) {
          CImport::RunImport(shell(), agendas, request);
        }},
       {"move-meeting",
-       [&] { CEntryListHooks::Get().operateOnEntry(shell(), planning, 1); }},
+       [&] { CEntryListHooks::Get().operateOnEntry(shell(), nullptr, planning, 1); }},
       {"duplicate-meeting",
-       [&] { CEntryListHooks::Get().operateOnEntry(shell(), planning, 0); }},
+       [&] { CEntryListHooks::Get().operateOnEntry(shell(), nullptr, planning, 0); }},
       {"box-information", [&] { CAlert::ShowInformation(shell(), longText, KDR_String("Export")); }},
       {"box-warning", [&] { CAlert::ShowWarning(shell(), longText, KDR_String("Export")); }},
       {"box-error", [&] { CAlert::ShowError(shell(), longText, KDR_String("Export")); }},
       {"box-question", [&] { CAlert::AskQuestion(shell(), longText, KDR_String("Export")); }},
+      // The people who take no notices by mail, as Add All Attendees of
+      // the mail message lists them.
+      {"distribution-refused",
+       [&] {
+         KDR_ItemSet people;
+         people.Add(kTobin);
+         CShowUsers::RunWithSet(shell(), people, 22310, 22311);
+       }},
+      // The upload's conflicts: a meeting of Maren's and Tobin's uploaded
+      // over another of theirs, on a day no window has read yet (10
+      // February 2027, 10:00), so that the check reads both.
+      {"upload-conflict",
+       [&] {
+         const uint32_t start = 18992760;
+         const VELAPI_xEvendId uploaded =
+             qvtest::CreateEntry(*db_, {kMaren, kTobin}, start, 60, "Budget review");
+         qvtest::CreateEntry(*db_, {kMaren, kTobin}, start + 30, 60, "Harbour walk");
+         // The data layer's way to the dialog, as the program's start
+         // fills it (a case before may have emptied the data hooks).
+         InstallOfflineHooks();
+         db_->SetReconcileChoices(true, true, false);
+         db_->CheckUploadConflicts({uploaded, 1});
+       }},
   };
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.name);
@@ -893,7 +918,8 @@ TEST_F(LayoutGuard, PrintOptionsPagesHaveTheirFramesWidthsAndOrder) {
 
 // The layout options' daily, weekly and multi-week pages as the print
 // dialog's Options... opens them: each form's widgets made in the order
-// of the page's layout, the order the keyboard's Tab goes through them.
+// of the page's layout (Tab goes by their places: see the Time Range
+// below).
 TEST_F(LayoutGuard, PrintOptionsPagesMakeTheirWidgetsInTheirLayoutsOrder) {
   CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_printOptions = d; };
   std::vector<std::string> order;
@@ -923,6 +949,57 @@ TEST_F(LayoutGuard, PrintOptionsPagesMakeTheirWidgetsInTheirLayoutsOrder) {
                        "tabStack.tab_multiWeek: edit_numWeeks btn_endTime btn_startTime "
                        "btn_workDays btn_overflow s_numWeeks",
                    }));
+}
+
+// The daily page's Time Range under the real Tab key, as the print
+// dialog's Options... opens it: the toolkit takes the stops of a form by
+// their places, so Tab goes from the third column's list to Start, which
+// stands first on the line, then to End and on to OK; Shift+Tab back the
+// same way.
+TEST_F(LayoutGuard, PrintOptionsTimeRangeTabGoesByPlace) {
+  CPrintingOptionsDialog::s_onCreated = [](CPrintingOptionsDialog* d) { s_printOptions = d; };
+  // The stop that holds the focus: the page's control it lies in, or the
+  // focus widget's own name.
+  auto focused = [](Widget root) -> std::string {
+    for (Widget w = XmGetFocusWidget(root); w != nullptr && w != root; w = XtParent(w))
+      for (const char* name : {"endTime", "startTime", "cmbColumn3"})
+        if (std::strcmp(XtName(w), name) == 0) return name;
+    Widget w = XmGetFocusWidget(root);
+    return w != nullptr ? XtName(w) : "none";
+  };
+  const std::vector<std::string> keys = {"Tab",       "Tab",       "Tab",
+                                         "shift+Tab", "shift+Tab", "shift+Tab"};
+  std::vector<std::string> stops;
+  bool pressed = false;
+  Look("print-options-time-range-tab", [&] {
+    KDR_PagesToPrint request;
+    CPrintingOptionsDialog::Run(shell(), request);
+  }, [&] {
+    if (s_printOptions == nullptr || !qv::Settle()) return false;
+    Widget root = s_printOptions->GetForm();
+    if (stops.empty()) {
+      Widget from = XtNameToWidget(root, "*tab_daily*cmbColumn3*Text");
+      if (from == nullptr) return true;
+      // The keys go to the dialog, as to a window the user clicked into.
+      XSetInputFocus(display(), XtWindow(XtParent(root)), RevertToParent, CurrentTime);
+      XmProcessTraversal(from, XmTRAVERSE_CURRENT);
+      stops.push_back(focused(root));
+      return false;
+    }
+    // Each key pressed, then its stop read once the dialog has taken it.
+    if (pressed) {
+      stops.push_back(focused(root));
+      pressed = false;
+    }
+    if (stops.size() > keys.size()) return true;
+    qv::Xdotool({"key", keys[stops.size() - 1]});
+    pressed = true;
+    return false;
+  });
+  CPrintingOptionsDialog::s_onCreated = nullptr;
+  s_printOptions = nullptr;
+  EXPECT_EQ(stops, (std::vector<std::string>{"cmbColumn3", "startTime", "endTime", "btn_ok",
+                                             "endTime", "startTime", "cmbColumn3"}));
 }
 
 // The week on a 12-hour clock, as the agenda window opens it: every hour's
@@ -1685,7 +1762,7 @@ TEST_F(LayoutGuard, OtherDialogsStandWhereTheirLayoutPutsThem) {
       {"about-server", AboutServerPlaces(), [&] { CAboutServerDialog::Show(shell()); }},
       {"move-meeting", MovePlaces(),
        [&] {
-         CEntryListHooks::Get().operateOnEntry(shell(), VELAPI_xInstanceId{{1, 1}, 1}, 1);
+         CEntryListHooks::Get().operateOnEntry(shell(), nullptr, VELAPI_xInstanceId{{1, 1}, 1}, 1);
        }},
   };
   ExpectPlaces(dialogs);
