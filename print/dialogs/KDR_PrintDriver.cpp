@@ -1,5 +1,8 @@
 #include "print/dialogs/KDR_PrintDriver.h"
 
+#include <errno.h>
+#include <unistd.h>
+
 #include "foundation/KDR_String.h"
 #include "print/engine/CPostScriptDeviceContext.h"
 #include "print/engine/KDR_Printloop.h"
@@ -83,4 +86,8 @@ int KDR_PrintDriver::SendToPrinter() {
   return 0;
 }
 
-int KDR_PrintDriver::RemoveOutput() { return m_output->Discard(); }
+int KDR_PrintDriver::RemoveOutput() {
+  const int dropped = m_output->Discard();
+  if (dropped != CFILE_OK) return dropped;
+  return unlink(m_output->GetPath()) == 0 || errno == ENOENT ? CFILE_OK : CFILE_REMOVE;
+}

@@ -46,10 +46,9 @@ class KDR_PrintDriver {
   // Runs the printer command on the ended document (a file destination
   // leaves the status text empty).
   int SendToPrinter();
-  // Drops the output (CFile::Discard): a temporary file or a file the run
-  // made is removed (a file already gone is no failure), a file chosen by
-  // the user is left as it was before the run where the writing allows.
-  // 0 or the file error code.
+  // Drops what the run wrote (CFile::Discard) and removes the output file,
+  // a temporary file or a file chosen by the user alike (a file already
+  // gone is no failure). 0 or the file error code.
   int RemoveOutput();
 
   uint16_t currentSheet = 0;

@@ -328,12 +328,7 @@ TEST_F(DesignateEndToEnd, DesignatesWindowSaysSo) {
 TEST_F(DesignateEndToEnd, ALostConnectionInADesignatesTaskListEndsTheProgram) {
   Child child;
   // A case that stops early leaves no program behind for the next one.
-  struct StopAtEnd {
-    Child& child;
-    ~StopAtEnd() {
-      if (qvprog::Running(child)) qvprog::Stop(child, 10000);
-    }
-  } stop{child};
+  qvprog::StopAtEnd stop{child};
   unsigned long agenda = SignIn(child, "Tobin Okafor", "tobin-sample", "Okafor");
   ASSERT_NE(agenda, 0u);
   // Her agenda first.

@@ -83,14 +83,7 @@ constexpr Spot kNewNoteButton = {522, 52};
 // window's bottom edge, where the buttons stand.
 constexpr Spot kReminderClear = {163, 29};
 
-// Ends the program when a test stops early, so that its windows do not
-// stand in the way of the next test's.
-struct StopAtEnd {
-  Child& child;
-  ~StopAtEnd() {
-    if (qvprog::Running(child)) qvprog::Stop(child, 10000);
-  }
-};
+using qvprog::StopAtEnd;
 
 // Server lines of Maren's meeting `number`:1 titled `title`, 30 minutes
 // from minute `start`, with her pop-up reminder `lead` minutes ahead.

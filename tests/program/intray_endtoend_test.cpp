@@ -39,13 +39,7 @@ constexpr int kRowHeight = 18;
 // The first row under "New Entries" (at 106).
 constexpr int kUnderNewY = 124 - kRowHeight / 2;
 
-// Ends a program when a test stops early.
-struct StopAtEnd {
-  Child& child;
-  ~StopAtEnd() {
-    if (qvprog::Running(child)) qvprog::Stop(child, 10000);
-  }
-};
+using qvprog::StopAtEnd;
 
 class IntrayOfAColleague : public ProgramWithServer {
  protected:

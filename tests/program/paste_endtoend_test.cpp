@@ -20,12 +20,7 @@ namespace {
 using qvpaste::Owner;
 using qvprog::Child;
 
-struct StopAtEnd {
-  Child& child;
-  ~StopAtEnd() {
-    if (qvprog::Running(child)) qvprog::Stop(child, 10000);
-  }
-};
+using qvprog::StopAtEnd;
 
 // The primary selection's text, as another program reads it.
 std::string PrimaryText() { return qvpaste::SelectionText("primary", ""); }

@@ -19,12 +19,7 @@ namespace {
 using qvpaste::Owner;
 using qvprog::Child;
 
-struct StopAtEnd {
-  Child& child;
-  ~StopAtEnd() {
-    if (qvprog::Running(child)) qvprog::Stop(child, 10000);
-  }
-};
+using qvprog::StopAtEnd;
 
 // The CLIPBOARD selection's text, as another program reads it (in
 // Latin-1, the form the program's copies offer).

@@ -139,6 +139,15 @@ struct SampleServer {
   pid_t pid = -1;
 };
 
+// Ends a program when a case stops early, so that it does not stand in the
+// way of the next case's.
+struct StopAtEnd {
+  Child& child;
+  ~StopAtEnd() {
+    if (Running(child)) Stop(child, 10000);
+  }
+};
+
 // Types Maren's password into the sign-in window and waits for her agenda
 // window; 0 when either did not come.
 unsigned long SignInAsMaren(const Child& child);

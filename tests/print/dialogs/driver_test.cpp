@@ -259,7 +259,9 @@ TEST_F(PrintToFile, AFifoAtTheNameFailsTheRunAtItsStart) {
 
 // Cancel drops the run's output: a file the run made goes, one it was to
 // replace keeps its text; a finished run puts the printout in place.
-TEST_F(PrintToFile, ACancelledRunLeavesTheFileAsItWasAndAFinishedOneReplacesIt) {
+// Cancel removes the output file, also one the user chose; only a run that
+// fails leaves an earlier file as it was.
+TEST_F(PrintToFile, ACancelledRunRemovesTheChosenFileAndAFinishedOneReplacesIt) {
   BK_LIST agendas = Items({kMaren});
   request.agendaList = agendas;
   request.printWeekly = 1;
@@ -274,10 +276,7 @@ TEST_F(PrintToFile, ACancelledRunLeavesTheFileAsItWasAndAFinishedOneReplacesIt) 
     driver.PrintNextSheet();
     driver.printing = 0;  // Cancel between sheets
     EXPECT_EQ(driver.RemoveOutput(), 0);
-    if (existing)
-      EXPECT_EQ(qvprint::ReadFile(path), "earlier printout\n");
-    else
-      EXPECT_TRUE(qvtest::FolderNames(scratch.Dir()).empty());
+    EXPECT_TRUE(qvtest::FolderNames(scratch.Dir()).empty());
   }
   std::unique_ptr<CFile> file(KDR_NewPrintFile(KDR_String(path.c_str())));
   KDR_PrintDriver driver(options, request, Config(4172), file.get());
