@@ -803,7 +803,9 @@ class MenuWalkEditors : public MenuWalkKinds {
     std::map<std::string, std::string> exceptions = kRefreshQuiet;
     exceptions["New"] = "its items are all hidden in an event window";
     Check(Walk(editor, {"File", "Edit", "View"}, kEditorLast, skipped), exceptions);
-    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 10000))
+    // Scheduling a new entry goes to the server and back: on a loaded
+    // machine the sanitizer build takes its time.
+    EXPECT_TRUE(qv::WaitUntil([&] { return qvprog::WindowsNamed(title).empty(); }, 30000))
         << "Update or Schedule left the window open";
     editor = OpenEditor(open, title, child);
     ASSERT_NE(editor, 0u) << qvprog::ReadText(child.output);
